@@ -1,0 +1,138 @@
+#include "common/Clock.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+class JuceTimer final : public Clock::TimerImpl, private juce::Timer
+{
+public:
+    explicit JuceTimer(std::function<void()> cb) : callback(std::move(cb)) {}
+    ~JuceTimer() override { juce::Timer::stopTimer(); }
+
+    void start(int intervalMs) override { juce::Timer::startTimer(intervalMs); }
+    void stop() override { juce::Timer::stopTimer(); }
+    bool isRunning() const override { return juce::Timer::isTimerRunning(); }
+
+private:
+    void timerCallback() override { callback(); }
+    std::function<void()> callback;
+};
+
+class SystemClock final : public Clock
+{
+public:
+    std::int64_t nowMs() const override
+    {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+    std::int64_t wallMs() const override
+    {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    }
+    void sleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(std::max(0, ms))); }
+    std::unique_ptr<TimerImpl> makeTimer(std::function<void()> callback) override
+    {
+        return std::make_unique<JuceTimer>(std::move(callback));
+    }
+};
+
+} // namespace
+
+Clock& systemClock()
+{
+    static SystemClock clock;
+    return clock;
+}
+
+class ManualClock::Timer final : public Clock::TimerImpl
+{
+public:
+    Timer(ManualClock& c, std::function<void()> cb)
+        : clock(&c), callback(std::make_shared<std::function<void()>>(std::move(cb)))
+    {
+        std::lock_guard<std::recursive_mutex> lock(c.timersMutex);
+        c.timers.push_back(this);
+    }
+    ~Timer() override
+    {
+        if (clock == nullptr)
+            return;
+        std::lock_guard<std::recursive_mutex> lock(clock->timersMutex);
+        auto& t = clock->timers;
+        t.erase(std::remove(t.begin(), t.end(), this), t.end());
+    }
+
+    void start(int intervalMs) override
+    {
+        interval = std::max(1, intervalMs);
+        due = (clock != nullptr ? clock->nowMs() : 0) + interval;
+        running = true;
+    }
+    void stop() override { running = false; }
+    bool isRunning() const override { return running; }
+
+    ManualClock* clock;
+    std::shared_ptr<std::function<void()>> callback;
+    std::int64_t due = 0;
+    int interval = 1;
+    bool running = false;
+};
+
+ManualClock::ManualClock(std::int64_t startMs, std::int64_t wallStartMs) : now(startMs), wallOrigin(wallStartMs - startMs)
+{
+}
+
+ManualClock::~ManualClock()
+{
+    std::lock_guard<std::recursive_mutex> lock(timersMutex);
+    for (auto* t : timers)
+        t->clock = nullptr;
+}
+
+void ManualClock::sleepMs(int ms)
+{
+    now.fetch_add(std::max(0, ms));
+}
+
+std::unique_ptr<Clock::TimerImpl> ManualClock::makeTimer(std::function<void()> callback)
+{
+    return std::make_unique<Timer>(*this, std::move(callback));
+}
+
+void ManualClock::advance(std::int64_t ms)
+{
+    const std::int64_t target = now.load() + std::max<std::int64_t>(0, ms);
+    for (;;)
+    {
+        std::shared_ptr<std::function<void()>> fire;
+        {
+            std::lock_guard<std::recursive_mutex> lock(timersMutex);
+            Timer* next = nullptr;
+            for (auto* t : timers)
+                if (t->running && t->due <= target && (next == nullptr || t->due < next->due))
+                    next = t;
+            if (next == nullptr)
+                break;
+            if (next->due > now.load())
+                now.store(next->due);
+            next->due += next->interval;
+            fire = next->callback;
+        }
+        (*fire)();
+    }
+    if (target > now.load())
+        now.store(target);
+}
+
+std::size_t ManualClock::runningTimers() const
+{
+    std::lock_guard<std::recursive_mutex> lock(timersMutex);
+    return static_cast<std::size_t>(std::count_if(timers.begin(), timers.end(), [](Timer* t) { return t->running; }));
+}

@@ -1,0 +1,81 @@
+// Time for everything that waits: a monotonic millisecond clock, wall time
+// for dates, sleeping and timers. Code takes a Clock& so tests can substitute
+// ManualClock and run every time-out instantly.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class Clock
+{
+public:
+    virtual ~Clock() = default;
+
+    // Milliseconds on a monotonic scale with an arbitrary origin.
+    virtual std::int64_t nowMs() const = 0;
+    // Milliseconds since 1970-01-01 UTC; only for what is shown as a date.
+    virtual std::int64_t wallMs() const = 0;
+    // Blocks the calling thread for ms milliseconds of this clock.
+    virtual void sleepMs(int ms) = 0;
+
+    // What a ClockTimer runs on; see ClockTimer.
+    class TimerImpl
+    {
+    public:
+        virtual ~TimerImpl() = default;
+        virtual void start(int intervalMs) = 0;
+        virtual void stop() = 0;
+        virtual bool isRunning() const = 0;
+    };
+    virtual std::unique_ptr<TimerImpl> makeTimer(std::function<void()> callback) = 0;
+};
+
+// The real clock: steady_clock, system_clock, and timers on the message thread.
+Clock& systemClock();
+
+// A periodic callback. With the system clock it runs on the message thread;
+// with a ManualClock it runs inside ManualClock::advance.
+class ClockTimer
+{
+public:
+    ClockTimer(Clock& clock, std::function<void()> callback) : impl(clock.makeTimer(std::move(callback))) {}
+
+    void start(int intervalMs) { impl->start(intervalMs); }
+    void stop() { impl->stop(); }
+    bool isRunning() const { return impl->isRunning(); }
+
+private:
+    std::unique_ptr<Clock::TimerImpl> impl;
+};
+
+// A clock that moves only when told. sleepMs advances it without running
+// timers (sleepers are often worker threads); advance runs the timers that
+// fall due, in time order, on the calling thread.
+class ManualClock final : public Clock
+{
+public:
+    explicit ManualClock(std::int64_t startMs = 0, std::int64_t wallStartMs = 1'700'000'000'000);
+    ~ManualClock() override;
+
+    std::int64_t nowMs() const override { return now.load(); }
+    std::int64_t wallMs() const override { return wallOrigin.load() + now.load(); }
+    void sleepMs(int ms) override;
+    std::unique_ptr<TimerImpl> makeTimer(std::function<void()> callback) override;
+
+    void advance(std::int64_t ms);
+    void setWallMs(std::int64_t wall) { wallOrigin.store(wall - now.load()); }
+    std::size_t runningTimers() const;
+
+private:
+    class Timer;
+    friend class Timer;
+
+    std::atomic<std::int64_t> now;
+    std::atomic<std::int64_t> wallOrigin;
+    mutable std::recursive_mutex timersMutex;
+    std::vector<Timer*> timers;
+};

@@ -1,0 +1,95 @@
+#include "common/Clock.h"
+#include "tests/support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+TEST(ManualClock, TimersFireInTimeOrderAsTimeAdvances)
+{
+    ManualClock clock(1000);
+    std::vector<std::pair<char, std::int64_t>> fired;
+    ClockTimer fast(clock, [&] { fired.emplace_back('f', clock.nowMs()); });
+    ClockTimer slow(clock, [&] { fired.emplace_back('s', clock.nowMs()); });
+    fast.start(250);
+    slow.start(1000);
+    clock.advance(1000);
+    const std::vector<std::pair<char, std::int64_t>> expected {
+        { 'f', 1250 }, { 'f', 1500 }, { 'f', 1750 }, { 'f', 2000 }, { 's', 2000 }
+    };
+    EXPECT_EQ(fired, expected);
+    EXPECT_EQ(clock.nowMs(), 2000);
+}
+
+TEST(ManualClock, CallbacksMayStopRestartOrDestroyTimers)
+{
+    ManualClock clock;
+    int a = 0, b = 0;
+    std::unique_ptr<ClockTimer> victim;
+    ClockTimer killer(clock, [&] {
+        ++a;
+        victim.reset();
+    });
+    victim = std::make_unique<ClockTimer>(clock, [&] { ++b; });
+    killer.start(10);
+    victim->start(10); // same due time, registered later: killer runs first
+    clock.advance(30);
+    EXPECT_EQ(a, 3);
+    EXPECT_EQ(b, 0);
+
+    int c = 0;
+    ClockTimer oneShot(clock, [&] {});
+    ClockTimer self(clock, [&] {
+        ++c;
+        oneShot.stop();
+    });
+    self.start(5);
+    clock.advance(5);
+    self.stop();
+    clock.advance(100);
+    EXPECT_EQ(c, 1);
+    EXPECT_FALSE(self.isRunning());
+}
+
+TEST(ManualClock, SleepAdvancesTimeWithoutFiringAndWallTimeFollows)
+{
+    ManualClock clock(0, 5000);
+    int fired = 0;
+    ClockTimer t(clock, [&] { ++fired; });
+    t.start(10);
+    clock.sleepMs(100);
+    EXPECT_EQ(clock.nowMs(), 100);
+    EXPECT_EQ(clock.wallMs(), 5100);
+    EXPECT_EQ(fired, 0);
+    clock.advance(0); // overdue timers catch up on the next advance
+    EXPECT_EQ(fired, 10);
+    clock.setWallMs(42);
+    EXPECT_EQ(clock.wallMs(), 42);
+}
+
+TEST(ManualClock, TimerOutlivingItsClockIsHarmless)
+{
+    auto clock = std::make_unique<ManualClock>();
+    ClockTimer t(*clock, [] {});
+    t.start(5);
+    clock.reset();
+    t.stop();
+}
+
+TEST(SystemClock, TimersRunOnTheMessageLoop)
+{
+    auto& clock = systemClock();
+    const auto before = clock.nowMs();
+    int fired = 0;
+    ClockTimer t(clock, [&] { ++fired; });
+    t.start(5);
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return fired >= 2; }));
+    t.stop();
+    EXPECT_GE(clock.nowMs() - before, 5);
+    EXPECT_GT(clock.wallMs(), 1'600'000'000'000);
+}
+
+} // namespace

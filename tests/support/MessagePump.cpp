@@ -1,0 +1,25 @@
+#include "tests/support/MessagePump.h"
+
+#include <juce_events/juce_events.h>
+
+namespace testing_support {
+
+bool pumpUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    auto* mm = juce::MessageManager::getInstance();
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return condition();
+        mm->runDispatchLoopUntil(2);
+    }
+    return true;
+}
+
+void pumpFor(int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
+}
+
+} // namespace testing_support

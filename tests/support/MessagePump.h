@@ -1,0 +1,15 @@
+// Runs the JUCE message loop of the calling (message) thread in a test.
+#pragma once
+
+#include <functional>
+
+namespace testing_support {
+
+// Dispatches messages until condition() holds or timeoutMs of real time pass;
+// answers whether the condition held.
+bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+// Dispatches whatever is pending for about ms milliseconds.
+void pumpFor(int ms);
+
+} // namespace testing_support
