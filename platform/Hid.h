@@ -26,6 +26,8 @@ struct DeviceDesc
     std::uint32_t locationId = 0;    // bus and port path, 0 when unknown
     std::size_t maxInputReportSize = 0; // bytes including the report id byte when numbered; 0 when unknown
     bool hasReportIds = false;
+    std::string manufacturer;        // USB manufacturer string, UTF-8; empty when the device has none
+    std::string product;             // USB product string, UTF-8; empty when the device has none
 };
 
 // Called on the backend's reader thread. reportId is 0 for a device without

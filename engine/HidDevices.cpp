@@ -1,0 +1,397 @@
+#include "engine/HidDevices.h"
+
+#include "engine/CityHash.h"
+#include "engine/HidOpenDevice.h"
+#include "engine/KnownUsbDevices.h"
+#include "engine/UsbVendorIds.h"
+
+#include <algorithm>
+#include <cstdio>
+
+static_assert(HidReportRouting::slotCount == HidDevices::maxOpenDevices);
+
+// ---------------------------------------------------------------------------
+// Routing and open records
+
+int HidReportRouting::lowestFreeSlot() const
+{
+    for (int i = 0; i < slotCount; ++i)
+        if (slots[static_cast<std::size_t>(i)] == nullptr)
+            return i;
+    return -1;
+}
+
+HidOpenDevice::HidOpenDevice(HidReportRouting& r, std::size_t maxReportSize)
+    : maxInputReportSize(maxReportSize), ring(maxReportSize), routing(r)
+{
+}
+
+HidOpenDevice::~HidOpenDevice()
+{
+    // Unmap first: a report already on its way finds no record. The device's
+    // own teardown then waits for a callback still running, which never
+    // needs more than reportMutex, so it must not be held here.
+    {
+        std::lock_guard<std::mutex> lock(routing.reportMutex);
+        if (slot >= 0 && routing.slots[static_cast<std::size_t>(slot)] == this)
+            routing.slots[static_cast<std::size_t>(slot)] = nullptr;
+        slot = -1;
+    }
+    if (device)
+    {
+        device->setInputCallback({});
+        device.reset();
+    }
+}
+
+bool HidOpenDevice::startInput()
+{
+    if (!device)
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(routing.reportMutex);
+        slot = routing.lowestFreeSlot();
+        if (slot < 0)
+            return false;
+        routing.slots[static_cast<std::size_t>(slot)] = this;
+    }
+    device->setInputCallback(
+        [r = &routing, s = static_cast<std::size_t>(slot), self = this](std::uint8_t reportId, const std::uint8_t* data,
+                                                                         std::size_t length) {
+            std::lock_guard<std::mutex> lock(r->reportMutex);
+            if (r->slots[s] != self)
+                return;
+            self->ring.push(reportId, data, length);
+        });
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Acceptance and ids
+
+bool isAcceptedHidInterface(std::uint16_t vendorId, std::uint16_t productId, std::uint16_t usagePage)
+{
+    if (!FindSupportedUsbDevice(vendorId, productId))
+        return false;
+    return usagePage == vendorDefinedUsagePage || ((productId == 48 || productId == 79) && usagePage == 0x00FF);
+}
+
+int HidDevices::MakeDeviceId(std::uint16_t vendorId, std::uint16_t productId, const std::string& serialNumber)
+{
+    std::string key = std::to_string(vendorId);
+    key += '#';
+    key += std::to_string(productId);
+    key += '#';
+    key += serialNumber;
+    const auto low = static_cast<std::uint32_t>(cityhash_v1_0::CityHash64(key.data(), key.size()));
+    return static_cast<int>(low);
+}
+
+void HidDevices::applyDescription(HidDeviceInfo& info, const hid::DeviceDesc& desc)
+{
+    const auto v = desc.releaseNumber;
+    info.versionMajor = static_cast<std::uint8_t>(v >> 8);
+    info.versionMinor = static_cast<std::uint8_t>((v >> 4) & 0x0F);
+    info.versionPatch = static_cast<std::uint8_t>(v & 0x0F);
+    if (!desc.serial.empty())
+        info.serialNumber = desc.serial;
+    else if (desc.locationId != 0)
+    {
+        char text[9];
+        std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(desc.locationId));
+        info.serialNumber = text;
+    }
+    else
+        info.serialNumber.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Table
+
+HidDevices::HidDevices(hid::Backend& b, Clock& clock)
+    : backend(b), routing(std::make_unique<HidReportRouting>()), refreshTimer(clock, [this] { Refresh(); })
+{
+    managerStarted = backend.start();
+    Refresh();
+    refreshTimer.start(250);
+}
+
+HidDevices::~HidDevices()
+{
+    refreshTimer.stop();
+    {
+        std::lock_guard<std::mutex> lock(tableMutex);
+        openDevices.clear();
+        devices.clear();
+    }
+    if (managerStarted)
+        backend.stop();
+}
+
+void HidDevices::Refresh()
+{
+    // A slot that runs a modal loop could let the timer call in again; that
+    // refresh would announce the same departures a second time.
+    if (refreshing)
+        return;
+    refreshing = true;
+    struct Done
+    {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done { refreshing };
+
+    // 1. The accepted interfaces now present, in the system's order.
+    std::vector<hid::DeviceDesc> candidates;
+    if (managerStarted)
+    {
+        if (auto present = backend.enumerate(makerUsbVendorId))
+        {
+            for (auto& desc : *present)
+            {
+                // Only the maker's devices, as the system's matching promises.
+                if (desc.vendorId != makerUsbVendorId
+                    || !isAcceptedHidInterface(desc.vendorId, desc.productId, desc.usagePage))
+                    continue;
+                if (desc.osUniqueId.empty())
+                    desc.osUniqueId = "0";
+                candidates.push_back(std::move(desc));
+            }
+        }
+    }
+    const auto isPresent = [&candidates](const std::string& uniqueId) {
+        return std::any_of(candidates.begin(), candidates.end(),
+                           [&uniqueId](const hid::DeviceDesc& d) { return d.osUniqueId == uniqueId; });
+    };
+
+    // 2. Departures, all before any arrival.
+    std::vector<int> departed;
+    {
+        std::lock_guard<std::mutex> lock(tableMutex);
+        for (const auto& [id, info] : devices)
+            if (!isPresent(info.uniqueId))
+                departed.push_back(id);
+    }
+    std::sort(departed.begin(), departed.end());
+    for (const int id : departed)
+    {
+        {
+            std::lock_guard<std::mutex> lock(tableMutex);
+            devices.erase(id);
+            openDevices.erase(id); // closes it whatever its count
+        }
+        deviceRemoved(id);
+    }
+
+    // A shadowed unit that left is forgotten; one whose id came free is
+    // probed again below and takes the id over.
+    for (auto it = shadowedUnits.begin(); it != shadowedUnits.end();)
+    {
+        const bool idFree = std::binary_search(departed.begin(), departed.end(), it->second);
+        if (idFree || !isPresent(it->first))
+            it = shadowedUnits.erase(it);
+        else
+            ++it;
+    }
+
+    // 3. Arrivals in enumeration order.
+    for (const auto& candidate : candidates)
+    {
+        if (shadowedUnits.count(candidate.osUniqueId) != 0)
+            continue;
+        {
+            std::lock_guard<std::mutex> lock(tableMutex);
+            const bool known = std::any_of(devices.begin(), devices.end(), [&](const auto& entry) {
+                return entry.second.uniqueId == candidate.osUniqueId;
+            });
+            if (known)
+                continue;
+        }
+
+        HidDeviceInfo info;
+        info.vendorId = candidate.vendorId;
+        info.productId = candidate.productId;
+        info.usagePage = candidate.usagePage;
+        info.uniqueId = candidate.osUniqueId;
+        if (const auto row = FindSupportedUsbDevice(candidate.vendorId, candidate.productId))
+            info.name = row->name;
+
+        // The probe: the device's own serial and version. One that has gone
+        // since the enumeration keeps the empty serial and leaves next time.
+        if (const auto now = backend.find(candidate.osUniqueId))
+            applyDescription(info, *now);
+
+        const int id = MakeDeviceId(info.vendorId, info.productId, info.serialNumber);
+        {
+            std::lock_guard<std::mutex> lock(tableMutex);
+            if (devices.count(id) != 0)
+            {
+                // Another unit with the same vendor, product and serial holds
+                // the id; taking turns would announce it again every refresh.
+                shadowedUnits.emplace(candidate.osUniqueId, id);
+                continue;
+            }
+            devices.emplace(id, std::move(info));
+        }
+        deviceAdded(id);
+    }
+}
+
+std::optional<HidDeviceInfo> HidDevices::GetDeviceInfo(int id) const
+{
+    std::lock_guard<std::mutex> lock(tableMutex);
+    const auto it = devices.find(id);
+    if (it == devices.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::vector<int> collectDeviceIds(const HidDevices& table)
+{
+    std::vector<int> ids;
+    {
+        std::lock_guard<std::mutex> lock(table.tableMutex);
+        ids.reserve(table.devices.size());
+        for (const auto& entry : table.devices)
+            ids.push_back(entry.first);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// ---------------------------------------------------------------------------
+// Device access
+
+std::unique_ptr<HidOpenDevice> HidDevices::makeOpenDevice(const HidDeviceInfo& entry)
+{
+    const auto desc = backend.find(entry.uniqueId);
+    if (!desc)
+        return nullptr;
+    {
+        std::lock_guard<std::mutex> lock(routing->reportMutex);
+        if (routing->lowestFreeSlot() < 0)
+            return nullptr;
+    }
+    auto record = std::make_unique<HidOpenDevice>(*routing, desc->maxInputReportSize);
+    HidDeviceInfo read;
+    applyDescription(read, *desc);
+    record->versionMajor = read.versionMajor;
+    record->versionMinor = read.versionMinor;
+    record->versionPatch = read.versionPatch;
+    record->serialNumber = read.serialNumber;
+    record->device = backend.open(entry.uniqueId);
+    if (record->device)
+        record->startInput();
+    return record;
+}
+
+void HidDevices::Open(int id)
+{
+    std::lock_guard<std::mutex> lock(tableMutex);
+    if (const auto it = openDevices.find(id); it != openDevices.end())
+    {
+        ++it->second->refCount;
+        return;
+    }
+    const auto entry = devices.find(id);
+    if (entry == devices.end())
+        return;
+    auto record = makeOpenDevice(entry->second);
+    if (!record)
+        return;
+    record->refCount = 1;
+    openDevices.emplace(id, std::move(record));
+}
+
+void HidDevices::Release(int id)
+{
+    std::lock_guard<std::mutex> lock(tableMutex);
+    const auto it = openDevices.find(id);
+    if (it == openDevices.end())
+        return;
+    if (it->second->refCount <= 1)
+        openDevices.erase(it);
+    else
+        --it->second->refCount;
+}
+
+bool HidDevices::Write(int id, std::uint8_t reportId, const std::uint8_t* data, std::uint16_t length)
+{
+    if (data == nullptr && length > 0)
+        return false;
+    std::lock_guard<std::mutex> lock(tableMutex);
+    const auto it = openDevices.find(id);
+    if (it == openDevices.end() || !it->second->device)
+        return false;
+    return it->second->device->write(reportId, data, length);
+}
+
+bool HidDevices::Read(int id, std::uint8_t* destination, std::uint8_t length)
+{
+    std::lock_guard<std::mutex> lock(tableMutex);
+    const auto it = openDevices.find(id);
+    if (it == openDevices.end())
+        return false;
+    std::lock_guard<std::mutex> reportLock(routing->reportMutex);
+    return it->second->ring.pop(destination, length);
+}
+
+bool HidDevices::Read(int id, std::uint8_t& reportId, std::uint8_t* destination, std::size_t length,
+                      std::size_t* reportLength)
+{
+    std::lock_guard<std::mutex> lock(tableMutex);
+    const auto it = openDevices.find(id);
+    if (it == openDevices.end())
+        return false;
+    std::lock_guard<std::mutex> reportLock(routing->reportMutex);
+    return it->second->ring.pop(destination, length, &reportId, reportLength);
+}
+
+void HidDevices::SetDeviceFlag(int id)
+{
+    std::lock_guard<std::mutex> lock(tableMutex);
+    if (const auto it = openDevices.find(id); it != openDevices.end())
+        it->second->flag = true;
+}
+
+bool HidDevices::IsDeviceFlagSet(int id) const
+{
+    std::lock_guard<std::mutex> lock(tableMutex);
+    const auto it = openDevices.find(id);
+    return it != openDevices.end() && it->second->flag;
+}
+
+bool HidDevices::IsOpen(int id) const
+{
+    std::lock_guard<std::mutex> lock(tableMutex);
+    return openDevices.count(id) != 0;
+}
+
+std::optional<HidInputStats> HidDevices::GetInputStats(int id) const
+{
+    std::lock_guard<std::mutex> lock(tableMutex);
+    const auto it = openDevices.find(id);
+    if (it == openDevices.end())
+        return std::nullopt;
+    std::lock_guard<std::mutex> reportLock(routing->reportMutex);
+    const auto& ring = it->second->ring;
+    HidInputStats stats;
+    stats.unread = ring.unread();
+    stats.stride = ring.stride();
+    stats.overrun = ring.stats().overrun;
+    stats.cut = ring.stats().cut;
+    stats.refused = ring.stats().refused;
+    return stats;
+}
+
+// ---------------------------------------------------------------------------
+
+HidDeviceHandle::HidDeviceHandle(HidDevices& devices, int id) : table(devices), deviceId(id)
+{
+    table.Open(deviceId);
+}
+
+HidDeviceHandle::~HidDeviceHandle()
+{
+    table.Release(deviceId);
+}

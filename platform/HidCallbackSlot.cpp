@@ -1,0 +1,59 @@
+#include "platform/HidCallbackSlot.h"
+
+namespace hid {
+
+namespace {
+// The slot whose callback runs on this thread right now, if any.
+thread_local const CallbackSlot* deliveringSlot = nullptr;
+} // namespace
+
+void CallbackSlot::set(InputCallback next)
+{
+    replace(next ? std::make_shared<const InputCallback>(std::move(next)) : nullptr, false);
+}
+
+void CallbackSlot::close()
+{
+    replace(nullptr, true);
+}
+
+void CallbackSlot::replace(std::shared_ptr<const InputCallback> next, bool closing)
+{
+    std::shared_ptr<const InputCallback> previous;
+    {
+        // From inside our own callback the delivery lock is already held by
+        // this thread; the running callback stays alive through its own copy.
+        std::unique_lock<std::mutex> delivery(deliveryMutex, std::defer_lock);
+        if (deliveringSlot != this)
+            delivery.lock();
+        std::lock_guard<std::mutex> state(stateMutex);
+        if (closed)
+            return;
+        closed = closing;
+        previous = std::move(callback);
+        callback = std::move(next);
+    }
+    // previous is destroyed here, outside both locks, so a callback whose
+    // captures have destructors that touch this slot cannot deadlock.
+}
+
+bool CallbackSlot::deliver(std::uint8_t reportId, const std::uint8_t* data, std::size_t length)
+{
+    std::lock_guard<std::mutex> delivery(deliveryMutex);
+    std::shared_ptr<const InputCallback> current;
+    {
+        std::lock_guard<std::mutex> state(stateMutex);
+        if (closed)
+            return false;
+        current = callback;
+    }
+    if (!current)
+        return false;
+    const CallbackSlot* outer = deliveringSlot;
+    deliveringSlot = this;
+    (*current)(reportId, data, length);
+    deliveringSlot = outer;
+    return true;
+}
+
+} // namespace hid

@@ -1,0 +1,168 @@
+#include "platform/LinuxInstanceLock.h"
+
+#include <algorithm>
+#include <utility>
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class FlockHold final : public InstanceLock::Hold
+{
+public:
+    explicit FlockHold(int f) : fd(f) {}
+    ~FlockHold() override
+    {
+        // The file stays: removing it would let a waiter lock an inode that
+        // a newcomer no longer finds under the name.
+        ::flock(fd, LOCK_UN);
+        ::close(fd);
+    }
+
+private:
+    int fd;
+};
+
+class Fd
+{
+public:
+    explicit Fd(int f = -1) : fd(f) {}
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+
+    int get() const { return fd; }
+    int release() { return std::exchange(fd, -1); }
+
+private:
+    int fd;
+};
+
+bool isUsableName(const std::string& name)
+{
+    return !name.empty() && name.size() <= 200 && name != "." && name != ".."
+           && name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+bool isOwnPrivateFolder(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && path.front() == '/' && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
+           && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+enum class Attempt { taken, busy, failed };
+
+Attempt tryLock(const std::string& folder, const std::string& name, int& fdOut)
+{
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0)
+        return Attempt::failed;
+
+    const std::string file = name + ".lock";
+    // O_NOFOLLOW: a symbolic link planted under the name is refused, never
+    // followed to a file someone else chose. O_NONBLOCK: a FIFO there
+    // cannot stall the open.
+    Fd fd(::openat(dir.get(), file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600));
+    if (fd.get() < 0)
+        return Attempt::failed;
+
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return Attempt::failed; // someone else's file: its owner could hold or drop it at will
+
+    // flock works on a read-only descriptor, so a file others can open is a
+    // lock others can hold.
+    if ((st.st_mode & 077) != 0 && ::fchmod(fd.get(), 0600) != 0)
+        return Attempt::failed;
+
+    for (;;)
+    {
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
+        {
+            fdOut = fd.release();
+            return Attempt::taken;
+        }
+        if (errno == EINTR)
+            continue;
+        return errno == EWOULDBLOCK ? Attempt::busy : Attempt::failed;
+    }
+}
+
+std::string accountHome()
+{
+    std::vector<char> buffer(16384);
+    struct passwd pw {};
+    struct passwd* result = nullptr;
+    if (::getpwuid_r(::geteuid(), &pw, buffer.data(), buffer.size(), &result) != 0 || result == nullptr
+        || result->pw_dir == nullptr)
+        return {};
+    return result->pw_dir;
+}
+
+std::string envOrEmpty(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+} // namespace
+
+LinuxInstanceLock::LinuxInstanceLock(Clock& c, std::string folder)
+    : clock(c), lockFolder(folder.empty() ? defaultFolder(envOrEmpty("XDG_RUNTIME_DIR"), envOrEmpty("HOME")) : std::move(folder))
+{
+}
+
+std::string LinuxInstanceLock::defaultFolder(const std::string& xdgRuntimeDir, const std::string& home)
+{
+    if (isOwnPrivateFolder(xdgRuntimeDir))
+        return xdgRuntimeDir;
+
+    const std::string base = home.empty() ? accountHome() : home;
+    if (base.empty() || base.front() != '/')
+        return {};
+
+    std::string cache = base;
+    while (cache.size() > 1 && cache.back() == '/')
+        cache.pop_back();
+    cache += cache == "/" ? ".cache" : "/.cache";
+    ::mkdir(cache.c_str(), 0700);
+
+    struct stat st {};
+    if (::stat(cache.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return {};
+    return cache;
+}
+
+std::unique_ptr<InstanceLock::Hold> LinuxInstanceLock::tryAcquire(const std::string& name, int timeoutMs)
+{
+    if (lockFolder.empty() || !isUsableName(name))
+        return nullptr;
+
+    const std::int64_t deadline = clock.nowMs() + std::max(0, timeoutMs);
+    for (;;)
+    {
+        int fd = -1;
+        switch (tryLock(lockFolder, name, fd))
+        {
+            case Attempt::taken: return std::make_unique<FlockHold>(fd);
+            case Attempt::failed: return nullptr;
+            case Attempt::busy: break;
+        }
+        const std::int64_t left = deadline - clock.nowMs();
+        if (left <= 0)
+            return nullptr;
+        clock.sleepMs(static_cast<int>(std::min<std::int64_t>(left, 20)));
+    }
+}

@@ -1,0 +1,26 @@
+# Process and system services: instance lock, fonts, power, audio outputs,
+# HTTPS, the start-up message box, accessibility and the document opener.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(ORVANE_SYSTEM_SERVICES REQUIRED IMPORTED_TARGET libcurl libsystemd libudev)
+
+target_sources(orvane_platform PRIVATE
+    MessageThreadPoster.h MessageThreadPoster.cpp
+    InstanceLock.h LinuxInstanceLock.h LinuxInstanceLock.cpp
+    FontCatalog.h FontCatalog.cpp LinuxFontCatalog.h LinuxFontCatalog.cpp
+    PowerEvents.h PowerEvents.cpp LinuxPowerEvents.h LinuxPowerEvents.cpp
+    AudioSystem.h LinuxAudioSystem.h LinuxAudioSystem.cpp
+    HttpsFetcher.h LinuxHttpsFetcher.h LinuxHttpsFetcher.cpp
+    UserNotifier.h LinuxUserNotifier.h LinuxUserNotifier.cpp
+    Accessibility.h LinuxAccessibilityAnnouncer.cpp
+    DocumentOpener.h DocumentOpener.cpp LinuxDocumentOpener.h LinuxDocumentOpener.cpp)
+target_link_libraries(orvane_platform PRIVATE PkgConfig::ORVANE_SYSTEM_SERVICES)
+
+target_sources(orvane_platform_fakes PRIVATE
+    FakeInstanceLock.h FakeInstanceLock.cpp
+    FakeFontCatalog.h
+    FakePowerEvents.h
+    FakeAudioSystem.h FakeAudioSystem.cpp
+    FakeHttpsFetcher.h FakeHttpsFetcher.cpp
+    FakeUserNotifier.h
+    FakeAccessibilityAnnouncer.h
+    FakeDocumentOpener.h)

@@ -1,0 +1,193 @@
+#include "sync/HidSyncMultiClientConnection.h"
+
+#include "engine/HidDevices.h"
+
+namespace {
+// Longest a thread takes to see its exit request (the receive window is
+// 10 ms, the transmit wait 100 ms); generous, since timing out would kill it.
+constexpr int joinTimeoutMs = 5000;
+} // namespace
+
+HidSyncMultiClientConnection::HidSyncMultiClientConnection(HidDevices& devices, int id)
+    : deviceId(id), hidDevices(devices), transmitThread(*this), receiveThread(*this)
+{
+}
+
+HidSyncMultiClientConnection::~HidSyncMultiClientConnection()
+{
+    receiveThread.stopThread(joinTimeoutMs);
+    transmitThread.stopThread(joinTimeoutMs);
+    cancelPendingUpdate();
+}
+
+void HidSyncMultiClientConnection::Send(juce::MemoryBlock message)
+{
+    if (!hidDevices.GetDeviceInfo(deviceId).has_value())
+    {
+        chunksDropped += syncwire::chunkCount(message.getSize());
+        return;
+    }
+    syncwire::cutMessage(static_cast<const std::uint8_t*>(message.getData()), message.getSize(),
+                         [this](const std::uint8_t* chunk) { queueForTransmission(chunk); });
+}
+
+void HidSyncMultiClientConnection::queueForTransmission(const std::uint8_t* chunk)
+{
+    {
+        std::lock_guard<std::mutex> lock(transmitMutex);
+        if (transmitQueue.size() >= maxQueuedChunks)
+        {
+            ++chunksDropped;
+            return;
+        }
+        Chunk& c = transmitQueue.emplace_back();
+        std::copy(chunk, chunk + syncwire::chunkSize, c.begin());
+    }
+    transmitThread.notify();
+}
+
+void HidSyncMultiClientConnection::joinThreads()
+{
+    // A thread told to exit may still be finishing its turn; starting it
+    // again before it has ended would silently fail.
+    receiveThread.stopThread(joinTimeoutMs);
+    transmitThread.stopThread(joinTimeoutMs);
+}
+
+void HidSyncMultiClientConnection::Start()
+{
+    joinThreads();
+    reader.reset();
+    {
+        std::lock_guard<std::mutex> lock(receiveMutex);
+        receiveQueue.clear();
+    }
+    {
+        std::lock_guard<std::mutex> lock(transmitMutex);
+        transmitQueue.clear();
+    }
+    cancelPendingUpdate();
+    transmitThread.startThread(juce::Thread::Priority::high);
+    receiveThread.startThread(juce::Thread::Priority::high);
+    if (onConnected)
+        onConnected();
+}
+
+void HidSyncMultiClientConnection::Stop()
+{
+    transmitThread.signalThreadShouldExit();
+    transmitThread.notify();
+    receiveThread.signalThreadShouldExit();
+    cancelPendingUpdate();
+    if (onDisconnected)
+        onDisconnected();
+}
+
+void HidSyncMultiClientConnection::TransmitThread::run()
+{
+    while (!threadShouldExit())
+    {
+        std::optional<Chunk> chunk;
+        {
+            std::lock_guard<std::mutex> lock(owner.transmitMutex);
+            if (!owner.transmitQueue.empty())
+            {
+                chunk = owner.transmitQueue.front();
+                owner.transmitQueue.pop_front();
+            }
+        }
+        if (chunk)
+        {
+            // Every queued chunk goes out back to back; waiting between
+            // chunks would make a full tree take tens of seconds.
+            if (owner.hidDevices.Write(owner.deviceId, outputReportId, chunk->data(), static_cast<std::uint16_t>(chunk->size())))
+                ++owner.chunksWritten;
+            else
+                ++owner.chunksDropped;
+            continue;
+        }
+        wait(100);
+    }
+}
+
+void HidSyncMultiClientConnection::ReceiveThread::run()
+{
+    std::array<std::uint8_t, syncwire::chunkSize> buffer {};
+    while (!threadShouldExit())
+    {
+        const auto windowStart = juce::Time::getMillisecondCounter();
+        while (juce::Time::getMillisecondCounter() - windowStart < 10 && !threadShouldExit())
+        {
+            std::uint8_t reportId = 0;
+            buffer.fill(0);
+            size_t length = 0;
+            if (owner.hidDevices.Read(owner.deviceId, reportId, buffer.data(), buffer.size(), &length))
+            {
+                if (reportId != inputReportId)
+                    continue; // another report of the device: consumed and dropped
+                ++owner.chunksReceived;
+                bool queued = false;
+                {
+                    std::lock_guard<std::mutex> lock(owner.receiveMutex);
+                    if (owner.receiveQueue.size() < maxQueuedChunks)
+                    {
+                        owner.receiveQueue.push_back(buffer);
+                        queued = true;
+                    }
+                }
+                if (queued)
+                    owner.triggerAsyncUpdate();
+                else
+                    ++owner.chunksDropped;
+                continue;
+            }
+            // Nothing queued. A device that has gone gets a longer pause
+            // instead of a spin until the link is stopped.
+            if (!owner.hidDevices.GetDeviceInfo(owner.deviceId).has_value())
+            {
+                wait(10);
+                break;
+            }
+            wait(1);
+        }
+    }
+}
+
+void HidSyncMultiClientConnection::handleAsyncUpdate()
+{
+    for (;;)
+    {
+        Chunk chunk;
+        {
+            std::lock_guard<std::mutex> lock(receiveMutex);
+            if (receiveQueue.empty())
+                return;
+            chunk = receiveQueue.front();
+            receiveQueue.pop_front();
+        }
+        switch (reader.feed(chunk.data(), chunk.size()))
+        {
+            case syncwire::ChunkReassembler::Result::complete: deliver(reader.message()); break;
+            case syncwire::ChunkReassembler::Result::rejected: ++lengthsRejected; break;
+            case syncwire::ChunkReassembler::Result::pending: break;
+        }
+    }
+}
+
+void HidSyncMultiClientConnection::deliver(const std::vector<std::uint8_t>& message)
+{
+    ++messagesDelivered;
+    if (onMessage)
+        onMessage(juce::MemoryBlock(message.data(), message.size()));
+}
+
+HidSyncMultiClientConnection::Stats HidSyncMultiClientConnection::getStats() const
+{
+    Stats s;
+    s.chunksWritten = chunksWritten.load();
+    s.chunksDropped = chunksDropped.load();
+    s.chunksReceived = chunksReceived.load();
+    s.lengthsRejected = lengthsRejected;
+    s.messagesDelivered = messagesDelivered;
+    return s;
+}

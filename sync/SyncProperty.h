@@ -1,0 +1,449 @@
+// Typed views of single properties of the console tree. Any thread may read
+// and set the cached value; the tree itself is written on the message thread
+// (or at once on request), and every change of the tree property, whoever
+// made it, reaches the cache and the listeners.
+#pragma once
+
+#include "sync/SyncTree.h"
+#include "sync/SyncValue.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
+
+#include <mutex>
+#include <shared_mutex>
+#include <utility>
+#include <vector>
+
+namespace synctree {
+
+// The index-th child of parent whose type is type (counting only those);
+// invalid when there is none.
+juce::ValueTree getChildOfTypeAtIndex(const juce::ValueTree& parent, const juce::Identifier& type, int index);
+
+// From root, the first child of each type of path but the last, created and
+// appended when missing; root itself for a path of fewer than two types.
+juce::ValueTree getOrCreatePath(const std::vector<juce::Identifier>& path, juce::ValueTree root, juce::UndoManager* undo);
+
+// Creates the missing nodes of path but the last and appends a new node of
+// the last type to the node reached.
+juce::ValueTree appendNodeAtPath(const std::vector<juce::Identifier>& path, juce::ValueTree root, juce::UndoManager* undo);
+
+} // namespace synctree
+
+template <typename T>
+class SyncPropertyBase : public juce::Value::Listener, public juce::ChangeListener
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        // After the cache took the tree's value (which may equal the old one).
+        virtual void OnChanged(SyncPropertyBase<T>& property) = 0;
+        // Before the cache changes; Get still answers the old value.
+        virtual void OnChanging(SyncPropertyBase<T>&, const T&) {}
+    };
+
+    SyncPropertyBase(SyncMultiClient& client, int index, std::vector<juce::Identifier> path, juce::Identifier property, T defaultValue)
+        : client(client), index(index), path(std::move(path)), property(std::move(property)), defaultValue(std::move(defaultValue))
+    {
+    }
+
+    ~SyncPropertyBase() override
+    {
+        value.removeListener(this);
+        client.removeChangeListener(this);
+    }
+
+    SyncPropertyBase(const SyncPropertyBase&) = delete;
+    SyncPropertyBase& operator=(const SyncPropertyBase&) = delete;
+
+    void valueChanged(juce::Value&) override { OnTreePropertyChanged(node, property); }
+
+    virtual void OnTreePropertyChanged(const juce::ValueTree& tree, const juce::Identifier& name) = 0;
+    virtual void OnBound() {}
+
+    virtual T Get() const = 0;
+    virtual void Set(T v) = 0;
+    virtual void SetNow(T v) = 0;
+    virtual void Add(T delta) = 0;
+    virtual void Subtract(T delta) = 0;
+    virtual void Toggle() = 0;
+
+    // The client installed a new full tree: bind to it and read.
+    void changeListenerCallback(juce::ChangeBroadcaster*) override
+    {
+        FindNode();
+        OnTreePropertyChanged(node, property);
+        OnBound();
+    }
+
+    void AddListener(Listener* l) { listeners.add(l); }
+    void AddPriorityListener(Listener* l) { priorityListeners.add(l); }
+    void RemoveListener(Listener* l)
+    {
+        listeners.remove(l);
+        priorityListeners.remove(l);
+    }
+
+    // Moves the property to another address; the listeners stay and are told
+    // the value found there.
+    void Retarget(int newIndex, const std::vector<juce::Identifier>& newPath, const juce::Identifier& newProperty)
+    {
+        index = newIndex;
+        if (&newPath != &path)
+            path = newPath;
+        property = newProperty;
+        FindNode();
+        if (client.tree.isValid())
+        {
+            OnTreePropertyChanged(node, property);
+            OnBound();
+        }
+    }
+
+    SyncMultiClient& getClient() const { return client; }
+    int getIndex() const { return index; }
+    const std::vector<juce::Identifier>& getPath() const { return path; }
+    const juce::Identifier& getPropertyName() const { return property; }
+    const T& getDefaultValue() const { return defaultValue; }
+    const juce::ValueTree& getNode() const { return node; }
+    bool isBound() const { return node.isValid(); }
+
+protected:
+    // Resolves the node from the client's tree (or the root of the node bound
+    // so far), creating missing nodes on the way, and listens to its property.
+    // An index that neither exists nor is the next free position leaves the
+    // property unbound: binding it to another sibling would mix two records.
+    void FindNode()
+    {
+        value.removeListener(this);
+
+        juce::ValueTree root = client.tree.isValid() ? client.tree : node.getRoot();
+        juce::ValueTree found;
+        if (root.isValid() && !path.empty())
+        {
+            found = root;
+            for (const auto& type : path)
+            {
+                auto child = found.getChildWithName(type);
+                if (!child.isValid())
+                {
+                    child = juce::ValueTree(type);
+                    found.appendChild(child, undoManager);
+                }
+                found = child;
+            }
+            if (index >= 0)
+            {
+                const auto parent = found.getParent();
+                auto indexed = synctree::getChildOfTypeAtIndex(parent, path.back(), index);
+                if (indexed.isValid())
+                    found = indexed;
+                else if (parent.isValid() && parent.getNumChildren() == index)
+                    found = synctree::appendNodeAtPath(path, root, undoManager);
+                else if (index > 0)
+                    found = juce::ValueTree();
+            }
+        }
+        node = found;
+
+        value = node.isValid() ? node.getPropertyAsValue(property, undoManager, true) : juce::Value();
+        value.addListener(this);
+    }
+
+    // Construction steps that need the final class's overrides.
+    void bindAndRead(std::shared_mutex& lock, T& cache)
+    {
+        FindNode();
+        client.addChangeListener(this);
+        if (client.tree.isValid())
+        {
+            OnTreePropertyChanged(node, property);
+            OnBound();
+        }
+        else
+        {
+            T v = readDefault();
+            std::unique_lock<std::shared_mutex> l(lock);
+            cache = std::move(v);
+        }
+    }
+
+    virtual T readDefault() = 0;
+
+    template <typename F>
+    void callListeners(F&& f)
+    {
+        priorityListeners.call(f);
+        listeners.call(f);
+    }
+
+    SyncMultiClient& client;
+    int index;
+    juce::ValueTree node;
+    std::vector<juce::Identifier> path;
+    juce::Identifier property;
+    T defaultValue;
+    juce::UndoManager* undoManager = nullptr;
+    juce::Value value;
+    juce::ListenerList<Listener> listeners;
+    juce::ListenerList<Listener> priorityListeners;
+};
+
+template <typename T>
+class SyncProperty : public SyncPropertyBase<T>, public juce::AsyncUpdater
+{
+    using Base = SyncPropertyBase<T>;
+    using Traits = SyncValueTraits<T>;
+
+public:
+    SyncProperty(SyncMultiClient& client, int index, std::vector<juce::Identifier> path, juce::Identifier property, T defaultValue)
+        : Base(client, index, std::move(path), std::move(property), std::move(defaultValue)), cache()
+    {
+        Base::bindAndRead(lock, cache);
+    }
+    SyncProperty(SyncMultiClient& client, std::vector<juce::Identifier> path, juce::Identifier property, T defaultValue)
+        : SyncProperty(client, -1, std::move(path), std::move(property), std::move(defaultValue))
+    {
+    }
+    SyncProperty(SyncMultiClient& client, int index, std::vector<juce::Identifier> path, juce::Identifier property)
+        : SyncProperty(client, index, std::move(path), std::move(property), T())
+    {
+    }
+    SyncProperty(SyncMultiClient& client, std::vector<juce::Identifier> path, juce::Identifier property)
+        : SyncProperty(client, -1, std::move(path), std::move(property), T())
+    {
+    }
+    // Same address, its own binding, no listeners, no pending write.
+    SyncProperty(const SyncProperty& o) : SyncProperty(o.client, o.index, o.path, o.property, o.defaultValue) {}
+
+    ~SyncProperty() override
+    {
+        handleUpdateNowIfNeeded();
+    }
+
+    T Get() const override
+    {
+        std::shared_lock<std::shared_mutex> l(lock);
+        return cache;
+    }
+
+    void Set(T v) override
+    {
+        {
+            std::unique_lock<std::shared_mutex> l(lock);
+            cache = std::move(v);
+        }
+        triggerAsyncUpdate();
+    }
+
+    void SetNow(T v) override
+    {
+        {
+            std::unique_lock<std::shared_mutex> l(lock);
+            cache = std::move(v);
+        }
+        WriteToTree();
+    }
+
+    void Add(T delta) override
+    {
+        if constexpr (std::is_same_v<T, int>)
+        {
+            {
+                std::unique_lock<std::shared_mutex> l(lock);
+                cache = static_cast<int>(static_cast<unsigned>(cache) + static_cast<unsigned>(delta));
+            }
+            triggerAsyncUpdate();
+        }
+        else
+            juce::ignoreUnused(delta);
+    }
+
+    void Subtract(T delta) override
+    {
+        if constexpr (std::is_same_v<T, int>)
+        {
+            {
+                std::unique_lock<std::shared_mutex> l(lock);
+                cache = static_cast<int>(static_cast<unsigned>(cache) - static_cast<unsigned>(delta));
+            }
+            triggerAsyncUpdate();
+        }
+        else
+            juce::ignoreUnused(delta);
+    }
+
+    void Toggle() override
+    {
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            {
+                std::unique_lock<std::shared_mutex> l(lock);
+                cache = !cache;
+            }
+            triggerAsyncUpdate();
+        }
+    }
+
+    void OnTreePropertyChanged(const juce::ValueTree& tree, const juce::Identifier& name) override
+    {
+        if (tree != this->node || name != this->property)
+            return;
+        cancelPendingUpdate();
+        const T v = ReadFromTree();
+        this->callListeners([&](typename Base::Listener& l) { l.OnChanging(*this, v); });
+        {
+            std::unique_lock<std::shared_mutex> l(lock);
+            cache = v;
+        }
+        this->callListeners([&](typename Base::Listener& l) { l.OnChanged(*this); });
+    }
+
+    void handleAsyncUpdate() override { WriteToTree(); }
+
+protected:
+    // The node's value, or the default, which is then written into the node.
+    T ReadFromTree()
+    {
+        juce::var v = this->node.isValid() ? this->node.getProperty(this->property) : juce::var();
+        if (v.isVoid())
+        {
+            v = Traits::toVar(this->defaultValue);
+            if (this->node.isValid())
+                this->node.setProperty(this->property, v, this->undoManager);
+        }
+        return Traits::fromVar(v);
+    }
+
+    T readDefault() override { return ReadFromTree(); }
+
+    void WriteToTree()
+    {
+        if (!this->node.isValid())
+            return;
+        T v;
+        {
+            std::shared_lock<std::shared_mutex> l(lock);
+            v = cache;
+        }
+        this->node.setProperty(this->property, Traits::toVar(v), this->undoManager);
+    }
+
+    T cache;
+    mutable std::shared_mutex lock;
+};
+
+// A one-shot trigger: every write reaches the console and the listeners, also
+// when the value repeats, because a flip flag beside the payload alternates.
+template <typename T>
+class SyncSignal : public SyncPropertyBase<T>, public juce::AsyncUpdater
+{
+    using Base = SyncPropertyBase<T>;
+    using Traits = SyncValueTraits<T>;
+
+public:
+    SyncSignal(SyncMultiClient& client, int index, std::vector<juce::Identifier> path, juce::Identifier property, T defaultValue)
+        : Base(client, index, std::move(path), std::move(property), std::move(defaultValue)), cache()
+    {
+        Base::bindAndRead(lock, cache);
+    }
+    SyncSignal(SyncMultiClient& client, std::vector<juce::Identifier> path, juce::Identifier property, T defaultValue)
+        : SyncSignal(client, -1, std::move(path), std::move(property), std::move(defaultValue))
+    {
+    }
+    SyncSignal(SyncMultiClient& client, int index, std::vector<juce::Identifier> path, juce::Identifier property)
+        : SyncSignal(client, index, std::move(path), std::move(property), T())
+    {
+    }
+    SyncSignal(SyncMultiClient& client, std::vector<juce::Identifier> path, juce::Identifier property)
+        : SyncSignal(client, -1, std::move(path), std::move(property), T())
+    {
+    }
+    SyncSignal(const SyncSignal& o) : SyncSignal(o.client, o.index, o.path, o.property, o.defaultValue) {}
+
+    ~SyncSignal() override { handleUpdateNowIfNeeded(); }
+
+    T Get() const override
+    {
+        std::shared_lock<std::shared_mutex> l(lock);
+        return cache;
+    }
+
+    void Set(T v) override
+    {
+        {
+            std::unique_lock<std::shared_mutex> l(lock);
+            cache = std::move(v);
+        }
+        triggerAsyncUpdate();
+    }
+
+    void SetNow(T v) override
+    {
+        {
+            std::unique_lock<std::shared_mutex> l(lock);
+            cache = std::move(v);
+        }
+        WriteToTree();
+    }
+
+    void Add(T) override {}
+    void Subtract(T) override {}
+    void Toggle() override {}
+
+    void OnTreePropertyChanged(const juce::ValueTree& tree, const juce::Identifier& name) override
+    {
+        if (tree != this->node || name != this->property)
+            return;
+        T v = ReadFromTree();
+        {
+            std::unique_lock<std::shared_mutex> l(lock);
+            cache = std::move(v);
+        }
+        this->callListeners([&](typename Base::Listener& l) { l.OnChanged(*this); });
+    }
+
+    void handleAsyncUpdate() override { WriteToTree(); }
+
+protected:
+    T ReadFromTree()
+    {
+        const juce::var v = this->node.isValid() && this->node.hasProperty(this->property)
+                                ? this->node.getProperty(this->property)
+                                : juce::var(EncodeSignalVar(Traits::toVar(this->defaultValue), false));
+        if (v.isBinaryData())
+        {
+            auto [decoded, flag] = DecodeSignalVar(v);
+            if (!decoded.isVoid())
+            {
+                payload = decoded;
+                flip = flag;
+            }
+        }
+        return Traits::fromVar(payload);
+    }
+
+    T readDefault() override { return ReadFromTree(); }
+
+    void WriteToTree()
+    {
+        if (!this->node.isValid())
+            return;
+        T v;
+        {
+            std::shared_lock<std::shared_mutex> l(lock);
+            v = cache;
+        }
+        payload = Traits::toVar(v);
+        flip = !static_cast<bool>(flip);
+        this->node.setProperty(this->property, juce::var(EncodeSignalVar(payload, flip)), this->undoManager);
+    }
+
+    T cache;
+    juce::var payload { 0 };
+    juce::var flip { false };
+    mutable std::shared_mutex lock;
+};

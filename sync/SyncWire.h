@@ -1,0 +1,110 @@
+// The console link's byte layer, free of JUCE so it can be fuzzed on its own:
+// cutting messages into 255-byte report chunks, joining chunks back into
+// messages, and a bounded structural check of value-tree synchroniser
+// messages before they reach JUCE's trusting decoders.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace syncwire {
+
+constexpr std::size_t chunkSize = 255;
+constexpr std::size_t lengthFieldSize = 4;
+constexpr std::size_t firstChunkPayload = chunkSize - lengthFieldSize; // 251
+
+// The program's own message: "send me your whole tree".
+constexpr std::array<std::uint8_t, 4> fullSyncRequest { 0xAD, 0x10, 0xA7, 0xB0 };
+
+// Messages longer than this are never joined; a console tree is well below
+// 1 MiB, so 16 MiB leaves ample room while bounding memory.
+constexpr std::uint32_t defaultMaxMessageLength = 16u << 20;
+
+bool isFullSyncRequest(const std::uint8_t* data, std::size_t size);
+
+// Number of chunks a message of `length` bytes takes (0 for an empty one).
+std::size_t chunkCount(std::size_t length);
+
+// Cuts a message into chunks of exactly chunkSize bytes and hands each to
+// sink. Empty messages and messages of 2^32 bytes or more give no chunk
+// (answers false).
+bool cutMessage(const std::uint8_t* data, std::size_t size,
+                const std::function<void(const std::uint8_t* chunk)>& sink);
+
+// Joins chunks into messages. A chunk shorter than chunkSize counts as padded
+// with zeros. Never reserves ahead for an announced length.
+class ChunkReassembler
+{
+public:
+    enum class Result
+    {
+        pending,  // the chunk was taken; the message is not complete yet
+        complete, // the chunk completed a message: see message()
+        rejected  // the chunk's length field was 0 or above the cap; dropped
+    };
+
+    explicit ChunkReassembler(std::uint32_t maxLength = defaultMaxMessageLength) : maxLength(maxLength) {}
+
+    Result feed(const std::uint8_t* chunk, std::size_t size);
+
+    // The message completed by the last feed; valid until the next feed.
+    const std::vector<std::uint8_t>& message() const { return joined; }
+
+    bool inProgress() const { return expected != 0; }
+    void reset();
+
+private:
+    std::uint32_t maxLength;
+    std::uint32_t expected = 0;
+    std::vector<std::uint8_t> joined;
+};
+
+// Change types of JUCE's ValueTreeSynchroniser messages.
+enum class ChangeType : std::uint8_t
+{
+    propertyChanged = 1,
+    fullSync = 2,
+    childAdded = 3,
+    childRemoved = 4,
+    childMoved = 5,
+    propertyRemoved = 6
+};
+
+enum class Verdict
+{
+    ok,
+    empty,
+    unknownType,
+    truncated,      // a field runs past the end
+    badInteger,     // compressed int wider than 4 bytes, or negative where a count or index belongs
+    countTooLarge,  // a count or length exceeds the bytes that remain
+    tooDeep,        // nesting of nodes, arrays or path beyond the limit
+    badVarMarker,
+    badVarSize,     // a var's length field disagrees with its kind
+    badName,        // empty or not valid UTF-8
+    badText,        // text value not nul-terminated or not valid UTF-8
+    nullTree,       // a tree that must exist is the null tree
+    trailingBytes
+};
+
+std::string_view verdictText(Verdict v);
+
+constexpr int maxNestingDepth = 64;
+
+// Checks that a message is a well-formed synchroniser message that JUCE's
+// decoders read exactly to its end: every count and length within the
+// remaining bytes, nesting at most maxNestingDepth, known var markers with
+// their exact sizes, non-empty UTF-8 names, a real tree where one is carried.
+// Whether a path exists in the tree is left to applyChange. Runs in time
+// linear in size and stack proportional to maxNestingDepth.
+Verdict validateMessage(const std::uint8_t* data, std::size_t size);
+
+// Checks one var (juce::var::writeToStream form) at the start of data, with
+// the same rules; on ok, consumed is its size in bytes.
+Verdict validateVar(const std::uint8_t* data, std::size_t size, std::size_t& consumed);
+
+} // namespace syncwire

@@ -1,0 +1,633 @@
+// The HID device table over the shared virtual backend: enumeration and ids,
+// opens, writes and the input rings.
+#include "engine/HidDevices.h"
+#include "engine/KnownUsbDevices.h"
+#include "engine/UsbVendorIds.h"
+#include "tools/VirtualHidBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+hid::DeviceDesc unitDesc(std::uint16_t productId, std::string serial, std::uint16_t usagePage = vendorDefinedUsagePage)
+{
+    hid::DeviceDesc d;
+    d.vendorId = makerUsbVendorId;
+    d.productId = productId;
+    d.usagePage = usagePage;
+    d.releaseNumber = 0x0123;
+    d.serial = std::move(serial);
+    d.maxInputReportSize = 64;
+    d.hasReportIds = true;
+    return d;
+}
+
+class HidDevicesTest : public ::testing::Test
+{
+protected:
+    ~HidDevicesTest() override
+    {
+        table.reset();
+        ResetSupportedUsbDevices();
+    }
+
+    hidsim::UnitHandle plug(hid::DeviceDesc desc) { return backend.plug({ std::move(desc), nullptr }); }
+
+    void makeTable()
+    {
+        table = std::make_unique<HidDevices>(backend, clock);
+        table->deviceAdded.connect([this](int id) { events.push_back("+" + std::to_string(id)); });
+        table->deviceRemoved.connect([this](int id) { events.push_back("-" + std::to_string(id)); });
+    }
+
+    // One 250 ms tick; answers the events it brought.
+    std::vector<std::string> tick()
+    {
+        events.clear();
+        clock.advance(250);
+        return events;
+    }
+
+    static std::string added(int id) { return "+" + std::to_string(id); }
+    static std::string removed(int id) { return "-" + std::to_string(id); }
+    static int idOf(std::uint16_t productId, const std::string& serial)
+    {
+        return HidDevices::MakeDeviceId(makerUsbVendorId, productId, serial);
+    }
+
+    // Injects and waits until the reader thread has delivered it.
+    void inject(hidsim::UnitHandle unit, std::uint8_t reportId, std::vector<std::uint8_t> bytes)
+    {
+        ASSERT_TRUE(backend.inject(unit, reportId, std::move(bytes)));
+        ASSERT_TRUE(backend.flush());
+    }
+
+    ManualClock clock;
+    hidsim::VirtualHidBackend backend { clock };
+    std::unique_ptr<HidDevices> table;
+    std::vector<std::string> events;
+};
+
+// --- enumeration ------------------------------------------------------------
+
+TEST_F(HidDevicesTest, ListsAnArrivingUnitWithItsIdAndDescription)
+{
+    auto desc = unitDesc(48, "MXS-0001");
+    desc.releaseNumber = 0x1A05;
+    makeTable();
+    const auto unit = plug(desc);
+    const int id = idOf(48, "MXS-0001");
+    EXPECT_EQ(tick(), std::vector<std::string> { added(id) });
+
+    const auto info = table->GetDeviceInfo(id);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->vendorId, makerUsbVendorId);
+    EXPECT_EQ(info->productId, 48);
+    EXPECT_EQ(info->usagePage, vendorDefinedUsagePage);
+    EXPECT_EQ(info->uniqueId, backend.description(unit)->osUniqueId);
+    EXPECT_EQ(info->name, "Mixara Studio");
+    EXPECT_EQ(info->serialNumber, "MXS-0001");
+    EXPECT_EQ(info->versionMajor, 26); // the high byte as it is, not as BCD
+    EXPECT_EQ(info->versionMinor, 0);
+    EXPECT_EQ(info->versionPatch, 5);
+    EXPECT_EQ(backend.openCount(unit), 0u) << "listing opens nothing";
+
+    EXPECT_TRUE(tick().empty()) << "a unit that stays is not announced again";
+    EXPECT_FALSE(table->GetDeviceInfo(id + 1));
+    EXPECT_EQ(collectDeviceIds(*table), std::vector<int> { id });
+}
+
+TEST_F(HidDevicesTest, SerialFallsBackToTheLocation)
+{
+    auto located = unitDesc(30, "");
+    located.locationId = 0x14200a;
+    plug(located);
+    plug(unitDesc(31, ""));
+    makeTable();
+    EXPECT_EQ(table->GetDeviceInfo(idOf(30, "0014200A"))->serialNumber, "0014200A");
+    EXPECT_EQ(table->GetDeviceInfo(idOf(31, ""))->serialNumber, "");
+}
+
+TEST_F(HidDevicesTest, AcceptsKnownProductsOnTheirUsagePages)
+{
+    struct Case
+    {
+        std::uint16_t vendorId;
+        std::uint16_t productId;
+        std::uint16_t usagePage;
+        bool accepted;
+        const char* name;
+    };
+    const Case cases[] = {
+        { makerUsbVendorId, 30, 0xFF00, true, "Airlet II" },
+        { makerUsbVendorId, 48, 0x00FF, true, "Mixara Studio" },
+        { makerUsbVendorId, 79, 0x00FF, true, "Mixara COMPACT" },
+        { makerUsbVendorId, 55, 0x00FF, false, "" }, // only 48 and 79 on page 0x00FF
+        { makerUsbVendorId, 48, 0x000C, false, "" },
+        { makerUsbVendorId, 9, 0xFF00, true, "Dunlin" },          // bootloader id
+        { makerUsbVendorId, 77, 0xFF00, true, "Linnet 5th Gen" }, // first of two rows
+        { makerUsbVendorId, 200, 0xFF00, false, "" },
+        { shrikeUsbVendorId, 61, 0xFF00, false, "" }, // the system lists only the maker's vendor
+    };
+    std::vector<std::string> serials;
+    for (const auto& c : cases)
+    {
+        auto d = unitDesc(c.productId, "S" + std::to_string(serials.size()), c.usagePage);
+        d.vendorId = c.vendorId;
+        serials.push_back(d.serial);
+        plug(d);
+    }
+    makeTable();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto& c = cases[i];
+        const auto info = table->GetDeviceInfo(HidDevices::MakeDeviceId(c.vendorId, c.productId, serials[i]));
+        EXPECT_EQ(info.has_value(), c.accepted) << "product " << c.productId << " page " << c.usagePage;
+        if (info)
+        {
+            EXPECT_EQ(info->name, c.name);
+        }
+    }
+}
+
+TEST_F(HidDevicesTest, FollowsTheActiveProductList)
+{
+    RestrictSupportedUsbDevices({ 48 });
+    plug(unitDesc(30, "TX"));
+    plug(unitDesc(48, "MXS"));
+    makeTable();
+    EXPECT_EQ(collectDeviceIds(*table), std::vector<int> { idOf(48, "MXS") });
+}
+
+TEST_F(HidDevicesTest, ReplugBetweenRefreshesIsRemovedThenAddedWithTheSameId)
+{
+    const auto unit = plug(unitDesc(105, "PIP-7"));
+    makeTable();
+    const int id = idOf(105, "PIP-7");
+    const auto before = table->GetDeviceInfo(id)->uniqueId;
+
+    ASSERT_TRUE(backend.replug(unit));
+    EXPECT_EQ(tick(), (std::vector<std::string> { removed(id), added(id) }));
+    EXPECT_NE(table->GetDeviceInfo(id)->uniqueId, before);
+}
+
+TEST_F(HidDevicesTest, DeparturesComeBeforeArrivals)
+{
+    const auto a = plug(unitDesc(30, "A"));
+    const auto b = plug(unitDesc(31, "B"));
+    makeTable();
+    backend.unplug(a);
+    plug(unitDesc(41, "C"));
+    backend.unplug(b);
+    const auto got = tick();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0][0], '-');
+    EXPECT_EQ(got[1][0], '-');
+    EXPECT_EQ(got[2], added(idOf(41, "C")));
+}
+
+TEST_F(HidDevicesTest, NoDeviceSetRemovesEverything)
+{
+    plug(unitDesc(30, "A"));
+    plug(unitDesc(31, "B"));
+    makeTable();
+    backend.setNoDeviceSet(true);
+    const auto got = tick();
+    EXPECT_EQ(got.size(), 2u);
+    EXPECT_TRUE(collectDeviceIds(*table).empty());
+    backend.setNoDeviceSet(false);
+    EXPECT_EQ(tick().size(), 2u);
+}
+
+TEST_F(HidDevicesTest, WithoutHidAccessTheTableStaysEmpty)
+{
+    plug(unitDesc(30, "A"));
+    backend.setStartFails(true);
+    makeTable();
+    EXPECT_TRUE(tick().empty());
+    EXPECT_TRUE(collectDeviceIds(*table).empty());
+}
+
+TEST_F(HidDevicesTest, UnitGoneBeforeItsProbeGetsTheEmptySerialIdAndLeavesNextTime)
+{
+    makeTable();
+    const auto unit = plug(unitDesc(99, "SEDGE-1"));
+    backend.vanishAfterNextEnumerate(unit);
+    const int emptySerialId = idOf(99, "");
+    EXPECT_EQ(tick(), std::vector<std::string> { added(emptySerialId) });
+    const auto info = table->GetDeviceInfo(emptySerialId);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->serialNumber, "");
+    EXPECT_EQ(info->versionMajor, 255);
+    EXPECT_EQ(info->versionPatch, 255);
+    EXPECT_EQ(tick(), std::vector<std::string> { removed(emptySerialId) });
+}
+
+TEST_F(HidDevicesTest, TwoUnitsWithOneIdAreAnnouncedOnceAndHandOver)
+{
+    makeTable();
+    const auto first = plug(unitDesc(30, "SAME"));
+    const auto second = plug(unitDesc(30, "SAME"));
+    const int id = idOf(30, "SAME");
+    EXPECT_EQ(tick(), std::vector<std::string> { added(id) });
+    const auto holder = table->GetDeviceInfo(id)->uniqueId;
+    EXPECT_EQ(holder, backend.description(first)->osUniqueId);
+
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(tick().empty()) << "refresh " << i;
+    EXPECT_EQ(table->GetDeviceInfo(id)->uniqueId, holder);
+
+    // The holder leaves: the other unit takes the id over in the same refresh.
+    backend.unplug(first);
+    EXPECT_EQ(tick(), (std::vector<std::string> { removed(id), added(id) }));
+    EXPECT_EQ(table->GetDeviceInfo(id)->uniqueId, backend.description(second)->osUniqueId);
+    EXPECT_TRUE(tick().empty());
+
+    // The shadowed one leaving is not news; the holder leaving is.
+    const auto third = plug(unitDesc(30, "SAME"));
+    EXPECT_TRUE(tick().empty());
+    backend.unplug(third);
+    EXPECT_TRUE(tick().empty());
+    backend.unplug(second);
+    EXPECT_EQ(tick(), std::vector<std::string> { removed(id) });
+}
+
+TEST_F(HidDevicesTest, SlotsMayCallBackIntoTheTable)
+{
+    plug(unitDesc(30, "A"));
+    HidDevices* self = nullptr;
+    bool sawInfo = false;
+    auto t = std::make_unique<HidDevices>(backend, clock);
+    self = t.get();
+    t->deviceAdded.connect([&](int id) {
+        self->Open(id);
+        sawInfo = self->GetDeviceInfo(id).has_value() && self->IsOpen(id);
+        self->Release(id);
+    });
+    t->deviceRemoved.connect([&](int id) { EXPECT_FALSE(self->GetDeviceInfo(id)); });
+    plug(unitDesc(31, "B"));
+    clock.advance(250);
+    EXPECT_TRUE(sawInfo);
+}
+
+TEST_F(HidDevicesTest, RefreshFromASlotAnnouncesNothingTwice)
+{
+    const auto a = plug(unitDesc(30, "A"));
+    const auto b = plug(unitDesc(31, "B"));
+    makeTable();
+    table->deviceRemoved.connect([this](int) { table->Refresh(); });
+    table->deviceAdded.connect([this](int) { table->Refresh(); });
+    backend.unplug(a);
+    backend.unplug(b);
+    plug(unitDesc(41, "C"));
+    EXPECT_EQ(tick(), (std::vector<std::string> { removed(std::min(idOf(30, "A"), idOf(31, "B"))),
+                                                  removed(std::max(idOf(30, "A"), idOf(31, "B"))), added(idOf(41, "C")) }));
+}
+
+// --- open and release -------------------------------------------------------
+
+TEST_F(HidDevicesTest, OpensAreCounted)
+{
+    const auto unit = plug(unitDesc(8, "DUN"));
+    makeTable();
+    const int id = idOf(8, "DUN");
+    table->Open(id);
+    table->Open(id);
+    EXPECT_EQ(backend.openCount(unit), 1u);
+    table->Release(id);
+    EXPECT_TRUE(table->IsOpen(id));
+    table->Release(id);
+    EXPECT_FALSE(table->IsOpen(id));
+    EXPECT_EQ(backend.openCount(unit), 0u);
+    table->Release(id); // a third does nothing
+    EXPECT_FALSE(table->IsOpen(id));
+
+    table->Open(12345); // not listed: nothing
+    EXPECT_FALSE(table->IsOpen(12345));
+
+    {
+        HidDeviceHandle handle(*table, id);
+        EXPECT_TRUE(table->IsOpen(id));
+    }
+    EXPECT_FALSE(table->IsOpen(id));
+}
+
+TEST_F(HidDevicesTest, HundredAndFirstOpenFindsNoSlot)
+{
+    std::vector<hidsim::UnitHandle> units;
+    for (int i = 0; i <= HidDevices::maxOpenDevices; ++i)
+        units.push_back(plug(unitDesc(30, "U" + std::to_string(i))));
+    makeTable();
+    ASSERT_EQ(collectDeviceIds(*table).size(), units.size()) << "listing needs no slot";
+    for (int i = 0; i <= HidDevices::maxOpenDevices; ++i)
+        table->Open(idOf(30, "U" + std::to_string(i)));
+
+    const int last = idOf(30, "U" + std::to_string(HidDevices::maxOpenDevices));
+    EXPECT_FALSE(table->IsOpen(last));
+    EXPECT_EQ(backend.openCount(units.back()), 0u);
+    EXPECT_TRUE(table->IsOpen(idOf(30, "U99")));
+
+    table->Release(idOf(30, "U0"));
+    table->Open(last);
+    EXPECT_TRUE(table->IsOpen(last));
+    inject(units.back(), 4, { 0x42 });
+    std::uint8_t b = 0;
+    EXPECT_TRUE(table->Read(last, &b, 1));
+    EXPECT_EQ(b, 0x42);
+}
+
+TEST_F(HidDevicesTest, RefusedOpenKeepsARecordThatNeitherWritesNorReads)
+{
+    const auto unit = plug(unitDesc(35, "KM"));
+    backend.setRefuseOpen(unit, true);
+    makeTable();
+    const int id = idOf(35, "KM");
+    table->Open(id);
+    EXPECT_TRUE(table->IsOpen(id));
+    const std::uint8_t cmd[] = { 1 };
+    EXPECT_FALSE(table->Write(id, 1, cmd, 1));
+    backend.inject(unit, 4, { 1, 2 });
+    backend.flush();
+    std::uint8_t out = 0;
+    EXPECT_FALSE(table->Read(id, &out, 1));
+}
+
+TEST_F(HidDevicesTest, DepartureClosesAnOpenDeviceWhateverItsCount)
+{
+    const auto unit = plug(unitDesc(86, "VES"));
+    makeTable();
+    const int id = idOf(86, "VES");
+    table->Open(id);
+    table->Open(id);
+    table->SetDeviceFlag(id);
+    EXPECT_TRUE(table->IsDeviceFlagSet(id));
+
+    backend.replug(unit);
+    tick();
+    EXPECT_FALSE(table->IsOpen(id));
+    EXPECT_EQ(backend.openCount(unit), 0u);
+    const std::uint8_t cmd[] = { 1 };
+    EXPECT_FALSE(table->Write(id, 1, cmd, 1));
+    std::uint8_t out[4] {};
+    EXPECT_FALSE(table->Read(id, out, 4));
+
+    table->Open(id); // the same id again: a fresh record
+    EXPECT_TRUE(table->IsOpen(id));
+    EXPECT_FALSE(table->IsDeviceFlagSet(id));
+    table->Release(id);
+    EXPECT_FALSE(table->IsOpen(id));
+}
+
+TEST_F(HidDevicesTest, DestroyingTheTableClosesItsDevices)
+{
+    const auto unit = plug(unitDesc(86, "VES"));
+    makeTable();
+    table->Open(idOf(86, "VES"));
+    EXPECT_EQ(backend.openCount(unit), 1u);
+    table.reset();
+    EXPECT_EQ(backend.openCount(unit), 0u);
+    backend.inject(unit, 4, { 1 }); // nobody listens any more
+    EXPECT_TRUE(backend.flush());
+}
+
+// --- output ----------------------------------------------------------------
+
+TEST_F(HidDevicesTest, WriteSendsTheReportIdThenTheBytes)
+{
+    const auto unit = plug(unitDesc(48, "MXS"));
+    makeTable();
+    const int id = idOf(48, "MXS");
+    const std::vector<std::uint8_t> chunk(255, 0xAB);
+    EXPECT_FALSE(table->Write(id, 3, chunk.data(), 255)) << "not open";
+    table->Open(id);
+    EXPECT_TRUE(table->Write(id, 3, chunk.data(), 255));
+    const std::uint8_t raw[] = { 9, 8, 7 };
+    EXPECT_TRUE(table->Write(id, 0, raw, 3));
+    EXPECT_FALSE(table->Write(id, 3, nullptr, 4));
+
+    const auto log = backend.outputLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].reportId, 3);
+    EXPECT_EQ(log[0].bytes, chunk);
+    EXPECT_EQ(log[1].reportId, 0);
+    EXPECT_EQ(log[1].bytes, (std::vector<std::uint8_t> { 9, 8, 7 }));
+
+    backend.setWriteFails(unit, true);
+    EXPECT_FALSE(table->Write(id, 3, raw, 3));
+}
+
+// --- input -----------------------------------------------------------------
+
+class HidInputTest : public HidDevicesTest
+{
+protected:
+    int openUnit(hid::DeviceDesc desc)
+    {
+        const auto serial = desc.serial;
+        const auto pid = desc.productId;
+        unit = plug(std::move(desc));
+        makeTable();
+        const int id = idOf(pid, serial);
+        table->Open(id);
+        return id;
+    }
+    hidsim::UnitHandle unit;
+};
+
+TEST_F(HidInputTest, ReadGivesTheBytesAfterTheReportId)
+{
+    const int id = openUnit(unitDesc(48, "MXS"));
+    std::uint8_t out[2] = { 0xEE, 0xEE };
+    EXPECT_FALSE(table->Read(id, out, 2));
+    EXPECT_EQ(out[0], 0xEE) << "an empty read touches nothing";
+
+    inject(unit, 4, { 0xB1, 0xB2 });
+    ASSERT_TRUE(table->Read(id, out, 2));
+    EXPECT_EQ(out[0], 0xB1);
+    EXPECT_EQ(out[1], 0xB2);
+    EXPECT_FALSE(table->Read(id, out, 2));
+
+    inject(unit, 4, { 0xB3, 0xB4, 0xB5 });
+    std::uint8_t reportId = 0;
+    std::uint8_t chunk[8] {};
+    std::size_t length = 0;
+    ASSERT_TRUE(table->Read(id, reportId, chunk, sizeof chunk, &length));
+    EXPECT_EQ(reportId, 4);
+    EXPECT_EQ(length, 3u);
+    EXPECT_EQ(chunk[2], 0xB5);
+}
+
+TEST_F(HidInputTest, UnnumberedReportsReadTheSame)
+{
+    auto d = unitDesc(10, "K1");
+    d.hasReportIds = false;
+    d.maxInputReportSize = 64; // a power of two: a full report must still fit its slot
+    const int id = openUnit(d);
+    inject(unit, 0, { 0xC1, 0xC2 });
+    std::uint8_t out[2] {};
+    ASSERT_TRUE(table->Read(id, out, 2));
+    EXPECT_EQ(out[0], 0xC1);
+    EXPECT_EQ(out[1], 0xC2);
+
+    std::vector<std::uint8_t> full(64);
+    for (std::size_t i = 0; i < full.size(); ++i)
+        full[i] = static_cast<std::uint8_t>(i + 1);
+    inject(unit, 0, full);
+    std::uint8_t reportId = 0xAA;
+    std::vector<std::uint8_t> back(64);
+    ASSERT_TRUE(table->Read(id, reportId, back.data(), back.size()));
+    EXPECT_EQ(reportId, 0);
+    EXPECT_EQ(back, full);
+    EXPECT_EQ(table->GetInputStats(id)->cut, 0u);
+}
+
+TEST_F(HidInputTest, ShortReportIsZeroFilledNotStale)
+{
+    const int id = openUnit(unitDesc(48, "MXS"));
+    inject(unit, 4, std::vector<std::uint8_t>(8, 0x77));
+    std::uint8_t out[8];
+    ASSERT_TRUE(table->Read(id, out, 8));
+    // Go once round the ring so that the short report reuses that slot.
+    for (std::size_t i = 0; i < 1023; ++i)
+        backend.inject(unit, 4, { 0x11 });
+    ASSERT_TRUE(backend.flush());
+    for (std::size_t i = 0; i < 1023; ++i)
+        ASSERT_TRUE(table->Read(id, out, 1));
+    inject(unit, 4, { 0x22, 0x33 });
+    std::uint8_t last[8];
+    ASSERT_TRUE(table->Read(id, last, 8));
+    EXPECT_EQ(last[0], 0x22);
+    EXPECT_EQ(last[1], 0x33);
+    for (int i = 2; i < 8; ++i)
+        EXPECT_EQ(last[i], 0) << i;
+}
+
+TEST_F(HidInputTest, ReportsLongerThanTheSlotAreCutAndReadsStayInside)
+{
+    auto d = unitDesc(48, "MXS");
+    d.maxInputReportSize = 8; // the device claims 8 and sends more
+    const int id = openUnit(d);
+    std::vector<std::uint8_t> big(300);
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<std::uint8_t>(i);
+    inject(unit, 4, big);
+
+    const auto stats = table->GetInputStats(id);
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(stats->stride, 8u);
+    EXPECT_EQ(stats->cut, 1u);
+
+    std::uint8_t out[255];
+    std::fill(std::begin(out), std::end(out), 0xEE);
+    ASSERT_TRUE(table->Read(id, out, 255)); // far more than the slot
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(out[i], i);
+    for (int i = 8; i < 255; ++i)
+        ASSERT_EQ(out[i], 0) << i;
+}
+
+TEST_F(HidInputTest, DeviceWithoutReportSizeStoresNothing)
+{
+    auto d = unitDesc(48, "MXS");
+    d.maxInputReportSize = 0;
+    const int id = openUnit(d);
+    inject(unit, 4, { 1, 2, 3 });
+    std::uint8_t out[3];
+    EXPECT_FALSE(table->Read(id, out, 3));
+    EXPECT_EQ(table->GetInputStats(id)->refused, 1u);
+}
+
+TEST_F(HidInputTest, FullRingDropsTheOldest)
+{
+    struct Case
+    {
+        int sent;
+        int kept;
+    };
+    for (const Case c : { Case { 1023, 1023 }, Case { 1024, 1023 }, Case { 1025, 1023 }, Case { 3000, 1023 } })
+    {
+        const int id = openUnit(unitDesc(48, "MXS"));
+        for (int i = 1; i <= c.sent; ++i)
+            backend.inject(unit, 4, { static_cast<std::uint8_t>(i & 0xFF), static_cast<std::uint8_t>(i >> 8) });
+        ASSERT_TRUE(backend.flush());
+        EXPECT_EQ(table->GetInputStats(id)->overrun, static_cast<std::uint64_t>(c.sent - c.kept)) << c.sent;
+
+        int expected = c.sent - c.kept + 1; // the newest ones, in order
+        std::uint8_t out[2];
+        while (table->Read(id, out, 2))
+        {
+            ASSERT_EQ(out[0] | (out[1] << 8), expected) << c.sent;
+            ++expected;
+        }
+        EXPECT_EQ(expected, c.sent + 1) << c.sent;
+        table.reset();
+        backend.unplug(unit);
+    }
+}
+
+// Three readers poll while another thread injects; a fourth opens and
+// releases a second holder the whole time. Run under ThreadSanitizer.
+TEST_F(HidInputTest, ReadersAndInjectorRunTogether)
+{
+    const int id = openUnit(unitDesc(48, "MXS"));
+    constexpr std::uint32_t total = 100000;
+    std::atomic<bool> injecting { true };
+    std::atomic<std::uint64_t> received { 0 };
+    std::atomic<bool> outOfOrder { false };
+
+    std::thread injector([&] {
+        for (std::uint32_t i = 1; i <= total; ++i)
+            backend.inject(unit, 4, { static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8),
+                                      static_cast<std::uint8_t>(i >> 16), 0 });
+        backend.flush();
+        injecting = false;
+    });
+    std::thread holder([&] {
+        while (injecting)
+        {
+            table->Open(id);
+            table->Release(id);
+        }
+    });
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 3; ++r)
+        readers.emplace_back([&] {
+            std::uint32_t last = 0;
+            std::uint8_t out[4];
+            for (;;)
+            {
+                const bool more = injecting.load();
+                if (table->Read(id, out, 4))
+                {
+                    const std::uint32_t v = out[0] | (out[1] << 8) | (out[2] << 16);
+                    if (v <= last)
+                        outOfOrder = true;
+                    last = v;
+                    ++received;
+                }
+                else if (!more)
+                    break;
+                else
+                    std::this_thread::yield();
+            }
+        });
+    injector.join();
+    holder.join();
+    for (auto& t : readers)
+        t.join();
+
+    EXPECT_FALSE(outOfOrder);
+    const auto stats = table->GetInputStats(id);
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(received.load() + stats->overrun, total);
+    EXPECT_EQ(stats->unread, 0u);
+}
+
+} // namespace

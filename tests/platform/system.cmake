@@ -1,0 +1,42 @@
+# Tests of the process and system services.
+add_library(orvane_platform_testprocess STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/TestProcess.h ${CMAKE_CURRENT_LIST_DIR}/TestProcess.cpp)
+target_include_directories(orvane_platform_testprocess PUBLIC ${PROJECT_SOURCE_DIR})
+target_compile_definitions(orvane_platform_testprocess PRIVATE ORVANE_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")
+target_link_libraries(orvane_platform_testprocess PRIVATE orvane_warnings)
+
+orvane_test(platform_system_tests
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/InstanceLockTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/FontCatalogTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/PowerEventsTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/AudioSystemTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/DocumentOpenerTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/MessageThreadPosterTests.cpp
+    DEPS orvane_platform_fakes orvane_platform orvane_platform_testprocess)
+
+orvane_test(platform_https_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/HttpsFetcherTests.cpp
+    DEPS orvane_platform_fakes orvane_platform orvane_platform_testprocess
+    LABELS net)
+
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(ORVANE_TEST_SDBUS REQUIRED IMPORTED_TARGET libsystemd)
+orvane_test(platform_power_logind_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/LogindPowerEventsTests.cpp
+    DEPS orvane_platform orvane_platform_testprocess PkgConfig::ORVANE_TEST_SDBUS
+    LABELS peer)
+
+# The udev monitor against umockdev's test bed; the test runs itself again
+# under umockdev's preload library, which stands in for udev and /sys.
+pkg_check_modules(ORVANE_TEST_UMOCKDEV IMPORTED_TARGET umockdev-1.0)
+if(ORVANE_TEST_UMOCKDEV_FOUND)
+    orvane_test(platform_audio_udev_tests
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/AudioSystemUdevTests.cpp
+        DEPS orvane_platform orvane_platform_testprocess PkgConfig::ORVANE_TEST_UMOCKDEV)
+endif()
+
+orvane_test(platform_notifier_gui_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/UserNotifierGuiTests.cpp
+    DEPS orvane_platform
+    LABELS gui)

@@ -1,0 +1,560 @@
+// The contract of the HID simulator that every later test builds on.
+#include "tools/HidUnitModels.h"
+#include "tools/SteppingClock.h"
+#include "tools/VirtualHidBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+using namespace hidsim;
+using Bytes = std::vector<std::uint8_t>;
+using Fault = RequestReplyModel::Fault;
+
+namespace {
+
+constexpr std::uint16_t vendor = 0x1234;
+
+hid::DeviceDesc unitDesc(std::uint16_t productId, std::string serial, std::size_t maxInput = 37, bool numbered = true)
+{
+    hid::DeviceDesc d;
+    d.vendorId = vendor;
+    d.productId = productId;
+    d.usagePage = 0xFF00;
+    d.releaseNumber = 0x0123;
+    d.serial = std::move(serial);
+    d.locationId = 0x01230000;
+    d.maxInputReportSize = maxInput;
+    d.hasReportIds = numbered;
+    d.manufacturer = "Kelm";
+    d.product = "Unit";
+    return d;
+}
+
+std::string threadName()
+{
+    char name[32] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    return name;
+}
+
+struct Received
+{
+    std::uint8_t reportId;
+    Bytes data;
+    std::string thread;
+};
+
+// Collects input reports as a host would.
+class Inbox
+{
+public:
+    hid::InputCallback callback()
+    {
+        return [this](std::uint8_t id, const std::uint8_t* data, std::size_t length) {
+            std::lock_guard<std::mutex> lock(mutex);
+            items.push_back({id, Bytes(data, data + length), threadName()});
+        };
+    }
+    std::vector<Received> take()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::exchange(items, {});
+    }
+    std::size_t size()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return items.size();
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<Received> items;
+};
+
+bool send(hid::Device& device, std::uint8_t reportId, Bytes bytes)
+{
+    return device.write(reportId, bytes.data(), bytes.size());
+}
+
+// What a host's request/reply wait does: poll the queue, sleep 1 ms on the clock.
+std::optional<Received> waitForReply(Inbox& inbox, Clock& clock, std::uint8_t command, int timeoutMs)
+{
+    const auto start = clock.nowMs();
+    while (clock.nowMs() - start < timeoutMs)
+    {
+        for (auto& r : inbox.take())
+            if (!r.data.empty() && r.data[0] == command)
+                return r;
+        clock.sleepMs(1);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST(VirtualHidBackend, UnitsAreListedAsDeclaredAndEveryPlugHasItsOwnId)
+{
+    VirtualHidBackend backend;
+    ASSERT_TRUE(backend.start());
+    auto declared = unitDesc(48, "A1");
+    declared.osUniqueId = "42";
+    const UnitHandle a = backend.plug({declared, nullptr});
+    const UnitHandle b = backend.plug({unitDesc(79, "B2"), nullptr});
+    auto foreign = unitDesc(61, "C3");
+    foreign.vendorId = 0x4321;
+    backend.plug({foreign, nullptr});
+
+    auto listed = backend.enumerate(vendor);
+    ASSERT_TRUE(listed.has_value());
+    ASSERT_EQ(listed->size(), 2u);
+    const hid::DeviceDesc& first = (*listed)[0];
+    EXPECT_EQ(first.osUniqueId, "42");
+    EXPECT_EQ(first.productId, 48);
+    EXPECT_EQ(first.usagePage, 0xFF00);
+    EXPECT_EQ(first.releaseNumber, 0x0123);
+    EXPECT_EQ(first.serial, "A1");
+    EXPECT_EQ(first.locationId, 0x01230000u);
+    EXPECT_EQ(first.maxInputReportSize, 37u);
+    EXPECT_TRUE(first.hasReportIds);
+    EXPECT_EQ(first.product, "Unit");
+    EXPECT_EQ((*listed)[1].serial, "B2");
+    EXPECT_EQ(backend.enumerate(0x4321)->size(), 1u);
+
+    std::set<std::string> ids{"42", (*listed)[1].osUniqueId};
+    auto oldDevice = backend.open("42");
+    ASSERT_NE(oldDevice, nullptr);
+    EXPECT_EQ(backend.openCount(a), 1u);
+
+    ASSERT_TRUE(backend.unplug(a));
+    EXPECT_FALSE(backend.unplug(a));
+    EXPECT_FALSE(backend.find("42").has_value());
+    EXPECT_EQ(backend.open("42"), nullptr);
+    EXPECT_EQ(backend.enumerate(vendor)->size(), 1u);
+    EXPECT_FALSE(send(*oldDevice, 1, {1}));
+
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(backend.replug(i == 0 ? a : b));
+        const std::string id = backend.description(i == 0 ? a : b)->osUniqueId;
+        EXPECT_TRUE(ids.insert(id).second) << "reused id " << id;
+        EXPECT_TRUE(backend.find(id).has_value());
+    }
+    // A handle of an earlier plug stays dead after the unit is back.
+    EXPECT_FALSE(send(*oldDevice, 1, {1}));
+    auto fresh = backend.open(backend.description(a)->osUniqueId);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(send(*fresh, 1, {1}));
+    EXPECT_EQ(backend.openCount(a), 2u);
+    oldDevice.reset();
+    EXPECT_EQ(backend.openCount(a), 1u);
+}
+
+TEST(VirtualHidBackend, FailureModesAndHooks)
+{
+    VirtualHidBackend backend;
+    backend.setStartFails(true);
+    EXPECT_FALSE(backend.start());
+    const UnitHandle unit = backend.plug({unitDesc(8, "S"), nullptr});
+    EXPECT_FALSE(backend.enumerate(vendor).has_value());
+    backend.setStartFails(false);
+    ASSERT_TRUE(backend.start());
+    EXPECT_EQ(backend.enumerate(vendor)->size(), 1u);
+
+    backend.setNoDeviceSet(true);
+    EXPECT_FALSE(backend.enumerate(vendor).has_value());
+    backend.setNoDeviceSet(false);
+
+    const std::string id = backend.description(unit)->osUniqueId;
+    backend.setRefuseOpen(unit, true);
+    EXPECT_TRUE(backend.find(id).has_value());
+    EXPECT_EQ(backend.open(id), nullptr);
+    backend.setRefuseOpen(unit, false);
+
+    auto device = backend.open(id);
+    ASSERT_NE(device, nullptr);
+    backend.setWriteFails(unit, true);
+    EXPECT_FALSE(send(*device, 1, {1}));
+    backend.setWriteFails(unit, false);
+    EXPECT_TRUE(send(*device, 1, {1}));
+
+    backend.vanishAfterNextEnumerate(unit);
+    const auto listed = backend.enumerate(vendor);
+    ASSERT_EQ(listed->size(), 1u);
+    EXPECT_FALSE(backend.find(id).has_value());
+    EXPECT_EQ(backend.open(id), nullptr);
+    EXPECT_EQ(backend.enumerate(vendor)->size(), 0u);
+
+    // No MaxInputReportSize: the unit says 0 and padded replies stay as they are.
+    const UnitHandle bare = backend.plug({unitDesc(8, "T", 0), nullptr});
+    EXPECT_EQ(backend.description(bare)->maxInputReportSize, 0u);
+    EXPECT_EQ(backend.replier(bare).inputPayloadSize(), 0u);
+}
+
+TEST(VirtualHidBackend, InjectedReportsFromThreeThreadsArriveInOrderOnTheReaderThread)
+{
+    VirtualHidBackend backend;
+    ASSERT_TRUE(backend.start());
+    const UnitHandle unit = backend.plug({unitDesc(48, "S"), nullptr});
+    Inbox inbox;
+    auto device = backend.open(backend.description(unit)->osUniqueId);
+    device->setInputCallback(inbox.callback());
+
+    constexpr int perThread = 400;
+    std::vector<std::thread> threads;
+    for (int t = 1; t <= 3; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < perThread; ++i)
+                EXPECT_TRUE(backend.inject(unit, std::uint8_t(t), {std::uint8_t(i >> 8), std::uint8_t(i)}));
+        });
+    for (auto& t : threads)
+        t.join();
+    ASSERT_TRUE(backend.flush());
+
+    const auto got = inbox.take();
+    ASSERT_EQ(got.size(), std::size_t(3 * perThread));
+    std::map<int, int> next;
+    for (const auto& r : got)
+    {
+        ASSERT_EQ(r.data.size(), 2u);
+        EXPECT_EQ((r.data[0] << 8) | r.data[1], next[r.reportId]++) << "report " << int(r.reportId);
+        EXPECT_EQ(r.thread, "IOHIDManager");
+    }
+    EXPECT_FALSE(backend.inject(UnitHandle{999}, 1, {1}));
+}
+
+TEST(VirtualHidBackend, ModelRepliesArriveBeforeWriteReturnsAndEveryWriteIsLogged)
+{
+    ManualClock clock(1000);
+    VirtualHidBackend backend(clock);
+    ASSERT_TRUE(backend.start());
+    auto model = std::make_shared<RequestReplyModel>();
+    model->setResponder([](std::uint8_t, const Bytes& request) { return Bytes{0x77, request.size() > 1 ? request[1] : std::uint8_t(0)}; });
+    const UnitHandle unit = backend.plug({unitDesc(21, "M", 37), model});
+    Inbox inbox;
+    auto device = backend.open(backend.description(unit)->osUniqueId);
+    device->setInputCallback(inbox.callback());
+
+    Bytes request(36, 0);
+    request[0] = 3;
+    request[1] = 0x55;
+    ASSERT_TRUE(device->write(9, request.data(), request.size()));
+    auto got = inbox.take(); // no flush: write waits for the reply
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].reportId, 9);
+    EXPECT_EQ(got[0].thread, "IOHIDManager");
+    Bytes expected(36, 0);
+    expected[0] = 3;
+    expected[1] = 'A';
+    expected[2] = 0x77;
+    expected[3] = 0x55;
+    EXPECT_EQ(got[0].data, expected);
+
+    clock.advance(5);
+    backend.setWriteFails(unit, true);
+    EXPECT_FALSE(send(*device, 8, {1, 2}));
+    const auto log = backend.outputLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].timeMs, 1000);
+    EXPECT_EQ(log[0].unit, unit);
+    EXPECT_EQ(log[0].osUniqueId, backend.description(unit)->osUniqueId);
+    EXPECT_EQ(log[0].reportId, 9);
+    EXPECT_EQ(log[0].bytes, request);
+    EXPECT_TRUE(log[0].accepted);
+    EXPECT_EQ(log[1].timeMs, 1005);
+    EXPECT_EQ(log[1].bytes, (Bytes{1, 2}));
+    EXPECT_FALSE(log[1].accepted);
+    backend.clearOutputLog();
+    EXPECT_TRUE(backend.outputLog().empty());
+}
+
+TEST(VirtualHidBackend, DelayedRepliesFallDueWithTheManualClock)
+{
+    ManualClock clock;
+    VirtualHidBackend backend(clock);
+    ASSERT_TRUE(backend.start());
+    auto model = std::make_shared<RequestReplyModel>();
+    model->setLatency(50);
+    model->setLatency(7, 5);
+    const UnitHandle unit = backend.plug({unitDesc(21, "M", 28), model});
+    Inbox inbox;
+    auto device = backend.open(backend.description(unit)->osUniqueId);
+    device->setInputCallback(inbox.callback());
+
+    ASSERT_TRUE(send(*device, 8, {1}));
+    ASSERT_TRUE(send(*device, 8, {7}));
+    EXPECT_EQ(inbox.size(), 0u);
+    clock.advance(4);
+    backend.flush();
+    EXPECT_EQ(inbox.size(), 0u);
+    clock.advance(1);
+    backend.flush();
+    auto got = inbox.take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].data[0], 7); // the faster command overtakes
+    EXPECT_EQ(got[0].data.size(), 27u);
+    clock.advance(44);
+    backend.flush();
+    EXPECT_EQ(inbox.size(), 0u);
+    clock.advance(1);
+    backend.flush();
+    got = inbox.take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].data[0], 1);
+}
+
+TEST(VirtualHidBackend, SteppingClockMakesPollingWaitsExact)
+{
+    sim::SteppingClock clock;
+    VirtualHidBackend backend(clock);
+    ASSERT_TRUE(backend.start());
+    auto model = std::make_shared<RequestReplyModel>();
+    model->setLatency(30);
+    const UnitHandle unit = backend.plug({unitDesc(21, "M", 28), model});
+    Inbox inbox;
+    auto device = backend.open(backend.description(unit)->osUniqueId);
+    device->setInputCallback(inbox.callback());
+
+    ASSERT_TRUE(send(*device, 8, {5}));
+    const auto start = clock.nowMs();
+    ASSERT_TRUE(waitForReply(inbox, clock, 5, 2000).has_value());
+    EXPECT_EQ(clock.nowMs() - start, 30);
+
+    // A reply later than the time-out stays queued and is taken by the next
+    // exchange with the same command, before that exchange's own reply.
+    model->addFault(Fault::delay(3000));
+    ASSERT_TRUE(send(*device, 8, {6}));
+    EXPECT_FALSE(waitForReply(inbox, clock, 6, 2000).has_value());
+    clock.advance(1000);
+    ASSERT_TRUE(send(*device, 8, {6}));
+    const auto late = waitForReply(inbox, clock, 6, 2000);
+    ASSERT_TRUE(late.has_value());
+    EXPECT_EQ(clock.nowMs() - start, 30 + 3000); // the stale one, not the new one at +30
+}
+
+TEST(VirtualHidBackend, RequestReplyFaults)
+{
+    ManualClock clock;
+    VirtualHidBackend backend(clock);
+    ASSERT_TRUE(backend.start());
+    auto model = std::make_shared<RequestReplyModel>();
+    const UnitHandle unit = backend.plug({unitDesc(21, "M", 9), model}); // payload 8 bytes
+    Inbox inbox;
+    auto device = backend.open(backend.description(unit)->osUniqueId);
+    device->setInputCallback(inbox.callback());
+    auto exchange = [&](std::uint8_t command) {
+        const bool ok = send(*device, 8, {command, 0});
+        backend.flush();
+        return std::make_pair(ok, inbox.take());
+    };
+
+    model->addFault(Fault::drop(2));
+    EXPECT_TRUE(exchange(1).second.empty());
+    EXPECT_TRUE(exchange(1).second.empty());
+    auto [ok, replies] = exchange(1);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].data, (Bytes{1, 'A', 0, 0, 0, 0, 0, 0}));
+
+    model->addFault(Fault::wrongEcho());
+    replies = exchange(2).second;
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].data[0], 3);
+
+    model->addFault(Fault::negative());
+    replies = exchange(2).second;
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].data[0], 2);
+    EXPECT_EQ(replies[0].data[1], 'N');
+
+    exchange(4);
+    model->addFault(Fault::stale());
+    replies = exchange(5).second;
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0].data[0], 4); // the previous reply again
+    EXPECT_EQ(replies[1].data[0], 5);
+
+    model->addFault(Fault::unsolicitedFirst(10, {0xEE}));
+    replies = exchange(6).second;
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0].reportId, 10);
+    EXPECT_EQ(replies[0].data, (Bytes{0xEE, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(replies[1].data[0], 6);
+
+    // A fault for one command leaves the others alone.
+    model->addFault(Fault::drop().onlyFor(9));
+    EXPECT_EQ(exchange(8).second.size(), 1u);
+    EXPECT_EQ(exchange(9).second.size(), 0u);
+    EXPECT_EQ(model->pendingFaults(), 0u);
+
+    model->addFault(Fault::writeFailure());
+    std::tie(ok, replies) = exchange(1);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(replies.empty());
+    EXPECT_FALSE(backend.outputLog().back().accepted);
+
+    model->setSilent(0x51);
+    std::tie(ok, replies) = exchange(0x51);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(replies.empty());
+
+    model->addFault(Fault::unplug(100));
+    std::tie(ok, replies) = exchange(1);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(replies.empty());
+    EXPECT_TRUE(backend.isPlugged(unit));
+    clock.advance(100);
+    backend.flush();
+    EXPECT_FALSE(backend.isPlugged(unit));
+    EXPECT_FALSE(send(*device, 8, {1}));
+}
+
+TEST(VirtualHidBackend, RestartIntoAnotherProductIdKeepsTheSerial)
+{
+    ManualClock clock;
+    VirtualHidBackend backend(clock);
+    ASSERT_TRUE(backend.start());
+
+    struct Counting : RequestReplyModel
+    {
+        std::atomic<int> plugs{0};
+        void onPlugged(Replier&) override { ++plugs; }
+    };
+    auto model = std::make_shared<Counting>();
+    const UnitHandle unit = backend.plug({unitDesc(21, "SER-1", 28), model});
+    EXPECT_EQ(model->plugs.load(), 1);
+    const std::string firstId = backend.description(unit)->osUniqueId;
+    Inbox inbox;
+    auto device = backend.open(firstId);
+    device->setInputCallback(inbox.callback());
+
+    // The restart command is acknowledged, then the unit leaves for 500 ms.
+    model->addFault(Fault::restart(22, 500, true));
+    ASSERT_TRUE(send(*device, 2, {0x52}));
+    auto got = inbox.take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].data[1], 'A');
+    EXPECT_FALSE(backend.isPlugged(unit));
+    clock.advance(499);
+    backend.flush();
+    EXPECT_TRUE(backend.enumerate(vendor)->empty());
+    clock.advance(1);
+    backend.flush();
+    auto listed = backend.enumerate(vendor);
+    ASSERT_EQ(listed->size(), 1u);
+    EXPECT_EQ(listed->front().productId, 22);
+    EXPECT_EQ(listed->front().serial, "SER-1");
+    EXPECT_NE(listed->front().osUniqueId, firstId);
+    EXPECT_EQ(model->plugs.load(), 2);
+
+    // The same from the test's side, and back to the application id.
+    const std::string bootId = listed->front().osUniqueId;
+    ASSERT_TRUE(backend.reenumerate(unit, 21, 200));
+    EXPECT_FALSE(backend.find(bootId).has_value());
+    clock.advance(200);
+    backend.flush();
+    EXPECT_EQ(backend.description(unit)->productId, 21);
+    EXPECT_TRUE(backend.isPlugged(unit));
+
+    // A replug while the unit is away wins over the pending return.
+    ASSERT_TRUE(backend.reenumerate(unit, 22, 100));
+    ASSERT_TRUE(backend.replug(unit));
+    clock.advance(100);
+    backend.flush();
+    EXPECT_EQ(backend.description(unit)->productId, 21);
+}
+
+TEST(VirtualHidBackend, WritesMayComeFromTheInputCallback)
+{
+    VirtualHidBackend backend;
+    ASSERT_TRUE(backend.start());
+    auto model = std::make_shared<RequestReplyModel>();
+    const UnitHandle unit = backend.plug({unitDesc(21, "M", 9), model});
+    auto device = backend.open(backend.description(unit)->osUniqueId);
+    std::atomic<int> replies{0};
+    hid::Device* raw = device.get();
+    device->setInputCallback([&](std::uint8_t, const std::uint8_t* data, std::size_t) {
+        // Answer each reply with the next request, from the reader thread.
+        if (++replies < 5)
+        {
+            const std::uint8_t next[] = {std::uint8_t(data[0] + 1)};
+            raw->write(8, next, 1);
+        }
+    });
+    // One write starts the chain; it has run out when that write returns.
+    ASSERT_TRUE(send(*device, 8, {1}));
+    EXPECT_EQ(replies.load(), 5);
+    EXPECT_EQ(backend.outputLog().size(), 5u);
+}
+
+TEST(VirtualHidBackend, WithoutWaitingRepliesComeOnlyWithFlush)
+{
+    ManualClock clock;
+    VirtualHidBackend backend(clock);
+    ASSERT_TRUE(backend.start());
+    backend.setWriteWaitsForDelivery(false);
+    auto model = std::make_shared<RequestReplyModel>();
+    const UnitHandle unit = backend.plug({unitDesc(21, "M", 9), model});
+    Inbox inbox;
+    auto device = backend.open(backend.description(unit)->osUniqueId);
+    device->setInputCallback(inbox.callback());
+    ASSERT_TRUE(send(*device, 8, {1}));
+    ASSERT_TRUE(backend.flush());
+    EXPECT_EQ(inbox.size(), 1u);
+}
+
+TEST(VirtualHidBackend, DestructionWhileReportsArrive)
+{
+    auto backend = std::make_unique<VirtualHidBackend>();
+    ASSERT_TRUE(backend->start());
+    const UnitHandle unit = backend->plug({unitDesc(48, "S"), nullptr});
+    const std::string id = backend->description(unit)->osUniqueId;
+    auto slowDevice = backend->open(id);
+    auto otherDevice = backend->open(id);
+
+    std::atomic<bool> destroyed{false};
+    std::atomic<bool> lateCall{false};
+    std::atomic<int> calls{0};
+    std::atomic<bool> running{false};
+    slowDevice->setInputCallback([&](std::uint8_t, const std::uint8_t*, std::size_t) {
+        running = true;
+        if (destroyed.load())
+            lateCall = true;
+        ++calls;
+        std::this_thread::sleep_for(std::chrono::microseconds(100)); // a slow consumer
+        running = false;
+    });
+    otherDevice->setInputCallback([&](std::uint8_t, const std::uint8_t*, std::size_t) {});
+
+    // Injectors hold repliers, which stay safe to use after the backend is gone.
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> injectors;
+    for (int t = 0; t < 3; ++t)
+        injectors.emplace_back([reply = backend->replier(unit), &stop] {
+            for (int i = 0; i < 1000 && !stop.load(); ++i)
+                reply.send(4, Bytes(64, 0xAB));
+        });
+    while (calls.load() < 20)
+        std::this_thread::yield();
+    slowDevice.reset();
+    EXPECT_FALSE(running.load()); // the destructor waited out the callback
+    destroyed = true;
+    backend->flush();
+    EXPECT_FALSE(lateCall.load());
+
+    // The backend goes while reports keep coming; a device outliving it fails cleanly.
+    backend.reset();
+    Bytes b{1};
+    EXPECT_FALSE(otherDevice->write(1, b.data(), b.size()));
+    otherDevice->setInputCallback(nullptr);
+    stop = true;
+    for (auto& t : injectors)
+        t.join();
+    otherDevice.reset();
+}

@@ -1,0 +1,319 @@
+#include "tools/FakeConsole.h"
+
+#include "engine/UsbVendorIds.h"
+#include "sync/VocabularyList.h"
+
+#include <cstring>
+#include <map>
+
+namespace hidsim {
+
+namespace {
+
+constexpr std::size_t chunkBytes = 255;
+constexpr std::uint8_t programReport = 3;
+constexpr std::uint8_t consoleReport = 4;
+constexpr std::uint16_t consoleProductId = 48; // a flagship console
+constexpr std::uint32_t maxMessage = 64u << 20;
+
+struct Group
+{
+    const char* type;
+    std::vector<const char*> properties;
+};
+
+std::vector<Group> vocabularyGroups()
+{
+    std::vector<Group> groups;
+#define FAKE_FAMILY(name)
+#define FAKE_NODE(name) groups.push_back({ #name, {} });
+#define FAKE_PROP(name) groups.back().properties.push_back(#name);
+    SYNC_VOCABULARY(FAKE_FAMILY, FAKE_NODE, FAKE_PROP)
+#undef FAKE_FAMILY
+#undef FAKE_NODE
+#undef FAKE_PROP
+    return groups;
+}
+
+juce::var valueFor(const juce::String& name, int instance, juce::Random& r)
+{
+    if (name == "wifiPSK" || name.containsIgnoreCase("Password"))
+        return juce::var("placeholder");
+    if (name.endsWith("Idx") || name == "showUID" || name == "channelIndex")
+        return juce::var(instance);
+    if (name.contains("Colour"))
+        return juce::var(juce::String::toHexString(static_cast<int>(r.nextInt())));
+    if (name.endsWith("On") || name.startsWith("is") || name.contains("Mute") || name.contains("Enable"))
+        return juce::var(r.nextBool());
+    if (name.contains("Level") || name.contains("Gain") || name.contains("Threshold"))
+        return juce::var(r.nextDouble());
+    if (name.contains("Name") || name.contains("Version") || name.contains("Address") || name.contains("SN")
+        || name.contains("Path") || name.contains("UUID"))
+        return juce::var(name + " " + juce::String(instance));
+    if (name.contains("Time") || name.contains("Capacity") || name.contains("Free"))
+        return juce::var(static_cast<juce::int64>(r.nextInt64() & 0xFFFFFFFFFFFFLL));
+    if (name.contains("Signal"))
+        return juce::var(juce::MemoryBlock("\x01\x05\x01\x00\x00\x00\x00\x01\x01\x03", 10));
+    return juce::var(r.nextInt(100));
+}
+
+int instancesOf(const juce::String& type)
+{
+    static const std::map<juce::String, int> counts { { "HEADPHONE", 4 },  { "MIXMINUSES", 13 }, { "CHANNEL", 10 },
+                                                      { "INPUTSOURCE", 20 }, { "TIDELSTREAMMIX", 19 }, { "MIX", 20 },
+                                                      { "PAD", 24 },       { "SHOW", 4 },        { "FXPRESET", 6 },
+                                                      { "EFFECTS_PARAMETERS", 8 }, { "SIPPHONEBOOK", 5 },
+                                                      { "STORAGEVOLUME", 3 }, { "FADER", 10 }, { "POT", 10 },
+                                                      { "METER", 10 }, { "PADBUTTON", 6 }, { "SIPCALLSLOTS", 3 },
+                                                      { "RADIOTX", 2 } };
+    const auto it = counts.find(type);
+    return it == counts.end() ? 1 : it->second;
+}
+
+// Which node the nodes of a type hang under; the root otherwise.
+const char* parentOf(const juce::String& type)
+{
+    static const std::map<juce::String, const char*> parents { { "FADER", "PHYSICALINTERFACE" }, { "STORAGEVOLUME", "SYSTEM" },
+                                                               { "RADIOTX", "RADIO" }, { "SIPREGISTRATION", "SIPCALLING" },
+                                                               { "PAD", "SOUNDPADS" }, { "SHOW", "SHOWS" },
+                                                               { "FXPRESET", "FXPRESETS" }, { "EFFECTS_PARAMETERS", "PADEFFECTS" },
+                                                               { "SIPPHONEBOOK", "SIPPHONEBOOKARRAY" } };
+    const auto it = parents.find(type);
+    return it == parents.end() ? nullptr : it->second;
+}
+
+// Independent of the program's codec on purpose.
+void cutIntoChunks(const void* data, std::size_t size, const std::function<void(std::vector<std::uint8_t>)>& out)
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    std::size_t offset = 0;
+    bool first = true;
+    while (offset < size)
+    {
+        std::vector<std::uint8_t> chunk(chunkBytes, 0);
+        std::size_t at = 0;
+        if (first)
+        {
+            const auto n = static_cast<std::uint32_t>(size);
+            std::memcpy(chunk.data(), &n, 4); // little-endian host
+            at = 4;
+            first = false;
+        }
+        const std::size_t take = std::min(chunkBytes - at, size - offset);
+        std::memcpy(chunk.data() + at, bytes + offset, take);
+        offset += take;
+        out(std::move(chunk));
+    }
+}
+
+} // namespace
+
+juce::ValueTree FakeConsole::makeConsoleTree(std::uint32_t seed)
+{
+    juce::Random r(static_cast<juce::int64>(seed));
+    juce::ValueTree root("Mixara");
+    std::map<juce::String, juce::ValueTree> firstOfType;
+    for (const auto& g : vocabularyGroups())
+    {
+        const juce::String type(g.type);
+        const int n = instancesOf(type);
+        for (int i = 0; i < n; ++i)
+        {
+            // A container named before its own group is made early and reused.
+            const bool early = i == 0 && firstOfType[type].isValid();
+            juce::ValueTree node = early ? firstOfType[type] : juce::ValueTree { juce::Identifier(type) };
+            for (const auto* p : g.properties)
+            {
+                juce::String name(p);
+                // The Bluetooth names after WIFISCANRESULT live on NETWORK.
+                if (type == "WIFISCANRESULT" && name.startsWith("bt"))
+                {
+                    if (i == 0)
+                        firstOfType["NETWORK"].setProperty(juce::Identifier(name), valueFor(name, i, r), nullptr);
+                    continue;
+                }
+                node.setProperty(juce::Identifier(name), valueFor(name, i, r), nullptr);
+            }
+            if (early)
+                continue;
+            juce::ValueTree parent = root;
+            if (const char* p = parentOf(type))
+            {
+                parent = firstOfType[p];
+                if (!parent.isValid())
+                {
+                    parent = juce::ValueTree { juce::Identifier(p) };
+                    root.appendChild(parent, nullptr);
+                    firstOfType[p] = parent;
+                }
+            }
+            parent.appendChild(node, nullptr);
+            if (i == 0)
+                firstOfType[type] = node;
+        }
+    }
+    return root;
+}
+
+hid::DeviceDesc FakeConsole::consoleDescription(std::string serial)
+{
+    hid::DeviceDesc d;
+    d.vendorId = makerUsbVendorId;
+    d.productId = consoleProductId;
+    d.usagePage = 0xFF00;
+    d.releaseNumber = 0x0100;
+    d.serial = std::move(serial);
+    d.maxInputReportSize = chunkBytes + 1;
+    d.hasReportIds = true;
+    return d;
+}
+
+FakeConsole::FakeConsole(juce::ValueTree initialTree) : consoleTree(std::move(initialTree))
+{
+    synchroniser = std::make_unique<Synchroniser>(*this, consoleTree);
+}
+
+FakeConsole::~FakeConsole()
+{
+    cancelPendingUpdate();
+    synchroniser.reset();
+}
+
+bool FakeConsole::onOutputReport(std::uint8_t reportId, const std::vector<std::uint8_t>& bytes, Replier& reply)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        replier = reply;
+        if (reportId != programReport)
+        {
+            ++count.otherReports;
+            return true;
+        }
+        auto& chunk = pendingChunks.emplace_back(bytes);
+        chunk.resize(chunkBytes, 0);
+    }
+    triggerAsyncUpdate();
+    return true;
+}
+
+void FakeConsole::onPlugged(Replier& reply)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    replier = reply;
+    pendingChunks.clear();
+    joining.clear();
+    expected = 0;
+}
+
+void FakeConsole::handleAsyncUpdate() { processPending(); }
+
+void FakeConsole::processPending()
+{
+    for (;;)
+    {
+        std::vector<std::uint8_t> message;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (pendingChunks.empty())
+                return;
+            auto chunk = std::move(pendingChunks.front());
+            pendingChunks.pop_front();
+            std::size_t at = 0;
+            if (expected == 0)
+            {
+                std::uint32_t n;
+                std::memcpy(&n, chunk.data(), 4);
+                if (n == 0 || n > maxMessage)
+                    continue;
+                expected = n;
+                joining.clear();
+                at = 4;
+            }
+            const std::size_t take = std::min<std::size_t>(chunkBytes - at, expected - joining.size());
+            joining.insert(joining.end(), chunk.begin() + static_cast<long>(at), chunk.begin() + static_cast<long>(at + take));
+            if (joining.size() < expected)
+                continue;
+            expected = 0;
+            message.swap(joining);
+            received.push_back(message);
+        }
+        handleMessage(message);
+    }
+}
+
+void FakeConsole::handleMessage(const std::vector<std::uint8_t>& message)
+{
+    if (onProgramMessage)
+        onProgramMessage(message);
+    static const std::uint8_t request[] = { 0xAD, 0x10, 0xA7, 0xB0 };
+    if (message.size() == 4 && std::memcmp(message.data(), request, 4) == 0)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++count.requests;
+        }
+        if (answersRequests)
+            synchroniser->sendFullSyncCallback();
+        return;
+    }
+
+    applying = true;
+    const bool ok = juce::ValueTreeSynchroniser::applyChange(consoleTree, message.data(), message.size(), nullptr);
+    applying = false;
+    std::lock_guard<std::mutex> lock(mutex);
+    ++(ok ? count.changesApplied : count.changesRefused);
+}
+
+void FakeConsole::Synchroniser::stateChanged(const void* data, size_t size)
+{
+    if (owner.applying)
+        return;
+    const bool fullSync = size > 0 && static_cast<const std::uint8_t*>(data)[0] == 2;
+    {
+        std::lock_guard<std::mutex> lock(owner.mutex);
+        ++owner.count.messagesSent;
+        if (fullSync)
+            ++owner.count.fullSyncsSent;
+    }
+    owner.sendMessage(std::vector<std::uint8_t>(static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size));
+}
+
+void FakeConsole::sendMessage(const std::vector<std::uint8_t>& message)
+{
+    Replier r;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        r = replier;
+    }
+    cutIntoChunks(message.data(), message.size(), [&](std::vector<std::uint8_t> chunk) { r.send(consoleReport, std::move(chunk)); });
+}
+
+bool FakeConsole::sendReport(std::uint8_t reportId, std::vector<std::uint8_t> bytes)
+{
+    Replier r;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        r = replier;
+    }
+    return r.send(reportId, std::move(bytes));
+}
+
+FakeConsole::Counters FakeConsole::counters() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return count;
+}
+
+std::vector<std::vector<std::uint8_t>> FakeConsole::receivedMessages() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return received;
+}
+
+void FakeConsole::clearReceivedMessages()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    received.clear();
+}
+
+} // namespace hidsim

@@ -1,0 +1,131 @@
+#include "tools/HidUnitModels.h"
+
+namespace hidsim {
+
+void RequestReplyModel::setResponder(Responder r)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    responder = std::move(r);
+}
+
+void RequestReplyModel::setReplyReportId(std::optional<std::uint8_t> reportId)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    replyReportId = reportId;
+}
+
+void RequestReplyModel::setLatency(int ms)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    latencyMs = ms;
+}
+
+void RequestReplyModel::setLatency(std::uint8_t command, int ms)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    commandLatency[command] = ms;
+}
+
+void RequestReplyModel::setSilent(std::uint8_t command, bool on)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    silent[command] = on;
+}
+
+void RequestReplyModel::addFault(Fault fault)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (fault.times > 0)
+        faults.push_back(std::move(fault));
+}
+
+void RequestReplyModel::clearFaults()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    faults.clear();
+}
+
+std::size_t RequestReplyModel::pendingFaults() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return faults.size();
+}
+
+std::size_t RequestReplyModel::requestCount() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return requests;
+}
+
+bool RequestReplyModel::onOutputReport(std::uint8_t reportId, const std::vector<std::uint8_t>& bytes, Replier& reply)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    ++requests;
+    if (bytes.empty())
+        return true; // nothing to answer
+
+    const std::uint8_t command = bytes[0];
+    std::optional<Fault> fault;
+    for (auto it = faults.begin(); it != faults.end(); ++it)
+    {
+        if (it->command && *it->command != command)
+            continue;
+        fault = *it;
+        if (--it->times <= 0)
+            faults.erase(it);
+        break;
+    }
+    using Kind = Fault::Kind;
+    const Kind kind = fault ? fault->kind : Kind::drop;
+    if (fault && kind == Kind::writeFailure)
+        return false;
+    if (fault && kind == Kind::unplug)
+    {
+        reply.unplug(fault->delayMs);
+        return true;
+    }
+    if (fault && kind == Kind::drop)
+        return true;
+    if (auto s = silent.find(command); s != silent.end() && s->second && !(fault && kind == Kind::restart))
+        return true;
+
+    const std::uint8_t id = replyReportId.value_or(reportId);
+    int latency = latencyMs;
+    if (auto l = commandLatency.find(command); l != commandLatency.end())
+        latency = l->second;
+    if (fault && kind == Kind::delay)
+        latency = fault->delayMs;
+
+    std::vector<std::uint8_t> payload{command, ack};
+    if (fault && kind == Kind::wrongEcho)
+        payload[0] = std::uint8_t(command + 1);
+    if (fault && kind == Kind::nak)
+        payload[1] = nak;
+    if (responder && !(fault && kind == Kind::nak))
+    {
+        // Called without our lock so that it may use this model's setters.
+        auto r = responder;
+        lock.unlock();
+        auto data = r(reportId, bytes);
+        lock.lock();
+        payload.insert(payload.end(), data.begin(), data.end());
+    }
+
+    if (fault && kind == Kind::restart)
+    {
+        if (fault->replyFirst)
+            reply.sendPadded(id, payload, 0);
+        // The acknowledgement (if any) is queued before the unit leaves, so it is delivered first.
+        reply.reenumerate(fault->productId, fault->delayMs);
+        return true;
+    }
+    if (fault && kind == Kind::stale && lastReply)
+        reply.sendPadded(lastReply->first, lastReply->second, latency);
+    if (fault && kind == Kind::unsolicitedFirst)
+        reply.sendPadded(fault->reportId, fault->bytes, latency);
+    reply.sendPadded(id, payload, latency);
+    lastReply = std::make_pair(id, payload);
+    return true;
+}
+
+} // namespace hidsim

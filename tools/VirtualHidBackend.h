@@ -1,0 +1,171 @@
+// The in-process HID device simulator: a hid::Backend whose devices are
+// simulated units that tests plug, unplug and script. Input reports reach the
+// host through a reader thread named "IOHIDManager", as with the real backend,
+// so ordering and thread effects are those of the program in use.
+//
+// Time (reply latency, re-enumeration delays, the output log) is measured on
+// the Clock given at construction. With a ManualClock, nothing delayed falls
+// due until the clock moves; flush() then waits until the reader thread has
+// delivered everything due. With a sim::SteppingClock the backend flushes on
+// every step of the clock by itself, so code that polls and sleeps on that
+// clock sees each reply exactly when it falls due.
+#pragma once
+
+#include "common/Clock.h"
+#include "platform/Hid.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+class SteppingClock;
+}
+
+namespace hidsim {
+
+struct UnitHandle
+{
+    int value = 0;
+    bool operator==(const UnitHandle&) const = default;
+    explicit operator bool() const { return value != 0; }
+};
+
+class VirtualHidBackend;
+struct Core;
+
+// What a unit model uses to act as its device: send input reports (now or
+// after a delay on the backend's clock), leave the bus, restart. Bound to one
+// plug-in of one unit: after an unplug or re-enumeration its reports are
+// dropped. Copyable and usable from any thread, also after the model call.
+class Replier
+{
+public:
+    Replier() = default;
+
+    // bytes exclude the report id; delivered as they are. False when the unit has gone.
+    bool send(std::uint8_t reportId, std::vector<std::uint8_t> bytes, int delayMs = 0) const;
+    // Zero-padded (or cut) to the unit's input payload size first.
+    bool sendPadded(std::uint8_t reportId, std::vector<std::uint8_t> bytes, int delayMs = 0) const;
+    // maxInputReportSize less the report id byte when numbered (0 when unknown).
+    std::size_t inputPayloadSize() const;
+    std::int64_t nowMs() const;
+    UnitHandle unit() const { return unitHandle; }
+    // The unit leaves the bus after delayMs (0: on the reader thread at once).
+    void unplug(int delayMs = 0) const;
+    // The unit leaves (after the reports already queued for now) and comes
+    // back after delayMs with another product id (same serial, new
+    // osUniqueId), as a device restarting into its bootloader.
+    void reenumerate(std::uint16_t newProductId, int delayMs) const;
+
+private:
+    friend class VirtualHidBackend;
+    friend struct Core;
+    Replier(std::weak_ptr<Core> c, UnitHandle u, std::uint64_t p) : core(std::move(c)), unitHandle(u), plug(p) {}
+
+    std::weak_ptr<Core> core;
+    UnitHandle unitHandle;
+    std::uint64_t plug = 0;
+};
+
+// The behaviour of one simulated unit. Calls for one unit never overlap.
+class UnitModel
+{
+public:
+    virtual ~UnitModel() = default;
+    // Every output report the host writes (bytes exclude the report id), on
+    // the writing thread. Answer false to make the write fail.
+    virtual bool onOutputReport(std::uint8_t reportId, const std::vector<std::uint8_t>& bytes, Replier& reply) = 0;
+    // The unit has just come onto the bus (first plug, replug, re-enumeration).
+    virtual void onPlugged(Replier&) {}
+};
+
+struct UnitSpec
+{
+    // Every field as the system would report it. osUniqueId is used for the
+    // first plug when not empty; later plugs always get a fresh one.
+    hid::DeviceDesc desc;
+    std::shared_ptr<UnitModel> model; // null: writes succeed and are only logged
+};
+
+// One output report as the host wrote it.
+struct OutputRecord
+{
+    std::int64_t timeMs = 0; // backend clock at the write
+    UnitHandle unit;
+    std::string osUniqueId;
+    std::uint8_t reportId = 0;
+    std::vector<std::uint8_t> bytes; // without the report id
+    bool accepted = false;           // what write() answered
+};
+
+class VirtualHidBackend final : public hid::Backend
+{
+public:
+    explicit VirtualHidBackend(Clock& clock = systemClock());
+    // Also flushes after every step of the clock (see the top of this file).
+    explicit VirtualHidBackend(sim::SteppingClock& clock);
+    ~VirtualHidBackend() override;
+
+    VirtualHidBackend(const VirtualHidBackend&) = delete;
+    VirtualHidBackend& operator=(const VirtualHidBackend&) = delete;
+
+    // hid::Backend
+    bool start() override;
+    void stop() override;
+    std::optional<std::vector<hid::DeviceDesc>> enumerate(std::uint16_t vendorId) override;
+    std::optional<hid::DeviceDesc> find(const std::string& osUniqueId) override;
+    std::unique_ptr<hid::Device> open(const std::string& osUniqueId) override;
+
+    // Units. A unit is plugged in at once; every plug gives a new osUniqueId.
+    UnitHandle plug(UnitSpec spec);
+    bool unplug(UnitHandle unit);
+    // Unplugs (if plugged) and plugs the unit in again; newOsUniqueId empty: a fresh one.
+    bool replug(UnitHandle unit, std::string newOsUniqueId = {});
+    // Leaves now, comes back after delayMs of the clock with newProductId (same serial).
+    bool reenumerate(UnitHandle unit, std::uint16_t newProductId, int delayMs);
+    bool isPlugged(UnitHandle unit) const;
+    // The unit's current description (its last one while unplugged).
+    std::optional<hid::DeviceDesc> description(UnitHandle unit) const;
+    // Devices opened on the unit and not yet destroyed, over all its plugs.
+    std::size_t openCount(UnitHandle unit) const;
+    // A Replier for the unit's current plug (invalid while unplugged), for
+    // unsolicited reports from a test or a model's own thread.
+    Replier replier(UnitHandle unit) const;
+
+    // An input report from the unit, from any thread; delivered in order on
+    // the reader thread after delayMs of the clock. False when the unit is unplugged.
+    bool inject(UnitHandle unit, std::uint8_t reportId, std::vector<std::uint8_t> bytes, int delayMs = 0);
+
+    // Failure modes.
+    void setNoDeviceSet(bool on);  // enumerate answers nullopt
+    void setStartFails(bool on);   // start() fails while on; after a failed start enumerate answers nullopt
+    void setRefuseOpen(UnitHandle unit, bool on);
+    void setWriteFails(UnitHandle unit, bool on); // writes fail without reaching the model
+    // The unit is listed by the next enumerate and gone right after it, so
+    // find and open miss it.
+    void vanishAfterNextEnumerate(UnitHandle unit);
+
+    // Waits until the reader thread has delivered every report and event due
+    // at the current clock time and its callbacks have returned. Answers at
+    // once (true) from the reader thread itself or while the reader is not
+    // running; false only if delivery stalled for seconds (a callback blocked
+    // on something the caller holds).
+    bool flush();
+    // write() returns only after the replies due at once have been delivered
+    // (on by default), so a reply is in the host's queue when write returns.
+    // The input callback must then not wait for a lock the writer holds.
+    void setWriteWaitsForDelivery(bool on);
+
+    std::vector<OutputRecord> outputLog() const;
+    void clearOutputLog();
+
+private:
+    std::shared_ptr<Core> core;
+    sim::SteppingClock* steppingClock = nullptr;
+    int stepHook = 0;
+};
+
+} // namespace hidsim
