@@ -3,7 +3,7 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(ORVANE_SYSTEM_SERVICES REQUIRED IMPORTED_TARGET libcurl libsystemd libudev)
 
-target_sources(orvane_platform PRIVATE
+set(_system_sources
     MessageThreadPoster.h MessageThreadPoster.cpp
     InstanceLock.h LinuxInstanceLock.h LinuxInstanceLock.cpp
     FontCatalog.h FontCatalog.cpp LinuxFontCatalog.h LinuxFontCatalog.cpp
@@ -13,9 +13,11 @@ target_sources(orvane_platform PRIVATE
     UserNotifier.h LinuxUserNotifier.h LinuxUserNotifier.cpp
     Accessibility.h LinuxAccessibilityAnnouncer.cpp
     DocumentOpener.h DocumentOpener.cpp LinuxDocumentOpener.h LinuxDocumentOpener.cpp)
+list(TRANSFORM _system_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
+target_sources(orvane_platform PRIVATE ${_system_sources})
 target_link_libraries(orvane_platform PRIVATE PkgConfig::ORVANE_SYSTEM_SERVICES)
 
-target_sources(orvane_platform_fakes PRIVATE
+set(_system_fakes
     FakeInstanceLock.h FakeInstanceLock.cpp
     FakeFontCatalog.h
     FakePowerEvents.h
@@ -24,3 +26,5 @@ target_sources(orvane_platform_fakes PRIVATE
     FakeUserNotifier.h
     FakeAccessibilityAnnouncer.h
     FakeDocumentOpener.h)
+list(TRANSFORM _system_fakes PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
+target_sources(orvane_platform_fakes PRIVATE ${_system_fakes})

@@ -58,9 +58,8 @@ TEST(OutputDeviceWatcher, NoticeFromAnotherThreadAfterDestructionDoesNothing)
     std::thread other([&] { audio.setOutputs({ "Headphones" }, "Headphones"); });
     other.join();
     watcher.reset(); // the notice is still queued
-    testing_support::pumpFor(50);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return audio.notices() == 1; }));
     EXPECT_EQ(changes, 0);
-    EXPECT_EQ(audio.notices(), 1);
 }
 
 // An audio system that keeps calling the first handler it was given, as a
