@@ -1,6 +1,11 @@
 # Warnings for the program's own code; JUCE comes in as a system include.
 add_library(orvane_warnings INTERFACE)
 target_compile_options(orvane_warnings INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
+# GCC 12's optimiser misreports std::string assignment (-Wrestrict) and
+# JUCE's ListenerList iterator (-Wdangling-pointer) in Release builds.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(orvane_warnings INTERFACE -Wno-restrict -Wno-dangling-pointer)
+endif()
 
 # orvane_library(NAME SOURCES... [DEPS ...]): one layer of the program.
 function(orvane_library name)
