@@ -1,21 +1,46 @@
+// The program's only main window: titled with the program's name, drawing
+// its own title bar, not resizable, holding the main component. Closing it
+// quits the program.
 #pragma once
+
+#include "app/OrvaneApplication.h"
+#include "common/Property.h"
+#include "common/sigslot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace orvane {
+class ApplicationSettings;
+class OrvaneEngine;
+class OutputDeviceWatcher;
 
-inline constexpr const char* kProgramName = "Mixara App";
-inline constexpr const char* kProgramVersion = "2.0.105";
-
-// The program's only main window: fixed size, and closing it quits.
-class MainWindow final : public juce::DocumentWindow
+class OrvaneApplication::MainWindow final : public juce::DocumentWindow
 {
 public:
-    explicit MainWindow(const juce::String& title);
+    static constexpr int titleBarHeight = 71;
+
+    MainWindow(const juce::String& name, OrvaneEngine& engine, OutputDeviceWatcher& watcher,
+               ApplicationSettings& settings, sigslot::signal_base<sigslot::detail::null_mutex>& restartRequested);
+    ~MainWindow() override;
+
+    // The title bar's colour; the main component sets it, every change repaints.
+    Property_Base<juce::Colour> titleColour {juce::Colour(0x00000000)};
+    // True while the main component shows one of its modal windows.
+    Property_Base<bool> windowBusy {false};
+
     void closeButtonPressed() override;
+    void maximiseButtonPressed() override {}
+    void paint(juce::Graphics& g) override;
+    // No frame around the content: the window is exactly the title bar over
+    // the main component, 1200 x 720.
+    juce::BorderSize<int> getBorderThickness() override { return {}; }
+
+    int repaintsAskedFor() const { return titleRepaints; }
 
 private:
+    void OnTitleColourChanged(const juce::Colour&);
+
+    int titleRepaints = 0;
+    sigslot::scoped_connection titleColourConnection;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)
 };
-
-} // namespace orvane

@@ -71,6 +71,9 @@ public:
     Property_Base<float> inputGainStep { 1.0f };
     Property_Base<bool> hasInputGain { false };
 
+    // The unit's information is known and its audio device has been found.
+    bool IsResolved() const { return impl->IsResolved(); }
+
     void OnTargetChanged(int id);
     void OnInputGainChanged(float db);
     void timerCallback();

@@ -18,3 +18,19 @@ enum TransferModeType : int {};
 namespace MxBoardConfig {
 enum HostType : int {};
 } // namespace MxBoardConfig
+
+// The model of a wireless microphone paired with a console ("txDeviceType");
+// -1 stands for no connected transmitter.
+enum WirelessMicrophoneType : int
+{
+};
+
+namespace MxSyncTypes {
+struct EqParam
+{
+    // How an equaliser band is shown (the GUI node's eqParamMode*).
+    enum EQParamMode : int
+    {
+    };
+};
+} // namespace MxSyncTypes

@@ -3,20 +3,30 @@
 #include "engine/HidDevices.h"
 
 namespace {
-// Longest a thread takes to see its exit request (the receive window is
-// 10 ms, the transmit wait 100 ms); generous, since timing out would kill it.
-constexpr int joinTimeoutMs = 5000;
+
+// Asks a thread to end and waits for it, however long its current turn takes.
+// Never kills it: a thread killed inside HidDevices::Write or Read would
+// leave the device table's mutex locked and every later exchange deadlocked.
+// The wait is bounded by the thread's own waits (10 ms receive window,
+// 100 ms transmit wait) and by the backend's write time-out.
+void endAndJoin(juce::Thread& thread)
+{
+    thread.signalThreadShouldExit();
+    thread.notify();
+    thread.waitForThreadToExit(-1);
+}
+
 } // namespace
 
-HidSyncMultiClientConnection::HidSyncMultiClientConnection(HidDevices& devices, int id)
-    : deviceId(id), hidDevices(devices), transmitThread(*this), receiveThread(*this)
+HidSyncMultiClientConnection::HidSyncMultiClientConnection(HidDevices& devices, int id, Clock& c)
+    : deviceId(id), hidDevices(devices), clock(c), transmitThread(*this), receiveThread(*this)
 {
 }
 
 HidSyncMultiClientConnection::~HidSyncMultiClientConnection()
 {
-    receiveThread.stopThread(joinTimeoutMs);
-    transmitThread.stopThread(joinTimeoutMs);
+    endAndJoin(receiveThread);
+    endAndJoin(transmitThread);
     cancelPendingUpdate();
 }
 
@@ -50,8 +60,8 @@ void HidSyncMultiClientConnection::joinThreads()
 {
     // A thread told to exit may still be finishing its turn; starting it
     // again before it has ended would silently fail.
-    receiveThread.stopThread(joinTimeoutMs);
-    transmitThread.stopThread(joinTimeoutMs);
+    endAndJoin(receiveThread);
+    endAndJoin(transmitThread);
 }
 
 void HidSyncMultiClientConnection::Start()
@@ -131,7 +141,7 @@ void HidSyncMultiClientConnection::ReceiveThread::run()
                     std::lock_guard<std::mutex> lock(owner.receiveMutex);
                     if (owner.receiveQueue.size() < maxQueuedChunks)
                     {
-                        owner.receiveQueue.push_back(buffer);
+                        owner.receiveQueue.push_back({ buffer, owner.clock.nowMs() });
                         queued = true;
                     }
                 }
@@ -157,7 +167,7 @@ void HidSyncMultiClientConnection::handleAsyncUpdate()
 {
     for (;;)
     {
-        Chunk chunk;
+        ReceivedChunk chunk;
         {
             std::lock_guard<std::mutex> lock(receiveMutex);
             if (receiveQueue.empty())
@@ -165,7 +175,7 @@ void HidSyncMultiClientConnection::handleAsyncUpdate()
             chunk = receiveQueue.front();
             receiveQueue.pop_front();
         }
-        switch (reader.feed(chunk.data(), chunk.size()))
+        switch (reader.feed(chunk.bytes.data(), chunk.bytes.size(), chunk.atMs))
         {
             case syncwire::ChunkReassembler::Result::complete: deliver(reader.message()); break;
             case syncwire::ChunkReassembler::Result::rejected: ++lengthsRejected; break;
@@ -189,5 +199,6 @@ HidSyncMultiClientConnection::Stats HidSyncMultiClientConnection::getStats() con
     s.chunksReceived = chunksReceived.load();
     s.lengthsRejected = lengthsRejected;
     s.messagesDelivered = messagesDelivered;
+    s.partialsTimedOut = reader.staleDrops();
     return s;
 }

@@ -3,6 +3,7 @@
 // two queues; cutting and joining happen on the message thread.
 #pragma once
 
+#include "common/Clock.h"
 #include "sync/SyncTree.h"
 #include "sync/SyncWire.h"
 
@@ -26,7 +27,9 @@ public:
     // flooding or stalled peer take memory without limit.
     static constexpr size_t maxQueuedChunks = syncwire::defaultMaxMessageLength / syncwire::chunkSize + 1024;
 
-    HidSyncMultiClientConnection(HidDevices& devices, int deviceId);
+    // The clock times the joiner: a half-joined message whose next chunk is
+    // more than a second late is dropped (a chunk was lost).
+    HidSyncMultiClientConnection(HidDevices& devices, int deviceId, Clock& clock = systemClock());
     ~HidSyncMultiClientConnection() override;
 
     HidSyncMultiClientConnection(const HidSyncMultiClientConnection&) = delete;
@@ -51,6 +54,7 @@ public:
         std::uint64_t chunksReceived = 0;
         std::uint64_t lengthsRejected = 0; // first chunks with length 0 or above the cap
         std::uint64_t messagesDelivered = 0;
+        std::uint64_t partialsTimedOut = 0; // half-joined messages dropped as stale
     };
     Stats getStats() const;
 
@@ -58,6 +62,13 @@ public:
 
 private:
     using Chunk = std::array<std::uint8_t, syncwire::chunkSize>;
+    // A received chunk with its time of arrival, so the joiner's time-out does
+    // not count time the message thread spent elsewhere.
+    struct ReceivedChunk
+    {
+        Chunk bytes;
+        std::int64_t atMs;
+    };
 
     class TransmitThread : public juce::Thread
     {
@@ -85,9 +96,10 @@ private:
 
     const int deviceId;
     HidDevices& hidDevices;
+    Clock& clock;
 
     std::mutex receiveMutex;
-    std::deque<Chunk> receiveQueue;
+    std::deque<ReceivedChunk> receiveQueue;
     std::mutex transmitMutex;
     std::deque<Chunk> transmitQueue;
 

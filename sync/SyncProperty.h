@@ -10,6 +10,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+#include <climits>
 #include <mutex>
 #include <shared_mutex>
 #include <utility>
@@ -44,6 +45,12 @@ public:
         // Before the cache changes; Get still answers the old value.
         virtual void OnChanging(SyncPropertyBase<T>&, const T&) {}
     };
+
+    // An index that addresses no node at all: the property stays unbound,
+    // reads its default and writes nothing. Records built for a console
+    // number outside its range (a channel without a source, a selection of
+    // -1) use it, where any negative index would bind the first node.
+    static constexpr int noNode = INT_MIN;
 
     SyncPropertyBase(SyncMultiClient& client, int index, std::vector<juce::Identifier> path, juce::Identifier property, T defaultValue)
         : client(client), index(index), path(std::move(path)), property(std::move(property)), defaultValue(std::move(defaultValue))
@@ -122,7 +129,7 @@ protected:
 
         juce::ValueTree root = client.tree.isValid() ? client.tree : node.getRoot();
         juce::ValueTree found;
-        if (root.isValid() && !path.empty())
+        if (index != noNode && root.isValid() && !path.empty())
         {
             found = root;
             for (const auto& type : path)
@@ -290,7 +297,9 @@ public:
 
     void OnTreePropertyChanged(const juce::ValueTree& tree, const juce::Identifier& name) override
     {
-        if (tree != this->node || name != this->property)
+        // The default being filled in below reports back at once; the
+        // listeners hear of the read once, not twice.
+        if (fillingDefault || tree != this->node || name != this->property)
             return;
         cancelPendingUpdate();
         const T v = ReadFromTree();
@@ -313,7 +322,11 @@ protected:
         {
             v = Traits::toVar(this->defaultValue);
             if (this->node.isValid())
+            {
+                fillingDefault = true;
                 this->node.setProperty(this->property, v, this->undoManager);
+                fillingDefault = false;
+            }
         }
         return Traits::fromVar(v);
     }
@@ -334,6 +347,7 @@ protected:
 
     T cache;
     mutable std::shared_mutex lock;
+    bool fillingDefault = false;
 };
 
 // A one-shot trigger: every write reaches the console and the listeners, also

@@ -53,6 +53,25 @@ bool cutMessage(const std::uint8_t* data, std::size_t size, const std::function<
 
 ChunkReassembler::Result ChunkReassembler::feed(const std::uint8_t* chunk, std::size_t size)
 {
+    return join(chunk, size);
+}
+
+ChunkReassembler::Result ChunkReassembler::feed(const std::uint8_t* chunk, std::size_t size, std::int64_t nowMs)
+{
+    // Measured from the last chunk, not the first: a large full tree takes
+    // seconds to arrive, but its chunks follow each other closely.
+    if (expected != 0 && nowMs - lastChunkMs > staleAfterMs)
+    {
+        ++stale;
+        expected = 0;
+        joined.clear();
+    }
+    lastChunkMs = nowMs;
+    return join(chunk, size);
+}
+
+ChunkReassembler::Result ChunkReassembler::join(const std::uint8_t* chunk, std::size_t size)
+{
     size = std::min(size, chunkSize);
     std::size_t at = 0;
     if (expected == 0)

@@ -37,6 +37,11 @@ bool cutMessage(const std::uint8_t* data, std::size_t size,
 
 // Joins chunks into messages. A chunk shorter than chunkSize counts as padded
 // with zeros. Never reserves ahead for an announced length.
+//
+// A lost chunk would leave the joiner waiting for bytes that never come and
+// then reading later messages as the rest of the broken one. Fed with a time,
+// it drops a partial message whose last chunk is older than staleAfterMs and
+// reads the new chunk as the first chunk of a message.
 class ChunkReassembler
 {
 public:
@@ -47,19 +52,35 @@ public:
         rejected  // the chunk's length field was 0 or above the cap; dropped
     };
 
-    explicit ChunkReassembler(std::uint32_t maxLength = defaultMaxMessageLength) : maxLength(maxLength) {}
+    static constexpr std::int64_t defaultStaleAfterMs = 1000;
 
+    explicit ChunkReassembler(std::uint32_t maxLength = defaultMaxMessageLength,
+                              std::int64_t staleAfterMs = defaultStaleAfterMs)
+        : maxLength(maxLength), staleAfterMs(staleAfterMs)
+    {
+    }
+
+    // Without a time: a partial message waits for its chunks indefinitely.
     Result feed(const std::uint8_t* chunk, std::size_t size);
+    // With the time of arrival in milliseconds of a monotonic clock.
+    Result feed(const std::uint8_t* chunk, std::size_t size, std::int64_t nowMs);
 
     // The message completed by the last feed; valid until the next feed.
     const std::vector<std::uint8_t>& message() const { return joined; }
 
     bool inProgress() const { return expected != 0; }
+    // Partial messages dropped because their next chunk came too late.
+    std::uint64_t staleDrops() const { return stale; }
     void reset();
 
 private:
+    Result join(const std::uint8_t* chunk, std::size_t size);
+
     std::uint32_t maxLength;
+    std::int64_t staleAfterMs;
     std::uint32_t expected = 0;
+    std::int64_t lastChunkMs = 0;
+    std::uint64_t stale = 0;
     std::vector<std::uint8_t> joined;
 };
 

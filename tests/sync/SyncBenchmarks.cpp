@@ -95,8 +95,12 @@ void BM_SetToLastChunkWritten(benchmark::State& state)
     std::vector<std::unique_ptr<SyncProperty<int>>> props;
     for (int i = 0; i < burst; ++i)
         props.push_back(std::make_unique<SyncProperty<int>>(client, std::vector<juce::Identifier> { "BENCH" }, juce::Identifier("p" + juce::String(i)), 0));
-    while (link->getStats().chunksWritten < static_cast<std::uint64_t>(1 + burst + 200))
-        mm->runDispatchLoopUntil(1);
+    // Let the defaults the new properties wrote go out first.
+    for (std::uint64_t last = ~0ull; last != link->getStats().chunksWritten;)
+    {
+        last = link->getStats().chunksWritten;
+        mm->runDispatchLoopUntil(50);
+    }
 
     int v = 1;
     for (auto _ : state)

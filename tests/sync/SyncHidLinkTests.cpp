@@ -28,7 +28,7 @@ struct ConsoleLink : ::testing::Test
     int id = firstId();
     HidDeviceHandle handle { devices, id };
     SyncMultiClient client;
-    std::shared_ptr<HidSyncMultiClientConnection> link = std::make_shared<HidSyncMultiClientConnection>(devices, id);
+    std::shared_ptr<HidSyncMultiClientConnection> link = std::make_shared<HidSyncMultiClientConnection>(devices, id, clock);
 
     int firstId()
     {
@@ -289,6 +289,26 @@ TEST_F(ConsoleLink, StopStartDiscardsAHalfMessage)
         return client.synced;
     }));
     EXPECT_TRUE(client.tree.isEquivalentTo(console->tree()));
+}
+
+// A chunk lost in the middle of a console message: the half message is
+// dropped once its next chunk is more than a second late, and the console's
+// next change arrives instead of being swallowed.
+TEST_F(ConsoleLink, LostChunkDoesNotSwallowLaterMessages)
+{
+    Bytes first(255, 0x41);
+    const std::uint32_t n = 600;
+    std::memcpy(first.data(), &n, 4);
+    console->sendReport(4, first);
+    quiesce();
+    clock.advance(1500);
+    console->tree().getChildWithName(SyncIds::SYSTEM).setProperty(SyncIds::systemMixSelected, 78, nullptr);
+    ASSERT_TRUE(testing_support::pumpUntil([&] {
+        backend.flush();
+        return client.tree.getChildWithName(SyncIds::SYSTEM).getProperty(SyncIds::systemMixSelected) == juce::var(78);
+    }));
+    EXPECT_EQ(link->getStats().partialsTimedOut, 1u);
+    EXPECT_EQ(client.getRejectedMessageCount(), 0u);
 }
 
 TEST(ConsoleLinkTwoConsoles, FailsOverToTheOtherConsole)

@@ -5,6 +5,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <memory>
 #include <vector>
 
 namespace synctest {
@@ -59,6 +60,72 @@ struct SyncedClient
     }
     SyncMultiClient client;
     std::shared_ptr<RecordingConnection> connection = std::make_shared<RecordingConnection>();
+};
+
+// A console at the other end of a connection, played by JUCE's own
+// ValueTreeSynchroniser: it answers the full-sync request with its tree,
+// applies the program's messages with JUCE's decoder (without sending them
+// back) and sends its own edits. Everything happens at once, on the calling
+// thread.
+struct JuceConsole : SyncMultiClient::Connection
+{
+    explicit JuceConsole(juce::ValueTree initial) : tree(std::move(initial)), synchroniser(*this, tree) {}
+
+    void Send(juce::MemoryBlock message) override
+    {
+        const auto b = bytesOf(message);
+        if (isRequest(b))
+        {
+            ++requests;
+            synchroniser.sendFullSyncCallback();
+            return;
+        }
+        fromProgram.push_back(b);
+        applying = true;
+        if (!juce::ValueTreeSynchroniser::applyChange(tree, message.getData(), message.getSize(), nullptr))
+            ++refused;
+        applying = false;
+    }
+
+    void connect()
+    {
+        if (onConnected)
+            onConnected();
+    }
+
+    struct Synchroniser : juce::ValueTreeSynchroniser
+    {
+        Synchroniser(JuceConsole& o, const juce::ValueTree& t) : juce::ValueTreeSynchroniser(t), owner(o) {}
+        void stateChanged(const void* data, size_t size) override
+        {
+            if (owner.applying || !owner.onMessage)
+                return;
+            ++owner.sentToProgram;
+            owner.onMessage(juce::MemoryBlock(data, size));
+        }
+        JuceConsole& owner;
+    };
+
+    juce::ValueTree tree;
+    Synchroniser synchroniser;
+    bool applying = false;
+    std::vector<Bytes> fromProgram; // the program's change messages, as JUCE decoded them
+    size_t requests = 0;
+    size_t refused = 0;
+    size_t sentToProgram = 0;
+};
+
+// A client synced with a JuceConsole.
+struct LinkedClient
+{
+    explicit LinkedClient(const juce::ValueTree& consoleTree) : console(std::make_shared<JuceConsole>(consoleTree))
+    {
+        client.addConnection(console);
+        console->connect();
+        console->fromProgram.clear();
+    }
+    SyncMultiClient client;
+    std::shared_ptr<JuceConsole> console;
 };
 
 } // namespace synctest

@@ -155,6 +155,38 @@ TEST(SyncReassembly, ResetDiscardsHalfMessage)
     EXPECT_EQ(r.message(), patterned(5));
 }
 
+
+// A chunk lost mid-message: without the time-out the joiner would take the
+// next message's first chunk (length field included) as the missing bytes.
+TEST(SyncReassembly, StalePartialMessageIsDroppedAndTheNextMessageJoins)
+{
+    ChunkReassembler r;
+    const auto broken = cut(patterned(600)); // three chunks; the last one is lost
+    EXPECT_EQ(r.feed(broken[0].data(), 255, 0), ChunkReassembler::Result::pending);
+    EXPECT_EQ(r.feed(broken[1].data(), 255, 10), ChunkReassembler::Result::pending);
+
+    const auto next = cut(patterned(300));
+    // Within the time-out the chunk still counts as part of the broken message.
+    ChunkReassembler patient;
+    patient.feed(broken[0].data(), 255, 0);
+    EXPECT_EQ(patient.feed(next[0].data(), 255, 1000), ChunkReassembler::Result::pending);
+
+    // Later than 1000 ms after the last chunk it starts a message of its own.
+    EXPECT_EQ(r.feed(next[0].data(), 255, 1011), ChunkReassembler::Result::pending);
+    EXPECT_EQ(r.staleDrops(), 1u);
+    ASSERT_EQ(r.feed(next[1].data(), 255, 1012), ChunkReassembler::Result::complete);
+    EXPECT_EQ(r.message(), patterned(300));
+
+    // A long message whose chunks keep coming is never cut, however long it takes.
+    const auto big = cut(patterned(255 * 40));
+    std::int64_t t = 5000;
+    ChunkReassembler::Result last = ChunkReassembler::Result::pending;
+    for (const auto& c : big)
+        last = r.feed(c.data(), 255, t += 900);
+    EXPECT_EQ(last, ChunkReassembler::Result::complete);
+    EXPECT_EQ(r.message(), patterned(255 * 40));
+    EXPECT_EQ(r.staleDrops(), 1u);
+}
 // The golden vectors pin JUCE's format: a change in JUCE shows up here.
 TEST(SyncGolden, PropertyChangeMatchesJuce)
 {

@@ -1,0 +1,109 @@
+// The program's persisted preferences. Each one is an observable value that
+// the rest of the program reads, binds to and sets; every change is written
+// back under its key, and the file is saved 3000 ms after the last change
+// (and at destruction when changes are pending). Message thread only.
+#pragma once
+
+#include "common/Clock.h"
+#include "common/Property.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+class OutputDeviceWatcher;
+
+namespace juce {
+class PropertiesFile;
+}
+
+class ApplicationSettings
+{
+public:
+    enum class AppearanceType
+    {
+        dark = 0,
+        light = 1,
+        automatic = 2
+    };
+
+    static constexpr int saveDelayMs = 3000;
+    // A settings file holds a few hundred bytes; one far larger is not ours
+    // and is set aside unread.
+    static constexpr juce::int64 maxFileBytes = 1024 * 1024;
+
+    // Loads every stored key (the file is read here) and connects the writers.
+    // file empty: defaultFile(). The save delay runs on clock.
+    explicit ApplicationSettings(OutputDeviceWatcher& watcher, Clock& clock = systemClock(), juce::File file = {});
+    ~ApplicationSettings();
+
+    ApplicationSettings(const ApplicationSettings&) = delete;
+    ApplicationSettings& operator=(const ApplicationSettings&) = delete;
+
+    Property_Base<AppearanceType> appearance {AppearanceType::dark};
+    Property_Base<juce::String> language {"en"};
+    Property_Base<juce::String> outputDevice;
+    Property_Base<juce::String> localContentsPath;
+    Property_Base<juce::String> mixara2Ip;
+    Property_Base<int> mixara2Port {1234};
+    Property_Base<juce::String> skipOrvaneUpdate {"0.0.0"};
+    Property_Base<bool> dontAskAutomount {false};
+    Property_Base<bool> dontCheckManifest {false};
+    Property_Base<bool> dontShowLMRAutoSwitching {false};
+    Property_Base<juce::String> lastLMRMediaPath;
+    Property_Base<juce::String> tidelCustomMix;
+    // Host (and optional port) of the maker's update server; empty: no
+    // update server, so start-up fetches no manifest. Written only once set.
+    Property_Base<juce::String> updateHost;
+
+    // "~/.config/Kelm/Mixara App.settings".
+    static juce::File defaultFile();
+
+    const juce::File& file() const { return settingsFile; }
+    // Whether the file was read, or was absent; false when it had to be set
+    // aside (see setAsideFile).
+    bool loadedCleanly() const { return readCleanly; }
+    // Where an unreadable or oversized file was moved before a fresh one is
+    // written, so the user's old settings are kept for inspection.
+    juce::File setAsideFile() const;
+    // Writes pending changes now; false when the write failed.
+    bool saveNow();
+
+private:
+    void store(const char* key, const juce::String& text);
+    void OnAppearanceChanged(AppearanceType v);
+    void OnOutputDeviceChanged(const juce::String& v);
+    void OnLocalContentsPathChanged(const juce::String& v);
+    void OnMixara2IpChanged(const juce::String& v);
+    void OnMixara2PortChanged(int v);
+    void OnSkipOrvaneUpdateChanged(const juce::String& v);
+    void OnDontAskAutomountChanged(bool v);
+    void OnDontCheckManifestChanged(bool v);
+    void OnDontShowLMRAutoSwitchingChanged(bool v);
+    void OnLastLMRMediaPathChanged(const juce::String& v);
+    void OnTidelCustomMixChanged(const juce::String& v);
+    void OnUpdateHostChanged(const juce::String& v);
+
+    juce::File settingsFile;
+    bool readCleanly = true;
+    std::unique_ptr<juce::PropertiesFile> properties;
+    ClockTimer saveTimer;
+    sigslot::scoped_connection outputFollower;
+};
+
+// The keys of the settings file.
+namespace SettingsKeys {
+inline constexpr const char* appearance = "Appearance";
+inline constexpr const char* language = "Language"; // known, but never read nor written
+inline constexpr const char* outputDevice = "OutputDevice";
+inline constexpr const char* localContentsPath = "LocalContentsPath";
+inline constexpr const char* mixara2Ip = "Mixara2Ip";
+inline constexpr const char* mixara2Port = "Mixara2Port";
+inline constexpr const char* skipOrvaneUpdate = "SkipOrvaneUpdate";
+inline constexpr const char* dontAskAutomount = "DontAskAutomount";
+inline constexpr const char* dontCheckManifest = "DontCheckManifest";
+inline constexpr const char* dontShowLMRAutoSwitching = "DontShowLMRAutoSwitching";
+inline constexpr const char* lastLMRMediaPath = "lastLMRMediaPath";
+inline constexpr const char* tidelCustomMix = "TidelCustomMix";
+inline constexpr const char* updateHost = "UpdateHost";
+} // namespace SettingsKeys

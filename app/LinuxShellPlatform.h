@@ -1,0 +1,33 @@
+// The shell's system services on Linux.
+#pragma once
+
+#include "app/ShellPlatform.h"
+
+#include <memory>
+
+class LinuxShellPlatform final : public ShellPlatform
+{
+public:
+    LinuxShellPlatform();
+    ~LinuxShellPlatform() override;
+
+    InstanceLock& instanceLock() override;
+    FontCatalog& fonts() override;
+    PowerEvents& power() override;
+    AudioSystem& audio() override;
+    HttpsFetcher& https() override;
+    UserNotifier& notifier() override;
+    Clock& clock() override;
+    juce::File settingsFile() override { return {}; }
+    void stopMessageLoop() override;
+
+private:
+    // Made when first asked for, so a start that ends at its checks never
+    // scans the sound devices.
+    std::unique_ptr<InstanceLock> lock;
+    std::unique_ptr<FontCatalog> fontCatalog;
+    std::unique_ptr<PowerEvents> powerEvents;
+    std::unique_ptr<AudioSystem> audioSystem;
+    std::unique_ptr<HttpsFetcher> fetcher;
+    std::unique_ptr<UserNotifier> userNotifier;
+};

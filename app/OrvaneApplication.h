@@ -1,0 +1,80 @@
+// The root object of the program: start-up checks, the long-lived objects in
+// their fixed order, the process-wide tables, and the teardown.
+#pragma once
+
+#include "app/LifeCycle.h"
+#include "app/ProgramInfo.h"
+#include "platform/InstanceLock.h"
+
+#include <memory>
+
+class ApplicationSettings;
+class FirmwareDataOTA;
+class OrvaneAppUpdater;
+class OrvaneEngine;
+class OrvaneLookAndFeel;
+class OutputDeviceWatcher;
+
+class OrvaneApplication final : public ApplicationWithLifeCycleSupport
+{
+public:
+    class MainWindow;
+
+    // What ended the last initialise.
+    enum class StartOutcome
+    {
+        notStarted,
+        running,
+        alreadyRunning,  // another instance holds the program's lock
+        siblingRunning,  // one of the maker's sibling programs runs
+        fontsMissing     // a family of the program's typeface is not installed
+    };
+
+    explicit OrvaneApplication(std::unique_ptr<ShellPlatform> platform);
+    ~OrvaneApplication() override;
+
+    const juce::String getApplicationName() override { return kProgramName; }
+    const juce::String getApplicationVersion() override { return kProgramVersion; }
+    // Not JUCE's check: its lock is shared by all users of the machine and
+    // waited on without limit. The program's own per-user lock, taken with a
+    // single try at start-up, keeps the single-instance rule.
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted(const juce::String&) override {}
+
+    void initialise(const juce::String& commandLine) override;
+    void shutdown() override;
+    // Stops the message loop at once, without asking.
+    void systemRequestedQuit() override;
+
+    StartOutcome lastStartOutcome() const { return outcome; }
+    ApplicationSettings* settingsObject() const { return settings.get(); }
+    OrvaneEngine* engineObject() const { return engine.get(); }
+    MainWindow* mainWindowObject() const { return mainWindow.get(); }
+    OrvaneAppUpdater* appUpdaterObject() const { return appUpdater.get(); }
+    FirmwareDataOTA* firmwareDataObject() const { return firmwareDataOTA.get(); }
+    OutputDeviceWatcher* outputDeviceWatcherObject() const { return outputDeviceWatcher.get(); }
+    bool holdsInstanceLock() const { return instanceLock != nullptr; }
+
+    // The sibling programs whose running prevents start-up, in the order tested.
+    static const char* const siblingPrograms[2];
+
+private:
+    StartOutcome runStartUp();
+    void refuseStart(const juce::String& message);
+
+    StartOutcome outcome = StartOutcome::notStarted;
+
+    std::unique_ptr<FirmwareDataOTA> firmwareDataOTA;
+    std::unique_ptr<OrvaneAppUpdater> appUpdater;
+    std::unique_ptr<InstanceLock::Hold> instanceLock;
+    std::unique_ptr<OutputDeviceWatcher> outputDeviceWatcher;
+    std::unique_ptr<ApplicationSettings> settings;
+    std::unique_ptr<OrvaneLookAndFeel> lookAndFeel;
+    // Declared before the window, so that even without shutdown the window
+    // goes before the engine it shows.
+    std::unique_ptr<OrvaneEngine> engine;
+    std::unique_ptr<MainWindow> mainWindow;
+};
+
+// The framework's application factory.
+juce::JUCEApplicationBase* createApplication();

@@ -1,0 +1,19 @@
+#include "audio/PadAssigner.h"
+
+PadAssigner::PadAssigner(OrvaneSession& s, juce::AudioFormatManager& f)
+    : session(s), formats(f), thread(std::make_unique<juce::TimeSliceThread>("PadAssigner")),
+      exporter(std::make_unique<AudioExporter>(*thread, formats))
+{
+    AudioExporter::ExportSettings wav;
+    wav.extension = ".wav";
+    wav.sampleRate = 48000.0;
+    wav.bitDepth = 24;
+    exporter->settings.set(wav);
+    thread->startThread(juce::Thread::Priority::normal);
+}
+
+PadAssigner::~PadAssigner()
+{
+    exporter.reset();
+    thread->stopThread(2000);
+}

@@ -1,0 +1,6 @@
+#include "devices/TransmitterVolumes.h"
+
+std::string findTransmitterVolume(const std::string&)
+{
+    return {};
+}

@@ -1,0 +1,173 @@
+// Processing records shared by the video console's audio sources and the
+// consoles' channel processing: plain groups of properties, linked and
+// unlinked member by member in member order.
+#pragma once
+
+#include "common/Chain.h"
+#include "common/Property.h"
+
+#include <vector>
+
+struct EQInfo
+{
+    Property_Base<bool> on { false };
+    Property_Base<bool> lowOn { false };
+    Property_Base<float> lowShelf { 0.0f };
+    Property_Base<float> lowGain { 0.0f };
+    Property_Base<float> lowQ { 0.0f };
+    Property_Base<bool> midOn { false };
+    Property_Base<float> midBell { 0.0f };
+    Property_Base<float> midGain { 0.0f };
+    Property_Base<float> midQ { 0.0f };
+    Property_Base<bool> highOn { false };
+    Property_Base<float> highBell { 0.0f };
+    Property_Base<float> highGain { 0.0f };
+    Property_Base<float> highQ { 0.0f };
+
+    EQInfo() = default;
+    EQInfo(EQInfo&&) = default;
+    EQInfo& operator=(EQInfo&&) = default;
+};
+
+struct LevelonInfo
+{
+    Property_Base<bool> on { false };
+    Property_Base<float> threshold { -20.0f };
+    Property_Base<float> ratio { 2.0f };
+    Property_Base<float> attack { 1.0f };
+    Property_Base<float> release { 20.0f };
+    Property_Base<float> gain { 2.0f };
+
+    LevelonInfo() = default;
+    LevelonInfo(LevelonInfo&&) = default;
+    LevelonInfo& operator=(LevelonInfo&&) = default;
+};
+
+struct DeesserInfo
+{
+    Property_Base<bool> on { false };
+    Property_Base<float> threshold { 0.0f };
+    Property_Base<float> ratio { 0.0f };
+    Property_Base<float> attack { 0.0f };
+    Property_Base<float> release { 0.0f };
+    Property_Base<float> gain { 0.0f };
+    Property_Base<float> frequency { 0.0f };
+
+    DeesserInfo() = default;
+    DeesserInfo(DeesserInfo&&) = default;
+    DeesserInfo& operator=(DeesserInfo&&) = default;
+};
+
+struct PanningInfo
+{
+    Property_Base<bool> on { false };
+    Property_Base<float> pan { 0.0f };
+    Property_Base<float> panL { 0.0f };
+    Property_Base<float> panR { 0.0f };
+
+    PanningInfo() = default;
+    PanningInfo(PanningInfo&&) = default;
+    PanningInfo& operator=(PanningInfo&&) = default;
+};
+
+// Linked member by member by its users; there is no record routine.
+struct HPFInfo
+{
+    Property_Base<bool> on { false };
+    Property_Base<bool> option1 { false };
+    Property_Base<bool> option2 { false };
+    Property_Base<float> frequency { 0.0f };
+    Property_Base<float> slope { 0.0f };
+
+    HPFInfo() = default;
+    HPFInfo(HPFInfo&&) = default;
+    HPFInfo& operator=(HPFInfo&&) = default;
+};
+
+// The second record takes the first's values, then both follow each other.
+inline void chain(EQInfo& a, EQInfo& b, std::vector<sigslot::scoped_connection>* keep = nullptr)
+{
+    chainMembers(a, b, keep, &EQInfo::on, &EQInfo::lowOn, &EQInfo::lowShelf, &EQInfo::lowGain, &EQInfo::lowQ,
+                 &EQInfo::midOn, &EQInfo::midBell, &EQInfo::midGain, &EQInfo::midQ, &EQInfo::highOn,
+                 &EQInfo::highBell, &EQInfo::highGain, &EQInfo::highQ);
+}
+
+inline void chain(LevelonInfo& a, LevelonInfo& b, std::vector<sigslot::scoped_connection>* keep = nullptr)
+{
+    chainMembers(a, b, keep, &LevelonInfo::on, &LevelonInfo::threshold, &LevelonInfo::ratio, &LevelonInfo::attack,
+                 &LevelonInfo::release, &LevelonInfo::gain);
+}
+
+inline void chain(DeesserInfo& a, DeesserInfo& b, std::vector<sigslot::scoped_connection>* keep = nullptr)
+{
+    chainMembers(a, b, keep, &DeesserInfo::on, &DeesserInfo::threshold, &DeesserInfo::ratio, &DeesserInfo::attack,
+                 &DeesserInfo::release, &DeesserInfo::gain, &DeesserInfo::frequency);
+}
+
+inline void chain(PanningInfo& a, PanningInfo& b, std::vector<sigslot::scoped_connection>* keep = nullptr)
+{
+    chainMembers(a, b, keep, &PanningInfo::on, &PanningInfo::pan, &PanningInfo::panL, &PanningInfo::panR);
+}
+
+// Each removes both links of every member, whichever side was first.
+inline void unchain(EQInfo& a, EQInfo& b)
+{
+    const auto both = [](auto& x, auto& y) {
+        unchain(x, y);
+        unchain(y, x);
+    };
+    both(a.on, b.on);
+    both(a.lowOn, b.lowOn);
+    both(a.lowShelf, b.lowShelf);
+    both(a.lowGain, b.lowGain);
+    both(a.lowQ, b.lowQ);
+    both(a.midOn, b.midOn);
+    both(a.midBell, b.midBell);
+    both(a.midGain, b.midGain);
+    both(a.midQ, b.midQ);
+    both(a.highOn, b.highOn);
+    both(a.highBell, b.highBell);
+    both(a.highGain, b.highGain);
+    both(a.highQ, b.highQ);
+}
+
+inline void unchain(LevelonInfo& a, LevelonInfo& b)
+{
+    const auto both = [](auto& x, auto& y) {
+        unchain(x, y);
+        unchain(y, x);
+    };
+    both(a.on, b.on);
+    both(a.threshold, b.threshold);
+    both(a.ratio, b.ratio);
+    both(a.attack, b.attack);
+    both(a.release, b.release);
+    both(a.gain, b.gain);
+}
+
+inline void unchain(DeesserInfo& a, DeesserInfo& b)
+{
+    const auto both = [](auto& x, auto& y) {
+        unchain(x, y);
+        unchain(y, x);
+    };
+    both(a.on, b.on);
+    both(a.threshold, b.threshold);
+    both(a.ratio, b.ratio);
+    both(a.attack, b.attack);
+    both(a.release, b.release);
+    both(a.gain, b.gain);
+    both(a.frequency, b.frequency);
+}
+
+inline void unchain(PanningInfo& a, PanningInfo& b)
+{
+    const auto both = [](auto& x, auto& y) {
+        unchain(x, y);
+        unchain(y, x);
+    };
+    both(a.on, b.on);
+    both(a.pan, b.pan);
+    both(a.panL, b.panL);
+    both(a.panR, b.panR);
+}

@@ -1,0 +1,115 @@
+// A device's identity in the session: the device kind in the upper 32 bits,
+// the unit (the HID device id, a receiver's id for its transmitters, a pool
+// index for an unclaimed console volume, a discovery number for a video
+// console) in the lower 32 bits.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct BaseSessionInfo
+{
+    enum Type : std::uint32_t
+    {
+        None = 0,
+        MixaraStudio = 1,
+        MixaraCompact = 2,
+        Tidel = 3,
+        ConsoleVolume = 4,
+        Airlet2Rx = 5,
+        Airlet2Tx = 6,
+        MinnowRx = 7,
+        MinnowTx = 8,
+        ChargeCase = 9,
+        VesperRx = 10,
+        VesperTx = 11,
+        Airlet3Tx = 12,
+        Airlet3Rx = 13,
+        Sedge = 14,
+        PipitRx = 15,
+        PipitTx = 16,
+        PipitCameraRx = 17,
+        PipitCameraKitRx = 18,
+        CorvidIIRx = 19,
+        CorvidIITx = 20,
+        ShrikeTx = 21,
+        PairedTx1 = 22,
+        PairedTx2 = 23,
+        KarstMini = 24,
+        Sable2 = 25,
+        OrcaAlpha = 26,
+        QuillonPlus = 27,
+        OrcaGamma = 28,
+        OrcaBeta = 29,
+        BrambleUsb = 30,
+        LinnetFifthGen = 31,
+        Lumara = 32,
+        Hub = 33,
+    };
+
+    // Packed as one 64-bit value; equal when both halves are.
+    struct UID
+    {
+        std::uint64_t value = 0x00000000FFFFFFFFull; // none: kind 0, unit -1
+
+        constexpr UID() = default;
+        constexpr explicit UID(std::uint64_t packed) : value(packed) {}
+        constexpr UID(std::uint32_t kind, std::int32_t unit)
+            : value((std::uint64_t(kind) << 32) | std::uint64_t(std::uint32_t(unit)))
+        {
+        }
+
+        constexpr std::uint32_t kind() const { return std::uint32_t(value >> 32); }
+        constexpr std::int32_t unit() const { return std::int32_t(std::uint32_t(value & 0xFFFFFFFFull)); }
+        constexpr bool isNone() const { return value == 0x00000000FFFFFFFFull; }
+
+        constexpr bool operator==(const UID&) const = default;
+    };
+};
+
+// Kind 0, unit -1: a free record, and no device at all.
+inline constexpr BaseSessionInfo::UID noDeviceUid {};
+
+// The product id table: one entry for each product id from 28 to 129, each
+// already shaped as a UID of unit 0 (kind in the upper half).
+inline constexpr int firstKindProductId = 28;
+inline constexpr int lastKindProductId = 129;
+const std::array<std::uint64_t, 102>& productIdKinds();
+
+// Kind 0 for product ids outside the table and for ids it does not list;
+// the vendor id plays no part.
+BaseSessionInfo::Type deviceKindForProductId(std::uint16_t productId);
+
+inline BaseSessionInfo::UID makeUid(std::uint32_t kind, std::int32_t unit)
+{
+    return BaseSessionInfo::UID(kind, unit);
+}
+
+// Kind groups the session tests.
+bool isConsoleKind(std::uint32_t kind);                // 1, 2, 3
+bool isReceiverKind(std::uint32_t kind);               // 5, 7, 10, 13, 15, 17, 18, 19
+bool isUsbTransmitterKind(std::uint32_t kind);         // 6, 8, 11, 12, 14, 16, 20, 21
+bool isPairedTransmitterKind(std::uint32_t kind);      // 22, 23
+bool isWirelessKind(std::uint32_t kind);               // 5-8, 10-23
+bool isUsbMicrophoneKind(std::uint32_t kind);          // 24-31
+bool hasNoDeviceObject(std::uint32_t kind);            // 0, 4, 9, 33
+
+// A unit's firmware: 255.255.255 is unknown.
+struct FirmwareVersion
+{
+    std::uint8_t major = 255;
+    std::uint8_t minor = 255;
+    std::uint8_t patch = 255;
+
+    // As one number: major * 65536 + minor * 256 + patch.
+    constexpr std::uint32_t number() const { return std::uint32_t(major) << 16 | std::uint32_t(minor) << 8 | patch; }
+    bool operator==(const FirmwareVersion&) const = default;
+};
+
+// A transmitter's USB disk: 0 not wanted, 1 wanted, 2 switching failed.
+enum MassStorageState : int
+{
+    massStorageOff = 0,
+    massStorageRequested = 1,
+    massStorageFailed = 2,
+};

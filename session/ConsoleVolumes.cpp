@@ -1,0 +1,24 @@
+#include "session/ConsoleVolumes.h"
+
+#include "engine/UsbMassStorage.h"
+#include "platform/BlockDevices.h"
+#include "platform/MountTable.h"
+#include "platform/UsbRegistry.h"
+
+bool isMountedVolumeOfDevice(const std::string& volumeFolder, const std::string& serialNumber,
+                             storage::MountTable& mounts, usb::Registry& registry, storage::BlockDeviceMap& blocks)
+{
+    const auto entries = mounts.list();
+    if (!entries)
+        return false;
+    const auto mount = storage::findMount(*entries, volumeFolder);
+    return mount && findUsbMassStorageVolume(serialNumber, mount->source, registry, blocks);
+}
+
+bool isMountedVolumeOfDevice(const std::string& volumeFolder, const std::string& serialNumber)
+{
+    storage::ProcMountTable mounts;
+    usb::SysfsRegistry registry;
+    storage::SysfsBlockDeviceMap blocks;
+    return isMountedVolumeOfDevice(volumeFolder, serialNumber, mounts, registry, blocks);
+}

@@ -1,0 +1,179 @@
+// Links of a transmitter reached through its receiver. Recording mode,
+// button mode and recording format flow from the transmitter to the record
+// only; a user's change of them waits on the changed list until applied.
+#include "session/ChainSupport.h"
+#include "session/DeviceChains.h"
+
+#include <algorithm>
+
+using chains::both;
+using chains::oneWay;
+using chains::unlink;
+using chains::unlinkOneWay;
+
+namespace {
+
+bool buttonModeTakenAsIs(unsigned short productId)
+{
+    return productId == 86 || productId == 95 || productId == 99;
+}
+
+bool buttonRecordCoupled(unsigned short productId)
+{
+    return productId == 30 || productId == 41 || productId == 45;
+}
+
+bool uncompressedMode(int mode)
+{
+    return mode == 1 || mode == 3;
+}
+
+} // namespace
+
+bool transmitterSettingsDiffer(const SessionInfo& info, const WirelessTxThruDevice& device)
+{
+    if (info.recordingMode.get() != device.recordingMode.get())
+        return true;
+    if (!buttonModeTakenAsIs(info.transmitterProductId.get()) && info.buttonMode.get() != device.buttonMode.get())
+        return true;
+    return info.recordingQuality.get() != device.recordingFormat.get();
+}
+
+void PullWirelessTxThru(SessionInfo& info, WirelessTxThruDevice& device)
+{
+    info.name.set(device.name.get());
+    info.wirelessStatus.set(device.status.get());
+    info.deviceTime.set(device.clock.get());
+    info.recordingQuality.set(device.recordingFormat.get());
+    info.ledBrightness.set(device.ledsBrightness.get());
+    info.lavGain.set(device.lavGain.get());
+    info.transmitterProductId.set(device.productId.get());
+    info.levelmateMode.set(device.levelmateMode.get());
+    info.buttonMode.set(device.buttonMode.get());
+    info.recordingMode.set(device.recordingMode.get());
+    info.lockMute.set(device.lockMute.get());
+}
+
+void MarkTransmitterChanged(SessionInfo& info, WirelessTxThruDevice& device,
+                            Property_Base<std::vector<BaseSessionInfo::UID>>& changed,
+                            std::vector<BaseSessionInfo::UID>& pending)
+{
+    if (buttonModeTakenAsIs(info.transmitterProductId.get()))
+        device.buttonMode.set(info.buttonMode.get());
+    if (std::find(pending.begin(), pending.end(), info.uid) != pending.end() || device.settingsPending.get())
+        return;
+
+    auto list = changed.get();
+    const bool inStep = !transmitterSettingsDiffer(info, device);
+    const auto at = std::find(list.begin(), list.end(), info.uid);
+    if (at == list.end() && !inStep)
+        list.push_back(info.uid);
+    else if (at != list.end() && inStep)
+        list.erase(at);
+    if (list != changed.get())
+        changed.set(list);
+}
+
+void ChainWirelessTxThru(SessionInfo& info, WirelessTxThruDevice& device,
+                         Property_Base<std::vector<BaseSessionInfo::UID>>& changed,
+                         std::vector<BaseSessionInfo::UID>& pending)
+{
+    PullWirelessTxThru(info, device);
+    oneWay(device.status, info.wirelessStatus);
+
+    both(device.clock, info.deviceTime);
+    both(device.name, info.name);
+    both(device.lavGain, info.lavGain);
+    both(device.productId, info.transmitterProductId);
+    both(device.levelmateMode, info.levelmateMode);
+    both(device.levelmateLevel, info.levelmateLevel);
+    both(device.ledsBrightness, info.ledBrightness);
+    both(device.timeoutEnabled, info.timeoutEnabled);
+    both(device.lockMute, info.lockMute);
+    both(device.noiseReduction, info.noiseReduction);
+
+    auto* i = &info;
+    auto* d = &device;
+    auto* c = &changed;
+    auto* p = &pending;
+    const auto forceQuality = [i] {
+        if (uncompressedMode(i->recordingMode.get()))
+            i->recordingQuality.set(1);
+    };
+    info.recordingMode.changed.connect([=](WirelessTxDevice::RecordingModeType v) {
+        MarkTransmitterChanged(*i, *d, *c, *p);
+        forceQuality();
+        if (buttonRecordCoupled(i->transmitterProductId.get()))
+        {
+            if (v == 3)
+                i->buttonMode.set(WirelessDevice::ButtonModeType(3));
+            else if (i->buttonMode.get() == 3)
+                i->buttonMode.set(WirelessDevice::ButtonModeType(0));
+        }
+    });
+    info.buttonMode.changed.connect([=](WirelessDevice::ButtonModeType v) {
+        MarkTransmitterChanged(*i, *d, *c, *p);
+        forceQuality();
+        if (buttonRecordCoupled(i->transmitterProductId.get()))
+        {
+            if (v == 3)
+                i->recordingMode.set(WirelessTxDevice::RecordingModeType(3));
+            else if (i->recordingMode.get() == 3)
+                i->recordingMode.set(WirelessTxDevice::RecordingModeType(0));
+        }
+    });
+    info.recordingQuality.changed.connect([=](unsigned char) {
+        MarkTransmitterChanged(*i, *d, *c, *p);
+        forceQuality();
+    });
+
+    oneWay(device.recordingMode, info.recordingMode);
+    oneWay(device.buttonMode, info.buttonMode);
+    oneWay(device.recordingFormat, info.recordingQuality);
+}
+
+void UnchainWirelessTxThru(SessionInfo& info, WirelessTxThruDevice* device)
+{
+    if (device != nullptr)
+    {
+        unlink(device->clock, info.deviceTime);
+        unlink(device->name, info.name);
+        unlink(device->lavGain, info.lavGain);
+        unlink(device->productId, info.transmitterProductId);
+        unlink(device->levelmateMode, info.levelmateMode);
+        unlink(device->levelmateLevel, info.levelmateLevel);
+        unlink(device->ledsBrightness, info.ledBrightness);
+        unlink(device->timeoutEnabled, info.timeoutEnabled);
+        unlink(device->lockMute, info.lockMute);
+        unlink(device->noiseReduction, info.noiseReduction);
+    }
+
+    info.noiseReduction.disconnectAll();
+    info.connected.changed.disconnect_all();
+    info.name.changed.disconnect_all();
+    info.wirelessStatus.changed.disconnect_all();
+    info.deviceTime.changed.disconnect_all();
+    info.recordingQuality.changed.disconnect_all();
+    info.ledBrightness.changed.disconnect_all();
+    info.lavGain.changed.disconnect_all();
+    info.massStorageState.changed.disconnect_all();
+    info.massStorageVolume.changed.disconnect_all();
+    info.transmitterProductId.changed.disconnect_all();
+    info.levelmateMode.changed.disconnect_all();
+    info.levelmateLevel.changed.disconnect_all();
+    info.buttonMode.changed.disconnect_all();
+    info.recordingMode.changed.disconnect_all();
+    info.timeoutEnabled.changed.disconnect_all();
+    info.lockMute.changed.disconnect_all();
+
+    if (device != nullptr)
+    {
+        unlinkOneWay(device->recordingMode, info.recordingMode);
+        unlinkOneWay(device->buttonMode, info.buttonMode);
+        unlinkOneWay(device->recordingFormat, info.recordingQuality);
+        // The status link lives on the transmitter object, which outlives
+        // the record when the receiver stays: it goes too.
+        unlinkOneWay(device->status, info.wirelessStatus);
+        UnchainHighPassFilter(info.highPass[0], device->highPass);
+    }
+}

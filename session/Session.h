@@ -1,0 +1,228 @@
+// The registry of every device the program can show: a fixed pool of 32
+// records keyed by UID, each with its session-side model, its device object
+// while a device is attached and two Core Audio input objects. It follows
+// the HID table, the firmware updater, the application's sleep flag and the
+// video-console discovery, all through connections that end with it.
+//
+// Message thread only.
+#pragma once
+
+#include "common/Clock.h"
+#include "common/Property.h"
+#include "session/BaseSessionInfo.h"
+#include "session/SessionInfo.h"
+#include "update/FirmwareUpdater.h"
+#include "update/LumaraFirmwareUpdater.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CommsInputDevice;
+class CommsTargeteable;
+class HidDevices;
+class LumaraDevices;
+class LumaraLayouts;
+class LumaraMetersClient;
+class LumaraSFTPClient;
+class SyncMultiClient;
+class WirelessTxThruDevice;
+namespace Osc {
+class Connection;
+}
+namespace usbaudio {
+class InputGainBackend;
+}
+
+// What the session reaches of the system, replaceable in tests. Every member
+// left at its default stands for the system's own.
+struct SessionEnvironment
+{
+    Clock* clock = nullptr;
+    usbaudio::InputGainBackend* inputGain = nullptr;
+    LumaraManifestSource manifests; // no fetcher or no host: no manifest is read
+    // The folders under which removable volumes are mounted.
+    std::optional<std::vector<std::string>> volumeRoots;
+    // Whether the volume mounted exactly at volumeFolder lies on the USB disk
+    // of the unit with this serial number.
+    std::function<bool(const std::string& volumeFolder, const std::string& serialNumber)> isMountedVolumeOfDevice;
+    // The mount path of a transmitter's disk by its identifier text, "" when none.
+    std::function<std::string(const std::string& diskIdentifier)> findTransmitterVolume;
+    std::function<std::unique_ptr<LumaraDevices>()> makeLumaraDevices;
+};
+
+class Session
+{
+public:
+    using UID = BaseSessionInfo::UID;
+    using UIDSignal = sigslot::signal_base<sigslot::detail::null_mutex, UID>;
+
+    static constexpr int poolSize = 32;
+
+    struct Device
+    {
+        SessionInfo info;
+        std::unique_ptr<CommsTargeteable> device;
+        std::unique_ptr<CommsInputDevice> audioInput;
+        std::unique_ptr<CommsInputDevice> audioInput2;
+
+        Device();
+        Device(Device&&) noexcept;
+        Device& operator=(Device&&) = delete;
+        ~Device();
+    };
+
+    Session(HidDevices& hidDevices, FirmwareUpdater& firmwareUpdater, Property_Base<bool>& sleepFlag,
+            SessionEnvironment environment = {});
+    virtual ~Session();
+
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // --- announcements ------------------------------------------------------
+    UIDSignal firmwareUpdateRequired;  // must be updated first; no record
+    UIDSignal firmwareUpdateAvailable; // a newer console firmware is offered
+    UIDSignal deviceChanged;           // a record was filled, refreshed or released
+    sigslot::signal_base<sigslot::detail::null_mutex> multipleSyncTreeDevices;
+    // Every new value removes each listed HID id.
+    Property_Base<std::vector<int>> removeDeviceIds;
+    // The device hold of the jobs (backup, update, factory reset): while true
+    // nothing is added and update signals are ignored. Sleep holds too, but
+    // through its own flag (sleeping), so neither ends the other's hold.
+    Property_Base<bool> suspended { false };
+    Property_Base<std::vector<UID>> changedTransmitters;
+    UIDSignal pairedTransmitterAdded;
+    UIDSignal pairedTransmitterRemoved;
+    // The list signal of changedTransmitters' plain copy.
+    sigslot::signal_base<sigslot::detail::null_mutex, std::vector<UID>> changedTransmittersListed;
+
+    // True while the system sleeps, as the session has applied it.
+    Property_Base<bool> sleeping { false };
+    bool IsHeld() const { return suspended.get() || sleeping.get(); }
+
+    // --- lookups ------------------------------------------------------------
+    SessionInfo& GetDevice(UID uid);
+    WirelessTxThruDevice* GetPairedTransmitter(UID uid);
+    bool IsDeviceCommsActive(UID uid);
+    LumaraLayouts& GetLumaraLayouts(UID uid);
+    LumaraMetersClient& GetLumaraMetersClient(UID uid);
+    LumaraSFTPClient& GetLumaraSFTPClient(UID uid);
+    Osc::Connection& GetLumaraOSC(UID uid);
+    // The first record with this UID, nullptr when none.
+    Device* FindDevice(UID uid);
+
+    std::vector<Device>& devices() { return pool; }
+    const std::vector<Device>& devices() const { return pool; }
+
+    SyncMultiClient& GetSyncClient() { return *syncClient; }
+    LumaraDevices& GetLumaraDevices() { return *lumaraDevices; }
+    LumaraFirmwareUpdater& GetLumaraUpdater() { return *lumaraUpdater; }
+    HidDevices& GetHidDevices() { return hidDevices; }
+
+    // --- arrival and departure ----------------------------------------------
+    void AddHidDevice(int id);
+    void RemoveHidDevice(int id);
+    void OnHidDeviceChanged(int id);
+
+    // --- factory and detaching ----------------------------------------------
+    void CreateDeviceObject(UID uid);
+    void Chain(Device& record);
+    void OnPairedTransmitterChanged(bool present, int receiverHidId, int which);
+    bool IsPairedTransmitterOutdated(UID uid);
+    void DetachDevice(UID uid);
+
+    // --- transmitters -------------------------------------------------------
+    void ApplyTransmitterSettings(const std::vector<UID>& uids);
+    void RechainPairedTransmitters();
+
+    // --- sleep, wake and the hold -------------------------------------------
+    void OnSuspendedChanged(bool sleepNow);
+    void OnSuspendedStateChanged(bool value);
+    void OnUpdateStarted(FirmwareUpdater::State state);
+    void OnUpdateFinished(FirmwareUpdater::State state);
+    void OnRemoveDeviceIdsChanged(std::vector<int> ids);
+
+    // --- video consoles -----------------------------------------------------
+    void OnLumaraFound(int index);
+    void OnLumaraLost(int index);
+    void OnLumaraInfoChanged(int index);
+
+    // --- timers -------------------------------------------------------------
+    // 0 to 31: a transmitter's switch to its disk (by pool index); 32: pushed
+    // transmitter settings; 33: the volume scan.
+    void timerCallback(int id);
+    void startTimer(int id, int intervalMs);
+    void stopTimer(int id);
+    bool isTimerRunning(int id) const;
+
+    // Bookkeeping, public for the pages and tests that follow it.
+    std::vector<int> busyDeviceIds;
+    std::vector<int> postUpdateDeviceIds;
+    std::vector<UID> pendingTransmitters;
+    bool announceSuppressed = false;
+    std::vector<std::int64_t> firstLookupTimes;
+    std::vector<juce::String> consoleVolumes;
+    std::vector<juce::String> padVolumes;
+    std::vector<std::int64_t> startTimes;
+    int updatingDeviceId = -1;
+    const int pendingTimerId = poolSize;
+    std::vector<UID> changedTransmittersCopy;
+
+    Clock& clock() const { return sessionClock; }
+
+protected:
+    HidDevices& hidDevices;
+    FirmwareUpdater& firmwareUpdater;
+    Property_Base<bool>& sleepFlag;
+
+private:
+    void MassStorageChanged(int index, MassStorageState state);
+    void RecordTimer(int index);
+    void PendingTransmitterTimer();
+    void VolumeScan();
+    void RecomputeChangedTransmitters();
+    void CatchUp(bool refreshBusy);
+    void ApplySleep(bool sleepNow);
+    void SetRecordTargets(Device& record, int target);
+    void AddBusy(int id);
+    int PoolIndex(const Device& record) const;
+    bool IsMountedVolumeOfDevice(const std::string& folder, const std::string& serial);
+    std::string FindTransmitterVolume(const std::string& identifier);
+    std::vector<std::string> VolumeRoots() const;
+    void DetachTransmitterLinks(Device& record);
+    void UnchainRecord(Device& record, std::uint32_t kind);
+    void UnchainVideoConsole(Device& record);
+
+    template <typename F>
+    void OnMessageThread(F&& f);
+
+    SessionEnvironment environment;
+    Clock& sessionClock;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    bool pendingBusyRefresh = false;
+
+    std::unique_ptr<SyncMultiClient> syncClient;
+    std::unique_ptr<LumaraDevices> lumaraDevices;
+    std::unique_ptr<LumaraFirmwareUpdater> lumaraUpdater;
+    std::vector<Device> pool;
+    std::vector<std::unique_ptr<ClockTimer>> timers;
+    // Links to sources outside the session; they end first on destruction.
+    std::vector<sigslot::scoped_connection> outsideLinks;
+};
+
+// Whether the HID device must be updated before it can be used; may ask the
+// unit (up to 2000 ms per query, on clock).
+bool isFirmwareUpdateRequired(int id, HidDevices& devices);
+bool isFirmwareUpdateRequired(int id, HidDevices& devices, Clock& clock);
+
+// Whether a newer firmware is worth announcing; manifestVersion packed with
+// major in the lowest byte.
+bool isRequiredUpdateAvailable(int id, HidDevices& devices, std::uint32_t manifestVersion);
+
+// The UIDs of all connected records, sorted by kind, then by unit (signed).
+std::vector<BaseSessionInfo::UID> collectConnectedDeviceUids(const std::vector<Session::Device>& devices);

@@ -1,0 +1,201 @@
+// HID devices entering and leaving the table, and the refresh of one device
+// after a job, a hold or a mass-storage change.
+#include "session/Session.h"
+
+#include "session/PostUpdateRules.h"
+
+#include "devices/HidRequest.h"
+#include "devices/UsbMicrophones.h"
+#include "engine/CommsInputDevice.h"
+#include "engine/HidDevices.h"
+#include "engine/KnownUsbDevices.h"
+#include "update/DeviceQueries.h"
+#include "update/FirmwareDataOTA.h"
+#include "update/GenericFirmwareUpdater.h"
+#include "update/RequiredFirmwareVersions.h"
+
+#include <algorithm>
+
+namespace {
+
+VersionTriple versionOf(const HidDeviceInfo& info)
+{
+    return { info.versionMajor, info.versionMinor, info.versionPatch };
+}
+
+bool isPipit(std::uint16_t productId)
+{
+    return productId == 105 || productId == 106 || productId == 125 || productId == 129;
+}
+
+bool contains(const std::vector<int>& ids, int id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+} // namespace
+
+bool isFirmwareUpdateRequired(int id, HidDevices& devices)
+{
+    return isFirmwareUpdateRequired(id, devices, systemClock());
+}
+
+bool isFirmwareUpdateRequired(int id, HidDevices& devices, Clock& clock)
+{
+    const auto info = devices.GetDeviceInfo(id);
+    if (!info)
+        return false;
+    if (IsBootloaderProductId(info->vendorId, info->productId))
+        return true;
+    const auto version = versionOf(*info);
+    if (isPipit(info->productId) && version < VersionTriple { 0, 3, 0 })
+        return false;
+    if (const auto row = requiredFirmwareVersionFor(info->productId); row && version < row->version)
+        return true;
+    const auto pid = info->productId;
+    if (pid == 30 || pid == 31)
+        return true;
+
+    static constexpr std::uint16_t asked[] = { 41, 42, 45, 46, 61, 68, 70, 86, 88, 95, 97, 99, 110, 112 };
+    if (std::find(std::begin(asked), std::end(asked), pid) == std::end(asked))
+        return false;
+
+    // A query that times out or fails counts as no update required.
+    HidDeviceHandle handle(devices, id);
+    if (pid == 61 || pid == 99)
+    {
+        bool required = false;
+        if (QueryFirmwareUpdateFlag(id, required, devices, clock) && required)
+            return true;
+    }
+    bool otaRunning = false;
+    if (QueryOtaRunning(id, otaRunning, devices, clock) && otaRunning)
+        return true;
+    CheckBatteryProfile(id, devices, clock);
+    return false;
+}
+
+bool isRequiredUpdateAvailable(int id, HidDevices& devices, std::uint32_t manifestVersion)
+{
+    const auto info = devices.GetDeviceInfo(id);
+    if (!info)
+        return false;
+    const auto version = versionOf(*info);
+    if (isPipit(info->productId) && version < VersionTriple { 0, 3, 0 })
+        return false;
+    return version < VersionTriple::fromPacked(manifestVersion)
+           && requiredFirmwareVersionFor(info->productId).has_value();
+}
+
+void Session::AddHidDevice(int id)
+{
+    if (IsHeld())
+        return;
+    const auto info = hidDevices.GetDeviceInfo(id);
+    if (!info)
+        return;
+
+    Device* existing = nullptr;
+    for (auto& record : pool)
+        if (record.info.uid.unit() == id)
+        {
+            existing = &record;
+            break;
+        }
+    const UID uid(deviceKindForProductId(info->productId), id);
+
+    if (contains(busyDeviceIds, id))
+    {
+        // A transmitter waiting for its disk gets the switch request again.
+        if (isUsbTransmitterKind(uid.kind()) && existing != nullptr
+            && existing->info.massStorageState.get() == massStorageRequested
+            && existing->info.massStorageVolume.get().isEmpty() && !existing->info.chargeCaseSwitch1.get())
+            SendWirelessQCommand(id, hidDevices);
+        return;
+    }
+    if (contains(removeDeviceIds.get(), id))
+        return;
+    if (isFirmwareUpdateRequired(id, hidDevices, sessionClock))
+    {
+        firmwareUpdateRequired(uid);
+        return;
+    }
+
+    if (const auto again = hidDevices.GetDeviceInfo(id))
+    {
+        std::uint32_t offered = 0;
+        if (auto* front = dynamic_cast<GenericFirmwareUpdater*>(&firmwareUpdater))
+            offered = firmwareOfferedFor(front->firmwareData, again->productId);
+        if (isRequiredUpdateAvailable(id, hidDevices, offered))
+            firmwareUpdateAvailable(uid);
+    }
+
+    if (existing == nullptr)
+        CreateDeviceObject(uid);
+}
+
+void Session::RemoveHidDevice(int id)
+{
+    // A device that disappears during an update or a disk job keeps its record.
+    if (contains(busyDeviceIds, id))
+        return;
+    for (auto& record : pool)
+    {
+        const auto uid = record.info.uid;
+        const auto kind = uid.kind();
+        // Units of these kinds are no HID ids: receivers release their
+        // transmitters, the volume scan its volumes, discovery its consoles.
+        if (isPairedTransmitterKind(kind) || kind == BaseSessionInfo::ConsoleVolume || kind == BaseSessionInfo::Lumara)
+            continue;
+        if (uid.unit() == id)
+            DetachDevice(uid);
+        if (isConsoleKind(kind))
+            for (const int present : collectDeviceIds(hidDevices))
+                AddHidDevice(present);
+    }
+}
+
+void Session::OnHidDeviceChanged(int id)
+{
+    busyDeviceIds.erase(std::remove(busyDeviceIds.begin(), busyDeviceIds.end(), id), busyDeviceIds.end());
+
+    const auto info = hidDevices.GetDeviceInfo(id);
+    if (!info)
+    {
+        RemoveHidDevice(id);
+        return;
+    }
+    if (isFirmwareUpdateRequired(id, hidDevices, sessionClock))
+    {
+        RemoveHidDevice(id);
+        AddHidDevice(id);
+        return;
+    }
+
+    Device* record = nullptr;
+    for (auto& r : pool)
+        if (r.info.uid.unit() == id)
+        {
+            record = &r;
+            break;
+        }
+    if (record == nullptr)
+    {
+        AddHidDevice(id);
+        return;
+    }
+
+    // While the system sleeps the device stays quiet; waking targets it.
+    const int target = sleeping.get() ? -1 : id;
+    record->audioInput->target.set(target);
+    if (record->info.uid.kind() == BaseSessionInfo::KarstMini)
+        record->audioInput2->target.set(target);
+    if (record->device)
+    {
+        if (auto* orca = dynamic_cast<OrcaSeries*>(record->device.get()))
+            applyOrcaPostUpdate(postUpdateDeviceIds, *orca, id);
+        record->device->target.set(target);
+    }
+    record->info.firmwareVersion = { info->versionMajor, info->versionMinor, info->versionPatch };
+    deviceChanged(record->info.uid);
+}

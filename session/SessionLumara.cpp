@@ -1,0 +1,123 @@
+// Video consoles found on the network: version gate, record, device object
+// and the chain between the two models.
+#include "session/Session.h"
+
+#include "lumara/Lumara.h"
+#include "lumara/LumaraDevices.h"
+#include "update/LumaraFirmwareLimits.h"
+
+namespace {
+
+BaseSessionInfo::UID lumaraUid(int index)
+{
+    return BaseSessionInfo::UID(BaseSessionInfo::Lumara, index);
+}
+
+void fill(SessionInfo& r, const LumaraDevices::Record& found)
+{
+    r.lumaraAddress.set(found.address);
+    r.lumaraTransport.set(LumaraTransportType(found.transport));
+    r.lumaraSoftwareVersion.set(found.softwareVersion);
+    r.serialNumber = found.serialNumber;
+    r.lumaraModel.set(LumaraBoardConfig::Model(found.model));
+}
+
+void ChainLumara(SessionInfo& r, Lumara& device)
+{
+    chain(device.model, r.lumara);
+    chainAcross(device.model.name, r.name);
+    r.lumaraOnline.set(device.online.get());
+    device.online.changed.connect(&Property_Base<bool>::setAlways, &r.lumaraOnline);
+    r.lumaraConnectRequest.connect([&device] { device.connectRequest(); });
+    r.lumaraDisconnectRequest.connect([&device] { device.disconnectRequest(); });
+    device.connectedNotice.connect([&r] { r.lumaraConnected(); });
+    device.disconnectedNotice.connect([&r](juce::String why) { r.lumaraDisconnected(why); });
+}
+
+void UnchainLumara(SessionInfo& r, Lumara& device)
+{
+    unchain(device.model, r.lumara);
+    unchainAcross(device.model.name, r.name);
+    device.online.changed.disconnect(&r.lumaraOnline, &Property_Base<bool>::setAlways);
+    r.lumaraOnline.disconnectAll();
+    r.lumaraConnectRequest.disconnect_all();
+    r.lumaraDisconnectRequest.disconnect_all();
+    device.connectedNotice.disconnect_all();
+    device.disconnectedNotice.disconnect_all();
+}
+
+} // namespace
+
+void Session::OnLumaraFound(int index)
+{
+    const auto uid = lumaraUid(index);
+    // Found again (the discovery repeats itself): the one record is refreshed.
+    if (auto* existing = FindDevice(uid))
+    {
+        if (const auto found = lumaraDevices->GetDevice(index))
+            fill(existing->info, *found);
+        return;
+    }
+
+    auto* record = FindDevice(UID());
+    if (record == nullptr)
+        return;
+    const auto found = lumaraDevices->GetDevice(index);
+    if (!found)
+        return;
+
+    if (!found->simulator)
+    {
+        const int group = found->model != 0 ? 1 : 0;
+        if (isLumaraFirmwareTooOld(found->softwareVersion, group))
+        {
+            firmwareUpdateRequired(uid);
+            return;
+        }
+        if (!isLumaraFirmwareSupported(found->softwareVersion, group))
+        {
+            deviceChanged(uid);
+            return;
+        }
+    }
+
+    auto& r = record->info;
+    r.uid = uid;
+    r.connected.set(true);
+    fill(r, *found);
+
+    auto device = std::make_unique<Lumara>(hidDevices, *lumaraDevices);
+    device->target.set(index);
+    ChainLumara(r, *device);
+    record->device = std::move(device);
+    deviceChanged(uid);
+}
+
+void Session::OnLumaraLost(int index)
+{
+    const auto uid = lumaraUid(index);
+    if (auto* record = FindDevice(uid))
+    {
+        if (auto* device = dynamic_cast<Lumara*>(record->device.get()))
+            UnchainLumara(record->info, *device);
+        record->device.reset();
+        record->info.connected.set(false);
+        record->info.uid = UID();
+    }
+    deviceChanged(uid);
+}
+
+void Session::OnLumaraInfoChanged(int index)
+{
+    auto* record = FindDevice(lumaraUid(index));
+    if (record == nullptr)
+        return;
+    if (const auto found = lumaraDevices->GetDevice(index))
+        record->info.name.set(found->name);
+}
+
+void Session::UnchainVideoConsole(Device& record)
+{
+    if (auto* device = dynamic_cast<Lumara*>(record.device.get()))
+        UnchainLumara(record.info, *device);
+}

@@ -1,0 +1,62 @@
+// The shell's system services as in-process fakes, for start-up tests. The
+// four families of the program's typeface are installed, nothing holds a
+// lock, power notices work, there is one audio output, no address answers,
+// and the clock moves only when the test says.
+#pragma once
+
+#include "app/AppFont.h"
+#include "app/ShellPlatform.h"
+#include "common/Clock.h"
+#include "platform/FakeAudioSystem.h"
+#include "platform/FakeFontCatalog.h"
+#include "platform/FakeHttpsFetcher.h"
+#include "platform/FakeInstanceLock.h"
+#include "platform/FakePowerEvents.h"
+#include "platform/FakeUserNotifier.h"
+
+#include <functional>
+
+class FakeShellPlatform final : public ShellPlatform
+{
+public:
+    explicit FakeShellPlatform(juce::File settings)
+        : settings(std::move(settings)), fontCatalog(requiredAppFontFamilies()), audioSystem({"Speakers"}, "Speakers")
+    {
+        auto names = requiredAppFontFamilies();
+        names.insert(names.begin(), "DejaVu Sans");
+        fontCatalog.setFamilies(names);
+    }
+
+    ~FakeShellPlatform() override
+    {
+        if (onDestruction)
+            onDestruction();
+    }
+
+    InstanceLock& instanceLock() override { return lock; }
+    FontCatalog& fonts() override { return fontCatalog; }
+    PowerEvents& power() override { return powerEvents; }
+    AudioSystem& audio() override
+    {
+        ++audioRequests;
+        return audioSystem;
+    }
+    HttpsFetcher& https() override { return fetcher; }
+    UserNotifier& notifier() override { return userNotifier; }
+    Clock& clock() override { return manualClock; }
+    juce::File settingsFile() override { return settings; }
+    void stopMessageLoop() override { ++stopRequests; }
+
+    juce::File settings;
+    FakeInstanceLock lock;
+    FakeFontCatalog fontCatalog;
+    FakePowerEvents powerEvents;
+    FakeAudioSystem audioSystem;
+    FakeHttpsFetcher fetcher;
+    FakeUserNotifier userNotifier;
+    ManualClock manualClock;
+    int stopRequests = 0;
+    int audioRequests = 0;
+    // Runs first thing in the destructor, when everything above still exists.
+    std::function<void()> onDestruction;
+};

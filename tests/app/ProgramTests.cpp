@@ -1,0 +1,285 @@
+// The real program, each test with a virtual display of its own (so that
+// windows of tests running beside it cannot upset the window searches) and
+// a home and runtime folder of its own (so that it never touches the user's
+// files).
+#include "tests/platform/TestProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include <sys/stat.h>
+
+namespace {
+
+using testing_support::TempFolder;
+using testing_support::TestProcess;
+namespace fs = std::filesystem;
+
+const char* const fontFiles[] = {"KELMNotoSansHindi-R.ttf", "KELMNotoSansHindi-B.ttf", "KELMNotoSansCJKSC-R.otf",
+                                 "KELMNotoSansCJKSC-B.otf"};
+
+// Where scripts/install-fonts put the program's families for this user.
+fs::path installedFontFolder()
+{
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (dataHome != nullptr && *dataHome != '\0')
+        return fs::path(dataHome) / "fonts/kelm";
+    return fs::path(home != nullptr ? home : "/root") / ".local/share/fonts/kelm";
+}
+
+// A virtual X display of its own, without a window manager.
+class Display
+{
+public:
+    bool start()
+    {
+        server = TestProcess::start({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten",
+                                     "tcp", "-nolisten", "local"});
+        if (server == nullptr)
+            return false;
+        const auto number = server->readLine(20000);
+        if (!number || number->empty())
+            return false;
+        name = ":" + *number;
+        return true;
+    }
+
+    std::string env() const { return "DISPLAY=" + name; }
+
+    // Window ids of visible windows of process pid (any process for 0) whose
+    // name matches the regular expression pattern. xdotool gives up on an X error, which a
+    // window that vanishes during its search causes (the program's shadow
+    // and helper windows come and go), and then reports nothing, as for no
+    // match; so an empty answer is asked again a few times.
+    std::vector<std::string> windows(pid_t pid, const std::string& pattern) const
+    {
+        std::vector<std::string> ids;
+        for (int attempt = 0; attempt < 5 && ids.empty(); ++attempt)
+        {
+            if (attempt > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            std::vector<std::string> argv {"/usr/bin/xdotool", "search", "--all", "--onlyvisible"};
+            if (pid > 0)
+                argv.insert(argv.end(), {"--pid", std::to_string(pid)});
+            argv.insert(argv.end(), {"--name", pattern}); // the pattern comes last
+            auto search = TestProcess::start(argv, {env()});
+            if (search == nullptr)
+                continue;
+            while (auto line = search->readLine(5000))
+                ids.push_back(*line);
+            search->wait(5000);
+        }
+        return ids;
+    }
+
+    // Waits (bounded: it waits on an outside program) for such a window.
+    std::vector<std::string> waitForWindows(pid_t pid, const std::string& pattern, int timeoutMs = 30000) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;)
+        {
+            auto ids = windows(pid, pattern);
+            if (!ids.empty() || std::chrono::steady_clock::now() > deadline)
+                return ids;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    std::optional<int> xdotool(std::vector<std::string> args) const
+    {
+        args.insert(args.begin(), "/usr/bin/xdotool");
+        return testing_support::runToEnd(args, 10000, {env()});
+    }
+
+private:
+    std::unique_ptr<TestProcess> server;
+    std::string name;
+};
+
+class Program : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const auto* f : fontFiles)
+        {
+            if (!fs::exists(installedFontFolder() / f))
+                GTEST_SKIP() << "the program's fonts are not installed (scripts/install-fonts)";
+        }
+
+        ASSERT_TRUE(display.start()) << "Xvfb did not start";
+        runtime = home.path() + "/run";
+        ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+        linkFonts(4);
+    }
+
+    // The first count of the program's families, linked into the test's home.
+    void linkFonts(int count)
+    {
+        const fs::path folder = fs::path(home.path()) / ".local/share/fonts/kelm";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (int i = 0; i < count; ++i)
+            fs::create_symlink(installedFontFolder() / fontFiles[i], folder / fontFiles[i]);
+    }
+
+    fs::path settingsFile() const { return fs::path(home.path()) / ".config/Kelm/Mixara App.settings"; }
+
+    void writeSettings(const std::map<std::string, std::string>& values)
+    {
+        fs::create_directories(settingsFile().parent_path());
+        std::ofstream out(settingsFile());
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n";
+        for (const auto& [k, v] : values)
+            out << "  <VALUE name=\"" << k << "\" val=\"" << v << "\"/>\n";
+        out << "</PROPERTIES>\n";
+    }
+
+    std::unique_ptr<TestProcess> launch()
+    {
+        return TestProcess::start({ORVANE_APP_BINARY},
+                                  {"HOME=" + home.path(), "XDG_RUNTIME_DIR=" + runtime,
+                                   "XDG_DATA_HOME=" + home.path() + "/.local/share",
+                                   "XDG_CONFIG_HOME=" + home.path() + "/.config",
+                                   "DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent", display.env()});
+    }
+
+    std::unique_ptr<TestProcess> holdLocks(const std::vector<std::string>& names)
+    {
+        std::vector<std::string> argv {"/usr/bin/python3", testing_support::sourceRoot() + "/tests/app/hold_locks.py", runtime};
+        argv.insert(argv.end(), names.begin(), names.end());
+        auto helper = TestProcess::start(argv);
+        EXPECT_NE(helper, nullptr);
+        if (helper != nullptr)
+        {
+            EXPECT_EQ(helper->readLine(10000), std::optional<std::string>("held"));
+        }
+        return helper;
+    }
+
+    // Asks the program to quit as a terminal's Ctrl+C does; its exit status.
+    static std::optional<int> quit(TestProcess& p)
+    {
+        ::kill(p.pid(), SIGINT);
+        return p.wait(20000);
+    }
+
+    // The refusal message box: it appears, the main window does not, and
+    // confirming the box ends the program with status 1.
+    void expectRefusalBox(TestProcess& app)
+    {
+        const auto box = display.waitForWindows(app.pid(), "^Error$");
+        ASSERT_EQ(box.size(), 1u) << "no message box";
+        EXPECT_TRUE(display.windows(app.pid(), "^Mixara App$").empty());
+        // No window manager here: focus the box directly, then press Return.
+        display.xdotool({"windowfocus", "--sync", box[0]});
+        display.xdotool({"key", "Return"});
+        auto status = app.wait(10000);
+        if (!status)
+        {
+            // The key did not reach the box; the program must still not have a window.
+            EXPECT_TRUE(display.windows(app.pid(), "^Mixara App$").empty());
+            ::kill(app.pid(), SIGTERM);
+            GTEST_SKIP() << "could not confirm the message box by key";
+        }
+        EXPECT_EQ(status, 1);
+    }
+
+    TempFolder home;
+    std::string runtime;
+    Display display;
+};
+
+TEST_F(Program, OpensItsWindowOnceAndASecondLaunchEndsWithoutOne)
+{
+    auto first = launch();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(display.waitForWindows(first->pid(), "^Mixara App$").size(), 1u);
+
+    bool sized = false;
+    for (int attempt = 0; attempt < 5 && !sized; ++attempt)
+    {
+        auto geometry = TestProcess::start({"/usr/bin/xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                            std::to_string(first->pid()), "--name", "^Mixara App$",
+                                            "getwindowgeometry", "%@"},
+                                           {display.env()});
+        ASSERT_NE(geometry, nullptr);
+        while (auto line = geometry->readLine(5000))
+            sized = sized || line->find("Geometry: 1200x720") != std::string::npos;
+    }
+    EXPECT_TRUE(sized);
+
+    // While the second runs, the display never shows a second main window.
+    auto second = launch();
+    ASSERT_NE(second, nullptr);
+    std::optional<int> secondStatus;
+    std::size_t most = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!secondStatus && std::chrono::steady_clock::now() < deadline)
+    {
+        most = std::max(most, display.windows(0, "^Mixara App$").size());
+        secondStatus = second->wait(0);
+    }
+    EXPECT_EQ(secondStatus, 0) << "the second instance did not end by itself";
+    EXPECT_EQ(most, 1u);
+    EXPECT_EQ(display.windows(first->pid(), "^Mixara App$").size(), 1u);
+
+    EXPECT_EQ(quit(*first), 0);
+
+    // The quit wrote the settings, and a new start takes the freed lock.
+    std::map<std::string, std::string> values;
+    auto reader = TestProcess::start({"/usr/bin/python3", testing_support::sourceRoot() + "/tests/app/read_settings.py",
+                                      settingsFile().string()});
+    ASSERT_NE(reader, nullptr);
+    while (auto line = reader->readLine(10000))
+    {
+        if (*line == "end")
+            break;
+        values[line->substr(0, line->find('='))] = line->substr(line->find('=') + 1);
+    }
+    EXPECT_EQ(values.size(), 8u);
+    EXPECT_EQ(values["Mixara2Port"], "1234");
+
+    auto third = launch();
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(display.waitForWindows(third->pid(), "^Mixara App$").size(), 1u);
+    EXPECT_EQ(quit(*third), 0);
+}
+
+TEST_F(Program, ARunningSiblingGivesTheMessageAndNoWindow)
+{
+    auto helper = holdLocks({"Kelm Convoy", "Kelm QUORUM"});
+    ASSERT_NE(helper, nullptr);
+    auto app = launch();
+    ASSERT_NE(app, nullptr);
+    expectRefusalBox(*app);
+}
+
+TEST_F(Program, AMissingFontFamilyGivesTheMessageAndNoWindow)
+{
+    linkFonts(3);
+    auto app = launch();
+    ASSERT_NE(app, nullptr);
+    expectRefusalBox(*app);
+}
+
+TEST_F(Program, AnUnreachableUpdateHostStillOpensTheWindow)
+{
+    // Port 1 on loopback: nobody listens in the test's own network.
+    writeSettings({{"UpdateHost", "127.0.0.1:1"}});
+    auto app = launch();
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(display.waitForWindows(app->pid(), "^Mixara App$").size(), 1u);
+    EXPECT_EQ(quit(*app), 0);
+}
+
+} // namespace

@@ -1,0 +1,501 @@
+// Start-up, shutdown and the restart in place, on in-process fakes.
+#include "tests/app/FakeShellPlatform.h"
+
+#include "app/ApplicationSettings.h"
+#include "app/MainWindow.h"
+#include "app/OrvaneApplication.h"
+#include "app/main/MainComponent.h"
+#include "engine/KnownUsbDevices.h"
+#include "engine/OrvaneEngine.h"
+#include "tests/support/MessagePump.h"
+#include "ui/common/OrvaneLookAndFeel.h"
+#include "update/FirmwareDataOTA.h"
+#include "update/LumaraVersions.h"
+#include "update/OrvaneAppUpdater.h"
+#include "update/RequiredFirmwareVersions.h"
+
+#include <gtest/gtest.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <map>
+
+namespace {
+
+juce::JUCEApplicationBase* noFactory()
+{
+    return nullptr;
+}
+
+const std::vector<std::uint16_t> consoleIds {48, 55, 114, 120, 79, 80, 115, 121, 56, 85};
+
+std::vector<std::uint16_t> idsOf(const std::vector<RequiredFirmwareVersion>& rows)
+{
+    std::vector<std::uint16_t> ids;
+    for (const auto& r : rows)
+        ids.push_back(r.productId);
+    return ids;
+}
+
+int mainWindowsOnDesktop()
+{
+    int count = 0;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (dynamic_cast<OrvaneApplication::MainWindow*>(desktop.getComponent(i)) != nullptr)
+            ++count;
+    return count;
+}
+
+class StartUp : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                     .getNonexistentChildFile("orvane-startup", "", false);
+        ASSERT_TRUE(folder.createDirectory());
+        settingsFile = folder.getChildFile(".config/Kelm/Mixara App.settings");
+        auto p = std::make_unique<FakeShellPlatform>(settingsFile);
+        fake = p.get();
+        pending = std::move(p);
+    }
+
+    void TearDown() override
+    {
+        if (app)
+            app->shutdown();
+        app.reset();
+        ResetSupportedUsbDevices();
+        setRequiredFirmwareVersions({});
+        setLatestLumaraVersions({}, {});
+        juce::LocalisedStrings::setCurrentMappings(nullptr);
+        currentLanguage = {};
+        folder.deleteRecursively();
+    }
+
+    void create()
+    {
+        // JUCE's application object expects to be made by its own entry point.
+        juce::JUCEApplicationBase::createInstance = &noFactory;
+        app = std::make_unique<OrvaneApplication>(std::move(pending));
+        juce::JUCEApplicationBase::createInstance = nullptr;
+    }
+
+    OrvaneApplication& start()
+    {
+        create();
+        app->initialise({});
+        return *app;
+    }
+
+    void writeSettings(const std::map<juce::String, juce::String>& values)
+    {
+        juce::XmlElement root("PROPERTIES");
+        for (const auto& [key, value] : values)
+        {
+            auto* e = root.createNewChildElement("VALUE");
+            e->setAttribute("name", key);
+            e->setAttribute("val", value);
+        }
+        ASSERT_TRUE(settingsFile.getParentDirectory().createDirectory());
+        ASSERT_TRUE(root.writeTo(settingsFile));
+    }
+
+    void expectRefusedWith(const std::string& text)
+    {
+        ASSERT_EQ(fake->userNotifier.shown.size(), 1u);
+        EXPECT_EQ(fake->userNotifier.shown[0].title, "Error");
+        EXPECT_EQ(fake->userNotifier.shown[0].text, text);
+        EXPECT_EQ(fake->stopRequests, 1);
+        EXPECT_EQ(app->mainWindowObject(), nullptr);
+        EXPECT_EQ(app->engineObject(), nullptr);
+        EXPECT_EQ(mainWindowsOnDesktop(), 0);
+        EXPECT_FALSE(app->isPowerRegistered());
+        EXPECT_EQ(fake->audioRequests, 0);
+    }
+
+    juce::File folder, settingsFile;
+    FakeShellPlatform* fake = nullptr;
+    std::unique_ptr<FakeShellPlatform> pending;
+    std::unique_ptr<OrvaneApplication> app;
+};
+
+TEST_F(StartUp, BuildsEverythingAndOpensTheFixedSizeMainWindow)
+{
+    auto& a = start();
+    ASSERT_EQ(a.lastStartOutcome(), OrvaneApplication::StartOutcome::running);
+    EXPECT_TRUE(fake->userNotifier.shown.empty());
+    EXPECT_EQ(fake->stopRequests, 0);
+
+    // Our lock with a single try, each sibling's taken and released again.
+    const auto attempts = fake->lock.attempts();
+    ASSERT_EQ(attempts.size(), 3u);
+    EXPECT_EQ(attempts[0].name, "Mixara App");
+    EXPECT_EQ(attempts[1].name, "Kelm Convoy");
+    EXPECT_EQ(attempts[2].name, "Kelm QUORUM");
+    for (const auto& at : attempts)
+    {
+        EXPECT_EQ(at.timeoutMs, 0) << at.name;
+        EXPECT_TRUE(at.taken) << at.name;
+    }
+    EXPECT_TRUE(fake->lock.isHeldByUs("Mixara App"));
+    EXPECT_FALSE(fake->lock.isHeldByUs("Kelm Convoy"));
+    EXPECT_FALSE(fake->lock.isHeldByUs("Kelm QUORUM"));
+    EXPECT_TRUE(a.isPowerRegistered());
+
+    auto* window = a.mainWindowObject();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getName(), juce::String("Mixara App"));
+    EXPECT_TRUE(window->isOnDesktop());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isResizable());
+    EXPECT_FALSE(window->isUsingNativeTitleBar());
+    EXPECT_EQ(window->getTitleBarHeight(), 71);
+    EXPECT_EQ(window->getWidth(), 1200);
+    EXPECT_EQ(window->getHeight(), 720);
+    ASSERT_NE(dynamic_cast<MainComponent*>(window->getContentComponent()), nullptr);
+    EXPECT_EQ(window->getContentComponent()->getBounds().getHeight(), 649);
+    EXPECT_EQ(window->titleColour.get(), juce::Colour(MainComponent::noDeviceTitleColour));
+    EXPECT_EQ(mainWindowsOnDesktop(), 1);
+
+    // The engine got the long-lived objects it refers to.
+    auto* engine = a.engineObject();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(&engine->settings, a.settingsObject());
+    EXPECT_EQ(&engine->appUpdater, a.appUpdaterObject());
+    EXPECT_EQ(&engine->firmwareData, a.firmwareDataObject());
+    EXPECT_EQ(engine->wantedOutputDevice, juce::String("Speakers"));
+
+    auto* laf = dynamic_cast<OrvaneLookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel());
+    ASSERT_NE(laf, nullptr);
+    EXPECT_FALSE(laf->isUsingNativeAlertWindows());
+
+    EXPECT_EQ(TRANS("FW_UPDATE_COMPLETE"), juce::String("Update complete"));
+    EXPECT_EQ(currentLanguage, juce::String("en"));
+    EXPECT_EQ(latestLumaraVersions()[0], "1.2.07.1190");
+    EXPECT_EQ(latestLumaraVersions()[1], "1.2.07.1190");
+}
+
+TEST_F(StartUp, WithoutAnUpdateHostFetchesNothingAndRequiresNoConsoleUpdate)
+{
+    start();
+    EXPECT_TRUE(fake->fetcher.requests().empty());
+    const auto rows = requiredFirmwareVersions();
+    EXPECT_EQ(idsOf(rows), consoleIds);
+    for (const auto& r : rows)
+    {
+        EXPECT_TRUE(r.version.isZero()) << r.productId;
+        EXPECT_TRUE(r.text.empty());
+        EXPECT_EQ(r.value, 0);
+    }
+    EXPECT_FALSE(app->appUpdaterObject()->updateAvailable);
+    EXPECT_FALSE(app->firmwareDataObject()->nonConsoleFirmwareAllowed);
+    EXPECT_FALSE(app->firmwareDataObject()->WouldStartDownloader());
+}
+
+TEST_F(StartUp, AllThreeManifestsUnreachableStillOpensTheWindow)
+{
+    writeSettings({{"UpdateHost", "updates.example"}});
+    start();
+    EXPECT_EQ(fake->fetcher.requests(),
+              (std::vector<std::string> {"https://updates.example/kelm-devices-manifest.json",
+                                         "https://updates.example/manifest.json",
+                                         "https://updates.example/mxs-mini-manifest.json"}));
+    const auto rows = requiredFirmwareVersions();
+    ASSERT_EQ(rows.size(), 10u);
+    for (const auto& r : rows)
+        EXPECT_TRUE(r.version.isZero()) << r.productId;
+    ASSERT_NE(app->mainWindowObject(), nullptr);
+    EXPECT_TRUE(app->mainWindowObject()->isVisible());
+}
+
+TEST_F(StartUp, AHostThatCouldCarryMoreThanAHostIsNotAsked)
+{
+    writeSettings({{"UpdateHost", "evil.example/x?y="}});
+    start();
+    EXPECT_TRUE(fake->fetcher.requests().empty());
+    EXPECT_NE(app->mainWindowObject(), nullptr);
+}
+
+TEST_F(StartUp, FillsTheTablesFromTheManifests)
+{
+    writeSettings({{"UpdateHost", "u.example:8443"}});
+    fake->fetcher.respond("https://u.example:8443/kelm-devices-manifest.json", 200,
+                          R"({"tidel-manifest": {"main-version": {"os-version": "1.7.3"}},
+                              "mx-app-manifest": {"macos": {"main-version": {"update-version": "2.0.105"}}}})");
+    fake->fetcher.respond("https://u.example:8443/manifest.json", 200, R"({"master-version": {"os-version": "2.0.300"}})");
+    fake->fetcher.respond("https://u.example:8443/mxs-mini-manifest.json", 200, R"({"master-version": {"os-version": "2.1"}})");
+    start();
+
+    const std::map<std::uint16_t, VersionTriple> expected {
+        {48, {2, 0, 44}}, {55, {2, 0, 44}}, {114, {2, 0, 44}}, {120, {2, 0, 44}}, {79, {}}, {80, {}},
+        {115, {}},        {121, {}},        {56, {1, 7, 3}},   {85, {1, 7, 3}}};
+    const auto rows = requiredFirmwareVersions();
+    EXPECT_EQ(idsOf(rows), consoleIds);
+    for (const auto& r : rows)
+        EXPECT_EQ(r.version, expected.at(r.productId)) << r.productId;
+
+    // The program is up to date, so firmware of other products may come from the manifests.
+    EXPECT_TRUE(app->appUpdaterObject()->IsUpToDate());
+    EXPECT_FALSE(app->appUpdaterObject()->updateAvailable);
+    EXPECT_TRUE(app->firmwareDataObject()->nonConsoleFirmwareAllowed);
+    EXPECT_TRUE(app->firmwareDataObject()->WouldStartDownloader());
+}
+
+TEST_F(StartUp, DontCheckManifestKeepsOtherProductsOffTheManifests)
+{
+    writeSettings({{"UpdateHost", "u.example"}, {"DontCheckManifest", "1"}});
+    fake->fetcher.respond("https://u.example/kelm-devices-manifest.json", 200,
+                          R"({"mx-app-manifest": {"macos": {"main-version": {"update-version": "2.0.100"}}}})");
+    start();
+    EXPECT_TRUE(app->appUpdaterObject()->IsUpToDate());
+    EXPECT_FALSE(app->firmwareDataObject()->nonConsoleFirmwareAllowed);
+    EXPECT_TRUE(app->firmwareDataObject()->MayUseManifestFirmware(48));
+    EXPECT_FALSE(app->firmwareDataObject()->MayUseManifestFirmware(28));
+}
+
+TEST_F(StartUp, OffersAProgramUpdateOnlyAboveTheSkippedVersion)
+{
+    writeSettings({{"UpdateHost", "u.example"}, {"SkipOrvaneUpdate", "2.0.106"}});
+    fake->fetcher.respond("https://u.example/kelm-devices-manifest.json", 200,
+                          R"({"mx-app-manifest": {"macos": {"main-version": {"update-version": "2.0.106"}}}})");
+    start();
+    EXPECT_FALSE(app->appUpdaterObject()->updateAvailable);
+    EXPECT_FALSE(app->firmwareDataObject()->nonConsoleFirmwareAllowed); // not up to date
+}
+
+TEST_F(StartUp, TheHidTableTakesOnlyTheTenConsoleProducts)
+{
+    ASSERT_GT(supportedUsbDevices().size(), 10u);
+    start();
+    std::vector<std::uint16_t> ids;
+    for (const auto& d : supportedUsbDevices())
+        ids.push_back(d.productId);
+    EXPECT_EQ(ids, consoleIds);
+    EXPECT_FALSE(FindSupportedUsbDevice(0x3A5E, 28).has_value()); // a microphone
+    EXPECT_TRUE(FindSupportedUsbDevice(0x3A5E, 85).has_value());
+}
+
+TEST_F(StartUp, ASecondInstanceEndsQuietlyWithoutWaiting)
+{
+    fake->lock.holdElsewhere("Mixara App");
+    auto& a = start();
+    EXPECT_EQ(a.lastStartOutcome(), OrvaneApplication::StartOutcome::alreadyRunning);
+    EXPECT_TRUE(fake->userNotifier.shown.empty());
+    EXPECT_EQ(fake->stopRequests, 1);
+    ASSERT_EQ(fake->lock.attempts().size(), 1u);
+    EXPECT_EQ(fake->lock.attempts()[0].timeoutMs, 0);
+    EXPECT_EQ(a.mainWindowObject(), nullptr);
+    EXPECT_EQ(mainWindowsOnDesktop(), 0);
+    EXPECT_EQ(fake->powerEvents.starts.load(), 0);
+    EXPECT_EQ(fake->audioRequests, 0);
+    EXPECT_EQ(a.getApplicationReturnValue(), 0);
+}
+
+TEST_F(StartUp, AnUnusableLockFileCountsAsAnotherInstance)
+{
+    fake->lock.failToOpen("Mixara App");
+    start();
+    EXPECT_EQ(app->lastStartOutcome(), OrvaneApplication::StartOutcome::alreadyRunning);
+    EXPECT_EQ(app->mainWindowObject(), nullptr);
+}
+
+struct SiblingCase
+{
+    std::vector<std::string> held;
+    const char* message;
+    std::size_t attempts;
+};
+
+class SiblingCheck : public StartUp, public testing::WithParamInterface<SiblingCase>
+{
+};
+
+TEST_P(SiblingCheck, NamesTheFirstRunningSiblingAndOpensNothing)
+{
+    for (const auto& name : GetParam().held)
+        fake->lock.holdElsewhere(name);
+    auto& a = start();
+    EXPECT_EQ(a.lastStartOutcome(), OrvaneApplication::StartOutcome::siblingRunning);
+    expectRefusedWith(GetParam().message);
+    EXPECT_EQ(fake->lock.attempts().size(), GetParam().attempts);
+    EXPECT_TRUE(a.holdsInstanceLock());
+    EXPECT_EQ(a.getApplicationReturnValue(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Held, SiblingCheck,
+    testing::Values(
+        SiblingCase {{"Kelm Convoy"}, "Kelm Convoy is running, please close it before running Mixara App.", 2},
+        SiblingCase {{"Kelm QUORUM"}, "Kelm QUORUM is running, please close it before running Mixara App.", 3},
+        SiblingCase {{"Kelm Convoy", "Kelm QUORUM"}, "Kelm Convoy is running, please close it before running Mixara App.", 2}));
+
+class FontCheck : public StartUp, public testing::WithParamInterface<std::vector<std::string>>
+{
+};
+
+TEST_P(FontCheck, EndsWithTheMissingFontsMessage)
+{
+    fake->fontCatalog.setFamilies(GetParam());
+    auto& a = start();
+    EXPECT_EQ(a.lastStartOutcome(), OrvaneApplication::StartOutcome::fontsMissing);
+    expectRefusedWith("Missing fonts, please reinstall Mixara App");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, FontCheck,
+    testing::Values(std::vector<std::string> {},
+                    std::vector<std::string> {"KELM Noto Sans Hindi R", "KELM Noto Sans Hindi B", "KELM Noto Sans CJK SC R"},
+                    std::vector<std::string> {"KELM Noto Sans Hindi R", "KELM Noto Sans Hindi B", "KELM Noto Sans CJK SC R",
+                                              "KELM Noto Sans CJK SC b"},
+                    std::vector<std::string> {"KELM Noto Sans Hindi R", "KELM Noto Sans Hindi B", "KELM Noto Sans CJK SC R",
+                                              "KELM Noto Sans CJK SC B "}));
+
+TEST_F(StartUp, AStoredLanguageIsIgnored)
+{
+    writeSettings({{"Language", "fr"}});
+    start();
+    EXPECT_EQ(app->settingsObject()->language.get(), juce::String("en"));
+    EXPECT_EQ(currentLanguage, juce::String("en"));
+    EXPECT_EQ(TRANS("CANCEL"), juce::String("Cancel"));
+}
+
+TEST_F(StartUp, SleepAndWakeReachTheEngineThroughTheSuspendedFlag)
+{
+    start();
+    int seen = 0;
+    sigslot::scoped_connection c = app->isSuspended.changed.connect([&seen](bool) { ++seen; });
+    fake->powerEvents.sleep();
+    fake->powerEvents.sleep(); // a second notice before the first was handled changes nothing more
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return app->isSuspended.get(); }));
+    testing_support::pumpFor(20);
+    EXPECT_TRUE(app->engineObject()->suspended);
+    fake->powerEvents.wake();
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return !app->isSuspended.get(); }));
+    EXPECT_FALSE(app->engineObject()->suspended);
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(app->engineObject()->suspendedChanges, 2);
+
+    // Wake without a sleep notice changes nothing.
+    fake->powerEvents.wake();
+    testing_support::pumpFor(20);
+    EXPECT_EQ(seen, 2);
+}
+
+TEST_F(StartUp, RunsWithoutPowerNoticesWhenRegistrationFails)
+{
+    fake->powerEvents.registrationWorks = false;
+    start();
+    EXPECT_EQ(app->lastStartOutcome(), OrvaneApplication::StartOutcome::running);
+    EXPECT_FALSE(app->isPowerRegistered());
+    EXPECT_TRUE(fake->userNotifier.shown.empty());
+    app->shutdown();
+    EXPECT_EQ(fake->powerEvents.stops.load(), 0);
+}
+
+TEST_F(StartUp, TheCloseButtonQuitsAndTheLockGoesWithTheApplication)
+{
+    start();
+    auto* window = app->mainWindowObject();
+    const auto bounds = window->getBounds();
+    window->maximiseButtonPressed();
+    EXPECT_EQ(window->getBounds(), bounds);
+    EXPECT_EQ(fake->stopRequests, 0);
+
+    window->closeButtonPressed();
+    EXPECT_EQ(fake->stopRequests, 1);
+
+    app->shutdown();
+    EXPECT_EQ(app->mainWindowObject(), nullptr);
+    EXPECT_EQ(app->engineObject(), nullptr);
+    EXPECT_EQ(app->settingsObject(), nullptr);
+    EXPECT_TRUE(fake->lock.isHeldByUs("Mixara App")); // until the application object goes
+
+    bool heldAtTheEnd = true;
+    fake->onDestruction = [&] { heldAtTheEnd = fake->lock.isHeldByUs("Mixara App"); };
+    app.reset();
+    EXPECT_FALSE(heldAtTheEnd);
+}
+
+TEST_F(StartUp, AnEqualTitleColourDoesNotRepaint)
+{
+    start();
+    auto* window = app->mainWindowObject();
+    const int before = window->repaintsAskedFor();
+    window->titleColour.set(window->titleColour.get());
+    EXPECT_EQ(window->repaintsAskedFor(), before);
+    window->titleColour.set(juce::Colour(0xff2d2d2d));
+    EXPECT_EQ(window->repaintsAskedFor(), before + 1);
+}
+
+TEST_F(StartUp, ARestartRebuildsEverythingAndOnlyTheNewObjectsListen)
+{
+    start();
+    const auto* oldWindow = app->mainWindowObject();
+    const auto* oldEngine = app->engineObject();
+    app->settingsObject()->mixara2Ip.set("10.0.0.7");
+
+    // Emitted twice from inside the window's code: one rebuild, after the emitter returned.
+    app->restartRequested();
+    app->restartRequested();
+    EXPECT_EQ(app->mainWindowObject(), oldWindow);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return fake->powerEvents.starts.load() == 2; }));
+    testing_support::pumpFor(20);
+
+    EXPECT_EQ(app->lastStartOutcome(), OrvaneApplication::StartOutcome::running);
+    EXPECT_EQ(fake->powerEvents.starts.load(), 2);
+    EXPECT_EQ(fake->powerEvents.stops.load(), 1);
+    EXPECT_EQ(mainWindowsOnDesktop(), 1);
+    ASSERT_NE(app->mainWindowObject(), nullptr);
+    EXPECT_TRUE(app->mainWindowObject()->isVisible());
+    ASSERT_NE(app->engineObject(), nullptr);
+    (void) oldEngine;
+
+    // The program's own lock was kept, not taken a second time.
+    int ownAttempts = 0;
+    for (const auto& at : fake->lock.attempts())
+        ownAttempts += at.name == "Mixara App";
+    EXPECT_EQ(ownAttempts, 1);
+    EXPECT_TRUE(fake->lock.isHeldByUs("Mixara App"));
+
+    // The old settings wrote their pending change; the new ones read it.
+    EXPECT_EQ(app->settingsObject()->mixara2Ip.get(), juce::String("10.0.0.7"));
+    EXPECT_EQ(TRANS("no_device_connected"), juce::String("Please connect a device to get started"));
+    EXPECT_NE(dynamic_cast<OrvaneLookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+
+    // Only the new engine follows the sleep flag (under ASan a connection
+    // left to the old one would be a use after free).
+    fake->powerEvents.sleep();
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return app->isSuspended.get(); }));
+    EXPECT_EQ(app->engineObject()->suspendedChanges, 1);
+    EXPECT_EQ(app->isSuspended.changed.slot_count(), 1u);
+    EXPECT_EQ(app->restartRequested.slot_count(), 1u);
+}
+
+TEST_F(StartUp, ARestartWhileASiblingRunsEndsTheProgramAndDeregistersOnce)
+{
+    start();
+    fake->lock.holdElsewhere("Kelm QUORUM");
+    app->restartRequested();
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return fake->stopRequests == 1; }));
+    EXPECT_EQ(app->lastStartOutcome(), OrvaneApplication::StartOutcome::siblingRunning);
+    ASSERT_EQ(fake->userNotifier.shown.size(), 1u);
+    EXPECT_EQ(fake->userNotifier.shown[0].text, "Kelm QUORUM is running, please close it before running Mixara App.");
+    EXPECT_EQ(app->mainWindowObject(), nullptr);
+    EXPECT_EQ(mainWindowsOnDesktop(), 0);
+    EXPECT_EQ(fake->powerEvents.stops.load(), 1);
+
+    app->shutdown(); // what the framework runs when the loop ends
+    EXPECT_EQ(fake->powerEvents.stops.load(), 1);
+}
+
+TEST_F(StartUp, AShutdownAfterAnEarlyStopAndARepeatedShutdownAreHarmless)
+{
+    fake->lock.holdElsewhere("Kelm Convoy");
+    start();
+    app->shutdown();
+    app->shutdown();
+    EXPECT_EQ(fake->powerEvents.stops.load(), 0);
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+#include "audio/FileInputAudioStream.h"
+#include "audio/FilePlayer.h"
+#include "audio/KelmAudioFormats.h"
+#include "tests/audio/AudioTestFiles.h"
+#include "tests/support/MessagePump.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using testing_support::pumpUntil;
+using testing_support::writeWav;
+
+float rampSample(int channel, int frame)
+{
+    return (channel == 0 ? 1.0f : -1.0f) * static_cast<float>(frame % 1000) / 1000.0f;
+}
+
+class FileStreamTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        formats.registerFormat(new kelm::UGGEncoderAudioFormat(), false);
+        formats.registerBasicFormats();
+        thread.startThread();
+        dir.createDirectory();
+    }
+    void TearDown() override
+    {
+        thread.stopThread(2000);
+        dir.deleteRecursively();
+    }
+
+    juce::File file(const juce::String& name) const { return dir.getChildFile(name); }
+
+    // Reads everything the stream will give, waiting for the background thread.
+    std::vector<std::vector<float>> drain(FileInputAudioStream& stream, int channels)
+    {
+        std::vector<std::vector<float>> all(static_cast<std::size_t>(channels));
+        std::vector<std::vector<float>> block(static_cast<std::size_t>(channels), std::vector<float>(512));
+        std::vector<float*> p;
+        for (auto& c : block)
+            p.push_back(c.data());
+        pumpUntil([&] {
+            const int n = stream.Read(p.data(), channels, 512);
+            for (int c = 0; c < channels; ++c)
+                all[static_cast<std::size_t>(c)].insert(all[static_cast<std::size_t>(c)].end(), block[static_cast<std::size_t>(c)].begin(),
+                                                        block[static_cast<std::size_t>(c)].begin() + n);
+            return n == 0 && stream.IsEndOfFile() && stream.GetNumReady() == 0;
+        });
+        return all;
+    }
+
+    juce::File dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("orvane-audio", "");
+    juce::AudioFormatManager formats;
+    juce::TimeSliceThread thread { "Orvane Background" };
+};
+
+TEST_F(FileStreamTest, PlaysFilesInOrderSampleForSample)
+{
+    ASSERT_TRUE(writeWav(file("a.wav"), 2, 3000, 48000, 32, rampSample));
+    ASSERT_TRUE(writeWav(file("b.wav"), 1, 1000, 48000, 32, [](int, int i) { return 0.5f + i / 4000.0f; }));
+
+    FileInputAudioStream stream(thread, formats, 0);
+    stream.SetOutputSampleRate(48000);
+    ASSERT_TRUE(stream.Open({ file("a.wav").getFullPathName(), file("b.wav").getFullPathName() }));
+    EXPECT_EQ(stream.GetSourceLength(), 4000);
+    EXPECT_EQ(stream.GetTotalLength(), 4000u);
+    EXPECT_EQ(stream.GetRatio(), 1.0);
+
+    const auto all = drain(stream, 2);
+    ASSERT_EQ(all[0].size(), 4000u);
+    for (int i = 0; i < 3000; ++i)
+    {
+        ASSERT_EQ(all[0][static_cast<std::size_t>(i)], rampSample(0, i)) << i;
+        ASSERT_EQ(all[1][static_cast<std::size_t>(i)], rampSample(1, i)) << i;
+    }
+    // The mono second file has a first channel only; its second is silent.
+    EXPECT_EQ(all[0][3000], 0.5f);
+    EXPECT_EQ(all[1][3000], 0.0f);
+}
+
+TEST_F(FileStreamTest, ConvertsToTheOutputRate)
+{
+    ASSERT_TRUE(writeWav(file("tone.wav"), 1, 44100, 44100, 32,
+                         [](int, int i) { return 0.5f * std::sin(2.0 * juce::MathConstants<double>::pi * 441.0 * i / 44100.0); }));
+    FileInputAudioStream stream(thread, formats, 0);
+    stream.SetOutputSampleRate(48000);
+    ASSERT_TRUE(stream.Open({ file("tone.wav").getFullPathName() }));
+    EXPECT_DOUBLE_EQ(stream.GetRatio(), 44100.0 / 48000.0);
+    EXPECT_EQ(stream.GetTotalLength(), 48000u);
+    const auto all = drain(stream, 1);
+    EXPECT_NEAR(static_cast<double>(all[0].size()), 48000.0, 16.0);
+    // The same tone at the new rate, behind by the interpolator's delay of a few samples.
+    double best = 1.0;
+    for (double delay = 0.0; delay <= 3.0; delay += 0.01)
+    {
+        double worst = 0.0;
+        for (int i = 1000; i < 40000; i += 97)
+            worst = std::max(worst, std::abs(all[0][static_cast<std::size_t>(i)]
+                                             - 0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * 441.0 * (i - delay) / 48000.0)));
+        best = std::min(best, worst);
+    }
+    EXPECT_LT(best, 0.002);
+}
+
+TEST_F(FileStreamTest, RefusesWhatItCannotRead)
+{
+    FileInputAudioStream stream(thread, formats, 0);
+    file("take.UGG").replaceWithText("OggS not really");
+    file("notes.txt").replaceWithText("hello");
+    ASSERT_TRUE(writeWav(file("wide.wav"), FileInputAudioStream::maxChannels + 1, 100, 48000, 16, rampSample));
+    ASSERT_TRUE(writeWav(file("ok.wav"), 2, 100, 48000, 16, rampSample));
+
+    for (const auto& bad : { file("take.UGG").getFullPathName(), file("notes.txt").getFullPathName(),
+                             file("missing.wav").getFullPathName(), file("wide.wav").getFullPathName(), juce::String("ok.wav") })
+    {
+        EXPECT_FALSE(stream.Open({ file("ok.wav").getFullPathName(), bad })) << bad;
+        EXPECT_FALSE(stream.IsOpen());
+        EXPECT_TRUE(stream.GetLastError().isNotEmpty());
+        EXPECT_EQ(stream.GetSourceLength(), 0);
+        EXPECT_TRUE(stream.IsEndOfFile());
+    }
+    EXPECT_TRUE(stream.Open({ file("ok.wav").getFullPathName() }));
+    EXPECT_TRUE(stream.GetLastError().isEmpty());
+}
+
+class FilePlayerTest : public FileStreamTest
+{
+};
+
+TEST_F(FilePlayerTest, StartsWithTheDocumentedValues)
+{
+    FilePlayer player(thread, formats);
+    EXPECT_EQ(player.sampleRate.get(), 48000.0);
+    EXPECT_EQ(player.blockSize.get(), 440u);
+    EXPECT_FALSE(player.playing.get());
+    EXPECT_FLOAT_EQ(player.gain.get(), 0.25118864f);
+    EXPECT_FLOAT_EQ(player.GetLinearGain(), 0.25118864f);
+    EXPECT_TRUE(player.files.get().isEmpty());
+    EXPECT_TRUE(player.filePath.get().isEmpty());
+    EXPECT_EQ(player.renderMode.load(), Player::renderWithGain);
+    EXPECT_FALSE(player.IsOpen());
+    player.Play(); // nothing open: nothing plays
+    EXPECT_FALSE(player.playing.get());
+}
+
+TEST_F(FilePlayerTest, LoadsPlaysSeeksAndStops)
+{
+    ASSERT_TRUE(writeWav(file("a.wav"), 2, 4800, 48000, 16, rampSample));
+    FilePlayer player(thread, formats);
+    player.filePath.set(file("a.wav").getFullPathName());
+    EXPECT_EQ(player.files.get(), juce::StringArray(file("a.wav").getFullPathName()));
+    ASSERT_TRUE(player.IsOpen());
+    EXPECT_EQ(player.GetTotalLength(), 4800u);
+    EXPECT_EQ(player.envelope.GetLength(), 4800u);
+
+    EXPECT_FALSE(player.SetPosition(4801)); // beyond the end
+    EXPECT_TRUE(player.SetPosition(2400));
+    EXPECT_FLOAT_EQ(player.progress.get(), 0.5f);
+    EXPECT_FALSE(player.SetPosition(2400)); // unchanged
+
+    player.Play();
+    EXPECT_TRUE(player.playing.get());
+    EXPECT_TRUE(player.IsPlayingNow());
+    player.Pause();
+    EXPECT_FALSE(player.IsPlayingNow());
+    EXPECT_EQ(player.position.load(), 2400u);
+    player.Stop();
+    EXPECT_EQ(player.position.load(), 0u);
+    EXPECT_EQ(player.progress.get(), 0.0f);
+
+    // A new rate keeps the place in the recording.
+    player.SetPosition(2400);
+    player.sampleRate.set(96000);
+    EXPECT_EQ(player.GetTotalLength(), 9600u);
+    EXPECT_EQ(player.position.load(), 4800u);
+
+    player.files.set({});
+    EXPECT_FALSE(player.IsOpen());
+    EXPECT_EQ(player.position.load(), 0u);
+}
+
+TEST_F(FilePlayerTest, WorkBufferIsBounded)
+{
+    FilePlayer player(thread, formats);
+    EXPECT_EQ(player.GetWorkBuffer(2, 512), nullptr);
+    player.PrepareWorkBuffer(2, 512);
+    EXPECT_NE(player.GetWorkBuffer(2, 512), nullptr);
+    EXPECT_NE(player.GetWorkBuffer(1, 100), nullptr);
+    EXPECT_EQ(player.GetWorkBuffer(3, 512), nullptr);
+    EXPECT_EQ(player.GetWorkBuffer(2, 513), nullptr);
+    player.PrepareWorkBuffer(Player::maxWorkChannels + 1, 512); // refused, buffer kept
+    player.PrepareWorkBuffer(2, Player::maxWorkSamples + 1);
+    player.PrepareWorkBuffer(-1, 0);
+    EXPECT_EQ(player.GetWorkChannels(), 2);
+    EXPECT_EQ(player.GetWorkSamples(), 512);
+}
+
+} // namespace

@@ -1,0 +1,213 @@
+// Reading the two video-console manifests from a loopback HTTPS server with
+// its own test CA: what each answer leaves in the updater's tables and in
+// the process-wide minimum versions.
+#include "lumara/LumaraDevices.h"
+#include "platform/FakeHttpsFetcher.h"
+#include "platform/LinuxHttpsFetcher.h"
+#include "tests/platform/TestProcess.h"
+#include "update/LumaraFirmwareLimits.h"
+#include "update/LumaraFirmwareUpdater.h"
+#include "update/LumaraVersions.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using testing_support::TempFolder;
+using testing_support::TestProcess;
+
+namespace {
+
+class LumaraManifestTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = new TempFolder;
+        docroot = new TempFolder;
+        juce::File(docroot->path() + "/lmr").createDirectory();
+        server = TestProcess::start({ "/usr/bin/python3",
+                                      testing_support::sourceRoot() + "/tests/session/manifest_server.py",
+                                      folder->path(), docroot->path() })
+                     .release();
+        if (server == nullptr)
+            return;
+        const auto line = server->readLine(30000);
+        if (line && line->rfind("ready https=", 0) == 0)
+            port = std::stoi(line->substr(12));
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete server;
+        delete docroot;
+        delete folder;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(port, 0) << "the manifest server did not start";
+        setLatestLumaraVersions(defaultLatestLumaraVersion, defaultLatestLumaraVersion);
+        serve(0, std::nullopt);
+        serve(1, std::nullopt);
+    }
+
+    void TearDown() override { setLatestLumaraVersions(defaultLatestLumaraVersion, defaultLatestLumaraVersion); }
+
+    // The manifest of a group, or none (404).
+    static void serve(int group, std::optional<std::string> body)
+    {
+        const juce::File file(docroot->path() + lumaraManifestPaths[group]);
+        if (body)
+            file.replaceWithText(juce::String(*body));
+        else
+            file.deleteFile();
+    }
+
+    LinuxHttpsFetcher::Options trusting() const
+    {
+        LinuxHttpsFetcher::Options o;
+        o.caBundle = folder->file("ca.pem");
+        return o;
+    }
+    juce::String host() const { return "127.0.0.1:" + juce::String(port); }
+
+    static inline TempFolder* folder = nullptr;
+    static inline TempFolder* docroot = nullptr;
+    static inline TestProcess* server = nullptr;
+    static inline int port = 0;
+
+    LumaraDevices discovery;
+};
+
+const char* fullManifest = R"({
+    "master-version": {"full-version": "1.3.0.1400", "full-URL": "https://example.invalid/master.fwupd", "full-md5": "aa11"},
+    "beta-version": {"full-version": "1.4.0.1", "full-URL": "https://example.invalid/beta.fwupd"},
+    "testing-version": {"full-version": 2, "full-URL": true, "full-md5": 1.5},
+    "minimum-version-orvane": {"full-version": "1.2.10.1500"},
+    "unrelated": {"full-version": "9.9.9"}
+})";
+
+TEST_F(LumaraManifestTest, A404LeavesItsGroupAndAValidManifestFillsTheOther)
+{
+    serve(1, fullManifest);
+    LinuxHttpsFetcher fetcher(trusting());
+    LumaraFirmwareUpdater updater(discovery, { &fetcher, host() });
+
+    EXPECT_TRUE(updater.packageVersions[0].empty());
+    EXPECT_TRUE(updater.packageUrls[0].empty());
+    EXPECT_EQ(minimumLumaraVersions()[0], "1.2.07.1190");
+
+    ASSERT_EQ(updater.packageVersions[1].size(), 5u) << "every channel gets an entry";
+    EXPECT_EQ(updater.packageVersions[1].at(0), "1.3.0.1400");
+    EXPECT_EQ(updater.packageUrls[1].at(0), "https://example.invalid/master.fwupd");
+    EXPECT_EQ(updater.packageMd5s[1].at(0), "aa11");
+    EXPECT_EQ(updater.packageVersions[1].at(1), "1.4.0.1");
+    EXPECT_EQ(updater.packageMd5s[1].at(1), "") << "a missing full-md5 reads empty";
+    EXPECT_EQ(updater.packageUrls[1].at(1), "https://example.invalid/beta.fwupd");
+    EXPECT_EQ(updater.packageVersions[1].at(2), "2") << "numbers are kept as text";
+    EXPECT_EQ(updater.packageUrls[1].at(2), "true");
+    EXPECT_EQ(updater.packageMd5s[1].at(2), "1.5");
+    EXPECT_EQ(updater.packageVersions[1].at(3), "");
+    EXPECT_EQ(updater.packageVersions[1].at(4), "");
+    EXPECT_EQ(minimumLumaraVersions()[1], "1.2.10.1500");
+    EXPECT_EQ(updater.manifestUrls[1].toString(false),
+              "https://" + host() + "/lmr/lmrsprig-update-manifest.json");
+}
+
+TEST_F(LumaraManifestTest, AnEmptyObjectClearsTheMinimumAndEmptiesTheChannels)
+{
+    serve(0, "{}");
+    serve(1, "not json at all");
+    LinuxHttpsFetcher fetcher(trusting());
+    LumaraFirmwareUpdater updater(discovery, { &fetcher, host() });
+
+    ASSERT_EQ(updater.packageVersions[0].size(), 5u);
+    for (int channel = 0; channel < 5; ++channel)
+    {
+        EXPECT_EQ(updater.packageVersions[0].at(channel), "");
+        EXPECT_EQ(updater.packageUrls[0].at(channel), "");
+        EXPECT_EQ(updater.packageMd5s[0].at(channel), "");
+    }
+    EXPECT_EQ(minimumLumaraVersions()[0], "");
+    EXPECT_TRUE(updater.packageVersions[1].empty()) << "a body that does not parse is skipped";
+    EXPECT_EQ(minimumLumaraVersions()[1], "1.2.07.1190");
+}
+
+TEST_F(LumaraManifestTest, ADocumentThatIsNoObjectChangesNothing)
+{
+    serve(0, "[1, 2, 3]");
+    serve(1, "\"1.9.9\"");
+    LinuxHttpsFetcher fetcher(trusting());
+    LumaraFirmwareUpdater updater(discovery, { &fetcher, host() });
+    EXPECT_TRUE(updater.packageVersions[0].empty());
+    EXPECT_TRUE(updater.packageVersions[1].empty());
+    EXPECT_EQ(minimumLumaraVersions()[0], "1.2.07.1190");
+    EXPECT_EQ(minimumLumaraVersions()[1], "1.2.07.1190");
+}
+
+TEST_F(LumaraManifestTest, AServerWithAnUntrustedCertificateIsNotRead)
+{
+    serve(0, fullManifest);
+    LinuxHttpsFetcher fetcher; // the system's authorities do not know the test CA
+    LumaraFirmwareUpdater updater(discovery, { &fetcher, host() });
+    EXPECT_TRUE(updater.packageVersions[0].empty());
+    EXPECT_EQ(minimumLumaraVersions()[0], "1.2.07.1190");
+}
+
+TEST(LumaraManifestSource, NothingIsFetchedWithoutAUsableHost)
+{
+    setLatestLumaraVersions(defaultLatestLumaraVersion, defaultLatestLumaraVersion);
+    FakeHttpsFetcher fetcher;
+    LumaraDevices discovery;
+    for (const juce::String& host : { juce::String(), juce::String("user@host"), juce::String("host/path"),
+                                     juce::String("a b") })
+    {
+        LumaraFirmwareUpdater updater(discovery, { &fetcher, host });
+        EXPECT_TRUE(updater.packageVersions[0].empty()) << host;
+    }
+    EXPECT_TRUE(fetcher.requests().empty());
+
+    // An unreachable server: both asked once, in order, nothing changes.
+    LumaraFirmwareUpdater updater(discovery, { &fetcher, "updates.example.invalid" });
+    EXPECT_EQ(fetcher.requests(), (std::vector<std::string> { "https://updates.example.invalid/lmr/lmr-update-manifest.json",
+                                                              "https://updates.example.invalid/lmr/lmrsprig-update-manifest.json" }));
+    EXPECT_EQ(minimumLumaraVersions()[0], "1.2.07.1190");
+    EXPECT_EQ(minimumLumaraVersions()[1], "1.2.07.1190");
+}
+
+TEST(LumaraVersionLimits, ReadAndCompareVersionTexts)
+{
+    EXPECT_TRUE(readLumaraVersion("1.2.07.1190"));
+    EXPECT_TRUE(readLumaraVersion("1.2.7"));
+    EXPECT_FALSE(readLumaraVersion("1.2"));
+    EXPECT_FALSE(readLumaraVersion("1.2.x"));
+    EXPECT_FALSE(readLumaraVersion("1.2.3.4.5"));
+    EXPECT_FALSE(readLumaraVersion("1.-2.3"));
+    EXPECT_FALSE(readLumaraVersion("1.2.99999999999"));
+    EXPECT_FALSE(readLumaraVersion(""));
+
+    setMinimumLumaraVersion(0, "1.2.07.1190");
+    struct Case
+    {
+        const char* version;
+        bool tooOld;
+    };
+    for (const auto& c : { Case { "1.2.6.9999", true }, Case { "1.2.7.1189", true }, Case { "1.2.7.1190", false },
+                           Case { "1.2.7", false }, Case { "1.2.7.0", false }, Case { "1.3.0.1", false },
+                           Case { "garbage", false }, Case { "0.9.9", true } })
+        EXPECT_EQ(isLumaraFirmwareTooOld(c.version, 0), c.tooOld) << c.version;
+
+    setMaximumLumaraVersion(1, "");
+    EXPECT_TRUE(isLumaraFirmwareSupported("anything", 1)) << "no maximum, no limit";
+    setMaximumLumaraVersion(1, "1.4.0.200");
+    for (const auto& c : { Case { "1.4.0.200", true }, Case { "1.4.0.199", true }, Case { "1.4.0.201", false },
+                           Case { "1.4.0", true }, Case { "1.3.9.9999", true }, Case { "1.4.1", false },
+                           Case { "nonsense", false } })
+        EXPECT_EQ(isLumaraFirmwareSupported(c.version, 1), c.tooOld) << c.version;
+    setMaximumLumaraVersion(1, "");
+    setLatestLumaraVersions(defaultLatestLumaraVersion, defaultLatestLumaraVersion);
+}
+
+} // namespace

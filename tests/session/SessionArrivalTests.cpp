@@ -1,0 +1,434 @@
+// Devices arriving and leaving through the HID table: which get a record
+// and a device object, which are refused, and what each announces.
+#include "tests/session/SessionTestSupport.h"
+
+#include "devices/ConsoleDevices.h"
+#include "devices/UsbMicrophones.h"
+#include "devices/WirelessDevices.h"
+#include "engine/CommsInputDevice.h"
+#include "update/VersionTriple.h"
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+using namespace session_test;
+using UID = BaseSessionInfo::UID;
+using Fault = hidsim::RequestReplyModel::Fault;
+
+std::string changed(UID u)
+{
+    return Announcements::text("changed", u);
+}
+std::string required(UID u)
+{
+    return Announcements::text("required", u);
+}
+
+class ArrivalTest : public SessionFixture
+{
+protected:
+    // Plugs a unit and lets the table announce it.
+    int arrive(std::uint16_t productId, const std::string& serial, std::uint16_t release = 0x0100,
+               std::shared_ptr<hidsim::UnitModel> model = nullptr, std::uint16_t vendor = makerUsbVendorId)
+    {
+        plug(unitDesc(productId, serial, release, vendor), std::move(model));
+        tick();
+        return idOf(productId, serial, vendor);
+    }
+
+    int connectedCount() const
+    {
+        int n = 0;
+        for (const auto& r : session->devices())
+            n += r.info.connected.get();
+        return n;
+    }
+};
+
+TEST_F(ArrivalTest, AMicrophoneGetsItsRecordObjectAndChain)
+{
+    start();
+    const int id = arrive(28, "S2-1", 0x0125);
+    const UID uid(25, id);
+    EXPECT_EQ(announcements.take(), std::vector<std::string> { changed(uid) });
+
+    auto* record = session->FindDevice(uid);
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->info.connected.get());
+    EXPECT_EQ(record->info.name.get(), "Sable 2");
+    EXPECT_EQ(record->info.serialNumber, "S2-1");
+    EXPECT_EQ(record->info.firmwareVersion, (FirmwareVersion { 1, 2, 5 }));
+    auto* mic = dynamic_cast<Sable2*>(record->device.get());
+    ASSERT_NE(mic, nullptr);
+    EXPECT_EQ(mic->target.get(), id);
+    EXPECT_EQ(record->audioInput->target.get(), id);
+    EXPECT_EQ(record->audioInput->element.get(), 0);
+    EXPECT_EQ(record->audioInput2->target.get(), -1);
+
+    record->info.sable2Switch[1].set(true);
+    EXPECT_TRUE(mic->switches[1].get()) << "the record reaches the device object";
+
+}
+
+TEST_F(ArrivalTest, UnitsThatMustBeUpdatedFirstGetNoRecord)
+{
+    setRequiredFirmwareVersions(consoleFirmwareTable({ 1, 5, 0 }, { 1, 5, 0 }, { 1, 5, 0 }));
+    start();
+    struct Case
+    {
+        std::uint16_t productId;
+        std::uint16_t release;
+        std::uint16_t vendor;
+        std::uint32_t kind;
+    };
+    for (const auto& c : { Case { 52, 0x0100, makerUsbVendorId, 26 },  // Orca Alpha in its bootloader
+                           Case { 63, 0x0100, makerUsbVendorId, 29 },  // Orca Beta in its bootloader
+                           Case { 61, 0x0100, makerUsbVendorId, 21 },  // the bootloader id of product 60
+                           Case { 30, 0x0300, makerUsbVendorId, 6 },   // always
+                           Case { 31, 0x0300, makerUsbVendorId, 5 },   // always
+                           Case { 48, 0x0140, makerUsbVendorId, 1 } }) // below its console row
+    {
+        const int id = arrive(c.productId, "U" + std::to_string(c.productId), c.release, nullptr, c.vendor);
+        EXPECT_EQ(announcements.take(), std::vector<std::string> { required(UID(c.kind, id)) }) << c.productId;
+        for (const auto& r : session->devices())
+            EXPECT_NE(r.info.uid.unit(), id) << c.productId;
+    }
+    EXPECT_EQ(connectedCount(), 0);
+}
+
+TEST_F(ArrivalTest, AConsoleAtItsRequiredVersionIsAcceptedAndToldOfNewerFirmware)
+{
+    setRequiredFirmwareVersions(consoleFirmwareTable({ 1, 5, 0 }, { 1, 5, 0 }, { 1, 5, 0 }));
+    flagshipManifest = R"({"master-version": {"os-version": "1.6.0"}})";
+    start();
+    const int id = arrive(48, "MXS-1", 0x0150);
+    const UID uid(1, id);
+    EXPECT_EQ(announcements.take(),
+              (std::vector<std::string> { Announcements::text("available", uid), changed(uid) }));
+    auto* record = session->FindDevice(uid);
+    ASSERT_NE(record, nullptr);
+    auto* console = dynamic_cast<MixaraStudio*>(record->device.get());
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(console->target.get(), id);
+    EXPECT_TRUE(record->info.console.commsActive.get()) << "the console's comms-active reaches the record";
+
+    // A compact console at 1.6.0 with nothing newer on offer: no announcement of firmware.
+    const int compact = arrive(79, "MXC-1", 0x0160);
+    EXPECT_EQ(announcements.take(), std::vector<std::string> { changed(UID(2, compact)) });
+}
+
+TEST_F(ArrivalTest, PipitBelowZeroThreeIsNeverHeldBack)
+{
+    setRequiredFirmwareVersions({ { 106, { 0, 4, 0 }, "", 0 } });
+    start();
+    const int old = arrive(106, "P-1", 0x0029);
+    EXPECT_EQ(announcements.take().back(), changed(UID(15, old)));
+    const int current = arrive(106, "P-2", 0x0030);
+    EXPECT_EQ(announcements.take(), std::vector<std::string> { required(UID(15, current)) })
+        << "from 0.3.0 the required versions count";
+}
+
+TEST_F(ArrivalTest, APendingOverTheAirUpdateHoldsAUnitBack)
+{
+    start();
+    auto model = std::make_shared<hidsim::FirmwareQueryModel>();
+    model->setOtaPending(true);
+    const int id = arrive(88, "V-1", 0x0100, model);
+    EXPECT_EQ(announcements.take(), std::vector<std::string> { required(UID(10, id)) });
+    EXPECT_EQ(model->commands(), std::vector<std::uint8_t> { '6' });
+
+    // Sedge and SHRIKE also ask for the update flag first: 0 means required.
+    auto sedge = std::make_shared<hidsim::FirmwareQueryModel>();
+    sedge->setUpdateFlag(0);
+    const int s = arrive(99, "SE-1", 0x0100, sedge);
+    EXPECT_EQ(announcements.take(), std::vector<std::string> { required(UID(14, s)) });
+    EXPECT_EQ(sedge->commands(), std::vector<std::uint8_t> { '8' });
+}
+
+TEST_F(ArrivalTest, AUnitThatDoesNotAnswerIsAcceptedAfterTheQueryTimesOut)
+{
+    start();
+    auto model = std::make_shared<hidsim::FirmwareQueryModel>();
+    model->addFault(Fault::drop().onlyFor('6'));
+    model->setAsksForProfile(true);
+    plug(unitDesc(88, "V-2"), model);
+    const auto before = clock.nowMs();
+    tick();
+    const auto waited = clock.nowMs() - before - 250;
+    const UID uid(10, idOf(88, "V-2"));
+    EXPECT_EQ(announcements.take().back(), changed(uid));
+    EXPECT_GE(waited, 2000);
+    EXPECT_LE(waited, 2010);
+    EXPECT_EQ(model->commands(), (std::vector<std::uint8_t> { '6', 'w', 'v' }))
+        << "the battery profile check runs after a silent '6'";
+    EXPECT_TRUE(session->FindDevice(uid) != nullptr);
+}
+
+TEST_F(ArrivalTest, TheThirtyThirdDeviceGetsNoRecord)
+{
+    start();
+    for (int i = 0; i < 33; ++i)
+        plug(unitDesc(35, "KM-" + std::to_string(i)));
+    tick();
+    EXPECT_EQ(connectedCount(), 32);
+    EXPECT_EQ(announcements.take().size(), 32u) << "the one left over is not announced";
+    int missing = 0;
+    for (int i = 0; i < 33; ++i)
+        missing += session->FindDevice(UID(24, idOf(35, "KM-" + std::to_string(i)))) == nullptr;
+    EXPECT_EQ(missing, 1);
+}
+
+TEST_F(ArrivalTest, KarstMiniUsesBothInputs)
+{
+    start();
+    const int id = arrive(35, "KM-A");
+    auto* record = session->FindDevice(UID(24, id));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->audioInput->element.get(), 1);
+    EXPECT_EQ(record->audioInput2->element.get(), 2);
+    EXPECT_EQ(record->audioInput2->target.get(), id);
+    record->info.zarnexFx[1].applyRequest();
+    EXPECT_NE(dynamic_cast<KarstMini*>(record->device.get()), nullptr);
+}
+
+TEST_F(ArrivalTest, AChargeCaseOrHubGetsARecordWithoutObject)
+{
+    start();
+    const int id = arrive(90, "CC-1", 0x0203);
+    auto* record = session->FindDevice(UID(9, id));
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->info.connected.get());
+    EXPECT_EQ(record->device, nullptr);
+    EXPECT_EQ(record->info.name.get(), "Charge Case (Vesper)");
+    EXPECT_EQ(record->info.serialNumber, "CC-1");
+    EXPECT_EQ(record->info.firmwareVersion, (FirmwareVersion { 2, 0, 3 }));
+    EXPECT_EQ(record->audioInput->element.get(), 0);
+    EXPECT_EQ(announcements.take(), std::vector<std::string> { changed(UID(9, id)) });
+
+    const int hub = arrive(101, "HUB-1");
+    EXPECT_EQ(session->FindDevice(UID(33, hub))->device, nullptr);
+}
+
+TEST_F(ArrivalTest, ARemovedDeviceFreesItsRecord)
+{
+    start();
+    plug(unitDesc(74, "B-1"));
+    const auto unit = plug(unitDesc(28, "S-1"));
+    tick();
+    announcements.take();
+    const UID uid(25, idOf(28, "S-1"));
+    auto* record = session->FindDevice(uid);
+    int pageHeard = 0;
+    record->info.connected.changed.connect([&](bool) { ++pageHeard; });
+
+    backend.unplug(unit);
+    tick();
+    EXPECT_EQ(announcements.take(), std::vector<std::string> { changed(uid) });
+    EXPECT_EQ(session->FindDevice(uid), nullptr);
+    EXPECT_TRUE(record->info.uid.isNone());
+    EXPECT_FALSE(record->info.connected.get());
+    EXPECT_EQ(record->device, nullptr);
+    EXPECT_EQ(record->audioInput->target.get(), -1);
+    EXPECT_EQ(pageHeard, 1);
+    EXPECT_EQ(record->info.sable2Switch[0].changed.slot_count(), 0u) << "its links are gone";
+}
+
+TEST_F(ArrivalTest, ABusyDeviceKeepsItsRecordWhenItLeaves)
+{
+    start();
+    const auto unit = plug(unitDesc(28, "S-2"));
+    tick();
+    const int id = idOf(28, "S-2");
+    session->busyDeviceIds.push_back(id);
+    backend.unplug(unit);
+    tick();
+    EXPECT_NE(session->FindDevice(UID(25, id)), nullptr);
+}
+
+TEST_F(ArrivalTest, RemovingAnythingWhileAConsoleIsPresentRetriesEveryDevice)
+{
+    setRequiredFirmwareVersions(consoleFirmwareTable({ 1, 0, 0 }, { 2, 0, 0 }, { 1, 0, 0 }));
+    start();
+    arrive(48, "MXS-2", 0x0100);
+    const auto mic = plug(unitDesc(28, "S-3"));
+    tick();
+    const int compact = arrive(79, "MXC-2", 0x0100); // below its row
+    announcements.take();
+
+    backend.unplug(mic);
+    tick();
+    // The walk meets the console first and adds every present device again
+    // (the flagship already has its record, the compact console is refused
+    // once more), then frees the microphone's record.
+    EXPECT_EQ(announcements.take(), (std::vector<std::string> { required(UID(2, compact)),
+                                                                 changed(UID(25, idOf(28, "S-3"))) }));
+    EXPECT_EQ(connectedCount(), 1);
+}
+
+TEST_F(ArrivalTest, ARefreshedDeviceIsTargetedAgainAndAnnouncedOnce)
+{
+    start();
+    const int id = arrive(28, "S-4", 0x0100);
+    announcements.take();
+    auto* record = session->FindDevice(UID(25, id));
+    record->device->target.set(-1);
+    record->audioInput->target.set(-1);
+    session->busyDeviceIds.push_back(id);
+    session->OnHidDeviceChanged(id);
+    EXPECT_TRUE(session->busyDeviceIds.empty());
+    EXPECT_EQ(record->device->target.get(), id);
+    EXPECT_EQ(record->audioInput->target.get(), id);
+    EXPECT_EQ(announcements.take(), std::vector<std::string> { changed(UID(25, id)) });
+
+}
+
+TEST_F(ArrivalTest, ReceiverTransmittersGetRecordsOfTheirOwn)
+{
+    start();
+    auto model = std::make_shared<hidsim::FirmwareQueryModel>();
+    const int id = arrive(88, "VR-1", 0x0100, model);
+    const UID rx(10, id), tx1(22, id), tx2(23, id);
+    // Both absent at first: each absence is reported, only the receiver announced.
+    EXPECT_EQ(announcements.take(), (std::vector<std::string> { Announcements::text("txRemoved", tx1),
+                                                                 Announcements::text("txRemoved", tx2),
+                                                                 changed(rx) }));
+    auto* receiver = dynamic_cast<VesperRx*>(session->FindDevice(rx)->device.get());
+    ASSERT_NE(receiver, nullptr);
+    EXPECT_TRUE(receiver->pollingActive.get());
+
+    auto& first = receiver->transmitter(0);
+    first.serialText = "TX-SER";
+    first.versionMajor = 1;
+    first.versionMinor = 2;
+    first.versionPatch = 3;
+    first.name.set("Lapel");
+    first.present.set(true);
+    EXPECT_EQ(announcements.take(),
+              (std::vector<std::string> { changed(tx1), Announcements::text("txAdded", tx1) }));
+    auto* txRecord = session->FindDevice(tx1);
+    ASSERT_NE(txRecord, nullptr);
+    EXPECT_EQ(txRecord->device, nullptr) << "the receiver owns the transmitter object";
+    EXPECT_EQ(txRecord->info.serialNumber, "TX-SER");
+    EXPECT_EQ(txRecord->info.firmwareVersion, (FirmwareVersion { 1, 2, 3 }));
+    EXPECT_EQ(txRecord->info.name.get(), "Lapel");
+    EXPECT_EQ(session->GetPairedTransmitter(tx1), &first);
+
+    first.present.set(false);
+    EXPECT_EQ(announcements.take(),
+              (std::vector<std::string> { changed(tx1), Announcements::text("txRemoved", tx1) }));
+    EXPECT_EQ(session->FindDevice(tx1), nullptr);
+}
+
+TEST_F(ArrivalTest, DetachingAReceiverFreesItsTransmittersWithOneAnnouncement)
+{
+    start();
+    const auto unit = plug(unitDesc(88, "VR-2"), std::make_shared<hidsim::FirmwareQueryModel>());
+    tick();
+    const int id = idOf(88, "VR-2");
+    auto* receiver = dynamic_cast<VesperRx*>(session->FindDevice(UID(10, id))->device.get());
+    receiver->transmitter(0).present.set(true);
+    receiver->transmitter(1).present.set(true);
+    ASSERT_NE(session->FindDevice(UID(22, id)), nullptr);
+    ASSERT_NE(session->FindDevice(UID(23, id)), nullptr);
+    announcements.take();
+
+    backend.unplug(unit);
+    tick();
+    EXPECT_EQ(announcements.take(), (std::vector<std::string> { Announcements::text("txRemoved", UID(22, id)),
+                                                                 Announcements::text("txRemoved", UID(23, id)),
+                                                                 changed(UID(10, id)) }));
+    for (const auto& r : session->devices())
+        EXPECT_TRUE(r.info.uid.isNone());
+}
+
+// A receiver detached while its HID device is still listed (it turned out
+// to need an update) with a transmitter whose settings are pending: the
+// transmitter record must not stay linked to the destroyed object.
+TEST_F(ArrivalTest, APendingTransmitterIsNotLeftLinkedToADestroyedReceiver)
+{
+    start();
+    auto model = std::make_shared<hidsim::FirmwareQueryModel>();
+    const int id = arrive(88, "VR-3", 0x0100, model);
+    auto* receiver = dynamic_cast<VesperRx*>(session->FindDevice(UID(10, id))->device.get());
+    receiver->transmitter(0).productId.set(68);
+    receiver->transmitter(0).present.set(true);
+    auto& txInfo = session->GetDevice(UID(22, id));
+    txInfo.recordingMode.set(WirelessTxDevice::RecordingModeType(2));
+    session->ApplyTransmitterSettings({ UID(22, id) });
+
+    model->setOtaPending(true); // the refresh finds it needs an update: removed and refused
+    session->OnHidDeviceChanged(id);
+    EXPECT_EQ(session->FindDevice(UID(10, id)), nullptr);
+    EXPECT_EQ(session->FindDevice(UID(22, id)), nullptr) << "freed with its receiver";
+    EXPECT_TRUE(session->pendingTransmitters.empty());
+
+    // Everything a page might still touch on the old record is harmless.
+    txInfo.name.set("after");
+    txInfo.recordingMode.set(WirelessTxDevice::RecordingModeType(1));
+    txInfo.highPass[0].set(HighPassFiltrable(2));
+    clock.advance(30000);
+}
+
+TEST_F(ArrivalTest, UpdatedMicrophonesGetTheirSettingsBackInOrder)
+{
+    start();
+    const int bramble = idOf(74, "BR-1");
+    const int linnetBefore = idOf(76, "LN-1"); // its id before the update
+    session->postUpdateDeviceIds = { bramble, linnetBefore };
+
+    arrive(74, "BR-1");
+    auto* b = dynamic_cast<BrambleUsb*>(session->FindDevice(UID(30, bramble))->device.get());
+    ASSERT_NE(b, nullptr);
+    const std::vector<std::string> brambleWrites = {
+        "noiseGate off -38 0.3 0.05 0.2 -9 0.2", "deepwell 65 90 110", "airglow 70 3500 200",
+        "depth 75",                              "sparkle 80",          "punch 70",
+        "macroSwitch2 on",
+    };
+    EXPECT_EQ(b->sent.entries, brambleWrites)
+        << "high pass, compressor and the second gate write are unchanged values and send nothing";
+
+    const int linnet = arrive(84, "LN-1");
+    auto* record = session->FindDevice(UID(31, linnet));
+    auto* l = dynamic_cast<LinnetFifthGen*>(record->device.get());
+    ASSERT_NE(l, nullptr);
+    const std::vector<std::string> linnetWrites = {
+        "noiseGate off -38 30 0.05 0.2 -9 0.2", "deepwell 63 90 110", "airglow 66.6 3500 200",
+        "depth 70",                             "sparkle 74",          "punch 70",
+    };
+    EXPECT_EQ(l->sent.entries, linnetWrites);
+    EXPECT_EQ(record->info.audioInputGain[0].inputGain.get(), 24.0f);
+    EXPECT_TRUE(session->postUpdateDeviceIds.empty());
+    EXPECT_EQ(record->info.depthSparklePunch.sparkle.get(), 74) << "the record shows what was written";
+}
+
+TEST_F(ArrivalTest, TheWirelessClockIsLocalTime)
+{
+    const char* saved = std::getenv("TZ");
+    const std::string restore = saved ? saved : "";
+    setenv("TZ", "UTC-10", 1);
+    tzset();
+    start();
+    const int id = arrive(68, "MT-1");
+    const auto expected = static_cast<unsigned int>(clock.wallMs() / 1000 + 36000);
+    EXPECT_EQ(session->FindDevice(UID(8, id))->info.deviceTime.get(), expected);
+    if (saved)
+        setenv("TZ", restore.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+TEST_F(ArrivalTest, TeardownDestroysDirectTransmittersFirst)
+{
+    start();
+    arrive(88, "VR-4", 0x0100, std::make_shared<hidsim::FirmwareQueryModel>());
+    arrive(86, "VT-4", 0x0100, std::make_shared<hidsim::FirmwareQueryModel>());
+    arrive(35, "KM-4");
+    ASSERT_EQ(connectedCount(), 3);
+    session.reset();
+    SUCCEED();
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+// Sleep, wake and the jobs' device hold, kept apart; the firmware updater's
+// start and end; and the session's links to what outlives it.
+#include "tests/session/SessionTestSupport.h"
+
+#include "devices/UsbMicrophones.h"
+#include "engine/CommsInputDevice.h"
+#include "tests/support/MessagePump.h"
+
+namespace {
+
+using namespace session_test;
+using UID = BaseSessionInfo::UID;
+using testing_support::pumpFor;
+using testing_support::pumpUntil;
+
+class HoldTest : public SessionFixture
+{
+protected:
+    void sleep(bool on)
+    {
+        sleepFlag.set(on);
+        ASSERT_TRUE(pumpUntil([&] { return session->sleeping.get() == on; }, 2000));
+    }
+
+    Session::Device& recordOf(std::uint32_t kind, int id) { return *session->FindDevice(UID(kind, id)); }
+
+    void startUpdate(int id)
+    {
+        updater->target.set(id);
+        updater->updateStarted(FirmwareUpdater::State(1));
+    }
+};
+
+TEST_F(HoldTest, SleepStopsEveryObjectThenHolds)
+{
+    start();
+    plug(unitDesc(35, "KM-S"));
+    plug(unitDesc(28, "S2-S"));
+    tick();
+    const int karst = idOf(35, "KM-S"), sable = idOf(28, "S2-S");
+    auto& k = recordOf(24, karst);
+    auto& s = recordOf(25, sable);
+    s.audioInput2->target.set(12345); // the second input of any other kind is left alone
+
+    sleep(true);
+    EXPECT_EQ(k.device->target.get(), -1);
+    EXPECT_EQ(k.audioInput->target.get(), -1);
+    EXPECT_EQ(k.audioInput2->target.get(), -1);
+    EXPECT_EQ(s.device->target.get(), -1);
+    EXPECT_EQ(s.audioInput->target.get(), -1);
+    EXPECT_EQ(s.audioInput2->target.get(), 12345);
+    EXPECT_FALSE(session->suspended.get()) << "sleep has its own flag";
+
+    // Plugged in while asleep: no record until the wake.
+    plug(unitDesc(29 + 45, "BR-S")); // Bramble USB, 74
+    tick();
+    EXPECT_EQ(session->FindDevice(UID(30, idOf(74, "BR-S"))), nullptr);
+
+    sleep(false);
+    EXPECT_EQ(k.device->target.get(), karst);
+    EXPECT_EQ(k.audioInput2->target.get(), karst);
+    EXPECT_EQ(s.device->target.get(), sable);
+    EXPECT_NE(session->FindDevice(UID(30, idOf(74, "BR-S"))), nullptr);
+}
+
+TEST_F(HoldTest, AWakeDuringAnUpdateLeavesTheBusyDeviceAlone)
+{
+    start();
+    plug(unitDesc(28, "S2-U", 0x0100));
+    plug(unitDesc(62, "OB-U", 0x0106)); // Orca Beta at 1.0.6
+    tick();
+    const int sable = idOf(28, "S2-U"), orca = idOf(62, "OB-U");
+    startUpdate(orca);
+    EXPECT_EQ(session->busyDeviceIds, std::vector<int> { orca });
+    EXPECT_EQ(session->postUpdateDeviceIds, std::vector<int> { orca }) << "below its floor of 1.0.7";
+    EXPECT_EQ(recordOf(29, orca).device->target.get(), -1);
+
+    sleep(true);
+    announcements.take();
+    sleep(false);
+    EXPECT_EQ(recordOf(25, sable).device->target.get(), sable);
+    EXPECT_EQ(recordOf(29, orca).device->target.get(), -1) << "the updater still talks to it alone";
+    EXPECT_EQ(recordOf(29, orca).audioInput->target.get(), -1);
+    EXPECT_EQ(session->busyDeviceIds, std::vector<int> { orca });
+    EXPECT_TRUE(announcements.take().empty());
+
+    updater->updateFinished(FirmwareUpdater::State(2));
+    EXPECT_TRUE(session->busyDeviceIds.empty());
+    auto& o = recordOf(29, orca);
+    EXPECT_EQ(o.device->target.get(), orca);
+    EXPECT_TRUE(dynamic_cast<OrcaSeries&>(*o.device).postUpdate.get()) << "the Orca post-update rule ran";
+    EXPECT_EQ(session->updatingDeviceId, -1);
+}
+
+TEST_F(HoldTest, TheJobHoldOutlastsSleep)
+{
+    start();
+    plug(unitDesc(28, "S2-J"));
+    tick();
+    const int sable = idOf(28, "S2-J");
+    session->suspended.set(true);
+    sleep(true);
+    sleep(false);
+    EXPECT_TRUE(session->suspended.get()) << "waking does not end the job's hold";
+    plug(unitDesc(58, "OG-J", 0x0200));
+    tick();
+    EXPECT_EQ(session->FindDevice(UID(28, idOf(58, "OG-J"))), nullptr);
+
+    // Update signals during the job hold are dropped.
+    startUpdate(sable);
+    EXPECT_TRUE(session->busyDeviceIds.empty());
+
+    session->busyDeviceIds.push_back(sable);
+    session->suspended.set(false);
+    EXPECT_NE(session->FindDevice(UID(28, idOf(58, "OG-J"))), nullptr) << "the catch-up adds it";
+    EXPECT_TRUE(session->busyDeviceIds.empty()) << "and refreshes every busy id";
+}
+
+TEST_F(HoldTest, AJobHoldEndingDuringSleepCatchesUpAtTheWake)
+{
+    start();
+    session->suspended.set(true);
+    sleep(true);
+    plug(unitDesc(28, "S2-W"));
+    tick();
+    session->suspended.set(false);
+    EXPECT_EQ(session->FindDevice(UID(25, idOf(28, "S2-W"))), nullptr) << "still asleep";
+    sleep(false);
+    EXPECT_NE(session->FindDevice(UID(25, idOf(28, "S2-W"))), nullptr);
+}
+
+TEST_F(HoldTest, UpdateFloorsAndAnEndWithoutStart)
+{
+    start();
+    plug(unitDesc(62, "OB-7", 0x0107));
+    plug(unitDesc(51, "OA-5", 0x0105));
+    tick();
+    updater->updateFinished(FirmwareUpdater::State(4));
+    EXPECT_TRUE(announcements.take().size() == 2u) << "an end without a start changes nothing";
+    startUpdate(idOf(62, "OB-7"));
+    EXPECT_TRUE(session->postUpdateDeviceIds.empty()) << "1.0.7 is the Orca Beta's floor itself";
+    startUpdate(idOf(51, "OA-5"));
+    EXPECT_EQ(session->postUpdateDeviceIds, std::vector<int> { idOf(51, "OA-5") });
+    EXPECT_EQ(session->updatingDeviceId, idOf(51, "OA-5")) << "a second start takes over";
+    EXPECT_EQ(session->busyDeviceIds.size(), 2u);
+}
+
+TEST_F(HoldTest, RemovedIdsAreDropped)
+{
+    start();
+    plug(unitDesc(28, "S2-R"));
+    tick();
+    session->removeDeviceIds.set({ 42 });
+    EXPECT_EQ(announcements.take().size(), 1u) << "an id without record changes nothing";
+    const int id = idOf(28, "S2-R");
+    session->removeDeviceIds.set({ id });
+    EXPECT_EQ(session->FindDevice(UID(25, id)), nullptr);
+    session->AddHidDevice(id);
+    EXPECT_EQ(session->FindDevice(UID(25, id)), nullptr) << "listed ids are not added";
+}
+
+TEST_F(HoldTest, AStartDuringSleepStillAddsTheDevicesPresent)
+{
+    plug(unitDesc(28, "S2-B"));
+    sleepFlag.set(true);
+    start();
+    auto* record = session->FindDevice(UID(25, idOf(28, "S2-B")));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->device->target.get(), -1) << "built while the flag says asleep";
+    ASSERT_TRUE(pumpUntil([&] { return session->sleeping.get(); }, 2000));
+}
+
+// The sleep flag belongs to the application and survives the engine: a
+// session gone must neither be called by it nor by the task it posted.
+TEST_F(HoldTest, TheSleepFlagOutlivesTheSession)
+{
+    start();
+    sleepFlag.set(true); // posts a task
+    session.reset();
+    pumpFor(50);
+    sleepFlag.set(false);
+    pumpFor(50);
+    EXPECT_EQ(sleepFlag.changed.slot_count(), 0u);
+
+    // The same for the updater's signals.
+    startSession();
+    session.reset();
+    updater->updateStarted(FirmwareUpdater::State(1));
+    EXPECT_EQ(updater->updateStarted.slot_count(), 0u);
+    EXPECT_EQ(table->deviceAdded.slot_count(), 0u);
+}
+
+TEST_F(HoldTest, UpdateSignalsFromAnotherThreadArriveOnTheMessageThread)
+{
+    start();
+    plug(unitDesc(28, "S2-T"));
+    tick();
+    const int id = idOf(28, "S2-T");
+    updater->target.set(id);
+    std::thread worker([this] { updater->updateStarted(FirmwareUpdater::State(1)); });
+    worker.join();
+    EXPECT_TRUE(session->busyDeviceIds.empty()) << "not run on the worker";
+    ASSERT_TRUE(pumpUntil([&] { return !session->busyDeviceIds.empty(); }, 2000));
+    EXPECT_EQ(session->busyDeviceIds, std::vector<int> { id });
+}
+
+} // namespace

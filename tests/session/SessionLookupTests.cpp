@@ -1,0 +1,151 @@
+// The session object as built, and its lookups by UID.
+#include "lumara/Lumara.h"
+#include "tests/session/SessionTestSupport.h"
+
+#include "engine/CommsInputDevice.h"
+
+namespace {
+
+using namespace session_test;
+using UID = BaseSessionInfo::UID;
+
+class SessionLookupTest : public SessionFixture
+{
+};
+
+TEST_F(SessionLookupTest, BuildsAFreePoolWithItsInputsAndTimers)
+{
+    start();
+    const auto& pool = session->devices();
+    ASSERT_EQ(pool.size(), 32u);
+    for (const auto& record : pool)
+    {
+        EXPECT_TRUE(record.info.uid.isNone());
+        EXPECT_FALSE(record.info.connected.get());
+        EXPECT_EQ(record.device, nullptr);
+        ASSERT_NE(record.audioInput, nullptr);
+        ASSERT_NE(record.audioInput2, nullptr);
+        EXPECT_EQ(record.audioInput->target.get(), -1);
+    }
+    EXPECT_EQ(session->startTimes.size(), 33u);
+    EXPECT_EQ(session->firstLookupTimes.size(), 32u);
+    EXPECT_TRUE(session->isTimerRunning(33)) << "the volume scan runs from the start";
+    EXPECT_FALSE(session->isTimerRunning(32));
+    EXPECT_FALSE(session->isTimerRunning(0));
+}
+
+TEST_F(SessionLookupTest, NoneFindsTheFirstFreeRecordAndUnknownFindsTheDefault)
+{
+    start();
+    auto& pool = session->devices();
+    EXPECT_EQ(&session->GetDevice(UID()), &pool[0].info);
+    pool[0].info.uid = UID(25, 7);
+    EXPECT_EQ(&session->GetDevice(UID()), &pool[1].info);
+    EXPECT_EQ(&session->GetDevice(UID(25, 7)), &pool[0].info);
+
+    auto& missed = session->GetDevice(UID(30, 1234));
+    for (const auto& record : pool)
+        EXPECT_NE(&missed, &record.info);
+    EXPECT_TRUE(missed.uid.isNone());
+    EXPECT_FALSE(missed.connected.get());
+}
+
+// A write through one unknown UID (say renaming a device that has just left)
+// must not turn up for every later miss.
+TEST_F(SessionLookupTest, TheDefaultRecordForgetsWritesAtTheNextMiss)
+{
+    start();
+    auto& first = session->GetDevice(UID(30, 1));
+    int heard = 0;
+    sigslot::scoped_connection listening = first.name.changed.connect([&](const juce::String&) { ++heard; });
+    first.name.set("Renamed after it left");
+    first.connected.set(true);
+    first.ledBrightness.set(WirelessDevice::LEDsBrightnessType(1));
+    first.serialNumber = "stale";
+    EXPECT_EQ(heard, 1);
+
+    auto& second = session->GetDevice(UID(31, 2));
+    EXPECT_EQ(&second, &first) << "one default for the process";
+    EXPECT_EQ(second.name.get(), "");
+    EXPECT_FALSE(second.connected.get());
+    EXPECT_EQ(int(second.ledBrightness.get()), 223);
+    EXPECT_EQ(second.serialNumber, "");
+    EXPECT_EQ(heard, 1) << "putting the defaults back emits nothing";
+    EXPECT_EQ(second.name.changed.slot_count(), 1u) << "and keeps the caller's slot";
+}
+
+TEST_F(SessionLookupTest, ConnectedUidsSortByKindThenSignedUnit)
+{
+    start();
+    auto& pool = session->devices();
+    const auto connect = [&](int index, UID uid) {
+        pool[static_cast<std::size_t>(index)].info.uid = uid;
+        pool[static_cast<std::size_t>(index)].info.connected.set(true);
+    };
+    connect(0, UID(25, 7));
+    pool[1].info.uid = UID(6, 1); // in use but not connected
+    connect(2, UID(5, 9));
+    connect(4, UID(25, 3));
+    connect(5, UID(25, -100)); // a HID id with its top bit set
+    EXPECT_EQ(collectConnectedDeviceUids(pool),
+              (std::vector<UID> { UID(5, 9), UID(25, -100), UID(25, 3), UID(25, 7) }));
+}
+
+TEST_F(SessionLookupTest, PairedTransmitterLookupNeedsATransmitterKindAndAReceiverObject)
+{
+    start();
+    auto& pool = session->devices();
+    pool[0].info.uid = UID(10, 99);
+    EXPECT_EQ(session->GetPairedTransmitter(UID(22, 99)), nullptr) << "receiver record without object";
+    pool[1].info.uid = UID(10, 99);
+    pool[1].device = std::make_unique<VesperRx>(*table, false, false);
+    EXPECT_EQ(session->GetPairedTransmitter(UID(22, 99)), nullptr) << "the first receiver record decides";
+
+    pool[0].device = std::make_unique<VesperRx>(*table, false, false);
+    auto& rx = static_cast<VesperRx&>(*pool[0].device);
+    EXPECT_EQ(session->GetPairedTransmitter(UID(22, 99)), &rx.transmitter(0));
+    EXPECT_EQ(session->GetPairedTransmitter(UID(23, 99)), &rx.transmitter(1));
+    EXPECT_EQ(session->GetPairedTransmitter(UID(10, 99)), nullptr);
+    EXPECT_EQ(session->GetPairedTransmitter(UID(6, 99)), nullptr);
+    EXPECT_EQ(session->GetPairedTransmitter(UID(22, 98)), nullptr);
+}
+
+TEST_F(SessionLookupTest, VideoConsolePartsFallBackToSilentDefaults)
+{
+    start();
+    auto& pool = session->devices();
+    pool[0].info.uid = UID(25, 1);
+    pool[0].device = std::make_unique<Sable2>(*table, false, -1);
+
+    auto& osc = session->GetLumaraOSC(UID(25, 1));
+    EXPECT_EQ(&osc, &session->GetLumaraOSC(UID(32, 5)));
+    EXPECT_FALSE(osc.Send(juce::OSCMessage("/device/ping")));
+    EXPECT_TRUE(session->GetLumaraLayouts(UID(25, 1)).layoutGroups.empty());
+    EXPECT_EQ(int(session->GetLumaraMetersClient(UID(25, 1)).requestedMix.get()), 14);
+    EXPECT_EQ(session->GetLumaraMetersClient(UID()).meteredSources.get(), 0u);
+
+    // A video console's own parts.
+    pool[1].info.uid = UID(32, 5);
+    pool[1].device = std::make_unique<Lumara>(*table, session->GetLumaraDevices());
+    auto* console = static_cast<Lumara*>(pool[1].device.get());
+    EXPECT_EQ(&session->GetLumaraOSC(UID(32, 5)), &console->connection);
+    EXPECT_EQ(&session->GetLumaraSFTPClient(UID(32, 5)), static_cast<LumaraSFTPClient*>(console));
+    EXPECT_EQ(&session->GetLumaraLayouts(UID(32, 5)), static_cast<LumaraLayouts*>(console));
+    EXPECT_EQ(&session->GetLumaraMetersClient(UID(32, 5)), static_cast<LumaraMetersClient*>(console));
+
+    // The none UID never reaches a record for the SFTP client, even a free one.
+    pool[2].device = std::make_unique<Lumara>(*table, session->GetLumaraDevices());
+    EXPECT_NE(&session->GetLumaraSFTPClient(UID()), static_cast<LumaraSFTPClient*>(
+                                                          static_cast<Lumara*>(pool[2].device.get())));
+    EXPECT_EQ(&session->GetLumaraLayouts(UID()), static_cast<LumaraLayouts*>(static_cast<Lumara*>(pool[2].device.get())))
+        << "the other parts take the first free record like any lookup";
+}
+
+TEST_F(SessionLookupTest, CommsActiveOfAnUnknownUidIsFalse)
+{
+    start();
+    EXPECT_FALSE(session->IsDeviceCommsActive(UID(25, 1)));
+    EXPECT_FALSE(session->IsDeviceCommsActive(UID()));
+}
+
+} // namespace

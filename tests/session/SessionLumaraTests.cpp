@@ -1,0 +1,226 @@
+// Video consoles found by discovery: the version gate, one record per
+// console, the chain of the two models, and what lost undoes.
+#include "tests/session/SessionTestSupport.h"
+
+#include "lumara/Lumara.h"
+#include "lumara/LumaraDevices.h"
+#include "update/LumaraFirmwareLimits.h"
+#include "update/LumaraVersions.h"
+
+namespace {
+
+using namespace session_test;
+using UID = BaseSessionInfo::UID;
+
+class LumaraHookupTest : public SessionFixture
+{
+protected:
+    void SetUp() override
+    {
+        setLatestLumaraVersions(defaultLatestLumaraVersion, defaultLatestLumaraVersion);
+        setMaximumLumaraVersion(0, "");
+        setMaximumLumaraVersion(1, "");
+        start();
+        announcements.take();
+    }
+
+    void TearDown() override
+    {
+        setLatestLumaraVersions(defaultLatestLumaraVersion, defaultLatestLumaraVersion);
+        setMaximumLumaraVersion(0, "");
+        setMaximumLumaraVersion(1, "");
+        LumaraSftpAccount::setSource({});
+    }
+
+    void find(int index, const juce::String& version, int model = 0, bool simulator = false)
+    {
+        LumaraDevices::Record r;
+        r.name = "Console " + juce::String(index);
+        r.address = "192.0.2." + juce::String(index);
+        r.serialNumber = "LMR-" + juce::String(index);
+        r.softwareVersion = version;
+        r.simulator = simulator;
+        r.transport = 1;
+        r.model = model;
+        session->GetLumaraDevices().SetDevice(index, r);
+        session->GetLumaraDevices().deviceFound(index);
+    }
+
+    Lumara* consoleOf(int index)
+    {
+        auto* record = session->FindDevice(UID(32, index));
+        return record ? dynamic_cast<Lumara*>(record->device.get()) : nullptr;
+    }
+};
+
+TEST_F(LumaraHookupTest, VersionGate)
+{
+    setMaximumLumaraVersion(1, "1.4.0.200");
+    struct Case
+    {
+        const char* version;
+        int model;
+        bool simulator;
+        const char* outcome; // "attached", "required", "changed"
+    };
+    const Case cases[] = {
+        { "1.2.07.1190", 0, false, "attached" },  // equal to the minimum
+        { "1.2.07.1189", 0, false, "required" },  // one build below
+        { "1.2.07", 0, false, "attached" },       // no build number
+        { "0.1.0", 0, true, "attached" },         // a simulator skips the gate
+        { "9.9.9.9", 0, false, "attached" },      // no maximum for the first group
+        { "1.4.0.200", 1, false, "attached" },    // at the maximum
+        { "1.4.0.201", 1, false, "changed" },     // above it
+        { "nonsense", 1, false, "changed" },      // does not read while a maximum is set
+        { "nonsense", 0, false, "attached" },     // nothing to compare with
+    };
+    int index = 0;
+    for (const auto& c : cases)
+    {
+        find(index, c.version, c.model, c.simulator);
+        const UID uid(32, index);
+        const auto log = announcements.take();
+        const std::string outcome = c.outcome;
+        if (outcome == "attached")
+        {
+            EXPECT_EQ(log, std::vector<std::string> { Announcements::text("changed", uid) }) << c.version;
+            EXPECT_NE(consoleOf(index), nullptr) << c.version;
+        }
+        else
+        {
+            EXPECT_EQ(log, std::vector<std::string> { Announcements::text(outcome, uid) }) << c.version;
+            EXPECT_EQ(session->FindDevice(uid), nullptr) << c.version;
+        }
+        ++index;
+    }
+}
+
+TEST_F(LumaraHookupTest, EmptyLimitsAttachEveryConsole)
+{
+    setLatestLumaraVersions("", "");
+    find(3, "0.0.1", 0);
+    find(4, "0.0.1", 2);
+    EXPECT_NE(consoleOf(3), nullptr);
+    EXPECT_NE(consoleOf(4), nullptr);
+}
+
+TEST_F(LumaraHookupTest, FoundTwiceGivesOneRecord)
+{
+    find(7, "1.3.0");
+    auto& records = session->devices();
+    LumaraDevices::Record moved = *session->GetLumaraDevices().GetDevice(7);
+    moved.address = "192.0.2.99";
+    session->GetLumaraDevices().SetDevice(7, moved);
+    session->GetLumaraDevices().deviceFound(7);
+    int count = 0;
+    for (const auto& r : records)
+        count += r.info.uid == UID(32, 7);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(session->GetDevice(UID(32, 7)).lumaraAddress.get(), "192.0.2.99") << "the record is refreshed";
+
+    session->GetLumaraDevices().deviceLost(7);
+    EXPECT_EQ(session->FindDevice(UID(32, 7)), nullptr) << "one lost frees it";
+}
+
+TEST_F(LumaraHookupTest, TheRecordFollowsTheDeviceModel)
+{
+    find(2, "1.3.0", 1);
+    auto& r = session->GetDevice(UID(32, 2));
+    auto* console = consoleOf(2);
+    ASSERT_NE(console, nullptr);
+    EXPECT_TRUE(r.connected.get());
+    EXPECT_EQ(r.lumaraAddress.get(), "192.0.2.2");
+    EXPECT_EQ(int(r.lumaraTransport.get()), 1);
+    EXPECT_EQ(int(r.lumaraModel.get()), 1);
+    EXPECT_EQ(r.lumaraSoftwareVersion.get(), "1.3.0");
+    EXPECT_EQ(r.serialNumber, "LMR-2");
+    EXPECT_EQ(console->target.get(), 2);
+    EXPECT_EQ(console->address, "192.0.2.2");
+
+    // Button entries 1-14 and 101-111 start cleared, the others keep their defaults.
+    EXPECT_EQ(console->model.buttons[1].value.get(), 0);
+    EXPECT_EQ(console->model.buttons[111].value.get(), 0);
+    EXPECT_EQ(console->model.buttons[0].value.get(), -1);
+    EXPECT_EQ(console->model.buttons[15].value.get(), -1);
+    EXPECT_EQ(r.lumara.buttons[14].value.get(), 0) << "the record took the device model's values";
+
+    console->model.name.set("Studio A");
+    EXPECT_EQ(r.name.get(), "Studio A");
+    r.name.set("Renamed");
+    EXPECT_EQ(console->model.name.get(), "Renamed");
+    r.lumara.switchingMode.set(3);
+    EXPECT_EQ(console->model.switchingMode.get(), 3);
+
+    int connected = 0;
+    juce::String why;
+    r.lumaraConnected.connect([&] { ++connected; });
+    r.lumaraDisconnected.connect([&](juce::String text) { why = text; });
+    console->connectedNotice();
+    EXPECT_EQ(connected, 1);
+    EXPECT_TRUE(r.lumaraOnline.get());
+    EXPECT_TRUE(console->enabled.get()) << "the meters follow online";
+    console->disconnectedNotice("gone");
+    EXPECT_EQ(why, "gone");
+    EXPECT_FALSE(r.lumaraOnline.get());
+    r.lumaraOnline.set(true);
+    EXPECT_FALSE(console->online.get()) << "online is one way";
+
+    // The stand-in link never opens, so a connect request leaves it pending-free.
+    r.lumaraConnectRequest();
+    EXPECT_FALSE(console->linkPending);
+
+    session->GetLumaraDevices().SetDevice(2, [] {
+        LumaraDevices::Record changed;
+        changed.name = "From discovery";
+        return changed;
+    }());
+    session->GetLumaraDevices().deviceChanged(2);
+    EXPECT_EQ(r.name.get(), "From discovery");
+}
+
+TEST_F(LumaraHookupTest, LostUndoesEverything)
+{
+    find(5, "1.3.0");
+    auto* record = session->FindDevice(UID(32, 5));
+    auto& r = record->info;
+    session->GetLumaraDevices().deviceLost(5);
+    EXPECT_EQ(announcements.take().back(), Announcements::text("changed", UID(32, 5)));
+    EXPECT_TRUE(r.uid.isNone());
+    EXPECT_FALSE(r.connected.get());
+    EXPECT_EQ(record->device, nullptr);
+    EXPECT_EQ(r.lumaraConnectRequest.slot_count(), 0u);
+    EXPECT_EQ(r.lumaraOnline.changed.slot_count(), 0u);
+    EXPECT_EQ(r.lumara.name.changed.slot_count(), 0u);
+    EXPECT_EQ(r.name.changed.slot_count(), 0u);
+    r.lumaraConnectRequest();
+    r.lumara.buttons[3].pressed.set(true);
+    r.name.set("after");
+
+    session->GetLumaraDevices().deviceLost(9);
+    EXPECT_EQ(announcements.take(), std::vector<std::string> { Announcements::text("changed", UID(32, 9)) })
+        << "lost without a record still announces";
+
+    find(6, "1.3.0");
+    EXPECT_EQ(session->FindDevice(UID(32, 6)), record) << "the freed record is taken again";
+}
+
+// The console's file-service account comes from the settings; the program
+// carries none of its own.
+TEST_F(LumaraHookupTest, TheSftpAccountNameIsASetting)
+{
+    find(1, "1.3.0");
+    EXPECT_EQ(consoleOf(1)->accountName.get(), "") << "no setting, no account name";
+    LumaraSftpAccount::setSource([] { return juce::String("fromcfg"); });
+    find(2, "1.3.0");
+    EXPECT_EQ(consoleOf(2)->accountName.get(), "fromcfg");
+}
+
+TEST_F(LumaraHookupTest, NoFreeRecordIgnoresTheConsole)
+{
+    for (auto& r : session->devices())
+        r.info.uid = UID(25, 5000 + static_cast<int>(&r - session->devices().data()));
+    find(1, "1.3.0");
+    EXPECT_TRUE(announcements.take().empty());
+}
+
+} // namespace

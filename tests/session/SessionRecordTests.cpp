@@ -1,0 +1,170 @@
+// Device identity, the kind table and the per-device record.
+#include "session/BaseSessionInfo.h"
+#include "session/SessionInfo.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using UID = BaseSessionInfo::UID;
+
+TEST(DeviceKinds, ProductIdsMapToTheirKinds)
+{
+    struct Case
+    {
+        int productId;
+        std::uint32_t kind;
+    };
+    const Case cases[] = {
+        { 0, 0 },    { 27, 0 },   { 28, 25 },  { 29, 25 },  { 30, 6 },   { 31, 5 },   { 34, 0 },   { 35, 24 },
+        { 48, 1 },   { 52, 26 },  { 56, 3 },   { 60, 0 },   { 61, 21 },  { 77, 31 },  { 84, 31 },  { 79, 2 },
+        { 90, 9 },   { 101, 33 }, { 103, 33 }, { 105, 16 }, { 106, 15 }, { 109, 0 },  { 112, 19 }, { 123, 9 },
+        { 125, 17 }, { 129, 18 }, { 130, 0 },  { 0xFFFF, 0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(deviceKindForProductId(static_cast<std::uint16_t>(c.productId)), c.kind) << c.productId;
+}
+
+TEST(DeviceKinds, TableEntriesAreUidsOfUnitZero)
+{
+    const auto& table = productIdKinds();
+    ASSERT_EQ(table.size(), 102u);
+    int nonZero = 0;
+    for (std::size_t i = 0; i < table.size(); ++i)
+    {
+        EXPECT_EQ(table[i] & 0xFFFFFFFFull, 0u) << i + 28;
+        EXPECT_EQ(table[i] >> 32, deviceKindForProductId(static_cast<std::uint16_t>(i + 28)));
+        nonZero += table[i] != 0;
+    }
+    // Every product id of the kind list, 28 to 129.
+    EXPECT_EQ(nonZero, 52);
+}
+
+TEST(DeviceIdentity, UidHalvesStayApart)
+{
+    const UID vesper(deviceKindForProductId(88), 0x12345678);
+    EXPECT_EQ(vesper.value, 0x0000000A12345678ull);
+    EXPECT_EQ(vesper.kind(), 10u);
+    EXPECT_EQ(vesper.unit(), 0x12345678);
+
+    const UID negative(deviceKindForProductId(88), -2);
+    EXPECT_EQ(negative.kind(), 10u) << "a negative unit does not spill into the kind";
+    EXPECT_EQ(negative.unit(), -2);
+    EXPECT_EQ(negative.value, 0x0000000AFFFFFFFEull);
+
+    EXPECT_TRUE(UID().isNone());
+    EXPECT_EQ(UID(), UID(0, -1));
+    EXPECT_NE(UID(0, -1), UID(4, -1));
+    EXPECT_EQ(UID(productIdKinds()[88 - 28] | std::uint32_t(0x12345678)), vesper);
+}
+
+TEST(SessionRecord, StartsWithTheDocumentedDefaults)
+{
+    SessionInfo r;
+    EXPECT_TRUE(r.uid.isNone());
+    EXPECT_FALSE(r.connected.get());
+    EXPECT_EQ(r.firmwareVersion, (FirmwareVersion { 255, 255, 255 }));
+    EXPECT_EQ(int(r.ledBrightness.get()), 223);
+    EXPECT_EQ(r.levelmateLevel.get(), 20);
+    EXPECT_EQ(int(r.levelmateMode.get()), 2);
+    EXPECT_TRUE(r.pairingSwitch.get());
+    EXPECT_TRUE(r.dropoutEnabled.get());
+    EXPECT_EQ(int(r.tidel.wirelessMicrophoneType.get()), -1);
+    EXPECT_EQ(int(r.tidel.levelmateMode.get()), 2);
+    EXPECT_EQ(r.mixara.channels[0].channelValue5.get(), 65535);
+    EXPECT_EQ(r.tidel.channels[7].channelValue5.get(), 65535);
+    EXPECT_EQ(int(r.lumaraTransport.get()), 3);
+    EXPECT_EQ(int(r.lumaraModel.get()), 3);
+    EXPECT_EQ(r.depthSparklePunch.macroGroup, 1);
+    EXPECT_EQ(r.audioInputGain[1].inputGainStep.get(), 1.0f);
+    EXPECT_EQ(r.massStorageState.get(), massStorageOff);
+    EXPECT_EQ(r.zarnexFx[0].compressor.get(), CompressorParams {});
+
+    const auto& p = r.mixara.processing[9];
+    EXPECT_EQ(p.dsp.macroGroup, 1);
+    EXPECT_EQ(p.hpf.frequency.get(), 70.0f);
+    EXPECT_EQ(p.hpf.slope.get(), 12.0f);
+    EXPECT_EQ(p.eq.lowShelf.get(), 100.0f);
+    EXPECT_EQ(p.eq.midQ.get(), 0.5f);
+    EXPECT_EQ(p.eq.highBell.get(), 10000.0f);
+    EXPECT_FALSE(p.deesser.on.get());
+    EXPECT_EQ(p.deesser.release.get(), 210.0f);
+    EXPECT_EQ(p.deesser.frequency.get(), 5000.0f);
+    EXPECT_EQ(p.panning.pan.get(), 50.0f);
+    EXPECT_EQ(p.panning.panR.get(), 100.0f);
+    EXPECT_EQ(r.tidel.processing.size(), 8u);
+}
+
+// Moving (only done while the pool is filled) leaves property slots behind,
+// takes plain signals with their slots and scoped links with their link.
+TEST(SessionRecord, MoveDropsPropertySlotsAndKeepsSignalsAndLinks)
+{
+    SessionInfo source;
+    source.name.set("Receiver");
+    source.serialNumber = "SER-1";
+    source.uid = UID(5, 42);
+    int nameChanges = 0, requests = 0, forwarded = 0;
+    source.name.changed.connect([&](const juce::String&) { ++nameChanges; });
+    source.lumara.name.changed.connect([&](const juce::String&) { ++nameChanges; });
+    source.vesperRequest.connect([&] { ++requests; });
+    sigslot::signal_base<sigslot::detail::null_mutex> target;
+    target.connect([&] { ++forwarded; });
+    source.vesperRequestLink = source.zarnexFx[0].applyRequest.connect([&] { target(); });
+
+    SessionInfo moved(std::move(source));
+    EXPECT_EQ(moved.name.get(), "Receiver");
+    EXPECT_EQ(moved.serialNumber, "SER-1");
+    EXPECT_EQ(moved.uid, UID(5, 42));
+    EXPECT_EQ(moved.name.changed.slot_count(), 0u);
+    EXPECT_EQ(moved.lumara.name.changed.slot_count(), 0u);
+    moved.name.set("Other");
+    moved.lumara.name.set("Other");
+    EXPECT_EQ(nameChanges, 0);
+
+    moved.vesperRequest();
+    EXPECT_EQ(requests, 1) << "a plain signal keeps its slots";
+    source.vesperRequest();
+    EXPECT_EQ(requests, 1) << "the source keeps none";
+
+    moved.zarnexFx[0].applyRequest();
+    EXPECT_EQ(forwarded, 1);
+    EXPECT_TRUE(moved.vesperRequestLink.connected());
+    EXPECT_FALSE(source.vesperRequestLink.connected());
+    moved.vesperRequestLink.disconnect();
+    moved.zarnexFx[0].applyRequest();
+    EXPECT_EQ(forwarded, 1) << "the moved link is the one that ends the forwarding";
+}
+
+// What a caller leaves in a record stays; a new value of a record type with
+// members outside the named ones passes through.
+TEST(SessionRecord, EnumerationsOutOfRangePassThrough)
+{
+    SessionInfo r;
+    r.buttonMode.set(WirelessDevice::ButtonModeType(77));
+    r.recordingMode.set(WirelessTxDevice::RecordingModeType(-5));
+    r.highPass[0].set(HighPassFiltrable(9));
+    EXPECT_EQ(int(r.buttonMode.get()), 77);
+    EXPECT_EQ(int(r.recordingMode.get()), -5);
+    EXPECT_EQ(int(r.highPass[0].get()), 9);
+}
+
+TEST(ProcessingParams, CompressorComparesOnlyItsOwnLayout)
+{
+    CompressorParams a, b;
+    a.mode = b.mode = 2;
+    a.blockThreshold = 1.0f;
+    EXPECT_EQ(a, b) << "block fields do not count in the parameter layout";
+    a.threshold = -20.0f;
+    EXPECT_NE(a, b);
+    a = b;
+    a.mode = b.mode = 1;
+    a.threshold = 3.0f;
+    EXPECT_EQ(a, b);
+    a.blockFlag = 1;
+    EXPECT_NE(a, b);
+    a = b;
+    a.enabled = true;
+    EXPECT_NE(a, b);
+}
+
+} // namespace

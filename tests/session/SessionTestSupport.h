@@ -1,0 +1,127 @@
+// A session over the virtual HID backend, a stepping clock and fake audio
+// inputs, with every outside source in reach of the test.
+#pragma once
+
+#include "engine/HidDevices.h"
+#include "engine/UsbVendorIds.h"
+#include "platform/FakeInputGain.h"
+#include "session/Session.h"
+#include "tools/HidUnitModels.h"
+#include "tools/SteppingClock.h"
+#include "tools/VirtualHidBackend.h"
+#include "update/FirmwareDataOTA.h"
+#include "update/GenericFirmwareUpdater.h"
+#include "update/RequiredFirmwareVersions.h"
+#include "tools/SessionUnitModels.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace session_test {
+
+inline hid::DeviceDesc unitDesc(std::uint16_t productId, std::string serial, std::uint16_t release = 0x0100,
+                                std::uint16_t vendor = makerUsbVendorId)
+{
+    hid::DeviceDesc d;
+    d.vendorId = vendor;
+    d.productId = productId;
+    d.usagePage = 0xFF00;
+    d.releaseNumber = release;
+    d.serial = std::move(serial);
+    d.maxInputReportSize = 65;
+    d.hasReportIds = true;
+    return d;
+}
+
+// Records every announcement of a session, in order.
+struct Announcements
+{
+    std::vector<std::string> log;
+
+    void follow(Session& s)
+    {
+        links.emplace_back(s.firmwareUpdateRequired.connect([this](BaseSessionInfo::UID u) { add("required", u); }));
+        links.emplace_back(s.firmwareUpdateAvailable.connect([this](BaseSessionInfo::UID u) { add("available", u); }));
+        links.emplace_back(s.deviceChanged.connect([this](BaseSessionInfo::UID u) { add("changed", u); }));
+        links.emplace_back(s.pairedTransmitterAdded.connect([this](BaseSessionInfo::UID u) { add("txAdded", u); }));
+        links.emplace_back(
+            s.pairedTransmitterRemoved.connect([this](BaseSessionInfo::UID u) { add("txRemoved", u); }));
+    }
+    static std::string text(const std::string& what, BaseSessionInfo::UID u)
+    {
+        return what + " " + std::to_string(u.kind()) + ":" + std::to_string(u.unit());
+    }
+    void add(const std::string& what, BaseSessionInfo::UID u) { log.push_back(text(what, u)); }
+    std::vector<std::string> take() { return std::exchange(log, {}); }
+
+    std::vector<sigslot::scoped_connection> links;
+};
+
+class SessionFixture : public ::testing::Test
+{
+protected:
+    ~SessionFixture() override
+    {
+        session.reset();
+        updater.reset();
+        table.reset();
+        setRequiredFirmwareVersions({});
+    }
+
+    hidsim::UnitHandle plug(hid::DeviceDesc desc, std::shared_ptr<hidsim::UnitModel> model = nullptr)
+    {
+        return backend.plug({ std::move(desc), std::move(model) });
+    }
+
+    static int idOf(std::uint16_t productId, const std::string& serial, std::uint16_t vendor = makerUsbVendorId)
+    {
+        return HidDevices::MakeDeviceId(vendor, productId, serial);
+    }
+
+    // The HID table, then the session over it (devices already plugged are
+    // added by the session's constructor).
+    void start()
+    {
+        table = std::make_unique<HidDevices>(backend, clock);
+        firmwareData = std::make_unique<FirmwareDataOTA>(false, devicesManifest, flagshipManifest, compactManifest);
+        updater = std::make_unique<GenericFirmwareUpdater>(*firmwareData, *table);
+        startSession();
+    }
+
+    void startSession()
+    {
+        SessionEnvironment env;
+        env.clock = &clock;
+        env.inputGain = &gains;
+        env.volumeRoots = volumeRoots;
+        env.isMountedVolumeOfDevice = isMountedVolumeOfDevice;
+        env.findTransmitterVolume = findTransmitterVolume;
+        session = std::make_unique<Session>(*table, *updater, sleepFlag, env);
+        announcements.follow(*session);
+    }
+
+    // One HID refresh tick (250 ms), which announces arrivals and departures.
+    void tick() { clock.advance(250); }
+
+    sim::SteppingClock clock;
+    hidsim::VirtualHidBackend backend { clock };
+    usbaudio::FakeInputGainBackend gains;
+    juce::String devicesManifest, flagshipManifest, compactManifest;
+    std::unique_ptr<FirmwareDataOTA> firmwareData;
+    std::unique_ptr<GenericFirmwareUpdater> updater;
+    Property_Base<bool> sleepFlag { false };
+    std::vector<std::string> volumeRoots;
+    std::function<bool(const std::string&, const std::string&)> isMountedVolumeOfDevice =
+        [](const std::string&, const std::string&) { return false; };
+    std::function<std::string(const std::string&)> findTransmitterVolume = [](const std::string&) {
+        return std::string();
+    };
+    std::unique_ptr<HidDevices> table;
+    std::unique_ptr<Session> session;
+    Announcements announcements;
+};
+
+} // namespace session_test

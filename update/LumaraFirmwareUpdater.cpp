@@ -1,0 +1,59 @@
+#include "update/LumaraFirmwareUpdater.h"
+
+#include "update/LumaraFirmwareLimits.h"
+#include "update/Manifest.h"
+
+namespace {
+
+// A member as text: strings as they are, other JSON values in their JSON
+// form, a missing member as "".
+juce::String textOf(const juce::var& value)
+{
+    if (value.isVoid() || value.isUndefined())
+        return {};
+    if (value.isString())
+        return value.toString();
+    return juce::JSON::toString(value, true);
+}
+
+juce::var member(const juce::var& object, const juce::String& name)
+{
+    if (auto* o = object.getDynamicObject())
+        return o->getProperty(juce::Identifier(name));
+    return {};
+}
+
+} // namespace
+
+LumaraFirmwareUpdater::LumaraFirmwareUpdater(LumaraDevices& devices, const LumaraManifestSource& source)
+    : lumaraDevices(devices)
+{
+    const bool usable = source.fetcher != nullptr && isUsableUpdateHost(source.updateHost);
+    for (int group = 0; group < 2; ++group)
+    {
+        if (!usable)
+            continue;
+        const juce::String hostAndPath = source.updateHost + lumaraManifestPaths[group];
+        manifestUrls[static_cast<std::size_t>(group)] = juce::URL("https://" + hostAndPath);
+        ReadManifest(group, FetchManifestText(*source.fetcher, hostAndPath));
+    }
+}
+
+void LumaraFirmwareUpdater::ReadManifest(int group, const juce::String& text)
+{
+    const auto document = parseManifest(text);
+    // Only an object is a manifest: anything else would clear the minimum.
+    if (document.getDynamicObject() == nullptr)
+        return;
+
+    const auto g = static_cast<std::size_t>(group);
+    for (const auto& [index, name] : videoConsoleChannelKeys())
+    {
+        const auto channel = member(document, name);
+        packageVersions[g][index] = textOf(member(channel, "full-version"));
+        packageUrls[g][index] = textOf(member(channel, "full-URL"));
+        packageMd5s[g][index] = textOf(member(channel, "full-md5"));
+    }
+    // Stored even when empty: a manifest without it lifts the group's minimum.
+    setMinimumLumaraVersion(group, textOf(member(member(document, "minimum-version-orvane"), "full-version")));
+}
