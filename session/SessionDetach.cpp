@@ -40,7 +40,7 @@ void Session::UnchainRecord(Device& record, std::uint32_t kind)
             {
                 pendingTransmitters.erase(std::remove(pendingTransmitters.begin(), pendingTransmitters.end(), tx),
                                           pendingTransmitters.end());
-
+                DetachDevice(tx);
             }
         }
         announceSuppressed = wasSuppressed;

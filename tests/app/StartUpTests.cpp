@@ -7,6 +7,7 @@
 #include "app/main/MainComponent.h"
 #include "engine/KnownUsbDevices.h"
 #include "engine/OrvaneEngine.h"
+#include "session/OrvaneSession.h"
 #include "tests/support/MessagePump.h"
 #include "ui/common/OrvaneLookAndFeel.h"
 #include "update/FirmwareDataOTA.h"
@@ -164,7 +165,10 @@ TEST_F(StartUp, BuildsEverythingAndOpensTheFixedSizeMainWindow)
     EXPECT_EQ(&engine->settings, a.settingsObject());
     EXPECT_EQ(&engine->appUpdater, a.appUpdaterObject());
     EXPECT_EQ(&engine->firmwareData, a.firmwareDataObject());
-    EXPECT_EQ(engine->wantedOutputDevice, juce::String("Speakers"));
+    // Its output-device series is armed for the chosen output.
+    ASSERT_NE(engine->outputSetup, nullptr);
+    EXPECT_TRUE(engine->outputSetup->IsRetrying());
+    EXPECT_EQ(engine->outputSetup->MakeRequest(48000.0).outputDeviceName, juce::String("Speakers"));
 
     auto* laf = dynamic_cast<OrvaneLookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel());
     ASSERT_NE(laf, nullptr);
@@ -365,16 +369,20 @@ TEST_F(StartUp, SleepAndWakeReachTheEngineThroughTheSuspendedFlag)
     start();
     int seen = 0;
     sigslot::scoped_connection c = app->isSuspended.changed.connect([&seen](bool) { ++seen; });
+    auto& session = *app->engineObject()->session;
+    int applied = 0;
+    sigslot::scoped_connection d = session.sleeping.changed.connect([&applied](bool) { ++applied; });
     fake->powerEvents.sleep();
     fake->powerEvents.sleep(); // a second notice before the first was handled changes nothing more
     ASSERT_TRUE(testing_support::pumpUntil([&] { return app->isSuspended.get(); }));
     testing_support::pumpFor(20);
-    EXPECT_TRUE(app->engineObject()->suspended);
+    EXPECT_TRUE(session.sleeping.get());
     fake->powerEvents.wake();
     ASSERT_TRUE(testing_support::pumpUntil([&] { return !app->isSuspended.get(); }));
-    EXPECT_FALSE(app->engineObject()->suspended);
+    testing_support::pumpFor(20);
+    EXPECT_FALSE(session.sleeping.get());
     EXPECT_EQ(seen, 2);
-    EXPECT_EQ(app->engineObject()->suspendedChanges, 2);
+    EXPECT_EQ(applied, 2);
 
     // Wake without a sleep notice changes nothing.
     fake->powerEvents.wake();
@@ -467,7 +475,7 @@ TEST_F(StartUp, ARestartRebuildsEverythingAndOnlyTheNewObjectsListen)
     // left to the old one would be a use after free).
     fake->powerEvents.sleep();
     ASSERT_TRUE(testing_support::pumpUntil([&] { return app->isSuspended.get(); }));
-    EXPECT_EQ(app->engineObject()->suspendedChanges, 1);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return app->engineObject()->session->sleeping.get(); }));
     EXPECT_EQ(app->isSuspended.changed.slot_count(), 1u);
     EXPECT_EQ(app->restartRequested.slot_count(), 1u);
 }

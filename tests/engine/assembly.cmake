@@ -9,3 +9,8 @@ orvane_test(engine_playback_alsa_tests
     SOURCES PlaybackAlsaTests.cpp
     DEPS orvane_engine
     LABELS peer)
+
+# The whole engine over the simulators and in-process fakes.
+orvane_test(engine_assembly_tests
+    SOURCES EngineAssemblyTests.cpp
+    DEPS orvane_app orvane_engine_assembly orvane_simulators orvane_platform_fakes)

@@ -403,6 +403,54 @@ TEST_F(ArrivalTest, UpdatedMicrophonesGetTheirSettingsBackInOrder)
     EXPECT_EQ(record->info.depthSparklePunch.sparkle.get(), 74) << "the record shows what was written";
 }
 
+TEST_F(ArrivalTest, CommsAreActiveOnceEveryAudioLinkIsResolved)
+{
+    setRequiredFirmwareVersions(consoleFirmwareTable({ 1, 0, 0 }, { 1, 0, 0 }, { 1, 0, 0 }));
+    gains.addUnit({ makerUsbVendorId, 35, "KM-C" });
+    gains.addUnit({ makerUsbVendorId, 48, "MXS-C" });
+    start();
+    const int karst = arrive(35, "KM-C");
+    const int console = arrive(48, "MXS-C", 0x0100);
+    const int sable = arrive(28, "S2-C"); // no audio device known for it
+    EXPECT_TRUE(session->IsDeviceCommsActive(UID(24, karst)));
+    EXPECT_FALSE(session->IsDeviceCommsActive(UID(25, sable)));
+
+    auto* k = session->FindDevice(UID(24, karst));
+    k->audioInput2->target.set(-1);
+    EXPECT_FALSE(session->IsDeviceCommsActive(UID(24, karst))) << "both links count for the interface";
+
+    auto* c = session->FindDevice(UID(1, console));
+    EXPECT_TRUE(session->IsDeviceCommsActive(UID(1, console)));
+    dynamic_cast<SyncTreeDevice&>(*c->device).commsActive.set(false);
+    EXPECT_FALSE(session->IsDeviceCommsActive(UID(1, console))) << "a console also needs its own comms";
+}
+
+TEST_F(ArrivalTest, AnOutdatedPairedTransmitterGetsNoRecord)
+{
+    start();
+    const int id = arrive(88, "VR-O", 0x0100, std::make_shared<hidsim::FirmwareQueryModel>());
+    auto* receiver = dynamic_cast<VesperRx*>(session->FindDevice(UID(10, id))->device.get());
+    auto& tx = receiver->transmitter(1);
+    tx.productId.set(86);
+    tx.versionMajor = 1;
+    tx.versionMinor = 0;
+    tx.versionPatch = 0;
+    announcements.take();
+
+    // With only the console rows nothing is outdated.
+    setRequiredFirmwareVersions(consoleFirmwareTable({ 1, 0, 0 }, { 1, 0, 0 }, { 1, 0, 0 }));
+    tx.present.set(true);
+    EXPECT_NE(session->FindDevice(UID(23, id)), nullptr);
+    tx.present.set(false);
+    announcements.take();
+
+    setRequiredFirmwareVersions({ { 86, { 1, 2, 0 }, "", 0 } });
+    tx.present.set(true);
+    EXPECT_EQ(session->FindDevice(UID(23, id)), nullptr);
+    EXPECT_EQ(announcements.take(), (std::vector<std::string> { required(UID(23, id)),
+                                                                 Announcements::text("txAdded", UID(23, id)) }));
+}
+
 TEST_F(ArrivalTest, TheWirelessClockIsLocalTime)
 {
     const char* saved = std::getenv("TZ");
