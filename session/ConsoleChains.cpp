@@ -57,7 +57,7 @@ void lastChannelPairs(ConsoleChannelInfo& r, SourceInfo& d, F&& f)
 }
 
 template <typename F>
-void macroPairsRecordFirst(ProcessingProperties& r, ChannelProcessingProperties& d, F&& f)
+void macroPairsRecordFirst(ChannelProcessingProperties& r, ChannelProcessingProperties& d, F&& f)
 {
     f(r.dsp.depth, d.dsp.depth);
     f(r.dsp.sparkle, d.dsp.sparkle);
@@ -67,7 +67,7 @@ void macroPairsRecordFirst(ProcessingProperties& r, ChannelProcessingProperties&
 }
 
 template <typename F>
-void deesserAndPanning(ProcessingProperties& r, ChannelProcessingProperties& d, F&& f)
+void deesserAndPanning(ChannelProcessingProperties& r, ChannelProcessingProperties& d, F&& f)
 {
     f(d.deesser.on, r.deesser.on);
     f(d.deesser.threshold, r.deesser.threshold);
@@ -85,7 +85,7 @@ void deesserAndPanning(ProcessingProperties& r, ChannelProcessingProperties& d, 
 const auto linkPair = [](auto& first, auto& second) { chain(first, second); };
 const auto unlinkPair = [](auto& first, auto& second) { unlink(first, second); };
 
-void chainProcessing(ProcessingProperties& r, ChannelProcessingProperties& d)
+void chainProcessing(ChannelProcessingProperties& r, ChannelProcessingProperties& d)
 {
     macroPairsRecordFirst(r, d, linkPair);
     ChainZarnexFx(d.fx, r.fx);
@@ -96,7 +96,7 @@ void chainProcessing(ProcessingProperties& r, ChannelProcessingProperties& d)
     deesserAndPanning(r, d, linkPair);
 }
 
-void chainLastProcessing(ProcessingProperties& r, ChannelProcessingProperties& d)
+void chainLastProcessing(ChannelProcessingProperties& r, ChannelProcessingProperties& d)
 {
     both(d.fx.noiseGate, r.fx.noiseGate);
     both(d.fx.compressor, r.fx.compressor);
@@ -114,7 +114,7 @@ void chainLastProcessing(ProcessingProperties& r, ChannelProcessingProperties& d
 
 // Slots that pages made on the record survive; the device side's are dropped
 // where the macro and processing unchains say so.
-void unchainProcessing(ProcessingProperties& r, ChannelProcessingProperties& d, bool last)
+void unchainProcessing(ChannelProcessingProperties& r, ChannelProcessingProperties& d, bool last)
 {
     UnchainDepthSparklePunch(d.dsp, r.dsp, true);
     if (last)
@@ -138,7 +138,7 @@ void unchainProcessing(ProcessingProperties& r, ChannelProcessingProperties& d, 
 
 template <std::size_t C, std::size_t P>
 void chainConsoleModel(std::array<ConsoleChannelInfo, C>& channels, std::array<SourceInfo, C>& sources,
-                       std::array<ProcessingProperties, P>& processing,
+                       std::array<ChannelProcessingProperties, P>& processing,
                        std::array<ChannelProcessingProperties, P>& deviceProcessing,
                        std::array<Property_Base<MxSyncTypes::EqParam::EQParamMode>, 3>& eqModes,
                        std::array<Property_Base<MxSyncTypes::EqParam::EQParamMode>, 3>& deviceEqModes)
@@ -155,7 +155,7 @@ void chainConsoleModel(std::array<ConsoleChannelInfo, C>& channels, std::array<S
 
 template <std::size_t C, std::size_t P>
 void unchainConsoleModel(std::array<ConsoleChannelInfo, C>& channels, std::array<SourceInfo, C>& sources,
-                         std::array<ProcessingProperties, P>& processing,
+                         std::array<ChannelProcessingProperties, P>& processing,
                          std::array<ChannelProcessingProperties, P>& deviceProcessing,
                          std::array<Property_Base<MxSyncTypes::EqParam::EQParamMode>, 3>& eqModes,
                          std::array<Property_Base<MxSyncTypes::EqParam::EQParamMode>, 3>& deviceEqModes)

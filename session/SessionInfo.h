@@ -86,25 +86,10 @@ struct ConsoleChannelInfo
     ConsoleChannelInfo& operator=(ConsoleChannelInfo&&) = default;
 };
 
-// One console channel's processing chain.
-struct ProcessingProperties
-{
-    DepthSparklePunchInfo dsp;
-    AllAudioFxParams fx;
-    HPFInfo hpf;
-    EQInfo eq;
-    DeesserInfo deesser;
-    PanningInfo panning;
-
-    ProcessingProperties();
-    ProcessingProperties(ProcessingProperties&&) = default;
-    ProcessingProperties& operator=(ProcessingProperties&&) = default;
-};
-
 struct MixaraSessionInfo
 {
     std::array<ConsoleChannelInfo, 20> channels;
-    std::array<ProcessingProperties, 10> processing;
+    std::array<ChannelProcessingProperties, 10> processing;
     std::array<Property_Base<MxSyncTypes::EqParam::EQParamMode>, 3> eqModes {};
 
     MixaraSessionInfo() = default;
@@ -132,7 +117,7 @@ struct TidelSessionInfo
     Property_Base<bool> tidelSwitch3 { false };
     std::array<TidelInputPair, 7> inputPairs;
     std::array<ConsoleChannelInfo, 8> channels;
-    std::array<ProcessingProperties, 8> processing;
+    std::array<ChannelProcessingProperties, 8> processing;
     std::array<Property_Base<MxSyncTypes::EqParam::EQParamMode>, 3> eqModes {};
 
     TidelSessionInfo() = default;

@@ -144,7 +144,6 @@ ChannelSyncTreeBridge::ChannelSyncTreeBridge(SyncMultiClient& c, ChannelProcessi
     : client(c), model(m), channel(ch), effects(c, Channels::nodeIndex(ch))
 {
     enabledConnection = enabled.changed.connect(&ChannelSyncTreeBridge::OnEnabledChanged, this);
-    advancedConnection = model.dsp.macroSwitch1.changed.connect(&ChannelSyncTreeBridge::OnAdvancedProcessingChanged, this);
 }
 
 ChannelSyncTreeBridge::~ChannelSyncTreeBridge()
@@ -200,6 +199,10 @@ void ChannelSyncTreeBridge::Refresh()
 
 void ChannelSyncTreeBridge::OnEnabledChanged(bool on)
 {
+    // The advanced-processing slot pulls group bridges that exist only while
+    // enabled, so it is connected only then: a disabled bridge holds no slot
+    // on the model at all.
+    advancedConnection.disconnect();
     depthBridge.reset();
     sparkleBridge.reset();
     punchBridge.reset();
@@ -248,6 +251,7 @@ void ChannelSyncTreeBridge::OnEnabledChanged(bool on)
     deesserBridge->PullFromTree();
     panBridge = std::make_unique<SyncTreePanBridge>(model.panning, effects.pan);
     panBridge->PullFromTree();
+    advancedConnection = model.dsp.macroSwitch1.changed.connect(&ChannelSyncTreeBridge::OnAdvancedProcessingChanged, this);
 
     LinkProcessors();
 }

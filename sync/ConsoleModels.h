@@ -41,8 +41,10 @@ struct SourceInfo
 struct ChannelProcessingProperties
 {
     ChannelProcessingProperties();
-    ChannelProcessingProperties(const ChannelProcessingProperties&) = delete;
-    ChannelProcessingProperties& operator=(const ChannelProcessingProperties&) = delete;
+    // The session's records are moved while it fills its pool: every value
+    // moves, every property starts with empty signals.
+    ChannelProcessingProperties(ChannelProcessingProperties&&) = default;
+    ChannelProcessingProperties& operator=(ChannelProcessingProperties&&) = default;
 
     DepthSparklePunchInfo dsp;
     AllAudioFxParams fx;

@@ -56,7 +56,7 @@ protected:
         return all;
     }
 
-    juce::File dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("orvane-audio", "");
+    juce::File dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("orvane-audio-" + juce::Uuid().toString());
     juce::AudioFormatManager formats;
     juce::TimeSliceThread thread { "Orvane Background" };
 };

@@ -86,7 +86,7 @@ protected:
         return n;
     }
 
-    juce::File dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("orvane-engine", "");
+    juce::File dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("orvane-engine-" + juce::Uuid().toString());
     sim::SteppingClock clock;
     hidsim::VirtualHidBackend backend { clock };
     FakeAudioSystem audio { { "Speakers" }, "Speakers" };

@@ -33,8 +33,8 @@ struct FakeAudioLog
 class FakeAudioDevice final : public juce::AudioIODevice
 {
 public:
-    FakeAudioDevice(const FakeOutput& spec, std::shared_ptr<FakeAudioLog> log)
-        : juce::AudioIODevice(spec.name, "Fake"), spec(spec), log(std::move(log))
+    FakeAudioDevice(const FakeOutput& config, std::shared_ptr<FakeAudioLog> log)
+        : juce::AudioIODevice(config.name, "Fake"), config(config), log(std::move(log))
     {
     }
     ~FakeAudioDevice() override { close(); }
@@ -42,7 +42,7 @@ public:
     juce::StringArray getOutputChannelNames() override
     {
         juce::StringArray names;
-        for (int i = 0; i < spec.channels; ++i)
+        for (int i = 0; i < config.channels; ++i)
             names.add("Out " + juce::String(i + 1));
         return names;
     }
@@ -57,14 +57,14 @@ public:
             std::lock_guard<std::mutex> lock(log->mutex);
             log->opens.emplace_back(getName(), rate);
         }
-        for (double refused : spec.refusedRates)
+        for (double refused : config.refusedRates)
             if (refused == rate)
                 return lastError = "Sample rate refused";
         active = outputs;
-        if (spec.forcedActiveChannels >= 0)
+        if (config.forcedActiveChannels >= 0)
         {
             active.clear();
-            active.setRange(0, spec.forcedActiveChannels, true);
+            active.setRange(0, config.forcedActiveChannels, true);
         }
         sampleRate = rate;
         bufferSize = buffer;
@@ -150,7 +150,7 @@ public:
     std::atomic<int> blocks { 0 };
 
 private:
-    FakeOutput spec;
+    FakeOutput config;
     std::shared_ptr<FakeAudioLog> log;
     juce::String lastError;
     juce::BigInteger active;

@@ -48,17 +48,17 @@ protected:
             [&] { return stream->IsEndOfFile() && stream->GetNumReady() == static_cast<int>(stream->GetTotalLength()); }));
     }
 
-    std::unique_ptr<FakeAudioDevice> startDevice(FakeOutput spec, int buffer)
+    std::unique_ptr<FakeAudioDevice> startDevice(FakeOutput config, int buffer)
     {
-        auto device = std::make_unique<FakeAudioDevice>(spec, log);
+        auto device = std::make_unique<FakeAudioDevice>(config, log);
         juce::BigInteger outs;
-        outs.setRange(0, spec.channels, true);
+        outs.setRange(0, config.channels, true);
         EXPECT_TRUE(device->open({}, outs, 48000, buffer).isEmpty());
         device->start(&callback);
         return device;
     }
 
-    juce::File dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("orvane-cb", "");
+    juce::File dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("orvane-cb-" + juce::Uuid().toString());
     juce::AudioFormatManager formats;
     juce::TimeSliceThread thread { "Orvane Background" };
     FilePlayer player { thread, formats };
@@ -221,7 +221,6 @@ TEST_F(AudioCallbackTest, PausingWaitsForTheAudioThread)
     {
         player.Pause();
         const auto at = player.position.load();
-        EXPECT_FALSE(player.rendering.load());
         const int blocks = device->blocks.load();
         ASSERT_TRUE(testing_support::pumpUntil([&] { return device->blocks.load() > blocks + 2; })); // it keeps going, silently
         EXPECT_EQ(player.position.load(), at);

@@ -22,7 +22,7 @@ const juce::String pcmDescription = "Orvane Capture";
 
 juce::File& home()
 {
-    static juce::File dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("orvane-alsa", "");
+    static juce::File dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("orvane-alsa-" + juce::Uuid().toString());
     return dir;
 }
 

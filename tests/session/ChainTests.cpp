@@ -495,7 +495,7 @@ TEST_F(ChainTest, CoreAudioInputLinks)
 
 template <std::size_t C, std::size_t P>
 void consoleModelLinks(Probes& p, std::array<ConsoleChannelInfo, C>& channels, std::array<SourceInfo, C>& sources,
-                       std::array<ProcessingProperties, P>& processing,
+                       std::array<ChannelProcessingProperties, P>& processing,
                        std::array<ChannelProcessingProperties, P>& device,
                        std::array<Property_Base<MxSyncTypes::EqParam::EQParamMode>, 3>& eq,
                        std::array<Property_Base<MxSyncTypes::EqParam::EQParamMode>, 3>& deviceEq)
@@ -552,9 +552,10 @@ protected:
     SyncMultiClient client;
 };
 
+// On the common part of the console objects alone.
 TEST_F(ConsoleChainTest, SharedConsoleMembers)
 {
-    MixaraStudio d(client, table);
+    SyncTreeDevice d(client, table);
     Probes p;
     link(p, "flag", d.syncEnabled, record.console.consoleFlag);
     link(p, "comms", d.commsActive, record.console.commsActive);
@@ -564,11 +565,12 @@ TEST_F(ConsoleChainTest, SharedConsoleMembers)
     link(p, "value", d.usbHostMode, record.console.consoleValue);
     run(p, [&] { ChainConsoleDevice(record.console, d); }, [&] { UnchainConsoleDevice(record.console, d); });
 
-    // The record's comms-active follows the device object's.
+    // The record's comms-active follows the device object's (which turns true
+    // only once a console's full tree is in, and false when its link stops).
     ChainConsoleDevice(record.console, d);
-    d.target.set(1234);
+    d.commsActive.set(true);
     EXPECT_TRUE(record.console.commsActive.get());
-    d.target.set(-1);
+    d.commsActive.set(false);
     EXPECT_FALSE(record.console.commsActive.get());
 
     // A page's slot on the record survives the console unchain.

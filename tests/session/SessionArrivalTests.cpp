@@ -112,6 +112,9 @@ TEST_F(ArrivalTest, AConsoleAtItsRequiredVersionIsAcceptedAndToldOfNewerFirmware
     auto* console = dynamic_cast<MixaraStudio*>(record->device.get());
     ASSERT_NE(console, nullptr);
     EXPECT_EQ(console->target.get(), id);
+    // Comms turn active once the console's full tree is in; no console answers here.
+    EXPECT_FALSE(record->info.console.commsActive.get());
+    console->commsActive.set(true);
     EXPECT_TRUE(record->info.console.commsActive.get()) << "the console's comms-active reaches the record";
 
     // A compact console at 1.6.0 with nothing newer on offer: no announcement of firmware.
@@ -420,6 +423,8 @@ TEST_F(ArrivalTest, CommsAreActiveOnceEveryAudioLinkIsResolved)
     EXPECT_FALSE(session->IsDeviceCommsActive(UID(24, karst))) << "both links count for the interface";
 
     auto* c = session->FindDevice(UID(1, console));
+    EXPECT_FALSE(session->IsDeviceCommsActive(UID(1, console))) << "no console tree has come in yet";
+    dynamic_cast<SyncTreeDevice&>(*c->device).commsActive.set(true);
     EXPECT_TRUE(session->IsDeviceCommsActive(UID(1, console)));
     dynamic_cast<SyncTreeDevice&>(*c->device).commsActive.set(false);
     EXPECT_FALSE(session->IsDeviceCommsActive(UID(1, console))) << "a console also needs its own comms";
