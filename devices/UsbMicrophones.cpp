@@ -52,11 +52,11 @@ void logWrites(UnitWriteLog& log, Property_Base<HighPassFiltrable>& highPass, Al
     const auto flag = [entries](const char* what) {
         return [entries, what](bool v) { entries->push_back(std::string(what) + (v ? " on" : " off")); };
     };
-    log.links.emplace_back(dsp.macroSwitch1.changed.connect(flag("macroSwitch1")));
+    log.links.emplace_back(dsp.advanced.changed.connect(flag("advanced")));
     log.links.emplace_back(dsp.depth.changed.connect(macro("depth")));
     log.links.emplace_back(dsp.sparkle.changed.connect(macro("sparkle")));
     log.links.emplace_back(dsp.punch.changed.connect(macro("punch")));
-    log.links.emplace_back(dsp.macroSwitch2.changed.connect(flag("macroSwitch2")));
+    log.links.emplace_back(dsp.processing.changed.connect(flag("processing")));
 }
 
 } // namespace

@@ -117,8 +117,8 @@ struct DepthSparklePunchInfo
     Property_Base<unsigned char> depth { 0 };
     Property_Base<unsigned char> sparkle { 0 };
     Property_Base<unsigned char> punch { 0 };
-    Property_Base<bool> macroSwitch1 { false };
-    Property_Base<bool> macroSwitch2 { false };
+    Property_Base<bool> advanced { false };
+    Property_Base<bool> processing { false };
 
     DepthSparklePunchInfo() = default;
     DepthSparklePunchInfo(DepthSparklePunchInfo&&) = default;
@@ -131,8 +131,8 @@ inline void chain(DepthSparklePunchInfo& a, DepthSparklePunchInfo& b, std::vecto
     chain(a.depth, b.depth, keep);
     chain(a.sparkle, b.sparkle, keep);
     chain(a.punch, b.punch, keep);
-    chain(a.macroSwitch1, b.macroSwitch1, keep);
-    chain(a.macroSwitch2, b.macroSwitch2, keep);
+    chain(a.advanced, b.advanced, keep);
+    chain(a.processing, b.processing, keep);
 }
 
 // Removes the five links between two macro records, both ways.
@@ -144,8 +144,8 @@ inline void unchain(DepthSparklePunchInfo& a, DepthSparklePunchInfo& b)
     unchain(b.sparkle, a.sparkle);
     unchain(a.punch, b.punch);
     unchain(b.punch, a.punch);
-    unchain(a.macroSwitch1, b.macroSwitch1);
-    unchain(b.macroSwitch1, a.macroSwitch1);
-    unchain(a.macroSwitch2, b.macroSwitch2);
-    unchain(b.macroSwitch2, a.macroSwitch2);
+    unchain(a.advanced, b.advanced);
+    unchain(b.advanced, a.advanced);
+    unchain(a.processing, b.processing);
+    unchain(b.processing, a.processing);
 }

@@ -62,8 +62,8 @@ void macroPairsRecordFirst(ChannelProcessingProperties& r, ChannelProcessingProp
     f(r.dsp.depth, d.dsp.depth);
     f(r.dsp.sparkle, d.dsp.sparkle);
     f(r.dsp.punch, d.dsp.punch);
-    f(r.dsp.macroSwitch1, d.dsp.macroSwitch1);
-    f(r.dsp.macroSwitch2, d.dsp.macroSwitch2);
+    f(r.dsp.advanced, d.dsp.advanced);
+    f(r.dsp.processing, d.dsp.processing);
 }
 
 template <typename F>

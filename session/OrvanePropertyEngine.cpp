@@ -341,16 +341,16 @@ void OrvanePropertyEngine::BindHosted(ConsoleChannelInfo& hostedSource, ChannelP
 
     // The macro values come from the record once; from then on the engine's
     // side leads.
-    hc.dsp.macroSwitch1.set(m.dsp.macroSwitch1.get());
+    hc.dsp.advanced.set(m.dsp.advanced.get());
     hc.dsp.depth.set(m.dsp.depth.get());
     hc.dsp.sparkle.set(m.dsp.sparkle.get());
     hc.dsp.punch.set(m.dsp.punch.get());
-    hc.dsp.macroSwitch2.set(m.dsp.macroSwitch2.get());
+    hc.dsp.processing.set(m.dsp.processing.get());
     chain(hc.dsp.depth, m.dsp.depth, keep);
     chain(hc.dsp.sparkle, m.dsp.sparkle, keep);
     chain(hc.dsp.punch, m.dsp.punch, keep);
-    chain(hc.dsp.macroSwitch1, m.dsp.macroSwitch1, keep);
-    chain(hc.dsp.macroSwitch2, m.dsp.macroSwitch2, keep);
+    chain(hc.dsp.advanced, m.dsp.advanced, keep);
+    chain(hc.dsp.processing, m.dsp.processing, keep);
 
     chain(hostedSource.channelValue1, h.digitalGain, keep);
     chain(hostedSource.channelValue3, h.microphoneGain, keep);
@@ -360,9 +360,9 @@ void OrvanePropertyEngine::BindHosted(ConsoleChannelInfo& hostedSource, ChannelP
     // a hosted device gets its processing switched on.
     const int v = usb2HostedProductId.get();
     if (v != 74 && v != 84)
-        hc.dsp.macroSwitch1.set(true);
-    if ((v == 74 || v == 84 || v > 0) && !hc.dsp.macroSwitch2.get())
-        hc.dsp.macroSwitch2.set(true);
+        hc.dsp.advanced.set(true);
+    if ((v == 74 || v == 84 || v > 0) && !hc.dsp.processing.get())
+        hc.dsp.processing.set(true);
 }
 
 void OrvanePropertyEngine::BindChannel(ConsoleChannelInfo& s, ChannelProcessingProperties& m,
@@ -383,8 +383,8 @@ void OrvanePropertyEngine::BindChannel(ConsoleChannelInfo& s, ChannelProcessingP
     chain(m.dsp.depth, c.dsp.depth, keep);
     chain(m.dsp.sparkle, c.dsp.sparkle, keep);
     chain(m.dsp.punch, c.dsp.punch, keep);
-    chain(m.dsp.macroSwitch2, c.dsp.macroSwitch2, keep);
-    chain(m.dsp.macroSwitch1, c.dsp.macroSwitch1, keep);
+    chain(m.dsp.processing, c.dsp.processing, keep);
+    chain(m.dsp.advanced, c.dsp.advanced, keep);
     chain(m.fx.noiseGate, c.fx.noiseGate, keep);
     chain(m.fx.compressor, c.fx.compressor, keep);
     chain(m.fx.airglow, c.fx.airglow, keep);

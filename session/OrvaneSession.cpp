@@ -1,23 +1,62 @@
 #include "session/OrvaneSession.h"
 
 #include "devices/TransmitterJobs.h"
+#include "engine/CommsInputDevice.h"
+#include "engine/CommsTargeteable.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+using UID = BaseSessionInfo::UID;
+
+bool isSecondGenerationTransmitter(std::uint32_t kind)
+{
+    return kind == BaseSessionInfo::VesperTx || kind == BaseSessionInfo::Airlet3Tx;
+}
+
+// The transmitters that wait for their volume after a device change.
+bool waitsForItsVolume(std::uint32_t kind)
+{
+    return kind == 6 || kind == 11 || kind == 12 || kind == 14 || kind == 16 || kind == 21;
+}
+
+} // namespace
+
+SessionInfo& findSessionInfo(Session::Device* first, Session::Device* last, UID uid)
+{
+    for (auto* r = first; r != last; ++r)
+        if (r->info.uid == uid)
+            return r->info;
+    static SessionInfo shared;
+    return shared;
+}
 
 OrvaneSession::OrvaneSession(HidDevices& hid, FirmwareUpdater& updater, Property_Base<bool>& sleepFlag,
-                             Airlet2DiskFormatter& formatter, SessionEnvironment environment)
+                             Airlet2DiskFormatter& f, SessionEnvironment environment)
     : Session(hid, updater, sleepFlag, environment),
-      diskFormatter(formatter),
+      formatter(f),
       firstRun(environment.clock != nullptr ? *environment.clock : systemClock(), [this] {
           firstRun.stop();
-          RunForEveryKnownDevice();
+          for (const auto uid : collectConnectedDeviceUids(devices()))
+              OnDeviceRecordChanged(uid);
       })
 {
-    // The formatter outlives the session only inside the engine's order, so
-    // the links end with the session all the same.
-    links.emplace_back(diskFormatter.state.changed.connect(
-        [this](Airlet2DiskFormatter::State) { formattingDeviceId = diskFormatter.target.get(); }));
-    links.emplace_back(
-        diskFormatter.state.changing.connect([this](Airlet2DiskFormatter::State) { formattingDeviceId = -1; }));
-    links.emplace_back(deviceChanged.connect(&OrvaneSession::OnDeviceChanged, this));
+    // The format job's state announces a start after it changes and the
+    // result before it changes. One change emits both, so the result of a
+    // format, announced before the change, must not be taken for the start
+    // of the next one after it. Both links end with the session.
+    links.emplace_back(formatter.state.changing.connect([this](Airlet2DiskFormatter::State s) {
+        finishing = formattingDevice != -1;
+        if (finishing)
+            OnFormatFinished(s);
+    }));
+    links.emplace_back(formatter.state.changed.connect([this](Airlet2DiskFormatter::State s) {
+        if (!std::exchange(finishing, false))
+            OnFormatStarted(s);
+    }));
+    links.emplace_back(deviceChanged.connect(&OrvaneSession::OnDeviceRecordChanged, this));
     firstRun.start(firstRunDelayMs);
 }
 
@@ -27,14 +66,76 @@ OrvaneSession::~OrvaneSession()
     links.clear();
 }
 
-void OrvaneSession::OnDeviceChanged(BaseSessionInfo::UID)
+void OrvaneSession::OnFormatStarted(int)
 {
-    ++deviceChangesSeen;
+    const int id = formatter.target.get();
+    if (std::find(busyDeviceIds.begin(), busyDeviceIds.end(), id) == busyDeviceIds.end())
+        busyDeviceIds.push_back(id);
+    formattingDevice = id;
+
+    for (const auto uid : collectConnectedDeviceUids(devices()))
+        if (uid.unit() == id)
+        {
+            if (auto* record = FindDevice(uid))
+                record->info.massStorageVolume.set(juce::String());
+            break;
+        }
+
+    for (auto& record : devices())
+    {
+        if (record.info.uid.isNone() || record.info.uid.unit() != id)
+            continue;
+        if (record.audioInput != nullptr)
+            record.audioInput->target.set(-1);
+        if (record.info.uid.kind() == BaseSessionInfo::KarstMini && record.audioInput2 != nullptr)
+            record.audioInput2->target.set(-1);
+        if (record.device != nullptr)
+            record.device->target.set(-1);
+        break;
+    }
 }
 
-void OrvaneSession::RunForEveryKnownDevice()
+void OrvaneSession::OnFormatFinished(int)
 {
-    for (auto& record : devices())
-        if (!record.info.uid.isNone())
-            OnDeviceChanged(record.info.uid);
+    const int id = formattingDevice;
+    if (id != -1)
+    {
+        OnHidDeviceChanged(id);
+        for (const auto uid : collectConnectedDeviceUids(devices()))
+            if (uid.unit() == id)
+            {
+                if (auto* record = FindDevice(uid))
+                    record->info.massStorageState.setAlways(massStorageRequested);
+                break;
+            }
+    }
+    formattingDevice = -1;
+}
+
+void OrvaneSession::OnDeviceRecordChanged(UID uid)
+{
+    ++deviceChangesSeen;
+    auto* first = devices().data();
+    auto* last = first + devices().size();
+    const auto connected = collectConnectedDeviceUids(devices());
+
+    std::vector<UID> idle;
+    for (const auto u : connected)
+    {
+        if (!isSecondGenerationTransmitter(u.kind()))
+            continue;
+        auto& info = findSessionInfo(first, last, u);
+        if (!info.chargeCaseSwitch1.get() && info.massStorageState.get() == massStorageOff)
+            idle.push_back(u);
+    }
+    if (idle != idleTransmitters.get())
+        idleTransmitters.set(idle);
+
+    const auto kind = uid.kind();
+    if (kind < 22 && waitsForItsVolume(kind) && std::find(connected.begin(), connected.end(), uid) != connected.end())
+    {
+        auto& info = findSessionInfo(first, last, uid);
+        if ((!isSecondGenerationTransmitter(kind) || info.chargeCaseSwitch1.get()) && info.massStorageState.get() != massStorageFailed)
+            info.massStorageState.set(massStorageRequested);
+    }
 }

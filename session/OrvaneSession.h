@@ -1,12 +1,7 @@
-// The program's session: the device session with what the property engine
-// and the disk formatter add to it.
-//
-// Placeholder for the property engine's part: it holds its list of devices,
-// its link to the disk formatter (remembering which transmitter a format is
-// for) and a handler of every device change, run once for each known device
-// half a second after construction; what the handler does with a device
-// comes with the property engine. The formatter's start and end do not yet
-// hold the device or re-add it.
+// The program's session: the device session, plus what the transmitters'
+// disk format job needs of it (the unit being formatted is held and left
+// alone until the job ends) and the list of connected second-generation
+// transmitters that are idle (neither on their disk nor waiting for it).
 #pragma once
 
 #include "common/Clock.h"
@@ -22,22 +17,30 @@ public:
     static constexpr int firstRunDelayMs = 500;
 
     OrvaneSession(HidDevices& hidDevices, FirmwareUpdater& firmwareUpdater, Property_Base<bool>& sleepFlag,
-                  Airlet2DiskFormatter& diskFormatter, SessionEnvironment environment = {});
+                  Airlet2DiskFormatter& formatter, SessionEnvironment environment = {});
     ~OrvaneSession() override;
 
-    Property_Base<std::vector<BaseSessionInfo::UID>> knownDevices;
-    // The transmitter whose disk is being formatted; -1: none.
-    int formattingDeviceId = -1;
-    // How often the device handler ran (until it has work of its own).
+    // Connected transmitters of kinds 11 and 12 whose storage flag is clear
+    // and whose volume state is 0, in the order of the connected devices.
+    Property_Base<std::vector<BaseSessionInfo::UID>> idleTransmitters;
+    // The HID id of the unit being formatted; -1: none.
+    int formattingDevice = -1;
+    // How often the device-record handler ran.
     int deviceChangesSeen = 0;
 
-private:
-    void OnDeviceChanged(BaseSessionInfo::UID uid);
-    void RunForEveryKnownDevice();
+    void OnFormatStarted(int state);
+    void OnFormatFinished(int state);
+    void OnDeviceRecordChanged(BaseSessionInfo::UID uid);
 
-    Airlet2DiskFormatter& diskFormatter;
+private:
+    Airlet2DiskFormatter& formatter;
     // A timer of its own, not a posted call: it ends with the session, so
     // a session rebuilt within half a second is never called after its end.
     ClockTimer firstRun;
+    bool finishing = false;
     std::vector<sigslot::scoped_connection> links;
 };
+
+// The record's session info for this UID in [first, last), else a default
+// built on first use; writes to it reach no device.
+SessionInfo& findSessionInfo(Session::Device* first, Session::Device* last, BaseSessionInfo::UID uid);

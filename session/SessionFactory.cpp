@@ -104,11 +104,11 @@ void applyBramblePostUpdate(std::vector<int>& ids, BrambleUsb& device, int id)
     gate.enabled = false;
     device.input.fx.noiseGate.set(gate);
 
-    device.dsp->macroSwitch1.set(false);
+    device.dsp->advanced.set(false);
     device.dsp->depth.set(75);
     device.dsp->sparkle.set(80);
     device.dsp->punch.set(70);
-    device.dsp->macroSwitch2.set(true);
+    device.dsp->processing.set(true);
     takeId(ids, id);
 }
 
@@ -152,11 +152,11 @@ void applyLinnetPostUpdate(std::vector<int>& ids, LinnetFifthGen& device, int id
     airglow.aux = 200.0f;
     device.input.fx.airglow.set(airglow);
 
-    device.dsp->macroSwitch1.set(false);
+    device.dsp->advanced.set(false);
     device.dsp->depth.set(70);
     device.dsp->sparkle.set(74);
     device.dsp->punch.set(70);
-    device.dsp->macroSwitch2.set(false);
+    device.dsp->processing.set(false);
     takeId(ids, id);
 }
 

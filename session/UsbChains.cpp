@@ -74,8 +74,8 @@ void UnchainDepthSparklePunch(DepthSparklePunchInfo& taker, DepthSparklePunchInf
     taker.depth.changed.disconnect_all();
     taker.sparkle.changed.disconnect_all();
     taker.punch.changed.disconnect_all();
-    taker.macroSwitch1.changed.disconnect_all();
-    taker.macroSwitch2.changed.disconnect_all();
+    taker.advanced.changed.disconnect_all();
+    taker.processing.changed.disconnect_all();
 }
 
 namespace {

@@ -233,11 +233,11 @@ void ChannelSyncTreeBridge::OnEnabledChanged(bool on)
     depthBridge = macro(model.dsp.depth, SyncIds::channelDepth);
     sparkleBridge = macro(model.dsp.sparkle, SyncIds::channelSparkle);
     punchBridge = macro(model.dsp.punch, SyncIds::channelPunch);
-    advancedBridge = std::make_unique<SyncTreePropertyBridge<bool, bool>>(model.dsp.macroSwitch1, client, index, path,
+    advancedBridge = std::make_unique<SyncTreePropertyBridge<bool, bool>>(model.dsp.advanced, client, index, path,
                                                                           SyncIds::channelAdvancedProcessing);
     advancedBridge->PullFromTree();
     // Processing is on exactly while the console does not bypass it.
-    bypassBridge = std::make_unique<SyncTreePropertyBridge<bool, bool>>(model.dsp.macroSwitch2, client, index, path,
+    bypassBridge = std::make_unique<SyncTreePropertyBridge<bool, bool>>(model.dsp.processing, client, index, path,
                                                                         SyncIds::channelBypassProcessing);
     bypassBridge->toRemote = [](bool processing) { return !processing; };
     bypassBridge->fromRemote = [](bool bypassed) { return !bypassed; };
@@ -251,7 +251,7 @@ void ChannelSyncTreeBridge::OnEnabledChanged(bool on)
     deesserBridge->PullFromTree();
     panBridge = std::make_unique<SyncTreePanBridge>(model.panning, effects.pan);
     panBridge->PullFromTree();
-    advancedConnection = model.dsp.macroSwitch1.changed.connect(&ChannelSyncTreeBridge::OnAdvancedProcessingChanged, this);
+    advancedConnection = model.dsp.advanced.changed.connect(&ChannelSyncTreeBridge::OnAdvancedProcessingChanged, this);
 
     LinkProcessors();
 }

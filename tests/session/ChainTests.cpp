@@ -450,7 +450,7 @@ TEST_F(ChainTest, MicrophoneModelChains)
         d->dsp->depth.set(61);
         d->dsp->sparkle.set(62);
         d->dsp->punch.set(63);
-        d->dsp->macroSwitch2.set(true);
+        d->dsp->processing.set(true);
         Probes p;
         link(p, "switch 0", d->switches[0], record.brambleUsbSwitch[0]);
         link(p, "switch 1", d->switches[1], record.brambleUsbSwitch[1]);
@@ -462,7 +462,7 @@ TEST_F(ChainTest, MicrophoneModelChains)
         EXPECT_EQ(record.depthSparklePunch.depth.get(), 61);
         EXPECT_EQ(record.depthSparklePunch.sparkle.get(), 62);
         EXPECT_EQ(record.depthSparklePunch.punch.get(), 63);
-        EXPECT_TRUE(record.depthSparklePunch.macroSwitch2.get());
+        EXPECT_TRUE(record.depthSparklePunch.processing.get());
         p.checkLinked();
         UnchainBrambleUsb(record.brambleUsbSwitch, *d);
         UnchainDepthSparklePunch(record.depthSparklePunch, *d->dsp, true);
@@ -523,8 +523,8 @@ void consoleModelLinks(Probes& p, std::array<ConsoleChannelInfo, C>& channels, s
         link(p, n + "depth", r.dsp.depth, d.dsp.depth);
         link(p, n + "sparkle", r.dsp.sparkle, d.dsp.sparkle);
         link(p, n + "punch", r.dsp.punch, d.dsp.punch);
-        link(p, n + "macro1", r.dsp.macroSwitch1, d.dsp.macroSwitch1);
-        link(p, n + "macro2", r.dsp.macroSwitch2, d.dsp.macroSwitch2);
+        link(p, n + "macro1", r.dsp.advanced, d.dsp.advanced);
+        link(p, n + "macro2", r.dsp.processing, d.dsp.processing);
         if (last)
             fxLinks(p, n, d.fx, r.fx);
         else

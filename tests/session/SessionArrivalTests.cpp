@@ -387,7 +387,7 @@ TEST_F(ArrivalTest, UpdatedMicrophonesGetTheirSettingsBackInOrder)
     const std::vector<std::string> brambleWrites = {
         "noiseGate off -38 0.3 0.05 0.2 -9 0.2", "deepwell 65 90 110", "airglow 70 3500 200",
         "depth 75",                              "sparkle 80",          "punch 70",
-        "macroSwitch2 on",
+        "processing on",
     };
     EXPECT_EQ(b->sent.entries, brambleWrites)
         << "high pass, compressor and the second gate write are unchanged values and send nothing";

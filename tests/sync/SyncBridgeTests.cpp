@@ -342,7 +342,7 @@ TEST(ChannelProcessingModel, InitialValues)
     ChannelProcessingProperties m;
     EXPECT_EQ(m.dsp.macroGroup, 1);
     EXPECT_EQ(m.dsp.depth.get(), 0);
-    EXPECT_FALSE(m.dsp.macroSwitch2.get()); // processing on
+    EXPECT_FALSE(m.dsp.processing.get()); // processing on
     EXPECT_EQ(m.fx.compressor.get(), CompressorParams {});
     EXPECT_FALSE(m.hpf.on.get());
     EXPECT_EQ(m.hpf.frequency.get(), 70.0f);

@@ -90,10 +90,10 @@ TEST_F(ChannelBridge, MacroValuesAndSwitches)
     EXPECT_EQ(drain(), 0u); // enabling sends nothing
     EXPECT_EQ(model.dsp.depth.get(), 37);
     EXPECT_EQ(model.dsp.sparkle.get(), 37);
-    EXPECT_FALSE(model.dsp.macroSwitch2.get()); // processing: the inverse of bypass
+    EXPECT_FALSE(model.dsp.processing.get()); // processing: the inverse of bypass
     EXPECT_EQ(model.panning.pan.get(), 0.5f);    // the stored value, not 50
 
-    model.dsp.macroSwitch2.set(true);
+    model.dsp.processing.set(true);
     EXPECT_EQ(drain(), 1u);
     EXPECT_EQ(node().getProperty(channelBypassProcessing), juce::var(false));
 
@@ -147,7 +147,7 @@ TEST_F(ChannelBridge, AdvancedProcessingPullsTheGroupsAgain)
     model.panning.panR.changed.unblock();
 
     consoleSets(channelAdvancedProcessing, true); // from the console, too
-    EXPECT_TRUE(model.dsp.macroSwitch1.get());
+    EXPECT_TRUE(model.dsp.advanced.get());
     EXPECT_NEAR(model.hpf.frequency.get(), 70.0f, 1e-3f);
     EXPECT_EQ(model.panning.panR.get(), 1.0f);
     EXPECT_EQ(drain(), 0u);
@@ -381,7 +381,7 @@ TEST_F(ChannelBridge, DestructionDropsEveryLink)
     model.dsp.depth.set(12);
     bridge.reset(); // the scheduled write still goes out
     EXPECT_EQ(drain(), 1u);
-    model.dsp.macroSwitch1.set(true);
+    model.dsp.advanced.set(true);
     model.dsp.depth.set(13);
     model.fx.compressor.set(CompressorParams {});
     consoleSets(compressorOn, false);

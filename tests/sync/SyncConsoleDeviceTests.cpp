@@ -110,7 +110,7 @@ TEST_F(ConsoleDevice, FlagshipSyncsAndMirrors)
     ASSERT_TRUE(until([&] { return d.commsActive.get(); }));
     EXPECT_EQ(d.processing[3].dsp.depth.get(), 37);
     EXPECT_FLOAT_EQ(d.processing[3].fx.compressor.get().threshold, -30.0f);
-    EXPECT_TRUE(d.processing[3].dsp.macroSwitch2.get());
+    EXPECT_TRUE(d.processing[3].dsp.processing.get());
     EXPECT_EQ(d.sources[0].digitalGain.get(), 12);
     EXPECT_TRUE(d.sources[0].power.get());
     EXPECT_EQ(d.sources[0].level.get(), 0.5f);
