@@ -53,15 +53,27 @@ void applyOrcaPostUpdate(std::vector<int>& ids, OrcaSeries& device, int id)
     takeId(ids, id);
 }
 
-void applyBramblePostUpdate(std::vector<int>& ids, BrambleUsb& device, int id)
+// The values a microphone takes after a firmware update; both models share
+// the order of writes and differ only in these numbers.
+struct PostUpdateValues
 {
-    if (!listed(ids, id))
-        return;
+    float gateAttack;
+    float deepwellDrive;
+    float airglowHarmonics;
+    bool setsBlockCompressor; // mode 1 values, only where the model has them
+    bool gateOffAfterwards;
+    unsigned char depth, sparkle, punch;
+    bool processing;
+};
+
+template <typename Microphone>
+void applyMicrophonePostUpdate(Microphone& device, const PostUpdateValues& v)
+{
     device.highPass.set(HighPassFiltrable(0));
 
     auto gate = device.input.fx.noiseGate.get();
     gate.threshold = -38.0f;
-    gate.attack = 0.3f;
+    gate.attack = v.gateAttack;
     gate.hold = 0.05f;
     gate.release = 0.2f;
     gate.range = -9.0f;
@@ -77,7 +89,7 @@ void applyBramblePostUpdate(std::vector<int>& ids, BrambleUsb& device, int id)
         compressor.release = 21.0f;
         compressor.gain = 2.0f;
     }
-    else if (compressor.mode == 1)
+    else if (compressor.mode == 1 && v.setsBlockCompressor)
     {
         compressor.blockThreshold = -25.0f;
         compressor.blockRatio = 2.0f;
@@ -90,25 +102,35 @@ void applyBramblePostUpdate(std::vector<int>& ids, BrambleUsb& device, int id)
     device.input.fx.compressor.set(compressor);
 
     auto deepwell = device.input.fx.deepwell.get();
-    deepwell.drive = 65.0f;
+    deepwell.drive = v.deepwellDrive;
     deepwell.tune = 90.0f;
     deepwell.aux = 110.0f;
     device.input.fx.deepwell.set(deepwell);
 
     auto airglow = device.input.fx.airglow.get();
-    airglow.harmonics = 70.0f;
+    airglow.harmonics = v.airglowHarmonics;
     airglow.tune = 3500.0f;
     airglow.aux = 200.0f;
     device.input.fx.airglow.set(airglow);
 
-    gate.enabled = false;
-    device.input.fx.noiseGate.set(gate);
+    if (v.gateOffAfterwards)
+    {
+        gate.enabled = false;
+        device.input.fx.noiseGate.set(gate);
+    }
 
     device.dsp->advanced.set(false);
-    device.dsp->depth.set(75);
-    device.dsp->sparkle.set(80);
-    device.dsp->punch.set(70);
-    device.dsp->processing.set(true);
+    device.dsp->depth.set(v.depth);
+    device.dsp->sparkle.set(v.sparkle);
+    device.dsp->punch.set(v.punch);
+    device.dsp->processing.set(v.processing);
+}
+
+void applyBramblePostUpdate(std::vector<int>& ids, BrambleUsb& device, int id)
+{
+    if (!listed(ids, id))
+        return;
+    applyMicrophonePostUpdate(device, { 0.3f, 65.0f, 70.0f, true, true, 75, 80, 70, true });
     takeId(ids, id);
 }
 
@@ -118,45 +140,7 @@ void applyLinnetPostUpdate(std::vector<int>& ids, LinnetFifthGen& device, int id
         return;
     inputGain = 24.0f;
     gainSet = true;
-    device.highPass.set(HighPassFiltrable(0));
-
-    auto gate = device.input.fx.noiseGate.get();
-    gate.threshold = -38.0f;
-    gate.attack = 30.0f;
-    gate.hold = 0.05f;
-    gate.release = 0.2f;
-    gate.range = -9.0f;
-    gate.hysteresis = 0.2f;
-    device.input.fx.noiseGate.set(gate);
-
-    auto compressor = device.input.fx.compressor.get();
-    if (compressor.mode == 2)
-    {
-        compressor.threshold = -25.0f;
-        compressor.ratio = 2.0f;
-        compressor.attack = 0.7f;
-        compressor.release = 21.0f;
-        compressor.gain = 2.0f;
-    }
-    device.input.fx.compressor.set(compressor);
-
-    auto deepwell = device.input.fx.deepwell.get();
-    deepwell.drive = 63.0f;
-    deepwell.tune = 90.0f;
-    deepwell.aux = 110.0f;
-    device.input.fx.deepwell.set(deepwell);
-
-    auto airglow = device.input.fx.airglow.get();
-    airglow.harmonics = 66.6f;
-    airglow.tune = 3500.0f;
-    airglow.aux = 200.0f;
-    device.input.fx.airglow.set(airglow);
-
-    device.dsp->advanced.set(false);
-    device.dsp->depth.set(70);
-    device.dsp->sparkle.set(74);
-    device.dsp->punch.set(70);
-    device.dsp->processing.set(false);
+    applyMicrophonePostUpdate(device, { 30.0f, 63.0f, 66.6f, false, false, 70, 74, 70, false });
     takeId(ids, id);
 }
 
