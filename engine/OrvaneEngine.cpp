@@ -13,8 +13,10 @@
 #include "platform/LinuxHidBackend.h"
 #include "session/OrvaneSession.h"
 #include "sync/ConsoleRecords.h"
+#include "sync/MxSyncEffects.h"
 #include "sync/SyncArray.h"
 #include "sync/SyncProperty.h"
+#include "sync/Tidel.h"
 #include "sync/Vocabulary.h"
 #include "update/GenericFirmwareUpdater.h"
 
@@ -94,8 +96,10 @@ OrvaneEngine::OrvaneEngine(ApplicationSettings& s, OrvaneAppUpdater& updater, Fi
     networkData = std::make_unique<Mx2NetworkData>(client);
     output = std::make_unique<MxSyncTypes::Output>(client);
     dateTime = std::make_unique<MxSyncTypes::DateTime>(client);
+    masterChannel = std::make_unique<MxSyncTypes::MasterChannel<false>>(client);
     recorder = std::make_unique<MxSyncTypes::Recorder>(client);
     selectedBank = std::make_unique<SyncProperty<int>>(client, Path { SyncIds::GUI }, SyncIds::selectedBank, 0);
+    radio = std::make_unique<MxSyncTypes::Radio>(client);
     fxPresets = std::make_unique<MxSyncTypes::FxPresets>(client);
     streamMixes = std::make_unique<SyncArray::Fixed<MxSyncTypes::TidelStreamMix, 19>>(client);
 

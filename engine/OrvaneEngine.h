@@ -63,7 +63,10 @@ struct SystemUpdate;
 struct Output;
 struct DateTime;
 struct Recorder;
+struct Radio;
 struct FxPresets;
+template <bool Shared>
+struct MasterChannel;
 struct TidelStreamMix;
 } // namespace MxSyncTypes
 namespace SyncArray {
@@ -142,8 +145,7 @@ public:
     FirmwareDataOTA& firmwareData;
 
     // The console records shared by several pages, on the session's sync
-    // client. The pad records, the master channel and the radio record come
-    // with their own parts of the program.
+    // client.
     std::unique_ptr<MxSyncTypes::Brightness> brightness;
     std::unique_ptr<MxSyncTypes::Shows> shows;
     std::unique_ptr<MxSyncTypes::CurrentShow> currentShow;
@@ -154,8 +156,10 @@ public:
     std::unique_ptr<Mx2NetworkData> networkData;
     std::unique_ptr<MxSyncTypes::Output> output;
     std::unique_ptr<MxSyncTypes::DateTime> dateTime;
+    std::unique_ptr<MxSyncTypes::MasterChannel<false>> masterChannel;
     std::unique_ptr<MxSyncTypes::Recorder> recorder;
     std::unique_ptr<SyncProperty<int>> selectedBank;
+    std::unique_ptr<MxSyncTypes::Radio> radio;
     std::unique_ptr<MxSyncTypes::FxPresets> fxPresets;
     std::unique_ptr<SyncArray::Fixed<MxSyncTypes::TidelStreamMix, 19>> streamMixes;
 

@@ -32,6 +32,17 @@ RadioTx::RadioTx(SyncMultiClient& c, int i)
 
 #undef MX_TX
 
+Radio::Radio(SyncMultiClient& c)
+    : tx0(std::in_place, c, 0),
+      tx1(std::in_place, c, 1),
+      radioPair(c, std::vector<juce::Identifier> { SyncIds::RADIO }, SyncIds::radioPair, 0),
+      radioUnpair(c, std::vector<juce::Identifier> { SyncIds::RADIO }, SyncIds::radioUnpair, juce::String()),
+      radioPaired(c, std::vector<juce::Identifier> { SyncIds::RADIO }, SyncIds::radioPaired),
+      rxRadioId(c, std::vector<juce::Identifier> { SyncIds::RADIO, SyncIds::RADIORX }, SyncIds::rxRadioId,
+                juce::String())
+{
+}
+
 } // namespace MxSyncTypes
 
 Tidel::Tidel(SyncMultiClient& c, HidDevices& devices, SyncTreeDeviceEnvironment env)

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace MxSyncTypes {
 
@@ -32,6 +33,22 @@ struct RadioTx
     SyncProperty<bool> txRemoteMute;
     SyncProperty<WirelessDevice::LevelmateMode> txLevelmate;
     SyncProperty<bool> txPad;
+};
+
+// The console's wireless receiver: its two transmitters, the pairing
+// requests and the receiver's radio id.
+struct Radio
+{
+    explicit Radio(SyncMultiClient& client);
+    Radio(const Radio&) = delete;
+    Radio& operator=(const Radio&) = delete;
+
+    std::optional<RadioTx> tx0;
+    std::optional<RadioTx> tx1;
+    SyncProperty<int> radioPair;            // -1 while no pairing runs, else the source being paired
+    SyncProperty<juce::String> radioUnpair; // serial of the transmitter to unpair
+    SyncSignal<int> radioPaired;            // raised by the console when a pairing ends
+    SyncProperty<juce::String> rxRadioId;
 };
 
 } // namespace MxSyncTypes

@@ -2,6 +2,7 @@
 #include "sync/CallingRecords.h"
 #include "sync/ChannelRecords.h"
 #include "sync/InputSourceRecords.h"
+#include "sync/Tidel.h"
 #include "sync/Vocabulary.h"
 #include "tests/sync/SyncTestSupport.h"
 
@@ -321,4 +322,37 @@ TEST(CallingRecords, DefaultsAndAddresses)
     EXPECT_FALSE(MxSyncTypes::parseTransportType("TLS").has_value());
     EXPECT_EQ(MxSyncTypes::bitsPerSecond(MxSyncTypes::SIPPhoneBookEntry::Bitrate { 6 }), 510000);
     EXPECT_FALSE(MxSyncTypes::bitrateOf(12345).has_value());
+}
+
+TEST(RadioRecord, TwoTransmittersThenThePairingAndTheReceiver)
+{
+    juce::ValueTree root("Mixara");
+    juce::ValueTree radio(RADIO);
+    radio.setProperty(radioPair, -1, nullptr);
+    radio.appendChild(juce::ValueTree(RADIOTX).setProperty(txDeviceSN, "TX-A", nullptr), nullptr);
+    radio.appendChild(juce::ValueTree(RADIOTX).setProperty(txDeviceSN, "TX-B", nullptr).setProperty(txBatteryLevel, 70, nullptr), nullptr);
+    radio.appendChild(juce::ValueTree(RADIORX).setProperty(rxRadioId, "RX-9", nullptr), nullptr);
+    root.appendChild(radio, nullptr);
+    SyncedClient s(root);
+
+    MxSyncTypes::Radio record(s.client);
+    ASSERT_TRUE(record.tx0.has_value());
+    ASSERT_TRUE(record.tx1.has_value());
+    EXPECT_EQ(record.tx0->txDeviceSN.Get(), "TX-A");
+    EXPECT_EQ(record.tx1->txDeviceSN.Get(), "TX-B");
+    EXPECT_EQ(record.tx1->txBatteryLevel.Get(), 70);
+    EXPECT_EQ(record.radioPair.Get(), -1);
+    EXPECT_EQ(record.rxRadioId.Get(), "RX-9");
+    EXPECT_EQ(record.rxRadioId.getPath(), (std::vector<juce::Identifier> { RADIO, RADIORX }));
+
+    // An unpair request reaches the RADIO node itself, not a transmitter.
+    record.radioUnpair.SetNow("TX-B");
+    EXPECT_EQ(s.client.tree.getChildWithName(RADIO).getProperty(radioUnpair).toString(), "TX-B");
+    EXPECT_FALSE(s.client.tree.getChildWithName(RADIO).getChild(1).hasProperty(radioUnpair));
+
+    // Without a console the record keeps its defaults.
+    SyncMultiClient empty;
+    MxSyncTypes::Radio idle(empty);
+    EXPECT_EQ(idle.radioPair.Get(), 0);
+    EXPECT_EQ(idle.tx1->txDeviceSN.Get(), "");
 }
