@@ -168,10 +168,11 @@ public:
         auto s = state.lock();
         return s && s->connected();
     }
+    // Only reads the handle, so slots on several threads may disconnect
+    // through one shared connection at once.
     bool disconnect() noexcept
     {
         auto s = state.lock();
-        state.reset();
         return s && s->disconnect();
     }
     bool blocked() const noexcept

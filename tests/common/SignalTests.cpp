@@ -251,8 +251,15 @@ TEST(Signal, RecursivePolicyUnderConcurrentEmissionAndChurn)
     std::thread churn([&] {
         for (int i = 0; i < 2000; ++i)
         {
+            // The handle is published before any emitter may use it; after
+            // that several emitters may disconnect through it at once.
             auto c = std::make_shared<sigslot::connection>();
-            *c = sig.connect([c](int) { c->disconnect(); });
+            auto published = std::make_shared<std::atomic<bool>>(false);
+            *c = sig.connect([c, published](int) {
+                if (published->load(std::memory_order_acquire))
+                    c->disconnect();
+            });
+            published->store(true, std::memory_order_release);
             sigslot::scoped_connection s = sig.connect([](int) {});
             s.block();
             s.unblock();
