@@ -14,6 +14,7 @@
 #include "session/OrvaneSession.h"
 #include "sync/ConsoleRecords.h"
 #include "sync/MxSyncEffects.h"
+#include "sync/PadRecords.h"
 #include "sync/SyncArray.h"
 #include "sync/SyncProperty.h"
 #include "sync/Tidel.h"
@@ -86,6 +87,7 @@ OrvaneEngine::OrvaneEngine(ApplicationSettings& s, OrvaneAppUpdater& updater, Fi
 
     auto& client = session->GetSyncClient();
     using Path = std::vector<juce::Identifier>;
+    soundPads = std::make_unique<MxSyncTypes::SoundPads>(client);
     brightness = std::make_unique<MxSyncTypes::Brightness>(client);
     shows = std::make_unique<MxSyncTypes::Shows>(client);
     currentShow = std::make_unique<MxSyncTypes::CurrentShow>(client);

@@ -53,6 +53,7 @@ class DeviceDetector;
 class Detector;
 } // namespace Usb
 namespace MxSyncTypes {
+struct SoundPads;
 struct Brightness;
 struct Shows;
 struct CurrentShow;
@@ -146,6 +147,7 @@ public:
 
     // The console records shared by several pages, on the session's sync
     // client.
+    std::unique_ptr<MxSyncTypes::SoundPads> soundPads;
     std::unique_ptr<MxSyncTypes::Brightness> brightness;
     std::unique_ptr<MxSyncTypes::Shows> shows;
     std::unique_ptr<MxSyncTypes::CurrentShow> currentShow;

@@ -35,8 +35,8 @@ public:
     {
     public:
         virtual ~Listener() = default;
-        virtual void added(Indexed<T>*, T*) {}
-        virtual void removed(Indexed<T>*, T*) {}
+        virtual void elementAdded(Indexed<T>*, T*) {}
+        virtual void elementRemoved(Indexed<T>*, T*) {}
         virtual void changed(Indexed<T>*) {}
     };
 
@@ -91,12 +91,19 @@ public:
     {
         if (auto existing = GetEntry(key))
             return existing;
-        const int ordinal = node.isValid() ? node.getNumChildren() : 0;
         suspendTreeCallbacks = true;
+        // The node is appended here, so the element addresses it by its
+        // place among the nodes of its type even beside foreign children.
+        int ordinal = countOfType(node);
+        if (client.tree.isValid() && node.getRoot() == client.tree)
+        {
+            node.appendChild(juce::ValueTree(path.back()), nullptr);
+            ordinal = countOfType(node) - 1;
+        }
         auto element = std::make_shared<T>(client, path, ordinal, key);
         suspendTreeCallbacks = false;
         elements.emplace(key, element);
-        if (auto created = node.getChild(ordinal); created.isValid() && keyOf(created) == key)
+        if (auto created = synctree::getChildOfTypeAtIndex(node, path.back(), ordinal); created.isValid() && keyOf(created) == key)
             owners.emplace_back(created, key);
         announceAdded(*element);
         return element;
@@ -110,7 +117,7 @@ public:
             return;
         if (onRemoved)
             onRemoved(*element);
-        listeners.call([&](Listener& l) { l.removed(this, element.get()); });
+        listeners.call([&](Listener& l) { l.elementRemoved(this, element.get()); });
         elements.erase(key);
 
         juce::ValueTree victim;
@@ -191,8 +198,11 @@ private:
         const auto key = keyOf(child);
         if (!key)
             return nullptr;
-        const int position = node.indexOf(child);
-        const int ordinal = position >= 0 ? position : node.getNumChildren();
+        // Only children of the bound node are elements; a node of the type
+        // nested deeper must not make one (nor a node for it).
+        const int ordinal = ordinalOf(child);
+        if (ordinal < 0)
+            return nullptr;
         if (auto existing = GetEntry(*key))
             return existing;
         auto element = std::make_shared<T>(client, path, ordinal, *key);
@@ -200,6 +210,30 @@ private:
         owners.emplace_back(child, *key);
         announceAdded(*element);
         return element;
+    }
+
+    // The element properties count only the children of the element type.
+    int countOfType(const juce::ValueTree& parent) const
+    {
+        int n = 0;
+        ForEachChildOfType(parent, path.back(), [&n](const juce::ValueTree&) { ++n; });
+        return n;
+    }
+
+    // The place of child among the bound node's children of its type; -1
+    // when it is not one of them.
+    int ordinalOf(const juce::ValueTree& child) const
+    {
+        int n = 0;
+        for (int i = 0; i < node.getNumChildren(); ++i)
+        {
+            const auto c = node.getChild(i);
+            if (c == child)
+                return n;
+            if (c.hasType(path.back()))
+                ++n;
+        }
+        return -1;
     }
 
     std::optional<int> ownedKeyOf(const juce::ValueTree& child) const
@@ -222,7 +256,7 @@ private:
         if (onChanged)
             onChanged();
         listeners.call([&](Listener& l) {
-            l.added(this, &element);
+            l.elementAdded(this, &element);
             l.changed(this);
         });
     }
@@ -231,7 +265,7 @@ private:
     {
         if (onRemoved)
             onRemoved(*element);
-        listeners.call([&](Listener& l) { l.removed(this, element.get()); });
+        listeners.call([&](Listener& l) { l.elementRemoved(this, element.get()); });
         elements.erase(key);
         if (onChanged)
             onChanged();

@@ -16,6 +16,7 @@
 #include "session/OrvaneSession.h"
 #include "sync/ConsoleRecords.h"
 #include "sync/MxSyncEffects.h"
+#include "sync/PadRecords.h"
 #include "sync/Tidel.h"
 #include "tests/audio/AudioTestFiles.h"
 #include "tests/engine/FakeAudioDeviceType.h"
@@ -150,7 +151,7 @@ TEST_F(EngineTest, BuildsEveryMemberAndStartsItsThreads)
     ASSERT_NE(engine->storageVolumes, nullptr);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(engine->storageVolumes->volumes[static_cast<std::size_t>(i)]->index, i);
-    for (const bool built : { engine->brightness != nullptr, engine->shows != nullptr, engine->currentShow != nullptr,
+    for (const bool built : { engine->soundPads != nullptr, engine->brightness != nullptr, engine->shows != nullptr, engine->currentShow != nullptr,
                               engine->padRecorder != nullptr, engine->miscSystem != nullptr,
                               engine->systemUpdate != nullptr, engine->networkData != nullptr,
                               engine->output != nullptr, engine->dateTime != nullptr, engine->masterChannel != nullptr,
@@ -158,6 +159,7 @@ TEST_F(EngineTest, BuildsEveryMemberAndStartsItsThreads)
                               engine->fxPresets != nullptr, engine->streamMixes != nullptr })
         EXPECT_TRUE(built);
     EXPECT_EQ(engine->radio->tx1->txDeviceSN.getIndex(), 1);
+    EXPECT_EQ(engine->soundPads->GetPad(0), nullptr); // no console yet
     EXPECT_EQ(engine->masterChannel->masterLevelonOn.getPath(), std::vector<juce::Identifier> { SyncIds::MASTERCHANNEL });
 }
 

@@ -29,8 +29,8 @@ juce::ValueTree presetTree(std::initializer_list<juce::var> keys)
 struct ArrayLog : SyncArray::Indexed<MxSyncTypes::FxPreset>::Listener
 {
     using A = SyncArray::Indexed<MxSyncTypes::FxPreset>;
-    void added(A*, MxSyncTypes::FxPreset* e) override { log.push_back("added " + juce::String(e->fxPresetIdx.Get())); }
-    void removed(A* a, MxSyncTypes::FxPreset* e) override
+    void elementAdded(A*, MxSyncTypes::FxPreset* e) override { log.push_back("added " + juce::String(e->fxPresetIdx.Get())); }
+    void elementRemoved(A* a, MxSyncTypes::FxPreset* e) override
     {
         log.push_back("removed " + juce::String(e->fxPresetIdx.Get()));
         juce::ignoreUnused(a);
