@@ -10,57 +10,6 @@ namespace {
 using Path = std::vector<juce::Identifier>;
 }
 
-template <typename F>
-void Pad::ForEachProperty(F&& f)
-{
-    f(padColourIndex);
-    f(padActive);
-    f(padLoop);
-    f(padReplay);
-    f(padType);
-    f(padName);
-    f(padProgress);
-    f(padProgressRequestSignal);
-    f(padFilePath);
-    f(padPlayMode);
-    f(padEnvStart);
-    f(padEnvFadeIn);
-    f(padEnvFadeOut);
-    f(padEnvStop);
-    f(padTransportReqSignal);
-    f(padMixerMode);
-    f(padMixerTriggerMode);
-    f(padMixerCensorCustom);
-    f(padMixerCensorFilePath);
-    f(padMixerFadeInSeconds);
-    f(padMixerFadeOutSeconds);
-    f(padMixerFadeExcludeHost);
-    f(padMixerBackChannelMic2);
-    f(padMixerBackChannelMic3);
-    f(padMixerBackChannelMic4);
-    f(padMixerBackChannelUsb1Comms);
-    f(padMixerBackChannelUsb2Main);
-    f(padMixerBackChannelBluetooth);
-    f(padMixerBackChannelParlo1);
-    f(padMixerBackChannelParlo2);
-    f(padMixerBackChannelParlo3);
-    f(padEffectInput);
-    f(padEffectTriggerMode);
-    f(padSIPPhoneBookEntry);
-    f(padSIPCallSlot);
-    f(padTriggerMode);
-    f(padTriggerSend);
-    f(padTriggerType);
-    f(padTriggerCustom);
-    f(padTriggerControl);
-    f(padTriggerChannel);
-    f(padTriggerOn);
-    f(padTriggerOff);
-    f(padIsInternal);
-    f(padGain);
-    f(padIdx);
-}
-
 Pad::Pad(SyncMultiClient& c, const Path& path, int ordinal, int padNumber)
     : padColourIndex(c, ordinal, path, SyncIds::padColourIndex, 0),
       padActive(c, ordinal, path, SyncIds::padActive, false),
@@ -109,11 +58,6 @@ Pad::Pad(SyncMultiClient& c, const Path& path, int ordinal, int padNumber)
       padGain(c, ordinal, path, SyncIds::padGain, -12.0f),
       padIdx(c, ordinal, path, SyncIds::padIdx, padNumber)
 {
-    // A record belongs to the node it was made for; after a full sync the
-    // array makes new ones. Rebinding by position would let a record that a
-    // page still holds read another pad's node, or append a node of its own
-    // to the new tree and so bring back a pad the console has dropped.
-    ForEachProperty([&c](juce::ChangeListener& p) { c.removeChangeListener(&p); });
 }
 
 SoundPads::SoundPads(SyncMultiClient& c) : SyncArray::Indexed<Pad>(c, Path { SOUNDPADS, PAD }, SyncIds::padIdx) {}

@@ -116,11 +116,6 @@ struct Pad
     SyncProperty<bool> padIsInternal;
     SyncProperty<float> padGain;
     SyncProperty<int> padIdx;
-
-private:
-    // Every property above, in order.
-    template <typename F>
-    void ForEachProperty(F&& f);
 };
 
 // Every pad of a console. Records are made for PAD children with an integer

@@ -100,7 +100,7 @@ public:
             node.appendChild(juce::ValueTree(path.back()), nullptr);
             ordinal = countOfType(node) - 1;
         }
-        auto element = std::make_shared<T>(client, path, ordinal, key);
+        auto element = makeElement(ordinal, key);
         suspendTreeCallbacks = false;
         elements.emplace(key, element);
         if (auto created = synctree::getChildOfTypeAtIndex(node, path.back(), ordinal); created.isValid() && keyOf(created) == key)
@@ -205,11 +205,17 @@ private:
             return nullptr;
         if (auto existing = GetEntry(*key))
             return existing;
-        auto element = std::make_shared<T>(client, path, ordinal, *key);
+        auto element = makeElement(ordinal, *key);
         elements.emplace(*key, element);
         owners.emplace_back(child, *key);
         announceAdded(*element);
         return element;
+    }
+
+    std::shared_ptr<T> makeElement(int ordinal, int key)
+    {
+        synctree::ElementScope scope;
+        return std::make_shared<T>(client, path, ordinal, key);
     }
 
     // The element properties count only the children of the element type.

@@ -40,4 +40,12 @@ juce::ValueTree appendNodeAtPath(const std::vector<juce::Identifier>& path, juce
     return child;
 }
 
+namespace {
+thread_local int elementScopeDepth = 0;
+}
+
+ElementScope::ElementScope() noexcept { ++elementScopeDepth; }
+ElementScope::~ElementScope() { --elementScopeDepth; }
+bool ElementScope::active() noexcept { return elementScopeDepth > 0; }
+
 } // namespace synctree

@@ -30,6 +30,23 @@ juce::ValueTree getOrCreatePath(const std::vector<juce::Identifier>& path, juce:
 // the last type to the node reached.
 juce::ValueTree appendNodeAtPath(const std::vector<juce::Identifier>& path, juce::ValueTree root, juce::UndoManager* undo);
 
+// Properties made while one is alive (on this thread) belong to an array
+// element: they stay bound to the node they were made for instead of
+// rebinding by position after a full sync, when the array makes new
+// elements. A record a page still holds would otherwise read another
+// element's node, or append a node to the new tree and so bring back an
+// element the console has dropped.
+class ElementScope
+{
+public:
+    ElementScope() noexcept;
+    ~ElementScope();
+    ElementScope(const ElementScope&) = delete;
+    ElementScope& operator=(const ElementScope&) = delete;
+
+    static bool active() noexcept;
+};
+
 } // namespace synctree
 
 template <typename T>
@@ -164,7 +181,8 @@ protected:
     void bindAndRead(std::shared_mutex& lock, T& cache)
     {
         FindNode();
-        client.addChangeListener(this);
+        if (!synctree::ElementScope::active())
+            client.addChangeListener(this);
         if (client.tree.isValid())
         {
             OnTreePropertyChanged(node, property);

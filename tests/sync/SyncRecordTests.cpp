@@ -116,6 +116,32 @@ TEST(SyncArrayIndexed, FullSyncAnnouncesOnlyAdds)
     presets.removeListener(&log);
 }
 
+TEST(SyncArrayIndexed, HeldElementsStayWithTheirOldNodesAfterAFullSync)
+{
+    SyncedClient s(presetTree({ 0, 1, 2 }));
+    MxSyncTypes::FxPresets presets(s.client);
+    const auto held = presets.GetEntry(2);
+    ASSERT_NE(held, nullptr);
+    const auto oldNode = held->fxPresetIdx.getNode();
+
+    // The console now has one preset: the third element's place is gone.
+    s.connection->deliver(fullSyncOf(presetTree({ 7 })));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return presets.GetEntry(7) != nullptr; }));
+    testing_support::pumpFor(20);
+
+    EXPECT_EQ(presets.getNode().getNumChildren(), 1); // nothing appended for the held element
+    EXPECT_EQ(held->fxPresetIdx.getNode(), oldNode);
+    const auto sent = s.connection->sent.size();
+    held->fxPresetIdx.SetNow(99);
+    EXPECT_EQ(s.connection->sent.size(), sent);
+    EXPECT_EQ(static_cast<int>(presets.getNode().getChild(0).getProperty(fxPresetIdx)), 7);
+
+    // Records that are not elements still follow the console's new tree.
+    SyncProperty<int> loose(s.client, 0, { FXPRESETS, FXPRESET }, fxPresetIdx, -1);
+    s.connection->deliver(fullSyncOf(presetTree({ 3 })));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return loose.Get() == 3; }));
+}
+
 TEST(SyncArrayIndexed, AddByKeyCreatesTheNodeWithDefaultsOnce)
 {
     SyncedClient s(presetTree({ 0, 1, 2, 3, 4 }));
