@@ -103,7 +103,7 @@ TEST(LinuxAudioSystemUdev, FollowsSoundDevicesOfTheTestbed)
          // umockdev's library goes first, ahead of a sanitizer's.
          std::string("ASAN_OPTIONS=verify_asan_link_order=0") + (asan != nullptr ? std::string(":") + asan : ""),
          // The test bed's own libudev calls run beside the monitor thread's.
-         std::string("TSAN_OPTIONS=suppressions=") + testing_support::sourceRoot() + "/tests/platform/tsan-libudev.supp"
+         std::string("TSAN_OPTIONS=suppressions=") + testing_support::sourceRoot() + "/tests/platform/tsan-umockdev.supp"
              + (tsan != nullptr ? std::string(":") + tsan : "")});
     ASSERT_TRUE(child);
     std::string output;

@@ -31,9 +31,4 @@ orvane_test(platform_storage_umockdev_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/UmockdevStorageTests.cpp
     DEPS orvane_platform PkgConfig::ORVANE_STORAGE_UMOCKDEV
     LABELS peer)
-set(_storage_umockdev_env LD_PRELOAD=libumockdev-preload.so.0)
-if(ORVANE_ASAN)
-    # The preload library comes before the sanitizer runtime.
-    list(APPEND _storage_umockdev_env ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0)
-endif()
-set_tests_properties(platform_storage_umockdev_tests PROPERTIES ENVIRONMENT "${_storage_umockdev_env}")
+orvane_umockdev_environment(platform_storage_umockdev_tests PRELOAD)

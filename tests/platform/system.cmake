@@ -34,6 +34,7 @@ if(ORVANE_TEST_UMOCKDEV_FOUND)
     orvane_test(platform_audio_udev_tests
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/AudioSystemUdevTests.cpp
         DEPS orvane_platform orvane_platform_testprocess PkgConfig::ORVANE_TEST_UMOCKDEV)
+    orvane_umockdev_environment(platform_audio_udev_tests)
 endif()
 
 orvane_test(platform_notifier_gui_tests
