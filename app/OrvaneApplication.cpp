@@ -12,6 +12,7 @@
 #include "platform/UserNotifier.h"
 #include "ui/common/OrvaneLookAndFeel.h"
 #include "update/FirmwareDataOTA.h"
+#include "update/GenericFirmwareUpdater.h"
 #include "update/LumaraVersions.h"
 #include "update/Manifest.h"
 #include "update/OrvaneAppUpdater.h"
@@ -93,9 +94,9 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     firmwareDataOTA = std::make_unique<FirmwareDataOTA>(nonConsoleFirmwareAllowed, devicesManifest, flagshipManifest,
                                                         compactManifest);
 
-    const auto flagship = VersionTriple::fromPacked(ReadConsoleFirmwareVersion(48, flagshipManifest));
-    const auto streaming = VersionTriple::fromPacked(ReadConsoleFirmwareVersion(56, devicesManifest));
-    const auto compact = VersionTriple::fromPacked(ReadConsoleFirmwareVersion(79, compactManifest));
+    const auto flagship = VersionTriple::fromPacked(firmwareOfferedFor(*firmwareDataOTA, 48));
+    const auto streaming = VersionTriple::fromPacked(firmwareOfferedFor(*firmwareDataOTA, 56));
+    const auto compact = VersionTriple::fromPacked(firmwareOfferedFor(*firmwareDataOTA, 79));
 
     setLatestLumaraVersions(defaultLatestLumaraVersion, defaultLatestLumaraVersion);
 

@@ -3,6 +3,7 @@
 #include "engine/UsbVendorIds.h"
 
 #include <algorithm>
+#include <iterator>
 #include <array>
 #include <mutex>
 #include <shared_mutex>
@@ -191,6 +192,8 @@ bool isWirelessReceiver(int productId)
 
 bool isConsoleDevice(int productId)
 {
-    static constexpr std::array<int, 10> ids { 48, 55, 56, 79, 80, 85, 114, 115, 120, 121 };
-    return contains(ids, productId);
+    const auto in = [productId](const auto& ids) {
+        return std::find(std::begin(ids), std::end(ids), productId) != std::end(ids);
+    };
+    return in(flagshipConsoleProductIds) || in(compactConsoleProductIds) || in(streamingConsoleProductIds);
 }

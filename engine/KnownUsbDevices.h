@@ -49,3 +49,8 @@ std::string GetUsbDeviceDisplayName(std::uint16_t productId);
 bool isWirelessTransmitter(int productId);
 bool isWirelessReceiver(int productId);
 bool isConsoleDevice(int productId);
+
+// The ten console product ids by model: flagship, compact, streaming.
+inline constexpr std::uint16_t flagshipConsoleProductIds[] = { 48, 55, 114, 120 };
+inline constexpr std::uint16_t compactConsoleProductIds[] = { 79, 80, 115, 121 };
+inline constexpr std::uint16_t streamingConsoleProductIds[] = { 56, 85 };

@@ -94,16 +94,17 @@ public:
         suspendTreeCallbacks = true;
         // The node is appended here, so the element addresses it by its
         // place among the nodes of its type even beside foreign children.
-        int ordinal = countOfType(node);
+        const int ordinal = countOfType(node);
+        juce::ValueTree created;
         if (client.tree.isValid() && node.getRoot() == client.tree)
         {
-            node.appendChild(juce::ValueTree(path.back()), nullptr);
-            ordinal = countOfType(node) - 1;
+            created = juce::ValueTree(path.back());
+            node.appendChild(created, nullptr);
         }
         auto element = makeElement(ordinal, key);
         suspendTreeCallbacks = false;
         elements.emplace(key, element);
-        if (auto created = synctree::getChildOfTypeAtIndex(node, path.back(), ordinal); created.isValid() && keyOf(created) == key)
+        if (created.isValid() && keyOf(created) == key)
             owners.emplace_back(created, key);
         announceAdded(*element);
         return element;

@@ -1,6 +1,6 @@
 #include "update/FirmwareDataOTA.h"
 
-#include "update/RequiredFirmwareVersions.h"
+#include "engine/KnownUsbDevices.h"
 
 FirmwareDataOTA::FirmwareDataOTA(bool allowed, juce::String devices, juce::String flagship, juce::String compact)
     : nonConsoleFirmwareAllowed(allowed),
@@ -12,5 +12,5 @@ FirmwareDataOTA::FirmwareDataOTA(bool allowed, juce::String devices, juce::Strin
 
 bool FirmwareDataOTA::MayUseManifestFirmware(std::uint16_t productId) const
 {
-    return isConsoleProductId(productId) || nonConsoleFirmwareAllowed;
+    return isConsoleDevice(productId) || nonConsoleFirmwareAllowed;
 }

@@ -2,7 +2,7 @@
 
 #include "update/FirmwareDataOTA.h"
 #include "update/Manifest.h"
-#include "update/RequiredFirmwareVersions.h"
+#include "engine/KnownUsbDevices.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,5 +1,7 @@
 #include "update/RequiredFirmwareVersions.h"
 
+#include "engine/KnownUsbDevices.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -13,12 +15,6 @@ std::vector<RequiredFirmwareVersion>& table()
 }
 
 } // namespace
-
-bool isConsoleProductId(std::uint16_t productId)
-{
-    auto in = [productId](const auto& ids) { return std::find(std::begin(ids), std::end(ids), productId) != std::end(ids); };
-    return in(flagshipConsoleProductIds) || in(compactConsoleProductIds) || in(streamingConsoleProductIds);
-}
 
 std::vector<RequiredFirmwareVersion> requiredFirmwareVersions()
 {

@@ -19,13 +19,6 @@ struct RequiredFirmwareVersion
     bool operator==(const RequiredFirmwareVersion&) const = default;
 };
 
-// The ten console product ids in table order: flagship, compact, streaming.
-inline constexpr std::uint16_t flagshipConsoleProductIds[] = {48, 55, 114, 120};
-inline constexpr std::uint16_t compactConsoleProductIds[] = {79, 80, 115, 121};
-inline constexpr std::uint16_t streamingConsoleProductIds[] = {56, 85};
-
-bool isConsoleProductId(std::uint16_t productId);
-
 // A copy of the table; empty until start-up fills it. Any thread.
 std::vector<RequiredFirmwareVersion> requiredFirmwareVersions();
 
