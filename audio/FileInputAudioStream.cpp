@@ -125,17 +125,12 @@ void FileInputAudioStream::SetOutputSampleRate(double rate)
     std::lock_guard<std::mutex> lock(mutex);
     if (rate == outputRate)
         return;
-    const double oldRatio = ratio.load();
-    const double sourceRateNow = source != nullptr ? source->rate : 0.0;
-    const double newRatio = (rate > 0.0 && sourceRateNow > 0.0) ? sourceRateNow / rate : 1.0;
+    const bool fits = RatioAt(rate) == ratio.load();
     outputRate = rate;
-    if (newRatio == oldRatio)
+    if (fits)
         return; // what is buffered still fits
-    const std::int64_t at = source != nullptr ? source->position : 0;
-    // What is buffered was made for the old rate: restart from the first
-    // sample not yet heard.
-    const auto heard = static_cast<std::int64_t>(std::llround(GetNumReady() * oldRatio));
-    RestartAt(std::max<std::int64_t>(0, at - heard));
+    // What is buffered was made for the old rate.
+    RestartAt(FirstUnheard());
 }
 
 void FileInputAudioStream::SetBlockSize(int samples)
@@ -145,10 +140,9 @@ void FileInputAudioStream::SetBlockSize(int samples)
     blockSize = std::clamp(samples, 0, 1 << 16);
     if (Capacity() == before)
         return;
-    const std::int64_t at = source != nullptr ? source->position : 0;
-    const auto heard = static_cast<std::int64_t>(std::llround(GetNumReady() * ratio.load()));
+    const auto from = FirstUnheard();
     Configure(source != nullptr ? source->channels : 2, Capacity());
-    RestartAt(std::max<std::int64_t>(0, at - heard));
+    RestartAt(from);
 }
 
 bool FileInputAudioStream::SetPosition(std::uint64_t outputSample)
@@ -170,12 +164,24 @@ std::uint64_t FileInputAudioStream::GetTotalLength() const
     return r > 0.0 ? static_cast<std::uint64_t>(static_cast<double>(n) / r) : 0;
 }
 
+double FileInputAudioStream::RatioAt(double rate) const
+{
+    const double fileRate = source != nullptr ? source->rate : 0.0;
+    // Before a device has started there is no output rate: read unconverted.
+    return (rate > 0.0 && fileRate > 0.0) ? fileRate / rate : 1.0;
+}
+
+std::int64_t FileInputAudioStream::FirstUnheard() const
+{
+    const std::int64_t at = source != nullptr ? source->position : 0;
+    const auto heard = static_cast<std::int64_t>(std::llround(GetNumReady() * ratio.load()));
+    return std::max<std::int64_t>(0, at - heard);
+}
+
 void FileInputAudioStream::RestartAt(std::int64_t sourcePosition)
 {
     Reset();
-    const double rate = source != nullptr ? source->rate : 0.0;
-    // Before a device has started there is no output rate: read unconverted.
-    ratio = (outputRate > 0.0 && rate > 0.0) ? rate / outputRate : 1.0;
+    ratio = RatioAt(outputRate);
     endOfFile = source == nullptr;
     if (source == nullptr)
         return;

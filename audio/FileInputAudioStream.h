@@ -57,6 +57,11 @@ public:
 private:
     int useTimeSlice() override;
     void RestartAt(std::int64_t sourcePosition); // with the lock held
+    // With the lock held: source samples per output sample at this output rate.
+    double RatioAt(double rate) const;
+    // With the lock held: the source position of the first buffered sample
+    // not yet heard, where a restart keeps the place in the recording.
+    std::int64_t FirstUnheard() const;
     int Capacity() const;
 
     struct Source;

@@ -42,6 +42,17 @@ void FilePlayer::OnFilesChanged(const juce::StringArray& list)
     progress.set(0.0f);
 }
 
+template <typename Work>
+bool FilePlayer::WhileHalted(Work&& work)
+{
+    const bool wasPlaying = IsPlayingNow();
+    if (!HaltRendering())
+        return false;
+    work();
+    ResumeRendering(wasPlaying);
+    return true;
+}
+
 void FilePlayer::OnFilePathChanged(const juce::String& path)
 {
     files.set(path.isEmpty() ? juce::StringArray() : juce::StringArray(path));
@@ -49,26 +60,20 @@ void FilePlayer::OnFilePathChanged(const juce::String& path)
 
 void FilePlayer::OnSampleRateChanged(double rate)
 {
-    const bool wasPlaying = IsPlayingNow();
-    if (!HaltRendering())
-        return;
-    const double oldRatio = stream->GetRatio();
-    stream->SetOutputSampleRate(rate);
-    const double newRatio = stream->GetRatio();
-    // The same place in the recording, counted in the new rate.
-    if (newRatio > 0.0)
-        position = static_cast<std::uint64_t>(std::floor(static_cast<double>(position.load()) * oldRatio / newRatio));
-    envelope.SetLength(stream->GetTotalLength());
-    ResumeRendering(wasPlaying);
+    WhileHalted([this, rate] {
+        const double oldRatio = stream->GetRatio();
+        stream->SetOutputSampleRate(rate);
+        const double newRatio = stream->GetRatio();
+        // The same place in the recording, counted in the new rate.
+        if (newRatio > 0.0)
+            position = static_cast<std::uint64_t>(std::floor(static_cast<double>(position.load()) * oldRatio / newRatio));
+        envelope.SetLength(stream->GetTotalLength());
+    });
 }
 
 void FilePlayer::OnBlockSizeChanged(unsigned long samples)
 {
-    const bool wasPlaying = IsPlayingNow();
-    if (!HaltRendering())
-        return;
-    stream->SetBlockSize(static_cast<int>(std::min<unsigned long>(samples, 1u << 16)));
-    ResumeRendering(wasPlaying);
+    WhileHalted([this, samples] { stream->SetBlockSize(static_cast<int>(std::min<unsigned long>(samples, 1u << 16))); });
 }
 
 void FilePlayer::Play()
@@ -97,13 +102,14 @@ bool FilePlayer::SetPosition(std::uint64_t outputSample)
 {
     if (outputSample == position.load() || outputSample > GetTotalLength())
         return false;
-    const bool wasPlaying = IsPlayingNow();
-    if (!HaltRendering())
+    bool moved = false;
+    const bool halted = WhileHalted([this, outputSample, &moved] {
+        moved = stream->SetPosition(outputSample);
+        if (moved)
+            position = outputSample;
+    });
+    if (!halted)
         return false;
-    const bool moved = stream->SetPosition(outputSample);
-    if (moved)
-        position = outputSample;
-    ResumeRendering(wasPlaying);
     UpdateProgress();
     return moved;
 }

@@ -48,6 +48,10 @@ private:
     void OnBlockSizeChanged(unsigned long samples);
     void Tick();
     void UpdateProgress();
+    // Runs work with the audio thread out of the stream, then lets it play on
+    // as it was; does nothing and answers false when the thread stays inside.
+    template <typename Work>
+    bool WhileHalted(Work&& work);
 
     std::unique_ptr<FileInputAudioStream> stream;
     ClockTimer timer;

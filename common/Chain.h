@@ -9,13 +9,14 @@
 
 #include <vector>
 
-template <typename M, typename T>
-void chain(BasicProperty<M, T>& a, BasicProperty<M, T>& b, std::vector<sigslot::scoped_connection>* connections)
+// The two sides may use different lock policies for their signals; the
+// value type comes second so that chain<M, T>(...) still names one policy.
+template <typename MA, typename T, typename MB>
+void chain(BasicProperty<MA, T>& a, BasicProperty<MB, T>& b, std::vector<sigslot::scoped_connection>* connections)
 {
-    using P = BasicProperty<M, T>;
     b.set(a.get());
-    auto reverse = b.changed.connect(&P::setAlways, &a);
-    auto forward = a.changed.connect(&P::set, &b);
+    auto reverse = b.changed.connect(&BasicProperty<MA, T>::setAlways, &a);
+    auto forward = a.changed.connect(&BasicProperty<MB, T>::set, &b);
     if (connections != nullptr)
     {
         connections->emplace_back(std::move(reverse));
@@ -23,19 +24,18 @@ void chain(BasicProperty<M, T>& a, BasicProperty<M, T>& b, std::vector<sigslot::
     }
 }
 
-template <typename M, typename T>
-void chain(BasicProperty<M, T>& a, BasicProperty<M, T>& b)
+template <typename MA, typename T, typename MB>
+void chain(BasicProperty<MA, T>& a, BasicProperty<MB, T>& b)
 {
     chain(a, b, nullptr);
 }
 
 // Removes exactly the links chain(a, b) made, however often, and no other slot.
-template <typename M, typename T>
-void unchain(BasicProperty<M, T>& a, BasicProperty<M, T>& b)
+template <typename MA, typename T, typename MB>
+void unchain(BasicProperty<MA, T>& a, BasicProperty<MB, T>& b)
 {
-    using P = BasicProperty<M, T>;
-    b.changed.disconnect(&a, &P::setAlways);
-    a.changed.disconnect(&b, &P::set);
+    b.changed.disconnect(&a, &BasicProperty<MA, T>::setAlways);
+    a.changed.disconnect(&b, &BasicProperty<MB, T>::set);
 }
 
 // Record forms: chain or unchain the listed members of two records, in order.
@@ -49,4 +49,12 @@ template <typename R, typename... Members>
 void unchainMembers(R& a, R& b, Members R::*... members)
 {
     (unchain(a.*members, b.*members), ...);
+}
+
+// Removes both links of every listed member, whichever record was first.
+template <typename R, typename... Members>
+void unchainMembersBothWays(R& a, R& b, Members R::*... members)
+{
+    unchainMembers(a, b, members...);
+    unchainMembers(b, a, members...);
 }

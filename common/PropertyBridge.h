@@ -18,7 +18,7 @@ public:
         connection = value.changed.connect([this](const T& t) { Send(t); });
     }
 
-    virtual ~PropertyBridge() { connection.disconnect(); }
+    virtual ~PropertyBridge() = default;
 
     PropertyBridge(const PropertyBridge&) = delete;
     PropertyBridge& operator=(const PropertyBridge&) = delete;
@@ -33,12 +33,10 @@ public:
     {
         if (!fromRemote)
             return;
-        const bool linked = connection.connected();
-        if (linked)
-            connection.block();
+        // Harmless on a connection that is gone.
+        connection.block();
         value.set(fromRemote(std::move(u)));
-        if (linked)
-            connection.unblock();
+        connection.unblock();
     }
 
     std::function<U(T)> toRemote;

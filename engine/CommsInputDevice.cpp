@@ -149,18 +149,14 @@ CommsInputDevice::~CommsInputDevice()
     timer.stop();
     targetConnection.disconnect();
     impl->Reset();
-    hasInputGain.set(false);
-    inputGainMin.set(0.0f);
-    inputGainMax.set(0.0f);
+    ClearRange();
     gainConnection.disconnect();
 }
 
 void CommsInputDevice::OnTargetChanged(int id)
 {
     impl->Reset();
-    hasInputGain.set(false);
-    inputGainMin.set(0.0f);
-    inputGainMax.set(0.0f);
+    ClearRange();
     gainConnection.disconnect();
 
     if (id == -1)
@@ -172,6 +168,13 @@ void CommsInputDevice::OnTargetChanged(int id)
     timer.start(200);
     ResolveStep();
     FollowGain();
+}
+
+void CommsInputDevice::ClearRange()
+{
+    hasInputGain.set(false);
+    inputGainMin.set(0.0f);
+    inputGainMax.set(0.0f);
 }
 
 void CommsInputDevice::ResolveStep()

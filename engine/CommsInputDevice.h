@@ -81,6 +81,8 @@ public:
 private:
     class Impl;
 
+    // No gain: the flag down, the range zeroed; the step keeps its last value.
+    void ClearRange();
     void ResolveStep();
     void FollowGain();
 

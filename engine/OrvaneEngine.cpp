@@ -62,14 +62,10 @@ OrvaneEngine::OrvaneEngine(ApplicationSettings& s, OrvaneAppUpdater& updater, Fi
       player(std::make_unique<FilePlayer>(*backgroundThread, *formatManager, clockOf(environment))),
       contents(std::make_unique<OrvaneContents>(*formatManager)),
       padAssigner(std::make_unique<PadAssigner>(*session, *formatManager)),
-      usbDetector(environment.usbDetector != nullptr
-                      ? std::make_unique<Usb::DeviceDetector>(environment.usbDetector,
-                                                              std::vector<std::uint16_t> { makerUsbVendorId },
-                                                              std::vector<std::uint16_t> { videoConsoleUsbProductId },
-                                                              std::vector<std::string> {})
-                      : std::make_unique<Usb::DeviceDetector>(std::vector<std::uint16_t> { makerUsbVendorId },
-                                                              std::vector<std::uint16_t> { videoConsoleUsbProductId },
-                                                              std::vector<std::string> {})),
+      usbDetector(std::make_unique<Usb::DeviceDetector>(
+          environment.usbDetector != nullptr ? environment.usbDetector : Usb::Detector::shared(),
+          std::vector<std::uint16_t> { makerUsbVendorId }, std::vector<std::uint16_t> { videoConsoleUsbProductId },
+          std::vector<std::string> {})),
       appUpdater(updater),
       firmwareData(firmware),
       audioCallback(audioStatus.get(), player.get())

@@ -73,11 +73,7 @@ Lumara::Lumara(HidDevices& hidDevices, LumaraDevices& devices)
 
     // The console's SFTP service expects its account name; it comes from the
     // settings, never from the program.
-    {
-        const auto account = LumaraSftpAccount::name();
-        if (accountName.get() != account)
-            accountName.set(account);
-    }
+    accountName.set(LumaraSftpAccount::name());
 
     LumaraSFTPClient::online.set(online.get());
     links.emplace_back(online.changed.connect([this](bool v) { LumaraSFTPClient::online.setAlways(v); }));

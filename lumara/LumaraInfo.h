@@ -89,20 +89,3 @@ public:
 void chain(LumaraInfo& device, LumaraInfo& session);
 // Removes every link chain() made between the two.
 void unchain(LumaraInfo& device, LumaraInfo& session);
-
-// Links of two properties whose signals use different lock policies, with
-// the same rule as chain(): b takes a's value, then both follow each other.
-template <typename MA, typename MB, typename T>
-void chainAcross(BasicProperty<MA, T>& a, BasicProperty<MB, T>& b)
-{
-    b.set(a.get());
-    b.changed.connect(&BasicProperty<MA, T>::setAlways, &a);
-    a.changed.connect(&BasicProperty<MB, T>::set, &b);
-}
-
-template <typename MA, typename MB, typename T>
-void unchainAcross(BasicProperty<MA, T>& a, BasicProperty<MB, T>& b)
-{
-    b.changed.disconnect(&a, &BasicProperty<MA, T>::setAlways);
-    a.changed.disconnect(&b, &BasicProperty<MB, T>::set);
-}

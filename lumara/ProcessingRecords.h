@@ -112,62 +112,24 @@ inline void chain(PanningInfo& a, PanningInfo& b, std::vector<sigslot::scoped_co
 // Each removes both links of every member, whichever side was first.
 inline void unchain(EQInfo& a, EQInfo& b)
 {
-    const auto both = [](auto& x, auto& y) {
-        unchain(x, y);
-        unchain(y, x);
-    };
-    both(a.on, b.on);
-    both(a.lowOn, b.lowOn);
-    both(a.lowShelf, b.lowShelf);
-    both(a.lowGain, b.lowGain);
-    both(a.lowQ, b.lowQ);
-    both(a.midOn, b.midOn);
-    both(a.midBell, b.midBell);
-    both(a.midGain, b.midGain);
-    both(a.midQ, b.midQ);
-    both(a.highOn, b.highOn);
-    both(a.highBell, b.highBell);
-    both(a.highGain, b.highGain);
-    both(a.highQ, b.highQ);
+    unchainMembersBothWays(a, b, &EQInfo::on, &EQInfo::lowOn, &EQInfo::lowShelf, &EQInfo::lowGain, &EQInfo::lowQ,
+                           &EQInfo::midOn, &EQInfo::midBell, &EQInfo::midGain, &EQInfo::midQ, &EQInfo::highOn,
+                           &EQInfo::highBell, &EQInfo::highGain, &EQInfo::highQ);
 }
 
 inline void unchain(LevelonInfo& a, LevelonInfo& b)
 {
-    const auto both = [](auto& x, auto& y) {
-        unchain(x, y);
-        unchain(y, x);
-    };
-    both(a.on, b.on);
-    both(a.threshold, b.threshold);
-    both(a.ratio, b.ratio);
-    both(a.attack, b.attack);
-    both(a.release, b.release);
-    both(a.gain, b.gain);
+    unchainMembersBothWays(a, b, &LevelonInfo::on, &LevelonInfo::threshold, &LevelonInfo::ratio, &LevelonInfo::attack,
+                           &LevelonInfo::release, &LevelonInfo::gain);
 }
 
 inline void unchain(DeesserInfo& a, DeesserInfo& b)
 {
-    const auto both = [](auto& x, auto& y) {
-        unchain(x, y);
-        unchain(y, x);
-    };
-    both(a.on, b.on);
-    both(a.threshold, b.threshold);
-    both(a.ratio, b.ratio);
-    both(a.attack, b.attack);
-    both(a.release, b.release);
-    both(a.gain, b.gain);
-    both(a.frequency, b.frequency);
+    unchainMembersBothWays(a, b, &DeesserInfo::on, &DeesserInfo::threshold, &DeesserInfo::ratio, &DeesserInfo::attack,
+                           &DeesserInfo::release, &DeesserInfo::gain, &DeesserInfo::frequency);
 }
 
 inline void unchain(PanningInfo& a, PanningInfo& b)
 {
-    const auto both = [](auto& x, auto& y) {
-        unchain(x, y);
-        unchain(y, x);
-    };
-    both(a.on, b.on);
-    both(a.pan, b.pan);
-    both(a.panL, b.panL);
-    both(a.panR, b.panR);
+    unchainMembersBothWays(a, b, &PanningInfo::on, &PanningInfo::pan, &PanningInfo::panL, &PanningInfo::panR);
 }

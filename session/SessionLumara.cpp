@@ -25,7 +25,7 @@ void fill(SessionInfo& r, const LumaraDevices::Record& found)
 void ChainLumara(SessionInfo& r, Lumara& device)
 {
     chain(device.model, r.lumara);
-    chainAcross(device.model.name, r.name);
+    chain(device.model.name, r.name);
     r.lumaraOnline.set(device.online.get());
     device.online.changed.connect(&Property_Base<bool>::setAlways, &r.lumaraOnline);
     r.lumaraConnectRequest.connect([&device] { device.connectRequest(); });
@@ -37,7 +37,7 @@ void ChainLumara(SessionInfo& r, Lumara& device)
 void UnchainLumara(SessionInfo& r, Lumara& device)
 {
     unchain(device.model, r.lumara);
-    unchainAcross(device.model.name, r.name);
+    unchain(device.model.name, r.name);
     device.online.changed.disconnect(&r.lumaraOnline, &Property_Base<bool>::setAlways);
     r.lumaraOnline.disconnectAll();
     r.lumaraConnectRequest.disconnect_all();
