@@ -22,7 +22,7 @@ int HidReportRouting::lowestFreeSlot() const
 }
 
 HidOpenDevice::HidOpenDevice(HidReportRouting& r, std::size_t maxReportSize)
-    : maxInputReportSize(maxReportSize), ring(maxReportSize), routing(r)
+    : ring(maxReportSize), routing(r)
 {
 }
 
@@ -246,6 +246,12 @@ std::optional<HidDeviceInfo> HidDevices::GetDeviceInfo(int id) const
     return it->second;
 }
 
+bool HidDevices::Contains(int id) const
+{
+    std::lock_guard<std::mutex> lock(tableMutex);
+    return devices.count(id) != 0;
+}
+
 std::vector<int> collectDeviceIds(const HidDevices& table)
 {
     std::vector<int> ids;
@@ -273,12 +279,6 @@ std::unique_ptr<HidOpenDevice> HidDevices::makeOpenDevice(const HidDeviceInfo& e
             return nullptr;
     }
     auto record = std::make_unique<HidOpenDevice>(*routing, desc->maxInputReportSize);
-    HidDeviceInfo read;
-    applyDescription(read, *desc);
-    record->versionMajor = read.versionMajor;
-    record->versionMinor = read.versionMinor;
-    record->versionPatch = read.versionPatch;
-    record->serialNumber = read.serialNumber;
     record->device = backend.open(entry.uniqueId);
     if (record->device)
         record->startInput();

@@ -73,6 +73,8 @@ public:
     void Refresh();
 
     std::optional<HidDeviceInfo> GetDeviceInfo(int id) const;
+    // Whether the id is listed, without copying its entry.
+    bool Contains(int id) const;
 
     // The low 32 bits of CityHash64 v1.0 of "vendor#product#serial".
     static int MakeDeviceId(std::uint16_t vendorId, std::uint16_t productId, const std::string& serialNumber);

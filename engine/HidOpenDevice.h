@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <string>
 
 struct HidOpenDevice;
 
@@ -39,15 +38,10 @@ struct HidOpenDevice
     // Takes a slot and starts input delivery; false when no slot is free.
     bool startInput();
 
-    std::uint8_t versionMajor = 255;
-    std::uint8_t versionMinor = 255;
-    std::uint8_t versionPatch = 255;
-    std::string serialNumber;
     int refCount = 0;
     bool flag = false;
     int slot = -1;
     std::unique_ptr<hid::Device> device; // null when the system refused to open it
-    std::size_t maxInputReportSize = 0;
     HidInputRing ring; // under routing.reportMutex
 
 private:

@@ -31,10 +31,7 @@ SIPCalling::SIPCalling(SyncMultiClient& c)
     // The registrations come first in the record but are filled here; they
     // hang under SIPCALLING, which the members above have made sure exists.
     for (size_t i = 0; i < registrations.size(); ++i)
-    {
-        registrations[i].reset();
         registrations[i].emplace(c, static_cast<int>(i));
-    }
 }
 
 SIPCalling::~SIPCalling()

@@ -269,7 +269,7 @@ enum class Unit
     negated
 };
 
-float toModel(const MxSyncEffects::LinearParameter& p, float parameterValue, Unit u)
+float toModel(float parameterValue, Unit u)
 {
     switch (u)
     {
@@ -277,7 +277,6 @@ float toModel(const MxSyncEffects::LinearParameter& p, float parameterValue, Uni
         case Unit::negated: return -parameterValue;
         case Unit::same: break;
     }
-    juce::ignoreUnused(p);
     return parameterValue;
 }
 
@@ -294,7 +293,7 @@ float toRecord(float modelValue, Unit u)
 
 float current(const MxSyncEffects::LinearParameter& p, Unit u = Unit::same)
 {
-    return toModel(p, p.GetParameterValue(), u);
+    return toModel(p.GetParameterValue(), u);
 }
 
 void writeBool(SyncProperty<bool>& p, bool v)
@@ -369,7 +368,7 @@ void ChannelSyncTreeBridge::OnChanged(SyncPropertyBase<float>& p)
     const float stored = p.Get();
     const juce::ScopedValueSetter<bool> console(applyingConsole, true);
     const auto value = [stored](const MxSyncEffects::LinearParameter& param, Unit u = Unit::same) {
-        return toModel(param, param.ToParameterValue(stored), u);
+        return toModel(param.ToParameterValue(stored), u);
     };
     auto& c = effects.compressor;
     auto& g = effects.noiseGate;

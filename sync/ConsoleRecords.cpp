@@ -48,15 +48,9 @@ Output::Output(SyncMultiClient& c)
 {
     // The slots come first in the record but are filled here, before use.
     for (size_t i = 0; i < headphones.size(); ++i)
-    {
-        headphones[i].reset();
         headphones[i].emplace(c, static_cast<int>(i));
-    }
     for (size_t i = 0; i < mixMinuses.size(); ++i)
-    {
-        mixMinuses[i].reset();
         mixMinuses[i].emplace(c, static_cast<int>(i), Path { MIXMINUSES }, outputMixMinus, MixMinusType {});
-    }
 }
 
 Output::~Output() = default;

@@ -7,8 +7,8 @@ namespace {
 // Asks a thread to end and waits for it, however long its current turn takes.
 // Never kills it: a thread killed inside HidDevices::Write or Read would
 // leave the device table's mutex locked and every later exchange deadlocked.
-// The wait is bounded by the thread's own waits (10 ms receive window,
-// 100 ms transmit wait) and by the backend's write time-out.
+// The wait is bounded by the thread's own waits (at most 10 ms receiving,
+// 100 ms transmitting) and by the backend's write time-out.
 void endAndJoin(juce::Thread& thread)
 {
     thread.signalThreadShouldExit();
@@ -32,7 +32,7 @@ HidSyncMultiClientConnection::~HidSyncMultiClientConnection()
 
 void HidSyncMultiClientConnection::Send(juce::MemoryBlock message)
 {
-    if (!hidDevices.GetDeviceInfo(deviceId).has_value())
+    if (!hidDevices.Contains(deviceId))
     {
         chunksDropped += syncwire::chunkCount(message.getSize());
         return;
@@ -125,41 +125,32 @@ void HidSyncMultiClientConnection::ReceiveThread::run()
     std::array<std::uint8_t, syncwire::chunkSize> buffer {};
     while (!threadShouldExit())
     {
-        const auto windowStart = juce::Time::getMillisecondCounter();
-        while (juce::Time::getMillisecondCounter() - windowStart < 10 && !threadShouldExit())
+        std::uint8_t reportId = 0;
+        buffer.fill(0);
+        size_t length = 0;
+        if (owner.hidDevices.Read(owner.deviceId, reportId, buffer.data(), buffer.size(), &length))
         {
-            std::uint8_t reportId = 0;
-            buffer.fill(0);
-            size_t length = 0;
-            if (owner.hidDevices.Read(owner.deviceId, reportId, buffer.data(), buffer.size(), &length))
+            if (reportId != inputReportId)
+                continue; // another report of the device: consumed and dropped
+            ++owner.chunksReceived;
+            bool queued = false;
             {
-                if (reportId != inputReportId)
-                    continue; // another report of the device: consumed and dropped
-                ++owner.chunksReceived;
-                bool queued = false;
+                std::lock_guard<std::mutex> lock(owner.receiveMutex);
+                if (owner.receiveQueue.size() < maxQueuedChunks)
                 {
-                    std::lock_guard<std::mutex> lock(owner.receiveMutex);
-                    if (owner.receiveQueue.size() < maxQueuedChunks)
-                    {
-                        owner.receiveQueue.push_back({ buffer, owner.clock.nowMs() });
-                        queued = true;
-                    }
+                    owner.receiveQueue.push_back({ buffer, owner.clock.nowMs() });
+                    queued = true;
                 }
-                if (queued)
-                    owner.triggerAsyncUpdate();
-                else
-                    ++owner.chunksDropped;
-                continue;
             }
-            // Nothing queued. A device that has gone gets a longer pause
-            // instead of a spin until the link is stopped.
-            if (!owner.hidDevices.GetDeviceInfo(owner.deviceId).has_value())
-            {
-                wait(10);
-                break;
-            }
-            wait(1);
+            if (queued)
+                owner.triggerAsyncUpdate();
+            else
+                ++owner.chunksDropped;
+            continue;
         }
+        // Nothing queued. A device that has gone gets a longer pause
+        // instead of a spin until the link is stopped.
+        wait(owner.hidDevices.Contains(owner.deviceId) ? 1 : 10);
     }
 }
 

@@ -18,6 +18,11 @@ juce::String displayText(InputSourceType source)
     return isSource(source) ? juce::String(names[static_cast<int>(source)]) : juce::String();
 }
 
+int nodeIndex(int source)
+{
+    return isSource(source) ? source : SyncPropertyBase<int>::noNode;
+}
+
 } // namespace InputSources
 
 namespace MxSyncTypes {
@@ -91,11 +96,6 @@ const std::vector<juce::Identifier>& sourcePath()
     return path;
 }
 
-int sourceIndex(int source)
-{
-    return InputSources::isSource(source) ? source : SyncPropertyBase<int>::noNode;
-}
-
 } // namespace
 
 juce::String Mix::LevelWithAnchorT::toTreeText() const
@@ -152,25 +152,19 @@ Mix::Mix(SyncMultiClient& c, int source, int mix)
 
 InputSource::InputSource(SyncMultiClient& c, int s)
     : source(s),
-      inputColour(c, sourceIndex(s), sourcePath(), SyncIds::inputColour, juce::Colour()),
-      inputDigitalGain(c, sourceIndex(s), sourcePath(), SyncIds::inputDigitalGain, 0),
-      inputInstrumentGain(c, sourceIndex(s), sourcePath(), SyncIds::inputInstrumentGain, 0),
-      inputMicrophoneGain(c, sourceIndex(s), sourcePath(), SyncIds::inputMicrophoneGain, 0),
-      inputPower(c, sourceIndex(s), sourcePath(), SyncIds::inputPower, 0),
-      inputPhaseFlip(c, sourceIndex(s), sourcePath(), SyncIds::inputPhaseFlip, false),
-      inputType(c, sourceIndex(s), sourcePath(), SyncIds::inputType, InputModeType {}),
-      inputMicrophoneType(c, sourceIndex(s), sourcePath(), SyncIds::inputMicrophoneType, InputComboType {}),
-      inputWirelessSN(c, sourceIndex(s), sourcePath(), SyncIds::inputWirelessSN, juce::String()),
-      inputSipCallSlot(c, sourceIndex(s), sourcePath(), SyncIds::inputSipCallSlot, 0)
+      inputColour(c, InputSources::nodeIndex(s), sourcePath(), SyncIds::inputColour, juce::Colour()),
+      inputDigitalGain(c, InputSources::nodeIndex(s), sourcePath(), SyncIds::inputDigitalGain, 0),
+      inputInstrumentGain(c, InputSources::nodeIndex(s), sourcePath(), SyncIds::inputInstrumentGain, 0),
+      inputMicrophoneGain(c, InputSources::nodeIndex(s), sourcePath(), SyncIds::inputMicrophoneGain, 0),
+      inputPower(c, InputSources::nodeIndex(s), sourcePath(), SyncIds::inputPower, 0),
+      inputPhaseFlip(c, InputSources::nodeIndex(s), sourcePath(), SyncIds::inputPhaseFlip, false),
+      inputType(c, InputSources::nodeIndex(s), sourcePath(), SyncIds::inputType, InputModeType {}),
+      inputMicrophoneType(c, InputSources::nodeIndex(s), sourcePath(), SyncIds::inputMicrophoneType, InputComboType {}),
+      inputWirelessSN(c, InputSources::nodeIndex(s), sourcePath(), SyncIds::inputWirelessSN, juce::String()),
+      inputSipCallSlot(c, InputSources::nodeIndex(s), sourcePath(), SyncIds::inputSipCallSlot, 0)
 {
     for (int m = 0; m < InputSources::mixesPerSource; ++m)
         mixes[static_cast<size_t>(m)].emplace(c, s, m);
-}
-
-InputSource::~InputSource()
-{
-    for (size_t m = mixes.size(); m-- > 0;)
-        mixes[m].reset();
 }
 
 } // namespace MxSyncTypes

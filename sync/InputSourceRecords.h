@@ -43,6 +43,9 @@ inline constexpr int mixesPerSource = 13;
 
 inline constexpr bool isSource(int s) { return s >= 0 && s < count; }
 inline constexpr bool isCallingSource(int s) { return s >= Parlo1 && s <= Parlo3; }
+// The index a record uses for a source number: the number itself, or no
+// node at all for a number that is no source.
+int nodeIndex(int source);
 
 // The text the pages show for a source; empty for None and unknown numbers.
 juce::String displayText(InputSourceType source);
@@ -101,7 +104,6 @@ struct Mix
 struct InputSource
 {
     InputSource(SyncMultiClient& client, int source);
-    ~InputSource();
     InputSource(const InputSource&) = delete;
     InputSource& operator=(const InputSource&) = delete;
 

@@ -18,11 +18,6 @@ const Path& mixPath()
     return path;
 }
 
-int sourceNode(int index)
-{
-    return InputSources::isSource(index) ? index : SyncPropertyBase<int>::noNode;
-}
-
 // Builds a link and copies the console's value to the session side.
 template <typename Bridge, typename... Args>
 std::unique_ptr<Bridge> linkAndPull(Args&&... args)
@@ -35,7 +30,7 @@ std::unique_ptr<Bridge> linkAndPull(Args&&... args)
 } // namespace
 
 SourceSyncTreeBridgeBase::SourceSyncTreeBridgeBase(SyncMultiClient& c, SourceInfo& s, int i)
-    : client(c), source(s), index(sourceNode(i))
+    : client(c), source(s), index(InputSources::nodeIndex(i))
 {
 }
 

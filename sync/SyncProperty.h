@@ -86,7 +86,6 @@ public:
     void valueChanged(juce::Value&) override { OnTreePropertyChanged(node, property); }
 
     virtual void OnTreePropertyChanged(const juce::ValueTree& tree, const juce::Identifier& name) = 0;
-    virtual void OnBound() {}
 
     virtual T Get() const = 0;
     virtual void Set(T v) = 0;
@@ -100,7 +99,6 @@ public:
     {
         FindNode();
         OnTreePropertyChanged(node, property);
-        OnBound();
     }
 
     void AddListener(Listener* l) { listeners.add(l); }
@@ -121,10 +119,7 @@ public:
         property = newProperty;
         FindNode();
         if (client.tree.isValid())
-        {
             OnTreePropertyChanged(node, property);
-            OnBound();
-        }
     }
 
     SyncMultiClient& getClient() const { return client; }
@@ -148,20 +143,15 @@ protected:
         juce::ValueTree found;
         if (index != noNode && root.isValid() && !path.empty())
         {
-            found = root;
-            for (const auto& type : path)
+            auto parent = synctree::getOrCreatePath(path, root, undoManager);
+            found = parent.getChildWithName(path.back());
+            if (!found.isValid())
             {
-                auto child = found.getChildWithName(type);
-                if (!child.isValid())
-                {
-                    child = juce::ValueTree(type);
-                    found.appendChild(child, undoManager);
-                }
-                found = child;
+                found = juce::ValueTree(path.back());
+                parent.appendChild(found, undoManager);
             }
             if (index >= 0)
             {
-                const auto parent = found.getParent();
                 auto indexed = synctree::getChildOfTypeAtIndex(parent, path.back(), index);
                 if (indexed.isValid())
                     found = indexed;
@@ -184,10 +174,7 @@ protected:
         if (!synctree::ElementScope::active())
             client.addChangeListener(this);
         if (client.tree.isValid())
-        {
             OnTreePropertyChanged(node, property);
-            OnBound();
-        }
         else
         {
             T v = readDefault();

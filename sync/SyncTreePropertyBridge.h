@@ -10,28 +10,15 @@
 #include "sync/InputSourceRecords.h"
 #include "sync/SyncProperty.h"
 
-#include <climits>
 #include <cmath>
 #include <type_traits>
 
 namespace treebridge {
 
-// Truncates toward zero, saturating at the 64-bit limits; NaN gives 0.
-inline long long truncateSaturating(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= 9.2233720368547758e18)
-        return LLONG_MAX;
-    if (v <= -9.2233720368547758e18)
-        return LLONG_MIN;
-    return static_cast<long long>(v);
-}
-
 // The low 8 bits of the truncated value: 300.7 gives 44, -1.5 gives 255.
 inline unsigned char lowByteOf(double v)
 {
-    return static_cast<unsigned char>(static_cast<unsigned long long>(truncateSaturating(v)) & 0xFFu);
+    return static_cast<unsigned char>(static_cast<unsigned long long>(syncvalue::truncateSaturating(v)) & 0xFFu);
 }
 
 // Whether a value may go into the tree: no NaN or infinity ever does.

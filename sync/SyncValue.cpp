@@ -9,20 +9,16 @@
 
 namespace syncvalue {
 
-namespace {
-
-long long clampDouble(double d)
+long long truncateSaturating(double v)
 {
-    if (std::isnan(d))
+    if (std::isnan(v))
         return 0;
-    if (d >= 9.2233720368547758e18)
+    if (v >= 9.2233720368547758e18)
         return LLONG_MAX;
-    if (d <= -9.2233720368547758e18)
+    if (v <= -9.2233720368547758e18)
         return LLONG_MIN;
-    return static_cast<long long>(d);
+    return static_cast<long long>(v);
 }
-
-} // namespace
 
 long long parseLeadingInteger(const juce::String& text)
 {
@@ -62,7 +58,7 @@ long long toInt64(const juce::var& v)
     if (v.isBool())
         return static_cast<bool>(v) ? 1 : 0;
     if (v.isDouble())
-        return clampDouble(static_cast<double>(v));
+        return truncateSaturating(static_cast<double>(v));
     if (v.isString())
         return parseLeadingInteger(v.toString());
     return 0;

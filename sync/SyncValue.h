@@ -12,6 +12,9 @@
 
 namespace syncvalue {
 
+// Truncates toward zero, saturating at the 64-bit limits; NaN gives 0.
+long long truncateSaturating(double v);
+
 long long toInt64(const juce::var& v);
 int toInt(const juce::var& v);
 double toDouble(const juce::var& v);

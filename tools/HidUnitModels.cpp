@@ -76,32 +76,33 @@ bool RequestReplyModel::onOutputReport(std::uint8_t reportId, const std::vector<
         break;
     }
     using Kind = Fault::Kind;
-    const Kind kind = fault ? fault->kind : Kind::drop;
-    if (fault && kind == Kind::writeFailure)
+    // No kind without a fault, so no test below matches then.
+    const std::optional<Kind> kind = fault ? std::optional<Kind>(fault->kind) : std::nullopt;
+    if (kind == Kind::writeFailure)
         return false;
-    if (fault && kind == Kind::unplug)
+    if (kind == Kind::unplug)
     {
         reply.unplug(fault->delayMs);
         return true;
     }
-    if (fault && kind == Kind::drop)
+    if (kind == Kind::drop)
         return true;
-    if (auto s = silent.find(command); s != silent.end() && s->second && !(fault && kind == Kind::restart))
+    if (auto s = silent.find(command); s != silent.end() && s->second && kind != Kind::restart)
         return true;
 
     const std::uint8_t id = replyReportId.value_or(reportId);
     int latency = latencyMs;
     if (auto l = commandLatency.find(command); l != commandLatency.end())
         latency = l->second;
-    if (fault && kind == Kind::delay)
+    if (kind == Kind::delay)
         latency = fault->delayMs;
 
     std::vector<std::uint8_t> payload{command, ack};
-    if (fault && kind == Kind::wrongEcho)
+    if (kind == Kind::wrongEcho)
         payload[0] = std::uint8_t(command + 1);
-    if (fault && kind == Kind::nak)
+    if (kind == Kind::nak)
         payload[1] = nak;
-    if (responder && !(fault && kind == Kind::nak))
+    if (responder && kind != Kind::nak)
     {
         // Called without our lock so that it may use this model's setters.
         auto r = responder;
@@ -111,7 +112,7 @@ bool RequestReplyModel::onOutputReport(std::uint8_t reportId, const std::vector<
         payload.insert(payload.end(), data.begin(), data.end());
     }
 
-    if (fault && kind == Kind::restart)
+    if (kind == Kind::restart)
     {
         if (fault->replyFirst)
             reply.sendPadded(id, payload, 0);
@@ -119,9 +120,9 @@ bool RequestReplyModel::onOutputReport(std::uint8_t reportId, const std::vector<
         reply.reenumerate(fault->productId, fault->delayMs);
         return true;
     }
-    if (fault && kind == Kind::stale && lastReply)
+    if (kind == Kind::stale && lastReply)
         reply.sendPadded(lastReply->first, lastReply->second, latency);
-    if (fault && kind == Kind::unsolicitedFirst)
+    if (kind == Kind::unsolicitedFirst)
         reply.sendPadded(fault->reportId, fault->bytes, latency);
     reply.sendPadded(id, payload, latency);
     lastReply = std::make_pair(id, payload);
