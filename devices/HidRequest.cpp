@@ -7,17 +7,27 @@
 
 namespace hidrequest {
 
-std::optional<std::vector<std::uint8_t>> request(HidDevices& devices, int id, std::uint8_t command,
-                                                 const std::vector<std::uint8_t>& arguments, int timeoutMs,
-                                                 Clock& clock)
+namespace {
+
+// The command report, arguments zero-padded to the command length; the caller
+// holds the table's request mutex.
+bool writeCommand(HidDevices& devices, int id, std::uint8_t command, const std::vector<std::uint8_t>& arguments)
 {
     std::array<std::uint8_t, commandLength> out {};
     out[0] = command;
     for (std::size_t i = 0; i < arguments.size() && i + 1 < out.size(); ++i)
         out[i + 1] = arguments[i];
+    return devices.Write(id, commandReport, out.data(), static_cast<std::uint16_t>(out.size()));
+}
 
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> request(HidDevices& devices, int id, std::uint8_t command,
+                                                 const std::vector<std::uint8_t>& arguments, int timeoutMs,
+                                                 Clock& clock)
+{
     std::lock_guard<std::mutex> lock(devices.requestMutex);
-    if (!devices.Write(id, commandReport, out.data(), static_cast<std::uint16_t>(out.size())))
+    if (!writeCommand(devices, id, command, arguments))
         return std::nullopt;
 
     const auto deadline = clock.nowMs() + timeoutMs;
@@ -46,8 +56,6 @@ std::optional<std::vector<std::uint8_t>> request(HidDevices& devices, int id, st
 bool SendWirelessQCommand(int id, HidDevices& devices)
 {
     HidDeviceHandle handle(devices, id);
-    std::array<std::uint8_t, hidrequest::commandLength> out {};
-    out[0] = 'Q';
     std::lock_guard<std::mutex> lock(devices.requestMutex);
-    return devices.Write(id, hidrequest::commandReport, out.data(), static_cast<std::uint16_t>(out.size()));
+    return hidrequest::writeCommand(devices, id, 'Q', {});
 }

@@ -128,24 +128,15 @@ struct DepthSparklePunchInfo
 // The five macro links, the second record taking the first's values.
 inline void chain(DepthSparklePunchInfo& a, DepthSparklePunchInfo& b, std::vector<sigslot::scoped_connection>* keep)
 {
-    chain(a.depth, b.depth, keep);
-    chain(a.sparkle, b.sparkle, keep);
-    chain(a.punch, b.punch, keep);
-    chain(a.advanced, b.advanced, keep);
-    chain(a.processing, b.processing, keep);
+    chainMembers(a, b, keep, &DepthSparklePunchInfo::depth, &DepthSparklePunchInfo::sparkle,
+                 &DepthSparklePunchInfo::punch, &DepthSparklePunchInfo::advanced, &DepthSparklePunchInfo::processing);
 }
 
 // Removes the five links between two macro records, both ways.
 inline void unchain(DepthSparklePunchInfo& a, DepthSparklePunchInfo& b)
 {
-    unchain(a.depth, b.depth);
-    unchain(b.depth, a.depth);
-    unchain(a.sparkle, b.sparkle);
-    unchain(b.sparkle, a.sparkle);
-    unchain(a.punch, b.punch);
-    unchain(b.punch, a.punch);
-    unchain(a.advanced, b.advanced);
-    unchain(b.advanced, a.advanced);
-    unchain(a.processing, b.processing);
-    unchain(b.processing, a.processing);
+    // Disconnecting sends nothing, so the order of the ten removals is free.
+    unchainMembersBothWays(a, b, &DepthSparklePunchInfo::depth, &DepthSparklePunchInfo::sparkle,
+                           &DepthSparklePunchInfo::punch, &DepthSparklePunchInfo::advanced,
+                           &DepthSparklePunchInfo::processing);
 }

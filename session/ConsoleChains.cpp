@@ -7,12 +7,6 @@
 using chains::both;
 using chains::unlink;
 
-void chain(Property_Base<MxSyncTypes::EqParam::EQParamMode>& a, Property_Base<MxSyncTypes::EqParam::EQParamMode>& b,
-           std::vector<sigslot::scoped_connection>* keep)
-{
-    ::chain<sigslot::detail::null_mutex, MxSyncTypes::EqParam::EQParamMode>(a, b, keep);
-}
-
 void ChainConsoleDevice(ConsoleSessionInfo& info, SyncTreeDevice& device)
 {
     both(device.syncEnabled, info.consoleFlag);
@@ -56,44 +50,19 @@ void lastChannelPairs(ConsoleChannelInfo& r, SourceInfo& d, F&& f)
     f(d.digitalGain, r.channelValue1);
 }
 
-template <typename F>
-void macroPairsRecordFirst(ChannelProcessingProperties& r, ChannelProcessingProperties& d, F&& f)
-{
-    f(r.dsp.depth, d.dsp.depth);
-    f(r.dsp.sparkle, d.dsp.sparkle);
-    f(r.dsp.punch, d.dsp.punch);
-    f(r.dsp.advanced, d.dsp.advanced);
-    f(r.dsp.processing, d.dsp.processing);
-}
-
-template <typename F>
-void deesserAndPanning(ChannelProcessingProperties& r, ChannelProcessingProperties& d, F&& f)
-{
-    f(d.deesser.on, r.deesser.on);
-    f(d.deesser.threshold, r.deesser.threshold);
-    f(d.deesser.ratio, r.deesser.ratio);
-    f(d.deesser.attack, r.deesser.attack);
-    f(d.deesser.release, r.deesser.release);
-    f(d.deesser.gain, r.deesser.gain);
-    f(d.deesser.frequency, r.deesser.frequency);
-    f(d.panning.on, r.panning.on);
-    f(d.panning.pan, r.panning.pan);
-    f(d.panning.panL, r.panning.panL);
-    f(d.panning.panR, r.panning.panR);
-}
-
 const auto linkPair = [](auto& first, auto& second) { chain(first, second); };
 const auto unlinkPair = [](auto& first, auto& second) { unlink(first, second); };
 
 void chainProcessing(ChannelProcessingProperties& r, ChannelProcessingProperties& d)
 {
-    macroPairsRecordFirst(r, d, linkPair);
+    chain(r.dsp, d.dsp, nullptr);
     ChainZarnexFx(d.fx, r.fx);
     both(d.hpf.on, r.hpf.on);
     both(d.hpf.frequency, r.hpf.frequency);
     both(d.hpf.slope, r.hpf.slope);
     chain(d.eq, r.eq);
-    deesserAndPanning(r, d, linkPair);
+    chain(d.deesser, r.deesser);
+    chain(d.panning, r.panning);
 }
 
 void chainLastProcessing(ChannelProcessingProperties& r, ChannelProcessingProperties& d)
@@ -108,15 +77,16 @@ void chainLastProcessing(ChannelProcessingProperties& r, ChannelProcessingProper
     both(d.hpf.option1, r.hpf.option1);
     both(d.hpf.option2, r.hpf.option2);
     chain(d.eq, r.eq);
-    deesserAndPanning(r, d, linkPair);
-    macroPairsRecordFirst(r, d, linkPair);
+    chain(d.deesser, r.deesser);
+    chain(d.panning, r.panning);
+    chain(r.dsp, d.dsp, nullptr);
 }
 
 // Slots that pages made on the record survive; the device side's are dropped
 // where the macro and processing unchains say so.
 void unchainProcessing(ChannelProcessingProperties& r, ChannelProcessingProperties& d, bool last)
 {
-    UnchainDepthSparklePunch(d.dsp, r.dsp, true);
+    UnchainDepthSparklePunch(d.dsp, r.dsp);
     if (last)
     {
         unlink(d.fx.noiseGate, r.fx.noiseGate);

@@ -45,9 +45,9 @@ void ChainInputControl(InputControlInfo& record, InputControlInfo& device);
 void UnchainInputControl(InputControlInfo& record, InputControlInfo& device);
 void ChainHighPassFilter(Property_Base<HighPassFiltrable>& record, Property_Base<HighPassFiltrable>& device);
 void UnchainHighPassFilter(Property_Base<HighPassFiltrable>& record, Property_Base<HighPassFiltrable>& device);
-void ChainDepthSparklePunch(DepthSparklePunchInfo& record, DepthSparklePunchInfo& device,
-                            std::vector<sigslot::scoped_connection>* keep);
-void UnchainDepthSparklePunch(DepthSparklePunchInfo& taker, DepthSparklePunchInfo& source, bool dropSlots);
+void ChainDepthSparklePunch(DepthSparklePunchInfo& record, DepthSparklePunchInfo& device);
+// Also drops every post-change slot of the first argument's five members.
+void UnchainDepthSparklePunch(DepthSparklePunchInfo& taker, DepthSparklePunchInfo& source);
 
 void ChainKarstMini(Property_Base<KarstMini::ChannelModeType>& record, KarstMini& device);
 void UnchainKarstMini(Property_Base<KarstMini::ChannelModeType>& record, KarstMini& device);
@@ -66,8 +66,6 @@ void ChainCommsInputDevice(InputGainInfo& gain, CommsInputDevice& device);
 void UnchainCommsInputDevice(InputGainInfo& gain, CommsInputDevice& device);
 
 // --- consoles ---------------------------------------------------------------
-void chain(Property_Base<MxSyncTypes::EqParam::EQParamMode>& a, Property_Base<MxSyncTypes::EqParam::EQParamMode>& b,
-           std::vector<sigslot::scoped_connection>* keep = nullptr);
 void ChainConsoleDevice(ConsoleSessionInfo& info, SyncTreeDevice& device);
 void UnchainConsoleDevice(ConsoleSessionInfo& info, SyncTreeDevice& device);
 void ChainMixaraStudio(MixaraSessionInfo& info, MixaraStudio& device);

@@ -81,23 +81,10 @@ OrvanePropertyEngine::OrvanePropertyEngine(Property_Base<UID>& current, Session&
     links.emplace_back(currentDevice.changing.connect(&OrvanePropertyEngine::OnCurrentDeviceChanging, this));
     links.emplace_back(currentDevice.changed.connect(&OrvanePropertyEngine::OnCurrentDeviceChanged, this));
 
-    // The device is stored before the binding runs, so the binding uses the
-    // device's own record from the start, not the shared default.
+    // The device current at construction binds as if it had just been chosen.
     const UID now = currentDevice.get();
-    const auto kind = now.kind();
-    if (isMixaraKind(kind) || kind == BaseSessionInfo::Tidel)
-        ReleaseBindings();
-    device = noDeviceUid;
-    if (isMixaraKind(kind))
-    {
-        device = now;
-        BindConsole();
-    }
-    else if (kind == BaseSessionInfo::Tidel)
-    {
-        device = now;
-        BindStreamingConsole();
-    }
+    OnCurrentDeviceChanging(now);
+    OnCurrentDeviceChanged(now);
 
     for (auto& channel : *channels)
     {
@@ -179,7 +166,6 @@ void OrvanePropertyEngine::OnChanged(SyncPropertyBase<int>& property)
         return;
 
     ReleaseBindings();
-    DetachSource();
     const int ch = currentChannel->selectedChannel.Get();
     const auto src = SelectedSource();
     ReplaceSource(src);
@@ -327,17 +313,8 @@ void OrvanePropertyEngine::BindHosted(ConsoleChannelInfo& hostedSource, ChannelP
     chain(m.hpf.option1, hc.hpf.option1, keep);
     chain(m.hpf.option2, hc.hpf.option2, keep);
     chain(m.eq, hc.eq, keep);
-    chain(m.deesser.on, hc.deesser.on, keep);
-    chain(m.deesser.threshold, hc.deesser.threshold, keep);
-    chain(m.deesser.ratio, hc.deesser.ratio, keep);
-    chain(m.deesser.attack, hc.deesser.attack, keep);
-    chain(m.deesser.release, hc.deesser.release, keep);
-    chain(m.deesser.gain, hc.deesser.gain, keep);
-    chain(m.deesser.frequency, hc.deesser.frequency, keep);
-    chain(m.panning.on, hc.panning.on, keep);
-    chain(m.panning.pan, hc.panning.pan, keep);
-    chain(m.panning.panL, hc.panning.panL, keep);
-    chain(m.panning.panR, hc.panning.panR, keep);
+    chain(m.deesser, hc.deesser, keep);
+    chain(m.panning, hc.panning, keep);
 
     // The macro values come from the record once; from then on the engine's
     // side leads.
@@ -346,11 +323,7 @@ void OrvanePropertyEngine::BindHosted(ConsoleChannelInfo& hostedSource, ChannelP
     hc.dsp.sparkle.set(m.dsp.sparkle.get());
     hc.dsp.punch.set(m.dsp.punch.get());
     hc.dsp.processing.set(m.dsp.processing.get());
-    chain(hc.dsp.depth, m.dsp.depth, keep);
-    chain(hc.dsp.sparkle, m.dsp.sparkle, keep);
-    chain(hc.dsp.punch, m.dsp.punch, keep);
-    chain(hc.dsp.advanced, m.dsp.advanced, keep);
-    chain(hc.dsp.processing, m.dsp.processing, keep);
+    chain(hc.dsp, m.dsp, keep);
 
     chain(hostedSource.channelValue1, h.digitalGain, keep);
     chain(hostedSource.channelValue3, h.microphoneGain, keep);
@@ -393,17 +366,8 @@ void OrvanePropertyEngine::BindChannel(ConsoleChannelInfo& s, ChannelProcessingP
     chain(m.hpf.frequency, c.hpf.frequency, keep);
     chain(m.hpf.slope, c.hpf.slope, keep);
     chain(m.eq, c.eq, keep);
-    chain(m.deesser.on, c.deesser.on, keep);
-    chain(m.deesser.threshold, c.deesser.threshold, keep);
-    chain(m.deesser.ratio, c.deesser.ratio, keep);
-    chain(m.deesser.attack, c.deesser.attack, keep);
-    chain(m.deesser.release, c.deesser.release, keep);
-    chain(m.deesser.gain, c.deesser.gain, keep);
-    chain(m.deesser.frequency, c.deesser.frequency, keep);
-    chain(m.panning.on, c.panning.on, keep);
-    chain(m.panning.pan, c.panning.pan, keep);
-    chain(m.panning.panL, c.panning.panL, keep);
-    chain(m.panning.panR, c.panning.panR, keep);
+    chain(m.deesser, c.deesser, keep);
+    chain(m.panning, c.panning, keep);
 
     for (size_t i = 0; i < eqModes.size(); ++i)
         chain(eqModes[i], gui[i], keep);

@@ -24,20 +24,11 @@ bool waitsForItsVolume(std::uint32_t kind)
 
 } // namespace
 
-SessionInfo& findSessionInfo(Session::Device* first, Session::Device* last, UID uid)
-{
-    for (auto* r = first; r != last; ++r)
-        if (r->info.uid == uid)
-            return r->info;
-    static SessionInfo shared;
-    return shared;
-}
-
 OrvaneSession::OrvaneSession(HidDevices& hid, FirmwareUpdater& updater, Property_Base<bool>& sleepFlag,
                              Airlet2DiskFormatter& f, SessionEnvironment environment)
     : Session(hid, updater, sleepFlag, environment),
       formatter(f),
-      firstRun(environment.clock != nullptr ? *environment.clock : systemClock(), [this] {
+      firstRun(clock(), [this] {
           firstRun.stop();
           for (const auto uid : collectConnectedDeviceUids(devices()))
               OnDeviceRecordChanged(uid);
@@ -69,8 +60,7 @@ OrvaneSession::~OrvaneSession()
 void OrvaneSession::OnFormatStarted(int)
 {
     const int id = formatter.target.get();
-    if (std::find(busyDeviceIds.begin(), busyDeviceIds.end(), id) == busyDeviceIds.end())
-        busyDeviceIds.push_back(id);
+    AddBusy(id);
     formattingDevice = id;
 
     for (const auto uid : collectConnectedDeviceUids(devices()))
@@ -115,8 +105,6 @@ void OrvaneSession::OnFormatFinished(int)
 void OrvaneSession::OnDeviceRecordChanged(UID uid)
 {
     ++deviceChangesSeen;
-    auto* first = devices().data();
-    auto* last = first + devices().size();
     const auto connected = collectConnectedDeviceUids(devices());
 
     std::vector<UID> idle;
@@ -124,7 +112,7 @@ void OrvaneSession::OnDeviceRecordChanged(UID uid)
     {
         if (!isSecondGenerationTransmitter(u.kind()))
             continue;
-        auto& info = findSessionInfo(first, last, u);
+        const auto& info = FindDevice(u)->info;
         if (!info.chargeCaseSwitch1.get() && info.massStorageState.get() == massStorageOff)
             idle.push_back(u);
     }
@@ -132,9 +120,12 @@ void OrvaneSession::OnDeviceRecordChanged(UID uid)
         idleTransmitters.set(idle);
 
     const auto kind = uid.kind();
-    if (kind < 22 && waitsForItsVolume(kind) && std::find(connected.begin(), connected.end(), uid) != connected.end())
+    if (!waitsForItsVolume(kind) || std::find(connected.begin(), connected.end(), uid) == connected.end())
+        return;
+    // A handler of idleTransmitters may have released the record meanwhile.
+    if (auto* record = FindDevice(uid))
     {
-        auto& info = findSessionInfo(first, last, uid);
+        auto& info = record->info;
         if ((!isSecondGenerationTransmitter(kind) || info.chargeCaseSwitch1.get()) && info.massStorageState.get() != massStorageFailed)
             info.massStorageState.set(massStorageRequested);
     }

@@ -40,7 +40,3 @@ private:
     bool finishing = false;
     std::vector<sigslot::scoped_connection> links;
 };
-
-// The record's session info for this UID in [first, last), else a default
-// built on first use; writes to it reach no device.
-SessionInfo& findSessionInfo(Session::Device* first, Session::Device* last, BaseSessionInfo::UID uid);

@@ -115,6 +115,9 @@ public:
     Osc::Connection& GetLumaraOSC(UID uid);
     // The first record with this UID, nullptr when none.
     Device* FindDevice(UID uid);
+    // The first record with this unit, whatever its kind (free records have
+    // unit -1), nullptr when none.
+    Device* FindDeviceByUnit(int unit);
 
     std::vector<Device>& devices() { return pool; }
     const std::vector<Device>& devices() const { return pool; }
@@ -180,6 +183,9 @@ protected:
     FirmwareUpdater& firmwareUpdater;
     Property_Base<bool>& sleepFlag;
 
+    // Adds the HID id to busyDeviceIds once.
+    void AddBusy(int id);
+
 private:
     void MassStorageChanged(int index, MassStorageState state);
     void RecordTimer(int index);
@@ -189,7 +195,6 @@ private:
     void CatchUp(bool refreshBusy);
     void ApplySleep(bool sleepNow);
     void SetRecordTargets(Device& record, int target);
-    void AddBusy(int id);
     int PoolIndex(const Device& record) const;
     bool IsMountedVolumeOfDevice(const std::string& folder, const std::string& serial);
     std::string FindTransmitterVolume(const std::string& identifier);

@@ -95,13 +95,7 @@ void Session::AddHidDevice(int id)
     if (!info)
         return;
 
-    Device* existing = nullptr;
-    for (auto& record : pool)
-        if (record.info.uid.unit() == id)
-        {
-            existing = &record;
-            break;
-        }
+    Device* existing = FindDeviceByUnit(id);
     const UID uid(deviceKindForProductId(info->productId), id);
 
     if (contains(busyDeviceIds, id))
@@ -172,13 +166,7 @@ void Session::OnHidDeviceChanged(int id)
         return;
     }
 
-    Device* record = nullptr;
-    for (auto& r : pool)
-        if (r.info.uid.unit() == id)
-        {
-            record = &r;
-            break;
-        }
+    Device* record = FindDeviceByUnit(id);
     if (record == nullptr)
     {
         AddHidDevice(id);

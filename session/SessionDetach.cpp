@@ -198,7 +198,7 @@ void Session::UnchainRecord(Device& record, std::uint32_t kind)
                 UnchainBrambleUsb(r.brambleUsbSwitch, *mic);
                 UnchainZarnexFx(r.zarnexFx[0], mic->input.fx);
                 UnchainHighPassFilter(r.highPass[0], mic->highPass);
-                UnchainDepthSparklePunch(r.depthSparklePunch, *mic->dsp, true);
+                UnchainDepthSparklePunch(r.depthSparklePunch, *mic->dsp);
                 UnchainInputControl(r.inputControl[0], mic->inputControl);
             }
             break;
@@ -208,7 +208,7 @@ void Session::UnchainRecord(Device& record, std::uint32_t kind)
                 UnchainLinnetFifthGen(r.linnetSwitch, *mic);
                 UnchainZarnexFx(r.zarnexFx[0], mic->input.fx);
                 UnchainHighPassFilter(r.highPass[0], mic->highPass);
-                UnchainDepthSparklePunch(r.depthSparklePunch, *mic->dsp, true);
+                UnchainDepthSparklePunch(r.depthSparklePunch, *mic->dsp);
             }
             break;
         case BaseSessionInfo::Lumara:

@@ -34,13 +34,15 @@ bool listed(const std::vector<int>& ids, int id)
 // seconds plus the local offset (daylight saving as the system has it).
 unsigned int localTimeSeconds(Clock& clock)
 {
-    const std::time_t t = static_cast<std::time_t>(clock.wallMs() / 1000);
+    // One reading: two could fall either side of a second.
+    const std::int64_t seconds = clock.wallMs() / 1000;
+    const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm utc {};
     gmtime_r(&t, &utc);
     utc.tm_isdst = -1;
     const std::time_t asLocal = std::mktime(&utc);
     const auto offset = static_cast<std::int64_t>(t) - static_cast<std::int64_t>(asLocal);
-    return static_cast<unsigned int>(clock.wallMs() / 1000 + offset);
+    return static_cast<unsigned int>(seconds + offset);
 }
 
 } // namespace
@@ -430,7 +432,7 @@ void Session::Chain(Device& record)
             ChainZarnexFx(r.zarnexFx[0], mic->input.fx);
             ChainHighPassFilter(r.highPass[0], mic->highPass);
             ChainInputControl(r.inputControl[0], mic->inputControl);
-            ChainDepthSparklePunch(r.depthSparklePunch, *mic->dsp, nullptr);
+            ChainDepthSparklePunch(r.depthSparklePunch, *mic->dsp);
             record.device = std::move(mic);
             break;
         }
@@ -445,7 +447,7 @@ void Session::Chain(Device& record)
             chain(mic->linnetSwitch, r.linnetSwitch);
             ChainZarnexFx(r.zarnexFx[0], mic->input.fx);
             ChainHighPassFilter(r.highPass[0], mic->highPass);
-            ChainDepthSparklePunch(r.depthSparklePunch, *mic->dsp, nullptr);
+            ChainDepthSparklePunch(r.depthSparklePunch, *mic->dsp);
             record.device = std::move(mic);
             break;
         }

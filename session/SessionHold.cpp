@@ -81,12 +81,8 @@ void Session::OnSuspendedStateChanged(bool value)
 void Session::CatchUp(bool refreshBusy)
 {
     for (const int id : collectDeviceIds(hidDevices))
-    {
-        const bool recorded =
-            std::any_of(pool.begin(), pool.end(), [id](const Device& d) { return d.info.uid.unit() == id; });
-        if (!recorded)
+        if (FindDeviceByUnit(id) == nullptr)
             AddHidDevice(id);
-    }
     if (!refreshBusy)
         return;
     const auto busy = busyDeviceIds;
@@ -104,20 +100,15 @@ void Session::OnUpdateStarted(FirmwareUpdater::State)
 
     if (const auto info = hidDevices.GetDeviceInfo(id))
     {
-        const std::uint32_t version =
-            std::uint32_t(info->versionMajor) << 16 | std::uint32_t(info->versionMinor) << 8 | info->versionPatch;
+        const auto version = FirmwareVersion { info->versionMajor, info->versionMinor, info->versionPatch }.number();
         for (const auto& floor : floors)
             if (floor.productId == info->productId && version < floor.version
                 && std::find(postUpdateDeviceIds.begin(), postUpdateDeviceIds.end(), id) == postUpdateDeviceIds.end())
                 postUpdateDeviceIds.push_back(id);
     }
 
-    for (auto& record : pool)
-        if (record.info.uid.unit() == id)
-        {
-            SetRecordTargets(record, -1);
-            break;
-        }
+    if (auto* record = FindDeviceByUnit(id))
+        SetRecordTargets(*record, -1);
 }
 
 void Session::OnUpdateFinished(FirmwareUpdater::State)

@@ -37,6 +37,14 @@ Session::Device* Session::FindDevice(UID uid)
     return nullptr;
 }
 
+Session::Device* Session::FindDeviceByUnit(int unit)
+{
+    for (auto& record : pool)
+        if (record.info.uid.unit() == unit)
+            return &record;
+    return nullptr;
+}
+
 SessionInfo& Session::GetDevice(UID uid)
 {
     if (auto* record = FindDevice(uid))

@@ -23,11 +23,6 @@ constexpr std::int64_t lookupGiveUpMs = 23000;
 constexpr std::int64_t settleAfterMs = 2000;
 constexpr std::int64_t settleGiveUpMs = 23000;
 
-bool hasDiskSwitch(std::uint32_t kind)
-{
-    return isUsbTransmitterKind(kind);
-}
-
 juce::String fileNameOf(const std::string& path)
 {
     return juce::File(juce::String(path)).getFileName();
@@ -57,7 +52,7 @@ void Session::MassStorageChanged(int index, MassStorageState state)
     if (index < 0 || index >= poolSize)
         return;
     auto& record = pool[static_cast<std::size_t>(index)];
-    if (!hasDiskSwitch(record.info.uid.kind()))
+    if (!isUsbTransmitterKind(record.info.uid.kind()))
         return;
     if (state == massStorageRequested)
     {
@@ -94,16 +89,15 @@ void Session::RecordTimer(int index)
                 return;
             }
         }
-        for (auto& other : pool)
-            if (other.info.uid.unit() == unit)
-            {
-                other.audioInput->target.set(-1);
-                if (other.info.uid.kind() == BaseSessionInfo::KarstMini)
-                    other.audioInput2->target.set(-1);
-                if (other.device)
-                    other.device->target.set(-1);
-                break;
-            }
+        // Inputs first, then the device object; SetRecordTargets starts with the device.
+        if (auto* other = FindDeviceByUnit(unit))
+        {
+            other->audioInput->target.set(-1);
+            if (other->info.uid.kind() == BaseSessionInfo::KarstMini)
+                other->audioInput2->target.set(-1);
+            if (other->device)
+                other->device->target.set(-1);
+        }
         startTimes[static_cast<std::size_t>(index)] = now;
         return;
     }

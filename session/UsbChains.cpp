@@ -60,17 +60,14 @@ void UnchainHighPassFilter(Property_Base<HighPassFiltrable>& record, Property_Ba
     record.changed.disconnect_all();
 }
 
-void ChainDepthSparklePunch(DepthSparklePunchInfo& record, DepthSparklePunchInfo& device,
-                            std::vector<sigslot::scoped_connection>* keep)
+void ChainDepthSparklePunch(DepthSparklePunchInfo& record, DepthSparklePunchInfo& device)
 {
-    chain(device, record, keep);
+    chain(device, record, nullptr);
 }
 
-void UnchainDepthSparklePunch(DepthSparklePunchInfo& taker, DepthSparklePunchInfo& source, bool dropSlots)
+void UnchainDepthSparklePunch(DepthSparklePunchInfo& taker, DepthSparklePunchInfo& source)
 {
     unchain(taker, source);
-    if (!dropSlots)
-        return;
     taker.depth.changed.disconnect_all();
     taker.sparkle.changed.disconnect_all();
     taker.punch.changed.disconnect_all();

@@ -458,14 +458,14 @@ TEST_F(ChainTest, MicrophoneModelChains)
         const auto before = p.census();
         const auto deviceSlots = d->dsp->depth.changed.slot_count(); // the unit's own
         ChainBrambleUsb(record.brambleUsbSwitch, *d);
-        ChainDepthSparklePunch(record.depthSparklePunch, *d->dsp, nullptr);
+        ChainDepthSparklePunch(record.depthSparklePunch, *d->dsp);
         EXPECT_EQ(record.depthSparklePunch.depth.get(), 61);
         EXPECT_EQ(record.depthSparklePunch.sparkle.get(), 62);
         EXPECT_EQ(record.depthSparklePunch.punch.get(), 63);
         EXPECT_TRUE(record.depthSparklePunch.processing.get());
         p.checkLinked();
         UnchainBrambleUsb(record.brambleUsbSwitch, *d);
-        UnchainDepthSparklePunch(record.depthSparklePunch, *d->dsp, true);
+        UnchainDepthSparklePunch(record.depthSparklePunch, *d->dsp);
         p.checkUnlinked();
         EXPECT_EQ(p.census(), before);
         EXPECT_EQ(d->dsp->depth.changed.slot_count(), deviceSlots);
