@@ -26,29 +26,23 @@ void CallbackSlot::replace(std::shared_ptr<const InputCallback> next, bool closi
         std::unique_lock<std::mutex> delivery(deliveryMutex, std::defer_lock);
         if (deliveringSlot != this)
             delivery.lock();
-        std::lock_guard<std::mutex> state(stateMutex);
         if (closed)
             return;
         closed = closing;
         previous = std::move(callback);
         callback = std::move(next);
     }
-    // previous is destroyed here, outside both locks, so a callback whose
+    // previous is destroyed here, outside the lock, so a callback whose
     // captures have destructors that touch this slot cannot deadlock.
 }
 
 bool CallbackSlot::deliver(std::uint8_t reportId, const std::uint8_t* data, std::size_t length)
 {
     std::lock_guard<std::mutex> delivery(deliveryMutex);
-    std::shared_ptr<const InputCallback> current;
-    {
-        std::lock_guard<std::mutex> state(stateMutex);
-        if (closed)
-            return false;
-        current = callback;
-    }
-    if (!current)
+    if (closed || !callback)
         return false;
+    // Our own copy: the callback may replace itself while it runs.
+    const std::shared_ptr<const InputCallback> current = callback;
     const CallbackSlot* outer = deliveringSlot;
     deliveringSlot = this;
     (*current)(reportId, data, length);

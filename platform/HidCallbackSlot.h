@@ -24,8 +24,9 @@ public:
 private:
     void replace(std::shared_ptr<const InputCallback> next, bool closing);
 
-    std::mutex deliveryMutex; // held while the callback runs
-    std::mutex stateMutex;    // guards callback and closed
+    // Held while the callback runs; guards callback and closed too, since
+    // replace() runs either under it or inside deliver(), which holds it.
+    std::mutex deliveryMutex;
     std::shared_ptr<const InputCallback> callback;
     bool closed = false;
 };

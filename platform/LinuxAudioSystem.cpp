@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 
 #include <libudev.h>
 #include <poll.h>
@@ -98,11 +97,12 @@ void LinuxAudioSystem::monitor(udev_monitor* source)
         if ((fds[0].revents & (POLLERR | POLLNVAL)) != 0)
             return;
 
+        // libudev hands over only devices that pass the monitor's filter,
+        // so each one is a sound device.
         bool soundChanged = false;
         while (udev_device* device = udev_monitor_receive_device(source))
         {
-            const char* subsystem = udev_device_get_subsystem(device);
-            soundChanged = soundChanged || (subsystem != nullptr && std::strcmp(subsystem, "sound") == 0);
+            soundChanged = true;
             udev_device_unref(device);
         }
 

@@ -2,6 +2,7 @@
 
 #include "platform/HidCallbackSlot.h"
 #include "platform/HidReportDescriptor.h"
+#include "platform/SysfsTree.h"
 
 #include <juce_core/juce_core.h>
 
@@ -16,7 +17,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstring>
 #include <mutex>
 
 namespace hid {
@@ -64,48 +64,7 @@ std::uint64_t parseNumber(const char* text, int base)
 // broken device) is mended with U+FFFD so callers always get valid UTF-8.
 std::string validUtf8(const char* text)
 {
-    if (text == nullptr)
-        return {};
-    const auto* s = reinterpret_cast<const unsigned char*>(text);
-    const std::size_t n = std::strlen(text);
-    std::string out;
-    out.reserve(n);
-    std::size_t i = 0;
-    while (i < n)
-    {
-        const unsigned char c = s[i];
-        std::size_t len = 0;
-        std::uint32_t cp = 0;
-        if (c < 0x80)
-            len = 1, cp = c;
-        else if (c >= 0xC2 && c <= 0xDF)
-            len = 2, cp = c & 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF)
-            len = 3, cp = c & 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4)
-            len = 4, cp = c & 0x07;
-        bool ok = len != 0 && i + len <= n;
-        for (std::size_t k = 1; ok && k < len; ++k)
-        {
-            if ((s[i + k] & 0xC0) != 0x80)
-                ok = false;
-            else
-                cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        if (ok && ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))))
-            ok = false;
-        if (ok)
-        {
-            out.append(text + i, len);
-            i += len;
-        }
-        else
-        {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return out;
+    return text != nullptr ? sysfs::sanitiseUtf8(text) : std::string();
 }
 
 const char* attr(udev_device* device, const char* name)
@@ -344,7 +303,10 @@ public:
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0 && (errno == ENODEV || errno == EIO))
+            {
                 node->gone.store(true);
+                registry->wake(); // so the reader stops polling it
+            }
             return n == ssize_t(buffer.size());
         }
     }
@@ -391,7 +353,9 @@ public:
                     polled.push_back(n.get());
                 }
 
-            const int ready = ::poll(fds.data(), nfds_t(fds.size()), 10);
+            // Every change to what is polled (a device opened, closed or
+            // failed, the thread asked to end) writes wakeFd.
+            const int ready = ::poll(fds.data(), nfds_t(fds.size()), -1);
             if (ready <= 0)
                 continue;
             if (fds[0].revents & POLLIN)

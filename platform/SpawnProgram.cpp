@@ -67,12 +67,13 @@ public:
     SpawnSetup(const SpawnSetup&) = delete;
     SpawnSetup& operator=(const SpawnSetup&) = delete;
 
-    bool prepare()
+    bool prepare(ProgramOutput output)
     {
         if (!okActions || !okAttributes)
             return false;
         if (::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) != 0
-            || ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0) != 0
+            || (output == ProgramOutput::discarded
+                && ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0) != 0)
             || ::posix_spawn_file_actions_addclosefrom_np(&actions, 3) != 0)
             return false;
 
@@ -95,35 +96,46 @@ private:
 
 } // namespace
 
-std::optional<int> runProgram(const std::string& program, const std::vector<std::string>& arguments, Clock& clock,
-                              int timeoutMs)
+std::optional<pid_t> startProgram(const std::string& program, const std::vector<std::string>& argv, ProgramOutput output)
 {
     if (program.empty() || program.front() != '/' || program.find('\0') != std::string::npos)
         return std::nullopt;
-    for (const auto& a : arguments)
+    for (const auto& a : argv)
         if (a.find('\0') != std::string::npos)
             return std::nullopt;
 
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 2);
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> pointers;
+    pointers.reserve(argv.size() + 1);
+    for (const auto& a : argv)
+        pointers.push_back(const_cast<char*>(a.c_str()));
+    pointers.push_back(nullptr);
 
     SpawnSetup setup;
-    if (!setup.prepare())
+    if (!setup.prepare(output))
         return std::nullopt;
 
     pid_t pid = -1;
-    if (::posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, argv.data(), environ) != 0)
+    if (::posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, pointers.data(), environ) != 0)
         return std::nullopt;
+    return pid;
+}
+
+std::optional<int> runProgram(const std::string& program, const std::vector<std::string>& arguments, Clock& clock,
+                              int timeoutMs)
+{
+    std::vector<std::string> argv;
+    argv.reserve(arguments.size() + 1);
+    argv.push_back(program);
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const auto started = startProgram(program, argv, ProgramOutput::discarded);
+    if (!started)
+        return std::nullopt;
+    const pid_t pid = *started;
 
     const int handle = openProcessHandle(pid);
     const auto start = clock.nowMs();
     int status = 0;
     bool ended = false;
-    bool killed = false;
     for (;;)
     {
         const pid_t r = ::waitpid(pid, &status, WNOHANG);
@@ -137,7 +149,6 @@ std::optional<int> runProgram(const std::string& program, const std::vector<std:
         if (clock.nowMs() - start >= timeoutMs)
         {
             ::kill(pid, SIGKILL);
-            killed = true;
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
             {
             }
@@ -148,7 +159,7 @@ std::optional<int> runProgram(const std::string& program, const std::vector<std:
     if (handle >= 0)
         ::close(handle);
 
-    if (!ended || killed || !WIFEXITED(status))
+    if (!ended || !WIFEXITED(status)) // not ended: killed, or lost to waitpid
         return std::nullopt;
     return WEXITSTATUS(status);
 }

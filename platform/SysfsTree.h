@@ -16,9 +16,6 @@ class Tree
 public:
     explicit Tree(std::string rootFolder = "/sys");
 
-    const std::string& root() const { return rootFolder; }
-    std::string absolute(const std::string& path) const { return rootFolder + path; }
-
     // The path with every link on the way resolved, relative to the root;
     // nullopt when a part is missing or the links loop.
     std::optional<std::string> resolve(const std::string& path) const;
