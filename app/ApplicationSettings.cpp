@@ -42,6 +42,12 @@ bool isOurXml(const juce::File& file)
     return root != nullptr;
 }
 
+// A value as the settings file holds it.
+const juce::String& toText(const juce::String& v) { return v; }
+juce::String toText(int v) { return juce::String(v); }
+juce::String toText(bool v) { return v ? "1" : "0"; }
+juce::String toText(ApplicationSettings::AppearanceType v) { return juce::String(static_cast<int>(v)); }
+
 } // namespace
 
 juce::File ApplicationSettings::defaultFile()
@@ -52,6 +58,15 @@ juce::File ApplicationSettings::defaultFile()
 juce::File ApplicationSettings::setAsideFile() const
 {
     return settingsFile.getSiblingFile(settingsFile.getFileName() + ".unreadable");
+}
+
+template <typename P>
+void ApplicationSettings::bind(P& property, const char* key, const typename P::value_type& initial, bool writeBack)
+{
+    property.set(initial);
+    property.changed.connect([this, key](const typename P::value_type& v) { store(key, toText(v)); });
+    if (writeBack)
+        store(key, toText(property.get()));
 }
 
 ApplicationSettings::ApplicationSettings(OutputDeviceWatcher& watcher, Clock& clock, juce::File f)
@@ -86,59 +101,29 @@ ApplicationSettings::ApplicationSettings(OutputDeviceWatcher& watcher, Clock& cl
     }
     auto& p = *properties;
 
-    appearance.set(static_cast<AppearanceType>(p.getIntValue(SettingsKeys::appearance, 0)));
-    appearance.changed.connect(&ApplicationSettings::OnAppearanceChanged, this);
+    bind(appearance, SettingsKeys::appearance, static_cast<AppearanceType>(p.getIntValue(SettingsKeys::appearance, 0)),
+         false);
 
-    language.set("en");
-
-    outputDevice.set(watcher.currentOutputDevice.get());
     outputFollower = watcher.currentOutputDevice.changed.connect(
         [this](const juce::String& name) { outputDevice.setAlways(name); });
     {
         const auto stored = p.getValue(SettingsKeys::outputDevice);
         const auto names = getOutputDeviceNames(watcher);
         const bool present = std::find(names.begin(), names.end(), stored) != names.end();
-        outputDevice.set(present ? stored : watcher.currentOutputDevice.get());
+        bind(outputDevice, SettingsKeys::outputDevice, present ? stored : watcher.currentOutputDevice.get(), false);
     }
-    outputDevice.changed.connect(&ApplicationSettings::OnOutputDeviceChanged, this);
 
-    localContentsPath.set(p.getValue(SettingsKeys::localContentsPath));
-    localContentsPath.changed.connect(&ApplicationSettings::OnLocalContentsPathChanged, this);
-
-    mixara2Ip.set(p.getValue(SettingsKeys::mixara2Ip));
-    mixara2Ip.changed.connect(&ApplicationSettings::OnMixara2IpChanged, this);
-    OnMixara2IpChanged(mixara2Ip.get());
-
-    mixara2Port.set(p.getIntValue(SettingsKeys::mixara2Port, 1234));
-    mixara2Port.changed.connect(&ApplicationSettings::OnMixara2PortChanged, this);
-    OnMixara2PortChanged(mixara2Port.get());
-
-    skipOrvaneUpdate.set(p.getValue(SettingsKeys::skipOrvaneUpdate));
-    skipOrvaneUpdate.changed.connect(&ApplicationSettings::OnSkipOrvaneUpdateChanged, this);
-    OnSkipOrvaneUpdateChanged(skipOrvaneUpdate.get());
-
-    dontAskAutomount.set(p.getBoolValue(SettingsKeys::dontAskAutomount, false));
-    dontAskAutomount.changed.connect(&ApplicationSettings::OnDontAskAutomountChanged, this);
-    OnDontAskAutomountChanged(dontAskAutomount.get());
-
-    dontCheckManifest.set(p.getBoolValue(SettingsKeys::dontCheckManifest, false));
-    dontCheckManifest.changed.connect(&ApplicationSettings::OnDontCheckManifestChanged, this);
-    OnDontCheckManifestChanged(dontCheckManifest.get());
-
-    dontShowLMRAutoSwitching.set(p.getBoolValue(SettingsKeys::dontShowLMRAutoSwitching, false));
-    dontShowLMRAutoSwitching.changed.connect(&ApplicationSettings::OnDontShowLMRAutoSwitchingChanged, this);
-    OnDontShowLMRAutoSwitchingChanged(dontShowLMRAutoSwitching.get());
-
-    lastLMRMediaPath.set(p.getValue(SettingsKeys::lastLMRMediaPath));
-    lastLMRMediaPath.changed.connect(&ApplicationSettings::OnLastLMRMediaPathChanged, this);
-    OnLastLMRMediaPathChanged(lastLMRMediaPath.get());
-
-    tidelCustomMix.set(p.getValue(SettingsKeys::tidelCustomMix));
-    tidelCustomMix.changed.connect(&ApplicationSettings::OnTidelCustomMixChanged, this);
-    OnTidelCustomMixChanged(tidelCustomMix.get());
-
-    updateHost.set(p.getValue(SettingsKeys::updateHost).trim());
-    updateHost.changed.connect(&ApplicationSettings::OnUpdateHostChanged, this);
+    bind(localContentsPath, SettingsKeys::localContentsPath, p.getValue(SettingsKeys::localContentsPath), false);
+    bind(mixara2Ip, SettingsKeys::mixara2Ip, p.getValue(SettingsKeys::mixara2Ip), true);
+    bind(mixara2Port, SettingsKeys::mixara2Port, p.getIntValue(SettingsKeys::mixara2Port, 1234), true);
+    bind(skipOrvaneUpdate, SettingsKeys::skipOrvaneUpdate, p.getValue(SettingsKeys::skipOrvaneUpdate), true);
+    bind(dontAskAutomount, SettingsKeys::dontAskAutomount, p.getBoolValue(SettingsKeys::dontAskAutomount, false), true);
+    bind(dontCheckManifest, SettingsKeys::dontCheckManifest, p.getBoolValue(SettingsKeys::dontCheckManifest, false), true);
+    bind(dontShowLMRAutoSwitching, SettingsKeys::dontShowLMRAutoSwitching,
+         p.getBoolValue(SettingsKeys::dontShowLMRAutoSwitching, false), true);
+    bind(lastLMRMediaPath, SettingsKeys::lastLMRMediaPath, p.getValue(SettingsKeys::lastLMRMediaPath), true);
+    bind(tidelCustomMix, SettingsKeys::tidelCustomMix, p.getValue(SettingsKeys::tidelCustomMix), true);
+    bind(updateHost, SettingsKeys::updateHost, p.getValue(SettingsKeys::updateHost).trim(), false);
 }
 
 ApplicationSettings::~ApplicationSettings()
@@ -162,16 +147,3 @@ void ApplicationSettings::store(const char* key, const juce::String& text)
     saveTimer.stop();
     saveTimer.start(saveDelayMs);
 }
-
-void ApplicationSettings::OnAppearanceChanged(AppearanceType v) { store(SettingsKeys::appearance, juce::String(static_cast<int>(v))); }
-void ApplicationSettings::OnOutputDeviceChanged(const juce::String& v) { store(SettingsKeys::outputDevice, v); }
-void ApplicationSettings::OnLocalContentsPathChanged(const juce::String& v) { store(SettingsKeys::localContentsPath, v); }
-void ApplicationSettings::OnMixara2IpChanged(const juce::String& v) { store(SettingsKeys::mixara2Ip, v); }
-void ApplicationSettings::OnMixara2PortChanged(int v) { store(SettingsKeys::mixara2Port, juce::String(v)); }
-void ApplicationSettings::OnSkipOrvaneUpdateChanged(const juce::String& v) { store(SettingsKeys::skipOrvaneUpdate, v); }
-void ApplicationSettings::OnDontAskAutomountChanged(bool v) { store(SettingsKeys::dontAskAutomount, v ? "1" : "0"); }
-void ApplicationSettings::OnDontCheckManifestChanged(bool v) { store(SettingsKeys::dontCheckManifest, v ? "1" : "0"); }
-void ApplicationSettings::OnDontShowLMRAutoSwitchingChanged(bool v) { store(SettingsKeys::dontShowLMRAutoSwitching, v ? "1" : "0"); }
-void ApplicationSettings::OnLastLMRMediaPathChanged(const juce::String& v) { store(SettingsKeys::lastLMRMediaPath, v); }
-void ApplicationSettings::OnTidelCustomMixChanged(const juce::String& v) { store(SettingsKeys::tidelCustomMix, v); }
-void ApplicationSettings::OnUpdateHostChanged(const juce::String& v) { store(SettingsKeys::updateHost, v); }

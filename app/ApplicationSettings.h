@@ -41,6 +41,7 @@ public:
     ApplicationSettings& operator=(const ApplicationSettings&) = delete;
 
     Property_Base<AppearanceType> appearance {AppearanceType::dark};
+    // Always "en": a "Language" key in the file is neither read nor written.
     Property_Base<juce::String> language {"en"};
     Property_Base<juce::String> outputDevice;
     Property_Base<juce::String> localContentsPath;
@@ -71,18 +72,11 @@ public:
 
 private:
     void store(const char* key, const juce::String& text);
-    void OnAppearanceChanged(AppearanceType v);
-    void OnOutputDeviceChanged(const juce::String& v);
-    void OnLocalContentsPathChanged(const juce::String& v);
-    void OnMixara2IpChanged(const juce::String& v);
-    void OnMixara2PortChanged(int v);
-    void OnSkipOrvaneUpdateChanged(const juce::String& v);
-    void OnDontAskAutomountChanged(bool v);
-    void OnDontCheckManifestChanged(bool v);
-    void OnDontShowLMRAutoSwitchingChanged(bool v);
-    void OnLastLMRMediaPathChanged(const juce::String& v);
-    void OnTidelCustomMixChanged(const juce::String& v);
-    void OnUpdateHostChanged(const juce::String& v);
+    // Sets property to initial, then writes every change under key; writeBack
+    // also stores the initial value now (so a default or a reading that
+    // differs from the file's text is written back).
+    template <typename P>
+    void bind(P& property, const char* key, const typename P::value_type& initial, bool writeBack);
 
     juce::File settingsFile;
     bool readCleanly = true;
@@ -94,7 +88,6 @@ private:
 // The keys of the settings file.
 namespace SettingsKeys {
 inline constexpr const char* appearance = "Appearance";
-inline constexpr const char* language = "Language"; // known, but never read nor written
 inline constexpr const char* outputDevice = "OutputDevice";
 inline constexpr const char* localContentsPath = "LocalContentsPath";
 inline constexpr const char* mixara2Ip = "Mixara2Ip";

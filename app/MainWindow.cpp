@@ -21,7 +21,6 @@ OrvaneApplication::MainWindow::MainWindow(const juce::String& name, OrvaneEngine
 
 OrvaneApplication::MainWindow::~MainWindow()
 {
-    setLookAndFeel(nullptr);
     // The content holds references to this window's values, so it goes
     // before them rather than in the base destructor after them.
     clearContentComponent();

@@ -2,4 +2,4 @@
 #pragma once
 
 inline constexpr const char* kProgramName = "Mixara App";
-inline constexpr const char* kProgramVersion = "2.0.105";
+inline constexpr const char* kProgramVersion = ORVANE_VERSION_TEXT; // the build's project() version

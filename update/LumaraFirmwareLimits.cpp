@@ -55,9 +55,7 @@ std::array<juce::String, 2> minimumLumaraVersions()
 
 void setMinimumLumaraVersion(int group, const juce::String& text)
 {
-    auto texts = latestLumaraVersions();
-    texts[static_cast<std::size_t>(clampGroup(group))] = text.toStdString();
-    setLatestLumaraVersions(texts[0], texts[1]);
+    setLatestLumaraVersion(static_cast<std::size_t>(clampGroup(group)), text.toStdString());
 }
 
 std::array<juce::String, 2> maximumLumaraVersions()

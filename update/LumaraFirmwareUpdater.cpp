@@ -16,23 +16,15 @@ juce::String textOf(const juce::var& value)
     return juce::JSON::toString(value, true);
 }
 
-juce::var member(const juce::var& object, const juce::String& name)
-{
-    if (auto* o = object.getDynamicObject())
-        return o->getProperty(juce::Identifier(name));
-    return {};
-}
-
 } // namespace
 
 LumaraFirmwareUpdater::LumaraFirmwareUpdater(LumaraDevices& devices, const LumaraManifestSource& source)
     : lumaraDevices(devices)
 {
-    const bool usable = source.fetcher != nullptr && isUsableUpdateHost(source.updateHost);
+    if (source.fetcher == nullptr || !isUsableUpdateHost(source.updateHost))
+        return;
     for (int group = 0; group < 2; ++group)
     {
-        if (!usable)
-            continue;
         const juce::String hostAndPath = source.updateHost + lumaraManifestPaths[group];
         manifestUrls[static_cast<std::size_t>(group)] = juce::URL("https://" + hostAndPath);
         ReadManifest(group, FetchManifestText(*source.fetcher, hostAndPath));
@@ -49,11 +41,12 @@ void LumaraFirmwareUpdater::ReadManifest(int group, const juce::String& text)
     const auto g = static_cast<std::size_t>(group);
     for (const auto& [index, name] : videoConsoleChannelKeys())
     {
-        const auto channel = member(document, name);
-        packageVersions[g][index] = textOf(member(channel, "full-version"));
-        packageUrls[g][index] = textOf(member(channel, "full-URL"));
-        packageMd5s[g][index] = textOf(member(channel, "full-md5"));
+        // A member of a non-object reads as void, so a missing channel gives "".
+        const auto& channel = document[juce::Identifier(name)];
+        packageVersions[g][index] = textOf(channel["full-version"]);
+        packageUrls[g][index] = textOf(channel["full-URL"]);
+        packageMd5s[g][index] = textOf(channel["full-md5"]);
     }
     // Stored even when empty: a manifest without it lifts the group's minimum.
-    setMinimumLumaraVersion(group, textOf(member(member(document, "minimum-version-orvane"), "full-version")));
+    setMinimumLumaraVersion(group, textOf(document["minimum-version-orvane"]["full-version"]));
 }

@@ -24,3 +24,9 @@ void setLatestLumaraVersions(const std::string& firstModel, const std::string& s
     std::lock_guard<std::mutex> lock(versionsMutex);
     versions() = {firstModel, secondModel};
 }
+
+void setLatestLumaraVersion(std::size_t model, const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(versionsMutex);
+    versions()[model] = text;
+}

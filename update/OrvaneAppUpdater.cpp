@@ -9,27 +9,16 @@ juce::var programEntry(const juce::String& manifest)
     return parseManifest(manifest)[appManifestKey][appManifestPlatformKey][appManifestChannelKey];
 }
 
-VersionTriple announcedVersion(const juce::String& manifest)
+VersionTriple announcedVersion(const juce::var& entry)
 {
-    const auto entry = programEntry(manifest);
     const auto& version = entry["update-version"];
     return version.isString() ? parseVersionTriple(version.toString().toStdString()) : VersionTriple {};
 }
 
-bool decideOffer(VersionTriple latest, const juce::String& skippedText)
-{
-    const auto skipped = parseVersionTriple(skippedText.toStdString());
-    const bool upToDate = !latest.isZero() && latest <= runningProgramVersion;
-    if (latest == skipped)
-        return false;
-    return !(latest < skipped) && !upToDate && !latest.isZero();
-}
-
-juce::String buildDownloadUrl(const juce::String& manifest, bool offered)
+juce::String buildDownloadUrl(const juce::var& entry, bool offered)
 {
     if (!offered)
         return {};
-    const auto entry = programEntry(manifest);
     const auto& url = entry["download-URL"];
     return url.isString() && url.toString().isNotEmpty() ? "https://" + url.toString() : juce::String();
 }
@@ -37,9 +26,16 @@ juce::String buildDownloadUrl(const juce::String& manifest, bool offered)
 } // namespace
 
 OrvaneAppUpdater::OrvaneAppUpdater(const juce::String& devicesManifest, const juce::String& skippedVersion)
-    : latestVersion(announcedVersion(devicesManifest)),
-      updateAvailable(decideOffer(latestVersion, skippedVersion)),
-      downloadUrl(buildDownloadUrl(devicesManifest, updateAvailable))
+    : OrvaneAppUpdater(programEntry(devicesManifest), parseVersionTriple(skippedVersion.toStdString()))
+{
+}
+
+// Above the running version also means not 0.0.0, the reading of a missing
+// or unparsable announcement.
+OrvaneAppUpdater::OrvaneAppUpdater(const juce::var& entry, VersionTriple skipped)
+    : latestVersion(announcedVersion(entry)),
+      updateAvailable(latestVersion > runningProgramVersion && latestVersion > skipped),
+      downloadUrl(buildDownloadUrl(entry, updateAvailable))
 {
 }
 

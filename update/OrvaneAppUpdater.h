@@ -36,4 +36,8 @@ public:
 
     // The manifest named a version, and it is not newer than the running one.
     bool IsUpToDate() const;
+
+private:
+    // entry: the program's entry of the parsed manifest (void when absent).
+    OrvaneAppUpdater(const juce::var& entry, VersionTriple skipped);
 };

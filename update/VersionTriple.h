@@ -29,8 +29,9 @@ struct VersionTriple
     }
 };
 
-// The version of the running program, which every update offer is compared with.
-inline constexpr VersionTriple runningProgramVersion {2, 0, 105};
+// The version of the running program, which every update offer is compared
+// with: the build's project() version.
+inline constexpr VersionTriple runningProgramVersion {ORVANE_VERSION_MAJOR, ORVANE_VERSION_MINOR, ORVANE_VERSION_PATCH};
 
 // The text split at "."; each of the first three parts read as a decimal
 // number from its leading digits (no digits: 0), keeping the number's low
