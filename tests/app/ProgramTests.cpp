@@ -2,7 +2,8 @@
 // windows of tests running beside it cannot upset the window searches) and
 // a home and runtime folder of its own (so that it never touches the user's
 // files).
-#include "tests/platform/TestProcess.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,8 @@
 #include "app/ApplicationSettings.h"
 #include "engine/OutputDeviceWatcher.h"
 #include "platform/FakeAudioSystem.h"
-#include "tests/platform/TestProcess.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>

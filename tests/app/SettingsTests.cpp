@@ -3,6 +3,7 @@
 #include "engine/OutputDeviceWatcher.h"
 #include "platform/FakeAudioSystem.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,9 @@ class Settings : public testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("orvane-settings", "", false);
-        ASSERT_TRUE(folder.createDirectory());
+        ASSERT_TRUE(folder.isDirectory());
         file = folder.getChildFile("Kelm/Mixara App.settings");
     }
-    void TearDown() override { folder.deleteRecursively(); }
 
     std::unique_ptr<ApplicationSettings> make() { return std::make_unique<ApplicationSettings>(watcher, clock, file); }
 
@@ -53,7 +51,8 @@ protected:
         return s + "</PROPERTIES>\n";
     }
 
-    juce::File folder, file;
+    testing_support::TempFolder temp;
+    juce::File folder {temp.path()}, file;
     FakeAudioSystem audio {{"Speakers", "USB Headset", "Kelm Convoy Virtual Out"}, "Speakers"};
     OutputDeviceWatcher watcher {audio, {"Kelm Convoy", "Kelm QUORUM"}};
     ManualClock clock;

@@ -9,6 +9,7 @@
 #include "engine/OrvaneEngine.h"
 #include "session/OrvaneSession.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/TempFolder.h"
 #include "ui/common/OrvaneLookAndFeel.h"
 #include "update/FirmwareDataOTA.h"
 #include "update/LumaraVersions.h"
@@ -52,9 +53,7 @@ class StartUp : public testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("orvane-startup", "", false);
-        ASSERT_TRUE(folder.createDirectory());
+        ASSERT_TRUE(folder.isDirectory());
         settingsFile = folder.getChildFile(".config/Kelm/Mixara App.settings");
         auto p = std::make_unique<FakeShellPlatform>(settingsFile);
         fake = p.get();
@@ -71,7 +70,6 @@ protected:
         setLatestLumaraVersions({}, {});
         juce::LocalisedStrings::setCurrentMappings(nullptr);
         currentLanguage = {};
-        folder.deleteRecursively();
     }
 
     void create()
@@ -115,7 +113,8 @@ protected:
         EXPECT_EQ(fake->audioRequests, 0);
     }
 
-    juce::File folder, settingsFile;
+    testing_support::TempFolder temp; // removed after TearDown
+    juce::File folder {temp.path()}, settingsFile;
     FakeShellPlatform* fake = nullptr;
     std::unique_ptr<FakeShellPlatform> pending;
     std::unique_ptr<OrvaneApplication> app;

@@ -3,6 +3,7 @@
 #include "audio/KelmAudioFormats.h"
 #include "tests/audio/AudioTestFiles.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/TempFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -28,13 +29,8 @@ protected:
         formats.registerFormat(new kelm::UGGEncoderAudioFormat(), false);
         formats.registerBasicFormats();
         thread.startThread();
-        dir.createDirectory();
     }
-    void TearDown() override
-    {
-        thread.stopThread(2000);
-        dir.deleteRecursively();
-    }
+    void TearDown() override { thread.stopThread(2000); }
 
     juce::File file(const juce::String& name) const { return dir.getChildFile(name); }
 
@@ -56,7 +52,8 @@ protected:
         return all;
     }
 
-    juce::File dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("orvane-audio-" + juce::Uuid().toString());
+    testing_support::TempFolder temp;
+    juce::File dir {temp.path()};
     juce::AudioFormatManager formats;
     juce::TimeSliceThread thread { "Orvane Background" };
 };

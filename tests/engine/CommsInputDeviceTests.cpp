@@ -3,6 +3,7 @@
 #include "engine/CommsInputDevice.h"
 #include "engine/UsbVendorIds.h"
 #include "platform/FakeInputGain.h"
+#include "tests/support/HidUnits.h"
 #include "tools/VirtualHidBackend.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +17,9 @@ protected:
     {
         for (const auto& [pid, serial] : std::vector<std::pair<std::uint16_t, std::string>> {
                  { 53, "QP1" }, { 53, "QP2" }, { 99, "SEDGE" }, { 34, "FIN" }, { 35, "KM" } })
-        {
-            hid::DeviceDesc d;
-            d.vendorId = makerUsbVendorId;
-            d.productId = pid;
-            d.usagePage = vendorDefinedUsagePage;
-            d.serial = serial;
-            d.maxInputReportSize = 64;
-            backend.plug({ d, nullptr });
-        }
+            backend.plug({ testing_support::unitDesc(pid, serial, {.usagePage = vendorDefinedUsagePage, .releaseNumber = 0,
+                                                                   .maxInputReportSize = 64, .hasReportIds = false}),
+                           nullptr });
         table = std::make_unique<HidDevices>(backend, clock);
         device = std::make_unique<CommsInputDevice>(*table, gains, clock);
     }

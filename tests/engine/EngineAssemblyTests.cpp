@@ -20,7 +20,10 @@
 #include "sync/Tidel.h"
 #include "tests/audio/AudioTestFiles.h"
 #include "tests/engine/FakeAudioDeviceType.h"
+#include "tests/support/HidUnits.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/TempFolder.h"
+#include "tests/sync/SyncTestSupport.h"
 #include "tools/SessionUnitModels.h"
 #include "tools/SteppingClock.h"
 #include "tools/VirtualHidBackend.h"
@@ -40,18 +43,7 @@ using testing_support::FakeAudioLog;
 using testing_support::FakeOutput;
 using UID = BaseSessionInfo::UID;
 
-hid::DeviceDesc unitDesc(std::uint16_t productId, std::string serial)
-{
-    hid::DeviceDesc d;
-    d.vendorId = makerUsbVendorId;
-    d.productId = productId;
-    d.usagePage = 0xFF00;
-    d.releaseNumber = 0x0100;
-    d.serial = std::move(serial);
-    d.maxInputReportSize = 65;
-    d.hasReportIds = true;
-    return d;
-}
+using testing_support::unitDesc;
 
 class EngineTest : public ::testing::Test
 {
@@ -59,7 +51,6 @@ protected:
     ~EngineTest() override
     {
         engine.reset();
-        dir.deleteRecursively();
     }
 
     void build()
@@ -89,7 +80,8 @@ protected:
         return n;
     }
 
-    juce::File dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("orvane-engine-" + juce::Uuid().toString());
+    testing_support::TempFolder temp;
+    juce::File dir {temp.path()};
     sim::SteppingClock clock;
     hidsim::VirtualHidBackend backend { clock };
     FakeAudioSystem audio { { "Speakers" }, "Speakers" };
@@ -208,7 +200,6 @@ TEST_F(EngineTest, RunsWithAConsoleAMicrophoneAndAReceiverAndTearsDownCleanly)
 
 TEST_F(EngineTest, DestroyingDuringPlaybackRemovesTheCallbackFirst)
 {
-    dir.createDirectory();
     const auto file = dir.getChildFile("take.wav");
     ASSERT_TRUE(testing_support::writeWav(file, 2, 96000, 48000, 16, [](int c, int i) { return 0.1f * ((i + c) % 50); }));
     build();
@@ -228,22 +219,14 @@ TEST_F(EngineTest, QuittingLeavesNoConsoleInATransferMode)
     {
         build();
         auto& client = engine->session->GetSyncClient();
-        struct Recording : SyncMultiClient::Connection
-        {
-            void Send(juce::MemoryBlock m) override { sent.push_back(m); }
-            std::vector<juce::MemoryBlock> sent;
-        };
-        auto link = std::make_shared<Recording>();
+        auto link = std::make_shared<synctest::RecordingConnection>();
         client.addConnection(link);
-        link->onConnected();
+        link->connect();
         juce::ValueTree root("MIXARA");
         juce::ValueTree system("SYSTEM");
         system.setProperty("transferModeType", mode, nullptr);
         root.appendChild(system, nullptr);
-        juce::MemoryOutputStream full;
-        full.writeByte(2);
-        root.writeToStream(full);
-        link->onMessage(full.getMemoryBlock());
+        link->deliver(synctest::fullSyncOf(root));
         ASSERT_TRUE(testing_support::pumpUntil(
             [&] { return static_cast<int>(engine->miscSystem->transferModeType.Get()) == mode && client.tree.isValid(); }));
         link->sent.clear();

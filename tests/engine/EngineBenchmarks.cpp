@@ -3,6 +3,7 @@
 #include "engine/HidDevices.h"
 #include "engine/HidInputRing.h"
 #include "engine/UsbVendorIds.h"
+#include "tests/support/HidUnits.h"
 #include "tools/HidUnitModels.h"
 #include "tools/VirtualHidBackend.h"
 
@@ -16,15 +17,7 @@ namespace {
 
 hid::DeviceDesc unitDesc(std::uint16_t productId, std::string serial)
 {
-    hid::DeviceDesc d;
-    d.vendorId = makerUsbVendorId;
-    d.productId = productId;
-    d.usagePage = vendorDefinedUsagePage;
-    d.releaseNumber = 0x0123;
-    d.serial = std::move(serial);
-    d.maxInputReportSize = 65;
-    d.hasReportIds = true;
-    return d;
+    return testing_support::unitDesc(productId, std::move(serial), {.usagePage = vendorDefinedUsagePage, .releaseNumber = 0x0123});
 }
 
 // Write one 64-byte command, then poll until its reply is read.

@@ -3,6 +3,7 @@
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
+#include "tests/support/HidUnits.h"
 #include "tools/VirtualHidBackend.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +19,8 @@ namespace {
 
 hid::DeviceDesc unitDesc(std::uint16_t productId, std::string serial, std::uint16_t usagePage = vendorDefinedUsagePage)
 {
-    hid::DeviceDesc d;
-    d.vendorId = makerUsbVendorId;
-    d.productId = productId;
-    d.usagePage = usagePage;
-    d.releaseNumber = 0x0123;
-    d.serial = std::move(serial);
-    d.maxInputReportSize = 64;
-    d.hasReportIds = true;
-    return d;
+    return testing_support::unitDesc(productId, std::move(serial),
+                                     {.usagePage = usagePage, .releaseNumber = 0x0123, .maxInputReportSize = 64});
 }
 
 class HidDevicesTest : public ::testing::Test

@@ -3,6 +3,7 @@
 #include "tests/audio/AudioTestFiles.h"
 #include "tests/engine/FakeAudioDeviceType.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/TempFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -26,16 +27,11 @@ class AudioCallbackTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dir.createDirectory();
         formats.registerBasicFormats();
         thread.startThread();
         linkPlayerToDevice(status, player, links);
     }
-    void TearDown() override
-    {
-        thread.stopThread(2000);
-        dir.deleteRecursively();
-    }
+    void TearDown() override { thread.stopThread(2000); }
 
     // Loads a stereo float file of frames samples and waits until the stream holds all of it.
     void load(int frames, int channels = 2)
@@ -58,7 +54,8 @@ protected:
         return device;
     }
 
-    juce::File dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("orvane-cb-" + juce::Uuid().toString());
+    testing_support::TempFolder temp;
+    juce::File dir {temp.path()};
     juce::AudioFormatManager formats;
     juce::TimeSliceThread thread { "Orvane Background" };
     FilePlayer player { thread, formats };

@@ -7,6 +7,7 @@
 #include "engine/OutputDeviceSetup.h"
 #include "platform/SpawnProgram.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/TempFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -20,10 +21,11 @@ constexpr int blockSize = 1024;
 constexpr int frames = 48 * blockSize;
 const juce::String pcmDescription = "Orvane Capture";
 
-juce::File& home()
+// Removed when the program ends.
+juce::File home()
 {
-    static juce::File dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("orvane-alsa-" + juce::Uuid().toString());
-    return dir;
+    static const testing_support::TempFolder folder;
+    return juce::File(folder.path());
 }
 
 // ALSA reads its configuration once, on first use: HOME must point at the
@@ -33,7 +35,6 @@ class AlsaHome : public ::testing::Environment
 public:
     void SetUp() override
     {
-        home().createDirectory();
         const auto capture = home().getChildFile("capture.raw").getFullPathName();
         home().getChildFile(".asoundrc").replaceWithText(
             "pcm.orvane_capture_file {\n"
@@ -51,7 +52,6 @@ public:
         unsetenv("XDG_CONFIG_HOME");
         unsetenv("ALSA_CONFIG_PATH");
     }
-    void TearDown() override { home().deleteRecursively(); }
 };
 
 const auto* const alsaHome = ::testing::AddGlobalTestEnvironment(new AlsaHome);

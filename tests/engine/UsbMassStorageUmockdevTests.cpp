@@ -5,9 +5,9 @@
 #include "engine/UsbVendorIds.h"
 #include "platform/MountTable.h"
 
-#include <gtest/gtest.h>
+#include "tests/support/UmockdevTestbed.h"
 
-#include <umockdev.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
@@ -18,54 +18,28 @@ namespace {
 class UmockdevStorageTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        testbed = umockdev_testbed_new();
-        ASSERT_TRUE(umockdev_in_mock_environment()) << "run with LD_PRELOAD=libumockdev-preload.so.0";
-    }
-    void TearDown() override
-    {
-        if (testbed != nullptr)
-            g_object_unref(testbed);
-    }
+    void SetUp() override { ASSERT_TRUE(umockdev_in_mock_environment()) << "run with LD_PRELOAD=libumockdev-preload.so.0"; }
 
-    std::string add(const char* subsystem, const std::string& name, const std::string& parent, std::vector<const char*> attributes,
-                    std::vector<const char*> properties)
-    {
-        attributes.push_back(nullptr);
-        properties.push_back(nullptr);
-        gchar* path = umockdev_testbed_add_devicev(testbed, subsystem, name.c_str(), parent.empty() ? nullptr : parent.c_str(),
-                                                   const_cast<gchar**>(attributes.data()), const_cast<gchar**>(properties.data()));
-        std::string result = path != nullptr ? path : "";
-        g_free(path);
-        return result;
-    }
-
-    // A USB unit with one mass-storage interface, its disk and partitions.
+    // A storage unit whose disk is <major>:0 and whose partitions are
+    // numbered from 1.
     void addUnit(const std::string& port, const char* vendor, const char* product, const char* serial, const std::string& disk,
                  const std::vector<std::string>& partitions, int major)
     {
-        std::vector<const char*> attributes { "idVendor", vendor, "idProduct", product };
+        testing_support::UdevPairs attributes {{"idVendor", vendor}, {"idProduct", product}};
         if (serial != nullptr)
-        {
-            attributes.push_back("serial");
-            attributes.push_back(serial);
-        }
-        const auto unit = add("usb", "usb1/" + port, "", attributes, { "DEVTYPE", "usb_device" });
-        const auto storage = add("usb", port + ":1.0", unit, { "bInterfaceClass", "08" }, { "DEVTYPE", "usb_interface" });
-        const std::string diskDev = std::to_string(major) + ":0";
-        const auto diskPath = add("block", disk, storage, { "size", "8192", "dev", diskDev.c_str() }, { "DEVTYPE", "disk" });
+            attributes.emplace_back("serial", serial);
+        std::vector<testing_support::UmockdevTestbed::Partition> parts;
         int minor = 1;
         for (const auto& p : partitions)
         {
             const std::string number = std::to_string(minor);
-            const std::string dev = std::to_string(major) + ":" + number;
-            add("block", p, diskPath, { "size", "4096", "partition", number.c_str(), "dev", dev.c_str() }, { "DEVTYPE", "partition" });
+            parts.push_back({p, "4096", number, std::to_string(major) + ":" + number});
             ++minor;
         }
+        testbed.addStorageUnit(port, attributes, disk, "8192", std::to_string(major) + ":0", parts);
     }
 
-    UMockdevTestbed* testbed = nullptr;
+    testing_support::UmockdevTestbed testbed;
 };
 
 TEST_F(UmockdevStorageTest, FindsTheVolumeOfTheRightUnit)

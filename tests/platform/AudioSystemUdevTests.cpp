@@ -4,36 +4,28 @@
 // over that library (it overflows the library's table of opened device
 // files), so the outputs come from a counting scanner here.
 #include "platform/LinuxAudioSystem.h"
-#include "tests/platform/TestProcess.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/TestProcess.h"
+#include "tests/support/UmockdevTestbed.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include <umockdev.h>
 #include <unistd.h>
 
 using testing_support::pumpUntil;
 
 namespace {
 
-struct Testbed
+// A sound device as the kernel announces it once ALSA has set it up.
+std::string addSoundDevice(testing_support::UmockdevTestbed& testbed, const char* name)
 {
-    UMockdevTestbed* bed = umockdev_testbed_new();
-    ~Testbed() { g_object_unref(bed); }
-
-    std::string addSoundDevice(const char* name)
-    {
-        gchar* path = umockdev_testbed_add_device(bed, "sound", name, nullptr, nullptr, "SOUND_INITIALIZED", "1", nullptr);
-        std::string result = path != nullptr ? path : "";
-        g_free(path);
-        return result;
-    }
-};
+    return testbed.add("sound", name, "", {}, {{"SOUND_INITIALIZED", "1"}});
+}
 
 TEST(AudioUdevChild, DISABLED_SoundUeventsAnnounceAChangeOnTheMessageThread)
 {
-    Testbed testbed;
+    testing_support::UmockdevTestbed testbed;
     ASSERT_TRUE(umockdev_in_mock_environment());
     int scans = 0;
     LinuxAudioSystem audio([&] {
@@ -54,17 +46,17 @@ TEST(AudioUdevChild, DISABLED_SoundUeventsAnnounceAChangeOnTheMessageThread)
         ++notices;
     });
 
-    const auto card = testbed.addSoundDevice("card0");
+    const auto card = addSoundDevice(testbed, "card0");
     ASSERT_FALSE(card.empty());
-    umockdev_testbed_uevent(testbed.bed, card.c_str(), "add");
+    umockdev_testbed_uevent(testbed.get(), card.c_str(), "add");
     ASSERT_TRUE(pumpUntil([&] { return notices == 1; }, 10000));
 
     // A card's burst of events is answered by at least one rescan, never
     // more than one per event.
-    const auto control = testbed.addSoundDevice("controlC0");
-    const auto pcm = testbed.addSoundDevice("pcmC0D0p");
+    const auto control = addSoundDevice(testbed, "controlC0");
+    const auto pcm = addSoundDevice(testbed, "pcmC0D0p");
     for (const auto& device : {card, control, pcm, card})
-        umockdev_testbed_uevent(testbed.bed, device.c_str(), "change");
+        umockdev_testbed_uevent(testbed.get(), device.c_str(), "change");
     ASSERT_TRUE(pumpUntil([&] { return notices >= 2; }, 10000));
     testing_support::pumpFor(100);
     EXPECT_LE(notices, 5);
@@ -74,14 +66,14 @@ TEST(AudioUdevChild, DISABLED_SoundUeventsAnnounceAChangeOnTheMessageThread)
 
 TEST(AudioUdevChild, DISABLED_NoNoticeAfterDestruction)
 {
-    Testbed testbed;
+    testing_support::UmockdevTestbed testbed;
     ASSERT_TRUE(umockdev_in_mock_environment());
     bool called = false;
     {
         LinuxAudioSystem audio([] { return LinuxAudioSystem::Outputs {}; });
         audio.setChangeHandler([&] { called = true; });
-        const auto card = testbed.addSoundDevice("card1");
-        umockdev_testbed_uevent(testbed.bed, card.c_str(), "add");
+        const auto card = addSoundDevice(testbed, "card1");
+        umockdev_testbed_uevent(testbed.get(), card.c_str(), "add");
     }
     bool marker = false;
     juce::MessageManager::callAsync([&] { marker = true; });

@@ -1,7 +1,8 @@
 #include "platform/BlockDevices.h"
 #include "platform/FakeStorage.h"
 #include "tests/platform/SysfsBuilder.h"
-#include "tests/platform/TestProcess.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
 

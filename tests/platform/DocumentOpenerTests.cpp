@@ -1,6 +1,6 @@
 #include "platform/FakeDocumentOpener.h"
 #include "platform/LinuxDocumentOpener.h"
-#include "tests/platform/TestProcess.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>

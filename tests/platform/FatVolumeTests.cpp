@@ -1,5 +1,6 @@
 #include "platform/FatVolume.h"
-#include "tests/platform/TestProcess.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
 

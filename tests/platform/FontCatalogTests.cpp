@@ -1,6 +1,7 @@
 #include "platform/FakeFontCatalog.h"
 #include "platform/LinuxFontCatalog.h"
-#include "tests/platform/TestProcess.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // here. Runs with libumockdev-preload.so in LD_PRELOAD (see the CTest entry).
 #include "platform/LinuxHidBackend.h"
 
-#include <gtest/gtest.h>
+#include "tests/support/UmockdevTestbed.h"
 
-#include <umockdev.h>
+#include <gtest/gtest.h>
 
 #include <linux/hidraw.h>
 #include <pthread.h>
@@ -25,7 +25,7 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using Pairs = std::vector<std::pair<std::string, std::string>>;
+using Pairs = testing_support::UdevPairs;
 
 // Vendor page 0xFF00 with 64-byte unnumbered reports.
 const Bytes vendorUnnumbered = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x15, 0x00, 0x26, 0xFF, 0x00, 0x75,
@@ -123,34 +123,16 @@ gboolean onWrite(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data)
 class Testbed
 {
 public:
-    Testbed() : bed(umockdev_testbed_new()) {}
     ~Testbed()
     {
         for (auto* h : handlers)
             g_object_unref(h);
-        g_object_unref(bed);
     }
 
     std::string add(const char* subsystem, const std::string& name, const std::string& parent, const Pairs& attributes,
                     const Pairs& properties)
     {
-        auto strings = [](const Pairs& pairs) {
-            std::vector<gchar*> v;
-            for (const auto& [k, val] : pairs)
-            {
-                v.push_back(const_cast<gchar*>(k.c_str()));
-                v.push_back(const_cast<gchar*>(val.c_str()));
-            }
-            v.push_back(nullptr);
-            return v;
-        };
-        auto a = strings(attributes);
-        auto p = strings(properties);
-        gchar* path = umockdev_testbed_add_devicev(bed, subsystem, name.c_str(), parent.empty() ? nullptr : parent.c_str(),
-                                                   a.data(), p.data());
-        std::string result = path != nullptr ? path : "";
-        g_free(path);
-        return result;
+        return testbed.add(subsystem, name, parent, attributes, properties);
     }
 
     struct Unit
@@ -178,7 +160,7 @@ public:
         if (sysfsDescriptor)
         {
             Bytes copy = descriptor;
-            umockdev_testbed_set_attribute_binary(bed, hidDevice.c_str(), "report_descriptor", copy.data(), gint(copy.size()));
+            umockdev_testbed_set_attribute_binary(testbed.get(), hidDevice.c_str(), "report_descriptor", copy.data(), gint(copy.size()));
         }
         const std::string node = "hidraw" + std::to_string(hidrawNumber);
         u.node = node;
@@ -195,7 +177,7 @@ public:
         NodeScript& script = *scripts.back();
         script.descriptor = std::move(descriptor);
         const std::string node = "/dev/hidraw" + std::to_string(hidrawNumber);
-        gchar* root = umockdev_testbed_get_root_dir(bed);
+        gchar* root = umockdev_testbed_get_root_dir(testbed.get());
         std::ofstream(std::string(root) + node).flush(); // umockdev needs a file to divert
         g_free(root);
         UMockdevIoctlBase* handler = umockdev_ioctl_base_new();
@@ -203,7 +185,7 @@ public:
         g_signal_connect(handler, "handle-read", G_CALLBACK(onRead), &script);
         g_signal_connect(handler, "handle-write", G_CALLBACK(onWrite), &script);
         GError* error = nullptr;
-        EXPECT_TRUE(umockdev_testbed_attach_ioctl(bed, node.c_str(), handler, &error)) << (error ? error->message : "");
+        EXPECT_TRUE(umockdev_testbed_attach_ioctl(testbed.get(), node.c_str(), handler, &error)) << (error ? error->message : "");
         handlers.push_back(handler);
         return script;
     }
@@ -213,8 +195,8 @@ public:
     // fail, so dangling links go too.
     void remove(const Unit& unit)
     {
-        umockdev_testbed_remove_device(bed, unit.usb.c_str());
-        gchar* root = umockdev_testbed_get_root_dir(bed);
+        umockdev_testbed_remove_device(testbed.get(), unit.usb.c_str());
+        gchar* root = umockdev_testbed_get_root_dir(testbed.get());
         const std::filesystem::path sys = std::filesystem::path(root) / "sys";
         std::error_code ec;
         std::filesystem::remove(std::filesystem::path(root) / "dev" / ".node" / unit.node, ec);
@@ -228,9 +210,9 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<NodeScript>> scripts; // outlive the handlers below
-    UMockdevTestbed* bed;
-    std::vector<UMockdevIoctlBase*> handlers;
+    std::vector<std::unique_ptr<NodeScript>> scripts; // outlive the test bed and its handlers below
+    testing_support::UmockdevTestbed testbed;
+    std::vector<UMockdevIoctlBase*> handlers; // released ahead of the test bed
 };
 
 const Pairs standardUnit = {

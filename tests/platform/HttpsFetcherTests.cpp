@@ -1,6 +1,7 @@
 #include "platform/FakeHttpsFetcher.h"
 #include "platform/LinuxHttpsFetcher.h"
-#include "tests/platform/TestProcess.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/FakeInputGain.h"
 #include "platform/InputGain.h"
 #include "tests/platform/SysfsBuilder.h"
-#include "tests/platform/TestProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

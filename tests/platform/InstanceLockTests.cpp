@@ -1,6 +1,7 @@
 #include "platform/FakeInstanceLock.h"
 #include "platform/LinuxInstanceLock.h"
-#include "tests/platform/TestProcess.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
 

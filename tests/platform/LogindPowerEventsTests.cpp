@@ -1,6 +1,7 @@
 // LinuxPowerEvents against python-dbusmock's logind on a private bus.
 #include "platform/LinuxPowerEvents.h"
-#include "tests/platform/TestProcess.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "platform/Md5.h"
-#include "tests/platform/TestProcess.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "platform/MountTable.h"
 #include "platform/VolumeRoots.h"
 #include "tests/platform/SysfsBuilder.h"
-#include "tests/platform/TestProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

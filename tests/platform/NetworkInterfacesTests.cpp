@@ -1,7 +1,7 @@
 #include "platform/FakeNetworkInterfaces.h"
 #include "platform/NetworkInterfaces.h"
 #include "tests/platform/SysfsBuilder.h"
-#include "tests/platform/TestProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "platform/InputGain.h"
 #include "platform/UsbRegistry.h"
 
-#include <gtest/gtest.h>
+#include "tests/support/UmockdevTestbed.h"
 
-#include <umockdev.h>
+#include <gtest/gtest.h>
 
 #include <unistd.h>
 
@@ -18,39 +18,21 @@ class UmockdevTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        testbed = umockdev_testbed_new();
         ASSERT_TRUE(umockdev_in_mock_environment()) << "run with LD_PRELOAD=libumockdev-preload.so.0 (or umockdev-wrapper)";
     }
-    void TearDown() override
-    {
-        if (testbed != nullptr)
-            g_object_unref(testbed);
-    }
 
-    std::string add(const char* subsystem, const char* name, const std::string& parent, std::vector<const char*> attributes,
-                    std::vector<const char*> properties)
-    {
-        attributes.push_back(nullptr);
-        properties.push_back(nullptr);
-        gchar* path = umockdev_testbed_add_devicev(testbed, subsystem, name, parent.empty() ? nullptr : parent.c_str(),
-                                                   const_cast<gchar**>(attributes.data()), const_cast<gchar**>(properties.data()));
-        std::string result = path != nullptr ? path : "";
-        g_free(path);
-        return result;
-    }
-
-    UMockdevTestbed* testbed = nullptr;
+    testing_support::UmockdevTestbed testbed;
 };
 
 TEST_F(UmockdevTest, RegistryReadsDevicesFieldByField)
 {
-    add("usb", "usb1", "", { "idVendor", "1d6b", "idProduct", "0002" }, { "DEVTYPE", "usb_device" });
-    const auto mic = add("usb", "usb1/1-1", "",
-                         { "idVendor", "0fd9", "idProduct", "006d", "bcdDevice", "0203", "product", "Quillon Plus", "serial",
-                           "QP0001", "busnum", "1", "devnum", "12" },
-                         { "DEVTYPE", "usb_device" });
-    add("usb", "1-1:1.0", mic, { "bInterfaceClass", "03" }, { "DEVTYPE", "usb_interface" });
-    add("usb", "usb1/1-2", "", { "idVendor", "nope", "idProduct", "0001", "product", "Odd" }, { "DEVTYPE", "usb_device" });
+    testbed.add("usb", "usb1", "", {{"idVendor", "1d6b"}, {"idProduct", "0002"}}, {{"DEVTYPE", "usb_device"}});
+    const auto mic = testbed.add("usb", "usb1/1-1", "",
+                                 {{"idVendor", "0fd9"}, {"idProduct", "006d"}, {"bcdDevice", "0203"}, {"product", "Quillon Plus"},
+                                  {"serial", "QP0001"}, {"busnum", "1"}, {"devnum", "12"}},
+                                 {{"DEVTYPE", "usb_device"}});
+    testbed.add("usb", "1-1:1.0", mic, {{"bInterfaceClass", "03"}}, {{"DEVTYPE", "usb_interface"}});
+    testbed.add("usb", "usb1/1-2", "", {{"idVendor", "nope"}, {"idProduct", "0001"}, {"product", "Odd"}}, {{"DEVTYPE", "usb_device"}});
 
     const auto devices = usb::SysfsRegistry().list();
     ASSERT_EQ(devices.size(), 3u);
@@ -72,12 +54,9 @@ TEST_F(UmockdevTest, RegistryReadsDevicesFieldByField)
 
 TEST_F(UmockdevTest, DisksAndPartitionsOfAUsbUnit)
 {
-    const auto unit = add("usb", "usb1/1-3", "", { "idVendor", "0fd9", "idProduct", "0070", "serial", "TX42" }, { "DEVTYPE", "usb_device" });
-    const auto storageInterface = add("usb", "1-3:1.0", unit, { "bInterfaceClass", "08" }, { "DEVTYPE", "usb_interface" });
-    const auto disk = add("block", "sdb", storageInterface, { "size", "8192", "dev", "8:16" }, { "DEVTYPE", "disk" });
-    add("block", "sdb1", disk, { "size", "8128", "partition", "1", "dev", "8:17" }, { "DEVTYPE", "partition" });
-    add("block", "sdb10", disk, { "size", "32", "partition", "10", "dev", "8:26" }, { "DEVTYPE", "partition" });
-    add("block", "sda", "", { "size", "100", "dev", "8:0" }, { "DEVTYPE", "disk" });
+    testbed.addStorageUnit("1-3", {{"idVendor", "0fd9"}, {"idProduct", "0070"}, {"serial", "TX42"}}, "sdb", "8192", "8:16",
+                           {{"sdb1", "8128", "1", "8:17"}, {"sdb10", "32", "10", "8:26"}});
+    testbed.add("block", "sda", "", {{"size", "100"}, {"dev", "8:0"}}, {{"DEVTYPE", "disk"}});
 
     storage::SysfsBlockDeviceMap blocks;
     EXPECT_EQ(blocks.disksOf(0x0fd9, 0x0070, "TX42"), (std::vector<storage::BlockDisk> { { "sdb", { "sdb1", "sdb10" } } }));
@@ -93,13 +72,13 @@ TEST_F(UmockdevTest, DisksAndPartitionsOfAUsbUnit)
 
 TEST_F(UmockdevTest, SoundCardOfAUsbAudioUnit)
 {
-    const auto unit = add("usb", "usb1/1-4", "", { "idVendor", "0fd9", "idProduct", "0035", "serial", "KM7", "devnum", "3" },
-                          { "DEVTYPE", "usb_device" });
-    const auto audio = add("usb", "1-4:1.0", unit, { "bInterfaceClass", "01" }, { "DEVTYPE", "usb_interface" });
-    const auto card = add("sound", "card5", audio, { "number", "5" }, {});
+    const auto unit = testbed.add("usb", "usb1/1-4", "", {{"idVendor", "0fd9"}, {"idProduct", "0035"}, {"serial", "KM7"}, {"devnum", "3"}},
+                                  {{"DEVTYPE", "usb_device"}});
+    const auto audio = testbed.add("usb", "1-4:1.0", unit, {{"bInterfaceClass", "01"}}, {{"DEVTYPE", "usb_interface"}});
+    const auto card = testbed.add("sound", "card5", audio, {{"number", "5"}}, {});
 
     // umockdev gives a card no device link; make the one the kernel makes.
-    const std::string link = std::string(umockdev_testbed_get_sys_dir(testbed)) + card.substr(4) + "/device";
+    const std::string link = std::string(umockdev_testbed_get_sys_dir(testbed.get())) + card.substr(4) + "/device";
     ASSERT_EQ(::symlink("..", link.c_str()), 0);
 
     const auto found = usbaudio::findUsbSoundCard("/sys", { 0x0fd9, 0x0035, "KM7" });

@@ -1,7 +1,7 @@
 #include "platform/FakeUsbRegistry.h"
 #include "platform/UsbRegistry.h"
 #include "tests/platform/SysfsBuilder.h"
-#include "tests/platform/TestProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

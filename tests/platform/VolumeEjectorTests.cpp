@@ -3,7 +3,7 @@
 #include "platform/MountTable.h"
 #include "platform/SpawnProgram.h"
 #include "platform/VolumeEjector.h"
-#include "tests/platform/TestProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

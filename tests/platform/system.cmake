@@ -1,10 +1,4 @@
 # Tests of the process and system services.
-add_library(orvane_platform_testprocess STATIC
-    ${CMAKE_CURRENT_LIST_DIR}/TestProcess.h ${CMAKE_CURRENT_LIST_DIR}/TestProcess.cpp)
-target_include_directories(orvane_platform_testprocess PUBLIC ${PROJECT_SOURCE_DIR})
-target_compile_definitions(orvane_platform_testprocess PRIVATE ORVANE_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")
-target_link_libraries(orvane_platform_testprocess PRIVATE orvane_warnings)
-
 orvane_test(platform_system_tests
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/InstanceLockTests.cpp
@@ -29,13 +23,10 @@ orvane_test(platform_power_logind_tests
 
 # The udev monitor against umockdev's test bed; the test runs itself again
 # under umockdev's preload library, which stands in for udev and /sys.
-pkg_check_modules(ORVANE_TEST_UMOCKDEV IMPORTED_TARGET umockdev-1.0)
-if(ORVANE_TEST_UMOCKDEV_FOUND)
-    orvane_test(platform_audio_udev_tests
-        SOURCES ${CMAKE_CURRENT_LIST_DIR}/AudioSystemUdevTests.cpp
-        DEPS orvane_platform orvane_platform_testprocess PkgConfig::ORVANE_TEST_UMOCKDEV)
-    orvane_umockdev_environment(platform_audio_udev_tests)
-endif()
+orvane_test(platform_audio_udev_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/AudioSystemUdevTests.cpp
+    DEPS orvane_platform orvane_platform_testprocess PkgConfig::ORVANE_UMOCKDEV)
+orvane_umockdev_environment(platform_audio_udev_tests)
 
 orvane_test(platform_notifier_gui_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/UserNotifierGuiTests.cpp

@@ -11,6 +11,7 @@
 #include "tests/sync/SyncTestSupport.h"
 #include "tools/FakeConsole.h"
 
+#include "tests/support/BackendPump.h"
 #include "tests/support/MessagePump.h"
 
 #include <juce_events/juce_events.h>
@@ -64,22 +65,9 @@ protected:
         heard.disconnect();
     }
 
-    bool until(const std::function<bool()>& c)
-    {
-        return testing_support::pumpUntil([&] {
-            backend.flush();
-            return c();
-        });
-    }
+    bool until(const std::function<bool()>& c) { return testing_support::pumpFlushingUntil(backend, c); }
 
-    void settle()
-    {
-        for (int i = 0; i < 4; ++i)
-        {
-            backend.flush();
-            testing_support::pumpFor(15);
-        }
-    }
+    void settle() { testing_support::pumpFlushing(backend, 4, 15); }
 
     void consoleSelects(int channel)
     {

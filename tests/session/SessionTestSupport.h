@@ -6,6 +6,7 @@
 #include "engine/UsbVendorIds.h"
 #include "platform/FakeInputGain.h"
 #include "session/Session.h"
+#include "tests/support/HidUnits.h"
 #include "tools/HidUnitModels.h"
 #include "tools/SteppingClock.h"
 #include "tools/VirtualHidBackend.h"
@@ -25,15 +26,7 @@ namespace session_test {
 inline hid::DeviceDesc unitDesc(std::uint16_t productId, std::string serial, std::uint16_t release = 0x0100,
                                 std::uint16_t vendor = makerUsbVendorId)
 {
-    hid::DeviceDesc d;
-    d.vendorId = vendor;
-    d.productId = productId;
-    d.usagePage = 0xFF00;
-    d.releaseNumber = release;
-    d.serial = std::move(serial);
-    d.maxInputReportSize = 65;
-    d.hasReportIds = true;
-    return d;
+    return testing_support::unitDesc(productId, std::move(serial), {.vendorId = vendor, .releaseNumber = release});
 }
 
 // Records every announcement of a session, in order.

@@ -8,7 +8,7 @@
 #include "platform/FakeStorage.h"
 #include "platform/FakeUsbRegistry.h"
 #include "session/ConsoleVolumes.h"
-#include "tests/platform/TestProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <juce_core/juce_core.h>
 

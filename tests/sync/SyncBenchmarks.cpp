@@ -5,6 +5,7 @@
 #include "engine/HidDevices.h"
 #include "sync/HidSyncMultiClientConnection.h"
 #include "sync/SyncProperty.h"
+#include "tests/sync/SyncTestSupport.h"
 #include "tools/FakeConsole.h"
 #include "tools/VirtualHidBackend.h"
 
@@ -18,14 +19,6 @@ struct NullConnection : SyncMultiClient::Connection
     void Send(juce::MemoryBlock) override {}
 };
 
-juce::MemoryBlock fullSyncOf(const juce::ValueTree& tree)
-{
-    juce::MemoryOutputStream m;
-    m.writeByte(2);
-    tree.writeToStream(m);
-    return m.getMemoryBlock();
-}
-
 void BM_FullSyncThroughTheLink(benchmark::State& state)
 {
     const auto tree = hidsim::FakeConsole::makeConsoleTree();
@@ -36,7 +29,7 @@ void BM_FullSyncThroughTheLink(benchmark::State& state)
     std::size_t bytes = 0;
     for (auto _ : state)
     {
-        const auto message = fullSyncOf(tree);
+        const auto message = synctest::fullSyncOf(tree);
         syncwire::ChunkReassembler reader;
         syncwire::cutMessage(static_cast<const std::uint8_t*>(message.getData()), message.getSize(), [&](const std::uint8_t* chunk) {
             if (reader.feed(chunk, syncwire::chunkSize) == syncwire::ChunkReassembler::Result::complete)
@@ -65,7 +58,7 @@ BENCHMARK(BM_JuceBareWriteAndRead)->Unit(benchmark::kMillisecond);
 
 void BM_ValidateFullSync(benchmark::State& state)
 {
-    const auto message = fullSyncOf(hidsim::FakeConsole::makeConsoleTree());
+    const auto message = synctest::fullSyncOf(hidsim::FakeConsole::makeConsoleTree());
     for (auto _ : state)
         benchmark::DoNotOptimize(syncwire::validateMessage(static_cast<const std::uint8_t*>(message.getData()), message.getSize()));
 }

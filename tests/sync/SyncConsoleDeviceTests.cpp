@@ -10,7 +10,9 @@
 #include "tools/FakeConsole.h"
 #include "tools/VirtualHidBackend.h"
 
+#include "tests/support/BackendPump.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -69,22 +71,9 @@ struct ConsoleDevice : ::testing::Test
         d.syncEnabled.set(true);
     }
 
-    bool until(const std::function<bool()>& c)
-    {
-        return testing_support::pumpUntil([&] {
-            backend.flush();
-            return c();
-        });
-    }
+    bool until(const std::function<bool()>& c) { return testing_support::pumpFlushingUntil(backend, c); }
 
-    void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-        {
-            backend.flush();
-            testing_support::pumpFor(20);
-        }
-    }
+    void settle() { testing_support::pumpFlushing(backend, 3, 20); }
 
     juce::ValueTree consoleNode(const juce::Identifier& type, int index) { return child(console->tree(), type, index); }
 };
@@ -219,8 +208,8 @@ TEST_F(ConsoleDevice, EnablingWithoutALinkStartsNothing)
 // reaches the console.
 TEST_F(ConsoleDevice, TransferModeEjectsTheVolumeFirst)
 {
-    const auto dir = juce::File::createTempFile("eject");
-    dir.createDirectory();
+    const testing_support::TempFolder temp;
+    const juce::File dir(temp.path());
     const auto tool = dir.getChildFile("umount-recorder");
     tool.replaceWithText("#!/usr/bin/python3\nimport json, sys\nopen(sys.argv[0] + '.log', 'a').write(json.dumps(sys.argv[1:]) + '\\n')\n", false, false, "\n");
     ::chmod(tool.getFullPathName().toRawUTF8(), 0755);
@@ -260,7 +249,6 @@ TEST_F(ConsoleDevice, TransferModeEjectsTheVolumeFirst)
     d.outputMultiMode.set(OutputMultiModeType { 2 });
     ASSERT_TRUE(until([&] { return static_cast<int>(console->tree().getChildWithName(OUTPUT).getProperty(outputMultiMode)) == 2; }));
     console->onProgramMessage = nullptr;
-    dir.deleteRecursively();
 }
 
 TEST_F(ConsoleDevice, LosingCommsSwitchesEveryBridgeOffAndOnAgain)

@@ -2,6 +2,7 @@
 // processing parameters, and the master bus record.
 #include "sync/MxSyncEffects.h"
 #include "sync/Vocabulary.h"
+#include "tests/support/TempFolder.h"
 #include "tests/sync/SyncTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -229,17 +230,9 @@ TEST(EffectParameters, StoredValuesOutOfRangeAndNaN)
 // Displays never show a decimal comma, whatever the C library's locale.
 TEST(EffectParameters, TextsUseAFullStopInACommaLocale)
 {
-    const auto dir = juce::File::createTempFile("locale");
-    dir.createDirectory();
-    juce::ChildProcess def;
-    bool haveLocale = false;
-    if (def.start(juce::StringArray { "/usr/bin/localedef", "-i", "de_DE", "-f", "UTF-8", dir.getChildFile("de_DE.utf8").getFullPathName() }))
-    {
-        def.waitForProcessToFinish(60000);
-        setenv("LOCPATH", dir.getFullPathName().toRawUTF8(), 1);
-        haveLocale = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr && std::string(std::localeconv()->decimal_point) == ",";
-    }
-    if (haveLocale)
+    const testing_support::TempFolder dir;
+    const synctest::CommaLocale comma(juce::File(dir.path()));
+    if (comma.isActive())
     {
         SyncMultiClient client;
         Params p(client, 0);
@@ -247,10 +240,7 @@ TEST(EffectParameters, TextsUseAFullStopInACommaLocale)
         EXPECT_EQ(p.compressor.compressorRatio.ToText(), "2.0 : 1");
         EXPECT_EQ(p.eq.eqMidQ.ToText(), "0.50");
     }
-    std::setlocale(LC_NUMERIC, "C");
-    unsetenv("LOCPATH");
-    dir.deleteRecursively();
-    if (!haveLocale)
+    if (!comma.isActive())
         GTEST_SKIP() << "no comma locale could be built";
 }
 

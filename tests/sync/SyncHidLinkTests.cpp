@@ -8,6 +8,7 @@
 #include "tools/FakeConsole.h"
 #include "tools/VirtualHidBackend.h"
 
+#include "tests/support/BackendPump.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -45,14 +46,7 @@ struct ConsoleLink : ::testing::Test
     }
 
     // Both sides have handled everything sent so far.
-    void quiesce()
-    {
-        for (int i = 0; i < 3; ++i)
-        {
-            backend.flush();
-            testing_support::pumpFor(30);
-        }
-    }
+    void quiesce() { testing_support::pumpFlushing(backend, 3, 30); }
 
 };
 
@@ -154,8 +148,7 @@ TEST_F(ConsoleLink, AnswersTheConsolesRequest)
 {
     console->clearReceivedMessages();
     console->sendMessage({ 0xAD, 0x10, 0xA7, 0xB0 });
-    ASSERT_TRUE(testing_support::pumpUntil([&] {
-        backend.flush();
+    ASSERT_TRUE(testing_support::pumpFlushingUntil(backend, [&] {
         console->processPending();
         return !console->receivedMessages().empty();
     }));
@@ -269,8 +262,7 @@ TEST_F(ConsoleLink, QuickStopStartKeepsTheLink)
     }
     ASSERT_TRUE(testing_support::pumpUntil([&] { return client.synced; }));
     console->tree().getChildWithName(SyncIds::SYSTEM).setProperty(SyncIds::systemMixSelected, 77, nullptr);
-    ASSERT_TRUE(testing_support::pumpUntil([&] {
-        backend.flush();
+    ASSERT_TRUE(testing_support::pumpFlushingUntil(backend, [&] {
         return client.tree.getChildWithName(SyncIds::SYSTEM).getProperty(SyncIds::systemMixSelected) == juce::var(77);
     }));
 }
@@ -284,10 +276,7 @@ TEST_F(ConsoleLink, StopStartDiscardsAHalfMessage)
     quiesce();
     link->Stop();
     link->Start(); // re-requests; the answer must be read from a fresh first chunk
-    ASSERT_TRUE(testing_support::pumpUntil([&] {
-        backend.flush();
-        return client.synced;
-    }));
+    ASSERT_TRUE(testing_support::pumpFlushingUntil(backend, [&] { return client.synced; }));
     EXPECT_TRUE(client.tree.isEquivalentTo(console->tree()));
 }
 
@@ -303,8 +292,7 @@ TEST_F(ConsoleLink, LostChunkDoesNotSwallowLaterMessages)
     quiesce();
     clock.advance(1500);
     console->tree().getChildWithName(SyncIds::SYSTEM).setProperty(SyncIds::systemMixSelected, 78, nullptr);
-    ASSERT_TRUE(testing_support::pumpUntil([&] {
-        backend.flush();
+    ASSERT_TRUE(testing_support::pumpFlushingUntil(backend, [&] {
         return client.tree.getChildWithName(SyncIds::SYSTEM).getProperty(SyncIds::systemMixSelected) == juce::var(78);
     }));
     EXPECT_EQ(link->getStats().partialsTimedOut, 1u);
@@ -335,10 +323,7 @@ TEST(ConsoleLinkTwoConsoles, FailsOverToTheOtherConsole)
     EXPECT_EQ(b->counters().requests, 0u);
 
     la->Stop();
-    ASSERT_TRUE(testing_support::pumpUntil([&] {
-        backend.flush();
-        return client.synced;
-    }));
+    ASSERT_TRUE(testing_support::pumpFlushingUntil(backend, [&] { return client.synced; }));
     EXPECT_EQ(client.getCurrent(), 1u);
     EXPECT_TRUE(client.tree.isEquivalentTo(b->tree()));
     juce::ignoreUnused(unitB);

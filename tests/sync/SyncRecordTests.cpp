@@ -3,6 +3,7 @@
 #include "tests/sync/SyncTestSupport.h"
 
 #include "tests/support/MessagePump.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -231,8 +232,8 @@ TEST(ChannelProcessingPreset, FloatPiecesMatchPrintfUnderAnyLocale)
             values.push_back(f);
     }
 
-    const auto dir = juce::File::createTempFile("sync-locale");
-    dir.createDirectory();
+    const testing_support::TempFolder temp;
+    const juce::File dir(temp.path());
     const auto input = dir.getChildFile("floats.txt");
     juce::String lines;
     for (float f : values)
@@ -252,15 +253,9 @@ TEST(ChannelProcessingPreset, FloatPiecesMatchPrintfUnderAnyLocale)
     // A locale whose decimal separator is a comma, built into a private folder.
     const auto locales = dir.getChildFile("locales");
     locales.createDirectory();
-    juce::ChildProcess def;
-    bool haveLocale = false;
-    if (def.start(juce::StringArray { "/usr/bin/localedef", "-i", "de_DE", "-f", "UTF-8", locales.getChildFile("de_DE.utf8").getFullPathName() }))
-    {
-        def.waitForProcessToFinish(60000);
-        ASSERT_EQ(std::string(std::localeconv()->decimal_point), ".");
-        setenv("LOCPATH", locales.getFullPathName().toRawUTF8(), 1);
-        haveLocale = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr && std::string(std::localeconv()->decimal_point) == ",";
-    }
+    ASSERT_EQ(std::string(std::localeconv()->decimal_point), ".");
+    const synctest::CommaLocale comma(locales);
+    const bool haveLocale = comma.isActive();
 
     for (int pass = 0; pass < (haveLocale ? 2 : 1); ++pass)
     {
@@ -277,8 +272,6 @@ TEST(ChannelProcessingPreset, FloatPiecesMatchPrintfUnderAnyLocale)
         EXPECT_EQ(mismatches, 0);
         std::setlocale(LC_NUMERIC, "C");
     }
-    unsetenv("LOCPATH");
-    dir.deleteRecursively();
     if (!haveLocale)
         GTEST_SKIP() << "no comma locale could be built; C locale checked only";
 }

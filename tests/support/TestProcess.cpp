@@ -1,11 +1,10 @@
-#include "tests/platform/TestProcess.h"
+#include "tests/support/TestProcess.h"
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <thread>
 
 #include <fcntl.h>
@@ -218,29 +217,6 @@ std::optional<int> runToEnd(const std::vector<std::string>& argv, int timeoutMs,
     {
     }
     return p->wait(msLeft(deadline));
-}
-
-TempFolder::TempFolder()
-{
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/orvane-test-XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr)
-        folder = pattern;
-}
-
-TempFolder::~TempFolder()
-{
-    if (folder.empty())
-        return;
-    std::error_code ignored;
-    // Undo what tests do to make a folder unusable, so it can be removed.
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, ignored);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
-        if (it->is_directory(ignored) && !it->is_symlink(ignored))
-            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ignored);
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(folder, ignored);
 }
 
 std::string sourceRoot()

@@ -49,23 +49,6 @@ private:
 std::optional<int> runToEnd(const std::vector<std::string>& argv, int timeoutMs = 30000,
                             const std::vector<std::string>& extraEnvironment = {});
 
-// A fresh folder under $TMPDIR (or /tmp), removed with everything in it by
-// the destructor.
-class TempFolder
-{
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& path() const { return folder; }
-    std::string file(const std::string& name) const { return folder + "/" + name; }
-
-private:
-    std::string folder;
-};
-
 // The repository's root folder, for helper scripts.
 std::string sourceRoot();
 
