@@ -19,20 +19,26 @@ private:
 FakeInstanceLock::FakeInstanceLock() : state(std::make_shared<State>()) {}
 FakeInstanceLock::~FakeInstanceLock() = default;
 
-std::unique_ptr<InstanceLock::Hold> FakeInstanceLock::tryAcquire(const std::string& name, int timeoutMs)
+InstanceLock::Result FakeInstanceLock::acquire(const std::string& name, int timeoutMs)
 {
     std::lock_guard<std::mutex> lock(state->mutex);
-    bool free = state->ours.count(name) == 0 && state->elsewhere.count(name) == 0;
     if (auto it = state->broken.find(name); it != state->broken.end())
     {
         state->broken.erase(it);
-        free = false;
+        state->attempts.push_back({name, timeoutMs, false});
+        return {nullptr, Refusal::unusable, unusableProblem(name)};
     }
+    const bool free = state->ours.count(name) == 0 && state->elsewhere.count(name) == 0;
     state->attempts.push_back({name, timeoutMs, free});
     if (!free)
-        return nullptr;
+        return {nullptr, Refusal::heldElsewhere, {}};
     state->ours.insert(name);
-    return std::make_unique<FakeHold>(state, name);
+    return {std::make_unique<FakeHold>(state, name)};
+}
+
+std::string FakeInstanceLock::unusableProblem(const std::string& name)
+{
+    return "/fake/" + name + ".lock: Permission denied";
 }
 
 void FakeInstanceLock::holdElsewhere(const std::string& name)

@@ -22,12 +22,14 @@ public:
     FakeInstanceLock();
     ~FakeInstanceLock() override;
 
-    std::unique_ptr<Hold> tryAcquire(const std::string& name, int timeoutMs) override;
+    Result acquire(const std::string& name, int timeoutMs) override;
 
     void holdElsewhere(const std::string& name);
     void releaseElsewhere(const std::string& name);
-    // The next tryAcquire of name fails as an unusable lock file would.
+    // The next acquire of name fails as an unusable lock file would, with
+    // unusableProblem(name) as its problem.
     void failToOpen(const std::string& name);
+    static std::string unusableProblem(const std::string& name);
 
     bool isHeldByUs(const std::string& name) const;
     std::vector<Attempt> attempts() const;

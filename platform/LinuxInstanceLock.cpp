@@ -4,6 +4,7 @@
 #include <utility>
 #include <cerrno>
 #include <cstdlib>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -64,28 +65,48 @@ bool isOwnPrivateFolder(const std::string& path)
 
 enum class Attempt { taken, busy, failed };
 
-Attempt tryLock(const std::string& folder, const std::string& name, int& fdOut)
+std::string withError(const std::string& path, int error)
+{
+    return path + ": " + std::error_code(error, std::generic_category()).message();
+}
+
+// failed: problem says which path and why.
+Attempt tryLock(const std::string& folder, const std::string& name, int& fdOut, std::string& problem)
 {
     Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0)
+    {
+        problem = withError(folder, errno);
         return Attempt::failed;
+    }
 
     const std::string file = name + ".lock";
+    const std::string path = folder + (folder.back() == '/' ? "" : "/") + file;
     // O_NOFOLLOW: a symbolic link planted under the name is refused, never
     // followed to a file someone else chose. O_NONBLOCK: a FIFO there
     // cannot stall the open.
     Fd fd(::openat(dir.get(), file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600));
     if (fd.get() < 0)
+    {
+        problem = withError(path, errno);
         return Attempt::failed;
+    }
 
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
-        return Attempt::failed; // someone else's file: its owner could hold or drop it at will
+    {
+        // Someone else's file: its owner could hold or drop it at will.
+        problem = path + ": not a plain file of this user";
+        return Attempt::failed;
+    }
 
     // flock works on a read-only descriptor, so a file others can open is a
     // lock others can hold.
     if ((st.st_mode & 077) != 0 && ::fchmod(fd.get(), 0600) != 0)
+    {
+        problem = withError(path, errno);
         return Attempt::failed;
+    }
 
     for (;;)
     {
@@ -96,7 +117,10 @@ Attempt tryLock(const std::string& folder, const std::string& name, int& fdOut)
         }
         if (errno == EINTR)
             continue;
-        return errno == EWOULDBLOCK ? Attempt::busy : Attempt::failed;
+        if (errno == EWOULDBLOCK)
+            return Attempt::busy;
+        problem = withError(path, errno);
+        return Attempt::failed;
     }
 }
 
@@ -117,11 +141,40 @@ std::string envOrEmpty(const char* name)
     return value != nullptr ? value : "";
 }
 
+// "<home>/.cache"; home empty: the account's home. Empty without an absolute home.
+std::string cacheFolderOf(const std::string& home)
+{
+    std::string cache = home.empty() ? accountHome() : home;
+    if (cache.empty() || cache.front() != '/')
+        return {};
+    while (cache.size() > 1 && cache.back() == '/')
+        cache.pop_back();
+    cache += cache == "/" ? ".cache" : "/.cache";
+    return cache;
+}
+
+InstanceLock::Result unusable(std::string problem)
+{
+    return {nullptr, InstanceLock::Refusal::unusable, std::move(problem)};
+}
+
 } // namespace
 
-LinuxInstanceLock::LinuxInstanceLock(Clock& c, std::string folder)
-    : clock(c), lockFolder(folder.empty() ? defaultFolder(envOrEmpty("XDG_RUNTIME_DIR"), envOrEmpty("HOME")) : std::move(folder))
+LinuxInstanceLock::LinuxInstanceLock(Clock& c, std::string folder) : clock(c), lockFolder(std::move(folder))
 {
+    if (!lockFolder.empty())
+        return;
+    const auto xdgRuntimeDir = envOrEmpty("XDG_RUNTIME_DIR"), home = envOrEmpty("HOME");
+    lockFolder = defaultFolder(xdgRuntimeDir, home);
+    if (!lockFolder.empty())
+        return;
+
+    std::string tried;
+    for (const auto& f : {xdgRuntimeDir, cacheFolderOf(home)})
+        if (!f.empty())
+            tried += (tried.empty() ? "" : " and ") + f;
+    folderProblem = tried.empty() ? "no folder for the lock file: neither XDG_RUNTIME_DIR nor a home folder is known"
+                                  : "no usable folder for the lock file (tried " + tried + ")";
 }
 
 std::string LinuxInstanceLock::defaultFolder(const std::string& xdgRuntimeDir, const std::string& home)
@@ -129,14 +182,9 @@ std::string LinuxInstanceLock::defaultFolder(const std::string& xdgRuntimeDir, c
     if (isOwnPrivateFolder(xdgRuntimeDir))
         return xdgRuntimeDir;
 
-    const std::string base = home.empty() ? accountHome() : home;
-    if (base.empty() || base.front() != '/')
+    const std::string cache = cacheFolderOf(home);
+    if (cache.empty())
         return {};
-
-    std::string cache = base;
-    while (cache.size() > 1 && cache.back() == '/')
-        cache.pop_back();
-    cache += cache == "/" ? ".cache" : "/.cache";
     ::mkdir(cache.c_str(), 0700);
 
     struct stat st {};
@@ -145,24 +193,27 @@ std::string LinuxInstanceLock::defaultFolder(const std::string& xdgRuntimeDir, c
     return cache;
 }
 
-std::unique_ptr<InstanceLock::Hold> LinuxInstanceLock::tryAcquire(const std::string& name, int timeoutMs)
+InstanceLock::Result LinuxInstanceLock::acquire(const std::string& name, int timeoutMs)
 {
-    if (lockFolder.empty() || !isUsableName(name))
-        return nullptr;
+    if (lockFolder.empty())
+        return unusable(folderProblem);
+    if (!isUsableName(name))
+        return unusable("\"" + name + "\" cannot name a lock file");
 
     const std::int64_t deadline = clock.nowMs() + std::max(0, timeoutMs);
     for (;;)
     {
         int fd = -1;
-        switch (tryLock(lockFolder, name, fd))
+        std::string problem;
+        switch (tryLock(lockFolder, name, fd, problem))
         {
-            case Attempt::taken: return std::make_unique<FlockHold>(fd);
-            case Attempt::failed: return nullptr;
+            case Attempt::taken: return {std::make_unique<FlockHold>(fd)};
+            case Attempt::failed: return unusable(std::move(problem));
             case Attempt::busy: break;
         }
         const std::int64_t left = deadline - clock.nowMs();
         if (left <= 0)
-            return nullptr;
+            return {nullptr, Refusal::heldElsewhere, {}};
         clock.sleepMs(static_cast<int>(std::min<std::int64_t>(left, 20)));
     }
 }

@@ -15,7 +15,7 @@ public:
     // folder empty: defaultFolder() of the process environment.
     explicit LinuxInstanceLock(Clock& clock = systemClock(), std::string folder = {});
 
-    std::unique_ptr<Hold> tryAcquire(const std::string& name, int timeoutMs) override;
+    Result acquire(const std::string& name, int timeoutMs) override;
 
     // xdgRuntimeDir when it is an absolute path to a folder of ours that no
     // one else may enter; otherwise "<home>/.cache", created (0700) when
@@ -27,4 +27,5 @@ public:
 private:
     Clock& clock;
     std::string lockFolder;
+    std::string folderProblem; // why lockFolder is empty
 };

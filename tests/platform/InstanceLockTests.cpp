@@ -13,6 +13,7 @@
 
 using testing_support::TempFolder;
 using testing_support::TestProcess;
+using Refusal = InstanceLock::Refusal;
 
 namespace {
 
@@ -68,6 +69,9 @@ TEST_F(InstanceLockTest, ALockHeldByAnotherProcessIsSeenAndIsFreeOnceReleased)
     ASSERT_EQ(holder->readLine(10000), "held");
 
     EXPECT_EQ(locks.tryAcquire("Kelm Convoy", 0), nullptr);
+    const auto busy = locks.acquire("Kelm Convoy", 0);
+    EXPECT_EQ(busy.refusal, Refusal::heldElsewhere);
+    EXPECT_EQ(busy.problem, "");
 
     // Waiting runs on the injected clock: a held lock gives up once the
     // time has passed, without real waiting.
@@ -123,8 +127,16 @@ TEST_F(InstanceLockTest, RefusesLockFilesThatAreNotPlainFilesOfOurs)
     ASSERT_EQ(::mkdir(folder.file("folder.lock").c_str(), 0700), 0);
     ASSERT_EQ(::mkfifo(folder.file("fifo.lock").c_str(), 0600), 0);
 
-    for (const char* name : {"link", "dangling", "folder", "fifo"})
-        EXPECT_EQ(locks.tryAcquire(name, 0), nullptr) << name;
+    // Unusable, not held: said at once, naming the file, never waited on.
+    for (const std::string name : {"link", "dangling", "folder", "fifo"})
+    {
+        const auto before = clock.nowMs();
+        const auto r = locks.acquire(name, 500);
+        EXPECT_EQ(r.hold, nullptr) << name;
+        EXPECT_EQ(r.refusal, Refusal::unusable) << name;
+        EXPECT_EQ(r.problem.rfind(folder.file(name + ".lock") + ": ", 0), 0u) << r.problem;
+        EXPECT_EQ(clock.nowMs(), before) << name;
+    }
 
     // Nothing was created or locked through the links.
     EXPECT_EQ(::access(folder.file("nowhere").c_str(), F_OK), -1);
@@ -139,7 +151,10 @@ TEST_F(InstanceLockTest, RefusesALockFileOwnedBySomeoneElse)
     ASSERT_EQ(::close(::open(path.c_str(), O_CREAT | O_WRONLY, 0600)), 0);
     ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
 
-    EXPECT_EQ(locks.tryAcquire("Kelm QUORUM", 0), nullptr);
+    const auto r = locks.acquire("Kelm QUORUM", 0);
+    EXPECT_EQ(r.hold, nullptr);
+    EXPECT_EQ(r.refusal, Refusal::unusable);
+    EXPECT_EQ(r.problem, path + ": not a plain file of this user");
 }
 
 TEST_F(InstanceLockTest, ClosesUpALockFileOthersCouldOpen)
@@ -155,7 +170,11 @@ TEST_F(InstanceLockTest, ClosesUpALockFileOthersCouldOpen)
 TEST_F(InstanceLockTest, RefusesNamesThatWouldLeaveTheFolder)
 {
     for (const char* name : {"", ".", "..", "../Mixara App", "sub/Mixara App", "/tmp/x"})
-        EXPECT_EQ(locks.tryAcquire(name, 0), nullptr) << name;
+    {
+        const auto r = locks.acquire(name, 0);
+        EXPECT_EQ(r.hold, nullptr) << name;
+        EXPECT_EQ(r.refusal, Refusal::unusable) << name;
+    }
 }
 
 TEST(InstanceLockFolder, AFolderThatCannotHoldTheLockMeansNotLocked)
@@ -173,7 +192,10 @@ TEST(InstanceLockFolder, AFolderThatCannotHoldTheLockMeansNotLocked)
     for (const auto& f : unusable)
     {
         LinuxInstanceLock locks(systemClock(), f);
-        EXPECT_EQ(locks.tryAcquire("Mixara App", 0), nullptr) << f;
+        const auto r = locks.acquire("Mixara App", 0);
+        EXPECT_EQ(r.hold, nullptr) << f;
+        EXPECT_EQ(r.refusal, Refusal::unusable) << f;
+        EXPECT_NE(r.problem.find(f), std::string::npos) << r.problem;
     }
 }
 
@@ -207,15 +229,19 @@ TEST(FakeInstanceLock, FollowsTheLockContract)
     own.reset();
     EXPECT_FALSE(locks.isHeldByUs("Mixara App"));
 
+    EXPECT_EQ(locks.acquire("Kelm Convoy", 0).refusal, Refusal::heldElsewhere);
     locks.failToOpen("Kelm QUORUM");
-    EXPECT_EQ(locks.tryAcquire("Kelm QUORUM", 0), nullptr);
+    const auto broken = locks.acquire("Kelm QUORUM", 0);
+    EXPECT_EQ(broken.hold, nullptr);
+    EXPECT_EQ(broken.refusal, Refusal::unusable);
+    EXPECT_EQ(broken.problem, FakeInstanceLock::unusableProblem("Kelm QUORUM"));
     EXPECT_NE(locks.tryAcquire("Kelm QUORUM", 0), nullptr);
 
     locks.releaseElsewhere("Kelm Convoy");
     EXPECT_NE(locks.tryAcquire("Kelm Convoy", 0), nullptr);
 
     const auto attempts = locks.attempts();
-    ASSERT_EQ(attempts.size(), 6u);
+    ASSERT_EQ(attempts.size(), 7u);
     EXPECT_EQ(attempts[1].name, "Mixara App");
     EXPECT_EQ(attempts[1].timeoutMs, -1);
     EXPECT_TRUE(attempts[1].taken);
