@@ -47,7 +47,7 @@ std::vector<std::string> mergedEnvironment(const std::vector<std::string>& extra
 } // namespace
 
 std::unique_ptr<TestProcess> TestProcess::start(const std::vector<std::string>& argv,
-                                                const std::vector<std::string>& extraEnvironment)
+                                                const std::vector<std::string>& extraEnvironment, Stderr stderrTo)
 {
     if (argv.empty() || argv[0].empty() || argv[0][0] != '/')
         return nullptr;
@@ -66,6 +66,8 @@ std::unique_ptr<TestProcess> TestProcess::start(const std::vector<std::string>& 
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
+    if (stderrTo == Stderr::intoOutput)
+        posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDERR_FILENO);
 
     // A child starts with default signal handling whatever the test set.
     posix_spawnattr_t attributes;

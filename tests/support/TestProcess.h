@@ -16,11 +16,20 @@ namespace testing_support {
 class TestProcess
 {
 public:
+    // Where its standard error goes: the test's own, or into the output that
+    // readLine reads.
+    enum class Stderr
+    {
+        inherit,
+        intoOutput
+    };
+
     // argv[0] is the absolute program path; extraEnvironment entries
     // ("NAME=value") are added to or replace the test's environment.
     // nullptr when the program could not be started.
     static std::unique_ptr<TestProcess> start(const std::vector<std::string>& argv,
-                                              const std::vector<std::string>& extraEnvironment = {});
+                                              const std::vector<std::string>& extraEnvironment = {},
+                                              Stderr stderrTo = Stderr::inherit);
 
     // Ends the process if it still runs (SIGTERM, then SIGKILL) and reaps it.
     ~TestProcess();
