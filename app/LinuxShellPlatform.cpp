@@ -7,8 +7,22 @@
 #include "platform/LinuxInstanceLock.h"
 #include "platform/LinuxPowerEvents.h"
 #include "platform/LinuxUserNotifier.h"
+#include "platform/X11Display.h"
 
 #include <juce_events/juce_events.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+std::string envOrEmpty(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+} // namespace
 
 LinuxShellPlatform::LinuxShellPlatform() = default;
 
@@ -68,4 +82,40 @@ Clock& LinuxShellPlatform::clock()
 void LinuxShellPlatform::stopMessageLoop()
 {
     juce::MessageManager::getInstance()->stopDispatchLoop();
+}
+
+std::string LinuxShellPlatform::displayName()
+{
+    return envOrEmpty("DISPLAY");
+}
+
+bool LinuxShellPlatform::displayAnswers()
+{
+    // Not JUCE's fallback to ":0.0" without DISPLAY: a display the user did
+    // not name is not where the windows should appear.
+    const auto name = displayName();
+    return !name.empty() && x11DisplayAnswers(name);
+}
+
+std::string LinuxShellPlatform::appFontFolder()
+{
+    // As scripts/install-fonts chooses it: a blank XDG_DATA_HOME counts as unset.
+    auto dataHome = envOrEmpty("XDG_DATA_HOME");
+    if (dataHome.find_first_not_of(' ') == std::string::npos)
+    {
+        const auto home = envOrEmpty("HOME");
+        dataHome = (home.empty() ? std::string("~") : home) + "/.local/share";
+    }
+    return dataHome + "/fonts/kelm";
+}
+
+std::string LinuxShellPlatform::fontInstallCommand()
+{
+    return ORVANE_SOURCE_DIR "/scripts/install-fonts";
+}
+
+void LinuxShellPlatform::printToStderr(const std::string& line)
+{
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
 }

@@ -20,6 +20,11 @@ public:
     Clock& clock() override;
     juce::File settingsFile() override { return {}; }
     void stopMessageLoop() override;
+    std::string displayName() override;
+    bool displayAnswers() override;
+    std::string appFontFolder() override;
+    std::string fontInstallCommand() override;
+    void printToStderr(const std::string& line) override;
 
 private:
     // Made when first asked for, so a start that ends at its checks never

@@ -41,32 +41,67 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     // end the process.
     std::signal(SIGPIPE, SIG_IGN);
 
+    // Every later refusal shows a message box, and the framework would go on
+    // without a display only to crash at the first window.
+    if (!platform().displayAnswers())
+    {
+        const auto name = platform().displayName();
+        endWithoutWindow({name.empty() ? "cannot open the display: DISPLAY is not set"
+                                       : "cannot open the display DISPLAY=" + name + ": no X server answers there"});
+        return StartOutcome::noDisplay;
+    }
+
     // One try, never a wait: another instance keeps the lock for its whole
     // life. On a restart in place this process holds it already; taking it
     // again would be refused by the lock itself.
     if (!instanceLock)
     {
-        instanceLock = platform().instanceLock().tryAcquire(kProgramName, 0);
-        if (!instanceLock)
+        auto own = platform().instanceLock().acquire(kProgramName, 0);
+        if (own.refusal == InstanceLock::Refusal::heldElsewhere)
         {
+            tell("already running");
             platform().stopMessageLoop();
             return StartOutcome::alreadyRunning;
         }
+        // Without the lock nothing keeps a second copy off the devices.
+        if (own.hold == nullptr)
+        {
+            endWithoutWindow({"cannot create the single-instance lock: " + own.problem});
+            return StartOutcome::lockUnusable;
+        }
+        instanceLock = std::move(own.hold);
     }
 
     for (const char* sibling : siblingPrograms)
     {
         // Taken and at once released again: only whether it can be taken counts.
-        if (platform().instanceLock().tryAcquire(sibling, 0) == nullptr)
+        const auto probe = platform().instanceLock().acquire(sibling, 0);
+        if (probe.refusal == InstanceLock::Refusal::heldElsewhere)
         {
-            refuseStart(
-                        juce::String(sibling) + " is running, please close it before running " + kProgramName + ".");
+            refuseStart(juce::String(sibling) + " is running, please close it before running " + kProgramName + ".");
             return StartOutcome::siblingRunning;
+        }
+        // Whether it runs cannot be told: not starting keeps the two off the
+        // same devices, and saying why spares the user a hunt for a program
+        // that may not run at all.
+        if (probe.refusal == InstanceLock::Refusal::unusable)
+        {
+            const std::string name = sibling;
+            endWithoutWindow({"cannot tell whether " + name + " is running: " + probe.problem,
+                              "not starting; if " + name + " is not running, remove that lock file"});
+            return StartOutcome::siblingUnknown;
         }
     }
 
-    if (!missingFontFamilies(platform().fonts(), requiredAppFontFamilies()).empty())
+    if (const auto missing = missingFontFamilies(platform().fonts(), requiredAppFontFamilies()); !missing.empty())
     {
+        // The box has room for no more; a terminal gets the way out.
+        std::string names;
+        for (const auto& family : missing)
+            names += (names.empty() ? "" : ", ") + family;
+        tell("missing fonts (" + names + "); they are looked for in " + platform().appFontFolder()
+             + " and in fontconfig's font folders");
+        tell("install them with " + platform().fontInstallCommand());
         refuseStart("Missing fonts, please reinstall " + getApplicationName());
         return StartOutcome::fontsMissing;
     }
@@ -122,6 +157,19 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     mainWindow = std::make_unique<MainWindow>(kProgramName, *engine, *outputDeviceWatcher, *settings, restartRequested);
     mainWindow->setResizable(false, false);
     return StartOutcome::running;
+}
+
+void OrvaneApplication::endWithoutWindow(const std::vector<std::string>& lines)
+{
+    for (const auto& line : lines)
+        tell(line);
+    setApplicationReturnValue(1);
+    platform().stopMessageLoop();
+}
+
+void OrvaneApplication::tell(const std::string& text)
+{
+    platform().printToStderr(std::string(kProgramName) + ": " + text);
 }
 
 void OrvaneApplication::refuseStart(const juce::String& message)

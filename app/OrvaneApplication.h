@@ -7,6 +7,8 @@
 #include "platform/InstanceLock.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class ApplicationSettings;
 class FirmwareDataOTA;
@@ -25,8 +27,11 @@ public:
     {
         notStarted,
         running,
+        noDisplay,       // no X server answers at DISPLAY
         alreadyRunning,  // another instance holds the program's lock
+        lockUnusable,    // the program's lock could not be created
         siblingRunning,  // one of the maker's sibling programs runs
+        siblingUnknown,  // a sibling's lock could not be examined
         fontsMissing     // a family of the program's typeface is not installed
     };
 
@@ -61,6 +66,9 @@ public:
 private:
     StartOutcome runStartUp();
     void refuseStart(const juce::String& message);
+    // Ends start-up with status 1 and nothing but lines on standard error.
+    void endWithoutWindow(const std::vector<std::string>& lines);
+    void tell(const std::string& text);
 
     StartOutcome outcome = StartOutcome::notStarted;
 

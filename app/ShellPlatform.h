@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
 class AudioSystem;
 class Clock;
 class FontCatalog;
@@ -29,4 +31,17 @@ public:
     virtual juce::File settingsFile() = 0;
     // Ends the message loop (the program then shuts down and exits).
     virtual void stopMessageLoop() = 0;
+
+    // The X display the windows would go to ($DISPLAY; empty when unset),
+    // and whether a server answers there. Asked before any window or
+    // message box exists: without one, making them crashes.
+    virtual std::string displayName() = 0;
+    virtual bool displayAnswers() = 0;
+    // For the missing-fonts message: the folder the program's font installer
+    // writes to, and the command that runs it.
+    virtual std::string appFontFolder() = 0;
+    virtual std::string fontInstallCommand() = 0;
+    // One line on standard error, for a user who started the program from a
+    // terminal; the only word a start that ends without a window gives.
+    virtual void printToStderr(const std::string& line) = 0;
 };

@@ -1,7 +1,8 @@
 # Process and system services: instance lock, fonts, power, audio outputs,
-# HTTPS, the start-up message box, accessibility and the document opener.
+# HTTPS, the start-up message box, the display check, accessibility and the
+# document opener.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(ORVANE_SYSTEM_SERVICES REQUIRED IMPORTED_TARGET libcurl libsystemd libudev)
+pkg_check_modules(ORVANE_SYSTEM_SERVICES REQUIRED IMPORTED_TARGET libcurl libsystemd libudev x11)
 
 set(_system_sources
     MessageThreadPoster.h MessageThreadPoster.cpp
@@ -11,6 +12,7 @@ set(_system_sources
     AudioSystem.h LinuxAudioSystem.h LinuxAudioSystem.cpp
     HttpsFetcher.h LinuxHttpsFetcher.h LinuxHttpsFetcher.cpp
     UserNotifier.h LinuxUserNotifier.h LinuxUserNotifier.cpp
+    X11Display.h X11Display.cpp
     Accessibility.h LinuxAccessibilityAnnouncer.cpp
     DocumentOpener.h DocumentOpener.cpp LinuxDocumentOpener.h LinuxDocumentOpener.cpp)
 list(TRANSFORM _system_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

@@ -1,7 +1,8 @@
 // The shell's system services as in-process fakes, for start-up tests. The
-// four families of the program's typeface are installed, nothing holds a
-// lock, power notices work, there is one audio output, no address answers,
-// and the clock moves only when the test says.
+// display answers, the four families of the program's typeface are
+// installed, nothing holds a lock, power notices work, there is one audio
+// output, no address answers, and the clock moves only when the test says.
+// Lines for standard error are kept.
 #pragma once
 
 #include "app/AppFont.h"
@@ -46,6 +47,11 @@ public:
     Clock& clock() override { return manualClock; }
     juce::File settingsFile() override { return settings; }
     void stopMessageLoop() override { ++stopRequests; }
+    std::string displayName() override { return display; }
+    bool displayAnswers() override { return displayWorks; }
+    std::string appFontFolder() override { return "/fake/home/.local/share/fonts/kelm"; }
+    std::string fontInstallCommand() override { return "/fake/source/scripts/install-fonts"; }
+    void printToStderr(const std::string& line) override { stderrLines.push_back(line); }
 
     juce::File settings;
     FakeInstanceLock lock;
@@ -57,6 +63,9 @@ public:
     ManualClock manualClock;
     int stopRequests = 0;
     int audioRequests = 0;
+    std::string display = ":0";
+    bool displayWorks = true;
+    std::vector<std::string> stderrLines;
     // Runs first thing in the destructor, when everything above still exists.
     std::function<void()> onDestruction;
 };

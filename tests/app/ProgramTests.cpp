@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include <sys/stat.h>
@@ -145,13 +147,73 @@ protected:
         out << "</PROPERTIES>\n";
     }
 
-    std::unique_ptr<TestProcess> launch()
+    std::vector<std::string> environment() const
     {
-        return TestProcess::start({ORVANE_APP_BINARY},
-                                  {"HOME=" + home.path(), "XDG_RUNTIME_DIR=" + runtime,
-                                   "XDG_DATA_HOME=" + home.path() + "/.local/share",
-                                   "XDG_CONFIG_HOME=" + home.path() + "/.config",
-                                   "DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent", display.env()});
+        return {"HOME=" + home.path(),
+                "XDG_RUNTIME_DIR=" + runtime,
+                "XDG_DATA_HOME=" + home.path() + "/.local/share",
+                "XDG_CONFIG_HOME=" + home.path() + "/.config",
+                "DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent",
+                display.env()};
+    }
+
+    std::unique_ptr<TestProcess> launch() { return TestProcess::start({ORVANE_APP_BINARY}, environment()); }
+
+    // With its standard error in the output that readLine reads. A change
+    // "NAME=value" replaces that entry of the environment, a bare "NAME"
+    // removes it.
+    std::unique_ptr<TestProcess> launchReadingStderr(const std::vector<std::string>& changes = {})
+    {
+        std::vector<std::string> argv {"/usr/bin/env"}, env;
+        for (const auto& entry : environment())
+        {
+            const auto name = entry.substr(0, entry.find('='));
+            const bool changed = std::any_of(changes.begin(), changes.end(), [&](const std::string& c) {
+                return c.substr(0, c.find('=')) == name;
+            });
+            if (!changed)
+                env.push_back(entry);
+        }
+        for (const auto& c : changes)
+        {
+            if (c.find('=') == std::string::npos)
+                argv.insert(argv.end(), {"-u", c});
+            else
+                env.push_back(c);
+        }
+        argv.push_back(ORVANE_APP_BINARY);
+        return TestProcess::start(argv, env, TestProcess::Stderr::intoOutput);
+    }
+
+    // Its lines that carry the program's name, up to the end of its output.
+    static std::vector<std::string> ownLines(TestProcess& p, int timeoutMs = 20000)
+    {
+        std::vector<std::string> lines;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (auto line = p.readLine(msUntil(deadline)))
+        {
+            if (line->rfind("Mixara App: ", 0) == 0)
+                lines.push_back(*line);
+        }
+        return lines;
+    }
+
+    // The first of its lines that contains text (those before it are dropped).
+    static std::optional<std::string> lineWith(TestProcess& p, const std::string& text, int timeoutMs = 20000)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (auto line = p.readLine(msUntil(deadline)))
+        {
+            if (line->find(text) != std::string::npos)
+                return line;
+        }
+        return std::nullopt;
+    }
+
+    static int msUntil(std::chrono::steady_clock::time_point deadline)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        return static_cast<int>(std::max<std::int64_t>(0, left.count()));
     }
 
     std::unique_ptr<TestProcess> holdLocks(const std::vector<std::string>& names)
@@ -220,7 +282,7 @@ TEST_F(Program, OpensItsWindowOnceAndASecondLaunchEndsWithoutOne)
     EXPECT_TRUE(sized);
 
     // While the second runs, the display never shows a second main window.
-    auto second = launch();
+    auto second = launchReadingStderr();
     ASSERT_NE(second, nullptr);
     std::optional<int> secondStatus;
     std::size_t most = 0;
@@ -232,6 +294,7 @@ TEST_F(Program, OpensItsWindowOnceAndASecondLaunchEndsWithoutOne)
     }
     EXPECT_EQ(secondStatus, 0) << "the second instance did not end by itself";
     EXPECT_EQ(most, 1u);
+    EXPECT_EQ(ownLines(*second), (std::vector<std::string> {"Mixara App: already running"}));
     EXPECT_EQ(display.windows(first->pid(), "^Mixara App$").size(), 1u);
 
     EXPECT_EQ(quit(*first), 0);
@@ -271,6 +334,104 @@ TEST_F(Program, AMissingFontFamilyGivesTheMessageAndNoWindow)
     auto app = launch();
     ASSERT_NE(app, nullptr);
     expectRefusalBox(*app);
+}
+
+TEST_F(Program, MissingFontsTellWhereTheyAreLookedForAndHowToInstallThem)
+{
+    // As under sudo: another home, no XDG_DATA_HOME; then a data folder of its own.
+    struct Case
+    {
+        std::vector<std::string> changes;
+        fs::path folder;
+    };
+    const fs::path data = fs::path(home.path()) / "data";
+    for (const auto& c : {Case {{"XDG_DATA_HOME"}, fs::path(home.path()) / ".local/share/fonts/kelm"},
+                          Case {{"XDG_DATA_HOME=" + data.string()}, data / "fonts/kelm"}})
+    {
+        SCOPED_TRACE(c.folder);
+        linkFonts(3);
+        auto app = launchReadingStderr(c.changes);
+        ASSERT_NE(app, nullptr);
+        const auto where = lineWith(*app, "Mixara App: ");
+        ASSERT_TRUE(where.has_value()) << "nothing on stderr";
+        EXPECT_NE(where->find("KELM Noto Sans CJK SC B"), std::string::npos) << *where;
+        EXPECT_NE(where->find(c.folder.string()), std::string::npos) << *where;
+        EXPECT_NE(where->find("fontconfig"), std::string::npos) << *where;
+        const auto how = lineWith(*app, "Mixara App: ");
+        ASSERT_TRUE(how.has_value());
+        EXPECT_NE(how->find(testing_support::sourceRoot() + "/scripts/install-fonts"), std::string::npos) << *how;
+        expectRefusalBox(*app);
+    }
+}
+
+TEST_F(Program, WithoutADisplayEndsWithTheReasonAndStatusOne)
+{
+    // A display number that nothing on this machine serves.
+    int free = 99;
+    while (fs::exists("/tmp/.X" + std::to_string(free) + "-lock")
+           || fs::exists("/tmp/.X11-unix/X" + std::to_string(free)))
+        ++free;
+    const std::string absent = ":" + std::to_string(free);
+
+    struct Case
+    {
+        std::string change, named;
+    };
+    for (const auto& c : {Case {"DISPLAY=" + absent, "DISPLAY=" + absent}, Case {"DISPLAY", "DISPLAY is not set"}})
+    {
+        SCOPED_TRACE(c.change);
+        auto app = launchReadingStderr({c.change});
+        ASSERT_NE(app, nullptr);
+        const auto lines = ownLines(*app);
+        EXPECT_EQ(app->wait(20000), 1) << "crashed or still runs";
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("Mixara App: cannot open the display", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(c.named), std::string::npos) << lines[0];
+    }
+}
+
+TEST_F(Program, ALockThatCannotBeCreatedEndsWithTheReasonAndStatusOne)
+{
+    struct Case
+    {
+        std::vector<std::string> changes;
+        std::vector<std::string> named;
+    };
+    // Neither folder usable: the runtime folder missing, ~/.cache a plain file.
+    const std::string missing = home.path() + "/gone", cache = home.path() + "/.cache";
+    std::ofstream(cache).put('x');
+    // A usable folder, but a folder stands where the lock file should be.
+    const std::string lockFile = runtime + "/Mixara App.lock";
+    ASSERT_EQ(::mkdir(lockFile.c_str(), 0700), 0);
+
+    for (const auto& c : {Case {{"XDG_RUNTIME_DIR=" + missing}, {missing, cache}}, Case {{}, {lockFile}}})
+    {
+        SCOPED_TRACE(c.named[0]);
+        auto app = launchReadingStderr(c.changes);
+        ASSERT_NE(app, nullptr);
+        const auto lines = ownLines(*app);
+        EXPECT_EQ(app->wait(20000), 1);
+        ASSERT_EQ(lines.size(), 1u);
+        for (const auto& path : c.named)
+            EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+    }
+}
+
+TEST_F(Program, ASiblingLockThatCannotBeExaminedIsNotTakenForARunningSibling)
+{
+    // A folder where the sibling's lock file should be: nothing can hold
+    // that lock, nor can anyone tell from it whether the sibling runs.
+    const std::string sibling = runtime + "/Kelm Convoy.lock";
+    ASSERT_EQ(::mkdir(sibling.c_str(), 0700), 0);
+    auto app = launchReadingStderr();
+    ASSERT_NE(app, nullptr);
+    const auto lines = ownLines(*app);
+    EXPECT_EQ(app->wait(20000), 1) << "the program waits, most likely behind a message box";
+    EXPECT_TRUE(display.windows(0, "^Error$").empty());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("Kelm Convoy"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(sibling), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find("is running,"), std::string::npos) << lines[0];
 }
 
 TEST_F(Program, AnUnreachableUpdateHostStillOpensTheWindow)

@@ -113,6 +113,19 @@ protected:
         EXPECT_EQ(fake->audioRequests, 0);
     }
 
+    // Status 1 with no box and no window: only the lines on stderr tell why.
+    void expectEndedWithoutABox()
+    {
+        EXPECT_TRUE(fake->userNotifier.shown.empty());
+        EXPECT_EQ(fake->stopRequests, 1);
+        EXPECT_EQ(app->getApplicationReturnValue(), 1);
+        EXPECT_EQ(app->mainWindowObject(), nullptr);
+        EXPECT_EQ(app->engineObject(), nullptr);
+        EXPECT_EQ(mainWindowsOnDesktop(), 0);
+        EXPECT_FALSE(app->isPowerRegistered());
+        EXPECT_EQ(fake->audioRequests, 0);
+    }
+
     testing_support::TempFolder temp; // removed after TearDown
     juce::File folder {temp.path()}, settingsFile;
     FakeShellPlatform* fake = nullptr;
@@ -293,15 +306,65 @@ TEST_F(StartUp, ASecondInstanceEndsQuietlyWithoutWaiting)
     EXPECT_EQ(fake->powerEvents.starts.load(), 0);
     EXPECT_EQ(fake->audioRequests, 0);
     EXPECT_EQ(a.getApplicationReturnValue(), 0);
+    EXPECT_EQ(fake->stderrLines, (std::vector<std::string> {"Mixara App: already running"}));
 }
 
-TEST_F(StartUp, AnUnusableLockFileCountsAsAnotherInstance)
+TEST_F(StartUp, AnUnusableLockEndsWithItsProblemAndStatusOne)
 {
     fake->lock.failToOpen("Mixara App");
-    start();
-    EXPECT_EQ(app->lastStartOutcome(), OrvaneApplication::StartOutcome::alreadyRunning);
-    EXPECT_EQ(app->mainWindowObject(), nullptr);
+    auto& a = start();
+    EXPECT_EQ(a.lastStartOutcome(), OrvaneApplication::StartOutcome::lockUnusable);
+    EXPECT_EQ(fake->stderrLines, (std::vector<std::string> {"Mixara App: cannot create the single-instance lock: "
+                                                            + FakeInstanceLock::unusableProblem("Mixara App")}));
+    expectEndedWithoutABox();
+    EXPECT_FALSE(a.holdsInstanceLock());
+    EXPECT_EQ(fake->lock.attempts().size(), 1u); // no sibling asked
 }
+
+TEST_F(StartUp, ASiblingLockThatCannotBeExaminedEndsWithoutClaimingTheSiblingRuns)
+{
+    fake->lock.failToOpen("Kelm Convoy");
+    fake->lock.holdElsewhere("Kelm QUORUM");
+    auto& a = start();
+    EXPECT_EQ(a.lastStartOutcome(), OrvaneApplication::StartOutcome::siblingUnknown);
+    EXPECT_EQ(fake->stderrLines,
+              (std::vector<std::string> {
+                  "Mixara App: cannot tell whether Kelm Convoy is running: " + FakeInstanceLock::unusableProblem("Kelm Convoy"),
+                  "Mixara App: not starting; if Kelm Convoy is not running, remove that lock file"}));
+    expectEndedWithoutABox();
+    EXPECT_EQ(fake->lock.attempts().size(), 2u); // the second sibling not asked
+}
+
+struct DisplayCase
+{
+    std::string display, line;
+};
+
+void PrintTo(const DisplayCase& c, std::ostream* os)
+{
+    *os << "DISPLAY=\"" << c.display << '"';
+}
+
+class DisplayCheck : public StartUp, public testing::WithParamInterface<DisplayCase>
+{
+};
+
+TEST_P(DisplayCheck, WithoutADisplayEndsBeforeAnyWindowOrBox)
+{
+    fake->display = GetParam().display;
+    fake->displayWorks = false;
+    // Even a check that would show a box comes too late.
+    fake->lock.holdElsewhere("Kelm Convoy");
+    auto& a = start();
+    EXPECT_EQ(a.lastStartOutcome(), OrvaneApplication::StartOutcome::noDisplay);
+    EXPECT_EQ(fake->stderrLines, (std::vector<std::string> {GetParam().line}));
+    expectEndedWithoutABox();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Display, DisplayCheck,
+    testing::Values(DisplayCase {":99", "Mixara App: cannot open the display DISPLAY=:99: no X server answers there"},
+                    DisplayCase {"", "Mixara App: cannot open the display: DISPLAY is not set"}));
 
 struct SiblingCase
 {
@@ -343,6 +406,15 @@ TEST_P(FontCheck, EndsWithTheMissingFontsMessage)
     auto& a = start();
     EXPECT_EQ(a.lastStartOutcome(), OrvaneApplication::StartOutcome::fontsMissing);
     expectRefusedWith("Missing fonts, please reinstall Mixara App");
+
+    // The terminal gets the missing names, where they are looked for and the way out.
+    ASSERT_EQ(fake->stderrLines.size(), 2u);
+    const auto& where = fake->stderrLines[0];
+    EXPECT_EQ(where.rfind("Mixara App: missing fonts (", 0), 0u) << where;
+    EXPECT_NE(where.find("KELM Noto Sans CJK SC B"), std::string::npos) << where;
+    EXPECT_NE(where.find(" /fake/home/.local/share/fonts/kelm and in fontconfig's font folders"), std::string::npos)
+        << where;
+    EXPECT_EQ(fake->stderrLines[1], "Mixara App: install them with /fake/source/scripts/install-fonts");
 }
 
 INSTANTIATE_TEST_SUITE_P(
