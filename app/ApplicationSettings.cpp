@@ -7,6 +7,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -15,8 +20,8 @@ juce::PropertiesFile::Options storageOptions()
     juce::PropertiesFile::Options o;
     o.applicationName = kProgramName;
     o.filenameSuffix = ".settings";
-    // JUCE puts "~/" in front on Linux.
-    o.folderName = ".config/Kelm";
+    // The file itself always comes from ApplicationSettings::defaultLocation.
+    o.folderName = "Kelm";
     o.osxLibrarySubFolder = "Application Support";
     o.commonToAllUsers = false;
     o.ignoreCaseOfKeyNames = false;
@@ -28,18 +33,62 @@ juce::PropertiesFile::Options storageOptions()
     return o;
 }
 
-// UTF-8 text holding an XML document whose root is PROPERTIES.
-bool isOurXml(const juce::File& file)
+enum class Examined
 {
+    ours,
+    notASettingsFile,
+    unreadable
+};
+
+// Ours: a regular file of at most maxFileBytes holding UTF-8 text, an XML
+// document whose root is PROPERTIES. Neither a huge file nor one that grows
+// while it is read is taken into memory beyond the bound, and a pipe or
+// device, which could block the read for ever, is not opened.
+Examined examine(const juce::File& file)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file.getFullPathName().toStdString(), error))
+        return Examined::notASettingsFile;
+    if (file.getSize() > ApplicationSettings::maxFileBytes)
+        return Examined::notASettingsFile;
+    juce::FileInputStream in(file);
+    if (!in.openedOk())
+        return Examined::unreadable;
     juce::MemoryBlock bytes;
-    if (!file.loadFileAsData(bytes))
-        return false;
+    const auto read = in.readIntoMemoryBlock(bytes, ApplicationSettings::maxFileBytes + 1);
+    if (static_cast<juce::int64>(read) > ApplicationSettings::maxFileBytes)
+        return Examined::notASettingsFile;
     const auto* data = static_cast<const char*>(bytes.getData());
     const auto size = static_cast<int>(bytes.getSize());
     if (size == 0 || !juce::CharPointer_UTF8::isValidString(data, size))
-        return false;
+        return Examined::unreadable;
     const auto root = juce::parseXMLIfTagMatches(juce::String::fromUTF8(data, size), "PROPERTIES");
-    return root != nullptr;
+    return root != nullptr ? Examined::ours : Examined::unreadable;
+}
+
+// The copies set aside beside file, oldest first, each with its number:
+// "<name>.unreadable.N" by N, after "<name>.unreadable" (number 0), the one
+// copy that earlier versions kept.
+std::vector<std::pair<juce::int64, juce::File>> setAsideCopies(const juce::File& file)
+{
+    const auto stem = file.getFileName() + ".unreadable";
+    std::vector<std::pair<juce::int64, juce::File>> copies;
+    for (const auto& entry : juce::RangedDirectoryIterator(file.getParentDirectory(), false, "*",
+                                                           juce::File::findFilesAndDirectories))
+    {
+        const auto name = entry.getFile().getFileName();
+        if (name == stem)
+            copies.emplace_back(0, entry.getFile());
+        else if (name.startsWith(stem + "."))
+        {
+            // At most 18 digits, so the next number cannot overflow.
+            const auto digits = name.substring(stem.length() + 1);
+            if (digits.isNotEmpty() && digits.length() <= 18 && digits.containsOnly("0123456789"))
+                copies.emplace_back(digits.getLargeIntValue(), entry.getFile());
+        }
+    }
+    std::sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return copies;
 }
 
 // A value as the settings file holds it.
@@ -50,14 +99,23 @@ juce::String toText(ApplicationSettings::AppearanceType v) { return juce::String
 
 } // namespace
 
-juce::File ApplicationSettings::defaultFile()
+ApplicationSettings::Location ApplicationSettings::defaultLocation()
 {
-    return storageOptions().getDefaultFile();
-}
+    const auto homeConfig = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config");
+    // The XDG base directory rules ignore a relative value; "~" is not
+    // expanded either, although JUCE would take it as the home folder.
+    const char* variable = std::getenv("XDG_CONFIG_HOME");
+    const bool usable = variable != nullptr && variable[0] == '/'
+                        && juce::CharPointer_UTF8::isValidString(variable, std::numeric_limits<int>::max());
+    const auto configHome = usable ? juce::File(juce::String::fromUTF8(variable)) : homeConfig;
 
-juce::File ApplicationSettings::setAsideFile() const
-{
-    return settingsFile.getSiblingFile(settingsFile.getFileName() + ".unreadable");
+    const auto name = juce::String(kProgramName) + storageOptions().filenameSuffix;
+    const auto folder = storageOptions().folderName;
+    Location location {configHome.getChildFile(folder).getChildFile(name), {}};
+    const auto earlier = homeConfig.getChildFile(folder).getChildFile(name);
+    if (earlier != location.file)
+        location.earlier = earlier;
+    return location;
 }
 
 template <typename P>
@@ -70,34 +128,76 @@ void ApplicationSettings::bind(P& property, const char* key, const typename P::v
 }
 
 ApplicationSettings::ApplicationSettings(OutputDeviceWatcher& watcher, Clock& clock, juce::File f)
-    : settingsFile(f == juce::File() ? defaultFile() : f), saveTimer(clock, [this] {
+    : saveTimer(clock, [this] {
           saveTimer.stop();
           saveNow();
       })
 {
-    // Something that cannot be a settings file is moved aside, so that
-    // writing the fresh one later does not destroy what the user had.
+    juce::File earlier;
+    if (f == juce::File())
+    {
+        auto location = defaultLocation();
+        f = location.file;
+        // Only while the new place has nothing: from the first save on, the
+        // new place is the one read.
+        if (!f.exists() && location.earlier.existsAsFile())
+            earlier = location.earlier;
+    }
+    settingsFile = f;
+
+    // Something that cannot be a settings file is moved aside under a name
+    // of its own, so that neither the fresh file nor a later bad one destroys
+    // what the user had.
     auto setAside = [this](const char* why) {
         readCleanly = false;
-        const auto aside = setAsideFile();
-        aside.deleteRecursively();
-        const bool moved = settingsFile.moveFileTo(aside);
+        auto copies = setAsideCopies(settingsFile);
+        const auto number = copies.empty() ? 1 : copies.back().first + 1;
+        const auto aside = settingsFile.getSiblingFile(settingsFile.getFileName() + ".unreadable." + juce::String(number));
+        const bool moved = !aside.exists() && settingsFile.moveFileTo(aside);
+        if (moved)
+        {
+            setAsideCopy = aside;
+            copies.emplace_back(number, aside);
+            for (std::size_t i = 0; i + static_cast<std::size_t>(keptSetAsideCopies) < copies.size(); ++i)
+                copies[i].second.deleteRecursively();
+        }
         std::fprintf(stderr, "%s: the settings file %s %s; %s, starting from the defaults\n", kProgramName,
                      settingsFile.getFullPathName().toRawUTF8(), why,
                      moved ? ("kept as " + aside.getFullPathName()).toRawUTF8() : "it could not be moved aside");
     };
     // Only the XML form is ours: JUCE would also take its binary form, and
     // from a file that merely starts like one it reads nothing, silently.
-    if (settingsFile.isDirectory() || (settingsFile.existsAsFile() && settingsFile.getSize() > maxFileBytes))
-        setAside("is not a settings file");
-    else if (settingsFile.existsAsFile() && !isOurXml(settingsFile))
-        setAside("could not be read");
+    if (settingsFile.exists())
+    {
+        const auto examined = examine(settingsFile);
+        if (examined != Examined::ours)
+            setAside(examined == Examined::unreadable ? "could not be read" : "is not a settings file");
+    }
 
     properties = std::make_unique<juce::PropertiesFile>(settingsFile, storageOptions());
     if (!properties->isValidFile())
     {
         setAside("could not be read");
         properties = std::make_unique<juce::PropertiesFile>(settingsFile, storageOptions());
+    }
+
+    if (earlier != juce::File())
+    {
+        // Copied in, so the next save writes them to the new place; the
+        // earlier file stays as it is.
+        auto options = storageOptions();
+        options.doNotSave = true;
+        const auto previous = examine(earlier) == Examined::ours
+                                  ? std::make_unique<juce::PropertiesFile>(earlier, options)
+                                  : nullptr;
+        if (previous != nullptr && previous->isValidFile())
+            properties->addAllPropertiesFrom(*previous);
+        else
+        {
+            readCleanly = false;
+            std::fprintf(stderr, "%s: the settings file %s could not be read; it is left as it is, starting from the defaults\n",
+                         kProgramName, earlier.getFullPathName().toRawUTF8());
+        }
     }
     auto& p = *properties;
 

@@ -28,12 +28,16 @@ public:
     };
 
     static constexpr int saveDelayMs = 3000;
-    // A settings file holds a few hundred bytes; one far larger is not ours
-    // and is set aside unread.
-    static constexpr juce::int64 maxFileBytes = 1024 * 1024;
+    // A real settings file holds a few kilobytes; one above this bound is not
+    // ours and is set aside unread.
+    static constexpr juce::int64 maxFileBytes = 16 * 1024 * 1024;
+    // Set-aside copies kept beside the file; the oldest goes first.
+    static constexpr int keptSetAsideCopies = 5;
 
     // Loads every stored key (the file is read here) and connects the writers.
-    // file empty: defaultFile(). The save delay runs on clock.
+    // file empty: defaultFile(); while that does not exist, the settings are
+    // read from defaultLocation().earlier, which is never written. The save
+    // delay runs on clock.
     explicit ApplicationSettings(OutputDeviceWatcher& watcher, Clock& clock = systemClock(), juce::File file = {});
     ~ApplicationSettings();
 
@@ -57,16 +61,28 @@ public:
     // update server, so start-up fetches no manifest. Written only once set.
     Property_Base<juce::String> updateHost;
 
-    // "~/.config/Kelm/Mixara App.settings".
-    static juce::File defaultFile();
+    // Where the settings live. file: "$XDG_CONFIG_HOME/Kelm/Mixara App.settings",
+    // with ~/.config when the variable is unset, empty or not absolute.
+    // earlier: "~/.config/Kelm/Mixara App.settings", where they were kept
+    // before the variable was honoured; empty when that is file.
+    struct Location
+    {
+        juce::File file;
+        juce::File earlier;
+    };
+    static Location defaultLocation();
+    static juce::File defaultFile() { return defaultLocation().file; }
 
     const juce::File& file() const { return settingsFile; }
     // Whether the file was read, or was absent; false when it had to be set
-    // aside (see setAsideFile).
+    // aside (see setAsideFile), or when a file in the earlier place could not
+    // be read (it is left as it is).
     bool loadedCleanly() const { return readCleanly; }
-    // Where an unreadable or oversized file was moved before a fresh one is
-    // written, so the user's old settings are kept for inspection.
-    juce::File setAsideFile() const;
+    // Where this construction moved an unreadable or oversized file before a
+    // fresh one is written, so the user's old settings are kept for
+    // inspection: "<file>.unreadable.N", N one above any copy kept already;
+    // empty when nothing was moved.
+    const juce::File& setAsideFile() const { return setAsideCopy; }
     // Writes pending changes now; false when the write failed.
     bool saveNow();
 
@@ -79,6 +95,7 @@ private:
     void bind(P& property, const char* key, const typename P::value_type& initial, bool writeBack);
 
     juce::File settingsFile;
+    juce::File setAsideCopy;
     bool readCleanly = true;
     std::unique_ptr<juce::PropertiesFile> properties;
     ClockTimer saveTimer;

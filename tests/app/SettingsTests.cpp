@@ -7,11 +7,36 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 using Values = std::map<juce::String, juce::String>;
+
+// The file as JUCE's XML reader sees it: name -> val of every VALUE.
+Values readValues(const juce::File& file)
+{
+    Values values;
+    auto root = juce::parseXML(file);
+    if (root == nullptr)
+        return values;
+    EXPECT_EQ(root->getTagName(), juce::String("PROPERTIES"));
+    for (auto* e : root->getChildWithTagNameIterator("VALUE"))
+        values[e->getStringAttribute("name")] = e->getStringAttribute("val");
+    return values;
+}
 
 class Settings : public testing::Test
 {
@@ -24,18 +49,7 @@ protected:
 
     std::unique_ptr<ApplicationSettings> make() { return std::make_unique<ApplicationSettings>(watcher, clock, file); }
 
-    // The file as JUCE's XML reader sees it: name -> val of every VALUE.
-    Values stored() const
-    {
-        Values values;
-        auto root = juce::parseXML(file);
-        if (root == nullptr)
-            return values;
-        EXPECT_EQ(root->getTagName(), juce::String("PROPERTIES"));
-        for (auto* e : root->getChildWithTagNameIterator("VALUE"))
-            values[e->getStringAttribute("name")] = e->getStringAttribute("val");
-        return values;
-    }
+    Values stored() const { return readValues(file); }
 
     void write(const juce::String& text)
     {
@@ -49,6 +63,16 @@ protected:
         for (const auto& [k, v] : values)
             s << "  <VALUE name=\"" << k << "\" val=\"" << v << "\"/>\n";
         return s + "</PROPERTIES>\n";
+    }
+
+    // The content of every copy set aside beside the file.
+    std::multiset<std::string> keptCopies() const
+    {
+        std::multiset<std::string> copies;
+        for (const auto& f : file.getParentDirectory().findChildFiles(juce::File::findFilesAndDirectories, false,
+                                                                      file.getFileName() + ".unreadable*"))
+            copies.insert(f.loadFileAsString().toStdString());
+        return copies;
     }
 
     testing_support::TempFolder temp;
@@ -216,13 +240,228 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string("PROP\x7f\xff\xff\xff", 8),                                        // a binary header that lies
                     std::string(ApplicationSettings::maxFileBytes + 1, '<')));                   // far too large
 
+TEST_F(Settings, BadFilesInARowKeepEveryEarlierCopyUntilTheBoundDropsTheOldest)
+{
+    const auto bound = static_cast<std::size_t>(ApplicationSettings::keptSetAsideCopies);
+    std::vector<std::string> bad;
+    for (std::size_t i = 0; i < bound + 2; ++i)
+    {
+        bad.push_back("<PROPERTIES><VALUE name=\"Mixara2Port\" val=\"" + std::to_string(i)); // truncated
+        write(bad.back());
+        auto s = make();
+        EXPECT_FALSE(s->loadedCleanly());
+        EXPECT_EQ(s->setAsideFile().loadFileAsString().toStdString(), bad.back());
+        // The fresh file is written, and the next bad one takes its place.
+        clock.advance(3000);
+        const auto first = bad.size() > bound ? bad.end() - static_cast<std::ptrdiff_t>(bound) : bad.begin();
+        EXPECT_EQ(keptCopies(), std::multiset<std::string>(first, bad.end())) << "after bad file " << i + 1;
+    }
+}
+
+TEST_F(Settings, ACopySetAsideByAnEarlierVersionIsNotOverwritten)
+{
+    const juce::String bad = "<PROPERTIES><VALUE name=\"Mixara2Port\" val=\"9";
+    write(bad);
+    const auto earlier = file.getSiblingFile(file.getFileName() + ".unreadable");
+    ASSERT_TRUE(earlier.replaceWithText("kept by an earlier version"));
+    auto s = make();
+    EXPECT_EQ(earlier.loadFileAsString(), juce::String("kept by an earlier version"));
+    EXPECT_EQ(s->setAsideFile().loadFileAsString(), bad);
+}
+
+TEST_F(Settings, AValidFileOf16MiBIsRead)
+{
+    constexpr int size = 16 * 1024 * 1024;
+    const auto frame = xmlWith({{"Mixara2Port", "4321"}, {"TidelCustomMix", "@"}});
+    write(frame.replace("@", {}));
+    const auto mix = juce::String::repeatedString("m", size - static_cast<int>(file.getSize()));
+    write(frame.replace("@", mix));
+    ASSERT_EQ(file.getSize(), size);
+
+    auto s = make();
+    EXPECT_TRUE(s->loadedCleanly());
+    EXPECT_EQ(s->mixara2Port.get(), 4321);
+    EXPECT_EQ(s->tidelCustomMix.get(), mix);
+}
+
+TEST_F(Settings, AFileFarAboveTheBoundIsSetAsideUnread)
+{
+    // 64 GiB without a block on disc: reading it whole would exhaust memory.
+    constexpr std::uintmax_t size = std::uintmax_t {64} << 30;
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    ASSERT_TRUE(file.create());
+    std::error_code error;
+    std::filesystem::resize_file(file.getFullPathName().toStdString(), size, error);
+    ASSERT_FALSE(error) << error.message();
+
+    auto s = make();
+    EXPECT_FALSE(s->loadedCleanly());
+    EXPECT_EQ(static_cast<std::uintmax_t>(s->setAsideFile().getSize()), size);
+    EXPECT_EQ(s->mixara2Port.get(), 1234);
+}
+
+TEST_F(Settings, APipeInPlaceOfTheFileIsSetAsideUnopened)
+{
+    // Opening a pipe to read it would wait for a writer for ever. Should it
+    // be opened, a writer comes by and goes, so the test fails and ends.
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    const auto path = file.getFullPathName().toStdString();
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    std::atomic<bool> done {false}, opened {false};
+    std::thread writer([&] {
+        while (!done && !opened)
+        {
+            // Without a reader, a non-blocking open for writing fails at once.
+            const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+            {
+                opened = true;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    auto s = make();
+    done = true;
+    writer.join();
+    EXPECT_FALSE(opened) << "the pipe was opened";
+    EXPECT_FALSE(s->loadedCleanly());
+    EXPECT_TRUE(s->setAsideFile().exists());
+    clock.advance(3000);
+    EXPECT_EQ(stored(), firstRunFile);
+}
+
+// Sets an environment variable (nullptr: unsets it) for the lifetime of the
+// object and then puts back what was there.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* variable, const char* value) : name(variable)
+    {
+        if (const char* old = std::getenv(name))
+            previous = old;
+        if (value != nullptr)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (previous)
+            ::setenv(name, previous->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+
 TEST(SettingsFile, LivesInTheKelmFolderOfTheUsersConfiguration)
 {
+    const ScopedEnv configHome("XDG_CONFIG_HOME", nullptr);
     const auto f = ApplicationSettings::defaultFile();
     EXPECT_EQ(f.getFileName(), juce::String("Mixara App.settings"));
     EXPECT_EQ(f.getParentDirectory().getFileName(), juce::String("Kelm"));
     EXPECT_EQ(f.getParentDirectory().getParentDirectory(),
               juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config"));
+}
+
+// A home and a configuration folder of the test's own; "@" in a value of
+// XDG_CONFIG_HOME stands for the test's temporary folder.
+class SettingsPlace : public testing::Test
+{
+protected:
+    juce::File at(const char* path) const { return juce::File(juce::String(temp.path()) + path); }
+    juce::File oldPlace() const { return at("/home/.config/Kelm/Mixara App.settings"); }
+    juce::File newPlace() const { return at("/xdg/Kelm/Mixara App.settings"); }
+
+    static void write(const juce::File& f, const Values& values)
+    {
+        juce::String s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n";
+        for (const auto& [k, v] : values)
+            s << "  <VALUE name=\"" << k << "\" val=\"" << v << "\"/>\n";
+        ASSERT_TRUE(f.getParentDirectory().createDirectory());
+        ASSERT_TRUE(f.replaceWithText(s + "</PROPERTIES>\n"));
+    }
+
+    testing_support::TempFolder temp;
+    ScopedEnv home {"HOME", (temp.path() + "/home").c_str()};
+    FakeAudioSystem audio {{"Speakers"}, "Speakers"};
+    OutputDeviceWatcher watcher {audio, {"Kelm Convoy", "Kelm QUORUM"}};
+    ManualClock clock;
+};
+
+struct ConfigHomeCase
+{
+    const char* value; // nullptr: unset
+    const char* folder;
+
+    friend std::ostream& operator<<(std::ostream& out, const ConfigHomeCase& c)
+    {
+        return out << "XDG_CONFIG_HOME=" << (c.value != nullptr ? c.value : "(unset)");
+    }
+};
+
+class SettingsConfigHome : public SettingsPlace, public testing::WithParamInterface<ConfigHomeCase>
+{
+};
+
+TEST_P(SettingsConfigHome, DecidesTheFolder)
+{
+    const auto value = GetParam().value == nullptr ? std::optional<std::string>()
+                                                   : juce::String(GetParam().value).replace("@", temp.path()).toStdString();
+    const ScopedEnv configHome("XDG_CONFIG_HOME", value ? value->c_str() : nullptr);
+    EXPECT_EQ(ApplicationSettings::defaultFile().getFullPathName(),
+              at(GetParam().folder).getChildFile("Kelm/Mixara App.settings").getFullPathName());
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SettingsConfigHome,
+                         testing::Values(ConfigHomeCase {nullptr, "/home/.config"}, ConfigHomeCase {"", "/home/.config"},
+                                         ConfigHomeCase {"xdg", "/home/.config"},   // relative: not to be used
+                                         ConfigHomeCase {"~/xdg", "/home/.config"}, // no shell expands it
+                                         ConfigHomeCase {"@/xdg", "/xdg"}, ConfigHomeCase {"@/xdg/", "/xdg"}));
+
+TEST_F(SettingsPlace, AFileInTheOldPlaceIsReadUntilTheNewPlaceHasOne)
+{
+    const ScopedEnv configHome("XDG_CONFIG_HOME", (temp.path() + "/xdg").c_str());
+    write(oldPlace(), {{"Mixara2Port", "4321"}, {"UpdateHost", "updates.example"}});
+    const auto before = oldPlace().loadFileAsString();
+    {
+        ApplicationSettings s(watcher, clock);
+        EXPECT_TRUE(s.loadedCleanly());
+        EXPECT_EQ(s.file().getFullPathName(), newPlace().getFullPathName());
+        EXPECT_EQ(s.mixara2Port.get(), 4321);
+        EXPECT_EQ(s.updateHost.get(), juce::String("updates.example"));
+        clock.advance(3000);
+        ASSERT_TRUE(newPlace().existsAsFile());
+        s.mixara2Ip.set("10.0.0.9");
+    }
+    EXPECT_EQ(oldPlace().loadFileAsString(), before);
+
+    // From now on the new place is the one read.
+    write(oldPlace(), {{"Mixara2Port", "1111"}});
+    ApplicationSettings s(watcher, clock);
+    EXPECT_EQ(s.mixara2Port.get(), 4321);
+    EXPECT_EQ(s.mixara2Ip.get(), juce::String("10.0.0.9"));
+    EXPECT_EQ(s.updateHost.get(), juce::String("updates.example"));
+}
+
+TEST_F(SettingsPlace, AnUnreadableFileInTheOldPlaceIsLeftAsItIs)
+{
+    const ScopedEnv configHome("XDG_CONFIG_HOME", (temp.path() + "/xdg").c_str());
+    ASSERT_TRUE(oldPlace().getParentDirectory().createDirectory());
+    ASSERT_TRUE(oldPlace().replaceWithText("<PROPERTIES><VALUE name=\"Mixara2Port\" val=\"4"));
+    {
+        ApplicationSettings s(watcher, clock);
+        EXPECT_EQ(s.mixara2Port.get(), 1234);
+    }
+    EXPECT_EQ(oldPlace().loadFileAsString(), juce::String("<PROPERTIES><VALUE name=\"Mixara2Port\" val=\"4"));
+    EXPECT_EQ(oldPlace().getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+    EXPECT_EQ(readValues(newPlace()), firstRunFile);
 }
 
 } // namespace
