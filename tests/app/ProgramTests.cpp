@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <thread>
@@ -442,6 +443,38 @@ TEST_F(Program, AnUnreachableUpdateHostStillOpensTheWindow)
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(display.waitForWindows(app->pid(), "^Mixara App$").size(), 1u);
     EXPECT_EQ(quit(*app), 0);
+}
+
+TEST_F(Program, SettingsFromTheEarlierPlaceAreSavedUnderXdgConfigHome)
+{
+    // ~/.config/Kelm holds the user's settings; XDG_CONFIG_HOME names a
+    // folder that has none yet.
+    writeSettings({{"Mixara2Port", "4321"}});
+    const auto readText = [](const fs::path& p) {
+        std::ifstream in(p);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto before = readText(settingsFile());
+    const std::string configHome = home.path() + "/xdg";
+    auto app = launchReadingStderr({"XDG_CONFIG_HOME=" + configHome});
+    ASSERT_NE(app, nullptr);
+    ASSERT_EQ(display.waitForWindows(app->pid(), "^Mixara App$").size(), 1u);
+    EXPECT_EQ(quit(*app), 0);
+
+    std::map<std::string, std::string> values;
+    auto reader = TestProcess::start({"/usr/bin/python3", testing_support::sourceRoot() + "/tests/app/read_settings.py",
+                                      configHome + "/Kelm/Mixara App.settings"});
+    ASSERT_NE(reader, nullptr);
+    while (auto line = reader->readLine(10000))
+    {
+        if (*line == "end")
+            break;
+        values[line->substr(0, line->find('='))] = line->substr(line->find('=') + 1);
+    }
+    EXPECT_EQ(reader->wait(10000), 0) << "no settings file under XDG_CONFIG_HOME";
+    EXPECT_EQ(values.size(), 8u);
+    EXPECT_EQ(values["Mixara2Port"], "4321");
+    EXPECT_EQ(readText(settingsFile()), before) << "the earlier file changed";
 }
 
 } // namespace
