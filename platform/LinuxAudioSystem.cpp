@@ -14,19 +14,13 @@ LinuxAudioSystem::LinuxAudioSystem() : LinuxAudioSystem(Scanner {}) {}
 
 LinuxAudioSystem::LinuxAudioSystem(Scanner s) : scanner(std::move(s))
 {
+    // Subscribed ahead of the first scan: a card that comes between the two
+    // would otherwise be in neither. One that comes during the scan brings
+    // an event, and so a second scan.
+    const bool subscribed = subscribe();
     rescan();
-
-    udevContext = udev_new();
-    if (udevContext == nullptr)
-        return;
-    udevMonitor = udev_monitor_new_from_netlink(udevContext, "udev");
-    if (udevMonitor == nullptr || udev_monitor_filter_add_match_subsystem_devtype(udevMonitor, "sound", nullptr) < 0
-        || udev_monitor_enable_receiving(udevMonitor) < 0)
-        return;
-    wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wakeFd < 0)
-        return;
-    monitorThread = std::thread([this] { monitor(udevMonitor); });
+    if (subscribed)
+        monitorThread = std::thread([this] { monitor(udevMonitor); });
 }
 
 LinuxAudioSystem::~LinuxAudioSystem()
@@ -45,6 +39,19 @@ LinuxAudioSystem::~LinuxAudioSystem()
         udev_monitor_unref(udevMonitor);
     if (udevContext != nullptr)
         udev_unref(udevContext);
+}
+
+bool LinuxAudioSystem::subscribe()
+{
+    udevContext = udev_new();
+    if (udevContext == nullptr)
+        return false;
+    udevMonitor = udev_monitor_new_from_netlink(udevContext, "udev");
+    if (udevMonitor == nullptr || udev_monitor_filter_add_match_subsystem_devtype(udevMonitor, "sound", nullptr) < 0
+        || udev_monitor_enable_receiving(udevMonitor) < 0)
+        return false;
+    wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    return wakeFd >= 0;
 }
 
 void LinuxAudioSystem::rescan()

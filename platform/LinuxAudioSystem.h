@@ -41,6 +41,8 @@ public:
     bool isMonitoring() const { return monitorThread.joinable(); }
 
 private:
+    // Starts receiving the "sound" subsystem's udev events; false without udev.
+    bool subscribe();
     void rescan();
     void scanAlsa();
     void monitor(struct udev_monitor* source);
