@@ -29,6 +29,10 @@ public:
 
     void closeButtonPressed() override;
     void maximiseButtonPressed() override {}
+    void activeWindowStatusChanged() override;
+    void resized() override;
+    void moved() override;
+    void parentHierarchyChanged() override;
     void paint(juce::Graphics& g) override;
     // No frame around the content: the window is exactly the title bar over
     // the main component, 1200 x 720.
@@ -38,6 +42,7 @@ public:
 
 private:
     void OnTitleColourChanged(const juce::Colour&);
+    void enableTitleBarButtons();
 
     int titleRepaints = 0;
     sigslot::scoped_connection titleColourConnection;
