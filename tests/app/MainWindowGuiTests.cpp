@@ -1,0 +1,402 @@
+// The main window as a user meets it on the virtual display under its window
+// manager: title-bar buttons pressed through the window's peer, hovered with
+// the real pointer and photographed, and the window manager asked to resize
+// or maximise the window.
+#include "tests/app/FakeShellPlatform.h"
+
+#include "app/MainWindow.h"
+#include "app/OrvaneApplication.h"
+#include "app/main/MainComponent.h"
+#include "engine/KnownUsbDevices.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
+#include "update/LumaraVersions.h"
+#include "update/RequiredFirmwareVersions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace juce {
+// Sizes in a failure message as "1200, 720".
+void PrintTo(const Point<int>& p, std::ostream* out)
+{
+    *out << p.toString();
+}
+} // namespace juce
+
+namespace {
+
+using testing_support::pumpUntil;
+
+// Asks the window manager to add one or two states (_NET_WM_STATE_...) to
+// the window, as a taskbar or pager does; defined at the end of the file,
+// where Xlib's macros reach no other header.
+bool askWindowManagerToAdd(unsigned long window, const char* state, const char* otherState = nullptr);
+
+// X errors of this process, described. Xlib's own handler would end the
+// process at the first; JUCE replaces it only in a program started by its
+// entry point, which a test is not.
+std::vector<std::string>& xErrors();
+void recordXErrors(bool on);
+
+const std::string xdotool = "/usr/bin/xdotool";
+
+juce::JUCEApplicationBase* noFactory()
+{
+    return nullptr;
+}
+
+bool run(const std::vector<std::string>& argv)
+{
+    return testing_support::runToEnd(argv, 10000) == 0;
+}
+
+// The standard output of a real X program run to its end.
+std::optional<std::string> outputOf(const std::vector<std::string>& argv)
+{
+    auto process = testing_support::TestProcess::start(argv);
+    if (process == nullptr)
+        return std::nullopt;
+    std::string text;
+    while (auto line = process->readLine(10000))
+        text += *line + "\n";
+    if (process->wait(10000) != 0)
+        return std::nullopt;
+    return text;
+}
+
+std::string number(int value)
+{
+    return std::to_string(value);
+}
+
+int colourDistance(juce::Colour a, juce::Colour b)
+{
+    return std::abs(a.getRed() - b.getRed()) + std::abs(a.getGreen() - b.getGreen())
+           + std::abs(a.getBlue() - b.getBlue());
+}
+
+class MainWindowOnScreen : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { recordXErrors(true); }
+    static void TearDownTestSuite() { recordXErrors(false); }
+
+    void SetUp() override
+    {
+        xErrors().clear();
+        // The real pointer rests away from where the window opens.
+        ASSERT_TRUE(run({xdotool, "mousemove", "0", "0"}));
+
+        auto platform = std::make_unique<FakeShellPlatform>(folder.getChildFile("Mixara App.settings"));
+        fake = platform.get();
+        // JUCE's application object expects to be made by its own entry point.
+        juce::JUCEApplicationBase::createInstance = &noFactory;
+        app = std::make_unique<OrvaneApplication>(std::move(platform));
+        juce::JUCEApplicationBase::createInstance = nullptr;
+        app->initialise({});
+
+        window = app->mainWindowObject();
+        ASSERT_NE(window, nullptr);
+        peer = window->getPeer();
+        ASSERT_NE(peer, nullptr);
+        windowHandle = reinterpret_cast<std::uintptr_t>(peer->getNativeHandle());
+        windowId = std::to_string(windowHandle);
+        ASSERT_NE(window->getCloseButton(), nullptr);
+        ASSERT_NE(window->getMinimiseButton(), nullptr);
+        ASSERT_NE(window->getMaximiseButton(), nullptr);
+
+        // Mapped by the window manager and drawn on the screen.
+        const auto mapped = [&] {
+            const auto info = outputOf({"/usr/bin/xwininfo", "-id", windowId}).value_or("");
+            return info.find("Map State: IsViewable") != std::string::npos;
+        };
+        ASSERT_TRUE(pumpUntil(mapped, 10000));
+        const auto barProbe = window->getScreenPosition() + juce::Point<int>(20, 10);
+        const auto drawn = [&] {
+            return screenshot().getPixelAt(barProbe.x, barProbe.y) == juce::Colour(MainComponent::noDeviceTitleColour);
+        };
+        ASSERT_TRUE(pumpUntil(drawn, 10000));
+        size = {window->getWidth(), window->getHeight()};
+        ASSERT_EQ(size, juce::Point<int>(1200, 720));
+    }
+
+    void TearDown() override
+    {
+        if (app)
+            app->shutdown();
+        app.reset();
+        ResetSupportedUsbDevices();
+        setRequiredFirmwareVersions({});
+        setLatestLumaraVersions({}, {});
+        juce::LocalisedStrings::setCurrentMappings(nullptr);
+        currentLanguage = {};
+        for (const auto& e : xErrors())
+            ADD_FAILURE() << "X error: " << e;
+    }
+
+    // Mouse events as the window system hands them to the window.
+    void mouse(juce::Point<float> inPeer, int buttons)
+    {
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, inPeer, juce::ModifierKeys(buttons),
+                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                               juce::Time::currentTimeMillis());
+    }
+
+    void click(juce::Point<float> inPeer)
+    {
+        mouse(inPeer, 0);
+        mouse(inPeer, juce::ModifierKeys::leftButtonModifier);
+        mouse(inPeer, 0);
+    }
+
+    juce::Point<float> centreInPeer(const juce::Component& c) const
+    {
+        return peer->globalToLocal(c.getScreenBounds().getCentre().toFloat());
+    }
+
+    // The whole display as the X server has it.
+    juce::Image screenshot() const
+    {
+        const auto file = folder.getChildFile("screen.png");
+        if (!run({"/usr/bin/import", "-silent", "-window", "root", "png:" + file.getFullPathName().toStdString()}))
+            return {};
+        return juce::ImageFileFormat::loadFrom(file);
+    }
+
+    void saveTitleBar(const juce::Image& screen, const char* name) const
+    {
+        const juce::File shots("/tmp/orvane-shots");
+        ASSERT_TRUE(shots.createDirectory());
+        const auto bar = window->getScreenBounds().withHeight(OrvaneApplication::MainWindow::titleBarHeight);
+        const auto file = shots.getChildFile(name);
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        ASSERT_TRUE(out.openedOk());
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(screen.getClippedImage(bar), out));
+    }
+
+    std::string windowState() const
+    {
+        return outputOf({"/usr/bin/xprop", "-id", windowId, "_NET_WM_STATE"}).value_or("");
+    }
+
+    // The window manager handles what it is sent in order: once a later
+    // request shows on the window, everything sent before it has been
+    // handled. (openbox now and then drops a move that follows a refused
+    // maximise, so the mark is a state of its own.)
+    testing::AssertionResult windowManagerCaughtUp()
+    {
+        if (!askWindowManagerToAdd(windowHandle, "_NET_WM_STATE_ABOVE"))
+            return testing::AssertionFailure() << "no display to send to";
+        if (!pumpUntil([&] { return windowState().find("_NET_WM_STATE_ABOVE") != std::string::npos; }))
+            return testing::AssertionFailure() << "the window manager did not take the mark: " << windowState();
+        return testing::AssertionSuccess();
+    }
+
+    // The window's size as the X server has it; -1 where xwininfo said nothing.
+    juce::Point<int> sizeOnTheServer() const
+    {
+        const auto info = outputOf({"/usr/bin/xwininfo", "-id", windowId}).value_or("");
+        const auto field = [&](const std::string& name) {
+            const auto label = "  " + name + ": ";
+            const auto at = info.find(label);
+            return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+        };
+        return {field("Width"), field("Height")};
+    }
+
+    void expectTheOneSize()
+    {
+        const auto onServer = sizeOnTheServer();
+        EXPECT_EQ(onServer, size);
+        // Once the window has taken in what the server told it.
+        const auto windowSize = [&] { return juce::Point<int>(window->getWidth(), window->getHeight()); };
+        EXPECT_TRUE(pumpUntil([&] { return windowSize() == onServer; }, 2000)) << windowSize().toString();
+        EXPECT_EQ(windowSize(), size);
+        EXPECT_FALSE(peer->isMinimised());
+        EXPECT_FALSE(peer->isFullScreen());
+        EXPECT_EQ(fake->stopRequests, 0);
+    }
+
+    testing_support::TempFolder temp; // removed after TearDown
+    juce::File folder {temp.path()};
+    FakeShellPlatform* fake = nullptr;
+    std::unique_ptr<OrvaneApplication> app;
+    OrvaneApplication::MainWindow* window = nullptr;
+    juce::ComponentPeer* peer = nullptr;
+    unsigned long windowHandle = 0;
+    std::string windowId;
+    juce::Point<int> size;
+};
+
+TEST_F(MainWindowOnScreen, AClickOnTheCloseButtonEndsTheMessageLoop)
+{
+    click(centreInPeer(*window->getCloseButton()));
+    EXPECT_TRUE(pumpUntil([&] { return fake->stopRequests > 0; }, 2000));
+    testing_support::pumpFor(50);
+    EXPECT_EQ(fake->stopRequests, 1);
+}
+
+TEST_F(MainWindowOnScreen, AClickOnTheMinimiseButtonMinimisesTheWindow)
+{
+    click(centreInPeer(*window->getMinimiseButton()));
+    EXPECT_TRUE(pumpUntil([&] { return peer->isMinimised(); }));
+    EXPECT_EQ(fake->stopRequests, 0);
+}
+
+TEST_F(MainWindowOnScreen, NeitherTheMaximiseButtonNorTheWindowManagerMaximises)
+{
+    click(centreInPeer(*window->getMaximiseButton()));
+    // A double click on the title bar, away from its buttons.
+    const auto inBar = peer->globalToLocal((window->getScreenPosition() + juce::Point<int>(100, 20)).toFloat());
+    click(inBar);
+    click(inBar);
+    ASSERT_TRUE(askWindowManagerToAdd(windowHandle, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"));
+
+    EXPECT_TRUE(windowManagerCaughtUp());
+    expectTheOneSize();
+    const auto state = windowState();
+    EXPECT_EQ(state.find("MAXIMIZED"), std::string::npos) << state;
+}
+
+TEST_F(MainWindowOnScreen, HoveringTheCloseButtonHighlightsIt)
+{
+    const auto closeArea = window->getCloseButton()->getScreenBounds();
+    const auto minimiseArea = window->getMinimiseButton()->getScreenBounds();
+    // Inside each button, off the symbol drawn in its middle.
+    const auto closeProbe = closeArea.getTopLeft() + juce::Point<int>(4, 4);
+    const auto minimiseProbe = minimiseArea.getTopLeft() + juce::Point<int>(4, 4);
+
+    const auto before = screenshot();
+    ASSERT_FALSE(before.isNull());
+    saveTitleBar(before, "titlebar.png");
+
+    const auto target = closeArea.getCentre();
+    ASSERT_TRUE(run({xdotool, "mousemove", number(target.x), number(target.y)}));
+    EXPECT_TRUE(pumpUntil([&] { return window->getCloseButton()->isOver(); }));
+
+    juce::Image during;
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            during = screenshot();
+            return !during.isNull()
+                   && colourDistance(during.getPixelAt(closeProbe.x, closeProbe.y),
+                                     before.getPixelAt(closeProbe.x, closeProbe.y))
+                          > 60;
+        },
+        5000))
+        << "close button pixel stayed " << before.getPixelAt(closeProbe.x, closeProbe.y).toDisplayString(false);
+    ASSERT_FALSE(during.isNull());
+    saveTitleBar(during, "titlebar-close-hover.png");
+    EXPECT_EQ(during.getPixelAt(minimiseProbe.x, minimiseProbe.y), before.getPixelAt(minimiseProbe.x, minimiseProbe.y));
+}
+
+enum class ResizeAttempt
+{
+    request,
+    altRightDrag,
+};
+
+class WindowManagerResize : public MainWindowOnScreen, public testing::WithParamInterface<ResizeAttempt>
+{
+};
+
+TEST_P(WindowManagerResize, LeavesTheWindowAtItsOneSize)
+{
+    const auto bounds = window->getScreenBounds();
+    if (GetParam() == ResizeAttempt::request)
+    {
+        ASSERT_TRUE(run({xdotool, "windowsize", windowId, "800", "500"}));
+    }
+    else
+    {
+        // openbox resizes with Alt and the right button dragged from a
+        // corner. It merges the motions it finds queued together, so they
+        // come at a hand's pace, 10 ms apart, as a mouse reports them.
+        const auto from = bounds.getBottomRight() - juce::Point<int>(30, 30);
+        std::vector<std::string> drag {xdotool, "mousemove", number(from.x), number(from.y), "keydown", "alt",
+                                       "mousedown", "3"};
+        for (int step = 1; step <= 10; ++step)
+        {
+            const auto at = from - juce::Point<int>(20 * step, 15 * step);
+            drag.insert(drag.end(), {"sleep", "0.01", "mousemove", number(at.x), number(at.y)});
+        }
+        drag.insert(drag.end(), {"mouseup", "3", "keyup", "alt"});
+        ASSERT_TRUE(run(drag));
+    }
+
+    EXPECT_TRUE(windowManagerCaughtUp());
+    expectTheOneSize();
+    const auto hints = outputOf({"/usr/bin/xprop", "-id", windowId, "WM_NORMAL_HINTS"}).value_or("");
+    EXPECT_NE(hints.find("program specified minimum size: 1200 by 720"), std::string::npos) << hints;
+    EXPECT_NE(hints.find("program specified maximum size: 1200 by 720"), std::string::npos) << hints;
+}
+
+INSTANTIATE_TEST_SUITE_P(Attempts, WindowManagerResize,
+                         testing::Values(ResizeAttempt::request, ResizeAttempt::altRightDrag),
+                         [](const testing::TestParamInfo<ResizeAttempt>& info) {
+                             return info.param == ResizeAttempt::request ? std::string("Request")
+                                                                         : std::string("AltRightDrag");
+                         });
+
+} // namespace
+
+#include <X11/Xlib.h>
+
+namespace {
+
+int (*xlibErrorHandler)(Display*, XErrorEvent*) = nullptr;
+
+int recordXError(Display* display, XErrorEvent* event)
+{
+    char text[160] {};
+    XGetErrorText(display, event->error_code, text, sizeof text);
+    xErrors().push_back(std::string(text) + ", request " + std::to_string(event->request_code) + "."
+                        + std::to_string(event->minor_code) + ", resource " + std::to_string(event->resourceid));
+    return 0;
+}
+
+std::vector<std::string>& xErrors()
+{
+    static std::vector<std::string> errors;
+    return errors;
+}
+
+void recordXErrors(bool on)
+{
+    if (on)
+        xlibErrorHandler = XSetErrorHandler(recordXError);
+    else
+        XSetErrorHandler(xlibErrorHandler);
+}
+
+bool askWindowManagerToAdd(unsigned long window, const char* state, const char* otherState)
+{
+    auto* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1; // add
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, state, False));
+    event.xclient.data.l[2] = otherState != nullptr ? static_cast<long>(XInternAtom(display, otherState, False)) : 0;
+    event.xclient.data.l[3] = 2; // from a pager
+    const bool sent = XSendEvent(display, DefaultRootWindow(display), False,
+                                 SubstructureRedirectMask | SubstructureNotifyMask, &event)
+                      != 0;
+    XCloseDisplay(display); // flushes the request
+    return sent;
+}
+
+} // namespace
