@@ -40,21 +40,43 @@ fs::path installedFontFolder()
     return fs::path(home != nullptr ? home : "/root") / ".local/share/fonts/kelm";
 }
 
-// A virtual X display of its own, without a window manager.
+// A virtual X display of its own, with a window manager as on any desktop.
+// It listens only on its abstract socket, as the sandbox's display does: a
+// server on the /tmp/.X11-unix socket alone would take the sandbox's display
+// number, and clients of ":N" reach the abstract socket first, so the
+// program would land on the shared display beside every other test.
 class Display
 {
 public:
     bool start()
     {
         server = TestProcess::start({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten",
-                                     "tcp", "-nolisten", "local"});
+                                     "tcp", "-nolisten", "unix"});
         if (server == nullptr)
             return false;
         const auto number = server->readLine(20000);
         if (!number || number->empty())
             return false;
         name = ":" + *number;
-        return true;
+        windowManager = TestProcess::start({"/usr/bin/openbox", "--sm-disable"}, {env()});
+        if (windowManager == nullptr)
+            return false;
+        // Bounded: it waits on an outside program.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            auto check = TestProcess::start({"/usr/bin/xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, {env()});
+            while (check != nullptr)
+            {
+                const auto line = check->readLine(5000);
+                if (!line)
+                    break;
+                if (line->find("window id") != std::string::npos)
+                    return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
     }
 
     std::string env() const { return "DISPLAY=" + name; }
@@ -106,6 +128,7 @@ public:
 
 private:
     std::unique_ptr<TestProcess> server;
+    std::unique_ptr<TestProcess> windowManager; // ends before its server
     std::string name;
 };
 
@@ -244,7 +267,7 @@ protected:
         const auto box = display.waitForWindows(app.pid(), "^Error$");
         ASSERT_EQ(box.size(), 1u) << "no message box";
         EXPECT_TRUE(display.windows(app.pid(), "^Mixara App$").empty());
-        // No window manager here: focus the box directly, then press Return.
+        // Focus the box, then press Return as a user would.
         display.xdotool({"windowfocus", "--sync", box[0]});
         display.xdotool({"key", "Return"});
         auto status = app.wait(10000);
@@ -253,7 +276,7 @@ protected:
             // The key did not reach the box; the program must still not have a window.
             EXPECT_TRUE(display.windows(app.pid(), "^Mixara App$").empty());
             ::kill(app.pid(), SIGTERM);
-            GTEST_SKIP() << "could not confirm the message box by key";
+            FAIL() << "the box did not take Return";
         }
         EXPECT_EQ(status, 1);
     }

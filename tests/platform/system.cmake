@@ -31,4 +31,5 @@ orvane_umockdev_environment(platform_audio_udev_tests)
 orvane_test(platform_notifier_gui_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/UserNotifierGuiTests.cpp
     DEPS orvane_platform
-    LABELS gui)
+    LABELS gui
+    SHARED_DISPLAY)
