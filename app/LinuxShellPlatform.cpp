@@ -1,13 +1,13 @@
 #include "app/LinuxShellPlatform.h"
 
 #include "common/Clock.h"
-#include "platform/LinuxAudioSystem.h"
-#include "platform/LinuxFontCatalog.h"
-#include "platform/LinuxHttpsFetcher.h"
-#include "platform/LinuxInstanceLock.h"
-#include "platform/LinuxPowerEvents.h"
-#include "platform/LinuxUserNotifier.h"
-#include "platform/X11Display.h"
+#include "platform/net/LinuxHttpsFetcher.h"
+#include "platform/system/LinuxAudioSystem.h"
+#include "platform/system/LinuxFontCatalog.h"
+#include "platform/system/LinuxInstanceLock.h"
+#include "platform/system/LinuxPowerEvents.h"
+#include "platform/system/LinuxUserNotifier.h"
+#include "platform/system/X11Display.h"
 
 #include <juce_events/juce_events.h>
 

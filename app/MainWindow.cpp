@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AppFont.h"
-#include "app/WindowSizeHints.h"
+#include "platform/system/WindowSizeHints.h"
 #include "app/main/MainComponent.h"
 
 OrvaneApplication::MainWindow::MainWindow(const juce::String& name, OrvaneEngine& engine, OutputDeviceWatcher& watcher,

@@ -5,11 +5,11 @@
 #include "app/LinuxShellPlatform.h"
 #include "app/MainWindow.h"
 #include "app/Translations.h"
+#include "assembly/OrvaneEngine.h"
 #include "engine/KnownUsbDevices.h"
-#include "engine/OrvaneEngine.h"
 #include "engine/OutputDeviceWatcher.h"
-#include "platform/FontCatalog.h"
-#include "platform/UserNotifier.h"
+#include "platform/system/FontCatalog.h"
+#include "platform/system/UserNotifier.h"
 #include "ui/common/OrvaneLookAndFeel.h"
 #include "update/FirmwareDataOTA.h"
 #include "update/GenericFirmwareUpdater.h"
@@ -152,7 +152,7 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     juce::LookAndFeel::setDefaultLookAndFeel(newLookAndFeel.get());
     lookAndFeel = std::move(newLookAndFeel);
 
-    engine = std::make_unique<OrvaneEngine>(*settings, *appUpdater, *firmwareDataOTA, isSuspended);
+    engine = std::make_unique<OrvaneEngine>(settings->outputDevice, *appUpdater, *firmwareDataOTA, isSuspended);
 
     mainWindow = std::make_unique<MainWindow>(kProgramName, *engine, *outputDeviceWatcher, *settings, restartRequested);
     mainWindow->setResizable(false, false);

@@ -4,7 +4,7 @@
 
 #include "app/LifeCycle.h"
 #include "app/ProgramInfo.h"
-#include "platform/InstanceLock.h"
+#include "platform/system/InstanceLock.h"
 
 #include <memory>
 #include <string>

@@ -15,10 +15,23 @@ target_compile_definitions(orvane_version INTERFACE
     ORVANE_VERSION_PATCH=${PROJECT_VERSION_PATCH}
     ORVANE_VERSION_TEXT="${PROJECT_VERSION}")
 
-# orvane_library(NAME SOURCES... [DEPS ...]): one layer of the program.
+# orvane_library(NAME SOURCES... [DEPS ...]): one layer of the program, built
+# from the sources of the folder it is declared in. The library and its
+# dependencies are written down for the layer check (scripts/check-layers),
+# which holds every own #include against them.
 function(orvane_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE orvane_warnings)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    list(JOIN ARG_DEPS " " deps)
+    set_property(GLOBAL APPEND PROPERTY ORVANE_LAYER_LINES "${name} ${folder} ${deps}")
+endfunction()
+
+# Writes the libraries, their folders and dependencies for the layer check.
+function(orvane_write_layers)
+    get_property(lines GLOBAL PROPERTY ORVANE_LAYER_LINES)
+    list(JOIN lines "\n" text)
+    file(WRITE ${CMAKE_BINARY_DIR}/layers.txt "${text}\n")
 endfunction()

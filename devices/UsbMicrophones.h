@@ -8,8 +8,9 @@
 // unit protocols replace the bodies, not the members.
 #pragma once
 
-#include "devices/ZarnexParams.h"
 #include "engine/CommsTargeteable.h"
+#include "records/UsbMicrophoneTypes.h"
+#include "records/ZarnexParams.h"
 
 #include <array>
 #include <memory>
@@ -50,13 +51,9 @@ struct UsbInputProcessing
     std::unique_ptr<ZarnexFx> zarnex;
 };
 
-class KarstMini : public CommsTargeteable
+class KarstMini : public CommsTargeteable, public KarstMiniTypes
 {
 public:
-    enum ChannelModeType : int
-    {
-    };
-
     KarstMini(HidDevices& devices, bool fxEnable, int keepAlive);
 
     Property_Base<ChannelModeType> channelMode {};

@@ -7,8 +7,9 @@
 // The unit protocols replace the bodies, not the members.
 #pragma once
 
-#include "devices/ZarnexParams.h"
 #include "engine/CommsTargeteable.h"
+#include "records/WirelessTypes.h"
+#include "records/ZarnexParams.h"
 
 #include <juce_core/juce_core.h>
 
@@ -16,47 +17,9 @@
 #include <cstdint>
 #include <memory>
 
-class WirelessDevice : public CommsTargeteable
+class WirelessDevice : public CommsTargeteable, public WirelessDeviceTypes
 {
 public:
-    // The unit's own numbers travel unchanged; values outside the named ones
-    // pass through as they are.
-    enum OutputGainMode : int
-    {
-    };
-    enum CoarseGain : int
-    {
-    };
-    enum OutputFineGain : int
-    {
-    };
-    enum OutputPresetGain : int
-    {
-    };
-    enum LEDsBrightnessType : std::uint8_t
-    {
-    };
-    enum LevelmateMode : int
-    {
-    };
-    enum PairingState : int
-    {
-    };
-    enum ButtonModeType : int
-    {
-        buttonNone = 0,
-        buttonMarker = 1,
-        buttonMute = 2,
-        buttonRecord = 3,
-    };
-    enum NoiseReductionMode : int
-    {
-    };
-    enum SyncMode : int
-    {
-        automatic = 0,
-    };
-
     explicit WirelessDevice(HidDevices& devices) : CommsTargeteable(devices) {}
 
     Property_Base<bool> pollingActive { false }; // true: poll the unit every 500 ms
@@ -75,17 +38,9 @@ struct WirelessGainMode
     Property_Base<WirelessDevice::OutputPresetGain> outputPresetGain {};
 };
 
-class WirelessTxDevice : public WirelessDevice
+class WirelessTxDevice : public WirelessDevice, public WirelessTxDeviceTypes
 {
 public:
-    enum RecordingModeType : int
-    {
-        recordingOff = 0,
-        recordingAlways = 1,
-        recordingBackup = 2,
-        recordingButton = 3,
-    };
-
     WirelessTxDevice(HidDevices& devices, SyncMode mode) : WirelessDevice(devices), syncMode(mode) {}
 
     Property_Base<unsigned char> recordingFormat { 0 }; // 1: uncompressed
@@ -222,16 +177,10 @@ class VesperRx : public WirelessRxDevice,
                  public WirelessBackLight,
                  public WirelessLevelmate,
                  public WirelessSafetyChannel,
-                 public WirelessChargeCase
+                 public WirelessChargeCase,
+                 public VesperRxTypes
 {
 public:
-    enum RoutingType : int
-    {
-    };
-    enum FrameRate : int
-    {
-    };
-
     VesperRx(HidDevices& devices, bool forceSplitOutput, bool airlet, bool = false)
         : WirelessRxDevice(devices, forceSplitOutput), isAirlet(airlet)
     {

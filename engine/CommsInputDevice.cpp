@@ -1,6 +1,6 @@
 #include "engine/CommsInputDevice.h"
 
-#include "platform/InputGain.h"
+#include "platform/storage/InputGain.h"
 
 #include <utility>
 

@@ -5,7 +5,7 @@
 
 #include "common/Clock.h"
 #include "common/sigslot.h"
-#include "platform/Hid.h"
+#include "platform/hid/Hid.h"
 
 #include <array>
 #include <cstddef>

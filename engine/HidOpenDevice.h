@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/HidInputRing.h"
-#include "platform/Hid.h"
+#include "platform/hid/Hid.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "engine/OutputDeviceWatcher.h"
 
-#include "platform/AudioSystem.h"
+#include "platform/system/AudioSystem.h"
 
 OutputDeviceWatcher::OutputDeviceWatcher(AudioSystem& a, std::vector<juce::String> excluded)
     : excludedNames(std::move(excluded)), audio(a)

@@ -1,6 +1,6 @@
 #include "engine/UsbDetector.h"
 
-#include "platform/UsbRegistry.h"
+#include "platform/storage/UsbRegistry.h"
 
 #include <juce_core/juce_core.h>
 

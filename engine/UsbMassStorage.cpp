@@ -2,10 +2,10 @@
 
 #include "common/Clock.h"
 #include "engine/KnownUsbDevices.h"
-#include "platform/BlockDevices.h"
-#include "platform/MountTable.h"
-#include "platform/UsbRegistry.h"
-#include "platform/VolumeEjector.h"
+#include "platform/storage/BlockDevices.h"
+#include "platform/storage/MountTable.h"
+#include "platform/storage/UsbRegistry.h"
+#include "platform/storage/VolumeEjector.h"
 
 #include <algorithm>
 #include <optional>

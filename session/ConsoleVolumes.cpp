@@ -1,9 +1,9 @@
 #include "session/ConsoleVolumes.h"
 
 #include "engine/UsbMassStorage.h"
-#include "platform/BlockDevices.h"
-#include "platform/MountTable.h"
-#include "platform/UsbRegistry.h"
+#include "platform/storage/BlockDevices.h"
+#include "platform/storage/MountTable.h"
+#include "platform/storage/UsbRegistry.h"
 
 bool isMountedVolumeOfDevice(const std::string& volumeFolder, const std::string& serialNumber,
                              storage::MountTable& mounts, usb::Registry& registry, storage::BlockDeviceMap& blocks)

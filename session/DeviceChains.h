@@ -3,7 +3,11 @@
 // after the device object is built, unchains before it is destroyed.
 #pragma once
 
+#include "devices/UsbMicrophones.h"
+#include "devices/WirelessDevices.h"
 #include "session/SessionInfo.h"
+#include "sync/MixaraStudio.h"
+#include "sync/Tidel.h"
 
 #include <vector>
 

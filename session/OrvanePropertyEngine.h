@@ -9,10 +9,10 @@
 // a selection or a source the console has no node for binds nothing.
 #pragma once
 
+#include "records/ConsoleModels.h"
 #include "session/Session.h"
 #include "sync/CallingRecords.h"
 #include "sync/ChannelRecords.h"
-#include "sync/ConsoleModels.h"
 #include "sync/InputSourceRecords.h"
 
 #include <memory>

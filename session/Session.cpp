@@ -4,7 +4,7 @@
 #include "engine/CommsInputDevice.h"
 #include "engine/HidDevices.h"
 #include "lumara/LumaraDevices.h"
-#include "platform/VolumeRoots.h"
+#include "platform/storage/VolumeRoots.h"
 #include "sync/SyncTree.h"
 
 #include <juce_events/juce_events.h>

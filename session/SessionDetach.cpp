@@ -4,10 +4,11 @@
 
 #include "session/DeviceChains.h"
 
-#include "devices/ConsoleDevices.h"
 #include "devices/UsbMicrophones.h"
 #include "devices/WirelessDevices.h"
 #include "engine/CommsInputDevice.h"
+#include "sync/MixaraStudio.h"
+#include "sync/Tidel.h"
 
 #include <algorithm>
 

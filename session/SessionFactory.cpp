@@ -5,12 +5,13 @@
 #include "session/DeviceChains.h"
 #include "session/PostUpdateRules.h"
 
-#include "devices/ConsoleDevices.h"
 #include "devices/UsbMicrophones.h"
 #include "devices/WirelessDevices.h"
 #include "engine/CommsInputDevice.h"
 #include "engine/HidDevices.h"
 #include "engine/UsbVendorIds.h"
+#include "sync/MixaraStudio.h"
+#include "sync/Tidel.h"
 #include "update/RequiredFirmwareVersions.h"
 
 #include <algorithm>

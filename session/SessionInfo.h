@@ -8,16 +8,15 @@
 // its device object only once it stands in the pool.
 #pragma once
 
-#include "devices/ConsoleDevices.h"
-#include "devices/UsbMicrophones.h"
-#include "devices/WirelessDevices.h"
-#include "devices/ZarnexParams.h"
 #include "lumara/LumaraInfo.h"
 #include "lumara/LumaraTypes.h"
-#include "lumara/ProcessingRecords.h"
+#include "records/ConsoleModels.h"
+#include "records/ConsoleTypes.h"
+#include "records/ProcessingRecords.h"
+#include "records/UsbMicrophoneTypes.h"
+#include "records/WirelessTypes.h"
+#include "records/ZarnexParams.h"
 #include "session/BaseSessionInfo.h"
-#include "sync/ConsoleRecords.h"
-#include "sync/ConsoleTypes.h"
 
 #include <juce_core/juce_core.h>
 
@@ -110,10 +109,10 @@ struct TidelInputPair
 struct TidelSessionInfo
 {
     Property_Base<bool> tidelSwitch1 { false };
-    Property_Base<MxSyncTypes::MiscSystem::PresenterSoftwareType> presenterSoftware {};
+    Property_Base<MxSyncTypes::MiscSystemTypes::PresenterSoftwareType> presenterSoftware {};
     Property_Base<bool> tidelSwitch2 { false };
     Property_Base<WirelessMicrophoneType> wirelessMicrophoneType { WirelessMicrophoneType(-1) };
-    Property_Base<WirelessDevice::LevelmateMode> levelmateMode { WirelessDevice::LevelmateMode(2) };
+    Property_Base<WirelessDeviceTypes::LevelmateMode> levelmateMode { WirelessDeviceTypes::LevelmateMode(2) };
     Property_Base<bool> tidelSwitch3 { false };
     std::array<TidelInputPair, 7> inputPairs;
     std::array<ConsoleChannelInfo, 8> channels;
@@ -140,35 +139,35 @@ struct SessionInfo
     Property_Base<unsigned char> wirelessStatus { 0 };
     Property_Base<unsigned int> deviceTime { 0 };
     Property_Base<unsigned char> backlightLevel { 0 };
-    Property_Base<WirelessDevice::OutputGainMode> outputGainMode {};
-    Property_Base<WirelessDevice::CoarseGain> coarseGain {};
-    Property_Base<WirelessDevice::CoarseGain> secondCoarseGain {};
-    Property_Base<WirelessDevice::OutputFineGain> outputFineGain {};
-    Property_Base<WirelessDevice::OutputPresetGain> outputPresetGain {};
+    Property_Base<WirelessDeviceTypes::OutputGainMode> outputGainMode {};
+    Property_Base<WirelessDeviceTypes::CoarseGain> coarseGain {};
+    Property_Base<WirelessDeviceTypes::CoarseGain> secondCoarseGain {};
+    Property_Base<WirelessDeviceTypes::OutputFineGain> outputFineGain {};
+    Property_Base<WirelessDeviceTypes::OutputPresetGain> outputPresetGain {};
     Property_Base<unsigned char> receiverSetting { 0 };
     Property_Base<unsigned char> safetyChannel { 0 };
     Property_Base<unsigned char> recordingQuality { 0 };
-    Property_Base<WirelessDevice::LEDsBrightnessType> ledBrightness { WirelessDevice::LEDsBrightnessType(223) };
+    Property_Base<WirelessDeviceTypes::LEDsBrightnessType> ledBrightness { WirelessDeviceTypes::LEDsBrightnessType(223) };
     Property_Base<unsigned char> lavGain { 0 };
     Property_Base<bool> transmitterSwitch { false };
     Property_Base<MassStorageState> massStorageState { massStorageOff };
     Property_Base<juce::String> massStorageVolume;
     bool massStorageFlag = false;
-    Property_Base<WirelessDevice::LevelmateMode> levelmateMode { WirelessDevice::LevelmateMode(2) };
+    Property_Base<WirelessDeviceTypes::LevelmateMode> levelmateMode { WirelessDeviceTypes::LevelmateMode(2) };
     Property_Base<unsigned char> levelmateLevel { 20 };
     Property_Base<unsigned char> pairingValue { 0 };
     Property_Base<unsigned short> transmitterProductId { 0 };
-    Property_Base<WirelessDevice::PairingState> pairingState {};
-    Property_Base<WirelessDevice::PairingState> secondPairingState {};
+    Property_Base<WirelessDeviceTypes::PairingState> pairingState {};
+    Property_Base<WirelessDeviceTypes::PairingState> secondPairingState {};
     Property_Base<bool> pairingSwitch { true };
     Property_Base<bool> deviceSwitch { false };
-    Property_Base<WirelessDevice::ButtonModeType> buttonMode {};
-    Property_Base<WirelessTxDevice::RecordingModeType> recordingMode {};
-    Property_Base<VesperRx::RoutingType> routing {};
+    Property_Base<WirelessDeviceTypes::ButtonModeType> buttonMode {};
+    Property_Base<WirelessTxDeviceTypes::RecordingModeType> recordingMode {};
+    Property_Base<VesperRxTypes::RoutingType> routing {};
     Property_Base<int> receiverValueA { 0 };
     Property_Base<int> receiverValueB { 0 };
     Property_Base<bool> chargeCaseSwitch1 { false };
-    Property_Base<VesperRx::FrameRate> timecodeFrameRate {};
+    Property_Base<VesperRxTypes::FrameRate> timecodeFrameRate {};
     Property_Base<bool> chargeCaseSwitch2 { false };
     Property_Base<unsigned int> chargeCaseValue { 0 };
     Property_Base<unsigned char> chargeCaseByte { 0 };
@@ -181,10 +180,10 @@ struct SessionInfo
     Property_Base<unsigned char> dropoutValue1 { 0 };
     Property_Base<unsigned char> dropoutValue2 { 0 };
     Property_Base<unsigned char> dropoutValue3 { 0 };
-    Property_Base<WirelessDevice::NoiseReductionMode> noiseReduction {};
+    Property_Base<WirelessDeviceTypes::NoiseReductionMode> noiseReduction {};
     sigslot::signal_base<sigslot::detail::null_mutex> vesperRequest; // forwarded to a Vesper receiver
     sigslot::scoped_connection vesperRequestLink;
-    Property_Base<KarstMini::ChannelModeType> karstMiniChannelMode {};
+    Property_Base<KarstMiniTypes::ChannelModeType> karstMiniChannelMode {};
     std::array<Property_Base<bool>, 3> sable2Switch {};
     std::array<Property_Base<bool>, 2> orcaGammaSwitch {};
     std::array<Property_Base<bool>, 2> orcaBetaSwitch {};

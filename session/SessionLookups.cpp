@@ -2,10 +2,11 @@
 // answers, with a process-wide default where no record matches.
 #include "session/Session.h"
 
-#include "devices/ConsoleDevices.h"
 #include "devices/WirelessDevices.h"
 #include "engine/CommsInputDevice.h"
 #include "lumara/Lumara.h"
+#include "sync/MixaraStudio.h"
+#include "sync/Tidel.h"
 
 #include <algorithm>
 

@@ -6,12 +6,13 @@
 #include "session/ConsoleVolumes.h"
 #include "session/DeviceChains.h"
 
-#include "devices/ConsoleDevices.h"
 #include "devices/HidRequest.h"
 #include "devices/WirelessDevices.h"
 #include "engine/CommsInputDevice.h"
 #include "engine/HidDevices.h"
-#include "platform/VolumeRoots.h"
+#include "platform/storage/VolumeRoots.h"
+#include "sync/MixaraStudio.h"
+#include "sync/Tidel.h"
 
 #include <algorithm>
 

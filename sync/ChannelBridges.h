@@ -5,7 +5,7 @@
 // every value alike; the links exist only while the bridge is enabled.
 #pragma once
 
-#include "sync/ConsoleModels.h"
+#include "records/ConsoleModels.h"
 #include "sync/MxSyncEffects.h"
 #include "sync/SyncTreePropertyBridge.h"
 

@@ -3,7 +3,7 @@
 // console.
 #pragma once
 
-#include "sync/ConsoleTypes.h"
+#include "records/ConsoleTypes.h"
 #include "sync/MxSyncEffects.h"
 #include "sync/SyncProperty.h"
 

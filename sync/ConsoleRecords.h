@@ -2,8 +2,8 @@
 // of synced properties on one node type, bound to the client's tree.
 #pragma once
 
+#include "records/ConsoleTypes.h"
 #include "sync/ChannelProcessingPreset.h"
-#include "sync/ConsoleTypes.h"
 #include "sync/SyncArray.h"
 #include "sync/SyncColour.h"
 #include "sync/SyncProperty.h"
@@ -16,10 +16,8 @@
 namespace MxSyncTypes {
 
 // SYSTEM: switches and modes the pages and the device object use together.
-struct MiscSystem
+struct MiscSystem : MiscSystemTypes
 {
-    enum PresenterSoftwareType : int {};
-
     explicit MiscSystem(SyncMultiClient& client);
 
     SyncProperty<TransferModeType> transferModeType;

@@ -2,7 +2,7 @@
 // GUIInfo while the bridge is on.
 #pragma once
 
-#include "sync/ConsoleModels.h"
+#include "records/ConsoleModels.h"
 #include "sync/SyncTreePropertyBridge.h"
 
 #include <array>

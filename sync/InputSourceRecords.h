@@ -3,7 +3,7 @@
 // value of a send's level.
 #pragma once
 
-#include "sync/ConsoleTypes.h"
+#include "records/ConsoleTypes.h"
 #include "sync/SyncColour.h"
 #include "sync/SyncProperty.h"
 

@@ -5,7 +5,7 @@
 // rebuilds them and copies the console's values to the session side.
 #pragma once
 
-#include "sync/ConsoleModels.h"
+#include "records/ConsoleModels.h"
 #include "sync/SyncTreePropertyBridge.h"
 
 #include <memory>

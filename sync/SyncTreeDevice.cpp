@@ -2,7 +2,7 @@
 
 #include "engine/HidDevices.h"
 #include "engine/UsbMassStorage.h"
-#include "platform/VolumeEjector.h"
+#include "platform/storage/VolumeEjector.h"
 #include "sync/HidSyncMultiClientConnection.h"
 #include "sync/Vocabulary.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "common/PropertyBridge.h"
-#include "sync/ConsoleTypes.h"
+#include "records/ConsoleTypes.h"
 #include "sync/InputSourceRecords.h"
 #include "sync/SyncProperty.h"
 

@@ -25,7 +25,7 @@ RadioTx::RadioTx(SyncMultiClient& c, int i)
       MX_TX(txChargingState, false),
       MX_TX(txRecord, false),
       MX_TX(txRemoteMute, false),
-      MX_TX(txLevelmate, WirelessDevice::LevelmateMode {}),
+      MX_TX(txLevelmate, WirelessDeviceTypes::LevelmateMode {}),
       MX_TX(txPad, false)
 {
 }
@@ -172,7 +172,7 @@ void Tidel::OnChanged(SyncPropertyBase<WirelessMicrophoneType>&)
     ApplyMicrophoneType();
 }
 
-void Tidel::OnChanged(SyncPropertyBase<WirelessDevice::LevelmateMode>&)
+void Tidel::OnChanged(SyncPropertyBase<WirelessDeviceTypes::LevelmateMode>&)
 {
     if (commsActive.get())
         levelmateMode.set(transmitter.txLevelmate.Get());

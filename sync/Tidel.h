@@ -4,7 +4,7 @@
 // and the paired transmitter's microphone type, Levelmate mode and pad.
 #pragma once
 
-#include "devices/WirelessDevices.h"
+#include "records/WirelessTypes.h"
 #include "sync/ChannelBridges.h"
 #include "sync/GuiBridge.h"
 #include "sync/SourceBridges.h"
@@ -31,7 +31,7 @@ struct RadioTx
     SyncProperty<bool> txChargingState;
     SyncProperty<bool> txRecord;
     SyncProperty<bool> txRemoteMute;
-    SyncProperty<WirelessDevice::LevelmateMode> txLevelmate;
+    SyncProperty<WirelessDeviceTypes::LevelmateMode> txLevelmate;
     SyncProperty<bool> txPad;
 };
 
@@ -57,7 +57,7 @@ class Tidel : public SyncTreeDevice,
               public SyncPropertyBase<bool>::Listener,
               public SyncPropertyBase<MxSyncTypes::MiscSystem::PresenterSoftwareType>::Listener,
               public SyncPropertyBase<WirelessMicrophoneType>::Listener,
-              public SyncPropertyBase<WirelessDevice::LevelmateMode>::Listener
+              public SyncPropertyBase<WirelessDeviceTypes::LevelmateMode>::Listener
 {
 public:
     using PresenterSoftware = MxSyncTypes::MiscSystem::PresenterSoftwareType;
@@ -76,7 +76,7 @@ public:
     Property_Base<PresenterSoftware> presenterSoftware {};
     Property_Base<bool> emergencyMute { false };
     Property_Base<WirelessMicrophoneType> wirelessMicrophoneType { WirelessMicrophoneType(-1) }; // -1: none connected
-    Property_Base<WirelessDevice::LevelmateMode> levelmateMode { WirelessDevice::LevelmateMode(2) };
+    Property_Base<WirelessDeviceTypes::LevelmateMode> levelmateMode { WirelessDeviceTypes::LevelmateMode(2) };
     Property_Base<bool> transmitterPad { false };
     // The names the session's links know these by.
     Property_Base<bool>& tidelSwitch1 = presentationMode;
@@ -99,7 +99,7 @@ public:
     void OnChanged(SyncPropertyBase<bool>& property) override;
     void OnChanged(SyncPropertyBase<PresenterSoftware>& property) override;
     void OnChanged(SyncPropertyBase<WirelessMicrophoneType>& property) override;
-    void OnChanged(SyncPropertyBase<WirelessDevice::LevelmateMode>& property) override;
+    void OnChanged(SyncPropertyBase<WirelessDeviceTypes::LevelmateMode>& property) override;
 
 private:
     template <typename F>

@@ -1,6 +1,6 @@
 #include "tools/VirtualHidBackend.h"
 
-#include "platform/HidCallbackSlot.h"
+#include "platform/hid/HidCallbackSlot.h"
 #include "tools/SteppingClock.h"
 
 #include <juce_core/juce_core.h>

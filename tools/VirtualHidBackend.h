@@ -12,7 +12,7 @@
 #pragma once
 
 #include "common/Clock.h"
-#include "platform/Hid.h"
+#include "platform/hid/Hid.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "update/Manifest.h"
 
-#include "platform/HttpsFetcher.h"
+#include "platform/net/HttpsFetcher.h"
 #include "update/VersionTriple.h"
 
 #include <map>

@@ -8,12 +8,12 @@
 #include "app/AppFont.h"
 #include "app/ShellPlatform.h"
 #include "common/Clock.h"
-#include "platform/FakeAudioSystem.h"
-#include "platform/FakeFontCatalog.h"
-#include "platform/FakeHttpsFetcher.h"
-#include "platform/FakeInstanceLock.h"
-#include "platform/FakePowerEvents.h"
-#include "platform/FakeUserNotifier.h"
+#include "platform/net/FakeHttpsFetcher.h"
+#include "platform/system/FakeAudioSystem.h"
+#include "platform/system/FakeFontCatalog.h"
+#include "platform/system/FakeInstanceLock.h"
+#include "platform/system/FakePowerEvents.h"
+#include "platform/system/FakeUserNotifier.h"
 
 #include <functional>
 

@@ -5,8 +5,8 @@
 #include "app/MainWindow.h"
 #include "app/OrvaneApplication.h"
 #include "app/main/MainComponent.h"
+#include "assembly/OrvaneEngine.h"
 #include "engine/KnownUsbDevices.h"
-#include "engine/OrvaneEngine.h"
 #include "session/OrvaneSession.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
@@ -174,7 +174,7 @@ TEST_F(StartUp, BuildsEverythingAndOpensTheFixedSizeMainWindow)
     // The engine got the long-lived objects it refers to.
     auto* engine = a.engineObject();
     ASSERT_NE(engine, nullptr);
-    EXPECT_EQ(&engine->settings, a.settingsObject());
+    EXPECT_EQ(&engine->outputDevice, &a.settingsObject()->outputDevice);
     EXPECT_EQ(&engine->appUpdater, a.appUpdaterObject());
     EXPECT_EQ(&engine->firmwareData, a.firmwareDataObject());
     // Its output-device series is armed for the chosen output.

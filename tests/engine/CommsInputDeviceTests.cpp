@@ -2,7 +2,7 @@
 // HID identity) and the in-process gain backend.
 #include "engine/CommsInputDevice.h"
 #include "engine/UsbVendorIds.h"
-#include "platform/FakeInputGain.h"
+#include "platform/storage/FakeInputGain.h"
 #include "tests/support/HidUnits.h"
 #include "tools/VirtualHidBackend.h"
 

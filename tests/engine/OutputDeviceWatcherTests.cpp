@@ -1,5 +1,5 @@
 #include "engine/OutputDeviceWatcher.h"
-#include "platform/FakeAudioSystem.h"
+#include "platform/system/FakeAudioSystem.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>

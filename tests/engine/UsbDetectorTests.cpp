@@ -1,6 +1,6 @@
 #include "engine/UsbDetector.h"
 #include "engine/UsbVendorIds.h"
-#include "platform/FakeUsbRegistry.h"
+#include "platform/storage/FakeUsbRegistry.h"
 
 #include <juce_core/juce_core.h>
 

@@ -3,8 +3,8 @@
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbMassStorage.h"
 #include "engine/UsbVendorIds.h"
-#include "platform/FakeStorage.h"
-#include "platform/FakeUsbRegistry.h"
+#include "platform/storage/FakeStorage.h"
+#include "platform/storage/FakeUsbRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // CTest entry), with mount sources taken from a mountinfo text.
 #include "engine/UsbMassStorage.h"
 #include "engine/UsbVendorIds.h"
-#include "platform/MountTable.h"
+#include "platform/storage/MountTable.h"
 
 #include "tests/support/UmockdevTestbed.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/CommsInputDevice.h"
 #include "engine/HidDevices.h"
-#include "platform/FakeInputGain.h"
+#include "platform/storage/FakeInputGain.h"
 #include "sync/SyncTree.h"
 #include "tools/VirtualHidBackend.h"
 

@@ -2,8 +2,8 @@
 // its own test CA: what each answer leaves in the updater's tables and in
 // the process-wide minimum versions.
 #include "lumara/LumaraDevices.h"
-#include "platform/FakeHttpsFetcher.h"
-#include "platform/LinuxHttpsFetcher.h"
+#include "platform/net/FakeHttpsFetcher.h"
+#include "platform/net/LinuxHttpsFetcher.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 #include "update/LumaraFirmwareLimits.h"

@@ -2,11 +2,12 @@
 // virtual HID backend, and the program's session subclass.
 #include "tests/session/SessionTestSupport.h"
 
-#include "devices/ConsoleDevices.h"
 #include "devices/TransmitterJobs.h"
 #include "engine/CommsInputDevice.h"
 #include "session/OrvanePropertyEngine.h"
 #include "session/OrvaneSession.h"
+#include "sync/MixaraStudio.h"
+#include "sync/Tidel.h"
 #include "sync/Vocabulary.h"
 #include "tests/sync/SyncTestSupport.h"
 #include "tools/FakeConsole.h"

@@ -2,10 +2,11 @@
 // and a device object, which are refused, and what each announces.
 #include "tests/session/SessionTestSupport.h"
 
-#include "devices/ConsoleDevices.h"
 #include "devices/UsbMicrophones.h"
 #include "devices/WirelessDevices.h"
 #include "engine/CommsInputDevice.h"
+#include "sync/MixaraStudio.h"
+#include "sync/Tidel.h"
 #include "update/VersionTriple.h"
 
 #include <cstdlib>

@@ -1,4 +1,6 @@
 // The session object as built, and its lookups by UID.
+#include "devices/UsbMicrophones.h"
+#include "devices/WirelessDevices.h"
 #include "lumara/Lumara.h"
 #include "tests/session/SessionTestSupport.h"
 

@@ -1,4 +1,5 @@
 // Device identity, the kind table and the per-device record.
+#include "devices/WirelessDevices.h"
 #include "session/BaseSessionInfo.h"
 #include "session/SessionInfo.h"
 

@@ -4,16 +4,16 @@
 
 #include "engine/HidDevices.h"
 #include "engine/UsbVendorIds.h"
-#include "platform/FakeInputGain.h"
+#include "platform/storage/FakeInputGain.h"
 #include "session/Session.h"
 #include "tests/support/HidUnits.h"
 #include "tools/HidUnitModels.h"
+#include "tools/SessionUnitModels.h"
 #include "tools/SteppingClock.h"
 #include "tools/VirtualHidBackend.h"
 #include "update/FirmwareDataOTA.h"
 #include "update/GenericFirmwareUpdater.h"
 #include "update/RequiredFirmwareVersions.h"
-#include "tools/SessionUnitModels.h"
 
 #include <gtest/gtest.h>
 

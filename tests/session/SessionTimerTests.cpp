@@ -2,12 +2,13 @@
 // of pushed transmitter settings, and the console volume scan.
 #include "tests/session/SessionTestSupport.h"
 
-#include "devices/ConsoleDevices.h"
 #include "devices/WirelessDevices.h"
 #include "engine/CommsInputDevice.h"
-#include "platform/FakeStorage.h"
-#include "platform/FakeUsbRegistry.h"
+#include "platform/storage/FakeStorage.h"
+#include "platform/storage/FakeUsbRegistry.h"
 #include "session/ConsoleVolumes.h"
+#include "sync/MixaraStudio.h"
+#include "sync/Tidel.h"
 #include "tests/support/TempFolder.h"
 
 #include <juce_core/juce_core.h>

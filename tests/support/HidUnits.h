@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/UsbVendorIds.h"
-#include "platform/Hid.h"
+#include "platform/hid/Hid.h"
 
 #include <cstdint>
 #include <string>

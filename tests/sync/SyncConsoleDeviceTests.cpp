@@ -2,8 +2,8 @@
 // HID backend (JUCE's own synchroniser behind 255-byte reports), the HID
 // table, the sync client and the device object with its bridges.
 #include "engine/HidDevices.h"
-#include "platform/FakeStorage.h"
-#include "platform/VolumeEjector.h"
+#include "platform/storage/FakeStorage.h"
+#include "platform/storage/VolumeEjector.h"
 #include "sync/MixaraStudio.h"
 #include "sync/Tidel.h"
 #include "sync/Vocabulary.h"
@@ -295,7 +295,7 @@ TEST_F(ConsoleDevice, StreamingConsoleMirrors)
     }
 
     // Mirrors go to the console while comms are active, and not otherwise.
-    d.levelmateMode.set(WirelessDevice::LevelmateMode { 3 });
+    d.levelmateMode.set(WirelessDeviceTypes::LevelmateMode { 3 });
     d.emergencyMute.set(true);
     ASSERT_TRUE(until([&] { return static_cast<int>(tx.getProperty(txLevelmate)) == 3; }));
     ASSERT_TRUE(until([&] { return static_cast<bool>(console->tree().getChildWithName(EMERGENCYMUTE).getProperty(emergencyMuteActive)); }));

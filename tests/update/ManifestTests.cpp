@@ -1,4 +1,4 @@
-#include "platform/FakeHttpsFetcher.h"
+#include "platform/net/FakeHttpsFetcher.h"
 #include "update/Manifest.h"
 #include "update/VersionTriple.h"
 

@@ -1,0 +1,22 @@
+// UserNotifier that records what would have been shown and returns at once.
+#pragma once
+
+#include "platform/system/UserNotifier.h"
+
+#include <vector>
+
+class FakeUserNotifier final : public UserNotifier
+{
+public:
+    struct Message
+    {
+        std::string title, text;
+    };
+
+    void showBlockingWarning(const std::string& title, const std::string& text) override
+    {
+        shown.push_back({title, text});
+    }
+
+    std::vector<Message> shown;
+};

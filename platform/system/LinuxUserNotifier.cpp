@@ -1,0 +1,10 @@
+#include "platform/system/LinuxUserNotifier.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+void LinuxUserNotifier::showBlockingWarning(const std::string& title, const std::string& text)
+{
+    // An empty button text gives the translated "OK".
+    juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon, juce::String::fromUTF8(title.c_str()),
+                                      juce::String::fromUTF8(text.c_str()), {}, nullptr);
+}

@@ -1,0 +1,28 @@
+#include "platform/system/MessageThreadPoster.h"
+
+#include <juce_events/juce_events.h>
+
+MessageThreadPoster::MessageThreadPoster() : alive(std::make_shared<std::atomic<bool>>(true)) {}
+
+MessageThreadPoster::~MessageThreadPoster()
+{
+    cancel();
+}
+
+bool MessageThreadPoster::post(std::function<void()> fn) const
+{
+    if (!alive->load())
+        return false;
+    std::weak_ptr<std::atomic<bool>> token = alive;
+    return juce::MessageManager::callAsync([token, fn = std::move(fn)] {
+        // Checked on the message thread, where cancel() runs too, so the
+        // owner cannot go away between this test and the call.
+        if (auto flag = token.lock(); flag && flag->load())
+            fn();
+    });
+}
+
+void MessageThreadPoster::cancel()
+{
+    alive->store(false);
+}

@@ -1,0 +1,17 @@
+#include "platform/system/PowerEvents.h"
+
+void PowerEvents::setHandler(Handler handler)
+{
+    std::lock_guard<std::mutex> lock(handlerMutex);
+    if (poster)
+        poster->cancel();
+    poster = handler ? std::make_unique<MessageThreadPoster>() : nullptr;
+    current = std::move(handler);
+}
+
+void PowerEvents::deliver(Change change)
+{
+    std::lock_guard<std::mutex> lock(handlerMutex);
+    if (poster)
+        poster->post([handler = current, change] { handler(change); });
+}

@@ -1,0 +1,272 @@
+// The whole engine over the virtual HID backend, an in-process audio device
+// type, a fake USB list and a stepping clock.
+#include "assembly/OrvaneEngine.h"
+#include "audio/FilePlayer.h"
+#include "audio/PadAssigner.h"
+#include "devices/TransmitterJobs.h"
+#include "engine/HidDevices.h"
+#include "engine/UsbDetector.h"
+#include "engine/UsbVendorIds.h"
+#include "library/OrvaneContents.h"
+#include "platform/storage/FakeInputGain.h"
+#include "platform/storage/FakeUsbRegistry.h"
+#include "session/OrvaneSession.h"
+#include "sync/ConsoleRecords.h"
+#include "sync/MxSyncEffects.h"
+#include "sync/PadRecords.h"
+#include "sync/Tidel.h"
+#include "tests/assembly/FakeAudioDeviceType.h"
+#include "tests/audio/AudioTestFiles.h"
+#include "tests/support/HidUnits.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/TempFolder.h"
+#include "tests/sync/SyncTestSupport.h"
+#include "tools/SessionUnitModels.h"
+#include "tools/SteppingClock.h"
+#include "tools/VirtualHidBackend.h"
+#include "update/FirmwareDataOTA.h"
+#include "update/GenericFirmwareUpdater.h"
+#include "update/OrvaneAppUpdater.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::FakeAudioDevice;
+using testing_support::FakeAudioDeviceType;
+using testing_support::FakeAudioLog;
+using testing_support::FakeOutput;
+using UID = BaseSessionInfo::UID;
+
+using testing_support::unitDesc;
+
+class EngineTest : public ::testing::Test
+{
+protected:
+    ~EngineTest() override
+    {
+        engine.reset();
+    }
+
+    void build()
+    {
+        EngineEnvironment env;
+        env.clock = &clock;
+        env.hidBackend = &backend;
+        env.usbDetector = detector;
+        env.session.inputGain = &gains;
+        env.session.volumeRoots = std::vector<std::string> {};
+        env.session.isMountedVolumeOfDevice = [](const std::string&, const std::string&) { return false; };
+        env.session.findTransmitterVolume = [](const std::string&) { return std::string(); };
+        env.prepareAudioDevices = [this](juce::AudioDeviceManager& manager) {
+            manager.addAudioDeviceType(std::make_unique<FakeAudioDeviceType>(
+                std::vector<FakeOutput> { { "Speakers", 2, {} }, { "Only 44k", 2, { 48000.0 } } }, log));
+        };
+        engine = std::make_unique<OrvaneEngine>(settings.outputDevice, appUpdater, firmware, sleepFlag, env);
+    }
+
+    FakeAudioDevice* device() { return dynamic_cast<FakeAudioDevice*>(engine->deviceManager.getCurrentAudioDevice()); }
+
+    int connectedRecords() const
+    {
+        int n = 0;
+        for (const auto& r : engine->session->devices())
+            n += r.info.connected.get();
+        return n;
+    }
+
+    testing_support::TempFolder temp;
+    juce::File dir {temp.path()};
+    sim::SteppingClock clock;
+    hidsim::VirtualHidBackend backend { clock };
+    // The one setting the engine reads, starting at the system's default output.
+    struct
+    {
+        Property_Base<juce::String> outputDevice { "Speakers" };
+    } settings;
+    OrvaneAppUpdater appUpdater { "", "0.0.0" };
+    FirmwareDataOTA firmware { false, "", "", "" };
+    Property_Base<bool> sleepFlag { false };
+    usb::FakeRegistry registry;
+    std::shared_ptr<Usb::Detector> detector = std::make_shared<Usb::Detector>(registry, clock);
+    usbaudio::FakeInputGainBackend gains;
+    std::shared_ptr<FakeAudioLog> log = std::make_shared<FakeAudioLog>();
+    std::unique_ptr<OrvaneEngine> engine;
+};
+
+TEST_F(EngineTest, BuildsEveryMemberAndStartsItsThreads)
+{
+    build();
+    EXPECT_TRUE(engine->viewDevice.get().isNone());
+    EXPECT_TRUE(engine->currentSettingsDevice.get().isNone());
+    EXPECT_EQ(static_cast<int>(engine->mxsUiMode.get()), 0);
+    EXPECT_TRUE(engine->uiFlagA.get());
+    EXPECT_FALSE(engine->uiFlagB.get());
+    EXPECT_TRUE(engine->uiText.get().isEmpty());
+    EXPECT_EQ(&engine->currentDevice, &engine->viewDevice);
+    EXPECT_EQ(&engine->settingsPageDevice, &engine->currentSettingsDevice);
+    EXPECT_EQ(&engine->interactionEnabled, &engine->uiFlagA);
+    EXPECT_EQ(&engine->settingsPageShown, &engine->uiFlagB);
+    EXPECT_EQ(&engine->outputDevice, &settings.outputDevice);
+    EXPECT_EQ(&engine->appUpdater, &appUpdater);
+    EXPECT_EQ(&engine->firmwareData, &firmware);
+
+    EXPECT_EQ(engine->backgroundThread->getThreadName(), "Orvane Background");
+    EXPECT_TRUE(engine->backgroundThread->isThreadRunning());
+    EXPECT_EQ(engine->padAssigner->GetThread().getThreadName(), "PadAssigner");
+    EXPECT_TRUE(engine->padAssigner->GetThread().isThreadRunning());
+    EXPECT_EQ(engine->padAssigner->GetExporter().settings.get().bitDepth, 24);
+    EXPECT_EQ(engine->contents->GetThread().getThreadName(), "Orvane Contents");
+    EXPECT_FALSE(engine->contents->IsScanning()); // the engine never scans
+    for (auto* job : std::initializer_list<Airlet2Job*> { engine->backUp.get(), engine->checker.get(),
+                                                         engine->diskFormatter.get(), engine->factoryResetter.get() })
+        EXPECT_EQ(job->target.get(), -1);
+
+    EXPECT_EQ(engine->formatManager->getNumKnownFormats(), 7);
+    EXPECT_EQ(engine->formatManager->getKnownFormat(0)->getFormatName(), "MP3 file");
+    EXPECT_EQ(engine->formatManager->getDefaultFormat()->getFormatName(), "WAV file");
+    EXPECT_EQ(engine->usbDetector->getVendorIds(), std::vector<std::uint16_t> { makerUsbVendorId });
+    EXPECT_EQ(engine->usbDetector->getProductIds(), std::vector<std::uint16_t> { 109 });
+    EXPECT_TRUE(engine->usbDetector->getSerialNumbers().empty());
+
+    // No device has started: the player follows the fresh status.
+    EXPECT_EQ(engine->player->sampleRate.get(), 0.0);
+    EXPECT_EQ(engine->player->blockSize.get(), 0u);
+    EXPECT_EQ(engine->deviceManager.getCurrentAudioDevice(), nullptr);
+    EXPECT_TRUE(engine->outputSetup->IsRetrying());
+    EXPECT_EQ(connectedRecords(), 0);
+
+    // Records are bound to the session's client, the storage volumes distinct.
+    ASSERT_NE(engine->storageVolumes, nullptr);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(engine->storageVolumes->volumes[static_cast<std::size_t>(i)]->index, i);
+    for (const bool built : { engine->soundPads != nullptr, engine->brightness != nullptr, engine->shows != nullptr, engine->currentShow != nullptr,
+                              engine->padRecorder != nullptr, engine->miscSystem != nullptr,
+                              engine->systemUpdate != nullptr, engine->networkData != nullptr,
+                              engine->output != nullptr, engine->dateTime != nullptr, engine->masterChannel != nullptr,
+                              engine->recorder != nullptr, engine->selectedBank != nullptr, engine->radio != nullptr,
+                              engine->fxPresets != nullptr, engine->streamMixes != nullptr })
+        EXPECT_TRUE(built);
+    EXPECT_EQ(engine->radio->tx1->txDeviceSN.getIndex(), 1);
+    EXPECT_EQ(engine->soundPads->GetPad(0), nullptr); // no console yet
+    EXPECT_EQ(engine->masterChannel->masterLevelonOn.getPath(), std::vector<juce::Identifier> { SyncIds::MASTERCHANNEL });
+}
+
+TEST_F(EngineTest, OpensTheChosenOutputAfterASecondAndThePlayerFollowsIt)
+{
+    settings.outputDevice.set("Only 44k");
+    build();
+    clock.advance(999);
+    EXPECT_EQ(device(), nullptr);
+    clock.advance(1);
+    ASSERT_NE(device(), nullptr);
+    EXPECT_EQ(device()->getCurrentSampleRate(), 44100.0);
+    EXPECT_EQ(engine->audioStatus->sampleRate.get(), 44100.0);
+    EXPECT_EQ(engine->audioStatus->bufferSize.get(), 1024u);
+    EXPECT_EQ(engine->audioStatus->outputChannels.get(), 2u);
+    EXPECT_EQ(engine->player->sampleRate.get(), 44100.0);
+    EXPECT_EQ(engine->player->blockSize.get(), 1024u);
+
+    settings.outputDevice.set("Speakers");
+    EXPECT_EQ(device(), nullptr); // closed at once, opened a second later
+    clock.advance(1000);
+    ASSERT_NE(device(), nullptr);
+    EXPECT_EQ(device()->getName(), "Speakers");
+    EXPECT_EQ(engine->player->sampleRate.get(), 48000.0);
+}
+
+TEST_F(EngineTest, RunsWithAConsoleAMicrophoneAndAReceiverAndTearsDownCleanly)
+{
+    backend.plug({ unitDesc(48, "MXS-E"), nullptr });
+    backend.plug({ unitDesc(28, "S2-E"), nullptr });
+    backend.plug({ unitDesc(88, "VR-E"), std::make_shared<hidsim::FirmwareQueryModel>() });
+    const auto settingsSlots = settings.outputDevice.changed.slot_count();
+    build();
+    for (int i = 0; i < 12 && connectedRecords() < 3; ++i)
+        clock.advance(250);
+    EXPECT_EQ(connectedRecords(), 3);
+    EXPECT_NE(engine->session->FindDevice(UID(25, HidDevices::MakeDeviceId(makerUsbVendorId, 28, "S2-E"))), nullptr);
+    clock.advance(1000);
+    ASSERT_NE(device(), nullptr);
+    // OrvaneSession's first run went over every device it knew.
+    EXPECT_GE(engine->session->deviceChangesSeen, 3);
+    engine.reset();
+    EXPECT_EQ(sleepFlag.changed.slot_count(), 0u);
+    EXPECT_EQ(settings.outputDevice.changed.slot_count(), settingsSlots);
+}
+
+TEST_F(EngineTest, DestroyingDuringPlaybackRemovesTheCallbackFirst)
+{
+    const auto file = dir.getChildFile("take.wav");
+    ASSERT_TRUE(testing_support::writeWav(file, 2, 96000, 48000, 16, [](int c, int i) { return 0.1f * ((i + c) % 50); }));
+    build();
+    clock.advance(1000);
+    ASSERT_NE(device(), nullptr);
+    engine->player->files.set({ file.getFullPathName() });
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return engine->player->GetStream()->GetNumReady() >= 4096; }));
+    engine->player->Play();
+    device()->StartThread();
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return engine->player->position.load() > 2048; }));
+    engine.reset(); // the device thread still renders while the player goes
+}
+
+TEST_F(EngineTest, QuittingLeavesNoConsoleInATransferMode)
+{
+    for (const int mode : { 2, 0 })
+    {
+        build();
+        auto& client = engine->session->GetSyncClient();
+        auto link = std::make_shared<synctest::RecordingConnection>();
+        client.addConnection(link);
+        link->connect();
+        juce::ValueTree root("MIXARA");
+        juce::ValueTree system("SYSTEM");
+        system.setProperty("transferModeType", mode, nullptr);
+        root.appendChild(system, nullptr);
+        link->deliver(synctest::fullSyncOf(root));
+        ASSERT_TRUE(testing_support::pumpUntil(
+            [&] { return static_cast<int>(engine->miscSystem->transferModeType.Get()) == mode && client.tree.isValid(); }));
+        link->sent.clear();
+        auto tree = client.tree;
+
+        // The write happens while every member still exists.
+        auto* raw = engine.get();
+        bool othersAlive = false;
+        struct Watch : juce::ValueTree::Listener
+        {
+            std::function<void()> onChange;
+            void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier&) override { onChange(); }
+        } watch;
+        watch.onChange = [&] { othersAlive = raw->outputSetup != nullptr && raw->player != nullptr && raw->session != nullptr; };
+        tree.addListener(&watch);
+        engine.reset();
+        tree.removeListener(&watch);
+
+        EXPECT_EQ(static_cast<int>(tree.getChildWithName("SYSTEM")["transferModeType"]), 0) << mode;
+        EXPECT_EQ(link->sent.empty(), mode == 0) << mode;
+        EXPECT_EQ(othersAlive, mode != 0) << mode;
+    }
+}
+
+TEST_F(EngineTest, ARebuiltEngineAloneFollowsTheSettingAndTheSleepFlag)
+{
+    const auto settingsSlots = settings.outputDevice.changed.slot_count();
+    build();
+    const auto* first = engine.get();
+    engine.reset();
+    EXPECT_EQ(sleepFlag.changed.slot_count(), 0u);
+    build();
+    EXPECT_NE(engine.get(), nullptr);
+    (void) first;
+    EXPECT_EQ(sleepFlag.changed.slot_count(), 1u);
+    EXPECT_EQ(settings.outputDevice.changed.slot_count(), settingsSlots + 1);
+    // Half a second on, only the new session's first run fires (the old one's
+    // timer went with it).
+    clock.advance(OrvaneSession::firstRunDelayMs);
+    sleepFlag.set(true);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return engine->session->sleeping.get(); }));
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+#include "platform/system/MessageThreadPoster.h"
+#include "tests/support/MessagePump.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <thread>
+
+using testing_support::pumpUntil;
+
+namespace {
+
+TEST(MessageThreadPoster, RunsPostedWorkOnTheMessageThreadUntilCancelled)
+{
+    MessageThreadPoster poster;
+    std::atomic<int> ran {0};
+    bool onMessageThread = false;
+    std::thread([&] {
+        poster.post([&] {
+            onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+            ++ran;
+        });
+    }).join();
+    ASSERT_TRUE(pumpUntil([&] { return ran == 1; }));
+    EXPECT_TRUE(onMessageThread);
+
+    // Queued work of a cancelled poster does not run; nor does later work.
+    std::thread([&] { poster.post([&] { ++ran; }); }).join();
+    poster.cancel();
+    EXPECT_FALSE(poster.post([&] { ++ran; }));
+    bool marker = false;
+    juce::MessageManager::callAsync([&] { marker = true; });
+    ASSERT_TRUE(pumpUntil([&] { return marker; }));
+    EXPECT_EQ(ran, 1);
+}
+
+} // namespace
