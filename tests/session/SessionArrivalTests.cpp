@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -457,22 +458,61 @@ TEST_F(ArrivalTest, AnOutdatedPairedTransmitterGetsNoRecord)
                                                                  Announcements::text("txAdded", UID(23, id)) }));
 }
 
+// Sets TZ for its lifetime and then puts back what was there, also when the
+// test ends early, so later tests see the machine's zone.
+class ScopedTimeZone
+{
+public:
+    explicit ScopedTimeZone(const char* zone)
+    {
+        if (const char* old = std::getenv("TZ"))
+            saved = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        if (saved)
+            setenv("TZ", saved->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    std::optional<std::string> saved;
+};
+
 TEST_F(ArrivalTest, TheWirelessClockIsLocalTime)
 {
-    const char* saved = std::getenv("TZ");
-    const std::string restore = saved ? saved : "";
-    setenv("TZ", "UTC-10", 1);
-    tzset();
+    const ScopedTimeZone tenHoursEast("UTC-10");
     start();
     const int id = arrive(68, "MT-1");
     const auto expected = static_cast<unsigned int>(clock.wallMs() / 1000 + 36000);
-    EXPECT_EQ(session->FindDevice(UID(8, id))->info.deviceTime.get(), expected);
-    if (saved)
-        setenv("TZ", restore.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
+    auto* record = session->FindDevice(UID(8, id));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->info.deviceTime.get(), expected);
 }
+
+// Notes, in order, when watched properties go, and with each the object that
+// holds it: the slot and what it captured die with the property's signal.
+// The log is shared, so a watched object may outlive this one.
+class DestructionOrder
+{
+public:
+    template <typename M, typename T>
+    void watch(BasicProperty<M, T>& property, std::string name)
+    {
+        std::shared_ptr<void> gone(nullptr, [log = log, name = std::move(name)](void*) { log->push_back(name); });
+        property.changed.connect([gone](const T&) {});
+    }
+    const std::vector<std::string>& order() const { return *log; }
+
+private:
+    std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
+};
 
 TEST_F(ArrivalTest, TeardownDestroysDirectTransmittersFirst)
 {
@@ -481,8 +521,37 @@ TEST_F(ArrivalTest, TeardownDestroysDirectTransmittersFirst)
     arrive(86, "VT-4", 0x0100, std::make_shared<hidsim::FirmwareQueryModel>());
     arrive(35, "KM-4");
     ASSERT_EQ(connectedCount(), 3);
+
+    // The receiver, the directly attached transmitter and the microphone in
+    // pool order, so the transmitter sits in a later slot than the receiver.
+    const std::vector<std::pair<std::uint32_t, std::string>> slots { { 10, "receiver" }, { 11, "transmitter" },
+                                                                     { 24, "microphone" } };
+    DestructionOrder destroyed;
+    auto& pool = session->devices();
+    for (std::size_t i = 0; i < slots.size(); ++i)
+    {
+        auto& record = pool[i];
+        const auto& [kind, name] = slots[i];
+        ASSERT_EQ(record.info.uid.kind(), kind) << name;
+        ASSERT_NE(record.device, nullptr) << name;
+        ASSERT_NE(record.audioInput, nullptr) << name;
+        ASSERT_NE(record.audioInput2, nullptr) << name;
+        destroyed.watch(record.device->target, name);
+        destroyed.watch(record.audioInput->target, name + " input 1");
+        destroyed.watch(record.audioInput2->target, name + " input 2");
+        destroyed.watch(record.info.connected, name + " record");
+    }
+
     session.reset();
-    SUCCEED();
+    // The transmitter's object before anything else, then the pool from its
+    // last record to its first, each record's inputs before its object.
+    const std::vector<std::string> expected {
+        "transmitter",
+        "microphone input 2", "microphone input 1", "microphone", "microphone record",
+        "transmitter input 2", "transmitter input 1", "transmitter record",
+        "receiver input 2", "receiver input 1", "receiver", "receiver record",
+    };
+    EXPECT_EQ(destroyed.order(), expected);
 }
 
 } // namespace
