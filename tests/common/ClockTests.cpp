@@ -70,13 +70,28 @@ TEST(ManualClock, SleepAdvancesTimeWithoutFiringAndWallTimeFollows)
     EXPECT_EQ(clock.wallMs(), 42);
 }
 
+// What is left is a timer that keeps its own state and never runs again;
+// reaching into the gone clock (on start, stop or destruction) shows under ASan.
 TEST(ManualClock, TimerOutlivingItsClockIsHarmless)
 {
     auto clock = std::make_unique<ManualClock>();
-    ClockTimer t(*clock, [] {});
+    int fired = 0;
+    ClockTimer t(*clock, [&] { ++fired; });
     t.start(5);
+    clock->advance(5);
+    ASSERT_EQ(fired, 1);
     clock.reset();
+
+    EXPECT_TRUE(t.isRunning());
     t.stop();
+    EXPECT_FALSE(t.isRunning());
+    t.start(5);
+    EXPECT_TRUE(t.isRunning());
+
+    ManualClock next; // a clock made later does not adopt the orphan
+    next.advance(100);
+    EXPECT_EQ(next.runningTimers(), 0u);
+    EXPECT_EQ(fired, 1);
 }
 
 TEST(SystemClock, TimersRunOnTheMessageLoop)

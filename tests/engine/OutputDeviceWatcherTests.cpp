@@ -49,17 +49,44 @@ TEST(OutputDeviceWatcher, ListsNamedOutputsWithoutExcludedOnes)
     EXPECT_EQ(empty.currentOutputDevice.get(), "");
 }
 
+// Passes everything on to another audio system and counts the questions
+// asked of it: a watcher that handles a notice asks for the default output.
+class CountingAudioSystem final : public AudioSystem
+{
+public:
+    explicit CountingAudioSystem(AudioSystem& to) : inner(to) {}
+    std::vector<std::string> outputDeviceNames() override
+    {
+        ++queries;
+        return inner.outputDeviceNames();
+    }
+    std::string defaultOutputDevice() override
+    {
+        ++queries;
+        return inner.defaultOutputDevice();
+    }
+    void setChangeHandler(std::function<void()> h) override { inner.setChangeHandler(std::move(h)); }
+
+    int queries = 0;
+
+private:
+    AudioSystem& inner;
+};
+
 TEST(OutputDeviceWatcher, NoticeFromAnotherThreadAfterDestructionDoesNothing)
 {
     FakeAudioSystem audio({ "Speakers" }, "Speakers");
-    auto watcher = std::make_unique<OutputDeviceWatcher>(audio, siblings);
+    CountingAudioSystem counting(audio);
+    auto watcher = std::make_unique<OutputDeviceWatcher>(counting, siblings);
     int changes = 0;
     watcher->devicesChanged.connect([&] { ++changes; });
     std::thread other([&] { audio.setOutputs({ "Headphones" }, "Headphones"); });
     other.join();
+    const int asked = counting.queries;
     watcher.reset(); // the notice is still queued
     ASSERT_TRUE(testing_support::pumpUntil([&] { return audio.notices() == 1; }));
     EXPECT_EQ(changes, 0);
+    EXPECT_EQ(counting.queries, asked) << "the notice reached the destroyed watcher";
 }
 
 // An audio system that keeps calling the first handler it was given, as a
@@ -68,24 +95,37 @@ class StickyAudioSystem final : public AudioSystem
 {
 public:
     std::vector<std::string> outputDeviceNames() override { return { "A" }; }
-    std::string defaultOutputDevice() override { return "A"; }
+    std::string defaultOutputDevice() override
+    {
+        ++defaultQueries;
+        return "A";
+    }
     void setChangeHandler(std::function<void()> h) override
     {
         if (!handler)
             handler = std::move(h);
     }
     std::function<void()> handler;
+    int defaultQueries = 0;
 };
 
 TEST(OutputDeviceWatcher, KeepsItsOwnGuardAgainstLateNotices)
 {
     StickyAudioSystem audio;
+    int changes = 0;
     {
         OutputDeviceWatcher watcher(audio, siblings);
         ASSERT_TRUE(audio.handler);
+        watcher.devicesChanged.connect([&] { ++changes; });
+        const int asked = audio.defaultQueries;
+        audio.handler(); // while the watcher lives the notice is its own
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(audio.defaultQueries, asked + 1);
     }
+    const int asked = audio.defaultQueries;
     audio.handler(); // after destruction: must not touch the watcher
-    SUCCEED();
+    EXPECT_EQ(audio.defaultQueries, asked) << "the late notice reached the destroyed watcher";
+    EXPECT_EQ(changes, 1);
 }
 
 } // namespace
