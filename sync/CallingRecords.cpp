@@ -1,6 +1,9 @@
 #include "sync/CallingRecords.h"
 
+#include "common/JsonNesting.h"
 #include "sync/Vocabulary.h"
+
+#include <string_view>
 
 using namespace SyncIds;
 
@@ -140,45 +143,14 @@ State stateOfName(const juce::String& name)
     return State::Idle;
 }
 
-// Whether the brackets of a JSON text (outside its strings) nest no deeper
-// than the limit; unbalanced texts are left for the parser to refuse.
-bool nestingWithin(const juce::String& text, int limit)
-{
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > limit)
-                return false;
-        }
-        else if (c == ']' || c == '}')
-            --depth;
-    }
-    return true;
-}
-
 } // namespace
 
 MxSyncTypes::SIPCallSlot::CallStateType parseSipSlotCallState(const juce::String& state)
 {
     if (!state.startsWithChar('{'))
         return stateOfName(state);
-    if (state.length() > maxStateTextLength || !nestingWithin(state, maxJsonDepth))
+    if (state.length() > maxStateTextLength
+        || !jsonNestsWithin(std::string_view(state.toRawUTF8(), state.getNumBytesAsUTF8()), maxJsonDepth))
         return State::Idle;
     juce::var parsed;
     if (juce::JSON::parse(state, parsed).failed())

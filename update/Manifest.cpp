@@ -1,10 +1,12 @@
 #include "update/Manifest.h"
 
+#include "common/JsonNesting.h"
 #include "platform/net/HttpsFetcher.h"
 #include "update/VersionTriple.h"
 
 #include <map>
 #include <mutex>
+#include <string_view>
 
 namespace {
 
@@ -31,39 +33,6 @@ bool isPort(const juce::String& text)
         return false;
     const int port = text.getIntValue();
     return port > 0 && port <= 65535;
-}
-
-// Deepest nesting of arrays and objects outside strings; stops counting once
-// past limit.
-int nestingDepth(const juce::String& text, int limit)
-{
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
-        {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit)
-                return deepest;
-        }
-        else if (c == ']' || c == '}')
-            --depth;
-    }
-    return deepest;
 }
 
 juce::String textMember(const juce::var& object, const char* name)
@@ -132,7 +101,7 @@ juce::String FetchManifestText(HttpsFetcher& fetcher, const juce::String& hostAn
 juce::var parseManifest(const juce::String& text)
 {
     if (text.isEmpty() || text.getNumBytesAsUTF8() > maxManifestBytes
-        || nestingDepth(text, maxManifestNesting) > maxManifestNesting)
+        || !jsonNestsWithin(std::string_view(text.toRawUTF8(), text.getNumBytesAsUTF8()), maxManifestNesting))
         return {};
     juce::var parsed;
     if (juce::JSON::parse(text, parsed).failed())
