@@ -6,12 +6,14 @@
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -24,6 +26,15 @@
 namespace {
 
 using Values = std::map<juce::String, juce::String>;
+
+// Dispatches every message queued for the message thread before this call:
+// a marker posted now runs after them (bounded, so a stuck loop fails).
+bool pumpQueued()
+{
+    auto marker = std::make_shared<bool>(false);
+    juce::MessageManager::callAsync([marker] { *marker = true; });
+    return testing_support::pumpUntil([&] { return *marker; });
+}
 
 // The file as JUCE's XML reader sees it: name -> val of every VALUE.
 Values readValues(const juce::File& file)
@@ -194,7 +205,7 @@ TEST_F(Settings, TheOutputDeviceFollowsTheSystemDefaultButNotToAnExcludedName)
 
     audio.setOutputs({"Speakers", "USB Headset", "Kelm Convoy Virtual Out"}, "Kelm Convoy Virtual Out");
     ASSERT_TRUE(testing_support::pumpUntil([&] { return audio.notices() == 1; }));
-    testing_support::pumpFor(10);
+    ASSERT_TRUE(pumpQueued()); // whatever handling the notice posted
     EXPECT_EQ(s->outputDevice.get(), juce::String("Speakers"));
 
     audio.setOutputs({"Speakers", "USB Headset"}, "USB Headset");

@@ -6,8 +6,28 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
+
+#include <unistd.h>
+
+namespace {
+
+// Whether thread tid of this process sleeps in the kernel (state S), as a
+// thread blocked on a lock does.
+bool threadSleeps(pid_t tid)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto nameEnd = text.rfind(')'); // the name may hold spaces and brackets
+    return nameEnd != std::string::npos && nameEnd + 2 < text.size() && text[nameEnd + 2] == 'S';
+}
+
+} // namespace
 
 TEST(LinuxHidIds, UniqueIdPacksBusDeviceNumberAndInterface)
 {
@@ -64,13 +84,18 @@ TEST(HidCallbackSlot, ReplacingWaitsForTheRunningCallback)
         cv.wait(lock, [&] { return inside; });
     }
     std::atomic<bool> replaced{false};
+    std::atomic<pid_t> replacerId{0};
     std::thread replacer([&] {
+        replacerId = gettid();
         slot.set(nullptr);
         replaced = true;
         EXPECT_FALSE(oldRunning.load());
     });
-    // The replacer must be held up while the old callback runs.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The replacer must be held up while the old callback runs: once it sleeps
+    // in set() it waits; a replacer that does not wait gets through instead.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!replaced && !(replacerId != 0 && threadSleeps(replacerId)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     EXPECT_FALSE(replaced.load());
     {
         std::lock_guard<std::mutex> lock(m);
