@@ -23,9 +23,9 @@ bool onMessageThreadOrNoLoop() noexcept;
 } // namespace threadchecks
 
 #ifdef NDEBUG
-#define ORVANE_ASSERT_MESSAGE_THREAD() ((void)0)
+#define ORVANE_ASSERT_MESSAGE_THREAD() ((void) 0)
 #else
-#define ORVANE_ASSERT_MESSAGE_THREAD()                                                                         \
-    (::threadchecks::onMessageThreadOrNoLoop() ? (void)0                                                       \
+#define ORVANE_ASSERT_MESSAGE_THREAD() \
+    (::threadchecks::onMessageThreadOrNoLoop() ? (void) 0 \
                                                : ::threadchecks::offMessageThread(std::source_location::current()))
 #endif
