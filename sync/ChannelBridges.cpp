@@ -25,6 +25,12 @@ namespace {
 
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 
+enum class Conversion
+{
+    unchanged,
+    taper
+};
+
 // A float link that maps through the record property's taper. A value that
 // is no finite number maps to the stored value the tree already holds, so
 // nothing is written for it.
@@ -34,111 +40,95 @@ void taper(SyncTreePropertyBridge<float, float>& link, const MxSyncEffects::Line
     link.toRemote = [&p](float value) { return p.ToNormalised(std::isfinite(value) ? value : notANumber); };
 }
 
+// The member lists, in link order: model member, record property, conversion.
+template <typename F>
+void forEachLink(HPFInfo& m, MxSyncEffects::Hpf<false>& r, F&& link)
+{
+    constexpr auto same = Conversion::unchanged, tapered = Conversion::taper;
+    link(m.on, r.hpfOn, same);
+    link(m.frequency, r.hpfFrequency, tapered);
+    link(m.slope, r.hpfSlope, tapered);
+    link(m.option1, r.hpfLowerOn, same);
+    link(m.option2, r.hpfHigherOn, same);
+}
+
+// Each band as on, frequency, Q, gain (the model holds gain before Q).
+template <typename F>
+void forEachLink(EQInfo& m, MxSyncEffects::Eq<false>& r, F&& link)
+{
+    constexpr auto same = Conversion::unchanged, tapered = Conversion::taper;
+    link(m.on, r.eqOn, same);
+    link(m.lowOn, r.eqLowOn, same);
+    link(m.lowShelf, r.eqLowShelf, tapered);
+    link(m.lowQ, r.eqLowQ, tapered);
+    link(m.lowGain, r.eqLowGain, tapered);
+    link(m.midOn, r.eqMidOn, same);
+    link(m.midBell, r.eqMidBell, tapered);
+    link(m.midQ, r.eqMidQ, tapered);
+    link(m.midGain, r.eqMidGain, tapered);
+    link(m.highOn, r.eqHighOn, same);
+    link(m.highBell, r.eqHighBell, tapered);
+    link(m.highQ, r.eqHighQ, tapered);
+    link(m.highGain, r.eqHighGain, tapered);
+}
+
+template <typename F>
+void forEachLink(DeesserInfo& m, MxSyncEffects::Deesser<false>& r, F&& link)
+{
+    constexpr auto same = Conversion::unchanged, tapered = Conversion::taper;
+    link(m.on, r.deesserOn, same);
+    link(m.threshold, r.deesserThreshold, tapered);
+    link(m.ratio, r.deesserRatio, tapered);
+    link(m.attack, r.deesserAttack, tapered);
+    link(m.release, r.deesserRelease, tapered);
+    link(m.gain, r.deesserGain, tapered);
+    link(m.frequency, r.deesserFrequency, tapered);
+}
+
+// The model's pan members hold the stored values.
+template <typename F>
+void forEachLink(PanningInfo& m, MxSyncEffects::Pan<false>& r, F&& link)
+{
+    constexpr auto same = Conversion::unchanged;
+    link(m.on, r.channelPanOn, same);
+    link(m.pan, r.channelPan, same);
+    link(m.panL, r.channelPanL, same);
+    link(m.panR, r.channelPanR, same);
+}
+
 } // namespace
 
-SyncTreeHPFBridge::SyncTreeHPFBridge(HPFInfo& m, MxSyncEffects::Hpf<false>& r)
-    : on(m.on, r.hpfOn),
-      frequency(m.frequency, r.hpfFrequency),
-      slope(m.slope, r.hpfSlope),
-      lowerOn(m.option1, r.hpfLowerOn),
-      higherOn(m.option2, r.hpfHigherOn)
+template <typename Model, typename Record>
+SyncTreeGroupBridge<Model, Record>::SyncTreeGroupBridge(Model& model, Record& record)
 {
-    taper(frequency, r.hpfFrequency);
-    taper(slope, r.hpfSlope);
+    forEachLink(model, record, [this](auto& member, auto& property, Conversion conversion) {
+        using A = typename std::remove_reference_t<decltype(member)>::value_type;
+        auto link = std::make_unique<SyncTreePropertyBridge<A, A>>(member, property);
+        if constexpr (std::is_same_v<A, float>)
+            if (conversion == Conversion::taper)
+                taper(*link, property);
+        links.emplace_back(std::move(link));
+    });
 }
 
-void SyncTreeHPFBridge::PullFromTree()
+template <typename Model, typename Record>
+SyncTreeGroupBridge<Model, Record>::~SyncTreeGroupBridge()
 {
-    on.PullFromTree();
-    frequency.PullFromTree();
-    slope.PullFromTree();
-    lowerOn.PullFromTree();
-    higherOn.PullFromTree();
+    while (!links.empty())
+        links.pop_back();
 }
 
-SyncTreeEQBridge::SyncTreeEQBridge(EQInfo& m, MxSyncEffects::Eq<false>& r)
-    : on(m.on, r.eqOn),
-      lowOn(m.lowOn, r.eqLowOn),
-      lowShelf(m.lowShelf, r.eqLowShelf),
-      lowQ(m.lowQ, r.eqLowQ),
-      lowGain(m.lowGain, r.eqLowGain),
-      midOn(m.midOn, r.eqMidOn),
-      midBell(m.midBell, r.eqMidBell),
-      midQ(m.midQ, r.eqMidQ),
-      midGain(m.midGain, r.eqMidGain),
-      highOn(m.highOn, r.eqHighOn),
-      highBell(m.highBell, r.eqHighBell),
-      highQ(m.highQ, r.eqHighQ),
-      highGain(m.highGain, r.eqHighGain)
+template <typename Model, typename Record>
+void SyncTreeGroupBridge<Model, Record>::PullFromTree()
 {
-    taper(lowShelf, r.eqLowShelf);
-    taper(lowQ, r.eqLowQ);
-    taper(lowGain, r.eqLowGain);
-    taper(midBell, r.eqMidBell);
-    taper(midQ, r.eqMidQ);
-    taper(midGain, r.eqMidGain);
-    taper(highBell, r.eqHighBell);
-    taper(highQ, r.eqHighQ);
-    taper(highGain, r.eqHighGain);
+    for (auto& link : links)
+        std::visit([](auto& l) { l->PullFromTree(); }, link);
 }
 
-void SyncTreeEQBridge::PullFromTree()
-{
-    for (auto* b : { &on, &lowOn })
-        b->PullFromTree();
-    lowShelf.PullFromTree();
-    lowQ.PullFromTree();
-    lowGain.PullFromTree();
-    midOn.PullFromTree();
-    midBell.PullFromTree();
-    midQ.PullFromTree();
-    midGain.PullFromTree();
-    highOn.PullFromTree();
-    highBell.PullFromTree();
-    highQ.PullFromTree();
-    highGain.PullFromTree();
-}
-
-SyncTreeDeesserBridge::SyncTreeDeesserBridge(DeesserInfo& m, MxSyncEffects::Deesser<false>& r)
-    : on(m.on, r.deesserOn),
-      threshold(m.threshold, r.deesserThreshold),
-      ratio(m.ratio, r.deesserRatio),
-      attack(m.attack, r.deesserAttack),
-      release(m.release, r.deesserRelease),
-      gain(m.gain, r.deesserGain),
-      frequency(m.frequency, r.deesserFrequency)
-{
-    taper(threshold, r.deesserThreshold);
-    taper(ratio, r.deesserRatio);
-    taper(attack, r.deesserAttack);
-    taper(release, r.deesserRelease);
-    taper(gain, r.deesserGain);
-    taper(frequency, r.deesserFrequency);
-}
-
-void SyncTreeDeesserBridge::PullFromTree()
-{
-    on.PullFromTree();
-    threshold.PullFromTree();
-    ratio.PullFromTree();
-    attack.PullFromTree();
-    release.PullFromTree();
-    gain.PullFromTree();
-    frequency.PullFromTree();
-}
-
-SyncTreePanBridge::SyncTreePanBridge(PanningInfo& m, MxSyncEffects::Pan<false>& r)
-    : panOn(m.on, r.channelPanOn), pan(m.pan, r.channelPan), panLeft(m.panL, r.channelPanL), panRight(m.panR, r.channelPanR)
-{
-}
-
-void SyncTreePanBridge::PullFromTree()
-{
-    panOn.PullFromTree();
-    pan.PullFromTree();
-    panLeft.PullFromTree();
-    panRight.PullFromTree();
-}
+template class SyncTreeGroupBridge<HPFInfo, MxSyncEffects::Hpf<false>>;
+template class SyncTreeGroupBridge<EQInfo, MxSyncEffects::Eq<false>>;
+template class SyncTreeGroupBridge<DeesserInfo, MxSyncEffects::Deesser<false>>;
+template class SyncTreeGroupBridge<PanningInfo, MxSyncEffects::Pan<false>>;
 
 ChannelSyncTreeBridge::ChannelSyncTreeBridge(SyncMultiClient& c, ChannelProcessingProperties& m, int ch)
     : client(c), model(m), channel(ch), effects(c, Channels::nodeIndex(ch))

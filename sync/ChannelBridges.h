@@ -10,70 +10,42 @@
 #include "sync/SyncTreePropertyBridge.h"
 
 #include <memory>
+#include <variant>
 #include <vector>
 
-// The float links of the filter, equaliser and de-esser take the record
-// property's taper; the on/off links and the pan links copy values unchanged.
-class SyncTreeHPFBridge
+// The links of one processor group, built from the group's member list (in
+// ChannelBridges.cpp): each entry pairs a model member with the record's
+// synced property for it and says whether the link maps through that
+// property's taper (the filter, equaliser and de-esser parameters) or copies
+// values unchanged (the on/off settings and the pan settings).
+template <typename Model, typename Record>
+class SyncTreeGroupBridge
 {
 public:
-    SyncTreeHPFBridge(HPFInfo& model, MxSyncEffects::Hpf<false>& record);
+    SyncTreeGroupBridge(Model& model, Record& record);
+    // The links go in reverse list order.
+    ~SyncTreeGroupBridge();
+    SyncTreeGroupBridge(const SyncTreeGroupBridge&) = delete;
+    SyncTreeGroupBridge& operator=(const SyncTreeGroupBridge&) = delete;
+
+    // Console to model, link by link in list order.
     void PullFromTree();
 
-    SyncTreePropertyBridge<bool, bool> on;
-    SyncTreePropertyBridge<float, float> frequency;
-    SyncTreePropertyBridge<float, float> slope;
-    SyncTreePropertyBridge<bool, bool> lowerOn;
-    SyncTreePropertyBridge<bool, bool> higherOn;
+private:
+    using Link = std::variant<std::unique_ptr<SyncTreePropertyBridge<bool, bool>>,
+                              std::unique_ptr<SyncTreePropertyBridge<float, float>>>;
+    std::vector<Link> links;
 };
 
-class SyncTreeEQBridge
-{
-public:
-    SyncTreeEQBridge(EQInfo& model, MxSyncEffects::Eq<false>& record);
-    void PullFromTree();
+using SyncTreeHPFBridge = SyncTreeGroupBridge<HPFInfo, MxSyncEffects::Hpf<false>>;
+using SyncTreeEQBridge = SyncTreeGroupBridge<EQInfo, MxSyncEffects::Eq<false>>;
+using SyncTreeDeesserBridge = SyncTreeGroupBridge<DeesserInfo, MxSyncEffects::Deesser<false>>;
+using SyncTreePanBridge = SyncTreeGroupBridge<PanningInfo, MxSyncEffects::Pan<false>>;
 
-    SyncTreePropertyBridge<bool, bool> on;
-    SyncTreePropertyBridge<bool, bool> lowOn;
-    SyncTreePropertyBridge<float, float> lowShelf;
-    SyncTreePropertyBridge<float, float> lowQ;
-    SyncTreePropertyBridge<float, float> lowGain;
-    SyncTreePropertyBridge<bool, bool> midOn;
-    SyncTreePropertyBridge<float, float> midBell;
-    SyncTreePropertyBridge<float, float> midQ;
-    SyncTreePropertyBridge<float, float> midGain;
-    SyncTreePropertyBridge<bool, bool> highOn;
-    SyncTreePropertyBridge<float, float> highBell;
-    SyncTreePropertyBridge<float, float> highQ;
-    SyncTreePropertyBridge<float, float> highGain;
-};
-
-class SyncTreeDeesserBridge
-{
-public:
-    SyncTreeDeesserBridge(DeesserInfo& model, MxSyncEffects::Deesser<false>& record);
-    void PullFromTree();
-
-    SyncTreePropertyBridge<bool, bool> on;
-    SyncTreePropertyBridge<float, float> threshold;
-    SyncTreePropertyBridge<float, float> ratio;
-    SyncTreePropertyBridge<float, float> attack;
-    SyncTreePropertyBridge<float, float> release;
-    SyncTreePropertyBridge<float, float> gain;
-    SyncTreePropertyBridge<float, float> frequency;
-};
-
-class SyncTreePanBridge
-{
-public:
-    SyncTreePanBridge(PanningInfo& model, MxSyncEffects::Pan<false>& record);
-    void PullFromTree();
-
-    SyncTreePropertyBridge<bool, bool> panOn;
-    SyncTreePropertyBridge<float, float> pan;
-    SyncTreePropertyBridge<float, float> panLeft;
-    SyncTreePropertyBridge<float, float> panRight;
-};
+extern template class SyncTreeGroupBridge<HPFInfo, MxSyncEffects::Hpf<false>>;
+extern template class SyncTreeGroupBridge<EQInfo, MxSyncEffects::Eq<false>>;
+extern template class SyncTreeGroupBridge<DeesserInfo, MxSyncEffects::Deesser<false>>;
+extern template class SyncTreeGroupBridge<PanningInfo, MxSyncEffects::Pan<false>>;
 
 class ChannelSyncTreeBridge : public SyncPropertyBase<float>::Listener, public SyncPropertyBase<bool>::Listener
 {

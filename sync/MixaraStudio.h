@@ -3,13 +3,9 @@
 // equal to the console tree while its full tree is in.
 #pragma once
 
-#include "sync/ChannelBridges.h"
-#include "sync/GuiBridge.h"
-#include "sync/SourceBridges.h"
 #include "sync/SyncTreeDevice.h"
 
 #include <array>
-#include <memory>
 
 class MixaraStudio : public SyncTreeDevice
 {
@@ -18,6 +14,13 @@ public:
     static constexpr int channelCount = 9;
     static constexpr int hostedSource = 19;  // index in sources of the second USB port's input
     static constexpr int hostedChannel = 9;  // index in processing, and the CHANNEL node, of its processing
+    // The console's source numbers of the inputs, in record order.
+    static constexpr std::array<int, sourceCount> consoleSources = [] {
+        std::array<int, sourceCount> numbers {};
+        for (int i = 0; i < sourceCount; ++i)
+            numbers[static_cast<size_t>(i)] = i;
+        return numbers;
+    }();
 
     MixaraStudio(SyncMultiClient& client, HidDevices& devices, SyncTreeDeviceEnvironment environment = {});
     ~MixaraStudio() override;
@@ -31,13 +34,5 @@ public:
     void OnFullSyncChanged(bool synced);
 
 private:
-    template <typename F>
-    void forEachBridge(F&& f);
-
-    std::array<std::unique_ptr<SourceSyncTreeBridge>, sourceCount> sourceBridges;
-    std::unique_ptr<Usb2HostedSyncTreeBridge> usb2Bridge;
-    std::array<std::unique_ptr<ChannelSyncTreeBridge>, channelCount> channelBridges;
-    std::unique_ptr<ChannelSyncTreeBridge> channel9Bridge;
-    std::unique_ptr<GuiSyncTreeBridge> guiBridge;
     sigslot::scoped_connection commsLink;
 };

@@ -167,24 +167,6 @@ protected:
         value.addListener(this);
     }
 
-    // Construction steps that need the final class's overrides.
-    void bindAndRead(std::shared_mutex& lock, T& cache)
-    {
-        FindNode();
-        if (!synctree::ElementScope::active())
-            client.addChangeListener(this);
-        if (client.tree.isValid())
-            OnTreePropertyChanged(node, property);
-        else
-        {
-            T v = readDefault();
-            std::unique_lock<std::shared_mutex> l(lock);
-            cache = std::move(v);
-        }
-    }
-
-    virtual T readDefault() = 0;
-
     template <typename F>
     void callListeners(F&& f)
     {
@@ -204,72 +186,124 @@ protected:
     juce::ListenerList<Listener> priorityListeners;
 };
 
+// What SyncProperty and SyncSignal share: the four ways to address a
+// property, the cached value under its lock, reading and setting it, and the
+// tree write scheduled on the message thread.
 template <typename T>
-class SyncProperty : public SyncPropertyBase<T>, public juce::AsyncUpdater
+class SyncCachedProperty : public SyncPropertyBase<T>, public juce::AsyncUpdater
 {
-    using Base = SyncPropertyBase<T>;
-    using Traits = SyncValueTraits<T>;
-
 public:
-    SyncProperty(SyncMultiClient& client, int index, std::vector<juce::Identifier> path, juce::Identifier property, T defaultValue)
-        : Base(client, index, std::move(path), std::move(property), std::move(defaultValue)), cache()
-    {
-        Base::bindAndRead(lock, cache);
-    }
-    SyncProperty(SyncMultiClient& client, std::vector<juce::Identifier> path, juce::Identifier property, T defaultValue)
-        : SyncProperty(client, -1, std::move(path), std::move(property), std::move(defaultValue))
+    SyncCachedProperty(SyncMultiClient& client, int index, std::vector<juce::Identifier> path, juce::Identifier property, T defaultValue)
+        : SyncPropertyBase<T>(client, index, std::move(path), std::move(property), std::move(defaultValue)), cache()
     {
     }
-    SyncProperty(SyncMultiClient& client, int index, std::vector<juce::Identifier> path, juce::Identifier property)
-        : SyncProperty(client, index, std::move(path), std::move(property), T())
+    SyncCachedProperty(SyncMultiClient& client, std::vector<juce::Identifier> path, juce::Identifier property, T defaultValue)
+        : SyncCachedProperty(client, -1, std::move(path), std::move(property), std::move(defaultValue))
     {
     }
-    SyncProperty(SyncMultiClient& client, std::vector<juce::Identifier> path, juce::Identifier property)
-        : SyncProperty(client, -1, std::move(path), std::move(property), T())
+    SyncCachedProperty(SyncMultiClient& client, int index, std::vector<juce::Identifier> path, juce::Identifier property)
+        : SyncCachedProperty(client, index, std::move(path), std::move(property), T())
     {
     }
+    SyncCachedProperty(SyncMultiClient& client, std::vector<juce::Identifier> path, juce::Identifier property)
+        : SyncCachedProperty(client, -1, std::move(path), std::move(property), T())
+    {
+    }
+
+    T Get() const override { return Cached(); }
+
+    void Set(T v) override
+    {
+        Change([&v](T& c) { c = std::move(v); });
+    }
+
+    void SetNow(T v) override
+    {
+        Store(std::move(v));
+        WriteToTree();
+    }
+
+    void handleAsyncUpdate() override { WriteToTree(); }
+
+protected:
     // Same address, its own binding, no listeners, no pending write.
-    SyncProperty(const SyncProperty& o) : SyncProperty(o.client, o.index, o.path, o.property, o.defaultValue) {}
-
-    ~SyncProperty() override
+    SyncCachedProperty(const SyncCachedProperty& o)
+        : SyncCachedProperty(o.client, o.index, o.path, o.property, o.defaultValue)
     {
-        handleUpdateNowIfNeeded();
     }
 
-    T Get() const override
+    virtual T ReadFromTree() = 0;
+    virtual void WriteToTree() = 0;
+
+    void Store(T v)
+    {
+        std::unique_lock<std::shared_mutex> l(lock);
+        cache = std::move(v);
+    }
+
+    // Changes the cache under the writer lock; the tree follows on the
+    // message thread.
+    template <typename F>
+    void Change(F&& f)
+    {
+        {
+            std::unique_lock<std::shared_mutex> l(lock);
+            f(cache);
+        }
+        triggerAsyncUpdate();
+    }
+
+    T Cached() const
     {
         std::shared_lock<std::shared_mutex> l(lock);
         return cache;
     }
 
-    void Set(T v) override
+    // The last member of SyncProperty and SyncSignal: binds and reads once
+    // every other member of the class exists (so the first read reaches its
+    // overrides), and makes a scheduled write before any of them goes.
+    class Binding
     {
-        {
-            std::unique_lock<std::shared_mutex> l(lock);
-            cache = std::move(v);
-        }
-        triggerAsyncUpdate();
-    }
+    public:
+        explicit Binding(SyncCachedProperty& p) : property(p) { property.BindAndRead(); }
+        ~Binding() { property.handleUpdateNowIfNeeded(); }
+        Binding(const Binding&) = delete;
+        Binding& operator=(const Binding&) = delete;
 
-    void SetNow(T v) override
+    private:
+        SyncCachedProperty& property;
+    };
+
+    T cache;
+    mutable std::shared_mutex lock;
+
+private:
+    void BindAndRead()
     {
-        {
-            std::unique_lock<std::shared_mutex> l(lock);
-            cache = std::move(v);
-        }
-        WriteToTree();
+        this->FindNode();
+        if (!synctree::ElementScope::active())
+            this->client.addChangeListener(this);
+        if (this->client.tree.isValid())
+            this->OnTreePropertyChanged(this->node, this->property);
+        else
+            Store(ReadFromTree());
     }
+};
+
+template <typename T>
+class SyncProperty : public SyncCachedProperty<T>
+{
+    using Base = SyncPropertyBase<T>;
+    using Traits = SyncValueTraits<T>;
+
+public:
+    using SyncCachedProperty<T>::SyncCachedProperty;
+    SyncProperty(const SyncProperty& o) : SyncCachedProperty<T>(o) {}
 
     void Add(T delta) override
     {
         if constexpr (std::is_same_v<T, int>)
-        {
-            {
-                std::unique_lock<std::shared_mutex> l(lock);
-                cache = static_cast<int>(static_cast<unsigned>(cache) + static_cast<unsigned>(delta));
-            }
-            triggerAsyncUpdate();
-        }
+            this->Change([delta](int& c) { c = static_cast<int>(static_cast<unsigned>(c) + static_cast<unsigned>(delta)); });
         else
             juce::ignoreUnused(delta);
     }
@@ -277,13 +311,7 @@ public:
     void Subtract(T delta) override
     {
         if constexpr (std::is_same_v<T, int>)
-        {
-            {
-                std::unique_lock<std::shared_mutex> l(lock);
-                cache = static_cast<int>(static_cast<unsigned>(cache) - static_cast<unsigned>(delta));
-            }
-            triggerAsyncUpdate();
-        }
+            this->Change([delta](int& c) { c = static_cast<int>(static_cast<unsigned>(c) - static_cast<unsigned>(delta)); });
         else
             juce::ignoreUnused(delta);
     }
@@ -291,13 +319,7 @@ public:
     void Toggle() override
     {
         if constexpr (std::is_same_v<T, bool>)
-        {
-            {
-                std::unique_lock<std::shared_mutex> l(lock);
-                cache = !cache;
-            }
-            triggerAsyncUpdate();
-        }
+            this->Change([](bool& c) { c = !c; });
     }
 
     void OnTreePropertyChanged(const juce::ValueTree& tree, const juce::Identifier& name) override
@@ -306,21 +328,16 @@ public:
         // listeners hear of the read once, not twice.
         if (fillingDefault || tree != this->node || name != this->property)
             return;
-        cancelPendingUpdate();
+        this->cancelPendingUpdate();
         const T v = ReadFromTree();
         this->callListeners([&](typename Base::Listener& l) { l.OnChanging(*this, v); });
-        {
-            std::unique_lock<std::shared_mutex> l(lock);
-            cache = v;
-        }
+        this->Store(v);
         this->callListeners([&](typename Base::Listener& l) { l.OnChanged(*this); });
     }
 
-    void handleAsyncUpdate() override { WriteToTree(); }
-
 protected:
     // The node's value, or the default, which is then written into the node.
-    T ReadFromTree()
+    T ReadFromTree() override
     {
         juce::var v = this->node.isValid() ? this->node.getProperty(this->property) : juce::var();
         if (v.isVoid())
@@ -336,78 +353,29 @@ protected:
         return Traits::fromVar(v);
     }
 
-    T readDefault() override { return ReadFromTree(); }
-
-    void WriteToTree()
+    void WriteToTree() override
     {
-        if (!this->node.isValid())
-            return;
-        T v;
-        {
-            std::shared_lock<std::shared_mutex> l(lock);
-            v = cache;
-        }
-        this->node.setProperty(this->property, Traits::toVar(v), this->undoManager);
+        if (this->node.isValid())
+            this->node.setProperty(this->property, Traits::toVar(this->Cached()), this->undoManager);
     }
 
-    T cache;
-    mutable std::shared_mutex lock;
     bool fillingDefault = false;
+
+private:
+    typename SyncCachedProperty<T>::Binding binding { *this };
 };
 
 // A one-shot trigger: every write reaches the console and the listeners, also
 // when the value repeats, because a flip flag beside the payload alternates.
 template <typename T>
-class SyncSignal : public SyncPropertyBase<T>, public juce::AsyncUpdater
+class SyncSignal : public SyncCachedProperty<T>
 {
     using Base = SyncPropertyBase<T>;
     using Traits = SyncValueTraits<T>;
 
 public:
-    SyncSignal(SyncMultiClient& client, int index, std::vector<juce::Identifier> path, juce::Identifier property, T defaultValue)
-        : Base(client, index, std::move(path), std::move(property), std::move(defaultValue)), cache()
-    {
-        Base::bindAndRead(lock, cache);
-    }
-    SyncSignal(SyncMultiClient& client, std::vector<juce::Identifier> path, juce::Identifier property, T defaultValue)
-        : SyncSignal(client, -1, std::move(path), std::move(property), std::move(defaultValue))
-    {
-    }
-    SyncSignal(SyncMultiClient& client, int index, std::vector<juce::Identifier> path, juce::Identifier property)
-        : SyncSignal(client, index, std::move(path), std::move(property), T())
-    {
-    }
-    SyncSignal(SyncMultiClient& client, std::vector<juce::Identifier> path, juce::Identifier property)
-        : SyncSignal(client, -1, std::move(path), std::move(property), T())
-    {
-    }
-    SyncSignal(const SyncSignal& o) : SyncSignal(o.client, o.index, o.path, o.property, o.defaultValue) {}
-
-    ~SyncSignal() override { handleUpdateNowIfNeeded(); }
-
-    T Get() const override
-    {
-        std::shared_lock<std::shared_mutex> l(lock);
-        return cache;
-    }
-
-    void Set(T v) override
-    {
-        {
-            std::unique_lock<std::shared_mutex> l(lock);
-            cache = std::move(v);
-        }
-        triggerAsyncUpdate();
-    }
-
-    void SetNow(T v) override
-    {
-        {
-            std::unique_lock<std::shared_mutex> l(lock);
-            cache = std::move(v);
-        }
-        WriteToTree();
-    }
+    using SyncCachedProperty<T>::SyncCachedProperty;
+    SyncSignal(const SyncSignal& o) : SyncCachedProperty<T>(o) {}
 
     void Add(T) override {}
     void Subtract(T) override {}
@@ -417,18 +385,12 @@ public:
     {
         if (tree != this->node || name != this->property)
             return;
-        T v = ReadFromTree();
-        {
-            std::unique_lock<std::shared_mutex> l(lock);
-            cache = std::move(v);
-        }
+        this->Store(ReadFromTree());
         this->callListeners([&](typename Base::Listener& l) { l.OnChanged(*this); });
     }
 
-    void handleAsyncUpdate() override { WriteToTree(); }
-
 protected:
-    T ReadFromTree()
+    T ReadFromTree() override
     {
         const juce::var v = this->node.isValid() && this->node.hasProperty(this->property)
                                 ? this->node.getProperty(this->property)
@@ -445,24 +407,18 @@ protected:
         return Traits::fromVar(payload);
     }
 
-    T readDefault() override { return ReadFromTree(); }
-
-    void WriteToTree()
+    void WriteToTree() override
     {
         if (!this->node.isValid())
             return;
-        T v;
-        {
-            std::shared_lock<std::shared_mutex> l(lock);
-            v = cache;
-        }
-        payload = Traits::toVar(v);
+        payload = Traits::toVar(this->Cached());
         flip = !static_cast<bool>(flip);
         this->node.setProperty(this->property, juce::var(EncodeSignalVar(payload, flip)), this->undoManager);
     }
 
-    T cache;
     juce::var payload { 0 };
     juce::var flip { false };
-    mutable std::shared_mutex lock;
+
+private:
+    typename SyncCachedProperty<T>::Binding binding { *this };
 };

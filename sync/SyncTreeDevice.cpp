@@ -3,8 +3,23 @@
 #include "engine/HidDevices.h"
 #include "engine/UsbMassStorage.h"
 #include "platform/storage/VolumeEjector.h"
+#include "sync/ChannelBridges.h"
+#include "sync/GuiBridge.h"
 #include "sync/HidSyncMultiClientConnection.h"
+#include "sync/SourceBridges.h"
 #include "sync/Vocabulary.h"
+
+struct SyncTreeDevice::Bridges
+{
+    // The CHANNEL node of the second USB port's processing.
+    static constexpr int usb2Channel = 9;
+
+    std::vector<std::unique_ptr<SourceSyncTreeBridge>> sources;
+    std::vector<std::unique_ptr<ChannelSyncTreeBridge>> channels;
+    std::unique_ptr<Usb2HostedSyncTreeBridge> usb2;
+    std::unique_ptr<ChannelSyncTreeBridge> channel9;
+    std::unique_ptr<GuiSyncTreeBridge> gui;
+};
 
 SyncTreeDevice::SyncTreeDevice(SyncMultiClient& c, HidDevices& devices, SyncTreeDeviceEnvironment env)
     : CommsTargeteable(devices),
@@ -25,6 +40,7 @@ SyncTreeDevice::SyncTreeDevice(SyncMultiClient& c, HidDevices& devices, SyncTree
 
 SyncTreeDevice::~SyncTreeDevice()
 {
+    DropBridges();
     links.clear();
     client.removeListener(this);
     syncListener.Detach();
@@ -35,6 +51,48 @@ SyncTreeDevice::~SyncTreeDevice()
         deviceHandle.reset();
     }
     // The connection stays with the client, for a later device of the same id.
+}
+
+void SyncTreeDevice::BuildBridges(const BridgedModel& model)
+{
+    DropBridges();
+    bridges = std::make_unique<Bridges>();
+    auto& b = *bridges;
+    b.usb2 = std::make_unique<Usb2HostedSyncTreeBridge>(client, model.sources.back());
+    b.channel9 = std::make_unique<ChannelSyncTreeBridge>(client, model.processing.back(), Bridges::usb2Channel);
+    b.gui = std::make_unique<GuiSyncTreeBridge>(client, model.gui);
+    for (size_t i = 0; i + 1 < model.sources.size(); ++i)
+        b.sources.push_back(std::make_unique<SourceSyncTreeBridge>(client, model.sources[i], model.consoleSources[i],
+                                                                   model.streamingLayout));
+    for (size_t k = 0; k + 1 < model.processing.size(); ++k)
+        b.channels.push_back(std::make_unique<ChannelSyncTreeBridge>(client, model.processing[k], static_cast<int>(k)));
+}
+
+void SyncTreeDevice::SwitchBridges(bool on)
+{
+    if (bridges == nullptr)
+        return;
+    for (auto& s : bridges->sources)
+        s->enabled.set(on);
+    for (auto& c : bridges->channels)
+        c->enabled.set(on);
+    bridges->usb2->enabled.set(on);
+    bridges->channel9->enabled.set(on);
+    bridges->gui->enabled.set(on);
+}
+
+void SyncTreeDevice::DropBridges()
+{
+    if (bridges == nullptr)
+        return;
+    for (auto& s : bridges->sources)
+        s.reset();
+    for (auto& c : bridges->channels)
+        c.reset();
+    bridges->usb2.reset();
+    bridges->channel9.reset();
+    bridges->gui.reset();
+    bridges.reset();
 }
 
 namespace {

@@ -9,12 +9,14 @@
 
 #include "common/Clock.h"
 #include "engine/CommsTargeteable.h"
+#include "records/ConsoleModels.h"
 #include "sync/ConsoleRecords.h"
 #include "sync/SyncProperty.h"
 
 #include <juce_events/juce_events.h>
 
 #include <memory>
+#include <span>
 
 class HidDeviceHandle;
 namespace storage {
@@ -75,7 +77,29 @@ public:
     // Whether the client's current comms run over this device's link.
     bool IsCurrentLink() const;
 
+protected:
+    // A console class's session-side model, as its bridges see it.
+    struct BridgedModel
+    {
+        std::span<SourceInfo> sources;                     // the inputs, then the second USB port's input
+        std::span<const int> consoleSources;               // the console's source number of each input
+        bool streamingLayout = false;                      // 10 MIX nodes per source instead of 13
+        std::span<ChannelProcessingProperties> processing; // channels 0, 1, ..., then channel 9
+        GUIInfo& gui;
+    };
+
+    // The bridges every console has, built switched off. A console class
+    // builds them once its model exists and drops them before the model goes.
+    void BuildBridges(const BridgedModel& model);
+    // Every bridge off, or on, in this order: the sources, the channels, the
+    // second USB port's input, channel 9, the GUI.
+    void SwitchBridges(bool on);
+    // Destroys the bridges, in the order they are switched.
+    void DropBridges();
+
 private:
+    struct Bridges;
+
     class SyncListener : public SyncPropertyBase<TransferModeType>::Listener,
                          public SyncPropertyBase<OutputMultiModeType>::Listener,
                          public SyncPropertyBase<int>::Listener
@@ -101,4 +125,5 @@ private:
     std::unique_ptr<HidDeviceHandle> deviceHandle;
     bool writingTransferMode = false;
     std::vector<sigslot::scoped_connection> links;
+    std::unique_ptr<Bridges> bridges;
 };

@@ -52,13 +52,8 @@ Tidel::Tidel(SyncMultiClient& c, HidDevices& devices, SyncTreeDeviceEnvironment 
       emergencyMuteSync(c, { SyncIds::EMERGENCYMUTE }, SyncIds::emergencyMuteActive, false),
       transmitter(c, 0)
 {
-    usb2Bridge = std::make_unique<Usb2HostedSyncTreeBridge>(client, sources[hostedSource]);
-    channel9Bridge = std::make_unique<ChannelSyncTreeBridge>(client, processing[hostedChannel], 9);
-    guiBridge = std::make_unique<GuiSyncTreeBridge>(client, eqModes);
-    for (size_t k = 0; k < sourceCount; ++k)
-        sourceBridges[k] = std::make_unique<SourceSyncTreeBridge>(client, sources[k], consoleSources[k], true);
-    for (size_t k = 0; k < sourceCount; ++k)
-        channelBridges[k] = std::make_unique<ChannelSyncTreeBridge>(client, processing[k], static_cast<int>(k));
+    static_assert(hostedSource == sourceCount && hostedChannel == sourceCount, "the hosted port's records come last");
+    BuildBridges({ sources, consoleSources, true, processing, eqModes });
     connections[0] = commsActive.changed.connect(&Tidel::OnFullSyncChanged, this);
 }
 
@@ -66,27 +61,9 @@ Tidel::~Tidel()
 {
     connections[0].disconnect();
     Unlisten();
-    for (auto& b : sourceBridges)
-        b.reset();
-    for (auto& b : channelBridges)
-        b.reset();
-    usb2Bridge.reset();
-    channel9Bridge.reset();
-    guiBridge.reset();
+    DropBridges();
     for (size_t i = connections.size(); i-- > 1;)
         connections[i].disconnect();
-}
-
-template <typename F>
-void Tidel::forEachBridge(F&& f)
-{
-    for (auto& b : sourceBridges)
-        f(b->enabled);
-    for (auto& b : channelBridges)
-        f(b->enabled);
-    f(usb2Bridge->enabled);
-    f(channel9Bridge->enabled);
-    f(guiBridge->enabled);
 }
 
 void Tidel::Unlisten()
@@ -111,7 +88,7 @@ void Tidel::OnFullSyncChanged(bool synced)
     Unlisten();
     for (size_t i = 1; i <= 3; ++i)
         connections[i].disconnect();
-    forEachBridge([](Property_Base<bool>& enabled) { enabled.set(false); });
+    SwitchBridges(false);
     if (!synced)
         return;
 
@@ -144,7 +121,7 @@ void Tidel::OnFullSyncChanged(bool synced)
     transmitter.txLevelmate.AddListener(this);
     transmitter.txPad.AddListener(this);
 
-    forEachBridge([](Property_Base<bool>& enabled) { enabled.set(true); });
+    SwitchBridges(true);
 }
 
 void Tidel::OnChanged(SyncPropertyBase<bool>& p)

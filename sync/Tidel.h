@@ -5,9 +5,6 @@
 #pragma once
 
 #include "records/WirelessTypes.h"
-#include "sync/ChannelBridges.h"
-#include "sync/GuiBridge.h"
-#include "sync/SourceBridges.h"
 #include "sync/SyncTreeDevice.h"
 
 #include <array>
@@ -102,16 +99,9 @@ public:
     void OnChanged(SyncPropertyBase<WirelessDeviceTypes::LevelmateMode>& property) override;
 
 private:
-    template <typename F>
-    void forEachBridge(F&& f);
     void Unlisten();
     void ApplyMicrophoneType();
 
-    std::array<std::unique_ptr<SourceSyncTreeBridge>, sourceCount> sourceBridges;
-    std::unique_ptr<Usb2HostedSyncTreeBridge> usb2Bridge;
-    std::array<std::unique_ptr<ChannelSyncTreeBridge>, sourceCount> channelBridges;
-    std::unique_ptr<ChannelSyncTreeBridge> channel9Bridge;
-    std::unique_ptr<GuiSyncTreeBridge> guiBridge;
     // The comms-active link, then the five mirror-to-tree links.
     std::array<sigslot::scoped_connection, 6> connections;
 };
