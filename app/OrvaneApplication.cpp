@@ -12,8 +12,8 @@
 #include "platform/system/UserNotifier.h"
 #include "ui/common/OrvaneLookAndFeel.h"
 #include "update/FirmwareDataOTA.h"
+#include "update/FirmwareTables.h"
 #include "update/GenericFirmwareUpdater.h"
-#include "update/LumaraVersions.h"
 #include "update/Manifest.h"
 #include "update/OrvaneAppUpdater.h"
 #include "update/RequiredFirmwareVersions.h"
@@ -129,20 +129,24 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     firmwareDataOTA = std::make_unique<FirmwareDataOTA>(nonConsoleFirmwareAllowed, devicesManifest, flagshipManifest,
                                                         compactManifest);
 
-    const auto flagship = VersionTriple::fromPacked(firmwareOfferedFor(*firmwareDataOTA, 48));
-    const auto streaming = VersionTriple::fromPacked(firmwareOfferedFor(*firmwareDataOTA, 56));
-    const auto compact = VersionTriple::fromPacked(firmwareOfferedFor(*firmwareDataOTA, 79));
+    const auto offered = [this](ConsoleModel model) {
+        return VersionTriple::fromPacked(firmwareOfferedFor(*firmwareDataOTA, manifestProductIdOf(model)));
+    };
+    const auto flagship = offered(ConsoleModel::flagship);
+    const auto streaming = offered(ConsoleModel::streaming);
+    const auto compact = offered(ConsoleModel::compact);
 
-    setLatestLumaraVersions(defaultLatestLumaraVersion, defaultLatestLumaraVersion);
+    auto tables = std::make_unique<FirmwareTables>();
+    tables->setLatestLumaraVersions(defaultLatestLumaraVersion, defaultLatestLumaraVersion);
 
-    const auto table = consoleFirmwareTable(flagship, compact, streaming);
-    setRequiredFirmwareVersions(table);
+    tables->setRequiredFirmwareVersions(consoleFirmwareTable(flagship, compact, streaming));
 
-    // From here on the HID device table takes on the ten console products only.
+    // The engine's HID device table takes on the ten console products only.
     std::vector<std::uint16_t> productIds;
-    for (const auto& entry : table)
+    for (const auto& entry : tables->requiredFirmwareVersions())
         productIds.push_back(entry.productId);
-    RestrictSupportedUsbDevices(productIds);
+    tables->recognisedProducts.RestrictSupportedUsbDevices(productIds);
+    firmwareTables = std::move(tables);
 
     installTranslations(settings->language.get());
     currentLanguage = settings->language.get();
@@ -152,7 +156,8 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     juce::LookAndFeel::setDefaultLookAndFeel(newLookAndFeel.get());
     lookAndFeel = std::move(newLookAndFeel);
 
-    engine = std::make_unique<OrvaneEngine>(settings->outputDevice, *appUpdater, *firmwareDataOTA, isSuspended);
+    engine = std::make_unique<OrvaneEngine>(settings->outputDevice, *appUpdater, *firmwareDataOTA, *firmwareTables,
+                                            isSuspended);
 
     mainWindow = std::make_unique<MainWindow>(kProgramName, *engine, *outputDeviceWatcher, *settings, restartRequested);
     mainWindow->setResizable(false, false);

@@ -1,5 +1,6 @@
 // The root object of the program: start-up checks, the long-lived objects in
-// their fixed order, the process-wide tables, and the teardown.
+// their fixed order, the firmware tables it fills and hands to the engine,
+// and the teardown.
 #pragma once
 
 #include "app/LifeCycle.h"
@@ -12,6 +13,7 @@
 
 class ApplicationSettings;
 class FirmwareDataOTA;
+class FirmwareTables;
 class OrvaneAppUpdater;
 class OrvaneEngine;
 class OrvaneLookAndFeel;
@@ -57,6 +59,7 @@ public:
     MainWindow* mainWindowObject() const { return mainWindow.get(); }
     OrvaneAppUpdater* appUpdaterObject() const { return appUpdater.get(); }
     FirmwareDataOTA* firmwareDataObject() const { return firmwareDataOTA.get(); }
+    FirmwareTables* firmwareTablesObject() const { return firmwareTables.get(); }
     OutputDeviceWatcher* outputDeviceWatcherObject() const { return outputDeviceWatcher.get(); }
     bool holdsInstanceLock() const { return instanceLock != nullptr; }
 
@@ -73,6 +76,8 @@ private:
     StartOutcome outcome = StartOutcome::notStarted;
 
     std::unique_ptr<FirmwareDataOTA> firmwareDataOTA;
+    // Filled after firmwareDataOTA, replaced like it on a restart; the engine reads it.
+    std::unique_ptr<FirmwareTables> firmwareTables;
     std::unique_ptr<OrvaneAppUpdater> appUpdater;
     std::unique_ptr<InstanceLock::Hold> instanceLock;
     std::unique_ptr<OutputDeviceWatcher> outputDeviceWatcher;

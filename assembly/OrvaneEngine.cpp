@@ -6,6 +6,7 @@
 #include "audio/PadAssigner.h"
 #include "devices/TransmitterJobs.h"
 #include "engine/HidDevices.h"
+#include "engine/KnownUsbDevices.h"
 #include "engine/UsbDetector.h"
 #include "engine/UsbVendorIds.h"
 #include "library/OrvaneContents.h"
@@ -18,6 +19,7 @@
 #include "sync/SyncProperty.h"
 #include "sync/Tidel.h"
 #include "sync/Vocabulary.h"
+#include "update/FirmwareTables.h"
 #include "update/GenericFirmwareUpdater.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -37,12 +39,10 @@ SessionEnvironment sessionEnvironmentOf(const EngineEnvironment& environment)
     return env;
 }
 
-constexpr std::uint16_t videoConsoleUsbProductId = 109;
-
 } // namespace
 
 OrvaneEngine::OrvaneEngine(Property_Base<juce::String>& outputSetting, OrvaneAppUpdater& updater, FirmwareDataOTA& firmware,
-                           Property_Base<bool>& sleepFlag, EngineEnvironment environment)
+                           FirmwareTables& tables, Property_Base<bool>& sleepFlag, EngineEnvironment environment)
     : outputDevice(outputSetting),
       audioStatus(std::make_unique<AudioDeviceStatus>()),
       formatManager(std::make_unique<juce::AudioFormatManager>()),
@@ -50,23 +50,24 @@ OrvaneEngine::OrvaneEngine(Property_Base<juce::String>& outputSetting, OrvaneApp
       exporter(std::make_unique<AudioExporter>(*backgroundThread, *formatManager)),
       ownHidBackend(environment.hidBackend == nullptr ? std::make_unique<hid::LinuxHidBackend>() : nullptr),
       hidDevices(std::make_unique<HidDevices>(environment.hidBackend != nullptr ? *environment.hidBackend : *ownHidBackend,
-                                              clockOf(environment))),
+                                              clockOf(environment), tables.recognisedProducts)),
       firmwareUpdater(std::make_unique<GenericFirmwareUpdater>(firmware, *hidDevices)),
       backUp(std::make_unique<Airlet2BackUp>(*hidDevices, *backgroundThread)),
       checker(std::make_unique<Airlet2Checker>(*hidDevices, *backgroundThread)),
       diskFormatter(std::make_unique<Airlet2DiskFormatter>(*hidDevices, *backgroundThread)),
       factoryResetter(std::make_unique<Airlet2FactoryResetter>(*hidDevices, *backgroundThread)),
-      session(std::make_unique<OrvaneSession>(*hidDevices, *firmwareUpdater, sleepFlag, *diskFormatter,
+      session(std::make_unique<OrvaneSession>(*hidDevices, *firmwareUpdater, tables, sleepFlag, *diskFormatter,
                                               sessionEnvironmentOf(environment))),
       player(std::make_unique<FilePlayer>(*backgroundThread, *formatManager, clockOf(environment))),
       contents(std::make_unique<OrvaneContents>(*formatManager)),
       padAssigner(std::make_unique<PadAssigner>(*session, *formatManager)),
       usbDetector(std::make_unique<Usb::DeviceDetector>(
           environment.usbDetector != nullptr ? environment.usbDetector : Usb::Detector::shared(),
-          std::vector<std::uint16_t> { makerUsbVendorId }, std::vector<std::uint16_t> { videoConsoleUsbProductId },
+          std::vector<std::uint16_t> { makerUsbVendorId }, std::vector<std::uint16_t> { ProductIds::lumaraUsb },
           std::vector<std::string> {})),
       appUpdater(updater),
       firmwareData(firmware),
+      firmwareTables(tables),
       audioCallback(audioStatus.get(), player.get())
 {
     if (environment.prepareAudioDevices)

@@ -24,6 +24,7 @@
 
 class OrvaneAppUpdater;
 class FirmwareDataOTA;
+class FirmwareTables;
 class AudioExporter;
 class HidDevices;
 class GenericFirmwareUpdater;
@@ -95,9 +96,11 @@ struct EngineEnvironment
 class OrvaneEngine
 {
 public:
-    // outputDevice: the setting naming the output to play through; it outlives the engine.
+    // outputDevice: the setting naming the output to play through; it, and
+    // firmwareTables (the HID table's products, the session's versions),
+    // outlive the engine.
     OrvaneEngine(Property_Base<juce::String>& outputDevice, OrvaneAppUpdater& appUpdater, FirmwareDataOTA& firmwareData,
-                 Property_Base<bool>& sleepFlag, EngineEnvironment environment = {});
+                 FirmwareTables& firmwareTables, Property_Base<bool>& sleepFlag, EngineEnvironment environment = {});
     ~OrvaneEngine();
 
     OrvaneEngine(const OrvaneEngine&) = delete;
@@ -144,6 +147,7 @@ public:
 
     OrvaneAppUpdater& appUpdater;
     FirmwareDataOTA& firmwareData;
+    FirmwareTables& firmwareTables;
 
     // The console records shared by several pages, on the session's sync
     // client.

@@ -69,11 +69,13 @@ bool HidOpenDevice::startInput()
 // ---------------------------------------------------------------------------
 // Acceptance and ids
 
-bool isAcceptedHidInterface(std::uint16_t vendorId, std::uint16_t productId, std::uint16_t usagePage)
+bool isAcceptedHidInterface(const RecognisedProducts& products, std::uint16_t vendorId, std::uint16_t productId,
+                            std::uint16_t usagePage)
 {
-    if (!FindSupportedUsbDevice(vendorId, productId))
+    const auto row = products.FindSupportedUsbDevice(vendorId, productId);
+    if (!row)
         return false;
-    return usagePage == vendorDefinedUsagePage || ((productId == 48 || productId == 79) && usagePage == 0x00FF);
+    return usagePage == vendorDefinedUsagePage || (row->secondUsagePage != 0 && usagePage == row->secondUsagePage);
 }
 
 int HidDevices::MakeDeviceId(std::uint16_t vendorId, std::uint16_t productId, const std::string& serialNumber)
@@ -108,8 +110,11 @@ void HidDevices::applyDescription(HidDeviceInfo& info, const hid::DeviceDesc& de
 // ---------------------------------------------------------------------------
 // Table
 
-HidDevices::HidDevices(hid::Backend& b, Clock& clock)
-    : backend(b), routing(std::make_unique<HidReportRouting>()), refreshTimer(clock, [this] { Refresh(); })
+HidDevices::HidDevices(hid::Backend& b, Clock& clock, const RecognisedProducts& recognised)
+    : backend(b),
+      products(recognised),
+      routing(std::make_unique<HidReportRouting>()),
+      refreshTimer(clock, [this] { Refresh(); })
 {
     managerStarted = backend.start();
     Refresh();
@@ -151,7 +156,7 @@ void HidDevices::Refresh()
             {
                 // Only the maker's devices, as the system's matching promises.
                 if (desc.vendorId != makerUsbVendorId
-                    || !isAcceptedHidInterface(desc.vendorId, desc.productId, desc.usagePage))
+                    || !isAcceptedHidInterface(products, desc.vendorId, desc.productId, desc.usagePage))
                     continue;
                 if (desc.osUniqueId.empty())
                     desc.osUniqueId = "0";
@@ -213,7 +218,7 @@ void HidDevices::Refresh()
         info.productId = candidate.productId;
         info.usagePage = candidate.usagePage;
         info.uniqueId = candidate.osUniqueId;
-        if (const auto row = FindSupportedUsbDevice(candidate.vendorId, candidate.productId))
+        if (const auto row = products.FindSupportedUsbDevice(candidate.vendorId, candidate.productId))
             info.name = row->name;
 
         // The probe: the device's own serial and version. One that has gone

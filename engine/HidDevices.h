@@ -5,6 +5,7 @@
 
 #include "common/Clock.h"
 #include "common/sigslot.h"
+#include "engine/KnownUsbDevices.h"
 #include "platform/hid/Hid.h"
 
 #include <array>
@@ -44,9 +45,10 @@ struct HidInputStats
 // The usage page of the maker's vendor-defined interfaces.
 inline constexpr std::uint16_t vendorDefinedUsagePage = 0xFF00;
 
-// Whether a HID interface of these ids is one the table keeps: a supported
-// product on the vendor page (the two console families also on page 0x00FF).
-bool isAcceptedHidInterface(std::uint16_t vendorId, std::uint16_t productId, std::uint16_t usagePage);
+// Whether a HID interface of these ids is one the table keeps: a recognised
+// product on the vendor page, or on its row's second usage page.
+bool isAcceptedHidInterface(const RecognisedProducts& products, std::uint16_t vendorId, std::uint16_t productId,
+                            std::uint16_t usagePage);
 
 struct HidOpenDevice;
 struct HidReportRouting;
@@ -55,8 +57,10 @@ class HidDevices
 {
 public:
     // Starts the backend's reader thread, enumerates once and then every
-    // 250 ms of clock. Without HID access the table stays empty.
-    explicit HidDevices(hid::Backend& backend, Clock& clock = systemClock());
+    // 250 ms of clock. Without HID access the table stays empty. It keeps
+    // only the products in products, which must outlive it.
+    explicit HidDevices(hid::Backend& backend, Clock& clock = systemClock(),
+                        const RecognisedProducts& products = everyKnownProduct());
     ~HidDevices();
 
     HidDevices(const HidDevices&) = delete;
@@ -71,6 +75,8 @@ public:
 
     // One re-enumeration (the timer's work); message thread.
     void Refresh();
+
+    const RecognisedProducts& recognisedProducts() const { return products; }
 
     std::optional<HidDeviceInfo> GetDeviceInfo(int id) const;
     // Whether the id is listed, without copying its entry.
@@ -114,6 +120,7 @@ private:
     static void applyDescription(HidDeviceInfo& info, const hid::DeviceDesc& desc);
 
     hid::Backend& backend;
+    const RecognisedProducts& products;
     bool managerStarted = false;
     bool refreshing = false;
 

@@ -1,107 +1,111 @@
 #include "engine/KnownUsbDevices.h"
 
+#include "common/ThreadChecks.h"
 #include "engine/UsbVendorIds.h"
 
 #include <algorithm>
-#include <iterator>
-#include <array>
-#include <mutex>
-#include <shared_mutex>
 
 namespace {
 
 std::vector<KnownUsbDevice> makeKnownUsbDevices()
 {
-    struct Row
-    {
-        std::uint16_t productId;
-        std::uint16_t bootloaderProductId;
-        const char* name;
+    namespace P = ProductIds;
+    using C = ConsoleModel;
+    using W = WirelessRole;
+    using F = FirmwareFirst;
+    using H = ConsoleHosting;
+    constexpr std::uint16_t maker = makerUsbVendorId;
+    // The consoles' first product ids also answer on this page.
+    constexpr std::uint16_t consolePage = 0x00FF;
+
+    return {
+        { .vendorId = maker, .productId = P::dunlin, .bootloaderProductId = 9, .name = "Dunlin" },
+        { .vendorId = maker, .productId = P::karstOne, .bootloaderProductId = 11, .name = "Karst One" },
+        { .vendorId = maker, .productId = P::quillon, .bootloaderProductId = 4, .name = "Quillon" },
+        { .vendorId = maker, .productId = P::quillonMini, .bootloaderProductId = 22, .name = "Quillon Mini",
+          .hosting = H::hosted },
+        { .vendorId = maker, .productId = P::sableEgret, .bootloaderProductId = 27, .name = "Sable Egret",
+          .hosting = H::hostedFlagB },
+        { .vendorId = maker, .productId = P::airlet2Tx, .name = "Airlet II", .wireless = W::transmitter,
+          .firmwareFirst = F::alwaysRefused },
+        { .vendorId = maker, .productId = P::airlet2Rx, .name = "Airlet II", .wireless = W::receiver,
+          .firmwareFirst = F::alwaysRefused },
+        { .vendorId = maker, .productId = P::airlet2TxC, .name = "Airlet II", .wireless = W::transmitter,
+          .firmwareFirst = F::askOtaRunning },
+        { .vendorId = maker, .productId = P::airlet2RxC, .name = "Airlet II", .wireless = W::receiver,
+          .firmwareFirst = F::askOtaRunning },
+        { .vendorId = maker, .productId = P::airlet2TxB, .name = "Airlet II", .wireless = W::transmitter,
+          .firmwareFirst = F::askOtaRunning },
+        { .vendorId = maker, .productId = P::airlet2RxB, .name = "Airlet II", .wireless = W::receiver,
+          .firmwareFirst = F::askOtaRunning, .hosting = H::hosted },
+        { .vendorId = maker, .productId = P::minnowTx, .name = "Minnow", .wireless = W::transmitter,
+          .firmwareFirst = F::askOtaRunning },
+        { .vendorId = maker, .productId = P::minnowRx, .name = "Minnow", .wireless = W::receiver,
+          .firmwareFirst = F::askOtaRunning, .hosting = H::hosted },
+        { .vendorId = maker, .productId = P::siskinDigital, .bootloaderProductId = 61, .name = "Siskin Digital" },
+        { .vendorId = maker, .productId = P::vesperTx, .name = "Vesper", .wireless = W::transmitter,
+          .firmwareFirst = F::askOtaRunning },
+        { .vendorId = maker, .productId = P::vesperRx, .name = "Vesper", .wireless = W::receiver,
+          .firmwareFirst = F::askOtaRunning, .hosting = H::hosted },
+        { .vendorId = maker, .productId = P::airlet3Tx, .name = "Airlet", .wireless = W::transmitter,
+          .firmwareFirst = F::askOtaRunning },
+        { .vendorId = maker, .productId = P::airlet3Rx, .name = "Airlet", .wireless = W::receiver,
+          .firmwareFirst = F::askOtaRunning, .hosting = H::hosted },
+        { .vendorId = maker, .productId = P::sedge, .name = "Sedge", .wireless = W::transmitter,
+          .firmwareFirst = F::askUpdateFlagFirst },
+        { .vendorId = maker, .productId = P::pipitTx, .name = "Pipit", .wireless = W::transmitter,
+          .pipitFamily = true },
+        { .vendorId = maker, .productId = P::pipitRx, .name = "Pipit", .wireless = W::receiver, .pipitFamily = true,
+          .hosting = H::hosted },
+        { .vendorId = maker, .productId = P::pipitCameraRx, .name = "Pipit CAMERA", .wireless = W::receiver,
+          .pipitFamily = true, .hosting = H::hosted },
+        { .vendorId = maker, .productId = P::pipitCameraKitRx, .name = "Pipit CAMERA", .wireless = W::receiver,
+          .pipitFamily = true },
+        { .vendorId = maker, .productId = P::corvidIITx, .name = "KELMLink II", .wireless = W::transmitter,
+          .firmwareFirst = F::askOtaRunning },
+        { .vendorId = maker, .productId = P::corvidIIRx, .name = "KELMLink II", .wireless = W::receiver,
+          .firmwareFirst = F::askOtaRunning, .hosting = H::hosted },
+        { .vendorId = maker, .productId = P::sableFinch, .name = "Sable Finch" },
+        { .vendorId = maker, .productId = P::sable2, .bootloaderProductId = 29, .name = "Sable 2",
+          .hosting = H::hostedFlagB },
+        { .vendorId = maker, .productId = P::karstMini, .name = "Karst Mini" },
+        { .vendorId = maker, .productId = P::orcaAlpha, .bootloaderProductId = 52, .name = "Orca Alpha",
+          .hosting = H::hosted },
+        { .vendorId = maker, .productId = P::mixaraStudio, .name = "Mixara Studio", .console = C::flagship,
+          .secondUsagePage = consolePage },
+        { .vendorId = maker, .productId = P::mixaraStudioB, .name = "Mixara Studio", .console = C::flagship },
+        { .vendorId = maker, .productId = P::mixaraStudioC, .name = "Mixara Studio", .console = C::flagship },
+        { .vendorId = maker, .productId = P::mixaraStudioD, .name = "Mixara Studio", .console = C::flagship },
+        { .vendorId = maker, .productId = P::mixaraCompact, .name = "Mixara COMPACT", .console = C::compact,
+          .secondUsagePage = consolePage },
+        { .vendorId = maker, .productId = P::mixaraCompactB, .name = "Mixara COMPACT", .console = C::compact },
+        { .vendorId = maker, .productId = P::mixaraCompactC, .name = "Mixara COMPACT", .console = C::compact },
+        { .vendorId = maker, .productId = P::mixaraCompactD, .name = "Mixara COMPACT", .console = C::compact },
+        { .vendorId = maker, .productId = P::orcaGamma, .bootloaderProductId = 59, .name = "Orca Gamma" },
+        { .vendorId = maker, .productId = P::orcaBeta, .bootloaderProductId = 63, .name = "Orca Beta",
+          .hosting = H::hosted },
+        { .vendorId = maker, .productId = P::quillonPlus, .bootloaderProductId = 54, .name = "Quillon+",
+          .hosting = H::hosted },
+        { .vendorId = maker, .productId = P::brambleUsb, .bootloaderProductId = 75, .name = "Bramble USB",
+          .hosting = H::hostedFlagA, .ownHostedProcessing = true },
+        { .vendorId = maker, .productId = P::linnetFifthGen, .bootloaderProductId = 77, .name = "Linnet 5th Gen" },
+        { .vendorId = maker, .productId = P::linnetFifthGenB, .bootloaderProductId = 77, .name = "Linnet 5th Gen",
+          .hosting = H::hosted, .ownHostedProcessing = true },
+        { .vendorId = maker, .productId = P::tidel, .name = "Tidel", .console = C::streaming },
+        { .vendorId = maker, .productId = P::tidelB, .name = "Tidel", .console = C::streaming },
+        { .vendorId = maker, .productId = P::vesperChargeCase, .bootloaderProductId = 91,
+          .name = "Charge Case (Vesper)" },
+        { .vendorId = maker, .productId = P::hub, .bootloaderProductId = 103, .name = "Kelm Hub" },
+        { .vendorId = maker, .productId = P::rudodeZava, .bootloaderProductId = 123, .name = "Rudode Zava (Zadazo)" },
+        { .vendorId = shrikeUsbVendorId, .productId = P::shrikeTx, .name = "SHRIKE TX", .wireless = W::transmitter,
+          .firmwareFirst = F::askUpdateFlagFirst },
     };
-    constexpr std::uint16_t none = noBootloaderProductId;
-    static constexpr Row makerRows[] = {
-        { 8, 9, "Dunlin" },
-        { 10, 11, "Karst One" },
-        { 3, 4, "Quillon" },
-        { 21, 22, "Quillon Mini" },
-        { 26, 27, "Sable Egret" },
-        { 30, none, "Airlet II" },
-        { 31, none, "Airlet II" },
-        { 45, none, "Airlet II" },
-        { 46, none, "Airlet II" },
-        { 41, none, "Airlet II" },
-        { 42, none, "Airlet II" },
-        { 68, none, "Minnow" },
-        { 70, none, "Minnow" },
-        { 60, 61, "Siskin Digital" },
-        { 86, none, "Vesper" },
-        { 88, none, "Vesper" },
-        { 95, none, "Airlet" },
-        { 97, none, "Airlet" },
-        { 99, none, "Sedge" },
-        { 105, none, "Pipit" },
-        { 106, none, "Pipit" },
-        { 125, none, "Pipit CAMERA" },
-        { 129, none, "Pipit CAMERA" },
-        { 110, none, "KELMLink II" },
-        { 112, none, "KELMLink II" },
-        { 34, none, "Sable Finch" },
-        { 28, 29, "Sable 2" },
-        { 35, none, "Karst Mini" },
-        { 51, 52, "Orca Alpha" },
-        { 48, none, "Mixara Studio" },
-        { 55, none, "Mixara Studio" },
-        { 114, none, "Mixara Studio" },
-        { 120, none, "Mixara Studio" },
-        { 79, none, "Mixara COMPACT" },
-        { 80, none, "Mixara COMPACT" },
-        { 115, none, "Mixara COMPACT" },
-        { 121, none, "Mixara COMPACT" },
-        { 58, 59, "Orca Gamma" },
-        { 62, 63, "Orca Beta" },
-        { 53, 54, "Quillon+" },
-        { 74, 75, "Bramble USB" },
-        { 76, 77, "Linnet 5th Gen" },
-        { 84, 77, "Linnet 5th Gen" },
-        { 56, none, "Tidel" },
-        { 85, none, "Tidel" },
-        { 90, 91, "Charge Case (Vesper)" },
-        { 101, 103, "Kelm Hub" },
-        { 122, 123, "Rudode Zava (Zadazo)" },
-    };
-
-    std::vector<KnownUsbDevice> rows;
-    rows.reserve(std::size(makerRows) + 1);
-    for (const auto& r : makerRows)
-        rows.push_back({ makerUsbVendorId, r.productId, r.bootloaderProductId, r.name });
-    rows.push_back({ shrikeUsbVendorId, 61, none, "SHRIKE TX" });
-    return rows;
-}
-
-// Written only during start-up before any device thread exists; the lock
-// keeps a restart or a test that narrows the list safe all the same.
-struct ActiveList
-{
-    std::shared_mutex mutex;
-    std::vector<KnownUsbDevice> rows = knownUsbDevices();
-};
-
-ActiveList& activeList()
-{
-    static ActiveList list;
-    return list;
 }
 
 bool matches(const KnownUsbDevice& row, std::uint16_t productId)
 {
     return row.productId == productId
            || (row.bootloaderProductId != noBootloaderProductId && row.bootloaderProductId == productId);
-}
-
-template <std::size_t N>
-bool contains(const std::array<int, N>& ids, int productId)
-{
-    return std::find(ids.begin(), ids.end(), productId) != ids.end();
 }
 
 } // namespace
@@ -112,88 +116,145 @@ const std::vector<KnownUsbDevice>& knownUsbDevices()
     return rows;
 }
 
-std::vector<KnownUsbDevice> supportedUsbDevices()
+const KnownUsbDevice* builtInProduct(int productId)
 {
-    auto& list = activeList();
-    std::shared_lock lock(list.mutex);
-    return list.rows;
+    if (productId < 0 || productId > 0xFFFF)
+        return nullptr;
+    const auto& rows = knownUsbDevices();
+    const auto it = std::find_if(rows.begin(), rows.end(),
+                                 [productId](const KnownUsbDevice& r) { return r.productId == productId; });
+    return it != rows.end() ? &*it : nullptr;
 }
 
-void RestrictSupportedUsbDevices(const std::vector<std::uint16_t>& productIds)
+std::uint16_t bootloaderProductIdOf(std::uint16_t productId)
 {
-    std::vector<KnownUsbDevice> rows;
-    for (const auto id : productIds)
+    const auto* row = builtInProduct(productId);
+    return row != nullptr ? row->bootloaderProductId : noBootloaderProductId;
+}
+
+bool isWirelessTransmitter(int productId)
+{
+    const auto* row = builtInProduct(productId);
+    return row != nullptr && row->wireless == WirelessRole::transmitter;
+}
+
+bool isWirelessReceiver(int productId)
+{
+    const auto* row = builtInProduct(productId);
+    return row != nullptr && row->wireless == WirelessRole::receiver;
+}
+
+bool isConsoleDevice(int productId)
+{
+    return consoleModelOf(productId) != ConsoleModel::none;
+}
+
+ConsoleModel consoleModelOf(int productId)
+{
+    const auto* row = builtInProduct(productId);
+    return row != nullptr ? row->console : ConsoleModel::none;
+}
+
+std::vector<std::uint16_t> consoleProductIds(ConsoleModel model)
+{
+    std::vector<std::uint16_t> ids;
+    if (model == ConsoleModel::none)
+        return ids;
+    for (const auto& row : knownUsbDevices())
+        if (row.console == model)
+            ids.push_back(row.productId);
+    return ids;
+}
+
+std::uint16_t manifestProductIdOf(ConsoleModel model)
+{
+    switch (model)
     {
-        const auto& known = knownUsbDevices();
-        const auto it = std::find_if(known.begin(), known.end(), [id](const KnownUsbDevice& r) { return r.productId == id; });
-        if (it != known.end())
-            rows.push_back(*it);
+        case ConsoleModel::flagship:
+            return ProductIds::mixaraStudio;
+        case ConsoleModel::compact:
+            return ProductIds::mixaraCompact;
+        case ConsoleModel::streaming:
+            return ProductIds::tidel;
+        case ConsoleModel::none:
+            break;
     }
-    auto& list = activeList();
-    std::unique_lock lock(list.mutex);
-    list.rows = std::move(rows);
+    return 0;
 }
 
-void ResetSupportedUsbDevices()
+bool isPipitFamily(int productId)
 {
-    auto& list = activeList();
-    std::unique_lock lock(list.mutex);
-    list.rows = knownUsbDevices();
+    const auto* row = builtInProduct(productId);
+    return row != nullptr && row->pipitFamily;
 }
 
-std::optional<KnownUsbDevice> FindSupportedUsbDevice(std::uint16_t vendorId, std::uint16_t productId)
+FirmwareFirst firmwareFirstOf(int productId)
 {
-    auto& list = activeList();
-    std::shared_lock lock(list.mutex);
-    for (const auto& row : list.rows)
+    const auto* row = builtInProduct(productId);
+    return row != nullptr ? row->firmwareFirst : FirmwareFirst::notAsked;
+}
+
+ConsoleHosting consoleHostingOf(int productId)
+{
+    const auto* row = builtInProduct(productId);
+    return row != nullptr ? row->hosting : ConsoleHosting::notHosted;
+}
+
+bool keepsOwnProcessingWhenHosted(int productId)
+{
+    const auto* row = builtInProduct(productId);
+    return row != nullptr && row->ownHostedProcessing;
+}
+
+// ---------------------------------------------------------------------------
+
+RecognisedProducts::RecognisedProducts() : rows(knownUsbDevices()) {}
+
+void RecognisedProducts::RestrictSupportedUsbDevices(const std::vector<std::uint16_t>& productIds)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    std::vector<KnownUsbDevice> kept;
+    for (const auto id : productIds)
+        if (const auto* row = builtInProduct(id))
+            kept.push_back(*row);
+    rows = std::move(kept);
+}
+
+std::optional<KnownUsbDevice> RecognisedProducts::FindSupportedUsbDevice(std::uint16_t vendorId,
+                                                                         std::uint16_t productId) const
+{
+    for (const auto& row : rows)
         if (row.vendorId == vendorId && matches(row, productId))
             return row;
     return std::nullopt;
 }
 
-std::optional<KnownUsbDevice> FindSupportedUsbDeviceExact(std::uint16_t vendorId, std::uint16_t productId)
+std::optional<KnownUsbDevice> RecognisedProducts::FindSupportedUsbDeviceExact(std::uint16_t vendorId,
+                                                                              std::uint16_t productId) const
 {
-    auto& list = activeList();
-    std::shared_lock lock(list.mutex);
-    for (const auto& row : list.rows)
+    for (const auto& row : rows)
         if (row.vendorId == vendorId && row.productId == productId)
             return row;
     return std::nullopt;
 }
 
-bool IsBootloaderProductId(std::uint16_t vendorId, std::uint16_t productId)
+bool RecognisedProducts::IsBootloaderProductId(std::uint16_t vendorId, std::uint16_t productId) const
 {
     if (productId == noBootloaderProductId)
         return false;
-    auto& list = activeList();
-    std::shared_lock lock(list.mutex);
-    return std::any_of(list.rows.begin(), list.rows.end(), [&](const KnownUsbDevice& r) {
+    return std::any_of(rows.begin(), rows.end(), [&](const KnownUsbDevice& r) {
         return r.vendorId == vendorId && r.bootloaderProductId == productId;
     });
 }
 
-std::string GetUsbDeviceDisplayName(std::uint16_t productId)
+std::string RecognisedProducts::GetUsbDeviceDisplayName(std::uint16_t productId) const
 {
     const auto row = FindSupportedUsbDevice(makerUsbVendorId, productId);
     return row ? row->name : std::string();
 }
 
-bool isWirelessTransmitter(int productId)
+const RecognisedProducts& everyKnownProduct()
 {
-    static constexpr std::array<int, 10> ids { 30, 41, 45, 61, 68, 86, 95, 99, 105, 110 };
-    return contains(ids, productId);
-}
-
-bool isWirelessReceiver(int productId)
-{
-    static constexpr std::array<int, 10> ids { 31, 42, 46, 70, 88, 97, 106, 112, 125, 129 };
-    return contains(ids, productId);
-}
-
-bool isConsoleDevice(int productId)
-{
-    const auto in = [productId](const auto& ids) {
-        return std::find(std::begin(ids), std::end(ids), productId) != std::end(ids);
-    };
-    return in(flagshipConsoleProductIds) || in(compactConsoleProductIds) || in(streamingConsoleProductIds);
+    static const RecognisedProducts all;
+    return all;
 }

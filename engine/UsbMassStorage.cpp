@@ -27,7 +27,8 @@ std::optional<std::string> devicePath(const std::string& source)
 
 } // namespace
 
-bool findUsbMassStorageVolume(const std::string& serialNumber, const std::string& volumeSource, usb::Registry& registry,
+bool findUsbMassStorageVolume(const std::string& serialNumber, const std::string& volumeSource,
+                              const RecognisedProducts& products, usb::Registry& registry,
                               storage::BlockDeviceMap& blocks)
 {
     const auto source = devicePath(volumeSource);
@@ -39,7 +40,7 @@ bool findUsbMassStorageVolume(const std::string& serialNumber, const std::string
         const bool bridge = device.vendorId == storageBridgeVendorId && device.productId == storageBridgeProductId;
         if (!bridge)
         {
-            if (!FindSupportedUsbDevice(device.vendorId, device.productId))
+            if (!products.FindSupportedUsbDevice(device.vendorId, device.productId))
                 continue;
             // An empty serial equals only an empty one.
             if (device.serialNumber != serialNumber)
@@ -54,11 +55,12 @@ bool findUsbMassStorageVolume(const std::string& serialNumber, const std::string
     return false;
 }
 
-bool findUsbMassStorageVolume(const std::string& serialNumber, const std::string& volumeSource)
+bool findUsbMassStorageVolume(const std::string& serialNumber, const std::string& volumeSource,
+                              const RecognisedProducts& products)
 {
     usb::SysfsRegistry registry;
     storage::SysfsBlockDeviceMap blocks;
-    return findUsbMassStorageVolume(serialNumber, volumeSource, registry, blocks);
+    return findUsbMassStorageVolume(serialNumber, volumeSource, products, registry, blocks);
 }
 
 bool ejectVolume(const std::string& mountPath, storage::VolumeEjector& ejector)

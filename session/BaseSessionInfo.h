@@ -86,13 +86,20 @@ inline BaseSessionInfo::UID makeUid(std::uint32_t kind, std::int32_t unit)
 }
 
 // Kind groups the session tests.
-bool isConsoleKind(std::uint32_t kind);                // 1, 2, 3
-bool isReceiverKind(std::uint32_t kind);               // 5, 7, 10, 13, 15, 17, 18, 19
-bool isUsbTransmitterKind(std::uint32_t kind);         // 6, 8, 11, 12, 14, 16, 20, 21
-bool isPairedTransmitterKind(std::uint32_t kind);      // 22, 23
-bool isWirelessKind(std::uint32_t kind);               // 5-8, 10-23
-bool isUsbMicrophoneKind(std::uint32_t kind);          // 24-31
-bool hasNoDeviceObject(std::uint32_t kind);            // 0, 4, 9, 33
+// MixaraStudio, MixaraCompact, Tidel
+bool isConsoleKind(std::uint32_t kind);
+// Airlet2Rx, MinnowRx, VesperRx, Airlet3Rx, PipitRx, PipitCameraRx, PipitCameraKitRx, CorvidIIRx
+bool isReceiverKind(std::uint32_t kind);
+// Airlet2Tx, MinnowTx, VesperTx, Airlet3Tx, Sedge, PipitTx, CorvidIITx, ShrikeTx: on a USB link of their own
+bool isUsbTransmitterKind(std::uint32_t kind);
+// PairedTx1, PairedTx2: seen through a receiver
+bool isPairedTransmitterKind(std::uint32_t kind);
+// Airlet2Rx to MinnowTx and VesperRx to PairedTx2: every wireless kind but ChargeCase
+bool isWirelessKind(std::uint32_t kind);
+// KarstMini to LinnetFifthGen
+bool isUsbMicrophoneKind(std::uint32_t kind);
+// None, ConsoleVolume, ChargeCase, Hub: a record alone
+bool hasNoDeviceObject(std::uint32_t kind);
 
 // A unit's firmware: 255.255.255 is unknown.
 struct FirmwareVersion

@@ -3,6 +3,7 @@
 
 #include <string>
 
+class RecognisedProducts;
 namespace storage {
 class BlockDeviceMap;
 class MountTable;
@@ -16,7 +17,9 @@ class Registry;
 // a console whose volume is "NO NAME 1" must not claim "NO NAME" because one
 // path contains the other. False when the mount list cannot be read.
 bool isMountedVolumeOfDevice(const std::string& volumeFolder, const std::string& serialNumber,
-                             storage::MountTable& mounts, usb::Registry& registry, storage::BlockDeviceMap& blocks);
+                             const RecognisedProducts& products, storage::MountTable& mounts, usb::Registry& registry,
+                             storage::BlockDeviceMap& blocks);
 
 // The same over the system's mount table, USB list and block devices.
-bool isMountedVolumeOfDevice(const std::string& volumeFolder, const std::string& serialNumber);
+bool isMountedVolumeOfDevice(const std::string& volumeFolder, const std::string& serialNumber,
+                             const RecognisedProducts& products);

@@ -1,6 +1,7 @@
 #include "session/OrvanePropertyEngine.h"
 
 #include "common/Chain.h"
+#include "engine/KnownUsbDevices.h"
 #include "sync/Vocabulary.h"
 
 #include <algorithm>
@@ -254,18 +255,21 @@ void OrvanePropertyEngine::OnUsb2HostedProductChanged(int value)
     usb2HostedSupported.set(false);
     usb2HostedFlagA.set(false);
     usb2HostedFlagB.set(false);
-    const int p = value & 0xFFFF;
-    static constexpr int supported[] = { 21, 26, 28, 42, 51, 53, 62, 70, 84, 88, 97, 106, 112, 125 };
-    if (std::find(std::begin(supported), std::end(supported), p) != std::end(supported))
+    switch (consoleHostingOf(value & 0xFFFF))
     {
-        usb2HostedSupported.set(true);
-        if (p == 26 || p == 28)
+        case ConsoleHosting::hosted:
+            usb2HostedSupported.set(true);
+            break;
+        case ConsoleHosting::hostedFlagB:
+            usb2HostedSupported.set(true);
             usb2HostedFlagB.set(true);
-    }
-    else if (p == 74)
-    {
-        usb2HostedFlagA.set(true);
-        usb2HostedSupported.set(true);
+            break;
+        case ConsoleHosting::hostedFlagA:
+            usb2HostedFlagA.set(true);
+            usb2HostedSupported.set(true);
+            break;
+        case ConsoleHosting::notHosted:
+            break;
     }
 }
 
@@ -332,9 +336,9 @@ void OrvanePropertyEngine::BindHosted(ConsoleChannelInfo& hostedSource, ChannelP
     // Devices without their own processing are driven in advanced mode, and
     // a hosted device gets its processing switched on.
     const int v = usb2HostedProductId.get();
-    if (v != 74 && v != 84)
+    if (!keepsOwnProcessingWhenHosted(v))
         hc.dsp.advanced.set(true);
-    if ((v == 74 || v == 84 || v > 0) && !hc.dsp.processing.get())
+    if (v > 0 && !hc.dsp.processing.get())
         hc.dsp.processing.set(true);
 }
 

@@ -19,14 +19,16 @@ bool isSecondGenerationTransmitter(std::uint32_t kind)
 // The transmitters that wait for their volume after a device change.
 bool waitsForItsVolume(std::uint32_t kind)
 {
-    return kind == 6 || kind == 11 || kind == 12 || kind == 14 || kind == 16 || kind == 21;
+    using T = BaseSessionInfo;
+    return kind == T::Airlet2Tx || kind == T::VesperTx || kind == T::Airlet3Tx || kind == T::Sedge || kind == T::PipitTx
+           || kind == T::ShrikeTx;
 }
 
 } // namespace
 
-OrvaneSession::OrvaneSession(HidDevices& hid, FirmwareUpdater& updater, Property_Base<bool>& sleepFlag,
-                             Airlet2DiskFormatter& f, SessionEnvironment environment)
-    : Session(hid, updater, sleepFlag, environment),
+OrvaneSession::OrvaneSession(HidDevices& hid, FirmwareUpdater& updater, FirmwareTables& tables,
+                             Property_Base<bool>& sleepFlag, Airlet2DiskFormatter& f, SessionEnvironment environment)
+    : Session(hid, updater, tables, sleepFlag, environment),
       formatter(f),
       firstRun(clock(), [this] {
           firstRun.stop();

@@ -16,11 +16,11 @@ class OrvaneSession : public Session
 public:
     static constexpr int firstRunDelayMs = 500;
 
-    OrvaneSession(HidDevices& hidDevices, FirmwareUpdater& firmwareUpdater, Property_Base<bool>& sleepFlag,
-                  Airlet2DiskFormatter& formatter, SessionEnvironment environment = {});
+    OrvaneSession(HidDevices& hidDevices, FirmwareUpdater& firmwareUpdater, FirmwareTables& firmwareTables,
+                  Property_Base<bool>& sleepFlag, Airlet2DiskFormatter& formatter, SessionEnvironment environment = {});
     ~OrvaneSession() override;
 
-    // Connected transmitters of kinds 11 and 12 whose storage flag is clear
+    // Connected transmitters of kinds VesperTx and Airlet3Tx whose storage flag is clear
     // and whose volume state is 0, in the order of the connected devices.
     Property_Base<std::vector<BaseSessionInfo::UID>> idleTransmitters;
     // The HID id of the unit being formatted; -1: none.

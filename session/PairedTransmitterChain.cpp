@@ -1,15 +1,9 @@
 // Links of a transmitter reached through its receiver. Recording mode,
 // button mode and recording format flow from the transmitter to the record
 // only; a user's change of them waits on the changed list until applied.
-#include "session/ChainSupport.h"
 #include "session/DeviceChains.h"
 
 #include <algorithm>
-
-using chains::both;
-using chains::oneWay;
-using chains::unlink;
-using chains::unlinkOneWay;
 
 namespace {
 
@@ -79,19 +73,10 @@ void ChainWirelessTxThru(SessionInfo& info, WirelessTxThruDevice& device,
                          std::vector<BaseSessionInfo::UID>& pending)
 {
     PullWirelessTxThru(info, device);
-    oneWay(device.status, info.wirelessStatus);
 
-    both(device.clock, info.deviceTime);
-    both(device.name, info.name);
-    both(device.lavGain, info.lavGain);
-    both(device.productId, info.transmitterProductId);
-    both(device.levelmateMode, info.levelmateMode);
-    both(device.levelmateLevel, info.levelmateLevel);
-    both(device.ledsBrightness, info.ledBrightness);
-    both(device.timeoutEnabled, info.timeoutEnabled);
-    both(device.lockMute, info.lockMute);
-    both(device.noiseReduction, info.noiseReduction);
-
+    // The slots come before the links: the pull already gave the record the
+    // transmitter's values, so no link's first copy reaches them, but the
+    // one-way settings' copies do.
     auto* i = &info;
     auto* d = &device;
     auto* c = &changed;
@@ -127,53 +112,15 @@ void ChainWirelessTxThru(SessionInfo& info, WirelessTxThruDevice& device,
         forceQuality();
     });
 
-    oneWay(device.recordingMode, info.recordingMode);
-    oneWay(device.buttonMode, info.buttonMode);
-    oneWay(device.recordingFormat, info.recordingQuality);
+    chains::link(chains::pairedTransmitterLinks, device, info);
 }
 
 void UnchainWirelessTxThru(SessionInfo& info, WirelessTxThruDevice* device)
 {
-    if (device != nullptr)
-    {
-        unlink(device->clock, info.deviceTime);
-        unlink(device->name, info.name);
-        unlink(device->lavGain, info.lavGain);
-        unlink(device->productId, info.transmitterProductId);
-        unlink(device->levelmateMode, info.levelmateMode);
-        unlink(device->levelmateLevel, info.levelmateLevel);
-        unlink(device->ledsBrightness, info.ledBrightness);
-        unlink(device->timeoutEnabled, info.timeoutEnabled);
-        unlink(device->lockMute, info.lockMute);
-        unlink(device->noiseReduction, info.noiseReduction);
-    }
-
-    info.noiseReduction.disconnectAll();
+    // The table's drop takes the settings' slots with the links' members.
+    chains::unlink(chains::pairedTransmitterLinks, device, info);
+    // A page that follows the transmitter record connects again when it returns.
     info.connected.changed.disconnect_all();
-    info.name.changed.disconnect_all();
-    info.wirelessStatus.changed.disconnect_all();
-    info.deviceTime.changed.disconnect_all();
-    info.recordingQuality.changed.disconnect_all();
-    info.ledBrightness.changed.disconnect_all();
-    info.lavGain.changed.disconnect_all();
     info.massStorageState.changed.disconnect_all();
     info.massStorageVolume.changed.disconnect_all();
-    info.transmitterProductId.changed.disconnect_all();
-    info.levelmateMode.changed.disconnect_all();
-    info.levelmateLevel.changed.disconnect_all();
-    info.buttonMode.changed.disconnect_all();
-    info.recordingMode.changed.disconnect_all();
-    info.timeoutEnabled.changed.disconnect_all();
-    info.lockMute.changed.disconnect_all();
-
-    if (device != nullptr)
-    {
-        unlinkOneWay(device->recordingMode, info.recordingMode);
-        unlinkOneWay(device->buttonMode, info.buttonMode);
-        unlinkOneWay(device->recordingFormat, info.recordingQuality);
-        // The status link lives on the transmitter object, which outlives
-        // the record when the receiver stays: it goes too.
-        unlinkOneWay(device->status, info.wirelessStatus);
-        UnchainHighPassFilter(info.highPass[0], device->highPass);
-    }
 }

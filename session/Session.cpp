@@ -22,9 +22,11 @@ Session::Device::~Device()
     device.reset();
 }
 
-Session::Session(HidDevices& devices, FirmwareUpdater& updater, Property_Base<bool>& flag, SessionEnvironment env)
+Session::Session(HidDevices& devices, FirmwareUpdater& updater, FirmwareTables& tables, Property_Base<bool>& flag,
+                 SessionEnvironment env)
     : hidDevices(devices),
       firmwareUpdater(updater),
+      firmwareTables(tables),
       sleepFlag(flag),
       environment(std::move(env)),
       sessionClock(environment.clock != nullptr ? *environment.clock : systemClock())
@@ -35,7 +37,7 @@ Session::Session(HidDevices& devices, FirmwareUpdater& updater, Property_Base<bo
     lumaraDevices = environment.makeLumaraDevices ? environment.makeLumaraDevices() : nullptr;
     if (!lumaraDevices)
         lumaraDevices = std::make_unique<LumaraDevices>();
-    lumaraUpdater = std::make_unique<LumaraFirmwareUpdater>(*lumaraDevices, environment.manifests);
+    lumaraUpdater = std::make_unique<LumaraFirmwareUpdater>(*lumaraDevices, environment.manifests, firmwareTables);
 
     // The pool never grows after this, so references into it stay valid.
     pool.reserve(poolSize);
@@ -92,7 +94,7 @@ Session::~Session()
     // Nothing outside may reach the session from here on, and tasks it
     // posted find it gone.
     outsideLinks.clear();
-    *alive = false;
+    poster.cancel();
 
     stopTimer(pendingTimerId + 1);
     stopTimer(pendingTimerId);
@@ -103,7 +105,8 @@ Session::~Session()
     for (auto& record : pool)
     {
         const auto kind = record.info.uid.kind();
-        if (kind == 6 || kind == 11 || kind == 12 || kind == 14 || kind == 21)
+        using T = BaseSessionInfo;
+        if (kind == T::Airlet2Tx || kind == T::VesperTx || kind == T::Airlet3Tx || kind == T::Sedge || kind == T::ShrikeTx)
             record.device.reset();
     }
 
@@ -122,11 +125,7 @@ void Session::OnMessageThread(F&& f)
         f();
         return;
     }
-    std::weak_ptr<bool> token = alive;
-    juce::MessageManager::callAsync([token, g = std::forward<F>(f)]() mutable {
-        if (const auto still = token.lock(); still && *still)
-            g();
-    });
+    poster.post(std::forward<F>(f));
 }
 
 void Session::startTimer(int id, int intervalMs)

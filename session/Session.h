@@ -9,8 +9,10 @@
 
 #include "common/Clock.h"
 #include "common/Property.h"
+#include "platform/system/MessageThreadPoster.h"
 #include "session/BaseSessionInfo.h"
 #include "session/SessionInfo.h"
+#include "update/FirmwareTables.h"
 #include "update/FirmwareUpdater.h"
 #include "update/LumaraFirmwareUpdater.h"
 
@@ -77,8 +79,10 @@ public:
         ~Device();
     };
 
-    Session(HidDevices& hidDevices, FirmwareUpdater& firmwareUpdater, Property_Base<bool>& sleepFlag,
-            SessionEnvironment environment = {});
+    // firmwareTables: what start-up learnt of firmware; the video-console
+    // manifests write their minimums into it.
+    Session(HidDevices& hidDevices, FirmwareUpdater& firmwareUpdater, FirmwareTables& firmwareTables,
+            Property_Base<bool>& sleepFlag, SessionEnvironment environment = {});
     virtual ~Session();
 
     Session(const Session&) = delete;
@@ -126,6 +130,13 @@ public:
     LumaraDevices& GetLumaraDevices() { return *lumaraDevices; }
     LumaraFirmwareUpdater& GetLumaraUpdater() { return *lumaraUpdater; }
     HidDevices& GetHidDevices() { return hidDevices; }
+    FirmwareTables& GetFirmwareTables() { return firmwareTables; }
+
+    // The first required-version row of the product, from the firmware tables.
+    std::optional<RequiredFirmwareVersion> requiredFirmwareVersionFor(std::uint16_t productId) const
+    {
+        return firmwareTables.requiredFirmwareVersionFor(productId);
+    }
 
     // --- arrival and departure ----------------------------------------------
     void AddHidDevice(int id);
@@ -181,6 +192,7 @@ public:
 protected:
     HidDevices& hidDevices;
     FirmwareUpdater& firmwareUpdater;
+    FirmwareTables& firmwareTables;
     Property_Base<bool>& sleepFlag;
 
     // Adds the HID id to busyDeviceIds once.
@@ -199,8 +211,11 @@ private:
     bool IsMountedVolumeOfDevice(const std::string& folder, const std::string& serial);
     std::string FindTransmitterVolume(const std::string& identifier);
     std::vector<std::string> VolumeRoots() const;
-    void DetachTransmitterLinks(Device& record);
-    void UnchainRecord(Device& record, std::uint32_t kind);
+    // Per device kind (SessionKinds.cpp): builds, targets and links the
+    // record's object, and removes those links again while it still lives.
+    struct KindRow;
+    void AttachByKind(Device& record, int target, std::optional<float>& firstInputGain);
+    void UnchainRecord(Device& record);
     void UnchainVideoConsole(Device& record);
 
     template <typename F>
@@ -208,7 +223,8 @@ private:
 
     SessionEnvironment environment;
     Clock& sessionClock;
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    // Every call the session posts to itself; none runs once it is gone.
+    MessageThreadPoster poster;
     bool pendingBusyRefresh = false;
 
     std::unique_ptr<SyncMultiClient> syncClient;
@@ -220,14 +236,16 @@ private:
     std::vector<sigslot::scoped_connection> outsideLinks;
 };
 
-// Whether the HID device must be updated before it can be used; may ask the
-// unit (up to 2000 ms per query, on clock).
-bool isFirmwareUpdateRequired(int id, HidDevices& devices);
-bool isFirmwareUpdateRequired(int id, HidDevices& devices, Clock& clock);
+// Whether the HID device must be updated before it can be used, by the
+// recognised products and required versions of tables; may ask the unit (up
+// to 2000 ms per query, on clock).
+bool isFirmwareUpdateRequired(int id, HidDevices& devices, const FirmwareTables& tables);
+bool isFirmwareUpdateRequired(int id, HidDevices& devices, const FirmwareTables& tables, Clock& clock);
 
 // Whether a newer firmware is worth announcing; manifestVersion packed with
 // major in the lowest byte.
-bool isRequiredUpdateAvailable(int id, HidDevices& devices, std::uint32_t manifestVersion);
+bool isRequiredUpdateAvailable(int id, HidDevices& devices, const FirmwareTables& tables,
+                               std::uint32_t manifestVersion);
 
 // The UIDs of all connected records, sorted by kind, then by unit (signed).
 std::vector<BaseSessionInfo::UID> collectConnectedDeviceUids(const std::vector<Session::Device>& devices);

@@ -11,8 +11,8 @@
 #include "engine/KnownUsbDevices.h"
 #include "update/DeviceQueries.h"
 #include "update/FirmwareDataOTA.h"
+#include "update/FirmwareTables.h"
 #include "update/GenericFirmwareUpdater.h"
-#include "update/RequiredFirmwareVersions.h"
 
 #include <algorithm>
 
@@ -23,9 +23,12 @@ VersionTriple versionOf(const HidDeviceInfo& info)
     return { info.versionMajor, info.versionMinor, info.versionPatch };
 }
 
-bool isPipit(std::uint16_t productId)
+// Below this a unit of the Pipit family is never held back nor offered an update.
+constexpr VersionTriple firstCheckedPipitFirmware { 0, 3, 0 };
+
+bool isUncheckedPipit(const HidDeviceInfo& info)
 {
-    return productId == 105 || productId == 106 || productId == 125 || productId == 129;
+    return isPipitFamily(info.productId) && versionOf(info) < firstCheckedPipitFirmware;
 }
 
 bool contains(const std::vector<int>& ids, int id)
@@ -35,34 +38,32 @@ bool contains(const std::vector<int>& ids, int id)
 
 } // namespace
 
-bool isFirmwareUpdateRequired(int id, HidDevices& devices)
+bool isFirmwareUpdateRequired(int id, HidDevices& devices, const FirmwareTables& tables)
 {
-    return isFirmwareUpdateRequired(id, devices, systemClock());
+    return isFirmwareUpdateRequired(id, devices, tables, systemClock());
 }
 
-bool isFirmwareUpdateRequired(int id, HidDevices& devices, Clock& clock)
+bool isFirmwareUpdateRequired(int id, HidDevices& devices, const FirmwareTables& tables, Clock& clock)
 {
     const auto info = devices.GetDeviceInfo(id);
     if (!info)
         return false;
-    if (IsBootloaderProductId(info->vendorId, info->productId))
+    if (tables.recognisedProducts.IsBootloaderProductId(info->vendorId, info->productId))
         return true;
-    const auto version = versionOf(*info);
-    if (isPipit(info->productId) && version < VersionTriple { 0, 3, 0 })
+    if (isUncheckedPipit(*info))
         return false;
-    if (const auto row = requiredFirmwareVersionFor(info->productId); row && version < row->version)
-        return true;
-    const auto pid = info->productId;
-    if (pid == 30 || pid == 31)
+    if (const auto row = tables.requiredFirmwareVersionFor(info->productId); row && versionOf(*info) < row->version)
         return true;
 
-    static constexpr std::uint16_t asked[] = { 41, 42, 45, 46, 61, 68, 70, 86, 88, 95, 97, 99, 110, 112 };
-    if (std::find(std::begin(asked), std::end(asked), pid) == std::end(asked))
+    const auto ask = firmwareFirstOf(info->productId);
+    if (ask == FirmwareFirst::alwaysRefused)
+        return true;
+    if (ask == FirmwareFirst::notAsked)
         return false;
 
     // A query that times out or fails counts as no update required.
     HidDeviceHandle handle(devices, id);
-    if (pid == 61 || pid == 99)
+    if (ask == FirmwareFirst::askUpdateFlagFirst)
     {
         bool required = false;
         if (QueryFirmwareUpdateFlag(id, required, devices, clock) && required)
@@ -75,16 +76,16 @@ bool isFirmwareUpdateRequired(int id, HidDevices& devices, Clock& clock)
     return false;
 }
 
-bool isRequiredUpdateAvailable(int id, HidDevices& devices, std::uint32_t manifestVersion)
+bool isRequiredUpdateAvailable(int id, HidDevices& devices, const FirmwareTables& tables,
+                               std::uint32_t manifestVersion)
 {
     const auto info = devices.GetDeviceInfo(id);
     if (!info)
         return false;
-    const auto version = versionOf(*info);
-    if (isPipit(info->productId) && version < VersionTriple { 0, 3, 0 })
+    if (isUncheckedPipit(*info))
         return false;
-    return version < VersionTriple::fromPacked(manifestVersion)
-           && requiredFirmwareVersionFor(info->productId).has_value();
+    return versionOf(*info) < VersionTriple::fromPacked(manifestVersion)
+           && tables.requiredFirmwareVersionFor(info->productId).has_value();
 }
 
 void Session::AddHidDevice(int id)
@@ -109,7 +110,7 @@ void Session::AddHidDevice(int id)
     }
     if (contains(removeDeviceIds.get(), id))
         return;
-    if (isFirmwareUpdateRequired(id, hidDevices, sessionClock))
+    if (isFirmwareUpdateRequired(id, hidDevices, firmwareTables, sessionClock))
     {
         firmwareUpdateRequired(uid);
         return;
@@ -120,7 +121,7 @@ void Session::AddHidDevice(int id)
         std::uint32_t offered = 0;
         if (auto* front = dynamic_cast<GenericFirmwareUpdater*>(&firmwareUpdater))
             offered = firmwareOfferedFor(front->firmwareData, again->productId);
-        if (isRequiredUpdateAvailable(id, hidDevices, offered))
+        if (isRequiredUpdateAvailable(id, hidDevices, firmwareTables, offered))
             firmwareUpdateAvailable(uid);
     }
 
@@ -159,7 +160,7 @@ void Session::OnHidDeviceChanged(int id)
         RemoveHidDevice(id);
         return;
     }
-    if (isFirmwareUpdateRequired(id, hidDevices, sessionClock))
+    if (isFirmwareUpdateRequired(id, hidDevices, firmwareTables, sessionClock))
     {
         RemoveHidDevice(id);
         AddHidDevice(id);

@@ -1,5 +1,6 @@
-// Claiming a record for a device, building its device object by kind and
-// linking the two; the records of a receiver's transmitters.
+// Claiming a record for a device and the steps of every kind around the
+// building and linking of its object (SessionKinds.cpp); the records of a
+// receiver's transmitters.
 #include "session/Session.h"
 
 #include "session/DeviceChains.h"
@@ -9,9 +10,6 @@
 #include "devices/WirelessDevices.h"
 #include "engine/CommsInputDevice.h"
 #include "engine/HidDevices.h"
-#include "engine/UsbVendorIds.h"
-#include "sync/MixaraStudio.h"
-#include "sync/Tidel.h"
 #include "update/RequiredFirmwareVersions.h"
 
 #include <algorithm>
@@ -180,281 +178,8 @@ void Session::Chain(Device& record)
     record.device.reset();
 
     const int target = sleepFlag.get() ? -1 : unit;
-    float linnetGain = 0.0f;
-    bool linnetGainSet = false;
-
-    const auto receiverSteps = [&](WirelessRxDevice& receiver) {
-        const bool wasSuppressed = announceSuppressed;
-        announceSuppressed = true;
-        for (int which = 0; which < 2; ++which)
-        {
-            auto& present = receiver.transmitter(which).present;
-            present.changed.connect([this, unit, which](bool now) { OnPairedTransmitterChanged(now, unit, which); });
-            OnPairedTransmitterChanged(present.get(), unit, which);
-        }
-        if (const auto again = hidDevices.GetDeviceInfo(unit))
-            r.serialNumber = juce::String(again->serialNumber);
-        announceSuppressed = wasSuppressed;
-    };
-    const auto transmitterSteps = [&](std::unique_ptr<WirelessTxDevice> transmitter) {
-        const int index = PoolIndex(record);
-        r.massStorageState.changed.connect([this, index](MassStorageState s) { MassStorageChanged(index, s); });
-        transmitter->pollingActive.set(true);
-        record.device = std::move(transmitter);
-    };
-    const auto consoleSteps = [&](SyncTreeDevice& console) {
-        console.syncEnabled.set(false);
-        console.commsActive.set(false);
-        console.target.set(target);
-        ChainConsoleDevice(r.console, console);
-    };
-
-    switch (kind)
-    {
-        case BaseSessionInfo::MixaraStudio:
-        case BaseSessionInfo::MixaraCompact:
-        {
-            auto console = std::make_unique<MixaraStudio>(*syncClient, hidDevices);
-            consoleSteps(*console);
-            ChainMixaraStudio(r.mixara, *console);
-            record.device = std::move(console);
-            consoleVolumes.clear();
-            padVolumes.clear();
-            break;
-        }
-        case BaseSessionInfo::Tidel:
-        {
-            auto console = makeTidel(*syncClient, hidDevices);
-            consoleSteps(*console);
-            ChainTidel(r.tidel, *console);
-            record.device = std::move(console);
-            consoleVolumes.clear();
-            padVolumes.clear();
-            break;
-        }
-        case BaseSessionInfo::Airlet2Rx:
-        {
-            auto rx = std::make_unique<Airlet2Rx>(hidDevices, false);
-            rx->target.set(target);
-            rx->pollingActive.set(true);
-            ChainAirlet2Rx(r, *rx);
-            auto& receiver = *rx;
-            record.device = std::move(rx);
-            receiverSteps(receiver);
-            break;
-        }
-        case BaseSessionInfo::Airlet2Tx:
-        {
-            auto tx = std::make_unique<Airlet2Tx>(hidDevices);
-            tx->target.set(target);
-            ChainAirlet2Tx(r, *tx);
-            transmitterSteps(std::move(tx));
-            break;
-        }
-        case BaseSessionInfo::MinnowRx:
-        {
-            auto rx = std::make_unique<MinnowRx>(hidDevices, false, false);
-            rx->target.set(target);
-            rx->pollingActive.set(true);
-            ChainMinnowRx(r, *rx);
-            auto& receiver = *rx;
-            record.device = std::move(rx);
-            receiverSteps(receiver);
-            break;
-        }
-        case BaseSessionInfo::MinnowTx:
-        {
-            auto tx = makeMinnowTx(hidDevices);
-            tx->target.set(target);
-            ChainMinnowTx(r, *tx);
-            tx->pollingActive.set(true);
-            record.device = std::move(tx);
-            break;
-        }
-        case BaseSessionInfo::VesperRx:
-        case BaseSessionInfo::Airlet3Rx:
-        {
-            const bool airlet = kind == BaseSessionInfo::Airlet3Rx;
-            auto rx = std::make_unique<VesperRx>(hidDevices, false, airlet);
-            rx->target.set(target);
-            rx->pollingActive.set(true);
-            ChainVesperRx(r, *rx);
-            if (!airlet)
-                ChainHighPassFilter(r.highPass[0], rx->highPass);
-            auto& receiver = *rx;
-            record.device = std::move(rx);
-            receiverSteps(receiver);
-            break;
-        }
-        case BaseSessionInfo::VesperTx:
-        case BaseSessionInfo::Airlet3Tx:
-        {
-            auto tx = std::make_unique<VesperTx>(hidDevices);
-            tx->target.set(target);
-            ChainVesperTx(r, *tx);
-            ChainHighPassFilter(r.highPass[0], tx->highPass);
-            transmitterSteps(std::move(tx));
-            break;
-        }
-        case BaseSessionInfo::Sedge:
-        case BaseSessionInfo::ShrikeTx:
-        {
-            auto tx = std::make_unique<Sedge>(hidDevices);
-            tx->target.set(target);
-            ChainSedge(r, *tx);
-            ChainHighPassFilter(r.highPass[0], tx->highPass);
-            transmitterSteps(std::move(tx));
-            break;
-        }
-        case BaseSessionInfo::PipitRx:
-        case BaseSessionInfo::PipitCameraRx:
-        case BaseSessionInfo::PipitCameraKitRx:
-        {
-            auto rx = std::make_unique<PipitRx>(hidDevices, false, kind != BaseSessionInfo::PipitRx);
-            rx->target.set(target);
-            rx->pollingActive.set(true);
-            ChainPipitRx(r, *rx);
-            auto& receiver = *rx;
-            record.device = std::move(rx);
-            receiverSteps(receiver);
-            break;
-        }
-        case BaseSessionInfo::PipitTx:
-        {
-            auto tx = std::make_unique<PipitTx>(hidDevices, WirelessDevice::automatic);
-            tx->target.set(target);
-            transmitterSteps(std::move(tx));
-            break;
-        }
-        case BaseSessionInfo::CorvidIIRx:
-        {
-            auto rx = std::make_unique<CorvidIIRx>(hidDevices, false);
-            rx->target.set(target);
-            rx->pollingActive.set(true);
-            ChainCorvidIIRx(r, *rx);
-            auto& receiver = *rx;
-            record.device = std::move(rx);
-            receiverSteps(receiver);
-            break;
-        }
-        case BaseSessionInfo::CorvidIITx:
-        {
-            auto tx = std::make_unique<CorvidIITx>(hidDevices, WirelessDevice::automatic);
-            tx->target.set(target);
-            ChainCorvidIITx(r, *tx);
-            transmitterSteps(std::move(tx));
-            break;
-        }
-        case BaseSessionInfo::PairedTx1:
-        case BaseSessionInfo::PairedTx2:
-        {
-            // The receiver owns the transmitter object; without one nothing is linked.
-            if (auto* tx = GetPairedTransmitter(uid))
-            {
-                ChainWirelessTxThru(r, *tx, changedTransmitters, pendingTransmitters);
-                ChainHighPassFilter(r.highPass[0], tx->highPass);
-                r.serialNumber = tx->serialText;
-                r.firmwareVersion = { tx->versionMajor, tx->versionMinor, tx->versionPatch };
-            }
-            break;
-        }
-        case BaseSessionInfo::KarstMini:
-        {
-            auto mic = makeKarstMini(hidDevices, false, -1);
-            mic->target.set(target);
-            ChainKarstMini(r.karstMiniChannelMode, *mic);
-            for (std::size_t i = 0; i < 2; ++i)
-                ChainInputControl(r.inputControl[i], mic->inputControl[i]);
-            for (std::size_t i = 0; i < 2; ++i)
-                ChainZarnexFx(r.zarnexFx[i], mic->inputs[i].fx);
-            for (std::size_t i = 0; i < 2; ++i)
-                ChainHighPassFilter(r.highPass[i], mic->highPass[i]);
-            record.device = std::move(mic);
-            break;
-        }
-        case BaseSessionInfo::Sable2:
-        {
-            auto mic = makeSable2(hidDevices, false, -1);
-            mic->target.set(target);
-            ChainSable2(r.sable2Switch, *mic);
-            ChainInputControl(r.inputControl[0], mic->inputControl);
-            ChainZarnexFx(r.zarnexFx[0], mic->input.fx);
-            ChainHighPassFilter(r.highPass[0], mic->highPass);
-            record.device = std::move(mic);
-            break;
-        }
-        case BaseSessionInfo::OrcaAlpha:
-        case BaseSessionInfo::OrcaGamma:
-        case BaseSessionInfo::OrcaBeta:
-        {
-            std::unique_ptr<OrcaSeries> mic;
-            std::array<Property_Base<bool>, 2>* switches = nullptr;
-            if (kind == BaseSessionInfo::OrcaAlpha)
-            {
-                mic = makeOrcaAlpha(hidDevices, false, -1);
-                switches = &r.orcaAlphaSwitch;
-            }
-            else if (kind == BaseSessionInfo::OrcaGamma)
-            {
-                mic = makeOrcaGamma(hidDevices, false, -1);
-                switches = &r.orcaGammaSwitch;
-            }
-            else
-            {
-                mic = makeOrcaBeta(hidDevices, false, -1);
-                switches = &r.orcaBetaSwitch;
-            }
-            applyOrcaPostUpdate(postUpdateDeviceIds, *mic, unit);
-            mic->target.set(target);
-            ChainOrcaSeries(*switches, *mic);
-            ChainInputControl(r.inputControl[0], mic->inputControl);
-            ChainZarnexFx(r.zarnexFx[0], mic->input.fx);
-            ChainHighPassFilter(r.highPass[0], mic->highPass);
-            record.device = std::move(mic);
-            break;
-        }
-        case BaseSessionInfo::QuillonPlus:
-        {
-            auto mic = makeQuillonPlus(hidDevices, true, -1, true);
-            mic->target.set(target);
-            ChainQuillonPlus(r.quillonPlus, *mic);
-            ChainInputControl(r.inputControl[0], mic->inputControl);
-            ChainZarnexFx(r.zarnexFx[0], mic->input.fx);
-            ChainHighPassFilter(r.highPass[0], mic->highPass);
-            record.device = std::move(mic);
-            break;
-        }
-        case BaseSessionInfo::BrambleUsb:
-        {
-            auto mic = makeBrambleUsb(hidDevices, ZarnexFx::fxEnabled, -1);
-            mic->target.set(target);
-            applyBramblePostUpdate(postUpdateDeviceIds, *mic, unit);
-            ChainBrambleUsb(r.brambleUsbSwitch, *mic);
-            ChainZarnexFx(r.zarnexFx[0], mic->input.fx);
-            ChainHighPassFilter(r.highPass[0], mic->highPass);
-            ChainInputControl(r.inputControl[0], mic->inputControl);
-            ChainDepthSparklePunch(r.depthSparklePunch, *mic->dsp);
-            record.device = std::move(mic);
-            break;
-        }
-        case BaseSessionInfo::LinnetFifthGen:
-        {
-            auto mic = makeLinnetFifthGen(hidDevices, true);
-            mic->target.set(target);
-            // The list holds the id the microphone had before its update,
-            // when it showed product id 76.
-            const int before = HidDevices::MakeDeviceId(makerUsbVendorId, 76, info->serialNumber);
-            applyLinnetPostUpdate(postUpdateDeviceIds, *mic, before, linnetGain, linnetGainSet);
-            chain(mic->linnetSwitch, r.linnetSwitch);
-            ChainZarnexFx(r.zarnexFx[0], mic->input.fx);
-            ChainHighPassFilter(r.highPass[0], mic->highPass);
-            ChainDepthSparklePunch(r.depthSparklePunch, *mic->dsp);
-            record.device = std::move(mic);
-            break;
-        }
-        default:
-            break; // kinds 0, 4, 9 and above 31 have no device object
-    }
+    std::optional<float> firstInputGain;
+    AttachByKind(record, target, firstInputGain);
 
     r.connected.set(true);
 
@@ -470,15 +195,15 @@ void Session::Chain(Device& record)
     auto& input = *record.audioInput;
     input.element.set(kind == BaseSessionInfo::KarstMini ? 1 : 0);
     input.target.set(target);
-    if (linnetGainSet)
-        input.inputGain.set(linnetGain);
-    ChainCommsInputDevice(r.audioInputGain[0], input);
+    if (firstInputGain)
+        input.inputGain.set(*firstInputGain);
+    chains::link(chains::audioInputLinks, input, r.audioInputGain[0]);
     if (kind == BaseSessionInfo::KarstMini)
     {
         auto& second = *record.audioInput2;
         second.element.set(2);
         second.target.set(target);
-        ChainCommsInputDevice(r.audioInputGain[1], second);
+        chains::link(chains::audioInputLinks, second, r.audioInputGain[1]);
     }
 
     if (!announceSuppressed)
@@ -530,9 +255,12 @@ bool Session::IsPairedTransmitterOutdated(UID uid)
     if (tx == nullptr || !hidDevices.GetDeviceInfo(uid.unit()))
         return false;
     std::uint16_t model = tx->productId.get();
-    static constexpr std::uint16_t ownRows[] = { 61, 68, 86, 95, 99, 105 };
+    // Transmitters with a required-version row of their own; the rest go by
+    // the second model's row.
+    using namespace ProductIds;
+    static constexpr std::uint16_t ownRows[] = { shrikeTx, minnowTx, vesperTx, airlet3Tx, sedge, pipitTx };
     if (std::find(std::begin(ownRows), std::end(ownRows), model) == std::end(ownRows))
-        model = 45;
+        model = airlet2TxC;
     if (!tx->present.get())
         return false;
     const auto row = requiredFirmwareVersionFor(model);

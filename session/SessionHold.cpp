@@ -6,8 +6,6 @@
 #include "engine/CommsInputDevice.h"
 #include "engine/HidDevices.h"
 
-#include <juce_events/juce_events.h>
-
 #include <algorithm>
 
 namespace {
@@ -37,11 +35,7 @@ void Session::OnSuspendedChanged(bool sleepNow)
 {
     // After every handler of the flag has returned, as a message of its own;
     // a session that is gone by then is not touched.
-    std::weak_ptr<bool> token = alive;
-    juce::MessageManager::callAsync([this, token, sleepNow] {
-        if (const auto still = token.lock(); still && *still)
-            ApplySleep(sleepNow);
-    });
+    poster.post([this, sleepNow] { ApplySleep(sleepNow); });
 }
 
 void Session::ApplySleep(bool sleepNow)

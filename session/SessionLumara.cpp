@@ -4,7 +4,7 @@
 
 #include "lumara/Lumara.h"
 #include "lumara/LumaraDevices.h"
-#include "update/LumaraFirmwareLimits.h"
+#include "update/FirmwareTables.h"
 
 namespace {
 
@@ -69,12 +69,12 @@ void Session::OnLumaraFound(int index)
     if (!found->simulator)
     {
         const int group = found->model != 0 ? 1 : 0;
-        if (isLumaraFirmwareTooOld(found->softwareVersion, group))
+        if (firmwareTables.isLumaraFirmwareTooOld(found->softwareVersion, group))
         {
             firmwareUpdateRequired(uid);
             return;
         }
-        if (!isLumaraFirmwareSupported(found->softwareVersion, group))
+        if (!firmwareTables.isLumaraFirmwareSupported(found->softwareVersion, group))
         {
             deviceChanged(uid);
             return;

@@ -35,7 +35,7 @@ bool Session::IsMountedVolumeOfDevice(const std::string& folder, const std::stri
 {
     if (environment.isMountedVolumeOfDevice)
         return environment.isMountedVolumeOfDevice(folder, serial);
-    return isMountedVolumeOfDevice(folder, serial);
+    return isMountedVolumeOfDevice(folder, serial, firmwareTables.recognisedProducts);
 }
 
 void Session::timerCallback(int id)

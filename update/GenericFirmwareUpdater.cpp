@@ -4,9 +4,6 @@
 #include "update/Manifest.h"
 #include "engine/KnownUsbDevices.h"
 
-#include <algorithm>
-#include <iterator>
-
 GenericFirmwareUpdater::GenericFirmwareUpdater(FirmwareDataOTA& data, HidDevices& devices)
     : firmwareData(data), hidDevices(devices)
 {
@@ -14,14 +11,17 @@ GenericFirmwareUpdater::GenericFirmwareUpdater(FirmwareDataOTA& data, HidDevices
 
 std::uint32_t firmwareOfferedFor(const FirmwareDataOTA& data, std::uint16_t productId)
 {
-    const auto in = [productId](const auto& ids) {
-        return std::find(std::begin(ids), std::end(ids), productId) != std::end(ids);
-    };
-    if (in(flagshipConsoleProductIds))
-        return ReadConsoleFirmwareVersion(48, data.flagshipConsoleManifest);
-    if (in(compactConsoleProductIds))
-        return ReadConsoleFirmwareVersion(79, data.compactConsoleManifest);
-    if (in(streamingConsoleProductIds))
-        return ReadConsoleFirmwareVersion(56, data.devicesManifest);
+    const auto model = consoleModelOf(productId);
+    switch (model)
+    {
+        case ConsoleModel::flagship:
+            return ReadConsoleFirmwareVersion(manifestProductIdOf(model), data.flagshipConsoleManifest);
+        case ConsoleModel::compact:
+            return ReadConsoleFirmwareVersion(manifestProductIdOf(model), data.compactConsoleManifest);
+        case ConsoleModel::streaming:
+            return ReadConsoleFirmwareVersion(manifestProductIdOf(model), data.devicesManifest);
+        case ConsoleModel::none:
+            break;
+    }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "update/LumaraFirmwareUpdater.h"
 
+#include "update/FirmwareTables.h"
 #include "update/LumaraFirmwareLimits.h"
 #include "update/Manifest.h"
 
@@ -18,7 +19,8 @@ juce::String textOf(const juce::var& value)
 
 } // namespace
 
-LumaraFirmwareUpdater::LumaraFirmwareUpdater(LumaraDevices& devices, const LumaraManifestSource& source)
+LumaraFirmwareUpdater::LumaraFirmwareUpdater(LumaraDevices& devices, const LumaraManifestSource& source,
+                                             FirmwareTables& tables)
     : lumaraDevices(devices)
 {
     if (source.fetcher == nullptr || !isUsableUpdateHost(source.updateHost))
@@ -27,11 +29,11 @@ LumaraFirmwareUpdater::LumaraFirmwareUpdater(LumaraDevices& devices, const Lumar
     {
         const juce::String hostAndPath = source.updateHost + lumaraManifestPaths[group];
         manifestUrls[static_cast<std::size_t>(group)] = juce::URL("https://" + hostAndPath);
-        ReadManifest(group, FetchManifestText(*source.fetcher, hostAndPath));
+        ReadManifest(group, FetchManifestText(*source.fetcher, hostAndPath), tables);
     }
 }
 
-void LumaraFirmwareUpdater::ReadManifest(int group, const juce::String& text)
+void LumaraFirmwareUpdater::ReadManifest(int group, const juce::String& text, FirmwareTables& tables)
 {
     const auto document = parseManifest(text);
     // Only an object is a manifest: anything else would clear the minimum.
@@ -48,5 +50,5 @@ void LumaraFirmwareUpdater::ReadManifest(int group, const juce::String& text)
         packageMd5s[g][index] = textOf(channel["full-md5"]);
     }
     // Stored even when empty: a manifest without it lifts the group's minimum.
-    setMinimumLumaraVersion(group, textOf(document["minimum-version-orvane"]["full-version"]));
+    tables.setMinimumLumaraVersion(group, textOf(document["minimum-version-orvane"]["full-version"]));
 }

@@ -4,7 +4,8 @@
 //
 // What is here: reading the two video-console manifests when it is built
 // (per release channel the full package's version, URL and MD5, and the
-// lowest console version the program accepts for the model group).
+// lowest console version the program accepts for the model group, which
+// goes to the firmware tables).
 // Stand-in for the rest: no thread, no OSC link, no SFTP upload.
 #pragma once
 
@@ -15,6 +16,7 @@
 #include <array>
 #include <unordered_map>
 
+class FirmwareTables;
 class HttpsFetcher;
 class LumaraDevices;
 
@@ -35,8 +37,9 @@ class LumaraFirmwareUpdater
 public:
     using Table = std::unordered_map<int, juce::String>; // release channel index -> text
 
-    // Blocks while both manifests are fetched, the first completely before the second.
-    LumaraFirmwareUpdater(LumaraDevices& devices, const LumaraManifestSource& source);
+    // Blocks while both manifests are fetched, the first completely before
+    // the second; each one read replaces its group's minimum in tables.
+    LumaraFirmwareUpdater(LumaraDevices& devices, const LumaraManifestSource& source, FirmwareTables& tables);
 
     LumaraFirmwareUpdater(const LumaraFirmwareUpdater&) = delete;
     LumaraFirmwareUpdater& operator=(const LumaraFirmwareUpdater&) = delete;
@@ -52,5 +55,5 @@ public:
     LumaraDevices& lumaraDevices;
 
 private:
-    void ReadManifest(int group, const juce::String& text);
+    void ReadManifest(int group, const juce::String& text, FirmwareTables& tables);
 };

@@ -1,11 +1,11 @@
-// The process-wide table of the oldest firmware each console model may run
-// before it must be updated, filled at start-up from the update manifests.
+// The oldest firmware a product may run before it must be updated: one row
+// of the table that start-up fills from the update manifests (kept in
+// FirmwareTables).
 #pragma once
 
 #include "update/VersionTriple.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,15 +18,6 @@ struct RequiredFirmwareVersion
 
     bool operator==(const RequiredFirmwareVersion&) const = default;
 };
-
-// A copy of the table; empty until start-up fills it. Any thread.
-std::vector<RequiredFirmwareVersion> requiredFirmwareVersions();
-
-// Replaces the whole table. Any thread.
-void setRequiredFirmwareVersions(std::vector<RequiredFirmwareVersion> entries);
-
-// The first entry of productId.
-std::optional<RequiredFirmwareVersion> requiredFirmwareVersionFor(std::uint16_t productId);
 
 // The ten console rows in table order, each with an empty text and 0: the
 // flagship ids with flagship, the compact ids with compact, the streaming

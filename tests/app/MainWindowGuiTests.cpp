@@ -7,12 +7,9 @@
 #include "app/MainWindow.h"
 #include "app/OrvaneApplication.h"
 #include "app/main/MainComponent.h"
-#include "engine/KnownUsbDevices.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
-#include "update/LumaraVersions.h"
-#include "update/RequiredFirmwareVersions.h"
 
 #include <gtest/gtest.h>
 
@@ -133,9 +130,6 @@ protected:
         if (app)
             app->shutdown();
         app.reset();
-        ResetSupportedUsbDevices();
-        setRequiredFirmwareVersions({});
-        setLatestLumaraVersions({}, {});
         juce::LocalisedStrings::setCurrentMappings(nullptr);
         currentLanguage = {};
         for (const auto& e : xErrors())

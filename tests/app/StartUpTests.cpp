@@ -6,20 +6,23 @@
 #include "app/OrvaneApplication.h"
 #include "app/main/MainComponent.h"
 #include "assembly/OrvaneEngine.h"
+#include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
 #include "session/OrvaneSession.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
 #include "ui/common/OrvaneLookAndFeel.h"
 #include "update/FirmwareDataOTA.h"
-#include "update/LumaraVersions.h"
+#include "update/FirmwareTables.h"
 #include "update/OrvaneAppUpdater.h"
 #include "update/RequiredFirmwareVersions.h"
 
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -28,7 +31,11 @@ juce::JUCEApplicationBase* noFactory()
     return nullptr;
 }
 
-const std::vector<std::uint16_t> consoleIds {48, 55, 114, 120, 79, 80, 115, 121, 56, 85};
+namespace P = ProductIds;
+
+const std::vector<std::uint16_t> consoleIds {P::mixaraStudio,   P::mixaraStudioB,  P::mixaraStudioC, P::mixaraStudioD,
+                                             P::mixaraCompact,  P::mixaraCompactB, P::mixaraCompactC, P::mixaraCompactD,
+                                             P::tidel,          P::tidelB};
 
 std::vector<std::uint16_t> idsOf(const std::vector<RequiredFirmwareVersion>& rows)
 {
@@ -36,6 +43,15 @@ std::vector<std::uint16_t> idsOf(const std::vector<RequiredFirmwareVersion>& row
     for (const auto& r : rows)
         ids.push_back(r.productId);
     return ids;
+}
+
+// Dispatches every message queued for the message thread before this call:
+// a marker posted now runs after them (bounded, so a stuck loop fails).
+bool pumpQueued()
+{
+    auto marker = std::make_shared<bool>(false);
+    juce::MessageManager::callAsync([marker] { *marker = true; });
+    return testing_support::pumpUntil([&] { return *marker; });
 }
 
 int mainWindowsOnDesktop()
@@ -65,9 +81,6 @@ protected:
         if (app)
             app->shutdown();
         app.reset();
-        ResetSupportedUsbDevices();
-        setRequiredFirmwareVersions({});
-        setLatestLumaraVersions({}, {});
         juce::LocalisedStrings::setCurrentMappings(nullptr);
         currentLanguage = {};
     }
@@ -188,15 +201,17 @@ TEST_F(StartUp, BuildsEverythingAndOpensTheFixedSizeMainWindow)
 
     EXPECT_EQ(TRANS("FW_UPDATE_COMPLETE"), juce::String("Update complete"));
     EXPECT_EQ(currentLanguage, juce::String("en"));
-    EXPECT_EQ(latestLumaraVersions()[0], "1.2.07.1190");
-    EXPECT_EQ(latestLumaraVersions()[1], "1.2.07.1190");
+    ASSERT_NE(a.firmwareTablesObject(), nullptr);
+    EXPECT_EQ(&engine->firmwareTables, a.firmwareTablesObject()) << "the engine reads the tables start-up filled";
+    EXPECT_EQ(a.firmwareTablesObject()->latestLumaraVersions()[0], "1.2.07.1190");
+    EXPECT_EQ(a.firmwareTablesObject()->latestLumaraVersions()[1], "1.2.07.1190");
 }
 
 TEST_F(StartUp, WithoutAnUpdateHostFetchesNothingAndRequiresNoConsoleUpdate)
 {
     start();
     EXPECT_TRUE(fake->fetcher.requests().empty());
-    const auto rows = requiredFirmwareVersions();
+    const auto rows = app->firmwareTablesObject()->requiredFirmwareVersions();
     EXPECT_EQ(idsOf(rows), consoleIds);
     for (const auto& r : rows)
     {
@@ -217,7 +232,7 @@ TEST_F(StartUp, AllThreeManifestsUnreachableStillOpensTheWindow)
               (std::vector<std::string> {"https://updates.example/kelm-devices-manifest.json",
                                          "https://updates.example/manifest.json",
                                          "https://updates.example/mxs-mini-manifest.json"}));
-    const auto rows = requiredFirmwareVersions();
+    const auto rows = app->firmwareTablesObject()->requiredFirmwareVersions();
     ASSERT_EQ(rows.size(), 10u);
     for (const auto& r : rows)
         EXPECT_TRUE(r.version.isZero()) << r.productId;
@@ -244,9 +259,11 @@ TEST_F(StartUp, FillsTheTablesFromTheManifests)
     start();
 
     const std::map<std::uint16_t, VersionTriple> expected {
-        {48, {2, 0, 44}}, {55, {2, 0, 44}}, {114, {2, 0, 44}}, {120, {2, 0, 44}}, {79, {}}, {80, {}},
-        {115, {}},        {121, {}},        {56, {1, 7, 3}},   {85, {1, 7, 3}}};
-    const auto rows = requiredFirmwareVersions();
+        {P::mixaraStudio, {2, 0, 44}}, {P::mixaraStudioB, {2, 0, 44}}, {P::mixaraStudioC, {2, 0, 44}},
+        {P::mixaraStudioD, {2, 0, 44}}, {P::mixaraCompact, {}},        {P::mixaraCompactB, {}},
+        {P::mixaraCompactC, {}},        {P::mixaraCompactD, {}},       {P::tidel, {1, 7, 3}},
+        {P::tidelB, {1, 7, 3}}};
+    const auto rows = app->firmwareTablesObject()->requiredFirmwareVersions();
     EXPECT_EQ(idsOf(rows), consoleIds);
     for (const auto& r : rows)
         EXPECT_EQ(r.version, expected.at(r.productId)) << r.productId;
@@ -266,8 +283,8 @@ TEST_F(StartUp, DontCheckManifestKeepsOtherProductsOffTheManifests)
     start();
     EXPECT_TRUE(app->appUpdaterObject()->IsUpToDate());
     EXPECT_FALSE(app->firmwareDataObject()->nonConsoleFirmwareAllowed);
-    EXPECT_TRUE(app->firmwareDataObject()->MayUseManifestFirmware(48));
-    EXPECT_FALSE(app->firmwareDataObject()->MayUseManifestFirmware(28));
+    EXPECT_TRUE(app->firmwareDataObject()->MayUseManifestFirmware(P::mixaraStudio));
+    EXPECT_FALSE(app->firmwareDataObject()->MayUseManifestFirmware(P::sable2));
 }
 
 TEST_F(StartUp, OffersAProgramUpdateOnlyAboveTheSkippedVersion)
@@ -282,14 +299,16 @@ TEST_F(StartUp, OffersAProgramUpdateOnlyAboveTheSkippedVersion)
 
 TEST_F(StartUp, TheHidTableTakesOnlyTheTenConsoleProducts)
 {
-    ASSERT_GT(supportedUsbDevices().size(), 10u);
+    ASSERT_GT(RecognisedProducts().supportedUsbDevices().size(), 10u);
     start();
+    const auto& recognised = app->firmwareTablesObject()->recognisedProducts;
     std::vector<std::uint16_t> ids;
-    for (const auto& d : supportedUsbDevices())
+    for (const auto& d : recognised.supportedUsbDevices())
         ids.push_back(d.productId);
     EXPECT_EQ(ids, consoleIds);
-    EXPECT_FALSE(FindSupportedUsbDevice(0x3A5E, 28).has_value()); // a microphone
-    EXPECT_TRUE(FindSupportedUsbDevice(0x3A5E, 85).has_value());
+    EXPECT_FALSE(recognised.FindSupportedUsbDevice(0x3A5E, P::sable2).has_value()); // a microphone
+    EXPECT_TRUE(recognised.FindSupportedUsbDevice(0x3A5E, P::tidelB).has_value());
+    EXPECT_EQ(&app->engineObject()->hidDevices->recognisedProducts(), &recognised);
 }
 
 TEST_F(StartUp, ASecondInstanceEndsQuietlyWithoutWaiting)
@@ -446,18 +465,19 @@ TEST_F(StartUp, SleepAndWakeReachTheEngineThroughTheSuspendedFlag)
     fake->powerEvents.sleep();
     fake->powerEvents.sleep(); // a second notice before the first was handled changes nothing more
     ASSERT_TRUE(testing_support::pumpUntil([&] { return app->isSuspended.get(); }));
-    testing_support::pumpFor(20);
+    // The second notice and the session's own step, both queued by now.
+    ASSERT_TRUE(pumpQueued());
     EXPECT_TRUE(session.sleeping.get());
     fake->powerEvents.wake();
     ASSERT_TRUE(testing_support::pumpUntil([&] { return !app->isSuspended.get(); }));
-    testing_support::pumpFor(20);
+    ASSERT_TRUE(pumpQueued());
     EXPECT_FALSE(session.sleeping.get());
     EXPECT_EQ(seen, 2);
     EXPECT_EQ(applied, 2);
 
     // Wake without a sleep notice changes nothing.
     fake->powerEvents.wake();
-    testing_support::pumpFor(20);
+    ASSERT_TRUE(pumpQueued());
     EXPECT_EQ(seen, 2);
 }
 
@@ -519,7 +539,7 @@ TEST_F(StartUp, ARestartRebuildsEverythingAndOnlyTheNewObjectsListen)
     app->restartRequested();
     EXPECT_EQ(app->mainWindowObject(), oldWindow);
     ASSERT_TRUE(testing_support::pumpUntil([&] { return fake->powerEvents.starts.load() == 2; }));
-    testing_support::pumpFor(20);
+    ASSERT_TRUE(pumpQueued()); // a second rebuild would have been queued before this
 
     EXPECT_EQ(app->lastStartOutcome(), OrvaneApplication::StartOutcome::running);
     EXPECT_EQ(fake->powerEvents.starts.load(), 2);

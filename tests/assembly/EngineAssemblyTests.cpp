@@ -5,6 +5,7 @@
 #include "audio/PadAssigner.h"
 #include "devices/TransmitterJobs.h"
 #include "engine/HidDevices.h"
+#include "engine/KnownUsbDevices.h"
 #include "engine/UsbDetector.h"
 #include "engine/UsbVendorIds.h"
 #include "library/OrvaneContents.h"
@@ -25,12 +26,15 @@
 #include "tools/SteppingClock.h"
 #include "tools/VirtualHidBackend.h"
 #include "update/FirmwareDataOTA.h"
+#include "update/FirmwareTables.h"
 #include "update/GenericFirmwareUpdater.h"
 #include "update/OrvaneAppUpdater.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -64,7 +68,7 @@ protected:
             manager.addAudioDeviceType(std::make_unique<FakeAudioDeviceType>(
                 std::vector<FakeOutput> { { "Speakers", 2, {} }, { "Only 44k", 2, { 48000.0 } } }, log));
         };
-        engine = std::make_unique<OrvaneEngine>(settings.outputDevice, appUpdater, firmware, sleepFlag, env);
+        engine = std::make_unique<OrvaneEngine>(settings.outputDevice, appUpdater, firmware, tables, sleepFlag, env);
     }
 
     FakeAudioDevice* device() { return dynamic_cast<FakeAudioDevice*>(engine->deviceManager.getCurrentAudioDevice()); }
@@ -88,6 +92,7 @@ protected:
     } settings;
     OrvaneAppUpdater appUpdater { "", "0.0.0" };
     FirmwareDataOTA firmware { false, "", "", "" };
+    FirmwareTables tables;
     Property_Base<bool> sleepFlag { false };
     usb::FakeRegistry registry;
     std::shared_ptr<Usb::Detector> detector = std::make_shared<Usb::Detector>(registry, clock);
@@ -179,15 +184,17 @@ TEST_F(EngineTest, OpensTheChosenOutputAfterASecondAndThePlayerFollowsIt)
 
 TEST_F(EngineTest, RunsWithAConsoleAMicrophoneAndAReceiverAndTearsDownCleanly)
 {
-    backend.plug({ unitDesc(48, "MXS-E"), nullptr });
-    backend.plug({ unitDesc(28, "S2-E"), nullptr });
-    backend.plug({ unitDesc(88, "VR-E"), std::make_shared<hidsim::FirmwareQueryModel>() });
+    backend.plug({ unitDesc(ProductIds::mixaraStudio, "MXS-E"), nullptr });
+    backend.plug({ unitDesc(ProductIds::sable2, "S2-E"), nullptr });
+    backend.plug({ unitDesc(ProductIds::vesperRx, "VR-E"), std::make_shared<hidsim::FirmwareQueryModel>() });
     const auto settingsSlots = settings.outputDevice.changed.slot_count();
     build();
     for (int i = 0; i < 12 && connectedRecords() < 3; ++i)
         clock.advance(250);
     EXPECT_EQ(connectedRecords(), 3);
-    EXPECT_NE(engine->session->FindDevice(UID(25, HidDevices::MakeDeviceId(makerUsbVendorId, 28, "S2-E"))), nullptr);
+    EXPECT_NE(engine->session->FindDevice(
+                  UID(BaseSessionInfo::Sable2, HidDevices::MakeDeviceId(makerUsbVendorId, ProductIds::sable2, "S2-E"))),
+              nullptr);
     clock.advance(1000);
     ASSERT_NE(device(), nullptr);
     // OrvaneSession's first run went over every device it knew.
@@ -195,6 +202,31 @@ TEST_F(EngineTest, RunsWithAConsoleAMicrophoneAndAReceiverAndTearsDownCleanly)
     engine.reset();
     EXPECT_EQ(sleepFlag.changed.slot_count(), 0u);
     EXPECT_EQ(settings.outputDevice.changed.slot_count(), settingsSlots);
+}
+
+TEST_F(EngineTest, TheHidTableAndTheSessionGoByTheTablesTheEngineIsGiven)
+{
+    // As start-up leaves them: only the consoles recognised, each required at 1.0.0.
+    tables.setRequiredFirmwareVersions(consoleFirmwareTable({ 1, 0, 0 }, { 1, 0, 0 }, { 1, 0, 0 }));
+    std::vector<std::uint16_t> consoles;
+    for (const auto& row : tables.requiredFirmwareVersions())
+        consoles.push_back(row.productId);
+    tables.recognisedProducts.RestrictSupportedUsbDevices(consoles);
+    backend.plug({ unitDesc(ProductIds::sable2, "S2-T"), nullptr });
+    backend.plug({ unitDesc(ProductIds::mixaraStudio, "MXS-T", { .releaseNumber = 0x0100 }), nullptr });
+    backend.plug({ unitDesc(ProductIds::mixaraCompact, "MXC-T", { .releaseNumber = 0x0050 }), nullptr });
+    build();
+    EXPECT_EQ(&engine->hidDevices->recognisedProducts(), &tables.recognisedProducts);
+    EXPECT_EQ(&engine->session->GetFirmwareTables(), &tables);
+    EXPECT_EQ(&engine->firmwareTables, &tables);
+
+    const int flagship = HidDevices::MakeDeviceId(makerUsbVendorId, ProductIds::mixaraStudio, "MXS-T");
+    const int compact = HidDevices::MakeDeviceId(makerUsbVendorId, ProductIds::mixaraCompact, "MXC-T");
+    std::vector<int> expected { flagship, compact };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(collectDeviceIds(*engine->hidDevices), expected) << "the microphone is not a recognised product";
+    EXPECT_NE(engine->session->FindDevice(UID(BaseSessionInfo::MixaraStudio, flagship)), nullptr);
+    EXPECT_EQ(connectedRecords(), 1) << "the compact console below its required version gets no record";
 }
 
 TEST_F(EngineTest, DestroyingDuringPlaybackRemovesTheCallbackFirst)

@@ -1,6 +1,7 @@
 // Input gain of USB audio units, over the shared HID simulator (for the unit's
 // HID identity) and the in-process gain backend.
 #include "engine/CommsInputDevice.h"
+#include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
 #include "platform/storage/FakeInputGain.h"
 #include "tests/support/HidUnits.h"
@@ -10,13 +11,19 @@
 
 namespace {
 
+namespace P = ProductIds;
+
 class CommsInputDeviceTest : public ::testing::Test
 {
 protected:
     CommsInputDeviceTest()
     {
         for (const auto& [pid, serial] : std::vector<std::pair<std::uint16_t, std::string>> {
-                 { 53, "QP1" }, { 53, "QP2" }, { 99, "SEDGE" }, { 34, "FIN" }, { 35, "KM" } })
+                 { P::quillonPlus, "QP1" },
+                 { P::quillonPlus, "QP2" },
+                 { P::sedge, "SEDGE" },
+                 { P::sableFinch, "FIN" },
+                 { P::karstMini, "KM" } })
             backend.plug({ testing_support::unitDesc(pid, serial, {.usagePage = vendorDefinedUsagePage, .releaseNumber = 0,
                                                                    .maxInputReportSize = 64, .hasReportIds = false}),
                            nullptr });
@@ -54,8 +61,8 @@ protected:
 
 TEST_F(CommsInputDeviceTest, ResolvesPublishesAndFollowsTheGain)
 {
-    auto& unit = addAudio(53, "QP1");
-    device->target.set(hidId(53, "QP1"));
+    auto& unit = addAudio(P::quillonPlus, "QP1");
+    device->target.set(hidId(P::quillonPlus, "QP1"));
     EXPECT_TRUE(device->hasInputGain.get());
     EXPECT_EQ(device->inputGainMin.get(), -10.0f);
     EXPECT_EQ(device->inputGainMax.get(), 40.0f);
@@ -76,7 +83,7 @@ TEST_F(CommsInputDeviceTest, ResolvesPublishesAndFollowsTheGain)
 
 TEST_F(CommsInputDeviceTest, UnresolvedTargetIsRetriedEvery200ms)
 {
-    device->target.set(hidId(53, "QP2")); // no audio device yet
+    device->target.set(hidId(P::quillonPlus, "QP2")); // no audio device yet
     EXPECT_FALSE(device->hasInputGain.get());
     EXPECT_EQ(device->inputGainStep.get(), 0.0f);
     const int opens = gains.opens();
@@ -86,8 +93,8 @@ TEST_F(CommsInputDeviceTest, UnresolvedTargetIsRetriedEvery200ms)
     EXPECT_EQ(gains.opens(), opens + 1);
 
     device->inputGain.set(3.0f); // nothing to write to yet
-    addAudio(53, "QP2");
-    EXPECT_TRUE(gains.unit(key(53, "QP2"))->writes.empty());
+    addAudio(P::quillonPlus, "QP2");
+    EXPECT_TRUE(gains.unit(key(P::quillonPlus, "QP2"))->writes.empty());
     clock.advance(200);
     EXPECT_TRUE(device->hasInputGain.get());
     EXPECT_EQ(device->inputGainMax.get(), 40.0f);
@@ -96,8 +103,8 @@ TEST_F(CommsInputDeviceTest, UnresolvedTargetIsRetriedEvery200ms)
 
 TEST_F(CommsInputDeviceTest, ProductWithoutAudioDeviceIsNeverLookedUp)
 {
-    EXPECT_TRUE(commsInputDeviceUids(99, "SEDGE").empty());
-    device->target.set(hidId(99, "SEDGE"));
+    EXPECT_TRUE(commsInputDeviceUids(P::sedge, "SEDGE").empty());
+    device->target.set(hidId(P::sedge, "SEDGE"));
     clock.advance(1000);
     EXPECT_EQ(gains.opens(), 0);
     EXPECT_FALSE(device->hasInputGain.get());
@@ -112,10 +119,10 @@ TEST_F(CommsInputDeviceTest, ProductWithoutAudioDeviceIsNeverLookedUp)
 
 TEST_F(CommsInputDeviceTest, UsesTheChosenElement)
 {
-    auto& unit = addAudio(35, "KM", 2);
+    auto& unit = addAudio(P::karstMini, "KM", 2);
     unit.gains[2] = 7.0f;
     device->element.set(2);
-    device->target.set(hidId(35, "KM"));
+    device->target.set(hidId(P::karstMini, "KM"));
     EXPECT_TRUE(device->hasInputGain.get());
     EXPECT_EQ(device->inputGain.get(), 7.0f);
     unit.writes.clear();
@@ -125,7 +132,7 @@ TEST_F(CommsInputDeviceTest, UsesTheChosenElement)
     // Element 1 has no control: no gain, and the range is not taken over.
     device->target.set(-1);
     device->element.set(1);
-    device->target.set(hidId(35, "KM"));
+    device->target.set(hidId(P::karstMini, "KM"));
     EXPECT_FALSE(device->hasInputGain.get());
     EXPECT_EQ(device->inputGainMax.get(), 0.0f);
     EXPECT_EQ(device->inputGainStep.get(), 1.0f) << "the step keeps its value";
@@ -137,23 +144,23 @@ TEST_F(CommsInputDeviceTest, SableFinchHasTwoUidsAndResolves)
     ASSERT_EQ(uids.size(), 2u);
     EXPECT_EQ(uids[0], "AppleUSBAudioEngine:Kelm:Kelm Sable Finch+:FIN:1,2");
     EXPECT_EQ(uids[1], "AppleUSBAudioEngine:Kelm:Kelm Sable Finch:FIN:1,2");
-    addAudio(34, "FIN");
-    device->target.set(hidId(34, "FIN"));
+    addAudio(P::sableFinch, "FIN");
+    device->target.set(hidId(P::sableFinch, "FIN"));
     EXPECT_TRUE(device->hasInputGain.get());
 }
 
 TEST_F(CommsInputDeviceTest, NoTargetStopsAndKeepsTheGain)
 {
-    addAudio(53, "QP1");
+    addAudio(P::quillonPlus, "QP1");
     const auto before = clock.runningTimers();
-    device->target.set(hidId(53, "QP1"));
+    device->target.set(hidId(P::quillonPlus, "QP1"));
     EXPECT_EQ(clock.runningTimers(), before + 1);
     device->target.set(-1);
     EXPECT_EQ(clock.runningTimers(), before);
     EXPECT_EQ(device->inputGain.get(), 12.0f);
     EXPECT_FALSE(device->hasInputGain.get());
 
-    auto& unit = *gains.unit(key(53, "QP1"));
+    auto& unit = *gains.unit(key(P::quillonPlus, "QP1"));
     unit.writes.clear();
     device->inputGain.set(1.0f);
     EXPECT_TRUE(unit.writes.empty());
@@ -161,8 +168,8 @@ TEST_F(CommsInputDeviceTest, NoTargetStopsAndKeepsTheGain)
 
 TEST_F(CommsInputDeviceTest, UnitThatIsNoLongerAliveIsNotFollowed)
 {
-    auto& unit = addAudio(53, "QP1");
-    device->target.set(hidId(53, "QP1"));
+    auto& unit = addAudio(P::quillonPlus, "QP1");
+    device->target.set(hidId(P::quillonPlus, "QP1"));
     unit.alive = false;
     unit.gains[0] = 30.0f;
     const int opens = gains.opens();

@@ -2,6 +2,7 @@
 // virtual backend, and one 250 ms re-enumeration with 32 devices.
 #include "engine/HidDevices.h"
 #include "engine/HidInputRing.h"
+#include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
 #include "tests/support/HidUnits.h"
 #include "tools/HidUnitModels.h"
@@ -15,6 +16,8 @@
 
 namespace {
 
+namespace P = ProductIds;
+
 hid::DeviceDesc unitDesc(std::uint16_t productId, std::string serial)
 {
     return testing_support::unitDesc(productId, std::move(serial), {.usagePage = vendorDefinedUsagePage, .releaseNumber = 0x0123});
@@ -26,9 +29,9 @@ void BM_WriteThenRead(benchmark::State& state)
     ManualClock clock;
     hidsim::VirtualHidBackend backend(clock);
     auto model = std::make_shared<hidsim::RequestReplyModel>();
-    backend.plug({ unitDesc(53, "QP-1"), model });
+    backend.plug({ unitDesc(P::quillonPlus, "QP-1"), model });
     HidDevices table(backend, clock);
-    const int id = HidDevices::MakeDeviceId(makerUsbVendorId, 53, "QP-1");
+    const int id = HidDevices::MakeDeviceId(makerUsbVendorId, P::quillonPlus, "QP-1");
     table.Open(id);
 
     std::vector<std::uint8_t> request(64, 0);
@@ -55,9 +58,9 @@ void BM_ReadEmpty(benchmark::State& state)
 {
     ManualClock clock;
     hidsim::VirtualHidBackend backend(clock);
-    backend.plug({ unitDesc(53, "QP-1"), nullptr });
+    backend.plug({ unitDesc(P::quillonPlus, "QP-1"), nullptr });
     HidDevices table(backend, clock);
-    const int id = HidDevices::MakeDeviceId(makerUsbVendorId, 53, "QP-1");
+    const int id = HidDevices::MakeDeviceId(makerUsbVendorId, P::quillonPlus, "QP-1");
     table.Open(id);
     std::uint8_t out[64];
     for (auto _ : state)
@@ -71,7 +74,7 @@ void BM_Refresh32Unchanged(benchmark::State& state)
     ManualClock clock;
     hidsim::VirtualHidBackend backend(clock);
     for (int i = 0; i < 32; ++i)
-        backend.plug({ unitDesc(30, "TX-" + std::to_string(i)), nullptr });
+        backend.plug({ unitDesc(P::airlet2Tx, "TX-" + std::to_string(i)), nullptr });
     HidDevices table(backend, clock);
     if (collectDeviceIds(table).size() != 32)
         state.SkipWithError("not all 32 listed");
@@ -88,7 +91,7 @@ void BM_Refresh32AllReplugged(benchmark::State& state)
     hidsim::VirtualHidBackend backend(clock);
     std::vector<hidsim::UnitHandle> units;
     for (int i = 0; i < 32; ++i)
-        units.push_back(backend.plug({ unitDesc(30, "TX-" + std::to_string(i)), nullptr }));
+        units.push_back(backend.plug({ unitDesc(P::airlet2Tx, "TX-" + std::to_string(i)), nullptr }));
     HidDevices table(backend, clock);
     int events = 0;
     table.deviceAdded.connect([&](int) { ++events; });

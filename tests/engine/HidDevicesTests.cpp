@@ -17,6 +17,8 @@
 
 namespace {
 
+namespace P = ProductIds;
+
 hid::DeviceDesc unitDesc(std::uint16_t productId, std::string serial, std::uint16_t usagePage = vendorDefinedUsagePage)
 {
     return testing_support::unitDesc(productId, std::move(serial),
@@ -26,17 +28,13 @@ hid::DeviceDesc unitDesc(std::uint16_t productId, std::string serial, std::uint1
 class HidDevicesTest : public ::testing::Test
 {
 protected:
-    ~HidDevicesTest() override
-    {
-        table.reset();
-        ResetSupportedUsbDevices();
-    }
+    ~HidDevicesTest() override { table.reset(); }
 
     hidsim::UnitHandle plug(hid::DeviceDesc desc) { return backend.plug({ std::move(desc), nullptr }); }
 
     void makeTable()
     {
-        table = std::make_unique<HidDevices>(backend, clock);
+        table = std::make_unique<HidDevices>(backend, clock, products);
         table->deviceAdded.connect([this](int id) { events.push_back("+" + std::to_string(id)); });
         table->deviceRemoved.connect([this](int id) { events.push_back("-" + std::to_string(id)); });
     }
@@ -65,6 +63,7 @@ protected:
 
     ManualClock clock;
     hidsim::VirtualHidBackend backend { clock };
+    RecognisedProducts products;
     std::unique_ptr<HidDevices> table;
     std::vector<std::string> events;
 };
@@ -73,17 +72,17 @@ protected:
 
 TEST_F(HidDevicesTest, ListsAnArrivingUnitWithItsIdAndDescription)
 {
-    auto desc = unitDesc(48, "MXS-0001");
+    auto desc = unitDesc(P::mixaraStudio, "MXS-0001");
     desc.releaseNumber = 0x1A05;
     makeTable();
     const auto unit = plug(desc);
-    const int id = idOf(48, "MXS-0001");
+    const int id = idOf(P::mixaraStudio, "MXS-0001");
     EXPECT_EQ(tick(), std::vector<std::string> { added(id) });
 
     const auto info = table->GetDeviceInfo(id);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->vendorId, makerUsbVendorId);
-    EXPECT_EQ(info->productId, 48);
+    EXPECT_EQ(info->productId, P::mixaraStudio);
     EXPECT_EQ(info->usagePage, vendorDefinedUsagePage);
     EXPECT_EQ(info->uniqueId, backend.description(unit)->osUniqueId);
     EXPECT_EQ(info->name, "Mixara Studio");
@@ -100,13 +99,13 @@ TEST_F(HidDevicesTest, ListsAnArrivingUnitWithItsIdAndDescription)
 
 TEST_F(HidDevicesTest, SerialFallsBackToTheLocation)
 {
-    auto located = unitDesc(30, "");
+    auto located = unitDesc(P::airlet2Tx, "");
     located.locationId = 0x14200a;
     plug(located);
-    plug(unitDesc(31, ""));
+    plug(unitDesc(P::airlet2Rx, ""));
     makeTable();
-    EXPECT_EQ(table->GetDeviceInfo(idOf(30, "0014200A"))->serialNumber, "0014200A");
-    EXPECT_EQ(table->GetDeviceInfo(idOf(31, ""))->serialNumber, "");
+    EXPECT_EQ(table->GetDeviceInfo(idOf(P::airlet2Tx, "0014200A"))->serialNumber, "0014200A");
+    EXPECT_EQ(table->GetDeviceInfo(idOf(P::airlet2Rx, ""))->serialNumber, "");
 }
 
 TEST_F(HidDevicesTest, AcceptsKnownProductsOnTheirUsagePages)
@@ -120,15 +119,16 @@ TEST_F(HidDevicesTest, AcceptsKnownProductsOnTheirUsagePages)
         const char* name;
     };
     const Case cases[] = {
-        { makerUsbVendorId, 30, 0xFF00, true, "Airlet II" },
-        { makerUsbVendorId, 48, 0x00FF, true, "Mixara Studio" },
-        { makerUsbVendorId, 79, 0x00FF, true, "Mixara COMPACT" },
-        { makerUsbVendorId, 55, 0x00FF, false, "" }, // only 48 and 79 on page 0x00FF
-        { makerUsbVendorId, 48, 0x000C, false, "" },
-        { makerUsbVendorId, 9, 0xFF00, true, "Dunlin" },          // bootloader id
-        { makerUsbVendorId, 77, 0xFF00, true, "Linnet 5th Gen" }, // first of two rows
+        { makerUsbVendorId, P::airlet2Tx, 0xFF00, true, "Airlet II" },
+        { makerUsbVendorId, P::mixaraStudio, 0x00FF, true, "Mixara Studio" },
+        { makerUsbVendorId, P::mixaraCompact, 0x00FF, true, "Mixara COMPACT" },
+        { makerUsbVendorId, P::mixaraStudioB, 0x00FF, false, "" }, // only each model's first id on page 0x00FF
+        { makerUsbVendorId, P::mixaraStudio, 0x000C, false, "" },
+        { makerUsbVendorId, bootloaderProductIdOf(P::dunlin), 0xFF00, true, "Dunlin" },
+        // the bootloader id of two rows: the first one's name
+        { makerUsbVendorId, bootloaderProductIdOf(P::linnetFifthGen), 0xFF00, true, "Linnet 5th Gen" },
         { makerUsbVendorId, 200, 0xFF00, false, "" },
-        { shrikeUsbVendorId, 61, 0xFF00, false, "" }, // the system lists only the maker's vendor
+        { shrikeUsbVendorId, P::shrikeTx, 0xFF00, false, "" }, // the system lists only the maker's vendor
     };
     std::vector<std::string> serials;
     for (const auto& c : cases)
@@ -153,18 +153,18 @@ TEST_F(HidDevicesTest, AcceptsKnownProductsOnTheirUsagePages)
 
 TEST_F(HidDevicesTest, FollowsTheActiveProductList)
 {
-    RestrictSupportedUsbDevices({ 48 });
-    plug(unitDesc(30, "TX"));
-    plug(unitDesc(48, "MXS"));
+    products.RestrictSupportedUsbDevices({ P::mixaraStudio });
+    plug(unitDesc(P::airlet2Tx, "TX"));
+    plug(unitDesc(P::mixaraStudio, "MXS"));
     makeTable();
-    EXPECT_EQ(collectDeviceIds(*table), std::vector<int> { idOf(48, "MXS") });
+    EXPECT_EQ(collectDeviceIds(*table), std::vector<int> { idOf(P::mixaraStudio, "MXS") });
 }
 
 TEST_F(HidDevicesTest, ReplugBetweenRefreshesIsRemovedThenAddedWithTheSameId)
 {
-    const auto unit = plug(unitDesc(105, "PIP-7"));
+    const auto unit = plug(unitDesc(P::pipitTx, "PIP-7"));
     makeTable();
-    const int id = idOf(105, "PIP-7");
+    const int id = idOf(P::pipitTx, "PIP-7");
     const auto before = table->GetDeviceInfo(id)->uniqueId;
 
     ASSERT_TRUE(backend.replug(unit));
@@ -174,23 +174,23 @@ TEST_F(HidDevicesTest, ReplugBetweenRefreshesIsRemovedThenAddedWithTheSameId)
 
 TEST_F(HidDevicesTest, DeparturesComeBeforeArrivals)
 {
-    const auto a = plug(unitDesc(30, "A"));
-    const auto b = plug(unitDesc(31, "B"));
+    const auto a = plug(unitDesc(P::airlet2Tx, "A"));
+    const auto b = plug(unitDesc(P::airlet2Rx, "B"));
     makeTable();
     backend.unplug(a);
-    plug(unitDesc(41, "C"));
+    plug(unitDesc(P::airlet2TxB, "C"));
     backend.unplug(b);
     const auto got = tick();
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0][0], '-');
     EXPECT_EQ(got[1][0], '-');
-    EXPECT_EQ(got[2], added(idOf(41, "C")));
+    EXPECT_EQ(got[2], added(idOf(P::airlet2TxB, "C")));
 }
 
 TEST_F(HidDevicesTest, NoDeviceSetRemovesEverything)
 {
-    plug(unitDesc(30, "A"));
-    plug(unitDesc(31, "B"));
+    plug(unitDesc(P::airlet2Tx, "A"));
+    plug(unitDesc(P::airlet2Rx, "B"));
     makeTable();
     backend.setNoDeviceSet(true);
     const auto got = tick();
@@ -202,7 +202,7 @@ TEST_F(HidDevicesTest, NoDeviceSetRemovesEverything)
 
 TEST_F(HidDevicesTest, WithoutHidAccessTheTableStaysEmpty)
 {
-    plug(unitDesc(30, "A"));
+    plug(unitDesc(P::airlet2Tx, "A"));
     backend.setStartFails(true);
     makeTable();
     EXPECT_TRUE(tick().empty());
@@ -212,9 +212,9 @@ TEST_F(HidDevicesTest, WithoutHidAccessTheTableStaysEmpty)
 TEST_F(HidDevicesTest, UnitGoneBeforeItsProbeGetsTheEmptySerialIdAndLeavesNextTime)
 {
     makeTable();
-    const auto unit = plug(unitDesc(99, "SEDGE-1"));
+    const auto unit = plug(unitDesc(P::sedge, "SEDGE-1"));
     backend.vanishAfterNextEnumerate(unit);
-    const int emptySerialId = idOf(99, "");
+    const int emptySerialId = idOf(P::sedge, "");
     EXPECT_EQ(tick(), std::vector<std::string> { added(emptySerialId) });
     const auto info = table->GetDeviceInfo(emptySerialId);
     ASSERT_TRUE(info);
@@ -227,9 +227,9 @@ TEST_F(HidDevicesTest, UnitGoneBeforeItsProbeGetsTheEmptySerialIdAndLeavesNextTi
 TEST_F(HidDevicesTest, TwoUnitsWithOneIdAreAnnouncedOnceAndHandOver)
 {
     makeTable();
-    const auto first = plug(unitDesc(30, "SAME"));
-    const auto second = plug(unitDesc(30, "SAME"));
-    const int id = idOf(30, "SAME");
+    const auto first = plug(unitDesc(P::airlet2Tx, "SAME"));
+    const auto second = plug(unitDesc(P::airlet2Tx, "SAME"));
+    const int id = idOf(P::airlet2Tx, "SAME");
     EXPECT_EQ(tick(), std::vector<std::string> { added(id) });
     const auto holder = table->GetDeviceInfo(id)->uniqueId;
     EXPECT_EQ(holder, backend.description(first)->osUniqueId);
@@ -245,7 +245,7 @@ TEST_F(HidDevicesTest, TwoUnitsWithOneIdAreAnnouncedOnceAndHandOver)
     EXPECT_TRUE(tick().empty());
 
     // The shadowed one leaving is not news; the holder leaving is.
-    const auto third = plug(unitDesc(30, "SAME"));
+    const auto third = plug(unitDesc(P::airlet2Tx, "SAME"));
     EXPECT_TRUE(tick().empty());
     backend.unplug(third);
     EXPECT_TRUE(tick().empty());
@@ -255,7 +255,7 @@ TEST_F(HidDevicesTest, TwoUnitsWithOneIdAreAnnouncedOnceAndHandOver)
 
 TEST_F(HidDevicesTest, SlotsMayCallBackIntoTheTable)
 {
-    plug(unitDesc(30, "A"));
+    plug(unitDesc(P::airlet2Tx, "A"));
     HidDevices* self = nullptr;
     bool sawInfo = false;
     auto t = std::make_unique<HidDevices>(backend, clock);
@@ -266,32 +266,33 @@ TEST_F(HidDevicesTest, SlotsMayCallBackIntoTheTable)
         self->Release(id);
     });
     t->deviceRemoved.connect([&](int id) { EXPECT_FALSE(self->GetDeviceInfo(id)); });
-    plug(unitDesc(31, "B"));
+    plug(unitDesc(P::airlet2Rx, "B"));
     clock.advance(250);
     EXPECT_TRUE(sawInfo);
 }
 
 TEST_F(HidDevicesTest, RefreshFromASlotAnnouncesNothingTwice)
 {
-    const auto a = plug(unitDesc(30, "A"));
-    const auto b = plug(unitDesc(31, "B"));
+    const auto a = plug(unitDesc(P::airlet2Tx, "A"));
+    const auto b = plug(unitDesc(P::airlet2Rx, "B"));
     makeTable();
     table->deviceRemoved.connect([this](int) { table->Refresh(); });
     table->deviceAdded.connect([this](int) { table->Refresh(); });
     backend.unplug(a);
     backend.unplug(b);
-    plug(unitDesc(41, "C"));
-    EXPECT_EQ(tick(), (std::vector<std::string> { removed(std::min(idOf(30, "A"), idOf(31, "B"))),
-                                                  removed(std::max(idOf(30, "A"), idOf(31, "B"))), added(idOf(41, "C")) }));
+    plug(unitDesc(P::airlet2TxB, "C"));
+    const int first = idOf(P::airlet2Tx, "A"), second = idOf(P::airlet2Rx, "B");
+    EXPECT_EQ(tick(), (std::vector<std::string> { removed(std::min(first, second)), removed(std::max(first, second)),
+                                                  added(idOf(P::airlet2TxB, "C")) }));
 }
 
 // --- open and release -------------------------------------------------------
 
 TEST_F(HidDevicesTest, OpensAreCounted)
 {
-    const auto unit = plug(unitDesc(8, "DUN"));
+    const auto unit = plug(unitDesc(P::dunlin, "DUN"));
     makeTable();
-    const int id = idOf(8, "DUN");
+    const int id = idOf(P::dunlin, "DUN");
     table->Open(id);
     table->Open(id);
     EXPECT_EQ(backend.openCount(unit), 1u);
@@ -317,18 +318,18 @@ TEST_F(HidDevicesTest, HundredAndFirstOpenFindsNoSlot)
 {
     std::vector<hidsim::UnitHandle> units;
     for (int i = 0; i <= HidDevices::maxOpenDevices; ++i)
-        units.push_back(plug(unitDesc(30, "U" + std::to_string(i))));
+        units.push_back(plug(unitDesc(P::airlet2Tx, "U" + std::to_string(i))));
     makeTable();
     ASSERT_EQ(collectDeviceIds(*table).size(), units.size()) << "listing needs no slot";
     for (int i = 0; i <= HidDevices::maxOpenDevices; ++i)
-        table->Open(idOf(30, "U" + std::to_string(i)));
+        table->Open(idOf(P::airlet2Tx, "U" + std::to_string(i)));
 
-    const int last = idOf(30, "U" + std::to_string(HidDevices::maxOpenDevices));
+    const int last = idOf(P::airlet2Tx, "U" + std::to_string(HidDevices::maxOpenDevices));
     EXPECT_FALSE(table->IsOpen(last));
     EXPECT_EQ(backend.openCount(units.back()), 0u);
-    EXPECT_TRUE(table->IsOpen(idOf(30, "U99")));
+    EXPECT_TRUE(table->IsOpen(idOf(P::airlet2Tx, "U99")));
 
-    table->Release(idOf(30, "U0"));
+    table->Release(idOf(P::airlet2Tx, "U0"));
     table->Open(last);
     EXPECT_TRUE(table->IsOpen(last));
     inject(units.back(), 4, { 0x42 });
@@ -339,10 +340,10 @@ TEST_F(HidDevicesTest, HundredAndFirstOpenFindsNoSlot)
 
 TEST_F(HidDevicesTest, RefusedOpenKeepsARecordThatNeitherWritesNorReads)
 {
-    const auto unit = plug(unitDesc(35, "KM"));
+    const auto unit = plug(unitDesc(P::karstMini, "KM"));
     backend.setRefuseOpen(unit, true);
     makeTable();
-    const int id = idOf(35, "KM");
+    const int id = idOf(P::karstMini, "KM");
     table->Open(id);
     EXPECT_TRUE(table->IsOpen(id));
     const std::uint8_t cmd[] = { 1 };
@@ -355,9 +356,9 @@ TEST_F(HidDevicesTest, RefusedOpenKeepsARecordThatNeitherWritesNorReads)
 
 TEST_F(HidDevicesTest, DepartureClosesAnOpenDeviceWhateverItsCount)
 {
-    const auto unit = plug(unitDesc(86, "VES"));
+    const auto unit = plug(unitDesc(P::vesperTx, "VES"));
     makeTable();
-    const int id = idOf(86, "VES");
+    const int id = idOf(P::vesperTx, "VES");
     table->Open(id);
     table->Open(id);
     table->SetDeviceFlag(id);
@@ -381,9 +382,9 @@ TEST_F(HidDevicesTest, DepartureClosesAnOpenDeviceWhateverItsCount)
 
 TEST_F(HidDevicesTest, DestroyingTheTableClosesItsDevices)
 {
-    const auto unit = plug(unitDesc(86, "VES"));
+    const auto unit = plug(unitDesc(P::vesperTx, "VES"));
     makeTable();
-    table->Open(idOf(86, "VES"));
+    table->Open(idOf(P::vesperTx, "VES"));
     EXPECT_EQ(backend.openCount(unit), 1u);
     table.reset();
     EXPECT_EQ(backend.openCount(unit), 0u);
@@ -395,9 +396,9 @@ TEST_F(HidDevicesTest, DestroyingTheTableClosesItsDevices)
 
 TEST_F(HidDevicesTest, WriteSendsTheReportIdThenTheBytes)
 {
-    const auto unit = plug(unitDesc(48, "MXS"));
+    const auto unit = plug(unitDesc(P::mixaraStudio, "MXS"));
     makeTable();
-    const int id = idOf(48, "MXS");
+    const int id = idOf(P::mixaraStudio, "MXS");
     const std::vector<std::uint8_t> chunk(255, 0xAB);
     EXPECT_FALSE(table->Write(id, 3, chunk.data(), 255)) << "not open";
     table->Open(id);
@@ -437,7 +438,7 @@ protected:
 
 TEST_F(HidInputTest, ReadGivesTheBytesAfterTheReportId)
 {
-    const int id = openUnit(unitDesc(48, "MXS"));
+    const int id = openUnit(unitDesc(P::mixaraStudio, "MXS"));
     std::uint8_t out[2] = { 0xEE, 0xEE };
     EXPECT_FALSE(table->Read(id, out, 2));
     EXPECT_EQ(out[0], 0xEE) << "an empty read touches nothing";
@@ -460,7 +461,7 @@ TEST_F(HidInputTest, ReadGivesTheBytesAfterTheReportId)
 
 TEST_F(HidInputTest, UnnumberedReportsReadTheSame)
 {
-    auto d = unitDesc(10, "K1");
+    auto d = unitDesc(P::karstOne, "K1");
     d.hasReportIds = false;
     d.maxInputReportSize = 64; // a power of two: a full report must still fit its slot
     const int id = openUnit(d);
@@ -484,7 +485,7 @@ TEST_F(HidInputTest, UnnumberedReportsReadTheSame)
 
 TEST_F(HidInputTest, ShortReportIsZeroFilledNotStale)
 {
-    const int id = openUnit(unitDesc(48, "MXS"));
+    const int id = openUnit(unitDesc(P::mixaraStudio, "MXS"));
     inject(unit, 4, std::vector<std::uint8_t>(8, 0x77));
     std::uint8_t out[8];
     ASSERT_TRUE(table->Read(id, out, 8));
@@ -505,7 +506,7 @@ TEST_F(HidInputTest, ShortReportIsZeroFilledNotStale)
 
 TEST_F(HidInputTest, ReportsLongerThanTheSlotAreCutAndReadsStayInside)
 {
-    auto d = unitDesc(48, "MXS");
+    auto d = unitDesc(P::mixaraStudio, "MXS");
     d.maxInputReportSize = 8; // the device claims 8 and sends more
     const int id = openUnit(d);
     std::vector<std::uint8_t> big(300);
@@ -529,7 +530,7 @@ TEST_F(HidInputTest, ReportsLongerThanTheSlotAreCutAndReadsStayInside)
 
 TEST_F(HidInputTest, DeviceWithoutReportSizeStoresNothing)
 {
-    auto d = unitDesc(48, "MXS");
+    auto d = unitDesc(P::mixaraStudio, "MXS");
     d.maxInputReportSize = 0;
     const int id = openUnit(d);
     inject(unit, 4, { 1, 2, 3 });
@@ -547,7 +548,7 @@ TEST_F(HidInputTest, FullRingDropsTheOldest)
     };
     for (const Case c : { Case { 1023, 1023 }, Case { 1024, 1023 }, Case { 1025, 1023 }, Case { 3000, 1023 } })
     {
-        const int id = openUnit(unitDesc(48, "MXS"));
+        const int id = openUnit(unitDesc(P::mixaraStudio, "MXS"));
         for (int i = 1; i <= c.sent; ++i)
             backend.inject(unit, 4, { static_cast<std::uint8_t>(i & 0xFF), static_cast<std::uint8_t>(i >> 8) });
         ASSERT_TRUE(backend.flush());
@@ -570,7 +571,7 @@ TEST_F(HidInputTest, FullRingDropsTheOldest)
 // releases a second holder the whole time. Run under ThreadSanitizer.
 TEST_F(HidInputTest, ReadersAndInjectorRunTogether)
 {
-    const int id = openUnit(unitDesc(48, "MXS"));
+    const int id = openUnit(unitDesc(P::mixaraStudio, "MXS"));
     constexpr std::uint32_t total = 100000;
     std::atomic<bool> injecting { true };
     std::atomic<std::uint64_t> received { 0 };

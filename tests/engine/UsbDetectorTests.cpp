@@ -1,3 +1,4 @@
+#include "engine/KnownUsbDevices.h"
 #include "engine/UsbDetector.h"
 #include "engine/UsbVendorIds.h"
 #include "platform/storage/FakeUsbRegistry.h"
@@ -11,6 +12,9 @@
 #include <vector>
 
 namespace {
+
+using ProductIds::lumaraUsb;
+using ProductIds::quillonPlus;
 
 usb::DeviceInfo usbDevice(std::uint16_t vendorId, std::uint16_t productId, std::string serial,
                           std::string product = "Lumara", int release = 0x0105)
@@ -59,15 +63,15 @@ TEST(UsbDeviceHash, IsJuceStringHashOfTextsAndHexNumbers)
 
 TEST_F(UsbDetectorTest, AnnouncesChangesOnly)
 {
-    std::vector<usb::DeviceInfo> list { usbDevice(makerUsbVendorId, 109, "A"), usbDevice(0x1d6b, 2, "hub") };
+    std::vector<usb::DeviceInfo> list { usbDevice(makerUsbVendorId, lumaraUsb, "A"), usbDevice(0x1d6b, 2, "hub") };
     registry.set(list);
     EXPECT_EQ(poll(), (Events { "+A", "+hub" })) << "the first poll announces everything present";
     EXPECT_TRUE(poll().empty()) << "identical polls are silent";
     ASSERT_EQ(detector->getDevices().size(), 2u);
     EXPECT_EQ(detector->getDevices()[0].vendorId, makerUsbVendorId);
-    EXPECT_EQ(detector->getDevices()[0].hash, Usb::hashOf("Lumara", "A", makerUsbVendorId, 109, 0x0105));
+    EXPECT_EQ(detector->getDevices()[0].hash, Usb::hashOf("Lumara", "A", makerUsbVendorId, lumaraUsb, 0x0105));
 
-    list.push_back(usbDevice(makerUsbVendorId, 109, "B"));
+    list.push_back(usbDevice(makerUsbVendorId, lumaraUsb, "B"));
     registry.set(list);
     EXPECT_EQ(poll(), Events { "+B" });
     list.erase(list.begin());
@@ -90,16 +94,16 @@ TEST_F(UsbDetectorTest, AnnouncesChangesOnly)
 
 TEST_F(UsbDetectorTest, IdenticalTwinsHideEachOthersRemoval)
 {
-    registry.set({ usbDevice(makerUsbVendorId, 109, "T"), usbDevice(makerUsbVendorId, 109, "T") });
+    registry.set({ usbDevice(makerUsbVendorId, lumaraUsb, "T"), usbDevice(makerUsbVendorId, lumaraUsb, "T") });
     EXPECT_EQ(poll(), (Events { "+T", "+T" }));
-    registry.set({ usbDevice(makerUsbVendorId, 109, "T") });
+    registry.set({ usbDevice(makerUsbVendorId, lumaraUsb, "T") });
     EXPECT_TRUE(poll().empty());
 }
 
 TEST_F(UsbDetectorTest, BlockedSignalsSkipAnnouncements)
 {
     detector->deviceAdded.block();
-    registry.set({ usbDevice(makerUsbVendorId, 109, "A") });
+    registry.set({ usbDevice(makerUsbVendorId, lumaraUsb, "A") });
     EXPECT_TRUE(poll().empty());
     detector->deviceAdded.unblock();
     EXPECT_TRUE(poll().empty()) << "the list was still taken over";
@@ -116,11 +120,11 @@ TEST_F(UsbDetectorTest, DeviceDetectorPassesOnlyWhatMatchesItsFilters)
     };
     const Case cases[] = {
         { {}, {}, {}, { "+lmr", "+mic", "+other" } },
-        { { makerUsbVendorId }, { 109 }, {}, { "+lmr" } }, // the engine's filter
+        { { makerUsbVendorId }, { lumaraUsb }, {}, { "+lmr" } }, // the engine's filter
         { { makerUsbVendorId }, {}, {}, { "+lmr", "+mic" } },
-        { {}, { 109 }, {}, { "+lmr", "+other" } },
+        { {}, { lumaraUsb }, {}, { "+lmr", "+other" } },
         { {}, {}, { "mic", "nothing" }, { "+mic" } },
-        { { makerUsbVendorId }, { 109 }, { "mic" }, {} },
+        { { makerUsbVendorId }, { lumaraUsb }, { "mic" }, {} },
     };
     for (const auto& c : cases)
     {
@@ -132,8 +136,8 @@ TEST_F(UsbDetectorTest, DeviceDetectorPassesOnlyWhatMatchesItsFilters)
         filtered.deviceAdded.connect([&](const Usb::Device& d) { got.push_back("+" + d.serialNumber); });
         filtered.deviceRemoved.connect([&](const Usb::Device& d) { got.push_back("-" + d.serialNumber); });
 
-        localRegistry.set({ usbDevice(makerUsbVendorId, 109, "lmr"), usbDevice(makerUsbVendorId, 53, "mic"),
-                            usbDevice(0x0bda, 109, "other") });
+        localRegistry.set({ usbDevice(makerUsbVendorId, lumaraUsb, "lmr"), usbDevice(makerUsbVendorId, quillonPlus, "mic"),
+                            usbDevice(0x0bda, lumaraUsb, "other") });
         localClock.advance(1000);
         EXPECT_EQ(got, c.expected);
         EXPECT_EQ(filtered.getDevices().size(), c.expected.size());
@@ -151,11 +155,11 @@ TEST_F(UsbDetectorTest, DeviceDetectorStopsListeningWhenDestroyed)
                                                           std::vector<std::uint16_t> {}, std::vector<std::string> {});
     int seen = 0;
     filtered->deviceAdded.connect([&](const Usb::Device&) { ++seen; });
-    registry.set({ usbDevice(makerUsbVendorId, 109, "A") });
+    registry.set({ usbDevice(makerUsbVendorId, lumaraUsb, "A") });
     poll();
     EXPECT_EQ(seen, 1);
     filtered.reset();
-    registry.plug(usbDevice(makerUsbVendorId, 109, "B"));
+    registry.plug(usbDevice(makerUsbVendorId, lumaraUsb, "B"));
     poll();
     EXPECT_EQ(seen, 1);
 }

@@ -26,15 +26,13 @@ protected:
     {
         // Two transmitters of one product, the card-reader bridge, a unit
         // without a serial and a stranger's stick that shares a serial.
-        attach(usbDevice(makerUsbVendorId, 30, "TX42"), "/dev/sdb", { "/dev/sdb1" });
-        attach(usbDevice(makerUsbVendorId, 30, "TX43"), "/dev/sdc", { "/dev/sdc1" });
+        attach(usbDevice(makerUsbVendorId, ProductIds::airlet2Tx, "TX42"), "/dev/sdb", { "/dev/sdb1" });
+        attach(usbDevice(makerUsbVendorId, ProductIds::airlet2Tx, "TX43"), "/dev/sdc", { "/dev/sdc1" });
         attach(usbDevice(storageBridgeVendorId, storageBridgeProductId, "BR1"), "/dev/sdd", { "/dev/sdd1" });
-        attach(usbDevice(makerUsbVendorId, 48, ""), "/dev/sda", { "/dev/sda1" });
+        attach(usbDevice(makerUsbVendorId, ProductIds::mixaraStudio, ""), "/dev/sda", { "/dev/sda1" });
         attach(usbDevice(0x0781, 0x5567, "TX42"), "/dev/sde", { "/dev/sde1" });
         attach(usbDevice(0x0781, 0x5567, "OTHER"), "/dev/sdaa", { "/dev/sdaa1" });
     }
-    ~UsbMassStorageTest() override { ResetSupportedUsbDevices(); }
-
     void attach(const usb::DeviceInfo& device, const std::string& disk, const std::vector<std::string>& partitions)
     {
         registry.plug(device);
@@ -44,9 +42,10 @@ protected:
 
     bool find(const std::string& serial, const std::string& source)
     {
-        return findUsbMassStorageVolume(serial, source, registry, blocks);
+        return findUsbMassStorageVolume(serial, source, products, registry, blocks);
     }
 
+    RecognisedProducts products;
     usb::FakeRegistry registry;
     storage::FakeBlockDeviceMap blocks;
 };
@@ -89,7 +88,7 @@ TEST_F(UsbMassStorageTest, TheBridgeNeedsNoSerial)
 
 TEST_F(UsbMassStorageTest, OnlySupportedProductsCount)
 {
-    RestrictSupportedUsbDevices({ 48 });
+    products.RestrictSupportedUsbDevices({ ProductIds::mixaraStudio });
     EXPECT_FALSE(find("TX42", "/dev/sdb1"));
     EXPECT_TRUE(find("", "/dev/sda1"));
     EXPECT_TRUE(find("x", "/dev/sdd1")) << "the bridge is not a product of the table";

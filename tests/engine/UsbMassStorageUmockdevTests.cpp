@@ -1,6 +1,7 @@
 // The disk lookup over the system's own readers of /sys, on umockdev's
 // testbed (its preload library shows the testbed in place of /sys; see the
 // CTest entry), with mount sources taken from a mountinfo text.
+#include "engine/KnownUsbDevices.h"
 #include "engine/UsbMassStorage.h"
 #include "engine/UsbVendorIds.h"
 #include "platform/storage/MountTable.h"
@@ -46,10 +47,12 @@ TEST_F(UmockdevStorageTest, FindsTheVolumeOfTheRightUnit)
 {
     char maker[8];
     std::snprintf(maker, sizeof maker, "%04x", makerUsbVendorId);
-    addUnit("1-1", maker, "001e", "TX42", "sdb", { "sdb1" }, 8);        // transmitter 30
-    addUnit("1-2", maker, "001e", "TX43", "sdc", { "sdc1", "sdc10" }, 9); // a second one
-    addUnit("1-3", "05e3", "0764", nullptr, "sdd", { "sdd1" }, 10);       // the card-reader bridge
-    addUnit("1-4", "0781", "5567", "TX42", "sde", { "sde1" }, 11);        // a stranger's stick
+    char transmitter[8];
+    std::snprintf(transmitter, sizeof transmitter, "%04x", ProductIds::airlet2Tx);
+    addUnit("1-1", maker, transmitter, "TX42", "sdb", { "sdb1" }, 8);
+    addUnit("1-2", maker, transmitter, "TX43", "sdc", { "sdc1", "sdc10" }, 9); // a second one
+    addUnit("1-3", "05e3", "0764", nullptr, "sdd", { "sdd1" }, 10);           // the card-reader bridge
+    addUnit("1-4", "0781", "5567", "TX42", "sde", { "sde1" }, 11);            // a stranger's stick
 
     const auto mounts = storage::parseMountInfo(
         "40 25 8:1 / /media/anna/NO\\040NAME rw - vfat /dev/sdb1 rw\n"
@@ -61,15 +64,16 @@ TEST_F(UmockdevStorageTest, FindsTheVolumeOfTheRightUnit)
         const auto m = storage::findMount(mounts, point);
         return m ? m->source : std::string();
     };
+    const RecognisedProducts products;
 
-    EXPECT_TRUE(findUsbMassStorageVolume("TX42", sourceAt("/media/anna/NO NAME")));
-    EXPECT_FALSE(findUsbMassStorageVolume("TX42", sourceAt("/media/anna/NO NAME 1")));
-    EXPECT_TRUE(findUsbMassStorageVolume("TX43", sourceAt("/media/anna/NO NAME 1")));
-    EXPECT_TRUE(findUsbMassStorageVolume("TX43", sourceAt("/media/anna/REC")));
-    EXPECT_FALSE(findUsbMassStorageVolume("TX42", "/dev/sdb10")) << "no such partition on sdb";
-    EXPECT_TRUE(findUsbMassStorageVolume("anything", sourceAt("/media/anna/CARD")));
-    EXPECT_FALSE(findUsbMassStorageVolume("TX42", sourceAt("/media/anna/STICK")));
-    EXPECT_TRUE(findUsbMassStorageVolume("TX42", "msdos://sdb1"));
+    EXPECT_TRUE(findUsbMassStorageVolume("TX42", sourceAt("/media/anna/NO NAME"), products));
+    EXPECT_FALSE(findUsbMassStorageVolume("TX42", sourceAt("/media/anna/NO NAME 1"), products));
+    EXPECT_TRUE(findUsbMassStorageVolume("TX43", sourceAt("/media/anna/NO NAME 1"), products));
+    EXPECT_TRUE(findUsbMassStorageVolume("TX43", sourceAt("/media/anna/REC"), products));
+    EXPECT_FALSE(findUsbMassStorageVolume("TX42", "/dev/sdb10", products)) << "no such partition on sdb";
+    EXPECT_TRUE(findUsbMassStorageVolume("anything", sourceAt("/media/anna/CARD"), products));
+    EXPECT_FALSE(findUsbMassStorageVolume("TX42", sourceAt("/media/anna/STICK"), products));
+    EXPECT_TRUE(findUsbMassStorageVolume("TX42", "msdos://sdb1", products));
 }
 
 } // namespace

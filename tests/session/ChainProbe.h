@@ -1,9 +1,13 @@
 // Probes of the links a chain makes: which side took the other's value, how
 // many emissions one set causes on each side, and whether the unchain gives
-// every signal back its slot count.
+// every signal back its slot count. The links come from a chain table, each
+// with two distinct values of its type from the table of samples below.
 #pragma once
 
 #include "common/Property.h"
+#include "records/ZarnexParams.h"
+#include "records/WirelessTypes.h"
+#include "session/ChainSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +15,46 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace chain_probe {
+
+// Two distinct values of each linked type. Recording modes off and backup
+// leave the recording format alone; the product ids neither couple button
+// and recording mode nor take the button mode as is.
+template <typename T>
+std::pair<T, T> samples()
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return { true, false };
+    else if constexpr (std::is_same_v<T, juce::String>)
+        return { "text 1", "text 2" };
+    else if constexpr (std::is_same_v<T, WirelessTxDeviceTypes::RecordingModeType>)
+        return { T(2), T(0) };
+    else if constexpr (std::is_same_v<T, unsigned short>)
+        return { 68, 105 };
+    else if constexpr (std::is_same_v<T, CompressorParams>)
+    {
+        CompressorParams a, b;
+        a.mode = b.mode = 2;
+        a.threshold = -1.0f;
+        b.threshold = -2.0f;
+        return { a, b };
+    }
+    else if constexpr (std::is_same_v<T, NoiseGateParams>)
+        return { NoiseGateParams { .threshold = -1.0f }, NoiseGateParams { .threshold = -2.0f } };
+    else if constexpr (std::is_same_v<T, AirglowParams>)
+        return { AirglowParams { .harmonics = 1.0f }, AirglowParams { .harmonics = 2.0f } };
+    else if constexpr (std::is_same_v<T, DeepwellParams>)
+        return { DeepwellParams { .drive = 1.0f }, DeepwellParams { .drive = 2.0f } };
+    else
+    {
+        static_assert(std::is_arithmetic_v<T> || std::is_enum_v<T>, "a linked type without samples");
+        return { static_cast<T>(1), static_cast<T>(2) };
+    }
+}
 
 struct Probe
 {
@@ -43,6 +84,17 @@ public:
         add(std::move(name), first, second, a, b, true);
     }
 
+    // Every link of a chain table between device and record, in table order.
+    template <typename Table, typename Device, typename Record>
+    void collect(const Table& table, Device& device, Record& record)
+    {
+        chains::forEachLink(table, device, record, [this](auto& first, auto& second, chains::Flow flow) {
+            using T = typename std::remove_reference_t<decltype(first)>::value_type;
+            const auto [a, b] = samples<T>();
+            add("link " + std::to_string(probes.size()), first, second, a, b, flow == chains::Flow::oneWay);
+        });
+    }
+
     void primeAll()
     {
         for (auto& p : probes)
@@ -68,6 +120,10 @@ public:
             EXPECT_EQ(onFirst, p.oneWay ? 0 : 1) << p.name << (p.oneWay ? ": a one-way link flowed back" : "");
             const auto [first2, second2] = p.setFirst();
             EXPECT_EQ(second2, 1) << p.name << ": a change of the first side did not arrive";
+            if (p.oneWay)
+            {
+                EXPECT_EQ(first2, 1) << p.name << ": a one-way link echoed back";
+            }
         }
     }
 
@@ -86,8 +142,8 @@ public:
     std::size_t size() const { return probes.size(); }
 
 private:
-    template <typename M, typename T>
-    void add(std::string name, BasicProperty<M, T>& first, BasicProperty<M, T>& second, T a, T b, bool oneWay)
+    template <typename MF, typename T, typename MS>
+    void add(std::string name, BasicProperty<MF, T>& first, BasicProperty<MS, T>& second, T a, T b, bool oneWay)
     {
         Probe p;
         p.name = std::move(name);

@@ -1,6 +1,7 @@
-// The chains between records and device objects, per device family: which
-// way the first copy goes, one emission per side for one set, and unchains
-// that give every signal back its slots.
+// The chains between records and device objects. Over every family's table:
+// which way the first copy goes, one emission per side for one set, and
+// unchains that give every signal back its slots. Beside them the rules that
+// are no plain links, and what the tables must leave unlinked.
 #include "session/DeviceChains.h"
 #include "tests/session/ChainProbe.h"
 
@@ -12,57 +13,19 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using chain_probe::Probes;
-
-template <typename T>
-T sample(int n)
-{
-    if constexpr (std::is_same_v<T, bool>)
-        return n % 2 == 1;
-    else if constexpr (std::is_same_v<T, juce::String>)
-        return "text " + juce::String(n);
-    else if constexpr (std::is_same_v<T, CompressorParams>)
-    {
-        CompressorParams p;
-        p.mode = 2;
-        p.threshold = -float(n);
-        return p;
-    }
-    else if constexpr (std::is_same_v<T, NoiseGateParams>)
-    {
-        NoiseGateParams p;
-        p.threshold = -float(n);
-        return p;
-    }
-    else if constexpr (std::is_same_v<T, AirglowParams>)
-    {
-        AirglowParams p;
-        p.harmonics = float(n);
-        return p;
-    }
-    else if constexpr (std::is_same_v<T, DeepwellParams>)
-    {
-        DeepwellParams p;
-        p.drive = float(n);
-        return p;
-    }
-    else
-        return static_cast<T>(n);
-}
+using chain_probe::samples;
 
 // Both directions, the second taking the first's value.
 template <typename M, typename T>
-void link(Probes& p, std::string name, BasicProperty<M, T>& first, BasicProperty<M, T>& second, int n = 1)
+void link(Probes& p, std::string name, BasicProperty<M, T>& first, BasicProperty<M, T>& second)
 {
-    p.link(std::move(name), first, second, sample<T>(n), sample<T>(n + 1));
-}
-
-template <typename M, typename T>
-void oneWay(Probes& p, std::string name, BasicProperty<M, T>& first, BasicProperty<M, T>& second, int n = 1)
-{
-    p.oneWay(std::move(name), first, second, sample<T>(n), sample<T>(n + 1));
+    const auto [a, b] = samples<T>();
+    p.link(std::move(name), first, second, a, b);
 }
 
 class ChainTest : public ::testing::Test
@@ -70,7 +33,7 @@ class ChainTest : public ::testing::Test
 protected:
     // Prime, chain, check, unchain, check again and compare the census.
     template <typename Chain, typename Unchain>
-    void run(Probes& probes, Chain&& chainIt, Unchain&& unchainIt)
+    static void run(Probes& probes, Chain&& chainIt, Unchain&& unchainIt)
     {
         probes.primeAll();
         const auto before = probes.census();
@@ -81,119 +44,111 @@ protected:
         EXPECT_EQ(probes.census(), before) << "the unchain left slots behind";
     }
 
-    static void wirelessBase(Probes& p, SessionInfo& r, WirelessDevice& d)
+    // The same over every link of a table, as the session chains by it.
+    template <typename Table, typename Device, typename Record>
+    static void runTable(const Table& links, Device& device, Record& record)
     {
-        oneWay(p, "status", d.status, r.wirelessStatus);
-        link(p, "clock", d.clock, r.deviceTime);
-        link(p, "name", d.name, r.name);
-        link(p, "statusSwitch", d.statusSwitch, r.deviceSwitch);
+        Probes p;
+        p.collect(links, device, record);
+        EXPECT_GT(p.size(), 0u);
+        run(p, [&] { chains::link(links, device, record); }, [&] { chains::unlink(links, device, record); });
     }
-    static void receiverLinks(Probes& p, SessionInfo& r, WirelessRxDevice& d)
+
+    template <typename Table, typename Make>
+    static void family(const char* name, const Table& links, Make&& make)
     {
-        wirelessBase(p, r, d);
-        link(p, "outputGainMode", d.outputGainMode, r.outputGainMode);
-        link(p, "outputFineGain", d.outputFineGain, r.outputFineGain);
-        link(p, "outputPresetGain", d.outputPresetGain, r.outputPresetGain);
-        link(p, "setting", d.setting, r.receiverSetting);
-    }
-    static void transmitterLinks(Probes& p, SessionInfo& r, WirelessTxDevice& d)
-    {
-        wirelessBase(p, r, d);
-        p.link("recordingFormat", d.recordingFormat, r.recordingQuality, (unsigned char) 0, (unsigned char) 1);
-        link(p, "txSwitch", d.txSwitch, r.transmitterSwitch);
-    }
-    // Modes off and backup, which leave the recording format alone.
-    static void recMode(Probes& p, SessionInfo& r, WirelessRecMode& d)
-    {
-        p.link("recordingMode", d.recordingMode, r.recordingMode, WirelessTxDevice::RecordingModeType(2),
-               WirelessTxDevice::RecordingModeType(0));
-    }
-    static void levelmate(Probes& p, SessionInfo& r, WirelessLevelmate& d)
-    {
-        link(p, "levelmateMode", d.levelmateMode, r.levelmateMode);
-        link(p, "levelmateLevel", d.levelmateLevel, r.levelmateLevel);
+        SCOPED_TRACE(name);
+        auto device = make();
+        auto r = std::make_unique<SessionInfo>();
+        runTable(links, *device, *r);
     }
 
     ManualClock clock;
     hidsim::VirtualHidBackend backend { clock };
     HidDevices table { backend, clock };
+    SyncMultiClient client;
     SessionInfo record;
 };
 
-TEST_F(ChainTest, Airlet2Receiver)
+TEST_F(ChainTest, EveryLinkOfEveryFamily)
 {
-    Airlet2Rx d(table, false);
-    Probes p;
-    receiverLinks(p, record, d);
-    link(p, "coarseGain", d.coarseGain, record.coarseGain);
-    link(p, "buttonMode", d.buttonMode, record.buttonMode);
-    link(p, "backlight", d.backlight, record.backlightLevel);
-    link(p, "safetyChannel", d.safetyChannel, record.safetyChannel);
-    run(p, [&] { ChainAirlet2Rx(record, d); }, [&] { UnchainAirlet2Rx(record, d); });
+    family("Airlet 2 receiver", chains::airlet2RxLinks, [&] { return std::make_unique<Airlet2Rx>(table, false); });
+    family("Airlet 2 transmitter", chains::airlet2TxLinks, [&] { return std::make_unique<Airlet2Tx>(table); });
+    family("Minnow receiver", chains::minnowRxLinks, [&] { return std::make_unique<MinnowRx>(table, false, false); });
+    family("Minnow transmitter", chains::minnowTxLinks, [&] { return makeMinnowTx(table); });
+    family("Vesper receiver", chains::vesperRxWithFilterLinks,
+           [&] { return std::make_unique<VesperRx>(table, false, false); });
+    family("Airlet 3 receiver", chains::vesperRxLinks, [&] { return std::make_unique<VesperRx>(table, false, true); });
+    family("Vesper transmitter", chains::vesperTxLinks, [&] { return std::make_unique<VesperTx>(table); });
+    family("Sedge", chains::sedgeLinks, [&] { return std::make_unique<Sedge>(table); });
+    family("Pipit receiver", chains::pipitRxLinks, [&] { return std::make_unique<PipitRx>(table, false, true); });
+    family("KELMLink receiver", chains::corvidIIRxLinks, [&] { return std::make_unique<CorvidIIRx>(table, false); });
+    family("KELMLink transmitter", chains::corvidIITxLinks,
+           [&] { return std::make_unique<CorvidIITx>(table, WirelessDevice::automatic); });
+    family("Karst Mini", chains::karstMiniLinks, [&] { return makeKarstMini(table, false, -1); });
+    family("Sable 2", chains::sable2Links, [&] { return makeSable2(table, false, -1); });
+    family("Orca Alpha", chains::orcaSeriesLinks<&SessionInfo::orcaAlphaSwitch>,
+           [&] { return makeOrcaAlpha(table, false, -1); });
+    family("Orca Gamma", chains::orcaSeriesLinks<&SessionInfo::orcaGammaSwitch>,
+           [&] { return makeOrcaGamma(table, false, -1); });
+    family("Orca Beta", chains::orcaSeriesLinks<&SessionInfo::orcaBetaSwitch>,
+           [&] { return makeOrcaBeta(table, false, -1); });
+    family("Quillon+", chains::quillonPlusLinks, [&] { return makeQuillonPlus(table, true, -1, true); });
+    family("Bramble USB", chains::brambleUsbLinks, [&] { return makeBrambleUsb(table, ZarnexFx::fxEnabled, -1); });
+    family("Linnet 5th Gen", chains::linnetFifthGenLinks, [&] { return makeLinnetFifthGen(table, true); });
+    family("flagship console", chains::mixaraStudioLinks, [&] { return std::make_unique<MixaraStudio>(client, table); });
+    family("streaming console", chains::tidelLinks, [&] { return std::make_unique<Tidel>(client, table); });
 }
 
-TEST_F(ChainTest, Airlet2Transmitter)
+// Every kind's record carries them.
+TEST_F(ChainTest, CoreAudioInputLinks)
 {
-    Airlet2Tx d(table);
-    Probes p;
-    transmitterLinks(p, record, d);
-    recMode(p, record, d);
-    link(p, "buttonMode", d.buttonMode, record.buttonMode);
-    link(p, "lavGain", d.lavGain, record.lavGain);
-    link(p, "ledsBrightness", d.ledsBrightness, record.ledBrightness);
-    run(p, [&] { ChainAirlet2Tx(record, d); }, [&] { UnchainAirlet2Tx(record, d); });
+    usbaudio::FakeInputGainBackend gains;
+    CommsInputDevice input(table, gains, clock);
+    runTable(chains::audioInputLinks, input, record.audioInputGain[0]);
 }
 
-TEST_F(ChainTest, MinnowReceiverAndTransmitter)
+TEST_F(ChainTest, APipitTransmitterGetsNoLinks)
 {
-    MinnowRx rx(table, false, false);
+    PipitTx d(table, WirelessDevice::automatic);
     Probes p;
-    receiverLinks(p, record, rx);
-    link(p, "coarseGain", rx.coarseGain, record.coarseGain);
-    levelmate(p, record, rx);
-    link(p, "leds", rx.ledsBrightness, record.ledBrightness);
-    link(p, "pairing1", rx.pairingState1, record.pairingState);
-    link(p, "pairing2", rx.pairingState2, record.secondPairingState);
-    link(p, "ownSetting", rx.ownSetting, record.pairingValue);
-    link(p, "ownSwitch", rx.ownSwitch, record.pairingSwitch);
-    run(p, [&] { ChainMinnowRx(record, rx); }, [&] { UnchainMinnowRx(record, rx); });
-
-    SessionInfo txRecord;
-    auto tx = makeMinnowTx(table);
-    Probes q;
-    transmitterLinks(q, txRecord, *tx);
-    levelmate(q, txRecord, *tx);
-    link(q, "leds", tx->ledsBrightness, txRecord.ledBrightness);
-    run(q, [&] { ChainMinnowTx(txRecord, *tx); }, [&] { UnchainMinnowTx(txRecord, *tx); });
+    p.collect(chains::pipitTxLinks, d, record);
+    EXPECT_EQ(p.size(), 0u);
 }
 
-TEST_F(ChainTest, VesperReceiver)
+// What no table links, however near it stands to what they do.
+TEST_F(ChainTest, TheTablesLeaveTheseUnlinked)
 {
-    VesperRx d(table, false, false);
-    Probes p;
-    receiverLinks(p, record, d);
-    link(p, "coarseGain", d.coarseGain, record.coarseGain);
-    link(p, "pairing1", d.pairingState1, record.pairingState);
-    link(p, "pairing2", d.pairingState2, record.secondPairingState);
-    link(p, "backlight", d.backlight, record.backlightLevel);
-    levelmate(p, record, d);
-    link(p, "inChargeCase", d.inChargeCase, record.chargeCaseSwitch4);
-    link(p, "chargeCaseId", d.chargeCaseId, record.chargeCaseText);
-    link(p, "buttonMode", d.buttonMode, record.buttonMode);
-    link(p, "routing", d.routing, record.routing);
-    link(p, "second int", d.intValueB, record.receiverValueA);
-    link(p, "first int", d.intValueA, record.receiverValueB);
-    link(p, "switchA", d.switchA, record.chargeCaseSwitch1);
-    link(p, "frameRate", d.frameRate, record.timecodeFrameRate);
-    link(p, "switchB", d.switchB, record.chargeCaseSwitch2);
-    link(p, "value", d.value, record.chargeCaseValue);
-    link(p, "ownSetting", d.ownSetting, record.chargeCaseByte);
-    link(p, "switchC", d.switchC, record.chargeCaseSwitch3);
-    Probes unlinked;
-    link(unlinked, "safetyChannel", d.safetyChannel, record.safetyChannel);
-    unlinked.primeAll();
-    run(p, [&] { ChainVesperRx(record, d); }, [&] { UnchainVesperRx(record, d); });
-    unlinked.checkUnlinked();
+    {
+        VesperRx d(table, false, false);
+        Probes unlinked;
+        link(unlinked, "safetyChannel", d.safetyChannel, record.safetyChannel);
+        unlinked.primeAll();
+        chains::link(chains::vesperRxWithFilterLinks, d, record);
+        unlinked.checkUnlinked();
+        chains::unlink(chains::vesperRxWithFilterLinks, d, record);
+    }
+    {
+        MixaraStudio d(client, table);
+        Probes unlinked;
+        link(unlinked, "channel 0 link", d.sources[0].link, record.mixara.channels[0].channelSwitch1);
+        link(unlinked, "channel 0 usbHost", d.sources[0].usbHostOnUsb2, record.mixara.channels[0].channelValue5);
+        link(unlinked, "last level", d.sources[19].level, record.mixara.channels[19].channelLevel);
+        link(unlinked, "processing 0 opt1", d.processing[0].hpf.option1, record.mixara.processing[0].hpf.option1);
+        unlinked.primeAll();
+        chains::link(chains::mixaraStudioLinks, d, record);
+        unlinked.checkUnlinked();
+        chains::unlink(chains::mixaraStudioLinks, d, record);
+        unlinked.checkUnlinked();
+        EXPECT_EQ(unlinked.census(), (std::vector<std::size_t>(4, 0)));
+    }
+    {
+        Tidel d(client, table);
+        chains::link(chains::tidelLinks, d, record);
+        for (auto& pair : record.tidel.inputPairs)
+            EXPECT_EQ(pair.on.changed.slot_count() + pair.value.changed.slot_count(), 0u);
+        chains::unlink(chains::tidelLinks, d, record);
+    }
 }
 
 TEST_F(ChainTest, VesperForwarderStaysSingleAcrossRechains)
@@ -201,62 +156,15 @@ TEST_F(ChainTest, VesperForwarderStaysSingleAcrossRechains)
     VesperRx d(table, false, false);
     int sent = 0;
     d.timecodeRequest.connect([&] { ++sent; });
-    ChainVesperRx(record, d);
+    chains::link(chains::vesperRxLinks, d, record);
     record.vesperRequest();
     EXPECT_EQ(sent, 1);
-    ChainVesperRx(record, d);
+    chains::link(chains::vesperRxLinks, d, record);
     record.vesperRequest();
     EXPECT_EQ(sent, 2) << "chaining again replaces the forwarder";
-    UnchainVesperRx(record, d);
+    chains::unlink(chains::vesperRxLinks, d, record);
     record.vesperRequest();
     EXPECT_EQ(sent, 2);
-}
-
-TEST_F(ChainTest, VesperTransmitterAndSedge)
-{
-    VesperTx v(table);
-    Probes p;
-    transmitterLinks(p, record, v);
-    levelmate(p, record, v);
-    link(p, "leds", v.ledsBrightness, record.ledBrightness);
-    recMode(p, record, v);
-    link(p, "inChargeCase", v.inChargeCase, record.chargeCaseSwitch4);
-    link(p, "chargeCaseId", v.chargeCaseId, record.chargeCaseText);
-    link(p, "dropout", v.dropoutEnabled, record.dropoutEnabled);
-    link(p, "buttonMode", v.buttonMode, record.buttonMode);
-    link(p, "timeout", v.timeoutEnabled, record.timeoutEnabled);
-    run(p, [&] { ChainVesperTx(record, v); }, [&] { UnchainVesperTx(record, v); });
-
-    SessionInfo r2;
-    Sedge s(table);
-    Probes q;
-    transmitterLinks(q, r2, s);
-    levelmate(q, r2, s);
-    link(q, "leds", s.ledsBrightness, r2.ledBrightness);
-    recMode(q, r2, s);
-    link(q, "dropout", s.dropoutEnabled, r2.dropoutEnabled);
-    link(q, "buttonMode", s.buttonMode, r2.buttonMode);
-    link(q, "timeout", s.timeoutEnabled, r2.timeoutEnabled);
-    link(q, "lockMute", s.lockMute, r2.lockMute);
-    link(q, "dropout1", s.dropoutValue1, r2.dropoutValue1);
-    link(q, "dropout2", s.dropoutValue2, r2.dropoutValue2);
-    link(q, "dropout3", s.dropoutValue3, r2.dropoutValue3);
-    run(q, [&] { ChainSedge(r2, s); }, [&] { UnchainSedge(r2, s); });
-}
-
-TEST_F(ChainTest, CorvidUnitsCarryOnlyTheSharedLinks)
-{
-    CorvidIIRx rx(table, false);
-    Probes p;
-    receiverLinks(p, record, rx);
-    link(p, "coarseGain", rx.coarseGain, record.coarseGain);
-    run(p, [&] { ChainCorvidIIRx(record, rx); }, [&] { UnchainWirelessRx(record, rx); });
-
-    SessionInfo r2;
-    CorvidIITx tx(table, WirelessDevice::automatic);
-    Probes q;
-    transmitterLinks(q, r2, tx);
-    run(q, [&] { ChainCorvidIITx(r2, tx); }, [&] { UnchainWirelessTx(r2, tx); });
 }
 
 // The receiver's coarse gain and the first channel's are both linked to one
@@ -265,20 +173,15 @@ TEST_F(ChainTest, CorvidUnitsCarryOnlyTheSharedLinks)
 TEST_F(ChainTest, PipitCoarseGainIsLinkedTwice)
 {
     PipitRx d(table, false, true);
+    Probes p;
+    p.collect(chains::pipitRxLinks, d, record);
+    p.primeAll();
     d.coarseGain.set(WirelessDevice::CoarseGain(4));
     d.coarseGain1.set(WirelessDevice::CoarseGain(7));
-    Probes p;
-    receiverLinks(p, record, d);
-    link(p, "pairing1", d.pairingState1, record.pairingState);
-    link(p, "pairing2", d.pairingState2, record.secondPairingState);
-    link(p, "leds", d.ledsBrightness, record.ledBrightness);
-    link(p, "routing", d.routing, record.routing);
-    link(p, "coarse 2", d.coarseGain2, record.secondCoarseGain);
-    p.primeAll();
     const auto before = p.census();
-    ChainPipitRx(record, d);
-    p.checkLinked();
+    chains::link(chains::pipitRxLinks, d, record);
     EXPECT_EQ(int(record.coarseGain.get()), 7);
+    p.checkLinked();
 
     int onReceiver = 0, onChannel = 0;
     sigslot::scoped_connection a = d.coarseGain.changed.connect([&](WirelessDevice::CoarseGain) { ++onReceiver; });
@@ -291,7 +194,7 @@ TEST_F(ChainTest, PipitCoarseGainIsLinkedTwice)
     a.disconnect();
     b.disconnect();
 
-    UnchainPipitRx(record, d);
+    chains::unlink(chains::pipitRxLinks, d, record);
     p.checkUnlinked();
     EXPECT_EQ(p.census(), before);
     EXPECT_EQ(d.coarseGain.changed.slot_count() + d.coarseGain1.changed.slot_count(), 0u);
@@ -304,7 +207,7 @@ TEST_F(ChainTest, RecordingModeForcesTheFormatOnADirectTransmitter)
     Sedge d(table);
     std::vector<int> sentFormats;
     d.recordingFormat.changed.connect([&](unsigned char v) { sentFormats.push_back(v); });
-    ChainSedge(record, d);
+    chains::link(chains::sedgeLinks, d, record);
 
     record.recordingMode.set(WirelessTxDevice::RecordingModeType(1));
     EXPECT_EQ(record.recordingQuality.get(), 1);
@@ -325,51 +228,21 @@ TEST_F(ChainTest, RecordingModeForcesTheFormatOnADirectTransmitter)
     EXPECT_EQ(record.recordingQuality.get(), 1);
     // A direct transmitter's button mode does not follow its recording mode.
     EXPECT_EQ(int(record.buttonMode.get()), 0);
-    UnchainSedge(record, d);
+    chains::unlink(chains::sedgeLinks, d, record);
     EXPECT_EQ(record.recordingMode.changed.slot_count(), 0u);
     EXPECT_EQ(record.recordingQuality.changed.slot_count(), 0u);
 }
 
 // --- USB microphones and the interface ----------------------------------------
 
-void fxLinks(Probes& p, const std::string& what, AllAudioFxParams& device, AllAudioFxParams& record)
-{
-    link(p, what + " compressor", device.compressor, record.compressor);
-    link(p, what + " noiseGate", device.noiseGate, record.noiseGate);
-    link(p, what + " airglow", device.airglow, record.airglow);
-    link(p, what + " deepwell", device.deepwell, record.deepwell);
-}
-
-void inputLinks(Probes& p, const std::string& what, InputControlInfo& device, InputControlInfo& record)
-{
-    link(p, what + " switch", device.inputSwitch, record.inputSwitch);
-    link(p, what + " level", device.inputLevel, record.inputLevel);
-}
-
 TEST_F(ChainTest, KarstMiniKeepsItsTwoInputsApart)
 {
     auto d = makeKarstMini(table, false, -1);
     Probes p;
-    link(p, "channelMode", d->channelMode, record.karstMiniChannelMode);
-    for (std::size_t i = 0; i < 2; ++i)
-    {
-        const auto n = std::to_string(i);
-        inputLinks(p, "input " + n, d->inputControl[i], record.inputControl[i]);
-        fxLinks(p, "fx " + n, d->inputs[i].fx, record.zarnexFx[i]);
-        link(p, "hpf " + n, d->highPass[i], record.highPass[i]);
-    }
-    const auto chainIt = [&] {
-        ChainKarstMini(record.karstMiniChannelMode, *d);
-        for (std::size_t i = 0; i < 2; ++i)
-            ChainInputControl(record.inputControl[i], d->inputControl[i]);
-        for (std::size_t i = 0; i < 2; ++i)
-            ChainZarnexFx(record.zarnexFx[i], d->inputs[i].fx);
-        for (std::size_t i = 0; i < 2; ++i)
-            ChainHighPassFilter(record.highPass[i], d->highPass[i]);
-    };
+    p.collect(chains::karstMiniLinks, *d, record);
     p.primeAll();
     const auto before = p.census();
-    chainIt();
+    chains::link(chains::karstMiniLinks, *d, record);
     p.checkLinked();
 
     auto second = record.zarnexFx[1].compressor.get();
@@ -379,13 +252,7 @@ TEST_F(ChainTest, KarstMiniKeepsItsTwoInputsApart)
     EXPECT_NE(d->inputs[0].fx.compressor.get().threshold, -33.0f) << "only the second input's device record";
     EXPECT_EQ(d->inputs[1].zarnex->params.compressor.get().threshold, -33.0f) << "and on to its processing object";
 
-    UnchainKarstMini(record.karstMiniChannelMode, *d);
-    for (std::size_t i = 0; i < 2; ++i)
-    {
-        UnchainZarnexFx(record.zarnexFx[i], d->inputs[i].fx);
-        UnchainHighPassFilter(record.highPass[i], d->highPass[i]);
-        UnchainInputControl(record.inputControl[i], d->inputControl[i]);
-    }
+    chains::unlink(chains::karstMiniLinks, *d, record);
     p.checkUnlinked();
     EXPECT_EQ(p.census(), before);
 }
@@ -397,50 +264,29 @@ TEST_F(ChainTest, ApplyRequestIsForwardedOnceAndEndsAtTheUnchain)
     d->input.fx.applyRequest.connect([&] { ++answered; });
     record.zarnexFx[0].applyRequest();
     EXPECT_EQ(answered, 0) << "an unlinked record's request reaches nothing";
-    ChainZarnexFx(record.zarnexFx[0], d->input.fx);
-    ChainZarnexFx(record.zarnexFx[0], d->input.fx);
+    chains::link(chains::sable2Links, *d, record);
+    chains::link(chains::sable2Links, *d, record);
     record.zarnexFx[0].applyRequest();
     EXPECT_EQ(answered, 1) << "chaining again replaces the forwarder";
 
     int pageHeard = 0;
     record.zarnexFx[0].compressor.changed.connect([&](const CompressorParams&) { ++pageHeard; });
-    UnchainZarnexFx(record.zarnexFx[0], d->input.fx);
+    chains::unlink(chains::sable2Links, *d, record);
     record.zarnexFx[0].applyRequest();
     EXPECT_EQ(answered, 1);
-    d->input.fx.compressor.set(sample<CompressorParams>(5));
+    d->input.fx.compressor.set(samples<CompressorParams>().first);
     EXPECT_EQ(pageHeard, 0) << "a page's slot on the record is dropped with the links";
 }
 
 TEST_F(ChainTest, MicrophoneModelChains)
 {
     {
-        auto d = makeSable2(table, false, -1);
-        Probes p;
-        for (std::size_t i = 0; i < 3; ++i)
-            link(p, "switch " + std::to_string(i), d->switches[i], record.sable2Switch[i]);
-        run(p, [&] { ChainSable2(record.sable2Switch, *d); }, [&] { UnchainSable2(record.sable2Switch, *d); });
-    }
-    {
-        auto d = makeOrcaBeta(table, false, -1);
-        Probes p;
-        for (std::size_t i = 0; i < 2; ++i)
-            link(p, "switch " + std::to_string(i), d->switches[i], record.orcaBetaSwitch[i]);
-        run(p, [&] { ChainOrcaSeries(record.orcaBetaSwitch, *d); },
-            [&] { UnchainOrcaSeries(record.orcaBetaSwitch, *d); });
-    }
-    {
         auto d = makeQuillonPlus(table, true, -1, true);
         int requests = 0;
         d->processingRequest.connect([&] { ++requests; });
-        Probes p;
-        link(p, "switch 1", d->switches[0], record.quillonPlus.processingSwitch1);
-        link(p, "switch 2", d->switches[1], record.quillonPlus.processingSwitch2);
-        run(p,
-            [&] {
-                ChainQuillonPlus(record.quillonPlus, *d);
-                record.quillonPlus.processingRequest();
-            },
-            [&] { UnchainQuillonPlus(record.quillonPlus, *d); });
+        chains::link(chains::quillonPlusLinks, *d, record);
+        record.quillonPlus.processingRequest();
+        chains::unlink(chains::quillonPlusLinks, *d, record);
         record.quillonPlus.processingRequest();
         EXPECT_EQ(requests, 1) << "forwarded while chained only";
         EXPECT_TRUE(d->input.zarnex->enabled.get()) << "Quillon+ is built with processing on";
@@ -451,23 +297,13 @@ TEST_F(ChainTest, MicrophoneModelChains)
         d->dsp->sparkle.set(62);
         d->dsp->punch.set(63);
         d->dsp->processing.set(true);
-        Probes p;
-        link(p, "switch 0", d->switches[0], record.brambleUsbSwitch[0]);
-        link(p, "switch 1", d->switches[1], record.brambleUsbSwitch[1]);
-        p.primeAll();
-        const auto before = p.census();
         const auto deviceSlots = d->dsp->depth.changed.slot_count(); // the unit's own
-        ChainBrambleUsb(record.brambleUsbSwitch, *d);
-        ChainDepthSparklePunch(record.depthSparklePunch, *d->dsp);
+        chains::link(chains::brambleUsbLinks, *d, record);
         EXPECT_EQ(record.depthSparklePunch.depth.get(), 61);
         EXPECT_EQ(record.depthSparklePunch.sparkle.get(), 62);
         EXPECT_EQ(record.depthSparklePunch.punch.get(), 63);
         EXPECT_TRUE(record.depthSparklePunch.processing.get());
-        p.checkLinked();
-        UnchainBrambleUsb(record.brambleUsbSwitch, *d);
-        UnchainDepthSparklePunch(record.depthSparklePunch, *d->dsp);
-        p.checkUnlinked();
-        EXPECT_EQ(p.census(), before);
+        chains::unlink(chains::brambleUsbLinks, *d, record);
         EXPECT_EQ(d->dsp->depth.changed.slot_count(), deviceSlots);
         EXPECT_EQ(record.depthSparklePunch.depth.changed.slot_count(), 0u);
     }
@@ -477,97 +313,17 @@ TEST_F(ChainTest, MicrophoneModelChains)
     }
 }
 
-TEST_F(ChainTest, CoreAudioInputLinks)
-{
-    usbaudio::FakeInputGainBackend gains;
-    CommsInputDevice input(table, gains, clock);
-    Probes p;
-    link(p, "gain", input.inputGain, record.audioInputGain[0].inputGain);
-    link(p, "min", input.inputGainMin, record.audioInputGain[0].inputGainMin);
-    link(p, "max", input.inputGainMax, record.audioInputGain[0].inputGainMax);
-    link(p, "step", input.inputGainStep, record.audioInputGain[0].inputGainStep);
-    link(p, "has", input.hasInputGain, record.audioInputGain[0].hasInputGain);
-    run(p, [&] { ChainCommsInputDevice(record.audioInputGain[0], input); },
-        [&] { UnchainCommsInputDevice(record.audioInputGain[0], input); });
-}
-
 // --- consoles ---------------------------------------------------------------
 
-template <std::size_t C, std::size_t P>
-void consoleModelLinks(Probes& p, std::array<ConsoleChannelInfo, C>& channels, std::array<SourceInfo, C>& sources,
-                       std::array<ChannelProcessingProperties, P>& processing,
-                       std::array<ChannelProcessingProperties, P>& device,
-                       std::array<Property_Base<MxSyncTypes::EqParam::EQParamMode>, 3>& eq,
-                       std::array<Property_Base<MxSyncTypes::EqParam::EQParamMode>, 3>& deviceEq)
-{
-    for (std::size_t i = 0; i + 1 < C; ++i)
-    {
-        const auto n = "channel " + std::to_string(i) + " ";
-        link(p, n + "level", sources[i].level, channels[i].channelLevel);
-        link(p, n + "power", sources[i].power, channels[i].channelSwitch2);
-        link(p, n + "phase", sources[i].phaseFlip, channels[i].channelSwitch3);
-        link(p, n + "micType", sources[i].microphoneType, channels[i].channelValue4);
-        link(p, n + "micGain", sources[i].microphoneGain, channels[i].channelValue3);
-        link(p, n + "instGain", sources[i].instrumentGain, channels[i].channelValue2);
-        link(p, n + "digital", sources[i].digitalGain, channels[i].channelValue1);
-    }
-    link(p, "last usbHost", sources[C - 1].usbHostOnUsb2, channels[C - 1].channelValue5);
-    link(p, "last digital", sources[C - 1].digitalGain, channels[C - 1].channelValue1);
-    for (std::size_t i = 0; i < P; ++i)
-    {
-        const bool last = i + 1 == P;
-        const auto n = "processing " + std::to_string(i) + " ";
-        auto& r = processing[i];
-        auto& d = device[i];
-        // Record first for the macros everywhere.
-        link(p, n + "depth", r.dsp.depth, d.dsp.depth);
-        link(p, n + "sparkle", r.dsp.sparkle, d.dsp.sparkle);
-        link(p, n + "punch", r.dsp.punch, d.dsp.punch);
-        link(p, n + "macro1", r.dsp.advanced, d.dsp.advanced);
-        link(p, n + "macro2", r.dsp.processing, d.dsp.processing);
-        if (last)
-            fxLinks(p, n, d.fx, r.fx);
-        else
-            fxLinks(p, n, r.fx, d.fx); // the device takes the record's chain
-        link(p, n + "hpf on", d.hpf.on, r.hpf.on);
-        link(p, n + "hpf freq", d.hpf.frequency, r.hpf.frequency);
-        link(p, n + "hpf slope", d.hpf.slope, r.hpf.slope);
-        if (last)
-        {
-            link(p, n + "hpf opt1", d.hpf.option1, r.hpf.option1);
-            link(p, n + "hpf opt2", d.hpf.option2, r.hpf.option2);
-        }
-        link(p, n + "eq lowGain", d.eq.lowGain, r.eq.lowGain);
-        link(p, n + "eq highQ", d.eq.highQ, r.eq.highQ);
-        link(p, n + "deesser freq", d.deesser.frequency, r.deesser.frequency);
-        link(p, n + "panning panR", d.panning.panR, r.panning.panR);
-    }
-    for (std::size_t i = 0; i < 3; ++i)
-        link(p, "eqMode " + std::to_string(i), deviceEq[i], eq[i]);
-}
-
-class ConsoleChainTest : public ChainTest
-{
-protected:
-    SyncMultiClient client;
-};
-
 // On the common part of the console objects alone.
-TEST_F(ConsoleChainTest, SharedConsoleMembers)
+TEST_F(ChainTest, SharedConsoleMembers)
 {
     SyncTreeDevice d(client, table);
-    Probes p;
-    link(p, "flag", d.syncEnabled, record.console.consoleFlag);
-    link(p, "comms", d.commsActive, record.console.commsActive);
-    link(p, "transfer", d.transferMode, record.console.transferMode);
-    link(p, "text", d.volumePath, record.console.consoleText);
-    link(p, "multi", d.outputMultiMode, record.console.outputMultiMode);
-    link(p, "value", d.usbHostMode, record.console.consoleValue);
-    run(p, [&] { ChainConsoleDevice(record.console, d); }, [&] { UnchainConsoleDevice(record.console, d); });
+    runTable(chains::consoleDeviceLinks, d, record.console);
 
     // The record's comms-active follows the device object's (which turns true
     // only once a console's full tree is in, and false when its link stops).
-    ChainConsoleDevice(record.console, d);
+    chains::link(chains::consoleDeviceLinks, d, record.console);
     d.commsActive.set(true);
     EXPECT_TRUE(record.console.commsActive.get());
     d.commsActive.set(false);
@@ -576,61 +332,48 @@ TEST_F(ConsoleChainTest, SharedConsoleMembers)
     // A page's slot on the record survives the console unchain.
     int heard = 0;
     record.console.transferMode.changed.connect([&](TransferModeType) { ++heard; });
-    UnchainConsoleDevice(record.console, d);
+    chains::unlink(chains::consoleDeviceLinks, d, record.console);
     d.transferMode.set(TransferModeType(1));
     record.console.transferMode.set(TransferModeType(7));
     EXPECT_EQ(heard, 1);
     EXPECT_EQ(int(d.transferMode.get()), 1);
 }
 
-TEST_F(ConsoleChainTest, FlagshipConsoleModel)
-{
-    MixaraStudio d(client, table);
-    Probes p;
-    consoleModelLinks(p, record.mixara.channels, d.sources, record.mixara.processing, d.processing,
-                      record.mixara.eqModes, d.eqModes);
-    Probes unlinked;
-    link(unlinked, "channel 0 link", d.sources[0].link, record.mixara.channels[0].channelSwitch1);
-    link(unlinked, "channel 0 usbHost", d.sources[0].usbHostOnUsb2, record.mixara.channels[0].channelValue5);
-    link(unlinked, "last level", d.sources[19].level, record.mixara.channels[19].channelLevel);
-    link(unlinked, "processing 0 opt1", d.processing[0].hpf.option1, record.mixara.processing[0].hpf.option1);
-    unlinked.primeAll();
-    run(p, [&] { ChainMixaraStudio(record.mixara, d); }, [&] { UnchainMixaraStudio(record.mixara, d); });
-    unlinked.checkUnlinked();
-    EXPECT_EQ(unlinked.census(), (std::vector<std::size_t>(4, 0)));
-}
-
-TEST_F(ConsoleChainTest, StreamingConsoleModel)
-{
-    Tidel d(client, table);
-    Probes p;
-    link(p, "switch1", d.tidelSwitch1, record.tidel.tidelSwitch1);
-    link(p, "presenter", d.presenterSoftware, record.tidel.presenterSoftware);
-    link(p, "switch2", d.tidelSwitch2, record.tidel.tidelSwitch2);
-    link(p, "micType", d.wirelessMicrophoneType, record.tidel.wirelessMicrophoneType);
-    link(p, "levelmate", d.levelmateMode, record.tidel.levelmateMode);
-    link(p, "switch3", d.tidelSwitch3, record.tidel.tidelSwitch3);
-    consoleModelLinks(p, record.tidel.channels, d.sources, record.tidel.processing, d.processing,
-                      record.tidel.eqModes, d.eqModes);
-    run(p, [&] { ChainTidel(record.tidel, d); }, [&] { UnchainTidel(record.tidel, d); });
-    for (auto& pair : record.tidel.inputPairs)
-        EXPECT_EQ(pair.on.changed.slot_count() + pair.value.changed.slot_count(), 0u);
-}
-
-TEST_F(ConsoleChainTest, ProcessingForwardsTheDeviceRequestToTheRecord)
+TEST_F(ChainTest, ProcessingForwardsTheDeviceRequestToTheRecord)
 {
     MixaraStudio d(client, table);
     int heard = 0;
     record.mixara.processing[3].fx.applyRequest.connect([&] { ++heard; });
     record.mixara.processing[9].fx.applyRequest.connect([&] { ++heard; });
-    ChainMixaraStudio(record.mixara, d);
+    chains::link(chains::mixaraStudioLinks, d, record);
     d.processing[3].fx.applyRequest();
     EXPECT_EQ(heard, 1);
     d.processing[9].fx.applyRequest();
     EXPECT_EQ(heard, 1) << "the last processing record has no forwarder";
-    UnchainMixaraStudio(record.mixara, d);
+    chains::unlink(chains::mixaraStudioLinks, d, record);
     d.processing[3].fx.applyRequest();
     EXPECT_EQ(heard, 1);
+}
+
+// At chain time the device takes the record's macros and, in every
+// processing record but the last, its processing chain.
+TEST_F(ChainTest, ConsoleLinksTellTheirDirection)
+{
+    MixaraStudio d(client, table);
+    auto& first = record.mixara.processing[0];
+    auto& last = record.mixara.processing[9];
+    const auto [a, b] = samples<CompressorParams>();
+    first.fx.compressor.set(a);
+    d.processing[0].fx.compressor.set(b);
+    last.fx.compressor.set(a);
+    d.processing[9].fx.compressor.set(b);
+    last.dsp.depth.set(40);
+    d.processing[9].dsp.depth.set(50);
+    chains::link(chains::mixaraStudioLinks, d, record);
+    EXPECT_EQ(d.processing[0].fx.compressor.get(), a);
+    EXPECT_EQ(last.fx.compressor.get(), b);
+    EXPECT_EQ(d.processing[9].dsp.depth.get(), 40);
+    chains::unlink(chains::mixaraStudioLinks, d, record);
 }
 
 // --- paired transmitters ----------------------------------------------------
@@ -638,7 +381,7 @@ TEST_F(ConsoleChainTest, ProcessingForwardsTheDeviceRequestToTheRecord)
 class PairedChainTest : public ChainTest
 {
 protected:
-    PairedChainTest() { record.uid = BaseSessionInfo::UID(22, 77); }
+    PairedChainTest() { record.uid = BaseSessionInfo::UID(BaseSessionInfo::PairedTx1, 77); }
 
     void chainIt() { ChainWirelessTxThru(record, tx, changed, pending); }
 
@@ -651,32 +394,12 @@ protected:
 TEST_F(PairedChainTest, LinksAndOneWaySettings)
 {
     Probes p;
-    oneWay(p, "status", tx.status, record.wirelessStatus);
-    link(p, "clock", tx.clock, record.deviceTime);
-    link(p, "name", tx.name, record.name);
-    link(p, "lavGain", tx.lavGain, record.lavGain);
-    p.link("productId", tx.productId, record.transmitterProductId, (unsigned short) 68, (unsigned short) 105);
-    link(p, "levelmateMode", tx.levelmateMode, record.levelmateMode);
-    link(p, "levelmateLevel", tx.levelmateLevel, record.levelmateLevel);
-    link(p, "leds", tx.ledsBrightness, record.ledBrightness);
-    link(p, "timeout", tx.timeoutEnabled, record.timeoutEnabled);
-    link(p, "lockMute", tx.lockMute, record.lockMute);
-    link(p, "noiseReduction", tx.noiseReduction, record.noiseReduction);
-    p.oneWay("recordingMode", tx.recordingMode, record.recordingMode, WirelessTxDevice::RecordingModeType(2),
-             WirelessTxDevice::RecordingModeType(0));
-    p.oneWay("buttonMode", tx.buttonMode, record.buttonMode, WirelessDevice::ButtonModeType(1),
-             WirelessDevice::ButtonModeType(2));
-    p.oneWay("format", tx.recordingFormat, record.recordingQuality, (unsigned char) 0, (unsigned char) 1);
+    p.collect(chains::pairedTransmitterLinks, tx, record);
     Probes notLinked;
     link(notLinked, "statusSwitch", tx.statusSwitch, record.deviceSwitch);
     link(notLinked, "txSwitch", tx.txSwitch, record.transmitterSwitch);
     notLinked.primeAll();
-    run(p,
-        [&] {
-            chainIt();
-            ChainHighPassFilter(record.highPass[0], tx.highPass);
-        },
-        [&] { UnchainWirelessTxThru(record, &tx); });
+    run(p, [&] { chainIt(); }, [&] { UnchainWirelessTxThru(record, &tx); });
     notLinked.checkUnlinked();
     EXPECT_EQ(tx.highPass.changed.slot_count(), 0u);
 }
@@ -711,7 +434,7 @@ TEST_F(PairedChainTest, ButtonRecordCouplingByProduct)
                           CouplingCase { 68, false } })
     {
         SessionInfo r;
-        r.uid = BaseSessionInfo::UID(22, 77);
+        r.uid = BaseSessionInfo::UID(BaseSessionInfo::PairedTx1, 77);
         VesperRx rx(table, false, false);
         auto& t = rx.transmitter(0);
         t.productId.set(c.productId);

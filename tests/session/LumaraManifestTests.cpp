@@ -1,14 +1,14 @@
 // Reading the two video-console manifests from a loopback HTTPS server with
 // its own test CA: what each answer leaves in the updater's tables and in
-// the process-wide minimum versions.
+// the firmware tables' minimum versions.
 #include "lumara/LumaraDevices.h"
 #include "platform/net/FakeHttpsFetcher.h"
 #include "platform/net/LinuxHttpsFetcher.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
+#include "update/FirmwareTables.h"
 #include "update/LumaraFirmwareLimits.h"
 #include "update/LumaraFirmwareUpdater.h"
-#include "update/LumaraVersions.h"
 
 #include <gtest/gtest.h>
 
@@ -49,12 +49,10 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(port, 0) << "the manifest server did not start";
-        setLatestLumaraVersions(defaultLatestLumaraVersion, defaultLatestLumaraVersion);
+        tables.setLatestLumaraVersions(defaultLatestLumaraVersion, defaultLatestLumaraVersion);
         serve(0, std::nullopt);
         serve(1, std::nullopt);
     }
-
-    void TearDown() override { setLatestLumaraVersions(defaultLatestLumaraVersion, defaultLatestLumaraVersion); }
 
     // The manifest of a group, or none (404).
     static void serve(int group, std::optional<std::string> body)
@@ -80,6 +78,7 @@ protected:
     static inline int port = 0;
 
     LumaraDevices discovery;
+    FirmwareTables tables;
 };
 
 const char* fullManifest = R"({
@@ -94,11 +93,11 @@ TEST_F(LumaraManifestTest, A404LeavesItsGroupAndAValidManifestFillsTheOther)
 {
     serve(1, fullManifest);
     LinuxHttpsFetcher fetcher(trusting());
-    LumaraFirmwareUpdater updater(discovery, { &fetcher, host() });
+    LumaraFirmwareUpdater updater(discovery, { &fetcher, host() }, tables);
 
     EXPECT_TRUE(updater.packageVersions[0].empty());
     EXPECT_TRUE(updater.packageUrls[0].empty());
-    EXPECT_EQ(minimumLumaraVersions()[0], "1.2.07.1190");
+    EXPECT_EQ(tables.minimumLumaraVersions()[0], "1.2.07.1190");
 
     ASSERT_EQ(updater.packageVersions[1].size(), 5u) << "every channel gets an entry";
     EXPECT_EQ(updater.packageVersions[1].at(0), "1.3.0.1400");
@@ -112,7 +111,7 @@ TEST_F(LumaraManifestTest, A404LeavesItsGroupAndAValidManifestFillsTheOther)
     EXPECT_EQ(updater.packageMd5s[1].at(2), "1.5");
     EXPECT_EQ(updater.packageVersions[1].at(3), "");
     EXPECT_EQ(updater.packageVersions[1].at(4), "");
-    EXPECT_EQ(minimumLumaraVersions()[1], "1.2.10.1500");
+    EXPECT_EQ(tables.minimumLumaraVersions()[1], "1.2.10.1500");
     EXPECT_EQ(updater.manifestUrls[1].toString(false),
               "https://" + host() + "/lmr/lmrsprig-update-manifest.json");
 }
@@ -122,7 +121,7 @@ TEST_F(LumaraManifestTest, AnEmptyObjectClearsTheMinimumAndEmptiesTheChannels)
     serve(0, "{}");
     serve(1, "not json at all");
     LinuxHttpsFetcher fetcher(trusting());
-    LumaraFirmwareUpdater updater(discovery, { &fetcher, host() });
+    LumaraFirmwareUpdater updater(discovery, { &fetcher, host() }, tables);
 
     ASSERT_EQ(updater.packageVersions[0].size(), 5u);
     for (int channel = 0; channel < 5; ++channel)
@@ -131,9 +130,9 @@ TEST_F(LumaraManifestTest, AnEmptyObjectClearsTheMinimumAndEmptiesTheChannels)
         EXPECT_EQ(updater.packageUrls[0].at(channel), "");
         EXPECT_EQ(updater.packageMd5s[0].at(channel), "");
     }
-    EXPECT_EQ(minimumLumaraVersions()[0], "");
+    EXPECT_EQ(tables.minimumLumaraVersions()[0], "");
     EXPECT_TRUE(updater.packageVersions[1].empty()) << "a body that does not parse is skipped";
-    EXPECT_EQ(minimumLumaraVersions()[1], "1.2.07.1190");
+    EXPECT_EQ(tables.minimumLumaraVersions()[1], "1.2.07.1190");
 }
 
 TEST_F(LumaraManifestTest, ADocumentThatIsNoObjectChangesNothing)
@@ -141,41 +140,42 @@ TEST_F(LumaraManifestTest, ADocumentThatIsNoObjectChangesNothing)
     serve(0, "[1, 2, 3]");
     serve(1, "\"1.9.9\"");
     LinuxHttpsFetcher fetcher(trusting());
-    LumaraFirmwareUpdater updater(discovery, { &fetcher, host() });
+    LumaraFirmwareUpdater updater(discovery, { &fetcher, host() }, tables);
     EXPECT_TRUE(updater.packageVersions[0].empty());
     EXPECT_TRUE(updater.packageVersions[1].empty());
-    EXPECT_EQ(minimumLumaraVersions()[0], "1.2.07.1190");
-    EXPECT_EQ(minimumLumaraVersions()[1], "1.2.07.1190");
+    EXPECT_EQ(tables.minimumLumaraVersions()[0], "1.2.07.1190");
+    EXPECT_EQ(tables.minimumLumaraVersions()[1], "1.2.07.1190");
 }
 
 TEST_F(LumaraManifestTest, AServerWithAnUntrustedCertificateIsNotRead)
 {
     serve(0, fullManifest);
     LinuxHttpsFetcher fetcher; // the system's authorities do not know the test CA
-    LumaraFirmwareUpdater updater(discovery, { &fetcher, host() });
+    LumaraFirmwareUpdater updater(discovery, { &fetcher, host() }, tables);
     EXPECT_TRUE(updater.packageVersions[0].empty());
-    EXPECT_EQ(minimumLumaraVersions()[0], "1.2.07.1190");
+    EXPECT_EQ(tables.minimumLumaraVersions()[0], "1.2.07.1190");
 }
 
 TEST(LumaraManifestSource, NothingIsFetchedWithoutAUsableHost)
 {
-    setLatestLumaraVersions(defaultLatestLumaraVersion, defaultLatestLumaraVersion);
+    FirmwareTables tables;
+    tables.setLatestLumaraVersions(defaultLatestLumaraVersion, defaultLatestLumaraVersion);
     FakeHttpsFetcher fetcher;
     LumaraDevices discovery;
     for (const juce::String& host : { juce::String(), juce::String("user@host"), juce::String("host/path"),
                                      juce::String("a b") })
     {
-        LumaraFirmwareUpdater updater(discovery, { &fetcher, host });
+        LumaraFirmwareUpdater updater(discovery, { &fetcher, host }, tables);
         EXPECT_TRUE(updater.packageVersions[0].empty()) << host;
     }
     EXPECT_TRUE(fetcher.requests().empty());
 
     // An unreachable server: both asked once, in order, nothing changes.
-    LumaraFirmwareUpdater updater(discovery, { &fetcher, "updates.example.invalid" });
+    LumaraFirmwareUpdater updater(discovery, { &fetcher, "updates.example.invalid" }, tables);
     EXPECT_EQ(fetcher.requests(), (std::vector<std::string> { "https://updates.example.invalid/lmr/lmr-update-manifest.json",
                                                               "https://updates.example.invalid/lmr/lmrsprig-update-manifest.json" }));
-    EXPECT_EQ(minimumLumaraVersions()[0], "1.2.07.1190");
-    EXPECT_EQ(minimumLumaraVersions()[1], "1.2.07.1190");
+    EXPECT_EQ(tables.minimumLumaraVersions()[0], "1.2.07.1190");
+    EXPECT_EQ(tables.minimumLumaraVersions()[1], "1.2.07.1190");
 }
 
 TEST(LumaraVersionLimits, ReadAndCompareVersionTexts)
@@ -189,7 +189,8 @@ TEST(LumaraVersionLimits, ReadAndCompareVersionTexts)
     EXPECT_FALSE(readLumaraVersion("1.2.99999999999"));
     EXPECT_FALSE(readLumaraVersion(""));
 
-    setMinimumLumaraVersion(0, "1.2.07.1190");
+    FirmwareTables tables;
+    tables.setMinimumLumaraVersion(0, "1.2.07.1190");
     struct Case
     {
         const char* version;
@@ -198,17 +199,15 @@ TEST(LumaraVersionLimits, ReadAndCompareVersionTexts)
     for (const auto& c : { Case { "1.2.6.9999", true }, Case { "1.2.7.1189", true }, Case { "1.2.7.1190", false },
                            Case { "1.2.7", false }, Case { "1.2.7.0", false }, Case { "1.3.0.1", false },
                            Case { "garbage", false }, Case { "0.9.9", true } })
-        EXPECT_EQ(isLumaraFirmwareTooOld(c.version, 0), c.tooOld) << c.version;
+        EXPECT_EQ(tables.isLumaraFirmwareTooOld(c.version, 0), c.tooOld) << c.version;
 
-    setMaximumLumaraVersion(1, "");
-    EXPECT_TRUE(isLumaraFirmwareSupported("anything", 1)) << "no maximum, no limit";
-    setMaximumLumaraVersion(1, "1.4.0.200");
+    tables.setMaximumLumaraVersion(1, "");
+    EXPECT_TRUE(tables.isLumaraFirmwareSupported("anything", 1)) << "no maximum, no limit";
+    tables.setMaximumLumaraVersion(1, "1.4.0.200");
     for (const auto& c : { Case { "1.4.0.200", true }, Case { "1.4.0.199", true }, Case { "1.4.0.201", false },
                            Case { "1.4.0", true }, Case { "1.3.9.9999", true }, Case { "1.4.1", false },
                            Case { "nonsense", false } })
-        EXPECT_EQ(isLumaraFirmwareSupported(c.version, 1), c.tooOld) << c.version;
-    setMaximumLumaraVersion(1, "");
-    setLatestLumaraVersions(defaultLatestLumaraVersion, defaultLatestLumaraVersion);
+        EXPECT_EQ(tables.isLumaraFirmwareSupported(c.version, 1), c.tooOld) << c.version;
 }
 
 } // namespace

@@ -35,7 +35,9 @@ juce::ValueTree consoleTree()
         child(t, CHANNEL, i).setProperty(channelInputSource, i % 4, nullptr).setProperty(channelDepth, i / 100.0, nullptr);
     child(t, CHANNEL, 3).setProperty(channelInputSource, 2, nullptr);
     child(t, INPUTSOURCE, 2).setProperty(inputDigitalGain, 7, nullptr).setProperty(inputColour, "ff00ff00", nullptr);
-    t.getChildWithName(SYSTEM).setProperty(systemChannelSelected, 0, nullptr).setProperty(usbHostOnUsb2, 84, nullptr);
+    t.getChildWithName(SYSTEM)
+        .setProperty(systemChannelSelected, 0, nullptr)
+        .setProperty(usbHostOnUsb2, ProductIds::linnetFifthGenB, nullptr);
     return t;
 }
 
@@ -45,11 +47,11 @@ class EngineRoad : public SessionFixture
 protected:
     void SetUp() override
     {
-        setRequiredFirmwareVersions(consoleFirmwareTable({ 1, 0, 0 }, { 1, 0, 0 }, { 1, 0, 0 }));
+        firmwareTables.setRequiredFirmwareVersions(consoleFirmwareTable({ 1, 0, 0 }, { 1, 0, 0 }, { 1, 0, 0 }));
         unit = plug(hidsim::FakeConsole::consoleDescription("MXS-R"), console);
         start();
         tick();
-        uid = UID(1, idOf(48, "MXS-R"));
+        uid = UID(BaseSessionInfo::MixaraStudio, idOf(P::mixaraStudio, "MXS-R"));
         auto* record = session->FindDevice(uid);
         ASSERT_NE(record, nullptr);
         mixara = dynamic_cast<MixaraStudio*>(record->device.get());
@@ -105,7 +107,7 @@ TEST_F(EngineRoad, AnEditReachesTheSelectedChannelOnTheConsole)
     EXPECT_EQ(engine->channelProcessing.digitalGain.get(), 7);
     EXPECT_EQ(engine->sourceColour.get().getARGB(), 0xff00ff00u);
     EXPECT_EQ(engine->channelProcessing.channel.dsp.depth.get(), 3);
-    EXPECT_EQ(engine->usb2HostedProductId.get(), 84);
+    EXPECT_EQ(engine->usb2HostedProductId.get(), ProductIds::linnetFifthGenB);
     EXPECT_TRUE(engine->usb2HostedSupported.get());
 
     settle();
@@ -184,7 +186,7 @@ TEST_F(EngineRoad, SwitchingBackToAConsoleBindsItsOwnRecord)
 {
     currentDevice.set(uid);
     consoleSelects(3);
-    currentDevice.set(UID(25, 1234)); // a microphone
+    currentDevice.set(UID(BaseSessionInfo::Sable2, 1234)); // a microphone
     EXPECT_EQ(engine->device, noDeviceUid);
     currentDevice.set(uid);
     EXPECT_EQ(engine->device, uid);
@@ -258,10 +260,13 @@ protected:
 TEST_F(EngineAlone, HostedProductFlags)
 {
     struct Case { int product; bool supported, a, b; };
-    for (const auto& c : { Case { 84, true, false, false }, Case { 74, true, true, false }, Case { 26, true, false, true },
-                           Case { 28, true, false, true }, Case { 21, true, false, false }, Case { 125, true, false, false },
-                           Case { 0x10000 | 70, true, false, false }, Case { 65535, false, false, false },
-                           Case { 29, false, false, false }, Case { -1, false, false, false } })
+    for (const auto& c : { Case { P::linnetFifthGenB, true, false, false }, Case { P::brambleUsb, true, true, false },
+                           Case { P::sableEgret, true, false, true }, Case { P::sable2, true, false, true },
+                           Case { P::quillonMini, true, false, false }, Case { P::pipitCameraRx, true, false, false },
+                           Case { 0x10000 | P::minnowRx, true, false, false }, // only the low 16 bits count
+                           Case { 65535, false, false, false },                // nothing hosted
+                           Case { bootloaderProductIdOf(P::sable2), false, false, false },
+                           Case { -1, false, false, false } })
     {
         engine->usb2HostedProductId.set(c.product);
         EXPECT_EQ(engine->usb2HostedSupported.get(), c.supported) << c.product;
@@ -294,14 +299,14 @@ TEST_F(EngineAlone, WithoutAConsoleTheDefaultRecordIsBound)
 TEST_F(EngineAlone, TidelLookup)
 {
     auto& pool = session->devices();
-    auto& a = getTidelSessionInfo(pool, UID(3, 5));
-    auto& b = getTidelSessionInfo(pool, UID(7, 9));
+    auto& a = getTidelSessionInfo(pool, UID(BaseSessionInfo::Tidel, 5));
+    auto& b = getTidelSessionInfo(pool, UID(BaseSessionInfo::MinnowRx, 9));
     EXPECT_EQ(&a, &b);
-    EXPECT_EQ(&getTidelSessionInfo(nullptr, nullptr, UID(3, 5)), &a);
-    pool[4].info.uid = UID(3, 77);
-    pool[6].info.uid = UID(3, 77);
-    EXPECT_EQ(&getTidelSessionInfo(pool, UID(3, 77)), &pool[4].info.tidel);
-    EXPECT_EQ(&getTidelSessionInfo(pool, UID(2, 77)), &a) << "the kind half counts too";
+    EXPECT_EQ(&getTidelSessionInfo(nullptr, nullptr, UID(BaseSessionInfo::Tidel, 5)), &a);
+    pool[4].info.uid = UID(BaseSessionInfo::Tidel, 77);
+    pool[6].info.uid = UID(BaseSessionInfo::Tidel, 77);
+    EXPECT_EQ(&getTidelSessionInfo(pool, UID(BaseSessionInfo::Tidel, 77)), &pool[4].info.tidel);
+    EXPECT_EQ(&getTidelSessionInfo(pool, UID(BaseSessionInfo::MixaraCompact, 77)), &a) << "the kind half counts too";
     pool[4].info.uid = noDeviceUid;
     pool[6].info.uid = noDeviceUid;
 }
@@ -313,14 +318,14 @@ class ProgramSession : public SessionFixture
 protected:
     void SetUp() override
     {
-        table = std::make_unique<HidDevices>(backend, clock);
+        table = std::make_unique<HidDevices>(backend, clock, firmwareTables.recognisedProducts);
         firmwareData = std::make_unique<FirmwareDataOTA>(false, devicesManifest, flagshipManifest, compactManifest);
         updater = std::make_unique<GenericFirmwareUpdater>(*firmwareData, *table);
         formatter = std::make_unique<Airlet2DiskFormatter>(*table, thread);
         SessionEnvironment env;
         env.clock = &clock;
         env.inputGain = &gains;
-        program = new OrvaneSession(*table, *updater, sleepFlag, *formatter, env);
+        program = new OrvaneSession(*table, *updater, firmwareTables, sleepFlag, *formatter, env);
         session.reset(program);
     }
     void TearDown() override
@@ -347,17 +352,17 @@ protected:
 
 TEST_F(ProgramSession, IdleTransmittersAndVolumeStates)
 {
-    auto& vesper = connect(0, UID(11, 100));
-    auto& airlet3 = connect(1, UID(12, 101));
-    auto& airlet2 = connect(2, UID(6, 102));
-    auto& minnow = connect(3, UID(8, 103));
+    auto& vesper = connect(0, UID(BaseSessionInfo::VesperTx, 100));
+    auto& airlet3 = connect(1, UID(BaseSessionInfo::Airlet3Tx, 101));
+    auto& airlet2 = connect(2, UID(BaseSessionInfo::Airlet2Tx, 102));
+    auto& minnow = connect(3, UID(BaseSessionInfo::MinnowTx, 103));
     airlet3.chargeCaseSwitch1.set(true); // on its disk
     airlet2.massStorageState.set(massStorageFailed);
 
     // The first pass, half a second on, covers the devices connected before.
     clock.advance(OrvaneSession::firstRunDelayMs);
-    EXPECT_EQ(program->idleTransmitters.get(), std::vector<UID> { UID(11, 100) });
-    EXPECT_EQ(vesper.massStorageState.get(), massStorageOff) << "kind 11 with its flag clear is left alone";
+    EXPECT_EQ(program->idleTransmitters.get(), std::vector<UID> { UID(BaseSessionInfo::VesperTx, 100) });
+    EXPECT_EQ(vesper.massStorageState.get(), massStorageOff) << "a VesperTx with its flag clear is left alone";
     EXPECT_EQ(airlet3.massStorageState.get(), massStorageRequested);
     EXPECT_EQ(airlet2.massStorageState.get(), massStorageFailed) << "a unit that gave up stays so";
     EXPECT_EQ(minnow.massStorageState.get(), massStorageOff) << "kind 8 is never marked";
@@ -365,20 +370,21 @@ TEST_F(ProgramSession, IdleTransmittersAndVolumeStates)
     // The list is set only when it differs.
     int lists = 0;
     sigslot::scoped_connection c = program->idleTransmitters.changed.connect([&](const std::vector<UID>&) { ++lists; });
-    program->OnDeviceRecordChanged(UID(11, 100));
+    program->OnDeviceRecordChanged(UID(BaseSessionInfo::VesperTx, 100));
     EXPECT_EQ(lists, 0);
     airlet3.chargeCaseSwitch1.set(false);
     airlet3.massStorageState.set(massStorageOff);
-    program->OnDeviceRecordChanged(UID(20, 1));
+    program->OnDeviceRecordChanged(UID(BaseSessionInfo::CorvidIITx, 1));
     EXPECT_EQ(lists, 1);
-    EXPECT_EQ(program->idleTransmitters.get(), (std::vector<UID> { UID(11, 100), UID(12, 101) }));
+    EXPECT_EQ(program->idleTransmitters.get(),
+              (std::vector<UID> { UID(BaseSessionInfo::VesperTx, 100), UID(BaseSessionInfo::Airlet3Tx, 101) }));
     for (size_t i = 0; i < 4; ++i)
         session->devices()[i].info = SessionInfo();
 }
 
 TEST_F(ProgramSession, AFormatHoldsTheUnitUntilItEnds)
 {
-    auto& r = connect(5, UID(11, 200));
+    auto& r = connect(5, UID(BaseSessionInfo::VesperTx, 200));
     r.massStorageVolume.set("/media/u/TX");
     auto& record = session->devices()[5];
     record.audioInput->target.set(200);

@@ -52,8 +52,8 @@ protected:
 TEST_F(ArrivalTest, AMicrophoneGetsItsRecordObjectAndChain)
 {
     start();
-    const int id = arrive(28, "S2-1", 0x0125);
-    const UID uid(25, id);
+    const int id = arrive(P::sable2, "S2-1", 0x0125);
+    const UID uid(BaseSessionInfo::Sable2, id);
     EXPECT_EQ(announcements.take(), std::vector<std::string> { changed(uid) });
 
     auto* record = session->FindDevice(uid);
@@ -76,7 +76,7 @@ TEST_F(ArrivalTest, AMicrophoneGetsItsRecordObjectAndChain)
 
 TEST_F(ArrivalTest, UnitsThatMustBeUpdatedFirstGetNoRecord)
 {
-    setRequiredFirmwareVersions(consoleFirmwareTable({ 1, 5, 0 }, { 1, 5, 0 }, { 1, 5, 0 }));
+    firmwareTables.setRequiredFirmwareVersions(consoleFirmwareTable({ 1, 5, 0 }, { 1, 5, 0 }, { 1, 5, 0 }));
     start();
     struct Case
     {
@@ -85,12 +85,15 @@ TEST_F(ArrivalTest, UnitsThatMustBeUpdatedFirstGetNoRecord)
         std::uint16_t vendor;
         std::uint32_t kind;
     };
-    for (const auto& c : { Case { 52, 0x0100, makerUsbVendorId, 26 },  // Orca Alpha in its bootloader
-                           Case { 63, 0x0100, makerUsbVendorId, 29 },  // Orca Beta in its bootloader
-                           Case { 61, 0x0100, makerUsbVendorId, 21 },  // the bootloader id of product 60
-                           Case { 30, 0x0300, makerUsbVendorId, 6 },   // always
-                           Case { 31, 0x0300, makerUsbVendorId, 5 },   // always
-                           Case { 48, 0x0140, makerUsbVendorId, 1 } }) // below its console row
+    using K = BaseSessionInfo;
+    for (const auto& c : { Case { bootloaderProductIdOf(P::orcaAlpha), 0x0100, makerUsbVendorId, K::OrcaAlpha },
+                           Case { bootloaderProductIdOf(P::orcaBeta), 0x0100, makerUsbVendorId, K::OrcaBeta },
+                           // Siskin Digital's bootloader id, the SHRIKE's product id
+                           Case { bootloaderProductIdOf(P::siskinDigital), 0x0100, makerUsbVendorId, K::ShrikeTx },
+                           Case { P::airlet2Tx, 0x0300, makerUsbVendorId, K::Airlet2Tx }, // always
+                           Case { P::airlet2Rx, 0x0300, makerUsbVendorId, K::Airlet2Rx }, // always
+                           // below its console row
+                           Case { P::mixaraStudio, 0x0140, makerUsbVendorId, K::MixaraStudio } })
     {
         const int id = arrive(c.productId, "U" + std::to_string(c.productId), c.release, nullptr, c.vendor);
         EXPECT_EQ(announcements.take(), std::vector<std::string> { required(UID(c.kind, id)) }) << c.productId;
@@ -102,11 +105,11 @@ TEST_F(ArrivalTest, UnitsThatMustBeUpdatedFirstGetNoRecord)
 
 TEST_F(ArrivalTest, AConsoleAtItsRequiredVersionIsAcceptedAndToldOfNewerFirmware)
 {
-    setRequiredFirmwareVersions(consoleFirmwareTable({ 1, 5, 0 }, { 1, 5, 0 }, { 1, 5, 0 }));
+    firmwareTables.setRequiredFirmwareVersions(consoleFirmwareTable({ 1, 5, 0 }, { 1, 5, 0 }, { 1, 5, 0 }));
     flagshipManifest = R"({"master-version": {"os-version": "1.6.0"}})";
     start();
-    const int id = arrive(48, "MXS-1", 0x0150);
-    const UID uid(1, id);
+    const int id = arrive(P::mixaraStudio, "MXS-1", 0x0150);
+    const UID uid(BaseSessionInfo::MixaraStudio, id);
     EXPECT_EQ(announcements.take(),
               (std::vector<std::string> { Announcements::text("available", uid), changed(uid) }));
     auto* record = session->FindDevice(uid);
@@ -120,18 +123,18 @@ TEST_F(ArrivalTest, AConsoleAtItsRequiredVersionIsAcceptedAndToldOfNewerFirmware
     EXPECT_TRUE(record->info.console.commsActive.get()) << "the console's comms-active reaches the record";
 
     // A compact console at 1.6.0 with nothing newer on offer: no announcement of firmware.
-    const int compact = arrive(79, "MXC-1", 0x0160);
-    EXPECT_EQ(announcements.take(), std::vector<std::string> { changed(UID(2, compact)) });
+    const int compact = arrive(P::mixaraCompact, "MXC-1", 0x0160);
+    EXPECT_EQ(announcements.take(), std::vector<std::string> { changed(UID(BaseSessionInfo::MixaraCompact, compact)) });
 }
 
 TEST_F(ArrivalTest, PipitBelowZeroThreeIsNeverHeldBack)
 {
-    setRequiredFirmwareVersions({ { 106, { 0, 4, 0 }, "", 0 } });
+    firmwareTables.setRequiredFirmwareVersions({ { P::pipitRx, { 0, 4, 0 }, "", 0 } });
     start();
-    const int old = arrive(106, "P-1", 0x0029);
-    EXPECT_EQ(announcements.take().back(), changed(UID(15, old)));
-    const int current = arrive(106, "P-2", 0x0030);
-    EXPECT_EQ(announcements.take(), std::vector<std::string> { required(UID(15, current)) })
+    const int old = arrive(P::pipitRx, "P-1", 0x0029);
+    EXPECT_EQ(announcements.take().back(), changed(UID(BaseSessionInfo::PipitRx, old)));
+    const int current = arrive(P::pipitRx, "P-2", 0x0030);
+    EXPECT_EQ(announcements.take(), std::vector<std::string> { required(UID(BaseSessionInfo::PipitRx, current)) })
         << "from 0.3.0 the required versions count";
 }
 
@@ -140,15 +143,15 @@ TEST_F(ArrivalTest, APendingOverTheAirUpdateHoldsAUnitBack)
     start();
     auto model = std::make_shared<hidsim::FirmwareQueryModel>();
     model->setOtaPending(true);
-    const int id = arrive(88, "V-1", 0x0100, model);
-    EXPECT_EQ(announcements.take(), std::vector<std::string> { required(UID(10, id)) });
+    const int id = arrive(P::vesperRx, "V-1", 0x0100, model);
+    EXPECT_EQ(announcements.take(), std::vector<std::string> { required(UID(BaseSessionInfo::VesperRx, id)) });
     EXPECT_EQ(model->commands(), std::vector<std::uint8_t> { '6' });
 
     // Sedge and SHRIKE also ask for the update flag first: 0 means required.
     auto sedge = std::make_shared<hidsim::FirmwareQueryModel>();
     sedge->setUpdateFlag(0);
-    const int s = arrive(99, "SE-1", 0x0100, sedge);
-    EXPECT_EQ(announcements.take(), std::vector<std::string> { required(UID(14, s)) });
+    const int s = arrive(P::sedge, "SE-1", 0x0100, sedge);
+    EXPECT_EQ(announcements.take(), std::vector<std::string> { required(UID(BaseSessionInfo::Sedge, s)) });
     EXPECT_EQ(sedge->commands(), std::vector<std::uint8_t> { '8' });
 }
 
@@ -158,11 +161,11 @@ TEST_F(ArrivalTest, AUnitThatDoesNotAnswerIsAcceptedAfterTheQueryTimesOut)
     auto model = std::make_shared<hidsim::FirmwareQueryModel>();
     model->addFault(Fault::drop().onlyFor('6'));
     model->setAsksForProfile(true);
-    plug(unitDesc(88, "V-2"), model);
+    plug(unitDesc(P::vesperRx, "V-2"), model);
     const auto before = clock.nowMs();
     tick();
     const auto waited = clock.nowMs() - before - 250;
-    const UID uid(10, idOf(88, "V-2"));
+    const UID uid(BaseSessionInfo::VesperRx, idOf(P::vesperRx, "V-2"));
     EXPECT_EQ(announcements.take().back(), changed(uid));
     EXPECT_GE(waited, 2000);
     EXPECT_LE(waited, 2010);
@@ -175,21 +178,22 @@ TEST_F(ArrivalTest, TheThirtyThirdDeviceGetsNoRecord)
 {
     start();
     for (int i = 0; i < 33; ++i)
-        plug(unitDesc(35, "KM-" + std::to_string(i)));
+        plug(unitDesc(P::karstMini, "KM-" + std::to_string(i)));
     tick();
     EXPECT_EQ(connectedCount(), 32);
     EXPECT_EQ(announcements.take().size(), 32u) << "the one left over is not announced";
     int missing = 0;
     for (int i = 0; i < 33; ++i)
-        missing += session->FindDevice(UID(24, idOf(35, "KM-" + std::to_string(i)))) == nullptr;
+        missing += session->FindDevice(UID(BaseSessionInfo::KarstMini, idOf(P::karstMini, "KM-" + std::to_string(i))))
+                   == nullptr;
     EXPECT_EQ(missing, 1);
 }
 
 TEST_F(ArrivalTest, KarstMiniUsesBothInputs)
 {
     start();
-    const int id = arrive(35, "KM-A");
-    auto* record = session->FindDevice(UID(24, id));
+    const int id = arrive(P::karstMini, "KM-A");
+    auto* record = session->FindDevice(UID(BaseSessionInfo::KarstMini, id));
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->audioInput->element.get(), 1);
     EXPECT_EQ(record->audioInput2->element.get(), 2);
@@ -201,8 +205,8 @@ TEST_F(ArrivalTest, KarstMiniUsesBothInputs)
 TEST_F(ArrivalTest, AChargeCaseOrHubGetsARecordWithoutObject)
 {
     start();
-    const int id = arrive(90, "CC-1", 0x0203);
-    auto* record = session->FindDevice(UID(9, id));
+    const int id = arrive(P::vesperChargeCase, "CC-1", 0x0203);
+    auto* record = session->FindDevice(UID(BaseSessionInfo::ChargeCase, id));
     ASSERT_NE(record, nullptr);
     EXPECT_TRUE(record->info.connected.get());
     EXPECT_EQ(record->device, nullptr);
@@ -210,20 +214,20 @@ TEST_F(ArrivalTest, AChargeCaseOrHubGetsARecordWithoutObject)
     EXPECT_EQ(record->info.serialNumber, "CC-1");
     EXPECT_EQ(record->info.firmwareVersion, (FirmwareVersion { 2, 0, 3 }));
     EXPECT_EQ(record->audioInput->element.get(), 0);
-    EXPECT_EQ(announcements.take(), std::vector<std::string> { changed(UID(9, id)) });
+    EXPECT_EQ(announcements.take(), std::vector<std::string> { changed(UID(BaseSessionInfo::ChargeCase, id)) });
 
-    const int hub = arrive(101, "HUB-1");
-    EXPECT_EQ(session->FindDevice(UID(33, hub))->device, nullptr);
+    const int hub = arrive(P::hub, "HUB-1");
+    EXPECT_EQ(session->FindDevice(UID(BaseSessionInfo::Hub, hub))->device, nullptr);
 }
 
 TEST_F(ArrivalTest, ARemovedDeviceFreesItsRecord)
 {
     start();
-    plug(unitDesc(74, "B-1"));
-    const auto unit = plug(unitDesc(28, "S-1"));
+    plug(unitDesc(P::brambleUsb, "B-1"));
+    const auto unit = plug(unitDesc(P::sable2, "S-1"));
     tick();
     announcements.take();
-    const UID uid(25, idOf(28, "S-1"));
+    const UID uid(BaseSessionInfo::Sable2, idOf(P::sable2, "S-1"));
     auto* record = session->FindDevice(uid);
     int pageHeard = 0;
     record->info.connected.changed.connect([&](bool) { ++pageHeard; });
@@ -243,23 +247,23 @@ TEST_F(ArrivalTest, ARemovedDeviceFreesItsRecord)
 TEST_F(ArrivalTest, ABusyDeviceKeepsItsRecordWhenItLeaves)
 {
     start();
-    const auto unit = plug(unitDesc(28, "S-2"));
+    const auto unit = plug(unitDesc(P::sable2, "S-2"));
     tick();
-    const int id = idOf(28, "S-2");
+    const int id = idOf(P::sable2, "S-2");
     session->busyDeviceIds.push_back(id);
     backend.unplug(unit);
     tick();
-    EXPECT_NE(session->FindDevice(UID(25, id)), nullptr);
+    EXPECT_NE(session->FindDevice(UID(BaseSessionInfo::Sable2, id)), nullptr);
 }
 
 TEST_F(ArrivalTest, RemovingAnythingWhileAConsoleIsPresentRetriesEveryDevice)
 {
-    setRequiredFirmwareVersions(consoleFirmwareTable({ 1, 0, 0 }, { 2, 0, 0 }, { 1, 0, 0 }));
+    firmwareTables.setRequiredFirmwareVersions(consoleFirmwareTable({ 1, 0, 0 }, { 2, 0, 0 }, { 1, 0, 0 }));
     start();
-    arrive(48, "MXS-2", 0x0100);
-    const auto mic = plug(unitDesc(28, "S-3"));
+    arrive(P::mixaraStudio, "MXS-2", 0x0100);
+    const auto mic = plug(unitDesc(P::sable2, "S-3"));
     tick();
-    const int compact = arrive(79, "MXC-2", 0x0100); // below its row
+    const int compact = arrive(P::mixaraCompact, "MXC-2", 0x0100); // below its row
     announcements.take();
 
     backend.unplug(mic);
@@ -267,17 +271,18 @@ TEST_F(ArrivalTest, RemovingAnythingWhileAConsoleIsPresentRetriesEveryDevice)
     // The walk meets the console first and adds every present device again
     // (the flagship already has its record, the compact console is refused
     // once more), then frees the microphone's record.
-    EXPECT_EQ(announcements.take(), (std::vector<std::string> { required(UID(2, compact)),
-                                                                 changed(UID(25, idOf(28, "S-3"))) }));
+    EXPECT_EQ(announcements.take(),
+              (std::vector<std::string> { required(UID(BaseSessionInfo::MixaraCompact, compact)),
+                                          changed(UID(BaseSessionInfo::Sable2, idOf(P::sable2, "S-3"))) }));
     EXPECT_EQ(connectedCount(), 1);
 }
 
 TEST_F(ArrivalTest, ARefreshedDeviceIsTargetedAgainAndAnnouncedOnce)
 {
     start();
-    const int id = arrive(28, "S-4", 0x0100);
+    const int id = arrive(P::sable2, "S-4", 0x0100);
     announcements.take();
-    auto* record = session->FindDevice(UID(25, id));
+    auto* record = session->FindDevice(UID(BaseSessionInfo::Sable2, id));
     record->device->target.set(-1);
     record->audioInput->target.set(-1);
     session->busyDeviceIds.push_back(id);
@@ -285,7 +290,7 @@ TEST_F(ArrivalTest, ARefreshedDeviceIsTargetedAgainAndAnnouncedOnce)
     EXPECT_TRUE(session->busyDeviceIds.empty());
     EXPECT_EQ(record->device->target.get(), id);
     EXPECT_EQ(record->audioInput->target.get(), id);
-    EXPECT_EQ(announcements.take(), std::vector<std::string> { changed(UID(25, id)) });
+    EXPECT_EQ(announcements.take(), std::vector<std::string> { changed(UID(BaseSessionInfo::Sable2, id)) });
 
 }
 
@@ -293,8 +298,9 @@ TEST_F(ArrivalTest, ReceiverTransmittersGetRecordsOfTheirOwn)
 {
     start();
     auto model = std::make_shared<hidsim::FirmwareQueryModel>();
-    const int id = arrive(88, "VR-1", 0x0100, model);
-    const UID rx(10, id), tx1(22, id), tx2(23, id);
+    const int id = arrive(P::vesperRx, "VR-1", 0x0100, model);
+    const UID rx(BaseSessionInfo::VesperRx, id), tx1(BaseSessionInfo::PairedTx1, id),
+        tx2(BaseSessionInfo::PairedTx2, id);
     // Both absent at first: each absence is reported, only the receiver announced.
     EXPECT_EQ(announcements.take(), (std::vector<std::string> { Announcements::text("txRemoved", tx1),
                                                                  Announcements::text("txRemoved", tx2),
@@ -329,21 +335,22 @@ TEST_F(ArrivalTest, ReceiverTransmittersGetRecordsOfTheirOwn)
 TEST_F(ArrivalTest, DetachingAReceiverFreesItsTransmittersWithOneAnnouncement)
 {
     start();
-    const auto unit = plug(unitDesc(88, "VR-2"), std::make_shared<hidsim::FirmwareQueryModel>());
+    const auto unit = plug(unitDesc(P::vesperRx, "VR-2"), std::make_shared<hidsim::FirmwareQueryModel>());
     tick();
-    const int id = idOf(88, "VR-2");
-    auto* receiver = dynamic_cast<VesperRx*>(session->FindDevice(UID(10, id))->device.get());
+    const int id = idOf(P::vesperRx, "VR-2");
+    auto* receiver = dynamic_cast<VesperRx*>(session->FindDevice(UID(BaseSessionInfo::VesperRx, id))->device.get());
     receiver->transmitter(0).present.set(true);
     receiver->transmitter(1).present.set(true);
-    ASSERT_NE(session->FindDevice(UID(22, id)), nullptr);
-    ASSERT_NE(session->FindDevice(UID(23, id)), nullptr);
+    ASSERT_NE(session->FindDevice(UID(BaseSessionInfo::PairedTx1, id)), nullptr);
+    ASSERT_NE(session->FindDevice(UID(BaseSessionInfo::PairedTx2, id)), nullptr);
     announcements.take();
 
     backend.unplug(unit);
     tick();
-    EXPECT_EQ(announcements.take(), (std::vector<std::string> { Announcements::text("txRemoved", UID(22, id)),
-                                                                 Announcements::text("txRemoved", UID(23, id)),
-                                                                 changed(UID(10, id)) }));
+    EXPECT_EQ(announcements.take(),
+              (std::vector<std::string> { Announcements::text("txRemoved", UID(BaseSessionInfo::PairedTx1, id)),
+                                          Announcements::text("txRemoved", UID(BaseSessionInfo::PairedTx2, id)),
+                                          changed(UID(BaseSessionInfo::VesperRx, id)) }));
     for (const auto& r : session->devices())
         EXPECT_TRUE(r.info.uid.isNone());
 }
@@ -355,18 +362,18 @@ TEST_F(ArrivalTest, APendingTransmitterIsNotLeftLinkedToADestroyedReceiver)
 {
     start();
     auto model = std::make_shared<hidsim::FirmwareQueryModel>();
-    const int id = arrive(88, "VR-3", 0x0100, model);
-    auto* receiver = dynamic_cast<VesperRx*>(session->FindDevice(UID(10, id))->device.get());
-    receiver->transmitter(0).productId.set(68);
+    const int id = arrive(P::vesperRx, "VR-3", 0x0100, model);
+    auto* receiver = dynamic_cast<VesperRx*>(session->FindDevice(UID(BaseSessionInfo::VesperRx, id))->device.get());
+    receiver->transmitter(0).productId.set(P::minnowTx);
     receiver->transmitter(0).present.set(true);
-    auto& txInfo = session->GetDevice(UID(22, id));
+    auto& txInfo = session->GetDevice(UID(BaseSessionInfo::PairedTx1, id));
     txInfo.recordingMode.set(WirelessTxDevice::RecordingModeType(2));
-    session->ApplyTransmitterSettings({ UID(22, id) });
+    session->ApplyTransmitterSettings({ UID(BaseSessionInfo::PairedTx1, id) });
 
     model->setOtaPending(true); // the refresh finds it needs an update: removed and refused
     session->OnHidDeviceChanged(id);
-    EXPECT_EQ(session->FindDevice(UID(10, id)), nullptr);
-    EXPECT_EQ(session->FindDevice(UID(22, id)), nullptr) << "freed with its receiver";
+    EXPECT_EQ(session->FindDevice(UID(BaseSessionInfo::VesperRx, id)), nullptr);
+    EXPECT_EQ(session->FindDevice(UID(BaseSessionInfo::PairedTx1, id)), nullptr) << "freed with its receiver";
     EXPECT_TRUE(session->pendingTransmitters.empty());
 
     // Everything a page might still touch on the old record is harmless.
@@ -379,12 +386,12 @@ TEST_F(ArrivalTest, APendingTransmitterIsNotLeftLinkedToADestroyedReceiver)
 TEST_F(ArrivalTest, UpdatedMicrophonesGetTheirSettingsBackInOrder)
 {
     start();
-    const int bramble = idOf(74, "BR-1");
-    const int linnetBefore = idOf(76, "LN-1"); // its id before the update
+    const int bramble = idOf(P::brambleUsb, "BR-1");
+    const int linnetBefore = idOf(P::linnetFifthGen, "LN-1"); // its id before the update
     session->postUpdateDeviceIds = { bramble, linnetBefore };
 
-    arrive(74, "BR-1");
-    auto* b = dynamic_cast<BrambleUsb*>(session->FindDevice(UID(30, bramble))->device.get());
+    arrive(P::brambleUsb, "BR-1");
+    auto* b = dynamic_cast<BrambleUsb*>(session->FindDevice(UID(BaseSessionInfo::BrambleUsb, bramble))->device.get());
     ASSERT_NE(b, nullptr);
     const std::vector<std::string> brambleWrites = {
         "noiseGate off -38 0.3 0.05 0.2 -9 0.2", "deepwell 65 90 110", "airglow 70 3500 200",
@@ -394,8 +401,8 @@ TEST_F(ArrivalTest, UpdatedMicrophonesGetTheirSettingsBackInOrder)
     EXPECT_EQ(b->sent.entries, brambleWrites)
         << "high pass, compressor and the second gate write are unchanged values and send nothing";
 
-    const int linnet = arrive(84, "LN-1");
-    auto* record = session->FindDevice(UID(31, linnet));
+    const int linnet = arrive(P::linnetFifthGenB, "LN-1");
+    auto* record = session->FindDevice(UID(BaseSessionInfo::LinnetFifthGen, linnet));
     auto* l = dynamic_cast<LinnetFifthGen*>(record->device.get());
     ASSERT_NE(l, nullptr);
     const std::vector<std::string> linnetWrites = {
@@ -410,52 +417,56 @@ TEST_F(ArrivalTest, UpdatedMicrophonesGetTheirSettingsBackInOrder)
 
 TEST_F(ArrivalTest, CommsAreActiveOnceEveryAudioLinkIsResolved)
 {
-    setRequiredFirmwareVersions(consoleFirmwareTable({ 1, 0, 0 }, { 1, 0, 0 }, { 1, 0, 0 }));
-    gains.addUnit({ makerUsbVendorId, 35, "KM-C" });
-    gains.addUnit({ makerUsbVendorId, 48, "MXS-C" });
+    firmwareTables.setRequiredFirmwareVersions(consoleFirmwareTable({ 1, 0, 0 }, { 1, 0, 0 }, { 1, 0, 0 }));
+    gains.addUnit({ makerUsbVendorId, P::karstMini, "KM-C" });
+    gains.addUnit({ makerUsbVendorId, P::mixaraStudio, "MXS-C" });
     start();
-    const int karst = arrive(35, "KM-C");
-    const int console = arrive(48, "MXS-C", 0x0100);
-    const int sable = arrive(28, "S2-C"); // no audio device known for it
-    EXPECT_TRUE(session->IsDeviceCommsActive(UID(24, karst)));
-    EXPECT_FALSE(session->IsDeviceCommsActive(UID(25, sable)));
+    const int karst = arrive(P::karstMini, "KM-C");
+    const int console = arrive(P::mixaraStudio, "MXS-C", 0x0100);
+    const int sable = arrive(P::sable2, "S2-C"); // no audio device known for it
+    EXPECT_TRUE(session->IsDeviceCommsActive(UID(BaseSessionInfo::KarstMini, karst)));
+    EXPECT_FALSE(session->IsDeviceCommsActive(UID(BaseSessionInfo::Sable2, sable)));
 
-    auto* k = session->FindDevice(UID(24, karst));
+    auto* k = session->FindDevice(UID(BaseSessionInfo::KarstMini, karst));
     k->audioInput2->target.set(-1);
-    EXPECT_FALSE(session->IsDeviceCommsActive(UID(24, karst))) << "both links count for the interface";
+    EXPECT_FALSE(session->IsDeviceCommsActive(UID(BaseSessionInfo::KarstMini, karst)))
+        << "both links count for the interface";
 
-    auto* c = session->FindDevice(UID(1, console));
-    EXPECT_FALSE(session->IsDeviceCommsActive(UID(1, console))) << "no console tree has come in yet";
+    auto* c = session->FindDevice(UID(BaseSessionInfo::MixaraStudio, console));
+    EXPECT_FALSE(session->IsDeviceCommsActive(UID(BaseSessionInfo::MixaraStudio, console)))
+        << "no console tree has come in yet";
     dynamic_cast<SyncTreeDevice&>(*c->device).commsActive.set(true);
-    EXPECT_TRUE(session->IsDeviceCommsActive(UID(1, console)));
+    EXPECT_TRUE(session->IsDeviceCommsActive(UID(BaseSessionInfo::MixaraStudio, console)));
     dynamic_cast<SyncTreeDevice&>(*c->device).commsActive.set(false);
-    EXPECT_FALSE(session->IsDeviceCommsActive(UID(1, console))) << "a console also needs its own comms";
+    EXPECT_FALSE(session->IsDeviceCommsActive(UID(BaseSessionInfo::MixaraStudio, console)))
+        << "a console also needs its own comms";
 }
 
 TEST_F(ArrivalTest, AnOutdatedPairedTransmitterGetsNoRecord)
 {
     start();
-    const int id = arrive(88, "VR-O", 0x0100, std::make_shared<hidsim::FirmwareQueryModel>());
-    auto* receiver = dynamic_cast<VesperRx*>(session->FindDevice(UID(10, id))->device.get());
+    const int id = arrive(P::vesperRx, "VR-O", 0x0100, std::make_shared<hidsim::FirmwareQueryModel>());
+    auto* receiver = dynamic_cast<VesperRx*>(session->FindDevice(UID(BaseSessionInfo::VesperRx, id))->device.get());
     auto& tx = receiver->transmitter(1);
-    tx.productId.set(86);
+    tx.productId.set(P::vesperTx);
     tx.versionMajor = 1;
     tx.versionMinor = 0;
     tx.versionPatch = 0;
     announcements.take();
 
     // With only the console rows nothing is outdated.
-    setRequiredFirmwareVersions(consoleFirmwareTable({ 1, 0, 0 }, { 1, 0, 0 }, { 1, 0, 0 }));
+    firmwareTables.setRequiredFirmwareVersions(consoleFirmwareTable({ 1, 0, 0 }, { 1, 0, 0 }, { 1, 0, 0 }));
     tx.present.set(true);
-    EXPECT_NE(session->FindDevice(UID(23, id)), nullptr);
+    EXPECT_NE(session->FindDevice(UID(BaseSessionInfo::PairedTx2, id)), nullptr);
     tx.present.set(false);
     announcements.take();
 
-    setRequiredFirmwareVersions({ { 86, { 1, 2, 0 }, "", 0 } });
+    firmwareTables.setRequiredFirmwareVersions({ { P::vesperTx, { 1, 2, 0 }, "", 0 } });
     tx.present.set(true);
-    EXPECT_EQ(session->FindDevice(UID(23, id)), nullptr);
-    EXPECT_EQ(announcements.take(), (std::vector<std::string> { required(UID(23, id)),
-                                                                 Announcements::text("txAdded", UID(23, id)) }));
+    EXPECT_EQ(session->FindDevice(UID(BaseSessionInfo::PairedTx2, id)), nullptr);
+    EXPECT_EQ(announcements.take(),
+              (std::vector<std::string> { required(UID(BaseSessionInfo::PairedTx2, id)),
+                                          Announcements::text("txAdded", UID(BaseSessionInfo::PairedTx2, id)) }));
 }
 
 // Sets TZ for its lifetime and then puts back what was there, also when the
@@ -489,9 +500,9 @@ TEST_F(ArrivalTest, TheWirelessClockIsLocalTime)
 {
     const ScopedTimeZone tenHoursEast("UTC-10");
     start();
-    const int id = arrive(68, "MT-1");
+    const int id = arrive(ProductIds::minnowTx, "MT-1");
     const auto expected = static_cast<unsigned int>(clock.wallMs() / 1000 + 36000);
-    auto* record = session->FindDevice(UID(8, id));
+    auto* record = session->FindDevice(UID(BaseSessionInfo::MinnowTx, id));
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->info.deviceTime.get(), expected);
 }
@@ -517,15 +528,18 @@ private:
 TEST_F(ArrivalTest, TeardownDestroysDirectTransmittersFirst)
 {
     start();
-    arrive(88, "VR-4", 0x0100, std::make_shared<hidsim::FirmwareQueryModel>());
-    arrive(86, "VT-4", 0x0100, std::make_shared<hidsim::FirmwareQueryModel>());
-    arrive(35, "KM-4");
+    arrive(ProductIds::vesperRx, "VR-4", 0x0100, std::make_shared<hidsim::FirmwareQueryModel>());
+    arrive(ProductIds::vesperTx, "VT-4", 0x0100, std::make_shared<hidsim::FirmwareQueryModel>());
+    arrive(ProductIds::karstMini, "KM-4");
     ASSERT_EQ(connectedCount(), 3);
 
     // The receiver, the directly attached transmitter and the microphone in
     // pool order, so the transmitter sits in a later slot than the receiver.
-    const std::vector<std::pair<std::uint32_t, std::string>> slots { { 10, "receiver" }, { 11, "transmitter" },
-                                                                     { 24, "microphone" } };
+    const std::vector<std::pair<std::uint32_t, std::string>> slots {
+        { BaseSessionInfo::VesperRx, "receiver" },
+        { BaseSessionInfo::VesperTx, "transmitter" },
+        { BaseSessionInfo::KarstMini, "microphone" },
+    };
     DestructionOrder destroyed;
     auto& pool = session->devices();
     for (std::size_t i = 0; i < slots.size(); ++i)

@@ -6,16 +6,29 @@
 #include "engine/CommsInputDevice.h"
 #include "tests/support/MessagePump.h"
 
+#include <juce_events/juce_events.h>
+
+#include <memory>
+#include <thread>
+
 namespace {
 
 using namespace session_test;
 using UID = BaseSessionInfo::UID;
-using testing_support::pumpFor;
 using testing_support::pumpUntil;
 
 class HoldTest : public SessionFixture
 {
 protected:
+    // Runs the message loop until a marker posted now has run, so that every
+    // call posted before it has had its turn; bounded.
+    static bool drainPosted()
+    {
+        auto marker = std::make_shared<bool>(false);
+        juce::MessageManager::callAsync([marker] { *marker = true; });
+        return pumpUntil([marker] { return *marker; }, 2000);
+    }
+
     void sleep(bool on)
     {
         sleepFlag.set(on);
@@ -34,12 +47,12 @@ protected:
 TEST_F(HoldTest, SleepStopsEveryObjectThenHolds)
 {
     start();
-    plug(unitDesc(35, "KM-S"));
-    plug(unitDesc(28, "S2-S"));
+    plug(unitDesc(P::karstMini, "KM-S"));
+    plug(unitDesc(P::sable2, "S2-S"));
     tick();
-    const int karst = idOf(35, "KM-S"), sable = idOf(28, "S2-S");
-    auto& k = recordOf(24, karst);
-    auto& s = recordOf(25, sable);
+    const int karst = idOf(P::karstMini, "KM-S"), sable = idOf(P::sable2, "S2-S");
+    auto& k = recordOf(BaseSessionInfo::KarstMini, karst);
+    auto& s = recordOf(BaseSessionInfo::Sable2, sable);
     s.audioInput2->target.set(12345); // the second input of any other kind is left alone
 
     sleep(true);
@@ -52,41 +65,42 @@ TEST_F(HoldTest, SleepStopsEveryObjectThenHolds)
     EXPECT_FALSE(session->suspended.get()) << "sleep has its own flag";
 
     // Plugged in while asleep: no record until the wake.
-    plug(unitDesc(29 + 45, "BR-S")); // Bramble USB, 74
+    plug(unitDesc(P::brambleUsb, "BR-S"));
     tick();
-    EXPECT_EQ(session->FindDevice(UID(30, idOf(74, "BR-S"))), nullptr);
+    EXPECT_EQ(session->FindDevice(UID(BaseSessionInfo::BrambleUsb, idOf(P::brambleUsb, "BR-S"))), nullptr);
 
     sleep(false);
     EXPECT_EQ(k.device->target.get(), karst);
     EXPECT_EQ(k.audioInput2->target.get(), karst);
     EXPECT_EQ(s.device->target.get(), sable);
-    EXPECT_NE(session->FindDevice(UID(30, idOf(74, "BR-S"))), nullptr);
+    EXPECT_NE(session->FindDevice(UID(BaseSessionInfo::BrambleUsb, idOf(P::brambleUsb, "BR-S"))), nullptr);
 }
 
 TEST_F(HoldTest, AWakeDuringAnUpdateLeavesTheBusyDeviceAlone)
 {
     start();
-    plug(unitDesc(28, "S2-U", 0x0100));
-    plug(unitDesc(62, "OB-U", 0x0106)); // Orca Beta at 1.0.6
+    plug(unitDesc(P::sable2, "S2-U", 0x0100));
+    plug(unitDesc(P::orcaBeta, "OB-U", 0x0106)); // Orca Beta at 1.0.6
     tick();
-    const int sable = idOf(28, "S2-U"), orca = idOf(62, "OB-U");
+    const int sable = idOf(P::sable2, "S2-U"), orca = idOf(P::orcaBeta, "OB-U");
     startUpdate(orca);
     EXPECT_EQ(session->busyDeviceIds, std::vector<int> { orca });
     EXPECT_EQ(session->postUpdateDeviceIds, std::vector<int> { orca }) << "below its floor of 1.0.7";
-    EXPECT_EQ(recordOf(29, orca).device->target.get(), -1);
+    EXPECT_EQ(recordOf(BaseSessionInfo::OrcaBeta, orca).device->target.get(), -1);
 
     sleep(true);
     announcements.take();
     sleep(false);
-    EXPECT_EQ(recordOf(25, sable).device->target.get(), sable);
-    EXPECT_EQ(recordOf(29, orca).device->target.get(), -1) << "the updater still talks to it alone";
-    EXPECT_EQ(recordOf(29, orca).audioInput->target.get(), -1);
+    EXPECT_EQ(recordOf(BaseSessionInfo::Sable2, sable).device->target.get(), sable);
+    EXPECT_EQ(recordOf(BaseSessionInfo::OrcaBeta, orca).device->target.get(), -1)
+        << "the updater still talks to it alone";
+    EXPECT_EQ(recordOf(BaseSessionInfo::OrcaBeta, orca).audioInput->target.get(), -1);
     EXPECT_EQ(session->busyDeviceIds, std::vector<int> { orca });
     EXPECT_TRUE(announcements.take().empty());
 
     updater->updateFinished(FirmwareUpdater::State(2));
     EXPECT_TRUE(session->busyDeviceIds.empty());
-    auto& o = recordOf(29, orca);
+    auto& o = recordOf(BaseSessionInfo::OrcaBeta, orca);
     EXPECT_EQ(o.device->target.get(), orca);
     EXPECT_TRUE(dynamic_cast<OrcaSeries&>(*o.device).postUpdate.get()) << "the Orca post-update rule ran";
     EXPECT_EQ(session->updatingDeviceId, -1);
@@ -95,16 +109,16 @@ TEST_F(HoldTest, AWakeDuringAnUpdateLeavesTheBusyDeviceAlone)
 TEST_F(HoldTest, TheJobHoldOutlastsSleep)
 {
     start();
-    plug(unitDesc(28, "S2-J"));
+    plug(unitDesc(P::sable2, "S2-J"));
     tick();
-    const int sable = idOf(28, "S2-J");
+    const int sable = idOf(P::sable2, "S2-J");
     session->suspended.set(true);
     sleep(true);
     sleep(false);
     EXPECT_TRUE(session->suspended.get()) << "waking does not end the job's hold";
-    plug(unitDesc(58, "OG-J", 0x0200));
+    plug(unitDesc(P::orcaGamma, "OG-J", 0x0200));
     tick();
-    EXPECT_EQ(session->FindDevice(UID(28, idOf(58, "OG-J"))), nullptr);
+    EXPECT_EQ(session->FindDevice(UID(BaseSessionInfo::OrcaGamma, idOf(P::orcaGamma, "OG-J"))), nullptr);
 
     // Update signals during the job hold are dropped.
     startUpdate(sable);
@@ -112,7 +126,8 @@ TEST_F(HoldTest, TheJobHoldOutlastsSleep)
 
     session->busyDeviceIds.push_back(sable);
     session->suspended.set(false);
-    EXPECT_NE(session->FindDevice(UID(28, idOf(58, "OG-J"))), nullptr) << "the catch-up adds it";
+    EXPECT_NE(session->FindDevice(UID(BaseSessionInfo::OrcaGamma, idOf(P::orcaGamma, "OG-J"))), nullptr)
+        << "the catch-up adds it";
     EXPECT_TRUE(session->busyDeviceIds.empty()) << "and refreshes every busy id";
 }
 
@@ -121,50 +136,50 @@ TEST_F(HoldTest, AJobHoldEndingDuringSleepCatchesUpAtTheWake)
     start();
     session->suspended.set(true);
     sleep(true);
-    plug(unitDesc(28, "S2-W"));
+    plug(unitDesc(P::sable2, "S2-W"));
     tick();
     session->suspended.set(false);
-    EXPECT_EQ(session->FindDevice(UID(25, idOf(28, "S2-W"))), nullptr) << "still asleep";
+    EXPECT_EQ(session->FindDevice(UID(BaseSessionInfo::Sable2, idOf(P::sable2, "S2-W"))), nullptr) << "still asleep";
     sleep(false);
-    EXPECT_NE(session->FindDevice(UID(25, idOf(28, "S2-W"))), nullptr);
+    EXPECT_NE(session->FindDevice(UID(BaseSessionInfo::Sable2, idOf(P::sable2, "S2-W"))), nullptr);
 }
 
 TEST_F(HoldTest, UpdateFloorsAndAnEndWithoutStart)
 {
     start();
-    plug(unitDesc(62, "OB-7", 0x0107));
-    plug(unitDesc(51, "OA-5", 0x0105));
+    plug(unitDesc(P::orcaBeta, "OB-7", 0x0107));
+    plug(unitDesc(P::orcaAlpha, "OA-5", 0x0105));
     tick();
     updater->updateFinished(FirmwareUpdater::State(4));
     EXPECT_TRUE(announcements.take().size() == 2u) << "an end without a start changes nothing";
-    startUpdate(idOf(62, "OB-7"));
+    startUpdate(idOf(P::orcaBeta, "OB-7"));
     EXPECT_TRUE(session->postUpdateDeviceIds.empty()) << "1.0.7 is the Orca Beta's floor itself";
-    startUpdate(idOf(51, "OA-5"));
-    EXPECT_EQ(session->postUpdateDeviceIds, std::vector<int> { idOf(51, "OA-5") });
-    EXPECT_EQ(session->updatingDeviceId, idOf(51, "OA-5")) << "a second start takes over";
+    startUpdate(idOf(P::orcaAlpha, "OA-5"));
+    EXPECT_EQ(session->postUpdateDeviceIds, std::vector<int> { idOf(P::orcaAlpha, "OA-5") });
+    EXPECT_EQ(session->updatingDeviceId, idOf(P::orcaAlpha, "OA-5")) << "a second start takes over";
     EXPECT_EQ(session->busyDeviceIds.size(), 2u);
 }
 
 TEST_F(HoldTest, RemovedIdsAreDropped)
 {
     start();
-    plug(unitDesc(28, "S2-R"));
+    plug(unitDesc(P::sable2, "S2-R"));
     tick();
     session->removeDeviceIds.set({ 42 });
     EXPECT_EQ(announcements.take().size(), 1u) << "an id without record changes nothing";
-    const int id = idOf(28, "S2-R");
+    const int id = idOf(P::sable2, "S2-R");
     session->removeDeviceIds.set({ id });
-    EXPECT_EQ(session->FindDevice(UID(25, id)), nullptr);
+    EXPECT_EQ(session->FindDevice(UID(BaseSessionInfo::Sable2, id)), nullptr);
     session->AddHidDevice(id);
-    EXPECT_EQ(session->FindDevice(UID(25, id)), nullptr) << "listed ids are not added";
+    EXPECT_EQ(session->FindDevice(UID(BaseSessionInfo::Sable2, id)), nullptr) << "listed ids are not added";
 }
 
 TEST_F(HoldTest, AStartDuringSleepStillAddsTheDevicesPresent)
 {
-    plug(unitDesc(28, "S2-B"));
+    plug(unitDesc(P::sable2, "S2-B"));
     sleepFlag.set(true);
     start();
-    auto* record = session->FindDevice(UID(25, idOf(28, "S2-B")));
+    auto* record = session->FindDevice(UID(BaseSessionInfo::Sable2, idOf(P::sable2, "S2-B")));
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->device->target.get(), -1) << "built while the flag says asleep";
     ASSERT_TRUE(pumpUntil([&] { return session->sleeping.get(); }, 2000));
@@ -177,9 +192,9 @@ TEST_F(HoldTest, TheSleepFlagOutlivesTheSession)
     start();
     sleepFlag.set(true); // posts a task
     session.reset();
-    pumpFor(50);
+    ASSERT_TRUE(drainPosted()) << "the task posted before the session went has had its turn";
     sleepFlag.set(false);
-    pumpFor(50);
+    ASSERT_TRUE(drainPosted());
     EXPECT_EQ(sleepFlag.changed.slot_count(), 0u);
 
     // The same for the updater's signals.
@@ -190,12 +205,26 @@ TEST_F(HoldTest, TheSleepFlagOutlivesTheSession)
     EXPECT_EQ(table->deviceAdded.slot_count(), 0u);
 }
 
+// Posted from the updater's thread while the session lived, run after it went:
+// the call finds it gone (under the address sanitizer a call would fail).
+TEST_F(HoldTest, AnUpdateSignalPostedBeforeTheSessionWentIsDropped)
+{
+    start();
+    plug(unitDesc(28, "S2-G"));
+    tick();
+    updater->target.set(idOf(28, "S2-G"));
+    std::thread worker([this] { updater->updateStarted(FirmwareUpdater::State(1)); });
+    worker.join();
+    session.reset();
+    ASSERT_TRUE(drainPosted());
+}
+
 TEST_F(HoldTest, UpdateSignalsFromAnotherThreadArriveOnTheMessageThread)
 {
     start();
-    plug(unitDesc(28, "S2-T"));
+    plug(unitDesc(P::sable2, "S2-T"));
     tick();
-    const int id = idOf(28, "S2-T");
+    const int id = idOf(P::sable2, "S2-T");
     updater->target.set(id);
     std::thread worker([this] { updater->updateStarted(FirmwareUpdater::State(1)); });
     worker.join();

@@ -41,11 +41,11 @@ TEST_F(SessionLookupTest, NoneFindsTheFirstFreeRecordAndUnknownFindsTheDefault)
     start();
     auto& pool = session->devices();
     EXPECT_EQ(&session->GetDevice(UID()), &pool[0].info);
-    pool[0].info.uid = UID(25, 7);
+    pool[0].info.uid = UID(BaseSessionInfo::Sable2, 7);
     EXPECT_EQ(&session->GetDevice(UID()), &pool[1].info);
-    EXPECT_EQ(&session->GetDevice(UID(25, 7)), &pool[0].info);
+    EXPECT_EQ(&session->GetDevice(UID(BaseSessionInfo::Sable2, 7)), &pool[0].info);
 
-    auto& missed = session->GetDevice(UID(30, 1234));
+    auto& missed = session->GetDevice(UID(BaseSessionInfo::BrambleUsb, 1234));
     for (const auto& record : pool)
         EXPECT_NE(&missed, &record.info);
     EXPECT_TRUE(missed.uid.isNone());
@@ -57,7 +57,7 @@ TEST_F(SessionLookupTest, NoneFindsTheFirstFreeRecordAndUnknownFindsTheDefault)
 TEST_F(SessionLookupTest, TheDefaultRecordForgetsWritesAtTheNextMiss)
 {
     start();
-    auto& first = session->GetDevice(UID(30, 1));
+    auto& first = session->GetDevice(UID(BaseSessionInfo::BrambleUsb, 1));
     int heard = 0;
     sigslot::scoped_connection listening = first.name.changed.connect([&](const juce::String&) { ++heard; });
     first.name.set("Renamed after it left");
@@ -66,7 +66,7 @@ TEST_F(SessionLookupTest, TheDefaultRecordForgetsWritesAtTheNextMiss)
     first.serialNumber = "stale";
     EXPECT_EQ(heard, 1);
 
-    auto& second = session->GetDevice(UID(31, 2));
+    auto& second = session->GetDevice(UID(BaseSessionInfo::LinnetFifthGen, 2));
     EXPECT_EQ(&second, &first) << "one default for the process";
     EXPECT_EQ(second.name.get(), "");
     EXPECT_FALSE(second.connected.get());
@@ -84,56 +84,60 @@ TEST_F(SessionLookupTest, ConnectedUidsSortByKindThenSignedUnit)
         pool[static_cast<std::size_t>(index)].info.uid = uid;
         pool[static_cast<std::size_t>(index)].info.connected.set(true);
     };
-    connect(0, UID(25, 7));
-    pool[1].info.uid = UID(6, 1); // in use but not connected
-    connect(2, UID(5, 9));
-    connect(4, UID(25, 3));
-    connect(5, UID(25, -100)); // a HID id with its top bit set
+    connect(0, UID(BaseSessionInfo::Sable2, 7));
+    pool[1].info.uid = UID(BaseSessionInfo::Airlet2Tx, 1); // in use but not connected
+    connect(2, UID(BaseSessionInfo::Airlet2Rx, 9));
+    connect(4, UID(BaseSessionInfo::Sable2, 3));
+    connect(5, UID(BaseSessionInfo::Sable2, -100)); // a HID id with its top bit set
     EXPECT_EQ(collectConnectedDeviceUids(pool),
-              (std::vector<UID> { UID(5, 9), UID(25, -100), UID(25, 3), UID(25, 7) }));
+              (std::vector<UID> { UID(BaseSessionInfo::Airlet2Rx, 9), UID(BaseSessionInfo::Sable2, -100),
+                                  UID(BaseSessionInfo::Sable2, 3), UID(BaseSessionInfo::Sable2, 7) }));
 }
 
 TEST_F(SessionLookupTest, PairedTransmitterLookupNeedsATransmitterKindAndAReceiverObject)
 {
     start();
     auto& pool = session->devices();
-    pool[0].info.uid = UID(10, 99);
-    EXPECT_EQ(session->GetPairedTransmitter(UID(22, 99)), nullptr) << "receiver record without object";
-    pool[1].info.uid = UID(10, 99);
+    pool[0].info.uid = UID(BaseSessionInfo::VesperRx, 99);
+    EXPECT_EQ(session->GetPairedTransmitter(UID(BaseSessionInfo::PairedTx1, 99)), nullptr)
+        << "receiver record without object";
+    pool[1].info.uid = UID(BaseSessionInfo::VesperRx, 99);
     pool[1].device = std::make_unique<VesperRx>(*table, false, false);
-    EXPECT_EQ(session->GetPairedTransmitter(UID(22, 99)), nullptr) << "the first receiver record decides";
+    EXPECT_EQ(session->GetPairedTransmitter(UID(BaseSessionInfo::PairedTx1, 99)), nullptr)
+        << "the first receiver record decides";
 
     pool[0].device = std::make_unique<VesperRx>(*table, false, false);
     auto& rx = static_cast<VesperRx&>(*pool[0].device);
-    EXPECT_EQ(session->GetPairedTransmitter(UID(22, 99)), &rx.transmitter(0));
-    EXPECT_EQ(session->GetPairedTransmitter(UID(23, 99)), &rx.transmitter(1));
-    EXPECT_EQ(session->GetPairedTransmitter(UID(10, 99)), nullptr);
-    EXPECT_EQ(session->GetPairedTransmitter(UID(6, 99)), nullptr);
-    EXPECT_EQ(session->GetPairedTransmitter(UID(22, 98)), nullptr);
+    EXPECT_EQ(session->GetPairedTransmitter(UID(BaseSessionInfo::PairedTx1, 99)), &rx.transmitter(0));
+    EXPECT_EQ(session->GetPairedTransmitter(UID(BaseSessionInfo::PairedTx2, 99)), &rx.transmitter(1));
+    EXPECT_EQ(session->GetPairedTransmitter(UID(BaseSessionInfo::VesperRx, 99)), nullptr);
+    EXPECT_EQ(session->GetPairedTransmitter(UID(BaseSessionInfo::Airlet2Tx, 99)), nullptr);
+    EXPECT_EQ(session->GetPairedTransmitter(UID(BaseSessionInfo::PairedTx1, 98)), nullptr);
 }
 
 TEST_F(SessionLookupTest, VideoConsolePartsFallBackToSilentDefaults)
 {
     start();
     auto& pool = session->devices();
-    pool[0].info.uid = UID(25, 1);
+    pool[0].info.uid = UID(BaseSessionInfo::Sable2, 1);
     pool[0].device = std::make_unique<Sable2>(*table, false, -1);
 
-    auto& osc = session->GetLumaraOSC(UID(25, 1));
-    EXPECT_EQ(&osc, &session->GetLumaraOSC(UID(32, 5)));
+    auto& osc = session->GetLumaraOSC(UID(BaseSessionInfo::Sable2, 1));
+    EXPECT_EQ(&osc, &session->GetLumaraOSC(UID(BaseSessionInfo::Lumara, 5)));
     EXPECT_FALSE(osc.Send(juce::OSCMessage("/device/ping")));
-    EXPECT_TRUE(session->GetLumaraLayouts(UID(25, 1)).layoutGroups.empty());
-    EXPECT_EQ(int(session->GetLumaraMetersClient(UID(25, 1)).requestedMix.get()), 14);
+    EXPECT_TRUE(session->GetLumaraLayouts(UID(BaseSessionInfo::Sable2, 1)).layoutGroups.empty());
+    EXPECT_EQ(int(session->GetLumaraMetersClient(UID(BaseSessionInfo::Sable2, 1)).requestedMix.get()), 14);
     EXPECT_EQ(session->GetLumaraMetersClient(UID()).meteredSources.get(), 0u);
 
     // A video console's own parts.
-    pool[1].info.uid = UID(32, 5);
+    pool[1].info.uid = UID(BaseSessionInfo::Lumara, 5);
     pool[1].device = std::make_unique<Lumara>(*table, session->GetLumaraDevices());
     auto* console = static_cast<Lumara*>(pool[1].device.get());
-    EXPECT_EQ(&session->GetLumaraOSC(UID(32, 5)), &console->connection);
-    EXPECT_EQ(&session->GetLumaraSFTPClient(UID(32, 5)), static_cast<LumaraSFTPClient*>(console));
-    EXPECT_EQ(&session->GetLumaraLayouts(UID(32, 5)), static_cast<LumaraLayouts*>(console));
-    EXPECT_EQ(&session->GetLumaraMetersClient(UID(32, 5)), static_cast<LumaraMetersClient*>(console));
+    EXPECT_EQ(&session->GetLumaraOSC(UID(BaseSessionInfo::Lumara, 5)), &console->connection);
+    EXPECT_EQ(&session->GetLumaraSFTPClient(UID(BaseSessionInfo::Lumara, 5)), static_cast<LumaraSFTPClient*>(console));
+    EXPECT_EQ(&session->GetLumaraLayouts(UID(BaseSessionInfo::Lumara, 5)), static_cast<LumaraLayouts*>(console));
+    EXPECT_EQ(&session->GetLumaraMetersClient(UID(BaseSessionInfo::Lumara, 5)),
+              static_cast<LumaraMetersClient*>(console));
 
     // The none UID never reaches a record for the SFTP client, even a free one.
     pool[2].device = std::make_unique<Lumara>(*table, session->GetLumaraDevices());
@@ -146,7 +150,7 @@ TEST_F(SessionLookupTest, VideoConsolePartsFallBackToSilentDefaults)
 TEST_F(SessionLookupTest, CommsActiveOfAnUnknownUidIsFalse)
 {
     start();
-    EXPECT_FALSE(session->IsDeviceCommsActive(UID(25, 1)));
+    EXPECT_FALSE(session->IsDeviceCommsActive(UID(BaseSessionInfo::Sable2, 1)));
     EXPECT_FALSE(session->IsDeviceCommsActive(UID()));
 }
 

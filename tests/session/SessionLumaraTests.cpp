@@ -4,8 +4,7 @@
 
 #include "lumara/Lumara.h"
 #include "lumara/LumaraDevices.h"
-#include "update/LumaraFirmwareLimits.h"
-#include "update/LumaraVersions.h"
+#include "update/FirmwareTables.h"
 
 namespace {
 
@@ -17,20 +16,13 @@ class LumaraHookupTest : public SessionFixture
 protected:
     void SetUp() override
     {
-        setLatestLumaraVersions(defaultLatestLumaraVersion, defaultLatestLumaraVersion);
-        setMaximumLumaraVersion(0, "");
-        setMaximumLumaraVersion(1, "");
+        // As start-up leaves them: no maximum for either group.
+        firmwareTables.setLatestLumaraVersions(defaultLatestLumaraVersion, defaultLatestLumaraVersion);
         start();
         announcements.take();
     }
 
-    void TearDown() override
-    {
-        setLatestLumaraVersions(defaultLatestLumaraVersion, defaultLatestLumaraVersion);
-        setMaximumLumaraVersion(0, "");
-        setMaximumLumaraVersion(1, "");
-        LumaraSftpAccount::setSource({});
-    }
+    void TearDown() override { LumaraSftpAccount::setSource({}); }
 
     void find(int index, const juce::String& version, int model = 0, bool simulator = false)
     {
@@ -48,14 +40,14 @@ protected:
 
     Lumara* consoleOf(int index)
     {
-        auto* record = session->FindDevice(UID(32, index));
+        auto* record = session->FindDevice(UID(BaseSessionInfo::Lumara, index));
         return record ? dynamic_cast<Lumara*>(record->device.get()) : nullptr;
     }
 };
 
 TEST_F(LumaraHookupTest, VersionGate)
 {
-    setMaximumLumaraVersion(1, "1.4.0.200");
+    firmwareTables.setMaximumLumaraVersion(1, "1.4.0.200");
     struct Case
     {
         const char* version;
@@ -78,7 +70,7 @@ TEST_F(LumaraHookupTest, VersionGate)
     for (const auto& c : cases)
     {
         find(index, c.version, c.model, c.simulator);
-        const UID uid(32, index);
+        const UID uid(BaseSessionInfo::Lumara, index);
         const auto log = announcements.take();
         const std::string outcome = c.outcome;
         if (outcome == "attached")
@@ -97,7 +89,7 @@ TEST_F(LumaraHookupTest, VersionGate)
 
 TEST_F(LumaraHookupTest, EmptyLimitsAttachEveryConsole)
 {
-    setLatestLumaraVersions("", "");
+    firmwareTables.setLatestLumaraVersions("", "");
     find(3, "0.0.1", 0);
     find(4, "0.0.1", 2);
     EXPECT_NE(consoleOf(3), nullptr);
@@ -114,18 +106,19 @@ TEST_F(LumaraHookupTest, FoundTwiceGivesOneRecord)
     session->GetLumaraDevices().deviceFound(7);
     int count = 0;
     for (const auto& r : records)
-        count += r.info.uid == UID(32, 7);
+        count += r.info.uid == UID(BaseSessionInfo::Lumara, 7);
     EXPECT_EQ(count, 1);
-    EXPECT_EQ(session->GetDevice(UID(32, 7)).lumaraAddress.get(), "192.0.2.99") << "the record is refreshed";
+    EXPECT_EQ(session->GetDevice(UID(BaseSessionInfo::Lumara, 7)).lumaraAddress.get(), "192.0.2.99")
+        << "the record is refreshed";
 
     session->GetLumaraDevices().deviceLost(7);
-    EXPECT_EQ(session->FindDevice(UID(32, 7)), nullptr) << "one lost frees it";
+    EXPECT_EQ(session->FindDevice(UID(BaseSessionInfo::Lumara, 7)), nullptr) << "one lost frees it";
 }
 
 TEST_F(LumaraHookupTest, TheRecordFollowsTheDeviceModel)
 {
     find(2, "1.3.0", 1);
-    auto& r = session->GetDevice(UID(32, 2));
+    auto& r = session->GetDevice(UID(BaseSessionInfo::Lumara, 2));
     auto* console = consoleOf(2);
     ASSERT_NE(console, nullptr);
     EXPECT_TRUE(r.connected.get());
@@ -181,10 +174,10 @@ TEST_F(LumaraHookupTest, TheRecordFollowsTheDeviceModel)
 TEST_F(LumaraHookupTest, LostUndoesEverything)
 {
     find(5, "1.3.0");
-    auto* record = session->FindDevice(UID(32, 5));
+    auto* record = session->FindDevice(UID(BaseSessionInfo::Lumara, 5));
     auto& r = record->info;
     session->GetLumaraDevices().deviceLost(5);
-    EXPECT_EQ(announcements.take().back(), Announcements::text("changed", UID(32, 5)));
+    EXPECT_EQ(announcements.take().back(), Announcements::text("changed", UID(BaseSessionInfo::Lumara, 5)));
     EXPECT_TRUE(r.uid.isNone());
     EXPECT_FALSE(r.connected.get());
     EXPECT_EQ(record->device, nullptr);
@@ -197,11 +190,12 @@ TEST_F(LumaraHookupTest, LostUndoesEverything)
     r.name.set("after");
 
     session->GetLumaraDevices().deviceLost(9);
-    EXPECT_EQ(announcements.take(), std::vector<std::string> { Announcements::text("changed", UID(32, 9)) })
+    EXPECT_EQ(announcements.take(),
+              std::vector<std::string> { Announcements::text("changed", UID(BaseSessionInfo::Lumara, 9)) })
         << "lost without a record still announces";
 
     find(6, "1.3.0");
-    EXPECT_EQ(session->FindDevice(UID(32, 6)), record) << "the freed record is taken again";
+    EXPECT_EQ(session->FindDevice(UID(BaseSessionInfo::Lumara, 6)), record) << "the freed record is taken again";
 }
 
 // The console's file-service account comes from the settings; the program
@@ -218,7 +212,7 @@ TEST_F(LumaraHookupTest, TheSftpAccountNameIsASetting)
 TEST_F(LumaraHookupTest, NoFreeRecordIgnoresTheConsole)
 {
     for (auto& r : session->devices())
-        r.info.uid = UID(25, 5000 + static_cast<int>(&r - session->devices().data()));
+        r.info.uid = UID(BaseSessionInfo::Sable2, 5000 + static_cast<int>(&r - session->devices().data()));
     find(1, "1.3.0");
     EXPECT_TRUE(announcements.take().empty());
 }

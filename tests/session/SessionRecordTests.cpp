@@ -1,5 +1,6 @@
 // Device identity, the kind table and the per-device record.
 #include "devices/WirelessDevices.h"
+#include "engine/KnownUsbDevices.h"
 #include "session/BaseSessionInfo.h"
 #include "session/SessionInfo.h"
 
@@ -8,6 +9,7 @@
 namespace {
 
 using UID = BaseSessionInfo::UID;
+namespace P = ProductIds;
 
 TEST(DeviceKinds, ProductIdsMapToTheirKinds)
 {
@@ -16,11 +18,37 @@ TEST(DeviceKinds, ProductIdsMapToTheirKinds)
         int productId;
         std::uint32_t kind;
     };
+    using K = BaseSessionInfo;
+    const auto bootloader = bootloaderProductIdOf;
     const Case cases[] = {
-        { 0, 0 },    { 27, 0 },   { 28, 25 },  { 29, 25 },  { 30, 6 },   { 31, 5 },   { 34, 0 },   { 35, 24 },
-        { 48, 1 },   { 52, 26 },  { 56, 3 },   { 60, 0 },   { 61, 21 },  { 77, 31 },  { 84, 31 },  { 79, 2 },
-        { 90, 9 },   { 101, 33 }, { 103, 33 }, { 105, 16 }, { 106, 15 }, { 109, 0 },  { 112, 19 }, { 123, 9 },
-        { 125, 17 }, { 129, 18 }, { 130, 0 },  { 0xFFFF, 0 },
+        { 0, K::None },
+        { firstKindProductId - 1, K::None },
+        { P::sable2, K::Sable2 },
+        { bootloader(P::sable2), K::Sable2 },
+        { P::airlet2Tx, K::Airlet2Tx },
+        { P::airlet2Rx, K::Airlet2Rx },
+        { P::sableFinch, K::None },
+        { P::karstMini, K::KarstMini },
+        { P::mixaraStudio, K::MixaraStudio },
+        { bootloader(P::orcaAlpha), K::OrcaAlpha },
+        { P::tidel, K::Tidel },
+        { P::siskinDigital, K::None },
+        { P::shrikeTx, K::ShrikeTx },
+        { bootloader(P::linnetFifthGen), K::LinnetFifthGen },
+        { P::linnetFifthGenB, K::LinnetFifthGen },
+        { P::mixaraCompact, K::MixaraCompact },
+        { P::vesperChargeCase, K::ChargeCase },
+        { P::hub, K::Hub },
+        { bootloader(P::hub), K::Hub },
+        { P::pipitTx, K::PipitTx },
+        { P::pipitRx, K::PipitRx },
+        { P::lumaraUsb, K::None },
+        { P::corvidIIRx, K::CorvidIIRx },
+        { bootloader(P::rudodeZava), K::ChargeCase },
+        { P::pipitCameraRx, K::PipitCameraRx },
+        { P::pipitCameraKitRx, K::PipitCameraKitRx },
+        { lastKindProductId + 1, K::None },
+        { 0xFFFF, K::None },
     };
     for (const auto& c : cases)
         EXPECT_EQ(deviceKindForProductId(static_cast<std::uint16_t>(c.productId)), c.kind) << c.productId;
@@ -33,8 +61,8 @@ TEST(DeviceKinds, TableEntriesAreUidsOfUnitZero)
     int nonZero = 0;
     for (std::size_t i = 0; i < table.size(); ++i)
     {
-        EXPECT_EQ(table[i] & 0xFFFFFFFFull, 0u) << i + 28;
-        EXPECT_EQ(table[i] >> 32, deviceKindForProductId(static_cast<std::uint16_t>(i + 28)));
+        EXPECT_EQ(table[i] & 0xFFFFFFFFull, 0u) << i + firstKindProductId;
+        EXPECT_EQ(table[i] >> 32, deviceKindForProductId(static_cast<std::uint16_t>(i + firstKindProductId)));
         nonZero += table[i] != 0;
     }
     // Every product id of the kind list, 28 to 129.
@@ -43,20 +71,20 @@ TEST(DeviceKinds, TableEntriesAreUidsOfUnitZero)
 
 TEST(DeviceIdentity, UidHalvesStayApart)
 {
-    const UID vesper(deviceKindForProductId(88), 0x12345678);
+    const UID vesper(deviceKindForProductId(P::vesperRx), 0x12345678);
     EXPECT_EQ(vesper.value, 0x0000000A12345678ull);
-    EXPECT_EQ(vesper.kind(), 10u);
+    EXPECT_EQ(vesper.kind(), BaseSessionInfo::VesperRx);
     EXPECT_EQ(vesper.unit(), 0x12345678);
 
-    const UID negative(deviceKindForProductId(88), -2);
-    EXPECT_EQ(negative.kind(), 10u) << "a negative unit does not spill into the kind";
+    const UID negative(deviceKindForProductId(P::vesperRx), -2);
+    EXPECT_EQ(negative.kind(), BaseSessionInfo::VesperRx) << "a negative unit does not spill into the kind";
     EXPECT_EQ(negative.unit(), -2);
     EXPECT_EQ(negative.value, 0x0000000AFFFFFFFEull);
 
     EXPECT_TRUE(UID().isNone());
-    EXPECT_EQ(UID(), UID(0, -1));
-    EXPECT_NE(UID(0, -1), UID(4, -1));
-    EXPECT_EQ(UID(productIdKinds()[88 - 28] | std::uint32_t(0x12345678)), vesper);
+    EXPECT_EQ(UID(), UID(BaseSessionInfo::None, -1));
+    EXPECT_NE(UID(BaseSessionInfo::None, -1), UID(BaseSessionInfo::ConsoleVolume, -1));
+    EXPECT_EQ(UID(productIdKinds()[P::vesperRx - firstKindProductId] | std::uint32_t(0x12345678)), vesper);
 }
 
 TEST(SessionRecord, StartsWithTheDocumentedDefaults)
@@ -103,7 +131,7 @@ TEST(SessionRecord, MoveDropsPropertySlotsAndKeepsSignalsAndLinks)
     SessionInfo source;
     source.name.set("Receiver");
     source.serialNumber = "SER-1";
-    source.uid = UID(5, 42);
+    source.uid = UID(BaseSessionInfo::Airlet2Rx, 42);
     int nameChanges = 0, requests = 0, forwarded = 0;
     source.name.changed.connect([&](const juce::String&) { ++nameChanges; });
     source.lumara.name.changed.connect([&](const juce::String&) { ++nameChanges; });
@@ -115,7 +143,7 @@ TEST(SessionRecord, MoveDropsPropertySlotsAndKeepsSignalsAndLinks)
     SessionInfo moved(std::move(source));
     EXPECT_EQ(moved.name.get(), "Receiver");
     EXPECT_EQ(moved.serialNumber, "SER-1");
-    EXPECT_EQ(moved.uid, UID(5, 42));
+    EXPECT_EQ(moved.uid, UID(BaseSessionInfo::Airlet2Rx, 42));
     EXPECT_EQ(moved.name.changed.slot_count(), 0u);
     EXPECT_EQ(moved.lumara.name.changed.slot_count(), 0u);
     moved.name.set("Other");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/HidDevices.h"
+#include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
 #include "platform/storage/FakeInputGain.h"
 #include "session/Session.h"
@@ -12,8 +13,8 @@
 #include "tools/SteppingClock.h"
 #include "tools/VirtualHidBackend.h"
 #include "update/FirmwareDataOTA.h"
+#include "update/FirmwareTables.h"
 #include "update/GenericFirmwareUpdater.h"
-#include "update/RequiredFirmwareVersions.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@
 #include <vector>
 
 namespace session_test {
+
+namespace P = ProductIds;
 
 inline hid::DeviceDesc unitDesc(std::uint16_t productId, std::string serial, std::uint16_t release = 0x0100,
                                 std::uint16_t vendor = makerUsbVendorId)
@@ -61,7 +64,6 @@ protected:
         session.reset();
         updater.reset();
         table.reset();
-        setRequiredFirmwareVersions({});
     }
 
     hidsim::UnitHandle plug(hid::DeviceDesc desc, std::shared_ptr<hidsim::UnitModel> model = nullptr)
@@ -78,7 +80,7 @@ protected:
     // added by the session's constructor).
     void start()
     {
-        table = std::make_unique<HidDevices>(backend, clock);
+        table = std::make_unique<HidDevices>(backend, clock, firmwareTables.recognisedProducts);
         firmwareData = std::make_unique<FirmwareDataOTA>(false, devicesManifest, flagshipManifest, compactManifest);
         updater = std::make_unique<GenericFirmwareUpdater>(*firmwareData, *table);
         startSession();
@@ -92,7 +94,7 @@ protected:
         env.volumeRoots = volumeRoots;
         env.isMountedVolumeOfDevice = isMountedVolumeOfDevice;
         env.findTransmitterVolume = findTransmitterVolume;
-        session = std::make_unique<Session>(*table, *updater, sleepFlag, env);
+        session = std::make_unique<Session>(*table, *updater, firmwareTables, sleepFlag, env);
         announcements.follow(*session);
     }
 
@@ -102,6 +104,8 @@ protected:
     sim::SteppingClock clock;
     hidsim::VirtualHidBackend backend { clock };
     usbaudio::FakeInputGainBackend gains;
+    // What start-up would hand the engine; every product recognised, nothing required.
+    FirmwareTables firmwareTables;
     juce::String devicesManifest, flagshipManifest, compactManifest;
     std::unique_ptr<FirmwareDataOTA> firmwareData;
     std::unique_ptr<GenericFirmwareUpdater> updater;

@@ -29,10 +29,10 @@ protected:
         };
         start();
         model = std::make_shared<hidsim::FirmwareQueryModel>();
-        unit = plug(unitDesc(86, "VT-1"), model);
+        unit = plug(unitDesc(P::vesperTx, "VT-1"), model);
         tick();
-        id = idOf(86, "VT-1");
-        record = session->FindDevice(UID(11, id));
+        id = idOf(P::vesperTx, "VT-1");
+        record = session->FindDevice(UID(BaseSessionInfo::VesperTx, id));
         ASSERT_NE(record, nullptr);
         index = static_cast<int>(record - session->devices().data());
         dynamic_cast<WirelessTxDevice&>(*record->device).diskId = 0x00ABCDEF;
@@ -88,7 +88,8 @@ TEST_F(DiskSwitchTest, TheSwitchComesThreeSecondsAfterTheRequest)
     EXPECT_FALSE(session->isTimerRunning(index));
     EXPECT_TRUE(session->busyDeviceIds.empty());
     EXPECT_EQ(record->device->target.get(), id) << "refreshed: the unit is still in the table";
-    EXPECT_EQ(announcements.take(), std::vector<std::string> { Announcements::text("changed", UID(11, id)) });
+    EXPECT_EQ(announcements.take(),
+              std::vector<std::string> { Announcements::text("changed", UID(BaseSessionInfo::VesperTx, id)) });
     EXPECT_EQ(record->info.massStorageState.get(), massStorageRequested);
 }
 
@@ -110,9 +111,9 @@ TEST_F(DiskSwitchTest, AUnitGoneFromTheTableIsGivenUpAfterFiveSeconds)
     advanceTo(3000);
     backend.unplug(unit);
     advanceTo(3000 + 4999);
-    EXPECT_NE(session->FindDevice(UID(11, id)), nullptr) << "busy: kept while it switches";
+    EXPECT_NE(session->FindDevice(UID(BaseSessionInfo::VesperTx, id)), nullptr) << "busy: kept while it switches";
     advanceTo(3000 + 5000);
-    EXPECT_EQ(session->FindDevice(UID(11, id)), nullptr);
+    EXPECT_EQ(session->FindDevice(UID(BaseSessionInfo::VesperTx, id)), nullptr);
     EXPECT_FALSE(session->isTimerRunning(index));
 }
 
@@ -156,14 +157,14 @@ TEST_F(DiskSwitchTest, DetachingStopsTheRecordTimer)
     clock.advance(1000);
     backend.unplug(unit);
     tick(); // before the switch: not busy, so the record is freed
-    ASSERT_EQ(session->FindDevice(UID(11, id)), nullptr);
+    ASSERT_EQ(session->FindDevice(UID(BaseSessionInfo::VesperTx, id)), nullptr);
     EXPECT_FALSE(session->isTimerRunning(index));
     EXPECT_EQ(session->startTimes[static_cast<std::size_t>(index)], 0);
 
     auto other = std::make_shared<hidsim::FirmwareQueryModel>();
-    plug(unitDesc(99, "SE-9"), other);
+    plug(unitDesc(P::sedge, "SE-9"), other);
     tick();
-    auto* next = session->FindDevice(UID(14, idOf(99, "SE-9")));
+    auto* next = session->FindDevice(UID(BaseSessionInfo::Sedge, idOf(P::sedge, "SE-9")));
     ASSERT_EQ(next, record) << "the freed record is the first free one";
     announcements.take();
     clock.advance(30000);
@@ -180,18 +181,18 @@ protected:
     void SetUp() override
     {
         start();
-        plug(unitDesc(88, "VR-P"), std::make_shared<hidsim::FirmwareQueryModel>());
+        plug(unitDesc(P::vesperRx, "VR-P"), std::make_shared<hidsim::FirmwareQueryModel>());
         tick();
-        rxId = idOf(88, "VR-P");
-        receiver = dynamic_cast<VesperRx*>(session->FindDevice(UID(10, rxId))->device.get());
+        rxId = idOf(P::vesperRx, "VR-P");
+        receiver = dynamic_cast<VesperRx*>(session->FindDevice(UID(BaseSessionInfo::VesperRx, rxId))->device.get());
         ASSERT_NE(receiver, nullptr);
         for (int which = 0; which < 2; ++which)
         {
-            receiver->transmitter(which).productId.set(68);
+            receiver->transmitter(which).productId.set(P::minnowTx);
             receiver->transmitter(which).present.set(true);
         }
-        tx1 = UID(22, rxId);
-        tx2 = UID(23, rxId);
+        tx1 = UID(BaseSessionInfo::PairedTx1, rxId);
+        tx2 = UID(BaseSessionInfo::PairedTx2, rxId);
         ASSERT_NE(session->FindDevice(tx1), nullptr);
         announcements.take();
     }
@@ -280,19 +281,20 @@ TEST(ConsoleVolumeMatch, TheMountPointMustBeTheFolderItself)
     storage::FakeBlockDeviceMap blocks;
     usb::DeviceInfo console;
     console.vendorId = makerUsbVendorId;
-    console.productId = 48;
+    console.productId = P::mixaraStudio;
     console.serialNumber = "MXS-V";
     registry.plug(console);
     blocks.add("/dev/sdc", { "", console, {}, {} });
     blocks.add("/dev/sdc1", { "/dev/sdc", console, {}, {} });
     mounts.set({ { "/media/user/NO NAME 1", "/dev/sdc1", "vfat" }, { "/media/user/NO NAME", "/dev/sdd1", "vfat" } });
+    const RecognisedProducts products;
 
-    EXPECT_TRUE(isMountedVolumeOfDevice("/media/user/NO NAME 1", "MXS-V", mounts, registry, blocks));
-    EXPECT_FALSE(isMountedVolumeOfDevice("/media/user/NO NAME", "MXS-V", mounts, registry, blocks))
+    EXPECT_TRUE(isMountedVolumeOfDevice("/media/user/NO NAME 1", "MXS-V", products, mounts, registry, blocks));
+    EXPECT_FALSE(isMountedVolumeOfDevice("/media/user/NO NAME", "MXS-V", products, mounts, registry, blocks))
         << "a folder that is only part of the console's mount point is not its volume";
-    EXPECT_FALSE(isMountedVolumeOfDevice("/media/user/NO NAME 1", "OTHER", mounts, registry, blocks));
+    EXPECT_FALSE(isMountedVolumeOfDevice("/media/user/NO NAME 1", "OTHER", products, mounts, registry, blocks));
     mounts.setFailing(true);
-    EXPECT_FALSE(isMountedVolumeOfDevice("/media/user/NO NAME 1", "MXS-V", mounts, registry, blocks));
+    EXPECT_FALSE(isMountedVolumeOfDevice("/media/user/NO NAME 1", "MXS-V", products, mounts, registry, blocks));
 }
 
 class VolumeScanTest : public SessionFixture
@@ -327,16 +329,17 @@ TEST_F(VolumeScanTest, UnclaimedConsoleVolumesBecomeRecordsOfTheirOwn)
     const auto announced = announcements.take();
     ASSERT_EQ(announced.size(), 2u);
     auto& pool = session->devices();
-    EXPECT_EQ(pool[0].info.uid, UID(4, 0)) << "the unit is the record's pool index";
+    EXPECT_EQ(pool[0].info.uid, UID(BaseSessionInfo::ConsoleVolume, 0)) << "the unit is the record's pool index";
     EXPECT_TRUE(pool[0].info.connected.get());
-    EXPECT_EQ(pool[1].info.uid, UID(4, 1));
+    EXPECT_EQ(pool[1].info.uid, UID(BaseSessionInfo::ConsoleVolume, 1));
 
     clock.advance(500);
     EXPECT_TRUE(announcements.take().empty()) << "nothing changed, nothing done";
 
     volume("NO NAME 1").getChildFile("Mixara").deleteRecursively();
     clock.advance(500);
-    EXPECT_EQ(announcements.take(), std::vector<std::string> { Announcements::text("changed", UID(4, 1)) });
+    EXPECT_EQ(announcements.take(),
+              std::vector<std::string> { Announcements::text("changed", UID(BaseSessionInfo::ConsoleVolume, 1)) });
     EXPECT_TRUE(pool[1].info.uid.isNone());
     EXPECT_FALSE(pool[1].info.connected.get());
     EXPECT_EQ(pool[1].info.consoleLabel.get(), "");
@@ -344,7 +347,7 @@ TEST_F(VolumeScanTest, UnclaimedConsoleVolumesBecomeRecordsOfTheirOwn)
 
 TEST_F(VolumeScanTest, AConsoleClaimsItsOwnVolumeAndPads)
 {
-    setRequiredFirmwareVersions(consoleFirmwareTable({ 1, 0, 0 }, { 1, 0, 0 }, { 1, 0, 0 }));
+    firmwareTables.setRequiredFirmwareVersions(consoleFirmwareTable({ 1, 0, 0 }, { 1, 0, 0 }, { 1, 0, 0 }));
     mark("NO NAME", "Mixara");
     mark("NO NAME 1", "Mixara");
     mark("NO NAME 1", "pads");
@@ -353,9 +356,9 @@ TEST_F(VolumeScanTest, AConsoleClaimsItsOwnVolumeAndPads)
         return folder == mine && serial == "MXS-C";
     };
     start();
-    plug(unitDesc(48, "MXS-C", 0x0100));
+    plug(unitDesc(P::mixaraStudio, "MXS-C", 0x0100));
     tick();
-    auto* record = session->FindDevice(UID(1, idOf(48, "MXS-C")));
+    auto* record = session->FindDevice(UID(BaseSessionInfo::MixaraStudio, idOf(P::mixaraStudio, "MXS-C")));
     ASSERT_NE(record, nullptr);
     auto* console = dynamic_cast<SyncTreeDevice*>(record->device.get());
     record->info.console.consoleFlag.set(true); // reaches the console's own flag
@@ -372,7 +375,7 @@ TEST_F(VolumeScanTest, AFullPoolLeavesAVolumeWithoutRecord)
     mark("NO NAME", "Mixara");
     start();
     for (auto& r : session->devices())
-        r.info.uid = UID(25, 1000 + static_cast<int>(&r - session->devices().data()));
+        r.info.uid = UID(BaseSessionInfo::Sable2, 1000 + static_cast<int>(&r - session->devices().data()));
     clock.advance(500);
     EXPECT_TRUE(kindFourLabels().empty());
     EXPECT_TRUE(announcements.take().empty());

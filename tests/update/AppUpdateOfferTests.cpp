@@ -1,3 +1,4 @@
+#include "engine/KnownUsbDevices.h"
 #include "update/FirmwareDataOTA.h"
 #include "update/OrvaneAppUpdater.h"
 
@@ -55,12 +56,14 @@ TEST(FirmwareDataOTA, TakesConsoleFirmwareFromTheManifestsAlwaysAndOtherFirmware
 {
     const FirmwareDataOTA notAllowed(false, "{}", "", "");
     const FirmwareDataOTA allowed(true, "", "", "");
-    for (std::uint16_t id : {48, 55, 56, 79, 80, 85, 114, 115, 120, 121})
+    namespace P = ProductIds;
+    for (std::uint16_t id : {P::mixaraStudio, P::mixaraStudioB, P::tidel, P::mixaraCompact, P::mixaraCompactB,
+                             P::tidelB, P::mixaraStudioC, P::mixaraCompactC, P::mixaraStudioD, P::mixaraCompactD})
     {
         EXPECT_TRUE(notAllowed.MayUseManifestFirmware(id)) << id;
         EXPECT_TRUE(allowed.MayUseManifestFirmware(id)) << id;
     }
-    for (std::uint16_t id : {8, 28, 53, 109})
+    for (std::uint16_t id : {P::dunlin, P::sable2, P::quillonPlus, P::lumaraUsb})
     {
         EXPECT_FALSE(notAllowed.MayUseManifestFirmware(id)) << id;
         EXPECT_TRUE(allowed.MayUseManifestFirmware(id)) << id;

@@ -1,3 +1,4 @@
+#include "engine/KnownUsbDevices.h"
 #include "platform/net/FakeHttpsFetcher.h"
 #include "update/Manifest.h"
 #include "update/VersionTriple.h"
@@ -14,9 +15,9 @@ VersionTriple consoleVersion(std::uint16_t productId, const juce::String& manife
 TEST(ConsoleFirmwareVersion, ReadsEachModelFromItsOwnPath)
 {
     const juce::String console = R"({"master-version": {"os-version": "2.0.44", "os-URL": "host/fw.tar.gz", "os-md5": "abc"}})";
-    EXPECT_EQ(consoleVersion(48, console), (VersionTriple {2, 0, 44}));
-    EXPECT_EQ(consoleVersion(79, console), (VersionTriple {2, 0, 44}));
-    const auto download = consoleFirmwareDownload(48);
+    EXPECT_EQ(consoleVersion(ProductIds::mixaraStudio, console), (VersionTriple {2, 0, 44}));
+    EXPECT_EQ(consoleVersion(ProductIds::mixaraCompact, console), (VersionTriple {2, 0, 44}));
+    const auto download = consoleFirmwareDownload(ProductIds::mixaraStudio);
     ASSERT_TRUE(download.has_value());
     EXPECT_EQ(download->url, "host/fw.tar.gz");
     EXPECT_EQ(download->md5, "abc");
@@ -24,8 +25,8 @@ TEST(ConsoleFirmwareVersion, ReadsEachModelFromItsOwnPath)
     // The streaming console is read from the devices manifest, under its own entry.
     const juce::String devices = R"({"tidel-manifest": {"main-version": {"os-version": "1.4.2"}},
                                      "master-version": {"os-version": "9.9.9"}})";
-    EXPECT_EQ(consoleVersion(56, devices), (VersionTriple {1, 4, 2}));
-    EXPECT_EQ(consoleVersion(56, console), (VersionTriple {}));
+    EXPECT_EQ(consoleVersion(ProductIds::tidel, devices), (VersionTriple {1, 4, 2}));
+    EXPECT_EQ(consoleVersion(ProductIds::tidel, console), (VersionTriple {}));
 }
 
 TEST(ConsoleFirmwareVersion, ReadsZeroFromWhatIsNotAUsableManifest)
@@ -46,8 +47,8 @@ TEST(ConsoleFirmwareVersion, ReadsZeroFromWhatIsNotAUsableManifest)
     };
     for (const auto& text : cases)
     {
-        EXPECT_EQ(ReadConsoleFirmwareVersion(48, text), 0u) << text.substring(0, 60);
-        EXPECT_FALSE(consoleFirmwareDownload(48).has_value());
+        EXPECT_EQ(ReadConsoleFirmwareVersion(ProductIds::mixaraStudio, text), 0u) << text.substring(0, 60);
+        EXPECT_FALSE(consoleFirmwareDownload(ProductIds::mixaraStudio).has_value());
     }
 }
 
