@@ -1,6 +1,7 @@
 #include "app/ApplicationSettings.h"
 
 #include "app/ProgramInfo.h"
+#include "common/ThreadChecks.h"
 #include "engine/OutputDeviceWatcher.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -133,6 +134,7 @@ ApplicationSettings::ApplicationSettings(OutputDeviceWatcher& watcher, Clock& cl
           saveNow();
       })
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     juce::File earlier;
     if (f == juce::File())
     {
@@ -228,12 +230,14 @@ ApplicationSettings::ApplicationSettings(OutputDeviceWatcher& watcher, Clock& cl
 
 ApplicationSettings::~ApplicationSettings()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     saveTimer.stop();
     // The properties file writes pending changes as it goes.
 }
 
 bool ApplicationSettings::saveNow()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     return properties->saveIfNeeded();
 }
 

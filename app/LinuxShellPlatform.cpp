@@ -1,6 +1,7 @@
 #include "app/LinuxShellPlatform.h"
 
 #include "common/Clock.h"
+#include "common/ThreadChecks.h"
 #include "platform/net/LinuxHttpsFetcher.h"
 #include "platform/system/LinuxAudioSystem.h"
 #include "platform/system/LinuxFontCatalog.h"
@@ -28,12 +29,14 @@ LinuxShellPlatform::LinuxShellPlatform() = default;
 
 LinuxShellPlatform::~LinuxShellPlatform()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     // The power source may still post to the loop; it goes first.
     powerEvents.reset();
 }
 
 InstanceLock& LinuxShellPlatform::instanceLock()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (!lock)
         lock = std::make_unique<LinuxInstanceLock>();
     return *lock;
@@ -41,6 +44,7 @@ InstanceLock& LinuxShellPlatform::instanceLock()
 
 FontCatalog& LinuxShellPlatform::fonts()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (!fontCatalog)
         fontCatalog = std::make_unique<LinuxFontCatalog>();
     return *fontCatalog;
@@ -48,6 +52,7 @@ FontCatalog& LinuxShellPlatform::fonts()
 
 PowerEvents& LinuxShellPlatform::power()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (!powerEvents)
         powerEvents = std::make_unique<LinuxPowerEvents>();
     return *powerEvents;
@@ -55,6 +60,7 @@ PowerEvents& LinuxShellPlatform::power()
 
 AudioSystem& LinuxShellPlatform::audio()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (!audioSystem)
         audioSystem = std::make_unique<LinuxAudioSystem>();
     return *audioSystem;
@@ -62,6 +68,7 @@ AudioSystem& LinuxShellPlatform::audio()
 
 HttpsFetcher& LinuxShellPlatform::https()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (!fetcher)
         fetcher = std::make_unique<LinuxHttpsFetcher>();
     return *fetcher;
@@ -69,6 +76,7 @@ HttpsFetcher& LinuxShellPlatform::https()
 
 UserNotifier& LinuxShellPlatform::notifier()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (!userNotifier)
         userNotifier = std::make_unique<LinuxUserNotifier>();
     return *userNotifier;
@@ -76,21 +84,25 @@ UserNotifier& LinuxShellPlatform::notifier()
 
 Clock& LinuxShellPlatform::clock()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     return systemClock();
 }
 
 void LinuxShellPlatform::stopMessageLoop()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     juce::MessageManager::getInstance()->stopDispatchLoop();
 }
 
 std::string LinuxShellPlatform::displayName()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     return envOrEmpty("DISPLAY");
 }
 
 bool LinuxShellPlatform::displayAnswers()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     // Not JUCE's fallback to ":0.0" without DISPLAY: a display the user did
     // not name is not where the windows should appear.
     const auto name = displayName();
@@ -99,6 +111,7 @@ bool LinuxShellPlatform::displayAnswers()
 
 std::string LinuxShellPlatform::appFontFolder()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     // As scripts/install-fonts chooses it: a blank XDG_DATA_HOME counts as unset.
     auto dataHome = envOrEmpty("XDG_DATA_HOME");
     if (dataHome.find_first_not_of(' ') == std::string::npos)
@@ -111,11 +124,13 @@ std::string LinuxShellPlatform::appFontFolder()
 
 std::string LinuxShellPlatform::fontInstallCommand()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     return ORVANE_SOURCE_DIR "/scripts/install-fonts";
 }
 
 void LinuxShellPlatform::printToStderr(const std::string& line)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
 }

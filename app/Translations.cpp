@@ -1,5 +1,7 @@
 #include "app/Translations.h"
 
+#include "common/ThreadChecks.h"
+
 #include <cstddef>
 
 extern const unsigned char translationTable[];
@@ -12,6 +14,7 @@ juce::String builtInTranslationText()
 
 void installTranslations([[maybe_unused]] const juce::String& language)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     // Only the English table exists; every language code gets it until the
     // others ("zh", "fr", "de", "it", "ja", "ko", "pt", "es", "hi", "ru") do.
     juce::LocalisedStrings::setCurrentMappings(new juce::LocalisedStrings(builtInTranslationText(), true));

@@ -4,6 +4,7 @@
 #include "audio/AudioExporter.h"
 #include "audio/FilePlayer.h"
 #include "audio/PadAssigner.h"
+#include "common/ThreadChecks.h"
 #include "devices/TransmitterJobs.h"
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
@@ -70,6 +71,7 @@ OrvaneEngine::OrvaneEngine(Property_Base<juce::String>& outputSetting, OrvaneApp
       firmwareTables(tables),
       audioCallback(audioStatus.get(), player.get())
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (environment.prepareAudioDevices)
         environment.prepareAudioDevices(deviceManager);
 
@@ -109,6 +111,7 @@ OrvaneEngine::OrvaneEngine(Property_Base<juce::String>& outputSetting, OrvaneApp
 
 OrvaneEngine::~OrvaneEngine()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     // A console left in a transfer mode goes back to mode 0 while everything
     // that might still talk to it exists.
     if (miscSystem != nullptr && static_cast<int>(miscSystem->transferModeType.Get()) != 0)
@@ -123,12 +126,14 @@ OrvaneEngine::~OrvaneEngine()
 
 void OrvaneEngine::OnOutputDeviceChanged(const juce::String& name)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (outputSetup != nullptr)
         outputSetup->OnOutputDeviceChanged(name);
 }
 
 void OrvaneEngine::timerCallback()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (outputSetup != nullptr)
         outputSetup->timerCallback();
 }

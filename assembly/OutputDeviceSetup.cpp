@@ -1,24 +1,30 @@
 #include "assembly/OutputDeviceSetup.h"
 
+#include "common/ThreadChecks.h"
+
 OutputDeviceSetup::OutputDeviceSetup(Property_Base<juce::String>& o, juce::AudioDeviceManager& d,
                                      Property_Base<juce::StringArray>& f, juce::AudioIODeviceCallback& c, Clock& clock)
     : outputDevice(o), deviceManager(d), playerFiles(f), callback(c), timer(clock, [this] { timerCallback(); })
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
 }
 
 OutputDeviceSetup::~OutputDeviceSetup()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     timer.stop();
 }
 
 void OutputDeviceSetup::Start()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     connection = outputDevice.changed.connect(&OutputDeviceSetup::OnOutputDeviceChanged, this);
     OnOutputDeviceChanged(outputDevice.get());
 }
 
 void OutputDeviceSetup::OnOutputDeviceChanged(const juce::String&)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     timer.stop();
     // While the files are put aside (a series runs, or the last one gave up)
     // the player's list is empty or newer: keep the aside list unless the
@@ -37,6 +43,7 @@ void OutputDeviceSetup::OnOutputDeviceChanged(const juce::String&)
 
 juce::AudioDeviceManager::AudioDeviceSetup OutputDeviceSetup::MakeRequest(double sampleRate) const
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     juce::AudioDeviceManager::AudioDeviceSetup request;
     request.outputDeviceName = outputDevice.get();
     request.inputDeviceName = {};
@@ -57,6 +64,7 @@ juce::String OutputDeviceSetup::OpenDevice(const juce::AudioDeviceManager::Audio
 
 void OutputDeviceSetup::timerCallback()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     auto error = OpenDevice(MakeRequest(48000.0));
     if (error.isNotEmpty())
         error = OpenDevice(MakeRequest(44100.0));

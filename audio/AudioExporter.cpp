@@ -1,5 +1,7 @@
 #include "audio/AudioExporter.h"
 
+#include "common/ThreadChecks.h"
+
 AudioExporter::AudioExporter(juce::TimeSliceThread& t, juce::AudioFormatManager& f) : thread(t), formats(f)
 {
 }
@@ -8,6 +10,7 @@ AudioExporter::~AudioExporter() = default;
 
 void AudioExporter::StartExport(std::vector<ExportJob>& jobs)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     cancel = false;
     progress = 0.0;
     exportStarted(idle);

@@ -1,5 +1,7 @@
 #include "audio/FileInputAudioStream.h"
 
+#include "common/ThreadChecks.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -63,6 +65,7 @@ FileInputAudioStream::~FileInputAudioStream()
 
 juce::String FileInputAudioStream::GetLastError() const
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     std::lock_guard<std::mutex> lock(mutex);
     return lastError;
 }
@@ -74,6 +77,7 @@ int FileInputAudioStream::Capacity() const
 
 bool FileInputAudioStream::Open(const juce::StringArray& files)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     auto next = std::make_unique<Source>();
     juce::String error;
     for (const auto& path : files)
@@ -117,11 +121,13 @@ bool FileInputAudioStream::Open(const juce::StringArray& files)
 
 void FileInputAudioStream::Close()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     Open({});
 }
 
 void FileInputAudioStream::SetOutputSampleRate(double rate)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     std::lock_guard<std::mutex> lock(mutex);
     if (rate == outputRate)
         return;
@@ -135,6 +141,7 @@ void FileInputAudioStream::SetOutputSampleRate(double rate)
 
 void FileInputAudioStream::SetBlockSize(int samples)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     std::lock_guard<std::mutex> lock(mutex);
     const int before = Capacity();
     blockSize = std::clamp(samples, 0, 1 << 16);
@@ -147,6 +154,7 @@ void FileInputAudioStream::SetBlockSize(int samples)
 
 bool FileInputAudioStream::SetPosition(std::uint64_t outputSample)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     std::lock_guard<std::mutex> lock(mutex);
     if (source == nullptr)
         return false;

@@ -1,5 +1,7 @@
 #include "audio/Player.h"
 
+#include "common/ThreadChecks.h"
+
 #include <algorithm>
 
 Player::Player(Clock& c) : clock(c)
@@ -51,6 +53,7 @@ void Player::Stop()
 
 void Player::PrepareWorkBuffer(int channels, int samples)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (channels <= 0 || samples <= 0 || channels > maxWorkChannels || samples > maxWorkSamples)
         return;
     if (channels <= workChannels.load() && samples <= workSamples.load())

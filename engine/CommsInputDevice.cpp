@@ -1,5 +1,6 @@
 #include "engine/CommsInputDevice.h"
 
+#include "common/ThreadChecks.h"
 #include "platform/storage/InputGain.h"
 
 #include <utility>
@@ -141,11 +142,13 @@ CommsInputDevice::CommsInputDevice(HidDevices& devices, usbaudio::InputGainBacke
       impl(std::make_unique<Impl>(devices, target, element, backend)),
       timer(clock, [this] { timerCallback(); })
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     targetConnection = target.changed.connect(&CommsInputDevice::OnTargetChanged, this);
 }
 
 CommsInputDevice::~CommsInputDevice()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     timer.stop();
     targetConnection.disconnect();
     impl->Reset();
@@ -155,6 +158,7 @@ CommsInputDevice::~CommsInputDevice()
 
 void CommsInputDevice::OnTargetChanged(int id)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     impl->Reset();
     ClearRange();
     gainConnection.disconnect();
@@ -211,6 +215,7 @@ void CommsInputDevice::FollowGain()
 
 void CommsInputDevice::timerCallback()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (target.get() == -1 || !impl->IsResolved())
         ResolveStep();
     FollowGain();
@@ -218,6 +223,7 @@ void CommsInputDevice::timerCallback()
 
 void CommsInputDevice::OnInputGainChanged(float db)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (target.get() != -1 && impl->IsResolved())
         impl->SetInputGain(db);
 }

@@ -5,6 +5,8 @@
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
 
+#include "common/ThreadChecks.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -135,6 +137,7 @@ HidDevices::~HidDevices()
 
 void HidDevices::Refresh()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     // A slot that runs a modal loop could let the timer call in again; that
     // refresh would announce the same departures a second time.
     if (refreshing)

@@ -1,10 +1,12 @@
 #include "engine/OutputDeviceWatcher.h"
 
+#include "common/ThreadChecks.h"
 #include "platform/system/AudioSystem.h"
 
 OutputDeviceWatcher::OutputDeviceWatcher(AudioSystem& a, std::vector<juce::String> excluded)
     : excludedNames(std::move(excluded)), audio(a)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     audio.setChangeHandler([this, token = std::weak_ptr<bool>(alive)] {
         if (token.lock())
             OnSystemChanged();
@@ -14,6 +16,7 @@ OutputDeviceWatcher::OutputDeviceWatcher(AudioSystem& a, std::vector<juce::Strin
 
 OutputDeviceWatcher::~OutputDeviceWatcher()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     alive.reset();
     audio.setChangeHandler({});
 }
@@ -28,6 +31,7 @@ bool OutputDeviceWatcher::IsExcluded(const juce::String& name) const
 
 void OutputDeviceWatcher::UpdateDefaultOutputDevice()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     const auto name = juce::String::fromUTF8(audio.defaultOutputDevice().c_str());
     if (name.isEmpty() || IsExcluded(name))
         return;

@@ -1,5 +1,6 @@
 #include "engine/UsbDetector.h"
 
+#include "common/ThreadChecks.h"
 #include "platform/storage/UsbRegistry.h"
 
 #include <juce_core/juce_core.h>
@@ -85,6 +86,7 @@ std::vector<Usb::Device> Detector::getDeviceList()
 
 void Detector::timerCallback()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     auto previous = std::exchange(devices, getDeviceList());
     const bool same = previous.size() == devices.size()
                       && std::equal(previous.begin(), previous.end(), devices.begin(),

@@ -1,6 +1,7 @@
 #include "session/OrvanePropertyEngine.h"
 
 #include "common/Chain.h"
+#include "common/ThreadChecks.h"
 #include "engine/KnownUsbDevices.h"
 #include "sync/Vocabulary.h"
 
@@ -74,6 +75,7 @@ OrvanePropertyEngine::OrvanePropertyEngine(Property_Base<UID>& current, Session&
       phoneBook(c),
       currentDevice(current)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     MxSyncTypes::buildChannels(*channels, client);
     currentChannel = std::make_unique<MxSyncTypes::CurrentChannel>(client);
     calling = std::make_unique<MxSyncTypes::SIPCalling>(client);
@@ -105,6 +107,7 @@ OrvanePropertyEngine::OrvanePropertyEngine(Property_Base<UID>& current, Session&
 
 OrvanePropertyEngine::~OrvanePropertyEngine()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     client.removeListener(this);
     links.clear();
     for (auto& channel : *channels)
@@ -163,6 +166,7 @@ void OrvanePropertyEngine::ReplaceSource(InputSourceType source)
 
 void OrvanePropertyEngine::OnChanged(SyncPropertyBase<int>& property)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (&property != &currentChannel->selectedChannel)
         return;
 
@@ -193,6 +197,7 @@ void OrvanePropertyEngine::OnChanged(SyncPropertyBase<int>& property)
 
 void OrvanePropertyEngine::OnChanged(SyncPropertyBase<InputSourceType>& property)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (&property == &currentChannel->channelInputSource)
     {
         const auto src = SelectedSource();
@@ -218,12 +223,14 @@ void OrvanePropertyEngine::OnChanged(SyncPropertyBase<InputSourceType>& property
 
 void OrvanePropertyEngine::OnChanged(SyncPropertyBase<InputModeType>&)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     const bool hasSource = sourceRecord != nullptr && InputSources::isSource(sourceRecord->source);
     currentInputMode.set(hasSource ? sourceRecord->inputType.Get() : noInputMode);
 }
 
 void OrvanePropertyEngine::OnChanged(SyncPropertyBase<juce::Colour>& property)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (sourceRecord == nullptr || &property != &sourceRecord->inputColour)
         return;
     const auto c = sourceRecord->inputColour.Get();
@@ -233,18 +240,21 @@ void OrvanePropertyEngine::OnChanged(SyncPropertyBase<juce::Colour>& property)
 
 void OrvanePropertyEngine::OnSourceColourEdited(juce::Colour colour)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (sourceRecord != nullptr && sourceRecord->inputColour.Get().getARGB() != colour.getARGB())
         sourceRecord->inputColour.Set(colour);
 }
 
 void OrvanePropertyEngine::OnChanged(SyncPropertyBase<juce::String>& property)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (&property == &calling->sipIncomingCallDetails)
         incomingCallDetails.set(calling->sipIncomingCallDetails.Get());
 }
 
 void OrvanePropertyEngine::OnCommsStopped()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     juce::ValueTree book = phoneBook.getNode();
     for (int i = book.getNumChildren(); i-- > 0;)
         book.removeChild(i, nullptr);
@@ -252,6 +262,7 @@ void OrvanePropertyEngine::OnCommsStopped()
 
 void OrvanePropertyEngine::OnUsb2HostedProductChanged(int value)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     usb2HostedSupported.set(false);
     usb2HostedFlagA.set(false);
     usb2HostedFlagB.set(false);
@@ -277,6 +288,7 @@ void OrvanePropertyEngine::OnUsb2HostedProductChanged(int value)
 
 void OrvanePropertyEngine::OnCurrentDeviceChanging(UID uid)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (isMixaraKind(uid.kind()) || uid.kind() == BaseSessionInfo::Tidel)
         ReleaseBindings();
     device = noDeviceUid;
@@ -284,6 +296,7 @@ void OrvanePropertyEngine::OnCurrentDeviceChanging(UID uid)
 
 void OrvanePropertyEngine::OnCurrentDeviceChanged(UID uid)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     // Stored first: the binding looks its record up by it.
     if (isMixaraKind(uid.kind()))
     {

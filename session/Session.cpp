@@ -1,5 +1,6 @@
 #include "session/Session.h"
 
+#include "common/ThreadChecks.h"
 #include "devices/TransmitterVolumes.h"
 #include "engine/CommsInputDevice.h"
 #include "engine/HidDevices.h"
@@ -31,6 +32,7 @@ Session::Session(HidDevices& devices, FirmwareUpdater& updater, FirmwareTables& 
       environment(std::move(env)),
       sessionClock(environment.clock != nullptr ? *environment.clock : systemClock())
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     firstLookupTimes.assign(poolSize, 0);
 
     syncClient = std::make_unique<SyncMultiClient>();
@@ -91,6 +93,7 @@ Session::Session(HidDevices& devices, FirmwareUpdater& updater, FirmwareTables& 
 
 Session::~Session()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     // Nothing outside may reach the session from here on, and tasks it
     // posted find it gone.
     outsideLinks.clear();
@@ -130,18 +133,21 @@ void Session::OnMessageThread(F&& f)
 
 void Session::startTimer(int id, int intervalMs)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (id >= 0 && id < static_cast<int>(timers.size()))
         timers[static_cast<std::size_t>(id)]->start(intervalMs);
 }
 
 void Session::stopTimer(int id)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (id >= 0 && id < static_cast<int>(timers.size()))
         timers[static_cast<std::size_t>(id)]->stop();
 }
 
 bool Session::isTimerRunning(int id) const
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     return id >= 0 && id < static_cast<int>(timers.size()) && timers[static_cast<std::size_t>(id)]->isRunning();
 }
 

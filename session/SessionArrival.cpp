@@ -4,6 +4,7 @@
 
 #include "session/PostUpdateRules.h"
 
+#include "common/ThreadChecks.h"
 #include "devices/HidRequest.h"
 #include "devices/UsbMicrophones.h"
 #include "engine/CommsInputDevice.h"
@@ -90,6 +91,7 @@ bool isRequiredUpdateAvailable(int id, HidDevices& devices, const FirmwareTables
 
 void Session::AddHidDevice(int id)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (IsHeld())
         return;
     const auto info = hidDevices.GetDeviceInfo(id);
@@ -131,6 +133,7 @@ void Session::AddHidDevice(int id)
 
 void Session::RemoveHidDevice(int id)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     // A device that disappears during an update or a disk job keeps its record.
     if (contains(busyDeviceIds, id))
         return;
@@ -152,6 +155,7 @@ void Session::RemoveHidDevice(int id)
 
 void Session::OnHidDeviceChanged(int id)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     busyDeviceIds.erase(std::remove(busyDeviceIds.begin(), busyDeviceIds.end(), id), busyDeviceIds.end());
 
     const auto info = hidDevices.GetDeviceInfo(id);

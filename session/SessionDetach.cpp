@@ -4,10 +4,12 @@
 
 #include "session/DeviceChains.h"
 
+#include "common/ThreadChecks.h"
 #include "engine/CommsInputDevice.h"
 
 void Session::DetachDevice(UID uid)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     Device* found = FindDevice(uid);
     if (found == nullptr)
         return;

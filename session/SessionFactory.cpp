@@ -6,6 +6,7 @@
 #include "session/DeviceChains.h"
 #include "session/PostUpdateRules.h"
 
+#include "common/ThreadChecks.h"
 #include "devices/UsbMicrophones.h"
 #include "devices/WirelessDevices.h"
 #include "engine/CommsInputDevice.h"
@@ -147,6 +148,7 @@ void applyLinnetPostUpdate(std::vector<int>& ids, LinnetFifthGen& device, int id
 
 void Session::CreateDeviceObject(UID uid)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (isPairedTransmitterKind(uid.kind()) && IsPairedTransmitterOutdated(uid))
     {
         firmwareUpdateRequired(uid);
@@ -164,6 +166,7 @@ void Session::CreateDeviceObject(UID uid)
 
 void Session::Chain(Device& record)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     const UID uid = record.info.uid;
     const auto kind = uid.kind();
     const int unit = uid.unit();
@@ -212,6 +215,7 @@ void Session::Chain(Device& record)
 
 void Session::OnPairedTransmitterChanged(bool present, int receiverHidId, int which)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     const UID uid(which == 0 ? BaseSessionInfo::PairedTx1 : BaseSessionInfo::PairedTx2, receiverHidId);
     if (hidDevices.GetDeviceInfo(receiverHidId)
         && std::find(pendingTransmitters.begin(), pendingTransmitters.end(), uid) != pendingTransmitters.end())
@@ -251,6 +255,7 @@ void Session::RecomputeChangedTransmitters()
 
 bool Session::IsPairedTransmitterOutdated(UID uid)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     auto* tx = GetPairedTransmitter(uid);
     if (tx == nullptr || !hidDevices.GetDeviceInfo(uid.unit()))
         return false;

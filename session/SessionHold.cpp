@@ -3,6 +3,7 @@
 // sleep is `sleeping`, and waking never touches a device a job works on.
 #include "session/Session.h"
 
+#include "common/ThreadChecks.h"
 #include "engine/CommsInputDevice.h"
 #include "engine/HidDevices.h"
 
@@ -33,6 +34,7 @@ void Session::SetRecordTargets(Device& record, int target)
 
 void Session::OnSuspendedChanged(bool sleepNow)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     // After every handler of the flag has returned, as a message of its own;
     // a session that is gone by then is not touched.
     poster.post([this, sleepNow] { ApplySleep(sleepNow); });
@@ -61,6 +63,7 @@ void Session::ApplySleep(bool sleepNow)
 
 void Session::OnSuspendedStateChanged(bool value)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (value)
         return;
     if (sleeping.get())
@@ -117,6 +120,7 @@ void Session::OnUpdateFinished(FirmwareUpdater::State)
 
 void Session::OnRemoveDeviceIdsChanged(std::vector<int> ids)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     for (const int id : ids)
         RemoveHidDevice(id);
 }

@@ -2,6 +2,7 @@
 // answers, with a process-wide default where no record matches.
 #include "session/Session.h"
 
+#include "common/ThreadChecks.h"
 #include "devices/WirelessDevices.h"
 #include "engine/CommsInputDevice.h"
 #include "lumara/Lumara.h"
@@ -32,6 +33,7 @@ public:
 
 Session::Device* Session::FindDevice(UID uid)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     for (auto& record : pool)
         if (record.info.uid == uid)
             return &record;
@@ -40,6 +42,7 @@ Session::Device* Session::FindDevice(UID uid)
 
 Session::Device* Session::FindDeviceByUnit(int unit)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     for (auto& record : pool)
         if (record.info.uid.unit() == unit)
             return &record;
@@ -48,6 +51,7 @@ Session::Device* Session::FindDeviceByUnit(int unit)
 
 SessionInfo& Session::GetDevice(UID uid)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (auto* record = FindDevice(uid))
         return record->info;
     auto& fallback = defaultRecord();
@@ -57,6 +61,7 @@ SessionInfo& Session::GetDevice(UID uid)
 
 WirelessTxThruDevice* Session::GetPairedTransmitter(UID uid)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     const auto kind = uid.kind();
     if (!isPairedTransmitterKind(kind))
         return nullptr;
@@ -74,6 +79,7 @@ WirelessTxThruDevice* Session::GetPairedTransmitter(UID uid)
 
 bool Session::IsDeviceCommsActive(UID uid)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     auto* record = FindDevice(uid);
     if (record == nullptr)
         return false;
@@ -90,6 +96,7 @@ bool Session::IsDeviceCommsActive(UID uid)
 
 LumaraLayouts& Session::GetLumaraLayouts(UID uid)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (auto* record = FindDevice(uid))
         if (auto* lumara = dynamic_cast<Lumara*>(record->device.get()))
             return *lumara;
@@ -99,6 +106,7 @@ LumaraLayouts& Session::GetLumaraLayouts(UID uid)
 
 LumaraMetersClient& Session::GetLumaraMetersClient(UID uid)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (auto* record = FindDevice(uid))
         if (auto* lumara = dynamic_cast<Lumara*>(record->device.get()))
             return *lumara;
@@ -108,6 +116,7 @@ LumaraMetersClient& Session::GetLumaraMetersClient(UID uid)
 
 LumaraSFTPClient& Session::GetLumaraSFTPClient(UID uid)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (!uid.isNone())
         if (auto* record = FindDevice(uid))
             if (auto* lumara = dynamic_cast<Lumara*>(record->device.get()))
@@ -118,6 +127,7 @@ LumaraSFTPClient& Session::GetLumaraSFTPClient(UID uid)
 
 Osc::Connection& Session::GetLumaraOSC(UID uid)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (auto* record = FindDevice(uid))
         if (auto* lumara = dynamic_cast<Lumara*>(record->device.get()))
             return lumara->connection;

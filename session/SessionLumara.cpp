@@ -2,6 +2,7 @@
 // and the chain between the two models.
 #include "session/Session.h"
 
+#include "common/ThreadChecks.h"
 #include "lumara/Lumara.h"
 #include "lumara/LumaraDevices.h"
 #include "update/FirmwareTables.h"
@@ -50,6 +51,7 @@ void UnchainLumara(SessionInfo& r, Lumara& device)
 
 void Session::OnLumaraFound(int index)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     const auto uid = lumaraUid(index);
     // Found again (the discovery repeats itself): the one record is refreshed.
     if (auto* existing = FindDevice(uid))
@@ -95,6 +97,7 @@ void Session::OnLumaraFound(int index)
 
 void Session::OnLumaraLost(int index)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     const auto uid = lumaraUid(index);
     if (auto* record = FindDevice(uid))
     {
@@ -109,6 +112,7 @@ void Session::OnLumaraLost(int index)
 
 void Session::OnLumaraInfoChanged(int index)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     auto* record = FindDevice(lumaraUid(index));
     if (record == nullptr)
         return;

@@ -6,6 +6,7 @@
 #include "session/ConsoleVolumes.h"
 #include "session/DeviceChains.h"
 
+#include "common/ThreadChecks.h"
 #include "devices/HidRequest.h"
 #include "devices/WirelessDevices.h"
 #include "engine/CommsInputDevice.h"
@@ -40,6 +41,7 @@ bool Session::IsMountedVolumeOfDevice(const std::string& folder, const std::stri
 
 void Session::timerCallback(int id)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (id >= 0 && id < poolSize)
         RecordTimer(id);
     else if (id == pendingTimerId)

@@ -3,12 +3,14 @@
 
 #include "session/DeviceChains.h"
 
+#include "common/ThreadChecks.h"
 #include "devices/WirelessDevices.h"
 
 #include <algorithm>
 
 void Session::ApplyTransmitterSettings(const std::vector<UID>& uids)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     const auto list = uids.empty() ? changedTransmitters.get() : uids;
     for (const auto& uid : list)
     {
@@ -37,6 +39,7 @@ void Session::ApplyTransmitterSettings(const std::vector<UID>& uids)
 
 void Session::RechainPairedTransmitters()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     const auto list = changedTransmitters.get();
     if (list.empty())
         return;

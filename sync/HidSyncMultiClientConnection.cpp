@@ -1,5 +1,6 @@
 #include "sync/HidSyncMultiClientConnection.h"
 
+#include "common/ThreadChecks.h"
 #include "engine/HidDevices.h"
 
 namespace {
@@ -32,6 +33,7 @@ HidSyncMultiClientConnection::~HidSyncMultiClientConnection()
 
 void HidSyncMultiClientConnection::Send(juce::MemoryBlock message)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (!hidDevices.Contains(deviceId))
     {
         chunksDropped += syncwire::chunkCount(message.getSize());
@@ -156,6 +158,7 @@ void HidSyncMultiClientConnection::ReceiveThread::run()
 
 void HidSyncMultiClientConnection::handleAsyncUpdate()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     for (;;)
     {
         ReceivedChunk chunk;

@@ -1,5 +1,7 @@
 #include "sync/SyncTree.h"
 
+#include "common/ThreadChecks.h"
+
 #include <cstring>
 
 void SyncTree::Sync::stateChanged(const void* data, size_t size)
@@ -111,6 +113,7 @@ void SyncMultiClient::reject(syncwire::Verdict why)
 
 void SyncMultiClient::handleSyncMessage(const juce::MemoryBlock& message)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     const auto* bytes = static_cast<const std::uint8_t*>(message.getData());
     const size_t size = message.getSize();
 

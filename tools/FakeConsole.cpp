@@ -1,5 +1,6 @@
 #include "tools/FakeConsole.h"
 
+#include "common/ThreadChecks.h"
 #include "engine/UsbVendorIds.h"
 #include "sync/VocabularyList.h"
 
@@ -209,6 +210,7 @@ void FakeConsole::handleAsyncUpdate() { processPending(); }
 
 void FakeConsole::processPending()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     for (;;)
     {
         std::vector<std::uint8_t> message;

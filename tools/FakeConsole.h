@@ -5,6 +5,7 @@
 // its own, independent of the program's.
 #pragma once
 
+#include "common/ThreadChecks.h"
 #include "tools/VirtualHidBackend.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -38,7 +39,11 @@ public:
     void onPlugged(Replier& reply) override;
 
     // Message thread. Edits of tree() are sent to the program.
-    juce::ValueTree& tree() { return consoleTree; }
+    juce::ValueTree& tree()
+    {
+        ORVANE_ASSERT_MESSAGE_THREAD();
+        return consoleTree;
+    }
     // Applies what the program has sent so far (also done asynchronously).
     void processPending();
 

@@ -1,6 +1,7 @@
 // AccessibilityAnnouncer that records every announcement.
 #pragma once
 
+#include "common/ThreadChecks.h"
 #include "platform/system/Accessibility.h"
 
 #include <vector>
@@ -14,7 +15,11 @@ public:
         Priority priority = Priority::medium;
     };
 
-    void announce(const std::string& text, Priority priority) override { made.push_back({text, priority}); }
+    void announce(const std::string& text, Priority priority) override
+    {
+        ORVANE_ASSERT_MESSAGE_THREAD();
+        made.push_back({ text, priority });
+    }
 
     std::vector<Announcement> made;
 };

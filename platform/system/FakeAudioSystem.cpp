@@ -1,5 +1,7 @@
 #include "platform/system/FakeAudioSystem.h"
 
+#include "common/ThreadChecks.h"
+
 FakeAudioSystem::FakeAudioSystem(std::vector<std::string> outputs, std::string defaultOutput)
     : names(std::move(outputs)), defaultName(std::move(defaultOutput))
 {
@@ -12,18 +14,21 @@ FakeAudioSystem::~FakeAudioSystem()
 
 std::vector<std::string> FakeAudioSystem::outputDeviceNames()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     std::lock_guard<std::mutex> lock(mutex);
     return names;
 }
 
 std::string FakeAudioSystem::defaultOutputDevice()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     std::lock_guard<std::mutex> lock(mutex);
     return defaultName;
 }
 
 void FakeAudioSystem::setChangeHandler(std::function<void()> h)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     std::lock_guard<std::mutex> lock(mutex);
     handler = std::move(h);
 }

@@ -2,6 +2,7 @@
 // thread and reach the handler on the message thread, as the real notices do.
 #pragma once
 
+#include "common/ThreadChecks.h"
 #include "platform/system/PowerEvents.h"
 
 #include <atomic>
@@ -13,6 +14,7 @@ public:
 
     bool start(Handler handler) override
     {
+        ORVANE_ASSERT_MESSAGE_THREAD();
         stop();
         ++starts;
         if (!registrationWorks)
@@ -24,6 +26,7 @@ public:
 
     void stop() override
     {
+        ORVANE_ASSERT_MESSAGE_THREAD();
         if (running.exchange(false))
             ++stops;
         setHandler({});

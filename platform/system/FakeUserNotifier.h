@@ -1,6 +1,7 @@
 // UserNotifier that records what would have been shown and returns at once.
 #pragma once
 
+#include "common/ThreadChecks.h"
 #include "platform/system/UserNotifier.h"
 
 #include <vector>
@@ -15,6 +16,7 @@ public:
 
     void showBlockingWarning(const std::string& title, const std::string& text) override
     {
+        ORVANE_ASSERT_MESSAGE_THREAD();
         shown.push_back({title, text});
     }
 

@@ -1,5 +1,7 @@
 #include "platform/system/LinuxAudioSystem.h"
 
+#include "common/ThreadChecks.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <cerrno>
@@ -14,6 +16,7 @@ LinuxAudioSystem::LinuxAudioSystem() : LinuxAudioSystem(Scanner {}) {}
 
 LinuxAudioSystem::LinuxAudioSystem(Scanner s) : scanner(std::move(s))
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     // Subscribed ahead of the first scan: a card that comes between the two
     // would otherwise be in neither. One that comes during the scan brings
     // an event, and so a second scan.
@@ -21,6 +24,24 @@ LinuxAudioSystem::LinuxAudioSystem(Scanner s) : scanner(std::move(s))
     rescan();
     if (subscribed)
         monitorThread = std::thread([this] { monitor(udevMonitor); });
+}
+
+std::vector<std::string> LinuxAudioSystem::outputDeviceNames()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    return names;
+}
+
+std::string LinuxAudioSystem::defaultOutputDevice()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    return defaultName;
+}
+
+void LinuxAudioSystem::setChangeHandler(std::function<void()> handler)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    changeHandler = std::move(handler);
 }
 
 LinuxAudioSystem::~LinuxAudioSystem()

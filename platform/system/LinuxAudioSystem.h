@@ -33,9 +33,9 @@ public:
     explicit LinuxAudioSystem(Scanner scanner);
     ~LinuxAudioSystem() override;
 
-    std::vector<std::string> outputDeviceNames() override { return names; }
-    std::string defaultOutputDevice() override { return defaultName; }
-    void setChangeHandler(std::function<void()> handler) override { changeHandler = std::move(handler); }
+    std::vector<std::string> outputDeviceNames() override;
+    std::string defaultOutputDevice() override;
+    void setChangeHandler(std::function<void()> handler) override;
 
     // Whether device changes are followed.
     bool isMonitoring() const { return monitorThread.joinable(); }

@@ -1,5 +1,7 @@
 #include "platform/system/LinuxPowerEvents.h"
 
+#include "common/ThreadChecks.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -189,6 +191,7 @@ LinuxPowerEvents::~LinuxPowerEvents()
 
 bool LinuxPowerEvents::start(Handler handler)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     stop();
     setHandler(std::move(handler));
     auto c = std::make_unique<Connection>(*this);
@@ -203,6 +206,7 @@ bool LinuxPowerEvents::start(Handler handler)
 
 void LinuxPowerEvents::stop()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     setHandler({});
     connection.reset();
 }

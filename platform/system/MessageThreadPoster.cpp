@@ -1,5 +1,7 @@
 #include "platform/system/MessageThreadPoster.h"
 
+#include "common/ThreadChecks.h"
+
 #include <juce_events/juce_events.h>
 
 MessageThreadPoster::MessageThreadPoster() : alive(std::make_shared<std::atomic<bool>>(true)) {}
@@ -24,5 +26,6 @@ bool MessageThreadPoster::post(std::function<void()> fn) const
 
 void MessageThreadPoster::cancel()
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     alive->store(false);
 }

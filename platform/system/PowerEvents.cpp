@@ -1,7 +1,10 @@
 #include "platform/system/PowerEvents.h"
 
+#include "common/ThreadChecks.h"
+
 void PowerEvents::setHandler(Handler handler)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     std::lock_guard<std::mutex> lock(handlerMutex);
     if (poster)
         poster->cancel();
