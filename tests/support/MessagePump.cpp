@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <memory>
+
 namespace testing_support {
 
 bool pumpUntil(const std::function<bool()>& condition, int timeoutMs)
@@ -20,6 +22,15 @@ bool pumpUntil(const std::function<bool()>& condition, int timeoutMs)
 void pumpFor(int ms)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
+}
+
+bool pumpPosted(int timeoutMs)
+{
+    // Shared, so a marker that runs after a timed-out wait finds its flag.
+    auto ran = std::make_shared<bool>(false);
+    if (!juce::MessageManager::callAsync([ran] { *ran = true; }))
+        return false;
+    return pumpUntil([&] { return *ran; }, timeoutMs);
 }
 
 } // namespace testing_support

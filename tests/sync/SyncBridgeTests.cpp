@@ -67,13 +67,13 @@ struct Bridges : ::testing::Test
     SyncMultiClient& client = linked.client;
     JuceConsole& console = *linked.console;
 
-    // Runs the scheduled tree writes and returns the messages JUCE decoded since the last call.
+    // Runs the scheduled tree writes and what they set off until the program
+    // rests; the messages JUCE decoded since the last call.
     std::vector<Bytes> drain()
     {
-        testing_support::pumpFor(20);
-        auto out = console.fromProgram;
-        console.fromProgram.clear();
-        return out;
+        auto out = drainProgram(console);
+        EXPECT_TRUE(out.has_value()) << "the program did not come to rest";
+        return out.value_or(std::vector<Bytes> {});
     }
 };
 

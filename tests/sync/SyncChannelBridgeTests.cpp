@@ -53,14 +53,9 @@ struct ChannelBridge : ::testing::Test
     // Runs the scheduled writes until nothing more moves; the messages JUCE decoded.
     size_t drain()
     {
-        size_t total = 0;
-        for (int i = 0; i < 6; ++i)
-        {
-            testing_support::pumpFor(1);
-            total += console.fromProgram.size();
-            console.fromProgram.clear();
-        }
-        return total;
+        const auto out = drainProgram(console);
+        EXPECT_TRUE(out.has_value()) << "the program did not come to rest";
+        return out ? out->size() : 0;
     }
 
     void TearDown() override { EXPECT_EQ(console.refused, 0u); }
@@ -257,7 +252,7 @@ TEST_F(ChannelBridge, DynamicsAndExciterValues)
     comp = model.fx.compressor.get();
     comp.gain = 4.5f;
     model.fx.compressor.set(comp);
-    testing_support::pumpFor(5);
+    ASSERT_TRUE(testing_support::pumpPosted()); // every field's scheduled write has run
     ASSERT_EQ(console.fromProgram.size(), 1u);
     EXPECT_FLOAT_EQ(consoleFloat(compressorGain), 0.5f);
     drain();
@@ -385,6 +380,7 @@ TEST_F(ChannelBridge, DestructionDropsEveryLink)
     model.dsp.depth.set(13);
     model.fx.compressor.set(CompressorParams {});
     consoleSets(compressorOn, false);
+    EXPECT_EQ(model.fx.compressor.get(), CompressorParams {}); // the console's change reaches no model
     EXPECT_EQ(drain(), 0u);
 }
 
@@ -398,6 +394,7 @@ TEST(ChannelBridgeOutOfRange, BindsNothing)
     EXPECT_FLOAT_EQ(model.fx.compressor.get().threshold, -19.8f);
     model.dsp.depth.set(50);
     model.eq.midGain.set(5.0f);
-    testing_support::pumpFor(10);
-    EXPECT_TRUE(linked.console->fromProgram.empty());
+    const auto sent = drainProgram(*linked.console);
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_TRUE(sent->empty());
 }

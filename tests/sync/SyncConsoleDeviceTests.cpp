@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <sys/stat.h>
 
 using namespace SyncIds;
@@ -73,7 +77,36 @@ struct ConsoleDevice : ::testing::Test
 
     bool until(const std::function<bool()>& c) { return testing_support::pumpFlushingUntil(backend, c); }
 
-    void settle() { testing_support::pumpFlushing(backend, 3, 20); }
+    // The console `to` has received everything the program wrote so far: the
+    // scheduled writes have run, and a marker the program sends after them
+    // has arrived behind them.
+    void programRests(hidsim::FakeConsole& to)
+    {
+        ASSERT_TRUE(testing_support::pumpPosted());
+        client.tree.setProperty(programMarker, ++markers, nullptr);
+        ASSERT_TRUE(until([&] { return to.tree().getProperty(programMarker) == juce::var(markers); }));
+    }
+
+    // While the client's comms are off nothing crosses either way (it sends
+    // nothing and takes no message); what the program posted has run.
+    void unsyncedRests()
+    {
+        ASSERT_TRUE(testing_support::pumpPosted());
+        EXPECT_FALSE(client.isActive());
+    }
+
+    // What the console received from the program, less the markers.
+    static std::vector<std::vector<std::uint8_t>> programMessages(const hidsim::FakeConsole& c)
+    {
+        static const std::string name = "testProgramMarker";
+        auto all = c.receivedMessages();
+        std::erase_if(
+            all, [](const auto& m) { return std::search(m.begin(), m.end(), name.begin(), name.end()) != m.end(); });
+        return all;
+    }
+
+    const juce::Identifier programMarker { "testProgramMarker" };
+    int markers = 0;
 
     juce::ValueTree consoleNode(const juce::Identifier& type, int index) { return child(console->tree(), type, index); }
 };
@@ -89,7 +122,7 @@ TEST_F(ConsoleDevice, FlagshipSyncsAndMirrors)
     MixaraStudio d(client, devices);
     attach(d, id);
     ASSERT_TRUE(until([&] { return console->counters().requests > 0; }));
-    settle();
+    ASSERT_TRUE(testing_support::pumpPosted()); // the console sends nothing; the program's own reaction has run
     EXPECT_FALSE(d.commsActive.get()) << "the link runs, but no tree has come in";
     EXPECT_EQ(d.processing[3].dsp.depth.get(), 0);
 
@@ -109,19 +142,19 @@ TEST_F(ConsoleDevice, FlagshipSyncsAndMirrors)
     EXPECT_EQ(d.usbHostMode.get(), 28);
 
     // A console edit reaches the model; nothing is sent back.
-    settle();
+    ASSERT_NO_FATAL_FAILURE(programRests(*console));
     console->clearReceivedMessages();
     consoleNode(CHANNEL, 3).setProperty(channelDepth, 0.61, nullptr);
     ASSERT_TRUE(until([&] { return d.processing[3].dsp.depth.get() == 61; }));
-    settle();
-    EXPECT_TRUE(console->receivedMessages().empty());
+    ASSERT_NO_FATAL_FAILURE(programRests(*console));
+    EXPECT_TRUE(programMessages(*console).empty());
 
     // A model edit is one message, which JUCE applies in the console's tree.
     const auto applied = console->counters().changesApplied;
     d.processing[3].dsp.depth.set(42);
     ASSERT_TRUE(until([&] { return console->counters().changesApplied > applied; }));
-    settle();
-    EXPECT_EQ(console->receivedMessages().size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(programRests(*console));
+    EXPECT_EQ(programMessages(*console).size(), 1u);
     EXPECT_NEAR(static_cast<double>(consoleNode(CHANNEL, 3).getProperty(channelDepth)), 0.42, 1e-6);
     EXPECT_EQ(console->counters().changesRefused, 0u);
 }
@@ -186,7 +219,7 @@ TEST_F(ConsoleDevice, RetargetToAnotherConsole)
     const auto before = console->counters().changesApplied;
     d.processing[3].dsp.depth.set(22);
     ASSERT_TRUE(until([&] { return static_cast<double>(child(other->tree(), CHANNEL, 3).getProperty(channelDepth)) > 0.2; }));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(programRests(*other));
     EXPECT_EQ(console->counters().changesApplied, before);
 }
 
@@ -194,7 +227,7 @@ TEST_F(ConsoleDevice, EnablingWithoutALinkStartsNothing)
 {
     MixaraStudio d(client, devices);
     d.syncEnabled.set(true);
-    settle();
+    ASSERT_TRUE(testing_support::pumpPosted());
     EXPECT_TRUE(client.getConnections().empty());
     EXPECT_FALSE(d.commsActive.get());
     EXPECT_EQ(console->counters().requests, 0u);
@@ -225,7 +258,7 @@ TEST_F(ConsoleDevice, TransferModeEjectsTheVolumeFirst)
     MixaraStudio d(client, devices, { nullptr, &ejector });
     attach(d, id);
     ASSERT_TRUE(until([&] { return d.commsActive.get(); }));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(programRests(*console)); // no earlier message reaches the hook below
 
     bool ejectedBeforeTheMode = false;
     console->onProgramMessage = [&](const std::vector<std::uint8_t>&) {
@@ -260,7 +293,7 @@ TEST_F(ConsoleDevice, LosingCommsSwitchesEveryBridgeOffAndOnAgain)
     EXPECT_FALSE(d.commsActive.get());
     d.processing[3].dsp.depth.set(90); // made while unsynced: never sent
     consoleNode(CHANNEL, 3).setProperty(channelDepth, 0.05, nullptr);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(unsyncedRests());
     EXPECT_EQ(d.processing[3].dsp.depth.get(), 90);
     d.syncEnabled.set(true);
     ASSERT_TRUE(until([&] { return d.commsActive.get(); }));
@@ -303,12 +336,12 @@ TEST_F(ConsoleDevice, StreamingConsoleMirrors)
     d.syncEnabled.set(false);
     d.transmitterPad.set(false);
     d.presentationMode.set(false);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(unsyncedRests());
     EXPECT_TRUE(static_cast<bool>(tx.getProperty(txPad)));
     EXPECT_TRUE(static_cast<bool>(console->tree().getChildWithName(SYSTEM).getProperty(presenterMode)));
     tx.setProperty(txPad, false, nullptr);
     tx.setProperty(txPad, true, nullptr);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(unsyncedRests());
     EXPECT_FALSE(d.transmitterPad.get()) << "the console's changes reach no mirror while unsynced";
 
     // Back in sync, every mirror holds the tree's value again.

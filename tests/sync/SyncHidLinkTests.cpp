@@ -45,9 +45,42 @@ struct ConsoleLink : ::testing::Test
         ASSERT_TRUE(testing_support::pumpUntil([&] { return client.synced; }));
     }
 
-    // Both sides have handled everything sent so far.
-    void quiesce() { testing_support::pumpFlushing(backend, 3, 30); }
+    // The program has applied everything the console sent so far: a marker
+    // the console sends last has arrived behind the rest.
+    void consoleRests()
+    {
+        console->tree().setProperty(consoleMarker, ++markers, nullptr);
+        ASSERT_TRUE(testing_support::pumpFlushingUntil(
+            backend, [&] { return client.tree.getProperty(consoleMarker) == juce::var(markers); }));
+    }
 
+    // The console has received everything the program wrote so far: its
+    // scheduled writes have run, and a marker it sends after them has arrived.
+    void programRests()
+    {
+        ASSERT_TRUE(testing_support::pumpPosted());
+        client.tree.setProperty(programMarker, ++markers, nullptr);
+        ++programMarkers;
+        ASSERT_TRUE(testing_support::pumpFlushingUntil(
+            backend, [&] { return console->tree().getProperty(programMarker) == juce::var(markers); }));
+    }
+
+    // The program's messages the console received, less the markers (tests
+    // clear the console's record only before their first marker).
+    std::size_t programMessages() const { return console->receivedMessages().size() - programMarkers; }
+
+    // The link has taken count more chunks off the device than before, and the
+    // message thread has handled what it posted for them.
+    void chunksTaken(std::uint64_t before, std::uint64_t count)
+    {
+        ASSERT_TRUE(testing_support::pumpFlushingUntil(
+            backend, [&] { return link->getStats().chunksReceived >= before + count; }));
+        ASSERT_TRUE(testing_support::pumpPosted());
+    }
+
+    const juce::Identifier consoleMarker { "testConsoleMarker" }, programMarker { "testProgramMarker" };
+    int markers = 0;
+    std::size_t programMarkers = 0;
 };
 
 } // namespace
@@ -110,11 +143,12 @@ TEST_F(ConsoleLink, RandomEditsBothWaysConverge)
     for (int round = 0; round < 40; ++round)
     {
         // Console side: nothing may come back.
-        const auto before = console->receivedMessages().size();
+        const auto before = programMessages();
         for (int i = 0; i < 5; ++i)
             edit(console->tree());
-        quiesce();
-        ASSERT_EQ(console->receivedMessages().size(), before) << "round " << round;
+        ASSERT_NO_FATAL_FAILURE(consoleRests()); // the program has applied the edits and sent any echo
+        ASSERT_NO_FATAL_FAILURE(programRests()); // which has reached the console
+        ASSERT_EQ(programMessages(), before) << "round " << round;
         ASSERT_TRUE(client.tree.isEquivalentTo(console->tree())) << "round " << round;
 
         // Program side: one message per change.
@@ -133,8 +167,8 @@ TEST_F(ConsoleLink, RandomEditsBothWaysConverge)
         for (int i = 0; i < 5; ++i)
             edit(client.tree);
         client.tree.removeListener(&counter);
-        quiesce();
-        ASSERT_EQ(console->receivedMessages().size(), before + programChanges) << "round " << round;
+        ASSERT_NO_FATAL_FAILURE(programRests());
+        ASSERT_EQ(programMessages(), before + programChanges) << "round " << round;
         ASSERT_TRUE(client.tree.isEquivalentTo(console->tree())) << "round " << round;
         // Shadow decode: the program's messages alone rebuild its tree.
         ASSERT_TRUE(shadow.isEquivalentTo(client.tree)) << "round " << round;
@@ -174,7 +208,7 @@ TEST_F(ConsoleLink, PropertyKindsReachTheConsole)
     f.Set(0.5f);
     s.Set("1.2.3");
     sig.Set(1);
-    quiesce();
+    ASSERT_NO_FATAL_FAILURE(programRests());
     auto node = [&](const juce::Identifier& t) { return console->tree().getChildWithName(t); };
     EXPECT_TRUE(node(SYSTEM).getProperty(systemChannelSelected).isInt());
     EXPECT_TRUE(node(SYSTEM).getProperty(quorumMode).isBool());
@@ -189,6 +223,7 @@ TEST_F(ConsoleLink, PropertyKindsReachTheConsole)
 TEST_F(ConsoleLink, BadInputFromTheConsole)
 {
     const auto good = client.tree.createCopy();
+    const auto start = link->getStats();
     auto lengthChunk = [](std::uint32_t n, std::uint8_t fill) {
         Bytes c(255, fill);
         std::memcpy(c.data(), &n, 4);
@@ -209,9 +244,17 @@ TEST_F(ConsoleLink, BadInputFromTheConsole)
     console->sendMessage({ 0x04, 0x01, 0x01, 0x7F, 0x00 }); // out-of-range path
     console->sendMessage({ 0x02, 'R', 0, 0x04, 0xFF, 0xFF, 0xFF, 0x7F });
     console->sendMessage({ 0x02, 'R', 0, 0x00, 0x04, 0xFF, 0xFF, 0xFF, 0x7F });
-    quiesce();
+    // Every chunk has been handled: three first chunks refused, six messages joined.
+    auto handled = [&](std::uint64_t refused, std::uint64_t joined) {
+        return testing_support::pumpFlushingUntil(backend, [&] {
+            const auto now = link->getStats();
+            return now.lengthsRejected >= start.lengthsRejected + refused
+                   && now.messagesDelivered >= start.messagesDelivered + joined;
+        });
+    };
+    ASSERT_TRUE(handled(3, 6));
     console->sendMessage(deep);
-    quiesce();
+    ASSERT_TRUE(handled(3, 7));
     EXPECT_TRUE(client.synced);
     EXPECT_TRUE(client.tree.isEquivalentTo(good));
     EXPECT_GE(client.getRejectedMessageCount(), 7u);
@@ -246,8 +289,8 @@ TEST_F(ConsoleLink, BadInputFromTheConsole)
     console->sendReport(2, Bytes(255, 0x11));
     console->sendReport(4, chunks[1]);
     console->sendReport(4, chunks[2]);
-    quiesce();
-    EXPECT_TRUE(client.tree.hasProperty("systemChannelSelected"));
+    EXPECT_TRUE(
+        testing_support::pumpFlushingUntil(backend, [&] { return client.tree.hasProperty("systemChannelSelected"); }));
     EXPECT_TRUE(client.tree.getProperty("systemChannelSelected").isBinaryData());
 }
 
@@ -272,8 +315,9 @@ TEST_F(ConsoleLink, StopStartDiscardsAHalfMessage)
     Bytes first(255, 0x41);
     const std::uint32_t n = 600;
     std::memcpy(first.data(), &n, 4);
+    const auto received = link->getStats().chunksReceived;
     console->sendReport(4, first);
-    quiesce();
+    ASSERT_NO_FATAL_FAILURE(chunksTaken(received, 1)); // the half message is in the link
     link->Stop();
     link->Start(); // re-requests; the answer must be read from a fresh first chunk
     ASSERT_TRUE(testing_support::pumpFlushingUntil(backend, [&] { return client.synced; }));
@@ -288,8 +332,9 @@ TEST_F(ConsoleLink, LostChunkDoesNotSwallowLaterMessages)
     Bytes first(255, 0x41);
     const std::uint32_t n = 600;
     std::memcpy(first.data(), &n, 4);
+    const auto received = link->getStats().chunksReceived;
     console->sendReport(4, first);
-    quiesce();
+    ASSERT_NO_FATAL_FAILURE(chunksTaken(received, 1)); // the half message is in the link
     clock.advance(1500);
     console->tree().getChildWithName(SyncIds::SYSTEM).setProperty(SyncIds::systemMixSelected, 78, nullptr);
     ASSERT_TRUE(testing_support::pumpFlushingUntil(backend, [&] {

@@ -535,7 +535,7 @@ TEST(SoundPads, FullSyncReplacesEveryRecord)
     padsOf(next).getChild(4).setProperty(padName, "new zero", nullptr);
     s.connection->deliver(fullSyncOf(next));
     ASSERT_TRUE(testing_support::pumpUntil([&] { return pads.GetPad(5) == nullptr; }));
-    testing_support::pumpFor(20); // every other listener of the client has run too
+    ASSERT_TRUE(testing_support::pumpPosted()); // every other listener of the client has run too
 
     ASSERT_NE(pads.GetPad(0), nullptr);
     EXPECT_NE(pads.GetPad(0), heldZero);

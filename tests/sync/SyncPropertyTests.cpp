@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -38,8 +39,12 @@ struct Recorder : SyncPropertyBase<T>::Listener
     std::vector<T> changed, changing, oldAtChanging;
 };
 
-// Runs the message loop until pending asynchronous writes have been made.
-void settle() { testing_support::pumpFor(20); }
+// Runs the message loop until everything posted so far has run: the scheduled
+// tree writes and whatever they posted before the call.
+void settle()
+{
+    EXPECT_TRUE(testing_support::pumpPosted()) << "the message loop did not come round";
+}
 
 juce::var nodeValue(SyncMultiClient& c, const juce::Identifier& type, const juce::Identifier& name)
 {
@@ -171,17 +176,22 @@ TEST(SyncProperty, UnboundUntilTheTreeThenBoundAndTold)
     Recorder<int> r;
     p.AddListener(&r);
     EXPECT_EQ(p.Get(), 2);
+    EXPECT_FALSE(p.isBound());
     p.Set(8); // unbound: cache only
     settle();
     EXPECT_EQ(p.Get(), 8);
+    EXPECT_FALSE(p.isBound());
 
     auto tree = baseTree();
     tree.getChildWithName(SYSTEM).setProperty("systemChannelSelected", 2, nullptr);
     c->sent.clear();
     c->deliver(fullSyncOf(tree));
     ASSERT_TRUE(testing_support::pumpUntil([&] { return !r.changed.empty(); }));
+    settle(); // a second telling or a write of the cached 8 would be posted by now
+    EXPECT_TRUE(p.isBound());
     EXPECT_EQ(p.Get(), 2); // the tree's value wins, even when it equals the default
     EXPECT_EQ(r.changing, std::vector<int> { 2 });
+    EXPECT_EQ(r.changed, std::vector<int> { 2 });
     EXPECT_TRUE(c->sent.empty());
     p.RemoveListener(&r);
 }
@@ -370,6 +380,7 @@ TEST(SyncProperty, ManyThreadsSetAndGet)
     SyncedClient s(baseTree());
     SyncProperty<int> p(s.client, { SYSTEM }, "x", 0);
     std::atomic<bool> go { false };
+    std::atomic<int> finished { 0 };
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([&, t] {
@@ -382,18 +393,13 @@ TEST(SyncProperty, ManyThreadsSetAndGet)
                 else
                     p.Set(p.Get());
             }
+            ++finished;
         });
     go = true;
-    while (std::any_of(threads.begin(), threads.end(), [](auto& th) { return th.joinable(); }))
-    {
-        testing_support::pumpFor(1);
-        for (auto& th : threads)
-            if (th.joinable())
-            {
-                th.join();
-                break;
-            }
-    }
+    // The tree writes run on this thread while the others still set.
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return finished == 8; }, 60000));
+    for (auto& th : threads)
+        th.join();
     settle();
     EXPECT_EQ(static_cast<int>(nodeValue(s.client, SYSTEM, "x")), p.Get());
 }

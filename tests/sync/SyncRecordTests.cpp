@@ -113,6 +113,7 @@ TEST(SyncArrayIndexed, FullSyncAnnouncesOnlyAdds)
     presets.addListener(&log);
     s.connection->deliver(fullSyncOf(presetTree({ 5, 6, 8 })));
     ASSERT_TRUE(testing_support::pumpUntil([&] { return presets.size() == 3; }));
+    ASSERT_TRUE(testing_support::pumpPosted()); // a late removal would have run by now
     EXPECT_EQ(log.log, (std::vector<juce::String> { "added 5", "changed 1", "added 6", "changed 2", "added 8", "changed 3" }));
     presets.removeListener(&log);
 }
@@ -128,7 +129,7 @@ TEST(SyncArrayIndexed, HeldElementsStayWithTheirOldNodesAfterAFullSync)
     // The console now has one preset: the third element's place is gone.
     s.connection->deliver(fullSyncOf(presetTree({ 7 })));
     ASSERT_TRUE(testing_support::pumpUntil([&] { return presets.GetEntry(7) != nullptr; }));
-    testing_support::pumpFor(20);
+    ASSERT_TRUE(testing_support::pumpPosted()); // what the full sync set off has run too
 
     EXPECT_EQ(presets.getNode().getNumChildren(), 1); // nothing appended for the held element
     EXPECT_EQ(held->fxPresetIdx.getNode(), oldNode);

@@ -3,12 +3,16 @@
 
 #include "sync/SyncTree.h"
 
+#include "tests/support/MessagePump.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <clocale>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace synctest {
@@ -117,6 +121,26 @@ struct JuceConsole : SyncMultiClient::Connection
     size_t refused = 0;
     size_t sentToProgram = 0;
 };
+
+// The program's messages the console decoded since the last look, once the
+// program has come to rest: the loop runs in rounds, each until everything
+// posted before it has run (the scheduled writes and what they set off),
+// until a round sends nothing. nullopt when the loop does not come round or
+// the program still sends after maxRounds rounds (a ping-pong).
+inline std::optional<std::vector<Bytes>> drainProgram(JuceConsole& console, int maxRounds = 32)
+{
+    auto out = std::exchange(console.fromProgram, {});
+    for (int round = 0; round < maxRounds; ++round)
+    {
+        if (!testing_support::pumpPosted())
+            return std::nullopt;
+        if (console.fromProgram.empty())
+            return out;
+        out.insert(out.end(), console.fromProgram.begin(), console.fromProgram.end());
+        console.fromProgram.clear();
+    }
+    return std::nullopt;
+}
 
 // A client synced with a JuceConsole.
 struct LinkedClient
