@@ -23,7 +23,7 @@ public:
     // Emitting it rebuilds the user interface and engine. The rebuild runs
     // from the message loop once the emitting call has returned, since the
     // emitter (a page of the window) is destroyed by it.
-    sigslot::signal_base<sigslot::detail::null_mutex> restartRequested;
+    sigslot::signal_st<> restartRequested;
 
     // Registers for sleep and wake.
     void initialise(const juce::String& commandLine) override;

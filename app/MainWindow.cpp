@@ -5,8 +5,7 @@
 #include "app/main/MainComponent.h"
 
 OrvaneApplication::MainWindow::MainWindow(const juce::String& name, OrvaneEngine& engine, OutputDeviceWatcher& watcher,
-                                          ApplicationSettings& settings,
-                                          sigslot::signal_base<sigslot::detail::null_mutex>& restartRequested)
+                                          ApplicationSettings& settings, sigslot::signal_st<>& restartRequested)
     : juce::DocumentWindow(name, juce::Colour(0x00000000), juce::DocumentWindow::allButtons, true)
 {
     setWantsKeyboardFocus(false);

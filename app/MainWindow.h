@@ -19,7 +19,7 @@ public:
     static constexpr int titleBarHeight = 71;
 
     MainWindow(const juce::String& name, OrvaneEngine& engine, OutputDeviceWatcher& watcher,
-               ApplicationSettings& settings, sigslot::signal_base<sigslot::detail::null_mutex>& restartRequested);
+               ApplicationSettings& settings, sigslot::signal_st<>& restartRequested);
     ~MainWindow() override;
 
     // The title bar's colour; the main component sets it, every change repaints.

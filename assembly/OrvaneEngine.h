@@ -114,7 +114,7 @@ public:
     Property_Base<bool> uiFlagA { true };
     Property_Base<bool> uiFlagB { false };
     Property_Base<juce::String> uiText;
-    sigslot::signal_base<sigslot::detail::null_mutex> uiSignal;
+    sigslot::signal_st<> uiSignal;
 
     // The names the shell's pages use for the same members.
     Property_Base<BaseSessionInfo::UID>& currentDevice = viewDevice;
@@ -122,7 +122,7 @@ public:
     Property_Base<MXSUIMode>& uiMode = mxsUiMode;
     Property_Base<bool>& interactionEnabled = uiFlagA;
     Property_Base<bool>& settingsPageShown = uiFlagB;
-    sigslot::signal_base<sigslot::detail::null_mutex>& backRequest = uiSignal;
+    sigslot::signal_st<>& backRequest = uiSignal;
 
     Property_Base<juce::String>& outputDevice;
 

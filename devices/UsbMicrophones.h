@@ -121,7 +121,7 @@ public:
     InputControlInfo inputControl;
     UsbInputProcessing input;
     // Answered with the microphone command that stores its settings.
-    sigslot::signal_base<sigslot::detail::null_mutex> processingRequest;
+    sigslot::signal_st<> processingRequest;
 };
 
 // What the stand-ins of the microphones with a processing reset would have

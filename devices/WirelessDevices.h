@@ -196,7 +196,7 @@ public:
     Property_Base<bool> switchC { false };
     Property_Base<HighPassFiltrable> highPass {};
     // Makes the object send its timecode setting.
-    sigslot::signal_base<sigslot::detail::null_mutex> timecodeRequest;
+    sigslot::signal_st<> timecodeRequest;
 
     const bool isAirlet; // the third-generation Airlet receiver
 };

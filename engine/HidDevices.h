@@ -67,8 +67,8 @@ public:
     HidDevices& operator=(const HidDevices&) = delete;
 
     // Message thread, emitted with no lock held.
-    sigslot::signal_base<sigslot::detail::null_mutex, int> deviceAdded;
-    sigslot::signal_base<sigslot::detail::null_mutex, int> deviceRemoved;
+    sigslot::signal_st<int> deviceAdded;
+    sigslot::signal_st<int> deviceRemoved;
 
     // Never taken here: callers hold it around one request and its reply.
     std::mutex requestMutex;

@@ -24,7 +24,7 @@ public:
     OutputDeviceWatcher& operator=(const OutputDeviceWatcher&) = delete;
 
     Property_Base<juce::String> currentOutputDevice;
-    sigslot::signal_base<sigslot::detail::null_mutex> devicesChanged;
+    sigslot::signal_st<> devicesChanged;
     const std::vector<juce::String> excludedNames;
 
     // Takes over the system's default output unless its name is empty or excluded.

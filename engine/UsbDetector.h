@@ -53,8 +53,8 @@ public:
     Detector(usb::Registry& registry, Clock& clock);
     ~Detector() override;
 
-    sigslot::signal_base<sigslot::detail::null_mutex, const Usb::Device&> deviceAdded;
-    sigslot::signal_base<sigslot::detail::null_mutex, const Usb::Device&> deviceRemoved;
+    sigslot::signal_st<const Usb::Device&> deviceAdded;
+    sigslot::signal_st<const Usb::Device&> deviceRemoved;
 
     const std::vector<Usb::Device>& getDevices() const override { return devices; }
 

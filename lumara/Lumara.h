@@ -102,10 +102,10 @@ public:
     Lumara(HidDevices& hidDevices, LumaraDevices& devices);
     ~Lumara() override;
 
-    sigslot::signal_base<sigslot::detail::null_mutex> connectRequest;
-    sigslot::signal_base<sigslot::detail::null_mutex> disconnectRequest;
-    sigslot::signal_base<sigslot::detail::null_mutex> connectedNotice;
-    sigslot::signal_base<sigslot::detail::null_mutex, juce::String> disconnectedNotice;
+    sigslot::signal_st<> connectRequest;
+    sigslot::signal_st<> disconnectRequest;
+    sigslot::signal_st<> connectedNotice;
+    sigslot::signal_st<juce::String> disconnectedNotice;
     Property_Base<bool> online { false };
 
     juce::String address; // where the remote-control link goes

@@ -30,7 +30,7 @@ public:
         int model = 0; // 0 to 3
     };
 
-    using Signal = sigslot::signal_base<sigslot::detail::null_mutex, int>;
+    using Signal = sigslot::signal_st<int>;
 
     LumaraDevices() = default;
     virtual ~LumaraDevices() = default;

@@ -91,7 +91,7 @@ struct AllAudioFxParams
     Property_Base<AirglowParams> airglow;
     Property_Base<DeepwellParams> deepwell;
     // Emitting it on one side re-emits the linked side's; the link lives in applyLink.
-    sigslot::signal_base<sigslot::detail::null_mutex> applyRequest;
+    sigslot::signal_st<> applyRequest;
     sigslot::scoped_connection applyLink;
 
     AllAudioFxParams() = default;

@@ -56,7 +56,7 @@ class OrvanePropertyEngine : public SyncPropertyBase<int>::Listener,
 {
 public:
     using UID = BaseSessionInfo::UID;
-    using ChannelSignal = sigslot::signal_base<sigslot::detail::null_mutex, int>;
+    using ChannelSignal = sigslot::signal_st<int>;
 
     // currentDevice is the engine's current-device property; channelSelected
     // the main window's signal, told the number of each channel selected.
@@ -79,7 +79,7 @@ public:
     void OnUsb2HostedProductChanged(int productId);
     void OnSourceColourEdited(juce::Colour colour);
 
-    sigslot::signal_base<sigslot::detail::null_mutex> selectionCleared;
+    sigslot::signal_st<> selectionCleared;
     Property_Base<int> usb2HostedProductId { 65535 }; // 65535: nothing hosted
     Property_Base<bool> usb2MainSelected { false };
     Property_Base<bool> usb2HostedSupported { false };

@@ -62,7 +62,7 @@ class Session
 {
 public:
     using UID = BaseSessionInfo::UID;
-    using UIDSignal = sigslot::signal_base<sigslot::detail::null_mutex, UID>;
+    using UIDSignal = sigslot::signal_st<UID>;
 
     static constexpr int poolSize = 32;
 
@@ -92,7 +92,7 @@ public:
     UIDSignal firmwareUpdateRequired;  // must be updated first; no record
     UIDSignal firmwareUpdateAvailable; // a newer console firmware is offered
     UIDSignal deviceChanged;           // a record was filled, refreshed or released
-    sigslot::signal_base<sigslot::detail::null_mutex> multipleSyncTreeDevices;
+    sigslot::signal_st<> multipleSyncTreeDevices;
     // Every new value removes each listed HID id.
     Property_Base<std::vector<int>> removeDeviceIds;
     // The device hold of the jobs (backup, update, factory reset): while true
@@ -103,7 +103,7 @@ public:
     UIDSignal pairedTransmitterAdded;
     UIDSignal pairedTransmitterRemoved;
     // The list signal of changedTransmitters' plain copy.
-    sigslot::signal_base<sigslot::detail::null_mutex, std::vector<UID>> changedTransmittersListed;
+    sigslot::signal_st<std::vector<UID>> changedTransmittersListed;
 
     // True while the system sleeps, as the session has applied it.
     Property_Base<bool> sleeping { false };

@@ -44,7 +44,7 @@ struct QuillonPlusSessionInfo
 {
     Property_Base<bool> processingSwitch1 { false };
     Property_Base<bool> processingSwitch2 { false };
-    sigslot::signal_base<sigslot::detail::null_mutex> processingRequest; // forwarded to the device
+    sigslot::signal_st<> processingRequest; // forwarded to the device
     sigslot::scoped_connection processingRequestLink;
 
     QuillonPlusSessionInfo() = default;
@@ -181,7 +181,7 @@ struct SessionInfo
     Property_Base<unsigned char> dropoutValue2 { 0 };
     Property_Base<unsigned char> dropoutValue3 { 0 };
     Property_Base<WirelessDeviceTypes::NoiseReductionMode> noiseReduction {};
-    sigslot::signal_base<sigslot::detail::null_mutex> vesperRequest; // forwarded to a Vesper receiver
+    sigslot::signal_st<> vesperRequest; // forwarded to a Vesper receiver
     sigslot::scoped_connection vesperRequestLink;
     Property_Base<KarstMiniTypes::ChannelModeType> karstMiniChannelMode {};
     std::array<Property_Base<bool>, 3> sable2Switch {};
@@ -200,10 +200,10 @@ struct SessionInfo
     Property_Base<juce::String> lumaraAddress;
     Property_Base<LumaraTransportType> lumaraTransport { LumaraTransportType(3) };
     Property_Base<LumaraBoardConfig::Model> lumaraModel { LumaraBoardConfig::Model(3) };
-    sigslot::signal_base<sigslot::detail::null_mutex> lumaraConnectRequest;
-    sigslot::signal_base<sigslot::detail::null_mutex> lumaraDisconnectRequest;
-    sigslot::signal_base<sigslot::detail::null_mutex> lumaraConnected;
-    sigslot::signal_base<sigslot::detail::null_mutex, juce::String> lumaraDisconnected;
+    sigslot::signal_st<> lumaraConnectRequest;
+    sigslot::signal_st<> lumaraDisconnectRequest;
+    sigslot::signal_st<> lumaraConnected;
+    sigslot::signal_st<juce::String> lumaraDisconnected;
     Property_Base<bool> lumaraOnline { false };
 
     SessionInfo() = default;

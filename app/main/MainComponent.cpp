@@ -3,8 +3,7 @@
 #include "app/AppFont.h"
 
 MainComponent::MainComponent(OrvaneEngine& e, ApplicationSettings& s, OutputDeviceWatcher& w, Property_Base<bool>& busy,
-                             sigslot::signal_base<sigslot::detail::null_mutex>& restart,
-                             Property_Base<juce::Colour>& title)
+                             sigslot::signal_st<>& restart, Property_Base<juce::Colour>& title)
     : engine(e), settings(s), outputDeviceWatcher(w), windowBusy(busy), restartRequested(restart), titleColour(title)
 {
     setOpaque(true);

@@ -25,7 +25,7 @@ public:
     static constexpr juce::uint32 noDeviceTitleColour = 0xff212121;
 
     MainComponent(OrvaneEngine& engine, ApplicationSettings& settings, OutputDeviceWatcher& watcher,
-                  Property_Base<bool>& windowBusy, sigslot::signal_base<sigslot::detail::null_mutex>& restartRequested,
+                  Property_Base<bool>& windowBusy, sigslot::signal_st<>& restartRequested,
                   Property_Base<juce::Colour>& titleColour);
 
     void paint(juce::Graphics& g) override;
@@ -34,7 +34,7 @@ public:
     ApplicationSettings& settings;
     OutputDeviceWatcher& outputDeviceWatcher;
     Property_Base<bool>& windowBusy;
-    sigslot::signal_base<sigslot::detail::null_mutex>& restartRequested;
+    sigslot::signal_st<>& restartRequested;
     Property_Base<juce::Colour>& titleColour;
 
 private:

@@ -136,7 +136,7 @@ TEST(SessionRecord, MoveDropsPropertySlotsAndKeepsSignalsAndLinks)
     source.name.changed.connect([&](const juce::String&) { ++nameChanges; });
     source.lumara.name.changed.connect([&](const juce::String&) { ++nameChanges; });
     source.vesperRequest.connect([&] { ++requests; });
-    sigslot::signal_base<sigslot::detail::null_mutex> target;
+    sigslot::signal_st<> target;
     target.connect([&] { ++forwarded; });
     source.vesperRequestLink = source.zarnexFx[0].applyRequest.connect([&] { target(); });
 
