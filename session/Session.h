@@ -4,6 +4,18 @@
 // the HID table, the firmware updater, the application's sleep flag and the
 // video-console discovery, all through connections that end with it.
 //
+// The class spans several files:
+//   Session.cpp              construction and destruction, posting to itself, the timers, busy ids, volume paths
+//   SessionArrival.cpp       HID devices added, removed and refreshed; the firmware checks
+//   SessionFactory.cpp       claiming a record, building and chaining its object, transmitters' records
+//   SessionKinds.cpp         the row of each device kind: its object, its links and their removal
+//   SessionDetach.cpp        ending a device's attachment
+//   SessionHold.cpp          sleep, wake and the jobs' hold, update start and end, removeDeviceIds
+//   SessionLookups.cpp       lookups by UID and unit; collectConnectedDeviceUids
+//   SessionLumara.cpp        video consoles found, lost and changed
+//   SessionTimers.cpp        the timers' work: a transmitter's disk, pushed settings, the volume scan
+//   SessionTransmitters.cpp  applying or discarding transmitters' edits, rechaining them
+//
 // Message thread only.
 #pragma once
 

@@ -364,6 +364,7 @@ struct Pan
 };
 
 // The 47 members in the console's order: group, then member.
+// clang-format off
 #define MX_CHANNEL_PARAMETERS(X)                                                                                       \
     X(compressor, compressorOn) X(compressor, compressorThreshold) X(compressor, compressorRatio)                      \
     X(compressor, compressorAttack) X(compressor, compressorRelease) X(compressor, compressorGain)                      \
@@ -378,6 +379,7 @@ struct Pan
     X(zarnex, zarnexOn) X(zarnex, zarnexAGTune) X(zarnex, zarnexAGMix) X(zarnex, zarnexDWDrive)                        \
     X(zarnex, zarnexDWTune)                                                                                            \
     X(pan, channelPanOn) X(pan, channelPan) X(pan, channelPanL) X(pan, channelPanR)
+// clang-format on
 
 // The processing chain of one channel. Neither copied nor moved: pages and
 // bridges keep references to its members.

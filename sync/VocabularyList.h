@@ -7,6 +7,7 @@
 
 // SYNC_VOCABULARY(FAMILY, NODE, PROP) expands FAMILY(name) for the family
 // name, NODE(name) for every node type and PROP(name) for every property.
+// clang-format off
 #define SYNC_VOCABULARY(FAMILY, NODE, PROP) \
     FAMILY(Mixara) \
     NODE(PHYSICALINTERFACE) \
@@ -531,3 +532,4 @@
         PROP(sipNATTraversalUsername) \
         PROP(sipNATTraversalPassword) \
         PROP(sipUnitName)
+// clang-format on
