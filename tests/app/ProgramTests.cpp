@@ -48,19 +48,39 @@ fs::path installedFontFolder()
 class Display
 {
 public:
+    // Under a heavily loaded machine a server or window manager now and then
+    // fails to come up in time; a fresh pair is tried before giving up, and
+    // the last reason is kept for the failure message.
     bool start()
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (startOnce())
+                return true;
+            windowManager.reset();
+            server.reset();
+        }
+        return false;
+    }
+
+    const std::string& whyNotStarted() const { return why; }
+
+    std::string env() const { return "DISPLAY=" + name; }
+
+private:
+    bool startOnce()
     {
         server = TestProcess::start({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten",
                                      "tcp", "-nolisten", "unix"});
         if (server == nullptr)
-            return false;
+            return fail("Xvfb could not be started");
         const auto number = server->readLine(20000);
         if (!number || number->empty())
-            return false;
+            return fail("Xvfb gave no display number within 20 s");
         name = ":" + *number;
         windowManager = TestProcess::start({"/usr/bin/openbox", "--sm-disable"}, {env()});
         if (windowManager == nullptr)
-            return false;
+            return fail("openbox could not be started");
         // Bounded: it waits on an outside program.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline)
@@ -76,10 +96,16 @@ public:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
+        return fail("openbox did not manage display " + name + " within 20 s");
+    }
+
+    bool fail(std::string reason)
+    {
+        why = std::move(reason);
         return false;
     }
 
-    std::string env() const { return "DISPLAY=" + name; }
+public:
 
     // Window ids of visible windows of process pid (any process for 0) whose
     // name matches the regular expression pattern. xdotool gives up on an X error, which a
@@ -130,6 +156,7 @@ private:
     std::unique_ptr<TestProcess> server;
     std::unique_ptr<TestProcess> windowManager; // ends before its server
     std::string name;
+    std::string why;
 };
 
 class Program : public testing::Test
@@ -143,7 +170,7 @@ protected:
                 GTEST_SKIP() << "the program's fonts are not installed (scripts/install-fonts)";
         }
 
-        ASSERT_TRUE(display.start()) << "Xvfb did not start";
+        ASSERT_TRUE(display.start()) << display.whyNotStarted();
         runtime = home.path() + "/run";
         ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
         linkFonts(4);
