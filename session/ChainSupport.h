@@ -1,32 +1,39 @@
 // The tables of the device chains and the one walk that chains, unchains and
-// lists by them. A family's table is a constexpr tuple of nodes, so the links
-// its unchain removes are by construction the links its chain made.
+// lists by them. A table is a type: its nodes and their sides are template
+// arguments, so naming a table costs nothing until a walk over it is
+// compiled, and the links its unchain removes are by construction the links
+// its chain made.
 //
 // Nodes, in the order they are chained:
-//  - both(device, record): "device first": the record takes the device's
+//  - Both<device, record>: "device first": the record takes the device's
 //    value, then both follow each other;
-//  - oneWay(device, record): the first copy and the device-to-record
+//  - OneWay<device, record>: the first copy and the device-to-record
 //    direction only (setAlways);
-//  - part(device, record, table): a table over one part of each side;
-//    recordFirst(...) the same with every first copy the other way;
-//  - each(device, record, span, table): a table over the elements of two
+//  - Part<device, record, Table>: a table over one part of each side;
+//    RecordFirst<...> the same with every first copy the other way;
+//  - Each<device, record, span, Table>: a table over the elements of two
 //    arrays of the same size;
-//  - rule(chain, unchain): what is no plain link (a forwarded signal, a
-//    coupling slot), run at its place, both functions given (device, record).
+//  - Rule<chain, unchain>: what is no plain link (a forwarded signal, a
+//    coupling slot), run at its place, both functions given (device, record);
+//  - Nodes<...>: a table of nodes, itself a node, walked in place;
+//  - Family<drop, ...>: a family's table, its nodes in order, with the drop
+//    of its unchain.
 // A side is reached by a member pointer or by item, path and deref below.
 //
 // Unchaining removes every link, then takes from each link's taking side
-// (the record, or the device under recordFirst) what its drop says: nothing,
+// (the record, or the device under RecordFirst) what its drop says: nothing,
 // its post-change slots, or every slot of both its signals, others' included.
 // A drop is inherited from the enclosing part unless a node names its own.
+//
+// A family's walks are compiled once, in its source, into FamilyLinks (see
+// session/DeviceChains.h); everyone else links through those.
 #pragma once
 
 #include "common/Chain.h"
 
 #include <cstddef>
-#include <functional>
-#include <tuple>
 #include <type_traits>
+#include <utility>
 
 namespace chains {
 
@@ -51,18 +58,13 @@ enum class Span
     last
 };
 
-// --- accessors ----------------------------------------------------------------
+// --- accessors: plain values, so that they can be template arguments ----------
 
 template <typename M>
 struct Item
 {
     M array;
     std::size_t index;
-    template <typename O>
-    auto& operator()(O& o) const
-    {
-        return std::invoke(array, o)[index];
-    }
 };
 
 template <typename A, typename B>
@@ -70,31 +72,16 @@ struct Path
 {
     A outer;
     B inner;
-    template <typename O>
-    auto& operator()(O& o) const
-    {
-        return std::invoke(inner, std::invoke(outer, o));
-    }
 };
 
 template <typename M>
 struct Deref
 {
     M pointer;
-    template <typename O>
-    auto& operator()(O& o) const
-    {
-        return *std::invoke(pointer, o);
-    }
 };
 
 struct Self
 {
-    template <typename O>
-    O& operator()(O& o) const
-    {
-        return o;
-    }
 };
 
 template <typename M>
@@ -117,90 +104,47 @@ constexpr Deref<M> deref(M pointer)
 
 inline constexpr Self self {};
 
-// --- nodes ----------------------------------------------------------------------
-
-template <typename D, typename R>
-struct Link
-{
-    D device;
-    R record;
-    Flow flow;
-    Drop drop;
-};
-
-template <typename D, typename R, typename Table>
-struct Part
-{
-    D device;
-    R record;
-    Table table;
-    bool recordFirst;
-    Drop drop;
-};
-
-template <typename D, typename R, typename Table>
-struct Each
-{
-    D device;
-    R record;
-    Span span;
-    Table table;
-};
-
-template <typename A, typename B>
-struct Rule
-{
-    void (*chain)(A& device, B& record);
-    void (*unchain)(A* device, B& record); // device null: the record's side only
-};
-
-template <typename D, typename R>
-constexpr Link<D, R> both(D device, R record, Drop drop = Drop::inherit)
-{
-    return { device, record, Flow::both, drop };
-}
-
-template <typename D, typename R>
-constexpr Link<D, R> oneWay(D device, R record, Drop drop = Drop::inherit)
-{
-    return { device, record, Flow::oneWay, drop };
-}
-
-template <typename D, typename R, typename... N>
-constexpr Part<D, R, std::tuple<N...>> part(D device, R record, std::tuple<N...> table, Drop drop = Drop::inherit)
-{
-    return { device, record, table, false, drop };
-}
-
-template <typename D, typename R, typename... N>
-constexpr Part<D, R, std::tuple<N...>> recordFirst(D device, R record, std::tuple<N...> table,
-                                                    Drop drop = Drop::inherit)
-{
-    return { device, record, table, true, drop };
-}
-
-template <typename D, typename R, typename... N>
-constexpr Each<D, R, std::tuple<N...>> each(D device, R record, Span span, std::tuple<N...> table)
-{
-    return { device, record, span, table };
-}
-
-template <typename A, typename B>
-constexpr Rule<A, B> rule(void (*chain)(A&, B&), void (*unchain)(A*, B&))
-{
-    return { chain, unchain };
-}
-
-// A family's table: its parts in order, with the drop of its unchain.
-template <typename... Tables>
-constexpr auto family(Drop drop, Tables... tables)
-{
-    return std::tuple { part(self, self, std::tuple_cat(tables...), drop) };
-}
-
-// --- the walk -------------------------------------------------------------------
-
 namespace detail {
+
+// Plain overloads rather than std::invoke, whose machinery every node would
+// instantiate again.
+template <typename M, typename C, typename O>
+M& reach(M C::*member, O& o)
+{
+    return o.*member;
+}
+
+template <typename M, typename O>
+auto& reach(const Item<M>& a, O& o)
+{
+    return reach(a.array, o)[a.index];
+}
+
+template <typename A, typename B, typename O>
+auto& reach(const Path<A, B>& p, O& o)
+{
+    return reach(p.inner, reach(p.outer, o));
+}
+
+template <typename M, typename O>
+auto& reach(const Deref<M>& d, O& o)
+{
+    return *reach(d.pointer, o);
+}
+
+template <typename O>
+O& reach(Self, O& o)
+{
+    return o;
+}
+
+// The side a walk reaches, or null without a device object.
+template <auto Side, typename O>
+auto* reachOrNull(O* o)
+{
+    using Reached = std::remove_reference_t<decltype(reach(Side, *o))>;
+    return o != nullptr ? &reach(Side, *o) : static_cast<Reached*>(nullptr);
+}
 
 struct Context
 {
@@ -213,56 +157,104 @@ constexpr Drop resolve(Drop own, Drop outer)
     return own == Drop::inherit ? outer : own;
 }
 
-template <typename Table, typename Dev, typename Rec, typename V>
-void walk(const Table& table, Dev* device, Rec& record, Context context, V& visitor);
+template <typename F>
+struct RuleSides;
 
-template <typename D, typename R, typename Dev, typename Rec, typename V>
-void walkNode(const Link<D, R>& link, Dev* device, Rec& record, Context context, V& visitor)
+template <typename A, typename B>
+struct RuleSides<void (*)(A&, B&)>
 {
-    using P = std::remove_reference_t<decltype(std::invoke(link.device, *device))>;
-    auto& r = std::invoke(link.record, record);
-    static_assert(std::is_same_v<typename P::value_type, typename std::remove_reference_t<decltype(r)>::value_type>,
-                  "a link joins two properties of one value type");
-    P* d = device != nullptr ? &std::invoke(link.device, *device) : nullptr;
-    visitor.link(d, r, link.flow, context.recordFirst, resolve(link.drop, context.drop));
-}
+    using Device = A;
+    using Record = B;
+};
 
-template <typename D, typename R, typename T, typename Dev, typename Rec, typename V>
-void walkNode(const Part<D, R, T>& part, Dev* device, Rec& record, Context context, V& visitor)
-{
-    using Sub = std::remove_reference_t<decltype(std::invoke(part.device, *device))>;
-    Sub* d = device != nullptr ? &std::invoke(part.device, *device) : nullptr;
-    walk(part.table, d, std::invoke(part.record, record),
-         Context { context.recordFirst != part.recordFirst, resolve(part.drop, context.drop) }, visitor);
-}
+} // namespace detail
 
-template <typename D, typename R, typename T, typename Dev, typename Rec, typename V>
-void walkNode(const Each<D, R, T>& each, Dev* device, Rec& record, Context context, V& visitor)
+// --- nodes ----------------------------------------------------------------------
+// Each node walks itself: Dev is null when only the record's side is walked.
+
+template <auto Device, auto Record, Flow F, Drop D = Drop::inherit>
+struct Link
 {
-    using DeviceArray = std::remove_cvref_t<decltype(std::invoke(each.device, *device))>;
-    auto& records = std::invoke(each.record, record);
-    constexpr std::size_t n = std::tuple_size_v<std::remove_cvref_t<decltype(records)>>;
-    static_assert(std::tuple_size_v<DeviceArray> == n, "both sides hold as many elements");
-    const std::size_t from = each.span == Span::last ? n - 1 : 0;
-    const std::size_t to = each.span == Span::allButLast ? n - 1 : n;
-    for (std::size_t i = from; i < to; ++i)
+    template <typename Dev, typename Rec, typename V>
+    static void walk(Dev* device, Rec& record, detail::Context context, V& visitor)
     {
-        auto* d = device != nullptr ? &std::invoke(each.device, *device)[i] : nullptr;
-        walk(each.table, d, records[i], context, visitor);
+        auto* d = detail::reachOrNull<Device>(device);
+        auto& r = detail::reach(Record, record);
+        static_assert(std::is_same_v<typename std::remove_pointer_t<decltype(d)>::value_type,
+                                     typename std::remove_reference_t<decltype(r)>::value_type>,
+                      "a link joins two properties of one value type");
+        visitor.link(d, r, F, context.recordFirst, detail::resolve(D, context.drop));
     }
-}
+};
 
-template <typename A, typename B, typename Dev, typename Rec, typename V>
-void walkNode(const Rule<A, B>& rule, Dev* device, Rec& record, Context, V& visitor)
-{
-    visitor.rule(rule, static_cast<A*>(device), static_cast<B&>(record));
-}
+template <auto Device, auto Record, Drop D = Drop::inherit>
+using Both = Link<Device, Record, Flow::both, D>;
 
-template <typename Table, typename Dev, typename Rec, typename V>
-void walk(const Table& table, Dev* device, Rec& record, Context context, V& visitor)
+template <auto Device, auto Record, Drop D = Drop::inherit>
+using OneWay = Link<Device, Record, Flow::oneWay, D>;
+
+template <typename... N>
+struct Nodes
 {
-    std::apply([&](const auto&... node) { (walkNode(node, device, record, context, visitor), ...); }, table);
-}
+    template <typename Dev, typename Rec, typename V>
+    static void walk([[maybe_unused]] Dev* device, [[maybe_unused]] Rec& record,
+                     [[maybe_unused]] detail::Context context, [[maybe_unused]] V& visitor)
+    {
+        (N::walk(device, record, context, visitor), ...);
+    }
+};
+
+template <auto Device, auto Record, typename Table, Drop D = Drop::inherit, bool RecordFirstSide = false>
+struct Part
+{
+    template <typename Dev, typename Rec, typename V>
+    static void walk(Dev* device, Rec& record, detail::Context context, V& visitor)
+    {
+        Table::walk(detail::reachOrNull<Device>(device), detail::reach(Record, record),
+                    detail::Context { context.recordFirst != RecordFirstSide, detail::resolve(D, context.drop) },
+                    visitor);
+    }
+};
+
+template <auto Device, auto Record, typename Table, Drop D = Drop::inherit>
+using RecordFirst = Part<Device, Record, Table, D, true>;
+
+template <Drop D, typename... N>
+using Family = Part<self, self, Nodes<N...>, D>;
+
+template <auto Device, auto Record, Span S, typename Table>
+struct Each
+{
+    template <typename Dev, typename Rec, typename V>
+    static void walk(Dev* device, Rec& record, detail::Context context, V& visitor)
+    {
+        using DeviceArray = std::remove_cvref_t<decltype(detail::reach(Device, *device))>;
+        auto& records = detail::reach(Record, record);
+        constexpr std::size_t n = std::tuple_size_v<std::remove_cvref_t<decltype(records)>>;
+        static_assert(std::tuple_size_v<DeviceArray> == n, "both sides hold as many elements");
+        constexpr std::size_t from = S == Span::last ? n - 1 : 0;
+        constexpr std::size_t to = S == Span::allButLast ? n - 1 : n;
+        auto* devices = detail::reachOrNull<Device>(device);
+        for (std::size_t i = from; i < to; ++i)
+            Table::walk(devices != nullptr ? &(*devices)[i] : nullptr, records[i], context, visitor);
+    }
+};
+
+template <auto Chain, auto Unchain>
+struct Rule
+{
+    template <typename Dev, typename Rec, typename V>
+    static void walk(Dev* device, Rec& record, detail::Context, V& visitor)
+    {
+        using Sides = detail::RuleSides<decltype(Chain)>;
+        visitor.rule(Chain, Unchain, static_cast<typename Sides::Device*>(device),
+                     static_cast<typename Sides::Record&>(record));
+    }
+};
+
+// --- the walks ------------------------------------------------------------------
+
+namespace detail {
 
 template <typename MS, typename T, typename MT>
 void connectOneWay(BasicProperty<MS, T>& source, BasicProperty<MT, T>& taker)
@@ -298,10 +290,9 @@ struct Linker
     }
 
     template <typename A, typename B>
-    void rule(const Rule<A, B>& rule, A* device, B& record) const
+    void rule(void (*chain)(A&, B&), void (*)(A*, B&), A* device, B& record) const
     {
-        if (rule.chain != nullptr)
-            rule.chain(*device, record);
+        chain(*device, record);
     }
 
     template <typename S, typename T>
@@ -336,10 +327,9 @@ struct Unlinker
     }
 
     template <typename A, typename B>
-    void rule(const Rule<A, B>& rule, A* device, B& record) const
+    void rule(void (*)(A&, B&), void (*unchain)(A*, B&), A* device, B& record) const
     {
-        if (rule.unchain != nullptr)
-            rule.unchain(device, record);
+        unchain(device, record);
     }
 };
 
@@ -358,7 +348,7 @@ struct Lister
     }
 
     template <typename A, typename B>
-    void rule(const Rule<A, B>&, A*, B&) const
+    void rule(void (*)(A&, B&), void (*)(A*, B&), A*, B&) const
     {
     }
 };
@@ -367,34 +357,73 @@ struct Lister
 
 // Makes every link and runs every rule of the table, in table order.
 template <typename Table, typename Dev, typename Rec>
-void link(const Table& table, Dev& device, Rec& record)
+void linkBy(Dev& device, Rec& record)
 {
     detail::Linker linker;
-    detail::walk(table, &device, record, {}, linker);
+    Table::walk(&device, record, {}, linker);
 }
 
-// Removes what link made and drops the slots the table says. Without a device
-// object only the record's side is cleared.
+// Removes what linkBy made and drops the slots the table says. Without a
+// device object only the record's side is cleared.
 template <typename Table, typename Dev, typename Rec>
-void unlink(const Table& table, Dev* device, Rec& record)
+void unlinkBy(Dev* device, Rec& record)
 {
     detail::Unlinker unlinker;
-    detail::walk(table, device, record, {}, unlinker);
-}
-
-template <typename Table, typename Dev, typename Rec>
-void unlink(const Table& table, Dev& device, Rec& record)
-{
-    unlink(table, &device, record);
+    Table::walk(device, record, {}, unlinker);
 }
 
 // Calls f(first, second, flow) for every link, second being the side that
 // takes the other's value when linked.
 template <typename Table, typename Dev, typename Rec, typename F>
-void forEachLink(const Table& table, Dev& device, Rec& record, F&& f)
+void forEachLink(Dev& device, Rec& record, F&& f)
 {
     detail::Lister<std::remove_reference_t<F>> lister { f };
-    detail::walk(table, &device, record, {}, lister);
+    Table::walk(&device, record, {}, lister);
+}
+
+// --- a family's walks, compiled once ----------------------------------------------
+
+// Table names the family's table for whoever lists its links; the chain and
+// unchain themselves are compiled where the object is defined.
+template <typename Device, typename Record, typename Table>
+struct FamilyLinks
+{
+    void (*chain)(Device& device, Record& record);
+    void (*unchain)(Device* device, Record& record); // device null: the record's side only
+};
+
+// Initialises any FamilyLinks with the walks over its table:
+// `constinit const FamilyLinks<D, R, Table> links = compiled();`.
+struct Compiled
+{
+    template <typename Device, typename Record, typename Table>
+    constexpr operator FamilyLinks<Device, Record, Table>() const
+    {
+        return { &linkBy<Table, Device, Record>, &unlinkBy<Table, Device, Record> };
+    }
+};
+
+constexpr Compiled compiled()
+{
+    return {};
+}
+
+template <typename D, typename R, typename T>
+void link(const FamilyLinks<D, R, T>& links, std::type_identity_t<D>& device, std::type_identity_t<R>& record)
+{
+    links.chain(device, record);
+}
+
+template <typename D, typename R, typename T>
+void unlink(const FamilyLinks<D, R, T>& links, std::type_identity_t<D>* device, std::type_identity_t<R>& record)
+{
+    links.unchain(device, record);
+}
+
+template <typename D, typename R, typename T>
+void unlink(const FamilyLinks<D, R, T>& links, std::type_identity_t<D>& device, std::type_identity_t<R>& record)
+{
+    links.unchain(&device, record);
 }
 
 } // namespace chains

@@ -1,9 +1,12 @@
-// The one rule of the console chains: a console's processing record hands its
-// apply request on to the session record. The links are the tables in
-// DeviceChains.h.
-#include "session/DeviceChains.h"
+// The chains of the consoles: their tables' walks, compiled here once, and
+// the one rule beside the tables in ConsoleChainTables.h: a console's
+// processing record hands its apply request on to the session record.
+#include "session/ConsoleChainTables.h"
 
 namespace chains {
+
+constinit const FamilyLinks<MixaraStudio, SessionInfo, MixaraStudioTable> mixaraStudioLinks = compiled();
+constinit const FamilyLinks<Tidel, SessionInfo, TidelTable> tidelLinks = compiled();
 
 void forwardDeviceApplyRequest(AllAudioFxParams& device, AllAudioFxParams& record)
 {

@@ -1,9 +1,16 @@
 // Links of a transmitter reached through its receiver. Recording mode,
 // button mode and recording format flow from the transmitter to the record
 // only; a user's change of them waits on the changed list until applied.
-#include "session/DeviceChains.h"
+#include "session/WirelessChainTables.h"
 
 #include <algorithm>
+
+namespace chains {
+
+constinit const FamilyLinks<WirelessTxThruDevice, SessionInfo, PairedTransmitterTable> pairedTransmitterLinks =
+    compiled();
+
+} // namespace chains
 
 namespace {
 

@@ -395,13 +395,10 @@ const Session::KindRow* Session::KindRow::find(std::uint32_t kind)
         paired(K::PairedTx2),
         microphone<KarstMini, chains::karstMiniLinks, newKarstMini>(K::KarstMini),
         microphone<Sable2, chains::sable2Links, newSable2>(K::Sable2),
-        microphone<OrcaSeries, chains::orcaSeriesLinks<&SessionInfo::orcaAlphaSwitch>, newOrca<makeOrcaAlpha>>(
-            K::OrcaAlpha),
+        microphone<OrcaSeries, chains::orcaAlphaLinks, newOrca<makeOrcaAlpha>>(K::OrcaAlpha),
         microphone<QuillonPlus, chains::quillonPlusLinks, newQuillonPlus>(K::QuillonPlus),
-        microphone<OrcaSeries, chains::orcaSeriesLinks<&SessionInfo::orcaGammaSwitch>, newOrca<makeOrcaGamma>>(
-            K::OrcaGamma),
-        microphone<OrcaSeries, chains::orcaSeriesLinks<&SessionInfo::orcaBetaSwitch>, newOrca<makeOrcaBeta>>(
-            K::OrcaBeta),
+        microphone<OrcaSeries, chains::orcaGammaLinks, newOrca<makeOrcaGamma>>(K::OrcaGamma),
+        microphone<OrcaSeries, chains::orcaBetaLinks, newOrca<makeOrcaBeta>>(K::OrcaBeta),
         microphone<BrambleUsb, chains::brambleUsbLinks, newBrambleUsb, brambleAfterTarget>(K::BrambleUsb),
         microphone<LinnetFifthGen, chains::linnetFifthGenLinks, newLinnetFifthGen, linnetAfterTarget>(
             K::LinnetFifthGen),

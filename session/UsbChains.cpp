@@ -1,8 +1,19 @@
-// The forwarded request signals of the USB microphones; their links are the
-// tables in DeviceChains.h.
-#include "session/DeviceChains.h"
+// The chains of the USB microphones, the interface and the audio inputs:
+// their tables' walks, compiled here once, and the forwarded request signals
+// beside the tables in UsbChainTables.h.
+#include "session/UsbChainTables.h"
 
 namespace chains {
+
+constinit const FamilyLinks<KarstMini, SessionInfo, KarstMiniTable> karstMiniLinks = compiled();
+constinit const FamilyLinks<Sable2, SessionInfo, Sable2Table> sable2Links = compiled();
+constinit const FamilyLinks<OrcaSeries, SessionInfo, OrcaAlphaTable> orcaAlphaLinks = compiled();
+constinit const FamilyLinks<OrcaSeries, SessionInfo, OrcaGammaTable> orcaGammaLinks = compiled();
+constinit const FamilyLinks<OrcaSeries, SessionInfo, OrcaBetaTable> orcaBetaLinks = compiled();
+constinit const FamilyLinks<QuillonPlus, SessionInfo, QuillonPlusTable> quillonPlusLinks = compiled();
+constinit const FamilyLinks<BrambleUsb, SessionInfo, BrambleUsbTable> brambleUsbLinks = compiled();
+constinit const FamilyLinks<LinnetFifthGen, SessionInfo, LinnetFifthGenTable> linnetFifthGenLinks = compiled();
+constinit const FamilyLinks<CommsInputDevice, InputGainInfo, AudioInputTable> audioInputLinks = compiled();
 
 void forwardApplyRequest(AllAudioFxParams& device, AllAudioFxParams& record)
 {

@@ -1,8 +1,22 @@
-// The rules of the wireless units connected over USB; their links are the
-// tables in DeviceChains.h.
-#include "session/DeviceChains.h"
+// The chains of the wireless units connected over USB: their tables' walks,
+// compiled here once, and the rules beside the tables in
+// WirelessChainTables.h.
+#include "session/WirelessChainTables.h"
 
 namespace chains {
+
+constinit const FamilyLinks<Airlet2Rx, SessionInfo, Airlet2RxTable> airlet2RxLinks = compiled();
+constinit const FamilyLinks<Airlet2Tx, SessionInfo, Airlet2TxTable> airlet2TxLinks = compiled();
+constinit const FamilyLinks<MinnowRx, SessionInfo, MinnowRxTable> minnowRxLinks = compiled();
+constinit const FamilyLinks<MinnowTx, SessionInfo, MinnowTxTable> minnowTxLinks = compiled();
+constinit const FamilyLinks<VesperRx, SessionInfo, VesperRxTable> vesperRxLinks = compiled();
+constinit const FamilyLinks<VesperRx, SessionInfo, VesperRxWithFilterTable> vesperRxWithFilterLinks = compiled();
+constinit const FamilyLinks<VesperTx, SessionInfo, VesperTxTable> vesperTxLinks = compiled();
+constinit const FamilyLinks<Sedge, SessionInfo, SedgeTable> sedgeLinks = compiled();
+constinit const FamilyLinks<PipitRx, SessionInfo, PipitRxTable> pipitRxLinks = compiled();
+constinit const FamilyLinks<PipitTx, SessionInfo, PipitTxTable> pipitTxLinks = compiled();
+constinit const FamilyLinks<CorvidIIRx, SessionInfo, CorvidIIRxTable> corvidIIRxLinks = compiled();
+constinit const FamilyLinks<CorvidIITx, SessionInfo, CorvidIITxTable> corvidIITxLinks = compiled();
 
 void forceUncompressedRecording(WirelessRecMode&, SessionInfo& info)
 {

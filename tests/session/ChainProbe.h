@@ -13,7 +13,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -56,15 +56,71 @@ std::pair<T, T> samples()
     }
 }
 
-struct Probe
+// One link: its two sides and two values of its type.
+class Probe
 {
-    std::string name;
-    bool oneWay = false;
-    std::function<void()> prime;            // first and second hold different values
-    std::function<bool()> secondTookFirst;  // after the chain
-    std::function<std::pair<int, int>()> setSecond; // emissions on (first, second)
-    std::function<std::pair<int, int>()> setFirst;  // emissions on (first, second)
-    std::function<std::size_t()> slots;     // slots on both sides, both signals
+public:
+    Probe(std::string name, bool oneWay) : name(std::move(name)), oneWay(oneWay) {}
+    virtual ~Probe() = default;
+
+    virtual void prime() = 0;                    // first and second hold different values
+    virtual bool secondTookFirst() const = 0;    // after the chain
+    virtual std::pair<int, int> setSecond() = 0; // emissions on (first, second)
+    virtual std::pair<int, int> setFirst() = 0;  // emissions on (first, second)
+    virtual std::size_t slots() const = 0;       // slots on both sides, both signals
+
+    const std::string name;
+    const bool oneWay;
+};
+
+// One class per value type, not a std::function per probe and call.
+template <typename MF, typename T, typename MS>
+class PropertyProbe final : public Probe
+{
+public:
+    PropertyProbe(std::string name, bool oneWay, BasicProperty<MF, T>& first, BasicProperty<MS, T>& second, T a, T b)
+        : Probe(std::move(name), oneWay), f(first), s(second), a(std::move(a)), b(std::move(b))
+    {
+    }
+
+    void prime() override
+    {
+        f.set(a);
+        s.set(b);
+    }
+
+    bool secondTookFirst() const override { return s.get() == f.get(); }
+
+    // Alternate between the two values so every set is a change.
+    std::pair<int, int> setSecond() override { return count(s, s.get() == a ? b : a); }
+    std::pair<int, int> setFirst() override { return count(f, f.get() == a ? b : a); }
+
+    std::size_t slots() const override
+    {
+        return f.changed.slot_count() + f.changing.slot_count() + s.changed.slot_count() + s.changing.slot_count();
+    }
+
+private:
+    struct Counter
+    {
+        int* n;
+        void operator()(const T&) const { ++*n; }
+    };
+
+    template <typename M>
+    std::pair<int, int> count(BasicProperty<M, T>& side, const T& value)
+    {
+        int nf = 0, ns = 0;
+        sigslot::scoped_connection cf = f.changed.connect(Counter { &nf });
+        sigslot::scoped_connection cs = s.changed.connect(Counter { &ns });
+        side.set(value);
+        return std::make_pair(nf, ns);
+    }
+
+    BasicProperty<MF, T>& f;
+    BasicProperty<MS, T>& s;
+    const T a;
+    const T b;
 };
 
 class Probes
@@ -85,27 +141,36 @@ public:
     }
 
     // Every link of a chain table between device and record, in table order.
+    // The table's definition must be in view.
     template <typename Table, typename Device, typename Record>
-    void collect(const Table& table, Device& device, Record& record)
+    void collect(Device& device, Record& record)
     {
-        chains::forEachLink(table, device, record, [this](auto& first, auto& second, chains::Flow flow) {
+        chains::forEachLink<Table>(device, record, [this](auto& first, auto& second, chains::Flow flow) {
             using T = typename std::remove_reference_t<decltype(first)>::value_type;
             const auto [a, b] = samples<T>();
             add("link " + std::to_string(probes.size()), first, second, a, b, flow == chains::Flow::oneWay);
         });
     }
 
+    // Every link of a family's table, walked as the family's chain walks it.
+    template <typename D, typename R, typename Table>
+    void collect(const chains::FamilyLinks<D, R, Table>&, std::type_identity_t<D>& device,
+                 std::type_identity_t<R>& record)
+    {
+        collect<Table, D, R>(device, record);
+    }
+
     void primeAll()
     {
         for (auto& p : probes)
-            p.prime();
+            p->prime();
     }
 
     std::vector<std::size_t> census() const
     {
         std::vector<std::size_t> counts;
         for (const auto& p : probes)
-            counts.push_back(p.slots());
+            counts.push_back(p->slots());
         return counts;
     }
 
@@ -114,15 +179,15 @@ public:
     {
         for (const auto& p : probes)
         {
-            EXPECT_TRUE(p.secondTookFirst()) << p.name << ": the first copy went the wrong way";
-            const auto [onFirst, onSecond] = p.setSecond();
-            EXPECT_EQ(onSecond, 1) << p.name;
-            EXPECT_EQ(onFirst, p.oneWay ? 0 : 1) << p.name << (p.oneWay ? ": a one-way link flowed back" : "");
-            const auto [first2, second2] = p.setFirst();
-            EXPECT_EQ(second2, 1) << p.name << ": a change of the first side did not arrive";
-            if (p.oneWay)
+            EXPECT_TRUE(p->secondTookFirst()) << p->name << ": the first copy went the wrong way";
+            const auto [onFirst, onSecond] = p->setSecond();
+            EXPECT_EQ(onSecond, 1) << p->name;
+            EXPECT_EQ(onFirst, p->oneWay ? 0 : 1) << p->name << (p->oneWay ? ": a one-way link flowed back" : "");
+            const auto [first2, second2] = p->setFirst();
+            EXPECT_EQ(second2, 1) << p->name << ": a change of the first side did not arrive";
+            if (p->oneWay)
             {
-                EXPECT_EQ(first2, 1) << p.name << ": a one-way link echoed back";
+                EXPECT_EQ(first2, 1) << p->name << ": a one-way link echoed back";
             }
         }
     }
@@ -132,10 +197,10 @@ public:
     {
         for (const auto& p : probes)
         {
-            const auto [onFirst, onSecond] = p.setSecond();
-            EXPECT_EQ(onFirst, 0) << p.name << ": still linked";
-            const auto [first2, second2] = p.setFirst();
-            EXPECT_EQ(second2, 0) << p.name << ": still linked";
+            const auto [onFirst, onSecond] = p->setSecond();
+            EXPECT_EQ(onFirst, 0) << p->name << ": still linked";
+            const auto [first2, second2] = p->setFirst();
+            EXPECT_EQ(second2, 0) << p->name << ": still linked";
         }
     }
 
@@ -145,34 +210,10 @@ private:
     template <typename MF, typename T, typename MS>
     void add(std::string name, BasicProperty<MF, T>& first, BasicProperty<MS, T>& second, T a, T b, bool oneWay)
     {
-        Probe p;
-        p.name = std::move(name);
-        p.oneWay = oneWay;
-        auto* f = &first;
-        auto* s = &second;
-        p.prime = [f, s, a, b] {
-            f->set(a);
-            s->set(b);
-        };
-        p.secondTookFirst = [f, s] { return s->get() == f->get(); };
-        const auto count = [f, s](bool onSecond, T value) {
-            int nf = 0, ns = 0;
-            sigslot::scoped_connection cf = f->changed.connect([&nf](const T&) { ++nf; });
-            sigslot::scoped_connection cs = s->changed.connect([&ns](const T&) { ++ns; });
-            (onSecond ? s : f)->set(value);
-            return std::make_pair(nf, ns);
-        };
-        // Alternate between the two values so every set is a change.
-        p.setSecond = [count, s, a, b] { return count(true, s->get() == a ? b : a); };
-        p.setFirst = [count, f, a, b] { return count(false, f->get() == a ? b : a); };
-        p.slots = [f, s] {
-            return f->changed.slot_count() + f->changing.slot_count() + s->changed.slot_count()
-                   + s->changing.slot_count();
-        };
-        probes.push_back(std::move(p));
+        probes.push_back(std::make_unique<PropertyProbe<MF, T, MS>>(std::move(name), oneWay, first, second, a, b));
     }
 
-    std::vector<Probe> probes;
+    std::vector<std::unique_ptr<Probe>> probes;
 };
 
 } // namespace chain_probe
