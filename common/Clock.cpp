@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <thread>
 
 namespace {
@@ -23,6 +24,76 @@ private:
     std::function<void()> callback;
 };
 
+// Ticks on a thread of its own, one per start; stop joins it unless called
+// from the tick itself, which only ends the loop.
+class ThreadTimer final : public Clock::TimerImpl
+{
+public:
+    explicit ThreadTimer(std::function<void()> cb) : callback(std::move(cb)) {}
+    ~ThreadTimer() override
+    {
+        stop();
+        if (worker.joinable())
+            worker.join(); // stopped from its own tick: the loop has ended or is ending
+    }
+
+    void start(int intervalMs) override
+    {
+        stop();
+        if (worker.joinable() && worker.get_id() != std::this_thread::get_id())
+            worker.join();
+        std::lock_guard<std::mutex> lock(mutex);
+        if (worker.joinable())
+            return; // restarted from its own tick: not supported, stays stopped
+        interval = std::chrono::milliseconds(std::max(1, intervalMs));
+        running = true;
+        worker = std::thread([this] { loop(); });
+    }
+
+    void stop() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            running = false;
+        }
+        wake.notify_all();
+        if (worker.joinable() && worker.get_id() != std::this_thread::get_id())
+            worker.join();
+    }
+
+    bool isRunning() const override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return running;
+    }
+
+private:
+    void loop()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        auto due = std::chrono::steady_clock::now() + interval;
+        while (running)
+        {
+            if (wake.wait_until(lock, due, [this] { return !running; }))
+                break;
+            lock.unlock();
+            callback();
+            lock.lock();
+            const auto now = std::chrono::steady_clock::now();
+            due += interval;
+            if (due < now)
+                due = now + interval; // a tick overran: skip the missed ones
+        }
+    }
+
+    std::function<void()> callback;
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::chrono::milliseconds interval { 1 };
+    bool running = false;
+    std::thread worker;
+};
+
 class SystemClock final : public Clock
 {
 public:
@@ -40,6 +111,10 @@ public:
     std::unique_ptr<TimerImpl> makeTimer(std::function<void()> callback) override
     {
         return std::make_unique<JuceTimer>(std::move(callback));
+    }
+    std::unique_ptr<TimerImpl> makeThreadTimer(std::function<void()> callback) override
+    {
+        return std::make_unique<ThreadTimer>(std::move(callback));
     }
 };
 

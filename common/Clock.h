@@ -32,6 +32,13 @@ public:
         virtual bool isRunning() const = 0;
     };
     virtual std::unique_ptr<TimerImpl> makeTimer(std::function<void()> callback) = 0;
+    // A timer whose ticks run on a thread of its own; stop() returns once a
+    // running tick has ended (unless called from the tick). Clocks that run
+    // their timers on the stepping thread answer makeTimer.
+    virtual std::unique_ptr<TimerImpl> makeThreadTimer(std::function<void()> callback)
+    {
+        return makeTimer(std::move(callback));
+    }
 };
 
 // The real clock: steady_clock, system_clock, and timers on the message thread.
@@ -43,6 +50,23 @@ class ClockTimer
 {
 public:
     ClockTimer(Clock& clock, std::function<void()> callback) : impl(clock.makeTimer(std::move(callback))) {}
+
+    void start(int intervalMs) { impl->start(intervalMs); }
+    void stop() { impl->stop(); }
+    bool isRunning() const { return impl->isRunning(); }
+
+private:
+    std::unique_ptr<Clock::TimerImpl> impl;
+};
+
+// A periodic callback off the message thread, as device polls want: with the
+// system clock on its own thread, period measured from the previous due time;
+// with a ManualClock inside ManualClock::advance. stop() and the destructor
+// return only once a running tick has ended.
+class PeriodicTimer
+{
+public:
+    PeriodicTimer(Clock& clock, std::function<void()> callback) : impl(clock.makeThreadTimer(std::move(callback))) {}
 
     void start(int intervalMs) { impl->start(intervalMs); }
     void stop() { impl->stop(); }

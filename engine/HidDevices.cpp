@@ -114,6 +114,7 @@ void HidDevices::applyDescription(HidDeviceInfo& info, const hid::DeviceDesc& de
 
 HidDevices::HidDevices(hid::Backend& b, Clock& clock, const RecognisedProducts& recognised)
     : backend(b),
+      tableClock(clock),
       products(recognised),
       routing(std::make_unique<HidReportRouting>()),
       refreshTimer(clock, [this] { Refresh(); })

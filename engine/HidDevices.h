@@ -77,6 +77,8 @@ public:
     void Refresh();
 
     const RecognisedProducts& recognisedProducts() const { return products; }
+    // The clock the table was built with; exchanges through it time out on it.
+    Clock& clock() const { return tableClock; }
 
     std::optional<HidDeviceInfo> GetDeviceInfo(int id) const;
     // Whether the id is listed, without copying its entry.
@@ -120,6 +122,7 @@ private:
     static void applyDescription(HidDeviceInfo& info, const hid::DeviceDesc& desc);
 
     hid::Backend& backend;
+    Clock& tableClock;
     const RecognisedProducts& products;
     bool managerStarted = false;
     bool refreshing = false;

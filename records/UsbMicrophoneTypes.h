@@ -7,5 +7,8 @@ struct KarstMiniTypes
 {
     enum ChannelModeType : int
     {
+        merged = 0,
+        split = 1,
+        stereoInput1 = 2,
     };
 };

@@ -10,9 +10,13 @@
 #include <cstdint>
 #include <vector>
 
-// 0 off, 1 the first cut-off, 2 the second. Any other number passes through.
+// High-pass filter of a microphone or an interface input. Any other number
+// passes through as it is.
 enum HighPassFiltrable : int
 {
+    highPassOff = 0,
+    highPass75Hz = 1, // 60 Hz on the broadcast microphone
+    highPass150Hz = 2,
 };
 
 struct CompressorParams

@@ -250,9 +250,8 @@ private:
 
 // Whether the HID device must be updated before it can be used, by the
 // recognised products and required versions of tables; may ask the unit (up
-// to 2000 ms per query, on clock).
+// to 2000 ms per query, on the table's clock).
 bool isFirmwareUpdateRequired(int id, HidDevices& devices, const FirmwareTables& tables);
-bool isFirmwareUpdateRequired(int id, HidDevices& devices, const FirmwareTables& tables, Clock& clock);
 
 // Whether a newer firmware is worth announcing; manifestVersion packed with
 // major in the lowest byte.

@@ -41,11 +41,6 @@ bool contains(const std::vector<int>& ids, int id)
 
 bool isFirmwareUpdateRequired(int id, HidDevices& devices, const FirmwareTables& tables)
 {
-    return isFirmwareUpdateRequired(id, devices, tables, systemClock());
-}
-
-bool isFirmwareUpdateRequired(int id, HidDevices& devices, const FirmwareTables& tables, Clock& clock)
-{
     const auto info = devices.GetDeviceInfo(id);
     if (!info)
         return false;
@@ -67,13 +62,13 @@ bool isFirmwareUpdateRequired(int id, HidDevices& devices, const FirmwareTables&
     if (ask == FirmwareFirst::askUpdateFlagFirst)
     {
         bool required = false;
-        if (QueryFirmwareUpdateFlag(id, required, devices, clock) && required)
+        if (QueryFirmwareUpdateFlag(id, required, devices) && required)
             return true;
     }
     bool otaRunning = false;
-    if (QueryOtaRunning(id, otaRunning, devices, clock) && otaRunning)
+    if (QueryOtaRunning(id, otaRunning, devices) && otaRunning)
         return true;
-    CheckBatteryProfile(id, devices, clock);
+    CheckBatteryProfile(id, devices);
     return false;
 }
 
@@ -112,7 +107,7 @@ void Session::AddHidDevice(int id)
     }
     if (contains(removeDeviceIds.get(), id))
         return;
-    if (isFirmwareUpdateRequired(id, hidDevices, firmwareTables, sessionClock))
+    if (isFirmwareUpdateRequired(id, hidDevices, firmwareTables))
     {
         firmwareUpdateRequired(uid);
         return;
@@ -164,7 +159,7 @@ void Session::OnHidDeviceChanged(int id)
         RemoveHidDevice(id);
         return;
     }
-    if (isFirmwareUpdateRequired(id, hidDevices, firmwareTables, sessionClock))
+    if (isFirmwareUpdateRequired(id, hidDevices, firmwareTables))
     {
         RemoveHidDevice(id);
         AddHidDevice(id);

@@ -51,7 +51,7 @@ void applyOrcaPostUpdate(std::vector<int>& ids, OrcaSeries& device, int id)
 {
     if (!listed(ids, id))
         return;
-    device.postUpdate.set(true);
+    device.resetPending.set(true);
     takeId(ids, id);
 }
 
@@ -71,18 +71,18 @@ struct PostUpdateValues
 template <typename Microphone>
 void applyMicrophonePostUpdate(Microphone& device, const PostUpdateValues& v)
 {
-    device.highPass.set(HighPassFiltrable(0));
+    device.highPassFilter.set(highPassOff);
 
-    auto gate = device.input.fx.noiseGate.get();
+    auto gate = device.fxParams.noiseGate.get();
     gate.threshold = -38.0f;
     gate.attack = v.gateAttack;
     gate.hold = 0.05f;
     gate.release = 0.2f;
     gate.range = -9.0f;
     gate.hysteresis = 0.2f;
-    device.input.fx.noiseGate.set(gate);
+    device.fxParams.noiseGate.set(gate);
 
-    auto compressor = device.input.fx.compressor.get();
+    auto compressor = device.fxParams.compressor.get();
     if (compressor.mode == 2)
     {
         compressor.threshold = -25.0f;
@@ -101,31 +101,31 @@ void applyMicrophonePostUpdate(Microphone& device, const PostUpdateValues& v)
         compressor.blockGain = 2.0f;
         compressor.blockFlag = 0;
     }
-    device.input.fx.compressor.set(compressor);
+    device.fxParams.compressor.set(compressor);
 
-    auto deepwell = device.input.fx.deepwell.get();
+    auto deepwell = device.fxParams.deepwell.get();
     deepwell.drive = v.deepwellDrive;
     deepwell.tune = 90.0f;
     deepwell.aux = 110.0f;
-    device.input.fx.deepwell.set(deepwell);
+    device.fxParams.deepwell.set(deepwell);
 
-    auto airglow = device.input.fx.airglow.get();
+    auto airglow = device.fxParams.airglow.get();
     airglow.harmonics = v.airglowHarmonics;
     airglow.tune = 3500.0f;
     airglow.aux = 200.0f;
-    device.input.fx.airglow.set(airglow);
+    device.fxParams.airglow.set(airglow);
 
     if (v.gateOffAfterwards)
     {
         gate.enabled = false;
-        device.input.fx.noiseGate.set(gate);
+        device.fxParams.noiseGate.set(gate);
     }
 
-    device.dsp->advanced.set(false);
-    device.dsp->depth.set(v.depth);
-    device.dsp->sparkle.set(v.sparkle);
-    device.dsp->punch.set(v.punch);
-    device.dsp->processing.set(v.processing);
+    device.depthSparklePunch->advanced.set(false);
+    device.depthSparklePunch->depth.set(v.depth);
+    device.depthSparklePunch->sparkle.set(v.sparkle);
+    device.depthSparklePunch->punch.set(v.punch);
+    device.depthSparklePunch->processing.set(v.processing);
 }
 
 void applyBramblePostUpdate(std::vector<int>& ids, BrambleUsb& device, int id)

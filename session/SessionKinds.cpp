@@ -395,10 +395,10 @@ const Session::KindRow* Session::KindRow::find(std::uint32_t kind)
         paired(K::PairedTx2),
         microphone<KarstMini, chains::karstMiniLinks, newKarstMini>(K::KarstMini),
         microphone<Sable2, chains::sable2Links, newSable2>(K::Sable2),
-        microphone<OrcaSeries, chains::orcaAlphaLinks, newOrca<makeOrcaAlpha>>(K::OrcaAlpha),
+        microphone<OrcaSeriesWithInputMute, chains::orcaAlphaLinks, newOrca<makeOrcaAlpha>>(K::OrcaAlpha),
         microphone<QuillonPlus, chains::quillonPlusLinks, newQuillonPlus>(K::QuillonPlus),
-        microphone<OrcaSeries, chains::orcaGammaLinks, newOrca<makeOrcaGamma>>(K::OrcaGamma),
-        microphone<OrcaSeries, chains::orcaBetaLinks, newOrca<makeOrcaBeta>>(K::OrcaBeta),
+        microphone<OrcaGamma, chains::orcaGammaLinks, newOrca<makeOrcaGamma>>(K::OrcaGamma),
+        microphone<OrcaSeriesWithInputMute, chains::orcaBetaLinks, newOrca<makeOrcaBeta>>(K::OrcaBeta),
         microphone<BrambleUsb, chains::brambleUsbLinks, newBrambleUsb, brambleAfterTarget>(K::BrambleUsb),
         microphone<LinnetFifthGen, chains::linnetFifthGenLinks, newLinnetFifthGen, linnetAfterTarget>(
             K::LinnetFifthGen),

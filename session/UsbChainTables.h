@@ -14,15 +14,14 @@ namespace chains {
 // One node a line, which clang-format would pack.
 // clang-format off
 
-// An element of one array with the same element of another.
-using SameElementTable = Nodes<Both<self, self>>;
-
 // --- USB microphones and the interface: the record member's post-change
 // slots go at unchain --------------------------------------------------------
 
-using InputControlTable = Nodes<
-    Both<&InputControlInfo::inputSwitch, &InputControlInfo::inputSwitch>,
-    Both<&InputControlInfo::inputLevel, &InputControlInfo::inputLevel>>;
+// A monitoring switch and level of the device with an input's control record.
+template <auto Switch, auto Level>
+using MonitorTable = Nodes<
+    Both<Switch, &InputControlInfo::inputSwitch>,
+    Both<Level, &InputControlInfo::inputLevel>>;
 
 // The record's applyRequest re-emits the device's (kept in the record's
 // applyLink, so chaining again replaces it).
@@ -31,76 +30,79 @@ void endApplyRequestForward(AllAudioFxParams* device, AllAudioFxParams& record);
 
 using ZarnexFxTable = Nodes<FxParameterTable, Rule<&forwardApplyRequest, &endApplyRequestForward>>;
 
-// The record's processingRequest makes the microphone send its command.
+// The record's processingRequest makes the microphone store its settings.
 void forwardProcessingRequest(QuillonPlus& device, SessionInfo& info);
 void endProcessingRequestForward(QuillonPlus* device, SessionInfo& info);
 
 struct KarstMiniTable : Family<Drop::postChange,
     Both<&KarstMini::channelMode, &SessionInfo::karstMiniChannelMode>,
-    Part<item(&KarstMini::inputControl, 0), item(&SessionInfo::inputControl, 0), InputControlTable>,
-    Part<item(&KarstMini::inputControl, 1), item(&SessionInfo::inputControl, 1), InputControlTable>,
-    Part<path(item(&KarstMini::inputs, 0), &UsbInputProcessing::fx), item(&SessionInfo::zarnexFx, 0), ZarnexFxTable>,
-    Part<path(item(&KarstMini::inputs, 1), &UsbInputProcessing::fx), item(&SessionInfo::zarnexFx, 1), ZarnexFxTable>,
-    Both<item(&KarstMini::highPass, 0), item(&SessionInfo::highPass, 0)>,
-    Both<item(&KarstMini::highPass, 1), item(&SessionInfo::highPass, 1)>>
+    Part<self, item(&SessionInfo::inputControl, 0), MonitorTable<&KarstMini::directMonitor1, &KarstMini::directMonitorLevel1>>,
+    Part<self, item(&SessionInfo::inputControl, 1), MonitorTable<&KarstMini::directMonitor2, &KarstMini::directMonitorLevel2>>,
+    Part<&KarstMini::fxParams1, item(&SessionInfo::zarnexFx, 0), ZarnexFxTable>,
+    Part<&KarstMini::fxParams2, item(&SessionInfo::zarnexFx, 1), ZarnexFxTable>,
+    Both<&KarstMini::highPassFilter1, item(&SessionInfo::highPass, 0)>,
+    Both<&KarstMini::highPassFilter2, item(&SessionInfo::highPass, 1)>>
 {
 };
 
 struct Sable2Table : Family<Drop::postChange,
-    Each<&Sable2::switches, &SessionInfo::sable2Switch, Span::all, SameElementTable>,
-    Part<&Sable2::inputControl, item(&SessionInfo::inputControl, 0), InputControlTable>,
-    Part<path(&Sable2::input, &UsbInputProcessing::fx), item(&SessionInfo::zarnexFx, 0), ZarnexFxTable>,
-    Both<&Sable2::highPass, item(&SessionInfo::highPass, 0)>>
+    Both<&Sable2::pad, item(&SessionInfo::sable2Switch, 0)>,
+    Both<&Sable2::highFrequencyBoost, item(&SessionInfo::sable2Switch, 1)>,
+    Both<&Sable2::identify, item(&SessionInfo::sable2Switch, 2)>,
+    Part<self, item(&SessionInfo::inputControl, 0), MonitorTable<&Sable2::directMonitor, &Sable2::directMonitorLevel>>,
+    Part<&Sable2::fxParams, item(&SessionInfo::zarnexFx, 0), ZarnexFxTable>,
+    Both<&Sable2::highPassFilter, item(&SessionInfo::highPass, 0)>>
 {
 };
 
-// Switches: the model's pair of the record (orcaAlphaSwitch, ...).
-template <auto Switches>
+// Model: the class whose first switch the record's pair starts with
+// (the input mute, or the auxiliary setting); Switches: its pair in the record.
+template <typename Model, auto FirstSwitch, auto Switches>
 using OrcaSeriesTable = Family<Drop::postChange,
-    Each<&OrcaSeries::switches, Switches, Span::all, SameElementTable>,
-    Part<&OrcaSeries::inputControl, item(&SessionInfo::inputControl, 0), InputControlTable>,
-    Part<path(&OrcaSeries::input, &UsbInputProcessing::fx), item(&SessionInfo::zarnexFx, 0), ZarnexFxTable>,
-    Both<&OrcaSeries::highPass, item(&SessionInfo::highPass, 0)>>;
+    Both<FirstSwitch, item(Switches, 0)>,
+    Both<&Model::identify, item(Switches, 1)>,
+    Part<self, item(&SessionInfo::inputControl, 0), MonitorTable<&Model::directMonitor, &Model::directMonitorLevel>>,
+    Part<&Model::fxParams, item(&SessionInfo::zarnexFx, 0), ZarnexFxTable>,
+    Both<&Model::highPassFilter, item(&SessionInfo::highPass, 0)>>;
 
-struct OrcaAlphaTable : OrcaSeriesTable<&SessionInfo::orcaAlphaSwitch>
+struct OrcaAlphaTable : OrcaSeriesTable<OrcaSeriesWithInputMute, &OrcaSeriesWithInputMute::inputMute, &SessionInfo::orcaAlphaSwitch>
 {
 };
 
-struct OrcaGammaTable : OrcaSeriesTable<&SessionInfo::orcaGammaSwitch>
+struct OrcaGammaTable : OrcaSeriesTable<OrcaGamma, &OrcaGamma::auxiliarySetting, &SessionInfo::orcaGammaSwitch>
 {
 };
 
-struct OrcaBetaTable : OrcaSeriesTable<&SessionInfo::orcaBetaSwitch>
+struct OrcaBetaTable : OrcaSeriesTable<OrcaSeriesWithInputMute, &OrcaSeriesWithInputMute::inputMute, &SessionInfo::orcaBetaSwitch>
 {
 };
 
 struct QuillonPlusTable : Family<Drop::postChange,
-    Both<item(&QuillonPlus::switches, 0), path(&SessionInfo::quillonPlus, &QuillonPlusSessionInfo::processingSwitch1)>,
-    Both<item(&QuillonPlus::switches, 1), path(&SessionInfo::quillonPlus, &QuillonPlusSessionInfo::processingSwitch2)>,
+    Both<&QuillonPlus::auxiliarySwitch, path(&SessionInfo::quillonPlus, &QuillonPlusSessionInfo::processingSwitch1)>,
+    Both<&QuillonPlus::identify, path(&SessionInfo::quillonPlus, &QuillonPlusSessionInfo::processingSwitch2)>,
     Rule<&forwardProcessingRequest, &endProcessingRequestForward>,
-    Part<&QuillonPlus::inputControl, item(&SessionInfo::inputControl, 0), InputControlTable>,
-    Part<path(&QuillonPlus::input, &UsbInputProcessing::fx), item(&SessionInfo::zarnexFx, 0), ZarnexFxTable>,
-    Both<&QuillonPlus::highPass, item(&SessionInfo::highPass, 0)>>
+    Part<self, item(&SessionInfo::inputControl, 0), MonitorTable<&QuillonPlus::directMonitor, &QuillonPlus::directMonitorLevel>>,
+    Part<&QuillonPlus::fxParams, item(&SessionInfo::zarnexFx, 0), ZarnexFxTable>,
+    Both<&QuillonPlus::highPassFilter, item(&SessionInfo::highPass, 0)>>
 {
 };
 
-// The microphone's third switch stays unlinked.
 struct BrambleUsbTable : Family<Drop::postChange,
-    Both<item(&BrambleUsb::switches, 0), item(&SessionInfo::brambleUsbSwitch, 0)>,
-    Both<item(&BrambleUsb::switches, 1), item(&SessionInfo::brambleUsbSwitch, 1)>,
-    Part<path(&BrambleUsb::input, &UsbInputProcessing::fx), item(&SessionInfo::zarnexFx, 0), ZarnexFxTable>,
-    Both<&BrambleUsb::highPass, item(&SessionInfo::highPass, 0)>,
-    Part<&BrambleUsb::inputControl, item(&SessionInfo::inputControl, 0), InputControlTable>,
-    Part<deref(&BrambleUsb::dsp), &SessionInfo::depthSparklePunch, DepthSparklePunchTable>>
+    Both<&BrambleUsb::identify, item(&SessionInfo::brambleUsbSwitch, 0)>,
+    Both<&BrambleUsb::inputMute, item(&SessionInfo::brambleUsbSwitch, 1)>,
+    Part<&BrambleUsb::fxParams, item(&SessionInfo::zarnexFx, 0), ZarnexFxTable>,
+    Both<&BrambleUsb::highPassFilter, item(&SessionInfo::highPass, 0)>,
+    Part<self, item(&SessionInfo::inputControl, 0), MonitorTable<&BrambleUsb::directMonitor, &BrambleUsb::directMonitorLevel>>,
+    Part<deref(&BrambleUsb::depthSparklePunch), &SessionInfo::depthSparklePunch, DepthSparklePunchTable>>
 {
 };
 
-// No input control.
+// No input control; the float mode is the unit's to report, never written.
 struct LinnetFifthGenTable : Family<Drop::postChange,
-    Both<&LinnetFifthGen::linnetSwitch, &SessionInfo::linnetSwitch>,
-    Part<path(&LinnetFifthGen::input, &UsbInputProcessing::fx), item(&SessionInfo::zarnexFx, 0), ZarnexFxTable>,
-    Both<&LinnetFifthGen::highPass, item(&SessionInfo::highPass, 0)>,
-    Part<deref(&LinnetFifthGen::dsp), &SessionInfo::depthSparklePunch, DepthSparklePunchTable>>
+    Both<&LinnetFifthGen::floatMode, &SessionInfo::linnetSwitch>,
+    Part<&LinnetFifthGen::fxParams, item(&SessionInfo::zarnexFx, 0), ZarnexFxTable>,
+    Both<&LinnetFifthGen::highPassFilter, item(&SessionInfo::highPass, 0)>,
+    Part<deref(&LinnetFifthGen::depthSparklePunch), &SessionInfo::depthSparklePunch, DepthSparklePunchTable>>
 {
 };
 

@@ -7,9 +7,9 @@ namespace chains {
 
 constinit const FamilyLinks<KarstMini, SessionInfo, KarstMiniTable> karstMiniLinks = compiled();
 constinit const FamilyLinks<Sable2, SessionInfo, Sable2Table> sable2Links = compiled();
-constinit const FamilyLinks<OrcaSeries, SessionInfo, OrcaAlphaTable> orcaAlphaLinks = compiled();
-constinit const FamilyLinks<OrcaSeries, SessionInfo, OrcaGammaTable> orcaGammaLinks = compiled();
-constinit const FamilyLinks<OrcaSeries, SessionInfo, OrcaBetaTable> orcaBetaLinks = compiled();
+constinit const FamilyLinks<OrcaSeriesWithInputMute, SessionInfo, OrcaAlphaTable> orcaAlphaLinks = compiled();
+constinit const FamilyLinks<OrcaGamma, SessionInfo, OrcaGammaTable> orcaGammaLinks = compiled();
+constinit const FamilyLinks<OrcaSeriesWithInputMute, SessionInfo, OrcaBetaTable> orcaBetaLinks = compiled();
 constinit const FamilyLinks<QuillonPlus, SessionInfo, QuillonPlusTable> quillonPlusLinks = compiled();
 constinit const FamilyLinks<BrambleUsb, SessionInfo, BrambleUsbTable> brambleUsbLinks = compiled();
 constinit const FamilyLinks<LinnetFifthGen, SessionInfo, LinnetFifthGenTable> linnetFifthGenLinks = compiled();
@@ -29,7 +29,7 @@ void endApplyRequestForward(AllAudioFxParams*, AllAudioFxParams& record)
 void forwardProcessingRequest(QuillonPlus& device, SessionInfo& info)
 {
     info.quillonPlus.processingRequestLink =
-        info.quillonPlus.processingRequest.connect([&device] { device.processingRequest(); });
+        info.quillonPlus.processingRequest.connect([&device] { device.saveToMicrophone(); });
 }
 
 void endProcessingRequestForward(QuillonPlus*, SessionInfo& info)

@@ -3,48 +3,48 @@
 #include "devices/HidRequest.h"
 #include "engine/HidDevices.h"
 
+#include <array>
+#include <cstdint>
+#include <optional>
+
 namespace {
 
-std::optional<std::vector<std::uint8_t>> ask(int id, std::uint8_t command, std::vector<std::uint8_t> arguments,
-                                             HidDevices& devices, Clock& clock)
+// Reply byte 2 of an acknowledged command, the unit held open meanwhile.
+// Each call has its own buffer, so queries on several threads do not share one.
+std::optional<std::uint8_t> ask(int id, std::uint8_t command, HidDevices& devices)
 {
     HidDeviceHandle handle(devices, id);
-    return hidrequest::request(devices, id, command, arguments, deviceQueryTimeoutMs, clock);
-}
-
-bool thirdByteSet(const std::vector<std::uint8_t>& reply)
-{
-    return reply.size() > 2 && reply[2] != 0;
+    std::array<std::uint8_t, 16> reply {};
+    if (!sendWirelessUpdateCommand(command, id, deviceQueryTimeoutMs, devices, reply.data()))
+        return std::nullopt;
+    return reply[2];
 }
 
 } // namespace
 
-bool QueryOtaRunning(int id, bool& otaRunning, HidDevices& devices, Clock& clock)
+bool QueryOtaRunning(int id, bool& otaRunning, HidDevices& devices)
 {
-    otaRunning = false;
-    const auto reply = ask(id, '6', {}, devices, clock);
-    if (!reply)
+    const auto byte = ask(id, '6', devices);
+    if (!byte)
         return false;
-    otaRunning = thirdByteSet(*reply);
+    otaRunning = *byte != 0;
     return true;
 }
 
-bool QueryFirmwareUpdateFlag(int id, bool& updateRequired, HidDevices& devices, Clock& clock)
+bool QueryFirmwareUpdateFlag(int id, bool& flagSet, HidDevices& devices)
 {
-    updateRequired = false;
-    const auto reply = ask(id, '8', {}, devices, clock);
-    if (!reply)
+    const auto byte = ask(id, '8', devices);
+    if (!byte)
         return false;
-    updateRequired = !thirdByteSet(*reply);
+    flagSet = *byte == 0;
     return true;
 }
 
-bool CheckBatteryProfile(int id, HidDevices& devices, Clock& clock)
+bool CheckBatteryProfile(int id, HidDevices& devices)
 {
-    const auto reply = ask(id, 'w', {}, devices, clock);
-    if (!reply)
-        return false;
-    if (!thirdByteSet(*reply))
+    if (const auto byte = ask(id, 'w', devices); byte && *byte == 0)
         return true;
-    return ask(id, 'v', { 0 }, devices, clock).has_value();
+    HidDeviceHandle handle(devices, id);
+    std::array<std::uint8_t, 16> reply {};
+    return sendWirelessUpdateCommandWithValue('v', 0, id, deviceQueryTimeoutMs, devices, reply.data());
 }

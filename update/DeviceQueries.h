@@ -1,21 +1,18 @@
-// Short firmware queries of a unit over the request and reply convention.
-// Each opens the unit for its own duration; a unit that does not answer
-// within the time-out counts as not having answered.
+// Short firmware queries of a wireless unit over its update channel (report
+// 1, 16 bytes). Each holds the unit open for its own duration and succeeds
+// only on an acknowledged reply; on failure the out value is left as it was.
 #pragma once
-
-#include "common/Clock.h"
 
 class HidDevices;
 
 inline constexpr int deviceQueryTimeoutMs = 2000;
 
-// Command '6'. True when a reply came; otaRunning: its third byte is not 0
-// (an over-the-air update is pending).
-bool QueryOtaRunning(int id, bool& otaRunning, HidDevices& devices, Clock& clock = systemClock());
+// Command '6': otaRunning = reply byte 2 is not 0 (an over-the-air transfer runs).
+bool QueryOtaRunning(int id, bool& otaRunning, HidDevices& devices);
 
-// Command '8'. True when a reply came; updateRequired: its third byte is 0.
-bool QueryFirmwareUpdateFlag(int id, bool& updateRequired, HidDevices& devices, Clock& clock = systemClock());
+// Command '8': flagSet = reply byte 2 is 0 (the unit's firmware update flag is set).
+bool QueryFirmwareUpdateFlag(int id, bool& flagSet, HidDevices& devices);
 
-// Command 'w'; when its reply asks for it (third byte not 0), command 'v'
-// with value 0. True when every request sent was answered.
-bool CheckBatteryProfile(int id, HidDevices& devices, Clock& clock = systemClock());
+// Command 'w'; true when acknowledged with reply byte 2 = 0 (the battery
+// profile is valid), otherwise the result of command 'v' with value 0.
+bool CheckBatteryProfile(int id, HidDevices& devices);

@@ -102,7 +102,7 @@ TEST_F(HoldTest, AWakeDuringAnUpdateLeavesTheBusyDeviceAlone)
     EXPECT_TRUE(session->busyDeviceIds.empty());
     auto& o = recordOf(BaseSessionInfo::OrcaBeta, orca);
     EXPECT_EQ(o.device->target.get(), orca);
-    EXPECT_TRUE(dynamic_cast<OrcaSeries&>(*o.device).postUpdate.get()) << "the Orca post-update rule ran";
+    EXPECT_TRUE(dynamic_cast<OrcaSeries&>(*o.device).resetPending.get()) << "the Orca post-update rule ran";
     EXPECT_EQ(session->updatingDeviceId, -1);
 }
 

@@ -120,7 +120,7 @@ TEST_F(SessionLookupTest, VideoConsolePartsFallBackToSilentDefaults)
     start();
     auto& pool = session->devices();
     pool[0].info.uid = UID(BaseSessionInfo::Sable2, 1);
-    pool[0].device = std::make_unique<Sable2>(*table, false, -1);
+    pool[0].device = makeSable2(*table, false, -1);
 
     auto& osc = session->GetLumaraOSC(UID(BaseSessionInfo::Sable2, 1));
     EXPECT_EQ(&osc, &session->GetLumaraOSC(UID(BaseSessionInfo::Lumara, 5)));

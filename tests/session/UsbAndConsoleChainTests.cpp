@@ -63,9 +63,9 @@ TEST_F(ChainTest, KarstMiniKeepsItsTwoInputsApart)
     auto second = record.zarnexFx[1].compressor.get();
     second.threshold = -33.0f;
     record.zarnexFx[1].compressor.set(second);
-    EXPECT_EQ(d->inputs[1].fx.compressor.get().threshold, -33.0f);
-    EXPECT_NE(d->inputs[0].fx.compressor.get().threshold, -33.0f) << "only the second input's device record";
-    EXPECT_EQ(d->inputs[1].zarnex->params.compressor.get().threshold, -33.0f) << "and on to its processing object";
+    EXPECT_EQ(d->fxParams2.compressor.get().threshold, -33.0f);
+    EXPECT_NE(d->fxParams1.compressor.get().threshold, -33.0f) << "only the second input's device record";
+    EXPECT_EQ(d->zarnexFx2->params.compressor.get().threshold, -33.0f) << "and on to its processing object";
 
     chains::unlink(chains::karstMiniLinks, *d, record);
     p.checkUnlinked();
@@ -76,7 +76,7 @@ TEST_F(ChainTest, ApplyRequestIsForwardedOnceAndEndsAtTheUnchain)
 {
     auto d = makeSable2(table, false, -1);
     int answered = 0;
-    d->input.fx.applyRequest.connect([&] { ++answered; });
+    d->fxParams.applyRequest.connect([&] { ++answered; });
     record.zarnexFx[0].applyRequest();
     EXPECT_EQ(answered, 0) << "an unlinked record's request reaches nothing";
     chains::link(chains::sable2Links, *d, record);
@@ -89,7 +89,7 @@ TEST_F(ChainTest, ApplyRequestIsForwardedOnceAndEndsAtTheUnchain)
     chains::unlink(chains::sable2Links, *d, record);
     record.zarnexFx[0].applyRequest();
     EXPECT_EQ(answered, 1);
-    d->input.fx.compressor.set(samples<CompressorParams>().first);
+    d->fxParams.compressor.set(samples<CompressorParams>().first);
     EXPECT_EQ(pageHeard, 0) << "a page's slot on the record is dropped with the links";
 }
 
@@ -98,33 +98,33 @@ TEST_F(ChainTest, MicrophoneModelChains)
     {
         auto d = makeQuillonPlus(table, true, -1, true);
         int requests = 0;
-        d->processingRequest.connect([&] { ++requests; });
+        d->saveToMicrophone.connect([&] { ++requests; });
         chains::link(chains::quillonPlusLinks, *d, record);
         record.quillonPlus.processingRequest();
         chains::unlink(chains::quillonPlusLinks, *d, record);
         record.quillonPlus.processingRequest();
         EXPECT_EQ(requests, 1) << "forwarded while chained only";
-        EXPECT_TRUE(d->input.zarnex->enabled.get()) << "Quillon+ is built with processing on";
+        EXPECT_TRUE(d->zarnexFx->active.get()) << "Quillon+ is built with processing on";
     }
     {
         auto d = makeBrambleUsb(table, ZarnexFx::fxEnabled, -1);
-        d->dsp->depth.set(61);
-        d->dsp->sparkle.set(62);
-        d->dsp->punch.set(63);
-        d->dsp->processing.set(true);
-        const auto deviceSlots = d->dsp->depth.changed.slot_count(); // the unit's own
+        d->depthSparklePunch->depth.set(61);
+        d->depthSparklePunch->sparkle.set(62);
+        d->depthSparklePunch->punch.set(63);
+        d->depthSparklePunch->processing.set(true);
+        const auto deviceSlots = d->depthSparklePunch->depth.changed.slot_count(); // the unit's own
         chains::link(chains::brambleUsbLinks, *d, record);
         EXPECT_EQ(record.depthSparklePunch.depth.get(), 61);
         EXPECT_EQ(record.depthSparklePunch.sparkle.get(), 62);
         EXPECT_EQ(record.depthSparklePunch.punch.get(), 63);
         EXPECT_TRUE(record.depthSparklePunch.processing.get());
         chains::unlink(chains::brambleUsbLinks, *d, record);
-        EXPECT_EQ(d->dsp->depth.changed.slot_count(), deviceSlots);
+        EXPECT_EQ(d->depthSparklePunch->depth.changed.slot_count(), deviceSlots);
         EXPECT_EQ(record.depthSparklePunch.depth.changed.slot_count(), 0u);
     }
     {
         auto d = makeSable2(table, false, -1);
-        EXPECT_FALSE(d->input.zarnex->enabled.get()) << "Sable 2 is built with processing off";
+        EXPECT_FALSE(d->zarnexFx->active.get()) << "Sable 2 is built with processing off";
     }
 }
 

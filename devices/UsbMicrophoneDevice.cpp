@@ -1,0 +1,68 @@
+#include "devices/UsbMicrophoneDevice.h"
+
+#include "devices/HidRequest.h"
+#include "engine/UsbVendorIds.h"
+
+#include <array>
+
+UsbMicrophoneDevice::UsbMicrophoneDevice(HidDevices& devices, int keepAlive)
+    : CommsTargeteable(devices), keepAliveValue(keepAlive), timer(devices.clock(), [this] { hiResTimerCallback(); })
+{
+}
+
+UsbMicrophoneDevice::~UsbMicrophoneDevice()
+{
+    stopTraffic();
+}
+
+void UsbMicrophoneDevice::SendCommand(std::uint8_t command, std::uint8_t value, int timeoutMs)
+{
+    // A buffer per call: the tick and the message thread both exchange.
+    std::array<std::uint8_t, hidrequest::usbMicrophonePayload> reply {};
+    hidrequest::usbMicrophoneWrite(hidDevices, target.get(), command, value, reply.data(), timeoutMs);
+}
+
+bool UsbMicrophoneDevice::QueryCommand(std::uint8_t command, std::uint8_t& value)
+{
+    std::array<std::uint8_t, hidrequest::usbMicrophonePayload> reply {};
+    return hidrequest::usbMicrophoneRead(hidDevices, target.get(), command, value, reply.data());
+}
+
+void UsbMicrophoneDevice::openUnit(int id)
+{
+    hidHandle = std::make_unique<HidDeviceHandle>(hidDevices, id);
+}
+
+void UsbMicrophoneDevice::closeUnit()
+{
+    hidHandle.reset();
+}
+
+void UsbMicrophoneDevice::startTimer(int intervalMs)
+{
+    timer.start(intervalMs);
+}
+
+void UsbMicrophoneDevice::stopTimer()
+{
+    timer.stop();
+}
+
+void UsbMicrophoneDevice::postToMessageThread(std::function<void()> fn)
+{
+    poster.post(std::move(fn));
+}
+
+void UsbMicrophoneDevice::stopTraffic()
+{
+    timer.stop();
+    poster.cancel();
+}
+
+std::optional<std::uint16_t> UsbMicrophoneDevice::targetProduct(int id) const
+{
+    const auto info = hidDevices.GetDeviceInfo(id);
+    if (!info || info->vendorId != makerUsbVendorId)
+        return std::nullopt;
+    return info->productId;
+}
