@@ -1,5 +1,7 @@
 #include "tools/HidUnitModels.h"
 
+#include <algorithm>
+
 namespace hidsim {
 
 void RequestReplyModel::setResponder(Responder r)
@@ -57,6 +59,21 @@ std::size_t RequestReplyModel::requestCount() const
     return requests;
 }
 
+bool RequestReplyModel::answers(std::uint8_t, const std::vector<std::uint8_t>&)
+{
+    return true;
+}
+
+std::vector<std::uint8_t> RequestReplyModel::respond(std::uint8_t reportId, const std::vector<std::uint8_t>& request)
+{
+    Responder r;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        r = responder;
+    }
+    return r ? r(reportId, request) : std::vector<std::uint8_t> {};
+}
+
 bool RequestReplyModel::onOutputReport(std::uint8_t reportId, const std::vector<std::uint8_t>& bytes, Replier& reply)
 {
     std::unique_lock<std::mutex> lock(mutex);
@@ -89,6 +106,11 @@ bool RequestReplyModel::onOutputReport(std::uint8_t reportId, const std::vector<
         return true;
     if (auto s = silent.find(command); s != silent.end() && s->second && kind != Kind::restart)
         return true;
+    lock.unlock();
+    const bool answered = answers(reportId, bytes);
+    lock.lock();
+    if (!answered && kind != Kind::restart)
+        return true;
 
     const std::uint8_t id = replyReportId.value_or(reportId);
     int latency = latencyMs;
@@ -102,12 +124,11 @@ bool RequestReplyModel::onOutputReport(std::uint8_t reportId, const std::vector<
         payload[0] = std::uint8_t(command + 1);
     if (kind == Kind::nak)
         payload[1] = nak;
-    if (responder && kind != Kind::nak)
+    if (kind != Kind::nak)
     {
-        // Called without our lock so that it may use this model's setters.
-        auto r = responder;
+        // Called without our lock so that the responder may use this model's setters.
         lock.unlock();
-        auto data = r(reportId, bytes);
+        auto data = respond(reportId, bytes);
         lock.lock();
         payload.insert(payload.end(), data.begin(), data.end());
     }
@@ -124,7 +145,15 @@ bool RequestReplyModel::onOutputReport(std::uint8_t reportId, const std::vector<
         reply.sendPadded(lastReply->first, lastReply->second, latency);
     if (kind == Kind::unsolicitedFirst)
         reply.sendPadded(fault->reportId, fault->bytes, latency);
-    reply.sendPadded(id, payload, latency);
+    if (kind == Kind::shortReply)
+    {
+        const std::size_t padded = std::max(reply.inputPayloadSize(), payload.size());
+        std::vector<std::uint8_t> cut = payload;
+        cut.resize(std::min(fault->length, padded), 0);
+        reply.send(id, std::move(cut), latency);
+    }
+    else
+        reply.sendPadded(id, payload, latency);
     lastReply = std::make_pair(id, payload);
     return true;
 }

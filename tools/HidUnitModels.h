@@ -34,6 +34,7 @@ public:
             writeFailure,     // the write fails; no reply
             unplug,           // the write succeeds, the unit leaves after delayMs; no reply
             restart,          // the unit re-enumerates as productId after delayMs off the bus
+            shortReply,       // only the first length bytes of the padded reply, unpadded
         };
         Kind kind = Kind::drop;
         int times = 1;                       // requests it applies to
@@ -43,6 +44,7 @@ public:
         std::uint8_t reportId = 0;
         std::vector<std::uint8_t> bytes;
         bool replyFirst = false; // restart: acknowledge before leaving
+        std::size_t length = 0;  // shortReply: bytes sent
 
         static Fault drop(int times = 1) { return make(Kind::drop, times); }
         static Fault delay(int ms, int times = 1) { auto f = make(Kind::delay, times); f.delayMs = ms; return f; }
@@ -64,6 +66,13 @@ public:
             f.productId = newProductId;
             f.delayMs = offMs;
             f.replyFirst = replyFirst;
+            return f;
+        }
+        // n = 1: just the echo; n = 2: echo and 'A' without data.
+        static Fault shortReply(std::size_t n, int times = 1)
+        {
+            auto f = make(Kind::shortReply, times);
+            f.length = n;
             return f;
         }
         Fault& onlyFor(std::uint8_t cmd) { command = cmd; return *this; }
@@ -91,6 +100,15 @@ public:
     std::size_t requestCount() const;
 
     bool onOutputReport(std::uint8_t reportId, const std::vector<std::uint8_t>& bytes, Replier& reply) override;
+
+protected:
+    // Both are called on the writer's thread without the model's lock, so a
+    // subclass may keep its own state under a lock of its own.
+    // Whether the unit answers this request at all; false: no reply, as a
+    // unit ignores a report it does not take.
+    virtual bool answers(std::uint8_t reportId, const std::vector<std::uint8_t>& request);
+    // The reply bytes after [command, 'A']; by default the responder's.
+    virtual std::vector<std::uint8_t> respond(std::uint8_t reportId, const std::vector<std::uint8_t>& request);
 
 private:
     mutable std::mutex mutex;

@@ -1,6 +1,7 @@
 // The contract of the HID simulator that every later test builds on.
 #include "tools/HidUnitModels.h"
 #include "tools/SteppingClock.h"
+#include "tools/UsbMicrophoneUnit.h"
 #include "tools/VirtualHidBackend.h"
 
 #include <gtest/gtest.h>
@@ -557,4 +558,279 @@ TEST(VirtualHidBackend, DestructionWhileReportsArrive)
     for (auto& t : injectors)
         t.join();
     otherDevice.reset();
+}
+
+TEST(VirtualHidBackend, ShortReplyCutsThePaddedReplyWithoutPadding)
+{
+    ManualClock clock;
+    VirtualHidBackend backend(clock);
+    ASSERT_TRUE(backend.start());
+    auto model = std::make_shared<RequestReplyModel>();
+    model->setResponder([](std::uint8_t, const Bytes&) { return Bytes { 0x11, 0x22 }; });
+    const UnitHandle unit = backend.plug({ unitDesc(21, "M", 9), model }); // payload 8 bytes
+    Inbox inbox;
+    auto device = backend.open(backend.description(unit)->osUniqueId);
+    device->setInputCallback(inbox.callback());
+
+    const struct
+    {
+        std::size_t n;
+        Bytes expected;
+    } cases[] = {
+        { 1, { 5 } },
+        { 2, { 5, 'A' } },
+        { 3, { 5, 'A', 0x11 } },
+        { 6, { 5, 'A', 0x11, 0x22, 0, 0 } },        // the padding's own zeros, as far as n
+        { 20, { 5, 'A', 0x11, 0x22, 0, 0, 0, 0 } }, // never more than the padded reply
+        { 0, {} },
+    };
+    for (const auto& c : cases)
+    {
+        model->addFault(Fault::shortReply(c.n));
+        ASSERT_TRUE(send(*device, 8, { 5, 1 }));
+        backend.flush();
+        const auto got = inbox.take();
+        ASSERT_EQ(got.size(), 1u) << "n = " << c.n;
+        EXPECT_EQ(got[0].data, c.expected) << "n = " << c.n;
+    }
+    // Only as many requests as asked for.
+    ASSERT_TRUE(send(*device, 8, { 5, 1 }));
+    EXPECT_EQ(inbox.take().at(0).data, (Bytes { 5, 'A', 0x11, 0x22, 0, 0, 0, 0 }));
+}
+
+namespace {
+
+// A UsbMicrophoneUnit on the backend with a device open on it.
+class MicrophoneUnitTest : public ::testing::Test
+{
+protected:
+    void plug(std::optional<std::uint16_t> product = std::nullopt)
+    {
+        unit = std::make_shared<UsbMicrophoneUnit>(product);
+        configure(*unit);
+        handle = backend.plug({ unitDesc(product.value_or(74), "MIC", 65), unit });
+        device = backend.open(backend.description(handle)->osUniqueId);
+        device->setInputCallback(inbox.callback());
+    }
+    virtual void configure(UsbMicrophoneUnit&) {}
+
+    // One request padded to its family's length; the replies it brought.
+    std::vector<Received> ask(std::uint8_t reportId, Bytes request, std::size_t length = 27)
+    {
+        request.resize(length, 0);
+        EXPECT_TRUE(device->write(reportId, request.data(), request.size()));
+        backend.flush();
+        return inbox.take();
+    }
+    // The reply's first bytes, or nothing when there was no single reply.
+    std::optional<Bytes> reply(std::uint8_t reportId, Bytes request, std::size_t bytes, std::size_t length = 27)
+    {
+        const auto got = ask(reportId, std::move(request), length);
+        if (got.size() != 1 || got[0].data.size() < bytes)
+            return std::nullopt;
+        return Bytes(got[0].data.begin(), got[0].data.begin() + std::ptrdiff_t(bytes));
+    }
+
+    ManualClock clock;
+    VirtualHidBackend backend { clock };
+    std::shared_ptr<UsbMicrophoneUnit> unit;
+    UnitHandle handle;
+    std::unique_ptr<hid::Device> device;
+    Inbox inbox;
+};
+
+} // namespace
+
+TEST_F(MicrophoneUnitTest, SettingsMacrosAndResetFollowTheCommands)
+{
+    ASSERT_TRUE(backend.start());
+    plug();
+    // Set before any request, read by the unit's own replies.
+    unit->setSetting(3, 1);
+    unit->setMacro(2, 55);
+
+    EXPECT_EQ(reply(8, { 3, 1 }, 3), (Bytes { 3, 'A', 1 }));
+    EXPECT_EQ(reply(8, { 12, 1, 2 }, 4), (Bytes { 12, 'A', 2, 55 }));
+    EXPECT_EQ(reply(8, { 0, 1 }, 3), (Bytes { 0, 'A', 0 })) << "never set: 0";
+
+    const auto written = ask(8, { 4, 0, 0x9C });
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].reportId, 8);
+    EXPECT_EQ(written[0].data.size(), 64u) << "padded to the unit's input size";
+    EXPECT_EQ(Bytes(written[0].data.begin(), written[0].data.begin() + 3), (Bytes { 4, 'A', 0 }));
+    EXPECT_EQ(unit->setting(4), 0x9C);
+    EXPECT_EQ(reply(8, { 4, 1 }, 3), (Bytes { 4, 'A', 0x9C }));
+    // Advanced and processing are plain settings; every command up to 13 holds its byte.
+    for (std::uint8_t c : { std::uint8_t(11), std::uint8_t(13) })
+    {
+        EXPECT_EQ(reply(8, { c, 0, 1 }, 2), (Bytes { c, 'A' }));
+        EXPECT_EQ(unit->setting(c), 1);
+    }
+
+    EXPECT_EQ(reply(8, { 12, 0, 1, 42 }, 2), (Bytes { 12, 'A' }));
+    EXPECT_EQ(unit->macro(1), 42);
+    EXPECT_EQ(unit->macro(2), 55);
+
+    // Report 10 works too while the unit has no product of its own.
+    EXPECT_EQ(reply(10, { 4, 1 }, 3), (Bytes { 4, 'A', 0x9C }));
+
+    unit->setResetDefaults({ { 4, 7 } }, { { 1, 50 } });
+    EXPECT_EQ(reply(8, { 9 }, 2), (Bytes { 9, 'A' }));
+    EXPECT_EQ(unit->resetCount(), 1);
+    EXPECT_EQ(unit->setting(4), 7);
+    EXPECT_EQ(unit->setting(3), 1) << "not among the defaults";
+    EXPECT_EQ(unit->macro(1), 50);
+
+    // Outside the command set: no reply at all.
+    EXPECT_TRUE(ask(8, { 14, 1 }).empty());
+    EXPECT_TRUE(ask(8, { 3, 7 }).empty());
+    EXPECT_TRUE(ask(9, { 3, 1 }).empty());
+}
+
+TEST_F(MicrophoneUnitTest, FloatModeQueryOnReportTwo)
+{
+    ASSERT_TRUE(backend.start());
+    plug(76);
+    unit->setFloatMode(1);
+    EXPECT_EQ(reply(2, { 0x4E, 1 }, 3), (Bytes { 0x4E, 'A', 1 }));
+    EXPECT_TRUE(ask(8, { 0x4E, 1 }).empty()) << "only on report 2";
+    EXPECT_TRUE(ask(2, { 3, 1 }).empty());
+
+    unit->setAnswersFloatMode(false);
+    EXPECT_TRUE(ask(2, { 0x4E, 1 }).empty());
+    unit->setAnswersFloatMode(true);
+    unit->addFault(Fault::drop().onlyFor(0x4E));
+    EXPECT_EQ(reply(8, { 3, 1 }, 2), (Bytes { 3, 'A' })) << "a fault for 'N' leaves the others";
+    EXPECT_TRUE(ask(2, { 0x4E, 1 }).empty());
+    EXPECT_EQ(reply(2, { 0x4E, 1 }, 3), (Bytes { 0x4E, 'A', 1 }));
+}
+
+TEST_F(MicrophoneUnitTest, ZarnexStoreAnswersWhatWasWrittenTwoBytesEarlier)
+{
+    ASSERT_TRUE(backend.start());
+    plug(74);
+    constexpr std::size_t zarnex = 28;
+
+    // Parameter write [c, 2, i, value...]: read back [c, 'A', value...].
+    Bytes write { 5, 2, 4, 0x78, 0x56, 0x34, 0x12, 0xAA };
+    write.resize(zarnex, 0);
+    write[27] = 0xEE; // the last byte of the request is the last one stored
+    EXPECT_EQ(reply(4, write, 2, zarnex), (Bytes { 5, 'A' }));
+    EXPECT_EQ(unit->zarnexInt32(5, 4), 0x12345678);
+    Bytes expected(27, 0);
+    expected[0] = 5;
+    expected[1] = 'A';
+    std::copy(write.begin() + 3, write.end(), expected.begin() + 2);
+    EXPECT_EQ(reply(4, { 5, 3, 4 }, 27, zarnex), expected);
+    EXPECT_EQ(reply(4, { 5, 3, 3 }, 7, zarnex), (Bytes { 5, 'A', 0, 0, 0, 0, 0 })) << "unset entries are zeros";
+
+    // The long forms' trailing step byte at reply byte 10, set from the test's side.
+    Bytes stored(10, 0);
+    stored[8] = 0x80;
+    unit->setZarnexParameter(2, 2, stored);
+    unit->setZarnexInt32(2, 2, -2);
+    const auto tune = reply(4, { 2, 3, 2 }, 11, zarnex);
+    ASSERT_TRUE(tune);
+    EXPECT_EQ((*tune)[2], 0xFE);
+    EXPECT_EQ((*tune)[5], 0xFF);
+    EXPECT_EQ((*tune)[10], 0x80);
+
+    // Block write [c, 0, 26 bytes] and read [c, 1].
+    Bytes block { 7, 0 };
+    for (int k = 0; k < 26; ++k)
+        block.push_back(std::uint8_t(100 + k));
+    EXPECT_EQ(reply(4, block, 2, zarnex), (Bytes { 7, 'A' }));
+    const auto blockBytes = unit->zarnexBlock(7);
+    EXPECT_EQ(Bytes(blockBytes.begin(), blockBytes.end()), Bytes(block.begin() + 2, block.end()));
+    Bytes blockReply { 7, 'A' };
+    blockReply.insert(blockReply.end(), block.begin() + 2, block.end());
+    EXPECT_EQ(reply(4, { 7, 1 }, 28, zarnex), blockReply);
+
+    const auto writes = unit->zarnexWrites();
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0].first, 4);
+    EXPECT_EQ(writes[0].second, write);
+    EXPECT_EQ(writes[1].second, block);
+    unit->clearZarnexWrites();
+    EXPECT_TRUE(unit->zarnexWrites().empty());
+
+    // Not Zarnex: a command past the second chain, and report 6 on this product.
+    EXPECT_TRUE(ask(4, { 8, 1 }, zarnex).empty());
+    EXPECT_TRUE(ask(6, { 5, 3, 4 }, zarnex).empty());
+}
+
+TEST_F(MicrophoneUnitTest, TheInterfaceTakesReportsTenAndSix)
+{
+    ASSERT_TRUE(backend.start());
+    plug(35);
+    unit->setSetting(0, 2);
+    unit->setZarnexInt32(4, 1, 1000);
+    EXPECT_EQ(reply(10, { 0, 1 }, 3), (Bytes { 0, 'A', 2 }));
+    EXPECT_TRUE(ask(8, { 0, 1 }).empty());
+    EXPECT_EQ(reply(6, { 4, 3, 1 }, 4, 28), (Bytes { 4, 'A', 0xE8, 0x03 }));
+    EXPECT_TRUE(ask(4, { 4, 3, 1 }, 28).empty());
+    EXPECT_EQ(unit->requestCount(), 4u) << "unanswered requests are counted";
+}
+
+TEST_F(MicrophoneUnitTest, FaultsOfTheRequestReplyModelApply)
+{
+    ASSERT_TRUE(backend.start());
+    plug();
+    unit->setSetting(1, 2);
+
+    unit->addFault(Fault::negative());
+    EXPECT_EQ(reply(8, { 1, 0, 9 }, 3), (Bytes { 1, 'N', 0 }));
+    EXPECT_EQ(unit->setting(1), 2) << "a refused write is not stored";
+
+    unit->addFault(Fault::shortReply(2));
+    const auto cut = ask(8, { 1, 1 });
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].data, (Bytes { 1, 'A' }));
+
+    unit->addFault(Fault::wrongEcho());
+    EXPECT_EQ(reply(8, { 1, 1 }, 3), (Bytes { 2, 'A', 2 }));
+
+    unit->addFault(Fault::drop().onlyFor(12));
+    EXPECT_TRUE(ask(8, { 12, 0, 0, 80 }).empty());
+    EXPECT_EQ(unit->macro(0), 0) << "a dropped request never reached the unit";
+
+    unit->addFault(Fault::delay(40));
+    EXPECT_TRUE(ask(8, { 1, 1 }).empty());
+    clock.advance(40);
+    backend.flush();
+    const auto late = inbox.take();
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_EQ(late[0].data[2], 2);
+
+    unit->addFault(Fault::unplug());
+    EXPECT_TRUE(ask(8, { 1, 1 }).empty());
+    EXPECT_FALSE(backend.isPlugged(handle));
+}
+
+TEST_F(MicrophoneUnitTest, StateMayBeSetWhileAnotherThreadWrites)
+{
+    ASSERT_TRUE(backend.start());
+    plug();
+    std::atomic<bool> stop { false };
+    std::thread writer([&] {
+        Bytes request(27, 0);
+        for (int i = 0; !stop.load() && i < 2000; ++i)
+        {
+            request[0] = std::uint8_t(i % 2 == 0 ? 3 : 12);
+            request[1] = std::uint8_t(i % 3 == 0 ? 0 : 1);
+            request[2] = std::uint8_t(i);
+            device->write(8, request.data(), request.size());
+        }
+    });
+    for (int i = 0; i < 2000; ++i)
+    {
+        unit->setSetting(3, std::uint8_t(i));
+        unit->setMacro(std::uint8_t(i), 1);
+        unit->setZarnexInt32(0, 0, i);
+        (void) unit->setting(3);
+        (void) unit->zarnexWrites();
+    }
+    stop = true;
+    writer.join();
+    EXPECT_GE(unit->requestCount(), 1u);
 }
