@@ -7,6 +7,7 @@
 #include "records/ZarnexParams.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 class OrcaSeries : public UsbMicrophoneDevice
@@ -34,13 +35,20 @@ public:
 protected:
     void hiResTimerCallback() override;
 
+    // Sends [command, 0, value] only while a unit of this family is the
+    // target and no settings read is storing values.
+    void sendSetting(std::uint8_t command, std::uint8_t value);
+
     bool applyingPoll = false;
     std::atomic<bool> writePending { false };
     std::atomic<std::int64_t> lastKeepAlive { 0 };
+    // Counts target changes, so a poll posted for an earlier unit is dropped.
+    std::atomic<std::uint32_t> targetGeneration { 0 };
 
 private:
     void OnTargetChanged(int id);
     void OnDirectMonitorChanged(bool value);
+    void sendKeepAlive();
 };
 
 class OrcaSeriesWithInputMute : public OrcaSeries
@@ -58,16 +66,20 @@ private:
     void applyPolledMute(std::uint8_t byte);
 };
 
+// Each stops the tick in its own destructor: a tick must not dispatch through
+// an object whose most derived part is already being torn down.
 class OrcaAlpha : public OrcaSeriesWithInputMute
 {
 public:
     using OrcaSeriesWithInputMute::OrcaSeriesWithInputMute;
+    ~OrcaAlpha() override;
 };
 
 class OrcaBeta : public OrcaSeriesWithInputMute
 {
 public:
     using OrcaSeriesWithInputMute::OrcaSeriesWithInputMute;
+    ~OrcaBeta() override;
 };
 
 class OrcaGamma : public OrcaSeries
