@@ -7,6 +7,7 @@
 #include "devices/ZarnexFx.h"
 #include "records/ZarnexParams.h"
 
+#include <cstdint>
 #include <memory>
 
 class QuillonPlus : public UsbMicrophoneDevice
@@ -32,6 +33,7 @@ private:
     void OnDirectMonitorChanged(bool value);
     void OnSaveToMicrophone();
     void hiResTimerCallback() override;
+    void sendSetting(std::uint8_t command, std::uint8_t value);
 };
 
 class Sable2 : public UsbMicrophoneDevice
@@ -53,4 +55,5 @@ private:
     void OnTargetChanged(int id);
     void OnDirectMonitorChanged(bool value);
     void hiResTimerCallback() override;
+    void sendSetting(std::uint8_t command, std::uint8_t value);
 };
