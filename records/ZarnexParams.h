@@ -19,6 +19,14 @@ enum HighPassFiltrable : int
     highPass150Hz = 2,
 };
 
+// Floats of the records compare as the properties compare plain floats: as
+// numbers (0.0 equals -0.0), and NaN equal to NaN, so that two linked
+// properties holding a NaN settle instead of echoing without end.
+inline bool sameParamValue(float a, float b) noexcept
+{
+    return detail::propertyValuesEqual(a, b);
+}
+
 struct CompressorParams
 {
     std::int32_t mode = 0; // 0 no data, 1 block layout, 2 parameter layout
@@ -44,12 +52,14 @@ struct CompressorParams
         if (mode != o.mode || enabled != o.enabled)
             return false;
         if (mode == 1)
-            return blockThreshold == o.blockThreshold && blockRatio == o.blockRatio && blockAttack == o.blockAttack
-                   && blockFourth == o.blockFourth && blockRelease == o.blockRelease && blockGain == o.blockGain
+            return sameParamValue(blockThreshold, o.blockThreshold) && sameParamValue(blockRatio, o.blockRatio)
+                   && sameParamValue(blockAttack, o.blockAttack) && sameParamValue(blockFourth, o.blockFourth)
+                   && sameParamValue(blockRelease, o.blockRelease) && sameParamValue(blockGain, o.blockGain)
                    && blockFlag == o.blockFlag;
         if (mode == 2)
-            return threshold == o.threshold && ratio == o.ratio && attack == o.attack && release == o.release
-                   && gain == o.gain;
+            return sameParamValue(threshold, o.threshold) && sameParamValue(ratio, o.ratio)
+                   && sameParamValue(attack, o.attack) && sameParamValue(release, o.release)
+                   && sameParamValue(gain, o.gain);
         return true;
     }
 };
@@ -57,35 +67,58 @@ struct CompressorParams
 struct NoiseGateParams
 {
     bool enabled = false;
-    float threshold = 0.0f;
-    float attack = 0.0f;
-    float hold = 0.0f;
-    float release = 0.0f;
-    float range = 0.0f;
-    float hysteresis = 0.0f;
+    float threshold = 0.0f;  // dB
+    float attack = 0.0f;     // ms, 0.1 to 1000
+    float hold = 0.0f;       // s
+    float release = 0.0f;    // s
+    float range = 0.0f;      // dB
+    float hysteresis = 0.0f; // 0 (-1 dB) to 1 (-8 dB)
 
-    bool operator==(const NoiseGateParams&) const = default;
+    bool operator==(const NoiseGateParams& o) const
+    {
+        return enabled == o.enabled && sameParamValue(threshold, o.threshold) && sameParamValue(attack, o.attack)
+               && sameParamValue(hold, o.hold) && sameParamValue(release, o.release)
+               && sameParamValue(range, o.range) && sameParamValue(hysteresis, o.hysteresis);
+    }
 };
 
 struct AirglowParams
 {
     bool enabled = false;
-    float harmonics = 0.0f;
-    float tune = 0.0f;
-    float aux = 0.0f;
+    float harmonics = 0.0f; // percent
+    float tune = 0.0f;      // Hz, 600 to 5000
+    float aux = 0.0f;       // a whole number 0 to 255, carried as a byte
 
-    bool operator==(const AirglowParams&) const = default;
+    bool operator==(const AirglowParams& o) const
+    {
+        return enabled == o.enabled && sameParamValue(harmonics, o.harmonics) && sameParamValue(tune, o.tune)
+               && sameParamValue(aux, o.aux);
+    }
 };
 
 struct DeepwellParams
 {
     bool enabled = false;
-    float drive = 0.0f;
-    float tune = 0.0f;
-    float aux = 0.0f;
+    float drive = 0.0f; // percent
+    float tune = 0.0f;  // Hz, 60 to 312
+    float aux = 0.0f;   // a whole number 0 to 255, carried as a byte
 
-    bool operator==(const DeepwellParams&) const = default;
+    bool operator==(const DeepwellParams& o) const
+    {
+        return enabled == o.enabled && sameParamValue(drive, o.drive) && sameParamValue(tune, o.tune)
+               && sameParamValue(aux, o.aux);
+    }
 };
+
+// The maker's settings of one processor for a USB product id (ids without a
+// row of their own take the common one). Each keeps the record's enabled
+// switch, stores with set (so nothing is emitted when the record already
+// holds them); the compressor writes only the fields of the record's own
+// layout, and nothing for a mode-0 record or a product it leaves alone.
+void ApplyCompressorDefaults(Property_Base<CompressorParams>& compressor, int productId);
+void ApplyNoiseGateDefaults(Property_Base<NoiseGateParams>& noiseGate, int productId);
+void ApplyAirglowDefaults(Property_Base<AirglowParams>& airglow, int productId);
+void ApplyDeepwellDefaults(Property_Base<DeepwellParams>& deepwell, int productId);
 
 // The processing chain of one input, on the device side and on the session side.
 struct AllAudioFxParams
