@@ -1,17 +1,35 @@
 // The Depth, Sparkle and Punch macros of a microphone's processing: each
 // change is written to the unit and, in simple mode, turned into processor
 // parameters by a worker thread named "DepthSparklePunch".
+//
+// Threads: the Info, `active` and the processing records change on the
+// message thread only. The slots queue the latest value of each macro in an
+// atomic byte (255: nothing queued) and wake the worker; the worker takes the
+// bytes, posts the records' new values to the message thread and waits for
+// that post to run before it takes the next bytes, so changes that arrive
+// meanwhile are folded into one.
 #pragma once
 
+#include "platform/system/MessageThreadPoster.h"
 #include "records/ZarnexParams.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
 
 class HidDevices;
 
 class DepthSparklePunch : public DepthSparklePunchInfo
 {
 public:
+    static constexpr const char* threadName = "DepthSparklePunch";
+
     // keepGateOff 1: every Punch change leaves the noise gate off.
     DepthSparklePunch(HidDevices& devices, Property_Base<int>& target, AllAudioFxParams& params, int keepGateOff);
+    // Message thread. Joins the worker without killing it: it leaves its wait
+    // at once and never holds the request mutex.
     ~DepthSparklePunch();
 
     DepthSparklePunch(const DepthSparklePunch&) = delete;
@@ -20,9 +38,59 @@ public:
     // Set by the owner when it attaches its unit, cleared when it detaches.
     Property_Base<bool> active { false };
 
+    // Exchanges with the target (reply buffers per call). Reads answer true
+    // with the byte; writes await the echo without judging it.
+    bool ReadMacro(std::uint8_t index, std::uint8_t& out);
+    bool ReadFlag(std::uint8_t command, std::uint8_t& out);
+    void WriteMacro(std::uint8_t index, std::uint8_t value);
+    void WriteFlag(std::uint8_t command, bool value);
+
 private:
+    static constexpr std::uint8_t nothingPending = 255;
+
+    // The bytes one worker pass took; 255 where nothing was queued.
+    struct Taken
+    {
+        std::uint8_t depth = nothingPending;
+        std::uint8_t sparkle = nothingPending;
+        std::uint8_t punch = nothingPending;
+        bool any() const { return depth != nothingPending || sparkle != nothingPending || punch != nothingPending; }
+    };
+
+    void OnActiveChanged(bool on);
+    void OnDepthChanged(unsigned char value);
+    void OnSparkleChanged(unsigned char value);
+    void OnPunchChanged(unsigned char value);
+    void OnAdvancedChanged(bool value);
+    void OnProcessingChanged(bool value);
+
+    void queue(std::atomic<std::uint8_t>& pending, unsigned char value);
+    void notify();
+    void run();
+    // Message thread: the records' new values from their current ones.
+    void store(const Taken& taken);
+
     HidDevices& hidDevices;
     Property_Base<int>& target;
     AllAudioFxParams& params;
+
+    std::atomic<std::uint8_t> pendingDepth { nothingPending };
+    std::atomic<std::uint8_t> pendingSparkle { nothingPending };
+    std::atomic<std::uint8_t> pendingPunch { nothingPending };
     const int keepGateOff;
+
+    sigslot::scoped_connection depthLink;
+    sigslot::scoped_connection sparkleLink;
+    sigslot::scoped_connection punchLink;
+    sigslot::scoped_connection advancedLink;
+    sigslot::scoped_connection processingLink;
+
+    std::mutex wakeMutex;
+    std::condition_variable wake;
+    bool notified = false;      // guarded by wakeMutex
+    bool exitRequested = false; // guarded by wakeMutex
+    bool storeRan = false;      // guarded by wakeMutex: the last post has run
+
+    MessageThreadPoster poster;
+    std::thread worker; // last: started once everything above exists
 };
