@@ -1,5 +1,10 @@
 // The USB broadcast microphone (product 74) and the USB studio microphone
 // (76, 84): settings as properties, the Zarnex chain and the macro worker.
+//
+// Every property changes on the message thread; the tick polls on its own
+// thread and posts what it read. The tick is stopped before the target id
+// takes a new value (its pre-change signal), so a tick never reads the id
+// while the message thread writes it.
 #pragma once
 
 #include "devices/DepthSparklePunch.h"
@@ -29,6 +34,7 @@ public:
     void Poll(bool onMessageThread);
 
 private:
+    void OnTargetChanging(int id);
     void OnTargetChanged(int id);
     void OnHighPassFilterChanged(HighPassFiltrable value);
     void OnIdentifyChanged(bool value);
@@ -36,10 +42,11 @@ private:
     void OnDirectMonitorChanged(bool value);
     void OnDirectMonitorLevelChanged(unsigned char value);
     void hiResTimerCallback() override;
+    // Message thread: a polled mute, unless the program changed it since.
     void applyPolledMute(std::uint8_t byte);
 
-    bool applyingPoll = false;
-    std::atomic<bool> writePending { false };
+    bool applyingPoll = false;                // message thread only
+    std::atomic<bool> writePending { false }; // the program changed inputMute
 };
 
 class LinnetFifthGen : public UsbMicrophoneDevice
@@ -59,6 +66,7 @@ public:
     void Poll();
 
 private:
+    void OnTargetChanging(int id);
     void OnTargetChanged(int id);
     void OnHighPassFilterChanged(HighPassFiltrable value);
     void hiResTimerCallback() override;
