@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 namespace hidrequest {
@@ -23,10 +24,15 @@ bool waitForReply(std::uint8_t command, std::uint8_t* reply, std::size_t count, 
         if (timeoutMs <= 0 || elapsed >= static_cast<std::uint32_t>(timeoutMs))
             return false;
 
-        reply[0] = 0;
+        // Without room for the echo, the command byte is still looked at.
+        std::uint8_t echoOnly = 0;
+        std::uint8_t* const target = count > 0 ? reply : &echoOnly;
+        target[0] = 0;
         std::uint8_t reportId = 0;
         std::size_t length = 0;
-        if (devices.Read(deviceId, reportId, reply, count, &length) && reply[0] == command)
+        // An empty report carries no echo, not even of command 0.
+        if (devices.Read(deviceId, reportId, target, std::max<std::size_t>(count, 1), &length) && length > 0
+            && target[0] == command)
         {
             if (replyLength != nullptr)
                 *replyLength = length;
@@ -42,17 +48,23 @@ Reply exchange(HidDevices& devices, int deviceId, std::uint8_t reportId, const s
                std::size_t payloadLength, std::uint8_t* reply, std::size_t replyCount, int timeoutMs)
 {
     Reply result;
+    if (payload == nullptr || payloadLength == 0 || payloadLength > std::numeric_limits<std::uint16_t>::max())
+        return result;
     std::lock_guard<std::mutex> lock(devices.requestMutex);
     if (!devices.Write(deviceId, reportId, payload, static_cast<std::uint16_t>(payloadLength)))
         return result;
     std::memset(reply, 0, replyCount);
     result.answered = waitForReply(payload[0], reply, replyCount, deviceId, devices, timeoutMs, &result.length);
+    // Judging reads only what reached the caller's buffer.
+    result.length = std::min(result.length, replyCount);
     return result;
 }
 
 bool sendOnly(HidDevices& devices, int deviceId, std::uint8_t reportId, const std::uint8_t* payload,
               std::size_t payloadLength)
 {
+    if (payloadLength > std::numeric_limits<std::uint16_t>::max())
+        return false;
     std::lock_guard<std::mutex> lock(devices.requestMutex);
     return devices.Write(deviceId, reportId, payload, static_cast<std::uint16_t>(payloadLength));
 }
