@@ -4,18 +4,27 @@
 #include "engine/HidDevices.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
 namespace {
 
-// Reply byte 2 of an acknowledged command, the unit held open meanwhile.
+constexpr std::uint8_t updateChannelReport = 1;
+constexpr std::size_t updateChannelLength = 16;
+
+// Reply byte 2 of an acknowledged command, the unit held open meanwhile; a
+// reply that ends before byte 2 answers nothing (its zero padding is no value).
 // Each call has its own buffer, so queries on several threads do not share one.
 std::optional<std::uint8_t> ask(int id, std::uint8_t command, HidDevices& devices)
 {
     HidDeviceHandle handle(devices, id);
-    std::array<std::uint8_t, 16> reply {};
-    if (!sendWirelessUpdateCommand(command, id, deviceQueryTimeoutMs, devices, reply.data()))
+    std::array<std::uint8_t, updateChannelLength> payload {};
+    payload[0] = command;
+    std::array<std::uint8_t, updateChannelLength> reply {};
+    const auto r = hidrequest::exchange(devices, id, updateChannelReport, payload.data(), payload.size(), reply.data(),
+                                        reply.size(), deviceQueryTimeoutMs);
+    if (!r.acknowledged(reply.data()) || !r.reaches(3))
         return std::nullopt;
     return reply[2];
 }
