@@ -16,11 +16,15 @@ public:
     OrcaSeries(HidDevices& devices, ZarnexFx::FxEnable fxEnable, int keepAliveValue);
     ~OrcaSeries() override;
 
+    // The unit's settings into the properties, stored without being sent
+    // back. Message thread only.
     virtual void ReadSettings();
-    // The base has nothing to poll.
+    // One poll, from the tick (onMessageThread false: results are posted) or
+    // from ReadSettings. The base has nothing to poll.
     virtual bool Poll(bool onMessageThread);
 
     // Command 9; with reread and an acknowledged reply, the settings again.
+    // Nothing without a unit of the family. Message thread only.
     void ResetSettings(bool reread);
 
     Property_Base<bool> identify { false };

@@ -31,7 +31,8 @@ void unchainFx(AllAudioFxParams& device, AllAudioFxParams& chainSide)
 // --- QuillonPlus ------------------------------------------------------------
 
 QuillonPlus::QuillonPlus(HidDevices& devices, ZarnexFx::FxEnable fxEnable, int keepAlive, bool monitorLevel)
-    : UsbMicrophoneDevice(devices, keepAlive), zarnexFx(std::make_unique<ZarnexFx>(devices, 0)),
+    : UsbMicrophoneDevice(devices, keepAlive),
+      zarnexFx(std::make_unique<ZarnexFx>(devices, 0)),
       sendMonitorLevel(monitorLevel)
 {
     target.changed.connect(&QuillonPlus::OnTargetChanged, this);

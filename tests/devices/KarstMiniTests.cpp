@@ -99,7 +99,11 @@ TEST_F(KarstMiniTest, InputModeSwitchesTheSecondMonitorOnlyWhenItChanges)
     };
     const Case cases[] = {
         { "stereo takes monitor 2 off", 0, true, KarstMini::stereoInput1, { write(0, 2), write(5, 0) } },
-        { "merged puts it back on with its level", 2, false, KarstMini::merged, { write(0, 0), write(6, 44), write(5, 1) } },
+        { "merged puts it back on with its level",
+          2,
+          false,
+          KarstMini::merged,
+          { write(0, 0), write(6, 44), write(5, 1) } },
         { "split with monitor 2 already on", 0, true, KarstMini::split, { write(0, 1) } },
         { "stereo with monitor 2 already off", 1, false, KarstMini::stereoInput1, { write(0, 2) } },
     };

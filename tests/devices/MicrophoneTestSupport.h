@@ -26,9 +26,18 @@ namespace mic_test {
 using Command = std::vector<std::uint8_t>;
 using Commands = std::vector<Command>;
 
-inline Command write(std::uint8_t command, std::uint8_t value) { return { command, 0, value }; }
-inline Command read(std::uint8_t command) { return { command, 1, 0 }; }
-inline Command reset() { return { 9, 0, 0 }; }
+inline Command write(std::uint8_t command, std::uint8_t value)
+{
+    return { command, 0, value };
+}
+inline Command read(std::uint8_t command)
+{
+    return { command, 1, 0 };
+}
+inline Command reset()
+{
+    return { 9, 0, 0 };
+}
 
 struct Unit
 {
@@ -71,7 +80,8 @@ protected:
             serial = "UNIT-" + std::to_string(++plugged);
         Unit unit;
         unit.model = std::make_shared<hidsim::UsbMicrophoneUnit>(productId);
-        unit.handle = backend.plug({ testing_support::unitDesc(productId, serial, { .vendorId = vendorId }), unit.model });
+        unit.handle = backend.plug(
+            { testing_support::unitDesc(productId, serial, { .vendorId = vendorId }), unit.model });
         unit.id = HidDevices::MakeDeviceId(vendorId, productId, serial);
         table->Refresh();
         return unit;

@@ -271,8 +271,9 @@ TEST_F(QuillonSableTest, AnotherVendorOrProductLeavesThemIdleAndSilent)
 {
     int serial = 0;
     for (const Model* m : models)
-        for (const auto& [vendor, product] : { std::pair<std::uint16_t, std::uint16_t> { shrikeUsbVendorId, m->product },
-                                               { makerUsbVendorId, P::orcaAlpha } })
+        for (const auto& [vendor, product] :
+             { std::pair<std::uint16_t, std::uint16_t> { shrikeUsbVendorId, m->product },
+               { makerUsbVendorId, P::orcaAlpha } })
         {
             SCOPED_TRACE(std::string(m->name) + " on product " + std::to_string(product));
             unit = plug(product, "OTHER-" + std::to_string(++serial), vendor);
