@@ -811,26 +811,31 @@ TEST_F(MicrophoneUnitTest, StateMayBeSetWhileAnotherThreadWrites)
 {
     ASSERT_TRUE(backend.start());
     plug();
-    std::atomic<bool> stop { false };
+    constexpr int requests = 500;
+    std::atomic<bool> done { false };
     std::thread writer([&] {
         Bytes request(27, 0);
-        for (int i = 0; !stop.load() && i < 2000; ++i)
+        for (int i = 0; i < requests; ++i)
         {
             request[0] = std::uint8_t(i % 2 == 0 ? 3 : 12);
             request[1] = std::uint8_t(i % 3 == 0 ? 0 : 1);
             request[2] = std::uint8_t(i);
             device->write(8, request.data(), request.size());
         }
+        done = true;
     });
-    for (int i = 0; i < 2000; ++i)
+    // The test's side keeps setting and reading for as long as the writer runs.
+    int rounds = 0;
+    while (!done.load() || rounds < 100)
     {
-        unit->setSetting(3, std::uint8_t(i));
-        unit->setMacro(std::uint8_t(i), 1);
-        unit->setZarnexInt32(0, 0, i);
+        unit->setSetting(3, std::uint8_t(rounds));
+        unit->setMacro(std::uint8_t(rounds), 1);
+        unit->setZarnexInt32(0, 0, rounds);
         (void) unit->setting(3);
         (void) unit->zarnexWrites();
+        ++rounds;
     }
-    stop = true;
     writer.join();
-    EXPECT_GE(unit->requestCount(), 1u);
+    EXPECT_EQ(unit->requestCount(), std::size_t(requests));
+    EXPECT_EQ(inbox.take().size(), std::size_t(requests)) << "every request answered";
 }
