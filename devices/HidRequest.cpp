@@ -53,7 +53,8 @@ Reply exchange(HidDevices& devices, int deviceId, std::uint8_t reportId, const s
     std::lock_guard<std::mutex> lock(devices.requestMutex);
     if (!devices.Write(deviceId, reportId, payload, static_cast<std::uint16_t>(payloadLength)))
         return result;
-    std::memset(reply, 0, replyCount);
+    if (replyCount > 0)
+        std::memset(reply, 0, replyCount);
     result.answered = waitForReply(payload[0], reply, replyCount, deviceId, devices, timeoutMs, &result.length);
     // Judging reads only what reached the caller's buffer.
     result.length = std::min(result.length, replyCount);
