@@ -32,7 +32,7 @@ bool waitForReply(std::uint8_t command, std::uint8_t* reply, std::size_t count, 
 struct Reply
 {
     bool answered = false;  // an echo of the command came in time
-    std::size_t length = 0; // the echo's own payload length
+    std::size_t length = 0; // the echo's own payload length, at most the bytes read
     // 'A' in byte 1, within the echo's own bytes.
     bool acknowledged(const std::uint8_t* reply) const { return answered && length >= 2 && reply[1] == acknowledge; }
     // The echo holds bytes up to (not including) end; a read taking bytes
@@ -64,7 +64,8 @@ bool usbMicrophoneWrite(HidDevices& devices, int deviceId, std::uint8_t command,
                         std::uint8_t* reply27, int timeoutMs = usbMicrophoneTimeoutMs);
 
 // The USB microphone read [command, 1]: true with reply byte 2 in value when
-// the echo carries 'A' and reaches byte 2; value untouched otherwise.
+// the echo carries 'A' and reaches byte 2 (a shorter echo fails); value
+// untouched otherwise.
 bool usbMicrophoneRead(HidDevices& devices, int deviceId, std::uint8_t command, std::uint8_t& value,
                        std::uint8_t* reply27, int timeoutMs = usbMicrophoneTimeoutMs);
 
