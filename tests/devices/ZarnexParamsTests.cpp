@@ -33,6 +33,7 @@ struct BlockRow
     float threshold, ratio, attack, fourth, release, gain;
 };
 
+// clang-format off
 GateRow expectedGate(int p)
 {
     switch (p)
@@ -97,6 +98,7 @@ BlockRow expectedBlockLayout(int p)
         return { false };
     return { true, -18, 3, 0.3f, 0.2f, 0.2f, 2 };
 }
+// clang-format on
 
 // A compressor whose every field is set, so that a default written or left
 // shows.
@@ -132,8 +134,8 @@ TEST(ZarnexDefaults, NoiseGateAirglowAndDeepwellRowsForEveryProduct)
             Property_Base<NoiseGateParams> gate { NoiseGateParams { enabled, 1, 2, 3, 4, 5, 6 } };
             ApplyNoiseGateDefaults(gate, p);
             const GateRow g = expectedGate(p);
-            EXPECT_EQ(gate.get(), (NoiseGateParams { enabled, g.threshold, g.attack, g.hold, g.release, g.range,
-                                                     g.hysteresis }));
+            EXPECT_EQ(gate.get(),
+                      (NoiseGateParams { enabled, g.threshold, g.attack, g.hold, g.release, g.range, g.hysteresis }));
 
             Property_Base<AirglowParams> airglow { AirglowParams { enabled, 1, 2, 3 } };
             ApplyAirglowDefaults(airglow, p);
