@@ -19,22 +19,24 @@ void UsbMicrophoneDevice::SendCommand(std::uint8_t command, std::uint8_t value, 
 {
     // A buffer per call: the tick and the message thread both exchange.
     std::array<std::uint8_t, hidrequest::usbMicrophonePayload> reply {};
-    hidrequest::usbMicrophoneWrite(hidDevices, target.get(), command, value, reply.data(), timeoutMs);
+    hidrequest::usbMicrophoneWrite(hidDevices, unitId.load(), command, value, reply.data(), timeoutMs);
 }
 
 bool UsbMicrophoneDevice::QueryCommand(std::uint8_t command, std::uint8_t& value)
 {
     std::array<std::uint8_t, hidrequest::usbMicrophonePayload> reply {};
-    return hidrequest::usbMicrophoneRead(hidDevices, target.get(), command, value, reply.data());
+    return hidrequest::usbMicrophoneRead(hidDevices, unitId.load(), command, value, reply.data());
 }
 
 void UsbMicrophoneDevice::openUnit(int id)
 {
     hidHandle = std::make_unique<HidDeviceHandle>(hidDevices, id);
+    unitId.store(id);
 }
 
 void UsbMicrophoneDevice::closeUnit()
 {
+    unitId.store(-1);
     hidHandle.reset();
 }
 

@@ -14,6 +14,7 @@
 #include "engine/HidDevices.h"
 #include "platform/system/MessageThreadPoster.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,8 +24,8 @@ class UsbMicrophoneDevice : public CommsTargeteable
 public:
     ~UsbMicrophoneDevice() override;
 
-    // Fire-and-forget write [command, 0, value]; the echo is awaited for
-    // timeoutMs but not judged.
+    // Fire-and-forget write [command, 0, value] to the unit held open (none:
+    // nothing is sent); the echo is awaited for timeoutMs but not judged.
     void SendCommand(std::uint8_t command, std::uint8_t value, int timeoutMs = 2000);
     // Read [command, 1]: true with reply byte 2 when the echo carries 'A'.
     bool QueryCommand(std::uint8_t command, std::uint8_t& value);
@@ -61,6 +62,10 @@ protected:
     bool syncing = false;
 
 private:
+    // The unit the exchanges address, read by the tick while the message
+    // thread may retarget.
+    std::atomic<int> unitId { -1 };
+
     PeriodicTimer timer;
     MessageThreadPoster poster;
 };

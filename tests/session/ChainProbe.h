@@ -68,6 +68,10 @@ public:
     virtual std::pair<int, int> setSecond() = 0; // emissions on (first, second)
     virtual std::pair<int, int> setFirst() = 0;  // emissions on (first, second)
     virtual std::size_t slots() const = 0;       // slots on both sides, both signals
+    // Emissions of the first side for one change of it before the chain: 1,
+    // or more where the device chains that property onward itself (a
+    // microphone's processing records and its processing object).
+    int firstEcho = 1;
 
     const std::string name;
     const bool oneWay;
@@ -85,7 +89,8 @@ public:
 
     void prime() override
     {
-        f.set(a);
+        f.set(b);
+        firstEcho = count(f, a).first;
         s.set(b);
     }
 
@@ -182,12 +187,13 @@ public:
             EXPECT_TRUE(p->secondTookFirst()) << p->name << ": the first copy went the wrong way";
             const auto [onFirst, onSecond] = p->setSecond();
             EXPECT_EQ(onSecond, 1) << p->name;
-            EXPECT_EQ(onFirst, p->oneWay ? 0 : 1) << p->name << (p->oneWay ? ": a one-way link flowed back" : "");
+            EXPECT_EQ(onFirst, p->oneWay ? 0 : p->firstEcho)
+                << p->name << (p->oneWay ? ": a one-way link flowed back" : "");
             const auto [first2, second2] = p->setFirst();
             EXPECT_EQ(second2, 1) << p->name << ": a change of the first side did not arrive";
             if (p->oneWay)
             {
-                EXPECT_EQ(first2, 1) << p->name << ": a one-way link echoed back";
+                EXPECT_EQ(first2, p->firstEcho) << p->name << ": a one-way link echoed back";
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "tests/session/SessionTestSupport.h"
 
 #include "devices/UsbMicrophones.h"
+#include "tools/UsbMicrophoneUnit.h"
 #include "engine/CommsInputDevice.h"
 #include "tests/support/MessagePump.h"
 
@@ -80,7 +81,8 @@ TEST_F(HoldTest, AWakeDuringAnUpdateLeavesTheBusyDeviceAlone)
 {
     start();
     plug(unitDesc(P::sable2, "S2-U", 0x0100));
-    plug(unitDesc(P::orcaBeta, "OB-U", 0x0106)); // Orca Beta at 1.0.6
+    auto orcaUnit = std::make_shared<hidsim::UsbMicrophoneUnit>(P::orcaBeta);
+    plug(unitDesc(P::orcaBeta, "OB-U", 0x0106), orcaUnit); // Orca Beta at 1.0.6
     tick();
     const int sable = idOf(P::sable2, "S2-U"), orca = idOf(P::orcaBeta, "OB-U");
     startUpdate(orca);
@@ -102,7 +104,8 @@ TEST_F(HoldTest, AWakeDuringAnUpdateLeavesTheBusyDeviceAlone)
     EXPECT_TRUE(session->busyDeviceIds.empty());
     auto& o = recordOf(BaseSessionInfo::OrcaBeta, orca);
     EXPECT_EQ(o.device->target.get(), orca);
-    EXPECT_TRUE(dynamic_cast<OrcaSeries&>(*o.device).resetPending.get()) << "the Orca post-update rule ran";
+    EXPECT_EQ(orcaUnit->resetCount(), 1) << "the Orca post-update rule ran: reset before the settings read";
+    EXPECT_FALSE(dynamic_cast<OrcaSeries&>(*o.device).resetPending.get()) << "and the target change cleared it";
     EXPECT_EQ(session->updatingDeviceId, -1);
 }
 
