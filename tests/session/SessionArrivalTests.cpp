@@ -7,6 +7,7 @@
 #include "engine/CommsInputDevice.h"
 #include "sync/MixaraStudio.h"
 #include "sync/Tidel.h"
+#include "tools/UsbMicrophoneUnit.h"
 #include "update/VersionTriple.h"
 
 #include <cstdlib>
@@ -383,6 +384,43 @@ TEST_F(ArrivalTest, APendingTransmitterIsNotLeftLinkedToADestroyedReceiver)
     clock.advance(30000);
 }
 
+// A microphone unit that reads back as on, with its gate in range.
+std::shared_ptr<hidsim::UsbMicrophoneUnit> updatedUnit(std::uint16_t product)
+{
+    auto unit = std::make_shared<hidsim::UsbMicrophoneUnit>(product);
+    unit->setSetting(1, 1);                // high pass on
+    unit->setSetting(13, product == P::linnetFifthGenB ? 1 : 0); // processing
+    unit->setZarnexParameter(1, 0, { 1 }); // gate on
+    const double q = 2147483648.0;
+    unit->setZarnexInt32(1, 3, std::int32_t(1.0 / (0.1 * 48000.0) * q));
+    unit->setZarnexInt32(1, 4, std::int32_t(1.0 / (0.3 * 48000.0) * q));
+    return unit;
+}
+
+// What a post-update rule wrote after the plug reads: microphone commands as
+// "[c,0,v...]" and processing messages as the processor they touch, "gate",
+// "compressor", "airglow", "deepwell", once per run of messages to one
+// processor, the gate's switch as "gate off".
+std::vector<std::string> ruleWrites(const std::vector<hidsim::OutputRecord>& log, std::size_t from)
+{
+    static const char* processors[] = { "compressor", "gate", "airglow", "deepwell" };
+    std::vector<std::string> out;
+    for (std::size_t i = from; i < log.size(); ++i)
+    {
+        const auto& b = log[i].bytes;
+        std::string entry;
+        if (log[i].reportId == 4 && b[1] == 2)
+            entry = b[0] == 1 && b[2] == 0 ? (b[3] != 0 ? "gate on" : "gate off") : processors[b[0] & 3];
+        else if (log[i].reportId == 8 && b[1] == 0)
+            entry = "[" + std::to_string(b[0]) + ",0," + std::to_string(b[2]) + (b[0] == 12 ? "," + std::to_string(b[3]) : "") + "]";
+        else
+            entry = "read";
+        if (out.empty() || out.back() != entry)
+            out.push_back(entry);
+    }
+    return out;
+}
+
 TEST_F(ArrivalTest, UpdatedMicrophonesGetTheirSettingsBackInOrder)
 {
     start();
@@ -390,14 +428,36 @@ TEST_F(ArrivalTest, UpdatedMicrophonesGetTheirSettingsBackInOrder)
     const int linnetBefore = idOf(P::linnetFifthGen, "LN-1"); // its id before the update
     session->postUpdateDeviceIds = { bramble, linnetBefore };
 
-    arrive(P::brambleUsb, "BR-1");
+    // The plug reads end with the high-pass read; the rule follows at once.
+    const auto afterPlugReads = [&] {
+        const auto log = backend.outputLog();
+        std::size_t last = 0;
+        for (std::size_t i = 0; i < log.size(); ++i)
+            if (log[i].reportId == 8 && log[i].bytes[0] == 1 && log[i].bytes[1] == 1)
+                last = i;
+        return ruleWrites(log, last + 1);
+    };
+
+    arrive(P::brambleUsb, "BR-1", 0x0100, updatedUnit(P::brambleUsb));
     auto* b = dynamic_cast<BrambleUsb*>(session->FindDevice(UID(BaseSessionInfo::BrambleUsb, bramble))->device.get());
     ASSERT_NE(b, nullptr);
-    // TODO(usb): the rule's writes as HID bytes, once the microphones talk.
-    const int linnet = arrive(P::linnetFifthGenB, "LN-1");
+    const std::vector<std::string> brambleWrites = {
+        "[1,0,0]", "gate", "compressor", "deepwell", "airglow", "gate off",
+        "[12,0,0,75]", "[12,0,1,80]", "[12,0,2,70]", "[13,0,1]",
+    };
+    EXPECT_EQ(afterPlugReads(), brambleWrites) << "high pass, gate, compressor, Deepwell, Airglow, the gate off, "
+                                                  "then the macros and processing, before any poll";
+    backend.clearOutputLog();
+
+    const int linnet = arrive(P::linnetFifthGenB, "LN-1", 0x0100, updatedUnit(P::linnetFifthGenB));
     auto* record = session->FindDevice(UID(BaseSessionInfo::LinnetFifthGen, linnet));
     auto* l = dynamic_cast<LinnetFifthGen*>(record->device.get());
     ASSERT_NE(l, nullptr);
+    const std::vector<std::string> linnetWrites = {
+        "[1,0,0]", "gate", "compressor", "deepwell", "airglow",
+        "[12,0,0,70]", "[12,0,1,74]", "[12,0,2,70]", "[13,0,0]",
+    };
+    EXPECT_EQ(afterPlugReads(), linnetWrites) << "the studio microphone keeps its gate on";
     EXPECT_EQ(record->info.audioInputGain[0].inputGain.get(), 24.0f);
     EXPECT_TRUE(session->postUpdateDeviceIds.empty());
     EXPECT_EQ(record->info.depthSparklePunch.sparkle.get(), 74) << "the record shows what was written";
