@@ -534,7 +534,7 @@ TEST_F(ZarnexReference, EveryReadBackMatchesTheScript)
     EXPECT_GT(cases, 500);
 }
 
-// --- the protocol's own cases ---------------------------------------------------------
+// --- single cases ---------------------------------------------------------------
 
 TEST_F(ZarnexFxTest, OnlyTheChangedGateParameterIsSent)
 {

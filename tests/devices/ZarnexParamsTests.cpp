@@ -12,8 +12,8 @@ namespace {
 
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 
-// The maker's rows written out product by product, as the release notes list
-// them, to hold the tables against.
+// The maker's rows written out product by product, apart from the tables under
+// test, to hold them against.
 struct GateRow
 {
     float threshold, attack, hold, release, range, hysteresis;

@@ -193,7 +193,7 @@ def records_equal(processor, a, b):
     return fields_equal(a, b, [n for n, _ in FIELDS[processor]])
 
 
-# --- the conversions, written out from the protocol description -------------------------
+# --- the conversions ---------------------------------------------------------------------------
 
 def first_at_least(table, value):
     for s in range(255):
