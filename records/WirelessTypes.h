@@ -12,9 +12,17 @@ struct WirelessDeviceTypes
     // pass through as they are.
     enum OutputGainMode : int
     {
+        gainCoarse = 0,
+        gainFine = 1,
+        gainPreset = 2, // the camera output on the first system
+        gainHeadphone = 3,
+        gainHeadset = 4,
     };
     enum CoarseGain : int
     {
+        coarseLow = 0,
+        coarseMid = 1,
+        coarseHigh = 2,
     };
     enum OutputFineGain : int
     {
@@ -24,12 +32,23 @@ struct WirelessDeviceTypes
     };
     enum LEDsBrightnessType : std::uint8_t
     {
+        ledsLow = 1,
+        ledsLowest = 2,
+        ledsBright = 223,
+        ledsMid = 254,
     };
+    // On the wire a byte 2..32 is off with the manual level byte - 2.
     enum LevelmateMode : int
     {
+        levelmateAuto = 0,
+        levelmateDynamic = 1,
+        levelmateOff = 2,
     };
     enum PairingState : int
     {
+        notPaired = 0,
+        pairing = 1,
+        paired = 2, // only ever reported by the unit
     };
     enum ButtonModeType : int
     {
@@ -40,10 +59,16 @@ struct WirelessDeviceTypes
     };
     enum NoiseReductionMode : int
     {
+        noiseReductionOff = 0,
+        noiseReductionLow = 3,
+        noiseReductionHigh = 6,
     };
+    // Automatic: synchronise when targeted and when polling starts; Manual:
+    // never by itself (the transmitter self-check).
     enum SyncMode : int
     {
-        automatic = 0,
+        Automatic = 0,
+        Manual = 1,
     };
 };
 

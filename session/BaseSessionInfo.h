@@ -4,6 +4,8 @@
 // console) in the lower 32 bits.
 #pragma once
 
+#include "records/FirmwareVersion.h"
+
 #include <array>
 #include <cstdint>
 
@@ -101,17 +103,6 @@ bool isUsbMicrophoneKind(std::uint32_t kind);
 // None, ConsoleVolume, ChargeCase, Hub: a record alone
 bool hasNoDeviceObject(std::uint32_t kind);
 
-// A unit's firmware: 255.255.255 is unknown.
-struct FirmwareVersion
-{
-    std::uint8_t major = 255;
-    std::uint8_t minor = 255;
-    std::uint8_t patch = 255;
-
-    // As one number: major * 65536 + minor * 256 + patch.
-    constexpr std::uint32_t number() const { return std::uint32_t(major) << 16 | std::uint32_t(minor) << 8 | patch; }
-    bool operator==(const FirmwareVersion&) const = default;
-};
 
 // A transmitter's USB disk: 0 not wanted, 1 wanted, 2 switching failed.
 enum MassStorageState : int
