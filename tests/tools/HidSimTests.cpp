@@ -3,6 +3,7 @@
 #include "tools/SteppingClock.h"
 #include "tools/UsbMicrophoneUnit.h"
 #include "tools/VirtualHidBackend.h"
+#include "tools/WirelessUnit.h"
 
 #include <gtest/gtest.h>
 
@@ -838,4 +839,225 @@ TEST_F(MicrophoneUnitTest, StateMayBeSetWhileAnotherThreadWrites)
     writer.join();
     EXPECT_EQ(unit->requestCount(), std::size_t(requests));
     EXPECT_EQ(inbox.take().size(), std::size_t(requests)) << "every request answered";
+}
+
+namespace {
+
+// A WirelessUnit on the backend with a device open on it.
+class WirelessUnitTest : public ::testing::Test
+{
+protected:
+    void plug(std::size_t payload = WirelessUnit::longPayload)
+    {
+        plugUnit(std::make_shared<WirelessUnit>(payload));
+    }
+    void plugUnit(std::shared_ptr<WirelessUnit> u)
+    {
+        ASSERT_TRUE(backend.start());
+        unit = std::move(u);
+        handle = backend.plug({ unitDesc(112, "RX", 65), unit });
+        device = backend.open(backend.description(handle)->osUniqueId);
+        device->setInputCallback(inbox.callback());
+    }
+    std::vector<Received> ask(std::uint8_t reportId, Bytes request, std::size_t length)
+    {
+        request.resize(length, 0);
+        EXPECT_TRUE(device->write(reportId, request.data(), request.size()));
+        backend.flush();
+        return inbox.take();
+    }
+    std::optional<Bytes> reply(std::uint8_t reportId, Bytes request, std::size_t bytes, std::size_t length = 36)
+    {
+        const auto got = ask(reportId, std::move(request), length);
+        if (got.size() != 1 || got[0].data.size() < bytes)
+            return std::nullopt;
+        return Bytes(got[0].data.begin(), got[0].data.begin() + std::ptrdiff_t(bytes));
+    }
+
+    ManualClock clock;
+    VirtualHidBackend backend { clock };
+    std::shared_ptr<WirelessUnit> unit;
+    UnitHandle handle;
+    std::unique_ptr<hid::Device> device;
+    Inbox inbox;
+};
+
+} // namespace
+
+TEST_F(WirelessUnitTest, ParameterStoreKeysWritesByTheirSecondByteAndReadsByIndex)
+{
+    plug();
+    unit->setByte(0, 80);
+    unit->setU32(1, 0x12345678);
+    unit->setText(3, "Studio");
+
+    EXPECT_EQ(reply(9, { 0, 1, 0 }, 3), (Bytes { 0, 'A', 80 }));
+    EXPECT_EQ(reply(9, { 1, 1, 0 }, 6), (Bytes { 1, 'A', 0x78, 0x56, 0x34, 0x12 }));
+    const auto name = reply(9, { 3, 1, 0 }, 24);
+    ASSERT_TRUE(name);
+    EXPECT_EQ(std::string(name->begin() + 2, name->begin() + 8), "Studio");
+    EXPECT_EQ((*name)[8], 0);
+    EXPECT_EQ(reply(9, { 7, 1, 4 }, 5), (Bytes { 7, 'A', 0, 0, 0 })) << "never written: zeros";
+
+    const auto written = ask(9, { 1, 0, 0x10, 0x20, 0x30, 0x40 }, 36);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].reportId, 9);
+    EXPECT_EQ(written[0].data.size(), 64u) << "padded to the unit's input size";
+    EXPECT_EQ(Bytes(written[0].data.begin(), written[0].data.begin() + 3), (Bytes { 1, 'A', 0 }));
+    EXPECT_EQ(unit->u32(1), 0x40302010u);
+
+    // A forwarded write [13 + n, sub-command, value] lands at (13 + n, sub-command).
+    EXPECT_EQ(reply(9, { 14, 26, 3 }, 2), (Bytes { 14, 'A' }));
+    EXPECT_EQ(unit->byte(14, 26), 3);
+    EXPECT_EQ(reply(9, { 14, 1, 26 }, 3), (Bytes { 14, 'A', 3 }));
+    EXPECT_EQ(unit->byte(14, 0), 0);
+
+    const auto writes = unit->parameterWrites();
+    ASSERT_EQ(writes.size(), 2u) << "reads are not writes";
+    EXPECT_EQ(writes[0].size(), 36u);
+    EXPECT_EQ(Bytes(writes[0].begin(), writes[0].begin() + 6), (Bytes { 1, 0, 0x10, 0x20, 0x30, 0x40 }));
+    EXPECT_EQ(Bytes(writes[1].begin(), writes[1].begin() + 3), (Bytes { 14, 26, 3 }));
+    unit->clearParameterWrites();
+    EXPECT_TRUE(unit->parameterWrites().empty());
+
+    // Raw text bytes are kept as given: 22 non-zero bytes, or non-ASCII ones.
+    unit->setText(3, std::string(30, 'x'));
+    EXPECT_EQ(unit->text(3), std::string(22, 'x'));
+    EXPECT_EQ(unit->entry(3)[22], 0);
+    unit->setText(3, "\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(unit->text(3), "\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(unit->entry(3).size(), 34u);
+}
+
+TEST_F(WirelessUnitTest, ShortPayloadUnitHoldsTwentyFiveBytesPerEntry)
+{
+    plug(WirelessUnit::shortPayload);
+    EXPECT_EQ(unit->payloadSize(), 27u);
+    Bytes write { 5, 0 };
+    for (int k = 0; k < 25; ++k)
+        write.push_back(std::uint8_t(k + 1));
+    ASSERT_EQ(reply(9, write, 2, 27), (Bytes { 5, 'A' }));
+    const auto e = unit->entry(5);
+    ASSERT_EQ(e.size(), 25u);
+    EXPECT_EQ(e, Bytes(write.begin() + 2, write.end()));
+    const auto read = reply(9, { 5, 1 }, 28, 27);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(Bytes(read->begin() + 2, read->begin() + 27), e);
+    EXPECT_EQ((*read)[27], 0) << "the entry ends at the payload";
+
+    // A 36-byte request is answered unless the unit takes only its own size.
+    EXPECT_EQ(reply(9, { 5, 1 }, 3, 36), (Bytes { 5, 'A', 1 }));
+    unit->setTakesOnlyItsPayloadLength(true);
+    EXPECT_TRUE(ask(9, { 5, 1 }, 36).empty());
+    EXPECT_EQ(reply(9, { 5, 1 }, 3, 27), (Bytes { 5, 'A', 1 }));
+}
+
+TEST_F(WirelessUnitTest, RadioIdAndUpdateChannel)
+{
+    plug();
+    unit->setRadioId(0xA1B2C3D4);
+    EXPECT_EQ(reply(15, { 0, 1 }, 7, 62), (Bytes { 0, 'A', 0, 0xD4, 0xC3, 0xB2, 0xA1 }));
+    EXPECT_TRUE(ask(15, { 1, 1 }, 62).empty());
+    EXPECT_TRUE(ask(15, { 0, 0 }, 62).empty());
+
+    unit->setPowerToggle(1);
+    EXPECT_EQ(reply(1, { 'B' }, 3, 16), (Bytes { 'B', 'A', 1 }));
+    EXPECT_EQ(reply(1, { 'N', 0 }, 2, 16), (Bytes { 'N', 'A' }));
+    EXPECT_EQ(unit->powerToggle(), 0);
+    EXPECT_TRUE(ask(1, { 'Y', 0 }, 16).empty()) << "'Y' has no reply";
+    EXPECT_EQ(unit->powerToggle(), 1);
+    EXPECT_TRUE(ask(1, { 'Q' }, 8).empty());
+    EXPECT_TRUE(ask(1, { 'Z' }, 16).empty());
+    EXPECT_TRUE(ask(2, { 'B' }, 16).empty()) << "only on report 1";
+
+    const auto requests = unit->updateRequests();
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_EQ(requests[2], (Bytes { 'Y', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }));
+    EXPECT_EQ(requests[3], (Bytes { 'Q', 0, 0, 0, 0, 0, 0, 0 }));
+    EXPECT_TRUE(unit->parameterWrites().empty());
+    unit->clearUpdateRequests();
+    EXPECT_TRUE(unit->updateRequests().empty());
+}
+
+TEST_F(WirelessUnitTest, FaultsOfTheRequestReplyModelApply)
+{
+    plug();
+    unit->setByte(0, 50);
+
+    unit->addFault(Fault::negative());
+    EXPECT_EQ(reply(9, { 0, 0, 9 }, 3), (Bytes { 0, 'N', 0 }));
+    EXPECT_EQ(unit->byte(0), 50) << "a refused write is not stored";
+    EXPECT_TRUE(unit->parameterWrites().empty());
+
+    unit->addFault(Fault::shortReply(2));
+    const auto cut = ask(9, { 0, 1 }, 36);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].data, (Bytes { 0, 'A' }));
+
+    unit->addFault(Fault::wrongEcho());
+    EXPECT_EQ(reply(9, { 0, 1 }, 3), (Bytes { 1, 'A', 50 }));
+
+    unit->addFault(Fault::drop().onlyFor(3));
+    EXPECT_TRUE(ask(9, { 3, 0, 'x' }, 36).empty());
+    EXPECT_EQ(unit->text(3), "") << "a dropped request never reached the unit";
+
+    unit->addFault(Fault::delay(40));
+    EXPECT_TRUE(ask(9, { 0, 1 }, 36).empty());
+    clock.advance(40);
+    backend.flush();
+    const auto late = inbox.take();
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_EQ(late[0].data[2], 50);
+
+    unit->addFault(Fault::unplug());
+    EXPECT_TRUE(ask(9, { 0, 1 }, 36).empty());
+    EXPECT_FALSE(backend.isPlugged(handle));
+}
+
+namespace {
+
+// A subclass answering command 11 itself and leaving command 12 unanswered.
+class ClaimingUnit : public WirelessUnit
+{
+public:
+    int claimedCount = 0;
+
+protected:
+    Claim claim(std::uint8_t reportId, const std::vector<std::uint8_t>& request) override
+    {
+        if (reportId != parameterReport || request.empty())
+            return Claim::pass;
+        if (request[0] == 11)
+            return Claim::answer;
+        return request[0] == 12 ? Claim::ignore : Claim::pass;
+    }
+    std::vector<std::uint8_t> claimed(std::uint8_t, const std::vector<std::uint8_t>& request) override
+    {
+        ++claimedCount;
+        // The store's accessors may be used from here (no lock of the unit is held).
+        setByte(40, request[1]);
+        return { 7, byte(0) };
+    }
+};
+
+} // namespace
+
+TEST_F(WirelessUnitTest, SubclassMayAnswerOrSwallowRequestsBeforeTheStore)
+{
+    auto claiming = std::make_shared<ClaimingUnit>();
+    plugUnit(claiming);
+    unit->setByte(0, 9);
+    EXPECT_EQ(reply(9, { 11, 1, 0 }, 4), (Bytes { 11, 'A', 7, 9 }));
+    EXPECT_EQ(unit->byte(40), 1);
+    EXPECT_EQ(reply(9, { 11, 0, 5 }, 4), (Bytes { 11, 'A', 7, 9 }));
+    EXPECT_EQ(unit->byte(11), 0) << "the store never saw the claimed write";
+    ASSERT_EQ(unit->parameterWrites().size(), 1u) << "a claimed write is logged";
+
+    EXPECT_TRUE(ask(9, { 12, 0, 5 }, 36).empty());
+    EXPECT_EQ(unit->byte(12), 0);
+
+    unit->addFault(Fault::negative());
+    EXPECT_EQ(reply(9, { 11, 3, 0 }, 2), (Bytes { 11, 'N' }));
+    EXPECT_EQ(claiming->claimedCount, 2) << "a refused request does not reach claimed()";
+    EXPECT_EQ(reply(9, { 0, 1 }, 3), (Bytes { 0, 'A', 9 })) << "the rest goes to the store";
 }

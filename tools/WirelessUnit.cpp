@@ -1,0 +1,227 @@
+#include "tools/WirelessUnit.h"
+
+#include <algorithm>
+
+namespace hidsim {
+
+namespace {
+
+std::uint8_t at(const std::vector<std::uint8_t>& bytes, std::size_t i)
+{
+    return i < bytes.size() ? bytes[i] : std::uint8_t(0);
+}
+
+} // namespace
+
+WirelessUnit::WirelessUnit(std::size_t payloadBytes)
+    : payload(payloadBytes == shortPayload ? shortPayload : longPayload)
+{
+}
+
+void WirelessUnit::setTakesOnlyItsPayloadLength(bool on)
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    exactLength = on;
+}
+
+std::vector<std::uint8_t> WirelessUnit::entryLocked(Key key) const
+{
+    const auto it = entries.find(key);
+    return it == entries.end() ? std::vector<std::uint8_t>(entrySize(), 0) : it->second;
+}
+
+std::vector<std::uint8_t> WirelessUnit::entry(std::uint8_t command, std::uint8_t index) const
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    return entryLocked({ command, index });
+}
+
+void WirelessUnit::setEntry(std::uint8_t command, const std::vector<std::uint8_t>& bytes, std::uint8_t index)
+{
+    std::vector<std::uint8_t> stored(entrySize(), 0);
+    std::copy_n(bytes.begin(), std::min(bytes.size(), stored.size()), stored.begin());
+    std::lock_guard<std::mutex> lock(stateMutex);
+    entries[{ command, index }] = std::move(stored);
+}
+
+std::uint8_t WirelessUnit::byte(std::uint8_t command, std::uint8_t index) const
+{
+    return entry(command, index)[0];
+}
+
+void WirelessUnit::setByte(std::uint8_t command, std::uint8_t value, std::uint8_t index)
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    auto stored = entryLocked({ command, index });
+    stored[0] = value;
+    entries[{ command, index }] = std::move(stored);
+}
+
+std::uint32_t WirelessUnit::u32(std::uint8_t command, std::uint8_t index) const
+{
+    const auto e = entry(command, index);
+    return std::uint32_t(e[0]) | std::uint32_t(e[1]) << 8 | std::uint32_t(e[2]) << 16 | std::uint32_t(e[3]) << 24;
+}
+
+void WirelessUnit::setU32(std::uint8_t command, std::uint32_t value, std::uint8_t index)
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    auto stored = entryLocked({ command, index });
+    for (std::size_t k = 0; k < 4; ++k)
+        stored[k] = std::uint8_t(value >> (8 * k));
+    entries[{ command, index }] = std::move(stored);
+}
+
+std::string WirelessUnit::text(std::uint8_t command, std::uint8_t index) const
+{
+    const auto e = entry(command, index);
+    const auto end = std::find(e.begin(), e.begin() + std::ptrdiff_t(textBytes), std::uint8_t(0));
+    return std::string(e.begin(), end);
+}
+
+void WirelessUnit::setText(std::uint8_t command, const std::string& bytes, std::uint8_t index)
+{
+    std::vector<std::uint8_t> stored(bytes.begin(), bytes.begin() + std::ptrdiff_t(std::min(bytes.size(), textBytes)));
+    setEntry(command, stored, index);
+}
+
+std::vector<std::vector<std::uint8_t>> WirelessUnit::parameterWrites() const
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    return writes;
+}
+
+void WirelessUnit::clearParameterWrites()
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    writes.clear();
+}
+
+std::uint32_t WirelessUnit::radioId() const
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    return radio;
+}
+
+void WirelessUnit::setRadioId(std::uint32_t id)
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    radio = id;
+}
+
+std::uint8_t WirelessUnit::powerToggle() const
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    return toggle;
+}
+
+void WirelessUnit::setPowerToggle(std::uint8_t value)
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    toggle = value;
+}
+
+std::vector<std::vector<std::uint8_t>> WirelessUnit::updateRequests() const
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    return updates;
+}
+
+void WirelessUnit::clearUpdateRequests()
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    updates.clear();
+}
+
+WirelessUnit::Claim WirelessUnit::claim(std::uint8_t, const std::vector<std::uint8_t>&)
+{
+    return Claim::pass;
+}
+
+std::vector<std::uint8_t> WirelessUnit::claimed(std::uint8_t, const std::vector<std::uint8_t>&)
+{
+    return {};
+}
+
+bool WirelessUnit::answers(std::uint8_t reportId, const std::vector<std::uint8_t>& request)
+{
+    if (reportId == updateReport)
+    {
+        std::lock_guard<std::mutex> lock(stateMutex);
+        updates.push_back(request);
+    }
+    const Claim verdict = claim(reportId, request);
+    std::lock_guard<std::mutex> lock(stateMutex);
+    current = verdict;
+    if (verdict != Claim::pass)
+        return verdict == Claim::answer;
+    if (reportId == updateReport && at(request, 0) == 'Y')
+        toggle = 1; // never answered, so it takes effect on arrival
+    return storeAnswers(reportId, request);
+}
+
+std::vector<std::uint8_t> WirelessUnit::respond(std::uint8_t reportId, const std::vector<std::uint8_t>& request)
+{
+    Claim verdict;
+    {
+        std::lock_guard<std::mutex> lock(stateMutex);
+        verdict = current;
+    }
+    if (verdict == Claim::ignore)
+        return {}; // reached only under a restart fault, which sends nothing of ours
+    const bool isWrite = reportId == parameterReport && at(request, 1) != 1;
+    if (verdict == Claim::answer)
+    {
+        auto bytes = claimed(reportId, request);
+        if (isWrite)
+        {
+            std::lock_guard<std::mutex> lock(stateMutex);
+            writes.push_back(request);
+        }
+        return bytes;
+    }
+    std::lock_guard<std::mutex> lock(stateMutex);
+    if (!storeAnswers(reportId, request))
+        return {};
+    return storeReply(reportId, request);
+}
+
+// With stateMutex held.
+bool WirelessUnit::storeAnswers(std::uint8_t reportId, const std::vector<std::uint8_t>& request)
+{
+    const std::uint8_t command = at(request, 0);
+    switch (reportId)
+    {
+        case parameterReport: return !exactLength || request.size() == payload;
+        case radioIdReport: return command == 0 && at(request, 1) == 1;
+        case updateReport: return command == 'B' || command == 'N';
+        default: return false;
+    }
+}
+
+// With stateMutex held; only for a request storeAnswers() took.
+std::vector<std::uint8_t> WirelessUnit::storeReply(std::uint8_t reportId, const std::vector<std::uint8_t>& request)
+{
+    const std::uint8_t command = at(request, 0);
+    const std::uint8_t second = at(request, 1);
+    if (reportId == radioIdReport)
+        return { 0, std::uint8_t(radio), std::uint8_t(radio >> 8), std::uint8_t(radio >> 16),
+                 std::uint8_t(radio >> 24) };
+    if (reportId == updateReport)
+    {
+        if (command == 'B')
+            return { toggle };
+        toggle = 0; // 'N'
+        return {};
+    }
+    if (second == 1)
+        return entryLocked({ command, at(request, 2) });
+    std::vector<std::uint8_t> stored(entrySize(), 0);
+    if (request.size() > 2)
+        std::copy_n(request.begin() + 2, std::min(request.size() - 2, stored.size()), stored.begin());
+    entries[{ command, second }] = std::move(stored);
+    writes.push_back(request);
+    return {};
+}
+
+} // namespace hidsim
