@@ -18,9 +18,11 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class WirelessDevice : public CommsTargeteable, public WirelessDeviceTypes
 {
@@ -76,6 +78,8 @@ protected:
     // posted work cancelled. Idempotent.
     void stopTraffic();
 
+    // The listing of the unit the exchanges address (none while the target
+    // is no wireless unit); any thread.
     std::optional<HidDeviceInfo> targetInfo() const;
     Clock& clock() const { return hidDevices.clock(); }
 
@@ -87,9 +91,17 @@ private:
     void OnTargetChanged(int id);
     void OnPollingActiveChanged(bool active);
     void applyTimer();
+    // Message thread: polled values stored with updatingFromDevice set.
+    void storePolled(std::optional<unsigned char> battery, std::optional<unsigned int> unitClock);
 
-    int role = 2;
-    std::uint8_t reportBytes = 36;
+    // Read by the poll thread while the message thread retargets.
+    std::atomic<int> role { 2 };
+    std::atomic<std::uint8_t> reportBytes { 36 };
+    // The unit the exchanges address: the target while it is a wireless
+    // unit, else -1, so nothing of this protocol reaches another device.
+    std::atomic<int> unitId { -1 };
+    // Bumped on every retarget; a posted poll result of an earlier target is dropped.
+    std::atomic<std::uint64_t> targetGeneration { 0 };
     PeriodicTimer timer;
     MessageThreadPoster poster;
 };
