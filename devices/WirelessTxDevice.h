@@ -9,7 +9,9 @@
 #include "records/FirmwareVersion.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 
 class WirelessTxDevice : public WirelessDevice, public WirelessTxDeviceTypes
 {
@@ -26,6 +28,14 @@ public:
     virtual bool GetTxParameter6(std::uint8_t& value);
     virtual bool SetTxParameter6(std::uint8_t value);
     virtual void SetTxParameter7(bool value);
+
+private:
+    // The power toggle read true at synchronisation: 'N' goes out 500 ms
+    // later on the message thread, unless the object's traffic has stopped.
+    void schedulePowerOff();
+    void powerOffDue();
+
+    ClockTimer powerOffTimer;
 };
 
 // A transmitter's status as its receiver reports it (command 11 + n), from
@@ -92,8 +102,16 @@ private:
     void OnStopRequestChanged(bool stop);
     void OnNoiseReductionChanged(NoiseReductionMode mode);
 
+    // Whether a pause after a failed status read is still running at now
+    // (pauseMs on the table's monotonic clock).
+    bool pausedAfterFailure(std::int64_t now, int pauseMs) const;
+
+    static constexpr std::int64_t noFailure = std::numeric_limits<std::int64_t>::min();
+
     std::atomic<std::uint8_t> parameter6Pending { 0 };
-    std::atomic<std::int64_t> lastFailureMs { 0 };
+    std::atomic<std::int64_t> lastFailureMs { noFailure }; // clock().nowMs() of the last failed read
     std::atomic<std::uint8_t> absentNoticeSent { 0 };
-    int keepAliveCounter = 0;
+    std::atomic<std::uint16_t> polledProductId { 0 }; // of the last status read, for the name poll
+    std::atomic<bool> ledFormPosted { false };
+    int keepAliveCounter = 0; // poll thread only
 };
