@@ -10,8 +10,16 @@
 // index is 13 + the transmitter's index.
 //
 // Write slots stay silent while the device's updatingFromDevice is set; a
-// write sets the class's writePending, which drops the next read once, so a
-// read that predates the write does not undo it.
+// write sets the class's writePending, which drops the next posted read once,
+// so a read that predates the write does not undo it. Read values are stored
+// with updatingFromDevice set, so they are not written back.
+//
+// Stores posted from the poll thread go through the device's post(), which
+// the device cancels when it stops its traffic; a part therefore lives as
+// long as the device object it belongs to (it is one of its bases).
+//
+// Values outside an enumeration's names travel unchanged in both directions
+// (a property value above 255 goes out as its low byte).
 #pragma once
 
 #include "devices/WirelessDevice.h"
@@ -31,7 +39,8 @@ public:
     std::atomic<bool> writePending { false };
 
     // Reads [command, 1, 0], 2 bytes: mode and manual level; stored at once
-    // (storeNow) or on the message thread.
+    // (storeNow, message thread) or posted from the poll thread, where a
+    // write since drops it once.
     bool Poll(bool storeNow);
 
     const unsigned char levelmateCommand;
@@ -51,6 +60,7 @@ public:
     bool usesLedCommand61 = false; // the smallest system's coded form on command 61
 
     // Reads and stores at once (a model's synchronisation, message thread).
+    // The command-61 form reads [61, 1, 0] whatever the configuration.
     bool Poll();
 
     const unsigned char ledsCommand, ledsIndex;
@@ -88,8 +98,12 @@ public:
     bool readsThirdCommand = false;
     bool writesBackupCommand = false; // set by the model before use
 
+    // Writes the always flag, the backup flag (writesBackupCommand only) and
+    // the button flag, in that order; a failed write ends the sequence.
     void OnRecordingModeChanged(WirelessTxDeviceTypes::RecordingModeType mode);
-    // Reads the flags and stores the mode at once (message thread).
+    // Reads the always and backup flags and, with readsThirdCommand, the
+    // button flag, and stores the mode at once (message thread). Every read
+    // must succeed for anything to be stored.
     bool Poll();
 
     const unsigned char backupCommand, alwaysCommand, buttonCommand, recIndex;
@@ -114,8 +128,15 @@ public:
     bool writesSecondCommand = true;
     bool recordButtonSupported = false;
 
+    // Writes the marker flag and (writesSecondCommand) the second flag for
+    // the mode and hands the recording mode it implies to the link. Silent
+    // while updatingFromDevice is set, except for the mode this class
+    // derives itself when it re-reads after a recording-mode change.
     void OnButtonModeChanged(WirelessDevice::ButtonModeType mode);
+    // The link's recording mode changed: the flags are read again.
     void OnRecordingModeChanged(WirelessTxDeviceTypes::RecordingModeType mode);
+    // Reads the marker flag (a transmitter the second flag too; both must
+    // succeed) and stores the mode at once (message thread).
     bool Poll();
 
     const int variant;
@@ -123,6 +144,10 @@ public:
     const bool buttonForwarded;
 
 private:
+    bool writeFlag(unsigned char command, bool on);
+    bool readFlag(unsigned char command, std::uint8_t& value);
+    WirelessTxDeviceTypes::RecordingModeType linkedMode() const;
+
     WirelessDevice& device;
     WirelessRecMode* link;
     bool rereading = false;
@@ -191,10 +216,13 @@ class WirelessPairing
 public:
     explicit WirelessPairing(WirelessDevice& device);
 
+    // The program writes 0 (unpair) and 1 (pair); 2 (paired) is sent never,
+    // yet it still drops the next read.
     Property_Base<WirelessDevice::PairingState> pairingState1 {}; // command 24
     Property_Base<WirelessDevice::PairingState> pairingState2 {}; // command 25
-    std::atomic<bool> writePending { false };
+    std::atomic<bool> writePending { false };                     // shared by both slots
 
+    // Reads commands 24 and 25; both must succeed for anything to be stored.
     bool Poll(bool storeNow);
 
 private:
@@ -202,7 +230,9 @@ private:
     WirelessDevice& device;
 };
 
-// The smallest system's pairing: report 1 ['M', 3] for a state of 1 only.
+// The smallest system's pairing: report 1 ['M', 3] for a state of 1 only,
+// the 'M' reply awaited 250 ms and not looked at. Nothing of its own is
+// read: the model stores the states from its own reads.
 class WirelessMicroPairing
 {
 public:
@@ -253,8 +283,10 @@ public:
     explicit WirelessChargeCase(WirelessDevice& device);
 
     Property_Base<bool> inChargeCase { false };
-    Property_Base<juce::String> chargeCaseId;
+    Property_Base<juce::String> chargeCaseId; // eight upper-case hex digits, or empty
 
+    // Command 32, 5 bytes: [in case, id LE32]. After ten successful reads it
+    // answers true without asking the unit; a failed read is not counted.
     bool Poll(bool storeNow);
 
 private:
