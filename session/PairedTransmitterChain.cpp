@@ -37,15 +37,15 @@ bool transmitterSettingsDiffer(const SessionInfo& info, const WirelessTxThruDevi
         return true;
     if (!buttonModeTakenAsIs(info.transmitterProductId.get()) && info.buttonMode.get() != device.buttonMode.get())
         return true;
-    return info.recordingQuality.get() != device.recordingFormat.get();
+    return info.recordingQuality.get() != device.txParameter6.get();
 }
 
 void PullWirelessTxThru(SessionInfo& info, WirelessTxThruDevice& device)
 {
-    info.name.set(device.name.get());
-    info.wirelessStatus.set(device.status.get());
-    info.deviceTime.set(device.clock.get());
-    info.recordingQuality.set(device.recordingFormat.get());
+    info.name.set(device.deviceName.get());
+    info.wirelessStatus.set(device.batteryLevel.get());
+    info.deviceTime.set(device.deviceClock.get());
+    info.recordingQuality.set(device.txParameter6.get());
     info.ledBrightness.set(device.ledsBrightness.get());
     info.lavGain.set(device.lavGain.get());
     info.transmitterProductId.set(device.productId.get());
@@ -61,7 +61,7 @@ void MarkTransmitterChanged(SessionInfo& info, WirelessTxThruDevice& device,
 {
     if (buttonModeTakenAsIs(info.transmitterProductId.get()))
         device.buttonMode.set(info.buttonMode.get());
-    if (std::find(pending.begin(), pending.end(), info.uid) != pending.end() || device.settingsPending.get())
+    if (std::find(pending.begin(), pending.end(), info.uid) != pending.end() || device.stopRequest.get())
         return;
 
     auto list = changed.get();

@@ -266,10 +266,11 @@ bool Session::IsPairedTransmitterOutdated(UID uid)
     static constexpr std::uint16_t ownRows[] = { shrikeTx, minnowTx, vesperTx, airlet3Tx, sedge, pipitTx };
     if (std::find(std::begin(ownRows), std::end(ownRows), model) == std::end(ownRows))
         model = airlet2TxC;
-    if (!tx->present.get())
+    if (!tx->presenceReset.get())
         return false;
     const auto row = requiredFirmwareVersionFor(model);
     if (!row)
         return false;
-    return VersionTriple { tx->versionMajor, tx->versionMinor, tx->versionPatch } < row->version;
+    const auto v = tx->firmwareVersion.get();
+    return VersionTriple { v.major, v.minor, v.patch } < row->version;
 }

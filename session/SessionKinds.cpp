@@ -73,11 +73,11 @@ auto newSedge(Session& s, Device&)
 }
 auto newPipitTx(Session& s, Device&)
 {
-    return std::make_unique<PipitTx>(s.GetHidDevices(), WirelessDevice::automatic);
+    return std::make_unique<PipitTx>(s.GetHidDevices(), WirelessDevice::Automatic);
 }
 auto newCorvidIITx(Session& s, Device&)
 {
-    return std::make_unique<CorvidIITx>(s.GetHidDevices(), WirelessDevice::automatic);
+    return std::make_unique<CorvidIITx>(s.GetHidDevices(), WirelessDevice::Automatic);
 }
 auto newKarstMini(Session& s, Device&)
 {
@@ -211,7 +211,7 @@ struct Session::KindRow
         for (int which = 0; which < 2; ++which)
         {
             // Not kept: it lasts as long as the transmitter object.
-            auto& present = receiver.transmitter(which).present;
+            auto& present = receiver.throughTransmitters[std::size_t(which)]->presenceReset;
             present.changed.connect([&s, unit, which](bool now) { s.OnPairedTransmitterChanged(now, unit, which); });
             s.OnPairedTransmitterChanged(present.get(), unit, which);
         }
@@ -227,7 +227,7 @@ struct Session::KindRow
         s.announceSuppressed = true;
         for (int which = 0; which < 2; ++which)
         {
-            receiver.transmitter(which).present.changed.disconnect_all();
+            receiver.throughTransmitters[std::size_t(which)]->presenceReset.changed.disconnect_all();
             s.OnPairedTransmitterChanged(false, unit, which);
             // A transmitter kept because its settings are pending would stay
             // linked to the object about to be destroyed: free it now.
@@ -319,8 +319,8 @@ struct Session::KindRow
         if (auto* tx = s.GetPairedTransmitter(r.uid))
         {
             ChainWirelessTxThru(r, *tx, s.changedTransmitters, s.pendingTransmitters);
-            r.serialNumber = tx->serialText;
-            r.firmwareVersion = { tx->versionMajor, tx->versionMinor, tx->versionPatch };
+            r.serialNumber = tx->serialText.get();
+            r.firmwareVersion = tx->firmwareVersion.get();
         }
     }
 

@@ -72,7 +72,7 @@ WirelessTxThruDevice* Session::GetPairedTransmitter(UID uid)
         auto* receiver = dynamic_cast<WirelessRxDevice*>(record.device.get());
         if (receiver == nullptr)
             return nullptr;
-        return &receiver->transmitter(kind == BaseSessionInfo::PairedTx1 ? 0 : 1);
+        return receiver->throughTransmitters[kind == BaseSessionInfo::PairedTx1 ? 0 : 1].get();
     }
     return nullptr;
 }

@@ -129,12 +129,12 @@ void Session::RecordTimer(int index)
     bool found = false;
     if (r.massStorageState.get() == massStorageRequested)
     {
-        std::uint32_t diskId = 0;
+        std::uint32_t radioId = 0;
         if (auto* tx = dynamic_cast<WirelessTxDevice*>(record.device.get()))
-            diskId = tx->diskId;
-        const auto path = FindTransmitterVolume(juce::String::toHexString(static_cast<juce::int64>(diskId))
-                                                    .toUpperCase()
-                                                    .toStdString());
+            radioId = tx->radioId.get();
+        // Lower-case hexadecimal without leading zeros.
+        const auto path =
+            FindTransmitterVolume(juce::String::toHexString(static_cast<juce::int64>(radioId)).toStdString());
         r.massStorageVolume.set(juce::String(path));
         found = !path.empty();
     }
@@ -158,7 +158,7 @@ void Session::PendingTransmitterTimer()
     for (const auto& uid : pendingTransmitters)
     {
         auto* tx = GetPairedTransmitter(uid);
-        if (elapsed > settleGiveUpMs || tx == nullptr || tx->present.get())
+        if (elapsed > settleGiveUpMs || tx == nullptr || tx->presenceReset.get())
             settled.push_back(uid);
     }
     for (const auto& uid : settled)
@@ -167,7 +167,7 @@ void Session::PendingTransmitterTimer()
                                   pendingTransmitters.end());
         auto* tx = GetPairedTransmitter(uid);
         if (tx != nullptr)
-            tx->settingsPending.set(false);
+            tx->stopRequest.set(false);
         if (elapsed >= settleGiveUpMs)
             DetachDevice(uid);
         else if (tx != nullptr)

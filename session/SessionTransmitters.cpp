@@ -26,13 +26,13 @@ void Session::ApplyTransmitterSettings(const std::vector<UID>& uids)
         tx->recordingMode.setAlways(r.recordingMode.get());
         tx->buttonMode.setAlways(r.buttonMode.get());
         tx->ledsBrightness.set(r.ledBrightness.get());
-        tx->recordingFormat.set(r.recordingQuality.get());
+        tx->txParameter6.set(r.recordingQuality.get());
     }
     if (pendingTransmitters.empty())
         return;
     for (const auto& uid : pendingTransmitters)
         if (auto* tx = GetPairedTransmitter(uid))
-            tx->settingsPending.set(true);
+            tx->stopRequest.set(true);
     startTimes[static_cast<std::size_t>(pendingTimerId)] = sessionClock.nowMs();
     startTimer(pendingTimerId, 500);
 }

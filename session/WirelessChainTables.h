@@ -18,25 +18,25 @@ namespace chains {
 // --- wireless units: every slot of a linked record member goes at unchain ----
 
 using WirelessBaseTable = Nodes<
-    OneWay<&WirelessDevice::status, &SessionInfo::wirelessStatus>,
-    Both<&WirelessDevice::clock, &SessionInfo::deviceTime>,
-    Both<&WirelessDevice::name, &SessionInfo::name>,
-    Both<&WirelessDevice::statusSwitch, &SessionInfo::deviceSwitch>>;
+    OneWay<&WirelessDevice::batteryLevel, &SessionInfo::wirelessStatus>,
+    Both<&WirelessDevice::deviceClock, &SessionInfo::deviceTime>,
+    Both<&WirelessDevice::deviceName, &SessionInfo::name>,
+    Both<&WirelessDevice::powerToggle, &SessionInfo::deviceSwitch>>;
 
 using ReceiverTable = Nodes<WirelessBaseTable,
     Both<&WirelessRxDevice::outputGainMode, &SessionInfo::outputGainMode>,
     Both<&WirelessRxDevice::coarseGain, &SessionInfo::coarseGain>,
-    Both<&WirelessRxDevice::outputFineGain, &SessionInfo::outputFineGain>,
-    Both<&WirelessRxDevice::outputPresetGain, &SessionInfo::outputPresetGain>,
-    Both<&WirelessRxDevice::setting, &SessionInfo::receiverSetting>>;
+    Both<&WirelessRxDevice::fineGain, &SessionInfo::outputFineGain>,
+    Both<&WirelessRxDevice::presetGain, &SessionInfo::outputPresetGain>,
+    Both<&WirelessRxDevice::outputMode, &SessionInfo::receiverSetting>>;
 
 using TransmitterTable = Nodes<WirelessBaseTable,
-    Both<&WirelessTxDevice::recordingFormat, &SessionInfo::recordingQuality>,
-    Both<&WirelessTxDevice::txSwitch, &SessionInfo::transmitterSwitch>>;
+    Both<&WirelessTxDevice::txParameter6, &SessionInfo::recordingQuality>,
+    Both<&WirelessTxDevice::txParameter7, &SessionInfo::transmitterSwitch>>;
 
 using LevelmateTable = Nodes<
     Both<&WirelessLevelmate::levelmateMode, &SessionInfo::levelmateMode>,
-    Both<&WirelessLevelmate::levelmateLevel, &SessionInfo::levelmateLevel>>;
+    Both<&WirelessLevelmate::manualLevel, &SessionInfo::levelmateLevel>>;
 
 using LedBrightnessTable = Nodes<Both<&WirelessLEDsBrightness::ledsBrightness, &SessionInfo::ledBrightness>>;
 
@@ -91,8 +91,8 @@ struct VesperRxTable : Family<Drop::all, ReceiverTable,
     Both<&VesperRx::chargeCaseId, &SessionInfo::chargeCaseText>,
     Both<&VesperRx::buttonMode, &SessionInfo::buttonMode>,
     Both<&VesperRx::routing, &SessionInfo::routing>,
-    Both<&VesperRx::intValueB, &SessionInfo::receiverValueA>,
-    Both<&VesperRx::intValueA, &SessionInfo::receiverValueB>,
+    Both<&VesperRx::headsetLevel, &SessionInfo::receiverValueA>,
+    Both<&VesperRx::headphoneLevel, &SessionInfo::receiverValueB>,
     Both<&VesperRx::switchA, &SessionInfo::chargeCaseSwitch1>,
     Both<&VesperRx::frameRate, &SessionInfo::timecodeFrameRate>,
     Both<&VesperRx::switchB, &SessionInfo::chargeCaseSwitch2>,
@@ -163,21 +163,21 @@ struct PipitTxTable : Nodes<>
 // linked record member (both signals of noiseReduction).
 
 struct PairedTransmitterTable : Family<Drop::postChange,
-    OneWay<&WirelessTxThruDevice::status, &SessionInfo::wirelessStatus>,
-    Both<&WirelessTxThruDevice::clock, &SessionInfo::deviceTime>,
-    Both<&WirelessTxThruDevice::name, &SessionInfo::name>,
+    OneWay<&WirelessTxThruDevice::batteryLevel, &SessionInfo::wirelessStatus>,
+    Both<&WirelessTxThruDevice::deviceClock, &SessionInfo::deviceTime>,
+    Both<&WirelessTxThruDevice::deviceName, &SessionInfo::name>,
     Both<&WirelessTxThruDevice::lavGain, &SessionInfo::lavGain>,
     Both<&WirelessTxThruDevice::productId, &SessionInfo::transmitterProductId>,
     Both<&WirelessTxThruDevice::levelmateMode, &SessionInfo::levelmateMode>,
-    Both<&WirelessTxThruDevice::levelmateLevel, &SessionInfo::levelmateLevel>,
+    Both<&WirelessTxThruDevice::manualLevel, &SessionInfo::levelmateLevel>,
     Both<&WirelessTxThruDevice::ledsBrightness, &SessionInfo::ledBrightness>,
     Both<&WirelessTxThruDevice::timeoutEnabled, &SessionInfo::timeoutEnabled>,
     Both<&WirelessTxThruDevice::lockMute, &SessionInfo::lockMute>,
     Both<&WirelessTxThruDevice::noiseReduction, &SessionInfo::noiseReduction, Drop::all>,
     OneWay<&WirelessTxThruDevice::recordingMode, &SessionInfo::recordingMode>,
     OneWay<&WirelessTxThruDevice::buttonMode, &SessionInfo::buttonMode>,
-    OneWay<&WirelessTxThruDevice::recordingFormat, &SessionInfo::recordingQuality>,
-    Both<&WirelessTxThruDevice::highPass, item(&SessionInfo::highPass, 0)>>
+    OneWay<&WirelessTxThruDevice::txParameter6, &SessionInfo::recordingQuality>,
+    Both<&WirelessTxThruDevice::highPassFilter, item(&SessionInfo::highPass, 0)>>
 {
 };
 

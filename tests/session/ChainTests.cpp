@@ -36,12 +36,12 @@ TEST_F(ChainTest, EveryLinkOfEveryWirelessFamily)
     family("Pipit receiver", chains::pipitRxLinks, [&] { return std::make_unique<PipitRx>(table, false, true); });
     family("KELMLink receiver", chains::corvidIIRxLinks, [&] { return std::make_unique<CorvidIIRx>(table, false); });
     family("KELMLink transmitter", chains::corvidIITxLinks,
-           [&] { return std::make_unique<CorvidIITx>(table, WirelessDevice::automatic); });
+           [&] { return std::make_unique<CorvidIITx>(table, WirelessDevice::Automatic); });
 }
 
 TEST_F(ChainTest, APipitTransmitterGetsNoLinks)
 {
-    PipitTx d(table, WirelessDevice::automatic);
+    PipitTx d(table, WirelessDevice::Automatic);
     Probes p;
     p.collect(chains::pipitTxLinks, d, record);
     EXPECT_EQ(p.size(), 0u);
@@ -87,6 +87,7 @@ TEST_F(ChainTest, PipitCoarseGainIsLinkedTwice)
     d.coarseGain.set(WirelessDevice::CoarseGain(4));
     d.coarseGain1.set(WirelessDevice::CoarseGain(7));
     const auto before = p.census();
+    const auto ownSlots = d.coarseGain.changed.slot_count() + d.coarseGain1.changed.slot_count();
     chains::link(chains::pipitRxLinks, d, record);
     EXPECT_EQ(int(record.coarseGain.get()), 7);
     p.checkLinked();
@@ -105,7 +106,8 @@ TEST_F(ChainTest, PipitCoarseGainIsLinkedTwice)
     chains::unlink(chains::pipitRxLinks, d, record);
     p.checkUnlinked();
     EXPECT_EQ(p.census(), before);
-    EXPECT_EQ(d.coarseGain.changed.slot_count() + d.coarseGain1.changed.slot_count(), 0u);
+    EXPECT_EQ(d.coarseGain.changed.slot_count() + d.coarseGain1.changed.slot_count(), ownSlots)
+        << "the unchain leaves only the device's own write slots";
 }
 
 // Directly connected transmitters: always and button recording force the
@@ -114,13 +116,13 @@ TEST_F(ChainTest, RecordingModeForcesTheFormatOnADirectTransmitter)
 {
     Sedge d(table);
     std::vector<int> sentFormats;
-    d.recordingFormat.changed.connect([&](unsigned char v) { sentFormats.push_back(v); });
+    d.txParameter6.changed.connect([&](unsigned char v) { sentFormats.push_back(v); });
     chains::link(chains::sedgeLinks, d, record);
 
     record.recordingMode.set(WirelessTxDevice::RecordingModeType(1));
     EXPECT_EQ(record.recordingQuality.get(), 1);
     EXPECT_EQ(int(d.recordingMode.get()), 1);
-    EXPECT_EQ(d.recordingFormat.get(), 1);
+    EXPECT_EQ(d.txParameter6.get(), 1);
 
     sentFormats.clear();
     record.recordingQuality.set(0);
@@ -151,7 +153,7 @@ protected:
     void chainIt() { ChainWirelessTxThru(record, tx, changed, pending); }
 
     VesperRx receiver { table, false, false };
-    WirelessTxThruDevice& tx = receiver.transmitter(0);
+    WirelessTxThruDevice& tx = (*receiver.throughTransmitters[0]);
     Property_Base<std::vector<BaseSessionInfo::UID>> changed;
     std::vector<BaseSessionInfo::UID> pending;
 };
@@ -161,29 +163,31 @@ TEST_F(PairedChainTest, LinksAndOneWaySettings)
     Probes p;
     p.collect(chains::pairedTransmitterLinks, tx, record);
     Probes notLinked;
-    link(notLinked, "statusSwitch", tx.statusSwitch, record.deviceSwitch);
-    link(notLinked, "txSwitch", tx.txSwitch, record.transmitterSwitch);
+    link(notLinked, "powerToggle", tx.powerToggle, record.deviceSwitch);
+    link(notLinked, "txParameter7", tx.txParameter7, record.transmitterSwitch);
     notLinked.primeAll();
+    const auto ownFilterSlots = tx.highPassFilter.changed.slot_count();
     run(p, [&] { chainIt(); }, [&] { UnchainWirelessTxThru(record, &tx); });
     notLinked.checkUnlinked();
-    EXPECT_EQ(tx.highPass.changed.slot_count(), 0u);
+    EXPECT_EQ(tx.highPassFilter.changed.slot_count(), ownFilterSlots) << "only the transmitter's own write slot";
 }
 
 // Pulls take eleven values without linking them.
 TEST_F(PairedChainTest, PullCopiesTheTransmitterIntoTheRecord)
 {
-    tx.name.set("TX one");
+    const auto ownNameSlots = tx.deviceName.changed.slot_count();
+    tx.deviceName.set("TX one");
     tx.recordingMode.set(WirelessTxDevice::RecordingModeType(2));
     tx.productId.set(86);
     tx.lockMute.set(true);
-    tx.levelmateLevel.set(55);
+    tx.manualLevel.set(55);
     PullWirelessTxThru(record, tx);
     EXPECT_EQ(record.name.get(), "TX one");
     EXPECT_EQ(int(record.recordingMode.get()), 2);
     EXPECT_EQ(record.transmitterProductId.get(), 86);
     EXPECT_TRUE(record.lockMute.get());
     EXPECT_EQ(record.levelmateLevel.get(), 20) << "the level is not among the pulled values";
-    EXPECT_EQ(tx.name.changed.slot_count(), 0u);
+    EXPECT_EQ(tx.deviceName.changed.slot_count(), ownNameSlots) << "a pull links nothing";
 }
 
 struct CouplingCase
@@ -202,7 +206,7 @@ TEST_F(PairedChainTest, ButtonRecordCouplingByProduct)
         SessionInfo& r = *owned;
         r.uid = BaseSessionInfo::UID(BaseSessionInfo::PairedTx1, 77);
         VesperRx rx(table, false, false);
-        auto& t = rx.transmitter(0);
+        auto& t = (*rx.throughTransmitters[0]);
         t.productId.set(c.productId);
         ChainWirelessTxThru(r, t, changed, pending);
 
@@ -252,7 +256,7 @@ TEST_F(PairedChainTest, TheChangedListFollowsTheDifference)
     record.recordingMode.set(WirelessTxDevice::RecordingModeType(2));
     EXPECT_TRUE(changed.get().empty());
     pending.clear();
-    tx.settingsPending.set(true);
+    tx.stopRequest.set(true);
     record.recordingMode.set(WirelessTxDevice::RecordingModeType(0));
     record.recordingMode.set(WirelessTxDevice::RecordingModeType(2));
     EXPECT_TRUE(changed.get().empty());

@@ -170,8 +170,10 @@ TEST_F(ArrivalTest, AUnitThatDoesNotAnswerIsAcceptedAfterTheQueryTimesOut)
     EXPECT_EQ(announcements.take().back(), changed(uid));
     EXPECT_GE(waited, 2000);
     EXPECT_LE(waited, 2010);
-    EXPECT_EQ(model->commands(), (std::vector<std::uint8_t> { '6', 'w', 'v' }))
-        << "the battery profile check runs after a silent '6'";
+    const auto commands = model->commands();
+    ASSERT_GE(commands.size(), 3u);
+    EXPECT_EQ(std::vector<std::uint8_t>(commands.begin(), commands.begin() + 3), (std::vector<std::uint8_t> { '6', 'w', 'v' }))
+        << "the battery profile check runs after a silent '6', before the device object's own reads";
     EXPECT_TRUE(session->FindDevice(uid) != nullptr);
 }
 
@@ -310,13 +312,11 @@ TEST_F(ArrivalTest, ReceiverTransmittersGetRecordsOfTheirOwn)
     ASSERT_NE(receiver, nullptr);
     EXPECT_TRUE(receiver->pollingActive.get());
 
-    auto& first = receiver->transmitter(0);
-    first.serialText = "TX-SER";
-    first.versionMajor = 1;
-    first.versionMinor = 2;
-    first.versionPatch = 3;
-    first.name.set("Lapel");
-    first.present.set(true);
+    auto& first = (*receiver->throughTransmitters[0]);
+    first.serialText.set("TX-SER");
+    first.firmwareVersion.set(FirmwareVersion::fromBytes(1, 2, 3));
+    first.deviceName.set("Lapel");
+    first.presenceReset.set(true);
     EXPECT_EQ(announcements.take(),
               (std::vector<std::string> { changed(tx1), Announcements::text("txAdded", tx1) }));
     auto* txRecord = session->FindDevice(tx1);
@@ -327,7 +327,7 @@ TEST_F(ArrivalTest, ReceiverTransmittersGetRecordsOfTheirOwn)
     EXPECT_EQ(txRecord->info.name.get(), "Lapel");
     EXPECT_EQ(session->GetPairedTransmitter(tx1), &first);
 
-    first.present.set(false);
+    first.presenceReset.set(false);
     EXPECT_EQ(announcements.take(),
               (std::vector<std::string> { changed(tx1), Announcements::text("txRemoved", tx1) }));
     EXPECT_EQ(session->FindDevice(tx1), nullptr);
@@ -340,8 +340,8 @@ TEST_F(ArrivalTest, DetachingAReceiverFreesItsTransmittersWithOneAnnouncement)
     tick();
     const int id = idOf(P::vesperRx, "VR-2");
     auto* receiver = dynamic_cast<VesperRx*>(session->FindDevice(UID(BaseSessionInfo::VesperRx, id))->device.get());
-    receiver->transmitter(0).present.set(true);
-    receiver->transmitter(1).present.set(true);
+    (*receiver->throughTransmitters[0]).presenceReset.set(true);
+    (*receiver->throughTransmitters[1]).presenceReset.set(true);
     ASSERT_NE(session->FindDevice(UID(BaseSessionInfo::PairedTx1, id)), nullptr);
     ASSERT_NE(session->FindDevice(UID(BaseSessionInfo::PairedTx2, id)), nullptr);
     announcements.take();
@@ -365,8 +365,8 @@ TEST_F(ArrivalTest, APendingTransmitterIsNotLeftLinkedToADestroyedReceiver)
     auto model = std::make_shared<hidsim::FirmwareQueryModel>();
     const int id = arrive(P::vesperRx, "VR-3", 0x0100, model);
     auto* receiver = dynamic_cast<VesperRx*>(session->FindDevice(UID(BaseSessionInfo::VesperRx, id))->device.get());
-    receiver->transmitter(0).productId.set(P::minnowTx);
-    receiver->transmitter(0).present.set(true);
+    (*receiver->throughTransmitters[0]).productId.set(P::minnowTx);
+    (*receiver->throughTransmitters[0]).presenceReset.set(true);
     auto& txInfo = session->GetDevice(UID(BaseSessionInfo::PairedTx1, id));
     txInfo.recordingMode.set(WirelessTxDevice::RecordingModeType(2));
     session->ApplyTransmitterSettings({ UID(BaseSessionInfo::PairedTx1, id) });
@@ -495,22 +495,20 @@ TEST_F(ArrivalTest, AnOutdatedPairedTransmitterGetsNoRecord)
     start();
     const int id = arrive(P::vesperRx, "VR-O", 0x0100, std::make_shared<hidsim::FirmwareQueryModel>());
     auto* receiver = dynamic_cast<VesperRx*>(session->FindDevice(UID(BaseSessionInfo::VesperRx, id))->device.get());
-    auto& tx = receiver->transmitter(1);
+    auto& tx = (*receiver->throughTransmitters[1]);
     tx.productId.set(P::vesperTx);
-    tx.versionMajor = 1;
-    tx.versionMinor = 0;
-    tx.versionPatch = 0;
+    tx.firmwareVersion.set(FirmwareVersion::fromBytes(1, 0, 0));
     announcements.take();
 
     // With only the console rows nothing is outdated.
     firmwareTables.setRequiredFirmwareVersions(consoleFirmwareTable({ 1, 0, 0 }, { 1, 0, 0 }, { 1, 0, 0 }));
-    tx.present.set(true);
+    tx.presenceReset.set(true);
     EXPECT_NE(session->FindDevice(UID(BaseSessionInfo::PairedTx2, id)), nullptr);
-    tx.present.set(false);
+    tx.presenceReset.set(false);
     announcements.take();
 
     firmwareTables.setRequiredFirmwareVersions({ { P::vesperTx, { 1, 2, 0 }, "", 0 } });
-    tx.present.set(true);
+    tx.presenceReset.set(true);
     EXPECT_EQ(session->FindDevice(UID(BaseSessionInfo::PairedTx2, id)), nullptr);
     EXPECT_EQ(announcements.take(),
               (std::vector<std::string> { required(UID(BaseSessionInfo::PairedTx2, id)),

@@ -108,8 +108,8 @@ TEST_F(SessionLookupTest, PairedTransmitterLookupNeedsATransmitterKindAndAReceiv
 
     pool[0].device = std::make_unique<VesperRx>(*table, false, false);
     auto& rx = static_cast<VesperRx&>(*pool[0].device);
-    EXPECT_EQ(session->GetPairedTransmitter(UID(BaseSessionInfo::PairedTx1, 99)), &rx.transmitter(0));
-    EXPECT_EQ(session->GetPairedTransmitter(UID(BaseSessionInfo::PairedTx2, 99)), &rx.transmitter(1));
+    EXPECT_EQ(session->GetPairedTransmitter(UID(BaseSessionInfo::PairedTx1, 99)), rx.throughTransmitters[0].get());
+    EXPECT_EQ(session->GetPairedTransmitter(UID(BaseSessionInfo::PairedTx2, 99)), rx.throughTransmitters[1].get());
     EXPECT_EQ(session->GetPairedTransmitter(UID(BaseSessionInfo::VesperRx, 99)), nullptr);
     EXPECT_EQ(session->GetPairedTransmitter(UID(BaseSessionInfo::Airlet2Tx, 99)), nullptr);
     EXPECT_EQ(session->GetPairedTransmitter(UID(BaseSessionInfo::PairedTx1, 98)), nullptr);

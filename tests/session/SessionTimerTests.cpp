@@ -35,7 +35,7 @@ protected:
         record = session->FindDevice(UID(BaseSessionInfo::VesperTx, id));
         ASSERT_NE(record, nullptr);
         index = static_cast<int>(record - session->devices().data());
-        dynamic_cast<WirelessTxDevice&>(*record->device).diskId = 0x00ABCDEF;
+        dynamic_cast<WirelessTxDevice&>(*record->device).radioId.set(0x00ABCDEF);
         announcements.take();
     }
 
@@ -83,7 +83,7 @@ TEST_F(DiskSwitchTest, TheSwitchComesThreeSecondsAfterTheRequest)
     EXPECT_TRUE(asked.empty());
     volumeFound = true;
     advanceTo(6500);
-    EXPECT_EQ(asked, std::vector<std::string> { "ABCDEF" });
+    EXPECT_EQ(asked, std::vector<std::string> { "abcdef" }); // lower-case, no leading zeros
     EXPECT_EQ(record->info.massStorageVolume.get(), "/media/user/NO NAME");
     EXPECT_FALSE(session->isTimerRunning(index));
     EXPECT_TRUE(session->busyDeviceIds.empty());
@@ -188,8 +188,8 @@ protected:
         ASSERT_NE(receiver, nullptr);
         for (int which = 0; which < 2; ++which)
         {
-            receiver->transmitter(which).productId.set(P::minnowTx);
-            receiver->transmitter(which).present.set(true);
+            (*receiver->throughTransmitters[std::size_t(which)]).productId.set(P::minnowTx);
+            (*receiver->throughTransmitters[std::size_t(which)]).presenceReset.set(true);
         }
         tx1 = UID(BaseSessionInfo::PairedTx1, rxId);
         tx2 = UID(BaseSessionInfo::PairedTx2, rxId);
@@ -204,7 +204,7 @@ protected:
 
 TEST_F(PushTest, ApplyPushesOnlyWhatDiffersAndWaitsForConfirmation)
 {
-    auto& first = receiver->transmitter(0);
+    auto& first = (*receiver->throughTransmitters[std::size_t(0)]);
     std::vector<int> sentModes, sentButtons;
     first.recordingMode.changed.connect([&](WirelessTxDevice::RecordingModeType v) { sentModes.push_back(v); });
     first.buttonMode.changed.connect([&](WirelessDevice::ButtonModeType v) { sentButtons.push_back(v); });
@@ -222,8 +222,8 @@ TEST_F(PushTest, ApplyPushesOnlyWhatDiffersAndWaitsForConfirmation)
     EXPECT_EQ(session->pendingTransmitters, std::vector<UID> { tx1 });
     EXPECT_EQ(sentModes, std::vector<int> { 2 });
     EXPECT_EQ(sentButtons, std::vector<int> { 0 }) << "the button mode is sent again although equal";
-    EXPECT_TRUE(first.settingsPending.get());
-    EXPECT_FALSE(receiver->transmitter(1).settingsPending.get()) << "only the one applied";
+    EXPECT_TRUE(first.stopRequest.get());
+    EXPECT_FALSE((*receiver->throughTransmitters[std::size_t(1)]).stopRequest.get()) << "only the one applied";
     EXPECT_TRUE(session->isTimerRunning(32));
     const auto firstStart = session->startTimes[32];
 
@@ -236,7 +236,7 @@ TEST_F(PushTest, ApplyPushesOnlyWhatDiffersAndWaitsForConfirmation)
     EXPECT_EQ(session->pendingTransmitters, std::vector<UID> { tx1 }) << "nothing within 2000 ms";
     clock.advance(500);
     EXPECT_TRUE(session->pendingTransmitters.empty()) << "present again: confirmed";
-    EXPECT_FALSE(first.settingsPending.get());
+    EXPECT_FALSE(first.stopRequest.get());
     EXPECT_FALSE(session->isTimerRunning(32));
     EXPECT_NE(session->FindDevice(tx1), nullptr);
 }
@@ -245,7 +245,7 @@ TEST_F(PushTest, AnUnconfirmedTransmitterLosesItsRecordAfterTwentyThreeSeconds)
 {
     session->GetDevice(tx1).recordingMode.set(WirelessTxDevice::RecordingModeType(2));
     session->ApplyTransmitterSettings({});
-    receiver->transmitter(0).present.set(false); // ignored while pending
+    (*receiver->throughTransmitters[std::size_t(0)]).presenceReset.set(false); // ignored while pending
     EXPECT_NE(session->FindDevice(tx1), nullptr);
     clock.advance(23000);
     EXPECT_NE(session->FindDevice(tx1), nullptr);
