@@ -378,8 +378,8 @@ bool QueryWirelessRadioId(int deviceId, std::uint32_t& radioId, HidDevices& devi
     std::array<std::uint8_t, radioIdPayload> reply {};
     payload[0] = 0;
     payload[1] = readRequest;
-    const auto r = hidrequest::exchange(devices, deviceId, radioIdReport, payload.data(), payload.size(),
-                                        reply.data(), reply.size(), readTimeoutMs);
+    const auto r = hidrequest::exchange(devices, deviceId, radioIdReport, payload.data(), payload.size(), reply.data(),
+                                        reply.size(), readTimeoutMs);
     if (!r.answered)
         return false;
     // The id sits in bytes 3..6; a shorter acknowledged reply leaves it as it was.

@@ -847,10 +847,7 @@ namespace {
 class WirelessUnitTest : public ::testing::Test
 {
 protected:
-    void plug(std::size_t payload = WirelessUnit::longPayload)
-    {
-        plugUnit(std::make_shared<WirelessUnit>(payload));
-    }
+    void plug(std::size_t payload = WirelessUnit::longPayload) { plugUnit(std::make_shared<WirelessUnit>(payload)); }
     void plugUnit(std::shared_ptr<WirelessUnit> u)
     {
         ASSERT_TRUE(backend.start());
