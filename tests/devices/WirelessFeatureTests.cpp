@@ -2,6 +2,7 @@
 // sends, how each read is stored, the one read dropped after a write, the
 // recording and button flags and their link, the smallest system's pairing
 // request and the charging case's ten reads; bad replies store nothing.
+#include "devices/WirelessDevices.h"
 #include "devices/WirelessFeatures.h"
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -1004,6 +1006,46 @@ TEST_F(WirelessFeatureTest, ABadReplyToAnyReadStoresNothing)
             levelmate.reset(), leds.reset(), linked.reset(), receiverButton.reset(), pairing.reset();
             backlight.reset(), safety.reset(), chargeCase.reset();
         }
+}
+
+// --- threads and lifetime ---
+
+TEST_F(WirelessFeatureTest, AReadOnThePollThreadReachesThePropertiesOnlyOnTheMessageThread)
+{
+    Bench& device = attach();
+    WirelessLevelmate levelmate(device, 21);
+    WirelessBackLight backlight(device);
+    unit->setEntry(21, { 0, 12 });
+    unit->setByte(4, 1);
+    bool read = false;
+    std::thread poller([&] { read = levelmate.Poll(false) && backlight.Poll(false); });
+    poller.join();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(levelmate.levelmateMode.get(), WirelessDevice::levelmateOff);
+    EXPECT_EQ(backlight.backlight.get(), 0);
+
+    ASSERT_TRUE(testing_support::pumpPosted());
+    EXPECT_EQ(levelmate.levelmateMode.get(), WirelessDevice::levelmateAuto);
+    EXPECT_EQ(levelmate.manualLevel.get(), 12);
+    EXPECT_EQ(backlight.backlight.get(), 1);
+    EXPECT_TRUE(unit->parameterWrites().empty());
+}
+
+TEST_F(WirelessFeatureTest, AStorePostedForAModelThatIsGoneIsDropped)
+{
+    attach(std::make_shared<hidsim::WirelessUnit>(), P::minnowTx);
+    const int id = bench->target.get();
+    bench.reset();
+    auto tx = std::make_unique<MinnowTx>(*table, WirelessDevice::Manual);
+    tx->target.set(id);
+    int stores = 0;
+    tx->levelmateMode.changed.connect([&](WirelessDevice::LevelmateMode) { ++stores; });
+    unit->setEntry(21, { 1, 5 });
+
+    ASSERT_TRUE(tx->WirelessLevelmate::Poll(false));
+    tx.reset();
+    ASSERT_TRUE(testing_support::pumpPosted());
+    EXPECT_EQ(stores, 0);
 }
 
 } // namespace
