@@ -180,6 +180,8 @@ WirelessRxDevice::WirelessRxDevice(HidDevices& devices, bool forceSplit, bool)
     // Stored even when equal: both re-open and re-read the target's info.
     target.changed.connect(
         [this](int id) {
+            const std::lock_guard<std::mutex> lock(transmitterTraffic);
+            ++targetChanges;
             for (auto& transmitter : throughTransmitters)
                 if (transmitter)
                     transmitter->target.setAlways(id);
@@ -215,6 +217,7 @@ void WirelessRxDevice::OnOutputModeChanged(unsigned char mode)
 
 bool WirelessRxDevice::Poll(bool storeNow)
 {
+    const unsigned generation = targetChanges.load();
     // The core's values are always posted, whoever polls.
     const bool coreRead = WirelessDevice::Poll(false);
 
@@ -232,13 +235,16 @@ bool WirelessRxDevice::Poll(bool storeNow)
         }
     }
 
-    for (std::size_t n = 0; n < throughTransmitters.size(); ++n)
     {
-        auto& transmitter = *throughTransmitters[n];
-        if (usePollMicro)
-            publication.present[n] = transmitter.PollMicro(storeNow);
-        else
-            publication.present[n] = transmitter.Poll(false) && transmitter.PollName() && !inCase.load();
+        const std::lock_guard<std::mutex> lock(transmitterTraffic);
+        for (std::size_t n = 0; n < throughTransmitters.size(); ++n)
+        {
+            auto& transmitter = *throughTransmitters[n];
+            if (usePollMicro)
+                publication.present[n] = transmitter.PollMicro(storeNow);
+            else
+                publication.present[n] = transmitter.Poll(false) && transmitter.PollName() && !inCase.load();
+        }
     }
 
     if (!result)
@@ -246,7 +252,10 @@ bool WirelessRxDevice::Poll(bool storeNow)
     if (storeNow)
         publish(publication);
     else
-        post([this, publication] { publish(publication); });
+        post([this, publication, generation] {
+            if (targetChanges.load() == generation)
+                publish(publication);
+        });
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 // The receiver's output gain, command 5 [mode, level]. Every change of the
@@ -77,4 +78,9 @@ private:
 
     // receiverInCase as the poll thread reads it.
     std::atomic<bool> inCase { false };
+    // Held by a tick around its transmitter polls and by the re-targeting of
+    // the transmitters, which runs before the receiver's own tick is stopped.
+    std::mutex transmitterTraffic;
+    // Counts target changes: a publication read from an earlier target is dropped.
+    std::atomic<unsigned> targetChanges { 0 };
 };
