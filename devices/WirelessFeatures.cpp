@@ -92,8 +92,9 @@ WirelessDevice::LEDsBrightnessType ledBrightnessOf61(std::uint8_t code)
     }
 }
 
-// The micro pairing's own exchange runs on the table and the device the
-// object holds open; the core keeps that handle to itself.
+// The 'M' request is no report-9 parameter, so it goes out on the table and
+// unit the device holds open. The device keeps that handle protected; a
+// pointer to the member, named through a derived class, reads it.
 struct TargetAccess : WirelessDevice
 {
     static const HidDeviceHandle* handleOf(const WirelessDevice& device)
