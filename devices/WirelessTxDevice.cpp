@@ -121,11 +121,14 @@ void WirelessTxDevice::SetTxParameter7(bool value)
 
 void WirelessTxDevice::schedulePowerOff()
 {
-    // The due time is taken now, on whatever thread synchronises; the timer
-    // itself is started on the message thread, where it also fires. A post
-    // dropped because the object is going drops the command with it.
+    // The due time and the unit are taken now, on whatever thread
+    // synchronises; the timer itself is armed on the message thread, where it
+    // also fires. A post dropped because the object is going drops the
+    // command with it.
     const std::int64_t dueMs = clock().nowMs() + powerOffDelayMs;
-    post([this, dueMs] {
+    const int unit = target.get();
+    post([this, dueMs, unit] {
+        powerOffUnit = unit;
         const std::int64_t left = dueMs - clock().nowMs();
         powerOffTimer.start(int(std::clamp<std::int64_t>(left, 1, powerOffDelayMs)));
     });
@@ -135,11 +138,13 @@ void WirelessTxDevice::powerOffDue()
 {
     powerOffTimer.stop();
     // Through the liveness token again: traffic stopped since the timer was
-    // started means the unit is not to be addressed any more.
+    // armed means no unit is to be addressed any more. Retargeted meanwhile:
+    // the command was for the unit that reported its toggle on, not the new one.
     post([this] {
         const int id = target.get();
-        if (id != -1)
+        if (id != -1 && id == powerOffUnit && unitRole() != 2)
             SendWirelessModeCommand(id, hidDevices, false, true);
+        powerOffUnit = -1;
     });
 }
 

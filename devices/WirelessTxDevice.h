@@ -36,6 +36,7 @@ private:
     void powerOffDue();
 
     ClockTimer powerOffTimer;
+    int powerOffUnit = -1; // message thread: the target whose toggle read on
 };
 
 // A transmitter's status as its receiver reports it (command 11 + n), from

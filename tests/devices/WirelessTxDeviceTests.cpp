@@ -272,6 +272,23 @@ TEST_F(LoneTransmitterTest, ObjectGoneBeforeThePowerOffIsDueSendsNothing)
     }
 }
 
+TEST_F(LoneTransmitterTest, RetargetedBeforeThePowerOffIsDueSendsItToNeitherUnit)
+{
+    auto other = std::make_shared<hidsim::WirelessUnit>();
+    const int otherId = plug(P::airlet2Tx, other, "TX-OTHER");
+    unit->setPowerToggle(1);
+    auto& t = make();
+    t.target.set(id);
+    ASSERT_TRUE(testing_support::pumpPosted());
+    clock.advance(100);
+    t.target.set(otherId); // its toggle reads off
+    ASSERT_FALSE(t.powerToggle.get());
+    clock.advance(1000);
+    ASSERT_TRUE(testing_support::pumpPosted());
+    EXPECT_TRUE(powerOffTimes().empty());
+    EXPECT_EQ(unit->powerToggle(), 1);
+}
+
 // --- transmitters behind a receiver ------------------------------------------
 
 class ThroughTransmitterTest : public TransmitterBench
@@ -374,6 +391,11 @@ struct PayloadCase
     HighPassFiltrable highPass;
     bool timeout;
 };
+
+void PrintTo(const PayloadCase& c, std::ostream* os)
+{
+    *os << c.payload << "-byte report";
+}
 
 class StatusRecordTest : public ThroughTransmitterTest, public ::testing::WithParamInterface<PayloadCase>
 {
@@ -667,13 +689,25 @@ TEST_F(ThroughTransmitterTest, KeepAliveGoesOutOnEvery61stPollWhenAsked)
 
 TEST_F(ThroughTransmitterTest, ShortOrRefusedStatusFailsTheReadAndStoresNothing)
 {
-    const Fault faults[] = { Fault::shortReply(1), Fault::shortReply(2), Fault::shortReply(20),
-                             Fault::negative(),    Fault::wrongEcho(),   Fault::delay(2500) };
-    for (const Fault& f : faults)
+    struct Case
     {
+        const char* name;
+        Fault fault;
+    };
+    const Case cases[] = {
+        { "echo only", Fault::shortReply(1) },
+        { "echo and 'A' without data", Fault::shortReply(2) },
+        { "ends inside the record", Fault::shortReply(20) },
+        { "'N' for 'A'", Fault::negative() },
+        { "wrong echo", Fault::wrongEcho() },
+        { "past the time-out", Fault::delay(2500) },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
         auto& t = make(0);
         receiver->setTransmitter(0, present(95));
-        receiver->addFault(Fault(f).onlyFor(11));
+        receiver->addFault(Fault(c.fault).onlyFor(11));
         EXPECT_FALSE(t.Poll(true));
         EXPECT_EQ(t.productId.get(), 0);
         EXPECT_EQ(t.batteryLevel.get(), 0);
