@@ -69,6 +69,11 @@ public:
     // What feature parts are built with (a model is also each of its parts).
     WirelessDevice& asDevice() { return *this; }
 
+    // The unit the exchanges address (-1: none), readable from any thread,
+    // and the table they go through; for the requests off report 9.
+    int addressedUnit() const { return unitId.load(); }
+    HidDevices& table() const { return hidDevices; }
+
     // Any thread: fn runs on the message thread unless the traffic has been
     // stopped by then (the object is going).
     void post(std::function<void()> fn) const;

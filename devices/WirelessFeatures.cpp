@@ -92,16 +92,6 @@ WirelessDevice::LEDsBrightnessType ledBrightnessOf61(std::uint8_t code)
     }
 }
 
-// The 'M' request is no report-9 parameter, so it goes out on the table and
-// unit the device holds open. The device keeps that handle protected; a
-// pointer to the member, named through a derived class, reads it.
-struct TargetAccess : WirelessDevice
-{
-    static const HidDeviceHandle* handleOf(const WirelessDevice& device)
-    {
-        return (device.*(&TargetAccess::deviceHandle)).get();
-    }
-};
 
 } // namespace
 
@@ -442,15 +432,16 @@ void WirelessMicroPairing::write(WirelessDevice::PairingState state)
 {
     if (device.updatingFromDevice || state != WirelessDevice::pairing)
         return;
-    const HidDeviceHandle* handle = TargetAccess::handleOf(device);
-    if (handle == nullptr)
+    // No report-9 parameter: it goes out on the unit the device addresses.
+    const int unit = device.addressedUnit();
+    if (unit == -1)
         return; // no wireless unit targeted
     std::array<std::uint8_t, 16> request {};
     request[0] = 'M';
     request[1] = 3;
     std::array<std::uint8_t, 16> reply {};
     // Both slots send the same request; the reply only paces the next one.
-    hidrequest::exchange(handle->devices(), handle->id(), 1, request.data(), request.size(), reply.data(), reply.size(),
+    hidrequest::exchange(device.table(), unit, 1, request.data(), request.size(), reply.data(), reply.size(),
                          250);
 }
 

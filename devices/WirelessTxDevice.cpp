@@ -352,7 +352,7 @@ bool WirelessTxThruDevice::PollMicro(bool)
     request[0] = microStatusCommand;
     request[1] = std::uint8_t(n + 1);
     std::array<std::uint8_t, microStatusBytes> reply {};
-    const hidrequest::Reply answer = hidrequest::exchange(hidDevices, target.get(), microStatusReport, request.data(),
+    const hidrequest::Reply answer = hidrequest::exchange(hidDevices, addressedUnit(), microStatusReport, request.data(),
                                                           request.size(), reply.data(), reply.size(),
                                                           microStatusTimeoutMs);
     const std::int64_t now = clock().nowMs();
