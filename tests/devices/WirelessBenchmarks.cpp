@@ -16,6 +16,7 @@
 #include "engine/UsbVendorIds.h"
 #include "tests/support/HidUnits.h"
 #include "tools/VirtualHidBackend.h"
+#include "tools/WirelessReceiverUnit.h"
 #include "tools/WirelessUnit.h"
 
 #include <benchmark/benchmark.h>
@@ -25,6 +26,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -55,14 +57,14 @@ private:
     ManualClock idle;
 };
 
-std::vector<std::uint8_t> presentStatus()
+hidsim::WirelessReceiverUnit::Transmitter presentTransmitter(std::string name)
 {
-    std::vector<std::uint8_t> status(34, 0);
-    status[0] = 0x39; // serial
-    status[8] = 0x21; // version
-    status[9] = 0x01;
-    status[23] = std::uint8_t(P::airlet2Tx);
-    return status;
+    hidsim::WirelessReceiverUnit::Transmitter t;
+    t.serial = 12345;
+    t.version = 0x0121;
+    t.productId = P::airlet2Tx;
+    t.name = std::move(name);
+    return t;
 }
 
 // A receiver unit with two transmitters behind it, and the receiver object
@@ -74,10 +76,8 @@ struct Receiver
         unit->setLatency(1);
         unit->setEntry(5, { 0, 1 });
         unit->setByte(6, 1);
-        unit->setEntry(11, presentStatus());
-        unit->setEntry(12, presentStatus());
-        unit->setText(15, "TX one");
-        unit->setText(16, "TX two");
+        unit->setTransmitter(0, presentTransmitter("TX one"));
+        unit->setTransmitter(1, presentTransmitter("TX two"));
         backend.plug({ testing_support::unitDesc(P::airlet2Rx, "RX-BENCH"), unit });
         table = std::make_unique<HidDevices>(backend, clock);
         table->Refresh();
@@ -104,7 +104,7 @@ struct Receiver
 
     RealTimeWithoutMessageTimers clock;
     hidsim::VirtualHidBackend backend { clock };
-    std::shared_ptr<hidsim::WirelessUnit> unit = std::make_shared<hidsim::WirelessUnit>();
+    std::shared_ptr<hidsim::WirelessReceiverUnit> unit = std::make_shared<hidsim::WirelessReceiverUnit>();
     std::unique_ptr<HidDevices> table;
     const int id = HidDevices::MakeDeviceId(makerUsbVendorId, P::airlet2Rx, "RX-BENCH");
     std::unique_ptr<WirelessRxDevice> rx;

@@ -12,6 +12,7 @@
 #include "tests/support/MessagePump.h"
 #include "tools/SteppingClock.h"
 #include "tools/VirtualHidBackend.h"
+#include "tools/WirelessReceiverUnit.h"
 #include "tools/WirelessUnit.h"
 
 #include <gtest/gtest.h>
@@ -49,19 +50,17 @@ Bytes read(std::uint8_t command)
     return msg({ command, 1, 0 });
 }
 
-// A transmitter's status entry as its receiver answers it (command 11 + n):
-// serial, version and product id set, so the status is applied and the name read.
-Bytes presentStatus(std::uint16_t productId = P::airlet2Tx)
+// A transmitter behind the receiver with a serial number and a version, so
+// its status is applied and its name read.
+hidsim::WirelessReceiverUnit::Transmitter presentTransmitter(std::string name)
 {
-    Bytes status(payloadBytes - 2, 0);
-    status[0] = 0x39; // serial 12345
-    status[1] = 0x30;
-    status[8] = 0x21; // version 1.2.1
-    status[9] = 0x01;
-    status[22] = 80; // battery
-    status[23] = std::uint8_t(productId);
-    status[24] = std::uint8_t(productId >> 8);
-    return status;
+    hidsim::WirelessReceiverUnit::Transmitter t;
+    t.serial = 12345;
+    t.version = 0x0121;
+    t.productId = P::airlet2Tx;
+    t.battery = 80;
+    t.name = std::move(name);
+    return t;
 }
 
 class WirelessRxTest : public ::testing::Test
@@ -142,20 +141,17 @@ protected:
         pumpPosted();
     }
 
-    // Both transmitters answer with a status and a name.
     void bothTransmittersPresent()
     {
-        unit->setEntry(11, presentStatus());
-        unit->setEntry(12, presentStatus());
-        unit->setText(15, "TX one");
-        unit->setText(16, "TX two");
+        unit->setTransmitter(0, presentTransmitter("TX one"));
+        unit->setTransmitter(1, presentTransmitter("TX two"));
     }
 
     // Well past the origin, so no through-transmitter counts a failure at 0 as recent.
     sim::SteppingClock clock { 1'000'000 };
     hidsim::VirtualHidBackend backend { clock };
     std::unique_ptr<HidDevices> table = std::make_unique<HidDevices>(backend, clock);
-    std::shared_ptr<hidsim::WirelessUnit> unit = std::make_shared<hidsim::WirelessUnit>();
+    std::shared_ptr<hidsim::WirelessReceiverUnit> unit = std::make_shared<hidsim::WirelessReceiverUnit>();
     hidsim::UnitHandle handle;
     int id = -1;
     int plugged = 0;
@@ -490,9 +486,8 @@ TEST_F(WirelessRxTest, ATickReadsTheReceiverThenEachTransmitterStatusAndName)
 
 TEST_F(WirelessRxTest, ANameIsReadOnlyForATransmitterThatAnswers)
 {
-    unit->setEntry(11, presentStatus());
-    unit->setText(15, "TX one");
-    // Transmitter 1: no transmitter behind the receiver (product id 0).
+    unit->setTransmitter(0, presentTransmitter("TX one"));
+    // Slot 1 stays empty: its status shows product id 0.
     auto& r = make();
     startPolling();
     backend.clearOutputLog();
@@ -552,6 +547,32 @@ TEST_F(WirelessRxTest, AFailedOutputModeReadPublishesNothingThatTick)
     EXPECT_EQ(r.outputMode.get(), 1);
     for (auto& tx : r.throughTransmitters)
         EXPECT_TRUE(tx->presenceReset.get());
+}
+
+TEST_F(WirelessRxTest, WithTheSmallestSystemsPollEachTransmitterAnswersItsOwnStatus)
+{
+    bothTransmittersPresent();
+    unit->setU32(1, 1'700'000'000);
+    auto& r = make();
+    r.usePollMicro = true;
+    asFromDevice([&] { r.outputMode.set(1); });
+    unit->setByte(6, 0);
+    startPolling();
+    backend.clearOutputLog();
+    tick();
+    EXPECT_EQ(sent(), (Requests { read(0), read(1) })) << "neither gain nor output mode read";
+    std::vector<Bytes> statusRequests;
+    for (const auto& record : backend.outputLog())
+        if (record.reportId == hidsim::WirelessUnit::updateReport && record.bytes.size() >= 2)
+            statusRequests.push_back({ record.bytes[0], record.bytes[1] });
+    EXPECT_EQ(statusRequests, (std::vector<Bytes> { { 'U', 1 }, { 'U', 2 } }));
+    EXPECT_EQ(r.outputMode.get(), 1) << "not read, so not stored";
+    ASSERT_EQ(r.deviceClock.get(), 1'700'000'000u);
+    for (auto& tx : r.throughTransmitters)
+    {
+        EXPECT_TRUE(tx->presenceReset.get());
+        EXPECT_EQ(tx->deviceClock.get(), 0u) << "the clock is not handed on";
+    }
 }
 
 // --- bad replies on the receiver's own reads ---------------------------------
@@ -654,10 +675,10 @@ TEST(WirelessRxThreads, RetargetedAndDestroyedWhileTicksRun)
 {
     hidsim::VirtualHidBackend backend;
     HidDevices table(backend);
-    auto model = std::make_shared<hidsim::WirelessUnit>();
+    auto model = std::make_shared<hidsim::WirelessReceiverUnit>();
     model->setLatency(20);
-    model->setEntry(11, presentStatus());
-    model->setEntry(12, presentStatus());
+    model->setTransmitter(0, presentTransmitter("TX one"));
+    model->setTransmitter(1, presentTransmitter("TX two"));
     backend.plug({ testing_support::unitDesc(P::airlet2Rx, "THREAD"), model });
     table.Refresh();
     const int id = HidDevices::MakeDeviceId(makerUsbVendorId, P::airlet2Rx, "THREAD");
