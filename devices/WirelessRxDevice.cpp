@@ -175,9 +175,10 @@ WirelessRxDevice::WirelessRxDevice(HidDevices& devices, bool forceSplit, bool)
         transmitter = std::make_unique<WirelessTxThruDevice>(devices, n);
         transmitter->target.set(target.get());
     }
-    // Ahead of the receiver's own handling of the new target, so that the
-    // report length it then hands on is the last one the transmitters take.
-    // Stored even when equal: both re-open and re-read the target's info.
+    // Ahead of the receiver's own handling of the new target, so that its
+    // synchronisation polls transmitters already aimed there and the report
+    // length it hands on is the last one they take. Stored even when equal:
+    // both re-open and re-read the target's info.
     target.changed.connect(
         [this](int id) {
             const std::lock_guard<std::mutex> lock(transmitterTraffic);
@@ -242,8 +243,9 @@ bool WirelessRxDevice::Poll(bool storeNow)
             auto& transmitter = *throughTransmitters[n];
             if (usePollMicro)
                 publication.present[n] = transmitter.PollMicro(storeNow);
-            else
-                publication.present[n] = transmitter.Poll(false) && transmitter.PollName() && !inCase.load();
+            else // a synchronisation applies the status before it publishes the presence, so a
+                 // record made for a present transmitter starts with its serial and version
+                publication.present[n] = transmitter.Poll(storeNow) && transmitter.PollName() && !inCase.load();
         }
     }
 
