@@ -3,11 +3,10 @@
 #include "session/Session.h"
 
 #include "common/ThreadChecks.h"
-#include "devices/WirelessDevices.h"
+#include "devices/WirelessRxDevice.h"
 #include "engine/CommsInputDevice.h"
 #include "lumara/Lumara.h"
-#include "sync/MixaraStudio.h"
-#include "sync/Tidel.h"
+#include "sync/SyncTreeDevice.h"
 
 #include <algorithm>
 
