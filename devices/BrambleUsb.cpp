@@ -1,6 +1,7 @@
 #include "devices/BrambleUsb.h"
 
 #include "common/Chain.h"
+#include "common/ScopedFlag.h"
 #include "common/ThreadChecks.h"
 #include "devices/HidRequest.h"
 #include "engine/HidDevices.h"
@@ -54,21 +55,6 @@ std::uint8_t lowByte(int value)
 {
     return static_cast<std::uint8_t>(value & 0xFF);
 }
-
-// Values read from the unit are stored with syncing set, so no slot sends them back.
-class SyncingScope
-{
-public:
-    explicit SyncingScope(bool& flag) : flag(flag), saved(flag) { flag = true; }
-    ~SyncingScope() { flag = saved; }
-
-    SyncingScope(const SyncingScope&) = delete;
-    SyncingScope& operator=(const SyncingScope&) = delete;
-
-private:
-    bool& flag;
-    const bool saved;
-};
 
 } // namespace
 
@@ -129,7 +115,7 @@ void BrambleUsb::OnTargetChanged(int id)
     if (keepAliveValue != -1)
         SendCommand(keepAliveCommand, lowByte(keepAliveValue));
 
-    SyncingScope scope(syncing);
+    ScopedFlag storing(syncing);
     std::uint8_t mute = 0;
     if (QueryCommand(muteCommand, mute))
         applyPolledMute(mute);
@@ -261,7 +247,7 @@ void LinnetFifthGen::OnTargetChanged(int id)
     depthSparklePunch->active.set(true);
     startTimer(linnetPeriodMs);
 
-    SyncingScope scope(syncing);
+    ScopedFlag storing(syncing);
     std::uint8_t highPass = 0;
     if (QueryCommand(highPassCommand, highPass))
         highPassFilter.set(static_cast<HighPassFiltrable>(highPass));

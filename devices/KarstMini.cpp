@@ -1,5 +1,6 @@
 #include "devices/KarstMini.h"
 
+#include "common/ScopedFlag.h"
 #include "common/ThreadChecks.h"
 
 namespace {
@@ -78,22 +79,22 @@ void KarstMini::OnTargetChanged(int id)
     }
     openUnit(id);
 
-    const bool wasSyncing = syncing;
-    syncing = true;
-    // Every read first, so one failure leaves all seven as they were.
-    std::uint8_t mode = 0, monitor1 = 0, level1 = 0, monitor2 = 0, level2 = 0, filter1 = 0, filter2 = 0;
-    if (QueryCommand(0, mode) && QueryCommand(1, monitor1) && QueryCommand(2, level1) && QueryCommand(5, monitor2)
-        && QueryCommand(6, level2) && QueryCommand(3, filter1) && QueryCommand(4, filter2))
     {
-        channelMode.set(static_cast<ChannelModeType>(mode));
-        highPassFilter1.set(static_cast<HighPassFiltrable>(filter1));
-        highPassFilter2.set(static_cast<HighPassFiltrable>(filter2));
-        directMonitor1.set(monitor1 == 1);
-        directMonitorLevel1.set(level1);
-        directMonitor2.set(monitor2 == 1);
-        directMonitorLevel2.set(level2);
+        ScopedFlag storing(syncing);
+        // Every read first, so one failure leaves all seven as they were.
+        std::uint8_t mode = 0, monitor1 = 0, level1 = 0, monitor2 = 0, level2 = 0, filter1 = 0, filter2 = 0;
+        if (QueryCommand(0, mode) && QueryCommand(1, monitor1) && QueryCommand(2, level1) && QueryCommand(5, monitor2)
+            && QueryCommand(6, level2) && QueryCommand(3, filter1) && QueryCommand(4, filter2))
+        {
+            channelMode.set(static_cast<ChannelModeType>(mode));
+            highPassFilter1.set(static_cast<HighPassFiltrable>(filter1));
+            highPassFilter2.set(static_cast<HighPassFiltrable>(filter2));
+            directMonitor1.set(monitor1 == 1);
+            directMonitorLevel1.set(level1);
+            directMonitor2.set(monitor2 == 1);
+            directMonitorLevel2.set(level2);
+        }
     }
-    syncing = wasSyncing;
 
     // The first tick sends the keep-alive.
     lastKeepAlive = clock().nowMs() - keepAliveSpacingMs;

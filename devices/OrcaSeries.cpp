@@ -1,5 +1,6 @@
 #include "devices/OrcaSeries.h"
 
+#include "common/ScopedFlag.h"
 #include "common/ThreadChecks.h"
 #include "devices/HidRequest.h"
 
@@ -89,8 +90,7 @@ void OrcaSeries::OnTargetChanged(int id)
 void OrcaSeries::ReadSettings()
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    const bool wasSyncing = syncing;
-    syncing = true;
+    ScopedFlag storing(syncing);
     zarnexFx->ReadAll();
     Poll(true);
     // Every read first, so one failure leaves all of them as they were.
@@ -102,7 +102,6 @@ void OrcaSeries::ReadSettings()
         directMonitorLevel.set(level);
         identify.set(false);
     }
-    syncing = wasSyncing;
 }
 
 bool OrcaSeries::Poll(bool)
@@ -236,10 +235,8 @@ OrcaGamma::~OrcaGamma()
 void OrcaGamma::ReadSettings()
 {
     OrcaSeries::ReadSettings();
-    const bool wasSyncing = syncing;
-    syncing = true;
+    ScopedFlag storing(syncing);
     std::uint8_t byte = 0;
     if (QueryCommand(2, byte))
         auxiliarySetting.set(byte == 1);
-    syncing = wasSyncing;
 }

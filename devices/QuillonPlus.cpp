@@ -1,5 +1,6 @@
 #include "devices/QuillonPlus.h"
 
+#include "common/ScopedFlag.h"
 #include "common/ThreadChecks.h"
 
 namespace {
@@ -83,8 +84,7 @@ void QuillonPlus::OnTargetChanged(int id)
         SendCommand(6, keepAliveByte(keepAliveValue));
     }
 
-    const bool wasSyncing = syncing;
-    syncing = true;
+    ScopedFlag storing(syncing);
     // Every read first, so one failure leaves every setting as it was.
     std::uint8_t filter = 0, monitor = 0, level = 0;
     if (QueryCommand(1, filter) && QueryCommand(3, monitor) && QueryCommand(4, level))
@@ -95,7 +95,6 @@ void QuillonPlus::OnTargetChanged(int id)
         directMonitorLevel.set(level);
         identify.set(false);
     }
-    syncing = wasSyncing;
 }
 
 void QuillonPlus::hiResTimerCallback()
@@ -177,8 +176,7 @@ void Sable2::OnTargetChanged(int id)
         SendCommand(6, keepAliveByte(keepAliveValue));
     }
 
-    const bool wasSyncing = syncing;
-    syncing = true;
+    ScopedFlag storing(syncing);
     std::uint8_t padByte = 0, filter = 0, boost = 0, monitor = 0, level = 0;
     if (QueryCommand(0, padByte) && QueryCommand(1, filter) && QueryCommand(2, boost) && QueryCommand(3, monitor)
         && QueryCommand(4, level))
@@ -190,7 +188,6 @@ void Sable2::OnTargetChanged(int id)
         directMonitorLevel.set(level);
         identify.set(false);
     }
-    syncing = wasSyncing;
 }
 
 void Sable2::hiResTimerCallback()

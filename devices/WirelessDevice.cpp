@@ -1,5 +1,6 @@
 #include "devices/WirelessDevice.h"
 
+#include "common/ScopedFlag.h"
 #include "common/ThreadChecks.h"
 #include "devices/HidRequest.h"
 #include "engine/UsbVendorIds.h"
@@ -194,13 +195,11 @@ bool WirelessDevice::Poll(bool storeNow)
 void WirelessDevice::storePolled(std::optional<unsigned char> battery, std::optional<unsigned int> unitClock)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    const bool saved = updatingFromDevice;
-    updatingFromDevice = true;
+    ScopedFlag storing(updatingFromDevice);
     if (battery)
         batteryLevel.set(*battery);
     if (unitClock)
         deviceClock.set(*unitClock);
-    updatingFromDevice = saved;
 }
 
 void WirelessDevice::SyncWithDevice()
@@ -208,8 +207,7 @@ void WirelessDevice::SyncWithDevice()
     ORVANE_ASSERT_MESSAGE_THREAD();
     if (role == 2)
         return;
-    const bool saved = updatingFromDevice;
-    updatingFromDevice = true;
+    ScopedFlag storing(updatingFromDevice);
 
     Poll(true);
     const auto info = targetInfo();
@@ -222,8 +220,6 @@ void WirelessDevice::SyncWithDevice()
         if (QueryWirelessPowerToggle(unitId.load(), toggle, hidDevices))
             powerToggle.set(toggle == 1);
     }
-
-    updatingFromDevice = saved;
 }
 
 std::uint8_t WirelessDevice::SetReportLength(bool shortReports)

@@ -1,5 +1,6 @@
 #include "devices/WirelessFeatures.h"
 
+#include "common/ScopedFlag.h"
 #include "devices/HidRequest.h"
 #include "engine/HidDevices.h"
 
@@ -10,23 +11,6 @@
 #include <utility>
 
 namespace {
-
-// Sets updatingFromDevice for a scope and puts back what it was.
-class UpdatingScope
-{
-public:
-    explicit UpdatingScope(WirelessDevice& d) : device(d), saved(d.updatingFromDevice)
-    {
-        device.updatingFromDevice = true;
-    }
-    ~UpdatingScope() { device.updatingFromDevice = saved; }
-    UpdatingScope(const UpdatingScope&) = delete;
-    UpdatingScope& operator=(const UpdatingScope&) = delete;
-
-private:
-    WirelessDevice& device;
-    const bool saved;
-};
 
 // Stores values read from the unit: at once (a synchronisation on the message
 // thread) or posted from the poll thread. A posted store is dropped once when
@@ -41,7 +25,7 @@ void storeRead(WirelessDevice& device, bool storeNow, std::atomic<bool>* pending
             store();
             return;
         }
-        UpdatingScope scope(device);
+        ScopedFlag scope(device.updatingFromDevice);
         store();
     };
     if (storeNow)
@@ -152,7 +136,7 @@ void WirelessLEDsBrightness::OnLedsBrightnessChanged(WirelessDevice::LEDsBrightn
 
 bool WirelessLEDsBrightness::Poll()
 {
-    UpdatingScope scope(device);
+    ScopedFlag scope(device.updatingFromDevice);
     std::uint8_t value = 0;
     if (usesLedCommand61)
     {
@@ -222,7 +206,7 @@ void WirelessRecMode::OnRecordingModeChanged(WirelessTxDeviceTypes::RecordingMod
 bool WirelessRecMode::Poll()
 {
     using Rec = WirelessTxDeviceTypes;
-    UpdatingScope scope(device);
+    ScopedFlag scope(device.updatingFromDevice);
     std::uint8_t always = 0, backup = 0, button = 0;
     if (!readFlag(alwaysCommand, always) || !readFlag(backupCommand, backup))
         return false;
@@ -315,7 +299,7 @@ void WirelessButtonMode::OnRecordingModeChanged(WirelessTxDeviceTypes::Recording
 
 bool WirelessButtonMode::Poll()
 {
-    UpdatingScope scope(device);
+    ScopedFlag scope(device.updatingFromDevice);
     const bool transmitter = variant == 1;
     std::uint8_t marker = 0;
     std::uint8_t second = 1;

@@ -1,6 +1,7 @@
 #include "devices/WirelessRxDevice.h"
 
 #include "common/Chain.h"
+#include "common/ScopedFlag.h"
 #include "common/ThreadChecks.h"
 
 #include <algorithm>
@@ -36,24 +37,6 @@ std::uint8_t saturatedByte(int value)
 {
     return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
 }
-
-// Sets a device's updatingFromDevice for a scope and puts the old value back.
-class StoringFromDevice
-{
-public:
-    explicit StoringFromDevice(WirelessDevice& d) : device(d), saved(d.updatingFromDevice)
-    {
-        device.updatingFromDevice = true;
-    }
-    ~StoringFromDevice() { device.updatingFromDevice = saved; }
-
-    StoringFromDevice(const StoringFromDevice&) = delete;
-    StoringFromDevice& operator=(const StoringFromDevice&) = delete;
-
-private:
-    WirelessDevice& device;
-    const bool saved;
-};
 
 } // namespace
 
@@ -147,7 +130,7 @@ void WirelessGainMode::store(std::uint8_t mode, std::uint8_t level)
     // A read that may predate the program's own write would undo it.
     if (writePending.exchange(false))
         return;
-    StoringFromDevice storing(device);
+    ScopedFlag storing(device.updatingFromDevice);
     outputGainMode.set(WirelessDevice::OutputGainMode(mode));
     switch (mode)
     {
@@ -266,7 +249,7 @@ void WirelessRxDevice::publish(const Publication& publication)
     ORVANE_ASSERT_MESSAGE_THREAD();
     if (writePending.exchange(false))
         return;
-    StoringFromDevice storing(*this);
+    ScopedFlag storing(updatingFromDevice);
     if (!forceSplitOutput && publication.outputMode.has_value())
         outputMode.set(*publication.outputMode);
     for (std::size_t n = 0; n < throughTransmitters.size(); ++n)
@@ -279,14 +262,14 @@ void WirelessRxDevice::publish(const Publication& publication)
 
 void WirelessRxDevice::passClockTo(WirelessTxThruDevice& transmitter)
 {
-    StoringFromDevice storing(transmitter);
+    ScopedFlag storing(transmitter.updatingFromDevice);
     transmitter.deviceClock.set(deviceClock.get());
 }
 
 void WirelessRxDevice::SyncWithDevice()
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    StoringFromDevice storing(*this);
+    ScopedFlag storing(updatingFromDevice);
     WirelessDevice::SyncWithDevice();
     if (!usePollMicro)
         for (auto& transmitter : throughTransmitters)

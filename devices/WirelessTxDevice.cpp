@@ -1,5 +1,6 @@
 #include "devices/WirelessTxDevice.h"
 
+#include "common/ScopedFlag.h"
 #include "devices/HidRequest.h"
 
 #include <algorithm>
@@ -41,21 +42,6 @@ bool hasFilterAndTimeout(unsigned product)
     return isOneOf(product, { 86, 95, 99 });
 }
 
-// Values read from the unit are stored with the object's guard set, so its
-// write slots stay silent; the guard is restored however the scope ends.
-class StoringFromDevice
-{
-public:
-    explicit StoringFromDevice(bool& flag) : guard(flag), saved(flag) { guard = true; }
-    ~StoringFromDevice() { guard = saved; }
-    StoringFromDevice(const StoringFromDevice&) = delete;
-    StoringFromDevice& operator=(const StoringFromDevice&) = delete;
-
-private:
-    bool& guard;
-    const bool saved;
-};
-
 } // namespace
 
 // --- WirelessTxDevice ---
@@ -80,7 +66,7 @@ void WirelessTxDevice::SyncWithDevice()
 {
     if (unitRole() == 2)
         return;
-    StoringFromDevice storing(updatingFromDevice);
+    ScopedFlag storing(updatingFromDevice);
     WirelessDevice::SyncWithDevice();
 
     std::uint8_t parameter6 = 0;
@@ -279,7 +265,7 @@ void WirelessTxThruDevice::ApplyStatus(const ThruStatus& status)
     if (pending || stopRequest.get())
         return;
 
-    StoringFromDevice storing(updatingFromDevice);
+    ScopedFlag storing(updatingFromDevice);
     const unsigned product = status.productId;
 
     readsThirdCommand = readsButtonFlag(product);
@@ -335,7 +321,7 @@ bool WirelessTxThruDevice::PollName()
         name = "Vesper TX";
 
     post([this, name] {
-        StoringFromDevice storing(updatingFromDevice);
+        ScopedFlag storing(updatingFromDevice);
         deviceName.set(name);
     });
     return true;
@@ -390,7 +376,7 @@ bool WirelessTxThruDevice::PollMicro(bool)
         if (pending || stopRequest.get())
             return;
 
-        StoringFromDevice storing(updatingFromDevice);
+        ScopedFlag storing(updatingFromDevice);
         readsThirdCommand = false;
         writesBackupCommand = false;
         recordButtonSupported = false;
