@@ -29,33 +29,6 @@ bool isLinnetProduct(std::uint16_t product)
     return product == 76 || product == 84;
 }
 
-// The device object's side first, so a change made on the chain's side
-// always reaches the device object's listeners.
-void chainFx(AllAudioFxParams& device, AllAudioFxParams& fx)
-{
-    chain(device.compressor, fx.compressor);
-    chain(device.noiseGate, fx.noiseGate);
-    chain(device.airglow, fx.airglow);
-    chain(device.deepwell, fx.deepwell);
-}
-
-void unchainFx(AllAudioFxParams& device, AllAudioFxParams& fx)
-{
-    unchain(device.compressor, fx.compressor);
-    unchain(fx.compressor, device.compressor);
-    unchain(device.noiseGate, fx.noiseGate);
-    unchain(fx.noiseGate, device.noiseGate);
-    unchain(device.airglow, fx.airglow);
-    unchain(fx.airglow, device.airglow);
-    unchain(device.deepwell, fx.deepwell);
-    unchain(fx.deepwell, device.deepwell);
-}
-
-std::uint8_t lowByte(int value)
-{
-    return static_cast<std::uint8_t>(value & 0xFF);
-}
-
 } // namespace
 
 // --- BrambleUsb ---------------------------------------------------------------
@@ -72,7 +45,7 @@ BrambleUsb::BrambleUsb(HidDevices& devices, ZarnexFx::FxEnable fxEnable, int kee
     inputMute.changed.connect(&BrambleUsb::OnInputMuteChanged, this);
     directMonitor.changed.connect(&BrambleUsb::OnDirectMonitorChanged, this);
     directMonitorLevel.changed.connect(&BrambleUsb::OnDirectMonitorLevelChanged, this);
-    chainFx(fxParams, zarnexFx->params);
+    chain(fxParams, zarnexFx->params);
     zarnexFx->active.set(fxEnable == ZarnexFx::fxEnabled);
 }
 
@@ -84,7 +57,7 @@ BrambleUsb::~BrambleUsb()
     inputMute.disconnectAll();
     directMonitor.disconnectAll();
     directMonitorLevel.disconnectAll();
-    unchainFx(fxParams, zarnexFx->params);
+    unchain(fxParams, zarnexFx->params);
     stopTraffic();
     closeUnit();
     zarnexFx.reset();
@@ -113,7 +86,7 @@ void BrambleUsb::OnTargetChanged(int id)
     depthSparklePunch->active.set(true);
     startTimer(bramblePeriodMs);
     if (keepAliveValue != -1)
-        SendCommand(keepAliveCommand, lowByte(keepAliveValue));
+        SendCommand(keepAliveCommand, keepAliveByte());
 
     ScopedFlag storing(syncing);
     std::uint8_t mute = 0;
@@ -137,7 +110,7 @@ void BrambleUsb::OnTargetChanged(int id)
 void BrambleUsb::hiResTimerCallback()
 {
     if (keepAliveValue != -1)
-        SendCommand(keepAliveCommand, lowByte(keepAliveValue));
+        SendCommand(keepAliveCommand, keepAliveByte());
     Poll(false);
 }
 
@@ -163,17 +136,13 @@ void BrambleUsb::applyPolledMute(std::uint8_t byte)
 
 void BrambleUsb::OnHighPassFilterChanged(HighPassFiltrable value)
 {
-    if (syncing)
-        return;
     // This model knows only off and on.
-    SendCommand(highPassCommand, value != highPassOff ? 1 : 0);
+    sendSetting(highPassCommand, value != highPassOff ? 1 : 0);
 }
 
 void BrambleUsb::OnIdentifyChanged(bool value)
 {
-    if (syncing)
-        return;
-    SendCommand(identifyCommand, value ? 1 : 0);
+    sendSetting(identifyCommand, value ? 1 : 0);
 }
 
 void BrambleUsb::OnInputMuteChanged(bool value)
@@ -186,19 +155,12 @@ void BrambleUsb::OnInputMuteChanged(bool value)
 
 void BrambleUsb::OnDirectMonitorChanged(bool value)
 {
-    if (syncing)
-        return;
-    // The unit may have dropped the level while monitoring was off.
-    if (value)
-        SendCommand(monitorLevelCommand, directMonitorLevel.get());
-    SendCommand(monitorCommand, value ? 1 : 0);
+    sendMonitorSwitch(value, monitorCommand, monitorLevelCommand, directMonitorLevel.get());
 }
 
 void BrambleUsb::OnDirectMonitorLevelChanged(unsigned char value)
 {
-    if (syncing)
-        return;
-    SendCommand(monitorLevelCommand, value);
+    sendSetting(monitorLevelCommand, value);
 }
 
 // --- LinnetFifthGen -----------------------------------------------------------
@@ -211,7 +173,7 @@ LinnetFifthGen::LinnetFifthGen(HidDevices& devices, ZarnexFx::FxEnable fxEnable)
     target.changing.connect(&LinnetFifthGen::OnTargetChanging, this);
     target.changed.connect(&LinnetFifthGen::OnTargetChanged, this);
     highPassFilter.changed.connect(&LinnetFifthGen::OnHighPassFilterChanged, this);
-    chainFx(fxParams, zarnexFx->params);
+    chain(fxParams, zarnexFx->params);
     zarnexFx->active.set(fxEnable == ZarnexFx::fxEnabled);
 }
 
@@ -219,7 +181,7 @@ LinnetFifthGen::~LinnetFifthGen()
 {
     target.disconnectAll();
     highPassFilter.disconnectAll();
-    unchainFx(fxParams, zarnexFx->params);
+    unchain(fxParams, zarnexFx->params);
     stopTraffic();
     closeUnit();
     zarnexFx.reset();
@@ -255,9 +217,7 @@ void LinnetFifthGen::OnTargetChanged(int id)
 
 void LinnetFifthGen::OnHighPassFilterChanged(HighPassFiltrable value)
 {
-    if (syncing)
-        return;
-    SendCommand(highPassCommand, lowByte(value));
+    sendSetting(highPassCommand, static_cast<std::uint8_t>(value));
 }
 
 bool LinnetFifthGen::QueryFloatMode(std::uint8_t& value)

@@ -10,18 +10,6 @@ constexpr int tickMs = 50;
 constexpr int writeTimeoutMs = 250;
 constexpr std::int64_t keepAliveSpacingMs = 1000;
 
-void chainFx(AllAudioFxParams& device, AllAudioFxParams& chainSide)
-{
-    chainMembers(device, chainSide, nullptr, &AllAudioFxParams::compressor, &AllAudioFxParams::noiseGate,
-                 &AllAudioFxParams::airglow, &AllAudioFxParams::deepwell);
-}
-
-void unchainFx(AllAudioFxParams& device, AllAudioFxParams& chainSide)
-{
-    unchainMembersBothWays(device, chainSide, &AllAudioFxParams::compressor, &AllAudioFxParams::noiseGate,
-                           &AllAudioFxParams::airglow, &AllAudioFxParams::deepwell);
-}
-
 } // namespace
 
 KarstMini::KarstMini(HidDevices& devices, ZarnexFx::FxEnable fxEnable, int keepAlive)
@@ -31,15 +19,17 @@ KarstMini::KarstMini(HidDevices& devices, ZarnexFx::FxEnable fxEnable, int keepA
 {
     target.changed.connect(&KarstMini::OnTargetChanged, this);
     channelMode.changed.connect(&KarstMini::OnChannelModeChanged, this);
-    highPassFilter1.changed.connect([this](HighPassFiltrable v) { sendSetting(3, static_cast<std::uint8_t>(v)); });
-    highPassFilter2.changed.connect([this](HighPassFiltrable v) { sendSetting(4, static_cast<std::uint8_t>(v)); });
+    highPassFilter1.changed.connect(
+        [this](HighPassFiltrable v) { sendSetting(3, static_cast<std::uint8_t>(v), writeTimeoutMs); });
+    highPassFilter2.changed.connect(
+        [this](HighPassFiltrable v) { sendSetting(4, static_cast<std::uint8_t>(v), writeTimeoutMs); });
     directMonitor1.changed.connect(&KarstMini::OnDirectMonitor1Changed, this);
     directMonitorLevel1.changed.connect(&KarstMini::OnDirectMonitorLevel1Changed, this);
     directMonitor2.changed.connect(&KarstMini::OnDirectMonitor2Changed, this);
     directMonitorLevel2.changed.connect(&KarstMini::OnDirectMonitorLevel2Changed, this);
-    chainFx(fxParams1, zarnexFx1->params);
+    chain(fxParams1, zarnexFx1->params);
     zarnexFx1->active.set(fxEnable == ZarnexFx::fxEnabled);
-    chainFx(fxParams2, zarnexFx2->params);
+    chain(fxParams2, zarnexFx2->params);
     zarnexFx2->active.set(fxEnable == ZarnexFx::fxEnabled);
 }
 
@@ -53,8 +43,8 @@ KarstMini::~KarstMini()
     directMonitorLevel1.disconnectAll();
     directMonitor2.disconnectAll();
     directMonitorLevel2.disconnectAll();
-    unchainFx(fxParams1, zarnexFx1->params);
-    unchainFx(fxParams2, zarnexFx2->params);
+    unchain(fxParams1, zarnexFx1->params);
+    unchain(fxParams2, zarnexFx2->params);
     stopTraffic();
     closeUnit();
     zarnexFx1.reset();
@@ -110,7 +100,7 @@ void KarstMini::hiResTimerCallback()
     const std::int64_t now = clock().nowMs();
     if (now - lastKeepAlive.load() < keepAliveSpacingMs)
         return;
-    SendCommand(7, static_cast<std::uint8_t>(keepAliveValue & 0xFF), writeTimeoutMs);
+    SendCommand(7, keepAliveByte(), writeTimeoutMs);
     lastKeepAlive = now;
 }
 
@@ -120,13 +110,6 @@ void KarstMini::sendLevelIfPending(std::atomic<std::uint16_t>& pending, std::uin
     const std::uint16_t level = pending.exchange(nothingPending);
     if (level <= 0xFF)
         SendCommand(command, static_cast<std::uint8_t>(level), writeTimeoutMs);
-}
-
-void KarstMini::sendSetting(std::uint8_t command, std::uint8_t value)
-{
-    if (syncing || !hasUnit())
-        return;
-    SendCommand(command, value, writeTimeoutMs);
 }
 
 void KarstMini::OnChannelModeChanged(ChannelModeType mode)
@@ -141,20 +124,12 @@ void KarstMini::OnChannelModeChanged(ChannelModeType mode)
 
 void KarstMini::OnDirectMonitor1Changed(bool value)
 {
-    if (syncing || !hasUnit())
-        return;
-    if (value)
-        SendCommand(2, directMonitorLevel1.get(), writeTimeoutMs);
-    SendCommand(1, value ? 1 : 0, writeTimeoutMs);
+    sendMonitorSwitch(value, 1, 2, directMonitorLevel1.get(), true, writeTimeoutMs);
 }
 
 void KarstMini::OnDirectMonitor2Changed(bool value)
 {
-    if (syncing || !hasUnit())
-        return;
-    if (value)
-        SendCommand(6, directMonitorLevel2.get(), writeTimeoutMs);
-    SendCommand(5, value ? 1 : 0, writeTimeoutMs);
+    sendMonitorSwitch(value, 5, 6, directMonitorLevel2.get(), true, writeTimeoutMs);
 }
 
 void KarstMini::OnDirectMonitorLevel1Changed(unsigned char value)

@@ -40,7 +40,6 @@ private:
     void hiResTimerCallback() override;
     // Writes wait only briefly for their echo; nothing while a settings read
     // stores values or while no interface is the target.
-    void sendSetting(std::uint8_t command, std::uint8_t value);
     void sendLevelIfPending(std::atomic<std::uint16_t>& pending, std::uint8_t command);
 
     // Outside 0..255, so every level, 255 too, can wait to be sent.

@@ -16,18 +16,6 @@ bool isOrcaProduct(std::uint16_t productId)
     return productId == 51 || productId == 58 || productId == 62;
 }
 
-void chainFx(AllAudioFxParams& device, AllAudioFxParams& chainSide)
-{
-    chainMembers(device, chainSide, nullptr, &AllAudioFxParams::compressor, &AllAudioFxParams::noiseGate,
-                 &AllAudioFxParams::airglow, &AllAudioFxParams::deepwell);
-}
-
-void unchainFx(AllAudioFxParams& device, AllAudioFxParams& chainSide)
-{
-    unchainMembersBothWays(device, chainSide, &AllAudioFxParams::compressor, &AllAudioFxParams::noiseGate,
-                           &AllAudioFxParams::airglow, &AllAudioFxParams::deepwell);
-}
-
 } // namespace
 
 // --- OrcaSeries -------------------------------------------------------------
@@ -41,7 +29,7 @@ OrcaSeries::OrcaSeries(HidDevices& devices, ZarnexFx::FxEnable fxEnable, int kee
     directMonitor.changed.connect(&OrcaSeries::OnDirectMonitorChanged, this);
     directMonitorLevel.changed.connect([this](unsigned char v) { sendSetting(4, v); });
     fxParams.applyRequest.connect([this] { ResetSettings(true); });
-    chainFx(fxParams, zarnexFx->params);
+    chain(fxParams, zarnexFx->params);
     zarnexFx->active.set(fxEnable == ZarnexFx::fxEnabled);
 }
 
@@ -53,7 +41,7 @@ OrcaSeries::~OrcaSeries()
     directMonitor.disconnectAll();
     directMonitorLevel.disconnectAll();
     fxParams.applyRequest.disconnect_all();
-    unchainFx(fxParams, zarnexFx->params);
+    unchain(fxParams, zarnexFx->params);
     stopTraffic();
     closeUnit();
     zarnexFx.reset();
@@ -138,24 +126,12 @@ void OrcaSeries::hiResTimerCallback()
 
 void OrcaSeries::sendKeepAlive()
 {
-    SendCommand(6, static_cast<std::uint8_t>(keepAliveValue & 0xFF));
-}
-
-void OrcaSeries::sendSetting(std::uint8_t command, std::uint8_t value)
-{
-    if (syncing || !hasUnit())
-        return;
-    SendCommand(command, value);
+    SendCommand(6, keepAliveByte());
 }
 
 void OrcaSeries::OnDirectMonitorChanged(bool value)
 {
-    if (syncing || !hasUnit())
-        return;
-    // Switching monitoring on carries the level along.
-    if (value)
-        SendCommand(4, directMonitorLevel.get());
-    SendCommand(3, value ? 1 : 0);
+    sendMonitorSwitch(value, 3, 4, directMonitorLevel.get());
 }
 
 // --- OrcaSeriesWithInputMute ------------------------------------------------

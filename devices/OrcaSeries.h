@@ -41,7 +41,6 @@ protected:
 
     // Sends [command, 0, value] only while a unit of this family is the
     // target and no settings read is storing values.
-    void sendSetting(std::uint8_t command, std::uint8_t value);
 
     bool applyingPoll = false;
     std::atomic<bool> writePending { false };

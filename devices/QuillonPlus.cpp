@@ -10,23 +10,6 @@ constexpr std::uint16_t sable2Product = 28;
 constexpr int quillonTickMs = 100;
 constexpr int sable2TickMs = 1000;
 
-std::uint8_t keepAliveByte(int value)
-{
-    return static_cast<std::uint8_t>(value & 0xFF);
-}
-
-void chainFx(AllAudioFxParams& device, AllAudioFxParams& chainSide)
-{
-    chainMembers(device, chainSide, nullptr, &AllAudioFxParams::compressor, &AllAudioFxParams::noiseGate,
-                 &AllAudioFxParams::airglow, &AllAudioFxParams::deepwell);
-}
-
-void unchainFx(AllAudioFxParams& device, AllAudioFxParams& chainSide)
-{
-    unchainMembersBothWays(device, chainSide, &AllAudioFxParams::compressor, &AllAudioFxParams::noiseGate,
-                           &AllAudioFxParams::airglow, &AllAudioFxParams::deepwell);
-}
-
 } // namespace
 
 // --- QuillonPlus ------------------------------------------------------------
@@ -46,7 +29,7 @@ QuillonPlus::QuillonPlus(HidDevices& devices, ZarnexFx::FxEnable fxEnable, int k
             sendSetting(4, v);
     });
     saveToMicrophone.connect(&QuillonPlus::OnSaveToMicrophone, this);
-    chainFx(fxParams, zarnexFx->params);
+    chain(fxParams, zarnexFx->params);
     zarnexFx->active.set(fxEnable == ZarnexFx::fxEnabled);
 }
 
@@ -59,7 +42,7 @@ QuillonPlus::~QuillonPlus()
     directMonitor.disconnectAll();
     directMonitorLevel.disconnectAll();
     saveToMicrophone.disconnect_all();
-    unchainFx(fxParams, zarnexFx->params);
+    unchain(fxParams, zarnexFx->params);
     stopTraffic();
     closeUnit();
     zarnexFx.reset();
@@ -81,7 +64,7 @@ void QuillonPlus::OnTargetChanged(int id)
     if (keepAliveValue != -1)
     {
         startTimer(quillonTickMs);
-        SendCommand(6, keepAliveByte(keepAliveValue));
+        SendCommand(6, keepAliveByte());
     }
 
     ScopedFlag storing(syncing);
@@ -99,23 +82,12 @@ void QuillonPlus::OnTargetChanged(int id)
 
 void QuillonPlus::hiResTimerCallback()
 {
-    SendCommand(6, keepAliveByte(keepAliveValue));
-}
-
-void QuillonPlus::sendSetting(std::uint8_t command, std::uint8_t value)
-{
-    if (syncing || !hasUnit())
-        return;
-    SendCommand(command, value);
+    SendCommand(6, keepAliveByte());
 }
 
 void QuillonPlus::OnDirectMonitorChanged(bool value)
 {
-    if (syncing || !hasUnit())
-        return;
-    if (value && sendMonitorLevel)
-        SendCommand(4, directMonitorLevel.get());
-    SendCommand(3, value ? 1 : 0);
+    sendMonitorSwitch(value, 3, 4, directMonitorLevel.get(), sendMonitorLevel);
 }
 
 void QuillonPlus::OnSaveToMicrophone()
@@ -138,7 +110,7 @@ Sable2::Sable2(HidDevices& devices, ZarnexFx::FxEnable fxEnable, int keepAlive)
     highPassFilter.changed.connect([this](HighPassFiltrable v) { sendSetting(1, static_cast<std::uint8_t>(v)); });
     directMonitor.changed.connect(&Sable2::OnDirectMonitorChanged, this);
     directMonitorLevel.changed.connect([this](unsigned char v) { sendSetting(4, v); });
-    chainFx(fxParams, zarnexFx->params);
+    chain(fxParams, zarnexFx->params);
     zarnexFx->active.set(fxEnable == ZarnexFx::fxEnabled);
 }
 
@@ -151,7 +123,7 @@ Sable2::~Sable2()
     highPassFilter.disconnectAll();
     directMonitor.disconnectAll();
     directMonitorLevel.disconnectAll();
-    unchainFx(fxParams, zarnexFx->params);
+    unchain(fxParams, zarnexFx->params);
     stopTraffic();
     closeUnit();
     zarnexFx.reset();
@@ -173,7 +145,7 @@ void Sable2::OnTargetChanged(int id)
     if (keepAliveValue != -1)
     {
         startTimer(sable2TickMs);
-        SendCommand(6, keepAliveByte(keepAliveValue));
+        SendCommand(6, keepAliveByte());
     }
 
     ScopedFlag storing(syncing);
@@ -192,21 +164,10 @@ void Sable2::OnTargetChanged(int id)
 
 void Sable2::hiResTimerCallback()
 {
-    SendCommand(6, keepAliveByte(keepAliveValue));
-}
-
-void Sable2::sendSetting(std::uint8_t command, std::uint8_t value)
-{
-    if (syncing || !hasUnit())
-        return;
-    SendCommand(command, value);
+    SendCommand(6, keepAliveByte());
 }
 
 void Sable2::OnDirectMonitorChanged(bool value)
 {
-    if (syncing || !hasUnit())
-        return;
-    if (value)
-        SendCommand(4, directMonitorLevel.get());
-    SendCommand(3, value ? 1 : 0);
+    sendMonitorSwitch(value, 3, 4, directMonitorLevel.get());
 }

@@ -33,7 +33,6 @@ private:
     void OnDirectMonitorChanged(bool value);
     void OnSaveToMicrophone();
     void hiResTimerCallback() override;
-    void sendSetting(std::uint8_t command, std::uint8_t value);
 };
 
 class Sable2 : public UsbMicrophoneDevice
@@ -55,5 +54,4 @@ private:
     void OnTargetChanged(int id);
     void OnDirectMonitorChanged(bool value);
     void hiResTimerCallback() override;
-    void sendSetting(std::uint8_t command, std::uint8_t value);
 };

@@ -28,6 +28,23 @@ bool UsbMicrophoneDevice::QueryCommand(std::uint8_t command, std::uint8_t& value
     return hidrequest::usbMicrophoneRead(hidDevices, unitId.load(), command, value, reply.data());
 }
 
+void UsbMicrophoneDevice::sendSetting(std::uint8_t command, std::uint8_t value, int timeoutMs)
+{
+    if (syncing || !hasUnit())
+        return;
+    SendCommand(command, value, timeoutMs);
+}
+
+void UsbMicrophoneDevice::sendMonitorSwitch(bool on, std::uint8_t switchCommand, std::uint8_t levelCommand,
+                                            std::uint8_t level, bool withLevel, int timeoutMs)
+{
+    if (syncing || !hasUnit())
+        return;
+    if (on && withLevel)
+        SendCommand(levelCommand, level, timeoutMs);
+    SendCommand(switchCommand, on ? 1 : 0, timeoutMs);
+}
+
 void UsbMicrophoneDevice::openUnit(int id)
 {
     hidHandle = std::make_unique<HidDeviceHandle>(hidDevices, id);

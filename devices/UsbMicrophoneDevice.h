@@ -35,6 +35,16 @@ public:
 protected:
     UsbMicrophoneDevice(HidDevices& devices, int keepAliveValue);
 
+    // A setting slot's write: silent while values read from the unit are
+    // stored, and without a unit of the object's own.
+    void sendSetting(std::uint8_t command, std::uint8_t value, int timeoutMs = 2000);
+    // Monitoring switched: switched on, the level goes first (withLevel), as
+    // the unit may have dropped it while monitoring was off.
+    void sendMonitorSwitch(bool on, std::uint8_t switchCommand, std::uint8_t levelCommand, std::uint8_t level,
+                           bool withLevel = true, int timeoutMs = 2000);
+    // The keep-alive command's value: the low byte of keepAliveValue.
+    std::uint8_t keepAliveByte() const { return static_cast<std::uint8_t>(keepAliveValue & 0xFF); }
+
     // The unit of id held open (replacing any other), or none.
     void openUnit(int id);
     void closeUnit();

@@ -136,6 +136,22 @@ struct AllAudioFxParams
     AllAudioFxParams& operator=(AllAudioFxParams&&) = default;
 };
 
+// The four processor links of two chains, the second taking the first's
+// values. Device objects pass their own record first, so a change made on the
+// other side always reaches the device's listeners.
+inline void chain(AllAudioFxParams& a, AllAudioFxParams& b, std::vector<sigslot::scoped_connection>* keep = nullptr)
+{
+    chainMembers(a, b, keep, &AllAudioFxParams::compressor, &AllAudioFxParams::noiseGate, &AllAudioFxParams::airglow,
+                 &AllAudioFxParams::deepwell);
+}
+
+// Removes the four processor links, both ways.
+inline void unchain(AllAudioFxParams& a, AllAudioFxParams& b)
+{
+    unchainMembersBothWays(a, b, &AllAudioFxParams::compressor, &AllAudioFxParams::noiseGate,
+                           &AllAudioFxParams::airglow, &AllAudioFxParams::deepwell);
+}
+
 // One input's switch and level.
 struct InputControlInfo
 {
