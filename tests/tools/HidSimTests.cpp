@@ -601,22 +601,21 @@ TEST(VirtualHidBackend, ShortReplyCutsThePaddedReplyWithoutPadding)
 
 namespace {
 
-// A UsbMicrophoneUnit on the backend with a device open on it.
-class MicrophoneUnitTest : public ::testing::Test
+// A simulated unit on the backend with a device open on it; requests are
+// padded to the unit family's payload length unless told otherwise.
+template <typename Unit, std::size_t PayloadLength>
+class OpenUnitTest : public ::testing::Test
 {
 protected:
-    void plug(std::optional<std::uint16_t> product = std::nullopt)
+    void open(hid::DeviceDesc desc)
     {
-        unit = std::make_shared<UsbMicrophoneUnit>(product);
-        configure(*unit);
-        handle = backend.plug({ unitDesc(product.value_or(74), "MIC", 65), unit });
+        handle = backend.plug({ std::move(desc), unit });
         device = backend.open(backend.description(handle)->osUniqueId);
         device->setInputCallback(inbox.callback());
     }
-    virtual void configure(UsbMicrophoneUnit&) {}
 
-    // One request padded to its family's length; the replies it brought.
-    std::vector<Received> ask(std::uint8_t reportId, Bytes request, std::size_t length = 27)
+    // One request padded to length; the replies it brought.
+    std::vector<Received> ask(std::uint8_t reportId, Bytes request, std::size_t length = PayloadLength)
     {
         request.resize(length, 0);
         EXPECT_TRUE(device->write(reportId, request.data(), request.size()));
@@ -624,7 +623,8 @@ protected:
         return inbox.take();
     }
     // The reply's first bytes, or nothing when there was no single reply.
-    std::optional<Bytes> reply(std::uint8_t reportId, Bytes request, std::size_t bytes, std::size_t length = 27)
+    std::optional<Bytes> reply(std::uint8_t reportId, Bytes request, std::size_t bytes,
+                               std::size_t length = PayloadLength)
     {
         const auto got = ask(reportId, std::move(request), length);
         if (got.size() != 1 || got[0].data.size() < bytes)
@@ -634,10 +634,23 @@ protected:
 
     ManualClock clock;
     VirtualHidBackend backend { clock };
-    std::shared_ptr<UsbMicrophoneUnit> unit;
+    std::shared_ptr<Unit> unit;
     UnitHandle handle;
     std::unique_ptr<hid::Device> device;
     Inbox inbox;
+};
+
+// A UsbMicrophoneUnit on the backend with a device open on it.
+class MicrophoneUnitTest : public OpenUnitTest<UsbMicrophoneUnit, 27>
+{
+protected:
+    void plug(std::optional<std::uint16_t> product = std::nullopt)
+    {
+        unit = std::make_shared<UsbMicrophoneUnit>(product);
+        configure(*unit);
+        open(unitDesc(product.value_or(74), "MIC", 65));
+    }
+    virtual void configure(UsbMicrophoneUnit&) {}
 };
 
 } // namespace
@@ -844,7 +857,7 @@ TEST_F(MicrophoneUnitTest, StateMayBeSetWhileAnotherThreadWrites)
 namespace {
 
 // A WirelessUnit on the backend with a device open on it.
-class WirelessUnitTest : public ::testing::Test
+class WirelessUnitTest : public OpenUnitTest<WirelessUnit, 36>
 {
 protected:
     void plug(std::size_t payload = WirelessUnit::longPayload) { plugUnit(std::make_shared<WirelessUnit>(payload)); }
@@ -852,31 +865,8 @@ protected:
     {
         ASSERT_TRUE(backend.start());
         unit = std::move(u);
-        handle = backend.plug({ unitDesc(112, "RX", 65), unit });
-        device = backend.open(backend.description(handle)->osUniqueId);
-        device->setInputCallback(inbox.callback());
+        open(unitDesc(112, "RX", 65));
     }
-    std::vector<Received> ask(std::uint8_t reportId, Bytes request, std::size_t length)
-    {
-        request.resize(length, 0);
-        EXPECT_TRUE(device->write(reportId, request.data(), request.size()));
-        backend.flush();
-        return inbox.take();
-    }
-    std::optional<Bytes> reply(std::uint8_t reportId, Bytes request, std::size_t bytes, std::size_t length = 36)
-    {
-        const auto got = ask(reportId, std::move(request), length);
-        if (got.size() != 1 || got[0].data.size() < bytes)
-            return std::nullopt;
-        return Bytes(got[0].data.begin(), got[0].data.begin() + std::ptrdiff_t(bytes));
-    }
-
-    ManualClock clock;
-    VirtualHidBackend backend { clock };
-    std::shared_ptr<WirelessUnit> unit;
-    UnitHandle handle;
-    std::unique_ptr<hid::Device> device;
-    Inbox inbox;
 };
 
 } // namespace
