@@ -158,4 +158,17 @@ bool RequestReplyModel::onOutputReport(std::uint8_t reportId, const std::vector<
     return true;
 }
 
+std::vector<BadReply> badReplies(std::uint8_t command)
+{
+    using Fault = RequestReplyModel::Fault;
+    return {
+        { "echo only", Fault::shortReply(1).onlyFor(command) },
+        { "echo and 'A' without data", Fault::shortReply(2).onlyFor(command) },
+        { "wrong echo", Fault::wrongEcho().onlyFor(command) },
+        { "'N' for 'A'", Fault::negative().onlyFor(command) },
+        { "reply past the time-out", Fault::delay(3000).onlyFor(command) },
+        { "unplugged mid-exchange", Fault::unplug(0).onlyFor(command), true },
+    };
+}
+
 } // namespace hidsim

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace hidsim {
 
@@ -121,5 +122,18 @@ private:
     std::optional<std::pair<std::uint8_t, std::vector<std::uint8_t>>> lastReply;
     std::size_t requests = 0;
 };
+
+// A reply that a read must not take as its answer, scripted for the
+// requests with one command byte; unplugs: the unit leaves the bus with it.
+struct BadReply
+{
+    const char* name;
+    RequestReplyModel::Fault fault;
+    bool unplugs = false;
+};
+
+// Every kind of bad reply: cut after the echo, cut after 'A', the wrong
+// echo, 'N' for 'A', past the time-out, the unit unplugged mid-exchange.
+std::vector<BadReply> badReplies(std::uint8_t command);
 
 } // namespace hidsim

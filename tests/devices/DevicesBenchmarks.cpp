@@ -8,6 +8,7 @@
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
+#include "tests/devices/BenchmarkClock.h"
 #include "tests/support/HidUnits.h"
 #include "tools/UsbMicrophoneUnit.h"
 #include "tools/VirtualHidBackend.h"
@@ -23,23 +24,6 @@
 namespace {
 
 namespace P = ProductIds;
-
-// Real time for waits and reply latency; timers that never fire, so the
-// table's 250 ms refresh stays out of the figures and no message loop is needed.
-class RealTimeWithoutTimers final : public Clock
-{
-public:
-    std::int64_t nowMs() const override { return systemClock().nowMs(); }
-    std::int64_t wallMs() const override { return systemClock().wallMs(); }
-    void sleepMs(int ms) override { systemClock().sleepMs(ms); }
-    std::unique_ptr<TimerImpl> makeTimer(std::function<void()> callback) override
-    {
-        return idle.makeTimer(std::move(callback));
-    }
-
-private:
-    ManualClock idle;
-};
 
 // One Bramble USB whose replies come latencyMs after each request.
 struct Microphone
@@ -58,7 +42,7 @@ struct Microphone
         table.reset();
     }
 
-    RealTimeWithoutTimers clock;
+    RealTimeWithoutMessageTimers clock;
     hidsim::VirtualHidBackend backend { clock };
     std::shared_ptr<hidsim::UsbMicrophoneUnit> unit = std::make_shared<hidsim::UsbMicrophoneUnit>(P::brambleUsb);
     std::unique_ptr<HidDevices> table;

@@ -7,6 +7,7 @@
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
 #include "tests/support/HidUnits.h"
+#include "tools/HidUnitModels.h"
 #include "tools/SteppingClock.h"
 #include "tools/UsbMicrophoneUnit.h"
 #include "tools/VirtualHidBackend.h"
@@ -46,27 +47,8 @@ struct Unit
     int id = -1;
 };
 
-// A reply that a read must not take as an answer.
-struct BadReply
-{
-    const char* name;
-    hidsim::RequestReplyModel::Fault fault;
-    bool unplugs = false;
-};
-
-// Every bad reply kind, applied to the requests with this command byte.
-inline std::vector<BadReply> badReplies(std::uint8_t command)
-{
-    using Fault = hidsim::RequestReplyModel::Fault;
-    return {
-        { "echo only", Fault::shortReply(1).onlyFor(command) },
-        { "echo and 'A' without data", Fault::shortReply(2).onlyFor(command) },
-        { "wrong echo", Fault::wrongEcho().onlyFor(command) },
-        { "'N' for 'A'", Fault::negative().onlyFor(command) },
-        { "reply past the time-out", Fault::delay(3000).onlyFor(command) },
-        { "unplugged mid-exchange", Fault::unplug(0).onlyFor(command), true },
-    };
-}
+using hidsim::badReplies;
+using hidsim::BadReply;
 
 class MicrophoneTest : public ::testing::Test
 {

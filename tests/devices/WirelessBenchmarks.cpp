@@ -14,6 +14,7 @@
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
+#include "tests/devices/BenchmarkClock.h"
 #include "tests/support/HidUnits.h"
 #include "tools/VirtualHidBackend.h"
 #include "tools/WirelessReceiverUnit.h"
@@ -35,27 +36,6 @@ namespace {
 namespace P = ProductIds;
 using Ticks = std::chrono::steady_clock;
 using Fault = hidsim::RequestReplyModel::Fault;
-
-// Real time for waits, latency and the poll thread; the table's 250 ms
-// refresh (a message-thread timer) never fires, as there is no message loop.
-class RealTimeWithoutMessageTimers final : public Clock
-{
-public:
-    std::int64_t nowMs() const override { return systemClock().nowMs(); }
-    std::int64_t wallMs() const override { return systemClock().wallMs(); }
-    void sleepMs(int ms) override { systemClock().sleepMs(ms); }
-    std::unique_ptr<TimerImpl> makeTimer(std::function<void()> callback) override
-    {
-        return idle.makeTimer(std::move(callback));
-    }
-    std::unique_ptr<TimerImpl> makeThreadTimer(std::function<void()> callback) override
-    {
-        return systemClock().makeThreadTimer(std::move(callback));
-    }
-
-private:
-    ManualClock idle;
-};
 
 hidsim::WirelessReceiverUnit::Transmitter presentTransmitter(std::string name)
 {

@@ -10,6 +10,7 @@
 #include "engine/UsbVendorIds.h"
 #include "tests/support/HidUnits.h"
 #include "tests/support/MessagePump.h"
+#include "tools/HidUnitModels.h"
 #include "tools/SteppingClock.h"
 #include "tools/VirtualHidBackend.h"
 #include "tools/WirelessUnit.h"
@@ -490,24 +491,7 @@ TEST_F(WirelessDeviceTest, ADeviceThatIsNoWirelessUnitIsNeverAddressed)
 
 // --- bad replies ---
 
-struct BadReply
-{
-    const char* name;
-    Fault fault;
-    bool unplugs = false;
-};
-
-std::vector<BadReply> badReplies(std::uint8_t command)
-{
-    return {
-        { "echo only", Fault::shortReply(1).onlyFor(command) },
-        { "echo and 'A' without data", Fault::shortReply(2).onlyFor(command) },
-        { "wrong echo", Fault::wrongEcho().onlyFor(command) },
-        { "'N' for 'A'", Fault::negative().onlyFor(command) },
-        { "reply past the time-out", Fault::delay(3000).onlyFor(command) },
-        { "unplugged mid-exchange", Fault::unplug(0).onlyFor(command), true },
-    };
-}
+using hidsim::badReplies;
 
 TEST_F(WirelessDeviceTest, ABadClockReplyLeavesTheClockAndTheNextPollPairsWithItsOwnReply)
 {
