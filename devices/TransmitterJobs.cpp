@@ -1,12 +1,42 @@
 #include "devices/TransmitterJobs.h"
 
-Airlet2Job::Airlet2Job(HidDevices& devices, juce::TimeSliceThread& t) : hidDevices(devices), thread(t)
-{
-    targetConnection = target.changed.connect([this](int id) { OnTargetChanged(id); });
-}
+#include "engine/HidDevices.h"
+
+#include <utility>
+
+Airlet2Job::Airlet2Job(HidDevices& devices, juce::TimeSliceThread& t) : hidDevices(devices), thread(t) {}
 
 Airlet2Job::~Airlet2Job()
 {
-    // Never added here, but whoever added it is gone before the thread is.
+    stopJob();
+}
+
+void Airlet2Job::registerWithThread()
+{
+    thread.addTimeSliceClient(this, 0);
+}
+
+void Airlet2Job::stopJob()
+{
     thread.removeTimeSliceClient(this);
+    poster.cancel();
+}
+
+void Airlet2Job::post(std::function<void()> fn) const
+{
+    poster.post(std::move(fn));
+}
+
+void Airlet2Job::postEnd(std::function<void()> notify)
+{
+    poster.post([this, notify = std::move(notify)] {
+        thread.removeTimeSliceClient(this);
+        target.set(-1);
+        notify();
+    });
+}
+
+Clock& Airlet2Job::clock() const
+{
+    return hidDevices.clock();
 }

@@ -1,67 +1,51 @@
-// The jobs on a wireless transmitter's disk: backup, check, format and
-// factory reset. Each is a time-slice client of the engine's background
-// thread (not added by its constructor) aimed at one unit by its target.
+// What the jobs on a wireless unit have in common (backup, disk format,
+// self-check, factory reset): a time-slice client of the engine's background
+// thread, registered while it runs, aimed at one unit by its target, whose
+// end notice and progress reach the message thread only while it lives.
 //
-// Placeholders until the disk jobs are built: they hold the target, the
-// progress and the state that others bind to, and run nothing; useTimeSlice
-// asks to be dropped from the thread at once.
+// Most-derived destructors call stopJob() first, so no slice runs on a
+// half-destroyed job.
 #pragma once
 
+#include "common/Clock.h"
 #include "common/Property.h"
+#include "platform/system/MessageThreadPoster.h"
 
 #include <juce_core/juce_core.h>
+
+#include <functional>
 
 class HidDevices;
 
 class Airlet2Job : public juce::TimeSliceClient
 {
 public:
-    Airlet2Job(HidDevices& hidDevices, juce::TimeSliceThread& thread);
-    ~Airlet2Job() override;
-
     Airlet2Job(const Airlet2Job&) = delete;
     Airlet2Job& operator=(const Airlet2Job&) = delete;
 
-    // The HID id of the transmitter the job is for; -1: none.
+    // The HID id of the unit the job is for; -1: none.
     Property_Base<int> target { -1 };
 
 protected:
-    virtual void OnTargetChanged(int) {}
-    int useTimeSlice() override { return -1; }
+    Airlet2Job(HidDevices& hidDevices, juce::TimeSliceThread& thread);
+    ~Airlet2Job() override;
+
+    // Message thread: the first slice runs at once.
+    void registerWithThread();
+    // Unregisters (waiting out a running slice) and drops whatever was
+    // posted and has not run. Idempotent.
+    void stopJob();
+    // Any thread: fn runs on the message thread unless the job has gone.
+    void post(std::function<void()> fn) const;
+    // Any thread: on the message thread the job unregisters, its target goes
+    // back to -1 and then notify runs (the job's finished signal).
+    void postEnd(std::function<void()> notify);
+
+    Clock& clock() const;
 
     HidDevices& hidDevices;
     juce::TimeSliceThread& thread;
 
 private:
-    sigslot::scoped_connection targetConnection;
-};
-
-class Airlet2BackUp final : public Airlet2Job
-{
-public:
-    using Airlet2Job::Airlet2Job;
-};
-
-class Airlet2Checker final : public Airlet2Job
-{
-public:
-    using Airlet2Job::Airlet2Job;
-    Property_Base<double> progress { 0.0 };
-};
-
-class Airlet2DiskFormatter final : public Airlet2Job
-{
-public:
-    enum State : int
-    {
-        idle = 0,
-    };
-    using Airlet2Job::Airlet2Job;
-    Property_Base<State> state { idle };
-};
-
-class Airlet2FactoryResetter final : public Airlet2Job
-{
-public:
-    using Airlet2Job::Airlet2Job;
+    MessageThreadPoster poster;
 };

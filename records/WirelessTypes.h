@@ -85,10 +85,25 @@ struct WirelessTxDeviceTypes
 
 struct VesperRxTypes
 {
+    // Also the smallest system's routing (split and merged only).
     enum RoutingType : int
     {
+        routingSplit = 0,
+        routingMerged = 1,
+        routingSafety = 2, // the right channel at a lower level
+        routingTc1 = 3,    // up to routingTc1 + 4: the five timecode routings
+        routingTc2 = 4,
+        routingTc3 = 5,
+        routingTc4 = 6,
+        routingTc5 = 7,
     };
     enum FrameRate : int
     {
+        fps23976 = 0,
+        fps24 = 1,
+        fps25 = 2,
+        fps2997Drop = 3,
+        fps2997 = 4,
+        fps30 = 5,
     };
 };

@@ -1,6 +1,6 @@
 #include "session/OrvaneSession.h"
 
-#include "devices/TransmitterJobs.h"
+#include "devices/Airlet2DiskJobs.h"
 #include "engine/CommsInputDevice.h"
 #include "engine/CommsTargeteable.h"
 
@@ -36,19 +36,8 @@ OrvaneSession::OrvaneSession(HidDevices& hid, FirmwareUpdater& updater, Firmware
               OnDeviceRecordChanged(uid);
       })
 {
-    // The format job's state announces a start after it changes and the
-    // result before it changes. One change emits both, so the result of a
-    // format, announced before the change, must not be taken for the start
-    // of the next one after it. Both links end with the session.
-    links.emplace_back(formatter.state.changing.connect([this](Airlet2DiskFormatter::State s) {
-        finishing = formattingDevice != -1;
-        if (finishing)
-            OnFormatFinished(s);
-    }));
-    links.emplace_back(formatter.state.changed.connect([this](Airlet2DiskFormatter::State s) {
-        if (!std::exchange(finishing, false))
-            OnFormatStarted(s);
-    }));
+    links.emplace_back(formatter.started.connect([this](Airlet2DiskFormatter::State s) { OnFormatStarted(s); }));
+    links.emplace_back(formatter.finished.connect([this](Airlet2DiskFormatter::State s) { OnFormatFinished(s); }));
     links.emplace_back(deviceChanged.connect(&OrvaneSession::OnDeviceRecordChanged, this));
     firstRun.start(firstRunDelayMs);
 }

@@ -37,6 +37,5 @@ private:
     // A timer of its own, not a posted call: it ends with the session, so
     // a session rebuilt within half a second is never called after its end.
     ClockTimer firstRun;
-    bool finishing = false;
     std::vector<sigslot::scoped_connection> links;
 };

@@ -10,7 +10,7 @@
 #include "engine/CommsInputDevice.h"
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
-#include "update/DeviceQueries.h"
+#include "devices/DeviceQueries.h"
 #include "update/FirmwareDataOTA.h"
 #include "update/FirmwareTables.h"
 #include "update/GenericFirmwareUpdater.h"

@@ -41,15 +41,17 @@ auto newMinnowRx(Session& s, Device&)
 {
     return std::make_unique<MinnowRx>(s.GetHidDevices(), false, false);
 }
-template <bool Airlet>
+// Product 97 answers without timecode commands.
+template <bool TimecodeOptional>
 auto newVesperRx(Session& s, Device&)
 {
-    return std::make_unique<VesperRx>(s.GetHidDevices(), false, Airlet);
+    return std::make_unique<VesperRx>(s.GetHidDevices(), false, TimecodeOptional);
 }
-template <bool Camera>
+// Products 125 and 129 have a second output gain.
+template <bool HasExtraOutput>
 auto newPipitRx(Session& s, Device&)
 {
-    return std::make_unique<PipitRx>(s.GetHidDevices(), false, Camera);
+    return std::make_unique<PipitRx>(s.GetHidDevices(), false, HasExtraOutput);
 }
 auto newCorvidIIRx(Session& s, Device&)
 {
@@ -73,11 +75,11 @@ auto newSedge(Session& s, Device&)
 }
 auto newPipitTx(Session& s, Device&)
 {
-    return std::make_unique<PipitTx>(s.GetHidDevices(), WirelessDevice::Automatic);
+    return std::make_unique<PipitTx>(s.GetHidDevices());
 }
 auto newCorvidIITx(Session& s, Device&)
 {
-    return std::make_unique<CorvidIITx>(s.GetHidDevices(), WirelessDevice::Automatic);
+    return std::make_unique<CorvidIITx>(s.GetHidDevices());
 }
 auto newKarstMini(Session& s, Device&)
 {

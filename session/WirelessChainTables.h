@@ -72,8 +72,8 @@ struct Airlet2TxTable : Family<Drop::all, TransmitterTable, RecordingModeTable,
 struct MinnowRxTable : Family<Drop::all, ReceiverTable, LevelmateTable, LedBrightnessTable,
     Both<&MinnowRx::pairingState1, &SessionInfo::pairingState>,
     Both<&MinnowRx::pairingState2, &SessionInfo::secondPairingState>,
-    Both<&MinnowRx::ownSetting, &SessionInfo::pairingValue>,
-    Both<&MinnowRx::ownSwitch, &SessionInfo::pairingSwitch>>
+    Both<&MinnowRx::receiverMic, &SessionInfo::pairingValue>,
+    Both<&MinnowRx::splitAvailable, &SessionInfo::pairingSwitch>>
 {
 };
 
@@ -93,12 +93,12 @@ struct VesperRxTable : Family<Drop::all, ReceiverTable,
     Both<&VesperRx::routing, &SessionInfo::routing>,
     Both<&VesperRx::headsetLevel, &SessionInfo::receiverValueA>,
     Both<&VesperRx::headphoneLevel, &SessionInfo::receiverValueB>,
-    Both<&VesperRx::switchA, &SessionInfo::chargeCaseSwitch1>,
+    Both<&VesperRx::timecodeEnabled, &SessionInfo::chargeCaseSwitch1>,
     Both<&VesperRx::frameRate, &SessionInfo::timecodeFrameRate>,
-    Both<&VesperRx::switchB, &SessionInfo::chargeCaseSwitch2>,
-    Both<&VesperRx::value, &SessionInfo::chargeCaseValue>,
-    Both<&VesperRx::ownSetting, &SessionInfo::chargeCaseByte>,
-    Both<&VesperRx::switchC, &SessionInfo::chargeCaseSwitch3>,
+    Both<&VesperRx::realTime, &SessionInfo::chargeCaseSwitch2>,
+    Both<&VesperRx::timecodeValue, &SessionInfo::chargeCaseValue>,
+    Both<&VesperRx::timecodeControl, &SessionInfo::chargeCaseByte>,
+    Both<&VesperRx::plugInDetect, &SessionInfo::chargeCaseSwitch3>,
     Rule<&forwardTimecodeRequest, &endTimecodeRequestForward>>
 {
 };
@@ -106,7 +106,7 @@ struct VesperRxTable : Family<Drop::all, ReceiverTable,
 // The Vesper receiver proper has a high-pass filter; the Airlet 3 receiver,
 // the same class, has none.
 struct VesperRxWithFilterTable : Family<Drop::all, VesperRxTable,
-    Both<&VesperRx::highPass, item(&SessionInfo::highPass, 0), Drop::postChange>>
+    Both<&VesperRx::highPassFilter, item(&SessionInfo::highPass, 0), Drop::postChange>>
 {
 };
 
@@ -116,7 +116,7 @@ struct VesperTxTable : Family<Drop::all, TransmitterTable, LevelmateTable, LedBr
     Both<&VesperTx::dropoutEnabled, &SessionInfo::dropoutEnabled>,
     Both<&VesperTx::buttonMode, &SessionInfo::buttonMode>,
     Both<&VesperTx::timeoutEnabled, &SessionInfo::timeoutEnabled>,
-    Both<&VesperTx::highPass, item(&SessionInfo::highPass, 0), Drop::postChange>>
+    Both<&VesperTx::highPassFilter, item(&SessionInfo::highPass, 0), Drop::postChange>>
 {
 };
 
@@ -125,10 +125,10 @@ struct SedgeTable : Family<Drop::all, TransmitterTable, LevelmateTable, LedBrigh
     Both<&Sedge::buttonMode, &SessionInfo::buttonMode>,
     Both<&Sedge::timeoutEnabled, &SessionInfo::timeoutEnabled>,
     Both<&Sedge::lockMute, &SessionInfo::lockMute>,
-    Both<&Sedge::dropoutValue1, &SessionInfo::dropoutValue1>,
-    Both<&Sedge::dropoutValue2, &SessionInfo::dropoutValue2>,
-    Both<&Sedge::dropoutValue3, &SessionInfo::dropoutValue3>,
-    Both<&Sedge::highPass, item(&SessionInfo::highPass, 0), Drop::postChange>>
+    Both<&Sedge::command11Byte0, &SessionInfo::dropoutValue1>,
+    Both<&Sedge::command11Byte1, &SessionInfo::dropoutValue2>,
+    Both<&Sedge::command11Byte2, &SessionInfo::dropoutValue3>,
+    Both<&Sedge::highPassFilter, item(&SessionInfo::highPass, 0), Drop::postChange>>
 {
 };
 
@@ -139,8 +139,8 @@ struct PipitRxTable : Family<Drop::all, ReceiverTable,
     Both<&PipitRx::routing, &SessionInfo::routing>,
     // coarseGain a second time: the record ends with the first channel's
     // gain, and a change of it goes to both device properties.
-    Both<&PipitRx::coarseGain1, &SessionInfo::coarseGain>,
-    Both<&PipitRx::coarseGain2, &SessionInfo::secondCoarseGain>>
+    Both<&PipitRx::outputGain, &SessionInfo::coarseGain>,
+    Both<&PipitRx::extraOutputGain, &SessionInfo::secondCoarseGain>>
 {
 };
 

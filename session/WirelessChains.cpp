@@ -40,7 +40,7 @@ void endForcedUncompressedRecording(WirelessRecMode*, SessionInfo& info)
 void forwardTimecodeRequest(VesperRx& device, SessionInfo& info)
 {
     // Storing it ends an earlier chain's forwarder.
-    info.vesperRequestLink = info.vesperRequest.connect([&device] { device.timecodeRequest(); });
+    info.vesperRequestLink = info.vesperRequest.connect([&device] { device.resetTimecode(); });
 }
 
 void endTimecodeRequestForward(VesperRx*, SessionInfo& info)

@@ -1036,7 +1036,7 @@ TEST_F(WirelessFeatureTest, AStorePostedForAModelThatIsGoneIsDropped)
     attach(std::make_shared<hidsim::WirelessUnit>(), P::minnowTx);
     const int id = bench->target.get();
     bench.reset();
-    auto tx = std::make_unique<MinnowTx>(*table, WirelessDevice::Manual);
+    auto tx = std::make_unique<MinnowTx>(*table);
     tx->target.set(id);
     int stores = 0;
     tx->levelmateMode.changed.connect([&](WirelessDevice::LevelmateMode) { ++stores; });

@@ -36,12 +36,12 @@ TEST_F(ChainTest, EveryLinkOfEveryWirelessFamily)
     family("Pipit receiver", chains::pipitRxLinks, [&] { return std::make_unique<PipitRx>(table, false, true); });
     family("KELMLink receiver", chains::corvidIIRxLinks, [&] { return std::make_unique<CorvidIIRx>(table, false); });
     family("KELMLink transmitter", chains::corvidIITxLinks,
-           [&] { return std::make_unique<CorvidIITx>(table, WirelessDevice::Automatic); });
+           [&] { return std::make_unique<CorvidIITx>(table); });
 }
 
 TEST_F(ChainTest, APipitTransmitterGetsNoLinks)
 {
-    PipitTx d(table, WirelessDevice::Automatic);
+    PipitTx d(table);
     Probes p;
     p.collect(chains::pipitTxLinks, d, record);
     EXPECT_EQ(p.size(), 0u);
@@ -63,7 +63,7 @@ TEST_F(ChainTest, VesperForwarderStaysSingleAcrossRechains)
 {
     VesperRx d(table, false, false);
     int sent = 0;
-    d.timecodeRequest.connect([&] { ++sent; });
+    d.resetTimecode.connect([&] { ++sent; });
     chains::link(chains::vesperRxLinks, d, record);
     record.vesperRequest();
     EXPECT_EQ(sent, 1);
@@ -85,19 +85,19 @@ TEST_F(ChainTest, PipitCoarseGainIsLinkedTwice)
     p.collect(chains::pipitRxLinks, d, record);
     p.primeAll();
     d.coarseGain.set(WirelessDevice::CoarseGain(4));
-    d.coarseGain1.set(WirelessDevice::CoarseGain(7));
+    d.outputGain.set(WirelessDevice::CoarseGain(7));
     const auto before = p.census();
-    const auto ownSlots = d.coarseGain.changed.slot_count() + d.coarseGain1.changed.slot_count();
+    const auto ownSlots = d.coarseGain.changed.slot_count() + d.outputGain.changed.slot_count();
     chains::link(chains::pipitRxLinks, d, record);
     EXPECT_EQ(int(record.coarseGain.get()), 7);
     p.checkLinked();
 
     int onReceiver = 0, onChannel = 0;
     sigslot::scoped_connection a = d.coarseGain.changed.connect([&](WirelessDevice::CoarseGain) { ++onReceiver; });
-    sigslot::scoped_connection b = d.coarseGain1.changed.connect([&](WirelessDevice::CoarseGain) { ++onChannel; });
+    sigslot::scoped_connection b = d.outputGain.changed.connect([&](WirelessDevice::CoarseGain) { ++onChannel; });
     record.coarseGain.set(WirelessDevice::CoarseGain(9));
     EXPECT_EQ(int(d.coarseGain.get()), 9);
-    EXPECT_EQ(int(d.coarseGain1.get()), 9);
+    EXPECT_EQ(int(d.outputGain.get()), 9);
     EXPECT_EQ(onReceiver, 1);
     EXPECT_EQ(onChannel, 1);
     a.disconnect();
@@ -106,7 +106,7 @@ TEST_F(ChainTest, PipitCoarseGainIsLinkedTwice)
     chains::unlink(chains::pipitRxLinks, d, record);
     p.checkUnlinked();
     EXPECT_EQ(p.census(), before);
-    EXPECT_EQ(d.coarseGain.changed.slot_count() + d.coarseGain1.changed.slot_count(), ownSlots)
+    EXPECT_EQ(d.coarseGain.changed.slot_count() + d.outputGain.changed.slot_count(), ownSlots)
         << "the unchain leaves only the device's own write slots";
 }
 

@@ -2,7 +2,7 @@
 // virtual HID backend, and the program's session subclass.
 #include "tests/session/SessionTestSupport.h"
 
-#include "devices/TransmitterJobs.h"
+#include "devices/Airlet2DiskJobs.h"
 #include "engine/CommsInputDevice.h"
 #include "session/OrvanePropertyEngine.h"
 #include "session/OrvaneSession.h"
@@ -390,20 +390,20 @@ TEST_F(ProgramSession, AFormatHoldsTheUnitUntilItEnds)
     record.audioInput->target.set(200);
 
     formatter->target.set(200);
-    formatter->state.set(Airlet2DiskFormatter::State { 1 }); // started
+    formatter->started(Airlet2DiskFormatter::checkingDevice);
     EXPECT_EQ(program->formattingDevice, 200);
     EXPECT_NE(std::find(session->busyDeviceIds.begin(), session->busyDeviceIds.end(), 200), session->busyDeviceIds.end());
     EXPECT_TRUE(r.massStorageVolume.get().isEmpty());
     EXPECT_EQ(record.audioInput->target.get(), -1);
 
-    formatter->state.set(Airlet2DiskFormatter::State { 0 }); // the result
+    formatter->finished(Airlet2DiskFormatter::formatted);
     EXPECT_EQ(program->formattingDevice, -1);
     EXPECT_EQ(std::find(session->busyDeviceIds.begin(), session->busyDeviceIds.end(), 200), session->busyDeviceIds.end());
 
     // A second format is a new start.
     formatter->target.set(300);
-    formatter->state.set(Airlet2DiskFormatter::State { 1 });
+    formatter->started(Airlet2DiskFormatter::checkingDevice);
     EXPECT_EQ(program->formattingDevice, 300);
-    formatter->state.set(Airlet2DiskFormatter::State { 0 });
+    formatter->finished(Airlet2DiskFormatter::failed);
     EXPECT_EQ(program->formattingDevice, -1);
 }

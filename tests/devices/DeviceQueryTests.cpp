@@ -1,6 +1,6 @@
 // The short firmware queries of a wireless unit over its update channel,
 // against a simulated unit on the virtual HID backend.
-#include "update/DeviceQueries.h"
+#include "devices/DeviceQueries.h"
 
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"

@@ -1,4 +1,4 @@
-#include "update/DeviceQueries.h"
+#include "devices/DeviceQueries.h"
 
 #include "devices/HidRequest.h"
 #include "engine/HidDevices.h"
