@@ -133,6 +133,21 @@ void WirelessUnit::clearUpdateRequests()
     updates.clear();
 }
 
+void WirelessUnit::setRadioIdWritable(bool writable)
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    radioWritable = writable;
+}
+
+void WirelessUnit::setUpdateReply(std::uint8_t command, std::optional<std::vector<std::uint8_t>> data)
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    if (data)
+        updateReplies[command] = std::move(*data);
+    else
+        updateReplies.erase(command);
+}
+
 WirelessUnit::Claim WirelessUnit::claim(std::uint8_t, const std::vector<std::uint8_t>&)
 {
     return Claim::pass;
@@ -193,8 +208,8 @@ bool WirelessUnit::storeAnswers(std::uint8_t reportId, const std::vector<std::ui
     switch (reportId)
     {
         case parameterReport: return !exactLength || request.size() == payload;
-        case radioIdReport: return command == 0 && at(request, 1) == 1;
-        case updateReport: return command == 'B' || command == 'N';
+        case radioIdReport: return command == 0 && (at(request, 1) == 1 || at(request, 1) == 0);
+        case updateReport: return command == 'B' || command == 'N' || updateReplies.count(command) != 0;
         default: return false;
     }
 }
@@ -205,10 +220,21 @@ std::vector<std::uint8_t> WirelessUnit::storeReply(std::uint8_t reportId, const 
     const std::uint8_t command = at(request, 0);
     const std::uint8_t second = at(request, 1);
     if (reportId == radioIdReport)
+    {
+        if (second == 0)
+        {
+            if (radioWritable)
+                radio = std::uint32_t(at(request, 3)) | std::uint32_t(at(request, 4)) << 8
+                        | std::uint32_t(at(request, 5)) << 16 | std::uint32_t(at(request, 6)) << 24;
+            return {};
+        }
         return { 0, std::uint8_t(radio), std::uint8_t(radio >> 8), std::uint8_t(radio >> 16),
                  std::uint8_t(radio >> 24) };
+    }
     if (reportId == updateReport)
     {
+        if (const auto scripted = updateReplies.find(command); scripted != updateReplies.end())
+            return scripted->second;
         if (command == 'B')
             return { toggle };
         toggle = 0; // 'N'

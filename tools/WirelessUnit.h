@@ -12,9 +12,12 @@
 //   write by its second byte keeps both the plain writes [c, 0, data] and
 //   the forwarded ones [13 + n, sub-command, data].
 //   report 15: [0, 1] -> [0, 'A', 0, radio id LE32]  (the id in bytes 3..6)
+//              [0, 0, 0, id LE32] -> [0, 'A'], the radio id set (unless the
+//              unit is told to keep its id)
 //   report 1:  'B' -> ['B', 'A', power toggle]; 'N' -> ['N', 'A'], toggle 0;
 //              'Y' sets the toggle to 1 and 'Q' does nothing; neither is
 //              answered (the real unit restarts or switches to its disk).
+//              any other command with a scripted reply -> [command, 'A', data]
 //   Anything else goes unanswered.
 //
 // A subclass (a receiver with transmitters behind it) sees every request
@@ -27,6 +30,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +77,12 @@ public:
 
     std::uint32_t radioId() const;
     void setRadioId(std::uint32_t id);
+    // Off: radio-id writes are acknowledged but the id stays.
+    void setRadioIdWritable(bool writable);
+
+    // Report-1 commands other than 'B' and 'N' answer [command, 'A', data]
+    // while a reply is scripted; std::nullopt ends it (unanswered again).
+    void setUpdateReply(std::uint8_t command, std::optional<std::vector<std::uint8_t>> data);
 
     // The byte 'B' answers; 'Y' sets it to 1, 'N' to 0.
     std::uint8_t powerToggle() const;
@@ -112,6 +122,8 @@ private:
     std::map<Key, std::vector<std::uint8_t>> entries;
     std::vector<std::vector<std::uint8_t>> writes;
     std::uint32_t radio = 0;
+    bool radioWritable = true;
+    std::map<std::uint8_t, std::vector<std::uint8_t>> updateReplies;
     std::uint8_t toggle = 0;
     std::vector<std::vector<std::uint8_t>> updates;
     // claim()'s verdict on the request in hand, for respond(); calls for one
