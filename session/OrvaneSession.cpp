@@ -104,7 +104,7 @@ void OrvaneSession::OnDeviceRecordChanged(UID uid)
         if (!isSecondGenerationTransmitter(u.kind()))
             continue;
         const auto& info = FindDevice(u)->info;
-        if (!info.chargeCaseSwitch1.get() && info.massStorageState.get() == massStorageOff)
+        if (!info.chargeCaseSwitch4.get() && info.massStorageState.get() == massStorageOff)
             idle.push_back(u);
     }
     if (idle != idleTransmitters.get())
@@ -117,7 +117,7 @@ void OrvaneSession::OnDeviceRecordChanged(UID uid)
     if (auto* record = FindDevice(uid))
     {
         auto& info = record->info;
-        if ((!isSecondGenerationTransmitter(kind) || info.chargeCaseSwitch1.get()) && info.massStorageState.get() != massStorageFailed)
+        if ((!isSecondGenerationTransmitter(kind) || info.chargeCaseSwitch4.get()) && info.massStorageState.get() != massStorageFailed)
             info.massStorageState.set(massStorageRequested);
     }
 }

@@ -101,7 +101,7 @@ void Session::AddHidDevice(int id)
         // A transmitter waiting for its disk gets the switch request again.
         if (isUsbTransmitterKind(uid.kind()) && existing != nullptr
             && existing->info.massStorageState.get() == massStorageRequested
-            && existing->info.massStorageVolume.get().isEmpty() && !existing->info.chargeCaseSwitch1.get())
+            && existing->info.massStorageVolume.get().isEmpty() && !existing->info.chargeCaseSwitch4.get())
             SendWirelessQCommand(id, hidDevices);
         return;
     }

@@ -83,7 +83,7 @@ void Session::RecordTimer(int index)
         if (elapsed < switchDelayMs)
             return;
         r.massStorageFlag = false;
-        if (!r.chargeCaseSwitch1.get())
+        if (!r.chargeCaseSwitch4.get())
         {
             AddBusy(unit);
             if (!SendWirelessQCommand(unit, hidDevices))

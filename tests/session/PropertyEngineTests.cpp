@@ -237,6 +237,31 @@ TEST_F(EngineRoad, PhoneBookIsClearedWhenCommsStop)
     juce::ignoreUnused(client);
 }
 
+// The engine's radio record on the session's console link: the console's
+// transmitter values arrive as their enumerations, and an edit goes back as
+// one message that the console applies.
+TEST_F(EngineRoad, TheRadioRecordFollowsTheConsolesTransmitters)
+{
+    MxSyncTypes::Radio radio(session->GetSyncClient());
+    auto tx = child(console->tree().getChildWithName(RADIO), RADIOTX, 0);
+    ASSERT_TRUE(tx.isValid());
+    tx.setProperty(txLevelmate, 5, nullptr).setProperty(txDeviceType, 7, nullptr);
+    ASSERT_TRUE(until([&] { return radio.tx0->txLevelmate.Get() == WirelessDeviceTypes::LevelmateMode(5); }));
+    ASSERT_TRUE(until([&] { return radio.tx0->txDeviceType.Get() == WirelessMicrophoneType(7); }));
+    EXPECT_EQ(int(radio.tx1->txLevelmate.Get()), 0) << "the second transmitter is its own node";
+
+    settle();
+    console->clearReceivedMessages();
+    const auto applied = console->counters().changesApplied;
+    radio.tx0->txLevelmate.Set(WirelessDeviceTypes::levelmateDynamic);
+    ASSERT_TRUE(until([&] { return console->counters().changesApplied > applied; }));
+    settle();
+    EXPECT_EQ(console->receivedMessages().size(), 1u);
+    EXPECT_EQ(console->counters().changesRefused, 0u);
+    EXPECT_EQ(int(tx.getProperty(txLevelmate)), int(WirelessDeviceTypes::levelmateDynamic));
+    EXPECT_EQ(int(tx.getProperty(txDeviceType)), 7) << "the other values stay";
+}
+
 namespace {
 
 // The engine on a session without consoles: defaults, flags and latches.
@@ -356,7 +381,7 @@ TEST_F(ProgramSession, IdleTransmittersAndVolumeStates)
     auto& airlet3 = connect(1, UID(BaseSessionInfo::Airlet3Tx, 101));
     auto& airlet2 = connect(2, UID(BaseSessionInfo::Airlet2Tx, 102));
     auto& minnow = connect(3, UID(BaseSessionInfo::MinnowTx, 103));
-    airlet3.chargeCaseSwitch1.set(true); // on its disk
+    airlet3.chargeCaseSwitch4.set(true); // in its charging case
     airlet2.massStorageState.set(massStorageFailed);
 
     // The first pass, half a second on, covers the devices connected before.
@@ -372,7 +397,7 @@ TEST_F(ProgramSession, IdleTransmittersAndVolumeStates)
     sigslot::scoped_connection c = program->idleTransmitters.changed.connect([&](const std::vector<UID>&) { ++lists; });
     program->OnDeviceRecordChanged(UID(BaseSessionInfo::VesperTx, 100));
     EXPECT_EQ(lists, 0);
-    airlet3.chargeCaseSwitch1.set(false);
+    airlet3.chargeCaseSwitch4.set(false);
     airlet3.massStorageState.set(massStorageOff);
     program->OnDeviceRecordChanged(UID(BaseSessionInfo::CorvidIITx, 1));
     EXPECT_EQ(lists, 1);

@@ -119,7 +119,7 @@ TEST_F(DiskSwitchTest, AUnitGoneFromTheTableIsGivenUpAfterFiveSeconds)
 
 TEST_F(DiskSwitchTest, InItsChargeCaseATransmitterGetsNoRequest)
 {
-    record->info.chargeCaseSwitch1.set(true);
+    record->info.chargeCaseSwitch4.set(true);
     request();
     advanceTo(3000);
     EXPECT_EQ(model->count('Q'), 0);
