@@ -2,6 +2,7 @@
 // classes over the wireless device bases.
 #pragma once
 
+#include "common/Clock.h"
 #include "devices/WirelessFeatures.h"
 #include "devices/WirelessRxDevice.h"
 #include "devices/WirelessTxDevice.h"
@@ -10,8 +11,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
-class MinnowRx : public WirelessRxDevice, public WirelessLevelmate, public WirelessLEDsBrightness, public WirelessPairing
+class MinnowRx : public WirelessRxDevice,
+                 public WirelessLevelmate,
+                 public WirelessLEDsBrightness,
+                 public WirelessPairing
 {
 public:
     // The second flag is only handed to the receiver base.
@@ -28,6 +33,9 @@ public:
 private:
     void OnTargetChanged(int id);
     void OnSplitAvailableChanged(bool available);
+    // Both transmitters paired, or one paired while the receiver's own microphone is on.
+    bool splitPossible() const;
+    void rederiveSplit();
 
     bool receiverMicSuppressed = false; // the forced split mode switched command 18 off
     std::array<sigslot::scoped_connection, 4> targetConnections;
@@ -52,9 +60,9 @@ public:
     PipitRx(HidDevices& devices, bool forceSplitOutput, bool hasExtraOutput);
     ~PipitRx() override;
 
-    Property_Base<VesperRxTypes::RoutingType> routing {};     // command 20
-    Property_Base<CoarseGain> outputGain {};                  // command 62
-    Property_Base<CoarseGain> extraOutputGain {};             // command 65, with the extra output only
+    Property_Base<VesperRxTypes::RoutingType> routing {}; // command 20
+    Property_Base<CoarseGain> outputGain {};              // command 62
+    Property_Base<CoarseGain> extraOutputGain {};         // command 65, with the extra output only
 
     const bool hasExtraOutput;
 
@@ -67,7 +75,17 @@ private:
     void OnOutputGainChanged(CoarseGain gain);
     void OnExtraOutputGainChanged(CoarseGain gain);
 
+    void OnPresenceChanged(int transmitter, bool present);
+    void OnPairingStateChanged(PairingState state);
+    void pairingCheckDue();
+    // A routing read: the routing and, when it was read, the extra gain.
+    void storeRouting(std::uint8_t routingByte, std::optional<std::uint8_t> extraByte);
+    bool firstTransmitterPresent() const;
+
     bool splitSeen = false; // the routing read at synchronisation was 0
+    // Owned, so the check dies with the receiver; restarted by every new pairing.
+    ClockTimer pairingCheck;
+    std::array<sigslot::scoped_connection, 2> presenceLinks;
 };
 
 class PipitTx : public WirelessTxDevice
