@@ -287,3 +287,50 @@ INSTANTIATE_TEST_SUITE_P(EveryModel, WirelessModelSessionTest, ::testing::Values
                          });
 
 } // namespace
+
+namespace {
+
+// A Vesper transmitter whose charge-case reply says it sits in its case is on
+// its disk already: the disk switch asks it nothing.
+class ChargeCaseSessionTest : public SessionFixture
+{
+};
+
+TEST_F(ChargeCaseSessionTest, AVesperTransmitterInItsCaseGetsNoDiskSwitchRequest)
+{
+    for (const bool inCase : { true, false })
+    {
+        SCOPED_TRACE(inCase ? "in its case" : "out of its case");
+        auto unit = std::make_shared<hidsim::WirelessUnit>();
+        answersArrivalQueries(*unit);
+        unit->setEntry(32, { std::uint8_t(inCase ? 1 : 0), 0x78, 0x56, 0x34, 0x12 });
+        start();
+        const std::string serial = inCase ? "VT-C" : "VT-O";
+        const auto handle = plug(unitDesc(P::vesperTx, serial), unit);
+        tick();
+        auto* record = session->FindDevice(UID(K::VesperTx, idOf(P::vesperTx, serial)));
+        ASSERT_NE(record, nullptr);
+        for (int i = 0; i < 2; ++i)
+        {
+            clock.advance(500);
+            backend.flush();
+            testing_support::pumpPosted();
+        }
+        ASSERT_EQ(record->info.chargeCaseSwitch4.get(), inCase);
+        EXPECT_FALSE(record->info.chargeCaseSwitch1.get()) << "a transmitter's first switch is linked to nothing";
+
+        unit->clearUpdateRequests();
+        record->info.massStorageState.set(massStorageRequested);
+        for (int i = 0; i < 8; ++i)
+            clock.advance(500);
+        int requests = 0;
+        for (const auto& r : unit->updateRequests())
+            requests += !r.empty() && r[0] == 'Q';
+        EXPECT_EQ(requests, inCase ? 0 : 1);
+        backend.unplug(handle);
+        tick();
+        session.reset();
+    }
+}
+
+} // namespace
