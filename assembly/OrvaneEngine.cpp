@@ -55,7 +55,7 @@ OrvaneEngine::OrvaneEngine(Property_Base<juce::String>& outputSetting, OrvaneApp
       hidDevices(std::make_unique<HidDevices>(environment.hidBackend != nullptr ? *environment.hidBackend : *ownHidBackend,
                                               clockOf(environment), tables.recognisedProducts)),
       firmwareUpdater(std::make_unique<GenericFirmwareUpdater>(firmware, *hidDevices)),
-      backUp(std::make_unique<Airlet2BackUp>(*hidDevices, *backgroundThread)),
+      backUp(std::make_unique<Airlet2BackUp>(*hidDevices, *backgroundThread, environment.backupFolder)),
       checker(std::make_unique<Airlet2Checker>(*hidDevices, *backgroundThread)),
       diskFormatter(std::make_unique<Airlet2DiskFormatter>(*hidDevices, *backgroundThread)),
       factoryResetter(std::make_unique<Airlet2FactoryResetter>(*hidDevices, *backgroundThread)),

@@ -91,6 +91,8 @@ struct EngineEnvironment
     SessionEnvironment session;
     // Runs on the device manager before anything opens (an in-process device type, say).
     std::function<void(juce::AudioDeviceManager&)> prepareAudioDevices;
+    // Where transmitter backups go; empty: the user's desktop folder.
+    juce::File backupFolder;
 };
 
 class OrvaneEngine

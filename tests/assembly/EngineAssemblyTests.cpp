@@ -27,6 +27,7 @@
 #include "tools/SessionUnitModels.h"
 #include "tools/SteppingClock.h"
 #include "tools/VirtualHidBackend.h"
+#include "tools/WirelessReceiverUnit.h"
 #include "update/FirmwareDataOTA.h"
 #include "update/FirmwareTables.h"
 #include "update/GenericFirmwareUpdater.h"
@@ -66,6 +67,7 @@ protected:
         env.session.volumeRoots = std::vector<std::string> {};
         env.session.isMountedVolumeOfDevice = [](const std::string&, const std::string&) { return false; };
         env.session.findTransmitterVolume = [](const std::string&) { return std::string(); };
+        env.backupFolder = dir;
         env.prepareAudioDevices = [this](juce::AudioDeviceManager& manager) {
             manager.addAudioDeviceType(std::make_unique<FakeAudioDeviceType>(
                 std::vector<FakeOutput> { { "Speakers", 2, {} }, { "Only 44k", 2, { 48000.0 } } }, log));
@@ -204,6 +206,51 @@ TEST_F(EngineTest, RunsWithAConsoleAMicrophoneAndAReceiverAndTearsDownCleanly)
     engine.reset();
     EXPECT_EQ(sleepFlag.changed.slot_count(), 0u);
     EXPECT_EQ(settings.outputDevice.changed.slot_count(), settingsSlots);
+}
+
+// A receiver with both transmitters behind it, a plugged transmitter and a
+// backup of it running on the background thread when the engine goes.
+TEST_F(EngineTest, TearsDownWithWirelessUnitsAndARunningBackup)
+{
+    auto receiver = std::make_shared<hidsim::WirelessReceiverUnit>();
+    for (int n = 0; n < 2; ++n)
+    {
+        hidsim::WirelessReceiverUnit::Transmitter t;
+        t.serial = 7000u + unsigned(n);
+        t.version = 0x0105;
+        t.productId = ProductIds::vesperTx;
+        t.name = n == 0 ? "Lapel" : "Boom";
+        t.battery = 60;
+        receiver->setTransmitter(n, t);
+    }
+    auto transmitter = std::make_shared<hidsim::WirelessUnit>();
+    for (auto* unit : { static_cast<hidsim::WirelessUnit*>(receiver.get()), transmitter.get() })
+    {
+        unit->setUpdateReply('6', std::vector<std::uint8_t> { 0 });
+        unit->setUpdateReply('Q', std::vector<std::uint8_t> {});
+    }
+    backend.plug({ unitDesc(ProductIds::vesperRx, "VR-W"), receiver });
+    backend.plug({ unitDesc(ProductIds::vesperTx, "VT-W"), transmitter });
+    build();
+    for (int i = 0; i < 16 && connectedRecords() < 4; ++i)
+    {
+        clock.advance(250);
+        testing_support::pumpPosted();
+    }
+    EXPECT_EQ(connectedRecords(), 4) << "the receiver, its two transmitters and the plugged one";
+
+    const int tx = HidDevices::MakeDeviceId(makerUsbVendorId, ProductIds::vesperTx, "VT-W");
+    std::vector<int> ends;
+    sigslot::scoped_connection c = engine->backUp->finished.connect([&](Airlet2BackUp::State s) { ends.push_back(s); });
+    engine->backUp->Start(tx);
+    for (int i = 0; i < 4; ++i)
+    {
+        clock.advance(250);
+        testing_support::pumpPosted();
+    }
+    EXPECT_NE(engine->backUp->state(), Airlet2BackUp::idle) << "still looking for its volume";
+    engine.reset();
+    EXPECT_TRUE(ends.empty()) << "no end notice reaches anyone after the engine has gone";
 }
 
 TEST_F(EngineTest, TheHidTableAndTheSessionGoByTheTablesTheEngineIsGiven)
