@@ -7,10 +7,34 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 class HidDeviceHandle;
+
+namespace storage {
+class MountTable;
+class BlockDeviceMap;
+} // namespace storage
+
+struct Airlet2BackUpOptions
+{
+    // What one slice of the shared thread copies at most, in bytes (every
+    // file or folder begun counts as fileCostBytes); 0 copies the whole
+    // volume in one slice, stalling the thread's other clients meanwhile.
+    std::size_t copyBytesPerSlice = std::size_t(4) << 20;
+    // The date and time in the folder name for a wall-clock instant; empty:
+    // the user's locale, short date and short time.
+    std::function<std::string(std::int64_t wallMs)> dateText;
+    // Where the transmitter's volume is looked for; null: the system's.
+    storage::MountTable* mounts = nullptr;
+    storage::BlockDeviceMap* blocks = nullptr;
+
+    static constexpr std::size_t fileCostBytes = std::size_t(32) << 10;
+};
 
 class Airlet2BackUp final : public Airlet2Job
 {
@@ -28,22 +52,55 @@ public:
     };
 
     // desktop: where backup folders go; empty: the user's desktop folder.
-    Airlet2BackUp(HidDevices& hidDevices, juce::TimeSliceThread& thread, juce::File desktop = {});
+    Airlet2BackUp(HidDevices& hidDevices, juce::TimeSliceThread& thread, juce::File desktop = {},
+                  Airlet2BackUpOptions options = {});
     ~Airlet2BackUp() override;
 
     sigslot::signal_st<> started;
     sigslot::signal_st<State> finished;
 
-    // Message thread.
+    // Message thread. Ignored while a run has not sent its end notice.
     void Start(int deviceId);
     State state() const { return State(currentState.load()); }
 
     int useTimeSlice() override;
 
 private:
+    class TreeCopy;
+
+    void waitForDevice();
+    void askForStorage();
+    void lookForVolume();
+    void copyStep();
+    void end(State finalState);
+
+    // Message thread: the unit's storage exposed through a short-lived
+    // device object, which needs the message thread for its synchronisation.
+    bool enableMassStorage(int deviceId);
+
+    std::int64_t elapsedMs() const;
+
+    enum StorageAnswer : int
+    {
+        notAsked,
+        asked,
+        refused,
+        enabled,
+    };
+
+    const Airlet2BackUpOptions options;
+    juce::File desktopFolder;
     std::atomic<int> currentState { idle };
     std::atomic<int> runDevice { -1 };
-    juce::File desktopFolder;
+    std::atomic<std::int64_t> clockMs { 0 };
+    std::atomic<int> storageAnswer { notAsked };
+    bool running = false; // message thread: from Start to the end notice
+
+    // Job thread only, while a run is on.
+    juce::String unitSerial;
+    juce::String mountPoint;
+    juce::String folderPath;
+    std::unique_ptr<TreeCopy> copy;
 };
 
 class Airlet2DiskFormatter final : public Airlet2Job
@@ -65,12 +122,23 @@ public:
     sigslot::signal_st<State> started;
     sigslot::signal_st<State> finished;
 
-    // Message thread.
+    // Message thread. Ignored while a run has not sent its end notice.
     void Start(int deviceId);
     State state() const { return State(currentState.load()); }
 
     int useTimeSlice() override;
 
 private:
+    void sendFormat(int deviceId);
+
     std::atomic<int> currentState { idle };
+    std::atomic<int> runDevice { -1 };
+    std::atomic<std::int64_t> clockMs { 0 };
+    bool running = false;                    // message thread
+    std::unique_ptr<HidDeviceHandle> handle; // job thread
 };
+
+// The folder name part of a date text: "/", ":" and control characters
+// become "-", everything else stays; at most maxBytes of UTF-8, cut
+// between characters.
+juce::String backUpFolderDateText(const juce::String& dateText, int maxBytes = 200);
