@@ -787,6 +787,22 @@ TEST_F(PipitRxTest, APairingWithoutATransmitterFallsBackAfterTwentySeconds)
     }
 }
 
+TEST_F(PipitRxTest, ANewPairingGetsTwentySecondsOfItsOwn)
+{
+    auto& r = makeRx();
+    r.pairingState1.set(WirelessDevice::pairing);
+    clock.advance(10'000);
+    r.pairingState1.set(WirelessDevice::notPaired);
+    r.pairingState1.set(WirelessDevice::pairing);
+    const auto restarted = clock.nowMs(); // after the request's wait
+    clock.advance(15'000);
+    pumpPosted();
+    EXPECT_EQ(r.pairingState1.get(), WirelessDevice::pairing) << "the first pairing's check is gone";
+    clock.advance(restarted + 20'000 - clock.nowMs());
+    pumpPosted();
+    EXPECT_EQ(r.pairingState1.get(), WirelessDevice::notPaired);
+}
+
 TEST_F(PipitRxTest, AReceiverDestroyedBeforeThePairingCheckLeavesNothingToRun)
 {
     const std::size_t idle = clock.manualClock().runningTimers();
