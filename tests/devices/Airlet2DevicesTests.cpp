@@ -355,24 +355,39 @@ TEST_F(Airlet2DevicesTest, ReceiverTickThatFailsInTheReceiverBaseDoesNotAskTheBa
 
 TEST_F(Airlet2DevicesTest, ReceiverSynchronisationReadsButtonModeThenSafetyChannelAfterTheBase)
 {
-    auto unit = receiverUnit();
-    unit->setByte(4, 7);
-    unit->setByte(10, 1);
-    unit->setByte(7, 2);
-    unit->setText(3, "Desk");
-    const int id = plug(P::airlet2Rx, unit);
-    auto& rx = make<Airlet2Rx>(false);
-    backend.clearOutputLog();
-    rx.target.set(id);
-    pumpPosted();
-    // The base: its own poll (this model's, so with the backlight), then name and toggle.
-    const Requests base = concat(reads({ 0, 1, 5, 6, 11, 15, 12, 16, 4, 3 }), { toggleQuery() });
-    EXPECT_EQ(sent(), concat(base, reads({ 10, 7 })));
-    EXPECT_EQ(rx.buttonMode.get(), WirelessDevice::buttonMarker);
-    EXPECT_EQ(rx.safetyChannel.get(), 2);
-    EXPECT_EQ(rx.backlight.get(), 7);
-    EXPECT_EQ(rx.deviceName.get(), "Desk");
-    EXPECT_TRUE(unit->parameterWrites().empty()) << "nothing read is written back";
+    struct Case
+    {
+        bool forceSplit;
+        Requests base; // its own poll (this model's, so with the backlight), name, toggle
+    };
+    const std::vector<Case> cases {
+        { false, concat(reads({ 0, 1, 5, 6, 11, 15, 12, 16, 4, 3 }), { toggleQuery() }) },
+        // The held split: no output-mode read, and the split set last.
+        { true, concat(reads({ 0, 1, 5, 11, 15, 12, 16, 4, 3 }), { toggleQuery(), param({ 20, 0, 1 }) }) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.forceSplit ? "split held" : "split free");
+        auto unit = receiverUnit();
+        unit->setByte(4, 7);
+        unit->setByte(10, 1);
+        unit->setByte(7, 2);
+        unit->setText(3, "Desk");
+        const int id = plug(P::airlet2Rx, unit);
+        auto& rx = make<Airlet2Rx>(c.forceSplit);
+        backend.clearOutputLog();
+        rx.target.set(id);
+        pumpPosted();
+        EXPECT_EQ(sent(), concat(c.base, reads({ 10, 7 })));
+        EXPECT_EQ(rx.buttonMode.get(), WirelessDevice::buttonMarker);
+        EXPECT_EQ(rx.safetyChannel.get(), 2);
+        EXPECT_EQ(rx.backlight.get(), 7);
+        EXPECT_EQ(rx.deviceName.get(), "Desk");
+        EXPECT_FALSE(rx.updatingFromDevice);
+        const auto written = unit->parameterWrites();
+        EXPECT_EQ(written.size(), c.forceSplit ? 1u : 0u) << "nothing read is written back";
+        device.reset();
+    }
 }
 
 TEST_F(Airlet2DevicesTest, ReceiverButtonModeIsTheMarkerFlagAndRecordIsSupported)
