@@ -844,7 +844,9 @@ TEST_F(PipitRxTest, AFailedRoutingReadFailsTheWholeTick)
         EXPECT_TRUE(r.throughTransmitters[0]->presenceReset.get());
         EXPECT_EQ(r.pairingState1.get(), WirelessDevice::paired);
         if (r.hasExtraOutput)
+        {
             EXPECT_EQ(r.extraOutputGain.get(), Gain::coarseHigh) << "nothing of the tick stored";
+        }
         tick();
         EXPECT_FALSE(r.throughTransmitters[0]->presenceReset.get());
         EXPECT_EQ(r.pairingState1.get(), WirelessDevice::notPaired);
