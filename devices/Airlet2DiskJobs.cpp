@@ -397,8 +397,6 @@ Airlet2BackUp::Airlet2BackUp(HidDevices& devices, juce::TimeSliceThread& t, juce
                              Airlet2BackUpOptions opts)
     : Airlet2Job(devices, t), options(std::move(opts)), desktopFolder(std::move(desktop))
 {
-    if (desktopFolder == juce::File())
-        desktopFolder = juce::File::getSpecialLocation(juce::File::userDesktopDirectory);
 }
 
 Airlet2BackUp::~Airlet2BackUp()
@@ -517,7 +515,11 @@ void Airlet2BackUp::lookForVolume()
     const std::int64_t wall = clock().wallMs();
     const std::string text = options.dateText ? options.dateText(wall) : platform::formatDateForUser(wall, true, false);
     const auto name = "BackUp " + backUpFolderDateText(juce::String::fromUTF8(text.c_str()));
-    const auto folder = createNewFolder(desktopFolder, name);
+    // Looked up for every run: the user may have moved the folder since.
+    const auto desktop = desktopFolder != juce::File()
+                             ? desktopFolder
+                             : juce::File::getSpecialLocation(juce::File::userDesktopDirectory);
+    const auto folder = createNewFolder(desktop, name);
     if (folder == juce::File())
     {
         currentState = failed;

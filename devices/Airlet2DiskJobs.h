@@ -89,7 +89,7 @@ private:
     };
 
     const Airlet2BackUpOptions options;
-    juce::File desktopFolder;
+    const juce::File desktopFolder; // empty: the user's, looked up per run
     std::atomic<int> currentState { idle };
     std::atomic<int> runDevice { -1 };
     std::atomic<std::int64_t> clockMs { 0 };

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -153,7 +154,7 @@ protected:
         return HidDevices::MakeDeviceId(makerUsbVendorId, productId, serial);
     }
 
-    // Output reports on the update channel and the parameter channels since the log was cleared.
+    // Output reports of any kind since the log was cleared.
     std::size_t reportsSent() const { return backend.outputLog().size(); }
 
     sim::SteppingClock clock;
@@ -423,6 +424,36 @@ TEST_F(BackUpTest, DateTextByDefaultIsTheUsersShortDateAndTimeOfTheClocksWallTim
     const auto text = platform::formatDateForUser(wallAtFolder, true, false);
     EXPECT_EQ(backUps(), std::vector<std::string> {
                              ("BackUp " + backUpFolderDateText(juce::String::fromUTF8(text.c_str()))).toStdString() });
+}
+
+TEST_F(BackUpTest, WithoutAFolderGivenTheBackUpGoesToTheUsersXdgDesktopFolder)
+{
+    writeFile(volume / "a.wav", "take");
+    mountVolume();
+    const fs::path home = fs::path(temp.path()) / "anna";
+    const fs::path schreibtisch = home / "Schreibtisch";
+    fs::create_directories(schreibtisch);
+    writeFile(home / ".config" / "user-dirs.dirs",
+              "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome != nullptr ? oldHome : "";
+    ::setenv("HOME", home.c_str(), 1);
+
+    job = std::make_unique<Airlet2BackUp>(
+        *table, thread, juce::File(),
+        Airlet2BackUpOptions {
+            .dateText = [](std::int64_t) { return std::string("now"); }, .mounts = &mounts, .blocks = &blocks });
+    job->finished.connect([this](Airlet2BackUp::State s) { results.push_back(s); });
+    job->Start(id);
+    run();
+    if (oldHome != nullptr)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+
+    ASSERT_EQ(results, std::vector<Airlet2BackUp::State> { Airlet2BackUp::copied });
+    EXPECT_EQ(childNames(schreibtisch), std::vector<std::string> { "BackUp now" });
+    EXPECT_EQ(readFile(schreibtisch / "BackUp now" / "a.wav"), "take");
 }
 
 TEST_F(BackUpTest, TheTemporaryTransmitterGoesWithItsDelayedPowerOff)
