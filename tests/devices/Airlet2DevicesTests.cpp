@@ -269,13 +269,21 @@ TEST_F(Airlet2DevicesTest, TheSecondGenerationTakesShortReportsBelowTwoThreeThre
 
         EXPECT_EQ(device->reportLength(), c.payload);
         if (c.receiver)
+        {
             for (auto& tx : static_cast<Airlet2Rx&>(*device).throughTransmitters)
+            {
                 EXPECT_EQ(tx->reportLength(), c.payload);
+            }
+        }
         const auto log = sent();
         ASSERT_FALSE(log.empty());
         for (const auto& r : log)
+        {
             if (r.report == 9)
+            {
                 EXPECT_EQ(r.bytes.size(), c.payload) << r;
+            }
+        }
         EXPECT_EQ(device->batteryLevel.get(), 42) << "a unit that takes only its own length answered";
         device.reset();
     }
