@@ -206,6 +206,8 @@ Airlet2Checker::~Airlet2Checker()
 
 void Airlet2Checker::Start(int newMode, int firstState)
 {
+    if (!beginRun())
+        return;
     currentMode.store(newMode);
     currentState.store(firstState);
     cancelRequest.store(false);

@@ -406,9 +406,8 @@ Airlet2BackUp::~Airlet2BackUp()
 
 void Airlet2BackUp::Start(int deviceId)
 {
-    if (running)
+    if (!beginRun())
         return;
-    running = true;
     target.set(deviceId);
     currentState = waitingForDevice;
     runDevice = deviceId;
@@ -554,7 +553,6 @@ void Airlet2BackUp::end(State finalState)
     storageAnswer = notAsked;
     currentState = idle;
     postEnd([this, finalState] {
-        running = false;
         finished(finalState);
     });
 }
@@ -570,9 +568,8 @@ Airlet2DiskFormatter::~Airlet2DiskFormatter()
 
 void Airlet2DiskFormatter::Start(int deviceId)
 {
-    if (running)
+    if (!beginRun())
         return;
-    running = true;
     target.set(deviceId);
     runDevice = deviceId;
     clockMs = clock().nowMs();
@@ -616,7 +613,6 @@ int Airlet2DiskFormatter::useTimeSlice()
         runDevice = -1;
         currentState = idle;
         postEnd([this, s] {
-            running = false;
             finished(State(s));
         });
     }

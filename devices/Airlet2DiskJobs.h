@@ -94,7 +94,6 @@ private:
     std::atomic<int> runDevice { -1 };
     std::atomic<std::int64_t> clockMs { 0 };
     std::atomic<int> storageAnswer { notAsked };
-    bool running = false; // message thread: from Start to the end notice
 
     // Job thread only, while a run is on.
     juce::String unitSerial;
@@ -134,7 +133,6 @@ private:
     std::atomic<int> currentState { idle };
     std::atomic<int> runDevice { -1 };
     std::atomic<std::int64_t> clockMs { 0 };
-    bool running = false;                    // message thread
     std::unique_ptr<HidDeviceHandle> handle; // job thread
 };
 

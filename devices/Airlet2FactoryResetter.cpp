@@ -181,6 +181,8 @@ std::uint32_t Airlet2FactoryResetter::now32() const
 
 void Airlet2FactoryResetter::Start()
 {
+    if (!beginRun())
+        return;
     startPause.store(pausesFirst(kind.load()));
     clockMs.store(now32());
     runDevice.store(target.get());

@@ -11,6 +11,14 @@ Airlet2Job::~Airlet2Job()
     stopJob();
 }
 
+bool Airlet2Job::beginRun()
+{
+    if (runPending)
+        return false;
+    runPending = true;
+    return true;
+}
+
 void Airlet2Job::registerWithThread()
 {
     thread.addTimeSliceClient(this, 0);
@@ -31,6 +39,7 @@ void Airlet2Job::postEnd(std::function<void()> notify)
 {
     poster.post([this, notify = std::move(notify)] {
         thread.removeTimeSliceClient(this);
+        runPending = false;
         target.set(-1);
         notify();
     });

@@ -30,6 +30,10 @@ protected:
     Airlet2Job(HidDevices& hidDevices, juce::TimeSliceThread& thread);
     ~Airlet2Job() override;
 
+    // Message thread, first in every Start: false while a run has not yet
+    // delivered its end notice (whose unregistering would end the new run),
+    // and the start is then ignored.
+    bool beginRun();
     // Message thread: the first slice runs at once.
     void registerWithThread();
     // Unregisters (waiting out a running slice) and drops whatever was
@@ -48,4 +52,5 @@ protected:
 
 private:
     MessageThreadPoster poster;
+    bool runPending = false; // message thread: from beginRun to the end notice
 };

@@ -488,7 +488,9 @@ TEST_F(CheckerTest, MassStorageBranchMountsThenLooksForTheVolumeByItsSerial)
         EXPECT_EQ(volumeLookups.front(), serial);
         EXPECT_EQ(lookupTimesMs.front() - mountedAt, 5000) << "the disk is given time to appear";
         if (!c.found)
+        {
             EXPECT_GT(endedAtMs - Airlet2Checker::sliceMs - mountedAt, 9999);
+        }
     }
 }
 

@@ -224,7 +224,9 @@ protected:
                 wallAtFolder = wall;
             const auto now = job->state();
             if (now == Airlet2BackUp::idle || now == Airlet2BackUp::askingForStorage)
+            {
                 ASSERT_TRUE(testing_support::pumpPosted());
+            }
             clock.advance(ms);
         }
     }
@@ -546,7 +548,9 @@ TEST_F(BackUpTest, VolumeMountedAfterTheSearchEndsFailed)
         results.clear();
         EXPECT_EQ(backUps().size(), c.result == Airlet2BackUp::copied ? 1u : 0u);
         if (c.result == Airlet2BackUp::failed)
+        {
             EXPECT_LT(endedAtMs - startedAt, 8100);
+        }
     }
 }
 

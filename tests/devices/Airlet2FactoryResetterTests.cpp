@@ -24,6 +24,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -442,6 +443,37 @@ TEST_F(ResetterTest, FinishedRunSendsNothingMoreAndRunsAgain)
     EXPECT_EQ(sent().size(), 5u);
     EXPECT_EQ(progressSeen.back(), 1.0);
     EXPECT_EQ(endings.size(), 2u);
+}
+
+// The end notice unregisters the job: a start that comes before it would be
+// ended by it, so it is ignored; one made from the finished handler runs.
+TEST_F(ResetterTest, StartBeforeTheEndNoticeIsIgnoredAndOneFromTheHandlerRuns)
+{
+    plugUnit(P::minnowTx);
+    start(id);
+    for (int i = 0; i < 12; ++i)
+        clock.advance(resetter->useTimeSlice()); // to the end, its notice not yet delivered
+    EXPECT_TRUE(endings.empty());
+    resetter->Start();
+    EXPECT_EQ(startedWith.size(), 1u) << "ignored while the notice is pending";
+    pumpPosted();
+    ASSERT_EQ(endings, std::vector<State> { Airlet2FactoryResetter::reset });
+    EXPECT_EQ(resetter->target.get(), -1);
+
+    bool again = true;
+    sigslot::scoped_connection restart = resetter->finished.connect([&](State) {
+        if (std::exchange(again, false))
+        {
+            resetter->target.set(id);
+            resetter->Start();
+        }
+    });
+    backend.clearOutputLog();
+    start(id);
+    ASSERT_EQ(runToEnd(), Airlet2FactoryResetter::reset);
+    EXPECT_EQ(startedWith.size(), 3u) << "the handler's start was taken";
+    ASSERT_EQ(runToEnd(), Airlet2FactoryResetter::reset);
+    EXPECT_EQ(sent().size(), 10u) << "both runs sent their five records";
 }
 
 TEST_F(ResetterTest, ProductKindsOutsideTheWirelessUnitsAreZero)

@@ -23,7 +23,9 @@ namespace chain_probe {
 
 // Two distinct values of each linked type. Recording modes off and backup
 // leave the recording format alone; the product ids neither couple button
-// and recording mode nor take the button mode as is.
+// and recording mode nor take the button mode as is; bytes 1 and 0 are the
+// output modes merged and split, which a receiver's routing takes as they are
+// (the safety routing would set merged over a 2).
 template <typename T>
 std::pair<T, T> samples()
 {
@@ -35,6 +37,8 @@ std::pair<T, T> samples()
         return { T(2), T(0) };
     else if constexpr (std::is_same_v<T, unsigned short>)
         return { 68, 105 };
+    else if constexpr (std::is_same_v<T, unsigned char>)
+        return { 1, 0 };
     else if constexpr (std::is_same_v<T, CompressorParams>)
     {
         CompressorParams a, b;

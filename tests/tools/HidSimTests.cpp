@@ -945,7 +945,13 @@ TEST_F(WirelessUnitTest, RadioIdAndUpdateChannel)
     unit->setRadioId(0xA1B2C3D4);
     EXPECT_EQ(reply(15, { 0, 1 }, 7, 62), (Bytes { 0, 'A', 0, 0xD4, 0xC3, 0xB2, 0xA1 }));
     EXPECT_TRUE(ask(15, { 1, 1 }, 62).empty());
-    EXPECT_TRUE(ask(15, { 0, 0 }, 62).empty());
+    // A write [0, 0, 0, id LE32] sets the id, unless the unit keeps its own.
+    EXPECT_EQ(reply(15, { 0, 0, 0, 0x78, 0x56, 0x34, 0x12 }, 2, 62), (Bytes { 0, 'A' }));
+    EXPECT_EQ(unit->radioId(), 0x12345678u);
+    unit->setRadioIdWritable(false);
+    EXPECT_EQ(reply(15, { 0, 0, 0, 1, 0, 0, 0 }, 2, 62), (Bytes { 0, 'A' }));
+    EXPECT_EQ(unit->radioId(), 0x12345678u);
+    unit->setRadioId(0xA1B2C3D4);
 
     unit->setPowerToggle(1);
     EXPECT_EQ(reply(1, { 'B' }, 3, 16), (Bytes { 'B', 'A', 1 }));
@@ -964,6 +970,12 @@ TEST_F(WirelessUnitTest, RadioIdAndUpdateChannel)
     EXPECT_TRUE(unit->parameterWrites().empty());
     unit->clearUpdateRequests();
     EXPECT_TRUE(unit->updateRequests().empty());
+
+    // A scripted command answers its data until the script ends.
+    unit->setUpdateReply('8', Bytes { 0, 7 });
+    EXPECT_EQ(reply(1, { '8' }, 4, 16), (Bytes { '8', 'A', 0, 7 }));
+    unit->setUpdateReply('8', std::nullopt);
+    EXPECT_TRUE(ask(1, { '8' }, 16).empty());
 }
 
 TEST_F(WirelessUnitTest, FaultsOfTheRequestReplyModelApply)
