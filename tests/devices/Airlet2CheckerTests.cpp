@@ -10,10 +10,8 @@
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
-#include "tests/support/HidUnits.h"
+#include "tests/devices/WirelessTestSupport.h"
 #include "tests/support/MessagePump.h"
-#include "tools/SteppingClock.h"
-#include "tools/VirtualHidBackend.h"
 #include "tools/WirelessUnit.h"
 
 #include <juce_events/juce_events.h>
@@ -37,42 +35,15 @@
 
 namespace {
 
+using namespace wireless_test;
 namespace P = ProductIds;
 using Fault = hidsim::RequestReplyModel::Fault;
-using Bytes = std::vector<std::uint8_t>;
 using State = Airlet2Checker::State;
 using testing_support::pumpPosted;
 
-struct Request
-{
-    std::uint8_t report = 0;
-    Bytes bytes;
-    bool operator==(const Request&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Request& r)
-{
-    os << "report " << int(r.report) << " [";
-    std::size_t last = r.bytes.size();
-    while (last > 0 && r.bytes[last - 1] == 0)
-        --last;
-    for (std::size_t i = 0; i < last; ++i)
-        os << (i ? ", " : "") << int(r.bytes[i]);
-    return os << "] of " << r.bytes.size() << " bytes";
-}
-
-Request padded(std::uint8_t report, Bytes head, std::size_t length)
-{
-    head.resize(length, 0);
-    return { report, std::move(head) };
-}
 Request update(std::uint8_t command, std::uint8_t value = 0)
 {
     return padded(1, { command, value }, 16);
-}
-Request radioIdRead()
-{
-    return padded(15, { 0, 1 }, 62);
 }
 Request radioIdWrite(std::uint32_t id)
 {
@@ -95,10 +66,10 @@ juce::StringArray texts(std::initializer_list<const char*> items)
 constexpr std::uint32_t drawnRadioId = 0xA1B2C3D4;
 constexpr std::uint32_t goodRadioId = 0x12345678;
 
-class CheckerTest : public ::testing::Test
+class CheckerTest : public WirelessBench
 {
 protected:
-    CheckerTest() : table(std::make_unique<HidDevices>(backend, clock)) { plugUnit(P::airlet2Tx); }
+    CheckerTest() { plugUnit(P::airlet2Tx); }
 
     ~CheckerTest() override
     {
@@ -110,16 +81,13 @@ protected:
     // valid battery profile and radio id. It becomes the one tests aim at.
     void plugUnit(std::uint16_t productId)
     {
-        const std::string serial = "UNIT-" + std::to_string(++plugged);
         unit = std::make_shared<hidsim::WirelessUnit>();
         unit->setUpdateReply('8', Bytes { 1 });
         unit->setUpdateReply('6', Bytes { 0 });
         unit->setUpdateReply('w', Bytes { 0 });
         unit->setUpdateReply('v', Bytes {});
         unit->setRadioId(goodRadioId);
-        handle = backend.plug({ testing_support::unitDesc(productId, serial), unit });
-        id = HidDevices::MakeDeviceId(makerUsbVendorId, productId, serial);
-        table->Refresh();
+        id = plugModel(productId, unit, "UNIT-" + std::to_string(++plugged));
         backend.clearOutputLog();
     }
 
@@ -156,24 +124,9 @@ protected:
 
     // One slice as the thread would run it: its posts land, then the clock
     // moves on by the interval it answered.
-    int slice()
-    {
-        const int ms = checker->useTimeSlice();
-        pumpPosted();
-        clock.advance(ms);
-        return ms;
-    }
-
+    int slice() { return WirelessBench::slice(*checker); }
     // Slices until finished is emitted; the state it carried.
-    std::optional<State> runToEnd(int maxSlices = 200)
-    {
-        const auto before = endings.size();
-        for (int i = 0; i < maxSlices && endings.size() == before; ++i)
-            slice();
-        if (endings.size() == before)
-            return std::nullopt;
-        return endings.back();
-    }
+    std::optional<State> runToEnd(int maxSlices = 200) { return WirelessBench::runToEnd(*checker, endings, maxSlices); }
 
     void inject(Bytes report)
     {
@@ -181,22 +134,12 @@ protected:
         backend.flush();
     }
 
-    std::vector<Request> sent() const
-    {
-        std::vector<Request> out;
-        for (const auto& r : backend.outputLog())
-            out.push_back({ r.reportId, r.bytes });
-        return out;
-    }
+    Requests sent() const { return requestsSent(backend); }
 
-    sim::SteppingClock clock;
-    hidsim::VirtualHidBackend backend { clock };
-    std::unique_ptr<HidDevices> table;
     juce::TimeSliceThread thread { "Orvane Background" };
     std::unique_ptr<Airlet2Checker> checker;
 
     std::shared_ptr<hidsim::WirelessUnit> unit;
-    hidsim::UnitHandle handle;
     int id = 0;
     int plugged = 0;
 
@@ -306,7 +249,7 @@ TEST_F(CheckerTest, SettingsRunOfAHealthyUnitReadsTheIdOnceAndPassesAfterFiveSec
     EXPECT_EQ(runToEnd(), Airlet2Checker::passed);
     EXPECT_EQ(endedAtMs - t0, 5500);
     EXPECT_EQ(checker->messages(), juce::StringArray());
-    EXPECT_EQ(sent(), (std::vector<Request> { update('w'), radioIdRead() }));
+    EXPECT_EQ(sent(), (std::vector<Request> { update('w'), radioIdQuery() }));
     EXPECT_EQ(draws, 0);
     EXPECT_NEAR(progressSeen.back(), 1.0, 1e-9);
 }
@@ -339,7 +282,7 @@ TEST_F(CheckerTest, BatteryProfileNotConfirmedSendsTheProfileCommandAndTheRunGoe
         EXPECT_EQ(runToEnd(), Airlet2Checker::passed);
         EXPECT_EQ(checker->messages(), c.messages);
         auto expected = c.profileRequests;
-        expected.push_back(radioIdRead());
+        expected.push_back(radioIdQuery());
         EXPECT_EQ(sent(), expected);
     }
 }
@@ -363,7 +306,7 @@ TEST_F(CheckerTest, InvalidRadioIdIsReplacedByADrawnOneAndReadAgain)
         EXPECT_EQ(runToEnd(), Airlet2Checker::passed);
         EXPECT_EQ(draws, 1);
         EXPECT_EQ(sent(),
-                  (std::vector<Request> { update('w'), radioIdRead(), radioIdWrite(drawnRadioId), radioIdRead() }));
+                  (std::vector<Request> { update('w'), radioIdQuery(), radioIdWrite(drawnRadioId), radioIdQuery() }));
         EXPECT_EQ(checker->messages(), c.writable ? juce::StringArray() : texts({ "Invalid RFID." }));
         EXPECT_EQ(unit->radioId(), c.writable ? drawnRadioId : c.id);
     }
@@ -378,7 +321,7 @@ TEST_F(CheckerTest, ValidRadioIdsAreLeftAlone)
         backend.clearOutputLog();
         start(Airlet2Checker::memoryAndSettings, Airlet2Checker::batteryProfile);
         EXPECT_EQ(runToEnd(), Airlet2Checker::passed);
-        EXPECT_EQ(sent(), (std::vector<Request> { update('w'), radioIdRead() }));
+        EXPECT_EQ(sent(), (std::vector<Request> { update('w'), radioIdQuery() }));
         EXPECT_EQ(draws, 0);
     }
 }
@@ -398,17 +341,17 @@ TEST_F(CheckerTest, RadioIdReadWithoutReplyFailsAndOneWithoutAcknowledgementRead
           { Fault::drop() },
           Airlet2Checker::failed,
           texts({ "Comms failure." }),
-          { radioIdRead() } },
+          { radioIdQuery() } },
         { "re-read unanswered",
           { Fault::negative(), Fault::negative(), Fault::drop() },
           Airlet2Checker::failed,
           texts({ "Comms failure.", "Comms failure." }),
-          { radioIdRead(), radioIdWrite(drawnRadioId), radioIdRead() } },
+          { radioIdQuery(), radioIdWrite(drawnRadioId), radioIdQuery() } },
         { "read answered with 'N'",
           { Fault::negative() },
           Airlet2Checker::passed,
           {},
-          { radioIdRead(), radioIdWrite(drawnRadioId), radioIdRead() } },
+          { radioIdQuery(), radioIdWrite(drawnRadioId), radioIdQuery() } },
     };
     for (const auto& c : cases)
     {
@@ -443,7 +386,7 @@ TEST_F(CheckerTest, FailedRadioIdWriteReportsCommsFailureAndTheRunGoesOnWithTheR
         EXPECT_EQ(runToEnd(), Airlet2Checker::passed);
         EXPECT_EQ(checker->messages(), texts({ "Comms failure.", "Invalid RFID." }));
         EXPECT_EQ(sent(),
-                  (std::vector<Request> { update('w'), radioIdRead(), radioIdWrite(drawnRadioId), radioIdRead() }));
+                  (std::vector<Request> { update('w'), radioIdQuery(), radioIdWrite(drawnRadioId), radioIdQuery() }));
     }
 }
 

@@ -9,11 +9,9 @@
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
-#include "tests/support/HidUnits.h"
+#include "tests/devices/WirelessTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tools/HidUnitModels.h"
-#include "tools/SteppingClock.h"
-#include "tools/VirtualHidBackend.h"
 #include "tools/WirelessReceiverUnit.h"
 #include "tools/WirelessUnit.h"
 
@@ -29,47 +27,13 @@
 
 namespace {
 
+using namespace wireless_test;
 namespace P = ProductIds;
 using Fault = hidsim::RequestReplyModel::Fault;
-using TxState = hidsim::WirelessReceiverUnit::Transmitter;
 using hidsim::badReplies;
 using testing_support::pumpPosted;
 using Rec = WirelessTxDeviceTypes;
 
-// One output report as written: report id and every payload byte.
-struct Request
-{
-    std::uint8_t report = 0;
-    std::vector<std::uint8_t> bytes;
-    bool operator==(const Request&) const = default;
-};
-using Requests = std::vector<Request>;
-
-std::ostream& operator<<(std::ostream& os, const Request& r)
-{
-    os << "report " << int(r.report) << " [";
-    std::size_t last = r.bytes.size();
-    while (last > 0 && r.bytes[last - 1] == 0)
-        --last;
-    for (std::size_t i = 0; i < last; ++i)
-        os << (i ? ", " : "") << int(r.bytes[i]);
-    return os << "] of " << r.bytes.size() << " bytes";
-}
-
-Request padded(std::uint8_t report, std::vector<std::uint8_t> head, std::size_t length)
-{
-    head.resize(length, 0);
-    return { report, std::move(head) };
-}
-// Report 9 at the unit's payload length.
-Request param(std::vector<std::uint8_t> head, std::size_t payload = 36)
-{
-    return padded(9, std::move(head), payload);
-}
-Request read(std::uint8_t command)
-{
-    return param({ command, 1, 0 });
-}
 Requests reads(std::initializer_list<std::uint8_t> commands)
 {
     Requests out;
@@ -81,49 +45,33 @@ Request toggleQuery()
 {
     return padded(1, { 'B' }, 16);
 }
-Request radioIdQuery()
-{
-    return padded(15, { 0, 1 }, 62);
-}
-
 Requests concat(Requests a, const Requests& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
-// A transmitter behind the receiver with a serial number and a version, so
-// its status is applied and its name read.
 TxState presentTransmitter(const std::string& name)
 {
-    TxState t;
-    t.serial = 4242;
-    t.version = 0x0233;
-    t.productId = P::airlet2Tx;
-    t.battery = 70;
-    t.name = name;
-    return t;
+    return wireless_test::presentTransmitter(P::airlet2Tx, 4242, 0x0233, 70, name);
 }
 
 // Firmware 2.4.0 as the table reads the release number: past the short-report threshold.
 constexpr std::uint16_t currentRelease = 0x0240;
 
-class Airlet2DevicesTest : public ::testing::Test
+class Airlet2DevicesTest : public WirelessBench
 {
 protected:
-    Airlet2DevicesTest() : table(std::make_unique<HidDevices>(backend, clock)) {}
+    // Well past the origin, so no through-transmitter counts a failure at 0 as recent.
+    Airlet2DevicesTest() : WirelessBench(1'000'000) {}
     ~Airlet2DevicesTest() override { device.reset(); }
 
     // Plugs model as productId and answers its device id.
     int plug(std::uint16_t productId, std::shared_ptr<hidsim::WirelessUnit> model,
              std::uint16_t release = currentRelease, std::uint16_t vendorId = makerUsbVendorId)
     {
-        const std::string serial = "A2-" + std::to_string(++plugged);
-        handle = backend.plug(
-            { testing_support::unitDesc(productId, serial, { .vendorId = vendorId, .releaseNumber = release }),
-              std::move(model) });
-        table->Refresh();
-        return HidDevices::MakeDeviceId(vendorId, productId, serial);
+        return plugModel(productId, std::move(model), "A2-" + std::to_string(++plugged),
+                         { .vendorId = vendorId, .releaseNumber = release });
     }
 
     std::shared_ptr<hidsim::WirelessReceiverUnit> receiverUnit(std::size_t payload = 36, bool transmitters = true)
@@ -163,70 +111,22 @@ protected:
         pumpPosted();
         unit.clearFaults();
         if (unplugged)
-        {
-            device->target.set(-1);
-            backend.replug(handle);
-            table->Refresh();
-            device->target.set(id);
-            pumpPosted();
-        }
+            replugAndAim(*device, id);
     }
 
-    Requests sent() const
-    {
-        Requests out;
-        for (const auto& r : backend.outputLog())
-            out.push_back({ r.reportId, r.bytes });
-        return out;
-    }
-    Requests takeSent()
-    {
-        auto out = sent();
-        backend.clearOutputLog();
-        return out;
-    }
+    Requests sent() const { return requestsSent(backend); }
+    Requests takeSent() { return taken(sent()); }
     // The report-9 reads ([c, 1, i]) and writes among sent().
-    Requests readsSent() const
-    {
-        Requests out;
-        for (auto& r : sent())
-            if (r.report == 9 && r.bytes.size() >= 2 && r.bytes[1] == 1)
-                out.push_back(r);
-        return out;
-    }
-    Requests writesSent() const
-    {
-        Requests out;
-        for (auto& r : sent())
-            if (r.report == 9 && r.bytes.size() >= 2 && r.bytes[1] != 1)
-                out.push_back(r);
-        return out;
-    }
+    Requests readsSent() const { return readsAmong(sent()); }
+    Requests writesSent() const { return writesAmong(sent()); }
 
-    void startPolling()
-    {
-        device->pollingActive.set(true);
-        pumpPosted();
-    }
-    void tick()
-    {
-        clock.advance(500);
-        pumpPosted();
-    }
-
+    void startPolling() { WirelessBench::startPolling(*device); }
     template <typename Fn>
     void quietly(Fn fn)
     {
-        device->updatingFromDevice = true;
-        fn();
-        device->updatingFromDevice = false;
+        asFromDevice(*device, fn);
     }
 
-    // Well past the origin, so no through-transmitter counts a failure at 0 as recent.
-    sim::SteppingClock clock { 1'000'000 };
-    hidsim::VirtualHidBackend backend { clock };
-    std::unique_ptr<HidDevices> table;
-    hidsim::UnitHandle handle;
     int plugged = 0;
     std::unique_ptr<WirelessDevice> device;
 };

@@ -11,12 +11,10 @@
 #include "platform/storage/FakeStorage.h"
 #include "platform/storage/FatVolume.h"
 #include "platform/system/DateFormat.h"
-#include "tests/support/HidUnits.h"
+#include "tests/devices/WirelessTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
-#include "tools/SteppingClock.h"
-#include "tools/VirtualHidBackend.h"
 #include "tools/WirelessUnit.h"
 
 #include <gtest/gtest.h>
@@ -141,25 +139,20 @@ private:
 
 // The backend, the HID table and the jobs' (unstarted) thread on one
 // stepping clock.
-class DiskJobBench : public ::testing::Test
+class DiskJobBench : public wireless_test::WirelessBench
 {
 protected:
-    DiskJobBench() : table(std::make_unique<HidDevices>(backend, clock)) {}
-
     int plug(std::uint16_t productId, const std::string& serial,
              std::shared_ptr<hidsim::WirelessUnit> model = std::make_shared<hidsim::WirelessUnit>())
     {
-        handles[serial] = backend.plug({ testing_support::unitDesc(productId, serial), model });
-        table->Refresh();
-        return HidDevices::MakeDeviceId(makerUsbVendorId, productId, serial);
+        const int id = plugModel(productId, std::move(model), serial);
+        handles[serial] = handle;
+        return id;
     }
 
     // Output reports of any kind since the log was cleared.
     std::size_t reportsSent() const { return backend.outputLog().size(); }
 
-    sim::SteppingClock clock;
-    hidsim::VirtualHidBackend backend { clock };
-    std::unique_ptr<HidDevices> table;
     juce::TimeSliceThread thread { "disk job test" };
     std::map<std::string, hidsim::UnitHandle> handles;
 };

@@ -8,10 +8,8 @@
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
-#include "tests/support/HidUnits.h"
+#include "tests/devices/WirelessTestSupport.h"
 #include "tests/support/MessagePump.h"
-#include "tools/SteppingClock.h"
-#include "tools/VirtualHidBackend.h"
 #include "tools/WirelessUnit.h"
 
 #include <juce_events/juce_events.h>
@@ -29,35 +27,12 @@
 
 namespace {
 
+using namespace wireless_test;
 namespace P = ProductIds;
 using Fault = hidsim::RequestReplyModel::Fault;
-using Bytes = std::vector<std::uint8_t>;
 using State = Airlet2FactoryResetter::State;
 using testing_support::pumpPosted;
 
-struct Request
-{
-    std::uint8_t report = 0;
-    Bytes bytes;
-    bool operator==(const Request&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Request& r)
-{
-    os << "report " << int(r.report) << " [";
-    std::size_t last = r.bytes.size();
-    while (last > 0 && r.bytes[last - 1] == 0)
-        --last;
-    for (std::size_t i = 0; i < last; ++i)
-        os << (i ? ", " : "") << int(r.bytes[i]);
-    return os << "] of " << r.bytes.size() << " bytes";
-}
-
-Request padded(std::uint8_t report, Bytes head, std::size_t length)
-{
-    head.resize(length, 0);
-    return { report, std::move(head) };
-}
 // A default setting: report 9, 27 bytes.
 Request s(std::initializer_list<std::uint8_t> head)
 {
@@ -173,10 +148,10 @@ const std::vector<KindCase>& kindCases()
     return cases;
 }
 
-class ResetterTest : public ::testing::Test
+class ResetterTest : public WirelessBench
 {
 protected:
-    ResetterTest() : table(std::make_unique<HidDevices>(backend, clock)) { make(); }
+    ResetterTest() { make(); }
 
     ~ResetterTest() override
     {
@@ -200,12 +175,9 @@ protected:
     // too), held open by the test so its mark outlives the run.
     void plugUnit(std::uint16_t productId)
     {
-        const std::string serial = "RESET-" + std::to_string(++plugged);
         unit = std::make_shared<hidsim::WirelessUnit>();
         unit->setUpdateReply('J', Bytes {});
-        handle = backend.plug({ testing_support::unitDesc(productId, serial), unit });
-        id = HidDevices::MakeDeviceId(makerUsbVendorId, productId, serial);
-        table->Refresh();
+        id = plugModel(productId, unit, "RESET-" + std::to_string(++plugged));
         held.reset();
         if (table->Contains(id))
             held = std::make_unique<HidDeviceHandle>(*table, id);
@@ -221,31 +193,13 @@ protected:
         progressSeen.clear(); // the 0 of the start
     }
 
-    int slice()
-    {
-        const int ms = resetter->useTimeSlice();
-        pumpPosted();
-        clock.advance(ms);
-        return ms;
-    }
-
+    int slice() { return WirelessBench::slice(*resetter); }
     std::optional<State> runToEnd(int maxSlices = 100)
     {
-        const auto before = endings.size();
-        for (int i = 0; i < maxSlices && endings.size() == before; ++i)
-            slice();
-        if (endings.size() == before)
-            return std::nullopt;
-        return endings.back();
+        return WirelessBench::runToEnd(*resetter, endings, maxSlices);
     }
 
-    std::vector<Request> sent() const
-    {
-        std::vector<Request> out;
-        for (const auto& r : backend.outputLog())
-            out.push_back({ r.reportId, r.bytes });
-        return out;
-    }
+    Requests sent() const { return requestsSent(backend); }
     std::vector<std::int64_t> sentAtMs() const
     {
         std::vector<std::int64_t> out;
@@ -254,14 +208,10 @@ protected:
         return out;
     }
 
-    sim::SteppingClock clock;
-    hidsim::VirtualHidBackend backend { clock };
-    std::unique_ptr<HidDevices> table;
     juce::TimeSliceThread thread { "Orvane Background" };
     std::unique_ptr<Airlet2FactoryResetter> resetter;
 
     std::shared_ptr<hidsim::WirelessUnit> unit;
-    hidsim::UnitHandle handle;
     std::unique_ptr<HidDeviceHandle> held;
     int id = 0;
     int plugged = 0;

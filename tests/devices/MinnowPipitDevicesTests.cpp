@@ -9,11 +9,9 @@
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
-#include "tests/support/HidUnits.h"
+#include "tests/devices/WirelessTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tools/HidUnitModels.h"
-#include "tools/SteppingClock.h"
-#include "tools/VirtualHidBackend.h"
 #include "tools/WirelessReceiverUnit.h"
 #include "tools/WirelessUnit.h"
 
@@ -31,55 +29,38 @@ namespace {
 
 namespace P = ProductIds;
 using Fault = hidsim::RequestReplyModel::Fault;
-using Bytes = std::vector<std::uint8_t>;
+using wireless_test::Bytes;
+using wireless_test::msg;
+using wireless_test::readMsg;
+// The report-9 payloads, each as the unit must receive it.
 using Requests = std::vector<Bytes>;
 using Gain = WirelessDevice::CoarseGain;
 using Routing = VesperRxTypes::RoutingType;
 using testing_support::pumpPosted;
 
-constexpr std::size_t payloadBytes = 36;
-
-// A report-9 payload as the unit must receive it: these bytes, then zeros.
-Bytes msg(std::initializer_list<std::uint8_t> head)
-{
-    Bytes out(head);
-    out.resize(payloadBytes, 0);
-    return out;
-}
-
-Bytes read(std::uint8_t command)
-{
-    return msg({ command, 1, 0 });
-}
-
 hidsim::WirelessReceiverUnit::Transmitter transmitterOf(std::uint16_t productId)
 {
-    hidsim::WirelessReceiverUnit::Transmitter t;
-    t.serial = 4242;
-    t.version = 0x0103; // also what the smallest system's status needs to count as present
-    t.productId = productId;
-    t.battery = 70;
-    t.name = "TX";
-    return t;
+    // Version 0x0103 is also what the smallest system's status needs to count as present.
+    return wireless_test::presentTransmitter(productId, 4242, 0x0103, 70, "TX");
 }
 
-class MinnowPipitTest : public ::testing::Test
+class MinnowPipitTest : public wireless_test::WirelessBench
 {
 protected:
+    // Well past the origin, so no through-transmitter counts a failure at 0 as recent.
+    MinnowPipitTest() : WirelessBench(1'000'000) {}
+
     // The unit plugged before (if any) leaves first. model: in place of the receiver unit.
     void plug(std::uint16_t productId, std::uint16_t releaseNumber = 0x0200,
               std::shared_ptr<hidsim::WirelessUnit> model = nullptr)
     {
         if (plugged > 0)
             backend.unplug(handle);
-        const std::string serial = "MP-" + std::to_string(++plugged);
         testing_support::HidUnitShape shape;
         shape.releaseNumber = releaseNumber;
         if (!model)
             model = unit;
-        handle = backend.plug({ testing_support::unitDesc(productId, serial, shape), model });
-        id = HidDevices::MakeDeviceId(makerUsbVendorId, productId, serial);
-        table->Refresh();
+        id = plugModel(productId, model, "MP-" + std::to_string(++plugged), shape);
     }
 
     // The object, not yet aimed at the unit.
@@ -108,75 +89,28 @@ protected:
         return out;
     }
 
-    Requests sent() const
-    {
-        Requests out;
-        for (const auto& r : backend.outputLog())
-            if (r.reportId == hidsim::WirelessUnit::parameterReport)
-                out.push_back(r.bytes);
-        return out;
-    }
-    Requests readsSent() const
-    {
-        Requests out;
-        for (auto& r : sent())
-            if (r.size() >= 2 && r[1] == 1)
-                out.push_back(r);
-        return out;
-    }
-    Requests writesSent() const
-    {
-        Requests out;
-        for (auto& r : sent())
-            if (r.size() >= 2 && r[1] != 1)
-                out.push_back(r);
-        return out;
-    }
-    Requests takeWrites()
-    {
-        auto out = writesSent();
-        backend.clearOutputLog();
-        return out;
-    }
+    Requests sent() const { return wireless_test::payloadsSent(backend); }
+    Requests readsSent() const { return wireless_test::readsAmong(sent()); }
+    Requests writesSent() const { return wireless_test::writesAmong(sent()); }
+    Requests takeWrites() { return taken(writesSent()); }
     // Report-1 requests, each cut to its first two bytes.
     Requests updateRequests() const
     {
         Requests out;
-        for (const auto& r : backend.outputLog())
-            if (r.reportId == hidsim::WirelessUnit::updateReport && r.bytes.size() >= 2)
-                out.push_back({ r.bytes[0], r.bytes[1] });
+        for (const auto& r : wireless_test::payloadsSent(backend, hidsim::WirelessUnit::updateReport))
+            if (r.size() >= 2)
+                out.push_back({ r[0], r[1] });
         return out;
     }
 
-    // Stores as if read from the unit: no write slot runs.
     template <typename Fn>
     void asFromDevice(Fn fn)
     {
-        device->updatingFromDevice = true;
-        fn();
-        device->updatingFromDevice = false;
+        wireless_test::asFromDevice(*device, fn);
     }
-
-    void startPolling()
-    {
-        device->pollingActive.set(true);
-        pumpPosted();
-    }
-    void tick()
-    {
-        clock.advance(500);
-        pumpPosted();
-    }
-
+    void startPolling() { WirelessBench::startPolling(*device); }
     // A unit that left with a bad reply comes back and is aimed at again.
-    void replugAndRetarget()
-    {
-        device->target.set(-1);
-        backend.replug(handle);
-        table->Refresh();
-        device->target.set(id);
-        pumpPosted();
-    }
+    void replugAndRetarget() { replugAndAim(*device, id); }
 
     void bothTransmittersPresent(std::uint16_t productId)
     {
@@ -184,12 +118,7 @@ protected:
         unit->setTransmitter(1, transmitterOf(productId));
     }
 
-    // Well past the origin, so no through-transmitter counts a failure at 0 as recent.
-    sim::SteppingClock clock { 1'000'000 };
-    hidsim::VirtualHidBackend backend { clock };
-    std::unique_ptr<HidDevices> table = std::make_unique<HidDevices>(backend, clock);
     std::shared_ptr<hidsim::WirelessReceiverUnit> unit = std::make_shared<hidsim::WirelessReceiverUnit>();
-    hidsim::UnitHandle handle;
     int id = -1;
     int plugged = 0;
     std::unique_ptr<WirelessDevice> device;
@@ -382,7 +311,7 @@ TEST_F(MinnowRxTest, SynchronisationReadsLevelmateLedsAndMicrophoneAfterTheBase)
     aim();
     const auto reads = readsSent();
     ASSERT_GE(reads.size(), 3u);
-    EXPECT_EQ(Requests(reads.end() - 3, reads.end()), (Requests { read(21), read(17), read(18) }));
+    EXPECT_EQ(Requests(reads.end() - 3, reads.end()), (Requests { readMsg(21), readMsg(17), readMsg(18) }));
     EXPECT_EQ(r.levelmateMode.get(), WirelessDevice::levelmateDynamic);
     EXPECT_EQ(r.manualLevel.get(), 9);
     EXPECT_EQ(r.ledsBrightness.get(), WirelessDevice::ledsMid);
@@ -400,7 +329,7 @@ TEST_F(MinnowPipitTest, MinnowTransmitterSynchronisationReadsLevelmateAndLedsAft
     aim();
     const auto reads = readsSent();
     ASSERT_GE(reads.size(), 2u);
-    EXPECT_EQ(Requests(reads.end() - 2, reads.end()), (Requests { read(21), read(12) }));
+    EXPECT_EQ(Requests(reads.end() - 2, reads.end()), (Requests { readMsg(21), readMsg(12) }));
     EXPECT_EQ(t.levelmateMode.get(), WirelessDevice::levelmateAuto);
     EXPECT_EQ(t.manualLevel.get(), 12);
     EXPECT_EQ(t.ledsBrightness.get(), WirelessDevice::ledsLowest);
@@ -554,9 +483,9 @@ TEST_F(PipitRxTest, SynchronisationReadsRoutingLedsAndGainsOfEachProduct)
         Requests reads;
     };
     const Case cases[] = {
-        { P::pipitRx, { read(20), read(61), read(62) } },
-        { P::pipitCameraRx, { read(20), read(65), read(0), read(61), read(62), read(65) } },
-        { P::pipitCameraKitRx, { read(20), read(65), read(0), read(61), read(62), read(65) } },
+        { P::pipitRx, { readMsg(20), readMsg(61), readMsg(62) } },
+        { P::pipitCameraRx, { readMsg(20), readMsg(65), readMsg(0), readMsg(61), readMsg(62), readMsg(65) } },
+        { P::pipitCameraKitRx, { readMsg(20), readMsg(65), readMsg(0), readMsg(61), readMsg(62), readMsg(65) } },
     };
     for (const auto& c : cases)
     {
@@ -824,7 +753,7 @@ TEST_F(PipitRxTest, AFailedRoutingReadFailsTheWholeTick)
         std::uint16_t product;
         Requests reads;
     };
-    const Case cases[] = { { P::pipitRx, { read(20) } }, { P::pipitCameraRx, { read(20), read(65) } } };
+    const Case cases[] = { { P::pipitRx, { readMsg(20) } }, { P::pipitCameraRx, { readMsg(20), readMsg(65) } } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.product);

@@ -8,11 +8,9 @@
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
-#include "tests/support/HidUnits.h"
+#include "tests/devices/WirelessTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tools/HidUnitModels.h"
-#include "tools/SteppingClock.h"
-#include "tools/VirtualHidBackend.h"
 #include "tools/WirelessReceiverUnit.h"
 #include "tools/WirelessUnit.h"
 
@@ -36,6 +34,7 @@ namespace P = ProductIds;
 using Fault = hidsim::RequestReplyModel::Fault;
 using hidsim::badReplies;
 using testing_support::pumpPosted;
+using wireless_test::asFromDevice;
 
 // A report-9 payload with its zeros past byte 2 cut off, so a failure prints
 // the bytes that matter.
@@ -55,13 +54,7 @@ Frame read(int command)
 
 hidsim::WirelessReceiverUnit::Transmitter presentTransmitter(std::string name)
 {
-    hidsim::WirelessReceiverUnit::Transmitter t;
-    t.serial = 4711;
-    t.version = 0x0105;
-    t.productId = P::vesperTx;
-    t.battery = 70;
-    t.name = std::move(name);
-    return t;
+    return wireless_test::presentTransmitter(P::vesperTx, 4711, 0x0105, 70, std::move(name));
 }
 
 // Every value the receiver's synchronisation stores at its end.
@@ -98,10 +91,11 @@ const RxSettings unitSettings { WirelessDevice::buttonMarker, true, VesperRx::fp
 const RxSettings defaults { WirelessDevice::buttonNone, false, VesperRx::fps23976, false, 0, 0, false,
                             HighPassFiltrable(0) };
 
-class VesperTest : public ::testing::Test
+class VesperTest : public wireless_test::WirelessBench
 {
 protected:
-    VesperTest() : table(std::make_unique<HidDevices>(backend, clock)) {}
+    // Well past the origin, so no through-transmitter counts a failure at 0 as recent.
+    VesperTest() : WirelessBench(1'000'000) {}
 
     void plugReceiver(std::uint16_t productId = P::vesperRx)
     {
@@ -135,14 +129,7 @@ protected:
 
     // The unit leaves mid-exchange in some bad replies; it comes back here
     // and the device is aimed at it again.
-    void bringBack(WirelessDevice& device)
-    {
-        device.target.set(-1);
-        backend.replug(handle);
-        table->Refresh();
-        device.target.set(id);
-        pumpPosted();
-    }
+    void bringBack(WirelessDevice& device) { replugAndAim(device, id); }
 
     Frames sent() const
     {
@@ -155,44 +142,10 @@ protected:
             }
         return out;
     }
-    Frames takeSent()
-    {
-        auto out = sent();
-        backend.clearOutputLog();
-        return out;
-    }
-    Frames writesSent() const
-    {
-        Frames out;
-        for (auto& f : sent())
-            if (f[1] != 1)
-                out.push_back(f);
-        return out;
-    }
-    Frames readsSent() const
-    {
-        Frames out;
-        for (auto& f : sent())
-            if (f[1] == 1)
-                out.push_back(f);
-        return out;
-    }
+    Frames takeSent() { return taken(sent()); }
+    Frames writesSent() const { return wireless_test::writesAmong(sent()); }
+    Frames readsSent() const { return wireless_test::readsAmong(sent()); }
 
-    // Stores as if read from the unit: no write slot runs.
-    template <typename Fn>
-    void asFromDevice(WirelessDevice& device, Fn fn)
-    {
-        device.updatingFromDevice = true;
-        fn();
-        device.updatingFromDevice = false;
-    }
-
-    // One 500 ms tick and what it posted.
-    void tick()
-    {
-        clock.advance(500);
-        pumpPosted();
-    }
     // A late reply of a bad exchange falls due now and is dropped; no tick
     // runs meanwhile, so the next tick() is the next poll.
     void letLateRepliesPass(WirelessDevice& device)
@@ -215,13 +168,8 @@ protected:
         unit->setByte(39, 0x84);
     }
 
-    // Well past the origin, so no through-transmitter counts a failure at 0 as recent.
-    sim::SteppingClock clock { 1'000'000 };
-    hidsim::VirtualHidBackend backend { clock };
-    std::unique_ptr<HidDevices> table;
     std::shared_ptr<hidsim::WirelessUnit> unit;
     std::shared_ptr<hidsim::WirelessReceiverUnit> rxUnit;
-    hidsim::UnitHandle handle;
     std::uint16_t product = 0;
     int id = -1;
     std::unique_ptr<VesperRx> rx;
@@ -231,10 +179,7 @@ private:
     void plug(std::uint16_t productId)
     {
         product = productId;
-        const std::string serial = "VS-" + std::to_string(productId);
-        handle = backend.plug({ testing_support::unitDesc(productId, serial), unit });
-        id = HidDevices::MakeDeviceId(makerUsbVendorId, productId, serial);
-        table->Refresh();
+        id = plugModel(productId, unit, "VS-" + std::to_string(productId));
     }
 };
 

@@ -6,10 +6,8 @@
 #include "devices/WirelessFeatures.h"
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
-#include "tests/support/HidUnits.h"
+#include "tests/devices/WirelessTestSupport.h"
 #include "tests/support/MessagePump.h"
-#include "tools/SteppingClock.h"
-#include "tools/VirtualHidBackend.h"
 #include "tools/WirelessUnit.h"
 
 #include <gtest/gtest.h>
@@ -59,22 +57,18 @@ protected:
     std::vector<std::uint8_t> claimed(std::uint8_t, const std::vector<std::uint8_t>&) override { return {}; }
 };
 
-class WirelessFeatureTest : public ::testing::Test
+class WirelessFeatureTest : public wireless_test::WirelessBench
 {
 protected:
-    WirelessFeatureTest() : table(std::make_unique<HidDevices>(backend, clock)) {}
-
     // A fresh unit (a transmitter unless told) and the bench aimed at it.
     Bench& attach(std::shared_ptr<hidsim::WirelessUnit> model = std::make_shared<hidsim::WirelessUnit>(),
                   std::uint16_t productId = P::airlet2Tx)
     {
         bench.reset();
         unit = std::move(model);
-        const std::string serial = "WL-" + std::to_string(++plugged);
-        backend.plug({ testing_support::unitDesc(productId, serial), unit });
-        table->Refresh();
+        const int id = plugModel(productId, unit, "WL-" + std::to_string(++plugged));
         bench = std::make_unique<Bench>(*table);
-        bench->target.set(HidDevices::MakeDeviceId(makerUsbVendorId, productId, serial));
+        bench->target.set(id);
         backend.clearOutputLog();
         return *bench;
     }
@@ -97,18 +91,10 @@ protected:
         return out;
     }
 
-    Frames takeSent(std::size_t width = 3)
-    {
-        auto out = sent(width);
-        backend.clearOutputLog();
-        return out;
-    }
+    Frames takeSent(std::size_t width = 3) { return taken(sent(width)); }
 
     std::size_t reportsSent() const { return backend.outputLog().size(); }
 
-    sim::SteppingClock clock;
-    hidsim::VirtualHidBackend backend { clock };
-    std::unique_ptr<HidDevices> table;
     std::shared_ptr<hidsim::WirelessUnit> unit;
     std::unique_ptr<Bench> bench;
     int plugged = 0;

@@ -8,10 +8,8 @@
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
 #include "tests/devices/MicrophoneTestSupport.h"
-#include "tests/support/HidUnits.h"
+#include "tests/devices/WirelessTestSupport.h"
 #include "tests/support/MessagePump.h"
-#include "tools/SteppingClock.h"
-#include "tools/VirtualHidBackend.h"
 #include "tools/WirelessReceiverUnit.h"
 #include "tools/WirelessUnit.h"
 
@@ -31,50 +29,25 @@ namespace {
 
 namespace P = ProductIds;
 using Fault = hidsim::RequestReplyModel::Fault;
-using Bytes = std::vector<std::uint8_t>;
-using Requests = std::vector<Bytes>;
 using testing_support::pumpPosted;
+using wireless_test::Bytes;
+using wireless_test::msg;
+using wireless_test::readMsg;
+// The report-9 payloads, each as the unit must receive it.
+using Requests = std::vector<Bytes>;
 
-constexpr std::size_t payloadBytes = 36;
-
-// A report-9 payload as the unit must receive it: these bytes, then zeros.
-Bytes msg(std::initializer_list<std::uint8_t> head)
-{
-    Bytes out(head);
-    out.resize(payloadBytes, 0);
-    return out;
-}
-
-Bytes read(std::uint8_t command)
-{
-    return msg({ command, 1, 0 });
-}
-
-// A transmitter behind the receiver with a serial number and a version, so
-// its status is applied and its name read.
 hidsim::WirelessReceiverUnit::Transmitter presentTransmitter(std::string name)
 {
-    hidsim::WirelessReceiverUnit::Transmitter t;
-    t.serial = 12345;
-    t.version = 0x0121;
-    t.productId = P::airlet2Tx;
-    t.battery = 80;
-    t.name = std::move(name);
-    return t;
+    return wireless_test::presentTransmitter(P::airlet2Tx, 12345, 0x0121, 80, std::move(name));
 }
 
-class WirelessRxTest : public ::testing::Test
+class WirelessRxTest : public wireless_test::WirelessBench
 {
 protected:
-    WirelessRxTest() { plug(); }
+    // Well past the origin, so no through-transmitter counts a failure at 0 as recent.
+    WirelessRxTest() : WirelessBench(1'000'000) { plug(); }
 
-    void plug()
-    {
-        const std::string serial = "RX-" + std::to_string(++plugged);
-        handle = backend.plug({ testing_support::unitDesc(P::airlet2Rx, serial), unit });
-        id = HidDevices::MakeDeviceId(makerUsbVendorId, P::airlet2Rx, serial);
-        table->Refresh();
-    }
+    void plug() { id = plugModel(P::airlet2Rx, unit, "RX-" + std::to_string(++plugged)); }
 
     // A receiver aimed at the unit (synchronised), the log cleared after.
     WirelessRxDevice& make(bool forceSplitOutput = false)
@@ -87,59 +60,18 @@ protected:
     }
 
     // The report-9 payloads written since the log was last cleared.
-    Requests sent() const
-    {
-        Requests out;
-        for (const auto& r : backend.outputLog())
-            if (r.reportId == hidsim::WirelessUnit::parameterReport)
-                out.push_back(r.bytes);
-        return out;
-    }
-    Requests takeSent()
-    {
-        auto out = sent();
-        backend.clearOutputLog();
-        return out;
-    }
+    Requests sent() const { return wireless_test::payloadsSent(backend); }
+    Requests takeSent() { return taken(sent()); }
     // The reads among sent() ([c, 1, i]).
-    Requests readsSent() const
-    {
-        Requests out;
-        for (auto& r : sent())
-            if (r.size() >= 2 && r[1] == 1)
-                out.push_back(r);
-        return out;
-    }
-    Requests writesSent() const
-    {
-        Requests out;
-        for (auto& r : sent())
-            if (r.size() >= 2 && r[1] != 1)
-                out.push_back(r);
-        return out;
-    }
+    Requests readsSent() const { return wireless_test::readsAmong(sent()); }
+    Requests writesSent() const { return wireless_test::writesAmong(sent()); }
 
-    // Stores as if read from the unit: no write slot runs.
     template <typename Fn>
     void asFromDevice(Fn fn)
     {
-        rx->updatingFromDevice = true;
-        fn();
-        rx->updatingFromDevice = false;
+        wireless_test::asFromDevice(*rx, fn);
     }
-
-    void startPolling()
-    {
-        rx->pollingActive.set(true);
-        pumpPosted();
-    }
-
-    // One 500 ms tick and what it posted.
-    void tick()
-    {
-        clock.advance(500);
-        pumpPosted();
-    }
+    void startPolling() { WirelessBench::startPolling(*rx); }
 
     void bothTransmittersPresent()
     {
@@ -147,12 +79,7 @@ protected:
         unit->setTransmitter(1, presentTransmitter("TX two"));
     }
 
-    // Well past the origin, so no through-transmitter counts a failure at 0 as recent.
-    sim::SteppingClock clock { 1'000'000 };
-    hidsim::VirtualHidBackend backend { clock };
-    std::unique_ptr<HidDevices> table = std::make_unique<HidDevices>(backend, clock);
     std::shared_ptr<hidsim::WirelessReceiverUnit> unit = std::make_shared<hidsim::WirelessReceiverUnit>();
-    hidsim::UnitHandle handle;
     int id = -1;
     int plugged = 0;
     std::unique_ptr<WirelessRxDevice> rx;
@@ -385,7 +312,7 @@ TEST_F(WirelessRxTest, AHeldSplitOutputIsSetAtSynchronisationAndReleasedAtDestru
     rx->pollingActive.set(true);
     tick();
     const auto polled = sent();
-    EXPECT_EQ(std::count(polled.begin(), polled.end(), read(6)), 0) << "nor read";
+    EXPECT_EQ(std::count(polled.begin(), polled.end(), readMsg(6)), 0) << "nor read";
     EXPECT_EQ(rx->outputMode.get(), 1) << "left as it was";
     backend.clearOutputLog();
 
@@ -473,7 +400,8 @@ TEST_F(WirelessRxTest, ATickReadsTheReceiverThenEachTransmitterStatusAndName)
     startPolling();
     backend.clearOutputLog();
     tick();
-    EXPECT_EQ(sent(), (Requests { read(0), read(1), read(5), read(6), read(11), read(15), read(12), read(16) }));
+    EXPECT_EQ(sent(), (Requests { readMsg(0), readMsg(1), readMsg(5), readMsg(6), readMsg(11), readMsg(15), readMsg(12),
+                                  readMsg(16) }));
     EXPECT_EQ(r.outputMode.get(), 1);
     EXPECT_EQ(int(r.fineGain.get()), 7);
     for (auto& tx : r.throughTransmitters)
@@ -492,7 +420,8 @@ TEST_F(WirelessRxTest, ANameIsReadOnlyForATransmitterThatAnswers)
     startPolling();
     backend.clearOutputLog();
     tick();
-    EXPECT_EQ(readsSent(), (Requests { read(0), read(1), read(5), read(6), read(11), read(15), read(12) }));
+    EXPECT_EQ(readsSent(),
+              (Requests { readMsg(0), readMsg(1), readMsg(5), readMsg(6), readMsg(11), readMsg(15), readMsg(12) }));
     EXPECT_TRUE(r.throughTransmitters[0]->presenceReset.get());
     EXPECT_FALSE(r.throughTransmitters[1]->presenceReset.get());
 }
@@ -524,7 +453,7 @@ TEST_F(WirelessRxTest, WithoutTheCoreReadsTheGainIsNotRead)
     tick();
     const auto reads = readsSent();
     ASSERT_GE(reads.size(), 3u);
-    EXPECT_EQ(Requests(reads.begin(), reads.begin() + 3), (Requests { read(0), read(1), read(6) }));
+    EXPECT_EQ(Requests(reads.begin(), reads.begin() + 3), (Requests { readMsg(0), readMsg(1), readMsg(6) }));
 }
 
 TEST_F(WirelessRxTest, AFailedOutputModeReadPublishesNothingThatTick)
@@ -560,7 +489,7 @@ TEST_F(WirelessRxTest, WithTheSmallestSystemsPollEachTransmitterAnswersItsOwnSta
     startPolling();
     backend.clearOutputLog();
     tick();
-    EXPECT_EQ(sent(), (Requests { read(0), read(1) })) << "neither gain nor output mode read";
+    EXPECT_EQ(sent(), (Requests { readMsg(0), readMsg(1) })) << "neither gain nor output mode read";
     std::vector<Bytes> statusRequests;
     for (const auto& record : backend.outputLog())
         if (record.reportId == hidsim::WirelessUnit::updateReport && record.bytes.size() >= 2)

@@ -8,10 +8,8 @@
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
-#include "tests/support/HidUnits.h"
+#include "tests/devices/WirelessTestSupport.h"
 #include "tests/support/MessagePump.h"
-#include "tools/SteppingClock.h"
-#include "tools/VirtualHidBackend.h"
 #include "tools/WirelessReceiverUnit.h"
 #include "tools/WirelessUnit.h"
 
@@ -29,85 +27,25 @@
 
 namespace {
 
+using namespace wireless_test;
 namespace P = ProductIds;
 using Fault = hidsim::RequestReplyModel::Fault;
-using TxState = hidsim::WirelessReceiverUnit::Transmitter;
 
-// One output report as written: report id and every payload byte.
-struct Request
-{
-    std::uint8_t report = 0;
-    std::vector<std::uint8_t> bytes;
-    bool operator==(const Request&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Request& r)
-{
-    os << "report " << int(r.report) << " [";
-    std::size_t last = r.bytes.size();
-    while (last > 0 && r.bytes[last - 1] == 0)
-        --last;
-    for (std::size_t i = 0; i < last; ++i)
-        os << (i ? ", " : "") << int(r.bytes[i]);
-    return os << "] of " << r.bytes.size() << " bytes";
-}
-
-Request padded(std::uint8_t report, std::vector<std::uint8_t> head, std::size_t length)
-{
-    head.resize(length, 0);
-    return { report, std::move(head) };
-}
-// Report 9 at the unit's payload length.
-Request param(std::vector<std::uint8_t> head, std::size_t payload = 36)
-{
-    return padded(9, std::move(head), payload);
-}
 // The update channel: report 1, 16 bytes.
 Request update(std::vector<std::uint8_t> head)
 {
     return padded(1, std::move(head), 16);
 }
-Request radioIdQuery()
-{
-    return padded(15, { 0, 1 }, 62);
-}
-
 std::vector<std::uint8_t> le32(std::uint32_t v)
 {
     return { std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24) };
 }
 
-class TransmitterBench : public ::testing::Test
+class TransmitterBench : public WirelessBench
 {
 protected:
-    TransmitterBench() : table(std::make_unique<HidDevices>(backend, clock)) {}
-    ~TransmitterBench() override { table.reset(); }
-
-    template <typename Model>
-    int plug(std::uint16_t productId, std::shared_ptr<Model> model, const std::string& serial)
-    {
-        backend.plug({ testing_support::unitDesc(productId, serial), model });
-        table->Refresh();
-        return HidDevices::MakeDeviceId(makerUsbVendorId, productId, serial);
-    }
-
-    std::vector<Request> sent() const
-    {
-        std::vector<Request> out;
-        for (const auto& r : backend.outputLog())
-            out.push_back({ r.reportId, r.bytes });
-        return out;
-    }
-    std::vector<Request> takeSent()
-    {
-        auto out = sent();
-        backend.clearOutputLog();
-        return out;
-    }
-
-    sim::SteppingClock clock;
-    hidsim::VirtualHidBackend backend { clock };
-    std::unique_ptr<HidDevices> table;
+    Requests sent() const { return requestsSent(backend); }
+    Requests takeSent() { return taken(sent()); }
 };
 
 // --- a transmitter plugged in alone ----------------------------------------
@@ -117,7 +55,7 @@ class LoneTransmitterTest : public TransmitterBench
 protected:
     LoneTransmitterTest() : unit(std::make_shared<hidsim::WirelessUnit>())
     {
-        id = plug(P::airlet2Tx, unit, "TX-ALONE");
+        id = plugModel(P::airlet2Tx, unit, "TX-ALONE");
         unit->setByte(0, 64);
         unit->setU32(1, 1'700'000'000);
         unit->setText(3, "Stage left");
@@ -275,7 +213,7 @@ TEST_F(LoneTransmitterTest, ObjectGoneBeforeThePowerOffIsDueSendsNothing)
 TEST_F(LoneTransmitterTest, RetargetedBeforeThePowerOffIsDueSendsItToNeitherUnit)
 {
     auto other = std::make_shared<hidsim::WirelessUnit>();
-    const int otherId = plug(P::airlet2Tx, other, "TX-OTHER");
+    const int otherId = plugModel(P::airlet2Tx, other, "TX-OTHER");
     unit->setPowerToggle(1);
     auto& t = make();
     t.target.set(id);
@@ -300,7 +238,7 @@ protected:
     WirelessTxThruDevice& make(int n, std::size_t payload = 36)
     {
         receiver = std::make_shared<hidsim::WirelessReceiverUnit>(payload);
-        id = plug(P::airlet2Rx, receiver, "RX-" + std::to_string(++units));
+        id = plugModel(P::airlet2Rx, receiver, "RX-" + std::to_string(++units));
         tx = std::make_unique<WirelessTxThruDevice>(*table, n);
         tx->target.set(id);
         tx->SetReportLength(payload == 27); // as the receiver object hands it down
