@@ -808,6 +808,23 @@ public:
             return receiverUnit();
         return std::make_shared<hidsim::WirelessUnit>();
     }
+
+    struct Plugged
+    {
+        std::shared_ptr<hidsim::WirelessUnit> unit;
+        int id;
+        WirelessDevice& device;
+    };
+    // The case's unit holding its first byte, and its device made and aimed at it.
+    Plugged plugCase(const ReadCase& c)
+    {
+        auto unit = unitFor(c.product);
+        unit->setByte(c.command, c.first);
+        const int id = plug(c.product, unit);
+        auto& d = c.make(*this);
+        d.target.set(id);
+        return { unit, id, d };
+    }
 };
 
 TEST_F(Airlet2BadReplyTest, ABadSynchronisationReadKeepsTheValueAndTheNextSynchronisationReadsIt)
@@ -830,11 +847,7 @@ TEST_F(Airlet2BadReplyTest, ABadSynchronisationReadKeepsTheValueAndTheNextSynchr
         for (const auto& bad : badReplies(c.command))
         {
             SCOPED_TRACE(std::string(c.name) + ", " + bad.name);
-            auto unit = unitFor(c.product);
-            unit->setByte(c.command, c.first);
-            const int id = plug(c.product, unit);
-            auto& d = c.make(*this);
-            d.target.set(id);
+            auto [unit, id, d] = plugCase(c);
             pumpPosted();
             ASSERT_EQ(c.get(d), c.first);
 
@@ -865,11 +878,7 @@ TEST_F(Airlet2BadReplyTest, ABadTickReadKeepsTheValueAndTheNextTickReadsIt)
         for (const auto& bad : badReplies(c.command))
         {
             SCOPED_TRACE(std::string(c.name) + ", " + bad.name);
-            auto unit = unitFor(c.product);
-            unit->setByte(c.command, c.first);
-            const int id = plug(c.product, unit);
-            auto& d = c.make(*this);
-            d.target.set(id);
+            auto [unit, id, d] = plugCase(c);
             startPolling();
             tick();
             ASSERT_EQ(c.get(d), c.first);

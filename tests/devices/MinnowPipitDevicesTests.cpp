@@ -111,6 +111,15 @@ protected:
     void startPolling() { WirelessBench::startPolling(*device); }
     // A unit that left with a bad reply comes back and is aimed at again.
     void replugAndRetarget() { replugAndAim(*device, id); }
+    // The late part of a bad exchange arrives within lateMs; a unit that left is back.
+    void recoverFrom(const hidsim::BadReply& bad, int lateMs = 3000)
+    {
+        clock.advance(lateMs);
+        pumpPosted();
+        unit->clearFaults();
+        if (bad.unplugs)
+            replugAndRetarget();
+    }
 
     void bothTransmittersPresent(std::uint16_t productId)
     {
@@ -411,12 +420,8 @@ TEST_F(MinnowRxTest, EveryBadReplyKeepsTheMinnowValuesAndTheNextExchangeRecovers
         unit->addFault(bad.fault);
         aim();
         EXPECT_EQ(r.receiverMic.get(), 7);
-        clock.advance(3000);
-        pumpPosted();
-        unit->clearFaults();
-        if (bad.unplugs)
-            replugAndRetarget();
-        else
+        recoverFrom(bad);
+        if (!bad.unplugs)
             r.target.setAlways(id);
         EXPECT_EQ(r.receiverMic.get(), 1) << "read again at the next synchronisation";
     }
@@ -433,11 +438,7 @@ TEST_F(MinnowRxTest, EveryBadReplyKeepsTheMinnowValuesAndTheNextExchangeRecovers
         tick();
         EXPECT_EQ(r.pairingState2.get(), WirelessDevice::paired);
         EXPECT_TRUE(r.splitAvailable.get());
-        clock.advance(3000);
-        pumpPosted();
-        unit->clearFaults();
-        if (bad.unplugs)
-            replugAndRetarget();
+        recoverFrom(bad);
         tick();
         EXPECT_EQ(r.pairingState2.get(), WirelessDevice::notPaired);
         EXPECT_FALSE(r.splitAvailable.get());
@@ -450,11 +451,7 @@ TEST_F(MinnowRxTest, EveryBadReplyKeepsTheMinnowValuesAndTheNextExchangeRecovers
         unit->addFault(bad.fault);
         r.receiverMic.set(1);
         EXPECT_EQ(r.receiverMic.get(), 1) << "the program's value stays";
-        clock.advance(3000);
-        pumpPosted();
-        unit->clearFaults();
-        if (bad.unplugs)
-            replugAndRetarget();
+        recoverFrom(bad);
         r.receiverMic.set(0);
         r.receiverMic.set(1);
         EXPECT_EQ(unit->byte(18), 1);
@@ -805,11 +802,7 @@ TEST_F(PipitRxTest, EveryBadReplyKeepsThePipitValuesAndTheNextPollRecovers)
             EXPECT_EQ(r.routing.get(), routingFailed ? Routing::routingMerged : Routing::routingSplit);
             EXPECT_EQ(r.extraOutputGain.get(), Gain::coarseMid);
 
-            clock.advance(3000); // a late reply arrives now
-            pumpPosted();
-            unit->clearFaults();
-            if (bad.unplugs)
-                replugAndRetarget();
+            recoverFrom(bad);
             tick();
             EXPECT_EQ(r.routing.get(), Routing::routingSplit);
             EXPECT_EQ(r.extraOutputGain.get(), Gain::coarseHigh);
@@ -847,12 +840,8 @@ TEST_F(PipitRxTest, EveryBadReplyAtSynchronisationKeepsTheGains)
             EXPECT_EQ(r.extraOutputGain.get(), extraFailed ? Gain::coarseMid : Gain::coarseHigh)
                 << "a failed read stores nothing";
 
-            clock.advance(5000);
-            pumpPosted();
-            unit->clearFaults();
-            if (bad.unplugs)
-                replugAndRetarget();
-            else
+            recoverFrom(bad, 5000);
+            if (!bad.unplugs)
                 r.target.setAlways(id);
             EXPECT_EQ(r.outputGain.get(), Gain::coarseHigh);
             EXPECT_EQ(r.extraOutputGain.get(), Gain::coarseHigh);
@@ -868,11 +857,7 @@ TEST_F(PipitRxTest, EveryBadReplyToAGainWriteKeepsTheProgramsValue)
         unit->addFault(bad.fault);
         r.outputGain.set(Gain::coarseHigh);
         EXPECT_EQ(r.outputGain.get(), Gain::coarseHigh);
-        clock.advance(3000);
-        pumpPosted();
-        unit->clearFaults();
-        if (bad.unplugs)
-            replugAndRetarget();
+        recoverFrom(bad);
         r.outputGain.set(Gain::coarseLow);
         EXPECT_EQ(unit->byte(62), 10) << "the next write reaches the unit";
     }

@@ -157,6 +157,37 @@ protected:
         device.pollingActive.set(polling);
     }
 
+    // Each button mode (0 to 3), set over another stored value, sends its writes.
+    template <typename Device>
+    void expectButtonModeWrites(Device& device, const std::vector<Frames>& writesByMode)
+    {
+        ASSERT_EQ(writesByMode.size(), 4u);
+        for (int mode = 0; mode < 4; ++mode)
+        {
+            SCOPED_TRACE("mode " + std::to_string(mode));
+            asFromDevice(device, [&] { device.buttonMode.set(WirelessDevice::ButtonModeType(mode == 0 ? 1 : 0)); });
+            backend.clearOutputLog();
+            device.buttonMode.set(WirelessDevice::ButtonModeType(mode));
+            EXPECT_EQ(takeSent(), writesByMode[std::size_t(mode)]);
+        }
+    }
+
+    // After a bad reply its late part has passed and a unit that left is back.
+    void recoverFrom(const hidsim::BadReply& bad, WirelessDevice& device)
+    {
+        letLateRepliesPass(device);
+        if (bad.unplugs)
+            bringBack(device);
+    }
+    // The objects gone and the unit unplugged, so the next case plugs its own.
+    void unplugAll()
+    {
+        rx.reset();
+        tx.reset();
+        backend.unplug(handle);
+        table->Refresh();
+    }
+
     // The receiver's unit with the settings of unitSettings.
     void holdUnitSettings()
     {
@@ -187,27 +218,14 @@ private:
 
 TEST_F(VesperTest, ReceiverButtonModeWritesTheMarkerFlagThenTheRecordFlag)
 {
-    struct Case
-    {
-        int mode;
-        Frames writes;
-    };
-    const Case cases[] = {
-        { 0, { { 10, 0, 0 }, { 19, 0, 0 } } },
-        { 1, { { 10, 0, 1 }, { 19, 0, 0 } } },
-        { 2, { { 10, 0, 0 }, { 19, 0, 0 } } },
-        { 3, { { 10, 0, 0 }, { 19, 0, 1 } } },
-    };
     plugReceiver();
-    auto& r = makeRx();
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE("mode " + std::to_string(c.mode));
-        asFromDevice(r, [&] { r.buttonMode.set(WirelessDevice::ButtonModeType(c.mode == 0 ? 1 : 0)); });
-        backend.clearOutputLog();
-        r.buttonMode.set(WirelessDevice::ButtonModeType(c.mode));
-        EXPECT_EQ(takeSent(), c.writes);
-    }
+    const std::vector<Frames> writesByMode {
+        { { 10, 0, 0 }, { 19, 0, 0 } }, // mode 0
+        { { 10, 0, 1 }, { 19, 0, 0 } }, // mode 1
+        { { 10, 0, 0 }, { 19, 0, 0 } }, // mode 2
+        { { 10, 0, 0 }, { 19, 0, 1 } }, // mode 3
+    };
+    expectButtonModeWrites(makeRx(), writesByMode);
 }
 
 TEST_F(VesperTest, ARoutingWritesItsTimecodeBitThenTheSafetyChannelThenTheOutputMode)
@@ -375,9 +393,7 @@ TEST_F(VesperTest, WithoutAnAnswerToCommand39TheTimecodeSwitchWritesNothing)
         EXPECT_EQ(r.timecodeControl.get(), 0x82) << "kept";
         EXPECT_EQ(r.routing.get(), VesperRx::routingMerged) << "timecode routing given up all the same";
         letLateRepliesPass(r);
-        rx.reset();
-        backend.unplug(handle);
-        table->Refresh();
+        unplugAll();
     }
 }
 
@@ -797,9 +813,7 @@ TEST_F(VesperTest, ABadReplyInTheSynchronisationKeepsTheValuesUntilTheNextOne)
             else
                 r.target.setAlways(id);
             EXPECT_EQ(settingsOf(r), unitSettings) << "each read pairs with its own reply";
-            rx.reset();
-            backend.unplug(handle);
-            table->Refresh();
+            unplugAll();
         }
 }
 
@@ -822,18 +836,14 @@ TEST_F(VesperTest, ABadReplyInATickKeepsThePolledValuesUntilTheNextTick)
             EXPECT_EQ(r.pairingState2.get(), command == 21 ? WirelessDevice::pairing : WirelessDevice::notPaired);
             EXPECT_EQ(r.levelmateMode.get(), WirelessDevice::levelmateOff);
             EXPECT_EQ(r.manualLevel.get(), 9);
-            letLateRepliesPass(r);
-            if (bad.unplugs)
-                bringBack(r);
+            recoverFrom(bad, r);
             tick();
             EXPECT_EQ(r.safetyChannel.get(), 1);
             EXPECT_EQ(r.routing.get(), VesperRx::routingSafety);
             EXPECT_EQ(r.pairingState2.get(), WirelessDevice::pairing);
             EXPECT_EQ(r.levelmateMode.get(), WirelessDevice::levelmateDynamic);
             EXPECT_EQ(r.manualLevel.get(), 5);
-            rx.reset();
-            backend.unplug(handle);
-            table->Refresh();
+            unplugAll();
         }
 }
 
@@ -848,9 +858,7 @@ TEST_F(VesperTest, ABadReplyToASafetyWriteShowsTheUnitsValueAfterTheDroppedRead)
         unit->addFault(bad.fault);
         r.routing.set(VesperRx::routingSafety);
         EXPECT_EQ(r.routing.get(), VesperRx::routingSafety) << "the program's value is kept";
-        letLateRepliesPass(r);
-        if (bad.unplugs)
-            bringBack(r);
+        recoverFrom(bad, r);
         // The unit kept safety off (a reply cut short still took the write).
         unit->setByte(7, 0);
         unit->setByte(6, 1);
@@ -858,9 +866,7 @@ TEST_F(VesperTest, ABadReplyToASafetyWriteShowsTheUnitsValueAfterTheDroppedRead)
         tick();
         EXPECT_EQ(r.safetyChannel.get(), 0);
         EXPECT_EQ(r.routing.get(), VesperRx::routingMerged);
-        rx.reset();
-        backend.unplug(handle);
-        table->Refresh();
+        unplugAll();
     }
 }
 
@@ -884,27 +890,14 @@ TEST_F(VesperTest, DestroyedWithStoresPendingTouchesNothing)
 
 TEST_F(VesperTest, TransmitterButtonModeWritesTheMarkerFlagThenTheUnmutedFlag)
 {
-    struct Case
-    {
-        int mode;
-        Frames writes;
-    };
-    const Case cases[] = {
-        { 0, { { 10, 0, 0 }, { 4, 0, 1 } } },
-        { 1, { { 10, 0, 1 }, { 4, 0, 1 } } },
-        { 2, { { 10, 0, 0 }, { 4, 0, 0 } } },
-        { 3, { { 10, 0, 0 }, { 4, 0, 1 } } },
-    };
     plugTransmitter();
-    auto& t = makeTx();
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE("mode " + std::to_string(c.mode));
-        asFromDevice(t, [&] { t.buttonMode.set(WirelessDevice::ButtonModeType(c.mode == 0 ? 1 : 0)); });
-        backend.clearOutputLog();
-        t.buttonMode.set(WirelessDevice::ButtonModeType(c.mode));
-        EXPECT_EQ(takeSent(), c.writes);
-    }
+    const std::vector<Frames> writesByMode {
+        { { 10, 0, 0 }, { 4, 0, 1 } }, // mode 0
+        { { 10, 0, 1 }, { 4, 0, 1 } }, // mode 1
+        { { 10, 0, 0 }, { 4, 0, 0 } }, // mode 2
+        { { 10, 0, 0 }, { 4, 0, 1 } }, // mode 3
+    };
+    expectButtonModeWrites(makeTx(), writesByMode);
 }
 
 TEST_F(VesperTest, TransmitterSettingsWriteTheirCommandsAndNotWhileStored)
@@ -992,9 +985,7 @@ TEST_F(VesperTest, TransmitterSynchronisationStoresItsOwnSettingsOnlyWhenAllFour
             EXPECT_EQ(t.buttonMode.get(), WirelessDevice::buttonMarker);
             EXPECT_EQ(int(t.highPassFilter.get()), 2);
             EXPECT_TRUE(t.timeoutEnabled.get());
-            tx.reset();
-            backend.unplug(handle);
-            table->Refresh();
+            unplugAll();
         }
 }
 
@@ -1059,15 +1050,11 @@ TEST_F(VesperTest, ABadReplyInATransmitterTickKeepsLevelmateUntilTheNextTick)
         tick();
         EXPECT_EQ(t.levelmateMode.get(), WirelessDevice::levelmateDynamic);
         EXPECT_EQ(t.manualLevel.get(), 3);
-        letLateRepliesPass(t);
-        if (bad.unplugs)
-            bringBack(t);
+        recoverFrom(bad, t);
         tick();
         EXPECT_EQ(t.levelmateMode.get(), WirelessDevice::levelmateAuto);
         EXPECT_EQ(t.manualLevel.get(), 7);
-        tx.reset();
-        backend.unplug(handle);
-        table->Refresh();
+        unplugAll();
     }
 }
 

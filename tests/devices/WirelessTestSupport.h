@@ -101,23 +101,24 @@ inline bool isWrite(const Request& r)
     return r.report == hidsim::WirelessUnit::parameterReport && isWrite(r.bytes);
 }
 
-template <typename Log>
-Log readsAmong(const Log& log)
+template <typename Log, typename Keep>
+Log kept(const Log& log, Keep keep)
 {
     Log out;
     for (const auto& r : log)
-        if (isRead(r))
+        if (keep(r))
             out.push_back(r);
     return out;
 }
 template <typename Log>
+Log readsAmong(const Log& log)
+{
+    return kept(log, [](const auto& r) { return isRead(r); });
+}
+template <typename Log>
 Log writesAmong(const Log& log)
 {
-    Log out;
-    for (const auto& r : log)
-        if (isWrite(r))
-            out.push_back(r);
-    return out;
+    return kept(log, [](const auto& r) { return isWrite(r); });
 }
 
 // Every output report written since the log was last cleared.
