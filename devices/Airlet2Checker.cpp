@@ -404,10 +404,7 @@ int Airlet2Checker::massStorageMountStep(int deviceId)
             mountOutcome.store(MountOutcome::pending);
             post([this, deviceId] {
                 progress.set(-1.0);
-                WirelessTxDevice tx(hidDevices, WirelessDevice::Manual);
-                tx.pollingActive.set(false);
-                tx.target.set(deviceId);
-                const bool mounted = tx.EnableMassStorage(true);
+                const bool mounted = exposeStorage(deviceId, WirelessDevice::Manual);
                 mountOutcome.store(mounted ? MountOutcome::mounted : MountOutcome::refused);
             });
             return massStorageMount;

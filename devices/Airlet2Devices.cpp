@@ -19,13 +19,6 @@ constexpr std::uint8_t command11 = 11;
 // Firmware below 2.3.3 takes 27-byte reports.
 constexpr std::uint32_t airlet2LongReportsFrom = 0x020303;
 
-// The packed version (major | minor << 8 in the low half, the patch above)
-// as major << 16 | minor << 8 | patch, so versions compare as numbers.
-std::uint32_t comparableVersion(std::uint32_t v)
-{
-    return (v & 0xFF) << 16 | (v & 0xFF00) | ((v >> 16) & 0xFF);
-}
-
 std::uint8_t flagByte(bool on)
 {
     return on ? 1 : 0;
@@ -75,7 +68,7 @@ void Airlet2Rx::SyncWithDevice()
 
 bool Airlet2Rx::UsesShortReports(std::uint32_t firmwareVersion) const
 {
-    return comparableVersion(firmwareVersion) < airlet2LongReportsFrom;
+    return firmwareBelow(firmwareVersion, airlet2LongReportsFrom);
 }
 
 // --- Airlet2Tx ---------------------------------------------------------------
@@ -116,7 +109,7 @@ void Airlet2Tx::SyncWithDevice()
 
 bool Airlet2Tx::UsesShortReports(std::uint32_t firmwareVersion) const
 {
-    return comparableVersion(firmwareVersion) < airlet2LongReportsFrom;
+    return firmwareBelow(firmwareVersion, airlet2LongReportsFrom);
 }
 
 // --- CorvidII ----------------------------------------------------------------

@@ -472,7 +472,8 @@ void Airlet2BackUp::askForStorage()
         {
             storageAnswer = asked;
             const int id = runDevice.load();
-            post([this, id] { storageAnswer = enableMassStorage(id) ? enabled : refused; });
+            // In Automatic mode the target reads every setting at once.
+            post([this, id] { storageAnswer = exposeStorage(id, WirelessDevice::Automatic) ? enabled : refused; });
             break;
         }
         case enabled:
@@ -482,18 +483,6 @@ void Airlet2BackUp::askForStorage()
         case refused: currentState = failed; break;
         default: break;
     }
-}
-
-bool Airlet2BackUp::enableMassStorage(int deviceId)
-{
-    // Without polling; the target reads every setting at once. Deleting it
-    // drops the delayed power-off its synchronisation may have scheduled.
-    auto transmitter = std::make_unique<WirelessTxDevice>(hidDevices, WirelessDevice::Automatic);
-    transmitter->pollingActive.set(false);
-    transmitter->target.set(deviceId);
-    const bool exposed = transmitter->EnableMassStorage(true);
-    transmitter.reset();
-    return exposed;
 }
 
 void Airlet2BackUp::lookForVolume()
@@ -552,9 +541,7 @@ void Airlet2BackUp::end(State finalState)
     runDevice = -1;
     storageAnswer = notAsked;
     currentState = idle;
-    postEnd([this, finalState] {
-        finished(finalState);
-    });
+    postEnd([this, finalState] { finished(finalState); });
 }
 
 // --- Airlet2DiskFormatter ----------------------------------------------------
@@ -612,9 +599,7 @@ int Airlet2DiskFormatter::useTimeSlice()
         handle.reset();
         runDevice = -1;
         currentState = idle;
-        postEnd([this, s] {
-            finished(State(s));
-        });
+        postEnd([this, s] { finished(State(s)); });
     }
     return formatSliceMs;
 }

@@ -74,10 +74,6 @@ private:
     void copyStep();
     void end(State finalState);
 
-    // Message thread: the unit's storage exposed through a short-lived
-    // device object, which needs the message thread for its synchronisation.
-    bool enableMassStorage(int deviceId);
-
     std::int64_t elapsedMs() const;
 
     enum StorageAnswer : int

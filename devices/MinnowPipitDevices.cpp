@@ -11,14 +11,6 @@ constexpr std::uint8_t outputGainCommand = 62;
 constexpr std::uint8_t extraOutputGainCommand = 65;
 constexpr int pairingCheckMs = 20000;
 
-// Firmware below major.minor.patch, from the version as the report-length
-// choice receives it: major in bits 0-7, minor in bits 8-15, patch above.
-bool firmwareBelow(std::uint32_t packed, std::uint32_t threshold)
-{
-    const std::uint32_t ordered = (packed & 0xFF) << 16 | (packed & 0xFF00) | ((packed >> 16) & 0xFF);
-    return ordered < threshold;
-}
-
 constexpr std::uint32_t minnowLongReportsFrom = 0x010101; // 1.1.1
 
 std::uint8_t outputGainCode(int gain)

@@ -1,5 +1,6 @@
 #include "devices/TransmitterJobs.h"
 
+#include "devices/WirelessTxDevice.h"
 #include "engine/HidDevices.h"
 
 #include <utility>
@@ -48,4 +49,12 @@ void Airlet2Job::postEnd(std::function<void()> notify)
 Clock& Airlet2Job::clock() const
 {
     return hidDevices.clock();
+}
+
+bool Airlet2Job::exposeStorage(int deviceId, WirelessDeviceTypes::SyncMode mode) const
+{
+    WirelessTxDevice transmitter(hidDevices, mode);
+    transmitter.pollingActive.set(false);
+    transmitter.target.set(deviceId);
+    return transmitter.EnableMassStorage(true);
 }

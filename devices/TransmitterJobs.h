@@ -10,6 +10,7 @@
 #include "common/Clock.h"
 #include "common/Property.h"
 #include "platform/system/MessageThreadPoster.h"
+#include "records/WirelessTypes.h"
 
 #include <juce_core/juce_core.h>
 
@@ -46,6 +47,11 @@ protected:
     void postEnd(std::function<void()> notify);
 
     Clock& clock() const;
+
+    // Message thread: a temporary transmitter object on the unit, not
+    // polling, asks it to expose its storage; the object goes at once, and
+    // with it the delayed power-off its synchronisation may have scheduled.
+    bool exposeStorage(int deviceId, WirelessDeviceTypes::SyncMode mode) const;
 
     HidDevices& hidDevices;
     juce::TimeSliceThread& thread;

@@ -30,17 +30,25 @@ public:
     WirelessDevice(HidDevices& devices, SyncMode mode);
     ~WirelessDevice() override;
 
-    Property_Base<bool> pollingActive { false }; // true: the timer polls every 500 ms
-    Property_Base<juce::String> deviceName;      // command 3
+    Property_Base<bool> pollingActive { false };     // true: the timer polls every 500 ms
+    Property_Base<juce::String> deviceName;          // command 3
     Property_Base<unsigned char> batteryLevel { 0 }; // command 0, percent
     Property_Base<unsigned int> deviceClock { 0 };   // command 1, local wall-clock seconds
-    Property_Base<bool> powerToggle { false };   // update channel 'B' / 'Y' / 'N'
+    Property_Base<bool> powerToggle { false };       // update channel 'B' / 'Y' / 'N'
 
     // Slots in the order the protocol lists them.
     virtual bool Poll(bool storeNow);
     virtual void SyncWithDevice();
     virtual std::uint8_t SetReportLength(bool shortReports);
     virtual bool UsesShortReports(std::uint32_t firmwareVersion) const;
+    // The version UsesShortReports is given (major | minor << 8, the patch
+    // above) below major.minor.patch, written 0xMMmmpp.
+    static bool firmwareBelow(std::uint32_t packedVersion, std::uint32_t majorMinorPatch)
+    {
+        const std::uint32_t ordered = (packedVersion & 0xFF) << 16 | (packedVersion & 0xFF00)
+                                      | ((packedVersion >> 16) & 0xFF);
+        return ordered < majorMinorPatch;
+    }
     virtual void OnNameChanged(juce::String name);
     virtual void OnClockChanged(unsigned int clock);
     virtual void OnPowerToggleChanged(bool on);
