@@ -11,6 +11,7 @@
 #include "sync/Vocabulary.h"
 #include "tests/sync/SyncTestSupport.h"
 #include "tools/FakeConsole.h"
+#include "tools/WirelessUnit.h"
 
 #include "tests/support/BackendPump.h"
 #include "tests/support/MessagePump.h"
@@ -405,6 +406,49 @@ TEST_F(ProgramSession, IdleTransmittersAndVolumeStates)
               (std::vector<UID> { UID(BaseSessionInfo::VesperTx, 100), UID(BaseSessionInfo::Airlet3Tx, 101) }));
     for (size_t i = 0; i < 4; ++i)
         session->devices()[i].info = SessionInfo();
+}
+
+// The real format job on a simulated transmitter, started as the storage row
+// starts it: the session holds the unit while it formats and takes it on again
+// afterwards, its volume looked for anew.
+TEST_F(ProgramSession, AFormatRunOnTheUnitHoldsAndRefreshesItsRecord)
+{
+    auto unit = std::make_shared<hidsim::WirelessUnit>();
+    unit->setUpdateReply('6', std::vector<std::uint8_t> { 0 });
+    unit->setUpdateReply('J', std::vector<std::uint8_t> {});
+    plug(unitDesc(P::vesperTx, "VT-F"), unit);
+    clock.advance(OrvaneSession::firstRunDelayMs);
+    const int id = idOf(P::vesperTx, "VT-F");
+    auto* record = session->FindDevice(UID(BaseSessionInfo::VesperTx, id));
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->device->target.get(), id);
+    record->info.massStorageVolume.set("/media/u/TX");
+    record->info.massStorageState.set(massStorageOff);
+
+    std::vector<int> ends;
+    sigslot::scoped_connection f = formatter->finished.connect([&](Airlet2DiskFormatter::State st) { ends.push_back(st); });
+    thread.startThread();
+    formatter->target.set(id);
+    formatter->Start(id);
+    EXPECT_EQ(program->formattingDevice, id);
+    EXPECT_EQ(record->device->target.get(), -1) << "held while it formats";
+    EXPECT_TRUE(record->info.massStorageVolume.get().isEmpty());
+    ASSERT_TRUE(testing_support::pumpUntil(
+        [&] {
+            clock.advance(2);
+            return !ends.empty();
+        },
+        60'000));
+    thread.stopThread(5000);
+    EXPECT_EQ(ends, std::vector<int> { Airlet2DiskFormatter::formatted });
+    EXPECT_EQ(program->formattingDevice, -1);
+    EXPECT_EQ(std::find(session->busyDeviceIds.begin(), session->busyDeviceIds.end(), id), session->busyDeviceIds.end());
+    EXPECT_EQ(record->device->target.get(), id) << "taken on again";
+    EXPECT_EQ(record->info.massStorageState.get(), massStorageRequested);
+    int formats = 0;
+    for (const auto& r : unit->updateRequests())
+        formats += !r.empty() && r[0] == 'J';
+    EXPECT_EQ(formats, 1);
 }
 
 TEST_F(ProgramSession, AFormatHoldsTheUnitUntilItEnds)
