@@ -1,2 +1,6 @@
 #include "session/SessionInfo.h"
 
+SessionInfo::SessionInfo() = default;
+SessionInfo::SessionInfo(SessionInfo&&) = default;
+SessionInfo& SessionInfo::operator=(SessionInfo&&) = default;
+SessionInfo::~SessionInfo() = default;

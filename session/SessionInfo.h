@@ -206,8 +206,12 @@ struct SessionInfo
     sigslot::signal_st<juce::String> lumaraDisconnected;
     Property_Base<bool> lumaraOnline { false };
 
-    SessionInfo() = default;
-    SessionInfo(SessionInfo&&) = default;
+    // Out of line: building and destroying the record's members instantiates
+    // every property's signals, which would otherwise be done again in every
+    // file that names a record.
+    SessionInfo();
+    SessionInfo(SessionInfo&&);
     // Values move over without a signal; the target keeps its property slots.
-    SessionInfo& operator=(SessionInfo&&) = default;
+    SessionInfo& operator=(SessionInfo&&);
+    ~SessionInfo();
 };
