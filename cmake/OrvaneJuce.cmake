@@ -1,5 +1,6 @@
 # JUCE from the system, compiled once into one static library that the
-# program and every test link.
+# program and every test link. Only the modules the program uses: each of the
+# others costs a minute of compiling in every build.
 # Debian's package only accepts an exact version request, so ask for any and check.
 find_package(JUCE CONFIG REQUIRED)
 if(JUCE_VERSION VERSION_LESS 7 OR NOT JUCE_VERSION VERSION_LESS 8)
@@ -18,11 +19,8 @@ target_link_libraries(orvane_juce
         juce::juce_audio_basics
         juce::juce_audio_devices
         juce::juce_audio_formats
-        juce::juce_audio_processors
         juce::juce_graphics
         juce::juce_gui_basics
-        juce::juce_gui_extra
-        juce::juce_opengl
         juce::juce_osc
     PUBLIC
         juce::juce_recommended_config_flags
