@@ -204,6 +204,26 @@ protected:
         }
     }
 
+    // The case's unit, holding its values, plugged into a new session and
+    // synchronised; the record it got, or null.
+    Session::Device* plugCase(const ModelCase& c, const std::string& serial)
+    {
+        unit = c.receiver ? std::make_shared<hidsim::WirelessReceiverUnit>(c.payload)
+                          : std::make_shared<hidsim::WirelessUnit>(c.payload);
+        answersArrivalQueries(*unit);
+        c.holds(*unit);
+        start();
+        handle = plug(unitDesc(c.product, serial, c.release), unit);
+        tick();
+        auto* record = session->FindDevice(UID(c.kind, idOf(c.product, serial)));
+        if (record != nullptr)
+            poll(2);
+        return record;
+    }
+
+    std::shared_ptr<hidsim::WirelessUnit> unit;
+    hidsim::UnitHandle handle;
+
     std::vector<hidsim::OutputRecord> reportsSince(std::size_t from, std::uint8_t reportId) const
     {
         std::vector<hidsim::OutputRecord> out;
@@ -218,18 +238,10 @@ protected:
 TEST_P(WirelessModelSessionTest, PlugSyncEditAndUnplug)
 {
     const auto& c = GetParam();
-    std::shared_ptr<hidsim::WirelessUnit> unit = c.receiver ? std::make_shared<hidsim::WirelessReceiverUnit>(c.payload)
-                                                            : std::make_shared<hidsim::WirelessUnit>(c.payload);
-    answersArrivalQueries(*unit);
-    c.holds(*unit);
-    start();
-    const auto handle = plug(unitDesc(c.product, "W-1", c.release), unit);
-    tick();
-    const UID uid(c.kind, idOf(c.product, "W-1"));
-    auto* record = session->FindDevice(uid);
+    auto* record = plugCase(c, "W-1");
     ASSERT_NE(record, nullptr);
     ASSERT_NE(record->device, nullptr);
-    poll(2);
+    const UID uid = record->info.uid;
     c.shows(record->info);
 
     // Every report-9 request goes out at the unit's own length.
@@ -260,16 +272,8 @@ TEST_P(WirelessModelSessionTest, PlugSyncEditAndUnplug)
 TEST_P(WirelessModelSessionTest, ValuesKeptThroughAnUnansweredPoll)
 {
     const auto& c = GetParam();
-    std::shared_ptr<hidsim::WirelessUnit> unit = c.receiver ? std::make_shared<hidsim::WirelessReceiverUnit>(c.payload)
-                                                            : std::make_shared<hidsim::WirelessUnit>(c.payload);
-    answersArrivalQueries(*unit);
-    c.holds(*unit);
-    start();
-    plug(unitDesc(c.product, "W-2", c.release), unit);
-    tick();
-    auto* record = session->FindDevice(UID(c.kind, idOf(c.product, "W-2")));
+    auto* record = plugCase(c, "W-2");
     ASSERT_NE(record, nullptr);
-    poll(2);
     unit->addFault(hidsim::RequestReplyModel::Fault::drop(8));
     poll(3);
     unit->clearFaults();
