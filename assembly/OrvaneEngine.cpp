@@ -44,16 +44,18 @@ SessionEnvironment sessionEnvironmentOf(const EngineEnvironment& environment)
 
 } // namespace
 
-OrvaneEngine::OrvaneEngine(Property_Base<juce::String>& outputSetting, OrvaneAppUpdater& updater, FirmwareDataOTA& firmware,
-                           FirmwareTables& tables, Property_Base<bool>& sleepFlag, EngineEnvironment environment)
+OrvaneEngine::OrvaneEngine(Property_Base<juce::String>& outputSetting, OrvaneAppUpdater& updater,
+                           FirmwareDataOTA& firmware, FirmwareTables& tables, Property_Base<bool>& sleepFlag,
+                           EngineEnvironment environment)
     : outputDevice(outputSetting),
       audioStatus(std::make_unique<AudioDeviceStatus>()),
       formatManager(std::make_unique<juce::AudioFormatManager>()),
       backgroundThread(std::make_unique<juce::TimeSliceThread>("Orvane Background")),
       exporter(std::make_unique<AudioExporter>(*backgroundThread, *formatManager)),
       ownHidBackend(environment.hidBackend == nullptr ? std::make_unique<hid::LinuxHidBackend>() : nullptr),
-      hidDevices(std::make_unique<HidDevices>(environment.hidBackend != nullptr ? *environment.hidBackend : *ownHidBackend,
-                                              clockOf(environment), tables.recognisedProducts)),
+      hidDevices(
+          std::make_unique<HidDevices>(environment.hidBackend != nullptr ? *environment.hidBackend : *ownHidBackend,
+                                       clockOf(environment), tables.recognisedProducts)),
       firmwareUpdater(std::make_unique<GenericFirmwareUpdater>(firmware, *hidDevices)),
       backUp(std::make_unique<Airlet2BackUp>(*hidDevices, *backgroundThread, environment.backupFolder)),
       checker(std::make_unique<Airlet2Checker>(*hidDevices, *backgroundThread)),

@@ -117,7 +117,8 @@ void OrvaneSession::OnDeviceRecordChanged(UID uid)
     if (auto* record = FindDevice(uid))
     {
         auto& info = record->info;
-        if ((!isSecondGenerationTransmitter(kind) || info.chargeCaseSwitch4.get()) && info.massStorageState.get() != massStorageFailed)
+        if ((!isSecondGenerationTransmitter(kind) || info.chargeCaseSwitch4.get())
+            && info.massStorageState.get() != massStorageFailed)
             info.massStorageState.set(massStorageRequested);
     }
 }

@@ -5,12 +5,12 @@
 #include "session/PostUpdateRules.h"
 
 #include "common/ThreadChecks.h"
+#include "devices/DeviceQueries.h"
 #include "devices/HidRequest.h"
 #include "devices/UsbMicrophones.h"
 #include "engine/CommsInputDevice.h"
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
-#include "devices/DeviceQueries.h"
 #include "update/FirmwareDataOTA.h"
 #include "update/FirmwareTables.h"
 #include "update/GenericFirmwareUpdater.h"

@@ -35,8 +35,7 @@ TEST_F(ChainTest, EveryLinkOfEveryWirelessFamily)
     family("Sedge", chains::sedgeLinks, [&] { return std::make_unique<Sedge>(table); });
     family("Pipit receiver", chains::pipitRxLinks, [&] { return std::make_unique<PipitRx>(table, false, true); });
     family("KELMLink receiver", chains::corvidIIRxLinks, [&] { return std::make_unique<CorvidIIRx>(table, false); });
-    family("KELMLink transmitter", chains::corvidIITxLinks,
-           [&] { return std::make_unique<CorvidIITx>(table); });
+    family("KELMLink transmitter", chains::corvidIITxLinks, [&] { return std::make_unique<CorvidIITx>(table); });
 }
 
 TEST_F(ChainTest, APipitTransmitterGetsNoLinks)

@@ -426,7 +426,8 @@ TEST_F(ProgramSession, AFormatRunOnTheUnitHoldsAndRefreshesItsRecord)
     record->info.massStorageState.set(massStorageOff);
 
     std::vector<int> ends;
-    sigslot::scoped_connection f = formatter->finished.connect([&](Airlet2DiskFormatter::State st) { ends.push_back(st); });
+    sigslot::scoped_connection f = formatter->finished.connect(
+        [&](Airlet2DiskFormatter::State st) { ends.push_back(st); });
     thread.startThread();
     formatter->target.set(id);
     formatter->Start(id);
@@ -442,7 +443,8 @@ TEST_F(ProgramSession, AFormatRunOnTheUnitHoldsAndRefreshesItsRecord)
     thread.stopThread(5000);
     EXPECT_EQ(ends, std::vector<int> { Airlet2DiskFormatter::formatted });
     EXPECT_EQ(program->formattingDevice, -1);
-    EXPECT_EQ(std::find(session->busyDeviceIds.begin(), session->busyDeviceIds.end(), id), session->busyDeviceIds.end());
+    EXPECT_EQ(std::find(session->busyDeviceIds.begin(), session->busyDeviceIds.end(), id),
+              session->busyDeviceIds.end());
     EXPECT_EQ(record->device->target.get(), id) << "taken on again";
     EXPECT_EQ(record->info.massStorageState.get(), massStorageRequested);
     int formats = 0;

@@ -45,7 +45,12 @@ void answersArrivalQueries(hidsim::WirelessUnit& unit)
 const std::vector<ModelCase>& modelCases()
 {
     static const std::vector<ModelCase> cases {
-        { "Airlet2Rx", P::airlet2RxC, K::Airlet2Rx, 0x0233, 36, true,
+        { "Airlet2Rx",
+          P::airlet2RxC,
+          K::Airlet2Rx,
+          0x0233,
+          36,
+          true,
           [](hidsim::WirelessUnit& u) {
               u.setByte(4, 3);  // backlight
               u.setByte(10, 1); // marker button
@@ -56,12 +61,24 @@ const std::vector<ModelCase>& modelCases()
               EXPECT_EQ(int(r.buttonMode.get()), 1);
               EXPECT_EQ(r.safetyChannel.get(), 1);
           },
-          [](SessionInfo& r) { r.backlightLevel.set(5); }, { 4, 0, 5 } },
-        { "Airlet2Rx, old firmware", P::airlet2RxC, K::Airlet2Rx, 0x0232, 27, true,
+          [](SessionInfo& r) { r.backlightLevel.set(5); },
+          { 4, 0, 5 } },
+        { "Airlet2Rx, old firmware",
+          P::airlet2RxC,
+          K::Airlet2Rx,
+          0x0232,
+          27,
+          true,
           [](hidsim::WirelessUnit& u) { u.setByte(4, 2); },
           [](const SessionInfo& r) { EXPECT_EQ(r.backlightLevel.get(), 2); },
-          [](SessionInfo& r) { r.backlightLevel.set(6); }, { 4, 0, 6 } },
-        { "Airlet2Tx", P::airlet2TxB, K::Airlet2Tx, 0x0233, 36, false,
+          [](SessionInfo& r) { r.backlightLevel.set(6); },
+          { 4, 0, 6 } },
+        { "Airlet2Tx",
+          P::airlet2TxB,
+          K::Airlet2Tx,
+          0x0233,
+          36,
+          false,
           [](hidsim::WirelessUnit& u) {
               u.setByte(14, 9); // lav gain
               u.setByte(12, 1); // LEDs low
@@ -70,12 +87,24 @@ const std::vector<ModelCase>& modelCases()
               EXPECT_EQ(r.lavGain.get(), 9);
               EXPECT_EQ(int(r.ledBrightness.get()), 1);
           },
-          [](SessionInfo& r) { r.lavGain.set(4); }, { 14, 0, 4 } },
-        { "Airlet2Tx, old firmware", P::airlet2TxB, K::Airlet2Tx, 0x0232, 27, false,
+          [](SessionInfo& r) { r.lavGain.set(4); },
+          { 14, 0, 4 } },
+        { "Airlet2Tx, old firmware",
+          P::airlet2TxB,
+          K::Airlet2Tx,
+          0x0232,
+          27,
+          false,
           [](hidsim::WirelessUnit& u) { u.setByte(14, 7); },
           [](const SessionInfo& r) { EXPECT_EQ(r.lavGain.get(), 7); },
-          [](SessionInfo& r) { r.lavGain.set(3); }, { 14, 0, 3 } },
-        { "MinnowRx", P::minnowRx, K::MinnowRx, 0x0111, 36, true,
+          [](SessionInfo& r) { r.lavGain.set(3); },
+          { 14, 0, 3 } },
+        { "MinnowRx",
+          P::minnowRx,
+          K::MinnowRx,
+          0x0111,
+          36,
+          true,
           [](hidsim::WirelessUnit& u) {
               u.setByte(18, 1); // its own microphone on
               u.setByte(24, 2); // the first transmitter paired
@@ -84,8 +113,14 @@ const std::vector<ModelCase>& modelCases()
               EXPECT_EQ(r.pairingValue.get(), 1);
               EXPECT_TRUE(r.pairingSwitch.get()) << "one paired transmitter and the receiver's microphone";
           },
-          [](SessionInfo& r) { r.pairingValue.set(0); }, { 18, 0, 0 } },
-        { "MinnowTx", P::minnowTx, K::MinnowTx, 0x0111, 36, false,
+          [](SessionInfo& r) { r.pairingValue.set(0); },
+          { 18, 0, 0 } },
+        { "MinnowTx",
+          P::minnowTx,
+          K::MinnowTx,
+          0x0111,
+          36,
+          false,
           [](hidsim::WirelessUnit& u) {
               u.setEntry(21, { 1, 5 }); // dynamic Levelmate
               u.setByte(12, 254);
@@ -94,18 +129,30 @@ const std::vector<ModelCase>& modelCases()
               EXPECT_EQ(int(r.levelmateMode.get()), 1);
               EXPECT_EQ(int(r.ledBrightness.get()), 254);
           },
-          [](SessionInfo& r) { r.ledBrightness.set(WirelessDevice::ledsLow); }, { 12, 0, 1 } },
-        { "MinnowTx, old firmware", P::minnowTx, K::MinnowTx, 0x0110, 27, false,
+          [](SessionInfo& r) { r.ledBrightness.set(WirelessDevice::ledsLow); },
+          { 12, 0, 1 } },
+        { "MinnowTx, old firmware",
+          P::minnowTx,
+          K::MinnowTx,
+          0x0110,
+          27,
+          false,
           [](hidsim::WirelessUnit& u) { u.setByte(12, 2); },
           [](const SessionInfo& r) { EXPECT_EQ(int(r.ledBrightness.get()), 2); },
-          [](SessionInfo& r) { r.ledBrightness.set(WirelessDevice::ledsBright); }, { 12, 0, 223 } },
-        { "VesperRx", P::vesperRx, K::VesperRx, 0x0100, 36, true,
+          [](SessionInfo& r) { r.ledBrightness.set(WirelessDevice::ledsBright); },
+          { 12, 0, 223 } },
+        { "VesperRx",
+          P::vesperRx,
+          K::VesperRx,
+          0x0100,
+          36,
+          true,
           [](hidsim::WirelessUnit& u) {
-              u.setByte(19, 1);                              // record button
-              u.setByte(36, 1);                              // plug-in detection
-              u.setByte(37, 2);                              // high-pass 150 Hz
-              u.setEntry(40, { 0x02, 0x80, 0xBB, 0, 0 });    // 25 fps at one second
-              u.setByte(39, 0x81);                           // timecode on, TC 1
+              u.setByte(19, 1);                           // record button
+              u.setByte(36, 1);                           // plug-in detection
+              u.setByte(37, 2);                           // high-pass 150 Hz
+              u.setEntry(40, { 0x02, 0x80, 0xBB, 0, 0 }); // 25 fps at one second
+              u.setByte(39, 0x81);                        // timecode on, TC 1
           },
           [](const SessionInfo& r) {
               EXPECT_EQ(int(r.buttonMode.get()), 3);
@@ -116,16 +163,28 @@ const std::vector<ModelCase>& modelCases()
               EXPECT_TRUE(r.chargeCaseSwitch1.get());
               EXPECT_EQ(r.chargeCaseByte.get(), 0x81);
           },
-          [](SessionInfo& r) { r.chargeCaseSwitch3.set(false); }, { 36, 0, 0 } },
-        { "VesperRx, third-generation Airlet without timecode", P::airlet3Rx, K::Airlet3Rx, 0x0100, 36, true,
+          [](SessionInfo& r) { r.chargeCaseSwitch3.set(false); },
+          { 36, 0, 0 } },
+        { "VesperRx, third-generation Airlet without timecode",
+          P::airlet3Rx,
+          K::Airlet3Rx,
+          0x0100,
+          36,
+          true,
           [](hidsim::WirelessUnit& u) {
               u.setByte(36, 1);
               u.setSilent(39);
               u.setSilent(40);
           },
           [](const SessionInfo& r) { EXPECT_TRUE(r.chargeCaseSwitch3.get()) << "timecode is optional there"; },
-          [](SessionInfo& r) { r.chargeCaseSwitch3.set(false); }, { 36, 0, 0 } },
-        { "VesperTx", P::vesperTx, K::VesperTx, 0x0100, 36, false,
+          [](SessionInfo& r) { r.chargeCaseSwitch3.set(false); },
+          { 36, 0, 0 } },
+        { "VesperTx",
+          P::vesperTx,
+          K::VesperTx,
+          0x0100,
+          36,
+          false,
           [](hidsim::WirelessUnit& u) {
               u.setByte(4, 0);  // with command 10 at 0: mute
               u.setByte(35, 1); // time-out
@@ -138,8 +197,14 @@ const std::vector<ModelCase>& modelCases()
               EXPECT_TRUE(r.dropoutEnabled.get());
               EXPECT_EQ(int(r.highPass[0].get()), 1);
           },
-          [](SessionInfo& r) { r.timeoutEnabled.set(false); }, { 35, 0, 0 } },
-        { "Sedge", P::sedge, K::Sedge, 0x0100, 36, false,
+          [](SessionInfo& r) { r.timeoutEnabled.set(false); },
+          { 35, 0, 0 } },
+        { "Sedge",
+          P::sedge,
+          K::Sedge,
+          0x0100,
+          36,
+          false,
           [](hidsim::WirelessUnit& u) {
               u.setByte(10, 1);
               u.setByte(37, 2);
@@ -156,8 +221,14 @@ const std::vector<ModelCase>& modelCases()
               EXPECT_EQ(r.dropoutValue2.get(), 2);
               EXPECT_EQ(r.dropoutValue3.get(), 3);
           },
-          [](SessionInfo& r) { r.dropoutValue2.set(7); }, { 11, 0, 1, 7, 3 } },
-        { "PipitRx", P::pipitRx, K::PipitRx, 0x0100, 36, true,
+          [](SessionInfo& r) { r.dropoutValue2.set(7); },
+          { 11, 0, 1, 7, 3 } },
+        { "PipitRx",
+          P::pipitRx,
+          K::PipitRx,
+          0x0100,
+          36,
+          true,
           [](hidsim::WirelessUnit& u) {
               u.setByte(20, 1);  // merged
               u.setByte(62, 16); // high output gain
@@ -166,14 +237,34 @@ const std::vector<ModelCase>& modelCases()
               EXPECT_EQ(int(r.routing.get()), 1);
               EXPECT_EQ(int(r.coarseGain.get()), 2) << "the record ends with the first channel's gain";
           },
-          [](SessionInfo& r) { r.routing.set(VesperRx::routingSplit); }, { 20, 0, 0 } },
-        { "PipitRx with the extra output", P::pipitCameraRx, K::PipitCameraRx, 0x0100, 36, true,
+          [](SessionInfo& r) { r.routing.set(VesperRx::routingSplit); },
+          { 20, 0, 0 } },
+        { "PipitRx with the extra output",
+          P::pipitCameraRx,
+          K::PipitCameraRx,
+          0x0100,
+          36,
+          true,
           [](hidsim::WirelessUnit& u) { u.setByte(65, 18); },
           [](const SessionInfo& r) { EXPECT_EQ(int(r.secondCoarseGain.get()), 2); },
-          [](SessionInfo& r) { r.secondCoarseGain.set(WirelessDevice::coarseMid); }, { 65, 0, 12 } },
-        { "PipitTx", P::pipitTx, K::PipitTx, 0x0100, 36, false, [](hidsim::WirelessUnit&) {},
-          [](const SessionInfo&) {}, [](SessionInfo& r) { r.name.set("Pocket"); }, {} },
-        { "CorvidIIRx", P::corvidIIRx, K::CorvidIIRx, 0x0100, 36, true,
+          [](SessionInfo& r) { r.secondCoarseGain.set(WirelessDevice::coarseMid); },
+          { 65, 0, 12 } },
+        { "PipitTx",
+          P::pipitTx,
+          K::PipitTx,
+          0x0100,
+          36,
+          false,
+          [](hidsim::WirelessUnit&) {},
+          [](const SessionInfo&) {},
+          [](SessionInfo& r) { r.name.set("Pocket"); },
+          {} },
+        { "CorvidIIRx",
+          P::corvidIIRx,
+          K::CorvidIIRx,
+          0x0100,
+          36,
+          true,
           [](hidsim::WirelessUnit& u) {
               u.setByte(0, 77);
               u.setText(3, "Kit");
@@ -182,10 +273,18 @@ const std::vector<ModelCase>& modelCases()
               EXPECT_EQ(r.wirelessStatus.get(), 77);
               EXPECT_TRUE(r.name.get().isEmpty()) << "its name is never read";
           },
-          [](SessionInfo&) {}, {} },
-        { "CorvidIITx", P::corvidIITx, K::CorvidIITx, 0x0100, 36, false,
+          [](SessionInfo&) {},
+          {} },
+        { "CorvidIITx",
+          P::corvidIITx,
+          K::CorvidIITx,
+          0x0100,
+          36,
+          false,
           [](hidsim::WirelessUnit& u) { u.setByte(0, 64); },
-          [](const SessionInfo& r) { EXPECT_EQ(r.wirelessStatus.get(), 64); }, [](SessionInfo&) {}, {} },
+          [](const SessionInfo& r) { EXPECT_EQ(r.wirelessStatus.get(), 64); },
+          [](SessionInfo&) {},
+          {} },
     };
     return cases;
 }
