@@ -12,6 +12,7 @@
 #include "engine/UsbVendorIds.h"
 #include "platform/storage/FakeStorage.h"
 #include "tests/support/HidUnits.h"
+#include "tests/support/TestProcess.h"
 #include "tools/SteppingClock.h"
 #include "tools/VirtualHidBackend.h"
 #include "tools/WirelessUnit.h"
@@ -32,11 +33,7 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -114,17 +111,7 @@ private:
 
 bool runCp(const fs::path& from, const fs::path& to)
 {
-    const std::string src = from.string(), dst = to.string();
-    char* argv[] = { const_cast<char*>("/usr/bin/cp"), const_cast<char*>("-r"), const_cast<char*>(src.c_str()),
-                     const_cast<char*>(dst.c_str()), nullptr };
-    pid_t child = -1;
-    if (::posix_spawn(&child, argv[0], nullptr, nullptr, argv, environ) != 0)
-        return false;
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0)
-    {
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return testing_support::runToEnd({ "/usr/bin/cp", "-r", from.string(), to.string() }, 120'000) == 0;
 }
 
 void BM_CpRecursive(benchmark::State& state)
