@@ -23,21 +23,44 @@ struct HttpsResponse
 
     Outcome outcome = Outcome::failed;
     int status = 0;     // HTTP status of the final response; 0 without one
-    std::string body;   // only for status 200, otherwise empty
+    std::string body;   // only for status 200, otherwise empty (download: always empty)
     std::string error;  // why it failed, for a log or a message; empty on ok
+    // Body bytes kept: body.size() for get, bytes written to the file for
+    // download (0 unless the status is 200).
+    std::uint64_t bodyBytes = 0;
 
     bool isOk() const { return outcome == Outcome::ok && status == 200; }
+};
+
+// Limits of one download; each applies on top of the fetcher's own rules
+// (https only, checked certificates, its redirect limit).
+struct HttpsDownloadLimits
+{
+    // A body above this is refused: up front when the server announces a
+    // larger Content-Length, else as soon as the bytes pass it.
+    std::uint64_t maxBytes = std::uint64_t(2) << 30;
+    // The whole download, redirects included; 0: the fetcher's total limit.
+    int totalTimeoutMs = 0;
 };
 
 class HttpsFetcher
 {
 public:
     // Called on the fetching thread while data arrives (total 0: unknown);
-    // false stops the fetch.
+    // false stops the fetch. A download also calls it at least every 100 ms
+    // while nothing arrives, so a stalled transfer can be stopped at once.
     using Progress = std::function<bool(std::uint64_t received, std::uint64_t total)>;
 
     virtual ~HttpsFetcher() = default;
 
     // Synchronous; never waits longer than the fetcher's time limits.
     virtual HttpsResponse get(const std::string& url, const Progress& progress = {}) = 0;
+
+    // GET streamed into fd (an open, writable descriptor the caller owns and
+    // closes) from its current position. Bytes are written only for status
+    // 200; a response that ends before its announced length, or any other
+    // failure, can leave a partial body in the file: the caller discards the
+    // file unless the answer isOk(). Synchronous, bounded by limits.
+    virtual HttpsResponse download(const std::string& url, int fd, const Progress& progress = {},
+                                   const HttpsDownloadLimits& limits = {}) = 0;
 };

@@ -25,6 +25,8 @@ public:
     explicit LinuxHttpsFetcher(Options options, Clock& clock = systemClock());
 
     HttpsResponse get(const std::string& url, const Progress& progress = {}) override;
+    HttpsResponse download(const std::string& url, int fd, const Progress& progress = {},
+                           const HttpsDownloadLimits& limits = {}) override;
 
 private:
     Options options;

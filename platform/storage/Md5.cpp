@@ -54,36 +54,41 @@ std::optional<Md5Digest> md5(const std::string& bytes)
 
 std::optional<Md5Digest> md5File(const std::string& path)
 {
-    auto context = startMd5();
-    if (!context)
-        return std::nullopt;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
+    auto digest = md5Descriptor(fd);
+    ::close(fd);
+    return digest;
+}
+
+std::optional<Md5Digest> md5Descriptor(int fd)
+{
     // Only regular files: a device such as /dev/zero would never end.
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-    {
-        ::close(fd);
+    struct stat st = {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    }
-    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[64 * 1024]);
-    bool ok = buffer != nullptr;
-    while (ok)
+    auto context = startMd5();
+    if (!context)
+        return std::nullopt;
+    constexpr std::size_t blockSize = 64 * 1024;
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[blockSize]);
+    if (!buffer)
+        return std::nullopt;
+    off_t offset = 0;
+    for (;;)
     {
-        const ssize_t n = ::read(fd, buffer.get(), 64 * 1024);
+        const ssize_t n = ::pread(fd, buffer.get(), blockSize, offset);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            ok = false;
-        else if (n == 0)
+            return std::nullopt;
+        if (n == 0)
             break;
-        else if (EVP_DigestUpdate(context.get(), buffer.get(), static_cast<std::size_t>(n)) != 1)
-            ok = false;
+        if (EVP_DigestUpdate(context.get(), buffer.get(), static_cast<std::size_t>(n)) != 1)
+            return std::nullopt;
+        offset += n;
     }
-    ::close(fd);
-    if (!ok)
-        return std::nullopt;
     return finish(context.get());
 }
 

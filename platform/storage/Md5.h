@@ -17,6 +17,9 @@ std::optional<Md5Digest> md5(const void* data, std::size_t length);
 std::optional<Md5Digest> md5(const std::string& bytes);
 // nullopt also when the file cannot be read to its end.
 std::optional<Md5Digest> md5File(const std::string& path);
+// Over the whole file behind fd, read from offset 0 (pread: fd's own
+// position is left as it is); nullopt when it cannot be read to its end.
+std::optional<Md5Digest> md5Descriptor(int fd);
 
 // Lower-case hexadecimal, as md5sum prints it.
 std::string toHex(const Md5Digest& digest);

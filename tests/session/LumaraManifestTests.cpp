@@ -4,8 +4,7 @@
 #include "lumara/LumaraDevices.h"
 #include "platform/net/FakeHttpsFetcher.h"
 #include "platform/net/LinuxHttpsFetcher.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/TestProcess.h"
+#include "tests/support/HttpsTestServer.h"
 #include "update/FirmwareTables.h"
 #include "update/LumaraFirmwareLimits.h"
 #include "update/LumaraFirmwareUpdater.h"
@@ -15,40 +14,22 @@
 #include <fstream>
 #include <sstream>
 
-using testing_support::TempFolder;
-using testing_support::TestProcess;
+using testing_support::HttpsServerSuite;
 
 namespace {
 
-class LumaraManifestTest : public ::testing::Test
+class LumaraManifestTest : public HttpsServerSuite
 {
 protected:
     static void SetUpTestSuite()
     {
-        folder = new TempFolder;
-        docroot = new TempFolder;
-        juce::File(docroot->path() + "/lmr").createDirectory();
-        server = TestProcess::start({ "/usr/bin/python3",
-                                      testing_support::sourceRoot() + "/tests/session/manifest_server.py",
-                                      folder->path(), docroot->path() })
-                     .release();
-        if (server == nullptr)
-            return;
-        const auto line = server->readLine(30000);
-        if (line && line->rfind("ready https=", 0) == 0)
-            port = std::stoi(line->substr(12));
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete server;
-        delete docroot;
-        delete folder;
+        HttpsServerSuite::SetUpTestSuite();
+        juce::File(server->docrootFile("lmr")).createDirectory();
     }
 
     void SetUp() override
     {
-        ASSERT_NE(port, 0) << "the manifest server did not start";
+        HttpsServerSuite::SetUp();
         tables.setLatestLumaraVersions(defaultLatestLumaraVersion, defaultLatestLumaraVersion);
         serve(0, std::nullopt);
         serve(1, std::nullopt);
@@ -57,7 +38,7 @@ protected:
     // The manifest of a group, or none (404).
     static void serve(int group, std::optional<std::string> body)
     {
-        const juce::File file(docroot->path() + lumaraManifestPaths[group]);
+        const juce::File file(server->docroot() + lumaraManifestPaths[group]);
         if (body)
             file.replaceWithText(juce::String(*body));
         else
@@ -67,15 +48,10 @@ protected:
     LinuxHttpsFetcher::Options trusting() const
     {
         LinuxHttpsFetcher::Options o;
-        o.caBundle = folder->file("ca.pem");
+        o.caBundle = server->caBundle();
         return o;
     }
-    juce::String host() const { return "127.0.0.1:" + juce::String(port); }
-
-    static inline TempFolder* folder = nullptr;
-    static inline TempFolder* docroot = nullptr;
-    static inline TestProcess* server = nullptr;
-    static inline int port = 0;
+    juce::String host() const { return "127.0.0.1:" + juce::String(server->httpsPort); }
 
     LumaraDevices discovery;
     FirmwareTables tables;

@@ -6,6 +6,9 @@
 
 #include <fstream>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using testing_support::TempFolder;
 using testing_support::TestProcess;
 
@@ -58,7 +61,33 @@ TEST(Md5, BytesAndFilesEqualMd5sum)
         ASSERT_TRUE(ofFile);
         EXPECT_EQ(crypto::toHex(*ofBytes), reference);
         EXPECT_EQ(crypto::toHex(*ofFile), reference);
+
+        // Over a descriptor whose position is elsewhere: all of the file,
+        // and the position left where it was.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const off_t position = static_cast<off_t>(bytes.size() / 2);
+        ASSERT_EQ(::lseek(fd, position, SEEK_SET), position);
+        const auto ofDescriptor = crypto::md5Descriptor(fd);
+        EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), position);
+        ::close(fd);
+        ASSERT_TRUE(ofDescriptor);
+        EXPECT_EQ(crypto::toHex(*ofDescriptor), reference);
     }
+}
+
+TEST(Md5, DescriptorsThatCannotBeReadToTheirEndGiveNothing)
+{
+    TempFolder temp;
+    int pipeEnds[2] = { -1, -1 };
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const int folder = ::open(temp.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int zero = ::open("/dev/zero", O_RDONLY | O_CLOEXEC);
+    const int writeOnly = ::open(temp.file("w").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    for (const int fd : { -1, pipeEnds[0], folder, zero, writeOnly })
+        EXPECT_FALSE(crypto::md5Descriptor(fd)) << fd;
+    for (const int fd : { pipeEnds[0], pipeEnds[1], folder, zero, writeOnly })
+        ::close(fd);
 }
 
 TEST(Md5, FilesThatCannotBeReadToTheirEndGiveNothing)

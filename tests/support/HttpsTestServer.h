@@ -1,0 +1,120 @@
+// The loopback HTTPS server of tests/support/https_server.py as one object:
+// its working folder (test CA in ca.pem, requests.log), its docroot, and the
+// ports it announced. One per suite: making its certificates takes a while.
+#pragma once
+
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace testing_support {
+
+class HttpsTestServer
+{
+public:
+    // Starts the server and waits for its ready line; check started().
+    HttpsTestServer()
+    {
+        process = TestProcess::start(
+            { "/usr/bin/python3", sourceRoot() + "/tests/support/https_server.py", folder.path(), root.path() });
+        if (!process)
+            return;
+        const auto line = process->readLine(30000);
+        if (!line || line->rfind("ready ", 0) != 0)
+            return;
+        std::istringstream fields(line->substr(6));
+        for (std::string field; fields >> field;)
+        {
+            const auto eq = field.find('=');
+            if (eq == std::string::npos)
+                continue;
+            const auto name = field.substr(0, eq);
+            const int port = std::atoi(field.c_str() + eq + 1);
+            if (name == "https")
+                httpsPort = port;
+            else if (name == "mismatch")
+                mismatchPort = port;
+            else if (name == "http")
+                httpPort = port;
+            else if (name == "stall")
+                stallPort = port;
+        }
+    }
+
+    bool started() const { return httpsPort != 0; }
+
+    std::string caBundle() const { return folder.file("ca.pem"); }
+    const std::string& docroot() const { return root.path(); }
+    std::string docrootFile(const std::string& path) const { return root.path() + "/" + trimSlash(path); }
+    std::string workFile(const std::string& name) const { return folder.file(name); }
+
+    // Writes bytes at path (relative to the docroot); its folders must exist.
+    void serve(const std::string& path, const std::string& bytes) const
+    {
+        std::ofstream(docrootFile(path), std::ios::binary | std::ios::trunc) << bytes;
+    }
+
+    // "127.0.0.1:port/path", as manifests name addresses (no scheme).
+    std::string hostPath(const std::string& path, int port = 0) const
+    {
+        return "127.0.0.1:" + std::to_string(port != 0 ? port : httpsPort) + "/" + trimSlash(path);
+    }
+    std::string url(const std::string& path, int port = 0) const { return "https://" + hostPath(path, port); }
+
+    // GETs of the absolute path so far, in the server's log.
+    std::size_t gets(const std::string& path) const
+    {
+        std::ifstream log(folder.file("requests.log"));
+        std::size_t n = 0;
+        for (std::string line; std::getline(log, line);)
+            if (line.rfind("GET " + path + " ", 0) == 0)
+                ++n;
+        return n;
+    }
+    // Waits (20 s at most) until path was asked for.
+    bool awaitGet(const std::string& path) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (gets(path) == 0)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    int httpsPort = 0, mismatchPort = 0, httpPort = 0, stallPort = 0;
+
+private:
+    static std::string trimSlash(const std::string& path) { return path.rfind('/', 0) == 0 ? path.substr(1) : path; }
+
+    TempFolder folder, root;
+    std::unique_ptr<TestProcess> process;
+};
+
+// A suite sharing one server: started before its first test, stopped after
+// its last; a test fails at once when it did not start.
+class HttpsServerSuite : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { server = new HttpsTestServer; }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(server->started()) << "the loopback HTTPS server did not start"; }
+
+    static inline HttpsTestServer* server = nullptr;
+};
+
+} // namespace testing_support
