@@ -226,6 +226,7 @@ ApplicationSettings::ApplicationSettings(OutputDeviceWatcher& watcher, Clock& cl
     bind(lastLMRMediaPath, SettingsKeys::lastLMRMediaPath, p.getValue(SettingsKeys::lastLMRMediaPath), true);
     bind(tidelCustomMix, SettingsKeys::tidelCustomMix, p.getValue(SettingsKeys::tidelCustomMix), true);
     bind(updateHost, SettingsKeys::updateHost, p.getValue(SettingsKeys::updateHost).trim(), false);
+    bind(updateSigningKey, SettingsKeys::updateSigningKey, p.getValue(SettingsKeys::updateSigningKey).trim(), false);
 }
 
 ApplicationSettings::~ApplicationSettings()

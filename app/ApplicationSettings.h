@@ -60,6 +60,9 @@ public:
     // Host (and optional port) of the maker's update server; empty: no
     // update server, so start-up fetches no manifest. Written only once set.
     Property_Base<juce::String> updateHost;
+    // PEM public key that must have signed a program update; empty: no
+    // program update can be installed. Written only once set.
+    Property_Base<juce::String> updateSigningKey;
 
     // Where the settings live. file: "$XDG_CONFIG_HOME/Kelm/Mixara App.settings",
     // with ~/.config when the variable is unset, empty or not absolute.
@@ -116,4 +119,5 @@ inline constexpr const char* dontShowLMRAutoSwitching = "DontShowLMRAutoSwitchin
 inline constexpr const char* lastLMRMediaPath = "lastLMRMediaPath";
 inline constexpr const char* tidelCustomMix = "TidelCustomMix";
 inline constexpr const char* updateHost = "UpdateHost";
+inline constexpr const char* updateSigningKey = "UpdateSigningKey";
 } // namespace SettingsKeys

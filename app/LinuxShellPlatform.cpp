@@ -4,6 +4,7 @@
 #include "common/ThreadChecks.h"
 #include "platform/net/LinuxHttpsFetcher.h"
 #include "platform/system/LinuxAudioSystem.h"
+#include "platform/system/LinuxDocumentOpener.h"
 #include "platform/system/LinuxFontCatalog.h"
 #include "platform/system/LinuxInstanceLock.h"
 #include "platform/system/LinuxPowerEvents.h"
@@ -80,6 +81,14 @@ UserNotifier& LinuxShellPlatform::notifier()
     if (!userNotifier)
         userNotifier = std::make_unique<LinuxUserNotifier>();
     return *userNotifier;
+}
+
+DocumentOpener& LinuxShellPlatform::opener()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    if (!documentOpener)
+        documentOpener = std::make_unique<LinuxDocumentOpener>();
+    return *documentOpener;
 }
 
 Clock& LinuxShellPlatform::clock()

@@ -17,6 +17,7 @@ public:
     AudioSystem& audio() override;
     HttpsFetcher& https() override;
     UserNotifier& notifier() override;
+    DocumentOpener& opener() override;
     Clock& clock() override;
     juce::File settingsFile() override { return {}; }
     void stopMessageLoop() override;
@@ -35,4 +36,5 @@ private:
     std::unique_ptr<AudioSystem> audioSystem;
     std::unique_ptr<HttpsFetcher> fetcher;
     std::unique_ptr<UserNotifier> userNotifier;
+    std::unique_ptr<DocumentOpener> documentOpener;
 };

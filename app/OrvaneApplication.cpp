@@ -13,7 +13,6 @@
 #include "ui/common/OrvaneLookAndFeel.h"
 #include "update/FirmwareDataOTA.h"
 #include "update/FirmwareTables.h"
-#include "update/GenericFirmwareUpdater.h"
 #include "update/Manifest.h"
 #include "update/OrvaneAppUpdater.h"
 #include "update/RequiredFirmwareVersions.h"
@@ -123,18 +122,27 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
         compactManifest = FetchManifestText(platform().https(), host + compactConsoleManifestPath);
     }
 
-    appUpdater = std::make_unique<OrvaneAppUpdater>(devicesManifest, settings->skipOrvaneUpdate.get());
+    AppUpdaterOptions appUpdate;
+    appUpdate.fetcher = &platform().https();
+    appUpdate.clock = &platform().clock();
+    appUpdate.opener = &platform().opener();
+    appUpdate.signingKey = settings->updateSigningKey.get().toStdString();
+    appUpdater = std::make_unique<OrvaneAppUpdater>(devicesManifest, settings->skipOrvaneUpdate.get(), appUpdate);
 
     const bool nonConsoleFirmwareAllowed = !settings->dontCheckManifest.get() && appUpdater->IsUpToDate();
+    FirmwareDataOTAOptions downloads;
+    downloads.fetcher = &platform().https();
+    downloads.clock = &platform().clock();
     firmwareDataOTA = std::make_unique<FirmwareDataOTA>(nonConsoleFirmwareAllowed, devicesManifest, flagshipManifest,
-                                                        compactManifest);
+                                                        compactManifest, downloads);
 
-    const auto offered = [this](ConsoleModel model) {
-        return VersionTriple::fromPacked(firmwareOfferedFor(*firmwareDataOTA, manifestProductIdOf(model)));
+    // The newest console firmware, each model from its own manifest.
+    const auto offered = [](ConsoleModel model, const juce::String& manifest) {
+        return VersionTriple::fromPacked(ReadConsoleFirmwareVersion(manifestProductIdOf(model), manifest));
     };
-    const auto flagship = offered(ConsoleModel::flagship);
-    const auto streaming = offered(ConsoleModel::streaming);
-    const auto compact = offered(ConsoleModel::compact);
+    const auto flagship = offered(ConsoleModel::flagship, flagshipManifest);
+    const auto streaming = offered(ConsoleModel::streaming, devicesManifest);
+    const auto compact = offered(ConsoleModel::compact, compactManifest);
 
     auto tables = std::make_unique<FirmwareTables>();
     tables->setLatestLumaraVersions(defaultLatestLumaraVersion, defaultLatestLumaraVersion);

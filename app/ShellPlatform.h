@@ -8,6 +8,7 @@
 
 class AudioSystem;
 class Clock;
+class DocumentOpener;
 class FontCatalog;
 class HttpsFetcher;
 class InstanceLock;
@@ -26,6 +27,8 @@ public:
     virtual AudioSystem& audio() = 0;
     virtual HttpsFetcher& https() = 0;
     virtual UserNotifier& notifier() = 0;
+    // Hands files and addresses to the desktop's default application.
+    virtual DocumentOpener& opener() = 0;
     virtual Clock& clock() = 0;
     // Where the settings live; empty: the default file.
     virtual juce::File settingsFile() = 0;

@@ -79,7 +79,7 @@ public:
 
     Property_Base<bool> presenceReset { false }; // a transmitter answers behind the receiver
     Property_Base<juce::String> serialText;       // decimal
-    Property_Base<FirmwareVersion> firmwareVersion {};
+    Property_Base<FirmwareVersion> firmwareVersion { FirmwareVersion::unknown() };
     // True: polling stops and the receiver is told; no status is applied meanwhile.
     Property_Base<bool> stopRequest { false };
     Property_Base<unsigned short> productId { 0 }; // 0: no transmitter

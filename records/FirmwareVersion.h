@@ -1,20 +1,37 @@
-// A unit's firmware as three bytes; 255.255.255 is unknown.
+// A firmware or program version: three unsigned bytes (major, minor, patch),
+// compared in that order. 0.0.0 is "no version known" where a version comes
+// from a manifest or an image; a unit's firmware that was not read yet is
+// 255.255.255 (unknown()).
 #pragma once
 
+#include <compare>
 #include <cstdint>
 
 struct FirmwareVersion
 {
-    std::uint8_t major = 255;
-    std::uint8_t minor = 255;
-    std::uint8_t patch = 255;
+    std::uint8_t major = 0;
+    std::uint8_t minor = 0;
+    std::uint8_t patch = 0;
+
+    auto operator<=>(const FirmwareVersion&) const = default;
+
+    bool isZero() const { return major == 0 && minor == 0 && patch == 0; }
 
     // As one number: major * 65536 + minor * 256 + patch.
     constexpr std::uint32_t number() const { return std::uint32_t(major) << 16 | std::uint32_t(minor) << 8 | patch; }
-    bool operator==(const FirmwareVersion&) const = default;
-    constexpr bool operator<(const FirmwareVersion& o) const { return number() < o.number(); }
 
-    static constexpr FirmwareVersion unknown() { return {}; }
+    // major in bits 0-7, minor in bits 8-15, patch in bits 16-23: the form in
+    // which firmware versions travel between the update code and its callers.
+    constexpr std::uint32_t packed() const
+    {
+        return std::uint32_t(major) | std::uint32_t(minor) << 8 | std::uint32_t(patch) << 16;
+    }
+    static constexpr FirmwareVersion fromPacked(std::uint32_t v)
+    {
+        return { std::uint8_t(v & 0xFF), std::uint8_t((v >> 8) & 0xFF), std::uint8_t((v >> 16) & 0xFF) };
+    }
+
+    static constexpr FirmwareVersion unknown() { return { 255, 255, 255 }; }
     // The three bytes of a HID device's record.
     static constexpr FirmwareVersion fromBytes(std::uint8_t major, std::uint8_t minor, std::uint8_t patch)
     {

@@ -73,9 +73,9 @@ Session::Session(HidDevices& devices, FirmwareUpdater& updater, FirmwareTables& 
     suspended.changed.connect(&Session::OnSuspendedStateChanged, this);
     outsideLinks.emplace_back(hidDevices.deviceAdded.connect(&Session::AddHidDevice, this));
     outsideLinks.emplace_back(hidDevices.deviceRemoved.connect(&Session::RemoveHidDevice, this));
-    outsideLinks.emplace_back(firmwareUpdater.updateStarted.connect(
+    outsideLinks.emplace_back(firmwareUpdater.started.connect(
         [this](FirmwareUpdater::State s) { OnMessageThread([this, s] { OnUpdateStarted(s); }); }));
-    outsideLinks.emplace_back(firmwareUpdater.updateFinished.connect(
+    outsideLinks.emplace_back(firmwareUpdater.finished.connect(
         [this](FirmwareUpdater::State s) { OnMessageThread([this, s] { OnUpdateFinished(s); }); }));
     outsideLinks.emplace_back(sleepFlag.changed.connect(&Session::OnSuspendedChanged, this));
 

@@ -253,10 +253,10 @@ private:
 // to 2000 ms per query, on the table's clock).
 bool isFirmwareUpdateRequired(int id, HidDevices& devices, const FirmwareTables& tables);
 
-// Whether a newer firmware is worth announcing; manifestVersion packed with
-// major in the lowest byte.
+// Whether a newer firmware is worth announcing: the device runs older
+// firmware than manifestVersion and its product has a required version.
 bool isRequiredUpdateAvailable(int id, HidDevices& devices, const FirmwareTables& tables,
-                               std::uint32_t manifestVersion);
+                               VersionTriple manifestVersion);
 
 // The UIDs of all connected records, sorted by kind, then by unit (signed).
 std::vector<BaseSessionInfo::UID> collectConnectedDeviceUids(const std::vector<Session::Device>& devices);

@@ -13,7 +13,7 @@
 #include "engine/KnownUsbDevices.h"
 #include "update/FirmwareDataOTA.h"
 #include "update/FirmwareTables.h"
-#include "update/GenericFirmwareUpdater.h"
+#include "update/FirmwareUpdater.h"
 
 #include <algorithm>
 
@@ -73,14 +73,14 @@ bool isFirmwareUpdateRequired(int id, HidDevices& devices, const FirmwareTables&
 }
 
 bool isRequiredUpdateAvailable(int id, HidDevices& devices, const FirmwareTables& tables,
-                               std::uint32_t manifestVersion)
+                               VersionTriple manifestVersion)
 {
     const auto info = devices.GetDeviceInfo(id);
     if (!info)
         return false;
     if (isUncheckedPipit(*info))
         return false;
-    return versionOf(*info) < VersionTriple::fromPacked(manifestVersion)
+    return versionOf(*info) < manifestVersion
            && tables.requiredFirmwareVersionFor(info->productId).has_value();
 }
 
@@ -114,13 +114,9 @@ void Session::AddHidDevice(int id)
     }
 
     if (const auto again = hidDevices.GetDeviceInfo(id))
-    {
-        std::uint32_t offered = 0;
-        if (auto* front = dynamic_cast<GenericFirmwareUpdater*>(&firmwareUpdater))
-            offered = firmwareOfferedFor(front->firmwareData, again->productId);
-        if (isRequiredUpdateAvailable(id, hidDevices, firmwareTables, offered))
+        if (isRequiredUpdateAvailable(id, hidDevices, firmwareTables,
+                                      firmwareUpdater.firmwareData.GetLatestFirmwareVersion(again)))
             firmwareUpdateAvailable(uid);
-    }
 
     if (existing == nullptr)
         CreateDeviceObject(uid);

@@ -91,7 +91,7 @@ void Session::OnUpdateStarted(FirmwareUpdater::State)
 {
     if (suspended.get())
         return;
-    const int id = firmwareUpdater.target.get();
+    const int id = firmwareUpdater.targetId.get();
     AddBusy(id);
     updatingDeviceId = id;
 

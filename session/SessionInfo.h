@@ -130,7 +130,7 @@ struct SessionInfo
     Property_Base<bool> connected { false };
     BaseSessionInfo::UID uid;
     juce::String serialNumber;
-    FirmwareVersion firmwareVersion;
+    FirmwareVersion firmwareVersion = FirmwareVersion::unknown();
     std::array<Property_Base<HighPassFiltrable>, 2> highPass {};
     std::array<AllAudioFxParams, 2> zarnexFx;
     std::array<InputGainInfo, 2> audioInputGain;

@@ -55,6 +55,7 @@ struct Core : std::enable_shared_from_this<Core>
         std::uint8_t reportId = 0;
         std::vector<std::uint8_t> bytes;
         std::uint16_t productId = 0;
+        std::optional<std::uint16_t> releaseNumber; // plug: the bcdDevice it comes back with
     };
 
     // Everything below is guarded by mutex.
@@ -147,6 +148,8 @@ struct Core : std::enable_shared_from_this<Core>
             else if (item.kind == Kind::plug && !unit->plugged)
             {
                 unit->desc.productId = item.productId;
+                if (item.releaseNumber)
+                    unit->desc.releaseNumber = *item.releaseNumber;
                 plugLocked(*unit, {});
                 plugged = true;
             }
@@ -368,7 +371,7 @@ void Replier::unplug(int delayMs) const
     c->queueLocked(c->clock.nowMs() + std::max(0, delayMs), std::move(item));
 }
 
-void Replier::reenumerate(std::uint16_t newProductId, int delayMs) const
+void Replier::reenumerate(std::uint16_t newProductId, int delayMs, std::optional<std::uint16_t> newReleaseNumber) const
 {
     auto c = core.lock();
     if (!c)
@@ -390,6 +393,7 @@ void Replier::reenumerate(std::uint16_t newProductId, int delayMs) const
     back.unit = unitHandle.value;
     back.plug = plug;
     back.productId = newProductId;
+    back.releaseNumber = newReleaseNumber;
     c->queueLocked(now + std::max(0, delayMs), std::move(back));
 }
 

@@ -57,8 +57,10 @@ public:
     void unplug(int delayMs = 0) const;
     // The unit leaves (after the reports already queued for now) and comes
     // back after delayMs with another product id (same serial, new
-    // osUniqueId), as a device restarting into its bootloader.
-    void reenumerate(std::uint16_t newProductId, int delayMs) const;
+    // osUniqueId), as a device restarting into its bootloader; with a
+    // release number it comes back with that bcdDevice, as after an update.
+    void reenumerate(std::uint16_t newProductId, int delayMs,
+                     std::optional<std::uint16_t> newReleaseNumber = std::nullopt) const;
 
 private:
     friend class VirtualHidBackend;

@@ -1,31 +1,65 @@
-// The firmware updater as the device session sees it: the device it works on
-// and the two moments the session must follow, the start and the end of an
-// update. The per-device updaters derive from it.
+// What every firmware updater publishes and answers: the front object that
+// the firmware window, the device sessions and the main component use, and
+// each per-device updater it builds. Message thread unless said otherwise.
 #pragma once
 
 #include "common/Property.h"
 #include "common/sigslot.h"
 
-#include <mutex>
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+class FirmwareDataOTA;
 
 class FirmwareUpdater
 {
 public:
-    // The updater's state; its values belong to the updaters (4: refused).
+    // The public state of a run.
     enum State : int
     {
-        refused = 4,
+        Idle = 0,        // no run, or the device restarts between two stages
+        Downloading = 1, // the downloader fetches the device's firmware
+        Updating = 2,    // talking to the device, transferring the image
+        Installing = 3,  // the device installs what it received
+        Failed = 4,
+        Succeeded = 5,
     };
 
-    // Emitted from the updater's own thread; receivers hop to the message thread.
-    using StateSignal = sigslot::signal_base<std::recursive_mutex, State>;
+    // Which image the next run uses: 0 the downloader's (its archive, or the
+    // built-in image where none applies); any other value the built-in
+    // image's second variant.
+    enum FlashMode : std::int32_t
+    {
+        fromDownloader = 0,
+        builtInSecondVariant = 1,
+    };
 
-    FirmwareUpdater() = default;
+    explicit FirmwareUpdater(FirmwareDataOTA& firmwareData) : firmwareData(firmwareData) {}
     virtual ~FirmwareUpdater() = default;
     FirmwareUpdater(const FirmwareUpdater&) = delete;
     FirmwareUpdater& operator=(const FirmwareUpdater&) = delete;
 
-    Property_Base<int> target { -1 }; // the HID device id under update, -1: none
-    StateSignal updateStarted;
-    StateSignal updateFinished;
+    Property_Base<int> targetId { -1 }; // HID device id to update; -1: none
+    Property_Base<FlashMode> flashMode { fromDownloader };
+    Property_Base<bool> paused { false }; // the run stands still, its time-out too
+    // An update has begun for the target (the download started, or nothing
+    // needs downloading), with the public state then.
+    sigslot::signal_st<State> started;
+    // Once per run, on the message thread: Failed or Succeeded.
+    sigslot::signal_st<State> finished;
+    sigslot::signal_st<State> stateChanged;
+    Property_Base<double> progress { 0.0 }; // 0 at a run's start, 1 at its end; below 0: indeterminate
+    Property_Base<juce::String> message;    // what is being updated ("Device")
+    sigslot::signal_st<> imageReady;        // PrepareFirmware obtained an image
+
+    FirmwareDataOTA& firmwareData;
+
+    // Starts updating targetId with the prepared image.
+    virtual void FlashTarget() = 0;
+    // Obtains the image for the device according to flashMode; imageReady
+    // when one was obtained.
+    virtual void PrepareFirmware(int deviceId) = 0;
+    // Asks for a more thorough next run where the updater has one.
+    virtual void SetRetryFlag() = 0;
 };

@@ -1,29 +1,65 @@
-// The firmware-update front object: picks the updater for a device by its
-// product id and runs it on its thread "Firmware Updater".
-//
-// Stand-in: it holds the target and the two signals the session follows and
-// answers what the manifests offer for a product, but it has no per-device
-// updaters and no thread yet, so it never starts an update by itself.
+// The firmware-update front object: whenever its target changes it builds
+// the per-device updater for the target's vendor and product id, wires the
+// firmware downloader to it and republishes what it reports. Per-device
+// updaters run on the object's thread "Firmware Updater". Message thread
+// only, but for the per-device updaters' slices.
 #pragma once
 
+#include "platform/system/MessageThreadPoster.h"
 #include "update/FirmwareUpdater.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
-class FirmwareDataOTA;
 class HidDevices;
 
-class GenericFirmwareUpdater : public FirmwareUpdater
+struct GenericFirmwareUpdaterOptions
 {
-public:
-    GenericFirmwareUpdater(FirmwareDataOTA& firmwareData, HidDevices& hidDevices);
-
-    FirmwareDataOTA& firmwareData;
-    HidDevices& hidDevices;
+    // False: the thread is made but not started; tests call the per-device
+    // updater's useTimeSlice themselves (currentUpdater()).
+    bool startThread = true;
 };
 
-// The newest firmware the manifests offer for a product, packed as
-// VersionTriple::packed (major in the lowest byte); 0 when none is offered.
-// Stands in for the downloader's own query, which will also know firmware
-// built into the program: for now only the console manifests are read.
-std::uint32_t firmwareOfferedFor(const FirmwareDataOTA& firmwareData, std::uint16_t productId);
+// The per-device updater for a device of these ids, built on the given
+// thread; null for ids of no dispatch row.
+std::unique_ptr<FirmwareUpdater> makeFirmwareUpdaterFor(std::uint16_t vendorId, std::uint16_t productId,
+                                                        HidDevices& devices, juce::TimeSliceThread& thread,
+                                                        FirmwareDataOTA& firmwareData);
+
+class GenericFirmwareUpdater final : public FirmwareUpdater
+{
+public:
+    GenericFirmwareUpdater(FirmwareDataOTA& firmwareData, HidDevices& hidDevices,
+                           GenericFirmwareUpdaterOptions options = {});
+    ~GenericFirmwareUpdater() override;
+
+    // Message thread.
+    void FlashTarget() override;
+    void PrepareFirmware(int deviceId) override;
+    void SetRetryFlag() override;
+
+    // The per-device updater of the present target; null without one.
+    FirmwareUpdater* currentUpdater() const { return current.get(); }
+    juce::TimeSliceThread& updaterThread() { return *thread; }
+
+    HidDevices& devices;
+
+private:
+    void OnTargetChanged(int deviceId);
+    void OnDownloadStart();
+    void OnDownloadFinished();
+    void OnPausedChanged(bool value);
+    void dropLinks();
+    // After a download (or none): the image for the device, and finished
+    // with Failed when there is none, as no run will end to report it.
+    void prepareOrFail(int deviceId);
+
+    std::unique_ptr<juce::TimeSliceThread> thread;
+    std::unique_ptr<FirmwareUpdater> current;
+    std::array<sigslot::scoped_connection, 10> links;
+    bool imageRaised = false; // set by the current updater's imageReady
+    bool runOn = false;       // from FlashTarget to the relayed finished
+    std::uint64_t builds = 0; // counts per-device updaters, so a late post finds its own
+    MessageThreadPoster poster;
+};

@@ -1,5 +1,7 @@
 #include "update/LumaraFirmwareLimits.h"
 
+#include "update/UpdateConstants.h"
+
 namespace {
 
 std::optional<int> readNumber(const juce::String& part)
@@ -32,12 +34,11 @@ std::optional<LumaraVersion> readLumaraVersion(const juce::String& text)
 
 const std::unordered_map<int, juce::String>& videoConsoleChannelKeys()
 {
-    static const std::unordered_map<int, juce::String> keys = {
-        { 0, "master-version" },
-        { 1, "beta-version" },
-        { 2, "testing-version" },
-        { 3, "development-version" },
-        { 4, "developmentTesting-version" },
-    };
+    static const std::unordered_map<int, juce::String> keys = [] {
+        std::unordered_map<int, juce::String> m;
+        for (const auto& channel : videoConsoleChannels)
+            m.emplace(channel.updateMode, channel.key);
+        return m;
+    }();
     return keys;
 }

@@ -2,6 +2,8 @@
 // JSON within bounds, and the newest console firmware it names.
 #pragma once
 
+#include "update/UpdateConstants.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
@@ -10,11 +12,6 @@
 #include <string>
 
 class HttpsFetcher;
-
-// The paths of the three manifests read at start-up, below the update host.
-inline constexpr const char* devicesManifestPath = "/kelm-devices-manifest.json";
-inline constexpr const char* flagshipConsoleManifestPath = "/manifest.json";
-inline constexpr const char* compactConsoleManifestPath = "/mxs-mini-manifest.json";
 
 // Manifests are a few kilobytes; anything far larger is not one.
 inline constexpr std::size_t maxManifestBytes = 4 * 1024 * 1024;

@@ -1,33 +1,15 @@
-// Program and firmware versions: three unsigned 8-bit numbers (major, minor,
-// patch), compared in that order and written as "major.minor.patch".
+// Program and firmware versions as the update code reads and writes them:
+// "major.minor.patch" texts.
 #pragma once
 
-#include <compare>
+#include "records/FirmwareVersion.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-struct VersionTriple
-{
-    std::uint8_t major = 0;
-    std::uint8_t minor = 0;
-    std::uint8_t patch = 0;
-
-    auto operator<=>(const VersionTriple&) const = default;
-
-    bool isZero() const { return major == 0 && minor == 0 && patch == 0; }
-
-    // major in bits 0-7, minor in bits 8-15, patch in bits 16-23: the form in
-    // which firmware versions travel between the update code and its callers.
-    std::uint32_t packed() const
-    {
-        return std::uint32_t(major) | std::uint32_t(minor) << 8 | std::uint32_t(patch) << 16;
-    }
-    static VersionTriple fromPacked(std::uint32_t v)
-    {
-        return {std::uint8_t(v & 0xFF), std::uint8_t((v >> 8) & 0xFF), std::uint8_t((v >> 16) & 0xFF)};
-    }
-};
+// The update code's name for the one version type of the program.
+using VersionTriple = FirmwareVersion;
 
 // The version of the running program, which every update offer is compared
 // with: the build's project() version.

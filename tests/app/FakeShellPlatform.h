@@ -1,7 +1,8 @@
 // The shell's system services as in-process fakes, for start-up tests. The
 // display answers, the four families of the program's typeface are
 // installed, nothing holds a lock, power notices work, there is one audio
-// output, no address answers, and the clock moves only when the test says.
+// output, no address answers, documents to open are only recorded, and the
+// clock moves only when the test says.
 // Lines for standard error are kept.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include "common/Clock.h"
 #include "platform/net/FakeHttpsFetcher.h"
 #include "platform/system/FakeAudioSystem.h"
+#include "platform/system/FakeDocumentOpener.h"
 #include "platform/system/FakeFontCatalog.h"
 #include "platform/system/FakeInstanceLock.h"
 #include "platform/system/FakePowerEvents.h"
@@ -44,6 +46,7 @@ public:
     }
     HttpsFetcher& https() override { return fetcher; }
     UserNotifier& notifier() override { return userNotifier; }
+    DocumentOpener& opener() override { return documentOpener; }
     Clock& clock() override { return manualClock; }
     juce::File settingsFile() override { return settings; }
     void stopMessageLoop() override { ++stopRequests; }
@@ -60,6 +63,7 @@ public:
     FakeAudioSystem audioSystem;
     FakeHttpsFetcher fetcher;
     FakeUserNotifier userNotifier;
+    FakeDocumentOpener documentOpener;
     ManualClock manualClock;
     int stopRequests = 0;
     int audioRequests = 0;

@@ -174,6 +174,24 @@ TEST_F(Settings, EveryKeyRoundTripsAndPendingChangesAreWrittenAtDestruction)
     EXPECT_EQ(s->updateHost.get(), juce::String("updates.example"));
 }
 
+TEST_F(Settings, TheUpdateSigningKeyIsEmptyUnsetAndKeepsItsLinesThroughTheFile)
+{
+    const juce::String key = "-----BEGIN PUBLIC KEY-----\n"
+                             "MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAEexample+line+one\n"
+                             "second+line+of+the+key==\n"
+                             "-----END PUBLIC KEY-----";
+    {
+        auto s = make();
+        EXPECT_TRUE(s->updateSigningKey.get().isEmpty());
+        clock.advance(3000);
+        EXPECT_EQ(stored().count("UpdateSigningKey"), 0u);
+        s->updateSigningKey.set(key);
+    }
+    // JUCE's XML reader sees the line breaks, which PEM needs.
+    EXPECT_EQ(stored().at("UpdateSigningKey"), key);
+    EXPECT_EQ(make()->updateSigningKey.get(), key);
+}
+
 TEST_F(Settings, ANonNumericPortReadsAsZeroAndIsWrittenBack)
 {
     write(xmlWith({{"Mixara2Port", "twelve"}, {"DontAskAutomount", "yes"}, {"DontCheckManifest", "7"}}));

@@ -11,6 +11,7 @@
 #include "session/OrvaneSession.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
+#include "tests/update/AppUpdateTestSupport.h"
 #include "ui/common/OrvaneLookAndFeel.h"
 #include "update/FirmwareDataOTA.h"
 #include "update/FirmwareTables.h"
@@ -21,6 +22,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -220,8 +222,7 @@ TEST_F(StartUp, WithoutAnUpdateHostFetchesNothingAndRequiresNoConsoleUpdate)
         EXPECT_EQ(r.value, 0);
     }
     EXPECT_FALSE(app->appUpdaterObject()->updateAvailable);
-    EXPECT_FALSE(app->firmwareDataObject()->nonConsoleFirmwareAllowed);
-    EXPECT_FALSE(app->firmwareDataObject()->WouldStartDownloader());
+    EXPECT_FALSE(app->firmwareDataObject()->allowNonConsoleDownloads);
 }
 
 TEST_F(StartUp, AllThreeManifestsUnreachableStillOpensTheWindow)
@@ -271,8 +272,7 @@ TEST_F(StartUp, FillsTheTablesFromTheManifests)
     // The program is up to date, so firmware of other products may come from the manifests.
     EXPECT_TRUE(app->appUpdaterObject()->IsUpToDate());
     EXPECT_FALSE(app->appUpdaterObject()->updateAvailable);
-    EXPECT_TRUE(app->firmwareDataObject()->nonConsoleFirmwareAllowed);
-    EXPECT_TRUE(app->firmwareDataObject()->WouldStartDownloader());
+    EXPECT_TRUE(app->firmwareDataObject()->allowNonConsoleDownloads);
 }
 
 TEST_F(StartUp, DontCheckManifestKeepsOtherProductsOffTheManifests)
@@ -282,9 +282,9 @@ TEST_F(StartUp, DontCheckManifestKeepsOtherProductsOffTheManifests)
                           R"({"mx-app-manifest": {"macos": {"main-version": {"update-version": "2.0.100"}}}})");
     start();
     EXPECT_TRUE(app->appUpdaterObject()->IsUpToDate());
-    EXPECT_FALSE(app->firmwareDataObject()->nonConsoleFirmwareAllowed);
-    EXPECT_TRUE(app->firmwareDataObject()->MayUseManifestFirmware(P::mixaraStudio));
-    EXPECT_FALSE(app->firmwareDataObject()->MayUseManifestFirmware(P::sable2));
+    EXPECT_FALSE(app->firmwareDataObject()->allowNonConsoleDownloads);
+    EXPECT_TRUE(app->firmwareDataObject()->IsEligibleForServerFirmware(P::mixaraStudio));
+    EXPECT_FALSE(app->firmwareDataObject()->IsEligibleForServerFirmware(P::sable2));
 }
 
 TEST_F(StartUp, OffersAProgramUpdateOnlyAboveTheSkippedVersion)
@@ -294,7 +294,7 @@ TEST_F(StartUp, OffersAProgramUpdateOnlyAboveTheSkippedVersion)
                           R"({"mx-app-manifest": {"macos": {"main-version": {"update-version": "2.0.106"}}}})");
     start();
     EXPECT_FALSE(app->appUpdaterObject()->updateAvailable);
-    EXPECT_FALSE(app->firmwareDataObject()->nonConsoleFirmwareAllowed); // not up to date
+    EXPECT_FALSE(app->firmwareDataObject()->allowNonConsoleDownloads); // not up to date
 }
 
 TEST_F(StartUp, TheHidTableTakesOnlyTheTenConsoleProducts)
@@ -595,6 +595,52 @@ TEST_F(StartUp, AShutdownAfterAnEarlyStopAndARepeatedShutdownAreHarmless)
     app->shutdown();
     app->shutdown();
     EXPECT_EQ(fake->powerEvents.stops.load(), 0);
+}
+
+// The stored signing key and the platform's fetcher and opener reach the
+// program's updater: a signed archive offered by the manifest is fetched,
+// checked and its installer handed to the opener.
+TEST_F(StartUp, AProgramUpdateUsesTheStoredKeyAndThePlatformsOpener)
+{
+    namespace T = app_update_testing;
+    const auto work = folder.getChildFile("work").getFullPathName().toStdString();
+    ASSERT_TRUE(juce::File(work).createDirectory());
+    const auto key = T::makeSigningKey(work, "release");
+    ASSERT_TRUE(key.has_value());
+    const auto archive = work + "/update.zip";
+    ASSERT_TRUE(T::python("import sys, zipfile\n"
+                          "with zipfile.ZipFile(sys.argv[1], 'w') as z: z.writestr('Mixara App.deb', b'package')",
+                          { archive }));
+    const auto signature = T::sign(*key, archive);
+    ASSERT_FALSE(signature.empty());
+
+    writeSettings({ { "UpdateHost", "u.example" }, { "UpdateSigningKey", key->publicPem } });
+    fake->fetcher.respond("https://u.example/kelm-devices-manifest.json", 200,
+                          T::manifestOffering("9.0.0", "u.example/app/update.zip").toStdString());
+    fake->fetcher.respond("https://u.example/app/update.zip", 200, T::readFile(archive));
+    fake->fetcher.respond("https://u.example/app/update.zip.sig", 200, signature);
+
+    // The run folder goes below the test's own cache home.
+    const auto cache = folder.getChildFile("cache").getFullPathName().toStdString();
+    const char* before = std::getenv("XDG_CACHE_HOME");
+    const std::string saved = before != nullptr ? before : "";
+    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    start();
+    auto& updater = *app->appUpdaterObject();
+    ASSERT_TRUE(updater.updateAvailable);
+    int done = 0;
+    sigslot::scoped_connection c = updater.done.connect([&] { ++done; });
+    updater.StartUpdate();
+    const bool ended = testing_support::pumpUntil([&] { return done > 0; }, 30000);
+    if (before != nullptr)
+        ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CACHE_HOME");
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(updater.lastError(), "");
+    ASSERT_EQ(fake->documentOpener.opened.size(), 1u);
+    EXPECT_TRUE(juce::String(fake->documentOpener.opened[0]).startsWith(cache + "/Kelm/Mixara App/update/"));
+    EXPECT_TRUE(juce::String(fake->documentOpener.opened[0]).endsWith("/Mixara App.deb"));
 }
 
 } // namespace

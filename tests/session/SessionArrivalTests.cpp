@@ -104,10 +104,12 @@ TEST_F(ArrivalTest, UnitsThatMustBeUpdatedFirstGetNoRecord)
     EXPECT_EQ(connectedCount(), 0);
 }
 
+// The newer firmware a console is told of is the one the devices manifest
+// names at its top level.
 TEST_F(ArrivalTest, AConsoleAtItsRequiredVersionIsAcceptedAndToldOfNewerFirmware)
 {
     firmwareTables.setRequiredFirmwareVersions(consoleFirmwareTable({ 1, 5, 0 }, { 1, 5, 0 }, { 1, 5, 0 }));
-    flagshipManifest = R"({"master-version": {"os-version": "1.6.0"}})";
+    devicesManifest = R"({"master-version": {"os-version": "1.6.0"}})";
     start();
     const int id = arrive(P::mixaraStudio, "MXS-1", 0x0150);
     const UID uid(BaseSessionInfo::MixaraStudio, id);
@@ -126,6 +128,17 @@ TEST_F(ArrivalTest, AConsoleAtItsRequiredVersionIsAcceptedAndToldOfNewerFirmware
     // A compact console at 1.6.0 with nothing newer on offer: no announcement of firmware.
     const int compact = arrive(P::mixaraCompact, "MXC-1", 0x0160);
     EXPECT_EQ(announcements.take(), std::vector<std::string> { changed(UID(BaseSessionInfo::MixaraCompact, compact)) });
+}
+
+TEST_F(ArrivalTest, AConsoleIsToldOfNoFirmwareTheDevicesManifestDoesNotName)
+{
+    firmwareTables.setRequiredFirmwareVersions(consoleFirmwareTable({ 1, 5, 0 }, { 1, 5, 0 }, { 1, 5, 0 }));
+    // Only the console's own manifest names 1.6.0; it fills start-up's table, not the offer.
+    flagshipManifest = R"({"master-version": {"os-version": "1.6.0"}})";
+    devicesManifest = R"({"tidel-manifest": {"main-version": {"os-version": "9.0.0"}}})";
+    start();
+    const int id = arrive(P::mixaraStudio, "MXS-2", 0x0150);
+    EXPECT_EQ(announcements.take(), std::vector<std::string> { changed(UID(BaseSessionInfo::MixaraStudio, id)) });
 }
 
 TEST_F(ArrivalTest, PipitBelowZeroThreeIsNeverHeldBack)

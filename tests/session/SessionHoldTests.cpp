@@ -40,8 +40,8 @@ protected:
 
     void startUpdate(int id)
     {
-        updater->target.set(id);
-        updater->updateStarted(FirmwareUpdater::State(1));
+        updater->targetId.set(id);
+        updater->started(FirmwareUpdater::State(1));
     }
 };
 
@@ -100,7 +100,7 @@ TEST_F(HoldTest, AWakeDuringAnUpdateLeavesTheBusyDeviceAlone)
     EXPECT_EQ(session->busyDeviceIds, std::vector<int> { orca });
     EXPECT_TRUE(announcements.take().empty());
 
-    updater->updateFinished(FirmwareUpdater::State(2));
+    updater->finished(FirmwareUpdater::State(2));
     EXPECT_TRUE(session->busyDeviceIds.empty());
     auto& o = recordOf(BaseSessionInfo::OrcaBeta, orca);
     EXPECT_EQ(o.device->target.get(), orca);
@@ -153,7 +153,7 @@ TEST_F(HoldTest, UpdateFloorsAndAnEndWithoutStart)
     plug(unitDesc(P::orcaBeta, "OB-7", 0x0107));
     plug(unitDesc(P::orcaAlpha, "OA-5", 0x0105));
     tick();
-    updater->updateFinished(FirmwareUpdater::State(4));
+    updater->finished(FirmwareUpdater::State(4));
     EXPECT_TRUE(announcements.take().size() == 2u) << "an end without a start changes nothing";
     startUpdate(idOf(P::orcaBeta, "OB-7"));
     EXPECT_TRUE(session->postUpdateDeviceIds.empty()) << "1.0.7 is the Orca Beta's floor itself";
@@ -203,8 +203,8 @@ TEST_F(HoldTest, TheSleepFlagOutlivesTheSession)
     // The same for the updater's signals.
     startSession();
     session.reset();
-    updater->updateStarted(FirmwareUpdater::State(1));
-    EXPECT_EQ(updater->updateStarted.slot_count(), 0u);
+    updater->started(FirmwareUpdater::State(1));
+    EXPECT_EQ(updater->started.slot_count(), 0u);
     EXPECT_EQ(table->deviceAdded.slot_count(), 0u);
 }
 
@@ -215,8 +215,8 @@ TEST_F(HoldTest, AnUpdateSignalPostedBeforeTheSessionWentIsDropped)
     start();
     plug(unitDesc(28, "S2-G"));
     tick();
-    updater->target.set(idOf(28, "S2-G"));
-    std::thread worker([this] { updater->updateStarted(FirmwareUpdater::State(1)); });
+    updater->targetId.set(idOf(28, "S2-G"));
+    std::thread worker([this] { updater->started(FirmwareUpdater::State(1)); });
     worker.join();
     session.reset();
     ASSERT_TRUE(drainPosted());
@@ -228,12 +228,43 @@ TEST_F(HoldTest, UpdateSignalsFromAnotherThreadArriveOnTheMessageThread)
     plug(unitDesc(P::sable2, "S2-T"));
     tick();
     const int id = idOf(P::sable2, "S2-T");
-    updater->target.set(id);
-    std::thread worker([this] { updater->updateStarted(FirmwareUpdater::State(1)); });
+    updater->targetId.set(id);
+    std::thread worker([this] { updater->started(FirmwareUpdater::State(1)); });
     worker.join();
     EXPECT_TRUE(session->busyDeviceIds.empty()) << "not run on the worker";
     ASSERT_TRUE(pumpUntil([&] { return !session->busyDeviceIds.empty(); }, 2000));
     EXPECT_EQ(session->busyDeviceIds, std::vector<int> { id });
+}
+
+} // namespace
+
+namespace {
+
+using namespace session_test;
+using UID = BaseSessionInfo::UID;
+using testing_support::pumpUntil;
+
+class RealUpdaterHoldTest : public SessionFixture
+{
+};
+
+// The real front object with no image to hand: naming a target starts a run
+// that ends Failed at once, and the session gives the device back.
+TEST_F(RealUpdaterHoldTest, ARunWithoutAnImageHandsTheDeviceBack)
+{
+    start(true);
+    plug(unitDesc(P::sable2, "S2-X"));
+    tick();
+    const int id = idOf(P::sable2, "S2-X");
+    std::vector<int> seen;
+    sigslot::scoped_connection s = updater->started.connect([&](FirmwareUpdater::State) { seen.push_back(1); });
+    sigslot::scoped_connection f = updater->finished.connect(
+        [&](FirmwareUpdater::State st) { seen.push_back(10 + int(st)); });
+    updater->targetId.set(id);
+    ASSERT_TRUE(pumpUntil([&] { return seen.size() >= 2; }, 2000));
+    EXPECT_EQ(seen, (std::vector<int> { 1, 10 + FirmwareUpdater::Failed }));
+    ASSERT_TRUE(pumpUntil([&] { return session->busyDeviceIds.empty(); }, 2000));
+    EXPECT_EQ(session->FindDevice(UID(BaseSessionInfo::Sable2, id))->device->target.get(), id);
 }
 
 } // namespace

@@ -56,6 +56,18 @@ struct Announcements
     std::vector<sigslot::scoped_connection> links;
 };
 
+// An updater the test drives by hand: it raises nothing of its own, so the
+// test's started/finished calls are the only ones the session sees.
+class ScriptedFirmwareUpdater : public FirmwareUpdater
+{
+public:
+    using FirmwareUpdater::FirmwareUpdater;
+    void FlashTarget() override { ++flashCalls; }
+    void PrepareFirmware(int) override {}
+    void SetRetryFlag() override {}
+    int flashCalls = 0;
+};
+
 class SessionFixture : public ::testing::Test
 {
 protected:
@@ -78,11 +90,15 @@ protected:
 
     // The HID table, then the session over it (devices already plugged are
     // added by the session's constructor).
-    void start()
+    // The real front object when asked, else one the test drives by hand.
+    void start(bool realUpdater = false)
     {
         table = std::make_unique<HidDevices>(backend, clock, firmwareTables.recognisedProducts);
         firmwareData = std::make_unique<FirmwareDataOTA>(false, devicesManifest, flagshipManifest, compactManifest);
-        updater = std::make_unique<GenericFirmwareUpdater>(*firmwareData, *table);
+        if (realUpdater)
+            updater = std::make_unique<GenericFirmwareUpdater>(*firmwareData, *table);
+        else
+            updater = std::make_unique<ScriptedFirmwareUpdater>(*firmwareData);
         startSession();
     }
 
@@ -108,7 +124,7 @@ protected:
     FirmwareTables firmwareTables;
     juce::String devicesManifest, flagshipManifest, compactManifest;
     std::unique_ptr<FirmwareDataOTA> firmwareData;
-    std::unique_ptr<GenericFirmwareUpdater> updater;
+    std::unique_ptr<FirmwareUpdater> updater;
     Property_Base<bool> sleepFlag { false };
     std::vector<std::string> volumeRoots;
     std::function<bool(const std::string&, const std::string&)> isMountedVolumeOfDevice =
