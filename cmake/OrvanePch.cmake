@@ -19,14 +19,16 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     set(ORVANE_PCH_OPTIONS -fpch-preprocess)
 endif()
 
-# _orvane_pch_host(NAME PIE|PIC): an object library that only builds the PCH,
-# with the flags of the targets that reuse it.
+# _orvane_pch_host(NAME PIE|PIC [LINK lib...] [HEADERS header...]): an object
+# library that only builds the PCH, with the flags of the targets that reuse
+# it: JUCE's modules and any further headers.
 function(_orvane_pch_host name kind)
+    cmake_parse_arguments(ARG "" "" "LINK;HEADERS" ${ARGN})
     # CMake makes a PCH only for a language the target has a source in.
     set(source ${CMAKE_BINARY_DIR}/${name}.cpp)
     file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles nothing; the target builds the PCH.\n")
     add_library(${name} OBJECT ${source})
-    target_link_libraries(${name} PRIVATE orvane_juce)
+    target_link_libraries(${name} PRIVATE orvane_juce ${ARG_LINK})
     if(kind STREQUAL "PIE")
         set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
         target_compile_options(${name} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
@@ -37,7 +39,7 @@ function(_orvane_pch_host name kind)
     foreach(module IN LISTS ORVANE_PCH_MODULES)
         list(APPEND headers <${module}/${module}.h>)
     endforeach()
-    target_precompile_headers(${name} PRIVATE ${headers})
+    target_precompile_headers(${name} PRIVATE ${headers} ${ARG_HEADERS})
     target_compile_options(${name} PRIVATE ${ORVANE_PCH_OPTIONS})
 endfunction()
 
@@ -46,7 +48,8 @@ if(ORVANE_PCH)
     _orvane_pch_host(orvane_juce_pch_exe PIE)
 endif()
 
-# Sets OUT to the JUCE modules FILE reaches through its own includes.
+# Sets OUT to the JUCE modules FILE reaches through its own includes, and
+# "gtest" when it reaches GoogleTest.
 # Own includes are written from the source root or the including folder.
 function(_orvane_juce_modules_of file out)
     get_property(known GLOBAL PROPERTY "ORVANE_JUCE_OF:${file}" SET)
@@ -64,6 +67,8 @@ function(_orvane_juce_modules_of file out)
         foreach(line IN LISTS lines)
             if(line MATCHES "<(juce_[a-z_]+)/")
                 list(APPEND modules ${CMAKE_MATCH_1})
+            elseif(line MATCHES "<(gtest|gmock)/")
+                list(APPEND modules gtest)
             elseif(line MATCHES "\"([^\"]+)\"")
                 set(name ${CMAKE_MATCH_1})
                 foreach(base IN ITEMS "${folder}" "${PROJECT_SOURCE_DIR}")
@@ -131,10 +136,14 @@ endfunction()
 
 # Called once, after every target is declared: each own library and
 # executable that links JUCE reuses the PCH of its kind in the sources that
-# reach JUCE.
+# reach JUCE. Test executables reuse one that also holds GoogleTest, which
+# nearly every test source includes and which costs a second or two a file.
 function(orvane_precompile_juce)
     if(NOT ORVANE_PCH)
         return()
+    endif()
+    if(TARGET orvane_testsupport)
+        _orvane_pch_host(orvane_test_pch_exe PIE LINK orvane_testsupport HEADERS <gtest/gtest.h>)
     endif()
     _orvane_targets_of("${PROJECT_SOURCE_DIR}" targets)
     foreach(target IN LISTS targets)
@@ -146,6 +155,13 @@ function(orvane_precompile_juce)
         if(NOT linked)
             continue()
         endif()
+        set(is_test FALSE)
+        if(type STREQUAL "EXECUTABLE" AND TARGET orvane_test_pch_exe)
+            get_target_property(direct ${target} LINK_LIBRARIES)
+            if("orvane_testsupport" IN_LIST direct)
+                set(is_test TRUE)
+            endif()
+        endif()
         get_target_property(sources ${target} SOURCES)
         get_target_property(source_dir ${target} SOURCE_DIR)
         set(with)
@@ -156,6 +172,9 @@ function(orvane_precompile_juce)
             endif()
             get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${source_dir}")
             _orvane_juce_modules_of("${path}" modules)
+            if(NOT is_test)
+                list(REMOVE_ITEM modules gtest)
+            endif()
             if(modules)
                 list(APPEND with "${path}")
             else()
@@ -165,7 +184,9 @@ function(orvane_precompile_juce)
         if(NOT with)
             continue()
         endif()
-        if(type STREQUAL "EXECUTABLE")
+        if(is_test)
+            target_precompile_headers(${target} REUSE_FROM orvane_test_pch_exe)
+        elseif(type STREQUAL "EXECUTABLE")
             target_precompile_headers(${target} REUSE_FROM orvane_juce_pch_exe)
         else()
             target_precompile_headers(${target} REUSE_FROM orvane_juce_pch)
