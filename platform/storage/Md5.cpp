@@ -92,6 +92,33 @@ std::optional<Md5Digest> md5Descriptor(int fd)
     return finish(context.get());
 }
 
+struct Md5Hasher::Context
+{
+    crypto::Context md5 = startMd5();
+};
+
+Md5Hasher::Md5Hasher() : context(std::make_unique<Context>()) {}
+
+Md5Hasher::~Md5Hasher() = default;
+
+bool Md5Hasher::update(const void* data, std::size_t length)
+{
+    if (!context->md5)
+        return false;
+    if (length > 0 && EVP_DigestUpdate(context->md5.get(), data, length) != 1)
+        context->md5.reset();
+    return context->md5 != nullptr;
+}
+
+std::optional<Md5Digest> Md5Hasher::finish()
+{
+    if (!context->md5)
+        return std::nullopt;
+    auto digest = crypto::finish(context->md5.get());
+    context->md5.reset();
+    return digest;
+}
+
 std::string toHex(const Md5Digest& digest)
 {
     static const char digits[] = "0123456789abcdef";

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,25 @@ std::optional<Md5Digest> md5File(const std::string& path);
 // Over the whole file behind fd, read from offset 0 (pread: fd's own
 // position is left as it is); nullopt when it cannot be read to its end.
 std::optional<Md5Digest> md5Descriptor(int fd);
+
+// MD5 over bytes handed in one chunk after another, as a copy passes them on.
+class Md5Hasher
+{
+public:
+    Md5Hasher();
+    ~Md5Hasher();
+    Md5Hasher(const Md5Hasher&) = delete;
+    Md5Hasher& operator=(const Md5Hasher&) = delete;
+
+    // False once the crypto library refused bytes; finish then answers nullopt.
+    bool update(const void* data, std::size_t length);
+    // The digest of all bytes so far; the hasher takes none afterwards.
+    std::optional<Md5Digest> finish();
+
+private:
+    struct Context;
+    std::unique_ptr<Context> context;
+};
 
 // Lower-case hexadecimal, as md5sum prints it.
 std::string toHex(const Md5Digest& digest);

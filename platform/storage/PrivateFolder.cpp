@@ -453,4 +453,26 @@ std::optional<std::uint64_t> regularFileSize(int fd)
     return static_cast<std::uint64_t>(st.st_size);
 }
 
+std::optional<std::string> readSmallFile(int fd, std::uint64_t maxBytes)
+{
+    const auto size = regularFileSize(fd);
+    if (!size || *size > maxBytes)
+        return std::nullopt;
+    std::string text;
+    char buffer[1024];
+    for (;;)
+    {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return text;
+        if (text.size() + static_cast<std::size_t>(n) > maxBytes)
+            return std::nullopt;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
 } // namespace storage

@@ -100,4 +100,9 @@ private:
 // no regular file.
 std::optional<std::uint64_t> regularFileSize(int fd);
 
+// The whole text of the regular file behind fd, read from its start; nullopt
+// when it is no regular file, cannot be read or holds more than maxBytes
+// (also when it grows past them while read).
+std::optional<std::string> readSmallFile(int fd, std::uint64_t maxBytes);
+
 } // namespace storage
