@@ -59,38 +59,6 @@ std::string address(const juce::String& hostAndPath)
     return hostAndPath.isEmpty() ? std::string() : updateScheme + hostAndPath.toStdString();
 }
 
-std::optional<std::string> readSmallFile(int fd, std::uint64_t maxBytes)
-{
-    std::string text;
-    char buffer[1024];
-    for (;;)
-    {
-        const ssize_t n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            return text;
-        if (text.size() + static_cast<std::size_t>(n) > maxBytes)
-            return std::nullopt;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
-// The MD5 file's text as the digest is compared with: white space trimmed at
-// both ends, lower case.
-std::string expectedDigest(const std::string& text)
-{
-    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    auto begin = std::find_if_not(text.begin(), text.end(), isSpace);
-    auto end = std::find_if_not(text.rbegin(), std::string::const_reverse_iterator(begin), isSpace).base();
-    std::string digest(begin, end);
-    std::transform(digest.begin(), digest.end(), digest.begin(),
-                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-    return digest;
-}
-
 bool matches(int fd, const std::string& expected)
 {
     const auto digest = crypto::md5Descriptor(fd);
@@ -98,6 +66,19 @@ bool matches(int fd, const std::string& expected)
 }
 
 } // namespace
+
+std::string md5FileDigest(std::string_view text)
+{
+    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
+    std::string digest(text);
+    std::transform(digest.begin(), digest.end(), digest.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    return digest;
+}
 
 // One run's files and transfer, on the downloader thread.
 class FirmwareDataOTA::Run
@@ -345,6 +326,7 @@ void FirmwareDataOTA::PrepareForDevice(const std::optional<HidDeviceInfo>& devic
     ++runGeneration;
     runAddresses = std::move(addresses);
     downloadedImage = {};
+    verifiedDigest = {};
     watchdogStamp = clock().nowMs();
     currentState = FetchMd5;
     poster->post([this] { DownloadStarted(); });
@@ -389,6 +371,14 @@ juce::File FirmwareDataOTA::CachedMd5File() const
 {
     const auto path = cacheFolderPath + "/" + md5FileName;
     return juce::File::isAbsolutePath(path) ? juce::File(path) : juce::File();
+}
+
+std::string FirmwareDataOTA::VerifiedArchiveDigest(const std::optional<HidDeviceInfo>& device) const
+{
+    std::lock_guard<std::mutex> lock(runMutex);
+    if (!device || verifiedDigest.productId != device->productId || verifiedDigest.serial != device->serialNumber)
+        return {};
+    return verifiedDigest.digest;
 }
 
 // --- the machine (downloader thread) ------------------------------------------
@@ -480,10 +470,10 @@ FirmwareDataOTA::State FirmwareDataOTA::fetchArchive()
     const auto md5File = r.folder->openOwnFile(md5FileName);
     if (!md5File)
         return Failed;
-    const auto text = readSmallFile(md5File.get(), maxMd5FileBytes);
+    const auto text = storage::readSmallFile(md5File.get(), maxMd5FileBytes);
     if (!text)
         return Failed;
-    r.expected = expectedDigest(*text);
+    r.expected = md5FileDigest(*text);
 
     // A cached archive counts only when it is a file of ours and matches;
     // anything else of that name (a link, someone else's file) goes, and
@@ -535,6 +525,7 @@ FirmwareDataOTA::State FirmwareDataOTA::verify(std::uint64_t generation)
     if (runGeneration != generation)
         return Failed;
     downloadedImage = { std::move(stream), r.addresses.productId, r.addresses.serial };
+    verifiedDigest = { r.expected, r.addresses.productId, r.addresses.serial };
     return Ready;
 }
 
@@ -545,7 +536,10 @@ void FirmwareDataOTA::endRun(std::uint64_t generation)
         if (runGeneration != generation)
             return; // restarted after this slice began: the new run goes on
         if (state() == Failed)
+        {
             downloadedImage = {};
+            verifiedDigest = {};
+        }
         downloadThread->removeTimeSliceClient(this);
         watchdogStamp = clock().nowMs();
         currentState = Idle;

@@ -23,6 +23,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class Clock;
 class FirmwareImageTable;
@@ -47,6 +48,10 @@ struct FirmwareDataOTAOptions
     // useTimeSlice themselves.
     bool startThread = true;
 };
+
+// The digest an MD5 file names, as it is compared: white space trimmed at
+// both ends, lower case.
+std::string md5FileDigest(std::string_view text);
 
 class FirmwareDataOTA : public juce::TimeSliceClient
 {
@@ -145,6 +150,11 @@ public:
     // last run.
     juce::File CachedArchiveFile() const;
     juce::File CachedMd5File() const;
+    // Any thread. The MD5 digest (lower-case hexadecimal) that the last run
+    // checked its archive against, when that run ended with the archive and
+    // fetched it for this device's product and serial; empty otherwise. It
+    // stays when the archive is taken, and goes when the next run begins.
+    std::string VerifiedArchiveDigest(const std::optional<HidDeviceInfo>& device) const;
 
     State state() const { return State(currentState.load()); }
 
@@ -198,6 +208,13 @@ private:
     Addresses runAddresses;          // of the newest run
     std::int64_t watchdogStamp = 0;
     HeldImage downloadedImage;
+    struct VerifiedDigest
+    {
+        std::string digest;
+        std::uint16_t productId = 0;
+        std::string serial;
+    };
+    VerifiedDigest verifiedDigest;
     // A run's files and transfer: downloader thread only (and the destructor
     // once the object is off the thread).
     std::unique_ptr<Run> run;

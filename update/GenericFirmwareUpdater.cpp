@@ -15,18 +15,28 @@
 
 namespace {
 
-using Factory = std::unique_ptr<FirmwareUpdater> (*)(HidDevices&, juce::TimeSliceThread&, FirmwareDataOTA&);
+using Factory = std::unique_ptr<FirmwareUpdater> (*)(HidDevices&, juce::TimeSliceThread&, FirmwareDataOTA&,
+                                                     const ConsoleStorageServices*);
 
 template <typename Updater>
-std::unique_ptr<FirmwareUpdater> make(HidDevices& devices, juce::TimeSliceThread& thread, FirmwareDataOTA& data)
+std::unique_ptr<FirmwareUpdater> make(HidDevices& devices, juce::TimeSliceThread& thread, FirmwareDataOTA& data,
+                                      const ConsoleStorageServices*)
 {
     return std::make_unique<Updater>(devices, thread, data);
 }
 
 template <bool shrikeVariant>
-std::unique_ptr<FirmwareUpdater> makeSedge(HidDevices& devices, juce::TimeSliceThread& thread, FirmwareDataOTA& data)
+std::unique_ptr<FirmwareUpdater> makeSedge(HidDevices& devices, juce::TimeSliceThread& thread, FirmwareDataOTA& data,
+                                           const ConsoleStorageServices*)
 {
     return std::make_unique<SedgeFirmwareUpdater>(devices, thread, data, shrikeVariant);
+}
+
+std::unique_ptr<FirmwareUpdater> makeConsole(HidDevices& devices, juce::TimeSliceThread& thread, FirmwareDataOTA& data,
+                                             const ConsoleStorageServices* storage)
+{
+    return std::make_unique<Mixara2FirmwareUpdater>(devices, thread, data,
+                                                    storage != nullptr ? *storage : ConsoleStorageServices {});
 }
 
 struct DispatchRow
@@ -44,7 +54,7 @@ const std::vector<DispatchRow>& dispatchTable()
           { 8,  9,  10, 11, 21, 22, 26, 27, 28, 29, 34, 51, 52,  53,  54,  58,
             59, 60, 61, 62, 63, 74, 75, 76, 77, 84, 90, 91, 101, 103, 122, 123 },
           &make<DefaultFirmwareUpdater> },
-        { makerUsbVendorId, { 48, 55, 56, 79, 80, 85, 114, 115, 120, 121 }, &make<Mixara2FirmwareUpdater> },
+        { makerUsbVendorId, { 48, 55, 56, 79, 80, 85, 114, 115, 120, 121 }, &makeConsole },
         { makerUsbVendorId, { 30, 31, 41, 42, 45, 46 }, &make<Airlet2FirmwareUpdater> },
         { makerUsbVendorId, { 68, 70 }, &make<MinnowFirmwareUpdater> },
         { makerUsbVendorId, { 86, 88 }, &make<VesperFirmwareUpdater> },
@@ -77,18 +87,22 @@ void storeSilently(Property_Base<int>& property, int value)
 
 std::unique_ptr<FirmwareUpdater> makeFirmwareUpdaterFor(std::uint16_t vendorId, std::uint16_t productId,
                                                         HidDevices& devices, juce::TimeSliceThread& thread,
-                                                        FirmwareDataOTA& firmwareData)
+                                                        FirmwareDataOTA& firmwareData,
+                                                        const ConsoleStorageServices* consoleStorage)
 {
     for (const auto& row : dispatchTable())
         if (row.vendorId == vendorId
             && std::find(row.productIds.begin(), row.productIds.end(), productId) != row.productIds.end())
-            return row.make(devices, thread, firmwareData);
+            return row.make(devices, thread, firmwareData, consoleStorage);
     return nullptr;
 }
 
 GenericFirmwareUpdater::GenericFirmwareUpdater(FirmwareDataOTA& data, HidDevices& hid,
                                                GenericFirmwareUpdaterOptions options)
-    : FirmwareUpdater(data), devices(hid), thread(std::make_unique<juce::TimeSliceThread>("Firmware Updater"))
+    : FirmwareUpdater(data),
+      devices(hid),
+      thread(std::make_unique<juce::TimeSliceThread>("Firmware Updater")),
+      consoleStorage(options.consoleStorage)
 {
     if (options.startThread)
         thread->startThread();
@@ -159,7 +173,8 @@ void GenericFirmwareUpdater::OnTargetChanged(int deviceId)
     const auto record = devices.GetDeviceInfo(deviceId);
     if (!record)
         return;
-    current = makeFirmwareUpdaterFor(record->vendorId, record->productId, devices, *thread, firmwareData);
+    current = makeFirmwareUpdaterFor(record->vendorId, record->productId, devices, *thread, firmwareData,
+                                     consoleStorage);
     if (!current)
         return;
     ++builds;

@@ -13,19 +13,24 @@
 #include <memory>
 
 class HidDevices;
+struct ConsoleStorageServices;
 
 struct GenericFirmwareUpdaterOptions
 {
     // False: the thread is made but not started; tests call the per-device
     // updater's useTimeSlice themselves (currentUpdater()).
     bool startThread = true;
+    // The mounts, disks, USB list and ejector the console updaters use;
+    // null: the system's own. Must outlive the object.
+    const ConsoleStorageServices* consoleStorage = nullptr;
 };
 
 // The per-device updater for a device of these ids, built on the given
-// thread; null for ids of no dispatch row.
+// thread; null for ids of no dispatch row. consoleStorage as in the options.
 std::unique_ptr<FirmwareUpdater> makeFirmwareUpdaterFor(std::uint16_t vendorId, std::uint16_t productId,
                                                         HidDevices& devices, juce::TimeSliceThread& thread,
-                                                        FirmwareDataOTA& firmwareData);
+                                                        FirmwareDataOTA& firmwareData,
+                                                        const ConsoleStorageServices* consoleStorage = nullptr);
 
 class GenericFirmwareUpdater final : public FirmwareUpdater
 {
@@ -61,5 +66,6 @@ private:
     bool imageRaised = false; // set by the current updater's imageReady
     bool runOn = false;       // from FlashTarget to the relayed finished
     std::uint64_t builds = 0; // counts per-device updaters, so a late post finds its own
+    const ConsoleStorageServices* consoleStorage = nullptr;
     MessageThreadPoster poster;
 };

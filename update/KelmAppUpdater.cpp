@@ -56,25 +56,6 @@ std::vector<std::string> earlierRuns(const storage::PrivateFolder& base)
     return names;
 }
 
-std::optional<std::string> readSmallFile(int fd, std::size_t maxBytes)
-{
-    const auto size = storage::regularFileSize(fd);
-    if (!size || *size > maxBytes)
-        return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(*size), '\0');
-    std::size_t got = 0;
-    while (got < bytes.size())
-    {
-        const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return std::nullopt;
-        got += static_cast<std::size_t>(n);
-    }
-    return bytes;
-}
-
 } // namespace
 
 // What one run has made; touched only by the slice (and by the destructor
@@ -340,7 +321,7 @@ void KelmAppUpdater::checkDownload()
     run->signatureTask.reset();
     if (!storage::regularFileSize(run->archiveFd.get()))
         return fail(CheckDownload, "the archive is no file");
-    const auto signature = readSmallFile(run->signatureFd.get(), crypto::maxSignatureBytes);
+    const auto signature = storage::readSmallFile(run->signatureFd.get(), crypto::maxSignatureBytes);
     if (!signature)
         return fail(CheckDownload, "the signature cannot be read");
     std::string why;

@@ -106,6 +106,8 @@ constexpr BuiltInImage images[] = {
     { "Application-KelmChgcPlus_v1.0.2.bin", 23552, { 122, 123 }, { 1, 0, 2 }, R::wireless },
     { "Airlet2_1.93.zip", 2507125, {}, {}, R::byName },
     { "bootloader_second_image.bin", 36592, {}, {}, R::byName },
+    { "wireless_start_stub.bin", 76, {}, {}, R::byName },
+    { "wireless_dsp_flash_loader.bin", 9872, {}, {}, R::byName },
 };
 
 template <std::size_t N>

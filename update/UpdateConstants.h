@@ -145,3 +145,7 @@ const BuiltInImage* findBuiltInImage(std::string_view resourceName);
 // updater loads for bootloader product ids 26 and 27.
 inline constexpr const char* airlet2LegacyArchiveName = "Airlet2_1.93.zip";
 inline constexpr const char* bootloaderSecondImageName = "bootloader_second_image.bin";
+// The two RAM programs the wireless updater uploads before a DSP image: a
+// start-up stub (76 bytes) and the DSP flash loader (9,872 bytes).
+inline constexpr const char* wirelessStartStubName = "wireless_start_stub.bin";
+inline constexpr const char* wirelessDspFlashLoaderName = "wireless_dsp_flash_loader.bin";

@@ -1,12 +1,13 @@
 // The simulated units the firmware updaters are tested on: a microphone with
 // a USB bootloader and the unit that takes its image over its own link.
+#include "tests/support/HidUnits.h"
+#include "tests/support/UnitDeviceBench.h"
 #include "tools/OtaUnit.h"
 #include "tools/UsbBootloaderUnit.h"
 #include "tools/VirtualHidBackend.h"
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -16,19 +17,11 @@ using Fault = RequestReplyModel::Fault;
 
 namespace {
 
-constexpr std::uint16_t vendor = 0x3A5E;
-
 hid::DeviceDesc desc(std::uint16_t productId, std::uint16_t release = 0x0100)
 {
-    hid::DeviceDesc d;
-    d.vendorId = vendor;
-    d.productId = productId;
-    d.usagePage = 0xFF00;
-    d.releaseNumber = release;
-    d.serial = "UNIT-1";
-    d.maxInputReportSize = 65;
-    d.hasReportIds = true;
-    return d;
+    testing_support::HidUnitShape shape;
+    shape.releaseNumber = release;
+    return testing_support::unitDesc(productId, "UNIT-1", shape);
 }
 
 Bytes head(Bytes bytes, std::size_t length)
@@ -38,25 +31,13 @@ Bytes head(Bytes bytes, std::size_t length)
 }
 
 // A unit on the backend with a device open on its current plug.
-class UpdaterUnitBench : public ::testing::Test
+class UpdaterUnitBench : public testing_support::UnitDeviceBench
 {
 protected:
-    UpdaterUnitBench() { EXPECT_TRUE(backend.start()); }
-
     void plug(std::shared_ptr<UnitModel> model, hid::DeviceDesc d)
     {
         handle = backend.plug({ std::move(d), std::move(model) });
         reopen();
-    }
-    void reopen()
-    {
-        device.reset();
-        device = backend.open(backend.description(handle)->osUniqueId);
-        ASSERT_NE(device, nullptr);
-        device->setInputCallback([this](std::uint8_t, const std::uint8_t* data, std::size_t length) {
-            std::lock_guard<std::mutex> lock(mutex);
-            inbox.emplace_back(data, data + length);
-        });
     }
     // Writes the report (padded to length) and answers the replies' first
     // `keep` bytes.
@@ -64,27 +45,8 @@ protected:
     {
         request.resize(length, 0);
         EXPECT_TRUE(device->write(reportId, request.data(), request.size()));
-        backend.flush();
-        std::lock_guard<std::mutex> lock(mutex);
-        std::vector<Bytes> out;
-        for (auto& r : inbox)
-            out.push_back(Bytes(r.begin(), r.begin() + std::ptrdiff_t(std::min(keep, r.size()))));
-        inbox.clear();
-        return out;
+        return takeHeads(keep);
     }
-    // Lets a restart run its course.
-    void passMs(int ms)
-    {
-        clock.advance(ms);
-        backend.flush();
-    }
-
-    ManualClock clock;
-    VirtualHidBackend backend { clock };
-    UnitHandle handle;
-    std::unique_ptr<hid::Device> device;
-    std::mutex mutex;
-    std::vector<Bytes> inbox;
 };
 
 UsbBootloaderUnit::Config bootloaderConfig()

@@ -109,14 +109,6 @@ protected:
     // The id the unit is listed under now.
     int unitId() const { return idOf(backend.description(handle)->productId, serial); }
 
-    std::vector<hidsim::OutputRecord> writes(std::uint8_t reportId) const
-    {
-        std::vector<hidsim::OutputRecord> out;
-        for (auto& r : backend.outputLog())
-            if (r.reportId == reportId)
-                out.push_back(r);
-        return out;
-    }
     std::vector<hidsim::OutputRecord> commands(std::uint8_t command) const
     {
         std::vector<hidsim::OutputRecord> out;

@@ -19,6 +19,7 @@
 #include "platform/net/LinuxHttpsFetcher.h"
 #include "platform/storage/Md5.h"
 #include "tests/support/TestProcess.h"
+#include "tests/update/BenchmarkSupport.h"
 #include "update/FirmwareDataOTA.h"
 #include "update/FirmwareImages.h"
 
@@ -123,11 +124,8 @@ public:
 private:
     Setting()
     {
-        const fs::path here = fs::read_symlink("/proc/self/exe").parent_path();
-        std::string pattern = (here / "download-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
+        if (!folder.made())
             return;
-        root = pattern;
         serverFolder = root / "server";
         docroot = root / "docroot";
         fs::create_directories(serverFolder);
@@ -150,18 +148,13 @@ private:
         if (line && line->rfind("ready https=", 0) == 0)
             port = std::atoi(line->c_str() + 12);
     }
-    ~Setting()
-    {
-        server.reset();
-        std::error_code ignored;
-        if (!root.empty())
-            fs::remove_all(root, ignored);
-    }
-
     // The downloader posts its signals to a message loop, run by the
     // benchmark's own thread.
     juce::ScopedJuceInitialiser_GUI juce;
-    fs::path root, serverFolder, docroot;
+    bench_support::BenchFolder folder { "download-bench" };
+    const fs::path& root = folder.path();
+    fs::path serverFolder, docroot;
+    // Declared after the folder: the server stops before its files go.
     std::unique_ptr<testing_support::TestProcess> server;
     int port = 0;
     bool made = false;

@@ -10,8 +10,9 @@
 #include "tests/support/HttpsTestServer.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestBytes.h"
 #include "tests/support/TestProcess.h"
-#include "tests/update/FirmwareDataOTATestSupport.h"
+#include "tests/update/FirmwareNetTestSupport.h"
 #include "tools/OtaUnit.h"
 #include "tools/SteppingClock.h"
 #include "tools/UsbBootloaderUnit.h"
@@ -19,44 +20,23 @@
 #include "update/FirmwareDataOTA.h"
 #include "update/FirmwareImages.h"
 #include "update/GenericFirmwareUpdater.h"
-#include "update/OrvaneAppUpdater.h"
 #include "update/VersionTriple.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <sstream>
 
 namespace {
 
+using testing_support::Bytes;
 using testing_support::HttpsServerSuite;
+using testing_support::noise;
+using testing_support::readBytes;
 using testing_support::TempFolder;
+using testing_support::writeBytes;
 using State = FirmwareUpdater::State;
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes noise(std::size_t n, unsigned seed)
-{
-    std::mt19937 random(seed);
-    Bytes out(n);
-    for (auto& b : out)
-        b = std::uint8_t(random());
-    return out;
-}
-
-Bytes readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 int run(const std::vector<std::string>& argv)
 {
@@ -99,22 +79,10 @@ protected:
     // the front object, both on their own running threads.
     void build(const std::string& members)
     {
-        LinuxHttpsFetcher::Options trusting;
-        trusting.caBundle = server->caBundle();
-        fetcher = std::make_unique<LinuxHttpsFetcher>(trusting);
-        FirmwareDataOTAOptions options;
-        options.fetcher = fetcher.get();
-        options.clock = &clock;
-        options.cacheFolder = cache.path() + "/firmware";
-        options.images = &images;
-        // The program entry announces the running version, which is what
-        // lets start-up allow firmware for products other than the consoles.
-        const auto manifest = juce::String(ota_testing::pythonJson(
-            "{" + members + ", 'mx-app-manifest': {'macos': {'main-version': {'update-version': '"
-            + formatVersionTriple(runningProgramVersion) + "'}}}}"));
-        AppUpdaterOptions appOptions;
-        appOptions.startThread = false;
-        const bool upToDate = OrvaneAppUpdater(manifest, "", appOptions).IsUpToDate();
+        fetcher = net_update_test::trustingFetcher(*server);
+        const auto options = net_update_test::downloaderOptions(*fetcher, clock, cache.path(), images);
+        const auto manifest = net_update_test::manifestWithRunningProgram(members);
+        const bool upToDate = net_update_test::programUpToDate(manifest);
         EXPECT_TRUE(upToDate);
         firmwareData = std::make_unique<FirmwareDataOTA>(upToDate, manifest, "", "", options);
         front = std::make_unique<GenericFirmwareUpdater>(*firmwareData, table);

@@ -283,7 +283,7 @@ TEST_F(FrontTest, DownloadWithoutAnImageEndsOnceWithFailed)
     EXPECT_EQ(f.targetId.get(), -1);
 }
 
-TEST_F(FrontTest, UnfinishedUpdatersAskTheDownloaderAndEndEveryRunWithFailedOnTheMessageThread)
+TEST_F(FrontTest, SettingTheTargetAsksTheDownloaderOnlyForConsoles)
 {
     for (const std::uint16_t productId : { 30, 68, 86, 95, 110, 99, 105, 48 })
     {
@@ -292,8 +292,6 @@ TEST_F(FrontTest, UnfinishedUpdatersAskTheDownloaderAndEndEveryRunWithFailedOnTh
         const int id = plug(productId, nullptr, serial);
         auto updater = makeFirmwareUpdaterFor(makerUsbVendorId, productId, *table, thread, downloader());
         ASSERT_NE(updater, nullptr);
-        Ends ends;
-        ends.follow(*updater);
         std::vector<State> startedHere;
         sigslot::scoped_connection link = updater->started.connect([&](State s) { startedHere.push_back(s); });
 
@@ -301,13 +299,9 @@ TEST_F(FrontTest, UnfinishedUpdatersAskTheDownloaderAndEndEveryRunWithFailedOnTh
         testing_support::pumpPosted();
         // Consoles always take the server's image; the others have nothing to download here.
         EXPECT_EQ(startedHere, std::vector<State> { productId == 48 ? State::Downloading : State::Idle });
-        updater->FlashTarget();
-        EXPECT_TRUE(ends.states.empty());
-        testing_support::pumpPosted();
-        EXPECT_EQ(ends.states, std::vector<State> { State::Failed });
-        EXPECT_EQ(updater->targetId.get(), -1);
-        EXPECT_DOUBLE_EQ(updater->progress.get(), 1.0);
         EXPECT_TRUE(backend.outputLog().empty());
+        updater->targetId.set(-1);
+        testing_support::pumpPosted();
     }
 }
 

@@ -8,13 +8,13 @@
 // The same image written from its top address down (each record below the
 // one before) shows the decoder's cost does not depend on record order.
 #include "tests/support/TestProcess.h"
+#include "tests/update/BenchmarkSupport.h"
 #include "update/IntelHexDecoder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,12 +22,11 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using bench_support::measureChild;
 
 constexpr std::size_t imageBytes = std::size_t(8) << 20;
 
@@ -50,12 +49,8 @@ public:
 private:
     Images()
     {
-        const fs::path here = fs::read_symlink("/proc/self/exe").parent_path();
-        std::string pattern = (here / "intelhex-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
+        if (!folder.made())
             return;
-        root = pattern;
-
         std::vector<char> bytes(imageBytes);
         std::ifstream("/dev/urandom", std::ios::binary).read(bytes.data(), std::streamsize(bytes.size()));
         std::ofstream(binary(), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
@@ -64,13 +59,6 @@ private:
                == 0;
         writeTopDown(bytes);
     }
-    ~Images()
-    {
-        std::error_code ignored;
-        if (!root.empty())
-            fs::remove_all(root, ignored);
-    }
-
     static void put(std::string& text, unsigned value)
     {
         static constexpr char digits[] = "0123456789ABCDEF";
@@ -113,26 +101,10 @@ private:
         std::ofstream(descending(), std::ios::binary) << text;
     }
 
-    fs::path root;
+    bench_support::BenchFolder folder { "intelhex-bench" };
+    const fs::path& root = folder.path();
     bool made = false;
 };
-
-// Runs argv as the one child of the measuring tool: its wall time and peak
-// resident memory as counters.
-bool measureChild(benchmark::State& state, std::vector<std::string> argv)
-{
-    argv.insert(argv.begin(), { INTELHEX_BENCH_TOOL, "measure" });
-    auto tool = testing_support::TestProcess::start(argv);
-    const auto line = tool ? tool->readLine(600'000) : std::nullopt;
-    int status = -1;
-    double seconds = 0;
-    long peakKiB = 0;
-    if (!line || std::sscanf(line->c_str(), "%d %lf %ld", &status, &seconds, &peakKiB) != 3 || status != 0)
-        return false;
-    state.counters["child_s"] = seconds;
-    state.counters["peak_rss_MB"] = double(peakKiB) / 1024.0;
-    return true;
-}
 
 std::string readText(const std::string& path)
 {

@@ -3,6 +3,7 @@
 // file with gaps laid beside ours. Every file is also read in lower case
 // (tr) and with CRLF line ends (sed).
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestBytes.h"
 #include "tests/support/TestProcess.h"
 #include "update/IntelHexDecoder.h"
 
@@ -13,7 +14,6 @@
 #include <iterator>
 #include <map>
 #include <ostream>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -54,14 +54,7 @@ class IntelHexPeers : public testing::Test
 protected:
     std::string path(const std::string& name) const { return folder.file(name); }
 
-    static Bytes randomBytes(std::size_t size, unsigned seed)
-    {
-        std::mt19937 random(seed);
-        Bytes bytes(size);
-        for (auto& b : bytes)
-            b = std::uint8_t(random());
-        return bytes;
-    }
+    static Bytes randomBytes(std::size_t size, unsigned seed) { return testing_support::noise(size, seed); }
 
     void writeFile(const std::string& name, const std::string& text) const
     {

@@ -42,14 +42,6 @@ protected:
         return ends.states;
     }
 
-    std::vector<hidsim::OutputRecord> writes(std::uint8_t reportId, std::optional<std::uint8_t> command = {}) const
-    {
-        std::vector<hidsim::OutputRecord> out;
-        for (auto& r : backend.outputLog())
-            if (r.reportId == reportId && (!command || (!r.bytes.empty() && r.bytes[0] == *command)))
-                out.push_back(r);
-        return out;
-    }
     static std::size_t chunkOf(const hidsim::OutputRecord& r) { return std::size_t(r.bytes[0] | r.bytes[1] << 8); }
 
     std::shared_ptr<Unit> unit = std::make_shared<Unit>();

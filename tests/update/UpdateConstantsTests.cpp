@@ -311,7 +311,7 @@ TEST(UpdateConstants, ImageTableNamesAreUnique)
     std::set<std::string_view> names;
     for (const auto& row : builtInImages())
         EXPECT_TRUE(names.insert(row.resourceName).second) << row.resourceName;
-    EXPECT_EQ(names.size(), std::size(imageRows) + 2);
+    EXPECT_EQ(names.size(), std::size(imageRows) + 4);
 }
 
 TEST(UpdateConstants, ManifestLocationsAndKeys)

@@ -9,6 +9,8 @@
 #include "platform/net/FakeHttpsFetcher.h"
 #include "tests/support/HidUnits.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/OutputLog.h"
+#include "tests/support/TestBytes.h"
 #include "tools/SteppingClock.h"
 #include "tools/VirtualHidBackend.h"
 #include "update/FirmwareDataOTA.h"
@@ -23,21 +25,18 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace updater_test {
 
 using Bytes = std::vector<std::uint8_t>;
+using testing_support::readBytes;
+using testing_support::writeBytes;
 
 inline Bytes noise(std::size_t bytes, unsigned seed = 7)
 {
-    std::mt19937 random(seed);
-    Bytes out(bytes);
-    for (auto& b : out)
-        b = std::uint8_t(random());
-    return out;
+    return testing_support::noise(bytes, seed);
 }
 
 // A stream that hands its bytes out at most `part` at a time, as a file or
@@ -166,6 +165,12 @@ protected:
     }
 
     std::int64_t now() const { return clock.nowMs(); }
+
+    // The writes to reportId, in order; with command, only those whose first byte it is.
+    std::vector<hidsim::OutputRecord> writes(std::uint8_t reportId, std::optional<std::uint8_t> command = {}) const
+    {
+        return testing_support::writesTo(backend, reportId, command);
+    }
 
     // Whether the downloader may fetch firmware of products other than the
     // consoles (without a manifest every such fetch fails).
