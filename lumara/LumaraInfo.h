@@ -9,22 +9,22 @@
 #pragma once
 
 #include "common/Property.h"
+#include "lumara/LumaraEnums.h"
+#include "lumara/LumaraValues.h"
 
 #include <juce_core/juce_core.h>
 
 #include <array>
 #include <mutex>
 
-class LumaraInfo
+// The enumerations and value types stand in bases of their own so that the
+// vocabulary tables can use them without the whole model.
+class LumaraInfo : public LumaraEnums, public LumaraValues
 {
 public:
     template <typename T>
     using Prop = Property_Base<std::recursive_mutex, T>;
     using Signal = sigslot::signal_base<std::recursive_mutex>;
-
-    enum MixType : int
-    {
-    };
 
     static constexpr int buttonCount = 112;
     static constexpr int audioSourceCount = 33;

@@ -3,6 +3,7 @@
 
 #include "sync/SyncTree.h"
 
+#include "tests/support/CommaLocale.h"
 #include "tests/support/MessagePump.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -155,36 +156,6 @@ struct LinkedClient
     std::shared_ptr<JuceConsole> console;
 };
 
-// A locale whose decimal separator is a comma, built by localedef into
-// folder and made the C library's LC_NUMERIC when that worked; the C locale
-// comes back, and LOCPATH goes, with the destructor.
-class CommaLocale
-{
-public:
-    explicit CommaLocale(const juce::File& folder)
-    {
-        juce::ChildProcess def;
-        if (def.start(juce::StringArray { "/usr/bin/localedef", "-i", "de_DE", "-f", "UTF-8",
-                                          folder.getChildFile("de_DE.utf8").getFullPathName() }))
-        {
-            def.waitForProcessToFinish(60000);
-            setenv("LOCPATH", folder.getFullPathName().toRawUTF8(), 1);
-            active = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr && std::string(std::localeconv()->decimal_point) == ",";
-        }
-    }
-    ~CommaLocale()
-    {
-        std::setlocale(LC_NUMERIC, "C");
-        unsetenv("LOCPATH");
-    }
-    CommaLocale(const CommaLocale&) = delete;
-    CommaLocale& operator=(const CommaLocale&) = delete;
-
-    // Whether the comma locale was built and is current.
-    bool isActive() const { return active; }
-
-private:
-    bool active = false;
-};
+using testing_support::CommaLocale;
 
 } // namespace synctest
