@@ -1,0 +1,6 @@
+// Being written.
+#pragma once
+
+struct LumaraAudioRecords
+{
+};
