@@ -23,8 +23,10 @@ target_link_libraries(orvane_juce
         juce::juce_gui_basics
         juce::juce_osc
     PUBLIC
-        juce::juce_recommended_config_flags
         PkgConfig::ORVANE_JUCE_SYSTEM_LIBS)
+# Not juce_recommended_config_flags: its "-g -O0" would come after our own
+# flags in every target and undo the line-tables-only builds. CMake's Debug
+# and Release flags give the same optimisation.
 
 target_compile_definitions(orvane_juce
     PUBLIC

@@ -278,10 +278,18 @@ class signal_base
     using slot_ptr = std::shared_ptr<detail::slot_base<T...>>;
     using slot_list = std::vector<slot_ptr>;
 
+    // Most signals never get a slot: they all share one empty list, so a
+    // signal costs one allocation to build and none to destroy unused.
+    static const std::shared_ptr<const slot_list>& empty_list()
+    {
+        static const auto list = std::make_shared<const slot_list>();
+        return list;
+    }
+
     struct core final : detail::slot_owner
     {
         Lockable mutex;
-        std::shared_ptr<const slot_list> slots = std::make_shared<const slot_list>();
+        std::shared_ptr<const slot_list> slots = empty_list();
 
         std::shared_ptr<const slot_list> snapshot()
         {
@@ -294,6 +302,8 @@ class signal_base
         {
             std::vector<slot_ptr> removed; // released outside the lock
             std::lock_guard<Lockable> lock(mutex);
+            if (std::none_of(slots->begin(), slots->end(), [&](const slot_ptr& s) { return pred(*s); }))
+                return 0;
             auto next = std::make_shared<slot_list>();
             next->reserve(slots->size());
             for (const auto& s : *slots)
