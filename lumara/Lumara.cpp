@@ -58,11 +58,11 @@ Lumara::Lumara(HidDevices& hidDevices, LumaraDevices& devices)
         auto& button = model.buttons[static_cast<std::size_t>(i)];
         if ((i >= 1 && i <= 14) || (i >= 101 && i <= 111))
         {
-            button.value.set(0);
-            button.pressed.set(false);
+            button.colour.set(0);
             button.lit.set(false);
+            button.flash.set(false);
         }
-        links.emplace_back(button.pressed.changed.connect([this, i](bool v) { SendButton(i, v); }));
+        links.emplace_back(button.lit.changed.connect([this, i](bool v) { SendButton(i, v); }));
     }
 
     links.emplace_back(target.changed.connect(&Lumara::OnTargetChanged, this));
@@ -101,10 +101,10 @@ void Lumara::OnConnectRequest()
     if (connection.isConnected() || connection.open(address))
     {
         linkPending = true;
-        model.requestDevice();
+        model.deviceSettings.refresh();
+        model.deviceSettings.timeGet();
         model.requestShow();
-        model.requestAudio();
-        model.requestNetwork();
+        model.requestPipLayouts();
     }
 }
 

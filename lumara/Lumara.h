@@ -108,6 +108,10 @@ public:
     sigslot::signal_st<juce::String> disconnectedNotice;
     Property_Base<bool> online { false };
 
+    // Kept by the device object, not the console's model.
+    Property_Base<int> currentTransition { 0 };
+    Property_Base<juce::String> defaultShowFolder;
+
     juce::String address; // where the remote-control link goes
     bool linkPending = false;
 

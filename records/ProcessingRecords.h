@@ -70,6 +70,35 @@ struct PanningInfo
     PanningInfo& operator=(PanningInfo&&) = default;
 };
 
+struct NoiseGateInfo
+{
+    Property_Base<bool> on { false };
+    Property_Base<float> threshold { 0.0f };
+    Property_Base<float> attack { 0.0f };
+    Property_Base<float> hold { 0.0f };
+    Property_Base<float> release { 0.0f };
+    Property_Base<float> range { 0.0f };
+    Property_Base<float> hysteresis { 0.0f };
+
+    NoiseGateInfo() = default;
+    NoiseGateInfo(NoiseGateInfo&&) = default;
+    NoiseGateInfo& operator=(NoiseGateInfo&&) = default;
+};
+
+// The harmonic exciter (aG) and the bass enhancer (dW) of one block.
+struct ExciterInfo
+{
+    Property_Base<bool> on { false };
+    Property_Base<float> aGTune { 0.0f };
+    Property_Base<float> aGMix { 0.0f };
+    Property_Base<float> dWDrive { 0.0f };
+    Property_Base<float> dWTune { 0.0f };
+
+    ExciterInfo() = default;
+    ExciterInfo(ExciterInfo&&) = default;
+    ExciterInfo& operator=(ExciterInfo&&) = default;
+};
+
 // Linked member by member by its users; there is no record routine.
 struct HPFInfo
 {
@@ -109,6 +138,18 @@ inline void chain(PanningInfo& a, PanningInfo& b, std::vector<sigslot::scoped_co
     chainMembers(a, b, keep, &PanningInfo::on, &PanningInfo::pan, &PanningInfo::panL, &PanningInfo::panR);
 }
 
+inline void chain(NoiseGateInfo& a, NoiseGateInfo& b, std::vector<sigslot::scoped_connection>* keep = nullptr)
+{
+    chainMembers(a, b, keep, &NoiseGateInfo::on, &NoiseGateInfo::threshold, &NoiseGateInfo::attack,
+                 &NoiseGateInfo::hold, &NoiseGateInfo::release, &NoiseGateInfo::range, &NoiseGateInfo::hysteresis);
+}
+
+inline void chain(ExciterInfo& a, ExciterInfo& b, std::vector<sigslot::scoped_connection>* keep = nullptr)
+{
+    chainMembers(a, b, keep, &ExciterInfo::on, &ExciterInfo::aGTune, &ExciterInfo::aGMix, &ExciterInfo::dWDrive,
+                 &ExciterInfo::dWTune);
+}
+
 // Each removes both links of every member, whichever side was first.
 inline void unchain(EQInfo& a, EQInfo& b)
 {
@@ -132,4 +173,17 @@ inline void unchain(DeesserInfo& a, DeesserInfo& b)
 inline void unchain(PanningInfo& a, PanningInfo& b)
 {
     unchainMembersBothWays(a, b, &PanningInfo::on, &PanningInfo::pan, &PanningInfo::panL, &PanningInfo::panR);
+}
+
+inline void unchain(NoiseGateInfo& a, NoiseGateInfo& b)
+{
+    unchainMembersBothWays(a, b, &NoiseGateInfo::on, &NoiseGateInfo::threshold, &NoiseGateInfo::attack,
+                           &NoiseGateInfo::hold, &NoiseGateInfo::release, &NoiseGateInfo::range,
+                           &NoiseGateInfo::hysteresis);
+}
+
+inline void unchain(ExciterInfo& a, ExciterInfo& b)
+{
+    unchainMembersBothWays(a, b, &ExciterInfo::on, &ExciterInfo::aGTune, &ExciterInfo::aGMix, &ExciterInfo::dWDrive,
+                           &ExciterInfo::dWTune);
 }

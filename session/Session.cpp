@@ -45,9 +45,7 @@ Session::Session(HidDevices& devices, FirmwareUpdater& updater, FirmwareTables& 
     pool.reserve(poolSize);
     for (int i = 0; i < poolSize; ++i)
     {
-        Device fresh;
-        pool.push_back(std::move(fresh));
-        auto& record = pool.back();
+        auto& record = pool.emplace_back();
         if (environment.inputGain != nullptr)
         {
             record.audioInput = std::make_unique<CommsInputDevice>(hidDevices, *environment.inputGain, sessionClock);

@@ -124,7 +124,9 @@ struct TidelSessionInfo
     TidelSessionInfo& operator=(TidelSessionInfo&&) = default;
 };
 
-struct SessionInfo
+// Every member of a record but the video console's model, which is reset on
+// its own way (see SessionInfo).
+struct SessionInfoValues
 {
     Property_Base<juce::String> name;
     Property_Base<bool> connected { false };
@@ -195,7 +197,6 @@ struct SessionInfo
     Property_Base<juce::String> consoleLabel; // not linked to the device object
     MixaraSessionInfo mixara;
     TidelSessionInfo tidel;
-    LumaraInfo lumara;
     Property_Base<juce::String> lumaraSoftwareVersion;
     Property_Base<juce::String> lumaraAddress;
     Property_Base<LumaraTransportType> lumaraTransport { LumaraTransportType(3) };
@@ -205,6 +206,18 @@ struct SessionInfo
     sigslot::signal_st<> lumaraConnected;
     sigslot::signal_st<juce::String> lumaraDisconnected;
     Property_Base<bool> lumaraOnline { false };
+
+    SessionInfoValues();
+    SessionInfoValues(SessionInfoValues&&);
+    SessionInfoValues& operator=(SessionInfoValues&&);
+    ~SessionInfoValues();
+};
+
+struct SessionInfo : SessionInfoValues
+{
+    // Some 6,000 values: building one is the bulk of a record's cost, so the
+    // session's fallback record does not rebuild it on each miss.
+    LumaraInfo lumara;
 
     // Out of line: building and destroying the record's members instantiates
     // every property's signals, which would otherwise be done again in every

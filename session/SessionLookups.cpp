@@ -15,10 +15,20 @@ namespace {
 // Shared by every session of the process. A write through it (say a rename
 // of a device that has just gone) must not show up at the next miss, so each
 // miss puts the defaults back, without a signal; slots connected to it stay.
+// The video console's model is put back only when it was written: building
+// a fresh one per miss would cost more than the rest of the record.
+struct MissRecord
+{
+    SessionInfo record;
+    lumara_model::DefaultsWatch lumaraWatch { record.lumara };
+};
+
 SessionInfo& defaultRecord()
 {
-    static SessionInfo record;
-    return record;
+    static MissRecord miss;
+    static_cast<SessionInfoValues&>(miss.record) = SessionInfoValues();
+    miss.lumaraWatch.defaults();
+    return miss.record;
 }
 
 class DummyOsc final : public Osc::Connection
@@ -53,9 +63,7 @@ SessionInfo& Session::GetDevice(UID uid)
     ORVANE_ASSERT_MESSAGE_THREAD();
     if (auto* record = FindDevice(uid))
         return record->info;
-    auto& fallback = defaultRecord();
-    fallback = SessionInfo();
-    return fallback;
+    return defaultRecord();
 }
 
 WirelessTxThruDevice* Session::GetPairedTransmitter(UID uid)

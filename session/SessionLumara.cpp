@@ -26,7 +26,7 @@ void fill(SessionInfo& r, const LumaraDevices::Record& found)
 void ChainLumara(SessionInfo& r, Lumara& device)
 {
     chain(device.model, r.lumara);
-    chain(device.model.name, r.name);
+    chain(device.model.deviceSettings.name, r.name);
     r.lumaraOnline.set(device.online.get());
     device.online.changed.connect(&Property_Base<bool>::setAlways, &r.lumaraOnline);
     r.lumaraConnectRequest.connect([&device] { device.connectRequest(); });
@@ -38,7 +38,7 @@ void ChainLumara(SessionInfo& r, Lumara& device)
 void UnchainLumara(SessionInfo& r, Lumara& device)
 {
     unchain(device.model, r.lumara);
-    unchain(device.model.name, r.name);
+    unchain(device.model.deviceSettings.name, r.name);
     device.online.changed.disconnect(&r.lumaraOnline, &Property_Base<bool>::setAlways);
     r.lumaraOnline.disconnectAll();
     r.lumaraConnectRequest.disconnect_all();

@@ -130,19 +130,20 @@ TEST_F(LumaraHookupTest, TheRecordFollowsTheDeviceModel)
     EXPECT_EQ(console->target.get(), 2);
     EXPECT_EQ(console->address, "192.0.2.2");
 
-    // Button entries 1-14 and 101-111 start cleared, the others keep their defaults.
-    EXPECT_EQ(console->model.buttons[1].value.get(), 0);
-    EXPECT_EQ(console->model.buttons[111].value.get(), 0);
-    EXPECT_EQ(console->model.buttons[0].value.get(), -1);
-    EXPECT_EQ(console->model.buttons[15].value.get(), -1);
-    EXPECT_EQ(r.lumara.buttons[14].value.get(), 0) << "the record took the device model's values";
+    // Button entries 1-14 and 101-111 start cleared; every entry's default is colour 0.
+    EXPECT_EQ(console->model.buttons[1].colour.get(), 0);
+    EXPECT_EQ(console->model.buttons[111].colour.get(), 0);
+    EXPECT_EQ(console->model.buttons[0].colour.get(), 0);
+    EXPECT_EQ(console->model.buttons[15].colour.get(), 0);
+    console->model.buttons[14].colour.set(5);
+    EXPECT_EQ(r.lumara.buttons[14].colour.get(), 5) << "the record follows the device model's buttons";
 
-    console->model.name.set("Studio A");
+    console->model.deviceSettings.name.set("Studio A");
     EXPECT_EQ(r.name.get(), "Studio A");
     r.name.set("Renamed");
-    EXPECT_EQ(console->model.name.get(), "Renamed");
-    r.lumara.switchingMode.set(3);
-    EXPECT_EQ(console->model.switchingMode.get(), 3);
+    EXPECT_EQ(console->model.deviceSettings.name.get(), "Renamed");
+    r.lumara.switchingMode.set(LumaraInfo::SwitchingModeType(3));
+    EXPECT_EQ(int(console->model.switchingMode.get()), 3);
 
     int connected = 0;
     juce::String why;
@@ -183,10 +184,10 @@ TEST_F(LumaraHookupTest, LostUndoesEverything)
     EXPECT_EQ(record->device, nullptr);
     EXPECT_EQ(r.lumaraConnectRequest.slot_count(), 0u);
     EXPECT_EQ(r.lumaraOnline.changed.slot_count(), 0u);
-    EXPECT_EQ(r.lumara.name.changed.slot_count(), 0u);
+    EXPECT_EQ(r.lumara.deviceSettings.name.changed.slot_count(), 0u);
     EXPECT_EQ(r.name.changed.slot_count(), 0u);
     r.lumaraConnectRequest();
-    r.lumara.buttons[3].pressed.set(true);
+    r.lumara.buttons[3].lit.set(true);
     r.name.set("after");
 
     session->GetLumaraDevices().deviceLost(9);
@@ -218,3 +219,25 @@ TEST_F(LumaraHookupTest, NoFreeRecordIgnoresTheConsole)
 }
 
 } // namespace
+
+TEST_F(LumaraHookupTest, LookupGivesTheConsolesSessionModel)
+{
+    find(4, "1.3.0");
+    auto& r = session->GetDevice(UID(BaseSessionInfo::Lumara, 4));
+    auto& records = session->devices();
+    EXPECT_EQ(&GetLumaraInfo(records.begin(), records.end(), UID(BaseSessionInfo::Lumara, 4)), &r.lumara);
+
+    auto& miss = GetLumaraInfo(records.begin(), records.end(), UID(BaseSessionInfo::Lumara, 30));
+    EXPECT_NE(&miss, &r.lumara);
+    EXPECT_EQ(&miss, &GetLumaraInfo(records.begin(), records.end(), UID(BaseSessionInfo::Lumara, 31)));
+
+    // The page of a console that has left writes through its miss; the next
+    // page sees the defaults.
+    session->GetLumaraDevices().deviceLost(4);
+    auto& left = GetLumaraInfo(records.begin(), records.end(), UID(BaseSessionInfo::Lumara, 4));
+    EXPECT_EQ(&left, &miss);
+    left.deviceSettings.name.set("Left behind");
+    EXPECT_TRUE(GetLumaraInfo(records.begin(), records.end(), UID(BaseSessionInfo::Lumara, 4))
+                    .deviceSettings.name.get()
+                    .isEmpty());
+}

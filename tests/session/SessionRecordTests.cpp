@@ -134,7 +134,7 @@ TEST(SessionRecord, MoveDropsPropertySlotsAndKeepsSignalsAndLinks)
     source.uid = UID(BaseSessionInfo::Airlet2Rx, 42);
     int nameChanges = 0, requests = 0, forwarded = 0;
     source.name.changed.connect([&](const juce::String&) { ++nameChanges; });
-    source.lumara.name.changed.connect([&](const juce::String&) { ++nameChanges; });
+    source.lumara.deviceSettings.name.changed.connect([&](const juce::String&) { ++nameChanges; });
     source.vesperRequest.connect([&] { ++requests; });
     sigslot::signal_st<> target;
     target.connect([&] { ++forwarded; });
@@ -145,9 +145,9 @@ TEST(SessionRecord, MoveDropsPropertySlotsAndKeepsSignalsAndLinks)
     EXPECT_EQ(moved.serialNumber, "SER-1");
     EXPECT_EQ(moved.uid, UID(BaseSessionInfo::Airlet2Rx, 42));
     EXPECT_EQ(moved.name.changed.slot_count(), 0u);
-    EXPECT_EQ(moved.lumara.name.changed.slot_count(), 0u);
+    EXPECT_EQ(moved.lumara.deviceSettings.name.changed.slot_count(), 0u);
     moved.name.set("Other");
-    moved.lumara.name.set("Other");
+    moved.lumara.deviceSettings.name.set("Other");
     EXPECT_EQ(nameChanges, 0);
 
     moved.vesperRequest();
