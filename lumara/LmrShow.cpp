@@ -216,7 +216,11 @@ juce::Result LmrShow::Read(const juce::String& xmlText)
     if (!parsed)
         return juce::Result::fail(juce::String("The show text is not well-formed XML: ") + parsed.description()
                                   + " (at byte " + juce::String(static_cast<juce::int64>(parsed.offset)) + ")");
+    return ReadDocument(document);
+}
 
+juce::Result LmrShow::ReadDocument(const pugi::xml_document& document)
+{
     const auto root = firstElementChild(document);
     const std::string_view rootName = root.name();
     if (rootName != "LmrShow" && rootName != "LmrProject")

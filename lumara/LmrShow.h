@@ -17,6 +17,7 @@
 
 namespace pugi {
 class xml_node;
+class xml_document;
 } // namespace pugi
 
 // Bounds of a "/show" text, held before it is parsed.
@@ -120,6 +121,9 @@ public:
     // not parse without error or one with another root leaves the document
     // as it was and gives the reason.
     juce::Result Read(const juce::String& xmlText);
+    // The same from a document already parsed (and checked) by the caller:
+    // one parse serves a reader that needs the tree for more than the show.
+    juce::Result ReadDocument(const pugi::xml_document& document);
 
     // The key's value in stream number index; an empty text (not the
     // default) when there is no such stream.

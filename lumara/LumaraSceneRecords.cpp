@@ -172,6 +172,12 @@ LumaraSceneRecords::OverlayScene& LumaraSceneRecords::OverlayScene::Assign(const
     return *this;
 }
 
+void LumaraSceneRecords::OverlayScene::Reset()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    Assign(OverlayScene());
+}
+
 // Video inputs
 
 LumaraSceneRecords::VideoSource::VideoSource()
@@ -277,6 +283,14 @@ LumaraSceneRecords::VideoSource& LumaraSceneRecords::VideoSource::Assign(const V
     return *this;
 }
 
+void LumaraSceneRecords::VideoSource::Reset()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    VideoSource defaults;
+    defaults.index.set(index);
+    Assign(defaults);
+}
+
 // NDI sources
 
 LumaraSceneRecords::NDIPtzInfo::NDIPtzInfo(NDIPtzInfo&& other) : NDIPtzInfo()
@@ -307,10 +321,12 @@ LumaraSceneRecords::NDIPtzInfo& LumaraSceneRecords::NDIPtzInfo::Assign(const NDI
     return *this;
 }
 
-LumaraSceneRecords::NDISource::NDISource(NDISource&& other) : NDISource()
+LumaraSceneRecords::NDISource::NDISource(const NDISource& other) : NDISource()
 {
     Assign(other);
 }
+
+LumaraSceneRecords::NDISource::NDISource(NDISource&& other) : NDISource(static_cast<const NDISource&>(other)) {}
 
 LumaraSceneRecords::NDISource& LumaraSceneRecords::NDISource::Assign(const NDISource& other)
 {

@@ -129,6 +129,10 @@ public:
         // Holds notifier around the copy. Message thread only.
         OverlayScene& Assign(const OverlayScene& other);
 
+        // Back to a fresh overlay's values, notifying only what differs.
+        // Message thread only.
+        void Reset();
+
         Prop<juce::String> name;
         Prop<MultiLayerSource> source;
         Prop<LumaraValues::TransformInfo> transform;
@@ -151,6 +155,11 @@ public:
         // copy ends with the notices of luma, chroma and key, in that order.
         // The version slot stays. Message thread only.
         VideoSource& Assign(const VideoSource& other);
+
+        // Back to a fresh input's values, notifying only what differs. The
+        // index and the version slot stay: a reset never renumbers an input.
+        // Message thread only.
+        void Reset();
 
         int version = 1;
         Prop<int> index { -1 }; // the input's number 0-5, set by the model
@@ -243,8 +252,10 @@ public:
     struct NDISource
     {
         NDISource() = default;
+        // A fresh source that takes the other's values through Assign: the
+        // version slot and the camera requests' slots are not copied.
+        NDISource(const NDISource& other);
         NDISource(NDISource&& other);
-        NDISource(const NDISource&) = delete;
         NDISource& operator=(const NDISource&) = delete;
         NDISource& operator=(NDISource&&) = delete;
 

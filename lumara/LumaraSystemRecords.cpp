@@ -209,6 +209,12 @@ LumaraSystemRecords::NDISenderInfo& LumaraSystemRecords::NDISenderInfo::Assign(c
     return *this;
 }
 
+void LumaraSystemRecords::NDISenderInfo::Reset()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    Assign(NDISenderInfo());
+}
+
 // --- top-level members ---
 
 LumaraSystemRecords::OutputMembers::OutputMembers()

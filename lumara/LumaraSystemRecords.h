@@ -365,6 +365,10 @@ struct LumaraSystemRecords
         // outputType, then the rest under one hold of multicast_notifier,
         // which notifies once at the end. Message thread only.
         NDISenderInfo& Assign(const NDISenderInfo& other);
+
+        // Back to a fresh sender's values through Assign; the version stays.
+        // Message thread only.
+        void Reset();
     };
 
     struct NDIReceiverInfo

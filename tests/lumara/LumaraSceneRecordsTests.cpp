@@ -69,10 +69,11 @@ static_assert(std::is_same_v<decltype(LumaraSceneRecords::NDIPtzInfo::directions
 static_assert(std::is_same_v<decltype(LumaraSceneRecords::NDIPtzInfo::wb_mode), Prop<WBModeType>>);
 static_assert(std::is_same_v<decltype(LumaraSceneRecords::NDIPtzInfo::save_preset),
                              sigslot::signal_base<sigslot::detail::null_mutex, int>>);
-// Records are copied only through Assign.
+// Records are copied only through Assign; an NDI source's copy is a fresh
+// source filled by it.
 static_assert(!std::is_copy_constructible_v<Scene> && std::is_move_constructible_v<Scene>);
 static_assert(!std::is_copy_constructible_v<VideoSource> && std::is_move_constructible_v<VideoSource>);
-static_assert(!std::is_copy_constructible_v<NDISource> && std::is_move_constructible_v<NDISource>);
+static_assert(std::is_copy_constructible_v<NDISource> && !std::is_copy_assignable_v<NDISource>);
 static_assert(!std::is_copy_assignable_v<MediaScene> && !std::is_copy_assignable_v<OverlayScene>);
 
 // The full-frame transform as the records' Part writes it out.
@@ -827,6 +828,21 @@ TEST(NDISource, ResetOfADefaultSourceNotifiesNothingAndOfOneChangeOnlyThatMember
     EXPECT_EQ(log, (Log { "pre ptz.directions[left]", "ptz.directions[left]" }));
 }
 
+TEST(NDISource, CopyTakesEveryMemberButTheVersion)
+{
+    const auto members = ndiSourceMembers();
+    NDISource source;
+    source.version = 0;
+    for (const auto& m : members)
+        m.change(source);
+    const NDISource copy(source);
+    for (const auto& m : members)
+        EXPECT_FALSE(m.isDefault(copy)) << m.name;
+    EXPECT_EQ(copy.version, 2);
+    EXPECT_TRUE(copy.nameAndAddress.get() == source.nameAndAddress.get());
+    EXPECT_EQ(copy.ptz_enabled.get(), source.ptz_enabled.get());
+}
+
 TEST(NDISource, CameraRequestsStayWithTheirSource)
 {
     NDISource source;
@@ -842,9 +858,11 @@ TEST(NDISource, CameraRequestsStayWithTheirSource)
 
     NDISource other;
     other.Assign(source);
+    NDISource copied(source);
     NDISource moved(std::move(source));
     log.clear();
     other.ptz.save_preset(1);
+    copied.ptz.save_preset(5);
     moved.ptz.load_preset(2);
     EXPECT_TRUE(log.empty());
 }
