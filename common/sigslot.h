@@ -278,8 +278,9 @@ class signal_base
     using slot_ptr = std::shared_ptr<detail::slot_base<T...>>;
     using slot_list = std::vector<slot_ptr>;
 
-    // Most signals never get a slot: they all share one empty list, so a
-    // signal costs one allocation to build and none to destroy unused.
+    // Most signals never get a slot: they all share one empty list, so an
+    // unused signal costs at most one allocation (its core) and none to
+    // destroy.
     static const std::shared_ptr<const slot_list>& empty_list()
     {
         static const auto list = std::make_shared<const slot_list>();
@@ -338,7 +339,11 @@ class signal_base
 public:
     using arg_list = std::tuple<T...>;
 
-    signal_base() : impl(std::make_shared<core>()) {}
+    signal_base()
+    {
+        if constexpr (!lazy)
+            impl = std::make_shared<core>();
+    }
     ~signal_base() { disconnect_all(); }
 
     signal_base(const signal_base&) = delete;
@@ -347,7 +352,8 @@ public:
     // The slots move with the signal; the moved-from signal is left empty.
     signal_base(signal_base&& o) noexcept : impl(std::move(o.impl)), isBlocked(o.isBlocked.load())
     {
-        o.impl = std::make_shared<core>();
+        if constexpr (!lazy)
+            o.impl = std::make_shared<core>();
     }
     signal_base& operator=(signal_base&& o) noexcept
     {
@@ -363,7 +369,7 @@ public:
     template <typename... U>
     void operator()(U&&... args) const
     {
-        if (blocked())
+        if (blocked() || !impl)
             return;
         const auto list = impl->snapshot();
         for (const auto& s : *list)
@@ -448,6 +454,8 @@ public:
 
     std::size_t slot_count() const noexcept
     {
+        if (!impl)
+            return 0;
         const auto list = impl->snapshot();
         return static_cast<std::size_t>(
             std::count_if(list->begin(), list->end(), [](const slot_ptr& s) { return s->connected(); }));
@@ -475,6 +483,8 @@ private:
 
     connection add(slot_ptr s)
     {
+        if (!impl)
+            impl = std::make_shared<core>();
         s->owner = impl;
         connection c { std::weak_ptr<detail::slot_state>(s) };
         impl->add(std::move(s));
@@ -489,6 +499,8 @@ private:
     template <typename Pred>
     std::size_t remove(Pred pred) noexcept
     {
+        if (!impl)
+            return 0;
         return impl->remove_if([&](detail::slot_state& s) {
             if (!pred(s))
                 return false;
@@ -496,6 +508,12 @@ private:
             return true;
         });
     }
+
+    // A single-threaded signal builds its core at its first slot: most never
+    // get one (a model of thousands of properties is built per device). A
+    // locking signal may be connected from two threads at once, so it has
+    // its core from the start.
+    static constexpr bool lazy = std::is_same_v<Lockable, detail::null_mutex>;
 
     std::shared_ptr<core> impl;
     std::atomic<bool> isBlocked { false };

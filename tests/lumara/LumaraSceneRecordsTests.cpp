@@ -113,24 +113,36 @@ struct Member
 template <typename R, typename Get>
 using ValueOf = typename std::remove_cvref_t<std::invoke_result_t<Get, R&>>::value_type;
 
+// Built once per record and property type: the member's own accessor is the
+// only code made per member, which keeps this file quick to compile.
+template <typename R, typename P>
+Member<R> memberOf(const std::string& name, std::function<P&(R&)> at, const typename P::value_type& def,
+                   const typename P::value_type& other, Log groups)
+{
+    using T = typename P::value_type;
+    // The const uses only read through the mutable accessor.
+    const auto get = [at](const R& r) -> const P& { return at(const_cast<R&>(r)); };
+    Member<R> m;
+    m.name = name;
+    m.isDefault = [get, def](const R& r) { return get(r).get() == def; };
+    m.change = [at, other](R& r) { at(r).set(other); };
+    m.same = [get](const R& a, const R& b) { return detail::propertyValuesEqual(get(a).get(), get(b).get()); };
+    m.postSlots = [get](const R& r) { return get(r).changed.slot_count(); };
+    m.preSlots = [get](const R& r) { return get(r).changing.slot_count(); };
+    m.watch = [at, name](R& r, Log& log, Connections& c) {
+        c.emplace_back(at(r).changing.connect([&log, name](const T&) { log.push_back("pre " + name); }));
+        c.emplace_back(at(r).changed.connect([&log, name](const T&) { log.push_back(name); }));
+    };
+    m.groups = std::move(groups);
+    return m;
+}
+
 template <typename R, typename Get>
 Member<R> member(const std::string& name, Get get, const ValueOf<R, Get>& def, const ValueOf<R, Get>& other,
                  Log groups = {})
 {
-    using T = ValueOf<R, Get>;
-    Member<R> m;
-    m.name = name;
-    m.isDefault = [get, def](const R& r) { return get(r).get() == def; };
-    m.change = [get, other](R& r) { get(r).set(other); };
-    m.same = [get](const R& a, const R& b) { return detail::propertyValuesEqual(get(a).get(), get(b).get()); };
-    m.postSlots = [get](const R& r) { return get(r).changed.slot_count(); };
-    m.preSlots = [get](const R& r) { return get(r).changing.slot_count(); };
-    m.watch = [get, name](R& r, Log& log, Connections& c) {
-        c.emplace_back(get(r).changing.connect([&log, name](const T&) { log.push_back("pre " + name); }));
-        c.emplace_back(get(r).changed.connect([&log, name](const T&) { log.push_back(name); }));
-    };
-    m.groups = std::move(groups);
-    return m;
+    using P = std::remove_cvref_t<std::invoke_result_t<Get, R&>>;
+    return memberOf<R, P>(name, std::function<P&(R&)>(get), def, other, std::move(groups));
 }
 
 // The accessor of a member path, for both const and mutable records.
