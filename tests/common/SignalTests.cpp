@@ -196,6 +196,38 @@ TEST(Signal, MoveCarriesSlotsAndConnectionsFollow)
     EXPECT_EQ(calls, 1);
 }
 
+// A single-threaded signal makes its slot list only at its first slot.
+TEST(Signal, SingleThreadedSignalWithoutSlotsAndAfterMoves)
+{
+    int calls = 0;
+    sigslot::signal_st<int> empty;
+    empty(1);
+    EXPECT_EQ(empty.slot_count(), 0u);
+    EXPECT_EQ(empty.disconnect_group(0), 0u);
+    empty.disconnect_all();
+
+    sigslot::signal_st<int> movedEmpty(std::move(empty));
+    movedEmpty(2);
+    EXPECT_EQ(movedEmpty.slot_count(), 0u);
+    sigslot::connection late = empty.connect([&](int v) { calls += v; }); // the moved-from one still works
+    empty(3);
+    EXPECT_EQ(calls, 3);
+
+    sigslot::signal_st<int> target(std::move(empty));
+    empty(100);
+    target(4);
+    EXPECT_EQ(calls, 7);
+    EXPECT_EQ(empty.slot_count(), 0u);
+    EXPECT_TRUE(late.disconnect()); // reaches the slot in target
+    target(5);
+    EXPECT_EQ(calls, 7);
+
+    sigslot::signal_st<int> assigned;
+    assigned = std::move(movedEmpty);
+    assigned(6);
+    EXPECT_EQ(assigned.slot_count(), 0u);
+}
+
 TEST(Signal, DisconnectAllAndGroups)
 {
     int calls = 0;
