@@ -5,10 +5,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,30 +47,23 @@ std::vector<std::string> mergedEnvironment(const std::vector<std::string>& extra
     return env;
 }
 
-} // namespace
-
-std::unique_ptr<TestProcess> TestProcess::start(const std::vector<std::string>& argv,
-                                                const std::vector<std::string>& extraEnvironment, Stderr stderrTo)
+// Starts argv with in and out as its standard input and output (its
+// standard error too when errToOut) in folder cwd when one is given; the
+// child's pid, or -1 when it could not be started.
+pid_t spawnChild(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment, int in,
+                 int out, bool errToOut, const std::string& cwd)
 {
     if (argv.empty() || argv[0].empty() || argv[0][0] != '/')
-        return nullptr;
-
-    int toChild[2], fromChild[2];
-    if (::pipe2(toChild, O_CLOEXEC) != 0)
-        return nullptr;
-    if (::pipe2(fromChild, O_CLOEXEC) != 0)
-    {
-        ::close(toChild[0]);
-        ::close(toChild[1]);
-        return nullptr;
-    }
+        return -1;
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
-    if (stderrTo == Stderr::intoOutput)
-        posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    if (errToOut)
+        posix_spawn_file_actions_adddup2(&actions, out, STDERR_FILENO);
+    if (!cwd.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
 
     // A child starts with default signal handling whatever the test set.
     posix_spawnattr_t attributes;
@@ -94,9 +90,75 @@ std::unique_ptr<TestProcess> TestProcess::start(const std::vector<std::string>& 
     const int r = posix_spawn(&pid, args[0].c_str(), &actions, &attributes, argp.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
+    return r == 0 ? pid : -1;
+}
+
+// Its exit status once it ends by itself before the deadline; otherwise
+// nullopt, and a child still running then is killed and reaped.
+std::optional<int> reapBy(pid_t pid, Steady::time_point deadline)
+{
+    for (;;)
+    {
+        int status = 0;
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid)
+            return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
+        if (r < 0 && errno != EINTR)
+            return std::nullopt;
+        if (msLeft(deadline) == 0)
+        {
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
+            {
+            }
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// write() that reports a reader gone as EPIPE instead of ending the test by
+// SIGPIPE: the signal is blocked around the call and a pending one taken.
+ssize_t writeNoSignal(int fd, const char* data, std::size_t size)
+{
+    sigset_t pipeOnly, previous;
+    sigemptyset(&pipeOnly);
+    sigaddset(&pipeOnly, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeOnly, &previous);
+    const ssize_t n = ::write(fd, data, size);
+    const int error = errno;
+    if (n < 0 && error == EPIPE)
+    {
+        const timespec now { 0, 0 };
+        while (sigtimedwait(&pipeOnly, nullptr, &now) < 0 && errno == EINTR)
+        {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    errno = error;
+    return n;
+}
+
+} // namespace
+
+std::unique_ptr<TestProcess> TestProcess::start(const std::vector<std::string>& argv,
+                                                const std::vector<std::string>& extraEnvironment, Stderr stderrTo,
+                                                const std::string& cwd)
+{
+    int toChild[2], fromChild[2];
+    if (::pipe2(toChild, O_CLOEXEC) != 0)
+        return nullptr;
+    if (::pipe2(fromChild, O_CLOEXEC) != 0)
+    {
+        ::close(toChild[0]);
+        ::close(toChild[1]);
+        return nullptr;
+    }
+
+    const pid_t pid = spawnChild(argv, extraEnvironment, toChild[0], fromChild[1], stderrTo == Stderr::intoOutput, cwd);
     ::close(toChild[0]);
     ::close(fromChild[1]);
-    if (r != 0)
+    if (pid < 0)
     {
         ::close(toChild[1]);
         ::close(fromChild[0]);
@@ -141,7 +203,7 @@ std::optional<std::string> TestProcess::readLine(int timeoutMs)
         }
         if (output < 0)
             return std::nullopt;
-        pollfd fd {output, POLLIN, 0};
+        pollfd fd { output, POLLIN, 0 };
         const int r = ::poll(&fd, 1, msLeft(deadline));
         if (r < 0 && errno == EINTR)
             continue;
@@ -182,6 +244,51 @@ void TestProcess::closeInput()
     input = -1;
 }
 
+std::optional<std::string> TestProcess::exchange(const std::string& data, int timeoutMs, std::size_t maxBytes)
+{
+    const auto deadline = Steady::now() + std::chrono::milliseconds(timeoutMs);
+    std::string out = std::exchange(pending, {});
+    if (out.size() > maxBytes)
+        return std::nullopt;
+    std::size_t written = 0;
+    if (data.empty())
+        closeInput();
+    else if (input >= 0)
+        ::fcntl(input, F_SETFL, ::fcntl(input, F_GETFL) | O_NONBLOCK);
+    while (output >= 0)
+    {
+        pollfd fds[2] = { { output, POLLIN, 0 }, { input, POLLOUT, 0 } };
+        const int r = ::poll(fds, input >= 0 ? 2 : 1, msLeft(deadline));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return std::nullopt;
+        if (input >= 0 && fds[1].revents != 0)
+        {
+            const ssize_t n = writeNoSignal(input, data.data() + written, data.size() - written);
+            if (n > 0)
+                written += static_cast<std::size_t>(n);
+            // A program that stops reading early simply gets no more.
+            if (written == data.size() || (n < 0 && errno != EAGAIN && errno != EINTR))
+                closeInput();
+        }
+        if (fds[0].revents != 0)
+        {
+            char buffer[65536];
+            const ssize_t n = ::read(output, buffer, sizeof buffer);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            if (n <= 0)
+                break;
+            if (static_cast<std::size_t>(n) > maxBytes - out.size())
+                return std::nullopt;
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    closeInput();
+    return out;
+}
+
 std::optional<int> TestProcess::wait(int timeoutMs)
 {
     if (reaped || child <= 0)
@@ -207,9 +314,9 @@ std::optional<int> TestProcess::wait(int timeoutMs)
 }
 
 std::optional<int> runToEnd(const std::vector<std::string>& argv, int timeoutMs,
-                            const std::vector<std::string>& extraEnvironment)
+                            const std::vector<std::string>& extraEnvironment, const std::string& cwd)
 {
-    auto p = TestProcess::start(argv, extraEnvironment);
+    auto p = TestProcess::start(argv, extraEnvironment, TestProcess::Stderr::inherit, cwd);
     if (!p)
         return std::nullopt;
     p->closeInput();
@@ -219,6 +326,82 @@ std::optional<int> runToEnd(const std::vector<std::string>& argv, int timeoutMs,
     {
     }
     return p->wait(msLeft(deadline));
+}
+
+std::optional<int> runToFile(const std::vector<std::string>& argv, const std::string& outputPath, int timeoutMs,
+                             const std::string& inputPath, const std::string& cwd)
+{
+    const auto deadline = Steady::now() + std::chrono::milliseconds(timeoutMs);
+    const int in = ::open(inputPath.empty() ? "/dev/null" : inputPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return std::nullopt;
+    const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0)
+    {
+        ::close(in);
+        return std::nullopt;
+    }
+    const pid_t pid = spawnChild(argv, {}, in, out, false, cwd);
+    ::close(in);
+    ::close(out);
+    if (pid < 0)
+        return std::nullopt;
+    return reapBy(pid, deadline);
+}
+
+CapturedRun runCapturing(const std::vector<std::string>& argv, const std::string& input, int timeoutMs,
+                         const std::string& cwd, std::size_t maxOutputBytes)
+{
+    const auto deadline = Steady::now() + std::chrono::milliseconds(timeoutMs);
+    auto p = TestProcess::start(argv, {}, TestProcess::Stderr::inherit, cwd);
+    if (!p)
+        return {};
+    auto output = p->exchange(input, msLeft(deadline), maxOutputBytes);
+    if (!output)
+        return {};
+    return { p->wait(msLeft(deadline)), std::move(*output) };
+}
+
+std::optional<std::string> firstWordOf(const std::vector<std::string>& argv, const std::string& input, int timeoutMs,
+                                       const std::string& cwd)
+{
+    const auto run = runCapturing(argv, input, timeoutMs, cwd);
+    if (run.status != 0)
+        return std::nullopt;
+    const auto line = run.output.substr(0, run.output.find('\n'));
+    auto word = line.substr(0, line.find(' '));
+    if (word.empty())
+        return std::nullopt;
+    return word;
+}
+
+bool writeMd5sumDigest(const std::string& folder, const std::string& file, const std::string& digestFile, int timeoutMs)
+{
+    const auto digest = firstWordOf({ "/usr/bin/md5sum", file }, {}, timeoutMs, folder);
+    if (!digest)
+        return false;
+    std::ofstream out(folder + "/" + digestFile, std::ios::binary | std::ios::trunc);
+    out << *digest << '\n';
+    return out.flush().good();
+}
+
+std::optional<int> md5sumCheck(const std::string& folder, const std::string& digestFile, const std::string& file,
+                               int timeoutMs)
+{
+    std::ifstream in(folder + "/" + digestFile, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string digest;
+    // A digest file is one short line; more is not a digest file.
+    constexpr std::size_t limit = 4096;
+    char c = 0;
+    while (digest.size() <= limit && in.get(c))
+        digest.push_back(c);
+    if (digest.size() > limit)
+        return std::nullopt;
+    while (!digest.empty() && digest.back() == '\n')
+        digest.pop_back();
+    return runCapturing({ "/usr/bin/md5sum", "-c", "-" }, digest + "  " + file + "\n", timeoutMs, folder).status;
 }
 
 std::string sourceRoot()

@@ -4,6 +4,7 @@
 // outside process.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,11 +26,12 @@ public:
     };
 
     // argv[0] is the absolute program path; extraEnvironment entries
-    // ("NAME=value") are added to or replace the test's environment.
-    // nullptr when the program could not be started.
+    // ("NAME=value") are added to or replace the test's environment. It runs
+    // in folder cwd when one is given (relative names in argv are of that
+    // folder). nullptr when the program could not be started.
     static std::unique_ptr<TestProcess> start(const std::vector<std::string>& argv,
                                               const std::vector<std::string>& extraEnvironment = {},
-                                              Stderr stderrTo = Stderr::inherit);
+                                              Stderr stderrTo = Stderr::inherit, const std::string& cwd = {});
 
     // Ends the process if it still runs (SIGTERM, then SIGKILL) and reaps it.
     ~TestProcess();
@@ -39,6 +41,12 @@ public:
     std::optional<std::string> readLine(int timeoutMs);
     bool writeLine(const std::string& line);
     void closeInput();
+
+    // Writes input as the whole rest of its standard input, then closes it,
+    // while reading its standard output to the end (so neither side can
+    // block the other on a full pipe): all it wrote after what readLine took.
+    // nullopt when timeoutMs pass first or more than maxBytes come.
+    std::optional<std::string> exchange(const std::string& input, int timeoutMs, std::size_t maxBytes);
 
     // Exit status once it has ended by itself within timeoutMs; nullopt when
     // it was killed by a signal or still runs.
@@ -56,7 +64,44 @@ private:
 
 // Runs a program to its end (at most timeoutMs) and answers its exit status.
 std::optional<int> runToEnd(const std::vector<std::string>& argv, int timeoutMs = 30000,
-                            const std::vector<std::string>& extraEnvironment = {});
+                            const std::vector<std::string>& extraEnvironment = {}, const std::string& cwd = {});
+
+// Runs a program to its end with its standard output into outputPath, which
+// the call creates or empties (a relative outputPath is of the test's own
+// folder, not of cwd), and its standard input from inputPath when one is
+// given (else empty). Its exit status; nullopt when a file could not be
+// opened, the program not started or it did not end by itself in time.
+std::optional<int> runToFile(const std::vector<std::string>& argv, const std::string& outputPath, int timeoutMs = 30000,
+                             const std::string& inputPath = {}, const std::string& cwd = {});
+
+// How a program ended and all it wrote to its standard output.
+struct CapturedRun
+{
+    std::optional<int> status; // nullopt: not started, killed, too late or too much output
+    std::string output;
+};
+
+// Runs a program to its end with input as its whole standard input (written
+// while its output is read, so neither side can block the other); output
+// beyond maxOutputBytes ends the run as a failure.
+CapturedRun runCapturing(const std::vector<std::string>& argv, const std::string& input = {}, int timeoutMs = 30000,
+                         const std::string& cwd = {}, std::size_t maxOutputBytes = std::size_t(64) << 20);
+
+// The first word of the first line a program writes, as `prog | cut -d' '
+// -f1` gives it (md5sum's digest); nullopt when it failed or wrote nothing.
+std::optional<std::string> firstWordOf(const std::vector<std::string>& argv, const std::string& input = {},
+                                       int timeoutMs = 20000, const std::string& cwd = {});
+
+// The digest md5sum prints for the file in folder, alone on its line, into
+// the file digestFile there, as update servers keep it; whether it was.
+bool writeMd5sumDigest(const std::string& folder, const std::string& file, const std::string& digestFile,
+                       int timeoutMs = 120000);
+
+// md5sum -c in folder over file against the digest the file digestFile
+// there holds (its trailing newlines dropped), given as the check line
+// "digest  file" on its standard input: md5sum's exit status.
+std::optional<int> md5sumCheck(const std::string& folder, const std::string& digestFile, const std::string& file,
+                               int timeoutMs = 120000);
 
 // The repository's root folder, for helper scripts.
 std::string sourceRoot();

@@ -84,11 +84,14 @@ protected:
     {
         const auto folder = unit->volumeFolder();
         std::ofstream(folder + "/archive.tar.gz", std::ios::binary) << "console operating system";
-        const std::string hashed = wrongDigest ? "echo other | /usr/bin/md5sum" : "/usr/bin/md5sum archive.tar.gz";
-        ASSERT_EQ(
-            testing_support::runToEnd(
-                { "/bin/sh", "-c", "cd '" + folder + "' && " + hashed + " | /usr/bin/cut -d' ' -f1 > archive.md5" }),
-            0);
+        if (!wrongDigest)
+        {
+            ASSERT_TRUE(testing_support::writeMd5sumDigest(folder, "archive.tar.gz", "archive.md5"));
+            return;
+        }
+        const auto other = testing_support::firstWordOf({ "/usr/bin/md5sum" }, "other\n");
+        ASSERT_TRUE(other);
+        std::ofstream(folder + "/archive.md5", std::ios::binary) << *other << '\n';
     }
 
     sim::SteppingClock clock { 0 };

@@ -8,6 +8,7 @@
 #include "platform/storage/PrivateFolder.h"
 #include "platform/system/FakeDocumentOpener.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
 #include "tests/update/AppUpdateTestSupport.h"
 #include "update/AppUpdateArchive.h"
 #include "update/OrvaneAppUpdater.h"
@@ -208,8 +209,8 @@ protected:
         writeFile(source + "/Resources/readme.txt", "read me\n");
         writeFile(source + "/Resources/deep/a/b/c.bin", "");
         const auto archive = temp.file(name + ".zip");
-        const int status = exitStatus({ "/bin/sh", "-c", R"(cd "$1" && exec /usr/bin/zip -q -r "$2" "$3" Resources)",
-                                        "sh", source, archive, "Mixara App Installer.run" });
+        const auto status = testing_support::runToEnd(
+            { "/usr/bin/zip", "-q", "-r", archive, "Mixara App Installer.run", "Resources" }, 120000, {}, source);
         EXPECT_EQ(status, 0);
         return archive;
     }

@@ -63,9 +63,10 @@ protected:
         writeFile(source + "/Mixara App Installer.run", bytes);
         writeFile(source + "/Resources/readme.txt", "read me\n");
         const auto archive = server->docrootFile(name + ".zip");
-        EXPECT_EQ(exitStatus({ "/bin/sh", "-c", R"(cd "$1" && exec /usr/bin/zip -q -r "$2" "$3" Resources)", "sh",
-                               source, archive, "Mixara App Installer.run" }),
-                  0);
+        EXPECT_EQ(
+            testing_support::runToEnd({ "/usr/bin/zip", "-q", "-r", archive, "Mixara App Installer.run", "Resources" },
+                                      120000, {}, source),
+            0);
         const auto signature = sign(*key, archive);
         EXPECT_TRUE(opensslVerifies(*key, archive, signature));
         writeFile(archive + ".sig", signature);

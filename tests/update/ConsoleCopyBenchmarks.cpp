@@ -4,8 +4,9 @@
 //   ConsoleCopyFiles   copyConsoleUpdateFiles (4096-byte chunks, hashed as
 //                      they go, each file synced) and the flush the updater
 //                      makes before the eject: in-process wall time.
-//   CpThenSync         cp of the same archive and MD5 file, then sync, one
-//                      shell run under /usr/bin/time: its wall time (%e).
+//   CpThenSync         cp of the same archive and MD5 file, then sync: the
+//                      wall time of both runs, by a steady clock around
+//                      them (no shell between them).
 //   CpMd5sumThenSync   the same with md5sum -c over the copy before the sync,
 //                      the outside tools' equal of the hashed copy.
 // Both write to an emptied folder of the same disk, from a source in the
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <unistd.h>
@@ -47,7 +49,6 @@ public:
     bool ready() const { return made; }
     std::string cache() const { return (root / "cache").string(); }
     std::string target() const { return (root / "volume").string(); }
-    std::string scratch(const std::string& name) const { return (root / name).string(); }
     const std::string& digest() const { return archiveDigest; }
 
     // The target folder as an emptied volume.
@@ -65,15 +66,13 @@ private:
             return;
         if (!storage::PrivateFolder::open(cache()))
             return;
-        const auto status = testing_support::runToEnd(
-            { "/bin/sh", "-c",
-              "cd '" + cache() + "' && head -c " + std::to_string(archiveBytes)
-                  + " /dev/urandom > archive.tar.gz && /usr/bin/md5sum archive.tar.gz | /usr/bin/cut -d' ' -f1 "
-                    "> archive.md5" },
+        const auto status = testing_support::runToFile(
+            { "/usr/bin/head", "-c", std::to_string(archiveBytes), "/dev/urandom" }, cache() + "/archive.tar.gz",
             120000);
+        const bool hashed = testing_support::writeMd5sumDigest(cache(), "archive.tar.gz", "archive.md5", 120000);
         std::ifstream md5(cache() + "/archive.md5");
         std::getline(md5, archiveDigest);
-        made = status == 0 && archiveDigest.size() == 32;
+        made = status == 0 && hashed && archiveDigest.size() == 32;
         // The source on the disk before the first run: no run's flush writes it.
         ::sync();
     }
@@ -110,43 +109,52 @@ void ConsoleCopyFiles(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(archiveBytes));
 }
 
-// The shell command under /usr/bin/time, its wall time as the iteration's.
-void timedShell(benchmark::State& state, const std::string& command)
+// The outside programs run one after the other, each only when the one
+// before succeeded; the wall time of them all, by a steady clock around the
+// runs (no shell between them), as the iteration's.
+void timedRuns(benchmark::State& state, const std::function<bool(const CopySetting&)>& runs)
 {
     auto& s = CopySetting::get();
     if (!s.ready())
         return state.SkipWithError("no archive");
-    const auto timing = s.scratch("time.txt");
     for (auto _ : state)
     {
         s.emptyTarget();
-        const auto status = testing_support::runToEnd(
-            { "/usr/bin/time", "-f", "%e", "-o", timing, "/bin/sh", "-c", command }, 300000);
-        std::ifstream text(timing);
-        double seconds = -1;
-        text >> seconds;
-        if (status != 0 || seconds < 0 || fs::file_size(s.target() + "/archive.tar.gz") != archiveBytes)
+        const auto t0 = Steady::now();
+        const bool ran = runs(s);
+        const double seconds = std::chrono::duration<double>(Steady::now() - t0).count();
+        std::error_code ignored;
+        if (!ran || fs::file_size(s.target() + "/archive.tar.gz", ignored) != archiveBytes)
             return state.SkipWithError("the command failed");
         state.SetIterationTime(seconds);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(archiveBytes));
 }
 
+bool copyBoth(const CopySetting& s)
+{
+    return testing_support::runToEnd(
+               { "/usr/bin/cp", s.cache() + "/archive.md5", s.cache() + "/archive.tar.gz", s.target() + "/" }, 300000)
+           == 0;
+}
+
+bool syncAll()
+{
+    return testing_support::runToEnd({ "/usr/bin/sync" }, 300000) == 0;
+}
+
 void CpThenSync(benchmark::State& state)
 {
-    auto& s = CopySetting::get();
-    timedShell(state,
-               "cp '" + s.cache() + "/archive.md5' '" + s.cache() + "/archive.tar.gz' '" + s.target() + "/' && sync");
+    timedRuns(state, [](const CopySetting& s) { return copyBoth(s) && syncAll(); });
 }
 
 // The same with md5sum checking the copy, as the updater's hashing does.
 void CpMd5sumThenSync(benchmark::State& state)
 {
-    auto& s = CopySetting::get();
-    timedShell(state,
-               "cp '" + s.cache() + "/archive.md5' '" + s.cache() + "/archive.tar.gz' '" + s.target() + "/' && cd '"
-                   + s.target()
-                   + "' && echo \"$(cat archive.md5)  archive.tar.gz\" | /usr/bin/md5sum -c - >/dev/null && sync");
+    timedRuns(state, [](const CopySetting& s) {
+        return copyBoth(s) && testing_support::md5sumCheck(s.target(), "archive.md5", "archive.tar.gz", 300000) == 0
+               && syncAll();
+    });
 }
 
 } // namespace

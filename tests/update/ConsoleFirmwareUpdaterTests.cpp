@@ -37,11 +37,6 @@ constexpr const char* md5Url = "https://updates.test/console/archive.md5";
 const char* const consoleManifest = R"({"master-version": {"os-version": "2.2.0",
     "os-URL": "updates.test/console/archive.tar.gz", "os-md5": "updates.test/console/archive.md5"}})";
 
-int run(const std::string& shell)
-{
-    return testing_support::runToEnd({ "/bin/sh", "-c", shell }, 60000).value_or(-1);
-}
-
 // Made before the bench and gone after it: the units it owns use them to the end.
 struct ConsoleStorage
 {
@@ -73,9 +68,7 @@ protected:
     std::string md5sumOf(const Bytes& bytes)
     {
         writeBytes(work.file("hashed"), bytes);
-        return ota_testing::firstLineOf(
-                   { "/bin/sh", "-c", "/usr/bin/md5sum '" + work.file("hashed") + "' | /usr/bin/cut -d' ' -f1" })
-            .value_or("md5sum failed");
+        return testing_support::firstWordOf({ "/usr/bin/md5sum", work.file("hashed") }).value_or("md5sum failed");
     }
 
     // The archive and its MD5 file, the digest alone unless md5Text is given.
@@ -178,7 +171,7 @@ protected:
     // have it: md5sum over the archive against the MD5 file's digest.
     int volumeCheck(const std::string& folder)
     {
-        return run("cd '" + folder + "' && echo \"$(cat archive.md5)  archive.tar.gz\" | /usr/bin/md5sum -c -");
+        return testing_support::md5sumCheck(folder, "archive.md5", "archive.tar.gz", 60000).value_or(-1);
     }
 
     Bytes archive;

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -40,9 +41,16 @@ using Stage = Mixara2FirmwareUpdater::Stage;
 using Bytes = std::vector<std::uint8_t>;
 namespace fs = std::filesystem;
 
-int sh(const std::string& command)
+int run(const std::vector<std::string>& argv)
 {
-    return testing_support::runToEnd({ "/bin/sh", "-c", command }, 120000).value_or(-1);
+    return testing_support::runToEnd(argv, 120000).value_or(-1);
+}
+
+// n bytes of /dev/urandom written by head into path.
+int urandomFile(const std::string& path, std::size_t n)
+{
+    return testing_support::runToFile({ "/usr/bin/head", "-c", std::to_string(n), "/dev/urandom" }, path, 120000)
+        .value_or(-1);
 }
 
 // Every line a program writes (20 s at most).
@@ -92,13 +100,14 @@ protected:
     {
         const auto payload = work.file("payload");
         fs::create_directories(payload + "/boot");
-        ASSERT_EQ(sh("head -c " + std::to_string(payloadBytes) + " /dev/urandom > '" + payload + "/rootfs.img'"
-                     + " && echo 2.2.0 > '" + payload + "/version.txt' && head -c 4096 /dev/urandom > '" + payload
-                     + "/boot/kernel.bin'"),
+        ASSERT_EQ(urandomFile(payload + "/rootfs.img", payloadBytes), 0);
+        std::ofstream(payload + "/version.txt") << "2.2.0\n";
+        ASSERT_EQ(urandomFile(payload + "/boot/kernel.bin", 4096), 0);
+        const auto folder = server->docrootFile(name);
+        ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/tar", "-czf", "archive.tar.gz", "-C", payload, "." }, 120000,
+                                            {}, folder),
                   0);
-        ASSERT_EQ(sh("cd '" + server->docrootFile(name) + "' && /usr/bin/tar -czf archive.tar.gz -C '" + payload
-                     + "' . && /usr/bin/md5sum archive.tar.gz | /usr/bin/cut -d' ' -f1 > archive.md5"),
-                  0);
+        ASSERT_TRUE(testing_support::writeMd5sumDigest(folder, "archive.tar.gz", "archive.md5"));
     }
 
     // The downloader over the real fetcher trusting the server's CA, and
@@ -215,8 +224,13 @@ TEST_F(ConsoleUpdateNet, TarArchiveIsFetchedCopiedToTheVolumeCheckedThereEjected
 
     // On the volume, as the console reads them.
     const auto volume = unit->volumeFolder();
-    EXPECT_EQ(sh("cd '" + volume + "' && echo \"$(cat archive.md5)  archive.tar.gz\" | /usr/bin/md5sum -c -"), 0);
-    EXPECT_NE(sh("cd '" + volume + "' && /usr/bin/md5sum -c archive.md5 2>/dev/null"), 0)
+    EXPECT_EQ(testing_support::md5sumCheck(volume, "archive.md5", "archive.tar.gz"), 0);
+    // Its complaint goes into the output read here, not the test's log.
+    auto asCheckFile = testing_support::TestProcess::start({ "/usr/bin/md5sum", "-c", "archive.md5" }, {},
+                                                           testing_support::TestProcess::Stderr::intoOutput, volume);
+    ASSERT_TRUE(asCheckFile);
+    ASSERT_TRUE(asCheckFile->exchange({}, 120000, 1 << 20));
+    EXPECT_NE(asCheckFile->wait(120000).value_or(-1), 0)
         << "a digest alone is no md5sum check file: the console's check pairs it with the archive";
     auto listed = linesOf({ "/usr/bin/tar", "-tzf", volume + "/archive.tar.gz" });
     auto original = linesOf({ "/usr/bin/tar", "-tzf", served("archive.tar.gz") });
@@ -224,7 +238,7 @@ TEST_F(ConsoleUpdateNet, TarArchiveIsFetchedCopiedToTheVolumeCheckedThereEjected
     std::sort(original.begin(), original.end());
     EXPECT_EQ(listed, original);
     EXPECT_NE(std::find(listed.begin(), listed.end(), "./boot/kernel.bin"), listed.end());
-    EXPECT_EQ(sh("/usr/bin/cmp '" + volume + "/archive.tar.gz' '" + served("archive.tar.gz") + "'"), 0);
+    EXPECT_EQ(run({ "/usr/bin/cmp", volume + "/archive.tar.gz", served("archive.tar.gz") }), 0);
 
     EXPECT_EQ(storage.ejector.ejected(), std::vector<std::string> { unit->mountPoint() });
     ASSERT_EQ(unit->installs().size(), 1u);
@@ -362,9 +376,7 @@ TEST_F(ConsoleUpdateNet, CablePulledMidCopyFailsWithoutInstallAndAReplugWithARet
     ASSERT_TRUE(awaitEnd());
     EXPECT_EQ(ends, std::vector<State> { State::Succeeded });
     EXPECT_EQ(commands(), (Bytes { 'V', 'R', 'M', 'U' }));
-    EXPECT_EQ(
-        sh("cd '" + unit->volumeFolder() + "' && echo \"$(cat archive.md5)  archive.tar.gz\" | /usr/bin/md5sum -c -"),
-        0);
+    EXPECT_EQ(testing_support::md5sumCheck(unit->volumeFolder(), "archive.md5", "archive.tar.gz"), 0);
     EXPECT_EQ(server->gets("/" + name + "/archive.tar.gz"), 1u) << "the retry took the checked archive of the cache";
     ASSERT_EQ(unit->installs().size(), 1u);
     EXPECT_TRUE(unit->installs()[0].filesMatch);

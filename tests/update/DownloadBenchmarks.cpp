@@ -134,10 +134,7 @@ private:
         std::vector<char> bytes(archiveBytes);
         std::ifstream("/dev/urandom", std::ios::binary).read(bytes.data(), std::streamsize(bytes.size()));
         std::ofstream(served("fw.bin"), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-        made = testing_support::runToEnd(
-                   { "/bin/sh", "-c",
-                     "cd '" + docroot.string() + "' && /usr/bin/md5sum fw.bin | /usr/bin/cut -d' ' -f1 > fw.md5" })
-               == 0;
+        made = testing_support::writeMd5sumDigest(docroot.string(), "fw.bin", "fw.md5", 30000);
 
         server = testing_support::TestProcess::start({ "/usr/bin/python3",
                                                        testing_support::sourceRoot() + "/tests/support/https_server.py",

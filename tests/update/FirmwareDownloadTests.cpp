@@ -88,10 +88,18 @@ protected:
     std::string serveMd5Of(const std::string& archivePath, const std::string& file, bool digestOnly = true) const
     {
         const auto md5Path = "/" + name + "/" + file;
-        const std::string command = "cd '" + server->docroot() + "/" + name + "' && /usr/bin/md5sum '"
-                                    + archivePath.substr(archivePath.rfind('/') + 1) + "'"
-                                    + (digestOnly ? " | /usr/bin/cut -d' ' -f1" : "") + " > '" + file + "'";
-        EXPECT_EQ(testing_support::runToEnd({ "/bin/sh", "-c", command }), 0);
+        const auto folder = server->docroot() + "/" + name;
+        const auto archiveName = archivePath.substr(archivePath.rfind('/') + 1);
+        if (digestOnly)
+        {
+            EXPECT_TRUE(testing_support::writeMd5sumDigest(folder, archiveName, file, 30000));
+        }
+        else
+        {
+            EXPECT_EQ(
+                testing_support::runToFile({ "/usr/bin/md5sum", archiveName }, folder + "/" + file, 30000, {}, folder),
+                0);
+        }
         return md5Path;
     }
 

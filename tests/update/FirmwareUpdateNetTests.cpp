@@ -66,10 +66,7 @@ protected:
     {
         const auto folder = server->docrootFile(name);
         writeBytes(folder + "/firmware.bin", image);
-        EXPECT_EQ(
-            run({ "/bin/sh", "-c",
-                  "cd '" + folder + "' && /usr/bin/md5sum firmware.bin | /usr/bin/cut -d' ' -f1 > firmware.md5" }),
-            0);
+        EXPECT_TRUE(testing_support::writeMd5sumDigest(folder, "firmware.bin", "firmware.md5"));
         return "'" + manifestMember + "': {'main-version': {'update-version': '" + version + "', 'firmware-URL': '"
                + server->hostPath(name + "/firmware.bin") + "', 'firmware-md5': '"
                + server->hostPath(name + "/firmware.md5") + "'}}";

@@ -76,14 +76,13 @@ protected:
     }
 
     static bool run(const std::vector<std::string>& argv) { return testing_support::runToEnd(argv) == 0; }
-    static bool shell(const std::string& command) { return run({ "/bin/sh", "-c", command }); }
 
     // The file as written, in lower case and with CRLF line ends.
     std::vector<std::string> spellings(const std::string& name) const
     {
         const auto file = path(name);
-        EXPECT_TRUE(shell("/usr/bin/tr A-F a-f < '" + file + "' > '" + file + ".lower'"));
-        EXPECT_TRUE(shell("/usr/bin/sed -e 's/$/\\r/' '" + file + "' > '" + file + ".crlf'"));
+        EXPECT_EQ(testing_support::runToFile({ "/usr/bin/tr", "A-F", "a-f" }, file + ".lower", 30000, file), 0);
+        EXPECT_EQ(testing_support::runToFile({ "/usr/bin/sed", "-e", "s/$/\\r/", file }, file + ".crlf"), 0);
         EXPECT_NE(readText(name + ".lower").find_first_of("abcdef"), std::string::npos);
         EXPECT_NE(readText(name + ".crlf").find("\r\n"), std::string::npos);
         return { name, name + ".lower", name + ".crlf" };

@@ -59,18 +59,12 @@ int run(const std::vector<std::string>& argv)
     return testing_support::runToEnd(argv, 60000).value_or(-1);
 }
 
-std::string quoted(const std::string& path)
-{
-    return "'" + path + "'";
-}
-
 // n bytes of /dev/urandom (or /dev/zero) written by head.
 Bytes headFile(const std::string& path, std::size_t n, const char* source = "/dev/urandom")
 {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    EXPECT_EQ(run({ "/bin/sh", "-c", "/usr/bin/head -c " + std::to_string(n) + " " + source + " > " + quoted(path) }),
-              0);
+    EXPECT_EQ(testing_support::runToFile({ "/usr/bin/head", "-c", std::to_string(n), source }, path, 60000), 0);
     return readBytes(path);
 }
 

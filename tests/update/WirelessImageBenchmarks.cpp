@@ -1,12 +1,13 @@
 // Preparing a wireless image from its archive: a zip entry inflated, decoded
-// as Intel HEX and cut into segments, beside `unzip -p A E > e.hex && objcopy
-// -I ihex -O binary --gap-fill 0xff e.hex e.bin` on the same archive, in one
-// run. Two images: a radio image of about 2 MB of text in three segments
+// as Intel HEX and cut into segments, beside `unzip -o -q -j A E -d out`
+// then `objcopy -I ihex -O binary --gap-fill 0xff out/E e.bin` on the same
+// archive, in one run. Two images: a radio image of about 2 MB of text in three segments
 // (written by srec_cat) and 8 MiB of /dev/urandom as `objcopy -I binary -O
 // ihex` writes it (about 23.6 MB of text); both deflated by zip -9. The
 // in-process time is that of the loop; each side also runs once as a child
 // of intelhex_bench_tool, whose wall time and peak resident memory become
-// the counters child_s and peak_rss_MB.
+// the counters child_s and peak_rss_MB (for the two programs of the outside
+// side: the sum of their wall times and the larger peak).
 #include "tests/support/TestProcess.h"
 #include "tests/update/BenchmarkSupport.h"
 #include "update/ImageSegment.h"
@@ -15,6 +16,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -48,7 +50,8 @@ public:
     bool ready() const { return made; }
     std::string archive(int which) const { return (root / (which == 0 ? "radio.zip" : "random.zip")).string(); }
     std::string entry(int which) const { return which == 0 ? "radio_nordic_rx.hex" : "random.hex"; }
-    std::string hexOut() const { return (root / "e.hex").string(); }
+    std::string hexFolder() const { return (root / "out").string(); }
+    std::string hexOut(int which) const { return (root / "out" / entry(which)).string(); }
     std::string binOut() const { return (root / "e.bin").string(); }
     std::size_t dataBytes(int which) const { return which == 0 ? radioData : randomBytes; }
     std::size_t segmentCount(int which) const { return which == 0 ? std::size(radioParts) : 1; }
@@ -65,9 +68,9 @@ private:
             return;
         auto run = [](const std::vector<std::string>& argv) { return testing_support::runToEnd(argv, 300'000) == 0; };
         auto urandom = [this, &run](const std::string& name, std::size_t bytes) {
-            return run(
-                { "/bin/sh", "-c",
-                  "/usr/bin/head -c " + std::to_string(bytes) + " /dev/urandom > '" + (root / name).string() + "'" });
+            return testing_support::runToFile({ "/usr/bin/head", "-c", std::to_string(bytes), "/dev/urandom" },
+                                              (root / name).string(), 300'000)
+                   == 0;
         };
 
         std::vector<std::string> srec { "/usr/bin/srec_cat" };
@@ -126,18 +129,31 @@ void BM_UnzipObjcopyReference(benchmark::State& state)
     const int which = int(state.range(0));
     if (!a.ready())
         return state.SkipWithError("the archives could not be made");
-    const std::vector<std::string> pipeline { "/bin/sh", "-c",
-                                              "/usr/bin/unzip -p '" + a.archive(which) + "' '" + a.entry(which)
-                                                  + "' > '" + a.hexOut()
-                                                  + "' && /usr/bin/objcopy -I ihex -O binary --gap-fill 0xff '"
-                                                  + a.hexOut() + "' '" + a.binOut() + "'" };
-    if (!measureChild(state, pipeline))
-        return state.SkipWithError("unzip or objcopy failed");
+    // unzip writes the entry's file itself (-j: no folders of the archive).
+    const std::vector<std::vector<std::string>> programs {
+        { "/usr/bin/unzip", "-o", "-q", "-j", a.archive(which), a.entry(which), "-d", a.hexFolder() },
+        { "/usr/bin/objcopy", "-I", "ihex", "-O", "binary", "--gap-fill", "0xff", a.hexOut(which), a.binOut() }
+    };
+    double childSeconds = 0, peakMB = 0;
+    for (const auto& program : programs)
+    {
+        if (!measureChild(state, program))
+            return state.SkipWithError("unzip or objcopy failed");
+        childSeconds += state.counters["child_s"];
+        peakMB = std::max<double>(peakMB, state.counters["peak_rss_MB"]);
+    }
+    state.counters["child_s"] = childSeconds;
+    state.counters["peak_rss_MB"] = peakMB;
     for (auto _ : state)
     {
+        // The two runs one after the other, timed together by a steady clock
+        // around them (no shell between them).
         const auto t0 = Clock::now();
-        if (testing_support::runToEnd(pipeline, 600'000) != 0)
-            return state.SkipWithError("unzip or objcopy failed");
+        for (const auto& program : programs)
+        {
+            if (testing_support::runToEnd(program, 600'000) != 0)
+                return state.SkipWithError("unzip or objcopy failed");
+        }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
     }
     state.counters["text_MB"] = double(a.textBytes(which)) / 1e6;

@@ -171,7 +171,8 @@ TEST_F(LoaderPeers, OddDspSegmentIsCheckedWithOneErasedByteMore)
 
 TEST_F(LoaderPeers, RandomImageFromObjcopyInStoredAndDeflatedArchives)
 {
-    ASSERT_TRUE(run({ "/bin/sh", "-c", "/usr/bin/head -c 1048576 /dev/urandom > '" + path("r.bin") + "'" }));
+    ASSERT_EQ(testing_support::runToFile({ "/usr/bin/head", "-c", "1048576", "/dev/urandom" }, path("r.bin"), 120000),
+              0);
     ASSERT_TRUE(run({ "/usr/bin/objcopy", "-I", "binary", "-O", "ihex", path("r.bin"), path("r.hex") }));
     const Bytes image = readFile("r.bin");
     ASSERT_EQ(image.size(), 1048576u);

@@ -47,9 +47,9 @@ using Unit = hidsim::WirelessUpdateUnit;
 
 constexpr const char* serial = "MN-NET";
 
-int run(const std::string& line)
+int run(const std::vector<std::string>& argv)
 {
-    return testing_support::runToEnd({ "/bin/sh", "-c", line }, 60000).value_or(-1);
+    return testing_support::runToEnd(argv, 60000).value_or(-1);
 }
 
 class WirelessUpdateNet : public HttpsServerSuite
@@ -67,8 +67,8 @@ protected:
                                            { "minnow_tx_1.50_ota.bin", noise(3072, 4), 0 } });
         writeBytes(work.file("radio.hex"), wireless_test::bytesOf(hex));
         writeBytes(work.file("main.bin"), mainImage);
-        ASSERT_EQ(run("/usr/bin/objcopy -I ihex -O binary --gap-fill 0xff '" + work.file("radio.hex") + "' '"
-                      + work.file("radio.bin") + "'"),
+        ASSERT_EQ(run({ "/usr/bin/objcopy", "-I", "ihex", "-O", "binary", "--gap-fill", "0xff", work.file("radio.hex"),
+                        work.file("radio.bin") }),
                   0);
     }
 
@@ -86,7 +86,7 @@ protected:
     {
         const auto folder = server->docrootFile(name);
         writeBytes(folder + "/minnow.zip", archive);
-        ASSERT_EQ(run("cd '" + folder + "' && /usr/bin/md5sum minnow.zip | /usr/bin/cut -d' ' -f1 > minnow.md5"), 0);
+        ASSERT_TRUE(testing_support::writeMd5sumDigest(folder, "minnow.zip", "minnow.md5", 60000));
         archivePath = (bytesPerSecond ? "/via/throttle/" + std::to_string(*bytesPerSecond) : std::string()) + "/" + name
                       + "/minnow.zip";
         member = "'minnow-manifest': {'master-version': {'update-version': '1.50.0', 'firmware-URL': '"
@@ -207,9 +207,9 @@ protected:
     {
         const auto radio = std::filesystem::file_size(work.file("radio.bin"));
         writeBytes(work.file("flash.bin"), unit->flashRange(Unit::Flash::radio, 0x1000, std::uint32_t(radio)));
-        EXPECT_EQ(run("/usr/bin/cmp '" + work.file("flash.bin") + "' '" + work.file("radio.bin") + "'"), 0);
+        EXPECT_EQ(run({ "/usr/bin/cmp", work.file("flash.bin"), work.file("radio.bin") }), 0);
         writeBytes(work.file("running.bin"), unit->activeImage());
-        EXPECT_EQ(run("/usr/bin/cmp '" + work.file("running.bin") + "' '" + work.file("main.bin") + "'"), 0);
+        EXPECT_EQ(run({ "/usr/bin/cmp", work.file("running.bin"), work.file("main.bin") }), 0);
     }
 
     std::string name;

@@ -49,6 +49,52 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
         z.write(name, compress_type=zipfile.ZIP_STORED if name.endswith('.pad') else zipfile.ZIP_DEFLATED)
 )";
 
+// One program run in the test's folder: argv[0] its absolute path, other
+// names of that folder, "{files}" standing for the files of the run and
+// "{pad}" for the padding entry. Its standard output, through a pipe (never
+// a file it could seek in), goes into the file output when one is named.
+struct Step
+{
+    std::vector<std::string> argv;
+    std::string output;
+};
+using Steps = std::vector<Step>;
+
+Step step(std::vector<std::string> argv, std::string output = {})
+{
+    return { std::move(argv), std::move(output) };
+}
+
+// bytes of /dev/urandom written by head.
+Step urandom(std::size_t bytes, std::string file)
+{
+    return step({ "/usr/bin/head", "-c", std::to_string(bytes), "/dev/urandom" }, std::move(file));
+}
+
+// A radio HEX of bytes of /dev/urandom at 0x1000, written by objcopy.
+Steps randomRadioHex(std::size_t bytes, const std::string& hex)
+{
+    return { urandom(bytes, "r.bin"),
+             step({ "/usr/bin/objcopy", "-I", "binary", "-O", "ihex", "--change-addresses", "0x1000", "r.bin", hex }) };
+}
+
+// The files, the stored padding entry last (-n .pad: not compressed).
+const Steps zipStoringPad { step({ "/usr/bin/zip", "-q", "-X", "-n", ".pad", "a.zip", "{files}", "{pad}" }) };
+
+// The steps as one line, for a failure's message.
+std::string spelled(const Steps& steps)
+{
+    std::string line;
+    for (const auto& s : steps)
+    {
+        line += line.empty() ? "" : "; ";
+        for (const auto& a : s.argv)
+            line += (&a == &s.argv.front() ? "" : " ") + a;
+        line += s.output.empty() ? "" : " > " + s.output;
+    }
+    return line;
+}
+
 class WirelessPeers : public UpdaterBench
 {
 protected:
@@ -57,32 +103,48 @@ protected:
     std::string path(const std::string& name) const { return folder.file(name); }
     void writeFile(const std::string& name, const Bytes& bytes) const { writeBytes(path(name), bytes); }
     Bytes readFile(const std::string& name) const { return readBytes(path(name)); }
-    // A shell line run in the test's folder; whether it exited 0.
-    bool sh(const std::string& line) const
+    // The steps in order; whether each exited 0.
+    bool runSteps(const Steps& steps, const std::vector<std::string>& files = {}) const
     {
-        return testing_support::runToEnd({ "/bin/sh", "-c", "cd '" + folder.path() + "' && " + line }, 120000) == 0;
+        for (const auto& s : steps)
+        {
+            std::vector<std::string> argv;
+            for (const auto& a : s.argv)
+            {
+                if (a == "{files}")
+                    argv.insert(argv.end(), files.begin(), files.end());
+                else
+                    argv.push_back(a == "{pad}" ? "padding.pad" : a);
+            }
+            const auto run = testing_support::runCapturing(argv, {}, 120000, folder.path());
+            if (run.status != 0)
+                return false;
+            if (!s.output.empty())
+                writeFile(s.output, Bytes(run.output.begin(), run.output.end()));
+        }
+        return true;
     }
 
     // The archive the command makes of the files, with a stored "padding.pad"
     // last that sizes it as the built-in table lists it. The command writes
     // a.zip of "{files}" and "{pad}".
-    void addArchive(const std::string& command, const std::string& files)
+    void addArchive(const Steps& command, const std::vector<std::string>& files)
     {
         const auto* row = findBuiltInImage(archiveName);
         ASSERT_NE(row, nullptr);
         const auto make = [&](std::size_t padding) {
-            std::string line = command;
-            line.replace(line.find("{files}"), 7, files);
-            line.replace(line.find("{pad}"), 5, "padding.pad");
-            return sh("rm -f a.zip && head -c " + std::to_string(padding) + " /dev/zero > padding.pad && " + line);
+            std::error_code ignored;
+            std::filesystem::remove(path("a.zip"), ignored);
+            writeFile("padding.pad", Bytes(padding, 0));
+            return runSteps(command, files);
         };
-        ASSERT_TRUE(make(0)) << command;
+        ASSERT_TRUE(make(0)) << spelled(command);
         const auto probe = std::filesystem::file_size(path("a.zip"));
         ASSERT_LE(probe, row->bytes);
-        ASSERT_TRUE(make(row->bytes - probe)) << command;
-        ASSERT_TRUE(sh("unzip -tq a.zip > /dev/null")) << command;
+        ASSERT_TRUE(make(row->bytes - probe)) << spelled(command);
+        ASSERT_TRUE(runSteps({ step({ "/usr/bin/unzip", "-tq", "a.zip" }) })) << spelled(command);
         archive = readFile("a.zip");
-        ASSERT_EQ(archive.size(), row->bytes) << command;
+        ASSERT_EQ(archive.size(), row->bytes) << spelled(command);
     }
     void listArchive() { ASSERT_TRUE(images.add(archiveName, archive.data(), archive.size())); }
 
@@ -128,16 +190,17 @@ protected:
     // (gaps 0xFF), is that binary, and everything below `from` is erased.
     void expectFlashAsObjcopyReads(const std::string& hex, std::uint32_t from)
     {
-        ASSERT_TRUE(sh("objcopy -I ihex -O binary --gap-fill 0xff " + hex + " expected.bin"));
+        ASSERT_TRUE(runSteps(
+            { step({ "/usr/bin/objcopy", "-I", "ihex", "-O", "binary", "--gap-fill", "0xff", hex, "expected.bin" }) }));
         const auto size = std::uint32_t(std::filesystem::file_size(path("expected.bin")));
         writeFile("flash.bin", unit->flashRange(Flash::radio, from, size));
-        EXPECT_TRUE(sh("cmp flash.bin expected.bin")) << hex;
+        EXPECT_TRUE(runSteps({ step({ "/usr/bin/cmp", "flash.bin", "expected.bin" }) })) << hex;
         EXPECT_EQ(unit->flashRange(Flash::radio, 0, from), Bytes(from, 0xFF));
     }
     void expectRunning(const std::string& image)
     {
         writeFile("running.bin", unit->activeImage());
-        EXPECT_TRUE(sh("cmp running.bin " + image)) << image;
+        EXPECT_TRUE(runSteps({ step({ "/usr/bin/cmp", "running.bin", image }) })) << image;
     }
     std::size_t chunksSent() const
     {
@@ -163,30 +226,29 @@ TEST_F(WirelessPeers, RadioImagesFromObjcopyAndSrecCatFlashAsObjcopyReadsThemBac
     struct Case
     {
         const char* name;
-        std::string makeHex; // writes the radio HEX
+        Steps makeHex; // writes the radio HEX
         std::uint32_t lowest;
     };
     const std::string hex = radioName;
     const Case cases[] = {
-        { "objcopy, one run",
-          "head -c 5003 /dev/urandom > r.bin && objcopy -I binary -O ihex --change-addresses 0x1000 r.bin " + hex,
-          0x1000 },
+        { "objcopy, one run", randomRadioHex(5003, hex), 0x1000 },
         // Two runs, the second across two 64 KiB bounds, 32-byte records.
         { "srec_cat, two runs",
-          "head -c 3000 /dev/urandom > low.bin && head -c 70000 /dev/urandom > high.bin && srec_cat low.bin -binary "
-          "-offset 0x1000 high.bin -binary -offset 0x8000 -o "
-              + hex + " -intel -output_block_size=32",
+          { urandom(3000, "low.bin"), urandom(70000, "high.bin"),
+            step({ "/usr/bin/srec_cat", "low.bin", "-binary", "-offset", "0x1000", "high.bin", "-binary", "-offset",
+                   "0x8000", "-o", hex, "-intel", "-output_block_size=32" }) },
           0x1000 },
         { "srec_cat, CRLF lines",
-          "head -c 2000 /dev/urandom > r.bin && srec_cat r.bin -binary -offset 0x20100 -o " + hex
-              + " -intel -line-termination=crlf",
+          { urandom(2000, "r.bin"), step({ "/usr/bin/srec_cat", "r.bin", "-binary", "-offset", "0x20100", "-o", hex,
+                                           "-intel", "-line-termination=crlf" }) },
           0x20100 },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(sh(c.makeHex + " && head -c 4700 /dev/urandom > " + mainName));
-        addArchive("zip -q -X -n .pad a.zip {files} {pad}", hex + " " + mainName);
+        ASSERT_TRUE(runSteps(c.makeHex));
+        ASSERT_TRUE(runSteps({ urandom(4700, mainName) }));
+        addArchive(zipStoringPad, { hex, mainName });
 
         EXPECT_EQ(update(4700), std::vector<State> { State::Succeeded });
         expectFlashAsObjcopyReads(hex, c.lowest);
@@ -204,13 +266,12 @@ TEST_F(WirelessPeers, RadioImagesFromObjcopyAndSrecCatFlashAsObjcopyReadsThemBac
 
 TEST_F(WirelessPeers, MainImagesOfAnyLengthArriveWholeInChunks)
 {
-    ASSERT_TRUE(sh("head -c 600 /dev/urandom > r.bin && objcopy -I binary -O ihex --change-addresses 0x1000 r.bin "
-                   + std::string(radioName)));
+    ASSERT_TRUE(runSteps(randomRadioHex(600, radioName)));
     for (const std::size_t bytes : { 1536u * 4, 1536u * 4 + 1, 1536u * 3 - 1, 1536u + 700, 1536u })
     {
         SCOPED_TRACE(bytes);
-        ASSERT_TRUE(sh("head -c " + std::to_string(bytes) + " /dev/urandom > " + mainName));
-        addArchive("zip -q -X -n .pad a.zip {files} {pad}", std::string(radioName) + " " + mainName);
+        ASSERT_TRUE(runSteps({ urandom(bytes, mainName) }));
+        addArchive(zipStoringPad, { radioName, mainName });
 
         EXPECT_EQ(update(bytes), std::vector<State> { State::Succeeded });
         expectRunning(mainName);
@@ -231,29 +292,46 @@ TEST_F(WirelessPeers, ArchivesOfEveryFormZipAndPythonWriteAreRead)
     struct Case
     {
         const char* name;
-        std::string command;
-        std::string files;
+        Steps command;
+        std::vector<std::string> files;
         // The first local header's method (-1: not looked at) and whether
         // its sizes follow the data.
         int method;
         bool descriptor;
     };
     const std::string hex = radioName;
-    const std::string inFolder = "Minnow_1.47/" + hex + " Minnow_1.47/" + mainName;
+    const std::vector<std::string> files { hex, mainName };
+    const std::vector<std::string> inFolder { "Minnow_1.47/" + hex, "Minnow_1.47/" + std::string(mainName) };
+    const std::string zip = "/usr/bin/zip";
     const Case cases[] = {
-        { "stored", "zip -q -X -0 a.zip {files} {pad}", hex + " " + mainName, 0, false },
-        { "deflated at most", "zip -q -X -9 a.zip {files} && zip -q -X -0 a.zip {pad}", hex + " " + mainName, 8,
+        { "stored", { step({ zip, "-q", "-X", "-0", "a.zip", "{files}", "{pad}" }) }, files, 0, false },
+        { "deflated at most",
+          { step({ zip, "-q", "-X", "-9", "a.zip", "{files}" }), step({ zip, "-q", "-X", "-0", "a.zip", "{pad}" }) },
+          files,
+          8,
           false },
-        { "streamed to a pipe", "zip -q -X -n .pad - {files} {pad} | cat > a.zip", hex + " " + mainName, 8, true },
+        // To standard output, which is a pipe: zip cannot seek back.
+        { "streamed to a pipe",
+          { step({ zip, "-q", "-X", "-n", ".pad", "-", "{files}", "{pad}" }, "a.zip") },
+          files,
+          8,
+          true },
         // Entries under a folder, the folder an entry of its own.
-        { "in a folder", "zip -q -X -r -n .pad a.zip {files} {pad}", "Minnow_1.47", -1, false },
-        { "Python's zipfile", "/usr/bin/python3 zip.py a.zip {files} {pad}", inFolder, 8, false },
+        { "in a folder",
+          { step({ zip, "-q", "-X", "-r", "-n", ".pad", "a.zip", "{files}", "{pad}" }) },
+          { "Minnow_1.47" },
+          -1,
+          false },
+        { "Python's zipfile",
+          { step({ "/usr/bin/python3", "zip.py", "a.zip", "{files}", "{pad}" }) },
+          inFolder,
+          8,
+          false },
     };
     std::ofstream(path("zip.py")) << zipfileScript;
-    ASSERT_TRUE(sh("mkdir Minnow_1.47 && head -c 900 /dev/urandom > r.bin && objcopy -I binary -O ihex "
-                   "--change-addresses 0x1000 r.bin "
-                   + hex + " && head -c 5000 /dev/urandom > " + mainName + " && cp " + hex + " " + mainName
-                   + " Minnow_1.47/"));
+    ASSERT_TRUE(std::filesystem::create_directory(path("Minnow_1.47")));
+    ASSERT_TRUE(runSteps(randomRadioHex(900, hex)));
+    ASSERT_TRUE(runSteps({ urandom(5000, mainName), step({ "/usr/bin/cp", hex, mainName, "Minnow_1.47/" }) }));
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -282,7 +360,7 @@ TEST_F(WirelessPeers, DamagedImagesAreRefusedBeforeTheyAreWritten)
     struct Case
     {
         const char* name;
-        std::string damage; // run on the files, or on a.zip once made
+        Steps damage; // run on the files, or on a.zip once made
         bool onArchive;
         int erases;
     };
@@ -290,27 +368,35 @@ TEST_F(WirelessPeers, DamagedImagesAreRefusedBeforeTheyAreWritten)
     std::ofstream(path("declare.py")) << declareMoreScript;
     writeFile("old.bin", oldImage);
     const Case cases[] = {
-        { "HEX without its end record", "head -n -1 " + hex + " > cut.hex && mv cut.hex " + hex, false, 0 },
+        { "HEX without its end record",
+          { step({ "/usr/bin/head", "-n", "-1", hex }, "cut.hex"), step({ "/usr/bin/mv", "cut.hex", hex }) },
+          false,
+          0 },
         // The second record's last checksum digit made 0 (1 where it was 0);
         // objcopy ends its lines with CR LF.
-        { "HEX with a wrong checksum", "sed -i '2{s/0\\r$/1\\r/;t;s/.\\r$/0\\r/}' " + hex, false, 0 },
+        { "HEX with a wrong checksum",
+          { step({ "/usr/bin/sed", "-i", "2{s/0\\r$/1\\r/;t;s/.\\r$/0\\r/}", hex }) },
+          false,
+          0 },
         // The central directory claims a longer main image than its data.
-        { "main entry declared longer", "/usr/bin/python3 declare.py a.zip " + std::string(mainName) + " 1536", true,
+        { "main entry declared longer",
+          { step({ "/usr/bin/python3", "declare.py", "a.zip", mainName, "1536" }) },
+          true,
           1 },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(sh("head -c 900 /dev/urandom > r.bin && objcopy -I binary -O ihex --change-addresses 0x1000 r.bin "
-                       + hex + " && head -c 4608 /dev/urandom > " + mainName));
+        ASSERT_TRUE(runSteps(randomRadioHex(900, hex)));
+        ASSERT_TRUE(runSteps({ urandom(4608, mainName) }));
         if (!c.onArchive)
         {
-            ASSERT_TRUE(sh(c.damage));
+            ASSERT_TRUE(runSteps(c.damage)) << spelled(c.damage);
         }
-        addArchive("zip -q -X -n .pad a.zip {files} {pad}", hex + " " + mainName);
+        addArchive(zipStoringPad, { hex, mainName });
         if (c.onArchive)
         {
-            ASSERT_TRUE(sh(c.damage));
+            ASSERT_TRUE(runSteps(c.damage)) << spelled(c.damage);
             archive = readFile("a.zip");
         }
 
