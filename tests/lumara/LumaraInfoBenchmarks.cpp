@@ -2,7 +2,7 @@
 // properties as it holds, and the model lookup's hit and miss.
 #include "lumara/LumaraInfo.h"
 #include "tests/lumara/ConsoleRecordStandIn.h"
-#include "tests/support/CountingNew.h"
+#include "tests/support/HeapBenchmarks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,21 +12,9 @@
 
 namespace {
 
-constexpr std::size_t plainPropertyCount = 6000;
+using testing_support::reportHeap;
 
-// Heap use of one run of make, as counters of the benchmark.
-template <typename Make>
-void reportHeap(benchmark::State& state, Make&& make)
-{
-    const auto count = testing_support::allocationCount();
-    const auto bytes = testing_support::allocatedBytes();
-    {
-        auto made = make();
-        benchmark::DoNotOptimize(made.get());
-    }
-    state.counters["allocations"] = double(testing_support::allocationCount() - count);
-    state.counters["heap_bytes"] = double(testing_support::allocatedBytes() - bytes);
-}
+constexpr std::size_t plainPropertyCount = 6000;
 
 void BM_LumaraInfoBuildAndDestroy(benchmark::State& state)
 {

@@ -4,13 +4,16 @@
 #include "session/Session.h"
 #include "session/SessionInfo.h"
 #include "tests/session/SessionTestSupport.h"
-#include "tests/support/CountingNew.h"
+#include "tests/support/HeapBenchmarks.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 namespace {
+
+using testing_support::reportHeap;
+using testing_support::reportHeapPerIteration;
 
 // No record ever has this UID: a console that is not attached.
 constexpr Session::UID unknownUid { BaseSessionInfo::Lumara, 4242 };
@@ -40,29 +43,6 @@ public:
 private:
     void TestBody() override {}
 };
-
-// Heap use of one run of make, as counters of the benchmark.
-template <typename Make>
-void reportHeap(benchmark::State& state, Make&& make)
-{
-    const auto count = testing_support::allocationCount();
-    const auto bytes = testing_support::allocatedBytes();
-    {
-        auto made = make();
-        benchmark::DoNotOptimize(made.get());
-    }
-    state.counters["allocations"] = double(testing_support::allocationCount() - count);
-    state.counters["heap_bytes"] = double(testing_support::allocatedBytes() - bytes);
-}
-
-// Heap use per iteration since count and bytes were taken.
-void reportHeapPerIteration(benchmark::State& state, std::uint64_t count, std::uint64_t bytes)
-{
-    using benchmark::Counter;
-    state.counters["allocations"] = Counter(double(testing_support::allocationCount() - count),
-                                            Counter::kAvgIterations);
-    state.counters["heap_bytes"] = Counter(double(testing_support::allocatedBytes() - bytes), Counter::kAvgIterations);
-}
 
 void BM_SessionBuildAndDestroy(benchmark::State& state)
 {
