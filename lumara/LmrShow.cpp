@@ -202,20 +202,26 @@ LmrShow::LmrShow()
 {
 }
 
-juce::Result LmrShow::Read(const juce::String& xmlText)
+juce::Result parseShowText(const juce::String& text, pugi::xml_document& document)
 {
-    if (auto checked = checkShowText(xmlText); checked.failed())
+    if (auto checked = checkShowText(text); checked.failed())
         return checked;
 
     // The text is UTF-8 already; naming the encoding keeps a declaration in
     // it from switching the parser to another one.
-    pugi::xml_document document;
-    const auto parsed = document.load_buffer(xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8(), pugi::parse_default,
+    const auto parsed = document.load_buffer(text.toRawUTF8(), text.getNumBytesAsUTF8(), pugi::parse_default,
                                              pugi::encoding_utf8);
-    // What a failed parse leaves is a fragment of the show: never read it.
     if (!parsed)
         return juce::Result::fail(juce::String("The show text is not well-formed XML: ") + parsed.description()
                                   + " (at byte " + juce::String(static_cast<juce::int64>(parsed.offset)) + ")");
+    return juce::Result::ok();
+}
+
+juce::Result LmrShow::Read(const juce::String& xmlText)
+{
+    pugi::xml_document document;
+    if (auto parsed = parseShowText(xmlText, document); parsed.failed())
+        return parsed;
     return ReadDocument(document);
 }
 

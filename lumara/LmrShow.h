@@ -33,6 +33,11 @@ constexpr int maxShowElements = 200'000;
 // Well-formedness is left to the parser.
 juce::Result checkShowText(const juce::String& text);
 
+// The text checked (checkShowText) and parsed into document as UTF-8; any
+// parse status but success refuses it, since what a failed parse leaves is a
+// fragment of the show.
+juce::Result parseShowText(const juce::String& text, pugi::xml_document& document);
+
 // An element's attributes in the order their keys were first set; keys are
 // unique and compare exactly (code point by code point, letter case counts).
 class BaseProperties

@@ -23,16 +23,6 @@ constexpr std::size_t mixCapacity = LumaraInfo::audioMixCount;
 constexpr std::size_t outputMixCapacity = MixerSettings::outputMixCount;
 constexpr std::size_t switchingCapacity = AutoSwitching::itemCount;
 
-// A version slot's element: missing or unreadable counts as 0, and reading
-// goes on.
-int readVersion(Archive& archive)
-{
-    int version = 0;
-    if (!sa::readInt(archive, "version", version))
-        return 0;
-    return version;
-}
-
 // Leaves the element whose values were all read; a failed read stays inside.
 bool leaveWhenRead(Archive& archive, bool read)
 {
@@ -78,7 +68,7 @@ bool loadDsp(Archive& archive, AudioChannelProcessing::Dsp& dsp)
 {
     if (!sa::enter(archive, "dsp"))
         return false;
-    dsp.macroGroup = readVersion(archive);
+    dsp.macroGroup = sa::readVersion(archive);
     if (!(sa::setByte(archive, "depth", dsp.depth) && sa::setByte(archive, "sparkle", dsp.sparkle)
           && sa::setByte(archive, "punch", dsp.punch) && sa::setBool(archive, "advanced", dsp.advanced)))
         return false;
@@ -185,7 +175,7 @@ bool readSourceItem(Archive& archive, Source& source)
 {
     if (!sa::enterNextItem(archive))
         return false;
-    source.version = readVersion(archive);
+    source.version = sa::readVersion(archive);
     if (!sa::setBool(archive, "enabled", source.enabled))
         return false;
     if (!source.enabled.get())
@@ -260,7 +250,7 @@ bool loadAudioSettings(Archive& archive, MixerSettings& settings)
 {
     if (!sa::enter(archive, "audiosettings"))
         return false;
-    settings.version = readVersion(archive);
+    settings.version = sa::readVersion(archive);
     const int version = settings.version;
     if (!(sa::setEnumFromInt(archive, "phones1type", settings.phones1type)
           && sa::setEnumFromInt(archive, "phones2type", settings.phones2type)
@@ -325,7 +315,7 @@ bool loadAutoSwitching(Archive& archive, AutoSwitching& switching)
 {
     if (!sa::enter(archive, "autoswitching"))
         return false;
-    switching.version = readVersion(archive);
+    switching.version = sa::readVersion(archive);
     if (switching.version >= 1 && !sa::setEnumFromInt(archive, "min_hold", switching.min_hold))
         return false;
     if (!sa::enter(archive, "autoswitch_items"))
@@ -366,7 +356,7 @@ void fallBack(LumaraInfo& model)
 // missing or does not read; the archive then stays where reading stopped.
 bool readSection(Archive& archive, LumaraInfo& model)
 {
-    const int version = readVersion(archive);
+    const int version = sa::readVersion(archive);
     if (version < 2)
         return false;
     if (!sa::enter(archive, "audiosources") || !LoadAudioSources(archive, model.audioSources))

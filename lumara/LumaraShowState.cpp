@@ -31,11 +31,6 @@ constexpr int developerSince = 9;
 constexpr int developerUpdateMode = 3;
 constexpr int loadedVersion = 11;
 
-juce::String fromUtf8(const std::string& text)
-{
-    return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
-}
-
 struct NamedFloat
 {
     const char* name;
@@ -94,23 +89,16 @@ bool setFloats(cereal::XMLInputArchive& archive, Source& source, const std::arra
     return true;
 }
 
-// A record's own "version": missing or unreadable counts as 0 and is no error.
-void readVersion(cereal::XMLInputArchive& archive, int& slot)
-{
-    if (!readInt(archive, "version", slot))
-        slot = 0;
-}
-
 bool readVideoInput(cereal::XMLInputArchive& archive, Source& source)
 {
     using KeyMode = LumaraInfo::KeyModeType;
-    readVersion(archive, source.version);
+    source.version = readVersion(archive);
     if (!setText(archive, "name", source.name))
         return false;
-    std::string type;
+    juce::String type;
     if (!readText(archive, "type", type))
         return false;
-    source.type.set(parseVideoInputType(fromUtf8(type)));
+    source.type.set(parseVideoInputType(type));
     // A text outside the table leaves the fresh record's none, so no key
     // element is read for it.
     if (!setEnumFromText(archive, "key_mode", source.key_mode, KeyModeTypeNames(), KeyMode::none))
@@ -145,31 +133,31 @@ bool readOverlay(cereal::XMLInputArchive& archive, LumaraInfo::OverlayScene& ove
 {
     if (!setText(archive, "name", overlay.name) || !ParseMultiLayerSource(archive, "source", overlay.source))
         return false;
-    std::string transform;
+    juce::String transform;
     if (!readText(archive, "transform", transform))
         return false;
-    overlay.transform.set(ParseTransformInfo(fromUtf8(transform)));
+    overlay.transform.set(ParseTransformInfo(transform));
     return setBool(archive, "fade_enable", overlay.fade_enable) && setInt(archive, "fade_ms", overlay.fade_ms);
 }
 
 bool readNdiSource(cereal::XMLInputArchive& archive, LumaraInfo::NDISource& source)
 {
-    readVersion(archive, source.version);
+    source.version = readVersion(archive);
     if (source.version >= 1 && !setBool(archive, "ptzEnabled", source.ptz_enabled))
         return false;
     if (source.version <= 1)
     {
-        std::string name;
-        std::string address;
+        juce::String name;
+        juce::String address;
         if (!readText(archive, "name", name) || !readText(archive, "address", address))
             return false;
-        source.nameAndAddress.set({ fromUtf8(name), addressWithoutPort(fromUtf8(address)) });
+        source.nameAndAddress.set({ name, addressWithoutPort(address) });
         return true;
     }
-    std::string text;
+    juce::String text;
     if (!readText(archive, "nameAndAddress", text))
         return false;
-    source.nameAndAddress.set(parseNameAndAddress(fromUtf8(text)));
+    source.nameAndAddress.set(parseNameAndAddress(text));
     return true;
 }
 
@@ -247,7 +235,7 @@ bool loadNdiSender(cereal::XMLInputArchive& archive, LumaraInfo::NDISenderInfo& 
 {
     if (!enter(archive, "NDISender"))
         return false;
-    readVersion(archive, sender.version);
+    sender.version = readVersion(archive);
     if (!setEnumFromText(archive, "outputType", sender.outputType, VideoOutputTypeNames(),
                          LumaraInfo::VideoOutputType {}))
         return false;
@@ -293,7 +281,7 @@ bool loadNdiGeneral(cereal::XMLInputArchive& archive, LumaraInfo::NDIGeneralInfo
 {
     if (!enter(archive, "NDIGeneral"))
         return false;
-    readVersion(archive, general.version);
+    general.version = readVersion(archive);
     // Version 0 wrote the key under a misspelt name.
     const char* keyName = general.version >= 1 ? "bridgeEncryptionKey" : "bridgeEncriptionKey";
     if (!setText(archive, "discoveryIP", general.discoveryIP)
@@ -314,7 +302,7 @@ bool loadDeveloper(cereal::XMLInputArchive& archive, int& developerVersion)
 {
     if (!enter(archive, "Developer"))
         return false;
-    readVersion(archive, developerVersion);
+    developerVersion = readVersion(archive);
     bool flag = false;
     int number = 0;
     std::string text;
@@ -383,10 +371,10 @@ void LoadShowState(cereal::XMLInputArchive& archive, LumaraInfo& model)
 bool ParseMultiLayerSource(cereal::XMLInputArchive& archive, const char* name, Property_Base<MultiLayerSource>& member)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    std::string text;
+    juce::String text;
     if (!readText(archive, name, text))
         return false;
-    member.set(parseMultiLayerSourceText(fromUtf8(text)));
+    member.set(parseMultiLayerSourceText(text));
     return true;
 }
 

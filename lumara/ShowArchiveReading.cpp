@@ -214,6 +214,21 @@ bool readText(cereal::XMLInputArchive& archive, const char* name, std::string& o
     return true;
 }
 
+bool readText(cereal::XMLInputArchive& archive, const char* name, juce::String& out)
+{
+    std::string text;
+    if (!readText(archive, name, text))
+        return false;
+    out = juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
+    return true;
+}
+
+int readVersion(cereal::XMLInputArchive& archive)
+{
+    int version = 0;
+    return readInt(archive, "version", version) ? version : 0;
+}
+
 bool readInt(cereal::XMLInputArchive& archive, const char* name, int& out)
 {
     return readNumber(archive, name, out, readIntText);

@@ -64,6 +64,8 @@ std::size_t itemCount(cereal::XMLInputArchive& archive);
 
 // The text trimmed; the XML entities are already expanded by the parser.
 bool readText(cereal::XMLInputArchive& archive, const char* name, std::string& out);
+// The same, converted from the archive's UTF-8.
+bool readText(cereal::XMLInputArchive& archive, const char* name, juce::String& out);
 bool readInt(cereal::XMLInputArchive& archive, const char* name, int& out);
 bool readUnsigned(cereal::XMLInputArchive& archive, const char* name, std::uint32_t& out);
 bool readByte(cereal::XMLInputArchive& archive, const char* name, std::uint8_t& out);
@@ -71,6 +73,10 @@ bool readU64(cereal::XMLInputArchive& archive, const char* name, std::uint64_t& 
 bool readFloat(cereal::XMLInputArchive& archive, const char* name, float& out);
 // False only when the element is missing; a text other than "true" is false.
 bool readBool(cereal::XMLInputArchive& archive, const char* name, bool& out);
+
+// A record's own "version" element: missing or unreadable counts as 0, which
+// is no error.
+int readVersion(cereal::XMLInputArchive& archive);
 
 // --- values into properties: read, then set (observers hear real changes
 // only); on false the property is untouched ---
@@ -139,10 +145,10 @@ bool setFloat(cereal::XMLInputArchive& archive, const char* name, BasicProperty<
 template <typename M>
 bool setText(cereal::XMLInputArchive& archive, const char* name, BasicProperty<M, juce::String>& property)
 {
-    std::string value;
+    juce::String value;
     if (!readText(archive, name, value))
         return false;
-    property.set(juce::String::fromUTF8(value.data(), static_cast<int>(value.size())));
+    property.set(value);
     return true;
 }
 
@@ -172,10 +178,10 @@ template <typename M, typename Enum>
 bool setEnumFromText(cereal::XMLInputArchive& archive, const char* name, BasicProperty<M, Enum>& property,
                      const LumaraNameTable<Enum>& table, Enum fallback)
 {
-    std::string text;
+    juce::String text;
     if (!readText(archive, name, text))
         return false;
-    property.set(table.valueOf(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())), fallback));
+    property.set(table.valueOf(text, fallback));
     return true;
 }
 

@@ -9,7 +9,6 @@
 #include <array>
 #include <exception>
 #include <sstream>
-#include <string_view>
 
 namespace {
 
@@ -18,14 +17,6 @@ constexpr std::array<const char*, 9> archiveSections = {
     "version",     "VideoInputs", "Overlays",  "NDISources", "NDISender",
     "NDIReceiver", "NDIGeneral",  "Developer", "AudioMixer",
 };
-
-pugi::xml_node firstElementChild(const pugi::xml_node& node)
-{
-    auto child = node.first_child();
-    while (child && child.type() != pugi::node_element)
-        child = child.next_sibling();
-    return child;
-}
 
 class StringWriter : public pugi::xml_writer
 {
@@ -66,24 +57,12 @@ bool gatherArchive(const pugi::xml_node& root, std::string& out)
 
 juce::Result readShowMessage(const juce::String& text, ShowMessage& out)
 {
-    if (auto checked = checkShowText(text); checked.failed())
-        return refuse(checked.getErrorMessage());
-
-    // Named UTF-8, so that a declaration in the text cannot switch the parser
-    // to another encoding.
     pugi::xml_document document;
-    const auto parsed = document.load_buffer(text.toRawUTF8(), text.getNumBytesAsUTF8(), pugi::parse_default,
-                                             pugi::encoding_utf8);
-    if (!parsed)
-        return refuse(juce::String("The show text is not well-formed XML: ") + parsed.description() + " (at byte "
-                      + juce::String(static_cast<juce::int64>(parsed.offset)) + ")");
-
-    const auto root = firstElementChild(document);
+    if (auto parsed = parseShowText(text, document); parsed.failed())
+        return refuse(parsed.getErrorMessage());
+    const auto root = document.document_element();
     if (!root)
         return refuse("The show text has no root element");
-    const std::string_view rootName = root.name();
-    if (rootName != "LmrShow" && rootName != "LmrProject")
-        return refuse("The show text's root element is neither LmrShow nor LmrProject");
 
     ShowMessage message;
     if (auto read = message.show.ReadDocument(document); read.failed())
