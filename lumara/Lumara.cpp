@@ -2,44 +2,6 @@
 
 #include <utility>
 
-LumaraOscMetersClient::LumaraOscMetersClient(Osc::Connection& c) : oscConnection(c)
-{
-    enabledLink = enabled.changed.connect(&LumaraOscMetersClient::OnEnabledChanged, this);
-}
-
-void LumaraOscMetersClient::OnEnabledChanged(bool)
-{
-    // The meter requests come with the OSC bridges.
-}
-
-namespace {
-
-std::mutex& accountMutex()
-{
-    static std::mutex m;
-    return m;
-}
-
-std::function<juce::String()>& accountSource()
-{
-    static std::function<juce::String()> source;
-    return source;
-}
-
-} // namespace
-
-void LumaraSftpAccount::setSource(std::function<juce::String()> source)
-{
-    std::lock_guard<std::mutex> lock(accountMutex());
-    accountSource() = std::move(source);
-}
-
-juce::String LumaraSftpAccount::name()
-{
-    std::lock_guard<std::mutex> lock(accountMutex());
-    return accountSource() ? accountSource()() : juce::String();
-}
-
 bool LumaraOscRemoteControl::SendButton(int index, bool value)
 {
     juce::OSCMessage message("/device/button");
@@ -49,7 +11,7 @@ bool LumaraOscRemoteControl::SendButton(int index, bool value)
 }
 
 Lumara::Lumara(HidDevices& hidDevices, LumaraDevices& devices)
-    : CommsTargeteable(hidDevices), LumaraOscMetersClient(connection), lumaraDevices(devices)
+    : CommsTargeteable(hidDevices), LumaraOscMetersClient(LumaraOscRemoteControl::connection), lumaraDevices(devices)
 {
     // Entries 1 to 14 and 101 to 111 start cleared; every entry's press goes
     // to the console.
@@ -75,8 +37,8 @@ Lumara::Lumara(HidDevices& hidDevices, LumaraDevices& devices)
     // settings, never from the program.
     accountName.set(LumaraSftpAccount::name());
 
-    LumaraSFTPClient::online.set(online.get());
-    links.emplace_back(online.changed.connect([this](bool v) { LumaraSFTPClient::online.setAlways(v); }));
+    transferEnabled.set(online.get());
+    links.emplace_back(online.changed.connect([this](bool v) { transferEnabled.setAlways(v); }));
     enabled.set(online.get());
     links.emplace_back(online.changed.connect([this](bool v) { enabled.setAlways(v); }));
 }
@@ -91,14 +53,14 @@ void Lumara::OnTargetChanged(int index)
     if (index < 0)
         return;
     if (const auto record = lumaraDevices.GetDevice(index))
-        address = record->address;
+        hostAddress = record->address;
 }
 
 void Lumara::OnConnectRequest()
 {
-    if (address.isEmpty())
+    if (hostAddress.isEmpty())
         return;
-    if (connection.isConnected() || connection.open(address))
+    if (LumaraOscRemoteControl::connection.IsConnected() || LumaraOscRemoteControl::connection.Connect(hostAddress, false))
     {
         linkPending = true;
         model.deviceSettings.refresh();
@@ -110,7 +72,7 @@ void Lumara::OnConnectRequest()
 
 void Lumara::OnDisconnectRequest()
 {
-    connection.close();
+    LumaraOscRemoteControl::connection.Disconnect(-1, true);
     online.set(false);
 }
 

@@ -12,6 +12,9 @@
 #include "engine/CommsTargeteable.h"
 #include "lumara/LumaraDevices.h"
 #include "lumara/LumaraInfo.h"
+#include "lumara/LumaraLayouts.h"
+#include "lumara/LumaraMeters.h"
+#include "lumara/LumaraSFTPClient.h"
 #include "lumara/OscConnection.h"
 
 #include <juce_core/juce_core.h>
@@ -21,63 +24,6 @@
 #include <functional>
 #include <mutex>
 #include <vector>
-
-// The console's layout groups; a default object holds none.
-class LumaraLayouts
-{
-public:
-    struct Group
-    {
-        juce::String name;
-    };
-    std::vector<Group> layoutGroups;
-};
-
-// The console's meter values, all zero at first.
-class LumaraMetersClient
-{
-public:
-    std::array<std::array<float, 4>, LumaraInfo::audioSourceCount> levels {};
-    Property_Base<LumaraInfo::MixType> requestedMix { LumaraInfo::MixType(14) };
-    Property_Base<unsigned long long> meteredSources { 0 };
-    Property_Base<unsigned long long> meteredMixes { 0 };
-};
-
-class LumaraOscMetersClient : public LumaraMetersClient
-{
-public:
-    explicit LumaraOscMetersClient(Osc::Connection& connection);
-
-    Property_Base<bool> enabled { false };
-    void OnEnabledChanged(bool on);
-
-    Osc::Connection& oscConnection;
-
-private:
-    sigslot::scoped_connection enabledLink;
-};
-
-// The SFTP account of the console's file service: the user name is a setting
-// (never part of the program), read through the source installed here.
-class LumaraSftpAccount
-{
-public:
-    static void setSource(std::function<juce::String()> source);
-    static juce::String name();
-};
-
-class LumaraSFTPClient
-{
-public:
-    LumaraSFTPClient() = default;
-    virtual ~LumaraSFTPClient() = default;
-
-    Property_Base<std::recursive_mutex, juce::String> accountName;
-    Property_Base<bool> online { false };
-    Property_Base<std::recursive_mutex, float> transferProgress { 0.0f };
-    sigslot::signal_base<std::recursive_mutex, juce::String> taskStarted;
-    sigslot::signal_base<std::recursive_mutex, juce::String> taskFinished;
-};
 
 class LumaraOscRemoteControl
 {
@@ -90,6 +36,12 @@ public:
 
     LumaraInfo model; // the device-side model
     Osc::TcpConnection connection;
+    juce::String hostAddress; // where the link goes; empty: nowhere
+
+    // Where a new picture-in-picture element goes until the console's first
+    // layout says otherwise.
+    float defaultPipScale = 0.25f;
+    juce::Point<int> defaultPipPosition { 96, 756 };
 };
 
 class Lumara : public CommsTargeteable,
@@ -112,7 +64,6 @@ public:
     Property_Base<int> currentTransition { 0 };
     Property_Base<juce::String> defaultShowFolder;
 
-    juce::String address; // where the remote-control link goes
     bool linkPending = false;
 
     void OnTargetChanged(int index);

@@ -137,7 +137,7 @@ Osc::Connection& Session::GetLumaraOSC(UID uid)
     ORVANE_ASSERT_MESSAGE_THREAD();
     if (auto* record = FindDevice(uid))
         if (auto* lumara = dynamic_cast<Lumara*>(record->device.get()))
-            return lumara->connection;
+            return lumara->LumaraOscRemoteControl::connection;
     static DummyOsc silent;
     return silent;
 }

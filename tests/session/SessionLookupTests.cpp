@@ -130,14 +130,14 @@ TEST_F(SessionLookupTest, VideoConsolePartsFallBackToSilentDefaults)
     EXPECT_EQ(&osc, &session->GetLumaraOSC(UID(BaseSessionInfo::Lumara, 5)));
     EXPECT_FALSE(osc.Send(juce::OSCMessage("/device/ping")));
     EXPECT_TRUE(session->GetLumaraLayouts(UID(BaseSessionInfo::Sable2, 1)).layoutGroups.empty());
-    EXPECT_EQ(int(session->GetLumaraMetersClient(UID(BaseSessionInfo::Sable2, 1)).requestedMix.get()), 14);
-    EXPECT_EQ(session->GetLumaraMetersClient(UID()).meteredSources.get(), 0u);
+    EXPECT_EQ(int(session->GetLumaraMetersClient(UID(BaseSessionInfo::Sable2, 1)).mix.get()), 14);
+    EXPECT_EQ(session->GetLumaraMetersClient(UID()).sourceMask1.get(), 0u);
 
     // A video console's own parts.
     pool[1].info.uid = UID(BaseSessionInfo::Lumara, 5);
     pool[1].device = std::make_unique<Lumara>(*table, session->GetLumaraDevices());
     auto* console = static_cast<Lumara*>(pool[1].device.get());
-    EXPECT_EQ(&session->GetLumaraOSC(UID(BaseSessionInfo::Lumara, 5)), &console->connection);
+    EXPECT_EQ(&session->GetLumaraOSC(UID(BaseSessionInfo::Lumara, 5)), &console->LumaraOscRemoteControl::connection);
     EXPECT_EQ(&session->GetLumaraSFTPClient(UID(BaseSessionInfo::Lumara, 5)), static_cast<LumaraSFTPClient*>(console));
     EXPECT_EQ(&session->GetLumaraLayouts(UID(BaseSessionInfo::Lumara, 5)), static_cast<LumaraLayouts*>(console));
     EXPECT_EQ(&session->GetLumaraMetersClient(UID(BaseSessionInfo::Lumara, 5)),

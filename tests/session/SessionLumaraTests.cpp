@@ -128,7 +128,7 @@ TEST_F(LumaraHookupTest, TheRecordFollowsTheDeviceModel)
     EXPECT_EQ(r.lumaraSoftwareVersion.get(), "1.3.0");
     EXPECT_EQ(r.serialNumber, "LMR-2");
     EXPECT_EQ(console->target.get(), 2);
-    EXPECT_EQ(console->address, "192.0.2.2");
+    EXPECT_EQ(console->hostAddress, "192.0.2.2");
 
     // Button entries 1-14 and 101-111 start cleared; every entry's default is colour 0.
     EXPECT_EQ(console->model.buttons[1].colour.get(), 0);

@@ -1,0 +1,1 @@
+#include "lumara/LumaraLayouts.h"

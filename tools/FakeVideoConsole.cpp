@@ -1,0 +1,2 @@
+// Being written.
+#include "tools/FakeVideoConsole.h"
