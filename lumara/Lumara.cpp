@@ -1,5 +1,7 @@
 #include "lumara/Lumara.h"
 
+#include "common/ThreadChecks.h"
+
 #include <utility>
 
 bool LumaraOscRemoteControl::SendButton(int index, bool value)
@@ -10,8 +12,20 @@ bool LumaraOscRemoteControl::SendButton(int index, bool value)
     return connection.Send(message);
 }
 
-Lumara::Lumara(HidDevices& hidDevices, LumaraDevices& devices)
-    : CommsTargeteable(hidDevices), LumaraOscMetersClient(LumaraOscRemoteControl::connection), lumaraDevices(devices)
+namespace {
+
+const juce::String noAnswer = "The video console did not answer.";
+const juce::String linkLost = "The connection to the video console was lost.";
+const juce::String noLink = "The video console could not be reached.";
+
+} // namespace
+
+Lumara::Lumara(HidDevices& hidDevices, LumaraDevices& devices, Clock& c)
+    : CommsTargeteable(hidDevices),
+      LumaraOscMetersClient(LumaraOscRemoteControl::connection),
+      lumaraDevices(devices),
+      clock(c),
+      linkTimer(c, [this] { OnLinkTimeout(); })
 {
     // Entries 1 to 14 and 101 to 111 start cleared; every entry's press goes
     // to the console.
@@ -27,11 +41,29 @@ Lumara::Lumara(HidDevices& hidDevices, LumaraDevices& devices)
         links.emplace_back(button.lit.changed.connect([this, i](bool v) { SendButton(i, v); }));
     }
 
+    // An emptied source name falls back to the slot's default name.
+    for (int i = 0; i < LumaraInfo::audioSourceCount; ++i)
+    {
+        auto& name = model.audioSources[static_cast<std::size_t>(i)].name;
+        links.emplace_back(
+            name.changed.connect([this, i](const std::string& text) { model.SetAudioSourceName(i, text); }));
+        model.SetAudioSourceName(i, name.get());
+    }
+
     links.emplace_back(target.changed.connect(&Lumara::OnTargetChanged, this));
     links.emplace_back(connectRequest.connect(&Lumara::OnConnectRequest, this));
     links.emplace_back(disconnectRequest.connect(&Lumara::OnDisconnectRequest, this));
     links.emplace_back(connectedNotice.connect(&Lumara::OnConnected, this));
     links.emplace_back(disconnectedNotice.connect(&Lumara::OnDisconnected, this));
+
+    // The link's signals may fire on other threads (a Disconnect's status);
+    // the reactions read the state on the message thread.
+    auto& link = LumaraOscRemoteControl::connection;
+    links.emplace_back(link.onMessage.connect([this](const juce::OSCMessage&) { OnLinkMessage(); }));
+    links.emplace_back(link.onStatus.connect([this](Osc::Connection::Status status) {
+        if (status == Osc::Connection::Status::Disconnected)
+            poster.post([this] { OnLinkStatus(); });
+    }));
 
     // The console's SFTP service expects its account name; it comes from the
     // settings, never from the program.
@@ -45,34 +77,110 @@ Lumara::Lumara(HidDevices& hidDevices, LumaraDevices& devices)
 
 Lumara::~Lumara()
 {
+    poster.cancel();
+    linkTimer.stop();
+    JoinOpener();
     links.clear();
+    LumaraOscRemoteControl::connection.Disconnect(-1, false);
+}
+
+void Lumara::JoinOpener()
+{
+    if (opener.joinable())
+        opener.join();
+    opening = false;
 }
 
 void Lumara::OnTargetChanged(int index)
 {
+    ORVANE_ASSERT_MESSAGE_THREAD();
     if (index < 0)
         return;
     if (const auto record = lumaraDevices.GetDevice(index))
+    {
         hostAddress = record->address;
+        model.deviceSettings.name.set(record->name);
+    }
 }
 
 void Lumara::OnConnectRequest()
 {
-    if (hostAddress.isEmpty())
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    if (hostAddress.isEmpty() || opening)
         return;
-    if (LumaraOscRemoteControl::connection.IsConnected() || LumaraOscRemoteControl::connection.Connect(hostAddress, false))
+    if (LumaraOscRemoteControl::connection.IsConnected())
     {
-        linkPending = true;
-        model.deviceSettings.refresh();
-        model.deviceSettings.timeGet();
-        model.requestShow();
-        model.requestPipLayouts();
+        SendRequests();
+        return;
     }
+    JoinOpener(); // a finished earlier attempt
+    opening = true;
+    opener = std::thread([this, host = hostAddress] {
+        const bool opened = LumaraOscRemoteControl::connection.Connect(host, false);
+        poster.post([this, opened] { OnLinkOpened(opened); });
+    });
+}
+
+void Lumara::OnLinkOpened(bool opened)
+{
+    JoinOpener();
+    if (!opened)
+    {
+        disconnectedNotice(noLink);
+        return;
+    }
+    SendRequests();
+}
+
+void Lumara::SendRequests()
+{
+    linkPending = true;
+    model.deviceSettings.refresh();
+    model.deviceSettings.timeGet();
+    model.requestShow();
+    model.requestPipLayouts();
+    linkTimer.start(linkTimeoutMs);
+}
+
+void Lumara::OnLinkMessage()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    if (!linkPending)
+        return;
+    linkTimer.stop();
+    connectedNotice();
+}
+
+void Lumara::OnLinkTimeout()
+{
+    linkTimer.stop();
+    if (linkPending)
+        CloseLink(noAnswer);
+}
+
+void Lumara::OnLinkStatus()
+{
+    if (opening || LumaraOscRemoteControl::connection.IsConnected())
+        return;
+    if (linkPending || online.get())
+        CloseLink(linkLost);
+}
+
+// The model keeps what the console last reported: the pages show it greyed
+// until the link is back.
+void Lumara::CloseLink(const juce::String& why)
+{
+    linkTimer.stop();
+    linkPending = false;
+    LumaraOscRemoteControl::connection.Disconnect(-1, false);
+    disconnectedNotice(why);
 }
 
 void Lumara::OnDisconnectRequest()
 {
-    LumaraOscRemoteControl::connection.Disconnect(-1, true);
+    linkTimer.stop();
+    LumaraOscRemoteControl::connection.Disconnect(-1, false);
+    linkPending = false;
     online.set(false);
 }
 

@@ -1,14 +1,12 @@
 // The device object of one video console and its parts: layouts, meters,
 // the SFTP client and the OSC remote control.
 //
-// Stand-ins: each part holds what the session and the pages reach through
-// it. Left out until the video-console subsystems arrive: the OSC bridges
-// and the meters' requests, the layout reader, the default-show handler,
-// the transition value, the 5000 ms link time-out and everything the SFTP
-// client does (which also owns the per-installation key, 0600 in the user's
-// configuration folder, and the host keys pinned per console serial).
+// Stand-in: the remote control holds the device-side model, the link and
+// the button sends; its bridges and message handlers come with the
+// remote control proper.
 #pragma once
 
+#include "common/Clock.h"
 #include "engine/CommsTargeteable.h"
 #include "lumara/LumaraDevices.h"
 #include "lumara/LumaraInfo.h"
@@ -16,6 +14,7 @@
 #include "lumara/LumaraMeters.h"
 #include "lumara/LumaraSFTPClient.h"
 #include "lumara/OscConnection.h"
+#include "platform/system/MessageThreadPoster.h"
 
 #include <juce_core/juce_core.h>
 
@@ -23,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class LumaraOscRemoteControl
@@ -44,6 +44,8 @@ public:
     juce::Point<int> defaultPipPosition { 96, 756 };
 };
 
+// The device object of one video console. Built and destroyed on the
+// message thread; every member function is message thread only.
 class Lumara : public CommsTargeteable,
                public LumaraLayouts,
                public LumaraSFTPClient,
@@ -51,7 +53,9 @@ class Lumara : public CommsTargeteable,
                public LumaraOscMetersClient
 {
 public:
-    Lumara(HidDevices& hidDevices, LumaraDevices& devices);
+    static constexpr int linkTimeoutMs = 5000; // connected to the first console message
+
+    Lumara(HidDevices& hidDevices, LumaraDevices& devices, Clock& clock = systemClock());
     ~Lumara() override;
 
     sigslot::signal_st<> connectRequest;
@@ -60,11 +64,7 @@ public:
     sigslot::signal_st<juce::String> disconnectedNotice;
     Property_Base<bool> online { false };
 
-    // Kept by the device object, not the console's model.
-    Property_Base<int> currentTransition { 0 };
-    Property_Base<juce::String> defaultShowFolder;
-
-    bool linkPending = false;
+    bool linkPending = false; // the requests went out, the console has not answered yet
 
     void OnTargetChanged(int index);
 
@@ -76,5 +76,19 @@ private:
     void OnConnected();
     void OnDisconnected(juce::String why);
 
+    void OnLinkOpened(bool opened);
+    void OnLinkMessage();
+    void OnLinkStatus();
+    void OnLinkTimeout();
+    void SendRequests();
+    void CloseLink(const juce::String& why);
+    void JoinOpener();
+
+    Clock& clock;
+    ClockTimer linkTimer;
+    // Connect blocks up to its time-out: it runs here, never on the message thread.
+    std::thread opener;
+    bool opening = false;
+    MessageThreadPoster poster;
     std::vector<sigslot::scoped_connection> links;
 };
