@@ -65,6 +65,11 @@ Lumara::Lumara(HidDevices& hidDevices, LumaraDevices& devices, Clock& c)
             poster.post([this] { OnLinkStatus(); });
     }));
 
+    // Every layout document the console sends rebuilds the table; its first
+    // layout's second element is where new picture-in-picture elements go.
+    links.emplace_back(model.pipLayouts.changed.connect(&Lumara::OnPipLayouts, this));
+    OnPipLayouts(model.pipLayouts.get());
+
     // The console's SFTP service expects its account name; it comes from the
     // settings, never from the program.
     accountName.set(LumaraSftpAccount::name());
@@ -100,6 +105,18 @@ void Lumara::OnTargetChanged(int index)
     {
         hostAddress = record->address;
         model.deviceSettings.name.set(record->name);
+    }
+}
+
+void Lumara::OnPipLayouts(const juce::String& text)
+{
+    if (text.isEmpty())
+        return;
+    ReadLayouts(text); // a refused document leaves the table empty, with nothing to place
+    if (const auto placement = defaultPipPlacement(*this))
+    {
+        defaultPipScale = placement->scale;
+        defaultPipPosition = { placement->left, placement->top };
     }
 }
 

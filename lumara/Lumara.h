@@ -76,6 +76,7 @@ private:
     void OnConnected();
     void OnDisconnected(juce::String why);
 
+    void OnPipLayouts(const juce::String& text);
     void OnLinkOpened(bool opened);
     void OnLinkMessage();
     void OnLinkStatus();
