@@ -22,13 +22,18 @@ using ReadResult = std::variant<juce::OSCMessage, juce::OSCBundle, juce::OSCForm
 struct PacketReader
 {
     // Reads exactly `size` bytes from the stream's position as one message or
-    // bundle. Never throws: a malformed packet is reported in the result.
+    // bundle and moves the position past them. Never throws: a malformed
+    // packet is reported in the result and leaves the position where it was.
+    // Every count in the data is held against what remains before use; a
+    // string that is not valid UTF-8 makes the packet malformed.
     static ReadResult ReadElement(juce::MemoryInputStream& input, std::size_t size);
 };
 
 struct PacketWriter
 {
-    // False as soon as the stream refuses a write.
+    // False as soon as the stream refuses a write (or a blob or element
+    // outgrows the int32 byte count). An empty address pattern (JUCE's form
+    // of "/") is written as "/".
     static bool WriteMessage(juce::OutputStream& output, const juce::OSCMessage& message);
     static bool WriteBundle(juce::OutputStream& output, const juce::OSCBundle& bundle);
 };
