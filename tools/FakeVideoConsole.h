@@ -1,2 +1,186 @@
-// Being written.
+// A simulated video console on the network, on a loopback address of its
+// own: the OSC port (10024) with the console's framing (each packet behind
+// its length, 32-bit little-endian; a zero length is a keep-alive), one peer
+// at a time. Everything the peer sends is decoded with oscpack, a codec
+// independent of the program's, into a log that any thread may read; tests
+// script what the console sends, byte for byte where they need to, and the
+// faults of a real network.
 #pragma once
+
+#include "common/Clock.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+namespace sim {
+
+class FakeVideoConsole
+{
+public:
+    static constexpr int defaultOscPort = 10024;
+
+    struct Options
+    {
+        int oscPort = defaultOscPort;
+        // SO_RCVBUF of the peer's connection, so a test can fill it when the
+        // fake stops reading; 0 keeps the system's.
+        int receiveBufferBytes = 0;
+        // Listen with backlog 0 and fill the queue, so that connects time out.
+        bool neverAccepts = false;
+        // Times the delays between chunks (sendChunks) and the log's times;
+        // null: the system clock.
+        Clock* clock = nullptr;
+    };
+
+    // What the fake sends, encoded by oscpack.
+    using Bytes = std::vector<std::uint8_t>;
+    struct Blob
+    {
+        Bytes bytes;
+    };
+    struct Colour
+    {
+        std::uint32_t rgba = 0;
+    };
+    using Argument = std::variant<std::int32_t, float, std::string, Blob, Colour>;
+    struct Message
+    {
+        std::string address;
+        std::vector<Argument> arguments;
+    };
+
+    // What oscpack read from the peer.
+    struct DecodedArgument
+    {
+        char tag = 0;
+        std::string text;  // decimal, shortest float, the string, a blob's bytes, colour as 0xRRGGBBAA
+        double number = 0; // numeric tags; a blob's size
+        Bytes blob;
+    };
+    struct DecodedMessage
+    {
+        std::string address;
+        std::string tags; // without the leading ','
+        std::vector<DecodedArgument> arguments;
+        int bundleDepth = 0; // 0: a packet of its own
+    };
+    struct Frame
+    {
+        Bytes body;
+        bool isBundle = false;
+        std::vector<DecodedMessage> messages; // bundles flattened in order
+        std::string error;                    // oscpack's complaint; empty when decoded
+        std::int64_t atMs = 0;
+    };
+
+    // Listens on address (a 127.0.0.x) at once; check listening().
+    explicit FakeVideoConsole(std::string address);
+    FakeVideoConsole(std::string address, Options options);
+    ~FakeVideoConsole();
+
+    FakeVideoConsole(const FakeVideoConsole&) = delete;
+    FakeVideoConsole& operator=(const FakeVideoConsole&) = delete;
+
+    bool listening() const { return listenFd >= 0; }
+    const std::string& address() const { return hostAddress; }
+    int oscPort() const { return options.oscPort; }
+
+    // Peers so far, whether one is attached, and how many left in the middle
+    // of a frame (what they sent of it is in none of the frames).
+    std::size_t peersAccepted() const;
+    bool hasPeer() const;
+    std::size_t peersEnded() const;
+    std::size_t peersEndedMidFrame() const;
+
+    std::vector<Frame> frames() const;
+    std::size_t frameCount() const;
+    // Every decoded message in order, bundles flattened.
+    std::vector<DecodedMessage> messages() const;
+    std::size_t messageCount() const;
+    std::size_t keepAlives() const;
+    std::vector<std::int64_t> keepAliveTimes() const; // on the fake's clock
+    // Lengths that announced no acceptable body (negative, or beyond what
+    // the fake buffers): the fake drops the peer after logging one.
+    std::vector<std::int32_t> badLengths() const;
+    void clearLog();
+
+    static Bytes encode(const Message& message);
+    static Bytes encodeBundle(const std::vector<Message>& messages, std::uint64_t timeTag = 1);
+    // n as the four bytes of a length, whatever its value.
+    static Bytes lengthPrefix(std::uint32_t n);
+    static Bytes frame(const Bytes& body);
+
+    // Scripted sends to the attached peer; false when there is none or it
+    // does not take the bytes within sendTimeoutMs (real time).
+    bool sendMessage(const Message& message);
+    bool sendBundle(const std::vector<Message>& messages, std::uint64_t timeTag = 1);
+    bool sendFrame(const Bytes& body);
+    bool sendRaw(const Bytes& bytes);
+    // Each chunk in its own write, delayMs of the fake's clock between them.
+    bool sendChunks(const std::vector<Bytes>& chunks, int delayMs);
+    // The length and the first bodyBytes of body; the rest never follows
+    // unless sent with sendRaw.
+    bool sendStalledFrame(const Bytes& body, std::size_t bodyBytes);
+
+    // Faults: an orderly close, a reset (SO_LINGER 0), and no more reading
+    // (the peer's sends block once the buffers are full) until turned on;
+    // each returns once the fake acts on it.
+    void closePeer();
+    void resetPeer();
+    void setReading(bool on);
+
+    // Waits until condition() holds, re-testing it on every change of the
+    // fake's state, at most timeoutMs of real time (it waits on sockets).
+    bool waitFor(const std::function<bool()>& condition, int timeoutMs) const;
+
+    static constexpr int sendTimeoutMs = 10000;
+
+private:
+    void loop();
+    void acceptPeer();
+    void readPeer();
+    bool stillReading() const;
+    void endPeer(int how);
+    void takeFrames();
+    void wake();
+    void changed();
+    bool writeAll(const std::uint8_t* bytes, std::size_t size);
+
+    std::string hostAddress;
+    Options options;
+    Clock& clock;
+
+    int listenFd = -1;
+    int wakeFd = -1;
+    std::vector<int> fillers; // connections that fill a never-accepting queue
+    std::thread worker;
+
+    // peerFd changes on the worker, under sendLock, so a send never writes
+    // to a closed or reused descriptor.
+    std::mutex sendLock;
+    int peerFd = -1;
+
+    mutable std::mutex stateLock;
+    mutable std::condition_variable stateChanged;
+    std::uint64_t changes = 0;
+    bool stopping = false;
+    bool reading = true;
+    std::uint64_t readingRequests = 0, readingSeen = 0;
+    int pendingEnd = 0; // a close (1) or reset (2) asked of the worker
+    Bytes pending;      // received bytes not yet a whole frame (worker only)
+
+    std::size_t accepted = 0, ended = 0, endedMidFrame = 0;
+    std::vector<Frame> frameLog;
+    std::size_t messageTotal = 0;
+    std::vector<std::int64_t> keepAliveLog;
+    std::vector<std::int32_t> badLengthLog;
+};
+
+} // namespace sim
