@@ -84,6 +84,9 @@ Lumara::~Lumara()
 {
     poster.cancel();
     linkTimer.stop();
+    // A close ends a pending connect at once; the second one closes a link
+    // that connected before the first.
+    LumaraOscRemoteControl::connection.Disconnect(-1, false);
     JoinOpener();
     links.clear();
     LumaraOscRemoteControl::connection.Disconnect(-1, false);
