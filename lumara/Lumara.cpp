@@ -68,7 +68,8 @@ Lumara::Lumara(HidDevices& hidDevices, LumaraDevices& devices, Clock& c)
     // Every layout document the console sends rebuilds the table; its first
     // layout's second element is where new picture-in-picture elements go.
     links.emplace_back(model.pipLayouts.changed.connect(&Lumara::OnPipLayouts, this));
-    OnPipLayouts(model.pipLayouts.get());
+    if (model.pipLayouts.get().isNotEmpty())
+        OnPipLayouts(model.pipLayouts.get());
 
     // The console's SFTP service expects its account name; it comes from the
     // settings, never from the program.
@@ -113,8 +114,6 @@ void Lumara::OnTargetChanged(int index)
 
 void Lumara::OnPipLayouts(const juce::String& text)
 {
-    if (text.isEmpty())
-        return;
     ReadLayouts(text); // a refused document leaves the table empty, with nothing to place
     if (const auto placement = defaultPipPlacement(*this))
     {
@@ -154,12 +153,17 @@ void Lumara::OnLinkOpened(bool opened)
 
 void Lumara::SendRequests()
 {
-    linkPending = true;
+    // Asked again while on line: the link has proved itself, only the
+    // requests go out.
+    if (!online.get())
+    {
+        linkPending = true;
+        linkTimer.start(linkTimeoutMs);
+    }
     model.deviceSettings.refresh();
     model.deviceSettings.timeGet();
     model.requestShow();
     model.requestPipLayouts();
-    linkTimer.start(linkTimeoutMs);
 }
 
 void Lumara::OnLinkMessage()
