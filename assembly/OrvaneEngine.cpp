@@ -13,7 +13,9 @@
 #include "engine/UsbDetector.h"
 #include "engine/UsbVendorIds.h"
 #include "library/OrvaneContents.h"
+#include "lumara/LumaraDevices.h"
 #include "platform/hid/LinuxHidBackend.h"
+#include "platform/net/NetworkInterfaces.h"
 #include "session/OrvaneSession.h"
 #include "sync/ConsoleRecords.h"
 #include "sync/MxSyncEffects.h"
@@ -39,6 +41,13 @@ SessionEnvironment sessionEnvironmentOf(const EngineEnvironment& environment)
     auto env = environment.session;
     if (env.clock == nullptr)
         env.clock = &clockOf(environment);
+    // The video consoles on the machine's own networks. Discovery waits on
+    // the system clock: a clock that tests step is not its thread's to move.
+    if (!env.makeLumaraDevices)
+        env.makeLumaraDevices = [] {
+            static netif::SystemInterfaceLister interfaces;
+            return std::make_unique<LumaraDevices>(interfaces);
+        };
     return env;
 }
 

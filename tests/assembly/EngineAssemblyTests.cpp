@@ -11,6 +11,7 @@
 #include "engine/UsbDetector.h"
 #include "engine/UsbVendorIds.h"
 #include "library/OrvaneContents.h"
+#include "lumara/LumaraDevices.h"
 #include "platform/storage/FakeInputGain.h"
 #include "platform/storage/FakeUsbRegistry.h"
 #include "session/OrvaneSession.h"
@@ -67,6 +68,7 @@ protected:
         env.session.volumeRoots = std::vector<std::string> {};
         env.session.isMountedVolumeOfDevice = [](const std::string&, const std::string&) { return false; };
         env.session.findTransmitterVolume = [](const std::string&) { return std::string(); };
+        env.session.makeLumaraDevices = [] { return std::make_unique<LumaraDevices>(); }; // no network
         env.backupFolder = dir;
         env.prepareAudioDevices = [this](juce::AudioDeviceManager& manager) {
             manager.addAudioDeviceType(std::make_unique<FakeAudioDeviceType>(
