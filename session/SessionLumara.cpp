@@ -88,7 +88,7 @@ void Session::OnLumaraFound(int index)
     r.connected.set(true);
     fill(r, *found);
 
-    auto device = std::make_unique<Lumara>(hidDevices, *lumaraDevices);
+    auto device = std::make_unique<Lumara>(hidDevices, *lumaraDevices, clock());
     device->target.set(index);
     ChainLumara(r, *device);
     record->device = std::move(device);

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +111,7 @@ protected:
         env.volumeRoots = volumeRoots;
         env.isMountedVolumeOfDevice = isMountedVolumeOfDevice;
         env.findTransmitterVolume = findTransmitterVolume;
+        env.makeLumaraDevices = makeLumaraDevices;
         session = std::make_unique<Session>(*table, *updater, firmwareTables, sleepFlag, env);
         announcements.follow(*session);
     }
@@ -117,6 +119,8 @@ protected:
     // One HID refresh tick (250 ms), which announces arrivals and departures.
     void tick() { clock.advance(250); }
 
+    // Empty: the session's discovery is inert and tests fill its table.
+    std::function<std::unique_ptr<LumaraDevices>()> makeLumaraDevices;
     sim::SteppingClock clock;
     hidsim::VirtualHidBackend backend { clock };
     usbaudio::FakeInputGainBackend gains;

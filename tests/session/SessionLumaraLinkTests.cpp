@@ -1,0 +1,142 @@
+// Video consoles on the loopback network, end to end: discovery makes them
+// session records, the link comes up when a page asks, the meters travel
+// over it, and a console that leaves and returns keeps its UID.
+#include "tests/session/SessionTestSupport.h"
+
+#include "lumara/Lumara.h"
+#include "lumara/LumaraDevices.h"
+#include "platform/net/FakeNetworkInterfaces.h"
+#include "tests/support/MessagePump.h"
+#include "tools/FakeConsoleBeacon.h"
+#include "tools/FakeVideoConsole.h"
+
+#include <cstring>
+
+namespace {
+
+using namespace session_test;
+using testing_support::pumpUntil;
+using UID = BaseSessionInfo::UID;
+
+struct Console
+{
+    explicit Console(const std::string& address, const std::string& serial, const std::string& name)
+        : beacon(address), osc(address)
+    {
+        sim::FakeConsoleBeacon::Identity identity;
+        identity.serial = serial;
+        identity.name = name;
+        beacon.setIdentity(identity);
+    }
+    sim::FakeConsoleBeacon beacon;
+    sim::FakeVideoConsole osc;
+};
+
+class LumaraLinkTest : public SessionFixture
+{
+protected:
+    void SetUp() override
+    {
+        netif::Interface wired;
+        wired.name = "eth0";
+        wired.kind = netif::Kind::Ethernet;
+        wired.up = wired.running = true;
+        wired.ipv4.push_back({ "127.0.0.1", "255.0.0.0", "127.255.255.255" });
+        interfaces.set({ wired });
+        makeLumaraDevices = [this] { return std::make_unique<LumaraDevices>(interfaces); };
+        firmwareTables.setLatestLumaraVersions(defaultLatestLumaraVersion, defaultLatestLumaraVersion);
+        start();
+    }
+
+    void TearDown() override { session.reset(); }
+
+    SessionInfo* recordNamed(const juce::String& name)
+    {
+        for (auto& record : session->devices())
+            if (record.info.uid.kind() == BaseSessionInfo::Lumara && record.info.name.get() == name)
+                return &record.info;
+        return nullptr;
+    }
+
+    netif::FakeInterfaceLister interfaces;
+};
+
+TEST_F(LumaraLinkTest, TwoConsolesBecomeRecordsGoOnLineMeterAndReturnWithTheirUid)
+{
+    Console first("127.0.0.2", "LMR-A1", "Stage left");
+    Console second("127.0.0.3", "LMR-B2", "Stage right");
+    ASSERT_TRUE(first.beacon.ready() && first.osc.listening());
+    ASSERT_TRUE(second.beacon.ready() && second.osc.listening());
+
+    ASSERT_TRUE(pumpUntil([&] { return recordNamed("Stage left") && recordNamed("Stage right"); }, 8000));
+    auto* left = recordNamed("Stage left");
+    const UID leftUid = left->uid;
+    EXPECT_EQ(left->lumaraAddress.get(), "127.0.0.2");
+    EXPECT_EQ(recordNamed("Stage right")->lumaraAddress.get(), "127.0.0.3");
+
+    // A page asks for the link; the console's first message puts it on line.
+    left->lumaraConnectRequest();
+    ASSERT_TRUE(first.osc.waitFor([&] { return first.osc.hasPeer(); }, 5000));
+    EXPECT_FALSE(left->lumaraOnline.get());
+    ASSERT_TRUE(first.osc.sendMessage({ "/device/name", { std::string("Stage left") } }));
+    ASSERT_TRUE(pumpUntil([&] { return left->lumaraOnline.get(); }));
+    auto* device = dynamic_cast<Lumara*>(session->FindDevice(leftUid)->device.get());
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(device->transferEnabled.get());
+
+    // The mixer view's request reaches the console as the 17-byte blob.
+    auto& meters = session->GetLumaraMetersClient(leftUid);
+    meters.sourceMask1.set(0b101);
+    meters.mix.set(LumaraInfo::MixType(3));
+    ASSERT_TRUE(first.osc.waitFor(
+        [&] {
+            for (const auto& m : first.osc.messages())
+                if (m.address == "/meters/masks")
+                    return true;
+            return false;
+        },
+        5000));
+    sim::FakeVideoConsole::DecodedMessage request;
+    for (const auto& m : first.osc.messages())
+        if (m.address == "/meters/masks")
+            request = m;
+    ASSERT_EQ(request.tags, "b");
+    const sim::FakeVideoConsole::Bytes expected { 3, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
+    EXPECT_EQ(request.arguments[0].blob, expected);
+
+    // Its reply lands in the tables: overall levels, mix 3 for sources 0
+    // and 2, nothing for the inputs.
+    sim::FakeVideoConsole::Bytes reply;
+    const auto putFloat = [&](float f) {
+        std::uint8_t b[4];
+        std::memcpy(b, &f, 4); // little-endian on every machine the program runs on
+        reply.insert(reply.end(), b, b + 4);
+    };
+    const auto putMask = [&](std::uint64_t m) {
+        for (int i = 0; i < 8; ++i)
+            reply.push_back(static_cast<std::uint8_t>(m >> (8 * i)));
+    };
+    for (float f : { 0.5f, 0.25f, 0.5f, 0.25f })
+        putFloat(f);
+    reply.push_back(3);
+    putMask(0b101);
+    for (float f : { 0.1f, 0.2f, 0.3f, 0.4f, 0.6f, 0.7f, 0.8f, 0.9f })
+        putFloat(f);
+    putMask(0);
+    ASSERT_TRUE(first.osc.sendMessage({ "/meters/values", { sim::FakeVideoConsole::Blob { reply } } }));
+    ASSERT_TRUE(pumpUntil([&] { return meters.channelLevels[3][2][3].load() == 0.9f; }));
+    EXPECT_EQ(meters.overallLevels[1].load(), 0.25f);
+    EXPECT_EQ(meters.channelLevels[3][0][0].load(), 0.1f);
+    EXPECT_EQ(meters.channelLevels[3][1][0].load(), 0.0f);
+
+    // The console leaves: its record goes; it comes back under the same UID.
+    first.beacon.setPresence(sim::FakeConsoleBeacon::Presence::refuse);
+    first.beacon.closeLinks();
+    ASSERT_TRUE(pumpUntil([&] { return session->FindDevice(leftUid) == nullptr; }, 3000));
+    EXPECT_NE(recordNamed("Stage right"), nullptr);
+    first.beacon.setPresence(sim::FakeConsoleBeacon::Presence::accept);
+    ASSERT_TRUE(pumpUntil([&] { return session->FindDevice(leftUid) != nullptr; }, 8000));
+    EXPECT_EQ(session->FindDevice(leftUid)->info.name.get(), "Stage left");
+}
+
+} // namespace
