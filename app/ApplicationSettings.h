@@ -63,6 +63,9 @@ public:
     // PEM public key that must have signed a program update; empty: no
     // program update can be installed. Written only once set.
     Property_Base<juce::String> updateSigningKey;
+    // Account name of the video consoles' file service; empty: no transfers
+    // with a console. Read once at start-up. Written only once set.
+    Property_Base<juce::String> lumaraSftpAccount;
 
     // Where the settings live. file: "$XDG_CONFIG_HOME/Kelm/Mixara App.settings",
     // with ~/.config when the variable is unset, empty or not absolute.
@@ -120,4 +123,5 @@ inline constexpr const char* lastLMRMediaPath = "lastLMRMediaPath";
 inline constexpr const char* tidelCustomMix = "TidelCustomMix";
 inline constexpr const char* updateHost = "UpdateHost";
 inline constexpr const char* updateSigningKey = "UpdateSigningKey";
+inline constexpr const char* lumaraSftpAccount = "LumaraSftpAccount";
 } // namespace SettingsKeys

@@ -8,6 +8,7 @@
 #include "assembly/OrvaneEngine.h"
 #include "engine/KnownUsbDevices.h"
 #include "engine/OutputDeviceWatcher.h"
+#include "lumara/LumaraSFTPClient.h"
 #include "platform/system/FontCatalog.h"
 #include "platform/system/UserNotifier.h"
 #include "ui/common/OrvaneLookAndFeel.h"
@@ -110,6 +111,9 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     outputDeviceWatcher = std::make_unique<OutputDeviceWatcher>(
         platform().audio(), std::vector<juce::String> {siblingPrograms[0], siblingPrograms[1]});
     settings = std::make_unique<ApplicationSettings>(*outputDeviceWatcher, platform().clock(), platform().settingsFile());
+    // The consoles' file-service account is the user's setting; the program
+    // carries none. A copy, so the client's thread never reads the settings.
+    LumaraSftpAccount::setSource([account = settings->lumaraSftpAccount.get()] { return account; });
 
     // Without an update host there is nothing to ask; start-up goes on as
     // with an unreachable server. Each fetch is bounded by the fetcher's

@@ -1,13 +1,26 @@
-// The console's file service over SFTP.
+// The console's file service over SFTP: a queue of transfers that one thread
+// of its own runs against the console, and the console's media folder as a
+// list of items.
 #pragma once
 
+#include "common/Clock.h"
 #include "common/Property.h"
 #include "common/sigslot.h"
+#include "platform/system/MessageThreadPoster.h"
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <string_view>
+#include <vector>
+
+namespace juce {
+class AudioFormat;
+class Image;
+} // namespace juce
 
 // The SFTP account of the console's file service: the user name is a setting
 // (never part of the program), read through the source installed here.
@@ -18,17 +31,168 @@ public:
     static juce::String name();
 };
 
-// Stand-in: the transfers come with the SFTP client proper.
+// The device object sets host, consoleSerial, user (or accountName) and
+// mediaFolder, and drives transferEnabled with the console's being on line.
+// The login is the installation's own key (LumaraSshKeys); the console's host
+// key is pinned under its serial at first contact and a changed one is
+// refused before the login.
+//
+// A default-constructed client starts no thread: its "Lumara SFTP" thread
+// starts when transferEnabled first turns true. While transferEnabled is
+// false nothing runs: a queued task fails at once, and a running one stops
+// and fails. The thread connects when it has work and closes the session
+// once the queue is empty and the listings are read.
 class LumaraSFTPClient
 {
 public:
-    LumaraSFTPClient() = default;
-    virtual ~LumaraSFTPClient() = default;
+    // One file of a remote folder.
+    struct Item
+    {
+        juce::String name;                      // without the extension
+        juce::String extension;                 // with its leading dot; empty when there is none
+        std::shared_ptr<juce::Image> thumbnail; // empty: no preview (the console sends none yet)
 
+        // Exact, case-sensitive names and the same image object.
+        bool operator==(const Item& o) const
+        {
+            return name == o.name && extension == o.extension && thumbnail == o.thumbnail;
+        }
+        bool operator!=(const Item& o) const { return !(*this == o); }
+    };
+
+    enum TaskType : int
+    {
+        // Lists the remote file's folder first: no such file there fails at
+        // once (reported as type 1), else it runs and is reported as a download.
+        logoDownloadTask = 1,
+        downloadTask = 2,     // remotePath to localPath, replacing a local file of that name
+        uploadTask = 3,       // localPath to remotePath
+        deleteTask = 4,       // the file at remotePath
+        renameTask = 5,       // remotePath (the old path) to localPath (the new one, also remote)
+        createFolderTask = 6, // remotePath; an existing folder is fine
+        removeFolderTask = 7, // remotePath with everything in it; no such folder is fine
+        clearShowsTask = 8    // the ".lmrx", ".bak" and ".md5" files of showsFolder; both paths empty
+    };
+
+    struct Task
+    {
+        juce::String localPath;
+        juce::String remotePath;
+        int type = 0;
+
+        bool operator==(const Task& o) const
+        {
+            return localPath == o.localPath && remotePath == o.remotePath && type == o.type;
+        }
+    };
+
+    struct Options
+    {
+        Clock* clock = nullptr; // every time-out and the progress rate; nullptr: the system clock
+        juce::File keyFolder;   // the key and the pins (LumaraSshKeys); empty: its default folder
+        int port = 22;          // the console's SSH port
+    };
+
+    // The remote shows folder, relative to the account's home.
+    static constexpr const char* showsFolder = "Documents/Kelm/LMR/LmrShows";
+    // A step that hears nothing from the console for this long fails.
+    static constexpr int peerTimeoutMs = 8000;
+    static constexpr int progressIntervalMs = 50; // at most 20 progress updates a second
+    // A listing keeps at most maxListedItems files and reads at most
+    // maxReadEntries names (the dropped ones too).
+    static constexpr std::size_t maxListedItems = 10000;
+    static constexpr std::size_t maxReadEntries = 100000;
+    // A picture for the logos folder.
+    static constexpr int maxLogoWidth = 1920;
+    static constexpr int maxLogoHeight = 1080;
+    static constexpr std::int64_t maxLogoFileBytes = 16 * 1024 * 1024;
+
+    LumaraSFTPClient();
+    explicit LumaraSFTPClient(Options options);
+    // Stops a running transfer and joins the thread (within about 100 ms);
+    // nothing is reported afterwards.
+    virtual ~LumaraSFTPClient();
+
+    LumaraSFTPClient(const LumaraSFTPClient&) = delete;
+    LumaraSFTPClient& operator=(const LumaraSFTPClient&) = delete;
+
+    // Any thread. A change takes effect at the next connection.
+    Property_Base<std::recursive_mutex, juce::String> host;          // numeric IPv4 or IPv6 address
+    Property_Base<std::recursive_mutex, juce::String> consoleSerial; // names the host key's pin
+    // The login name; while empty, accountName is used.
+    Property_Base<std::recursive_mutex, juce::String> user;
     Property_Base<std::recursive_mutex, juce::String> accountName;
-    Property_Base<bool> transferEnabled { false }; // follows the console being on line
-    Property_Base<std::recursive_mutex, float> transferProgress { 0.0f };
-    sigslot::signal_base<std::recursive_mutex, juce::String> taskStarted;
-    sigslot::signal_base<std::recursive_mutex, juce::String> taskFinished;
-};
+    // Listed into uploadFolderItems (the firmware updater's folder); empty: none.
+    Property_Base<std::recursive_mutex, juce::String> uploadFolder;
 
+    // Message thread only, as the members below unless they say otherwise.
+    Property_Base<bool> transferEnabled { false }; // follows the console being on line
+    // The running transfer, 0 to 1; 1 once it has succeeded.
+    Property_Base<float> progress { 0.0f };
+    // The console's media folder; a change lists it anew into items.
+    Property_Base<juce::String> mediaFolder;
+
+    std::vector<Item> items;             // the latest listing of mediaFolder, in the console's order
+    std::vector<Item> uploadFolderItems; // the latest listing of uploadFolder
+    Task currentTask;                    // the last task reported as started
+
+    sigslot::signal<> listChanged;     // after items or uploadFolderItems were replaced
+    sigslot::signal<Task> taskStarted; // currentTask is set when it comes
+    sigslot::signal<Task> taskDone;
+    sigslot::signal<Task> taskFailed;      // after the queue was emptied; a message tells why
+    sigslot::signal<juce::String> message; // why a task failed or a file was refused
+
+    // Queues a task; the newest queued task runs next. Returns at once. Any
+    // thread.
+    void AddTask(Task task);
+    // Whether no task waits (the running one is not in the queue). Any thread.
+    bool IsQueueEmpty() const;
+
+    // Checks the picture (missing, not a complete PNG, JPEG or GIF, more than
+    // 1920 x 1080; the size is read from the header before decoding) and
+    // answers the refusal's text; otherwise queues remove folder, create
+    // folder and upload of mediaFolder + "/logos" (they run in that order)
+    // and answers the empty text.
+    juce::String QueueFolderReplace(const juce::String& localFile);
+    // Queues the removal of mediaFolder + "/logos".
+    void RemoveRemoteFolder();
+    // Queues the deletion of mediaFolder + "/" + the item's name and extension.
+    void DeleteMedia(const Item& item);
+    // Refuses every file with a message and queues nothing: the media checks
+    // (extension, codec, resolution, frame rate) and the conversion of audio
+    // to WAV are not built yet.
+    void UploadMedia(const juce::String& localPath);
+    // Lists mediaFolder and uploadFolder anew.
+    void Relist();
+
+    // The name itself when no item has that name and extension, else the name
+    // with " (n)", the first n from 1 up that is free. Exact, case-sensitive.
+    static juce::String MakeUniqueRemoteName(const std::vector<Item>& listing, const juce::String& name,
+                                             const juce::String& extension);
+    // The same over uploadFolderItems.
+    juce::String MakeUniqueRemoteName(const juce::String& name, const juce::String& extension) const;
+
+    // WAV (".wav", ".bwf") and MP3 (".mp3"), in that order.
+    std::array<juce::AudioFormat*, 2> audioFormats() const;
+
+    // Whether a name from a remote listing may become part of a path: not
+    // empty, no "/", "\\", "..", NUL or control character, valid UTF-8.
+    static bool isSafeRemoteName(std::string_view name);
+    // The item of a remote file name (split at its last dot; a leading dot
+    // belongs to the name).
+    static Item itemOf(const juce::String& fileName);
+
+private:
+    class Worker;
+    friend class Worker;
+
+    void OnTransferEnabledChanged(bool enabled);
+    void fail(Task task, const juce::String& why);
+
+    const Options options;
+    std::unique_ptr<juce::AudioFormat> wavFormat;
+    std::unique_ptr<juce::AudioFormat> mp3Format;
+    std::vector<sigslot::scoped_connection> links;
+    MessageThreadPoster poster;
+    std::unique_ptr<Worker> worker; // last: goes first
+};

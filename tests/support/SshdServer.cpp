@@ -1,0 +1,289 @@
+#include "tests/support/SshdServer.h"
+
+#include "tests/support/TestProcess.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#ifndef ORVANE_SSHD_ROOT
+#error "ORVANE_SSHD_ROOT names the folder that scripts/setup --test unpacks openssh-server into"
+#endif
+
+namespace testing_support {
+
+namespace {
+
+// The uid sshd runs as inside its user namespace; it stands for the test's
+// own uid outside.
+constexpr int serverUid = 4242;
+const char* const sftpServer = "/usr/lib/openssh/sftp-server";
+const char* const unshareProgram = "/usr/bin/unshare";
+const char* const sshKeygen = "/usr/bin/ssh-keygen";
+
+std::string sshdProgram()
+{
+    return std::string(ORVANE_SSHD_ROOT) + "/usr/sbin/sshd";
+}
+
+std::string readWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeWhole(const std::string& path, const std::string& text, bool append = false)
+{
+    std::ofstream(path, std::ios::binary | (append ? std::ios::app : std::ios::trunc)) << text;
+}
+
+// Only loopback in this network namespace: then nothing sshd does reaches
+// another machine, and the port sysctl below is the namespace's own.
+bool networkIsPrivate()
+{
+    struct if_nameindex* names = ::if_nameindex();
+    if (names == nullptr)
+        return false;
+    bool onlyLoopback = true;
+    for (struct if_nameindex* n = names; n->if_index != 0; ++n)
+        onlyLoopback = onlyLoopback && std::strcmp(n->if_name, "lo") == 0;
+    ::if_freenameindex(names);
+    return onlyLoopback;
+}
+
+bool makeKey(const std::string& path, const char* type)
+{
+    ::unlink(path.c_str());
+    ::unlink((path + ".pub").c_str());
+    return runToEnd({ sshKeygen, "-q", "-t", type, "-N", "", "-C", "", "-f", path }, 30000) == 0;
+}
+
+} // namespace
+
+SshdServer::SshdServer() : SshdServer(Options {}) {}
+
+SshdServer::SshdServer(Options o) : options(std::move(o))
+{
+    ::mkdir(folder.file("home").c_str(), 0755);
+    ::mkdir(local(home()).c_str(), 0755);
+    writeWhole(folder.file("authorized_keys"), "");
+    // The system's accounts and the console's, whose home is the folder's.
+    writeWhole(folder.file("passwd"), readWhole("/etc/passwd") + options.account + ":x:" + std::to_string(serverUid)
+                                          + ":" + std::to_string(serverUid) + "::" + home() + ":/bin/sh\n");
+    writeWhole(folder.file("group"),
+               readWhole("/etc/group") + options.account + ":x:" + std::to_string(serverUid) + ":\n");
+    replaceHostKey();
+}
+
+SshdServer::~SshdServer()
+{
+    stop();
+}
+
+std::string SshdServer::unavailableReason()
+{
+    if (::access(sshdProgram().c_str(), X_OK) != 0)
+        return sshdProgram() + " is missing: run scripts/setup --test, which unpacks Debian's openssh-server there";
+    if (::access(sftpServer, X_OK) != 0)
+        return std::string(sftpServer) + " is missing: install openssh-sftp-server";
+    if (::access(unshareProgram, X_OK) != 0)
+        return std::string(unshareProgram) + " is missing: install util-linux";
+    if (!networkIsPrivate())
+        return "the network namespace has more than loopback: run the test under unshare -n -- scripts/sandbox";
+    return {};
+}
+
+bool SshdServer::replaceHostKey()
+{
+    return makeKey(folder.file("host_key"), "ecdsa");
+}
+
+std::string SshdServer::hostKeyFingerprint() const
+{
+    const auto run = runCapturing({ sshKeygen, "-lf", folder.file("host_key.pub"), "-E", "sha256" });
+    std::istringstream fields(run.output);
+    std::string bits, print;
+    fields >> bits >> print;
+    return run.status == 0 ? print : std::string();
+}
+
+void SshdServer::authorize(const std::string& publicLine)
+{
+    writeWhole(folder.file("authorized_keys"), publicLine + "\n", true);
+}
+
+std::string SshdServer::clientKeyFile()
+{
+    if (clientKey.empty())
+    {
+        const auto path = folder.file("openssh_client_key");
+        if (!makeKey(path, "ecdsa"))
+            return {};
+        authorize(readWhole(path + ".pub").substr(0, readWhole(path + ".pub").find('\n')));
+        clientKey = path;
+    }
+    return clientKey;
+}
+
+std::string SshdServer::log() const
+{
+    return readWhole(folder.file("sshd.log"));
+}
+
+std::string SshdServer::local(const std::string& serverPath) const
+{
+    if (!serverPath.empty() && serverPath[0] == '/')
+        return folder.path() + serverPath;
+    return folder.path() + home() + "/" + serverPath;
+}
+
+bool SshdServer::start()
+{
+    stop();
+    failure = unavailableReason();
+    if (!failure.empty())
+        return false;
+
+    const auto config = folder.file("sshd_config");
+    std::ostringstream text;
+    text << "Port " << options.port << "\n"
+         << "ListenAddress " << options.address << "\n"
+         << "HostKey " << folder.file("host_key") << "\n"
+         << "PidFile none\n"
+         << "UsePAM no\n"
+         << "StrictModes no\n"
+         << "AuthorizedKeysFile " << folder.file("authorized_keys") << "\n"
+         << "PubkeyAuthentication yes\n"
+         << "PasswordAuthentication no\n"
+         << "KbdInteractiveAuthentication no\n"
+         << "AllowUsers " << options.account << "\n"
+         << "UseDNS no\n"
+         << "Subsystem sftp " << sftpServer << "\n"
+         << "LogLevel VERBOSE\n";
+    writeWhole(config, text.str());
+    const auto logPath = folder.file("sshd.log");
+    writeWhole(logPath, "");
+
+    // Everything the child uses is made before fork: after it only system
+    // calls run, as a child of a threaded process must.
+    const auto passwd = folder.file("passwd"), group = folder.file("group"), homes = folder.file("home");
+    const auto sshd = sshdProgram();
+    const auto mapUser = "--map-user=" + std::to_string(serverUid);
+    const auto mapGroup = "--map-group=" + std::to_string(serverUid);
+    std::vector<std::string> args { unshareProgram, mapUser, mapGroup, "--pid", "--kill-child", "--",
+                                    sshd,           "-D",    "-e",     "-f",    config };
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // sshd's libwrap comes from the unpacked package too.
+    std::string libraries = "LD_LIBRARY_PATH=" + std::string(ORVANE_SSHD_ROOT) + "/usr/lib/x86_64-linux-gnu";
+    std::string path = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
+    std::vector<char*> envp { libraries.data(), path.data(), nullptr };
+    const bool lowPort = options.port < 1024;
+
+    const int logFd = ::open(logPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int nullFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (logFd < 0 || nullFd < 0)
+    {
+        failure = "cannot open " + logPath;
+        if (logFd >= 0)
+            ::close(logFd);
+        if (nullFd >= 0)
+            ::close(nullFd);
+        return false;
+    }
+
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::setpgid(0, 0);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::dup2(nullFd, STDIN_FILENO);
+        ::dup2(logFd, STDOUT_FILENO);
+        ::dup2(logFd, STDERR_FILENO);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount(passwd.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0
+            || ::mount(group.c_str(), "/etc/group", nullptr, MS_BIND, nullptr) != 0
+            || ::mount(homes.c_str(), "/home", nullptr, MS_BIND, nullptr) != 0)
+        {
+            static const char why[] = "sshd test server: mount namespace set-up failed\n";
+            (void) !::write(STDERR_FILENO, why, sizeof why - 1);
+            ::_exit(126);
+        }
+        if (lowPort)
+        {
+            // The namespace's own setting: an unprivileged sshd may bind port 22.
+            const int sysctl = ::open("/proc/sys/net/ipv4/ip_unprivileged_port_start", O_WRONLY | O_CLOEXEC);
+            if (sysctl < 0 || ::write(sysctl, "0", 1) != 1)
+            {
+                static const char why[] = "sshd test server: ip_unprivileged_port_start cannot be set\n";
+                (void) !::write(STDERR_FILENO, why, sizeof why - 1);
+                ::_exit(126);
+            }
+            ::close(sysctl);
+        }
+        ::execve(unshareProgram, argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(logFd);
+    ::close(nullFd);
+    if (child < 0)
+    {
+        failure = "fork failed";
+        return false;
+    }
+    pid = child;
+
+    // A real outside program: its start is waited for in real time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        if (log().find("Server listening on") != std::string::npos)
+            return true;
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+        {
+            pid = -1;
+            failure = "sshd ended at start: " + log();
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    failure = "sshd did not listen within 10 s: " + log();
+    stop();
+    return false;
+}
+
+void SshdServer::stop()
+{
+    if (pid <= 0)
+        return;
+    // unshare's --kill-child takes sshd with it, and sshd's PID namespace
+    // every session.
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    pid = -1;
+}
+
+} // namespace testing_support

@@ -1,0 +1,76 @@
+// OpenSSH's own sshd (Debian's openssh-server, which scripts/setup --test
+// unpacks into build/peers/openssh-server without installing it) serving
+// /usr/lib/openssh/sftp-server to one account, on an address of the test's
+// private network namespace.
+//
+// It runs as a non-root uid in namespaces of its own: a user namespace that
+// maps that uid to the test's own, a mount namespace in which /home is this
+// server's folder and /etc/passwd names the account, and a PID namespace, so
+// stopping it ends every session as well. What it writes below /home is in
+// local() for the test, owned by the test's own user.
+#pragma once
+
+#include "tests/support/TempFolder.h"
+
+#include <string>
+
+#include <sys/types.h>
+
+namespace testing_support {
+
+class SshdServer
+{
+public:
+    struct Options
+    {
+        std::string address = "127.0.0.2";
+        int port = 22;
+        std::string account = "rizevo";
+    };
+
+    // Makes the host key and the folders; start() runs it.
+    SshdServer();
+    explicit SshdServer(Options options);
+    ~SshdServer();
+
+    SshdServer(const SshdServer&) = delete;
+    SshdServer& operator=(const SshdServer&) = delete;
+
+    // Why no sshd can run here (not unpacked, the network is not private);
+    // empty when it can.
+    static std::string unavailableReason();
+
+    // Starts sshd and waits (at most 10 s) until it listens; false with the
+    // reason in error().
+    bool start();
+    // Kills sshd and every session at once.
+    void stop();
+    bool running() const { return pid > 0; }
+    const std::string& error() const { return failure; }
+
+    // Lets the OpenSSH public key line log in to the account.
+    void authorize(const std::string& publicLine);
+    // Replaces the host key; the next start() presents the new one.
+    bool replaceHostKey();
+    // ssh-keygen -lf -E sha256's "SHA256:..." of the host key.
+    std::string hostKeyFingerprint() const;
+    // A key pair made by ssh-keygen and authorized, for OpenSSH's own client.
+    std::string clientKeyFile();
+
+    // What sshd wrote since the last start().
+    std::string log() const;
+    // The test's path of a path on the server: absolute ("/home/...") or
+    // relative to the account's home.
+    std::string local(const std::string& serverPath) const;
+    std::string home() const { return "/home/" + options.account; }
+    const Options& settings() const { return options; }
+
+private:
+    Options options;
+    TempFolder folder;
+    pid_t pid = -1;
+    std::string failure;
+    std::string clientKey;
+};
+
+} // namespace testing_support
