@@ -2,8 +2,12 @@
 
 #include "common/Chain.h"
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace lumara_model {
 
@@ -55,6 +59,76 @@ TailMembers::TailMembers(TailMembers&& o)
 } // namespace lumara_model
 
 namespace {
+
+// Deducible form of the model's properties.
+template <typename T>
+using Prop = BasicProperty<sigslot::detail::null_mutex, T>;
+
+// The slot of both whole-model watches: each property type brings one slot
+// class, whichever watch connects it.
+template <typename T>
+struct ChangeNotice
+{
+    std::shared_ptr<const std::function<void()>> onChange;
+    const Prop<T>* unlessEqualTo; // a change to the value this one holds is no notice; null: every change is
+
+    void operator()(const T& value) const
+    {
+        if (unlessEqualTo == nullptr || !::detail::propertyValuesEqual(value, unlessEqualTo->get()))
+            (*onChange)();
+    }
+};
+
+// The walk below, the one place that knows every property, is compiled for
+// two visitors only, each one small function per property type: the reset,
+// which runs on a lookup miss after a write and so stays small enough to
+// inline, and one for the rarer operations.
+struct Reset
+{
+    template <typename T>
+    void operator()(Prop<T>& x, const Prop<T>& y) const
+    {
+        x.set(y.get()); // only the properties that differ notify
+    }
+};
+
+struct ModelOperation
+{
+    enum class Kind
+    {
+        take,    // x takes y's value without a signal; y is ours to move from
+        compare, // same ends false at the first value that differs
+        watch,   // a ChangeNotice on x's post-change signal
+    };
+
+    Kind kind;
+    bool same = true;
+    // For watch: the notice, whether y's value is no notice, and where the
+    // connections go (null: nowhere, they stay for the model's life).
+    std::shared_ptr<const std::function<void()>> onChange;
+    bool unlessEqual = false;
+    std::vector<sigslot::scoped_connection>* kept = nullptr;
+
+    template <typename T>
+    void operator()(Prop<T>& x, const Prop<T>& y)
+    {
+        switch (kind)
+        {
+            case Kind::take: x = std::move(const_cast<Prop<T>&>(y)); return;
+            case Kind::compare:
+                if (same && !::detail::propertyValuesEqual(x.get(), y.get()))
+                    same = false;
+                return;
+            case Kind::watch:
+            {
+                sigslot::connection c = x.changed.connect(ChangeNotice<T> { onChange, unlessEqual ? &y : nullptr });
+                if (kept != nullptr)
+                    kept->emplace_back(std::move(c));
+                return;
+            }
+        }
+    }
+};
 
 // Calls f(a.x, b.x) for every property x of the two models, record by record
 // in member order. The one place that knows every property of the model.
@@ -282,7 +356,7 @@ void visit(F& f, lumara_model::TailMembers& a, const lumara_model::TailMembers& 
 }
 
 template <typename F>
-void forEachProperty(LumaraInfo& a, const LumaraInfo& b, F&& f)
+void walk(F& f, LumaraInfo& a, const LumaraInfo& b)
 {
     visit(f, a.deviceSettings, b.deviceSettings);
     visit(f, a.mixerSettings, b.mixerSettings);
@@ -292,6 +366,19 @@ void forEachProperty(LumaraInfo& a, const LumaraInfo& b, F&& f)
     visit(f, static_cast<LumaraSystemRecords::ShowStatusMembers&>(a),
           static_cast<const LumaraSystemRecords::ShowStatusMembers&>(b));
     visit(f, static_cast<lumara_model::TailMembers&>(a), static_cast<const lumara_model::TailMembers&>(b));
+}
+
+// A ChangeNotice on the post-change signal of every property of model;
+// with unlessEqual, one that does not fire for the value its counterpart in
+// reference holds. The connections go to kept when it is given.
+void connectEveryProperty(LumaraInfo& model, const LumaraInfo& reference, bool unlessEqual,
+                          std::shared_ptr<const std::function<void()>> onChange,
+                          std::vector<sigslot::scoped_connection>* kept)
+{
+    ModelOperation watch {
+        .kind = ModelOperation::Kind::watch, .onChange = std::move(onChange), .unlessEqual = unlessEqual, .kept = kept
+    };
+    walk(watch, model, reference);
 }
 
 // The plain values (version slots, the two maps) of a against b; with
@@ -362,6 +449,8 @@ LumaraInfo::LumaraInfo(LumaraInfo&& o)
 {
 }
 
+LumaraInfo::~LumaraInfo() = default;
+
 LumaraInfo& LumaraInfo::operator=(LumaraInfo&& o)
 {
     if (this == &o)
@@ -369,8 +458,9 @@ LumaraInfo& LumaraInfo::operator=(LumaraInfo&& o)
     plainValues(*this, o, true);
     valueMap = std::move(o.valueMap);
     ndiStreams = std::move(o.ndiStreams);
-    // The visitor hands the source out as const; it is ours to move from.
-    forEachProperty(*this, o, [](auto& x, const auto& y) { x = std::move(const_cast<std::decay_t<decltype(y)>&>(y)); });
+    // The walk hands the source out as const; it is ours to move from.
+    ModelOperation take { .kind = ModelOperation::Kind::take };
+    walk(take, *this, o);
     return *this;
 }
 
@@ -383,16 +473,13 @@ void LumaraInfo::SetAudioSourceName(int slot, const std::string& text)
 bool LumaraInfo::HasDefaultValues() const
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    auto& self = const_cast<LumaraInfo&>(*this); // only read: assign is false, the visitor compares
+    auto& self = const_cast<LumaraInfo&>(*this); // only read: assign is false, the walk compares
     const auto& fresh = freshModel();
     if (!plainValues(self, fresh, false))
         return false;
-    bool same = true;
-    forEachProperty(self, fresh, [&](auto& x, const auto& y) {
-        if (same && !detail::propertyValuesEqual(x.get(), y.get()))
-            same = false;
-    });
-    return same;
+    ModelOperation compare { .kind = ModelOperation::Kind::compare };
+    walk(compare, self, fresh);
+    return compare.same;
 }
 
 void LumaraInfo::ResetToDefaults()
@@ -400,7 +487,8 @@ void LumaraInfo::ResetToDefaults()
     ORVANE_ASSERT_MESSAGE_THREAD();
     const auto& fresh = freshModel();
     plainValues(*this, fresh, true);
-    forEachProperty(*this, fresh, [](auto& x, const auto& y) { x.set(y.get()); });
+    Reset reset;
+    walk(reset, *this, fresh);
 }
 
 namespace lumara_model {
@@ -409,13 +497,8 @@ DefaultsWatch::DefaultsWatch(LumaraInfo& watched) : model(watched)
 {
     // One watch per property: marks the model when a value other than a
     // fresh model's is stored, so a reset back to defaults marks nothing.
-    forEachProperty(model, freshModel(), [this](auto& property, const auto& fresh) {
-        using T = typename std::decay_t<decltype(property)>::value_type;
-        property.changed.connect([this, reference = &fresh](const T& value) {
-            if (!::detail::propertyValuesEqual(value, reference->get()))
-                written = true;
-        });
-    });
+    connectEveryProperty(model, freshModel(), true,
+                         std::make_shared<const std::function<void()>>([this] { written = true; }), nullptr);
 }
 
 LumaraInfo& DefaultsWatch::defaults()
@@ -479,10 +562,7 @@ std::vector<sigslot::scoped_connection> watchEveryPropertyChange(LumaraInfo& mod
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     std::vector<sigslot::scoped_connection> connections;
-    auto shared = std::make_shared<std::function<void()>>(std::move(onChange));
-    forEachProperty(model, model, [&](auto& property, const auto&) {
-        using T = typename std::decay_t<decltype(property)>::value_type;
-        connections.emplace_back(property.changed.connect([shared](const T&) { (*shared)(); }));
-    });
+    connectEveryProperty(model, model, false, std::make_shared<const std::function<void()>>(std::move(onChange)),
+                         &connections);
     return connections;
 }

@@ -138,6 +138,9 @@ public:
     // For the session's fallback record: every value moves over without a
     // signal; the target keeps its slots and connections.
     LumaraInfo& operator=(LumaraInfo&& other);
+    // Out of line, so that a file that destroys a model does not compile the
+    // destructors of its thousands of members.
+    ~LumaraInfo();
 
     // The slot's name, or its default name when text is empty; a slot
     // outside 0 to 32 changes nothing. Message thread only.

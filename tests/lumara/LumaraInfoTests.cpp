@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -190,17 +189,19 @@ TEST(LumaraInfoModel, MoveTakesValuesAndTextsAndNoSlots)
     source->ndiStreams["cam"] = { "a", "b" };
 
     int heard = 0;
-    source->deviceSettings.name.changed.connect([&](const juce::String&) { ++heard; });
-    source->switchingMode.changed.connect([&](E::SwitchingModeType) { ++heard; });
-    source->buttons[7].colour.changed.connect([&](int) { ++heard; });
-    source->audioSources[3].level.changed.connect([&](int) { ++heard; });
-    source->scenes[2].name.changed.connect([&](const juce::String&) { ++heard; });
-    source->scenes[2].look_notifier->changed.connect([&] { ++heard; });
-    source->requestShow.connect([&] { ++heard; });
-    source->loadShow.connect([&](const juce::String&) { ++heard; });
-    source->createSceneA.connect([&](int) { ++heard; });
-    source->factoryReset.connect([&] { ++heard; });
-    source->deviceSettings.sendPipLayoutElement.connect([&](std::pair<int, LumaraInfo::PipLayoutElement>) { ++heard; });
+    // One slot type for all of them.
+    const auto hear = [&heard](const auto&...) { ++heard; };
+    source->deviceSettings.name.changed.connect(hear);
+    source->switchingMode.changed.connect(hear);
+    source->buttons[7].colour.changed.connect(hear);
+    source->audioSources[3].level.changed.connect(hear);
+    source->scenes[2].name.changed.connect(hear);
+    source->scenes[2].look_notifier->changed.connect(hear);
+    source->requestShow.connect(hear);
+    source->loadShow.connect(hear);
+    source->createSceneA.connect(hear);
+    source->factoryReset.connect(hear);
+    source->deviceSettings.sendPipLayoutElement.connect(hear);
 
     const auto target = std::make_unique<LumaraInfo>(std::move(*source));
     EXPECT_EQ(target->version, 5);
@@ -384,8 +385,8 @@ TEST(LumaraInfoLookup, WriteThroughAMissIsNotSeenByTheNextMiss)
     struct Case
     {
         const char* write;
-        std::function<void(LumaraInfo&)> apply;
-        std::function<bool(const LumaraInfo&)> atDefault;
+        void (*apply)(LumaraInfo&);
+        bool (*atDefault)(const LumaraInfo&);
     };
     const Case cases[] = {
         { "device name", [](LumaraInfo& m) { m.deviceSettings.name.set("Left"); },
@@ -448,6 +449,25 @@ TEST(LumaraInfoLookup, ResetOfAMissNotifiesOnlyWhatWasWrittenAndKeepsSlots)
     EXPECT_TRUE(a.valid()) << "the reset keeps the page's slots";
 }
 
+// --- the whole-model watch ---
+
+TEST(LumaraInfoWatch, HearsEachStoredChangeOfAnyMemberAfterItUntilItsConnectionsEnd)
+{
+    LumaraInfo m;
+    std::vector<juce::String> seen; // the menu as each notice finds it
+    auto connections = watchEveryPropertyChange(m, [&] { seen.push_back(m.menuSelected.get()); });
+    m.menuSelected.set("video");
+    m.deviceSettings.brightness.set(0.5f);
+    m.audioSources[1].channelProcessing.eq.lowGain.set(4.0f);
+    m.network.wifiEnabled.set(true);
+    m.network.wifiEnabled.set(true); // the value it holds: no change
+    EXPECT_EQ(seen, (std::vector<juce::String> { "video", "video", "video", "video" }));
+
+    connections.clear();
+    m.menuSelected.set("show");
+    EXPECT_EQ(seen.size(), 4u) << "ended connections hear nothing";
+}
+
 // --- the stand-in link ---
 
 TEST(LumaraInfoChain, LinksTheListedMembersBothWaysAndUnchainEndsThem)
@@ -463,8 +483,8 @@ TEST(LumaraInfoChain, LinksTheListedMembersBothWaysAndUnchainEndsThem)
     struct Case
     {
         const char* member;
-        std::function<void(LumaraInfo&)> write;
-        std::function<bool(const LumaraInfo&)> written;
+        void (*write)(LumaraInfo&);
+        bool (*written)(const LumaraInfo&);
     };
     const Case cases[] = {
         { "name", [](LumaraInfo& m) { m.deviceSettings.name.set("N"); },

@@ -10,7 +10,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <set>
@@ -76,7 +75,7 @@ static_assert(!std::is_copy_constructible_v<VideoSource> && std::is_move_constru
 static_assert(std::is_copy_constructible_v<NDISource> && !std::is_copy_assignable_v<NDISource>);
 static_assert(!std::is_copy_assignable_v<MediaScene> && !std::is_copy_assignable_v<OverlayScene>);
 
-// The full-frame transform as the records' Part writes it out.
+// The full-frame transform as the records' description writes it out.
 Transform fullFrame()
 {
     Transform t;
@@ -95,59 +94,113 @@ Transform halfFrame()
     return t;
 }
 
-// One property of a record: its default as the Part gives it, a value unlike
-// it, and the group notices one change of it gives, in order.
+// What a row does to one property, made once per value type: it holds the
+// property's default and a value unlike it.
+class PropertyKind
+{
+public:
+    virtual ~PropertyKind() = default;
+    virtual bool isDefault(const void* property) const = 0;
+    virtual void change(void* property) const = 0;
+    virtual bool same(const void* a, const void* b) const = 0;
+    virtual std::size_t postSlots(const void* property) const = 0;
+    virtual std::size_t preSlots(const void* property) const = 0;
+    virtual void watch(void* property, const std::string& name, Log& log, Connections& c) const = 0;
+};
+
+// A slot of any signal that logs its text.
+struct LogNotice
+{
+    Log* log;
+    std::string text;
+
+    template <typename... A>
+    void operator()(const A&...) const
+    {
+        log->push_back(text);
+    }
+};
+
+template <typename T>
+class KindOf final : public PropertyKind
+{
+public:
+    KindOf(const T& defaultValue, const T& otherValue) : def(defaultValue), other(otherValue) {}
+
+    bool isDefault(const void* p) const override { return of(p).get() == def; }
+    void change(void* p) const override { of(p).set(other); }
+    bool same(const void* a, const void* b) const override
+    {
+        return detail::propertyValuesEqual(of(a).get(), of(b).get());
+    }
+    std::size_t postSlots(const void* p) const override { return of(p).changed.slot_count(); }
+    std::size_t preSlots(const void* p) const override { return of(p).changing.slot_count(); }
+    void watch(void* p, const std::string& name, Log& log, Connections& c) const override
+    {
+        c.emplace_back(of(p).changing.connect(LogNotice { &log, "pre " + name }));
+        c.emplace_back(of(p).changed.connect(LogNotice { &log, name }));
+    }
+
+private:
+    // The pointers come from a member row of this same value type.
+    static const Prop<T>& of(const void* p) { return *static_cast<const Prop<T>*>(p); }
+    static Prop<T>& of(void* p) { return *static_cast<Prop<T>*>(p); }
+
+    T def;
+    T other;
+};
+
+// One property of a record: its default as the records' description gives
+// it, a value unlike it, and the group notices one change of it gives, in
+// order.
 template <typename R>
 struct Member
 {
     std::string name;
-    std::function<bool(const R&)> isDefault;
-    std::function<void(R&)> change;
-    std::function<bool(const R&, const R&)> same;
-    std::function<std::size_t(const R&)> postSlots;
-    std::function<std::size_t(const R&)> preSlots;
-    std::function<void(R&, Log&, Connections&)> watch;
+    void* (*at)(R&, std::size_t); // the property in a record
+    std::size_t index;            // the element, for a member of a list
+    std::shared_ptr<const PropertyKind> kind;
     Log groups;
+
+    bool isDefault(const R& r) const { return kind->isDefault(property(r)); }
+    void change(R& r) const { kind->change(at(r, index)); }
+    bool same(const R& a, const R& b) const { return kind->same(property(a), property(b)); }
+    std::size_t postSlots(const R& r) const { return kind->postSlots(property(r)); }
+    std::size_t preSlots(const R& r) const { return kind->preSlots(property(r)); }
+    void watch(R& r, Log& log, Connections& c) const { kind->watch(at(r, index), name, log, c); }
+
+private:
+    // The const uses only read through the mutable accessor.
+    const void* property(const R& r) const { return at(const_cast<R&>(r), index); }
 };
 
 template <typename R, typename Get>
-using ValueOf = typename std::remove_cvref_t<std::invoke_result_t<Get, R&>>::value_type;
-
-// Built once per record and property type: the member's own accessor is the
-// only code made per member, which keeps this file quick to compile.
-template <typename R, typename P>
-Member<R> memberOf(const std::string& name, std::function<P&(R&)> at, const typename P::value_type& def,
-                   const typename P::value_type& other, Log groups)
-{
-    using T = typename P::value_type;
-    // The const uses only read through the mutable accessor.
-    const auto get = [at](const R& r) -> const P& { return at(const_cast<R&>(r)); };
-    Member<R> m;
-    m.name = name;
-    m.isDefault = [get, def](const R& r) { return get(r).get() == def; };
-    m.change = [at, other](R& r) { at(r).set(other); };
-    m.same = [get](const R& a, const R& b) { return detail::propertyValuesEqual(get(a).get(), get(b).get()); };
-    m.postSlots = [get](const R& r) { return get(r).changed.slot_count(); };
-    m.preSlots = [get](const R& r) { return get(r).changing.slot_count(); };
-    m.watch = [at, name](R& r, Log& log, Connections& c) {
-        c.emplace_back(at(r).changing.connect([&log, name](const T&) { log.push_back("pre " + name); }));
-        c.emplace_back(at(r).changed.connect([&log, name](const T&) { log.push_back(name); }));
-    };
-    m.groups = std::move(groups);
-    return m;
-}
+using PropertyOf = std::remove_cvref_t<std::invoke_result_t<Get, R&, std::size_t>>;
 
 template <typename R, typename Get>
-Member<R> member(const std::string& name, Get get, const ValueOf<R, Get>& def, const ValueOf<R, Get>& other,
-                 Log groups = {})
+using ValueOf = typename PropertyOf<R, Get>::value_type;
+
+// Get is a lambda without captures, so one can be made here.
+template <typename R, typename Get>
+void* propertyAt(R& r, std::size_t index)
 {
-    using P = std::remove_cvref_t<std::invoke_result_t<Get, R&>>;
-    return memberOf<R, P>(name, std::function<P&(R&)>(get), def, other, std::move(groups));
+    return &Get {}(r, index);
+}
+
+// The member's own accessor is the only code made per member, and the rest
+// once per value type, which keeps this file quick to compile.
+template <typename R, typename Get>
+Member<R> member(const std::string& name, Get, const ValueOf<R, Get>& def, const ValueOf<R, Get>& other,
+                 Log groups = {}, std::size_t index = 0)
+{
+    using T = ValueOf<R, Get>;
+    static_assert(std::is_same_v<PropertyOf<R, Get>, Prop<T>>);
+    return { name, &propertyAt<R, Get>, index, std::make_shared<const KindOf<T>>(def, other), std::move(groups) };
 }
 
 // The accessor of a member path, for both const and mutable records.
 #define AT(path) \
-#path, [](auto& r) -> auto& \
+#path, [](auto& r, std::size_t) -> auto& \
     { \
         return r.path; \
     }
@@ -162,23 +215,22 @@ std::vector<Member<Scene>> sceneMembers()
     for (std::size_t i = 0; i < 10; ++i)
     {
         const std::string at = "layers[" + std::to_string(i) + "].";
-        const auto layer = [i](auto& r) -> auto&
-        {
-            return r.layers[i];
-        };
-        m.push_back(member<Scene>(at + "id", [layer](auto& r) -> auto& { return layer(r).id; }, -1, static_cast<int>(i),
-                                  { "layer" }));
         m.push_back(member<Scene>(
-            at + "name", [layer](auto& r) -> auto& { return layer(r).name; }, "", "Camera"));
-        m.push_back(member<Scene>(at + "transform", [layer](auto& r) -> auto& { return layer(r).transform; },
-                                  fullFrame(), halfFrame(), { "look" }));
+            at + "id", [](auto& r, std::size_t j) -> auto& { return r.layers[j].id; }, -1, static_cast<int>(i),
+            { "layer" }, i));
         m.push_back(member<Scene>(
-            at + "transform_hold", [layer](auto& r) -> auto& { return layer(r).transform_hold; }, false, true));
-        m.push_back(member<Scene>(at + "source", [layer](auto& r) -> auto& { return layer(r).source; },
-                                  MultiLayerSource {}, MultiLayerSource { 3, 0, "/media/clip.mp4" },
-                                  { "look", "layer" }));
+            at + "name", [](auto& r, std::size_t j) -> auto& { return r.layers[j].name; }, "", "Camera", {}, i));
         m.push_back(member<Scene>(
-            at + "ptz_preset", [layer](auto& r) -> auto& { return layer(r).ptz_preset; }, -1, 2));
+            at + "transform", [](auto& r, std::size_t j) -> auto& { return r.layers[j].transform; }, fullFrame(),
+            halfFrame(), { "look" }, i));
+        m.push_back(member<Scene>(
+            at + "transform_hold", [](auto& r, std::size_t j) -> auto& { return r.layers[j].transform_hold; }, false,
+            true, {}, i));
+        m.push_back(member<Scene>(
+            at + "source", [](auto& r, std::size_t j) -> auto& { return r.layers[j].source; }, MultiLayerSource {},
+            MultiLayerSource { 3, 0, "/media/clip.mp4" }, { "look", "layer" }, i));
+        m.push_back(member<Scene>(
+            at + "ptz_preset", [](auto& r, std::size_t j) -> auto& { return r.layers[j].ptz_preset; }, -1, 2, {}, i));
     }
     m.push_back(member<Scene>(AT(border_enable), false, true, { "look" }));
     m.push_back(member<Scene>(AT(border_size), 2, 7, { "look" }));
@@ -281,8 +333,8 @@ std::vector<Member<NDISource>> ndiSourceMembers()
     const char* const directions[] { "up", "upRight", "right", "downRight", "down", "downLeft", "left", "upLeft" };
     for (std::size_t i = 0; i < 8; ++i)
         m.push_back(member<NDISource>(
-            std::string("ptz.directions[") + directions[i] + "]", [i](auto& r) -> auto& { return r.ptz.directions[i]; },
-            false, true));
+            std::string("ptz.directions[") + directions[i] + "]",
+            [](auto& r, std::size_t j) -> auto& { return r.ptz.directions[j]; }, false, true, {}, i));
     m.push_back(member<NDISource>(AT(ptz.auto_focus), false, true));
     m.push_back(member<NDISource>(AT(ptz.focus), 0.0f, 0.25f));
     m.push_back(member<NDISource>(AT(ptz.zoom_in), false, true));

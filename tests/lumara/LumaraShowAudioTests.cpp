@@ -25,99 +25,32 @@ constexpr int sourceCount = LumaraInfo::audioSourceCount;
 
 // --- watching properties ---
 
-// Counts every pre- and post-change notice of the watched properties.
+// Counts the changes every property of a model reports, through the model's
+// own whole-model watch: a property reports each change before and after it,
+// so its post-change notices count every change.
 struct Notices
 {
+    explicit Notices(LumaraInfo& model) : connections(watchEveryPropertyChange(model, [this] { ++count; })) {}
+
     int count = 0;
     std::vector<sigslot::scoped_connection> connections;
-
-    template <typename M, typename T>
-    void on(BasicProperty<M, T>& p)
-    {
-        connections.emplace_back(p.changing.connect([this](const T&) { ++count; }));
-        connections.emplace_back(p.changed.connect([this](const T&) { ++count; }));
-    }
-    template <typename... P>
-    void all(P&... p)
-    {
-        (on(p), ...);
-    }
 };
 
-void watch(Notices& n, LevelonInfo& c)
-{
-    n.all(c.on, c.threshold, c.ratio, c.attack, c.release, c.gain);
-}
-
-void watch(Notices& n, AudioChannelProcessing& c)
-{
-    n.all(c.dsp.depth, c.dsp.sparkle, c.dsp.punch, c.dsp.advanced, c.dsp.processing);
-    n.all(c.eq.on, c.eq.lowOn, c.eq.lowShelf, c.eq.lowGain, c.eq.lowQ, c.eq.midOn, c.eq.midBell, c.eq.midGain,
-          c.eq.midQ, c.eq.highOn, c.eq.highBell, c.eq.highGain, c.eq.highQ);
-    n.all(c.hpf.on, c.hpf.option1, c.hpf.option2, c.hpf.frequency, c.hpf.slope);
-    n.all(c.noiseGate.on, c.noiseGate.threshold, c.noiseGate.attack, c.noiseGate.hold, c.noiseGate.release,
-          c.noiseGate.range, c.noiseGate.hysteresis);
-    watch(n, c.compressor);
-    n.all(c.deesser.on, c.deesser.threshold, c.deesser.ratio, c.deesser.attack, c.deesser.release, c.deesser.gain,
-          c.deesser.frequency);
-    n.all(c.exciter.on, c.exciter.aGTune, c.exciter.aGMix, c.exciter.dWDrive, c.exciter.dWTune);
-    n.all(c.panning.on, c.panning.pan, c.panning.panL, c.panning.panR);
-}
-
-void watch(Notices& n, Source& s)
-{
-    n.all(s.enabled, s.position, s.name, s.level, s.listen, s.type, s.p48, s.sceneMuteMs, s.sceneMute);
-    for (auto& m : s.mixes)
-        n.all(m.level, m.mute, m.disabled, m.link);
-    watch(n, s.channelProcessing);
-    auto& w = s.wireless;
-    n.all(s.index, w.state, w.type, w.connected, w.signalQuality, w.batteryLevel, w.charging, w.record, w.remoteMute,
-          w.levelmate, w.pad);
-    n.all(s.usbPid, s.usbUpdateRequired, s.usbHpf, s.usbHfBoost, s.usbPad, s.txrfid);
-}
-
-void watch(Notices& n, MixerSettings& m)
-{
-    n.all(m.phones1type, m.phones2type, m.rec_multi, m.usb_multi, m.rec_bypass_proc, m.usb_bypass_proc,
-          m.hdmi_out_enabled, m.fixed_level, m.pgm_record_mode);
-    for (auto& p : m.outputmix_selection)
-        n.on(p);
-    for (auto* masks : { &m.scene_audio_mask, &m.media_audio_mask, &m.input_audio_mask })
-        for (auto& p : *masks)
-            n.on(p);
-}
-
-// Every property that the audio mixer section may write.
-void watchAudio(Notices& n, LumaraInfo& model)
-{
-    for (auto& s : model.audioSources)
-        watch(n, s);
-    watch(n, model.mixerSettings);
-    watch(n, model.masterLevelon);
-    n.all(model.audioDelay.on, model.audioDelay.displayUnit, model.audioDelay.valueMs);
-    n.all(model.autoSwitching.enabled, model.autoSwitching.min_hold);
-    for (auto& item : model.autoSwitching.items)
-        n.all(item.enabled, item.priority, item.links_mask);
-}
-
 // Whether every property of the source equals a fresh source's of that
-// slot: copying it into a fresh one changes nothing.
+// slot: copying it into a fresh model's source of that slot changes nothing.
 bool equalsFreshSource(const Source& s, int slot)
 {
-    Source fresh;
-    fresh.index.set(slot);
-    Notices n;
-    watch(n, fresh);
-    fresh.Assign(s);
+    const auto fresh = std::make_unique<LumaraInfo>();
+    Notices n(*fresh);
+    fresh->audioSources[std::size_t(slot)].Assign(s);
     return n.count == 0;
 }
 
 bool settingsAtDefaults(const MixerSettings& s)
 {
-    MixerSettings fresh;
-    Notices n;
-    watch(n, fresh);
-    fresh.Assign(s);
+    const auto fresh = std::make_unique<LumaraInfo>();
+    Notices n(*fresh);
+    fresh->mixerSettings.Assign(s);
     return n.count == 0;
 }
 
@@ -529,14 +462,15 @@ void expectSwitchingKept(const LumaraInfo& m)
 
 struct Case
 {
-    std::string name;
-    std::string text; // the whole document
-    std::function<void(const LumaraInfo&)> expect;
-    std::function<void(LumaraInfo&)> before = [](LumaraInfo&) {};
-    bool entered = true;
+    const char* name;
+    std::string (*text)(); // the whole document
+    void (*expect)(const LumaraInfo&);
+    void (*before)(LumaraInfo&); // null: the primed model as it is
+    bool entered;
 };
 
-Section sectionWith(std::function<void(Section&)> change)
+template <typename Change>
+Section sectionWith(Change change)
 {
     Section s;
     change(s);
@@ -553,335 +487,366 @@ std::string docWithSource0(const std::string& item)
     return doc(sectionWith([&](Section& s) { s.sources = { item }; }));
 }
 
-std::vector<Case> edgeCases()
+const std::string dspOfVersion1 = el("version", "1") + el("depth", "1") + el("sparkle", "2") + el("punch", "3")
+                                  + el("advanced", "true") + el("enabled", "true");
+
+std::string wirelessSources(const std::string& slot3)
 {
-    std::vector<Case> cases;
-
-    cases.push_back({ "complete section of version 4 loads every part", doc(Section {}), [](const LumaraInfo& m) {
-                         expectSourceLoaded(m.audioSources[0], 0);
-                         expectSourceLoaded(m.audioSources[1], 1);
-                         expectSourcesKept(m, 2);
-                         expectSettingsLoaded(m.mixerSettings);
-                         expectMasterLoaded(m);
-                         expectSwitchingLoaded(m);
-                     } });
-
-    cases.push_back({ "version 1 disables every source and resets the settings, nothing else",
-                      doc(sectionWith([](Section& s) { s.version = "1"; })), [](const LumaraInfo& m) {
-                          expectFallback(m);
-                          expectSourcesKept(m);
-                          expectMasterKept(m);
-                          expectSwitchingKept(m);
-                      } });
-
-    cases.push_back({ "a section without version falls back", doc(sectionWith([](Section& s) { s.version.clear(); })),
-                      [](const LumaraInfo& m) {
-                          expectFallback(m);
-                          expectSourcesKept(m);
-                          expectMasterKept(m);
-                      } });
-
-    cases.push_back({ "version 2 loads sources and settings and leaves master, delay and switching",
-                      doc(sectionWith([](Section& s) {
-                          s.version = "2";
-                          s.master.clear();
-                          s.switching.clear();
-                      })),
-                      [](const LumaraInfo& m) {
-                          expectSourceLoaded(m.audioSources[0], 0);
-                          expectSettingsLoaded(m.mixerSettings);
-                          expectMasterKept(m);
-                          expectSwitchingKept(m);
-                      } });
-
-    cases.push_back({ "version 3 loads master and delay and leaves the switching", doc(sectionWith([](Section& s) {
-                          s.version = "3";
-                          s.switching.clear();
-                      })),
-                      [](const LumaraInfo& m) {
-                          expectMasterLoaded(m);
-                          expectSwitchingKept(m);
-                      } });
-
-    cases.push_back({ "20 items change sources 0 to 19; the pass numbers the older enabled ones after them",
-                      doc(sectionWith([](Section& s) { s.sources = sourceItems(20); })),
-                      [](const LumaraInfo& m) {
-                          for (int s = 0; s < 20; ++s)
-                              expectSourceLoaded(m.audioSources[std::size_t(s)], s);
-                          EXPECT_EQ(m.audioSources[21].position.get(), 0);
-                          EXPECT_EQ(m.audioSources[23].position.get(), 1);
-                          EXPECT_EQ(m.audioSources[25].position.get(), 2);
-                          // Disabled or of version 2: not numbered.
-                          EXPECT_EQ(m.audioSources[22].position.get(), 72);
-                          EXPECT_EQ(m.audioSources[20].position.get(), 70);
-                          for (int s = 20; s < sourceCount; ++s)
-                              EXPECT_EQ(m.audioSources[std::size_t(s)].name.get(), "Old");
-                      },
-                      [](LumaraInfo& m) {
-                          for (int s : { 21, 22, 23, 25 })
-                              m.audioSources[std::size_t(s)].version = 1;
-                          m.audioSources[22].enabled.set(false);
-                      } });
-
-    cases.push_back({ "a disabled item needs only version and enabled and gives a fresh source",
-                      docWithSource0(disabledItem),
-                      [](const LumaraInfo& m) {
-                          EXPECT_EQ(m.audioSources[0].version, 2);
-                          EXPECT_TRUE(equalsFreshSource(m.audioSources[0], 0));
-                          expectSettingsLoaded(m.mixerSettings);
-                      },
-                      [](LumaraInfo& m) { m.audioSources[0].version = 0; } });
-
-    cases.push_back({ "an item of version 1 has no position: it takes -1",
-                      docWithSource0(without(replaced(sourceItem(0), el("version", "2"), el("version", "1")),
-                                             el("position", "32"))),
-                      [](const LumaraInfo& m) {
-                          EXPECT_EQ(m.audioSources[0].position.get(), -1);
-                          EXPECT_EQ(m.audioSources[0].version, 2);
-                          EXPECT_EQ(m.audioSources[0].mixes[2].level.get(), -2.5f);
-                      } });
-
-    cases.push_back({ "an item without version reads as version 0: no position and no mixes",
-                      docWithSource0(without(sourceItem(0), el("version", "2"))), [](const LumaraInfo& m) {
-                          const auto& s = m.audioSources[0];
-                          EXPECT_EQ(s.version, 2);
-                          EXPECT_EQ(s.position.get(), -1);
-                          EXPECT_EQ(s.name.get(), sourceName(0));
-                          EXPECT_EQ(s.mixes[2].level.get(), 0.0f);
-                          EXPECT_TRUE(s.mixes[2].link.get());
-                          EXPECT_EQ(s.channelProcessing.eq.lowShelf.get(), 150.5f);
-                      } });
-
-    cases.push_back({ "three mixes set sends 0 to 2; sends 3 to 13 take the defaults",
-                      docWithSource0(replaced(sourceItem(0), mixesOf(0, 14), mixesOf(0, 3))), [](const LumaraInfo& m) {
-                          const auto& s = m.audioSources[0];
-                          for (int j = 0; j < 3; ++j)
-                          {
-                              EXPECT_EQ(s.mixes[std::size_t(j)].level.get(), -(float(j) + 0.5f));
-                              EXPECT_EQ(s.mixes[std::size_t(j)].link.get(), mixLink(j));
-                              EXPECT_EQ(s.mixes[std::size_t(j)].disabled.get(), mixDisabled(j));
-                          }
-                          for (std::size_t j = 3; j < 14; ++j)
-                          {
-                              EXPECT_EQ(s.mixes[j].level.get(), 0.0f) << j;
-                              EXPECT_FALSE(s.mixes[j].mute.get()) << j;
-                              EXPECT_FALSE(s.mixes[j].disabled.get()) << j;
-                              EXPECT_TRUE(s.mixes[j].link.get()) << j;
-                          }
-                      } });
-
-    cases.push_back({ "three mixes under a muted stream mix: the linked later sends follow its mute",
-                      docWithSource0(replaced(sourceItem(0), mixesOf(0, 14),
-                                              replaced(mixesOf(0, 3), el("mute", "false"), el("mute", "true")))),
-                      [](const LumaraInfo& m) {
-                          const auto& s = m.audioSources[0];
-                          EXPECT_TRUE(s.mixes[0].mute.get());
-                          for (std::size_t j = 3; j < 14; ++j)
-                          {
-                              EXPECT_TRUE(s.mixes[j].mute.get()) << j;
-                              EXPECT_EQ(s.mixes[j].level.get(), 0.0f) << j;
-                          }
-                      } });
-
-    cases.push_back({ "sixteen mixes set the 14 sends and read the rest",
-                      docWithSource0(replaced(sourceItem(0), mixesOf(0, 14), mixesOf(0, 16))),
-                      [](const LumaraInfo& m) { expectSourceLoaded(m.audioSources[0], 0); } });
-
-    cases.push_back(
-        { "depth 300 keeps its low 8 bits: 44",
-          docWithSource0(replaced(sourceItem(0), el("depth", "1"), el("depth", "300"))),
-          [](const LumaraInfo& m) { EXPECT_EQ(int(m.audioSources[0].channelProcessing.dsp.depth.get()), 44); } });
-
-    const std::string dspOfVersion1 = el("version", "1") + el("depth", "1") + el("sparkle", "2") + el("punch", "3")
-                                      + el("advanced", "true") + el("enabled", "true");
-    cases.push_back(
-        { "a dsp without version reads no enabled and ends at version 1",
-          docWithSource0(replaced(sourceItem(0), dspOfVersion1,
-                                  el("depth", "1") + el("sparkle", "2") + el("punch", "3") + el("advanced", "true"))),
-          [](const LumaraInfo& m) {
-              const auto& dsp = m.audioSources[0].channelProcessing.dsp;
-              EXPECT_EQ(dsp.macroGroup, 1);
-              EXPECT_FALSE(dsp.processing.get());
-              EXPECT_TRUE(dsp.advanced.get());
-              expectSettingsLoaded(m.mixerSettings);
-          } });
-
-    cases.push_back({ "settings of version 6 read the masks and mics_disabled",
-                      doc(sectionWith([](Section& s) { s.settings = settingsRecord(6); })), [](const LumaraInfo& m) {
-                          EXPECT_EQ(m.mixerSettings.version, 9);
-                          EXPECT_EQ(m.mixerSettings.scene_audio_mask[6].get(), sceneMaskOf(6));
-                          EXPECT_EQ(m.mixerSettings.input_audio_mask[0].get(), ~std::uint64_t(0));
-                          EXPECT_TRUE(m.audioSources[0].enabled.get());
-                          EXPECT_TRUE(m.mixerSettings.usb_bypass_proc.get()); // not read: kept
-                      } });
-
-    cases.push_back(
-        { "settings of version 6 without mics_disabled fall back",
-          doc(sectionWith([](Section& s) { s.settings = without(settingsRecord(6), el("mics_disabled", "true")); })),
-          [](const LumaraInfo& m) { expectFallback(m); } });
-
-    cases.push_back({ "settings of version 7 read neither mics_disabled nor usb_bypass_proc",
-                      doc(sectionWith([](Section& s) { s.settings = settingsRecord(7); })), [](const LumaraInfo& m) {
-                          EXPECT_EQ(m.mixerSettings.version, 9);
-                          EXPECT_TRUE(m.mixerSettings.usb_bypass_proc.get());
-                          EXPECT_EQ(int(m.mixerSettings.pgm_record_mode.get()), 0);
-                          EXPECT_EQ(m.mixerSettings.media_audio_mask[3].get(), 4u);
-                          expectSwitchingLoaded(m);
-                      } });
-
-    cases.push_back({ "settings of version 1 read no output mixes and no masks",
-                      doc(sectionWith([](Section& s) { s.settings = settingsRecord(1); })), [](const LumaraInfo& m) {
-                          EXPECT_EQ(m.mixerSettings.version, 9);
-                          EXPECT_EQ(int(m.mixerSettings.outputmix_selection[0].get()), 3);
-                          EXPECT_EQ(m.mixerSettings.scene_audio_mask[0].get(), 99u);
-                          EXPECT_TRUE(m.mixerSettings.fixed_level.get());
-                      } });
-
-    cases.push_back({ "three mask items set entries 0 to 2; the later entries keep their values",
-                      doc(sectionWith([](Section& s) { s.settings = settingsRecord(9, 3); })), [](const LumaraInfo& m) {
-                          const auto& masks = m.mixerSettings.scene_audio_mask;
-                          for (std::size_t k = 0; k < 3; ++k)
-                              EXPECT_EQ(masks[k].get(), sceneMaskOf(int(k)));
-                          for (std::size_t k = 3; k < 7; ++k)
-                              EXPECT_EQ(masks[k].get(), 99u);
-                      } });
-
-    cases.push_back({ "nine mask items set the seven entries and are all read",
-                      doc(sectionWith([](Section& s) { s.settings = settingsRecord(9, 9); })), [](const LumaraInfo& m) {
-                          expectSettingsLoaded(m.mixerSettings);
-                          expectSwitchingLoaded(m);
-                      } });
-
-    cases.push_back({ "no mask items leave the entries as they were",
-                      doc(sectionWith([](Section& s) { s.settings = settingsRecord(9, 0); })), [](const LumaraInfo& m) {
-                          for (const auto& p : m.mixerSettings.scene_audio_mask)
-                              EXPECT_EQ(p.get(), 99u);
-                          EXPECT_EQ(m.mixerSettings.media_audio_mask[0].get(), 1u);
-                      } });
-
-    cases.push_back({ "fifteen output mixes set the 13 selections", doc(sectionWith([](Section& s) {
-                          s.settings = replaced(settingsRecord(9), outputMixes(13), outputMixes(15));
-                      })),
-                      [](const LumaraInfo& m) { expectSettingsLoaded(m.mixerSettings); } });
-
-    cases.push_back({ "a delay without valueMs falls back after sources and settings were loaded",
-                      doc(sectionWith([](Section& s) {
-                          s.version = "3";
-                          s.master = without(masterRecords, el("valueMs", "120"));
-                          s.switching.clear();
-                      })),
-                      [](const LumaraInfo& m) {
-                          expectFallback(m);
-                          // The loaded values other than enabled stay.
-                          EXPECT_EQ(m.audioSources[1].name.get(), sourceName(1));
-                          EXPECT_EQ(m.audioSources[1].position.get(), 31);
-                          EXPECT_EQ(m.masterLevelon.threshold.get(), -35.0f);
-                          EXPECT_EQ(m.audioDelay.valueMs.get(), 999);
-                      } });
-
-    cases.push_back({ "a failure in the switching still disables all sources and resets the settings",
-                      doc(sectionWith([](Section& s) {
-                          s.switching = replaced(switchingRecord(), el("links_mask", std::to_string(linksMaskOf(5))),
-                                                 "");
-                      })),
-                      [](const LumaraInfo& m) {
-                          expectFallback(m);
-                          expectMasterLoaded(m);
-                          // Read before the items: set. The items: none applied.
-                          EXPECT_EQ(int(m.autoSwitching.min_hold.get()), 3);
-                          for (const auto& item : m.autoSwitching.items)
-                              EXPECT_EQ(item.links_mask.get(), 77u);
-                      } });
-
-    cases.push_back({ "fourteen switching items set the 13 items",
-                      doc(sectionWith([](Section& s) { s.switching = switchingRecord(14); })),
-                      [](const LumaraInfo& m) { expectSwitchingLoaded(m); } });
-
-    cases.push_back({ "switching of version 0 has no min_hold and ends at version 1", doc(sectionWith([](Section& s) {
-                          s.switching = el("autoswitching", el("version", "0") + switchingItems(13));
-                      })),
-                      [](const LumaraInfo& m) {
-                          EXPECT_EQ(int(m.autoSwitching.min_hold.get()), 4);
-                          EXPECT_EQ(m.autoSwitching.version, 1);
-                          EXPECT_EQ(m.autoSwitching.items[4].links_mask.get(), linksMaskOf(4));
-                      },
-                      [](LumaraInfo& m) { m.autoSwitching.version = 0; } });
-
-    const auto wirelessSources = [](const std::string& slot3) {
-        return doc(sectionWith([&](Section& s) {
-            s.sources = sourceItems(6);
-            s.sources[3] = slot3;
-        }));
-    };
-    const auto expectWirelessDefaults = [](const LumaraInfo& m) {
-        const auto& s = m.audioSources[3];
-        EXPECT_EQ(s.name.get(), sourceName(3));
-        EXPECT_TRUE(s.txrfid.get().empty());
-        EXPECT_EQ(s.wireless.batteryLevel.get(), 0);
-        // The item ended in its place: the next ones read normally.
-        expectSourceLoaded(m.audioSources[4], 4);
-        expectSourceLoaded(m.audioSources[5], 5);
-        expectSettingsLoaded(m.mixerSettings);
-    };
-    cases.push_back({ "a wireless slot without nonvolatilewireless keeps a fresh wireless part",
-                      wirelessSources(without(sourceItem(3), el("nonvolatilewireless", el("txrfid", txrfidOf(3))))),
-                      expectWirelessDefaults });
-    cases.push_back({ "a nonvolatilewireless without txrfid ends its item in place",
-                      wirelessSources(without(sourceItem(3), el("txrfid", txrfidOf(3)))), expectWirelessDefaults });
-
-    cases.push_back({ "nonvolatilewireless is read only for slots 3 and 4",
-                      docWithSource0(sourceItem(0) + el("nonvolatilewireless", el("txrfid", "TX-X"))),
-                      [](const LumaraInfo& m) { EXPECT_TRUE(m.audioSources[0].txrfid.get().empty()); } });
-
-    cases.push_back({ "values are trimmed and their references expanded",
-                      docWithSource0(replaced(replaced(sourceItem(0), el("name", sourceName(0)),
-                                                       el("name", "\n   A &amp; B &lt;&#x263A;&gt;  \t")),
-                                              el("level", "-20"), el("level", "\r\n   -20  \r\n"))),
-                      [](const LumaraInfo& m) {
-                          EXPECT_EQ(m.audioSources[0].name.get(), "A & B <\xE2\x98\xBA>");
-                          EXPECT_EQ(m.audioSources[0].level.get(), -20);
-                      } });
-
-    cases.push_back({ "elements in another order are found by name",
-                      docWithSource0(replaced(sourceItem(0), el("name", sourceName(0)) + el("level", "-20"),
-                                              el("level", "-20") + el("name", sourceName(0)))),
-                      [](const LumaraInfo& m) { expectSourceLoaded(m.audioSources[0], 0); } });
-
-    cases.push_back({ "a missing source element falls back and applies no source",
-                      docWithSource0(without(sourceItem(0), el("p48", "true"))), [](const LumaraInfo& m) {
-                          expectFallback(m);
-                          expectSourcesKept(m);
-                          expectMasterKept(m);
-                      } });
-
-    cases.push_back({ "a section without audiosources falls back",
-                      document(replaced(replaced(Section {}.text(), "<audiosources>", "<sources>"), "</audiosources>",
-                                        "</sources>")),
-                      [](const LumaraInfo& m) {
-                          expectFallback(m);
-                          expectSourcesKept(m);
-                      } });
-
-    cases.push_back({ "a document without AudioMixer is not entered and changes nothing", document(el("version", "11")),
-                      [](const LumaraInfo& m) {
-                          expectSourcesKept(m);
-                          EXPECT_TRUE(m.audioSources[0].enabled.get());
-                          EXPECT_EQ(int(m.mixerSettings.phones1type.get()), 3);
-                      },
-                      [](LumaraInfo&) {}, false });
-
-    return cases;
+    return doc(sectionWith([&](Section& s) {
+        s.sources = sourceItems(6);
+        s.sources[3] = slot3;
+    }));
 }
+
+void expectWirelessDefaults(const LumaraInfo& m)
+{
+    const auto& s = m.audioSources[3];
+    EXPECT_EQ(s.name.get(), sourceName(3));
+    EXPECT_TRUE(s.txrfid.get().empty());
+    EXPECT_EQ(s.wireless.batteryLevel.get(), 0);
+    // The item ended in its place: the next ones read normally.
+    expectSourceLoaded(m.audioSources[4], 4);
+    expectSourceLoaded(m.audioSources[5], 5);
+    expectSettingsLoaded(m.mixerSettings);
+}
+
+// A table of plain rows: each text, check and preparation is a function of
+// its own, which keeps this file quick to compile.
+const Case edgeCases[] = {
+    { "complete section of version 4 loads every part", [] { return doc(Section {}); },
+      [](const LumaraInfo& m) {
+          expectSourceLoaded(m.audioSources[0], 0);
+          expectSourceLoaded(m.audioSources[1], 1);
+          expectSourcesKept(m, 2);
+          expectSettingsLoaded(m.mixerSettings);
+          expectMasterLoaded(m);
+          expectSwitchingLoaded(m);
+      },
+      nullptr, true },
+    { "version 1 disables every source and resets the settings, nothing else",
+      [] { return doc(sectionWith([](Section& s) { s.version = "1"; })); },
+      [](const LumaraInfo& m) {
+          expectFallback(m);
+          expectSourcesKept(m);
+          expectMasterKept(m);
+          expectSwitchingKept(m);
+      },
+      nullptr, true },
+    { "a section without version falls back", [] { return doc(sectionWith([](Section& s) { s.version.clear(); })); },
+      [](const LumaraInfo& m) {
+          expectFallback(m);
+          expectSourcesKept(m);
+          expectMasterKept(m);
+      },
+      nullptr, true },
+    { "version 2 loads sources and settings and leaves master, delay and switching",
+      [] {
+          return doc(sectionWith([](Section& s) {
+              s.version = "2";
+              s.master.clear();
+              s.switching.clear();
+          }));
+      },
+      [](const LumaraInfo& m) {
+          expectSourceLoaded(m.audioSources[0], 0);
+          expectSettingsLoaded(m.mixerSettings);
+          expectMasterKept(m);
+          expectSwitchingKept(m);
+      },
+      nullptr, true },
+    { "version 3 loads master and delay and leaves the switching",
+      [] {
+          return doc(sectionWith([](Section& s) {
+              s.version = "3";
+              s.switching.clear();
+          }));
+      },
+      [](const LumaraInfo& m) {
+          expectMasterLoaded(m);
+          expectSwitchingKept(m);
+      },
+      nullptr, true },
+    { "20 items change sources 0 to 19; the pass numbers the older enabled ones after them",
+      [] { return doc(sectionWith([](Section& s) { s.sources = sourceItems(20); })); },
+      [](const LumaraInfo& m) {
+          for (int s = 0; s < 20; ++s)
+              expectSourceLoaded(m.audioSources[std::size_t(s)], s);
+          EXPECT_EQ(m.audioSources[21].position.get(), 0);
+          EXPECT_EQ(m.audioSources[23].position.get(), 1);
+          EXPECT_EQ(m.audioSources[25].position.get(), 2);
+          // Disabled or of version 2: not numbered.
+          EXPECT_EQ(m.audioSources[22].position.get(), 72);
+          EXPECT_EQ(m.audioSources[20].position.get(), 70);
+          for (int s = 20; s < sourceCount; ++s)
+              EXPECT_EQ(m.audioSources[std::size_t(s)].name.get(), "Old");
+      },
+      [](LumaraInfo& m) {
+          for (int s : { 21, 22, 23, 25 })
+              m.audioSources[std::size_t(s)].version = 1;
+          m.audioSources[22].enabled.set(false);
+      },
+      true },
+    { "a disabled item needs only version and enabled and gives a fresh source",
+      [] { return docWithSource0(disabledItem); },
+      [](const LumaraInfo& m) {
+          EXPECT_EQ(m.audioSources[0].version, 2);
+          EXPECT_TRUE(equalsFreshSource(m.audioSources[0], 0));
+          expectSettingsLoaded(m.mixerSettings);
+      },
+      [](LumaraInfo& m) { m.audioSources[0].version = 0; }, true },
+    { "an item of version 1 has no position: it takes -1",
+      [] {
+          return docWithSource0(
+              without(replaced(sourceItem(0), el("version", "2"), el("version", "1")), el("position", "32")));
+      },
+      [](const LumaraInfo& m) {
+          EXPECT_EQ(m.audioSources[0].position.get(), -1);
+          EXPECT_EQ(m.audioSources[0].version, 2);
+          EXPECT_EQ(m.audioSources[0].mixes[2].level.get(), -2.5f);
+      },
+      nullptr, true },
+    { "an item without version reads as version 0: no position and no mixes",
+      [] { return docWithSource0(without(sourceItem(0), el("version", "2"))); },
+      [](const LumaraInfo& m) {
+          const auto& s = m.audioSources[0];
+          EXPECT_EQ(s.version, 2);
+          EXPECT_EQ(s.position.get(), -1);
+          EXPECT_EQ(s.name.get(), sourceName(0));
+          EXPECT_EQ(s.mixes[2].level.get(), 0.0f);
+          EXPECT_TRUE(s.mixes[2].link.get());
+          EXPECT_EQ(s.channelProcessing.eq.lowShelf.get(), 150.5f);
+      },
+      nullptr, true },
+    { "three mixes set sends 0 to 2; sends 3 to 13 take the defaults",
+      [] { return docWithSource0(replaced(sourceItem(0), mixesOf(0, 14), mixesOf(0, 3))); },
+      [](const LumaraInfo& m) {
+          const auto& s = m.audioSources[0];
+          for (int j = 0; j < 3; ++j)
+          {
+              EXPECT_EQ(s.mixes[std::size_t(j)].level.get(), -(float(j) + 0.5f));
+              EXPECT_EQ(s.mixes[std::size_t(j)].link.get(), mixLink(j));
+              EXPECT_EQ(s.mixes[std::size_t(j)].disabled.get(), mixDisabled(j));
+          }
+          for (std::size_t j = 3; j < 14; ++j)
+          {
+              EXPECT_EQ(s.mixes[j].level.get(), 0.0f) << j;
+              EXPECT_FALSE(s.mixes[j].mute.get()) << j;
+              EXPECT_FALSE(s.mixes[j].disabled.get()) << j;
+              EXPECT_TRUE(s.mixes[j].link.get()) << j;
+          }
+      },
+      nullptr, true },
+    { "three mixes under a muted stream mix: the linked later sends follow its mute",
+      [] {
+          return docWithSource0(replaced(sourceItem(0), mixesOf(0, 14),
+                                         replaced(mixesOf(0, 3), el("mute", "false"), el("mute", "true"))));
+      },
+      [](const LumaraInfo& m) {
+          const auto& s = m.audioSources[0];
+          EXPECT_TRUE(s.mixes[0].mute.get());
+          for (std::size_t j = 3; j < 14; ++j)
+          {
+              EXPECT_TRUE(s.mixes[j].mute.get()) << j;
+              EXPECT_EQ(s.mixes[j].level.get(), 0.0f) << j;
+          }
+      },
+      nullptr, true },
+    { "sixteen mixes set the 14 sends and read the rest",
+      [] { return docWithSource0(replaced(sourceItem(0), mixesOf(0, 14), mixesOf(0, 16))); },
+      [](const LumaraInfo& m) { expectSourceLoaded(m.audioSources[0], 0); }, nullptr, true },
+    { "depth 300 keeps its low 8 bits: 44",
+      [] { return docWithSource0(replaced(sourceItem(0), el("depth", "1"), el("depth", "300"))); },
+      [](const LumaraInfo& m) { EXPECT_EQ(int(m.audioSources[0].channelProcessing.dsp.depth.get()), 44); }, nullptr,
+      true },
+    { "a dsp without version reads no enabled and ends at version 1",
+      [] {
+          return docWithSource0(
+              replaced(sourceItem(0), dspOfVersion1,
+                       el("depth", "1") + el("sparkle", "2") + el("punch", "3") + el("advanced", "true")));
+      },
+      [](const LumaraInfo& m) {
+          const auto& dsp = m.audioSources[0].channelProcessing.dsp;
+          EXPECT_EQ(dsp.macroGroup, 1);
+          EXPECT_FALSE(dsp.processing.get());
+          EXPECT_TRUE(dsp.advanced.get());
+          expectSettingsLoaded(m.mixerSettings);
+      },
+      nullptr, true },
+    { "settings of version 6 read the masks and mics_disabled",
+      [] { return doc(sectionWith([](Section& s) { s.settings = settingsRecord(6); })); },
+      [](const LumaraInfo& m) {
+          EXPECT_EQ(m.mixerSettings.version, 9);
+          EXPECT_EQ(m.mixerSettings.scene_audio_mask[6].get(), sceneMaskOf(6));
+          EXPECT_EQ(m.mixerSettings.input_audio_mask[0].get(), ~std::uint64_t(0));
+          EXPECT_TRUE(m.audioSources[0].enabled.get());
+          EXPECT_TRUE(m.mixerSettings.usb_bypass_proc.get()); // not read: kept
+      },
+      nullptr, true },
+    { "settings of version 6 without mics_disabled fall back",
+      [] {
+          return doc(
+              sectionWith([](Section& s) { s.settings = without(settingsRecord(6), el("mics_disabled", "true")); }));
+      },
+      [](const LumaraInfo& m) { expectFallback(m); }, nullptr, true },
+    { "settings of version 7 read neither mics_disabled nor usb_bypass_proc",
+      [] { return doc(sectionWith([](Section& s) { s.settings = settingsRecord(7); })); },
+      [](const LumaraInfo& m) {
+          EXPECT_EQ(m.mixerSettings.version, 9);
+          EXPECT_TRUE(m.mixerSettings.usb_bypass_proc.get());
+          EXPECT_EQ(int(m.mixerSettings.pgm_record_mode.get()), 0);
+          EXPECT_EQ(m.mixerSettings.media_audio_mask[3].get(), 4u);
+          expectSwitchingLoaded(m);
+      },
+      nullptr, true },
+    { "settings of version 1 read no output mixes and no masks",
+      [] { return doc(sectionWith([](Section& s) { s.settings = settingsRecord(1); })); },
+      [](const LumaraInfo& m) {
+          EXPECT_EQ(m.mixerSettings.version, 9);
+          EXPECT_EQ(int(m.mixerSettings.outputmix_selection[0].get()), 3);
+          EXPECT_EQ(m.mixerSettings.scene_audio_mask[0].get(), 99u);
+          EXPECT_TRUE(m.mixerSettings.fixed_level.get());
+      },
+      nullptr, true },
+    { "three mask items set entries 0 to 2; the later entries keep their values",
+      [] { return doc(sectionWith([](Section& s) { s.settings = settingsRecord(9, 3); })); },
+      [](const LumaraInfo& m) {
+          const auto& masks = m.mixerSettings.scene_audio_mask;
+          for (std::size_t k = 0; k < 3; ++k)
+              EXPECT_EQ(masks[k].get(), sceneMaskOf(int(k)));
+          for (std::size_t k = 3; k < 7; ++k)
+              EXPECT_EQ(masks[k].get(), 99u);
+      },
+      nullptr, true },
+    { "nine mask items set the seven entries and are all read",
+      [] { return doc(sectionWith([](Section& s) { s.settings = settingsRecord(9, 9); })); },
+      [](const LumaraInfo& m) {
+          expectSettingsLoaded(m.mixerSettings);
+          expectSwitchingLoaded(m);
+      },
+      nullptr, true },
+    { "no mask items leave the entries as they were",
+      [] { return doc(sectionWith([](Section& s) { s.settings = settingsRecord(9, 0); })); },
+      [](const LumaraInfo& m) {
+          for (const auto& p : m.mixerSettings.scene_audio_mask)
+              EXPECT_EQ(p.get(), 99u);
+          EXPECT_EQ(m.mixerSettings.media_audio_mask[0].get(), 1u);
+      },
+      nullptr, true },
+    { "fifteen output mixes set the 13 selections",
+      [] {
+          return doc(sectionWith(
+              [](Section& s) { s.settings = replaced(settingsRecord(9), outputMixes(13), outputMixes(15)); }));
+      },
+      [](const LumaraInfo& m) { expectSettingsLoaded(m.mixerSettings); }, nullptr, true },
+    { "a delay without valueMs falls back after sources and settings were loaded",
+      [] {
+          return doc(sectionWith([](Section& s) {
+              s.version = "3";
+              s.master = without(masterRecords, el("valueMs", "120"));
+              s.switching.clear();
+          }));
+      },
+      [](const LumaraInfo& m) {
+          expectFallback(m);
+          // The loaded values other than enabled stay.
+          EXPECT_EQ(m.audioSources[1].name.get(), sourceName(1));
+          EXPECT_EQ(m.audioSources[1].position.get(), 31);
+          EXPECT_EQ(m.masterLevelon.threshold.get(), -35.0f);
+          EXPECT_EQ(m.audioDelay.valueMs.get(), 999);
+      },
+      nullptr, true },
+    { "a failure in the switching still disables all sources and resets the settings",
+      [] {
+          return doc(sectionWith([](Section& s) {
+              s.switching = replaced(switchingRecord(), el("links_mask", std::to_string(linksMaskOf(5))), "");
+          }));
+      },
+      [](const LumaraInfo& m) {
+          expectFallback(m);
+          expectMasterLoaded(m);
+          // Read before the items: set. The items: none applied.
+          EXPECT_EQ(int(m.autoSwitching.min_hold.get()), 3);
+          for (const auto& item : m.autoSwitching.items)
+              EXPECT_EQ(item.links_mask.get(), 77u);
+      },
+      nullptr, true },
+    { "fourteen switching items set the 13 items",
+      [] { return doc(sectionWith([](Section& s) { s.switching = switchingRecord(14); })); },
+      [](const LumaraInfo& m) { expectSwitchingLoaded(m); }, nullptr, true },
+    { "switching of version 0 has no min_hold and ends at version 1",
+      [] {
+          return doc(sectionWith(
+              [](Section& s) { s.switching = el("autoswitching", el("version", "0") + switchingItems(13)); }));
+      },
+      [](const LumaraInfo& m) {
+          EXPECT_EQ(int(m.autoSwitching.min_hold.get()), 4);
+          EXPECT_EQ(m.autoSwitching.version, 1);
+          EXPECT_EQ(m.autoSwitching.items[4].links_mask.get(), linksMaskOf(4));
+      },
+      [](LumaraInfo& m) { m.autoSwitching.version = 0; }, true },
+    { "a wireless slot without nonvolatilewireless keeps a fresh wireless part",
+      [] { return wirelessSources(without(sourceItem(3), el("nonvolatilewireless", el("txrfid", txrfidOf(3))))); },
+      expectWirelessDefaults, nullptr, true },
+    { "a nonvolatilewireless without txrfid ends its item in place",
+      [] { return wirelessSources(without(sourceItem(3), el("txrfid", txrfidOf(3)))); }, expectWirelessDefaults,
+      nullptr, true },
+    { "nonvolatilewireless is read only for slots 3 and 4",
+      [] { return docWithSource0(sourceItem(0) + el("nonvolatilewireless", el("txrfid", "TX-X"))); },
+      [](const LumaraInfo& m) { EXPECT_TRUE(m.audioSources[0].txrfid.get().empty()); }, nullptr, true },
+    { "values are trimmed and their references expanded",
+      [] {
+          return docWithSource0(replaced(
+              replaced(sourceItem(0), el("name", sourceName(0)), el("name", "\n   A &amp; B &lt;&#x263A;&gt;  \t")),
+              el("level", "-20"), el("level", "\r\n   -20  \r\n")));
+      },
+      [](const LumaraInfo& m) {
+          EXPECT_EQ(m.audioSources[0].name.get(), "A & B <\xE2\x98\xBA>");
+          EXPECT_EQ(m.audioSources[0].level.get(), -20);
+      },
+      nullptr, true },
+    { "elements in another order are found by name",
+      [] {
+          return docWithSource0(replaced(sourceItem(0), el("name", sourceName(0)) + el("level", "-20"),
+                                         el("level", "-20") + el("name", sourceName(0))));
+      },
+      [](const LumaraInfo& m) { expectSourceLoaded(m.audioSources[0], 0); }, nullptr, true },
+    { "a missing source element falls back and applies no source",
+      [] { return docWithSource0(without(sourceItem(0), el("p48", "true"))); },
+      [](const LumaraInfo& m) {
+          expectFallback(m);
+          expectSourcesKept(m);
+          expectMasterKept(m);
+      },
+      nullptr, true },
+    { "a section without audiosources falls back",
+      [] {
+          return document(
+              replaced(replaced(Section {}.text(), "<audiosources>", "<sources>"), "</audiosources>", "</sources>"));
+      },
+      [](const LumaraInfo& m) {
+          expectFallback(m);
+          expectSourcesKept(m);
+      },
+      nullptr, true },
+    { "a document without AudioMixer is not entered and changes nothing", [] { return document(el("version", "11")); },
+      [](const LumaraInfo& m) {
+          expectSourcesKept(m);
+          EXPECT_TRUE(m.audioSources[0].enabled.get());
+          EXPECT_EQ(int(m.mixerSettings.phones1type.get()), 3);
+      },
+      nullptr, false },
+};
 
 TEST(LumaraShowAudio, EdgeCasesOfTheAudioMixerSection)
 {
-    for (const auto& c : edgeCases())
+    for (const Case& c : edgeCases)
     {
         SCOPED_TRACE(c.name);
         auto model = std::make_unique<LumaraInfo>();
         prime(*model);
-        c.before(*model);
-        EXPECT_EQ(loadMixer(*model, c.text), c.entered);
+        if (c.before != nullptr)
+            c.before(*model);
+        EXPECT_EQ(loadMixer(*model, c.text()), c.entered);
         c.expect(*model);
     }
 }
@@ -943,7 +908,7 @@ TEST(LumaraShowAudio, NumbersReadByTheirKind)
     struct Row
     {
         std::string from, to;
-        std::function<void(const LumaraInfo&)> expect;
+        void (*expect)(const LumaraInfo&);
     };
     const std::vector<Row> rows {
         { el("level", "-20"), el("level", " +17 dB"),
@@ -1022,8 +987,7 @@ TEST(LumaraShowAudio, TheSameSectionLoadedTwiceNotifiesNoProperty)
         auto model = std::make_unique<LumaraInfo>();
         prime(*model);
         ASSERT_TRUE(loadMixer(*model, sections[i]));
-        Notices notices;
-        watchAudio(notices, *model);
+        const Notices notices(*model);
         ASSERT_TRUE(loadMixer(*model, sections[i]));
         EXPECT_EQ(notices.count, 0);
     }

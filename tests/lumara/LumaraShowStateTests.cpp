@@ -332,27 +332,15 @@ bool allNdiSourcesAtDefaults(const LumaraInfo& m)
     return true;
 }
 
+// Plain rows: each archive, preparation and check is a function of its own,
+// which keeps this file quick to compile.
 struct LoadCase
 {
     const char* name;
-    std::function<std::string()> archive;
-    std::function<void(LumaraInfo&)> prepare;
-    std::function<void(const LumaraInfo&)> check;
+    std::string (*archive)();
+    void (*prepare)(LumaraInfo&); // null: the marked model as it is
+    void (*check)(const LumaraInfo&);
 };
-
-void runCases(const std::vector<LoadCase>& cases)
-{
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        auto model = std::make_unique<LumaraInfo>();
-        mark(*model);
-        if (c.prepare)
-            c.prepare(*model);
-        load(c.archive(), *model);
-        c.check(*model);
-    }
-}
 
 std::string withVideoInputs(const std::vector<std::string>& bodies)
 {
@@ -361,386 +349,388 @@ std::string withVideoInputs(const std::vector<std::string>& bodies)
     return a.text();
 }
 
+std::string developerArchive()
+{
+    Archive a;
+    a.developer = elements({ { "version", "1" },
+                             { "ndiDiscoveryEnable", "true" },
+                             { "ndiDiscoveryIP", "" },
+                             { "ndiBridgeEnable", "false" },
+                             { "ndiBridgeName", "" },
+                             { "ndiBridgeIP", "" },
+                             { "ndiBridgePort", "" },
+                             { "ndiBridgeEncriptionKey", "" },
+                             { "ndiSenderGroupNames", "" },
+                             { "ndiSenderHx", "0" },
+                             { "ndiSenderVideoCodec", "0" },
+                             { "ndiSenderAudioCodec", "0" },
+                             { "ndiSenderBitrate", "1" },
+                             { "ndiSenderConnection", "0" },
+                             { "ndiSenderMulticastIP", "" },
+                             { "ndiSenderMulticastNetmask", "" },
+                             { "ndiSenderMulticastTTL", "" },
+                             { "ndiReceiverGroupNames", "" },
+                             { "ndiReceiverConnection", "" } });
+    return a.text();
+}
+
+const LoadCase sectionCases[] = {
+    { "three video inputs change inputs 0 to 2 only",
+      [] {
+          return withVideoInputs({ plainVideoItem("a"), plainVideoItem("b"), plainVideoItem("c") });
+      },
+      nullptr,
+      [](const LumaraInfo& m) {
+          EXPECT_EQ(m.videoSources[0].name.get(), "a");
+          EXPECT_EQ(m.videoSources[2].name.get(), "c");
+          for (std::size_t i = 3; i < 6; ++i)
+              EXPECT_EQ(m.videoSources[i].name.get(), "kept") << i;
+          for (std::size_t i = 0; i < 6; ++i)
+              EXPECT_EQ(m.videoSources[i].index.get(), static_cast<int>(i));
+      } },
+    { "eight video inputs apply the first six",
+      [] {
+          std::vector<std::string> bodies;
+          for (int i = 0; i < 8; ++i)
+              bodies.push_back(plainVideoItem("v" + std::to_string(i)));
+          return withVideoInputs(bodies);
+      },
+      nullptr,
+      [](const LumaraInfo& m) {
+          for (std::size_t i = 0; i < 6; ++i)
+          {
+              EXPECT_EQ(m.videoSources[i].name.get(), juce::String("v" + std::to_string(i)));
+              EXPECT_EQ(m.videoSources[i].index.get(), static_cast<int>(i));
+          }
+          EXPECT_EQ(m.version, 11);
+      } },
+    { "an eighth item without a name fails the whole section",
+      [] {
+          std::vector<std::string> bodies(7, plainVideoItem("v"));
+          bodies.push_back(elements(without(videoHead("x", "hdmi 1", "none"), "name")));
+          return withVideoInputs(bodies);
+      },
+      nullptr, [](const LumaraInfo& m) { EXPECT_TRUE(allVideoInputsAtDefaults(m)); } },
+    { "key mode none puts the key members back to defaults", [] { return withVideoInputs({ plainVideoItem("k") }); },
+      [](LumaraInfo& m) {
+          auto& v = m.videoSources[0];
+          v.key_colour.set(5u);
+          v.key_layer.set(MultiLayerSource { 1, 2, "3" });
+          v.luma_lift.set(0.5f);
+          v.chroma_box_invert.set(false);
+      },
+      [](const LumaraInfo& m) {
+          const LumaraInfo::VideoSource fresh;
+          const auto& v = m.videoSources[0];
+          EXPECT_EQ(v.key_colour.get(), fresh.key_colour.get());
+          EXPECT_EQ(v.key_layer.get(), fresh.key_layer.get());
+          EXPECT_EQ(v.luma_lift.get(), fresh.luma_lift.get());
+          EXPECT_EQ(v.chroma_a.get(), fresh.chroma_a.get());
+          EXPECT_EQ(v.chroma_box_invert.get(), fresh.chroma_box_invert.get());
+      } },
+    { "a key mode outside the table reads no key element",
+      [] { return withVideoInputs({ elements(videoHead("odd", "hdmi 2", "Chroma")) }); }, nullptr,
+      [](const LumaraInfo& m) {
+          EXPECT_EQ(m.videoSources[0].name.get(), "odd");
+          EXPECT_EQ(m.videoSources[0].key_mode.get(), KeyMode::none);
+      } },
+    { "luma box softness and gain keep their own values",
+      [] {
+          Elements list = videoHead("l", "hdmi 1", "luma");
+          for (const auto& e : with(with(lumaElements(), "luma_box_gain", "0.25"), "luma_box_softness", "0.75"))
+              list.push_back(e);
+          return withVideoInputs({ elements(list) });
+      },
+      nullptr,
+      [](const LumaraInfo& m) {
+          const auto& v = m.videoSources[0];
+          EXPECT_EQ(v.key_mode.get(), KeyMode::luma);
+          EXPECT_EQ(v.luma_box_gain.get(), 0.25f);
+          EXPECT_EQ(v.luma_box_softness.get(), 0.75f);
+          EXPECT_TRUE(v.luma_matte_mode.get());
+          EXPECT_EQ(v.key_colour.get(), 4278255360u);
+          EXPECT_EQ(v.key_layer.get(), (MultiLayerSource { 1, 1, "2" }));
+      } },
+    { "a chroma item of version 0 drops chroma_box_enable",
+      [] {
+          Elements list = with(videoHead("c", "ndi 1", "chroma"), "version", "0");
+          for (const auto& e : chromaElements())
+          {
+              if (e.first == "chroma_box_invert")
+                  list.emplace_back("chroma_box_enable", "true");
+              list.push_back(e);
+          }
+          return withVideoInputs({ elements(list) });
+      },
+      nullptr,
+      [](const LumaraInfo& m) {
+          const auto& v = m.videoSources[0];
+          EXPECT_EQ(v.type.get(), Type::ndi1);
+          EXPECT_EQ(v.chroma_a.get(), 0.5f);
+          EXPECT_FALSE(v.chroma_box_invert.get());
+          EXPECT_EQ(v.chroma_box_edge_corner_radius.get(), 0.125f);
+      } },
+    { "a chroma item without key_colour resets every later section and ends at the audio mixer",
+      [] {
+          Archive a;
+          a.version = "12";
+          Elements list = videoHead("c", "hdmi 1", "chroma");
+          for (const auto& e : without(chromaElements(), "key_colour"))
+              list.push_back(e);
+          a.videoInputs = items({ plainVideoItem("first"), elements(list) });
+          return a.text();
+      },
+      nullptr,
+      [](const LumaraInfo& m) {
+          EXPECT_TRUE(allVideoInputsAtDefaults(m));
+          EXPECT_TRUE(allOverlaysAtDefaults(m));
+          EXPECT_TRUE(allNdiSourcesAtDefaults(m));
+          EXPECT_TRUE(m.ndiSender.groupNames.get().isEmpty());
+          EXPECT_TRUE(m.ndiReceiver.groupNames.get().isEmpty());
+          EXPECT_TRUE(m.ndiGeneral.bridgeName.get().isEmpty());
+          EXPECT_EQ(m.version, 12);
+      } },
+    { "missing Overlays resets the overlays and reading goes on",
+      [] {
+          Archive a;
+          a.overlays.reset();
+          return a.text();
+      },
+      nullptr,
+      [](const LumaraInfo& m) {
+          EXPECT_TRUE(allOverlaysAtDefaults(m));
+          EXPECT_EQ(m.ndiSources[0].nameAndAddress.get().first, "Cam 1");
+          EXPECT_EQ(m.ndiSender.groupNames.get(), "studio");
+          EXPECT_EQ(m.version, 11);
+      } },
+    { "an NDI source of version 1 drops the port of its address",
+      [] {
+          Archive a;
+          a.ndiSources = items({ elements({ { "version", "1" },
+                                            { "ptzEnabled", "true" },
+                                            { "name", "Cam" },
+                                            { "address", "10.0.0.5:5961" } }),
+                                 elements({ { "version", "0" }, { "name", "Old" }, { "address", "10.0.0.6" } }) });
+          return a.text();
+      },
+      nullptr,
+      [](const LumaraInfo& m) {
+          EXPECT_EQ(m.ndiSources[0].nameAndAddress.get(),
+                    std::make_pair(juce::String("Cam"), juce::String("10.0.0.5")));
+          EXPECT_TRUE(m.ndiSources[0].ptz_enabled.get());
+          EXPECT_EQ(m.ndiSources[1].nameAndAddress.get().second, "10.0.0.6");
+          EXPECT_FALSE(m.ndiSources[1].ptz_enabled.get());
+          EXPECT_EQ(m.ndiSources[2].nameAndAddress.get().first, "kept");
+      } },
+    { "a name and address without the separator is all name",
+      [] {
+          Archive a;
+          a.ndiSources = items({ elements(with(ndiItemElements("", ""), "nameAndAddress", "Studio")),
+                                 elements(with(ndiItemElements("", ""), "nameAndAddress", "A#|#B#|#C")) });
+          return a.text();
+      },
+      nullptr,
+      [](const LumaraInfo& m) {
+          EXPECT_EQ(m.ndiSources[0].nameAndAddress.get(), std::make_pair(juce::String("Studio"), juce::String()));
+          EXPECT_EQ(m.ndiSources[1].nameAndAddress.get(), std::make_pair(juce::String("A"), juce::String("B#|#C")));
+      } },
+    { "NDIGeneral of version 0 reads the older key name",
+      [] {
+          Archive a;
+          Elements list = with(generalElements(), "version", "0");
+          list.emplace_back("bridgeEncriptionKey", "k-old");
+          a.ndiGeneral = elements(list);
+          return a.text();
+      },
+      nullptr,
+      [](const LumaraInfo& m) {
+          EXPECT_TRUE(m.ndiGeneral.bridgeEncryptionKey.get() == "k-old");
+          EXPECT_EQ(m.ndiGeneral.version, 1);
+          EXPECT_EQ(m.ndiGeneral.bridgePort.get(), "5991");
+      } },
+    { "NDIGeneral of version 1 reads the current key name", [] { return Archive().text(); }, nullptr,
+      [](const LumaraInfo& m) { EXPECT_TRUE(m.ndiGeneral.bridgeEncryptionKey.get() == "k-new"); } },
+    { "Developer is read in update mode 3", developerArchive,
+      [](LumaraInfo& m) {
+          m.deviceSettings.updateMode.set(LumaraEnums::LmrUpdateMode::developer);
+          m.developerVersion = 7;
+      },
+      [](const LumaraInfo& m) {
+          EXPECT_EQ(m.developerVersion, 2);
+          EXPECT_EQ(m.ndiReceiver.groupNames.get(), "booth"); // not taken from Developer
+      } },
+    { "Developer is skipped in another update mode", developerArchive, [](LumaraInfo& m) { m.developerVersion = 7; },
+      [](const LumaraInfo& m) { EXPECT_EQ(m.developerVersion, 7); } },
+    { "a Developer block of version 1 without its elements ends the load",
+      [] {
+          Archive a;
+          a.version = "12";
+          a.developer = elements({ { "version", "1" } });
+          return a.text();
+      },
+      [](LumaraInfo& m) {
+          m.deviceSettings.updateMode.set(LumaraEnums::LmrUpdateMode::developer);
+          m.developerVersion = 7;
+      },
+      [](const LumaraInfo& m) {
+          EXPECT_EQ(m.developerVersion, 1);
+          // The audio mixer is then looked for inside Developer.
+          EXPECT_EQ(m.version, 12);
+      } },
+    { "version 5 loads the audio mixer only",
+      [] {
+          Archive a;
+          a.version = "5";
+          return a.text();
+      },
+      nullptr,
+      [](const LumaraInfo& m) {
+          EXPECT_EQ(m.videoSources[0].name.get(), "kept");
+          EXPECT_EQ(m.overlays[0].name.get(), "kept");
+          EXPECT_EQ(m.ndiSources[0].nameAndAddress.get().first, "kept");
+          EXPECT_EQ(m.ndiSender.groupNames.get(), "kept");
+          EXPECT_EQ(m.ndiGeneral.bridgeName.get(), "kept");
+          EXPECT_EQ(m.version, 11);
+      } },
+    { "version 12 ends at 11",
+      [] {
+          Archive a;
+          a.version = "12";
+          return a.text();
+      },
+      nullptr, [](const LumaraInfo& m) { EXPECT_EQ(m.version, 11); } },
+    { "without an audio mixer the version stays the archive's",
+      [] {
+          Archive a;
+          a.version = "12";
+          a.audioMixer.reset();
+          return a.text();
+      },
+      nullptr,
+      [](const LumaraInfo& m) {
+          EXPECT_EQ(m.version, 12);
+          EXPECT_EQ(m.ndiGeneral.bridgeName.get(), "bridge");
+      } },
+    { "a missing version counts as 0",
+      [] {
+          Archive a;
+          a.version.reset();
+          return a.text();
+      },
+      nullptr,
+      [](const LumaraInfo& m) {
+          EXPECT_EQ(m.videoSources[0].name.get(), "kept");
+          EXPECT_EQ(m.version, 11);
+      } },
+    { "an NDI sender of version 0 changes only its output",
+      [] {
+          Archive a;
+          a.ndiSender = elements({ { "version", "0" }, { "outputType", "preview" } });
+          return a.text();
+      },
+      [](LumaraInfo& m) { m.ndiSender.multicastIP.set("1.2.3.4"); },
+      [](const LumaraInfo& m) {
+          EXPECT_EQ(m.ndiSender.outputType.get(), LumaraEnums::VideoOutputType::preview);
+          EXPECT_EQ(m.ndiSender.multicastIP.get(), "1.2.3.4");
+          EXPECT_EQ(m.ndiSender.groupNames.get(), "kept");
+          EXPECT_EQ(m.ndiSender.version, 1);
+      } },
+    { "texts outside their tables take the fallbacks",
+      [] {
+          Archive a;
+          a.ndiSender = elements(
+              with(with(with(senderElements(), "bitrate", "ultra"), "connection", "udp"), "outputType", "Program"));
+          a.ndiReceiver = elements(with(receiverElements, "connection", "rtp"));
+          return a.text();
+      },
+      [](LumaraInfo& m) { m.ndiReceiver.connection.set(LumaraEnums::NDIConnectionType::multicast); },
+      [](const LumaraInfo& m) {
+          EXPECT_EQ(m.ndiSender.bitrate.get(), LumaraEnums::NDISenderBitrateType::medium);
+          EXPECT_EQ(m.ndiSender.connection.get(), LumaraEnums::NDIConnectionType::tcp);
+          EXPECT_EQ(m.ndiSender.outputType.get(), LumaraEnums::VideoOutputType::off);
+          EXPECT_EQ(m.ndiSender.hx.get(), LumaraEnums::NDISenderHxType::hx3);
+          EXPECT_EQ(m.ndiReceiver.connection.get(), LumaraEnums::NDIConnectionType::tcp);
+      } },
+    { "video input types",
+      [] {
+          return withVideoInputs({ plainVideoItem("", "hdmi 4"), plainVideoItem("", "uvc 1"),
+                                   plainVideoItem("", "ndi 4"), plainVideoItem("", "hdmi 5"),
+                                   plainVideoItem("", "sdi 1"), plainVideoItem("", "hdmi") });
+      },
+      nullptr,
+      [](const LumaraInfo& m) {
+          const Type expected[] = { Type::hdmi4, Type::uvc1, Type::ndi4, Type::none, Type::none, Type::none };
+          for (std::size_t i = 0; i < 6; ++i)
+              EXPECT_EQ(m.videoSources[i].type.get(), expected[i]) << i;
+      } },
+    { "layer sources",
+      [] {
+          Archive a;
+          std::vector<std::string> bodies;
+          for (const char* source :
+               { "videoInput|7", "mediaButton|7", "image|/media/a b.png", "hdmi|2", "bogus|3", "mediaButton", "" })
+              bodies.push_back(elements(with(overlayElements("o"), "source", source)));
+          a.overlays = items(bodies);
+          return a.text();
+      },
+      nullptr,
+      [](const LumaraInfo& m) {
+          const MultiLayerSource expected[] = { { 0, 0, "7" }, { 2, 6, "7" }, { 3, 0, "/media/a b.png" },
+                                                { 1, 1, "2" }, { 0, 0, "3" }, { 0, 0, "" },
+                                                { 0, 0, "" } };
+          for (std::size_t i = 0; i < 7; ++i)
+              EXPECT_EQ(m.overlays[i].source.get(), expected[i]) << i;
+      } },
+    { "transforms: group A only, and corners clamped",
+      [] {
+          Archive a;
+          a.overlays = items({ elements(with(overlayElements("a"), "transform", "10 20 30 40")),
+                               elements(with(overlayElements("b"), "transform", "0 0 8 8 | 0 0 8 8 | 0 0 8 8 | 600")),
+                               elements(with(overlayElements("c"), "transform", "0 0 8 8 | 0 0 8 8 | 0 0 8 8 | -5")) });
+          return a.text();
+      },
+      nullptr,
+      [](const LumaraInfo& m) {
+          const auto& t = m.overlays[0].transform.get();
+          EXPECT_EQ(t.frame, juce::Rectangle<int>(10, 20, 30, 40));
+          EXPECT_EQ(t.crop, juce::Rectangle<float>());
+          EXPECT_EQ(t.placement, juce::Rectangle<int>());
+          EXPECT_EQ(t.corners, 0.0f);
+          EXPECT_EQ(m.overlays[1].transform.get().corners, 540.0f);
+          EXPECT_EQ(m.overlays[2].transform.get().corners, 0.0f);
+          EXPECT_FALSE(m.overlays[0].fade_enable.get());
+          EXPECT_EQ(m.overlays[0].fade_ms.get(), 250);
+      } },
+    { "white space around values and entities in texts",
+      [] {
+          Archive a;
+          a.videoInputs = items({ elements(videoHead("  R&amp;D &lt;1&gt;\n", " hdmi 3 ", "none")) });
+          a.ndiReceiver = elements({ { "connection", "\n multicast \n" }, { "groupNames", "a&#x20;b" } });
+          return a.text();
+      },
+      nullptr,
+      [](const LumaraInfo& m) {
+          EXPECT_EQ(m.videoSources[0].name.get(), "R&D <1>");
+          EXPECT_EQ(m.videoSources[0].type.get(), Type::hdmi3);
+          EXPECT_EQ(m.ndiReceiver.connection.get(), LumaraEnums::NDIConnectionType::multicast);
+          EXPECT_EQ(m.ndiReceiver.groupNames.get(), "a b");
+      } },
+    { "an empty array changes nothing", [] { return withVideoInputs({}); }, nullptr,
+      [](const LumaraInfo& m) { EXPECT_EQ(m.videoSources[0].name.get(), "kept"); } },
+};
+
 TEST(ShowStateLoading, EdgeCasesOfTheSections)
 {
-    std::vector<LoadCase> cases;
-    cases.push_back({ "three video inputs change inputs 0 to 2 only",
-                      [] {
-                          return withVideoInputs({ plainVideoItem("a"), plainVideoItem("b"), plainVideoItem("c") });
-                      },
-                      nullptr,
-                      [](const LumaraInfo& m) {
-                          EXPECT_EQ(m.videoSources[0].name.get(), "a");
-                          EXPECT_EQ(m.videoSources[2].name.get(), "c");
-                          for (std::size_t i = 3; i < 6; ++i)
-                              EXPECT_EQ(m.videoSources[i].name.get(), "kept") << i;
-                          for (std::size_t i = 0; i < 6; ++i)
-                              EXPECT_EQ(m.videoSources[i].index.get(), static_cast<int>(i));
-                      } });
-    cases.push_back({ "eight video inputs apply the first six",
-                      [] {
-                          std::vector<std::string> bodies;
-                          for (int i = 0; i < 8; ++i)
-                              bodies.push_back(plainVideoItem("v" + std::to_string(i)));
-                          return withVideoInputs(bodies);
-                      },
-                      nullptr,
-                      [](const LumaraInfo& m) {
-                          for (std::size_t i = 0; i < 6; ++i)
-                          {
-                              EXPECT_EQ(m.videoSources[i].name.get(), juce::String("v" + std::to_string(i)));
-                              EXPECT_EQ(m.videoSources[i].index.get(), static_cast<int>(i));
-                          }
-                          EXPECT_EQ(m.version, 11);
-                      } });
-    cases.push_back({ "an eighth item without a name fails the whole section",
-                      [] {
-                          std::vector<std::string> bodies(7, plainVideoItem("v"));
-                          bodies.push_back(elements(without(videoHead("x", "hdmi 1", "none"), "name")));
-                          return withVideoInputs(bodies);
-                      },
-                      nullptr, [](const LumaraInfo& m) { EXPECT_TRUE(allVideoInputsAtDefaults(m)); } });
-    cases.push_back({ "key mode none puts the key members back to defaults",
-                      [] { return withVideoInputs({ plainVideoItem("k") }); },
-                      [](LumaraInfo& m) {
-                          auto& v = m.videoSources[0];
-                          v.key_colour.set(5u);
-                          v.key_layer.set(MultiLayerSource { 1, 2, "3" });
-                          v.luma_lift.set(0.5f);
-                          v.chroma_box_invert.set(false);
-                      },
-                      [](const LumaraInfo& m) {
-                          const LumaraInfo::VideoSource fresh;
-                          const auto& v = m.videoSources[0];
-                          EXPECT_EQ(v.key_colour.get(), fresh.key_colour.get());
-                          EXPECT_EQ(v.key_layer.get(), fresh.key_layer.get());
-                          EXPECT_EQ(v.luma_lift.get(), fresh.luma_lift.get());
-                          EXPECT_EQ(v.chroma_a.get(), fresh.chroma_a.get());
-                          EXPECT_EQ(v.chroma_box_invert.get(), fresh.chroma_box_invert.get());
-                      } });
-    cases.push_back({ "a key mode outside the table reads no key element",
-                      [] { return withVideoInputs({ elements(videoHead("odd", "hdmi 2", "Chroma")) }); }, nullptr,
-                      [](const LumaraInfo& m) {
-                          EXPECT_EQ(m.videoSources[0].name.get(), "odd");
-                          EXPECT_EQ(m.videoSources[0].key_mode.get(), KeyMode::none);
-                      } });
-    cases.push_back({ "luma box softness and gain keep their own values",
-                      [] {
-                          Elements list = videoHead("l", "hdmi 1", "luma");
-                          for (const auto& e :
-                               with(with(lumaElements(), "luma_box_gain", "0.25"), "luma_box_softness", "0.75"))
-                              list.push_back(e);
-                          return withVideoInputs({ elements(list) });
-                      },
-                      nullptr,
-                      [](const LumaraInfo& m) {
-                          const auto& v = m.videoSources[0];
-                          EXPECT_EQ(v.key_mode.get(), KeyMode::luma);
-                          EXPECT_EQ(v.luma_box_gain.get(), 0.25f);
-                          EXPECT_EQ(v.luma_box_softness.get(), 0.75f);
-                          EXPECT_TRUE(v.luma_matte_mode.get());
-                          EXPECT_EQ(v.key_colour.get(), 4278255360u);
-                          EXPECT_EQ(v.key_layer.get(), (MultiLayerSource { 1, 1, "2" }));
-                      } });
-    cases.push_back({ "a chroma item of version 0 drops chroma_box_enable",
-                      [] {
-                          Elements list = with(videoHead("c", "ndi 1", "chroma"), "version", "0");
-                          for (const auto& e : chromaElements())
-                          {
-                              if (e.first == "chroma_box_invert")
-                                  list.emplace_back("chroma_box_enable", "true");
-                              list.push_back(e);
-                          }
-                          return withVideoInputs({ elements(list) });
-                      },
-                      nullptr,
-                      [](const LumaraInfo& m) {
-                          const auto& v = m.videoSources[0];
-                          EXPECT_EQ(v.type.get(), Type::ndi1);
-                          EXPECT_EQ(v.chroma_a.get(), 0.5f);
-                          EXPECT_FALSE(v.chroma_box_invert.get());
-                          EXPECT_EQ(v.chroma_box_edge_corner_radius.get(), 0.125f);
-                      } });
-    cases.push_back({ "a chroma item without key_colour resets every later section and ends at the audio mixer",
-                      [] {
-                          Archive a;
-                          a.version = "12";
-                          Elements list = videoHead("c", "hdmi 1", "chroma");
-                          for (const auto& e : without(chromaElements(), "key_colour"))
-                              list.push_back(e);
-                          a.videoInputs = items({ plainVideoItem("first"), elements(list) });
-                          return a.text();
-                      },
-                      nullptr,
-                      [](const LumaraInfo& m) {
-                          EXPECT_TRUE(allVideoInputsAtDefaults(m));
-                          EXPECT_TRUE(allOverlaysAtDefaults(m));
-                          EXPECT_TRUE(allNdiSourcesAtDefaults(m));
-                          EXPECT_TRUE(m.ndiSender.groupNames.get().isEmpty());
-                          EXPECT_TRUE(m.ndiReceiver.groupNames.get().isEmpty());
-                          EXPECT_TRUE(m.ndiGeneral.bridgeName.get().isEmpty());
-                          EXPECT_EQ(m.version, 12);
-                      } });
-    cases.push_back({ "missing Overlays resets the overlays and reading goes on",
-                      [] {
-                          Archive a;
-                          a.overlays.reset();
-                          return a.text();
-                      },
-                      nullptr,
-                      [](const LumaraInfo& m) {
-                          EXPECT_TRUE(allOverlaysAtDefaults(m));
-                          EXPECT_EQ(m.ndiSources[0].nameAndAddress.get().first, "Cam 1");
-                          EXPECT_EQ(m.ndiSender.groupNames.get(), "studio");
-                          EXPECT_EQ(m.version, 11);
-                      } });
-    cases.push_back({ "an NDI source of version 1 drops the port of its address",
-                      [] {
-                          Archive a;
-                          a.ndiSources = items(
-                              { elements({ { "version", "1" },
-                                           { "ptzEnabled", "true" },
-                                           { "name", "Cam" },
-                                           { "address", "10.0.0.5:5961" } }),
-                                elements({ { "version", "0" }, { "name", "Old" }, { "address", "10.0.0.6" } }) });
-                          return a.text();
-                      },
-                      nullptr,
-                      [](const LumaraInfo& m) {
-                          EXPECT_EQ(m.ndiSources[0].nameAndAddress.get(),
-                                    std::make_pair(juce::String("Cam"), juce::String("10.0.0.5")));
-                          EXPECT_TRUE(m.ndiSources[0].ptz_enabled.get());
-                          EXPECT_EQ(m.ndiSources[1].nameAndAddress.get().second, "10.0.0.6");
-                          EXPECT_FALSE(m.ndiSources[1].ptz_enabled.get());
-                          EXPECT_EQ(m.ndiSources[2].nameAndAddress.get().first, "kept");
-                      } });
-    cases.push_back(
-        { "a name and address without the separator is all name",
-          [] {
-              Archive a;
-              a.ndiSources = items({ elements(with(ndiItemElements("", ""), "nameAndAddress", "Studio")),
-                                     elements(with(ndiItemElements("", ""), "nameAndAddress", "A#|#B#|#C")) });
-              return a.text();
-          },
-          nullptr,
-          [](const LumaraInfo& m) {
-              EXPECT_EQ(m.ndiSources[0].nameAndAddress.get(), std::make_pair(juce::String("Studio"), juce::String()));
-              EXPECT_EQ(m.ndiSources[1].nameAndAddress.get(), std::make_pair(juce::String("A"), juce::String("B#|#C")));
-          } });
-    cases.push_back({ "NDIGeneral of version 0 reads the older key name",
-                      [] {
-                          Archive a;
-                          Elements list = with(generalElements(), "version", "0");
-                          list.emplace_back("bridgeEncriptionKey", "k-old");
-                          a.ndiGeneral = elements(list);
-                          return a.text();
-                      },
-                      nullptr,
-                      [](const LumaraInfo& m) {
-                          EXPECT_TRUE(m.ndiGeneral.bridgeEncryptionKey.get() == "k-old");
-                          EXPECT_EQ(m.ndiGeneral.version, 1);
-                          EXPECT_EQ(m.ndiGeneral.bridgePort.get(), "5991");
-                      } });
-    cases.push_back({ "NDIGeneral of version 1 reads the current key name", [] { return Archive().text(); }, nullptr,
-                      [](const LumaraInfo& m) { EXPECT_TRUE(m.ndiGeneral.bridgeEncryptionKey.get() == "k-new"); } });
-    const auto developerArchive = [] {
-        Archive a;
-        a.developer = elements({ { "version", "1" },
-                                 { "ndiDiscoveryEnable", "true" },
-                                 { "ndiDiscoveryIP", "" },
-                                 { "ndiBridgeEnable", "false" },
-                                 { "ndiBridgeName", "" },
-                                 { "ndiBridgeIP", "" },
-                                 { "ndiBridgePort", "" },
-                                 { "ndiBridgeEncriptionKey", "" },
-                                 { "ndiSenderGroupNames", "" },
-                                 { "ndiSenderHx", "0" },
-                                 { "ndiSenderVideoCodec", "0" },
-                                 { "ndiSenderAudioCodec", "0" },
-                                 { "ndiSenderBitrate", "1" },
-                                 { "ndiSenderConnection", "0" },
-                                 { "ndiSenderMulticastIP", "" },
-                                 { "ndiSenderMulticastNetmask", "" },
-                                 { "ndiSenderMulticastTTL", "" },
-                                 { "ndiReceiverGroupNames", "" },
-                                 { "ndiReceiverConnection", "" } });
-        return a.text();
-    };
-    cases.push_back({ "Developer is read in update mode 3", developerArchive,
-                      [](LumaraInfo& m) {
-                          m.deviceSettings.updateMode.set(LumaraEnums::LmrUpdateMode::developer);
-                          m.developerVersion = 7;
-                      },
-                      [](const LumaraInfo& m) {
-                          EXPECT_EQ(m.developerVersion, 2);
-                          EXPECT_EQ(m.ndiReceiver.groupNames.get(), "booth"); // not taken from Developer
-                      } });
-    cases.push_back({ "Developer is skipped in another update mode", developerArchive,
-                      [](LumaraInfo& m) { m.developerVersion = 7; },
-                      [](const LumaraInfo& m) { EXPECT_EQ(m.developerVersion, 7); } });
-    cases.push_back({ "a Developer block of version 1 without its elements ends the load",
-                      [] {
-                          Archive a;
-                          a.version = "12";
-                          a.developer = elements({ { "version", "1" } });
-                          return a.text();
-                      },
-                      [](LumaraInfo& m) {
-                          m.deviceSettings.updateMode.set(LumaraEnums::LmrUpdateMode::developer);
-                          m.developerVersion = 7;
-                      },
-                      [](const LumaraInfo& m) {
-                          EXPECT_EQ(m.developerVersion, 1);
-                          // The audio mixer is then looked for inside Developer.
-                          EXPECT_EQ(m.version, 12);
-                      } });
-    cases.push_back({ "version 5 loads the audio mixer only",
-                      [] {
-                          Archive a;
-                          a.version = "5";
-                          return a.text();
-                      },
-                      nullptr,
-                      [](const LumaraInfo& m) {
-                          EXPECT_EQ(m.videoSources[0].name.get(), "kept");
-                          EXPECT_EQ(m.overlays[0].name.get(), "kept");
-                          EXPECT_EQ(m.ndiSources[0].nameAndAddress.get().first, "kept");
-                          EXPECT_EQ(m.ndiSender.groupNames.get(), "kept");
-                          EXPECT_EQ(m.ndiGeneral.bridgeName.get(), "kept");
-                          EXPECT_EQ(m.version, 11);
-                      } });
-    cases.push_back({ "version 12 ends at 11",
-                      [] {
-                          Archive a;
-                          a.version = "12";
-                          return a.text();
-                      },
-                      nullptr, [](const LumaraInfo& m) { EXPECT_EQ(m.version, 11); } });
-    cases.push_back({ "without an audio mixer the version stays the archive's",
-                      [] {
-                          Archive a;
-                          a.version = "12";
-                          a.audioMixer.reset();
-                          return a.text();
-                      },
-                      nullptr,
-                      [](const LumaraInfo& m) {
-                          EXPECT_EQ(m.version, 12);
-                          EXPECT_EQ(m.ndiGeneral.bridgeName.get(), "bridge");
-                      } });
-    cases.push_back({ "a missing version counts as 0",
-                      [] {
-                          Archive a;
-                          a.version.reset();
-                          return a.text();
-                      },
-                      nullptr,
-                      [](const LumaraInfo& m) {
-                          EXPECT_EQ(m.videoSources[0].name.get(), "kept");
-                          EXPECT_EQ(m.version, 11);
-                      } });
-    cases.push_back({ "an NDI sender of version 0 changes only its output",
-                      [] {
-                          Archive a;
-                          a.ndiSender = elements({ { "version", "0" }, { "outputType", "preview" } });
-                          return a.text();
-                      },
-                      [](LumaraInfo& m) { m.ndiSender.multicastIP.set("1.2.3.4"); },
-                      [](const LumaraInfo& m) {
-                          EXPECT_EQ(m.ndiSender.outputType.get(), LumaraEnums::VideoOutputType::preview);
-                          EXPECT_EQ(m.ndiSender.multicastIP.get(), "1.2.3.4");
-                          EXPECT_EQ(m.ndiSender.groupNames.get(), "kept");
-                          EXPECT_EQ(m.ndiSender.version, 1);
-                      } });
-    cases.push_back(
-        { "texts outside their tables take the fallbacks",
-          [] {
-              Archive a;
-              a.ndiSender = elements(
-                  with(with(with(senderElements(), "bitrate", "ultra"), "connection", "udp"), "outputType", "Program"));
-              a.ndiReceiver = elements(with(receiverElements, "connection", "rtp"));
-              return a.text();
-          },
-          [](LumaraInfo& m) { m.ndiReceiver.connection.set(LumaraEnums::NDIConnectionType::multicast); },
-          [](const LumaraInfo& m) {
-              EXPECT_EQ(m.ndiSender.bitrate.get(), LumaraEnums::NDISenderBitrateType::medium);
-              EXPECT_EQ(m.ndiSender.connection.get(), LumaraEnums::NDIConnectionType::tcp);
-              EXPECT_EQ(m.ndiSender.outputType.get(), LumaraEnums::VideoOutputType::off);
-              EXPECT_EQ(m.ndiSender.hx.get(), LumaraEnums::NDISenderHxType::hx3);
-              EXPECT_EQ(m.ndiReceiver.connection.get(), LumaraEnums::NDIConnectionType::tcp);
-          } });
-    cases.push_back({ "video input types",
-                      [] {
-                          return withVideoInputs({ plainVideoItem("", "hdmi 4"), plainVideoItem("", "uvc 1"),
-                                                   plainVideoItem("", "ndi 4"), plainVideoItem("", "hdmi 5"),
-                                                   plainVideoItem("", "sdi 1"), plainVideoItem("", "hdmi") });
-                      },
-                      nullptr,
-                      [](const LumaraInfo& m) {
-                          const Type expected[] = { Type::hdmi4, Type::uvc1, Type::ndi4,
-                                                    Type::none,  Type::none, Type::none };
-                          for (std::size_t i = 0; i < 6; ++i)
-                              EXPECT_EQ(m.videoSources[i].type.get(), expected[i]) << i;
-                      } });
-    cases.push_back(
-        { "layer sources",
-          [] {
-              Archive a;
-              std::vector<std::string> bodies;
-              for (const char* source :
-                   { "videoInput|7", "mediaButton|7", "image|/media/a b.png", "hdmi|2", "bogus|3", "mediaButton", "" })
-                  bodies.push_back(elements(with(overlayElements("o"), "source", source)));
-              a.overlays = items(bodies);
-              return a.text();
-          },
-          nullptr,
-          [](const LumaraInfo& m) {
-              const MultiLayerSource expected[] = { { 0, 0, "7" }, { 2, 6, "7" }, { 3, 0, "/media/a b.png" },
-                                                    { 1, 1, "2" }, { 0, 0, "3" }, { 0, 0, "" },
-                                                    { 0, 0, "" } };
-              for (std::size_t i = 0; i < 7; ++i)
-                  EXPECT_EQ(m.overlays[i].source.get(), expected[i]) << i;
-          } });
-    cases.push_back(
-        { "transforms: group A only, and corners clamped",
-          [] {
-              Archive a;
-              a.overlays = items(
-                  { elements(with(overlayElements("a"), "transform", "10 20 30 40")),
-                    elements(with(overlayElements("b"), "transform", "0 0 8 8 | 0 0 8 8 | 0 0 8 8 | 600")),
-                    elements(with(overlayElements("c"), "transform", "0 0 8 8 | 0 0 8 8 | 0 0 8 8 | -5")) });
-              return a.text();
-          },
-          nullptr,
-          [](const LumaraInfo& m) {
-              const auto& t = m.overlays[0].transform.get();
-              EXPECT_EQ(t.frame, juce::Rectangle<int>(10, 20, 30, 40));
-              EXPECT_EQ(t.crop, juce::Rectangle<float>());
-              EXPECT_EQ(t.placement, juce::Rectangle<int>());
-              EXPECT_EQ(t.corners, 0.0f);
-              EXPECT_EQ(m.overlays[1].transform.get().corners, 540.0f);
-              EXPECT_EQ(m.overlays[2].transform.get().corners, 0.0f);
-              EXPECT_FALSE(m.overlays[0].fade_enable.get());
-              EXPECT_EQ(m.overlays[0].fade_ms.get(), 250);
-          } });
-    cases.push_back(
-        { "white space around values and entities in texts",
-          [] {
-              Archive a;
-              a.videoInputs = items({ elements(videoHead("  R&amp;D &lt;1&gt;\n", " hdmi 3 ", "none")) });
-              a.ndiReceiver = elements({ { "connection", "\n multicast \n" }, { "groupNames", "a&#x20;b" } });
-              return a.text();
-          },
-          nullptr,
-          [](const LumaraInfo& m) {
-              EXPECT_EQ(m.videoSources[0].name.get(), "R&D <1>");
-              EXPECT_EQ(m.videoSources[0].type.get(), Type::hdmi3);
-              EXPECT_EQ(m.ndiReceiver.connection.get(), LumaraEnums::NDIConnectionType::multicast);
-              EXPECT_EQ(m.ndiReceiver.groupNames.get(), "a b");
-          } });
-    cases.push_back({ "an empty array changes nothing", [] { return withVideoInputs({}); }, nullptr,
-                      [](const LumaraInfo& m) { EXPECT_EQ(m.videoSources[0].name.get(), "kept"); } });
-    runCases(cases);
+    for (const LoadCase& c : sectionCases)
+    {
+        SCOPED_TRACE(c.name);
+        auto model = std::make_unique<LumaraInfo>();
+        mark(*model);
+        if (c.prepare != nullptr)
+            c.prepare(*model);
+        load(c.archive(), *model);
+        c.check(*model);
+    }
 }
 
 // A number that does not read fails its section exactly as a missing element
@@ -886,47 +876,10 @@ TEST(ShowStateLoading, LoadingTheSameArchiveTwiceNotifiesNoProperty)
     auto model = std::make_unique<LumaraInfo>();
     load(text, *model);
 
+    // Every property of the model, through its own whole-model watch.
     int changes = 0;
-    std::vector<sigslot::scoped_connection> connections;
-    const auto watch = [&](auto& property) {
-        connections.emplace_back(property.changed.connect([&](const auto&) { ++changes; }));
-    };
-    for (auto& v : model->videoSources)
-    {
-        watch(v.index);
-        watch(v.name);
-        watch(v.type);
-        watch(v.key_mode);
-        watch(v.key_colour);
-        watch(v.key_layer);
-        watch(v.chroma_hue);
-        watch(v.chroma_box_invert);
-        watch(v.chroma_box_edge_corner_radius);
-        watch(v.luma_box_softness);
-        watch(v.luma_matte_mode);
-    }
-    for (auto& o : model->overlays)
-    {
-        watch(o.name);
-        watch(o.source);
-        watch(o.transform);
-        watch(o.fade_ms);
-    }
-    for (auto& n : model->ndiSources)
-    {
-        watch(n.nameAndAddress);
-        watch(n.ptz_enabled);
-    }
+    std::vector<sigslot::scoped_connection> connections = watchEveryPropertyChange(*model, [&] { ++changes; });
     auto& s = model->ndiSender;
-    watch(s.outputType);
-    watch(s.multicastIP);
-    watch(s.connection);
-    watch(s.bitrate);
-    watch(s.groupNames);
-    watch(model->ndiReceiver.connection);
-    watch(model->ndiReceiver.groupNames);
-    watch(model->ndiGeneral.bridgeEncryptionKey);
-    watch(model->ndiGeneral.discoveryEnable);
     int senderNotices = 0;
     connections.emplace_back(s.multicast_notifier->changed.connect([&] { ++senderNotices; }));
 

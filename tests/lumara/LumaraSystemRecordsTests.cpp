@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -170,6 +174,70 @@ R::ColumnInfo other(const R::ColumnInfo& v)
     return { v.first + 1, v.second + 2, v.third + 3 };
 }
 
+// What a row does to its member, made once per value type: the rows below
+// hold plain pointers to these, so a record's description compiles no code
+// per member.
+template <typename T>
+std::string textOfProperty(void* p)
+{
+    return textOf(static_cast<PropOf<T>*>(p)->get());
+}
+
+// A text that must never be printed: the row shows only its length.
+std::string textOfSecret(void* p)
+{
+    return std::to_string(static_cast<Prop<juce::String>*>(p)->get().length()) + " characters";
+}
+
+std::string textOfVersion(void* v)
+{
+    return std::to_string(*static_cast<int*>(v));
+}
+
+template <typename T>
+void changeProperty(void* p)
+{
+    auto& property = *static_cast<PropOf<T>*>(p);
+    property.set(other(property.get()));
+}
+
+void changeVersion(void* v)
+{
+    *static_cast<int*>(v) += 7;
+}
+
+// A slot of any signal that calls f.
+struct Notice
+{
+    std::function<void()> f;
+
+    template <typename... A>
+    void operator()(const A&...) const
+    {
+        f();
+    }
+};
+
+// Both notices of a property.
+template <typename T>
+std::vector<sigslot::connection> watchProperty(void* p, const std::function<void()>& f)
+{
+    auto& property = *static_cast<PropOf<T>*>(p);
+    return { property.changing.connect(Notice { f }), property.changed.connect(Notice { f }) };
+}
+
+template <typename S>
+std::size_t slotCountOf(void* s)
+{
+    return static_cast<S*>(s)->slot_count();
+}
+
+template <typename S>
+sigslot::scoped_connection connectTo(void* s)
+{
+    return sigslot::scoped_connection(static_cast<S*>(s)->connect(Notice { [] {} }));
+}
+
 // Every member of one record, in declaration order: how to read it as text,
 // change it, watch it.
 class Sweep
@@ -178,36 +246,25 @@ public:
     template <typename T>
     void add(const std::string& name, PropOf<T>& p)
     {
-        rows.push_back({ name, [&p] { return textOf(p.get()); }, [&p] { p.set(other(p.get())); },
-                         [&p](std::function<void()> f) {
-                             return std::vector<sigslot::connection> { p.changing.connect([f](const T&) { f(); }),
-                                                                       p.changed.connect([f](const T&) { f(); }) };
-                         },
-                         std::is_same_v<T, juce::String> });
+        rows.push_back(
+            { name, &p, &textOfProperty<T>, &changeProperty<T>, &watchProperty<T>, std::is_same_v<T, juce::String> });
     }
 
-    // A text that must never be printed: the row shows only its length.
     void addSecret(const std::string& name, Prop<juce::String>& p)
     {
-        rows.push_back(
-            { name, [&p] { return std::to_string(p.get().length()) + " characters"; }, [&p] { p.set(other(p.get())); },
-              [&p](std::function<void()> f) {
-                  return std::vector<sigslot::connection> { p.changing.connect([f](const juce::String&) { f(); }),
-                                                            p.changed.connect([f](const juce::String&) { f(); }) };
-              },
-              true });
+        rows.push_back({ name, &p, &textOfSecret, &changeProperty<juce::String>, &watchProperty<juce::String>, true });
     }
 
     void addVersion(const std::string& name, int& v)
     {
-        rows.push_back({ name, [&v] { return std::to_string(v); }, [&v] { v += 7; }, nullptr, false, true });
+        rows.push_back({ name, &v, &textOfVersion, &changeVersion, nullptr, false, true });
     }
 
     template <typename... A>
     void addSignal(const std::string& name, sigslot::signal_base<A...>& s)
     {
-        signals.push_back({ name, [&s] { return s.slot_count(); },
-                            [&s] { return sigslot::scoped_connection(s.connect([](const auto&...) {})); } });
+        using S = sigslot::signal_base<A...>;
+        signals.push_back({ name, &s, &slotCountOf<S>, &connectTo<S> });
     }
 
     template <typename T, std::size_t N>
@@ -221,7 +278,7 @@ public:
     {
         Values v;
         for (const Row& r : rows)
-            v.emplace_back(r.name, r.text());
+            v.emplace_back(r.name, r.text(r.member));
         return v;
     }
 
@@ -231,7 +288,7 @@ public:
         Values v;
         for (const Row& r : rows)
             if (r.isText)
-                v.emplace_back(r.name, r.text());
+                v.emplace_back(r.name, r.text(r.member));
         return v;
     }
 
@@ -239,7 +296,7 @@ public:
     {
         for (const Row& r : rows)
             if (versionsToo || !r.isVersion)
-                r.change();
+                r.change(r.member);
     }
 
     // Counts every notice of every property.
@@ -248,7 +305,7 @@ public:
         std::vector<sigslot::scoped_connection> kept;
         for (const Row& r : rows)
             if (r.watch)
-                for (auto& c : r.watch([&count] { ++count; }))
+                for (auto& c : r.watch(r.member, [&count] { ++count; }))
                     kept.emplace_back(std::move(c));
         return kept;
     }
@@ -259,7 +316,7 @@ public:
         std::vector<sigslot::scoped_connection> kept;
         for (const Row& r : rows)
             if (r.watch)
-                for (auto& c : r.watch([&counts, name = r.name] { ++counts[name]; }))
+                for (auto& c : r.watch(r.member, [&counts, name = r.name] { ++counts[name]; }))
                     kept.emplace_back(std::move(c));
         return kept;
     }
@@ -268,7 +325,7 @@ public:
     {
         std::vector<std::pair<std::string, std::size_t>> v;
         for (const SignalRow& s : signals)
-            v.emplace_back(s.name, s.slotCount());
+            v.emplace_back(s.name, s.slotCount(s.signal));
         return v;
     }
 
@@ -277,7 +334,7 @@ public:
     {
         std::vector<sigslot::scoped_connection> kept;
         for (const SignalRow& s : signals)
-            kept.push_back(s.connect());
+            kept.push_back(s.connect(s.signal));
         return kept;
     }
 
@@ -285,17 +342,19 @@ private:
     struct Row
     {
         std::string name;
-        std::function<std::string()> text;
-        std::function<void()> change;
-        std::function<std::vector<sigslot::connection>(std::function<void()>)> watch;
+        void* member; // the property, or the version's int
+        std::string (*text)(void*);
+        void (*change)(void*);
+        std::vector<sigslot::connection> (*watch)(void*, const std::function<void()>&); // null for a version
         bool isText = false;
         bool isVersion = false;
     };
     struct SignalRow
     {
         std::string name;
-        std::function<std::size_t()> slotCount;
-        std::function<sigslot::scoped_connection()> connect;
+        void* signal;
+        std::size_t (*slotCount)(void*);
+        sigslot::scoped_connection (*connect)(void*);
     };
     std::vector<Row> rows;
     std::vector<SignalRow> signals;
@@ -560,7 +619,24 @@ Sweep sweepOf(Record& r)
 
 // --- the defaults, typed from the records' descriptions ---
 
-Values repeated(const std::string& prefix, std::size_t count, const Values& fields)
+// One expected member as plain data, so the tables below compile to
+// constant arrays.
+struct Field
+{
+    const char* name;
+    const char* value;
+};
+using Fields = std::initializer_list<Field>;
+
+Values valuesOf(Fields fields)
+{
+    Values v;
+    for (const Field& f : fields)
+        v.emplace_back(f.name, f.value);
+    return v;
+}
+
+Values repeated(const std::string& prefix, std::size_t count, Fields fields)
 {
     Values v;
     for (std::size_t i = 0; i < count; ++i)
@@ -579,69 +655,85 @@ Values joined(std::initializer_list<Values> parts)
 
 Values defaultsOf(const R::DeviceSettings*)
 {
-    return { { "name", "" },           { "language", "0" },       { "timeDateTime", "0" },
-             { "time24H", "false" },   { "time_zone", "0" },      { "brightness", "0" },
-             { "pipLayoutType", "0" }, { "pipLayoutValue", "0" }, { "pipLayoutElements", "0:" },
-             { "fan", "127" },         { "updateMode", "0" },     { "usb1Role", "0" } };
+    return valuesOf({ { "name", "" },
+                      { "language", "0" },
+                      { "timeDateTime", "0" },
+                      { "time24H", "false" },
+                      { "time_zone", "0" },
+                      { "brightness", "0" },
+                      { "pipLayoutType", "0" },
+                      { "pipLayoutValue", "0" },
+                      { "pipLayoutElements", "0:" },
+                      { "fan", "127" },
+                      { "updateMode", "0" },
+                      { "usb1Role", "0" } });
 }
 
 Values defaultsOf(const R::StatusPairs*)
 {
-    return { { "flag0", "false" }, { "value0", "0" },    { "flag1", "false" },
-             { "value1", "0" },    { "flag2", "false" }, { "value2", "0" } };
+    return valuesOf({ { "flag0", "false" },
+                      { "value0", "0" },
+                      { "flag1", "false" },
+                      { "value1", "0" },
+                      { "flag2", "false" },
+                      { "value2", "0" } });
 }
 
 Values defaultsOf(const R::ButtonState*)
 {
-    return { { "colour", "0" }, { "lit", "false" }, { "flash", "false" } };
+    return valuesOf({ { "colour", "0" }, { "lit", "false" }, { "flash", "false" } });
 }
 
 Values defaultsOf(const R::LogsInfo*)
 {
-    return { { "state", "0" }, { "crashlogs_present", "false" } };
+    return valuesOf({ { "state", "0" }, { "crashlogs_present", "false" } });
 }
 
 Values defaultsOf(const R::DiskInfo*)
 {
-    return { { "present", "false" }, { "name", "" }, { "size1", "0" }, { "size2", "0" } };
+    return valuesOf({ { "present", "false" }, { "name", "" }, { "size1", "0" }, { "size2", "0" } });
 }
 
 Values defaultsOf(const R::NetworkInfo*)
 {
-    return { { "wiredStatus", "0" },
-             { "wiredAddress", "" },
-             { "wiredSubnetMask", "" },
-             { "wiredGateway", "" },
-             { "wiredDhcp", "0||255.255.255.0|||" },
-             { "wifiEnabled", "false" },
-             { "wifiStatus", "0" },
-             { "wifiReportText", "" },
-             { "wifiAddress", "" },
-             { "wifiText", "" },
-             { "accessPoints", "0:" },
-             { "hotspotEnabled", "false" },
-             { "hotspot", "|no password|false" },
-             { "wifiOpMode", "1" },
-             { "usbTetherStatus", "0" },
-             { "usb2Status", "0" },
-             { "networkText1", "" },
-             { "networkText2", "" },
-             { "networkFlag", "false" } };
+    return valuesOf({ { "wiredStatus", "0" },
+                      { "wiredAddress", "" },
+                      { "wiredSubnetMask", "" },
+                      { "wiredGateway", "" },
+                      { "wiredDhcp", "0||255.255.255.0|||" },
+                      { "wifiEnabled", "false" },
+                      { "wifiStatus", "0" },
+                      { "wifiReportText", "" },
+                      { "wifiAddress", "" },
+                      { "wifiText", "" },
+                      { "accessPoints", "0:" },
+                      { "hotspotEnabled", "false" },
+                      { "hotspot", "|no password|false" },
+                      { "wifiOpMode", "1" },
+                      { "usbTetherStatus", "0" },
+                      { "usb2Status", "0" },
+                      { "networkText1", "" },
+                      { "networkText2", "" },
+                      { "networkFlag", "false" } });
 }
 
 Values defaultsOf(const R::BluetoothInfo*)
 {
-    return { { "discover", "false" }, { "btText1", "" }, { "btText2", "" }, { "btFlag", "false" } };
+    return valuesOf({ { "discover", "false" }, { "btText1", "" }, { "btText2", "" }, { "btFlag", "false" } });
 }
 
-const Values transitionDefaults { { "mode", "0" },
-                                  { "type", "1" },
-                                  { "transition_data", "0" },
-                                  { "invert_wipe", "false" },
-                                  { "transition_time", "100" } };
-const Values audioDelayDefaults { { "on", "false" }, { "displayUnit", "1" }, { "valueMs", "0" } };
-const Values masterCompressorDefaults { { "on", "false" }, { "threshold", "-20" }, { "ratio", "2" },
-                                        { "attack", "1" }, { "release", "20" },    { "gain", "2" } };
+const Values transitionDefaults = valuesOf({ { "mode", "0" },
+                                             { "type", "1" },
+                                             { "transition_data", "0" },
+                                             { "invert_wipe", "false" },
+                                             { "transition_time", "100" } });
+const Values audioDelayDefaults = valuesOf({ { "on", "false" }, { "displayUnit", "1" }, { "valueMs", "0" } });
+const Values masterCompressorDefaults = valuesOf({ { "on", "false" },
+                                                   { "threshold", "-20" },
+                                                   { "ratio", "2" },
+                                                   { "attack", "1" },
+                                                   { "release", "20" },
+                                                   { "gain", "2" } });
 
 Values defaultsOf(const R::TransitionSettings*)
 {
@@ -655,16 +747,16 @@ Values defaultsOf(const R::AudioDelay*)
 
 Values defaultsOf(const R::MixerSettingsInfo*)
 {
-    Values v { { "version", "9" },
-               { "phones1type", "0" },
-               { "phones2type", "0" },
-               { "rec_multi", "0" },
-               { "usb_multi", "0" },
-               { "rec_bypass_proc", "false" },
-               { "usb_bypass_proc", "false" },
-               { "hdmi_out_enabled", "false" },
-               { "fixed_level", "false" },
-               { "pgm_record_mode", "0" } };
+    Values v = valuesOf({ { "version", "9" },
+                          { "phones1type", "0" },
+                          { "phones2type", "0" },
+                          { "rec_multi", "0" },
+                          { "usb_multi", "0" },
+                          { "rec_bypass_proc", "false" },
+                          { "usb_bypass_proc", "false" },
+                          { "hdmi_out_enabled", "false" },
+                          { "fixed_level", "false" },
+                          { "pgm_record_mode", "0" } });
     const char* mix[] = { "0", "0", "0", "0", "1", "0", "1", "1", "0", "0", "0", "0", "0" };
     for (int i = 0; i < 13; ++i)
         v.emplace_back("outputmix_selection[" + std::to_string(i) + "]", mix[i]);
@@ -676,7 +768,7 @@ Values defaultsOf(const R::MixerSettingsInfo*)
 
 Values defaultsOf(const R::StreamsInfo*)
 {
-    return joined({ { { "streamQuality", "1" }, { "profilesLoading", "false" } },
+    return joined({ valuesOf({ { "streamQuality", "1" }, { "profilesLoading", "false" } }),
                     repeated("profiles", 25,
                              { { ".id", "-1" },
                                { ".enabled", "false" },
@@ -688,77 +780,79 @@ Values defaultsOf(const R::StreamsInfo*)
 
 Values defaultsOf(const R::AutoSwitchingInfo*)
 {
-    return joined({ { { "version", "1" }, { "enabled", "false" }, { "min_hold", "1" } },
+    return joined({ valuesOf({ { "version", "1" }, { "enabled", "false" }, { "min_hold", "1" } }),
                     repeated("items", 13, { { ".enabled", "false" }, { ".priority", "1" }, { ".links_mask", "0" } }) });
 }
 
 Values defaultsOf(const R::LogoInfo*)
 {
-    return { { "logoFile", "" }, { "logoEnable", "false" }, { "logoPosition", "0" } };
+    return valuesOf({ { "logoFile", "" }, { "logoEnable", "false" }, { "logoPosition", "0" } });
 }
 
 Values defaultsOf(const R::NDISenderInfo*)
 {
-    return { { "version", "1" },
-             { "outputType", "0" },
-             { "connection", "0" },
-             { "multicastIP", "239.255.0.0" },
-             { "multicastNetmask", "255.255.0.0" },
-             { "multicastTTL", "64" },
-             { "hx", "0" },
-             { "videoCodec", "0" },
-             { "bitrate", "1" },
-             { "audioCodec", "0" },
-             { "groupNames", "" } };
+    return valuesOf({ { "version", "1" },
+                      { "outputType", "0" },
+                      { "connection", "0" },
+                      { "multicastIP", "239.255.0.0" },
+                      { "multicastNetmask", "255.255.0.0" },
+                      { "multicastTTL", "64" },
+                      { "hx", "0" },
+                      { "videoCodec", "0" },
+                      { "bitrate", "1" },
+                      { "audioCodec", "0" },
+                      { "groupNames", "" } });
 }
 
 Values defaultsOf(const R::NDIReceiverInfo*)
 {
-    return { { "connection", "0" }, { "groupNames", "" } };
+    return valuesOf({ { "connection", "0" }, { "groupNames", "" } });
 }
 
 Values defaultsOf(const R::NDIGeneralInfo*)
 {
-    return { { "version", "1" },       { "discoveryEnable", "false" },
-             { "discoveryIP", "" },    { "bridgeEnable", "false" },
-             { "bridgeName", "" },     { "bridgeIP", "" },
-             { "bridgePort", "5990" }, { "bridgeEncryptionKey", "0 characters" } };
+    return valuesOf({ { "version", "1" },
+                      { "discoveryEnable", "false" },
+                      { "discoveryIP", "" },
+                      { "bridgeEnable", "false" },
+                      { "bridgeName", "" },
+                      { "bridgeIP", "" },
+                      { "bridgePort", "5990" },
+                      { "bridgeEncryptionKey", "0 characters" } });
 }
 
 Values defaultsOf(const R::OutputMembers*)
 {
-    return joined({ { { "switchingMode", "0" },
-                      { "hdmiOut1", "1" },
-                      { "hdmiOut2", "1" },
-                      { "usbOut1", "1" },
-                      { "frameRate", "30" },
-                      { "videoInRec", "false" },
-                      { "FtbEnable", "false" },
-                      { "onAirMode", "0" },
-                      { "record", "false" },
-                      { "recordEnabled", "false" },
-                      { "live", "false" },
-                      { "liveEnabled", "false" },
-                      { "outputsNote", "" },
-                      { "activeTimes", "|" } },
-                    transitionDefaults,
-                    audioDelayDefaults,
-                    masterCompressorDefaults });
+    return joined({ valuesOf({ { "switchingMode", "0" },
+                               { "hdmiOut1", "1" },
+                               { "hdmiOut2", "1" },
+                               { "usbOut1", "1" },
+                               { "frameRate", "30" },
+                               { "videoInRec", "false" },
+                               { "FtbEnable", "false" },
+                               { "onAirMode", "0" },
+                               { "record", "false" },
+                               { "recordEnabled", "false" },
+                               { "live", "false" },
+                               { "liveEnabled", "false" },
+                               { "outputsNote", "" },
+                               { "activeTimes", "|" } }),
+                    transitionDefaults, audioDelayDefaults, masterCompressorDefaults });
 }
 
 Values defaultsOf(const R::ShowStatusMembers*)
 {
-    return { { "selectedScene", "-1" },
-             { "pvwcurrent", "-1" },
-             { "mediaPath", "" },
-             { "showFlag", "false" },
-             { "sceneTransitionStatus", "-1,-1,0,0" },
-             { "showList", "" },
-             { "columnInfo", "0,0,0" },
-             { "showName", "" },
-             { "showfile", "" },
-             { "pipLayouts", "" },
-             { "showValue", "-1" } };
+    return valuesOf({ { "selectedScene", "-1" },
+                      { "pvwcurrent", "-1" },
+                      { "mediaPath", "" },
+                      { "showFlag", "false" },
+                      { "sceneTransitionStatus", "-1,-1,0,0" },
+                      { "showList", "" },
+                      { "columnInfo", "0,0,0" },
+                      { "showName", "" },
+                      { "showfile", "" },
+                      { "pipLayouts", "" },
+                      { "showValue", "-1" } });
 }
 
 // How a record moves: most take every value and version; the audio settings
