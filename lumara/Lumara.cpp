@@ -71,6 +71,11 @@ Lumara::Lumara(HidDevices& hidDevices, LumaraDevices& devices, Clock& c)
     if (model.pipLayouts.get().isNotEmpty())
         OnPipLayouts(model.pipLayouts.get());
 
+    // The console reports where its media lie; the file service lists that
+    // folder.
+    links.emplace_back(model.mediaPath.changed.connect([this](const juce::String& path) { mediaFolder.set(path); }));
+    mediaFolder.set(model.mediaPath.get());
+
     // The console's SFTP service expects its account name; it comes from the
     // settings, never from the program.
     accountName.set(LumaraSftpAccount::name());
@@ -109,6 +114,10 @@ void Lumara::OnTargetChanged(int index)
     {
         hostAddress = record->address;
         model.deviceSettings.name.set(record->name);
+        // The file service lives at the same address; the console's host key
+        // is pinned under its serial.
+        host.set(record->address);
+        consoleSerial.set(record->serialNumber);
     }
 }
 

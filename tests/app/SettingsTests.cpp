@@ -107,6 +107,7 @@ TEST_F(Settings, AFirstRunWritesTheWrittenBackKeys3000msLater)
     EXPECT_EQ(settings->mixara2Port.get(), 1234);
     EXPECT_EQ(settings->skipOrvaneUpdate.get(), juce::String());
     EXPECT_TRUE(settings->updateHost.get().isEmpty());
+    EXPECT_TRUE(settings->lumaraSftpAccount.get().isEmpty());
 
     clock.advance(2999);
     EXPECT_FALSE(file.exists());
@@ -153,8 +154,10 @@ TEST_F(Settings, EveryKeyRoundTripsAndPendingChangesAreWrittenAtDestruction)
         s->lastLMRMediaPath.set("/media/clips");
         s->tidelCustomMix.set(R"({"mix": [1, 2]})");
         s->updateHost.set("updates.example");
+        s->lumaraSftpAccount.set("consol");
     }
     const auto values = stored();
+    EXPECT_EQ(values.at("LumaraSftpAccount"), juce::String("consol"));
     EXPECT_EQ(values.at("Appearance"), juce::String("1"));
     EXPECT_EQ(values.at("DontAskAutomount"), juce::String("1"));
     EXPECT_EQ(values.at("OutputDevice"), juce::String("USB Headset"));
@@ -172,6 +175,7 @@ TEST_F(Settings, EveryKeyRoundTripsAndPendingChangesAreWrittenAtDestruction)
     EXPECT_EQ(s->lastLMRMediaPath.get(), juce::String("/media/clips"));
     EXPECT_EQ(s->tidelCustomMix.get(), juce::String(R"({"mix": [1, 2]})"));
     EXPECT_EQ(s->updateHost.get(), juce::String("updates.example"));
+    EXPECT_EQ(s->lumaraSftpAccount.get(), juce::String("consol"));
 }
 
 TEST_F(Settings, TheUpdateSigningKeyIsEmptyUnsetAndKeepsItsLinesThroughTheFile)

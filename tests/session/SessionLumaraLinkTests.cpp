@@ -5,12 +5,20 @@
 
 #include "lumara/Lumara.h"
 #include "lumara/LumaraDevices.h"
+#include "lumara/LumaraSshKeys.h"
 #include "platform/net/FakeNetworkInterfaces.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/SshdServer.h"
+#include "tests/support/TempFolder.h"
 #include "tools/FakeConsoleBeacon.h"
 #include "tools/FakeVideoConsole.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -74,14 +82,16 @@ TEST_F(LumaraLinkTest, TwoConsolesBecomeRecordsGoOnLineMeterAndReturnWithTheirUi
     EXPECT_EQ(left->lumaraAddress.get(), "127.0.0.2");
     EXPECT_EQ(recordNamed("Stage right")->lumaraAddress.get(), "127.0.0.3");
 
-    // A page asks for the link; the console's first message puts it on line.
+    // A page asks for the link; the console's first message after the
+    // requests puts it on line.
+    auto* device = dynamic_cast<Lumara*>(session->FindDevice(leftUid)->device.get());
+    ASSERT_NE(device, nullptr);
     left->lumaraConnectRequest();
     ASSERT_TRUE(first.osc.waitFor([&] { return first.osc.hasPeer(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return device->linkPending; }));
     EXPECT_FALSE(left->lumaraOnline.get());
     ASSERT_TRUE(first.osc.sendMessage({ "/device/name", { std::string("Stage left") } }));
     ASSERT_TRUE(pumpUntil([&] { return left->lumaraOnline.get(); }));
-    auto* device = dynamic_cast<Lumara*>(session->FindDevice(leftUid)->device.get());
-    ASSERT_NE(device, nullptr);
     EXPECT_TRUE(device->transferEnabled.get());
 
     // The mixer view's request reaches the console as the 17-byte blob.
@@ -137,6 +147,84 @@ TEST_F(LumaraLinkTest, TwoConsolesBecomeRecordsGoOnLineMeterAndReturnWithTheirUi
     first.beacon.setPresence(sim::FakeConsoleBeacon::Presence::accept);
     ASSERT_TRUE(pumpUntil([&] { return session->FindDevice(leftUid) != nullptr; }, 8000));
     EXPECT_EQ(session->FindDevice(leftUid)->info.name.get(), "Stage left");
+}
+
+// The console's file service, at the console's address: the key folder and
+// the account are the user's settings, here a folder and a name of the test.
+class LumaraFileServiceTest : public LumaraLinkTest
+{
+protected:
+    void SetUp() override
+    {
+        // Before the session's threads start: they read the environment.
+        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
+            savedConfigHome = old;
+        ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+        LumaraSftpAccount::setSource([this] { return juce::String(server.settings().account); });
+        LumaraLinkTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        LumaraLinkTest::TearDown();
+        LumaraSftpAccount::setSource({});
+        if (savedConfigHome)
+            ::setenv("XDG_CONFIG_HOME", savedConfigHome->c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+    }
+
+    testing_support::TempFolder config;
+    std::optional<std::string> savedConfigHome;
+    testing_support::SshdServer server; // 127.0.0.2:22
+};
+
+TEST_F(LumaraFileServiceTest, OnLineConsoleListsTheMediaFolderItReportsUnderTheInstallationsKey)
+{
+    const auto why = testing_support::SshdServer::unavailableReason();
+    ASSERT_TRUE(why.empty()) << why;
+    const auto id = LumaraSshKeys().loadOrCreate();
+    ASSERT_TRUE(id.ok()) << id.error;
+    ASSERT_TRUE(LumaraSshKeys::defaultFolder().getFullPathName().startsWith(juce::String(config.path())));
+    server.authorize(id.publicLine);
+    ASSERT_TRUE(server.start()) << server.error();
+    const std::string media = server.home() + "/media";
+    ASSERT_EQ(::mkdir(server.local(media).c_str(), 0755), 0);
+    for (const char* name : { "clip.mp4", "intro.mov" })
+        juce::File(juce::String(server.local(media + "/" + name))).replaceWithText("x");
+
+    Console console("127.0.0.2", "LMR-C3", "Booth");
+    ASSERT_TRUE(console.beacon.ready() && console.osc.listening());
+    ASSERT_TRUE(pumpUntil([&] { return recordNamed("Booth") != nullptr; }, 8000));
+    auto* record = recordNamed("Booth");
+    auto* device = dynamic_cast<Lumara*>(session->FindDevice(record->uid)->device.get());
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->host.get(), "127.0.0.2");
+    EXPECT_EQ(device->consoleSerial.get(), "LMR-C3");
+    EXPECT_EQ(device->accountName.get(), "rizevo");
+
+    // Where the console keeps its media, before the link is up: nothing is
+    // fetched while the console is off line.
+    device->model.mediaPath.set(juce::String(media));
+    EXPECT_EQ(device->mediaFolder.get(), juce::String(media));
+    juce::Thread::sleep(200);
+    EXPECT_TRUE(device->items.empty());
+
+    std::vector<juce::String> messages;
+    sigslot::scoped_connection heard = device->message.connect([&](juce::String m) { messages.push_back(m); });
+    record->lumaraConnectRequest();
+    ASSERT_TRUE(console.osc.waitFor([&] { return console.osc.hasPeer(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return device->linkPending; }));
+    ASSERT_TRUE(console.osc.sendMessage({ "/device/name", { std::string("Booth") } }));
+    ASSERT_TRUE(pumpUntil([&] { return device->items.size() == 2; }, 15000))
+        << ::testing::PrintToString(messages) << server.log();
+    std::vector<juce::String> names;
+    for (const auto& item : device->items)
+        names.push_back(item.name + item.extension);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<juce::String> { "clip.mp4", "intro.mov" }));
+    // The console's host key is now pinned under its serial.
+    EXPECT_TRUE(LumaraSshKeys().pinsFile().loadFileAsString().contains("LMR-C3"));
 }
 
 } // namespace
