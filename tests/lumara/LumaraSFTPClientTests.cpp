@@ -38,27 +38,16 @@ namespace {
 
 using testing_support::pumpFor;
 using testing_support::pumpUntil;
+using testing_support::readWhole;
 using testing_support::runCapturing;
 using testing_support::runToEnd;
 using testing_support::SshdServer;
 using testing_support::TempFolder;
+using testing_support::writeWhole;
 using Task = LumaraSFTPClient::Task;
 using Item = LumaraSFTPClient::Item;
 
 const std::string media = "/home/rizevo/Media";
-
-std::string readWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeWhole(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
 
 // size bytes that differ from position to position, so a misplaced block
 // shows in cmp.

@@ -23,23 +23,12 @@
 
 namespace {
 
+using testing_support::readWhole;
 using testing_support::runCapturing;
 using testing_support::runToEnd;
 using testing_support::TempFolder;
+using testing_support::writeWhole;
 using HostKeyStatus = LumaraSshKeys::HostKeyStatus;
-
-std::string readWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeWhole(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
 
 int modeOf(const std::string& path)
 {

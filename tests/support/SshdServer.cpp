@@ -39,19 +39,6 @@ std::string sshdProgram()
     return std::string(ORVANE_SSHD_ROOT) + "/usr/sbin/sshd";
 }
 
-std::string readWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeWhole(const std::string& path, const std::string& text, bool append = false)
-{
-    std::ofstream(path, std::ios::binary | (append ? std::ios::app : std::ios::trunc)) << text;
-}
-
 // Only loopback in this network namespace: then nothing sshd does reaches
 // another machine, and the port sysctl below is the namespace's own.
 bool networkIsPrivate()

@@ -21,4 +21,9 @@ private:
     std::string folder;
 };
 
+// A file's bytes; empty when it cannot be read.
+std::string readWhole(const std::string& path);
+// Replaces the file's bytes, or adds them at its end.
+void writeWhole(const std::string& path, const std::string& text, bool append = false);
+
 } // namespace testing_support
