@@ -114,76 +114,27 @@ struct HPFInfo
 };
 
 // The second record takes the first's values, then both follow each other.
-inline void chain(EQInfo& a, EQInfo& b, std::vector<sigslot::scoped_connection>* keep = nullptr)
-{
-    chainMembers(a, b, keep, &EQInfo::on, &EQInfo::lowOn, &EQInfo::lowShelf, &EQInfo::lowGain, &EQInfo::lowQ,
-                 &EQInfo::midOn, &EQInfo::midBell, &EQInfo::midGain, &EQInfo::midQ, &EQInfo::highOn,
-                 &EQInfo::highBell, &EQInfo::highGain, &EQInfo::highQ);
-}
+void chain(EQInfo& a, EQInfo& b, std::vector<sigslot::scoped_connection>* keep = nullptr);
 
-inline void chain(LevelonInfo& a, LevelonInfo& b, std::vector<sigslot::scoped_connection>* keep = nullptr)
-{
-    chainMembers(a, b, keep, &LevelonInfo::on, &LevelonInfo::threshold, &LevelonInfo::ratio, &LevelonInfo::attack,
-                 &LevelonInfo::release, &LevelonInfo::gain);
-}
+void chain(LevelonInfo& a, LevelonInfo& b, std::vector<sigslot::scoped_connection>* keep = nullptr);
 
-inline void chain(DeesserInfo& a, DeesserInfo& b, std::vector<sigslot::scoped_connection>* keep = nullptr)
-{
-    chainMembers(a, b, keep, &DeesserInfo::on, &DeesserInfo::threshold, &DeesserInfo::ratio, &DeesserInfo::attack,
-                 &DeesserInfo::release, &DeesserInfo::gain, &DeesserInfo::frequency);
-}
+void chain(DeesserInfo& a, DeesserInfo& b, std::vector<sigslot::scoped_connection>* keep = nullptr);
 
-inline void chain(PanningInfo& a, PanningInfo& b, std::vector<sigslot::scoped_connection>* keep = nullptr)
-{
-    chainMembers(a, b, keep, &PanningInfo::on, &PanningInfo::pan, &PanningInfo::panL, &PanningInfo::panR);
-}
+void chain(PanningInfo& a, PanningInfo& b, std::vector<sigslot::scoped_connection>* keep = nullptr);
 
-inline void chain(NoiseGateInfo& a, NoiseGateInfo& b, std::vector<sigslot::scoped_connection>* keep = nullptr)
-{
-    chainMembers(a, b, keep, &NoiseGateInfo::on, &NoiseGateInfo::threshold, &NoiseGateInfo::attack,
-                 &NoiseGateInfo::hold, &NoiseGateInfo::release, &NoiseGateInfo::range, &NoiseGateInfo::hysteresis);
-}
+void chain(NoiseGateInfo& a, NoiseGateInfo& b, std::vector<sigslot::scoped_connection>* keep = nullptr);
 
-inline void chain(ExciterInfo& a, ExciterInfo& b, std::vector<sigslot::scoped_connection>* keep = nullptr)
-{
-    chainMembers(a, b, keep, &ExciterInfo::on, &ExciterInfo::aGTune, &ExciterInfo::aGMix, &ExciterInfo::dWDrive,
-                 &ExciterInfo::dWTune);
-}
+void chain(ExciterInfo& a, ExciterInfo& b, std::vector<sigslot::scoped_connection>* keep = nullptr);
 
 // Each removes both links of every member, whichever side was first.
-inline void unchain(EQInfo& a, EQInfo& b)
-{
-    unchainMembersBothWays(a, b, &EQInfo::on, &EQInfo::lowOn, &EQInfo::lowShelf, &EQInfo::lowGain, &EQInfo::lowQ,
-                           &EQInfo::midOn, &EQInfo::midBell, &EQInfo::midGain, &EQInfo::midQ, &EQInfo::highOn,
-                           &EQInfo::highBell, &EQInfo::highGain, &EQInfo::highQ);
-}
+void unchain(EQInfo& a, EQInfo& b);
 
-inline void unchain(LevelonInfo& a, LevelonInfo& b)
-{
-    unchainMembersBothWays(a, b, &LevelonInfo::on, &LevelonInfo::threshold, &LevelonInfo::ratio, &LevelonInfo::attack,
-                           &LevelonInfo::release, &LevelonInfo::gain);
-}
+void unchain(LevelonInfo& a, LevelonInfo& b);
 
-inline void unchain(DeesserInfo& a, DeesserInfo& b)
-{
-    unchainMembersBothWays(a, b, &DeesserInfo::on, &DeesserInfo::threshold, &DeesserInfo::ratio, &DeesserInfo::attack,
-                           &DeesserInfo::release, &DeesserInfo::gain, &DeesserInfo::frequency);
-}
+void unchain(DeesserInfo& a, DeesserInfo& b);
 
-inline void unchain(PanningInfo& a, PanningInfo& b)
-{
-    unchainMembersBothWays(a, b, &PanningInfo::on, &PanningInfo::pan, &PanningInfo::panL, &PanningInfo::panR);
-}
+void unchain(PanningInfo& a, PanningInfo& b);
 
-inline void unchain(NoiseGateInfo& a, NoiseGateInfo& b)
-{
-    unchainMembersBothWays(a, b, &NoiseGateInfo::on, &NoiseGateInfo::threshold, &NoiseGateInfo::attack,
-                           &NoiseGateInfo::hold, &NoiseGateInfo::release, &NoiseGateInfo::range,
-                           &NoiseGateInfo::hysteresis);
-}
+void unchain(NoiseGateInfo& a, NoiseGateInfo& b);
 
-inline void unchain(ExciterInfo& a, ExciterInfo& b)
-{
-    unchainMembersBothWays(a, b, &ExciterInfo::on, &ExciterInfo::aGTune, &ExciterInfo::aGMix, &ExciterInfo::dWDrive,
-                           &ExciterInfo::dWTune);
-}
+void unchain(ExciterInfo& a, ExciterInfo& b);

@@ -139,18 +139,10 @@ struct AllAudioFxParams
 // The four processor links of two chains, the second taking the first's
 // values. Device objects pass their own record first, so a change made on the
 // other side always reaches the device's listeners.
-inline void chain(AllAudioFxParams& a, AllAudioFxParams& b, std::vector<sigslot::scoped_connection>* keep = nullptr)
-{
-    chainMembers(a, b, keep, &AllAudioFxParams::compressor, &AllAudioFxParams::noiseGate, &AllAudioFxParams::airglow,
-                 &AllAudioFxParams::deepwell);
-}
+void chain(AllAudioFxParams& a, AllAudioFxParams& b, std::vector<sigslot::scoped_connection>* keep = nullptr);
 
 // Removes the four processor links, both ways.
-inline void unchain(AllAudioFxParams& a, AllAudioFxParams& b)
-{
-    unchainMembersBothWays(a, b, &AllAudioFxParams::compressor, &AllAudioFxParams::noiseGate,
-                           &AllAudioFxParams::airglow, &AllAudioFxParams::deepwell);
-}
+void unchain(AllAudioFxParams& a, AllAudioFxParams& b);
 
 // One input's switch and level.
 struct InputControlInfo
@@ -179,17 +171,7 @@ struct DepthSparklePunchInfo
 };
 
 // The five macro links, the second record taking the first's values.
-inline void chain(DepthSparklePunchInfo& a, DepthSparklePunchInfo& b, std::vector<sigslot::scoped_connection>* keep)
-{
-    chainMembers(a, b, keep, &DepthSparklePunchInfo::depth, &DepthSparklePunchInfo::sparkle,
-                 &DepthSparklePunchInfo::punch, &DepthSparklePunchInfo::advanced, &DepthSparklePunchInfo::processing);
-}
+void chain(DepthSparklePunchInfo& a, DepthSparklePunchInfo& b, std::vector<sigslot::scoped_connection>* keep);
 
 // Removes the five links between two macro records, both ways.
-inline void unchain(DepthSparklePunchInfo& a, DepthSparklePunchInfo& b)
-{
-    // Disconnecting sends nothing, so the order of the ten removals is free.
-    unchainMembersBothWays(a, b, &DepthSparklePunchInfo::depth, &DepthSparklePunchInfo::sparkle,
-                           &DepthSparklePunchInfo::punch, &DepthSparklePunchInfo::advanced,
-                           &DepthSparklePunchInfo::processing);
-}
+void unchain(DepthSparklePunchInfo& a, DepthSparklePunchInfo& b);
