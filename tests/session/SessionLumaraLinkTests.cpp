@@ -94,25 +94,27 @@ TEST_F(LumaraLinkTest, TwoConsolesBecomeRecordsGoOnLineMeterAndReturnWithTheirUi
     ASSERT_TRUE(pumpUntil([&] { return left->lumaraOnline.get(); }));
     EXPECT_TRUE(device->transferEnabled.get());
 
-    // The mixer view's request reaches the console as the 17-byte blob.
+    // The mixer view's request reaches the console as the 17-byte blob (each
+    // change sends one: the last holds both).
     auto& meters = session->GetLumaraMetersClient(leftUid);
     meters.sourceMask1.set(0b101);
     meters.mix.set(LumaraInfo::MixType(3));
+    const sim::FakeVideoConsole::Bytes expected { 3, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
+    const auto lastRequest = [&] {
+        sim::FakeVideoConsole::DecodedMessage request;
+        for (const auto& m : first.osc.messages())
+            if (m.address == "/meters/masks")
+                request = m;
+        return request;
+    };
     ASSERT_TRUE(first.osc.waitFor(
         [&] {
-            for (const auto& m : first.osc.messages())
-                if (m.address == "/meters/masks")
-                    return true;
-            return false;
+            const auto request = lastRequest();
+            return request.tags == "b" && request.arguments[0].blob == expected;
         },
-        5000));
-    sim::FakeVideoConsole::DecodedMessage request;
-    for (const auto& m : first.osc.messages())
-        if (m.address == "/meters/masks")
-            request = m;
-    ASSERT_EQ(request.tags, "b");
-    const sim::FakeVideoConsole::Bytes expected { 3, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
-    EXPECT_EQ(request.arguments[0].blob, expected);
+        5000))
+        << ::testing::PrintToString(lastRequest().arguments.empty() ? sim::FakeVideoConsole::Bytes {}
+                                                                    : lastRequest().arguments[0].blob);
 
     // Its reply lands in the tables: overall levels, mix 3 for sources 0
     // and 2, nothing for the inputs.
