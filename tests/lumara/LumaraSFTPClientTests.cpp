@@ -36,6 +36,7 @@
 
 namespace {
 
+using testing_support::namesIn;
 using testing_support::pumpFor;
 using testing_support::pumpUntil;
 using testing_support::readWhole;
@@ -69,16 +70,6 @@ void writeSparse(const std::string& path, std::size_t size)
 bool sameFiles(const std::string& a, const std::string& b)
 {
     return runToEnd({ "/usr/bin/cmp", "-s", a, b }, 60000) == 0;
-}
-
-std::set<std::string> namesIn(const std::string& folder)
-{
-    const auto run = runCapturing({ "/usr/bin/ls", "-A", folder });
-    std::set<std::string> names;
-    std::istringstream lines(run.output);
-    for (std::string line; std::getline(lines, line);)
-        names.insert(line);
-    return names;
 }
 
 bool isFolder(const std::string& path)

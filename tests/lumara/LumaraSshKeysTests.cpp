@@ -23,6 +23,7 @@
 
 namespace {
 
+using testing_support::namesIn;
 using testing_support::readWhole;
 using testing_support::runCapturing;
 using testing_support::runToEnd;
@@ -34,17 +35,6 @@ int modeOf(const std::string& path)
 {
     struct stat st = {};
     return ::lstat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
-}
-
-// ls -A of a folder: the names in it, dot files too.
-std::set<std::string> namesIn(const std::string& folder)
-{
-    const auto run = runCapturing({ "/usr/bin/ls", "-A", folder });
-    std::set<std::string> names;
-    std::istringstream lines(run.output);
-    for (std::string line; std::getline(lines, line);)
-        names.insert(line);
-    return names;
 }
 
 std::string firstLine(const std::string& text)

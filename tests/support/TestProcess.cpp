@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -360,6 +361,16 @@ CapturedRun runCapturing(const std::vector<std::string>& argv, const std::string
     if (!output)
         return {};
     return { p->wait(msLeft(deadline)), std::move(*output) };
+}
+
+std::set<std::string> namesIn(const std::string& folder)
+{
+    const auto run = runCapturing({ "/usr/bin/ls", "-A", folder });
+    std::set<std::string> names;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);)
+        names.insert(line);
+    return names;
 }
 
 std::optional<std::string> firstWordOf(const std::vector<std::string>& argv, const std::string& input, int timeoutMs,

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,9 @@ bool writeMd5sumDigest(const std::string& folder, const std::string& file, const
 // "digest  file" on its standard input: md5sum's exit status.
 std::optional<int> md5sumCheck(const std::string& folder, const std::string& digestFile, const std::string& file,
                                int timeoutMs = 120000);
+
+// What `ls -A` lists in a folder: its names, dot files too.
+std::set<std::string> namesIn(const std::string& folder);
 
 // The repository's root folder, for helper scripts.
 std::string sourceRoot();
