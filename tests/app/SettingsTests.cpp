@@ -3,6 +3,7 @@
 #include "engine/OutputDeviceWatcher.h"
 #include "platform/system/FakeAudioSystem.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 
 namespace {
 
+using testing_support::ScopedEnv;
 using Values = std::map<juce::String, juce::String>;
 
 // Dispatches every message queued for the message thread before this call:
@@ -363,35 +365,6 @@ TEST_F(Settings, APipeInPlaceOfTheFileIsSetAsideUnopened)
     clock.advance(3000);
     EXPECT_EQ(stored(), firstRunFile);
 }
-
-// Sets an environment variable (nullptr: unsets it) for the lifetime of the
-// object and then puts back what was there.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* variable, const char* value) : name(variable)
-    {
-        if (const char* old = std::getenv(name))
-            previous = old;
-        if (value != nullptr)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (previous)
-            ::setenv(name, previous->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
 
 TEST(SettingsFile, LivesInTheKelmFolderOfTheUsersConfiguration)
 {

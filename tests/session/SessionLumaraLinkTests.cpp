@@ -8,13 +8,13 @@
 #include "lumara/LumaraSshKeys.h"
 #include "platform/net/FakeNetworkInterfaces.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/SshdServer.h"
 #include "tests/support/TempFolder.h"
 #include "tools/FakeConsoleBeacon.h"
 #include "tools/FakeVideoConsole.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -159,9 +159,7 @@ protected:
     void SetUp() override
     {
         // Before the session's threads start: they read the environment.
-        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
-            savedConfigHome = old;
-        ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+        configHome.emplace("XDG_CONFIG_HOME", config.path().c_str());
         LumaraSftpAccount::setSource([this] { return juce::String(server.settings().account); });
         LumaraLinkTest::SetUp();
     }
@@ -170,14 +168,11 @@ protected:
     {
         LumaraLinkTest::TearDown();
         LumaraSftpAccount::setSource({});
-        if (savedConfigHome)
-            ::setenv("XDG_CONFIG_HOME", savedConfigHome->c_str(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
+        configHome.reset();
     }
 
     testing_support::TempFolder config;
-    std::optional<std::string> savedConfigHome;
+    std::optional<testing_support::ScopedEnv> configHome;
     testing_support::SshdServer server; // 127.0.0.2:22
 };
 

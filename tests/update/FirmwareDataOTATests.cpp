@@ -8,6 +8,7 @@
 #include "platform/net/FakeHttpsFetcher.h"
 #include "platform/storage/PrivateFolder.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 #include "tests/update/FirmwareDataOTATestSupport.h"
 #include "update/FirmwareDataOTA.h"
@@ -696,19 +697,13 @@ TEST_F(Downloader, StartUpTouchesNoDiskAndNamesTheCacheFiles)
 
 TEST_F(Downloader, DefaultCacheIsThePrivateFolderInTheUsersCache)
 {
-    const char* old = std::getenv("XDG_CACHE_HOME");
-    const std::string saved = old != nullptr ? old : "";
-    ::setenv("XDG_CACHE_HOME", (temp.path() + "/xdg").c_str(), 1);
+    const testing_support::ScopedEnv cacheHome("XDG_CACHE_HOME", (temp.path() + "/xdg").c_str());
     FirmwareDataOTAOptions o;
     o.fetcher = fake.get();
     o.startThread = false;
     const FirmwareDataOTA ota(true, "", "", "", o);
     EXPECT_EQ(ota.CachedArchiveFile().getFullPathName().toStdString(),
               temp.path() + "/xdg/Kelm/Mixara App/firmware/archive.tar.gz");
-    if (old != nullptr)
-        ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
-    else
-        ::unsetenv("XDG_CACHE_HOME");
 }
 
 } // namespace
