@@ -3,12 +3,10 @@
 #include "common/ThreadChecks.h"
 #include "devices/HidRequest.h"
 #include "engine/HidDevices.h"
-
-#include <pthread.h>
+#include "platform/system/ThreadName.h"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace {
 
@@ -23,14 +21,6 @@ float travel(std::uint8_t macro)
     return static_cast<float>(std::min<std::uint8_t>(macro, 100)) / 100.0f;
 }
 
-void nameThisThread(const char* name)
-{
-    // Linux keeps 15 characters of a thread's name and refuses longer ones.
-    char shortName[16] {};
-    std::strncpy(shortName, name, sizeof shortName - 1);
-    pthread_setname_np(pthread_self(), shortName);
-}
-
 } // namespace
 
 DepthSparklePunch::DepthSparklePunch(HidDevices& devices, Property_Base<int>& t, AllAudioFxParams& p, int gateOff)
@@ -38,7 +28,7 @@ DepthSparklePunch::DepthSparklePunch(HidDevices& devices, Property_Base<int>& t,
 {
     active.changed.connect(&DepthSparklePunch::OnActiveChanged, this);
     worker = std::thread([this] {
-        nameThisThread(threadName);
+        platform::nameThisThread(threadName);
         run();
     });
 }

@@ -3,6 +3,7 @@
 #include "audio/KelmAudioFormats.h"
 #include "common/ThreadChecks.h"
 #include "lumara/LumaraSshKeys.h"
+#include "platform/system/ThreadName.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
@@ -26,7 +27,6 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,14 +61,6 @@ void initialiseLibssh2()
 {
     static std::once_flag once;
     std::call_once(once, [] { libssh2_init(0); });
-}
-
-void nameThisThread(const char* name)
-{
-    // Linux keeps 15 characters of a thread's name and refuses longer ones.
-    char shortName[16] {};
-    std::strncpy(shortName, name, sizeof shortName - 1);
-    pthread_setname_np(pthread_self(), shortName);
 }
 
 bool endsWith(const juce::String& text, const char* suffix)
@@ -394,7 +386,7 @@ public:
             return;
         initialiseLibssh2();
         thread = std::thread([this] {
-            nameThisThread("Lumara SFTP");
+            platform::nameThisThread("Lumara SFTP");
             run();
         });
     }

@@ -1,5 +1,7 @@
 #include "lumara/LumaraSshKeys.h"
 
+#include "platform/system/WriteAll.h"
+
 #include <openssl/bio.h>
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
@@ -176,21 +178,6 @@ ReadOutcome readPrivateFile(const juce::File& file, std::int64_t maxBytes, std::
     return ReadOutcome::read;
 }
 
-bool writeAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 void syncFolder(const juce::File& folder)
 {
     Fd d(::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -212,7 +199,8 @@ bool writePrivateFileAtomically(const juce::File& target, const std::string& byt
         why = "The file " + target.getFullPathName() + " cannot be written: " + errnoText(errno);
         return false;
     }
-    const bool written = ::fchmod(f.fd, 0600) == 0 && writeAll(f.fd, bytes) && ::fsync(f.fd) == 0;
+    const bool written = ::fchmod(f.fd, 0600) == 0 && platform::writeAll(f.fd, bytes.data(), bytes.size())
+                         && ::fsync(f.fd) == 0;
     const int writeError = errno;
     ::close(f.fd);
     f.fd = -1;

@@ -2,6 +2,7 @@
 
 #include "common/ThreadChecks.h"
 #include "lumara/OscPacket.h"
+#include "platform/system/ThreadName.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,7 +17,6 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -345,8 +345,7 @@ bool TcpConnection::sendFrame(const void* packet, std::size_t size)
 
 void TcpConnection::run(int fd, std::uint64_t link)
 {
-    const std::string name(readerThreadName, 15);
-    ::pthread_setname_np(::pthread_self(), name.c_str());
+    platform::nameThisThread(readerThreadName);
 
     auto lastFrameMs = idleSinceMs;
     while (!stopRequested)
