@@ -23,6 +23,7 @@
 namespace {
 
 using namespace session_test;
+using testing_support::pumpFor;
 using testing_support::pumpUntil;
 using UID = BaseSessionInfo::UID;
 
@@ -204,7 +205,8 @@ TEST_F(LumaraFileServiceTest, OnLineConsoleListsTheMediaFolderItReportsUnderTheI
     // fetched while the console is off line.
     device->model.mediaPath.set(juce::String(media));
     EXPECT_EQ(device->mediaFolder.get(), juce::String(media));
-    juce::Thread::sleep(200);
+    // Messages are handled meanwhile, so a listing would have landed.
+    pumpFor(500);
     EXPECT_TRUE(device->items.empty());
 
     std::vector<juce::String> messages;
