@@ -272,10 +272,16 @@ private:
     std::vector<scoped_connection> observed;
 };
 
-template <typename Lockable, typename... T>
-class signal_base
+namespace detail {
+
+// Everything about a signal's slot list that does not depend on its argument
+// types: one copy per lock policy, however many signal types a program uses.
+// Emission casts each slot back to its argument types.
+template <typename Lockable>
+class signal_slots
 {
-    using slot_ptr = std::shared_ptr<detail::slot_base<T...>>;
+protected:
+    using slot_ptr = std::shared_ptr<slot_state>;
     using slot_list = std::vector<slot_ptr>;
 
     // Most signals never get a slot: they all share one empty list, so an
@@ -287,7 +293,7 @@ class signal_base
         return list;
     }
 
-    struct core final : detail::slot_owner
+    struct core final : slot_owner
     {
         Lockable mutex;
         std::shared_ptr<const slot_list> slots = empty_list();
@@ -321,7 +327,7 @@ class signal_base
 
         void remove_slot(const void* state) noexcept override
         {
-            remove_if([state](const detail::slot_state& s) { return &s == state; });
+            remove_if([state](const slot_state& s) { return &s == state; });
         }
 
         void add(slot_ptr s)
@@ -336,26 +342,22 @@ class signal_base
         }
     };
 
-public:
-    using arg_list = std::tuple<T...>;
-
-    signal_base()
+    signal_slots()
     {
         if constexpr (!lazy)
             impl = std::make_shared<core>();
     }
-    ~signal_base() { disconnect_all(); }
+    ~signal_slots() { disconnect_all(); }
 
-    signal_base(const signal_base&) = delete;
-    signal_base& operator=(const signal_base&) = delete;
+    signal_slots(const signal_slots&) = delete;
+    signal_slots& operator=(const signal_slots&) = delete;
 
-    // The slots move with the signal; the moved-from signal is left empty.
-    signal_base(signal_base&& o) noexcept : impl(std::move(o.impl)), isBlocked(o.isBlocked.load())
+    signal_slots(signal_slots&& o) noexcept : impl(std::move(o.impl)), isBlocked(o.isBlocked.load())
     {
         if constexpr (!lazy)
             o.impl = std::make_shared<core>();
     }
-    signal_base& operator=(signal_base&& o) noexcept
+    signal_slots& operator=(signal_slots&& o) noexcept
     {
         if (this != &o)
         {
@@ -366,16 +368,112 @@ public:
         return *this;
     }
 
+public:
+    std::size_t disconnect_group(group_id g) noexcept
+    {
+        return remove([g](const slot_state& s) { return s.group == g; });
+    }
+
+    void disconnect_all() noexcept
+    {
+        remove([](const slot_state&) { return true; });
+    }
+
+    void block() noexcept { isBlocked.store(true, std::memory_order_release); }
+    void unblock() noexcept { isBlocked.store(false, std::memory_order_release); }
+    bool blocked() const noexcept { return isBlocked.load(std::memory_order_acquire); }
+
+    std::size_t slot_count() const noexcept
+    {
+        if (!impl)
+            return 0;
+        const auto list = impl->snapshot();
+        return static_cast<std::size_t>(
+            std::count_if(list->begin(), list->end(), [](const slot_ptr& s) { return s->connected(); }));
+    }
+
+protected:
+    // The slots to call now, or none while blocked.
+    std::shared_ptr<const slot_list> emission() const
+    {
+        if (blocked() || !impl)
+            return {};
+        return impl->snapshot();
+    }
+
+    connection add(slot_ptr s)
+    {
+        if (!impl)
+            impl = std::make_shared<core>();
+        s->owner = impl;
+        connection c { std::weak_ptr<slot_state>(s) };
+        impl->add(std::move(s));
+        return c;
+    }
+
+    std::size_t disconnect_matching(const void* obj, const func_id& id) noexcept
+    {
+        return remove([&](const slot_state& s) { return s.object() == obj && s.callable() == id; });
+    }
+
+    std::size_t disconnect_callable(const func_id& id) noexcept
+    {
+        return remove([&](const slot_state& s) { return s.callable() == id; });
+    }
+
+    std::size_t disconnect_object(const void* obj) noexcept
+    {
+        return remove([obj](const slot_state& s) { return s.object() == obj; });
+    }
+
+private:
+    template <typename Pred>
+    std::size_t remove(Pred pred) noexcept
+    {
+        if (!impl)
+            return 0;
+        return impl->remove_if([&](slot_state& s) {
+            if (!pred(s))
+                return false;
+            s.mark_disconnected();
+            return true;
+        });
+    }
+
+    // A single-threaded signal builds its core at its first slot: most never
+    // get one (a model of thousands of properties is built per device). A
+    // locking signal may be connected from two threads at once, so it has
+    // its core from the start.
+    static constexpr bool lazy = std::is_same_v<Lockable, null_mutex>;
+
+    std::shared_ptr<core> impl;
+    std::atomic<bool> isBlocked { false };
+};
+
+} // namespace detail
+
+template <typename Lockable, typename... T>
+class signal_base : public detail::signal_slots<Lockable>
+{
+public:
+    using arg_list = std::tuple<T...>;
+
+    signal_base() = default;
+
+    // The slots move with the signal; the moved-from signal is left empty.
+    signal_base(signal_base&&) noexcept = default;
+    signal_base& operator=(signal_base&&) noexcept = default;
+
     template <typename... U>
     void operator()(U&&... args) const
     {
-        if (blocked() || !impl)
+        const auto list = this->emission();
+        if (!list)
             return;
-        const auto list = impl->snapshot();
         for (const auto& s : *list)
         {
             if (s->connected() && !s->blocked())
-                s->call(args...);
+                static_cast<detail::slot_base<T...>&>(*s).call(args...);
         }
     }
 
@@ -392,7 +490,7 @@ public:
     {
         using F = std::decay_t<Callable>;
         static_assert(std::is_invocable_v<F&, T&...>, "slot does not take the signal's arguments");
-        return add(std::make_shared<detail::callable_slot<F, T...>>(std::forward<Callable>(c), g));
+        return this->add(std::make_shared<detail::callable_slot<F, T...>>(std::forward<Callable>(c), g));
     }
 
     // A member function of obj, taking the signal's arguments or none.
@@ -401,7 +499,7 @@ public:
     {
         static_assert(std::is_invocable_v<Pmf, Obj*, T&...> || std::is_invocable_v<Pmf, Obj*>,
                       "member slot does not take the signal's arguments");
-        auto c = add(std::make_shared<detail::member_slot<Pmf, Obj, T...>>(pmf, obj, g));
+        auto c = this->add(std::make_shared<detail::member_slot<Pmf, Obj, T...>>(pmf, obj, g));
         if constexpr (is_observer<Obj>())
             track(obj, c);
         return c;
@@ -412,11 +510,11 @@ public:
     std::size_t disconnect(const A& a, const B& b) noexcept
     {
         if constexpr (std::is_member_function_pointer_v<A>)
-            return disconnect_matching(detail::object_address(b), detail::func_id::of(a));
+            return this->disconnect_matching(detail::object_address(b), detail::func_id::of(a));
         else
         {
             static_assert(std::is_member_function_pointer_v<B>, "disconnect(object, &Class::member)");
-            return disconnect_matching(detail::object_address(a), detail::func_id::of(b));
+            return this->disconnect_matching(detail::object_address(a), detail::func_id::of(b));
         }
     }
 
@@ -426,39 +524,12 @@ public:
     std::size_t disconnect(const A& a) noexcept
     {
         if constexpr (detail::is_comparable_callable<A>)
-        {
-            const auto id = detail::func_id::of(a);
-            return remove([&](const detail::slot_state& s) { return s.callable() == id; });
-        }
+            return this->disconnect_callable(detail::func_id::of(a));
         else
         {
             static_assert(std::is_pointer_v<A>, "disconnect takes a function, a member function or an object");
-            const void* o = detail::object_address(a);
-            return remove([o](const detail::slot_state& s) { return s.object() == o; });
+            return this->disconnect_object(detail::object_address(a));
         }
-    }
-
-    std::size_t disconnect_group(group_id g) noexcept
-    {
-        return remove([g](const detail::slot_state& s) { return s.group == g; });
-    }
-
-    void disconnect_all() noexcept
-    {
-        remove([](const detail::slot_state&) { return true; });
-    }
-
-    void block() noexcept { isBlocked.store(true, std::memory_order_release); }
-    void unblock() noexcept { isBlocked.store(false, std::memory_order_release); }
-    bool blocked() const noexcept { return isBlocked.load(std::memory_order_acquire); }
-
-    std::size_t slot_count() const noexcept
-    {
-        if (!impl)
-            return 0;
-        const auto list = impl->snapshot();
-        return static_cast<std::size_t>(
-            std::count_if(list->begin(), list->end(), [](const slot_ptr& s) { return s->connected(); }));
     }
 
 private:
@@ -480,43 +551,6 @@ private:
         else
             static_cast<observer_base<detail::null_mutex>*>(obj)->add_connection(c);
     }
-
-    connection add(slot_ptr s)
-    {
-        if (!impl)
-            impl = std::make_shared<core>();
-        s->owner = impl;
-        connection c { std::weak_ptr<detail::slot_state>(s) };
-        impl->add(std::move(s));
-        return c;
-    }
-
-    std::size_t disconnect_matching(const void* obj, const detail::func_id& id) noexcept
-    {
-        return remove([&](const detail::slot_state& s) { return s.object() == obj && s.callable() == id; });
-    }
-
-    template <typename Pred>
-    std::size_t remove(Pred pred) noexcept
-    {
-        if (!impl)
-            return 0;
-        return impl->remove_if([&](detail::slot_state& s) {
-            if (!pred(s))
-                return false;
-            s.mark_disconnected();
-            return true;
-        });
-    }
-
-    // A single-threaded signal builds its core at its first slot: most never
-    // get one (a model of thousands of properties is built per device). A
-    // locking signal may be connected from two threads at once, so it has
-    // its core from the start.
-    static constexpr bool lazy = std::is_same_v<Lockable, detail::null_mutex>;
-
-    std::shared_ptr<core> impl;
-    std::atomic<bool> isBlocked { false };
 };
 
 template <typename... T>
