@@ -4,14 +4,6 @@
 
 #include <utility>
 
-bool LumaraOscRemoteControl::SendButton(int index, bool value)
-{
-    juce::OSCMessage message("/device/button");
-    message.addInt32(index);
-    message.addInt32(value ? 1 : 0);
-    return connection.Send(message);
-}
-
 namespace {
 
 const juce::String noAnswer = "The video console did not answer.";
@@ -31,7 +23,7 @@ Lumara::Lumara(HidDevices& hidDevices, LumaraDevices& devices, Clock& c)
     // to the console.
     for (int i = 0; i < LumaraInfo::buttonCount; ++i)
     {
-        auto& button = model.buttons[static_cast<std::size_t>(i)];
+        auto& button = buttons[static_cast<std::size_t>(i)];
         if ((i >= 1 && i <= 14) || (i >= 101 && i <= 111))
         {
             button.colour.set(0);
@@ -44,10 +36,9 @@ Lumara::Lumara(HidDevices& hidDevices, LumaraDevices& devices, Clock& c)
     // An emptied source name falls back to the slot's default name.
     for (int i = 0; i < LumaraInfo::audioSourceCount; ++i)
     {
-        auto& name = model.audioSources[static_cast<std::size_t>(i)].name;
-        links.emplace_back(
-            name.changed.connect([this, i](const std::string& text) { model.SetAudioSourceName(i, text); }));
-        model.SetAudioSourceName(i, name.get());
+        auto& name = audioSources[static_cast<std::size_t>(i)].name;
+        links.emplace_back(name.changed.connect([this, i](const std::string& text) { SetAudioSourceName(i, text); }));
+        SetAudioSourceName(i, name.get());
     }
 
     links.emplace_back(target.changed.connect(&Lumara::OnTargetChanged, this));
@@ -67,14 +58,14 @@ Lumara::Lumara(HidDevices& hidDevices, LumaraDevices& devices, Clock& c)
 
     // Every layout document the console sends rebuilds the table; its first
     // layout's second element is where new picture-in-picture elements go.
-    links.emplace_back(model.pipLayouts.changed.connect(&Lumara::OnPipLayouts, this));
-    if (model.pipLayouts.get().isNotEmpty())
-        OnPipLayouts(model.pipLayouts.get());
+    links.emplace_back(pipLayouts.changed.connect(&Lumara::OnPipLayouts, this));
+    if (pipLayouts.get().isNotEmpty())
+        OnPipLayouts(pipLayouts.get());
 
     // The console reports where its media lie; the file service lists that
     // folder.
-    links.emplace_back(model.mediaPath.changed.connect([this](const juce::String& path) { mediaFolder.set(path); }));
-    mediaFolder.set(model.mediaPath.get());
+    links.emplace_back(mediaPath.changed.connect([this](const juce::String& path) { mediaFolder.set(path); }));
+    mediaFolder.set(mediaPath.get());
 
     // The console's SFTP service expects its account name; it comes from the
     // settings, never from the program.
@@ -113,7 +104,7 @@ void Lumara::OnTargetChanged(int index)
     if (const auto record = lumaraDevices.GetDevice(index))
     {
         hostAddress = record->address;
-        model.deviceSettings.name.set(record->name);
+        deviceSettings.name.set(record->name);
         // The file service lives at the same address; the console's host key
         // is pinned under its serial.
         host.set(record->address);
@@ -169,10 +160,10 @@ void Lumara::SendRequests()
         linkPending = true;
         linkTimer.start(linkTimeoutMs);
     }
-    model.deviceSettings.refresh();
-    model.deviceSettings.timeGet();
-    model.requestShow();
-    model.requestPipLayouts();
+    deviceSettings.refresh();
+    deviceSettings.timeGet();
+    requestShow();
+    requestPipLayouts();
 }
 
 void Lumara::OnLinkMessage()

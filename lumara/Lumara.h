@@ -1,9 +1,6 @@
 // The device object of one video console and its parts: layouts, meters,
-// the SFTP client and the OSC remote control.
-//
-// Stand-in: the remote control holds the device-side model, the link and
-// the button sends; its bridges and message handlers come with the
-// remote control proper.
+// the SFTP client and the OSC remote control, which is also its device-side
+// model.
 #pragma once
 
 #include "common/Clock.h"
@@ -12,6 +9,7 @@
 #include "lumara/LumaraInfo.h"
 #include "lumara/LumaraLayouts.h"
 #include "lumara/LumaraMeters.h"
+#include "lumara/LumaraOscRemoteControl.h"
 #include "lumara/LumaraSFTPClient.h"
 #include "lumara/OscConnection.h"
 #include "platform/system/MessageThreadPoster.h"
@@ -24,25 +22,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-class LumaraOscRemoteControl
-{
-public:
-    LumaraOscRemoteControl() = default;
-    virtual ~LumaraOscRemoteControl() = default;
-
-    // Sends "/device/button" with the entry's index and value.
-    bool SendButton(int index, bool value);
-
-    LumaraInfo model; // the device-side model
-    Osc::TcpConnection connection;
-    juce::String hostAddress; // where the link goes; empty: nowhere
-
-    // Where a new picture-in-picture element goes until the console's first
-    // layout says otherwise.
-    float defaultPipScale = 0.25f;
-    juce::Point<int> defaultPipPosition { 96, 756 };
-};
 
 // The device object of one video console. Built and destroyed on the
 // message thread; every member function is message thread only.

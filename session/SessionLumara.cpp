@@ -25,8 +25,9 @@ void fill(SessionInfo& r, const LumaraDevices::Record& found)
 
 void ChainLumara(SessionInfo& r, Lumara& device)
 {
-    chain(device.model, r.lumara);
-    chain(device.model.deviceSettings.name, r.name);
+    LumaraInfo& model = device; // the device-side model is the device object's remote control
+    chain(model, r.lumara);
+    chain(model.deviceSettings.name, r.name);
     r.lumaraOnline.set(device.online.get());
     device.online.changed.connect(&Property_Base<bool>::setAlways, &r.lumaraOnline);
     r.lumaraConnectRequest.connect([&device] { device.connectRequest(); });
@@ -37,8 +38,9 @@ void ChainLumara(SessionInfo& r, Lumara& device)
 
 void UnchainLumara(SessionInfo& r, Lumara& device)
 {
-    unchain(device.model, r.lumara);
-    unchain(device.model.deviceSettings.name, r.name);
+    LumaraInfo& model = device;
+    unchain(model, r.lumara);
+    unchain(model.deviceSettings.name, r.name);
     device.online.changed.disconnect(&r.lumaraOnline, &Property_Base<bool>::setAlways);
     r.lumaraOnline.disconnectAll();
     r.lumaraConnectRequest.disconnect_all();

@@ -66,7 +66,7 @@ protected:
         record.softwareVersion = "1.4.0";
         devices.SetDevice(consoleIndex, record);
         device = std::make_unique<Lumara>(hid, devices, clock);
-        auto& model = device->model;
+        LumaraInfo& model = *device;
         links.emplace_back(model.deviceSettings.refresh.connect([this] { requests.push_back("refresh"); }));
         links.emplace_back(model.deviceSettings.timeGet.connect([this] { requests.push_back("timeGet"); }));
         links.emplace_back(model.requestShow.connect([this] { requests.push_back("requestShow"); }));
@@ -126,7 +126,7 @@ TEST_F(LumaraDevice, TargetIdTakesTheAddressAndNameOfItsDiscoveryRecord)
 {
     build();
     EXPECT_EQ(device->hostAddress, consoleAddress);
-    EXPECT_EQ(device->model.deviceSettings.name.get(), "Studio console");
+    EXPECT_EQ(device->deviceSettings.name.get(), "Studio console");
 
     LumaraDevices::Record other;
     other.name = "Stage left";
@@ -134,13 +134,13 @@ TEST_F(LumaraDevice, TargetIdTakesTheAddressAndNameOfItsDiscoveryRecord)
     devices.SetDevice(5, other);
     device->target.set(5);
     EXPECT_EQ(device->hostAddress, "127.0.0.4");
-    EXPECT_EQ(device->model.deviceSettings.name.get(), "Stage left");
+    EXPECT_EQ(device->deviceSettings.name.get(), "Stage left");
 
     // No record, or no target: what was read stays.
     device->target.set(7);
     device->target.set(-1);
     EXPECT_EQ(device->hostAddress, "127.0.0.4");
-    EXPECT_EQ(device->model.deviceSettings.name.get(), "Stage left");
+    EXPECT_EQ(device->deviceSettings.name.get(), "Stage left");
 }
 
 TEST_F(LumaraDevice, ConnectRequestWithoutAnAddressDoesNothing)
@@ -159,7 +159,7 @@ TEST_F(LumaraDevice, ConnectRequestWithoutAnAddressDoesNothing)
         record.address = c.address;
         devices.SetDevice(consoleIndex, record);
         device = std::make_unique<Lumara>(hid, devices, clock);
-        links.emplace_back(device->model.deviceSettings.refresh.connect([this] { requests.push_back("refresh"); }));
+        links.emplace_back(device->deviceSettings.refresh.connect([this] { requests.push_back("refresh"); }));
         links.emplace_back(
             device->disconnectedNotice.connect([this](juce::String why) { disconnectedNotices.push_back(why); }));
         if (c.setTarget)
@@ -231,7 +231,7 @@ TEST_F(LumaraDevice, NoAnswerWithinFiveSecondsClosesTheLinkWithOneNotice)
 {
     build();
     bringPending();
-    device->model.deviceSettings.fan.set(42); // as the console last reported it
+    device->deviceSettings.fan.set(42); // as the console last reported it
 
     clock.advance(Lumara::linkTimeoutMs - 1);
     pumpFor(50);
@@ -245,8 +245,8 @@ TEST_F(LumaraDevice, NoAnswerWithinFiveSecondsClosesTheLinkWithOneNotice)
     expectOffLine();
     EXPECT_TRUE(fake.waitFor([&] { return fake.peersEnded() == 1 && !fake.hasPeer(); }, 5000))
         << "the console sees the program leave";
-    EXPECT_EQ(device->model.deviceSettings.fan.get(), 42) << "the model is kept";
-    EXPECT_EQ(device->model.deviceSettings.name.get(), "Studio console");
+    EXPECT_EQ(device->deviceSettings.fan.get(), 42) << "the model is kept";
+    EXPECT_EQ(device->deviceSettings.name.get(), "Studio console");
 
     clock.advance(3 * Lumara::linkTimeoutMs);
     pumpFor(200);
@@ -295,7 +295,7 @@ TEST_F(LumaraDevice, LinkLostWhilePendingOrOnLineGivesOneNoticeAndKeepsTheModel)
             bringPending();
         if (HasFatalFailure())
             return;
-        device->model.deviceSettings.fan.set(42);
+        device->deviceSettings.fan.set(42);
 
         if (c.reset)
             fake.resetPeer();
@@ -306,8 +306,8 @@ TEST_F(LumaraDevice, LinkLostWhilePendingOrOnLineGivesOneNoticeAndKeepsTheModel)
         ASSERT_EQ(disconnectedNotices.size(), 1u);
         EXPECT_FALSE(disconnectedNotices[0].isEmpty());
         expectOffLine();
-        EXPECT_EQ(device->model.deviceSettings.fan.get(), 42);
-        EXPECT_EQ(device->model.deviceSettings.name.get(), "Studio console");
+        EXPECT_EQ(device->deviceSettings.fan.get(), 42);
+        EXPECT_EQ(device->deviceSettings.name.get(), "Studio console");
 
         // A stopped timer: nothing more when the five seconds pass.
         clock.advance(Lumara::linkTimeoutMs);
@@ -410,7 +410,7 @@ TEST_F(LumaraDevice, ButtonEntriesOneToFourteenAndHundredOneToHundredElevenStart
     for (int i = 0; i < LumaraInfo::buttonCount; ++i)
     {
         SCOPED_TRACE(i);
-        const auto& button = device->model.buttons[static_cast<std::size_t>(i)];
+        const auto& button = device->buttons[static_cast<std::size_t>(i)];
         const bool cleared = (i >= 1 && i <= 14) || (i >= 101 && i <= 111);
         const auto& expected = fresh.buttons[static_cast<std::size_t>(i)];
         EXPECT_EQ(button.colour.get(), cleared ? 0 : expected.colour.get());
@@ -427,9 +427,9 @@ TEST_F(LumaraDevice, ButtonChangeSendsItsIndexAndStateToTheConsole)
     const int entries[] = { 0, 1, 14, 15, 100, 101, 111 };
     for (int n : entries)
     {
-        device->model.buttons[static_cast<std::size_t>(n)].lit.set(true);
-        device->model.buttons[static_cast<std::size_t>(n)].lit.set(true); // no change, no send
-        device->model.buttons[static_cast<std::size_t>(n)].lit.set(false);
+        device->buttons[static_cast<std::size_t>(n)].lit.set(true);
+        device->buttons[static_cast<std::size_t>(n)].lit.set(true); // no change, no send
+        device->buttons[static_cast<std::size_t>(n)].lit.set(false);
     }
     const std::size_t expected = 2 * std::size(entries);
     ASSERT_TRUE(fake.waitFor([&] { return messagesTo(fake, "/device/button").size() >= expected; }, 5000));
@@ -444,8 +444,8 @@ TEST_F(LumaraDevice, ButtonChangeSendsItsIndexAndStateToTheConsole)
         EXPECT_EQ(sent[k].arguments[1].number, k % 2 == 0 ? 1 : 0);
     }
     // The other fields of a button are not sent.
-    device->model.buttons[3].colour.set(7);
-    device->model.buttons[3].flash.set(true);
+    device->buttons[3].colour.set(7);
+    device->buttons[3].flash.set(true);
     pumpFor(100);
     EXPECT_EQ(messagesTo(fake, "/device/button").size(), expected);
 }
@@ -464,7 +464,7 @@ TEST_F(LumaraDevice, EmptiedAudioSourceNameFallsBackToTheSlotDefault)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.slot);
-        auto& name = device->model.audioSources[static_cast<std::size_t>(c.slot)].name;
+        auto& name = device->audioSources[static_cast<std::size_t>(c.slot)].name;
         EXPECT_EQ(name.get(), c.defaultName) << "applied at construction";
         name.set("Guest mic");
         EXPECT_EQ(name.get(), "Guest mic");
@@ -474,7 +474,7 @@ TEST_F(LumaraDevice, EmptiedAudioSourceNameFallsBackToTheSlotDefault)
     for (int slot = 0; slot < LumaraInfo::audioSourceCount; ++slot)
     {
         SCOPED_TRACE(slot);
-        auto& name = device->model.audioSources[static_cast<std::size_t>(slot)].name;
+        auto& name = device->audioSources[static_cast<std::size_t>(slot)].name;
         name.set("");
         EXPECT_FALSE(name.get().empty());
         EXPECT_EQ(name.get(), LumaraAudioRecords::DefaultAudioSourceName(slot));
@@ -485,15 +485,15 @@ TEST_F(LumaraDevice, AudioSourceNameOutsideTheSlotsChangesNothing)
 {
     build();
     std::vector<std::string> before;
-    for (auto& source : device->model.audioSources)
+    for (auto& source : device->audioSources)
         before.push_back(source.name.get());
     for (int slot : { 33, -1, 1000 })
     {
-        device->model.SetAudioSourceName(slot, "Stray");
-        device->model.SetAudioSourceName(slot, "");
+        device->SetAudioSourceName(slot, "Stray");
+        device->SetAudioSourceName(slot, "");
     }
     std::vector<std::string> after;
-    for (auto& source : device->model.audioSources)
+    for (auto& source : device->audioSources)
         after.push_back(source.name.get());
     EXPECT_EQ(after, before);
     EXPECT_EQ(LumaraAudioRecords::DefaultAudioSourceName(33), "");
@@ -562,7 +562,7 @@ TEST_F(LumaraDevice, LayoutTextRebuildsTheLayoutsAndTakesThePlacementFromTheFirs
     {
         SCOPED_TRACE(c.what);
         build();
-        device->model.pipLayouts.set(c.text);
+        device->pipLayouts.set(c.text);
         EXPECT_EQ(device->layoutGroups.size(), c.groups);
         EXPECT_FLOAT_EQ(device->defaultPipScale, c.scale);
         EXPECT_EQ(device->defaultPipPosition, c.position);
@@ -574,19 +574,19 @@ TEST_F(LumaraDevice, LayoutTextRebuildsTheLayoutsAndTakesThePlacementFromTheFirs
 TEST_F(LumaraDevice, EveryNewLayoutTextReplacesTheTable)
 {
     build();
-    device->model.pipLayouts.set(layoutFixture);
+    device->pipLayouts.set(layoutFixture);
     ASSERT_EQ(device->layoutGroups.size(), 2u);
     EXPECT_EQ(device->layoutGroups[0].layouts.size(), 2u);
     EXPECT_EQ(device->layoutGroups[1].name, "Split");
 
-    device->model.pipLayouts.set(bareSecondElement);
+    device->pipLayouts.set(bareSecondElement);
     ASSERT_EQ(device->layoutGroups.size(), 1u);
     EXPECT_EQ(device->layoutGroups[0].name, "A");
     EXPECT_FLOAT_EQ(device->defaultPipScale, 1.0f);
     EXPECT_EQ(device->defaultPipPosition, juce::Point<int>(0, 0));
 
     // A refused document leaves no layout and the last placement.
-    device->model.pipLayouts.set(withDoctype);
+    device->pipLayouts.set(withDoctype);
     EXPECT_TRUE(device->layoutGroups.empty());
     EXPECT_FLOAT_EQ(device->defaultPipScale, 1.0f);
     EXPECT_EQ(device->defaultPipPosition, juce::Point<int>(0, 0));
@@ -595,9 +595,9 @@ TEST_F(LumaraDevice, EveryNewLayoutTextReplacesTheTable)
 TEST_F(LumaraDevice, EmptyLayoutTextEmptiesTheTable)
 {
     build();
-    device->model.pipLayouts.set(layoutFixture);
+    device->pipLayouts.set(layoutFixture);
     ASSERT_EQ(device->layoutGroups.size(), 2u);
-    device->model.pipLayouts.set("");
+    device->pipLayouts.set("");
     EXPECT_TRUE(device->layoutGroups.empty());
     EXPECT_FLOAT_EQ(device->defaultPipScale, 0.5f) << "the last placement stays";
 }

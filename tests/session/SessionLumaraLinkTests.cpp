@@ -203,7 +203,7 @@ TEST_F(LumaraFileServiceTest, OnLineConsoleListsTheMediaFolderItReportsUnderTheI
 
     // Where the console keeps its media, before the link is up: nothing is
     // fetched while the console is off line.
-    device->model.mediaPath.set(juce::String(media));
+    device->mediaPath.set(juce::String(media));
     EXPECT_EQ(device->mediaFolder.get(), juce::String(media));
     // Messages are handled meanwhile, so a listing would have landed.
     pumpFor(500);

@@ -131,19 +131,19 @@ TEST_F(LumaraHookupTest, TheRecordFollowsTheDeviceModel)
     EXPECT_EQ(console->hostAddress, "192.0.2.2");
 
     // Button entries 1-14 and 101-111 start cleared; every entry's default is colour 0.
-    EXPECT_EQ(console->model.buttons[1].colour.get(), 0);
-    EXPECT_EQ(console->model.buttons[111].colour.get(), 0);
-    EXPECT_EQ(console->model.buttons[0].colour.get(), 0);
-    EXPECT_EQ(console->model.buttons[15].colour.get(), 0);
-    console->model.buttons[14].colour.set(5);
+    EXPECT_EQ(console->buttons[1].colour.get(), 0);
+    EXPECT_EQ(console->buttons[111].colour.get(), 0);
+    EXPECT_EQ(console->buttons[0].colour.get(), 0);
+    EXPECT_EQ(console->buttons[15].colour.get(), 0);
+    console->buttons[14].colour.set(5);
     EXPECT_EQ(r.lumara.buttons[14].colour.get(), 5) << "the record follows the device model's buttons";
 
-    console->model.deviceSettings.name.set("Studio A");
+    console->deviceSettings.name.set("Studio A");
     EXPECT_EQ(r.name.get(), "Studio A");
     r.name.set("Renamed");
-    EXPECT_EQ(console->model.deviceSettings.name.get(), "Renamed");
+    EXPECT_EQ(console->deviceSettings.name.get(), "Renamed");
     r.lumara.switchingMode.set(LumaraInfo::SwitchingModeType(3));
-    EXPECT_EQ(int(console->model.switchingMode.get()), 3);
+    EXPECT_EQ(int(console->switchingMode.get()), 3);
 
     int connected = 0;
     juce::String why;
