@@ -228,6 +228,8 @@ ApplicationSettings::ApplicationSettings(OutputDeviceWatcher& watcher, Clock& cl
     bind(updateHost, SettingsKeys::updateHost, p.getValue(SettingsKeys::updateHost).trim(), false);
     bind(updateSigningKey, SettingsKeys::updateSigningKey, p.getValue(SettingsKeys::updateSigningKey).trim(), false);
     bind(lumaraSftpAccount, SettingsKeys::lumaraSftpAccount, p.getValue(SettingsKeys::lumaraSftpAccount).trim(), false);
+    bind(lumaraFactoryResetCode, SettingsKeys::lumaraFactoryResetCode,
+         p.getValue(SettingsKeys::lumaraFactoryResetCode).trim(), false);
 }
 
 ApplicationSettings::~ApplicationSettings()

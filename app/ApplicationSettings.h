@@ -66,6 +66,10 @@ public:
     // Account name of the video consoles' file service; empty: no transfers
     // with a console. Read once at start-up. Written only once set.
     Property_Base<juce::String> lumaraSftpAccount;
+    // The video consoles' confirmation code of a factory reset, a decimal
+    // int32; empty: no factory reset is sent. Read once at start-up.
+    // Written only once set.
+    Property_Base<juce::String> lumaraFactoryResetCode;
 
     // Where the settings live. file: "$XDG_CONFIG_HOME/Kelm/Mixara App.settings",
     // with ~/.config when the variable is unset, empty or not absolute.
@@ -124,4 +128,5 @@ inline constexpr const char* tidelCustomMix = "TidelCustomMix";
 inline constexpr const char* updateHost = "UpdateHost";
 inline constexpr const char* updateSigningKey = "UpdateSigningKey";
 inline constexpr const char* lumaraSftpAccount = "LumaraSftpAccount";
+inline constexpr const char* lumaraFactoryResetCode = "LumaraFactoryResetCode";
 } // namespace SettingsKeys

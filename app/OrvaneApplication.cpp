@@ -8,6 +8,7 @@
 #include "assembly/OrvaneEngine.h"
 #include "engine/KnownUsbDevices.h"
 #include "engine/OutputDeviceWatcher.h"
+#include "lumara/LumaraOscRemoteControl.h"
 #include "lumara/LumaraSFTPClient.h"
 #include "platform/system/FontCatalog.h"
 #include "platform/system/UserNotifier.h"
@@ -114,6 +115,8 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     // The consoles' file-service account is the user's setting; the program
     // carries none. A copy, so the client's thread never reads the settings.
     LumaraSftpAccount::setSource([account = settings->lumaraSftpAccount.get()] { return account; });
+    // Likewise the code a console's factory reset must carry.
+    LumaraOscRemoteControl::SetFactoryResetCodeSource([code = settings->lumaraFactoryResetCode.get()] { return code; });
 
     // Without an update host there is nothing to ask; start-up goes on as
     // with an unreachable server. Each fetch is bounded by the fetcher's

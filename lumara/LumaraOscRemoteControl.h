@@ -14,13 +14,14 @@
 //  - LumaraOscShowReceive.cpp: the show's state messages;
 //  - LumaraOscReceive.cpp: the device, disk and network messages;
 //  - OscVideoInputBridges.cpp: the video inputs' messages;
+//  - OscSettingsBridges.cpp: the wired address;
 //  - LumaraOscShowSends.cpp: the show's senders and commands;
 //  - LumaraOscDeviceSends.cpp: the device, network and service senders and
 //    commands, and SendButton.
 //
-// The handlers, senders and commands other than SendButton are stand-ins:
-// they send nothing and apply nothing yet. They are virtual so that tests
-// can see which one a change or a message reaches.
+// The handlers, senders and commands are virtual so that tests can see which
+// one a change or a message reaches. The audio mixer's messages are claimed
+// but not applied yet (OscAudioMixer.h).
 #pragma once
 
 #include "lumara/LumaraInfo.h"
@@ -149,11 +150,25 @@ protected:
 
     // The show document, the first argument's text.
     virtual void HandleShowDocument(const juce::String& text);
+    // Brings the show's values into the model without sending them; an empty
+    // document gives the empty show's values.
+    void ApplyShowDocument(const class LmrShow& show);
 
     // --- show state received (LumaraOscShowReceive.cpp) ---
 
     // The address is the handler's to consume while it reads it.
     virtual bool HandleShowMessage(juce::String address, const juce::OSCMessage& message);
+    // Each takes the address after its family's prefix ("stream/", "scene/",
+    // "MediaFiles/", "OverlayFiles/"). The stream profiles answer false for
+    // "add", "delete" and a profile number of 0 or less.
+    bool HandleStreamProfileMessage(juce::String leaf, const juce::OSCMessage& message);
+    void HandleSceneMessage(juce::String leaf, const juce::OSCMessage& message);
+    void HandleMediaFileMessage(juce::String leaf, const juce::OSCMessage& message);
+    void HandleOverlayFileMessage(juce::String leaf, const juce::OSCMessage& message);
+
+    // The last "source" reported for any layer of this console's scenes: the
+    // console names a layer's source kind and its number in two messages.
+    juce::String lastLayerSourceText;
 
     // --- video inputs received (OscVideoInputBridges.cpp) ---
 
@@ -163,8 +178,6 @@ protected:
 
     virtual bool HandleDiskStatusMessage(juce::String address, const juce::OSCMessage& message);
     virtual bool HandleDeviceMessage(juce::String address, const juce::OSCMessage& message);
-    // "dhcp" or "static" under the wired bridge's prefix, into wiredDhcp.
-    virtual void ApplyWiredAddress(const juce::String& address, const juce::OSCMessage& message);
     virtual void ApplyTargetLocked(const juce::OSCMessage& message);
     virtual void ApplyNdiStreams(const juce::String& address, const juce::OSCMessage& message);
     virtual void ApplyPipLayouts(const juce::OSCMessage& message);
@@ -172,6 +185,11 @@ protected:
     virtual void ApplyWifiAccessPoints(const juce::String& address, const juce::OSCMessage& message);
     virtual void ApplyMenuSelected(const juce::OSCMessage& message);
     virtual void ApplyUiButtonMode(const juce::OSCMessage& message);
+
+    // --- the wired address (OscSettingsBridges.cpp) ---
+
+    // "dhcp" or "static" under the wired bridge's prefix, into wiredDhcp.
+    virtual void ApplyWiredAddress(const juce::String& address, const juce::OSCMessage& message);
 
     // --- show senders and commands (LumaraOscShowSends.cpp) ---
 
@@ -239,4 +257,22 @@ protected:
     virtual void OnRequestPipLayouts();
     virtual void OnLoadShow(const juce::String& name);
     virtual void OnFactoryReset();
+
+public:
+    // The console's confirmation code of "/factoryReset" is a setting of the
+    // installation (key "LumaraFactoryResetCode", a decimal int32), never
+    // part of the program; the application installs where it is read. No
+    // source, or a text that is not such a number: nothing is sent. Any
+    // thread.
+    static void SetFactoryResetCodeSource(std::function<juce::String()> source);
+
+    // What the lists the console fills message by message may hold
+    // (LumaraOscReceive.cpp); an entry beyond them is dropped and logged.
+    static constexpr int maxShowListLines = 1000;
+    static constexpr int maxShowListBytes = 128 * 1024; // UTF-8, newlines included
+    static constexpr std::size_t maxWifiNetworks = 256;
+    static constexpr int maxWifiNameBytes = 1024;
+    static constexpr std::size_t maxNdiStreamKeys = 256;
+    static constexpr std::size_t maxNdiStreamTexts = 256; // per key
+    static constexpr int maxPipLayoutPosition = 256;      // the console's element number, from 1
 };

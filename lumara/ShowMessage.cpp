@@ -55,6 +55,11 @@ bool gatherArchive(const pugi::xml_node& root, std::string& out)
 
 } // namespace
 
+bool gatherShowState(const pugi::xml_node& root, std::string& archiveText)
+{
+    return gatherArchive(root, archiveText);
+}
+
 juce::Result readShowMessage(const juce::String& text, ShowMessage& out)
 {
     pugi::xml_document document;

@@ -29,6 +29,10 @@ struct ShowMessage
 // content) and gives the reason.
 juce::Result readShowMessage(const juce::String& text, ShowMessage& out);
 
+// The show-state sections of root, whatever its name, gathered into
+// archiveText as readShowMessage gathers them; false only when memory ran out.
+bool gatherShowState(const pugi::xml_node& root, std::string& archiveText);
+
 // Loads the message's archive into the model (LoadShowState). Fails, with the
 // model untouched, only when the archive cannot be opened. Message thread
 // only.

@@ -558,8 +558,8 @@ TEST_F(Dispatch, EachAddressGoesToItsHandlerInOrder)
         { "/meters/values", true, {} },
         { "/device/wired/dhcp", true, { "wiredAddress" } },
         { "/device/wired/static", true, { "wiredAddress" } },
-        { "/device/wired/status", false, { "device" } },
-        { "/device/wired/dhcpX", false, { "device" } },
+        { "/device/wired/status", true, { "device" } },
+        { "/device/wired/dhcpX", true, { "device" } },
         { "/device/target_locked", true, { "targetLocked" } },
         { "/ndistreams", true, { "ndiStreams" } },
         { "/ndistreamsX", true, { "ndiStreams" } },
@@ -567,20 +567,20 @@ TEST_F(Dispatch, EachAddressGoesToItsHandlerInOrder)
         { "/show", true, { "showDocument:" } },
         { "/pipLayouts", true, { "pipLayouts" } },
         { "/pipLayouts/1", false, offered },
-        { "/show/name", false, { "showMessage" } },
+        { "/show/stream/add", false, { "showMessage" } }, // answered false, applies nothing
         { "/Show/x", false, offered },
-        { "/showlist/1", true, { "showList" } },
+        { "/showlist/0", true, { "showList" } }, // index 0: the line is dropped
         { "/showlist", false, offered },
         { "/diskStatus/EMMC", false, { "diskStatus" } },
         { "/diskStatus", false, offered },
-        { "/device/name", false, { "device" } },
-        { "/videoIn/1/name", false, { "videoIn" } },
+        { "/device/name", true, { "device" } },
+        { "/videoIn/1/name", true, { "videoIn" } },
         { "/audioSource", true, mixer },
         { "/audioSource/3/gain", true, mixer },
         { "/masterAudioProcessing/threshold", true, mixer },
         { "/audioSourceX", false, offered },
         { "/audio_settings/fixed_level", true, mixerAudio },
-        { "/audio_settings", true, mixerAudio },
+        { "/audio_settings", false, offered }, // no name as its first argument
         { "/logs/state", true, offered },
         { "/logsX", true, offered },
         { "/log/state", false, offered },
@@ -603,7 +603,7 @@ TEST_F(Dispatch, EachAddressGoesToItsHandlerInOrder)
         EXPECT_EQ(remote->HandleOscMessage(messageTo(row.address)), row.taken);
         EXPECT_EQ(remote->calls, row.calls);
     }
-    EXPECT_EQ(changes, 0) << "no row applies anything yet";
+    EXPECT_EQ(changes, 0) << "no row carries a value that changes the model";
     EXPECT_TRUE(sent.empty());
 }
 
@@ -700,8 +700,8 @@ TEST_F(RemoteControl, AudioSettingsAndLogsClaimTheirFamilies)
         bool logs;
     };
     const std::vector<Case> cases {
-        { "/audio_settings", true, false },   { "/audio_settings/fixed_level", true, false },
-        { "/audio_settings/", true, false },  { "/audio_settingsX", false, false },
+        { "/audio_settings", false, false },  { "/audio_settings/fixed_level", true, false },
+        { "/audio_settings/", false, false }, { "/audio_settingsX", false, false },
         { "/audio_setting/x", false, false }, { "/logs", false, true },
         { "/logs/state", false, true },       { "/logsX", false, true },
         { "/log/state", false, false },       { "/Logs/state", false, false },
@@ -751,6 +751,65 @@ TEST_F(LinkedRemoteControl, ButtonGoesOutAsItsNumberAndState)
     EXPECT_TRUE(remote->SendButton(0, true));
     EXPECT_TRUE(remote->SendButton(3, false));
     EXPECT_EQ(sent(2), (std::vector<std::string> { "/device/button ,ii 0 1", "/device/button ,ii 3 0" }));
+    EXPECT_TRUE(settled().empty());
+}
+
+// An OSC packet body from its address, type tags and argument bytes, each
+// text padded as OSC pads it.
+FakeVideoConsole::Bytes rawPacket(const std::string& address, const std::string& tags,
+                                  const FakeVideoConsole::Bytes& argumentBytes)
+{
+    FakeVideoConsole::Bytes body;
+    for (const auto& text : { address, tags })
+    {
+        body.insert(body.end(), text.begin(), text.end());
+        do
+            body.push_back(0);
+        while (body.size() % 4 != 0);
+    }
+    body.insert(body.end(), argumentBytes.begin(), argumentBytes.end());
+    return body;
+}
+
+TEST_F(LinkedRemoteControl, MalformedPacketsChangeNothingInTheModel)
+{
+    std::size_t changes = 0;
+    const auto watch = watchEveryPropertyChange(*remote, [&] { ++changes; });
+    std::size_t refused = 0;
+    const sigslot::scoped_connection refusals = remote->connection.onRawData.connect(
+        [&](const juce::MemoryBlock&) { ++refused; });
+
+    struct Case
+    {
+        const char* what;
+        FakeVideoConsole::Bytes body;
+    };
+    const FakeVideoConsole::Bytes eight(8, 0x01);
+    const std::vector<Case> cases {
+        { "tag T", rawPacket("/show/record", ",T", {}) },
+        { "tag h", rawPacket("/show/record", ",h", eight) },
+        { "tag d", rawPacket("/show/record", ",d", eight) },
+        { "an int32 of two bytes", rawPacket("/show/record", ",i", { 0, 1 }) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto before = refused;
+        ASSERT_TRUE(fake.sendFrame(c.body));
+        EXPECT_TRUE(testing_support::pumpUntil([&] { return refused > before; }));
+    }
+
+    // A show document with a document type declaration is refused whole.
+    ASSERT_TRUE(receive({ "/show",
+                          { std::string("<?xml version=\"1.0\"?><!DOCTYPE LmrProject [<!ENTITY a \"aaaa\">]>"
+                                        "<LmrProject><ShowName>&a;</ShowName></LmrProject>") } }));
+
+    // A length above the link's cap ends the link before anything is read.
+    ASSERT_TRUE(fake.sendRaw(FakeVideoConsole::lengthPrefix(Osc::TcpConnection::maxPacketSize + 1u)));
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return !remote->connection.IsConnected(); }));
+
+    EXPECT_EQ(changes, 0u);
+    EXPECT_TRUE(remote->connection.sendingEnabled.load());
     EXPECT_TRUE(settled().empty());
 }
 

@@ -1,8 +1,10 @@
 // The OSC link against liblo, an OSC implementation nobody here wrote:
 // oscsend's messages reach the connection, and what the connection sends is
-// printed by oscdump as expected. liblo frames TCP with a big-endian length,
+// printed by oscdump as expected; the same for a few of the remote control's
+// messages in both directions. liblo frames TCP with a big-endian length,
 // the console with a little-endian one; a relay in the test turns the one
 // into the other, with the fake video console as the link's peer.
+#include "lumara/LumaraOscRemoteControl.h"
 #include "lumara/OscConnection.h"
 
 #include "tests/support/MessagePump.h"
@@ -13,7 +15,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -326,6 +330,95 @@ TEST_F(LibloPeer, OurSendsPrintInOscdumpAsExpected)
         EXPECT_EQ(line->substr(space + 1), expected);
     }
     EXPECT_EQ(timeTags[timeTags.size() - 1], timeTags[timeTags.size() - 2]);
+}
+
+// The remote control on the fake's link: model changes printed by oscdump,
+// oscsend's messages applied to the model.
+class LibloRemoteControl : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fake.listening());
+        ASSERT_TRUE(remote.connection.Connect(consoleAddress, false));
+        ASSERT_TRUE(fake.waitFor([&] { return fake.hasPeer(); }, 5000));
+    }
+
+    FakeVideoConsole fake { consoleAddress };
+    LumaraOscRemoteControl remote;
+};
+
+TEST_F(LibloRemoteControl, ModelChangesPrintInOscdumpAsExpected)
+{
+    auto oscdump = testing_support::TestProcess::start(
+        { "/usr/bin/oscdump", "-L", "osc.tcp://:" + std::to_string(oscdumpPort) });
+    ASSERT_TRUE(oscdump);
+    const auto relay = connectToOscdump();
+    ASSERT_TRUE(relay);
+
+    remote.transition.transition_time.set(250);
+    remote.deviceSettings.brightness.set(70.9f);
+    remote.record.set(true);
+    remote.logo.logoEnable.set(true);
+    ASSERT_TRUE(remote.SendButton(2, true));
+    const char* golden[] = {
+        "/show/transition_time s \"250\"",
+        "/device/brightness/display i 70",
+        "/device/brightness/buttons i 70",
+        "/show/record i 1",
+        "/show/logoEnable i 1",
+        "/device/button ii 2 1",
+    };
+
+    ASSERT_TRUE(fake.waitFor([&] { return fake.frameCount() == std::size(golden); }, 5000));
+    for (const auto& frame : fake.frames())
+        ASSERT_TRUE(relay->write(bigEndianLength(frame.body.size())) && relay->write(frame.body));
+    for (const auto* expected : golden)
+    {
+        const auto line = oscdump->readLine(5000);
+        ASSERT_TRUE(line) << "no line for " << expected;
+        const auto space = line->find(' ');
+        ASSERT_NE(space, std::string::npos) << *line;
+        EXPECT_EQ(line->substr(space + 1), expected);
+    }
+}
+
+TEST_F(LibloRemoteControl, OscsendMessagesLandInTheModelWithoutEcho)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments; // address, types, values as oscsend takes them
+        std::function<bool(const LumaraOscRemoteControl&)> landed;
+    };
+    const Case cases[] = {
+        { { "/show/transition_time", "s", "250" },
+          [](const LumaraOscRemoteControl& r) { return r.transition.transition_time.get() == 250; } },
+        { { "/show/record", "i", "1" }, [](const LumaraOscRemoteControl& r) { return r.record.get(); } },
+        { { "/device/name", "s", "Booth" },
+          [](const LumaraOscRemoteControl& r) { return r.deviceSettings.name.get() == "Booth"; } },
+        { { "/ndistreams", "sisssis", "a", "2", "x", "y", "b", "1", "z" },
+          [](const LumaraOscRemoteControl& r) {
+              const std::map<juce::String, std::vector<juce::String>> expected { { "a", { "x", "y" } },
+                                                                                 { "b", { "z" } } };
+              return r.ndiStreams == expected;
+          } },
+    };
+    LibloListener relay(oscsendPort);
+    ASSERT_TRUE(relay.listening());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.arguments[0]);
+        std::vector<std::string> argv { "/usr/bin/oscsend", "osc.tcp://" + std::string(consoleAddress) + ":"
+                                                                + std::to_string(oscsendPort) };
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        ASSERT_EQ(testing_support::runToEnd(argv, 10000), 0);
+        const auto packets = relay.takeConnection();
+        ASSERT_TRUE(packets && packets->size() == 1);
+        ASSERT_TRUE(fake.sendFrame(packets->front()));
+        EXPECT_TRUE(pumpUntil([&] { return c.landed(remote); }));
+    }
+    testing_support::pumpFor(300);
+    EXPECT_EQ(fake.messageCount(), 0u) << "a received value went back";
 }
 
 } // namespace
