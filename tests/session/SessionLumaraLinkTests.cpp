@@ -152,6 +152,72 @@ TEST_F(LumaraLinkTest, TwoConsolesBecomeRecordsGoOnLineMeterAndReturnWithTheirUi
     EXPECT_EQ(session->FindDevice(leftUid)->info.name.get(), "Stage left");
 }
 
+// A page's connect request asks the console for its state; what the console
+// answers lands in the device-side model (and in the session's as far as the
+// two are linked) and nothing of it goes back.
+TEST_F(LumaraLinkTest, ConnectRequestAsksForTheStateAndTheAnswersLandWithoutEcho)
+{
+    Console console("127.0.0.4", "LMR-C3", "Booth");
+    ASSERT_TRUE(console.beacon.ready() && console.osc.listening());
+    ASSERT_TRUE(pumpUntil([&] { return recordNamed("Booth") != nullptr; }, 8000));
+    auto* record = recordNamed("Booth");
+    auto* device = dynamic_cast<Lumara*>(session->FindDevice(record->uid)->device.get());
+    ASSERT_NE(device, nullptr);
+
+    record->lumaraConnectRequest();
+    auto& fake = console.osc;
+    ASSERT_TRUE(pumpUntil([&] { return fake.messageCount() >= 4; }));
+    pumpFor(300);
+    std::vector<std::string> requests;
+    for (const auto& message : fake.messages())
+        requests.push_back(message.address + " ," + message.tags);
+    EXPECT_EQ(requests,
+              (std::vector<std::string> { "/device/refresh ,", "/device/timeGet ,", "/show ,", "/pipLayouts ," }));
+    fake.clearLog();
+
+    using Message = sim::FakeVideoConsole::Message;
+    const std::vector<Message> answers {
+        { "/show",
+          { std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                        "<LmrShow name=\"Evening\" switching_mode=\"preview\" transition_time=\"750\"/>") } },
+        { "/device/name", { std::string("Booth") } },
+        { "/device/wired/status", { std::int32_t(0xC0A80105), std::int32_t(0xFFFFFF00), std::int32_t(0xC0A80101) } },
+        { "/device/wifi/status", { 0x0A000004, 0, 0, 0, 0, 0, std::string("Hall"), 1 } },
+        { "/diskStatus/1/disk",
+          { std::string("EMMC"), std::string("Internal"), std::string("500"), std::string("40") } },
+        { "/videoIn/1/name", { std::string("Camera left") } },
+        { "/audio_settings", { std::string("fixed_level"), 1 } },
+        { "/logs/state", { 4 } },
+        { "/pipLayouts", { std::string("<layouts/>") } },
+    };
+    for (const auto& answer : answers)
+        ASSERT_TRUE(fake.sendMessage(answer)) << answer.address;
+
+    LumaraInfo& model = *device;
+    ASSERT_TRUE(pumpUntil([&] { return model.pipLayouts.get() == "<layouts/>"; }));
+    EXPECT_TRUE(record->lumaraOnline.get());
+    EXPECT_EQ(model.showName.get(), "Evening");
+    EXPECT_EQ(int(model.switchingMode.get()), 1);
+    EXPECT_EQ(model.transition.transition_time.get(), 750);
+    EXPECT_EQ(model.deviceSettings.name.get(), "Booth");
+    EXPECT_EQ(model.network.wiredAddress.get(), "192.168.1.5");
+    EXPECT_EQ(model.network.wifiReportText.get(), "Hall");
+    EXPECT_TRUE(model.network.wifiEnabled.get());
+    EXPECT_EQ(model.disks[0].size2.get(), 40u);
+    EXPECT_EQ(model.videoSources[0].name.get(), "Camera left");
+    EXPECT_TRUE(model.mixerSettings.fixed_level.get());
+    EXPECT_EQ(int(model.logs.state.get()), 4);
+
+    // The session's model follows the linked members.
+    const LumaraInfo& shown = record->lumara;
+    EXPECT_EQ(shown.deviceSettings.name.get(), "Booth");
+    EXPECT_EQ(int(shown.switchingMode.get()), 1);
+    EXPECT_EQ(shown.pipLayouts.get(), "<layouts/>");
+
+    pumpFor(300);
+    EXPECT_EQ(fake.messageCount(), 0u) << "an answer went back to the console";
+}
+
 // The console's file service, at the console's address: the key folder and
 // the account are the user's settings, here a folder and a name of the test.
 class LumaraFileServiceTest : public LumaraLinkTest
