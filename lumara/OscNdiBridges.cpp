@@ -38,22 +38,6 @@ const std::map<E, juce::String>* textMap(const LumaraNameTable<E>& table)
     return &map;
 }
 
-// JUCE throws for a malformed address or when memory runs out; the message
-// is then not sent.
-void sendStrings(Osc::Connection& connection, const juce::String& address, const juce::StringArray& texts)
-{
-    try
-    {
-        juce::OSCMessage message { juce::OSCAddressPattern(address) };
-        for (const auto& text : texts)
-            message.addString(text);
-        connection.Send(message);
-    }
-    catch (const std::exception&)
-    {
-    }
-}
-
 // "/show/" and a part's prefix ("ndisender/" …).
 juce::String showAddress(const juce::String& part)
 {
@@ -67,13 +51,13 @@ std::unique_ptr<Bridge<T>> valueBridge(BasicProperty<sigslot::detail::null_mutex
 {
     return std::make_unique<Bridge<T>>(property, [&connection, address](const T& value) {
         if constexpr (std::is_same_v<T, bool>)
-            sendStrings(connection, address, { oscBoolText(value) });
+            oscSendStrings(connection, address, { oscBoolText(value) });
         else if constexpr (std::is_same_v<T, float>)
-            sendStrings(connection, address, { oscFloatText(value) });
+            oscSendStrings(connection, address, { oscFloatText(value) });
         else if constexpr (std::is_same_v<T, int>)
-            sendStrings(connection, address, { juce::String(value) });
+            oscSendStrings(connection, address, { juce::String(value) });
         else
-            sendStrings(connection, address, { value });
+            oscSendStrings(connection, address, { value });
     });
 }
 
@@ -84,7 +68,7 @@ std::unique_ptr<OSCPropertyBridge<E, juce::String>> enumBridge(BasicProperty<sig
 {
     return std::make_unique<OSCPropertyBridge<E, juce::String>>(
         property,
-        [&connection, &table, address](E value) { sendStrings(connection, address, { table.textOf(value) }); },
+        [&connection, &table, address](E value) { oscSendStrings(connection, address, { table.textOf(value) }); },
         textMap(table));
 }
 
@@ -177,7 +161,7 @@ NDISourceBridge::~NDISourceBridge() = default;
 
 void NDISourceBridge::SendValue(const juce::String& leaf, const juce::StringArray& texts)
 {
-    sendStrings(connection, showAddress(names::ndisource()) + juce::String(index) + "/" + leaf, texts);
+    oscSendStrings(connection, showAddress(names::ndisource()) + juce::String(index) + "/" + leaf, texts);
 }
 
 void NDISourceBridge::ApplyReceived(const juce::String& leaf, const juce::String& text1, const juce::String& text2)
@@ -305,7 +289,7 @@ NDIGeneralBridge::NDIGeneralBridge(LumaraSystemRecords::NDIGeneralInfo& general,
     bridgePort = valueBridge(general.bridgePort, connection, prefix + names::bridgePort());
     bridgeEncryptionKey = valueBridge(general.bridgeEncryptionKey, connection, prefix + names::bridgeEncryptionKey());
     bridgeApply = std::make_unique<OSCSignalBridge>(
-        general.bridgeApply, [this, address = prefix + names::bridgeApply()] { sendStrings(connection, address, {}); });
+        general.bridgeApply, [this, address = prefix + names::bridgeApply()] { oscSendStrings(connection, address, {}); });
 }
 
 NDIGeneralBridge::~NDIGeneralBridge() = default;

@@ -29,22 +29,6 @@ juce::String colourText(juce::Colour colour)
     return juce::String::toHexString(static_cast<juce::int64>(colour.getARGB())).paddedLeft('0', 8);
 }
 
-// JUCE throws for a malformed address or when memory runs out; the message
-// is then not sent.
-void sendStrings(Osc::Connection& connection, const juce::String& address, const juce::StringArray& texts)
-{
-    try
-    {
-        juce::OSCMessage message { juce::OSCAddressPattern(address) };
-        for (const auto& text : texts)
-            message.addString(text);
-        connection.Send(message);
-    }
-    catch (const std::exception&)
-    {
-    }
-}
-
 } // namespace
 
 MultiLayerSource sourceFromReceivedTexts(const juce::String& kindName, const juce::String& fileText)
@@ -97,12 +81,12 @@ void SceneBridge::SendSceneValue(const juce::String& leaf, const juce::String& t
 {
     // The scene outside the seven has no number of the console's; it goes
     // out as index + 1 like the others.
-    sendStrings(connection, "/show/scene/" + juce::String(index + 1) + "/" + leaf, { text });
+    oscSendStrings(connection, "/show/scene/" + juce::String(index + 1) + "/" + leaf, { text });
 }
 
 void SceneBridge::SendLayerValue(int layer, const juce::String& leaf, const juce::String& text)
 {
-    sendStrings(connection, "/show/scene/" + juce::String(index + 1) + "/layer/" + juce::String(layer + 1) + "/" + leaf,
+    oscSendStrings(connection, "/show/scene/" + juce::String(index + 1) + "/layer/" + juce::String(layer + 1) + "/" + leaf,
                 { text });
 }
 
@@ -241,7 +225,7 @@ OverlaySceneBridge::~OverlaySceneBridge() = default;
 
 void OverlaySceneBridge::SendValue(const juce::String& leaf, const juce::String& text)
 {
-    sendStrings(connection, "/show/OverlayFiles/" + juce::String(index + 1) + "/" + leaf, { text });
+    oscSendStrings(connection, "/show/OverlayFiles/" + juce::String(index + 1) + "/" + leaf, { text });
 }
 
 void OverlaySceneBridge::SendName(const juce::String& text)

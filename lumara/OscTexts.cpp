@@ -1,8 +1,13 @@
 #include "lumara/OscTexts.h"
 
+#include "lumara/OscConnection.h"
+
+#include <juce_osc/juce_osc.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -52,4 +57,18 @@ float oscFloatOf(const juce::String& text)
     if (!std::isfinite(value) || std::abs(value) > double(std::numeric_limits<float>::max()))
         return 0.0f;
     return static_cast<float>(value);
+}
+
+void oscSendStrings(Osc::Connection& connection, const juce::String& address, const juce::StringArray& texts)
+{
+    try
+    {
+        juce::OSCMessage message { juce::OSCAddressPattern(address) };
+        for (const auto& text : texts)
+            message.addString(text);
+        connection.Send(message);
+    }
+    catch (const std::exception&)
+    {
+    }
 }

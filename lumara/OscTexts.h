@@ -1,8 +1,12 @@
-// The texts the console's show messages carry values in, both ways. Any
-// thread.
+// The texts the console's show messages carry values in, both ways, and the
+// message of strings most of them travel in. Any thread.
 #pragma once
 
 #include <juce_core/juce_core.h>
+
+namespace Osc {
+class Connection;
+}
 
 // A float as the console's show messages carry it: at most six significant
 // digits with trailing zeros and point dropped, a point whatever the locale,
@@ -21,3 +25,7 @@ int oscIntegerOf(const juce::String& text);
 // The number at the start of the text; none, or one beyond float (whose
 // narrowing would be undefined) gives 0.
 float oscFloatOf(const juce::String& text);
+
+// Sends address with the texts as its string arguments. JUCE throws for a
+// malformed address or when memory runs out; the message is then not sent.
+void oscSendStrings(Osc::Connection& connection, const juce::String& address, const juce::StringArray& texts);
