@@ -12,6 +12,7 @@
 #include "lumara/OscPacket.h"
 #include "lumara/OscSceneBridges.h"
 #include "lumara/OscSettingsBridges.h"
+#include "lumara/OscTexts.h"
 
 #include <juce_osc/juce_osc.h>
 
@@ -41,26 +42,6 @@ int intArgument(const juce::OSCMessage& message, int i)
 bool flagArgument(const juce::OSCMessage& message, int i)
 {
     return intArgument(message, i) != 0;
-}
-
-// The decimal integer at the start of a text: leading white space and one
-// sign allowed, 0 without a digit. Held at the int range, since the console
-// may send any number of digits.
-int integerOfText(const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-    {
-        negative = *p == '-';
-        ++p;
-    }
-    std::int64_t value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        value = std::min<std::int64_t>(value * 10 + (*p - '0'), std::int64_t(INT_MAX) + 1);
-    return static_cast<int>(std::clamp<std::int64_t>(negative ? -value : value, INT_MIN, INT_MAX));
 }
 
 // A bridge may be missing while its record is being filled.
@@ -167,7 +148,7 @@ bool LumaraOscRemoteControl::HandleShowMessage(juce::String address, const juce:
     else if (leaf == "invert_wipe")
         setFromRemote(invertWipeBridge, flagArgument(message, 0));
     else if (leaf == "transition_time")
-        setFromRemote(transitionTimeBridge, integerOfText(textArgument(message, 0)));
+        setFromRemote(transitionTimeBridge, oscIntegerOf(textArgument(message, 0)));
     else if (leaf == "hdmiOut/1")
         setFromRemote(hdmiOut1Bridge, textArgument(message, 0));
     else if (leaf == "hdmiOut/2")

@@ -6,12 +6,11 @@
 #include "lumara/OscConnection.h"
 #include "lumara/OscMediaBridges.h"
 #include "lumara/OscPacket.h"
+#include "lumara/OscTexts.h"
 
 #include <juce_osc/juce_osc.h>
 
 #include <charconv>
-#include <cmath>
-#include <limits>
 #include <map>
 #include <string_view>
 #include <system_error>
@@ -143,33 +142,12 @@ int leadingInt(const juce::String& text)
     return ec == std::errc() ? value : 0;
 }
 
-// The decimal number at the start of text, as JUCE reads it, narrowed to
-// float. A number outside the float range ("1e300", where the narrowing
-// would be undefined), NaN and infinity read as 0, like text without one.
-float readFloatValue(const juce::String& text)
-{
-    auto cursor = text.getCharPointer();
-    const double value = juce::CharacterFunctions::readDoubleValue(cursor);
-    if (!std::isfinite(value) || std::abs(value) > static_cast<double>(std::numeric_limits<float>::max()))
-        return 0.0f;
-    return static_cast<float>(value);
-}
-
 // Lower-case hexadecimal digits without leading zeros; "0" for 0.
 juce::String hexText(unsigned int value)
 {
     char digits[16] {};
     const auto result = std::to_chars(digits, digits + sizeof(digits), value, 16);
     return juce::String(digits, static_cast<size_t>(result.ptr - digits));
-}
-
-// What "source_file" carries: a media file's name alone (after the last
-// separator, either slash), every other kind's text unchanged.
-juce::String layerSourceText(const MultiLayerSource& source)
-{
-    if (source.kind != 3)
-        return source.text;
-    return source.text.replaceCharacter('\\', '/').fromLastOccurrenceOf("/", false, false);
 }
 
 // A layer source from a received kind text and value text: a video input or
@@ -277,7 +255,7 @@ bool VideoSourceBridge::ApplyFromRemote(const juce::String& leaf, const juce::St
             if (row.leaf != leaf)
                 continue;
             if (row.floatMember != nullptr)
-                (this->*row.floatBridge)->SetFromRemote(readFloatValue(text));
+                (this->*row.floatBridge)->SetFromRemote(oscFloatOf(text));
             else
                 (this->*row.boolBridge)->SetFromRemote(text == "true");
             return true;
@@ -333,7 +311,7 @@ void VideoSourceBridge::SendKeyLayer(const MultiLayerSource& value)
 {
     // A kind without a name (none beyond 0-3 exists) goes as the empty text, no source.
     Send(bkgSourceLeaf(), sourceKindName(value.kind));
-    Send(sourceFileLeaf(), layerSourceText(value));
+    Send(sourceFileLeaf(), MultiLayerSourceText(value));
 }
 
 bool LumaraOscRemoteControl::HandleVideoInMessage(juce::String address, const juce::OSCMessage& message)
