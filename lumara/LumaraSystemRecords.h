@@ -68,7 +68,13 @@ struct LumaraSystemRecords
         bool secondFlag = false;
         float level = 0.0f; // 0 to 1
 
-        bool operator==(const WifiAccessPoint&) const = default;
+        // NaN equals NaN: two linked lists holding one would otherwise hand
+        // it back and forth without end.
+        bool operator==(const WifiAccessPoint& o) const noexcept
+        {
+            return name == o.name && firstFlag == o.firstFlag && secondFlag == o.secondFlag
+                   && ::detail::propertyValuesEqual(level, o.level);
+        }
     };
 
     struct TransitionStatusInfo

@@ -4,6 +4,8 @@
 #include "records/ProcessingRecords.h"
 #include "records/ZarnexParams.h"
 
+#include <tuple>
+
 void chain(AllAudioFxParams& a, AllAudioFxParams& b, std::vector<sigslot::scoped_connection>* keep)
 {
     chainMembers(a, b, keep, &AllAudioFxParams::compressor, &AllAudioFxParams::noiseGate, &AllAudioFxParams::airglow,
@@ -30,75 +32,98 @@ void unchain(DepthSparklePunchInfo& a, DepthSparklePunchInfo& b)
                            &DepthSparklePunchInfo::processing);
 }
 
+namespace {
+
+// One member list per record, in link order: chain and unchain walk the same
+// list, so they cannot drift apart.
+constexpr auto eqMembers = std::make_tuple(
+    &EQInfo::on, &EQInfo::lowOn, &EQInfo::lowShelf, &EQInfo::lowGain, &EQInfo::lowQ, &EQInfo::midOn, &EQInfo::midBell,
+    &EQInfo::midGain, &EQInfo::midQ, &EQInfo::highOn, &EQInfo::highBell, &EQInfo::highGain, &EQInfo::highQ);
+constexpr auto levelonMembers = std::make_tuple(&LevelonInfo::on, &LevelonInfo::threshold, &LevelonInfo::ratio,
+                                                &LevelonInfo::attack, &LevelonInfo::release, &LevelonInfo::gain);
+constexpr auto deesserMembers = std::make_tuple(&DeesserInfo::on, &DeesserInfo::threshold, &DeesserInfo::ratio,
+                                                &DeesserInfo::attack, &DeesserInfo::release, &DeesserInfo::gain,
+                                                &DeesserInfo::frequency);
+constexpr auto panningMembers = std::make_tuple(&PanningInfo::on, &PanningInfo::pan, &PanningInfo::panL,
+                                                &PanningInfo::panR);
+constexpr auto noiseGateMembers = std::make_tuple(&NoiseGateInfo::on, &NoiseGateInfo::threshold, &NoiseGateInfo::attack,
+                                                  &NoiseGateInfo::hold, &NoiseGateInfo::release, &NoiseGateInfo::range,
+                                                  &NoiseGateInfo::hysteresis);
+constexpr auto exciterMembers = std::make_tuple(&ExciterInfo::on, &ExciterInfo::aGTune, &ExciterInfo::aGMix,
+                                                &ExciterInfo::dWDrive, &ExciterInfo::dWTune);
+
+template <typename R, typename Members>
+void chainList(R& a, R& b, std::vector<sigslot::scoped_connection>* keep, const Members& members)
+{
+    std::apply([&](auto... m) { chainMembers(a, b, keep, m...); }, members);
+}
+
+// Only the links chain(a, b) made: a swapped pair's links, and every other
+// slot, stay.
+template <typename R, typename Members>
+void unchainList(R& a, R& b, const Members& members)
+{
+    std::apply([&](auto... m) { unchainMembers(a, b, m...); }, members);
+}
+
+} // namespace
+
 void chain(EQInfo& a, EQInfo& b, std::vector<sigslot::scoped_connection>* keep)
 {
-    chainMembers(a, b, keep, &EQInfo::on, &EQInfo::lowOn, &EQInfo::lowShelf, &EQInfo::lowGain, &EQInfo::lowQ,
-                 &EQInfo::midOn, &EQInfo::midBell, &EQInfo::midGain, &EQInfo::midQ, &EQInfo::highOn, &EQInfo::highBell,
-                 &EQInfo::highGain, &EQInfo::highQ);
+    chainList(a, b, keep, eqMembers);
 }
 
 void chain(LevelonInfo& a, LevelonInfo& b, std::vector<sigslot::scoped_connection>* keep)
 {
-    chainMembers(a, b, keep, &LevelonInfo::on, &LevelonInfo::threshold, &LevelonInfo::ratio, &LevelonInfo::attack,
-                 &LevelonInfo::release, &LevelonInfo::gain);
+    chainList(a, b, keep, levelonMembers);
 }
 
 void chain(DeesserInfo& a, DeesserInfo& b, std::vector<sigslot::scoped_connection>* keep)
 {
-    chainMembers(a, b, keep, &DeesserInfo::on, &DeesserInfo::threshold, &DeesserInfo::ratio, &DeesserInfo::attack,
-                 &DeesserInfo::release, &DeesserInfo::gain, &DeesserInfo::frequency);
+    chainList(a, b, keep, deesserMembers);
 }
 
 void chain(PanningInfo& a, PanningInfo& b, std::vector<sigslot::scoped_connection>* keep)
 {
-    chainMembers(a, b, keep, &PanningInfo::on, &PanningInfo::pan, &PanningInfo::panL, &PanningInfo::panR);
+    chainList(a, b, keep, panningMembers);
 }
 
 void chain(NoiseGateInfo& a, NoiseGateInfo& b, std::vector<sigslot::scoped_connection>* keep)
 {
-    chainMembers(a, b, keep, &NoiseGateInfo::on, &NoiseGateInfo::threshold, &NoiseGateInfo::attack,
-                 &NoiseGateInfo::hold, &NoiseGateInfo::release, &NoiseGateInfo::range, &NoiseGateInfo::hysteresis);
+    chainList(a, b, keep, noiseGateMembers);
 }
 
 void chain(ExciterInfo& a, ExciterInfo& b, std::vector<sigslot::scoped_connection>* keep)
 {
-    chainMembers(a, b, keep, &ExciterInfo::on, &ExciterInfo::aGTune, &ExciterInfo::aGMix, &ExciterInfo::dWDrive,
-                 &ExciterInfo::dWTune);
+    chainList(a, b, keep, exciterMembers);
 }
 
 void unchain(EQInfo& a, EQInfo& b)
 {
-    unchainMembersBothWays(a, b, &EQInfo::on, &EQInfo::lowOn, &EQInfo::lowShelf, &EQInfo::lowGain, &EQInfo::lowQ,
-                           &EQInfo::midOn, &EQInfo::midBell, &EQInfo::midGain, &EQInfo::midQ, &EQInfo::highOn,
-                           &EQInfo::highBell, &EQInfo::highGain, &EQInfo::highQ);
+    unchainList(a, b, eqMembers);
 }
 
 void unchain(LevelonInfo& a, LevelonInfo& b)
 {
-    unchainMembersBothWays(a, b, &LevelonInfo::on, &LevelonInfo::threshold, &LevelonInfo::ratio, &LevelonInfo::attack,
-                           &LevelonInfo::release, &LevelonInfo::gain);
+    unchainList(a, b, levelonMembers);
 }
 
 void unchain(DeesserInfo& a, DeesserInfo& b)
 {
-    unchainMembersBothWays(a, b, &DeesserInfo::on, &DeesserInfo::threshold, &DeesserInfo::ratio, &DeesserInfo::attack,
-                           &DeesserInfo::release, &DeesserInfo::gain, &DeesserInfo::frequency);
+    unchainList(a, b, deesserMembers);
 }
 
 void unchain(PanningInfo& a, PanningInfo& b)
 {
-    unchainMembersBothWays(a, b, &PanningInfo::on, &PanningInfo::pan, &PanningInfo::panL, &PanningInfo::panR);
+    unchainList(a, b, panningMembers);
 }
 
 void unchain(NoiseGateInfo& a, NoiseGateInfo& b)
 {
-    unchainMembersBothWays(a, b, &NoiseGateInfo::on, &NoiseGateInfo::threshold, &NoiseGateInfo::attack,
-                           &NoiseGateInfo::hold, &NoiseGateInfo::release, &NoiseGateInfo::range,
-                           &NoiseGateInfo::hysteresis);
+    unchainList(a, b, noiseGateMembers);
 }
 
 void unchain(ExciterInfo& a, ExciterInfo& b)
 {
-    unchainMembersBothWays(a, b, &ExciterInfo::on, &ExciterInfo::aGTune, &ExciterInfo::aGMix, &ExciterInfo::dWDrive,
-                           &ExciterInfo::dWTune);
+    unchainList(a, b, exciterMembers);
 }

@@ -126,7 +126,8 @@ void chain(NoiseGateInfo& a, NoiseGateInfo& b, std::vector<sigslot::scoped_conne
 
 void chain(ExciterInfo& a, ExciterInfo& b, std::vector<sigslot::scoped_connection>* keep = nullptr);
 
-// Each removes both links of every member, whichever side was first.
+// Each removes the links that chain(a, b) made, duplicates included, and no
+// other slot; unchain(b, a) removes none of them.
 void unchain(EQInfo& a, EQInfo& b);
 
 void unchain(LevelonInfo& a, LevelonInfo& b);
