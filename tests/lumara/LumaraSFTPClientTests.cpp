@@ -326,7 +326,9 @@ TEST(SftpClient, StartsItsThreadOnlyWhenEnabled)
         // The thread names itself once it runs.
         EXPECT_TRUE(pumpUntil([&] { return sftpThreads() == before + 1; }, 2000));
     }
-    EXPECT_EQ(sftpThreads(), before) << "joined at destruction";
+    // A joined thread's task can stay listed for a moment while the kernel
+    // reaps it; one never joined would stay.
+    EXPECT_TRUE(pumpUntil([&] { return sftpThreads() == before; }, 2000)) << "joined at destruction";
 }
 
 TEST(SftpClient, TasksWhileNotOnLineFailAtOnce)
