@@ -291,18 +291,37 @@ bool TcpConnection::Send(const juce::OSCBundle& bundle)
     }
 }
 
-bool TcpConnection::sendFrame(const void* packet, std::size_t size)
+bool TcpConnection::SendUnframed(const juce::OSCMessage& message)
+{
+    if (!sendingEnabled)
+        return false;
+    LogMessage(message, true);
+    try
+    {
+        juce::MemoryOutputStream packet(256);
+        if (!PacketWriter::WriteMessage(packet, message))
+            return false;
+        return sendFrame(packet.getData(), packet.getDataSize(), false);
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+bool TcpConnection::sendFrame(const void* packet, std::size_t size, bool withLength)
 {
     if (size > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         return false;
     std::uint8_t length[4];
     writeLittleEndian(length, static_cast<std::uint32_t>(size));
+    const std::size_t lengthBytes = withLength ? sizeof(length) : 0;
     const auto* body = static_cast<const std::uint8_t*>(packet);
 
     std::lock_guard<std::mutex> lock(socketLock);
     if (socketFd < 0 || !linkOpen)
         return false;
-    const auto total = size + sizeof(length);
+    const auto total = size + lengthBytes;
     std::size_t offset = 0;
     auto lastProgressMs = clock.nowMs();
     while (offset < total)
@@ -311,9 +330,9 @@ bool TcpConnection::sendFrame(const void* packet, std::size_t size)
         iovec parts[2];
         msghdr message {};
         message.msg_iov = parts;
-        if (offset < sizeof(length))
-            parts[message.msg_iovlen++] = { length + offset, sizeof(length) - offset };
-        if (const auto sent = offset > sizeof(length) ? offset - sizeof(length) : 0; sent < size)
+        if (offset < lengthBytes)
+            parts[message.msg_iovlen++] = { length + offset, lengthBytes - offset };
+        if (const auto sent = offset > lengthBytes ? offset - lengthBytes : 0; sent < size)
             parts[message.msg_iovlen++] = { const_cast<std::uint8_t*>(body + sent), size - sent };
         const auto written = ::sendmsg(socketFd, &message, MSG_NOSIGNAL);
         if (written > 0)

@@ -129,6 +129,9 @@ public:
 
     bool Send(const juce::OSCMessage& message) override;
     bool Send(const juce::OSCBundle& bundle) override;
+    // The packet alone, without its length, under the same send lock: what
+    // consoles at firmware 1.0.0 or older take for their update message.
+    bool SendUnframed(const juce::OSCMessage& message);
 
 private:
     enum class EventType : std::int32_t
@@ -160,7 +163,7 @@ private:
     void run(int fd, std::uint64_t link);
     ReadOutcome Receive(int fd, std::uint64_t link);
     ReadOutcome readExactly(int fd, std::uint8_t* into, std::size_t size, std::int64_t& lastProgressMs);
-    bool sendFrame(const void* packet, std::size_t size);
+    bool sendFrame(const void* packet, std::size_t size, bool withLength = true);
     void breakLink();
     void queue(Event event);
     void deliverEvents();
