@@ -31,11 +31,6 @@ SceneMembers::SceneMembers(SceneMembers&& o)
 {
 }
 
-TailMembers::TailMembers()
-{
-    valueMap.max_load_factor(1.0f);
-}
-
 TailMembers::TailMembers(TailMembers&& o)
     : logs(std::move(o.logs)),
       targetLock(std::move(o.targetLock)),
@@ -53,7 +48,6 @@ TailMembers::TailMembers(TailMembers&& o)
       ndiGeneral(std::move(o.ndiGeneral)),
       developerVersion(o.developerVersion)
 {
-    valueMap.max_load_factor(1.0f);
 }
 
 } // namespace lumara_model
@@ -342,9 +336,11 @@ void visit(F& f, lumara_model::TailMembers& a, const lumara_model::TailMembers& 
     eachOf(f, a.streams.profiles, b.streams.profiles, [](F& g, Pr& x, const Pr& y) {
         pairs(g, x, y, &Pr::id, &Pr::enabled, &Pr::name, &Pr::server, &Pr::stream_key, &Pr::bit_rate);
     });
+    f(a.valueMap, b.valueMap);
     using Lo = LumaraSystemRecords::LogoInfo;
     pairs(f, a.logo, b.logo, &Lo::logoFile, &Lo::logoEnable, &Lo::logoPosition);
     eachOf(f, a.ndiSources, b.ndiSources, [](F& g, auto& x, const auto& y) { visit(g, x, y); });
+    f(a.ndiStreams, b.ndiStreams);
     using Se = LumaraSystemRecords::NDISenderInfo;
     pairs(f, a.ndiSender, b.ndiSender, &Se::outputType, &Se::connection, &Se::multicastIP, &Se::multicastNetmask,
           &Se::multicastTTL, &Se::hx, &Se::videoCodec, &Se::bitrate, &Se::audioCodec, &Se::groupNames);
@@ -381,7 +377,7 @@ void connectEveryProperty(LumaraInfo& model, const LumaraInfo& reference, bool u
     walk(watch, model, reference);
 }
 
-// The plain values (version slots, the two maps) of a against b; with
+// The plain values (version slots) of a against b; with
 // assign, b's are written into a.
 bool plainValues(LumaraInfo& a, const LumaraInfo& b, bool assign)
 {
@@ -409,16 +405,6 @@ bool plainValues(LumaraInfo& a, const LumaraInfo& b, bool assign)
     take(a.ndiSender.version, b.ndiSender.version);
     take(a.ndiGeneral.version, b.ndiGeneral.version);
     take(a.developerVersion, b.developerVersion);
-    // A fresh model's maps are empty.
-    if (!a.valueMap.empty() || !a.ndiStreams.empty())
-    {
-        same = false;
-        if (assign)
-        {
-            a.valueMap.clear();
-            a.ndiStreams.clear();
-        }
-    }
     return same;
 }
 
@@ -456,8 +442,6 @@ LumaraInfo& LumaraInfo::operator=(LumaraInfo&& o)
     if (this == &o)
         return *this;
     plainValues(*this, o, true);
-    valueMap = std::move(o.valueMap);
-    ndiStreams = std::move(o.ndiStreams);
     // The walk hands the source out as const; it is ours to move from.
     ModelOperation take { .kind = ModelOperation::Kind::take };
     walk(take, *this, o);

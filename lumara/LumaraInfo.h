@@ -93,18 +93,18 @@ struct TailMembers
     LumaraSystemRecords::BluetoothInfo bluetooth;
     LumaraSystemRecords::AutoSwitchingInfo autoSwitching;
     LumaraSystemRecords::StreamsInfo streams;
-    std::unordered_map<juce::String, juce::var> valueMap;
+    Prop<std::unordered_map<juce::String, juce::var>> valueMap;
     LumaraSystemRecords::LogoInfo logo;
     Signal<> factoryReset;
     std::array<LumaraSceneRecords::NDISource, ndiSourceCount> ndiSources;
-    std::map<juce::String, std::vector<juce::String>> ndiStreams;
+    Prop<std::map<juce::String, std::vector<juce::String>>> ndiStreams;
     LumaraSystemRecords::NDISenderInfo ndiSender;
     LumaraSystemRecords::NDIReceiverInfo ndiReceiver;
     LumaraSystemRecords::NDIGeneralInfo ndiGeneral;
     int developerVersion = 2; // archive version of the "Developer" block
     Signal<juce::String> loadShow;
 
-    TailMembers();
+    TailMembers() = default;
     TailMembers(TailMembers&& other);
 };
 

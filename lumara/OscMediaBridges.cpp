@@ -164,7 +164,10 @@ void MediaSceneBridge::SendEnvelopePoint(const char* leaf, float point)
         Send(leaf, oscFloatText(point));
 }
 
-MediaMetaDataBridge::MediaMetaDataBridge(Table& t, Osc::Connection& c) : table(t), connection(c) {}
+MediaMetaDataBridge::MediaMetaDataBridge(Property_Base<Table>& t, Osc::Connection& c) : table(t), connection(c)
+{
+    sending = table.changed.connect([this](const Table& newTable) { OnMetaDataChanged(newTable); });
+}
 
 void MediaMetaDataBridge::OnMetaDataChanged(Table newTable)
 {
@@ -199,11 +202,14 @@ bool MediaMetaDataBridge::HandleOscMessage(const juce::OSCMessage& message)
                 continue;
             received.insert_or_assign(std::move(key), metaValueOf(stringArgument(message, position + 1)));
         }
-        table = std::move(received);
+        sending.block();
+        table.set(received);
+        sending.unblock();
         return true;
     }
     catch (const std::exception&)
     {
+        sending.unblock();
         return false;
     }
 }

@@ -71,9 +71,9 @@ private:
     Osc::Connection& connection;
 };
 
-// The console's metadata of its media files, per file path a JSON value.
-// The model keeps the table as a plain value without a change signal, so
-// whoever changes it on the program's side calls OnMetaDataChanged.
+// The console's metadata of its media files, per file path a JSON value:
+// every change of the table is sent whole, and a received table is stored
+// without being sent back.
 class MediaMetaDataBridge
 {
 public:
@@ -86,7 +86,7 @@ public:
     static constexpr std::size_t maxValueBytes = 64 * 1024;
     static constexpr int maxValueNesting = 64;
 
-    MediaMetaDataBridge(Table& table, Osc::Connection& connection);
+    MediaMetaDataBridge(Property_Base<Table>& table, Osc::Connection& connection);
 
     MediaMetaDataBridge(const MediaMetaDataBridge&) = delete;
     MediaMetaDataBridge& operator=(const MediaMetaDataBridge&) = delete;
@@ -102,6 +102,7 @@ public:
     bool HandleOscMessage(const juce::OSCMessage& message);
 
 private:
-    Table& table;
+    Property_Base<Table>& table;
     Osc::Connection& connection;
+    sigslot::scoped_connection sending;
 };

@@ -88,12 +88,17 @@ void applyText(Bridge<T>& bridge, const juce::String& text)
 
 } // namespace
 
-NDIStreamMapBridge::NDIStreamMapBridge(StreamMap& s, Osc::Connection& c) : streams(s), connection(c) {}
+NDIStreamMapBridge::NDIStreamMapBridge(Property_Base<StreamMap>& s, Osc::Connection& c) : streams(s), connection(c)
+{
+    sending = streams.changed.connect([this](const StreamMap&) { SendMap(); });
+}
 
 void NDIStreamMapBridge::ApplyReceived(StreamMap received)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    streams = std::move(received);
+    sending.block();
+    streams.set(received);
+    sending.unblock();
 }
 
 void NDIStreamMapBridge::SendMap()
@@ -102,7 +107,7 @@ void NDIStreamMapBridge::SendMap()
     try
     {
         juce::OSCMessage message(LumaraParameterNames::ndistreams());
-        for (const auto& [key, texts] : streams)
+        for (const auto& [key, texts] : streams.get())
         {
             message.addString(key);
             message.addInt32(static_cast<juce::int32>(texts.size()));

@@ -32,15 +32,14 @@ class Connection;
 }
 
 // The NDI streams the console sees, a list of texts per key, exchanged as one
-// "/ndistreams" message. The model keeps the map as a plain value without a
-// change signal: a received map is stored as it is, and a local change goes
-// out when its writer calls SendMap.
+// "/ndistreams" message: every change of the map is sent whole, and a
+// received map is stored without being sent back.
 class NDIStreamMapBridge
 {
 public:
     using StreamMap = std::map<juce::String, std::vector<juce::String>>;
 
-    NDIStreamMapBridge(StreamMap& streams, Osc::Connection& connection);
+    NDIStreamMapBridge(Property_Base<StreamMap>& streams, Osc::Connection& connection);
 
     NDIStreamMapBridge(const NDIStreamMapBridge&) = delete;
     NDIStreamMapBridge& operator=(const NDIStreamMapBridge&) = delete;
@@ -54,8 +53,9 @@ public:
     void SendMap();
 
 private:
-    StreamMap& streams;
+    Property_Base<StreamMap>& streams;
     Osc::Connection& connection;
+    sigslot::scoped_connection sending;
 };
 
 // One NDI source, index 0 to 3, with its camera controls. "ptzSupported"

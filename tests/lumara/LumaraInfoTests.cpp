@@ -46,12 +46,12 @@ TEST(LumaraInfoModel, FreshRootMembersHoldTheirDefaults)
         { "activeTimes record time is empty", m.activeTimes.get().first.isEmpty(), 1 },
         { "activeTimes live time is empty", m.activeTimes.get().second.isEmpty(), 1 },
         { "menuSelected is empty", m.menuSelected.get().isEmpty(), 1 },
-        { "valueMap is empty", m.valueMap.empty(), 1 },
-        { "ndiStreams is empty", m.ndiStreams.empty(), 1 },
+        { "valueMap is empty", m.valueMap.get().empty(), 1 },
+        { "ndiStreams is empty", m.ndiStreams.get().empty(), 1 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.actual, c.expected) << c.member;
-    EXPECT_EQ(m.valueMap.max_load_factor(), 1.0f);
+    EXPECT_EQ(m.valueMap.get().max_load_factor(), 1.0f);
 }
 
 TEST(LumaraInfoModel, VideoInputsAndAudioSourcesAreNumberedBySlot)
@@ -185,8 +185,8 @@ TEST(LumaraInfoModel, MoveTakesValuesAndTextsAndNoSlots)
     source->scenes[2].name.set("Wide");
     source->videoSources[1].chroma_a.set(0.75f);
     source->ndiSources[0].ptz.focus.set(0.25f);
-    source->valueMap.emplace("k", juce::var(3));
-    source->ndiStreams["cam"] = { "a", "b" };
+    source->valueMap.set({ { "k", juce::var(3) } });
+    source->ndiStreams.set({ { "cam", { "a", "b" } } });
 
     int heard = 0;
     // One slot type for all of them.
@@ -218,8 +218,8 @@ TEST(LumaraInfoModel, MoveTakesValuesAndTextsAndNoSlots)
     EXPECT_EQ(target->scenes[2].name.get(), "Wide");
     EXPECT_EQ(target->videoSources[1].chroma_a.get(), 0.75f);
     EXPECT_EQ(target->ndiSources[0].ptz.focus.get(), 0.25f);
-    EXPECT_EQ(target->valueMap.size(), 1u);
-    EXPECT_EQ(target->ndiStreams.at("cam").size(), 2u);
+    EXPECT_EQ(target->valueMap.get().size(), 1u);
+    EXPECT_EQ(target->ndiStreams.get().at("cam").size(), 2u);
     for (int i = 0; i < 33; ++i)
         EXPECT_EQ(target->audioSources[std::size_t(i)].index.get(), i);
 
@@ -410,10 +410,10 @@ TEST(LumaraInfoLookup, WriteThroughAMissIsNotSeenByTheNextMiss)
           [](const LumaraInfo& m) { return m.audioSources[7].index.get() == 7; } },
         { "version slot", [](LumaraInfo& m) { m.developerVersion = 5; },
           [](const LumaraInfo& m) { return m.developerVersion == 2; } },
-        { "value map", [](LumaraInfo& m) { m.valueMap.emplace("x", juce::var(1)); },
-          [](const LumaraInfo& m) { return m.valueMap.empty(); } },
-        { "NDI stream list", [](LumaraInfo& m) { m.ndiStreams["cam"]; },
-          [](const LumaraInfo& m) { return m.ndiStreams.empty(); } },
+        { "value map", [](LumaraInfo& m) { m.valueMap.set({ { "x", juce::var(1) } }); },
+          [](const LumaraInfo& m) { return m.valueMap.get().empty(); } },
+        { "NDI stream list", [](LumaraInfo& m) { m.ndiStreams.set({ { "cam", {} } }); },
+          [](const LumaraInfo& m) { return m.ndiStreams.get().empty(); } },
     };
     for (const auto& c : cases)
     {

@@ -766,7 +766,7 @@ TEST_F(DeviceMessages, NdiStreamGroupsReplaceTheWholeMap)
     {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(receive({ "/ndistreams", c.arguments }));
-        EXPECT_EQ(model().ndiStreams, c.expected);
+        EXPECT_EQ(model().ndiStreams.get(), c.expected);
     }
     EXPECT_EQ(settled(), Lines {});
 }
@@ -783,8 +783,8 @@ TEST_F(DeviceMessages, NdiStreamMapStopsAtItsLimits)
         manyKeys.emplace_back(std::string("s"));
     }
     ASSERT_TRUE(receive({ "/ndistreams", manyKeys }));
-    EXPECT_EQ(model().ndiStreams.size(), keys);
-    EXPECT_EQ(model().ndiStreams.count("key" + juce::String(int(keys))), 0u) << "the key beyond the limit";
+    EXPECT_EQ(model().ndiStreams.get().size(), keys);
+    EXPECT_EQ(model().ndiStreams.get().count("key" + juce::String(int(keys))), 0u) << "the key beyond the limit";
 
     Args longGroup { std::string("long"), std::int32_t(texts + 1) };
     for (std::size_t k = 0; k <= texts; ++k)
@@ -797,7 +797,7 @@ TEST_F(DeviceMessages, NdiStreamMapStopsAtItsLimits)
     ASSERT_TRUE(receive({ "/ndistreams", longGroup }));
     const std::map<juce::String, std::size_t> sizes = [&] {
         std::map<juce::String, std::size_t> s;
-        for (const auto& [key, values] : model().ndiStreams)
+        for (const auto& [key, values] : model().ndiStreams.get())
             s[key] = values.size();
         return s;
     }();

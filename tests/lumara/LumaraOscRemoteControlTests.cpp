@@ -718,19 +718,18 @@ TEST_F(RemoteControl, AudioSettingsAndLogsClaimTheirFamilies)
 
 TEST_F(RemoteControl, ReceivedStreamMapReplacesTheWholeMapWithoutSending)
 {
-    remote->ndiStreams = { { "old", { "gone" } }, { "cam", { "a" } } };
+    remote->ndiStreamMapBridge->ApplyReceived({ { "old", { "gone" } }, { "cam", { "a" } } });
     remote->ndiStreamMapBridge->ApplyReceived({ { "cam", { "x", "y" } }, { "desk", {} } });
 
     const NDIStreamMapBridge::StreamMap expected { { "cam", { "x", "y" } }, { "desk", {} } };
-    EXPECT_EQ(remote->ndiStreams, expected);
+    EXPECT_EQ(remote->ndiStreams.get(), expected);
     EXPECT_TRUE(sent.empty());
 }
 
 TEST_F(RemoteControl, StreamMapGoesOutAsKeyCountAndTexts)
 {
     connect();
-    remote->ndiStreams = { { "b", { "z" } }, { "a", { "x", "y" } }, { "c", {} } };
-    remote->ndiStreamMapBridge->SendMap();
+    remote->ndiStreams.set({ { "b", { "z" } }, { "a", { "x", "y" } }, { "c", {} } });
 
     ASSERT_TRUE(fake.waitFor([&] { return fake.messageCount() >= 1; }, 5000));
     const auto messages = fake.messages();

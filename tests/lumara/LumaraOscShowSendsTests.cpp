@@ -636,9 +636,9 @@ TEST_F(ShowSendsTest, ReceivedMetadataReplacesTheTableAndIsNotSentBack)
     for (const auto& row : cases)
     {
         SCOPED_TRACE(row.what);
-        remote->valueMap = { { "stale", juce::var(1) } };
+        ASSERT_TRUE(receive(FakeVideoConsole::Message { "/mediameta", { std::string("stale"), std::string("1") } }));
         ASSERT_TRUE(receive(FakeVideoConsole::Message { "/mediameta", row.arguments }));
-        EXPECT_TRUE(row.holds(remote->valueMap));
+        EXPECT_TRUE(row.holds(remote->valueMap.get()));
         EXPECT_EQ(settled(), Lines {}) << "nothing is sent back";
     }
 }
@@ -654,9 +654,9 @@ TEST_F(ShowSendsTest, ReceivedMetadataKeepsAtMostTheCapOfEntries)
     arguments.emplace_back(std::string("f0")); // a known key still takes its new value
     arguments.emplace_back(std::string("7"));
     ASSERT_TRUE(receive(FakeVideoConsole::Message { "/mediameta", arguments }));
-    EXPECT_EQ(remote->valueMap.size(), MediaMetaDataBridge::maxEntries);
-    EXPECT_EQ(remote->valueMap.count("f" + std::to_string(MediaMetaDataBridge::maxEntries)), 0u);
-    EXPECT_EQ(remote->valueMap.at("f0"), juce::var(7));
+    EXPECT_EQ(remote->valueMap.get().size(), MediaMetaDataBridge::maxEntries);
+    EXPECT_EQ(remote->valueMap.get().count("f" + std::to_string(MediaMetaDataBridge::maxEntries)), 0u);
+    EXPECT_EQ(remote->valueMap.get().at("f0"), juce::var(7));
     EXPECT_EQ(settled(), Lines {});
 }
 
@@ -666,17 +666,16 @@ TEST_F(ShowSendsTest, ChangedMetadataIsSentAsKeysAndOneLineJson)
     EXPECT_EQ(settled(), Lines {});
 
     auto object = juce::JSON::fromString(R"({"codec": "h264", "size": [1920, 1080]})");
-    remote->valueMap = { { "clips/a.mov", object } };
-    remote->mediaMetaDataBridge->OnMetaDataChanged(remote->valueMap);
+    remote->valueMap.set({ { "clips/a.mov", object } });
     EXPECT_EQ(sent(1), (Lines { R"(/mediameta ,ss "clips/a.mov" "{"codec": "h264", "size": [1920, 1080]}")" }));
 
-    remote->valueMap = { { "name", juce::var("x") } };
-    remote->mediaMetaDataBridge->OnMetaDataChanged(remote->valueMap);
+    remote->valueMap.set({ { "name", juce::var("x") } });
     EXPECT_EQ(sent(1), (Lines { R"(/mediameta ,ss "name" ""x"")" }));
 
-    remote->valueMap.clear();
-    remote->mediaMetaDataBridge->OnMetaDataChanged(remote->valueMap);
+    remote->valueMap.set({});
     EXPECT_EQ(sent(1), (Lines { "/mediameta ," }));
+    remote->valueMap.set({});
+    EXPECT_EQ(settled(), Lines {}) << "an equal table is no change";
 }
 
 } // namespace

@@ -400,7 +400,7 @@ TEST_F(LibloRemoteControl, OscsendMessagesLandInTheModelWithoutEcho)
           [](const LumaraOscRemoteControl& r) {
               const std::map<juce::String, std::vector<juce::String>> expected { { "a", { "x", "y" } },
                                                                                  { "b", { "z" } } };
-              return r.ndiStreams == expected;
+              return r.ndiStreams.get() == expected;
           } },
     };
     LibloListener relay(oscsendPort);

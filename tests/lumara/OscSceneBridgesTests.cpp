@@ -822,8 +822,7 @@ TEST_F(SceneLink, TheNdiStreamMapReachesASecondModelUnchanged)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        remote->ndiStreams = c.map;
-        remote->ndiStreamMapBridge->SendMap();
+        remote->ndiStreams.setAlways(c.map);
         const auto messages = decoded(1);
         Lines lines;
         for (const auto& message : messages)
@@ -831,7 +830,7 @@ TEST_F(SceneLink, TheNdiStreamMapReachesASecondModelUnchanged)
         EXPECT_EQ(lines, c.expected);
         for (const auto& message : messages)
             ASSERT_TRUE(sendToPeer(asConsoleMessage(message)));
-        EXPECT_EQ(show(peer->ndiStreams), show(c.map));
+        EXPECT_EQ(show(peer->ndiStreams.get()), show(c.map));
     }
     EXPECT_EQ(peerSent(), Lines {});
 }
