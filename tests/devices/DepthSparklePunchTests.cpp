@@ -11,6 +11,7 @@
 #include "engine/UsbVendorIds.h"
 #include "tests/support/HidUnits.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/Threads.h"
 #include "tools/SteppingClock.h"
 #include "tools/UsbMicrophoneUnit.h"
 #include "tools/VirtualHidBackend.h"
@@ -51,19 +52,7 @@ struct History
     sigslot::scoped_connection link;
 };
 
-int threadsNamed(const std::string& name)
-{
-    int count = 0;
-    std::error_code ec;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec))
-    {
-        std::ifstream comm(task.path() / "comm");
-        std::string line;
-        if (std::getline(comm, line) && line == name)
-            ++count;
-    }
-    return count;
-}
+using testing_support::threadsNamed;
 
 // One unit, its table, an owner's target id and processing records, and the
 // worker. The stepping clock by default; the real clock where threads must race.

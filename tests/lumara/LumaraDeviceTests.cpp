@@ -8,6 +8,7 @@
 #include "engine/HidDevices.h"
 #include "lumara/LumaraDevices.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/Threads.h"
 #include "tools/FakeVideoConsole.h"
 #include "tools/VirtualHidBackend.h"
 
@@ -31,15 +32,8 @@ constexpr const char* nowhere = "127.0.0.9";       // nothing listens there
 
 constexpr int consoleIndex = 0;
 
-std::size_t threadCount()
-{
-    std::size_t count = 0;
-    std::error_code error;
-    for (auto task = std::filesystem::directory_iterator("/proc/self/task", error);
-         !error && task != std::filesystem::directory_iterator(); task.increment(error))
-        ++count;
-    return count;
-}
+using testing_support::threadCount;
+using testing_support::threadCountReaches;
 
 std::vector<FakeVideoConsole::DecodedMessage> messagesTo(const FakeVideoConsole& fake, const std::string& address)
 {
@@ -173,7 +167,7 @@ TEST_F(LumaraDevice, ConnectRequestWithoutAnAddressDoesNothing)
         EXPECT_TRUE(disconnectedNotices.empty());
         EXPECT_FALSE(device->linkPending);
         EXPECT_FALSE(device->online.get());
-        EXPECT_EQ(threadCount(), threads);
+        EXPECT_TRUE(threadCountReaches(threads));
         EXPECT_EQ(clock.runningTimers(), 0u) << "no link timer";
         EXPECT_EQ(fake.peersAccepted(), 0u);
         links.clear();
@@ -334,12 +328,12 @@ TEST_F(LumaraDevice, ConnectWhereNothingListensGivesOneNoticeAndLeavesNoThread)
     EXPECT_TRUE(requests.empty());
     EXPECT_EQ(clock.runningTimers(), 0u);
     expectOffLine();
-    EXPECT_EQ(threadCount(), threads);
+    EXPECT_TRUE(threadCountReaches(threads));
 
     // Not stuck: the next request tries again.
     device->connectRequest();
     ASSERT_TRUE(pumpUntil([&] { return disconnectedNotices.size() == 2; }));
-    EXPECT_EQ(threadCount(), threads);
+    EXPECT_TRUE(threadCountReaches(threads));
 }
 
 TEST_F(LumaraDevice, DestroyedWhileItsConnectIsPendingReturnsAtOnce)
@@ -362,7 +356,7 @@ TEST_F(LumaraDevice, DestroyedWhileItsConnectIsPendingReturnsAtOnce)
     pumpFor(200); // nothing of the dead object may run now
     EXPECT_TRUE(disconnectedNotices.empty());
     EXPECT_TRUE(requests.empty());
-    EXPECT_EQ(threadCount(), threads);
+    EXPECT_TRUE(threadCountReaches(threads));
 }
 
 TEST_F(LumaraDevice, SecondConnectRequestWhileOnLineSendsTheRequestsAgainOnTheSameLink)

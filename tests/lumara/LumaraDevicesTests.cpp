@@ -10,6 +10,7 @@
 #include "platform/net/FakeNetworkInterfaces.h"
 #include "platform/net/NetworkInterfaces.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/Threads.h"
 #include "tools/FakeConsoleBeacon.h"
 #include "tools/SteppingClock.h"
 
@@ -72,19 +73,7 @@ Beacon::Ports beaconPorts()
     return { testPorts().broadcast, testPorts().presence };
 }
 
-int threadsNamed(const std::string& name)
-{
-    int count = 0;
-    std::error_code ec;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec))
-    {
-        std::ifstream comm(task.path() / "comm");
-        std::string line;
-        if (std::getline(comm, line) && line == name)
-            ++count;
-    }
-    return count;
-}
+using testing_support::threadsNamed;
 
 int openSockets()
 {

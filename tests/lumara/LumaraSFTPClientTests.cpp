@@ -9,6 +9,7 @@
 #include "tests/support/SshdServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
+#include "tests/support/Threads.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
@@ -100,11 +101,7 @@ std::set<std::string> namesOf(const std::vector<Item>& items)
 // Threads of this process with the client's thread name.
 int sftpThreads()
 {
-    int n = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-        if (readWhole(task.path().string() + "/comm") == "Lumara SFTP\n")
-            ++n;
-    return n;
+    return testing_support::threadsNamed("Lumara SFTP");
 }
 
 // A client's signals, in the order they came.
@@ -328,7 +325,7 @@ TEST(SftpClient, StartsItsThreadOnlyWhenEnabled)
     }
     // A joined thread's task can stay listed for a moment while the kernel
     // reaps it; one never joined would stay.
-    EXPECT_TRUE(pumpUntil([&] { return sftpThreads() == before; }, 2000)) << "joined at destruction";
+    EXPECT_TRUE(testing_support::threadsNamedReach("Lumara SFTP", before)) << "joined at destruction";
 }
 
 TEST(SftpClient, TasksWhileNotOnLineFailAtOnce)
@@ -964,7 +961,7 @@ TEST_F(SftpPeerTest, DestroyingMidTransferJoinsWithinASecond)
     const auto began = std::chrono::steady_clock::now();
     client.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(1));
-    EXPECT_EQ(sftpThreads(), threads - 1);
+    EXPECT_TRUE(testing_support::threadsNamedReach("Lumara SFTP", threads - 1));
     const auto events = rec.events;
     pumpFor(300);
     EXPECT_EQ(rec.events, events) << "nothing reported after destruction";

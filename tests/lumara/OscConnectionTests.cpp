@@ -7,6 +7,7 @@
 #include "common/Clock.h"
 #include "tests/support/CountingNew.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/Threads.h"
 #include "tools/FakeVideoConsole.h"
 
 #include <gtest/gtest.h>
@@ -39,18 +40,12 @@ constexpr const char* consoleAddress = "127.0.0.2";
 // Threads of the system named as the link's reader.
 int readerThreads()
 {
-    const std::string name = std::string(Osc::TcpConnection::readerThreadName).substr(0, 15);
-    int count = 0;
-    std::error_code error;
-    for (auto task = std::filesystem::directory_iterator("/proc/self/task", error);
-         !error && task != std::filesystem::directory_iterator(); task.increment(error))
-    {
-        std::ifstream comm(task->path() / "comm");
-        std::string line;
-        if (std::getline(comm, line) && line == name)
-            ++count;
-    }
-    return count;
+    return testing_support::threadsNamed(Osc::TcpConnection::readerThreadName);
+}
+
+bool readersEnd()
+{
+    return testing_support::threadsNamedReach(Osc::TcpConnection::readerThreadName, 0);
 }
 
 // What a connection reported; the Disconnected status of a Disconnect may
@@ -437,7 +432,7 @@ TEST_P(OscLinkPeerEnd, PeerEndingReportsDisconnectedOnceOrTwiceForAReadError)
     pumpFor(300);
     EXPECT_EQ(link.seen.count(Status::Disconnected), expected);
     EXPECT_FALSE(link.connection.IsConnected());
-    EXPECT_EQ(readerThreads(), 0);
+    EXPECT_TRUE(readersEnd());
     EXPECT_FALSE(link.connection.Send(juce::OSCMessage("/late")));
 }
 
@@ -513,7 +508,7 @@ TEST(OscLinkConnect, TimesOutAgainstAListenerThatNeverAccepts)
     const auto took = systemClock().nowMs() - started;
     EXPECT_GE(took, 3000);
     EXPECT_LE(took, 3500);
-    EXPECT_EQ(readerThreads(), 0);
+    EXPECT_TRUE(readersEnd());
     EXPECT_FALSE(link.connection.IsConnected());
     pumpFor(100);
     EXPECT_EQ(link.seen.count(Status::Disconnected), 1); // its first step
@@ -536,7 +531,7 @@ TEST(OscLinkConnect, DeadlineRunsOnTheClock)
     EXPECT_FALSE(link.connection.Connect(full.address(), false));
     stepper.join();
     EXPECT_LT(systemClock().nowMs() - started, 1500);
-    EXPECT_EQ(readerThreads(), 0);
+    EXPECT_TRUE(readersEnd());
 }
 
 TEST(OscLinkConnect, FailsAtOnceWhereNothingListens)
@@ -546,7 +541,7 @@ TEST(OscLinkConnect, FailsAtOnceWhereNothingListens)
     EXPECT_FALSE(link.connection.Connect("127.0.0.9", false));
     EXPECT_LT(systemClock().nowMs() - started, 1000);
     EXPECT_FALSE(link.connection.Connect("", false));
-    EXPECT_EQ(readerThreads(), 0);
+    EXPECT_TRUE(readersEnd());
 }
 
 TEST(OscLinkConnect, DisconnectFromAnotherThreadEndsAPendingConnect)
@@ -566,7 +561,7 @@ TEST(OscLinkConnect, DisconnectFromAnotherThreadEndsAPendingConnect)
     link.connection.Disconnect(-1, false);
     connecting.join();
     EXPECT_LT(took.load(), 1500);
-    EXPECT_EQ(readerThreads(), 0);
+    EXPECT_TRUE(readersEnd());
 }
 
 // --- sending ---
@@ -698,7 +693,7 @@ TEST_F(OscLink, DisconnectFromAnotherThreadWhileMessagesFlow)
     program.join();
 
     EXPECT_FALSE(link.connection.IsConnected());
-    EXPECT_EQ(readerThreads(), 0);
+    EXPECT_TRUE(readersEnd());
     const auto delivered = link.seen.messageCount();
     pumpFor(200);
     EXPECT_EQ(link.seen.messageCount(), delivered);
@@ -720,7 +715,7 @@ TEST_F(OscLink, DestructionJoinsARunningReader)
     const auto started = systemClock().nowMs();
     link.reset();
     EXPECT_LT(systemClock().nowMs() - started, 500);
-    EXPECT_EQ(readerThreads(), 0);
+    EXPECT_TRUE(readersEnd());
     stop = true;
     console.join();
     pumpFor(200); // deliveries posted before the end must not reach the destroyed link
@@ -743,7 +738,7 @@ TEST_F(OscLink, ThousandConnectDisconnectCycles)
             testing_support::pumpPosted();
     }
     EXPECT_FALSE(link.connection.IsConnected());
-    EXPECT_EQ(readerThreads(), 0);
+    EXPECT_TRUE(readersEnd());
     EXPECT_TRUE(fake.waitFor([&] { return fake.peersAccepted() == 1000 && !fake.hasPeer(); }, 20000));
     pumpFor(100);
     EXPECT_EQ(link.seen.count(Status::Connected), 0); // each was queued, then dropped by its Disconnect

@@ -1,0 +1,22 @@
+// The threads of the test process, as Linux lists them.
+//
+// A thread that has been joined can stay listed for a moment while the
+// kernel reaps it, so a count expected to fall is waited for, not read once.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace testing_support {
+
+// Threads named name (Linux keeps the first 15 bytes of a name).
+int threadsNamed(const std::string& name);
+// Every thread of the process.
+std::size_t threadCount();
+
+// Whether the count reaches count within timeoutMs, messages dispatched
+// meanwhile.
+bool threadsNamedReach(const std::string& name, int count, int timeoutMs = 2000);
+bool threadCountReaches(std::size_t count, int timeoutMs = 2000);
+
+} // namespace testing_support
