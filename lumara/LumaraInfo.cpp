@@ -1,7 +1,5 @@
 #include "lumara/LumaraInfo.h"
 
-#include "common/Chain.h"
-
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -509,38 +507,6 @@ LumaraInfo& defaultModelForMiss()
 }
 
 } // namespace lumara_model
-
-namespace {
-
-template <typename F>
-void forEachLinked(LumaraInfo& a, LumaraInfo& b, F&& f)
-{
-    f(a.deviceSettings.name, b.deviceSettings.name);
-    f(a.uiButtonMode, b.uiButtonMode);
-    for (std::size_t i = 0; i < a.buttons.size(); ++i)
-    {
-        f(a.buttons[i].colour, b.buttons[i].colour);
-        f(a.buttons[i].lit, b.buttons[i].lit);
-        f(a.buttons[i].flash, b.buttons[i].flash);
-    }
-    for (std::size_t i = 0; i < a.audioSources.size(); ++i)
-        f(a.audioSources[i].name, b.audioSources[i].name);
-    f(a.sceneTransitionStatus, b.sceneTransitionStatus);
-    f(a.switchingMode, b.switchingMode);
-    f(a.pipLayouts, b.pipLayouts);
-}
-
-} // namespace
-
-void chain(LumaraInfo& device, LumaraInfo& session)
-{
-    forEachLinked(device, session, [](auto& d, auto& s) { chain(d, s); });
-}
-
-void unchain(LumaraInfo& device, LumaraInfo& session)
-{
-    forEachLinked(device, session, [](auto& d, auto& s) { unchain(d, s); });
-}
 
 std::vector<sigslot::scoped_connection> watchEveryPropertyChange(LumaraInfo& model, std::function<void()> onChange)
 {

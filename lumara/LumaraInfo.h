@@ -205,12 +205,20 @@ LumaraInfo& GetLumaraInfo(Iterator first, Iterator last, const Uid& uid)
     return lumara_model::defaultModelForMiss();
 }
 
-// Stand-in link: the second model takes the first's name, button mode and
-// button records, audio source names, transition status, switching mode and
-// layout text, then both follow each other. The video-console chain replaces
-// it with its full member list.
+// Links the session-side model to the device-side one (LumaraModelChain.cpp):
+// the session side takes every linked value of the device side, then a change
+// on either side reaches the other (towards the device through setAlways, so
+// its bridges send every edit), and the pages' requests on the session side
+// are raised again on the device side. The buttons of the session side start
+// from fresh entries. The edited scene, the layouts, the show list and the
+// console's own notes stay each side's own. Both models must outlive the
+// links: unchain(device, session), with the same two in the same order, runs
+// before either goes. Message thread only.
 void chain(LumaraInfo& device, LumaraInfo& session);
-// Removes every link chain() made between the two.
+// Removes exactly the links and forwards chain(device, session) made, however
+// often, and no slot of anyone else; with the models swapped it removes no
+// link. The session side's buttons go back to fresh entries first, and their
+// device-side twins with them. Message thread only.
 void unchain(LumaraInfo& device, LumaraInfo& session);
 
 // Calls onChange after every stored change of any property of the model (its

@@ -35,12 +35,11 @@ inline constexpr sigslot::group_id lastSlotGroup = 2147483647;
 // A one-way event link: every emission of source emits target with the same
 // arguments, from a slot in lastSlotGroup bound to target. With connections
 // the slot's scoped connection is appended there.
-template <typename... A>
-void connectfrom(sigslot::signal_base<sigslot::detail::null_mutex, A...>& source,
-                 sigslot::signal_base<sigslot::detail::null_mutex, A...>& target,
+template <typename L, typename... A>
+void connectfrom(sigslot::signal_base<L, A...>& source, sigslot::signal_base<L, A...>& target,
                  std::vector<sigslot::scoped_connection>* connections)
 {
-    using Signal = sigslot::signal_base<sigslot::detail::null_mutex, A...>;
+    using Signal = sigslot::signal_base<L, A...>;
     auto c = source.connect(&Signal::template emit<const A&...>, &target, lastSlotGroup);
     if (connections != nullptr)
         connections->emplace_back(std::move(c));
@@ -48,12 +47,12 @@ void connectfrom(sigslot::signal_base<sigslot::detail::null_mutex, A...>& source
 
 // Removes every forward that connectfrom(source, target) made, and nothing
 // else: the slot is matched by its bound target, not by its group alone, so
-// forwards to other targets and the pages' slots stay.
-template <typename... A>
-void disconnectfrom(sigslot::signal_base<sigslot::detail::null_mutex, A...>& source,
-                    sigslot::signal_base<sigslot::detail::null_mutex, A...>& target)
+// forwards to other targets and the pages' slots stay. A locking signal's
+// list is changed under its own lock; an emission in progress keeps its copy.
+template <typename L, typename... A>
+void disconnectfrom(sigslot::signal_base<L, A...>& source, sigslot::signal_base<L, A...>& target)
 {
-    using Signal = sigslot::signal_base<sigslot::detail::null_mutex, A...>;
+    using Signal = sigslot::signal_base<L, A...>;
     source.disconnect(&Signal::template emit<const A&...>, &target);
 }
 

@@ -18,20 +18,6 @@ void unchain(AllAudioFxParams& a, AllAudioFxParams& b)
                            &AllAudioFxParams::airglow, &AllAudioFxParams::deepwell);
 }
 
-void chain(DepthSparklePunchInfo& a, DepthSparklePunchInfo& b, std::vector<sigslot::scoped_connection>* keep)
-{
-    chainMembers(a, b, keep, &DepthSparklePunchInfo::depth, &DepthSparklePunchInfo::sparkle,
-                 &DepthSparklePunchInfo::punch, &DepthSparklePunchInfo::advanced, &DepthSparklePunchInfo::processing);
-}
-
-void unchain(DepthSparklePunchInfo& a, DepthSparklePunchInfo& b)
-{
-    // Disconnecting sends nothing, so the order of the ten removals is free.
-    unchainMembersBothWays(a, b, &DepthSparklePunchInfo::depth, &DepthSparklePunchInfo::sparkle,
-                           &DepthSparklePunchInfo::punch, &DepthSparklePunchInfo::advanced,
-                           &DepthSparklePunchInfo::processing);
-}
-
 namespace {
 
 // One member list per record, in link order: chain and unchain walk the same
@@ -51,6 +37,9 @@ constexpr auto noiseGateMembers = std::make_tuple(&NoiseGateInfo::on, &NoiseGate
                                                   &NoiseGateInfo::hysteresis);
 constexpr auto exciterMembers = std::make_tuple(&ExciterInfo::on, &ExciterInfo::aGTune, &ExciterInfo::aGMix,
                                                 &ExciterInfo::dWDrive, &ExciterInfo::dWTune);
+constexpr auto dspMembers = std::make_tuple(&DepthSparklePunchInfo::depth, &DepthSparklePunchInfo::sparkle,
+                                            &DepthSparklePunchInfo::punch, &DepthSparklePunchInfo::advanced,
+                                            &DepthSparklePunchInfo::processing);
 
 template <typename R, typename Members>
 void chainList(R& a, R& b, std::vector<sigslot::scoped_connection>* keep, const Members& members)
@@ -67,6 +56,16 @@ void unchainList(R& a, R& b, const Members& members)
 }
 
 } // namespace
+
+void chain(DepthSparklePunchInfo& a, DepthSparklePunchInfo& b, std::vector<sigslot::scoped_connection>* keep)
+{
+    chainList(a, b, keep, dspMembers);
+}
+
+void unchain(DepthSparklePunchInfo& a, DepthSparklePunchInfo& b)
+{
+    unchainList(a, b, dspMembers);
+}
 
 void chain(EQInfo& a, EQInfo& b, std::vector<sigslot::scoped_connection>* keep)
 {

@@ -173,5 +173,5 @@ struct DepthSparklePunchInfo
 // The five macro links, the second record taking the first's values.
 void chain(DepthSparklePunchInfo& a, DepthSparklePunchInfo& b, std::vector<sigslot::scoped_connection>* keep);
 
-// Removes the five links between two macro records, both ways.
+// Removes the five links that chain(a, b) made, and no other slot.
 void unchain(DepthSparklePunchInfo& a, DepthSparklePunchInfo& b);

@@ -206,6 +206,9 @@ struct SessionInfoValues
     sigslot::signal_st<> lumaraConnected;
     sigslot::signal_st<juce::String> lumaraDisconnected;
     Property_Base<bool> lumaraOnline { false };
+    // The record's links to its video console's device object: they end
+    // with the device object, and the pages' slots on the same signals stay.
+    std::vector<sigslot::scoped_connection> lumaraLinks;
 
     SessionInfoValues();
     SessionInfoValues(SessionInfoValues&&);

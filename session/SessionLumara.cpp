@@ -27,26 +27,23 @@ void ChainLumara(SessionInfo& r, Lumara& device)
 {
     LumaraInfo& model = device; // the device-side model is the device object's remote control
     chain(model, r.lumara);
-    chain(model.deviceSettings.name, r.name);
+    auto& links = r.lumaraLinks;
+    chain(model.deviceSettings.name, r.name, &links);
     r.lumaraOnline.set(device.online.get());
-    device.online.changed.connect(&Property_Base<bool>::setAlways, &r.lumaraOnline);
-    r.lumaraConnectRequest.connect([&device] { device.connectRequest(); });
-    r.lumaraDisconnectRequest.connect([&device] { device.disconnectRequest(); });
-    device.connectedNotice.connect([&r] { r.lumaraConnected(); });
-    device.disconnectedNotice.connect([&r](juce::String why) { r.lumaraDisconnected(why); });
+    links.emplace_back(device.online.changed.connect(&Property_Base<bool>::setAlways, &r.lumaraOnline));
+    links.emplace_back(r.lumaraConnectRequest.connect([&device] { device.connectRequest(); }));
+    links.emplace_back(r.lumaraDisconnectRequest.connect([&device] { device.disconnectRequest(); }));
+    links.emplace_back(device.connectedNotice.connect([&r] { r.lumaraConnected(); }));
+    links.emplace_back(device.disconnectedNotice.connect([&r](juce::String why) { r.lumaraDisconnected(why); }));
 }
 
+// Only what ChainLumara made goes: the record and its model outlive the
+// device object, and so do the slots pages connected to them.
 void UnchainLumara(SessionInfo& r, Lumara& device)
 {
     LumaraInfo& model = device;
     unchain(model, r.lumara);
-    unchain(model.deviceSettings.name, r.name);
-    device.online.changed.disconnect(&r.lumaraOnline, &Property_Base<bool>::setAlways);
-    r.lumaraOnline.disconnectAll();
-    r.lumaraConnectRequest.disconnect_all();
-    r.lumaraDisconnectRequest.disconnect_all();
-    device.connectedNotice.disconnect_all();
-    device.disconnectedNotice.disconnect_all();
+    r.lumaraLinks.clear();
 }
 
 } // namespace

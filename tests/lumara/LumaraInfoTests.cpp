@@ -504,8 +504,8 @@ TEST(LumaraInfoChain, LinksTheListedMembersBothWaysAndUnchainEndsThem)
           [](const LumaraInfo& m) { return m.sceneTransitionStatus.get().fourth == 4; } },
         { "switchingMode", [](LumaraInfo& m) { m.switchingMode.set(E::SwitchingModeType(3)); },
           [](const LumaraInfo& m) { return int(m.switchingMode.get()) == 3; } },
-        { "pipLayouts", [](LumaraInfo& m) { m.pipLayouts.set("layouts"); },
-          [](const LumaraInfo& m) { return m.pipLayouts.get() == "layouts"; } },
+        { "menuSelected", [](LumaraInfo& m) { m.menuSelected.set("audio"); },
+          [](const LumaraInfo& m) { return m.menuSelected.get() == "audio"; } },
     };
     for (const auto& c : cases)
     {
@@ -521,8 +521,8 @@ TEST(LumaraInfoChain, LinksTheListedMembersBothWaysAndUnchainEndsThem)
         EXPECT_TRUE(c.written(*back)) << c.member << " reaches the device side";
     }
 
-    device->menuSelected.set("not linked");
-    EXPECT_TRUE(session->menuSelected.get().isEmpty()) << "members outside the list are not linked";
+    device->pipLayouts.set("not linked");
+    EXPECT_TRUE(session->pipLayouts.get().isEmpty()) << "members outside the list are not linked";
     unchain(*device, *session);
     device->deviceSettings.name.set("Later");
     EXPECT_EQ(session->deviceSettings.name.get(), "Console");

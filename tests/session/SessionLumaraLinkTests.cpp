@@ -212,7 +212,8 @@ TEST_F(LumaraLinkTest, ConnectRequestAsksForTheStateAndTheAnswersLandWithoutEcho
     const LumaraInfo& shown = record->lumara;
     EXPECT_EQ(shown.deviceSettings.name.get(), "Booth");
     EXPECT_EQ(int(shown.switchingMode.get()), 1);
-    EXPECT_EQ(shown.pipLayouts.get(), "<layouts/>");
+    EXPECT_EQ(shown.showName.get(), "Evening");
+    EXPECT_TRUE(shown.pipLayouts.get().isEmpty()) << "the layouts are the device object's own";
 
     pumpFor(300);
     EXPECT_EQ(fake.messageCount(), 0u) << "an answer went back to the console";
