@@ -468,7 +468,7 @@ TEST(LumaraInfoWatch, HearsEachStoredChangeOfAnyMemberAfterItUntilItsConnections
     EXPECT_EQ(seen.size(), 4u) << "ended connections hear nothing";
 }
 
-// --- the stand-in link ---
+// --- the model link, a few members by hand ---
 
 TEST(LumaraInfoChain, LinksTheListedMembersBothWaysAndUnchainEndsThem)
 {
