@@ -159,7 +159,7 @@ TEST_F(LumaraHookupTest, TheRecordFollowsTheDeviceModel)
     r.lumaraOnline.set(true);
     EXPECT_FALSE(console->online.get()) << "online is one way";
 
-    // The stand-in link never opens, so a connect request leaves it pending-free.
+    // Nothing listens at the console's address, so a request leaves it pending-free.
     r.lumaraConnectRequest();
     EXPECT_FALSE(console->linkPending);
 
@@ -177,18 +177,35 @@ TEST_F(LumaraHookupTest, LostUndoesEverything)
     find(5, "1.3.0");
     auto* record = session->FindDevice(UID(BaseSessionInfo::Lumara, 5));
     auto& r = record->info;
+    // A page's slots on the record and its model, which outlive the console.
+    std::vector<std::string> page;
+    std::vector<sigslot::scoped_connection> pageSlots;
+    pageSlots.emplace_back(r.lumaraConnectRequest.connect([&] { page.push_back("connect"); }));
+    pageSlots.emplace_back(r.lumaraOnline.changed.connect([&](bool) { page.push_back("online"); }));
+    pageSlots.emplace_back(r.lumara.clearScene.connect([&](int) { page.push_back("clear"); }));
+    pageSlots.emplace_back(r.lumara.scenes[0].layerDeleted.connect([&](int) { page.push_back("layer"); }));
+    pageSlots.emplace_back(r.lumara.network.scanComplete.connect([&] { page.push_back("scanned"); }));
+    pageSlots.emplace_back(r.name.changed.connect([&](const juce::String&) { page.push_back("name"); }));
+
     session->GetLumaraDevices().deviceLost(5);
     EXPECT_EQ(announcements.take().back(), Announcements::text("changed", UID(BaseSessionInfo::Lumara, 5)));
     EXPECT_TRUE(r.uid.isNone());
     EXPECT_FALSE(r.connected.get());
     EXPECT_EQ(record->device, nullptr);
-    EXPECT_EQ(r.lumaraConnectRequest.slot_count(), 0u);
-    EXPECT_EQ(r.lumaraOnline.changed.slot_count(), 0u);
+    EXPECT_TRUE(r.lumaraLinks.empty());
+    EXPECT_EQ(r.lumaraConnectRequest.slot_count(), 1u) << "only the page's slot";
+    EXPECT_EQ(r.lumaraOnline.changed.slot_count(), 1u);
     EXPECT_EQ(r.lumara.deviceSettings.name.changed.slot_count(), 0u);
-    EXPECT_EQ(r.name.changed.slot_count(), 0u);
+    EXPECT_EQ(r.name.changed.slot_count(), 1u);
     r.lumaraConnectRequest();
+    r.lumaraOnline.set(true);
+    r.lumara.clearScene(2);
+    r.lumara.scenes[0].layerDeleted(1);
+    r.lumara.network.scanComplete();
     r.lumara.buttons[3].lit.set(true);
     r.name.set("after");
+    EXPECT_EQ(page, (std::vector<std::string> { "connect", "online", "clear", "layer", "scanned", "name" }))
+        << "the page's slots outlive the console";
 
     session->GetLumaraDevices().deviceLost(9);
     EXPECT_EQ(announcements.take(),
