@@ -257,20 +257,7 @@ bool TcpConnection::IsConnected() const
 
 bool TcpConnection::Send(const juce::OSCMessage& message)
 {
-    if (!sendingEnabled)
-        return false;
-    LogMessage(message, true);
-    try
-    {
-        juce::MemoryOutputStream packet(256);
-        if (!PacketWriter::WriteMessage(packet, message))
-            return false;
-        return sendFrame(packet.getData(), packet.getDataSize());
-    }
-    catch (const std::exception&)
-    {
-        return false; // out of memory while encoding
-    }
+    return sendMessage(message, true);
 }
 
 bool TcpConnection::Send(const juce::OSCBundle& bundle)
@@ -293,6 +280,11 @@ bool TcpConnection::Send(const juce::OSCBundle& bundle)
 
 bool TcpConnection::SendUnframed(const juce::OSCMessage& message)
 {
+    return sendMessage(message, false);
+}
+
+bool TcpConnection::sendMessage(const juce::OSCMessage& message, bool withLength)
+{
     if (!sendingEnabled)
         return false;
     LogMessage(message, true);
@@ -301,11 +293,11 @@ bool TcpConnection::SendUnframed(const juce::OSCMessage& message)
         juce::MemoryOutputStream packet(256);
         if (!PacketWriter::WriteMessage(packet, message))
             return false;
-        return sendFrame(packet.getData(), packet.getDataSize(), false);
+        return sendFrame(packet.getData(), packet.getDataSize(), withLength);
     }
     catch (const std::exception&)
     {
-        return false;
+        return false; // out of memory while encoding
     }
 }
 

@@ -163,6 +163,7 @@ private:
     void run(int fd, std::uint64_t link);
     ReadOutcome Receive(int fd, std::uint64_t link);
     ReadOutcome readExactly(int fd, std::uint8_t* into, std::size_t size, std::int64_t& lastProgressMs);
+    bool sendMessage(const juce::OSCMessage& message, bool withLength);
     bool sendFrame(const void* packet, std::size_t size, bool withLength = true);
     void breakLink();
     void queue(Event event);
