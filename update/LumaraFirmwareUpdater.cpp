@@ -344,8 +344,9 @@ void LumaraFirmwareUpdater::HandleOscMessage(const juce::OSCMessage& message)
         installFailed = true;
         return;
     }
-    const int counter = message[0].isInt32() ? message[0].getInt32() : 0;
-    const juce::String status = message[1].isString() ? message[1].getString() : juce::String();
+    // Argument 0 leads every report and is not read.
+    const int counter = message[1].isInt32() ? message[1].getInt32() : 0;
+    const juce::String status = message.size() >= 3 && message[2].isString() ? message[2].getString() : juce::String();
     installCounter = counter;
     installDone = counter == 100 && status == "Install OK";
     installFailed = !status.equalsIgnoreCase("Downloading") && !status.equalsIgnoreCase("Installing")
