@@ -375,7 +375,13 @@ void LumaraFirmwareUpdater::queueUpload(const juce::String& localPath)
     const auto extension = local.getFileExtension().toLowerCase();
     // The routine answers the free name without its extension.
     const auto name = transfer->MakeUniqueRemoteName(local.getFileNameWithoutExtension(), extension);
-    transfer->AddTask({ localPath, folder + name + extension, LumaraSFTPClient::uploadTask });
+    juce::String md5;
+    {
+        std::lock_guard<std::mutex> lock(runMutex);
+        md5 = expectedMd5;
+    }
+    // Checked again on the bytes sent: the file is read anew by its path.
+    transfer->AddTask({ localPath, folder + name + extension, LumaraSFTPClient::uploadTask, md5 });
 }
 
 void LumaraFirmwareUpdater::sendReady()

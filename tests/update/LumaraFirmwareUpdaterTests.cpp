@@ -546,6 +546,51 @@ TEST_F(LumaraUpdaterConsoleTest, SecondUploadTakesTheNextFreeName)
     EXPECT_EQ(https->gets(ownPackagePath()), 1u); // the second run reused the cached package
 }
 
+TEST_F(LumaraUpdaterConsoleTest, PackageChangedAfterItsCheckIsRemovedFromTheConsoleAndNeverAnnounced)
+{
+    const struct
+    {
+        const char* what;
+        bool inPlace; // false: another file renamed over it
+    } cases[] = { { "another file in its place", false }, { "rewritten in place", true } };
+    addConsole("127.0.0.2", "1.2.07.1190");
+    auto u = makeUpdater();
+    std::vector<std::string> messages;
+    links.emplace_back(
+        u->fileTransfer().message.connect([&](const juce::String& m) { messages.push_back(m.toStdString()); }));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        log = {};
+        messages.clear();
+        u->StartUpdate(consoleId);
+        // Checked and not yet queued: the next step queues the upload.
+        ASSERT_TRUE(drive(*u, [&] { return u->GetStage() == Stage::UploadPackage || !log.finishes.empty(); }));
+        ASSERT_EQ(u->GetStage(), Stage::UploadPackage);
+        ASSERT_EQ(md5sumOf(cachedPackage()), packageMd5);
+        auto other = package;
+        other[other.size() / 2] = static_cast<char>(other[other.size() / 2] ^ 0x5a);
+        if (c.inPlace)
+            writeWhole(cachedPackage(), other);
+        else
+        {
+            writeWhole(cachedPackage() + ".new", other);
+            ASSERT_EQ(::rename((cachedPackage() + ".new").c_str(), cachedPackage().c_str()), 0);
+        }
+
+        ASSERT_TRUE(driveToEnd(*u, 30000));
+        pumpFor(300);
+        EXPECT_EQ(log.finishes, std::vector<State> { State::Failed });
+        EXPECT_FALSE(log.reached(Stage::AwaitInstall));
+        EXPECT_TRUE(readyMessages().empty());
+        EXPECT_TRUE(testing_support::namesIn(uploaded("")).empty())
+            << ::testing::PrintToString(testing_support::namesIn(uploaded("")));
+        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const std::string& m) {
+            return m.find("not " + packageMd5) != std::string::npos;
+        })) << ::testing::PrintToString(messages);
+    }
+}
+
 TEST_F(LumaraUpdaterConsoleTest, InstallReportsDecideTheRun)
 {
     using A = std::vector<sim::FakeVideoConsole::Argument>;
