@@ -3,6 +3,7 @@
 #include "audio/KelmAudioFormats.h"
 #include "common/ThreadChecks.h"
 #include "lumara/LumaraSshKeys.h"
+#include "platform/storage/Md5.h"
 #include "platform/system/ThreadName.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -1025,6 +1027,14 @@ juce::String LumaraSFTPClient::Worker::upload(const Task& t)
     if (!S_ISREG(st.st_mode))
         return what + ": it is not a file.";
     const auto total = static_cast<std::uint64_t>(st.st_size);
+    const bool checked = t.expectedMd5.isNotEmpty();
+    if (checked && (t.expectedMd5.length() != 32 || !t.expectedMd5.containsOnly("0123456789abcdef")))
+        return what + ": the expected MD5 \"" + t.expectedMd5 + "\" is not 32 lower-case hexadecimal digits.";
+    // The bytes are hashed as they enter the send buffer, each once: what
+    // the console gets is what is checked, whatever the file holds by then.
+    std::optional<crypto::Md5Hasher> hasher;
+    if (checked)
+        hasher.emplace();
 
     LIBSSH2_SFTP_HANDLE* handle = nullptr;
     if (auto why = openHandle(t.remotePath, LIBSSH2_FXF_WRITE | LIBSSH2_FXF_CREAT | LIBSSH2_FXF_TRUNC, 0644,
@@ -1059,6 +1069,8 @@ juce::String LumaraSFTPClient::Worker::upload(const Task& t)
                 endOfFile = true;
             if (n > 0)
             {
+                if (hasher)
+                    hasher->update(buffer.data() + end, static_cast<std::size_t>(n));
                 end += static_cast<std::size_t>(n);
                 readBytes += static_cast<std::uint64_t>(n);
             }
@@ -1088,6 +1100,21 @@ juce::String LumaraSFTPClient::Worker::upload(const Task& t)
     }
     if (auto why = closeHandle(handle, what); why.isNotEmpty())
         return why;
+    if (hasher)
+    {
+        const auto digest = hasher->finish();
+        const auto sent = digest ? juce::String(crypto::toHex(*digest)) : juce::String();
+        if (sent != t.expectedMd5)
+        {
+            // The console must never find a package that is not the one named.
+            const auto removed = removeFile(t.remotePath, "remove");
+            const auto found = sent.isNotEmpty() ? "the bytes sent have the MD5 " + sent + ", not " + t.expectedMd5
+                                                 : juce::String("the MD5 of the bytes sent could not be computed");
+            return what + ": " + found + "; "
+                   + (removed.isEmpty() ? juce::String("the remote file was removed.")
+                                        : "the remote file is left (" + removed + ")");
+        }
+    }
     if (readBytes != total)
         return what + ": the file changed while it was sent.";
     return {};

@@ -79,10 +79,15 @@ public:
         juce::String localPath;
         juce::String remotePath;
         int type = 0;
+        // Uploads: the MD5 (32 lower-case hexadecimal digits) that the bytes
+        // sent must have, hashed as they are sent; with another one the
+        // remote file is removed and the task fails. Empty: not checked.
+        juce::String expectedMd5;
 
         bool operator==(const Task& o) const
         {
-            return localPath == o.localPath && remotePath == o.remotePath && type == o.type;
+            return localPath == o.localPath && remotePath == o.remotePath && type == o.type
+                   && expectedMd5 == o.expectedMd5;
         }
     };
 

@@ -344,8 +344,9 @@ void LumaraFirmwareUpdater::HandleOscMessage(const juce::OSCMessage& message)
         installFailed = true;
         return;
     }
-    const int counter = message[0].isInt32() ? message[0].getInt32() : 0;
-    const juce::String status = message[1].isString() ? message[1].getString() : juce::String();
+    // Argument 0 leads every report and is not read.
+    const int counter = message[1].isInt32() ? message[1].getInt32() : 0;
+    const juce::String status = message.size() >= 3 && message[2].isString() ? message[2].getString() : juce::String();
     installCounter = counter;
     installDone = counter == 100 && status == "Install OK";
     installFailed = !status.equalsIgnoreCase("Downloading") && !status.equalsIgnoreCase("Installing")
@@ -374,7 +375,13 @@ void LumaraFirmwareUpdater::queueUpload(const juce::String& localPath)
     const auto extension = local.getFileExtension().toLowerCase();
     // The routine answers the free name without its extension.
     const auto name = transfer->MakeUniqueRemoteName(local.getFileNameWithoutExtension(), extension);
-    transfer->AddTask({ localPath, folder + name + extension, LumaraSFTPClient::uploadTask });
+    juce::String md5;
+    {
+        std::lock_guard<std::mutex> lock(runMutex);
+        md5 = expectedMd5;
+    }
+    // Checked again on the bytes sent: the file is read anew by its path.
+    transfer->AddTask({ localPath, folder + name + extension, LumaraSFTPClient::uploadTask, md5 });
 }
 
 void LumaraFirmwareUpdater::sendReady()

@@ -11,7 +11,9 @@
 // The package lives in a private folder (0700, under $XDG_CACHE_HOME):
 // a download goes into a fresh file there and takes the package's name only
 // once its status was 200 and its MD5 matches the manifest, so nobody else
-// can place, swap or redirect the file that is uploaded.
+// can place, swap or redirect the file that is uploaded. The upload hashes
+// the bytes it sends and fails (its remote file removed) unless they match
+// the manifest too, so a file changed after that check never gets announced.
 #pragma once
 
 #include "common/Clock.h"

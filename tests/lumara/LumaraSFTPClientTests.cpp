@@ -37,6 +37,7 @@
 
 namespace {
 
+using testing_support::firstWordOf;
 using testing_support::namesIn;
 using testing_support::pumpFor;
 using testing_support::pumpUntil;
@@ -609,6 +610,46 @@ TEST_F(SftpPeerTest, EveryTaskTypeLandsOnTheConsolesDisk)
             EXPECT_EQ(rec.done.back().remotePath, c.task.remotePath);
             EXPECT_FLOAT_EQ(rec.progress.back(), 1.0f);
         }
+    }
+}
+
+TEST_F(SftpPeerTest, AnUploadWithAnExpectedMd5IsKeptOnlyWhenTheBytesSentMatch)
+{
+    client->transferEnabled.set(true);
+    // Across several reads of the write window.
+    writeRandom(temp.file("package.bin"), 9 * 1024 * 1024 + 12345, 8);
+    const auto md5 = firstWordOf({ "/usr/bin/md5sum", temp.file("package.bin") }).value_or("");
+    ASSERT_EQ(md5.size(), 32u);
+    auto wrong = md5;
+    wrong[31] = wrong[31] == '0' ? '1' : '0';
+    struct Case
+    {
+        const char* what;
+        std::string expected;
+        bool kept;
+        std::string message; // part of the failure's message
+    };
+    const std::vector<Case> cases {
+        { "matching", md5, true, "" },
+        { "another digest", wrong, false,
+          "the bytes sent have the MD5 " + md5 + ", not " + wrong + "; the remote file was removed." },
+        { "upper case", juce::String(md5).toUpperCase().toStdString(), false, "not 32 lower-case hexadecimal digits" },
+        { "too short", md5.substr(1), false, "not 32 lower-case hexadecimal digits" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto remote = media + "/package-" + std::to_string(&c - cases.data()) + ".bin";
+        rec.events.clear();
+        run({ { temp.file("package.bin"), remote, LumaraSFTPClient::uploadTask, c.expected } });
+        EXPECT_EQ(rec.events.back(), (c.kept ? "done 3 " : "failed 3 ") + remote) << rec.lastMessage();
+        if (c.kept)
+        {
+            EXPECT_TRUE(sameFiles(temp.file("package.bin"), local(remote)));
+            continue;
+        }
+        EXPECT_FALSE(exists(local(remote)));
+        EXPECT_NE(rec.lastMessage().find(c.message), std::string::npos) << rec.lastMessage();
     }
 }
 

@@ -479,7 +479,17 @@ protected:
         ASSERT_TRUE(console.waitFor([&] { return readyMessages().size() > readyBefore; }, 5000));
     }
 
+    // An install report as a console sends it: argument 0 is the announced
+    // path (which the updater does not read), then the given arguments.
     bool report(const std::vector<sim::FakeVideoConsole::Argument>& arguments)
+    {
+        const auto ready = readyMessages();
+        std::vector<sim::FakeVideoConsole::Argument> all;
+        all.emplace_back(ready.empty() ? std::string() : ready.back().arguments[0].text);
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return reportExactly(all);
+    }
+    bool reportExactly(const std::vector<sim::FakeVideoConsole::Argument>& arguments)
     {
         return console.sendMessage({ "/device/upgradeProgress", arguments });
     }
@@ -536,24 +546,73 @@ TEST_F(LumaraUpdaterConsoleTest, SecondUploadTakesTheNextFreeName)
     EXPECT_EQ(https->gets(ownPackagePath()), 1u); // the second run reused the cached package
 }
 
+TEST_F(LumaraUpdaterConsoleTest, PackageChangedAfterItsCheckIsRemovedFromTheConsoleAndNeverAnnounced)
+{
+    const struct
+    {
+        const char* what;
+        bool inPlace; // false: another file renamed over it
+    } cases[] = { { "another file in its place", false }, { "rewritten in place", true } };
+    addConsole("127.0.0.2", "1.2.07.1190");
+    auto u = makeUpdater();
+    std::vector<std::string> messages;
+    links.emplace_back(
+        u->fileTransfer().message.connect([&](const juce::String& m) { messages.push_back(m.toStdString()); }));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        log = {};
+        messages.clear();
+        u->StartUpdate(consoleId);
+        // Checked and not yet queued: the next step queues the upload.
+        ASSERT_TRUE(drive(*u, [&] { return u->GetStage() == Stage::UploadPackage || !log.finishes.empty(); }));
+        ASSERT_EQ(u->GetStage(), Stage::UploadPackage);
+        ASSERT_EQ(md5sumOf(cachedPackage()), packageMd5);
+        auto other = package;
+        other[other.size() / 2] = static_cast<char>(other[other.size() / 2] ^ 0x5a);
+        if (c.inPlace)
+            writeWhole(cachedPackage(), other);
+        else
+        {
+            writeWhole(cachedPackage() + ".new", other);
+            ASSERT_EQ(::rename((cachedPackage() + ".new").c_str(), cachedPackage().c_str()), 0);
+        }
+
+        ASSERT_TRUE(driveToEnd(*u, 30000));
+        pumpFor(300);
+        EXPECT_EQ(log.finishes, std::vector<State> { State::Failed });
+        EXPECT_FALSE(log.reached(Stage::AwaitInstall));
+        EXPECT_TRUE(readyMessages().empty());
+        EXPECT_TRUE(testing_support::namesIn(uploaded("")).empty())
+            << ::testing::PrintToString(testing_support::namesIn(uploaded("")));
+        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const std::string& m) {
+            return m.find("not " + packageMd5) != std::string::npos;
+        })) << ::testing::PrintToString(messages);
+    }
+}
+
 TEST_F(LumaraUpdaterConsoleTest, InstallReportsDecideTheRun)
 {
     using A = std::vector<sim::FakeVideoConsole::Argument>;
     const struct
     {
         const char* what;
-        A arguments;
+        A arguments;               // after the leading path
         std::optional<State> ends; // nullopt: keeps waiting
         double progress;
+        bool leading = true; // false: the arguments alone, without the path
     } cases[] = {
         { "known status in lower case", A { std::int32_t(40), std::string("installing") }, std::nullopt, 0.4 },
         { "downloading", A { std::int32_t(10), std::string("Downloading") }, std::nullopt, 0.1 },
-        { "counter not an int", A { std::string("90"), std::string("Installing") }, std::nullopt, 0.0 },
+        { "counter a string", A { std::string("90"), std::string("Installing") }, std::nullopt, 0.0 },
+        { "counter a float", A { 90.0f, std::string("Installing") }, std::nullopt, 0.0 },
+        { "done but not at 100", A { std::int32_t(99), std::string("Install OK") }, std::nullopt, 0.99 },
+        { "done in lower case", A { std::int32_t(100), std::string("install ok") }, std::nullopt, 1.0 },
         { "unknown status", A { std::int32_t(40), std::string("Rebooting") }, State::Failed, 0 },
         { "status not a string", A { std::int32_t(40), std::int32_t(7) }, State::Failed, 0 },
-        { "one argument", A { std::int32_t(100) }, State::Failed, 0 },
-        { "no argument", A {}, State::Failed, 0 },
-        { "done but not at 100", A { std::int32_t(99), std::string("Install OK") }, std::nullopt, 0.99 },
+        { "status missing with two arguments", A { std::int32_t(100) }, State::Failed, 0 },
+        { "only the leading argument", A {}, State::Failed, 0 },
+        { "no argument", A {}, State::Failed, 0, false },
         { "done", A { std::int32_t(100), std::string("Install OK") }, State::Succeeded, 0 },
     };
     addConsole("127.0.0.2", "1.2.07.1190");
@@ -564,7 +623,10 @@ TEST_F(LumaraUpdaterConsoleTest, InstallReportsDecideTheRun)
         SCOPED_TRACE(c.what);
         log = {};
         ASSERT_NO_FATAL_FAILURE(runToInstall(*u, runs++));
-        ASSERT_TRUE(report(c.arguments));
+        // A report the run takes first, so what the case sets shows as a change.
+        ASSERT_TRUE(report({ std::int32_t(50), std::string("Installing") }));
+        ASSERT_TRUE(drive(*u, [&] { return u->progress.get() == 0.5; }));
+        ASSERT_TRUE(c.leading ? report(c.arguments) : reportExactly(c.arguments));
         if (c.ends)
         {
             ASSERT_TRUE(driveToEnd(*u));
@@ -577,7 +639,7 @@ TEST_F(LumaraUpdaterConsoleTest, InstallReportsDecideTheRun)
         EXPECT_EQ(u->GetStage(), Stage::AwaitInstall);
         EXPECT_TRUE(log.finishes.empty());
         // End the run for the next case.
-        ASSERT_TRUE(report({ std::string("bye") }));
+        ASSERT_TRUE(reportExactly({ std::string("bye") }));
         ASSERT_TRUE(driveToEnd(*u));
     }
 }
