@@ -39,7 +39,10 @@ Session::Session(HidDevices& devices, FirmwareUpdater& updater, FirmwareTables& 
     lumaraDevices = environment.makeLumaraDevices ? environment.makeLumaraDevices() : nullptr;
     if (!lumaraDevices)
         lumaraDevices = std::make_unique<LumaraDevices>();
-    lumaraUpdater = std::make_unique<LumaraFirmwareUpdater>(*lumaraDevices, environment.manifests, firmwareTables);
+    LumaraFirmwareUpdaterOptions updaterOptions;
+    updaterOptions.clock = &sessionClock;
+    lumaraUpdater = std::make_unique<LumaraFirmwareUpdater>(*lumaraDevices, environment.manifests, firmwareTables,
+                                                            updaterOptions);
 
     // The pool never grows after this, so references into it stay valid.
     pool.reserve(poolSize);
