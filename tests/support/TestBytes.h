@@ -23,6 +23,13 @@ inline Bytes noise(std::size_t bytes, unsigned seed)
     return out;
 }
 
+// The same bytes as text, for servers and files that take a string.
+inline std::string noiseText(std::size_t bytes, unsigned seed)
+{
+    const auto b = noise(bytes, seed);
+    return std::string(b.begin(), b.end());
+}
+
 // The file's bytes; none when it cannot be read.
 inline Bytes readBytes(const std::string& path)
 {

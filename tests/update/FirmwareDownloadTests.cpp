@@ -8,6 +8,7 @@
 #include "tests/support/HttpsTestServer.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestBytes.h"
 #include "tests/support/TestProcess.h"
 #include "tests/update/FirmwareDataOTATestSupport.h"
 #include "update/FirmwareDataOTA.h"
@@ -35,15 +36,6 @@ using testing_support::TestProcess;
 namespace {
 
 constexpr std::uint16_t sableFinch = 34; // server firmware, no built-in image
-
-std::string randomBytes(std::size_t n, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    std::string bytes(n, '\0');
-    for (auto& b : bytes)
-        b = static_cast<char>(generator() & 0xFF);
-    return bytes;
-}
 
 // Equal bytes, told without printing them.
 ::testing::AssertionResult sameBytes(const std::string& a, const std::string& b)
@@ -170,7 +162,7 @@ protected:
 
 TEST_F(FirmwareDownload, ArchiveWithItsDigestIsHandedOutOnce)
 {
-    const auto archive = serve("fw.bin", randomBytes(3 * 1024 * 1024 + 17, 1));
+    const auto archive = serve("fw.bin", testing_support::noiseText(3 * 1024 * 1024 + 17, 1));
     const auto md5 = serveMd5Of(archive, "fw.md5");
     auto ota = make(manifest(at(md5), at(archive)));
     SignalCounter counts(*ota);
@@ -199,7 +191,7 @@ TEST_F(FirmwareDownload, ArchiveWithItsDigestIsHandedOutOnce)
 
 TEST_F(FirmwareDownload, MatchingCacheIsNotFetchedAgain)
 {
-    const auto bytes = randomBytes(100000, 2);
+    const auto bytes = testing_support::noiseText(100000, 2);
     const auto archive = serve("fw.bin", bytes);
     const auto md5 = serveMd5Of(archive, "fw.md5");
     auto ota = make(manifest(at(md5), at(archive)));
@@ -217,11 +209,11 @@ TEST_F(FirmwareDownload, MatchingCacheIsNotFetchedAgain)
 
 TEST_F(FirmwareDownload, MismatchingCacheIsFetchedAgainInTheSameRun)
 {
-    const auto bytes = randomBytes(100000, 3);
+    const auto bytes = testing_support::noiseText(100000, 3);
     const auto archive = serve("fw.bin", bytes);
     const auto md5 = serveMd5Of(archive, "fw.md5");
     makeCache();
-    std::ofstream(cacheFolder() + "/archive.tar.gz", std::ios::binary) << randomBytes(100000, 4);
+    std::ofstream(cacheFolder() + "/archive.tar.gz", std::ios::binary) << testing_support::noiseText(100000, 4);
     auto ota = make(manifest(at(md5), at(archive)));
     EXPECT_EQ(ending(runFor(*ota)), State::Ready);
     EXPECT_EQ(gets(archive), 1u);
@@ -230,7 +222,7 @@ TEST_F(FirmwareDownload, MismatchingCacheIsFetchedAgainInTheSameRun)
 
 TEST_F(FirmwareDownload, DigestInUpperCaseWithALineBreakMatches)
 {
-    const auto archive = serve("fw.bin", randomBytes(5000, 5));
+    const auto archive = serve("fw.bin", testing_support::noiseText(5000, 5));
     const auto lower = fileContents(docrootFile(serveMd5Of(archive, "lower.md5")));
     const auto md5 = serve("fw.md5", juce::String(lower).trim().toUpperCase().toStdString() + "\n");
     auto ota = make(manifest(at(md5), at(archive)));
@@ -240,7 +232,7 @@ TEST_F(FirmwareDownload, DigestInUpperCaseWithALineBreakMatches)
 
 TEST_F(FirmwareDownload, Md5sumLineWithTheFileNameFailsAtVerify)
 {
-    const auto archive = serve("archive.tar.gz", randomBytes(5000, 6));
+    const auto archive = serve("archive.tar.gz", testing_support::noiseText(5000, 6));
     const auto md5 = serveMd5Of(archive, "archive.md5", false);
     ASSERT_NE(fileContents(docrootFile(md5)).find("  archive.tar.gz\n"), std::string::npos);
     auto ota = make(manifest(at(md5), at(archive)));
@@ -253,7 +245,7 @@ TEST_F(FirmwareDownload, Md5sumLineWithTheFileNameFailsAtVerify)
 
 TEST_F(FirmwareDownload, ChunkedAndRedirectedAnswersComplete)
 {
-    const auto bytes = randomBytes(700000, 7);
+    const auto bytes = testing_support::noiseText(700000, 7);
     const auto archive = serve("fw.bin", bytes);
     const auto md5 = serveMd5Of(archive, "fw.md5");
     const std::pair<std::string, std::string> cases[] = {
@@ -273,7 +265,7 @@ TEST_F(FirmwareDownload, ChunkedAndRedirectedAnswersComplete)
 
 TEST_F(FirmwareDownload, BadAnswersFailAndLeaveNoPartialFile)
 {
-    const auto archive = serve("fw.bin", randomBytes(200000, 8));
+    const auto archive = serve("fw.bin", testing_support::noiseText(200000, 8));
     const auto md5 = serveMd5Of(archive, "fw.md5");
     LinuxHttpsFetcher systemTrust; // does not know the test CA
     struct Case
@@ -311,7 +303,7 @@ TEST_F(FirmwareDownload, BadAnswersFailAndLeaveNoPartialFile)
 
 TEST_F(FirmwareDownload, StalledOrDrippingTransfersEndAtTheWatchdog)
 {
-    const auto archive = serve("fw.bin", randomBytes(200000, 9));
+    const auto archive = serve("fw.bin", testing_support::noiseText(200000, 9));
     const auto md5 = serveMd5Of(archive, "fw.md5");
     const std::pair<std::string, std::string> cases[] = {
         { at(md5), at("/via/stall" + archive) },
@@ -366,7 +358,7 @@ TEST_F(FirmwareDownload, ArchiveAboveTheCapFailsWithoutFillingTheDisk)
 
 TEST_F(FirmwareDownload, LinksInTheCacheAreNotFollowed)
 {
-    const auto bytes = randomBytes(50000, 10);
+    const auto bytes = testing_support::noiseText(50000, 10);
     const auto archive = serve("fw.bin", bytes);
     const auto md5 = serveMd5Of(archive, "fw.md5");
     // The link's target holds the very archive, so following it would pass.
@@ -400,7 +392,7 @@ TEST_F(FirmwareDownload, SomeoneElsesFileInTheCacheIsReplaced)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can place a file of another user";
-    const auto bytes = randomBytes(50000, 11);
+    const auto bytes = testing_support::noiseText(50000, 11);
     const auto archive = serve("fw.bin", bytes);
     const auto md5 = serveMd5Of(archive, "fw.md5");
     makeCache();
@@ -419,7 +411,7 @@ TEST_F(FirmwareDownload, SomeoneElsesFileInTheCacheIsReplaced)
 
 TEST_F(FirmwareDownload, CacheFolderThatIsALinkIsRefused)
 {
-    const auto archive = serve("fw.bin", randomBytes(5000, 12));
+    const auto archive = serve("fw.bin", testing_support::noiseText(5000, 12));
     const auto md5 = serveMd5Of(archive, "fw.md5");
     const auto elsewhere = cache.file("elsewhere");
     std::filesystem::create_directory(elsewhere);
@@ -435,7 +427,7 @@ TEST_F(FirmwareDownload, CacheFolderThatIsALinkIsRefused)
 
 TEST_F(FirmwareDownload, WholeRunOnTheDownloaderThread)
 {
-    const auto bytes = randomBytes(1 << 20, 13);
+    const auto bytes = testing_support::noiseText(1 << 20, 13);
     const auto archive = serve("fw.bin", bytes);
     const auto md5 = serveMd5Of(archive, "fw.md5");
     auto ota = make(manifest(at(md5), at(archive)), nullptr, true);
@@ -448,7 +440,7 @@ TEST_F(FirmwareDownload, WholeRunOnTheDownloaderThread)
 
 TEST_F(FirmwareDownload, DestroyedWhileTheServerStalls)
 {
-    const auto archive = serve("fw.bin", randomBytes(5000, 14));
+    const auto archive = serve("fw.bin", testing_support::noiseText(5000, 14));
     const auto md5 = serveMd5Of(archive, "fw.md5");
     auto ota = make(manifest(at(md5), at("/via/stall" + archive)), nullptr, true);
     int finished = 0;

@@ -14,6 +14,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/SshdServer.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestBytes.h"
 #include "tests/support/TestProcess.h"
 #include "tools/FakeVideoConsole.h"
 #include "update/FirmwareTables.h"
@@ -54,15 +55,6 @@ constexpr int consoleId = 7;
 constexpr const char* consoleSerial = "LMR-UPD-0001";
 const std::string packagePath = "/pkg/lumara-1.2.8.fwupd";
 
-std::string randomBytes(std::size_t size, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    std::string bytes(size, '\0');
-    for (auto& b : bytes)
-        b = static_cast<char>(generator() & 0xff);
-    return bytes;
-}
-
 std::string md5sumOf(const std::string& path)
 {
     return firstWordOf({ "/usr/bin/md5sum", path }).value_or("");
@@ -94,7 +86,7 @@ protected:
         std::error_code error;
         std::filesystem::create_directories(https->docrootFile("lmr"), error);
         std::filesystem::create_directories(https->docrootFile("pkg"), error);
-        package = randomBytes(300 * 1024 + 17, seed++);
+        package = testing_support::noiseText(300 * 1024 + 17, seed++);
         https->serve(packagePath, package);
         packageMd5 = md5sumOf(https->docrootFile(packagePath));
         ASSERT_EQ(packageMd5.size(), 32u);
