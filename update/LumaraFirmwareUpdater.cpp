@@ -114,7 +114,7 @@ LumaraFirmwareUpdater::LumaraFirmwareUpdater(LumaraDevices& devices, const Lumar
     {
         const auto cache = storage::userCacheHome();
         if (!cache.empty())
-            folderPath = cache + "/Orvane/lumara-firmware";
+            folderPath = cache + "/Kelm/Mixara App/lumara-firmware";
     }
 
     links.emplace_back(targetId.changed.connect([this](int id) { OnTargetChanged(id); }));

@@ -61,7 +61,7 @@ inline constexpr const char* lumaraManifestPaths[2] = { "/lmr/lmr-update-manifes
 struct LumaraFirmwareUpdaterOptions
 {
     Clock* clock = nullptr;    // stage limits, old-console clock, OSC link, thread pause; null: the system clock
-    std::string packageFolder; // empty: userCacheHome() + "/Orvane/lumara-firmware"
+    std::string packageFolder; // empty: userCacheHome() + "/Kelm/Mixara App/lumara-firmware"
     // The SFTP client's: its clock (null: the clock above), key folder (empty:
     // its default) and the console's SSH port.
     Clock* transferClock = nullptr;
