@@ -21,7 +21,7 @@
 //
 // The handlers, senders and commands are virtual so that tests can see which
 // one a change or a message reaches. The audio mixer's messages are claimed
-// but not applied yet (OscAudioMixer.h).
+// but not applied yet (mixer/AudioMixerOscRemoteControl.h).
 #pragma once
 
 #include "lumara/LumaraInfo.h"

@@ -5,12 +5,12 @@
 // row, and the claims of the mixer, audio-settings and logs handlers.
 #include "lumara/LumaraOscRemoteControl.h"
 
-#include "lumara/OscAudioMixer.h"
 #include "lumara/OscMediaBridges.h"
 #include "lumara/OscNdiBridges.h"
 #include "lumara/OscSceneBridges.h"
 #include "lumara/OscSettingsBridges.h"
 #include "lumara/OscVideoInputBridges.h"
+#include "lumara/mixer/AudioMixerOscRemoteControl.h"
 #include "tests/lumara/ConsoleLinkFixture.h"
 #include "tests/support/MessagePump.h"
 #include "tools/FakeVideoConsole.h"

@@ -1,4 +1,4 @@
-#include "lumara/OscAudioMixer.h"
+#include "lumara/mixer/AudioMixerOscRemoteControl.h"
 
 #include <array>
 
