@@ -140,8 +140,15 @@ juce::OSCMessage indexedMessage(const char* family, const Mixer::LeafNames& leav
 
 Mixer::SourceBridges::SourceBridges() = default;
 
+// The actions, the inputs' sets, the sends from the last, then (as members)
+// the processing and the channel bridges.
 Mixer::SourceBridges::~SourceBridges()
 {
+    reset.reset();
+    unlink.reset();
+    link.reset();
+    usbHosting.reset();
+    wireless.reset();
     while (!mixes.empty())
         mixes.pop_back();
 }
@@ -214,7 +221,10 @@ AudioMixerOscRemoteControl::~AudioMixerOscRemoteControl()
 
 void AudioMixerOscRemoteControl::SendFrom(const Sender& sender, const juce::var& value) const
 {
-    // Fire and forget: a link that is down drops the message.
+    // While a received show is applied the link refuses every send: nothing
+    // to compose. Otherwise fire and forget: a link that is down drops it.
+    if (!connection.sendingEnabled)
+        return;
     connection.Send(MakeMessage(sender.family, sender.send, sender.source, sender.leaf, value));
 }
 

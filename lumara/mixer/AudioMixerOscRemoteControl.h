@@ -171,7 +171,7 @@ public:
         ActionBridge link, unlink, reset;
 
         SourceBridges();
-        ~SourceBridges(); // the mix sets from the last
+        ~SourceBridges();
         SourceBridges(const SourceBridges&) = delete;
         SourceBridges& operator=(const SourceBridges&) = delete;
     };

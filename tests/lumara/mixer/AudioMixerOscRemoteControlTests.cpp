@@ -306,6 +306,20 @@ TEST(MixerControl, ChangesSendTheirMessageAndEqualValuesNothing)
     }
 }
 
+// A received show pauses the link while the model takes its values.
+TEST(MixerControl, ComposesNothingWhileTheLinkIsPaused)
+{
+    MixerBench bench;
+    auto& source = (*bench.sources)[0];
+    bench.connection.sendingEnabled = false;
+    source.level.set(3);
+    source.reset();
+    EXPECT_TRUE(bench.sent().empty());
+    bench.connection.sendingEnabled = true;
+    source.level.set(4);
+    EXPECT_EQ(bench.sent(), std::vector<std::string> { "/audioSource/1/level ,i 4" });
+}
+
 TEST(MixerControl, SendsNothingWhenBuiltNorAfterItIsGone)
 {
     MixerBench bench;
