@@ -6,9 +6,9 @@
 
 #include "common/ThreadChecks.h"
 #include "lumara/LumaraParameterNames.h"
-#include "lumara/OscAudioMixer.h"
 #include "lumara/OscMediaBridges.h"
 #include "lumara/OscSettingsBridges.h"
+#include "lumara/mixer/AudioMixerOscRemoteControl.h"
 
 #include <juce_osc/juce_osc.h>
 

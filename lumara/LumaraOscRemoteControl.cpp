@@ -3,12 +3,12 @@
 #include "common/ThreadChecks.h"
 #include "lumara/LumaraNameTables.h"
 #include "lumara/LumaraParameterNames.h"
-#include "lumara/OscAudioMixer.h"
 #include "lumara/OscMediaBridges.h"
 #include "lumara/OscNdiBridges.h"
 #include "lumara/OscSceneBridges.h"
 #include "lumara/OscSettingsBridges.h"
 #include "lumara/OscVideoInputBridges.h"
+#include "lumara/mixer/AudioMixerOscRemoteControl.h"
 
 #include <map>
 

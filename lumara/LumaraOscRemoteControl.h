@@ -20,8 +20,9 @@
 //    commands, and SendButton.
 //
 // The handlers, senders and commands are virtual so that tests can see which
-// one a change or a message reaches. The audio mixer's messages are claimed
-// but not applied yet (OscAudioMixer.h).
+// one a change or a message reaches. The audio mixer has bridges and a
+// handler of its own (mixer/AudioMixerOscRemoteControl.h), which is offered
+// what the forms before it do not take.
 #pragma once
 
 #include "lumara/LumaraInfo.h"

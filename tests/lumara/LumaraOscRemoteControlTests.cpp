@@ -5,12 +5,12 @@
 // row, and the claims of the mixer, audio-settings and logs handlers.
 #include "lumara/LumaraOscRemoteControl.h"
 
-#include "lumara/OscAudioMixer.h"
 #include "lumara/OscMediaBridges.h"
 #include "lumara/OscNdiBridges.h"
 #include "lumara/OscSceneBridges.h"
 #include "lumara/OscSettingsBridges.h"
 #include "lumara/OscVideoInputBridges.h"
+#include "lumara/mixer/AudioMixerOscRemoteControl.h"
 #include "tests/lumara/ConsoleLinkFixture.h"
 #include "tests/support/MessagePump.h"
 #include "tools/FakeVideoConsole.h"
@@ -575,9 +575,11 @@ TEST_F(Dispatch, EachAddressGoesToItsHandlerInOrder)
         { "/diskStatus", false, offered },
         { "/device/name", true, { "device" } },
         { "/videoIn/1/name", true, { "videoIn" } },
-        { "/audioSource", true, mixer },
-        { "/audioSource/3/gain", true, mixer },
-        { "/masterAudioProcessing/threshold", true, mixer },
+        { "/audioSource/3/level", true, mixer }, // no value: the level stays
+        { "/masterAudioProcessing/comp/threshold", true, mixer },
+        { "/audioSource", false, offered }, // no source index among the arguments
+        { "/audioSource/3/gain", false, offered },
+        { "/masterAudioProcessing/threshold", false, offered },
         { "/audioSourceX", false, offered },
         { "/audio_settings/fixed_level", true, mixerAudio },
         { "/audio_settings", false, offered }, // no name as its first argument
@@ -657,25 +659,33 @@ TEST_F(Dispatch, MetersValuesAndDeveloperAddressesChangeNothing)
 
 // --- the handlers that decide for themselves ---
 
-TEST_F(RemoteControl, MixerClaimsItsSixFamiliesAndNothingElse)
+TEST_F(RemoteControl, MixerTakesTheLeavesOfItsSixFamiliesAndNothingElse)
 {
     struct Case
     {
         const char* address;
         bool claimed;
     };
+    // Without arguments: the exact forms name no source, the path forms leave
+    // the values as they are.
     const std::vector<Case> cases {
-        { "/audioSource", true },
-        { "/audioSource/1/gain", true },
-        { "/wirelessAudioSource", true },
-        { "/wirelessAudioSource/0/pairing", true },
-        { "/usbHostingAudioSource/2", true },
-        { "/audioProcessing", true },
-        { "/audioProcessing/5/eq", true },
-        { "/submix", true },
-        { "/submix/3/level", true },
-        { "/masterAudioProcessing", true },
-        { "/masterAudioProcessing/delay", true },
+        { "/audioSource/1/level", true },
+        { "/audioSource/1/gain", false },
+        { "/audioSource", false },
+        { "/wirelessAudioSource/4/state", true },
+        { "/wirelessAudioSource/0/pairing", false },
+        { "/wirelessAudioSource", false },
+        { "/usbHostingAudioSource/24/pid", true },
+        { "/usbHostingAudioSource/2", false },
+        { "/audioProcessing/5/eq/on", true },
+        { "/audioProcessing/5/eq", false },
+        { "/audioProcessing", false },
+        { "/submix/stream/3/level", true },
+        { "/submix/3/level", false },
+        { "/submix", false },
+        { "/masterAudioProcessing/delay/on", true },
+        { "/masterAudioProcessing/delay", false },
+        { "/masterAudioProcessing", false },
         { "/audioSources", false },
         { "/audioSourceX/1", false },
         { "/audiosource", false },
