@@ -462,12 +462,14 @@ void ModelLinkWalk::walkBothWays(bool othersQuiet)
         SCOPED_TRACE("property " + std::to_string(i));
         if (linked[i])
         {
+            // A partner of its own hands the value back once more.
+            const int more = alsoLinkedElsewhere.count(e.deviceAddress()) != 0 ? 1 : 0;
             counters.reset();
             e.setSessionNew();
             ASSERT_TRUE(e.equal());
             ASSERT_EQ(counters.session[i], 1);
-            ASSERT_EQ(counters.device[i], 1) << "the device side hears every edit (setAlways)";
-            ASSERT_EQ(counters.probe[i], 1) << "its bridge sends the edit once";
+            ASSERT_EQ(counters.device[i], 1 + more) << "the device side hears every edit (setAlways)";
+            ASSERT_EQ(counters.probe[i], 1 + more) << "its bridge sends the edit once";
             if (othersQuiet)
                 expectOthersQuiet(i, "an edit");
 
@@ -475,7 +477,7 @@ void ModelLinkWalk::walkBothWays(bool othersQuiet)
             e.receiveNew();
             ASSERT_TRUE(e.equal());
             ASSERT_EQ(counters.session[i], 1);
-            ASSERT_EQ(counters.device[i], 2) << "the session side's link hands the value back once";
+            ASSERT_EQ(counters.device[i], 2 + more) << "the session side's link hands the value back once";
             ASSERT_EQ(counters.probe[i], 0) << "a received value is not sent back";
             if (othersQuiet)
                 expectOthersQuiet(i, "a report");
@@ -498,5 +500,4 @@ void ModelLinkWalk::walkBothWays(bool othersQuiet)
     }
 }
 
-std::unique_ptr<LumaraInfo> device, session;
 } // namespace model_link_walk

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,9 @@ public:
 
     std::vector<std::unique_ptr<Entry>> entries;
     std::vector<bool> linked;
+    // Device-side properties linked to one more partner besides the session
+    // model (the record's own name): each change comes back once more.
+    std::set<const void*> alsoLinkedElsewhere;
     std::vector<int> mixSource; // the audio source of a mix send, else -1
     Counters counters;
     std::vector<sigslot::scoped_connection> links;

@@ -7,6 +7,7 @@
 #include "lumara/LumaraDevices.h"
 #include "lumara/LumaraSshKeys.h"
 #include "platform/net/FakeNetworkInterfaces.h"
+#include "tests/lumara/ModelLinkWalk.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/SshdServer.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -217,6 +219,81 @@ TEST_F(LumaraLinkTest, ConnectRequestAsksForTheStateAndTheAnswersLandWithoutEcho
 
     pumpFor(300);
     EXPECT_EQ(fake.messageCount(), 0u) << "an answer went back to the console";
+}
+
+// The audio mixer end to end: the console's report lands on the page's side
+// with nothing sent back, the page's edit leaves as one message; a lost
+// console leaves the pages' slots, and the next console takes the same
+// record with every link made again.
+TEST_F(LumaraLinkTest, MixerTravelsBothWaysAndTheNextConsoleTakesTheRecordWithItsLinks)
+{
+    auto first = std::make_unique<Console>("127.0.0.5", "LMR-D4", "Desk");
+    ASSERT_TRUE(first->beacon.ready() && first->osc.listening());
+    ASSERT_TRUE(pumpUntil([&] { return recordNamed("Desk") != nullptr; }, 8000));
+    auto* record = recordNamed("Desk");
+    const UID firstUid = record->uid;
+    auto* slot = session->FindDevice(firstUid);
+    record->lumaraConnectRequest();
+    auto& fake = first->osc;
+    ASSERT_TRUE(pumpUntil([&] { return fake.messageCount() >= 4; })) << "the requests after connecting";
+    ASSERT_TRUE(fake.sendMessage({ "/device/name", { std::string("Desk") } }));
+    ASSERT_TRUE(pumpUntil([&] { return record->lumaraOnline.get(); }));
+    pumpFor(100);
+    fake.clearLog();
+
+    ASSERT_TRUE(fake.sendMessage({ "/audioSource/1/level", { std::int32_t(5) } }));
+    ASSERT_TRUE(pumpUntil([&] { return record->lumara.audioSources[0].level.get() == 5; }));
+    pumpFor(300);
+    EXPECT_EQ(fake.messageCount(), 0u) << "the report went back to the console";
+
+    record->lumara.audioSources[0].mixes[3].level.set(0.5f);
+    ASSERT_TRUE(fake.waitFor([&] { return fake.messageCount() >= 1; }, 5000));
+    pumpFor(300);
+    const auto frames = fake.frames();
+    ASSERT_EQ(frames.size(), 1u);
+    ASSERT_EQ(frames[0].messages.size(), 1u);
+    const auto& sent = frames[0].messages[0];
+    EXPECT_EQ(sent.address, "/submix/monitor/1/level");
+    ASSERT_EQ(sent.tags, "f");
+    EXPECT_EQ(sent.arguments[0].number, 0.5);
+
+    // A page's slots on the record and on its model.
+    std::vector<std::string> page;
+    std::vector<sigslot::scoped_connection> pageSlots;
+    pageSlots.emplace_back(record->lumaraConnectRequest.connect([&] { page.push_back("connect"); }));
+    pageSlots.emplace_back(record->lumaraOnline.changed.connect([&](bool) { page.push_back("online"); }));
+    pageSlots.emplace_back(record->lumara.audioSources[0].level.changed.connect([&](int) { page.push_back("level"); }));
+    pageSlots.emplace_back(record->lumara.audioSources[0].reset.connect([&] { page.push_back("reset"); }));
+
+    first->beacon.setPresence(sim::FakeConsoleBeacon::Presence::refuse);
+    first->beacon.closeLinks();
+    ASSERT_TRUE(pumpUntil([&] { return session->FindDevice(firstUid) == nullptr; }, 3000));
+    first.reset();
+    EXPECT_EQ(record->lumaraConnectRequest.slot_count(), 1u);
+    EXPECT_EQ(record->lumara.audioSources[0].level.changed.slot_count(), 1u);
+    record->lumaraConnectRequest();
+    record->lumaraOnline.set(!record->lumaraOnline.get());
+    record->lumara.audioSources[0].level.set(7);
+    record->lumara.audioSources[0].reset();
+    EXPECT_EQ(page, (std::vector<std::string> { "connect", "online", "level", "reset" }));
+
+    Console second("127.0.0.6", "LMR-E5", "Second desk");
+    ASSERT_TRUE(second.beacon.ready() && second.osc.listening());
+    ASSERT_TRUE(pumpUntil([&] { return recordNamed("Second desk") != nullptr; }, 8000));
+    ASSERT_EQ(recordNamed("Second desk"), record) << "the freed record is taken again";
+    ASSERT_EQ(session->FindDevice(record->uid), slot);
+    auto* device = dynamic_cast<Lumara*>(slot->device.get());
+    ASSERT_NE(device, nullptr);
+    pageSlots.clear();
+    LumaraInfo& model = *device;
+    model_link_walk::ModelLinkWalk walk(model, record->lumara);
+    walk.alsoLinkedElsewhere.insert(&model.deviceSettings.name); // and the record's name
+    // The device object reacts to some of its values (a new stream quality
+    // goes to the first profile), so only each value's own travel is held.
+    walk.walkBothWays(false);
+    std::size_t forwards = 0;
+    model_link_walk::expectEventsCross(model, record->lumara, &forwards);
+    EXPECT_EQ(forwards, 127u);
 }
 
 // The console's file service, at the console's address: the key folder and
