@@ -4,6 +4,7 @@
 #include "lumara/OscConnection.h"
 
 #include "tests/support/TestProcess.h"
+#include "tests/lumara/RecordingConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,7 @@
 
 namespace {
 
-// Keeps every message sent, as the wire would carry it.
-class RecordingConnection : public Osc::Connection
-{
-public:
-    bool Send(const juce::OSCMessage& message) override
-    {
-        sent.push_back(message);
-        return true;
-    }
-    bool Send(const juce::OSCBundle&) override { return false; }
-
-    std::vector<juce::OSCMessage> sent;
-};
+using testing_support::RecordingConnection;
 
 // Runs each argument as a Python expression (struct imported) that gives
 // bytes, printing them in hex behind a '>', one line each.

@@ -28,23 +28,12 @@ namespace {
 using mixer_rows::Argument;
 using mixer_rows::Member;
 using mixer_rows::Row;
+using mixer_rows::slotsOf;
 using mixer_rows::Wire;
 using sim::FakeVideoConsole;
 using testing_support::pumpUntil;
 
 constexpr int sweepTimeoutMs = 30000;
-
-std::size_t slotsOf(const Member& member)
-{
-    return std::visit(
-        [](auto* target) -> std::size_t {
-            if constexpr (std::is_same_v<std::remove_pointer_t<decltype(target)>, mixer_rows::Action>)
-                return target->slot_count();
-            else
-                return target->changed.slot_count();
-        },
-        member);
-}
 
 bool isSendLink(const Row& row)
 {

@@ -8,6 +8,7 @@
 #include "common/Chain.h"
 #include "lumara/OscConnection.h"
 #include "tests/lumara/mixer/MixerWireRows.h"
+#include "tests/lumara/RecordingConnection.h"
 
 #include <juce_osc/juce_osc.h>
 
@@ -29,21 +30,10 @@ namespace {
 using mixer_rows::Argument;
 using mixer_rows::Member;
 using mixer_rows::Parts;
+using mixer_rows::slotsOf;
 using Mixer = AudioMixerOscRemoteControl;
 
-// Every message handed to the link, kept as sent.
-class RecordingConnection final : public Osc::Connection
-{
-public:
-    bool Send(const juce::OSCMessage& message) override
-    {
-        sent.push_back(message);
-        return true;
-    }
-    bool Send(const juce::OSCBundle&) override { return false; }
-
-    std::vector<juce::OSCMessage> sent;
-};
+using testing_support::RecordingConnection;
 
 // "address ,tags arg…" with floats in their shortest form and strings in
 // double quotes, as the link tests write what the fake decoded.
@@ -81,18 +71,6 @@ juce::OSCMessage messageWith(const std::vector<Argument>& arguments)
             message.addString(juce::String::fromUTF8(s->data(), int(s->size())));
     }
     return message;
-}
-
-std::size_t slotsOf(const Member& member)
-{
-    return std::visit(
-        [](auto* target) -> std::size_t {
-            if constexpr (std::is_same_v<std::remove_pointer_t<decltype(target)>, mixer_rows::Action>)
-                return target->slot_count();
-            else
-                return target->changed.slot_count();
-        },
-        member);
 }
 
 // Calls onChange for each post-change emission of the member (each emission

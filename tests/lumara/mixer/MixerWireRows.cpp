@@ -325,6 +325,18 @@ bool isAction(const Member& member)
     return std::holds_alternative<Action*>(member);
 }
 
+std::size_t slotsOf(const Member& member)
+{
+    return std::visit(
+        [](auto* target) -> std::size_t {
+            if constexpr (std::is_same_v<std::remove_pointer_t<decltype(target)>, Action>)
+                return target->slot_count();
+            else
+                return target->changed.slot_count();
+        },
+        member);
+}
+
 bool Wire::operator==(const Wire& other) const
 {
     return tag == other.tag && i == other.i && std::bit_cast<std::uint32_t>(f) == std::bit_cast<std::uint32_t>(other.f)

@@ -54,6 +54,9 @@ const std::vector<Row>& rows();
 
 bool isAction(const Member& member);
 
+// The slots on the member's post-change signal (an action's own).
+std::size_t slotsOf(const Member& member);
+
 // One value as it travels: tag 'i', 'f' or 's' with its payload; floats
 // compare bit for bit.
 struct Wire
