@@ -1025,6 +1025,11 @@ TEST(LumaraShowAudio, AMixSendTakesItsLinkBeforeItsLevel)
 
 // --- sizes ---
 
+// Work that grew with the square of the items would take minutes here; the
+// bound only catches that, not speed, which a sanitizer build on two cores
+// divides many times over (the load's speed is a benchmark's matter).
+constexpr double itemsGuardSeconds = 20.0;
+
 // The time since start, also kept in the test's XML report.
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -1042,7 +1047,7 @@ TEST(LumaraShowAudio, TenThousandSourceItemsApplyTheFirst33)
     const std::string text = doc(sectionWith([&](Section& s) { s.sources = sources; }));
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(loadMixer(*model, text));
-    EXPECT_LT(secondsSince(start), 1.0);
+    EXPECT_LT(secondsSince(start), itemsGuardSeconds);
     for (int s = 0; s < sourceCount; ++s)
         expectSourceLoaded(model->audioSources[std::size_t(s)], s);
     expectSettingsLoaded(model->mixerSettings);
@@ -1056,7 +1061,7 @@ TEST(LumaraShowAudio, TenThousandMixItemsSetThe14Sends)
     const std::string text = docWithSource0(replaced(sourceItem(0), mixesOf(0, 14), mixesOf(0, 10000)));
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(loadMixer(*model, text));
-    EXPECT_LT(secondsSince(start), 1.0);
+    EXPECT_LT(secondsSince(start), itemsGuardSeconds);
     expectSourceLoaded(model->audioSources[0], 0);
     expectSettingsLoaded(model->mixerSettings);
 }
@@ -1071,7 +1076,7 @@ TEST(LumaraShowAudio, TenThousandItemsInTheSettingsAndSwitchingListsKeepTheirCap
     }));
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(loadMixer(*model, text));
-    EXPECT_LT(secondsSince(start), 1.0);
+    EXPECT_LT(secondsSince(start), itemsGuardSeconds);
     expectSettingsLoaded(model->mixerSettings);
     expectSwitchingLoaded(*model);
 }
