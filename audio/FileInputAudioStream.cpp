@@ -54,7 +54,6 @@ struct FileInputAudioStream::Source
 FileInputAudioStream::FileInputAudioStream(juce::TimeSliceThread& t, juce::AudioFormatManager& f, int)
     : FifoAudioStream(2, minimumCapacity), thread(t), formats(f)
 {
-    thread.addTimeSliceClient(this);
 }
 
 FileInputAudioStream::~FileInputAudioStream()
@@ -108,14 +107,17 @@ bool FileInputAudioStream::Open(const juce::StringArray& files)
     if (error.isNotEmpty() || next->readers.empty())
         next.reset();
 
-    std::lock_guard<std::mutex> lock(mutex);
-    lastError = error;
-    source = std::move(next);
-    open = source != nullptr;
-    sourceLength = source != nullptr ? source->length : 0;
-    sourceRate = source != nullptr ? source->rate : 0.0;
-    Configure(source != nullptr ? source->channels : 2, Capacity());
-    RestartAt(0);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        lastError = error;
+        source = std::move(next);
+        open = source != nullptr;
+        sourceLength = source != nullptr ? source->length : 0;
+        sourceRate = source != nullptr ? source->rate : 0.0;
+        Configure(source != nullptr ? source->channels : 2, Capacity());
+        RestartAt(0);
+    }
+    Resume();
     return error.isEmpty();
 }
 
@@ -128,41 +130,60 @@ void FileInputAudioStream::Close()
 void FileInputAudioStream::SetOutputSampleRate(double rate)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    std::lock_guard<std::mutex> lock(mutex);
-    if (rate == outputRate)
-        return;
-    const bool fits = RatioAt(rate) == ratio.load();
-    outputRate = rate;
-    if (fits)
-        return; // what is buffered still fits
-    // What is buffered was made for the old rate.
-    RestartAt(FirstUnheard());
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (rate == outputRate)
+            return;
+        const bool fits = RatioAt(rate) == ratio.load();
+        outputRate = rate;
+        if (fits)
+            return; // what is buffered still fits
+        // What is buffered was made for the old rate.
+        RestartAt(FirstUnheard());
+    }
+    Resume();
 }
 
 void FileInputAudioStream::SetBlockSize(int samples)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    std::lock_guard<std::mutex> lock(mutex);
-    const int before = Capacity();
-    blockSize = std::clamp(samples, 0, 1 << 16);
-    if (Capacity() == before)
-        return;
-    const auto from = FirstUnheard();
-    Configure(source != nullptr ? source->channels : 2, Capacity());
-    RestartAt(from);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const int before = Capacity();
+        blockSize = std::clamp(samples, 0, 1 << 16);
+        if (Capacity() == before)
+            return;
+        const auto from = FirstUnheard();
+        Configure(source != nullptr ? source->channels : 2, Capacity());
+        RestartAt(from);
+    }
+    Resume();
 }
 
 bool FileInputAudioStream::SetPosition(std::uint64_t outputSample)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    std::lock_guard<std::mutex> lock(mutex);
-    if (source == nullptr)
-        return false;
-    const auto at = static_cast<std::int64_t>(std::floor(static_cast<double>(outputSample) * ratio.load()));
-    if (at > source->length)
-        return false;
-    RestartAt(at);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (source == nullptr)
+            return false;
+        const auto at = static_cast<std::int64_t>(std::floor(static_cast<double>(outputSample) * ratio.load()));
+        if (at > source->length)
+            return false;
+        RestartAt(at);
+    }
+    Resume();
     return true;
+}
+
+void FileInputAudioStream::Resume()
+{
+    if (endOfFile.load())
+        return;
+    // The removal waits for a slice in progress, including the thread's own
+    // dropping of a client that answered -1, so the add below always stands.
+    thread.removeTimeSliceClient(this);
+    thread.addTimeSliceClient(this);
 }
 
 std::uint64_t FileInputAudioStream::GetTotalLength() const
@@ -203,8 +224,10 @@ void FileInputAudioStream::RestartAt(std::int64_t sourcePosition)
 int FileInputAudioStream::useTimeSlice()
 {
     std::lock_guard<std::mutex> lock(mutex);
+    // Nothing to read: off the thread until a file, a seek or a new rate
+    // gives work again (Resume).
     if (source == nullptr || endOfFile.load())
-        return 50;
+        return -1;
     const int free = GetFreeSpace();
     if (free < chunkSamples)
         return 5;

@@ -1,7 +1,8 @@
 // The player's stream: reads a recording (one or more files played in
 // order) through the program's format registry on a background thread,
 // converts it to the output sample rate and buffers it ahead for the audio
-// thread, which only copies.
+// thread, which only copies. While nothing is open or everything is read,
+// it is off that thread and costs it no wake-up.
 #pragma once
 
 #include "audio/AudioStream.h"
@@ -57,6 +58,8 @@ public:
 private:
     int useTimeSlice() override;
     void RestartAt(std::int64_t sourcePosition); // with the lock held
+    // Without the lock: back on the thread when there is something to read.
+    void Resume();
     // With the lock held: source samples per output sample at this output rate.
     double RatioAt(double rate) const;
     // With the lock held: the source position of the first buffered sample

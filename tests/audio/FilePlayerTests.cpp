@@ -127,6 +127,38 @@ TEST_F(FileStreamTest, RefusesWhatItCannotRead)
     EXPECT_TRUE(stream.GetLastError().isEmpty());
 }
 
+// With nothing to read the stream leaves the background thread, so an idle
+// player wakes it for nothing; a file, a seek back or a new rate bring it back.
+TEST_F(FileStreamTest, LeavesTheThreadWhileThereIsNothingToRead)
+{
+    const auto onThread = [&](int clients) {
+        return pumpUntil([&] { return thread.getNumClients() == clients; }, 2000);
+    };
+    FileInputAudioStream stream(thread, formats, 0);
+    EXPECT_TRUE(onThread(0)) << "nothing open";
+    ASSERT_TRUE(writeWav(file("short.wav"), 2, 3000, 48000, 16, rampSample));
+
+    ASSERT_TRUE(stream.Open({ file("short.wav").getFullPathName() }));
+    EXPECT_EQ(thread.getNumClients(), 1);
+    const auto first = drain(stream, 2);
+    ASSERT_EQ(first[0].size(), 3000u);
+    EXPECT_TRUE(onThread(0)) << "read to the end";
+
+    ASSERT_TRUE(stream.SetPosition(1000));
+    EXPECT_EQ(thread.getNumClients(), 1);
+    const auto rest = drain(stream, 2);
+    ASSERT_EQ(rest[0].size(), 2000u);
+    EXPECT_EQ(rest[0][0], first[0][1000]);
+    EXPECT_TRUE(onThread(0));
+
+    stream.SetOutputSampleRate(44100);
+    EXPECT_EQ(thread.getNumClients(), 0) << "at the end, a new rate leaves nothing to read";
+    ASSERT_TRUE(stream.SetPosition(0));
+    EXPECT_GT(drain(stream, 2)[0].size(), 2700u);
+    stream.Close();
+    EXPECT_TRUE(onThread(0));
+}
+
 class FilePlayerTest : public FileStreamTest
 {
 };
