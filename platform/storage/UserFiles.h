@@ -1,0 +1,20 @@
+// Where the user's configuration files live, and how one that cannot be read
+// is kept for the user instead of being overwritten.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace storage {
+
+// $XDG_CONFIG_HOME when it is an absolute path in UTF-8 (the base directory
+// rules ignore a relative value; "~" is not expanded either), else
+// ~/.config.
+juce::File userConfigHome();
+
+// Moves file to "<name>.unreadable.N" beside it, N one above the highest
+// copy kept already ("<name>.unreadable", as earlier versions kept it,
+// counts as 0), then deletes the oldest copies beyond keep. The copy made;
+// an empty File when the file could not be moved (it is left as it is).
+juce::File setUnreadableFileAside(const juce::File& file, int keep);
+
+} // namespace storage
