@@ -1,10 +1,16 @@
 #include "platform/storage/UserFiles.h"
 
+#include "platform/system/WriteAll.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace storage {
 
@@ -56,6 +62,29 @@ juce::File setUnreadableFileAside(const juce::File& file, int keep)
     for (std::size_t i = 0; i + static_cast<std::size_t>(std::max(keep, 1)) < copies.size(); ++i)
         copies[i].second.deleteRecursively();
     return aside;
+}
+
+bool replaceFileContents(const juce::File& file, const void* data, std::size_t size)
+{
+    const auto target = file.getFullPathName().toStdString();
+    if (target.empty() || target.find('\0') != std::string::npos)
+        return false;
+    mode_t mode = 0666;
+    struct stat existing
+    {
+    };
+    if (::lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        mode = existing.st_mode & 07777;
+
+    // TemporaryFile only names the sibling and removes what is left of it.
+    juce::TemporaryFile temporary(file, juce::TemporaryFile::useHiddenFile);
+    const auto path = temporary.getFile().getFullPathName().toStdString();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    bool written = platform::writeAll(fd, data, size) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    return written && ::rename(path.c_str(), target.c_str()) == 0;
 }
 
 } // namespace storage

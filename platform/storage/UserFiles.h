@@ -17,4 +17,12 @@ juce::File userConfigHome();
 // an empty File when the file could not be moved (it is left as it is).
 juce::File setUnreadableFileAside(const juce::File& file, int keep);
 
+// Replaces file's bytes as one step: they are written to a new temporary
+// sibling (made exclusively, never through a link) and synced, which is then
+// renamed over file, so a reader or a crash sees the old or the new
+// contents, never a part. A link at file's place is replaced, not followed;
+// an existing file's permissions are kept. False when any step fails (the
+// temporary sibling is removed again, file is left as it was).
+bool replaceFileContents(const juce::File& file, const void* data, std::size_t size);
+
 } // namespace storage

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using testing_support::ScopedEnv;
 using testing_support::TempFolder;
 
@@ -56,4 +59,39 @@ TEST(UserFiles, AFileThatCannotBeMovedIsLeftAsItIs)
     TempFolder temp;
     const juce::File file(temp.file("missing.settings"));
     EXPECT_EQ(storage::setUnreadableFileAside(file, 5), juce::File());
+}
+
+TEST(UserFiles, ReplacingContentsLeavesTheNewBytesOnlyAndKeepsThePermissions)
+{
+    TempFolder temp;
+    const juce::File file(temp.file("names.settings"));
+    ASSERT_TRUE(storage::replaceFileContents(file, "first", 5));
+    EXPECT_EQ(testing_support::readWhole(file.getFullPathName().toStdString()), "first");
+    ASSERT_EQ(::chmod(file.getFullPathName().toRawUTF8(), 0640), 0);
+    ASSERT_TRUE(storage::replaceFileContents(file, "second text", 11));
+    EXPECT_EQ(testing_support::readWhole(file.getFullPathName().toStdString()), "second text");
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(file.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    // Nothing else is left in the folder.
+    EXPECT_EQ(juce::File(temp.path()).getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"), 1);
+}
+
+TEST(UserFiles, ReplacingContentsReplacesALinkInsteadOfWritingThroughIt)
+{
+    TempFolder temp;
+    testing_support::writeWhole(temp.file("elsewhere"), "kept");
+    ASSERT_EQ(::symlink(temp.file("elsewhere").c_str(), temp.file("Meta.xml").c_str()), 0);
+    ASSERT_TRUE(storage::replaceFileContents(juce::File(temp.file("Meta.xml")), "new", 3));
+    EXPECT_EQ(testing_support::readWhole(temp.file("elsewhere")), "kept");
+    EXPECT_EQ(testing_support::readWhole(temp.file("Meta.xml")), "new");
+}
+
+TEST(UserFiles, ReplacingContentsInAMissingFolderFailsAndCreatesNothing)
+{
+    TempFolder temp;
+    EXPECT_FALSE(storage::replaceFileContents(juce::File(temp.file("none/names.settings")), "x", 1));
+    EXPECT_FALSE(juce::File(temp.file("none")).exists());
 }
