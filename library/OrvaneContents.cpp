@@ -2,6 +2,7 @@
 // result, sorting, selection and the names file.
 #include "library/OrvaneContents.h"
 
+#include "common/ScopedFlag.h"
 #include "common/ThreadChecks.h"
 #include "platform/storage/FileTimes.h"
 #include "platform/storage/UserFiles.h"
@@ -298,7 +299,10 @@ void OrvaneContents::OnSelectedIndexChanged(int index)
         colour = GetRecordingColour(record);
         name = GetRecordingName(record);
     }
-    // -1, and -2 with nothing checked: no selection.
+    // -1, and -2 with nothing checked: no selection. Showing the selection's
+    // colour and name changes no recording: with several checked, the first
+    // one's colour would otherwise be given to all of them.
+    const ScopedFlag showing(showingSelection);
     selectionColour.set(colour);
     selectedName.set(name);
 }
@@ -306,6 +310,8 @@ void OrvaneContents::OnSelectedIndexChanged(int index)
 void OrvaneContents::OnSelectionColourChanged(int colour)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
+    if (showingSelection)
+        return;
     const int index = selectedIndex.get();
     bool changed = false;
     if (index == -2)
@@ -342,6 +348,8 @@ bool OrvaneContents::SetRecordingColour(int index, int colour)
 void OrvaneContents::OnSelectedNameChanged(const juce::String& name)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
+    if (showingSelection)
+        return;
     auto* record = FindRecording(selectedIndex.get());
     if (record == nullptr)
         return;

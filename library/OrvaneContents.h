@@ -225,6 +225,8 @@ private:
     // An unreadable names file stayed in place (it could not be set aside):
     // writing would destroy it.
     bool namesFileBlocked = false;
+    // OnSelectedIndexChanged is setting selectionColour and selectedName.
+    bool showingSelection = false;
     std::atomic<bool> showMode { false };
     std::atomic<int> scanSelection { -1 };
 

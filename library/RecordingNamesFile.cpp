@@ -7,6 +7,7 @@
 #include <cereal/types/string.hpp>
 #include <cereal/types/vector.hpp>
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <sstream>
@@ -37,11 +38,31 @@ std::vector<Entry<Value>> entriesOf(const std::map<std::string, Value>& table)
     return entries;
 }
 
+// UTF-8 of Unicode text: RapidJSON turns an escaped lone low surrogate
+// ("\udc00") into the three bytes of one, which no reader of UTF-8 takes.
+bool isUnicodeText(const std::string& text)
+{
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) == 0xed && static_cast<unsigned char>(text[i + 1]) >= 0xa0)
+            return false;
+    return true;
+}
+
+bool isUnicodeText(int)
+{
+    return true;
+}
+
 template <typename Value>
-void fill(std::map<std::string, Value>& table, std::vector<Entry<Value>>& entries)
+bool fill(std::map<std::string, Value>& table, std::vector<Entry<Value>>& entries)
 {
     for (auto& entry : entries)
+    {
+        if (!isUnicodeText(entry.key) || !isUnicodeText(entry.value))
+            return false;
         table.emplace(std::move(entry.key), std::move(entry.value));
+    }
+    return true;
 }
 
 } // namespace
@@ -64,10 +85,14 @@ bool parseRecordingNames(const std::string& text, RecordingNames& names)
         std::list<std::string> exported;
         archive(cereal::make_nvp("table", table), cereal::make_nvp("colours", colours),
                 cereal::make_nvp("exported", exported));
-        fill(names.names, table);
-        fill(names.colours, colours);
-        names.exported = std::move(exported);
-        return true;
+        const bool unicode = fill(names.names, table) && fill(names.colours, colours)
+                             && std::all_of(exported.begin(), exported.end(),
+                                            [](const std::string& key) { return isUnicodeText(key); });
+        if (unicode)
+            names.exported = std::move(exported);
+        else
+            names = {};
+        return unicode;
     }
     catch (const std::exception&)
     {
