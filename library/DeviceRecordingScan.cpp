@@ -281,15 +281,21 @@ void OrvaneContents::ScanDeviceRecordings(std::vector<RecordingInfo>& list)
 
         r.key = MakeDeviceRecordingKey(r);
 
+        // Markers from the primary file, dropouts from the dropout source;
+        // one file that is both is read once, so its dropouts appear once.
         RecordingCueInfo markers, dropouts;
         markers.sampleRate = dropouts.sampleRate = r.sampleRate;
         ReadRecordingCues(juce::StringArray(primary.getFullPathName()), markers, formats, true);
-        ReadRecordingCues(juce::StringArray(dropoutSource.getFullPathName()), dropouts, formats, true);
+        if (dropoutSource == primary)
+            dropouts = markers;
+        else
+            ReadRecordingCues(juce::StringArray(dropoutSource.getFullPathName()), dropouts, formats, true);
         r.cueInfo.sampleRate = r.sampleRate;
         r.cueInfo.cues = std::move(markers.cues);
-        for (const auto& cue : dropouts.cues)
-            if (cue.isDropout)
-                r.cueInfo.cues.push_back(cue);
+        if (dropoutSource != primary)
+            for (const auto& cue : dropouts.cues)
+                if (cue.isDropout)
+                    r.cueInfo.cues.push_back(cue);
         std::stable_sort(r.cueInfo.cues.begin(), r.cueInfo.cues.end(),
                          [](const RecordingCue& a, const RecordingCue& b) { return a.position < b.position; });
         r.cueInfo.dropouts = std::move(dropouts.dropouts);

@@ -350,8 +350,10 @@ void OrvaneContents::OnSelectedNameChanged(const juce::String& name)
     ORVANE_ASSERT_MESSAGE_THREAD();
     if (showingSelection)
         return;
+    // An empty name is no name: written into "Meta.xml" it would also leave
+    // its element without the text that later renames change.
     auto* record = FindRecording(selectedIndex.get());
-    if (record == nullptr)
+    if (record == nullptr || name.isEmpty())
         return;
     if (showMode)
     {
@@ -362,8 +364,6 @@ void OrvaneContents::OnSelectedNameChanged(const juce::String& name)
         StoreShowRecordingName(*record, name);
         return;
     }
-    if (name.isEmpty())
-        return;
     nameTable[record->key] = name.toStdString();
     WriteNamesFile();
 }

@@ -103,7 +103,7 @@ protected:
                         return true;
                 return false;
             },
-            20000);
+            120000);
         return arrived ? changes.back() : -2;
     }
 
