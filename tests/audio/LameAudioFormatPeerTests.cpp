@@ -199,4 +199,46 @@ TEST_F(LamePeer, TheFileStreamPlaysALameFileWholeAndAtAnotherRate)
     thread.stopThread(2000);
 }
 
+// Our writer's settings are lame's own at the same bit rate: from the same
+// samples, the frames after the Info frame are lame's, byte for byte.
+TEST_F(LamePeer, OurEncoderWritesTheFramesOfTheLameProgram)
+{
+    for (const auto& c : std::vector<Case> { { 48000, 2, 256, 48000 * 3 }, { 44100, 1, 128, 44100 * 2 + 5 } })
+    {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " ch, " << c.kbps << " kbit/s");
+        const double rate = c.rate;
+        const juce::File wavFile(path("in.wav"));
+        ASSERT_TRUE(testing_support::writeWav(wavFile, c.channels, c.frames, rate, 16,
+                                              [rate](int ch, int i) { return testSample(ch, i, rate); }));
+        ASSERT_EQ(testing_support::runToEnd(
+                      { "/usr/bin/lame", "--silent", "-b", std::to_string(c.kbps), path("in.wav"), path("lame.mp3") }),
+                  0);
+        juce::MemoryBlock lame;
+        ASSERT_TRUE(juce::File(path("lame.mp3")).loadFileAsData(lame));
+
+        // The WAV file's own integer samples into our writer.
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> source(
+            wav.createReaderFor(wavFile.createInputStream().release(), true));
+        ASSERT_NE(source, nullptr);
+        juce::MemoryBlock ours;
+        {
+            kelm::LAMEEncoderAudioFormat mp3;
+            auto* out = new juce::MemoryOutputStream(ours, false);
+            std::unique_ptr<juce::AudioFormatWriter> writer(
+                mp3.createWriterFor(out, rate, unsigned(c.channels), 16, {},
+                                    kelm::LAMEEncoderAudioFormat::qualityOptionIndexForBitRate(c.kbps)));
+            ASSERT_NE(writer, nullptr);
+            ASSERT_TRUE(writer->writeFromAudioReader(*source, 0, -1));
+        }
+        // Ours has an ID3v2 tag in front; the Info frames are of one size.
+        const auto* o = static_cast<const std::uint8_t*>(ours.getData());
+        const std::size_t tag = 10 + std::size_t((o[6] << 21) | (o[7] << 14) | (o[8] << 7) | o[9]);
+        ASSERT_EQ(ours.getSize() - tag, lame.getSize());
+        const std::size_t info = 144000 * std::size_t(c.kbps) / std::size_t(c.rate);
+        EXPECT_EQ(std::memcmp(o + tag + info, static_cast<const char*>(lame.getData()) + info, lame.getSize() - info),
+                  0);
+    }
+}
+
 } // namespace

@@ -234,14 +234,14 @@ TEST(LameAudioFormat, BadInputIsRefusedOrReadWithinItsBytes)
     // A tag of exactly the bytes there are, and nothing after it.
     auto tagOnly = bytesOf({ 'I', 'D', '3', 3, 0, 0, 0, 0, 0x07, 0x76 });
     tagOnly.setSize(1024, true);
-    // Random bytes; and the good file's first 40 kB as the only audio after
+    // Random bytes; and the good file as the only audio after
     // 100 kB of them, past the search for a first frame.
     juce::MemoryBlock noise(300000);
     std::mt19937 random(3);
     for (std::size_t i = 0; i < noise.getSize(); ++i)
         noise[i] = char(random());
     juce::MemoryBlock lateAudio(noise.getData(), 100000);
-    lateAudio.append(good.getData(), 40000);
+    lateAudio.append(good.getData(), good.getSize());
 
     struct Case
     {
