@@ -91,8 +91,10 @@ protected:
 
 TEST_F(LamePeer, LameFilesReadAtTheLengthMpg123AndFfmpegDecode)
 {
-    for (const auto& c :
-         std::vector<Case> { { 48000, 2, 192, 480000 }, { 44100, 1, 128, 44100 * 3 + 77 }, { 44100, 2, 320, 100000 } })
+    for (const auto& c : std::vector<Case> { { 48000, 2, 192, 480000 },
+                                             { 44100, 1, 128, 44100 * 3 + 77 },
+                                             { 44100, 2, 320, 100000 },
+                                             { 24000, 2, 64, 24000 * 3 + 5 } }) // MPEG-2: half the samples a frame
     {
         SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " ch, " << c.kbps << " kbit/s");
         const double rate = c.rate;

@@ -2,6 +2,7 @@
 #include "tests/audio/AudioTestFiles.h"
 #include "tests/audio/Mp3TestSupport.h"
 #include "tests/support/CountingNew.h"
+#include "tests/support/TempFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -65,7 +66,8 @@ TEST(LameAudioFormat, RoundTripKeepsTheExactLengthAndTheSignalInPlace)
                                              { 44100, 1, 128, 16, 44100 },
                                              { 48000, 1, 320, 32, 1 },
                                              { 44100, 2, 256, 32, 50000 },
-                                             { 48000, 2, 160, 16, 1152 * 3 } })
+                                             { 48000, 2, 160, 16, 1152 * 3 },
+                                             { 44100, 2, 128, 16, 0 } })
     {
         SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " ch, " << c.kbps << " kbit/s");
         const auto bytes = music(c.rate, c.channels, c.kbps, c.frames, c.bits);
@@ -276,6 +278,27 @@ TEST(LameAudioFormat, BadInputIsRefusedOrReadWithinItsBytes)
             EXPECT_EQ(std::count(all[0].end() - 5000, all[0].end(), 0.0f), 5000);
         }
     }
+}
+
+// A manager picks the format by the extension: another file named ".mp3"
+// is refused, not read as noise.
+TEST(LameAudioFormat, AWavFileNamedMp3IsRefused)
+{
+    testing_support::TempFolder temp;
+    juce::AudioFormatManager formats;
+    formats.registerFormat(new LAMEEncoderAudioFormat(), false);
+    formats.registerBasicFormats();
+    const juce::File wav(temp.file("take.mp3"));
+    ASSERT_TRUE(
+        testing_support::writeWav(wav, 2, 48000, 48000, 16, [](int c, int i) { return musicSample(c, i, 48000); }));
+    EXPECT_EQ(std::unique_ptr<juce::AudioFormatReader>(formats.createReaderFor(wav)), nullptr);
+    const auto bytes = music(48000, 2, 128, 48000);
+    const juce::File mp3(temp.file("real.mp3"));
+    ASSERT_TRUE(mp3.replaceWithData(bytes.getData(), bytes.getSize()));
+    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(mp3));
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->getFormatName(), "MP3 file");
+    EXPECT_EQ(reader->lengthInSamples, 48000);
 }
 
 // Decoders and encoders set up and run in several threads at once (the
