@@ -115,7 +115,7 @@ public:
                 clear(dest, numDest, destOffset + done, numSamples - done);
                 break;
             }
-            if (raw < pcmStart) // before the first sample a damaged stream's start gives
+            if (raw < pcmStart) // before the first sample out: the decoder dropped the first frames
             {
                 const int n = int(std::min<std::uint64_t>(std::uint64_t(numSamples - done), pcmStart - raw));
                 clear(dest, numDest, destOffset + done, n);

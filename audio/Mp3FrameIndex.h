@@ -126,7 +126,7 @@ public:
 
     explicit ByteWindow(ByteSource& source);
     std::uint64_t size() const { return sourceSize; }
-    // The n bytes (n <= capacity) at pos, valid until the next call;
+    // The n bytes (n <= capacity / 2) at pos, valid until the next call;
     // nullptr when fewer are left or the source fails.
     const std::uint8_t* at(std::uint64_t pos, std::size_t n);
 
