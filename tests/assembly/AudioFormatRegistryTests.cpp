@@ -44,7 +44,7 @@ TEST(AudioFormatRegistry, TheProgramsOwnFormatsDoNotPretendToDecode)
     EXPECT_EQ(reader, nullptr);
     juce::MemoryOutputStream out;
     std::unique_ptr<juce::AudioFormatWriter> writer(
-        formats.getKnownFormat(0)->createWriterFor(&out, 48000, 2, 16, {}, 0));
+        formats.getKnownFormat(1)->createWriterFor(&out, 48000, 2, 16, {}, 0));
     EXPECT_EQ(writer, nullptr);
     file.deleteFile();
 }
