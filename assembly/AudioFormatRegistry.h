@@ -1,6 +1,7 @@
-// The program's one audio-format registry: its own formats first, so that a
-// look-up by extension finds them before the framework's, then the
-// framework's basic formats with WAV as the default.
+// The program's one audio-format registry: its own MP3, UGG and EGG formats
+// first, so that a look-up by extension finds them before the framework's,
+// then its own WAV format as the default, then the framework's AIFF, FLAC
+// and Ogg-Vorbis.
 #pragma once
 
 namespace juce {

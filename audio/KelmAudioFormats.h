@@ -1,5 +1,5 @@
-// The program's own audio formats, registered ahead of the framework's: MP3
-// through LAME, and the devices' recording formats UGG and EGG.
+// The devices' recording formats UGG and EGG, registered ahead of the
+// framework's formats like the program's MP3 format (LameAudioFormat.h).
 //
 // These are placeholders until the recording formats are built: each claims
 // its name and extension, so look-ups by extension already resolve to it,
@@ -25,12 +25,6 @@ public:
                                              int bitsPerSample, const juce::StringPairArray& metadata,
                                              int qualityOptionIndex) override;
     using juce::AudioFormat::createWriterFor;
-};
-
-class LAMEEncoderAudioFormat final : public PlaceholderAudioFormat
-{
-public:
-    LAMEEncoderAudioFormat() : PlaceholderAudioFormat("MP3 file", ".mp3") {}
 };
 
 class UGGEncoderAudioFormat final : public PlaceholderAudioFormat

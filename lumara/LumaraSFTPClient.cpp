@@ -1,6 +1,6 @@
 #include "lumara/LumaraSFTPClient.h"
 
-#include "audio/KelmAudioFormats.h"
+#include "audio/LameAudioFormat.h"
 #include "common/ThreadChecks.h"
 #include "lumara/LumaraSshKeys.h"
 #include "platform/storage/Md5.h"

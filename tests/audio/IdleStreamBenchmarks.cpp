@@ -62,4 +62,3 @@ BENCHMARK(BM_IdleBackgroundThreadWakeups)->Arg(0)->Arg(1)->Iterations(1)->Unit(b
 
 } // namespace
 
-BENCHMARK_MAIN();

@@ -10,5 +10,8 @@ namespace testing_support {
 
 std::uint64_t allocationCount();
 std::uint64_t allocatedBytes();
+// The largest single allocation since the last reset.
+std::uint64_t largestAllocation();
+void resetLargestAllocation();
 
 } // namespace testing_support
