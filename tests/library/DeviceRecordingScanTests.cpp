@@ -31,7 +31,7 @@ protected:
     {
         formats.clearFormats();
         formats.registerFormat(new LengthOnlyWavFormat, false);
-        formats.registerBasicFormats();
+        registerOrvaneAudioFormats(formats);
     }
 };
 

@@ -1,7 +1,9 @@
-// A recordings library over folders of a temporary folder, with birth times
-// set by the test, keys dated in en_US and UTC, and its own names file.
+// A recordings library over folders of a temporary folder, with the
+// program's audio formats, birth times set by the test, keys dated in en_US
+// and UTC, and its own names file.
 #pragma once
 
+#include "assembly/AudioFormatRegistry.h"
 #include "audio/RecordingMetadata.h"
 #include "library/OrvaneContents.h"
 #include "platform/storage/FakeFileTimes.h"
@@ -51,7 +53,7 @@ inline bool writeSilentWav(const juce::File& file, std::int64_t frames, double r
 class LibraryTest : public ::testing::Test
 {
 protected:
-    LibraryTest() { formats.registerBasicFormats(); }
+    LibraryTest() { registerOrvaneAudioFormats(formats); }
 
     std::unique_ptr<OrvaneContents> make()
     {
