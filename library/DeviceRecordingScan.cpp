@@ -72,7 +72,8 @@ juce::File companionOf(const juce::File& f, const juce::File& folder,
 std::int64_t recordingNumber(const juce::String& name)
 {
     std::int64_t number = 0;
-    for (auto p = name.replace(recordingPrefix, "").getCharPointer(); juce::CharacterFunctions::isDigit(*p); ++p)
+    const auto digits = name.replace(recordingPrefix, "");
+    for (auto p = digits.getCharPointer(); juce::CharacterFunctions::isDigit(*p); ++p)
     {
         const int digit = static_cast<int>(*p - '0');
         if (number > (std::numeric_limits<std::int64_t>::max() - digit) / 10)
