@@ -426,3 +426,30 @@ TEST_F(Contents, ASecondStartWhileAPassRunsGivesOneList)
     testing_support::pumpFor(300);
     EXPECT_EQ(changes, (std::vector<int> { -1, 1 }));
 }
+
+TEST_F(Contents, ScansStoppedAndStartedAgainInQuickSuccessionEndWithTheLastFolder)
+{
+    const auto a = folder("a"), b = folder("b");
+    for (int i = 0; i < 40; ++i)
+    {
+        wav(a, "REC" + std::to_string(10000 + i) + ".WAV", 480);
+        if (i < 3)
+            wav(b, "REC" + std::to_string(20000 + i) + ".WAV", 480);
+    }
+    auto contents = make();
+    for (int round = 0; round < 30; ++round)
+    {
+        contents->rootPath.setAlways((round % 2 == 0 ? a : b).getFullPathName());
+        if (round % 3 == 0)
+            contents->StartScan();
+        testing_support::pumpFor(round % 5);
+    }
+    // Whatever the earlier passes posted, only the last folder's list comes.
+    changes.clear();
+    contents->rootPath.setAlways(b.getFullPathName());
+    ASSERT_EQ(waitForList(), 3);
+    testing_support::pumpFor(200);
+    EXPECT_EQ(changes, (std::vector<int> { -1, 3 }));
+    EXPECT_EQ(namesOf(*contents), (std::vector<std::string> { "REC20002", "REC20001", "REC20000" }));
+    EXPECT_FALSE(contents->loading.get());
+}
