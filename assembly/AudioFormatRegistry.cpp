@@ -1,6 +1,7 @@
 #include "assembly/AudioFormatRegistry.h"
 
 #include "audio/KelmAudioFormats.h"
+#include "audio/OggRecordingFormats.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

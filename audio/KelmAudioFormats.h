@@ -1,9 +1,10 @@
 // The program's own audio formats, registered ahead of the framework's: MP3
-// through LAME, and the devices' recording formats UGG and EGG.
+// through LAME (the devices' recording formats UGG and EGG are in
+// audio/OggRecordingFormats.h).
 //
-// These are placeholders until the recording formats are built: each claims
-// its name and extension, so look-ups by extension already resolve to it,
-// but it reads and writes nothing (readers and writers are never created).
+// MP3 is a placeholder until it is built: it claims its name and extension,
+// so look-ups by extension already resolve to it, but it reads and writes
+// nothing (readers and writers are never created).
 #pragma once
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -31,18 +32,6 @@ class LAMEEncoderAudioFormat final : public PlaceholderAudioFormat
 {
 public:
     LAMEEncoderAudioFormat() : PlaceholderAudioFormat("MP3 file", ".mp3") {}
-};
-
-class UGGEncoderAudioFormat final : public PlaceholderAudioFormat
-{
-public:
-    UGGEncoderAudioFormat() : PlaceholderAudioFormat("UGG file", ".UGG") {}
-};
-
-class EGGEncoderAudioFormat final : public PlaceholderAudioFormat
-{
-public:
-    EGGEncoderAudioFormat() : PlaceholderAudioFormat("EGG file", ".EGG") {}
 };
 
 } // namespace kelm
