@@ -11,7 +11,9 @@ namespace oggrec {
 
 namespace {
 
+// Reads while walking the audio; opening reads little (a scan opens many files).
 constexpr std::size_t readChunk = 64 * 1024;
+constexpr std::size_t openChunk = 8 * 1024;
 constexpr std::int64_t maxPageBytes = 27 + 255 + std::int64_t(maxPageBody);
 // Below this span a bisection hands over to the page walk.
 constexpr std::int64_t bisectSpan = 128 * 1024;
@@ -40,12 +42,13 @@ public:
     PageScanner(const PageScanner&) = delete;
     PageScanner& operator=(const PageScanner&) = delete;
 
-    // Scans [offset, end).
-    void start(std::int64_t offset, std::int64_t end)
+    // Scans [offset, end), reading chunk bytes at a time.
+    void start(std::int64_t offset, std::int64_t end, std::size_t chunk = readChunk)
     {
         ogg_sync_reset(&sync);
         fed = position = offset;
         limit = end;
+        chunkBytes = chunk;
     }
 
     // The next valid page and where it starts; false at the end.
@@ -67,7 +70,7 @@ public:
             }
             if (fed >= limit)
                 return false;
-            const auto want = static_cast<std::size_t>(std::min<std::int64_t>(readChunk, limit - fed));
+            const auto want = static_cast<std::size_t>(std::min<std::int64_t>(chunkBytes, limit - fed));
             char* buffer = ogg_sync_buffer(&sync, static_cast<long>(want));
             if (buffer == nullptr)
                 return false;
@@ -91,6 +94,7 @@ private:
     std::int64_t fed = 0;
     std::int64_t position = 0;
     std::int64_t limit = 0;
+    std::size_t chunkBytes = readChunk;
 };
 
 class PacketStream
@@ -235,7 +239,7 @@ OpenResult OggRecordingStream::Impl::open(StreamInfo& info)
         return OpenResult::notOgg;
 
     // The headers lie within the first maxHeaderBytes, so no garbage beyond is scanned for them.
-    pages.start(0, std::min(fileSize, maxHeaderBytes + maxPageBytes));
+    pages.start(0, std::min(fileSize, maxHeaderBytes + maxPageBytes), openChunk);
     ogg_page page;
     std::int64_t offset = 0;
     if (!pages.next(page, offset) || offset != 0 || !ogg_page_bos(&page))
@@ -303,11 +307,10 @@ OpenResult OggRecordingStream::Impl::open(StreamInfo& info)
     }
     else
     {
-        for (std::int64_t window = readChunk + maxPageBytes, from = fileSize; from > dataStart && last == -1;
-             window *= 2)
+        for (std::int64_t window = openChunk, from = fileSize; from > dataStart && last == -1; window *= 2)
         {
             from = std::max(dataStart, fileSize - window);
-            pages.start(from, fileSize);
+            pages.start(from, fileSize, static_cast<std::size_t>(std::min<std::int64_t>(window, readChunk)));
             while (pages.next(page, offset))
                 if (ogg_page_serialno(&page) == serial && ogg_page_granulepos(&page) >= 0)
                 {
@@ -324,7 +327,6 @@ OpenResult OggRecordingStream::Impl::open(StreamInfo& info)
     // A page body is at most maxPageBody and never more than the audio bytes.
     const auto body = std::min<std::int64_t>(maxPageBody, fileSize - dataStart);
     cacheFrames = static_cast<int>(body / unitBytes * unitFrames);
-    cache.assign(static_cast<std::size_t>(channels) * static_cast<std::size_t>(cacheFrames), 0);
     blockDest.resize(static_cast<std::size_t>(channels));
     walkFrames = walkBytes / unitBytes * unitFrames;
     pages.start(dataStart, fileSize);
@@ -456,7 +458,12 @@ void OggRecordingStream::Impl::walk(std::int64_t t)
             continue;
         }
         if (contentEnd > begin)
+        {
+            // Made at the first read: opening alone (a scan) never needs it.
+            if (cache.empty())
+                cache.resize(static_cast<std::size_t>(channels) * static_cast<std::size_t>(cacheFrames));
             decode(page, static_cast<int>(contentEnd - begin));
+        }
         cacheGapStart = cursorEnd;
         cacheContentStart = begin;
         cacheContentEnd = contentEnd;

@@ -3,6 +3,7 @@
 #include "tests/audio/RecordingTestSignals.h"
 #include "tests/support/CountingNew.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestBytes.h"
 #include "tools/OggRecordingWriter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -313,6 +314,9 @@ TEST_F(OggRecordingTest, DamagedFilesAreRefusedOrReadSafely)
         { "empty", "", false, 0 },
         { "signature only", "OggS", false, 0 },
         { "not Ogg", std::string(1000, 'x'), false, 0 },
+        { "a WAV file's start", std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0", 20) + std::string(1000, '\0'), false,
+          0 },
+        { "headers, then no page", good.substr(0, pages[2].offset) + testing_support::noiseText(300000, 5), true, 0 },
         { "cut in the first page", good.substr(0, 40), false, 0 },
         { "cut in the headers", good.substr(0, pages[1].offset + 20), false, 0 },
         { "headers only", good.substr(0, pages[2].offset), true, 0 },
