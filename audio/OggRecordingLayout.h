@@ -25,9 +25,12 @@
 //     page) and its granule is the first page's granule plus this file's
 //     frames up to the end of the page;
 //   - the last page is flagged EOS.
-// A file's length is its last page's granule minus its first page's. Where a
-// page is lost (refused), its frames read as silence: every audio page sits
-// at its own granule, its content ending there.
+// A file's length is its last page's granule minus its first page's, and
+// never more than its audio bytes can hold. An audio page whose sequence
+// number follows the page before goes on where that one ended; after a lost
+// (refused) page, the next page's content ends at its granule and the lost
+// frames read as silence. Content beyond a page's granule is cut off (the
+// padding of the last ADPCM block).
 //
 // Identification header, 28 bytes, big-endian (the OggPCM draft's layout, so
 // Ogg tools read a PCM stream's rate):
@@ -37,7 +40,7 @@
 //   10  2  minor version, 0
 //   12  4  PCM: sample format (pcmS16le, pcmS24le); ADPCM: block size in bytes
 //   16  4  sample rate, Hz
-//   20  1  PCM: significant bits; ADPCM: 4
+//   20  1  PCM: significant bits (not checked); ADPCM: 4
 //   21  1  channels
 //   22  2  PCM: most frames in a packet (0: 65536); ADPCM: frames per block
 //   24  4  extra headers after the comment header: 1, the marker table
