@@ -15,10 +15,6 @@ namespace {
 constexpr std::size_t readChunk = 64 * 1024;
 constexpr std::size_t openChunk = 8 * 1024;
 constexpr std::int64_t maxPageBytes = 27 + 255 + std::int64_t(maxPageBody);
-// Below this span a bisection hands over to the page walk.
-constexpr std::int64_t bisectSpan = 128 * 1024;
-// How far ahead of the walk a position may lie before a bisection is faster.
-constexpr std::int64_t walkBytes = 256 * 1024;
 constexpr std::uint32_t maxSampleRate = 768000;
 constexpr std::uint32_t maxExtraHeaders = 16;
 
@@ -69,7 +65,19 @@ public:
                 continue;
             }
             if (fed >= limit)
-                return false;
+            {
+                if (sync.fill <= sync.returned)
+                    return false;
+                // A candidate page that would end past the source's end can
+                // never complete, and libogg would wait for it: drop its first
+                // byte as libogg's own resync does after a CRC mismatch, so the
+                // pages inside its claimed length are still found.
+                ++sync.returned;
+                sync.headerbytes = 0;
+                sync.bodybytes = 0;
+                ++position;
+                continue;
+            }
             const auto want = static_cast<std::size_t>(std::min<std::int64_t>(chunkBytes, limit - fed));
             char* buffer = ogg_sync_buffer(&sync, static_cast<long>(want));
             if (buffer == nullptr)
@@ -111,7 +119,7 @@ public:
 
 struct OggRecordingStream::Impl
 {
-    explicit Impl(ByteSource& s) : source(s), pages(s) {}
+    Impl(ByteSource& s, SeekTuning t) : source(s), pages(s), tuning(t) {}
 
     OpenResult open(StreamInfo& info);
     bool parseIdHeader(const ogg_packet& op, StreamInfo& info, OpenResult& result);
@@ -126,6 +134,7 @@ struct OggRecordingStream::Impl
 
     ByteSource& source;
     PageScanner pages;
+    SeekTuning tuning;
     std::int64_t fileSize = 0;
     int serial = 0;
     std::int64_t base = 0; // granule of the file's start
@@ -328,7 +337,7 @@ OpenResult OggRecordingStream::Impl::open(StreamInfo& info)
     const auto body = std::min<std::int64_t>(maxPageBody, fileSize - dataStart);
     cacheFrames = static_cast<int>(body / unitBytes * unitFrames);
     blockDest.resize(static_cast<std::size_t>(channels));
-    walkFrames = walkBytes / unitBytes * unitFrames;
+    walkFrames = std::max<std::int64_t>(tuning.walkBytes, 0) / unitBytes * unitFrames;
     pages.start(dataStart, fileSize);
     cursorEnd = 0;
     cursorPage = headerPage;
@@ -402,7 +411,7 @@ void OggRecordingStream::Impl::bisect(std::int64_t t)
     std::int64_t hi = fileSize;
     ogg_page page;
     std::int64_t offset = 0;
-    while (hi - lo > bisectSpan)
+    while (hi - lo > std::max<std::int64_t>(tuning.bisectBytes, 1))
     {
         const std::int64_t mid = lo + (hi - lo) / 2;
         pages.start(mid, std::min(fileSize, hi + maxPageBytes));
@@ -543,7 +552,10 @@ void OggRecordingStream::Impl::read(std::int32_t* const* dest, int numDest, int 
     }
 }
 
-OggRecordingStream::OggRecordingStream(ByteSource& source) : impl(std::make_unique<Impl>(source)) {}
+OggRecordingStream::OggRecordingStream(ByteSource& source, SeekTuning tuning)
+    : impl(std::make_unique<Impl>(source, tuning))
+{
+}
 
 OggRecordingStream::~OggRecordingStream() = default;
 

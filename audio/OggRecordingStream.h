@@ -67,11 +67,20 @@ enum class OpenResult
 // Headers larger than this (the marker table takes 16 bytes a marker) are refused.
 constexpr std::int64_t maxHeaderBytes = std::int64_t(16) << 20;
 
+// How a seek finds its page: a bisection down to bisectBytes, then a walk;
+// a position less than walkBytes of audio ahead is walked to directly.
+// Small values make a small file (a fuzzer's input) bisect too.
+struct SeekTuning
+{
+    std::int64_t bisectBytes = 128 * 1024;
+    std::int64_t walkBytes = 256 * 1024;
+};
+
 class OggRecordingStream
 {
 public:
     // The source must outlive the stream.
-    explicit OggRecordingStream(ByteSource& source);
+    explicit OggRecordingStream(ByteSource& source, SeekTuning tuning = {});
     ~OggRecordingStream();
     OggRecordingStream(const OggRecordingStream&) = delete;
     OggRecordingStream& operator=(const OggRecordingStream&) = delete;

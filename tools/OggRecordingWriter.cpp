@@ -324,10 +324,18 @@ std::vector<OggPageSpan> oggPages(const std::string& bytes)
     {
         std::memcpy(buffer, bytes.data(), bytes.size());
         ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
-        std::size_t position = 0;
         ogg_page page;
-        for (long n; (n = ogg_sync_pageseek(&sync, &page)) != 0;)
+        for (std::size_t position = 0; position < bytes.size();)
         {
+            const long n = ogg_sync_pageseek(&sync, &page);
+            if (n == 0)
+            {
+                // A page cut off by the end is none; look on after its first byte.
+                ++sync.returned;
+                sync.headerbytes = sync.bodybytes = 0;
+                ++position;
+                continue;
+            }
             if (n > 0)
                 spans.push_back({ position, static_cast<std::size_t>(n), ogg_page_granulepos(&page),
                                   ogg_page_bos(&page) != 0, ogg_page_eos(&page) != 0 });

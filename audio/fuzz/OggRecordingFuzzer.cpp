@@ -96,24 +96,51 @@ std::string build(const std::uint8_t* d, std::size_t n)
     return out;
 }
 
-// Whether the file's audio pages have strictly rising granules up to its
-// length: only then must a seek land exactly where reading in order does
-// (with granules that go back or stand still, either placement is fair).
+// Whether a valid page starts at offset (whatever comes before it).
+bool pageAt(const std::string& file, std::size_t offset)
+{
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    const std::size_t n = file.size() - offset;
+    std::memcpy(ogg_sync_buffer(&sync, static_cast<long>(n)), file.data() + offset, n);
+    ogg_sync_wrote(&sync, static_cast<long>(n));
+    ogg_page page;
+    const bool found = ogg_sync_pageseek(&sync, &page) > 0;
+    ogg_sync_clear(&sync);
+    return found;
+}
+
+// Whether a seek must land exactly where reading in order does: the audio
+// pages' granules rise strictly up to the length (where they go back or
+// stand still, either placement is fair), and no valid page hides inside
+// another's bytes (a seek starting within a page finds the inner one, as
+// any Ogg bisection would).
 bool wellOrdered(const std::string& file, std::int64_t length)
 {
     ogg_sync_state sync;
     ogg_sync_init(&sync);
-    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(file.size()));
-    std::memcpy(buffer, file.data(), file.size());
+    std::memcpy(ogg_sync_buffer(&sync, static_cast<long>(file.size())), file.data(), file.size());
     ogg_sync_wrote(&sync, static_cast<long>(file.size()));
     ogg_page page;
     bool first = true, ordered = true;
     int serial = 0;
     std::int64_t base = 0, last = 0;
-    for (long n; (n = ogg_sync_pageseek(&sync, &page)) != 0;)
+    std::size_t position = 0;
+    for (long n; position < file.size(); position += static_cast<std::size_t>(n < 0 ? -n : n))
     {
+        n = ogg_sync_pageseek(&sync, &page);
+        if (n == 0)
+        {
+            // As the reader does: a page that cannot complete is no page.
+            ++sync.returned;
+            sync.headerbytes = sync.bodybytes = 0;
+            n = -1;
+        }
         if (n < 0)
             continue;
+        for (std::size_t at = position + 1; ordered && at + 4 <= position + static_cast<std::size_t>(n); ++at)
+            if (std::memcmp(file.data() + at, "OggS", 4) == 0 && pageAt(file, at))
+                ordered = false;
         if (first)
         {
             serial = ogg_page_serialno(&page);
@@ -138,7 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool raw = size >= 4 && std::memcmp(data, "OggS", 4) == 0;
     const std::string file = raw ? std::string(reinterpret_cast<const char*>(data), size) : build(data, size);
     MemorySource source(file);
-    oggrec::OggRecordingStream stream(source);
+    // Seeks bisect even in a file this small.
+    oggrec::OggRecordingStream stream(source, { 64, 0 });
     if (stream.open() != oggrec::OpenResult::ok)
         return 0;
     const auto& info = stream.info();

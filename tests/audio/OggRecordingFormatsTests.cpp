@@ -326,6 +326,14 @@ TEST_F(OggRecordingTest, DamagedFilesAreRefusedOrReadSafely)
         { "header page refused", flipCrc(1), false, 0 },
         { "middle page refused", flipCrc(middle), true, 20000 },
         { "last page refused", flipCrc(pages.size() - 1), true, pages[pages.size() - 2].granule },
+        // A damaged header near the end claims more bytes than are left; the pages within still count.
+        { "a page claiming past the end",
+          [&] {
+              auto b = good;
+              std::memset(b.data() + pages[pages.size() - 3].offset + 26, 0xFF, 256);
+              return b;
+          }(),
+          true, 20000 },
         { "no channels", header(21, 0), false, 0 },
         { "rate 0", withPage(0, [](unsigned char*, long, unsigned char* body, long) { std::memset(body + 16, 0, 4); }),
           false, 0 },
@@ -376,7 +384,8 @@ TEST_F(OggRecordingTest, DamagedFilesAreRefusedOrReadSafely)
         {
             const std::int64_t from = pages[p - 1].granule > 0 ? pages[p - 1].granule : 0;
             const std::int64_t to = std::min<std::int64_t>(pages[p].granule, reader->lengthInSamples);
-            const bool lost = (name == "middle page refused" || name == "a page's granule going back") && p == middle;
+            const bool lost = ((name == "middle page refused" || name == "a page's granule going back") && p == middle)
+                              || (name == "a page claiming past the end" && p == pages.size() - 3);
             for (std::int64_t f = from; f < to; ++f)
                 for (int ch = 0; ch < 2; ++ch)
                     ASSERT_EQ(read[std::size_t(ch)][std::size_t(f)], lost ? 0 : signal[std::size_t(ch)][std::size_t(f)])
