@@ -431,8 +431,12 @@ void OggRecordingStream::Impl::bisect(std::int64_t t)
         if (end <= t)
         {
             lo = pages.after();
-            loEnd = std::max(loEnd, end);
-            loPage = ogg_page_pageno(&page);
+            // As the walk does: a page that ends no later than the last one counted is passed over.
+            if (end > loEnd)
+            {
+                loEnd = end;
+                loPage = ogg_page_pageno(&page);
+            }
         }
         else
             hi = mid;
