@@ -3,16 +3,13 @@
 #include "app/ProgramInfo.h"
 #include "common/ThreadChecks.h"
 #include "engine/OutputDeviceWatcher.h"
+#include "platform/storage/UserFiles.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <limits>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -67,31 +64,6 @@ Examined examine(const juce::File& file)
     return root != nullptr ? Examined::ours : Examined::unreadable;
 }
 
-// The copies set aside beside file, oldest first, each with its number:
-// "<name>.unreadable.N" by N, after "<name>.unreadable" (number 0), the one
-// copy that earlier versions kept.
-std::vector<std::pair<juce::int64, juce::File>> setAsideCopies(const juce::File& file)
-{
-    const auto stem = file.getFileName() + ".unreadable";
-    std::vector<std::pair<juce::int64, juce::File>> copies;
-    for (const auto& entry : juce::RangedDirectoryIterator(file.getParentDirectory(), false, "*",
-                                                           juce::File::findFilesAndDirectories))
-    {
-        const auto name = entry.getFile().getFileName();
-        if (name == stem)
-            copies.emplace_back(0, entry.getFile());
-        else if (name.startsWith(stem + "."))
-        {
-            // At most 18 digits, so the next number cannot overflow.
-            const auto digits = name.substring(stem.length() + 1);
-            if (digits.isNotEmpty() && digits.length() <= 18 && digits.containsOnly("0123456789"))
-                copies.emplace_back(digits.getLargeIntValue(), entry.getFile());
-        }
-    }
-    std::sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    return copies;
-}
-
 // A value as the settings file holds it.
 const juce::String& toText(const juce::String& v) { return v; }
 juce::String toText(int v) { return juce::String(v); }
@@ -103,12 +75,7 @@ juce::String toText(ApplicationSettings::AppearanceType v) { return juce::String
 ApplicationSettings::Location ApplicationSettings::defaultLocation()
 {
     const auto homeConfig = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config");
-    // The XDG base directory rules ignore a relative value; "~" is not
-    // expanded either, although JUCE would take it as the home folder.
-    const char* variable = std::getenv("XDG_CONFIG_HOME");
-    const bool usable = variable != nullptr && variable[0] == '/'
-                        && juce::CharPointer_UTF8::isValidString(variable, std::numeric_limits<int>::max());
-    const auto configHome = usable ? juce::File(juce::String::fromUTF8(variable)) : homeConfig;
+    const auto configHome = storage::userConfigHome();
 
     const auto name = juce::String(kProgramName) + storageOptions().filenameSuffix;
     const auto folder = storageOptions().folderName;
@@ -152,17 +119,10 @@ ApplicationSettings::ApplicationSettings(OutputDeviceWatcher& watcher, Clock& cl
     // what the user had.
     auto setAside = [this](const char* why) {
         readCleanly = false;
-        auto copies = setAsideCopies(settingsFile);
-        const auto number = copies.empty() ? 1 : copies.back().first + 1;
-        const auto aside = settingsFile.getSiblingFile(settingsFile.getFileName() + ".unreadable." + juce::String(number));
-        const bool moved = !aside.exists() && settingsFile.moveFileTo(aside);
+        const auto aside = storage::setUnreadableFileAside(settingsFile, keptSetAsideCopies);
+        const bool moved = aside != juce::File();
         if (moved)
-        {
             setAsideCopy = aside;
-            copies.emplace_back(number, aside);
-            for (std::size_t i = 0; i + static_cast<std::size_t>(keptSetAsideCopies) < copies.size(); ++i)
-                copies[i].second.deleteRecursively();
-        }
         std::fprintf(stderr, "%s: the settings file %s %s; %s, starting from the defaults\n", kProgramName,
                      settingsFile.getFullPathName().toRawUTF8(), why,
                      moved ? ("kept as " + aside.getFullPathName()).toRawUTF8() : "it could not be moved aside");

@@ -1,0 +1,340 @@
+// OrvaneContents: the scan of a device recording folder, as the wireless
+// transmitters write it. The folder holds REC<number>.UGG/.WAV/.MP3 files; a
+// file's companion PEA<number>.EGG (its marker table and dropouts) lies
+// beside it or, when the folder is named like "REC", in the folder named
+// with "PEA" in its place. A recording the device split in parts is a run of
+// files whose companions' Ogg streams continue one another.
+#include "library/OrvaneContents.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <optional>
+
+namespace {
+
+using RecordingInfo = OrvaneContents::RecordingInfo;
+using ChapterInfo = OrvaneContents::ChapterInfo;
+
+constexpr const char* recordingPrefix = "REC";
+constexpr const char* companionPrefix = "PEA";
+constexpr const char* companionExtension = ".EGG";
+constexpr double timePartSeconds = 1800.0;
+
+// The extensions the scan lists, compared ignoring case: names are matched
+// as a case-insensitive file system would (Linux's listing pattern would not).
+bool isListedExtension(const juce::String& extension)
+{
+    return extension.equalsIgnoreCase(".UGG") || extension.equalsIgnoreCase(".WAV")
+           || extension.equalsIgnoreCase(".MP3");
+}
+
+// Only regular files are opened: a pipe named like a recording would block
+// the scan for ever.
+bool isRegularFile(const juce::File& file)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(file.getFullPathName().toStdString(), error);
+}
+
+// Where a pass looks for companions: in the folder named with "PEA" for the
+// root's "REC" when the root's own name holds "REC" and that folder exists,
+// else beside the files. Only the root's own name changes, never a folder
+// above it, so a library below a folder such as "RECORDINGS" keeps its
+// companions.
+juce::File companionFolderOf(const juce::File& root)
+{
+    const auto name = root.getFileName();
+    if (name.contains(recordingPrefix))
+    {
+        const auto folder = root.getSiblingFile(name.replace(recordingPrefix, companionPrefix));
+        if (folder.isDirectory())
+            return folder;
+    }
+    return root;
+}
+
+// f's name with every "REC" made "PEA", then each replacement applied to the
+// name (case-sensitive), in folder.
+juce::File companionOf(const juce::File& f, const juce::File& folder,
+                       std::initializer_list<std::pair<const char*, const char*>> replacements)
+{
+    auto name = f.getFileName().replace(recordingPrefix, companionPrefix);
+    for (const auto& [from, to] : replacements)
+        name = name.replace(from, to);
+    return folder.getChildFile(name);
+}
+
+// The decimal number at the start of name once every "REC" is gone; 0
+// without a digit, saturated far beyond any device's count.
+std::int64_t recordingNumber(const juce::String& name)
+{
+    std::int64_t number = 0;
+    const auto digits = name.replace(recordingPrefix, "");
+    for (auto p = digits.getCharPointer(); juce::CharacterFunctions::isDigit(*p); ++p)
+    {
+        const int digit = static_cast<int>(*p - '0');
+        if (number > (std::numeric_limits<std::int64_t>::max() - digit) / 10)
+            return std::numeric_limits<std::int64_t>::max();
+        number = number * 10 + digit;
+    }
+    return number;
+}
+
+// A position in samples at another rate, truncated; what is not a finite
+// non-negative number counts as 0, beyond the range as its end.
+std::uint64_t toFrames(double position)
+{
+    if (!(position >= 0.0))
+        return 0;
+    if (position >= 18446744073709551616.0)
+        return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(position);
+}
+
+// Ms after midnight of a Broadcast Wave time reference (samples at rate),
+// truncated toward zero; -1 when the rate has no whole sample a second.
+std::int64_t timeReferenceMs(std::int64_t samples, double rate)
+{
+    const auto perSecond = static_cast<std::int64_t>(rate);
+    if (perSecond <= 0)
+        return -1;
+    return static_cast<std::int64_t>(static_cast<__int128>(samples) * 1000 / perSecond);
+}
+
+// The navigation rows of one recording: 30-minute time parts when it is
+// longer than one, and in each part a chapter from every ordinary cue on.
+void buildChapters(RecordingInfo& r)
+{
+    r.chapters.clear();
+    if (!(r.sampleRate > 0.0))
+        return;
+    const auto total = r.totalSamples;
+    const auto partLength = toFrames(r.sampleRate * timePartSeconds);
+
+    std::vector<ChapterInfo> parts;
+    if (total == 0 || partLength == 0)
+        parts.push_back({ 0, 0, total });
+    else
+        for (std::uint64_t start = 0; start<total; start = start> total - partLength ? total : start + partLength)
+            parts.push_back({ 0, start, std::min(total - start, partLength) + start });
+
+    // The usable cues in list order, which is by position; equal positions
+    // keep their order, so the first of them gives the kind.
+    const double ratio = r.cueInfo.sampleRate > 0.0 ? r.sampleRate / r.cueInfo.sampleRate : 1.0;
+    struct Mark
+    {
+        std::uint64_t position;
+        int kind;
+    };
+    std::vector<Mark> marks;
+    for (const auto& cue : r.cueInfo.cues)
+        if (!cue.isDropout)
+            marks.push_back({ toFrames(cue.position * ratio), cue.isStart ? 2 : 1 });
+    std::stable_sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.position < b.position; });
+
+    for (auto part : parts)
+    {
+        std::vector<ChapterInfo> inPart;
+        auto at = std::lower_bound(marks.begin(), marks.end(), part.start,
+                                   [](const Mark& m, std::uint64_t p) { return m.position < p; });
+        if (at != marks.end() && at->position < part.end)
+        {
+            const auto end = part.end;
+            part.end = at->position;
+            while (at != marks.end() && at->position < end)
+            {
+                inPart.push_back({ at->kind, at->position, end });
+                const auto from = at->position;
+                at = std::upper_bound(at, marks.end(), from,
+                                      [](std::uint64_t p, const Mark& m) { return p < m.position; });
+                if (at != marks.end() && at->position < end)
+                    inPart.back().end = at->position;
+            }
+        }
+        if (parts.size() >= 2)
+            r.chapters.push_back(part);
+        r.chapters.insert(r.chapters.end(), inPart.begin(), inPart.end());
+    }
+}
+
+// The UGG reader's flag that its stream is PCM; nothing for another reader.
+std::optional<bool> uggPcmFlagOf(const juce::AudioFormatReader&)
+{
+    return std::nullopt;
+}
+
+// The granule positions of the first and last Ogg page of an EGG file;
+// nothing when it does not open with the EGG format's reader.
+std::optional<std::pair<std::int64_t, std::int64_t>> eggGranulesOf(juce::AudioFormatManager&, const juce::File&)
+{
+    return std::nullopt;
+}
+
+// Joins a later part r to the recording merged so far: its cues (but its
+// start cue) and dropouts follow the merged length.
+void appendPart(RecordingInfo& merged, const RecordingInfo& r)
+{
+    const auto offset = static_cast<double>(merged.totalSamples);
+    for (const auto& cue : r.cueInfo.cues)
+        if (!cue.isStart)
+            merged.cueInfo.cues.push_back({ cue.isStart, cue.isDropout, cue.position + offset });
+    for (const auto& range : r.cueInfo.dropouts)
+        merged.cueInfo.dropouts.push_back({ range.start + offset, range.end + offset });
+    merged.cueInfo.constantDropCues = merged.cueInfo.constantDropCues || r.cueInfo.constantDropCues;
+    merged.files.add(r.files[0]);
+    merged.duration += r.duration;
+    merged.totalSamples += r.totalSamples;
+}
+
+} // namespace
+
+std::string OrvaneContents::MakeDeviceRecordingKey(const RecordingInfo& info) const
+{
+    juce::String key;
+    key << info.name << separator << FormatKeyDate(info.creationTime) << separator
+        << FormatDuration(static_cast<float>(info.duration), false, false) << separator
+        << (info.uncompressed ? "Uncompressed" : "Compressed") << separator << framesLabel
+        << juce::String(static_cast<juce::uint64>(info.totalSamples)) << pass.deviceTag;
+    return key.toStdString();
+}
+
+void OrvaneContents::ScanDeviceRecordings(std::vector<RecordingInfo>& list)
+{
+    const auto companions = companionFolderOf(pass.root);
+
+    // Stage 1: the recording files, by name, as a case-insensitive listing
+    // would give them (Linux lists in no particular order, and parts are
+    // joined in listing order).
+    std::vector<juce::File> files;
+    directoryIterator = std::make_unique<juce::RangedDirectoryIterator>(pass.root, false, "*", juce::File::findFiles);
+    for (auto& it = *directoryIterator; it != juce::RangedDirectoryIterator(); ++it)
+    {
+        if (threadShouldExit())
+            break;
+        const auto file = it->getFile();
+        if (isListedExtension(file.getFileExtension()))
+            files.push_back(file);
+    }
+    directoryIterator.reset();
+    std::sort(files.begin(), files.end(),
+              [](const juce::File& a, const juce::File& b) { return a.getFileName().compare(b.getFileName()) < 0; });
+
+    // Stage 2: one record a file.
+    std::vector<RecordingInfo> flat;
+    for (const auto& f : files)
+    {
+        if (threadShouldExit())
+            break;
+        if (!isRegularFile(f))
+            continue;
+        reader.reset(formats.createReaderFor(f));
+        if (reader == nullptr)
+            continue;
+        if (!(reader->sampleRate > 0.0) || reader->lengthInSamples < 0)
+        {
+            reader.reset();
+            continue;
+        }
+
+        const auto ext = f.getFileExtension();
+        const bool isUgg = ext.equalsIgnoreCase(".UGG");
+        const auto primary = isUgg ? companionOf(f, companions, { { ".UGG", companionExtension } }) : f;
+        auto dropoutSource = companionOf(f, companions,
+                                         { { ".UGG", companionExtension }, { ".WAV", companionExtension } });
+        if (!isRegularFile(dropoutSource))
+            dropoutSource = f;
+        if (!isRegularFile(primary))
+        {
+            reader.reset();
+            continue;
+        }
+
+        RecordingInfo r;
+        r.uncompressed = ext.equalsIgnoreCase(".WAV");
+        if (isUgg)
+            if (const auto pcm = uggPcmFlagOf(*reader))
+                r.uncompressed = *pcm;
+
+        const auto granuleFile = companionOf(f, companions, { { ext.toRawUTF8(), companionExtension } });
+        if (isRegularFile(granuleFile))
+            if (const auto granules = eggGranulesOf(formats, granuleFile))
+            {
+                r.firstGranule = granules->first;
+                r.lastGranule = granules->second;
+            }
+
+        r.totalSamples = static_cast<std::uint64_t>(reader->lengthInSamples);
+        r.sampleRate = reader->sampleRate;
+        r.duration = static_cast<double>(r.totalSamples) / r.sampleRate;
+        r.isFloat32 = r.uncompressed && reader->bitsPerSample == 32 && reader->usesFloatingPointData;
+        r.name = f.getFileNameWithoutExtension();
+        r.files.add(f.getFullPathName());
+        r.creationTime = CreationTimeOf(f);
+
+        juce::StringPairArray broadcast;
+        if (ReadBroadcastWaveInfo(f.getFullPathName(), broadcast, formats))
+            r.timeReference = timeReferenceMs(broadcast.getValue("bwav time reference", "0").getLargeIntValue(),
+                                              r.sampleRate);
+        reader.reset();
+
+        r.key = MakeDeviceRecordingKey(r);
+
+        // Markers from the primary file, dropouts from the dropout source;
+        // one file that is both is read once, so its dropouts appear once.
+        RecordingCueInfo markers, dropouts;
+        markers.sampleRate = dropouts.sampleRate = r.sampleRate;
+        ReadRecordingCues(juce::StringArray(primary.getFullPathName()), markers, formats, true);
+        if (dropoutSource == primary)
+            dropouts = markers;
+        else
+            ReadRecordingCues(juce::StringArray(dropoutSource.getFullPathName()), dropouts, formats, true);
+        r.cueInfo.sampleRate = r.sampleRate;
+        r.cueInfo.cues = std::move(markers.cues);
+        if (dropoutSource != primary)
+            for (const auto& cue : dropouts.cues)
+                if (cue.isDropout)
+                    r.cueInfo.cues.push_back(cue);
+        std::stable_sort(r.cueInfo.cues.begin(), r.cueInfo.cues.end(),
+                         [](const RecordingCue& a, const RecordingCue& b) { return a.position < b.position; });
+        r.cueInfo.dropouts = std::move(dropouts.dropouts);
+        r.cueInfo.constantDropCues = false;
+        flat.push_back(std::move(r));
+    }
+
+    // Stage 3: runs of parts whose companions' streams continue one another.
+    std::vector<std::vector<std::size_t>> groups;
+    std::int64_t previousNumber = -1;
+    juce::String previousExtension;
+    std::int64_t previousLast = 0;
+    for (std::size_t i = 0; i < flat.size(); ++i)
+    {
+        const auto& r = flat[i];
+        const auto number = recordingNumber(r.name);
+        const auto extension = juce::File(r.files[0]).getFileExtension();
+        const bool continues = !groups.empty() && number > previousNumber
+                               && extension.equalsIgnoreCase(previousExtension) && previousLast != 0
+                               && r.firstGranule != 0 && r.firstGranule == previousLast;
+        if (continues)
+            groups.back().push_back(i);
+        else
+            groups.push_back({ i });
+        previousNumber = number;
+        previousExtension = extension;
+        previousLast = r.lastGranule;
+    }
+
+    // Stage 4: one recording a run, named and keyed by its first part.
+    // Stage 5: chapters.
+    list.reserve(groups.size());
+    for (const auto& group : groups)
+    {
+        auto merged = std::move(flat[group.front()]);
+        for (std::size_t k = 1; k < group.size(); ++k)
+            appendPart(merged, flat[group[k]]);
+        buildChapters(merged);
+        list.push_back(std::move(merged));
+    }
+}

@@ -1,0 +1,90 @@
+#include "platform/storage/UserFiles.h"
+
+#include "platform/system/WriteAll.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace storage {
+
+namespace {
+
+// The copies set aside beside file, oldest first, each with its number.
+std::vector<std::pair<juce::int64, juce::File>> setAsideCopies(const juce::File& file)
+{
+    const auto stem = file.getFileName() + ".unreadable";
+    std::vector<std::pair<juce::int64, juce::File>> copies;
+    for (const auto& entry :
+         juce::RangedDirectoryIterator(file.getParentDirectory(), false, "*", juce::File::findFilesAndDirectories))
+    {
+        const auto name = entry.getFile().getFileName();
+        if (name == stem)
+            copies.emplace_back(0, entry.getFile());
+        else if (name.startsWith(stem + "."))
+        {
+            // At most 18 digits, so the next number cannot overflow.
+            const auto digits = name.substring(stem.length() + 1);
+            if (digits.isNotEmpty() && digits.length() <= 18 && digits.containsOnly("0123456789"))
+                copies.emplace_back(digits.getLargeIntValue(), entry.getFile());
+        }
+    }
+    std::sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return copies;
+}
+
+} // namespace
+
+juce::File userConfigHome()
+{
+    const char* variable = std::getenv("XDG_CONFIG_HOME");
+    const bool usable = variable != nullptr && variable[0] == '/'
+                        && juce::CharPointer_UTF8::isValidString(variable, std::numeric_limits<int>::max());
+    if (usable)
+        return juce::File(juce::String::fromUTF8(variable));
+    return juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config");
+}
+
+juce::File setUnreadableFileAside(const juce::File& file, int keep)
+{
+    auto copies = setAsideCopies(file);
+    const auto number = copies.empty() ? 1 : copies.back().first + 1;
+    const auto aside = file.getSiblingFile(file.getFileName() + ".unreadable." + juce::String(number));
+    if (aside.exists() || !file.moveFileTo(aside))
+        return {};
+    copies.emplace_back(number, aside);
+    for (std::size_t i = 0; i + static_cast<std::size_t>(std::max(keep, 1)) < copies.size(); ++i)
+        copies[i].second.deleteRecursively();
+    return aside;
+}
+
+bool replaceFileContents(const juce::File& file, const void* data, std::size_t size)
+{
+    const auto target = file.getFullPathName().toStdString();
+    if (target.empty() || target.find('\0') != std::string::npos)
+        return false;
+    mode_t mode = 0666;
+    struct stat existing
+    {
+    };
+    if (::lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        mode = existing.st_mode & 07777;
+
+    // TemporaryFile only names the sibling and removes what is left of it.
+    juce::TemporaryFile temporary(file, juce::TemporaryFile::useHiddenFile);
+    const auto path = temporary.getFile().getFullPathName().toStdString();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    bool written = platform::writeAll(fd, data, size) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    return written && ::rename(path.c_str(), target.c_str()) == 0;
+}
+
+} // namespace storage

@@ -1,0 +1,28 @@
+// Where the user's configuration files live, and how one that cannot be read
+// is kept for the user instead of being overwritten.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace storage {
+
+// $XDG_CONFIG_HOME when it is an absolute path in UTF-8 (the base directory
+// rules ignore a relative value; "~" is not expanded either), else
+// ~/.config.
+juce::File userConfigHome();
+
+// Moves file to "<name>.unreadable.N" beside it, N one above the highest
+// copy kept already ("<name>.unreadable", as earlier versions kept it,
+// counts as 0), then deletes the oldest copies beyond keep. The copy made;
+// an empty File when the file could not be moved (it is left as it is).
+juce::File setUnreadableFileAside(const juce::File& file, int keep);
+
+// Replaces file's bytes as one step: they are written to a new temporary
+// sibling (made exclusively, never through a link) and synced, which is then
+// renamed over file, so a reader or a crash sees the old or the new
+// contents, never a part. A link at file's place is replaced, not followed;
+// an existing file's permissions are kept. False when any step fails (the
+// temporary sibling is removed again, file is left as it was).
+bool replaceFileContents(const juce::File& file, const void* data, std::size_t size);
+
+} // namespace storage
