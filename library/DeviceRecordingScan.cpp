@@ -6,6 +6,8 @@
 // files whose companions' Ogg streams continue one another.
 #include "library/OrvaneContents.h"
 
+#include "audio/OggRecordingFormats.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
@@ -161,15 +163,21 @@ void buildChapters(RecordingInfo& r)
 }
 
 // The UGG reader's flag that its stream is PCM; nothing for another reader.
-std::optional<bool> uggPcmFlagOf(const juce::AudioFormatReader&)
+std::optional<bool> uggPcmFlagOf(const juce::AudioFormatReader& reader)
 {
+    if (const auto* ugg = dynamic_cast<const kelm::UGGEncoderAudioFormat::Reader*>(&reader))
+        return ugg->isPCM;
     return std::nullopt;
 }
 
 // The granule positions of the first and last Ogg page of an EGG file;
 // nothing when it does not open with the EGG format's reader.
-std::optional<std::pair<std::int64_t, std::int64_t>> eggGranulesOf(juce::AudioFormatManager&, const juce::File&)
+std::optional<std::pair<std::int64_t, std::int64_t>> eggGranulesOf(juce::AudioFormatManager& formats,
+                                                                   const juce::File& file)
 {
+    const std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+    if (const auto* egg = dynamic_cast<const kelm::EGGEncoderAudioFormat::Reader*>(reader.get()))
+        return std::make_pair(egg->bosGranule, egg->eosGranule);
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 
 #include "tests/library/LengthOnlyWavFormat.h"
 #include "tests/library/LibraryFixture.h"
+#include "tools/OggRecordingWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,35 @@ protected:
 };
 
 constexpr std::int64_t minute = 48000 * 60;
+
+// Silence of frames frames, stereo.
+std::vector<std::vector<int>> silence(std::int64_t frames)
+{
+    return std::vector<std::vector<int>>(2, std::vector<int>(static_cast<std::size_t>(frames), 0));
+}
+
+// A device recording in parts as the transmitters write it: REC<n>.UGG
+// audio in folder, and the same audio with the marker table in its
+// PEA<n>.EGG companion in companions.
+void writeDeviceParts(const juce::File& folder, const juce::File& companions, int firstNumber,
+                      const std::vector<std::int64_t>& partFrames, sim::RecordingSpec spec = {},
+                      const std::vector<sim::RecordingMarker>& markers = {})
+{
+    std::int64_t total = 0;
+    std::vector<std::string> audio, egg;
+    for (std::size_t i = 0; i < partFrames.size(); ++i)
+    {
+        total += partFrames[i];
+        const auto number = juce::String(firstNumber + static_cast<int>(i)).paddedLeft('0', 5);
+        audio.push_back(folder.getChildFile("REC" + number + ".UGG").getFullPathName().toStdString());
+        egg.push_back(companions.getChildFile("PEA" + number + ".EGG").getFullPathName().toStdString());
+    }
+    folder.createDirectory();
+    companions.createDirectory();
+    ASSERT_TRUE(sim::writeOggRecordingParts(audio, spec, silence(total), partFrames));
+    spec.markers = markers;
+    ASSERT_TRUE(sim::writeOggRecordingParts(egg, spec, silence(total), partFrames));
+}
 
 } // namespace
 
@@ -170,4 +200,95 @@ TEST_F(DeviceScan, AHundredThousandFilesAreWalkedAndAStopEndsThePassBetweenThem)
     testing_support::pumpFor(100);
     EXPECT_EQ(changes, (std::vector<int> { -1, -1, 1 }));
     EXPECT_EQ(contents->GetRecording(0).files[0], other.getChildFile("REC00001.WAV").getFullPathName());
+}
+
+TEST_F(DeviceScan, AUggFileIsListedOnlyWithItsCompanionBesideItOrInThePeaFolder)
+{
+    struct Case
+    {
+        const char* what;
+        const char* folder;     // under the temporary folder
+        const char* companions; // where PEA00001.EGG goes; nullptr: nowhere
+        bool listed;
+    };
+    const Case cases[] = {
+        { "companion beside it", "card", "card", true },
+        { "no companion", "card", nullptr, false },
+        { "companion in the PEA folder beside REC", "REC", "PEA", true },
+        { "a folder above named RECORDINGS changes nothing", "RECORDINGS/card", "RECORDINGS/card", true },
+    };
+    for (const auto& c : cases)
+    {
+        const auto card = folder(c.folder);
+        const auto companions = c.companions != nullptr ? folder(c.companions) : folder("elsewhere");
+        writeDeviceParts(card, companions, 1, { 4800 });
+        if (c.companions == nullptr)
+        {
+            ASSERT_TRUE(companions.deleteRecursively());
+        }
+        auto contents = make();
+        ASSERT_EQ(scan(*contents, card), c.listed ? 1 : 0) << c.what;
+        if (c.listed)
+        {
+            EXPECT_EQ(contents->GetRecording(0).name, "REC00001") << c.what;
+            EXPECT_EQ(contents->GetRecording(0).totalSamples, 4800u) << c.what;
+        }
+        juce::File(temp.file("card")).deleteRecursively();
+        juce::File(temp.file("REC")).deleteRecursively();
+        juce::File(temp.file("PEA")).deleteRecursively();
+        juce::File(temp.file("RECORDINGS")).deleteRecursively();
+    }
+}
+
+TEST_F(DeviceScan, AUggRecordingIsUncompressedWhenItsStreamIsPcm)
+{
+    const auto card = folder("card");
+    sim::RecordingSpec adpcm;
+    adpcm.codec = sim::RecordingCodec::imaAdpcm;
+    writeDeviceParts(card, card, 1, { 4800 });
+    writeDeviceParts(card, card, 2, { 4800 }, adpcm);
+    auto contents = make();
+    contents->sortType.set(OrvaneContents::SortType::Longest); // ties: names descending
+    ASSERT_EQ(scan(*contents, card), 2);
+    EXPECT_EQ(namesOf(*contents), (std::vector<std::string> { "REC00002", "REC00001" }));
+    EXPECT_FALSE(contents->GetRecording(0).uncompressed);
+    EXPECT_TRUE(contents->GetRecording(1).uncompressed);
+}
+
+TEST_F(DeviceScan, PartsWhoseCompanionsContinueOneAnotherAreOneRecording)
+{
+    const auto card = folder("card");
+    // A marker 1000 frames into the second part.
+    writeDeviceParts(card, card, 1, { 48000, 24000, 12000 }, {}, { { 49000, false, 1, 1 } });
+    auto contents = make();
+    ASSERT_EQ(scan(*contents, card), 1);
+    const auto& r = contents->GetRecording(0);
+    EXPECT_EQ(r.name, "REC00001");
+    EXPECT_EQ(r.files.size(), 3);
+    EXPECT_TRUE(r.files[2].endsWith("REC00003.UGG"));
+    EXPECT_EQ(r.totalSamples, 84000u);
+    EXPECT_DOUBLE_EQ(r.duration, 1.75);
+    EXPECT_EQ(r.firstGranule, 0);
+    EXPECT_EQ(r.lastGranule, 48000);
+    EXPECT_NE(r.key.find("REC00001 : "), std::string::npos);
+    // The key stays the first part's.
+    EXPECT_NE(r.key.find("TotalFrames: 48000"), std::string::npos);
+    std::vector<double> markers;
+    for (const auto& cue : r.cueInfo.cues)
+        if (!cue.isStart && !cue.isDropout)
+            markers.push_back(cue.position);
+    EXPECT_EQ(markers, (std::vector<double> { 49000.0 }));
+}
+
+TEST_F(DeviceScan, AMissingMiddleCompanionLeavesTheOtherPartsAlone)
+{
+    const auto card = folder("card");
+    writeDeviceParts(card, card, 1, { 4800, 4800, 4800 });
+    ASSERT_TRUE(card.getChildFile("PEA00002.EGG").deleteFile());
+    auto contents = make();
+    contents->sortType.set(OrvaneContents::SortType::Longest);
+    ASSERT_EQ(scan(*contents, card), 2);
+    EXPECT_EQ(namesOf(*contents), (std::vector<std::string> { "REC00003", "REC00001" }));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(contents->GetRecording(i).files.size(), 1);
 }
