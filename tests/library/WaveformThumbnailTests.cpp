@@ -94,6 +94,20 @@ protected:
         return settled ? testing::AssertionSuccess() : testing::AssertionFailure() << "the pages never settled";
     }
 
+    // Moves the position and waits until its layout stands: a pass that was
+    // just ending can block it once, and the scroll timer then retries.
+    void scrollTo(WaveformThumbnail& t, double views)
+    {
+        t.position.set(static_cast<unsigned long long>(views * viewSamples));
+        EXPECT_TRUE(pumpUntil(
+            [&] {
+                if (clock.runningTimers() > 0)
+                    clock.advance(20);
+                return clock.runningTimers() == 0;
+            },
+            30000));
+    }
+
     static std::vector<double> starts(const WaveformThumbnail& t)
     {
         return { t.inspectPage(0).start, t.inspectPage(1).start, t.inspectPage(2).start };
@@ -219,7 +233,7 @@ TEST_F(WaveformThumbnailTest, ScrollingRecyclesOnePageAndKeepsTheOthers)
     const auto third = t->inspectPage(2).values;
 
     // Into the third page: the first becomes the fourth stretch.
-    t->position.set(static_cast<unsigned long long>(2.2 * viewSamples));
+    scrollTo(*t, 2.2);
     EXPECT_EQ(starts(*t), (std::vector<double> { viewSamples, 2 * viewSamples, 3 * viewSamples }));
     EXPECT_EQ(t->inspectPage(0).values, second);
     EXPECT_EQ(t->inspectPage(1).values, third);
@@ -232,7 +246,7 @@ TEST_F(WaveformThumbnailTest, ScrollingRecyclesOnePageAndKeepsTheOthers)
     EXPECT_EQ(fourth[0], Pair(0.6f, 0.6f)); // samples 3 * 384000 on: stretch 600
 
     // Back into the first page: the last goes in front of it.
-    t->position.set(static_cast<unsigned long long>(1.5 * viewSamples));
+    scrollTo(*t, 1.5);
     EXPECT_EQ(starts(*t), (std::vector<double> { 0.0, viewSamples, 2 * viewSamples }));
     EXPECT_EQ(t->inspectPage(1).values, second);
     EXPECT_EQ(t->inspectPage(2).values, third);
@@ -240,18 +254,18 @@ TEST_F(WaveformThumbnailTest, ScrollingRecyclesOnePageAndKeepsTheOthers)
     EXPECT_EQ(t->inspectPage(0).values[1], Pair(0.001f, 0.001f));
 
     // A middle page changes nothing; a jump past every page lays out three new ones.
-    t->position.set(static_cast<unsigned long long>(1.9 * viewSamples));
+    scrollTo(*t, 1.9);
     EXPECT_EQ(starts(*t), (std::vector<double> { 0.0, viewSamples, 2 * viewSamples }));
-    t->position.set(static_cast<unsigned long long>(4.5 * viewSamples));
+    scrollTo(*t, 4.5);
     EXPECT_EQ(starts(*t), (std::vector<double> { 3 * viewSamples, 4 * viewSamples, 5 * viewSamples }));
     EXPECT_EQ(t->inspectPage(2).values[0], notComputed);
     ASSERT_TRUE(settle(*t));
     // The last page holds the end: nothing is recycled past it.
-    t->position.set(static_cast<unsigned long long>(5.5 * viewSamples));
+    scrollTo(*t, 5.5);
     EXPECT_EQ(starts(*t), (std::vector<double> { 3 * viewSamples, 4 * viewSamples, 5 * viewSamples }));
     EXPECT_EQ(t->getCoveredEnd(), 5 * viewSamples);
     // Back into the first page near the end: the last page goes in front again.
-    t->position.set(static_cast<unsigned long long>(3.5 * viewSamples));
+    scrollTo(*t, 3.5);
     EXPECT_EQ(starts(*t), (std::vector<double> { 2 * viewSamples, 3 * viewSamples, 4 * viewSamples }));
 }
 
