@@ -1,0 +1,354 @@
+// The recordings library's scan of one device folder of 2,000 recordings, a
+// second each: 1,000 UGG files (IMA ADPCM) with their EGG companions (three
+// markers, one of them a dropout), 500 Broadcast Wave files and 500 copies
+// of one lame MP3. Made once per run in a temporary folder, so every scan
+// reads from the page cache. Side by side in one run:
+//   ScanDeviceFolder   rootPath set (also to the same folder: a rescan,
+//                      which first clears the list) until contentsChanged
+//                      gives the full size, as wall time
+//   SoxiDurations      soxi -D over the 500 WAVs, one process (wall time)
+// Counters of the scan, per scan but the RSS:
+//   message_ms         the message thread's busy time: the rootPath call
+//                      plus every message it dispatched (the scan's result
+//                      handler: install, sort, names file, signals), wall
+//                      time, since that is what a window waits for (on a
+//                      loaded machine it also holds preemption: it errs
+//                      high); the loop's waiting and its empty polls are
+//                      left out
+//   message_max_ms     the largest of them
+//   message_set_ms     the rootPath call alone (of message_ms)
+//   message_cpu_ms     that thread's CPU time from the call to the list,
+//                      the loop's own idle polling included: an upper bound
+//                      from another clock
+//   dispatches         messages dispatched meanwhile (1: the result)
+//   names_file_KiB     the size of the names file the result handler reads
+//   maxrss_*_MiB       the process's peak RSS (getrusage) before the first
+//                      scan and after the last; a peak since the process
+//                      began, so a later benchmark's "before" is the last
+//                      one's "after"
+//
+// Built with -DORVANE_BENCHMARKS=ON:
+//   build/<dir>/tests/library/library_benchmarks
+#include "assembly/AudioFormatRegistry.h"
+#include "library/OrvaneContents.h"
+#include "library/RecordingNamesFile.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
+#include "tools/OggRecordingWriter.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_events/juce_events.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+#include <time.h>
+
+namespace juce {
+// One step of JUCE's message loop on Linux, as runDispatchLoopUntil takes
+// it (not in the module's headers): true when it dispatched something.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int rate = 48000;
+constexpr int channels = 2;
+constexpr int pairs = 1000;
+constexpr int wavs = 500;
+constexpr int mp3s = 500;
+constexpr int recordings = pairs + wavs + mp3s;
+constexpr int timeoutMs = 300'000;
+
+std::string recordingName(const char* prefix, int number, const char* extension)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%05d%s", prefix, number, extension);
+    return name;
+}
+
+double msBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+double threadCpuMs()
+{
+    timespec t {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double maxRssMiB()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // KiB on Linux
+}
+
+// Numbers REC00001..01000 are the UGG files (PEA companions beside them),
+// then the WAVs, then the MP3s: no two files share a number, so no WAV finds
+// a UGG file's companion.
+class Fixture
+{
+public:
+    static Fixture& get()
+    {
+        static Fixture fixture;
+        return fixture;
+    }
+    bool ready() const { return made; }
+    std::string card() const { return folder.file("card"); }
+    // A names file that does not exist, or one to be written.
+    std::string namesFile(bool named) const
+    {
+        return folder.file(named ? "config/named.settings" : "config/none.settings");
+    }
+    const std::vector<std::string>& wavFiles() const { return wavPaths; }
+
+private:
+    Fixture() { made = writeFiles(); }
+
+    bool writeFiles()
+    {
+        std::error_code error;
+        if (folder.path().empty() || !fs::create_directory(card(), error)
+            || !fs::create_directory(folder.file("config"), error))
+            return false;
+
+        // A 440 Hz sine at half scale, 16-bit, and the same as floats.
+        std::vector<std::vector<int>> sine(channels, std::vector<int>(rate));
+        juce::AudioBuffer<float> buffer(channels, rate);
+        for (int f = 0; f < rate; ++f)
+        {
+            const int value = static_cast<int>(16383.0 * std::sin(f * 2.0 * std::numbers::pi * 440.0 / rate));
+            for (int c = 0; c < channels; ++c)
+            {
+                sine[static_cast<std::size_t>(c)][static_cast<std::size_t>(f)] = value;
+                buffer.setSample(c, f, static_cast<float>(value) / 32768.0f);
+            }
+        }
+
+        sim::RecordingSpec spec;
+        spec.codec = sim::RecordingCodec::imaAdpcm;
+        spec.sampleRate = rate;
+        spec.channels = channels;
+        for (int n = 1; n <= pairs; ++n)
+        {
+            spec.markers.clear();
+            if (!sim::writeOggRecording(folder.file("card/" + recordingName("REC", n, ".UGG")), spec, sine))
+                return false;
+            spec.markers = { { 12000, false, 1, 0 }, { 24000, true, 2, 1 }, { 36000, false, 3, 2 } };
+            if (!sim::writeOggRecording(folder.file("card/" + recordingName("PEA", n, ".EGG")), spec, sine))
+                return false;
+        }
+
+        for (int n = pairs + 1; n <= pairs + wavs; ++n)
+        {
+            wavPaths.push_back(folder.file("card/" + recordingName("REC", n, ".WAV")));
+            if (!writeWav(wavPaths.back(), buffer, n))
+                return false;
+        }
+
+        const auto source = folder.file("source.wav");
+        const auto mp3 = folder.file("source.mp3");
+        if (!writeWav(source, buffer, 0)
+            || testing_support::runToEnd({ "/usr/bin/lame", "--silent", "-b", "128", source, mp3 }, timeoutMs) != 0)
+            return false;
+        for (int n = pairs + wavs + 1; n <= recordings; ++n)
+            if (!fs::copy_file(mp3, folder.file("card/" + recordingName("REC", n, ".MP3")), error))
+                return false;
+        return true;
+    }
+
+    // A Broadcast Wave file as a device writes it, its time reference n s
+    // after midnight.
+    static bool writeWav(const std::string& path, const juce::AudioBuffer<float>& audio, int n)
+    {
+        auto stream = juce::File(path).createOutputStream();
+        if (stream == nullptr)
+            return false;
+        juce::StringPairArray bext;
+        bext.set("bwav description", "bench");
+        bext.set("bwav time reference", juce::String(static_cast<juce::int64>(n) * rate));
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(stream.get(), rate, channels, 16, bext, 0));
+        if (writer == nullptr)
+            return false;
+        stream.release();
+        return writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples());
+    }
+
+    testing_support::TempFolder folder;
+    std::vector<std::string> wavPaths;
+    bool made = false;
+};
+
+// What the message thread did for the library, in wall time.
+struct Busy
+{
+    double ms = 0;
+    double callMs = 0; // of ms, the rootPath call
+    int dispatches = 0;
+
+    // Times work; counts it when it did anything.
+    bool time(const std::function<bool()>& work)
+    {
+        const auto start = Clock::now();
+        const bool did = work();
+        if (did)
+            ms += msBetween(start, Clock::now());
+        return did;
+    }
+};
+
+// The tests' message loop (runDispatchLoopUntil: a step, a 1 ms sleep when
+// nothing was pending), with the steps that dispatched timed into busy.
+// Looking for nothing is the loop's own cost, not the library's.
+bool pumpUntil(const std::function<bool()>& done, Busy& busy)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done())
+    {
+        if (Clock::now() >= deadline)
+            return false;
+        if (busy.time([] { return juce::dispatchNextMessageOnSystemQueue(true); }))
+            ++busy.dispatches;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void BM_ScanDeviceFolder(benchmark::State& state)
+{
+    auto& fixture = Fixture::get();
+    if (!fixture.ready())
+        return state.SkipWithError("the recordings could not be made");
+    juce::AudioFormatManager formats;
+    registerOrvaneAudioFormats(formats);
+    const bool named = state.range(0) != 0;
+    OrvaneContents::Options options;
+    options.namesFile = juce::File(fixture.namesFile(named));
+    OrvaneContents contents(formats, options);
+    std::optional<Clock::time_point> listed;
+    int size = -2;
+    sigslot::scoped_connection connection = contents.contentsChanged.connect([&](int n) {
+        if (n < 0)
+            return;
+        size = n;
+        listed = Clock::now();
+    });
+    const auto scan = [&](Busy& busy) {
+        listed.reset();
+        size = -2;
+        busy.time([&] {
+            contents.rootPath.setAlways(juce::String(fixture.card()));
+            return true;
+        });
+        busy.callMs = busy.ms;
+        return pumpUntil([&] { return listed.has_value(); }, busy) && size == recordings;
+    };
+
+    const double rssBefore = maxRssMiB();
+    if (named)
+    {
+        // Every recording named, coloured and exported, by the program's
+        // own writer with the keys of a first scan.
+        Busy untimed;
+        if (!scan(untimed))
+            return state.SkipWithError("the first scan failed");
+        std::map<std::string, std::string> names;
+        std::map<std::string, int> colours;
+        std::list<std::string> exported;
+        for (int i = 0; i < contents.GetNumRecordings(); ++i)
+        {
+            const auto& key = contents.GetRecording(i).key;
+            names[key] = "Take " + std::to_string(i + 1);
+            colours[key] = i % 8;
+            exported.push_back(key);
+        }
+        const auto text = formatRecordingNames(names, colours, exported);
+        testing_support::writeWhole(fixture.namesFile(true), text);
+        state.counters["names_file_KiB"] = static_cast<double>(text.size()) / 1024.0;
+    }
+
+    double messageMs = 0, messageMaxMs = 0, setMs = 0, messageCpuMs = 0;
+    int dispatches = 0;
+    for (auto _ : state)
+    {
+        Busy busy;
+        const auto cpu = threadCpuMs();
+        const auto start = Clock::now();
+        if (!scan(busy))
+            return state.SkipWithError(("listed " + std::to_string(size) + " recordings").c_str());
+        messageCpuMs += threadCpuMs() - cpu;
+        state.SetIterationTime(msBetween(start, *listed) / 1e3);
+        messageMs += busy.ms;
+        setMs += busy.callMs;
+        messageMaxMs = std::max(messageMaxMs, busy.ms);
+        dispatches += busy.dispatches;
+    }
+    const auto scans = static_cast<double>(state.iterations());
+    state.counters["recordings"] = size;
+    state.counters["message_ms"] = messageMs / scans;
+    state.counters["message_max_ms"] = messageMaxMs;
+    state.counters["message_set_ms"] = setMs / scans;
+    state.counters["message_cpu_ms"] = messageCpuMs / scans;
+    state.counters["dispatches"] = dispatches / scans;
+    state.counters["maxrss_before_MiB"] = rssBefore;
+    state.counters["maxrss_after_MiB"] = maxRssMiB();
+}
+// 0: no names file; 1: one naming, colouring and marking exported every
+// recording, which the result handler reads.
+BENCHMARK(BM_ScanDeviceFolder)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_SoxiDurations(benchmark::State& state)
+{
+    auto& fixture = Fixture::get();
+    if (!fixture.ready())
+        return state.SkipWithError("the recordings could not be made");
+    std::vector<std::string> argv { "/usr/bin/soxi", "-D" };
+    argv.insert(argv.end(), fixture.wavFiles().begin(), fixture.wavFiles().end());
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        if (testing_support::runToFile(argv, "/dev/null", timeoutMs) != 0)
+            return state.SkipWithError("soxi failed");
+        state.SetIterationTime(msBetween(start, Clock::now()) / 1e3);
+    }
+    state.counters["files"] = static_cast<double>(fixture.wavFiles().size());
+}
+BENCHMARK(BM_SoxiDurations)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+} // namespace
+
+// The library is message-thread only: this thread is JUCE's message thread.
+int main(int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
