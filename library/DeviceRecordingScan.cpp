@@ -342,6 +342,15 @@ void OrvaneContents::ScanDeviceRecordings(std::vector<RecordingInfo>& list)
         auto merged = std::move(flat[group.front()]);
         for (std::size_t k = 1; k < group.size(); ++k)
             appendPart(merged, flat[group[k]]);
+        // A marker in a later part only: the joined recording still starts
+        // with its start cue, as one file with that marker would, so the
+        // part before the marker stays a chapter.
+        auto& cues = merged.cueInfo.cues;
+        const bool hasStart = std::any_of(cues.begin(), cues.end(), [](const RecordingCue& c) { return c.isStart; });
+        const bool hasMarker = std::any_of(cues.begin(), cues.end(),
+                                           [](const RecordingCue& c) { return !c.isStart && !c.isDropout; });
+        if (hasMarker && !hasStart)
+            cues.insert(cues.begin(), RecordingCue { true, false, 0.0 });
         buildChapters(merged);
         list.push_back(std::move(merged));
     }

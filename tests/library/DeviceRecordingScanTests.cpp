@@ -278,6 +278,9 @@ TEST_F(DeviceScan, PartsWhoseCompanionsContinueOneAnotherAreOneRecording)
         if (!cue.isStart && !cue.isDropout)
             markers.push_back(cue.position);
     EXPECT_EQ(markers, (std::vector<double> { 49000.0 }));
+    // The first part has no marker of its own, yet the recording starts with
+    // its start cue, so the time before the marker is a chapter.
+    EXPECT_EQ(r.chapters, (std::vector<Chapter> { { 2, 0, 49000 }, { 1, 49000, 84000 } }));
 }
 
 TEST_F(DeviceScan, AMissingMiddleCompanionLeavesTheOtherPartsAlone)

@@ -1,0 +1,247 @@
+// A device's volume as a user brings it: a recording the device split into
+// three UGG parts with their EGG companions, a Broadcast Wave file with
+// cues, and lame's MP3. Listed, named across runs, played and drawn.
+#include "audio/FileInputAudioStream.h"
+#include "audio/FilePlayer.h"
+#include "library/OrvaneContents.h"
+#include "library/WaveformThumbnail.h"
+#include "tests/audio/RecordingTestSignals.h"
+#include "tests/library/LibraryFixture.h"
+#include "tests/support/TestProcess.h"
+#include "tools/OggRecordingWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <sstream>
+
+namespace {
+
+using Chapter = OrvaneContents::ChapterInfo;
+using testing_support::Channels;
+using testing_support::may6;
+
+constexpr const char* deviceTag = "12345type11";
+const std::vector<std::int64_t> chainParts { 48000, 43200, 24000 }; // 2.4 s: 60 bins of 1920
+constexpr std::int64_t chainFrames = 115200;
+
+// Writes samples (16-bit) with the framework's own WAV writer, which shares
+// nothing with the program's.
+bool writeReferenceWav(const juce::File& file, const Channels& samples, double rate)
+{
+    auto stream = file.createOutputStream();
+    if (stream == nullptr)
+        return false;
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(stream.get(), rate, static_cast<unsigned>(samples.size()), 16, {}, 0));
+    if (writer == nullptr)
+        return false;
+    stream.release();
+    std::vector<std::vector<int>> shifted = samples;
+    std::vector<const int*> channels;
+    for (auto& c : shifted)
+    {
+        for (auto& v : c)
+            v *= 65536; // left-justified
+        channels.push_back(c.data());
+    }
+    channels.push_back(nullptr);
+    return writer->write(channels.data(), static_cast<int>(samples[0].size()));
+}
+
+class RecordingsVolume : public testing_support::LibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        card = folder("card");
+        chainSignal = testing_support::testSignal(2, chainFrames, 16, 48000.0);
+
+        // The device's split recording; its companions carry a marker in the
+        // second part and a dropout in the third.
+        std::vector<std::string> audio, companions;
+        for (int i = 1; i <= 3; ++i)
+        {
+            audio.push_back(card.getChildFile("REC0000" + std::to_string(i) + ".UGG").getFullPathName().toStdString());
+            companions.push_back(
+                card.getChildFile("PEA0000" + std::to_string(i) + ".EGG").getFullPathName().toStdString());
+        }
+        sim::RecordingSpec spec;
+        ASSERT_TRUE(sim::writeOggRecordingParts(audio, spec, chainSignal, chainParts));
+        spec.markers = { { 60000, false, 1, 1 }, { 100000, true, 2, 2 } };
+        ASSERT_TRUE(sim::writeOggRecordingParts(companions, spec, chainSignal, chainParts));
+        for (const auto& path : audio)
+            times.set(path, may6);
+
+        // A Broadcast Wave file ten hours after midnight, with a marker and
+        // a dropout (bit 31 of its identifier).
+        juce::StringPairArray bext;
+        bext.set("bwav description", "interview");
+        bext.set("bwav time reference", "1728000000");
+        bext.set("NumCuePoints", "2");
+        bext.set("Cue0Identifier", "1");
+        bext.set("Cue0Offset", "24000");
+        bext.set("Cue1Identifier", juce::String(0x80000002u));
+        bext.set("Cue1Offset", "96000");
+        const auto wavFile = card.getChildFile("REC00004.WAV");
+        ASSERT_TRUE(testing_support::writeSilentWav(wavFile, 192000, 48000.0, 2, 24, bext));
+        times.set(wavFile.getFullPathName().toStdString(), may6 + 60000);
+
+        // lame's MP3 of two seconds.
+        const auto source = temp.file("two-seconds.wav");
+        ASSERT_TRUE(
+            writeReferenceWav(juce::File(source), testing_support::testSignal(2, 96000, 16, 48000.0, 2), 48000.0));
+        const auto mp3 = card.getChildFile("REC00005.MP3").getFullPathName().toStdString();
+        ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/lame", "--silent", "-b", "192", source, mp3 }), 0);
+        times.set(mp3, may6 + 120000);
+    }
+
+    std::unique_ptr<OrvaneContents> scanned()
+    {
+        auto contents = make();
+        contents->deviceTag.set(deviceTag);
+        EXPECT_EQ(scan(*contents, card), 3);
+        return contents;
+    }
+
+    static int indexOf(const OrvaneContents& contents, const char* name)
+    {
+        for (int i = 0; i < contents.GetNumRecordings(); ++i)
+            if (contents.GetRecording(i).name == name)
+                return i;
+        return -1;
+    }
+
+    juce::File card;
+    Channels chainSignal;
+};
+
+TEST_F(RecordingsVolume, ListsThreeRecordingsWithTheirLengthsChaptersCuesAndKeys)
+{
+    const auto contents = scanned();
+    // Latest first.
+    EXPECT_EQ(namesOf(*contents), (std::vector<std::string> { "REC00005", "REC00004", "REC00001" }));
+
+    const auto& mp3 = contents->GetRecording(0);
+    EXPECT_EQ(mp3.totalSamples, 96000u);
+    EXPECT_DOUBLE_EQ(mp3.duration, 2.0);
+    EXPECT_FALSE(mp3.uncompressed);
+    EXPECT_TRUE(mp3.chapters.empty());
+    EXPECT_EQ(mp3.timeReference, -1);
+    EXPECT_EQ(mp3.key,
+              "REC00005 : 5/6/24, 10:02\u202FAM : 00:02 : Compressed : TotalFrames: 96000" + std::string(deviceTag));
+
+    const auto& wav = contents->GetRecording(1);
+    EXPECT_EQ(wav.totalSamples, 192000u);
+    EXPECT_DOUBLE_EQ(wav.duration, 4.0);
+    EXPECT_TRUE(wav.uncompressed);
+    EXPECT_EQ(wav.timeReference, 36000000);
+    EXPECT_EQ(wav.chapters, (std::vector<Chapter> { { 2, 0, 24000 }, { 1, 24000, 192000 } }));
+    EXPECT_EQ(wav.cueInfo.cues, (std::vector<RecordingCue> {
+                                    { true, false, 0.0 }, { false, false, 24000.0 }, { false, true, 96000.0 } }));
+    EXPECT_EQ(wav.key,
+              "REC00004 : 5/6/24, 10:01\u202FAM : 00:04 : Uncompressed : TotalFrames: 192000" + std::string(deviceTag));
+
+    const auto& chain = contents->GetRecording(2);
+    ASSERT_EQ(chain.files.size(), 3);
+    EXPECT_EQ(chain.totalSamples, static_cast<std::uint64_t>(chainFrames));
+    EXPECT_DOUBLE_EQ(chain.duration, 2.4);
+    EXPECT_TRUE(chain.uncompressed);
+    EXPECT_EQ(chain.chapters, (std::vector<Chapter> { { 2, 0, 60000 }, { 1, 60000, 115200 } }));
+    EXPECT_EQ(chain.cueInfo.cues, (std::vector<RecordingCue> {
+                                      { true, false, 0.0 }, { false, false, 60000.0 }, { false, true, 100000.0 } }));
+    EXPECT_EQ(chain.cueInfo.dropouts, (std::vector<DropoutRange> { { 100000.0, 100000.0 } }));
+    // Named and keyed by its first part.
+    EXPECT_EQ(chain.key,
+              "REC00001 : 5/6/24, 10:00\u202FAM : 00:01 : Uncompressed : TotalFrames: 48000" + std::string(deviceTag));
+}
+
+TEST_F(RecordingsVolume, ARenameAndAColourSurviveARestart)
+{
+    {
+        const auto contents = scanned();
+        contents->selectedIndex.set(indexOf(*contents, "REC00001"));
+        contents->selectedName.set("Interview");
+        contents->selectionColour.set(3);
+        contents->selectedIndex.set(indexOf(*contents, "REC00005"));
+        contents->selectionColour.set(5);
+    }
+    const auto contents = scanned();
+    const auto& chain = contents->GetRecording(indexOf(*contents, "REC00001"));
+    EXPECT_EQ(contents->GetRecordingName(chain), "Interview");
+    EXPECT_EQ(contents->GetRecordingColour(chain), 3);
+    const auto& mp3 = contents->GetRecording(indexOf(*contents, "REC00005"));
+    EXPECT_EQ(contents->GetRecordingName(mp3), "REC00005");
+    EXPECT_EQ(contents->GetRecordingColour(mp3), 5);
+    const auto& wav = contents->GetRecording(indexOf(*contents, "REC00004"));
+    EXPECT_EQ(contents->GetRecordingColour(wav), 0);
+}
+
+TEST_F(RecordingsVolume, TheSplitRecordingPlaysWithoutASeam)
+{
+    const auto contents = scanned();
+    const auto& chain = contents->GetRecording(indexOf(*contents, "REC00001"));
+    juce::TimeSliceThread thread("Orvane Background");
+    thread.startThread();
+    FilePlayer player(thread, formats);
+    player.files.set(chain.files);
+    ASSERT_TRUE(player.IsOpen());
+    ASSERT_EQ(player.GetTotalLength(), static_cast<std::uint64_t>(chainFrames));
+
+    auto& stream = *player.GetFileStream();
+    std::vector<std::vector<float>> all(2), block(2, std::vector<float>(512));
+    float* p[] = { block[0].data(), block[1].data() };
+    ASSERT_TRUE(testing_support::pumpUntil([&] {
+        const int n = stream.Read(p, 2, 512);
+        for (int c = 0; c < 2; ++c)
+            all[std::size_t(c)].insert(all[std::size_t(c)].end(), block[std::size_t(c)].begin(),
+                                       block[std::size_t(c)].begin() + n);
+        return n == 0 && stream.IsEndOfFile() && stream.GetNumReady() == 0;
+    }));
+    ASSERT_EQ(all[0].size(), static_cast<std::size_t>(chainFrames));
+    const float scale = 1.0f / static_cast<float>(std::numeric_limits<int>::max());
+    for (std::size_t c = 0; c < 2; ++c)
+        for (std::size_t i = 0; i < all[c].size(); ++i)
+            ASSERT_EQ(all[c][i], static_cast<float>(chainSignal[c][i] * 65536) * scale) << c << " " << i;
+    player.files.set({});
+    thread.stopThread(2000);
+}
+
+TEST_F(RecordingsVolume, TheSplitRecordingsWaveformIsPythonsOverTheSameSamples)
+{
+    const auto contents = scanned();
+    const auto& chain = contents->GetRecording(indexOf(*contents, "REC00001"));
+    const auto reference = temp.file("reference.wav");
+    ASSERT_TRUE(writeReferenceWav(juce::File(reference), chainSignal, 48000.0));
+    const auto run = testing_support::runCapturing({ "/usr/bin/python3",
+                                                     testing_support::sourceRoot() + "/tests/library/bin_extremes.py",
+                                                     reference, "0", "1920", "60" },
+                                                   {}, 120000);
+    ASSERT_EQ(run.status, 0);
+    std::vector<std::pair<float, float>> expected;
+    std::istringstream lines(run.output);
+    double low = 0.0, high = 0.0;
+    while (lines >> low >> high)
+        expected.emplace_back(static_cast<float>(low), static_cast<float>(high));
+    ASSERT_EQ(expected.size(), 60u);
+
+    ManualClock clock;
+    WaveformThumbnail thumbnail(formats, nullptr, clock);
+    thumbnail.setSize(800, 100);
+    thumbnail.sampleRate.set(48000.0);
+    thumbnail.binWidth.set(4);
+    thumbnail.pixelsPerMs.set(0.1);
+    thumbnail.files.set(chain.files);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return thumbnail.inspectPage(0).done; }, 30000));
+    const auto bins = thumbnail.inspectPage(0).values;
+    ASSERT_GE(bins.size(), 61u);
+    for (std::size_t k = 0; k < expected.size(); ++k)
+    {
+        EXPECT_FLOAT_EQ(bins[k].first, expected[k].first) << k;
+        EXPECT_FLOAT_EQ(bins[k].second, expected[k].second) << k;
+    }
+    EXPECT_EQ(bins[60].first, WaveformThumbnail::notComputed);
+}
+
+} // namespace
