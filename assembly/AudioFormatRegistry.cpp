@@ -1,8 +1,6 @@
 #include "assembly/AudioFormatRegistry.h"
 
 #include "audio/KelmAudioFormats.h"
-#include "audio/LameAudioFormat.h"
-#include "audio/WavAudioFormat.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -1,42 +1,8 @@
-// The devices' recording formats UGG and EGG, registered ahead of the
-// framework's formats like the program's MP3 format (LameAudioFormat.h).
-//
-// These are placeholders until the recording formats are built: each claims
-// its name and extension, so look-ups by extension already resolve to it,
-// but it reads and writes nothing (readers and writers are never created).
+// The program's own audio formats, which the registry puts ahead of the
+// framework's: MP3 through libmp3lame, the devices' recording formats UGG
+// and EGG, and the "WAV file" format with its metadata chunks.
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
-namespace kelm {
-
-class PlaceholderAudioFormat : public juce::AudioFormat
-{
-public:
-    PlaceholderAudioFormat(juce::StringRef name, juce::StringRef extensions);
-
-    juce::Array<int> getPossibleSampleRates() override;
-    juce::Array<int> getPossibleBitDepths() override;
-    bool canDoStereo() override { return true; }
-    bool canDoMono() override { return true; }
-
-    juce::AudioFormatReader* createReaderFor(juce::InputStream* source, bool deleteStreamIfOpeningFails) override;
-    juce::AudioFormatWriter* createWriterFor(juce::OutputStream* destination, double sampleRate, unsigned int numChannels,
-                                             int bitsPerSample, const juce::StringPairArray& metadata,
-                                             int qualityOptionIndex) override;
-    using juce::AudioFormat::createWriterFor;
-};
-
-class UGGEncoderAudioFormat final : public PlaceholderAudioFormat
-{
-public:
-    UGGEncoderAudioFormat() : PlaceholderAudioFormat("UGG file", ".UGG") {}
-};
-
-class EGGEncoderAudioFormat final : public PlaceholderAudioFormat
-{
-public:
-    EGGEncoderAudioFormat() : PlaceholderAudioFormat("EGG file", ".EGG") {}
-};
-
-} // namespace kelm
+#include "audio/LameAudioFormat.h"
+#include "audio/OggRecordingFormats.h"
+#include "audio/WavAudioFormat.h"

@@ -40,7 +40,9 @@ TEST(AudioFormatRegistry, HoldsTheProgramsFormatsFirstAndWavAsDefault)
     EXPECT_EQ(formats.findFormatForFileExtension(".txt"), nullptr);
 }
 
-TEST(AudioFormatRegistry, TheProgramsOwnFormatsDoNotPretendToDecode)
+// A recording format opens only what its pages hold, and the program writes
+// no device recordings.
+TEST(AudioFormatRegistry, DeviceRecordingFormatsRefuseWhatIsNoRecordingAndWriteNone)
 {
     juce::AudioFormatManager formats;
     registerOrvaneAudioFormats(formats);

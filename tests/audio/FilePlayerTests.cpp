@@ -1,15 +1,18 @@
 #include "audio/FileInputAudioStream.h"
 #include "audio/FilePlayer.h"
-#include "audio/KelmAudioFormats.h"
+#include "audio/OggRecordingFormats.h"
 #include "tests/audio/AudioTestFiles.h"
+#include "tests/audio/RecordingTestSignals.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
+#include "tools/OggRecordingWriter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -213,6 +216,88 @@ TEST_F(FilePlayerTest, LoadsPlaysSeeksAndStops)
     player.files.set({});
     EXPECT_FALSE(player.IsOpen());
     EXPECT_EQ(player.position.load(), 0u);
+}
+
+// How the stream gives a reader's left-justified integer sample.
+float asFloat(int sample16)
+{
+    return static_cast<float>(sample16 * 65536) * (1.0f / static_cast<float>(std::numeric_limits<int>::max()));
+}
+
+TEST_F(FilePlayerTest, PlaysAThreePartUggChainSampleForSample)
+{
+    const std::vector<std::int64_t> parts { 9000, 12345, 8655 };
+    const auto signal = testing_support::testSignal(2, 30000, 16, 48000);
+    for (const auto codec : { sim::RecordingCodec::pcm16, sim::RecordingCodec::imaAdpcm })
+    {
+        sim::RecordingSpec spec;
+        spec.codec = codec;
+        const std::vector<std::string> paths { file("REC00001.UGG").getFullPathName().toStdString(),
+                                               file("REC00002.UGG").getFullPathName().toStdString(),
+                                               file("REC00003.UGG").getFullPathName().toStdString() };
+        ASSERT_TRUE(sim::writeOggRecordingParts(paths, spec, signal, parts));
+        // Each part decodes on its own; played, they join without a seam.
+        testing_support::Channels expected(2);
+        std::int64_t start = 0;
+        for (const auto n : parts)
+        {
+            testing_support::Channels part;
+            for (const auto& c : signal)
+                part.emplace_back(c.begin() + start, c.begin() + start + n);
+            if (codec == sim::RecordingCodec::imaAdpcm)
+                part = testing_support::decodeAdpcm(sim::encodeImaAdpcm(part, spec.adpcmBlockBytes),
+                                                    spec.adpcmBlockBytes, 2, n);
+            for (int c = 0; c < 2; ++c)
+                expected[std::size_t(c)].insert(expected[std::size_t(c)].end(), part[std::size_t(c)].begin(),
+                                                part[std::size_t(c)].end());
+            start += n;
+        }
+
+        FilePlayer player(thread, formats);
+        player.files.set({ paths[0], paths[1], paths[2] });
+        ASSERT_TRUE(player.IsOpen());
+        EXPECT_EQ(player.GetTotalLength(), 30000u);
+        const auto all = drain(*player.GetFileStream(), 2);
+        ASSERT_EQ(all[0].size(), 30000u);
+        for (int c = 0; c < 2; ++c)
+            for (std::size_t i = 0; i < 30000; ++i)
+                ASSERT_EQ(all[std::size_t(c)][i], asFloat(expected[std::size_t(c)][i])) << c << " " << i;
+    }
+}
+
+TEST_F(FilePlayerTest, PlaysAThreePartUggChainAtAnotherRate)
+{
+    const auto tone = [](double i, double rate) {
+        return 0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * 441.0 * i / rate);
+    };
+    testing_support::Channels signal(1, std::vector<int>(44100));
+    for (int i = 0; i < 44100; ++i)
+        signal[0][std::size_t(i)] = static_cast<int>(std::lround(32767.0 * tone(i, 44100.0)));
+    sim::RecordingSpec spec;
+    spec.channels = 1;
+    spec.sampleRate = 44100;
+    const std::vector<std::string> paths { file("REC00001.UGG").getFullPathName().toStdString(),
+                                           file("REC00002.UGG").getFullPathName().toStdString(),
+                                           file("REC00003.UGG").getFullPathName().toStdString() };
+    ASSERT_TRUE(sim::writeOggRecordingParts(paths, spec, signal, { 14700, 14701, 14699 }));
+
+    FilePlayer player(thread, formats);
+    player.files.set({ paths[0], paths[1], paths[2] });
+    ASSERT_TRUE(player.IsOpen());
+    EXPECT_EQ(player.GetTotalLength(), 48000u);
+    const auto all = drain(*player.GetFileStream(), 1);
+    EXPECT_NEAR(static_cast<double>(all[0].size()), 48000.0, 16.0);
+    // The same tone at the new rate throughout, the joins included, behind by
+    // the interpolator's delay of a few samples.
+    double best = 1.0;
+    for (double delay = 0.0; delay <= 3.0; delay += 0.01)
+    {
+        double worst = 0.0;
+        for (int i = 100; i < 47900; ++i)
+            worst = std::max(worst, std::abs(all[0][static_cast<std::size_t>(i)] - tone(i - delay, 48000.0)));
+        best = std::min(best, worst);
+    }
+    EXPECT_LT(best, 0.002);
 }
 
 TEST_F(FilePlayerTest, WorkBufferIsBounded)

@@ -62,3 +62,4 @@ BENCHMARK(BM_IdleBackgroundThreadWakeups)->Arg(0)->Arg(1)->Iterations(1)->Unit(b
 
 } // namespace
 
+BENCHMARK_MAIN();
