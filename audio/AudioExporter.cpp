@@ -239,10 +239,12 @@ private:
             done += std::uint64_t(n);
             return;
         }
-        // Silence has no loudness to bring anywhere.
+        // The target is the output's loudness: the fixed gain comes before
+        // the measurement, so it is made up for here. Silence has no
+        // loudness to bring anywhere and keeps the fixed gain.
         const double lufs = meter->integrated();
         if (std::isfinite(lufs))
-            gain *= std::pow(10.0, (settings.loudness - lufs) / 20.0);
+            gain = std::pow(10.0, (settings.loudness - lufs) / 20.0);
         meter.reset();
         if (!source->start(first, count))
             return fail("the source cannot be read again");

@@ -2,10 +2,10 @@
 // a time-slice thread, job after job.
 //
 // Each job reads its files (any format of the registry) as one stream,
-// takes its range, resamples to the settings' rate, applies the fixed gain
-// and, on primary jobs with a loudness target, the gain that brings its
-// integrated loudness (BS.1770-4, measured in a first pass over the same
-// audio) to the target. A WAV output carries the first file's Broadcast Wave
+// takes its range, resamples to the settings' rate and applies the fixed
+// gain; on primary jobs with a loudness target the gain is instead the one
+// that brings the output's integrated loudness (BS.1770-4, measured in a
+// first pass over the same audio) to the target. A WAV output carries the first file's Broadcast Wave
 // fields and iXML text, the time reference moved to the range's start when
 // the job asks for it, and the recording's markers and dropouts as cue
 // points; an MP3 output carries them as JSON in an ID3v2 frame

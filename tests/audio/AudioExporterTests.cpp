@@ -2,6 +2,7 @@
 #include "audio/AudioExporter.h"
 #include "audio/ExportMetadata.h"
 #include "audio/ExportOutputFile.h"
+#include "audio/LoudnessMeter.h"
 #include "tests/audio/ExportTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
@@ -68,11 +69,14 @@ protected:
 TEST(ExportOutputFileNames, CountOnAsTheFrameworksNonexistentSibling)
 {
     testing_support::TempFolder temp;
-    const juce::File folder(temp.path());
+    int folders = 0;
     for (const juce::String stem : { "Interview", "REC00001", "Mix (3)", "Mix (3) ", "Take 2", "(5)", "Mix ()",
                                      "a(b)", "x (007)", "Mix (99999999999)" })
     {
         SCOPED_TRACE(stem.toStdString());
+        // A folder each: the names one stem takes must not be taken for another's.
+        const auto folder = juce::File(temp.path()).getChildFile(juce::String(++folders));
+        ASSERT_TRUE(folder.createDirectory());
         // Each step takes the name the framework chose, and the rule must
         // agree on the next one.
         ASSERT_TRUE(folder.getChildFile(stem + ".wav").create());
@@ -400,12 +404,24 @@ TEST_F(AudioExporterTest, FixedGainAppliesToEveryJobAndLoudnessOnlyToPrimaryOnes
         reader->read(&samples, 0, samples.getNumSamples(), 0, true, true);
         return samples.getMagnitude(0, samples.getNumSamples());
     };
+    const auto loudnessOf = [this](const juce::String& file) {
+        auto reader = open(file);
+        if (reader == nullptr)
+            return 0.0;
+        juce::AudioBuffer<float> samples(2, int(reader->lengthInSamples));
+        reader->read(&samples, 0, samples.getNumSamples(), 0, true, true);
+        auto meter = LoudnessMeter::make(2, reader->sampleRate);
+        meter->add(samples, samples.getNumSamples());
+        return meter->integrated();
+    };
     harness.set(exportSettings(".wav", 48000, 0, 32, -16, 6));
     ASSERT_EQ(harness.run({ jobFor({ src }, path("track"), false), jobFor({ src }, path("mix"), true) }),
               std::optional(AudioExporter::finished));
+    // 6 dB on the track; the mix meets its target whatever the fixed gain
+    // (the stereo sine of peak 0.1 is -20.7 LUFS).
     EXPECT_NEAR(peakOf(path("track.wav")), 0.1f * 1.9953f, 1e-4f);
-    // -16 LUFS and 6 dB more: a sine of peak 0.1 is about -23 LUFS.
-    EXPECT_GT(peakOf(path("mix.wav")), 0.1f * 1.9953f * 2.0f);
+    EXPECT_NEAR(loudnessOf(path("mix.wav")), -16.0, 0.05);
+    EXPECT_NEAR(peakOf(path("mix.wav")), 0.1f * std::pow(10.0f, (-16.0f + 20.69f) / 20.0f), 0.002f);
 }
 
 TEST_F(AudioExporterTest, CancelDropsTheJobUnderWayAndKeepsFinishedOutputs)
