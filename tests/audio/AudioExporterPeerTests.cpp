@@ -185,11 +185,13 @@ TEST_F(ExportPeers, RangeAndMovedTimeReferenceAsSoxiAndMediainfoRead)
         double rate;
         std::uint64_t start, end;
         const char* samples;
-        const char* delayMs; // mediainfo's Delay: the time reference in ms
+        const char* delayMs;   // mediainfo's Delay: the time reference in ms
+        const char* reference; // ffprobe's: in samples at the output's rate
     };
     for (const auto& c :
-         { Case { 48000, 1000, 5999, "240000", "0.000000" }, Case { 44100, 1000, 5999, "220500", "0.000000" },
-           Case { 48000, 2000, 5999, "192000", "1000.000000" }, Case { 44100, 2000, 7999, "264600", "1000.000000" } })
+         { Case { 48000, 1000, 5999, "240000", "0.000000", "0" }, Case { 44100, 1000, 5999, "220500", "0.000000", "0" },
+           Case { 48000, 2000, 5999, "192000", "1000.000000", "48000" },
+           Case { 44100, 2000, 7999, "264600", "1000.000000", "44100" } })
     {
         SCOPED_TRACE(testing::Message() << c.rate << " from " << c.start);
         harness.set(exportSettings(".wav", c.rate, 0, 24));
@@ -208,6 +210,7 @@ TEST_F(ExportPeers, RangeAndMovedTimeReferenceAsSoxiAndMediainfoRead)
         const auto tags = outputOf(
             { "/usr/bin/ffprobe", "-v", "error", "-show_entries", "format_tags", "-of", "default=nw=1", out });
         EXPECT_EQ(field(tags, "TAG:comment", "="), "Interview") << tags;
+        EXPECT_EQ(field(tags, "TAG:time_reference", "="), c.reference);
         ASSERT_TRUE(juce::File(out).deleteFile());
     }
 }

@@ -7,6 +7,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
+#include "tools/OggRecordingWriter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -290,6 +291,44 @@ TEST_F(AudioExporterTest, PartsPlayAsOneAndTheirCuesFollowEachOther)
         const int whole = 48000 + i;
         wrong += (left[std::size_t(i)] >> 8) != rampValue(0, whole < 144000 ? whole : whole - 144000);
     }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(AudioExporterTest, DeviceRecordingPartsExportAsOneWithTheirMarkers)
+{
+    // Three EGG parts of one 24-bit recording (the same audio as UGG, with
+    // the marker table); markers count from the recording's start.
+    const std::vector<std::int64_t> partFrames { 48000, 30000, 50000 };
+    std::vector<std::vector<int>> samples(2, std::vector<int>(128000));
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 128000; ++i)
+            samples[std::size_t(c)][std::size_t(i)] = rampValue(c, i);
+    sim::RecordingSpec spec;
+    spec.codec = sim::RecordingCodec::pcm24;
+    spec.markers = { { 10000, false, 1, 0 }, { 60000, true, 2, 1 }, { 100000, false, 3, 2 } };
+    const std::vector<std::string> parts { temp.file("PEA00001.EGG"), temp.file("PEA00002.EGG"),
+                                           temp.file("PEA00003.EGG") };
+    ASSERT_TRUE(sim::writeOggRecordingParts(parts, spec, samples, partFrames));
+    harness.set(exportSettings(".wav", 48000, 0, 24));
+    auto job = jobFor({ juce::String(parts[0]), juce::String(parts[1]), juce::String(parts[2]) }, path("Device"));
+    job.start = 500; // the first marker falls before the range
+    ASSERT_EQ(harness.run({ job }), std::optional(AudioExporter::finished));
+    auto reader = open(path("Device.wav"));
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(reader->lengthInSamples, 128000 - 24000);
+    const auto& m = reader->metadataValues;
+    EXPECT_EQ(m.getValue("NumCuePoints", ""), "2");
+    EXPECT_EQ(m.getValue("Cue0Offset", ""), "36000");
+    EXPECT_NE(m.getValue("Cue0Identifier", "").getLargeIntValue() & 0x80000000LL, 0);
+    EXPECT_EQ(m.getValue("Cue1Offset", ""), "76000");
+    EXPECT_EQ(m.getValue("Cue1Identifier", "").getLargeIntValue() & 0x80000000LL, 0);
+    std::vector<int> left(104000), right(104000);
+    int* channels[] = { left.data(), right.data(), nullptr };
+    ASSERT_TRUE(reader->read(channels, 2, 0, 104000, false));
+    int wrong = 0;
+    for (int i = 0; i < 104000; ++i)
+        wrong += (left[std::size_t(i)] >> 8) != rampValue(0, 24000 + i)
+                 || (right[std::size_t(i)] >> 8) != rampValue(1, 24000 + i);
     EXPECT_EQ(wrong, 0);
 }
 

@@ -1,11 +1,13 @@
-// The exporter under test: a format registry as the program's (our MP3 and
-// WAV formats, the framework's AIFF, FLAC and Ogg-Vorbis), its own thread,
+// The exporter under test: a format registry as the program's (our MP3,
+// UGG, EGG and WAV formats, the framework's AIFF, FLAC and Ogg-Vorbis), its
+// own thread,
 // and a run that pumps the message loop until the end signal, recording
 // every signal on the way.
 #pragma once
 
 #include "audio/AudioExporter.h"
 #include "audio/LameAudioFormat.h"
+#include "audio/OggRecordingFormats.h"
 #include "audio/WavAudioFormat.h"
 #include "tests/support/MessagePump.h"
 
@@ -21,6 +23,8 @@ namespace testing_support {
 inline void registerExportFormats(juce::AudioFormatManager& formats)
 {
     formats.registerFormat(new kelm::LAMEEncoderAudioFormat(), false);
+    formats.registerFormat(new kelm::UGGEncoderAudioFormat(), false);
+    formats.registerFormat(new kelm::EGGEncoderAudioFormat(), false);
     formats.registerFormat(new kelm::WavAudioFormat(), true);
     formats.registerFormat(new juce::AiffAudioFormat(), false);
     formats.registerFormat(new juce::FlacAudioFormat(), false);
