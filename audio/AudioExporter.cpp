@@ -174,8 +174,8 @@ private:
         this->first = first;
         count = last - first;
 
-        const auto markers =
-            readExportMarkers(job.files, source->partStarts(), source->sourceRate(), rate, first, count, formats);
+        const auto markers = readExportMarkers(job.files, source->partStarts(), source->sourceRate(), rate, first,
+                                               count, formats);
         juce::StringPairArray metadata;
         if (wav)
         {

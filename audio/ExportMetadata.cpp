@@ -30,9 +30,10 @@ struct JsonMarker
 
 } // namespace
 
-std::vector<ExportMarker> readExportMarkers(const juce::StringArray& files, const std::vector<std::uint64_t>& partStarts,
-                                            double sourceRate, double outputRate, std::uint64_t first,
-                                            std::uint64_t count, juce::AudioFormatManager& formats)
+std::vector<ExportMarker> readExportMarkers(const juce::StringArray& files,
+                                            const std::vector<std::uint64_t>& partStarts, double sourceRate,
+                                            double outputRate, std::uint64_t first, std::uint64_t count,
+                                            juce::AudioFormatManager& formats)
 {
     std::vector<ExportMarker> markers;
     const auto end = (long double) first + (long double) count;

@@ -50,9 +50,10 @@ inline constexpr const char* exportMarkersDescription = "Markers";
 // lie within [first, first + count) and moved back by first. A part whose
 // dropouts came in the constant form gives only the dropout it lists; its
 // other entries have no position.
-std::vector<ExportMarker> readExportMarkers(const juce::StringArray& files, const std::vector<std::uint64_t>& partStarts,
-                                            double sourceRate, double outputRate, std::uint64_t first,
-                                            std::uint64_t count, juce::AudioFormatManager& formats);
+std::vector<ExportMarker> readExportMarkers(const juce::StringArray& files,
+                                            const std::vector<std::uint64_t>& partStarts, double sourceRate,
+                                            double outputRate, std::uint64_t first, std::uint64_t count,
+                                            juce::AudioFormatManager& formats);
 
 // A Broadcast Wave time reference (samples since midnight at sourceRate)
 // at the output's rate, moved by the output's first frame, modulo one day.

@@ -198,9 +198,13 @@ std::unique_ptr<ExportOutputFile> ExportOutputFile::create(const juce::String& f
 }
 
 ExportOutputFile::ExportOutputFile(int d, juce::String f, juce::String t, juce::String s, juce::String e, int fd)
-    : folderFd(d), folderPath(std::move(f)), temporaryName(std::move(t)),
+    : folderFd(d),
+      folderPath(std::move(f)),
+      temporaryName(std::move(t)),
       temporaryFullPath((folderPath.endsWithChar('/') ? folderPath : folderPath + "/") + temporaryName),
-      stem(std::move(s)), extension(std::move(e)), shared(std::make_shared<Shared>()),
+      stem(std::move(s)),
+      extension(std::move(e)),
+      shared(std::make_shared<Shared>()),
       stream(std::make_unique<DescriptorStream<Shared>>(fd, shared))
 {
 }

@@ -2,7 +2,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-extern "C" {
+extern "C"
+{
 #include <libavutil/channel_layout.h>
 #include <libavutil/samplefmt.h>
 #include <libswresample/swresample.h>
@@ -150,8 +151,7 @@ bool ExportSource::readSource(float* const* into, std::uint64_t at, int frames)
 
 int ExportSource::read(juce::AudioBuffer<float>& buffer, int maxFrames)
 {
-    jassert(buffer.getNumChannels() >= numChannels && maxFrames <= blockFrames
-            && buffer.getNumSamples() >= maxFrames);
+    jassert(buffer.getNumChannels() >= numChannels && maxFrames <= blockFrames && buffer.getNumSamples() >= maxFrames);
     const int wanted = int(std::min<std::uint64_t>(std::uint64_t(std::max(maxFrames, 0)), remaining));
     if (wanted == 0)
         return 0;
@@ -178,8 +178,8 @@ int ExportSource::read(juce::AudioBuffer<float>& buffer, int maxFrames)
             // About what the space needs, so the resampler's own buffer
             // stays at its filter's length.
             const auto needed = std::uint64_t(std::ceil(double(space) * inputRate / outRate)) + 1;
-            const int n = int(std::min<std::uint64_t>({ needed, std::uint64_t(blockFrames),
-                                                        totalSourceFrames - sourcePosition }));
+            const int n = int(
+                std::min<std::uint64_t>({ needed, std::uint64_t(blockFrames), totalSourceFrames - sourcePosition }));
             if (!readSource(inputPointers.data(), sourcePosition, n))
                 return -1;
             sourcePosition += std::uint64_t(n);

@@ -22,7 +22,8 @@ std::unique_ptr<LoudnessMeter> LoudnessMeter::make(int channels, double sampleRa
     if (channels < 1 || !(sampleRate >= 1.0 && sampleRate <= 2.0e6))
         return nullptr;
     auto state = std::make_unique<State>();
-    state->meter = ebur128_init(unsigned(channels), static_cast<unsigned long>(std::lround(sampleRate)), EBUR128_MODE_I);
+    state->meter = ebur128_init(unsigned(channels), static_cast<unsigned long>(std::lround(sampleRate)),
+                                EBUR128_MODE_I);
     if (state->meter == nullptr)
         return nullptr;
     state->channels = channels;

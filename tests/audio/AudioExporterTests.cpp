@@ -58,10 +58,7 @@ protected:
 
     std::set<std::string> names() const { return testing_support::namesIn(temp.path()); }
 
-    std::unique_ptr<juce::AudioFormatReader> open(const juce::String& file)
-    {
-        return openAudio(harness.formats, file);
-    }
+    std::unique_ptr<juce::AudioFormatReader> open(const juce::String& file) { return openAudio(harness.formats, file); }
 
     testing_support::TempFolder temp;
     testing_support::ExportHarness harness;
@@ -71,8 +68,8 @@ TEST(ExportOutputFileNames, CountOnAsTheFrameworksNonexistentSibling)
 {
     testing_support::TempFolder temp;
     int folders = 0;
-    for (const juce::String stem : { "Interview", "REC00001", "Mix (3)", "Mix (3) ", "Take 2", "(5)", "Mix ()",
-                                     "a(b)", "x (007)", "Mix (99999999999)" })
+    for (const juce::String stem : { "Interview", "REC00001", "Mix (3)", "Mix (3) ", "Take 2", "(5)", "Mix ()", "a(b)",
+                                     "x (007)", "Mix (99999999999)" })
     {
         SCOPED_TRACE(stem.toStdString());
         // A folder each: the names one stem takes must not be taken for another's.
@@ -168,11 +165,12 @@ TEST_F(AudioExporterTest, BadJobsFailAndCreateNothing)
         { "unreadable source", wav, jobFor({ path("garbage.wav") }, path("out")) },
         { "a folder as source", wav, jobFor({ juce::String(temp.path()) }, path("out")) },
         { "parts of different channels", wav, jobFor({ stereo, four }, path("out")) },
-        { "range past the end", wav, [&] {
-             auto job = jobFor({ stereo }, path("out"));
-             job.start = 5000;
-             return job;
-         }() },
+        { "range past the end", wav,
+          [&] {
+              auto job = jobFor({ stereo }, path("out"));
+              job.start = 5000;
+              return job;
+          }() },
     };
     const auto before = names();
     for (const auto& c : cases)
@@ -198,10 +196,11 @@ TEST_F(AudioExporterTest, CopiesTheRangeExactlyAtTheSameRateAndCountsItAtAnother
         juce::int64 frames;
         int firstSourceFrame; // at 48 kHz: the output's first sample
     };
-    for (const auto& c : { Case { 48000, 1000, 5999, 240000, 48000 }, Case { 44100, 1000, 5999, 220500, -1 },
-                           Case { 48000, std::nullopt, 999, 48000, 0 }, Case { 48000, 9000, std::nullopt, 48000, 432000 },
-                           Case { 48000, 3000, 3000, 480000, 0 }, Case { 48000, 4000, 2000, 480000, 0 },
-                           Case { 48000, 9500, 20000, 24000, 456000 }, Case { 44100, std::nullopt, std::nullopt, 441000, -1 } })
+    for (const auto& c :
+         { Case { 48000, 1000, 5999, 240000, 48000 }, Case { 44100, 1000, 5999, 220500, -1 },
+           Case { 48000, std::nullopt, 999, 48000, 0 }, Case { 48000, 9000, std::nullopt, 48000, 432000 },
+           Case { 48000, 3000, 3000, 480000, 0 }, Case { 48000, 4000, 2000, 480000, 0 },
+           Case { 48000, 9500, 20000, 24000, 456000 }, Case { 44100, std::nullopt, std::nullopt, 441000, -1 } })
     {
         SCOPED_TRACE(testing::Message() << c.rate << " " << c.start.value_or(-1) << " " << c.end.value_or(-1));
         harness.set(exportSettings(".wav", c.rate, 0, 24));
@@ -235,8 +234,8 @@ TEST_F(AudioExporterTest, ResamplesWithoutShiftingTheSignal)
 {
     // A click at 1 s stays at 1 s at 44.1 kHz.
     const auto src = path("click.wav");
-    ASSERT_TRUE(writeOurWav(juce::File(src), 1, 96000, 48000, 24, {},
-                            [](int, int i) { return i == 48000 ? 0.9f : 0.0f; }));
+    ASSERT_TRUE(
+        writeOurWav(juce::File(src), 1, 96000, 48000, 24, {}, [](int, int i) { return i == 48000 ? 0.9f : 0.0f; }));
     harness.set(exportSettings(".wav", 44100, 0, 32));
     ASSERT_EQ(harness.run({ jobFor({ src }, path("out")) }), std::optional(AudioExporter::finished));
     auto reader = open(path("out.wav"));
@@ -358,7 +357,8 @@ TEST_F(AudioExporterTest, MovesTheTimeReferenceAndKeepsTheBroadcastWaveFields)
         auto reader = open(path("out.wav"));
         ASSERT_NE(reader, nullptr);
         const auto& m = reader->metadataValues;
-        EXPECT_EQ(m.getValue("bwav time reference", "0") == "0" ? juce::String() : m.getValue("bwav time reference", ""),
+        EXPECT_EQ(m.getValue("bwav time reference", "0") == "0" ? juce::String()
+                                                                : m.getValue("bwav time reference", ""),
                   c.reference);
         EXPECT_EQ(m.getValue("bwav description", ""), "Interview");
         EXPECT_EQ(m.getValue("bwav originator", ""), "Mixara");
@@ -477,8 +477,8 @@ TEST_F(AudioExporterTest, CancelDropsTheJobUnderWayAndKeepsFinishedOutputs)
             cancelled = true;
         }
     });
-    const auto state = harness.run({ jobFor({ small }, path("first")), jobFor({ large }, path("second")),
-                                     jobFor({ small }, path("third")) });
+    const auto state = harness.run(
+        { jobFor({ small }, path("first")), jobFor({ large }, path("second")), jobFor({ small }, path("third")) });
     EXPECT_EQ(state, std::optional(AudioExporter::cancelled));
     EXPECT_EQ(names(), (std::set<std::string> { "small.wav", "large.wav", "first.wav" }));
     const auto& results = harness.exporter->GetResults();
@@ -495,8 +495,8 @@ TEST_F(AudioExporterTest, AFailedJobEndsTheExportAsFailedAfterTheOthersRan)
     const auto src = source("src.wav", 2.0);
     testing_support::writeWhole(temp.file("broken.wav"), "RIFF....WAVEjunk");
     harness.set(exportSettings(".mp3", 48000, 128, 0));
-    const auto state = harness.run({ jobFor({ src }, path("a")), jobFor({ path("broken.wav") }, path("b")),
-                                     jobFor({ src }, path("c")) });
+    const auto state = harness.run(
+        { jobFor({ src }, path("a")), jobFor({ path("broken.wav") }, path("b")), jobFor({ src }, path("c")) });
     EXPECT_EQ(state, std::optional(AudioExporter::failed));
     EXPECT_EQ(names(), (std::set<std::string> { "src.wav", "broken.wav", "a.mp3", "c.mp3" }));
     // One start and one end; progress from 0 to 1, never back.

@@ -72,8 +72,10 @@ public:
     {
         registerExportFormats(formats);
         exporter = std::make_unique<AudioExporter>(thread, formats);
-        connections.emplace_back(exporter->exportStarted.connect([this](AudioExporter::State s) { started.push_back(s); }));
-        connections.emplace_back(exporter->exportFinished.connect([this](AudioExporter::State s) { ended.push_back(s); }));
+        connections.emplace_back(
+            exporter->exportStarted.connect([this](AudioExporter::State s) { started.push_back(s); }));
+        connections.emplace_back(
+            exporter->exportFinished.connect([this](AudioExporter::State s) { ended.push_back(s); }));
         connections.emplace_back(exporter->exportProgress.connect([this](double p) { progress.push_back(p); }));
         thread.startThread();
     }
