@@ -215,6 +215,27 @@ TEST_F(ExportPeers, RangeAndMovedTimeReferenceAsSoxiAndMediainfoRead)
     }
 }
 
+TEST_F(ExportPeers, IxmlGoesOverByteForByteAsPythonReadsIt)
+{
+    const auto script = testing_support::sourceRoot() + "/tests/audio/wav_chunks.py";
+    outputOf(
+        { "/usr/bin/sox", "-n", "-r", "48000", "-c", "2", "-b", "24", file("plain.wav"), "synth", "2", "sine", "440" });
+    // Odd length, a multi-byte character and a line break: nothing is trimmed or re-encoded.
+    testing_support::writeWhole(file("ixml.xml"),
+                                "<?xml version=\"1.0\"?>\n<BWFXML><PROJECT>Caf\xc3\xa9</PROJECT></BWFXML>\n ");
+    outputOf({ "/usr/bin/python3", script, "add-ixml", file("plain.wav"), file("src.wav"), file("ixml.xml") });
+    const auto original = outputOf({ "/usr/bin/python3", script, "ixml", file("src.wav") });
+    ASSERT_FALSE(original.empty());
+    for (const auto& settings : { exportSettings(".wav", 48000, 0, 24), exportSettings(".wav", 44100, 0, 32) })
+    {
+        harness.set(settings);
+        ASSERT_EQ(harness.run({ jobFor({ juce::String(file("src.wav")) }, juce::String(file("out"))) }),
+                  std::optional(AudioExporter::finished));
+        EXPECT_EQ(outputOf({ "/usr/bin/python3", script, "ixml", file("out.wav") }), original);
+        ASSERT_TRUE(juce::File(file("out.wav")).deleteFile());
+    }
+}
+
 TEST_F(ExportPeers, CuesInTheRangeAreShiftedWithoutAStartCueAndKeepBit31)
 {
     const auto src = cuedSource();
