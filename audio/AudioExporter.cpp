@@ -265,21 +265,26 @@ private:
         done += std::uint64_t(n);
     }
 
-    // Rounded to the output's bits, so that a sample read from a file of
-    // as many bits comes back as it was.
+    // Rounded to the output's bits (halves away from zero), so that a
+    // sample read from a file of as many bits comes back as it was; floats
+    // hold every 24-bit value exactly. Beyond full scale is clipped, a NaN
+    // is silence. Plain compares and a truncating cast let the loop
+    // vectorise.
     bool writeIntegers(int n)
     {
-        const double scale = double(1u << (integerBits - 1));
-        const int shift = 32 - integerBits;
-        const double top = scale - 1.0;
+        const float scale = float(1u << (integerBits - 1));
+        const float top = scale - 1.0f;
+        const int step = 1 << (32 - integerBits);
         for (int c = 0; c < block.getNumChannels(); ++c)
         {
             const float* in = block.getReadPointer(c);
             int* out = integerPointers[std::size_t(c)];
             for (int i = 0; i < n; ++i)
             {
-                const double v = std::nearbyint(double(in[i]) * scale);
-                out[i] = int(std::clamp(v, -scale, top)) * (1 << shift);
+                float v = in[i] * scale;
+                v = v == v ? v : 0.0f;
+                v = v < -scale ? -scale : (v > top ? top : v);
+                out[i] = int(v + (v < 0.0f ? -0.5f : 0.5f)) * step;
             }
         }
         return writer->write(const_cast<const int**>(integerPointers.data()), n);

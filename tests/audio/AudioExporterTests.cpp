@@ -230,6 +230,33 @@ TEST_F(AudioExporterTest, CopiesTheRangeExactlyAtTheSameRateAndCountsItAtAnother
     }
 }
 
+TEST_F(AudioExporterTest, IntegerOutputRoundsClipsAndSilencesNaN)
+{
+    // A float source with what 24 bits cannot hold as it stands.
+    const float step = 1.0f / float(1 << 23);
+    const std::vector<std::pair<float, int>> cases {
+        { 0.25f, 1 << 21 },        { -step, -1 },
+        { 2.6f * step, 3 },        { -2.6f * step, -3 },
+        { 1.0f, (1 << 23) - 1 },   { 1.5f, (1 << 23) - 1 },
+        { -1.0f, -(1 << 23) },     { -7.0f, -(1 << 23) },
+        { std::nanf(""), 0 },      { INFINITY, (1 << 23) - 1 },
+        { -INFINITY, -(1 << 23) },
+    };
+    const auto src = path("float.wav");
+    ASSERT_TRUE(writeOurWav(juce::File(src), 1, int(cases.size()), 48000, 32, {},
+                            [&](int, int i) { return cases[std::size_t(i)].first; }));
+    harness.set(exportSettings(".wav", 48000, 0, 24));
+    ASSERT_EQ(harness.run({ jobFor({ src }, path("out")) }), std::optional(AudioExporter::finished));
+    auto reader = open(path("out.wav"));
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(reader->lengthInSamples, juce::int64(cases.size()));
+    std::vector<int> samples(cases.size());
+    int* channels[] = { samples.data(), nullptr };
+    ASSERT_TRUE(reader->read(channels, 1, 0, int(cases.size()), false));
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(samples[i] / 256, cases[i].second) << cases[i].first;
+}
+
 TEST_F(AudioExporterTest, ResamplesWithoutShiftingTheSignal)
 {
     // A click at 1 s stays at 1 s at 44.1 kHz.
