@@ -5,6 +5,7 @@
 extern "C"
 {
 #include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
 #include <libavutil/samplefmt.h>
 #include <libswresample/swresample.h>
 }
@@ -113,10 +114,12 @@ bool ExportSource::start(std::uint64_t first, std::uint64_t count)
     auto r = std::make_unique<Resampler>();
     AVChannelLayout layout;
     av_channel_layout_default(&layout, numChannels);
+    // The soxr engine: the built-in one lets a tone just above the new
+    // Nyquist frequency through, mirrored, only 20 dB down.
     const bool made = swr_alloc_set_opts2(&r->context, &layout, AV_SAMPLE_FMT_FLTP, int(outRate), &layout,
                                           AV_SAMPLE_FMT_FLTP, int(inputRate), 0, nullptr)
                           == 0
-                      && swr_init(r->context) >= 0;
+                      && av_opt_set_int(r->context, "resampler", SWR_ENGINE_SOXR, 0) == 0 && swr_init(r->context) >= 0;
     av_channel_layout_uninit(&layout);
     if (!made)
         return false;

@@ -1,7 +1,8 @@
 // The audio of one export at the output's rate: a recording's parts read one
 // after the other as one stream, a range of it in output frames, resampled
-// when the rates differ (libswresample, its output aligned with its input:
-// output frame n is the source's time n / outputRate).
+// when the rates differ (libswresample over its soxr engine, its output
+// aligned with its input: output frame n is the source's time n /
+// outputRate).
 #pragma once
 
 #include <juce_core/juce_core.h>

@@ -277,6 +277,36 @@ TEST_F(AudioExporterTest, ResamplesWithoutShiftingTheSignal)
     EXPECT_EQ(peak, 44100);
 }
 
+TEST_F(AudioExporterTest, ResamplingPassesTheBandAndRejectsWhatWouldFoldBack)
+{
+    struct Case
+    {
+        double hz;
+        double minDb, maxDb; // output RMS over input RMS
+    };
+    for (const auto& c : { Case { 1000, -0.1, 0.1 }, Case { 18000, -0.5, 0.1 }, Case { 23000, -200, -50 } })
+    {
+        SCOPED_TRACE(c.hz);
+        const auto src = path("tone.wav");
+        ASSERT_TRUE(writeOurWav(juce::File(src), 1, 96000, 48000, 32, {}, [&](int, int i) {
+            return float(0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * c.hz * i / 48000.0));
+        }));
+        harness.set(exportSettings(".wav", 44100, 0, 32));
+        ASSERT_EQ(harness.run({ jobFor({ src }, path("out")) }), std::optional(AudioExporter::finished));
+        auto reader = open(path("out.wav"));
+        ASSERT_NE(reader, nullptr);
+        juce::AudioBuffer<float> samples(1, int(reader->lengthInSamples));
+        ASSERT_TRUE(reader->read(&samples, 0, samples.getNumSamples(), 0, true, false));
+        // Away from the ends, where the filter starts and stops.
+        const double rms = samples.getRMSLevel(0, 4410, samples.getNumSamples() - 8820);
+        const double db = 20.0 * std::log10(std::max(rms, 1e-10) / (0.5 / std::sqrt(2.0)));
+        EXPECT_GE(db, c.minDb);
+        EXPECT_LE(db, c.maxDb);
+        reader.reset();
+        juce::File(path("out.wav")).deleteFile();
+    }
+}
+
 TEST_F(AudioExporterTest, PartsPlayAsOneAndTheirCuesFollowEachOther)
 {
     // Two parts of 3 s; a marker 0.5 s into each, a dropout 2 s into the second.
