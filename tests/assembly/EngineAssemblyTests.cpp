@@ -1,7 +1,9 @@
 // The whole engine over the virtual HID backend, an in-process audio device
 // type, a fake USB list and a stepping clock.
 #include "assembly/OrvaneEngine.h"
+#include "audio/AudioExporter.h"
 #include "audio/FilePlayer.h"
+#include "audio/LameAudioFormat.h"
 #include "audio/PadAssigner.h"
 #include "devices/Airlet2Checker.h"
 #include "devices/Airlet2DiskJobs.h"
@@ -163,6 +165,65 @@ TEST_F(EngineTest, BuildsEveryMemberAndStartsItsThreads)
     EXPECT_EQ(engine->radio->tx1->txDeviceSN.getIndex(), 1);
     EXPECT_EQ(engine->soundPads->GetPad(0), nullptr); // no console yet
     EXPECT_EQ(engine->masterChannel->masterLevelonOn.getPath(), std::vector<juce::Identifier> { SyncIds::MASTERCHANNEL });
+}
+
+TEST_F(EngineTest, ThePadAssignersExporterConvertsOnItsOwnThreadTo48kHz24BitWav)
+{
+    build();
+    // 2 s at 44.1 kHz in each of the formats a pad sound comes in.
+    juce::AudioBuffer<float> tone(2, 88200);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < tone.getNumSamples(); ++i)
+            tone.setSample(c, i, 0.3f * std::sin(float(i) * 0.1f + float(c)));
+    struct Source
+    {
+        const char* name;
+        int bits;
+        int quality;
+    };
+    std::vector<ExportJob> jobs;
+    for (const auto& s : { Source { "a.mp3", 16, kelm::LAMEEncoderAudioFormat::qualityOptionIndexForBitRate(192) },
+                           Source { "b.flac", 16, 0 }, Source { "c.ogg", 16, 4 }, Source { "d.aiff", 24, 0 } })
+    {
+        const auto file = dir.getChildFile(s.name);
+        auto* format = engine->formatManager->findFormatForFileExtension(file.getFileExtension());
+        ASSERT_NE(format, nullptr) << s.name;
+        auto stream = file.createOutputStream();
+        ASSERT_NE(stream, nullptr);
+        std::unique_ptr<juce::AudioFormatWriter> writer(
+            format->createWriterFor(stream.get(), 44100, 2, s.bits, {}, s.quality));
+        ASSERT_NE(writer, nullptr) << s.name;
+        stream.release();
+        ASSERT_TRUE(writer->writeFromAudioSampleBuffer(tone, 0, tone.getNumSamples()));
+        writer.reset();
+        ExportJob job; // as the pad assigner fills them: files and destination, the rest zero
+        job.files = { file.getFullPathName() };
+        job.destination = dir.getChildFile(juce::String("pad-") + s.name).getFullPathName();
+        jobs.push_back(job);
+    }
+
+    auto& exporter = engine->padAssigner->GetExporter();
+    auto& thread = engine->padAssigner->GetThread();
+    std::vector<AudioExporter::State> ended;
+    sigslot::scoped_connection c = exporter.exportFinished.connect([&](AudioExporter::State s) { ended.push_back(s); });
+    exporter.StartExport(jobs);
+    // The work is a client of the pad assigner's thread while it runs.
+    EXPECT_TRUE(thread.getNumClients() == 1 && thread.getClient(0) == &exporter);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return !ended.empty(); }, 60000));
+    EXPECT_EQ(ended, std::vector<AudioExporter::State> { AudioExporter::finished });
+    EXPECT_EQ(thread.getNumClients(), 0);
+
+    juce::WavAudioFormat frameworkWav; // a reader that is not ours
+    for (const char* name : { "pad-a.wav", "pad-b.wav", "pad-c.wav", "pad-d.wav" })
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader(
+            frameworkWav.createReaderFor(dir.getChildFile(name).createInputStream().release(), true));
+        ASSERT_NE(reader, nullptr) << name;
+        EXPECT_EQ(reader->sampleRate, 48000.0) << name;
+        EXPECT_EQ(reader->bitsPerSample, 24u) << name;
+        EXPECT_EQ(reader->numChannels, 2u) << name;
+        EXPECT_EQ(reader->lengthInSamples, 96000) << name;
+    }
 }
 
 TEST_F(EngineTest, OpensTheChosenOutputAfterASecondAndThePlayerFollowsIt)

@@ -159,5 +159,3 @@ BENCHMARK(Mpg123Decode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 BENCHMARK(OurDecoder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
-
-BENCHMARK_MAIN();

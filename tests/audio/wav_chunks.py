@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Adds chunks to a WAV file and reads them back, with Python's struct alone.
 
-  wav_chunks.py add-cues IN OUT N      "cue " with N points and LIST/adtl labels
+  wav_chunks.py add-cues IN OUT N [STEP]  "cue " with N points and LIST/adtl labels
   wav_chunks.py add-ixml IN OUT TEXT   an iXML chunk holding the bytes of file TEXT
   wav_chunks.py ixml IN                the iXML chunk's bytes, in hex
 
 Point i: identifier i + 1, bit 31 set when i % 3 == 1 (a dropout, labelled
-"Dropout"; the others "User"), order i, chunk "data", offset 48 * i.
+"Dropout"; the others "User"), order i, chunk "data", offset STEP * i (STEP 48 unless given).
 """
 import struct
 import sys
@@ -41,8 +41,9 @@ def identifier(i):
 def main(argv):
     if argv[1] == 'add-cues':
         n = int(argv[4])
+        step = int(argv[5]) if len(argv) > 5 else 48
         cue = struct.pack('<I', n) + b''.join(
-            struct.pack('<II4sIII', identifier(i), i, b'data', 0, 0, 48 * i) for i in range(n))
+            struct.pack('<II4sIII', identifier(i), i, b'data', 0, 0, step * i) for i in range(n))
         adtl = b'adtl' + b''.join(
             chunk(b'labl', struct.pack('<I', identifier(i)) + (b'Dropout' if i % 3 == 1 else b'User') + b'\0')
             for i in range(n))
