@@ -122,32 +122,17 @@ TEST_F(ExportPeers, EverySettingGivesItsCodecRateDepthBitRateAndLoudness)
 {
     const double source = ebur128(pink());
     ASSERT_NEAR(source, -30.4, 1.0);
-    struct Case
+    struct Case : testing_support::ExportSettingCase
     {
-        const char* name;
-        AudioExporter::ExportSettings settings;
         bool primary;
-        const char* codec;
-        const char* bits;    // bits_per_sample, WAV
-        const char* bitRate; // MP3
-        double tolerance;    // LU around the target, or around the source without one
+        double tolerance; // LU around the target, or around the source without one
     };
-    using testing_support::exportSettings;
-    const std::vector<Case> cases {
-        // The platform presets reduce to these four.
-        { "WAV 48/24/-14", exportSettings(".wav", 48000, 0, 24, -14), true, "pcm_s24le", "24", "", 0.5 },
-        { "MP3 44.1/256/-16", exportSettings(".mp3", 44100, 256, 0, -16), true, "mp3", "", "256000", 1.0 },
-        { "MP3 48/256/-14", exportSettings(".mp3", 48000, 256, 0, -14), true, "mp3", "", "256000", 1.0 },
-        { "MP3 44.1/192/-16", exportSettings(".mp3", 44100, 192, 0, -16), true, "mp3", "", "192000", 1.0 },
-        { "32-bit Float", exportSettings(".wav", 48000, 0, 32, 0), true, "pcm_f32le", "32", "", 0.1 },
-        // Custom corners.
-        { "MP3 128/-12", exportSettings(".mp3", 44100, 128, 0, -12), true, "mp3", "", "128000", 1.0 },
-        { "MP3 320/-25", exportSettings(".mp3", 48000, 320, 0, -25), true, "mp3", "", "320000", 1.0 },
-        { "WAV 44.1/24/-12", exportSettings(".wav", 44100, 0, 24, -12), true, "pcm_s24le", "24", "", 0.5 },
-        { "WAV 48/32/-25", exportSettings(".wav", 48000, 0, 32, -25), true, "pcm_f32le", "32", "", 0.5 },
-        // A target leaves jobs that are not primary as they were.
-        { "not primary", exportSettings(".wav", 48000, 0, 24, -14), false, "pcm_s24le", "24", "", 0.1 },
-    };
+    std::vector<Case> cases;
+    for (const auto& setting : testing_support::everyExportSetting())
+        cases.push_back({ setting, true,
+                          setting.settings.loudness == 0 ? 0.1 : setting.settings.extension == ".mp3" ? 1.0 : 0.5 });
+    // A target leaves jobs that are not primary as they were.
+    cases.push_back({ { "not primary", exportSettings(".wav", 48000, 0, 24, -14), "pcm_s24le", "24", "" }, false, 0.1 });
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);

@@ -133,4 +133,30 @@ inline AudioExporter::ExportSettings exportSettings(const char* extension, doubl
     return s;
 }
 
+// Every setting the export panel can give, as ffprobe names its result: the
+// four the platform presets reduce to, "32-bit Float", and custom corners.
+struct ExportSettingCase
+{
+    const char* name;
+    AudioExporter::ExportSettings settings;
+    const char* codec;
+    const char* bits;    // bits_per_sample, WAV
+    const char* bitRate; // MP3
+};
+
+inline std::vector<ExportSettingCase> everyExportSetting()
+{
+    return {
+        { "WAV 48/24/-14", exportSettings(".wav", 48000, 0, 24, -14), "pcm_s24le", "24", "" },
+        { "MP3 44.1/256/-16", exportSettings(".mp3", 44100, 256, 0, -16), "mp3", "", "256000" },
+        { "MP3 48/256/-14", exportSettings(".mp3", 48000, 256, 0, -14), "mp3", "", "256000" },
+        { "MP3 44.1/192/-16", exportSettings(".mp3", 44100, 192, 0, -16), "mp3", "", "192000" },
+        { "32-bit Float", exportSettings(".wav", 48000, 0, 32, 0), "pcm_f32le", "32", "" },
+        { "MP3 128/-12", exportSettings(".mp3", 44100, 128, 0, -12), "mp3", "", "128000" },
+        { "MP3 320/-25", exportSettings(".mp3", 48000, 320, 0, -25), "mp3", "", "320000" },
+        { "WAV 44.1/24/-12", exportSettings(".wav", 44100, 0, 24, -12), "pcm_s24le", "24", "" },
+        { "WAV 48/32/-25", exportSettings(".wav", 48000, 0, 32, -25), "pcm_f32le", "32", "" },
+    };
+}
+
 } // namespace testing_support

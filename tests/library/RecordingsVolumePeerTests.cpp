@@ -1,10 +1,12 @@
 // A device's volume as a user brings it: a recording the device split into
 // three UGG parts with their EGG companions, a Broadcast Wave file with
-// cues, and lame's MP3. Listed, named across runs, played and drawn.
+// cues, and lame's MP3. Listed, named across runs, played, drawn and
+// exported with every setting, as ffprobe, mpg123 and soxi read the outputs.
 #include "audio/FileInputAudioStream.h"
 #include "audio/FilePlayer.h"
 #include "library/OrvaneContents.h"
 #include "library/WaveformThumbnail.h"
+#include "tests/audio/ExportTestSupport.h"
 #include "tests/audio/RecordingTestSignals.h"
 #include "tests/library/LibraryFixture.h"
 #include "tests/support/TestProcess.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -242,6 +245,73 @@ TEST_F(RecordingsVolume, TheSplitRecordingsWaveformIsPythonsOverTheSameSamples)
         EXPECT_FLOAT_EQ(bins[k].second, expected[k].second) << k;
     }
     EXPECT_EQ(bins[60].first, WaveformThumbnail::notComputed);
+}
+
+TEST_F(RecordingsVolume, EachRecordingExportsWithEverySetting)
+{
+    const auto contents = scanned();
+    testing_support::ExportHarness harness;
+    const juce::File out(temp.file("exports"));
+    ASSERT_TRUE(out.createDirectory());
+    const auto field = [](const std::string& report, const std::string& name) {
+        std::smatch m;
+        return std::regex_search(report, m, std::regex("(^|\n)" + name + "=([^\n]*)")) ? std::string(m[2])
+                                                                                       : std::string();
+    };
+    for (const auto& setting : testing_support::everyExportSetting())
+        for (int i = 0; i < contents->GetNumRecordings(); ++i)
+        {
+            const auto& r = contents->GetRecording(i);
+            SCOPED_TRACE(std::string(setting.name) + " " + r.name.toStdString());
+            // As the export panel makes a recording's job.
+            ExportJob job = testing_support::jobFor(r.files, out.getChildFile(r.name).getFullPathName(), true);
+            job.writeTimeReference = r.timeReference != -1;
+            harness.set(setting.settings);
+            ASSERT_EQ(harness.run({ job }), std::optional(AudioExporter::finished));
+            const auto path = out.getChildFile(r.name + setting.settings.extension).getFullPathName().toStdString();
+
+            const auto probe = testing_support::runCapturing(
+                { "/usr/bin/ffprobe", "-v", "error", "-show_entries",
+                  "stream=codec_name,sample_rate,channels,bits_per_sample,bit_rate:format_tags=time_reference", "-of",
+                  "default=nw=1", path },
+                {}, 60000);
+            ASSERT_EQ(probe.status, std::optional<int>(0));
+            EXPECT_EQ(field(probe.output, "codec_name"), setting.codec);
+            EXPECT_EQ(field(probe.output, "sample_rate"), std::to_string(int(setting.settings.sampleRate)));
+            EXPECT_EQ(field(probe.output, "channels"), "2");
+            if (*setting.bits != 0)
+            {
+                EXPECT_EQ(field(probe.output, "bits_per_sample"), setting.bits);
+            }
+            if (*setting.bitRate != 0)
+            {
+                EXPECT_EQ(field(probe.output, "bit_rate"), setting.bitRate);
+            }
+
+            // The whole recording at the new rate, to the frame.
+            const auto frames = static_cast<std::int64_t>(r.totalSamples) * std::int64_t(setting.settings.sampleRate)
+                                / 48000;
+            std::int64_t decoded = -1;
+            if (setting.settings.extension == ".mp3")
+            {
+                const auto run = testing_support::runCapturing({ "/usr/bin/mpg123", "-q", "-s", path }, {}, 60000);
+                ASSERT_EQ(run.status, std::optional<int>(0));
+                decoded = static_cast<std::int64_t>(run.output.size() / 4);
+            }
+            else
+            {
+                // (sox warns of every extensible float file's fmt chunk.)
+                const auto run = testing_support::runCapturing({ "/usr/bin/soxi", "-V1", "-s", path }, {}, 60000);
+                ASSERT_EQ(run.status, std::optional<int>(0));
+                decoded = std::stoll(run.output);
+                // The Broadcast Wave file's time reference, ten hours at the new rate.
+                EXPECT_EQ(field(probe.output, "TAG:time_reference"),
+                          r.timeReference == -1 ? ""
+                                                : std::to_string(36000 * std::int64_t(setting.settings.sampleRate)));
+            }
+            EXPECT_EQ(decoded, frames);
+            ASSERT_TRUE(juce::File(path).deleteFile());
+        }
 }
 
 } // namespace
