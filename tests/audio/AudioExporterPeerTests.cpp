@@ -5,6 +5,7 @@
 #include "audio/AudioExporter.h"
 #include "tests/audio/ExportTestSupport.h"
 #include "tests/support/TempFolder.h"
+#include "tests/audio/SndfileCues.h"
 #include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
@@ -57,29 +58,7 @@ double ebur128(const std::string& path)
     return lufs;
 }
 
-// sndfile-info's cue points: identifiers (printed signed) and offsets.
-struct Cues
-{
-    std::string count;
-    std::vector<std::uint32_t> identifiers, offsets;
-    std::string text;
-};
-
-Cues sndfileCues(const std::string& path)
-{
-    Cues cues;
-    cues.text = outputOf({ "/usr/bin/sndfile-info", path });
-    std::smatch m;
-    if (std::regex_search(cues.text, m, std::regex(R"(Count : (\d+))")))
-        cues.count = m[1];
-    const std::regex point(R"(Cue ID :\s*(-?\d+)\s+Pos.*Offset :\s*(\d+))");
-    for (auto it = std::sregex_iterator(cues.text.begin(), cues.text.end(), point); it != std::sregex_iterator(); ++it)
-    {
-        cues.identifiers.push_back(std::uint32_t(std::stoll((*it)[1])));
-        cues.offsets.push_back(std::uint32_t(std::stoul((*it)[2])));
-    }
-    return cues;
-}
+using testing_support::sndfileCues;
 
 class ExportPeers : public ::testing::Test
 {

@@ -4,6 +4,7 @@
 #include "audio/WavAudioFormat.h"
 #include "audio/WavChunks.h"
 #include "tests/support/TempFolder.h"
+#include "tests/audio/SndfileCues.h"
 #include "tests/support/TestProcess.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -101,29 +102,7 @@ std::vector<Chapter> chaptersOf(const std::string& path)
     return out;
 }
 
-// sndfile-info's cue identifiers (it prints them signed) and count.
-struct SndfileCues
-{
-    std::string count;
-    std::vector<std::uint32_t> identifiers, offsets;
-    std::string text;
-};
-
-SndfileCues sndfileCues(const std::string& path)
-{
-    SndfileCues cues;
-    cues.text = outputOf({ "/usr/bin/sndfile-info", path });
-    std::smatch m;
-    if (std::regex_search(cues.text, m, std::regex(R"(Count : (\d+))")))
-        cues.count = m[1];
-    const std::regex point(R"(Cue ID :\s*(-?\d+)\s+Pos.*Offset :\s*(\d+))");
-    for (auto it = std::sregex_iterator(cues.text.begin(), cues.text.end(), point); it != std::sregex_iterator(); ++it)
-    {
-        cues.identifiers.push_back(std::uint32_t(std::stoll((*it)[1])));
-        cues.offsets.push_back(std::uint32_t(std::stoul((*it)[2])));
-    }
-    return cues;
-}
+using testing_support::sndfileCues;
 
 // "Name : value" of a tool's report; empty when absent.
 std::string field(const std::string& report, const std::string& name)

@@ -8,6 +8,7 @@
 #include "library/WaveformThumbnail.h"
 #include "tests/audio/ExportTestSupport.h"
 #include "tests/audio/RecordingTestSignals.h"
+#include "tests/library/BinExtremes.h"
 #include "tests/library/LibraryFixture.h"
 #include "tests/support/TestProcess.h"
 #include "tools/OggRecordingWriter.h"
@@ -16,7 +17,6 @@
 
 #include <limits>
 #include <regex>
-#include <sstream>
 
 namespace {
 
@@ -217,16 +217,7 @@ TEST_F(RecordingsVolume, TheSplitRecordingsWaveformIsPythonsOverTheSameSamples)
     const auto& chain = contents->GetRecording(indexOf(*contents, "REC00001"));
     const auto reference = temp.file("reference.wav");
     ASSERT_TRUE(writeReferenceWav(juce::File(reference), chainSignal, 48000.0));
-    const auto run = testing_support::runCapturing({ "/usr/bin/python3",
-                                                     testing_support::sourceRoot() + "/tests/library/bin_extremes.py",
-                                                     reference, "0", "1920", "60" },
-                                                   {}, 120000);
-    ASSERT_EQ(run.status, 0);
-    std::vector<std::pair<float, float>> expected;
-    std::istringstream lines(run.output);
-    double low = 0.0, high = 0.0;
-    while (lines >> low >> high)
-        expected.emplace_back(static_cast<float>(low), static_cast<float>(high));
+    const auto expected = testing_support::pythonBins(reference, 0, 1920, 60);
     ASSERT_EQ(expected.size(), 60u);
 
     ManualClock clock;

@@ -3,6 +3,7 @@
 #include "library/WaveformThumbnail.h"
 
 #include "common/Clock.h"
+#include "tests/library/BinExtremes.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
@@ -11,29 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Pair = std::pair<float, float>;
-
-std::vector<Pair> pythonBins(const std::string& path, int first, int count, int bins)
-{
-    const auto run = testing_support::runCapturing(
-        { "/usr/bin/python3", testing_support::sourceRoot() + "/tests/library/bin_extremes.py", path,
-          std::to_string(first), std::to_string(count), std::to_string(bins) },
-        {}, 120000);
-    std::vector<Pair> out;
-    if (run.status != 0)
-        return out;
-    std::istringstream lines(run.output);
-    double low = 0.0, high = 0.0;
-    while (lines >> low >> high)
-        out.emplace_back(static_cast<float>(low), static_cast<float>(high));
-    return out;
-}
+using testing_support::pythonBins;
 
 TEST(WaveformThumbnailPeer, BinsHoldTheExtremesOfASoxSine)
 {
