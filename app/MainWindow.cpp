@@ -1,6 +1,6 @@
 #include "app/MainWindow.h"
 
-#include "app/AppFont.h"
+#include "ui/common/AppFont.h"
 #include "platform/system/WindowSizeHints.h"
 #include "app/main/MainComponent.h"
 

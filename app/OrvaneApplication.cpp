@@ -1,6 +1,6 @@
 #include "app/OrvaneApplication.h"
 
-#include "app/AppFont.h"
+#include "ui/common/AppFont.h"
 #include "app/ApplicationSettings.h"
 #include "app/LinuxShellPlatform.h"
 #include "app/MainWindow.h"

@@ -1,6 +1,6 @@
 #include "app/main/MainComponent.h"
 
-#include "app/AppFont.h"
+#include "ui/common/AppFont.h"
 
 MainComponent::MainComponent(OrvaneEngine& e, ApplicationSettings& s, OutputDeviceWatcher& w, Property_Base<bool>& busy,
                              sigslot::signal_st<>& restart, Property_Base<juce::Colour>& title)

@@ -6,7 +6,7 @@
 // Lines for standard error are kept.
 #pragma once
 
-#include "app/AppFont.h"
+#include "ui/common/AppFont.h"
 #include "app/ShellPlatform.h"
 #include "common/Clock.h"
 #include "platform/net/FakeHttpsFetcher.h"

@@ -1,6 +1,6 @@
 // The font helper and the built-in translation table, read by JUCE's own
 // LocalisedStrings.
-#include "app/AppFont.h"
+#include "ui/common/AppFont.h"
 #include "app/ProgramInfo.h"
 #include "app/Translations.h"
 #include "update/VersionTriple.h"

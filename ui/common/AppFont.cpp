@@ -1,4 +1,4 @@
-#include "app/AppFont.h"
+#include "ui/common/AppFont.h"
 
 juce::String currentLanguage;
 
