@@ -138,7 +138,9 @@ void MeterComponent::rebuildImages()
     meterImage.reset();
     if (!getLocalBounds().isEmpty())
     {
-        backgroundImage = std::make_unique<juce::Image>(juce::Image::ARGB, getWidth(), getHeight(), true);
+        // An opaque image is copied, not blended, on every paint.
+        const auto format = c.background.isOpaque() ? juce::Image::RGB : juce::Image::ARGB;
+        backgroundImage = std::make_unique<juce::Image>(format, getWidth(), getHeight(), true);
         juce::Graphics g(*backgroundImage);
         if (c.background.getAlpha() != 0)
             g.fillAll(c.background);
@@ -148,7 +150,11 @@ void MeterComponent::rebuildImages()
     }
     if (!bars[0].isEmpty())
     {
-        meterImage = std::make_unique<juce::Image>(juce::Image::ARGB, bars[0].getWidth(), bars[0].getHeight(), false);
+        bool opaque = c.low.isOpaque() && c.high.isOpaque();
+        for (const auto& stop : c.stops)
+            opaque = opaque && stop.second.isOpaque();
+        const auto format = opaque ? juce::Image::RGB : juce::Image::ARGB;
+        meterImage = std::make_unique<juce::Image>(format, bars[0].getWidth(), bars[0].getHeight(), !opaque);
         juce::Graphics g(*meterImage);
         g.setGradientFill(gradient);
         g.fillAll();
