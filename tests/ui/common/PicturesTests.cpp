@@ -134,7 +134,7 @@ juce::Image render(const SizedPicture& picture, int side)
 
 } // namespace
 
-TEST(ProductPictureTable, EveryProductIdFrom0To140ShowsItsGroupsPictureAndNoOther)
+TEST(ProductPictureTable, ProductIdsFrom0To140ShareAPictureExactlyWithinTheirGroup)
 {
     std::string wrong;
     for (int a = 0; a <= 140; ++a)
