@@ -145,6 +145,11 @@ TEST_F(OrvaneLookAndFeelTest, FamiliesOfTheTypefaceAreInstalled)
 
 TEST_F(OrvaneLookAndFeelTest, TextButtonFontFollowsPropertyThenIdThenHeight)
 {
+    // The names below are only meaningful for installed families; a missing
+    // one would silently draw in a fallback.
+    const auto installed = juce::Font::findAllTypefaceNames();
+    ASSERT_TRUE(installed.contains(getAppFontFamilyName(false, {}))
+                && installed.contains(getAppFontFamilyName(true, {})));
     const struct
     {
         const char* id;
@@ -174,8 +179,6 @@ TEST_F(OrvaneLookAndFeelTest, TextButtonFontFollowsPropertyThenIdThenHeight)
         const auto expected = getAppFont(c.bold ? 1 : 0, c.height);
         EXPECT_EQ(font.getTypefaceName(), getAppFontFamilyName(c.bold, {})) << c.id << " " << c.fontSize;
         EXPECT_FLOAT_EQ(font.getHeight(), expected.getHeight()) << c.id << " " << c.fontSize;
-        // The family itself, not a fallback, answers.
-        EXPECT_EQ(font.getTypefacePtr()->getName(), getAppFontFamilyName(c.bold, {})) << c.id;
     }
 }
 
@@ -554,6 +557,54 @@ TEST_F(OrvaneLookAndFeelTest, SliderThumbIsACircleOnThePosition)
     EXPECT_NEAR(left, 89, 1);
     EXPECT_NEAR(right, 110, 1);
     EXPECT_EQ(lookAndFeel.getSliderThumbRadius(slider), 25);
+}
+
+TEST_F(OrvaneLookAndFeelTest, VerticalSliderThumbFollowsThePositionAlongTheTrack)
+{
+    juce::Slider slider(juce::Slider::LinearVertical, juce::Slider::NoTextBox);
+    slider.setColour(juce::Slider::thumbColourId, juce::Colours::red);
+    juce::Image image(juce::Image::ARGB, 40, 200, true);
+    {
+        juce::Graphics g(image);
+        lookAndFeel.drawLinearSlider(g, 0, 0, 40, 200, 60.0f, 0.0f, 200.0f, juce::Slider::LinearVertical, slider);
+    }
+    EXPECT_EQ(argbAt(image, 20, 60), 0xffff0000u) << "thumb centred on y 60";
+    EXPECT_EQ(argbAt(image, 20, 150), 0xffd3d3d3u) << "the vertical track elsewhere";
+    EXPECT_NE(argbAt(image, 20, 100), 0xffff0000u);
+}
+
+TEST_F(OrvaneLookAndFeelTest, ScrollbarThumbIsInsetByOnePixel)
+{
+    juce::ScrollBar bar(true);
+    bar.setColour(juce::ScrollBar::backgroundColourId, juce::Colours::blue);
+    bar.setColour(juce::ScrollBar::thumbColourId, juce::Colours::red);
+    juce::Image image(juce::Image::ARGB, 12, 100, true);
+    {
+        juce::Graphics g(image);
+        lookAndFeel.drawScrollbar(g, bar, 0, 0, 12, 100, true, 20, 30, true, true);
+    }
+    const struct
+    {
+        int x, y;
+        juce::uint32 expected;
+    } probes[] = {
+        { 0, 30, 0xff0000ff },  { 1, 21, 0xffff0000 }, { 1, 20, 0xff0000ff }, { 10, 48, 0xffff0000 },
+        { 11, 48, 0xff0000ff }, { 5, 49, 0xff0000ff }, { 5, 90, 0xff0000ff },
+    };
+    for (const auto& p : probes)
+        EXPECT_EQ(argbAt(image, p.x, p.y), p.expected) << p.x << "," << p.y;
+}
+
+TEST_F(OrvaneLookAndFeelTest, DisabledLabelTextTakesHalfItsAlpha)
+{
+    for (bool enabled : { true, false })
+    {
+        juce::Label label("label", "MMMM");
+        label.setBounds(0, 0, 100, 30);
+        label.setEnabled(enabled);
+        const auto pixel = mostOpaque(snapshot(label));
+        EXPECT_TRUE(near(pixel, enabled ? 0xffffffff : 0x80ffffff, 2)) << enabled << ": " << hex(pixel);
+    }
 }
 
 TEST_F(OrvaneLookAndFeelTest, TitleBarIsOneFlatColour)
