@@ -1,9 +1,12 @@
 #include "ui/common/ColouredDrawableButton.h"
 
+#include "common/Clock.h"
+#include "tests/support/MessagePump.h"
 #include "tests/ui/common/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -119,6 +122,30 @@ TEST(ColouredDrawableButton, ChangingTheProportionMovesTheMarginAtOnce)
     ASSERT_NE(icon, nullptr);
     SetDrawableButtonImages(button, icon, widget_tests::blackSquareIcon(), none, none, none);
     EXPECT_EQ(button.getImageBounds(), juce::Rectangle<float>(11.0f, 11.0f, 18.0f, 18.0f));
+}
+
+TEST(ColouredDrawableButton, RepeatTimerSpeedsUpFromTheEleventhRepeat)
+{
+    ManualClock clock;
+    ColouredDrawableButton button(0, clock);
+    button.repeatWhileHeld.set(true);
+    std::vector<std::int64_t> clicks;
+    button.onClick = [&] { clicks.push_back(clock.nowMs()); };
+    clock.advance(ColouredDrawableButton::holdDelayMs);
+    button.timerCallback(ColouredDrawableButton::holdTimer); // as the hold delay ends
+    EXPECT_TRUE(clicks.empty()) << "the hold delay itself does not click";
+    while (clock.nowMs() < 2100)
+    {
+        clock.advance(10);
+        ASSERT_TRUE(testing_support::pumpPosted());
+    }
+    std::vector<std::int64_t> expected;
+    for (std::int64_t t = 440; t <= 1840; t += 140)
+        expected.push_back(t); // eleven at 140 ms
+    for (std::int64_t t = 1900; t <= 2100; t += 60)
+        expected.push_back(t);
+    EXPECT_EQ(clicks, expected);
+    EXPECT_EQ(button.getRepeatCount(), static_cast<int>(expected.size()));
 }
 
 struct ImageCase
