@@ -1,0 +1,226 @@
+// The widgets in windows of their own on the virtual display, pressed through
+// the window's peer as the window system delivers mouse events.
+#include "ui/common/ColouredDrawableButton.h"
+#include "ui/common/ProgressOverlay.h"
+
+#include "common/Clock.h"
+#include "tests/support/MessagePump.h"
+#include "tests/ui/common/WidgetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::pumpFor;
+using testing_support::pumpPosted;
+using testing_support::pumpUntil;
+
+// Puts c on the desktop at position, without a window manager's frame, and
+// waits until it is showing.
+juce::ComponentPeer* showOnDesktop(juce::Component& c, juce::Point<int> position)
+{
+    c.setTopLeftPosition(position);
+    c.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    c.setVisible(true);
+    pumpUntil([&] { return c.isShowing(); }, 10000);
+    pumpFor(100);
+    return c.getPeer();
+}
+
+void mouse(juce::ComponentPeer& peer, juce::Point<float> at, int buttons)
+{
+    peer.handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(buttons),
+                          juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                          juce::Time::currentTimeMillis());
+}
+
+void click(juce::ComponentPeer& peer, juce::Point<float> at)
+{
+    mouse(peer, at, 0);
+    mouse(peer, at, juce::ModifierKeys::leftButtonModifier);
+    mouse(peer, at, 0);
+}
+
+void save(const juce::Image& image, const char* name)
+{
+    const juce::File shots("/tmp/orvane-shots");
+    ASSERT_TRUE(shots.createDirectory());
+    const auto file = shots.getChildFile(name);
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    ASSERT_TRUE(out.openedOk());
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+}
+
+struct HoldCase
+{
+    std::string name;
+    bool repeat;
+    int holdMs;
+    std::vector<std::int64_t> clicks; // ms after the press; the last one is the release's
+};
+
+std::vector<std::int64_t> slowThenFast(int holdMs)
+{
+    std::vector<std::int64_t> at;
+    for (int t = 440; t <= holdMs; t += at.size() < 11 ? 140 : 60)
+        at.push_back(t);
+    at.push_back(holdMs);
+    return at;
+}
+
+TEST(ColouredDrawableButtonOnScreen, HeldButtonRepeatsItsClick)
+{
+    const std::vector<HoldCase> cases = {
+        { "held 0.9 s", true, 900, { 440, 580, 720, 860, 900 } },
+        { "held 2.1 s: from the eleventh repeat 60 ms apart", true, 2100, slowThenFast(2100) },
+        { "released before the first repeat", true, 400, { 400 } },
+        { "without repeat only the release clicks", false, 900, { 900 } },
+    };
+    ASSERT_EQ(cases[1].clicks.size(), 16u); // 11 slow, 4 fast, the release
+    ASSERT_EQ(cases[1].clicks[11], 1900);
+    int window = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ManualClock clock;
+        ColouredDrawableButton button(0, clock);
+        button.repeatWhileHeld.set(c.repeat);
+        button.setColours(juce::Colour(0xff787c7c), juce::Colour(0xff3d8ae4), juce::Colour(0),
+                          juce::Colour(0xff000000));
+        button.setSize(40, 40);
+        std::vector<std::int64_t> clicks;
+        button.onClick = [&] { clicks.push_back(clock.nowMs()); };
+        // A window of its own place each time: the mouse enters it afresh.
+        auto* peer = showOnDesktop(button, { 200 + 60 * window++, 200 });
+        ASSERT_NE(peer, nullptr);
+        const juce::Point<float> centre(20.0f, 20.0f);
+
+        mouse(*peer, { 2.0f, 2.0f }, 0);
+        mouse(*peer, centre, 0);
+        mouse(*peer, centre, juce::ModifierKeys::leftButtonModifier);
+        for (int t = 0; t < c.holdMs; t += 10)
+        {
+            clock.advance(10);
+            ASSERT_TRUE(pumpPosted()); // a repeat's click is posted
+        }
+        mouse(*peer, centre, 0);
+        ASSERT_TRUE(pumpPosted());
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ(clock.runningTimers(), 0u);
+    }
+}
+
+TEST(ColouredDrawableButtonOnScreen, ANewPressRestartsTheCycle)
+{
+    ManualClock clock;
+    ColouredDrawableButton button(0, clock);
+    button.repeatWhileHeld.set(true);
+    button.setSize(40, 40);
+    std::vector<std::int64_t> clicks;
+    button.onClick = [&] { clicks.push_back(clock.nowMs()); };
+    auto* peer = showOnDesktop(button, { 200, 200 });
+    ASSERT_NE(peer, nullptr);
+    const juce::Point<float> centre(20.0f, 20.0f);
+    mouse(*peer, centre, 0);
+    const auto hold = [&](int ms) {
+        mouse(*peer, centre, juce::ModifierKeys::leftButtonModifier);
+        for (int t = 0; t < ms; t += 10)
+        {
+            clock.advance(10);
+            pumpPosted();
+        }
+        mouse(*peer, centre, 0);
+        pumpPosted();
+    };
+    hold(500); // one repeat at 440, the release at 500
+    EXPECT_EQ(button.getRepeatCount(), 1);
+    hold(500); // the count starts again: 940, 1000
+    EXPECT_EQ(button.getRepeatCount(), 1);
+    EXPECT_EQ(clicks, (std::vector<std::int64_t> { 440, 500, 940, 1000 }));
+}
+
+struct OverlayClickCase
+{
+    std::string name;
+    juce::Point<float> at; // in the overlay
+    int buttonClicks, panelClicks;
+};
+
+TEST(ProgressOverlayOnScreen, ClicksReachTheButtonOrThePanelNeverThroughTheVeil)
+{
+    juce::Component mainView;
+    mainView.setSize(600, 300);
+    int beneath = 0;
+    juce::TextButton underneath("beneath");
+    underneath.setBounds(0, 0, 600, 300);
+    underneath.onClick = [&] { ++beneath; };
+    mainView.addAndMakeVisible(underneath);
+
+    ProgressOverlay overlay;
+    mainView.addChildComponent(overlay);
+    overlay.setBounds(mainView.getLocalBounds());
+    int buttonClicks = 0, panelClicks = 0;
+    ProgressLookAndFeel value;
+    value.title = "Exporting";
+    value.titleColour = juce::Colour(0xffffffff);
+    value.titleFont = juce::Font(18.0f, juce::Font::bold);
+    value.backgroundColour = juce::Colour(0xff1e1e1e);
+    value.cornerSize = 8.0f;
+    value.barBackgroundColour = juce::Colour(0xff000000);
+    value.barColour = juce::Colour(0xff0066ff);
+    value.showButton = true;
+    value.buttonText = "Cancel";
+    value.buttonColour = juce::Colour(0xff3d8ae4);
+    value.buttonTextColour = juce::Colour(0xffffffff);
+    value.onButtonClicked = [&] { ++buttonClicks; };
+    value.onClicked = [&] { ++panelClicks; };
+    overlay.lookAndFeel.set(value);
+    overlay.barVisible.set(true);
+    overlay.progress.set(0.4);
+    overlay.setVisible(true);
+    overlay.panelBounds.set(ProgressOverlay::centredPanelBounds(overlay.getBounds()));
+    overlay.toFront(false);
+    ASSERT_EQ(overlay.getPanel().getBounds(), juce::Rectangle<int>(100, 87, 400, 126));
+
+    auto* peer = showOnDesktop(mainView, { 100, 100 });
+    ASSERT_NE(peer, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return mainView.isShowing(); }, 10000));
+    pumpFor(200);
+
+    const auto buttonCentre = overlay.getPanel().getButton().getBounds().getCentre().toFloat()
+                              + juce::Point<float>(100, 87);
+    const std::vector<OverlayClickCase> cases = {
+        { "the button", buttonCentre, 1, 0 },
+        { "the panel", { 110.0f, 95.0f }, 0, 1 },
+        { "the title line", { 300.0f, 87.0f + 20.0f }, 0, 1 },
+        { "the bar", { 300.0f, 87.0f + 55.0f }, 0, 1 },
+        { "the veil", { 10.0f, 10.0f }, 0, 0 },
+        { "the veil beside the panel", { 95.0f, 150.0f }, 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        buttonClicks = panelClicks = beneath = 0;
+        click(*peer, c.at);
+        ASSERT_TRUE(pumpPosted());
+        EXPECT_EQ(buttonClicks, c.buttonClicks);
+        EXPECT_EQ(panelClicks, c.panelClicks);
+        EXPECT_EQ(beneath, 0);
+    }
+
+    overlay.setVisible(false);
+    click(*peer, { 10.0f, 10.0f });
+    ASSERT_TRUE(pumpPosted());
+    EXPECT_EQ(beneath, 1) << "a hidden overlay blocks nothing";
+
+    overlay.setVisible(true);
+    pumpFor(200);
+    save(mainView.createComponentSnapshot(mainView.getLocalBounds()), "progress-overlay.png");
+}
+
+} // namespace
