@@ -109,6 +109,9 @@ struct KnownUsbDevice
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
     std::uint16_t bootloaderProductId = noBootloaderProductId; // product id while the bootloader runs
+    // 2: microphones, interfaces and the audio consoles; 1: the link
+    // system's units, charge cases and the hub; 0: the rest. No lookup reads it.
+    std::uint8_t family = 0;
     std::string name;
 
     // The rules kept per product. They are read by product id alone, from

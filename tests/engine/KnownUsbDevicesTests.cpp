@@ -14,16 +14,18 @@ TEST(KnownUsbDevicesTest, TableHas49RowsInOrder)
     // The built-in table itself: product ids as numbers.
     const auto& rows = knownUsbDevices();
     ASSERT_EQ(rows.size(), 49u);
-    EXPECT_EQ(rows.front(), (KnownUsbDevice { makerUsbVendorId, 8, 9, "Dunlin" }));
+    EXPECT_EQ(rows.front(), (KnownUsbDevice { makerUsbVendorId, 8, 9, 2, "Dunlin" }));
     EXPECT_EQ(rows[29], (KnownUsbDevice { .vendorId = makerUsbVendorId,
                                           .productId = 48,
                                           .bootloaderProductId = noBootloaderProductId,
+                                          .family = 2,
                                           .name = "Mixara Studio",
                                           .console = ConsoleModel::flagship,
                                           .secondUsagePage = 0x00FF }));
     EXPECT_EQ(rows[42], (KnownUsbDevice { .vendorId = makerUsbVendorId,
                                           .productId = 84,
                                           .bootloaderProductId = 77,
+                                          .family = 2,
                                           .name = "Linnet 5th Gen",
                                           .hosting = ConsoleHosting::hosted,
                                           .ownHostedProcessing = true }));
@@ -44,6 +46,25 @@ TEST(KnownUsbDevicesTest, TableHas49RowsInOrder)
     EXPECT_EQ(productIds.size(), rows.size()) << "every product id occurs once";
     EXPECT_EQ(RecognisedProducts().supportedUsbDevices(), rows);
     EXPECT_EQ(everyKnownProduct().supportedUsbDevices(), rows);
+}
+
+TEST(KnownUsbDevicesTest, FamilyOfEveryRow)
+{
+    // Rows by table position (1-based): 1 for the link system's two units,
+    // the charge case, the hub and the last maker row; 2 for microphones,
+    // interfaces and the two audio consoles; 0 for the rest.
+    const std::set<std::size_t> familyOne = { 24, 25, 46, 47, 48 };
+    const std::set<std::size_t> familyTwo = { 1,  2,  3,  4,  5,  14, 26, 27, 28, 29, 30, 31,
+                                              32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43 };
+    const auto& rows = knownUsbDevices();
+    ASSERT_EQ(rows.size(), 49u);
+    for (std::size_t row = 1; row <= rows.size(); ++row)
+    {
+        const int expected = familyOne.count(row) ? 1 : familyTwo.count(row) ? 2 : 0;
+        EXPECT_EQ(rows[row - 1].family, expected) << "row " << row << " " << rows[row - 1].name;
+    }
+    EXPECT_EQ(builtInProduct(P::tidel)->family, 0) << "the streaming console";
+    EXPECT_EQ(builtInProduct(P::shrikeTx)->family, 0);
 }
 
 TEST(KnownUsbDevicesTest, NamedProductsAreTheirRows)
