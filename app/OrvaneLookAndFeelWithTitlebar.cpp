@@ -2,6 +2,7 @@
 
 #include "assembly/OrvaneEngine.h"
 #include "sync/ConsoleRecords.h"
+#include "ui/common/UIColours.h"
 #include "ui/console/DeviceImages.h"
 #include "ui/console/MXSLookAndFeel.h"
 #include "ui/console/ShowSelectButton.h"
@@ -37,9 +38,9 @@ std::unique_ptr<juce::Drawable> drawableFromSvg(const char* svg)
     return nullptr;
 }
 
-// Palette colours 0 and 1. TODO(palette): GetUIColour once it exists.
-const juce::Colour uiBlack(0xff000000);
-const juce::Colour uiWhite(0xffffffff);
+// Palette colours 0 (black) and 1 (white).
+const juce::Colour uiBlack = GetUIColour(0);
+const juce::Colour uiWhite = GetUIColour(1);
 
 // Red, green and blue each scaled by 0.8333333 and truncated; alpha kept.
 juce::Colour pressedColour(juce::Colour c)

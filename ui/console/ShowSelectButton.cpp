@@ -2,6 +2,7 @@
 
 #include "sync/ConsoleRecords.h"
 #include "ui/common/AppFont.h"
+#include "ui/common/UIColours.h"
 #include "ui/console/MXSLookAndFeel.h"
 
 ShowSelectButton::ShowSelectButton(MxSyncTypes::CurrentShow& show)
@@ -31,7 +32,7 @@ void ShowSelectButton::paintButton(juce::Graphics& g, bool, bool down)
 {
     const auto* mxs = dynamic_cast<const MXSLookAndFeel*>(&getLookAndFeel());
     const bool on = down || getToggleState();
-    const auto background = mxs != nullptr ? mxs->getBackgroundColour(on) : juce::Colour(0xff424242);
+    const auto background = mxs != nullptr ? mxs->getBackgroundColour(on) : GetUIColour(45);
     const auto text = mxs != nullptr ? mxs->getTextColour(on) : juce::Colours::white;
     const float height = mxs != nullptr ? mxs->getTextHeight() : 14.0f;
     const bool centred = mxs == nullptr || mxs->isCentred();
