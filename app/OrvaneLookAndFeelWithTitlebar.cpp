@@ -190,6 +190,15 @@ OrvaneLookAndFeelWithTitlebar::CustomPanel::CustomPanel(
     connections.emplace_back(titleColour.changed.connect([this](const juce::Colour& c) { applyTitleColour(c); }));
 
     applyTitleColour(titleColour.get());
+
+    // The window makes a new panel at every look-and-feel change, also in the
+    // middle of a session: it starts from the state it follows, so a current
+    // device keeps its Back button and a lock text keeps navigation locked.
+    OnCurrentDeviceChanged();
+    if (!accessible.get())
+        OnAccessibleChanged(false);
+    OnLockTextChanged(navigationLockText.get());
+    OnChanged(currentShow.currentShowIcon);
 }
 
 OrvaneLookAndFeelWithTitlebar::CustomPanel::~CustomPanel()

@@ -489,6 +489,27 @@ TEST_F(TitleBar, ALookAndFeelChangeMakesANewPanelAndTheOldOneStopsListening)
     EXPECT_EQ(panel().getBounds(), panelBox);
 }
 
+TEST_F(TitleBar, APanelMadeAnewStartsFromTheStateItFollows)
+{
+    connectConsoleWithShowIcon(5);
+    showDevice(2, MXSUIMode::Pads);
+    engine->navigationLockText.set("Show import in progress");
+    engine->interactionEnabled.set(false);
+
+    window->sendLookAndFeelChange();
+    EXPECT_TRUE(panel().getBackButton().isShowing());
+    EXPECT_FALSE(panel().getBackButton().isEnabled());
+    EXPECT_FALSE(panel().getSettingsButton().isEnabled());
+    EXPECT_NEAR(panel().getSettingsButton().getAlpha(), 0.5f, 1.0f / 255.0f);
+    EXPECT_TRUE(panel().getShowSelectButton().isShowing());
+    EXPECT_EQ(panel().getBackButton().getAccessibilityHandler(), nullptr);
+    EXPECT_EQ(panel().getShowPicture() != nullptr, CreateDeviceImage(5) != nullptr);
+    int backs = 0;
+    sigslot::scoped_connection counting = engine->backRequest.connect([&] { ++backs; });
+    click(backBox.getCentre());
+    EXPECT_EQ(backs, 0);
+}
+
 // The layout of any strip, called as the window calls it.
 TEST_F(TitleBar, TheButtonsKeepTheirSizeOnANarrowStrip)
 {
