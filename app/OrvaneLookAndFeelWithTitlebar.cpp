@@ -2,6 +2,7 @@
 
 #include "assembly/OrvaneEngine.h"
 #include "sync/ConsoleRecords.h"
+#include "ui/common/TitleBarButtons.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/DeviceImages.h"
 #include "ui/console/MXSLookAndFeel.h"
@@ -89,25 +90,15 @@ void OrvaneLookAndFeelWithTitlebar::drawDocumentWindowTitleBar(juce::DocumentWin
 
 juce::Button* OrvaneLookAndFeelWithTitlebar::createDocumentWindowButton(int buttonType)
 {
-    const auto named = [](juce::Button* b, const char* name) {
-        if (b != nullptr)
-        {
-            b->setName(name);
-            b->setButtonText(name);
-        }
-        return b;
-    };
-    switch (buttonType)
-    {
-        case juce::DocumentWindow::minimiseButton:
-            return named(OrvaneLookAndFeel::createDocumentWindowButton(buttonType), "Minimize Mixara App");
-        case juce::DocumentWindow::closeButton:
-            return named(OrvaneLookAndFeel::createDocumentWindowButton(buttonType), "Quit Mixara App");
-        case juce::DocumentWindow::maximiseButton:
-            return new CustomPanel(titleColour, backRequest, settingsPageShown, uiMode, currentShow, currentDevice,
-                                   rightPanelDevice, accessible, navigationLockText);
-        default: return nullptr;
-    }
+    // A button's name is also its text.
+    if (buttonType == juce::DocumentWindow::minimiseButton)
+        return new MinimiseButton("Minimize Mixara App");
+    if (buttonType == juce::DocumentWindow::closeButton)
+        return new CloseButton("Quit Mixara App");
+    if (buttonType == juce::DocumentWindow::maximiseButton)
+        return new CustomPanel(titleColour, backRequest, settingsPageShown, uiMode, currentShow, currentDevice,
+                               rightPanelDevice, accessible, navigationLockText);
+    return nullptr;
 }
 
 void OrvaneLookAndFeelWithTitlebar::positionDocumentWindowButtons(juce::DocumentWindow&, int titleBarX, int titleBarY,

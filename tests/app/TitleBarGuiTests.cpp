@@ -270,6 +270,9 @@ TEST_F(TitleBar, WithoutADeviceTheBarIsFlatWithOnlySettings)
             for (int x = box.getX(); x < box.getRight(); x += 3)
                 ASSERT_EQ(shot.getPixelAt(x, y), juce::Colour(emptyTitle)) << x << ", " << y;
     EXPECT_EQ(shot.getPixelAt(dot.x, dot.y), juce::Colour(emptyTitle));
+    // The two buttons' faces, beside their glyphs.
+    for (const auto& box : { closeBox, minimiseBox })
+        EXPECT_EQ(shot.getPixelAt(box.getX() + 4, box.getCentreY()), juce::Colour(0xff1d1d1d));
     EXPECT_EQ(shot.getPixelAt(gradientColumn, 0), juce::Colour(emptyTitle));
     EXPECT_EQ(shot.getPixelAt(gradientColumn, 70), juce::Colour(emptyTitle));
     EXPECT_GE(brightestRed(shot, settingsBox), 250);
