@@ -39,9 +39,15 @@ std::unique_ptr<juce::Drawable> drawableFromSvg(const char* svg)
     return nullptr;
 }
 
-// Palette colours 0 (black) and 1 (white).
-const juce::Colour uiBlack = GetUIColour(0);
-const juce::Colour uiWhite = GetUIColour(1);
+// Palette colours 0 and 1.
+juce::Colour uiBlack()
+{
+    return GetUIColour(0);
+}
+juce::Colour uiWhite()
+{
+    return GetUIColour(1);
+}
 
 // Red, green and blue each scaled by 0.8333333 and truncated; alpha kept.
 juce::Colour pressedColour(juce::Colour c)
@@ -148,8 +154,8 @@ OrvaneLookAndFeelWithTitlebar::CustomPanel::CustomPanel(
     {
         auto normal = chevron->createCopy();
         auto down = chevron->createCopy();
-        normal->replaceColour(uiBlack, uiWhite);
-        down->replaceColour(uiBlack, pressedColour(uiWhite));
+        normal->replaceColour(uiBlack(), uiWhite());
+        down->replaceColour(uiBlack(), pressedColour(uiWhite()));
         setNormalAndDownImages(backButton, normal.get(), down.get());
     }
     backButton.setEdgeIndent(10);
@@ -162,7 +168,7 @@ OrvaneLookAndFeelWithTitlebar::CustomPanel::CustomPanel(
     if (const auto gear = drawableFromSvg(settingsSvg))
     {
         auto down = gear->createCopy();
-        down->replaceColour(uiWhite, pressedColour(uiWhite));
+        down->replaceColour(uiWhite(), pressedColour(uiWhite()));
         setNormalAndDownImages(settingsButton, gear.get(), down.get());
     }
     settingsButton.onClick = [flag = &settingsPageShown] { flag->set(!flag->get()); };

@@ -86,6 +86,8 @@ class TitleBar : public testing::Test
 protected:
     void SetUp() override
     {
+        // The real pointer rests away from where the window opens.
+        ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "mousemove", "0", "0" }, 10000), 0);
         auto platform = std::make_unique<FakeShellPlatform>(folder.getChildFile("Mixara App.settings"));
         juce::JUCEApplicationBase::createInstance = &noFactory;
         app = std::make_unique<OrvaneApplication>(std::move(platform));
@@ -463,6 +465,38 @@ TEST_F(TitleBar, ClicksReachBackAndSettingsButNeverThePanel)
     EXPECT_FALSE(engine->settingsPageShown.get());
     EXPECT_FALSE(peer->isFullScreen());
     EXPECT_EQ(window->getBounds().getWidth(), 1200);
+}
+
+// Held with the real pointer: JUCE follows the real buttons, so a press
+// handed to the peer alone would end at its next look at them.
+TEST_F(TitleBar, HeldDownBackAndSettingsTurnFromWhiteToTheirPressedShade)
+{
+    showDevice(1, MXSUIMode::AudioSetup);
+    int backs = 0;
+    sigslot::scoped_connection counting = engine->backRequest.connect([&] { ++backs; });
+    const auto screen = window->getScreenPosition();
+    const auto xdotool = [](std::vector<std::string> args) {
+        args.insert(args.begin(), "/usr/bin/xdotool");
+        return testing_support::runToEnd(args, 10000) == 0;
+    };
+    for (const auto& box : { backBox, settingsBox })
+    {
+        ASSERT_GE(brightestRed(grabOnceDrawn([&](const juce::Image& s) { return brightestRed(s, box) >= 250; }), box),
+                  250);
+        const auto at = screen + box.getCentre();
+        ASSERT_TRUE(xdotool({ "mousemove", std::to_string(at.x), std::to_string(at.y), "mousedown", "1" }));
+        // White with red, green and blue at 0.8333333: 0xffd4d4d4.
+        const auto held = grabOnceDrawn([&](const juce::Image& s) { return brightestRed(s, box) < 250; });
+        saveBar(held, "titlebar-pressed.png");
+        EXPECT_EQ(brightestRed(held, box), 0xd4);
+        // Let go away from the button: no click.
+        const auto away = screen + juce::Point<int>(500, 35);
+        ASSERT_TRUE(xdotool({ "mousemove", std::to_string(away.x), std::to_string(away.y), "mouseup", "1" }));
+        const auto released = grabOnceDrawn([&](const juce::Image& s) { return brightestRed(s, box) >= 250; });
+        EXPECT_EQ(brightestRed(released, box), 0xff);
+    }
+    EXPECT_EQ(backs, 0);
+    EXPECT_FALSE(engine->settingsPageShown.get());
 }
 
 TEST_F(TitleBar, TheAccessibilityFlagTakesBackAndShowSelectOutOfTheAccessibilityTree)
