@@ -1,14 +1,19 @@
 #include "app/MainWindow.h"
 
-#include "ui/common/AppFont.h"
-#include "platform/system/WindowSizeHints.h"
+#include "app/OrvaneLookAndFeelWithTitlebar.h"
 #include "app/main/MainComponent.h"
+#include "assembly/OrvaneEngine.h"
+#include "platform/system/WindowSizeHints.h"
 
 OrvaneApplication::MainWindow::MainWindow(const juce::String& name, OrvaneEngine& engine, OutputDeviceWatcher& watcher,
                                           ApplicationSettings& settings, sigslot::signal_st<>& restartRequested)
     : juce::DocumentWindow(name, juce::Colour(0x00000000), juce::DocumentWindow::allButtons, true)
 {
     setWantsKeyboardFocus(false);
+    lookAndFeel = std::make_unique<OrvaneLookAndFeelWithTitlebar>(
+        titleColour, engine.backRequest, engine.settingsPageShown, engine.uiMode, *engine.currentShow,
+        engine.currentDevice, engine.settingsPageDevice, engine.interactionEnabled, engine.navigationLockText);
+    setLookAndFeel(lookAndFeel.get());
     setUsingNativeTitleBar(false);
     setTitleBarHeight(titleBarHeight);
 
@@ -34,6 +39,8 @@ OrvaneApplication::MainWindow::~MainWindow()
     // The content holds references to this window's values, so it goes
     // before them rather than in the base destructor after them.
     clearContentComponent();
+    // Buttons made anew by the default look and feel; the panel goes now.
+    setLookAndFeel(nullptr);
 }
 
 void OrvaneApplication::MainWindow::closeButtonPressed()
@@ -51,14 +58,12 @@ void OrvaneApplication::MainWindow::activeWindowStatusChanged()
 void OrvaneApplication::MainWindow::enableTitleBarButtons()
 {
     // JUCE enables the buttons only while the window is active, and a window
-    // that never takes keyboard focus never is. Maximise stays dimmed: the
-    // window has one size.
-    if (auto* b = getMinimiseButton())
-        b->setEnabled(true);
-    if (auto* b = getCloseButton())
-        b->setEnabled(true);
-    if (auto* b = getMaximiseButton())
-        b->setEnabled(false);
+    // that never takes keyboard focus never is. The maximise button's place
+    // holds the navigation panel, whose buttons work whatever the window's
+    // state; the panel itself takes no clicks.
+    for (auto* b : { getMinimiseButton(), getCloseButton(), getMaximiseButton() })
+        if (b != nullptr)
+            b->setEnabled(true);
 }
 
 void OrvaneApplication::MainWindow::resized()
@@ -87,16 +92,4 @@ void OrvaneApplication::MainWindow::OnTitleColourChanged(const juce::Colour&)
 {
     ++titleRepaints;
     repaint();
-}
-
-void OrvaneApplication::MainWindow::paint(juce::Graphics& g)
-{
-    // Until the program's title-bar look and feel exists: the bar in the
-    // title colour with the window's name, the buttons drawn by JUCE.
-    const auto bar = getTitleBarArea();
-    g.setColour(titleColour.get());
-    g.fillRect(bar);
-    g.setColour(juce::Colours::white);
-    g.setFont(getAppFont(1, 20.0f));
-    g.drawText(getName(), bar, juce::Justification::centred, true);
 }

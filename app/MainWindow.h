@@ -1,6 +1,7 @@
-// The program's only main window: titled with the program's name, drawing
-// its own title bar, not resizable, holding the main component. Closing it
-// quits the program.
+// The program's only main window: titled with the program's name, its title
+// bar drawn by its own look and feel (with the navigation panel in the
+// maximise button's place), not resizable, holding the main component.
+// Closing it quits the program.
 #pragma once
 
 #include "app/OrvaneApplication.h"
@@ -9,7 +10,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 class ApplicationSettings;
+class OrvaneLookAndFeelWithTitlebar;
 class OrvaneEngine;
 class OutputDeviceWatcher;
 
@@ -33,18 +37,21 @@ public:
     void resized() override;
     void moved() override;
     void parentHierarchyChanged() override;
-    void paint(juce::Graphics& g) override;
     // No frame around the content: the window is exactly the title bar over
     // the main component, 1200 x 720.
     juce::BorderSize<int> getBorderThickness() override { return {}; }
 
     int repaintsAskedFor() const { return titleRepaints; }
+    OrvaneLookAndFeelWithTitlebar& titleBarLookAndFeel() const { return *lookAndFeel; }
 
 private:
     void OnTitleColourChanged(const juce::Colour&);
     void enableTitleBarButtons();
 
     int titleRepaints = 0;
+    // The destructor takes it off the window, which deletes the panel made
+    // from it, before titleColour and the look and feel itself go.
+    std::unique_ptr<OrvaneLookAndFeelWithTitlebar> lookAndFeel;
     sigslot::scoped_connection titleColourConnection;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)

@@ -75,9 +75,15 @@ template <typename T, size_t N>
 class Fixed;
 }
 
-// The flagship console's user-interface mode (0, its main page, to 4).
-enum MXSUIMode : int
+// The console device page's sub-page, shared by the main window's title bar,
+// the console pages and the pad editor.
+enum class MXSUIMode : int
 {
+    Home = 0,
+    AudioSetup = 1,
+    Transfer = 2,
+    Pads = 3,
+    DeviceConfig = 4,
 };
 
 // What the engine reaches of the system, replaceable in tests. Every member
@@ -125,6 +131,8 @@ public:
     Property_Base<bool>& interactionEnabled = uiFlagA;
     Property_Base<bool>& settingsPageShown = uiFlagB;
     sigslot::signal_st<>& backRequest = uiSignal;
+    // While not empty, navigation away from the current page is locked.
+    Property_Base<juce::String>& navigationLockText = uiText;
 
     Property_Base<juce::String>& outputDevice;
 

@@ -74,12 +74,6 @@ std::string number(int value)
     return std::to_string(value);
 }
 
-int colourDistance(juce::Colour a, juce::Colour b)
-{
-    return std::abs(a.getRed() - b.getRed()) + std::abs(a.getGreen() - b.getGreen())
-           + std::abs(a.getBlue() - b.getBlue());
-}
-
 class MainWindowOnScreen : public testing::Test
 {
 protected:
@@ -261,36 +255,33 @@ TEST_F(MainWindowOnScreen, NeitherTheMaximiseButtonNorTheWindowManagerMaximises)
     EXPECT_EQ(state.find("MAXIMIZED"), std::string::npos) << state;
 }
 
-TEST_F(MainWindowOnScreen, HoveringTheCloseButtonHighlightsIt)
+TEST_F(MainWindowOnScreen, HoveringTheCloseButtonLeavesBothFacesAsTheyAre)
 {
     const auto closeArea = window->getCloseButton()->getScreenBounds();
     const auto minimiseArea = window->getMinimiseButton()->getScreenBounds();
     // Inside each button, off the symbol drawn in its middle.
-    const auto closeProbe = closeArea.getTopLeft() + juce::Point<int>(4, 4);
-    const auto minimiseProbe = minimiseArea.getTopLeft() + juce::Point<int>(4, 4);
+    const auto closeProbe = closeArea.getTopLeft() + juce::Point<int>(4, 13);
+    const auto minimiseProbe = minimiseArea.getTopLeft() + juce::Point<int>(4, 13);
+    const juce::Colour face(0xff1d1d1d);
 
     const auto before = screenshot();
     ASSERT_FALSE(before.isNull());
     saveTitleBar(before, "titlebar.png");
+    EXPECT_EQ(before.getPixelAt(closeProbe.x, closeProbe.y), face);
+    EXPECT_EQ(before.getPixelAt(minimiseProbe.x, minimiseProbe.y), face);
 
     const auto target = closeArea.getCentre();
     ASSERT_TRUE(run({xdotool, "mousemove", number(target.x), number(target.y)}));
     EXPECT_TRUE(pumpUntil([&] { return window->getCloseButton()->isOver(); }));
+    // Time for a repaint that hovering would ask for.
+    testing_support::pumpFor(300);
 
-    juce::Image during;
-    EXPECT_TRUE(pumpUntil(
-        [&] {
-            during = screenshot();
-            return !during.isNull()
-                   && colourDistance(during.getPixelAt(closeProbe.x, closeProbe.y),
-                                     before.getPixelAt(closeProbe.x, closeProbe.y))
-                          > 60;
-        },
-        5000))
-        << "close button pixel stayed " << before.getPixelAt(closeProbe.x, closeProbe.y).toDisplayString(false);
+    const auto during = screenshot();
     ASSERT_FALSE(during.isNull());
     saveTitleBar(during, "titlebar-close-hover.png");
-    EXPECT_EQ(during.getPixelAt(minimiseProbe.x, minimiseProbe.y), before.getPixelAt(minimiseProbe.x, minimiseProbe.y));
+    EXPECT_EQ(during.getPixelAt(closeProbe.x, closeProbe.y), face);
+    EXPECT_EQ(during.getPixelAt(minimiseProbe.x, minimiseProbe.y), face);
+    EXPECT_EQ(fake->stopRequests, 0);
 }
 
 enum class ResizeAttempt
