@@ -55,19 +55,7 @@ bool run(const std::vector<std::string>& argv)
     return testing_support::runToEnd(argv, 10000) == 0;
 }
 
-// The standard output of a real X program run to its end.
-std::optional<std::string> outputOf(const std::vector<std::string>& argv)
-{
-    auto process = testing_support::TestProcess::start(argv);
-    if (process == nullptr)
-        return std::nullopt;
-    std::string text;
-    while (auto line = process->readLine(10000))
-        text += *line + "\n";
-    if (process->wait(10000) != 0)
-        return std::nullopt;
-    return text;
-}
+using testing_support::outputOf;
 
 std::string number(int value)
 {

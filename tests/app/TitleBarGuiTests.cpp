@@ -68,18 +68,7 @@ int colourDistance(juce::Colour a, juce::Colour b)
                       std::abs(a.getBlue() - b.getBlue()));
 }
 
-std::optional<std::string> outputOf(const std::vector<std::string>& argv)
-{
-    auto process = testing_support::TestProcess::start(argv);
-    if (process == nullptr)
-        return std::nullopt;
-    std::string text;
-    while (auto line = process->readLine(10000))
-        text += *line + "\n";
-    if (process->wait(10000) != 0)
-        return std::nullopt;
-    return text;
-}
+using testing_support::outputOf;
 
 class TitleBar : public testing::Test
 {

@@ -32,6 +32,7 @@
 #include "assembly/AudioFormatRegistry.h"
 #include "library/OrvaneContents.h"
 #include "library/RecordingNamesFile.h"
+#include "tests/support/JuceBenchmarkMain.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 #include "tools/OggRecordingWriter.h"
@@ -341,14 +342,7 @@ BENCHMARK(BM_SoxiDurations)->Unit(benchmark::kMillisecond)->UseManualTime()->Ite
 
 } // namespace
 
-// The library is message-thread only: this thread is JUCE's message thread.
 int main(int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return testing_support::runJuceBenchmarks(argc, argv);
 }

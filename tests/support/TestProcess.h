@@ -88,6 +88,16 @@ struct CapturedRun
 CapturedRun runCapturing(const std::vector<std::string>& argv, const std::string& input = {}, int timeoutMs = 30000,
                          const std::string& cwd = {}, std::size_t maxOutputBytes = std::size_t(64) << 20);
 
+// The whole standard output of a program that ends with status 0; nothing
+// otherwise.
+inline std::optional<std::string> outputOf(const std::vector<std::string>& argv, int timeoutMs = 10000)
+{
+    auto run = runCapturing(argv, {}, timeoutMs);
+    if (run.status != std::optional<int>(0))
+        return std::nullopt;
+    return std::move(run.output);
+}
+
 // The first word of the first line a program writes, as `prog | cut -d' '
 // -f1` gives it (md5sum's digest); nullopt when it failed or wrote nothing.
 std::optional<std::string> firstWordOf(const std::vector<std::string>& argv, const std::string& input = {},

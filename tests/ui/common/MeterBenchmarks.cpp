@@ -11,6 +11,7 @@
 //
 // Built with -DORVANE_BENCHMARKS=ON:
 //   build/<dir>/tests/ui/common/ui_common_benchmarks
+#include "tests/support/JuceBenchmarkMain.h"
 #include "ui/common/MeterComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -143,14 +144,7 @@ BENCHMARK(BM_GradientFillPerPaint)->Unit(benchmark::kMicrosecond)->Arg(1)->Arg(0
 
 } // namespace
 
-// The meters are message-thread only: this thread is JUCE's message thread.
 int main(int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return testing_support::runJuceBenchmarks(argc, argv);
 }
