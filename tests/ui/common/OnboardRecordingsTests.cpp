@@ -140,7 +140,9 @@ TEST_F(OnboardDialog, AListedTransmitterOpensTheWindowOnTopWithItsLayout)
 {
     connect(0, vesper);
     EXPECT_FALSE(window->isOnDesktop());
+    drawing::AssertionWatch watch;
     clock.advance(OrvaneSession::firstRunDelayMs);
+    EXPECT_FALSE(watch.assertionRaised()) << "going on the desktop with the window's own flags";
     ASSERT_EQ(program->idleTransmitters.get(), std::vector<UID> { vesper });
     ASSERT_TRUE(onScreen());
     ASSERT_NE(window->getPeer(), nullptr);

@@ -170,9 +170,14 @@ TEST_F(UpdateOverlay, AStartedRunShowsTheCentredPanelAndCancelThroughThePeerHide
     }
 
     // Neither Escape nor a close request takes the veil away.
-    panel().grabKeyboardFocus();
-    host->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+    const juce::KeyPress escape(juce::KeyPress::escapeKey);
+    overlay->grabKeyboardFocus();
+    host->getPeer()->handleKeyPress(escape);
+    juce::Component& asComponent = *overlay;
+    EXPECT_FALSE(asComponent.keyPressed(escape)) << "the dialog's own Escape handling is off";
+    EXPECT_FALSE(overlay->escapeKeyPressed());
     overlay->closeButtonPressed();
+    asComponent.userTriedToCloseWindow();
     ASSERT_TRUE(pumpPosted());
     EXPECT_TRUE(overlay->isVisible());
     EXPECT_EQ(cancels, 0);
