@@ -329,3 +329,31 @@ TEST_F(UpdateOverlay, TheVeilIsHalfBlackAndDrawsNoTitleBar)
         EXPECT_TRUE(close->getBounds().isEmpty());
     }
 }
+
+TEST_F(UpdateOverlay, CancelsFaceIsClearAndDarkensWhileHeld)
+{
+    open("/big.zip", false);
+    auto& button = panel().cancelButton();
+    const struct
+    {
+        juce::Button::ButtonState state;
+        juce::uint32 face;
+    } cases[] = {
+        { juce::Button::buttonNormal, 0x00000000 },
+        { juce::Button::buttonOver, 0x00000000 },
+        { juce::Button::buttonDown, 0x1a000000 },
+    };
+    for (const auto& c : cases)
+    {
+        button.setState(c.state);
+        const auto face = drawing::snapshot(button);
+        // Away from the text and the rounded corners.
+        for (const auto p : { juce::Point<int>(10, 10), juce::Point<int>(270, 40), juce::Point<int>(140, 3) })
+            EXPECT_TRUE(drawing::near(face.getPixelAt(p.x, p.y), c.face, 1))
+                << c.state << " at " << p.toString() << ": " << drawing::hex(face.getPixelAt(p.x, p.y));
+    }
+    EXPECT_EQ(button.label.getText(), "Cancel");
+    bool self = true, children = true;
+    button.label.getInterceptsMouseClicks(self, children);
+    EXPECT_FALSE(self) << "clicks reach the button";
+}
