@@ -1,0 +1,96 @@
+// A plain window on the virtual display for dialogs to live in: filled with
+// one colour, clicked through its peer as the window system would, and
+// photographed from the X server by ImageMagick's `import`.
+#pragma once
+
+#include "tests/support/MessagePump.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <string>
+
+namespace window_testing {
+
+// The whole X window of peer as the server has it; null when import failed.
+inline juce::Image grabWindow(juce::ComponentPeer& peer, const juce::File& file)
+{
+    const auto id = std::to_string(reinterpret_cast<std::uintptr_t>(peer.getNativeHandle()));
+    file.deleteFile();
+    if (testing_support::runToEnd(
+            { "/usr/bin/import", "-silent", "-window", id, "png:" + file.getFullPathName().toStdString() }, 10000)
+        != 0)
+        return {};
+    return juce::ImageFileFormat::loadFrom(file);
+}
+
+// Keeps a photograph for a person to look at.
+inline void keepShot(const juce::Image& image, const char* name)
+{
+    const juce::File shots("/tmp/orvane-shots");
+    shots.createDirectory();
+    const auto file = shots.getChildFile(name);
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    if (out.openedOk())
+        juce::PNGImageFormat().writeImageToStream(image, out);
+}
+
+// Mouse events as the window system hands them to peer.
+inline void clickThroughPeer(juce::ComponentPeer& peer, juce::Point<int> inPeer)
+{
+    const auto send = [&](int buttons) {
+        peer.handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, inPeer.toFloat(),
+                              juce::ModifierKeys(buttons), juce::MouseInputSource::defaultPressure,
+                              juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    };
+    send(0);
+    send(juce::ModifierKeys::leftButtonModifier);
+    send(0);
+}
+
+class HostWindow : public juce::Component
+{
+public:
+    explicit HostWindow(juce::uint32 fill, int width = 1200, int height = 720) : colour(fill)
+    {
+        setOpaque(true);
+        setBounds(100, 100, width, height);
+    }
+
+    ~HostWindow() override { removeFromDesktop(); }
+
+    void paint(juce::Graphics& g) override { g.fillAll(colour); }
+
+    // On the display, mapped and drawn; false when it never got there.
+    bool showOnDisplay()
+    {
+        addToDesktop(0);
+        setVisible(true);
+        toFront(false);
+        return getPeer() != nullptr
+               && testing_support::pumpUntil(
+                   [&] {
+                       const auto shot = grab();
+                       return shot.isValid() && shot.getPixelAt(2, 2) == colour;
+                   },
+                   10000);
+    }
+
+    juce::Image grab() { return grabWindow(*getPeer(), folder.getChildFile("window.png")); }
+    void save(const juce::Image& image, const char* name) const { keepShot(image, name); }
+
+    // A point of c (one of this window's descendants) in the window.
+    juce::Point<int> grabPoint(const juce::Component& c, juce::Point<int> inC) const { return getLocalPoint(&c, inC); }
+
+    void click(juce::Point<int> inWindow) { clickThroughPeer(*getPeer(), inWindow); }
+
+private:
+    juce::Colour colour;
+    testing_support::TempFolder temp;
+    juce::File folder { temp.path() };
+};
+
+} // namespace window_testing
