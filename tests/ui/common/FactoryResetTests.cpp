@@ -155,6 +155,28 @@ TEST_F(FactoryResetTest, EachStepShowsItsTextsButtonsAndPage)
     }
 }
 
+TEST_F(FactoryResetTest, ButtonsGetTheirColours)
+{
+    struct Case
+    {
+        juce::TextButton& button;
+        juce::uint32 fill;
+    };
+    auto& w = makeWizard();
+    for (const auto& c : { Case { w.cancel(), 0xFF787C7C }, Case { w.factoryReset(), 0xFF787C7C },
+                           Case { w.done(), 0xFF3D8AE4 }, Case { w.imSure(), 0xFFCD5E46 } })
+    {
+        SCOPED_TRACE(c.button.getButtonText().toStdString());
+        EXPECT_EQ(c.button.findColour(juce::TextButton::buttonColourId).getARGB(), c.fill);
+        EXPECT_EQ(c.button.findColour(juce::TextButton::buttonOnColourId).getARGB(), c.fill);
+    }
+    for (auto* b : { &w.done(), &w.imSure() })
+    {
+        EXPECT_EQ(b->findColour(juce::TextButton::textColourOffId).getARGB(), 0xFFFFFFFFu);
+        EXPECT_EQ(b->findColour(juce::TextButton::textColourOnId).getARGB(), 0xFFFFFFFFu);
+    }
+}
+
 TEST_F(FactoryResetTest, DisabledFactoryResetInStepOneDoesNothingWhenClicked)
 {
     auto& w = makeWizard();
@@ -268,12 +290,13 @@ TEST_F(FactoryResetTest, UpdaterFinishingOutsideStepFourIsIgnored)
 class FactoryResetWirelessTest : public FactoryResetTest
 {
 protected:
-    // A wireless transmitter (0x1E) updated; the resetter is started.
-    FactoryResetComponent& updatedTransmitter()
+    // A wireless unit (by default the 0x1E transmitter) updated; the
+    // resetter is started.
+    FactoryResetComponent& updatedTransmitter(std::uint16_t productId = P::airlet2Tx)
     {
         auto& w = makeWizard();
         open(w);
-        plug(P::airlet2Tx);
+        plug(productId);
         confirmAndStartUpdate(w);
         updater->finished(FirmwareUpdater::Succeeded);
         pump();
@@ -282,16 +305,44 @@ protected:
     const int returningId = HidDevices::MakeDeviceId(makerUsbVendorId, 0x2D, serialOf(P::airlet2Tx));
 };
 
-TEST_F(FactoryResetWirelessTest, TransmitterIsResetUnderTheIdItComesBackWith)
+TEST_F(FactoryResetWirelessTest, UnitsAreResetUnderTheIdTheyComeBackWith)
 {
-    static_assert(P::airlet2Tx == 0x1E);
-    auto& w = updatedTransmitter();
-    EXPECT_EQ(resetter->target.get(), returningId);
-    EXPECT_EQ(w.targetDevice(), UID(BaseSessionInfo::Airlet2Tx, returningId));
-    EXPECT_EQ(w.state.get(), Step::Resetting) << "the resetter's started signal";
-    resetter->progress.set(0.5);
-    pump();
-    EXPECT_DOUBLE_EQ(w.progress(), 0.5);
+    static_assert(P::airlet2Tx == 0x1E && P::airlet2Rx == 0x1F);
+    struct Case
+    {
+        std::uint16_t productId;
+        std::uint32_t kind;
+        std::uint16_t returningProductId;
+    };
+    for (const auto c : { Case { P::airlet2Tx, BaseSessionInfo::Airlet2Tx, 0x2D },
+                          Case { P::airlet2Rx, BaseSessionInfo::Airlet2Rx, 0x2E },
+                          Case { P::minnowTx, BaseSessionInfo::MinnowTx, P::minnowTx } })
+    {
+        SCOPED_TRACE(c.productId);
+        const auto unit = backend.plug({ testing_support::unitDesc(c.productId, serialOf(c.productId)), nullptr });
+        auto& w = makeWizard();
+        w.state.set(Step::ConnectDevice);
+        tick();
+        ASSERT_EQ(w.state.get(), Step::Ready);
+        confirmAndStartUpdate(w);
+        updater->finished(FirmwareUpdater::Succeeded);
+        pump();
+        const int id = HidDevices::MakeDeviceId(makerUsbVendorId, c.returningProductId, serialOf(c.productId));
+        EXPECT_EQ(resetter->target.get(), id);
+        EXPECT_EQ(w.targetDevice(), UID(c.kind, id));
+        EXPECT_EQ(w.state.get(), Step::Resetting) << "the resetter's started signal";
+        resetter->progress.set(0.5);
+        pump();
+        EXPECT_DOUBLE_EQ(w.progress(), 0.5);
+        resetter->finished(Airlet2FactoryResetter::reset);
+        pump();
+        EXPECT_EQ(w.state.get(), Step::Complete);
+        wizard.reset();
+        backend.unplug(unit);
+        tick();
+        // The job never ran; a new run needs the end notice it now had.
+        resetter = std::make_unique<Airlet2FactoryResetter>(*table, jobThread);
+    }
 }
 
 TEST_F(FactoryResetWirelessTest, ResetterGivingUpAtItsLimitEndsInErrorAndKeepsTheExcludedId)
