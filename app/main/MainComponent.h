@@ -1,10 +1,14 @@
 // The whole content of the main window.
 //
-// Stand-in: a 1200 x 649 page with the no-device text. The device sidebar,
-// the right-hand panel, every overlay, popup and secondary window, the
-// shared user-interface state, the keyboard handling and the readiness timer
-// are not here yet. It keeps the references the real one takes and sets the
-// title colour for an empty device list.
+// Stand-in: a 1200 x 649 page with the no-device text. It keeps the
+// references the real one takes, sets the title colour for an empty device
+// list, and builds the overlays and windows the shared dialogs give: the
+// program-update overlay and the progress overlay (hidden children at full
+// size), the factory-reset and on-board recordings windows (opened on
+// request; while the factory reset is shown the window is busy and the
+// session takes on no new HID device). The device sidebar, the right-hand
+// panel, the other popups and windows, the shared user-interface state, the
+// keyboard handling and the readiness timer are not here yet.
 #pragma once
 
 #include "common/Property.h"
@@ -12,9 +16,16 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+#include <vector>
+
 class ApplicationSettings;
+class FactoryResetWindow;
+class OnboardRecordingsWindow;
 class OrvaneEngine;
+class OrvaneUpdateWindow;
 class OutputDeviceWatcher;
+class ProgressOverlay;
 
 class MainComponent final : public juce::Component
 {
@@ -27,8 +38,14 @@ public:
     MainComponent(OrvaneEngine& engine, ApplicationSettings& settings, OutputDeviceWatcher& watcher,
                   Property_Base<bool>& windowBusy, sigslot::signal_st<>& restartRequested,
                   Property_Base<juce::Colour>& titleColour);
+    ~MainComponent() override;
 
     void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    // Sets the factory-reset wizard's first step from the device count and
+    // opens its window.
+    void OnFactoryResetRequested();
 
     OrvaneEngine& engine;
     ApplicationSettings& settings;
@@ -37,6 +54,15 @@ public:
     sigslot::signal_st<>& restartRequested;
     Property_Base<juce::Colour>& titleColour;
 
+    sigslot::signal_st<> factoryResetRequest;
+
+    std::unique_ptr<ProgressOverlay> progressOverlay;
+    std::unique_ptr<FactoryResetWindow> factoryResetWindow;
+    std::unique_ptr<OrvaneUpdateWindow> updateWindow;
+    std::unique_ptr<OnboardRecordingsWindow> onboardRecordingsWindow;
+
 private:
+    std::vector<sigslot::scoped_connection> connections;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

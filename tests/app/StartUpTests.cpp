@@ -12,7 +12,11 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
 #include "tests/update/AppUpdateTestSupport.h"
+#include "ui/common/FactoryResetWindow.h"
+#include "ui/common/OnboardRecordingsWindow.h"
 #include "ui/common/OrvaneLookAndFeel.h"
+#include "ui/common/OrvaneUpdateWindow.h"
+#include "ui/common/ProgressOverlay.h"
 #include "update/FirmwareDataOTA.h"
 #include "update/FirmwareTables.h"
 #include "update/OrvaneAppUpdater.h"
@@ -207,6 +211,45 @@ TEST_F(StartUp, BuildsEverythingAndOpensTheFixedSizeMainWindow)
     EXPECT_EQ(&engine->firmwareTables, a.firmwareTablesObject()) << "the engine reads the tables start-up filled";
     EXPECT_EQ(a.firmwareTablesObject()->latestLumaraVersions()[0], "1.2.07.1190");
     EXPECT_EQ(a.firmwareTablesObject()->latestLumaraVersions()[1], "1.2.07.1190");
+}
+
+TEST_F(StartUp, TheSharedDialogsAreBuiltHiddenAndTheFactoryResetOpensWhenAsked)
+{
+    auto& a = start();
+    ASSERT_EQ(a.lastStartOutcome(), OrvaneApplication::StartOutcome::running);
+    auto* main = dynamic_cast<MainComponent*>(a.mainWindowObject()->getContentComponent());
+    ASSERT_NE(main, nullptr);
+    auto* engine = a.engineObject();
+
+    // Built once, all hidden: the two overlays as children at full size.
+    ASSERT_NE(main->progressOverlay, nullptr);
+    ASSERT_NE(main->updateWindow, nullptr);
+    EXPECT_EQ(main->progressOverlay->getParentComponent(), main);
+    EXPECT_EQ(main->updateWindow->getParentComponent(), main);
+    EXPECT_EQ(main->progressOverlay->getBounds(), main->getLocalBounds());
+    EXPECT_EQ(main->updateWindow->getBounds(), main->getLocalBounds());
+    EXPECT_FALSE(main->progressOverlay->isVisible());
+    EXPECT_FALSE(main->updateWindow->isVisible());
+    EXPECT_FALSE(main->factoryResetWindow->isOnDesktop());
+    EXPECT_FALSE(main->onboardRecordingsWindow->isOnDesktop());
+    EXPECT_EQ(mainWindowsOnDesktop(), 1);
+
+    // Asked for, the wizard opens above the main window, which is then busy
+    // while the session holds new HID devices back.
+    main->factoryResetRequest();
+    auto& wizard = *main->factoryResetWindow;
+    ASSERT_TRUE(wizard.isOnDesktop());
+    EXPECT_TRUE(wizard.isVisible());
+    EXPECT_TRUE(wizard.isAlwaysOnTop());
+    EXPECT_EQ(wizard.getDesktopWindowStyleFlags(), 0x101);
+    EXPECT_TRUE(wizard.shown.get());
+    EXPECT_TRUE(a.mainWindowObject()->windowBusy.get());
+    EXPECT_TRUE(engine->session->suspended.get());
+    EXPECT_FALSE(main->onboardRecordingsWindow->isOnDesktop());
+
+    wizard.shown.set(false);
+    EXPECT_FALSE(a.mainWindowObject()->windowBusy.get());
+    EXPECT_FALSE(engine->session->suspended.get());
 }
 
 TEST_F(StartUp, WithoutAnUpdateHostFetchesNothingAndRequiresNoConsoleUpdate)
