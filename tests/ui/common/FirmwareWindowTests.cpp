@@ -1,0 +1,497 @@
+#include "ui/common/FirmwareUpdateWindow.h"
+
+#include "devices/Airlet2FactoryResetter.h"
+#include "engine/HidDevices.h"
+#include "engine/UsbVendorIds.h"
+#include "lumara/LumaraDevices.h"
+#include "platform/storage/FakeInputGain.h"
+#include "session/Session.h"
+#include "tests/support/HidUnits.h"
+#include "tests/support/MessagePump.h"
+#include "tools/SteppingClock.h"
+#include "tools/VirtualHidBackend.h"
+#include "update/FirmwareDataOTA.h"
+#include "update/FirmwareTables.h"
+#include "update/LumaraFirmwareUpdater.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using UID = BaseSessionInfo::UID;
+
+// A firmware updater that records what it is asked and reports only when
+// the test says so, as the real one reports from its own thread.
+class RecordingUpdater final : public FirmwareUpdater
+{
+public:
+    explicit RecordingUpdater(FirmwareDataOTA& data) : FirmwareUpdater(data)
+    {
+        link = targetId.changed.connect([this](int id) {
+            if (id != -1)
+                targets.push_back(id);
+        });
+    }
+    void FlashTarget() override { flashes.push_back(targetId.get()); }
+    void PrepareFirmware(int) override {}
+    void SetRetryFlag() override {}
+
+    void start() { started(Updating); }
+    // The real updater clears its target before it reports the end.
+    void finish(State s)
+    {
+        targetId.set(-1);
+        finished(s);
+    }
+
+    std::vector<int> targets;
+    std::vector<int> flashes;
+    sigslot::scoped_connection link;
+};
+
+hid::DeviceDesc unit(std::uint16_t productId, std::string serial, std::uint16_t release = 0x0100)
+{
+    return testing_support::unitDesc(productId, std::move(serial),
+                                     { .vendorId = makerUsbVendorId, .releaseNumber = release });
+}
+
+class FirmwareWindowTest : public ::testing::Test
+{
+protected:
+    FirmwareWindowTest()
+    {
+        table = std::make_unique<HidDevices>(backend, clock, tables.recognisedProducts);
+        FirmwareDataOTAOptions options;
+        options.startThread = false;
+        options.clock = &clock;
+        firmwareData = std::make_unique<FirmwareDataOTA>(false, "", "", "", options);
+        updater = std::make_unique<RecordingUpdater>(*firmwareData);
+        resetter = std::make_unique<Airlet2FactoryResetter>(*table, resetThread);
+    }
+    ~FirmwareWindowTest() override
+    {
+        window.reset();
+        session.reset();
+        resetter.reset();
+        updater.reset();
+        table.reset();
+    }
+
+    void startSession()
+    {
+        SessionEnvironment env;
+        env.clock = &clock;
+        env.inputGain = &gains;
+        env.volumeRoots = std::vector<std::string> {};
+        env.isMountedVolumeOfDevice = [](const std::string&, const std::string&) { return false; };
+        env.findTransmitterVolume = [](const std::string&) { return std::string(); };
+        session = std::make_unique<Session>(*table, *updater, tables, sleepFlag, env);
+        window = std::make_unique<FirmwareUpdateWindow>(*session, *table, *updater, *resetter, *firmwareData);
+        content().startConsoleUpdate = [this](int id) {
+            consoleStarts.push_back(id);
+            auto& console = session->GetLumaraUpdater();
+            console.targetId.set(id);
+            console.started(FirmwareUpdater::Updating); // reported inside the call, as the real one does
+        };
+    }
+
+    FirmwareUpdateComponent& content() { return window->getContent(); }
+
+    // Plugs the unit and lets the table list it; its HID id.
+    int plug(hid::DeviceDesc desc)
+    {
+        const auto before = collectDeviceIds(*table);
+        handles.push_back(backend.plug({ std::move(desc), nullptr }));
+        tick();
+        for (const int id : collectDeviceIds(*table))
+            if (std::find(before.begin(), before.end(), id) == before.end())
+                return id;
+        ADD_FAILURE() << "not listed";
+        return -1;
+    }
+    void unplug(std::size_t index) { backend.unplug(handles.at(index)); }
+    void tick() { clock.advance(250); }
+
+    void addConsole(int index, const juce::String& version, int model = 0, const juce::String& serial = "LMR1")
+    {
+        LumaraDevices::Record record;
+        record.name = "Console " + juce::String(index);
+        record.serialNumber = serial;
+        record.softwareVersion = version;
+        record.model = model;
+        session->GetLumaraDevices().SetDevice(index, record);
+        session->GetLumaraDevices().deviceFound(index);
+    }
+    void finishConsole(FirmwareUpdater::State s)
+    {
+        auto& console = session->GetLumaraUpdater();
+        console.targetId.set(-1);
+        console.finished(s);
+    }
+
+    std::vector<UID> rowUids()
+    {
+        std::vector<UID> out;
+        for (const auto& row : content().getRows())
+            out.push_back(row->uid);
+        return out;
+    }
+
+    sim::SteppingClock clock;
+    hidsim::VirtualHidBackend backend { clock };
+    usbaudio::FakeInputGainBackend gains;
+    FirmwareTables tables;
+    Property_Base<bool> sleepFlag { false };
+    juce::TimeSliceThread resetThread { "reset" };
+    std::unique_ptr<HidDevices> table;
+    std::unique_ptr<FirmwareDataOTA> firmwareData;
+    std::unique_ptr<RecordingUpdater> updater;
+    std::unique_ptr<Airlet2FactoryResetter> resetter;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<FirmwareUpdateWindow> window;
+    std::vector<hidsim::UnitHandle> handles;
+    std::vector<int> consoleStarts;
+};
+
+TEST_F(FirmwareWindowTest, LaysOutHeadingsListAndButtons)
+{
+    startSession();
+    auto& c = content();
+    EXPECT_EQ(c.getBounds().getWidth(), 545);
+    EXPECT_EQ(c.getHeight(), 410);
+    EXPECT_EQ(c.getTitleLabel().getBounds(), juce::Rectangle<int>(0, 10, 545, 20));
+    EXPECT_EQ(c.getSubtitleLabel().getBounds(), juce::Rectangle<int>(0, 30, 545, 20));
+    EXPECT_EQ(c.getViewport().getBounds(), juce::Rectangle<int>(38, 62, 468, 250));
+    EXPECT_EQ(c.getUpdateAllButton().getBounds(), juce::Rectangle<int>(130, 352, 138, 33));
+    EXPECT_EQ(c.getCloseButton().getBounds(), juce::Rectangle<int>(277, 352, 138, 33));
+    EXPECT_EQ(c.getTitleLabel().getText(), "Available Firmware Updates");
+    EXPECT_EQ(c.getSubtitleLabel().getText(), "You may connect additional devices to check for updates.");
+    EXPECT_EQ(window->getDesktopWindowStyleFlags(), 257);
+
+    const auto image = c.createComponentSnapshot(c.getLocalBounds(), true, 1.0f);
+    EXPECT_EQ(image.getPixelAt(5, 200).getARGB(), 0xFFC4C4C4u);
+    EXPECT_EQ(image.getPixelAt(36, 200).getARGB(), 0xFFFFFFFFu); // panel (34,58,476,258) less its 1-px rim
+    EXPECT_EQ(image.getPixelAt(33, 200).getARGB(), 0xFFC4C4C4u);
+    EXPECT_EQ(image.getPixelAt(508, 200).getARGB(), 0xFFFFFFFFu);
+    EXPECT_EQ(image.getPixelAt(511, 200).getARGB(), 0xFFC4C4C4u);
+}
+
+TEST_F(FirmwareWindowTest, ListsDevicesWhenShownAndFollowsPlugsWhileIdle)
+{
+    const int mic = plug(unit(53, "MIC1"));
+    tick();
+    startSession();
+    EXPECT_TRUE(rowUids().empty()); // hidden: no rows
+    window->shown.set(true);
+    ASSERT_EQ(rowUids(), (std::vector<UID> { UID(deviceKindForProductId(53), mic) }));
+    const auto& row = *content().getRows().front();
+    EXPECT_EQ(row.currentVersion.get(), (FirmwareVersion { 1, 0, 0 }));
+    EXPECT_TRUE(row.connected.get());
+    EXPECT_EQ(row.getBounds(), juce::Rectangle<int>(0, 0, 463, 55));
+
+    const int other = plug(unit(35, "OTA1"));
+    tick();
+    EXPECT_EQ(rowUids().size(), 2u);
+    EXPECT_EQ(content().getRows().back()->uid, UID(deviceKindForProductId(35), other));
+    EXPECT_EQ(content().getListContainer().getHeight(), 110);
+
+    unplug(0);
+    tick();
+    EXPECT_EQ(rowUids(), (std::vector<UID> { UID(deviceKindForProductId(35), other) }));
+
+    window->shown.set(false);
+    EXPECT_TRUE(rowUids().empty());
+}
+
+TEST_F(FirmwareWindowTest, AvailableVersionFallsBackToTheRequiredVersionThenZero)
+{
+    tables.setRequiredFirmwareVersions({ { 53, { 2, 0, 0 }, "2.0.0", 0 } });
+    plug(unit(53, "MIC1", 0x0300));
+    plug(unit(35, "OTA1"));
+    tick();
+    startSession();
+    window->shown.set(true);
+    ASSERT_EQ(rowUids().size(), 2u);
+    for (const auto& row : content().getRows())
+    {
+        if (row->uid.kind() == deviceKindForProductId(53))
+            EXPECT_EQ(row->availableVersion.get(), (FirmwareVersion { 2, 0, 0 }));
+        else
+            EXPECT_EQ(row->availableVersion.get(), (FirmwareVersion { 0, 0, 0 }));
+    }
+}
+
+// Needs-update rows of four sorts: a charge case, a microphone, an OTA unit
+// and a video console.
+class FirmwareQueueTest : public FirmwareWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        tables.setRequiredFirmwareVersions(
+            { { 53, { 9, 0, 0 }, "9.0.0", 0 }, { 90, { 9, 0, 0 }, "9.0.0", 0 }, { 35, { 9, 0, 0 }, "9.0.0", 0 } });
+        mic = plug(unit(53, "MIC1"));
+        ota = plug(unit(35, "OTA1"));
+        chargeCase = plug(unit(90, "CASE1"));
+        tick();
+        startSession();
+        addConsole(0, "1.0.0.1");
+        tables.setMinimumLumaraVersion(0, "1.2.07.1190");
+        window->shown.set(true);
+    }
+    int mic = 0, ota = 0, chargeCase = 0;
+};
+
+TEST_F(FirmwareQueueTest, UpdateAllRunsChargeCaseFirstThenRowOrderEachAfterThePreviousEnds)
+{
+    auto& c = content();
+    ASSERT_EQ(rowUids().size(), 4u);
+    ASSERT_TRUE(c.getUpdateAllButton().isEnabled());
+    c.getUpdateAllButton().triggerClick();
+    testing_support::pumpUntil([&] { return !updater->targets.empty(); }, 1000);
+    EXPECT_EQ(updater->targets, (std::vector<int> { chargeCase }));
+
+    updater->start();
+    EXPECT_TRUE(window->busy.get());
+    EXPECT_TRUE(session->firmwareBusy.get());
+    EXPECT_EQ(c.getTitleLabel().getText(), "Update in Progress");
+    EXPECT_EQ(c.getSubtitleLabel().getText(), "Please do not unplug any of your devices");
+    EXPECT_FALSE(c.getCloseButton().isEnabled());
+    EXPECT_FALSE(c.getUpdateAllButton().isEnabled());
+    EXPECT_TRUE(c.findRow(UID(BaseSessionInfo::ChargeCase, chargeCase))->inProgress.get());
+    EXPECT_EQ(updater->targets.size(), 1u); // the next waits for the end
+
+    // Then the others in row order (the console last: it was found after the HID devices).
+    std::vector<int> expected { chargeCase };
+    for (const auto& uid : rowUids())
+        if (uid.unit() != chargeCase && uid.kind() != BaseSessionInfo::Lumara)
+            expected.push_back(uid.unit());
+    ASSERT_EQ(expected.size(), 3u);
+    updater->finish(FirmwareUpdater::Succeeded);
+    EXPECT_EQ(updater->targets, (std::vector<int> { expected[0], expected[1] }));
+    updater->start();
+    updater->finish(FirmwareUpdater::Succeeded);
+    EXPECT_EQ(updater->targets, expected);
+    EXPECT_TRUE(consoleStarts.empty());
+    updater->start();
+    updater->finish(FirmwareUpdater::Succeeded);
+    EXPECT_EQ(consoleStarts, (std::vector<int> { 0 }));
+    finishConsole(FirmwareUpdater::Succeeded);
+    EXPECT_FALSE(window->busy.get());
+    EXPECT_FALSE(session->firmwareBusy.get());
+    EXPECT_TRUE(c.getCloseButton().isEnabled());
+    EXPECT_EQ(c.getTitleLabel().getText(), "Available Firmware Updates");
+}
+
+TEST_F(FirmwareQueueTest, AFailingUnitIsRetriedThreeTimesThenOffersRetry)
+{
+    auto& c = content();
+    const UID otaUid(deviceKindForProductId(35), ota);
+    c.OnRequestUpdate(otaUid);
+    ASSERT_EQ(updater->targets, (std::vector<int> { ota }));
+    for (int i = 0; i < 4; ++i)
+    {
+        updater->start();
+        updater->finish(FirmwareUpdater::Failed);
+    }
+    EXPECT_EQ(updater->flashes, (std::vector<int> { ota, ota, ota }));
+    auto* row = c.findRow(otaUid);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->updateFailed.get());
+    EXPECT_TRUE(row->getRetryButton().isVisible());
+    EXPECT_FALSE(window->busy.get());
+
+    row->getRetryButton().onClick();
+    EXPECT_EQ(updater->targets.back(), ota);
+    updater->start();
+    updater->finish(FirmwareUpdater::Succeeded);
+    row = c.findRow(otaUid);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->updateFailed.get());
+    EXPECT_EQ(updater->flashes.size(), 3u);
+}
+
+TEST_F(FirmwareQueueTest, UnpluggedMidUpdateIsNotRetriedAndStaysNotConnectedUntilALaterSuccess)
+{
+    auto& c = content();
+    const UID micUid(deviceKindForProductId(53), mic);
+    c.OnRequestUpdate(micUid);
+    updater->start();
+    unplug(0);
+    tick(); // the scan is skipped while the job has a target
+    ASSERT_NE(c.findRow(micUid), nullptr);
+    updater->finish(FirmwareUpdater::Failed);
+    EXPECT_TRUE(updater->flashes.empty());
+    auto* row = c.findRow(micUid);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->updateFailed.get());
+    EXPECT_FALSE(row->connected.get());
+    EXPECT_FALSE(row->getRetryButton().isVisible());
+    tick();
+    ASSERT_NE(c.findRow(micUid), nullptr); // kept by later scans
+    const auto image = row->createComponentSnapshot(row->getLocalBounds(), true, 1.0f);
+    int plug = 0;
+    for (int x = 321; x < 331; ++x)
+        for (int y = 15; y < 49; ++y)
+            plug += image.getPixelAt(x, y).getAlpha() > 0x80 ? 1 : 0;
+    EXPECT_GT(plug, 10);
+
+    // Back, updated: the failure clears and the row is an ordinary one again.
+    handles.push_back(backend.plug({ unit(53, "MIC1"), nullptr }));
+    tick();
+    c.OnRequestUpdate(micUid);
+    updater->start();
+    updater->finish(FirmwareUpdater::Succeeded);
+    row = c.findRow(micUid);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->updateFailed.get());
+    EXPECT_TRUE(row->connected.get());
+}
+
+TEST_F(FirmwareQueueTest, AConsoleThatLeftDiscoveryIsSkippedAndTheRestRuns)
+{
+    addConsole(1, "1.0.0.1", 0, "LMR2");
+    auto& c = content();
+    ASSERT_EQ(rowUids().size(), 5u);
+    c.UpdateAll();
+    // The consoles are the last two; both leave while the charge case runs.
+    updater->start();
+    session->GetLumaraDevices().RemoveDevice(0);
+    updater->finish(FirmwareUpdater::Succeeded);
+    updater->start();
+    updater->finish(FirmwareUpdater::Succeeded);
+    updater->start();
+    // A device plugged meanwhile gets no record while the window is busy.
+    const int late = plug(unit(28, "MIC9")); // nothing required of it, so it gets a record when taken on
+    tick();
+    EXPECT_EQ(session->FindDeviceByUnit(late), nullptr);
+    updater->finish(FirmwareUpdater::Succeeded);
+    EXPECT_EQ(consoleStarts, (std::vector<int> { 1 }));
+    finishConsole(FirmwareUpdater::Succeeded);
+    EXPECT_FALSE(window->busy.get());
+
+    // Now the second console leaves while queued alone: nothing starts and the window is idle.
+    c.OnRequestUpdate(UID(BaseSessionInfo::Lumara, 1));
+    consoleStarts.clear();
+    session->GetLumaraDevices().RemoveDevice(1);
+    c.OnRequestUpdate(UID(BaseSessionInfo::Lumara, 1));
+    EXPECT_FALSE(window->busy.get());
+    EXPECT_FALSE(session->firmwareBusy.get());
+    EXPECT_TRUE(c.getCloseButton().isEnabled());
+    EXPECT_NE(session->FindDeviceByUnit(late), nullptr);
+}
+
+TEST_F(FirmwareWindowTest, UpdateAllQueuesNoDowngradeAndNoUnknownVersion)
+{
+    tables.setRequiredFirmwareVersions({ { 53, { 2, 0, 0 }, "2.0.0", 0 } });
+    const int newer = plug(unit(53, "NEW1", 0x0300));  // 3.0.0 above the offered 2.0.0
+    const int behind = plug(unit(53, "OLD1", 0x0100)); // required
+    plug(unit(35, "OTA1"));                            // nothing offered: 0.0.0
+    tick();
+    startSession();
+    window->shown.set(true);
+    content().UpdateAll();
+    EXPECT_EQ(updater->targets, (std::vector<int> { behind }));
+    (void) newer;
+}
+
+TEST_F(FirmwareWindowTest, ReidentifiesByTheSerialButNeverByAnEmptyOne)
+{
+    tables.setRequiredFirmwareVersions({ { 53, { 9, 0, 0 }, "9.0.0", 0 } });
+    const int blank = plug(unit(53, ""));
+    tick();
+    startSession();
+    window->shown.set(true);
+    const UID uid(deviceKindForProductId(53), blank);
+    ASSERT_NE(content().findRow(uid), nullptr);
+    content().OnRequestUpdate(uid);
+    updater->start();
+    unplug(0);
+    plug(unit(35, "")); // another device without a serial
+    tick();
+    updater->finish(FirmwareUpdater::Failed);
+    // The row keeps its own unit, failed and not connected; the other device has its own row.
+    auto* row = content().findRow(uid);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->updateFailed.get());
+    EXPECT_FALSE(row->connected.get());
+}
+
+struct ConsoleVersionCase
+{
+    std::string name;
+    juce::String version, offered, minimum, maximum;
+    bool listed, needsUpdate;
+};
+
+TEST_F(FirmwareWindowTest, ConsoleRowsByVersion)
+{
+    const std::vector<ConsoleVersionCase> cases = {
+        { "build behind the offered", "1.2.3.4", "1.2.3.5", "", "", true, true },
+        { "no build: the minimum decides (older)", "1.2.3", "1.2.3.5", "1.2.4", "", true, true },
+        { "no build: the minimum decides (equal)", "1.2.3", "1.2.3.5", "1.2.3.9", "", true, false },
+        { "newest already", "1.2.3.5", "1.2.3.5", "", "", true, false },
+        { "above the maximum: no row", "2.0.0.1", "1.2.3.5", "", "1.9.0", false, false },
+        { "unreadable offered text", "1.2.3.4", "", "", "", true, false },
+    };
+    startSession();
+    window->shown.set(true);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        tables.setMinimumLumaraVersion(0, c.minimum);
+        tables.setMaximumLumaraVersion(0, c.maximum);
+        auto& consoleUpdater = session->GetLumaraUpdater();
+        consoleUpdater.packageVersions[0].clear();
+        if (c.offered.isNotEmpty())
+            consoleUpdater.packageVersions[0][0] = c.offered;
+        addConsole(0, c.version);
+        auto* row = content().findRow(UID(BaseSessionInfo::Lumara, 0));
+        ASSERT_EQ(row != nullptr, c.listed);
+        if (row != nullptr)
+        {
+            EXPECT_EQ(row->needsUpdate.get(), c.needsUpdate);
+            EXPECT_EQ(row->currentVersionText, c.version);
+        }
+        session->GetLumaraDevices().RemoveDevice(0);
+        session->GetLumaraDevices().deviceLost(0);
+        EXPECT_EQ(content().findRow(UID(BaseSessionInfo::Lumara, 0)), nullptr);
+    }
+}
+
+TEST_F(FirmwareWindowTest, FortyRowsScrollAndAConsoleGoneBeforeLookupGetsNone)
+{
+    for (int i = 0; i < 40; ++i)
+        plug(unit(53, "M" + std::to_string(i)));
+    tick();
+    startSession();
+    // Listed, but its record is gone by the lookup.
+    session->GetLumaraDevices().deviceFound(7);
+    window->shown.set(true);
+    EXPECT_EQ(rowUids().size(), 40u);
+    EXPECT_EQ(content().getListContainer().getHeight(), 40 * 55);
+    EXPECT_TRUE(content().getViewport().getVerticalScrollBar().isVisible());
+}
+
+TEST_F(FirmwareWindowTest, AFactoryResetByTheWizardMakesTheWindowBusyWithItsOwnTitle)
+{
+    const int rx = plug(unit(70, "RX1"));
+    tick();
+    startSession();
+    window->shown.set(true);
+    resetter->target.set(rx);
+    resetter->started(Airlet2FactoryResetter::starting);
+    EXPECT_TRUE(window->busy.get());
+    EXPECT_EQ(content().getTitleLabel().getText(), "Factory Reset in Progress");
+    resetter->target.set(-1);
+    resetter->finished(Airlet2FactoryResetter::reset);
+    EXPECT_FALSE(window->busy.get());
+    EXPECT_EQ(content().getTitleLabel().getText(), "Available Firmware Updates");
+}
+
+} // namespace
