@@ -4,6 +4,10 @@
 #include "ui/common/FirmwareWindowLookAndFeel.h"
 #include "ui/common/SvgDrawable.h"
 
+#include "common/Clock.h"
+#include "devices/WirelessDevice.h"
+#include "engine/HidDevices.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -235,4 +239,156 @@ void FirmwareUpdateItemWithBuildN::UpdateBuildTexts()
     currentVersionText = currentBuild.get();
     availableVersionText = availableBuild.get() != currentBuild.get() ? availableBuild.get() : juce::String();
     repaint();
+}
+
+FirmwareUpdateItemWithBattery::FirmwareUpdateItemWithBattery(HidDevices& hidDevices, juce::ThreadPool& workers, UID uid,
+                                                             const juce::String& serialNumber,
+                                                             std::unique_ptr<juce::Drawable> picture)
+    : FirmwareUpdateItem(uid, serialNumber, std::move(picture), BatteryState::Checking, true, 0),
+      hidDevices(hidDevices),
+      workers(workers),
+      clock(hidDevices.clock()),
+      timer(std::make_unique<ClockTimer>(clock, [this] { timerCallback(); }))
+{
+    batteryLinks.emplace_back(batteryLow.changed.connect([this](bool) { repaint(); }));
+    batteryLinks.emplace_back(connected.changed.connect([this](bool value) { OnConnectedChanged(value); }));
+    batteryLinks.emplace_back(busy.changed.connect([this](bool) { UpdatePolling(); }));
+    UpdatePolling();
+}
+
+FirmwareUpdateItemWithBattery::~FirmwareUpdateItemWithBattery()
+{
+    deviceHold.reset();
+    timer->stop();
+}
+
+bool FirmwareUpdateItemWithBattery::isPolling() const
+{
+    return timer->isRunning();
+}
+
+void FirmwareUpdateItemWithBattery::OnConnectedChanged(bool value)
+{
+    if (value)
+    {
+        ++generation;
+        queryRunning = false;
+        queries = 0;
+        setBatteryState(BatteryState::Checking);
+        checkStartMs = clock.nowMs();
+        batteryLow.setAlways(false);
+    }
+    UpdatePolling();
+}
+
+void FirmwareUpdateItemWithBattery::UpdatePolling()
+{
+    deviceHold.reset();
+    if (connected.get() && !busy.get())
+    {
+        deviceHold = std::make_unique<HidDeviceHandle>(hidDevices, uid.unit());
+        timer->start(pollMs);
+    }
+    else
+    {
+        timer->stop();
+    }
+}
+
+void FirmwareUpdateItemWithBattery::timerCallback()
+{
+    // The row stays "Checking Battery" until the unit has answered (or has
+    // been asked maxQueries times), so what it shows is what it knows.
+    if (getBatteryState() != BatteryState::Checking || queryRunning)
+        return;
+    if (clock.nowMs() - checkStartMs <= checkDelayMs)
+        return;
+    ask();
+}
+
+void FirmwareUpdateItemWithBattery::ask()
+{
+    // The query waits up to two seconds for a silent unit: never on the
+    // message thread.
+    queryRunning = true;
+    ++queries;
+    const int deviceId = uid.unit();
+    const auto wanted = generation;
+    juce::Component::SafePointer<FirmwareUpdateItemWithBattery> self(this);
+    HidDevices& table = hidDevices;
+    workers.addJob([&table, deviceId, wanted, self] {
+        bool low = false;
+        const bool ok = QueryWirelessBatteryLow(deviceId, low, table);
+        juce::MessageManager::callAsync([self, wanted, ok, low] {
+            if (auto* row = self.getComponent())
+                row->applyAnswer(wanted, ok, low);
+        });
+    });
+}
+
+void FirmwareUpdateItemWithBattery::applyAnswer(std::uint64_t answerGeneration, bool ok, bool low)
+{
+    if (answerGeneration != generation)
+        return;
+    queryRunning = false;
+    // A silent unit is given up on as not low, as the check without a
+    // reading always ended. The state first: batteryLow's slots (the
+    // window's buttons) read it.
+    if (ok || queries >= maxQueries)
+    {
+        setBatteryState(BatteryState::Checked);
+        batteryLow.setAlways(ok && low);
+    }
+    UpdateButtonVisibility();
+    repaint();
+}
+
+void FirmwareUpdateItemWithBattery::paint(juce::Graphics& g)
+{
+    FirmwareUpdateItem::paint(g);
+    auto area = getLocalBounds();
+    area.removeFromRight(20);
+    g.setFont(getAppFont(0, 1.0f).withPointHeight(13.0f));
+    if (getBatteryState() == BatteryState::Checking)
+    {
+        g.setColour(juce::Colours::black);
+        g.drawText("Checking Battery", area, juce::Justification::centredRight, true);
+    }
+    else if (batteryLow.get())
+    {
+        g.setColour(juce::Colour(firmware_colours::red));
+        g.drawText("Battery <5%", area, juce::Justification::centredRight, true);
+    }
+}
+
+namespace {
+
+// Three arcs over a dot (66 x 49).
+constexpr const char* wirelessIconSvg =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"66\" height=\"49\" viewBox=\"0 0 66 49\">"
+    "<circle cx=\"33\" cy=\"43\" r=\"5\" fill=\"#000000\"/>"
+    "<path d=\"M21 33 Q33 22 45 33 M12 24 Q33 6 54 24 M3 15 Q33 -10 63 15\" fill=\"none\" stroke=\"#000000\" "
+    "stroke-width=\"5\" stroke-linecap=\"round\"/></svg>";
+
+} // namespace
+
+FirmwareUpdateItemWireless::FirmwareUpdateItemWireless(UID uid, std::unique_ptr<juce::Drawable> picture,
+                                                       std::uint16_t transmitterProductId)
+    : FirmwareUpdateItem(uid, {}, std::move(picture), BatteryState::None, transmitterProductId == 105, 45),
+      transmitterProductId(transmitterProductId),
+      wirelessIcon(createDrawableFromSvg(wirelessIconSvg))
+{
+}
+
+void FirmwareUpdateItemWireless::paint(juce::Graphics& g)
+{
+    FirmwareUpdateItem::paint(g);
+    const int h = getHeight();
+    if (wirelessIcon != nullptr)
+        wirelessIcon->drawWithin(g, juce::Rectangle<float>(30.0f, 10.0f + float(h - 10 - 15) / 2.0f, 15.0f, 15.0f),
+                                 juce::RectanglePlacement::centred, 1.0f);
+    if (needsUpdate.get() && transmitterProductId != 105 && plugIcon != nullptr)
+        plugIcon->drawWithin(
+            g, juce::Rectangle<float>(float(getWidth() - 42), 10.0f + float(h - 10 - 34) / 2.0f, 10.0f, 34.0f),
+            juce::RectanglePlacement::centred, 1.0f);
 }

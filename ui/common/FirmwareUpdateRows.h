@@ -111,3 +111,67 @@ private:
 
 // The plug icon's SVG text (11 x 35).
 const char* firmwarePlugIconSvg();
+
+class Clock;
+class ClockTimer;
+class HidDevices;
+class HidDeviceHandle;
+namespace juce {
+class ThreadPool;
+}
+
+// A wireless transmitter's or receiver's row: no update is offered until its
+// battery has been read and found sufficient. The reading runs on a worker
+// once the check delay has passed; its answer comes back to the row on the
+// message thread, or to nobody when the row has gone meanwhile.
+class FirmwareUpdateItemWithBattery : public FirmwareUpdateItem
+{
+public:
+    static constexpr int pollMs = 500;
+    static constexpr int checkDelayMs = 1500;
+    // A unit that does not answer is asked again, at most this often in all.
+    static constexpr int maxQueries = 3;
+
+    FirmwareUpdateItemWithBattery(HidDevices& hidDevices, juce::ThreadPool& workers, UID uid,
+                                  const juce::String& serialNumber, std::unique_ptr<juce::Drawable> picture);
+    ~FirmwareUpdateItemWithBattery() override;
+
+    void paint(juce::Graphics& g) override;
+
+    bool isPolling() const;
+    bool isHoldingDevice() const { return deviceHold != nullptr; }
+    int queriesAsked() const { return queries; }
+
+private:
+    void OnConnectedChanged(bool value);
+    void UpdatePolling();
+    void timerCallback();
+    void ask();
+    void applyAnswer(std::uint64_t generation, bool answered, bool low);
+
+    HidDevices& hidDevices;
+    juce::ThreadPool& workers;
+    Clock& clock;
+    std::unique_ptr<HidDeviceHandle> deviceHold;
+    std::int64_t checkStartMs = 0;
+    std::unique_ptr<ClockTimer> timer;
+    // Bumped by every restart of the check, so an answer to an older one is dropped.
+    std::uint64_t generation = 0;
+    bool queryRunning = false;
+    int queries = 0;
+    std::vector<sigslot::scoped_connection> batteryLinks;
+};
+
+// A transmitter paired with a receiver, listed indented under it.
+class FirmwareUpdateItemWireless : public FirmwareUpdateItem
+{
+public:
+    FirmwareUpdateItemWireless(UID uid, std::unique_ptr<juce::Drawable> picture, std::uint16_t transmitterProductId);
+
+    const std::uint16_t transmitterProductId;
+
+    void paint(juce::Graphics& g) override;
+
+private:
+    std::unique_ptr<juce::Drawable> wirelessIcon;
+};

@@ -1,6 +1,7 @@
 #include "ui/common/FirmwareUpdateWindow.h"
 
 #include "devices/Airlet2FactoryResetter.h"
+#include "devices/WirelessTxDevice.h"
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
@@ -51,8 +52,10 @@ FirmwareUpdateComponent::FirmwareUpdateComponent(Session& session, HidDevices& h
       resetter(resetter),
       firmwareData(firmwareData),
       busy(busy),
+      warning(std::make_unique<WirelessWarning>()),
       lookAndFeel(std::make_unique<LookAndFeel>())
 {
+    batteryWorkers = std::make_unique<juce::ThreadPool>(2);
     startConsoleUpdate = [this](int id) { this->session.GetLumaraUpdater().StartUpdate(id); };
     setSize(545, 410);
 
@@ -80,8 +83,12 @@ FirmwareUpdateComponent::FirmwareUpdateComponent(Session& session, HidDevices& h
         addAndMakeVisible(*button);
     }
 
+    warning->setLookAndFeel(lookAndFeel.get());
+    addChildComponent(*warning);
+
     ownLinks.emplace_back(shown.changed.connect([this](bool value) { OnShownChanged(value); }));
     ownLinks.emplace_back(busy.changed.connect([this](bool value) { OnBusyChanged(value); }));
+    ownLinks.emplace_back(warning->proceedRequested.connect([this] { OnProceed(); }));
     OnBusyChanged(busy.get());
     ownLinks.emplace_back(updater.message.changed.connect([this](const juce::String& t) { OnUpdaterMessage(t); }));
 
@@ -94,8 +101,10 @@ FirmwareUpdateComponent::~FirmwareUpdateComponent()
     connections.clear();
     ownLinks.clear();
     rows.clear();
+    batteryWorkers.reset();
     viewport.setViewedComponent(nullptr, false);
     viewport.getVerticalScrollBar().setLookAndFeel(nullptr);
+    warning->setLookAndFeel(nullptr);
     setLookAndFeel(nullptr);
 }
 
@@ -119,6 +128,7 @@ void FirmwareUpdateComponent::resized()
 {
     const int w = getWidth();
     const int h = getHeight();
+    warning->setBounds(0, 0, w, h);
     auto area = getLocalBounds();
     area.removeFromTop(10);
     titleLabel.setBounds(area.removeFromTop(20));
@@ -220,7 +230,15 @@ void FirmwareUpdateComponent::buttonClicked(juce::Button* button)
 {
     if (button == &updateAllButton)
     {
-        UpdateAll();
+        const bool anyWireless = std::any_of(rows.begin(), rows.end(),
+                                             [](const auto& row) { return isWirelessKind(row->uid.kind()); });
+        if (!anyWireless)
+        {
+            UpdateAll();
+            return;
+        }
+        warning->device.set(UID {});
+        warning->shown.set(true);
     }
     else if (button == &closeButton)
     {
@@ -230,6 +248,12 @@ void FirmwareUpdateComponent::buttonClicked(juce::Button* button)
 
 void FirmwareUpdateComponent::OnRequestUpdate(UID uid)
 {
+    if (isWirelessKind(uid.kind()))
+    {
+        warning->device.set(uid);
+        warning->shown.set(true);
+        return;
+    }
     updateQueue.clear();
     updateQueue.push_back(uid);
     UpdateNext();
@@ -237,7 +261,16 @@ void FirmwareUpdateComponent::OnRequestUpdate(UID uid)
 
 void FirmwareUpdateComponent::OnProceed()
 {
-    UpdateAll();
+    warning->shown.set(false);
+    const UID uid = warning->device.get();
+    if (uid.isNone())
+    {
+        UpdateAll();
+        return;
+    }
+    updateQueue.clear();
+    updateQueue.push_back(uid);
+    UpdateNext();
 }
 
 void FirmwareUpdateComponent::UpdateAll()
@@ -416,9 +449,16 @@ void FirmwareUpdateComponent::ScanDirect()
         Item* row = findRow(uid);
         if (row == nullptr)
         {
-            auto made = std::make_unique<Item>(uid, juce::String(info->serialNumber),
-                                               createDrawableFromSvg(getProductPictureSvg(info->productId)),
-                                               Item::BatteryState::None, true, 0);
+            const bool battery = (isWirelessTransmitter(info->productId) || isWirelessReceiver(info->productId))
+                                 && info->productId != 105 && info->productId != 106;
+            auto picture = createDrawableFromSvg(getProductPictureSvg(info->productId));
+            std::unique_ptr<Item> made;
+            if (battery)
+                made = std::make_unique<ItemWithBattery>(hidDevices, *batteryWorkers, uid,
+                                                         juce::String(info->serialNumber), std::move(picture));
+            else
+                made = std::make_unique<Item>(uid, juce::String(info->serialNumber), std::move(picture),
+                                              Item::BatteryState::None, true, 0);
             row = made.get();
             addRow(std::move(made));
         }
@@ -439,6 +479,36 @@ void FirmwareUpdateComponent::ScanDirect()
     for (const auto& row : rows)
         if (row->uid.kind() != BaseSessionInfo::Lumara)
             row->connected.set(hidDevices.GetDeviceInfo(row->uid.unit()).has_value());
+
+    // Transmitters whose slot is empty lose their rows.
+    rows.remove_if([this](const auto& row) {
+        if (row->uid.kind() != BaseSessionInfo::PairedTx1 && row->uid.kind() != BaseSessionInfo::PairedTx2)
+            return false;
+        auto* transmitter = session.GetPairedTransmitter(row->uid);
+        return transmitter == nullptr || !transmitter->presenceReset.get();
+    });
+
+    // Each receiver directly followed by its first and second transmitter.
+    std::list<std::unique_ptr<Item>> ordered;
+    while (!rows.empty())
+    {
+        auto row = std::move(rows.front());
+        rows.pop_front();
+        if (row == nullptr)
+            continue;
+        const int unit = row->uid.unit();
+        const bool paired = row->uid.kind() == BaseSessionInfo::PairedTx1
+                            || row->uid.kind() == BaseSessionInfo::PairedTx2;
+        ordered.push_back(std::move(row));
+        if (paired)
+            continue;
+        if (const auto info = hidDevices.GetDeviceInfo(unit); info && isWirelessReceiver(info->productId))
+        {
+            AddTransmitterRow(UID(BaseSessionInfo::PairedTx1, unit), ordered);
+            AddTransmitterRow(UID(BaseSessionInfo::PairedTx2, unit), ordered);
+        }
+    }
+    rows = std::move(ordered);
 
     // Video consoles.
     auto& consoles = session.GetLumaraDevices();
@@ -489,6 +559,50 @@ void FirmwareUpdateComponent::ScanDirect()
 
     refreshButtons();
     resized();
+}
+
+void FirmwareUpdateComponent::AddTransmitterRow(UID uid, std::list<std::unique_ptr<Item>>& ordered)
+{
+    auto* transmitter = session.GetPairedTransmitter(uid);
+    if (transmitter == nullptr || !transmitter->presenceReset.get())
+        return;
+    const std::uint16_t productId = transmitter->productId.get();
+    const FirmwareVersion current = transmitter->firmwareVersion.get();
+    HidDeviceInfo probe;
+    probe.vendorId = makerUsbVendorId;
+    probe.productId = productId;
+    const FirmwareVersion offered = firmwareData.GetLatestFirmwareVersion(probe);
+
+    // An existing row (still waiting in rows, or already moved) is kept.
+    for (auto* list : { &rows, &ordered })
+        for (auto it = list->begin(); it != list->end(); ++it)
+            if (*it != nullptr && (*it)->uid == uid)
+            {
+                (*it)->currentVersion.set(current);
+                (*it)->availableVersion.set(offered);
+                if (list == &rows)
+                {
+                    ordered.push_back(std::move(*it));
+                    list->erase(it);
+                }
+                return;
+            }
+
+    auto made = std::make_unique<ItemWireless>(uid, createDrawableFromSvg(getProductPictureSvg(productId)), productId);
+    auto* row = made.get();
+    row->title.set(juce::String(session.GetFirmwareTables().recognisedProducts.GetUsbDeviceDisplayName(productId)));
+    row->currentVersion.set(current);
+    row->availableVersion.set(offered);
+    row->needsUpdate.set(session.IsPairedTransmitterOutdated(uid));
+    row->busy.set(busy.get());
+    if (productId == 105)
+    {
+        row->requestUpdate.connect([this](UID u) { OnRequestUpdate(u); });
+        row->updatesThroughReceiver.set(true);
+    }
+    row->batteryLow.changed.connect([this](bool) { refreshButtons(); });
+    listContainer.addAndMakeVisible(*row);
+    ordered.push_back(std::move(made));
 }
 
 FirmwareUpdateWindow::FirmwareUpdateWindow(Session& session, HidDevices& hidDevices, FirmwareUpdater& updater,

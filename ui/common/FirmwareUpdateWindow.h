@@ -9,6 +9,7 @@
 #include "session/BaseSessionInfo.h"
 #include "ui/common/FirmwareUpdateRows.h"
 #include "ui/common/FirmwareWindowLookAndFeel.h"
+#include "ui/common/FirmwareWirelessWarning.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -31,6 +32,9 @@ public:
     using Item = FirmwareUpdateItem;
     using ItemWithBuildN = FirmwareUpdateItemWithBuildN;
     using LookAndFeel = FirmwareWindowLookAndFeel;
+    using WirelessWarning = FirmwareWirelessWarning;
+    using ItemWithBattery = FirmwareUpdateItemWithBattery;
+    using ItemWireless = FirmwareUpdateItemWireless;
 
     FirmwareUpdateComponent(Session& session, HidDevices& hidDevices, FirmwareUpdater& updater,
                             Airlet2FactoryResetter& resetter, FirmwareDataOTA& firmwareData, Property_Base<bool>& shown,
@@ -73,12 +77,15 @@ public:
     juce::TextButton& getCloseButton() { return closeButton; }
     juce::Viewport& getViewport() { return viewport; }
     juce::Component& getListContainer() { return listContainer; }
+    WirelessWarning& getWarning() { return *warning; }
 
 private:
     Item* firstRowOfUnit(int unit) const;
     void refreshButtons();
     bool anyJobHasTarget() const;
     void addRow(std::unique_ptr<Item> row);
+    // Keeps or makes the row of a receiver's transmitter into ordered.
+    void AddTransmitterRow(UID uid, std::list<std::unique_ptr<Item>>& ordered);
 
     Session& session;
     HidDevices& hidDevices;
@@ -94,10 +101,13 @@ private:
     juce::Component listContainer;
     juce::TextButton updateAllButton { "Update All" };
     juce::TextButton closeButton { "Close" };
+    std::unique_ptr<WirelessWarning> warning;
     std::unique_ptr<LookAndFeel> lookAndFeel;
     std::list<UID> updateQueue;
     int currentDevice = -1;
     std::uint64_t retryCount = 0;
+    // The battery rows' queries; let go of after the rows in the destructor.
+    std::unique_ptr<juce::ThreadPool> batteryWorkers;
     std::vector<sigslot::scoped_connection> connections; // made by OnShownChanged
     std::vector<sigslot::scoped_connection> ownLinks;    // for the component's life
 };

@@ -8,6 +8,7 @@
 #include "session/Session.h"
 #include "tests/support/HidUnits.h"
 #include "tests/support/MessagePump.h"
+#include "tools/HidUnitModels.h"
 #include "tools/SteppingClock.h"
 #include "tools/VirtualHidBackend.h"
 #include "update/FirmwareDataOTA.h"
@@ -114,6 +115,42 @@ protected:
         ADD_FAILURE() << "not listed";
         return -1;
     }
+    // A wireless unit answering the battery query with level, or silent.
+    int plugWireless(std::uint16_t productId, const std::string& serial, int level, bool silent = false)
+    {
+        auto model = std::make_shared<hidsim::RequestReplyModel>();
+        model->setResponder([level](std::uint8_t, const std::vector<std::uint8_t>&) {
+            return std::vector<std::uint8_t> { std::uint8_t(level) };
+        });
+        if (silent)
+            model->setSilent(0);
+        models.push_back(model);
+        const auto before = collectDeviceIds(*table);
+        handles.push_back(backend.plug({ unit(productId, serial), model }));
+        tick();
+        for (const int id : collectDeviceIds(*table))
+            if (std::find(before.begin(), before.end(), id) == before.end())
+                return id;
+        ADD_FAILURE() << "not listed";
+        return -1;
+    }
+    // Past the battery check's delay, until every battery row has its reading.
+    void settleBattery(int ms = 2000)
+    {
+        for (int t = 0; t < ms; t += 250)
+            tick();
+        testing_support::pumpUntil(
+            [this] {
+                for (const auto& row : content().getRows())
+                    if (row->getBatteryState() == FirmwareUpdateItem::BatteryState::Checking)
+                    {
+                        tick();
+                        return false;
+                    }
+                return true;
+            },
+            5000);
+    }
     void unplug(std::size_t index) { backend.unplug(handles.at(index)); }
     void tick() { clock.advance(250); }
 
@@ -155,6 +192,7 @@ protected:
     std::unique_ptr<Session> session;
     std::unique_ptr<FirmwareUpdateWindow> window;
     std::vector<hidsim::UnitHandle> handles;
+    std::vector<std::shared_ptr<hidsim::RequestReplyModel>> models;
     std::vector<int> consoleStarts;
 };
 
@@ -492,6 +530,181 @@ TEST_F(FirmwareWindowTest, AFactoryResetByTheWizardMakesTheWindowBusyWithItsOwnT
     resetter->finished(Airlet2FactoryResetter::reset);
     EXPECT_FALSE(window->busy.get());
     EXPECT_EQ(content().getTitleLabel().getText(), "Available Firmware Updates");
+}
+
+TEST_F(FirmwareWindowTest, WirelessRowsOpenTheWarningBeforeAnything)
+{
+    tables.setRequiredFirmwareVersions({ { 70, { 9, 0, 0 }, "9.0.0", 0 }, { 53, { 9, 0, 0 }, "9.0.0", 0 } });
+    const int rx = plugWireless(70, "RX1", 50);
+    plug(unit(53, "MIC1"));
+    startSession();
+    window->shown.set(true);
+    auto& c = content();
+    auto& warning = c.getWarning();
+    settleBattery();
+    const UID rxUid(BaseSessionInfo::MinnowRx, rx);
+    ASSERT_NE(c.findRow(rxUid), nullptr);
+    ASSERT_TRUE(c.IsRowReadyForUpdate(*c.findRow(rxUid)));
+
+    c.getUpdateAllButton().triggerClick();
+    testing_support::pumpUntil([&] { return warning.isVisible(); }, 1000);
+    ASSERT_TRUE(warning.isVisible());
+    EXPECT_EQ(warning.getBounds(), c.getLocalBounds());
+    EXPECT_TRUE(warning.device.get().isNone());
+    EXPECT_EQ(warning.getReadyButton().getBounds(), juce::Rectangle<int>(39, 310, 467, 39));
+    EXPECT_EQ(warning.getMissingButton().getBounds(), juce::Rectangle<int>(39, 355, 467, 39));
+    EXPECT_TRUE(warning.getReadyButton().isVisible());
+    EXPECT_FALSE(warning.getContinueButton().isVisible());
+    EXPECT_TRUE(updater->targets.empty());
+
+    warning.buttonClicked(&warning.getMissingButton());
+    EXPECT_EQ(warning.mode.get(), FirmwareWirelessWarning::Missing);
+    EXPECT_TRUE(warning.getGoBackButton().isVisible());
+    EXPECT_TRUE(warning.getContinueButton().isVisible());
+    EXPECT_FALSE(warning.getReadyButton().isVisible());
+    warning.buttonClicked(&warning.getGoBackButton());
+    EXPECT_FALSE(warning.isVisible());
+    EXPECT_TRUE(updater->targets.empty());
+
+    // Opened again: the first page; "Continue Anyway" is Update All.
+    c.buttonClicked(&c.getUpdateAllButton());
+    EXPECT_EQ(warning.mode.get(), FirmwareWirelessWarning::Ready);
+    warning.buttonClicked(&warning.getMissingButton());
+    warning.buttonClicked(&warning.getContinueButton());
+    EXPECT_FALSE(warning.isVisible());
+    ASSERT_EQ(updater->targets.size(), 1u);
+    EXPECT_EQ(updater->targets[0], c.getRows().front()->uid.unit());
+    updater->start();
+    updater->finish(FirmwareUpdater::Succeeded);
+    EXPECT_EQ(updater->targets.size(), 2u);
+    updater->start();
+    updater->finish(FirmwareUpdater::Succeeded);
+    settleBattery();
+
+    // A single wireless row: the panel for it, then only that device.
+    updater->targets.clear();
+    c.findRow(rxUid)->getUpdateButton().onClick();
+    EXPECT_TRUE(warning.isVisible());
+    EXPECT_EQ(warning.device.get(), rxUid);
+    warning.buttonClicked(&warning.getReadyButton());
+    EXPECT_EQ(updater->targets, (std::vector<int> { rx }));
+    EXPECT_TRUE(c.getUpdateQueue().empty());
+}
+
+struct BatteryCase
+{
+    std::string name;
+    int level;
+    bool low;
+};
+
+TEST_F(FirmwareWindowTest, BatteryRowsWaitForTheirReading)
+{
+    for (const auto& bc : std::vector<BatteryCase> { { "below 5: low", 3, true }, { "5: fine", 5, false } })
+    {
+        SCOPED_TRACE(bc.name);
+        tables.setRequiredFirmwareVersions({ { 68, { 9, 0, 0 }, "9.0.0", 0 } });
+        const int tx = plugWireless(68, "TX" + std::to_string(bc.level), bc.level);
+        if (!session)
+            startSession();
+        window->shown.set(true);
+        auto* row = content().findRow(UID(BaseSessionInfo::MinnowTx, tx));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->getBatteryState(), FirmwareUpdateItem::BatteryState::Checking);
+        EXPECT_FALSE(row->getUpdateButton().isVisible());
+        EXPECT_FALSE(content().getUpdateAllButton().isEnabled());
+        for (int t = 0; t < 1500; t += 250)
+            tick();
+        EXPECT_EQ(row->getBatteryState(), FirmwareUpdateItem::BatteryState::Checking); // not before 1.5 s
+        settleBattery(500);
+        EXPECT_EQ(row->getBatteryState(), FirmwareUpdateItem::BatteryState::Checked);
+        EXPECT_EQ(row->batteryLow.get(), bc.low);
+        EXPECT_EQ(row->getUpdateButton().isVisible(), !bc.low);
+        EXPECT_FALSE(row->getTick().isVisible());
+        EXPECT_EQ(content().getUpdateAllButton().isEnabled(), !bc.low);
+        const auto image = row->createComponentSnapshot(row->getLocalBounds(), true, 1.0f);
+        int red = 0;
+        for (int x = 250; x < 443; ++x)
+            for (int y = 15; y < 40; ++y)
+                red += (image.getPixelAt(x, y).getAlpha() > 0x80
+                        && std::abs(int(image.getPixelAt(x, y).getRed()) - 0xC2) < 20
+                        && image.getPixelAt(x, y).getGreen() < 40)
+                           ? 1
+                           : 0;
+        EXPECT_EQ(red > 5, bc.low);
+        window->shown.set(false);
+        unplug(handles.size() - 1);
+        tick();
+    }
+}
+
+TEST_F(FirmwareWindowTest, BatteryCheckRestartsOnReconnectAndStopsWhileBusy)
+{
+    const int tx = plugWireless(68, "TX1", 3);
+    startSession();
+    window->shown.set(true);
+    auto* row = dynamic_cast<FirmwareUpdateItemWithBattery*>(content().findRow(UID(BaseSessionInfo::MinnowTx, tx)));
+    ASSERT_NE(row, nullptr);
+    settleBattery();
+    ASSERT_TRUE(row->batteryLow.get());
+    const int asked = models[0]->requestCount();
+
+    row->connected.set(false);
+    EXPECT_FALSE(row->isPolling());
+    EXPECT_FALSE(row->isHoldingDevice());
+    row->connected.set(true);
+    EXPECT_FALSE(row->batteryLow.get());
+    EXPECT_EQ(row->getBatteryState(), FirmwareUpdateItem::BatteryState::Checking);
+    settleBattery();
+    EXPECT_TRUE(row->batteryLow.get());
+    EXPECT_GT(int(models[0]->requestCount()), asked);
+
+    row->connected.set(false);
+    row->connected.set(true);
+    window->busy.set(true);
+    EXPECT_FALSE(row->isPolling());
+    EXPECT_FALSE(row->isHoldingDevice());
+    const auto before = models[0]->requestCount();
+    for (int t = 0; t < 3000; t += 250)
+        tick();
+    testing_support::pumpFor(50);
+    EXPECT_EQ(models[0]->requestCount(), before);
+    EXPECT_EQ(row->getBatteryState(), FirmwareUpdateItem::BatteryState::Checking);
+    window->busy.set(false);
+    EXPECT_TRUE(row->isPolling());
+}
+
+TEST_F(FirmwareWindowTest, ASilentUnitIsAskedABoundedNumberOfTimesOffTheMessageThread)
+{
+    const int tx = plugWireless(68, "TX1", 3, true);
+    startSession();
+    window->shown.set(true);
+    auto* row = dynamic_cast<FirmwareUpdateItemWithBattery*>(content().findRow(UID(BaseSessionInfo::MinnowTx, tx)));
+    ASSERT_NE(row, nullptr);
+    // Past the delay the query goes to a worker; the tick itself returns at once.
+    for (int t = 0; t < 2000; t += 250)
+        tick();
+    EXPECT_EQ(row->queriesAsked(), 1);
+    EXPECT_EQ(row->getBatteryState(), FirmwareUpdateItem::BatteryState::Checking);
+    testing_support::pumpUntil(
+        [&] {
+            tick();
+            return row->getBatteryState() == FirmwareUpdateItem::BatteryState::Checked;
+        },
+        8000);
+    EXPECT_EQ(row->getBatteryState(), FirmwareUpdateItem::BatteryState::Checked);
+    EXPECT_EQ(row->queriesAsked(), FirmwareUpdateItemWithBattery::maxQueries);
+    EXPECT_FALSE(row->batteryLow.get());
+    for (int t = 0; t < 3000; t += 250)
+        tick();
+    EXPECT_EQ(row->queriesAsked(), FirmwareUpdateItemWithBattery::maxQueries);
+    // Deleting rows while a query runs leaves its answer with nobody.
+    row->connected.set(false);
+    row->connected.set(true);
+    for (int t = 0; t < 2000; t += 250)
+        tick();
+    window->shown.set(false);
+    testing_support::pumpFor(50);
 }
 
 } // namespace
