@@ -1,6 +1,8 @@
 #include "ui/common/FirmwareUpdateWindow.h"
 
 #include "devices/Airlet2FactoryResetter.h"
+#include "devices/WirelessRxDevice.h"
+#include "devices/WirelessTxDevice.h"
 #include "engine/HidDevices.h"
 #include "engine/UsbVendorIds.h"
 #include "lumara/LumaraDevices.h"
@@ -116,11 +118,21 @@ protected:
         return -1;
     }
     // A wireless unit answering the battery query with level, or silent.
-    int plugWireless(std::uint16_t productId, const std::string& serial, int level, bool silent = false)
+    // Unless takenOn, it reports an update under way ('6'), so the session
+    // builds no device object polling it and only the window asks it.
+    int plugWireless(std::uint16_t productId, const std::string& serial, int level, bool silent = false,
+                     bool takenOn = false)
     {
         auto model = std::make_shared<hidsim::RequestReplyModel>();
-        model->setResponder([level](std::uint8_t, const std::vector<std::uint8_t>&) {
-            return std::vector<std::uint8_t> { std::uint8_t(level) };
+        // Battery (command 0 of report 9) at level; '8' (update flag) 1;
+        // everything else 0.
+        model->setResponder([level, takenOn](std::uint8_t reportId, const std::vector<std::uint8_t>& request) {
+            const std::uint8_t command = request.empty() ? 0 : request[0];
+            if (reportId == 9 && command == 0)
+                return std::vector<std::uint8_t> { std::uint8_t(level) };
+            if (command == '6')
+                return std::vector<std::uint8_t> { std::uint8_t(takenOn ? 0 : 1) };
+            return std::vector<std::uint8_t> { std::uint8_t(command == '8' ? 1 : 0) };
         });
         if (silent)
             model->setSilent(0);
@@ -589,6 +601,42 @@ TEST_F(FirmwareWindowTest, WirelessRowsOpenTheWarningBeforeAnything)
     warning.buttonClicked(&warning.getReadyButton());
     EXPECT_EQ(updater->targets, (std::vector<int> { rx }));
     EXPECT_TRUE(c.getUpdateQueue().empty());
+}
+
+TEST_F(FirmwareWindowTest, AReceiverIsFollowedByItsFirstThenSecondTransmitterWhicheverCameFirst)
+{
+    const int rx = plugWireless(70, "RX1", 50, false, true);
+    startSession();
+    window->shown.set(true);
+    auto* record = session->FindDevice(UID(BaseSessionInfo::MinnowRx, rx));
+    ASSERT_NE(record, nullptr);
+    auto* receiver = dynamic_cast<WirelessRxDevice*>(record->device.get());
+    ASSERT_NE(receiver, nullptr);
+    const UID rxUid(BaseSessionInfo::MinnowRx, rx), tx1(BaseSessionInfo::PairedTx1, rx),
+        tx2(BaseSessionInfo::PairedTx2, rx);
+    // The second one first.
+    for (const int i : { 1, 0 })
+    {
+        auto& tx = *receiver->throughTransmitters[std::size_t(i)];
+        tx.productId.set(i == 0 ? 68 : 105);
+        tx.firmwareVersion.set({ 1, 0, 0 });
+        tx.presenceReset.set(true);
+    }
+    ASSERT_EQ(rowUids(), (std::vector<UID> { rxUid, tx1, tx2 }));
+    auto* first = content().findRow(tx1);
+    auto* second = content().findRow(tx2);
+    EXPECT_EQ(first->getIndent(), 45);
+    EXPECT_FALSE(first->isUpdatable());
+    EXPECT_TRUE(second->isUpdatable()); // 105 updates through its receiver
+    EXPECT_TRUE(second->updatesThroughReceiver.get());
+    EXPECT_EQ(first->title.get(), juce::String(tables.recognisedProducts.GetUsbDeviceDisplayName(68)));
+    EXPECT_EQ(first->getBounds().getY(), 55);
+    EXPECT_EQ(second->getBounds().getY(), 110);
+
+    // A slot whose transmitter leaves loses its row; the other stays in place.
+    receiver->throughTransmitters[0]->presenceReset.set(false);
+    EXPECT_EQ(rowUids(), (std::vector<UID> { rxUid, tx2 }));
+    EXPECT_EQ(content().findRow(tx2), second);
 }
 
 struct BatteryCase
