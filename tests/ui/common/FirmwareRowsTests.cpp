@@ -302,6 +302,41 @@ TEST(FirmwareConsoleRow, KeepsItsBuildTextsWhenNeedsUpdateChanges)
     EXPECT_TRUE(row->getUpdateButton().isVisible());
 }
 
+TEST(FirmwareTransmitterRow, OnlyTheOneUpdatedThroughItsReceiverOffersUpdateOthersShowThePlug)
+{
+    const auto darkIn = [](const juce::Image& image, int x0, int x1) {
+        int n = 0;
+        for (int x = x0; x < x1; ++x)
+            for (int y = 10; y < 55; ++y)
+                n += image.getPixelAt(x, y).getBrightness() < 0.5f ? 1 : 0;
+        return n;
+    };
+    {
+        auto made = std::make_unique<FirmwareUpdateItemWireless>(BaseSessionInfo::UID(BaseSessionInfo::PairedTx1, 3),
+                                                                 nullptr, 68);
+        auto* row = made.get();
+        RowHost host(std::move(made));
+        row->needsUpdate.set(true);
+        row->connected.set(true);
+        EXPECT_FALSE(row->getUpdateButton().isVisible());
+        EXPECT_GT(darkIn(host.shot(), 421, 431), 10); // the plug at x w - 42
+        EXPECT_GT(darkIn(host.shot(), 30, 45), 5);    // the wireless symbol in the indent
+    }
+    {
+        auto made = std::make_unique<FirmwareUpdateItemWireless>(BaseSessionInfo::UID(BaseSessionInfo::PairedTx2, 3),
+                                                                 nullptr, 105);
+        auto* row = made.get();
+        RowHost host(std::move(made));
+        row->updatesThroughReceiver.set(true);
+        row->needsUpdate.set(true);
+        EXPECT_TRUE(row->getUpdateButton().isVisible());
+        EXPECT_EQ(darkIn(host.shot(), 421, 431), 0);
+        row->inProgress.set(true);
+        EXPECT_FALSE(row->getProgressBar().isVisible());
+        EXPECT_FALSE(row->getUpdateButton().isVisible());
+    }
+}
+
 TEST(FirmwareTick, IsAGreenDiscWithAWhiteTick)
 {
     FirmwareWindowLookAndFeel lookAndFeel;
