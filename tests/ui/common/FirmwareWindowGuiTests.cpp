@@ -140,4 +140,28 @@ TEST_F(FirmwareWindowGuiTest, UpdateAllByThePeerQueuesAndCloseHidesTheWindow)
     EXPECT_TRUE(content().getRows().empty());
 }
 
+TEST_F(FirmwareWindowGuiTest, WarningPagesCoverTheWindowWithTheirButtons)
+{
+    startSession();
+    openWindow();
+    auto& warning = content().getWarning();
+    warning.shown.set(true);
+    pumpFor(200);
+    auto image = grab("firmware-warning-ready.png");
+    ASSERT_TRUE(image.isValid());
+    EXPECT_EQ(image.getPixelAt(45, 315).getARGB(), 0xFF5394F6u); // "I have my wireless devices ready"
+    EXPECT_EQ(image.getPixelAt(45, 360).getARGB(), 0xFF7A7A7Au); // "I don't have all of my devices"
+    EXPECT_EQ(image.getPixelAt(20, 200).getARGB(), 0xFFC4C4C4u); // the list is covered
+    click({ 39 + 10, 355 + 20 });                                // to the second page through the peer
+    EXPECT_EQ(warning.mode.get(), FirmwareWirelessWarning::Missing);
+    pumpFor(200);
+    image = grab("firmware-warning-missing.png");
+    ASSERT_TRUE(image.isValid());
+    EXPECT_EQ(image.getPixelAt(45, 315).getARGB(), 0xFFC20000u); // "Continue Anyway"
+    EXPECT_EQ(image.getPixelAt(45, 360).getARGB(), 0xFF7A7A7Au); // "Go Back"
+    click({ 39 + 10, 355 + 20 });
+    EXPECT_FALSE(warning.isVisible());
+    EXPECT_TRUE(updater->targets.empty());
+}
+
 } // namespace
