@@ -309,6 +309,10 @@ void FirmwareUpdateComponent::UpdateNext()
             startConsoleUpdate(uid.unit());
             return;
         }
+        // Nor is a device that has been unplugged: the updater would never
+        // report on it.
+        if (!hidDevices.GetDeviceInfo(uid.unit()))
+            continue;
         updater.targetId.set(uid.unit());
         updater.flashMode.set(FirmwareUpdater::fromDownloader);
         return;

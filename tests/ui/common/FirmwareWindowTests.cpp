@@ -238,6 +238,23 @@ TEST_F(FirmwareQueueTest, AConsoleThatLeftDiscoveryIsSkippedAndTheRestRuns)
     EXPECT_NE(session->FindDeviceByUnit(late), nullptr);
 }
 
+TEST_F(FirmwareQueueTest, AQueuedDeviceUnpluggedBeforeItsTurnIsSkipped)
+{
+    auto& c = content();
+    c.UpdateAll();
+    ASSERT_EQ(updater->targets, (std::vector<int> { chargeCase }));
+    updater->start();
+    unplug(0); // the microphone
+    unplug(1); // the OTA unit
+    tick();
+    updater->finish(FirmwareUpdater::Succeeded);
+    EXPECT_EQ(updater->targets, (std::vector<int> { chargeCase }));
+    EXPECT_EQ(consoleStarts, (std::vector<int> { 0 }));
+    finishConsole(FirmwareUpdater::Succeeded);
+    EXPECT_FALSE(window->busy.get());
+    EXPECT_TRUE(c.getCloseButton().isEnabled());
+}
+
 TEST_F(FirmwareWindowTest, UpdateAllQueuesNoDowngradeAndNoUnknownVersion)
 {
     tables.setRequiredFirmwareVersions({ { 53, { 2, 0, 0 }, "2.0.0", 0 } });
