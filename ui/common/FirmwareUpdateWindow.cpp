@@ -354,10 +354,18 @@ void FirmwareUpdateComponent::OnJobFinished(int state, bool fromConsoleUpdater)
         && hidDevices.GetDeviceInfo(currentDevice))
     {
         ++retryCount;
+        // Aimed afresh: an updater that kept its target would not prepare
+        // the device again, and the run would never report.
+        updater.targetId.set(-1);
         updater.targetId.set(currentDevice);
         updater.FlashTarget();
         return;
     }
+    // The report ends the job for the window: a target the updater kept
+    // after it (a run that failed before it began) would freeze the list,
+    // since scans wait for every job to let go of its target.
+    if (!fromConsoleUpdater && updater.targetId.get() != -1)
+        updater.targetId.set(-1);
     if (auto* row = firstRowOfUnit(currentDevice))
     {
         // An empty serial would match every device without one.

@@ -21,6 +21,7 @@
 #include "tools/VirtualHidBackend.h"
 #include "update/FirmwareDataOTA.h"
 #include "update/FirmwareTables.h"
+#include "update/GenericFirmwareUpdater.h"
 #include "update/LumaraFirmwareUpdater.h"
 
 #include <gtest/gtest.h>
@@ -86,21 +87,32 @@ protected:
     {
         window.reset();
         session.reset();
+        realUpdater.reset();
         resetter.reset();
         updater.reset();
         table.reset();
     }
 
-    void startSession()
+    // With the program's own front updater in place of the recording one.
+    void startSessionWithRealUpdater()
     {
+        GenericFirmwareUpdaterOptions options;
+        options.startThread = false;
+        realUpdater = std::make_unique<GenericFirmwareUpdater>(*firmwareData, *table, options);
+        startSession(realUpdater.get());
+    }
+
+    void startSession(FirmwareUpdater* front = nullptr)
+    {
+        FirmwareUpdater& used = front != nullptr ? *front : *updater;
         SessionEnvironment env;
         env.clock = &clock;
         env.inputGain = &gains;
         env.volumeRoots = std::vector<std::string> {};
         env.isMountedVolumeOfDevice = [](const std::string&, const std::string&) { return false; };
         env.findTransmitterVolume = [](const std::string&) { return std::string(); };
-        session = std::make_unique<Session>(*table, *updater, tables, sleepFlag, env);
-        window = std::make_unique<FirmwareUpdateWindow>(*session, *table, *updater, *resetter, *firmwareData);
+        session = std::make_unique<Session>(*table, used, tables, sleepFlag, env);
+        window = std::make_unique<FirmwareUpdateWindow>(*session, *table, used, *resetter, *firmwareData);
         content().startConsoleUpdate = [this](int id) {
             consoleStarts.push_back(id);
             auto& console = session->GetLumaraUpdater();
@@ -206,6 +218,7 @@ protected:
     std::unique_ptr<HidDevices> table;
     std::unique_ptr<FirmwareDataOTA> firmwareData;
     std::unique_ptr<RecordingUpdater> updater;
+    std::unique_ptr<GenericFirmwareUpdater> realUpdater;
     std::unique_ptr<Airlet2FactoryResetter> resetter;
     std::unique_ptr<Session> session;
     std::unique_ptr<FirmwareUpdateWindow> window;

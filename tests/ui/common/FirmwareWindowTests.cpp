@@ -255,6 +255,28 @@ TEST_F(FirmwareQueueTest, AQueuedDeviceUnpluggedBeforeItsTurnIsSkipped)
     EXPECT_TRUE(c.getCloseButton().isEnabled());
 }
 
+TEST_F(FirmwareWindowTest, TheRealUpdaterWithoutAnImageEndsInRetryAfterItsAutomaticRetries)
+{
+    // Product 34 has no built-in image and server firmware is off: every run fails.
+    tables.setRequiredFirmwareVersions({ { 34, { 9, 0, 0 }, "9.0.0", 0 } });
+    const int id = plug(unit(34, "SF-1"));
+    startSessionWithRealUpdater();
+    window->shown.set(true);
+    int ends = 0;
+    sigslot::scoped_connection link = realUpdater->finished.connect([&](FirmwareUpdater::State) { ++ends; });
+    const UID uid(deviceKindForProductId(34), id);
+    content().OnRequestUpdate(uid);
+    testing_support::pumpUntil([&] { return !window->busy.get(); }, 3000);
+    testing_support::pumpFor(50);
+    EXPECT_GE(ends, 4);
+    auto* row = content().findRow(uid);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->updateFailed.get());
+    EXPECT_TRUE(row->getRetryButton().isVisible());
+    EXPECT_FALSE(window->busy.get());
+    EXPECT_EQ(realUpdater->targetId.get(), -1);
+}
+
 TEST_F(FirmwareWindowTest, UpdateAllQueuesNoDowngradeAndNoUnknownVersion)
 {
     tables.setRequiredFirmwareVersions({ { 53, { 2, 0, 0 }, "2.0.0", 0 } });
