@@ -72,6 +72,10 @@ Session::Session(HidDevices& devices, FirmwareUpdater& updater, FirmwareTables& 
     // those links are scoped to the session.
     removeDeviceIds.changed.connect(&Session::OnRemoveDeviceIdsChanged, this);
     suspended.changed.connect(&Session::OnSuspendedStateChanged, this);
+    firmwareBusy.changed.connect([this](bool value) {
+        if (!value && !IsHeld())
+            CatchUp(true);
+    });
     outsideLinks.emplace_back(hidDevices.deviceAdded.connect(&Session::AddHidDevice, this));
     outsideLinks.emplace_back(hidDevices.deviceRemoved.connect(&Session::RemoveHidDevice, this));
     outsideLinks.emplace_back(firmwareUpdater.started.connect(

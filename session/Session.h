@@ -111,6 +111,10 @@ public:
     // nothing is added and update signals are ignored. Sleep holds too, but
     // through its own flag (sleeping), so neither ends the other's hold.
     Property_Base<bool> suspended { false };
+    // Set by the firmware window while its job runs: devices that restart
+    // meanwhile get no record until it clears, when the listed ones are
+    // taken on as after the hold.
+    Property_Base<bool> firmwareBusy { false };
     Property_Base<std::vector<UID>> changedTransmitters;
     UIDSignal pairedTransmitterAdded;
     UIDSignal pairedTransmitterRemoved;

@@ -87,7 +87,7 @@ bool isRequiredUpdateAvailable(int id, HidDevices& devices, const FirmwareTables
 void Session::AddHidDevice(int id)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    if (IsHeld())
+    if (IsHeld() || firmwareBusy.get())
         return;
     const auto info = hidDevices.GetDeviceInfo(id);
     if (!info)

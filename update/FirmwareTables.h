@@ -55,6 +55,12 @@ public:
     // False when either text does not read; else older than the group's
     // minimum (a build number of 0 in the text is not compared).
     bool isLumaraFirmwareTooOld(const juce::String& version, int group) const;
+    // Whether the console should be offered its model's newest firmware: the
+    // same comparison with the group of secondModel.
+    bool IsLumaraUpdateAvailable(const juce::String& version, bool secondModel) const
+    {
+        return isLumaraFirmwareTooOld(version, secondModel ? 1 : 0);
+    }
 
     // True when the group has no maximum; false when either text does not
     // read; else not newer than the maximum (a text without build number, or
