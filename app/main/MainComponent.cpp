@@ -7,6 +7,7 @@
 #include "session/OrvaneSession.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/FactoryResetWindow.h"
+#include "ui/common/FirmwareUpdateWindow.h"
 #include "ui/common/OnboardRecordingsWindow.h"
 #include "ui/common/OrvaneUpdateWindow.h"
 #include "ui/common/ProgressOverlay.h"
@@ -18,6 +19,8 @@ MainComponent::MainComponent(OrvaneEngine& e, ApplicationSettings& s, OutputDevi
     : engine(e), settings(s), outputDeviceWatcher(w), windowBusy(busy), restartRequested(restart), titleColour(title)
 {
     progressOverlay = std::make_unique<ProgressOverlay>();
+    firmwareUpdateWindow = std::make_unique<FirmwareUpdateWindow>(
+        *engine.session, *engine.hidDevices, *engine.firmwareUpdater, *engine.factoryResetter, engine.firmwareData);
     factoryResetWindow = std::make_unique<FactoryResetWindow>(*engine.hidDevices, *engine.factoryResetter,
                                                               *engine.firmwareUpdater, *engine.session);
     updateWindow = std::make_unique<OrvaneUpdateWindow>(engine.appUpdater);
@@ -31,6 +34,8 @@ MainComponent::MainComponent(OrvaneEngine& e, ApplicationSettings& s, OutputDevi
     titleColour.set(juce::Colour(noDeviceTitleColour));
 
     connections.emplace_back(factoryResetRequest.connect([this] { OnFactoryResetRequested(); }));
+    connections.emplace_back(showFirmwareWindowRequest.connect([this] { ShowFirmwareUpdateWindow(); }));
+    connections.emplace_back(firmwareUpdateWindow->shown.changed.connect([this](bool shown) { windowBusy.set(shown); }));
     // While the wizard is open the main window is busy and the session
     // leaves newly seen HID devices to it.
     connections.emplace_back(factoryResetWindow->shown.changed.connect([this](bool shown) {
@@ -58,6 +63,11 @@ void MainComponent::resized()
 {
     progressOverlay->setBounds(getLocalBounds());
     updateWindow->setBounds(getLocalBounds());
+}
+
+void MainComponent::ShowFirmwareUpdateWindow()
+{
+    firmwareUpdateWindow->open(this);
 }
 
 void MainComponent::OnFactoryResetRequested()

@@ -4,9 +4,10 @@
 // references the real one takes, sets the title colour for an empty device
 // list, and builds the overlays and windows the shared dialogs give: the
 // program-update overlay and the progress overlay (hidden children at full
-// size), the factory-reset and on-board recordings windows (opened on
-// request; while the factory reset is shown the window is busy and the
-// session takes on no new HID device). The device sidebar, the right-hand
+// size), the firmware update, factory-reset and on-board recordings windows
+// (opened on request; while the firmware or factory-reset window is shown
+// the window is busy, and while the factory reset is shown the session takes
+// on no new HID device). The device sidebar, the right-hand
 // panel, the other popups and windows, the shared user-interface state, the
 // keyboard handling and the readiness timer are not here yet.
 #pragma once
@@ -21,6 +22,7 @@
 
 class ApplicationSettings;
 class FactoryResetWindow;
+class FirmwareUpdateWindow;
 class OnboardRecordingsWindow;
 class OrvaneEngine;
 class OrvaneUpdateWindow;
@@ -46,6 +48,8 @@ public:
     // Sets the factory-reset wizard's first step from the device count and
     // opens its window.
     void OnFactoryResetRequested();
+    // Opens the firmware update window, or brings it to the front.
+    void ShowFirmwareUpdateWindow();
 
     OrvaneEngine& engine;
     ApplicationSettings& settings;
@@ -55,8 +59,10 @@ public:
     Property_Base<juce::Colour>& titleColour;
 
     sigslot::signal_st<> factoryResetRequest;
+    sigslot::signal<> showFirmwareWindowRequest;
 
     std::unique_ptr<ProgressOverlay> progressOverlay;
+    std::unique_ptr<FirmwareUpdateWindow> firmwareUpdateWindow;
     std::unique_ptr<FactoryResetWindow> factoryResetWindow;
     std::unique_ptr<OrvaneUpdateWindow> updateWindow;
     std::unique_ptr<OnboardRecordingsWindow> onboardRecordingsWindow;

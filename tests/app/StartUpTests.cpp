@@ -13,6 +13,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/update/AppUpdateTestSupport.h"
 #include "ui/common/FactoryResetWindow.h"
+#include "ui/common/FirmwareUpdateWindow.h"
 #include "ui/common/OnboardRecordingsWindow.h"
 #include "ui/common/OrvaneLookAndFeel.h"
 #include "ui/common/OrvaneUpdateWindow.h"
@@ -213,7 +214,7 @@ TEST_F(StartUp, BuildsEverythingAndOpensTheFixedSizeMainWindow)
     EXPECT_EQ(a.firmwareTablesObject()->latestLumaraVersions()[1], "1.2.07.1190");
 }
 
-TEST_F(StartUp, TheSharedDialogsAreBuiltHiddenAndTheFactoryResetOpensWhenAsked)
+TEST_F(StartUp, TheSharedDialogsAreBuiltHiddenAndTheFirmwareAndFactoryResetWindowsOpenWhenAsked)
 {
     auto& a = start();
     ASSERT_EQ(a.lastStartOutcome(), OrvaneApplication::StartOutcome::running);
@@ -230,9 +231,25 @@ TEST_F(StartUp, TheSharedDialogsAreBuiltHiddenAndTheFactoryResetOpensWhenAsked)
     EXPECT_EQ(main->updateWindow->getBounds(), main->getLocalBounds());
     EXPECT_FALSE(main->progressOverlay->isVisible());
     EXPECT_FALSE(main->updateWindow->isVisible());
+    EXPECT_FALSE(main->firmwareUpdateWindow->isOnDesktop());
     EXPECT_FALSE(main->factoryResetWindow->isOnDesktop());
     EXPECT_FALSE(main->onboardRecordingsWindow->isOnDesktop());
     EXPECT_EQ(mainWindowsOnDesktop(), 1);
+
+    // The firmware window opens on its request, busies the main window and
+    // leaves the session taking on devices; asked again, it only comes forward.
+    main->showFirmwareWindowRequest();
+    auto& firmware = *main->firmwareUpdateWindow;
+    ASSERT_TRUE(firmware.isOnDesktop());
+    EXPECT_TRUE(firmware.isVisible());
+    EXPECT_TRUE(firmware.shown.get());
+    EXPECT_TRUE(a.mainWindowObject()->windowBusy.get());
+    EXPECT_FALSE(engine->session->suspended.get());
+    const auto* peer = firmware.getPeer();
+    main->showFirmwareWindowRequest();
+    EXPECT_EQ(firmware.getPeer(), peer);
+    firmware.shown.set(false);
+    EXPECT_FALSE(a.mainWindowObject()->windowBusy.get());
 
     // Asked for, the wizard opens above the main window, which is then busy
     // while the session holds new HID devices back.

@@ -619,7 +619,7 @@ void FirmwareUpdateComponent::AddTransmitterRow(UID uid, std::list<std::unique_p
 
 FirmwareUpdateWindow::FirmwareUpdateWindow(Session& session, HidDevices& hidDevices, FirmwareUpdater& updater,
                                            Airlet2FactoryResetter& resetter, FirmwareDataOTA& firmwareData)
-    : juce::DocumentWindow({}, juce::Colour(0x00000000), 0)
+    : juce::DocumentWindow({}, juce::Colour(0x00000000), 0, false)
 {
     content = std::make_unique<FirmwareUpdateComponent>(session, hidDevices, updater, resetter, firmwareData, shown,
                                                         busy);
