@@ -8,6 +8,7 @@
 #include "app/OrvaneApplication.h"
 #include "app/main/MainComponent.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 
@@ -149,14 +150,8 @@ protected:
 
     void saveTitleBar(const juce::Image& screen, const char* name) const
     {
-        const juce::File shots("/tmp/orvane-shots");
-        ASSERT_TRUE(shots.createDirectory());
         const auto bar = window->getScreenBounds().withHeight(OrvaneApplication::MainWindow::titleBarHeight);
-        const auto file = shots.getChildFile(name);
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        ASSERT_TRUE(out.openedOk());
-        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(screen.getClippedImage(bar), out));
+        testing_support::keepScreenshot(screen.getClippedImage(bar), name);
     }
 
     std::string windowState() const

@@ -12,6 +12,7 @@
 #include "sync/ConsoleRecords.h"
 #include "sync/VocabularyList.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 #include "tests/sync/SyncTestSupport.h"
@@ -148,13 +149,7 @@ protected:
 
     void saveBar(const juce::Image& shot, const char* name) const
     {
-        const juce::File shots("/tmp/orvane-shots");
-        shots.createDirectory();
-        const auto file = shots.getChildFile(name);
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        if (out.openedOk())
-            juce::PNGImageFormat().writeImageToStream(shot.getClippedImage({ 0, 0, 1200, 71 }), out);
+        testing_support::keepScreenshot(shot.getClippedImage({ 0, 0, 1200, 71 }), name);
     }
 
     // How many pixels of box differ from the panel's bare gradient in their row.

@@ -7,6 +7,7 @@
 #include "library/DBCurve.h"
 #include "tests/audio/AudioTestFiles.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 
@@ -37,13 +38,7 @@ juce::Image screenshot(const juce::File& folder)
 
 void save(const juce::Image& image, const char* name)
 {
-    const juce::File shots("/tmp/orvane-shots");
-    ASSERT_TRUE(shots.createDirectory());
-    const auto file = shots.getChildFile(name);
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    ASSERT_TRUE(out.openedOk());
-    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+    testing_support::keepScreenshot(image, name);
 }
 
 TEST(WaveformThumbnailOnScreen, DrawsRoundedBarsAroundThePosition)

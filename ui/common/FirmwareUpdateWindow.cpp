@@ -385,6 +385,12 @@ void FirmwareUpdateComponent::OnJobFinished(int state, bool fromConsoleUpdater)
         row->inProgress.set(false);
         row->updateFailed.set(state == FirmwareUpdater::Failed);
     }
+    ContinueQueue();
+}
+
+// After a job's end: the list scanned again, then the next queued job.
+void FirmwareUpdateComponent::ContinueQueue()
+{
     currentDevice = -1;
     ScanDirect();
     if (updateQueue.empty())
@@ -413,15 +419,7 @@ void FirmwareUpdateComponent::OnResetFinished(int state)
         row->inProgress.set(false);
         row->updateFailed.set(state == Airlet2FactoryResetter::failed);
     }
-    currentDevice = -1;
-    ScanDirect();
-    if (updateQueue.empty())
-    {
-        busy.setAlways(false);
-        return;
-    }
-    UpdateNext();
-    busy.setAlways(!updateQueue.empty() || anyJobHasTarget());
+    ContinueQueue();
 }
 
 bool FirmwareUpdateComponent::anyJobHasTarget() const

@@ -54,6 +54,7 @@ public:
     void ScanDirect();
     void UpdateAll();
     void UpdateNext();
+    void ContinueQueue();
     bool IsRowReadyForUpdate(const Item& row) const;
 
     void OnJobStarted(bool fromConsoleUpdater);

@@ -2,6 +2,7 @@
 // owner, clicks through the window's peer, the picture box as the X server
 // shows it. Screenshots go to /tmp/orvane-shots.
 #include "tests/support/TempFolder.h"
+#include "tests/support/Screenshots.h"
 #include "tests/support/TestProcess.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/FactoryResetFixture.h"
@@ -25,13 +26,7 @@ const char* const englishTexts = R"("UNPLUG_ALL_TITLE" = "Unplug all Kelm device
 
 void save(const juce::Image& image, const juce::String& name)
 {
-    const juce::File shots("/tmp/orvane-shots");
-    ASSERT_TRUE(shots.createDirectory());
-    const auto file = shots.getChildFile(name);
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    ASSERT_TRUE(out.openedOk());
-    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+    testing_support::keepScreenshot(image, name);
 }
 
 // The whole display as the X server has it.

@@ -2,6 +2,7 @@
 // opens it, clicked through its peer, its pixels read back from the X server.
 #include "tests/ui/common/FirmwareWindowFixture.h"
 
+#include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 
@@ -55,13 +56,7 @@ protected:
         if (!screen.isValid())
             return {};
         const auto part = screen.getClippedImage(content().getScreenBounds()).createCopy();
-        const juce::File shots("/tmp/orvane-shots");
-        shots.createDirectory();
-        const auto shot = shots.getChildFile(name);
-        shot.deleteFile();
-        juce::FileOutputStream out(shot);
-        if (out.openedOk())
-            juce::PNGImageFormat().writeImageToStream(part, out);
+        testing_support::keepScreenshot(part, name);
         return part;
     }
 

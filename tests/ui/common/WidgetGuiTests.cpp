@@ -1,6 +1,7 @@
 // The widgets in windows of their own on the virtual display, pressed through
 // the window's peer as the window system delivers mouse events.
 #include "ui/common/ColouredDrawableButton.h"
+#include "tests/support/Screenshots.h"
 #include "ui/common/ProgressOverlay.h"
 
 #include "common/Clock.h"
@@ -47,13 +48,7 @@ void click(juce::ComponentPeer& peer, juce::Point<float> at)
 
 void save(const juce::Image& image, const char* name)
 {
-    const juce::File shots("/tmp/orvane-shots");
-    ASSERT_TRUE(shots.createDirectory());
-    const auto file = shots.getChildFile(name);
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    ASSERT_TRUE(out.openedOk());
-    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+    testing_support::keepScreenshot(image, name);
 }
 
 struct HoldCase

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/support/MessagePump.h"
+#include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 
@@ -29,13 +30,7 @@ inline juce::Image grabWindow(juce::ComponentPeer& peer, const juce::File& file)
 // Keeps a photograph for a person to look at.
 inline void keepShot(const juce::Image& image, const char* name)
 {
-    const juce::File shots("/tmp/orvane-shots");
-    shots.createDirectory();
-    const auto file = shots.getChildFile(name);
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    if (out.openedOk())
-        juce::PNGImageFormat().writeImageToStream(image, out);
+    testing_support::keepScreenshot(image, name);
 }
 
 // Mouse events as the window system hands them to peer.
