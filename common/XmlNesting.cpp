@@ -1,5 +1,21 @@
 #include "common/XmlNesting.h"
 
+std::size_t xmlStartTagEnd(std::string_view text, std::size_t at) noexcept
+{
+    char quote = 0;
+    for (auto end = at + 1; end < text.size(); ++end)
+    {
+        const char c = text[end];
+        if (quote != 0)
+            quote = c == quote ? 0 : quote;
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '>')
+            return end;
+    }
+    return std::string_view::npos;
+}
+
 bool xmlWithinBounds(std::string_view text, int maxDepth) noexcept
 {
     constexpr auto npos = std::string_view::npos;
@@ -30,19 +46,8 @@ bool xmlWithinBounds(std::string_view text, int maxDepth) noexcept
         {
             if (++depth > maxDepth)
                 return false;
-            char quote = 0;
-            std::size_t end = at + 1;
-            for (; end < text.size(); ++end)
-            {
-                const char c = text[end];
-                if (quote != 0)
-                    quote = c == quote ? 0 : quote;
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                    break;
-            }
-            if (end == text.size())
+            const auto end = xmlStartTagEnd(text, at);
+            if (end == npos)
                 return true;
             if (text[end - 1] == '/')
                 --depth;

@@ -4,7 +4,12 @@
 // declaration is where entity expansion and external entities start).
 #pragma once
 
+#include <cstddef>
 #include <string_view>
+
+// Where the start tag that opens at text[at] ("<name ...") ends: the index
+// of its ">", quoted attribute values skipped; npos when the text ends first.
+std::size_t xmlStartTagEnd(std::string_view text, std::size_t at) noexcept;
 
 // Whether text's elements nest at most maxDepth deep and it holds no markup
 // declaration ("<!" other than a comment or a CDATA section). One pass over

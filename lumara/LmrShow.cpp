@@ -1,5 +1,7 @@
 #include "lumara/LmrShow.h"
 
+#include "common/XmlNesting.h"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -54,19 +56,8 @@ juce::Result scanShowText(std::string_view text)
             if (++depth > maxShowElementDepth)
                 return juce::Result::fail("The show text nests elements deeper than "
                                           + juce::String(maxShowElementDepth) + " levels");
-            char quote = 0;
-            std::size_t end = at + 1;
-            for (; end < text.size(); ++end)
-            {
-                const char c = text[end];
-                if (quote != 0)
-                    quote = c == quote ? 0 : quote;
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                    break;
-            }
-            if (end == text.size())
+            const auto end = xmlStartTagEnd(text, at);
+            if (end == npos)
                 break;
             if (text[end - 1] == '/')
                 --depth;
