@@ -1,5 +1,6 @@
 // The property engine, against a session with a simulated console on the
 // virtual HID backend, and the program's session subclass.
+#include "tests/session/ProgramSessionFixture.h"
 #include "tests/session/SessionTestSupport.h"
 
 #include "devices/Airlet2DiskJobs.h"
@@ -337,44 +338,7 @@ TEST_F(EngineAlone, TidelLookup)
     pool[6].info.uid = noDeviceUid;
 }
 
-namespace {
-
-class ProgramSession : public SessionFixture
-{
-protected:
-    void SetUp() override
-    {
-        table = std::make_unique<HidDevices>(backend, clock, firmwareTables.recognisedProducts);
-        firmwareData = std::make_unique<FirmwareDataOTA>(false, devicesManifest, flagshipManifest, compactManifest);
-        updater = std::make_unique<GenericFirmwareUpdater>(*firmwareData, *table);
-        formatter = std::make_unique<Airlet2DiskFormatter>(*table, thread);
-        SessionEnvironment env;
-        env.clock = &clock;
-        env.inputGain = &gains;
-        program = new OrvaneSession(*table, *updater, firmwareTables, sleepFlag, *formatter, env);
-        session.reset(program);
-    }
-    void TearDown() override
-    {
-        session.reset();
-        formatter.reset();
-    }
-
-    // A record made to look connected, as the arrival would leave it.
-    SessionInfo& connect(size_t slot, UID uid)
-    {
-        auto& r = session->devices()[slot].info;
-        r.uid = uid;
-        r.connected.set(true);
-        return r;
-    }
-
-    juce::TimeSliceThread thread { "test jobs" };
-    std::unique_ptr<Airlet2DiskFormatter> formatter;
-    OrvaneSession* program = nullptr;
-};
-
-} // namespace
+using ProgramSession = ProgramSessionFixture;
 
 TEST_F(ProgramSession, IdleTransmittersAndVolumeStates)
 {

@@ -3,7 +3,7 @@
 // transmitters opens and closes the window, clicks go through the window's
 // peer, the window is photographed by `import`, and the "DontAskAutomount"
 // flag is read back from its settings file by tests/app/read_settings.py.
-#include "tests/session/SessionTestSupport.h"
+#include "tests/session/ProgramSessionFixture.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
 
@@ -73,38 +73,19 @@ private:
     sigslot::scoped_connection connection;
 };
 
-class OnboardDialog : public session_test::SessionFixture
+class OnboardDialog : public session_test::ProgramSessionFixture
 {
 protected:
     void SetUp() override
     {
-        table = std::make_unique<HidDevices>(backend, clock, firmwareTables.recognisedProducts);
-        firmwareData = std::make_unique<FirmwareDataOTA>(false, devicesManifest, flagshipManifest, compactManifest);
-        updater = std::make_unique<GenericFirmwareUpdater>(*firmwareData, *table);
-        formatter = std::make_unique<Airlet2DiskFormatter>(*table, thread);
-        SessionEnvironment env;
-        env.clock = &clock;
-        env.inputGain = &gains;
-        program = new OrvaneSession(*table, *updater, firmwareTables, sleepFlag, *formatter, env);
-        session.reset(program);
+        ProgramSessionFixture::SetUp();
         window = std::make_unique<OnboardRecordingsWindow>(*program, settings.dontAskAutomount, currentDevice);
     }
 
     void TearDown() override
     {
         window.reset();
-        session.reset();
-        formatter.reset();
-    }
-
-    // A record made to look connected, as the arrival would leave it; the
-    // first pass of the session (half a second on) lists it.
-    SessionInfo& connect(size_t slot, UID uid)
-    {
-        auto& r = session->devices()[slot].info;
-        r.uid = uid;
-        r.connected.set(true);
-        return r;
+        ProgramSessionFixture::TearDown();
     }
 
     void unplug(size_t slot)
@@ -125,9 +106,6 @@ protected:
 
     OnboardRecordingsComponent& panel() { return window->component(); }
 
-    juce::TimeSliceThread thread { "test jobs" };
-    std::unique_ptr<Airlet2DiskFormatter> formatter;
-    OrvaneSession* program = nullptr;
     testing_support::TempFolder temp;
     SettingsFile settings { juce::File(temp.path()).getChildFile("Mixara App.settings") };
     Property_Base<UID> currentDevice;
