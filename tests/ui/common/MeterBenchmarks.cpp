@@ -100,7 +100,9 @@ void reportCorePercent(benchmark::State& state)
         1.0 / 3000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_CachedGradientImage(benchmark::State& state)
+// Feeds the panel and paints every meter once a frame, each with paint.
+template <typename Paint>
+void paintFrames(benchmark::State& state, Paint paint)
 {
     Panel panel(state.range(0) != 0);
     int frame = 0;
@@ -113,29 +115,20 @@ void BM_CachedGradientImage(benchmark::State& state)
             juce::Graphics::ScopedSaveState saved(g);
             g.setOrigin(m->getPosition());
             g.reduceClipRegion(m->getLocalBounds());
-            m->paint(g);
+            paint(g, *m);
         }
     }
     reportCorePercent(state);
 }
 
+void BM_CachedGradientImage(benchmark::State& state)
+{
+    paintFrames(state, [](juce::Graphics& g, MeterComponent& m) { m.paint(g); });
+}
+
 void BM_GradientFillPerPaint(benchmark::State& state)
 {
-    Panel panel(state.range(0) != 0);
-    int frame = 0;
-    for (auto _ : state)
-    {
-        panel.feed(frame++);
-        juce::Graphics g(panel.frame);
-        for (auto& m : panel.meters)
-        {
-            juce::Graphics::ScopedSaveState saved(g);
-            g.setOrigin(m->getPosition());
-            g.reduceClipRegion(m->getLocalBounds());
-            paintWithGradientFill(g, *m);
-        }
-    }
-    reportCorePercent(state);
+    paintFrames(state, [](juce::Graphics& g, MeterComponent& m) { paintWithGradientFill(g, m); });
 }
 
 // Argument: 1 an opaque background (a mixer panel's), 0 the default transparent one.
