@@ -55,13 +55,14 @@ class LibraryTest : public ::testing::Test
 protected:
     LibraryTest() { registerOrvaneAudioFormats(formats); }
 
-    std::unique_ptr<OrvaneContents> make()
+    // A library over the program's formats, or over with.
+    std::unique_ptr<OrvaneContents> make(juce::AudioFormatManager* with = nullptr)
     {
         OrvaneContents::Options options;
         options.fileTimes = &times;
         options.namesFile = namesFile;
         options.formatKeyDate = [](juce::Time t) { return FormatRecordingDate(t, true, false, "en_US", "UTC"); };
-        auto contents = std::make_unique<OrvaneContents>(formats, options);
+        auto contents = std::make_unique<OrvaneContents>(with != nullptr ? *with : formats, options);
         contents->contentsChanged.connect([this](int n) { changes.push_back(n); });
         return contents;
     }

@@ -377,30 +377,25 @@ TEST_F(Contents, AStoppedPassNeverInstallsItsPartialList)
     const auto other = folder("other");
     wav(other, "REC00009.WAV", 480);
 
-    OrvaneContents::Options options;
-    options.fileTimes = &times;
-    options.namesFile = namesFile;
-    OrvaneContents contents(gatedFormats, options);
-    contents.contentsChanged.connect([this](int n) { changes.push_back(n); });
-
+    auto contents = make(&gatedFormats);
     gated->close();
-    contents.rootPath.set(card.getFullPathName());
-    EXPECT_TRUE(contents.loading.get());
+    contents->rootPath.set(card.getFullPathName());
+    EXPECT_TRUE(contents->loading.get());
     ASSERT_TRUE(gated->waitForReader());
     // A second start while the pass runs starts nothing.
-    contents.StartScan();
+    contents->StartScan();
     // The stop waits for the pass, which leaves its first file once the gate
     // opens.
     std::thread opener([gated] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         gated->release();
     });
-    contents.rootPath.set(other.getFullPathName());
+    contents->rootPath.set(other.getFullPathName());
     opener.join();
     ASSERT_EQ(waitForList(), 1);
     testing_support::pumpFor(200);
     EXPECT_EQ(changes, (std::vector<int> { -1, -1, 1 }));
-    EXPECT_EQ(contents.GetRecording(0).name, "REC00009");
+    EXPECT_EQ(contents->GetRecording(0).name, "REC00009");
 }
 
 TEST_F(Contents, ASecondStartWhileAPassRunsGivesOneList)
@@ -410,17 +405,13 @@ TEST_F(Contents, ASecondStartWhileAPassRunsGivesOneList)
     gatedFormats.registerFormat(gated, true);
     const auto card = folder("card");
     wav(card, "REC00001.WAV", 480);
-    OrvaneContents::Options options;
-    options.fileTimes = &times;
-    options.namesFile = namesFile;
-    OrvaneContents contents(gatedFormats, options);
-    contents.contentsChanged.connect([this](int n) { changes.push_back(n); });
+    auto contents = make(&gatedFormats);
 
     gated->close();
-    contents.rootPath.set(card.getFullPathName());
+    contents->rootPath.set(card.getFullPathName());
     ASSERT_TRUE(gated->waitForReader());
-    contents.StartScan();
-    EXPECT_TRUE(contents.loading.get());
+    contents->StartScan();
+    EXPECT_TRUE(contents->loading.get());
     gated->release();
     ASSERT_EQ(waitForList(), 1);
     testing_support::pumpFor(300);
