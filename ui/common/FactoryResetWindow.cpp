@@ -108,6 +108,15 @@ void writeSable2(SessionInfo& r)
     r.sable2Switch[1].set(false);
 }
 
+// Switches one processing step of a record on or off, its settings kept.
+template <typename Step>
+void setEnabled(Step& step, bool on)
+{
+    auto value = step.get();
+    value.enabled = on;
+    step.set(value);
+}
+
 void writeQuillonPlus(SessionInfo& r)
 {
     setChannel(r, 0, 12.0f, false);
@@ -117,18 +126,10 @@ void writeQuillonPlus(SessionInfo& r)
     ApplyCompressorDefaults(fx.compressor, defaultsProduct);
     ApplyDeepwellDefaults(fx.deepwell, defaultsProduct);
     ApplyAirglowDefaults(fx.airglow, defaultsProduct);
-    auto gate = fx.noiseGate.get();
-    gate.enabled = false;
-    fx.noiseGate.set(gate);
-    auto compressor = fx.compressor.get();
-    compressor.enabled = true;
-    fx.compressor.set(compressor);
-    auto deepwell = fx.deepwell.get();
-    deepwell.enabled = true;
-    fx.deepwell.set(deepwell);
-    auto airglow = fx.airglow.get();
-    airglow.enabled = true;
-    fx.airglow.set(airglow);
+    setEnabled(fx.noiseGate, false);
+    setEnabled(fx.compressor, true);
+    setEnabled(fx.deepwell, true);
+    setEnabled(fx.airglow, true);
 }
 
 // The broadcast microphone's two models: every value in the records'
