@@ -171,8 +171,10 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     juce::LookAndFeel::setDefaultLookAndFeel(newLookAndFeel.get());
     lookAndFeel = std::move(newLookAndFeel);
 
+    EngineEnvironment environment;
+    environment.hidBackend = platform().hidBackend();
     engine = std::make_unique<OrvaneEngine>(settings->outputDevice, *appUpdater, *firmwareDataOTA, *firmwareTables,
-                                            isSuspended);
+                                            isSuspended, std::move(environment));
 
     mainWindow = std::make_unique<MainWindow>(kProgramName, *engine, *outputDeviceWatcher, *settings, restartRequested);
     mainWindow->setResizable(false, false);

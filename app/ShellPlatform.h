@@ -14,6 +14,9 @@ class HttpsFetcher;
 class InstanceLock;
 class PowerEvents;
 class UserNotifier;
+namespace hid {
+class Backend;
+}
 
 class ShellPlatform
 {
@@ -47,4 +50,6 @@ public:
     // One line on standard error, for a user who started the program from a
     // terminal; the only word a start that ends without a window gives.
     virtual void printToStderr(const std::string& line) = 0;
+    // The HID bus the engine talks to; null: the system's own.
+    virtual hid::Backend* hidBackend() { return nullptr; }
 };

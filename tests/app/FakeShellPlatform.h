@@ -55,6 +55,7 @@ public:
     std::string appFontFolder() override { return "/fake/home/.local/share/fonts/kelm"; }
     std::string fontInstallCommand() override { return "/fake/source/scripts/install-fonts"; }
     void printToStderr(const std::string& line) override { stderrLines.push_back(line); }
+    hid::Backend* hidBackend() override { return hid; }
 
     juce::File settings;
     FakeInstanceLock lock;
@@ -70,6 +71,8 @@ public:
     std::string display = ":0";
     bool displayWorks = true;
     std::vector<std::string> stderrLines;
+    // The engine's HID bus; null: the system's own.
+    hid::Backend* hid = nullptr;
     // Runs first thing in the destructor, when everything above still exists.
     std::function<void()> onDestruction;
 };

@@ -8,6 +8,7 @@
 #include "app/OrvaneApplication.h"
 #include "app/main/MainComponent.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
@@ -139,14 +140,7 @@ protected:
         return peer->globalToLocal(c.getScreenBounds().getCentre().toFloat());
     }
 
-    // The whole display as the X server has it.
-    juce::Image screenshot() const
-    {
-        const auto file = folder.getChildFile("screen.png");
-        if (!run({"/usr/bin/import", "-silent", "-window", "root", "png:" + file.getFullPathName().toStdString()}))
-            return {};
-        return juce::ImageFileFormat::loadFrom(file);
-    }
+    static juce::Image screenshot() { return testing_support::grabScreen(); }
 
     void saveTitleBar(const juce::Image& screen, const char* name) const
     {

@@ -12,6 +12,7 @@
 #include "sync/ConsoleRecords.h"
 #include "sync/VocabularyList.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
@@ -116,17 +117,7 @@ protected:
     }
 
     // The window as the X server shows it.
-    juce::Image grab() const
-    {
-        const auto file = folder.getChildFile("window.png");
-        file.deleteFile();
-        const auto status = testing_support::runToEnd(
-            { "/usr/bin/import", "-silent", "-window", windowId, "png:" + file.getFullPathName().toStdString() },
-            10000);
-        if (status != 0)
-            return {};
-        return juce::ImageFileFormat::loadFrom(file);
-    }
+    juce::Image grab() const { return testing_support::grabWindow(windowId); }
 
     // Grabs until the bar shows what the last change asked for.
     juce::Image grabOnceDrawn(const std::function<bool(const juce::Image&)>& drawn)

@@ -7,6 +7,7 @@
 #include "library/DBCurve.h"
 #include "tests/audio/AudioTestFiles.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
@@ -24,17 +25,6 @@ using testing_support::pumpUntil;
 
 const juce::Colour grey(0xff9f9f9f);
 const juce::Colour black(0xff000000);
-
-// The whole display as the X server has it.
-juce::Image screenshot(const juce::File& folder)
-{
-    const auto file = folder.getChildFile("screen.png");
-    if (testing_support::runToEnd(
-            { "/usr/bin/import", "-silent", "-window", "root", "png:" + file.getFullPathName().toStdString() }, 10000)
-        != 0)
-        return {};
-    return juce::ImageFileFormat::loadFrom(file);
-}
 
 void save(const juce::Image& image, const char* name)
 {
@@ -109,7 +99,7 @@ TEST(WaveformThumbnailOnScreen, DrawsRoundedBarsAroundThePosition)
     // The server shows the last repaint a moment after it was asked for.
     juce::Image screen;
     const auto drawn = [&] {
-        screen = screenshot(folder);
+        screen = testing_support::grabScreen();
         if (screen.isNull())
             return false;
         for (const auto& p : probes)

@@ -1,8 +1,9 @@
 // The factory-reset window on the virtual display: how it opens over its
 // owner, clicks through the window's peer, the picture box as the X server
 // shows it. Screenshots go to /tmp/orvane-shots.
-#include "tests/support/TempFolder.h"
+#include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/FactoryResetFixture.h"
@@ -29,17 +30,7 @@ void save(const juce::Image& image, const juce::String& name)
     testing_support::keepScreenshot(image, name);
 }
 
-// The whole display as the X server has it.
-juce::Image grabScreen()
-{
-    testing_support::TempFolder temp;
-    const auto file = juce::File(temp.path()).getChildFile("screen.png");
-    if (testing_support::runToEnd(
-            { "/usr/bin/import", "-silent", "-window", "root", "png:" + file.getFullPathName().toStdString() }, 10000)
-        != 0)
-        return {};
-    return juce::ImageFileFormat::loadFrom(file);
-}
+using testing_support::grabScreen;
 
 class FactoryResetWindowTest : public FactoryResetFixture
 {

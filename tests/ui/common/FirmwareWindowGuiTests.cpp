@@ -2,6 +2,7 @@
 // opens it, clicked through its peer, its pixels read back from the X server.
 #include "tests/ui/common/FirmwareWindowFixture.h"
 
+#include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
@@ -48,11 +49,7 @@ protected:
     // The content component as the X server shows it.
     juce::Image grab(const char* name)
     {
-        const std::string path = folder.file("screen.png");
-        const juce::File file(path);
-        if (testing_support::runToEnd({ "/usr/bin/import", "-silent", "-window", "root", "png:" + path }, 10000) != 0)
-            return {};
-        const auto screen = juce::ImageFileFormat::loadFrom(file);
+        const auto screen = testing_support::grabScreen();
         if (!screen.isValid())
             return {};
         const auto part = screen.getClippedImage(content().getScreenBounds()).createCopy();
@@ -157,6 +154,48 @@ TEST_F(FirmwareWindowGuiTest, WarningPagesCoverTheWindowWithTheirButtons)
     click({ 39 + 10, 355 + 20 });
     EXPECT_FALSE(warning.isVisible());
     EXPECT_TRUE(updater->targets.empty());
+}
+
+// The updater's own thread reports while the window is closed, opened again
+// and destroyed mid-transfer; a window made afterwards over the same session
+// lists the device as the run left it.
+TEST_F(FirmwareWindowGuiTest, ClosedReopenedAndDestroyedWhileTheUpdaterThreadReports)
+{
+    addMicrophoneImage();
+    tables.setRequiredFirmwareVersions({ { 53, { 1, 0, 9 }, "1.0.9", 0 } });
+    std::shared_ptr<hidsim::UsbBootloaderUnit> mic;
+    plugBootloaderUnit("QP-T", mic);
+    mic->setLatency(hidsim::UsbBootloaderUnit::blockReply, 1);
+    startSessionWithRealUpdater(true);
+    openWindow();
+    int ends = 0;
+    sigslot::scoped_connection link = realUpdater->finished.connect([&](FirmwareUpdater::State) { ++ends; });
+    const auto moving = [&](const std::function<bool()>& done) {
+        return pumpUntil(
+            [&] {
+                clock.advance(5);
+                return done();
+            },
+            20000);
+    };
+
+    content().getUpdateAllButton().triggerClick();
+    ASSERT_TRUE(moving([&] { return mic->blocksReceived() > 5; }));
+    window->removeFromDesktop();
+    ASSERT_TRUE(moving([&] { return mic->blocksReceived() > 20; }));
+    openWindow();
+    ASSERT_TRUE(moving([&] { return mic->blocksReceived() > 40; }));
+    window.reset();
+    EXPECT_FALSE(session->firmwareBusy.get()) << "the destroyed window left the session busy";
+    ASSERT_TRUE(moving([&] { return ends == 1 && realUpdater->targetId.get() == -1; }));
+    EXPECT_EQ(mic->installedImage().size(), 44032u);
+
+    window = std::make_unique<FirmwareUpdateWindow>(*session, *table, *realUpdater, *resetter, *firmwareData);
+    openWindow();
+    ASSERT_TRUE(
+        moving([&] { return content().getRows().size() == 1 && !content().getRows().front()->needsUpdate.get(); }));
+    EXPECT_FALSE(window->busy.get());
+    EXPECT_FALSE(session->firmwareBusy.get());
 }
 
 } // namespace
