@@ -99,6 +99,9 @@ FirmwareUpdateComponent::FirmwareUpdateComponent(Session& session, HidDevices& h
 FirmwareUpdateComponent::~FirmwareUpdateComponent()
 {
     connections.clear();
+    // Gone mid-run, the window must not leave the session refusing new devices.
+    if (busy.get())
+        session.firmwareBusy.set(false);
     ownLinks.clear();
     rows.clear();
     batteryWorkers.reset();

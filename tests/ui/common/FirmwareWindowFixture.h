@@ -18,8 +18,10 @@
 #include "tests/support/MessagePump.h"
 #include "tools/HidUnitModels.h"
 #include "tools/SteppingClock.h"
+#include "tools/UsbBootloaderUnit.h"
 #include "tools/VirtualHidBackend.h"
 #include "update/FirmwareDataOTA.h"
+#include "update/FirmwareImages.h"
 #include "update/FirmwareTables.h"
 #include "update/GenericFirmwareUpdater.h"
 #include "update/LumaraFirmwareUpdater.h"
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +82,7 @@ protected:
         FirmwareDataOTAOptions options;
         options.startThread = false;
         options.clock = &clock;
+        options.images = &images;
         firmwareData = std::make_unique<FirmwareDataOTA>(false, "", "", "", options);
         updater = std::make_unique<RecordingUpdater>(*firmwareData);
         resetter = std::make_unique<Airlet2FactoryResetter>(*table, resetThread);
@@ -93,11 +97,50 @@ protected:
         table.reset();
     }
 
+    // A microphone of the maker with a USB bootloader, coming back from its
+    // update with firmware 1.0.9; its HID id.
+    int plugBootloaderUnit(const std::string& serial, std::shared_ptr<hidsim::UsbBootloaderUnit>& made)
+    {
+        hidsim::UsbBootloaderUnit::Config c;
+        c.normalRelease = 0x0109;
+        made = std::make_shared<hidsim::UsbBootloaderUnit>(c);
+        return plug({ unit(53, serial), made });
+    }
+    // Its built-in image, as the downloader offers it for product 53.
+    const std::vector<std::uint8_t>& addMicrophoneImage()
+    {
+        imageBytes.push_back(std::make_unique<std::vector<std::uint8_t>>(44032));
+        auto& bytes = *imageBytes.back();
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = std::uint8_t(i * 7 + 3);
+        EXPECT_TRUE(images.add("Quillonplus_v1.0.9.bin", bytes.data(), bytes.size()));
+        return bytes;
+    }
+    // Runs the real updater's thread by hand, slice by slice, with the clock
+    // moving by each pause, until done (at most maxSteps slices or ticks).
+    bool runRealUpdaterUntil(const std::function<bool()>& done, int maxSteps = 4000)
+    {
+        for (int i = 0; i < maxSteps; ++i)
+        {
+            testing_support::pumpPosted();
+            if (done())
+                return true;
+            auto* current = dynamic_cast<juce::TimeSliceClient*>(realUpdater->currentUpdater());
+            if (current != nullptr && realUpdater->updaterThread().contains(current))
+                clock.advance(std::max(current->useTimeSlice(), 1));
+            else
+                clock.advance(50);
+        }
+        testing_support::pumpPosted();
+        return done();
+    }
+
     // With the program's own front updater in place of the recording one.
-    void startSessionWithRealUpdater()
+    // startThread: on its own thread, else run by hand (runRealUpdaterUntil).
+    void startSessionWithRealUpdater(bool startThread = false)
     {
         GenericFirmwareUpdaterOptions options;
-        options.startThread = false;
+        options.startThread = startThread;
         realUpdater = std::make_unique<GenericFirmwareUpdater>(*firmwareData, *table, options);
         startSession(realUpdater.get());
     }
@@ -124,10 +167,11 @@ protected:
     FirmwareUpdateComponent& content() { return window->getContent(); }
 
     // Plugs the unit and lets the table list it; its HID id.
-    int plug(hid::DeviceDesc desc)
+    int plug(hid::DeviceDesc desc) { return plug({ std::move(desc), nullptr }); }
+    int plug(hidsim::UnitSpec desc)
     {
         const auto before = collectDeviceIds(*table);
-        handles.push_back(backend.plug({ std::move(desc), nullptr }));
+        handles.push_back(backend.plug(std::move(desc)));
         tick();
         for (const int id : collectDeviceIds(*table))
             if (std::find(before.begin(), before.end(), id) == before.end())
@@ -216,6 +260,8 @@ protected:
     Property_Base<bool> sleepFlag { false };
     juce::TimeSliceThread resetThread { "reset" };
     std::unique_ptr<HidDevices> table;
+    FirmwareImageTable images;
+    std::vector<std::unique_ptr<std::vector<std::uint8_t>>> imageBytes;
     std::unique_ptr<FirmwareDataOTA> firmwareData;
     std::unique_ptr<RecordingUpdater> updater;
     std::unique_ptr<GenericFirmwareUpdater> realUpdater;

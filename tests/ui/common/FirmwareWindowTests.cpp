@@ -277,6 +277,141 @@ TEST_F(FirmwareWindowTest, TheRealUpdaterWithoutAnImageEndsInRetryAfterItsAutoma
     EXPECT_EQ(realUpdater->targetId.get(), -1);
 }
 
+// The program's own updater on two simulated microphones: each gets the
+// image in turn, the second only once the first is done, and both come back
+// up to date.
+TEST_F(FirmwareWindowTest, UpdateAllOnTheRealUpdaterFlashesEachMicrophoneInTurnAndTicksBoth)
+{
+    const auto& image = addMicrophoneImage();
+    tables.setRequiredFirmwareVersions({ { 53, { 1, 0, 9 }, "1.0.9", 0 } });
+    std::shared_ptr<hidsim::UsbBootloaderUnit> first, second;
+    plugBootloaderUnit("QP-A", first);
+    plugBootloaderUnit("QP-B", second);
+    startSessionWithRealUpdater();
+    window->shown.set(true);
+    const auto order = rowUids();
+    ASSERT_EQ(order.size(), 2u);
+
+    struct Target
+    {
+        int id;
+        int imagesInstalled;
+    };
+    std::vector<Target> targets;
+    sigslot::scoped_connection link = realUpdater->targetId.changed.connect([&](int id) {
+        if (id != -1)
+            targets.push_back({ id, int(!first->installedImage().empty()) + int(!second->installedImage().empty()) });
+    });
+    bool sessionBusyDuringRun = false;
+    sigslot::scoped_connection busyLink = session->firmwareBusy.changed.connect(
+        [&](bool b) { sessionBusyDuringRun = sessionBusyDuringRun || b; });
+    content().getUpdateAllButton().triggerClick();
+    testing_support::pumpPosted(); // the updater reports its start by a post
+    EXPECT_TRUE(window->busy.get());
+    EXPECT_TRUE(session->firmwareBusy.get());
+    ASSERT_TRUE(runRealUpdaterUntil([&] { return !window->busy.get(); }));
+    EXPECT_TRUE(sessionBusyDuringRun);
+    EXPECT_FALSE(session->firmwareBusy.get());
+
+    const std::vector<std::uint8_t> expected(image.begin(), image.end());
+    EXPECT_EQ(first->installedImage(), expected);
+    EXPECT_EQ(second->installedImage(), expected);
+    ASSERT_EQ(targets.size(), 2u);
+    EXPECT_EQ(targets[0].id, order[0].unit());
+    EXPECT_EQ(targets[0].imagesInstalled, 0);
+    EXPECT_EQ(targets[1].id, order[1].unit());
+    EXPECT_EQ(targets[1].imagesInstalled, 1) << "the second began before the first was done";
+
+    // Back under their ids with 1.0.9: two ticks, nothing left to update.
+    ASSERT_TRUE(runRealUpdaterUntil([&] {
+        const auto& rows = content().getRows();
+        return rows.size() == 2
+               && std::all_of(rows.begin(), rows.end(), [](const auto& r) { return !r->needsUpdate.get(); });
+    }));
+    for (const auto& row : content().getRows())
+    {
+        EXPECT_EQ(row->currentVersion.get(), (VersionTriple { 1, 0, 9 }));
+        EXPECT_FALSE(row->updateFailed.get());
+        EXPECT_TRUE(row->getTick().isVisible());
+        EXPECT_FALSE(row->getUpdateButton().isVisible());
+    }
+    EXPECT_EQ(rowUids(), order);
+    EXPECT_TRUE(content().getCloseButton().isEnabled());
+}
+
+// A unit whose restart into its bootloader cannot be written four times:
+// the first run and three automatic retries fail, then Retry is offered,
+// and its click succeeds.
+TEST_F(FirmwareWindowTest, ARealUnitFailingFourTimesIsRetriedThriceThenItsRetrySucceeds)
+{
+    const auto& image = addMicrophoneImage();
+    tables.setRequiredFirmwareVersions({ { 53, { 1, 0, 9 }, "1.0.9", 0 } });
+    std::shared_ptr<hidsim::UsbBootloaderUnit> mic;
+    const int id = plugBootloaderUnit("QP-R", mic);
+    backend.setWriteFails(handles.back(), true);
+    startSessionWithRealUpdater();
+    window->shown.set(true);
+    int ends = 0;
+    sigslot::scoped_connection link = realUpdater->finished.connect([&](FirmwareUpdater::State) {
+        if (++ends == 4)
+            backend.setWriteFails(handles.back(), false);
+    });
+
+    const UID uid(deviceKindForProductId(53), id);
+    content().OnRequestUpdate(uid);
+    ASSERT_TRUE(runRealUpdaterUntil([&] { return !window->busy.get(); }));
+    EXPECT_EQ(ends, 4);
+    EXPECT_TRUE(mic->installedImage().empty());
+    auto* row = content().findRow(uid);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->updateFailed.get());
+    EXPECT_TRUE(row->getRetryButton().isVisible());
+
+    row->getRetryButton().triggerClick();
+    ASSERT_TRUE(runRealUpdaterUntil([&] { return ends == 5 && !window->busy.get(); }));
+    EXPECT_EQ(mic->installedImage(), std::vector<std::uint8_t>(image.begin(), image.end()));
+    row = content().findRow(uid);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->updateFailed.get());
+}
+
+// Unplugged while the real updater sends the blocks: no automatic retry,
+// the row says the device is not connected and stays until it is back.
+TEST_F(FirmwareWindowTest, ARealUnitUnpluggedMidTransferIsNotRetriedAndItsRowWaitsForIt)
+{
+    addMicrophoneImage();
+    tables.setRequiredFirmwareVersions({ { 53, { 1, 0, 9 }, "1.0.9", 0 } });
+    std::shared_ptr<hidsim::UsbBootloaderUnit> mic;
+    const int id = plugBootloaderUnit("QP-U", mic);
+    startSessionWithRealUpdater();
+    window->shown.set(true);
+    int ends = 0;
+    sigslot::scoped_connection link = realUpdater->finished.connect([&](FirmwareUpdater::State) { ++ends; });
+
+    const UID uid(deviceKindForProductId(53), id);
+    content().OnRequestUpdate(uid);
+    ASSERT_TRUE(runRealUpdaterUntil([&] { return mic->blocksReceived() > 5; }));
+    unplug(0);
+    ASSERT_TRUE(runRealUpdaterUntil([&] { return !window->busy.get(); }));
+    for (int i = 0; i < 8; ++i)
+        tick(); // later scans keep the row
+    EXPECT_EQ(ends, 1);
+    auto* row = content().findRow(uid);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->updateFailed.get());
+    EXPECT_FALSE(row->connected.get());
+    EXPECT_FALSE(row->getRetryButton().isVisible());
+    EXPECT_EQ(realUpdater->targetId.get(), -1);
+
+    // Plugged again, the row is its device's once more and offers Retry.
+    plug({ unit(53, "QP-U"), std::make_shared<hidsim::UsbBootloaderUnit>() });
+    tick();
+    row = content().findRow(uid);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->connected.get());
+    EXPECT_TRUE(row->getRetryButton().isVisible());
+}
+
 TEST_F(FirmwareWindowTest, UpdateAllQueuesNoDowngradeAndNoUnknownVersion)
 {
     tables.setRequiredFirmwareVersions({ { 53, { 2, 0, 0 }, "2.0.0", 0 } });
