@@ -57,6 +57,7 @@ OrvaneEngine::OrvaneEngine(Property_Base<juce::String>& outputSetting, OrvaneApp
                            FirmwareDataOTA& firmware, FirmwareTables& tables, Property_Base<bool>& sleepFlag,
                            EngineEnvironment environment)
     : outputDevice(outputSetting),
+      clock(clockOf(environment)),
       audioStatus(std::make_unique<AudioDeviceStatus>()),
       formatManager(std::make_unique<juce::AudioFormatManager>()),
       backgroundThread(std::make_unique<juce::TimeSliceThread>("Orvane Background")),

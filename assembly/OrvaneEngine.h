@@ -135,6 +135,8 @@ public:
     Property_Base<juce::String>& navigationLockText = uiText;
 
     Property_Base<juce::String>& outputDevice;
+    // Every timer of the engine and of the windows made over it.
+    Clock& clock;
 
     std::unique_ptr<AudioDeviceStatus> audioStatus;
     juce::AudioDeviceManager deviceManager;

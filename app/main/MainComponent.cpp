@@ -22,7 +22,7 @@ MainComponent::MainComponent(OrvaneEngine& e, ApplicationSettings& s, OutputDevi
     firmwareUpdateWindow = std::make_unique<FirmwareUpdateWindow>(
         *engine.session, *engine.hidDevices, *engine.firmwareUpdater, *engine.factoryResetter, engine.firmwareData);
     factoryResetWindow = std::make_unique<FactoryResetWindow>(*engine.hidDevices, *engine.factoryResetter,
-                                                              *engine.firmwareUpdater, *engine.session);
+                                                              *engine.firmwareUpdater, *engine.session, engine.clock);
     updateWindow = std::make_unique<OrvaneUpdateWindow>(engine.appUpdater);
     onboardRecordingsWindow = std::make_unique<OnboardRecordingsWindow>(*engine.session, settings.dontAskAutomount,
                                                                         engine.currentDevice);
