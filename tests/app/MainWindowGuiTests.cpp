@@ -3,6 +3,7 @@
 // the real pointer and photographed, and the window manager asked to resize
 // or maximise the window.
 #include "tests/app/FakeShellPlatform.h"
+#include "tests/app/InProcessApplication.h"
 
 #include "app/MainWindow.h"
 #include "app/OrvaneApplication.h"
@@ -47,11 +48,6 @@ void recordXErrors(bool on);
 
 const std::string xdotool = "/usr/bin/xdotool";
 
-juce::JUCEApplicationBase* noFactory()
-{
-    return nullptr;
-}
-
 bool run(const std::vector<std::string>& argv)
 {
     return testing_support::runToEnd(argv, 10000) == 0;
@@ -78,10 +74,7 @@ protected:
 
         auto platform = std::make_unique<FakeShellPlatform>(folder.getChildFile("Mixara App.settings"));
         fake = platform.get();
-        // JUCE's application object expects to be made by its own entry point.
-        juce::JUCEApplicationBase::createInstance = &noFactory;
-        app = std::make_unique<OrvaneApplication>(std::move(platform));
-        juce::JUCEApplicationBase::createInstance = nullptr;
+        app = app_test::makeApplication(std::move(platform));
         app->initialise({});
 
         window = app->mainWindowObject();
@@ -111,11 +104,7 @@ protected:
 
     void TearDown() override
     {
-        if (app)
-            app->shutdown();
-        app.reset();
-        juce::LocalisedStrings::setCurrentMappings(nullptr);
-        currentLanguage = {};
+        app_test::endApplication(app);
         for (const auto& e : xErrors())
             ADD_FAILURE() << "X error: " << e;
     }

@@ -4,6 +4,7 @@
 // main component opens them, the firmware window's pixels read back from the
 // X server.
 #include "tests/app/FakeShellPlatform.h"
+#include "tests/app/InProcessApplication.h"
 
 #include "app/MainWindow.h"
 #include "app/OrvaneApplication.h"
@@ -34,11 +35,6 @@ using UID = BaseSessionInfo::UID;
 using testing_support::pumpFor;
 using testing_support::pumpUntil;
 
-juce::JUCEApplicationBase* noFactory()
-{
-    return nullptr;
-}
-
 // Centred on the area, as centreAroundComponent places it (within a pixel).
 void expectCentredOn(const juce::Component& window, juce::Rectangle<int> area)
 {
@@ -60,16 +56,14 @@ protected:
     {
         const auto settingsFile = folder.getChildFile("Mixara App.settings");
         // The update host's manifest asks the flagship console for 2.0.44.
-        writeSettings(settingsFile, { { "UpdateHost", "u.example" } });
+        ASSERT_TRUE(app_test::writeSettingsFile(settingsFile, { { "UpdateHost", "u.example" } }));
         auto platform = std::make_unique<FakeShellPlatform>(settingsFile);
         platform->fetcher.respond("https://u.example/manifest.json", 200,
                                   R"({"master-version": {"os-version": "2.0.300"}})");
         platform->hid = &backend;
         consoleUnit = backend.plug({ hidsim::FakeConsole::consoleDescription("MXS-1"), console });
 
-        juce::JUCEApplicationBase::createInstance = &noFactory;
-        app = std::make_unique<OrvaneApplication>(std::move(platform));
-        juce::JUCEApplicationBase::createInstance = nullptr;
+        app = app_test::makeApplication(std::move(platform));
         app->initialise({});
         ASSERT_EQ(app->lastStartOutcome(), OrvaneApplication::StartOutcome::running);
         engine = app->engineObject();
@@ -93,26 +87,7 @@ protected:
             10000));
     }
 
-    void TearDown() override
-    {
-        if (app)
-            app->shutdown();
-        app.reset();
-        juce::LocalisedStrings::setCurrentMappings(nullptr);
-        currentLanguage = {};
-    }
-
-    static void writeSettings(const juce::File& file, const std::map<juce::String, juce::String>& values)
-    {
-        juce::XmlElement root("PROPERTIES");
-        for (const auto& [key, value] : values)
-        {
-            auto* e = root.createNewChildElement("VALUE");
-            e->setAttribute("name", key);
-            e->setAttribute("val", value);
-        }
-        ASSERT_TRUE(root.writeTo(file));
-    }
+    void TearDown() override { app_test::endApplication(app); }
 
     testing_support::TempFolder temp;
     juce::File folder { temp.path() };

@@ -1,5 +1,6 @@
 // Start-up, shutdown and the restart in place, on in-process fakes.
 #include "tests/app/FakeShellPlatform.h"
+#include "tests/app/InProcessApplication.h"
 
 #include "app/ApplicationSettings.h"
 #include "app/MainWindow.h"
@@ -32,11 +33,6 @@
 #include <memory>
 
 namespace {
-
-juce::JUCEApplicationBase* noFactory()
-{
-    return nullptr;
-}
 
 namespace P = ProductIds;
 
@@ -83,22 +79,9 @@ protected:
         pending = std::move(p);
     }
 
-    void TearDown() override
-    {
-        if (app)
-            app->shutdown();
-        app.reset();
-        juce::LocalisedStrings::setCurrentMappings(nullptr);
-        currentLanguage = {};
-    }
+    void TearDown() override { app_test::endApplication(app); }
 
-    void create()
-    {
-        // JUCE's application object expects to be made by its own entry point.
-        juce::JUCEApplicationBase::createInstance = &noFactory;
-        app = std::make_unique<OrvaneApplication>(std::move(pending));
-        juce::JUCEApplicationBase::createInstance = nullptr;
-    }
+    void create() { app = app_test::makeApplication(std::move(pending)); }
 
     OrvaneApplication& start()
     {
@@ -109,15 +92,7 @@ protected:
 
     void writeSettings(const std::map<juce::String, juce::String>& values)
     {
-        juce::XmlElement root("PROPERTIES");
-        for (const auto& [key, value] : values)
-        {
-            auto* e = root.createNewChildElement("VALUE");
-            e->setAttribute("name", key);
-            e->setAttribute("val", value);
-        }
-        ASSERT_TRUE(settingsFile.getParentDirectory().createDirectory());
-        ASSERT_TRUE(root.writeTo(settingsFile));
+        ASSERT_TRUE(app_test::writeSettingsFile(settingsFile, values));
     }
 
     void expectRefusedWith(const std::string& text)

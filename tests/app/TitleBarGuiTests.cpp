@@ -3,6 +3,7 @@
 // engine's view state driven as the pages drive it, and clicks handed to the
 // window's peer as the window system hands them.
 #include "tests/app/FakeShellPlatform.h"
+#include "tests/app/InProcessApplication.h"
 
 #include "app/MainWindow.h"
 #include "app/OrvaneApplication.h"
@@ -59,11 +60,6 @@ const juce::Point<int> dot(761, 47);
 // Inside the panel, left of everything it draws: only its gradient.
 constexpr int gradientColumn = 320;
 
-juce::JUCEApplicationBase* noFactory()
-{
-    return nullptr;
-}
-
 int colourDistance(juce::Colour a, juce::Colour b)
 {
     return juce::jmax(std::abs(a.getRed() - b.getRed()), std::abs(a.getGreen() - b.getGreen()),
@@ -80,9 +76,7 @@ protected:
         // The real pointer rests away from where the window opens.
         ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "mousemove", "0", "0" }, 10000), 0);
         auto platform = std::make_unique<FakeShellPlatform>(folder.getChildFile("Mixara App.settings"));
-        juce::JUCEApplicationBase::createInstance = &noFactory;
-        app = std::make_unique<OrvaneApplication>(std::move(platform));
-        juce::JUCEApplicationBase::createInstance = nullptr;
+        app = app_test::makeApplication(std::move(platform));
         app->initialise({});
 
         window = app->mainWindowObject();
@@ -100,14 +94,7 @@ protected:
         ASSERT_EQ(window->getBounds().getWidth(), 1200);
     }
 
-    void TearDown() override
-    {
-        if (app)
-            app->shutdown();
-        app.reset();
-        juce::LocalisedStrings::setCurrentMappings(nullptr);
-        currentLanguage = {};
-    }
+    void TearDown() override { app_test::endApplication(app); }
 
     Panel& panel() const
     {

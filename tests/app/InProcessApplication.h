@@ -1,0 +1,49 @@
+// The application object made and ended in a test as its own entry point
+// would, and a settings file written before it starts.
+#pragma once
+
+#include "app/OrvaneApplication.h"
+#include "app/ShellPlatform.h"
+#include "ui/common/AppFont.h"
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+#include <memory>
+
+namespace app_test {
+
+// Made, not yet initialised.
+inline std::unique_ptr<OrvaneApplication> makeApplication(std::unique_ptr<ShellPlatform> platform)
+{
+    // JUCE's application object expects to be made by its own entry point.
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+    auto app = std::make_unique<OrvaneApplication>(std::move(platform));
+    juce::JUCEApplicationBase::createInstance = nullptr;
+    return app;
+}
+
+// Shut down and destroyed, with the language it set undone.
+inline void endApplication(std::unique_ptr<OrvaneApplication>& app)
+{
+    if (app)
+        app->shutdown();
+    app.reset();
+    juce::LocalisedStrings::setCurrentMappings(nullptr);
+    currentLanguage = {};
+}
+
+// The settings file as the program keeps it; false when it cannot be written.
+inline bool writeSettingsFile(const juce::File& file, const std::map<juce::String, juce::String>& values)
+{
+    juce::XmlElement root("PROPERTIES");
+    for (const auto& [key, value] : values)
+    {
+        auto* e = root.createNewChildElement("VALUE");
+        e->setAttribute("name", key);
+        e->setAttribute("val", value);
+    }
+    return file.getParentDirectory().createDirectory() && root.writeTo(file);
+}
+
+} // namespace app_test
