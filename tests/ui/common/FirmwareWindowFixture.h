@@ -17,6 +17,7 @@
 #include "tests/support/HidUnits.h"
 #include "tests/support/MessagePump.h"
 #include "tools/HidUnitModels.h"
+#include "tools/OtaUnit.h"
 #include "tools/SteppingClock.h"
 #include "tools/UsbBootloaderUnit.h"
 #include "tools/VirtualHidBackend.h"

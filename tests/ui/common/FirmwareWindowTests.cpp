@@ -339,6 +339,39 @@ TEST_F(FirmwareWindowTest, UpdateAllOnTheRealUpdaterFlashesEachMicrophoneInTurnA
     EXPECT_TRUE(content().getCloseButton().isEnabled());
 }
 
+// A microphone through its bootloader and a unit over its own link, each
+// through the updater the front picks for it, one after the other.
+TEST_F(FirmwareWindowTest, UpdateAllOnTheRealUpdaterTakesABootloaderAndAnOverTheAirUnitInRowOrder)
+{
+    const auto& micImage = addMicrophoneImage();
+    std::vector<std::uint8_t> otaImage(106496);
+    for (std::size_t i = 0; i < otaImage.size(); ++i)
+        otaImage[i] = std::uint8_t(i * 13 + 1);
+    ASSERT_TRUE(images.add("Karst_Mini_v1.2.2.bin", otaImage.data(), otaImage.size()));
+    tables.setRequiredFirmwareVersions({ { 53, { 1, 0, 9 }, "1.0.9", 0 }, { 35, { 1, 2, 2 }, "1.2.2", 0 } });
+    std::shared_ptr<hidsim::UsbBootloaderUnit> mic;
+    plugBootloaderUnit("QP-O", mic);
+    auto ota = std::make_shared<hidsim::OtaUnit>();
+    plug({ unit(hidsim::OtaUnit::productId, "KM-1"), ota });
+    startSessionWithRealUpdater();
+    window->shown.set(true);
+    const auto order = rowUids();
+    ASSERT_EQ(order.size(), 2u);
+
+    std::vector<std::pair<int, int>> targets; // id, images installed before it
+    sigslot::scoped_connection link = realUpdater->targetId.changed.connect([&](int id) {
+        if (id != -1)
+            targets.emplace_back(id, int(!mic->installedImage().empty()) + int(!ota->installedImage().empty()));
+    });
+    content().getUpdateAllButton().triggerClick();
+    ASSERT_TRUE(runRealUpdaterUntil([&] { return targets.size() == 2 && !window->busy.get(); }));
+    EXPECT_EQ(mic->installedImage(), std::vector<std::uint8_t>(micImage.begin(), micImage.end()));
+    EXPECT_EQ(ota->installedImage(), otaImage);
+    EXPECT_EQ(targets, (std::vector<std::pair<int, int>> { { order[0].unit(), 0 }, { order[1].unit(), 1 } }));
+    for (const auto& row : content().getRows())
+        EXPECT_FALSE(row->updateFailed.get()) << row->title.get();
+}
+
 // A unit whose restart into its bootloader cannot be written four times:
 // the first run and three automatic retries fail, then Retry is offered,
 // and its click succeeds.
