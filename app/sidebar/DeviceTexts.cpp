@@ -28,3 +28,8 @@ juce::String shownDeviceText(const juce::String& t)
         out += isHidden(*p) ? juce::juce_wchar(0xfffd) : *p;
     return out;
 }
+
+juce::String firmwareVersionText(const FirmwareVersion& v)
+{
+    return juce::String::formatted("%d.%d.%d", int(v.major), int(v.minor), int(v.patch));
+}

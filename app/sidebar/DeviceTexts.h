@@ -2,6 +2,8 @@
 // as the tiles show them: plain text on one line. Message thread or any.
 #pragma once
 
+#include "records/FirmwareVersion.h"
+
 #include <juce_core/juce_core.h>
 
 // t with every control character (U+0000-U+001F, U+007F-U+009F), the line
@@ -10,3 +12,6 @@
 // U+FFFD, so that a name can neither break the line nor turn the text
 // around. Everything else stands as it is.
 juce::String shownDeviceText(const juce::String& t);
+
+// "major.minor.patch" in decimal.
+juce::String firmwareVersionText(const FirmwareVersion& v);

@@ -7,7 +7,6 @@
 #include "engine/HidDevices.h"
 #include "session/Session.h"
 #include "session/SessionInfo.h"
-#include "ui/common/AppFont.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,16 +52,6 @@ bool neverBusyKind(std::uint32_t kind)
 bool neverBusyProduct(std::uint16_t productId)
 {
     return productId == 90 || productId == 101 || productId == 122;
-}
-
-juce::String versionText(const FirmwareVersion& v)
-{
-    return juce::String::formatted("%d.%d.%d", int(v.major), int(v.minor), int(v.patch));
-}
-
-juce::Font tileFont(bool bold)
-{
-    return getAppFont(bold ? 1 : 0, 1.0f).withPointHeight(14.0f);
 }
 
 } // namespace
@@ -179,16 +168,16 @@ OrvaneDevice::OrvaneDevice(Session& s, SessionInfo& record, HidDevices& h, Prope
     setPicture(getDevicePicture(uid, hid, session));
 
     nameLabel.setEditable(false, isWirelessKind(kind), false);
-    nameLabel.setFont(tileFont(true));
+    nameLabel.setFont(tileFont(true, 14.0f));
     nameLabel.setMinimumHorizontalScale(1.0f);
     nameLabel.addListener(this);
     nameLabel.addMouseListener(this, false);
     nameLabel.setAccessible(false);
     addAndMakeVisible(nameLabel);
 
-    firmwareLabel.setFont(tileFont(false));
+    firmwareLabel.setFont(tileFont(false, 14.0f));
     firmwareLabel.setMinimumHorizontalScale(1.0f);
-    firmwareLabel.setText(juce::translate("Firmware") + " v" + versionText(info.firmwareVersion),
+    firmwareLabel.setText(juce::translate("Firmware") + " v" + firmwareVersionText(info.firmwareVersion),
                           juce::dontSendNotification);
     firmwareLabel.setInterceptsMouseClicks(false, false);
     firmwareLabel.setAccessible(false);
@@ -204,6 +193,7 @@ OrvaneDevice::OrvaneDevice(Session& s, SessionInfo& record, HidDevices& h, Prope
     settingsButton->addListener(this);
     settingsButton->setDescription("Settings");
     addChildComponent(*settingsButton);
+    busyBar.setPercentageDisplay(false);
     addChildComponent(busyBar);
 
     if (const auto device = hid.GetDeviceInfo(uid.unit());
@@ -234,7 +224,7 @@ OrvaneDevice::OrvaneDevice(Session& s, SessionInfo& record, HidDevices& h, Prope
     {
         firmwareLabel.setText(juce::translate("Firmware") + " v" + shownDeviceText(info.lumaraSoftwareVersion.get()),
                               juce::dontSendNotification);
-        addressLabel.setFont(tileFont(false));
+        addressLabel.setFont(tileFont(false, 14.0f));
         addressLabel.setMinimumHorizontalScale(1.0f);
         addressLabel.setInterceptsMouseClicks(false, false);
         addressLabel.setAccessible(false);

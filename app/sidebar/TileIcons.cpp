@@ -1,6 +1,7 @@
 #include "app/sidebar/TileIcons.h"
 
 #include "app/sidebar/DevicePictures.h"
+#include "ui/common/AppFont.h"
 #include "ui/common/SvgDrawable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -101,4 +102,9 @@ std::unique_ptr<juce::Drawable> makeKindBadge(int kind, juce::Colour colour)
     if (badge != nullptr)
         badge->replaceColour(juce::Colours::black, colour);
     return badge;
+}
+
+juce::Font tileFont(bool bold, float points)
+{
+    return getAppFont(bold ? 1 : 0, 1.0f).withPointHeight(points);
 }

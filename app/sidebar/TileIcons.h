@@ -8,6 +8,7 @@
 namespace juce {
 class Colour;
 class Drawable;
+class Font;
 } // namespace juce
 
 namespace tile_icons {
@@ -41,3 +42,6 @@ std::unique_ptr<juce::Drawable> makeTileIcon(std::string_view svg);
 // The TX or RX badge of a device kind, with black replaced by colour; null
 // for kinds without a role text.
 std::unique_ptr<juce::Drawable> makeKindBadge(int kind, juce::Colour colour);
+
+// The tiles' typeface at a size in points: the program's font, bold or regular.
+juce::Font tileFont(bool bold, float points);
