@@ -455,6 +455,40 @@ TEST_F(TileTest, UnchangedEditKeepsTheRecordsOwnName)
     EXPECT_TRUE(isPlainLine(t->getNameLabel().getText()));
 }
 
+TEST_F(TileTest, ARenameInProgressResumesOnANewTile)
+{
+    const UID uid(K::VesperRx, 53);
+    auto& info = record(uid, "Before");
+    auto first = tile(info);
+    ListBackground list(*first);
+    ASSERT_TRUE(showOnDesktop(list));
+    first->getNameLabel().showEditor();
+    auto* editor = first->getNameLabel().getCurrentTextEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    editor->insertTextAtCaret("Half");
+    const auto kept = first->GetEditedName();
+    EXPECT_EQ(kept, "Half");
+    list.removeChildComponent(first.get());
+    first.reset(); // the list rebuilds its tiles
+    EXPECT_EQ(info.name.get(), "Before") << "nothing stored while the editor was open";
+
+    auto second = tile(info);
+    list.addAndMakeVisible(*second);
+    second->ResumeNameEdit(kept);
+    EXPECT_EQ(second->GetEditedName(), "Half");
+    auto* resumed = second->getNameLabel().getCurrentTextEditor();
+    ASSERT_NE(resumed, nullptr);
+    resumed->moveCaretToEnd();
+    resumed->insertTextAtCaret("Way");
+    second->getNameLabel().hideEditor(false);
+    EXPECT_EQ(info.name.get(), "HalfWay");
+
+    DeviceComponent plain(uid);
+    plain.ResumeNameEdit("Anything");
+    EXPECT_TRUE(plain.GetEditedName().isEmpty()) << "tiles without a name editor keep nothing";
+}
+
 TEST_F(TileTest, NameChangesOfTheRecordReachTheLabel)
 {
     auto& info = record(UID(K::VesperRx, 52), "Before");
