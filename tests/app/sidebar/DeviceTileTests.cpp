@@ -567,7 +567,7 @@ TEST_F(TileTest, WirelessUnitsAndUnknownDevicesAreNeverBusy)
     EXPECT_FALSE(unknown->getBusyBar().isVisible());
 }
 
-TEST_F(TileTest, ABusyTileIgnoresClicksAndDrawsItsBadgeAtHalfOpacity)
+TEST_F(TileTest, ABusyTileIgnoresClicksUntilItIsEnabled)
 {
     const int id = arrive(P::sable2, "S2-CLICK");
     const UID uid(K::Sable2, id);
@@ -584,6 +584,28 @@ TEST_F(TileTest, ABusyTileIgnoresClicksAndDrawsItsBadgeAtHalfOpacity)
     ASSERT_TRUE(t->isEnabled());
     t->mouseDown(press);
     EXPECT_EQ(current.get(), uid);
+}
+
+TEST_F(TileTest, TheBadgeIsDrawnAtHalfOpacityWhileTheTileOrAParentIsDisabled)
+{
+    auto t = tile(record(UID(K::Airlet2Tx, 60), "Tx"));
+    ListBackground list(*t);
+    const auto brightestInBadge = [&] {
+        const auto shot = list.snapshot();
+        const auto area = t->getBadgeArea();
+        int brightest = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                brightest = std::max(brightest, int(shot.getPixelAt(x, y).getBrightness() * 255.0f));
+        return brightest;
+    };
+    EXPECT_GT(brightestInBadge(), 0xf0);
+    list.setEnabled(false);
+    const int halfway = brightestInBadge();
+    EXPECT_LT(halfway, 0xb0);
+    EXPECT_GT(halfway, 0x70);
+    list.setEnabled(true);
+    EXPECT_GT(brightestInBadge(), 0xf0);
 }
 
 } // namespace
