@@ -232,6 +232,39 @@ TEST_F(ConsoleTileTest, APressSelectsTheConsoleOpensItsSettingsAndChoosesTheMode
     }
 }
 
+TEST_F(ConsoleTileTest, ClicksOnTheRowsAndTheCardReachTheConsoleTileThroughThePeer)
+{
+    const UID uid(K::MixaraStudio, 5);
+    auto& info = record(uid, "Studio");
+    info.console.transferMode.set(TransferModeType(1));
+    info.console.consoleText.set("/media/card");
+    setVolume(0, "64000000000|16000000000|1|1|1");
+    current.set(uid);
+    auto t = consoleTile(info);
+    ASSERT_EQ(t->getHeight(), 238);
+    ListBackground list(*t, 311, t->getHeight());
+    list.setTopLeftPosition(120, 120);
+    list.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    list.setVisible(true);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return list.isShowing(); }, 10000));
+    auto* peer = list.getPeer();
+    ASSERT_NE(peer, nullptr);
+    for (const auto at : { juce::Point<float>(150.0f, 108.0f), { 150.0f, 190.0f } })
+    {
+        SCOPED_TRACE(at.toString());
+        settings.set(noDeviceUid);
+        uiMode.set(MXSUIMode::Home);
+        for (int buttons : { 0, int(juce::ModifierKeys::leftButtonModifier), 0 })
+            peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(buttons),
+                                   juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                   juce::Time::currentTimeMillis());
+        ASSERT_TRUE(testing_support::pumpPosted());
+        EXPECT_EQ(settings.get(), uid);
+        EXPECT_EQ(uiMode.get(), MXSUIMode::Transfer);
+        testing_support::pumpFor(600); // no double-click
+    }
+}
+
 TEST_F(ConsoleTileTest, ConsolePictureByProductAndNoneForAnUnknownConsole)
 {
     auto& unknown = record(UID(K::MixaraStudio, 123), "Nowhere");
