@@ -321,6 +321,7 @@ TEST_F(TileTest, EditabilityFollowsTheDiskPathAndTheConsolesReadyFlag)
     EXPECT_FALSE(lumara->getEditButton()->isVisible()) << "the pencil shows on hover only";
     lumara->getNameLabel().showEditor();
     EXPECT_TRUE(lumara->getEditButton()->isVisible()) << "and while the editor is open";
+    testing_support::keepScreenshot(list.snapshot(), "tile-video-console-renaming.png");
     lumara->getNameLabel().hideEditor(true);
     EXPECT_FALSE(lumara->getEditButton()->isVisible());
 }
