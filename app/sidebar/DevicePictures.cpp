@@ -8,7 +8,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -113,9 +112,8 @@ std::string_view productPicture(int productId)
     return svg;
 }
 
-// A kind's own picture is its first product's: the first product id of that
-// kind in the session's product table. Kinds 17, 18, 21 and 22 up have none
-// and are pictured by their unit's product.
+// Kinds 0, 17, 18, 21 to 23 and from 33 on have no picture of their own and
+// are pictured by their unit's product.
 bool hasKindPicture(std::uint32_t kind)
 {
     return (kind >= BaseSessionInfo::MixaraStudio && kind <= BaseSessionInfo::PipitTx)
@@ -123,6 +121,8 @@ bool hasKindPicture(std::uint32_t kind)
            || (kind >= BaseSessionInfo::KarstMini && kind <= BaseSessionInfo::Lumara);
 }
 
+// A kind's own picture is that of its first product id in the session's
+// product table, but for the removable storage and the video console.
 std::string_view kindPicture(std::uint32_t kind, int model)
 {
     if (kind == BaseSessionInfo::Lumara)
