@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <map>
 
 // The pictures shown as PNG, rendered at build time from our SVG drawings.
 #define ORVANE_PNG_PICTURE(symbol) \
@@ -135,12 +136,39 @@ std::string_view kindPicture(std::uint32_t kind, int model)
     return {};
 }
 
+// Each built-in image is decoded once and then shared: tiles are rebuilt at
+// every device event, and the largest picture takes milliseconds to decode.
+// The images go with JUCE's shutdown, before its leak checks run.
+class DecodedImages final : public juce::DeletedAtShutdown
+{
+public:
+    ~DecodedImages() override { clearSingletonInstance(); }
+
+    std::map<const char*, juce::Image> images;
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED(DecodedImages, true)
+};
+
+JUCE_IMPLEMENT_SINGLETON(DecodedImages)
+
+juce::Image decodedImage(std::string_view data)
+{
+    auto* cache = DecodedImages::getInstance();
+    if (cache != nullptr)
+        if (const auto found = cache->images.find(data.data()); found != cache->images.end())
+            return found->second;
+    auto image = juce::ImageFileFormat::loadFrom(data.data(), data.size());
+    if (cache != nullptr && image.isValid())
+        cache->images.emplace(data.data(), image);
+    return image;
+}
+
 std::unique_ptr<juce::Drawable> drawableOf(std::string_view data)
 {
     if (data.empty())
         return nullptr;
     // Only our own built-in blocks come here, never data from a device or a file.
-    const auto image = juce::ImageFileFormat::loadFrom(data.data(), data.size());
+    const auto image = decodedImage(data);
     if (image.isValid())
     {
         auto drawable = std::make_unique<juce::DrawableImage>();

@@ -26,6 +26,8 @@ juce::String getDeviceRoleText(int kind);
 juce::String getDeviceKindName(const juce::String& name, int kind);
 
 // The product's built-in picture, or null (a device whose HID entry is gone).
+// A PNG picture is an image drawable whose pixels every such drawable of that
+// picture shares: draw it, never paint into it.
 std::unique_ptr<juce::Drawable> getDevicePicture(BaseSessionInfo::UID uid, HidDevices& hid, Session& session);
 
 // The built-in bytes (PNG or SVG text) getDevicePicture draws for a kind, the

@@ -228,6 +228,20 @@ TEST_F(DevicePictureTest, PngPicturesBecomeImagesAndSvgPicturesDrawables)
     }
 }
 
+TEST_F(DevicePictureTest, APngPictureIsDecodedOnceAndShared)
+{
+    session->suspended.set(true);
+    const int id = arrive(P::hub, "H-1");
+    const auto first = picture(UID(K::Hub, id));
+    const auto second = picture(UID(K::Hub, id));
+    auto* a = dynamic_cast<juce::DrawableImage*>(first.get());
+    auto* b = dynamic_cast<juce::DrawableImage*>(second.get());
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->getImage().getWidth(), 1682);
+    EXPECT_TRUE(a->getImage() == b->getImage()) << "one decoded image, not two";
+}
+
 TEST(DeviceKindTexts, RoleTextsOverKindsMinus1To40)
 {
     const std::set<int> tx { 6, 8, 11, 12, 14, 20 };
