@@ -2,7 +2,7 @@
 // repaint does. Side by side in one run:
 //   MixedTiles     32 real tiles (wireless units with badges and batteries,
 //                  microphones, consoles, outdated devices, storage), the
-//                  device tiles with a product picture each
+//                  device tiles with their built-in pictures
 //   BareComponent  one plain component painting the same gradients, texts
 //                  and pictures, the pictures as images rendered once
 // 200 repetitions of one snapshot each; read the medians.
@@ -10,6 +10,7 @@
 // Built with -DORVANE_BENCHMARKS=ON, run on a display (scripts/sandbox):
 //   build/<dir>/tests/app/sidebar/app_sidebar_tile_benchmarks
 #include "app/sidebar/ConsoleTiles.h"
+#include "app/sidebar/DevicePictures.h"
 #include "app/sidebar/SpecialTiles.h"
 #include "app/sidebar/TileIcons.h"
 
@@ -32,6 +33,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -90,14 +92,13 @@ public:
 class BareRows : public juce::Component
 {
 public:
-    BareRows()
+    // picture: what a device tile of the entry shows, or null.
+    explicit BareRows(const std::function<std::unique_ptr<juce::Drawable>(const Entry&)>& picture)
     {
         setOpaque(true);
         setSize(311, tileCount * pitch);
         for (const auto& e : entries)
-            pictures.push_back(e.shape == Shape::device
-                                   ? render(createDrawableFromSvg(getProductPictureSvg(e.productId)), 65, 60)
-                                   : juce::Image());
+            pictures.push_back(e.shape == Shape::device ? render(picture(e), 65, 60) : juce::Image());
         badge = render(makeKindBadge(K::Airlet2Tx, juce::Colours::white), 30, 20);
         battery = render(makeTileIcon(tile_icons::batteryOutline), 20, 13);
         pill = render(makeTileIcon(tile_icons::updatePill), 38, 22);
@@ -190,7 +191,8 @@ struct Bench
                 r.wirelessStatus.set(50);
                 r.connected.set(true);
                 auto device = std::make_unique<OrvaneDevice>(*session, r, table, current, settings);
-                device->setPicture(createDrawableFromSvg(getProductPictureSvg(e.productId)));
+                if (device->getPictureButton().getParentComponent() == nullptr)
+                    device->setPicture(pictureOf(e));
                 tile = std::move(device);
             }
             else if (e.shape == Shape::console)
@@ -213,6 +215,14 @@ struct Bench
             tiles.push_back(std::move(tile));
         }
     }
+    // The built-in picture of the entry's kind, else its product's drawing.
+    std::unique_ptr<juce::Drawable> pictureOf(const Entry& e)
+    {
+        if (auto picture = getDevicePicture(UID(e.kind, 100), table, *session))
+            return picture;
+        return createDrawableFromSvg(getProductPictureSvg(e.productId));
+    }
+
     ~Bench()
     {
         tiles.clear();
@@ -252,7 +262,8 @@ void MixedTiles(benchmark::State& state)
 
 void BareComponent(benchmark::State& state)
 {
-    BareRows bare;
+    Bench bench;
+    BareRows bare([&bench](const Entry& e) { return bench.pictureOf(e); });
     for (auto _ : state)
     {
         auto shot = bare.createComponentSnapshot(bare.getLocalBounds(), true, 1.0f);
