@@ -3,12 +3,11 @@
 // consoles' discovery table.
 #include "app/sidebar/ConnectedDevices.h"
 
+#include "tests/app/sidebar/UsbListSupport.h"
 #include "tests/session/SessionTestSupport.h"
 
 #include "devices/WirelessDevices.h"
-#include "engine/UsbDetector.h"
 #include "lumara/LumaraDevices.h"
-#include "platform/storage/FakeUsbRegistry.h"
 
 #include <functional>
 #include <sstream>
@@ -21,10 +20,10 @@ using K = BaseSessionInfo;
 
 constexpr UID usbVideoConsole { 0x20ffffffffull };
 
-class ConnectedDevicesFixture : public SessionFixture
+class ConnectedDevicesFixture : public SessionFixture, public sidebar_tests::UsbList
 {
 protected:
-    ConnectedDevicesFixture() { start(); }
+    ConnectedDevicesFixture() : UsbList(clock) { start(); }
     ~ConnectedDevicesFixture() override
     {
         detector.reset();
@@ -45,29 +44,6 @@ protected:
         backend.unplug(handles.back());
         handles.pop_back();
         tick();
-    }
-
-    // A video console on its USB network link, as the USB list reports it.
-    void plugUsbConsole(const std::string& serial, int release = 0x0100)
-    {
-        usb::DeviceInfo d;
-        d.vendorId = makerUsbVendorId;
-        d.productId = P::lumaraUsb;
-        d.serialNumber = serial;
-        d.productName = "Lumara";
-        d.releaseNumber = release;
-        registry.plug(d);
-        usbDetector->timerCallback();
-    }
-    // Another USB device, which the engine's filters keep out.
-    void plugOtherUsb(std::uint16_t vendor, std::uint16_t product, const std::string& serial)
-    {
-        usb::DeviceInfo d;
-        d.vendorId = vendor;
-        d.productId = product;
-        d.serialNumber = serial;
-        registry.plug(d);
-        usbDetector->timerCallback();
     }
 
     // A console in discovery's table; announced, it gets a record.
@@ -102,12 +78,6 @@ protected:
 
     bool hasRecord(UID uid) { return session->FindDevice(uid) != nullptr; }
 
-    usb::FakeRegistry registry;
-    std::shared_ptr<Usb::Detector> usbDetector = std::make_shared<Usb::Detector>(registry, clock);
-    // As the engine sets it up: the maker's vendor id, the video console's USB identity.
-    std::unique_ptr<Usb::DeviceDetector> detector = std::make_unique<Usb::DeviceDetector>(
-        usbDetector, std::vector<std::uint16_t> { makerUsbVendorId }, std::vector<std::uint16_t> { P::lumaraUsb },
-        std::vector<std::string> {});
     std::vector<hidsim::UnitHandle> handles;
 };
 

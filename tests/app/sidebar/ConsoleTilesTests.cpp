@@ -18,16 +18,6 @@ namespace {
 using namespace tile_tests;
 using K = BaseSessionInfo::Type;
 
-juce::ValueTree consoleTree()
-{
-    juce::ValueTree tree("Mixara");
-    juce::ValueTree system(SyncIds::SYSTEM);
-    for (int i = 0; i < 3; ++i)
-        system.appendChild(juce::ValueTree(SyncIds::STORAGEVOLUME), nullptr);
-    tree.appendChild(system, nullptr);
-    return tree;
-}
-
 juce::MouseEvent pressAt(juce::Component& c, juce::Point<float> at)
 {
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, {},
@@ -37,17 +27,9 @@ juce::MouseEvent pressAt(juce::Component& c, juce::Point<float> at)
                             juce::Time::getCurrentTime(), 1, false);
 }
 
-class ConsoleTileTest : public TileTest
+class ConsoleTileTest : public TileTest, protected SyncedVolumes
 {
 protected:
-    // As the console reports it: capacity|free|inserted|mounted|formatted.
-    void setVolume(int index, const juce::String& state)
-    {
-        synced.client.tree.getChildWithName(SyncIds::SYSTEM)
-            .getChild(index)
-            .setProperty(SyncIds::storageVolumeState, state, nullptr);
-    }
-
     std::unique_ptr<Mixara2Device> consoleTile(SessionInfo& info)
     {
         auto made = std::make_unique<Mixara2Device>(info, current, settings, uiMode, volumes, *table);
@@ -56,8 +38,6 @@ protected:
         return made;
     }
 
-    synctest::SyncedClient synced { consoleTree() };
-    MxSyncTypes::StorageVolumes volumes { synced.client };
     Property_Base<MXSUIMode> uiMode { MXSUIMode::AudioSetup };
 };
 

@@ -24,15 +24,6 @@ bool isWhitish(juce::Colour c)
     return c.getRed() > 0xd0 && c.getGreen() > 0xd0 && c.getBlue() > 0xd0;
 }
 
-// On the virtual display, where the name editor can take the focus.
-bool showOnDesktop(juce::Component& c)
-{
-    c.setTopLeftPosition(100, 100);
-    c.addToDesktop(juce::ComponentPeer::windowIsTemporary);
-    c.setVisible(true);
-    return testing_support::pumpUntil([&] { return c.isShowing(); }, 10000);
-}
-
 TEST_F(TileTest, PartsLieInTheirBoxesOnTheUsualTile)
 {
     current.set(UID(K::Airlet2Tx, 7));

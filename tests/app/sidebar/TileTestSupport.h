@@ -11,9 +11,12 @@
 #include "engine/UsbVendorIds.h"
 #include "platform/storage/FakeInputGain.h"
 #include "session/Session.h"
+#include "sync/ConsoleRecords.h"
+#include "sync/Vocabulary.h"
 #include "tests/support/HidUnits.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Screenshots.h"
+#include "tests/sync/SyncTestSupport.h"
 #include "tools/SteppingClock.h"
 #include "tools/VirtualHidBackend.h"
 #include "ui/common/OrvaneLookAndFeel.h"
@@ -70,6 +73,41 @@ public:
     }
     void paint(juce::Graphics& g) override { g.fillAll(GetUIColour(28)); }
     juce::Image snapshot() { return createComponentSnapshot(getLocalBounds(), true, 1.0f); }
+};
+
+// On the virtual display, where the name editor can take the focus.
+inline bool showOnDesktop(juce::Component& c)
+{
+    c.setTopLeftPosition(100, 100);
+    c.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    c.setVisible(true);
+    return testing_support::pumpUntil([&] { return c.isShowing(); }, 10000);
+}
+
+// A console's system node with three storage volumes.
+inline juce::ValueTree consoleTree()
+{
+    juce::ValueTree tree("Mixara");
+    juce::ValueTree system(SyncIds::SYSTEM);
+    for (int i = 0; i < 3; ++i)
+        system.appendChild(juce::ValueTree(SyncIds::STORAGEVOLUME), nullptr);
+    tree.appendChild(system, nullptr);
+    return tree;
+}
+
+// The storage volumes of a console whose tree the test edits.
+struct SyncedVolumes
+{
+    // As the console reports it: capacity|free|inserted|mounted|formatted.
+    void setVolume(int index, const juce::String& state)
+    {
+        synced.client.tree.getChildWithName(SyncIds::SYSTEM)
+            .getChild(index)
+            .setProperty(SyncIds::storageVolumeState, state, nullptr);
+    }
+
+    synctest::SyncedClient synced { consoleTree() };
+    MxSyncTypes::StorageVolumes volumes { synced.client };
 };
 
 class FirmwareUpdaterStub final : public FirmwareUpdater
