@@ -3,6 +3,7 @@
 #include "app/ApplicationSettings.h"
 #include "app/sidebar/ConnectedDevices.h"
 #include "app/sidebar/ConsoleTiles.h"
+#include "app/sidebar/OtherDevices.h"
 #include "app/sidebar/SpecialTiles.h"
 #include "common/ThreadChecks.h"
 #include "session/OrvaneSession.h"
@@ -292,4 +293,86 @@ void DeviceListPanel::componentMovedOrResized(juce::Component&, bool, bool)
 void DeviceListPanel::paint(juce::Graphics& g)
 {
     g.fillAll(GetUIColour(28));
+}
+
+// --- the sidebar -----------------------------------------------------------------
+
+SidebarPanel::SidebarPanel(OrvaneSession& s, HidDevices& h, Usb::DeviceDetector& d,
+                           sigslot::signal<>& deviceListChanged, sigslot::signal<>& firmwareUpdateRequest,
+                           sigslot::signal<>& appUpdateRequiredRequest, Property_Base<UID>& current,
+                           Property_Base<UID>& settingsPageDevice, Property_Base<MXSUIMode>& uiMode,
+                           MxSyncTypes::StorageVolumes& volumes, ApplicationSettings& settings,
+                           Property_Base<juce::Colour>& colour)
+    : session(s), hid(h), detector(d), currentDevice(current), backgroundColour(colour)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    deviceList = std::make_unique<DeviceListPanel>(session, hid, detector, deviceListChanged, firmwareUpdateRequest,
+                                                   appUpdateRequiredRequest, currentDevice, settingsPageDevice, uiMode,
+                                                   volumes, settings);
+    otherDevices = std::make_unique<OtherDevices>(currentDevice);
+
+    setOpaque(true);
+    viewport.setViewedComponent(deviceList.get(), false);
+    viewport.getVerticalScrollBar().setColour(juce::ScrollBar::thumbColourId, GetUIColour(5));
+    addAndMakeVisible(viewport);
+    addChildComponent(*otherDevices);
+
+    // The list connected to the selection first, so it restacks before the
+    // sidebar lays itself out.
+    connections[0] = deviceList->selectedTileBounds.changed.connect([this](const juce::Rectangle<int>&) { resized(); });
+    connections[1] = currentDevice.changed.connect([this](UID) { UpdateOtherDevices(); });
+    connections[2] = deviceListChanged.connect([this] { UpdateOtherDevices(); });
+    colourConnection = backgroundColour.changed.connect([this](const juce::Colour&) { repaint(); });
+
+    UpdateOtherDevices();
+}
+
+SidebarPanel::~SidebarPanel()
+{
+    colourConnection.disconnect();
+    for (auto& c : connections)
+        c.disconnect();
+    otherDevices.reset();
+    viewport.setViewedComponent(nullptr, false);
+    deviceList.reset();
+}
+
+void SidebarPanel::UpdateOtherDevices()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    const auto current = currentDevice.get();
+    const bool selected = !current.isNone();
+    const auto entries = getConnectedDevices(session, hid, detector);
+    // Every listed device but the selection is another one; a selection
+    // that is not listed (the local recordings row) leaves them all.
+    const bool selectionListed = std::find(entries.begin(), entries.end(), current) != entries.end();
+    const int others = selected ? int(entries.size()) - (selectionListed ? 1 : 0) : 0;
+    otherDevices->otherDevicesCount.set(others);
+    otherDevices->setVisible(selected && others > 0);
+    viewport.setScrollBarsShown(!selected, false, false, false);
+    resized();
+}
+
+void SidebarPanel::resized()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    if (currentDevice.get().isNone())
+    {
+        viewport.setBounds(0, 0, w, h);
+        return;
+    }
+    viewport.setViewPosition(0, 0);
+    const int v = std::min(h, deviceList->selectedTileBounds.get().getHeight() + 1);
+    viewport.setBounds(0, 0, w, v);
+    if (otherDevices->isVisible())
+    {
+        const int m = std::max(0, std::min(h - v, maxOtherDevicesHeight));
+        otherDevices->setBounds(0, h - m, w, m);
+    }
+}
+
+void SidebarPanel::paint(juce::Graphics& g)
+{
+    g.fillAll(backgroundColour.get());
 }

@@ -87,3 +87,48 @@ private:
     bool rebuildAgain = false;
     bool layingOut = false;
 };
+
+// The container: a viewport showing the device list, and the other-devices
+// row at the lower edge while a device is selected. Painted in the window
+// title bar's colour.
+class SidebarPanel : public juce::Component
+{
+public:
+    using UID = BaseSessionInfo::UID;
+
+    static constexpr int maxOtherDevicesHeight = 80;
+
+    // The three signals: the device list may have changed, the firmware
+    // window is asked for, the program must be updated for a device.
+    SidebarPanel(OrvaneSession& session, HidDevices& hid, Usb::DeviceDetector& detector,
+                 sigslot::signal<>& deviceListChanged, sigslot::signal<>& firmwareUpdateRequest,
+                 sigslot::signal<>& appUpdateRequiredRequest, Property_Base<UID>& currentDevice,
+                 Property_Base<UID>& settingsPageDevice, Property_Base<MXSUIMode>& uiMode,
+                 MxSyncTypes::StorageVolumes& volumes, ApplicationSettings& settings,
+                 Property_Base<juce::Colour>& backgroundColour);
+    ~SidebarPanel() override;
+
+    // The row's count, the scrolling mode and the layout, for the current
+    // selection and device list.
+    void UpdateOtherDevices();
+
+    void paint(juce::Graphics&) override;
+    void resized() override;
+
+    juce::Viewport& getViewport() { return viewport; }
+    DeviceListPanel& getDeviceList() { return *deviceList; }
+    OtherDevices& getOtherDevices() { return *otherDevices; }
+
+private:
+    OrvaneSession& session;
+    HidDevices& hid;
+    Usb::DeviceDetector& detector;
+    Property_Base<UID>& currentDevice;
+    Property_Base<juce::Colour>& backgroundColour;
+
+    juce::Viewport viewport;
+    std::unique_ptr<DeviceListPanel> deviceList;
+    std::unique_ptr<OtherDevices> otherDevices;
+    std::array<sigslot::scoped_connection, 3> connections;
+    sigslot::scoped_connection colourConnection;
+};
