@@ -5,6 +5,7 @@
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
 
+#include "app/ApplicationSettings.h"
 #include "app/MainWindow.h"
 #include "app/OrvaneApplication.h"
 #include "app/main/AppSettings.h"
@@ -583,6 +584,54 @@ TEST_F(MainComponentOnScreen, PopupsOpenOnTheirRequestsAndClearTheInteractionFla
     EXPECT_TRUE(main->appSettings->isVisible());
     engine->settingsPageShown.set(false);
     EXPECT_FALSE(main->appSettings->isVisible());
+}
+
+TEST_F(MainComponentOnScreen, TheNoDevicesOverlayShowsExactlyWhileTheListIsEmpty)
+{
+    auto own = makeOwnMainComponent();
+    auto& settings = *app->settingsObject();
+    EXPECT_TRUE(own->noDevicesOverlay->isVisible());
+    EXPECT_EQ(title.get(), juce::Colour(MainComponent::noDeviceTitleColour));
+
+    // The local recordings row is an entry of its own.
+    engine->settingsPageShown.set(true);
+    settings.localContentsPath.set(folder.getFullPathName());
+    EXPECT_FALSE(own->noDevicesOverlay->isVisible());
+    EXPECT_EQ(title.get(), juce::Colour(MainComponent::deviceTitleColour));
+    EXPECT_TRUE(own->appSettings->isVisible());
+    own->deviceListChanged();
+    EXPECT_FALSE(own->noDevicesOverlay->isVisible());
+
+    // Emptied again: the overlay, and the program's settings page goes.
+    settings.localContentsPath.set({});
+    EXPECT_TRUE(own->noDevicesOverlay->isVisible());
+    EXPECT_EQ(title.get(), juce::Colour(MainComponent::noDeviceTitleColour));
+    EXPECT_FALSE(own->appSettings->isVisible());
+    engine->settingsPageShown.set(false);
+}
+
+TEST_F(MainComponentOnScreen, TheListIsRefreshedWhenTheLastRunningJobEnds)
+{
+    int refreshes = 0;
+    sigslot::scoped_connection counting = main->deviceListChanged.connect([&] { ++refreshes; });
+    auto& firmwareBusy = main->firmwareUpdateWindow->busy;
+    auto& resetBusy = main->factoryResetWindow->busy;
+    struct Step
+    {
+        Property_Base<bool>* flag;
+        bool value;
+        int refreshes;
+    };
+    const Step steps[] = {
+        { &firmwareBusy, true, 0 }, { &resetBusy, true, 0 }, { &firmwareBusy, false, 0 },
+        { &resetBusy, false, 1 },   { &resetBusy, true, 1 }, { &resetBusy, false, 2 },
+    };
+    int i = 0;
+    for (const auto& s : steps)
+    {
+        s.flag->set(s.value);
+        EXPECT_EQ(refreshes, s.refreshes) << "step " << i++;
+    }
 }
 
 TEST_F(MainComponentOnScreen, APendingDeviceStartsTheReadinessTimerAndTheNoDeviceValueDoesNot)
