@@ -531,6 +531,34 @@ TEST_F(MainComponentOnScreen, TheRightPanelsPageFollowsTheSettingsDevice)
     EXPECT_EQ(page.currentDevice.get(), UID());
 }
 
+TEST_F(MainComponentOnScreen, TheRightPanelNamesTheSettingsDeviceAsOneLineOfPlainText)
+{
+    plugUnit(ProductIds::mixaraStudio, "RP-1", true);
+    const UID unit(BaseSessionInfo::MixaraStudio,
+                   HidDevices::MakeDeviceId(makerUsbVendorId, ProductIds::mixaraStudio, "RP-1"));
+    Session::Device* record = nullptr;
+    ASSERT_TRUE(testing_support::pumpFlushingUntil(
+        backend, [&] { return (record = engine->session->FindDevice(unit)) != nullptr; }, 10000));
+
+    const juce::String raw = juce::String("Desk\nOne\tTwo") + juce::String::charToString(0x1b)
+                             + juce::String::charToString(0x85) + juce::String::charToString(0x2028) + "End";
+    record->info.name.set(raw);
+    auto& panel = *main->rightPanel;
+    engine->settingsPageDevice.set(unit);
+    const auto r = juce::String::charToString(0xfffd);
+    EXPECT_EQ(panel.deviceNameText(), "Desk" + r + "One" + r + "Two" + r + r + r + "End");
+    EXPECT_EQ(record->info.name.get(), raw) << "the record keeps its own";
+
+    const auto image = panel.createComponentSnapshot(panel.getLocalBounds(), false);
+    testing_support::keepScreenshot(image, "main-right-panel.png");
+    EXPECT_EQ(image.getPixelAt(5, 100).getARGB(), RightPanel::backgroundColour);
+    EXPECT_EQ(brightestIn(image, { 20, 0, 400, 60 }), 0xff) << "the name";
+    EXPECT_EQ(brightestIn(image, { 0, 60, panel.getWidth(), panel.getHeight() - 60 }), 0) << "one line only";
+
+    engine->settingsPageDevice.set(UID());
+    EXPECT_TRUE(panel.deviceNameText().isEmpty());
+}
+
 TEST_F(MainComponentOnScreen, PopupsOpenOnTheirRequestsAndClearTheInteractionFlagWhileOpen)
 {
     auto& flag = engine->interactionEnabled;
