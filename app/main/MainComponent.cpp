@@ -22,9 +22,11 @@
 #include "common/ThreadChecks.h"
 #include "devices/Airlet2FactoryResetter.h"
 #include "engine/HidDevices.h"
+#include "engine/KnownUsbDevices.h"
 #include "library/OrvaneContents.h"
 #include "session/OrvanePropertyEngine.h"
 #include "session/OrvaneSession.h"
+#include "sync/ChannelRecords.h"
 #include "sync/ConsoleRecords.h"
 #include "ui/common/FactoryResetWindow.h"
 #include "ui/common/FirmwareUpdateWindow.h"
@@ -181,7 +183,18 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
         if (editing != effectsPopup->isVisible())
             effectsPopup->show(editing);
     }));
-    popups.emplace_back(channelConfigRequest.connect([this](int) { chanConfigPopup->show(true); }));
+    popups.emplace_back(channelConfigRequest.connect([this](int channel) { OnChannelConfigRequested(channel); }));
+    popups.emplace_back(leaveAdvancedRequest.connect([this](bool b) { OnLeaveAdvancedRequested(b); }));
+    popups.emplace_back(engine.uiMode.changed.connect([this](MXSUIMode mode) { OnUIModeChanged(mode); }));
+    // The calling dialog and the rating take the channel configuration's place.
+    popups.emplace_back(sipConfigPopup->show.connect([this](bool) { chanConfigPopup->setVisible(false); }));
+    popups.emplace_back(propertyEngine->incomingCallDetails.changed.connect(
+        [this](const juce::String& details) { OnIncomingCall(details); }));
+    // The channel configuration steps aside for the microphone notice and
+    // comes back after it while a channel is selected.
+    popups.emplace_back(unrecognizedUSBMicPopup->show.connect([this](bool shown) {
+        chanConfigPopup->show(!shown && propertyEngine->currentChannel->selectedChannel.Get() >= 0);
+    }));
     addChildComponent(*savePresetPopup);
     addChildComponent(*deletePresetPopup);
     addChildComponent(*messagePopup);
@@ -307,6 +320,53 @@ void MainComponent::OnJobBusyChanged()
     // The list is refreshed when the last running job ends.
     if (!firmwareUpdateWindow->busy.get() && !factoryResetWindow->busy.get())
         deviceListChanged();
+}
+
+void MainComponent::OnChannelConfigRequested(int channel)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    auto& selected = propertyEngine->currentChannel->selectedChannel;
+    if (selected.Get() != channel)
+        selected.Set(channel);
+    chanConfigPopup->show(true);
+}
+
+void MainComponent::OnLeaveAdvancedRequested(bool savePreset)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    chanConfigPopup->show(false);
+    const auto info = engine.hidDevices->GetDeviceInfo(engine.currentDevice.get().unit());
+    if (!info)
+    {
+        savePresetPopup->show(false);
+        return;
+    }
+    const auto model = consoleModelOf(info->productId);
+    if (model == ConsoleModel::flagship || model == ConsoleModel::compact)
+        savePresetPopup->show(savePreset);
+}
+
+void MainComponent::OnUIModeChanged(MXSUIMode mode)
+{
+    if (mode == MXSUIMode::AudioSetup)
+        return;
+    if (chanConfigPopup->isVisible())
+        chanConfigPopup->show(false);
+    if (sipConfigPopup->isVisible())
+        sipConfigPopup->show(false);
+}
+
+void MainComponent::OnIncomingCall(const juce::String& details)
+{
+    if (details.isEmpty())
+        return;
+    chanConfigPopup->setVisible(false);
+    auto pages = sipNavigation.get();
+    if (pages.empty())
+        pages.push_back(SIPUtils::SIPConfigNav(0));
+    pages.push_back(SIPUtils::SIPConfigNav(8));
+    sipNavigation.set(pages);
+    sipConfigPopup->show(true);
 }
 
 void MainComponent::OnFirmwareUpdateRequested()

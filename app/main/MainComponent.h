@@ -53,6 +53,7 @@ class TidelConfigPopup;
 class TidelInfoPop;
 class UnrecognizedUSBMicPopup;
 class WirelessDiagnosticsWindow;
+enum class MXSUIMode : int;
 namespace MxSyncTypes {
 struct Brightness;
 struct SoundPads;
@@ -222,6 +223,17 @@ public:
     juce::String manifestText;
 
 private:
+    // Selects the channel on the console unless it is selected, then opens
+    // its configuration.
+    void OnChannelConfigRequested(int channel);
+    // Closes the channel configuration; on a mixer console the save-preset
+    // dialog follows savePreset, without a listed device it closes.
+    void OnLeaveAdvancedRequested(bool savePreset);
+    // Away from the audio set-up, the channel configuration and the calling
+    // dialog close.
+    void OnUIModeChanged(MXSUIMode mode);
+    // An incoming call opens the calling dialog on its incoming-call page.
+    void OnIncomingCall(const juce::String& details);
     void OnPendingDeviceChanged(UID uid);
     void OnJobBusyChanged();
 

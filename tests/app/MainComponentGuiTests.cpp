@@ -30,7 +30,9 @@
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
 #include "library/OrvaneContents.h"
+#include "session/OrvanePropertyEngine.h"
 #include "session/OrvaneSession.h"
+#include "sync/ChannelRecords.h"
 #include "tests/support/BackendPump.h"
 #include "tests/support/HidUnits.h"
 #include "tests/support/MessagePump.h"
@@ -660,6 +662,73 @@ TEST_F(MainComponentOnScreen, TheListIsRefreshedWhenTheLastRunningJobEnds)
         s.flag->set(s.value);
         EXPECT_EQ(refreshes, s.refreshes) << "step " << i++;
     }
+}
+
+TEST_F(MainComponentOnScreen, TheChannelConfigurationOpensOnItsChannelAndStepsAsideForOtherDialogs)
+{
+    auto& chanConfig = *main->chanConfigPopup;
+    auto& calling = *main->sipConfigPopup;
+    auto& flag = engine->interactionEnabled;
+    auto& selected = main->propertyEngine->currentChannel->selectedChannel;
+
+    main->channelConfigRequest(3);
+    EXPECT_EQ(selected.Get(), 3) << "the console's selection";
+    EXPECT_TRUE(chanConfig.isVisible());
+    EXPECT_FALSE(flag.get());
+
+    // The audio set-up mode keeps it; any other mode closes it.
+    engine->uiMode.set(MXSUIMode::AudioSetup);
+    EXPECT_TRUE(chanConfig.isVisible());
+    engine->uiMode.set(MXSUIMode::DeviceConfig);
+    EXPECT_FALSE(chanConfig.isVisible());
+    EXPECT_TRUE(flag.get());
+
+    // The microphone notice sends it away and brings it back while a
+    // channel is selected.
+    main->channelConfigRequest(3);
+    main->unrecognizedUSBMicPopup->show(true);
+    EXPECT_FALSE(chanConfig.isVisible());
+    main->unrecognizedUSBMicPopup->show(false);
+    EXPECT_TRUE(chanConfig.isVisible());
+    selected.Set(-1);
+    main->unrecognizedUSBMicPopup->show(true);
+    main->unrecognizedUSBMicPopup->show(false);
+    EXPECT_FALSE(chanConfig.isVisible()) << "no channel selected";
+
+    // An incoming call opens the calling dialog on its page, over the home page.
+    main->channelConfigRequest(2);
+    main->propertyEngine->incomingCallDetails.set({});
+    EXPECT_FALSE(calling.isVisible());
+    main->propertyEngine->incomingCallDetails.set(R"({"sip_slot": 1})");
+    EXPECT_TRUE(calling.isVisible());
+    EXPECT_FALSE(chanConfig.isVisible());
+    EXPECT_EQ(main->sipNavigation.get(),
+              (SIPUtils::SIPNavigation { SIPUtils::SIPConfigNav(0), SIPUtils::SIPConfigNav(8) }));
+    engine->uiMode.set(MXSUIMode::Home);
+    EXPECT_FALSE(calling.isVisible()) << "a mode other than the audio set-up closes it";
+}
+
+TEST_F(MainComponentOnScreen, LeavingAdvancedProcessingOffersThePresetOnlyOnAMixerConsole)
+{
+    auto& save = *main->savePresetPopup;
+    main->channelConfigRequest(1);
+    // No listed device: the dialog closes whatever is asked.
+    engine->currentDevice.set(UID(BaseSessionInfo::MixaraStudio, 12345));
+    save.show(true);
+    main->leaveAdvancedRequest(true);
+    EXPECT_FALSE(save.isVisible());
+    EXPECT_FALSE(main->chanConfigPopup->isVisible());
+
+    plugUnit(ProductIds::mixaraStudio, "LA-1", true);
+    engine->currentDevice.set(UID(BaseSessionInfo::MixaraStudio,
+                                  HidDevices::MakeDeviceId(makerUsbVendorId, ProductIds::mixaraStudio, "LA-1")));
+    main->leaveAdvancedRequest(true);
+    EXPECT_TRUE(save.isVisible());
+    EXPECT_FALSE(engine->interactionEnabled.get());
+    main->leaveAdvancedRequest(false);
+    EXPECT_FALSE(save.isVisible());
+    EXPECT_TRUE(engine->interactionEnabled.get());
+    engine->currentDevice.set(UID());
 }
 
 TEST_F(MainComponentOnScreen, APendingDeviceStartsTheReadinessTimerAndTheNoDeviceValueDoesNot)
