@@ -36,6 +36,7 @@
 #include "tests/support/BackendPump.h"
 #include "tests/support/HidUnits.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
 #include "tools/FakeConsole.h"
@@ -167,6 +168,22 @@ TEST_F(MainComponentOnScreen, AfterStartOnlyTheSidebarTheRightPanelAndTheNoDevic
     EXPECT_TRUE(main->isOpaque());
     EXPECT_EQ(main->getBounds().getWidth(), MainComponent::defaultWidth);
     EXPECT_EQ(main->getBounds().getHeight(), MainComponent::defaultHeight);
+}
+
+TEST_F(MainComponentOnScreen, TheXServerShowsTheNoDevicesOverlayBelowTheTitleBar)
+{
+    auto* window = app->mainWindowObject();
+    window->toFront(false);
+    pumpFor(300);
+    const auto screen = testing_support::grabScreen();
+    ASSERT_TRUE(screen.isValid());
+    const auto shot = screen.getClippedImage(window->getScreenBounds()).createCopy();
+    testing_support::keepScreenshot(shot, "main-window-no-devices.png");
+    constexpr int top = OrvaneApplication::MainWindow::titleBarHeight;
+    EXPECT_EQ(shot.getPixelAt(5, top + 5).getARGB(), 0xff212121u) << "the overlay over the sidebar";
+    EXPECT_EQ(shot.getPixelAt(1100, top + 300).getARGB(), 0xff212121u) << "and over the right-hand panel";
+    EXPECT_EQ(shot.getPixelAt(499 + 80, top + 188 + 90).getARGB(), 0xffeaeaeau) << "the picture";
+    EXPECT_EQ(brightestIn(shot, { 0, top + 431, 1200, 21 }), 0xff) << "the text";
 }
 
 TEST_F(MainComponentOnScreen, ChildrenLieInTheirBuildOrder)
