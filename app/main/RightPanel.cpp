@@ -60,13 +60,21 @@ RightPanel::RightPanel(
     settingsPage->currentDevice.set(pageDevice.get());
     pageDeviceConnection = pageDevice.changed.connect([this](UID uid) {
         settingsPage->currentDevice.set(uid);
-        repaint();
+        OnNameChanged();
     });
     // A renamed or refilled record changes the name shown.
     deviceChangedConnection = session.deviceChanged.connect([this](UID uid) {
         if (uid == pageDevice.get())
-            repaint();
+            OnNameChanged();
     });
+    OnNameChanged();
+}
+
+void RightPanel::OnNameChanged()
+{
+    // Screen readers hear the same plain line the panel shows.
+    setDescription(deviceNameText());
+    repaint();
 }
 
 RightPanel::~RightPanel() = default;

@@ -96,6 +96,9 @@ public:
     // device or one without a record.
     juce::String deviceNameText() const;
 
+    // The name shown changed: repaint, and describe the panel by it.
+    void OnNameChanged();
+
 private:
     OrvaneSession& session;
     Property_Base<UID>& pageDevice;

@@ -567,12 +567,24 @@ TEST_F(MainComponentOnScreen, TheRightPanelNamesTheSettingsDeviceAsOneLineOfPlai
     const auto r = juce::String::charToString(0xfffd);
     EXPECT_EQ(panel.deviceNameText(), "Desk" + r + "One" + r + "Two" + r + r + r + "End");
     EXPECT_EQ(record->info.name.get(), raw) << "the record keeps its own";
+    EXPECT_EQ(panel.getDescription(), panel.deviceNameText()) << "described by the same line";
 
     const auto image = panel.createComponentSnapshot(panel.getLocalBounds(), false);
     testing_support::keepScreenshot(image, "main-right-panel.png");
     EXPECT_EQ(image.getPixelAt(5, 100).getARGB(), RightPanel::backgroundColour);
     EXPECT_EQ(brightestIn(image, { 20, 0, 400, 60 }), 0xff) << "the name";
     EXPECT_EQ(brightestIn(image, { 0, 60, panel.getWidth(), panel.getHeight() - 60 }), 0) << "one line only";
+
+    // Too long for its box: cut with an ellipsis inside it, the record whole.
+    const auto longName = juce::String::repeatedString("W", 300);
+    record->info.name.set(longName);
+    panel.OnNameChanged();
+    EXPECT_EQ(panel.deviceNameText(), longName);
+    const auto cut = panel.createComponentSnapshot(panel.getLocalBounds(), false);
+    testing_support::keepScreenshot(cut, "main-right-panel-long-name.png");
+    EXPECT_EQ(brightestIn(cut, { 20, 0, 400, 60 }), 0xff);
+    EXPECT_EQ(brightestIn(cut, { panel.getWidth() - 20, 0, 20, panel.getHeight() }), 0) << "past the box";
+    EXPECT_EQ(record->info.name.get().length(), 300);
 
     engine->settingsPageDevice.set(UID());
     EXPECT_TRUE(panel.deviceNameText().isEmpty());
