@@ -74,7 +74,8 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
       titleColour(title),
       appUpdater(e.appUpdater),
       settings(appSettingsValues),
-      readinessTimer(e.clock, [this] { timerCallback(); })
+      readinessTimer(e.clock, [this] { timerCallback(); }),
+      warningTimer(e.clock, [this] { ShowPendingWarnings(); })
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     auto& hid = *engine.hidDevices;
@@ -198,7 +199,17 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
     addChildComponent(*savePresetPopup);
     addChildComponent(*deletePresetPopup);
     addChildComponent(*messagePopup);
-    popups.emplace_back(deletePresetRequest.connect([this](bool b) { deletePresetPopup->show(b); }));
+    popups.emplace_back(deletePresetRequest.connect([this](bool b) { OnShowDeletePresetPop(b); }));
+    popups.emplace_back(engine.lumaraProgressText.changed.connect([this](const juce::String& text) {
+        auto& overlay = *lumaraProgressOverlay;
+        overlay.title.set(text);
+        overlay.closable.set(false);
+        overlay.progress.set(-1.0f);
+        overlay.shown.set(text.isNotEmpty());
+        if (text.isNotEmpty())
+            overlay.toFront(false);
+    }));
+    popups.emplace_back(session.multipleSyncTreeDevices.connect([this] { OnMultipleSyncTreeDevices(); }));
     popups.emplace_back(presentInfoRequest.connect([this](bool b) { presentInfoPopup->show(b); }));
     popups.emplace_back(resetTreeRequest.connect([this](bool b) { resetTreeDevicePop->show(b); }));
     popups.emplace_back(licencesRequest.changed.connect([this](unsigned char page) {
@@ -226,6 +237,7 @@ MainComponent::~MainComponent()
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     readinessTimer.stop();
+    warningTimer.stop();
     for (auto& holder : deviceConnections)
         holder.clear();
     manifestText = {};
@@ -367,6 +379,30 @@ void MainComponent::OnIncomingCall(const juce::String& details)
     pages.push_back(SIPUtils::SIPConfigNav(8));
     sipNavigation.set(pages);
     sipConfigPopup->show(true);
+}
+
+void MainComponent::OnShowDeletePresetPop(bool shown)
+{
+    chanConfigPopup->show(false);
+    deletePresetPopup->show(shown);
+}
+
+void MainComponent::OnMultipleSyncTreeDevices()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    // One box per raise, a turn of the loop later; the boxes never block.
+    ++pendingWarnings;
+    if (!warningTimer.isRunning())
+        warningTimer.start(warningDelayMs);
+}
+
+void MainComponent::ShowPendingWarnings()
+{
+    warningTimer.stop();
+    for (; pendingWarnings > 0; --pendingWarnings)
+        juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::NoIcon, TRANS("Multiple Devices Detected"),
+                                               TRANS("Only one Mixara or Tidel device can be\nconfigured at a time."),
+                                               TRANS("OK"), this);
 }
 
 void MainComponent::OnFirmwareUpdateRequested()

@@ -75,6 +75,7 @@ public:
     static constexpr juce::uint32 deviceTitleColour = 0xff2d2d2d;
     static constexpr juce::uint32 dimmerColour = 0x99000000;
     static constexpr int readinessPeriodMs = 100;
+    static constexpr int warningDelayMs = 10;
 
     // Shown while no device is listed: a picture and the request to connect one.
     class NoDevicesOverlay final : public juce::Component
@@ -234,6 +235,11 @@ private:
     void OnUIModeChanged(MXSUIMode mode);
     // An incoming call opens the calling dialog on its incoming-call page.
     void OnIncomingCall(const juce::String& details);
+    // The delete-preset dialog takes the channel configuration's place.
+    void OnShowDeletePresetPop(bool shown);
+    // More than one console on the synchronised tree: a warning box, 10 ms on.
+    void OnMultipleSyncTreeDevices();
+    void ShowPendingWarnings();
     void OnPendingDeviceChanged(UID uid);
     void OnJobBusyChanged();
 
@@ -243,6 +249,8 @@ private:
     // Monotonic time at which pendingDevice last became a device.
     std::int64_t pendingSince = 0;
     ClockTimer readinessTimer;
+    int pendingWarnings = 0;
+    ClockTimer warningTimer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

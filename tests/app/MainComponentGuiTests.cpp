@@ -760,6 +760,52 @@ TEST_F(MainComponentOnScreen, LeavingAdvancedProcessingOffersThePresetOnlyOnAMix
     engine->currentDevice.set(UID());
 }
 
+TEST_F(MainComponentOnScreen, TheVideoConsolesProgressTextShowsItsOverlayWithABarOfNoKnownValue)
+{
+    auto& overlay = *main->lumaraProgressOverlay;
+    engine->lumaraProgressText.set("Uploading show");
+    EXPECT_TRUE(overlay.isVisible());
+    EXPECT_EQ(overlay.title.get(), juce::String("Uploading show"));
+    EXPECT_FALSE(overlay.closable.get());
+    EXPECT_EQ(overlay.progress.get(), -1.0f);
+    EXPECT_EQ(main->getIndexOfChildComponent(&overlay), main->getNumChildComponents() - 1) << "brought to the front";
+
+    // A job's progress and its close button, then a new text starts afresh.
+    overlay.progress.set(0.5f);
+    overlay.closable.set(true);
+    engine->lumaraProgressText.set({});
+    EXPECT_FALSE(overlay.isVisible());
+    engine->lumaraProgressText.set("Updating");
+    EXPECT_TRUE(overlay.isVisible());
+    EXPECT_EQ(overlay.progress.get(), -1.0f);
+    EXPECT_FALSE(overlay.closable.get());
+    engine->lumaraProgressText.set({});
+}
+
+TEST_F(MainComponentOnScreen, EachReportOfSeveralConsolesGivesOneWarningBoxThatAsksNothing)
+{
+    auto warnings = [] {
+        std::vector<juce::AlertWindow*> found;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* box = dynamic_cast<juce::AlertWindow*>(desktop.getComponent(i)))
+                if (box->getName() == "Multiple Devices Detected")
+                    found.push_back(box);
+        return found;
+    };
+    engine->session->multipleSyncTreeDevices();
+    engine->session->multipleSyncTreeDevices();
+    EXPECT_TRUE(warnings().empty()) << "shown a turn later, not inside the signal";
+    ASSERT_TRUE(pumpUntil([&] { return warnings().size() == 2; }, 5000));
+    for (auto* box : warnings())
+    {
+        EXPECT_EQ(box->getNumButtons(), 1) << "only OK";
+    }
+    for (auto* box : warnings())
+        box->exitModalState(1);
+    ASSERT_TRUE(pumpUntil([&] { return warnings().empty(); }, 5000));
+}
+
 TEST_F(MainComponentOnScreen, APendingDeviceStartsTheReadinessTimerAndTheNoDeviceValueDoesNot)
 {
     auto own = makeOwnMainComponent();
