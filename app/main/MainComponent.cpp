@@ -225,6 +225,7 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
     views.emplace_back(
         settings.localContentsPath.changed.connect([this](const juce::String&) { RefreshDeviceList(); }));
     views.emplace_back(windowBusy.changed.connect([this](bool b) { dimmer->setVisible(b); }));
+    dimmer->setVisible(windowBusy.get());
     views.emplace_back(pendingDevice.changed.connect([this](UID uid) { OnPendingDeviceChanged(uid); }));
     RefreshDeviceList();
 
