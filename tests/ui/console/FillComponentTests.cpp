@@ -20,10 +20,10 @@ struct ShapeCase
     const char* what;
     int style;
     float corner;
-    bool cornerFilled;    // (0, 0)
-    bool edgeFilled;      // (20, 0), the top edge's middle
+    bool cornerFilled;     // (0, 0)
+    bool edgeFilled;       // (20, 0), the top edge's middle
     bool nearCornerFilled; // (4, 2), inside a rounded corner of 6
-    bool opaqueWhenSolid; // with an opaque colour
+    bool opaqueWhenSolid;  // with an opaque colour
 };
 
 const ShapeCase shapeCases[] = {
