@@ -1,5 +1,6 @@
 # cmake -DINPUT=file -DOUTPUT=file.cpp -DSYMBOL=name -P EmbedText.cmake
-# Writes a C++ source that defines the bytes of INPUT as
+# Writes a C++ source that defines the bytes of INPUT (text, or binary such
+# as PNG) as
 #   extern const unsigned char SYMBOL[];   (with a terminating zero)
 #   extern const std::size_t SYMBOLSize;   (without it)
 file(READ "${INPUT}" hex HEX)
