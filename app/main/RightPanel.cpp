@@ -2,28 +2,10 @@
 
 #include "app/settings/SettingsPage.h"
 #include "app/sidebar/DevicePictures.h"
+#include "app/sidebar/DeviceTexts.h"
 #include "common/ThreadChecks.h"
 #include "session/OrvaneSession.h"
 #include "ui/common/AppFont.h"
-
-namespace {
-
-// A device's text as one line of plain text: every control character,
-// line or paragraph separator shown as U+FFFD.
-juce::String plainLine(const juce::String& text)
-{
-    juce::String out;
-    out.preallocateBytes(text.getNumBytesAsUTF8());
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-        const bool control = c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
-        out += control ? juce::juce_wchar(0xfffd) : c;
-    }
-    return out;
-}
-
-} // namespace
 
 RightPanel::RightPanel(
     OrvaneSession& s, HidDevices& hid, FilePlayer& player, juce::AudioFormatManager& formats, Property_Base<UID>& page,
@@ -87,7 +69,7 @@ juce::String RightPanel::deviceNameText() const
     auto* device = session.FindDevice(uid);
     if (device == nullptr)
         return {};
-    return plainLine(getDeviceKindName(device->info.name.get(), int(uid.kind())));
+    return shownDeviceText(getDeviceKindName(device->info.name.get(), int(uid.kind())));
 }
 
 void RightPanel::paint(juce::Graphics& g)

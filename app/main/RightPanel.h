@@ -92,8 +92,8 @@ public:
 
     SettingsPage& getSettingsPage() { return *settingsPage; }
     // The name painted for the settings-page device: the record's name (or
-    // the kind's default), one line, controls shown as U+FFFD; empty for no
-    // device or one without a record.
+    // the kind's default) as the tiles show device texts, on one line; empty
+    // for no device or one without a record.
     juce::String deviceNameText() const;
 
     // The name shown changed: repaint, and describe the panel by it.

@@ -560,12 +560,13 @@ TEST_F(MainComponentOnScreen, TheRightPanelNamesTheSettingsDeviceAsOneLineOfPlai
         backend, [&] { return (record = engine->session->FindDevice(unit)) != nullptr; }, 10000));
 
     const juce::String raw = juce::String("Desk\nOne\tTwo") + juce::String::charToString(0x1b)
-                             + juce::String::charToString(0x85) + juce::String::charToString(0x2028) + "End";
+                             + juce::String::charToString(0x85) + juce::String::charToString(0x2028)
+                             + juce::String::charToString(0x202e) + "End";
     record->info.name.set(raw);
     auto& panel = *main->rightPanel;
     engine->settingsPageDevice.set(unit);
     const auto r = juce::String::charToString(0xfffd);
-    EXPECT_EQ(panel.deviceNameText(), "Desk" + r + "One" + r + "Two" + r + r + r + "End");
+    EXPECT_EQ(panel.deviceNameText(), "Desk" + r + "One" + r + "Two" + r + r + r + r + "End");
     EXPECT_EQ(record->info.name.get(), raw) << "the record keeps its own";
     EXPECT_EQ(panel.getDescription(), panel.deviceNameText()) << "described by the same line";
 
