@@ -24,6 +24,7 @@
 #include "app/popups/TidelInfoPop.h"
 #include "app/popups/UnrecognizedUSBMicPopup.h"
 #include "app/settings/SettingsPage.h"
+#include "app/sidebar/ConnectedDevices.h"
 #include "app/sidebar/Sidebar.h"
 #include "assembly/OrvaneEngine.h"
 #include "audio/FilePlayer.h"
@@ -668,6 +669,28 @@ TEST_F(MainComponentOnScreen, TheNoDevicesOverlayShowsExactlyWhileTheListIsEmpty
     EXPECT_EQ(title.get(), juce::Colour(MainComponent::noDeviceTitleColour));
     EXPECT_FALSE(own->appSettings->isVisible());
     engine->settingsPageShown.set(false);
+}
+
+TEST_F(MainComponentOnScreen, AListedConsoleKeepsTheNoDevicesOverlayAway)
+{
+    plugUnit(ProductIds::mixaraStudio, "ND-1", true);
+    ASSERT_TRUE(testing_support::pumpFlushingUntil(
+        backend,
+        [&] { return !getConnectedDevices(*engine->session, *engine->hidDevices, *engine->usbDetector).empty(); },
+        10000));
+    auto own = makeOwnMainComponent();
+    EXPECT_FALSE(own->noDevicesOverlay->isVisible());
+    EXPECT_EQ(title.get(), juce::Colour(MainComponent::deviceTitleColour));
+
+    // Gone, the next refresh brings the overlay back.
+    backend.unplug(units.back());
+    ASSERT_TRUE(testing_support::pumpFlushingUntil(
+        backend,
+        [&] { return getConnectedDevices(*engine->session, *engine->hidDevices, *engine->usbDetector).empty(); },
+        10000));
+    own->deviceListChanged();
+    EXPECT_TRUE(own->noDevicesOverlay->isVisible());
+    EXPECT_EQ(title.get(), juce::Colour(MainComponent::noDeviceTitleColour));
 }
 
 TEST_F(MainComponentOnScreen, TheListIsRefreshedWhenTheLastRunningJobEnds)
