@@ -4,6 +4,7 @@
 #include "app/main/MainComponent.h"
 #include "assembly/OrvaneEngine.h"
 #include "platform/system/WindowSizeHints.h"
+#include "session/OrvaneSession.h"
 
 OrvaneApplication::MainWindow::MainWindow(const juce::String& name, OrvaneEngine& engine, OutputDeviceWatcher& watcher,
                                           ApplicationSettings& settings, sigslot::signal_st<>& restartRequested)
@@ -17,7 +18,10 @@ OrvaneApplication::MainWindow::MainWindow(const juce::String& name, OrvaneEngine
     setUsingNativeTitleBar(false);
     setTitleBarHeight(titleBarHeight);
 
-    setContentOwned(new MainComponent(engine, settings, watcher, windowBusy, restartRequested, titleColour), true);
+    setContentOwned(new MainComponent(engine, *engine.session, settings, watcher, windowBusy, restartRequested,
+                                      engine.session->GetSyncClient(), *engine.brightness, *engine.soundPads,
+                                      *engine.currentShow, *engine.padRecorder, titleColour),
+                    true);
     centreWithSize(getWidth(), getHeight());
     // The one size for JUCE's own resizing; the window manager hears of it
     // with every move and resize.

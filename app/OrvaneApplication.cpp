@@ -1,6 +1,5 @@
 #include "app/OrvaneApplication.h"
 
-#include "ui/common/AppFont.h"
 #include "app/ApplicationSettings.h"
 #include "app/LinuxShellPlatform.h"
 #include "app/MainWindow.h"
@@ -8,10 +7,12 @@
 #include "assembly/OrvaneEngine.h"
 #include "engine/KnownUsbDevices.h"
 #include "engine/OutputDeviceWatcher.h"
+#include "lumara/LumaraDevices.h"
 #include "lumara/LumaraOscRemoteControl.h"
 #include "lumara/LumaraSFTPClient.h"
 #include "platform/system/FontCatalog.h"
 #include "platform/system/UserNotifier.h"
+#include "ui/common/AppFont.h"
 #include "ui/common/OrvaneLookAndFeel.h"
 #include "update/FirmwareDataOTA.h"
 #include "update/FirmwareTables.h"
@@ -173,6 +174,9 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
 
     EngineEnvironment environment;
     environment.hidBackend = platform().hidBackend();
+    environment.usbDetector = platform().usbDetector();
+    if (auto* interfaces = platform().networkInterfaces())
+        environment.session.makeLumaraDevices = [interfaces] { return std::make_unique<LumaraDevices>(*interfaces); };
     engine = std::make_unique<OrvaneEngine>(settings->outputDevice, *appUpdater, *firmwareDataOTA, *firmwareTables,
                                             isSuspended, std::move(environment));
 

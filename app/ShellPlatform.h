@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
 #include <string>
 
 class AudioSystem;
@@ -16,6 +17,12 @@ class PowerEvents;
 class UserNotifier;
 namespace hid {
 class Backend;
+}
+namespace netif {
+class InterfaceLister;
+}
+namespace Usb {
+class Detector;
 }
 
 class ShellPlatform
@@ -52,4 +59,9 @@ public:
     virtual void printToStderr(const std::string& line) = 0;
     // The HID bus the engine talks to; null: the system's own.
     virtual hid::Backend* hidBackend() { return nullptr; }
+    // The USB list the engine polls; null: the system's own.
+    virtual std::shared_ptr<Usb::Detector> usbDetector() { return nullptr; }
+    // The network interfaces the video-console discovery listens on; null:
+    // the system's own.
+    virtual netif::InterfaceLister* networkInterfaces() { return nullptr; }
 };

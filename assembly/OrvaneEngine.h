@@ -131,8 +131,10 @@ public:
     Property_Base<bool>& interactionEnabled = uiFlagA;
     Property_Base<bool>& settingsPageShown = uiFlagB;
     sigslot::signal_st<>& backRequest = uiSignal;
-    // While not empty, navigation away from the current page is locked.
+    // While not empty, navigation away from the current page is locked; the
+    // video console's pages show it as their job's progress text.
     Property_Base<juce::String>& navigationLockText = uiText;
+    Property_Base<juce::String>& lumaraProgressText = uiText;
 
     Property_Base<juce::String>& outputDevice;
     // Every timer of the engine and of the windows made over it.

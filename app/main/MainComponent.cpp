@@ -1,71 +1,412 @@
 #include "app/main/MainComponent.h"
 
 #include "app/ApplicationSettings.h"
+#include "app/main/AppSettings.h"
+#include "app/main/RightPanel.h"
+#include "app/popups/AudioSetupOverlay.h"
+#include "app/popups/ChanConfigPopup.h"
+#include "app/popups/EffectsPopup.h"
+#include "app/popups/LicencesTreeDevicePop.h"
+#include "app/popups/PresentInfoPopup.h"
+#include "app/popups/ResetDeviceLockout.h"
+#include "app/popups/ResetTreeDevicePop.h"
+#include "app/popups/SIPCallRatingPopup.h"
+#include "app/popups/SIPConfigPopup.h"
+#include "app/popups/TidelConfigPopup.h"
+#include "app/popups/TidelInfoPop.h"
+#include "app/popups/UnrecognizedUSBMicPopup.h"
+#include "app/sidebar/ConnectedDevices.h"
+#include "app/sidebar/Sidebar.h"
 #include "assembly/OrvaneEngine.h"
+#include "audio/FilePlayer.h"
+#include "common/ThreadChecks.h"
 #include "devices/Airlet2FactoryResetter.h"
 #include "engine/HidDevices.h"
+#include "engine/KnownUsbDevices.h"
+#include "library/OrvaneContents.h"
+#include "session/OrvanePropertyEngine.h"
 #include "session/OrvaneSession.h"
-#include "ui/common/AppFont.h"
+#include "sync/ChannelRecords.h"
+#include "sync/ConsoleRecords.h"
 #include "ui/common/FactoryResetWindow.h"
 #include "ui/common/FirmwareUpdateWindow.h"
 #include "ui/common/OnboardRecordingsWindow.h"
 #include "ui/common/OrvaneUpdateWindow.h"
 #include "ui/common/ProgressOverlay.h"
+#include "ui/console/FillComponent.h"
+#include "ui/console/MxDialogPopup.h"
+#include "ui/lumara/LMRProgressOverlay.h"
+#include "ui/mics/WirelessDiagnosticsWindow.h"
 #include "update/GenericFirmwareUpdater.h"
 #include "update/OrvaneAppUpdater.h"
 
-MainComponent::MainComponent(OrvaneEngine& e, ApplicationSettings& s, OutputDeviceWatcher& w, Property_Base<bool>& busy,
-                             sigslot::signal_st<>& restart, Property_Base<juce::Colour>& title)
-    : engine(e), settings(s), outputDeviceWatcher(w), windowBusy(busy), restartRequested(restart), titleColour(title)
+namespace {
+
+constexpr BaseSessionInfo::UID noDevice {};
+
+// How long a pending device may take to become ready: the transmitter kinds
+// get longer.
+std::int64_t giveUpAfterMs(std::uint32_t kind)
 {
+    switch (kind)
+    {
+        case 6:
+        case 11:
+        case 12:
+        case 14:
+        case 16:
+        case 21: return 10000;
+        default: return 3000;
+    }
+}
+
+} // namespace
+
+MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSettings& appSettingsValues,
+                             OutputDeviceWatcher& watcher, Property_Base<bool>& busy,
+                             sigslot::signal_st<>& restartRequested, SyncMultiClient& client,
+                             MxSyncTypes::Brightness& brightness, MxSyncTypes::SoundPads& soundPads,
+                             MxSyncTypes::CurrentShow& currentShow, MxSyncTypes::SoundPadsRecorder& padRecorder,
+                             Property_Base<juce::Colour>& title)
+    : engine(e),
+      session(s),
+      windowBusy(busy),
+      titleColour(title),
+      appUpdater(e.appUpdater),
+      settings(appSettingsValues),
+      readinessTimer(e.clock, [this] { timerCallback(); }),
+      warningTimer(e.clock, [this] { ShowPendingWarnings(); })
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    auto& hid = *engine.hidDevices;
+
+    // The property engine first: the popups take its properties.
+    propertyEngine = std::make_unique<OrvanePropertyEngine>(engine.currentDevice, session, client,
+                                                            channelConfigRequest);
+    audioSetupOverlay = std::make_unique<AudioSetupOverlay>(session, engine.settingsPageDevice);
+    sipConfigPopup = std::make_unique<SIPConfigPopup>(client, sipNavigation, callingSelection, channelConfigRequest,
+                                                      engine.uiMode, configTab, configButton, engine.currentDevice,
+                                                      hid);
+    sipCallRatingPopup = std::make_unique<SIPCallRatingPopup>(client);
+    chanConfigPopup = std::make_unique<ChanConfigPopup>(client, engine.currentDevice, *propertyEngine, hid,
+                                                        engine.interactionEnabled);
+    tidelConfigPopup = std::make_unique<TidelConfigPopup>(client, tidelSelectedChannel, *propertyEngine, *engine.radio,
+                                                          *engine.fxPresets, engine.currentDevice,
+                                                          engine.interactionEnabled);
+
+    sidebar = std::make_unique<SidebarPanel>(
+        session, hid, *engine.usbDetector, deviceListChanged, firmwareUpdateRequest, appUpdateRequiredRequest,
+        engine.currentDevice, engine.settingsPageDevice, engine.uiMode, *engine.storageVolumes, settings, titleColour);
+    rightPanel = std::make_unique<RightPanel>(
+        session, hid, *engine.player, *engine.formatManager, engine.settingsPageDevice, *engine.exporter,
+        engine.currentDevice, *engine.contents, *engine.diskFormatter, firmwareUpdateRequest,
+        wirelessDiagnosticsRequest, engine.backRequest, channelConfigRequest, client, engine.uiMode, brightness,
+        soundPads, *engine.shows, currentShow, padRecorder, *engine.padAssigner, *engine.networkData,
+        *engine.miscSystem, *engine.storageVolumes, *engine.output, *engine.masterChannel, *engine.recorder, editedPad,
+        editedEffect, engine.interactionEnabled, settings, audioSetupOverlay->shown, reselectRequest, configTab,
+        configButton, pendingDevice, *engine.streamMixes, presentInfoRequest, mixType, resetTreeRequest,
+        licencesRequest, tidelInfoRequest, engine.firmwareData, *engine.selectedBank, chanConfigPopup->show,
+        tidelSelectedChannel, lumaraUIMode, engine.lumaraProgressText, propertyEngine->usb2MainSelected);
+
     progressOverlay = std::make_unique<ProgressOverlay>();
-    firmwareUpdateWindow = std::make_unique<FirmwareUpdateWindow>(
-        *engine.session, *engine.hidDevices, *engine.firmwareUpdater, *engine.factoryResetter, engine.firmwareData);
-    factoryResetWindow = std::make_unique<FactoryResetWindow>(*engine.hidDevices, *engine.factoryResetter,
-                                                              *engine.firmwareUpdater, *engine.session, engine.clock);
-    updateWindow = std::make_unique<OrvaneUpdateWindow>(engine.appUpdater);
-    onboardRecordingsWindow = std::make_unique<OnboardRecordingsWindow>(*engine.session, settings.dontAskAutomount,
+    firmwareUpdateWindow = std::make_unique<FirmwareUpdateWindow>(session, hid, *engine.firmwareUpdater,
+                                                                  *engine.factoryResetter, engine.firmwareData);
+    factoryResetWindow = std::make_unique<FactoryResetWindow>(hid, *engine.factoryResetter, *engine.firmwareUpdater,
+                                                              session, engine.clock);
+    wirelessDiagnosticsWindow = std::make_unique<WirelessDiagnosticsWindow>(hid, session, *engine.checker,
+                                                                            firmwareUpdateRequest);
+    noDevicesOverlay = std::make_unique<NoDevicesOverlay>();
+    dimmer = std::make_unique<FillComponent>(juce::Colour(dimmerColour), FillComponent::rectangle, 3.0f);
+    appSettings = std::make_unique<AppSettings>(settings, watcher, restartRequested, firmwareUpdateRequest,
+                                                factoryResetRequest);
+
+    updatePrompt = std::make_unique<MxDialogPopup>(0, engine.interactionEnabled);
+    updateWindow = std::make_unique<OrvaneUpdateWindow>(appUpdater);
+    effectsPopup = std::make_unique<EffectsPopup>(editedPad, editedEffect, client, soundPads,
+                                                  engine.interactionEnabled);
+    savePresetPopup = std::make_unique<MxDialogPopup>(3, engine.interactionEnabled);
+    deletePresetPopup = std::make_unique<MxDialogPopup>(0, engine.interactionEnabled);
+    messagePopup = std::make_unique<MxDialogPopup>(2, engine.interactionEnabled);
+    presentInfoPopup = std::make_unique<PresentInfoPopup>(engine.interactionEnabled, presentInfoRequest,
+                                                          *engine.miscSystem);
+    resetDeviceLockout = std::make_unique<ResetDeviceLockout>(session, engine.currentDevice, *engine.systemUpdate);
+    resetTreeDevicePop = std::make_unique<ResetTreeDevicePop>(*engine.systemUpdate, engine.interactionEnabled);
+    licencesTreeDevicePop = std::make_unique<LicencesTreeDevicePop>(engine.interactionEnabled);
+    tidelInfoPop = std::make_unique<TidelInfoPop>(client, engine.interactionEnabled);
+    syncingOverlay = std::make_unique<SyncingOverlay>();
+    onboardRecordingsWindow = std::make_unique<OnboardRecordingsWindow>(session, settings.dontAskAutomount,
                                                                         engine.currentDevice);
+    unrecognizedUSBMicPopup = std::make_unique<UnrecognizedUSBMicPopup>(client, engine.interactionEnabled);
+    lumaraProgressOverlay = std::make_unique<LMRProgressOverlay>();
 
     setOpaque(true);
-    addChildComponent(*progressOverlay);
-    addChildComponent(*updateWindow);
-    setSize(defaultWidth, defaultHeight);
-    titleColour.set(juce::Colour(noDeviceTitleColour));
 
-    connections.emplace_back(factoryResetRequest.connect([this] { OnFactoryResetRequested(); }));
-    connections.emplace_back(showFirmwareWindowRequest.connect([this] { ShowFirmwareUpdateWindow(); }));
-    connections.emplace_back(firmwareUpdateWindow->shown.changed.connect([this](bool shown) { windowBusy.set(shown); }));
-    // While the wizard is open the main window is busy and the session
-    // leaves newly seen HID devices to it.
-    connections.emplace_back(factoryResetWindow->shown.changed.connect([this](bool shown) {
-        windowBusy.set(shown);
-        engine.session->suspended.set(shown);
+    addAndMakeVisible(*sidebar);
+    addAndMakeVisible(*rightPanel);
+    for (juce::Component* c : std::initializer_list<juce::Component*> {
+             noDevicesOverlay.get(), appSettings.get(), dimmer.get(), progressOverlay.get(), chanConfigPopup.get(),
+             tidelConfigPopup.get(), presentInfoPopup.get(), audioSetupOverlay.get(), resetDeviceLockout.get(),
+             resetTreeDevicePop.get(), licencesTreeDevicePop.get(), tidelInfoPop.get(), sipConfigPopup.get(),
+             unrecognizedUSBMicPopup.get(), sipCallRatingPopup.get() })
+    {
+        c->setVisible(false);
+        addChildComponent(c);
+    }
+
+    setSize(defaultWidth, defaultHeight);
+
+    // What the constructor connects lives in the holders after the current
+    // device's three.
+    auto& windows = deviceConnections[3];
+    auto& popups = deviceConnections[4];
+    auto& views = deviceConnections[5];
+
+    windows.emplace_back(firmwareUpdateRequest.connect([this] { OnFirmwareUpdateRequested(); }));
+    windows.emplace_back(factoryResetRequest.connect([this] { OnFactoryResetRequested(); }));
+    windows.emplace_back(wirelessDiagnosticsRequest.connect([this] { OnWirelessDiagnosticsRequested(); }));
+    windows.emplace_back(firmwareUpdateWindow->shown.changed.connect([this](bool shown) { windowBusy.set(shown); }));
+    // While the wizard or the diagnostics are open the session leaves newly
+    // seen HID devices to them.
+    for (auto* shownFlag : { &factoryResetWindow->shown, &wirelessDiagnosticsWindow->shown })
+        windows.emplace_back(shownFlag->changed.connect([this](bool shown) {
+            windowBusy.set(shown);
+            session.suspended.set(shown);
+        }));
+    windows.emplace_back(onboardRecordingsWindow->shown.changed.connect([this](bool shown) { windowBusy.set(shown); }));
+    for (auto* jobBusy : { &firmwareUpdateWindow->busy, &factoryResetWindow->busy })
+        windows.emplace_back(jobBusy->changed.connect([this](bool) { OnJobBusyChanged(); }));
+    windows.emplace_back(
+        engine.settingsPageShown.changed.connect([this](bool shown) { appSettings->setVisible(shown); }));
+
+    addChildComponent(*effectsPopup);
+    popups.emplace_back(editedEffect.changed.connect([this](EffectType effect) {
+        const bool editing = effect != noEffectEdited;
+        if (editing != effectsPopup->isVisible())
+            effectsPopup->show(editing);
     }));
+    popups.emplace_back(channelConfigRequest.connect([this](int channel) { OnChannelConfigRequested(channel); }));
+    popups.emplace_back(leaveAdvancedRequest.connect([this](bool b) { OnLeaveAdvancedRequested(b); }));
+    popups.emplace_back(engine.uiMode.changed.connect([this](MXSUIMode mode) { OnUIModeChanged(mode); }));
+    // The calling dialog and the rating take the channel configuration's place.
+    popups.emplace_back(sipConfigPopup->show.connect([this](bool) { chanConfigPopup->setVisible(false); }));
+    popups.emplace_back(propertyEngine->incomingCallDetails.changed.connect(
+        [this](const juce::String& details) { OnIncomingCall(details); }));
+    // The channel configuration steps aside for the microphone notice and
+    // comes back after it while a channel is selected.
+    popups.emplace_back(unrecognizedUSBMicPopup->show.connect([this](bool shown) {
+        chanConfigPopup->show(!shown && propertyEngine->currentChannel->selectedChannel.Get() >= 0);
+    }));
+    addChildComponent(*savePresetPopup);
+    addChildComponent(*deletePresetPopup);
+    addChildComponent(*messagePopup);
+    popups.emplace_back(deletePresetRequest.connect([this](bool b) { OnShowDeletePresetPop(b); }));
+    popups.emplace_back(engine.lumaraProgressText.changed.connect([this](const juce::String& text) {
+        auto& overlay = *lumaraProgressOverlay;
+        overlay.title.set(text);
+        overlay.closable.set(false);
+        overlay.progress.set(-1.0f);
+        overlay.shown.set(text.isNotEmpty());
+        if (text.isNotEmpty())
+            overlay.toFront(false);
+    }));
+    popups.emplace_back(session.multipleSyncTreeDevices.connect([this] { OnMultipleSyncTreeDevices(); }));
+    popups.emplace_back(presentInfoRequest.connect([this](bool b) { presentInfoPopup->show(b); }));
+    popups.emplace_back(resetTreeRequest.connect([this](bool b) { resetTreeDevicePop->show(b); }));
+    popups.emplace_back(licencesRequest.changed.connect([this](unsigned char page) {
+        if (page == 1 || page == 2)
+            licencesTreeDevicePop->show(true);
+    }));
+    popups.emplace_back(tidelInfoRequest.connect([this](bool b) { tidelInfoPop->show(b); }));
+
+    addChildComponent(*syncingOverlay);
+    addChildComponent(*lumaraProgressOverlay);
+
+    views.emplace_back(deviceListChanged.connect([this] { RefreshDeviceList(); }));
+    views.emplace_back(
+        settings.localContentsPath.changed.connect([this](const juce::String&) { RefreshDeviceList(); }));
+    views.emplace_back(windowBusy.changed.connect([this](bool b) { dimmer->setVisible(b); }));
+    dimmer->setVisible(windowBusy.get());
+    views.emplace_back(pendingDevice.changed.connect([this](UID uid) { OnPendingDeviceChanged(uid); }));
+    RefreshDeviceList();
+
+    addChildComponent(*updatePrompt);
+    addChildComponent(*updateWindow);
+    resized();
 }
 
 MainComponent::~MainComponent()
 {
-    connections.clear();
-    removeChildComponent(updateWindow.get());
-    removeChildComponent(progressOverlay.get());
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    readinessTimer.stop();
+    warningTimer.stop();
+    for (auto& holder : deviceConnections)
+        holder.clear();
+    manifestText = {};
+    // The windows are desktop windows of their own; the rest are children,
+    // which leave as they are destroyed in reverse order of the members.
 }
 
 void MainComponent::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(0xff131313));
-    g.setColour(juce::Colours::white);
-    g.setFont(getAppFont(0, 18.0f));
-    g.drawText(TRANS("NO_DEVICE_CONNECTED"), getLocalBounds(), juce::Justification::centred, true);
+    g.fillAll(juce::Colour(0xff000000));
 }
 
 void MainComponent::resized()
 {
-    progressOverlay->setBounds(getLocalBounds());
-    updateWindow->setBounds(getLocalBounds());
+    const int w = getWidth(), h = getHeight();
+    const int s = std::min(w, sidebarWidth);
+    const juce::Rectangle<int> full(0, 0, w, h), right(s, 0, w - s, h);
+
+    sidebar->setBounds(0, 0, s, h);
+    for (juce::Component* c : std::initializer_list<juce::Component*> {
+             noDevicesOverlay.get(), dimmer.get(), progressOverlay.get(), effectsPopup.get(), updatePrompt.get(),
+             updateWindow.get(), audioSetupOverlay.get(), presentInfoPopup.get(), resetDeviceLockout.get(),
+             resetTreeDevicePop.get(), licencesTreeDevicePop.get(), tidelInfoPop.get(), lumaraProgressOverlay.get() })
+        c->setBounds(full);
+    for (juce::Component* c : std::initializer_list<juce::Component*> {
+             rightPanel.get(), appSettings.get(), savePresetPopup.get(), deletePresetPopup.get(), messagePopup.get(),
+             chanConfigPopup.get(), tidelConfigPopup.get(), syncingOverlay.get(), sipConfigPopup.get(),
+             unrecognizedUSBMicPopup.get(), sipCallRatingPopup.get() })
+        c->setBounds(right);
 }
 
-void MainComponent::ShowFirmwareUpdateWindow()
+bool MainComponent::keyPressed(const juce::KeyPress& key)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    const auto modifiers = juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier
+                           | juce::ModifierKeys::altModifier | juce::ModifierKeys::commandModifier;
+    if (key.getKeyCode() != juce::KeyPress::spaceKey || key.getModifiers().testFlags(modifiers))
+        return false;
+    auto& player = *engine.player;
+    const auto& files = player.files.get();
+    if (files.isEmpty() || files[0].isEmpty())
+        return false;
+    const int selected = engine.contents->selectedIndex.get();
+    if (selected == -1 || selected == -2)
+        return false;
+    if (windowBusy.get())
+        return false;
+    if (player.playing.get())
+        player.Pause();
+    else
+        player.Play();
+    return true;
+}
+
+void MainComponent::OnPendingDeviceChanged(UID uid)
+{
+    if (uid == noDevice)
+        return;
+    pendingSince = engine.clock.nowMs();
+    readinessTimer.start(readinessPeriodMs);
+}
+
+void MainComponent::timerCallback()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    const auto elapsed = engine.clock.nowMs() - pendingSince;
+    if (elapsed < 1000)
+        return;
+    const auto pending = pendingDevice.get();
+    if (pending == noDevice || elapsed >= giveUpAfterMs(pending.kind()))
+    {
+        readinessTimer.stop();
+        pendingDevice.set(noDevice);
+    }
+}
+
+void MainComponent::RefreshDeviceList()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    auto devices = getConnectedDevices(session, *engine.hidDevices, *engine.usbDetector);
+    if (settings.localContentsPath.get().isNotEmpty())
+        devices.push_back(UID(0, 0x7fffffff));
+    const bool none = devices.empty();
+    noDevicesOverlay->setVisible(none);
+    titleColour.set(juce::Colour(none ? noDeviceTitleColour : deviceTitleColour));
+    if (none)
+        appSettings->setVisible(false);
+}
+
+void MainComponent::OnJobBusyChanged()
+{
+    // The list is refreshed when the last running job ends.
+    if (!firmwareUpdateWindow->busy.get() && !factoryResetWindow->busy.get())
+        deviceListChanged();
+}
+
+void MainComponent::OnChannelConfigRequested(int channel)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    auto& selected = propertyEngine->currentChannel->selectedChannel;
+    if (selected.Get() != channel)
+        selected.Set(channel);
+    chanConfigPopup->show(true);
+}
+
+void MainComponent::OnLeaveAdvancedRequested(bool savePreset)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    chanConfigPopup->show(false);
+    const auto info = engine.hidDevices->GetDeviceInfo(engine.currentDevice.get().unit());
+    if (!info)
+    {
+        savePresetPopup->show(false);
+        return;
+    }
+    const auto model = consoleModelOf(info->productId);
+    if (model == ConsoleModel::flagship || model == ConsoleModel::compact)
+        savePresetPopup->show(savePreset);
+}
+
+void MainComponent::OnUIModeChanged(MXSUIMode mode)
+{
+    if (mode == MXSUIMode::AudioSetup)
+        return;
+    if (chanConfigPopup->isVisible())
+        chanConfigPopup->show(false);
+    if (sipConfigPopup->isVisible())
+        sipConfigPopup->show(false);
+}
+
+void MainComponent::OnIncomingCall(const juce::String& details)
+{
+    if (details.isEmpty())
+        return;
+    chanConfigPopup->setVisible(false);
+    auto pages = sipNavigation.get();
+    if (pages.empty())
+        pages.push_back(SIPUtils::SIPConfigNav(0));
+    pages.push_back(SIPUtils::SIPConfigNav(8));
+    sipNavigation.set(pages);
+    sipConfigPopup->show(true);
+}
+
+void MainComponent::OnShowDeletePresetPop(bool shown)
+{
+    chanConfigPopup->show(false);
+    deletePresetPopup->show(shown);
+}
+
+void MainComponent::OnMultipleSyncTreeDevices()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    // One box per raise, a turn of the loop later; the boxes never block.
+    ++pendingWarnings;
+    if (!warningTimer.isRunning())
+        warningTimer.start(warningDelayMs);
+}
+
+void MainComponent::ShowPendingWarnings()
+{
+    warningTimer.stop();
+    for (; pendingWarnings > 0; --pendingWarnings)
+        juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::NoIcon, TRANS("Multiple Devices Detected"),
+                                               TRANS("Only one Mixara or Tidel device can be\nconfigured at a time."),
+                                               TRANS("OK"), this);
+}
+
+void MainComponent::OnFirmwareUpdateRequested()
 {
     firmwareUpdateWindow->open(this);
 }
@@ -73,4 +414,9 @@ void MainComponent::ShowFirmwareUpdateWindow()
 void MainComponent::OnFactoryResetRequested()
 {
     factoryResetWindow->Open(this);
+}
+
+void MainComponent::OnWirelessDiagnosticsRequested()
+{
+    wirelessDiagnosticsWindow->open(this);
 }

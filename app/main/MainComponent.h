@@ -1,74 +1,256 @@
-// The whole content of the main window.
+// The whole content of the main window: the device sidebar on the left, the
+// right-hand panel with the selected device's settings page, and above them
+// every overlay and in-window popup; it builds the four secondary windows.
+// It holds the view state the pages and popups share (the engine holds the
+// current and settings-page devices) and connects each request to the popup
+// or window it opens.
 //
-// Stand-in: a 1200 x 649 page with the no-device text. It keeps the
-// references the real one takes, sets the title colour for an empty device
-// list, and builds the overlays and windows the shared dialogs give: the
-// program-update overlay and the progress overlay (hidden children at full
-// size), the firmware update, factory-reset and on-board recordings windows
-// (opened on request; while the firmware or factory-reset window is shown
-// the window is busy, and while the factory reset is shown the session takes
-// on no new HID device). The device sidebar, the right-hand
-// panel, the other popups and windows, the shared user-interface state, the
-// keyboard handling and the readiness timer are not here yet.
+// Every child exists from construction to destruction and is only shown and
+// hidden. Message thread only. The nested overlays are in
+// MainComponentOverlays.cpp.
 #pragma once
 
+#include "common/Clock.h"
 #include "common/Property.h"
 #include "common/sigslot.h"
+#include "records/ShellViewTypes.h"
+#include "session/BaseSessionInfo.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <memory>
-#include <vector>
+#include <utility>
 
+class AppSettings;
 class ApplicationSettings;
+class AudioSetupOverlay;
+class ChanConfigPopup;
+class EffectsPopup;
 class FactoryResetWindow;
+class FillComponent;
 class FirmwareUpdateWindow;
+class LicencesTreeDevicePop;
+class LMRProgressOverlay;
+class MxDialogPopup;
 class OnboardRecordingsWindow;
+class OrvaneAppUpdater;
 class OrvaneEngine;
+class OrvanePropertyEngine;
+class OrvaneSession;
 class OrvaneUpdateWindow;
 class OutputDeviceWatcher;
+class PresentInfoPopup;
 class ProgressOverlay;
+class ResetDeviceLockout;
+class ResetTreeDevicePop;
+class RightPanel;
+class SIPCallRatingPopup;
+class SIPConfigPopup;
+class SidebarPanel;
+class SyncMultiClient;
+class TidelConfigPopup;
+class TidelInfoPop;
+class UnrecognizedUSBMicPopup;
+class WirelessDiagnosticsWindow;
+enum class MXSUIMode : int;
+namespace MxSyncTypes {
+struct Brightness;
+struct SoundPads;
+struct CurrentShow;
+struct SoundPadsRecorder;
+} // namespace MxSyncTypes
 
 class MainComponent final : public juce::Component
 {
 public:
+    using UID = BaseSessionInfo::UID;
+
     static constexpr int defaultWidth = 1200;
     static constexpr int defaultHeight = 649;
-    // Console user-interface colour 32: the title bar while no device is listed.
+    static constexpr int sidebarWidth = 311;
+    // Console user-interface colours 32 and 28: the title bar while no device
+    // is listed, and while one is.
     static constexpr juce::uint32 noDeviceTitleColour = 0xff212121;
+    static constexpr juce::uint32 deviceTitleColour = 0xff2d2d2d;
+    static constexpr juce::uint32 dimmerColour = 0x99000000;
+    static constexpr int readinessPeriodMs = 100;
+    static constexpr int warningDelayMs = 10;
 
-    MainComponent(OrvaneEngine& engine, ApplicationSettings& settings, OutputDeviceWatcher& watcher,
-                  Property_Base<bool>& windowBusy, sigslot::signal_st<>& restartRequested,
+    // Shown while no device is listed: a picture and the request to connect one.
+    class NoDevicesOverlay final : public juce::Component
+    {
+    public:
+        static constexpr juce::uint32 backgroundColour = 0xff212121;
+        static constexpr juce::uint32 pictureColour = 0xffeaeaea;
+        static constexpr int pictureWidth = 202, pictureHeight = 201, pictureY = 188;
+        static constexpr int textY = 431, textHeight = 21;
+
+        NoDevicesOverlay();
+        ~NoDevicesOverlay() override;
+        void paint(juce::Graphics& g) override;
+
+        std::unique_ptr<juce::Drawable> picture;
+    };
+
+    // Over the right-hand area while the selected console or video console
+    // is not in sync; with a failure text it offers a retry.
+    class SyncingOverlay final : public juce::Component
+    {
+    public:
+        static constexpr juce::uint32 veilColour = 0xcc000000;
+
+        SyncingOverlay();
+        ~SyncingOverlay() override;
+        void paint(juce::Graphics& g) override;
+        void resized() override;
+
+        Property_Base<bool> shown { false };
+        // Empty while synchronising.
+        Property_Base<juce::String> failureText;
+        sigslot::signal<> retryRequest;
+        juce::DrawableButton retryButton { "retry", juce::DrawableButton::ImageFitted };
+        juce::Label messageLabel;
+
+        // The title's area: below the first 200 pixels, at most 50 high.
+        juce::Rectangle<int> titleBounds() const;
+
+    private:
+        void OnShownChanged(bool b);
+        void OnFailureTextChanged(const juce::String& text);
+
+        std::unique_ptr<juce::Drawable> image;
+        sigslot::scoped_connection shownConnection, failureConnection;
+    };
+
+    // restartRequested: only passed on to the application settings page.
+    MainComponent(OrvaneEngine& engine, OrvaneSession& session, ApplicationSettings& settings,
+                  OutputDeviceWatcher& watcher, Property_Base<bool>& windowBusy, sigslot::signal_st<>& restartRequested,
+                  SyncMultiClient& syncClient, MxSyncTypes::Brightness& brightness, MxSyncTypes::SoundPads& soundPads,
+                  MxSyncTypes::CurrentShow& currentShow, MxSyncTypes::SoundPadsRecorder& padRecorder,
                   Property_Base<juce::Colour>& titleColour);
     ~MainComponent() override;
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+    // The space bar alone toggles playback of the one selected recording
+    // while no window is busy; every other key is passed on.
+    bool keyPressed(const juce::KeyPress& key) override;
+    // The device-readiness check, every readinessPeriodMs while a device is
+    // pending.
+    void timerCallback();
+    bool isReadinessTimerRunning() const { return readinessTimer.isRunning(); }
 
-    // Sets the factory-reset wizard's first step from the device count and
-    // opens its window.
+    // Shows the no-devices overlay and sets the title colour for the
+    // connected devices listed now.
+    void RefreshDeviceList();
+    // Open the window, or only bring it to the front when it is open.
+    void OnFirmwareUpdateRequested();
+    // Sets the wizard's first step from the device count, then opens it.
     void OnFactoryResetRequested();
-    // Opens the firmware update window, or brings it to the front.
-    void ShowFirmwareUpdateWindow();
+    void OnWirelessDiagnosticsRequested();
+
+    // --- shared view state and requests, in construction order ---------------
+    Property_Base<UID> pendingDevice;
+    sigslot::signal<> deviceListChanged;
+    sigslot::signal<> firmwareUpdateRequest;
+    // The name the firmware window's first callers used.
+    sigslot::signal<>& showFirmwareWindowRequest = firmwareUpdateRequest;
+    sigslot::signal<> appUpdateRequiredRequest;
+    sigslot::signal<> factoryResetRequest;
+    sigslot::signal<> wirelessDiagnosticsRequest;
+    Property_Base<EffectType> editedEffect { noEffectEdited };
+    Property_Base<int> editedPad { -1 };
+    Property_Base<ConfigTabType> configTab { ConfigTabType(1) };
+    Property_Base<ConfigButtonType> configButton { ConfigButtonType(7) };
+    Property_Base<MixType> mixType { MixType(0) };
+    Property_Base<std::pair<UID, bool>> reselectRequest { std::pair<UID, bool>(UID(), false) };
+    Property_Base<LumaraUIMode> lumaraUIMode { LumaraUIMode(0) };
+    Property_Base<SIPUtils::SIPNavigation> sipNavigation;
+    Property_Base<int> callingSelection { -1 };
+    // Unlocked, as the property engine that also hears it takes it.
+    sigslot::signal_st<int> channelConfigRequest;
+    sigslot::signal<bool> leaveAdvancedRequest;
+    sigslot::signal<bool> deletePresetRequest;
+    sigslot::signal<bool> presentInfoRequest;
+    sigslot::signal<> resetAdvancedConfirmed;
+    sigslot::signal<> deletePresetConfirmed;
+    sigslot::signal<> savePresetConfirmed;
+    sigslot::signal<bool> resetTreeRequest;
+    // 1 or 2 opens the notices of that number; 0 no page.
+    Property_Base<unsigned char> licencesRequest { 0 };
+    sigslot::signal<bool> tidelInfoRequest;
+    Property_Base<int> tidelSelectedChannel { -1 };
 
     OrvaneEngine& engine;
-    ApplicationSettings& settings;
-    OutputDeviceWatcher& outputDeviceWatcher;
+    OrvaneSession& session;
     Property_Base<bool>& windowBusy;
-    sigslot::signal_st<>& restartRequested;
     Property_Base<juce::Colour>& titleColour;
 
-    sigslot::signal_st<> factoryResetRequest;
-    sigslot::signal<> showFirmwareWindowRequest;
-
+    // --- children, in construction order; destroyed in reverse ---------------
+    std::unique_ptr<OrvanePropertyEngine> propertyEngine;
+    std::unique_ptr<AudioSetupOverlay> audioSetupOverlay;
+    std::unique_ptr<SIPConfigPopup> sipConfigPopup;
+    std::unique_ptr<SIPCallRatingPopup> sipCallRatingPopup;
+    std::unique_ptr<ChanConfigPopup> chanConfigPopup;
+    std::unique_ptr<TidelConfigPopup> tidelConfigPopup;
+    std::unique_ptr<SidebarPanel> sidebar;
+    std::unique_ptr<RightPanel> rightPanel;
     std::unique_ptr<ProgressOverlay> progressOverlay;
     std::unique_ptr<FirmwareUpdateWindow> firmwareUpdateWindow;
     std::unique_ptr<FactoryResetWindow> factoryResetWindow;
+    std::unique_ptr<WirelessDiagnosticsWindow> wirelessDiagnosticsWindow;
+    std::unique_ptr<NoDevicesOverlay> noDevicesOverlay;
+    std::unique_ptr<FillComponent> dimmer;
+    std::unique_ptr<AppSettings> appSettings;
+    OrvaneAppUpdater& appUpdater;
+    std::unique_ptr<MxDialogPopup> updatePrompt;
     std::unique_ptr<OrvaneUpdateWindow> updateWindow;
+    std::unique_ptr<EffectsPopup> effectsPopup;
+    std::unique_ptr<MxDialogPopup> savePresetPopup;
+    std::unique_ptr<MxDialogPopup> deletePresetPopup;
+    std::unique_ptr<MxDialogPopup> messagePopup;
+    std::unique_ptr<PresentInfoPopup> presentInfoPopup;
+    std::unique_ptr<ResetDeviceLockout> resetDeviceLockout;
+    std::unique_ptr<ResetTreeDevicePop> resetTreeDevicePop;
+    std::unique_ptr<LicencesTreeDevicePop> licencesTreeDevicePop;
+    std::unique_ptr<TidelInfoPop> tidelInfoPop;
+    std::unique_ptr<SyncingOverlay> syncingOverlay;
     std::unique_ptr<OnboardRecordingsWindow> onboardRecordingsWindow;
+    std::unique_ptr<UnrecognizedUSBMicPopup> unrecognizedUSBMicPopup;
+    std::unique_ptr<LMRProgressOverlay> lumaraProgressOverlay;
+
+    ApplicationSettings& settings;
+    juce::String manifestText;
 
 private:
-    std::vector<sigslot::scoped_connection> connections;
+    // Selects the channel on the console unless it is selected, then opens
+    // its configuration.
+    void OnChannelConfigRequested(int channel);
+    // Closes the channel configuration; on a mixer console the save-preset
+    // dialog follows savePreset, without a listed device it closes.
+    void OnLeaveAdvancedRequested(bool savePreset);
+    // Away from the audio set-up, the channel configuration and the calling
+    // dialog close.
+    void OnUIModeChanged(MXSUIMode mode);
+    // An incoming call opens the calling dialog on its incoming-call page.
+    void OnIncomingCall(const juce::String& details);
+    // The delete-preset dialog takes the channel configuration's place.
+    void OnShowDeletePresetPop(bool shown);
+    // More than one console on the synchronised tree: a warning box, 10 ms on.
+    void OnMultipleSyncTreeDevices();
+    void ShowPendingWarnings();
+    void OnPendingDeviceChanged(UID uid);
+    void OnJobBusyChanged();
+
+    // The first three: the current device's, replaced at each change; the
+    // others hold what the constructor connects.
+    std::array<std::vector<sigslot::scoped_connection>, 8> deviceConnections;
+    // Monotonic time at which pendingDevice last became a device.
+    std::int64_t pendingSince = 0;
+    ClockTimer readinessTimer;
+    int pendingWarnings = 0;
+    ClockTimer warningTimer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

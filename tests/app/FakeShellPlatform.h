@@ -6,16 +6,18 @@
 // Lines for standard error are kept.
 #pragma once
 
-#include "ui/common/AppFont.h"
 #include "app/ShellPlatform.h"
 #include "common/Clock.h"
+#include "engine/UsbDetector.h"
 #include "platform/net/FakeHttpsFetcher.h"
+#include "platform/net/NetworkInterfaces.h"
 #include "platform/system/FakeAudioSystem.h"
 #include "platform/system/FakeDocumentOpener.h"
 #include "platform/system/FakeFontCatalog.h"
 #include "platform/system/FakeInstanceLock.h"
 #include "platform/system/FakePowerEvents.h"
 #include "platform/system/FakeUserNotifier.h"
+#include "ui/common/AppFont.h"
 
 #include <functional>
 
@@ -56,6 +58,8 @@ public:
     std::string fontInstallCommand() override { return "/fake/source/scripts/install-fonts"; }
     void printToStderr(const std::string& line) override { stderrLines.push_back(line); }
     hid::Backend* hidBackend() override { return hid; }
+    std::shared_ptr<Usb::Detector> usbDetector() override { return usb; }
+    netif::InterfaceLister* networkInterfaces() override { return interfaces; }
 
     juce::File settings;
     FakeInstanceLock lock;
@@ -71,8 +75,11 @@ public:
     std::string display = ":0";
     bool displayWorks = true;
     std::vector<std::string> stderrLines;
-    // The engine's HID bus; null: the system's own.
+    // The engine's HID bus, USB list and network interfaces; null: the
+    // system's own.
     hid::Backend* hid = nullptr;
+    std::shared_ptr<Usb::Detector> usb;
+    netif::InterfaceLister* interfaces = nullptr;
     // Runs first thing in the destructor, when everything above still exists.
     std::function<void()> onDestruction;
 };

@@ -9,6 +9,10 @@
 #include "assembly/OrvaneEngine.h"
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
+#include "engine/UsbDetector.h"
+#include "engine/UsbVendorIds.h"
+#include "platform/net/NetworkInterfaces.h"
+#include "platform/storage/FakeUsbRegistry.h"
 #include "session/OrvaneSession.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
@@ -28,6 +32,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -242,6 +247,45 @@ TEST_F(StartUp, TheSharedDialogsAreBuiltHiddenAndTheFirmwareAndFactoryResetWindo
     wizard.shown.set(false);
     EXPECT_FALSE(a.mainWindowObject()->windowBusy.get());
     EXPECT_FALSE(engine->session->suspended.get());
+}
+
+// Counts the listings the video-console discovery asks for.
+class CountingInterfaceLister final : public netif::InterfaceLister
+{
+public:
+    std::vector<netif::Interface> list() override
+    {
+        ++calls;
+        return {};
+    }
+    std::atomic<int> calls { 0 };
+};
+
+TEST_F(StartUp, TheEngineTakesThePlatformsUsbListAndNetworkInterfaces)
+{
+    usb::FakeRegistry registry;
+    usb::DeviceInfo videoConsole;
+    videoConsole.vendorId = makerUsbVendorId;
+    videoConsole.productId = ProductIds::lumaraUsb;
+    videoConsole.serialNumber = "LMR-A";
+    registry.plug(videoConsole);
+    usb::DeviceInfo other = videoConsole;
+    other.productId = ProductIds::mixaraStudio;
+    registry.plug(other);
+    fake->usb = std::make_shared<Usb::Detector>(registry, fake->manualClock);
+    CountingInterfaceLister interfaces;
+    fake->interfaces = &interfaces;
+
+    auto& a = start();
+    ASSERT_EQ(a.lastStartOutcome(), OrvaneApplication::StartOutcome::running);
+    // The USB video console, found at the next poll of the fake list.
+    fake->manualClock.advance(1000);
+    const auto devices = a.engineObject()->usbDetector->getDevices();
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0].serialNumber, "LMR-A");
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return interfaces.calls.load() > 0; }, 5000))
+        << "discovery never listed the platform's interfaces";
+    app_test::endApplication(app);
 }
 
 TEST_F(StartUp, WithoutAnUpdateHostFetchesNothingAndRequiresNoConsoleUpdate)

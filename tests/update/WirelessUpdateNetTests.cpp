@@ -10,6 +10,7 @@
 #include "platform/net/LinuxHttpsFetcher.h"
 #include "platform/storage/FakeInputGain.h"
 #include "session/Session.h"
+#include "tests/session/IsolatedSessionEnvironment.h"
 #include "tests/support/HidUnits.h"
 #include "tests/support/HttpsTestServer.h"
 #include "tests/support/MessagePump.h"
@@ -128,12 +129,7 @@ protected:
                 course.push_back(s);
         }));
 
-        SessionEnvironment env;
-        env.clock = &clock;
-        env.inputGain = &gains;
-        env.volumeRoots = std::vector<std::string> {};
-        env.isMountedVolumeOfDevice = [](const std::string&, const std::string&) { return false; };
-        env.findTransmitterVolume = [](const std::string&) { return std::string(); };
+        const auto env = session_test::isolatedSessionEnvironment(gains, &clock);
         session = std::make_unique<Session>(*table, *front, firmwareTables, sleepFlag, env);
     }
 

@@ -687,10 +687,14 @@ void FactoryResetWindow::Open(juce::Component* over)
 {
     const int count = content->CountDevices();
     content->state.setAlways(count == 0 ? FactoryResetComponent::ConnectDevice : FactoryResetComponent::UnplugAll);
-    addToDesktop(desktopStyleFlags);
-    setAlwaysOnTop(true);
-    centreAroundComponent(over, getWidth(), getHeight());
-    setVisible(true);
+    // Asked again while open, it only comes forward, where it is.
+    if (!(isOnDesktop() && isVisible()))
+    {
+        addToDesktop(desktopStyleFlags);
+        setAlwaysOnTop(true);
+        centreAroundComponent(over, getWidth(), getHeight());
+        setVisible(true);
+    }
     toFront(true);
     shown.set(true);
 }

@@ -150,7 +150,8 @@ public:
 
     // The owner's opening: the step from the device count (both signals even
     // when unchanged), on the desktop, always on top, centred on over (or on
-    // the screen without one), in front; then shown.
+    // the screen without one), in front; then shown. Already open, it is
+    // only brought to the front.
     void Open(juce::Component* over);
 
     FactoryResetComponent& component() { return *content; }

@@ -2,6 +2,7 @@
 // storage records synced from a console tree, and the storage tile.
 #include "app/sidebar/ConsoleTiles.h"
 #include "tests/app/sidebar/TileTestSupport.h"
+#include "tests/support/PeerMouse.h"
 
 #include "assembly/OrvaneEngine.h"
 #include "session/SessionInfo.h"
@@ -15,17 +16,10 @@
 
 namespace {
 
+using testing_support::pressAt;
+
 using namespace tile_tests;
 using K = BaseSessionInfo::Type;
-
-juce::MouseEvent pressAt(juce::Component& c, juce::Point<float> at)
-{
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, {},
-                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                            juce::MouseInputSource::defaultTiltY, &c, &c, juce::Time::getCurrentTime(), at,
-                            juce::Time::getCurrentTime(), 1, false);
-}
 
 class ConsoleTileTest : public TileTest, protected SyncedVolumes
 {
@@ -234,10 +228,7 @@ TEST_F(ConsoleTileTest, ClicksOnTheRowsAndTheCardReachTheConsoleTileThroughThePe
         SCOPED_TRACE(at.toString());
         settings.set(noDeviceUid);
         uiMode.set(MXSUIMode::Home);
-        for (int buttons : { 0, int(juce::ModifierKeys::leftButtonModifier), 0 })
-            peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(buttons),
-                                   juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                   juce::Time::currentTimeMillis());
+        testing_support::clickThroughPeer(*peer, at);
         ASSERT_TRUE(testing_support::pumpPosted());
         EXPECT_EQ(settings.get(), uid);
         EXPECT_EQ(uiMode.get(), MXSUIMode::Transfer);

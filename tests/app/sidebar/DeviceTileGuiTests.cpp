@@ -3,6 +3,7 @@
 // picture hold runs on the session's stepping clock.
 #include "app/sidebar/DeviceTile.h"
 #include "tests/app/sidebar/TileTestSupport.h"
+#include "tests/support/PeerMouse.h"
 
 #include "session/SessionInfo.h"
 
@@ -20,21 +21,11 @@ using testing_support::pumpFor;
 using testing_support::pumpPosted;
 using testing_support::pumpUntil;
 
-juce::ComponentPeer* showOnDesktop(juce::Component& c, juce::Point<int> position)
-{
-    c.setTopLeftPosition(position);
-    c.addToDesktop(juce::ComponentPeer::windowIsTemporary);
-    c.setVisible(true);
-    pumpUntil([&] { return c.isShowing(); }, 10000);
-    pumpFor(50);
-    return c.getPeer();
-}
+using testing_support::showOnDesktop;
 
 void mouse(juce::ComponentPeer& peer, juce::Point<float> at, int buttons)
 {
-    peer.handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(buttons),
-                          juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                          juce::Time::currentTimeMillis());
+    testing_support::sendMouse(peer, at, buttons);
 }
 
 // A plain square where the device has no built-in picture yet.

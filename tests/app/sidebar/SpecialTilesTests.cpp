@@ -2,6 +2,7 @@
 // video console seen only on USB.
 #include "app/sidebar/SpecialTiles.h"
 #include "tests/app/sidebar/TileTestSupport.h"
+#include "tests/support/PeerMouse.h"
 
 #include "lumara/LumaraDevices.h"
 #include "session/SessionInfo.h"
@@ -13,17 +14,10 @@
 
 namespace {
 
+using testing_support::pressAt;
+
 using namespace tile_tests;
 using K = BaseSessionInfo::Type;
-
-juce::MouseEvent pressAt(juce::Component& c, juce::Point<float> at)
-{
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, {},
-                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                            juce::MouseInputSource::defaultTiltY, &c, &c, juce::Time::getCurrentTime(), at,
-                            juce::Time::getCurrentTime(), 1, false);
-}
 
 class SpecialTileTest : public TileTest
 {
@@ -275,10 +269,7 @@ TEST_F(SpecialTileTest, UsbVideoConsoleIsGreyedAndTakesNoClicks)
         return list.getPeer();
     }();
     ASSERT_NE(peer, nullptr);
-    for (int buttons : { 0, int(juce::ModifierKeys::leftButtonModifier), 0 })
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, { 150.0f, 45.0f },
-                               juce::ModifierKeys(buttons), juce::MouseInputSource::defaultPressure,
-                               juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    testing_support::clickThroughPeer(*peer, { 150.0f, 45.0f });
     ASSERT_TRUE(testing_support::pumpPosted());
     EXPECT_EQ(current.get(), noDeviceUid);
 }

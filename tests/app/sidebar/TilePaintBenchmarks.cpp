@@ -13,6 +13,7 @@
 #include "app/sidebar/DevicePictures.h"
 #include "app/sidebar/SpecialTiles.h"
 #include "app/sidebar/TileIcons.h"
+#include "tests/session/IsolatedSessionEnvironment.h"
 
 #include "assembly/OrvaneEngine.h"
 #include "engine/HidDevices.h"
@@ -167,12 +168,7 @@ struct Bench
         options.clock = &clock;
         firmwareData = std::make_unique<FirmwareDataOTA>(false, "", "", "", options);
         updater = std::make_unique<NoUpdater>(*firmwareData);
-        SessionEnvironment env;
-        env.clock = &clock;
-        env.inputGain = &gains;
-        env.volumeRoots = std::vector<std::string> {};
-        env.isMountedVolumeOfDevice = [](const std::string&, const std::string&) { return false; };
-        env.findTransmitterVolume = [](const std::string&) { return std::string(); };
+        const auto env = session_test::isolatedSessionEnvironment(gains, &clock);
         session = std::make_unique<Session>(table, *updater, tables, sleepFlag, env);
         volumes = std::make_unique<MxSyncTypes::StorageVolumes>(sync);
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/sidebar/DeviceTile.h"
+#include "tests/session/IsolatedSessionEnvironment.h"
 
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
@@ -142,12 +143,7 @@ protected:
 
     void startSession()
     {
-        SessionEnvironment env;
-        env.clock = &clock;
-        env.inputGain = &gains;
-        env.volumeRoots = std::vector<std::string> {};
-        env.isMountedVolumeOfDevice = [](const std::string&, const std::string&) { return false; };
-        env.findTransmitterVolume = [](const std::string&) { return std::string(); };
+        const auto env = session_test::isolatedSessionEnvironment(gains, &clock);
         session = std::make_unique<Session>(*table, *updater, tables, sleepFlag, env);
     }
 

@@ -10,6 +10,7 @@
 #include "engine/UsbVendorIds.h"
 #include "platform/storage/FakeInputGain.h"
 #include "session/Session.h"
+#include "tests/session/IsolatedSessionEnvironment.h"
 #include "tests/support/HidUnits.h"
 #include "tests/support/MessagePump.h"
 #include "tools/SteppingClock.h"
@@ -50,12 +51,7 @@ protected:
         firmwareData = std::make_unique<FirmwareDataOTA>(false, devicesManifest, flagshipManifest, compactManifest);
         updater = std::make_unique<RecordingUpdater>(*firmwareData);
         resetter = std::make_unique<Airlet2FactoryResetter>(*table, jobThread);
-        SessionEnvironment env;
-        env.clock = &clock;
-        env.inputGain = &gains;
-        env.volumeRoots = std::vector<std::string> {};
-        env.isMountedVolumeOfDevice = [](const std::string&, const std::string&) { return false; };
-        env.findTransmitterVolume = [](const std::string&) { return std::string(); };
+        const auto env = session_test::isolatedSessionEnvironment(gains, &clock);
         session = std::make_unique<Session>(*table, *updater, firmwareTables, sleepFlag, env);
     }
 

@@ -1,6 +1,7 @@
 // The factory-reset window on the virtual display: how it opens over its
 // owner, clicks through the window's peer, the picture box as the X server
 // shows it. Screenshots go to /tmp/orvane-shots.
+#include "tests/support/PeerMouse.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
@@ -56,9 +57,7 @@ protected:
 
     void mouse(juce::ComponentPeer& peer, juce::Point<float> inPeer, int buttons)
     {
-        peer.handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, inPeer, juce::ModifierKeys(buttons),
-                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                              juce::Time::currentTimeMillis());
+        testing_support::sendMouse(peer, inPeer, buttons);
     }
 
     // A click at the centre of c, handed to the window's peer.

@@ -9,6 +9,7 @@
 //
 // Built with -DORVANE_BENCHMARKS=ON, run under a display (scripts/sandbox):
 //   build/<dir>/tests/ui/common/ui_common_firmware_benchmark [seconds]
+#include "tests/session/IsolatedSessionEnvironment.h"
 #include "ui/common/FirmwareUpdateWindow.h"
 
 #include "common/Clock.h"
@@ -87,11 +88,7 @@ Result runOnce(int seconds, bool synchronousAnchor)
     }
     juce::MessageManager::getInstance()->runDispatchLoopUntil(600); // the table lists them
 
-    SessionEnvironment env;
-    env.inputGain = &gains;
-    env.volumeRoots = std::vector<std::string> {};
-    env.isMountedVolumeOfDevice = [](const std::string&, const std::string&) { return false; };
-    env.findTransmitterVolume = [](const std::string&) { return std::string(); };
+    const auto env = session_test::isolatedSessionEnvironment(gains);
     Session session(table, updater, tables, sleepFlag, env);
     auto window = std::make_unique<FirmwareUpdateWindow>(session, table, updater, resetter, data);
     window->open(nullptr);

@@ -4,6 +4,7 @@
 // the call, as the real one does.
 #pragma once
 
+#include "tests/session/IsolatedSessionEnvironment.h"
 #include "ui/common/FirmwareUpdateWindow.h"
 
 #include "devices/Airlet2FactoryResetter.h"
@@ -149,12 +150,7 @@ protected:
     void startSession(FirmwareUpdater* front = nullptr)
     {
         FirmwareUpdater& used = front != nullptr ? *front : *updater;
-        SessionEnvironment env;
-        env.clock = &clock;
-        env.inputGain = &gains;
-        env.volumeRoots = std::vector<std::string> {};
-        env.isMountedVolumeOfDevice = [](const std::string&, const std::string&) { return false; };
-        env.findTransmitterVolume = [](const std::string&) { return std::string(); };
+        const auto env = session_test::isolatedSessionEnvironment(gains, &clock);
         session = std::make_unique<Session>(*table, used, tables, sleepFlag, env);
         window = std::make_unique<FirmwareUpdateWindow>(*session, *table, used, *resetter, *firmwareData);
         content().startConsoleUpdate = [this](int id) {

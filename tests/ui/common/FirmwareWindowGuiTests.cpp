@@ -1,5 +1,6 @@
 // The firmware window on the virtual display: opened as the main component
 // opens it, clicked through its peer, its pixels read back from the X server.
+#include "tests/support/PeerMouse.h"
 #include "tests/ui/common/FirmwareWindowFixture.h"
 
 #include "tests/support/ScreenGrab.h"
@@ -30,12 +31,7 @@ protected:
         ASSERT_NE(peer, nullptr);
     }
 
-    void mouse(juce::Point<float> at, int buttons)
-    {
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(buttons),
-                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                               juce::Time::currentTimeMillis());
-    }
+    void mouse(juce::Point<float> at, int buttons) { testing_support::sendMouse(*peer, at, buttons); }
     // At a point of the content component.
     void click(juce::Point<int> inContent)
     {

@@ -274,8 +274,15 @@ TEST_F(UpdateOverlay, EveryShowingStartsTheBarAtZero)
     updater->started();
     ASSERT_TRUE(overlay->isVisible());
     EXPECT_EQ(panel().progressValue(), 0.0);
-    testing_support::pumpFor(100);
-    const auto bar = drawing::snapshot(panel().progressBar());
+    // The bar takes up a new value at its next refresh tick, which a loaded
+    // machine may delay.
+    juce::Image bar;
+    testing_support::pumpUntil(
+        [&] {
+            bar = drawing::snapshot(panel().progressBar());
+            return drawing::near(bar.getPixelAt(2, 12), 0xff000000);
+        },
+        3000);
     for (int x = 2; x < bar.getWidth() - 2; ++x)
         ASSERT_TRUE(drawing::near(bar.getPixelAt(x, 12), 0xff000000))
             << x << ": " << drawing::hex(bar.getPixelAt(x, 12));

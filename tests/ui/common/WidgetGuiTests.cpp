@@ -1,7 +1,8 @@
 // The widgets in windows of their own on the virtual display, pressed through
 // the window's peer as the window system delivers mouse events.
-#include "ui/common/ColouredDrawableButton.h"
+#include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
+#include "ui/common/ColouredDrawableButton.h"
 #include "ui/common/ProgressOverlay.h"
 
 #include "common/Clock.h"
@@ -20,30 +21,16 @@ using testing_support::pumpFor;
 using testing_support::pumpPosted;
 using testing_support::pumpUntil;
 
-// Puts c on the desktop at position, without a window manager's frame, and
-// waits until it is showing.
-juce::ComponentPeer* showOnDesktop(juce::Component& c, juce::Point<int> position)
-{
-    c.setTopLeftPosition(position);
-    c.addToDesktop(juce::ComponentPeer::windowIsTemporary);
-    c.setVisible(true);
-    pumpUntil([&] { return c.isShowing(); }, 10000);
-    pumpFor(100);
-    return c.getPeer();
-}
+using testing_support::showOnDesktop;
 
 void mouse(juce::ComponentPeer& peer, juce::Point<float> at, int buttons)
 {
-    peer.handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(buttons),
-                          juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                          juce::Time::currentTimeMillis());
+    testing_support::sendMouse(peer, at, buttons);
 }
 
 void click(juce::ComponentPeer& peer, juce::Point<float> at)
 {
-    mouse(peer, at, 0);
-    mouse(peer, at, juce::ModifierKeys::leftButtonModifier);
-    mouse(peer, at, 0);
+    testing_support::clickThroughPeer(peer, at);
 }
 
 void save(const juce::Image& image, const char* name)

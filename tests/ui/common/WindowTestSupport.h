@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/support/MessagePump.h"
+#include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
@@ -36,14 +37,7 @@ inline void keepShot(const juce::Image& image, const char* name)
 // Mouse events as the window system hands them to peer.
 inline void clickThroughPeer(juce::ComponentPeer& peer, juce::Point<int> inPeer)
 {
-    const auto send = [&](int buttons) {
-        peer.handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, inPeer.toFloat(),
-                              juce::ModifierKeys(buttons), juce::MouseInputSource::defaultPressure,
-                              juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
-    };
-    send(0);
-    send(juce::ModifierKeys::leftButtonModifier);
-    send(0);
+    testing_support::clickThroughPeer(peer, inPeer.toFloat());
 }
 
 class HostWindow : public juce::Component

@@ -1,0 +1,39 @@
+// The types of the view state that the main component shares with the pages
+// and popups it builds. The pages that read them give the values their
+// meaning; only the types and the few values the shell itself names are
+// fixed here.
+#pragma once
+
+#include <deque>
+
+// The voice effect of a console pad being edited.
+enum EffectType : int
+{
+};
+inline constexpr EffectType noEffectEdited = EffectType(6);
+
+// The console configuration pages' tab and selected button.
+enum ConfigTabType : int
+{
+};
+enum ConfigButtonType : int
+{
+};
+
+// The mix that the console's mixer pages show.
+enum MixType : int
+{
+};
+
+// Which of the video console's settings pages is shown; 0 its main page.
+enum LumaraUIMode : int
+{
+};
+
+namespace SIPUtils {
+// One page of the calling pages' stack; 0 is the home page.
+enum SIPConfigNav : int
+{
+};
+using SIPNavigation = std::deque<SIPConfigNav>;
+} // namespace SIPUtils

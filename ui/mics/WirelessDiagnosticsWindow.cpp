@@ -1,0 +1,40 @@
+#include "ui/mics/WirelessDiagnosticsWindow.h"
+
+#include "common/ThreadChecks.h"
+
+namespace {
+// The wizard's size, until it exists.
+constexpr int contentWidth = 600;
+constexpr int contentHeight = 400;
+} // namespace
+
+WirelessDiagnosticsWindow::WirelessDiagnosticsWindow(HidDevices& hid, Session& session, Airlet2Checker& checker,
+                                                     sigslot::signal<>& firmwareUpdateRequest)
+    : juce::DocumentWindow({}, juce::Colours::transparentBlack, 0, false)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    juce::ignoreUnused(hid, session, checker, firmwareUpdateRequest);
+    setUsingNativeTitleBar(false);
+    setTitleBarHeight(titleBarHeight);
+    setSize(contentWidth, contentHeight + titleBarHeight);
+    closeConnection = closeRequested.connect([this] {
+        removeFromDesktop();
+        shown.set(false);
+    });
+}
+
+WirelessDiagnosticsWindow::~WirelessDiagnosticsWindow() = default;
+
+void WirelessDiagnosticsWindow::open(juce::Component* over)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    if (!(isOnDesktop() && isVisible()))
+    {
+        addToDesktop(desktopStyleFlags);
+        setAlwaysOnTop(true);
+        centreAroundComponent(over, getWidth(), getHeight());
+        setVisible(true);
+    }
+    toFront(true);
+    shown.set(true);
+}
