@@ -8,6 +8,7 @@
 #include "tests/app/sidebar/SidebarTestSupport.h"
 
 #include "devices/WirelessTxDevice.h"
+#include "lumara/LumaraDevices.h"
 #include "session/SessionInfo.h"
 #include "tools/SessionUnitModels.h"
 
@@ -266,6 +267,40 @@ TEST_F(DeviceList, ReceiverHeldBackByAnOutdatedTransmitterIsOutdated)
     build();
     ASSERT_NE(tileOf(receiver), nullptr);
     EXPECT_EQ(classOf(*tileOf(receiver)), "outdated");
+}
+
+TEST_F(DeviceList, NetworkConsoleIsOutdatedUntilTheSessionHasSetItUp)
+{
+    LumaraDevices::Record found;
+    found.name = "Stage";
+    found.address = "127.0.0.2";
+    found.serialNumber = "LMR-B";
+    found.softwareVersion = "1.2.07.1190";
+    session->GetLumaraDevices().SetDevice(2, found);
+    build();
+    const UID console(K::Lumara, 2);
+    ASSERT_NE(tileOf(console), nullptr);
+    EXPECT_EQ(classOf(*tileOf(console)), "outdated") << "no connected record yet";
+
+    session->GetLumaraDevices().deviceFound(2);
+    ASSERT_TRUE(session->GetDevice(console).connected.get());
+    deviceListChanged();
+    ASSERT_NE(tileOf(console), nullptr);
+    EXPECT_EQ(classOf(*tileOf(console)), "tile");
+}
+
+TEST_F(DeviceList, UsbVideoConsoleIsSelectedOnlyByItsOwnPseudoDevice)
+{
+    usb.plugUsbConsole("LMR-USB");
+    arrive(P::sable2, "S2-1");
+    build();
+    ASSERT_EQ(list->getTiles().size(), 2);
+    const UID usbConsole(K::Lumara, -1);
+    current.set(UID(K::Lumara, 0));
+    EXPECT_EQ(list->selectedTileBounds.get(), juce::Rectangle<int>()) << "another video console";
+    current.set(usbConsole);
+    EXPECT_EQ(shown(), (std::vector<std::string> { "usb console at 0+90", "tile at 91+90 hidden" }));
+    EXPECT_EQ(list->selectedTileBounds.get(), juce::Rectangle<int>(0, 0, 311, 90));
 }
 
 // --- charge cases ----------------------------------------------------------------
