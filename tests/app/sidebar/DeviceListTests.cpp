@@ -451,6 +451,25 @@ TEST_F(DeviceList, RenameInProgressReopensOnTheRebuiltTile)
     EXPECT_EQ(list->getTiles()[0]->GetEditedName(), "Stage left");
 }
 
+TEST_F(DeviceList, RenameEndsOnItsTileWhileTheListFollowsTheSession)
+{
+    const UID tx = unit(K::MinnowTx, P::minnowTx, "MT-1");
+    followSession();
+    build();
+    ASSERT_TRUE(showOnDesktop(*list));
+    current.set(tx);
+    auto* tile = dynamic_cast<OrvaneDevice*>(list->getTiles()[0]);
+    ASSERT_NE(tile, nullptr);
+    tile->getNameLabel().showEditor();
+    ASSERT_NE(tile->getNameLabel().getCurrentTextEditor(), nullptr);
+    tile->getNameLabel().getCurrentTextEditor()->setText("Stage left");
+    tile->getNameLabel().hideEditor(false);
+    clock.advance(250);
+    EXPECT_EQ(session->GetDevice(tx).name.get(), "Stage left");
+    ASSERT_EQ(list->getTiles().size(), 1);
+    EXPECT_EQ(list->getTiles()[0]->uid, tx);
+}
+
 // --- bad input -------------------------------------------------------------------
 
 TEST_F(DeviceList, FortyDevicesStackWithoutOverlap)
