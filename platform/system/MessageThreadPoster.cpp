@@ -8,7 +8,10 @@ MessageThreadPoster::MessageThreadPoster() : alive(std::make_shared<std::atomic<
 
 MessageThreadPoster::~MessageThreadPoster()
 {
-    cancel();
+    // Once cancelled, the last copy may end anywhere: a slot that holds it can
+    // finish on the thread that emitted it after its owner has gone.
+    if (alive->load())
+        cancel();
 }
 
 bool MessageThreadPoster::post(std::function<void()> fn) const

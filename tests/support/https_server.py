@@ -328,4 +328,8 @@ def stall():
 make_certificates()
 http_port = serve(None)
 print(f"ready https={serve('good')} mismatch={serve('wrong')} http={http_port} stall={stall()}", flush=True)
-threading.Event().wait()
+# Ends with the test that started it, also when that one dies without
+# stopping it: an orphan would hold the test's output open and stall CTest.
+parent = os.getppid()
+while os.getppid() == parent:
+    time.sleep(0.5)

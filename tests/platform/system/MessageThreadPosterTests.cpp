@@ -36,3 +36,16 @@ TEST(MessageThreadPoster, RunsPostedWorkOnTheMessageThreadUntilCancelled)
 }
 
 } // namespace
+
+// A slot that holds the poster may finish on the emitting thread after the
+// owner cancelled it and let go of its copy there.
+TEST(MessageThreadPoster, ACancelledPosterMayEndOnAnotherThreadAndNothingQueuedRuns)
+{
+    auto poster = std::make_shared<MessageThreadPoster>();
+    std::atomic<int> ran { 0 };
+    poster->post([&] { ++ran; });
+    poster->cancel();
+    std::thread([p = std::move(poster)]() mutable { p.reset(); }).join();
+    EXPECT_TRUE(testing_support::pumpPosted());
+    EXPECT_EQ(ran.load(), 0);
+}
