@@ -1,5 +1,7 @@
 #include "ui/common/FactoryResetWindow.h"
 
+#include "ui/common/SecondaryWindow.h"
+
 #include "devices/Airlet2FactoryResetter.h"
 #include "engine/UsbVendorIds.h"
 #include "records/ZarnexParams.h"
@@ -687,15 +689,7 @@ void FactoryResetWindow::Open(juce::Component* over)
 {
     const int count = content->CountDevices();
     content->state.setAlways(count == 0 ? FactoryResetComponent::ConnectDevice : FactoryResetComponent::UnplugAll);
-    // Asked again while open, it only comes forward, where it is.
-    if (!(isOnDesktop() && isVisible()))
-    {
-        addToDesktop(desktopStyleFlags);
-        setAlwaysOnTop(true);
-        centreAroundComponent(over, getWidth(), getHeight());
-        setVisible(true);
-    }
-    toFront(true);
+    openSecondaryWindow(*this, desktopStyleFlags, over);
     shown.set(true);
 }
 

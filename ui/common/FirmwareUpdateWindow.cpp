@@ -1,5 +1,7 @@
 #include "ui/common/FirmwareUpdateWindow.h"
 
+#include "ui/common/SecondaryWindow.h"
+
 #include "devices/Airlet2FactoryResetter.h"
 #include "devices/WirelessTxDevice.h"
 #include "engine/HidDevices.h"
@@ -648,13 +650,6 @@ int FirmwareUpdateWindow::getDesktopWindowStyleFlags() const
 
 void FirmwareUpdateWindow::open(juce::Component* centreAround)
 {
-    if (!(isOnDesktop() && isVisible()))
-    {
-        addToDesktop(getDesktopWindowStyleFlags());
-        setAlwaysOnTop(true);
-        centreAroundComponent(centreAround, getWidth(), getHeight());
-        setVisible(true);
-    }
-    toFront(true);
+    openSecondaryWindow(*this, getDesktopWindowStyleFlags(), centreAround);
     shown.set(true);
 }

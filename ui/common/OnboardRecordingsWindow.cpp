@@ -1,5 +1,7 @@
 #include "ui/common/OnboardRecordingsWindow.h"
 
+#include "ui/common/SecondaryWindow.h"
+
 #include "session/OrvaneSession.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/StyleKeys.h"
@@ -168,12 +170,5 @@ void OnboardRecordingsWindow::OnShownChanged(bool isShown)
         removeFromDesktop();
         return;
     }
-    if (!(isOnDesktop() && isVisible()))
-    {
-        addToDesktop();
-        setAlwaysOnTop(true);
-        centreAroundComponent(juce::TopLevelWindow::getActiveTopLevelWindow(), getWidth(), getHeight());
-        setVisible(true);
-    }
-    toFront(true);
+    openSecondaryWindow(*this, getDesktopWindowStyleFlags(), juce::TopLevelWindow::getActiveTopLevelWindow());
 }

@@ -1,5 +1,7 @@
 #include "ui/mics/WirelessDiagnosticsWindow.h"
 
+#include "ui/common/SecondaryWindow.h"
+
 #include "common/ThreadChecks.h"
 
 namespace {
@@ -28,13 +30,6 @@ WirelessDiagnosticsWindow::~WirelessDiagnosticsWindow() = default;
 void WirelessDiagnosticsWindow::open(juce::Component* over)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    if (!(isOnDesktop() && isVisible()))
-    {
-        addToDesktop(desktopStyleFlags);
-        setAlwaysOnTop(true);
-        centreAroundComponent(over, getWidth(), getHeight());
-        setVisible(true);
-    }
-    toFront(true);
+    openSecondaryWindow(*this, desktopStyleFlags, over);
     shown.set(true);
 }
