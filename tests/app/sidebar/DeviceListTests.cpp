@@ -474,11 +474,7 @@ TEST_F(DeviceList, RenameEndsOnItsTileWhileTheListFollowsTheSession)
 
 TEST_F(DeviceList, FortyDevicesStackWithoutOverlap)
 {
-    const std::uint16_t products[] = { P::sable2, P::karstMini, P::vesperChargeCase, P::mixaraStudio };
-    for (int i = 0; i < 32; ++i)
-        arrive(products[i % 4], "U-" + std::to_string(i));
-    for (int i = 0; i < 8; ++i)
-        arrive(P::sable2, "EXTRA-" + std::to_string(i));
+    arriveFortyDevices();
     build();
     const auto& tiles = list->getTiles();
     ASSERT_EQ(tiles.size(), 40);

@@ -32,6 +32,18 @@ protected:
         usb.usbDetector.reset();
     }
 
+    // 32 devices with records, in four kinds, and 8 beyond the session's
+    // pool, seen only over HID.
+    void arriveFortyDevices()
+    {
+        const std::uint16_t products[] = { ProductIds::sable2, ProductIds::karstMini, ProductIds::vesperChargeCase,
+                                           ProductIds::mixaraStudio };
+        for (int i = 0; i < 32; ++i)
+            arrive(products[i % 4], "U-" + std::to_string(i));
+        for (int i = 0; i < 8; ++i)
+            arrive(ProductIds::sable2, "EXTRA-" + std::to_string(i));
+    }
+
     void SetUp() override
     {
         formatter = std::make_unique<Airlet2DiskFormatter>(*table, jobs);

@@ -147,12 +147,7 @@ TEST_F(Sidebar, ViewportFollowsASelectedConsoleAsItGrows)
 
 TEST_F(Sidebar, FortyDevicesScrollThroughThePeerToTheLast)
 {
-    const std::uint16_t products[] = { P::sable2, P::karstMini, P::vesperChargeCase, P::mixaraStudio };
-    for (int i = 0; i < 32; ++i)
-        arrive(products[i % 4], "U-" + std::to_string(i));
-    // Beyond the session's pool: seen only over HID.
-    for (int i = 0; i < 8; ++i)
-        arrive(P::sable2, "EXTRA-" + std::to_string(i));
+    arriveFortyDevices();
     build();
     const auto& tiles = sidebar->getDeviceList().getTiles();
     ASSERT_EQ(tiles.size(), 40);
