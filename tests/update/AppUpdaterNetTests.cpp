@@ -8,6 +8,7 @@
 #include "tests/support/HttpsTestServer.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestBytes.h"
 #include "tests/support/TestProcess.h"
 #include "tests/update/AppUpdateTestSupport.h"
 #include "update/OrvaneAppUpdater.h"
@@ -51,15 +52,7 @@ protected:
         namespace fs = std::filesystem;
         const auto source = folder->file(name + "-source");
         fs::create_directories(source + "/Resources");
-        std::string bytes(installerSize, '\0');
-        std::uint32_t x = 2463534242u;
-        for (auto& b : bytes)
-        {
-            x ^= x << 13;
-            x ^= x >> 17;
-            x ^= x << 5;
-            b = static_cast<char>(x);
-        }
+        const auto bytes = testing_support::noiseText(installerSize, 7);
         writeFile(source + "/Mixara App Installer.run", bytes);
         writeFile(source + "/Resources/readme.txt", "read me\n");
         const auto archive = server->docrootFile(name + ".zip");

@@ -23,10 +23,7 @@ using testing_support::pumpUntil;
 
 using testing_support::showOnDesktop;
 
-void mouse(juce::ComponentPeer& peer, juce::Point<float> at, int buttons)
-{
-    testing_support::sendMouse(peer, at, buttons);
-}
+using testing_support::sendMouse;
 
 // A plain square where the device has no built-in picture yet.
 void ensurePicture(OrvaneDevice& t)
@@ -81,10 +78,10 @@ TEST_F(TileTest, PressOnThePictureHoldsTheRecordsFlagForAtLeast1100Ms)
         auto* peer = showOnDesktop(list, { 100 + 40 * window++, 100 });
         ASSERT_NE(peer, nullptr);
         const juce::Point<float> picture(60.0f, 45.0f);
-        mouse(*peer, { 2.0f, 2.0f }, 0);
-        mouse(*peer, picture, 0);
+        sendMouse(*peer, { 2.0f, 2.0f }, 0);
+        sendMouse(*peer, picture, 0);
         current.set(noDeviceUid);
-        mouse(*peer, picture, juce::ModifierKeys::leftButtonModifier);
+        sendMouse(*peer, picture, juce::ModifierKeys::leftButtonModifier);
         EXPECT_EQ(current.get(), uid) << "a press on the picture selects too";
 
         int now = 0;
@@ -95,7 +92,7 @@ TEST_F(TileTest, PressOnThePictureHoldsTheRecordsFlagForAtLeast1100Ms)
             {
                 clock.advance(c.pressMs - now);
                 now = c.pressMs;
-                mouse(*peer, picture, 0);
+                sendMouse(*peer, picture, 0);
                 released = true;
             }
             clock.advance(at - now);
@@ -103,14 +100,14 @@ TEST_F(TileTest, PressOnThePictureHoldsTheRecordsFlagForAtLeast1100Ms)
             EXPECT_EQ(flag(), value) << "at " << at << " ms";
         }
         if (!released)
-            mouse(*peer, picture, 0);
+            sendMouse(*peer, picture, 0);
         ASSERT_TRUE(pumpPosted());
         clock.advance(2000);
         EXPECT_FALSE(flag()) << "released for good";
         if (c.holds)
         {
             // A tile that goes mid-hold leaves no flag set.
-            mouse(*peer, picture, juce::ModifierKeys::leftButtonModifier);
+            sendMouse(*peer, picture, juce::ModifierKeys::leftButtonModifier);
             EXPECT_TRUE(flag());
             list.removeFromDesktop();
             t.reset();
@@ -130,9 +127,9 @@ TEST_F(TileTest, AClickAnywhereOnTheTileSelectsItsDevice)
     {
         SCOPED_TRACE(at.toString());
         current.set(noDeviceUid);
-        mouse(*peer, at, 0);
-        mouse(*peer, at, juce::ModifierKeys::leftButtonModifier);
-        mouse(*peer, at, 0);
+        sendMouse(*peer, at, 0);
+        sendMouse(*peer, at, juce::ModifierKeys::leftButtonModifier);
+        sendMouse(*peer, at, 0);
         clock.advance(600); // no double-click
         pumpFor(600);
         EXPECT_EQ(current.get(), uid);
@@ -150,9 +147,9 @@ TEST_F(TileTest, SettingsClickedThroughThePeerTogglesWithoutSelectingAnew)
     const juce::Point<float> button(167.0f, 67.0f);
     for (const auto expected : { uid, noDeviceUid, uid })
     {
-        mouse(*peer, button, 0);
-        mouse(*peer, button, juce::ModifierKeys::leftButtonModifier);
-        mouse(*peer, button, 0);
+        sendMouse(*peer, button, 0);
+        sendMouse(*peer, button, juce::ModifierKeys::leftButtonModifier);
+        sendMouse(*peer, button, 0);
         ASSERT_TRUE(pumpPosted());
         EXPECT_EQ(settings.get(), expected);
         pumpFor(600);
@@ -169,22 +166,22 @@ TEST_F(TileTest, ThePencilShowsOnHoverWhileTheConsoleIsReady)
     ASSERT_NE(peer, nullptr);
     auto* pencil = t->getEditButton();
     ASSERT_NE(pencil, nullptr);
-    mouse(*peer, { 150.0f, 45.0f }, 0);
+    sendMouse(*peer, { 150.0f, 45.0f }, 0);
     EXPECT_TRUE(pencil->isVisible()) << "over the tile";
-    mouse(*peer, { 150.0f, 25.0f }, 0);
+    sendMouse(*peer, { 150.0f, 25.0f }, 0);
     EXPECT_TRUE(pencil->isVisible()) << "over the name";
-    mouse(*peer, { 400.0f, 45.0f }, 0);
+    sendMouse(*peer, { 400.0f, 45.0f }, 0);
     EXPECT_FALSE(pencil->isVisible()) << "gone with the mouse";
     info.lumaraOnline.set(false);
-    mouse(*peer, { 150.0f, 45.0f }, 0);
+    sendMouse(*peer, { 150.0f, 45.0f }, 0);
     EXPECT_FALSE(pencil->isVisible()) << "not while the console is not ready";
     info.lumaraOnline.set(true);
-    mouse(*peer, { 288.0f, 28.0f }, 0);
-    mouse(*peer, { 288.0f, 28.0f }, juce::ModifierKeys::leftButtonModifier);
-    mouse(*peer, { 288.0f, 28.0f }, 0);
+    sendMouse(*peer, { 288.0f, 28.0f }, 0);
+    sendMouse(*peer, { 288.0f, 28.0f }, juce::ModifierKeys::leftButtonModifier);
+    sendMouse(*peer, { 288.0f, 28.0f }, 0);
     ASSERT_TRUE(pumpPosted());
     EXPECT_NE(t->getNameLabel().getCurrentTextEditor(), nullptr) << "the pencil opens the name editor";
-    mouse(*peer, { 400.0f, 45.0f }, 0);
+    sendMouse(*peer, { 400.0f, 45.0f }, 0);
     EXPECT_TRUE(pencil->isVisible()) << "and stays while it is open";
 }
 

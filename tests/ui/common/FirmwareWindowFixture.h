@@ -196,14 +196,7 @@ protected:
         if (silent)
             model->setSilent(0);
         models.push_back(model);
-        const auto before = collectDeviceIds(*table);
-        handles.push_back(backend.plug({ unit(productId, serial), model }));
-        tick();
-        for (const int id : collectDeviceIds(*table))
-            if (std::find(before.begin(), before.end(), id) == before.end())
-                return id;
-        ADD_FAILURE() << "not listed";
-        return -1;
+        return plug({ unit(productId, serial), model });
     }
     // Past the battery check's delay, until every battery row has its reading.
     void settleBattery(int ms = 2000)

@@ -10,6 +10,7 @@
 #include "tests/support/HttpsTestServer.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestBytes.h"
 #include "tests/update/AppUpdateTestSupport.h"
 #include "ui/common/OrvaneUpdateWindow.h"
 #include "update/OrvaneAppUpdater.h"
@@ -38,16 +39,7 @@ protected:
         folder = new testing_support::TempFolder;
         key = new SigningKey(makeSigningKey(folder->path(), "maker").value_or(SigningKey {}));
         // 2 MB at 100 kB/s: a download of about 20 s, cancelled long before.
-        std::string bytes(2'000'000, '\0');
-        std::uint32_t x = 2463534242u;
-        for (auto& b : bytes)
-        {
-            x ^= x << 13;
-            x ^= x >> 17;
-            x ^= x << 5;
-            b = static_cast<char>(x);
-        }
-        server->serve("big.zip", bytes);
+        server->serve("big.zip", testing_support::noiseText(2'000'000, 7));
         server->serve("big.zip.sig", "not checked before the download ends");
     }
 

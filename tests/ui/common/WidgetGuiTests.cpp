@@ -23,15 +23,9 @@ using testing_support::pumpUntil;
 
 using testing_support::showOnDesktop;
 
-void mouse(juce::ComponentPeer& peer, juce::Point<float> at, int buttons)
-{
-    testing_support::sendMouse(peer, at, buttons);
-}
+using testing_support::sendMouse;
 
-void click(juce::ComponentPeer& peer, juce::Point<float> at)
-{
-    testing_support::clickThroughPeer(peer, at);
-}
+using testing_support::clickThroughPeer;
 
 void save(const juce::Image& image, const char* name)
 {
@@ -82,15 +76,15 @@ TEST(ColouredDrawableButtonOnScreen, HeldButtonRepeatsItsClick)
         ASSERT_NE(peer, nullptr);
         const juce::Point<float> centre(20.0f, 20.0f);
 
-        mouse(*peer, { 2.0f, 2.0f }, 0);
-        mouse(*peer, centre, 0);
-        mouse(*peer, centre, juce::ModifierKeys::leftButtonModifier);
+        sendMouse(*peer, { 2.0f, 2.0f }, 0);
+        sendMouse(*peer, centre, 0);
+        sendMouse(*peer, centre, juce::ModifierKeys::leftButtonModifier);
         for (int t = 0; t < c.holdMs; t += 10)
         {
             clock.advance(10);
             ASSERT_TRUE(pumpPosted()); // a repeat's click is posted
         }
-        mouse(*peer, centre, 0);
+        sendMouse(*peer, centre, 0);
         ASSERT_TRUE(pumpPosted());
         EXPECT_EQ(clicks, c.clicks);
         EXPECT_EQ(clock.runningTimers(), 0u);
@@ -108,15 +102,15 @@ TEST(ColouredDrawableButtonOnScreen, ANewPressRestartsTheCycle)
     auto* peer = showOnDesktop(button, { 200, 200 });
     ASSERT_NE(peer, nullptr);
     const juce::Point<float> centre(20.0f, 20.0f);
-    mouse(*peer, centre, 0);
+    sendMouse(*peer, centre, 0);
     const auto hold = [&](int ms) {
-        mouse(*peer, centre, juce::ModifierKeys::leftButtonModifier);
+        sendMouse(*peer, centre, juce::ModifierKeys::leftButtonModifier);
         for (int t = 0; t < ms; t += 10)
         {
             clock.advance(10);
             pumpPosted();
         }
-        mouse(*peer, centre, 0);
+        sendMouse(*peer, centre, 0);
         pumpPosted();
     };
     hold(500); // one repeat at 440, the release at 500
@@ -188,7 +182,7 @@ TEST(ProgressOverlayOnScreen, ClicksReachTheButtonOrThePanelNeverThroughTheVeil)
     {
         SCOPED_TRACE(c.name);
         buttonClicks = panelClicks = beneath = 0;
-        click(*peer, c.at);
+        clickThroughPeer(*peer, c.at);
         ASSERT_TRUE(pumpPosted());
         EXPECT_EQ(buttonClicks, c.buttonClicks);
         EXPECT_EQ(panelClicks, c.panelClicks);
@@ -196,7 +190,7 @@ TEST(ProgressOverlayOnScreen, ClicksReachTheButtonOrThePanelNeverThroughTheVeil)
     }
 
     overlay.setVisible(false);
-    click(*peer, { 10.0f, 10.0f });
+    clickThroughPeer(*peer, { 10.0f, 10.0f });
     ASSERT_TRUE(pumpPosted());
     EXPECT_EQ(beneath, 1) << "a hidden overlay blocks nothing";
 
