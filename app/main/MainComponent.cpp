@@ -241,7 +241,6 @@ MainComponent::~MainComponent()
     warningTimer.stop();
     for (auto& holder : deviceConnections)
         holder.clear();
-    manifestText = {};
     // The windows are desktop windows of their own; the rest are children,
     // which leave as they are destroyed in reverse order of the members.
 }

@@ -221,7 +221,6 @@ public:
     std::unique_ptr<LMRProgressOverlay> lumaraProgressOverlay;
 
     ApplicationSettings& settings;
-    juce::String manifestText;
 
 private:
     // Selects the channel on the console unless it is selected, then opens
