@@ -7,6 +7,7 @@
 #include "common/Clock.h"
 #include "devices/WirelessDevice.h"
 #include "engine/HidDevices.h"
+#include "engine/KnownUsbDevices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -374,7 +375,8 @@ constexpr const char* wirelessIconSvg =
 
 FirmwareUpdateItemWireless::FirmwareUpdateItemWireless(UID uid, std::unique_ptr<juce::Drawable> picture,
                                                        std::uint16_t transmitterProductId)
-    : FirmwareUpdateItem(uid, {}, std::move(picture), BatteryState::None, transmitterProductId == 105, 45),
+    : FirmwareUpdateItem(uid, {}, std::move(picture), BatteryState::None, transmitterProductId == ProductIds::pipitTx,
+                         45),
       transmitterProductId(transmitterProductId),
       wirelessIcon(createDrawableFromSvg(wirelessIconSvg))
 {
@@ -387,7 +389,7 @@ void FirmwareUpdateItemWireless::paint(juce::Graphics& g)
     if (wirelessIcon != nullptr)
         wirelessIcon->drawWithin(g, juce::Rectangle<float>(30.0f, 10.0f + float(h - 10 - 15) / 2.0f, 15.0f, 15.0f),
                                  juce::RectanglePlacement::centred, 1.0f);
-    if (needsUpdate.get() && transmitterProductId != 105 && plugIcon != nullptr)
+    if (needsUpdate.get() && transmitterProductId != ProductIds::pipitTx && plugIcon != nullptr)
         plugIcon->drawWithin(
             g, juce::Rectangle<float>(float(getWidth() - 42), 10.0f + float(h - 10 - 34) / 2.0f, 10.0f, 34.0f),
             juce::RectanglePlacement::centred, 1.0f);

@@ -465,7 +465,7 @@ void FirmwareUpdateComponent::ScanDirect()
         if (row == nullptr)
         {
             const bool battery = (isWirelessTransmitter(info->productId) || isWirelessReceiver(info->productId))
-                                 && info->productId != 105 && info->productId != 106;
+                                 && info->productId != ProductIds::pipitTx && info->productId != ProductIds::pipitRx;
             auto picture = createDrawableFromSvg(getProductPictureSvg(info->productId));
             std::unique_ptr<Item> made;
             if (battery)
@@ -610,7 +610,7 @@ void FirmwareUpdateComponent::AddTransmitterRow(UID uid, std::list<std::unique_p
     row->availableVersion.set(offered);
     row->needsUpdate.set(session.IsPairedTransmitterOutdated(uid));
     row->busy.set(busy.get());
-    if (productId == 105)
+    if (productId == ProductIds::pipitTx)
     {
         row->requestUpdate.connect([this](UID u) { OnRequestUpdate(u); });
         row->updatesThroughReceiver.set(true);
