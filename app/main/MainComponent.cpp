@@ -23,6 +23,7 @@
 #include "devices/Airlet2FactoryResetter.h"
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
+#include "engine/UsbDetector.h"
 #include "library/OrvaneContents.h"
 #include "session/OrvanePropertyEngine.h"
 #include "session/OrvaneSession.h"
@@ -173,8 +174,6 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
             session.suspended.set(shown);
         }));
     windows.emplace_back(onboardRecordingsWindow->shown.changed.connect([this](bool shown) { windowBusy.set(shown); }));
-    for (auto* jobBusy : { &firmwareUpdateWindow->busy, &factoryResetWindow->busy })
-        windows.emplace_back(jobBusy->changed.connect([this](bool) { OnJobBusyChanged(); }));
     windows.emplace_back(
         engine.settingsPageShown.changed.connect([this](bool shown) { appSettings->setVisible(shown); }));
 
@@ -222,6 +221,18 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
     addChildComponent(*lumaraProgressOverlay);
 
     views.emplace_back(deviceListChanged.connect([this] { RefreshDeviceList(); }));
+    // Everything that can change what is listed goes through one gate.
+    auto& sources = deviceConnections[6];
+    for (auto* signal : { &session.deviceChanged, &session.firmwareUpdateRequired, &session.pairedTransmitterRemoved })
+        sources.emplace_back(signal->connect([this](UID) { OnDeviceListSource(); }));
+    for (auto* signal : { &hid.deviceAdded, &hid.deviceRemoved })
+        sources.emplace_back(signal->connect([this](int) { OnDeviceListSource(); }));
+    sources.emplace_back(
+        engine.firmwareUpdater->stateChanged.connect([this](FirmwareUpdater::State) { OnDeviceListSource(); }));
+    for (auto* jobBusy : { &firmwareUpdateWindow->busy, &factoryResetWindow->busy })
+        sources.emplace_back(jobBusy->changed.connect([this](bool) { OnDeviceListSource(); }));
+    for (auto* signal : { &engine.usbDetector->deviceAdded, &engine.usbDetector->deviceRemoved })
+        sources.emplace_back(signal->connect([this](const Usb::Device&) { OnDeviceListSource(); }));
     views.emplace_back(
         settings.localContentsPath.changed.connect([this](const juce::String&) { RefreshDeviceList(); }));
     views.emplace_back(windowBusy.changed.connect([this](bool b) { dimmer->setVisible(b); }));
@@ -327,9 +338,11 @@ void MainComponent::RefreshDeviceList()
         appSettings->setVisible(false);
 }
 
-void MainComponent::OnJobBusyChanged()
+void MainComponent::OnDeviceListSource()
 {
-    // The list is refreshed when the last running job ends.
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    // Devices come and go while a window's job restarts them: nothing is
+    // listed anew until the job ends, whose busy flag raises one refresh.
     if (!firmwareUpdateWindow->busy.get() && !factoryResetWindow->busy.get())
         deviceListChanged();
 }

@@ -240,7 +240,8 @@ private:
     void OnMultipleSyncTreeDevices();
     void ShowPendingWarnings();
     void OnPendingDeviceChanged(UID uid);
-    void OnJobBusyChanged();
+    // One of the device-list sources changed.
+    void OnDeviceListSource();
 
     // The first three: the current device's, replaced at each change; the
     // others hold what the constructor connects.
