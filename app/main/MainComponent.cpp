@@ -219,6 +219,7 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
 
     addChildComponent(*syncingOverlay);
     addChildComponent(*lumaraProgressOverlay);
+    ConnectJobProgress();
 
     views.emplace_back(deviceListChanged.connect([this] { RefreshDeviceList(); }));
     // Everything that can change what is listed goes through one gate.

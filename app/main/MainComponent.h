@@ -7,12 +7,15 @@
 //
 // Every child exists from construction to destruction and is only shown and
 // hidden. Message thread only. The nested overlays are in
-// MainComponentOverlays.cpp.
+// MainComponentOverlays.cpp, the jobs' progress box in
+// MainComponentProgress.cpp.
 #pragma once
 
+#include "audio/PadAssigner.h"
 #include "common/Clock.h"
 #include "common/Property.h"
 #include "common/sigslot.h"
+#include "devices/Airlet2DiskJobs.h"
 #include "records/ShellViewTypes.h"
 #include "session/BaseSessionInfo.h"
 
@@ -42,6 +45,7 @@ class OrvaneUpdateWindow;
 class OutputDeviceWatcher;
 class PresentInfoPopup;
 class ProgressOverlay;
+struct ProgressLookAndFeel;
 class ResetDeviceLockout;
 class ResetTreeDevicePop;
 class RightPanel;
@@ -222,7 +226,37 @@ public:
 
     ApplicationSettings& settings;
 
+    // --- job progress (MainComponentProgress.cpp) ----------------------------
+    // The exporter's, the pad assigner's and the transmitter disk formatter's
+    // jobs fill the progress overlay's box while they run and may leave a
+    // result box behind. Each handler runs on the message thread, where the
+    // jobs raise their signals.
+
+    // Stores look and restyles the box, unless look equals the stored value:
+    // its callbacks are not compared, so an equal look keeps the stored ones.
+    void SetProgressLook(const ProgressLookAndFeel& look);
+    // The window busy, the bar on, the box shown centred at its own size, in
+    // front and with the keyboard focus.
+    void OpenProgressOverlay();
+    // Every CLOSE and Dismiss button, and the end that leaves no result box:
+    // hidden, the window no longer busy, the bar off. The busy flag is left
+    // alone when the box was not shown, since then it is not the box's.
+    void CloseProgressOverlay();
+    void OnAudioExportStart(AudioExporter::State state);
+    // A cancelled export closes the box; any other end shows its result.
+    void OnAudioExportEnd(AudioExporter::State state);
+    // An assigning start titles the box "Assigning Pad", any other "Exporting Pad".
+    void OnPadAssignStart(PadAssigner::State state);
+    // Only a finished job shows a result, by the pad assigner's error type.
+    void OnPadAssignEnd(PadAssigner::State state);
+    void OnDeleteRecordingsStart(Airlet2DiskFormatter::State state);
+    // Closes the box whatever the end: the recordings view shows the disk.
+    void OnDeleteRecordingsEnd(Airlet2DiskFormatter::State state);
+
 private:
+    // The three jobs' start, end and progress signals, into deviceConnections[7].
+    void ConnectJobProgress();
+
     // Selects the channel on the console unless it is selected, then opens
     // its configuration.
     void OnChannelConfigRequested(int channel);

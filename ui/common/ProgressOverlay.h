@@ -94,6 +94,9 @@ public:
     Property_Base<double> progress { -1.0 };
     // Where the panel sits, in the overlay's coordinates.
     Property_Base<juce::Rectangle<int>> panelBounds;
+    // The names the main component's job handlers use for the two above.
+    Property_Base<bool>& active = barVisible;
+    Property_Base<juce::Rectangle<int>>& contentBounds = panelBounds;
 
     // The panel's default size centred in bounds (integer halves truncating).
     static juce::Rectangle<int> centredPanelBounds(juce::Rectangle<int> bounds);
