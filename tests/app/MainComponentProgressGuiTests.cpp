@@ -473,6 +473,22 @@ TEST_F(MainComponentProgress, PadCancelSetsTheExportersFlagWhileConvertingElseIt
     pads.GetExporter().cancel = false;
 }
 
+TEST_F(MainComponentProgress, KeysTypedWhileAJobRunsDoNotPressItsCancel)
+{
+    auto& pads = *engine->padAssigner;
+    pads.cancelRequested = false;
+    pads.jobStarted(PadAssigner::assigning);
+    ASSERT_TRUE(button().isShowing());
+    auto* peer = main->getPeer();
+    ASSERT_NE(peer, nullptr);
+    for (const int key : { int(juce::KeyPress::returnKey), int(juce::KeyPress::spaceKey) })
+        peer->handleKeyPress(juce::KeyPress(key));
+    pumpFor(100);
+    EXPECT_FALSE(pads.cancelRequested.load());
+    EXPECT_TRUE(overlay->isVisible());
+    pads.jobEnded(PadAssigner::cancelled);
+}
+
 TEST_F(MainComponentProgress, DeletingRecordingsShowsActivityWithoutAButtonUntilTheFormatterEnds)
 {
     // A real run on a unit that is not there: it starts, then fails on the
