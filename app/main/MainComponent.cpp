@@ -41,9 +41,13 @@
 #include "update/GenericFirmwareUpdater.h"
 #include "update/OrvaneAppUpdater.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr BaseSessionInfo::UID noDevice {};
+// The sidebar's local recordings row.
+constexpr BaseSessionInfo::UID localFolderEntry { BaseSessionInfo::None, 0x7fffffff };
 
 // How long a pending device may take to become ready: the transmitter kinds
 // get longer.
@@ -59,6 +63,11 @@ std::int64_t giveUpAfterMs(std::uint32_t kind)
         case 21: return 10000;
         default: return 3000;
     }
+}
+
+bool isListed(const std::vector<BaseSessionInfo::UID>& list, BaseSessionInfo::UID uid)
+{
+    return std::find(list.begin(), list.end(), uid) != list.end();
 }
 
 } // namespace
@@ -329,13 +338,44 @@ void MainComponent::RefreshDeviceList()
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     auto devices = getConnectedDevices(session, *engine.hidDevices, *engine.usbDetector);
+    // Listed before the checks, so that the local recordings row, once
+    // chosen, survives the next device event.
     if (settings.localContentsPath.get().isNotEmpty())
-        devices.push_back(UID(0, 0x7fffffff));
+        devices.push_back(localFolderEntry);
+    KeepIfListed(engine.settingsPageDevice, devices);
+    KeepIfListed(engine.currentDevice, devices);
+
     const bool none = devices.empty();
     noDevicesOverlay->setVisible(none);
     titleColour.set(juce::Colour(none ? noDeviceTitleColour : deviceTitleColour));
     if (none)
+    {
         appSettings->setVisible(false);
+        return;
+    }
+
+    for (const auto entry : devices)
+    {
+        const auto [wanted, armed] = reselectRequest.get();
+        if (!armed || entry.kind() != wanted.kind())
+            continue;
+        reselectRequest.set({ noDevice, false });
+        engine.settingsPageDevice.set(entry);
+        engine.currentDevice.set(entry);
+        configTab.set(ConfigTabType(0));
+        configButton.set(ConfigButtonType(5));
+    }
+}
+
+void MainComponent::KeepIfListed(Property_Base<UID>& p, const std::vector<UID>& list)
+{
+    const auto v = p.get();
+    bool keep = isListed(list, v) && !session.MustBeUpdatedFirst(v.unit());
+    if (keep && isReceiverKind(v.kind()))
+        keep = !session.IsPairedTransmitterOutdated(UID(BaseSessionInfo::PairedTx1, v.unit()))
+               && !session.IsPairedTransmitterOutdated(UID(BaseSessionInfo::PairedTx2, v.unit()));
+    if (!keep)
+        p.set(noDevice);
 }
 
 void MainComponent::OnDeviceListSource()

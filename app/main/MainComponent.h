@@ -21,6 +21,7 @@
 #include <array>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class AppSettings;
 class ApplicationSettings;
@@ -141,8 +142,9 @@ public:
     void timerCallback();
     bool isReadinessTimerRunning() const { return readinessTimer.isRunning(); }
 
-    // Shows the no-devices overlay and sets the title colour for the
-    // connected devices listed now.
+    // Lists the connected devices (and the local recordings entry), drops a
+    // current or settings-page device that may no longer be shown, shows the
+    // no-devices overlay and the title colour, and serves reselectRequest.
     void RefreshDeviceList();
     // Open the window, or only bring it to the front when it is open.
     void OnFirmwareUpdateRequested();
@@ -240,6 +242,10 @@ private:
     void OnMultipleSyncTreeDevices();
     void ShowPendingWarnings();
     void OnPendingDeviceChanged(UID uid);
+    // Sets p to no device unless its device is listed and may be shown:
+    // neither waiting for a firmware update nor a receiver whose attached
+    // transmitter is outdated. Asks no device anything.
+    void KeepIfListed(Property_Base<UID>& p, const std::vector<UID>& list);
     // One of the device-list sources changed.
     void OnDeviceListSource();
 
