@@ -65,6 +65,13 @@ std::int64_t giveUpAfterMs(std::uint32_t kind)
     }
 }
 
+// Transmitters whose settings page waits until their disk is ready: every
+// USB transmitter but these two, which have no disk to wait for.
+bool isWaitingTransmitterKind(std::uint32_t kind)
+{
+    return isUsbTransmitterKind(kind) && kind != BaseSessionInfo::MinnowTx && kind != BaseSessionInfo::CorvidIITx;
+}
+
 bool isListed(const std::vector<BaseSessionInfo::UID>& list, BaseSessionInfo::UID uid)
 {
     return std::find(list.begin(), list.end(), uid) != list.end();
@@ -247,6 +254,8 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
     views.emplace_back(windowBusy.changed.connect([this](bool b) { dimmer->setVisible(b); }));
     dimmer->setVisible(windowBusy.get());
     views.emplace_back(pendingDevice.changed.connect([this](UID uid) { OnPendingDeviceChanged(uid); }));
+    views.emplace_back(engine.currentDevice.changed.connect([this](UID uid) { OnCurrentDeviceChanged(uid); }));
+    views.emplace_back(engine.settingsPageDevice.changed.connect([this](UID uid) { OnSettingsDeviceChanged(uid); }));
     RefreshDeviceList();
 
     addChildComponent(*updatePrompt);
@@ -376,6 +385,101 @@ void MainComponent::KeepIfListed(Property_Base<UID>& p, const std::vector<UID>& 
                && !session.IsPairedTransmitterOutdated(UID(BaseSessionInfo::PairedTx2, v.unit()));
     if (!keep)
         p.set(noDevice);
+}
+
+void MainComponent::OnCurrentDeviceChanged(UID device)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    // The previous device's flags and texts never reach the overlay.
+    for (int i = 0; i < 3; ++i)
+        deviceConnections[size_t(i)].clear();
+    auto& overlay = *syncingOverlay;
+    overlay.shown.set(false);
+
+    for (const auto entry : collectConnectedDeviceUids(session.devices()))
+    {
+        const auto kind = entry.kind();
+        if (!isConsoleKind(kind) && kind != BaseSessionInfo::Lumara)
+            continue;
+        auto* record = session.FindDevice(entry);
+        if (record == nullptr)
+            continue;
+        auto& info = record->info;
+        const bool selected = entry == device;
+        if (isConsoleKind(kind))
+        {
+            info.console.consoleFlag.set(selected);
+            if (!selected)
+                continue;
+            deviceConnections[0].emplace_back(
+                info.console.commsActive.changed.connect([this](bool synced) { OnDeviceSyncedChanged(synced); }));
+            OnDeviceSyncedChanged(info.console.commsActive.get());
+            continue;
+        }
+        if (!selected)
+        {
+            info.lumaraDisconnectRequest();
+            continue;
+        }
+        // Connected before the request: a link that fails at once reports
+        // its reason while the request is still being made.
+        deviceConnections[0].emplace_back(
+            info.lumaraOnline.changed.connect([this](bool synced) { OnDeviceSyncedChanged(synced); }));
+        deviceConnections[1].emplace_back(
+            info.lumaraDisconnected.connect([&overlay](juce::String text) { overlay.failureText.set(text); }));
+        deviceConnections[2].emplace_back(overlay.retryRequest.connect([this, device] {
+            syncingOverlay->failureText.set({});
+            if (auto* again = session.FindDevice(device))
+                again->info.lumaraConnectRequest();
+        }));
+        info.lumaraConnectRequest();
+        OnDeviceSyncedChanged(info.lumaraOnline.get());
+    }
+
+    const auto kind = device.kind();
+    const bool noPage = isWaitingTransmitterKind(kind) || device == localFolderEntry
+                        || kind == BaseSessionInfo::ConsoleVolume;
+    engine.settingsPageDevice.set(noPage ? noDevice : device);
+
+    DeselectRecording();
+    // What belonged to the previous device closes, in this order.
+    effectsPopup->show(false);
+    updatePrompt->show(false);
+    savePresetPopup->show(false);
+    deletePresetPopup->show(false);
+    chanConfigPopup->show(false);
+    sipConfigPopup->show(false);
+    sipCallRatingPopup->show(false);
+    appSettings->setVisible(false);
+    tidelSelectedChannel.set(-1);
+}
+
+void MainComponent::OnSettingsDeviceChanged(UID)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    if (engine.settingsPageDevice.get() != noDevice)
+        DeselectRecording();
+    audioSetupOverlay->shown.set(false);
+    appSettings->setVisible(false);
+}
+
+void MainComponent::DeselectRecording()
+{
+    // The index's own recursive lock is held around each signal and the
+    // write, so a slot may take it again on this thread.
+    auto& selection = engine.contents->selectedIndex;
+    if (selection.get() != -1)
+        selection.set(-1);
+}
+
+void MainComponent::OnDeviceSyncedChanged(bool synced)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    syncingOverlay->shown.set(!synced);
+    // The effect presets are listed anew from the synchronised tree; the
+    // tree's own preset nodes are the console's and stay.
+    if (synced && isConsoleKind(engine.settingsPageDevice.get().kind()))
+        engine.fxPresets->buildArray();
 }
 
 void MainComponent::OnDeviceListSource()

@@ -146,6 +146,12 @@ public:
     // current or settings-page device that may no longer be shown, shows the
     // no-devices overlay and the title colour, and serves reselectRequest.
     void RefreshDeviceList();
+    // Rebinds the selected console's or video console's flags to the syncing
+    // overlay, opens the settings page that fits, and closes what belonged
+    // to the previous device.
+    void OnCurrentDeviceChanged(UID device);
+    void OnSettingsDeviceChanged(UID device);
+
     // Open the window, or only bring it to the front when it is open.
     void OnFirmwareUpdateRequested();
     // Sets the wizard's first step from the device count, then opens it.
@@ -246,6 +252,9 @@ private:
     // neither waiting for a firmware update nor a receiver whose attached
     // transmitter is outdated. Asks no device anything.
     void KeepIfListed(Property_Base<UID>& p, const std::vector<UID>& list);
+    void OnDeviceSyncedChanged(bool synced);
+    // Clears the recordings library's selection.
+    void DeselectRecording();
     // One of the device-list sources changed.
     void OnDeviceListSource();
 

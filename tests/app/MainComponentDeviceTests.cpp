@@ -227,6 +227,23 @@ TEST_F(CurrentDevice, ARefreshSendsNoReportToAnyDevice)
     }
 }
 
+TEST_F(CurrentDevice, TheLocalRecordingsRowStaysChosenAcrossARefresh)
+{
+    settings.localContentsPath.set(dir.getFullPathName());
+    EXPECT_FALSE(main->noDevicesOverlay->isVisible());
+    EXPECT_EQ(title.get(), juce::Colour(MainComponent::deviceTitleColour));
+    engine->currentDevice.set(localEntry);
+    EXPECT_EQ(engine->settingsPageDevice.get(), none) << "the row has no settings page";
+    main->deviceListChanged();
+    EXPECT_EQ(engine->currentDevice.get(), localEntry);
+
+    // Without the folder the row goes, and with it the choice.
+    settings.localContentsPath.set({});
+    EXPECT_EQ(engine->currentDevice.get(), none);
+    EXPECT_TRUE(main->noDevicesOverlay->isVisible());
+    EXPECT_EQ(title.get(), juce::Colour(MainComponent::noDeviceTitleColour));
+}
+
 TEST_F(CurrentDevice, AReselectRequestSelectsTheFirstListedDeviceOfItsKindOnce)
 {
     const UID first(BaseSessionInfo::MixaraStudio, 501), second(BaseSessionInfo::MixaraStudio, 502);
@@ -300,6 +317,217 @@ TEST_F(CurrentDevice, EachListSourceRefreshesOnceExceptWhileAWindowRunsAJob)
             jobBusy->set(false);
             EXPECT_EQ(refreshes, 1) << "the job's end";
         }
+}
+
+// --- current-device change -------------------------------------------------------
+
+TEST_F(CurrentDevice, OnlyTheSelectedConsoleIsMarkedAndItsSyncStateDrivesTheOverlay)
+{
+    const UID studio(BaseSessionInfo::MixaraStudio, 601), compact(BaseSessionInfo::MixaraCompact, 602),
+        tidel(BaseSessionInfo::Tidel, 603);
+    std::vector<SessionInfo*> consoles { &claim(studio), &claim(compact), &claim(tidel) };
+    auto& overlay = *main->syncingOverlay;
+    const UID order[] = { compact, studio, tidel, UID(BaseSessionInfo::MinnowRx, 5), compact };
+    for (const auto current : order)
+    {
+        SCOPED_TRACE(current.kind());
+        consoles[0]->console.commsActive.set(false);
+        engine->currentDevice.set(current);
+        for (auto* c : consoles)
+            EXPECT_EQ(c->console.consoleFlag.get(), c->uid == current) << c->uid.kind();
+        const auto selected = std::find_if(consoles.begin(), consoles.end(),
+                                           [&](SessionInfo* c) { return c->uid == current; });
+        if (selected == consoles.end())
+        {
+            EXPECT_FALSE(overlay.shown.get()) << "no console: no overlay";
+            consoles[0]->console.commsActive.set(true);
+            consoles[0]->console.commsActive.set(false);
+            EXPECT_FALSE(overlay.shown.get()) << "another console's flag does not reach it";
+            continue;
+        }
+        auto& synced = (*selected)->console.commsActive;
+        EXPECT_EQ(overlay.shown.get(), !synced.get());
+        synced.set(true);
+        EXPECT_FALSE(overlay.shown.get());
+        synced.set(false);
+        EXPECT_TRUE(overlay.shown.get());
+        synced.set(true);
+        for (auto* other : consoles)
+            if (other != *selected)
+            {
+                other->console.commsActive.set(!other->console.commsActive.get());
+                EXPECT_FALSE(overlay.shown.get()) << "another console's flag does not reach it";
+            }
+    }
+}
+
+TEST_F(CurrentDevice, TheSelectedVideoConsoleIsAskedToSynchroniseAndItsFailureOffersARetry)
+{
+    const UID first(BaseSessionInfo::Lumara, 1), second(BaseSessionInfo::Lumara, 2);
+    SessionInfo* consoles[] = { &claim(first), &claim(second) };
+    int connects[2] = {}, disconnects[2] = {};
+    std::vector<sigslot::scoped_connection> counting;
+    for (int i = 0; i < 2; ++i)
+    {
+        counting.emplace_back(consoles[i]->lumaraConnectRequest.connect([&, i] { ++connects[i]; }));
+        counting.emplace_back(consoles[i]->lumaraDisconnectRequest.connect([&, i] { ++disconnects[i]; }));
+    }
+    auto& overlay = *main->syncingOverlay;
+
+    engine->currentDevice.set(first);
+    EXPECT_EQ(connects[0], 1);
+    EXPECT_EQ(disconnects[0], 0);
+    EXPECT_EQ(connects[1], 0);
+    EXPECT_EQ(disconnects[1], 1);
+    EXPECT_TRUE(overlay.shown.get()) << "not online yet";
+    EXPECT_EQ(engine->settingsPageDevice.get(), first);
+
+    consoles[0]->lumaraDisconnected("Connection refused");
+    EXPECT_EQ(overlay.failureText.get(), juce::String("Connection refused"));
+    overlay.retryRequest();
+    EXPECT_TRUE(overlay.failureText.get().isEmpty());
+    EXPECT_EQ(connects[0], 2) << "asked again";
+    // A blocked request sends nothing, the text is cleared all the same.
+    consoles[0]->lumaraDisconnected("Again");
+    consoles[0]->lumaraConnectRequest.block();
+    overlay.retryRequest();
+    consoles[0]->lumaraConnectRequest.unblock();
+    EXPECT_EQ(connects[0], 2);
+    EXPECT_TRUE(overlay.failureText.get().isEmpty());
+
+    consoles[0]->lumaraOnline.set(true);
+    EXPECT_FALSE(overlay.shown.get());
+    consoles[0]->lumaraOnline.set(false);
+    EXPECT_TRUE(overlay.shown.get());
+
+    // Another video console: the first is let go and reaches the overlay no more.
+    engine->currentDevice.set(second);
+    EXPECT_EQ(disconnects[0], 1);
+    EXPECT_EQ(connects[1], 1);
+    consoles[1]->lumaraOnline.set(true);
+    EXPECT_FALSE(overlay.shown.get());
+    consoles[0]->lumaraDisconnected("Stale");
+    consoles[0]->lumaraOnline.set(true);
+    consoles[0]->lumaraOnline.set(false);
+    EXPECT_TRUE(overlay.failureText.get().isEmpty());
+    EXPECT_FALSE(overlay.shown.get());
+    overlay.retryRequest();
+    EXPECT_EQ(connects[0], 2) << "the retry is the second console's";
+    EXPECT_EQ(connects[1], 2);
+}
+
+TEST_F(CurrentDevice, TheSettingsPageOpensForTheCurrentDeviceUnlessItWaitsOrHasNone)
+{
+    struct Case
+    {
+        UID device;
+        bool page;
+    };
+    const Case cases[] = {
+        { UID(BaseSessionInfo::Airlet2Tx, 11), false },
+        { UID(BaseSessionInfo::VesperTx, 11), false },
+        { UID(BaseSessionInfo::Airlet3Tx, 11), false },
+        { UID(BaseSessionInfo::Sedge, 11), false },
+        { UID(BaseSessionInfo::PipitTx, 11), false },
+        { UID(BaseSessionInfo::ShrikeTx, 11), false },
+        { UID(BaseSessionInfo::ConsoleVolume, 2), false },
+        { localEntry, false },
+        { UID(BaseSessionInfo::MinnowTx, 11), true },
+        { UID(BaseSessionInfo::CorvidIITx, 11), true },
+        { UID(BaseSessionInfo::MixaraStudio, 11), true },
+        { UID(BaseSessionInfo::MinnowRx, 11), true },
+        { UID(BaseSessionInfo::Lumara, -1), true },
+        { UID(BaseSessionInfo::KarstMini, 11), true },
+        { none, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.device.kind() << "/" << c.device.unit());
+        engine->currentDevice.set(UID(BaseSessionInfo::Sable2, 99));
+        engine->currentDevice.set(c.device);
+        EXPECT_EQ(engine->settingsPageDevice.get(), c.page ? c.device : none);
+    }
+}
+
+TEST_F(CurrentDevice, ADeviceChangeClosesWhatBelongedToThePreviousDevice)
+{
+    struct Popup
+    {
+        const char* name;
+        RequestedPopup* popup;
+    };
+    const Popup popups[] = {
+        { "effects", main->effectsPopup.get() },           { "update prompt", main->updatePrompt.get() },
+        { "save preset", main->savePresetPopup.get() },    { "delete preset", main->deletePresetPopup.get() },
+        { "channel", main->chanConfigPopup.get() },        { "calling", main->sipConfigPopup.get() },
+        { "call rating", main->sipCallRatingPopup.get() },
+    };
+    std::vector<std::string> closed;
+    std::vector<sigslot::scoped_connection> links;
+    for (const auto& p : popups)
+    {
+        p.popup->show(true);
+        links.emplace_back(p.popup->show.connect([&closed, name = p.name](bool shown) {
+            if (!shown)
+                closed.push_back(name);
+        }));
+    }
+    auto& selection = engine->contents->selectedIndex;
+    selection.set(4);
+    std::vector<std::string> selectionSignals;
+    links.emplace_back(
+        selection.changing.connect([&](int v) { selectionSignals.push_back("before " + std::to_string(v)); }));
+    links.emplace_back(
+        selection.changed.connect([&](int v) { selectionSignals.push_back("after " + std::to_string(v)); }));
+    main->appSettings->setVisible(true);
+    main->tidelSelectedChannel.set(3);
+    main->audioSetupOverlay->shown.set(true);
+
+    engine->currentDevice.set(UID(BaseSessionInfo::MixaraStudio, 700));
+    EXPECT_EQ(closed, (std::vector<std::string> { "effects", "update prompt", "save preset", "delete preset", "channel",
+                                                  "calling", "call rating" }));
+    for (const auto& p : popups)
+        EXPECT_FALSE(p.popup->isVisible()) << p.name;
+    EXPECT_EQ(selection.get(), -1);
+    EXPECT_EQ(selectionSignals, (std::vector<std::string> { "before -1", "after -1" }));
+    EXPECT_FALSE(main->appSettings->isVisible());
+    EXPECT_EQ(main->tidelSelectedChannel.get(), -1);
+    EXPECT_FALSE(main->audioSetupOverlay->shown.get()) << "the new settings page";
+
+    // A blocked show signal sends nothing; nothing selected, nothing signalled.
+    closed.clear();
+    selectionSignals.clear();
+    main->effectsPopup->show.block();
+    engine->currentDevice.set(UID(BaseSessionInfo::MixaraStudio, 701));
+    main->effectsPopup->show.unblock();
+    EXPECT_EQ(closed.size(), 6u);
+    EXPECT_TRUE(selectionSignals.empty());
+}
+
+TEST_F(CurrentDevice, AConsolesSynchronisationListsItsPresetsAnewAndKeepsThemInTheTree)
+{
+    const UID studio(BaseSessionInfo::MixaraStudio, 801);
+    auto& record = claim(studio);
+    auto& tree = session->GetSyncClient().tree;
+    if (!tree.isValid())
+        tree = juce::ValueTree("Mixara");
+    engine->fxPresets->buildArray();
+    auto node = engine->fxPresets->getNode();
+    ASSERT_TRUE(node.isValid());
+    for (const int key : { 3, 5, 9 })
+    {
+        juce::ValueTree preset(SyncIds::FXPRESET);
+        preset.setProperty(SyncIds::fxPresetIdx, key, nullptr);
+        node.appendChild(preset, nullptr);
+    }
+
+    engine->currentDevice.set(studio);
+    ASSERT_EQ(engine->settingsPageDevice.get(), studio);
+    record.console.commsActive.set(true);
+    EXPECT_EQ(node.getNumChildren(), 3) << "the console's presets stay";
+    EXPECT_EQ(engine->fxPresets->size(), 3u);
+    for (const int key : { 3, 5, 9 })
+        EXPECT_NE(engine->fxPresets->GetEntry(key), nullptr) << key;
 }
 
 } // namespace
