@@ -256,6 +256,7 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
     views.emplace_back(pendingDevice.changed.connect([this](UID uid) { OnPendingDeviceChanged(uid); }));
     views.emplace_back(engine.currentDevice.changed.connect([this](UID uid) { OnCurrentDeviceChanged(uid); }));
     views.emplace_back(engine.settingsPageDevice.changed.connect([this](UID uid) { OnSettingsDeviceChanged(uid); }));
+    views.emplace_back(engine.backRequest.connect([this] { OnBackRequested(); }));
     RefreshDeviceList();
 
     addChildComponent(*updatePrompt);
@@ -480,6 +481,56 @@ void MainComponent::OnDeviceSyncedChanged(bool synced)
     // tree's own preset nodes are the console's and stay.
     if (synced && isConsoleKind(engine.settingsPageDevice.get().kind()))
         engine.fxPresets->buildArray();
+}
+
+void MainComponent::OnBackRequested()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    const auto page = engine.settingsPageDevice.get();
+    const auto kind = page.kind();
+    const auto leaveSubPageOr = [this](auto leave) {
+        if (engine.uiMode.get() != MXSUIMode::Home)
+            engine.uiMode.set(MXSUIMode::Home);
+        else
+            leave();
+    };
+    const auto leaveDevice = [this] {
+        const auto page = engine.settingsPageDevice.get();
+        const auto info = engine.hidDevices->GetDeviceInfo(page.unit());
+        const int productId = info ? int(info->productId) : 0;
+        if (info && isConsoleDevice(productId))
+        {
+            if (engine.uiMode.get() != MXSUIMode::Home)
+                engine.uiMode.set(MXSUIMode::Home);
+            else
+            {
+                engine.settingsPageDevice.set(noDevice);
+                engine.currentDevice.set(noDevice);
+            }
+            return;
+        }
+        engine.settingsPageDevice.set(noDevice);
+        // A transmitter with a disk stays selected with its page closed.
+        const bool staysSelected = isUsbTransmitterKind(page.kind()) && productId != ProductIds::corvidIITx
+                                   && productId != ProductIds::minnowTx;
+        if (!staysSelected)
+            engine.currentDevice.set(noDevice);
+    };
+
+    if (isConsoleKind(kind))
+        leaveSubPageOr(leaveDevice);
+    else if (kind == BaseSessionInfo::Lumara)
+    {
+        if (lumaraUIMode.get() != LumaraUIMode(0))
+            lumaraUIMode.set(LumaraUIMode(0));
+        else
+            engine.currentDevice.set(noDevice);
+    }
+    else if (page == noDevice)
+        engine.currentDevice.set(noDevice);
+    else
+        leaveDevice();
+    appSettings->setVisible(false);
 }
 
 void MainComponent::OnDeviceListSource()

@@ -151,7 +151,9 @@ public:
     // to the previous device.
     void OnCurrentDeviceChanged(UID device);
     void OnSettingsDeviceChanged(UID device);
-
+    // Leaves the open page: a console's or video console's sub-page first,
+    // then the device.
+    void OnBackRequested();
     // Open the window, or only bring it to the front when it is open.
     void OnFirmwareUpdateRequested();
     // Sets the wizard's first step from the device count, then opens it.

@@ -530,4 +530,65 @@ TEST_F(CurrentDevice, AConsolesSynchronisationListsItsPresetsAnewAndKeepsThemInT
         EXPECT_NE(engine->fxPresets->GetEntry(key), nullptr) << key;
 }
 
+// --- back ---------------------------------------------------------------------------
+
+TEST_F(CurrentDevice, BackLeavesTheSubPageFirstThenTheDevice)
+{
+    const UID console(BaseSessionInfo::MixaraStudio, 901);
+    const UID videoConsole(BaseSessionInfo::Lumara, 4);
+    claim(console);
+    claim(videoConsole);
+    const UID airlet = plug(P::airlet2Tx, "BK-30");
+    const UID minnow = plug(P::minnowTx, "BK-68");
+    const UID corvid = plug(P::corvidIITx, "BK-110");
+    const UID receiver = plug(P::minnowRx, "BK-70");
+    ASSERT_TRUE(engine->hidDevices->GetDeviceInfo(airlet.unit()).has_value());
+    ASSERT_EQ(corvid.kind(), BaseSessionInfo::CorvidIITx);
+
+    struct Case
+    {
+        const char* what;
+        UID device;
+        MXSUIMode consoleMode;
+        int lumaraMode;
+        MXSUIMode modeAfter;
+        int lumaraModeAfter;
+        bool currentKept, pageKept;
+    };
+    const auto Home = MXSUIMode::Home, Pads = MXSUIMode::Pads;
+    const Case cases[] = {
+        { "console on its pads page", console, Pads, 0, Home, 0, true, true },
+        { "console on its main page", console, Home, 0, Home, 0, false, false },
+        { "video console on a sub-page", videoConsole, Home, 2, Home, 0, true, true },
+        { "video console on its main page", videoConsole, Home, 0, Home, 0, false, false },
+        { "transmitter 30", airlet, Home, 0, Home, 0, true, false },
+        { "transmitter 68", minnow, Home, 0, Home, 0, false, false },
+        { "transmitter 110", corvid, Home, 0, Home, 0, false, false },
+        { "receiver", receiver, Home, 0, Home, 0, false, false },
+        { "a transmitter without HID information", UID(BaseSessionInfo::Airlet2Tx, 4711), Pads, 0, Pads, 0, true,
+          false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        engine->currentDevice.set(c.device);
+        engine->settingsPageDevice.set(c.device);
+        engine->uiMode.set(c.consoleMode);
+        main->lumaraUIMode.set(LumaraUIMode(c.lumaraMode));
+        main->appSettings->setVisible(true);
+        engine->backRequest();
+        EXPECT_EQ(engine->uiMode.get(), c.modeAfter);
+        EXPECT_EQ(int(main->lumaraUIMode.get()), c.lumaraModeAfter);
+        EXPECT_EQ(engine->currentDevice.get(), c.currentKept ? c.device : none);
+        EXPECT_EQ(engine->settingsPageDevice.get(), c.pageKept ? c.device : none);
+        EXPECT_FALSE(main->appSettings->isVisible());
+    }
+
+    // Nothing open: the current device goes.
+    engine->currentDevice.set(airlet);
+    ASSERT_EQ(engine->settingsPageDevice.get(), none);
+    engine->backRequest();
+    EXPECT_EQ(engine->currentDevice.get(), none);
+}
+
 } // namespace
