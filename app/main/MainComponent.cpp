@@ -49,21 +49,11 @@ constexpr BaseSessionInfo::UID noDevice {};
 // The sidebar's local recordings row.
 constexpr BaseSessionInfo::UID localFolderEntry { BaseSessionInfo::None, 0x7fffffff };
 
-// How long a pending device may take to become ready: the transmitter kinds
-// get longer.
-std::int64_t giveUpAfterMs(std::uint32_t kind)
-{
-    switch (kind)
-    {
-        case 6:
-        case 11:
-        case 12:
-        case 14:
-        case 16:
-        case 21: return 10000;
-        default: return 3000;
-    }
-}
+// Pending devices are first checked after this, and given up after the
+// limit of their kind.
+constexpr std::int64_t firstCheckAfterMs = 1000;
+constexpr std::int64_t readinessLimitMs = 3000;
+constexpr std::int64_t transmitterReadinessLimitMs = 10000;
 
 // Transmitters whose settings page waits until their disk is ready: every
 // USB transmitter but these two, which have no disk to wait for.
@@ -333,15 +323,37 @@ void MainComponent::OnPendingDeviceChanged(UID uid)
 void MainComponent::timerCallback()
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    const auto elapsed = engine.clock.nowMs() - pendingSince;
-    if (elapsed < 1000)
+    if (engine.clock.nowMs() - pendingSince < firstCheckAfterMs)
         return;
     const auto pending = pendingDevice.get();
-    if (pending == noDevice || elapsed >= giveUpAfterMs(pending.kind()))
+    const bool listed = isListed(getConnectedDevices(session, *engine.hidDevices, *engine.usbDetector), pending);
+    const bool waiting = isWaitingTransmitterKind(pending.kind());
+    const auto limit = waiting ? transmitterReadinessLimitMs : readinessLimitMs;
+    if (engine.clock.nowMs() - pendingSince >= limit)
     {
-        readinessTimer.stop();
+        // Abandoned silently; the devices keep what they were.
         pendingDevice.set(noDevice);
+        readinessTimer.stop();
+        return;
     }
+
+    bool ready = listed;
+    if (waiting && ready)
+    {
+        // Ready once its disk is mounted, or once the session gave up on it.
+        const auto* record = session.FindDevice(pending);
+        const auto state = record != nullptr ? record->info.massStorageState.get() : massStorageOff;
+        ready = state == massStorageFailed
+                || (state == massStorageRequested && record->info.massStorageVolume.get().isNotEmpty());
+    }
+    if (!ready)
+        return;
+    // The settings device last: the current-device change closes a waiting
+    // transmitter's page.
+    engine.currentDevice.set(pending);
+    engine.settingsPageDevice.set(pending);
+    pendingDevice.set(noDevice);
+    readinessTimer.stop();
 }
 
 void MainComponent::RefreshDeviceList()

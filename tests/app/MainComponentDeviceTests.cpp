@@ -143,6 +143,125 @@ protected:
     std::unique_ptr<MainComponent> main;
 };
 
+// --- readiness ----------------------------------------------------------------
+
+TEST_F(CurrentDevice, APendingDeviceBecomesCurrentWhenReadyOrIsDroppedAtItsLimit)
+{
+    const UID keeper = UID(BaseSessionInfo::Lumara, 90);
+    claim(keeper);
+    const UID videoConsole = UID(BaseSessionInfo::Lumara, 1);
+    claim(videoConsole);
+    const UID receiver = plug(P::minnowRx, "RX-1");
+    const UID minnowTx = plug(P::minnowTx, "TX-8");
+    // The transmitter's disk as the session reports it, set by the test.
+    const UID transmitter(BaseSessionInfo::Airlet2Tx, 1601);
+    auto& disk = claim(transmitter);
+    ASSERT_EQ(minnowTx.kind(), BaseSessionInfo::MinnowTx);
+    const auto list = listed();
+    for (const auto uid : { videoConsole, receiver, minnowTx, transmitter })
+        ASSERT_EQ(std::count(list.begin(), list.end(), uid), 1) << uid.kind();
+    auto setDisk = [&](MassStorageState state, const juce::String& path) {
+        disk.massStorageState.set(state);
+        disk.massStorageVolume.set(path);
+    };
+
+    struct Case
+    {
+        const char* what;
+        UID pending;
+        std::function<void()> before;
+        // Run at each 50 ms step with the time since the request.
+        std::function<void(std::int64_t)> during;
+        std::int64_t currentAt; // -1: dropped
+        std::int64_t endsAt;
+    };
+    const auto nothing = [](std::int64_t) {};
+    const auto wallBack = [&](std::int64_t t) {
+        if (t == 500)
+            clock.manualClock().setWallMs(clock.wallMs() - 3'600'000);
+    };
+    const Case cases[] = {
+        { "listed video console", videoConsole, [] {}, nothing, 1000, 1000 },
+        { "listed receiver", receiver, [] {}, nothing, 1000, 1000 },
+        { "unlisted video console", UID(BaseSessionInfo::Lumara, 77), [] {}, nothing, -1, 3000 },
+        { "the USB-attached video console, unlisted", UID(BaseSessionInfo::Lumara, -1), [] {}, nothing, -1, 3000 },
+        { "transmitter whose path comes at 4250", transmitter, [&] { setDisk(massStorageRequested, {}); },
+          [&](std::int64_t t) {
+              if (t == 4250)
+                  disk.massStorageVolume.set("/media/TX-6");
+          },
+          4300, 4300 },
+        { "transmitter whose disk never comes", transmitter, [&] { setDisk(massStorageRequested, {}); }, nothing, -1,
+          10000 },
+        { "transmitter whose disk the session gave up", transmitter, [&] { setDisk(massStorageFailed, {}); }, nothing,
+          1000, 1000 },
+        { "transmitter without a disk request", transmitter, [&] { setDisk(massStorageOff, {}); }, nothing, -1, 10000 },
+        { "transmitter without a disk", minnowTx, [] {}, nothing, 1000, 1000 },
+        { "a new request at 2500", UID(BaseSessionInfo::Lumara, 78), [] {},
+          [&](std::int64_t t) {
+              if (t == 2500)
+                  main->pendingDevice.set(UID(BaseSessionInfo::Lumara, 79));
+          },
+          -1, 5500 },
+        { "wall clock an hour back, listed", videoConsole, [] {}, wallBack, 1000, 1000 },
+        { "wall clock an hour back, unlisted", UID(BaseSessionInfo::Lumara, 77), [] {}, wallBack, -1, 3000 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        engine->currentDevice.set(keeper);
+        ASSERT_EQ(engine->settingsPageDevice.get(), keeper);
+        c.before();
+
+        struct Change
+        {
+            const char* which;
+            UID value;
+            std::int64_t at;
+        };
+        std::vector<Change> changes;
+        const auto start = clock.nowMs();
+        sigslot::scoped_connection a = engine->currentDevice.changing.connect([&](UID v) {
+            changes.push_back({ "current", v, clock.nowMs() - start });
+        });
+        sigslot::scoped_connection b = engine->settingsPageDevice.changing.connect([&](UID v) {
+            changes.push_back({ "settings", v, clock.nowMs() - start });
+        });
+
+        main->pendingDevice.set(c.pending);
+        std::int64_t stoppedAt = -1;
+        for (std::int64_t t = 50; t <= 12000 && stoppedAt < 0; t += 50)
+        {
+            clock.advance(50);
+            c.during(t);
+            if (!main->isReadinessTimerRunning())
+                stoppedAt = t;
+        }
+        EXPECT_EQ(stoppedAt, c.endsAt);
+        EXPECT_EQ(main->pendingDevice.get(), none);
+        if (c.currentAt < 0)
+        {
+            EXPECT_TRUE(changes.empty()) << "the devices are kept";
+            EXPECT_EQ(engine->currentDevice.get(), keeper);
+            EXPECT_EQ(engine->settingsPageDevice.get(), keeper);
+            continue;
+        }
+        // The current device first; its change closes a waiting
+        // transmitter's page, which the check then opens.
+        ASSERT_FALSE(changes.empty());
+        EXPECT_STREQ(changes.front().which, "current");
+        EXPECT_EQ(changes.front().value, c.pending);
+        EXPECT_EQ(changes.front().at, c.currentAt);
+        EXPECT_STREQ(changes.back().which, "settings");
+        EXPECT_EQ(changes.back().value, c.pending);
+        EXPECT_EQ(changes.back().at, c.currentAt);
+        const bool waits = c.pending.kind() == BaseSessionInfo::Airlet2Tx;
+        EXPECT_EQ(changes.size(), waits ? 3u : 2u) << "a waiting transmitter's page opens only when ready";
+        EXPECT_EQ(engine->currentDevice.get(), c.pending);
+        EXPECT_EQ(engine->settingsPageDevice.get(), c.pending);
+    }
+}
+
 // --- refresh --------------------------------------------------------------------
 
 TEST_F(CurrentDevice, ARefreshDropsADeviceThatIsGoneOrMustBeUpdatedFirstAndKeepsTheRest)
