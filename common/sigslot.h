@@ -147,6 +147,16 @@ private:
     Obj* obj;
 };
 
+// A new slot owned through its base: every slot type shares one control
+// block type. make_shared would instantiate a control block, an allocator
+// and their helpers per slot type, i.e. per connected lambda, and compiling
+// those dominated test sources that connect hundreds of them. Costs one
+// allocation more per connect.
+inline std::shared_ptr<slot_state> own_slot(slot_state* s)
+{
+    return std::shared_ptr<slot_state>(s);
+}
+
 template <typename Obj>
 const void* object_address(const Obj* o) noexcept
 {
@@ -490,7 +500,7 @@ public:
     {
         using F = std::decay_t<Callable>;
         static_assert(std::is_invocable_v<F&, T&...>, "slot does not take the signal's arguments");
-        return this->add(std::make_shared<detail::callable_slot<F, T...>>(std::forward<Callable>(c), g));
+        return this->add(detail::own_slot(new detail::callable_slot<F, T...>(std::forward<Callable>(c), g)));
     }
 
     // A member function of obj, taking the signal's arguments or none.
@@ -499,7 +509,7 @@ public:
     {
         static_assert(std::is_invocable_v<Pmf, Obj*, T&...> || std::is_invocable_v<Pmf, Obj*>,
                       "member slot does not take the signal's arguments");
-        auto c = this->add(std::make_shared<detail::member_slot<Pmf, Obj, T...>>(pmf, obj, g));
+        auto c = this->add(detail::own_slot(new detail::member_slot<Pmf, Obj, T...>(pmf, obj, g)));
         if constexpr (is_observer<Obj>())
             track(obj, c);
         return c;

@@ -137,6 +137,25 @@ private:
 
 // --- every property pair of the two models ---
 
+// Every slot an entry connects, as one callable type: each distinct callable
+// is a slot class of its own per property type, and with some sixty types
+// the slot classes were most of this file's compile time.
+template <typename T>
+struct Tally
+{
+    int* count = nullptr;
+    std::vector<std::string>* order = nullptr;
+    std::string name;
+
+    void operator()(const T&) const
+    {
+        if (count != nullptr)
+            ++*count;
+        else
+            order->push_back(name);
+    }
+};
+
 template <typename T>
 struct TypedEntry final : Entry
 {
@@ -157,8 +176,8 @@ struct TypedEntry final : Entry
         for (const auto group : { sigslot::group_id(0), lastSlotGroup })
         {
             const auto name = tag + (group == 0 ? "0" : "last");
-            keep.emplace_back(device.changed.connect([this, name](const T&) { deviceOrder.push_back(name); }, group));
-            keep.emplace_back(session.changed.connect([this, name](const T&) { sessionOrder.push_back(name); }, group));
+            keep.emplace_back(device.changed.connect(Tally<T> { nullptr, &deviceOrder, name }, group));
+            keep.emplace_back(session.changed.connect(Tally<T> { nullptr, &sessionOrder, name }, group));
         }
     }
     void emitBoth() override
@@ -168,8 +187,8 @@ struct TypedEntry final : Entry
     }
     void attach(Counters& c, std::size_t i, std::vector<sigslot::scoped_connection>& keep) override
     {
-        keep.emplace_back(device.changed.connect([&c, i](const T&) { ++c.device[i]; }));
-        keep.emplace_back(session.changed.connect([&c, i](const T&) { ++c.session[i]; }));
+        keep.emplace_back(device.changed.connect(Tally<T> { &c.device[i] }));
+        keep.emplace_back(session.changed.connect(Tally<T> { &c.session[i] }));
         bridge = std::make_unique<ProbeBridge<T>>(device, c.probe[i]);
     }
 
