@@ -27,6 +27,7 @@
 #include "sync/ConsoleRecords.h"
 #include "sync/SyncTree.h"
 #include "sync/Vocabulary.h"
+#include "tests/session/IsolatedSessionEnvironment.h"
 #include "tests/support/HidUnits.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SessionUnitModels.h"
@@ -68,10 +69,7 @@ protected:
         env.clock = &clock;
         env.hidBackend = &backend;
         env.usbDetector = detector;
-        env.session.inputGain = &gains;
-        env.session.volumeRoots = std::vector<std::string> {};
-        env.session.isMountedVolumeOfDevice = [](const std::string&, const std::string&) { return false; };
-        env.session.findTransmitterVolume = [](const std::string&) { return std::string(); };
+        env.session = session_test::isolatedSessionEnvironment(gains, &clock);
         env.session.makeLumaraDevices = [] { return std::make_unique<LumaraDevices>(); }; // no network
         env.backupFolder = dir;
         engine = std::make_unique<OrvaneEngine>(settings.outputDevice, appUpdater, firmware, tables, sleepFlag, env);

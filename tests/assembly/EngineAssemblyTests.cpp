@@ -23,6 +23,7 @@
 #include "sync/Tidel.h"
 #include "tests/assembly/FakeAudioDeviceType.h"
 #include "tests/audio/AudioTestFiles.h"
+#include "tests/session/IsolatedSessionEnvironment.h"
 #include "tests/support/HidUnits.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
@@ -66,10 +67,7 @@ protected:
         env.clock = &clock;
         env.hidBackend = &backend;
         env.usbDetector = detector;
-        env.session.inputGain = &gains;
-        env.session.volumeRoots = std::vector<std::string> {};
-        env.session.isMountedVolumeOfDevice = [](const std::string&, const std::string&) { return false; };
-        env.session.findTransmitterVolume = [](const std::string&) { return std::string(); };
+        env.session = session_test::isolatedSessionEnvironment(gains, &clock);
         env.session.makeLumaraDevices = [] { return std::make_unique<LumaraDevices>(); }; // no network
         env.backupFolder = dir;
         env.prepareAudioDevices = [this](juce::AudioDeviceManager& manager) {
