@@ -98,12 +98,26 @@ struct HidUnit
     std::function<std::shared_ptr<hidsim::UnitModel>()> model;
 };
 
+// A wireless unit that answers the session's arrival queries at once: no
+// update flagged ('8'), no update running ('6'), no battery profile to
+// send ('w').
+template <typename Unit>
+std::shared_ptr<hidsim::UnitModel> answeringArrival(std::shared_ptr<Unit> unit)
+{
+    unit->setUpdateReply('8', std::vector<std::uint8_t> { 1 });
+    unit->setUpdateReply('6', std::vector<std::uint8_t> { 0 });
+    unit->setUpdateReply('w', std::vector<std::uint8_t> { 0 });
+    return unit;
+}
+
 const std::vector<HidUnit>& hidUnits()
 {
     static const std::vector<HidUnit> units {
         { "Mixara Studio", P::mixaraStudio, "MXS-1", [] { return std::make_shared<hidsim::FakeConsole>(); } },
-        { "Minnow RX", P::minnowRx, "MRX-1", [] { return std::make_shared<hidsim::WirelessReceiverUnit>(); } },
-        { "Minnow TX", P::minnowTx, "MTX-1", [] { return std::make_shared<hidsim::WirelessUnit>(); } },
+        { "Minnow RX", P::minnowRx, "MRX-1",
+          [] { return answeringArrival(std::make_shared<hidsim::WirelessReceiverUnit>()); } },
+        { "Minnow TX", P::minnowTx, "MTX-1",
+          [] { return answeringArrival(std::make_shared<hidsim::WirelessUnit>()); } },
         { "Karst Mini", P::karstMini, "KM-1",
           [] { return std::make_shared<hidsim::UsbMicrophoneUnit>(P::karstMini); } },
         { "Sable 2", P::sable2, "S2-1", [] { return std::make_shared<hidsim::UsbMicrophoneUnit>(P::sable2); } },
@@ -189,7 +203,9 @@ protected:
     void plugAll(const std::string& stageName = "Stage")
     {
         for (const auto& unit : hidUnits())
+        {
             plugged.push_back(backend.plug({ descriptionOf(unit), unit.model() }));
+        }
         plugUsbConsole("LMR-A");
         if (consoles.empty())
             consoles.push_back(std::make_unique<NetworkConsole>("127.0.0.2", "LMR-B", stageName));
@@ -577,6 +593,50 @@ TEST_F(WholeProgram, UnpluggingEverythingBringsBackTheNoDevicesOverlay)
     constexpr int top = OrvaneApplication::MainWindow::titleBarHeight;
     EXPECT_EQ(shot.getPixelAt(600, top / 2).getARGB(), 0xff212121u) << "the title bar";
     EXPECT_EQ(shot.getPixelAt(5, top + 5).getARGB(), 0xff212121u) << "the overlay over the sidebar";
+}
+
+// The whole count under AddressSanitizer (the ASan suite), a short run in
+// the plain debug suite.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int plugCycles = 200;
+#else
+constexpr int plugCycles = 8;
+#endif
+
+TEST_F(WholeProgram, PlugCyclesOfTheWholeSetThenClosingTheWindowEndTheProgramCleanly)
+{
+    start(true);
+    for (int cycle = 0; cycle < plugCycles; ++cycle)
+    {
+        SCOPED_TRACE(cycle);
+        plugAll();
+        // Now and then the whole list is built and a tile selected before
+        // the units leave.
+        if (cycle % 25 == 0)
+        {
+            ASSERT_TRUE(waitForTiles(wholeSet)) << ::testing::PrintToString(shown());
+            engine->currentDevice.set(list().getTiles()[cycle % 8]->uid);
+        }
+        else
+        {
+            // Found by the HID table's tick, they leave while the list catches up.
+            const auto& last = hidUnits().back();
+            const int id = HidDevices::MakeDeviceId(makerUsbVendorId, last.productId, last.serial);
+            ASSERT_TRUE(testing_support::pumpFlushingUntil(
+                backend, [&] { return engine->hidDevices->Contains(id); }, 10000));
+            testing_support::pumpFlushing(backend, 1, cycle % 4 * 20);
+        }
+        unplugAll();
+        testing_support::pumpFlushing(backend, 1, cycle % 3 * 20);
+    }
+    engine->currentDevice.set(UID());
+    ASSERT_TRUE(waitForTiles({}, 30000)) << ::testing::PrintToString(shown());
+    EXPECT_TRUE(main->noDevicesOverlay->isVisible());
+
+    app->mainWindowObject()->closeButtonPressed();
+    EXPECT_EQ(fake->stopRequests, 1);
+    app_test::endApplication(app);
+    EXPECT_EQ(app, nullptr);
 }
 
 } // namespace
