@@ -192,6 +192,12 @@ public:
 
     // Bookkeeping, public for the pages and tests that follow it.
     std::vector<int> busyDeviceIds;
+    // HID ids announced through firmwareUpdateRequired on arrival: listed
+    // but not taken on. An id leaves with its device or once taken on.
+    std::vector<int> updateRequiredIds;
+    // Whether the HID device was found to need an update before use when it
+    // arrived; asks the device nothing.
+    bool MustBeUpdatedFirst(int id) const;
     std::vector<int> postUpdateDeviceIds;
     std::vector<UID> pendingTransmitters;
     bool announceSuppressed = false;

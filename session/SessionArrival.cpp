@@ -109,9 +109,12 @@ void Session::AddHidDevice(int id)
         return;
     if (isFirmwareUpdateRequired(id, hidDevices, firmwareTables))
     {
+        if (!contains(updateRequiredIds, id))
+            updateRequiredIds.push_back(id);
         firmwareUpdateRequired(uid);
         return;
     }
+    std::erase(updateRequiredIds, id);
 
     if (const auto again = hidDevices.GetDeviceInfo(id))
         if (isRequiredUpdateAvailable(id, hidDevices, firmwareTables,
@@ -125,6 +128,7 @@ void Session::AddHidDevice(int id)
 void Session::RemoveHidDevice(int id)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
+    std::erase(updateRequiredIds, id);
     // A device that disappears during an update or a disk job keeps its record.
     if (contains(busyDeviceIds, id))
         return;
@@ -142,6 +146,11 @@ void Session::RemoveHidDevice(int id)
             for (const int present : collectDeviceIds(hidDevices))
                 AddHidDevice(present);
     }
+}
+
+bool Session::MustBeUpdatedFirst(int id) const
+{
+    return contains(updateRequiredIds, id);
 }
 
 void Session::OnHidDeviceChanged(int id)

@@ -41,24 +41,30 @@
 #include "update/GenericFirmwareUpdater.h"
 #include "update/OrvaneAppUpdater.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr BaseSessionInfo::UID noDevice {};
+// The sidebar's local recordings row.
+constexpr BaseSessionInfo::UID localFolderEntry { BaseSessionInfo::None, 0x7fffffff };
 
-// How long a pending device may take to become ready: the transmitter kinds
-// get longer.
-std::int64_t giveUpAfterMs(std::uint32_t kind)
+// Pending devices are first checked after this, and given up after the
+// limit of their kind.
+constexpr std::int64_t firstCheckAfterMs = 1000;
+constexpr std::int64_t readinessLimitMs = 3000;
+constexpr std::int64_t transmitterReadinessLimitMs = 10000;
+
+// Transmitters whose settings page waits until their disk is ready: every
+// USB transmitter but these two, which have no disk to wait for.
+bool isWaitingTransmitterKind(std::uint32_t kind)
 {
-    switch (kind)
-    {
-        case 6:
-        case 11:
-        case 12:
-        case 14:
-        case 16:
-        case 21: return 10000;
-        default: return 3000;
-    }
+    return isUsbTransmitterKind(kind) && kind != BaseSessionInfo::MinnowTx && kind != BaseSessionInfo::CorvidIITx;
+}
+
+bool isListed(const std::vector<BaseSessionInfo::UID>& list, BaseSessionInfo::UID uid)
+{
+    return std::find(list.begin(), list.end(), uid) != list.end();
 }
 
 } // namespace
@@ -238,6 +244,9 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
     views.emplace_back(windowBusy.changed.connect([this](bool b) { dimmer->setVisible(b); }));
     dimmer->setVisible(windowBusy.get());
     views.emplace_back(pendingDevice.changed.connect([this](UID uid) { OnPendingDeviceChanged(uid); }));
+    views.emplace_back(engine.currentDevice.changed.connect([this](UID uid) { OnCurrentDeviceChanged(uid); }));
+    views.emplace_back(engine.settingsPageDevice.changed.connect([this](UID uid) { OnSettingsDeviceChanged(uid); }));
+    views.emplace_back(engine.backRequest.connect([this] { OnBackRequested(); }));
     RefreshDeviceList();
 
     addChildComponent(*updatePrompt);
@@ -314,28 +323,226 @@ void MainComponent::OnPendingDeviceChanged(UID uid)
 void MainComponent::timerCallback()
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    const auto elapsed = engine.clock.nowMs() - pendingSince;
-    if (elapsed < 1000)
+    if (engine.clock.nowMs() - pendingSince < firstCheckAfterMs)
         return;
     const auto pending = pendingDevice.get();
-    if (pending == noDevice || elapsed >= giveUpAfterMs(pending.kind()))
+    const bool listed = isListed(getConnectedDevices(session, *engine.hidDevices, *engine.usbDetector), pending);
+    const bool waiting = isWaitingTransmitterKind(pending.kind());
+    const auto limit = waiting ? transmitterReadinessLimitMs : readinessLimitMs;
+    if (engine.clock.nowMs() - pendingSince >= limit)
     {
-        readinessTimer.stop();
+        // Abandoned silently; the devices keep what they were.
         pendingDevice.set(noDevice);
+        readinessTimer.stop();
+        return;
     }
+
+    bool ready = listed;
+    if (waiting && ready)
+    {
+        // Ready once its disk is mounted, or once the session gave up on it.
+        const auto* record = session.FindDevice(pending);
+        const auto state = record != nullptr ? record->info.massStorageState.get() : massStorageOff;
+        ready = state == massStorageFailed
+                || (state == massStorageRequested && record->info.massStorageVolume.get().isNotEmpty());
+    }
+    if (!ready)
+        return;
+    // The settings device last: the current-device change closes a waiting
+    // transmitter's page.
+    engine.currentDevice.set(pending);
+    engine.settingsPageDevice.set(pending);
+    pendingDevice.set(noDevice);
+    readinessTimer.stop();
 }
 
 void MainComponent::RefreshDeviceList()
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     auto devices = getConnectedDevices(session, *engine.hidDevices, *engine.usbDetector);
+    // Listed before the checks, so that the local recordings row, once
+    // chosen, survives the next device event.
     if (settings.localContentsPath.get().isNotEmpty())
-        devices.push_back(UID(0, 0x7fffffff));
+        devices.push_back(localFolderEntry);
+    KeepIfListed(engine.settingsPageDevice, devices);
+    KeepIfListed(engine.currentDevice, devices);
+
     const bool none = devices.empty();
     noDevicesOverlay->setVisible(none);
     titleColour.set(juce::Colour(none ? noDeviceTitleColour : deviceTitleColour));
     if (none)
+    {
         appSettings->setVisible(false);
+        return;
+    }
+
+    for (const auto entry : devices)
+    {
+        const auto [wanted, armed] = reselectRequest.get();
+        if (!armed || entry.kind() != wanted.kind())
+            continue;
+        reselectRequest.set({ noDevice, false });
+        engine.settingsPageDevice.set(entry);
+        engine.currentDevice.set(entry);
+        configTab.set(ConfigTabType(0));
+        configButton.set(ConfigButtonType(5));
+    }
+}
+
+void MainComponent::KeepIfListed(Property_Base<UID>& p, const std::vector<UID>& list)
+{
+    const auto v = p.get();
+    bool keep = isListed(list, v) && !session.MustBeUpdatedFirst(v.unit());
+    if (keep && isReceiverKind(v.kind()))
+        keep = !session.IsPairedTransmitterOutdated(UID(BaseSessionInfo::PairedTx1, v.unit()))
+               && !session.IsPairedTransmitterOutdated(UID(BaseSessionInfo::PairedTx2, v.unit()));
+    if (!keep)
+        p.set(noDevice);
+}
+
+void MainComponent::OnCurrentDeviceChanged(UID device)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    // The previous device's flags and texts never reach the overlay.
+    for (int i = 0; i < 3; ++i)
+        deviceConnections[size_t(i)].clear();
+    auto& overlay = *syncingOverlay;
+    overlay.shown.set(false);
+
+    for (const auto entry : collectConnectedDeviceUids(session.devices()))
+    {
+        const auto kind = entry.kind();
+        if (!isConsoleKind(kind) && kind != BaseSessionInfo::Lumara)
+            continue;
+        auto* record = session.FindDevice(entry);
+        if (record == nullptr)
+            continue;
+        auto& info = record->info;
+        const bool selected = entry == device;
+        if (isConsoleKind(kind))
+        {
+            info.console.consoleFlag.set(selected);
+            if (!selected)
+                continue;
+            deviceConnections[0].emplace_back(
+                info.console.commsActive.changed.connect([this](bool synced) { OnDeviceSyncedChanged(synced); }));
+            OnDeviceSyncedChanged(info.console.commsActive.get());
+            continue;
+        }
+        if (!selected)
+        {
+            info.lumaraDisconnectRequest();
+            continue;
+        }
+        // Connected before the request: a link that fails at once reports
+        // its reason while the request is still being made.
+        deviceConnections[0].emplace_back(
+            info.lumaraOnline.changed.connect([this](bool synced) { OnDeviceSyncedChanged(synced); }));
+        deviceConnections[1].emplace_back(
+            info.lumaraDisconnected.connect([&overlay](juce::String text) { overlay.failureText.set(text); }));
+        deviceConnections[2].emplace_back(overlay.retryRequest.connect([this, device] {
+            syncingOverlay->failureText.set({});
+            if (auto* again = session.FindDevice(device))
+                again->info.lumaraConnectRequest();
+        }));
+        info.lumaraConnectRequest();
+        OnDeviceSyncedChanged(info.lumaraOnline.get());
+    }
+
+    const auto kind = device.kind();
+    const bool noPage = isWaitingTransmitterKind(kind) || device == localFolderEntry
+                        || kind == BaseSessionInfo::ConsoleVolume;
+    engine.settingsPageDevice.set(noPage ? noDevice : device);
+
+    DeselectRecording();
+    // What belonged to the previous device closes, in this order.
+    effectsPopup->show(false);
+    updatePrompt->show(false);
+    savePresetPopup->show(false);
+    deletePresetPopup->show(false);
+    chanConfigPopup->show(false);
+    sipConfigPopup->show(false);
+    sipCallRatingPopup->show(false);
+    appSettings->setVisible(false);
+    tidelSelectedChannel.set(-1);
+}
+
+void MainComponent::OnSettingsDeviceChanged(UID)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    if (engine.settingsPageDevice.get() != noDevice)
+        DeselectRecording();
+    audioSetupOverlay->shown.set(false);
+    appSettings->setVisible(false);
+}
+
+void MainComponent::DeselectRecording()
+{
+    // The index's own recursive lock is held around each signal and the
+    // write, so a slot may take it again on this thread.
+    auto& selection = engine.contents->selectedIndex;
+    if (selection.get() != -1)
+        selection.set(-1);
+}
+
+void MainComponent::OnDeviceSyncedChanged(bool synced)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    syncingOverlay->shown.set(!synced);
+    // The effect presets are listed anew from the synchronised tree; the
+    // tree's own preset nodes are the console's and stay.
+    if (synced && isConsoleKind(engine.settingsPageDevice.get().kind()))
+        engine.fxPresets->buildArray();
+}
+
+void MainComponent::OnBackRequested()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    const auto page = engine.settingsPageDevice.get();
+    const auto kind = page.kind();
+    const auto leaveSubPageOr = [this](auto leave) {
+        if (engine.uiMode.get() != MXSUIMode::Home)
+            engine.uiMode.set(MXSUIMode::Home);
+        else
+            leave();
+    };
+    const auto leaveDevice = [this] {
+        const auto page = engine.settingsPageDevice.get();
+        const auto info = engine.hidDevices->GetDeviceInfo(page.unit());
+        const int productId = info ? int(info->productId) : 0;
+        if (info && isConsoleDevice(productId))
+        {
+            if (engine.uiMode.get() != MXSUIMode::Home)
+                engine.uiMode.set(MXSUIMode::Home);
+            else
+            {
+                engine.settingsPageDevice.set(noDevice);
+                engine.currentDevice.set(noDevice);
+            }
+            return;
+        }
+        engine.settingsPageDevice.set(noDevice);
+        // A transmitter with a disk stays selected with its page closed.
+        const bool staysSelected = isUsbTransmitterKind(page.kind()) && productId != ProductIds::corvidIITx
+                                   && productId != ProductIds::minnowTx;
+        if (!staysSelected)
+            engine.currentDevice.set(noDevice);
+    };
+
+    if (isConsoleKind(kind))
+        leaveSubPageOr(leaveDevice);
+    else if (kind == BaseSessionInfo::Lumara)
+    {
+        if (lumaraUIMode.get() != LumaraUIMode(0))
+            lumaraUIMode.set(LumaraUIMode(0));
+        else
+            engine.currentDevice.set(noDevice);
+    }
+    else if (page == noDevice)
+        engine.currentDevice.set(noDevice);
+    else
+        leaveDevice();
+    appSettings->setVisible(false);
 }
 
 void MainComponent::OnDeviceListSource()

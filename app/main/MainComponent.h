@@ -21,6 +21,7 @@
 #include <array>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class AppSettings;
 class ApplicationSettings;
@@ -141,9 +142,18 @@ public:
     void timerCallback();
     bool isReadinessTimerRunning() const { return readinessTimer.isRunning(); }
 
-    // Shows the no-devices overlay and sets the title colour for the
-    // connected devices listed now.
+    // Lists the connected devices (and the local recordings entry), drops a
+    // current or settings-page device that may no longer be shown, shows the
+    // no-devices overlay and the title colour, and serves reselectRequest.
     void RefreshDeviceList();
+    // Rebinds the selected console's or video console's flags to the syncing
+    // overlay, opens the settings page that fits, and closes what belonged
+    // to the previous device.
+    void OnCurrentDeviceChanged(UID device);
+    void OnSettingsDeviceChanged(UID device);
+    // Leaves the open page: a console's or video console's sub-page first,
+    // then the device.
+    void OnBackRequested();
     // Open the window, or only bring it to the front when it is open.
     void OnFirmwareUpdateRequested();
     // Sets the wizard's first step from the device count, then opens it.
@@ -240,6 +250,13 @@ private:
     void OnMultipleSyncTreeDevices();
     void ShowPendingWarnings();
     void OnPendingDeviceChanged(UID uid);
+    // Sets p to no device unless its device is listed and may be shown:
+    // neither waiting for a firmware update nor a receiver whose attached
+    // transmitter is outdated. Asks no device anything.
+    void KeepIfListed(Property_Base<UID>& p, const std::vector<UID>& list);
+    void OnDeviceSyncedChanged(bool synced);
+    // Clears the recordings library's selection.
+    void DeselectRecording();
     // One of the device-list sources changed.
     void OnDeviceListSource();
 

@@ -169,6 +169,33 @@ TEST_F(ArrivalTest, APendingOverTheAirUpdateHoldsAUnitBack)
     EXPECT_EQ(sedge->commands(), std::vector<std::uint8_t> { '8' });
 }
 
+TEST_F(ArrivalTest, AUnitHeldBackForAnUpdateIsKnownAsSuchUntilItLeavesOrIsTakenOn)
+{
+    start();
+    std::vector<bool> knownWhenAnnounced;
+    sigslot::scoped_connection asking = session->firmwareUpdateRequired.connect(
+        [&](UID uid) { knownWhenAnnounced.push_back(session->MustBeUpdatedFirst(uid.unit())); });
+    auto model = std::make_shared<hidsim::FirmwareQueryModel>();
+    model->setOtaPending(true);
+    const int held = arrive(P::vesperRx, "V-H", 0x0100, model);
+    const auto gone = plug(unitDesc(P::airlet2Tx, "A-H", 0x0300));
+    tick();
+    const int leaving = idOf(P::airlet2Tx, "A-H");
+    EXPECT_EQ(knownWhenAnnounced, (std::vector<bool> { true, true })) << "known before it is announced";
+    EXPECT_TRUE(session->MustBeUpdatedFirst(held));
+    EXPECT_TRUE(session->MustBeUpdatedFirst(leaving));
+
+    // The update done, the unit is taken on; the other one leaves.
+    model->setOtaPending(false);
+    session->OnHidDeviceChanged(held);
+    EXPECT_NE(session->FindDeviceByUnit(held), nullptr);
+    EXPECT_FALSE(session->MustBeUpdatedFirst(held));
+    backend.unplug(gone);
+    tick();
+    EXPECT_FALSE(session->MustBeUpdatedFirst(leaving));
+    EXPECT_EQ(knownWhenAnnounced.size(), 2u);
+}
+
 TEST_F(ArrivalTest, AUnitThatDoesNotAnswerIsAcceptedAfterTheQueryTimesOut)
 {
     start();
