@@ -434,6 +434,7 @@ TEST_F(WholeProgram, ClickingTheKarstMiniLeavesItAloneAboveTheRowWhichBringsAllB
     // Beside the texts, away from the picture.
     testing_support::clickThroughPeer(*peer, window->getLocalPoint(karst, juce::Point<int>(250, 75)).toFloat());
     ASSERT_TRUE(pumpUntil([&] { return engine->currentDevice.get() == karstUid; }, 5000));
+    EXPECT_EQ(engine->settingsPageDevice.get(), karstUid) << "its settings page follows";
     EXPECT_EQ(list().selectedTileBounds.get(), juce::Rectangle<int>(0, 0, 311, 90));
     int visible = 0;
     for (auto* tile : list().getTiles())
@@ -449,6 +450,7 @@ TEST_F(WholeProgram, ClickingTheKarstMiniLeavesItAloneAboveTheRowWhichBringsAllB
     testing_support::clickThroughPeer(*peer,
                                       window->getLocalPoint(&row().getCaption(), juce::Point<int>(20, 5)).toFloat());
     ASSERT_TRUE(pumpUntil([&] { return engine->currentDevice.get().isNone(); }, 5000));
+    EXPECT_TRUE(engine->settingsPageDevice.get().isNone());
     EXPECT_FALSE(row().isVisible());
     EXPECT_EQ(shown(), expectedOf(wholeSet));
 }
@@ -595,6 +597,54 @@ TEST_F(WholeProgram, UnpluggingEverythingBringsBackTheNoDevicesOverlay)
     EXPECT_EQ(shot.getPixelAt(5, top + 5).getARGB(), 0xff212121u) << "the overlay over the sidebar";
 }
 
+TEST_F(WholeProgram, APendingDeviceBecomesCurrentOnceReadyOrIsDroppedAtItsLimit)
+{
+    start(true);
+    plugAll();
+    ASSERT_TRUE(waitForTiles(wholeSet)) << ::testing::PrintToString(shown());
+    const UID keeper = list().getTiles()[6]->uid; // the Sable 2
+    struct Case
+    {
+        const char* what;
+        UID pending;
+        bool becomesCurrent;
+        std::int64_t limitMs; // the earliest the check may end, on the monotonic clock
+    };
+    const Case cases[] = {
+        { "listed video console", list().getTiles()[7]->uid, true, 1000 },
+        { "listed receiver", tileOf(K::MinnowRx)->uid, true, 1000 },
+        { "transmitter without a disk", tileOf(K::MinnowTx)->uid, true, 1000 },
+        { "unlisted video console", UID(K::Lumara, 77), false, 3000 },
+    };
+    auto& clock = systemClock();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        engine->currentDevice.set(keeper);
+        ASSERT_EQ(engine->settingsPageDevice.get(), keeper);
+        std::vector<std::pair<std::string, UID>> changes;
+        sigslot::scoped_connection a = engine->currentDevice.changing.connect(
+            [&](UID v) { changes.emplace_back("current", v); });
+        sigslot::scoped_connection b = engine->settingsPageDevice.changing.connect(
+            [&](UID v) { changes.emplace_back("settings", v); });
+        const auto requested = clock.nowMs();
+        main->pendingDevice.set(c.pending);
+        ASSERT_TRUE(pumpUntil([&] { return !main->isReadinessTimerRunning(); }, 15000));
+        EXPECT_GE(clock.nowMs() - requested, c.limitMs);
+        EXPECT_TRUE(main->pendingDevice.get().isNone());
+        if (!c.becomesCurrent)
+        {
+            EXPECT_TRUE(changes.empty()) << "the devices are kept";
+            EXPECT_EQ(engine->currentDevice.get(), keeper);
+            continue;
+        }
+        const std::vector<std::pair<std::string, UID>> expected { { "current", c.pending }, { "settings", c.pending } };
+        EXPECT_EQ(changes, expected);
+        EXPECT_EQ(engine->currentDevice.get(), c.pending);
+        EXPECT_EQ(engine->settingsPageDevice.get(), c.pending);
+    }
+}
+
 // The whole count under AddressSanitizer (the ASan suite), a short run in
 // the plain debug suite.
 #if defined(__SANITIZE_ADDRESS__)
@@ -614,6 +664,7 @@ TEST_F(WholeProgram, PlugCyclesOfTheWholeSetThenClosingTheWindowEndTheProgramCle
         // the units leave.
         if (cycle % 25 == 0)
         {
+            engine->currentDevice.set(UID());
             ASSERT_TRUE(waitForTiles(wholeSet)) << ::testing::PrintToString(shown());
             engine->currentDevice.set(list().getTiles()[cycle % 8]->uid);
         }
