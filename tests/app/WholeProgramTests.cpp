@@ -500,10 +500,11 @@ TEST_F(WholeProgram, AnnouncedNamesAreShownOnOneLineAndKeptAsAnnounced)
         const char* address;
         const char* serial;
         std::string name;
+        int replaced; // controls and the override shown as U+FFFD
     };
     const Case cases[] = {
-        { "300 characters", "127.0.0.2", "LMR-LONG", std::string(300, 'W') },
-        { "controls and an override", "127.0.0.3", "LMR-CTRL", "Stage\tleft\nrow\x1b[31m red \u202e txet" },
+        { "300 characters", "127.0.0.2", "LMR-LONG", std::string(300, 'W'), 0 },
+        { "controls and an override", "127.0.0.3", "LMR-CTRL", "Stage\tleft\nrow\x1b[31m red \u202e txet", 4 },
     };
     start(true);
     for (const auto& c : cases)
@@ -528,6 +529,10 @@ TEST_F(WholeProgram, AnnouncedNamesAreShownOnOneLineAndKeptAsAnnounced)
         const auto text = label.getText();
         for (const auto ch : { juce::juce_wchar('\t'), juce::juce_wchar('\n'), juce::juce_wchar(0x1b) })
             EXPECT_FALSE(text.containsChar(ch)) << int(ch);
+        int replacements = 0;
+        for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+            replacements += *p == 0xfffd ? 1 : 0;
+        EXPECT_EQ(replacements, c.replaced);
         EXPECT_EQ(engine->session->FindDevice(tile->uid)->info.name.get(), juce::String::fromUTF8(c.name.c_str()))
             << "the record keeps what was announced";
     }
