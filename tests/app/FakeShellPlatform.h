@@ -20,6 +20,7 @@
 #include "ui/common/AppFont.h"
 
 #include <functional>
+#include <utility>
 
 class FakeShellPlatform final : public ShellPlatform
 {
@@ -57,7 +58,12 @@ public:
     std::string appFontFolder() override { return "/fake/home/.local/share/fonts/kelm"; }
     std::string fontInstallCommand() override { return "/fake/source/scripts/install-fonts"; }
     void printToStderr(const std::string& line) override { stderrLines.push_back(line); }
-    hid::Backend* hidBackend() override { return hid; }
+    hid::Backend* hidBackend() override
+    {
+        if (auto first = std::exchange(onEngineEnvironment, nullptr))
+            first();
+        return hid;
+    }
     std::shared_ptr<Usb::Detector> usbDetector() override { return usb; }
     netif::InterfaceLister* networkInterfaces() override { return interfaces; }
 
@@ -80,6 +86,10 @@ public:
     hid::Backend* hid = nullptr;
     std::shared_ptr<Usb::Detector> usb;
     netif::InterfaceLister* interfaces = nullptr;
+    // Runs once, when the application first asks for the engine's
+    // environment: after start-up has narrowed the recognised products,
+    // before the engine exists.
+    std::function<void()> onEngineEnvironment;
     // Runs first thing in the destructor, when everything above still exists.
     std::function<void()> onDestruction;
 };

@@ -1,0 +1,698 @@
+// The whole program in process on the virtual display with every kind of
+// unit plugged at once: HID units answering through their models on the
+// virtual backend, a USB video-console link on the fake USB list, video
+// consoles announcing themselves on the loopback network. The tiles the
+// sidebar stacks, as the X server shows them, clicks through the window's
+// peer, units leaving, bad announcements, forty units at once, and many plug
+// cycles ending with the window closed.
+#include "tests/app/FakeShellPlatform.h"
+#include "tests/app/InProcessApplication.h"
+
+#include "app/MainWindow.h"
+#include "app/OrvaneApplication.h"
+#include "app/main/MainComponent.h"
+#include "app/sidebar/ConsoleTiles.h"
+#include "app/sidebar/OtherDevices.h"
+#include "app/sidebar/Sidebar.h"
+#include "app/sidebar/SpecialTiles.h"
+#include "assembly/OrvaneEngine.h"
+#include "engine/HidDevices.h"
+#include "engine/KnownUsbDevices.h"
+#include "engine/UsbDetector.h"
+#include "engine/UsbVendorIds.h"
+#include "platform/net/FakeNetworkInterfaces.h"
+#include "platform/storage/FakeUsbRegistry.h"
+#include "session/OrvaneSession.h"
+#include "tests/support/BackendPump.h"
+#include "tests/support/HidUnits.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/PeerMouse.h"
+#include "tests/support/ScreenGrab.h"
+#include "tests/support/Screenshots.h"
+#include "tests/support/TempFolder.h"
+#include "tools/FakeConsole.h"
+#include "tools/FakeConsoleBeacon.h"
+#include "tools/FakeVideoConsole.h"
+#include "tools/UsbMicrophoneUnit.h"
+#include "tools/VirtualHidBackend.h"
+#include "tools/WirelessReceiverUnit.h"
+#include "tools/WirelessUnit.h"
+#include "update/FirmwareTables.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using UID = BaseSessionInfo::UID;
+using K = BaseSessionInfo::Type;
+namespace P = ProductIds;
+using testing_support::pumpFor;
+using testing_support::pumpUntil;
+
+std::string classOf(const DeviceComponent& tile)
+{
+    if (dynamic_cast<const OrvaneDevice*>(&tile) != nullptr)
+        return "tile";
+    if (dynamic_cast<const OutdatedDevice*>(&tile) != nullptr)
+        return "outdated";
+    if (dynamic_cast<const Mixara2Device*>(&tile) != nullptr)
+        return "console";
+    if (dynamic_cast<const StorageDevice*>(&tile) != nullptr)
+        return "storage";
+    if (dynamic_cast<const UsbLumaraDevice*>(&tile) != nullptr)
+        return "usb console";
+    return "?";
+}
+
+bool near(juce::Colour a, juce::uint32 b, int tolerance = 2)
+{
+    const juce::Colour c(b);
+    return std::abs(a.getRed() - c.getRed()) <= tolerance && std::abs(a.getGreen() - c.getGreen()) <= tolerance
+           && std::abs(a.getBlue() - c.getBlue()) <= tolerance;
+}
+
+// Pixels of an area within tolerance of a colour.
+int countNear(const juce::Image& image, juce::Rectangle<int> area, juce::uint32 colour, int tolerance)
+{
+    int n = 0;
+    area = area.getIntersection(image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += near(image.getPixelAt(x, y), colour, tolerance) ? 1 : 0;
+    return n;
+}
+
+// A HID unit of the set: its product, serial and the model that answers.
+struct HidUnit
+{
+    const char* what;
+    std::uint16_t productId;
+    const char* serial;
+    std::function<std::shared_ptr<hidsim::UnitModel>()> model;
+};
+
+// A wireless unit that answers the session's arrival queries at once: no
+// update flagged ('8'), no update running ('6'), no battery profile to
+// send ('w').
+template <typename Unit>
+std::shared_ptr<hidsim::UnitModel> answeringArrival(std::shared_ptr<Unit> unit)
+{
+    unit->setUpdateReply('8', std::vector<std::uint8_t> { 1 });
+    unit->setUpdateReply('6', std::vector<std::uint8_t> { 0 });
+    unit->setUpdateReply('w', std::vector<std::uint8_t> { 0 });
+    return unit;
+}
+
+const std::vector<HidUnit>& hidUnits()
+{
+    static const std::vector<HidUnit> units {
+        { "Mixara Studio", P::mixaraStudio, "MXS-1", [] { return std::make_shared<hidsim::FakeConsole>(); } },
+        { "Minnow RX", P::minnowRx, "MRX-1",
+          [] { return answeringArrival(std::make_shared<hidsim::WirelessReceiverUnit>()); } },
+        { "Minnow TX", P::minnowTx, "MTX-1",
+          [] { return answeringArrival(std::make_shared<hidsim::WirelessUnit>()); } },
+        { "Karst Mini", P::karstMini, "KM-1",
+          [] { return std::make_shared<hidsim::UsbMicrophoneUnit>(P::karstMini); } },
+        { "Sable 2", P::sable2, "S2-1", [] { return std::make_shared<hidsim::UsbMicrophoneUnit>(P::sable2); } },
+        // In its bootloader: the program lists it as outdated and asks nothing of it.
+        { "Orca Alpha", bootloaderProductIdOf(P::orcaAlpha), "OA-1", [] { return nullptr; } },
+    };
+    return units;
+}
+
+hid::DeviceDesc descriptionOf(const HidUnit& unit)
+{
+    return unit.productId == P::mixaraStudio ? hidsim::FakeConsole::consoleDescription(unit.serial)
+                                             : testing_support::unitDesc(unit.productId, unit.serial);
+}
+
+// A video console on the loopback network: its discovery answer and its OSC port.
+struct NetworkConsole
+{
+    NetworkConsole(const std::string& address, const std::string& serial, const std::string& name)
+        : beacon(address), osc(address)
+    {
+        sim::FakeConsoleBeacon::Identity identity;
+        identity.serial = serial;
+        identity.name = name;
+        identity.version = defaultLatestLumaraVersion;
+        beacon.setIdentity(identity);
+    }
+    sim::FakeConsoleBeacon beacon;
+    sim::FakeVideoConsole osc;
+};
+
+// One expected tile: its class, the device kind it stands for (0: any), and
+// where the list places it.
+struct Placed
+{
+    const char* cls;
+    std::uint32_t kind;
+    int y, height;
+};
+
+class WholeProgram : public testing::Test
+{
+protected:
+    // widened: every built-in product is taken on, not only the consoles.
+    void start(bool widened)
+    {
+        const auto settingsFile = folder.getChildFile("Mixara App.settings");
+        ASSERT_TRUE(app_test::writeSettingsFile(settingsFile, {}));
+        auto platform = std::make_unique<FakeShellPlatform>(settingsFile);
+        platform->hid = &backend;
+        platform->usb = usbList;
+        netif::Interface wired;
+        wired.name = "eth0";
+        wired.kind = netif::Kind::Ethernet;
+        wired.up = wired.running = true;
+        wired.ipv4.push_back({ "127.0.0.1", "255.0.0.0", "127.255.255.255" });
+        interfaces.set({ wired });
+        platform->interfaces = &interfaces;
+        fake = platform.get();
+        if (widened)
+            // After start-up narrows the products, before the engine reads them.
+            platform->onEngineEnvironment = [this] {
+                app->firmwareTablesObject()->recognisedProducts = RecognisedProducts();
+            };
+
+        app = app_test::makeApplication(std::move(platform));
+        app->initialise({});
+        ASSERT_EQ(app->lastStartOutcome(), OrvaneApplication::StartOutcome::running);
+        engine = app->engineObject();
+        main = dynamic_cast<MainComponent*>(app->mainWindowObject()->getContentComponent());
+        ASSERT_NE(main, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return app->mainWindowObject()->isShowing(); }, 10000));
+    }
+
+    void TearDown() override
+    {
+        app_test::endApplication(app);
+        consoles.clear();
+    }
+
+    // The whole set at once: the HID units, the USB video-console link
+    // "LMR-A" and the network console "Stage" ("LMR-B") at 127.0.0.2.
+    void plugAll(const std::string& stageName = "Stage")
+    {
+        for (const auto& unit : hidUnits())
+        {
+            plugged.push_back(backend.plug({ descriptionOf(unit), unit.model() }));
+        }
+        plugUsbConsole("LMR-A");
+        if (consoles.empty())
+            consoles.push_back(std::make_unique<NetworkConsole>("127.0.0.2", "LMR-B", stageName));
+    }
+
+    void plugUsbConsole(const std::string& serial)
+    {
+        usb::DeviceInfo d;
+        d.vendorId = makerUsbVendorId;
+        d.productId = P::lumaraUsb;
+        d.serialNumber = serial;
+        d.productName = "Lumara";
+        d.releaseNumber = 0x0100;
+        registry.plug(d);
+        usbList->timerCallback();
+    }
+
+    void unplugAll()
+    {
+        for (const auto& unit : plugged)
+            backend.unplug(unit);
+        plugged.clear();
+        registry.set({});
+        usbList->timerCallback();
+        consoles.clear();
+    }
+
+    DeviceListPanel& list() { return main->sidebar->getDeviceList(); }
+    juce::Viewport& viewport() { return main->sidebar->getViewport(); }
+    OtherDevices& row() { return main->sidebar->getOtherDevices(); }
+
+    const DeviceComponent* tileOf(std::uint32_t kind)
+    {
+        for (auto* tile : list().getTiles())
+            if (tile->uid.kind() == kind)
+                return tile;
+        return nullptr;
+    }
+
+    // Every tile as "class kind at y+height".
+    std::vector<std::string> shown()
+    {
+        std::vector<std::string> out;
+        for (auto* tile : list().getTiles())
+            out.push_back(classOf(*tile) + " " + std::to_string(tile->uid.kind()) + " at "
+                          + std::to_string(tile->getY()) + "+" + std::to_string(tile->getHeight())
+                          + (tile->isVisible() ? "" : " hidden"));
+        return out;
+    }
+    static std::vector<std::string> expectedOf(const std::vector<Placed>& tiles)
+    {
+        std::vector<std::string> out;
+        for (const auto& t : tiles)
+            out.push_back(std::string(t.cls) + " " + std::to_string(t.kind) + " at " + std::to_string(t.y) + "+"
+                          + std::to_string(t.height));
+        return out;
+    }
+
+    // Pumps (flushing the bus) until the list shows exactly these tiles.
+    bool waitForTiles(const std::vector<Placed>& tiles, int timeoutMs = 20000)
+    {
+        const auto expected = expectedOf(tiles);
+        return testing_support::pumpFlushingUntil(
+            backend, [&] { return shown() == expected; }, timeoutMs);
+    }
+
+    // Until every tile takes clicks (a busy tile waits for its device's
+    // comms, at most 15 s).
+    bool waitUntilEnabled()
+    {
+        return testing_support::pumpFlushingUntil(
+            backend,
+            [&] {
+                for (auto* tile : list().getTiles())
+                    if (dynamic_cast<OrvaneDevice*>(tile) != nullptr && !tile->isEnabled())
+                        return false;
+                return true;
+            },
+            25000);
+    }
+
+    // The main window as the X server shows it (the title bar above the
+    // main component).
+    juce::Image grab(const char* name)
+    {
+        auto* window = app->mainWindowObject();
+        window->toFront(false);
+        pumpFor(300);
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx", reinterpret_cast<unsigned long>(window->getPeer()->getNativeHandle()));
+        const auto image = testing_support::grabWindow(id);
+        if (image.isValid())
+            testing_support::keepScreenshot(image, name);
+        return image;
+    }
+
+    // Probes each tile lying wholly in view on a grab: its lowest row, the
+    // gap below it, white name and grey firmware pixels in their boxes.
+    void probeTiles(const juce::Image& shot)
+    {
+        constexpr int top = OrvaneApplication::MainWindow::titleBarHeight;
+        const int viewY = viewport().getViewPositionY();
+        for (auto* tile : list().getTiles())
+        {
+            const int y = top + tile->getY() - viewY;
+            if (tile->getY() < viewY || tile->getBottom() + 1 > viewY + viewport().getViewHeight())
+                continue;
+            const auto what = classOf(*tile) + " at " + std::to_string(tile->getY());
+            SCOPED_TRACE(what);
+            EXPECT_TRUE(near(shot.getPixelAt(20, y + tile->getHeight() - 1), 0xff494949, 2))
+                << shot.getPixelAt(20, y + tile->getHeight() - 1).toDisplayString(true);
+            EXPECT_TRUE(near(shot.getPixelAt(20, y + tile->getHeight()), 0xff2d2d2d, 2))
+                << shot.getPixelAt(20, y + tile->getHeight()).toDisplayString(true);
+            // The USB link's texts are drawn at half opacity; the console's
+            // tile has boxes of its own.
+            if (classOf(*tile) == "usb console" || classOf(*tile) == "console")
+                continue;
+            const int nameWidth = classOf(*tile) == "outdated" ? 194 : 149;
+            EXPECT_GT(countNear(shot, { 102, y + 15, nameWidth, 20 }, 0xffffffff, 8), 10) << "the name";
+            EXPECT_GT(countNear(shot, { 102, y + 35, 194, 20 }, 0xffb4b4b4, 8), 5) << "the firmware";
+        }
+    }
+
+    testing_support::TempFolder temp;
+    juce::File folder { temp.path() };
+    hidsim::VirtualHidBackend backend; // outlives the program, which talks to it
+    usb::FakeRegistry registry;
+    std::shared_ptr<Usb::Detector> usbList = std::make_shared<Usb::Detector>(registry, systemClock());
+    netif::FakeInterfaceLister interfaces;
+    std::vector<std::unique_ptr<NetworkConsole>> consoles;
+    std::vector<hidsim::UnitHandle> plugged;
+    FakeShellPlatform* fake = nullptr;
+    std::unique_ptr<OrvaneApplication> app;
+    OrvaneEngine* engine = nullptr;
+    MainComponent* main = nullptr;
+};
+
+// The widened set, top to bottom.
+const std::vector<Placed> wholeSet {
+    { "usb console", K::Lumara, 0, 90 }, { "outdated", K::OrcaAlpha, 91, 90 }, { "console", K::MixaraStudio, 182, 97 },
+    { "tile", K::MinnowRx, 280, 90 },    { "tile", K::MinnowTx, 371, 90 },     { "tile", K::KarstMini, 462, 90 },
+    { "tile", K::Sable2, 553, 90 },      { "tile", K::Lumara, 644, 90 },
+};
+
+TEST_F(WholeProgram, EveryKindOfUnitGetsItsTileInListOrderOnePixelApart)
+{
+    start(true);
+    plugAll();
+    ASSERT_TRUE(waitForTiles(wholeSet)) << ::testing::PrintToString(shown());
+    EXPECT_EQ(list().getHeight(), 735);
+    EXPECT_TRUE(viewport().isVerticalScrollBarShown());
+    EXPECT_FALSE(main->noDevicesOverlay->isVisible());
+    EXPECT_EQ(app->mainWindowObject()->titleColour.get(), juce::Colour(MainComponent::deviceTitleColour));
+
+    // The outdated unit by its product's name, the network console by its
+    // announced name and address.
+    auto* outdated = dynamic_cast<OutdatedDevice*>(list().getTiles()[1]);
+    ASSERT_NE(outdated, nullptr);
+    EXPECT_EQ(outdated->getNameLabel().getText(), "Orca Alpha");
+    auto* stage = dynamic_cast<OrvaneDevice*>(list().getTiles()[7]);
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(stage->getNameLabel().getText(), "Stage");
+    EXPECT_EQ(stage->getAddressLabel().getText(), "IP: 127.0.0.2");
+
+    // As the X server shows them once every tile has taken its unit on (the
+    // microphones' audio devices are never found here: their tiles wait out
+    // the limit), the top of the list, then scrolled to its end.
+    ASSERT_TRUE(waitUntilEnabled());
+    const auto topShot = grab("whole-program-top.png");
+    ASSERT_TRUE(topShot.isValid());
+    probeTiles(topShot);
+    viewport().setViewPosition(0, list().getHeight() - viewport().getViewHeight());
+    const auto endShot = grab("whole-program-end.png");
+    ASSERT_TRUE(endShot.isValid());
+    probeTiles(endShot);
+}
+
+TEST_F(WholeProgram, AsStartedOnlyTheConsoleAndTheVideoConsolesAreListed)
+{
+    start(false);
+    plugAll();
+    ASSERT_TRUE(waitForTiles({ { "usb console", K::Lumara, 0, 90 },
+                               { "console", K::MixaraStudio, 91, 97 },
+                               { "tile", K::Lumara, 189, 90 } }))
+        << ::testing::PrintToString(shown());
+    // Settled: nothing else turns up.
+    testing_support::pumpFlushing(backend, 10, 100);
+    EXPECT_EQ(list().getTiles().size(), 3) << ::testing::PrintToString(shown());
+}
+
+// The tiles of the set without the Karst Mini: those below it move up 91.
+std::vector<Placed> withoutKarstMini()
+{
+    std::vector<Placed> tiles;
+    for (auto t : wholeSet)
+        if (t.kind != K::KarstMini)
+        {
+            if (t.y > 462)
+                t.y -= 91;
+            tiles.push_back(t);
+        }
+    return tiles;
+}
+
+TEST_F(WholeProgram, ClickingTheKarstMiniLeavesItAloneAboveTheRowWhichBringsAllBack)
+{
+    start(true);
+    plugAll();
+    ASSERT_TRUE(waitForTiles(wholeSet)) << ::testing::PrintToString(shown());
+    auto* karst = dynamic_cast<OrvaneDevice*>(list().getTiles()[5]);
+    ASSERT_NE(karst, nullptr);
+    const UID karstUid = karst->uid;
+    EXPECT_EQ(karstUid.kind(), K::KarstMini);
+    // Busy until its device is in touch: the bar under the picture.
+    if (!karst->isEnabled())
+    {
+        EXPECT_TRUE(karst->getBusyBar().isVisible());
+        EXPECT_EQ(karst->getBusyBar().getPosition(), juce::Point<int>(34, 75));
+    }
+    ASSERT_TRUE(waitUntilEnabled());
+    EXPECT_FALSE(karst->getBusyBar().isVisible());
+
+    auto* window = app->mainWindowObject();
+    auto* peer = window->getPeer();
+    ASSERT_NE(peer, nullptr);
+    // Beside the texts, away from the picture.
+    testing_support::clickThroughPeer(*peer, window->getLocalPoint(karst, juce::Point<int>(250, 75)).toFloat());
+    ASSERT_TRUE(pumpUntil([&] { return engine->currentDevice.get() == karstUid; }, 5000));
+    EXPECT_EQ(engine->settingsPageDevice.get(), karstUid) << "its settings page follows";
+    EXPECT_EQ(list().selectedTileBounds.get(), juce::Rectangle<int>(0, 0, 311, 90));
+    int visible = 0;
+    for (auto* tile : list().getTiles())
+        visible += tile->isVisible() ? 1 : 0;
+    EXPECT_EQ(visible, 1);
+    EXPECT_EQ(karst->getY(), 0);
+    EXPECT_TRUE(row().isVisible());
+    EXPECT_EQ(row().otherDevicesCount.get(), 7);
+    EXPECT_EQ(row().getCaption().getText(), "other devices connected");
+    grab("whole-program-karst-selected.png");
+
+    // The row's caption lets the click through to the row: all come back.
+    testing_support::clickThroughPeer(*peer,
+                                      window->getLocalPoint(&row().getCaption(), juce::Point<int>(20, 5)).toFloat());
+    ASSERT_TRUE(pumpUntil([&] { return engine->currentDevice.get().isNone(); }, 5000));
+    EXPECT_TRUE(engine->settingsPageDevice.get().isNone());
+    EXPECT_FALSE(row().isVisible());
+    EXPECT_EQ(shown(), expectedOf(wholeSet));
+}
+
+TEST_F(WholeProgram, AConsoleAnnouncingTheUsbLinksSerialTakesTheUsbTilesPlace)
+{
+    start(true);
+    plugAll();
+    ASSERT_TRUE(waitForTiles(wholeSet)) << ::testing::PrintToString(shown());
+    consoles.push_back(std::make_unique<NetworkConsole>("127.0.0.3", "LMR-A", "Booth"));
+    const auto booth = [&]() -> OrvaneDevice* {
+        for (auto* tile : list().getTiles())
+            if (auto* t = dynamic_cast<OrvaneDevice*>(tile); t != nullptr && t->getNameLabel().getText() == "Booth")
+                return t;
+        return nullptr;
+    };
+    ASSERT_TRUE(testing_support::pumpFlushingUntil(
+        backend, [&] { return booth() != nullptr; }, 20000))
+        << ::testing::PrintToString(shown());
+    pumpFor(300);
+    for (auto* tile : list().getTiles())
+        EXPECT_EQ(dynamic_cast<UsbLumaraDevice*>(tile), nullptr) << "the USB link's tile is gone";
+    EXPECT_EQ(list().getTiles().size(), 8) << ::testing::PrintToString(shown());
+    EXPECT_EQ(booth()->getAddressLabel().getText(), "IP: 127.0.0.3");
+    auto* record = engine->session->FindDevice(booth()->uid);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->info.serialNumber, "LMR-A");
+    EXPECT_EQ(list().getTiles()[0]->getY(), 0);
+    EXPECT_EQ(classOf(*list().getTiles()[0]), "outdated");
+}
+
+TEST_F(WholeProgram, UnpluggingTheKarstMiniMovesTheTilesBelowItUp)
+{
+    start(true);
+    plugAll();
+    ASSERT_TRUE(waitForTiles(wholeSet)) << ::testing::PrintToString(shown());
+    backend.unplug(plugged[3]);
+    ASSERT_TRUE(waitForTiles(withoutKarstMini())) << ::testing::PrintToString(shown());
+    EXPECT_EQ(list().getHeight(), 735 - 91);
+}
+
+TEST_F(WholeProgram, AnnouncedNamesAreShownOnOneLineAndKeptAsAnnounced)
+{
+    struct Case
+    {
+        const char* what;
+        const char* address;
+        const char* serial;
+        std::string name;
+        int replaced; // controls and the override shown as U+FFFD
+    };
+    const Case cases[] = {
+        { "300 characters", "127.0.0.2", "LMR-LONG", std::string(300, 'W'), 0 },
+        { "controls and an override", "127.0.0.3", "LMR-CTRL", "Stage\tleft\nrow\x1b[31m red \u202e txet", 4 },
+    };
+    start(true);
+    for (const auto& c : cases)
+        consoles.push_back(std::make_unique<NetworkConsole>(c.address, c.serial, c.name));
+    const auto tileOfSerial = [&](const char* serial) -> OrvaneDevice* {
+        for (auto* tile : list().getTiles())
+            if (auto* record = engine->session->FindDevice(tile->uid);
+                record != nullptr && record->info.serialNumber == serial)
+                return dynamic_cast<OrvaneDevice*>(tile);
+        return nullptr;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return tileOfSerial("LMR-LONG") && tileOfSerial("LMR-CTRL"); }, 20000))
+        << ::testing::PrintToString(shown());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto* tile = tileOfSerial(c.serial);
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->getHeight(), 90);
+        const auto& label = tile->getNameLabel();
+        EXPECT_EQ(label.getBounds(), juce::Rectangle<int>(102, 15, 149, 20));
+        const auto text = label.getText();
+        for (const auto ch : { juce::juce_wchar('\t'), juce::juce_wchar('\n'), juce::juce_wchar(0x1b) })
+            EXPECT_FALSE(text.containsChar(ch)) << int(ch);
+        int replacements = 0;
+        for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+            replacements += *p == 0xfffd ? 1 : 0;
+        EXPECT_EQ(replacements, c.replaced);
+        EXPECT_EQ(engine->session->FindDevice(tile->uid)->info.name.get(), juce::String::fromUTF8(c.name.c_str()))
+            << "the record keeps what was announced";
+    }
+    for (int i = 0; i < list().getTiles().size() - 1; ++i)
+        EXPECT_EQ(list().getTiles()[i + 1]->getY(), list().getTiles()[i]->getBottom() + 1);
+    const auto shot = grab("whole-program-bad-names.png");
+    ASSERT_TRUE(shot.isValid());
+    probeTiles(shot);
+}
+
+TEST_F(WholeProgram, FortyUnitsInOneRefreshStackWithoutOverlapAndScrollToTheLast)
+{
+    start(true);
+    // All on the bus before the program looks: the session's 32 records
+    // and 8 units beyond them, listed as seen over HID only.
+    for (int i = 0; i < 40; ++i)
+        plugged.push_back(backend.plug({ testing_support::unitDesc(P::sable2, "S2-" + std::to_string(i)),
+                                         std::make_shared<hidsim::UsbMicrophoneUnit>(P::sable2) }));
+    const auto& tiles = list().getTiles();
+    ASSERT_TRUE(testing_support::pumpFlushingUntil(
+        backend, [&] { return tiles.size() == 40; }, 30000))
+        << tiles.size();
+    pumpFor(300);
+    ASSERT_EQ(tiles.size(), 40);
+    EXPECT_EQ(tiles[0]->getY(), 0);
+    for (int i = 0; i + 1 < tiles.size(); ++i)
+    {
+        EXPECT_EQ(tiles[i + 1]->getY(), tiles[i]->getBottom() + 1) << i;
+        for (int j = i + 1; j < tiles.size(); ++j)
+            EXPECT_FALSE(tiles[i]->getBounds().intersects(tiles[j]->getBounds())) << i << " and " << j;
+    }
+    EXPECT_EQ(list().getHeight(), tiles.getLast()->getBottom() + 1);
+
+    // The wheel over the sidebar, through the window's peer, to the end.
+    auto* window = app->mainWindowObject();
+    auto* peer = window->getPeer();
+    ASSERT_NE(peer, nullptr);
+    const auto over = window->getLocalPoint(main->sidebar.get(), juce::Point<int>(150, 300)).toFloat();
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = -1.0f;
+    for (int i = 0; i < 300 && viewport().getViewPositionY() + viewport().getViewHeight() < list().getHeight(); ++i)
+    {
+        peer->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, over, juce::Time::currentTimeMillis(),
+                               wheel);
+        pumpFor(5);
+    }
+    const auto seen = viewport().getViewArea();
+    const auto last = tiles.getLast()->getBounds();
+    EXPECT_TRUE(seen.getY() <= last.getY() && last.getBottom() <= seen.getBottom()) << seen.toString();
+    EXPECT_TRUE(viewport().isVerticalScrollBarShown());
+    grab("whole-program-forty-end.png");
+}
+
+TEST_F(WholeProgram, UnpluggingEverythingBringsBackTheNoDevicesOverlay)
+{
+    start(true);
+    plugAll();
+    ASSERT_TRUE(waitForTiles(wholeSet)) << ::testing::PrintToString(shown());
+    unplugAll();
+    ASSERT_TRUE(waitForTiles({}, 30000)) << ::testing::PrintToString(shown());
+    ASSERT_TRUE(pumpUntil([&] { return main->noDevicesOverlay->isVisible(); }, 5000));
+    EXPECT_EQ(app->mainWindowObject()->titleColour.get(), juce::Colour(MainComponent::noDeviceTitleColour));
+    const auto shot = grab("whole-program-all-gone.png");
+    ASSERT_TRUE(shot.isValid());
+    constexpr int top = OrvaneApplication::MainWindow::titleBarHeight;
+    EXPECT_EQ(shot.getPixelAt(600, top / 2).getARGB(), 0xff212121u) << "the title bar";
+    EXPECT_EQ(shot.getPixelAt(5, top + 5).getARGB(), 0xff212121u) << "the overlay over the sidebar";
+}
+
+TEST_F(WholeProgram, APendingDeviceBecomesCurrentOnceReadyOrIsDroppedAtItsLimit)
+{
+    start(true);
+    plugAll();
+    ASSERT_TRUE(waitForTiles(wholeSet)) << ::testing::PrintToString(shown());
+    const UID keeper = list().getTiles()[6]->uid; // the Sable 2
+    struct Case
+    {
+        const char* what;
+        UID pending;
+        bool becomesCurrent;
+        std::int64_t limitMs; // the earliest the check may end, on the monotonic clock
+    };
+    const Case cases[] = {
+        { "listed video console", list().getTiles()[7]->uid, true, 1000 },
+        { "listed receiver", tileOf(K::MinnowRx)->uid, true, 1000 },
+        { "transmitter without a disk", tileOf(K::MinnowTx)->uid, true, 1000 },
+        { "unlisted video console", UID(K::Lumara, 77), false, 3000 },
+    };
+    auto& clock = systemClock();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        engine->currentDevice.set(keeper);
+        ASSERT_EQ(engine->settingsPageDevice.get(), keeper);
+        std::vector<std::pair<std::string, UID>> changes;
+        sigslot::scoped_connection a = engine->currentDevice.changing.connect(
+            [&](UID v) { changes.emplace_back("current", v); });
+        sigslot::scoped_connection b = engine->settingsPageDevice.changing.connect(
+            [&](UID v) { changes.emplace_back("settings", v); });
+        const auto requested = clock.nowMs();
+        main->pendingDevice.set(c.pending);
+        ASSERT_TRUE(pumpUntil([&] { return !main->isReadinessTimerRunning(); }, 15000));
+        EXPECT_GE(clock.nowMs() - requested, c.limitMs);
+        EXPECT_TRUE(main->pendingDevice.get().isNone());
+        if (!c.becomesCurrent)
+        {
+            EXPECT_TRUE(changes.empty()) << "the devices are kept";
+            EXPECT_EQ(engine->currentDevice.get(), keeper);
+            continue;
+        }
+        const std::vector<std::pair<std::string, UID>> expected { { "current", c.pending }, { "settings", c.pending } };
+        EXPECT_EQ(changes, expected);
+        EXPECT_EQ(engine->currentDevice.get(), c.pending);
+        EXPECT_EQ(engine->settingsPageDevice.get(), c.pending);
+    }
+}
+
+// The whole count under AddressSanitizer (the ASan suite), a short run in
+// the plain debug suite.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int plugCycles = 200;
+#else
+constexpr int plugCycles = 8;
+#endif
+
+TEST_F(WholeProgram, PlugCyclesOfTheWholeSetThenClosingTheWindowEndTheProgramCleanly)
+{
+    start(true);
+    for (int cycle = 0; cycle < plugCycles; ++cycle)
+    {
+        SCOPED_TRACE(cycle);
+        plugAll();
+        // Now and then the whole list is built and a tile selected before
+        // the units leave.
+        if (cycle % 25 == 0)
+        {
+            engine->currentDevice.set(UID());
+            ASSERT_TRUE(waitForTiles(wholeSet)) << ::testing::PrintToString(shown());
+            engine->currentDevice.set(list().getTiles()[cycle % 8]->uid);
+        }
+        else
+        {
+            // Found by the HID table's tick, they leave while the list catches up.
+            const auto& last = hidUnits().back();
+            const int id = HidDevices::MakeDeviceId(makerUsbVendorId, last.productId, last.serial);
+            ASSERT_TRUE(testing_support::pumpFlushingUntil(
+                backend, [&] { return engine->hidDevices->Contains(id); }, 10000));
+            testing_support::pumpFlushing(backend, 1, cycle % 4 * 20);
+        }
+        unplugAll();
+        testing_support::pumpFlushing(backend, 1, cycle % 3 * 20);
+    }
+    engine->currentDevice.set(UID());
+    ASSERT_TRUE(waitForTiles({}, 30000)) << ::testing::PrintToString(shown());
+    EXPECT_TRUE(main->noDevicesOverlay->isVisible());
+
+    app->mainWindowObject()->closeButtonPressed();
+    EXPECT_EQ(fake->stopRequests, 1);
+    app_test::endApplication(app);
+    EXPECT_EQ(app, nullptr);
+}
+
+} // namespace
