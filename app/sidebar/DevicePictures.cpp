@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <map>
+#include <memory>
 
 // The pictures shown as PNG, rendered at build time from our SVG drawings.
 #define ORVANE_PNG_PICTURE(symbol) \
@@ -136,15 +137,17 @@ std::string_view kindPicture(std::uint32_t kind, int model)
     return {};
 }
 
-// Each built-in image is decoded once and then shared: tiles are rebuilt at
-// every device event, and the largest picture takes milliseconds to decode.
-// The images go with JUCE's shutdown, before its leak checks run.
+// Each built-in image is decoded, and each drawing parsed, once and then
+// shared: tiles are rebuilt at every device event, and the largest picture
+// takes milliseconds to decode. Keyed by the block's address, as every block
+// is a constant. They go with JUCE's shutdown, before its leak checks run.
 class DecodedImages final : public juce::DeletedAtShutdown
 {
 public:
     ~DecodedImages() override { clearSingletonInstance(); }
 
     std::map<const char*, juce::Image> images;
+    std::map<const char*, std::unique_ptr<juce::Drawable>> drawings;
 
     JUCE_DECLARE_SINGLETON_SINGLETHREADED(DecodedImages, true)
 };
@@ -175,7 +178,13 @@ std::unique_ptr<juce::Drawable> drawableOf(std::string_view data)
         drawable->setImage(image);
         return drawable;
     }
-    return createDrawableFromSvg(data);
+    auto* cache = DecodedImages::getInstance();
+    if (cache == nullptr)
+        return createDrawableFromSvg(data);
+    auto& parsed = cache->drawings[data.data()];
+    if (parsed == nullptr)
+        parsed = createDrawableFromSvg(data);
+    return parsed != nullptr ? parsed->createCopy() : nullptr;
 }
 
 } // namespace

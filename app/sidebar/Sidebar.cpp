@@ -88,9 +88,12 @@ DeviceListPanel::~DeviceListPanel()
 
 void DeviceListPanel::removeTiles()
 {
+    // Taken off the list before they are deleted: every part of a tile
+    // deleted while showing asks the window system about the window.
     for (int i = tiles.size(); --i >= 0;)
     {
         tiles[i]->removeComponentListener(this);
+        removeChildComponent(tiles[i]);
         tiles.remove(i);
     }
     tiles.clear(true);
