@@ -175,6 +175,7 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     EngineEnvironment environment;
     environment.hidBackend = platform().hidBackend();
     environment.usbDetector = platform().usbDetector();
+    environment.session.inputGain = platform().inputGain();
     if (auto* interfaces = platform().networkInterfaces())
         environment.session.makeLumaraDevices = [interfaces] { return std::make_unique<LumaraDevices>(*interfaces); };
     engine = std::make_unique<OrvaneEngine>(settings->outputDevice, *appUpdater, *firmwareDataOTA, *firmwareTables,

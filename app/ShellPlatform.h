@@ -24,6 +24,9 @@ class InterfaceLister;
 namespace Usb {
 class Detector;
 }
+namespace usbaudio {
+class InputGainBackend;
+}
 
 class ShellPlatform
 {
@@ -64,4 +67,7 @@ public:
     // The network interfaces the video-console discovery listens on; null:
     // the system's own.
     virtual netif::InterfaceLister* networkInterfaces() { return nullptr; }
+    // The input gain controls of USB audio units; null: the system's own
+    // sound cards.
+    virtual usbaudio::InputGainBackend* inputGain() { return nullptr; }
 };

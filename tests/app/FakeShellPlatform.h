@@ -66,6 +66,7 @@ public:
     }
     std::shared_ptr<Usb::Detector> usbDetector() override { return usb; }
     netif::InterfaceLister* networkInterfaces() override { return interfaces; }
+    usbaudio::InputGainBackend* inputGain() override { return gains; }
 
     juce::File settings;
     FakeInstanceLock lock;
@@ -81,11 +82,12 @@ public:
     std::string display = ":0";
     bool displayWorks = true;
     std::vector<std::string> stderrLines;
-    // The engine's HID bus, USB list and network interfaces; null: the
-    // system's own.
+    // The engine's HID bus, USB list, network interfaces and input gain
+    // controls; null: the system's own.
     hid::Backend* hid = nullptr;
     std::shared_ptr<Usb::Detector> usb;
     netif::InterfaceLister* interfaces = nullptr;
+    usbaudio::InputGainBackend* gains = nullptr;
     // Runs once, when the application first asks for the engine's
     // environment: after start-up has narrowed the recognised products,
     // before the engine exists.

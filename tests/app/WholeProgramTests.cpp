@@ -21,6 +21,7 @@
 #include "engine/UsbDetector.h"
 #include "engine/UsbVendorIds.h"
 #include "platform/net/FakeNetworkInterfaces.h"
+#include "platform/storage/FakeInputGain.h"
 #include "platform/storage/FakeUsbRegistry.h"
 #include "session/OrvaneSession.h"
 #include "tests/support/BackendPump.h"
@@ -176,6 +177,11 @@ protected:
         wired.ipv4.push_back({ "127.0.0.1", "255.0.0.0", "127.255.255.255" });
         interfaces.set({ wired });
         platform->interfaces = &interfaces;
+        for (const auto& unit : hidUnits())
+            gains.addUnit({ makerUsbVendorId, unit.productId, unit.serial });
+        for (int i = 0; i < 40; ++i)
+            gains.addUnit({ makerUsbVendorId, P::sable2, "S2-" + std::to_string(i) });
+        platform->gains = &gains;
         fake = platform.get();
         if (widened)
             // After start-up narrows the products, before the engine reads them.
@@ -335,6 +341,9 @@ protected:
     usb::FakeRegistry registry;
     std::shared_ptr<Usb::Detector> usbList = std::make_shared<Usb::Detector>(registry, systemClock());
     netif::FakeInterfaceLister interfaces;
+    // Every microphone's sound card, so that its tile takes clicks once
+    // its comms answer.
+    usbaudio::FakeInputGainBackend gains;
     std::vector<std::unique_ptr<NetworkConsole>> consoles;
     std::vector<hidsim::UnitHandle> plugged;
     FakeShellPlatform* fake = nullptr;
@@ -370,9 +379,8 @@ TEST_F(WholeProgram, EveryKindOfUnitGetsItsTileInListOrderOnePixelApart)
     EXPECT_EQ(stage->getNameLabel().getText(), "Stage");
     EXPECT_EQ(stage->getAddressLabel().getText(), "IP: 127.0.0.2");
 
-    // As the X server shows them once every tile has taken its unit on (the
-    // microphones' audio devices are never found here: their tiles wait out
-    // the limit), the top of the list, then scrolled to its end.
+    // As the X server shows them once every tile has taken its unit on, the
+    // top of the list, then scrolled to its end.
     ASSERT_TRUE(waitUntilEnabled());
     const auto topShot = grab("whole-program-top.png");
     ASSERT_TRUE(topShot.isValid());
