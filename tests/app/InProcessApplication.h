@@ -2,9 +2,14 @@
 // would, and a settings file written before it starts.
 #pragma once
 
+#include "app/MainWindow.h"
 #include "app/OrvaneApplication.h"
 #include "app/ShellPlatform.h"
+#include "app/main/MainComponent.h"
+#include "tests/support/MessagePump.h"
 #include "ui/common/AppFont.h"
+
+#include <gtest/gtest.h>
 
 #include <juce_core/juce_core.h>
 
@@ -21,6 +26,28 @@ inline std::unique_ptr<OrvaneApplication> makeApplication(std::unique_ptr<ShellP
     auto app = std::make_unique<OrvaneApplication>(std::move(platform));
     juce::JUCEApplicationBase::createInstance = nullptr;
     return app;
+}
+
+// Initialises app; its main component once the main window shows, or null,
+// with the reason as a test failure, when the start ends otherwise.
+inline MainComponent* startMainComponent(OrvaneApplication& app)
+{
+    app.initialise({});
+    if (app.lastStartOutcome() != OrvaneApplication::StartOutcome::running)
+    {
+        ADD_FAILURE() << "the program did not start";
+        return nullptr;
+    }
+    auto* window = app.mainWindowObject();
+    auto* main = dynamic_cast<MainComponent*>(window->getContentComponent());
+    if (main == nullptr)
+        ADD_FAILURE() << "the main window holds no main component";
+    else if (!testing_support::pumpUntil([&] { return window->isShowing(); }, 10000))
+    {
+        ADD_FAILURE() << "the main window did not show";
+        return nullptr;
+    }
+    return main;
 }
 
 // Shut down and destroyed, with the language it set undone.

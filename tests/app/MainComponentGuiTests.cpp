@@ -95,12 +95,9 @@ protected:
         auto platform = std::make_unique<FakeShellPlatform>(settingsFile);
         platform->hid = &backend;
         app = app_test::makeApplication(std::move(platform));
-        app->initialise({});
-        ASSERT_EQ(app->lastStartOutcome(), OrvaneApplication::StartOutcome::running);
-        engine = app->engineObject();
-        main = dynamic_cast<MainComponent*>(app->mainWindowObject()->getContentComponent());
+        main = app_test::startMainComponent(*app);
         ASSERT_NE(main, nullptr);
-        ASSERT_TRUE(pumpUntil([&] { return app->mainWindowObject()->isShowing(); }, 10000));
+        engine = app->engineObject();
     }
 
     void TearDown() override { app_test::endApplication(app); }

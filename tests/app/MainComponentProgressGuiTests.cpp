@@ -81,13 +81,10 @@ protected:
         auto platform = std::make_unique<FakeShellPlatform>(settingsFile);
         platform->hid = &backend;
         app = app_test::makeApplication(std::move(platform));
-        app->initialise({});
-        ASSERT_EQ(app->lastStartOutcome(), OrvaneApplication::StartOutcome::running);
+        main = app_test::startMainComponent(*app);
+        ASSERT_NE(main, nullptr);
         engine = app->engineObject();
         window = app->mainWindowObject();
-        main = dynamic_cast<MainComponent*>(window->getContentComponent());
-        ASSERT_NE(main, nullptr);
-        ASSERT_TRUE(pumpUntil([&] { return window->isShowing(); }, 10000));
         overlay = main->progressOverlay.get();
         ends.emplace_back(
             engine->exporter->exportFinished.connect([this](AudioExporter::State s) { exportEnds.push_back(s); }));

@@ -64,12 +64,9 @@ protected:
         consoleUnit = backend.plug({ hidsim::FakeConsole::consoleDescription("MXS-1"), console });
 
         app = app_test::makeApplication(std::move(platform));
-        app->initialise({});
-        ASSERT_EQ(app->lastStartOutcome(), OrvaneApplication::StartOutcome::running);
-        engine = app->engineObject();
-        main = dynamic_cast<MainComponent*>(app->mainWindowObject()->getContentComponent());
+        main = app_test::startMainComponent(*app);
         ASSERT_NE(main, nullptr);
-        ASSERT_TRUE(pumpUntil([&] { return app->mainWindowObject()->isShowing(); }, 10000));
+        engine = app->engineObject();
 
         // The program's HID table lists the console from the bus.
         ASSERT_TRUE(testing_support::pumpFlushingUntil(

@@ -7,6 +7,7 @@
 // cycles ending with the window closed.
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
+#include "tests/app/sidebar/TileClasses.h"
 
 #include "app/MainWindow.h"
 #include "app/OrvaneApplication.h"
@@ -54,23 +55,9 @@ namespace {
 using UID = BaseSessionInfo::UID;
 using K = BaseSessionInfo::Type;
 namespace P = ProductIds;
+using sidebar_tests::classOf;
 using testing_support::pumpFor;
 using testing_support::pumpUntil;
-
-std::string classOf(const DeviceComponent& tile)
-{
-    if (dynamic_cast<const OrvaneDevice*>(&tile) != nullptr)
-        return "tile";
-    if (dynamic_cast<const OutdatedDevice*>(&tile) != nullptr)
-        return "outdated";
-    if (dynamic_cast<const Mixara2Device*>(&tile) != nullptr)
-        return "console";
-    if (dynamic_cast<const StorageDevice*>(&tile) != nullptr)
-        return "storage";
-    if (dynamic_cast<const UsbLumaraDevice*>(&tile) != nullptr)
-        return "usb console";
-    return "?";
-}
 
 bool near(juce::Colour a, juce::uint32 b, int tolerance = 2)
 {
@@ -170,12 +157,7 @@ protected:
         auto platform = std::make_unique<FakeShellPlatform>(settingsFile);
         platform->hid = &backend;
         platform->usb = usbList;
-        netif::Interface wired;
-        wired.name = "eth0";
-        wired.kind = netif::Kind::Ethernet;
-        wired.up = wired.running = true;
-        wired.ipv4.push_back({ "127.0.0.1", "255.0.0.0", "127.255.255.255" });
-        interfaces.set({ wired });
+        interfaces.set({ netif::loopbackEthernet() });
         platform->interfaces = &interfaces;
         for (const auto& unit : hidUnits())
             gains.addUnit({ makerUsbVendorId, unit.productId, unit.serial });
@@ -190,12 +172,9 @@ protected:
             };
 
         app = app_test::makeApplication(std::move(platform));
-        app->initialise({});
-        ASSERT_EQ(app->lastStartOutcome(), OrvaneApplication::StartOutcome::running);
-        engine = app->engineObject();
-        main = dynamic_cast<MainComponent*>(app->mainWindowObject()->getContentComponent());
+        main = app_test::startMainComponent(*app);
         ASSERT_NE(main, nullptr);
-        ASSERT_TRUE(pumpUntil([&] { return app->mainWindowObject()->isShowing(); }, 10000));
+        engine = app->engineObject();
     }
 
     void TearDown() override

@@ -48,12 +48,7 @@ class LumaraLinkTest : public SessionFixture
 protected:
     void SetUp() override
     {
-        netif::Interface wired;
-        wired.name = "eth0";
-        wired.kind = netif::Kind::Ethernet;
-        wired.up = wired.running = true;
-        wired.ipv4.push_back({ "127.0.0.1", "255.0.0.0", "127.255.255.255" });
-        interfaces.set({ wired });
+        interfaces.set({ netif::loopbackEthernet() });
         makeLumaraDevices = [this] { return std::make_unique<LumaraDevices>(interfaces); };
         firmwareTables.setLatestLumaraVersions(defaultLatestLumaraVersion, defaultLatestLumaraVersion);
         start();

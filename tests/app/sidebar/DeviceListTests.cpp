@@ -6,6 +6,7 @@
 #include "app/sidebar/Sidebar.h"
 #include "app/sidebar/SpecialTiles.h"
 #include "tests/app/sidebar/SidebarTestSupport.h"
+#include "tests/app/sidebar/TileClasses.h"
 
 #include "devices/WirelessTxDevice.h"
 #include "lumara/LumaraDevices.h"
@@ -23,24 +24,8 @@
 namespace {
 
 using namespace tile_tests;
+using sidebar_tests::classOf;
 using K = BaseSessionInfo::Type;
-
-std::string classOf(const DeviceComponent& tile)
-{
-    if (dynamic_cast<const VesperCCDevice*>(&tile) != nullptr)
-        return "case";
-    if (dynamic_cast<const OrvaneDevice*>(&tile) != nullptr)
-        return "tile";
-    if (dynamic_cast<const OutdatedDevice*>(&tile) != nullptr)
-        return "outdated";
-    if (dynamic_cast<const Mixara2Device*>(&tile) != nullptr)
-        return "console";
-    if (auto* storage = dynamic_cast<const StorageDevice*>(&tile))
-        return "storage '" + storage->getStorageName().toStdString() + "'";
-    if (dynamic_cast<const UsbLumaraDevice*>(&tile) != nullptr)
-        return "usb console";
-    return "?";
-}
 
 class DeviceList : public sidebar_tests::SidebarTest
 {
