@@ -507,24 +507,21 @@ void MainComponent::OnBackRequested()
         else
             leave();
     };
-    const auto leaveDevice = [this] {
-        const auto page = engine.settingsPageDevice.get();
+    const auto closeDevice = [this] {
+        engine.settingsPageDevice.set(noDevice);
+        engine.currentDevice.set(noDevice);
+    };
+    const auto leaveDevice = [&] {
         const auto info = engine.hidDevices->GetDeviceInfo(page.unit());
         const int productId = info ? int(info->productId) : 0;
         if (info && isConsoleDevice(productId))
         {
-            if (engine.uiMode.get() != MXSUIMode::Home)
-                engine.uiMode.set(MXSUIMode::Home);
-            else
-            {
-                engine.settingsPageDevice.set(noDevice);
-                engine.currentDevice.set(noDevice);
-            }
+            leaveSubPageOr(closeDevice);
             return;
         }
         engine.settingsPageDevice.set(noDevice);
         // A transmitter with a disk stays selected with its page closed.
-        const bool staysSelected = isUsbTransmitterKind(page.kind()) && productId != ProductIds::corvidIITx
+        const bool staysSelected = isUsbTransmitterKind(kind) && productId != ProductIds::corvidIITx
                                    && productId != ProductIds::minnowTx;
         if (!staysSelected)
             engine.currentDevice.set(noDevice);
