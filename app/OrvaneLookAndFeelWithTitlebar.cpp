@@ -1,12 +1,12 @@
 #include "app/OrvaneLookAndFeelWithTitlebar.h"
 
 #include "assembly/OrvaneEngine.h"
-#include "sync/ConsoleRecords.h"
+#include "sync/records/ConsoleRecords.h"
 #include "ui/common/TitleBarButtons.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/DeviceImages.h"
-#include "ui/console/MXSLookAndFeel.h"
-#include "ui/console/ShowSelectButton.h"
+#include "ui/console/kit/DeviceImages.h"
+#include "ui/console/kit/MXSLookAndFeel.h"
+#include "ui/console/kit/ShowSelectButton.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "common/Property.h"
 #include "common/sigslot.h"
 #include "session/BaseSessionInfo.h"
-#include "sync/SyncProperty.h"
+#include "sync/tree/SyncProperty.h"
 #include "ui/common/OrvaneLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -29,6 +29,17 @@ function(orvane_library name)
     set_property(GLOBAL APPEND PROPERTY ORVANE_LAYER_LINES "${name} ${folder} ${deps}")
 endfunction()
 
+# orvane_aggregate(NAME DEPS ...): one name for the libraries of a layer's
+# areas, for the layers above that use all of them.
+function(orvane_aggregate name)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    list(JOIN ARG_DEPS " " deps)
+    set_property(GLOBAL APPEND PROPERTY ORVANE_LAYER_LINES "${name} ${folder} ${deps}")
+endfunction()
+
 # Writes the libraries, their folders and dependencies for the layer check.
 function(orvane_write_layers)
     get_property(lines GLOBAL PROPERTY ORVANE_LAYER_LINES)

@@ -5,13 +5,13 @@
 
 #include "common/Clock.h"
 #include "engine/CommsTargeteable.h"
-#include "lumara/LumaraDevices.h"
-#include "lumara/LumaraInfo.h"
-#include "lumara/LumaraLayouts.h"
-#include "lumara/LumaraMeters.h"
-#include "lumara/LumaraOscRemoteControl.h"
-#include "lumara/LumaraSFTPClient.h"
-#include "lumara/OscConnection.h"
+#include "lumara/link/LumaraDevices.h"
+#include "lumara/model/LumaraInfo.h"
+#include "lumara/model/LumaraLayouts.h"
+#include "lumara/link/LumaraMeters.h"
+#include "lumara/remote/LumaraOscRemoteControl.h"
+#include "lumara/link/LumaraSFTPClient.h"
+#include "lumara/osc/OscConnection.h"
 #include "platform/system/MessageThreadPoster.h"
 
 #include <juce_core/juce_core.h>

@@ -8,9 +8,9 @@
 #include "session/DeviceChains.h"
 #include "session/ProcessingChainTables.h"
 #include "session/SessionInfo.h"
-#include "sync/MixaraStudio.h"
-#include "sync/SyncTreeDevice.h"
-#include "sync/Tidel.h"
+#include "sync/devices/MixaraStudio.h"
+#include "sync/devices/SyncTreeDevice.h"
+#include "sync/devices/Tidel.h"
 
 namespace chains {
 

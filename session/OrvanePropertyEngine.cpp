@@ -3,7 +3,7 @@
 #include "common/Chain.h"
 #include "common/ThreadChecks.h"
 #include "engine/KnownUsbDevices.h"
-#include "sync/Vocabulary.h"
+#include "sync/tree/Vocabulary.h"
 
 #include <algorithm>
 

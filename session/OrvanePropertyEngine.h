@@ -11,9 +11,9 @@
 
 #include "records/ConsoleModels.h"
 #include "session/Session.h"
-#include "sync/CallingRecords.h"
-#include "sync/ChannelRecords.h"
-#include "sync/InputSourceRecords.h"
+#include "sync/records/CallingRecords.h"
+#include "sync/records/ChannelRecords.h"
+#include "sync/records/InputSourceRecords.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "session/OrvaneSession.h"
 
-#include "devices/Airlet2DiskJobs.h"
+#include "devices/wireless/Airlet2DiskJobs.h"
 #include "engine/CommsInputDevice.h"
 #include "engine/CommsTargeteable.h"
 

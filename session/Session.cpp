@@ -1,12 +1,12 @@
 #include "session/Session.h"
 
 #include "common/ThreadChecks.h"
-#include "devices/TransmitterVolumes.h"
+#include "devices/wireless/TransmitterVolumes.h"
 #include "engine/CommsInputDevice.h"
 #include "engine/HidDevices.h"
-#include "lumara/LumaraDevices.h"
+#include "lumara/link/LumaraDevices.h"
 #include "platform/storage/VolumeRoots.h"
-#include "sync/SyncTree.h"
+#include "sync/tree/SyncTree.h"
 
 #include <juce_events/juce_events.h>
 

@@ -24,9 +24,9 @@
 #include "platform/system/MessageThreadPoster.h"
 #include "session/BaseSessionInfo.h"
 #include "session/SessionInfo.h"
-#include "update/FirmwareTables.h"
-#include "update/FirmwareUpdater.h"
-#include "update/LumaraFirmwareUpdater.h"
+#include "update/manifest/FirmwareTables.h"
+#include "update/updaters/FirmwareUpdater.h"
+#include "update/updaters/LumaraFirmwareUpdater.h"
 
 #include <juce_core/juce_core.h>
 

@@ -5,15 +5,15 @@
 #include "session/PostUpdateRules.h"
 
 #include "common/ThreadChecks.h"
-#include "devices/DeviceQueries.h"
-#include "devices/HidRequest.h"
-#include "devices/UsbMicrophones.h"
+#include "devices/common/DeviceQueries.h"
+#include "devices/common/HidRequest.h"
+#include "devices/usb/UsbMicrophones.h"
 #include "engine/CommsInputDevice.h"
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
-#include "update/FirmwareDataOTA.h"
-#include "update/FirmwareTables.h"
-#include "update/FirmwareUpdater.h"
+#include "update/firmware/FirmwareDataOTA.h"
+#include "update/manifest/FirmwareTables.h"
+#include "update/updaters/FirmwareUpdater.h"
 
 #include <algorithm>
 

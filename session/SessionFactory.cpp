@@ -7,11 +7,11 @@
 #include "session/PostUpdateRules.h"
 
 #include "common/ThreadChecks.h"
-#include "devices/UsbMicrophones.h"
-#include "devices/WirelessDevices.h"
+#include "devices/usb/UsbMicrophones.h"
+#include "devices/wireless/WirelessDevices.h"
 #include "engine/CommsInputDevice.h"
 #include "engine/HidDevices.h"
-#include "update/RequiredFirmwareVersions.h"
+#include "update/manifest/RequiredFirmwareVersions.h"
 
 #include <algorithm>
 #include <ctime>

@@ -8,8 +8,8 @@
 // its device object only once it stands in the pool.
 #pragma once
 
-#include "lumara/LumaraInfo.h"
-#include "lumara/LumaraTypes.h"
+#include "lumara/model/LumaraInfo.h"
+#include "lumara/model/LumaraTypes.h"
 #include "records/ConsoleModels.h"
 #include "records/ConsoleTypes.h"
 #include "records/ProcessingRecords.h"

@@ -7,12 +7,12 @@
 #include "session/DeviceChains.h"
 #include "session/PostUpdateRules.h"
 
-#include "devices/UsbMicrophones.h"
-#include "devices/WirelessDevices.h"
+#include "devices/usb/UsbMicrophones.h"
+#include "devices/wireless/WirelessDevices.h"
 #include "engine/HidDevices.h"
 #include "engine/UsbVendorIds.h"
-#include "sync/MixaraStudio.h"
-#include "sync/Tidel.h"
+#include "sync/devices/MixaraStudio.h"
+#include "sync/devices/Tidel.h"
 
 #include <algorithm>
 #include <array>

@@ -3,10 +3,10 @@
 #include "session/Session.h"
 
 #include "common/ThreadChecks.h"
-#include "devices/WirelessRxDevice.h"
+#include "devices/wireless/WirelessRxDevice.h"
 #include "engine/CommsInputDevice.h"
 #include "lumara/Lumara.h"
-#include "sync/SyncTreeDevice.h"
+#include "sync/devices/SyncTreeDevice.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 
 #include "common/ThreadChecks.h"
 #include "lumara/Lumara.h"
-#include "lumara/LumaraDevices.h"
-#include "update/FirmwareTables.h"
+#include "lumara/link/LumaraDevices.h"
+#include "update/manifest/FirmwareTables.h"
 
 namespace {
 

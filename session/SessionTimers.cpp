@@ -7,13 +7,13 @@
 #include "session/DeviceChains.h"
 
 #include "common/ThreadChecks.h"
-#include "devices/HidRequest.h"
-#include "devices/WirelessDevices.h"
+#include "devices/common/HidRequest.h"
+#include "devices/wireless/WirelessDevices.h"
 #include "engine/CommsInputDevice.h"
 #include "engine/HidDevices.h"
 #include "platform/storage/VolumeRoots.h"
-#include "sync/MixaraStudio.h"
-#include "sync/Tidel.h"
+#include "sync/devices/MixaraStudio.h"
+#include "sync/devices/Tidel.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "session/DeviceChains.h"
 
 #include "common/ThreadChecks.h"
-#include "devices/WirelessDevices.h"
+#include "devices/wireless/WirelessDevices.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // (see session/ChainSupport.h), compiled in UsbChains.cpp.
 #pragma once
 
-#include "devices/UsbMicrophones.h"
+#include "devices/usb/UsbMicrophones.h"
 #include "engine/CommsInputDevice.h"
 #include "records/ZarnexParams.h"
 #include "session/DeviceChains.h"

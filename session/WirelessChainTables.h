@@ -5,7 +5,7 @@
 // is a rule, defined beside its family's links.
 #pragma once
 
-#include "devices/WirelessDevices.h"
+#include "devices/wireless/WirelessDevices.h"
 #include "session/ChainSupport.h"
 #include "session/DeviceChains.h"
 #include "session/SessionInfo.h"

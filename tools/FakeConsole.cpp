@@ -2,7 +2,7 @@
 
 #include "common/ThreadChecks.h"
 #include "engine/UsbVendorIds.h"
-#include "sync/VocabularyList.h"
+#include "sync/tree/VocabularyList.h"
 
 #include <cstring>
 #include <map>

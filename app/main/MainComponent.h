@@ -15,7 +15,7 @@
 #include "common/Clock.h"
 #include "common/Property.h"
 #include "common/sigslot.h"
-#include "devices/Airlet2DiskJobs.h"
+#include "devices/wireless/Airlet2DiskJobs.h"
 #include "records/ShellViewTypes.h"
 #include "session/BaseSessionInfo.h"
 

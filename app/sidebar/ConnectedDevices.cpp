@@ -3,7 +3,7 @@
 #include "common/ThreadChecks.h"
 #include "engine/HidDevices.h"
 #include "engine/UsbDetector.h"
-#include "lumara/LumaraDevices.h"
+#include "lumara/link/LumaraDevices.h"
 #include "session/Session.h"
 
 #include <algorithm>

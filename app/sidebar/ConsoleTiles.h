@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/sidebar/DeviceTile.h"
-#include "sync/ConsoleRecords.h"
+#include "sync/records/ConsoleRecords.h"
 
 #include <array>
 #include <memory>

@@ -5,7 +5,7 @@
 #include "app/sidebar/TileIcons.h"
 #include "common/ThreadChecks.h"
 #include "engine/HidDevices.h"
-#include "lumara/LumaraDevices.h"
+#include "lumara/link/LumaraDevices.h"
 #include "session/Session.h"
 #include "session/SessionInfo.h"
 #include "ui/common/ProductPictures.h"

@@ -1,8 +1,8 @@
 #include "lumara/mixer/AudioMixerOscRemoteControl.h"
 
 #include "common/ThreadChecks.h"
-#include "lumara/OscConnection.h"
-#include "lumara/OscPacket.h"
+#include "lumara/osc/OscConnection.h"
+#include "lumara/osc/OscPacket.h"
 #include "lumara/mixer/MixerLeaves.h"
 
 #include <juce_osc/juce_osc.h>

@@ -19,9 +19,9 @@
 #pragma once
 
 #include "common/PropertyBridge.h"
-#include "lumara/LumaraAudioSource.h"
-#include "lumara/LumaraSystemRecords.h"
-#include "lumara/OscBridges.h"
+#include "lumara/model/LumaraAudioSource.h"
+#include "lumara/model/LumaraSystemRecords.h"
+#include "lumara/osc/OscBridges.h"
 #include "records/ProcessingRecords.h"
 
 #include <juce_core/juce_core.h>

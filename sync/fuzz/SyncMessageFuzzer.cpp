@@ -2,7 +2,7 @@
 // joiner and the message check, the path every console byte takes before
 // JUCE decodes it. Checks the joiner's bounds and the validator's own
 // invariants; ASan/UBSan catch the rest.
-#include "sync/SyncWire.h"
+#include "sync/wire/SyncWire.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "ui/common/AppFont.h"
 #include "app/ProgramInfo.h"
 #include "app/Translations.h"
-#include "update/VersionTriple.h"
+#include "update/manifest/VersionTriple.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "assembly/OrvaneEngine.h"
 #include "audio/AudioExporter.h"
 #include "audio/PadAssigner.h"
-#include "devices/Airlet2DiskJobs.h"
+#include "devices/wireless/Airlet2DiskJobs.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/ScreenGrab.h"
@@ -22,7 +22,7 @@
 #include "tests/support/TestProcess.h"
 #include "tools/VirtualHidBackend.h"
 #include "ui/common/ProgressOverlay.h"
-#include "ui/console/FillComponent.h"
+#include "ui/console/kit/FillComponent.h"
 
 #include <gtest/gtest.h>
 

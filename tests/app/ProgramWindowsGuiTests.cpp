@@ -20,8 +20,8 @@
 #include "tests/support/TempFolder.h"
 #include "tools/FakeConsole.h"
 #include "tools/VirtualHidBackend.h"
-#include "ui/common/FactoryResetWindow.h"
-#include "ui/common/FirmwareUpdateWindow.h"
+#include "ui/common/reset/FactoryResetWindow.h"
+#include "ui/common/firmware/FirmwareUpdateWindow.h"
 #include "ui/common/OnboardRecordingsWindow.h"
 
 #include <gtest/gtest.h>

@@ -10,16 +10,16 @@
 #include "app/OrvaneLookAndFeelWithTitlebar.h"
 #include "assembly/OrvaneEngine.h"
 #include "session/OrvaneSession.h"
-#include "sync/ConsoleRecords.h"
-#include "sync/VocabularyList.h"
+#include "sync/records/ConsoleRecords.h"
+#include "sync/tree/VocabularyList.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 #include "tests/sync/SyncTestSupport.h"
-#include "ui/console/DeviceImages.h"
-#include "ui/console/ShowSelectButton.h"
+#include "ui/console/kit/DeviceImages.h"
+#include "ui/console/kit/ShowSelectButton.h"
 
 #include <gtest/gtest.h>
 

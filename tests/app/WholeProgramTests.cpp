@@ -39,7 +39,7 @@
 #include "tools/VirtualHidBackend.h"
 #include "tools/WirelessReceiverUnit.h"
 #include "tools/WirelessUnit.h"
-#include "update/FirmwareTables.h"
+#include "update/manifest/FirmwareTables.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "common/Clock.h"
 #include "engine/HidDevices.h"
-#include "lumara/LumaraDevices.h"
+#include "lumara/link/LumaraDevices.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Threads.h"
 #include "tools/FakeVideoConsole.h"

@@ -12,7 +12,7 @@
 #include "engine/HidDevices.h"
 #include "session/ChainSupport.h"
 #include "session/SessionInfo.h"
-#include "sync/SyncTree.h"
+#include "sync/tree/SyncTree.h"
 #include "tests/session/ChainProbe.h"
 #include "tools/VirtualHidBackend.h"
 

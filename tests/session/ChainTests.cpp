@@ -9,7 +9,7 @@
 #include "tests/session/ChainProbe.h"
 #include "tests/session/ChainTestSupport.h"
 
-#include "devices/WirelessDevices.h"
+#include "devices/wireless/WirelessDevices.h"
 
 #include <gtest/gtest.h>
 

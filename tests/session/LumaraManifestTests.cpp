@@ -1,13 +1,13 @@
 // Reading the two video-console manifests from a loopback HTTPS server with
 // its own test CA: what each answer leaves in the updater's tables and in
 // the firmware tables' minimum versions.
-#include "lumara/LumaraDevices.h"
+#include "lumara/link/LumaraDevices.h"
 #include "platform/net/FakeHttpsFetcher.h"
 #include "platform/net/LinuxHttpsFetcher.h"
 #include "tests/support/HttpsTestServer.h"
-#include "update/FirmwareTables.h"
-#include "update/LumaraFirmwareLimits.h"
-#include "update/LumaraFirmwareUpdater.h"
+#include "update/manifest/FirmwareTables.h"
+#include "update/manifest/LumaraFirmwareLimits.h"
+#include "update/updaters/LumaraFirmwareUpdater.h"
 
 #include <gtest/gtest.h>
 

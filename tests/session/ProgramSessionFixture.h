@@ -4,7 +4,7 @@
 
 #include "tests/session/SessionTestSupport.h"
 
-#include "devices/Airlet2DiskJobs.h"
+#include "devices/wireless/Airlet2DiskJobs.h"
 #include "session/OrvaneSession.h"
 
 #include <memory>

@@ -2,13 +2,13 @@
 // and a device object, which are refused, and what each announces.
 #include "tests/session/SessionTestSupport.h"
 
-#include "devices/UsbMicrophones.h"
-#include "devices/WirelessDevices.h"
+#include "devices/usb/UsbMicrophones.h"
+#include "devices/wireless/WirelessDevices.h"
 #include "engine/CommsInputDevice.h"
-#include "sync/MixaraStudio.h"
-#include "sync/Tidel.h"
+#include "sync/devices/MixaraStudio.h"
+#include "sync/devices/Tidel.h"
 #include "tools/UsbMicrophoneUnit.h"
-#include "update/VersionTriple.h"
+#include "update/manifest/VersionTriple.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -2,7 +2,7 @@
 // start and end; and the session's links to what outlives it.
 #include "tests/session/SessionTestSupport.h"
 
-#include "devices/UsbMicrophones.h"
+#include "devices/usb/UsbMicrophones.h"
 #include "tools/UsbMicrophoneUnit.h"
 #include "engine/CommsInputDevice.h"
 #include "tests/support/MessagePump.h"

@@ -1,6 +1,6 @@
 // The session object as built, and its lookups by UID.
-#include "devices/UsbMicrophones.h"
-#include "devices/WirelessDevices.h"
+#include "devices/usb/UsbMicrophones.h"
+#include "devices/wireless/WirelessDevices.h"
 #include "lumara/Lumara.h"
 #include "tests/session/SessionTestSupport.h"
 

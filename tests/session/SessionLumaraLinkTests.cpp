@@ -4,10 +4,10 @@
 #include "tests/session/SessionTestSupport.h"
 
 #include "lumara/Lumara.h"
-#include "lumara/LumaraDevices.h"
-#include "lumara/LumaraSshKeys.h"
+#include "lumara/link/LumaraDevices.h"
+#include "lumara/link/LumaraSshKeys.h"
 #include "platform/net/FakeNetworkInterfaces.h"
-#include "tests/lumara/ModelLinkWalk.h"
+#include "tests/lumara/model/ModelLinkWalk.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/SshdServer.h"

@@ -3,8 +3,8 @@
 #include "tests/session/SessionTestSupport.h"
 
 #include "lumara/Lumara.h"
-#include "lumara/LumaraDevices.h"
-#include "update/FirmwareTables.h"
+#include "lumara/link/LumaraDevices.h"
+#include "update/manifest/FirmwareTables.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Device identity, the kind table and the per-device record.
-#include "devices/WirelessDevices.h"
+#include "devices/wireless/WirelessDevices.h"
 #include "engine/KnownUsbDevices.h"
 #include "session/BaseSessionInfo.h"
 #include "session/SessionInfo.h"

@@ -12,9 +12,9 @@
 #include "tools/SessionUnitModels.h"
 #include "tools/SteppingClock.h"
 #include "tools/VirtualHidBackend.h"
-#include "update/FirmwareDataOTA.h"
-#include "update/FirmwareTables.h"
-#include "update/GenericFirmwareUpdater.h"
+#include "update/firmware/FirmwareDataOTA.h"
+#include "update/manifest/FirmwareTables.h"
+#include "update/updaters/GenericFirmwareUpdater.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // of pushed transmitter settings, and the console volume scan.
 #include "tests/session/SessionTestSupport.h"
 
-#include "devices/WirelessDevices.h"
+#include "devices/wireless/WirelessDevices.h"
 #include "engine/CommsInputDevice.h"
 #include "platform/storage/FakeStorage.h"
 #include "platform/storage/FakeUsbRegistry.h"
 #include "session/ConsoleVolumes.h"
-#include "sync/MixaraStudio.h"
-#include "sync/Tidel.h"
+#include "sync/devices/MixaraStudio.h"
+#include "sync/devices/Tidel.h"
 #include "tests/support/TempFolder.h"
 
 #include <juce_core/juce_core.h>

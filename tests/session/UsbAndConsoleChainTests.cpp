@@ -9,12 +9,12 @@
 #include "tests/session/ChainProbe.h"
 #include "tests/session/ChainTestSupport.h"
 
-#include "devices/UsbMicrophones.h"
+#include "devices/usb/UsbMicrophones.h"
 #include "engine/CommsInputDevice.h"
 #include "platform/storage/FakeInputGain.h"
-#include "sync/MixaraStudio.h"
-#include "sync/SyncTreeDevice.h"
-#include "sync/Tidel.h"
+#include "sync/devices/MixaraStudio.h"
+#include "sync/devices/SyncTreeDevice.h"
+#include "sync/devices/Tidel.h"
 
 #include <gtest/gtest.h>
 

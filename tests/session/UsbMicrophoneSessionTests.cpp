@@ -3,7 +3,7 @@
 // a change of the record sends back, byte for byte as the unit sees it.
 #include "tests/session/SessionTestSupport.h"
 
-#include "devices/UsbMicrophones.h"
+#include "devices/usb/UsbMicrophones.h"
 #include "tests/support/MessagePump.h"
 #include "tools/UsbMicrophoneUnit.h"
 

@@ -3,7 +3,7 @@
 // reaches the unit as the model's own write; unplugged, the record goes.
 #include "tests/session/SessionTestSupport.h"
 
-#include "devices/WirelessDevices.h"
+#include "devices/wireless/WirelessDevices.h"
 #include "tests/support/MessagePump.h"
 #include "tools/WirelessReceiverUnit.h"
 

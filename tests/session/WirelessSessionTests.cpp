@@ -5,8 +5,8 @@
 // a plugged transmitter's radio id finds its FAT volume.
 #include "tests/session/SessionTestSupport.h"
 
-#include "devices/TransmitterVolumes.h"
-#include "devices/WirelessDevices.h"
+#include "devices/wireless/TransmitterVolumes.h"
+#include "devices/wireless/WirelessDevices.h"
 #include "platform/storage/FakeStorage.h"
 #include "tests/support/MessagePump.h"
 #include "tools/WirelessReceiverUnit.h"

@@ -3,8 +3,8 @@
 // decode of the same tree; and the latency from SyncProperty::Set to the last
 // chunk written to the device, for one change and a burst of 100.
 #include "engine/HidDevices.h"
-#include "sync/HidSyncMultiClientConnection.h"
-#include "sync/SyncProperty.h"
+#include "sync/tree/HidSyncMultiClientConnection.h"
+#include "sync/tree/SyncProperty.h"
 #include "tests/sync/SyncTestSupport.h"
 #include "tools/FakeConsole.h"
 #include "tools/VirtualHidBackend.h"

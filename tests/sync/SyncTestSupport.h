@@ -1,7 +1,7 @@
 // Helpers for the sync tests: an in-process connection and tree installation.
 #pragma once
 
-#include "sync/SyncTree.h"
+#include "sync/tree/SyncTree.h"
 
 #include "tests/support/CommaLocale.h"
 #include "tests/support/MessagePump.h"

@@ -2,7 +2,7 @@
 
 #include "ui/common/AppFont.h"
 #include "ui/common/UIColours.h"
-#include "update/KelmAppUpdater.h"
+#include "update/app/KelmAppUpdater.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "tests/app/sidebar/UsbListSupport.h"
 #include "tests/session/SessionTestSupport.h"
 
-#include "devices/WirelessDevices.h"
-#include "lumara/LumaraDevices.h"
+#include "devices/wireless/WirelessDevices.h"
+#include "lumara/link/LumaraDevices.h"
 
 #include <functional>
 #include <sstream>

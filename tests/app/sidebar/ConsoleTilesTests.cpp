@@ -6,7 +6,7 @@
 
 #include "assembly/OrvaneEngine.h"
 #include "session/SessionInfo.h"
-#include "sync/Vocabulary.h"
+#include "sync/tree/Vocabulary.h"
 #include "tests/sync/SyncTestSupport.h"
 
 #include <gtest/gtest.h>

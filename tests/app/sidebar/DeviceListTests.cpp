@@ -8,8 +8,8 @@
 #include "tests/app/sidebar/SidebarTestSupport.h"
 #include "tests/app/sidebar/TileClasses.h"
 
-#include "devices/WirelessTxDevice.h"
-#include "lumara/LumaraDevices.h"
+#include "devices/wireless/WirelessTxDevice.h"
+#include "lumara/link/LumaraDevices.h"
 #include "session/SessionInfo.h"
 #include "tools/SessionUnitModels.h"
 

@@ -6,7 +6,7 @@
 #include "tests/app/sidebar/ExpectedPictures.h"
 #include "tests/session/SessionTestSupport.h"
 
-#include "lumara/LumaraDevices.h"
+#include "lumara/link/LumaraDevices.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -36,7 +36,7 @@
 #include "ui/common/ProductPictures.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
-#include "update/FirmwareTables.h"
+#include "update/manifest/FirmwareTables.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

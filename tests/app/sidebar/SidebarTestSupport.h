@@ -7,7 +7,7 @@
 
 #include "app/ApplicationSettings.h"
 #include "assembly/OrvaneEngine.h"
-#include "devices/Airlet2DiskJobs.h"
+#include "devices/wireless/Airlet2DiskJobs.h"
 #include "engine/OutputDeviceWatcher.h"
 #include "platform/system/FakeAudioSystem.h"
 #include "session/OrvaneSession.h"

@@ -4,7 +4,7 @@
 #include "tests/app/sidebar/TileTestSupport.h"
 #include "tests/support/PeerMouse.h"
 
-#include "lumara/LumaraDevices.h"
+#include "lumara/link/LumaraDevices.h"
 #include "session/SessionInfo.h"
 
 #include <gtest/gtest.h>

@@ -20,7 +20,7 @@
 #include "platform/storage/FakeInputGain.h"
 #include "session/Session.h"
 #include "session/SessionInfo.h"
-#include "sync/SyncTree.h"
+#include "sync/tree/SyncTree.h"
 #include "tests/support/JuceBenchmarkMain.h"
 #include "tools/SteppingClock.h"
 #include "tools/VirtualHidBackend.h"
@@ -28,9 +28,9 @@
 #include "ui/common/ProductPictures.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
-#include "update/FirmwareDataOTA.h"
-#include "update/FirmwareTables.h"
-#include "update/FirmwareUpdater.h"
+#include "update/firmware/FirmwareDataOTA.h"
+#include "update/manifest/FirmwareTables.h"
+#include "update/updaters/FirmwareUpdater.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,8 +12,8 @@
 #include "engine/UsbVendorIds.h"
 #include "platform/storage/FakeInputGain.h"
 #include "session/Session.h"
-#include "sync/ConsoleRecords.h"
-#include "sync/Vocabulary.h"
+#include "sync/records/ConsoleRecords.h"
+#include "sync/tree/Vocabulary.h"
 #include "tests/support/HidUnits.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Screenshots.h"
@@ -22,9 +22,9 @@
 #include "tools/VirtualHidBackend.h"
 #include "ui/common/OrvaneLookAndFeel.h"
 #include "ui/common/UIColours.h"
-#include "update/FirmwareDataOTA.h"
-#include "update/FirmwareTables.h"
-#include "update/FirmwareUpdater.h"
+#include "update/firmware/FirmwareDataOTA.h"
+#include "update/manifest/FirmwareTables.h"
+#include "update/updaters/FirmwareUpdater.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -4,8 +4,8 @@
 // TCP link does (no socket: the sender's whole path up to the write), then
 // sent over the real link to the fake console on loopback, beside our writer
 // and oscpack encoding the same messages alone.
-#include "lumara/OscConnection.h"
-#include "lumara/OscPacket.h"
+#include "lumara/osc/OscConnection.h"
+#include "lumara/osc/OscPacket.h"
 #include "lumara/mixer/AudioMixerOscRemoteControl.h"
 #include "tests/lumara/mixer/MixerWireRows.h"
 #include "tests/support/HeapBenchmarks.h"

@@ -4,10 +4,10 @@
 // that the fake encodes with oscpack, in the path and in the exact form,
 // lands in the model of a LumaraOscRemoteControl through its dispatcher,
 // reaches a chained session-side model and is not sent back.
-#include "lumara/LumaraOscRemoteControl.h"
+#include "lumara/remote/LumaraOscRemoteControl.h"
 
 #include "lumara/mixer/AudioMixerOscRemoteControl.h"
-#include "tests/lumara/ConsoleLinkFixture.h"
+#include "tests/lumara/remote/ConsoleLinkFixture.h"
 #include "tests/lumara/mixer/MixerWireRows.h"
 #include "tests/support/MessagePump.h"
 #include "tools/FakeVideoConsole.h"

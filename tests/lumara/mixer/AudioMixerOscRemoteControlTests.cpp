@@ -6,9 +6,9 @@
 #include "lumara/mixer/AudioMixerOscRemoteControl.h"
 
 #include "common/Chain.h"
-#include "lumara/OscConnection.h"
+#include "lumara/osc/OscConnection.h"
 #include "tests/lumara/mixer/MixerWireRows.h"
-#include "tests/lumara/RecordingConnection.h"
+#include "tests/lumara/osc/RecordingConnection.h"
 
 #include <juce_osc/juce_osc.h>
 

@@ -4,8 +4,8 @@
 // model. Both directions' tests walk these rows, and the values they use.
 #pragma once
 
-#include "lumara/LumaraAudioSource.h"
-#include "lumara/LumaraSystemRecords.h"
+#include "lumara/model/LumaraAudioSource.h"
+#include "lumara/model/LumaraSystemRecords.h"
 #include "records/ProcessingRecords.h"
 #include "tools/FakeVideoConsole.h"
 

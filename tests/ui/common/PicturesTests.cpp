@@ -3,7 +3,7 @@
 // draws every one of them.
 #include "ui/common/ProductPictures.h"
 #include "ui/common/SvgDrawable.h"
-#include "ui/common/WizardPictures.h"
+#include "ui/common/reset/WizardPictures.h"
 
 #include "tests/support/TestProcess.h"
 

@@ -11,9 +11,9 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestBytes.h"
-#include "tests/update/AppUpdateTestSupport.h"
+#include "tests/update/app/AppUpdateTestSupport.h"
 #include "ui/common/OrvaneUpdateWindow.h"
-#include "update/OrvaneAppUpdater.h"
+#include "update/app/OrvaneAppUpdater.h"
 
 #include <gtest/gtest.h>
 

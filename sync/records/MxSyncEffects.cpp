@@ -1,0 +1,173 @@
+#include "sync/records/MxSyncEffects.h"
+
+#include "sync/tree/Vocabulary.h"
+
+#include <climits>
+
+namespace MxSyncEffects {
+
+namespace taper {
+
+float unit(float stored, float fallback)
+{
+    if (std::isnan(stored))
+        stored = std::isnan(fallback) ? 0.0f : fallback;
+    return stored < 0.0f ? 0.0f : stored > 1.0f ? 1.0f : stored;
+}
+
+namespace {
+int saturate(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+} // namespace
+
+int roundToInt(double v) { return saturate(std::round(v)); }
+int truncateToInt(double v) { return saturate(std::trunc(v)); }
+
+juce::String formatWithPoint(const char* format, double v)
+{
+    return juce::String::formatted(format, v).replace(",", ".");
+}
+
+} // namespace taper
+
+namespace {
+using Path = std::vector<juce::Identifier>;
+const Path& channelPath()
+{
+    static const Path path { SyncIds::CHANNEL };
+    return path;
+}
+} // namespace
+
+// Each member: (client, channel, {CHANNEL}, name, stored default, min, max, interval).
+#define MX_BOOL(name, def) name(c, ch, channelPath(), SyncIds::name, def)
+#define MX_PARAM(name, def, lo, hi, step) name(c, ch, channelPath(), SyncIds::name, def, lo, hi, step)
+
+template <bool S>
+Compressor<S>::Compressor(SyncMultiClient& c, int ch)
+    : MX_BOOL(compressorOn, true),
+      MX_PARAM(compressorThreshold, 0.6666667f, -60.0f, 0.0f, 0.01f),
+      MX_PARAM(compressorRatio, 0.4082483f, 1.5f, 4.5f, 0.01f),
+      MX_PARAM(compressorAttack, 0.422549f, 0.1f, 10.0f, 0.01f),
+      MX_PARAM(compressorRelease, 0.38902995f, 5.0f, 200.0f, 0.01f),
+      MX_PARAM(compressorGain, 0.22222222f, 0.0f, 9.0f, 0.01f)
+{
+}
+
+template <bool S>
+Deesser<S>::Deesser(SyncMultiClient& c, int ch)
+    : MX_BOOL(deesserOn, true),
+      MX_PARAM(deesserThreshold, 0.6666667f, -60.0f, 0.0f, 0.01f),
+      MX_PARAM(deesserRatio, 0.47140452f, 1.0f, 10.0f, 0.01f),
+      MX_PARAM(deesserAttack, 0.422549f, 0.1f, 10.0f, 0.01f),
+      MX_PARAM(deesserRelease, 0.38902995f, 50.0f, 2000.0f, 0.01f),
+      MX_PARAM(deesserGain, 0.0f, 0.0f, 9.0f, 0.01f),
+      MX_PARAM(deesserFrequency, 0.75592893f, 1000.0f, 8000.0f, 0.01f)
+{
+}
+
+template <bool S>
+NoiseGate<S>::NoiseGate(SyncMultiClient& c, int ch)
+    : MX_BOOL(noiseGateOn, true),
+      MX_PARAM(noiseGateThreshold, 0.25f, -60.0f, 0.0f, 0.01f),
+      MX_PARAM(noiseGateAttack, 0.61928034f, 0.1f, 1000.0f, 0.01f),
+      MX_PARAM(noiseGateHold, 0.0f, 50.0f, 2000.0f, 0.01f),
+      MX_PARAM(noiseGateRelease, 0.37580368f, 50.0f, 2000.0f, 0.01f),
+      MX_PARAM(noiseGateRange, 0.3f, 0.0f, 100.0f, 0.01f),
+      MX_PARAM(noiseGateHysteresis, 0.2f, 0.0f, 1.0f, 0.01f)
+{
+}
+
+template <bool S>
+Hpf<S>::Hpf(SyncMultiClient& c, int ch)
+    : MX_BOOL(hpfOn, true),
+      MX_BOOL(hpfLowerOn, false),
+      MX_BOOL(hpfHigherOn, false),
+      MX_PARAM(hpfFrequency, 0.52704626f, 20.0f, 200.0f, 0.01f),
+      MX_PARAM(hpfSlope, 0.33333334f, 6.0f, 24.0f, 0.33333334f)
+{
+}
+
+template <bool S>
+Eq<S>::Eq(SyncMultiClient& c, int ch)
+    : MX_BOOL(eqOn, true),
+      MX_BOOL(eqLowOn, true),
+      MX_PARAM(eqLowShelf, 0.6666667f, 20.0f, 200.0f, 0.01f),
+      MX_PARAM(eqLowGain, 0.5f, -12.0f, 12.0f, 0.01f),
+      MX_PARAM(eqLowQ, 0.020202022f, 0.1f, 10.0f, 0.01f),
+      MX_BOOL(eqMidOn, true),
+      MX_PARAM(eqMidBell, 0.33333334f, 200.0f, 2000.0f, 0.01f),
+      MX_PARAM(eqMidGain, 0.5f, -12.0f, 12.0f, 0.01f),
+      MX_PARAM(eqMidQ, 0.040404044f, 0.1f, 10.0f, 0.01f),
+      MX_BOOL(eqHighOn, true),
+      MX_PARAM(eqHighBell, 0.8944272f, 2000.0f, 12000.0f, 0.01f),
+      MX_PARAM(eqHighGain, 0.5f, -12.0f, 12.0f, 0.01f),
+      MX_PARAM(eqHighQ, 0.020202022f, 0.1f, 10.0f, 0.01f)
+{
+}
+
+template <bool S>
+Zarnex<S>::Zarnex(SyncMultiClient& c, int ch)
+    : MX_BOOL(zarnexOn, true),
+      MX_PARAM(zarnexAGTune, 0.81184417f, 600.0f, 5000.0f, 0.01f),
+      MX_PARAM(zarnexAGMix, 0.55f, 0.0f, 100.0f, 0.01f),
+      MX_PARAM(zarnexDWDrive, 0.55f, 0.0f, 100.0f, 0.01f),
+      MX_PARAM(zarnexDWTune, 0.34503278f, 60.0f, 312.0f, 0.01f)
+{
+}
+
+template <bool S>
+Pan<S>::Pan(SyncMultiClient& c, int ch)
+    : MX_BOOL(channelPanOn, true),
+      MX_PARAM(channelPan, 0.5f, 0.0f, 100.0f, 0.01f),
+      MX_PARAM(channelPanL, 0.0f, 0.0f, 100.0f, 0.01f),
+      MX_PARAM(channelPanR, 1.0f, 0.0f, 100.0f, 0.01f)
+{
+}
+
+#undef MX_BOOL
+#undef MX_PARAM
+
+template <bool S>
+ChannelParameters<S>::ChannelParameters(SyncMultiClient& c, int channel)
+    : compressor(c, channel), deesser(c, channel), noiseGate(c, channel), hpf(c, channel), eq(c, channel),
+      zarnex(c, channel), pan(c, channel)
+{
+}
+
+template struct Compressor<false>;
+template struct Deesser<false>;
+template struct NoiseGate<false>;
+template struct Hpf<false>;
+template struct Eq<false>;
+template struct Zarnex<false>;
+template struct Pan<false>;
+template struct ChannelParameters<false>;
+
+} // namespace MxSyncEffects
+
+namespace MxSyncTypes {
+
+template <bool S>
+MasterChannel<S>::MasterChannel(SyncMultiClient& c)
+    : masterLevelonOn(c, { SyncIds::MASTERCHANNEL }, SyncIds::masterLevelonOn, false),
+      masterLevelonThreshold(c, -1, { SyncIds::MASTERCHANNEL }, SyncIds::masterLevelonThreshold, 0.6666667f, -60.0f, 0.0f, 0.01f),
+      masterLevelonAttack(c, -1, { SyncIds::MASTERCHANNEL }, SyncIds::masterLevelonAttack, 0.5f, 0.1f, 10.0f, 0.01f),
+      masterLevelonRelease(c, -1, { SyncIds::MASTERCHANNEL }, SyncIds::masterLevelonRelease, 0.37580368f, 5.0f, 200.0f, 0.01f),
+      masterLevelonGain(c, -1, { SyncIds::MASTERCHANNEL }, SyncIds::masterLevelonGain, 0.22222222f, 0.0f, 9.0f, 0.01f),
+      masterDelayOn(c, { SyncIds::MASTERCHANNEL }, SyncIds::masterDelayOn, false),
+      masterDelaySeconds(c, -1, { SyncIds::MASTERCHANNEL }, SyncIds::masterDelaySeconds, 0.0f, 0.0f, 2.0f, 0.0005f)
+{
+}
+
+template struct MasterChannel<false>;
+
+} // namespace MxSyncTypes

@@ -1,0 +1,263 @@
+// Uploads to one sshd on loopback: our client beside OpenSSH's own sftp -b,
+// in one run. A 200 MB media file, OpenSSH also with the cipher and MAC that
+// libssh2 1.10 negotiates (aes128-ctr, hmac-sha2-256); and a 256 MiB
+// firmware package, ours with and without the MD5 check on the bytes sent
+// (the firmware updater's upload is checked). OpenSSH is timed as a whole
+// process run (start, key exchange, login, transfer, exit), ours from the
+// queued task to its report, its login included.
+//
+// Built with -DORVANE_BENCHMARKS=ON; run inside a private network namespace:
+//   unshare -n -- scripts/sandbox build/<dir>/tests/lumara/sftp_benchmarks
+#include "lumara/link/LumaraSFTPClient.h"
+#include "lumara/link/LumaraSshKeys.h"
+
+#include "tests/support/MessagePump.h"
+#include "tests/support/SshdServer.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
+
+#include <benchmark/benchmark.h>
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+using testing_support::SshdServer;
+
+constexpr std::size_t fileBytes = 200 * 1000 * 1000;
+constexpr std::size_t packageBytes = std::size_t(256) << 20;
+const std::string media = "/home/rizevo/Media";
+const std::string firmware = "/home/rizevo/Documents/Kelm/LMR/tmp";
+
+// Incompressible, though neither side compresses.
+void writeRandom(const std::string& path, std::size_t bytes, std::uint64_t seed)
+{
+    std::mt19937_64 random(seed);
+    std::vector<std::uint64_t> block(1 << 17);
+    std::ofstream out(path, std::ios::binary);
+    for (std::size_t written = 0; written < bytes; written += block.size() * 8)
+    {
+        for (auto& w : block)
+            w = random();
+        out.write(reinterpret_cast<const char*>(block.data()),
+                  static_cast<std::streamsize>(std::min(block.size() * 8, bytes - written)));
+    }
+}
+
+// The best time of each, for the closing lines.
+struct Best
+{
+    double ours = 0, openssh = 0, opensshSameCipher = 0;
+    double packageOurs = 0, packageOursChecked = 0, packageOpenssh = 0;
+};
+
+// One server, the two files and one client for the whole run.
+struct Bench
+{
+    testing_support::TempFolder temp;
+    SshdServer server;
+    std::unique_ptr<LumaraSFTPClient> client;
+    std::string file = temp.file("upload.bin");
+    std::string package = temp.file("lumara.fwupd");
+    std::string packageMd5;
+    std::string error;
+    int ended = 0;
+    bool failed = false;
+    std::vector<sigslot::scoped_connection> links;
+    Best best;
+
+    Bench()
+    {
+        if (error = SshdServer::unavailableReason(); !error.empty())
+            return;
+        writeRandom(file, fileBytes, 7);
+        writeRandom(package, packageBytes, 8);
+        packageMd5 = testing_support::firstWordOf({ "/usr/bin/md5sum", package }, {}, 60000).value_or("");
+        if (packageMd5.size() != 32)
+        {
+            error = "md5sum did not read the package";
+            return;
+        }
+        const auto keys = temp.file("keys");
+        const auto id = LumaraSshKeys(juce::File(keys)).loadOrCreate();
+        if (!id.ok())
+        {
+            error = id.error.toStdString();
+            return;
+        }
+        server.authorize(id.publicLine);
+        if (server.clientKeyFile().empty() || !server.start())
+        {
+            error = "sshd: " + server.error();
+            return;
+        }
+        ::mkdir(server.local(media).c_str(), 0755);
+        if (testing_support::runToEnd({ "/usr/bin/mkdir", "-p", server.local(firmware) }) != 0)
+        {
+            error = "no upload folder for the package";
+            return;
+        }
+        LumaraSFTPClient::Options o;
+        o.keyFolder = juce::File(keys);
+        client = std::make_unique<LumaraSFTPClient>(o);
+        client->host.set("127.0.0.2");
+        client->consoleSerial.set("LMR-BENCH");
+        client->accountName.set("rizevo");
+        links.emplace_back(client->taskDone.connect([this](LumaraSFTPClient::Task) { ++ended; }));
+        links.emplace_back(client->taskFailed.connect([this](LumaraSFTPClient::Task) {
+            ++ended;
+            failed = true;
+        }));
+        client->transferEnabled.set(true);
+    }
+};
+
+Bench& bench()
+{
+    static Bench b;
+    return b;
+}
+
+void recordBest(double& best, double seconds)
+{
+    best = best == 0 ? seconds : std::min(best, seconds);
+}
+
+// Our client's upload of local to remote, md5 checked unless empty.
+void timeOurs(benchmark::State& state, const std::string& local, std::size_t bytes, const std::string& remote,
+              const std::string& md5, double& best)
+{
+    auto& b = bench();
+    if (!b.error.empty())
+    {
+        state.SkipWithError(b.error.c_str());
+        return;
+    }
+    for (auto _ : state)
+    {
+        const int before = b.ended;
+        const auto began = std::chrono::steady_clock::now();
+        b.client->AddTask({ juce::String(local), remote, LumaraSFTPClient::uploadTask, md5 });
+        if (!testing_support::pumpUntil([&] { return b.ended > before; }, 120000) || b.failed)
+        {
+            state.SkipWithError("the upload failed");
+            return;
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        state.SetIterationTime(seconds);
+        recordBest(best, seconds);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+// OpenSSH's sftp -b putting local to remote; sameCipher: aes128-ctr with
+// hmac-sha2-256, else OpenSSH's own choice.
+void timeOpenSsh(benchmark::State& state, const std::string& local, std::size_t bytes, const std::string& remote,
+                 bool sameCipher, double& best)
+{
+    auto& b = bench();
+    if (!b.error.empty())
+    {
+        state.SkipWithError(b.error.c_str());
+        return;
+    }
+    const auto batch = b.temp.file("batch");
+    std::ofstream(batch, std::ios::trunc) << "put " << local << " " << remote << "\n";
+    const std::string key = b.server.clientKeyFile(), target = "rizevo@127.0.0.2";
+    std::vector<std::string> argv { "/usr/bin/sftp", "-q", "-F", "/dev/null", "-b", batch, "-i", key };
+    for (const char* option :
+         { "StrictHostKeyChecking=no", "UserKnownHostsFile=/dev/null", "BatchMode=yes", "Compression=no" })
+    {
+        argv.emplace_back("-o");
+        argv.emplace_back(option);
+    }
+    if (sameCipher)
+        for (const char* option : { "-c", "aes128-ctr", "-o", "MACs=hmac-sha2-256" })
+            argv.emplace_back(option);
+    argv.push_back(target);
+    for (auto _ : state)
+    {
+        const auto began = std::chrono::steady_clock::now();
+        if (testing_support::runToFile(argv, b.temp.file("sftp.out"), 120000) != 0)
+        {
+            state.SkipWithError("OpenSSH's sftp failed");
+            return;
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        state.SetIterationTime(seconds);
+        recordBest(best, seconds);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+void BM_UploadOurs(benchmark::State& state)
+{
+    timeOurs(state, bench().file, fileBytes, media + "/ours.bin", {}, bench().best.ours);
+}
+BENCHMARK(BM_UploadOurs)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 0: OpenSSH's own choice of cipher; 1: aes128-ctr with hmac-sha2-256.
+void BM_UploadOpenSsh(benchmark::State& state)
+{
+    auto& best = bench().best;
+    timeOpenSsh(state, bench().file, fileBytes, media + "/openssh.bin", state.range(0) == 1,
+                state.range(0) == 1 ? best.opensshSameCipher : best.openssh);
+}
+BENCHMARK(BM_UploadOpenSsh)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 0: unchecked; 1: with the package's MD5, as the firmware updater uploads it.
+void BM_UploadPackageOurs(benchmark::State& state)
+{
+    auto& b = bench();
+    const bool checked = state.range(0) == 1;
+    timeOurs(state, b.package, packageBytes, firmware + "/ours.fwupd", checked ? b.packageMd5 : std::string(),
+             checked ? b.best.packageOursChecked : b.best.packageOurs);
+}
+BENCHMARK(BM_UploadPackageOurs)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_UploadPackageOpenSsh(benchmark::State& state)
+{
+    timeOpenSsh(state, bench().package, packageBytes, firmware + "/openssh.fwupd", false, bench().best.packageOpenssh);
+}
+BENCHMARK(BM_UploadPackageOpenSsh)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+double megabytesPerSecond(std::size_t bytes, double seconds)
+{
+    return static_cast<double>(bytes) / 1e6 / seconds;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    const auto& best = bench().best;
+    if (best.ours > 0 && best.openssh > 0 && best.opensshSameCipher > 0)
+        std::printf(
+            "best of each: ours %.2f s, OpenSSH %.2f s (%.2fx), OpenSSH aes128-ctr/hmac-sha2-256 %.2f s (%.2fx)\n",
+            best.ours, best.openssh, best.openssh / best.ours, best.opensshSameCipher,
+            best.opensshSameCipher / best.ours);
+    if (best.packageOurs > 0 && best.packageOursChecked > 0 && best.packageOpenssh > 0)
+        std::printf("256 MiB package, best of each: ours %.0f MB/s, ours with the MD5 check %.0f MB/s, "
+                    "OpenSSH sftp -b %.0f MB/s\n",
+                    megabytesPerSecond(packageBytes, best.packageOurs),
+                    megabytesPerSecond(packageBytes, best.packageOursChecked),
+                    megabytesPerSecond(packageBytes, best.packageOpenssh));
+    bench().client.reset();
+    benchmark::Shutdown();
+    return 0;
+}

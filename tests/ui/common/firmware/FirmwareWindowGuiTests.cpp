@@ -1,0 +1,197 @@
+// The firmware window on the virtual display: opened as the main component
+// opens it, clicked through its peer, its pixels read back from the X server.
+#include "tests/support/PeerMouse.h"
+#include "tests/ui/common/firmware/FirmwareWindowFixture.h"
+
+#include "tests/support/ScreenGrab.h"
+#include "tests/support/Screenshots.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace firmware_window_tests;
+using testing_support::pumpFor;
+using testing_support::pumpUntil;
+
+class FirmwareWindowGuiTest : public FirmwareWindowTest
+{
+protected:
+    void openWindow()
+    {
+        window->open(nullptr);
+        pumpUntil([&] { return window->isShowing() && window->getPeer() != nullptr; }, 10000);
+        pumpFor(300);
+        peer = window->getPeer();
+        ASSERT_NE(peer, nullptr);
+    }
+
+    void mouse(juce::Point<float> at, int buttons) { testing_support::sendMouse(*peer, at, buttons); }
+    // At a point of the content component.
+    void click(juce::Point<int> inContent)
+    {
+        const auto at = peer->globalToLocal(content().localPointToGlobal(inContent).toFloat());
+        mouse(at, 0);
+        mouse(at, juce::ModifierKeys::leftButtonModifier);
+        mouse(at, 0);
+        pumpFor(50);
+    }
+
+    // The content component as the X server shows it.
+    juce::Image grab(const char* name)
+    {
+        const auto screen = testing_support::grabScreen();
+        if (!screen.isValid())
+            return {};
+        const auto part = screen.getClippedImage(content().getScreenBounds()).createCopy();
+        testing_support::keepScreenshot(part, name);
+        return part;
+    }
+
+    testing_support::TempFolder folder;
+    juce::ComponentPeer* peer = nullptr;
+};
+
+struct Probe
+{
+    std::string what;
+    int x, y;
+    juce::uint32 argb;
+};
+
+TEST_F(FirmwareWindowGuiTest, OpensAt545By410WithItsPanelListAndButtons)
+{
+    tables.setRequiredFirmwareVersions({ { 53, { 9, 0, 0 }, "9.0.0", 0 } });
+    plug(unit(53, "MIC1"));
+    // Five rows: every row's buttons lie inside the viewport, and it scrolls.
+    for (int i = 0; i < 4; ++i)
+        plug(unit(28, "UP" + std::to_string(i)));
+    startSession();
+    openWindow();
+    ASSERT_TRUE(window->shown.get());
+    EXPECT_EQ(content().getLocalBounds(), juce::Rectangle<int>(0, 0, 545, 410));
+    EXPECT_TRUE(window->isAlwaysOnTop());
+    const auto image = grab("firmware-window.png");
+    ASSERT_TRUE(image.isValid());
+    // The rows come in the HID table's order: find an up-to-date one and the needy one.
+    int upToDateY = -1, needyY = -1;
+    for (const auto& row : content().getRows())
+        if (int& y = row->needsUpdate.get() ? needyY : upToDateY; y < 0)
+            y = row->getY();
+    ASSERT_GE(upToDateY, 0);
+    ASSERT_GE(needyY, 0);
+    const std::vector<Probe> probes = {
+        { "background", 5, 5, 0xFFC4C4C4 },
+        { "background left of the panel", 32, 200, 0xFFC4C4C4 },
+        { "white panel inside its rim", 36, 60, 0xFFFFFFFF },
+        { "white panel right edge", 508, 300, 0xFFFFFFFF },
+        { "below the panel", 200, 318, 0xFFC4C4C4 },
+        { "Update All face", 135, 355, 0xFF5394F6 },
+        { "Close face", 282, 355, 0xFF7A7A7A },
+        { "tick of an up-to-date row", 38 + 415 + 16, 62 + upToDateY + 16 + 4, 0xFF10C200 },
+        { "Update of the needy row", 38 + 348 + 5, 62 + needyY + 16 + 5, 0xFF5394F6 },
+        { "scroll bar track", 503, 300, 0xFFD9D9D9 },
+    };
+    for (const auto& p : probes)
+        EXPECT_EQ(image.getPixelAt(p.x, p.y).getARGB(), p.argb) << p.what;
+}
+
+TEST_F(FirmwareWindowGuiTest, UpdateAllByThePeerQueuesAndCloseHidesTheWindow)
+{
+    tables.setRequiredFirmwareVersions({ { 53, { 9, 0, 0 }, "9.0.0", 0 } });
+    const int mic = plug(unit(53, "MIC1"));
+    startSession();
+    openWindow();
+    click({ 130 + 69, 352 + 16 });
+    EXPECT_EQ(updater->targets, (std::vector<int> { mic }));
+    updater->start();
+    // Busy: Close does nothing, Update All is half transparent.
+    click({ 277 + 69, 352 + 16 });
+    EXPECT_TRUE(window->shown.get());
+    pumpFor(100);
+    auto image = grab("firmware-window-busy.png");
+    ASSERT_TRUE(image.isValid());
+    const auto face = image.getPixelAt(135, 355);
+    const auto expected = juce::Colour(0xFFC4C4C4).overlaidWith(juce::Colour(0x805394F6));
+    EXPECT_NEAR(face.getRed(), expected.getRed(), 2);
+    EXPECT_NEAR(face.getGreen(), expected.getGreen(), 2);
+    EXPECT_NEAR(face.getBlue(), expected.getBlue(), 2);
+    updater->finish(FirmwareUpdater::Succeeded);
+    click({ 277 + 69, 352 + 16 });
+    EXPECT_FALSE(window->shown.get());
+    EXPECT_FALSE(window->isOnDesktop());
+    EXPECT_TRUE(content().getRows().empty());
+}
+
+TEST_F(FirmwareWindowGuiTest, WarningPagesCoverTheWindowWithTheirButtons)
+{
+    startSession();
+    openWindow();
+    auto& warning = content().getWarning();
+    warning.shown.set(true);
+    pumpFor(200);
+    auto image = grab("firmware-warning-ready.png");
+    ASSERT_TRUE(image.isValid());
+    EXPECT_EQ(image.getPixelAt(45, 315).getARGB(), 0xFF5394F6u); // "I have my wireless devices ready"
+    EXPECT_EQ(image.getPixelAt(45, 360).getARGB(), 0xFF7A7A7Au); // "I don't have all of my devices"
+    EXPECT_EQ(image.getPixelAt(20, 200).getARGB(), 0xFFC4C4C4u); // the list is covered
+    click({ 39 + 10, 355 + 20 });                                // to the second page through the peer
+    EXPECT_EQ(warning.mode.get(), FirmwareWirelessWarning::Missing);
+    pumpFor(200);
+    image = grab("firmware-warning-missing.png");
+    ASSERT_TRUE(image.isValid());
+    EXPECT_EQ(image.getPixelAt(45, 315).getARGB(), 0xFFC20000u); // "Continue Anyway"
+    EXPECT_EQ(image.getPixelAt(45, 360).getARGB(), 0xFF7A7A7Au); // "Go Back"
+    click({ 39 + 10, 355 + 20 });
+    EXPECT_FALSE(warning.isVisible());
+    EXPECT_TRUE(updater->targets.empty());
+}
+
+// The updater's own thread reports while the window is closed, opened again
+// and destroyed mid-transfer; a window made afterwards over the same session
+// lists the device as the run left it.
+TEST_F(FirmwareWindowGuiTest, ClosedReopenedAndDestroyedWhileTheUpdaterThreadReports)
+{
+    addMicrophoneImage();
+    tables.setRequiredFirmwareVersions({ { 53, { 1, 0, 9 }, "1.0.9", 0 } });
+    std::shared_ptr<hidsim::UsbBootloaderUnit> mic;
+    plugBootloaderUnit("QP-T", mic);
+    mic->setLatency(hidsim::UsbBootloaderUnit::blockReply, 1);
+    startSessionWithRealUpdater(true);
+    openWindow();
+    int ends = 0;
+    sigslot::scoped_connection link = realUpdater->finished.connect([&](FirmwareUpdater::State) { ++ends; });
+    const auto moving = [&](const std::function<bool()>& done) {
+        return pumpUntil(
+            [&] {
+                clock.advance(5);
+                return done();
+            },
+            20000);
+    };
+
+    content().getUpdateAllButton().triggerClick();
+    ASSERT_TRUE(moving([&] { return mic->blocksReceived() > 5; }));
+    window->removeFromDesktop();
+    ASSERT_TRUE(moving([&] { return mic->blocksReceived() > 20; }));
+    openWindow();
+    ASSERT_TRUE(moving([&] { return mic->blocksReceived() > 40; }));
+    window.reset();
+    EXPECT_FALSE(session->firmwareBusy.get()) << "the destroyed window left the session busy";
+    ASSERT_TRUE(moving([&] { return ends == 1 && realUpdater->targetId.get() == -1; }));
+    EXPECT_EQ(mic->installedImage().size(), 44032u);
+
+    window = std::make_unique<FirmwareUpdateWindow>(*session, *table, *realUpdater, *resetter, *firmwareData);
+    openWindow();
+    ASSERT_TRUE(
+        moving([&] { return content().getRows().size() == 1 && !content().getRows().front()->needsUpdate.get(); }));
+    EXPECT_FALSE(window->busy.get());
+    EXPECT_FALSE(session->firmwareBusy.get());
+}
+
+} // namespace

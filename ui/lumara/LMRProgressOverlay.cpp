@@ -1,9 +1,0 @@
-#include "ui/lumara/LMRProgressOverlay.h"
-
-LMRProgressOverlay::LMRProgressOverlay()
-{
-    setVisible(false);
-    shownConnection = shown.changed.connect([this](bool b) { setVisible(b); });
-}
-
-LMRProgressOverlay::~LMRProgressOverlay() = default;

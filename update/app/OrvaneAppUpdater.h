@@ -1,0 +1,54 @@
+// The program's own updater: which version the devices manifest announces,
+// whether to offer it, and the program's names for the update run of
+// KelmAppUpdater (the archive "Mixara App macOS v<version>.zip", its first
+// entry as the installer).
+//
+// Construction reads only the given texts: it touches neither the disk nor
+// the network, since start-up makes the updater before any window.
+#pragma once
+
+#include "update/app/KelmAppUpdater.h"
+#include "update/manifest/VersionTriple.h"
+
+#include <juce_core/juce_core.h>
+
+class OrvaneAppUpdater : public KelmAppUpdater
+{
+public:
+    // devicesManifest: the devices manifest text (empty when it could not be
+    // fetched); skippedVersion: the version the user chose to skip. When an
+    // update is offered the thread is started (unless the options say not to).
+    OrvaneAppUpdater(const juce::String& devicesManifest, const juce::String& skippedVersion,
+                     AppUpdaterOptions options = {});
+    ~OrvaneAppUpdater() override;
+
+    const juce::String skippedVersion;
+    // The announced version; 0.0.0 when the manifest is empty, not JSON or
+    // lacks the entry.
+    const VersionTriple latestVersion;
+    // Offered exactly when the announced version is above the running one
+    // and above the skipped one.
+    const bool updateAvailable;
+    // "https://" and the entry's "download-URL", when an update is offered.
+    const juce::String appUpdateDownloadUrl;
+
+    // The manifest named a version, and it is not newer than the running one.
+    bool IsUpToDate() const;
+    bool IsProgramUpToDate() const { return IsUpToDate(); }
+
+    // The release-channel member the entry is read from.
+    static const std::string& ReleaseChannelKey(bool beta, bool closedBeta);
+
+    // "Mixara App macOS v2.1.0.zip" for 2.1.0.
+    juce::String GetUpdateFile() const override;
+    // The archive's first entry.
+    juce::String GetInstallerFile(const AppUpdateArchive& archive) const override;
+
+protected:
+    juce::String updateAddress() const override { return appUpdateDownloadUrl; }
+
+private:
+    // entry: the program's entry of the parsed manifest (void when absent).
+    OrvaneAppUpdater(const juce::String& devicesManifest, const juce::String& skippedVersion, AppUpdaterOptions options,
+                     const juce::var& entry);
+};

@@ -1,0 +1,108 @@
+// What every per-device updater of the front object shares: a time-slice
+// client of the front object's thread "Firmware Updater", registered while a
+// run is on; the downloader's start and no-download signals; the target and
+// its serial number, readable from the updater thread; and the end of a run,
+// whose notices reach the message thread only while the updater lives.
+//
+// Most-derived destructors call stopRuns() first, so no slice runs on a
+// half-destroyed updater.
+#pragma once
+
+#include "common/sigslot.h"
+#include "engine/HidDevices.h"
+#include "platform/system/MessageThreadPoster.h"
+#include "update/updaters/FirmwareUpdater.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+class DeviceFirmwareUpdater : public FirmwareUpdater, public juce::TimeSliceClient
+{
+public:
+    ~DeviceFirmwareUpdater() override;
+
+    // Any thread: the internal stage (0 idle, 1 downloading in every class).
+    int currentStage() const { return stage.load(); }
+    State publicState() const { return publicStateOf(stage.load()); }
+
+    HidDevices& devices;
+    juce::TimeSliceThread& thread;
+
+protected:
+    static constexpr int idleStage = 0;
+    static constexpr int downloadingStage = 1;
+    // A run that has not ended within this long of its stage clock fails.
+    static constexpr std::uint32_t runLimitMs = 20000;
+
+    DeviceFirmwareUpdater(HidDevices& devices, juce::TimeSliceThread& thread, FirmwareDataOTA& firmwareData);
+
+    // An image with its length, shared with a transfer that may still read it.
+    struct Image
+    {
+        std::shared_ptr<juce::InputStream> stream;
+        std::int64_t size = 0;
+        explicit operator bool() const { return stream != nullptr; }
+    };
+
+    // The class's fixed table from stages to public states.
+    virtual State publicStateOf(int stage) const = 0;
+
+    // Message thread: the image flashMode names for the device (the
+    // built-in second variant, or the downloader's); none without a record.
+    std::unique_ptr<juce::InputStream> chosenImage(int deviceId);
+    // A stream that cannot tell its length is no image.
+    static Image sized(std::unique_ptr<juce::InputStream> stream);
+
+    // Message thread, the target-changed slot's common part: the target and
+    // its serial are taken over (none when it is not listed) and, while
+    // idle, the downloader prepares for it. The record, when listed.
+    std::optional<HidDeviceInfo> captureTarget(int deviceId);
+
+    // Any thread: the target as last set, and its serial number then ("" for none).
+    int target() const { return currentTarget.load(); }
+    std::string targetSerial() const;
+    void clearSerial();
+
+    // The clock of every time-out: the HID table's.
+    Clock& clock() const { return devices.clock(); }
+    // The clock's milliseconds, truncated as the stage clock keeps them.
+    std::uint32_t nowMs32() const { return static_cast<std::uint32_t>(clock().nowMs()); }
+
+    // n bytes from the stream, also from one that hands them out in parts;
+    // false when it ends first.
+    static bool readFully(juce::InputStream& stream, std::uint8_t* destination, int n);
+
+    // Message thread: the first slice runs at once.
+    void registerRun();
+    // Updater thread, at a final stage: off the thread, stage idle, and on
+    // the message thread targetId -1, flashMode 0, progress 1, whatever
+    // cleanUp does, then finished(result).
+    void endRun(State result, std::function<void()> cleanUp = {});
+    // Any thread: the end of a run that never reached the thread.
+    void postEnd(State result, std::function<void()> cleanUp = {});
+    // Any thread: fn runs on the message thread unless the updater has gone.
+    void post(std::function<void()> fn) const;
+    // Message thread: unregisters (waiting out a running slice) and drops
+    // whatever was posted and has not run. Idempotent.
+    void stopRuns();
+
+    std::atomic<int> stage { idleStage };
+
+private:
+    void OnDownloadStarted();
+    void OnNoDownloadNeeded();
+
+    std::atomic<int> currentTarget { -1 };
+    mutable std::mutex serialMutex;
+    std::string serial;
+    MessageThreadPoster poster;
+    sigslot::scoped_connection downloadStartedLink;
+    sigslot::scoped_connection noDownloadLink;
+};
