@@ -141,9 +141,18 @@ std::string envOrEmpty(const char* name)
     return value != nullptr ? value : "";
 }
 
-// "<home>/.cache"; home empty: the account's home. Empty without an absolute home.
-std::string cacheFolderOf(const std::string& home)
+// xdgCacheHome when it is absolute (as the settings follow $XDG_CONFIG_HOME),
+// else "<home>/.cache"; home empty: the account's home. Empty without an
+// absolute folder.
+std::string cacheFolderOf(const std::string& home, const std::string& xdgCacheHome)
 {
+    if (!xdgCacheHome.empty() && xdgCacheHome.front() == '/')
+    {
+        std::string cache = xdgCacheHome;
+        while (cache.size() > 1 && cache.back() == '/')
+            cache.pop_back();
+        return cache;
+    }
     std::string cache = home.empty() ? accountHome() : home;
     if (cache.empty() || cache.front() != '/')
         return {};
@@ -165,24 +174,26 @@ LinuxInstanceLock::LinuxInstanceLock(Clock& c, std::string folder) : clock(c), l
     if (!lockFolder.empty())
         return;
     const auto xdgRuntimeDir = envOrEmpty("XDG_RUNTIME_DIR"), home = envOrEmpty("HOME");
-    lockFolder = defaultFolder(xdgRuntimeDir, home);
+    const auto xdgCacheHome = envOrEmpty("XDG_CACHE_HOME");
+    lockFolder = defaultFolder(xdgRuntimeDir, home, xdgCacheHome);
     if (!lockFolder.empty())
         return;
 
     std::string tried;
-    for (const auto& f : {xdgRuntimeDir, cacheFolderOf(home)})
+    for (const auto& f : {xdgRuntimeDir, cacheFolderOf(home, xdgCacheHome)})
         if (!f.empty())
             tried += (tried.empty() ? "" : " and ") + f;
     folderProblem = tried.empty() ? "no folder for the lock file: neither XDG_RUNTIME_DIR nor a home folder is known"
                                   : "no usable folder for the lock file (tried " + tried + ")";
 }
 
-std::string LinuxInstanceLock::defaultFolder(const std::string& xdgRuntimeDir, const std::string& home)
+std::string LinuxInstanceLock::defaultFolder(const std::string& xdgRuntimeDir, const std::string& home,
+                                             const std::string& xdgCacheHome)
 {
     if (isOwnPrivateFolder(xdgRuntimeDir))
         return xdgRuntimeDir;
 
-    const std::string cache = cacheFolderOf(home);
+    const std::string cache = cacheFolderOf(home, xdgCacheHome);
     if (cache.empty())
         return {};
     ::mkdir(cache.c_str(), 0700);

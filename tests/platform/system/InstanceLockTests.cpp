@@ -1,10 +1,12 @@
 #include "platform/system/FakeInstanceLock.h"
 #include "platform/system/LinuxInstanceLock.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <future>
 
 #include <fcntl.h>
@@ -214,6 +216,31 @@ TEST(InstanceLockFolder, DefaultIsThePrivateRuntimeFolderElseTheCacheFolder)
     // No home given: the account's.
     EXPECT_FALSE(LinuxInstanceLock::defaultFolder({}, {}).empty());
     EXPECT_EQ(LinuxInstanceLock::defaultFolder({}, "not/absolute"), "");
+}
+
+// The cache folder follows $XDG_CACHE_HOME when it is absolute, as the
+// settings follow $XDG_CONFIG_HOME; a relative one is ignored.
+TEST(InstanceLockFolder, TheCacheFolderFollowsXdgCacheHome)
+{
+    TempFolder home, caches;
+    const std::string own = caches.path() + "/own-cache";
+    EXPECT_EQ(LinuxInstanceLock::defaultFolder({}, home.path(), own), own);
+    EXPECT_EQ(modeOf(own), 0700u);
+    EXPECT_EQ(LinuxInstanceLock::defaultFolder({}, home.path(), own + "/"), own);
+    EXPECT_EQ(LinuxInstanceLock::defaultFolder({}, home.path(), "relative/cache"), home.path() + "/.cache");
+
+    // Read from the environment by the lock itself.
+    TempFolder runtimeOpen;
+    ASSERT_EQ(::chmod(runtimeOpen.path().c_str(), 0755), 0);
+    using testing_support::ScopedEnv;
+    ScopedEnv runtime("XDG_RUNTIME_DIR", runtimeOpen.path().c_str());
+    ScopedEnv cache("XDG_CACHE_HOME", own.c_str());
+    ScopedEnv homeEnv("HOME", home.path().c_str());
+    LinuxInstanceLock locks;
+    EXPECT_EQ(locks.folder(), own);
+    auto held = locks.acquire("Mixara App", 0);
+    ASSERT_NE(held.hold, nullptr) << held.problem;
+    EXPECT_TRUE(std::filesystem::exists(own + "/Mixara App.lock"));
 }
 
 TEST(FakeInstanceLock, FollowsTheLockContract)
