@@ -398,6 +398,32 @@ TEST_F(Contents, AStoppedPassNeverInstallsItsPartialList)
     EXPECT_EQ(contents->GetRecording(0).name, "REC00009");
 }
 
+// A pass that ended and posted its list before the folder changed: the list
+// still waiting in the message queue belongs to the old folder and is
+// dropped; only the new folder's list is installed.
+TEST_F(Contents, AFinishedPassesListThatArrivesAfterANewerStartIsDropped)
+{
+    const auto card = folder("card");
+    for (int i = 1; i <= 3; ++i)
+        wav(card, "REC0000" + std::to_string(i) + ".WAV", 480);
+    const auto other = folder("other");
+    wav(other, "REC00009.WAV", 480);
+    auto contents = make();
+
+    contents->rootPath.set(card.getFullPathName());
+    // The pass ends on its thread; its result waits, unread, in the queue.
+    for (int i = 0; i < 2000 && contents->IsScanning(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(contents->IsScanning());
+    EXPECT_EQ(changes, (std::vector<int> { -1 }));
+
+    contents->rootPath.set(other.getFullPathName());
+    ASSERT_EQ(waitForList(), 1);
+    testing_support::pumpFor(200);
+    EXPECT_EQ(changes, (std::vector<int> { -1, -1, 1 })) << "the old folder's three recordings never showed";
+    EXPECT_EQ(namesOf(*contents), (std::vector<std::string> { "REC00009" }));
+}
+
 TEST_F(Contents, ASecondStartWhileAPassRunsGivesOneList)
 {
     auto* gated = new GatedWavFormat;
