@@ -671,17 +671,28 @@ TEST_F(ThroughTransmitterTest, AfterAFailedStatusReadStatusesAreIgnoredFor1150ms
     EXPECT_EQ(t.productId.get(), 95);
 }
 
+// The wall clock moved back or forward during the pause: statuses are still
+// ignored until the pause has run on the monotonic clock, and taken after.
 TEST_F(ThroughTransmitterTest, PauseIsMeasuredOnTheMonotonicClockNotWallTime)
 {
-    auto& t = make(0);
-    receiver->setTransmitter(0, present(95));
-    receiver->addFault(Fault::drop().onlyFor(11));
-    EXPECT_FALSE(t.Poll(true));
-    // The wall clock set back a day: the pause still ends 1150 ms later.
-    clock.manualClock().setWallMs(clock.wallMs() - 86'400'000);
-    clock.advance(1200);
-    EXPECT_TRUE(t.Poll(true));
-    EXPECT_EQ(t.productId.get(), 95);
+    const std::int64_t hour = 3'600'000, day = 24 * hour;
+    for (const std::int64_t jump : { -hour, -day, day })
+    {
+        SCOPED_TRACE(jump);
+        auto& t = make(0);
+        receiver->setTransmitter(0, present(95));
+        receiver->addFault(Fault::drop().onlyFor(11));
+        EXPECT_FALSE(t.Poll(true));
+        const std::int64_t failed = clock.nowMs();
+        clock.manualClock().setWallMs(clock.wallMs() + jump);
+        clock.advance(1100);
+        EXPECT_FALSE(t.Poll(true)) << "within the pause";
+        EXPECT_EQ(t.productId.get(), 0);
+        clock.advance(failed + 1150 - clock.nowMs());
+        EXPECT_TRUE(t.Poll(true));
+        EXPECT_EQ(t.productId.get(), 95);
+        tx.reset();
+    }
 }
 
 TEST_F(ThroughTransmitterTest, StatusReadAtTheStartOfTheClockIsNotPaused)
@@ -908,6 +919,32 @@ TEST_F(MicroTransmitterTest, NoiseModeOutsideTheValidOnesIsResetOnTheUnit)
             expected.push_back(param({ 81, 2, 0 }));
         EXPECT_EQ(takeSent(), expected);
         EXPECT_EQ(receiver->transmitter(1).noiseReduction, valid ? mode : 0);
+        tx.reset();
+    }
+}
+
+// The micro transmitters' poll pauses 750 ms after a failed query, on the
+// monotonic clock whatever the wall clock does meanwhile.
+TEST_F(MicroTransmitterTest, PollPauseIsMeasuredOnTheMonotonicClockNotWallTime)
+{
+    const std::int64_t hour = 3'600'000, day = 24 * hour;
+    for (const std::int64_t jump : { -hour, -day, day })
+    {
+        SCOPED_TRACE(jump);
+        auto& t = make(0);
+        receiver->setTransmitter(0, micro(0));
+        receiver->addFault(Fault::drop().onlyFor('U'));
+        EXPECT_FALSE(t.PollMicro(false));
+        const std::int64_t failed = clock.nowMs();
+        clock.manualClock().setWallMs(clock.wallMs() + jump);
+        clock.advance(failed + 700 - clock.nowMs());
+        EXPECT_FALSE(t.PollMicro(false)) << "within the pause";
+        ASSERT_TRUE(testing_support::pumpPosted());
+        EXPECT_EQ(t.productId.get(), 0);
+        clock.advance(failed + 750 - clock.nowMs());
+        EXPECT_TRUE(t.PollMicro(false));
+        ASSERT_TRUE(testing_support::pumpPosted());
+        EXPECT_EQ(t.productId.get(), 105);
         tx.reset();
     }
 }
