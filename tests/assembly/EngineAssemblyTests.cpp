@@ -205,11 +205,13 @@ TEST_F(EngineTest, ThePadAssignersExporterConvertsOnItsOwnThreadTo48kHz24BitWav)
     std::vector<AudioExporter::State> ended;
     sigslot::scoped_connection c = exporter.exportFinished.connect([&](AudioExporter::State s) { ended.push_back(s); });
     exporter.StartExport(jobs);
-    // The work is a client of the pad assigner's thread while it runs.
-    EXPECT_TRUE(thread.getNumClients() == 1 && thread.getClient(0) == &exporter);
+    // The work is a client of the pad assigner's thread while it runs (with
+    // the thread's own sleeping client, which leaves once the thread idles).
+    EXPECT_TRUE(thread.contains(&exporter));
     ASSERT_TRUE(testing_support::pumpUntil([&] { return !ended.empty(); }, 60000));
     EXPECT_EQ(ended, std::vector<AudioExporter::State> { AudioExporter::finished });
-    EXPECT_EQ(thread.getNumClients(), 0);
+    EXPECT_FALSE(thread.contains(&exporter));
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return thread.getNumClients() == 0; }, 5000)) << "asleep";
 
     juce::WavAudioFormat frameworkWav; // a reader that is not ours
     for (const char* name : { "pad-a.wav", "pad-b.wav", "pad-c.wav", "pad-d.wav" })
