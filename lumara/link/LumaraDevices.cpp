@@ -211,10 +211,24 @@ public:
         thread.stopThread(1000);
     }
 
+    // On the system clock one slice serves the thread's whole life, round
+    // after round until the stop: JUCE's loop would add a wait of its own
+    // after every slice. A test's clock, whose sleeps do not wait, keeps
+    // JUCE's pause between rounds.
     int useTimeSlice() override
     {
-        if (juce::Thread::currentThreadShouldExit())
-            return 0;
+        do
+        {
+            if (juce::Thread::currentThreadShouldExit())
+                return 0;
+            runRound();
+        } while (realTime);
+        return 0;
+    }
+
+private:
+    void runRound()
+    {
         runDue(clock.nowMs());
 
         std::vector<pollfd> fds;
@@ -235,10 +249,8 @@ public:
         for (std::size_t i = linkStart; i < fds.size(); ++i)
             if (fds[i].revents != 0)
                 serviceLink(serials[i - linkStart], fds[i].revents, now);
-        return 0;
     }
 
-private:
     struct Console
     {
         Record record;
