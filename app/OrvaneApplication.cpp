@@ -95,6 +95,10 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
         }
     }
 
+    // JUCE's whole font list, which the first paint needs, is read on a
+    // thread of its own while start-up goes on; the check looks at the
+    // program's own font folder first.
+    platform().fonts().readListAhead();
     if (const auto missing = missingFontFamilies(platform().fonts(), requiredAppFontFamilies()); !missing.empty())
     {
         // The box has room for no more; a terminal gets the way out.
@@ -172,6 +176,10 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     juce::LookAndFeel::setDefaultLookAndFeel(newLookAndFeel.get());
     lookAndFeel = std::move(newLookAndFeel);
 
+    // On the screen before the engine is built, so that the window manager
+    // maps it meanwhile; it first paints, once, with its content.
+    mainWindow = std::make_unique<MainWindow>(kProgramName);
+
     EngineEnvironment environment;
     environment.hidBackend = platform().hidBackend();
     environment.usbDetector = platform().usbDetector();
@@ -181,7 +189,9 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     engine = std::make_unique<OrvaneEngine>(settings->outputDevice, *appUpdater, *firmwareDataOTA, *firmwareTables,
                                             isSuspended, std::move(environment));
 
-    mainWindow = std::make_unique<MainWindow>(kProgramName, *engine, *outputDeviceWatcher, *settings, restartRequested);
+    // The content measures text from here on.
+    platform().fonts().awaitList();
+    mainWindow->SetContent(*engine, *outputDeviceWatcher, *settings, restartRequested);
     mainWindow->setResizable(false, false);
     return StartOutcome::running;
 }

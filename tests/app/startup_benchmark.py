@@ -65,7 +65,7 @@ def installed_fonts():
 
 CREATE_NOTIFY, MAP_NOTIFY = 16, 19
 SUBSTRUCTURE_NOTIFY_MASK, STRUCTURE_NOTIFY_MASK = 1 << 19, 1 << 17
-IS_VIEWABLE = 2
+IS_UNMAPPED, IS_VIEWABLE = 0, 2
 DAMAGE_REPORT_NON_EMPTY = 3
 
 
@@ -171,9 +171,12 @@ class WindowWatch:
         self.x.XFree(p.value)
         return text
 
-    def viewable(self, window):
+    def map_state(self, window):
         a = XWindowAttributes()
-        return self.x.XGetWindowAttributes(self.dpy, window, ctypes.byref(a)) != 0 and a.map_state == IS_VIEWABLE
+        return a.map_state if self.x.XGetWindowAttributes(self.dpy, window, ctypes.byref(a)) != 0 else IS_UNMAPPED
+
+    def viewable(self, window):
+        return self.map_state(window) == IS_VIEWABLE
 
     def watch(self, proc, started, limit_s=120):
         """(mapped ms, first paint ms) of proc's window."""
@@ -191,6 +194,9 @@ class WindowWatch:
                     w = ev.create.window
                     self.x.XSelectInput(self.dpy, w, STRUCTURE_NOTIFY_MASK)
                     damages[w] = self.xd.XDamageCreate(self.dpy, w, DAMAGE_REPORT_NON_EMPTY)
+                    # Mapped before the selection took effect: its MapNotify went by.
+                    if self.map_state(w) != IS_UNMAPPED and self.name_of(w) == WINDOW_NAME:
+                        shown.add(w)
                     self.x.XFlush(self.dpy)
                 elif t == MAP_NOTIFY and ev.map.window in damages and self.name_of(ev.map.window) == WINDOW_NAME:
                     shown.add(ev.map.window)
