@@ -95,10 +95,8 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
         }
     }
 
-    // JUCE's whole font list, which the first paint needs, is read on a
-    // thread of its own while start-up goes on; the check looks at the
-    // program's own font folder first.
-    platform().fonts().readListAhead();
+    // The check looks at the program's own font folder first: JUCE's whole
+    // font list takes some 50 ms to read.
     if (const auto missing = missingFontFamilies(platform().fonts(), requiredAppFontFamilies()); !missing.empty())
     {
         // The box has room for no more; a terminal gets the way out.
@@ -175,6 +173,12 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     newLookAndFeel->setUsingNativeAlertWindows(false);
     juce::LookAndFeel::setDefaultLookAndFeel(newLookAndFeel.get());
     lookAndFeel = std::move(newLookAndFeel);
+
+    // JUCE's whole font list, which the first paint needs, is read on a
+    // thread of its own from here to the content. Started earlier, beside
+    // JUCE's desktop and the rest of start-up, it slows them down as much as
+    // it gains.
+    platform().fonts().readListAhead();
 
     // On the screen before the engine is built, so that the window manager
     // maps it meanwhile; it first paints, once, with its content.
