@@ -264,7 +264,7 @@ bool HidDevices::mayOpen(const hid::DeviceDesc& candidate, const std::string& na
     }
     if (failure != hid::OpenFailure::accessDenied)
     {
-        // Any other failure is the device's own and shows on its tile.
+        // Any other failure is the device's own: listed as ever, its opens fail.
         deniedUnits.erase(candidate.osUniqueId);
         return true;
     }
