@@ -176,6 +176,7 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     environment.hidBackend = platform().hidBackend();
     environment.usbDetector = platform().usbDetector();
     environment.session.inputGain = platform().inputGain();
+    environment.notice = [this](const std::string& line) { tell(line); };
     if (auto* interfaces = platform().networkInterfaces())
         environment.session.makeLumaraDevices = [interfaces] { return std::make_unique<LumaraDevices>(*interfaces); };
     engine = std::make_unique<OrvaneEngine>(settings->outputDevice, *appUpdater, *firmwareDataOTA, *firmwareTables,
