@@ -133,33 +133,51 @@ std::string_view verdictText(Verdict v)
 
 namespace {
 
-bool validUtf8(const std::uint8_t* p, const std::uint8_t* end)
+// The nul that ends a UTF-8 text starting at p, or nullptr when there is
+// none before end or the bytes before it are not valid UTF-8 (overlong forms,
+// surrogates and code points above U+10FFFF refused). One pass over the text;
+// ASCII, which the console's names and most values are, eight bytes at a time.
+const std::uint8_t* findTextEnd(const std::uint8_t* p, const std::uint8_t* end)
 {
-    while (p < end)
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    for (;;)
     {
-        const std::uint8_t c = *p++;
+        // A zero byte borrows into its own top bit; a byte above 0x7F has it set.
+        while (end - p >= 8)
+        {
+            std::uint64_t w;
+            std::memcpy(&w, p, sizeof w);
+            if (((w - ones) | w) & highs)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            return nullptr;
+        const std::uint8_t c = *p;
+        if (c == 0)
+            return p;
+        ++p;
         if (c < 0x80)
             continue;
-        int extra;
-        std::uint32_t cp;
-        if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; }
-        else return false;
+        // The lead byte gives the number of continuation bytes and the top bits.
+        const int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 0;
+        if (extra == 0)
+            return nullptr;
+        std::uint32_t cp = c & (0x3Fu >> extra);
         if (end - p < extra)
-            return false;
+            return nullptr;
         for (int i = 0; i < extra; ++i)
         {
             if ((p[i] & 0xC0) != 0x80)
-                return false;
+                return nullptr;
             cp = (cp << 6) | (p[i] & 0x3F);
         }
         p += extra;
         const bool overlong = (extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000);
         if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
+            return nullptr;
     }
-    return true;
 }
 
 // Mirrors what JUCE's readers consume, refusing everything they would
@@ -230,11 +248,9 @@ public:
     // A nul-terminated UTF-8 text; empty tells whether it had no characters.
     Verdict text(bool& empty)
     {
-        const auto* nul = static_cast<const std::uint8_t*>(std::memchr(pos, 0, remaining()));
+        const auto* nul = findTextEnd(pos, end);
         if (nul == nullptr)
-            return Verdict::truncated;
-        if (!validUtf8(pos, nul))
-            return Verdict::badName;
+            return std::memchr(pos, 0, remaining()) == nullptr ? Verdict::truncated : Verdict::badName;
         empty = nul == pos;
         pos = nul + 1;
         return Verdict::ok;
@@ -283,8 +299,8 @@ public:
             case 5: // text, nul included
             {
                 if (payload == 0) return Verdict::badVarSize;
-                const auto* last = pos + payload - 1;
-                if (*last != 0 || std::memchr(pos, 0, payload - 1) != nullptr || !validUtf8(pos, last))
+                // Its only nul is its last byte.
+                if (findTextEnd(pos, pos + payload) != pos + payload - 1)
                     return Verdict::badText;
                 break;
             }
