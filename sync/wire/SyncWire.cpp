@@ -25,12 +25,11 @@ bool cutMessage(const std::uint8_t* data, std::size_t size, const std::function<
     if (size == 0 || size > UINT32_MAX)
         return false;
 
-    std::array<std::uint8_t, chunkSize> chunk {};
+    std::array<std::uint8_t, chunkSize> chunk;
     std::size_t done = 0;
     bool first = true;
     while (done < size)
     {
-        chunk.fill(0);
         std::size_t at = 0;
         if (first)
         {
@@ -44,6 +43,8 @@ bool cutMessage(const std::uint8_t* data, std::size_t size, const std::function<
         }
         const std::size_t take = std::min(size - done, chunkSize - at);
         std::memcpy(chunk.data() + at, data + done, take);
+        // The zero padding: only the last chunk has room left.
+        std::memset(chunk.data() + at + take, 0, chunkSize - at - take);
         done += take;
         if (sink)
             sink(chunk.data());
@@ -51,63 +52,12 @@ bool cutMessage(const std::uint8_t* data, std::size_t size, const std::function<
     return true;
 }
 
-ChunkReassembler::Result ChunkReassembler::feed(const std::uint8_t* chunk, std::size_t size)
+std::uint32_t announcedLength(const std::uint8_t* chunk, std::size_t size)
 {
-    return join(chunk, size);
-}
-
-ChunkReassembler::Result ChunkReassembler::feed(const std::uint8_t* chunk, std::size_t size, std::int64_t nowMs)
-{
-    // Measured from the last chunk, not the first: a large full tree takes
-    // seconds to arrive, but its chunks follow each other closely.
-    if (expected != 0 && nowMs - lastChunkMs > staleAfterMs)
-    {
-        ++stale;
-        expected = 0;
-        joined.clear();
-    }
-    lastChunkMs = nowMs;
-    return join(chunk, size);
-}
-
-ChunkReassembler::Result ChunkReassembler::join(const std::uint8_t* chunk, std::size_t size)
-{
-    size = std::min(size, chunkSize);
-    std::size_t at = 0;
-    if (expected == 0)
-    {
-        joined.clear();
-        std::uint8_t field[lengthFieldSize] {};
-        std::memcpy(field, chunk, std::min(size, lengthFieldSize));
-        const std::uint32_t length = static_cast<std::uint32_t>(field[0]) | (static_cast<std::uint32_t>(field[1]) << 8)
-                                     | (static_cast<std::uint32_t>(field[2]) << 16)
-                                     | (static_cast<std::uint32_t>(field[3]) << 24);
-        // A zero length would deliver an empty message; a length above the
-        // cap is a stream we cannot trust (or joined mid-message).
-        if (length == 0 || length > maxLength)
-            return Result::rejected;
-        expected = length;
-        at = lengthFieldSize;
-    }
-
-    const std::size_t want = std::min<std::size_t>(expected - joined.size(), chunkSize - at);
-    const std::size_t have = size > at ? std::min(size - at, want) : 0;
-    joined.insert(joined.end(), chunk + at, chunk + at + have);
-    joined.resize(joined.size() + (want - have), 0); // a short report counts as zero padded
-
-    if (joined.size() == expected)
-    {
-        expected = 0;
-        return Result::complete;
-    }
-    return Result::pending;
-}
-
-void ChunkReassembler::reset()
-{
-    expected = 0;
-    joined.clear();
-    joined.shrink_to_fit();
+    std::uint8_t field[lengthFieldSize] {};
+    std::memcpy(field, chunk, std::min(size, lengthFieldSize));
+    return static_cast<std::uint32_t>(field[0]) | (static_cast<std::uint32_t>(field[1]) << 8)
+           | (static_cast<std::uint32_t>(field[2]) << 16) | (static_cast<std::uint32_t>(field[3]) << 24);
 }
 
 std::string_view verdictText(Verdict v)

@@ -75,14 +75,14 @@ void BM_FullSyncThroughTheLink(benchmark::State& state)
     client.addConnection(c);
     c->onConnected();
 
-    syncwire::ChunkReassembler reader;
+    HidSyncMultiClientConnection::Joiner reader;
     std::size_t bytes = 0;
     FullSyncSource linkSide(tree, [&](const void* data, size_t size) {
         bytes = size;
         reader.reset();
         syncwire::cutMessage(static_cast<const std::uint8_t*>(data), size, [&](const std::uint8_t* chunk) {
-            if (reader.feed(chunk, syncwire::chunkSize) == syncwire::ChunkReassembler::Result::complete)
-                c->onMessage(juce::MemoryBlock(reader.message().data(), reader.message().size()));
+            if (reader.feed(chunk, syncwire::chunkSize) == HidSyncMultiClientConnection::Joiner::Result::complete)
+                c->onMessage(reader.takeMessage());
         });
     });
 
