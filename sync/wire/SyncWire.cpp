@@ -1,6 +1,7 @@
 #include "sync/wire/SyncWire.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -91,19 +92,27 @@ const std::uint8_t* findTextEnd(const std::uint8_t* p, const std::uint8_t* end)
 {
     constexpr std::uint64_t ones = 0x0101010101010101ull;
     constexpr std::uint64_t highs = 0x8080808080808080ull;
-    for (;;)
+    while (p < end)
     {
-        // A zero byte borrows into its own top bit; a byte above 0x7F has it set.
-        while (end - p >= 8)
+        if (end - p >= 8)
         {
             std::uint64_t w;
             std::memcpy(&w, p, sizeof w);
-            if (((w - ones) | w) & highs)
-                break;
-            p += 8;
+            // A zero byte borrows into its own top bit and a byte above 0x7F
+            // has it set, so none of them goes unmarked; the scan goes on
+            // bytewise from the first mark (a borrow may mark a plain byte,
+            // which is then just read).
+            const std::uint64_t marks = ((w - ones) | w) & highs;
+            if (marks == 0)
+            {
+                p += 8;
+                continue;
+            }
+            if constexpr (std::endian::native == std::endian::little)
+                p += std::countr_zero(marks) / 8;
+            else
+                p += std::countl_zero(marks) / 8;
         }
-        if (p == end)
-            return nullptr;
         const std::uint8_t c = *p;
         if (c == 0)
             return p;
@@ -128,6 +137,7 @@ const std::uint8_t* findTextEnd(const std::uint8_t* p, const std::uint8_t* end)
         if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
             return nullptr;
     }
+    return nullptr;
 }
 
 // Mirrors what JUCE's readers consume, refusing everything they would
