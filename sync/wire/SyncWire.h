@@ -146,7 +146,8 @@ private:
 
         const std::size_t want = std::min<std::size_t>(expected - store.size(), chunkSize - at);
         const std::size_t have = size > at ? std::min(size - at, want) : 0;
-        store.append(chunk + at, have);
+        if (have > 0)
+            store.append(chunk + at, have);
         if (want > have)
             store.appendZeros(want - have); // a short report counts as zero padded
 
