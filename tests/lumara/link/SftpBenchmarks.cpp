@@ -1,13 +1,14 @@
-// Uploads to one sshd on loopback: our client beside OpenSSH's own sftp -b,
-// in one run. A 200 MB media file, OpenSSH also with the cipher and MAC that
-// libssh2 1.10 negotiates (aes128-ctr, hmac-sha2-256); and a 256 MiB
-// firmware package, ours with and without the MD5 check on the bytes sent
-// (the firmware updater's upload is checked). OpenSSH is timed as a whole
-// process run (start, key exchange, login, transfer, exit), ours from the
-// queued task to its report, its login included.
+// Transfers with one sshd on loopback: our client beside OpenSSH's own
+// sftp -b, in one run. A 200 MB media file up and down, OpenSSH also with the
+// cipher and MAC that libssh2 1.10 negotiates (aes128-ctr, hmac-sha2-256); and
+// a 256 MiB firmware package, ours with and without the MD5 check on the
+// bytes sent (the firmware updater's upload is checked). OpenSSH is timed as
+// a whole process run (start, key exchange, login, transfer, exit), ours from
+// the queued task to its report, its login included.
 //
-// Built with -DORVANE_BENCHMARKS=ON; run inside a private network namespace:
-//   unshare -n -- scripts/sandbox build/<dir>/tests/lumara/sftp_benchmarks
+// Built with -DORVANE_BENCHMARKS=ON; run inside a private network namespace,
+// with the files in memory so that the disk times neither side:
+//   TMPDIR=/dev/shm unshare -n -- scripts/sandbox build/<dir>/tests/lumara/sftp_benchmarks
 #include "lumara/link/LumaraSFTPClient.h"
 #include "lumara/link/LumaraSshKeys.h"
 
@@ -60,6 +61,7 @@ void writeRandom(const std::string& path, std::size_t bytes, std::uint64_t seed)
 struct Best
 {
     double ours = 0, openssh = 0, opensshSameCipher = 0;
+    double downOurs = 0, downOpenssh = 0, downOpensshSameCipher = 0;
     double packageOurs = 0, packageOursChecked = 0, packageOpenssh = 0;
 };
 
@@ -71,6 +73,8 @@ struct Bench
     std::unique_ptr<LumaraSFTPClient> client;
     std::string file = temp.file("upload.bin");
     std::string package = temp.file("lumara.fwupd");
+    std::string downloaded = temp.file("download.bin");
+    const std::string source = media + "/source.bin"; // what both download
     std::string packageMd5;
     std::string error;
     int ended = 0;
@@ -104,6 +108,11 @@ struct Bench
             return;
         }
         ::mkdir(server.local(media).c_str(), 0755);
+        if (testing_support::runToEnd({ "/usr/bin/cp", file, server.local(source) }, 60000) != 0)
+        {
+            error = "no file to download";
+            return;
+        }
         if (testing_support::runToEnd({ "/usr/bin/mkdir", "-p", server.local(firmware) }) != 0)
         {
             error = "no upload folder for the package";
@@ -135,9 +144,10 @@ void recordBest(double& best, double seconds)
     best = best == 0 ? seconds : std::min(best, seconds);
 }
 
-// Our client's upload of local to remote, md5 checked unless empty.
+// Our client's upload (or download) between local and remote, md5 checked
+// unless empty.
 void timeOurs(benchmark::State& state, const std::string& local, std::size_t bytes, const std::string& remote,
-              const std::string& md5, double& best)
+              const std::string& md5, double& best, int type = LumaraSFTPClient::uploadTask)
 {
     auto& b = bench();
     if (!b.error.empty())
@@ -149,10 +159,10 @@ void timeOurs(benchmark::State& state, const std::string& local, std::size_t byt
     {
         const int before = b.ended;
         const auto began = std::chrono::steady_clock::now();
-        b.client->AddTask({ juce::String(local), remote, LumaraSFTPClient::uploadTask, md5 });
+        b.client->AddTask({ juce::String(local), remote, type, md5 });
         if (!testing_support::pumpUntil([&] { return b.ended > before; }, 120000) || b.failed)
         {
-            state.SkipWithError("the upload failed");
+            state.SkipWithError("the transfer failed");
             return;
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
@@ -162,10 +172,10 @@ void timeOurs(benchmark::State& state, const std::string& local, std::size_t byt
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
-// OpenSSH's sftp -b putting local to remote; sameCipher: aes128-ctr with
-// hmac-sha2-256, else OpenSSH's own choice.
+// OpenSSH's sftp -b putting local to remote (or getting remote to local);
+// sameCipher: aes128-ctr with hmac-sha2-256, else OpenSSH's own choice.
 void timeOpenSsh(benchmark::State& state, const std::string& local, std::size_t bytes, const std::string& remote,
-                 bool sameCipher, double& best)
+                 bool sameCipher, double& best, bool get = false)
 {
     auto& b = bench();
     if (!b.error.empty())
@@ -174,7 +184,8 @@ void timeOpenSsh(benchmark::State& state, const std::string& local, std::size_t 
         return;
     }
     const auto batch = b.temp.file("batch");
-    std::ofstream(batch, std::ios::trunc) << "put " << local << " " << remote << "\n";
+    std::ofstream(batch, std::ios::trunc)
+        << (get ? "get " + remote + " " + local : "put " + local + " " + remote) << "\n";
     const std::string key = b.server.clientKeyFile(), target = "rizevo@127.0.0.2";
     std::vector<std::string> argv { "/usr/bin/sftp", "-q", "-F", "/dev/null", "-b", batch, "-i", key };
     for (const char* option :
@@ -217,6 +228,22 @@ void BM_UploadOpenSsh(benchmark::State& state)
 }
 BENCHMARK(BM_UploadOpenSsh)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+void BM_DownloadOurs(benchmark::State& state)
+{
+    auto& b = bench();
+    timeOurs(state, b.downloaded, fileBytes, b.source, {}, b.best.downOurs, LumaraSFTPClient::downloadTask);
+}
+BENCHMARK(BM_DownloadOurs)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 0: OpenSSH's own choice of cipher; 1: aes128-ctr with hmac-sha2-256.
+void BM_DownloadOpenSsh(benchmark::State& state)
+{
+    auto& b = bench();
+    timeOpenSsh(state, b.downloaded, fileBytes, b.source, state.range(0) == 1,
+                state.range(0) == 1 ? b.best.downOpensshSameCipher : b.best.downOpenssh, true);
+}
+BENCHMARK(BM_DownloadOpenSsh)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // 0: unchecked; 1: with the package's MD5, as the firmware updater uploads it.
 void BM_UploadPackageOurs(benchmark::State& state)
 {
@@ -246,11 +273,15 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     const auto& best = bench().best;
-    if (best.ours > 0 && best.openssh > 0 && best.opensshSameCipher > 0)
-        std::printf(
-            "best of each: ours %.2f s, OpenSSH %.2f s (%.2fx), OpenSSH aes128-ctr/hmac-sha2-256 %.2f s (%.2fx)\n",
-            best.ours, best.openssh, best.openssh / best.ours, best.opensshSameCipher,
-            best.opensshSameCipher / best.ours);
+    // Ratios are OpenSSH's time over ours: above 1, ours is faster.
+    const auto line = [](const char* what, double ours, double openssh, double sameCipher) {
+        if (ours > 0 && openssh > 0 && sameCipher > 0)
+            std::printf("%s, best of each: ours %.2f s, OpenSSH %.2f s (%.2fx), "
+                        "OpenSSH aes128-ctr/hmac-sha2-256 %.2f s (%.2fx)\n",
+                        what, ours, openssh, openssh / ours, sameCipher, sameCipher / ours);
+    };
+    line("200 MB upload", best.ours, best.openssh, best.opensshSameCipher);
+    line("200 MB download", best.downOurs, best.downOpenssh, best.downOpensshSameCipher);
     if (best.packageOurs > 0 && best.packageOursChecked > 0 && best.packageOpenssh > 0)
         std::printf("256 MiB package, best of each: ours %.0f MB/s, ours with the MD5 check %.0f MB/s, "
                     "OpenSSH sftp -b %.0f MB/s\n",
