@@ -1271,6 +1271,13 @@ juce::String LumaraSFTPClient::Worker::startFileService(const juce::String& wher
         why = sessionError(what, rc);
     if (why.isEmpty())
     {
+        // What the file service writes to its standard error is not read: it
+        // must not take up the window.
+        drive([this] { return libssh2_channel_handle_extended_data2(channel, LIBSSH2_CHANNEL_EXTENDED_DATA_IGNORE); },
+              why);
+    }
+    if (why.isEmpty())
+    {
         rc = drive([this] { return libssh2_channel_process_startup(channel, "subsystem", 9, "sftp", 4); }, why);
         if (why.isEmpty() && rc != 0)
             why = sessionError(what, rc);

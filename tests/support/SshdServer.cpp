@@ -15,6 +15,7 @@
 #include <net/if.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -160,7 +161,7 @@ bool SshdServer::start()
          << "KbdInteractiveAuthentication no\n"
          << "AllowUsers " << options.account << "\n"
          << "UseDNS no\n"
-         << "Subsystem sftp " << sftpServer << "\n"
+         << "Subsystem sftp " << sftpServer << (refusedRequests.empty() ? "" : " -P " + refusedRequests) << "\n"
          << "LogLevel VERBOSE\n";
     writeWhole(config, text.str());
     const auto logPath = folder.file("sshd.log");
@@ -183,6 +184,7 @@ bool SshdServer::start()
     std::string path = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
     std::vector<char*> envp { libraries.data(), path.data(), nullptr };
     const bool lowPort = options.port < 1024;
+    const rlimit sizeLimit { static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit) };
 
     const int logFd = ::open(logPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     const int nullFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -212,6 +214,12 @@ bool SshdServer::start()
             || ::mount(homes.c_str(), "/home", nullptr, MS_BIND, nullptr) != 0)
         {
             static const char why[] = "sshd test server: mount namespace set-up failed\n";
+            (void) !::write(STDERR_FILENO, why, sizeof why - 1);
+            ::_exit(126);
+        }
+        if (sizeLimit.rlim_cur > 0 && ::setrlimit(RLIMIT_FSIZE, &sizeLimit) != 0)
+        {
+            static const char why[] = "sshd test server: the file size limit cannot be set\n";
             (void) !::write(STDERR_FILENO, why, sizeof why - 1);
             ::_exit(126);
         }
