@@ -74,6 +74,9 @@ public:
     const Options& settings() const { return options; }
 
 private:
+    // Whether nothing listens on the server's address and port.
+    bool portIsFree() const;
+
     Options options;
     TempFolder folder;
     pid_t pid = -1;
