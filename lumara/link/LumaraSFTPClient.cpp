@@ -819,7 +819,9 @@ private:
     juce::String sendFile(int fd, const std::string& handle, std::optional<crypto::Md5Hasher>& hasher,
                           std::uint64_t total, std::uint64_t& sent, const juce::String& what);
     juce::String download(const Task& t);
-    juce::String receiveFile(int fd, const std::string& handle, std::uint64_t total, const juce::String& what);
+    // Into fd, from the open handle of a file of that size (when known).
+    juce::String receiveFile(int fd, const std::string& handle, std::optional<std::uint64_t> size,
+                             const juce::String& what);
     juce::String removeFile(const juce::String& path, const juce::String& what);
     // from to to, replacing a file at to when the server can (posix-rename);
     // orRemove: else removes a file at to first.
@@ -1540,7 +1542,10 @@ juce::String LumaraSFTPClient::Worker::sizeOf(const std::string& handle, std::ui
     if (auto why = awaitReply(id, reply, what); why.isNotEmpty())
         return why;
     if (reply.type != fxp::attrs)
-        return expectOk(reply, what).isNotEmpty() ? statusError(what, lastStatus) : malformed(what);
+    {
+        const auto why = expectOk(reply, what);
+        return why.isNotEmpty() ? why : malformed(what);
+    }
     PacketReader r(reply.body.data(), reply.body.size());
     PacketReader::Attributes a;
     if (!r.attributes(a))
@@ -1832,7 +1837,8 @@ juce::String LumaraSFTPClient::Worker::download(const Task& t)
         return reason;
     };
 
-    if (auto why = receiveFile(local.fd, handle, known ? total : 0, what); why.isNotEmpty())
+    if (auto why = receiveFile(local.fd, handle, known ? std::optional<std::uint64_t>(total) : std::nullopt, what);
+        why.isNotEmpty())
         return discard(why);
     if (auto why = closeHandle(handle, what); why.isNotEmpty())
         return discard(why);
@@ -1845,7 +1851,7 @@ juce::String LumaraSFTPClient::Worker::download(const Task& t)
     return {};
 }
 
-juce::String LumaraSFTPClient::Worker::receiveFile(int fd, const std::string& handle, std::uint64_t total,
+juce::String LumaraSFTPClient::Worker::receiveFile(int fd, const std::string& handle, std::optional<std::uint64_t> size,
                                                    const juce::String& what)
 {
     struct Pending
@@ -1861,6 +1867,7 @@ juce::String LumaraSFTPClient::Worker::receiveFile(int fd, const std::string& ha
     bool endSeen = false;
     std::size_t inFlight = 0;
     const std::size_t chunk = readLimit;
+    const std::uint64_t total = size.value_or(0);
     auto since = clock.nowMs();
     for (;;)
     {
@@ -1881,9 +1888,9 @@ juce::String LumaraSFTPClient::Worker::receiveFile(int fd, const std::string& ha
                 break;
             // Past the size the console named, one request at a time finds
             // the end (or what the file grew by).
-            else if (total > 0 && next >= total
-                     && std::any_of(pending.begin(), pending.end(),
-                                    [total](const Pending& p) { return p.offset >= total; }))
+            else if (size && next >= total && std::any_of(pending.begin(), pending.end(), [total](const Pending& p) {
+                         return p.offset >= total;
+                     }))
                 break;
             else
                 next += chunk;
