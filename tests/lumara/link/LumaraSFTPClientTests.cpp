@@ -528,6 +528,19 @@ TEST_F(SftpPeerTest, EveryTaskTypeLandsOnTheConsolesDisk)
               EXPECT_TRUE(sameFiles(temp.file("down.bin"), local(media + "/down.bin")));
               EXPECT_EQ(namesIn(temp.path()).count(".down.bin.part"), 0u);
           } },
+        { "download of an empty file",
+          [&] { writeWhole(local(media + "/none.bin"), ""); },
+          { temp.file("none.bin"), media + "/none.bin", 2 },
+          { "started 2 " + media + "/none.bin", "done 2 " + media + "/none.bin" },
+          [&] {
+              EXPECT_TRUE(exists(temp.file("none.bin"))
+                          && sameFiles(temp.file("none.bin"), local(media + "/none.bin")));
+          } },
+        { "download of a whole number of the largest requests sftp-server takes",
+          [&] { writeRandom(local(media + "/whole.bin"), 4 * 261120, 7); },
+          { temp.file("whole.bin"), media + "/whole.bin", 2 },
+          { "started 2 " + media + "/whole.bin", "done 2 " + media + "/whole.bin" },
+          [&] { EXPECT_TRUE(sameFiles(temp.file("whole.bin"), local(media + "/whole.bin"))); } },
         { "delete",
           [&] { writeRandom(local(media + "/gone.mp4"), 10); },
           { {}, media + "/gone.mp4", 4 },
