@@ -491,6 +491,23 @@ protected:
     std::unique_ptr<LumaraSFTPClient> client;
 };
 
+// The names in a folder that are an upload's temporary file.
+std::set<std::string> temporariesIn(const std::string& folder)
+{
+    std::set<std::string> found;
+    for (const auto& name : namesIn(folder))
+        if (name.find(".part-") != std::string::npos)
+            found.insert(name);
+    return found;
+}
+
+std::uintmax_t sizeOf(const std::string& path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
 TEST_F(SftpPeerTest, EveryTaskTypeLandsOnTheConsolesDisk)
 {
     client->transferEnabled.set(true);
@@ -662,6 +679,7 @@ TEST_F(SftpPeerTest, AnUploadWithAnExpectedMd5IsKeptOnlyWhenTheBytesSentMatch)
             continue;
         }
         EXPECT_FALSE(exists(local(remote)));
+        EXPECT_EQ(temporariesIn(local(media)), std::set<std::string> {}) << "the bytes sent went too";
         EXPECT_NE(rec.lastMessage().find(c.message), std::string::npos) << rec.lastMessage();
     }
 }
@@ -938,23 +956,6 @@ TEST_F(SftpPeerTest, AServerKilledMidUploadFailsTheTask)
     EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(2));
     EXPECT_EQ(rec.events.back(), "failed 3 " + media + "/big.bin");
     EXPECT_NE(rec.lastMessage().find("the connection failed"), std::string::npos) << rec.lastMessage();
-}
-
-// The names in a folder that are an upload's temporary file.
-std::set<std::string> temporariesIn(const std::string& folder)
-{
-    std::set<std::string> found;
-    for (const auto& name : namesIn(folder))
-        if (name.find(".part-") != std::string::npos)
-            found.insert(name);
-    return found;
-}
-
-std::uintmax_t sizeOf(const std::string& path)
-{
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    return error ? 0 : size;
 }
 
 // The console's file service ends when the file it writes reaches its size
