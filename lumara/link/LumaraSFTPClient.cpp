@@ -396,7 +396,7 @@ public:
         if (n <= room)
             return;
         const auto grown = std::max(n, 2 * room);
-        auto larger = std::make_unique<char[]>(grown);
+        std::unique_ptr<char[]> larger(new char[grown]); // not zeroed
         if (used > 0)
             std::memcpy(larger.get(), bytes.get(), used);
         bytes = std::move(larger);
@@ -531,12 +531,10 @@ public:
         return true;
     }
     bool ended() const { return left == 0; }
-    bool ok() const { return good; }
 
 private:
     bool fail()
     {
-        good = false;
         left = 0;
         return false;
     }
@@ -548,7 +546,6 @@ private:
 
     const char* at;
     std::size_t left;
-    bool good = true;
 };
 
 // --- temporary names of uploads ---
