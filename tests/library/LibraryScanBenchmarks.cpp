@@ -12,8 +12,8 @@
 //                      folder: a rescan, which first clears the list) until
 //                      contentsChanged gives the full size, as wall time
 //   ScanWavFolder      the WAV folder, timed as above, and in each iteration
-//                      after it soxi -D over the same files (one process,
-//                      wall time); ratio: the scans' sum over soxi's
+//                      beside it soxi -D over the same files (one process,
+//                      wall time); the ratios of the two (see below)
 //   SoxiDurations      soxi -D over the mixed folder's WAVs
 // Counters of the scans, per scan but the RSS:
 //   message_ms         the message thread's busy time: the rootPath call
@@ -392,34 +392,65 @@ bool soxi(const std::vector<std::string>& files)
     return testing_support::runToFile(argv, "/dev/null", timeoutMs) == 0;
 }
 
+// CPU time in ms, user and system, of this process or of its waited-for
+// children.
+double cpuMs(int who)
+{
+    rusage usage {};
+    ::getrusage(who, &usage);
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 // The WAV folder's scan and soxi over its files, one after the other in
-// every iteration, so both see the same machine.
+// every iteration (soxi first in every other one), so both see the same
+// machine. ratio: the scans' wall time over soxi's; ratio_median: the
+// median of the iterations' ratios, which a burst of load on a shared
+// machine moves least; cpu_ratio: the process's CPU time during the scans
+// (its idle message loop included) over soxi's.
 void BM_ScanWavFolder(benchmark::State& state)
 {
     auto& fixture = Fixture::get(static_cast<int>(state.range(0)));
     if (!fixture.ready())
         return state.SkipWithError("the recordings could not be made");
     ScanRun run(fixture.namesFile(false));
-    double scanMs = 0, soxiMs = 0;
+    double scanMs = 0, soxiMs = 0, scanCpuMs = 0, soxiCpuMs = 0;
+    std::vector<double> ratios;
     for (auto _ : state)
     {
+        double ms = 0, soxiRunMs = 0;
+        const auto timeSoxi = [&] {
+            const auto cpu = cpuMs(RUSAGE_CHILDREN);
+            const auto start = Clock::now();
+            const bool ok = soxi(fixture.wavCardFiles());
+            soxiRunMs = msBetween(start, Clock::now());
+            soxiCpuMs += cpuMs(RUSAGE_CHILDREN) - cpu;
+            return ok;
+        };
+        if (ratios.size() % 2 == 1 && !timeSoxi())
+            return state.SkipWithError("soxi failed");
         Busy busy;
+        const auto cpu = cpuMs(RUSAGE_SELF);
         const auto start = Clock::now();
         if (!run.scan(fixture.wavCard(), fixture.recordings(), busy))
             return state.SkipWithError(("listed " + std::to_string(run.listedSize()) + " recordings").c_str());
-        const double ms = msBetween(start, run.listedAt());
-        const auto soxiStart = Clock::now();
-        if (!soxi(fixture.wavCardFiles()))
+        ms = msBetween(start, run.listedAt());
+        scanCpuMs += cpuMs(RUSAGE_SELF) - cpu;
+        if (ratios.size() % 2 == 0 && !timeSoxi())
             return state.SkipWithError("soxi failed");
-        soxiMs += msBetween(soxiStart, Clock::now());
         scanMs += ms;
+        soxiMs += soxiRunMs;
+        ratios.push_back(ms / soxiRunMs);
         state.SetIterationTime(ms / 1e3);
     }
+    std::sort(ratios.begin(), ratios.end());
     const auto scans = static_cast<double>(state.iterations());
     state.counters["recordings"] = run.listedSize();
     state.counters["scan_ms"] = scanMs / scans;
     state.counters["soxi_ms"] = soxiMs / scans;
     state.counters["ratio"] = scanMs / soxiMs;
+    state.counters["ratio_median"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    state.counters["cpu_ratio"] = scanCpuMs / soxiCpuMs;
 }
 
 void BM_SoxiDurations(benchmark::State& state)
@@ -453,7 +484,7 @@ const bool registered = [] {
             ->ArgName("recordings")
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
-            ->Iterations(9);
+            ->Iterations(15);
         benchmark::RegisterBenchmark("BM_SoxiDurations", BM_SoxiDurations)
             ->Arg(size)
             ->ArgName("recordings")
