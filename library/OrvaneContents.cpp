@@ -126,6 +126,8 @@ void OrvaneContents::StopScan()
     stopThread(2000);
     directoryIterator.reset();
     reader.reset();
+    companionReaders.clear();
+    keyDates.reset();
     // What the stopped pass may still have posted belongs to the folder it
     // was stopped for.
     ++generation;
@@ -146,6 +148,8 @@ void OrvaneContents::run()
     auto list = std::make_shared<std::vector<RecordingInfo>>();
     if (pass.root != juce::File())
     {
+        if (!formatKeyDate)
+            keyDates = std::make_unique<RecordingDateFormatter>(true, false);
         if (pass.showMode)
             ScanShowRecordings(*list);
         else
@@ -153,6 +157,8 @@ void OrvaneContents::run()
     }
     directoryIterator.reset();
     reader.reset();
+    companionReaders.clear();
+    keyDates.reset();
 
     if (threadShouldExit())
         return;
@@ -406,7 +412,9 @@ void OrvaneContents::WriteNamesFile()
 juce::String OrvaneContents::FormatKeyDate(std::int64_t ms) const
 {
     const juce::Time time(ms);
-    return formatKeyDate ? formatKeyDate(time) : FormatRecordingDate(time, true, false);
+    if (formatKeyDate)
+        return formatKeyDate(time);
+    return keyDates != nullptr ? keyDates->format(time) : FormatRecordingDate(time, true, false);
 }
 
 std::int64_t OrvaneContents::CreationTimeOf(const juce::File& file) const

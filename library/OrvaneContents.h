@@ -34,6 +34,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace juce {
@@ -206,6 +207,7 @@ private:
     void StoreShowRecordingName(const RecordingInfo& info, const juce::String& name);
     void StoreShowRecordingColour(const RecordingInfo& info, int colour);
 
+    // The pass's key dates (formatKeyDate, else keyDates).
     juce::String FormatKeyDate(std::int64_t ms) const;
     std::int64_t CreationTimeOf(const juce::File& file) const;
 
@@ -220,6 +222,9 @@ private:
     // can release them once the thread has ended.
     std::unique_ptr<juce::RangedDirectoryIterator> directoryIterator;
     std::unique_ptr<juce::AudioFormatReader> reader;
+    // A device recording's companions, each opened once for all it gives.
+    std::vector<std::pair<juce::File, std::unique_ptr<juce::AudioFormatReader>>> companionReaders;
+    std::unique_ptr<RecordingDateFormatter> keyDates;
     std::map<std::string, std::string> nameTable; // key to the user's name
     std::map<std::string, int> colourTable;       // key to colour index
     // An unreadable names file stayed in place (it could not be set aside):
