@@ -1,10 +1,13 @@
 // Writes the Ogg recording fuzzer's first corpus into the folder it is
-// given, from the test suite's recording writer: UGG and EGG files, PCM
+// given, from the tests' recording writer in tools/ (which the fuzzer's own
+// folder, in the audio layer, may not include): UGG and EGG files, PCM
 // 16/24-bit and IMA ADPCM, mono and stereo, marker tables with user markers
 // and dropouts, a recording split into continuing parts, and a few damaged
 // shapes (a page's bytes changed under a fresh CRC, an unknown codec, a
 // file cut inside a page). Small files of several pages, so that every
 // input stays under the run's length limit and seeks have pages to bisect.
+// Built by the fuzzers' project (audio/fuzz) as ogg_recording_fuzzer_seeds,
+// not by the tests.
 #include "tools/OggRecordingWriter.h"
 
 #include <cmath>
