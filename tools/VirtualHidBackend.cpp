@@ -283,7 +283,7 @@ public:
             }
             waits = core->writeWaits;
         }
-        if (ok && model)
+        if (ok && model && model->isAnswering())
         {
             std::lock_guard<std::mutex> lock(*modelMutex);
             ok = model->onOutputReport(reportId, record.bytes, reply);
@@ -310,6 +310,47 @@ private:
 
 } // namespace
 
+// ---------------------------------------------------------------- UnitModel
+
+void UnitModel::stopAnswering(std::size_t afterReports)
+{
+    std::lock_guard<std::mutex> lock(silenceMutex);
+    if (afterReports == 0)
+    {
+        silent = true;
+        reportsBeforeSilence.reset();
+    }
+    else
+        reportsBeforeSilence = afterReports;
+}
+
+void UnitModel::answerAgain()
+{
+    std::lock_guard<std::mutex> lock(silenceMutex);
+    silent = false;
+    reportsBeforeSilence.reset();
+}
+
+bool UnitModel::isAnswering() const
+{
+    std::lock_guard<std::mutex> lock(silenceMutex);
+    return !silent;
+}
+
+bool UnitModel::passesReport()
+{
+    std::lock_guard<std::mutex> lock(silenceMutex);
+    if (silent)
+        return false;
+    if (reportsBeforeSilence && --*reportsBeforeSilence == 0)
+    {
+        // This report is the last one.
+        silent = true;
+        reportsBeforeSilence.reset();
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- Replier
 
 bool Replier::send(std::uint8_t reportId, std::vector<std::uint8_t> bytes, int delayMs) const
@@ -321,6 +362,9 @@ bool Replier::send(std::uint8_t reportId, std::vector<std::uint8_t> bytes, int d
     Core::Unit* u = c->findUnit(unitHandle.value);
     if (!c->alive || u == nullptr || !u->plugged || u->plug != plug)
         return false;
+    // A unit that has stopped answering sends nothing, as far as the host can tell.
+    if (u->model && !u->model->passesReport())
+        return true;
     Core::Item item;
     item.kind = Core::Kind::report;
     item.unit = unitHandle.value;
