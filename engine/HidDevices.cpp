@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 static_assert(HidReportRouting::slotCount == HidDevices::maxOpenDevices);
 
@@ -64,8 +65,70 @@ bool HidOpenDevice::startInput()
             if (r->slots[s] != self)
                 return;
             self->ring.push(reportId, data, length);
+            if (self->link)
+                self->link->noteReport();
         });
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Units' links
+
+std::uint64_t HidUnitLink::reportCount() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return reports;
+}
+
+bool HidUnitLink::unanswering() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return silent;
+}
+
+bool HidUnitLink::gone() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return left;
+}
+
+void HidUnitLink::noteMissed(std::uint64_t reportsBefore)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    // A unit that sent anything meanwhile is alive, only not answering this.
+    if (reports == reportsBefore && !left)
+        silent = true;
+}
+
+void HidUnitLink::noteReport()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++reports;
+        if (silent)
+        {
+            silent = false;
+            answeredAgain = true;
+        }
+    }
+    replies.notify();
+}
+
+void HidUnitLink::noteLeft()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        left = true;
+        silent = false;
+        answeredAgain = false;
+    }
+    replies.notify();
+}
+
+bool HidUnitLink::takeAnsweredAgain()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return std::exchange(answeredAgain, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -131,6 +194,9 @@ HidDevices::~HidDevices()
         std::lock_guard<std::mutex> lock(tableMutex);
         openDevices.clear();
         devices.clear();
+        for (auto& [id, link] : links)
+            link->noteLeft();
+        links.clear();
     }
     if (managerStarted)
         backend.stop();
@@ -188,6 +254,12 @@ void HidDevices::Refresh()
             std::lock_guard<std::mutex> lock(tableMutex);
             devices.erase(id);
             openDevices.erase(id); // closes it whatever its count
+            // Whatever waits on the unit ends now, not at its time-out.
+            if (const auto link = links.find(id); link != links.end())
+            {
+                link->second->noteLeft();
+                links.erase(link);
+            }
         }
         deviceRemoved(id);
     }
@@ -241,9 +313,23 @@ void HidDevices::Refresh()
                 continue;
             }
             devices.emplace(id, std::move(info));
+            links.emplace(id, std::make_shared<HidUnitLink>());
         }
         deviceAdded(id);
     }
+
+    // 4. Units that answer again after they were found silent.
+    std::vector<int> answering;
+    {
+        std::lock_guard<std::mutex> lock(tableMutex);
+        for (const auto& [id, link] : links)
+            if (link->takeAnsweredAgain())
+                answering.push_back(id);
+    }
+    std::sort(answering.begin(), answering.end());
+    for (const int id : answering)
+        if (Contains(id))
+            deviceAnswering(id);
 }
 
 std::optional<HidDeviceInfo> HidDevices::GetDeviceInfo(int id) const
@@ -259,6 +345,19 @@ bool HidDevices::Contains(int id) const
 {
     std::lock_guard<std::mutex> lock(tableMutex);
     return devices.count(id) != 0;
+}
+
+std::shared_ptr<HidUnitLink> HidDevices::unitLink(int id) const
+{
+    std::lock_guard<std::mutex> lock(tableMutex);
+    const auto it = links.find(id);
+    return it == links.end() ? nullptr : it->second;
+}
+
+bool HidDevices::IsAnswering(int id) const
+{
+    const auto link = unitLink(id);
+    return link != nullptr && !link->unanswering();
 }
 
 std::vector<int> collectDeviceIds(const HidDevices& table)
@@ -277,7 +376,7 @@ std::vector<int> collectDeviceIds(const HidDevices& table)
 // ---------------------------------------------------------------------------
 // Device access
 
-std::unique_ptr<HidOpenDevice> HidDevices::makeOpenDevice(const HidDeviceInfo& entry)
+std::unique_ptr<HidOpenDevice> HidDevices::makeOpenDevice(const HidDeviceInfo& entry, std::shared_ptr<HidUnitLink> link)
 {
     const auto desc = backend.find(entry.uniqueId);
     if (!desc)
@@ -288,6 +387,7 @@ std::unique_ptr<HidOpenDevice> HidDevices::makeOpenDevice(const HidDeviceInfo& e
             return nullptr;
     }
     auto record = std::make_unique<HidOpenDevice>(*routing, desc->maxInputReportSize);
+    record->link = std::move(link);
     record->device = backend.open(entry.uniqueId);
     if (record->device)
         record->startInput();
@@ -305,7 +405,8 @@ void HidDevices::Open(int id)
     const auto entry = devices.find(id);
     if (entry == devices.end())
         return;
-    auto record = makeOpenDevice(entry->second);
+    const auto link = links.find(id);
+    auto record = makeOpenDevice(entry->second, link != links.end() ? link->second : nullptr);
     if (!record)
         return;
     record->refCount = 1;
@@ -394,6 +495,14 @@ std::optional<HidInputStats> HidDevices::GetInputStats(int id) const
 }
 
 // ---------------------------------------------------------------------------
+
+HidRequestLock::HidRequestLock(const HidDevices& devices, int id) : link(devices.unitLink(id))
+{
+    wasListed = link != nullptr;
+    if (!link)
+        link = std::make_shared<HidUnitLink>();
+    lock = std::unique_lock<std::mutex>(link->requestMutex);
+}
 
 HidDeviceHandle::HidDeviceHandle(HidDevices& devices, int id) : table(devices), deviceId(id)
 {

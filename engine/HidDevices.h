@@ -1,6 +1,7 @@
 // The program's one view of the maker's USB HID devices: the table of
 // present devices by 32-bit device id, re-enumerated every 250 ms on the
-// message thread, reference-counted opens, and the input report rings.
+// message thread, reference-counted opens, the input report rings, and for
+// each unit its request lock and whether it answers.
 #pragma once
 
 #include "common/Clock.h"
@@ -53,6 +54,45 @@ bool isAcceptedHidInterface(const RecognisedProducts& products, std::uint16_t ve
 struct HidOpenDevice;
 struct HidReportRouting;
 
+// What the table keeps of one listed unit for the exchanges with it: a
+// request lock of its own, a wakeup that moves with each report of the unit
+// and when it leaves, and whether it answers. Shared with the unit's open
+// record, whose input callback counts its reports, and with every exchange
+// in flight, so it outlives the unit's departure.
+class HidUnitLink
+{
+public:
+    // One exchange at a time with this unit (hidrequest::exchange, and the
+    // jobs that write and wait themselves); exchanges with other units run
+    // alongside.
+    std::mutex requestMutex;
+    // Moves with every report of the unit and when it leaves the table.
+    ClockWakeup replies;
+
+    std::uint64_t reportCount() const;
+    // Marked after a wait that met no report of the unit at all; the
+    // unit's next report clears it.
+    bool unanswering() const;
+    bool gone() const;
+
+    // A wait for a reply ended at its time-out: the unit is marked
+    // unanswering unless it sent a report since reportsBefore.
+    void noteMissed(std::uint64_t reportsBefore);
+    // The input callback, for each report of the unit (any thread).
+    void noteReport();
+    // The table, when the unit leaves: every wait on it ends.
+    void noteLeft();
+    // Whether the unit answered again since it was marked; true once.
+    bool takeAnsweredAgain();
+
+private:
+    mutable std::mutex mutex;
+    std::uint64_t reports = 0;
+    bool silent = false;
+    bool answeredAgain = false;
+    bool left = false;
+};
+
 class HidDevices
 {
 public:
@@ -69,9 +109,8 @@ public:
     // Message thread, emitted with no lock held.
     sigslot::signal_st<int> deviceAdded;
     sigslot::signal_st<int> deviceRemoved;
-
-    // Never taken here: callers hold it around one request and its reply.
-    std::mutex requestMutex;
+    // A unit marked unanswering sent a report again; announced by the next refresh.
+    sigslot::signal_st<int> deviceAnswering;
 
     // One re-enumeration (the timer's work); message thread.
     void Refresh();
@@ -83,6 +122,11 @@ public:
     std::optional<HidDeviceInfo> GetDeviceInfo(int id) const;
     // Whether the id is listed, without copying its entry.
     bool Contains(int id) const;
+
+    // The listed unit's link (see HidUnitLink); null when the id is not listed.
+    std::shared_ptr<HidUnitLink> unitLink(int id) const;
+    // Listed and not marked unanswering.
+    bool IsAnswering(int id) const;
 
     // The low 32 bits of CityHash64 v1.0 of "vendor#product#serial".
     static int MakeDeviceId(std::uint16_t vendorId, std::uint16_t productId, const std::string& serialNumber);
@@ -118,7 +162,7 @@ public:
     friend std::vector<int> collectDeviceIds(const HidDevices& devices);
 
 private:
-    std::unique_ptr<HidOpenDevice> makeOpenDevice(const HidDeviceInfo& entry);
+    std::unique_ptr<HidOpenDevice> makeOpenDevice(const HidDeviceInfo& entry, std::shared_ptr<HidUnitLink> link);
     static void applyDescription(HidDeviceInfo& info, const hid::DeviceDesc& desc);
 
     hid::Backend& backend;
@@ -129,6 +173,7 @@ private:
 
     mutable std::mutex tableMutex;
     std::unordered_map<int, HidDeviceInfo> devices;
+    std::unordered_map<int, std::shared_ptr<HidUnitLink>> links; // one per entry of devices
     std::unique_ptr<HidReportRouting> routing; // outlives every open record
     std::unordered_map<int, std::unique_ptr<HidOpenDevice>> openDevices;
 
@@ -141,6 +186,28 @@ private:
 
 // The listed device ids in ascending order.
 std::vector<int> collectDeviceIds(const HidDevices& devices);
+
+// Holds one unit's request lock for one exchange, so that exchanges of all
+// threads with that unit never interleave. A unit that is not listed gets a
+// lock of its own, which nothing else waits for.
+class HidRequestLock
+{
+public:
+    HidRequestLock(const HidDevices& devices, int id);
+
+    HidRequestLock(const HidRequestLock&) = delete;
+    HidRequestLock& operator=(const HidRequestLock&) = delete;
+
+    // The unit's link; also for a unit that left while the lock was held.
+    const std::shared_ptr<HidUnitLink>& unit() const { return link; }
+    // Whether the unit was listed when the lock was taken.
+    bool listed() const { return wasListed; }
+
+private:
+    std::shared_ptr<HidUnitLink> link;
+    bool wasListed = false;
+    std::unique_lock<std::mutex> lock;
+};
 
 // One holder of an open device: opens on construction, releases on destruction.
 class HidDeviceHandle

@@ -117,7 +117,7 @@ public:
         if (pressed)
             return true;
         Clock& clock = devices.clock();
-        std::lock_guard<std::mutex> lock(devices.requestMutex);
+        HidRequestLock lock(devices, deviceId);
         startMs = clock.nowMs();
         while (clock.nowMs() - startMs <= pressDrainMs)
         {
