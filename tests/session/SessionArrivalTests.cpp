@@ -440,15 +440,21 @@ std::shared_ptr<hidsim::UsbMicrophoneUnit> updatedUnit(std::uint16_t product)
 // What a post-update rule wrote after the plug reads: microphone commands as
 // "[c,0,v...]" and processing messages as the processor they touch, "gate",
 // "compressor", "airglow", "deepwell", once per run of messages to one
-// processor, the gate's switch as "gate off".
+// processor, the gate's switch as "gate off". Processing messages after the
+// first macro write are the macro worker's mapping, sent from its own thread
+// in between the rule's last writes, and are left out.
 std::vector<std::string> ruleWrites(const std::vector<hidsim::OutputRecord>& log, std::size_t from)
 {
     static const char* processors[] = { "compressor", "gate", "airglow", "deepwell" };
     std::vector<std::string> out;
+    bool macrosWritten = false;
     for (std::size_t i = from; i < log.size(); ++i)
     {
         const auto& b = log[i].bytes;
         std::string entry;
+        macrosWritten = macrosWritten || (log[i].reportId == 8 && b[0] == 12 && b[1] == 0);
+        if (log[i].reportId == 4 && macrosWritten)
+            continue;
         if (log[i].reportId == 4 && b[1] == 2)
             entry = b[0] == 1 && b[2] == 0 ? (b[3] != 0 ? "gate on" : "gate off") : processors[b[0] & 3];
         else if (log[i].reportId == 8 && b[1] == 0)

@@ -5,7 +5,9 @@
 // that is joined, never killed.
 #include "devices/usb/DepthSparklePunch.h"
 
+#include "common/Chain.h"
 #include "devices/common/HidRequest.h"
+#include "devices/usb/ZarnexFx.h"
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
@@ -18,12 +20,15 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <initializer_list>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -67,13 +72,17 @@ protected:
     ~MacroRig() override
     {
         worker.reset();
+        if (fx)
+            unchain(params, fx->params);
+        fx.reset();
         handle.reset();
         table.reset();
     }
 
-    void plug(std::uint16_t product)
+    void plug(std::uint16_t product) { plug(product, std::make_shared<hidsim::UsbMicrophoneUnit>(product)); }
+    void plug(std::uint16_t product, std::shared_ptr<hidsim::UsbMicrophoneUnit> model)
     {
-        unit = std::make_shared<hidsim::UsbMicrophoneUnit>(product);
+        unit = std::move(model);
         unitHandle = backend->plug({ testing_support::unitDesc(product, "DSP-1"), unit });
         table = std::make_unique<HidDevices>(*backend, realClock ? systemClock() : static_cast<Clock&>(stepping));
         id = HidDevices::MakeDeviceId(makerUsbVendorId, product, "DSP-1");
@@ -84,6 +93,7 @@ protected:
     void unplug()
     {
         worker.reset();
+        fx.reset();
         handle.reset();
         table.reset();
         backend->unplug(unitHandle);
@@ -93,6 +103,16 @@ protected:
         params.deepwell.set({});
     }
     void make(int keepGateOff) { worker = std::make_unique<DepthSparklePunch>(*table, target, params, keepGateOff); }
+    // As the microphones build it: the records chained to a Zarnex chain on
+    // the unit, which the worker sends through; the chain has read the unit.
+    void makeWithChain(int keepGateOff)
+    {
+        fx = std::make_unique<ZarnexFx>(*table, 0);
+        chain(params, fx->params);
+        fx->active.set(true);
+        fx->targetId.setAlways(id);
+        worker = std::make_unique<DepthSparklePunch>(*table, target, params, keepGateOff, fx.get());
+    }
     // Attached as the owner does it; the log then starts empty.
     void attach()
     {
@@ -148,7 +168,37 @@ protected:
     int id = -1;
     Property_Base<int> target { -1 };
     AllAudioFxParams params;
+    std::unique_ptr<ZarnexFx> fx;
     std::unique_ptr<DepthSparklePunch> worker;
+};
+
+// A microphone unit that notes which thread wrote each Zarnex message.
+class ThreadNotingUnit : public hidsim::UsbMicrophoneUnit
+{
+public:
+    using UsbMicrophoneUnit::UsbMicrophoneUnit;
+
+    bool onOutputReport(std::uint8_t reportId, const std::vector<std::uint8_t>& bytes, hidsim::Replier& reply) override
+    {
+        if (reportId == 4)
+        {
+            char name[32] = {};
+            pthread_getname_np(pthread_self(), name, sizeof name);
+            std::lock_guard<std::mutex> lock(threadsMutex);
+            writers.emplace_back(bytes.size() > 0 ? bytes[0] : 0, name);
+        }
+        return UsbMicrophoneUnit::onOutputReport(reportId, bytes, reply);
+    }
+    // Command byte and thread of each Zarnex write, in order.
+    std::vector<std::pair<std::uint8_t, std::string>> zarnexWriters()
+    {
+        std::lock_guard<std::mutex> lock(threadsMutex);
+        return std::exchange(writers, {});
+    }
+
+private:
+    std::mutex threadsMutex;
+    std::vector<std::pair<std::uint8_t, std::string>> writers;
 };
 
 using DepthSparklePunchTest = MacroRig;
@@ -396,6 +446,73 @@ TEST_F(DepthSparklePunchTest, AStoreSeesTheRecordAsItIsWhenItRuns)
     params.airglow.set(edited);
     ASSERT_TRUE(testing_support::pumpUntil([&] { return params.airglow.get().harmonics == 45.0f; }));
     EXPECT_EQ(params.airglow.get().tune, 4000.0f);
+}
+
+// --- sending through the chain --------------------------------------------------
+
+TEST_F(DepthSparklePunchTest, TheWorkerSendsTheMappedProcessorsAndTheStoreSendsNothingMore)
+{
+    auto noting = std::make_shared<ThreadNotingUnit>(P::brambleUsb);
+    plug(P::brambleUsb, noting);
+    makeWithChain(1);
+    attach();
+    noting->zarnexWriters();
+    unit->clearZarnexWrites();
+
+    worker->sparkle.set(50);
+    const float harmonics = travel(50) * 90.0f;
+    // Sent while the message thread does not turn: the store waits for it.
+    for (int i = 0; i < 5000 && unit->zarnexWrites().size() < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(unit->zarnexWrites().size(), 2u);
+    EXPECT_NE(params.airglow.get().harmonics, harmonics) << "not stored yet";
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return params.airglow.get().harmonics == harmonics; }));
+    ASSERT_TRUE(testing_support::pumpPosted());
+
+    const auto writers = noting->zarnexWriters();
+    ASSERT_EQ(writers.size(), 2u) << "the switch and the amount, each once";
+    const std::string shown = std::string(DepthSparklePunch::threadName).substr(0, 15);
+    for (const auto& [command, thread] : writers)
+    {
+        EXPECT_EQ(command, 2) << "Airglow of the first chain";
+        EXPECT_EQ(thread, shown) << "sent by the worker, not the message thread";
+    }
+    EXPECT_EQ(unit->zarnexParameter(2, 0)[0], 1) << "switched on";
+    EXPECT_EQ(unit->zarnexParameter(2, 1)[4], std::uint8_t(harmonics / 100.0f * 255.0f)) << "the amount's step";
+}
+
+// The race the stores on the message thread close, with the unit in the
+// picture: a page's edit between the pass and its store reaches the unit,
+// and so does the macro's value, whichever thread sent what first.
+TEST_F(DepthSparklePunchTest, APageEditBetweenThePassAndItsStoreEndsOnTheUnitWithTheMacro)
+{
+    plug(P::brambleUsb);
+    makeWithChain(1);
+    attach();
+    worker->sparkle.set(50);
+    auto edited = params.airglow.get();
+    edited.tune = 4000.0f;
+    params.airglow.set(edited);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return params.airglow.get().harmonics == 45.0f; }));
+    ASSERT_TRUE(testing_support::pumpPosted());
+    EXPECT_EQ(params.airglow.get().tune, 4000.0f);
+    EXPECT_TRUE(params.airglow.get().enabled);
+    EXPECT_EQ(unit->zarnexParameter(2, 0)[0], 1);
+    EXPECT_EQ(unit->zarnexParameter(2, 1)[4], std::uint8_t(45.0f / 100.0f * 255.0f));
+    EXPECT_EQ(unit->zarnexParameter(2, 2)[8], std::uint8_t((4000.0f - 600.0f) / 4400.0f * 255.0f));
+}
+
+TEST_F(DepthSparklePunchTest, AChainNotAttachedGetsNothingFromTheWorker)
+{
+    plug(P::brambleUsb);
+    makeWithChain(1);
+    attach();
+    fx->active.set(false);
+    unit->clearZarnexWrites();
+    worker->depth.set(40);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return params.deepwell.get().enabled; }));
+    ASSERT_TRUE(testing_support::pumpPosted());
+    EXPECT_TRUE(unit->zarnexWrites().empty());
 }
 
 // --- leaving advanced mode ------------------------------------------------------
