@@ -66,7 +66,8 @@ bool HidOpenDevice::startInput()
                 return;
             self->ring.push(reportId, data, length);
             if (self->link)
-                self->link->noteReport();
+                self->link->noteReport(data != nullptr && length > 0 ? std::optional<std::uint8_t>(data[0])
+                                                                     : std::nullopt);
         });
     return true;
 }
@@ -92,19 +93,23 @@ bool HidUnitLink::gone() const
     return left;
 }
 
-void HidUnitLink::noteMissed(std::uint64_t reportsBefore)
+void HidUnitLink::noteMissed(std::uint64_t reportsBefore, std::uint8_t command)
 {
     std::lock_guard<std::mutex> lock(mutex);
     // A unit that sent anything meanwhile is alive, only not answering this.
-    if (reports == reportsBefore && !left)
+    if (reports != reportsBefore || left)
+        return;
+    if (reports == 0 || echoed.test(command))
         silent = true;
 }
 
-void HidUnitLink::noteReport()
+void HidUnitLink::noteReport(std::optional<std::uint8_t> firstByte)
 {
     {
         std::lock_guard<std::mutex> lock(mutex);
         ++reports;
+        if (firstByte)
+            echoed.set(*firstByte);
         if (silent)
         {
             silent = false;

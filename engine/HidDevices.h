@@ -10,6 +10,7 @@
 #include "platform/hid/Hid.h"
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -75,11 +76,14 @@ public:
     bool unanswering() const;
     bool gone() const;
 
-    // A wait for a reply ended at its time-out: the unit is marked
-    // unanswering unless it sent a report since reportsBefore.
-    void noteMissed(std::uint64_t reportsBefore);
-    // The input callback, for each report of the unit (any thread).
-    void noteReport();
+    // A wait for the echo of command ended at its time-out: the unit is
+    // marked unanswering unless it sent a report since reportsBefore. A unit
+    // that has answered before but never this command may simply not take
+    // it, so such a miss marks nothing.
+    void noteMissed(std::uint64_t reportsBefore, std::uint8_t command);
+    // The input callback, for each report of the unit (any thread), with
+    // its first payload byte (the command a reply echoes).
+    void noteReport(std::optional<std::uint8_t> firstByte);
     // The table, when the unit leaves: every wait on it ends.
     void noteLeft();
     // Whether the unit answered again since it was marked; true once.
@@ -88,6 +92,7 @@ public:
 private:
     mutable std::mutex mutex;
     std::uint64_t reports = 0;
+    std::bitset<256> echoed; // first bytes of the unit's reports so far
     bool silent = false;
     bool answeredAgain = false;
     bool left = false;

@@ -33,7 +33,7 @@ bool awaitReply(std::uint8_t command, std::uint8_t* reply, std::size_t count, in
         if (elapsed >= static_cast<std::uint32_t>(timeoutMs))
         {
             if (link != nullptr)
-                link->noteMissed(reportsBefore);
+                link->noteMissed(reportsBefore, command);
             return false;
         }
 

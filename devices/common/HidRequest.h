@@ -6,7 +6,8 @@
 // leaves, or the time-out passes) and then looks at the unit's input ring.
 // Times are taken from the table's clock.
 //
-// A unit that let a wait run to its time-out without sending anything is
+// A unit that let a wait run to its time-out without sending anything, for a
+// command it has answered before (or before it has answered anything), is
 // marked unanswering (HidUnitLink): every later wait for it ends at once,
 // failed as a time-out would have failed it, until a report of the unit
 // arrives. Requests are still written meanwhile, so a unit that comes back

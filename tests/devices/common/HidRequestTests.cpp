@@ -405,6 +405,28 @@ TEST_F(ExchangeTest, AUnitThatSendsAnythingDuringAMissedWaitIsNotTakenForSilent)
     }
 }
 
+TEST_F(ExchangeTest, AMissOfACommandTheUnitNeverAnsweredMarksNothing)
+{
+    auto unit = std::make_shared<UsbMicrophoneUnit>(P::brambleUsb);
+    unit->setSetting(4, 9);
+    unit->setSilent(3); // a command this unit does not take
+    const int id = plugMicrophone(unit);
+    std::uint8_t value = 0;
+    ASSERT_TRUE(hidrequest::usbMicrophoneRead(*table, id, 4, value, reply.data()));
+
+    EXPECT_FALSE(hidrequest::usbMicrophoneRead(*table, id, 3, value, reply.data()));
+    EXPECT_TRUE(table->IsAnswering(id)) << "it answers what it takes";
+    unit->addFault(Fault::delay(100));
+    const auto start = clock.nowMs();
+    ASSERT_TRUE(hidrequest::usbMicrophoneRead(*table, id, 4, value, reply.data()));
+    EXPECT_EQ(clock.nowMs() - start, 100) << "waited as usual";
+
+    // Silent for a command it did answer: that is a unit gone quiet.
+    unit->stopAnswering();
+    EXPECT_FALSE(hidrequest::usbMicrophoneRead(*table, id, 4, value, reply.data()));
+    EXPECT_FALSE(table->IsAnswering(id));
+}
+
 TEST_F(ExchangeTest, AnExchangeWithoutAWaitMarksNothing)
 {
     auto unit = std::make_shared<UsbMicrophoneUnit>(P::brambleUsb);
