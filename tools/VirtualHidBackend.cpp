@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -260,6 +262,9 @@ public:
         OutputRecord record;
         record.unit = UnitHandle{unit};
         record.reportId = reportId;
+        char name[32] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        record.thread = name;
         if (data != nullptr)
             record.bytes.assign(data, data + length);
         std::shared_ptr<UnitModel> model;

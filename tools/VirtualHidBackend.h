@@ -123,6 +123,7 @@ struct OutputRecord
     std::uint8_t reportId = 0;
     std::vector<std::uint8_t> bytes; // without the report id
     bool accepted = false;           // what write() answered
+    std::string thread;              // the writing thread's name (Linux keeps 15 bytes)
 };
 
 class VirtualHidBackend final : public hid::Backend

@@ -270,6 +270,7 @@ TEST(VirtualHidBackend, ModelRepliesArriveBeforeWriteReturnsAndEveryWriteIsLogge
     EXPECT_EQ(log[0].reportId, 9);
     EXPECT_EQ(log[0].bytes, request);
     EXPECT_TRUE(log[0].accepted);
+    EXPECT_EQ(log[0].thread, threadName()) << "the thread that wrote it";
     EXPECT_EQ(log[1].timeMs, 1005);
     EXPECT_EQ(log[1].bytes, (Bytes{1, 2}));
     EXPECT_FALSE(log[1].accepted);

@@ -20,8 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -170,35 +168,6 @@ protected:
     AllAudioFxParams params;
     std::unique_ptr<ZarnexFx> fx;
     std::unique_ptr<DepthSparklePunch> worker;
-};
-
-// A microphone unit that notes which thread wrote each Zarnex message.
-class ThreadNotingUnit : public hidsim::UsbMicrophoneUnit
-{
-public:
-    using UsbMicrophoneUnit::UsbMicrophoneUnit;
-
-    bool onOutputReport(std::uint8_t reportId, const std::vector<std::uint8_t>& bytes, hidsim::Replier& reply) override
-    {
-        if (reportId == 4)
-        {
-            char name[32] = {};
-            pthread_getname_np(pthread_self(), name, sizeof name);
-            std::lock_guard<std::mutex> lock(threadsMutex);
-            writers.emplace_back(bytes.size() > 0 ? bytes[0] : 0, name);
-        }
-        return UsbMicrophoneUnit::onOutputReport(reportId, bytes, reply);
-    }
-    // Command byte and thread of each Zarnex write, in order.
-    std::vector<std::pair<std::uint8_t, std::string>> zarnexWriters()
-    {
-        std::lock_guard<std::mutex> lock(threadsMutex);
-        return std::exchange(writers, {});
-    }
-
-private:
-    std::mutex threadsMutex;
-    std::vector<std::pair<std::uint8_t, std::string>> writers;
 };
 
 using DepthSparklePunchTest = MacroRig;
@@ -452,11 +421,9 @@ TEST_F(DepthSparklePunchTest, AStoreSeesTheRecordAsItIsWhenItRuns)
 
 TEST_F(DepthSparklePunchTest, TheWorkerSendsTheMappedProcessorsAndTheStoreSendsNothingMore)
 {
-    auto noting = std::make_shared<ThreadNotingUnit>(P::brambleUsb);
-    plug(P::brambleUsb, noting);
+    plug(P::brambleUsb);
     makeWithChain(1);
     attach();
-    noting->zarnexWriters();
     unit->clearZarnexWrites();
 
     worker->sparkle.set(50);
@@ -469,13 +436,16 @@ TEST_F(DepthSparklePunchTest, TheWorkerSendsTheMappedProcessorsAndTheStoreSendsN
     ASSERT_TRUE(testing_support::pumpUntil([&] { return params.airglow.get().harmonics == harmonics; }));
     ASSERT_TRUE(testing_support::pumpPosted());
 
-    const auto writers = noting->zarnexWriters();
-    ASSERT_EQ(writers.size(), 2u) << "the switch and the amount, each once";
+    std::vector<hidsim::OutputRecord> zarnex;
+    for (const auto& r : backend->outputLog())
+        if (r.reportId == 4)
+            zarnex.push_back(r);
+    ASSERT_EQ(zarnex.size(), 2u) << "the switch and the amount, each once";
     const std::string shown = std::string(DepthSparklePunch::threadName).substr(0, 15);
-    for (const auto& [command, thread] : writers)
+    for (const auto& r : zarnex)
     {
-        EXPECT_EQ(command, 2) << "Airglow of the first chain";
-        EXPECT_EQ(thread, shown) << "sent by the worker, not the message thread";
+        EXPECT_EQ(r.bytes[0], 2) << "Airglow of the first chain";
+        EXPECT_EQ(r.thread, shown) << "sent by the worker, not the message thread";
     }
     EXPECT_EQ(unit->zarnexParameter(2, 0)[0], 1) << "switched on";
     EXPECT_EQ(unit->zarnexParameter(2, 1)[4], std::uint8_t(harmonics / 100.0f * 255.0f)) << "the amount's step";
