@@ -6,7 +6,7 @@
 //
 // The class spans several files:
 //   Session.cpp              construction and destruction, posting to itself, the timers, busy ids, volume paths
-//   SessionArrival.cpp       HID devices added, removed and refreshed; the firmware checks
+//   SessionArrival.cpp       HID devices added, removed, refreshed and answering again; the firmware checks
 //   SessionFactory.cpp       claiming a record, building and chaining its object, transmitters' records
 //   SessionKinds.cpp         the row of each device kind: its object, its links and their removal
 //   SessionDetach.cpp        ending a device's attachment
@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+class ArrivalReads;
 class CommsInputDevice;
 class CommsTargeteable;
 class HidDevices;
@@ -155,9 +156,16 @@ public:
     }
 
     // --- arrival and departure ----------------------------------------------
+    // A unit that must be asked before it is taken on is asked on a worker;
+    // its record follows once the answers are in (PendingArrivalReads).
     void AddHidDevice(int id);
     void RemoveHidDevice(int id);
     void OnHidDeviceChanged(int id);
+    // A unit that had stopped answering answers again: its device object is
+    // targeted again and reads the unit as on arrival.
+    void OnHidDeviceAnswering(int id);
+    // Units whose arrival answers are still out.
+    std::size_t PendingArrivalReads() const;
 
     // --- factory and detaching ----------------------------------------------
     void CreateDeviceObject(UID uid);
@@ -227,6 +235,8 @@ private:
     void VolumeScan();
     void RecomputeChangedTransmitters();
     void CatchUp(bool refreshBusy);
+    // Steps of an arrival once it is known whether an update must come first.
+    void FinishArrival(int id, bool updateRequired);
     void ApplySleep(bool sleepNow);
     void SetRecordTargets(Device& record, int target);
     int PoolIndex(const Device& record) const;
@@ -247,6 +257,7 @@ private:
     Clock& sessionClock;
     // Every call the session posts to itself; none runs once it is gone.
     MessageThreadPoster poster;
+    std::unique_ptr<ArrivalReads> arrivalReads;
     bool pendingBusyRefresh = false;
 
     std::unique_ptr<SyncMultiClient> syncClient;
@@ -262,6 +273,17 @@ private:
 // recognised products and required versions of tables; may ask the unit (up
 // to 2000 ms per query, on the table's clock).
 bool isFirmwareUpdateRequired(int id, HidDevices& devices, const FirmwareTables& tables);
+
+// The same in two steps: what the tables tell, and when that is not enough,
+// what the unit answers (any thread).
+enum class FirmwareCheck
+{
+    notRequired,
+    required,
+    mustAsk,
+};
+FirmwareCheck checkFirmwareWithoutAsking(int id, const HidDevices& devices, const FirmwareTables& tables);
+bool askWhetherFirmwareComesFirst(int id, HidDevices& devices);
 
 // Whether a newer firmware is worth announcing: the device runs older
 // firmware than manifestVersion and its product has a required version.
