@@ -84,7 +84,7 @@ std::uint64_t HidUnitLink::reportCount() const
 bool HidUnitLink::unanswering() const
 {
     std::lock_guard<std::mutex> lock(mutex);
-    return silent;
+    return state == State::silent;
 }
 
 bool HidUnitLink::gone() const
@@ -93,14 +93,38 @@ bool HidUnitLink::gone() const
     return left;
 }
 
+bool HidUnitLink::endsAtOnce(std::uint8_t command) const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return state == State::silent || (state == State::doubtful && !echoed.test(command));
+}
+
+std::uint64_t HidUnitLink::spell() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return spells;
+}
+
 void HidUnitLink::noteMissed(std::uint64_t reportsBefore, std::uint8_t command)
 {
     std::lock_guard<std::mutex> lock(mutex);
     // A unit that sent anything meanwhile is alive, only not answering this.
     if (reports != reportsBefore || left)
         return;
-    if (reports == 0 || echoed.test(command))
-        silent = true;
+    const State next = reports == 0 || echoed.test(command) ? State::silent : State::doubtful;
+    if (state == State::answering)
+    {
+        ++spells;
+        endedAtOnce = false;
+    }
+    if (next == State::silent || state == State::answering)
+        state = next;
+}
+
+void HidUnitLink::noteEndedAtOnce()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    endedAtOnce = true;
 }
 
 void HidUnitLink::noteReport(std::optional<std::uint8_t> firstByte)
@@ -110,10 +134,10 @@ void HidUnitLink::noteReport(std::optional<std::uint8_t> firstByte)
         ++reports;
         if (firstByte)
             echoed.set(*firstByte);
-        if (silent)
+        if (state != State::answering)
         {
-            silent = false;
-            answeredAgain = true;
+            answeredAgain = answeredAgain || state == State::silent || endedAtOnce;
+            state = State::answering;
         }
     }
     replies.notify();
@@ -124,7 +148,7 @@ void HidUnitLink::noteLeft()
     {
         std::lock_guard<std::mutex> lock(mutex);
         left = true;
-        silent = false;
+        state = State::answering;
         answeredAgain = false;
     }
     replies.notify();

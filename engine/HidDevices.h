@@ -60,6 +60,14 @@ struct HidReportRouting;
 // and when it leaves, and whether it answers. Shared with the unit's open
 // record, whose input callback counts its reports, and with every exchange
 // in flight, so it outlives the unit's departure.
+//
+// A wait that ends at its time-out without any report of the unit tells
+// one of two things. For a command the unit has answered before, or while
+// it has answered nothing at all, the unit has gone silent: every later wait
+// ends at once. For a command it has never answered, it may merely not take
+// that command: it is in doubt, and only waits for other commands it has
+// never answered end at once, while those it has answered wait as usual
+// (and a miss of one of them makes it silent). Its next report ends either.
 class HidUnitLink
 {
 public:
@@ -71,29 +79,42 @@ public:
     ClockWakeup replies;
 
     std::uint64_t reportCount() const;
-    // Marked after a wait that met no report of the unit at all; the
-    // unit's next report clears it.
+    // Gone silent (see above).
     bool unanswering() const;
     bool gone() const;
+    // Whether a wait for the echo of command ends at once, failed.
+    bool endsAtOnce(std::uint8_t command) const;
+    // Counts the spells of silence or doubt the unit began.
+    std::uint64_t spell() const;
 
-    // A wait for the echo of command ended at its time-out: the unit is
-    // marked unanswering unless it sent a report since reportsBefore. A unit
-    // that has answered before but never this command may simply not take
-    // it, so such a miss marks nothing.
+    // A wait for the echo of command ended at its time-out; reportsBefore:
+    // the count when its request went out.
     void noteMissed(std::uint64_t reportsBefore, std::uint8_t command);
+    // A wait ended at once (endsAtOnce).
+    void noteEndedAtOnce();
     // The input callback, for each report of the unit (any thread), with
     // its first payload byte (the command a reply echoes).
     void noteReport(std::optional<std::uint8_t> firstByte);
     // The table, when the unit leaves: every wait on it ends.
     void noteLeft();
-    // Whether the unit answered again since it was marked; true once.
+    // Whether the unit answered again after a silence, or after a doubt in
+    // which waits ended at once; true once.
     bool takeAnsweredAgain();
 
 private:
+    enum class State
+    {
+        answering,
+        doubtful,
+        silent,
+    };
+
     mutable std::mutex mutex;
     std::uint64_t reports = 0;
     std::bitset<256> echoed; // first bytes of the unit's reports so far
-    bool silent = false;
+    State state = State::answering;
+    std::uint64_t spells = 0;
+    bool endedAtOnce = false; // in this spell
     bool answeredAgain = false;
     bool left = false;
 };

@@ -35,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class ArrivalReads;
@@ -258,6 +259,9 @@ private:
     // Every call the session posts to itself; none runs once it is gone.
     MessageThreadPoster poster;
     std::unique_ptr<ArrivalReads> arrivalReads;
+    // By unit: the spell of silence or doubt that its last re-read began (a
+    // command it does not take), which takes nothing on again.
+    std::unordered_map<int, std::uint64_t> spellsOfRereads;
     bool pendingBusyRefresh = false;
 
     std::unique_ptr<SyncMultiClient> syncClient;

@@ -174,7 +174,10 @@ void Session::RemoveHidDevice(int id)
     std::erase(updateRequiredIds, id);
     // Answers about a unit that has gone (or is done with) decide nothing.
     if (!hidDevices.Contains(id))
+    {
         arrivalReads->forget(id);
+        spellsOfRereads.erase(id);
+    }
     // A device that disappears during an update or a disk job keeps its record.
     if (contains(busyDeviceIds, id))
         return;
@@ -245,14 +248,24 @@ void Session::OnHidDeviceAnswering(int id)
     // A job or a hold has the unit; its end targets it again anyway.
     if (IsHeld() || contains(busyDeviceIds, id))
         return;
+    const auto link = hidDevices.unitLink(id);
+    if (!link)
+        return;
+    // Its own re-read met a command the unit does not take: reading it again would only meet it again.
+    if (const auto reread = spellsOfRereads.find(id);
+        reread != spellsOfRereads.end() && reread->second == link->spell())
+        return;
     for (auto& record : pool)
     {
         if (record.info.uid.unit() != id || isPairedTransmitterKind(record.info.uid.kind()) || !record.device)
             continue;
         // Taken on as on a new target: read again, so the record shows what
         // the unit holds, not what was set while it did not answer.
+        const auto before = link->spell();
         record.device->target.set(-1);
         record.device->target.set(sleeping.get() ? -1 : id);
+        if (link->spell() != before)
+            spellsOfRereads[id] = link->spell();
         deviceChanged(record.info.uid);
         return;
     }

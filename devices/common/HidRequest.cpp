@@ -53,9 +53,13 @@ bool awaitReply(std::uint8_t command, std::uint8_t* reply, std::size_t count, in
         }
         if (link == nullptr || link->gone() || !devices.Contains(deviceId))
             return false;
-        // Known to be silent: the failure its time-out would bring, now.
-        if (link->unanswering())
+        // Known to be silent (or in doubt, for a command it never answered):
+        // the failure its time-out would bring, now.
+        if (link->endsAtOnce(command))
+        {
+            link->noteEndedAtOnce();
             return false;
+        }
         clock.waitMs(link->replies, seen, static_cast<int>(static_cast<std::uint32_t>(timeoutMs) - elapsed));
     }
 }

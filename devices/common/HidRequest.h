@@ -10,8 +10,10 @@
 // command it has answered before (or before it has answered anything), is
 // marked unanswering (HidUnitLink): every later wait for it ends at once,
 // failed as a time-out would have failed it, until a report of the unit
-// arrives. Requests are still written meanwhile, so a unit that comes back
-// answers them and is taken as answering again.
+// arrives. A miss of a command it has never answered leaves it in doubt:
+// only waits for commands it has never answered end at once. Requests are
+// still written meanwhile, so a unit that comes back answers them and is
+// taken as answering again.
 #pragma once
 
 #include <cstddef>

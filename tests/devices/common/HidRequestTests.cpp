@@ -405,7 +405,7 @@ TEST_F(ExchangeTest, AUnitThatSendsAnythingDuringAMissedWaitIsNotTakenForSilent)
     }
 }
 
-TEST_F(ExchangeTest, AMissOfACommandTheUnitNeverAnsweredMarksNothing)
+TEST_F(ExchangeTest, AMissOfACommandTheUnitNeverAnsweredLeavesItInDoubtOnly)
 {
     auto unit = std::make_shared<UsbMicrophoneUnit>(P::brambleUsb);
     unit->setSetting(4, 9);
@@ -414,11 +414,20 @@ TEST_F(ExchangeTest, AMissOfACommandTheUnitNeverAnsweredMarksNothing)
     std::uint8_t value = 0;
     ASSERT_TRUE(hidrequest::usbMicrophoneRead(*table, id, 4, value, reply.data()));
 
+    auto start = clock.nowMs();
     EXPECT_FALSE(hidrequest::usbMicrophoneRead(*table, id, 3, value, reply.data()));
-    EXPECT_TRUE(table->IsAnswering(id)) << "it answers what it takes";
-    unit->addFault(Fault::delay(100));
-    const auto start = clock.nowMs();
-    ASSERT_TRUE(hidrequest::usbMicrophoneRead(*table, id, 4, value, reply.data()));
+    EXPECT_EQ(clock.nowMs() - start, hidrequest::usbMicrophoneTimeoutMs);
+    EXPECT_TRUE(table->IsAnswering(id)) << "it may simply not take that command";
+
+    // In doubt, another command it never answered ends at once; one it has answered waits.
+    unit->addFault(Fault::drop().onlyFor(5));
+    start = clock.nowMs();
+    EXPECT_FALSE(hidrequest::usbMicrophoneRead(*table, id, 5, value, reply.data()));
+    EXPECT_EQ(clock.nowMs(), start);
+    unit->addFault(Fault::delay(100).onlyFor(4));
+    start = clock.nowMs();
+    ASSERT_TRUE(hidrequest::usbMicrophoneRead(*table, id, 4, value, reply.data()))
+        << "the reply of the command it answered before ends the doubt";
     EXPECT_EQ(clock.nowMs() - start, 100) << "waited as usual";
 
     // Silent for a command it did answer: that is a unit gone quiet.
