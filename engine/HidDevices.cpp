@@ -66,8 +66,8 @@ bool HidOpenDevice::startInput()
                 return;
             self->ring.push(reportId, data, length);
             if (self->link)
-                self->link->noteReport(data != nullptr && length > 0 ? std::optional<std::uint8_t>(data[0])
-                                                                     : std::nullopt);
+                self->link->noteReport(reportId, data != nullptr && length > 0 ? std::optional<std::uint8_t>(data[0])
+                                                                               : std::nullopt);
         });
     return true;
 }
@@ -93,10 +93,17 @@ bool HidUnitLink::gone() const
     return left;
 }
 
-bool HidUnitLink::endsAtOnce(std::uint8_t command) const
+bool HidUnitLink::hasEchoed(std::uint8_t command, std::optional<std::uint8_t> reportId) const
+{
+    if (!reportId)
+        return echoed.test(command);
+    return echoedByReport.count(static_cast<std::uint16_t>(*reportId << 8 | command)) != 0;
+}
+
+bool HidUnitLink::endsAtOnce(std::uint8_t command, std::optional<std::uint8_t> reportId) const
 {
     std::lock_guard<std::mutex> lock(mutex);
-    return state == State::silent || (state == State::doubtful && !echoed.test(command));
+    return state == State::silent || (state == State::doubtful && !hasEchoed(command, reportId));
 }
 
 std::uint64_t HidUnitLink::spell() const
@@ -105,13 +112,13 @@ std::uint64_t HidUnitLink::spell() const
     return spells;
 }
 
-void HidUnitLink::noteMissed(std::uint64_t reportsBefore, std::uint8_t command)
+void HidUnitLink::noteMissed(std::uint64_t reportsBefore, std::uint8_t command, std::optional<std::uint8_t> reportId)
 {
     std::lock_guard<std::mutex> lock(mutex);
     // A unit that sent anything meanwhile is alive, only not answering this.
     if (reports != reportsBefore || left)
         return;
-    const State next = reports == 0 || echoed.test(command) ? State::silent : State::doubtful;
+    const State next = reports == 0 || hasEchoed(command, reportId) ? State::silent : State::doubtful;
     if (state == State::answering)
     {
         ++spells;
@@ -127,13 +134,16 @@ void HidUnitLink::noteEndedAtOnce()
     endedAtOnce = true;
 }
 
-void HidUnitLink::noteReport(std::optional<std::uint8_t> firstByte)
+void HidUnitLink::noteReport(std::uint8_t reportId, std::optional<std::uint8_t> firstByte)
 {
     {
         std::lock_guard<std::mutex> lock(mutex);
         ++reports;
         if (firstByte)
+        {
             echoed.set(*firstByte);
+            echoedByReport.insert(static_cast<std::uint16_t>(reportId << 8 | *firstByte));
+        }
         if (state != State::answering)
         {
             answeredAgain = answeredAgain || state == State::silent || endedAtOnce;
@@ -462,6 +472,8 @@ bool HidDevices::Write(int id, std::uint8_t reportId, const std::uint8_t* data, 
     const auto it = openDevices.find(id);
     if (it == openDevices.end() || !it->second->device)
         return false;
+    if (it->second->link)
+        it->second->link->noteRequest(tableClock.nowMs());
     return it->second->device->write(reportId, data, length);
 }
 

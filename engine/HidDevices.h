@@ -10,6 +10,7 @@
 #include "platform/hid/Hid.h"
 
 #include <array>
+#include <atomic>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct HidDeviceInfo
@@ -82,19 +84,24 @@ public:
     // Gone silent (see above).
     bool unanswering() const;
     bool gone() const;
-    // Whether a wait for the echo of command ends at once, failed.
-    bool endsAtOnce(std::uint8_t command) const;
+    // Whether a wait for the echo of command ends at once, failed. The
+    // report id is the request's (a reply is expected on it), none: any.
+    bool endsAtOnce(std::uint8_t command, std::optional<std::uint8_t> reportId) const;
     // Counts the spells of silence or doubt the unit began.
     std::uint64_t spell() const;
+    // The table's clock when a report was last written to the unit.
+    std::int64_t lastRequestMs() const { return lastRequest.load(); }
 
     // A wait for the echo of command ended at its time-out; reportsBefore:
     // the count when its request went out.
-    void noteMissed(std::uint64_t reportsBefore, std::uint8_t command);
+    void noteMissed(std::uint64_t reportsBefore, std::uint8_t command, std::optional<std::uint8_t> reportId);
     // A wait ended at once (endsAtOnce).
     void noteEndedAtOnce();
     // The input callback, for each report of the unit (any thread), with
-    // its first payload byte (the command a reply echoes).
-    void noteReport(std::optional<std::uint8_t> firstByte);
+    // its report id and first payload byte (the command a reply echoes).
+    void noteReport(std::uint8_t reportId, std::optional<std::uint8_t> firstByte);
+    // The table, for each report written to the unit.
+    void noteRequest(std::int64_t nowMs) { lastRequest.store(nowMs); }
     // The table, when the unit leaves: every wait on it ends.
     void noteLeft();
     // Whether the unit answered again after a silence, or after a doubt in
@@ -111,7 +118,12 @@ private:
 
     mutable std::mutex mutex;
     std::uint64_t reports = 0;
-    std::bitset<256> echoed; // first bytes of the unit's reports so far
+    // Whether the unit has answered command (on report id) so far.
+    bool hasEchoed(std::uint8_t command, std::optional<std::uint8_t> reportId) const;
+
+    std::bitset<256> echoed;                          // first bytes of the unit's reports so far
+    std::unordered_set<std::uint16_t> echoedByReport; // report id << 8 | first byte
+    std::atomic<std::int64_t> lastRequest { 0 };
     State state = State::answering;
     std::uint64_t spells = 0;
     bool endedAtOnce = false; // in this spell

@@ -18,7 +18,8 @@ namespace {
 // count before the request went out, so a wait that met no report at all
 // marks it unanswering.
 bool awaitReply(std::uint8_t command, std::uint8_t* reply, std::size_t count, int deviceId, HidDevices& devices,
-                int timeoutMs, std::size_t* replyLength, HidUnitLink* link, std::uint64_t reportsBefore)
+                int timeoutMs, std::size_t* replyLength, HidUnitLink* link, std::uint64_t reportsBefore,
+                std::optional<std::uint8_t> requestReportId)
 {
     Clock& clock = devices.clock();
     const std::int64_t start = clock.nowMs();
@@ -33,7 +34,7 @@ bool awaitReply(std::uint8_t command, std::uint8_t* reply, std::size_t count, in
         if (elapsed >= static_cast<std::uint32_t>(timeoutMs))
         {
             if (link != nullptr)
-                link->noteMissed(reportsBefore, command);
+                link->noteMissed(reportsBefore, command, requestReportId);
             return false;
         }
 
@@ -55,7 +56,7 @@ bool awaitReply(std::uint8_t command, std::uint8_t* reply, std::size_t count, in
             return false;
         // Known to be silent (or in doubt, for a command it never answered):
         // the failure its time-out would bring, now.
-        if (link->endsAtOnce(command))
+        if (link->endsAtOnce(command, requestReportId))
         {
             link->noteEndedAtOnce();
             return false;
@@ -71,7 +72,7 @@ bool waitForReply(std::uint8_t command, std::uint8_t* reply, std::size_t count, 
 {
     const auto link = devices.unitLink(deviceId);
     return awaitReply(command, reply, count, deviceId, devices, timeoutMs, replyLength, link.get(),
-                      link ? link->reportCount() : 0);
+                      link ? link->reportCount() : 0, std::nullopt);
 }
 
 Reply exchange(HidDevices& devices, int deviceId, std::uint8_t reportId, const std::uint8_t* payload,
@@ -88,7 +89,7 @@ Reply exchange(HidDevices& devices, int deviceId, std::uint8_t reportId, const s
     if (replyCount > 0)
         std::memset(reply, 0, replyCount);
     result.answered = awaitReply(payload[0], reply, replyCount, deviceId, devices, timeoutMs, &result.length, link,
-                                 before);
+                                 before, reportId);
     // Judging reads only what reached the caller's buffer.
     result.length = std::min(result.length, replyCount);
     return result;

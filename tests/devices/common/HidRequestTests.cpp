@@ -436,6 +436,29 @@ TEST_F(ExchangeTest, AMissOfACommandTheUnitNeverAnsweredLeavesItInDoubtOnly)
     EXPECT_FALSE(table->IsAnswering(id));
 }
 
+TEST_F(ExchangeTest, ACommandAnsweredOnlyOnAnotherReportCountsAsNeverAnswered)
+{
+    auto unit = std::make_shared<UsbMicrophoneUnit>(P::brambleUsb);
+    const int id = plugMicrophone(unit);
+    // Command byte 3 answered as a processing message on report 4 ...
+    auto zarnex = padded({ 3, 3, 0 }, 28);
+    ASSERT_TRUE(
+        hidrequest::exchange(*table, id, 4, zarnex.data(), zarnex.size(), reply.data(), reply.size(), 500).answered);
+    // ... says nothing of the microphone command 3 on report 8.
+    unit->stopAnswering();
+    std::uint8_t value = 0;
+    EXPECT_FALSE(hidrequest::usbMicrophoneRead(*table, id, 3, value, reply.data()));
+    EXPECT_TRUE(table->IsAnswering(id)) << "in doubt, not silent";
+    auto start = clock.nowMs();
+    EXPECT_FALSE(hidrequest::usbMicrophoneRead(*table, id, 4, value, reply.data()));
+    EXPECT_EQ(clock.nowMs(), start) << "another command it never answered on report 8 ends at once";
+    start = clock.nowMs();
+    EXPECT_FALSE(
+        hidrequest::exchange(*table, id, 4, zarnex.data(), zarnex.size(), reply.data(), reply.size(), 500).answered);
+    EXPECT_EQ(clock.nowMs() - start, 500) << "the one it answered waits, and its miss is a silence";
+    EXPECT_FALSE(table->IsAnswering(id));
+}
+
 TEST_F(ExchangeTest, AnExchangeWithoutAWaitMarksNothing)
 {
     auto unit = std::make_shared<UsbMicrophoneUnit>(P::brambleUsb);
