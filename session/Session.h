@@ -193,7 +193,7 @@ public:
 
     // --- timers -------------------------------------------------------------
     // 0 to 31: a transmitter's switch to its disk (by pool index); 32: pushed
-    // transmitter settings; 33: the volume scan.
+    // transmitter settings; 33: the volume scan and the look at silent units.
     void timerCallback(int id);
     void startTimer(int id, int intervalMs);
     void stopTimer(int id);
@@ -238,6 +238,10 @@ private:
     void CatchUp(bool refreshBusy);
     // Steps of an arrival once it is known whether an update must come first.
     void FinishArrival(int id, bool updateRequired);
+    // Units gone silent that nothing has written to for a while (no poll of
+    // their own) are targeted again: their reads end at once, but the
+    // requests go out, and a unit that is back answers them.
+    void ProbeSilentUnits();
     void ApplySleep(bool sleepNow);
     void SetRecordTargets(Device& record, int target);
     int PoolIndex(const Device& record) const;

@@ -33,6 +33,9 @@ bool isUncheckedPipit(const HidDeviceInfo& info)
     return isPipitFamily(info.productId) && versionOf(info) < firstCheckedPipitFirmware;
 }
 
+// How long a silent unit may go without a request before it is asked again.
+constexpr std::int64_t silentProbeSpacingMs = 2000;
+
 bool contains(const std::vector<int>& ids, int id)
 {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -274,4 +277,23 @@ void Session::OnHidDeviceAnswering(int id)
 std::size_t Session::PendingArrivalReads() const
 {
     return arrivalReads->pendingCount();
+}
+
+void Session::ProbeSilentUnits()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    if (IsHeld())
+        return;
+    const std::int64_t now = hidDevices.clock().nowMs();
+    for (auto& record : pool)
+    {
+        const int id = record.info.uid.unit();
+        if (!record.device || isPairedTransmitterKind(record.info.uid.kind()) || contains(busyDeviceIds, id))
+            continue;
+        const auto link = hidDevices.unitLink(id);
+        if (!link || !link->unanswering() || now - link->lastRequestMs() < silentProbeSpacingMs)
+            continue;
+        record.device->target.set(-1);
+        record.device->target.set(id);
+    }
 }

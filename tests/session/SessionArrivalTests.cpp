@@ -251,6 +251,7 @@ TEST_F(HeldArrivalTest, AUnitAskedOnArrivalIsAskedOnAWorkerWhileTheRestGoesOn)
     // Meanwhile another unit is taken on and the message loop turns.
     plug(unitDesc(P::karstMini, "KM-W"));
     clock.advance(250);
+    EXPECT_TRUE(testing_support::pumpPosted());
     EXPECT_NE(session->FindDevice(UID(BaseSessionInfo::KarstMini, idOf(P::karstMini, "KM-W"))), nullptr);
     EXPECT_TRUE(testing_support::pumpPosted());
     EXPECT_EQ(session->FindDeviceByUnit(id), nullptr);
@@ -312,6 +313,28 @@ TEST_F(ArrivalTest, AUnitSilentFromItsPlugIsReadOnceItAnswersAndShowsWhatItHolds
     EXPECT_EQ(level.get(), 33) << "the record shows what the unit holds";
     EXPECT_EQ(unit->setting(4), 33) << "the change made while it was silent never reached it";
     EXPECT_EQ(announcements.take(), std::vector<std::string> { changed(UID(BaseSessionInfo::BrambleUsb, id)) });
+}
+
+TEST_F(ArrivalTest, ASilentUnitWithoutPollsOfItsOwnIsAskedNowAndThenAndTakenOnWhenItAnswers)
+{
+    start();
+    auto unit = std::make_shared<hidsim::UsbMicrophoneUnit>(P::karstMini);
+    unit->setSetting(2, 41); // the first monitoring level
+    unit->stopAnswering();
+    const int id = arrive(P::karstMini, "KM-S", 0x0100, unit);
+    auto* record = session->FindDevice(UID(BaseSessionInfo::KarstMini, id));
+    ASSERT_NE(record, nullptr);
+    EXPECT_FALSE(table->IsAnswering(id));
+    backend.clearOutputLog();
+
+    // Nothing of its own asks it; within a few seconds the session does.
+    clock.advance(3000);
+    EXPECT_FALSE(backend.outputLog().empty()) << "asked again";
+    unit->answerAgain();
+    clock.advance(3000);
+    tick();
+    EXPECT_TRUE(table->IsAnswering(id));
+    EXPECT_EQ(record->info.inputControl[0].inputLevel.get(), 41);
 }
 
 TEST_F(ArrivalTest, TheThirtyThirdDeviceGetsNoRecord)

@@ -125,11 +125,13 @@ protected:
         clock.advance(250);
         settleArrivals();
     }
-    // Dispatches until no arrival answer is out (nothing when none is).
+    // Dispatches the arrivals the table announced, each a message of its
+    // own, and then until no arrival answer is out.
     void settleArrivals()
     {
         if (session)
         {
+            EXPECT_TRUE(testing_support::pumpPosted());
             EXPECT_TRUE(testing_support::pumpUntil([&] { return session->PendingArrivalReads() == 0; }, 20000));
         }
     }
