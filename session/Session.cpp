@@ -79,11 +79,7 @@ Session::Session(HidDevices& devices, FirmwareUpdater& updater, FirmwareTables& 
             CatchUp(true);
     });
     arrivalReads = std::make_unique<ArrivalReads>();
-    // Each arrival is a message of its own, so a refresh that finds several
-    // units (each of which may take one time-out to read) lets the window
-    // turn between them.
-    outsideLinks.emplace_back(
-        hidDevices.deviceAdded.connect([this](int id) { poster.post([this, id] { AddHidDevice(id); }); }));
+    outsideLinks.emplace_back(hidDevices.deviceAdded.connect(&Session::QueueArrival, this));
     outsideLinks.emplace_back(hidDevices.deviceRemoved.connect(&Session::RemoveHidDevice, this));
     outsideLinks.emplace_back(hidDevices.deviceAnswering.connect(&Session::OnHidDeviceAnswering, this));
     outsideLinks.emplace_back(firmwareUpdater.started.connect(

@@ -31,6 +31,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -167,6 +168,8 @@ public:
     void OnHidDeviceAnswering(int id);
     // Units whose arrival answers are still out.
     std::size_t PendingArrivalReads() const;
+    // Units the table announced that are not yet taken up.
+    std::size_t QueuedArrivals() const { return queuedArrivals.size(); }
 
     // --- factory and detaching ----------------------------------------------
     void CreateDeviceObject(UID uid);
@@ -236,6 +239,11 @@ private:
     void VolumeScan();
     void RecomputeChangedTransmitters();
     void CatchUp(bool refreshBusy);
+    // The table's arrivals, taken on one a message, each posted once the one
+    // before has been taken on: a refresh that finds several units (each of
+    // which may cost one time-out to read) lets the window turn between them.
+    void QueueArrival(int id);
+    void TakeNextArrival();
     // Steps of an arrival once it is known whether an update must come first.
     void FinishArrival(int id, bool updateRequired);
     // Units gone silent that nothing has written to for a while (no poll of
@@ -263,6 +271,7 @@ private:
     // Every call the session posts to itself; none runs once it is gone.
     MessageThreadPoster poster;
     std::unique_ptr<ArrivalReads> arrivalReads;
+    std::deque<int> queuedArrivals;
     // By unit: the spell of silence or doubt that its last re-read began (a
     // command it does not take), which takes nothing on again.
     std::unordered_map<int, std::uint64_t> spellsOfRereads;

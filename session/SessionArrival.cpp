@@ -141,6 +141,26 @@ void Session::AddHidDevice(int id)
         [this, id](bool required) { FinishArrival(id, required); });
 }
 
+void Session::QueueArrival(int id)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    queuedArrivals.push_back(id);
+    if (queuedArrivals.size() == 1)
+        poster.post([this] { TakeNextArrival(); });
+}
+
+void Session::TakeNextArrival()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    if (queuedArrivals.empty())
+        return;
+    const int id = queuedArrivals.front();
+    AddHidDevice(id);
+    queuedArrivals.pop_front();
+    if (!queuedArrivals.empty())
+        poster.post([this] { TakeNextArrival(); });
+}
+
 void Session::FinishArrival(int id, bool updateRequired)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();

@@ -131,8 +131,8 @@ protected:
     {
         if (session)
         {
-            EXPECT_TRUE(testing_support::pumpPosted());
-            EXPECT_TRUE(testing_support::pumpUntil([&] { return session->PendingArrivalReads() == 0; }, 20000));
+            EXPECT_TRUE(testing_support::pumpUntil(
+                [&] { return session->QueuedArrivals() == 0 && session->PendingArrivalReads() == 0; }, 20000));
         }
     }
 
