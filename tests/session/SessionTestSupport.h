@@ -7,6 +7,7 @@
 #include "engine/UsbVendorIds.h"
 #include "platform/storage/FakeInputGain.h"
 #include "session/Session.h"
+#include "tests/session/SettleArrivals.h"
 #include "tests/support/HidUnits.h"
 #include "tests/support/MessagePump.h"
 #include "tools/HidUnitModels.h"
@@ -131,8 +132,7 @@ protected:
     {
         if (session)
         {
-            EXPECT_TRUE(testing_support::pumpUntil(
-                [&] { return session->QueuedArrivals() == 0 && session->PendingArrivalReads() == 0; }, 20000));
+            EXPECT_TRUE(session_test::settleArrivals(*session));
         }
     }
 
