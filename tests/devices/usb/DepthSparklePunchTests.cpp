@@ -662,7 +662,7 @@ TEST_F(DepthSparklePunchThreadTest, DestructionLeavesAnExchangeInFlightToEndAndT
     plug(P::brambleUsb);
     make(1);
     attach();
-    // Another thread's exchange holds the request mutex for its full 2000 ms.
+    // Another thread's exchange holds the request lock for its full 2000 ms.
     unit->addFault(Fault::drop().onlyFor(5));
     auto exchange = std::async(std::launch::async, [&] {
         std::array<std::uint8_t, hidrequest::usbMicrophonePayload> reply {};
@@ -679,5 +679,5 @@ TEST_F(DepthSparklePunchThreadTest, DestructionLeavesAnExchangeInFlightToEndAndT
     std::array<std::uint8_t, hidrequest::usbMicrophonePayload> reply {};
     std::uint8_t value = 0;
     EXPECT_TRUE(hidrequest::usbMicrophoneRead(*table, id, 5, value, reply.data()))
-        << "later exchanges still get the request mutex";
+        << "later exchanges still get the request lock";
 }
