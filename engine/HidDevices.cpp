@@ -75,6 +75,37 @@ bool HidOpenDevice::startInput()
 // ---------------------------------------------------------------------------
 // Units' links
 
+void FairMutex::lock()
+{
+    std::unique_lock<std::mutex> guard(mutex);
+    const std::uint64_t ticket = nextTicket++;
+    turn.wait(guard, [&] { return serving == ticket; });
+}
+
+void FairMutex::unlock()
+{
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        ++serving;
+    }
+    turn.notify_all();
+}
+
+std::uint64_t FairMutex::queued() const
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    return nextTicket - serving;
+}
+
+bool FairMutex::try_lock()
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    if (nextTicket != serving)
+        return false;
+    ++nextTicket;
+    return true;
+}
+
 std::uint64_t HidUnitLink::reportCount() const
 {
     std::lock_guard<std::mutex> lock(mutex);
@@ -542,7 +573,7 @@ HidRequestLock::HidRequestLock(const HidDevices& devices, int id) : link(devices
     wasListed = link != nullptr;
     if (!link)
         link = std::make_shared<HidUnitLink>();
-    lock = std::unique_lock<std::mutex>(link->requestMutex);
+    lock = std::unique_lock<FairMutex>(link->requestMutex);
 }
 
 HidDeviceHandle::HidDeviceHandle(HidDevices& devices, int id) : table(devices), deviceId(id)

@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <bitset>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -57,6 +58,25 @@ bool isAcceptedHidInterface(const RecognisedProducts& products, std::uint16_t ve
 struct HidOpenDevice;
 struct HidReportRouting;
 
+// A lock granted in the order it was asked for: an exchange a page starts
+// waits for the one running, not also for each one a poll thread starts
+// after it.
+class FairMutex
+{
+public:
+    void lock();
+    void unlock();
+    bool try_lock();
+    // Holders and waiters.
+    std::uint64_t queued() const;
+
+private:
+    mutable std::mutex mutex;
+    std::condition_variable turn;
+    std::uint64_t nextTicket = 0; // under mutex
+    std::uint64_t serving = 0;    // under mutex
+};
+
 // What the table keeps of one listed unit for the exchanges with it: a
 // request lock of its own, a wakeup that moves with each report of the unit
 // and when it leaves, and whether it answers. Shared with the unit's open
@@ -76,7 +96,7 @@ public:
     // One exchange at a time with this unit (hidrequest::exchange, and the
     // jobs that write and wait themselves); exchanges with other units run
     // alongside.
-    std::mutex requestMutex;
+    FairMutex requestMutex;
     // Moves with every report of the unit and when it leaves the table.
     ClockWakeup replies;
 
@@ -244,7 +264,7 @@ public:
 private:
     std::shared_ptr<HidUnitLink> link;
     bool wasListed = false;
-    std::unique_lock<std::mutex> lock;
+    std::unique_lock<FairMutex> lock;
 };
 
 // One holder of an open device: opens on construction, releases on destruction.

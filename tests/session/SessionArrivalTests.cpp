@@ -226,19 +226,21 @@ TEST_F(ArrivalTest, AUnitThatDoesNotAnswerIsAcceptedAfterTheQueryTimesOut)
 class HeldArrivalTest : public ArrivalTest
 {
 protected:
-    std::unique_lock<std::mutex> listAndHold(std::uint16_t productId, const std::string& serial)
+    std::unique_lock<FairMutex> listAndHold(std::uint16_t productId, const std::string& serial)
     {
         handle = plug(unitDesc(productId, serial), model);
         table = std::make_unique<HidDevices>(backend, clock, firmwareTables.recognisedProducts);
         firmwareData = std::make_unique<FirmwareDataOTA>(false, devicesManifest, flagshipManifest, compactManifest);
         updater = std::make_unique<ScriptedFirmwareUpdater>(*firmwareData);
         id = idOf(productId, serial);
-        return std::unique_lock<std::mutex>(table->unitLink(id)->requestMutex);
+        link = table->unitLink(id); // kept, as the lock may outlive the unit's listing
+        return std::unique_lock<FairMutex>(link->requestMutex);
     }
 
     std::shared_ptr<hidsim::FirmwareQueryModel> model = std::make_shared<hidsim::FirmwareQueryModel>();
     hidsim::UnitHandle handle;
     int id = 0;
+    std::shared_ptr<HidUnitLink> link;
 };
 
 TEST_F(HeldArrivalTest, AUnitAskedOnArrivalIsAskedOnAWorkerWhileTheRestGoesOn)
