@@ -6,8 +6,16 @@
 #include "platform/system/WindowSizeHints.h"
 #include "session/OrvaneSession.h"
 
+#include <cstddef>
+
+// The program's icon at 128 px, rendered at build time from
+// resources/AppIcon.svg as the desktop's icon theme gets it.
+extern const unsigned char programIconPng[];
+extern const std::size_t programIconPngSize;
+
 OrvaneApplication::MainWindow::MainWindow(const juce::String& name)
-    : juce::DocumentWindow(name, juce::Colour(0x00000000), juce::DocumentWindow::allButtons, true)
+    : juce::DocumentWindow(name, juce::Colour(0x00000000), juce::DocumentWindow::allButtons, true),
+      icon(juce::ImageFileFormat::loadFrom(programIconPng, programIconPngSize))
 {
     setWantsKeyboardFocus(false);
     setUsingNativeTitleBar(false);
@@ -18,6 +26,7 @@ OrvaneApplication::MainWindow::MainWindow(const juce::String& name)
     setResizeLimits(getWidth(), getHeight(), getWidth(), getHeight());
     setVisible(true);
     holdSizeAtWindowManager(*this);
+    showIconAtWindowManager();
 }
 
 void OrvaneApplication::MainWindow::SetContent(OrvaneEngine& engine, OutputDeviceWatcher& watcher,
@@ -88,6 +97,15 @@ void OrvaneApplication::MainWindow::parentHierarchyChanged()
     // Also when the window has been put on the desktop anew.
     juce::DocumentWindow::parentHierarchyChanged();
     holdSizeAtWindowManager(*this);
+    showIconAtWindowManager();
+}
+
+void OrvaneApplication::MainWindow::showIconAtWindowManager()
+{
+    // On the peer (_NET_WM_ICON), not DocumentWindow::setIcon, which only
+    // draws it in a title bar of JUCE's own.
+    if (auto* peer = getPeer(); peer != nullptr && icon.isValid())
+        peer->setIcon(icon);
 }
 
 void OrvaneApplication::MainWindow::paint(juce::Graphics& g)

@@ -1,7 +1,8 @@
 // The program's only main window: titled with the program's name, its title
 // bar drawn by its own look and feel (with the navigation panel in the
-// maximise button's place), not resizable, holding the main component.
-// Closing it quits the program.
+// maximise button's place), not resizable, holding the main component, and
+// showing the program's icon to the window manager. Closing it quits the
+// program.
 //
 // Made in two steps, so that the window manager maps it while start-up
 // builds the engine: the constructor puts the empty window on the screen at
@@ -61,7 +62,10 @@ public:
 private:
     void OnTitleColourChanged(const juce::Colour&);
     void enableTitleBarButtons();
+    // The program's icon on the window for the window manager and taskbars.
+    void showIconAtWindowManager();
 
+    const juce::Image icon;
     int titleRepaints = 0;
     bool painted = false;
     int paintsInFull = 0;

@@ -186,6 +186,7 @@ public:
         return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     }
     void sleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(std::max(0, ms))); }
+    void waitMs(ClockWakeup& wake, std::uint64_t seen, int ms) override { wake.waitRealMs(seen, ms); }
     std::unique_ptr<TimerImpl> makeTimer(std::function<void()> callback) override
     {
         // JUCE's loop exists with its message manager; a juce::Timer is
@@ -202,6 +203,27 @@ public:
 };
 
 } // namespace
+
+std::uint64_t ClockWakeup::count() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return value;
+}
+
+void ClockWakeup::notify()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++value;
+    }
+    changed.notify_all();
+}
+
+bool ClockWakeup::waitRealMs(std::uint64_t seen, int ms)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, std::chrono::milliseconds(std::max(0, ms)), [&] { return value != seen; });
+}
 
 Clock& systemClock()
 {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 static_assert(HidReportRouting::slotCount == HidDevices::maxOpenDevices);
 
@@ -64,8 +65,140 @@ bool HidOpenDevice::startInput()
             if (r->slots[s] != self)
                 return;
             self->ring.push(reportId, data, length);
+            if (self->link)
+                self->link->noteReport(reportId, data != nullptr && length > 0 ? std::optional<std::uint8_t>(data[0])
+                                                                               : std::nullopt);
         });
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Units' links
+
+void FairMutex::lock()
+{
+    std::unique_lock<std::mutex> guard(mutex);
+    const std::uint64_t ticket = nextTicket++;
+    turn.wait(guard, [&] { return serving == ticket; });
+}
+
+void FairMutex::unlock()
+{
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        ++serving;
+    }
+    turn.notify_all();
+}
+
+std::uint64_t FairMutex::queued() const
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    return nextTicket - serving;
+}
+
+bool FairMutex::try_lock()
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    if (nextTicket != serving)
+        return false;
+    ++nextTicket;
+    return true;
+}
+
+std::uint64_t HidUnitLink::reportCount() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return reports;
+}
+
+bool HidUnitLink::unanswering() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return state == State::silent;
+}
+
+bool HidUnitLink::gone() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return left;
+}
+
+bool HidUnitLink::hasEchoed(std::uint8_t command, std::optional<std::uint8_t> reportId) const
+{
+    if (!reportId)
+        return echoed.test(command);
+    return echoedByReport.count(static_cast<std::uint16_t>(*reportId << 8 | command)) != 0;
+}
+
+bool HidUnitLink::endsAtOnce(std::uint8_t command, std::optional<std::uint8_t> reportId) const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return state == State::silent || (state == State::doubtful && !hasEchoed(command, reportId));
+}
+
+std::uint64_t HidUnitLink::spell() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return spells;
+}
+
+void HidUnitLink::noteMissed(std::uint64_t reportsBefore, std::uint8_t command, std::optional<std::uint8_t> reportId)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    // A unit that sent anything meanwhile is alive, only not answering this.
+    if (reports != reportsBefore || left)
+        return;
+    const State next = reports == 0 || hasEchoed(command, reportId) ? State::silent : State::doubtful;
+    if (state == State::answering)
+    {
+        ++spells;
+        endedAtOnce = false;
+    }
+    if (next == State::silent || state == State::answering)
+        state = next;
+}
+
+void HidUnitLink::noteEndedAtOnce()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    endedAtOnce = true;
+}
+
+void HidUnitLink::noteReport(std::uint8_t reportId, std::optional<std::uint8_t> firstByte)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++reports;
+        if (firstByte)
+        {
+            echoed.set(*firstByte);
+            echoedByReport.insert(static_cast<std::uint16_t>(reportId << 8 | *firstByte));
+        }
+        if (state != State::answering)
+        {
+            answeredAgain = answeredAgain || state == State::silent || endedAtOnce;
+            state = State::answering;
+        }
+    }
+    replies.notify();
+}
+
+void HidUnitLink::noteLeft()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        left = true;
+        state = State::answering;
+        answeredAgain = false;
+    }
+    replies.notify();
+}
+
+bool HidUnitLink::takeAnsweredAgain()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return std::exchange(answeredAgain, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -112,10 +245,11 @@ void HidDevices::applyDescription(HidDeviceInfo& info, const hid::DeviceDesc& de
 // ---------------------------------------------------------------------------
 // Table
 
-HidDevices::HidDevices(hid::Backend& b, Clock& clock, const RecognisedProducts& recognised)
+HidDevices::HidDevices(hid::Backend& b, Clock& clock, const RecognisedProducts& recognised, HidNotice n)
     : backend(b),
       tableClock(clock),
       products(recognised),
+      notice(std::move(n)),
       routing(std::make_unique<HidReportRouting>()),
       refreshTimer(clock, [this] { Refresh(); })
 {
@@ -131,6 +265,9 @@ HidDevices::~HidDevices()
         std::lock_guard<std::mutex> lock(tableMutex);
         openDevices.clear();
         devices.clear();
+        for (auto& [id, link] : links)
+            link->noteLeft();
+        links.clear();
     }
     if (managerStarted)
         backend.stop();
@@ -188,6 +325,12 @@ void HidDevices::Refresh()
             std::lock_guard<std::mutex> lock(tableMutex);
             devices.erase(id);
             openDevices.erase(id); // closes it whatever its count
+            // Whatever waits on the unit ends now, not at its time-out.
+            if (const auto link = links.find(id); link != links.end())
+            {
+                link->second->noteLeft();
+                links.erase(link);
+            }
         }
         deviceRemoved(id);
     }
@@ -202,6 +345,8 @@ void HidDevices::Refresh()
         else
             ++it;
     }
+
+    std::erase_if(deniedUnits, [&isPresent](const auto& entry) { return !isPresent(entry.first); });
 
     // 3. Arrivals in enumeration order.
     for (const auto& candidate : candidates)
@@ -225,6 +370,10 @@ void HidDevices::Refresh()
         if (const auto row = products.FindSupportedUsbDevice(candidate.vendorId, candidate.productId))
             info.name = row->name;
 
+        // Listed, it would get a tile that can never answer.
+        if (!mayOpen(candidate, info.name))
+            continue;
+
         // The probe: the device's own serial and version. One that has gone
         // since the enumeration keeps the empty serial and leaves next time.
         if (const auto now = backend.find(candidate.osUniqueId))
@@ -241,9 +390,56 @@ void HidDevices::Refresh()
                 continue;
             }
             devices.emplace(id, std::move(info));
+            links.emplace(id, std::make_shared<HidUnitLink>());
         }
         deviceAdded(id);
     }
+
+    // 4. Units that answer again after they were found silent.
+    std::vector<int> answering;
+    {
+        std::lock_guard<std::mutex> lock(tableMutex);
+        for (const auto& [id, link] : links)
+            if (link->takeAnsweredAgain())
+                answering.push_back(id);
+    }
+    std::sort(answering.begin(), answering.end());
+    for (const int id : answering)
+        if (Contains(id))
+            deviceAnswering(id);
+}
+
+bool HidDevices::mayOpen(const hid::DeviceDesc& candidate, const std::string& name)
+{
+    const auto denied = deniedUnits.find(candidate.osUniqueId);
+    if (denied != deniedUnits.end() && denied->second == candidate.accessStamp)
+        return false; // nothing has changed since the refusal
+    hid::OpenFailure failure = hid::OpenFailure::none;
+    {
+        const auto probe = backend.open(candidate.osUniqueId, &failure); // and closed again
+    }
+    if (failure != hid::OpenFailure::accessDenied)
+    {
+        // Any other failure is the device's own: listed as ever, its opens fail.
+        deniedUnits.erase(candidate.osUniqueId);
+        return true;
+    }
+    if (denied == deniedUnits.end())
+    {
+        const std::string what = candidate.node.empty() ? "the HID device " + candidate.osUniqueId : candidate.node;
+        const std::string line = "cannot open " + what + " (" + (name.empty() ? "unnamed" : name)
+                                 + "): permission denied; the udev rule /etc/udev/rules.d/" + hidrawUdevRuleName
+                                 + " lets the user at the seat open it (scripts/setup installs it)";
+        if (notice)
+            notice(line);
+        else
+        {
+            std::fprintf(stderr, "%s\n", line.c_str());
+            std::fflush(stderr);
+        }
+    }
+    deniedUnits[candidate.osUniqueId] = candidate.accessStamp;
+    return false;
 }
 
 std::optional<HidDeviceInfo> HidDevices::GetDeviceInfo(int id) const
@@ -259,6 +455,19 @@ bool HidDevices::Contains(int id) const
 {
     std::lock_guard<std::mutex> lock(tableMutex);
     return devices.count(id) != 0;
+}
+
+std::shared_ptr<HidUnitLink> HidDevices::unitLink(int id) const
+{
+    std::lock_guard<std::mutex> lock(tableMutex);
+    const auto it = links.find(id);
+    return it == links.end() ? nullptr : it->second;
+}
+
+bool HidDevices::IsAnswering(int id) const
+{
+    const auto link = unitLink(id);
+    return link != nullptr && !link->unanswering();
 }
 
 std::vector<int> collectDeviceIds(const HidDevices& table)
@@ -277,7 +486,7 @@ std::vector<int> collectDeviceIds(const HidDevices& table)
 // ---------------------------------------------------------------------------
 // Device access
 
-std::unique_ptr<HidOpenDevice> HidDevices::makeOpenDevice(const HidDeviceInfo& entry)
+std::unique_ptr<HidOpenDevice> HidDevices::makeOpenDevice(const HidDeviceInfo& entry, std::shared_ptr<HidUnitLink> link)
 {
     const auto desc = backend.find(entry.uniqueId);
     if (!desc)
@@ -288,6 +497,7 @@ std::unique_ptr<HidOpenDevice> HidDevices::makeOpenDevice(const HidDeviceInfo& e
             return nullptr;
     }
     auto record = std::make_unique<HidOpenDevice>(*routing, desc->maxInputReportSize);
+    record->link = std::move(link);
     record->device = backend.open(entry.uniqueId);
     if (record->device)
         record->startInput();
@@ -305,7 +515,8 @@ void HidDevices::Open(int id)
     const auto entry = devices.find(id);
     if (entry == devices.end())
         return;
-    auto record = makeOpenDevice(entry->second);
+    const auto link = links.find(id);
+    auto record = makeOpenDevice(entry->second, link != links.end() ? link->second : nullptr);
     if (!record)
         return;
     record->refCount = 1;
@@ -332,6 +543,8 @@ bool HidDevices::Write(int id, std::uint8_t reportId, const std::uint8_t* data, 
     const auto it = openDevices.find(id);
     if (it == openDevices.end() || !it->second->device)
         return false;
+    if (it->second->link)
+        it->second->link->noteRequest(tableClock.nowMs());
     return it->second->device->write(reportId, data, length);
 }
 
@@ -394,6 +607,14 @@ std::optional<HidInputStats> HidDevices::GetInputStats(int id) const
 }
 
 // ---------------------------------------------------------------------------
+
+HidRequestLock::HidRequestLock(const HidDevices& devices, int id) : link(devices.unitLink(id))
+{
+    wasListed = link != nullptr;
+    if (!link)
+        link = std::make_shared<HidUnitLink>();
+    lock = std::unique_lock<FairMutex>(link->requestMutex);
+}
 
 HidDeviceHandle::HidDeviceHandle(HidDevices& devices, int id) : table(devices), deviceId(id)
 {

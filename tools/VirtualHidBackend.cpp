@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -34,6 +36,8 @@ struct Core : std::enable_shared_from_this<Core>
         std::uint64_t plug = 0; // number of the current (or last) plug-in
         std::uint64_t plugOrder = 0;
         bool refuseOpen = false;
+        bool openDenied = false;
+        std::size_t openAttempts = 0;
         bool writeFails = false;
         bool vanishAfterEnumerate = false;
     };
@@ -260,6 +264,9 @@ public:
         OutputRecord record;
         record.unit = UnitHandle{unit};
         record.reportId = reportId;
+        char name[32] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        record.thread = name;
         if (data != nullptr)
             record.bytes.assign(data, data + length);
         std::shared_ptr<UnitModel> model;
@@ -283,7 +290,7 @@ public:
             }
             waits = core->writeWaits;
         }
-        if (ok && model)
+        if (ok && model && model->isAnswering())
         {
             std::lock_guard<std::mutex> lock(*modelMutex);
             ok = model->onOutputReport(reportId, record.bytes, reply);
@@ -310,6 +317,47 @@ private:
 
 } // namespace
 
+// ---------------------------------------------------------------- UnitModel
+
+void UnitModel::stopAnswering(std::size_t afterReports)
+{
+    std::lock_guard<std::mutex> lock(silenceMutex);
+    if (afterReports == 0)
+    {
+        silent = true;
+        reportsBeforeSilence.reset();
+    }
+    else
+        reportsBeforeSilence = afterReports;
+}
+
+void UnitModel::answerAgain()
+{
+    std::lock_guard<std::mutex> lock(silenceMutex);
+    silent = false;
+    reportsBeforeSilence.reset();
+}
+
+bool UnitModel::isAnswering() const
+{
+    std::lock_guard<std::mutex> lock(silenceMutex);
+    return !silent;
+}
+
+bool UnitModel::passesReport()
+{
+    std::lock_guard<std::mutex> lock(silenceMutex);
+    if (silent)
+        return false;
+    if (reportsBeforeSilence && --*reportsBeforeSilence == 0)
+    {
+        // This report is the last one.
+        silent = true;
+        reportsBeforeSilence.reset();
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- Replier
 
 bool Replier::send(std::uint8_t reportId, std::vector<std::uint8_t> bytes, int delayMs) const
@@ -321,6 +369,9 @@ bool Replier::send(std::uint8_t reportId, std::vector<std::uint8_t> bytes, int d
     Core::Unit* u = c->findUnit(unitHandle.value);
     if (!c->alive || u == nullptr || !u->plugged || u->plug != plug)
         return false;
+    // A unit that has stopped answering sends nothing, as far as the host can tell.
+    if (u->model && !u->model->passesReport())
+        return true;
     Core::Item item;
     item.kind = Core::Kind::report;
     item.unit = unitHandle.value;
@@ -491,20 +542,30 @@ std::optional<hid::DeviceDesc> VirtualHidBackend::find(const std::string& osUniq
     return std::nullopt;
 }
 
-std::unique_ptr<hid::Device> VirtualHidBackend::open(const std::string& osUniqueId)
+std::unique_ptr<hid::Device> VirtualHidBackend::open(const std::string& osUniqueId, hid::OpenFailure* failure)
 {
+    const auto answer = [failure](hid::OpenFailure why) {
+        if (failure != nullptr)
+            *failure = why;
+    };
     std::lock_guard<std::mutex> lock(core->mutex);
     for (auto& [id, unit] : core->units)
     {
         if (!unit.plugged || unit.desc.osUniqueId != osUniqueId)
             continue;
-        if (unit.refuseOpen)
+        ++unit.openAttempts;
+        if (unit.openDenied || unit.refuseOpen)
+        {
+            answer(unit.openDenied ? hid::OpenFailure::accessDenied : hid::OpenFailure::failed);
             return nullptr;
+        }
         auto slot = std::make_shared<hid::CallbackSlot>();
         const std::uint64_t openId = core->nextOpen++;
         core->opens.push_back({openId, id, unit.plug, slot});
+        answer(hid::OpenFailure::none);
         return std::make_unique<VirtualDevice>(core, id, unit.plug, openId, std::move(slot));
     }
+    answer(hid::OpenFailure::gone);
     return nullptr;
 }
 
@@ -586,6 +647,13 @@ std::size_t VirtualHidBackend::openCount(UnitHandle handle) const
                                      [&](const Core::OpenRecord& o) { return o.unit == handle.value; }));
 }
 
+std::size_t VirtualHidBackend::openAttempts(UnitHandle handle) const
+{
+    std::lock_guard<std::mutex> lock(core->mutex);
+    const Core::Unit* unit = core->findUnit(handle.value);
+    return unit != nullptr ? unit->openAttempts : 0;
+}
+
 Replier VirtualHidBackend::replier(UnitHandle handle) const
 {
     std::lock_guard<std::mutex> lock(core->mutex);
@@ -617,6 +685,16 @@ void VirtualHidBackend::setRefuseOpen(UnitHandle handle, bool on)
     std::lock_guard<std::mutex> lock(core->mutex);
     if (Core::Unit* unit = core->findUnit(handle.value))
         unit->refuseOpen = on;
+}
+
+void VirtualHidBackend::setOpenDenied(UnitHandle handle, bool on)
+{
+    std::lock_guard<std::mutex> lock(core->mutex);
+    if (Core::Unit* unit = core->findUnit(handle.value); unit != nullptr && unit->openDenied != on)
+    {
+        unit->openDenied = on;
+        ++unit->desc.accessStamp;
+    }
 }
 
 void VirtualHidBackend::setWriteFails(UnitHandle handle, bool on)

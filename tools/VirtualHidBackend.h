@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,6 +83,27 @@ public:
     virtual bool onOutputReport(std::uint8_t reportId, const std::vector<std::uint8_t>& bytes, Replier& reply) = 0;
     // The unit has just come onto the bus (first plug, replug, re-enumeration).
     virtual void onPlugged(Replier&) {}
+
+    // A unit that stops answering, as one whose firmware hangs while it stays
+    // on the bus: the host's writes still succeed but never reach the model,
+    // and no report of the unit reaches the host (replies, reports of its
+    // own, injected ones), until answerAgain(). With afterReports the unit
+    // first sends that many more reports and goes quiet after the last one.
+    // Any thread.
+    void stopAnswering(std::size_t afterReports = 0);
+    void answerAgain();
+    bool isAnswering() const;
+
+private:
+    friend class VirtualHidBackend;
+    friend class Replier;
+    friend struct Core;
+    // Asked by the backend for each report the unit sends: false drops it.
+    bool passesReport();
+
+    mutable std::mutex silenceMutex;
+    bool silent = false;
+    std::optional<std::size_t> reportsBeforeSilence;
 };
 
 struct UnitSpec
@@ -101,6 +123,7 @@ struct OutputRecord
     std::uint8_t reportId = 0;
     std::vector<std::uint8_t> bytes; // without the report id
     bool accepted = false;           // what write() answered
+    std::string thread;              // the writing thread's name (Linux keeps 15 bytes)
 };
 
 class VirtualHidBackend final : public hid::Backend
@@ -119,7 +142,7 @@ public:
     void stop() override;
     std::optional<std::vector<hid::DeviceDesc>> enumerate(std::uint16_t vendorId) override;
     std::optional<hid::DeviceDesc> find(const std::string& osUniqueId) override;
-    std::unique_ptr<hid::Device> open(const std::string& osUniqueId) override;
+    std::unique_ptr<hid::Device> open(const std::string& osUniqueId, hid::OpenFailure* failure = nullptr) override;
 
     // Units. A unit is plugged in at once; every plug gives a new osUniqueId.
     UnitHandle plug(UnitSpec spec);
@@ -133,6 +156,8 @@ public:
     std::optional<hid::DeviceDesc> description(UnitHandle unit) const;
     // Devices opened on the unit and not yet destroyed, over all its plugs.
     std::size_t openCount(UnitHandle unit) const;
+    // Every open() of the unit over all its plugs, whatever it answered.
+    std::size_t openAttempts(UnitHandle unit) const;
     // A Replier for the unit's current plug (invalid while unplugged), for
     // unsolicited reports from a test or a model's own thread.
     Replier replier(UnitHandle unit) const;
@@ -144,7 +169,11 @@ public:
     // Failure modes.
     void setNoDeviceSet(bool on);  // enumerate answers nullopt
     void setStartFails(bool on);   // start() fails while on; after a failed start enumerate answers nullopt
-    void setRefuseOpen(UnitHandle unit, bool on);
+    void setRefuseOpen(UnitHandle unit, bool on); // open fails with OpenFailure::failed
+    // open fails with OpenFailure::accessDenied, as on a node this user may
+    // not open; each change moves the unit's accessStamp, as a chmod or a new
+    // access list moves the node's.
+    void setOpenDenied(UnitHandle unit, bool on);
     void setWriteFails(UnitHandle unit, bool on); // writes fail without reaching the model
     // The unit is listed by the next enumerate and gone right after it, so
     // find and open miss it.

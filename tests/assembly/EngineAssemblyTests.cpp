@@ -17,13 +17,14 @@
 #include "platform/storage/FakeInputGain.h"
 #include "platform/storage/FakeUsbRegistry.h"
 #include "session/OrvaneSession.h"
+#include "sync/devices/Tidel.h"
 #include "sync/records/ConsoleRecords.h"
 #include "sync/records/MxSyncEffects.h"
 #include "sync/records/PadRecords.h"
-#include "sync/devices/Tidel.h"
 #include "tests/assembly/FakeAudioDeviceType.h"
 #include "tests/audio/AudioTestFiles.h"
 #include "tests/session/IsolatedSessionEnvironment.h"
+#include "tests/session/SettleArrivals.h"
 #include "tests/support/HidUnits.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
@@ -32,10 +33,10 @@
 #include "tools/SteppingClock.h"
 #include "tools/VirtualHidBackend.h"
 #include "tools/WirelessReceiverUnit.h"
+#include "update/app/OrvaneAppUpdater.h"
 #include "update/firmware/FirmwareDataOTA.h"
 #include "update/manifest/FirmwareTables.h"
 #include "update/updaters/GenericFirmwareUpdater.h"
-#include "update/app/OrvaneAppUpdater.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -257,7 +258,10 @@ TEST_F(EngineTest, RunsWithAConsoleAMicrophoneAndAReceiverAndTearsDownCleanly)
     const auto settingsSlots = settings.outputDevice.changed.slot_count();
     build();
     for (int i = 0; i < 12 && connectedRecords() < 3; ++i)
+    {
         clock.advance(250);
+        session_test::settleArrivals(*engine->session);
+    }
     EXPECT_EQ(connectedRecords(), 3);
     EXPECT_NE(engine->session->FindDevice(
                   UID(BaseSessionInfo::Sable2, HidDevices::MakeDeviceId(makerUsbVendorId, ProductIds::sable2, "S2-E"))),

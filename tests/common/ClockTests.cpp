@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -95,6 +96,33 @@ TEST(ManualClock, TimerOutlivingItsClockIsHarmless)
     next.advance(100);
     EXPECT_EQ(next.runningTimers(), 0u);
     EXPECT_EQ(fired, 1);
+}
+
+TEST(ManualClock, AWaitStepsOneMillisecondUnlessItsWakeupHasMoved)
+{
+    ManualClock clock(100);
+    ClockWakeup wake;
+    const auto seen = wake.count();
+    clock.waitMs(wake, seen, 500);
+    EXPECT_EQ(clock.nowMs(), 101) << "one step, then the caller looks again";
+    wake.notify();
+    clock.waitMs(wake, seen, 500);
+    EXPECT_EQ(clock.nowMs(), 101) << "news already: no step";
+    clock.waitMs(wake, wake.count(), 0);
+    EXPECT_EQ(clock.nowMs(), 101) << "nothing left to wait";
+}
+
+TEST(SystemClock, AWaitEndsWhenItsWakeupMoves)
+{
+    ClockWakeup wake;
+    const auto seen = wake.count();
+    std::thread notifier([&] { wake.notify(); });
+    // Far longer than any run of the test: it returns because of the notice.
+    systemClock().waitMs(wake, seen, 600'000);
+    notifier.join();
+    EXPECT_NE(wake.count(), seen);
+    EXPECT_TRUE(wake.waitRealMs(seen, 600'000)) << "a count that has moved answers at once";
+    EXPECT_FALSE(wake.waitRealMs(wake.count(), 0));
 }
 
 TEST(SystemClock, TimersRunOnTheMessageLoop)
