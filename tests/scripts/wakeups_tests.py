@@ -8,7 +8,6 @@ import os
 import subprocess
 import sys
 import threading
-import time
 import unittest
 
 WAKEUPS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "wakeups")
@@ -50,10 +49,13 @@ class Wakeups(unittest.TestCase):
     def test_each_wakeup_inside_the_window_counts_once_for_its_thread(self):
         wakeups = load()
         results = []
-        counting = threading.Thread(target=lambda: results.append(wakeups.count(self.child.pid, 3.0)))
+        first_read = threading.Event()
+        counting = threading.Thread(
+            target=lambda: results.append(wakeups.count(self.child.pid, 3.0, first_read.set)))
         counting.start()
-        # The first reading is taken at once; the round trips come after it.
-        time.sleep(0.5)
+        # The round trips come after the first reading, however late the
+        # counting thread runs on a loaded machine.
+        self.assertTrue(first_read.wait(60))
         for _ in range(7):
             self.child.stdin.write(b"y")
             self.child.stdin.flush()
