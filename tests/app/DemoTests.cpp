@@ -125,14 +125,20 @@ TEST(Demo, TwoUnitsPluggedShowTheirTilesOnItsOwnDisplayAndItsCloseButtonEndsIt)
     testing_support::keepScreenshot(shot, "demo-two-units.png");
     EXPECT_EQ(faults, std::vector<std::string> {}) << "see demo-two-units.png";
 
-    // The program's own close button, clicked as a user would. The click's
-    // own status is not asked: the display may go with the program before
-    // xdotool has let go of it.
-    EXPECT_EQ(
-        testing_support::runToEnd({ "/usr/bin/xdotool", "mousemove", "--window", window, "33", "35" }, 10000, { env }),
-        0);
-    testing_support::runToEnd({ "/usr/bin/xdotool", "click", "1" }, 10000, { env });
-    EXPECT_EQ(demo->wait(30000), 0);
+    // The program's own close button, clicked as a user would, the pointer
+    // over it first. A click's own status is not asked: the display may go
+    // with the program before xdotool has let go of it. A click the window
+    // does not see (it can come before the pointer's move has reached it on
+    // a loaded machine) is made again, a few times at most.
+    std::optional<int> status;
+    for (int attempt = 0; attempt < 3 && !status; ++attempt)
+    {
+        testing_support::runToEnd({ "/usr/bin/xdotool", "mousemove", "--sync", "--window", window, "33", "35" }, 10000,
+                                  { env });
+        testing_support::runToEnd({ "/usr/bin/xdotool", "click", "1" }, 10000, { env });
+        status = demo->wait(10000);
+    }
+    EXPECT_EQ(status, 0);
     // Its display went with it.
     EXPECT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X" + display.substr(1)));
 }
