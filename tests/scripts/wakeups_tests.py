@@ -8,6 +8,7 @@ import os
 import subprocess
 import sys
 import threading
+import time
 import unittest
 
 WAKEUPS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "wakeups")
@@ -22,6 +23,17 @@ def load():
     module = importlib.util.module_from_spec(spec)
     loader.exec_module(module)
     return module
+
+
+def wait_blocked(pid):
+    """Until PID sleeps in its read: a byte written while it still runs would be
+    read without blocking, and its wake-up would not be one."""
+    for _ in range(20000):
+        with open(f"/proc/{pid}/stat") as f:
+            if f.read().rsplit(")", 1)[1].split()[0] == "S":
+                return
+        time.sleep(0.0005)
+    raise AssertionError(f"process {pid} never blocked")
 
 
 class Wakeups(unittest.TestCase):
@@ -57,14 +69,20 @@ class Wakeups(unittest.TestCase):
         # counting thread runs on a loaded machine.
         self.assertTrue(first_read.wait(60))
         for _ in range(7):
+            wait_blocked(self.child.pid)
             self.child.stdin.write(b"y")
             self.child.stdin.flush()
             self.assertEqual(self.child.stdout.read(1), b"y")
+        wait_blocked(self.child.pid)
         counting.join()
         result = results[0]
-        self.assertEqual(result["voluntary"], 7)
-        self.assertEqual([(t["tid"], t["wakeups"]) for t in result["threads"]], [(self.child.pid, 7)])
-        self.assertAlmostEqual(result["wakeups_per_second"], 7 / result["seconds"])
+        # Each round trip blocks the child once; the kernel may add a switch of
+        # its own now and then on a loaded machine, never seven.
+        woken = result["voluntary"]
+        self.assertGreaterEqual(woken, 7)
+        self.assertLessEqual(woken, 9)
+        self.assertEqual([(t["tid"], t["wakeups"]) for t in result["threads"]], [(self.child.pid, woken)])
+        self.assertAlmostEqual(result["wakeups_per_second"], woken / result["seconds"])
         self.assertEqual(result["threads"][0]["name"], os.path.basename(sys.executable)[:15])
 
     def test_a_process_that_is_gone_is_an_error(self):
