@@ -8,6 +8,7 @@
 #include "platform/system/LinuxFontCatalog.h"
 #include "platform/system/LinuxInstanceLock.h"
 #include "platform/system/LinuxPowerEvents.h"
+#include "platform/system/LinuxQuitSignals.h"
 #include "platform/system/LinuxUserNotifier.h"
 #include "platform/system/X11Display.h"
 
@@ -57,6 +58,14 @@ PowerEvents& LinuxShellPlatform::power()
     if (!powerEvents)
         powerEvents = std::make_unique<LinuxPowerEvents>();
     return *powerEvents;
+}
+
+QuitSignals& LinuxShellPlatform::quitSignals()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    if (!signals)
+        signals = std::make_unique<LinuxQuitSignals>();
+    return *signals;
 }
 
 AudioSystem& LinuxShellPlatform::audio()

@@ -11,6 +11,7 @@
 #include "lumara/remote/LumaraOscRemoteControl.h"
 #include "lumara/link/LumaraSFTPClient.h"
 #include "platform/system/FontCatalog.h"
+#include "platform/system/QuitSignals.h"
 #include "platform/system/UserNotifier.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/OrvaneLookAndFeel.h"
@@ -42,6 +43,10 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     // A write to a socket whose peer has gone must fail with an error, not
     // end the process.
     std::signal(SIGPIPE, SIG_IGN);
+    // Logout, systemctl stop and Ctrl+C end the program as its close button
+    // does, so that pending settings are written and the devices and the
+    // lock let go; the signal's default would end it on the spot.
+    platform().quitSignals().start([this] { systemRequestedQuit(); });
 
     // Every later refusal shows a message box, and the framework would go on
     // without a display only to crash at the first window.

@@ -14,6 +14,7 @@ class FontCatalog;
 class HttpsFetcher;
 class InstanceLock;
 class PowerEvents;
+class QuitSignals;
 class UserNotifier;
 namespace hid {
 class Backend;
@@ -36,6 +37,7 @@ public:
     virtual InstanceLock& instanceLock() = 0;
     virtual FontCatalog& fonts() = 0;
     virtual PowerEvents& power() = 0;
+    virtual QuitSignals& quitSignals() = 0;
     // First asked for at start-up once the checks have passed.
     virtual AudioSystem& audio() = 0;
     virtual HttpsFetcher& https() = 0;

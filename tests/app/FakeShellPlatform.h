@@ -16,6 +16,7 @@
 #include "platform/system/FakeFontCatalog.h"
 #include "platform/system/FakeInstanceLock.h"
 #include "platform/system/FakePowerEvents.h"
+#include "platform/system/FakeQuitSignals.h"
 #include "platform/system/FakeUserNotifier.h"
 #include "ui/common/AppFont.h"
 
@@ -42,6 +43,7 @@ public:
     InstanceLock& instanceLock() override { return lock; }
     FontCatalog& fonts() override { return fontCatalog; }
     PowerEvents& power() override { return powerEvents; }
+    QuitSignals& quitSignals() override { return otherQuitSignals != nullptr ? *otherQuitSignals : signals; }
     AudioSystem& audio() override
     {
         ++audioRequests;
@@ -72,6 +74,9 @@ public:
     FakeInstanceLock lock;
     FakeFontCatalog fontCatalog;
     FakePowerEvents powerEvents;
+    FakeQuitSignals signals;
+    // Takes the signals in place of signals when set: the process's own.
+    QuitSignals* otherQuitSignals = nullptr;
     FakeAudioSystem audioSystem;
     FakeHttpsFetcher fetcher;
     // Answers the program's fetches in fetcher's place when set: a real

@@ -9,14 +9,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <thread>
 
 #include <sys/stat.h>
@@ -368,6 +369,77 @@ TEST_F(Program, OpensItsWindowOnceAndASecondLaunchEndsWithoutOne)
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(display.waitForWindows(third->pid(), "^Mixara App$").size(), 1u);
     EXPECT_EQ(quit(*third), 0);
+}
+
+struct QuitCase
+{
+    int signal;
+    const char* name;
+};
+
+void PrintTo(const QuitCase& c, std::ostream* os)
+{
+    *os << "SIG" << c.name;
+}
+
+class QuitSignal : public Program, public testing::WithParamInterface<QuitCase>
+{
+};
+
+// As at logout (SIGTERM, SIGHUP) or Ctrl+C: the program ends as its close
+// button ends it, with status 0, its settings written and its lock free.
+TEST_P(QuitSignal, EndsTheProgramAsTheCloseButtonDoes)
+{
+    auto app = launch();
+    ASSERT_NE(app, nullptr);
+    ASSERT_EQ(display.waitForWindows(app->pid(), "^Mixara App$").size(), 1u);
+    ASSERT_EQ(::kill(app->pid(), GetParam().signal), 0);
+    EXPECT_EQ(app->wait(20000), 0) << "killed by the signal, or still running";
+
+    const auto root = testing_support::runCapturing(
+        { "/usr/bin/xmllint", "--xpath", "name(/*)", settingsFile().string() });
+    EXPECT_EQ(root.status, std::optional<int>(0));
+    EXPECT_EQ(root.output, "PROPERTIES\n");
+    const auto port = testing_support::runCapturing({ "/usr/bin/xmllint", "--xpath",
+                                                      "string(/PROPERTIES/VALUE[@name='Mixara2Port']/@val)",
+                                                      settingsFile().string() });
+    EXPECT_EQ(port.output, "1234\n");
+    EXPECT_NE(holdLocks({ "Mixara App" }), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal,
+                         testing::Values(QuitCase { SIGTERM, "TERM" }, QuitCase { SIGHUP, "HUP" },
+                                         QuitCase { SIGINT, "INT" }),
+                         [](const testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.name); });
+
+// The mask of signals a line of /proc/PID/status lists ("SigIgn", "SigCgt").
+std::uint64_t signalMask(pid_t pid, const std::string& field)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stoull(line.substr(field.size() + 1), nullptr, 16);
+    return 0;
+}
+
+bool inMask(std::uint64_t mask, int signal)
+{
+    return (mask >> (signal - 1)) & 1u;
+}
+
+// Under nohup a hang-up is not the user's wish to quit: as the kernel has
+// it, the program catches the other two and leaves the hang-up ignored.
+TEST_F(Program, AHangUpThatNohupIgnoresStaysIgnored)
+{
+    auto app = TestProcess::start({ "/usr/bin/nohup", ORVANE_APP_BINARY }, environment());
+    ASSERT_NE(app, nullptr);
+    ASSERT_EQ(display.waitForWindows(app->pid(), "^Mixara App$").size(), 1u);
+    const auto ignored = signalMask(app->pid(), "SigIgn"), caught = signalMask(app->pid(), "SigCgt");
+    EXPECT_TRUE(inMask(ignored, SIGHUP));
+    EXPECT_FALSE(inMask(caught, SIGHUP));
+    EXPECT_TRUE(inMask(caught, SIGTERM));
+    EXPECT_TRUE(inMask(caught, SIGINT));
+    EXPECT_EQ(quit(*app), 0);
 }
 
 TEST_F(Program, ARunningSiblingGivesTheMessageAndNoWindow)

@@ -14,21 +14,23 @@
 #include "platform/net/LinuxHttpsFetcher.h"
 #include "platform/net/NetworkInterfaces.h"
 #include "platform/storage/FakeUsbRegistry.h"
+#include "platform/system/LinuxQuitSignals.h"
 #include "session/OrvaneSession.h"
 #include "tests/support/HttpsTestServer.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
 #include "tests/update/app/AppUpdateTestSupport.h"
 #include "tests/update/manifest/ManifestTexts.h"
-#include "ui/common/reset/FactoryResetWindow.h"
-#include "ui/common/firmware/FirmwareUpdateWindow.h"
 #include "ui/common/OnboardRecordingsWindow.h"
 #include "ui/common/OrvaneLookAndFeel.h"
 #include "ui/common/OrvaneUpdateWindow.h"
 #include "ui/common/ProgressOverlay.h"
+#include "ui/common/firmware/FirmwareUpdateWindow.h"
+#include "ui/common/reset/FactoryResetWindow.h"
+#include "update/app/OrvaneAppUpdater.h"
 #include "update/firmware/FirmwareDataOTA.h"
 #include "update/manifest/FirmwareTables.h"
-#include "update/app/OrvaneAppUpdater.h"
 #include "update/manifest/RequiredFirmwareVersions.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +40,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -600,6 +603,41 @@ TEST_F(StartUp, TheCloseButtonQuitsAndTheLockGoesWithTheApplication)
     app.reset();
     EXPECT_FALSE(heldAtTheEnd);
 }
+
+class QuitSignal : public StartUp, public testing::WithParamInterface<int>
+{
+};
+
+// The process's own signal, caught as the program catches it: a change made
+// a moment before is in the file afterwards, although the clock never
+// reached the save delay.
+TEST_P(QuitSignal, QuitsAsTheCloseButtonDoesAndThePendingChangeIsSaved)
+{
+    LinuxQuitSignals signals; // gone before the application
+    fake->otherQuitSignals = &signals;
+    start();
+    ASSERT_EQ(app->lastStartOutcome(), OrvaneApplication::StartOutcome::running);
+    app->settingsObject()->mixara2Ip.set("10.0.0.9");
+    testing_support::pumpFor(100);
+    ASSERT_FALSE(settingsFile.existsAsFile()) << "saved before the signal";
+
+    ASSERT_EQ(::kill(::getpid(), GetParam()), 0);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return fake->stopRequests > 0; }));
+    app->shutdown(); // what the framework runs once the loop has stopped
+    EXPECT_EQ(fake->stopRequests, 1);
+    EXPECT_EQ(app->getApplicationReturnValue(), 0);
+
+    const auto value = testing_support::runCapturing({ "/usr/bin/xmllint", "--xpath",
+                                                       "string(/PROPERTIES/VALUE[@name='Mixara2Ip']/@val)",
+                                                       settingsFile.getFullPathName().toStdString() });
+    EXPECT_EQ(value.status, std::optional<int>(0));
+    EXPECT_EQ(value.output, "10.0.0.9\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal, testing::Values(SIGTERM, SIGHUP, SIGINT),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM ? "Term" : info.param == SIGHUP ? "Hup" : "Int");
+                         });
 
 TEST_F(StartUp, AnEqualTitleColourDoesNotRepaint)
 {
