@@ -140,10 +140,10 @@ std::string LinuxShellPlatform::appFontFolder()
     return dataHome + "/fonts/kelm";
 }
 
-std::string LinuxShellPlatform::fontInstallCommand()
+void LinuxShellPlatform::sayWhenDisplayIsLost(const std::string& line)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    return ORVANE_SOURCE_DIR "/scripts/install-fonts";
+    sayWhenX11DisplayIsLost(line);
 }
 
 void LinuxShellPlatform::printToStderr(const std::string& line)

@@ -24,8 +24,8 @@ public:
     void stopMessageLoop() override;
     std::string displayName() override;
     bool displayAnswers() override;
+    void sayWhenDisplayIsLost(const std::string& line) override;
     std::string appFontFolder() override;
-    std::string fontInstallCommand() override;
     void printToStderr(const std::string& line) override;
 
 private:

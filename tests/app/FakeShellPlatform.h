@@ -57,8 +57,8 @@ public:
     void stopMessageLoop() override { ++stopRequests; }
     std::string displayName() override { return display; }
     bool displayAnswers() override { return displayWorks; }
+    void sayWhenDisplayIsLost(const std::string& line) override { displayLossLines.push_back(line); }
     std::string appFontFolder() override { return "/fake/home/.local/share/fonts/kelm"; }
-    std::string fontInstallCommand() override { return "/fake/source/scripts/install-fonts"; }
     void printToStderr(const std::string& line) override { stderrLines.push_back(line); }
     hid::Backend* hidBackend() override
     {
@@ -90,6 +90,8 @@ public:
     std::string display = ":0";
     bool displayWorks = true;
     std::vector<std::string> stderrLines;
+    // What sayWhenDisplayIsLost was given.
+    std::vector<std::string> displayLossLines;
     // The engine's HID bus, USB list, network interfaces and input gain
     // controls; null: the system's own.
     hid::Backend* hid = nullptr;

@@ -164,6 +164,9 @@ TEST_F(StartUp, BuildsEverythingAndOpensTheFixedSizeMainWindow)
     EXPECT_FALSE(fake->lock.isHeldByUs("Kelm Convoy"));
     EXPECT_FALSE(fake->lock.isHeldByUs("Kelm QUORUM"));
     EXPECT_TRUE(a.isPowerRegistered());
+    EXPECT_EQ(fake->signals.starts, 1);
+    EXPECT_EQ(fake->displayLossLines,
+              (std::vector<std::string> { "Mixara App: lost the connection to the X server at DISPLAY=:0; ending" }));
 
     auto* window = a.mainWindowObject();
     ASSERT_NE(window, nullptr);
@@ -491,6 +494,8 @@ TEST_P(SiblingCheck, NamesTheFirstRunningSiblingAndOpensNothing)
     auto& a = start();
     EXPECT_EQ(a.lastStartOutcome(), OrvaneApplication::StartOutcome::siblingRunning);
     expectRefusedWith(GetParam().message);
+    // The box's text for a terminal too.
+    EXPECT_EQ(fake->stderrLines, (std::vector<std::string> { std::string("Mixara App: ") + GetParam().message }));
     EXPECT_EQ(fake->lock.attempts().size(), GetParam().attempts);
     EXPECT_TRUE(a.holdsInstanceLock());
     EXPECT_EQ(a.getApplicationReturnValue(), 1);
@@ -521,7 +526,8 @@ TEST_P(FontCheck, EndsWithTheMissingFontsMessage)
     EXPECT_NE(where.find("KELM Noto Sans CJK SC B"), std::string::npos) << where;
     EXPECT_NE(where.find(" /fake/home/.local/share/fonts/kelm and in fontconfig's font folders"), std::string::npos)
         << where;
-    EXPECT_EQ(fake->stderrLines[1], "Mixara App: install them with /fake/source/scripts/install-fonts");
+    EXPECT_EQ(fake->stderrLines[1], "Mixara App: install them with scripts/install-fonts from the program's source "
+                                    "folder (it puts them in /fake/home/.local/share/fonts/kelm)");
 }
 
 INSTANTIATE_TEST_SUITE_P(
