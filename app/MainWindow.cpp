@@ -6,9 +6,17 @@
 #include "platform/system/WindowSizeHints.h"
 #include "session/OrvaneSession.h"
 
+#include <cstddef>
+
+// The program's icon at 128 px, rendered at build time from
+// resources/AppIcon.svg as the desktop's icon theme gets it.
+extern const unsigned char programIconPng[];
+extern const std::size_t programIconPngSize;
+
 OrvaneApplication::MainWindow::MainWindow(const juce::String& name, OrvaneEngine& engine, OutputDeviceWatcher& watcher,
                                           ApplicationSettings& settings, sigslot::signal_st<>& restartRequested)
-    : juce::DocumentWindow(name, juce::Colour(0x00000000), juce::DocumentWindow::allButtons, true)
+    : juce::DocumentWindow(name, juce::Colour(0x00000000), juce::DocumentWindow::allButtons, true),
+      icon(juce::ImageFileFormat::loadFrom(programIconPng, programIconPngSize))
 {
     setWantsKeyboardFocus(false);
     lookAndFeel = std::make_unique<OrvaneLookAndFeelWithTitlebar>(
@@ -34,6 +42,7 @@ OrvaneApplication::MainWindow::MainWindow(const juce::String& name, OrvaneEngine
     if (auto* peer = getPeer())
         peer->performAnyPendingRepaintsNow();
     holdSizeAtWindowManager(*this);
+    showIconAtWindowManager();
 
     titleColourConnection = titleColour.changed.connect(&MainWindow::OnTitleColourChanged, this);
 }
@@ -90,6 +99,15 @@ void OrvaneApplication::MainWindow::parentHierarchyChanged()
     // Also when the window has been put on the desktop anew.
     juce::DocumentWindow::parentHierarchyChanged();
     holdSizeAtWindowManager(*this);
+    showIconAtWindowManager();
+}
+
+void OrvaneApplication::MainWindow::showIconAtWindowManager()
+{
+    // On the peer (_NET_WM_ICON), not DocumentWindow::setIcon, which only
+    // draws it in a title bar of JUCE's own.
+    if (auto* peer = getPeer(); peer != nullptr && icon.isValid())
+        peer->setIcon(icon);
 }
 
 void OrvaneApplication::MainWindow::OnTitleColourChanged(const juce::Colour&)

@@ -1,7 +1,8 @@
 // The program's only main window: titled with the program's name, its title
 // bar drawn by its own look and feel (with the navigation panel in the
-// maximise button's place), not resizable, holding the main component.
-// Closing it quits the program.
+// maximise button's place), not resizable, holding the main component, and
+// showing the program's icon to the window manager. Closing it quits the
+// program.
 #pragma once
 
 #include "app/OrvaneApplication.h"
@@ -47,7 +48,10 @@ public:
 private:
     void OnTitleColourChanged(const juce::Colour&);
     void enableTitleBarButtons();
+    // The program's icon on the window for the window manager and taskbars.
+    void showIconAtWindowManager();
 
+    const juce::Image icon;
     int titleRepaints = 0;
     // The destructor takes it off the window, which deletes the panel made
     // from it, before titleColour and the look and feel itself go.

@@ -121,14 +121,14 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
 
     // Without an update host there is nothing to ask; start-up goes on as
     // with an unreachable server. Each fetch is bounded by the fetcher's
-    // time limits.
-    juce::String devicesManifest, flagshipManifest, compactManifest;
+    // time limits; each manifest is read once, by the fetching thread.
+    std::vector<Manifest> manifests(3);
     if (const auto host = settings->updateHost.get(); isUsableUpdateHost(host))
-    {
-        devicesManifest = FetchManifestText(platform().https(), host + devicesManifestPath);
-        flagshipManifest = FetchManifestText(platform().https(), host + flagshipConsoleManifestPath);
-        compactManifest = FetchManifestText(platform().https(), host + compactConsoleManifestPath);
-    }
+        manifests = FetchManifests(platform().https(), { host + devicesManifestPath, host + flagshipConsoleManifestPath,
+                                                         host + compactConsoleManifestPath });
+    const auto& devicesManifest = manifests[0];
+    const auto& flagshipManifest = manifests[1];
+    const auto& compactManifest = manifests[2];
 
     AppUpdaterOptions appUpdate;
     appUpdate.fetcher = &platform().https();
@@ -145,7 +145,7 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
                                                         compactManifest, downloads);
 
     // The newest console firmware, each model from its own manifest.
-    const auto offered = [](ConsoleModel model, const juce::String& manifest) {
+    const auto offered = [](ConsoleModel model, const Manifest& manifest) {
         return VersionTriple::fromPacked(ReadConsoleFirmwareVersion(manifestProductIdOf(model), manifest));
     };
     const auto flagship = offered(ConsoleModel::flagship, flagshipManifest);
@@ -176,6 +176,7 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     environment.hidBackend = platform().hidBackend();
     environment.usbDetector = platform().usbDetector();
     environment.session.inputGain = platform().inputGain();
+    environment.notice = [this](const std::string& line) { tell(line); };
     if (auto* interfaces = platform().networkInterfaces())
         environment.session.makeLumaraDevices = [interfaces] { return std::make_unique<LumaraDevices>(*interfaces); };
     engine = std::make_unique<OrvaneEngine>(settings->outputDevice, *appUpdater, *firmwareDataOTA, *firmwareTables,

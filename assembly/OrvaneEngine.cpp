@@ -65,7 +65,7 @@ OrvaneEngine::OrvaneEngine(Property_Base<juce::String>& outputSetting, OrvaneApp
       ownHidBackend(environment.hidBackend == nullptr ? std::make_unique<hid::LinuxHidBackend>() : nullptr),
       hidDevices(
           std::make_unique<HidDevices>(environment.hidBackend != nullptr ? *environment.hidBackend : *ownHidBackend,
-                                       clockOf(environment), tables.recognisedProducts)),
+                                       clockOf(environment), tables.recognisedProducts, environment.notice)),
       firmwareUpdater(std::make_unique<GenericFirmwareUpdater>(firmware, *hidDevices)),
       backUp(std::make_unique<Airlet2BackUp>(*hidDevices, *backgroundThread, environment.backupFolder)),
       checker(std::make_unique<Airlet2Checker>(*hidDevices, *backgroundThread)),

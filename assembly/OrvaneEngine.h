@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class OrvaneAppUpdater;
@@ -99,6 +100,9 @@ struct EngineEnvironment
     std::function<void(juce::AudioDeviceManager&)> prepareAudioDevices;
     // Where transmitter backups go; empty: the user's desktop folder.
     juce::File backupFolder;
+    // Where the engine's notices to the user go, a line each on the message
+    // thread (a device this user may not open); empty: standard error.
+    std::function<void(const std::string&)> notice;
 };
 
 class OrvaneEngine

@@ -140,9 +140,11 @@ private:
             return (error = "a fixed gain of " + juce::String(settings.fixedGain) + " dB", false);
         if (settings.loudness != 0 && !(settings.loudness < 0 && settings.loudness >= quietestTargetLufs))
             return (error = "a loudness target of " + juce::String(settings.loudness) + " LUFS", false);
+        // The export panel offers these two; 16 bits would also want a
+        // dither the exporter does not make.
         const int bits = wav ? settings.bitDepth : 32;
-        if (wav && bits != 16 && bits != 24 && bits != 32)
-            return (error = "no WAV of " + juce::String(bits) + " bits", false);
+        if (wav && bits != 24 && bits != 32)
+            return (error = "no WAV of " + juce::String(bits) + " bits: WAV exports are 24-bit or 32-bit float", false);
         const int quality = mp3 ? kelm::LAMEEncoderAudioFormat::qualityOptionIndexForBitRate(settings.bitRate) : 0;
         if (quality < 0)
             return (error = "no MP3 of " + juce::String(settings.bitRate) + " kbit/s", false);

@@ -72,7 +72,7 @@ public:
         juce::String extension { ".wav" }; // ".wav" or ".mp3"
         double sampleRate = 48000.0;
         int bitRate = 0;      // kbit/s, MP3
-        int bitDepth = 24;    // WAV: 24 (integer) or 32 (float)
+        int bitDepth = 24;    // WAV: 24 (integer) or 32 (float); another fails the job
         int loudness = 0;     // 0: none, else the target in LUFS
         int autoGainMode = 1; // 1: no automatic gain (the only mode)
         int fixedGain = 0;    // dB, every job

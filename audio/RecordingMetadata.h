@@ -4,7 +4,9 @@
 // date, a length and a call peer.
 //
 // Stateless free functions, callable on any thread: each reading call opens
-// and deletes its own readers, and the format registry is only read.
+// and deletes its own readers (or reads one it is given), and the format
+// registry is only read. The one class, RecordingDateFormatter, keeps a
+// date formatter for one thread.
 #pragma once
 
 #include <juce_core/juce_core.h>
@@ -14,6 +16,11 @@
 
 namespace juce {
 class AudioFormatManager;
+class AudioFormatReader;
+} // namespace juce
+
+namespace kelm {
+struct WavHeader;
 }
 
 struct RecordingCue
@@ -66,11 +73,23 @@ void ReadRecordingCues(const juce::String* paths, int numPaths, RecordingCueInfo
                        juce::AudioFormatManager& formats, bool addStartCue);
 void ReadRecordingCues(const juce::StringArray& paths, RecordingCueInfo& info, juce::AudioFormatManager& formats,
                        bool addStartCue);
+// The same for a recording of one file from a reader the caller made for it
+// (as the registry's createReaderFor(file) makes it), which saves opening the
+// file again. Only the file's name and, for the constant form, its size are
+// looked at.
+void ReadRecordingCues(const juce::File& file, const juce::AudioFormatReader& reader, RecordingCueInfo& info,
+                       bool addStartCue);
+// The same from a WAV file's header read alone (kelm::readWavHeader).
+void ReadRecordingCues(const juce::File& file, const kelm::WavHeader& header, RecordingCueInfo& info, bool addStartCue);
 
 // The iXML text and the non-empty Broadcast Wave fields ("bwav description",
 // ..., "bwav time reference", "bwav coding history") of a ".WAV" file, under
 // the reader's keys; values is cleared first. True when any was found.
 bool ReadBroadcastWaveInfo(const juce::String& path, juce::StringPairArray& values, juce::AudioFormatManager& formats);
+// The same from a reader the caller made for file, or from its header.
+bool ReadBroadcastWaveInfo(const juce::File& file, const juce::AudioFormatReader& reader,
+                           juce::StringPairArray& values);
+bool ReadBroadcastWaveInfo(const juce::File& file, const kelm::WavHeader& header, juce::StringPairArray& values);
 
 // A recording's date (short or full style) with or without the short time,
 // in the user's locale and the system time zone; seconds and milliseconds are
@@ -80,6 +99,27 @@ juce::String FormatRecordingDate(juce::Time time, bool withTime, bool fullDate);
 // system's).
 juce::String FormatRecordingDate(juce::Time time, bool withTime, bool fullDate, const std::string& localeId,
                                  const std::string& timeZoneId);
+
+// FormatRecordingDate's texts for many dates in a row, as a scan names its
+// recordings: the locale's formatter is made once (making one costs as much
+// as some forty texts). One thread at a time.
+class RecordingDateFormatter
+{
+public:
+    // In the user's locale (as it is now) and the system time zone.
+    RecordingDateFormatter(bool withTime, bool fullDate);
+    RecordingDateFormatter(bool withTime, bool fullDate, const std::string& localeId, const std::string& timeZoneId);
+    ~RecordingDateFormatter();
+    RecordingDateFormatter(const RecordingDateFormatter&) = delete;
+    RecordingDateFormatter& operator=(const RecordingDateFormatter&) = delete;
+
+    juce::String format(juce::Time time) const;
+
+private:
+    const bool withTime, fullDate;
+    const std::string localeId, timeZoneId;
+    void* formatter = nullptr; // ICU's; none when it could not be made
+};
 
 // "mm:ss", from one hour on (or with alwaysHours) "h:mm:ss", with tenths
 // ".t"; truncated, never rounded. Negative or NaN lengths show as 0.

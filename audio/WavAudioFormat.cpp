@@ -3,9 +3,12 @@
 #include "audio/WavChunks.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace kelm {
@@ -14,7 +17,9 @@ namespace {
 
 const char* const wavFormatName = "WAV file";
 
-// The stream from where the reader was handed it.
+// The stream from where the reader was handed it. Small reads come from a
+// block read ahead, so that the walk over a header's chunk heads and small
+// chunks takes a read or two rather than one a field.
 class StreamSource final : public wavchunks::ByteSource
 {
 public:
@@ -26,24 +31,49 @@ public:
         if (offset >= length)
             return 0;
         count = std::min<std::uint64_t>({ count, length - offset, std::uint64_t(INT_MAX) });
+        if (count > blockBytes)
+            return readStream(offset, into, count);
+        if (offset < blockStart || offset - blockStart + count > blockFill)
+        {
+            blockStart = offset;
+            blockFill = readStream(offset, block.data(),
+                                   std::size_t(std::min<std::uint64_t>(blockBytes, length - offset)));
+        }
+        const auto available = blockStart + blockFill > offset ? blockStart + blockFill - offset : 0;
+        const auto n = std::size_t(std::min<std::uint64_t>(count, available));
+        std::memcpy(into, block.data() + (offset - blockStart), n);
+        return n;
+    }
+
+private:
+    static constexpr std::size_t blockBytes = 8192;
+
+    std::size_t readStream(std::uint64_t offset, void* into, std::size_t count)
+    {
         if (!stream.setPosition(base + juce::int64(offset)))
             return 0;
         const int got = stream.read(into, int(count));
         return got > 0 ? std::size_t(got) : 0;
     }
 
-private:
     juce::InputStream& stream;
     const juce::int64 base;
     const std::uint64_t length;
+    std::array<char, blockBytes> block;
+    std::uint64_t blockStart = 0;
+    std::size_t blockFill = 0;
 };
 
 // File texts are UTF-8 by our writers' and most others' convention; any
 // other bytes are taken as Latin-1 rather than rejected.
-juce::String fromFile(const std::string& bytes)
+bool isUtf8(const std::string& bytes)
 {
-    if (bytes.size() <= std::size_t(INT_MAX) && juce::CharPointer_UTF8::isValidString(bytes.data(), int(bytes.size())))
-        return juce::String::fromUTF8(bytes.data(), int(bytes.size()));
+    return bytes.size() <= std::size_t(INT_MAX)
+           && juce::CharPointer_UTF8::isValidString(bytes.data(), int(bytes.size()));
+}
+
+std::string latin1ToUtf8(const std::string& bytes)
+{
     std::string utf8;
     utf8.reserve(bytes.size() * 2);
     for (const unsigned char c : bytes)
@@ -56,7 +86,65 @@ juce::String fromFile(const std::string& bytes)
             utf8 += char(0x80 | (c & 0x3F));
         }
     }
+    return utf8;
+}
+
+juce::String fromFile(const std::string& bytes)
+{
+    if (isUtf8(bytes))
+        return juce::String::fromUTF8(bytes.data(), int(bytes.size()));
+    const auto utf8 = latin1ToUtf8(bytes);
     return juce::String::fromUTF8(utf8.data(), int(utf8.size()));
+}
+
+// The walk from the stream's position; nothing when the reader would not
+// read the file. The stream is left anywhere.
+std::optional<wavchunks::Layout> walkFrom(juce::InputStream& source, juce::int64& base)
+{
+    base = source.getPosition();
+    const auto total = source.getTotalLength();
+    if (base < 0 || total < base)
+        return std::nullopt;
+    StreamSource bytes(source, base, std::uint64_t(total - base));
+    auto layout = wavchunks::walk(bytes);
+    if (layout.status != wavchunks::Status::ok)
+        return std::nullopt;
+    return layout;
+}
+
+// Whether no two of the keys are equal but for letter case (equal ones are
+// one key), compared in ASCII; false for a key beyond ASCII. Keys are told
+// apart by a hash first that ignores bit 5 of every byte (the case bit of
+// letters), so only keys alike in all else are compared letter by letter.
+bool keysDifferBeyondCase(const wavchunks::Metadata& metadata)
+{
+    std::vector<std::pair<std::uint64_t, const std::string*>> hashes;
+    hashes.reserve(metadata.size());
+    for (const auto& entry : metadata)
+    {
+        std::uint64_t h = 14695981039346656037ull;
+        unsigned char any = 0;
+        for (const char c : entry.first)
+        {
+            const auto byte = static_cast<unsigned char>(c);
+            any |= byte;
+            h = (h ^ (byte | 0x20u)) * 1099511628211ull;
+        }
+        if (any >= 0x80)
+            return false;
+        hashes.emplace_back(h, &entry.first);
+    }
+    std::sort(hashes.begin(), hashes.end());
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    const auto sameFolded = [&fold](const std::string& a, const std::string& b) {
+        return a.size() == b.size()
+               && std::equal(a.begin(), a.end(), b.begin(), [&fold](char x, char y) { return fold(x) == fold(y); });
+    };
+    for (std::size_t i = 0; i < hashes.size(); ++i)
+        for (std::size_t j = i + 1; j < hashes.size() && hashes[j].first == hashes[i].first; ++j)
+            if (*hashes[i].second != *hashes[j].second && sameFolded(*hashes[i].second, *hashes[j].second))
+                return false;
+    return true;
 }
 
 class Reader final : public juce::AudioFormatReader
@@ -75,11 +163,15 @@ public:
         lengthInSamples = juce::int64(layout.frames);
         usesFloatingPointData = layout.encoding == wavchunks::Encoding::ieeeFloat;
         // One insertion for all: the list's own set() searches every key.
+        // When no two keys differ in letter case only (none of the walk's
+        // do), nothing is joined, and they go in without the case-blind
+        // comparisons, which look every letter up in the locale's tables.
         std::map<juce::String, juce::String> values;
         for (const auto& [key, value] : layout.metadata)
             values[juce::String(key)] = fromFile(value);
+        metadataValues.setIgnoresCase(!keysDifferBeyondCase(layout.metadata));
         metadataValues.addMap(values);
-        buffer.resize(std::size_t(bufferFrames) * std::size_t(bytesPerFrame));
+        metadataValues.setIgnoresCase(true);
     }
 
     bool readSamples(int* const* destSamples, int numDestChannels, int startOffsetInDestBuffer,
@@ -91,6 +183,10 @@ public:
             return true;
         if (!input->setPosition(dataStart + startSampleInFile * bytesPerFrame))
             return false;
+        // Made at the first read: a reader made only for its header (a
+        // library scan) never needs it.
+        if (buffer.empty())
+            buffer.resize(std::size_t(bufferFrames) * std::size_t(bytesPerFrame));
         while (numSamples > 0)
         {
             const int frames = std::min(numSamples, bufferFrames);
@@ -298,19 +394,48 @@ juce::AudioFormatReader* WavAudioFormat::createReaderFor(juce::InputStream* sour
 {
     if (source == nullptr)
         return nullptr;
-    const auto base = source->getPosition();
-    const auto total = source->getTotalLength();
-    if (base >= 0 && total >= base)
-    {
-        StreamSource bytes(*source, base, std::uint64_t(total - base));
-        auto layout = wavchunks::walk(bytes);
-        if (layout.status == wavchunks::Status::ok)
-            return new Reader(source, base, std::move(layout));
+    juce::int64 base = 0;
+    if (auto layout = walkFrom(*source, base))
+        return new Reader(source, base, std::move(*layout));
+    if (base >= 0)
         source->setPosition(base);
-    }
     if (deleteStreamIfOpeningFails)
         delete source;
     return nullptr;
+}
+
+std::optional<WavHeader> readWavHeader(juce::InputStream& source)
+{
+    juce::int64 base = 0;
+    auto layout = walkFrom(source, base);
+    if (!layout || !keysDifferBeyondCase(layout->metadata))
+        return std::nullopt;
+    WavHeader header;
+    header.sampleRate = layout->sampleRate;
+    header.lengthInSamples = juce::int64(layout->frames);
+    header.bitsPerSample = layout->bitsPerSample;
+    header.usesFloatingPointData = layout->encoding == wavchunks::Encoding::ieeeFloat;
+    // As the reader's map has them: ASCII keys in byte order are in its
+    // order, and of equal keys the last one's value stays.
+    auto& metadata = layout->metadata;
+    std::vector<std::pair<std::string, std::string>*> order;
+    order.reserve(metadata.size());
+    for (auto& entry : metadata)
+        order.push_back(&entry);
+    // Equal keys keep the file's order (the entries' own order in memory).
+    std::sort(order.begin(), order.end(), [](const auto* a, const auto* b) {
+        const int c = a->first.compare(b->first);
+        return c != 0 ? c < 0 : a < b;
+    });
+    header.metadata.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+    {
+        if (i + 1 < order.size() && order[i + 1]->first == order[i]->first)
+            continue;
+        auto& [key, value] = *order[i];
+        header.metadata.emplace_back(std::move(key), isUtf8(value) ? std::move(value) : latin1ToUtf8(value));
+    }
+    return header;
 }
 
 juce::AudioFormatWriter* WavAudioFormat::createWriterFor(juce::OutputStream* destination, double sampleRate,

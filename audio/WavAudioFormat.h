@@ -23,6 +23,11 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace kelm {
 
 class WavAudioFormat final : public juce::AudioFormat
@@ -42,5 +47,22 @@ public:
                                              const juce::StringPairArray& metadata, int qualityOptionIndex) override;
     using juce::AudioFormat::createWriterFor;
 };
+
+// A WAV file's header as the reader takes it, read on its own, for a caller
+// that lists many files and reads no samples: the reader's rate, length and
+// sample format, and its metadata keys and values in its order (by key),
+// the values in UTF-8 as the reader converts them. Nothing when the reader
+// would not read the stream (from its position; it is left anywhere), or
+// when a key is beyond ASCII or two differ in letter case only, which the
+// reader's case-blind list would join: a reader gives those.
+struct WavHeader
+{
+    double sampleRate = 0.0;
+    juce::int64 lengthInSamples = 0;
+    unsigned int bitsPerSample = 0;
+    bool usesFloatingPointData = false;
+    std::vector<std::pair<std::string, std::string>> metadata;
+};
+std::optional<WavHeader> readWavHeader(juce::InputStream& source);
 
 } // namespace kelm

@@ -7,13 +7,15 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
     target_compile_options(orvane_warnings INTERFACE -Wno-restrict -Wno-dangling-pointer)
 endif()
 
-# The program's version, written once in project(); the code reads it from here.
+# The program's version, written once in project(), and its name; the code
+# reads them from here.
 add_library(orvane_version INTERFACE)
 target_compile_definitions(orvane_version INTERFACE
     ORVANE_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
     ORVANE_VERSION_MINOR=${PROJECT_VERSION_MINOR}
     ORVANE_VERSION_PATCH=${PROJECT_VERSION_PATCH}
-    ORVANE_VERSION_TEXT="${PROJECT_VERSION}")
+    ORVANE_VERSION_TEXT="${PROJECT_VERSION}"
+    ORVANE_PROGRAM_NAME="${ORVANE_PROGRAM_NAME}")
 
 # Sources that compile alone: their file-local names clash with a neighbour's
 # in a batch (paths from the source root).

@@ -112,10 +112,11 @@ void HidDevices::applyDescription(HidDeviceInfo& info, const hid::DeviceDesc& de
 // ---------------------------------------------------------------------------
 // Table
 
-HidDevices::HidDevices(hid::Backend& b, Clock& clock, const RecognisedProducts& recognised)
+HidDevices::HidDevices(hid::Backend& b, Clock& clock, const RecognisedProducts& recognised, HidNotice n)
     : backend(b),
       tableClock(clock),
       products(recognised),
+      notice(std::move(n)),
       routing(std::make_unique<HidReportRouting>()),
       refreshTimer(clock, [this] { Refresh(); })
 {
@@ -203,6 +204,8 @@ void HidDevices::Refresh()
             ++it;
     }
 
+    std::erase_if(deniedUnits, [&isPresent](const auto& entry) { return !isPresent(entry.first); });
+
     // 3. Arrivals in enumeration order.
     for (const auto& candidate : candidates)
     {
@@ -225,6 +228,10 @@ void HidDevices::Refresh()
         if (const auto row = products.FindSupportedUsbDevice(candidate.vendorId, candidate.productId))
             info.name = row->name;
 
+        // Listed, it would get a tile that can never answer.
+        if (!mayOpen(candidate, info.name))
+            continue;
+
         // The probe: the device's own serial and version. One that has gone
         // since the enumeration keeps the empty serial and leaves next time.
         if (const auto now = backend.find(candidate.osUniqueId))
@@ -244,6 +251,39 @@ void HidDevices::Refresh()
         }
         deviceAdded(id);
     }
+}
+
+bool HidDevices::mayOpen(const hid::DeviceDesc& candidate, const std::string& name)
+{
+    const auto denied = deniedUnits.find(candidate.osUniqueId);
+    if (denied != deniedUnits.end() && denied->second == candidate.accessStamp)
+        return false; // nothing has changed since the refusal
+    hid::OpenFailure failure = hid::OpenFailure::none;
+    {
+        const auto probe = backend.open(candidate.osUniqueId, &failure); // and closed again
+    }
+    if (failure != hid::OpenFailure::accessDenied)
+    {
+        // Any other failure is the device's own: listed as ever, its opens fail.
+        deniedUnits.erase(candidate.osUniqueId);
+        return true;
+    }
+    if (denied == deniedUnits.end())
+    {
+        const std::string what = candidate.node.empty() ? "the HID device " + candidate.osUniqueId : candidate.node;
+        const std::string line = "cannot open " + what + " (" + (name.empty() ? "unnamed" : name)
+                                 + "): permission denied; the udev rule /etc/udev/rules.d/" + hidrawUdevRuleName
+                                 + " lets the user at the seat open it (scripts/setup installs it)";
+        if (notice)
+            notice(line);
+        else
+        {
+            std::fprintf(stderr, "%s\n", line.c_str());
+            std::fflush(stderr);
+        }
+    }
+    deniedUnits[candidate.osUniqueId] = candidate.accessStamp;
+    return false;
 }
 
 std::optional<HidDeviceInfo> HidDevices::GetDeviceInfo(int id) const

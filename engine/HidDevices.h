@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -53,14 +54,19 @@ bool isAcceptedHidInterface(const RecognisedProducts& products, std::uint16_t ve
 struct HidOpenDevice;
 struct HidReportRouting;
 
+// Where the table's notices to the user go, one line each, on the message
+// thread; an empty one writes them to standard error.
+using HidNotice = std::function<void(const std::string& line)>;
+
 class HidDevices
 {
 public:
     // Starts the backend's reader thread, enumerates once and then every
     // 250 ms of clock. Without HID access the table stays empty. It keeps
-    // only the products in products, which must outlive it.
+    // only the products in products, which must outlive it. A device whose
+    // node this user may not open is left out and told of once to notice.
     explicit HidDevices(hid::Backend& backend, Clock& clock = systemClock(),
-                        const RecognisedProducts& products = everyKnownProduct());
+                        const RecognisedProducts& products = everyKnownProduct(), HidNotice notice = {});
     ~HidDevices();
 
     HidDevices(const HidDevices&) = delete;
@@ -120,10 +126,15 @@ public:
 private:
     std::unique_ptr<HidOpenDevice> makeOpenDevice(const HidDeviceInfo& entry);
     static void applyDescription(HidDeviceInfo& info, const hid::DeviceDesc& desc);
+    // Whether this user may open the arriving candidate: a node refused for
+    // lack of permission is told of once and tried again only when its
+    // access stamp moves.
+    bool mayOpen(const hid::DeviceDesc& candidate, const std::string& name);
 
     hid::Backend& backend;
     Clock& tableClock;
     const RecognisedProducts& products;
+    HidNotice notice;
     bool managerStarted = false;
     bool refreshing = false;
 
@@ -135,6 +146,9 @@ private:
     // Units whose id an earlier unit already holds (same vendor, product and
     // serial), by unique id: ignored until that unit leaves.
     std::unordered_map<std::string, int> shadowedUnits;
+    // Units this user may not open, by unique id, with their node's access
+    // stamp when refused: left out until it moves or the unit leaves.
+    std::unordered_map<std::string, std::uint64_t> deniedUnits;
 
     ClockTimer refreshTimer;
 };

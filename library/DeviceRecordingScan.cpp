@@ -7,6 +7,7 @@
 #include "library/OrvaneContents.h"
 
 #include "audio/OggRecordingFormats.h"
+#include "audio/WavAudioFormat.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -66,7 +67,10 @@ juce::File companionOf(const juce::File& f, const juce::File& folder,
     auto name = f.getFileName().replace(recordingPrefix, companionPrefix);
     for (const auto& [from, to] : replacements)
         name = name.replace(from, to);
-    return folder.getChildFile(name);
+    // A plain name needs none of getChildFile's parsing of the path it makes.
+    if (name.containsChar('/') || name == "." || name == "..")
+        return folder.getChildFile(name);
+    return juce::File::createFileWithoutCheckingPath(juce::File::addTrailingSeparator(folder.getFullPathName()) + name);
 }
 
 // The decimal number at the start of name once every "REC" is gone; 0
@@ -171,14 +175,30 @@ std::optional<bool> uggPcmFlagOf(const juce::AudioFormatReader& reader)
 }
 
 // The granule positions of the first and last Ogg page of an EGG file;
-// nothing when it does not open with the EGG format's reader.
-std::optional<std::pair<std::int64_t, std::int64_t>> eggGranulesOf(juce::AudioFormatManager& formats,
-                                                                   const juce::File& file)
+// nothing when its reader is not the EGG format's.
+std::optional<std::pair<std::int64_t, std::int64_t>> eggGranulesOf(const juce::AudioFormatReader* reader)
 {
-    const std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
-    if (const auto* egg = dynamic_cast<const kelm::EGGEncoderAudioFormat::Reader*>(reader.get()))
+    if (const auto* egg = dynamic_cast<const kelm::EGGEncoderAudioFormat::Reader*>(reader))
         return std::make_pair(egg->bosGranule, egg->eosGranule);
     return std::nullopt;
+}
+
+// Whether the registry reads file with the program's own WAV format: the
+// first format that takes its extension (the registry tries them in order).
+bool isReadAsProgramWav(juce::AudioFormatManager& formats, const juce::File& file)
+{
+    for (int i = 0; i < formats.getNumKnownFormats(); ++i)
+        if (auto* format = formats.getKnownFormat(i); format->canHandleFile(file))
+            return dynamic_cast<kelm::WavAudioFormat*>(format) != nullptr;
+    return false;
+}
+
+// A file's type from the listing, which knows it without a look-up but for
+// links (followed) and file systems that do not tell.
+bool isRegularEntry(const std::filesystem::directory_entry& entry)
+{
+    std::error_code error;
+    return entry.is_regular_file(error);
 }
 
 // Joins a later part r to the recording merged so far: its cues (but its
@@ -215,46 +235,90 @@ void OrvaneContents::ScanDeviceRecordings(std::vector<RecordingInfo>& list)
 
     // Stage 1: the recording files, by name, as a case-insensitive listing
     // would give them (Linux lists in no particular order, and parts are
-    // joined in listing order).
-    std::vector<juce::File> files;
-    directoryIterator = std::make_unique<juce::RangedDirectoryIterator>(pass.root, false, "*", juce::File::findFiles);
-    for (auto& it = *directoryIterator; it != juce::RangedDirectoryIterator(); ++it)
+    // joined in listing order). Only regular files are opened: a pipe named
+    // like a recording would block the scan for ever.
+    std::vector<std::pair<juce::String, juce::File>> named;
     {
-        if (threadShouldExit())
-            break;
-        const auto file = it->getFile();
-        if (isListedExtension(file.getFileExtension()))
-            files.push_back(file);
+        const auto folder = pass.root.getFullPathName() + juce::File::getSeparatorString();
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(folder.toStdString(), error), end; !error && it != end;
+             it.increment(error))
+        {
+            if (threadShouldExit())
+                break;
+            const auto file = juce::File::createFileWithoutCheckingPath(
+                folder + juce::String::fromUTF8(it->path().filename().c_str()));
+            if (isListedExtension(file.getFileExtension()) && isRegularEntry(*it))
+                named.emplace_back(file.getFileName(), file);
+        }
     }
-    directoryIterator.reset();
-    std::sort(files.begin(), files.end(),
-              [](const juce::File& a, const juce::File& b) { return a.getFileName().compare(b.getFileName()) < 0; });
+    std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    std::vector<juce::File> files;
+    files.reserve(named.size());
+    for (auto& entry : named)
+        files.push_back(std::move(entry.second));
 
-    // Stage 2: one record a file.
+    // Stage 2: one record a file. Each file is opened once: its reader gives
+    // the length, the format's flags, the Broadcast Wave time reference and
+    // the cues, and a companion's reader its granules, markers and dropouts.
     std::vector<RecordingInfo> flat;
+    std::vector<juce::String> extensions; // of flat's files
     for (const auto& f : files)
     {
         if (threadShouldExit())
             break;
-        if (!isRegularFile(f))
-            continue;
-        reader.reset(formats.createReaderFor(f));
-        if (reader == nullptr)
-            continue;
-        if (!(reader->sampleRate > 0.0) || reader->lengthInSamples < 0)
+        // A WAV file of the program's own format gives its header without
+        // a reader; any other file (or a header the format leaves to its
+        // reader) is opened by the registry as usual.
+        std::optional<kelm::WavHeader> header;
+        if (isReadAsProgramWav(formats, f))
+        {
+            juce::FileInputStream in(f);
+            if (in.openedOk())
+                header = kelm::readWavHeader(in);
+        }
+        if (!header)
+        {
+            reader.reset(formats.createReaderFor(f));
+            if (reader == nullptr)
+                continue;
+        }
+        const double sampleRate = header ? header->sampleRate : reader->sampleRate;
+        const juce::int64 lengthInSamples = header ? header->lengthInSamples : reader->lengthInSamples;
+        if (!(sampleRate > 0.0) || lengthInSamples < 0)
         {
             reader.reset();
             continue;
         }
+
+        // The companions' names, each looked up and opened at most once.
+        std::vector<std::pair<juce::File, bool>> regular { { f, true } };
+        const auto isRegular = [&regular](const juce::File& file) {
+            for (const auto& [known, is] : regular)
+                if (known == file)
+                    return is;
+            regular.emplace_back(file, isRegularFile(file));
+            return regular.back().second;
+        };
+        companionReaders.clear();
+        const auto readerOf = [this, &f](const juce::File& file) -> const juce::AudioFormatReader* {
+            if (file == f)
+                return reader.get();
+            for (const auto& [known, opened] : companionReaders)
+                if (known == file)
+                    return opened.get();
+            companionReaders.emplace_back(file, formats.createReaderFor(file));
+            return companionReaders.back().second.get();
+        };
 
         const auto ext = f.getFileExtension();
         const bool isUgg = ext.equalsIgnoreCase(".UGG");
         const auto primary = isUgg ? companionOf(f, companions, { { ".UGG", companionExtension } }) : f;
         auto dropoutSource = companionOf(f, companions,
                                          { { ".UGG", companionExtension }, { ".WAV", companionExtension } });
-        if (!isRegularFile(dropoutSource))
+        if (!isRegular(dropoutSource))
             dropoutSource = f;
-        if (!isRegularFile(primary))
+        if (!isRegular(primary))
         {
             reader.reset();
             continue;
@@ -262,43 +326,53 @@ void OrvaneContents::ScanDeviceRecordings(std::vector<RecordingInfo>& list)
 
         RecordingInfo r;
         r.uncompressed = ext.equalsIgnoreCase(".WAV");
-        if (isUgg)
+        if (isUgg && reader != nullptr)
             if (const auto pcm = uggPcmFlagOf(*reader))
                 r.uncompressed = *pcm;
 
         const auto granuleFile = companionOf(f, companions, { { ext.toRawUTF8(), companionExtension } });
-        if (isRegularFile(granuleFile))
-            if (const auto granules = eggGranulesOf(formats, granuleFile))
+        if (isRegular(granuleFile))
+            if (const auto granules = eggGranulesOf(readerOf(granuleFile)))
             {
                 r.firstGranule = granules->first;
                 r.lastGranule = granules->second;
             }
 
-        r.totalSamples = static_cast<std::uint64_t>(reader->lengthInSamples);
-        r.sampleRate = reader->sampleRate;
+        r.totalSamples = static_cast<std::uint64_t>(lengthInSamples);
+        r.sampleRate = sampleRate;
         r.duration = static_cast<double>(r.totalSamples) / r.sampleRate;
-        r.isFloat32 = r.uncompressed && reader->bitsPerSample == 32 && reader->usesFloatingPointData;
+        r.isFloat32 = r.uncompressed
+                      && (header ? header->bitsPerSample == 32 && header->usesFloatingPointData
+                                 : reader->bitsPerSample == 32 && reader->usesFloatingPointData);
         r.name = f.getFileNameWithoutExtension();
         r.files.add(f.getFullPathName());
         r.creationTime = CreationTimeOf(f);
 
         juce::StringPairArray broadcast;
-        if (ReadBroadcastWaveInfo(f.getFullPathName(), broadcast, formats))
+        if (header ? ReadBroadcastWaveInfo(f, *header, broadcast) : ReadBroadcastWaveInfo(f, *reader, broadcast))
             r.timeReference = timeReferenceMs(broadcast.getValue("bwav time reference", "0").getLargeIntValue(),
                                               r.sampleRate);
-        reader.reset();
 
         r.key = MakeDeviceRecordingKey(r);
 
         // Markers from the primary file, dropouts from the dropout source;
         // one file that is both is read once, so its dropouts appear once.
+        // A file without a reader gives neither.
+        const auto readCues = [&](const juce::File& file, RecordingCueInfo& into) {
+            if (file == f && header)
+                ReadRecordingCues(file, *header, into, true);
+            else if (const auto* opened = readerOf(file))
+                ReadRecordingCues(file, *opened, into, true);
+        };
         RecordingCueInfo markers, dropouts;
         markers.sampleRate = dropouts.sampleRate = r.sampleRate;
-        ReadRecordingCues(juce::StringArray(primary.getFullPathName()), markers, formats, true);
+        readCues(primary, markers);
         if (dropoutSource == primary)
             dropouts = markers;
         else
-            ReadRecordingCues(juce::StringArray(dropoutSource.getFullPathName()), dropouts, formats, true);
+            readCues(dropoutSource, dropouts);
+        reader.reset();
+        companionReaders.clear();
         r.cueInfo.sampleRate = r.sampleRate;
         r.cueInfo.cues = std::move(markers.cues);
         if (dropoutSource != primary)
@@ -310,6 +384,7 @@ void OrvaneContents::ScanDeviceRecordings(std::vector<RecordingInfo>& list)
         r.cueInfo.dropouts = std::move(dropouts.dropouts);
         r.cueInfo.constantDropCues = false;
         flat.push_back(std::move(r));
+        extensions.push_back(ext);
     }
 
     // Stage 3: runs of parts whose companions' streams continue one another.
@@ -321,7 +396,7 @@ void OrvaneContents::ScanDeviceRecordings(std::vector<RecordingInfo>& list)
     {
         const auto& r = flat[i];
         const auto number = recordingNumber(r.name);
-        const auto extension = juce::File(r.files[0]).getFileExtension();
+        const auto extension = extensions[i];
         const bool continues = !groups.empty() && number > previousNumber
                                && extension.equalsIgnoreCase(previousExtension) && previousLast != 0
                                && r.firstGranule != 0 && r.firstGranule == previousLast;

@@ -67,6 +67,16 @@ bool isKnownOrder(SortType order)
            || order == SortType::Shortest;
 }
 
+// Recordings whose key is not among the exported ones.
+int countNew(const std::vector<RecordingInfo>& list, const std::list<std::string>& exported)
+{
+    const std::unordered_set<std::string> marked(exported.begin(), exported.end());
+    int seen = 0;
+    for (const auto& r : list)
+        seen += marked.count(r.key) != 0 ? 1 : 0;
+    return static_cast<int>(list.size()) - seen;
+}
+
 } // namespace
 
 OrvaneContents::OrvaneContents(juce::AudioFormatManager& f) : OrvaneContents(f, Options {}) {}
@@ -116,7 +126,7 @@ void OrvaneContents::StartScan()
     // A running pass gives the result; the pass is fixed while it runs.
     if (isThreadRunning())
         return;
-    pass = { root, deviceTag.get(), showMode.load(), ++generation };
+    pass = { root, deviceTag.get(), showMode.load(), ++generation, sortType.get(), namesWrites };
     startThread(juce::Thread::Priority::normal);
 }
 
@@ -126,6 +136,8 @@ void OrvaneContents::StopScan()
     stopThread(2000);
     directoryIterator.reset();
     reader.reset();
+    companionReaders.clear();
+    keyDates.reset();
     // What the stopped pass may still have posted belongs to the folder it
     // was stopped for.
     ++generation;
@@ -134,43 +146,86 @@ void OrvaneContents::StopScan()
 
 void OrvaneContents::run()
 {
-    juce::String remembered;
+    leftovers.reset();
+    auto result = std::make_shared<ScanResult>();
     {
         std::lock_guard<std::mutex> lock(recordingsMutex);
         const int i = scanSelection.load();
         if (i >= 0 && i < static_cast<int>(recordings.size())
             && !recordings[static_cast<std::size_t>(i)].files.isEmpty())
-            remembered = recordings[static_cast<std::size_t>(i)].files[0];
+            result->remembered = recordings[static_cast<std::size_t>(i)].files[0];
     }
 
-    auto list = std::make_shared<std::vector<RecordingInfo>>();
+    auto& list = result->list;
     if (pass.root != juce::File())
     {
+        if (!formatKeyDate)
+            keyDates = std::make_unique<RecordingDateFormatter>(true, false);
         if (pass.showMode)
-            ScanShowRecordings(*list);
+            ScanShowRecordings(list);
         else
-            ScanDeviceRecordings(*list);
+            ScanDeviceRecordings(list);
     }
     directoryIterator.reset();
     reader.reset();
+    companionReaders.clear();
+    keyDates.reset();
+    if (threadShouldExit())
+        return;
+
+    // What the message thread would do with the list, done here: sorting,
+    // finding the selection, reading the names file and counting.
+    result->sortType = pass.sortType;
+    if (isKnownOrder(pass.sortType))
+        std::sort(list.begin(), list.end(), [order = pass.sortType](const RecordingInfo& a, const RecordingInfo& b) {
+            return comesBefore(order, a, b);
+        });
+    if (result->remembered.isNotEmpty())
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (!list[i].files.isEmpty() && list[i].files[0] == result->remembered)
+            {
+                result->found = static_cast<int>(i);
+                break;
+            }
+    result->namesWrites = pass.namesWrites;
+    result->namesRead = readRecordingNamesFile(namesFile, result->names);
+    result->newCount = countNew(list, result->names.exported);
 
     if (threadShouldExit())
         return;
-    poster.post([this, list, remembered, g = pass.generation] { ApplyScanResult(g, *list, remembered); });
+    poster.post([this, result, g = pass.generation] { ApplyScanResult(g, *result); });
 }
 
-void OrvaneContents::ApplyScanResult(std::uint64_t g, std::vector<RecordingInfo>& list, const juce::String& path)
+void OrvaneContents::ApplyScanResult(std::uint64_t g, ScanResult& result)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     if (g != generation)
         return;
     {
         std::lock_guard<std::mutex> lock(recordingsMutex);
-        recordings.swap(list);
+        recordings.swap(result.list);
     }
-    SortAndReselect(path);
-    ReadNamesFile();
-    UpdateNewCount();
+    // The order changed while the pass ran: sorted again here.
+    if (sortType.get() != result.sortType)
+        SortAndReselect(result.remembered);
+    else
+        // Also when unchanged: the record at the index may be another one.
+        selectedIndex.setAlways(result.found);
+    // A table written since the pass read the file, or a file to be set
+    // aside: read here, as it is now.
+    if (result.namesWrites != namesWrites || result.namesRead == NamesFileRead::unreadable)
+    {
+        ReadNamesFile();
+        UpdateNewCount();
+    }
+    else
+    {
+        nameTable.swap(result.names.names);
+        colourTable.swap(result.names.colours);
+        exported.swap(result.names.exported);
+        namesFileBlocked = false;
+        newCount.set(result.newCount);
+    }
     loading.set(false);
     contentsChanged(GetNumRecordings());
 }
@@ -179,13 +234,16 @@ void OrvaneContents::OnRootPathChanged(const juce::String&)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     StopScan();
+    // The old list and tables are freed by the next pass, on its thread.
+    auto old = std::make_unique<Leftovers>();
     {
         std::lock_guard<std::mutex> lock(recordingsMutex);
         checkedIndices.clear();
-        recordings.clear();
-        nameTable.clear();
-        colourTable.clear();
+        old->recordings.swap(recordings);
+        old->names.swap(nameTable);
+        old->colours.swap(colourTable);
     }
+    leftovers = std::move(old);
     contentsChanged(-1);
     showMode = isShowFolder(rootPath.get());
     StartScan();
@@ -236,15 +294,12 @@ int OrvaneContents::GetRecordingColour(const RecordingInfo& info) const
 void OrvaneContents::UpdateNewCount()
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    const std::unordered_set<std::string> marked(exported.begin(), exported.end());
-    int seen = 0, total = 0;
+    int count = 0;
     {
         std::lock_guard<std::mutex> lock(recordingsMutex);
-        total = static_cast<int>(recordings.size());
-        for (const auto& r : recordings)
-            seen += marked.count(r.key) != 0 ? 1 : 0;
+        count = countNew(recordings, exported);
     }
-    newCount.set(total - seen);
+    newCount.set(count);
 }
 
 // --- sorting and selection ---
@@ -391,6 +446,7 @@ void OrvaneContents::ReadNamesFile()
 void OrvaneContents::WriteNamesFile()
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
+    ++namesWrites;
     if (namesFileBlocked)
         return;
     const auto text = formatRecordingNames(nameTable, colourTable, exported);
@@ -406,7 +462,9 @@ void OrvaneContents::WriteNamesFile()
 juce::String OrvaneContents::FormatKeyDate(std::int64_t ms) const
 {
     const juce::Time time(ms);
-    return formatKeyDate ? formatKeyDate(time) : FormatRecordingDate(time, true, false);
+    if (formatKeyDate)
+        return formatKeyDate(time);
+    return keyDates != nullptr ? keyDates->format(time) : FormatRecordingDate(time, true, false);
 }
 
 std::int64_t OrvaneContents::CreationTimeOf(const juce::File& file) const

@@ -1,8 +1,9 @@
 // The library of recordings of the device shown in the right-hand panel: the
 // recordings of one folder, the root folder, scanned on the library's own
-// thread "Orvane Contents" and handed to the message thread as one list, and
-// the state that every recordings view shares (selection, its colour and
-// name, the waveform range, the sort order, the count of recordings not yet
+// thread "Orvane Contents" (which also sorts the list and reads the names
+// file) and handed to the message thread as one list, and the state that
+// every recordings view shares (selection, its colour and name, the
+// waveform range, the sort order, the count of recordings not yet
 // exported).
 //
 // The root folder is either a device recording folder (REC files with PEA
@@ -34,6 +35,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace juce {
@@ -180,6 +182,32 @@ private:
         juce::String deviceTag;
         bool showMode = false;
         std::uint64_t generation = 0;
+        SortType sortType = SortType::Latest;
+        std::uint64_t namesWrites = 0; // namesWrites when it started
+    };
+
+    // What a pass hands to the message thread: the list sorted in the
+    // pass's order, and the names file as the pass read it, so that
+    // installing them there is only a swap.
+    struct ScanResult
+    {
+        std::vector<RecordingInfo> list;
+        juce::String remembered; // first file of the selection when the pass began
+        int found = -1;          // its index in list
+        SortType sortType = SortType::Latest;
+        std::uint64_t namesWrites = 0;
+        RecordingNames names;
+        NamesFileRead namesRead = NamesFileRead::missing;
+        int newCount = 0; // of list, against names.exported
+    };
+
+    // The list and tables a change of folder drops, to be freed off the
+    // message thread.
+    struct Leftovers
+    {
+        std::vector<RecordingInfo> recordings;
+        std::map<std::string, std::string> names;
+        std::map<std::string, int> colours;
     };
 
     void run() override;
@@ -189,7 +217,7 @@ private:
     void OnSelectionColourChanged(int colour);
     void OnSelectedNameChanged(const juce::String& name);
 
-    void ApplyScanResult(std::uint64_t generation, std::vector<RecordingInfo>& list, const juce::String& path);
+    void ApplyScanResult(std::uint64_t generation, ScanResult& result);
     void SortAndReselect(const juce::String& path);
     // Whether the names file's tables changed (it is then to be written).
     bool SetRecordingColour(int index, int colour);
@@ -206,6 +234,7 @@ private:
     void StoreShowRecordingName(const RecordingInfo& info, const juce::String& name);
     void StoreShowRecordingColour(const RecordingInfo& info, int colour);
 
+    // The pass's key dates (formatKeyDate, else keyDates).
     juce::String FormatKeyDate(std::int64_t ms) const;
     std::int64_t CreationTimeOf(const juce::File& file) const;
 
@@ -220,6 +249,9 @@ private:
     // can release them once the thread has ended.
     std::unique_ptr<juce::RangedDirectoryIterator> directoryIterator;
     std::unique_ptr<juce::AudioFormatReader> reader;
+    // A device recording's companions, each opened once for all it gives.
+    std::vector<std::pair<juce::File, std::unique_ptr<juce::AudioFormatReader>>> companionReaders;
+    std::unique_ptr<RecordingDateFormatter> keyDates;
     std::map<std::string, std::string> nameTable; // key to the user's name
     std::map<std::string, int> colourTable;       // key to colour index
     // An unreadable names file stayed in place (it could not be set aside):
@@ -230,8 +262,14 @@ private:
     std::atomic<bool> showMode { false };
     std::atomic<int> scanSelection { -1 };
 
+    // What a change of folder took off the list and tables: set while no
+    // pass runs, freed by the next pass.
+    std::unique_ptr<Leftovers> leftovers;
     // Written by StartScan while no pass runs, read by the pass.
     Pass pass;
+    // Counts WriteNamesFile calls: a pass's reading of the names file is
+    // stale when one came after the pass began.
+    std::uint64_t namesWrites = 0;
     // Counts passes and stops; a result of another generation is stale.
     std::uint64_t generation = 0;
     MessageThreadPoster poster;

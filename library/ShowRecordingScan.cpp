@@ -195,6 +195,7 @@ void OrvaneContents::ScanShowRecordings(std::vector<RecordingInfo>& list)
         if (audio == juce::File() || !isRegularFile(audio))
             continue;
 
+        // One reader for the length and the cues.
         RecordingInfo r;
         reader.reset(formats.createReaderFor(audio));
         if (reader != nullptr && reader->sampleRate > 0.0 && reader->lengthInSamples >= 0)
@@ -202,14 +203,15 @@ void OrvaneContents::ScanShowRecordings(std::vector<RecordingInfo>& list)
             r.sampleRate = reader->sampleRate;
             r.duration = static_cast<double>(reader->lengthInSamples) / reader->sampleRate;
         }
-        reader.reset();
 
         r.name = audio.getFileNameWithoutExtension();
         r.files.add(audio.getFullPathName());
         r.creationTime = CreationTimeOf(audio);
         r.uncompressed = audio.getFileExtension() == ".wav";
         r.cueInfo.sampleRate = r.sampleRate;
-        ReadRecordingCues(r.files, r.cueInfo, formats, true);
+        if (reader != nullptr)
+            ReadRecordingCues(audio, *reader, r.cueInfo, true);
+        reader.reset();
 
         if (const auto document = parseMetaXml(folder.getChildFile("Meta.xml")))
             if (auto* values = childNamed(document.get(), "value0"))

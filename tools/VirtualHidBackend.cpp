@@ -34,6 +34,8 @@ struct Core : std::enable_shared_from_this<Core>
         std::uint64_t plug = 0; // number of the current (or last) plug-in
         std::uint64_t plugOrder = 0;
         bool refuseOpen = false;
+        bool openDenied = false;
+        std::size_t openAttempts = 0;
         bool writeFails = false;
         bool vanishAfterEnumerate = false;
     };
@@ -491,20 +493,30 @@ std::optional<hid::DeviceDesc> VirtualHidBackend::find(const std::string& osUniq
     return std::nullopt;
 }
 
-std::unique_ptr<hid::Device> VirtualHidBackend::open(const std::string& osUniqueId)
+std::unique_ptr<hid::Device> VirtualHidBackend::open(const std::string& osUniqueId, hid::OpenFailure* failure)
 {
+    const auto answer = [failure](hid::OpenFailure why) {
+        if (failure != nullptr)
+            *failure = why;
+    };
     std::lock_guard<std::mutex> lock(core->mutex);
     for (auto& [id, unit] : core->units)
     {
         if (!unit.plugged || unit.desc.osUniqueId != osUniqueId)
             continue;
-        if (unit.refuseOpen)
+        ++unit.openAttempts;
+        if (unit.openDenied || unit.refuseOpen)
+        {
+            answer(unit.openDenied ? hid::OpenFailure::accessDenied : hid::OpenFailure::failed);
             return nullptr;
+        }
         auto slot = std::make_shared<hid::CallbackSlot>();
         const std::uint64_t openId = core->nextOpen++;
         core->opens.push_back({openId, id, unit.plug, slot});
+        answer(hid::OpenFailure::none);
         return std::make_unique<VirtualDevice>(core, id, unit.plug, openId, std::move(slot));
     }
+    answer(hid::OpenFailure::gone);
     return nullptr;
 }
 
@@ -586,6 +598,13 @@ std::size_t VirtualHidBackend::openCount(UnitHandle handle) const
                                      [&](const Core::OpenRecord& o) { return o.unit == handle.value; }));
 }
 
+std::size_t VirtualHidBackend::openAttempts(UnitHandle handle) const
+{
+    std::lock_guard<std::mutex> lock(core->mutex);
+    const Core::Unit* unit = core->findUnit(handle.value);
+    return unit != nullptr ? unit->openAttempts : 0;
+}
+
 Replier VirtualHidBackend::replier(UnitHandle handle) const
 {
     std::lock_guard<std::mutex> lock(core->mutex);
@@ -617,6 +636,16 @@ void VirtualHidBackend::setRefuseOpen(UnitHandle handle, bool on)
     std::lock_guard<std::mutex> lock(core->mutex);
     if (Core::Unit* unit = core->findUnit(handle.value))
         unit->refuseOpen = on;
+}
+
+void VirtualHidBackend::setOpenDenied(UnitHandle handle, bool on)
+{
+    std::lock_guard<std::mutex> lock(core->mutex);
+    if (Core::Unit* unit = core->findUnit(handle.value); unit != nullptr && unit->openDenied != on)
+    {
+        unit->openDenied = on;
+        ++unit->desc.accessStamp;
+    }
 }
 
 void VirtualHidBackend::setWriteFails(UnitHandle handle, bool on)

@@ -119,7 +119,7 @@ public:
     void stop() override;
     std::optional<std::vector<hid::DeviceDesc>> enumerate(std::uint16_t vendorId) override;
     std::optional<hid::DeviceDesc> find(const std::string& osUniqueId) override;
-    std::unique_ptr<hid::Device> open(const std::string& osUniqueId) override;
+    std::unique_ptr<hid::Device> open(const std::string& osUniqueId, hid::OpenFailure* failure = nullptr) override;
 
     // Units. A unit is plugged in at once; every plug gives a new osUniqueId.
     UnitHandle plug(UnitSpec spec);
@@ -133,6 +133,8 @@ public:
     std::optional<hid::DeviceDesc> description(UnitHandle unit) const;
     // Devices opened on the unit and not yet destroyed, over all its plugs.
     std::size_t openCount(UnitHandle unit) const;
+    // Every open() of the unit over all its plugs, whatever it answered.
+    std::size_t openAttempts(UnitHandle unit) const;
     // A Replier for the unit's current plug (invalid while unplugged), for
     // unsolicited reports from a test or a model's own thread.
     Replier replier(UnitHandle unit) const;
@@ -144,7 +146,11 @@ public:
     // Failure modes.
     void setNoDeviceSet(bool on);  // enumerate answers nullopt
     void setStartFails(bool on);   // start() fails while on; after a failed start enumerate answers nullopt
-    void setRefuseOpen(UnitHandle unit, bool on);
+    void setRefuseOpen(UnitHandle unit, bool on); // open fails with OpenFailure::failed
+    // open fails with OpenFailure::accessDenied, as on a node this user may
+    // not open; each change moves the unit's accessStamp, as a chmod or a new
+    // access list moves the node's.
+    void setOpenDenied(UnitHandle unit, bool on);
     void setWriteFails(UnitHandle unit, bool on); // writes fail without reaching the model
     // The unit is listed by the next enumerate and gone right after it, so
     // find and open miss it.

@@ -14,15 +14,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include <fcntl.h>
 #include <netdb.h>
@@ -49,15 +53,43 @@ std::function<juce::String()>& accountSource()
 
 // Every libssh2 wait is cut into slices this long, so a stop is seen soon.
 constexpr int pollSliceMs = 100;
-// Data handed to libssh2_sftp_write at once: it sends it all as pipelined
-// requests before the first acknowledgement, so a large window keeps the
-// link busy. The buffer holds two windows so it is compacted rarely.
-constexpr std::size_t writeWindowBytes = 4 * 1024 * 1024;
-constexpr std::size_t transferBufferBytes = 2 * writeWindowBytes;
-// What one libssh2_sftp_read may ask for (it reads ahead as far).
-constexpr std::size_t readChunkBytes = 2 * 1024 * 1024;
 // Folders below a removed folder that are followed.
 constexpr int maxRemovedDepth = 8;
+
+// SFTP version 3 (draft-ietf-secsh-filexfer-02), spoken by the client itself
+// on a channel: libssh2 1.10's own layer can neither send the server's
+// extensions (posix-rename@openssh.com) nor learn them, and it cuts every
+// transfer into 30000-byte requests that it copies twice.
+namespace fxp {
+constexpr std::uint8_t init = 1, version = 2, open = 3, close = 4, read = 5, write = 6, lstat = 7, fstat = 8,
+                       opendir = 11, readdir = 12, remove = 13, mkdir = 14, rmdir = 15, rename = 18, status = 101,
+                       handle = 102, data = 103, name = 104, attrs = 105, extended = 200, extendedReply = 201;
+constexpr std::uint32_t ok = 0, eof = 1;
+constexpr std::uint32_t openRead = 0x01, openWrite = 0x02, openCreate = 0x08, openExclusive = 0x20;
+constexpr std::uint32_t attrSize = 0x01, attrOwners = 0x02, attrPermissions = 0x04, attrTimes = 0x08,
+                        attrExtended = 0x80000000u;
+} // namespace fxp
+
+// What a request carries at most when the server names no limits (the
+// smallest that every server must take), and at most when it does.
+constexpr std::size_t defaultRequestBytes = 32768;
+constexpr std::size_t maxRequestBytes = 255 * 1024;
+// Requested and not yet answered: enough to keep the link busy while the
+// acknowledgements travel back.
+constexpr std::size_t maxInFlightBytes = 8 * 1024 * 1024;
+// The channel's receive window; the server sends no more than this ahead.
+constexpr unsigned int channelWindowBytes = 16 * 1024 * 1024;
+// A reply longer than this is refused: a listing packet holds a few hundred
+// names, data at most maxRequestBytes.
+constexpr std::size_t maxReplyBytes = 1024 * 1024;
+// What one channel read takes in at most.
+constexpr std::size_t readSliceBytes = 1024 * 1024;
+// A listed name this long or longer ends the listing, as no file system
+// holds one.
+constexpr std::size_t maxNameBytes = 1024;
+// A downloaded file's pages are handed to the disk every so often, so that
+// its final flush waits for little.
+constexpr std::uint64_t writeBackBytes = 8 * 1024 * 1024;
 
 void initialiseLibssh2()
 {
@@ -328,19 +360,242 @@ struct Fd
     }
 };
 
-bool writeAll(int fd, const char* data, std::size_t size)
+bool writeAllAt(int fd, const char* data, std::size_t size, std::uint64_t offset)
 {
     while (size > 0)
     {
-        const ssize_t n = ::write(fd, data, size);
+        const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
         data += n;
+        offset += static_cast<std::uint64_t>(n);
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// --- SFTP packets ---
+
+// Bytes that grow without being zeroed first: a file's data is read straight
+// into the request that carries it.
+class ByteBuffer
+{
+public:
+    char* data() { return bytes.get(); }
+    std::size_t size() const { return used; }
+    // New bytes are left as they are.
+    void resize(std::size_t n)
+    {
+        reserve(n);
+        used = n;
+    }
+    void reserve(std::size_t n)
+    {
+        if (n <= room)
+            return;
+        const auto grown = std::max(n, 2 * room);
+        std::unique_ptr<char[]> larger(new char[grown]); // not zeroed
+        if (used > 0)
+            std::memcpy(larger.get(), bytes.get(), used);
+        bytes = std::move(larger);
+        room = grown;
+    }
+    void append(const void* from, std::size_t n)
+    {
+        const auto at = used;
+        resize(used + n);
+        if (n > 0)
+            std::memcpy(bytes.get() + at, from, n);
+    }
+    void eraseFront(std::size_t n)
+    {
+        std::memmove(bytes.get(), bytes.get() + n, used - n);
+        used -= n;
+    }
+    void clear() { used = 0; }
+    void release()
+    {
+        bytes.reset();
+        used = room = 0;
+    }
+
+private:
+    std::unique_ptr<char[]> bytes;
+    std::size_t used = 0, room = 0;
+};
+
+void setU32(char* at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<char>((v >> (24 - 8 * i)) & 0xFF);
+}
+
+void putU8(ByteBuffer& out, std::uint8_t v)
+{
+    out.append(&v, 1);
+}
+
+void putU32(ByteBuffer& out, std::uint32_t v)
+{
+    char b[4];
+    setU32(b, v);
+    out.append(b, 4);
+}
+
+void putU64(ByteBuffer& out, std::uint64_t v)
+{
+    putU32(out, static_cast<std::uint32_t>(v >> 32));
+    putU32(out, static_cast<std::uint32_t>(v));
+}
+
+void putText(ByteBuffer& out, std::string_view text)
+{
+    putU32(out, static_cast<std::uint32_t>(text.size()));
+    out.append(text.data(), text.size());
+}
+
+std::uint32_t getU32(const char* at)
+{
+    return be32(reinterpret_cast<const std::uint8_t*>(at));
+}
+
+// A packet's fields in order; every read fails once one runs past its end.
+class PacketReader
+{
+public:
+    PacketReader(const char* data, std::size_t size) : at(data), left(size) {}
+
+    bool u32(std::uint32_t& v)
+    {
+        if (left < 4)
+            return fail();
+        v = getU32(at);
+        skip(4);
+        return true;
+    }
+    bool u64(std::uint64_t& v)
+    {
+        std::uint32_t high = 0, low = 0;
+        if (!u32(high) || !u32(low))
+            return false;
+        v = (std::uint64_t(high) << 32) | low;
+        return true;
+    }
+    bool text(std::string_view& v)
+    {
+        std::uint32_t length = 0;
+        if (!u32(length))
+            return false;
+        if (length > left)
+            return fail();
+        v = std::string_view(at, length);
+        skip(length);
+        return true;
+    }
+    struct Attributes
+    {
+        bool hasSize = false, hasPermissions = false;
+        std::uint64_t size = 0;
+        std::uint32_t permissions = 0;
+    };
+    bool attributes(Attributes& a)
+    {
+        std::uint32_t flags = 0, ignored = 0;
+        if (!u32(flags))
+            return false;
+        a.hasSize = (flags & fxp::attrSize) != 0;
+        a.hasPermissions = (flags & fxp::attrPermissions) != 0;
+        if (a.hasSize && !u64(a.size))
+            return false;
+        if ((flags & fxp::attrOwners) != 0 && !(u32(ignored) && u32(ignored)))
+            return false;
+        if (a.hasPermissions && !u32(a.permissions))
+            return false;
+        if ((flags & fxp::attrTimes) != 0 && !(u32(ignored) && u32(ignored)))
+            return false;
+        if ((flags & fxp::attrExtended) != 0)
+        {
+            std::uint32_t count = 0;
+            if (!u32(count))
+                return false;
+            // Each pair takes at least eight bytes, so a false count ends soon.
+            for (std::uint32_t i = 0; i < count; ++i)
+            {
+                std::string_view type, data;
+                if (!text(type) || !text(data))
+                    return false;
+            }
+        }
+        return true;
+    }
+    bool ended() const { return left == 0; }
+
+private:
+    bool fail()
+    {
+        left = 0;
+        return false;
+    }
+    void skip(std::size_t n)
+    {
+        at += n;
+        left -= n;
+    }
+
+    const char* at;
+    std::size_t left;
+};
+
+// --- temporary names of uploads ---
+
+constexpr const char* partMark = ".part-";
+constexpr std::size_t clientIdDigits = 8;
+// A file system's longest name, in bytes.
+constexpr std::size_t maxFileNameBytes = 255;
+
+// Stands for this installation in the names of its temporary files: the
+// same after a restart, so a later upload replaces what a broken one left.
+std::string clientIdOf(std::string_view publicKeyLine)
+{
+    std::uint32_t hash = 2166136261u; // FNV-1a
+    for (const char c : publicKeyLine)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char text[clientIdDigits + 1];
+    std::snprintf(text, sizeof text, "%08x", hash);
+    return text;
+}
+
+// ".name.part-<id>" beside the remote path, its name cut at a whole UTF-8
+// character where it would grow longer than a file system holds.
+juce::String temporaryPathOf(const juce::String& remotePath, const std::string& clientId)
+{
+    const int slash = remotePath.lastIndexOfChar('/');
+    const auto folder = remotePath.substring(0, slash + 1);
+    auto name = remotePath.substring(slash + 1).toStdString();
+    const std::size_t room = maxFileNameBytes - 1 - std::strlen(partMark) - clientId.size();
+    if (name.size() > room)
+    {
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        name.resize(cut);
+    }
+    return folder + "." + juce::String::fromUTF8(name.data(), static_cast<int>(name.size())) + partMark
+           + juce::String(clientId);
+}
+
+// Whether a listed name is an upload's temporary file, of any installation.
+bool isTemporaryName(std::string_view name)
+{
+    const std::size_t mark = std::strlen(partMark);
+    if (name.size() < 2 + mark + clientIdDigits || name[0] != '.')
+        return false;
+    const auto tail = name.substr(name.size() - clientIdDigits);
+    return name.substr(name.size() - clientIdDigits - mark, mark) == partMark
+           && std::all_of(tail.begin(), tail.end(),
+                          [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
 } // namespace
@@ -477,8 +732,10 @@ private:
     // The session for c: the open one when it was made for c's login.
     juce::String ensureConnection(const Config& c);
     juce::String openSocket(const juce::String& hostText);
+    // The channel of the file service, its version and extensions.
+    juce::String startFileService(const juce::String& where);
     void closeConnection();
-    bool connected() const { return sftp != nullptr; }
+    bool connected() const { return channel != nullptr && serviceReady; }
 
     juce::String stopText() const
     {
@@ -506,7 +763,36 @@ private:
                 return rc;
         }
     }
-    juce::String sessionError(const juce::String& what, int rc) const;
+    // A failure of the link itself: the session cannot be used afterwards.
+    juce::String sessionError(const juce::String& what, int rc);
+    juce::String malformed(const juce::String& what);
+    // A request the console refused; the link stands.
+    juce::String statusError(const juce::String& what, std::uint32_t code);
+
+    // --- the exchange on the channel ---
+    struct Reply
+    {
+        std::uint8_t type = 0;
+        std::uint32_t id = 0;
+        std::vector<char> body; // after the id
+    };
+    // A new request of that type in outgoing, up to its length, which
+    // finishRequest sets; its id.
+    std::uint32_t beginRequest(std::uint8_t type);
+    void finishRequest();
+    // Sends what waits and takes in what came, without waiting; moved tells
+    // whether anything went either way.
+    juce::String pump(const juce::String& what, bool& moved);
+    // Hands each whole reply that came to f(type, id, body, size), which
+    // answers a reason to stop; leaves a partial one for later.
+    template <typename F>
+    juce::String eachReply(const juce::String& what, F&& f);
+    // Sends what waits and waits for the reply to id; replies to other ids
+    // (of an abandoned transfer) are dropped.
+    juce::String awaitReply(std::uint32_t id, Reply& reply, const juce::String& what);
+    // A status reply that must say OK.
+    juce::String expectOk(const Reply& reply, const juce::String& what);
+    juce::String simpleRequest(std::uint8_t type, const juce::String& path, const juce::String& what);
 
     // --- the remote operations ---
     struct Entry
@@ -517,16 +803,26 @@ private:
         bool isFile() const { return hasPermissions && LIBSSH2_SFTP_S_ISREG(permissions); }
         bool isFolder() const { return hasPermissions && LIBSSH2_SFTP_S_ISDIR(permissions); }
     };
-    juce::String openHandle(const juce::String& path, unsigned long flags, long mode, int type,
-                            LIBSSH2_SFTP_HANDLE*& handle, const juce::String& what);
-    juce::String closeHandle(LIBSSH2_SFTP_HANDLE* handle, const juce::String& what);
+    juce::String openHandle(const juce::String& path, std::uint8_t type, std::uint32_t flags, std::string& handle,
+                            const juce::String& what);
+    juce::String closeHandle(const std::string& handle, const juce::String& what);
+    juce::String sizeOf(const std::string& handle, std::uint64_t& size, bool& known, const juce::String& what);
     // The folder's entries with safe names; missing set (and no error) when
     // there is no such folder and that is allowed.
     juce::String readFolder(const juce::String& folder, std::vector<Entry>& out, bool* missing = nullptr);
     juce::String listItems(const juce::String& folder, std::vector<Item>& out);
     juce::String upload(const Task& t);
+    // The bytes of local.fd to the open handle; their count in sent.
+    juce::String sendFile(int fd, const std::string& handle, std::optional<crypto::Md5Hasher>& hasher,
+                          std::uint64_t total, std::uint64_t& sent, const juce::String& what);
     juce::String download(const Task& t);
+    // Into fd, from the open handle of a file of that size (when known).
+    juce::String receiveFile(int fd, const std::string& handle, std::optional<std::uint64_t> size,
+                             const juce::String& what);
     juce::String removeFile(const juce::String& path, const juce::String& what);
+    // from to to, replacing a file at to when the server can (posix-rename);
+    // orRemove: else removes a file at to first.
+    juce::String moveFile(const juce::String& from, const juce::String& to, bool orRemove, const juce::String& what);
     juce::String renameFile(const Task& t);
     juce::String createFolder(const juce::String& path);
     juce::String removeTree(const juce::String& path, int depth, bool top);
@@ -559,9 +855,21 @@ private:
     int socketFd = -1;
     SessionArena arena; // outlives the session
     LIBSSH2_SESSION* session = nullptr;
-    LIBSSH2_SFTP* sftp = nullptr;
+    LIBSSH2_CHANNEL* channel = nullptr;
+    bool serviceReady = false;
+    bool linkBroken = false;      // since the last connect: the session is of no more use
+    std::uint32_t lastStatus = 0; // of the last refused request
+    bool posixRename = false;     // the server offers posix-rename@openssh.com
+    std::size_t readLimit = defaultRequestBytes, writeLimit = defaultRequestBytes;
+    std::string clientId; // of this installation's key
+    std::uint32_t nextId = 0;
+    // Requests not yet sent from outStart on; replies taken in, [inStart, inEnd).
+    ByteBuffer outgoing;
+    std::size_t outStart = 0, requestStart = 0;
+    ByteBuffer incoming;
+    std::size_t inStart = 0, inEnd = 0;
+    int blockedDirections = 0; // what the last calls that got EAGAIN waited for
     Config connectedWith;
-    std::vector<char> buffer;
     std::int64_t lastProgressMs = 0;
     float lastProgress = -1.0f;
 };
@@ -732,9 +1040,16 @@ juce::String LumaraSFTPClient::Worker::waitSocket(std::int64_t sinceMs)
     if (halted())
         return stopText();
     if (clock.nowMs() - sinceMs >= peerTimeoutMs)
+    {
+        linkBroken = true;
         return "The console did not answer for " + juce::String(peerTimeoutMs / 1000) + " seconds.";
+    }
     pollfd p { socketFd, 0, 0 };
-    const int directions = session != nullptr ? libssh2_session_block_directions(session) : 0;
+    // What the exchange on the channel was blocked on, else what libssh2 says.
+    int directions = blockedDirections;
+    if (directions == 0 && session != nullptr)
+        directions = libssh2_session_block_directions(session);
+    blockedDirections = 0;
     if ((directions & LIBSSH2_SESSION_BLOCK_INBOUND) != 0)
         p.events |= POLLIN;
     if ((directions & LIBSSH2_SESSION_BLOCK_OUTBOUND) != 0)
@@ -790,34 +1105,42 @@ juce::String LumaraSFTPClient::Worker::openSocket(const juce::String& hostText)
     return {};
 }
 
-juce::String LumaraSFTPClient::Worker::sessionError(const juce::String& what, int rc) const
+juce::String LumaraSFTPClient::Worker::sessionError(const juce::String& what, int rc)
 {
-    if (rc == LIBSSH2_ERROR_SFTP_PROTOCOL && sftp != nullptr)
-    {
-        const auto code = libssh2_sftp_last_error(sftp);
-        const char* text = nullptr;
-        switch (code)
-        {
-            case LIBSSH2_FX_NO_SUCH_FILE:
-            case LIBSSH2_FX_NO_SUCH_PATH: text = "no such file or folder"; break;
-            case LIBSSH2_FX_PERMISSION_DENIED:
-            case LIBSSH2_FX_WRITE_PROTECT: text = "permission denied"; break;
-            case LIBSSH2_FX_NO_SPACE_ON_FILESYSTEM:
-            case LIBSSH2_FX_QUOTA_EXCEEDED: text = "the console's disk is full"; break;
-            case LIBSSH2_FX_FILE_ALREADY_EXISTS: text = "the name is taken"; break;
-            case LIBSSH2_FX_DIR_NOT_EMPTY: text = "the folder is not empty"; break;
-            case LIBSSH2_FX_NOT_A_DIRECTORY: text = "not a folder"; break;
-            case LIBSSH2_FX_FAILURE: text = "the console refused it"; break;
-            default: break;
-        }
-        return what + ": " + (text != nullptr ? juce::String(text) : "SFTP status " + juce::String((int) code)) + ".";
-    }
+    linkBroken = true;
     char* message = nullptr;
     int length = 0;
     if (session != nullptr)
         libssh2_session_last_error(session, &message, &length, 0);
     const auto detail = message != nullptr && length > 0 ? juce::String::fromUTF8(message, length) : juce::String(rc);
     return what + ": the connection failed (" + detail + ").";
+}
+
+juce::String LumaraSFTPClient::Worker::malformed(const juce::String& what)
+{
+    linkBroken = true;
+    return what + ": the console's file service sent a malformed reply.";
+}
+
+juce::String LumaraSFTPClient::Worker::statusError(const juce::String& what, std::uint32_t code)
+{
+    lastStatus = code;
+    const char* text = nullptr;
+    switch (code)
+    {
+        case LIBSSH2_FX_NO_SUCH_FILE:
+        case LIBSSH2_FX_NO_SUCH_PATH: text = "no such file or folder"; break;
+        case LIBSSH2_FX_PERMISSION_DENIED:
+        case LIBSSH2_FX_WRITE_PROTECT: text = "permission denied"; break;
+        case LIBSSH2_FX_NO_SPACE_ON_FILESYSTEM:
+        case LIBSSH2_FX_QUOTA_EXCEEDED: text = "the console's disk is full"; break;
+        case LIBSSH2_FX_FILE_ALREADY_EXISTS: text = "the name is taken"; break;
+        case LIBSSH2_FX_DIR_NOT_EMPTY: text = "the folder is not empty"; break;
+        case LIBSSH2_FX_NOT_A_DIRECTORY: text = "not a folder"; break;
+        case LIBSSH2_FX_FAILURE: text = "the console refused it"; break;
+        default: break;
+    }
+    return what + ": " + (text != nullptr ? juce::String(text) : "SFTP status " + juce::String((int) code)) + ".";
 }
 
 juce::String LumaraSFTPClient::Worker::connect(const Config& c)
@@ -884,18 +1207,11 @@ juce::String LumaraSFTPClient::Worker::connect(const Config& c)
         if (why.isEmpty() && rc != 0)
             why = "The console at " + where + " refused the login of \"" + login + "\" with this installation's key.";
     }
+    if (why.isEmpty())
+        clientId = clientIdOf(identity.publicLine);
     identity = LumaraSshKeys::Identity(); // wiped
     if (why.isEmpty())
-    {
-        rc = drive(
-            [this] {
-                sftp = libssh2_sftp_init(session);
-                return sftp != nullptr ? 0 : libssh2_session_last_errno(session);
-            },
-            why);
-        if (why.isEmpty() && sftp == nullptr)
-            why = sessionError("The console at " + where + " offers no file service", rc);
-    }
+        why = startFileService(where);
     if (why.isNotEmpty())
     {
         closeConnection();
@@ -911,12 +1227,12 @@ void LumaraSFTPClient::Worker::closeConnection()
     // waiting for a console that may be gone, and what they hold is freed.
     if (socketFd >= 0)
         ::shutdown(socketFd, SHUT_RDWR);
-    if (sftp != nullptr)
+    if (channel != nullptr)
     {
-        for (int i = 0; i < 10 && libssh2_sftp_shutdown(sftp) == LIBSSH2_ERROR_EAGAIN; ++i)
+        for (int i = 0; i < 10 && libssh2_channel_free(channel) == LIBSSH2_ERROR_EAGAIN; ++i)
         {
         }
-        sftp = nullptr;
+        channel = nullptr;
     }
     if (session != nullptr)
     {
@@ -929,44 +1245,321 @@ void LumaraSFTPClient::Worker::closeConnection()
     if (socketFd >= 0)
         ::close(socketFd);
     socketFd = -1;
+    serviceReady = false;
+    linkBroken = false;
+    posixRename = false;
+    readLimit = writeLimit = defaultRequestBytes;
+    outgoing.release();
+    incoming.release();
+    outStart = requestStart = inStart = inEnd = 0;
+    blockedDirections = 0;
+}
+
+juce::String LumaraSFTPClient::Worker::startFileService(const juce::String& where)
+{
+    const auto what = "The console at " + where + " offers no file service";
+    juce::String why;
+    int rc = drive(
+        [this] {
+            channel = libssh2_channel_open_ex(session, "session", 7, channelWindowBytes, LIBSSH2_CHANNEL_PACKET_DEFAULT,
+                                              nullptr, 0);
+            return channel != nullptr ? 0 : libssh2_session_last_errno(session);
+        },
+        why);
+    if (why.isEmpty() && channel == nullptr)
+        why = sessionError(what, rc);
+    if (why.isEmpty())
+    {
+        // What the file service writes to its standard error is not read: it
+        // must not take up the window.
+        drive([this] { return libssh2_channel_handle_extended_data2(channel, LIBSSH2_CHANNEL_EXTENDED_DATA_IGNORE); },
+              why);
+    }
+    if (why.isEmpty())
+    {
+        rc = drive([this] { return libssh2_channel_process_startup(channel, "subsystem", 9, "sftp", 4); }, why);
+        if (why.isEmpty() && rc != 0)
+            why = sessionError(what, rc);
+    }
+    if (why.isNotEmpty())
+        return why;
+
+    incoming.resize(maxReplyBytes + readSliceBytes);
+    // INIT carries the version where other requests carry their id.
+    beginRequest(fxp::init);
+    setU32(outgoing.data() + requestStart + 5, 3);
+    finishRequest();
+    Reply reply;
+    if (auto w = awaitReply(3, reply, what); w.isNotEmpty())
+        return w;
+    if (reply.type != fxp::version)
+        return malformed(what);
+    if (reply.id < 3)
+        return what + " of SFTP version 3 or later (it speaks version " + juce::String((int) reply.id) + ").";
+    bool limits = false;
+    PacketReader r(reply.body.data(), reply.body.size());
+    while (!r.ended())
+    {
+        std::string_view name, data;
+        if (!r.text(name) || !r.text(data))
+            return malformed(what);
+        posixRename = posixRename || (name == "posix-rename@openssh.com" && data == "1");
+        limits = limits || (name == "limits@openssh.com" && data == "1");
+    }
+    if (limits)
+    {
+        const auto id = beginRequest(fxp::extended);
+        putText(outgoing, "limits@openssh.com");
+        finishRequest();
+        if (auto w = awaitReply(id, reply, what); w.isNotEmpty())
+            return w;
+        std::uint64_t packet = 0, read = 0, write = 0;
+        PacketReader l(reply.body.data(), reply.body.size());
+        // Zero: no limit named.
+        if (reply.type == fxp::extendedReply && l.u64(packet) && l.u64(read) && l.u64(write))
+        {
+            if (read > 0)
+                readLimit = static_cast<std::size_t>(std::min<std::uint64_t>(read, maxRequestBytes));
+            if (write > 0)
+                writeLimit = static_cast<std::size_t>(std::min<std::uint64_t>(write, maxRequestBytes));
+            if (read == 0 && write == 0 && packet == 0)
+                readLimit = writeLimit = maxRequestBytes;
+        }
+    }
+    serviceReady = true;
+    return {};
+}
+
+// --- the exchange on the channel ---
+
+std::uint32_t LumaraSFTPClient::Worker::beginRequest(std::uint8_t type)
+{
+    lastStatus = 0;
+    requestStart = outgoing.size();
+    const auto id = nextId++;
+    putU32(outgoing, 0);
+    putU8(outgoing, type);
+    putU32(outgoing, id);
+    return id;
+}
+
+void LumaraSFTPClient::Worker::finishRequest()
+{
+    setU32(outgoing.data() + requestStart, static_cast<std::uint32_t>(outgoing.size() - requestStart - 4));
+}
+
+juce::String LumaraSFTPClient::Worker::pump(const juce::String& what, bool& moved)
+{
+    moved = false;
+    while (outStart < outgoing.size())
+    {
+        const auto n = libssh2_channel_write(channel, outgoing.data() + outStart, outgoing.size() - outStart);
+        if (n == LIBSSH2_ERROR_EAGAIN || n == 0)
+        {
+            // The socket is full, or the console's window is.
+            blockedDirections |= libssh2_session_block_directions(session);
+            break;
+        }
+        if (n < 0)
+            return sessionError(what, static_cast<int>(n));
+        outStart += static_cast<std::size_t>(n);
+        moved = true;
+    }
+    if (outStart == outgoing.size())
+    {
+        outgoing.clear();
+        outStart = 0;
+    }
+    else if (outStart > outgoing.size() / 2)
+    {
+        outgoing.eraseFront(outStart);
+        outStart = 0;
+    }
+
+    if (inStart > 0 && incoming.size() - inEnd < readSliceBytes)
+    {
+        std::memmove(incoming.data(), incoming.data() + inStart, inEnd - inStart);
+        inEnd -= inStart;
+        inStart = 0;
+    }
+    const auto room = std::min(incoming.size() - inEnd, readSliceBytes);
+    if (room == 0)
+        return {}; // whole replies wait to be taken
+    const auto n = libssh2_channel_read(channel, incoming.data() + inEnd, room);
+    if (n > 0)
+    {
+        inEnd += static_cast<std::size_t>(n);
+        moved = true;
+    }
+    else if (n == LIBSSH2_ERROR_EAGAIN)
+        blockedDirections |= LIBSSH2_SESSION_BLOCK_INBOUND | libssh2_session_block_directions(session);
+    else if (n < 0)
+        return sessionError(what, static_cast<int>(n));
+    else if (libssh2_channel_eof(channel) != 0)
+    {
+        linkBroken = true;
+        return what + ": the connection failed (the console's file service ended).";
+    }
+    return {};
+}
+
+template <typename F>
+juce::String LumaraSFTPClient::Worker::eachReply(const juce::String& what, F&& f)
+{
+    while (inEnd - inStart >= 4)
+    {
+        const std::uint32_t length = getU32(incoming.data() + inStart);
+        if (length < 5 || length > maxReplyBytes)
+            return malformed(what);
+        if (inEnd - inStart < 4 + std::size_t(length))
+            break;
+        const char* packet = incoming.data() + inStart + 4;
+        // Taken before f runs; its bytes stay until the next pump.
+        inStart += 4 + std::size_t(length);
+        juce::String why;
+        const bool more = f(static_cast<std::uint8_t>(packet[0]), getU32(packet + 1), packet + 5,
+                            std::size_t(length) - 5, why);
+        if (why.isNotEmpty())
+            return why;
+        if (!more)
+            break;
+    }
+    if (inStart == inEnd)
+        inStart = inEnd = 0;
+    return {};
+}
+
+juce::String LumaraSFTPClient::Worker::awaitReply(std::uint32_t id, Reply& reply, const juce::String& what)
+{
+    auto since = clock.nowMs();
+    for (;;)
+    {
+        bool found = false;
+        auto why = eachReply(
+            what, [&](std::uint8_t type, std::uint32_t replyId, const char* body, std::size_t size, juce::String&) {
+                if (replyId != id && type != fxp::version)
+                    return true;
+                reply.type = type;
+                reply.id = replyId;
+                reply.body.assign(body, body + size);
+                found = true;
+                return false;
+            });
+        if (why.isNotEmpty() || found)
+            return why;
+        bool moved = false;
+        if (why = pump(what, moved); why.isNotEmpty())
+            return why;
+        if (moved)
+        {
+            since = clock.nowMs();
+            continue;
+        }
+        if (why = waitSocket(since); why.isNotEmpty())
+            return what + ": " + why;
+    }
+}
+
+juce::String LumaraSFTPClient::Worker::expectOk(const Reply& reply, const juce::String& what)
+{
+    std::uint32_t code = 0;
+    PacketReader r(reply.body.data(), reply.body.size());
+    if (reply.type != fxp::status || !r.u32(code))
+        return malformed(what);
+    return code == fxp::ok ? juce::String() : statusError(what, code);
+}
+
+juce::String LumaraSFTPClient::Worker::simpleRequest(std::uint8_t type, const juce::String& path,
+                                                     const juce::String& what)
+{
+    const auto id = beginRequest(type);
+    putText(outgoing, path.toStdString());
+    if (type == fxp::mkdir)
+    {
+        putU32(outgoing, fxp::attrPermissions);
+        putU32(outgoing, 0755);
+    }
+    finishRequest();
+    Reply reply;
+    if (auto why = awaitReply(id, reply, what); why.isNotEmpty())
+        return why;
+    return expectOk(reply, what);
 }
 
 // --- the remote operations ---
 
-juce::String LumaraSFTPClient::Worker::openHandle(const juce::String& path, unsigned long flags, long mode, int type,
-                                                  LIBSSH2_SFTP_HANDLE*& handle, const juce::String& what)
+juce::String LumaraSFTPClient::Worker::openHandle(const juce::String& path, std::uint8_t type, std::uint32_t flags,
+                                                  std::string& handle, const juce::String& what)
 {
-    const auto p = path.toStdString();
-    juce::String why;
-    const int rc = drive(
-        [&] {
-            handle = libssh2_sftp_open_ex(sftp, p.data(), static_cast<unsigned int>(p.size()), flags, mode, type);
-            return handle != nullptr ? 0 : libssh2_session_last_errno(session);
-        },
-        why);
-    if (why.isEmpty() && handle == nullptr)
-        why = sessionError(what, rc);
-    return why;
+    const auto id = beginRequest(type);
+    putText(outgoing, path.toStdString());
+    if (type == fxp::open)
+    {
+        putU32(outgoing, flags);
+        const bool creates = (flags & fxp::openCreate) != 0;
+        putU32(outgoing, creates ? fxp::attrPermissions : 0);
+        if (creates)
+            putU32(outgoing, 0644);
+    }
+    finishRequest();
+    Reply reply;
+    if (auto why = awaitReply(id, reply, what); why.isNotEmpty())
+        return why;
+    PacketReader r(reply.body.data(), reply.body.size());
+    std::string_view text;
+    if (reply.type == fxp::handle && r.text(text) && !text.empty() && text.size() <= 256)
+    {
+        handle = std::string(text);
+        return {};
+    }
+    std::uint32_t code = 0;
+    if (reply.type == fxp::status && r.u32(code) && code != fxp::ok)
+        return statusError(what, code);
+    return malformed(what);
 }
 
-juce::String LumaraSFTPClient::Worker::closeHandle(LIBSSH2_SFTP_HANDLE* handle, const juce::String& what)
+juce::String LumaraSFTPClient::Worker::closeHandle(const std::string& handle, const juce::String& what)
 {
-    juce::String why;
-    const int rc = drive([&] { return libssh2_sftp_close_handle(handle); }, why);
-    if (why.isEmpty() && rc != 0)
-        why = sessionError(what, rc);
-    return why;
+    const auto id = beginRequest(fxp::close);
+    putText(outgoing, handle);
+    finishRequest();
+    Reply reply;
+    if (auto why = awaitReply(id, reply, what); why.isNotEmpty())
+        return why;
+    return expectOk(reply, what);
+}
+
+juce::String LumaraSFTPClient::Worker::sizeOf(const std::string& handle, std::uint64_t& size, bool& known,
+                                              const juce::String& what)
+{
+    const auto id = beginRequest(fxp::fstat);
+    putText(outgoing, handle);
+    finishRequest();
+    Reply reply;
+    if (auto why = awaitReply(id, reply, what); why.isNotEmpty())
+        return why;
+    if (reply.type != fxp::attrs)
+    {
+        const auto why = expectOk(reply, what);
+        return why.isNotEmpty() ? why : malformed(what);
+    }
+    PacketReader r(reply.body.data(), reply.body.size());
+    PacketReader::Attributes a;
+    if (!r.attributes(a))
+        return malformed(what);
+    known = a.hasSize;
+    size = a.size;
+    return {};
 }
 
 juce::String LumaraSFTPClient::Worker::readFolder(const juce::String& folder, std::vector<Entry>& out, bool* missing)
 {
     out.clear();
     const auto what = "The folder " + folder + " cannot be listed";
-    LIBSSH2_SFTP_HANDLE* handle = nullptr;
-    if (auto why = openHandle(folder, 0, 0, LIBSSH2_SFTP_OPENDIR, handle, what); why.isNotEmpty())
+    std::string handle;
+    if (auto why = openHandle(folder, fxp::opendir, 0, handle, what); why.isNotEmpty())
     {
-        if (missing != nullptr && handle == nullptr && sftp != nullptr
-            && libssh2_sftp_last_error(sftp) == LIBSSH2_FX_NO_SUCH_FILE && !halted())
+        if (missing != nullptr && !linkBroken && lastStatus == LIBSSH2_FX_NO_SUCH_FILE && !halted())
         {
             *missing = true;
             return {};
@@ -974,33 +1567,48 @@ juce::String LumaraSFTPClient::Worker::readFolder(const juce::String& folder, st
         return why;
     }
     std::size_t read = 0;
-    juce::String why;
-    for (;;)
+    for (bool done = false; !done;)
     {
-        char name[1024];
-        LIBSSH2_SFTP_ATTRIBUTES attributes {};
-        const int rc = drive(
-            [&] { return libssh2_sftp_readdir_ex(handle, name, sizeof name, nullptr, 0, &attributes); }, why);
-        if (why.isNotEmpty())
+        const auto id = beginRequest(fxp::readdir);
+        putText(outgoing, handle);
+        finishRequest();
+        Reply reply;
+        if (auto why = awaitReply(id, reply, what); why.isNotEmpty())
             return why; // the session is dropped: the handle goes with it
-        // A name longer than any file system holds ends the listing: what
-        // came before it stays.
-        if (rc == 0 || rc == LIBSSH2_ERROR_BUFFER_TOO_SMALL)
-            break;
-        if (rc < 0)
-            return sessionError(what, rc);
-        if (++read > maxReadEntries)
-            break;
-        const std::string_view entry(name, static_cast<std::size_t>(rc));
-        if (!isSafeRemoteName(entry) || entry == ".")
-            continue;
-        Entry e;
-        e.name = std::string(entry);
-        e.hasPermissions = (attributes.flags & LIBSSH2_SFTP_ATTR_PERMISSIONS) != 0;
-        e.permissions = attributes.permissions;
-        out.push_back(std::move(e));
-        if (out.size() >= maxListedItems)
-            break;
+        PacketReader r(reply.body.data(), reply.body.size());
+        std::uint32_t count = 0;
+        if (reply.type == fxp::status)
+        {
+            if (!r.u32(count))
+                return malformed(what);
+            if (count == fxp::eof)
+                break;
+            return statusError(what, count);
+        }
+        if (reply.type != fxp::name || !r.u32(count))
+            return malformed(what);
+        for (std::uint32_t i = 0; i < count && !done; ++i)
+        {
+            std::string_view name, longName;
+            PacketReader::Attributes attributes;
+            if (!r.text(name) || !r.text(longName) || !r.attributes(attributes))
+                return malformed(what);
+            // A name longer than any file system holds ends the listing:
+            // what came before it stays.
+            if (name.size() >= maxNameBytes || ++read > maxReadEntries)
+            {
+                done = true;
+                break;
+            }
+            if (!isSafeRemoteName(name) || name == ".")
+                continue;
+            Entry e;
+            e.name = std::string(name);
+            e.hasPermissions = attributes.hasPermissions;
+            e.permissions = attributes.permissions;
+            out.push_back(std::move(e));
+            done = out.size() >= maxListedItems;
+        }
     }
     return closeHandle(handle, what);
 }
@@ -1011,8 +1619,9 @@ juce::String LumaraSFTPClient::Worker::listItems(const juce::String& folder, std
     if (auto why = readFolder(folder, entries); why.isNotEmpty())
         return why;
     out.clear();
+    // An upload's temporary file is no item, whoever's it is.
     for (const auto& e : entries)
-        if (e.isFile())
+        if (e.isFile() && !isTemporaryName(e.name))
             out.push_back(itemOf(juce::String::fromUTF8(e.name.data(), static_cast<int>(e.name.size()))));
     return {};
 }
@@ -1030,94 +1639,161 @@ juce::String LumaraSFTPClient::Worker::upload(const Task& t)
     const bool checked = t.expectedMd5.isNotEmpty();
     if (checked && (t.expectedMd5.length() != 32 || !t.expectedMd5.containsOnly("0123456789abcdef")))
         return what + ": the expected MD5 \"" + t.expectedMd5 + "\" is not 32 lower-case hexadecimal digits.";
-    // The bytes are hashed as they enter the send buffer, each once: what
-    // the console gets is what is checked, whatever the file holds by then.
+    // The bytes are hashed as they enter their request, each once: what the
+    // console gets is what is checked, whatever the file holds by then.
     std::optional<crypto::Md5Hasher> hasher;
     if (checked)
         hasher.emplace();
 
-    LIBSSH2_SFTP_HANDLE* handle = nullptr;
-    if (auto why = openHandle(t.remotePath, LIBSSH2_FXF_WRITE | LIBSSH2_FXF_CREAT | LIBSSH2_FXF_TRUNC, 0644,
-                              LIBSSH2_SFTP_OPENFILE, handle, what);
+    // The bytes go to a temporary file beside the target, which takes the
+    // target's name only once every byte is acknowledged and counted: a
+    // broken upload never leaves a short file under that name.
+    const auto temporary = temporaryPathOf(t.remotePath, clientId);
+    // What an upload broken before left there goes first (not there is
+    // fine), and the exclusive open makes the file written a new one, never
+    // a link to elsewhere.
+    if (auto why = removeFile(temporary, "remove"); why.isNotEmpty() && linkBroken)
+        return why;
+    std::string handle;
+    if (auto why = openHandle(temporary, fxp::open, fxp::openWrite | fxp::openCreate | fxp::openExclusive, handle,
+                              what);
         why.isNotEmpty())
         return why;
+    // While the link stands, nothing of a failed upload stays.
+    const auto discard = [&](const juce::String& reason) {
+        if (!linkBroken && !halted())
+            removeFile(temporary, "remove");
+        return reason;
+    };
 
-    buffer.resize(transferBufferBytes);
-    // [start, end) is what libssh2 has not had acknowledged yet: it is handed
-    // over again on each call, with new data behind it.
-    std::size_t start = 0, end = 0;
-    std::uint64_t acknowledged = 0, readBytes = 0;
-    bool endOfFile = false;
-    auto since = clock.nowMs();
-    for (;;)
+    std::uint64_t sent = 0;
+    auto why = sendFile(local.fd, handle, hasher, total, sent, what);
+    if (why.isEmpty())
     {
-        if (halted())
-            return what + ": " + stopText();
-        if (!endOfFile && end - start < writeWindowBytes)
-        {
-            if (end + (writeWindowBytes - (end - start)) > buffer.size())
-            {
-                std::memmove(buffer.data(), buffer.data() + start, end - start);
-                end -= start;
-                start = 0;
-            }
-            const std::size_t room = writeWindowBytes - (end - start);
-            const ssize_t n = ::read(local.fd, buffer.data() + end, room);
-            if (n < 0 && errno != EINTR)
-                return what + ": " + juce::String(std::strerror(errno)) + ".";
-            if (n == 0)
-                endOfFile = true;
-            if (n > 0)
-            {
-                if (hasher)
-                    hasher->update(buffer.data() + end, static_cast<std::size_t>(n));
-                end += static_cast<std::size_t>(n);
-                readBytes += static_cast<std::uint64_t>(n);
-            }
-        }
-        if (endOfFile && start == end)
-            break;
-        if (start == end)
-            continue;
-        const ssize_t rc = libssh2_sftp_write(handle, buffer.data() + start, end - start);
-        if (rc > 0)
-        {
-            start += static_cast<std::size_t>(rc);
-            acknowledged += static_cast<std::uint64_t>(rc);
-            since = clock.nowMs();
-            postProgress(total > 0 ? static_cast<float>(static_cast<double>(acknowledged) / static_cast<double>(total))
-                                   : 0.0f,
-                         false);
-            continue;
-        }
-        if (rc == LIBSSH2_ERROR_EAGAIN)
-        {
-            if (auto why = waitSocket(since); why.isNotEmpty())
-                return what + ": " + why;
-            continue;
-        }
-        return sessionError(what, static_cast<int>(rc));
+        std::uint64_t size = 0;
+        bool known = false;
+        why = sizeOf(handle, size, known, what);
+        if (why.isEmpty() && known && size != sent)
+            why = what + ": the console holds " + juce::String(static_cast<juce::int64>(size)) + " of the "
+                  + juce::String(static_cast<juce::int64>(sent)) + " bytes sent.";
     }
-    if (auto why = closeHandle(handle, what); why.isNotEmpty())
-        return why;
+    if (why.isNotEmpty())
+    {
+        if (!linkBroken && !halted())
+            closeHandle(handle, what);
+        return discard(why);
+    }
+    if (why = closeHandle(handle, what); why.isNotEmpty())
+        return discard(why);
     if (hasher)
     {
         const auto digest = hasher->finish();
-        const auto sent = digest ? juce::String(crypto::toHex(*digest)) : juce::String();
-        if (sent != t.expectedMd5)
+        const auto hex = digest ? juce::String(crypto::toHex(*digest)) : juce::String();
+        if (hex != t.expectedMd5)
         {
             // The console must never find a package that is not the one named.
-            const auto removed = removeFile(t.remotePath, "remove");
-            const auto found = sent.isNotEmpty() ? "the bytes sent have the MD5 " + sent + ", not " + t.expectedMd5
-                                                 : juce::String("the MD5 of the bytes sent could not be computed");
+            const auto removed = removeFile(temporary, "remove");
+            const auto found = hex.isNotEmpty() ? "the bytes sent have the MD5 " + hex + ", not " + t.expectedMd5
+                                                : juce::String("the MD5 of the bytes sent could not be computed");
             return what + ": " + found + "; "
                    + (removed.isEmpty() ? juce::String("the remote file was removed.")
                                         : "the remote file is left (" + removed + ")");
         }
     }
-    if (readBytes != total)
-        return what + ": the file changed while it was sent.";
+    if (sent != total)
+        return discard(what + ": the file changed while it was sent.");
+    if (why = moveFile(temporary, t.remotePath, true, what); why.isNotEmpty())
+        return discard(why);
     return {};
+}
+
+juce::String LumaraSFTPClient::Worker::sendFile(int fd, const std::string& handle,
+                                                std::optional<crypto::Md5Hasher>& hasher, std::uint64_t total,
+                                                std::uint64_t& sent, const juce::String& what)
+{
+    struct Pending
+    {
+        std::uint32_t id, length;
+    };
+    std::deque<Pending> pending; // in the order sent
+    std::size_t inFlight = 0;
+    std::uint64_t acknowledged = 0;
+    bool endOfFile = false;
+    const std::size_t chunk = writeLimit;
+    outgoing.reserve(maxInFlightBytes + 2 * chunk);
+    auto since = clock.nowMs();
+    for (;;)
+    {
+        if (halted())
+            return what + ": " + stopText();
+        // Requests are made while few are unanswered, the file's bytes read
+        // straight into them.
+        while (!endOfFile && inFlight + chunk <= maxInFlightBytes)
+        {
+            const auto id = beginRequest(fxp::write);
+            putText(outgoing, handle);
+            putU64(outgoing, sent);
+            putU32(outgoing, 0);
+            const auto dataAt = outgoing.size();
+            outgoing.resize(dataAt + chunk);
+            ssize_t n = 0;
+            do
+                n = ::read(fd, outgoing.data() + dataAt, chunk);
+            while (n < 0 && errno == EINTR);
+            if (n <= 0)
+            {
+                outgoing.resize(requestStart);
+                if (n < 0)
+                    return what + ": " + juce::String(std::strerror(errno)) + ".";
+                endOfFile = true;
+                break;
+            }
+            const auto length = static_cast<std::uint32_t>(n);
+            outgoing.resize(dataAt + length);
+            setU32(outgoing.data() + dataAt - 4, length);
+            finishRequest();
+            if (hasher)
+                hasher->update(outgoing.data() + dataAt, length);
+            pending.push_back({ id, length });
+            inFlight += length;
+            sent += length;
+        }
+        if (endOfFile && pending.empty())
+            return {};
+        bool moved = false;
+        if (auto why = pump(what, moved); why.isNotEmpty())
+            return why;
+        auto why = eachReply(what, [&](std::uint8_t type, std::uint32_t id, const char* body, std::size_t size,
+                                       juce::String& stop) {
+            const auto p = std::find_if(pending.begin(), pending.end(), [id](const Pending& q) { return q.id == id; });
+            if (p == pending.end())
+                return true; // of an earlier request
+            std::uint32_t code = 0;
+            PacketReader r(body, size);
+            if (type != fxp::status || !r.u32(code))
+                stop = malformed(what);
+            else if (code != fxp::ok)
+                stop = statusError(what, code);
+            if (stop.isNotEmpty())
+                return false;
+            acknowledged += p->length;
+            inFlight -= p->length;
+            pending.erase(p);
+            moved = true;
+            return true;
+        });
+        if (why.isNotEmpty())
+            return why;
+        if (moved)
+        {
+            since = clock.nowMs();
+            postProgress(
+                total > 0 ? static_cast<float>(std::min(1.0, static_cast<double>(acknowledged) / total)) : 0.0f, false);
+            continue;
+        }
+        if (why = waitSocket(since); why.isNotEmpty())
+            return what + ": " + why;
+    }
 }
 
 juce::String LumaraSFTPClient::Worker::download(const Task& t)
@@ -1126,17 +1802,13 @@ juce::String LumaraSFTPClient::Worker::download(const Task& t)
     const auto target = t.localPath.toStdString();
     if (target.empty() || target[0] != '/')
         return what + ": the local path is not absolute.";
-    LIBSSH2_SFTP_HANDLE* handle = nullptr;
-    if (auto why = openHandle(t.remotePath, LIBSSH2_FXF_READ, 0, LIBSSH2_SFTP_OPENFILE, handle, what); why.isNotEmpty())
+    std::string handle;
+    if (auto why = openHandle(t.remotePath, fxp::open, fxp::openRead, handle, what); why.isNotEmpty())
         return why;
-    juce::String why;
-    LIBSSH2_SFTP_ATTRIBUTES attributes {};
-    const int statRc = drive([&] { return libssh2_sftp_fstat_ex(handle, &attributes, 0); }, why);
-    if (why.isNotEmpty())
+    std::uint64_t total = 0;
+    bool known = false;
+    if (auto why = sizeOf(handle, total, known, what); why.isNotEmpty())
         return why;
-    if (statRc != 0)
-        return sessionError(what, statRc);
-    const std::uint64_t total = (attributes.flags & LIBSSH2_SFTP_ATTR_SIZE) != 0 ? attributes.filesize : 0;
 
     // A new file beside the target, never through a link, moved over the
     // target only when complete.
@@ -1162,36 +1834,11 @@ juce::String LumaraSFTPClient::Worker::download(const Task& t)
         return reason;
     };
 
-    buffer.resize(std::max(transferBufferBytes, readChunkBytes));
-    std::uint64_t received = 0;
-    auto since = clock.nowMs();
-    for (;;)
-    {
-        if (halted())
-            return discard(what + ": " + stopText());
-        const ssize_t rc = libssh2_sftp_read(handle, buffer.data(), readChunkBytes);
-        if (rc > 0)
-        {
-            if (!writeAll(local.fd, buffer.data(), static_cast<std::size_t>(rc)))
-                return discard(what + ": " + juce::String(std::strerror(errno)) + ".");
-            received += static_cast<std::uint64_t>(rc);
-            since = clock.nowMs();
-            postProgress(total > 0 ? static_cast<float>(std::min(1.0, static_cast<double>(received) / total)) : 0.0f,
-                         false);
-            continue;
-        }
-        if (rc == 0)
-            break;
-        if (rc == LIBSSH2_ERROR_EAGAIN)
-        {
-            if (auto w = waitSocket(since); w.isNotEmpty())
-                return discard(what + ": " + w);
-            continue;
-        }
-        return discard(sessionError(what, static_cast<int>(rc)));
-    }
-    if (auto w = closeHandle(handle, what); w.isNotEmpty())
-        return discard(w);
+    if (auto why = receiveFile(local.fd, handle, known ? std::optional<std::uint64_t>(total) : std::nullopt, what);
+        why.isNotEmpty())
+        return discard(why);
+    if (auto why = closeHandle(handle, what); why.isNotEmpty())
+        return discard(why);
     if (::fsync(local.fd) != 0)
         return discard(what + ": " + juce::String(std::strerror(errno)) + ".");
     local.reset();
@@ -1201,55 +1848,193 @@ juce::String LumaraSFTPClient::Worker::download(const Task& t)
     return {};
 }
 
+juce::String LumaraSFTPClient::Worker::receiveFile(int fd, const std::string& handle, std::optional<std::uint64_t> size,
+                                                   const juce::String& what)
+{
+    struct Pending
+    {
+        std::uint32_t id;
+        std::uint64_t offset;
+        std::uint32_t length;
+    };
+    std::deque<Pending> pending;                                    // in the order sent
+    std::deque<std::pair<std::uint64_t, std::uint32_t>> shortfalls; // the rest of short answers, asked again first
+    std::uint64_t next = 0, written = 0, received = 0, handedToDisk = 0;
+    std::uint64_t endOfFile = std::numeric_limits<std::uint64_t>::max();
+    bool endSeen = false;
+    std::size_t inFlight = 0;
+    const std::size_t chunk = readLimit;
+    const std::uint64_t total = size.value_or(0);
+    auto since = clock.nowMs();
+    for (;;)
+    {
+        if (halted())
+            return what + ": " + stopText();
+        while (inFlight + chunk <= maxInFlightBytes)
+        {
+            std::uint64_t offset = next;
+            std::uint32_t length = static_cast<std::uint32_t>(chunk);
+            if (!shortfalls.empty())
+            {
+                std::tie(offset, length) = shortfalls.front();
+                shortfalls.pop_front();
+                if (offset >= endOfFile)
+                    continue;
+            }
+            else if (endSeen)
+                break;
+            // Past the size the console named, one request at a time finds
+            // the end (or what the file grew by).
+            else if (size && next >= total && std::any_of(pending.begin(), pending.end(), [total](const Pending& p) {
+                         return p.offset >= total;
+                     }))
+                break;
+            else
+                next += chunk;
+            const auto id = beginRequest(fxp::read);
+            putText(outgoing, handle);
+            putU64(outgoing, offset);
+            putU32(outgoing, length);
+            finishRequest();
+            pending.push_back({ id, offset, length });
+            inFlight += length;
+        }
+        if (pending.empty())
+            break;
+        bool moved = false;
+        if (auto why = pump(what, moved); why.isNotEmpty())
+            return why;
+        auto why = eachReply(what, [&](std::uint8_t type, std::uint32_t id, const char* body, std::size_t size,
+                                       juce::String& stop) {
+            const auto p = std::find_if(pending.begin(), pending.end(), [id](const Pending& q) { return q.id == id; });
+            if (p == pending.end())
+                return true; // of an earlier request
+            const auto request = *p;
+            pending.erase(p);
+            inFlight -= request.length;
+            moved = true;
+            PacketReader r(body, size);
+            std::string_view data;
+            std::uint32_t code = 0;
+            if (type == fxp::data && r.text(data) && data.size() <= request.length)
+            {
+                if (data.empty())
+                    code = fxp::eof;
+                else if (!writeAllAt(fd, data.data(), data.size(), request.offset))
+                    stop = what + ": " + juce::String(std::strerror(errno)) + ".";
+                else
+                {
+                    received += data.size();
+                    written = std::max(written, request.offset + data.size());
+                    if (data.size() < request.length)
+                        shortfalls.emplace_back(request.offset + data.size(),
+                                                static_cast<std::uint32_t>(request.length - data.size()));
+                    return true;
+                }
+            }
+            else if (type != fxp::status || !r.u32(code))
+                stop = malformed(what);
+            if (stop.isNotEmpty())
+                return false;
+            if (code != fxp::eof)
+            {
+                stop = statusError(what, code);
+                return false;
+            }
+            endSeen = true;
+            endOfFile = std::min(endOfFile, request.offset);
+            return true;
+        });
+        if (why.isNotEmpty())
+            return why;
+        if (moved)
+        {
+            since = clock.nowMs();
+            postProgress(total > 0 ? static_cast<float>(std::min(1.0, static_cast<double>(received) / total)) : 0.0f,
+                         false);
+            if (written - handedToDisk >= writeBackBytes)
+            {
+                ::sync_file_range(fd, static_cast<off_t>(handedToDisk), static_cast<off_t>(written - handedToDisk),
+                                  SYNC_FILE_RANGE_WRITE);
+                handedToDisk = written;
+            }
+            continue;
+        }
+        if (why = waitSocket(since); why.isNotEmpty())
+            return what + ": " + why;
+    }
+    // The file shrank while it was read: what lay past its new end goes.
+    if (written > endOfFile && ::ftruncate(fd, static_cast<off_t>(endOfFile)) != 0)
+        return what + ": " + juce::String(std::strerror(errno)) + ".";
+    return {};
+}
+
 juce::String LumaraSFTPClient::Worker::removeFile(const juce::String& path, const juce::String& verb)
 {
-    const auto p = path.toStdString();
-    juce::String why;
-    const int rc = drive([&] { return libssh2_sftp_unlink_ex(sftp, p.data(), static_cast<unsigned int>(p.size())); },
-                         why);
-    if (why.isEmpty() && rc != 0)
-        why = sessionError("Cannot " + verb + " " + path, rc);
-    return why;
+    return simpleRequest(fxp::remove, path, "Cannot " + verb + " " + path);
+}
+
+juce::String LumaraSFTPClient::Worker::moveFile(const juce::String& from, const juce::String& to, bool orRemove,
+                                                const juce::String& what)
+{
+    Reply reply;
+    if (posixRename)
+    {
+        const auto id = beginRequest(fxp::extended);
+        putText(outgoing, "posix-rename@openssh.com");
+        putText(outgoing, from.toStdString());
+        putText(outgoing, to.toStdString());
+        finishRequest();
+        if (auto why = awaitReply(id, reply, what); why.isNotEmpty())
+            return why;
+        auto why = expectOk(reply, what);
+        // A server that names it and then refuses it (sftp-server -P) is
+        // taken as one without it.
+        if (why.isEmpty() || linkBroken
+            || (lastStatus != LIBSSH2_FX_OP_UNSUPPORTED && lastStatus != LIBSSH2_FX_PERMISSION_DENIED))
+            return why;
+    }
+    const auto rename = [&] {
+        const auto id = beginRequest(fxp::rename);
+        putText(outgoing, from.toStdString());
+        putText(outgoing, to.toStdString());
+        finishRequest();
+        auto why = awaitReply(id, reply, what);
+        return why.isNotEmpty() ? why : expectOk(reply, what);
+    };
+    auto why = rename();
+    if (why.isEmpty() || !orRemove || linkBroken)
+        return why;
+    // A version 3 rename never replaces a file: the old one goes first, so
+    // the name is missing for a moment, and never holds a short file.
+    if (auto removed = removeFile(to, "replace"); removed.isNotEmpty() && lastStatus != LIBSSH2_FX_NO_SUCH_FILE)
+        return removed;
+    return rename();
 }
 
 juce::String LumaraSFTPClient::Worker::renameFile(const Task& t)
 {
-    const auto from = t.remotePath.toStdString(), to = t.localPath.toStdString();
-    juce::String why;
-    const int rc = drive(
-        [&] {
-            return libssh2_sftp_rename_ex(sftp, from.data(), static_cast<unsigned int>(from.size()), to.data(),
-                                          static_cast<unsigned int>(to.size()),
-                                          LIBSSH2_SFTP_RENAME_OVERWRITE | LIBSSH2_SFTP_RENAME_ATOMIC
-                                              | LIBSSH2_SFTP_RENAME_NATIVE);
-        },
-        why);
-    if (why.isEmpty() && rc != 0)
-        why = sessionError("Cannot rename " + t.remotePath + " to " + t.localPath, rc);
-    return why;
+    return moveFile(t.remotePath, t.localPath, false, "Cannot rename " + t.remotePath + " to " + t.localPath);
 }
 
 juce::String LumaraSFTPClient::Worker::createFolder(const juce::String& path)
 {
-    const auto p = path.toStdString();
-    juce::String why;
-    const int rc = drive(
-        [&] { return libssh2_sftp_mkdir_ex(sftp, p.data(), static_cast<unsigned int>(p.size()), 0755); }, why);
-    if (why.isNotEmpty() || rc == 0)
-        return why;
-    const auto failure = sessionError("Cannot create the folder " + path, rc);
+    const auto failure = simpleRequest(fxp::mkdir, path, "Cannot create the folder " + path);
+    if (failure.isEmpty() || linkBroken)
+        return failure;
     // An existing folder is what was asked for.
-    LIBSSH2_SFTP_ATTRIBUTES attributes {};
-    const int statRc = drive(
-        [&] {
-            return libssh2_sftp_stat_ex(sftp, p.data(), static_cast<unsigned int>(p.size()), LIBSSH2_SFTP_LSTAT,
-                                        &attributes);
-        },
-        why);
-    if (why.isEmpty() && statRc == 0 && (attributes.flags & LIBSSH2_SFTP_ATTR_PERMISSIONS) != 0
+    const auto id = beginRequest(fxp::lstat);
+    putText(outgoing, path.toStdString());
+    finishRequest();
+    Reply reply;
+    if (auto why = awaitReply(id, reply, failure); why.isNotEmpty())
+        return why;
+    PacketReader r(reply.body.data(), reply.body.size());
+    PacketReader::Attributes attributes;
+    if (reply.type == fxp::attrs && r.attributes(attributes) && attributes.hasPermissions
         && LIBSSH2_SFTP_S_ISDIR(attributes.permissions))
         return {};
-    return why.isNotEmpty() ? why : failure;
+    return failure;
 }
 
 juce::String LumaraSFTPClient::Worker::removeTree(const juce::String& path, int depth, bool top)
@@ -1272,13 +2057,7 @@ juce::String LumaraSFTPClient::Worker::removeTree(const juce::String& path, int 
         if (why.isNotEmpty())
             return why;
     }
-    const auto p = path.toStdString();
-    juce::String why;
-    const int rc = drive([&] { return libssh2_sftp_rmdir_ex(sftp, p.data(), static_cast<unsigned int>(p.size())); },
-                         why);
-    if (why.isEmpty() && rc != 0)
-        why = sessionError("Cannot remove the folder " + path, rc);
-    return why;
+    return simpleRequest(fxp::rmdir, path, "Cannot remove the folder " + path);
 }
 
 juce::String LumaraSFTPClient::Worker::clearShows()

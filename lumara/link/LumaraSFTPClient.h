@@ -65,10 +65,17 @@ public:
         // Lists the remote file's folder first: no such file there fails at
         // once (reported as type 1), else it runs and is reported as a download.
         logoDownloadTask = 1,
-        downloadTask = 2,     // remotePath to localPath, replacing a local file of that name
-        uploadTask = 3,       // localPath to remotePath
-        deleteTask = 4,       // the file at remotePath
-        renameTask = 5,       // remotePath (the old path) to localPath (the new one, also remote)
+        // remotePath to localPath, replacing a local file of that name
+        downloadTask = 2,
+        // localPath to remotePath, through a temporary file beside it: until
+        // the last byte is acknowledged and counted, the name holds the file
+        // it held before (or none), never a part of the new one.
+        uploadTask = 3,
+        // the file at remotePath
+        deleteTask = 4,
+        // remotePath (the old path) to localPath (the new one, also remote),
+        // replacing a file there where the console offers posix-rename.
+        renameTask = 5,
         createFolderTask = 6, // remotePath; an existing folder is fine
         removeFolderTask = 7, // remotePath with everything in it; no such folder is fine
         clearShowsTask = 8    // the ".lmrx", ".bak" and ".md5" files of showsFolder; both paths empty
@@ -80,8 +87,9 @@ public:
         juce::String remotePath;
         int type = 0;
         // Uploads: the MD5 (32 lower-case hexadecimal digits) that the bytes
-        // sent must have, hashed as they are sent; with another one the
-        // remote file is removed and the task fails. Empty: not checked.
+        // sent must have, hashed as they are sent; with another one the bytes
+        // sent are removed, the remote path is left as it was and the task
+        // fails. Empty: not checked.
         juce::String expectedMd5;
 
         bool operator==(const Task& o) const
@@ -137,7 +145,9 @@ public:
     // The console's media folder; a change lists it anew into items.
     Property_Base<juce::String> mediaFolder;
 
-    std::vector<Item> items;             // the latest listing of mediaFolder, in the console's order
+    // The latest listing of mediaFolder, in the console's order; uploads'
+    // temporary files (".name.part-" and eight hexadecimal digits) are left out.
+    std::vector<Item> items;
     std::vector<Item> uploadFolderItems; // the latest listing of uploadFolder
     Task currentTask;                    // the last task reported as started
 

@@ -59,12 +59,13 @@ juce::String stringArgument(const juce::OSCMessage& message, int position)
 }
 
 // A value the console sent: refused (void) before JUCE's recursive parser
-// when it is too long or nests too deeply.
+// when it is too long, nests too deeply or holds a number its integers
+// cannot hold.
 juce::var metaValueOf(const juce::String& text)
 {
     const std::string_view utf8(text.toRawUTF8(), text.getNumBytesAsUTF8());
     if (utf8.size() > MediaMetaDataBridge::maxValueBytes
-        || !jsonNestsWithin(utf8, MediaMetaDataBridge::maxValueNesting))
+        || !jsonNestsWithin(utf8, MediaMetaDataBridge::maxValueNesting) || !jsonNumbersFit(utf8))
         return {};
     return juce::JSON::fromString(text);
 }

@@ -28,6 +28,20 @@ struct DeviceDesc
     bool hasReportIds = false;
     std::string manufacturer;        // USB manufacturer string, UTF-8; empty when the device has none
     std::string product;             // USB product string, UTF-8; empty when the device has none
+    std::string node;                // the device node ("/dev/hidraw3"); empty when unknown
+    // Changes whenever the node's owner, mode or access list changes, or the
+    // node is made anew (a device this user may not open may become one it
+    // may); 0 when unknown.
+    std::uint64_t accessStamp = 0;
+};
+
+// Why open() gave no device.
+enum class OpenFailure
+{
+    none,
+    gone,         // no such device (any more)
+    accessDenied, // the system refuses this user access to its node
+    failed,       // any other refusal
 };
 
 // Called on the backend's reader thread. reportId is 0 for a device without
@@ -67,8 +81,8 @@ public:
     virtual std::optional<DeviceDesc> find(const std::string& osUniqueId) = 0;
 
     // Opens a device found by find(); nullptr when it has gone or the system
-    // refuses to open it.
-    virtual std::unique_ptr<Device> open(const std::string& osUniqueId) = 0;
+    // refuses to open it, and then why in *failure when given.
+    virtual std::unique_ptr<Device> open(const std::string& osUniqueId, OpenFailure* failure = nullptr) = 0;
 };
 
 } // namespace hid

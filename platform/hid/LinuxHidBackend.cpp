@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -123,6 +124,18 @@ std::vector<std::uint8_t> readReportDescriptor(udev_device* hidraw)
     return bytes;
 }
 
+// The node's change time moves with every chmod, chown and access-list
+// change (logind's uaccess sets one); its inode with a node made anew.
+std::uint64_t accessStampOf(const char* node)
+{
+    struct stat st;
+    if (::stat(node, &st) != 0)
+        return 0;
+    const auto changed = std::uint64_t(st.st_ctim.tv_sec) * 1'000'000'000u + std::uint64_t(st.st_ctim.tv_nsec);
+    const std::uint64_t stamp = changed ^ (std::uint64_t(st.st_ino) << 40) ^ std::uint64_t(st.st_mode);
+    return stamp != 0 ? stamp : 1;
+}
+
 struct Found
 {
     DeviceDesc desc;
@@ -183,6 +196,8 @@ std::optional<std::vector<Found>> scan(const Filter& filter)
                     d.serial = validUtf8(attr(usb, "serial"));
                     d.manufacturer = validUtf8(attr(usb, "manufacturer"));
                     d.product = validUtf8(attr(usb, "product"));
+                    d.node = node;
+                    d.accessStamp = accessStampOf(node);
 
                     std::string_view ports;
                     if (const char* devpath = attr(usb, "devpath"))
@@ -528,15 +543,30 @@ std::optional<DeviceDesc> LinuxHidBackend::find(const std::string& osUniqueId)
     return std::move(found->front().desc);
 }
 
-std::unique_ptr<Device> LinuxHidBackend::open(const std::string& osUniqueId)
+std::unique_ptr<Device> LinuxHidBackend::open(const std::string& osUniqueId, OpenFailure* failure)
 {
+    const auto fail = [failure](OpenFailure why) {
+        if (failure != nullptr)
+            *failure = why;
+        return nullptr;
+    };
     auto found = scan({std::nullopt, &osUniqueId});
     if (!found || found->empty())
-        return nullptr;
+        return fail(OpenFailure::gone);
     const Found& f = found->front();
-    const int fd = ::open(f.devnode.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    int fd;
+    do
+        fd = ::open(f.devnode.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return nullptr;
+    {
+        const int error = errno;
+        if (error == EACCES || error == EPERM)
+            return fail(OpenFailure::accessDenied);
+        return fail(error == ENOENT || error == ENODEV || error == ENXIO ? OpenFailure::gone : OpenFailure::failed);
+    }
+    if (failure != nullptr)
+        *failure = OpenFailure::none;
     return std::make_unique<HidrawDevice>(impl->registry, std::make_shared<OpenNode>(fd, f.desc.hasReportIds));
 }
 

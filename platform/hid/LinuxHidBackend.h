@@ -22,7 +22,7 @@ public:
     void stop() override;
     std::optional<std::vector<DeviceDesc>> enumerate(std::uint16_t vendorId) override;
     std::optional<DeviceDesc> find(const std::string& osUniqueId) override;
-    std::unique_ptr<Device> open(const std::string& osUniqueId) override;
+    std::unique_ptr<Device> open(const std::string& osUniqueId, OpenFailure* failure = nullptr) override;
 
     struct Impl;
 

@@ -149,8 +149,8 @@ MxSyncTypes::SIPCallSlot::CallStateType parseSipSlotCallState(const juce::String
 {
     if (!state.startsWithChar('{'))
         return stateOfName(state);
-    if (state.length() > maxStateTextLength
-        || !jsonNestsWithin(std::string_view(state.toRawUTF8(), state.getNumBytesAsUTF8()), maxJsonDepth))
+    const std::string_view utf8(state.toRawUTF8(), state.getNumBytesAsUTF8());
+    if (state.length() > maxStateTextLength || !jsonNestsWithin(utf8, maxJsonDepth) || !jsonNumbersFit(utf8))
         return State::Idle;
     juce::var parsed;
     if (juce::JSON::parse(state, parsed).failed())

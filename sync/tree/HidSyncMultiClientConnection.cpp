@@ -171,18 +171,18 @@ void HidSyncMultiClientConnection::handleAsyncUpdate()
         }
         switch (reader.feed(chunk.bytes.data(), chunk.bytes.size(), chunk.atMs))
         {
-            case syncwire::ChunkReassembler::Result::complete: deliver(reader.message()); break;
-            case syncwire::ChunkReassembler::Result::rejected: ++lengthsRejected; break;
-            case syncwire::ChunkReassembler::Result::pending: break;
+            case Joiner::Result::complete: deliver(reader.takeMessage()); break;
+            case Joiner::Result::rejected: ++lengthsRejected; break;
+            case Joiner::Result::pending: break;
         }
     }
 }
 
-void HidSyncMultiClientConnection::deliver(const std::vector<std::uint8_t>& message)
+void HidSyncMultiClientConnection::deliver(const juce::MemoryBlock& message)
 {
     ++messagesDelivered;
     if (onMessage)
-        onMessage(juce::MemoryBlock(message.data(), message.size()));
+        onMessage(message);
 }
 
 HidSyncMultiClientConnection::Stats HidSyncMultiClientConnection::getStats() const

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <deque>
 #include <mutex>
 
@@ -26,6 +27,53 @@ public:
     // dropped (the join then fails the message check) rather than letting a
     // flooding or stalled peer take memory without limit.
     static constexpr size_t maxQueuedChunks = syncwire::defaultMaxMessageLength / syncwire::chunkSize + 1024;
+
+    // The joiner's store: the block the client is handed, sized to the
+    // announced length when a message starts and written as chunks arrive,
+    // so a full tree is never copied once joined.
+    class JoinedBlock
+    {
+    public:
+        void clear() { written = 0; }
+        void begin(std::size_t length)
+        {
+            // A larger block is allocated afresh: the old bytes need no move.
+            if (length > block.getSize())
+                block.reset();
+            block.setSize(length, false);
+        }
+        void append(const std::uint8_t* data, std::size_t n)
+        {
+            std::memcpy(static_cast<std::uint8_t*>(block.getData()) + written, data, n);
+            written += n;
+        }
+        void appendZeros(std::size_t n)
+        {
+            std::memset(static_cast<std::uint8_t*>(block.getData()) + written, 0, n);
+            written += n;
+        }
+        void release()
+        {
+            block.reset();
+            written = 0;
+        }
+        std::size_t size() const { return written; }
+        // The whole message once the joiner reports it complete.
+        const juce::MemoryBlock& message() const { return block; }
+        // Hands the complete message over without copying it.
+        juce::MemoryBlock take()
+        {
+            juce::MemoryBlock out;
+            out.swapWith(block);
+            written = 0;
+            return out;
+        }
+
+    private:
+        juce::MemoryBlock block;
+        std::size_t written = 0;
+    };
+    using Joiner = syncwire::BasicChunkReassembler<JoinedBlock>;
 
     // The clock times the joiner: a half-joined message whose next chunk is
     // more than a second late is dropped (a chunk was lost).
@@ -91,7 +139,7 @@ private:
     };
 
     void queueForTransmission(const std::uint8_t* chunk);
-    void deliver(const std::vector<std::uint8_t>& message);
+    void deliver(const juce::MemoryBlock& message);
     void joinThreads();
 
     const int deviceId;
@@ -106,7 +154,7 @@ private:
     TransmitThread transmitThread;
     ReceiveThread receiveThread;
 
-    syncwire::ChunkReassembler reader;
+    Joiner reader;
 
     std::atomic<std::uint64_t> chunksWritten { 0 };
     std::atomic<std::uint64_t> chunksDropped { 0 };

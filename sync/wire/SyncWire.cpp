@@ -1,6 +1,7 @@
 #include "sync/wire/SyncWire.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -25,12 +26,11 @@ bool cutMessage(const std::uint8_t* data, std::size_t size, const std::function<
     if (size == 0 || size > UINT32_MAX)
         return false;
 
-    std::array<std::uint8_t, chunkSize> chunk {};
+    std::array<std::uint8_t, chunkSize> chunk;
     std::size_t done = 0;
     bool first = true;
     while (done < size)
     {
-        chunk.fill(0);
         std::size_t at = 0;
         if (first)
         {
@@ -44,6 +44,8 @@ bool cutMessage(const std::uint8_t* data, std::size_t size, const std::function<
         }
         const std::size_t take = std::min(size - done, chunkSize - at);
         std::memcpy(chunk.data() + at, data + done, take);
+        // The zero padding: only the last chunk has room left.
+        std::memset(chunk.data() + at + take, 0, chunkSize - at - take);
         done += take;
         if (sink)
             sink(chunk.data());
@@ -51,63 +53,12 @@ bool cutMessage(const std::uint8_t* data, std::size_t size, const std::function<
     return true;
 }
 
-ChunkReassembler::Result ChunkReassembler::feed(const std::uint8_t* chunk, std::size_t size)
+std::uint32_t announcedLength(const std::uint8_t* chunk, std::size_t size)
 {
-    return join(chunk, size);
-}
-
-ChunkReassembler::Result ChunkReassembler::feed(const std::uint8_t* chunk, std::size_t size, std::int64_t nowMs)
-{
-    // Measured from the last chunk, not the first: a large full tree takes
-    // seconds to arrive, but its chunks follow each other closely.
-    if (expected != 0 && nowMs - lastChunkMs > staleAfterMs)
-    {
-        ++stale;
-        expected = 0;
-        joined.clear();
-    }
-    lastChunkMs = nowMs;
-    return join(chunk, size);
-}
-
-ChunkReassembler::Result ChunkReassembler::join(const std::uint8_t* chunk, std::size_t size)
-{
-    size = std::min(size, chunkSize);
-    std::size_t at = 0;
-    if (expected == 0)
-    {
-        joined.clear();
-        std::uint8_t field[lengthFieldSize] {};
-        std::memcpy(field, chunk, std::min(size, lengthFieldSize));
-        const std::uint32_t length = static_cast<std::uint32_t>(field[0]) | (static_cast<std::uint32_t>(field[1]) << 8)
-                                     | (static_cast<std::uint32_t>(field[2]) << 16)
-                                     | (static_cast<std::uint32_t>(field[3]) << 24);
-        // A zero length would deliver an empty message; a length above the
-        // cap is a stream we cannot trust (or joined mid-message).
-        if (length == 0 || length > maxLength)
-            return Result::rejected;
-        expected = length;
-        at = lengthFieldSize;
-    }
-
-    const std::size_t want = std::min<std::size_t>(expected - joined.size(), chunkSize - at);
-    const std::size_t have = size > at ? std::min(size - at, want) : 0;
-    joined.insert(joined.end(), chunk + at, chunk + at + have);
-    joined.resize(joined.size() + (want - have), 0); // a short report counts as zero padded
-
-    if (joined.size() == expected)
-    {
-        expected = 0;
-        return Result::complete;
-    }
-    return Result::pending;
-}
-
-void ChunkReassembler::reset()
-{
-    expected = 0;
-    joined.clear();
-    joined.shrink_to_fit();
+    std::uint8_t field[lengthFieldSize] {};
+    std::memcpy(field, chunk, std::min(size, lengthFieldSize));
+    return static_cast<std::uint32_t>(field[0]) | (static_cast<std::uint32_t>(field[1]) << 8)
+           | (static_cast<std::uint32_t>(field[2]) << 16) | (static_cast<std::uint32_t>(field[3]) << 24);
 }
 
 std::string_view verdictText(Verdict v)
@@ -133,33 +84,60 @@ std::string_view verdictText(Verdict v)
 
 namespace {
 
-bool validUtf8(const std::uint8_t* p, const std::uint8_t* end)
+// The nul that ends a UTF-8 text starting at p, or nullptr when there is
+// none before end or the bytes before it are not valid UTF-8 (overlong forms,
+// surrogates and code points above U+10FFFF refused). One pass over the text;
+// ASCII, which the console's names and most values are, eight bytes at a time.
+const std::uint8_t* findTextEnd(const std::uint8_t* p, const std::uint8_t* end)
 {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
     while (p < end)
     {
-        const std::uint8_t c = *p++;
+        if (end - p >= 8)
+        {
+            std::uint64_t w;
+            std::memcpy(&w, p, sizeof w);
+            // A zero byte borrows into its own top bit and a byte above 0x7F
+            // has it set, so none of them goes unmarked; the scan goes on
+            // bytewise from the first mark (a borrow may mark a plain byte,
+            // which is then just read).
+            const std::uint64_t marks = ((w - ones) | w) & highs;
+            if (marks == 0)
+            {
+                p += 8;
+                continue;
+            }
+            if constexpr (std::endian::native == std::endian::little)
+                p += std::countr_zero(marks) / 8;
+            else
+                p += std::countl_zero(marks) / 8;
+        }
+        const std::uint8_t c = *p;
+        if (c == 0)
+            return p;
+        ++p;
         if (c < 0x80)
             continue;
-        int extra;
-        std::uint32_t cp;
-        if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; }
-        else return false;
+        // The lead byte gives the number of continuation bytes and the top bits.
+        const int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 0;
+        if (extra == 0)
+            return nullptr;
+        std::uint32_t cp = c & (0x3Fu >> extra);
         if (end - p < extra)
-            return false;
+            return nullptr;
         for (int i = 0; i < extra; ++i)
         {
             if ((p[i] & 0xC0) != 0x80)
-                return false;
+                return nullptr;
             cp = (cp << 6) | (p[i] & 0x3F);
         }
         p += extra;
         const bool overlong = (extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000);
         if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
+            return nullptr;
     }
-    return true;
+    return nullptr;
 }
 
 // Mirrors what JUCE's readers consume, refusing everything they would
@@ -230,11 +208,9 @@ public:
     // A nul-terminated UTF-8 text; empty tells whether it had no characters.
     Verdict text(bool& empty)
     {
-        const auto* nul = static_cast<const std::uint8_t*>(std::memchr(pos, 0, remaining()));
+        const auto* nul = findTextEnd(pos, end);
         if (nul == nullptr)
-            return Verdict::truncated;
-        if (!validUtf8(pos, nul))
-            return Verdict::badName;
+            return std::memchr(pos, 0, remaining()) == nullptr ? Verdict::truncated : Verdict::badName;
         empty = nul == pos;
         pos = nul + 1;
         return Verdict::ok;
@@ -283,8 +259,8 @@ public:
             case 5: // text, nul included
             {
                 if (payload == 0) return Verdict::badVarSize;
-                const auto* last = pos + payload - 1;
-                if (*last != 0 || std::memchr(pos, 0, payload - 1) != nullptr || !validUtf8(pos, last))
+                // Its only nul is its last byte.
+                if (findTextEnd(pos, pos + payload) != pos + payload - 1)
                     return Verdict::badText;
                 break;
             }

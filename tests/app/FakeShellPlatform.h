@@ -47,7 +47,7 @@ public:
         ++audioRequests;
         return audioSystem;
     }
-    HttpsFetcher& https() override { return fetcher; }
+    HttpsFetcher& https() override { return otherFetcher != nullptr ? *otherFetcher : fetcher; }
     UserNotifier& notifier() override { return userNotifier; }
     DocumentOpener& opener() override { return documentOpener; }
     Clock& clock() override { return manualClock; }
@@ -74,6 +74,9 @@ public:
     FakePowerEvents powerEvents;
     FakeAudioSystem audioSystem;
     FakeHttpsFetcher fetcher;
+    // Answers the program's fetches in fetcher's place when set: a real
+    // fetcher, to the loopback HTTPS server.
+    HttpsFetcher* otherFetcher = nullptr;
     FakeUserNotifier userNotifier;
     FakeDocumentOpener documentOpener;
     ManualClock manualClock;

@@ -18,8 +18,11 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <ostream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -219,6 +222,72 @@ TEST_F(MainWindowOnScreen, NeitherTheMaximiseButtonNorTheWindowManagerMaximises)
     expectTheOneSize();
     const auto state = windowState();
     EXPECT_EQ(state.find("MAXIMIZED"), std::string::npos) << state;
+}
+
+// The value of key in the build's desktop entry; empty when it has none.
+std::string desktopEntryValue(const std::string& key)
+{
+    std::ifstream entry(ORVANE_DESKTOP_ENTRY);
+    for (std::string line; std::getline(entry, line);)
+        if (line.rfind(key + "=", 0) == 0)
+            return line.substr(key.size() + 1);
+    return {};
+}
+
+TEST_F(MainWindowOnScreen, ItsClassAndNameAreTheOnesTheDesktopEntryGives)
+{
+    // The desktop matches the window to its menu entry (and that entry's
+    // icon) by the class; the instance name goes with it.
+    const auto wmClass = outputOf({ "/usr/bin/xprop", "-id", windowId, "WM_CLASS" }).value_or("");
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_search(wmClass, parts, std::regex(R"re(= "([^"]*)", "([^"]*)")re"))) << wmClass;
+    const auto startupClass = desktopEntryValue("StartupWMClass");
+    EXPECT_EQ(startupClass, "Mixara App");
+    EXPECT_EQ(parts[2].str(), startupClass) << "the class";
+    EXPECT_EQ(parts[1].str(), startupClass) << "the instance";
+
+    const auto title = outputOf({ "/usr/bin/xprop", "-id", windowId, "WM_NAME" }).value_or("");
+    EXPECT_NE(title.find("= \"" + desktopEntryValue("Name") + "\""), std::string::npos) << title;
+}
+
+TEST_F(MainWindowOnScreen, TheWindowManagerHasTheProgramsIconPixelForPixel)
+{
+    // _NET_WM_ICON as the X server keeps it: width, height, then a
+    // non-premultiplied ARGB number per pixel, row by row.
+    const auto property = outputOf({ "/usr/bin/xprop", "-id", windowId, "-notype", "-f", "_NET_WM_ICON", "32c", " $0+",
+                                     "_NET_WM_ICON" })
+                              .value_or("");
+    std::istringstream numbers(property.substr(property.find(' ') + 1));
+    std::vector<std::uint32_t> icon;
+    for (std::string n; std::getline(numbers, n, ',');)
+        icon.push_back(std::uint32_t(std::strtoul(n.c_str(), nullptr, 10)));
+    ASSERT_GE(icon.size(), 2u) << property.substr(0, 200);
+    ASSERT_EQ(icon[0], 128u);
+    ASSERT_EQ(icon[1], 128u);
+    ASSERT_EQ(icon.size(), 2u + 128 * 128);
+
+    // The icon theme's 128 px PNG as ImageMagick reads it: RGBA bytes.
+    const auto rgba = testing_support::runCapturing(
+        { "/usr/bin/convert", ORVANE_WINDOW_ICON_PNG, "-depth", "8", "RGBA:-" });
+    ASSERT_EQ(rgba.status, std::optional<int>(0));
+    ASSERT_EQ(rgba.output.size(), 128u * 128 * 4);
+    int opaque = 0, differing = 0;
+    for (std::size_t i = 0; i < 128 * 128; ++i)
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(rgba.output.data()) + 4 * i;
+        const std::uint32_t shown = icon[2 + i];
+        const int alpha = int(shown >> 24);
+        // JUCE keeps images premultiplied, so a faint pixel's colour comes
+        // back rounded; its alpha never does.
+        const int tolerance = alpha == 255 ? 0 : alpha >= 64 ? 4 : 255;
+        const bool same = alpha == p[3] && std::abs(int((shown >> 16) & 0xFF) - p[0]) <= tolerance
+                          && std::abs(int((shown >> 8) & 0xFF) - p[1]) <= tolerance
+                          && std::abs(int(shown & 0xFF) - p[2]) <= tolerance;
+        differing += same ? 0 : 1;
+        opaque += alpha == 255 ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(opaque, 128 * 128 / 2) << "the drawing, not an empty square";
 }
 
 TEST_F(MainWindowOnScreen, HoveringTheCloseButtonLeavesBothFacesAsTheyAre)

@@ -11,12 +11,15 @@
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbDetector.h"
 #include "engine/UsbVendorIds.h"
+#include "platform/net/LinuxHttpsFetcher.h"
 #include "platform/net/NetworkInterfaces.h"
 #include "platform/storage/FakeUsbRegistry.h"
 #include "session/OrvaneSession.h"
+#include "tests/support/HttpsTestServer.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
 #include "tests/update/app/AppUpdateTestSupport.h"
+#include "tests/update/manifest/ManifestTexts.h"
 #include "ui/common/reset/FactoryResetWindow.h"
 #include "ui/common/firmware/FirmwareUpdateWindow.h"
 #include "ui/common/OnboardRecordingsWindow.h"
@@ -32,8 +35,11 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <iostream>
 #include <map>
 #include <memory>
 
@@ -720,6 +726,64 @@ TEST_F(StartUp, AProgramUpdateUsesTheStoredKeyAndThePlatformsOpener)
     ASSERT_EQ(fake->documentOpener.opened.size(), 1u);
     EXPECT_TRUE(juce::String(fake->documentOpener.opened[0]).startsWith(cache + "/Kelm/Mixara App/update/"));
     EXPECT_TRUE(juce::String(fake->documentOpener.opened[0]).endsWith("/Mixara App.deb"));
+}
+
+// The whole program with its update host on the loopback HTTPS server and a
+// real fetcher: the devices manifest a small one, or a hostile one of 3.69 MB
+// (distinct member names, under the cap) that JUCE's reader took minutes
+// over on the message thread, at start-up and again at every device's
+// version check. Prints the time from initialise to the window showing, for
+// each in turn; no timed assertion, the figures are for reading.
+class StartUpWithUpdateServer : public testing_support::HttpsServerSuite
+{
+protected:
+    // Milliseconds from initialise until the window shows.
+    double startWith(const std::string& devicesManifest)
+    {
+        server->serve("kelm-devices-manifest.json", devicesManifest);
+        testing_support::TempFolder temp;
+        const auto settings = juce::File(temp.path()).getChildFile(".config/Kelm/Mixara App.settings");
+        EXPECT_TRUE(app_test::writeSettingsFile(settings,
+                                                { { "UpdateHost", "127.0.0.1:" + juce::String(server->httpsPort) } }));
+        LinuxHttpsFetcher::Options options;
+        options.caBundle = server->caBundle();
+        LinuxHttpsFetcher fetcher(options);
+        auto platform = std::make_unique<FakeShellPlatform>(settings);
+        platform->otherFetcher = &fetcher;
+        auto app = app_test::makeApplication(std::move(platform));
+        const auto asked = server->gets("/kelm-devices-manifest.json");
+
+        const auto t0 = std::chrono::steady_clock::now();
+        const auto* main = app_test::startMainComponent(*app);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+
+        EXPECT_NE(main, nullptr);
+        EXPECT_EQ(server->gets("/kelm-devices-manifest.json"), asked + 1);
+        if (auto* data = app->firmwareDataObject())
+        {
+            EXPECT_TRUE(data->devicesManifest.wasRead());
+            EXPECT_EQ(data->devicesManifest.text().getNumBytesAsUTF8(), devicesManifest.size());
+        }
+        app_test::endApplication(app);
+        return ms;
+    }
+};
+
+TEST_F(StartUpWithUpdateServer, AHostileDevicesManifestOfMegabytesShowsTheWindowAsASmallOneDoes)
+{
+    const auto small = manifest_texts::realistic(2000);
+    const auto hostile = manifest_texts::manyKeys(3'690'000);
+    ASSERT_LT(hostile.size(), maxManifestBytes);
+    std::vector<double> smallMs, hostileMs;
+    for (int round = 0; round < 3; ++round)
+    {
+        smallMs.push_back(startWith(small));
+        hostileMs.push_back(startWith(hostile));
+    }
+    std::sort(smallMs.begin(), smallMs.end());
+    std::sort(hostileMs.begin(), hostileMs.end());
+    std::cout << "window shown after (median of 3, ms): small devices manifest (" << small.size() << " bytes) "
+              << smallMs[1] << ", hostile one (" << hostile.size() << " bytes) " << hostileMs[1] << std::endl;
 }
 
 } // namespace

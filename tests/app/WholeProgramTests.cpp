@@ -383,6 +383,31 @@ TEST_F(WholeProgram, AsStartedOnlyTheConsoleAndTheVideoConsolesAreListed)
     EXPECT_EQ(list().getTiles().size(), 3) << ::testing::PrintToString(shown());
 }
 
+TEST_F(WholeProgram, AConsoleThisUserMayNotOpenIsToldOfOnceAndGetsATileOnlyOnceItMay)
+{
+    start(false);
+    auto desc = hidsim::FakeConsole::consoleDescription("MXS-1");
+    desc.node = "/dev/hidraw5";
+    const auto console = backend.plug({ desc, std::make_shared<hidsim::FakeConsole>() });
+    backend.setOpenDenied(console, true);
+    ASSERT_TRUE(testing_support::pumpFlushingUntil(
+        backend, [&] { return !fake->stderrLines.empty(); }, 20000));
+    // A dozen refreshes later: still the one line, the one try, and no tile.
+    testing_support::pumpFlushing(backend, 30, 100);
+    EXPECT_EQ(fake->stderrLines,
+              std::vector<std::string> { "Mixara App: cannot open /dev/hidraw5 (Mixara Studio): permission denied; "
+                                         "the udev rule /etc/udev/rules.d/70-mixara-app.rules lets the user at the "
+                                         "seat open it (scripts/setup installs it)" });
+    EXPECT_EQ(backend.openAttempts(console), 1u);
+    EXPECT_TRUE(list().getTiles().isEmpty()) << ::testing::PrintToString(shown());
+    EXPECT_TRUE(main->noDevicesOverlay->isVisible());
+
+    // Its access list lets this user in (the rule applied): the console is taken on.
+    backend.setOpenDenied(console, false);
+    ASSERT_TRUE(waitForTiles({ { "console", K::MixaraStudio, 0, 97 } })) << ::testing::PrintToString(shown());
+    EXPECT_EQ(fake->stderrLines.size(), 1u);
+}
+
 // The tiles of the set without the Karst Mini: those below it move up 91.
 std::vector<Placed> withoutKarstMini()
 {

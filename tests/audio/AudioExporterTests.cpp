@@ -160,6 +160,8 @@ TEST_F(AudioExporterTest, BadJobsFailAndCreateNothing)
         { "MP3 at 32 kHz", exportSettings(".mp3", 32000, 256, 0), jobFor({ stereo }, path("out")) },
         { "MP3 bit rate 0", exportSettings(".mp3", 48000, 0, 0), jobFor({ stereo }, path("out")) },
         { "WAV of 0 bits", exportSettings(".wav", 48000, 0, 0), jobFor({ stereo }, path("out")) },
+        { "WAV of 8 bits", exportSettings(".wav", 48000, 0, 8), jobFor({ stereo }, path("out")) },
+        { "WAV of 16 bits", exportSettings(".wav", 48000, 0, 16), jobFor({ stereo }, path("out")) },
         { "FLAC output", exportSettings(".flac", 48000, 0, 24), jobFor({ stereo }, path("out")) },
         { "missing source", wav, jobFor({ path("none.wav") }, path("out")) },
         { "unreadable source", wav, jobFor({ path("garbage.wav") }, path("out")) },
@@ -184,6 +186,19 @@ TEST_F(AudioExporterTest, BadJobsFailAndCreateNothing)
         EXPECT_EQ(names(), before);
     }
     EXPECT_FALSE(fs::exists(temp.file("missing")));
+}
+
+// 16-bit integer output would want dither; the job says which depths a WAV
+// export has instead of writing one.
+TEST_F(AudioExporterTest, ASixteenBitWavIsRefusedNamingTheDepthsItHas)
+{
+    const auto stereo = source("stereo.wav", 0.1);
+    harness.set(exportSettings(".wav", 48000, 0, 16));
+    EXPECT_EQ(harness.run({ jobFor({ stereo }, path("out")) }), std::optional(AudioExporter::failed));
+    ASSERT_EQ(harness.exporter->GetResults().size(), 1u);
+    const auto error = harness.exporter->GetResults()[0].error;
+    EXPECT_TRUE(error.contains("16 bits") && error.contains("24-bit") && error.contains("32-bit float")) << error;
+    EXPECT_FALSE(fs::exists(temp.file("out.wav")));
 }
 
 TEST_F(AudioExporterTest, CopiesTheRangeExactlyAtTheSameRateAndCountsItAtAnother)

@@ -1,4 +1,5 @@
 #include "audio/RecordingMetadata.h"
+#include "audio/WavAudioFormat.h"
 #include "platform/system/DateFormat.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
@@ -538,6 +539,112 @@ TEST_F(RecordingCuesTest, BroadcastWaveValues)
     EXPECT_EQ(values.size(), 0);
 }
 
+// A scan that has a file's reader (or, for a WAV file of the program's
+// format, its header alone) reads from that what the path's own read gives.
+TEST_F(RecordingCuesTest, OneFileReadsTheSameFromItsReader)
+{
+    const Metadata mixedCase {
+        { "numcuepoints", "2" }, { "Cue0Offset", "5" }, { "Cue1Offset", "9" }, { "Cue1Identifier", "2147483649" }
+    };
+    const FakeFile files[] = {
+        { "a.WAV", s48, 96000, wavCues({ { 48000, 1 }, { 60000, dropoutBit }, { 70000, dropoutBit | 3 } }) },
+        { "a.wav", 44100, 96000, mixedCase },
+        { "PEA00001.EGG", s48, 96000, eggCues({ { 100, "User" }, { 200, "dropout" }, { 300, "Dropout" } }) },
+        { "REC00001.UGG", s48, 96000, {} },
+        { "c.WAV", s48, 0, { { "NumCuePoints", "5000" }, { "ConstantDropCues", "1" }, { "Cue1Offset", "90" } }, 2400 },
+        { "far.WAV", s48, 0, { { "NumCuePoints", "2147483647" }, { "Cue2000000000Offset", "10" } } },
+        { "a.mp3", s48, 96000, wavCues({ { 1, 1 } }) },
+        { "zero.WAV", 0, 96000, wavCues({ { 1, 1 } }) },
+    };
+    for (const auto& f : files)
+    {
+        SCOPED_TRACE(f.name);
+        const auto path = write(f);
+        const std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(juce::File(path)));
+        ASSERT_NE(reader, nullptr);
+        for (const double rate : { 0.0, 32000.0 })
+        {
+            RecordingCueInfo byPath, byReader;
+            byPath.sampleRate = byReader.sampleRate = rate;
+            ReadRecordingCues(juce::StringArray(path), byPath, formats, true);
+            ReadRecordingCues(juce::File(path), *reader, byReader, true);
+            EXPECT_EQ(byReader, byPath) << rate;
+        }
+    }
+}
+
+TEST(RecordingMetadata, AWavFileReadsTheSameFromItsHeader)
+{
+    testing_support::TempFolder folder;
+    juce::AudioFormatManager formats;
+    formats.registerFormat(new kelm::WavAudioFormat(), true);
+    const auto wavFile = [&](const std::string& name, const juce::StringPairArray& metadata) {
+        const juce::File file(folder.file(name));
+        auto stream = file.createOutputStream();
+        kelm::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(stream.get(), 48000, 1, 16, metadata, 0));
+        stream.release();
+        juce::AudioBuffer<float> silence(1, 9600);
+        silence.clear();
+        writer->writeFromAudioSampleBuffer(silence, 0, silence.getNumSamples());
+        return file;
+    };
+    // Points with every other one a dropout; 900 make the constant form.
+    const auto points = [](int count) {
+        juce::StringPairArray list;
+        list.set("NumCuePoints", juce::String(count));
+        for (int i = 0; i < count; ++i)
+        {
+            list.set("Cue" + juce::String(i) + "Identifier", juce::String((i + 1) | (i % 2 == 1 ? 0x80000000u : 0u)));
+            list.set("Cue" + juce::String(i) + "Offset", juce::String(1000 * (i + 1)));
+        }
+        return list;
+    };
+    const auto cues = points(3), constant = points(900);
+    juce::StringPairArray bext;
+    bext.set("bwav description", "d");
+    bext.set("bwav time reference", "4800000");
+    bext.set("IXML", "<BWFXML/>");
+    for (const auto& [name, metadata] : std::vector<std::pair<std::string, juce::StringPairArray>> {
+             { "cues.WAV", cues }, { "constant.wav", constant }, { "bext.WAV", bext }, { "none.WAV", {} } })
+    {
+        SCOPED_TRACE(name);
+        const auto file = wavFile(name, metadata);
+        juce::FileInputStream in(file);
+        const auto header = kelm::readWavHeader(in);
+        ASSERT_TRUE(header.has_value());
+        RecordingCueInfo byPath, byHeader;
+        byPath.sampleRate = byHeader.sampleRate = 44100;
+        ReadRecordingCues(juce::StringArray(file.getFullPathName()), byPath, formats, true);
+        ReadRecordingCues(file, *header, byHeader, true);
+        EXPECT_EQ(byHeader, byPath);
+        juce::StringPairArray valuesByPath, valuesByHeader;
+        EXPECT_EQ(ReadBroadcastWaveInfo(file, *header, valuesByHeader),
+                  ReadBroadcastWaveInfo(file.getFullPathName(), valuesByPath, formats));
+        EXPECT_EQ(valuesByHeader, valuesByPath);
+        EXPECT_EQ(valuesByHeader.getAllKeys(), valuesByPath.getAllKeys());
+    }
+}
+
+TEST_F(RecordingCuesTest, BroadcastWaveValuesFromAReader)
+{
+    const Metadata values { { "IXML", "<x/>" }, { "BWAV Description", "d" }, { "bwav time reference", "7" } };
+    for (const auto& f : { FakeFile { "a.WAV", s48, 0, values }, FakeFile { "a.mp3", s48, 0, values },
+                           FakeFile { "a.wav", 0, 0, values } })
+    {
+        SCOPED_TRACE(f.name);
+        const auto path = write(f);
+        const std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(juce::File(path)));
+        ASSERT_NE(reader, nullptr);
+        juce::StringPairArray byPath, byReader;
+        byReader.set("left", "over");
+        EXPECT_EQ(ReadBroadcastWaveInfo(juce::File(path), *reader, byReader),
+                  ReadBroadcastWaveInfo(path, byPath, formats));
+        EXPECT_EQ(byReader, byPath);
+        EXPECT_EQ(byReader.getAllKeys(), byPath.getAllKeys());
+    }
+}
+
 juce::String utf8(const char* text)
 {
     return juce::String::fromUTF8(text);
@@ -569,6 +676,41 @@ TEST(RecordingDate, UserLocaleAndSystemZone)
     const juce::Time time(1714989600000);
     EXPECT_EQ(FormatRecordingDate(time, true, false),
               utf8(platform::formatDate(1714989600000, true, false, "de_DE", {}).c_str()));
+}
+
+// A scan formats one date a recording through a formatter it keeps; each
+// text is FormatRecordingDate's for that time, locale and zone.
+TEST(RecordingDate, AKeptFormatterGivesEachTextAsFormattedAlone)
+{
+    const std::int64_t times[] = {
+        1714989600000, 1714989659999, 1711846799000, 1711846800000, -86400001, 0, 4102444800123, -1
+    };
+    struct Case
+    {
+        bool withTime, fullDate;
+        const char* locale;
+        const char* zone;
+    };
+    const Case cases[] = {
+        { true, false, "en_US", "UTC" },
+        { true, true, "en_US", "UTC" },
+        { false, false, "de_DE", "Europe/Berlin" },
+        { true, false, "ja_JP", "Asia/Tokyo" },
+        { true, false, "en_US", "America/St_Johns" },
+        { true, false, "no_such_LOCALE", "Not/AZone" },
+    };
+    for (const auto& c : cases)
+    {
+        const RecordingDateFormatter formatter(c.withTime, c.fullDate, c.locale, c.zone);
+        for (const auto ms : times)
+            EXPECT_EQ(formatter.format(juce::Time(ms)),
+                      FormatRecordingDate(juce::Time(ms), c.withTime, c.fullDate, c.locale, c.zone))
+                << c.locale << " " << c.zone << " " << ms;
+    }
+    const testing_support::ScopedEnv locale("LC_ALL", "de_DE.UTF-8");
+    const RecordingDateFormatter user(true, false);
+    for (const auto ms : times)
+        EXPECT_EQ(user.format(juce::Time(ms)), FormatRecordingDate(juce::Time(ms), true, false)) << ms;
 }
 
 TEST(RecordingDuration, Texts)

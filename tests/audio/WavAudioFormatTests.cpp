@@ -260,6 +260,80 @@ TEST(WavAudioFormat, ReadsBextIxmlAndLabelsAsTheyStandInTheFile)
     EXPECT_EQ(reader->lengthInSamples, 2);
 }
 
+// A library lists WAV files from their header alone: what it gives must be
+// what the reader gives, field for field and key for key, in the reader's
+// order (by key), for files of every shape the reader takes.
+TEST(WavAudioFormat, TheHeaderReadAloneGivesWhatTheReaderGives)
+{
+    juce::StringPairArray metadata;
+    metadata.set("bwav description", juce::String::fromUTF8("Probe \xc3\xa9t\xc3\xa9"));
+    metadata.set("bwav time reference", "10000000000");
+    metadata.set("IXML", "<BWFXML/>");
+    metadata.set("NumCuePoints", "3");
+    for (int i = 0; i < 3; ++i)
+    {
+        metadata.set("Cue" + juce::String(i) + "Identifier", juce::String((i + 1) | (i == 1 ? 0x80000000u : 0u)));
+        metadata.set("Cue" + juce::String(i) + "Offset", juce::String(4800 * (i + 1)));
+        metadata.set("CueLabel" + juce::String(i) + "Identifier", juce::String(i + 1));
+        metadata.set("CueLabel" + juce::String(i) + "Text", i == 1 ? "Dropout" : "User");
+    }
+    metadata.set("NumCueLabels", "3");
+    kelm::WavAudioFormat wav;
+    std::string bext(602, '\0');
+    bext.replace(0, 4, "caf\xe9"); // Latin-1, which the reader turns into UTF-8
+    bext.replace(338, 8, le64(1728000000));
+    const auto data = chunk("data", std::string(400, '\x11'));
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        { "our writer, 24-bit stereo with every kind of metadata",
+          writeWith(wav, noiseSignal(2, 480, 3), 48000, 24, metadata) },
+        { "our writer, 32-bit float mono", writeWith(wav, noiseSignal(1, 100, 4), 44100, 32) },
+        { "no metadata at all", riff(pcmFormat(1, 8000, 8) + data) },
+        { "Latin-1 bext text", riff(pcmFormat() + chunk("bext", bext) + data) },
+        { "an INFO text twice (the last stays) and one in lower case",
+          riff(pcmFormat() + data
+               + chunk("LIST", "INFO" + chunk("ISFT", "first") + chunk("ISFT", "second") + chunk("inam", "n"))) },
+        { "the constant cue form", riff(pcmFormat() + data + chunk("cue ", cueBody(900, 900))) },
+        { "RF64 cut after its header", "RF64" + le32(0xFFFFFFFFu) + "WAVE"
+                                           + chunk("ds64", le64(1 << 30) + le64(1 << 29) + le64(0) + le32(0))
+                                           + pcmFormat() + chunkDeclaring("data", 0xFFFFFFFFu, std::string(40, '\0')) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        const auto reader = openBytes(c.bytes);
+        ASSERT_NE(reader, nullptr);
+        juce::MemoryInputStream in(c.bytes.data(), c.bytes.size(), false);
+        const auto header = kelm::readWavHeader(in);
+        ASSERT_TRUE(header.has_value());
+        EXPECT_EQ(header->sampleRate, reader->sampleRate);
+        EXPECT_EQ(header->lengthInSamples, reader->lengthInSamples);
+        EXPECT_EQ(header->bitsPerSample, reader->bitsPerSample);
+        EXPECT_EQ(header->usesFloatingPointData, reader->usesFloatingPointData);
+        const auto& list = reader->metadataValues;
+        ASSERT_EQ(header->metadata.size(), std::size_t(list.size()));
+        for (int i = 0; i < list.size(); ++i)
+        {
+            const auto& [key, value] = header->metadata[std::size_t(i)];
+            EXPECT_EQ(juce::String(key), list.getAllKeys()[i]);
+            EXPECT_EQ(juce::String::fromUTF8(value.data(), int(value.size())), list.getAllValues()[i]) << key;
+        }
+        // The reader's list still looks keys up ignoring case.
+        EXPECT_TRUE(list.getIgnoresCase());
+    }
+    // What the reader refuses, the header read refuses.
+    for (const std::string& bytes : { std::string("RIFF\x04\0\0\0WAVE", 12), riff(data), std::string(100, 'x') })
+    {
+        juce::MemoryInputStream in(bytes.data(), bytes.size(), false);
+        EXPECT_FALSE(kelm::readWavHeader(in).has_value());
+        EXPECT_EQ(openBytes(bytes), nullptr);
+    }
+}
+
 // Each bad file opens or is refused at once; opening and reading it sizes
 // nothing from a length the file does not hold: no allocation, and not all
 // of them together, go much beyond the file's size (the framework's reader

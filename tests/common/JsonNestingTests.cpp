@@ -1,5 +1,7 @@
 #include "common/JsonNesting.h"
 
+#include <juce_core/juce_core.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,6 +56,47 @@ TEST(JsonNesting, DeepDocumentsAreRefusedAtTheBound)
     EXPECT_TRUE(jsonNestsWithin(repeated("[", 64) + repeated("]", 64), 64));
     EXPECT_FALSE(jsonNestsWithin(repeated("[", 65) + repeated("]", 65), 64));
     EXPECT_TRUE(jsonNestsWithin("\"" + repeated("[", 100000) + "\"", 0));
+}
+
+// Every number's digits against what JUCE's reader adds up without overflow;
+// each text that fits is also read by it (under UBSan a misjudged one would
+// stop the test).
+TEST(JsonNesting, NumbersFitJucesIntegers)
+{
+    struct NumberCase
+    {
+        const char* what;
+        std::string text;
+        bool fits;
+    };
+    const NumberCase cases[] = {
+        { "no numbers", "{\"a\":\"b\",\"c\":[true,false,null]}", true },
+        { "18 digits", "[999999999999999999]", true },
+        { "19 digits", "[9999999999999999999]", false },
+        { "19 digits, negative", "[-9999999999999999999]", false },
+        { "leading zeros do not count", "[000000000000000000000000001]", true },
+        { "a long fraction", "[1." + std::string(400, '7') + "]", true },
+        { "a long integer part before a fraction", "[1234567890123456789.5]", false },
+        { "a nine-digit exponent", "[1e999999999]", true },
+        { "a ten-digit exponent", "[1e9999999999]", false },
+        { "a negative ten-digit exponent", "[1.5E-1000000000]", false },
+        { "an exponent's leading zeros do not count", "[1e+000000000000005]", true },
+        { "digits inside a string", "{\"n\":\"" + std::string(40, '9') + "\"}", true },
+        { "an escaped quote keeps the string open", "[\"\\\"" + std::string(40, '9') + "\"]", true },
+        { "a member name of digits", "{\"" + std::string(40, '1') + "\":1}", true },
+        { "a long number after a string", "[\"a\"," + std::string(30, '8') + "]", false },
+        { "a timestamp in milliseconds", "{\"t\":1714989600000}", true },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(jsonNumbersFit(c.text), c.fits) << c.what;
+        if (c.fits)
+        {
+            juce::var parsed;
+            EXPECT_TRUE(juce::JSON::parse(juce::String::fromUTF8(c.text.data(), int(c.text.size())), parsed).wasOk())
+                << c.what;
+        }
+    }
 }
 
 } // namespace

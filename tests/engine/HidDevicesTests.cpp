@@ -34,7 +34,8 @@ protected:
 
     void makeTable()
     {
-        table = std::make_unique<HidDevices>(backend, clock, products);
+        table = std::make_unique<HidDevices>(backend, clock, products,
+                                             [this](const std::string& line) { notices.push_back(line); });
         table->deviceAdded.connect([this](int id) { events.push_back("+" + std::to_string(id)); });
         table->deviceRemoved.connect([this](int id) { events.push_back("-" + std::to_string(id)); });
     }
@@ -66,6 +67,7 @@ protected:
     RecognisedProducts products;
     std::unique_ptr<HidDevices> table;
     std::vector<std::string> events;
+    std::vector<std::string> notices; // what the table tells the user
 };
 
 // --- enumeration ------------------------------------------------------------
@@ -284,6 +286,74 @@ TEST_F(HidDevicesTest, RefreshFromASlotAnnouncesNothingTwice)
     const int first = idOf(P::airlet2Tx, "A"), second = idOf(P::airlet2Rx, "B");
     EXPECT_EQ(tick(), (std::vector<std::string> { removed(std::min(first, second)), removed(std::max(first, second)),
                                                   added(idOf(P::airlet2TxB, "C")) }));
+}
+
+// --- nodes this user may not open -------------------------------------------
+
+hid::DeviceDesc onNode(hid::DeviceDesc desc, std::string node)
+{
+    desc.node = std::move(node);
+    return desc;
+}
+
+TEST_F(HidDevicesTest, AUnitThisUserMayNotOpenIsToldOfOnceAndGetsNoEntryUntilItsAccessChanges)
+{
+    const auto refused = plug(onNode(unitDesc(P::mixaraStudio, "MXS-1"), "/dev/hidraw4"));
+    backend.setOpenDenied(refused, true);
+    plug(unitDesc(P::mixaraCompact, "MXC-1"));
+    makeTable();
+    const int refusedId = idOf(P::mixaraStudio, "MXS-1");
+    EXPECT_EQ(collectDeviceIds(*table), std::vector<int> { idOf(P::mixaraCompact, "MXC-1") });
+    EXPECT_EQ(notices, std::vector<std::string> { "cannot open /dev/hidraw4 (Mixara Studio): permission denied; the "
+                                                  "udev rule /etc/udev/rules.d/70-mixara-app.rules lets the user at "
+                                                  "the seat open it (scripts/setup installs it)" });
+
+    // No retries while nothing changes: one try in all, one line in all.
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(tick().empty());
+    EXPECT_EQ(backend.openAttempts(refused), 1u);
+    EXPECT_EQ(notices.size(), 1u);
+
+    // The rule applied: the node's access list changes and the unit is taken on.
+    backend.setOpenDenied(refused, false);
+    EXPECT_EQ(tick(), std::vector<std::string> { added(refusedId) });
+    EXPECT_EQ(table->GetDeviceInfo(refusedId)->serialNumber, "MXS-1");
+    EXPECT_EQ(backend.openCount(refused), 0u) << "the trial open is closed again";
+    EXPECT_EQ(notices.size(), 1u);
+}
+
+TEST_F(HidDevicesTest, ARefusedNodeIsTriedAgainOnlyWhenItChangesAndToldOfAgainOnlyWhenPluggedAnew)
+{
+    const auto unit = plug(onNode(unitDesc(P::tidel, "TDL-1"), "/dev/hidraw9"));
+    backend.setOpenDenied(unit, true);
+    makeTable();
+    ASSERT_EQ(notices.size(), 1u);
+
+    // Its access list changed but still leaves this user out: one more try, no more words.
+    backend.setOpenDenied(unit, false);
+    backend.setOpenDenied(unit, true);
+    EXPECT_TRUE(tick().empty());
+    EXPECT_TRUE(tick().empty());
+    EXPECT_EQ(backend.openAttempts(unit), 2u);
+    EXPECT_EQ(notices.size(), 1u);
+
+    // Plugged in again it is another device node: told of once more.
+    ASSERT_TRUE(backend.replug(unit));
+    EXPECT_TRUE(tick().empty());
+    EXPECT_TRUE(tick().empty());
+    EXPECT_EQ(backend.openAttempts(unit), 3u);
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[1], notices[0]);
+    EXPECT_TRUE(collectDeviceIds(*table).empty());
+}
+
+TEST_F(HidDevicesTest, AnOpenRefusedForAnotherReasonStillListsTheUnitAndSaysNothing)
+{
+    const auto unit = plug(unitDesc(P::karstMini, "KM"));
+    backend.setRefuseOpen(unit, true);
+    makeTable();
+    EXPECT_EQ(collectDeviceIds(*table), std::vector<int> { idOf(P::karstMini, "KM") });
+    EXPECT_TRUE(notices.empty());
 }
 
 // --- open and release -------------------------------------------------------

@@ -1,13 +1,15 @@
 // The device scan over recordings that other programs made: ffmpeg's
 // Broadcast Wave files, sox's audio with cue chunks added by Python's struct
-// module, and lame's MP3 files.
+// module, and lame's MP3 files; the kernel's inotify counts what it opens.
 #include "library/OrvaneContents.h"
 
 #include "tests/library/LibraryFixture.h"
 #include "tests/support/TestProcess.h"
+#include "tools/OggRecordingWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -105,4 +107,46 @@ TEST_F(DeviceScanPeer, FfmpegsTenHourTimeReferenceSoxsCuesAndLamesLength)
     EXPECT_FALSE(mp3.uncompressed);
     EXPECT_EQ(mp3.timeReference, -1);
     EXPECT_EQ(mp3.key, "REC00003 : 5/6/24, 10:00\u202FAM : 00:10 : Compressed : TotalFrames: 4800005type6");
+}
+
+// Each file the list shows something of is opened once: a recording's
+// reader (or a WAV file's header) gives its length, format, time reference
+// and cues, a companion's its granules, markers and dropouts. inotify sees
+// every open of a file in the folder.
+TEST_F(DeviceScanPeer, ARecordingAndEachOfItsCompanionsAreOpenedOnce)
+{
+    const auto card = folder("card");
+    std::vector<std::vector<int>> silence(2, std::vector<int>(4800, 0));
+    sim::RecordingSpec spec;
+    ASSERT_TRUE(sim::writeOggRecording(path(card, "REC00001.UGG"), spec, silence));
+    spec.markers = { { 1000, false, 1, 0 }, { 2000, true, 2, 1 } };
+    for (const char* companion : { "PEA00001.EGG", "PEA00002.EGG" })
+        ASSERT_TRUE(sim::writeOggRecording(path(card, companion), spec, silence));
+    juce::StringPairArray bext;
+    bext.set("bwav time reference", "48000");
+    for (const char* name : { "REC00002.WAV", "REC00003.WAV" })
+        ASSERT_TRUE(testing_support::writeSilentWav(juce::File(path(card, name)), 4800, 48000.0, 2, 24, bext));
+    const auto source = temp.file("sine.wav");
+    ASSERT_TRUE(
+        run({ "/usr/bin/sox", "-n", "-r", "48000", "-c", "2", "-b", "16", source, "synth", "1", "sine", "440" }));
+    ASSERT_TRUE(run({ "/usr/bin/lame", "--silent", "-b", "192", source, path(card, "REC00004.MP3") }));
+
+    testing_support::FileOpens opens(card);
+    auto contents = make();
+    ASSERT_EQ(scan(*contents, card), 4);
+    EXPECT_EQ(opens.counts(), (std::map<std::string, int> { { "PEA00001.EGG", 1 },
+                                                            { "PEA00002.EGG", 1 },
+                                                            { "REC00001.UGG", 1 },
+                                                            { "REC00002.WAV", 1 },
+                                                            { "REC00003.WAV", 1 },
+                                                            { "REC00004.MP3", 1 } }));
+    // What was read of them.
+    for (int i = 0; i < contents->GetNumRecordings(); ++i)
+    {
+        const auto& r = contents->GetRecording(i);
+        EXPECT_EQ(r.totalSamples, r.name == "REC00004" ? 48000u : 4800u) << r.name;
+        const bool hasCompanion = r.name == "REC00001" || r.name == "REC00002";
+        EXPECT_EQ(r.cueInfo.dropouts.size(), hasCompanion ? 1u : 0u) << r.name;
+        EXPECT_EQ(r.timeReference, r.name == "REC00002" || r.name == "REC00003" ? 1000 : -1) << r.name;
+    }
 }

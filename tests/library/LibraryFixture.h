@@ -1,6 +1,6 @@
 // A recordings library over folders of a temporary folder, with the
 // program's audio formats, birth times set by the test, keys dated in en_US
-// and UTC, and its own names file.
+// and UTC, and its own names file; and a count of the files it opens.
 #pragma once
 
 #include "assembly/AudioFormatRegistry.h"
@@ -14,9 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace testing_support {
 
@@ -49,6 +53,41 @@ inline bool writeSilentWav(const juce::File& file, std::int64_t frames, double r
     }
     return true;
 }
+
+// Counts, through inotify, the opens of each file in a folder (not below
+// it) from its making until counts() is asked. Closes are watched too, so
+// that two opens of one file are never the two equal events in a row that
+// inotify reports as one.
+class FileOpens
+{
+public:
+    explicit FileOpens(const juce::File& folder) : watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(watch, 0);
+        EXPECT_GE(::inotify_add_watch(watch, folder.getFullPathName().toRawUTF8(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
+    }
+    ~FileOpens() { ::close(watch); }
+    FileOpens(const FileOpens&) = delete;
+    FileOpens& operator=(const FileOpens&) = delete;
+
+    std::map<std::string, int> counts()
+    {
+        alignas(inotify_event) char buffer[65536];
+        for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < n;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if ((event->mask & (IN_ISDIR | IN_OPEN)) == IN_OPEN && event->len > 0)
+                    ++opens[event->name];
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        return opens;
+    }
+
+private:
+    const int watch;
+    std::map<std::string, int> opens;
+};
 
 class LibraryTest : public ::testing::Test
 {

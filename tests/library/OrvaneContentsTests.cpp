@@ -424,6 +424,68 @@ TEST_F(Contents, AFinishedPassesListThatArrivesAfterANewerStartIsDropped)
     EXPECT_EQ(namesOf(*contents), (std::vector<std::string> { "REC00009" }));
 }
 
+// The pass sorts its list and reads the names file on its own thread; what
+// changes on the message thread after the pass began and before its list
+// arrives still counts when it does.
+class ContentsWhileAPassEnds : public LibraryTest
+{
+protected:
+    // Starts a pass over the folder the library shows and waits until it has
+    // ended, its list still queued (no message is dispatched meanwhile).
+    void rescanUnread(OrvaneContents& contents)
+    {
+        changes.clear();
+        contents.StartScan();
+        for (int i = 0; i < 2000 && contents.IsScanning(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_FALSE(contents.IsScanning());
+        EXPECT_TRUE(changes.empty());
+    }
+};
+
+TEST_F(ContentsWhileAPassEnds, AnOrderChosenMeanwhileSortsTheList)
+{
+    const auto card = folder("card");
+    wav(card, "A.WAV", 4800, may6);
+    wav(card, "B.WAV", 9600, may6 + 1);
+    auto contents = make();
+    contents->sortType.set(SortType::Oldest);
+    ASSERT_EQ(scan(*contents, card), 2);
+    wav(card, "C.WAV", 2400, may6 + 2);
+    contents->selectedIndex.set(1); // B
+
+    rescanUnread(*contents);
+    contents->sortType.set(SortType::Longest);
+    ASSERT_EQ(waitForList(), 3);
+    EXPECT_EQ(namesOf(*contents), (std::vector<std::string> { "B", "A", "C" }));
+    EXPECT_EQ(contents->GetRecording(contents->selectedIndex.get()).name, "B");
+}
+
+TEST_F(ContentsWhileAPassEnds, ARenameMeanwhileIsKeptAndStaysInTheNamesFile)
+{
+    const auto card = folder("card");
+    wav(card, "A.WAV", 4800, may6);
+    wav(card, "B.WAV", 4800, may6 + 1);
+    auto contents = make();
+    ASSERT_EQ(scan(*contents, card), 2);
+    contents->selectedIndex.set(0);
+    contents->selectedName.set("First");
+
+    // The pass has read the names file already; the rename comes after.
+    rescanUnread(*contents);
+    contents->selectedName.set("Second");
+    ASSERT_EQ(waitForList(), 2);
+    EXPECT_EQ(contents->GetRecordingName(contents->GetRecording(0)), "Second");
+    EXPECT_EQ(contents->newCount.get(), 2);
+
+    // The next write of the tables keeps it.
+    contents->selectedIndex.set(1);
+    contents->selectionColour.set(3);
+    RecordingNames read;
+    ASSERT_EQ(readRecordingNamesFile(namesFile, read), NamesFileRead::read);
+    EXPECT_EQ(read.names, (std::map<std::string, std::string> { { contents->GetRecording(0).key, "Second" } }));
+}
+
 TEST_F(Contents, ASecondStartWhileAPassRunsGivesOneList)
 {
     auto* gated = new GatedWavFormat;

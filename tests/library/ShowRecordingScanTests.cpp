@@ -249,3 +249,24 @@ TEST_F(ShowScan, ANameOrColourWithoutTextChangesOnlyTheRecord)
     EXPECT_EQ(folder.getChildFile("Meta.xml").loadFileAsString(), before);
     EXPECT_EQ(contents->GetRecording(0).name, "Renamed");
 }
+
+// The "Stereo Mix" gives its length and its cues from one reader; the
+// "Meta.xml" is read once.
+TEST_F(ShowScan, ARecordingsFilesAreOpenedOnce)
+{
+    juce::StringPairArray cues;
+    cues.set("NumCuePoints", "1");
+    cues.set("Cue0Identifier", "1");
+    cues.set("Cue0Offset", "2400");
+    const auto take = show.getChildFile("Take 1");
+    ASSERT_TRUE(take.createDirectory());
+    ASSERT_TRUE(testing_support::writeSilentWav(take.getChildFile("Stereo Mix.wav"), 4800, 48000.0, 2, 24, cues));
+    ASSERT_TRUE(take.getChildFile("Meta.xml").replaceWithText(metaXml("<name>Interview</name>")));
+    testing_support::FileOpens opens(take);
+    auto contents = make();
+    ASSERT_EQ(scan(*contents, show), 1);
+    EXPECT_EQ(opens.counts(), (std::map<std::string, int> { { "Meta.xml", 1 }, { "Stereo Mix.wav", 1 } }));
+    EXPECT_EQ(contents->GetRecording(0).cueInfo.cues,
+              (std::vector<RecordingCue> { { true, false, 0.0 }, { false, false, 2400.0 } }));
+    EXPECT_DOUBLE_EQ(contents->GetRecording(0).duration, 0.1);
+}

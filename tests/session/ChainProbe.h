@@ -1,7 +1,8 @@
 // Probes of the links a chain makes: which side took the other's value, how
 // many emissions one set causes on each side, and whether the unchain gives
-// every signal back its slot count. The links come from a chain table, each
-// with two distinct values of its type from the table of samples below.
+// every signal back its slot count. The links come from a chain table or
+// from a list written by hand, each with two distinct values of its type
+// from the table of samples below.
 #pragma once
 
 #include "common/Property.h"
@@ -72,6 +73,7 @@ public:
     virtual std::pair<int, int> setSecond() = 0; // emissions on (first, second)
     virtual std::pair<int, int> setFirst() = 0;  // emissions on (first, second)
     virtual std::size_t slots() const = 0;       // slots on both sides, both signals
+    virtual std::pair<const void*, const void*> sides() const = 0; // first, second
     // Emissions of the first side for one change of it before the chain: 1,
     // or more where the device chains that property onward itself (a
     // microphone's processing records and its processing object).
@@ -108,6 +110,8 @@ public:
     {
         return f.changed.slot_count() + f.changing.slot_count() + s.changed.slot_count() + s.changing.slot_count();
     }
+
+    std::pair<const void*, const void*> sides() const override { return { &f, &s }; }
 
 private:
     struct Counter
@@ -217,6 +221,7 @@ public:
     }
 
     std::size_t size() const { return probes.size(); }
+    const Probe& operator[](std::size_t i) const { return *probes[i]; }
 
 private:
     template <typename MF, typename T, typename MS>

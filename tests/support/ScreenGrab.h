@@ -5,22 +5,40 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <string>
 
 namespace testing_support {
 
-// An invalid image when import fails.
-inline juce::Image grabWindow(const std::string& windowId = "root")
+// Paints what every window of this process still owes the X server, so that
+// a grab shows the state the test set up however slowly the build runs (a
+// sanitizer build may not have painted within a fixed pump).
+inline void paintPendingNow()
 {
-    TempFolder temp;
-    const auto file = juce::File(temp.path()).getChildFile("grab.png");
+    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+        if (auto* peer = juce::ComponentPeer::getPeer(i))
+            peer->performAnyPendingRepaintsNow();
+}
+
+// The window (or "root") as the X server has it, written to file; an invalid
+// image when import fails.
+inline juce::Image grabWindowTo(const std::string& windowId, const juce::File& file)
+{
+    paintPendingNow();
+    file.deleteFile();
     if (runToEnd({ "/usr/bin/import", "-silent", "-window", windowId, "png:" + file.getFullPathName().toStdString() },
                  10000)
         != 0)
         return {};
     return juce::ImageFileFormat::loadFrom(file);
+}
+
+// An invalid image when import fails.
+inline juce::Image grabWindow(const std::string& windowId = "root")
+{
+    TempFolder temp;
+    return grabWindowTo(windowId, juce::File(temp.path()).getChildFile("grab.png"));
 }
 
 inline juce::Image grabScreen()

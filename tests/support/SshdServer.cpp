@@ -11,10 +11,14 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <net/if.h>
+#include <netinet/in.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -160,7 +164,7 @@ bool SshdServer::start()
          << "KbdInteractiveAuthentication no\n"
          << "AllowUsers " << options.account << "\n"
          << "UseDNS no\n"
-         << "Subsystem sftp " << sftpServer << "\n"
+         << "Subsystem sftp " << sftpServer << (refusedRequests.empty() ? "" : " -P " + refusedRequests) << "\n"
          << "LogLevel VERBOSE\n";
     writeWhole(config, text.str());
     const auto logPath = folder.file("sshd.log");
@@ -183,6 +187,7 @@ bool SshdServer::start()
     std::string path = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
     std::vector<char*> envp { libraries.data(), path.data(), nullptr };
     const bool lowPort = options.port < 1024;
+    const rlimit sizeLimit { static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit) };
 
     const int logFd = ::open(logPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     const int nullFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -212,6 +217,12 @@ bool SshdServer::start()
             || ::mount(homes.c_str(), "/home", nullptr, MS_BIND, nullptr) != 0)
         {
             static const char why[] = "sshd test server: mount namespace set-up failed\n";
+            (void) !::write(STDERR_FILENO, why, sizeof why - 1);
+            ::_exit(126);
+        }
+        if (sizeLimit.rlim_cur > 0 && ::setrlimit(RLIMIT_FSIZE, &sizeLimit) != 0)
+        {
+            static const char why[] = "sshd test server: the file size limit cannot be set\n";
             (void) !::write(STDERR_FILENO, why, sizeof why - 1);
             ::_exit(126);
         }
@@ -271,6 +282,27 @@ void SshdServer::stop()
     {
     }
     pid = -1;
+    // sshd goes after unshare, by its parent-death signal: until then its
+    // socket holds the port, and a start at once could not listen there.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!portIsFree() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+bool SshdServer::portIsFree() const
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return true;
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(options.port));
+    ::inet_pton(AF_INET, options.address.c_str(), &a.sin_addr);
+    const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 || errno != EADDRINUSE;
+    ::close(fd);
+    return free;
 }
 
 } // namespace testing_support

@@ -12,6 +12,7 @@
 
 #include "tests/support/TempFolder.h"
 
+#include <cstdint>
 #include <string>
 
 #include <sys/types.h>
@@ -48,6 +49,13 @@ public:
     bool running() const { return pid > 0; }
     const std::string& error() const { return failure; }
 
+    // From the next start(): no file the server writes grows past bytes (0:
+    // no limit), so its file service ends at that byte of an upload, as a
+    // console that goes mid-way; and sftp-server refuses the requests named
+    // (its -P, as sftp-server -Q requests names them, e.g. "posix-rename"; empty: none).
+    void limitFileSize(std::uint64_t bytes) { fileSizeLimit = bytes; }
+    void refuseRequests(const std::string& names) { refusedRequests = names; }
+
     // Lets the OpenSSH public key line log in to the account.
     void authorize(const std::string& publicLine);
     // Replaces the host key; the next start() presents the new one.
@@ -66,11 +74,16 @@ public:
     const Options& settings() const { return options; }
 
 private:
+    // Whether nothing listens on the server's address and port.
+    bool portIsFree() const;
+
     Options options;
     TempFolder folder;
     pid_t pid = -1;
     std::string failure;
     std::string clientKey;
+    std::uint64_t fileSizeLimit = 0;
+    std::string refusedRequests;
 };
 
 } // namespace testing_support

@@ -1,6 +1,7 @@
 // Speed of the console link: a full sync of a console tree through chunking,
-// joining, the message check and installation, beside JUCE's bare encode and
-// decode of the same tree; and the latency from SyncProperty::Set to the last
+// joining, the message check and installation, beside JUCE's own encode and
+// decode of the same tree, at one, four and eight times today's tree; the
+// message check alone; and the latency from SyncProperty::Set to the last
 // chunk written to the device, for one change and a burst of 100.
 #include "engine/HidDevices.h"
 #include "sync/tree/HidSyncMultiClientConnection.h"
@@ -12,6 +13,9 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <ctime>
+#include <functional>
+
 namespace {
 
 struct NullConnection : SyncMultiClient::Connection
@@ -19,50 +23,116 @@ struct NullConnection : SyncMultiClient::Connection
     void Send(juce::MemoryBlock) override {}
 };
 
+// The console tree at scale times its size: the trees of seeds 1..scale
+// under one root, so every node type repeats scale times.
+juce::ValueTree scaledConsoleTree(int scale)
+{
+    auto root = hidsim::FakeConsole::makeConsoleTree(1);
+    for (int s = 2; s <= scale; ++s)
+    {
+        auto more = hidsim::FakeConsole::makeConsoleTree(static_cast<std::uint32_t>(s));
+        while (more.getNumChildren() > 0)
+        {
+            auto child = more.getChild(0);
+            more.removeChild(0, nullptr);
+            root.appendChild(child, nullptr);
+        }
+    }
+    return root;
+}
+
+// JUCE's full-sync message of a tree, handed on as sendFullSyncCallback
+// builds it (the console's side: no copy of ours).
+struct FullSyncSource : juce::ValueTreeSynchroniser
+{
+    FullSyncSource(const juce::ValueTree& t, std::function<void(const void*, size_t)> sink)
+        : juce::ValueTreeSynchroniser(t), sink(std::move(sink))
+    {
+    }
+    void stateChanged(const void* data, size_t size) override { sink(data, size); }
+    std::function<void(const void*, size_t)> sink;
+};
+
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// One full sync as the program takes it in, beside JUCE's own: the same
+// full-sync message of the same tree, read by JUCE's applyChange into a tree
+// of its own. The link's side cuts the message into report chunks, joins them
+// as the HID link does after Start, and hands the message to the client,
+// which checks, decodes and installs it. Each iteration runs both, in turns
+// (the order alternating), timed in the thread's CPU time; the time shown is
+// the link's, ratio = link / JUCE.
 void BM_FullSyncThroughTheLink(benchmark::State& state)
 {
-    const auto tree = hidsim::FakeConsole::makeConsoleTree();
+    const auto tree = scaledConsoleTree(static_cast<int>(state.range(0)));
     SyncMultiClient client;
     auto c = std::make_shared<NullConnection>();
     client.addConnection(c);
     c->onConnected();
-    std::size_t bytes = 0;
-    for (auto _ : state)
-    {
-        const auto message = synctest::fullSyncOf(tree);
-        syncwire::ChunkReassembler reader;
-        syncwire::cutMessage(static_cast<const std::uint8_t*>(message.getData()), message.getSize(), [&](const std::uint8_t* chunk) {
-            if (reader.feed(chunk, syncwire::chunkSize) == syncwire::ChunkReassembler::Result::complete)
-                c->onMessage(juce::MemoryBlock(reader.message().data(), reader.message().size()));
-        });
-        bytes = message.getSize();
-        benchmark::DoNotOptimize(client.tree);
-    }
-    state.counters["bytes"] = static_cast<double>(bytes);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-}
-BENCHMARK(BM_FullSyncThroughTheLink)->Unit(benchmark::kMillisecond);
 
-void BM_JuceBareWriteAndRead(benchmark::State& state)
-{
-    const auto tree = hidsim::FakeConsole::makeConsoleTree();
+    HidSyncMultiClientConnection::Joiner reader;
+    std::size_t bytes = 0;
+    FullSyncSource linkSide(tree, [&](const void* data, size_t size) {
+        bytes = size;
+        reader.reset();
+        syncwire::cutMessage(static_cast<const std::uint8_t*>(data), size, [&](const std::uint8_t* chunk) {
+            if (reader.feed(chunk, syncwire::chunkSize) == HidSyncMultiClientConnection::Joiner::Result::complete)
+                c->onMessage(reader.takeMessage());
+        });
+    });
+
+    juce::ValueTree juceTree;
+    FullSyncSource juceSide(tree, [&](const void* data, size_t size) {
+        juce::ValueTreeSynchroniser::applyChange(juceTree, data, size, nullptr);
+    });
+
+    double linkSeconds = 0, juceSeconds = 0;
+    bool linkFirst = true;
     for (auto _ : state)
     {
-        juce::MemoryOutputStream m;
-        tree.writeToStream(m);
-        auto back = juce::ValueTree::readFromData(m.getData(), m.getDataSize());
-        benchmark::DoNotOptimize(back);
+        double linkTurn = 0;
+        for (int turn = 0; turn < 2; ++turn)
+        {
+            const bool link = (turn == 0) == linkFirst;
+            const double start = threadCpuSeconds();
+            (link ? linkSide : juceSide).sendFullSyncCallback();
+            const double spent = threadCpuSeconds() - start;
+            (link ? linkSeconds : juceSeconds) += spent;
+            if (link)
+                linkTurn = spent;
+        }
+        linkFirst = !linkFirst;
+        state.SetIterationTime(linkTurn);
     }
+    if (!client.tree.isEquivalentTo(juceTree))
+        state.SkipWithError("the link installed another tree than JUCE read");
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["link_ms"] = 1e3 * linkSeconds / n;
+    state.counters["juce_ms"] = 1e3 * juceSeconds / n;
+    state.counters["ratio"] = juceSeconds > 0 ? linkSeconds / juceSeconds : 0;
 }
-BENCHMARK(BM_JuceBareWriteAndRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullSyncThroughTheLink)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8)
+    ->UseManualTime()
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ValidateFullSync(benchmark::State& state)
 {
-    const auto message = synctest::fullSyncOf(hidsim::FakeConsole::makeConsoleTree());
+    const auto message = synctest::fullSyncOf(scaledConsoleTree(static_cast<int>(state.range(0))));
     for (auto _ : state)
         benchmark::DoNotOptimize(syncwire::validateMessage(static_cast<const std::uint8_t*>(message.getData()), message.getSize()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * message.getSize()));
 }
-BENCHMARK(BM_ValidateFullSync)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ValidateFullSync)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 // Set on the message thread, then run the loop until the link has written
 // every chunk: the async tree write, the change message, cutting, the

@@ -200,6 +200,38 @@ TEST(VirtualHidBackend, FailureModesAndHooks)
     EXPECT_EQ(backend.replier(bare).inputPayloadSize(), 0u);
 }
 
+TEST(VirtualHidBackend, OpensTellWhyTheyFailAndAreCountedAndADeniedNodesStampMovesWithEachChange)
+{
+    VirtualHidBackend backend;
+    ASSERT_TRUE(backend.start());
+    const UnitHandle unit = backend.plug({ unitDesc(8, "S"), nullptr });
+    const std::string id = backend.description(unit)->osUniqueId;
+    const auto stamp = [&] { return backend.enumerate(vendor)->front().accessStamp; };
+    const auto before = stamp();
+
+    hid::OpenFailure why = hid::OpenFailure::none;
+    backend.setOpenDenied(unit, true);
+    EXPECT_EQ(backend.open(id, &why), nullptr);
+    EXPECT_EQ(why, hid::OpenFailure::accessDenied);
+    const auto denied = stamp();
+    EXPECT_NE(denied, before);
+    backend.setOpenDenied(unit, true); // no change, no new stamp
+    EXPECT_EQ(stamp(), denied);
+    EXPECT_EQ(backend.find(id)->accessStamp, denied);
+
+    backend.setOpenDenied(unit, false);
+    EXPECT_NE(stamp(), denied);
+    backend.setRefuseOpen(unit, true);
+    EXPECT_EQ(backend.open(id, &why), nullptr);
+    EXPECT_EQ(why, hid::OpenFailure::failed);
+    backend.setRefuseOpen(unit, false);
+    EXPECT_NE(backend.open(id, &why), nullptr);
+    EXPECT_EQ(why, hid::OpenFailure::none);
+    EXPECT_EQ(backend.open("no such id", &why), nullptr);
+    EXPECT_EQ(why, hid::OpenFailure::gone);
+    EXPECT_EQ(backend.openAttempts(unit), 3u);
+}
+
 TEST(VirtualHidBackend, InjectedReportsFromThreeThreadsArriveInOrderOnTheReaderThread)
 {
     VirtualHidBackend backend;

@@ -1,34 +1,33 @@
 #include "update/app/OrvaneAppUpdater.h"
 
-#include "update/manifest/Manifest.h"
 #include "update/manifest/UpdateConstants.h"
 
 namespace {
 
-juce::var programEntry(const juce::String& manifest, const AppUpdaterOptions& options)
+ManifestValue programEntry(const Manifest& manifest, const AppUpdaterOptions& options)
 {
     namespace K = AppUpdateKeys;
     const auto& channel = OrvaneAppUpdater::ReleaseChannelKey(options.betaChannel, options.closedBetaChannel);
-    return parseManifest(manifest)[K::entry.c_str()][K::platform.c_str()][channel.c_str()];
+    return manifest[K::entry][K::platform][channel];
 }
 
-VersionTriple announcedVersion(const juce::var& entry)
+VersionTriple announcedVersion(const ManifestValue& entry)
 {
-    const auto& version = entry[AppUpdateKeys::version.c_str()];
-    return version.isString() ? parseVersionTriple(version.toString().toStdString()) : VersionTriple {};
+    const auto version = entry[AppUpdateKeys::version];
+    return version.isText() ? parseVersionTriple(version.text().toStdString()) : VersionTriple {};
 }
 
-juce::String buildAppUpdateUrl(const juce::var& entry, bool offered)
+juce::String buildAppUpdateUrl(const ManifestValue& entry, bool offered)
 {
     if (!offered)
         return {};
-    const auto& url = entry[AppUpdateKeys::downloadUrl.c_str()];
-    return url.isString() && url.toString().isNotEmpty() ? updateScheme + url.toString() : juce::String();
+    const auto url = entry[AppUpdateKeys::downloadUrl].text();
+    return url.isNotEmpty() ? updateScheme + url : juce::String();
 }
 
 } // namespace
 
-OrvaneAppUpdater::OrvaneAppUpdater(const juce::String& devicesManifest, const juce::String& skippedVersion,
+OrvaneAppUpdater::OrvaneAppUpdater(const Manifest& devicesManifest, const juce::String& skippedVersion,
                                    AppUpdaterOptions options)
     : OrvaneAppUpdater(devicesManifest, skippedVersion, options, programEntry(devicesManifest, options))
 {
@@ -36,9 +35,9 @@ OrvaneAppUpdater::OrvaneAppUpdater(const juce::String& devicesManifest, const ju
 
 // Above the running version also means not 0.0.0, the reading of a missing
 // or unparsable announcement.
-OrvaneAppUpdater::OrvaneAppUpdater(const juce::String& devicesManifest, const juce::String& skipped,
-                                   AppUpdaterOptions options, const juce::var& entry)
-    : KelmAppUpdater(devicesManifest, std::move(options)),
+OrvaneAppUpdater::OrvaneAppUpdater(const Manifest& devicesManifest, const juce::String& skipped,
+                                   AppUpdaterOptions options, const ManifestValue& entry)
+    : KelmAppUpdater(devicesManifest.text(), std::move(options)),
       skippedVersion(skipped),
       latestVersion(announcedVersion(entry)),
       updateAvailable(latestVersion > runningProgramVersion

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "update/app/KelmAppUpdater.h"
+#include "update/manifest/Manifest.h"
 #include "update/manifest/VersionTriple.h"
 
 #include <juce_core/juce_core.h>
@@ -15,16 +16,16 @@
 class OrvaneAppUpdater : public KelmAppUpdater
 {
 public:
-    // devicesManifest: the devices manifest text (empty when it could not be
-    // fetched); skippedVersion: the version the user chose to skip. When an
+    // devicesManifest: the devices manifest as fetched (empty when it could
+    // not be); skippedVersion: the version the user chose to skip. When an
     // update is offered the thread is started (unless the options say not to).
-    OrvaneAppUpdater(const juce::String& devicesManifest, const juce::String& skippedVersion,
+    OrvaneAppUpdater(const Manifest& devicesManifest, const juce::String& skippedVersion,
                      AppUpdaterOptions options = {});
     ~OrvaneAppUpdater() override;
 
     const juce::String skippedVersion;
-    // The announced version; 0.0.0 when the manifest is empty, not JSON or
-    // lacks the entry.
+    // The announced version; 0.0.0 when the manifest is empty, was refused
+    // or lacks the entry.
     const VersionTriple latestVersion;
     // Offered exactly when the announced version is above the running one
     // and above the skipped one.
@@ -48,7 +49,7 @@ protected:
     juce::String updateAddress() const override { return appUpdateDownloadUrl; }
 
 private:
-    // entry: the program's entry of the parsed manifest (void when absent).
-    OrvaneAppUpdater(const juce::String& devicesManifest, const juce::String& skippedVersion, AppUpdaterOptions options,
-                     const juce::var& entry);
+    // entry: the program's entry of the manifest (without content when absent).
+    OrvaneAppUpdater(const Manifest& devicesManifest, const juce::String& skippedVersion, AppUpdaterOptions options,
+                     const ManifestValue& entry);
 };

@@ -11,7 +11,6 @@
 #include "platform/storage/PrivateFolder.h"
 #include "platform/system/MessageThreadPoster.h"
 #include "update/firmware/FirmwareImages.h"
-#include "update/manifest/Manifest.h"
 #include "update/manifest/UpdateConstants.h"
 
 #include <algorithm>
@@ -29,12 +28,6 @@ constexpr int sliceMs = 500;
 // An MD5 file holds a digest and perhaps a file name: far below this.
 constexpr std::uint64_t maxMd5FileBytes = 4096;
 
-juce::String textMember(const juce::var& object, const char* name)
-{
-    const auto& value = object[name];
-    return value.isString() ? value.toString() : juce::String();
-}
-
 // The consoles whose entries sit at a manifest's top level.
 bool readsTopLevel(std::uint16_t productId)
 {
@@ -42,16 +35,15 @@ bool readsTopLevel(std::uint16_t productId)
     return model == ConsoleModel::flagship || model == ConsoleModel::compact;
 }
 
-juce::var productEntry(const juce::var& manifest, std::uint16_t productId)
+ManifestValue productEntry(const Manifest& manifest, std::uint16_t productId)
 {
-    // juce::Identifier takes no empty name.
-    const auto channel = std::string(releaseChannelOf(productId));
+    const auto channel = releaseChannelOf(productId);
     if (readsTopLevel(productId))
-        return manifest[channel.c_str()];
-    const auto name = std::string(manifestNameOf(productId));
+        return manifest[channel];
+    const auto name = manifestNameOf(productId);
     if (name.empty())
         return {};
-    return manifest[name.c_str()][channel.c_str()];
+    return manifest[name][channel];
 }
 
 std::string address(const juce::String& hostAndPath)
@@ -156,7 +148,7 @@ public:
     std::unique_ptr<HttpsDownloadTask> task;
 };
 
-FirmwareDataOTA::FirmwareDataOTA(bool allowed, juce::String devices, juce::String flagship, juce::String compact,
+FirmwareDataOTA::FirmwareDataOTA(bool allowed, Manifest devices, Manifest flagship, Manifest compact,
                                  FirmwareDataOTAOptions o)
     : allowNonConsoleDownloads(allowed),
       devicesManifest(std::move(devices)),
@@ -270,12 +262,11 @@ VersionTriple FirmwareDataOTA::GetLatestFirmwareVersion(const std::optional<HidD
     if (!IsEligibleForServerFirmware(productId))
         return GetBuiltInVersion(productId);
 
-    const auto manifest = parseManifest(devicesManifest);
-    if (manifest.isVoid())
+    if (!devicesManifest.wasRead())
         return {};
     const auto* versionKey = isConsoleDevice(productId) ? FirmwareEntryKeys::osVersion
                                                         : FirmwareEntryKeys::updateVersion;
-    const auto server = parseVersionTriple(textMember(productEntry(manifest, productId), versionKey).toStdString());
+    const auto server = parseVersionTriple(productEntry(devicesManifest, productId)[versionKey].text().toStdString());
 
     const auto builtIn = GetBuiltInVersion(productId);
     const bool useBuiltIn = server < builtIn;
@@ -294,16 +285,15 @@ FirmwareDataOTA::Addresses FirmwareDataOTA::addressesFor(const HidDeviceInfo& de
         return a;
 
     const auto model = consoleModelOf(device.productId);
-    const auto& text = model == ConsoleModel::flagship  ? consoleManifest
-                       : model == ConsoleModel::compact ? compactConsoleManifest
-                                                        : devicesManifest;
-    const auto manifest = parseManifest(text);
-    if (manifest.isVoid())
+    const auto& manifest = model == ConsoleModel::flagship  ? consoleManifest
+                           : model == ConsoleModel::compact ? compactConsoleManifest
+                                                            : devicesManifest;
+    if (!manifest.wasRead())
         return a;
     const auto entry = productEntry(manifest, device.productId);
     const bool os = isConsoleDevice(device.productId);
-    a.md5Url = address(textMember(entry, os ? FirmwareEntryKeys::osMd5 : FirmwareEntryKeys::firmwareMd5));
-    a.archiveUrl = address(textMember(entry, os ? FirmwareEntryKeys::osUrl : FirmwareEntryKeys::firmwareUrl));
+    a.md5Url = address(entry[os ? FirmwareEntryKeys::osMd5 : FirmwareEntryKeys::firmwareMd5].text());
+    a.archiveUrl = address(entry[os ? FirmwareEntryKeys::osUrl : FirmwareEntryKeys::firmwareUrl].text());
     return a;
 }
 

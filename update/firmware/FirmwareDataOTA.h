@@ -1,5 +1,6 @@
 // The one source of firmware images for the device updaters: the three
-// update manifests read at start-up, the newest firmware of each product,
+// update manifests fetched at start-up (each read once, when fetched), the
+// newest firmware of each product,
 // the choice between the update server's archive and the image built into
 // the program, and the download of that archive with its MD5 file into a
 // private cache, checked before it is handed out.
@@ -12,6 +13,7 @@
 #include "common/Property.h"
 #include "common/sigslot.h"
 #include "engine/HidDevices.h"
+#include "update/manifest/Manifest.h"
 #include "update/manifest/VersionTriple.h"
 
 #include <juce_core/juce_core.h>
@@ -72,10 +74,10 @@ public:
     static constexpr std::int64_t watchdogMs = 180000;
 
     // allowNonConsoleDownloads: server firmware may be used for products
-    // other than the consoles. The manifests are the texts fetched at
-    // start-up, empty when a fetch failed.
-    FirmwareDataOTA(bool allowNonConsoleDownloads, juce::String devicesManifest, juce::String consoleManifest,
-                    juce::String compactConsoleManifest, FirmwareDataOTAOptions options = {});
+    // other than the consoles. The manifests are those fetched at start-up,
+    // empty when a fetch failed.
+    FirmwareDataOTA(bool allowNonConsoleDownloads, Manifest devicesManifest, Manifest consoleManifest,
+                    Manifest compactConsoleManifest, FirmwareDataOTAOptions options = {});
     // Stops a running transfer (back within about a second); nothing that
     // was posted runs afterwards. The cache files stay.
     ~FirmwareDataOTA() override;
@@ -94,9 +96,9 @@ public:
     sigslot::signal_base<std::recursive_mutex> NoDownloadNeeded;
 
     const bool allowNonConsoleDownloads;
-    const juce::String devicesManifest;
-    const juce::String consoleManifest;
-    const juce::String compactConsoleManifest;
+    const Manifest devicesManifest;
+    const Manifest consoleManifest;
+    const Manifest compactConsoleManifest;
 
     // --- queries (any thread, but GetLatestFirmwareVersion) ---------------------
 
@@ -104,8 +106,8 @@ public:
     // the built-in version for a product that may not take server firmware,
     // else the server's unless the built-in image is newer (recorded for the
     // product, so the next PrepareForDevice and TakeFirmwareImage use the
-    // built-in image). 0.0.0 without a device, or with an unusable devices
-    // manifest.
+    // built-in image). 0.0.0 without a device, or with an empty or refused
+    // devices manifest.
     VersionTriple GetLatestFirmwareVersion(const std::optional<HidDeviceInfo>& device);
 
     // Server firmware may be used for the product.

@@ -167,6 +167,66 @@ std::pair<AddressByteMap::const_iterator, bool> AddressByteMap::insert(std::uint
     return stored(fresh);
 }
 
+bool AddressByteMap::insertIfFree(std::uint64_t address, std::span<const std::uint8_t> bytes)
+{
+    if (bytes.empty())
+        return true;
+    const std::uint64_t end = address + bytes.size();
+    auto stored = [&](Runs::iterator run) {
+        lastRun = run;
+        byteCount += bytes.size();
+        return true;
+    };
+
+    if (lastRun != byRun.end() && address - lastRun->first == lastRun->second.size())
+    {
+        const auto after = std::next(lastRun);
+        if (after == byRun.end() || after->first > end)
+        {
+            lastRun->second.append(bytes);
+            return stored(lastRun);
+        }
+    }
+
+    const auto next = byRun.upper_bound(address);
+    const auto before = next == byRun.begin() ? byRun.end() : std::prev(next);
+    const bool joinsBefore = before != byRun.end() && address - before->first == before->second.size();
+    if (before != byRun.end() && address - before->first < before->second.size())
+        return false;
+    if (next != byRun.end() && next->first < end)
+        return false;
+    const bool joinsNext = next != byRun.end() && next->first == end;
+    // Closing the gap between two runs: the smaller one is copied into the
+    // larger, as insert does.
+    if (joinsBefore && (!joinsNext || before->second.size() >= next->second.size()))
+    {
+        before->second.append(bytes);
+        if (joinsNext)
+        {
+            before->second.append(next->second.bytes());
+            byRun.erase(next);
+        }
+        return stored(before);
+    }
+    if (joinsNext)
+    {
+        // The run moves down to its new first address; its node is kept.
+        auto node = byRun.extract(next);
+        node.key() = address;
+        node.mapped().prepend(bytes);
+        if (joinsBefore)
+        {
+            node.key() = before->first;
+            node.mapped().prepend(before->second.bytes());
+            byRun.erase(before);
+        }
+        return stored(byRun.insert(std::move(node)).position);
+    }
+    const auto fresh = byRun.emplace_hint(next, address, ByteRun {});
+    fresh->second.append(bytes);
+    return stored(fresh);
+}
+
 void AddressByteMap::clear()
 {
     byRun.clear();
@@ -235,13 +295,16 @@ public:
     void run();
 
 private:
-    enum class Token
-    {
-        none,
-        fits,
-        tooLong
-    };
-    Token nextToken();
+    bool isSpace(char c) const { return spaces[static_cast<unsigned char>(c)]; }
+    // The first token, a character at a time: without its mark the rest of
+    // the stream stays unread. False when decoding ends there.
+    bool firstTokenMarked();
+    // Every further token, from the window.
+    void decodeRest();
+    // Keeps the window from keep on at its front and reads more behind it;
+    // false when the stream had nothing more.
+    bool refill(std::size_t keep);
+    void token(const char* first, std::size_t size, bool tooLong);
     void decodeRecord();
     void dataRecord(std::uint16_t address, std::size_t count);
     void startSegmentRecord(std::size_t count);
@@ -265,16 +328,32 @@ private:
     std::string atLine() const { return " @ line " + std::to_string(line); }
     // The two characters of byte i as written.
     std::string written(std::size_t i) const { return std::string(digits + 2 * i, 2); }
+    void unmarked()
+    {
+        fail([&] { return "Line without record mark ':' found" + atLine(); });
+    }
+    void tooLongRecord()
+    {
+        fail([&] {
+            return "Record" + atLine() + " longer than " + std::to_string(IntelHexDecoder::maxRecordChars)
+                   + " characters; record ignored.";
+        });
+    }
 
     std::istream& in;
     IntelHexDecoder& image;
     std::streambuf* buffer = nullptr;
-    const std::ctype<char>* ctype = nullptr;
+    // White space as the stream's locale classifies it.
+    std::array<bool, 256> spaces {};
 
-    std::string token;
-    bool atEnd = false; // the last token ended at the end of the stream
-    std::uint64_t line = 0;
+    // The window over the stream: [position, filled) is not yet read.
+    std::vector<char> window;
+    std::size_t position = 0;
+    std::size_t filled = 0;
+
+    std::uint64_t line = 1; // of the token at hand: one more than the line breaks before it
     const char* digits = nullptr;
+    std::size_t digitCount = 0;
     std::array<std::uint8_t, maxRecordBytes> bytes {};
     std::size_t byteCount = 0;
 
@@ -282,6 +361,8 @@ private:
     std::uint64_t linearBase = 0;
     std::uint64_t segmentBase = 0;
 };
+
+constexpr std::size_t windowBytes = std::size_t(1) << 16;
 
 void Reader::run()
 {
@@ -293,38 +374,14 @@ void Reader::run()
     }
     try
     {
-        ctype = &std::use_facet<std::ctype<char>>(in.getloc());
-        token.reserve(IntelHexDecoder::maxRecordChars);
-        for (;;)
+        const auto& ctype = std::use_facet<std::ctype<char>>(in.getloc());
+        for (std::size_t c = 0; c < spaces.size(); ++c)
+            spaces[c] = ctype.is(std::ctype_base::space, static_cast<char>(c));
+        if (firstTokenMarked())
         {
-            const auto read = nextToken();
-            if (read == Token::none)
-                break;
-            ++line;
-            const bool marked = token.front() == ':';
-            if (!marked)
-            {
-                warn([&] { return "Line without record mark ':' found" + atLine(); });
-                if (line == 1)
-                {
-                    fail([] { return std::string("Intel HEX File decode aborted; ':' missing in first line."); });
-                    raise(in, std::ios::failbit | (atEnd ? std::ios::eofbit : std::ios::goodbit));
-                    return;
-                }
-            }
-            if (read == Token::tooLong)
-            {
-                fail([&] {
-                    return "Record" + atLine() + " longer than " + std::to_string(IntelHexDecoder::maxRecordChars)
-                           + " characters; record ignored.";
-                });
-                continue;
-            }
-            digits = token.data() + (marked ? 1 : 0);
-            byteCount = (token.size() - (marked ? 1 : 0)) / 2;
-            decodeRecord();
+            decodeRest();
+            raise(in, std::ios::eofbit);
         }
-        raise(in, std::ios::eofbit);
     }
     catch (...)
     {
@@ -334,28 +391,110 @@ void Reader::run()
     }
 }
 
-// Reads up to the next white space like string extraction, keeping at most
-// maxRecordChars characters; the rest of a longer token is passed over.
-Reader::Token Reader::nextToken()
+bool Reader::firstTokenMarked()
 {
-    token.clear();
     using Traits = std::char_traits<char>;
     auto c = buffer->sgetc();
-    while (c != Traits::eof() && ctype->is(std::ctype_base::space, Traits::to_char_type(c)))
-        c = buffer->snextc();
-    if (c == Traits::eof())
-        return Token::none;
-    bool tooLong = false;
-    while (c != Traits::eof() && !ctype->is(std::ctype_base::space, Traits::to_char_type(c)))
+    while (c != Traits::eof() && isSpace(Traits::to_char_type(c)))
     {
-        if (token.size() < IntelHexDecoder::maxRecordChars)
-            token.push_back(Traits::to_char_type(c));
-        else
-            tooLong = true;
+        if (c == '\n')
+            ++line;
         c = buffer->snextc();
     }
-    atEnd = c == Traits::eof();
-    return tooLong ? Token::tooLong : Token::fits;
+    if (c == Traits::eof())
+        return false;
+    if (c == ':')
+        return true;
+    while (c != Traits::eof() && !isSpace(Traits::to_char_type(c)))
+        c = buffer->snextc();
+    unmarked();
+    fail([] { return std::string("Intel HEX File decode aborted; ':' missing in first line."); });
+    raise(in, std::ios::failbit | (c == Traits::eof() ? std::ios::eofbit : std::ios::goodbit));
+    return false;
+}
+
+bool Reader::refill(std::size_t keep)
+{
+    if (window.empty())
+        window.resize(windowBytes);
+    std::copy(window.data() + keep, window.data() + filled, window.data());
+    filled -= keep;
+    position -= keep;
+    // What the buffer holds already comes in a read of its own, which cannot
+    // fail: a read error of the next one then loses nothing before it.
+    const auto room = std::streamsize(window.size() - filled);
+    const auto held = buffer->in_avail();
+    const auto got = buffer->sgetn(window.data() + filled, held > 0 ? std::min(held, room) : room);
+    filled += std::size_t(std::max<std::streamsize>(got, 0));
+    return got > 0;
+}
+
+// Tokens are cut from the window where they lie; only one that runs past its
+// end is moved to the front first. Of a token longer than any record only
+// the first character is kept.
+void Reader::decodeRest()
+{
+    for (;;)
+    {
+        for (;;)
+        {
+            const char* p = window.data() + position;
+            const char* const end = window.data() + filled;
+            while (p != end && isSpace(*p))
+                line += *p++ == '\n' ? 1 : 0;
+            position = std::size_t(p - window.data());
+            if (p != end)
+                break;
+            if (!refill(position))
+                return;
+        }
+
+        std::size_t start = position;
+        std::size_t scanned = position;
+        bool tooLong = false;
+        bool ended = false;
+        for (;;)
+        {
+            const char* p = window.data() + scanned;
+            const char* const end = window.data() + filled;
+            while (p != end && !isSpace(*p))
+                ++p;
+            scanned = std::size_t(p - window.data());
+            if (p != end || ended)
+                break;
+            if (scanned - start > IntelHexDecoder::maxRecordChars)
+            {
+                // The first character still says whether it is a record at all.
+                tooLong = true;
+                filled = scanned = start + 1;
+            }
+            ended = !refill(start);
+            scanned -= start;
+            start = 0;
+        }
+        position = scanned;
+        const std::size_t size = scanned - start;
+        token(window.data() + start, size, tooLong || size > IntelHexDecoder::maxRecordChars);
+    }
+}
+
+void Reader::token(const char* first, std::size_t size, bool tooLong)
+{
+    // Anything but a record makes the image unusable, and is never decoded.
+    if (*first != ':')
+    {
+        unmarked();
+        return;
+    }
+    if (tooLong)
+    {
+        tooLongRecord();
+        return;
+    }
+    digits = first + 1;
+    digitCount = size - 1;
+    byteCount = digitCount / 2;
+    decodeRecord();
 }
 
 void Reader::decodeRecord()
@@ -365,17 +504,20 @@ void Reader::decodeRecord()
     {
         const int high = hexDigit(digits[2 * i]);
         const int low = hexDigit(digits[2 * i + 1]);
-        auto cannotConvert = [&] {
-            return "Can't convert byte 0x" + written(i) + " @ 0x" + hex(image.currentAddress, 8) + " to hex.";
-        };
-        if (high < 0)
-            fail(cannotConvert);
-        if (low < 0)
-            fail(cannotConvert);
+        if ((high | low) < 0) [[unlikely]]
+        {
+            auto cannotConvert = [&] {
+                return "Can't convert byte 0x" + written(i) + " @ 0x" + hex(image.currentAddress, 8) + " to hex.";
+            };
+            if (high < 0)
+                fail(cannotConvert);
+            if (low < 0)
+                fail(cannotConvert);
+        }
         bytes[i] = low < 0 ? 0 : std::uint8_t((high < 0 ? 0 : high) << 4 | low);
         sum += bytes[i];
     }
-    if ((token.size() - std::size_t(digits - token.data())) % 2 != 0)
+    if (digitCount % 2 != 0)
         fail([&] { return "Odd number of characters in line " + std::to_string(line); });
 
     // Byte count, address, type and checksum: without them there is no record
@@ -467,6 +609,16 @@ void Reader::dataRecord(std::uint16_t address, std::size_t count)
 {
     if (!holdsData(count))
         return;
+    // A record that does not wrap, onto addresses that hold nothing yet (every
+    // record of a sound image), is stored in one step.
+    const std::uint64_t first = segmentAddressing ? segmentBase + address : (linearBase + address) & 0xFFFFFFFF;
+    const bool wraps = segmentAddressing ? address + count > 0x10000 : first + count > 0x100000000;
+    if (count > 0 && !wraps && image.data.insertIfFree(first, { bytes.data() + 4, count }))
+    {
+        image.currentAddress = first + count;
+        noteSurplusData(count);
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i)
     {
         // Linear addresses run on across 64 KiB blocks; segment offsets wrap

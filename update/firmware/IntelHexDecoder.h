@@ -1,6 +1,7 @@
 // Intel HEX text (record types 00 to 05) read into a memory image, for the
 // wireless systems' firmware files. Decoding goes on past bad records and
-// collects numbered error and warning texts instead of stopping.
+// collects numbered error and warning texts instead of stopping; an image
+// with any error is not to be written.
 #pragma once
 
 #include <cstddef>
@@ -118,6 +119,10 @@ public:
     // then stays. Answers where the address's byte is and whether it was
     // stored, as std::map::insert does.
     std::pair<const_iterator, bool> insert(std::uint64_t address, std::uint8_t byte);
+    // Stores all the bytes from address on when none of their addresses
+    // holds a byte yet, in one step where insert takes one a byte; otherwise
+    // stores nothing and answers false.
+    bool insertIfFree(std::uint64_t address, std::span<const std::uint8_t> bytes);
     void clear();
 
     const Runs& runs() const { return byRun; }
@@ -165,11 +170,14 @@ public:
 
 // Decodes the rest of the stream into image, one record per token separated
 // by white space, adding to its data and messages (line numbers count the
-// tokens of this reading from 1; addressing starts linear at base 0). Every
-// record is checked and decoding goes on after a bad one; it stops early only
-// when the first token lacks the ':' record mark, then leaving the rest
-// unread and setting failbit. Otherwise the stream ends at its end with
-// eofbit set (failbit only when it was not good to begin with). A read error
-// of the stream's buffer sets badbit and keeps what was decoded so far.
-// Throws nothing, also when the stream's exception mask is set.
+// line breaks of this reading, from 1, so blank lines count as objcopy and
+// python3-intelhex count them; addressing starts linear at base 0). A token
+// without the ':' record mark (a line of other text, a record that lost its
+// mark) is not a record: an error, and never decoded. Every record is
+// checked and decoding goes on after a bad one; it stops early only when the
+// first token lacks the mark, then leaving the rest unread and setting
+// failbit. Otherwise the stream ends at its end with eofbit set (failbit only
+// when it was not good to begin with). A read error of the stream's buffer
+// sets badbit and keeps what was decoded so far. Throws nothing, also when
+// the stream's exception mask is set.
 std::istream& operator>>(std::istream& in, IntelHexDecoder& image);

@@ -1,5 +1,5 @@
-// The update manifests: fetching one from the update host, reading it as
-// JSON within bounds, and the newest console firmware it names.
+// The update manifests: fetching one from the update host, reading it once
+// as JSON within bounds, and the newest console firmware it names.
 #pragma once
 
 #include "update/manifest/UpdateConstants.h"
@@ -8,16 +8,84 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class HttpsFetcher;
+struct ManifestDocument;
 
 // Manifests are a few kilobytes; anything far larger is not one.
 inline constexpr std::size_t maxManifestBytes = 4 * 1024 * 1024;
 // JSON nests a handful of levels in a manifest; the bound keeps a hostile
-// document from exhausting the stack of the recursive parser.
+// document from exhausting the stack of the recursive reader.
 inline constexpr int maxManifestNesting = 64;
+
+// One value of a read manifest. Every read of a manifest follows members
+// of objects down to a text, so that is what a value holds: an object its
+// members, a string its text, a number its literal, true and false their
+// truth. An array (whose values are never read), null and a member that is
+// not there are values without content. Valid while the Manifest it came
+// from lives; any thread.
+class ManifestValue
+{
+public:
+    ManifestValue() = default;
+
+    // The member of that name, the last one where a name repeats; a value
+    // without content when this is no object or has no such member.
+    ManifestValue operator[](std::string_view name) const;
+    bool isObject() const;
+    bool isText() const;
+    // Empty unless isText().
+    juce::String text() const;
+    // A string's text, a number as written, "true" or "false"; empty for
+    // anything else.
+    juce::String asText() const;
+
+private:
+    friend class Manifest;
+    ManifestValue(const ManifestDocument* document, std::uint32_t node) : document(document), node(node) {}
+
+    const ManifestDocument* document = nullptr;
+    std::uint32_t node = 0;
+};
+
+// A manifest as fetched: its text and what the text reads as, read once when
+// the manifest is made, in time linear in its length. The text is JSON
+// (RFC 8259) with two leniencies of the JUCE reader that manifests were read
+// with before, which a hand-edited file may rely on: a comma before a
+// closing bracket, and anything after the top-level value, are passed over.
+// The top level is an object or an array. A text is refused as a whole, and
+// reads as no manifest, when it is empty, above maxManifestBytes, nests
+// deeper than maxManifestNesting, holds a number outside a double's range
+// (one that would read as infinite, or as zero though it is not), an empty
+// member name or U+0000 in a string (both of which JUCE's reader refused),
+// or is not such JSON. Immutable; copies share the read document. Any thread.
+class Manifest
+{
+public:
+    // No manifest: the fetch failed.
+    Manifest() = default;
+    // Reads text (UTF-8) at once.
+    Manifest(const juce::String& text);
+    Manifest(const char* text);
+    Manifest(const std::string& text);
+
+    const juce::String& text() const { return source; }
+    bool isEmpty() const { return source.isEmpty(); }
+    // The text was read (it was not refused).
+    bool wasRead() const { return document != nullptr; }
+    // The top-level value; a value without content when the text was refused.
+    ManifestValue root() const;
+    ManifestValue operator[](std::string_view name) const { return root()[name]; }
+
+private:
+    juce::String source;
+    std::shared_ptr<const ManifestDocument> document;
+};
 
 // Whether text can stand between "https://" and a path: a host name or an
 // IPv4 address, or an IPv6 address in brackets, with an optional ":port".
@@ -30,18 +98,20 @@ bool isUsableUpdateHost(const juce::String& text);
 // an unreachable server reads as an empty manifest.
 juce::String FetchManifestText(HttpsFetcher& fetcher, const juce::String& hostAndPath);
 
-// The manifest as JSON; a void var when the text is empty, is not JSON, is
-// above maxManifestBytes or nests deeper than maxManifestNesting.
-juce::var parseManifest(const juce::String& text);
+// FetchManifestText of each address, one after the other in the order given,
+// each read as a Manifest as soon as it has come, on a thread of their own.
+// Returns once the last is read: a caller on the message thread waits as
+// long as the fetches take, but never reads a text itself.
+std::vector<Manifest> FetchManifests(HttpsFetcher& fetcher, const std::vector<juce::String>& hostAndPaths);
 
 // The newest firmware of a console model from its manifest, packed as
-// VersionTriple::packed; 0 when the text is empty or not JSON, the members
-// are missing or the version does not parse. Product 56 (the streaming
-// console) is read from the devices manifest at "tidel-manifest" /
+// VersionTriple::packed; 0 when the manifest is empty or was refused, the
+// members are missing or the version does not parse. Product 56 (the
+// streaming console) is read from the devices manifest at "tidel-manifest" /
 // "main-version" / "os-version", every other product at "master-version" /
 // "os-version". The firmware's "os-URL" and "os-md5" found beside that
 // version are kept for the console updaters (consoleFirmwareDownload).
-std::uint32_t ReadConsoleFirmwareVersion(std::uint16_t productId, const juce::String& manifestText);
+std::uint32_t ReadConsoleFirmwareVersion(std::uint16_t productId, const Manifest& manifest);
 
 struct ConsoleFirmwareDownload
 {

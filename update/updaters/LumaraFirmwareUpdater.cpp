@@ -17,17 +17,6 @@
 
 namespace {
 
-// A member as text: strings as they are, other JSON values in their JSON
-// form, a missing member as "".
-juce::String textOf(const juce::var& value)
-{
-    if (value.isVoid() || value.isUndefined())
-        return {};
-    if (value.isString())
-        return value.toString();
-    return juce::JSON::toString(value, true);
-}
-
 // atoi's reading of a version part, bounded: leading blanks, a sign, then
 // digits; what follows is ignored. Only the low 8 bits are kept, so digits
 // past nine change nothing that matters and overflow cannot happen.
@@ -128,12 +117,16 @@ LumaraFirmwareUpdater::LumaraFirmwareUpdater(LumaraDevices& devices, const Lumar
 
     if (source.fetcher != nullptr && isUsableUpdateHost(source.updateHost))
     {
+        std::vector<juce::String> hostAndPaths;
         for (int group = 0; group < 2; ++group)
         {
             const juce::String hostAndPath = source.updateHost + lumaraManifestPaths[group];
             manifestUrls[static_cast<std::size_t>(group)] = juce::URL("https://" + hostAndPath);
-            ReadManifest(group, FetchManifestText(*source.fetcher, hostAndPath), tables);
+            hostAndPaths.push_back(hostAndPath);
         }
+        const auto manifests = FetchManifests(*source.fetcher, hostAndPaths);
+        for (int group = 0; group < 2; ++group)
+            ReadManifest(group, manifests[static_cast<std::size_t>(group)], tables);
     }
 
     if (options.runThread)
@@ -164,24 +157,25 @@ LumaraFirmwareUpdater::~LumaraFirmwareUpdater()
     poster.cancel();
 }
 
-void LumaraFirmwareUpdater::ReadManifest(int group, const juce::String& text, FirmwareTables& tables)
+// Numbers, true and false are kept as written; a missing member, null or a
+// member that is an object or an array reads as "".
+void LumaraFirmwareUpdater::ReadManifest(int group, const Manifest& manifest, FirmwareTables& tables)
 {
-    const auto document = parseManifest(text);
     // Only an object is a manifest: anything else would clear the minimum.
-    if (document.getDynamicObject() == nullptr)
+    if (!manifest.root().isObject())
         return;
 
     const auto g = static_cast<std::size_t>(group);
     for (const auto& [index, name] : videoConsoleChannelKeys())
     {
-        // A member of a non-object reads as void, so a missing channel gives "".
-        const auto& channelMember = document[juce::Identifier(name)];
-        packageVersions[g][index] = textOf(channelMember["full-version"]);
-        packageUrls[g][index] = textOf(channelMember["full-URL"]);
-        packageMd5s[g][index] = textOf(channelMember["full-md5"]);
+        // A member of a non-object has no content, so a missing channel gives "".
+        const auto channelMember = manifest[name.toStdString()];
+        packageVersions[g][index] = channelMember["full-version"].asText();
+        packageUrls[g][index] = channelMember["full-URL"].asText();
+        packageMd5s[g][index] = channelMember["full-md5"].asText();
     }
     // Stored even when empty: a manifest without it lifts the group's minimum.
-    tables.setMinimumLumaraVersion(group, textOf(document["minimum-version-orvane"]["full-version"]));
+    tables.setMinimumLumaraVersion(group, manifest["minimum-version-orvane"]["full-version"].asText());
 }
 
 std::optional<std::uint32_t> LumaraFirmwareUpdater::packedConsoleVersion(const juce::String& text)

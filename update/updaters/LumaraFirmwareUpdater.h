@@ -39,6 +39,7 @@ class FirmwareTables;
 class HttpsFetcher;
 class LumaraDevices;
 class LumaraSFTPClient;
+class Manifest;
 namespace Osc {
 class TcpConnection;
 }
@@ -103,8 +104,8 @@ public:
     static constexpr const char* threadName = "LumaraFirmwareUpdater";
 
     // Blocks while both manifests are fetched, the first completely before
-    // the second; each one read replaces its group's minimum in tables.
-    // Message thread.
+    // the second (and read, off the message thread); each one read replaces
+    // its group's minimum in tables. Message thread.
     LumaraFirmwareUpdater(LumaraDevices& devices, const LumaraManifestSource& source, FirmwareTables& tables,
                           LumaraFirmwareUpdaterOptions options = {});
     // Stops the thread and a running download; message thread.
@@ -157,7 +158,7 @@ public:
 private:
     struct Download;
 
-    void ReadManifest(int group, const juce::String& text, FirmwareTables& tables);
+    void ReadManifest(int group, const Manifest& manifest, FirmwareTables& tables);
     void OnTargetChanged(int deviceId);
     void OnUploadProgress(float value);
     void OnUploadDone(const juce::String& localPath, const juce::String& remotePath, int type);

@@ -491,6 +491,23 @@ protected:
     std::unique_ptr<LumaraSFTPClient> client;
 };
 
+// The names in a folder that are an upload's temporary file.
+std::set<std::string> temporariesIn(const std::string& folder)
+{
+    std::set<std::string> found;
+    for (const auto& name : namesIn(folder))
+        if (name.find(".part-") != std::string::npos)
+            found.insert(name);
+    return found;
+}
+
+std::uintmax_t sizeOf(const std::string& path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
 TEST_F(SftpPeerTest, EveryTaskTypeLandsOnTheConsolesDisk)
 {
     client->transferEnabled.set(true);
@@ -528,6 +545,19 @@ TEST_F(SftpPeerTest, EveryTaskTypeLandsOnTheConsolesDisk)
               EXPECT_TRUE(sameFiles(temp.file("down.bin"), local(media + "/down.bin")));
               EXPECT_EQ(namesIn(temp.path()).count(".down.bin.part"), 0u);
           } },
+        { "download of an empty file",
+          [&] { writeWhole(local(media + "/none.bin"), ""); },
+          { temp.file("none.bin"), media + "/none.bin", 2 },
+          { "started 2 " + media + "/none.bin", "done 2 " + media + "/none.bin" },
+          [&] {
+              EXPECT_TRUE(exists(temp.file("none.bin"))
+                          && sameFiles(temp.file("none.bin"), local(media + "/none.bin")));
+          } },
+        { "download of a whole number of the largest requests sftp-server takes",
+          [&] { writeRandom(local(media + "/whole.bin"), 4 * 261120, 7); },
+          { temp.file("whole.bin"), media + "/whole.bin", 2 },
+          { "started 2 " + media + "/whole.bin", "done 2 " + media + "/whole.bin" },
+          [&] { EXPECT_TRUE(sameFiles(temp.file("whole.bin"), local(media + "/whole.bin"))); } },
         { "delete",
           [&] { writeRandom(local(media + "/gone.mp4"), 10); },
           { {}, media + "/gone.mp4", 4 },
@@ -649,6 +679,7 @@ TEST_F(SftpPeerTest, AnUploadWithAnExpectedMd5IsKeptOnlyWhenTheBytesSentMatch)
             continue;
         }
         EXPECT_FALSE(exists(local(remote)));
+        EXPECT_EQ(temporariesIn(local(media)), std::set<std::string> {}) << "the bytes sent went too";
         EXPECT_NE(rec.lastMessage().find(c.message), std::string::npos) << rec.lastMessage();
     }
 }
@@ -925,6 +956,127 @@ TEST_F(SftpPeerTest, AServerKilledMidUploadFailsTheTask)
     EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(2));
     EXPECT_EQ(rec.events.back(), "failed 3 " + media + "/big.bin");
     EXPECT_NE(rec.lastMessage().find("the connection failed"), std::string::npos) << rec.lastMessage();
+}
+
+// The console's file service ends when the file it writes reaches its size
+// limit: the upload breaks off at exactly that byte, as when the console goes
+// at that point. Neither the old file under the name nor none is replaced by
+// a short one; the broken upload's temporary is replaced by the next.
+TEST_F(SftpPeerTest, AnUploadBrokenOffNeverLeavesAShortFileUnderItsName)
+{
+    const std::size_t size = 48 * 1000 * 1000;
+    writeRandom(temp.file("clip.mp4"), size, 9);
+    writeRandom(temp.file("old.mp4"), 100000, 10);
+    const auto target = media + "/clip.mp4";
+    client->mediaFolder.set(media);
+    struct Case
+    {
+        double fraction;
+        bool targetExists;
+    };
+    for (const auto& c : std::vector<Case> { { 0.10, false }, { 0.50, true }, { 0.99, true } })
+    {
+        SCOPED_TRACE(std::to_string(c.fraction) + (c.targetExists ? " over a file" : " to a new name"));
+        ::unlink(local(target).c_str());
+        if (c.targetExists)
+            writeWhole(local(target), readWhole(temp.file("old.mp4")));
+        const auto limit = static_cast<std::uint64_t>(c.fraction * size);
+        server.stop();
+        server.limitFileSize(limit);
+        ASSERT_TRUE(server.start()) << server.error();
+        client->transferEnabled.set(true);
+
+        rec.events.clear();
+        const int listings = rec.listChanges;
+        run({ { temp.file("clip.mp4"), target, LumaraSFTPClient::uploadTask } }, 60000);
+        EXPECT_EQ(rec.events.back(), "failed 3 " + target) << rec.lastMessage();
+        if (c.targetExists)
+        {
+            EXPECT_TRUE(sameFiles(local(target), temp.file("old.mp4"))) << "the old file is kept as it was";
+        }
+        else
+        {
+            EXPECT_FALSE(exists(local(target)));
+        }
+        const auto parts = temporariesIn(local(media));
+        ASSERT_EQ(parts.size(), 1u) << "the broken upload's temporary stays, as its link is gone";
+        EXPECT_EQ(sizeOf(local(media) + "/" + *parts.begin()), limit) << "it holds what the console took";
+        ASSERT_TRUE(pumpUntil([&] { return rec.listChanges > listings; }));
+        EXPECT_EQ(namesOf(client->items),
+                  c.targetExists ? std::set<std::string> { "clip.mp4" } : std::set<std::string> {})
+            << "a temporary is no item";
+
+        server.stop();
+        server.limitFileSize(0);
+        ASSERT_TRUE(server.start()) << server.error();
+        run({ { temp.file("clip.mp4"), target, LumaraSFTPClient::uploadTask } }, 60000);
+        EXPECT_EQ(rec.events.back(), "done 3 " + target) << rec.lastMessage();
+        EXPECT_TRUE(sameFiles(local(target), temp.file("clip.mp4")));
+        EXPECT_EQ(namesIn(local(media)), std::set<std::string> { "clip.mp4" }) << "the temporary was replaced";
+    }
+}
+
+// The whole server killed mid-way: the file under the name is the old one;
+// the temporary left behind, even made a link to elsewhere meanwhile, is
+// replaced by the next upload and never written through.
+TEST_F(SftpPeerTest, AServerKilledMidUploadLeavesTheOldFileUnderItsName)
+{
+    client->transferEnabled.set(true);
+    writeSparse(temp.file("big.bin"), std::size_t(1) << 30);
+    writeRandom(local(media + "/big.bin"), 5000, 11);
+    writeRandom(temp.file("old.bin"), 5000, 11);
+    client->AddTask({ temp.file("big.bin"), media + "/big.bin", 3 });
+    ASSERT_TRUE(pumpUntil([&] { return !rec.progress.empty() && rec.progress.back() > 0.0f; }, 30000));
+    server.stop();
+    ASSERT_TRUE(pumpUntil([&] { return rec.ended() == 1; }, 5000));
+    EXPECT_EQ(rec.events.back(), "failed 3 " + media + "/big.bin");
+    EXPECT_TRUE(sameFiles(local(media + "/big.bin"), temp.file("old.bin")));
+    const auto parts = temporariesIn(local(media));
+    ASSERT_EQ(parts.size(), 1u);
+    const auto part = local(media) + "/" + *parts.begin();
+    EXPECT_GT(sizeOf(part), 0u);
+
+    writeWhole(temp.file("victim"), "precious");
+    ASSERT_EQ(::unlink(part.c_str()), 0);
+    ASSERT_EQ(::symlink(temp.file("victim").c_str(), part.c_str()), 0);
+    ASSERT_TRUE(server.start()) << server.error();
+    writeRandom(temp.file("new.bin"), 300000, 12);
+    run({ { temp.file("new.bin"), media + "/big.bin", 3 } });
+    EXPECT_EQ(rec.events.back(), "done 3 " + media + "/big.bin") << rec.lastMessage();
+    EXPECT_TRUE(sameFiles(local(media + "/big.bin"), temp.file("new.bin")));
+    EXPECT_TRUE(readWhole(temp.file("victim")) == "precious") << "written through the link";
+    EXPECT_EQ(namesIn(local(media)), std::set<std::string> { "big.bin" });
+}
+
+// Without posix-rename (the server refuses it), a finished upload still
+// replaces the file under its name, and only once it is whole.
+TEST_F(SftpPeerTest, AnUploadReplacesAFileAlsoWithoutPosixRename)
+{
+    for (const bool refused : { false, true })
+    {
+        SCOPED_TRACE(refused ? "posix-rename refused" : "posix-rename offered");
+        server.stop();
+        server.refuseRequests(refused ? "posix-rename" : "");
+        ASSERT_TRUE(server.start()) << server.error();
+        client->transferEnabled.set(true);
+        writeRandom(local(media + "/clip.mp4"), 1000, 13);
+        writeRandom(temp.file("clip.mp4"), 3 * 1024 * 1024 + 7, refused ? 14 : 15);
+        run({ { temp.file("clip.mp4"), media + "/clip.mp4", 3 } });
+        EXPECT_EQ(rec.events.back(), "done 3 " + media + "/clip.mp4") << rec.lastMessage();
+        EXPECT_TRUE(sameFiles(local(media + "/clip.mp4"), temp.file("clip.mp4")));
+        EXPECT_EQ(namesIn(local(media)), std::set<std::string> { "clip.mp4" });
+
+        // OpenSSH's own client renames with posix-rename where offered: so
+        // the server refused it indeed.
+        writeWhole(local(media + "/a"), "a");
+        writeWhole(temp.file("batch"), "rename " + media + "/a " + media + "/clip.mp4\n");
+        const auto renamed = runCapturing({ "/usr/bin/sftp", "-q", "-F", "/dev/null", "-b", temp.file("batch"), "-i",
+                                            server.clientKeyFile(), "-o", "StrictHostKeyChecking=no", "-o",
+                                            "UserKnownHostsFile=/dev/null", "-o", "BatchMode=yes",
+                                            "rizevo@127.0.0.2" });
+        EXPECT_EQ(renamed.status != 0, refused) << renamed.output;
+        ::unlink(local(media + "/a").c_str());
+    }
 }
 
 TEST_F(SftpPeerTest, ADownloadNeverFollowsALinkAtItsTarget)

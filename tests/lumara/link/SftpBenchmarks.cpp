@@ -1,13 +1,14 @@
-// Uploads to one sshd on loopback: our client beside OpenSSH's own sftp -b,
-// in one run. A 200 MB media file, OpenSSH also with the cipher and MAC that
-// libssh2 1.10 negotiates (aes128-ctr, hmac-sha2-256); and a 256 MiB
-// firmware package, ours with and without the MD5 check on the bytes sent
-// (the firmware updater's upload is checked). OpenSSH is timed as a whole
-// process run (start, key exchange, login, transfer, exit), ours from the
-// queued task to its report, its login included.
+// Transfers with one sshd on loopback: our client beside OpenSSH's own
+// sftp -b, in one run. A 200 MB media file up and down, OpenSSH also with the
+// cipher and MAC that libssh2 1.10 negotiates (aes128-ctr, hmac-sha2-256); and
+// a 256 MiB firmware package, ours with and without the MD5 check on the
+// bytes sent (the firmware updater's upload is checked). OpenSSH is timed as
+// a whole process run (start, key exchange, login, transfer, exit), ours from
+// the queued task to its report, its login included.
 //
-// Built with -DORVANE_BENCHMARKS=ON; run inside a private network namespace:
-//   unshare -n -- scripts/sandbox build/<dir>/tests/lumara/sftp_benchmarks
+// Built with -DORVANE_BENCHMARKS=ON; run inside a private network namespace,
+// with the files in memory so that the disk times neither side:
+//   TMPDIR=/dev/shm unshare -n -- scripts/sandbox build/<dir>/tests/lumara/sftp_benchmarks
 #include "lumara/link/LumaraSFTPClient.h"
 #include "lumara/link/LumaraSshKeys.h"
 
@@ -60,6 +61,7 @@ void writeRandom(const std::string& path, std::size_t bytes, std::uint64_t seed)
 struct Best
 {
     double ours = 0, openssh = 0, opensshSameCipher = 0;
+    double downOurs = 0, downOpenssh = 0, downOpensshSameCipher = 0;
     double packageOurs = 0, packageOursChecked = 0, packageOpenssh = 0;
 };
 
@@ -71,6 +73,8 @@ struct Bench
     std::unique_ptr<LumaraSFTPClient> client;
     std::string file = temp.file("upload.bin");
     std::string package = temp.file("lumara.fwupd");
+    std::string downloaded = temp.file("download.bin");
+    const std::string source = media + "/source.bin"; // what both download
     std::string packageMd5;
     std::string error;
     int ended = 0;
@@ -104,6 +108,11 @@ struct Bench
             return;
         }
         ::mkdir(server.local(media).c_str(), 0755);
+        if (testing_support::runToEnd({ "/usr/bin/cp", file, server.local(source) }, 60000) != 0)
+        {
+            error = "no file to download";
+            return;
+        }
         if (testing_support::runToEnd({ "/usr/bin/mkdir", "-p", server.local(firmware) }) != 0)
         {
             error = "no upload folder for the package";
@@ -135,46 +144,28 @@ void recordBest(double& best, double seconds)
     best = best == 0 ? seconds : std::min(best, seconds);
 }
 
-// Our client's upload of local to remote, md5 checked unless empty.
-void timeOurs(benchmark::State& state, const std::string& local, std::size_t bytes, const std::string& remote,
-              const std::string& md5, double& best)
+// Our client's upload (or download) between local and remote, md5 checked
+// unless empty: its seconds, or a negative number when it failed.
+double runOurs(const std::string& local, const std::string& remote, const std::string& md5,
+               int type = LumaraSFTPClient::uploadTask)
 {
     auto& b = bench();
-    if (!b.error.empty())
-    {
-        state.SkipWithError(b.error.c_str());
-        return;
-    }
-    for (auto _ : state)
-    {
-        const int before = b.ended;
-        const auto began = std::chrono::steady_clock::now();
-        b.client->AddTask({ juce::String(local), remote, LumaraSFTPClient::uploadTask, md5 });
-        if (!testing_support::pumpUntil([&] { return b.ended > before; }, 120000) || b.failed)
-        {
-            state.SkipWithError("the upload failed");
-            return;
-        }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        state.SetIterationTime(seconds);
-        recordBest(best, seconds);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    const int before = b.ended;
+    const auto began = std::chrono::steady_clock::now();
+    b.client->AddTask({ juce::String(local), remote, type, md5 });
+    if (!testing_support::pumpUntil([&] { return b.ended > before; }, 120000) || b.failed)
+        return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 }
 
-// OpenSSH's sftp -b putting local to remote; sameCipher: aes128-ctr with
-// hmac-sha2-256, else OpenSSH's own choice.
-void timeOpenSsh(benchmark::State& state, const std::string& local, std::size_t bytes, const std::string& remote,
-                 bool sameCipher, double& best)
+// OpenSSH's sftp -b putting local to remote (or getting remote to local);
+// sameCipher: aes128-ctr with hmac-sha2-256, else OpenSSH's own choice.
+double runOpenSsh(const std::string& local, const std::string& remote, bool sameCipher, bool get = false)
 {
     auto& b = bench();
-    if (!b.error.empty())
-    {
-        state.SkipWithError(b.error.c_str());
-        return;
-    }
     const auto batch = b.temp.file("batch");
-    std::ofstream(batch, std::ios::trunc) << "put " << local << " " << remote << "\n";
+    std::ofstream(batch, std::ios::trunc)
+        << (get ? "get " + remote + " " + local : "put " + local + " " + remote) << "\n";
     const std::string key = b.server.clientKeyFile(), target = "rizevo@127.0.0.2";
     std::vector<std::string> argv { "/usr/bin/sftp", "-q", "-F", "/dev/null", "-b", batch, "-i", key };
     for (const char* option :
@@ -187,35 +178,98 @@ void timeOpenSsh(benchmark::State& state, const std::string& local, std::size_t 
         for (const char* option : { "-c", "aes128-ctr", "-o", "MACs=hmac-sha2-256" })
             argv.emplace_back(option);
     argv.push_back(target);
+    const auto began = std::chrono::steady_clock::now();
+    if (testing_support::runToFile(argv, b.temp.file("sftp.out"), 120000) != 0)
+        return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+}
+
+// Times run once an iteration; best, when given, keeps the best time.
+template <typename Run>
+void timeEach(benchmark::State& state, std::size_t bytes, Run&& run, double* best = nullptr)
+{
+    if (const auto& error = bench().error; !error.empty())
+    {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     for (auto _ : state)
     {
-        const auto began = std::chrono::steady_clock::now();
-        if (testing_support::runToFile(argv, b.temp.file("sftp.out"), 120000) != 0)
+        const double seconds = run();
+        if (seconds < 0)
         {
-            state.SkipWithError("OpenSSH's sftp failed");
+            state.SkipWithError("the transfer failed");
             return;
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         state.SetIterationTime(seconds);
-        recordBest(best, seconds);
+        if (best != nullptr)
+            recordBest(*best, seconds);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
+void timeOurs(benchmark::State& state, const std::string& local, std::size_t bytes, const std::string& remote,
+              const std::string& md5, double& best)
+{
+    timeEach(
+        state, bytes, [&] { return runOurs(local, remote, md5); }, &best);
+}
+
 void BM_UploadOurs(benchmark::State& state)
 {
-    timeOurs(state, bench().file, fileBytes, media + "/ours.bin", {}, bench().best.ours);
+    timeEach(state, fileBytes, [] { return runOurs(bench().file, media + "/ours.bin", {}); });
 }
 BENCHMARK(BM_UploadOurs)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 0: OpenSSH's own choice of cipher; 1: aes128-ctr with hmac-sha2-256.
 void BM_UploadOpenSsh(benchmark::State& state)
 {
-    auto& best = bench().best;
-    timeOpenSsh(state, bench().file, fileBytes, media + "/openssh.bin", state.range(0) == 1,
-                state.range(0) == 1 ? best.opensshSameCipher : best.openssh);
+    const bool same = state.range(0) == 1;
+    timeEach(state, fileBytes, [same] { return runOpenSsh(bench().file, media + "/openssh.bin", same); });
 }
 BENCHMARK(BM_UploadOpenSsh)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_DownloadOurs(benchmark::State& state)
+{
+    timeEach(state, fileBytes,
+             [] { return runOurs(bench().downloaded, bench().source, {}, LumaraSFTPClient::downloadTask); });
+}
+BENCHMARK(BM_DownloadOurs)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 0: OpenSSH's own choice of cipher; 1: aes128-ctr with hmac-sha2-256.
+void BM_DownloadOpenSsh(benchmark::State& state)
+{
+    const bool same = state.range(0) == 1;
+    timeEach(state, fileBytes, [same] { return runOpenSsh(bench().downloaded, bench().source, same, true); });
+}
+BENCHMARK(BM_DownloadOpenSsh)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The ratios: each round runs ours and both OpenSSH runs one after the other,
+// up then down, so a machine that others load at times weighs on all alike.
+// The time shown is of ours up and down.
+void BM_Rounds(benchmark::State& state)
+{
+    auto& b = bench();
+    auto& best = b.best;
+    timeEach(state, 2 * fileBytes, [&] {
+        const double up = runOurs(b.file, media + "/ours.bin", {});
+        const double upOpenssh = runOpenSsh(b.file, media + "/openssh.bin", false);
+        const double upSame = runOpenSsh(b.file, media + "/openssh.bin", true);
+        const double down = runOurs(b.downloaded, b.source, {}, LumaraSFTPClient::downloadTask);
+        const double downOpenssh = runOpenSsh(b.downloaded, b.source, false, true);
+        const double downSame = runOpenSsh(b.downloaded, b.source, true, true);
+        if (std::min({ up, upOpenssh, upSame, down, downOpenssh, downSame }) < 0)
+            return -1.0;
+        recordBest(best.ours, up);
+        recordBest(best.openssh, upOpenssh);
+        recordBest(best.opensshSameCipher, upSame);
+        recordBest(best.downOurs, down);
+        recordBest(best.downOpenssh, downOpenssh);
+        recordBest(best.downOpensshSameCipher, downSame);
+        return up + down;
+    });
+}
+BENCHMARK(BM_Rounds)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 0: unchecked; 1: with the package's MD5, as the firmware updater uploads it.
 void BM_UploadPackageOurs(benchmark::State& state)
@@ -229,7 +283,9 @@ BENCHMARK(BM_UploadPackageOurs)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()-
 
 void BM_UploadPackageOpenSsh(benchmark::State& state)
 {
-    timeOpenSsh(state, bench().package, packageBytes, firmware + "/openssh.fwupd", false, bench().best.packageOpenssh);
+    timeEach(
+        state, packageBytes, [] { return runOpenSsh(bench().package, firmware + "/openssh.fwupd", false); },
+        &bench().best.packageOpenssh);
 }
 BENCHMARK(BM_UploadPackageOpenSsh)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -246,11 +302,16 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     const auto& best = bench().best;
-    if (best.ours > 0 && best.openssh > 0 && best.opensshSameCipher > 0)
-        std::printf(
-            "best of each: ours %.2f s, OpenSSH %.2f s (%.2fx), OpenSSH aes128-ctr/hmac-sha2-256 %.2f s (%.2fx)\n",
-            best.ours, best.openssh, best.openssh / best.ours, best.opensshSameCipher,
-            best.opensshSameCipher / best.ours);
+    // Ratios are OpenSSH's time over ours: above 1, ours is faster.
+    const auto line = [](const char* what, double ours, double openssh, double sameCipher) {
+        if (ours > 0 && openssh > 0 && sameCipher > 0)
+            std::printf("%s, best of each: ours %.2f s, OpenSSH %.2f s (%.2fx), "
+                        "OpenSSH aes128-ctr/hmac-sha2-256 %.2f s (%.2fx)\n",
+                        what, ours, openssh, openssh / ours, sameCipher, sameCipher / ours);
+    };
+    std::printf("best of each in the rounds:\n");
+    line("200 MB upload", best.ours, best.openssh, best.opensshSameCipher);
+    line("200 MB download", best.downOurs, best.downOpenssh, best.downOpensshSameCipher);
     if (best.packageOurs > 0 && best.packageOursChecked > 0 && best.packageOpenssh > 0)
         std::printf("256 MiB package, best of each: ours %.0f MB/s, ours with the MD5 check %.0f MB/s, "
                     "OpenSSH sftp -b %.0f MB/s\n",

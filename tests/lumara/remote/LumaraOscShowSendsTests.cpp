@@ -631,6 +631,12 @@ TEST_F(ShowSendsTest, ReceivedMetadataReplacesTheTableAndIsNotSentBack)
         { "a byte more is refused",
           { std::string("big"), '"' + std::string(MediaMetaDataBridge::maxValueBytes - 1, 'x') + '"' },
           [](T t) { return t.size() == 1 && t.at("big").isVoid(); } },
+        { "a number of 18 digits is read",
+          { std::string("n"), std::string("[123456789012345678]") },
+          [](T t) { return t.at("n").isArray() && t.at("n")[0].toString() == "123456789012345678"; } },
+        { "a number JUCE's integers cannot hold is refused before parsing",
+          { std::string("n"), std::string("[12345678901234567890123]") },
+          [](T t) { return t.size() == 1 && t.at("n").isVoid(); } },
         { "no arguments empty the table", {}, [](T t) { return t.empty(); } },
     };
     for (const auto& row : cases)

@@ -10,7 +10,10 @@
 
 #include <linux/hidraw.h>
 #include <pthread.h>
+#include <sys/fsuid.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <cstdio>
@@ -188,6 +191,14 @@ public:
         EXPECT_TRUE(umockdev_testbed_attach_ioctl(testbed.get(), node.c_str(), handler, &error)) << (error ? error->message : "");
         handlers.push_back(handler);
         return script;
+    }
+
+    std::string rootDir() const
+    {
+        gchar* root = umockdev_testbed_get_root_dir(testbed.get());
+        std::string path = root;
+        g_free(root);
+        return path;
     }
 
     // Removes a device with its children. umockdev 0.17 leaves the bus and
@@ -500,4 +511,64 @@ TEST_F(LinuxHidUmockdev, DestroyingADeviceWaitsOutItsCallback)
     }
     device.reset();
     EXPECT_FALSE(running.load());
+}
+
+namespace {
+
+// Runs fn with the file permissions of another user on this thread alone
+// (its fsuid): as root, whose permission checks would pass every node; as
+// anyone else, as themselves.
+template <typename Fn>
+void asAnotherUser(Fn fn)
+{
+    const bool root = ::geteuid() == 0;
+    if (root)
+        ::setfsuid(65534);
+    fn();
+    if (root)
+        ::setfsuid(0);
+}
+
+} // namespace
+
+TEST_F(LinuxHidUmockdev, ANodeThisUserMayNotOpenIsRefusedAsSuchAndItsStampFollowsItsMode)
+{
+    bed.addUnit("1-2", standardUnit, vendorNumbered, 0);
+    // A plain file for the node: what is looked at here is only whether it opens.
+    std::ofstream(bed.rootDir() + "/dev/hidraw0").flush();
+    // The other user may look into the bed and reach umockdev's socket for
+    // the node's calls.
+    ASSERT_EQ(::chmod(bed.rootDir().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((bed.rootDir() + "/ioctl/_default").c_str(), 0777), 0);
+    ASSERT_TRUE(backend.start());
+    const auto listed = backend.enumerate(0x1234);
+    ASSERT_EQ(listed->size(), 1u);
+    EXPECT_EQ(listed->front().node, "/dev/hidraw0");
+    const std::string id = listed->front().osUniqueId;
+    const auto first = listed->front().accessStamp;
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(backend.enumerate(0x1234)->front().accessStamp, first) << "unchanged while the node is";
+
+    // The node as Debian leaves it for a normal user: no access at all for them.
+    ASSERT_EQ(::chmod("/dev/hidraw0", 0000), 0); // umockdev diverts it to the bed's node
+    const auto closed = backend.find(id)->accessStamp;
+    EXPECT_NE(closed, first);
+    asAnotherUser([&] {
+        hid::OpenFailure why = hid::OpenFailure::none;
+        EXPECT_EQ(backend.open(id, &why), nullptr);
+        EXPECT_EQ(why, hid::OpenFailure::accessDenied);
+    });
+
+    // What an access list for the user at the seat gives: a new stamp, and the node opens.
+    ASSERT_EQ(::chmod("/dev/hidraw0", 0666), 0);
+    EXPECT_NE(backend.find(id)->accessStamp, closed);
+    asAnotherUser([&] {
+        hid::OpenFailure why = hid::OpenFailure::accessDenied;
+        EXPECT_NE(backend.open(id, &why), nullptr);
+        EXPECT_EQ(why, hid::OpenFailure::none);
+    });
+
+    hid::OpenFailure why = hid::OpenFailure::none;
+    EXPECT_EQ(backend.open("12345", &why), nullptr);
+    EXPECT_EQ(why, hid::OpenFailure::gone);
 }

@@ -251,7 +251,10 @@ TEST(CallState, PlainAndJsonTexts)
     for (const auto& c : { Case { "Connecting", S::Connecting }, Case { "Active", S::Active }, Case { "Expiring", S::Expiring },
                            Case { "active", S::Idle }, Case { "", S::Idle }, Case { "{\"state\":\"Active\"}", S::Active },
                            Case { "{\"state\":\"Ringing\"}", S::Idle }, Case { "{\"other\":1}", S::Idle },
-                           Case { "{\"state\":", S::Idle }, Case { "{\"state\":2}", S::Idle }, Case { "Active ", S::Idle } })
+                           Case { "{\"state\":", S::Idle }, Case { "{\"state\":2}", S::Idle }, Case { "Active ", S::Idle },
+                           // A number JUCE's reader would overflow on: refused before it is read.
+                           Case { "{\"state\":\"Active\",\"id\":12345678901234567890123}", S::Idle },
+                           Case { "{\"state\":\"Active\",\"id\":123456789012345678}", S::Active } })
         EXPECT_EQ(parseSipSlotCallState(c.text), c.state) << c.text;
 
     // json.dumps escapes every non-ASCII character, "state" included.

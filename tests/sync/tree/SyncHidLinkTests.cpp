@@ -373,3 +373,64 @@ TEST(ConsoleLinkTwoConsoles, FailsOverToTheOtherConsole)
     EXPECT_TRUE(client.tree.isEquivalentTo(b->tree()));
     juce::ignoreUnused(unitB);
 }
+
+// The link joins into the block it hands to the client: each message comes
+// out whole and exactly as long as announced, whether the block before it was
+// larger or smaller, and a half message or a refused length leaves nothing of
+// itself in the next one.
+TEST(ConsoleLinkJoiner, HandsOnEveryMessageWhole)
+{
+    const auto patterned = [](std::size_t n, int seed) {
+        Bytes b(n);
+        for (std::size_t i = 0; i < n; ++i)
+            b[i] = static_cast<std::uint8_t>(i * 7 + static_cast<std::size_t>(seed));
+        return b;
+    };
+    HidSyncMultiClientConnection::Joiner joiner;
+    std::vector<Bytes> delivered;
+    std::int64_t nowMs = 0;
+    const auto feed = [&](const Bytes& chunk) {
+        const auto result = joiner.feed(chunk.data(), chunk.size(), ++nowMs);
+        if (result == HidSyncMultiClientConnection::Joiner::Result::complete)
+        {
+            const auto block = joiner.takeMessage();
+            const auto* p = static_cast<const std::uint8_t*>(block.getData());
+            delivered.emplace_back(p, p + block.getSize());
+        }
+        return result;
+    };
+    const auto send = [&](const Bytes& message) {
+        syncwire::cutMessage(message.data(), message.size(),
+                             [&](const std::uint8_t* c) { feed(Bytes(c, c + syncwire::chunkSize)); });
+    };
+
+    std::vector<Bytes> sent;
+    for (std::size_t n : { 1000, 3, 251, 252, 70000, 10, 70001, 1 })
+    {
+        sent.push_back(patterned(n, static_cast<int>(sent.size())));
+        send(sent.back());
+    }
+    // A short first chunk counts as zero padded.
+    EXPECT_EQ(feed({ 6, 0, 0, 0, 'a', 'b' }), HidSyncMultiClientConnection::Joiner::Result::complete);
+    sent.push_back({ 'a', 'b', 0, 0, 0, 0 });
+    // A refused length, then a fresh message.
+    EXPECT_EQ(feed(Bytes(255, 0xFF)), HidSyncMultiClientConnection::Joiner::Result::rejected);
+    sent.push_back(patterned(600, 9));
+    send(sent.back());
+    // Half messages dropped, one as stale and one by a reset, each followed
+    // by a shorter message.
+    Bytes half = patterned(255, 3);
+    half[0] = 0x58, half[1] = 0x02, half[2] = 0, half[3] = 0; // 600 bytes announced
+    EXPECT_EQ(feed(half), HidSyncMultiClientConnection::Joiner::Result::pending);
+    nowMs += 2000;
+    sent.push_back(patterned(300, 4));
+    send(sent.back());
+    EXPECT_EQ(feed(half), HidSyncMultiClientConnection::Joiner::Result::pending);
+    joiner.reset();
+    sent.push_back(patterned(20, 5));
+    send(sent.back());
+
+    ASSERT_EQ(delivered.size(), sent.size());
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        EXPECT_EQ(delivered[i], sent[i]) << "message " << i << " of " << sent[i].size() << " bytes";
+}

@@ -337,3 +337,95 @@ TEST(SyncValidator, RefusesMalformedMessages)
         EXPECT_EQ(validateMessage(c.message.data(), c.message.size()), c.verdict) << verdictText(validateMessage(c.message.data(), c.message.size()));
     }
 }
+
+// Names and text values are checked as UTF-8 (RFC 3629: no overlong forms,
+// no surrogates, nothing above U+10FFFF) wherever the sequence falls, before,
+// across and after eight-byte boundaries, and a nul ends them wherever it is.
+TEST(SyncValidator, TextsAreCheckedAsUtf8WhereverTheBytesFall)
+{
+    struct Piece
+    {
+        const char* what;
+        const char* bytes;
+        bool valid;
+    };
+    const Piece pieces[] {
+        { "nothing", "", true },
+        { "two-byte", "\xc3\xbc", true },
+        { "three-byte", "\xe2\x82\xac", true },
+        { "four-byte", "\xf0\x9f\x8e\x9a", true },
+        { "DEL", "\x7f", true },
+        { "U+10FFFF", "\xf4\x8f\xbf\xbf", true },
+        { "U+D7FF", "\xed\x9f\xbf", true },
+        { "lone continuation", "\x80", false },
+        { "overlong two-byte", "\xc0\xaf", false },
+        { "overlong two-byte C1", "\xc1\xbf", false },
+        { "overlong three-byte", "\xe0\x80\xaf", false },
+        { "overlong four-byte", "\xf0\x80\x80\xaf", false },
+        { "surrogate U+D800", "\xed\xa0\x80", false },
+        { "surrogate U+DFFF", "\xed\xbf\xbf", false },
+        { "above U+10FFFF", "\xf4\x90\x80\x80", false },
+        { "five-byte form", "\xf8\x88\x80\x80\x80", false },
+        { "FF", "\xff", false },
+        { "lead byte then ASCII", "\xc3\x41", false },
+        { "lead byte at the nul", "\xc3", false },
+        { "three-byte cut at the nul", "\xe2\x82", false },
+    };
+    const auto name = [](const Bytes& text) {
+        Bytes m = hex({ 0x06, 0x00 }); // property removed at the root
+        append(m, text);
+        m.push_back(0);
+        return m;
+    };
+    const auto value = [](const Bytes& text) {
+        Bytes m = hex({ 0x01, 0x00, 'p', 0 }); // property p changed at the root
+        juce::MemoryOutputStream size;
+        size.writeCompressedInt(static_cast<int>(text.size()) + 2);
+        append(m, toBytes(size));
+        m.push_back(0x05);
+        append(m, text);
+        m.push_back(0);
+        return m;
+    };
+    for (const auto& piece : pieces)
+        for (std::size_t before = 0; before < 18; ++before)
+            for (std::size_t after : { 0, 1, 5, 9 })
+            {
+                SCOPED_TRACE(testing::Message()
+                             << piece.what << ", " << before << " bytes before, " << after << " after");
+                Bytes text(before, 'a');
+                for (const char* p = piece.bytes; *p != 0; ++p)
+                    text.push_back(static_cast<std::uint8_t>(*p));
+                text.insert(text.end(), after, 'z');
+                if (text.empty())
+                    text.push_back('x'); // a name must not be empty
+                const auto n = name(text);
+                const auto v = value(text);
+                EXPECT_EQ(validateMessage(n.data(), n.size()), piece.valid ? Verdict::ok : Verdict::badName);
+                EXPECT_EQ(validateMessage(v.data(), v.size()), piece.valid ? Verdict::ok : Verdict::badText);
+            }
+
+    // A nul ends a name wherever it falls; one inside a text value spoils it.
+    for (std::size_t at = 1; at < 18; ++at)
+    {
+        SCOPED_TRACE(testing::Message() << "nul at " << at);
+        Bytes text(20, 'a');
+        text[at] = 0;
+        Bytes n = name(text);
+        EXPECT_EQ(validateMessage(n.data(), n.size()), Verdict::trailingBytes);
+        n.resize(2 + at + 1);
+        EXPECT_EQ(validateMessage(n.data(), n.size()), Verdict::ok);
+        const auto v = value(text);
+        EXPECT_EQ(validateMessage(v.data(), v.size()), Verdict::badText);
+    }
+
+    // A name that never ends is truncated, whatever bytes it holds.
+    for (const char* unended : { "abcdefghijklmnop", "abcdefgh\xc3", "\xc3\xbc\xc3" })
+    {
+        SCOPED_TRACE(unended);
+        Bytes m = hex({ 0x06, 0x00 });
+        for (const char* p = unended; *p != 0; ++p)
+            m.push_back(static_cast<std::uint8_t>(*p));
+        EXPECT_EQ(validateMessage(m.data(), m.size()), Verdict::truncated);
+    }
+}

@@ -5,6 +5,7 @@
 
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
+#include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
@@ -19,13 +20,7 @@ namespace window_testing {
 // The whole X window of peer as the server has it; null when import failed.
 inline juce::Image grabWindow(juce::ComponentPeer& peer, const juce::File& file)
 {
-    const auto id = std::to_string(reinterpret_cast<std::uintptr_t>(peer.getNativeHandle()));
-    file.deleteFile();
-    if (testing_support::runToEnd(
-            { "/usr/bin/import", "-silent", "-window", id, "png:" + file.getFullPathName().toStdString() }, 10000)
-        != 0)
-        return {};
-    return juce::ImageFileFormat::loadFrom(file);
+    return testing_support::grabWindowTo(std::to_string(reinterpret_cast<std::uintptr_t>(peer.getNativeHandle())), file);
 }
 
 // Keeps a photograph for a person to look at.

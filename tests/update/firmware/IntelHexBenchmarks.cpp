@@ -7,17 +7,30 @@
 // and peak resident memory become the counters child_s and peak_rss_MB.
 // The same image written from its top address down (each record below the
 // one before) shows the decoder's cost does not depend on record order.
+//
+// Beside objcopy at 2, 8 and 32 MiB (BM_IntelHexBesideObjcopy), interleaved
+// in every iteration: objcopy's whole run; the decode in this process; a
+// decode as timed inside a fresh intelhex_bench_tool (in_tool); a whole run
+// of that tool doing objcopy's work (the decode, then the image written with
+// its gaps filled); and, when the environment's INTELHEX_BEFORE_TOOL names
+// another build of that tool (the decoder before a change), the same two of
+// it. Counters: the medians in ms and each one's ratio to objcopy's (below
+// 1: faster).
 #include "tests/support/TestProcess.h"
 #include "tests/update/BenchmarkSupport.h"
 #include "update/firmware/IntelHexDecoder.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -185,5 +198,118 @@ void BM_ObjcopyIhexToBinary(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * std::int64_t(fs::file_size(hexFile(state))));
 }
 BENCHMARK(BM_ObjcopyIhexToBinary)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// Images of random bytes as `objcopy -I binary -O ihex` writes them, one per
+// size in MiB, made on first use and removed at exit.
+class SizedImages
+{
+public:
+    static SizedImages& get()
+    {
+        static SizedImages images;
+        return images;
+    }
+
+    // The Intel HEX file of the size; empty when it could not be made.
+    std::string hexOf(std::size_t mib)
+    {
+        auto& path = made[mib];
+        if (!path.empty() || !folder.made())
+            return path;
+        const auto stem = (folder.path() / ("image-" + std::to_string(mib))).string();
+        std::vector<char> bytes(mib << 20);
+        std::ifstream("/dev/urandom", std::ios::binary).read(bytes.data(), std::streamsize(bytes.size()));
+        std::ofstream(stem + ".bin", std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        if (testing_support::runToEnd(
+                { "/usr/bin/objcopy", "-I", "binary", "-O", "ihex", stem + ".bin", stem + ".hex" }, 120'000)
+            == 0)
+            path = stem + ".hex";
+        return path;
+    }
+    std::string scratch(const std::string& name) const { return (folder.path() / name).string(); }
+
+private:
+    bench_support::BenchFolder folder { "intelhex-sized" };
+    std::map<std::size_t, std::string> made;
+};
+
+// Wall seconds of a whole run that ends with status 0.
+std::optional<double> wholeRun(const std::vector<std::string>& argv)
+{
+    const auto t0 = Clock::now();
+    if (testing_support::runToEnd(argv, 600'000) != 0)
+        return std::nullopt;
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+void BM_IntelHexBesideObjcopy(benchmark::State& state)
+{
+    auto& images = SizedImages::get();
+    const auto file = images.hexOf(std::size_t(state.range(0)));
+    if (file.empty())
+        return state.SkipWithError("objcopy did not write the image");
+    const auto theirs = images.scratch("objcopy.bin");
+    const auto ours = images.scratch("ours.bin");
+    const char* before = std::getenv("INTELHEX_BEFORE_TOOL");
+    const std::vector<std::string> objcopy { "/usr/bin/objcopy", "-I",   "ihex", "-O",  "binary",
+                                             "--gap-fill",       "0xff", file,   theirs };
+
+    std::map<std::string, std::vector<double>> seconds;
+    for (auto _ : state)
+    {
+        const auto anchor = wholeRun(objcopy);
+        const auto t0 = Clock::now();
+        {
+            std::ifstream in(file, std::ios::binary);
+            IntelHexDecoder image;
+            in >> image;
+            if (image.errorCount != 0 || image.data.size() != std::size_t(state.range(0)) << 20)
+                return state.SkipWithError("decode failed");
+        }
+        const double inProcess = std::chrono::duration<double>(Clock::now() - t0).count();
+        const auto inTool = testing_support::outputOf({ INTELHEX_BENCH_TOOL, "time", file }, 600'000);
+        const auto command = wholeRun({ INTELHEX_BENCH_TOOL, "decode", file, "--binary", ours });
+        if (!anchor || !inTool || !command)
+            return state.SkipWithError("objcopy or the tool failed");
+        seconds["objcopy"].push_back(*anchor);
+        seconds["in_process"].push_back(inProcess);
+        seconds["in_tool"].push_back(std::atof(inTool->c_str()));
+        seconds["command"].push_back(*command);
+        if (before != nullptr)
+        {
+            const auto timed = testing_support::outputOf({ before, "time", file }, 600'000);
+            const auto run = wholeRun({ before, "decode", file, "--binary", ours });
+            if (!timed || !run)
+                return state.SkipWithError("the tool of INTELHEX_BEFORE_TOOL failed");
+            seconds["before_in_tool"].push_back(std::atof(timed->c_str()));
+            seconds["before_command"].push_back(*run);
+        }
+        state.SetIterationTime(inProcess);
+    }
+    if (readText(ours) != readText(theirs))
+        return state.SkipWithError("the tool wrote another image than objcopy");
+
+    const double anchor = median(seconds["objcopy"]);
+    for (const auto& [name, values] : seconds)
+    {
+        state.counters[name + "_ms"] = median(values) * 1e3;
+        if (name != "objcopy")
+            state.counters[name + "_vs_objcopy"] = median(values) / anchor;
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(fs::file_size(file)));
+}
+BENCHMARK(BM_IntelHexBesideObjcopy)
+    ->Arg(2)
+    ->Arg(8)
+    ->Arg(32)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(7);
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "update/firmware/IntelHexDecoder.h"
 
+#include "tests/update/firmware/IntelHexLineCases.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,21 +102,29 @@ TEST(IntelHexDecoder, NumbersEachKindOfMessageFromOne)
 {
     const auto unknown = record(0x06, 0, {});
     const auto image = decode(lines({
-        dataRecord(0x0000, { 1, 2 }), unknown, dataRecord(0x0010, { 3 }).substr(1), unknown, dataRecord(0x0020, { 4 }),
+        dataRecord(0x0000, { 1, 2 }),
+        unknown,
+        dataRecord(0x0010, { 3 }).substr(1),
+        unknown,
+        dataRecord(0x0000, { 1 }),
         dataRecord(0x0030, { 5 }).substr(1),
         ":04000000"
         "10100C00"
         "D1", // bytes sum to 0x30; the right checksum would be 0xD0
+        dataRecord(0x0001, { 2 }),
     }));
-    EXPECT_EQ(image.errors,
-              (Texts { "1 Error: Unknown Intel HEX record @ line 2", "2 Error: Unknown Intel HEX record @ line 4",
-                       "3 Error: Checksum error @ line 7; calculated 0x30 expected 0xD1" }));
-    EXPECT_EQ(image.warnings, (Texts { "1 Warning: Line without record mark ':' found @ line 3",
-                                       "2 Warning: Line without record mark ':' found @ line 6" }));
-    EXPECT_EQ(image.errorCount, 3u);
+    EXPECT_EQ(
+        image.errors,
+        (Texts { "1 Error: Unknown Intel HEX record @ line 2", "2 Error: Line without record mark ':' found @ line 3",
+                 "3 Error: Unknown Intel HEX record @ line 4", "4 Error: Line without record mark ':' found @ line 6",
+                 "5 Error: Checksum error @ line 7; calculated 0x30 expected 0xD1" }));
+    EXPECT_EQ(image.warnings, (Texts { "1 Warning: Location 0x00000000 already contains data 0x01",
+                                       "2 Warning: Location 0x00000001 already contains data 0x02" }));
+    EXPECT_EQ(image.errorCount, 5u);
     EXPECT_EQ(image.warningCount, 2u);
-    // The record with the wrong checksum contributes nothing.
-    EXPECT_EQ(asMap(image.data), (ByteMap { { 0x00, 1 }, { 0x01, 2 }, { 0x10, 3 }, { 0x20, 4 }, { 0x30, 5 } }));
+    // Neither the lines without the mark nor the record with the wrong
+    // checksum contribute anything.
+    EXPECT_EQ(asMap(image.data), (ByteMap { { 0x00, 1 }, { 0x01, 2 } }));
 }
 
 TEST(IntelHexDecoder, FirstTokenWithoutRecordMarkAbortsAndLeavesTheRestUnread)
@@ -122,8 +132,9 @@ TEST(IntelHexDecoder, FirstTokenWithoutRecordMarkAbortsAndLeavesTheRestUnread)
     std::istringstream in(lines({ dataRecord(0x0000, { 1 }).substr(1), dataRecord(0x0010, { 2 }) }));
     IntelHexDecoder image;
     in >> image;
-    EXPECT_EQ(image.warnings, Texts { "1 Warning: Line without record mark ':' found @ line 1" });
-    EXPECT_EQ(image.errors, Texts { "1 Error: Intel HEX File decode aborted; ':' missing in first line." });
+    EXPECT_TRUE(image.warnings.empty());
+    EXPECT_EQ(image.errors, (Texts { "1 Error: Line without record mark ':' found @ line 1",
+                                     "2 Error: Intel HEX File decode aborted; ':' missing in first line." }));
     EXPECT_TRUE(image.data.empty());
     EXPECT_TRUE(in.fail());
     in.clear();
@@ -138,17 +149,72 @@ TEST(IntelHexDecoder, FirstTokenWithoutRecordMarkAbortsAndLeavesTheRestUnread)
     EXPECT_FALSE(aloneImage.endOfFileSeen);
 }
 
-TEST(IntelHexDecoder, LaterTokenWithoutRecordMarkIsDecodedFromItsFirstCharacter)
+TEST(IntelHexDecoder, LaterTokenWithoutRecordMarkIsAnErrorAndNotDecoded)
 {
-    std::istringstream in(lines({ dataRecord(0x0000, { 1 }), dataRecord(0x0010, { 2, 3 }).substr(1) }));
+    std::istringstream in(lines({ dataRecord(0x0000, { 1 }), dataRecord(0x0010, { 2, 3 }).substr(1), endOfFile }));
     IntelHexDecoder image;
     in >> image;
-    EXPECT_EQ(image.warnings, Texts { "1 Warning: Line without record mark ':' found @ line 2" });
-    EXPECT_TRUE(image.errors.empty());
-    EXPECT_EQ(asMap(image.data), (ByteMap { { 0x00, 1 }, { 0x10, 2 }, { 0x11, 3 } }));
+    EXPECT_EQ(image.errors, Texts { "1 Error: Line without record mark ':' found @ line 2" });
+    EXPECT_TRUE(image.warnings.empty());
+    EXPECT_EQ(asMap(image.data), (ByteMap { { 0x00, 1 } }));
+    EXPECT_TRUE(image.endOfFileSeen);
     EXPECT_TRUE(in.eof());
     EXPECT_FALSE(in.fail());
 }
+
+TEST(IntelHexDecoder, LinesAreCountedByLineBreaksBlankOnesIncluded)
+{
+    const auto image = decode("\n\r\n" + dataRecord(0, { 1 }) + "\n\n  \t\n" + record(0x06, 0, {}) + " stray\r\n\n"
+                              + endOfFile + "\n\n");
+    EXPECT_EQ(image.errors, (Texts { "1 Error: Unknown Intel HEX record @ line 6",
+                                     "2 Error: Line without record mark ':' found @ line 6" }));
+    EXPECT_TRUE(image.endOfFileSeen);
+}
+
+using intelhex_cases::LineCase;
+
+class IntelHexLines : public testing::TestWithParam<LineCase>
+{
+public:
+    static const std::vector<std::pair<std::uint16_t, Bytes>>& blocks()
+    {
+        static const std::vector<std::pair<std::uint16_t, Bytes>> them { { 0x0000, { 1, 2, 3, 4 } },
+                                                                         { 0x0004, { 5, 6, 7, 8 } },
+                                                                         { 0x0100, { 9 } } };
+        return them;
+    }
+    static std::vector<LineCase> cases()
+    {
+        std::vector<std::string> records;
+        for (const auto& [address, data] : blocks())
+            records.push_back(dataRecord(address, data));
+        records.push_back(endOfFile);
+        return intelhex_cases::lineCases(lines(records));
+    }
+};
+
+TEST_P(IntelHexLines, EveryLineThatIsNotARecordIsAnErrorNamingIt)
+{
+    const auto& c = GetParam();
+    const auto image = decode(c.text);
+    if (c.refusedLine == 0)
+    {
+        EXPECT_TRUE(image.errors.empty() && image.warnings.empty());
+        EXPECT_TRUE(image.endOfFileSeen);
+        ByteMap expected;
+        for (const auto& [address, data] : blocks())
+            expected.merge(bytesAt(address, data));
+        EXPECT_EQ(asMap(image.data), expected);
+        return;
+    }
+    ASSERT_FALSE(image.errors.empty());
+    EXPECT_EQ(image.errors.front(),
+              "1 Error: Line without record mark ':' found @ line " + std::to_string(c.refusedLine));
+    EXPECT_TRUE(image.warnings.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IntelHexLines, testing::ValuesIn(IntelHexLines::cases()),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(IntelHexDecoder, SameByteAgainWarnsQuotingItAsWritten)
 {
@@ -543,14 +609,15 @@ TEST(IntelHexDecoder, MegabytesWithoutWhiteSpaceAreOneSkippedToken)
     const std::string run(2 << 20, 'A');
     const auto image = decode(lines({ ":" + run, run, dataRecord(0x0000, { 1 }), ":" + run + "\r\n" }));
     EXPECT_EQ(image.errors, (Texts { "1 Error: Record @ line 1 longer than 521 characters; record ignored.",
-                                     "2 Error: Record @ line 2 longer than 521 characters; record ignored.",
+                                     "2 Error: Line without record mark ':' found @ line 2",
                                      "3 Error: Record @ line 4 longer than 521 characters; record ignored." }));
-    EXPECT_EQ(image.warnings, Texts { "1 Warning: Line without record mark ':' found @ line 2" });
+    EXPECT_TRUE(image.warnings.empty());
     EXPECT_EQ(asMap(image.data), (ByteMap { { 0, 1 } }));
 
     // Without the mark in the first token it is still the aborted decode.
     const auto first = decode(run);
-    EXPECT_EQ(first.errors, Texts { "1 Error: Intel HEX File decode aborted; ':' missing in first line." });
+    EXPECT_EQ(first.errors, (Texts { "1 Error: Line without record mark ':' found @ line 1",
+                                     "2 Error: Intel HEX File decode aborted; ':' missing in first line." }));
 }
 
 TEST(IntelHexDecoder, StoresAtMostTheCapOfTextsButCountsOn)
@@ -753,6 +820,54 @@ TEST(AddressByteMap, RunsGrowAtBothEndsAndCloseGaps)
     EXPECT_EQ(asMap(map).at(102), 6);
     EXPECT_EQ(asMap(map).at(103), 5);
     EXPECT_EQ(asMap(map).at(500), std::uint8_t(500));
+}
+
+TEST(AddressByteMap, SpansOnFreeAddressesMakeTheMapOfTheirBytesAndOthersStoreNothing)
+{
+    // Spans of 1 to 40 bytes in shuffled order, each either on free
+    // addresses or on one held byte at least; the per-byte map is the model.
+    std::mt19937_64 random(12);
+    std::vector<std::pair<std::uint64_t, Bytes>> spans;
+    for (std::uint64_t start : { 0ull, 0xFFF0ull, 0xFFFFFFC0ull })
+        for (std::uint64_t at = start; at < start + 3000;)
+        {
+            Bytes data(1 + random() % 40);
+            for (auto& b : data)
+                b = std::uint8_t(random());
+            spans.emplace_back(at, data);
+            at += data.size() + (random() % 4 == 0 ? random() % 20 : 0);
+        }
+    for (int round = 0; round < 5; ++round)
+    {
+        std::shuffle(spans.begin(), spans.end(), random);
+        AddressByteMap map;
+        ByteMap model;
+        for (auto [at, data] : spans)
+        {
+            if (at >= 10 && random() % 8 == 0)
+                at -= 1 + random() % 10; // onto some held addresses, perhaps
+            bool free = true;
+            for (std::size_t i = 0; i < data.size(); ++i)
+                free = free && model.count(at + i) == 0;
+            ASSERT_EQ(map.insertIfFree(at, data), free);
+            if (free)
+                model.merge(bytesAt(at, data));
+            ASSERT_EQ(map.size(), model.size());
+        }
+        EXPECT_EQ(asMap(map), model);
+        std::uint64_t previousEnd = 0;
+        bool firstRun = true;
+        for (const auto& [first, run] : map.runs())
+        {
+            EXPECT_TRUE(firstRun || first > previousEnd) << "runs at " << first << " touch or overlap";
+            previousEnd = first + run.size();
+            firstRun = false;
+        }
+        // The hint follows the spans: one per byte after them still joins.
+        const auto end = map.runs().rbegin()->first + map.runs().rbegin()->second.size();
+        EXPECT_TRUE(map.insert(end, 1).second);
+        EXPECT_EQ(map.runs().rbegin()->first + map.runs().rbegin()->second.size(), end + 1);
+    }
 }
 
 TEST(AddressByteMap, IteratesAndCopiesLikeAStdMap)

@@ -5,11 +5,13 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/TestProcess.h"
+#include "tests/update/firmware/IntelHexLineCases.h"
 #include "update/firmware/IntelHexDecoder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -285,5 +287,101 @@ TEST_F(IntelHexPeers, ImageWithGapsLaidOutAsObjcopyFillsThem)
         EXPECT_EQ(laidOut, filled);
     }
 }
+
+// Whether python3-intelhex reads a file: "read N" with its byte count, or
+// "refused L" with the line it names.
+constexpr const char* intelhexReader = R"(import sys
+from intelhex import IntelHex, IntelHexError
+try:
+    image = IntelHex(sys.argv[1])
+except IntelHexError as e:
+    print('refused %d' % getattr(e, 'line', 0))
+else:
+    print('read %d' % len(image))
+)";
+
+class IntelHexLinesBesidePeers : public IntelHexPeers, public testing::WithParamInterface<intelhex_cases::LineCase>
+{
+public:
+    // Two runs in two 64 KiB blocks, records of 16 bytes, the end record last.
+    static std::vector<intelhex_cases::LineCase> cases()
+    {
+        std::string sound;
+        const auto record = [&sound](unsigned type, unsigned address, const Bytes& data) {
+            unsigned sum = unsigned(data.size()) + (address >> 8) + (address & 0xFF) + type;
+            char text[8];
+            std::snprintf(text, sizeof text, ":%02X", unsigned(data.size()));
+            sound += text;
+            std::snprintf(text, sizeof text, "%04X%02X", address, type);
+            sound += text;
+            for (auto b : data)
+            {
+                std::snprintf(text, sizeof text, "%02X", unsigned(b));
+                sound += text;
+                sum += b;
+            }
+            std::snprintf(text, sizeof text, "%02X\n", (0x100 - (sum & 0xFF)) & 0xFF);
+            sound += text;
+        };
+        const auto bytes = testing_support::noise(48, 6);
+        for (std::size_t at = 0; at < bytes.size(); at += 16)
+            record(0x00, unsigned(0x100 + at),
+                   Bytes(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at) + 16));
+        record(0x04, 0, { 0x00, 0x01 });
+        record(0x00, 0x0010, Bytes(bytes.begin(), bytes.begin() + 8));
+        record(0x01, 0, {});
+        return intelhex_cases::lineCases(sound);
+    }
+};
+
+TEST_P(IntelHexLinesBesidePeers, RefusedByTheDecoderWhereObjcopyAndIntelhexRefuseItAtTheSameLine)
+{
+    const auto& c = GetParam();
+    writeFile("case.hex", c.text);
+    const auto image = decodeFile("case.hex");
+
+    auto objcopy = testing_support::TestProcess::start(
+        { "/usr/bin/objcopy", "-I", "ihex", "-O", "binary", "--gap-fill", "0xff", path("case.hex"), path("case.bin") },
+        {}, testing_support::TestProcess::Stderr::intoOutput);
+    ASSERT_NE(objcopy, nullptr);
+    std::string said;
+    while (const auto line = objcopy->readLine(30000))
+        said += *line + "\n";
+    const auto objcopyStatus = objcopy->wait(30000);
+    ASSERT_TRUE(objcopyStatus.has_value());
+
+    writeFile("reader.py", std::string(intelhexReader));
+    const auto intelhex = testing_support::outputOf({ "/usr/bin/python3", path("reader.py"), path("case.hex") }, 30000);
+    ASSERT_TRUE(intelhex.has_value());
+
+    if (c.refusedLine == 0)
+    {
+        expectClean(image);
+        EXPECT_EQ(*objcopyStatus, 0) << said;
+        EXPECT_EQ(*intelhex, "read " + std::to_string(image.data.size()) + "\n");
+        // objcopy lays the image out from its lowest address, gaps filled.
+        const auto& runs = image.data.runs();
+        ASSERT_FALSE(runs.empty());
+        const std::uint64_t lowest = runs.begin()->first;
+        Bytes laidOut(runs.rbegin()->first + runs.rbegin()->second.size() - lowest, 0xFF);
+        for (const auto& [first, run] : runs)
+            std::copy(run.bytes().begin(), run.bytes().end(), laidOut.begin() + std::ptrdiff_t(first - lowest));
+        EXPECT_EQ(readBytes("case.bin"), laidOut);
+        return;
+    }
+    const auto line = std::to_string(c.refusedLine);
+    ASSERT_FALSE(image.errors.empty());
+    EXPECT_EQ(image.errors.front(), "1 Error: Line without record mark ':' found @ line " + line);
+    EXPECT_NE(*objcopyStatus, 0);
+    // objcopy names the line unless the first one already makes the file no Intel HEX to it.
+    if (c.refusedLine > 1)
+        EXPECT_NE(said.find(path("case.hex") + ":" + line + ": unexpected character"), std::string::npos) << said;
+    else
+        EXPECT_NE(said.find("file format not recognized"), std::string::npos) << said;
+    EXPECT_EQ(*intelhex, "refused " + line + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IntelHexLinesBesidePeers, testing::ValuesIn(IntelHexLinesBesidePeers::cases()),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 } // namespace

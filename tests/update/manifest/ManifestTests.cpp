@@ -1,9 +1,14 @@
 #include "engine/KnownUsbDevices.h"
 #include "platform/net/FakeHttpsFetcher.h"
+#include "tests/update/manifest/ManifestTexts.h"
 #include "update/manifest/Manifest.h"
 #include "update/manifest/VersionTriple.h"
 
 #include <gtest/gtest.h>
+
+#include <mutex>
+#include <set>
+#include <thread>
 
 namespace {
 
@@ -50,6 +55,184 @@ TEST(ConsoleFirmwareVersion, ReadsZeroFromWhatIsNotAUsableManifest)
         EXPECT_EQ(ReadConsoleFirmwareVersion(ProductIds::mixaraStudio, text), 0u) << text.substring(0, 60);
         EXPECT_FALSE(consoleFirmwareDownload(ProductIds::mixaraStudio).has_value());
     }
+}
+
+// What JUCE's reader finds at a path: a string's text, else "".
+std::string juceText(const juce::var& document, const std::vector<std::string>& path)
+{
+    juce::var at = document;
+    for (const auto& name : path)
+        at = at[juce::Identifier(juce::String(name))];
+    return at.isString() ? at.toString().toStdString() : std::string();
+}
+
+std::string ourText(const Manifest& manifest, const std::vector<std::string>& path)
+{
+    auto at = manifest.root();
+    for (const auto& name : path)
+        at = at[name];
+    return at.text().toStdString();
+}
+
+TEST(ManifestReading, SmallTextsReadAsTheTableSaysAndAsJuceReadsThem)
+{
+    for (const auto& r : manifest_texts::readings())
+    {
+        SCOPED_TRACE(r.what);
+        const Manifest manifest(r.text);
+        EXPECT_EQ(manifest.wasRead(), r.ours);
+        EXPECT_EQ(manifest.text().toStdString(), r.text);
+        if (r.ours)
+        {
+            EXPECT_EQ(ourText(manifest, r.path), r.found);
+        }
+        else
+        {
+            EXPECT_FALSE(manifest.root().isObject() || manifest.root().isText());
+        }
+        if (r.juce < 0)
+            continue;
+        juce::var parsed;
+        const bool juceReads = juce::JSON::parse(juce::String::fromUTF8(r.text.c_str()), parsed).wasOk()
+                               && (parsed.isObject() || parsed.isArray());
+        EXPECT_EQ(juceReads, r.juce == 1) << "the table's column for JUCE's reader";
+        if (juceReads && r.ours)
+        {
+            EXPECT_EQ(juceText(parsed, r.path), r.found);
+        }
+    }
+}
+
+TEST(ManifestReading, ValuesGiveTheirTextsAsWritten)
+{
+    const Manifest manifest(
+        R"({"a": 2, "b": true, "c": false, "d": null, "e": {"x": "1"}, "f": [1], "g": "t", "h": -1.50e+3})");
+    ASSERT_TRUE(manifest.wasRead());
+    const char* expected[][2] = { { "a", "2" }, { "b", "true" }, { "c", "false" },    { "d", "" },   { "e", "" },
+                                  { "f", "" },  { "g", "t" },    { "h", "-1.50e+3" }, { "none", "" } };
+    for (const auto& [name, text] : expected)
+    {
+        EXPECT_EQ(manifest[name].asText(), juce::String(text)) << name;
+        EXPECT_EQ(manifest[name].isText(), std::string_view(name) == "g") << name;
+        EXPECT_EQ(manifest[name].text(), std::string_view(name) == "g" ? juce::String("t") : juce::String()) << name;
+    }
+    EXPECT_TRUE(manifest["e"].isObject());
+    EXPECT_EQ(manifest["e"]["x"].text(), "1");
+    EXPECT_FALSE(manifest["f"].isObject());
+    EXPECT_EQ(manifest["g"]["x"].asText(), "") << "a text has no members";
+}
+
+// Every kind at the sizes of the benchmarks, the largest just below the cap
+// (under the sanitizers too): read whole, and their known members found.
+TEST(ManifestReading, GeneratedManifestsUpToTheCapAreReadWhole)
+{
+    for (const auto& kind : manifest_texts::kinds())
+        for (const std::size_t bytes : { 1000u, 100'000u, 1'000'000u, 4'000'000u })
+        {
+            SCOPED_TRACE(std::string(kind.name) + " of " + std::to_string(bytes));
+            const auto text = kind.make(bytes);
+            ASSERT_LE(text.size(), bytes);
+            ASSERT_GT(text.size(), bytes * 8 / 10);
+            const Manifest manifest(text);
+            ASSERT_TRUE(manifest.wasRead());
+            EXPECT_EQ(manifest[manifest_texts::firstProduct]["main-version"]["update-version"].text(),
+                      manifest_texts::firstVersion);
+            EXPECT_EQ(manifest["mx-app-manifest"]["macos"]["main-version"]["update-version"].text(),
+                      manifest_texts::appVersion);
+        }
+}
+
+TEST(ManifestReading, GeneratedManifestsReadAsJuceReadsThem)
+{
+    // Long numbers are left out: JUCE's reader overflows on them.
+    for (const auto& kind : manifest_texts::kinds())
+    {
+        if (std::string_view(kind.name) == "long numbers")
+            continue;
+        SCOPED_TRACE(kind.name);
+        const auto text = kind.make(30'000);
+        const Manifest manifest(text);
+        juce::var parsed;
+        ASSERT_TRUE(juce::JSON::parse(juce::String::fromUTF8(text.c_str()), parsed).wasOk());
+        ASSERT_NE(parsed.getDynamicObject(), nullptr);
+        const auto& members = parsed.getDynamicObject()->getProperties();
+        ASSERT_GT(members.size(), 10);
+        for (const auto& member : members)
+        {
+            const auto name = member.name.toString().toStdString();
+            for (const std::vector<std::string>& path : { std::vector<std::string> { name },
+                                                          { name, "main-version", "update-version" },
+                                                          { name, "beta-version", "firmware-URL" },
+                                                          { name, "a", "a", "a" } })
+                ASSERT_EQ(ourText(manifest, path), juceText(parsed, path)) << path.back();
+        }
+    }
+}
+
+TEST(ManifestReading, AnythingOverABoundRefusesTheWholeManifest)
+{
+    EXPECT_TRUE(Manifest(manifest_texts::deep(10'000)).wasRead());
+    EXPECT_FALSE(Manifest(manifest_texts::deep(10'000, maxManifestNesting + 1)).wasRead());
+
+    std::string atCap = R"({"master-version": {"os-version": "2.0.1"}, "pad": ")";
+    atCap.resize(maxManifestBytes - 2, 'x');
+    atCap += "\"}";
+    ASSERT_EQ(atCap.size(), maxManifestBytes);
+    EXPECT_EQ(Manifest(atCap)["master-version"]["os-version"].text(), "2.0.1");
+    EXPECT_FALSE(Manifest(atCap + " ").wasRead()) << "one byte over the cap, if only white space";
+
+    // One number out of range anywhere, even below an array, refuses all.
+    for (const char* number : { "1e309", "-1e309", "1e-400", "123e99999999999" })
+    {
+        auto text = manifest_texts::realistic(100'000);
+        text.insert(text.size() - 1, manifest_texts::cat({ R"(, "x": [[)", number, "]]" }));
+        EXPECT_FALSE(Manifest(text).wasRead()) << number;
+    }
+    // And a digit run of megabytes, a number no double holds.
+    const std::string digits(3'000'000, '7');
+    EXPECT_FALSE(Manifest(manifest_texts::cat({ "[", digits, "]" })).wasRead());
+    EXPECT_TRUE(Manifest(manifest_texts::cat({ "[0.", digits, "]" })).wasRead());
+}
+
+// Answers every address and notes which threads asked.
+class ThreadNotingFetcher final : public HttpsFetcher
+{
+public:
+    HttpsResponse get(const std::string& url, const Progress&) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        threads.insert(std::this_thread::get_id());
+        asked.push_back(url);
+        HttpsResponse r;
+        r.outcome = HttpsResponse::Outcome::ok;
+        r.status = 200;
+        r.body = R"({"master-version": {"os-version": ")" + std::to_string(asked.size()) + R"(.0.0"}})";
+        return r;
+    }
+    HttpsResponse download(const std::string&, int, const Progress&, const HttpsDownloadLimits&) override { return {}; }
+
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    std::vector<std::string> asked;
+};
+
+TEST(FetchManifests, FetchesAndReadsInTheOrderGivenOnAThreadOfTheirOwn)
+{
+    ThreadNotingFetcher fetcher;
+    const auto manifests = FetchManifests(fetcher, { "h.example/a.json", "h.example/b.json", "h.example/c.json" });
+    ASSERT_EQ(manifests.size(), 3u);
+    for (std::size_t i = 0; i < manifests.size(); ++i)
+        EXPECT_EQ(manifests[i]["master-version"]["os-version"].text(), juce::String(int(i + 1)) + ".0.0");
+    EXPECT_EQ(fetcher.asked, (std::vector<std::string> { "https://h.example/a.json", "https://h.example/b.json",
+                                                         "https://h.example/c.json" }));
+    ASSERT_EQ(fetcher.threads.size(), 1u);
+    EXPECT_NE(*fetcher.threads.begin(), std::this_thread::get_id());
+
+    FakeHttpsFetcher none;
+    const auto failed = FetchManifests(none, { "h.example/a.json" });
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_TRUE(failed[0].isEmpty());
+    EXPECT_FALSE(failed[0].wasRead());
 }
 
 TEST(UpdateHost, AcceptsOnlyAHostWithAnOptionalPort)

@@ -9,11 +9,12 @@
 #include "platform/storage/Md5.h"
 #include "tests/support/TempFolder.h"
 #include "tests/update/firmware/FirmwareDataOTATestSupport.h"
+#include "tests/update/firmware/IntelHexLineCases.h"
 #include "tests/update/updaters/UpdaterTestSupport.h"
 #include "tests/update/updaters/WirelessUpdateTestSupport.h"
 #include "tools/WirelessUpdateUnit.h"
-#include "update/updaters/GenericFirmwareUpdater.h"
 #include "update/manifest/UpdateConstants.h"
+#include "update/updaters/GenericFirmwareUpdater.h"
 
 #include <gtest/gtest.h>
 
@@ -424,6 +425,30 @@ TEST_F(WirelessUpdaterTest, DamagedRadioImageIsRefusedBeforeAnyErase)
                    { { "airlet2.5_nordic_rx_0.26_a0a1f06.hex", c.hex, 9 }, { "minnow_rx_1_ota.bin", main, 0 } });
         start(70, main.size());
 
+        EXPECT_EQ(flashAndRun(), std::vector<State> { State::Failed });
+        EXPECT_EQ(unit->eraseCount(), 0);
+        EXPECT_TRUE(writes(3).empty()) << "nothing checked, erased or written";
+        EXPECT_EQ(commands(), "OOOOOOR") << "each refusal counts and reopens the session";
+        EXPECT_TRUE(writes(7).empty());
+    }
+}
+
+TEST_F(WirelessUpdaterTest, RadioImageWithALineThatIsNotARecordIsRefusedBeforeAnyErase)
+{
+    const Bytes main = noise(1536, 10);
+    for (const auto& c : intelhex_cases::lineCases(radio.hex()))
+    {
+        SCOPED_TRACE(c.name);
+        fresh();
+        addArchive("Minnow_1.47_ee7582e.zip", { { "airlet2.5_nordic_rx_0.26_a0a1f06.hex", bytesOf(c.text), 9 },
+                                                { "minnow_rx_1_ota.bin", main, 0 } });
+        start(70, main.size());
+        if (c.refusedLine == 0)
+        {
+            EXPECT_EQ(flashAndRun(), std::vector<State> { State::Succeeded });
+            expectRadioImage(radio);
+            continue;
+        }
         EXPECT_EQ(flashAndRun(), std::vector<State> { State::Failed });
         EXPECT_EQ(unit->eraseCount(), 0);
         EXPECT_TRUE(writes(3).empty()) << "nothing checked, erased or written";

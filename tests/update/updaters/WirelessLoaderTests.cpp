@@ -6,6 +6,7 @@
 #include "update/manifest/UpdateConstants.h"
 #include "update/updaters/WirelessLoaderChannel.h"
 
+#include "tests/update/firmware/IntelHexLineCases.h"
 #include "tests/update/updaters/UpdaterTestSupport.h"
 #include "tools/WirelessLoaderUnit.h"
 
@@ -284,6 +285,28 @@ TEST(WirelessImageSegments, DamagedOrOversizedTextIsRefusedWithAReason)
     }
     PartialStream exact(textBytes(good));
     EXPECT_TRUE(readImageSegments(exact, good.size()));
+}
+
+TEST(WirelessImageSegments, LineThatIsNotARecordRefusesTheTextNamingTheLine)
+{
+    const Bytes a = noise(40, 9), b = noise(20, 10);
+    for (const auto& c : intelhex_cases::lineCases(hexText({ { 0x0, a }, { 0x20000, b } })))
+    {
+        SCOPED_TRACE(c.name);
+        PartialStream entry(textBytes(c.text), 333);
+        const auto read = readImageSegments(entry);
+        if (c.refusedLine == 0)
+        {
+            ASSERT_TRUE(read) << read.reason;
+            ASSERT_EQ(read.segments.size(), 2u);
+            EXPECT_EQ(read.segments[0].bytes, a);
+            EXPECT_EQ(read.segments[1].bytes, b);
+            continue;
+        }
+        EXPECT_FALSE(read);
+        EXPECT_TRUE(read.segments.empty());
+        EXPECT_NE(read.reason.find("found @ line " + std::to_string(c.refusedLine)), std::string::npos) << read.reason;
+    }
 }
 
 TEST(WirelessImageSegments, CapCountsInflatedBytesNotTheDeclaredLength)
