@@ -1,6 +1,8 @@
 # The sources a unity build compiles alone, from the source root: each has
 # file-local names (or macros) that clash with another source of its target
-# in one batch. Renaming them lets a source join again.
+# in one batch, or defines a macro that must come before its first include
+# (a batch has included the header already). Renaming the names lets a
+# source join again.
 set(ORVANE_UNITY_ALONE
     app/sidebar/ConsoleTiles.cpp
     devices/common/DeviceQueries.cpp
@@ -22,6 +24,7 @@ set(ORVANE_UNITY_ALONE
     tests/audio/AudioExporterPeerTests.cpp
     tests/audio/WavAudioFormatPeerTests.cpp
     tests/audio/WavAudioFormatTests.cpp
+    tests/common/ThreadChecksRelease.cpp
     tests/devices/usb/BrambleLinnetTests.cpp
     tests/devices/usb/KarstMiniTests.cpp
     tests/devices/usb/QuillonSableTests.cpp
@@ -41,6 +44,7 @@ set(ORVANE_UNITY_ALONE
     tests/lumara/show/ShowStatePeerTests.cpp
     tests/platform/storage/PrivateFolderTests.cpp
     tests/platform/storage/SignatureTests.cpp
+    tests/session/UsbAndConsoleChainListTests.cpp
     tests/session/WirelessSessionTests.cpp
     tests/support/CountingNew.cpp
     tests/sync/records/SyncRecordTests.cpp
