@@ -3,6 +3,11 @@ add_library(orvane_warnings INTERFACE)
 target_compile_options(orvane_warnings INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
 # GCC 12's optimiser misreports std::string assignment (-Wrestrict) and
 # JUCE's ListenerList iterator (-Wdangling-pointer) in Release builds.
+# In a unity batch every source is an included file, and GCC would take a
+# class of one that holds a file-local type for a header's.
+if(ORVANE_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(orvane_warnings INTERFACE -Wno-subobject-linkage)
+endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(orvane_warnings INTERFACE -Wno-restrict -Wno-dangling-pointer)
 endif()
