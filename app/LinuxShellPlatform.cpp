@@ -47,7 +47,7 @@ FontCatalog& LinuxShellPlatform::fonts()
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     if (!fontCatalog)
-        fontCatalog = std::make_unique<LinuxFontCatalog>();
+        fontCatalog = std::make_unique<LinuxFontCatalog>(appFontFolder());
     return *fontCatalog;
 }
 

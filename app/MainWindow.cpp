@@ -13,37 +13,35 @@
 extern const unsigned char programIconPng[];
 extern const std::size_t programIconPngSize;
 
-OrvaneApplication::MainWindow::MainWindow(const juce::String& name, OrvaneEngine& engine, OutputDeviceWatcher& watcher,
-                                          ApplicationSettings& settings, sigslot::signal_st<>& restartRequested)
+OrvaneApplication::MainWindow::MainWindow(const juce::String& name)
     : juce::DocumentWindow(name, juce::Colour(0x00000000), juce::DocumentWindow::allButtons, true),
       icon(juce::ImageFileFormat::loadFrom(programIconPng, programIconPngSize))
 {
     setWantsKeyboardFocus(false);
+    setUsingNativeTitleBar(false);
+    setTitleBarHeight(titleBarHeight);
+    centreWithSize(MainComponent::defaultWidth, titleBarHeight + MainComponent::defaultHeight);
+    // The one size for JUCE's own resizing; the window manager hears of it
+    // with every move and resize.
+    setResizeLimits(getWidth(), getHeight(), getWidth(), getHeight());
+    setVisible(true);
+    holdSizeAtWindowManager(*this);
+    showIconAtWindowManager();
+}
+
+void OrvaneApplication::MainWindow::SetContent(OrvaneEngine& engine, OutputDeviceWatcher& watcher,
+                                               ApplicationSettings& settings, sigslot::signal_st<>& restartRequested)
+{
     lookAndFeel = std::make_unique<OrvaneLookAndFeelWithTitlebar>(
         titleColour, engine.backRequest, engine.settingsPageShown, engine.uiMode, *engine.currentShow,
         engine.currentDevice, engine.settingsPageDevice, engine.interactionEnabled, engine.navigationLockText);
     setLookAndFeel(lookAndFeel.get());
-    setUsingNativeTitleBar(false);
-    setTitleBarHeight(titleBarHeight);
 
     setContentOwned(new MainComponent(engine, *engine.session, settings, watcher, windowBusy, restartRequested,
                                       engine.session->GetSyncClient(), *engine.brightness, *engine.soundPads,
                                       *engine.currentShow, *engine.padRecorder, titleColour),
                     true);
-    centreWithSize(getWidth(), getHeight());
-    // The one size for JUCE's own resizing; the window manager hears of it
-    // with every move and resize.
-    setResizeLimits(getWidth(), getHeight(), getWidth(), getHeight());
     enableTitleBarButtons();
-    setVisible(true);
-    // JUCE's first paint of a new window sets its bounds once more, which
-    // replaces the size hint without a call to moved() or resized(); painted
-    // now, the hint can follow it.
-    if (auto* peer = getPeer())
-        peer->performAnyPendingRepaintsNow();
-    holdSizeAtWindowManager(*this);
-    showIconAtWindowManager();
-
     titleColourConnection = titleColour.changed.connect(&MainWindow::OnTitleColourChanged, this);
 }
 
@@ -108,6 +106,23 @@ void OrvaneApplication::MainWindow::showIconAtWindowManager()
     // draws it in a title bar of JUCE's own.
     if (auto* peer = getPeer(); peer != nullptr && icon.isValid())
         peer->setIcon(icon);
+}
+
+void OrvaneApplication::MainWindow::paint(juce::Graphics& g)
+{
+    juce::DocumentWindow::paint(g);
+    // JUCE's first paint of a new window sets its bounds once more, which
+    // replaces the size hint without a call to moved() or resized(); by the
+    // time the window itself paints, that is done and the hint can follow.
+    if (!painted)
+    {
+        painted = true;
+        holdSizeAtWindowManager(*this);
+    }
+    // The content is opaque: a paint of the whole window paints here the
+    // whole title bar.
+    if (g.getClipBounds().contains(getTitleBarArea()))
+        ++paintsInFull;
 }
 
 void OrvaneApplication::MainWindow::OnTitleColourChanged(const juce::Colour&)

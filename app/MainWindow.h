@@ -3,6 +3,12 @@
 // maximise button's place), not resizable, holding the main component, and
 // showing the program's icon to the window manager. Closing it quits the
 // program.
+//
+// Made in two steps, so that the window manager maps it while start-up
+// builds the engine: the constructor puts the empty window on the screen at
+// its one size, and SetContent gives it its look and its main component
+// before the message loop first runs. Nothing paints it in between, so its
+// first paint, the only one of start-up, shows it whole.
 #pragma once
 
 #include "app/OrvaneApplication.h"
@@ -23,9 +29,14 @@ class OrvaneApplication::MainWindow final : public juce::DocumentWindow
 public:
     static constexpr int titleBarHeight = 71;
 
-    MainWindow(const juce::String& name, OrvaneEngine& engine, OutputDeviceWatcher& watcher,
-               ApplicationSettings& settings, sigslot::signal_st<>& restartRequested);
+    // Shown, centred at 1200 x 720, without content yet.
+    explicit MainWindow(const juce::String& name);
     ~MainWindow() override;
+
+    // The title bar's look and the main component; once, before the message
+    // loop runs again.
+    void SetContent(OrvaneEngine& engine, OutputDeviceWatcher& watcher, ApplicationSettings& settings,
+                    sigslot::signal_st<>& restartRequested);
 
     // The title bar's colour; the main component sets it, every change repaints.
     Property_Base<juce::Colour> titleColour {juce::Colour(0x00000000)};
@@ -38,11 +49,14 @@ public:
     void resized() override;
     void moved() override;
     void parentHierarchyChanged() override;
+    void paint(juce::Graphics&) override;
     // No frame around the content: the window is exactly the title bar over
     // the main component, 1200 x 720.
     juce::BorderSize<int> getBorderThickness() override { return {}; }
 
     int repaintsAskedFor() const { return titleRepaints; }
+    // Paints of the whole window so far.
+    int wholePaints() const { return paintsInFull; }
     OrvaneLookAndFeelWithTitlebar& titleBarLookAndFeel() const { return *lookAndFeel; }
 
 private:
@@ -53,6 +67,8 @@ private:
 
     const juce::Image icon;
     int titleRepaints = 0;
+    bool painted = false;
+    int paintsInFull = 0;
     // The destructor takes it off the window, which deletes the panel made
     // from it, before titleColour and the look and feel itself go.
     std::unique_ptr<OrvaneLookAndFeelWithTitlebar> lookAndFeel;

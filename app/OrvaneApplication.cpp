@@ -95,6 +95,8 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
         }
     }
 
+    // The check looks at the program's own font folder first: JUCE's whole
+    // font list takes some 50 ms to read.
     if (const auto missing = missingFontFamilies(platform().fonts(), requiredAppFontFamilies()); !missing.empty())
     {
         // The box has room for no more; a terminal gets the way out.
@@ -172,6 +174,16 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     juce::LookAndFeel::setDefaultLookAndFeel(newLookAndFeel.get());
     lookAndFeel = std::move(newLookAndFeel);
 
+    // JUCE's whole font list, which the first paint needs, is read on a
+    // thread of its own from here to the content. Started earlier, beside
+    // JUCE's desktop and the rest of start-up, it slows them down as much as
+    // it gains.
+    platform().fonts().readListAhead();
+
+    // On the screen before the engine is built, so that the window manager
+    // maps it meanwhile; it first paints, once, with its content.
+    mainWindow = std::make_unique<MainWindow>(kProgramName);
+
     EngineEnvironment environment;
     environment.hidBackend = platform().hidBackend();
     environment.usbDetector = platform().usbDetector();
@@ -182,7 +194,9 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     engine = std::make_unique<OrvaneEngine>(settings->outputDevice, *appUpdater, *firmwareDataOTA, *firmwareTables,
                                             isSuspended, std::move(environment));
 
-    mainWindow = std::make_unique<MainWindow>(kProgramName, *engine, *outputDeviceWatcher, *settings, restartRequested);
+    // The content measures text from here on.
+    platform().fonts().awaitList();
+    mainWindow->SetContent(*engine, *outputDeviceWatcher, *settings, restartRequested);
     mainWindow->setResizable(false, false);
     return StartOutcome::running;
 }

@@ -4,6 +4,7 @@
 #include "audio/AudioExporter.h"
 #include "audio/FilePlayer.h"
 #include "audio/PadAssigner.h"
+#include "common/SleepingTimeSliceThread.h"
 #include "common/ThreadChecks.h"
 #include "devices/wireless/Airlet2Checker.h"
 #include "devices/wireless/Airlet2DiskJobs.h"
@@ -60,7 +61,7 @@ OrvaneEngine::OrvaneEngine(Property_Base<juce::String>& outputSetting, OrvaneApp
       clock(clockOf(environment)),
       audioStatus(std::make_unique<AudioDeviceStatus>()),
       formatManager(std::make_unique<juce::AudioFormatManager>()),
-      backgroundThread(std::make_unique<juce::TimeSliceThread>("Orvane Background")),
+      backgroundThread(std::make_unique<SleepingTimeSliceThread>("Orvane Background")),
       exporter(std::make_unique<AudioExporter>(*backgroundThread, *formatManager)),
       ownHidBackend(environment.hidBackend == nullptr ? std::make_unique<hid::LinuxHidBackend>() : nullptr),
       hidDevices(

@@ -2,12 +2,11 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "audio/CodecLibraries.h"
+
 extern "C"
 {
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
 #include <libavutil/samplefmt.h>
-#include <libswresample/swresample.h>
 }
 
 #include <algorithm>
@@ -34,8 +33,9 @@ std::uint64_t rescale(std::uint64_t frames, double to, double from)
 
 struct ExportSource::Resampler
 {
-    ~Resampler() { swr_free(&context); }
+    ~Resampler() { api.swr_free(&context); }
 
+    const codec_libraries::Resampling& api;
     SwrContext* context = nullptr;
     bool drained = false;
 };
@@ -111,16 +111,20 @@ bool ExportSource::start(std::uint64_t first, std::uint64_t count)
     resampler.reset();
     if (inputRate == outRate)
         return true;
-    auto r = std::make_unique<Resampler>();
+    const auto* api = codec_libraries::resampling();
+    if (api == nullptr)
+        return false;
+    auto r = std::make_unique<Resampler>(Resampler { *api });
     AVChannelLayout layout;
-    av_channel_layout_default(&layout, numChannels);
+    api->av_channel_layout_default(&layout, numChannels);
     // The soxr engine: the built-in one lets a tone just above the new
     // Nyquist frequency through, mirrored, only 20 dB down.
-    const bool made = swr_alloc_set_opts2(&r->context, &layout, AV_SAMPLE_FMT_FLTP, int(outRate), &layout,
-                                          AV_SAMPLE_FMT_FLTP, int(inputRate), 0, nullptr)
+    const bool made = api->swr_alloc_set_opts2(&r->context, &layout, AV_SAMPLE_FMT_FLTP, int(outRate), &layout,
+                                               AV_SAMPLE_FMT_FLTP, int(inputRate), 0, nullptr)
                           == 0
-                      && av_opt_set_int(r->context, "resampler", SWR_ENGINE_SOXR, 0) == 0 && swr_init(r->context) >= 0;
-    av_channel_layout_uninit(&layout);
+                      && api->av_opt_set_int(r->context, "resampler", SWR_ENGINE_SOXR, 0) == 0
+                      && api->swr_init(r->context) >= 0;
+    api->av_channel_layout_uninit(&layout);
     if (!made)
         return false;
     resampler = std::move(r);
@@ -186,13 +190,13 @@ int ExportSource::read(juce::AudioBuffer<float>& buffer, int maxFrames)
             if (!readSource(inputPointers.data(), sourcePosition, n))
                 return -1;
             sourcePosition += std::uint64_t(n);
-            got = swr_convert(resampler->context, outAt.data(), space,
-                              const_cast<const std::uint8_t**>(reinterpret_cast<std::uint8_t**>(inputPointers.data())),
-                              n);
+            got = resampler->api.swr_convert(
+                resampler->context, outAt.data(), space,
+                const_cast<const std::uint8_t**>(reinterpret_cast<std::uint8_t**>(inputPointers.data())), n);
         }
         else if (!resampler->drained)
         {
-            got = swr_convert(resampler->context, outAt.data(), space, nullptr, 0);
+            got = resampler->api.swr_convert(resampler->context, outAt.data(), space, nullptr, 0);
             resampler->drained = got == 0;
         }
         else

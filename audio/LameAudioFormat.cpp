@@ -1,8 +1,7 @@
 #include "audio/LameAudioFormat.h"
 
+#include "audio/CodecLibraries.h"
 #include "audio/Mp3FrameIndex.h"
-
-#include <lame/lame.h>
 
 #include <algorithm>
 #include <climits>
@@ -30,6 +29,12 @@ std::shared_mutex& libraryLock()
 
 // The library prints to stderr unless told otherwise.
 void quiet(const char*, va_list) {}
+
+// Opened by the first reader or writer, which make sure it could be.
+const codec_libraries::Mp3& mp3lib()
+{
+    return *codec_libraries::mp3();
+}
 
 class InputStreamSource final : public mp3::ByteSource
 {
@@ -196,7 +201,7 @@ private:
     void closeDecoder()
     {
         if (hip != nullptr)
-            hip_decode_exit(hip);
+            mp3lib().hip_decode_exit(hip);
         hip = nullptr;
     }
 
@@ -285,13 +290,13 @@ private:
         decoderFirst = first;
         {
             std::lock_guard<std::shared_mutex> lock(libraryLock());
-            hip = hip_decode_init();
+            hip = mp3lib().hip_decode_init();
         }
         if (hip == nullptr)
             return;
-        hip_set_errorf(hip, quiet);
-        hip_set_debugf(hip, quiet);
-        hip_set_msgf(hip, quiet);
+        mp3lib().hip_set_errorf(hip, quiet);
+        mp3lib().hip_set_debugf(hip, quiet);
+        mp3lib().hip_set_msgf(hip, quiet);
     }
 
     // Feeds the next frame and keeps what comes out; false at the end.
@@ -341,7 +346,7 @@ private:
     int run(unsigned char* input, std::size_t size)
     {
         std::lock_guard<std::shared_mutex> lock(libraryLock());
-        int n = hip_decode1(hip, input, size, left, right);
+        int n = mp3lib().hip_decode1(hip, input, size, left, right);
         for (int idle = 0;;)
         {
             if (n < 0)
@@ -356,7 +361,7 @@ private:
             }
             else if (++idle == 2)
                 return 0;
-            n = hip_decode1(hip, input, 0, left, right);
+            n = mp3lib().hip_decode1(hip, input, 0, left, right);
         }
     }
 
@@ -423,7 +428,7 @@ struct LAMEEncoderAudioFormat::Writer::Encoder
     ~Encoder()
     {
         if (lame != nullptr)
-            lame_close(lame);
+            mp3lib().lame_close(lame);
     }
 
     lame_t lame = nullptr;
@@ -468,9 +473,10 @@ bool LAMEEncoderAudioFormat::Writer::write(const int** samples, int numSamples)
         const int outSize = int(encoder->out.size());
         std::shared_lock<std::shared_mutex> lock(libraryLock());
         const int bytes = encoder->floats
-                              ? lame_encode_buffer_ieee_float(encoder->lame, reinterpret_cast<const float*>(l),
-                                                              reinterpret_cast<const float*>(r), n, out, outSize)
-                              : lame_encode_buffer_int(encoder->lame, l, r, n, out, outSize);
+                              ? mp3lib().lame_encode_buffer_ieee_float(encoder->lame, reinterpret_cast<const float*>(l),
+                                                                       reinterpret_cast<const float*>(r), n, out,
+                                                                       outSize)
+                              : mp3lib().lame_encode_buffer_int(encoder->lame, l, r, n, out, outSize);
         lock.unlock();
         if (bytes < 0 || (bytes > 0 && !output->write(out, std::size_t(bytes))))
         {
@@ -491,9 +497,9 @@ bool LAMEEncoderAudioFormat::Writer::finish()
         return false;
     auto* out = encoder->out.data();
     std::shared_lock<std::shared_mutex> lock(libraryLock());
-    const int bytes = lame_encode_flush(encoder->lame, out, int(encoder->out.size()));
+    const int bytes = mp3lib().lame_encode_flush(encoder->lame, out, int(encoder->out.size()));
     unsigned char frame[2048];
-    const std::size_t frameBytes = lame_get_lametag_frame(encoder->lame, frame, sizeof frame);
+    const std::size_t frameBytes = mp3lib().lame_get_lametag_frame(encoder->lame, frame, sizeof frame);
     lock.unlock();
     if (bytes < 0 || (bytes > 0 && !output->write(out, std::size_t(bytes))))
         failed = true;
@@ -543,7 +549,7 @@ juce::StringArray LAMEEncoderAudioFormat::getQualityOptions()
 juce::AudioFormatReader* LAMEEncoderAudioFormat::createReaderFor(juce::InputStream* source,
                                                                  bool deleteStreamIfOpeningFails)
 {
-    auto opened = source != nullptr ? openStream(*source) : std::nullopt;
+    auto opened = source != nullptr && codec_libraries::mp3() != nullptr ? openStream(*source) : std::nullopt;
     if (!opened)
     {
         if (deleteStreamIfOpeningFails)
@@ -558,10 +564,10 @@ juce::AudioFormatWriter* LAMEEncoderAudioFormat::createWriterFor(juce::OutputStr
                                                                  const juce::StringPairArray& metadata,
                                                                  int qualityOptionIndex)
 {
-    if (destination == nullptr || !getPossibleSampleRates().contains(int(sampleRate))
-        || double(int(sampleRate)) != sampleRate || numChannels < 1 || numChannels > 2
-        || !getPossibleBitDepths().contains(bitsPerSample) || qualityOptionIndex < 0
-        || qualityOptionIndex >= int(bitRates.size()))
+    if (destination == nullptr || codec_libraries::mp3() == nullptr
+        || !getPossibleSampleRates().contains(int(sampleRate)) || double(int(sampleRate)) != sampleRate
+        || numChannels < 1 || numChannels > 2 || !getPossibleBitDepths().contains(bitsPerSample)
+        || qualityOptionIndex < 0 || qualityOptionIndex >= int(bitRates.size()))
         return nullptr;
     const int kbps = bitRates[std::size_t(qualityOptionIndex)];
 
@@ -570,7 +576,7 @@ juce::AudioFormatWriter* LAMEEncoderAudioFormat::createWriterFor(juce::OutputStr
     for (const auto& key : metadata.getAllKeys())
         if (key.startsWith(prefix))
             texts.push_back({ key.substring(prefix.length()).toStdString(), metadata[key].toStdString() });
-    const auto tag = mp3::makeId3v2Tag(texts, std::string("LAME ") + get_lame_version() + ", CBR "
+    const auto tag = mp3::makeId3v2Tag(texts, std::string("LAME ") + mp3lib().get_lame_version() + ", CBR "
                                                   + std::to_string(kbps) + " kbit/s");
     if (!tag)
         return nullptr;
@@ -578,22 +584,22 @@ juce::AudioFormatWriter* LAMEEncoderAudioFormat::createWriterFor(juce::OutputStr
     auto encoder = std::make_unique<Writer::Encoder>();
     {
         std::lock_guard<std::shared_mutex> lock(libraryLock());
-        encoder->lame = lame_init();
+        encoder->lame = mp3lib().lame_init();
         if (encoder->lame == nullptr)
             return nullptr;
         auto* l = encoder->lame;
-        lame_set_errorf(l, quiet);
-        lame_set_debugf(l, quiet);
-        lame_set_msgf(l, quiet);
-        lame_set_in_samplerate(l, int(sampleRate));
-        lame_set_out_samplerate(l, int(sampleRate));
-        lame_set_num_channels(l, int(numChannels));
-        lame_set_mode(l, numChannels == 1 ? MONO : JOINT_STEREO);
-        lame_set_VBR(l, vbr_off);
-        lame_set_brate(l, kbps);
-        lame_set_bWriteVbrTag(l, 1);
-        lame_set_write_id3tag_automatic(l, 0);
-        if (lame_init_params(l) < 0)
+        mp3lib().lame_set_errorf(l, quiet);
+        mp3lib().lame_set_debugf(l, quiet);
+        mp3lib().lame_set_msgf(l, quiet);
+        mp3lib().lame_set_in_samplerate(l, int(sampleRate));
+        mp3lib().lame_set_out_samplerate(l, int(sampleRate));
+        mp3lib().lame_set_num_channels(l, int(numChannels));
+        mp3lib().lame_set_mode(l, numChannels == 1 ? MONO : JOINT_STEREO);
+        mp3lib().lame_set_VBR(l, vbr_off);
+        mp3lib().lame_set_brate(l, kbps);
+        mp3lib().lame_set_bWriteVbrTag(l, 1);
+        mp3lib().lame_set_write_id3tag_automatic(l, 0);
+        if (mp3lib().lame_init_params(l) < 0)
             return nullptr;
     }
     encoder->floats = bitsPerSample == 32;

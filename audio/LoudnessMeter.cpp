@@ -2,7 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <ebur128.h>
+#include "audio/CodecLibraries.h"
 
 #include <cmath>
 #include <limits>
@@ -10,8 +10,13 @@
 
 struct LoudnessMeter::State
 {
-    ~State() { ebur128_destroy(&meter); }
+    ~State()
+    {
+        if (meter != nullptr)
+            api.ebur128_destroy(&meter);
+    }
 
+    const codec_libraries::Loudness& api;
     ebur128_state* meter = nullptr;
     int channels = 0;
     std::vector<float> interleaved;
@@ -21,9 +26,12 @@ std::unique_ptr<LoudnessMeter> LoudnessMeter::make(int channels, double sampleRa
 {
     if (channels < 1 || !(sampleRate >= 1.0 && sampleRate <= 2.0e6))
         return nullptr;
-    auto state = std::make_unique<State>();
-    state->meter = ebur128_init(unsigned(channels), static_cast<unsigned long>(std::lround(sampleRate)),
-                                EBUR128_MODE_I);
+    const auto* api = codec_libraries::loudness();
+    if (api == nullptr)
+        return nullptr;
+    auto state = std::make_unique<State>(State { *api });
+    state->meter = api->ebur128_init(unsigned(channels), static_cast<unsigned long>(std::lround(sampleRate)),
+                                     EBUR128_MODE_I);
     if (state->meter == nullptr)
         return nullptr;
     state->channels = channels;
@@ -49,13 +57,14 @@ bool LoudnessMeter::add(const juce::AudioBuffer<float>& buffer, int frames)
         for (int i = 0; i < frames; ++i, out += channels)
             *out = in[i];
     }
-    return ebur128_add_frames_float(state->meter, state->interleaved.data(), std::size_t(frames)) == EBUR128_SUCCESS;
+    return state->api.ebur128_add_frames_float(state->meter, state->interleaved.data(), std::size_t(frames))
+           == EBUR128_SUCCESS;
 }
 
 double LoudnessMeter::integrated() const
 {
     double lufs = 0.0;
-    if (ebur128_loudness_global(state->meter, &lufs) != EBUR128_SUCCESS || !std::isfinite(lufs))
+    if (state->api.ebur128_loudness_global(state->meter, &lufs) != EBUR128_SUCCESS || !std::isfinite(lufs))
         return -std::numeric_limits<double>::infinity();
     return lufs;
 }

@@ -1,7 +1,11 @@
 #include "audio/PadAssigner.h"
 
+#include "common/SleepingTimeSliceThread.h"
+
 PadAssigner::PadAssigner(OrvaneSession& s, juce::AudioFormatManager& f)
-    : session(s), formats(f), thread(std::make_unique<juce::TimeSliceThread>("PadAssigner")),
+    : session(s),
+      formats(f),
+      thread(std::make_unique<SleepingTimeSliceThread>("PadAssigner")),
       exporter(std::make_unique<AudioExporter>(*thread, formats))
 {
     AudioExporter::ExportSettings wav;

@@ -3,9 +3,14 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <thread>
+
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +27,79 @@ public:
 private:
     void timerCallback() override { callback(); }
     std::function<void()> callback;
+};
+
+// Ticks on the message thread from JUCE's own event loop, which waits on the
+// timer's descriptor (a timerfd) beside the X connection and the message
+// queue: a tick wakes the message thread alone, where a juce::Timer's wakes
+// JUCE's timer thread twice (to post it, then once it has run) as well.
+class LoopTimer final : public Clock::TimerImpl
+{
+public:
+    // fd: a timerfd of its own, handed over.
+    LoopTimer(std::function<void()> cb, int fd) : state(std::make_shared<State>())
+    {
+        state->callback = std::move(cb);
+        state->fd = fd;
+        // The loop's poll holds the registry while it waits: a registration
+        // from another thread wakes it first.
+        if (!juce::MessageManager::existsAndIsCurrentThread())
+            juce::MessageManager::callAsync([] {});
+        juce::LinuxEventLoop::registerFdCallback(fd, [s = state](int) { s->tick(); });
+    }
+
+    ~LoopTimer() override
+    {
+        juce::LinuxEventLoop::unregisterFdCallback(state->fd);
+        // A tick already picked up by the loop finds it gone.
+        state->alive = false;
+        state->running = false;
+        ::close(state->fd);
+    }
+
+    void start(int intervalMs) override
+    {
+        const long ns = long(std::max(1, intervalMs)) * 1000000L;
+        itimerspec spec {};
+        spec.it_interval.tv_sec = spec.it_value.tv_sec = ns / 1000000000L;
+        spec.it_interval.tv_nsec = spec.it_value.tv_nsec = ns % 1000000000L;
+        state->running = ::timerfd_settime(state->fd, 0, &spec, nullptr) == 0;
+    }
+
+    void stop() override
+    {
+        const itimerspec disarmed {};
+        ::timerfd_settime(state->fd, 0, &disarmed, nullptr);
+        state->running = false;
+        state->drain();
+    }
+
+    bool isRunning() const override { return state->running; }
+
+private:
+    // Shared with the loop's copy of the tick, which may outlive the timer.
+    struct State
+    {
+        std::function<void()> callback;
+        int fd = -1;
+        std::atomic<bool> alive { true };
+        std::atomic<bool> running { false };
+
+        bool drain() const
+        {
+            std::uint64_t expirations = 0;
+            return ::read(fd, &expirations, sizeof expirations) == sizeof expirations;
+        }
+
+        // Missed ticks give one, as a juce::Timer's do.
+        void tick()
+        {
+            if (alive && drain() && running)
+                callback();
+        }
+    };
+
+    std::shared_ptr<State> state;
 };
 
 // Ticks on a thread of its own, one per start; stop joins it unless called
@@ -108,8 +186,14 @@ public:
         return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     }
     void sleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(std::max(0, ms))); }
+    void waitMs(ClockWakeup& wake, std::uint64_t seen, int ms) override { wake.waitRealMs(seen, ms); }
     std::unique_ptr<TimerImpl> makeTimer(std::function<void()> callback) override
     {
+        // JUCE's loop exists with its message manager; a juce::Timer is
+        // the way without either, or without a timerfd.
+        if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+            if (const int fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC); fd >= 0)
+                return std::make_unique<LoopTimer>(std::move(callback), fd);
         return std::make_unique<JuceTimer>(std::move(callback));
     }
     std::unique_ptr<TimerImpl> makeThreadTimer(std::function<void()> callback) override
@@ -119,6 +203,27 @@ public:
 };
 
 } // namespace
+
+std::uint64_t ClockWakeup::count() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return value;
+}
+
+void ClockWakeup::notify()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++value;
+    }
+    changed.notify_all();
+}
+
+bool ClockWakeup::waitRealMs(std::uint64_t seen, int ms)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, std::chrono::milliseconds(std::max(0, ms)), [&] { return value != seen; });
+}
 
 Clock& systemClock()
 {

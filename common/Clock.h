@@ -4,11 +4,28 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+// A count that threads waiting through Clock::waitMs watch: whoever has
+// news for them (a reply arrived, a device left) moves it with notify().
+class ClockWakeup
+{
+public:
+    std::uint64_t count() const;
+    void notify();
+    // Until the count differs from seen or ms of real time pass; true when it moved.
+    bool waitRealMs(std::uint64_t seen, int ms);
+
+private:
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    std::uint64_t value = 0;
+};
 
 class Clock
 {
@@ -21,6 +38,15 @@ public:
     virtual std::int64_t wallMs() const = 0;
     // Blocks the calling thread for ms milliseconds of this clock.
     virtual void sleepMs(int ms) = 0;
+    // Blocks until wake's count differs from seen or ms pass, whichever is
+    // first; callers look again at what they wait for. The system clock
+    // sleeps on the count; a clock that moves only when told steps 1 ms
+    // (sleepMs) and returns, so each step is looked at.
+    virtual void waitMs(ClockWakeup& wake, std::uint64_t seen, int ms)
+    {
+        if (ms > 0 && wake.count() == seen)
+            sleepMs(1);
+    }
 
     // What a ClockTimer runs on; see ClockTimer.
     class TimerImpl

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 static_assert(HidReportRouting::slotCount == HidDevices::maxOpenDevices);
 
@@ -64,8 +65,140 @@ bool HidOpenDevice::startInput()
             if (r->slots[s] != self)
                 return;
             self->ring.push(reportId, data, length);
+            if (self->link)
+                self->link->noteReport(reportId, data != nullptr && length > 0 ? std::optional<std::uint8_t>(data[0])
+                                                                               : std::nullopt);
         });
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Units' links
+
+void FairMutex::lock()
+{
+    std::unique_lock<std::mutex> guard(mutex);
+    const std::uint64_t ticket = nextTicket++;
+    turn.wait(guard, [&] { return serving == ticket; });
+}
+
+void FairMutex::unlock()
+{
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        ++serving;
+    }
+    turn.notify_all();
+}
+
+std::uint64_t FairMutex::queued() const
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    return nextTicket - serving;
+}
+
+bool FairMutex::try_lock()
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    if (nextTicket != serving)
+        return false;
+    ++nextTicket;
+    return true;
+}
+
+std::uint64_t HidUnitLink::reportCount() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return reports;
+}
+
+bool HidUnitLink::unanswering() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return state == State::silent;
+}
+
+bool HidUnitLink::gone() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return left;
+}
+
+bool HidUnitLink::hasEchoed(std::uint8_t command, std::optional<std::uint8_t> reportId) const
+{
+    if (!reportId)
+        return echoed.test(command);
+    return echoedByReport.count(static_cast<std::uint16_t>(*reportId << 8 | command)) != 0;
+}
+
+bool HidUnitLink::endsAtOnce(std::uint8_t command, std::optional<std::uint8_t> reportId) const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return state == State::silent || (state == State::doubtful && !hasEchoed(command, reportId));
+}
+
+std::uint64_t HidUnitLink::spell() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return spells;
+}
+
+void HidUnitLink::noteMissed(std::uint64_t reportsBefore, std::uint8_t command, std::optional<std::uint8_t> reportId)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    // A unit that sent anything meanwhile is alive, only not answering this.
+    if (reports != reportsBefore || left)
+        return;
+    const State next = reports == 0 || hasEchoed(command, reportId) ? State::silent : State::doubtful;
+    if (state == State::answering)
+    {
+        ++spells;
+        endedAtOnce = false;
+    }
+    if (next == State::silent || state == State::answering)
+        state = next;
+}
+
+void HidUnitLink::noteEndedAtOnce()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    endedAtOnce = true;
+}
+
+void HidUnitLink::noteReport(std::uint8_t reportId, std::optional<std::uint8_t> firstByte)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++reports;
+        if (firstByte)
+        {
+            echoed.set(*firstByte);
+            echoedByReport.insert(static_cast<std::uint16_t>(reportId << 8 | *firstByte));
+        }
+        if (state != State::answering)
+        {
+            answeredAgain = answeredAgain || state == State::silent || endedAtOnce;
+            state = State::answering;
+        }
+    }
+    replies.notify();
+}
+
+void HidUnitLink::noteLeft()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        left = true;
+        state = State::answering;
+        answeredAgain = false;
+    }
+    replies.notify();
+}
+
+bool HidUnitLink::takeAnsweredAgain()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return std::exchange(answeredAgain, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -132,6 +265,9 @@ HidDevices::~HidDevices()
         std::lock_guard<std::mutex> lock(tableMutex);
         openDevices.clear();
         devices.clear();
+        for (auto& [id, link] : links)
+            link->noteLeft();
+        links.clear();
     }
     if (managerStarted)
         backend.stop();
@@ -189,6 +325,12 @@ void HidDevices::Refresh()
             std::lock_guard<std::mutex> lock(tableMutex);
             devices.erase(id);
             openDevices.erase(id); // closes it whatever its count
+            // Whatever waits on the unit ends now, not at its time-out.
+            if (const auto link = links.find(id); link != links.end())
+            {
+                link->second->noteLeft();
+                links.erase(link);
+            }
         }
         deviceRemoved(id);
     }
@@ -248,9 +390,23 @@ void HidDevices::Refresh()
                 continue;
             }
             devices.emplace(id, std::move(info));
+            links.emplace(id, std::make_shared<HidUnitLink>());
         }
         deviceAdded(id);
     }
+
+    // 4. Units that answer again after they were found silent.
+    std::vector<int> answering;
+    {
+        std::lock_guard<std::mutex> lock(tableMutex);
+        for (const auto& [id, link] : links)
+            if (link->takeAnsweredAgain())
+                answering.push_back(id);
+    }
+    std::sort(answering.begin(), answering.end());
+    for (const int id : answering)
+        if (Contains(id))
+            deviceAnswering(id);
 }
 
 bool HidDevices::mayOpen(const hid::DeviceDesc& candidate, const std::string& name)
@@ -301,6 +457,19 @@ bool HidDevices::Contains(int id) const
     return devices.count(id) != 0;
 }
 
+std::shared_ptr<HidUnitLink> HidDevices::unitLink(int id) const
+{
+    std::lock_guard<std::mutex> lock(tableMutex);
+    const auto it = links.find(id);
+    return it == links.end() ? nullptr : it->second;
+}
+
+bool HidDevices::IsAnswering(int id) const
+{
+    const auto link = unitLink(id);
+    return link != nullptr && !link->unanswering();
+}
+
 std::vector<int> collectDeviceIds(const HidDevices& table)
 {
     std::vector<int> ids;
@@ -317,7 +486,7 @@ std::vector<int> collectDeviceIds(const HidDevices& table)
 // ---------------------------------------------------------------------------
 // Device access
 
-std::unique_ptr<HidOpenDevice> HidDevices::makeOpenDevice(const HidDeviceInfo& entry)
+std::unique_ptr<HidOpenDevice> HidDevices::makeOpenDevice(const HidDeviceInfo& entry, std::shared_ptr<HidUnitLink> link)
 {
     const auto desc = backend.find(entry.uniqueId);
     if (!desc)
@@ -328,6 +497,7 @@ std::unique_ptr<HidOpenDevice> HidDevices::makeOpenDevice(const HidDeviceInfo& e
             return nullptr;
     }
     auto record = std::make_unique<HidOpenDevice>(*routing, desc->maxInputReportSize);
+    record->link = std::move(link);
     record->device = backend.open(entry.uniqueId);
     if (record->device)
         record->startInput();
@@ -345,7 +515,8 @@ void HidDevices::Open(int id)
     const auto entry = devices.find(id);
     if (entry == devices.end())
         return;
-    auto record = makeOpenDevice(entry->second);
+    const auto link = links.find(id);
+    auto record = makeOpenDevice(entry->second, link != links.end() ? link->second : nullptr);
     if (!record)
         return;
     record->refCount = 1;
@@ -372,6 +543,8 @@ bool HidDevices::Write(int id, std::uint8_t reportId, const std::uint8_t* data, 
     const auto it = openDevices.find(id);
     if (it == openDevices.end() || !it->second->device)
         return false;
+    if (it->second->link)
+        it->second->link->noteRequest(tableClock.nowMs());
     return it->second->device->write(reportId, data, length);
 }
 
@@ -434,6 +607,14 @@ std::optional<HidInputStats> HidDevices::GetInputStats(int id) const
 }
 
 // ---------------------------------------------------------------------------
+
+HidRequestLock::HidRequestLock(const HidDevices& devices, int id) : link(devices.unitLink(id))
+{
+    wasListed = link != nullptr;
+    if (!link)
+        link = std::make_shared<HidUnitLink>();
+    lock = std::unique_lock<FairMutex>(link->requestMutex);
+}
 
 HidDeviceHandle::HidDeviceHandle(HidDevices& devices, int id) : table(devices), deviceId(id)
 {

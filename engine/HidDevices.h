@@ -1,6 +1,7 @@
 // The program's one view of the maker's USB HID devices: the table of
 // present devices by 32-bit device id, re-enumerated every 250 ms on the
-// message thread, reference-counted opens, and the input report rings.
+// message thread, reference-counted opens, the input report rings, and for
+// each unit its request lock and whether it answers.
 #pragma once
 
 #include "common/Clock.h"
@@ -9,6 +10,9 @@
 #include "platform/hid/Hid.h"
 
 #include <array>
+#include <atomic>
+#include <bitset>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -17,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct HidDeviceInfo
@@ -58,6 +63,99 @@ struct HidReportRouting;
 // thread; an empty one writes them to standard error.
 using HidNotice = std::function<void(const std::string& line)>;
 
+// A lock granted in the order it was asked for: an exchange a page starts
+// waits for the one running, not also for each one a poll thread starts
+// after it.
+class FairMutex
+{
+public:
+    void lock();
+    void unlock();
+    bool try_lock();
+    // Holders and waiters.
+    std::uint64_t queued() const;
+
+private:
+    mutable std::mutex mutex;
+    std::condition_variable turn;
+    std::uint64_t nextTicket = 0; // under mutex
+    std::uint64_t serving = 0;    // under mutex
+};
+
+// What the table keeps of one listed unit for the exchanges with it: a
+// request lock of its own, a wakeup that moves with each report of the unit
+// and when it leaves, and whether it answers. Shared with the unit's open
+// record, whose input callback counts its reports, and with every exchange
+// in flight, so it outlives the unit's departure.
+//
+// A wait that ends at its time-out without any report of the unit tells
+// one of two things. For a command the unit has answered before, or while
+// it has answered nothing at all, the unit has gone silent: every later wait
+// ends at once. For a command it has never answered, it may merely not take
+// that command: it is in doubt, and only waits for other commands it has
+// never answered end at once, while those it has answered wait as usual
+// (and a miss of one of them makes it silent). Its next report ends either.
+class HidUnitLink
+{
+public:
+    // One exchange at a time with this unit (hidrequest::exchange, and the
+    // jobs that write and wait themselves); exchanges with other units run
+    // alongside.
+    FairMutex requestMutex;
+    // Moves with every report of the unit and when it leaves the table.
+    ClockWakeup replies;
+
+    std::uint64_t reportCount() const;
+    // Gone silent (see above).
+    bool unanswering() const;
+    bool gone() const;
+    // Whether a wait for the echo of command ends at once, failed. The
+    // report id is the request's (a reply is expected on it), none: any.
+    bool endsAtOnce(std::uint8_t command, std::optional<std::uint8_t> reportId) const;
+    // Counts the spells of silence or doubt the unit began.
+    std::uint64_t spell() const;
+    // The table's clock when a report was last written to the unit.
+    std::int64_t lastRequestMs() const { return lastRequest.load(); }
+
+    // A wait for the echo of command ended at its time-out; reportsBefore:
+    // the count when its request went out.
+    void noteMissed(std::uint64_t reportsBefore, std::uint8_t command, std::optional<std::uint8_t> reportId);
+    // A wait ended at once (endsAtOnce).
+    void noteEndedAtOnce();
+    // The input callback, for each report of the unit (any thread), with
+    // its report id and first payload byte (the command a reply echoes).
+    void noteReport(std::uint8_t reportId, std::optional<std::uint8_t> firstByte);
+    // The table, for each report written to the unit.
+    void noteRequest(std::int64_t nowMs) { lastRequest.store(nowMs); }
+    // The table, when the unit leaves: every wait on it ends.
+    void noteLeft();
+    // Whether the unit answered again after a silence, or after a doubt in
+    // which waits ended at once; true once.
+    bool takeAnsweredAgain();
+
+private:
+    enum class State
+    {
+        answering,
+        doubtful,
+        silent,
+    };
+
+    mutable std::mutex mutex;
+    std::uint64_t reports = 0;
+    // Whether the unit has answered command (on report id) so far.
+    bool hasEchoed(std::uint8_t command, std::optional<std::uint8_t> reportId) const;
+
+    std::bitset<256> echoed;                          // first bytes of the unit's reports so far
+    std::unordered_set<std::uint16_t> echoedByReport; // report id << 8 | first byte
+    std::atomic<std::int64_t> lastRequest { 0 };
+    State state = State::answering;
+    std::uint64_t spells = 0;
+    bool endedAtOnce = false; // in this spell
+    bool answeredAgain = false;
+    bool left = false;
+};
+
 class HidDevices
 {
 public:
@@ -75,9 +173,8 @@ public:
     // Message thread, emitted with no lock held.
     sigslot::signal_st<int> deviceAdded;
     sigslot::signal_st<int> deviceRemoved;
-
-    // Never taken here: callers hold it around one request and its reply.
-    std::mutex requestMutex;
+    // A unit marked unanswering sent a report again; announced by the next refresh.
+    sigslot::signal_st<int> deviceAnswering;
 
     // One re-enumeration (the timer's work); message thread.
     void Refresh();
@@ -89,6 +186,11 @@ public:
     std::optional<HidDeviceInfo> GetDeviceInfo(int id) const;
     // Whether the id is listed, without copying its entry.
     bool Contains(int id) const;
+
+    // The listed unit's link (see HidUnitLink); null when the id is not listed.
+    std::shared_ptr<HidUnitLink> unitLink(int id) const;
+    // Listed and not marked unanswering.
+    bool IsAnswering(int id) const;
 
     // The low 32 bits of CityHash64 v1.0 of "vendor#product#serial".
     static int MakeDeviceId(std::uint16_t vendorId, std::uint16_t productId, const std::string& serialNumber);
@@ -124,7 +226,7 @@ public:
     friend std::vector<int> collectDeviceIds(const HidDevices& devices);
 
 private:
-    std::unique_ptr<HidOpenDevice> makeOpenDevice(const HidDeviceInfo& entry);
+    std::unique_ptr<HidOpenDevice> makeOpenDevice(const HidDeviceInfo& entry, std::shared_ptr<HidUnitLink> link);
     static void applyDescription(HidDeviceInfo& info, const hid::DeviceDesc& desc);
     // Whether this user may open the arriving candidate: a node refused for
     // lack of permission is told of once and tried again only when its
@@ -140,6 +242,7 @@ private:
 
     mutable std::mutex tableMutex;
     std::unordered_map<int, HidDeviceInfo> devices;
+    std::unordered_map<int, std::shared_ptr<HidUnitLink>> links; // one per entry of devices
     std::unique_ptr<HidReportRouting> routing; // outlives every open record
     std::unordered_map<int, std::unique_ptr<HidOpenDevice>> openDevices;
 
@@ -155,6 +258,28 @@ private:
 
 // The listed device ids in ascending order.
 std::vector<int> collectDeviceIds(const HidDevices& devices);
+
+// Holds one unit's request lock for one exchange, so that exchanges of all
+// threads with that unit never interleave. A unit that is not listed gets a
+// lock of its own, which nothing else waits for.
+class HidRequestLock
+{
+public:
+    HidRequestLock(const HidDevices& devices, int id);
+
+    HidRequestLock(const HidRequestLock&) = delete;
+    HidRequestLock& operator=(const HidRequestLock&) = delete;
+
+    // The unit's link; also for a unit that left while the lock was held.
+    const std::shared_ptr<HidUnitLink>& unit() const { return link; }
+    // Whether the unit was listed when the lock was taken.
+    bool listed() const { return wasListed; }
+
+private:
+    std::shared_ptr<HidUnitLink> link;
+    bool wasListed = false;
+    std::unique_lock<FairMutex> lock;
+};
 
 // One holder of an open device: opens on construction, releases on destruction.
 class HidDeviceHandle

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 
+class HidUnitLink;
 struct HidOpenDevice;
 
 // The callback slots of one device table. The reader thread finds a record
@@ -41,6 +42,7 @@ struct HidOpenDevice
     int refCount = 0;
     bool flag = false;
     int slot = -1;
+    std::shared_ptr<HidUnitLink> link;   // told of every report
     std::unique_ptr<hid::Device> device; // null when the system refused to open it
     HidInputRing ring; // under routing.reportMutex
 

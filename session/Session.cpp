@@ -1,5 +1,7 @@
 #include "session/Session.h"
 
+#include "session/ArrivalReads.h"
+
 #include "common/ThreadChecks.h"
 #include "devices/wireless/TransmitterVolumes.h"
 #include "engine/CommsInputDevice.h"
@@ -76,8 +78,10 @@ Session::Session(HidDevices& devices, FirmwareUpdater& updater, FirmwareTables& 
         if (!value && !IsHeld())
             CatchUp(true);
     });
-    outsideLinks.emplace_back(hidDevices.deviceAdded.connect(&Session::AddHidDevice, this));
+    arrivalReads = std::make_unique<ArrivalReads>();
+    outsideLinks.emplace_back(hidDevices.deviceAdded.connect(&Session::QueueArrival, this));
     outsideLinks.emplace_back(hidDevices.deviceRemoved.connect(&Session::RemoveHidDevice, this));
+    outsideLinks.emplace_back(hidDevices.deviceAnswering.connect(&Session::OnHidDeviceAnswering, this));
     outsideLinks.emplace_back(firmwareUpdater.started.connect(
         [this](FirmwareUpdater::State s) { OnMessageThread([this, s] { OnUpdateStarted(s); }); }));
     outsideLinks.emplace_back(firmwareUpdater.finished.connect(
@@ -103,6 +107,8 @@ Session::~Session()
     // posted find it gone.
     outsideLinks.clear();
     poster.cancel();
+    // Its queries end within a time-out; their answers find nobody.
+    arrivalReads.reset();
 
     stopTimer(pendingTimerId + 1);
     stopTimer(pendingTimerId);

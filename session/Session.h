@@ -6,7 +6,7 @@
 //
 // The class spans several files:
 //   Session.cpp              construction and destruction, posting to itself, the timers, busy ids, volume paths
-//   SessionArrival.cpp       HID devices added, removed and refreshed; the firmware checks
+//   SessionArrival.cpp       HID devices added, removed, refreshed and answering again; the firmware checks
 //   SessionFactory.cpp       claiming a record, building and chaining its object, transmitters' records
 //   SessionKinds.cpp         the row of each device kind: its object, its links and their removal
 //   SessionDetach.cpp        ending a device's attachment
@@ -31,12 +31,15 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+class ArrivalReads;
 class CommsInputDevice;
 class CommsTargeteable;
 class HidDevices;
@@ -155,9 +158,18 @@ public:
     }
 
     // --- arrival and departure ----------------------------------------------
+    // A unit that must be asked before it is taken on is asked on a worker;
+    // its record follows once the answers are in (PendingArrivalReads).
     void AddHidDevice(int id);
     void RemoveHidDevice(int id);
     void OnHidDeviceChanged(int id);
+    // A unit that had stopped answering answers again: its device object is
+    // targeted again and reads the unit as on arrival.
+    void OnHidDeviceAnswering(int id);
+    // Units whose arrival answers are still out.
+    std::size_t PendingArrivalReads() const;
+    // Units the table announced that are not yet taken up.
+    std::size_t QueuedArrivals() const { return queuedArrivals.size(); }
 
     // --- factory and detaching ----------------------------------------------
     void CreateDeviceObject(UID uid);
@@ -184,7 +196,7 @@ public:
 
     // --- timers -------------------------------------------------------------
     // 0 to 31: a transmitter's switch to its disk (by pool index); 32: pushed
-    // transmitter settings; 33: the volume scan.
+    // transmitter settings; 33: the volume scan and the look at silent units.
     void timerCallback(int id);
     void startTimer(int id, int intervalMs);
     void stopTimer(int id);
@@ -227,6 +239,17 @@ private:
     void VolumeScan();
     void RecomputeChangedTransmitters();
     void CatchUp(bool refreshBusy);
+    // The table's arrivals, taken on one a message, each posted once the one
+    // before has been taken on: a refresh that finds several units (each of
+    // which may cost one time-out to read) lets the window turn between them.
+    void QueueArrival(int id);
+    void TakeNextArrival();
+    // Steps of an arrival once it is known whether an update must come first.
+    void FinishArrival(int id, bool updateRequired);
+    // Units gone silent that nothing has written to for a while (no poll of
+    // their own) are targeted again: their reads end at once, but the
+    // requests go out, and a unit that is back answers them.
+    void ProbeSilentUnits();
     void ApplySleep(bool sleepNow);
     void SetRecordTargets(Device& record, int target);
     int PoolIndex(const Device& record) const;
@@ -247,6 +270,11 @@ private:
     Clock& sessionClock;
     // Every call the session posts to itself; none runs once it is gone.
     MessageThreadPoster poster;
+    std::unique_ptr<ArrivalReads> arrivalReads;
+    std::deque<int> queuedArrivals;
+    // By unit: the spell of silence or doubt that its last re-read began (a
+    // command it does not take), which takes nothing on again.
+    std::unordered_map<int, std::uint64_t> spellsOfRereads;
     bool pendingBusyRefresh = false;
 
     std::unique_ptr<SyncMultiClient> syncClient;
@@ -262,6 +290,17 @@ private:
 // recognised products and required versions of tables; may ask the unit (up
 // to 2000 ms per query, on the table's clock).
 bool isFirmwareUpdateRequired(int id, HidDevices& devices, const FirmwareTables& tables);
+
+// The same in two steps: what the tables tell, and when that is not enough,
+// what the unit answers (any thread).
+enum class FirmwareCheck
+{
+    notRequired,
+    required,
+    mustAsk,
+};
+FirmwareCheck checkFirmwareWithoutAsking(int id, const HidDevices& devices, const FirmwareTables& tables);
+bool askWhetherFirmwareComesFirst(int id, HidDevices& devices);
 
 // Whether a newer firmware is worth announcing: the device runs older
 // firmware than manifestVersion and its product has a required version.

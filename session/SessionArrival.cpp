@@ -1,7 +1,8 @@
-// HID devices entering and leaving the table, and the refresh of one device
-// after a job, a hold or a mass-storage change.
+// HID devices entering and leaving the table, the refresh of one device
+// after a job, a hold or a mass-storage change, and units answering again.
 #include "session/Session.h"
 
+#include "session/ArrivalReads.h"
 #include "session/PostUpdateRules.h"
 
 #include "common/ThreadChecks.h"
@@ -32,6 +33,9 @@ bool isUncheckedPipit(const HidDeviceInfo& info)
     return isPipitFamily(info.productId) && versionOf(info) < firstCheckedPipitFirmware;
 }
 
+// How long a silent unit may go without a request before it is asked again.
+constexpr std::int64_t silentProbeSpacingMs = 2000;
+
 bool contains(const std::vector<int>& ids, int id)
 {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -39,27 +43,34 @@ bool contains(const std::vector<int>& ids, int id)
 
 } // namespace
 
-bool isFirmwareUpdateRequired(int id, HidDevices& devices, const FirmwareTables& tables)
+FirmwareCheck checkFirmwareWithoutAsking(int id, const HidDevices& devices, const FirmwareTables& tables)
+{
+    const auto info = devices.GetDeviceInfo(id);
+    if (!info)
+        return FirmwareCheck::notRequired;
+    if (tables.recognisedProducts.IsBootloaderProductId(info->vendorId, info->productId))
+        return FirmwareCheck::required;
+    if (isUncheckedPipit(*info))
+        return FirmwareCheck::notRequired;
+    if (const auto row = tables.requiredFirmwareVersionFor(info->productId); row && versionOf(*info) < row->version)
+        return FirmwareCheck::required;
+
+    switch (firmwareFirstOf(info->productId))
+    {
+        case FirmwareFirst::alwaysRefused: return FirmwareCheck::required;
+        case FirmwareFirst::notAsked: return FirmwareCheck::notRequired;
+        default: return FirmwareCheck::mustAsk;
+    }
+}
+
+bool askWhetherFirmwareComesFirst(int id, HidDevices& devices)
 {
     const auto info = devices.GetDeviceInfo(id);
     if (!info)
         return false;
-    if (tables.recognisedProducts.IsBootloaderProductId(info->vendorId, info->productId))
-        return true;
-    if (isUncheckedPipit(*info))
-        return false;
-    if (const auto row = tables.requiredFirmwareVersionFor(info->productId); row && versionOf(*info) < row->version)
-        return true;
-
-    const auto ask = firmwareFirstOf(info->productId);
-    if (ask == FirmwareFirst::alwaysRefused)
-        return true;
-    if (ask == FirmwareFirst::notAsked)
-        return false;
-
     // A query that times out or fails counts as no update required.
     HidDeviceHandle handle(devices, id);
-    if (ask == FirmwareFirst::askUpdateFlagFirst)
+    if (firmwareFirstOf(info->productId) == FirmwareFirst::askUpdateFlagFirst)
     {
         bool required = false;
         if (QueryFirmwareUpdateFlag(id, required, devices) && required)
@@ -70,6 +81,13 @@ bool isFirmwareUpdateRequired(int id, HidDevices& devices, const FirmwareTables&
         return true;
     CheckBatteryProfile(id, devices);
     return false;
+}
+
+bool isFirmwareUpdateRequired(int id, HidDevices& devices, const FirmwareTables& tables)
+{
+    const auto check = checkFirmwareWithoutAsking(id, devices, tables);
+    return check == FirmwareCheck::required
+           || (check == FirmwareCheck::mustAsk && askWhetherFirmwareComesFirst(id, devices));
 }
 
 bool isRequiredUpdateAvailable(int id, HidDevices& devices, const FirmwareTables& tables,
@@ -107,7 +125,55 @@ void Session::AddHidDevice(int id)
     }
     if (contains(removeDeviceIds.get(), id))
         return;
-    if (isFirmwareUpdateRequired(id, hidDevices, firmwareTables))
+
+    const auto check = checkFirmwareWithoutAsking(id, hidDevices, firmwareTables);
+    if (check != FirmwareCheck::mustAsk)
+    {
+        FinishArrival(id, check == FirmwareCheck::required);
+        return;
+    }
+    // The unit's answers, which may take its time-outs, come back as one post
+    // while the window and the other units go on.
+    if (arrivalReads->pending(id))
+        return;
+    arrivalReads->start(
+        id, [&devices = hidDevices, id] { return askWhetherFirmwareComesFirst(id, devices); },
+        [this, id](bool required) { FinishArrival(id, required); });
+}
+
+void Session::QueueArrival(int id)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    queuedArrivals.push_back(id);
+    if (queuedArrivals.size() == 1)
+        poster.post([this] { TakeNextArrival(); });
+}
+
+void Session::TakeNextArrival()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    if (queuedArrivals.empty())
+        return;
+    const int id = queuedArrivals.front();
+    AddHidDevice(id);
+    queuedArrivals.pop_front();
+    if (!queuedArrivals.empty())
+        poster.post([this] { TakeNextArrival(); });
+}
+
+void Session::FinishArrival(int id, bool updateRequired)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    // What held the arrival back meanwhile takes it up again when it ends.
+    if (IsHeld() || firmwareBusy.get() || contains(busyDeviceIds, id) || contains(removeDeviceIds.get(), id))
+        return;
+    const auto info = hidDevices.GetDeviceInfo(id);
+    if (!info)
+        return;
+    Device* existing = FindDeviceByUnit(id);
+    const UID uid(deviceKindForProductId(info->productId), id);
+
+    if (updateRequired)
     {
         if (!contains(updateRequiredIds, id))
             updateRequiredIds.push_back(id);
@@ -129,6 +195,12 @@ void Session::RemoveHidDevice(int id)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     std::erase(updateRequiredIds, id);
+    // Answers about a unit that has gone (or is done with) decide nothing.
+    if (!hidDevices.Contains(id))
+    {
+        arrivalReads->forget(id);
+        spellsOfRereads.erase(id);
+    }
     // A device that disappears during an update or a disk job keeps its record.
     if (contains(busyDeviceIds, id))
         return;
@@ -191,4 +263,57 @@ void Session::OnHidDeviceChanged(int id)
     }
     record->info.firmwareVersion = { info->versionMajor, info->versionMinor, info->versionPatch };
     deviceChanged(record->info.uid);
+}
+
+void Session::OnHidDeviceAnswering(int id)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    // A job or a hold has the unit; its end targets it again anyway.
+    if (IsHeld() || contains(busyDeviceIds, id))
+        return;
+    const auto link = hidDevices.unitLink(id);
+    if (!link)
+        return;
+    // Its own re-read met a command the unit does not take: reading it again would only meet it again.
+    if (const auto reread = spellsOfRereads.find(id);
+        reread != spellsOfRereads.end() && reread->second == link->spell())
+        return;
+    for (auto& record : pool)
+    {
+        if (record.info.uid.unit() != id || isPairedTransmitterKind(record.info.uid.kind()) || !record.device)
+            continue;
+        // Taken on as on a new target: read again, so the record shows what
+        // the unit holds, not what was set while it did not answer.
+        const auto before = link->spell();
+        record.device->target.set(-1);
+        record.device->target.set(sleeping.get() ? -1 : id);
+        if (link->spell() != before)
+            spellsOfRereads[id] = link->spell();
+        deviceChanged(record.info.uid);
+        return;
+    }
+}
+
+std::size_t Session::PendingArrivalReads() const
+{
+    return arrivalReads->pendingCount();
+}
+
+void Session::ProbeSilentUnits()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    if (IsHeld())
+        return;
+    const std::int64_t now = hidDevices.clock().nowMs();
+    for (auto& record : pool)
+    {
+        const int id = record.info.uid.unit();
+        if (!record.device || isPairedTransmitterKind(record.info.uid.kind()) || contains(busyDeviceIds, id))
+            continue;
+        const auto link = hidDevices.unitLink(id);
+        if (!link || !link->unanswering() || now - link->lastRequestMs() < silentProbeSpacingMs)
+            continue;
+        record.device->target.set(-1);
+        record.device->target.set(id);
+    }
 }

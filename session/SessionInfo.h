@@ -17,6 +17,7 @@
 #include "records/WirelessTypes.h"
 #include "records/ZarnexParams.h"
 #include "session/BaseSessionInfo.h"
+#include "session/LazyLumaraInfo.h"
 
 #include <juce_core/juce_core.h>
 
@@ -218,9 +219,10 @@ struct SessionInfoValues
 
 struct SessionInfo : SessionInfoValues
 {
-    // Some 6,000 values: building one is the bulk of a record's cost, so the
+    // Some 6,000 values: building one is the bulk of a record's cost, so it
+    // is made when the record first serves a video console, and the
     // session's fallback record does not rebuild it on each miss.
-    LumaraInfo lumara;
+    LazyLumaraInfo lumara;
 
     // Out of line: building and destroying the record's members instantiates
     // every property's signals, which would otherwise be done again in every

@@ -47,7 +47,10 @@ void Session::timerCallback(int id)
     else if (id == pendingTimerId)
         PendingTransmitterTimer();
     else if (id == pendingTimerId + 1)
+    {
         VolumeScan();
+        ProbeSilentUnits();
+    }
 }
 
 void Session::MassStorageChanged(int index, MassStorageState state)

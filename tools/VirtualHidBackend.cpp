@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -262,6 +264,9 @@ public:
         OutputRecord record;
         record.unit = UnitHandle{unit};
         record.reportId = reportId;
+        char name[32] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        record.thread = name;
         if (data != nullptr)
             record.bytes.assign(data, data + length);
         std::shared_ptr<UnitModel> model;
@@ -285,7 +290,7 @@ public:
             }
             waits = core->writeWaits;
         }
-        if (ok && model)
+        if (ok && model && model->isAnswering())
         {
             std::lock_guard<std::mutex> lock(*modelMutex);
             ok = model->onOutputReport(reportId, record.bytes, reply);
@@ -312,6 +317,47 @@ private:
 
 } // namespace
 
+// ---------------------------------------------------------------- UnitModel
+
+void UnitModel::stopAnswering(std::size_t afterReports)
+{
+    std::lock_guard<std::mutex> lock(silenceMutex);
+    if (afterReports == 0)
+    {
+        silent = true;
+        reportsBeforeSilence.reset();
+    }
+    else
+        reportsBeforeSilence = afterReports;
+}
+
+void UnitModel::answerAgain()
+{
+    std::lock_guard<std::mutex> lock(silenceMutex);
+    silent = false;
+    reportsBeforeSilence.reset();
+}
+
+bool UnitModel::isAnswering() const
+{
+    std::lock_guard<std::mutex> lock(silenceMutex);
+    return !silent;
+}
+
+bool UnitModel::passesReport()
+{
+    std::lock_guard<std::mutex> lock(silenceMutex);
+    if (silent)
+        return false;
+    if (reportsBeforeSilence && --*reportsBeforeSilence == 0)
+    {
+        // This report is the last one.
+        silent = true;
+        reportsBeforeSilence.reset();
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- Replier
 
 bool Replier::send(std::uint8_t reportId, std::vector<std::uint8_t> bytes, int delayMs) const
@@ -323,6 +369,9 @@ bool Replier::send(std::uint8_t reportId, std::vector<std::uint8_t> bytes, int d
     Core::Unit* u = c->findUnit(unitHandle.value);
     if (!c->alive || u == nullptr || !u->plugged || u->plug != plug)
         return false;
+    // A unit that has stopped answering sends nothing, as far as the host can tell.
+    if (u->model && !u->model->passesReport())
+        return true;
     Core::Item item;
     item.kind = Core::Kind::report;
     item.unit = unitHandle.value;

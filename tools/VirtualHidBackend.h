@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,6 +83,27 @@ public:
     virtual bool onOutputReport(std::uint8_t reportId, const std::vector<std::uint8_t>& bytes, Replier& reply) = 0;
     // The unit has just come onto the bus (first plug, replug, re-enumeration).
     virtual void onPlugged(Replier&) {}
+
+    // A unit that stops answering, as one whose firmware hangs while it stays
+    // on the bus: the host's writes still succeed but never reach the model,
+    // and no report of the unit reaches the host (replies, reports of its
+    // own, injected ones), until answerAgain(). With afterReports the unit
+    // first sends that many more reports and goes quiet after the last one.
+    // Any thread.
+    void stopAnswering(std::size_t afterReports = 0);
+    void answerAgain();
+    bool isAnswering() const;
+
+private:
+    friend class VirtualHidBackend;
+    friend class Replier;
+    friend struct Core;
+    // Asked by the backend for each report the unit sends: false drops it.
+    bool passesReport();
+
+    mutable std::mutex silenceMutex;
+    bool silent = false;
+    std::optional<std::size_t> reportsBeforeSilence;
 };
 
 struct UnitSpec
@@ -101,6 +123,7 @@ struct OutputRecord
     std::uint8_t reportId = 0;
     std::vector<std::uint8_t> bytes; // without the report id
     bool accepted = false;           // what write() answered
+    std::string thread;              // the writing thread's name (Linux keeps 15 bytes)
 };
 
 class VirtualHidBackend final : public hid::Backend

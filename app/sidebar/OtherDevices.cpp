@@ -25,15 +25,8 @@ OtherDevices::OtherDevices(Property_Base<BaseSessionInfo::UID>& current) : curre
     ORVANE_ASSERT_MESSAGE_THREAD();
     setOpaque(true);
     caption.setInterceptsMouseClicks(false, false);
-    caption.setReadOnly(true);
-    caption.setMultiLine(true, true);
-    caption.setJustification(juce::Justification::centredLeft);
+    caption.setJustificationType(juce::Justification::centredLeft);
     caption.setFont(tileFont(false, 14.0f));
-    caption.setCaretVisible(false);
-    for (const int id : { int(juce::TextEditor::backgroundColourId), int(juce::TextEditor::highlightColourId),
-                          int(juce::TextEditor::outlineColourId), int(juce::TextEditor::focusedOutlineColourId),
-                          int(juce::TextEditor::shadowColourId), int(juce::CaretComponent::caretColourId) })
-        caption.setColour(id, GetUIColour(2));
     addAndMakeVisible(caption);
     countLink = otherDevicesCount.changed.connect([this](int n) { OnCountChanged(n); });
     lookAndFeelChanged();
@@ -47,7 +40,7 @@ OtherDevices::~OtherDevices()
 void OtherDevices::OnCountChanged(int n)
 {
     caption.setText(n < 2 ? juce::translate("other device connected") : juce::translate("other devices connected"),
-                    false);
+                    juce::dontSendNotification);
     // The caption's height follows its wrapped text.
     resized();
     repaint();
@@ -63,9 +56,7 @@ void OtherDevices::lookAndFeelChanged()
     backArrow = createDrawableFromSvg(chevron);
     if (backArrow != nullptr)
         backArrow->replaceColour(GetUIColour(0), GetUIColour(9));
-    caption.setColour(juce::TextEditor::textColourId, GetUIColour(9));
-    caption.setColour(juce::TextEditor::highlightedTextColourId, GetUIColour(9));
-    caption.applyColourToAllText(GetUIColour(9), true);
+    caption.setColour(juce::Label::textColourId, GetUIColour(9));
 }
 
 void OtherDevices::resized()

@@ -6,6 +6,7 @@
 #include "common/Property.h"
 #include "common/sigslot.h"
 #include "session/BaseSessionInfo.h"
+#include "ui/common/WrappedTextLabel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,11 +31,11 @@ public:
     // Where paint puts the arrow (before mirroring) and the badge.
     juce::Rectangle<float> getArrowArea() const;
     juce::Rectangle<int> getBadgeArea() const;
-    juce::TextEditor& getCaption() { return caption; }
+    WrappedTextLabel& getCaption() { return caption; }
 
 private:
     Property_Base<BaseSessionInfo::UID>& currentDevice;
     std::unique_ptr<juce::Drawable> backArrow;
-    juce::TextEditor caption;
+    WrappedTextLabel caption;
     sigslot::scoped_connection countLink;
 };

@@ -12,17 +12,31 @@
 
 namespace hidrequest {
 
-bool waitForReply(std::uint8_t command, std::uint8_t* reply, std::size_t count, int deviceId, HidDevices& devices,
-                  int timeoutMs, std::size_t* replyLength)
+namespace {
+
+// link: the unit's, null when it is not listed; reportsBefore: its report
+// count before the request went out, so a wait that met no report at all
+// marks it unanswering.
+bool awaitReply(std::uint8_t command, std::uint8_t* reply, std::size_t count, int deviceId, HidDevices& devices,
+                int timeoutMs, std::size_t* replyLength, HidUnitLink* link, std::uint64_t reportsBefore,
+                std::optional<std::uint8_t> requestReportId)
 {
     Clock& clock = devices.clock();
     const std::int64_t start = clock.nowMs();
     for (;;)
     {
+        // Taken before the queue is looked at, so a report arriving meanwhile ends the wait below.
+        const std::uint64_t seen = link != nullptr ? link->replies.count() : 0;
         // Unsigned, as a wrapped clock reading must still end the wait.
         const auto elapsed = static_cast<std::uint32_t>(clock.nowMs() - start);
-        if (timeoutMs <= 0 || elapsed >= static_cast<std::uint32_t>(timeoutMs))
+        if (timeoutMs <= 0)
             return false;
+        if (elapsed >= static_cast<std::uint32_t>(timeoutMs))
+        {
+            if (link != nullptr)
+                link->noteMissed(reportsBefore, command, requestReportId);
+            return false;
+        }
 
         // Without room for the echo, the command byte is still looked at.
         std::uint8_t echoOnly = 0;
@@ -38,10 +52,27 @@ bool waitForReply(std::uint8_t command, std::uint8_t* reply, std::size_t count, 
                 *replyLength = length;
             return true;
         }
-        if (!devices.Contains(deviceId))
+        if (link == nullptr || link->gone() || !devices.Contains(deviceId))
             return false;
-        clock.sleepMs(1);
+        // Known to be silent (or in doubt, for a command it never answered):
+        // the failure its time-out would bring, now.
+        if (link->endsAtOnce(command, requestReportId))
+        {
+            link->noteEndedAtOnce();
+            return false;
+        }
+        clock.waitMs(link->replies, seen, static_cast<int>(static_cast<std::uint32_t>(timeoutMs) - elapsed));
     }
+}
+
+} // namespace
+
+bool waitForReply(std::uint8_t command, std::uint8_t* reply, std::size_t count, int deviceId, HidDevices& devices,
+                  int timeoutMs, std::size_t* replyLength)
+{
+    const auto link = devices.unitLink(deviceId);
+    return awaitReply(command, reply, count, deviceId, devices, timeoutMs, replyLength, link.get(),
+                      link ? link->reportCount() : 0, std::nullopt);
 }
 
 Reply exchange(HidDevices& devices, int deviceId, std::uint8_t reportId, const std::uint8_t* payload,
@@ -50,12 +81,15 @@ Reply exchange(HidDevices& devices, int deviceId, std::uint8_t reportId, const s
     Reply result;
     if (payload == nullptr || payloadLength == 0 || payloadLength > std::numeric_limits<std::uint16_t>::max())
         return result;
-    std::lock_guard<std::mutex> lock(devices.requestMutex);
+    HidRequestLock lock(devices, deviceId);
+    HidUnitLink* const link = lock.listed() ? lock.unit().get() : nullptr;
+    const std::uint64_t before = link != nullptr ? link->reportCount() : 0;
     if (!devices.Write(deviceId, reportId, payload, static_cast<std::uint16_t>(payloadLength)))
         return result;
     if (replyCount > 0)
         std::memset(reply, 0, replyCount);
-    result.answered = waitForReply(payload[0], reply, replyCount, deviceId, devices, timeoutMs, &result.length);
+    result.answered = awaitReply(payload[0], reply, replyCount, deviceId, devices, timeoutMs, &result.length, link,
+                                 before, reportId);
     // Judging reads only what reached the caller's buffer.
     result.length = std::min(result.length, replyCount);
     return result;
@@ -66,7 +100,7 @@ bool sendOnly(HidDevices& devices, int deviceId, std::uint8_t reportId, const st
 {
     if (payloadLength > std::numeric_limits<std::uint16_t>::max())
         return false;
-    std::lock_guard<std::mutex> lock(devices.requestMutex);
+    HidRequestLock lock(devices, deviceId);
     return devices.Write(deviceId, reportId, payload, static_cast<std::uint16_t>(payloadLength));
 }
 

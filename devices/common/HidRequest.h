@@ -1,9 +1,19 @@
 // The request and reply convention of the maker's units: the first payload
 // byte of an output report is a command; the reply echoes it, most commands
-// with 'A' in the next byte. Replies are awaited by polling the device's
-// input ring every millisecond, with the table's one request mutex held from
-// the write to the end of the wait, so exchanges of all threads never
-// interleave. Times are taken from the table's clock.
+// with 'A' in the next byte. The unit's request lock is held from the write
+// to the end of the wait, so exchanges of all threads with one unit never
+// interleave; a wait sleeps until a report of the unit arrives (or it
+// leaves, or the time-out passes) and then looks at the unit's input ring.
+// Times are taken from the table's clock.
+//
+// A unit that let a wait run to its time-out without sending anything, for a
+// command it has answered before (or before it has answered anything), is
+// marked unanswering (HidUnitLink): every later wait for it ends at once,
+// failed as a time-out would have failed it, until a report of the unit
+// arrives. A miss of a command it has never answered leaves it in doubt:
+// only waits for commands it has never answered end at once. Requests are
+// still written meanwhile, so a unit that comes back answers them and is
+// taken as answering again.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +21,7 @@
 #include <optional>
 
 class HidDevices;
+class HidUnitLink;
 
 namespace hidrequest {
 
@@ -21,11 +32,12 @@ inline constexpr std::uint8_t acknowledge = 'A';
 inline constexpr std::size_t usbMicrophonePayload = 27;
 inline constexpr int usbMicrophoneTimeoutMs = 2000;
 
-// Polls the device's queue until an input report whose first payload byte is
+// Takes the device's queued reports until one whose first payload byte is
 // command arrives (its first count bytes then in reply, true) or timeoutMs
-// have passed or the device is no longer listed (false). Reports for other
-// commands are taken and dropped. replyLength, when given, receives the
-// report's own payload length (the bytes past it in reply are zero).
+// have passed, the device is no longer listed or it is marked unanswering
+// (false). Reports for other commands are taken and dropped. replyLength,
+// when given, receives the report's own payload length (the bytes past it
+// in reply are zero). The caller holds the unit's request lock.
 bool waitForReply(std::uint8_t command, std::uint8_t* reply, std::size_t count, int deviceId, HidDevices& devices,
                   int timeoutMs, std::size_t* replyLength = nullptr);
 
@@ -41,14 +53,14 @@ struct Reply
 };
 
 // One exchange: payload (payloadLength bytes; the caller zero-fills it, byte 0
-// the command) written as reportId under the request mutex, reply zeroed and
-// awaited for timeoutMs (replyCount bytes). A failed write awaits nothing and
-// answers an unanswered Reply. With a timeoutMs below 1 the report is sent
-// and nothing is read. The caller judges the acknowledgement.
+// the command) written as reportId under the unit's request lock, reply
+// zeroed and awaited for timeoutMs (replyCount bytes). A failed write awaits
+// nothing and answers an unanswered Reply. With a timeoutMs below 1 the
+// report is sent and nothing is read. The caller judges the acknowledgement.
 Reply exchange(HidDevices& devices, int deviceId, std::uint8_t reportId, const std::uint8_t* payload,
                std::size_t payloadLength, std::uint8_t* reply, std::size_t replyCount, int timeoutMs);
 
-// Writes one report under the request mutex without awaiting anything.
+// Writes one report under the unit's request lock without awaiting anything.
 bool sendOnly(HidDevices& devices, int deviceId, std::uint8_t reportId, const std::uint8_t* payload,
               std::size_t payloadLength);
 

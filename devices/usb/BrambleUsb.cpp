@@ -35,8 +35,8 @@ bool isLinnetProduct(std::uint16_t product)
 
 BrambleUsb::BrambleUsb(HidDevices& devices, ZarnexFx::FxEnable fxEnable, int keepAlive)
     : UsbMicrophoneDevice(devices, keepAlive),
-      depthSparklePunch(std::make_unique<DepthSparklePunch>(devices, target, fxParams, 1)),
-      zarnexFx(std::make_unique<ZarnexFx>(devices, 0))
+      zarnexFx(std::make_unique<ZarnexFx>(devices, 0)),
+      depthSparklePunch(std::make_unique<DepthSparklePunch>(devices, target, fxParams, 1, zarnexFx.get()))
 {
     target.changing.connect(&BrambleUsb::OnTargetChanging, this);
     target.changed.connect(&BrambleUsb::OnTargetChanged, this);
@@ -60,8 +60,8 @@ BrambleUsb::~BrambleUsb()
     unchain(fxParams, zarnexFx->params);
     stopTraffic();
     closeUnit();
-    zarnexFx.reset();
     depthSparklePunch.reset();
+    zarnexFx.reset();
 }
 
 void BrambleUsb::OnTargetChanging(int)
@@ -167,8 +167,8 @@ void BrambleUsb::OnDirectMonitorLevelChanged(unsigned char value)
 
 LinnetFifthGen::LinnetFifthGen(HidDevices& devices, ZarnexFx::FxEnable fxEnable)
     : UsbMicrophoneDevice(devices, -1),
-      depthSparklePunch(std::make_unique<DepthSparklePunch>(devices, target, fxParams, 0)),
-      zarnexFx(std::make_unique<ZarnexFx>(devices, 0))
+      zarnexFx(std::make_unique<ZarnexFx>(devices, 0)),
+      depthSparklePunch(std::make_unique<DepthSparklePunch>(devices, target, fxParams, 0, zarnexFx.get()))
 {
     target.changing.connect(&LinnetFifthGen::OnTargetChanging, this);
     target.changed.connect(&LinnetFifthGen::OnTargetChanged, this);
@@ -184,8 +184,8 @@ LinnetFifthGen::~LinnetFifthGen()
     unchain(fxParams, zarnexFx->params);
     stopTraffic();
     closeUnit();
-    zarnexFx.reset();
     depthSparklePunch.reset();
+    zarnexFx.reset();
 }
 
 void LinnetFifthGen::OnTargetChanging(int)

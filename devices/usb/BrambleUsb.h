@@ -27,8 +27,9 @@ public:
     Property_Base<bool> directMonitor { false };
     Property_Base<unsigned char> directMonitorLevel { 0 };
     AllAudioFxParams fxParams;
-    std::unique_ptr<DepthSparklePunch> depthSparklePunch;
+    // The chain first: the worker sends through it.
     std::unique_ptr<ZarnexFx> zarnexFx;
+    std::unique_ptr<DepthSparklePunch> depthSparklePunch;
 
     // One poll of the mute (the tick's work).
     void Poll(bool onMessageThread);
@@ -58,8 +59,9 @@ public:
     Property_Base<HighPassFiltrable> highPassFilter {};
     Property_Base<bool> floatMode { false }; // read-only: the unit records in 32-bit float
     AllAudioFxParams fxParams;
-    std::unique_ptr<DepthSparklePunch> depthSparklePunch;
+    // The chain first: the worker sends through it.
     std::unique_ptr<ZarnexFx> zarnexFx;
+    std::unique_ptr<DepthSparklePunch> depthSparklePunch;
 
     // The 'N' query on report 2: true with reply byte 2 when acknowledged.
     bool QueryFloatMode(std::uint8_t& value);

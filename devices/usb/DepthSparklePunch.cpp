@@ -2,6 +2,7 @@
 
 #include "common/ThreadChecks.h"
 #include "devices/common/HidRequest.h"
+#include "devices/usb/ZarnexFx.h"
 #include "engine/HidDevices.h"
 #include "platform/system/ThreadName.h"
 
@@ -23,10 +24,23 @@ float travel(std::uint8_t macro)
 
 } // namespace
 
-DepthSparklePunch::DepthSparklePunch(HidDevices& devices, Property_Base<int>& t, AllAudioFxParams& p, int gateOff)
-    : hidDevices(devices), target(t), params(p), keepGateOff(gateOff)
+DepthSparklePunch::DepthSparklePunch(HidDevices& devices, Property_Base<int>& t, AllAudioFxParams& p, int gateOff,
+                                     ZarnexFx* zarnexChain)
+    : hidDevices(devices), target(t), params(p), chain(zarnexChain), keepGateOff(gateOff)
 {
     active.changed.connect(&DepthSparklePunch::OnActiveChanged, this);
+    copy = { params.compressor.get(), params.noiseGate.get(), params.airglow.get(), params.deepwell.get() };
+    // Each store of the message thread, kept for the worker's next pass.
+    const auto keep = [this](auto field) {
+        return [this, field](const auto& record) {
+            std::lock_guard<std::mutex> lock(copyMutex);
+            copy.*field = record;
+        };
+    };
+    copyLinks[0] = params.compressor.changed.connect(keep(&Records::compressor));
+    copyLinks[1] = params.noiseGate.changed.connect(keep(&Records::noiseGate));
+    copyLinks[2] = params.airglow.changed.connect(keep(&Records::airglow));
+    copyLinks[3] = params.deepwell.changed.connect(keep(&Records::deepwell));
     worker = std::thread([this] {
         platform::nameThisThread(threadName);
         run();
@@ -40,6 +54,8 @@ DepthSparklePunch::~DepthSparklePunch()
     punchLink.disconnect();
     advancedLink.disconnect();
     processingLink.disconnect();
+    for (auto& link : copyLinks)
+        link.disconnect();
     {
         std::lock_guard<std::mutex> lock(wakeMutex);
         exitRequested = true;
@@ -236,9 +252,14 @@ void DepthSparklePunch::run()
         taken.sparkle = pendingSparkle.exchange(nothingPending);
         taken.punch = pendingPunch.exchange(nothingPending);
 
+        if (taken.any())
+            send(taken);
+
         lock.lock();
         if (!taken.any())
             continue;
+        if (exitRequested)
+            return;
         storeRan = false;
         lock.unlock();
         const bool posted = poster.post([this, taken] {
@@ -259,36 +280,66 @@ void DepthSparklePunch::run()
     }
 }
 
-void DepthSparklePunch::store(const Taken& taken)
+void DepthSparklePunch::map(const Taken& taken, Records& r) const
 {
-    ORVANE_ASSERT_MESSAGE_THREAD();
-    // Each record from its value now, so edits made since the pass keep their fields.
     if (taken.depth != nothingPending)
     {
-        auto r = params.deepwell.get();
-        r.enabled = true;
-        r.drive = travel(taken.depth) * 90.0f;
-        params.deepwell.set(r);
+        r.deepwell.enabled = true;
+        r.deepwell.drive = travel(taken.depth) * 90.0f;
     }
     if (taken.sparkle != nothingPending)
     {
-        auto r = params.airglow.get();
-        r.enabled = true;
-        r.harmonics = travel(taken.sparkle) * 90.0f;
-        params.airglow.set(r);
+        r.airglow.enabled = true;
+        r.airglow.harmonics = travel(taken.sparkle) * 90.0f;
     }
     if (taken.punch != nothingPending)
     {
         const float x = travel(taken.punch);
-        auto c = params.compressor.get();
-        c.enabled = true;
-        c.threshold = -16.0f * x - 14.0f;
-        c.gain = 3.0f * x;
-        auto g = params.noiseGate.get();
-        g.enabled = keepGateOff == 0;
-        g.threshold = 10.0f * x - 45.0f;
-        g.range = -13.0f * x;
-        params.compressor.set(c);
-        params.noiseGate.set(g);
+        r.compressor.enabled = true;
+        r.compressor.threshold = -16.0f * x - 14.0f;
+        r.compressor.gain = 3.0f * x;
+        r.noiseGate.enabled = keepGateOff == 0;
+        r.noiseGate.threshold = 10.0f * x - 45.0f;
+        r.noiseGate.range = -13.0f * x;
+    }
+}
+
+void DepthSparklePunch::send(const Taken& taken)
+{
+    if (chain == nullptr)
+        return;
+    Records r;
+    {
+        std::lock_guard<std::mutex> lock(copyMutex);
+        r = copy;
+    }
+    map(taken, r);
+    // In the order the processors are stored; a send that fails leaves what
+    // the unit holds as it was, so the store sends it again.
+    if (taken.depth != nothingPending)
+        chain->SendToAttached(r.deepwell);
+    if (taken.sparkle != nothingPending)
+        chain->SendToAttached(r.airglow);
+    if (taken.punch != nothingPending)
+    {
+        chain->SendToAttached(r.compressor);
+        chain->SendToAttached(r.noiseGate);
+    }
+}
+
+void DepthSparklePunch::store(const Taken& taken)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    // Each record from its value now, so edits made since the pass keep their fields.
+    Records r { params.compressor.get(), params.noiseGate.get(), params.airglow.get(), params.deepwell.get() };
+    map(taken, r);
+    if (taken.depth != nothingPending)
+        params.deepwell.set(r.deepwell);
+    if (taken.sparkle != nothingPending)
+        params.airglow.set(r.airglow);
+    if (taken.punch != nothingPending)
+    {
+        params.compressor.set(r.compressor);
+        params.noiseGate.set(r.noiseGate);
     }
 }

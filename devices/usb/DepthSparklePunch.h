@@ -4,15 +4,22 @@
 //
 // Threads: the Info, `active` and the processing records change on the
 // message thread only. The slots queue the latest value of each macro in an
-// atomic byte (255: nothing queued) and wake the worker; the worker takes the
-// bytes, posts the records' new values to the message thread and waits for
-// that post to run before it takes the next bytes, so changes that arrive
-// meanwhile are folded into one.
+// atomic byte (255: nothing queued) and wake the worker. The worker takes
+// the bytes, maps them onto a copy of the records as the message thread last
+// stored them and sends the processors concerned to the unit through the
+// chain (its exchanges never hold the message thread); then it posts the
+// stores and waits for them to run before it takes the next bytes, so
+// changes that arrive meanwhile are folded into one. A store maps the macro
+// onto the record as it is when the store runs, so a page's edit made in
+// between keeps its fields; the chain's send lock keeps what the unit holds
+// known, and finding the record already there, the store's own send sends
+// nothing more.
 #pragma once
 
 #include "platform/system/MessageThreadPoster.h"
 #include "records/ZarnexParams.h"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -20,16 +27,20 @@
 #include <thread>
 
 class HidDevices;
+class ZarnexFx;
 
 class DepthSparklePunch : public DepthSparklePunchInfo
 {
 public:
     static constexpr const char* threadName = "DepthSparklePunch";
 
-    // keepGateOff 1: every Punch change leaves the noise gate off.
-    DepthSparklePunch(HidDevices& devices, Property_Base<int>& target, AllAudioFxParams& params, int keepGateOff);
-    // Message thread. Joins the worker without killing it: it leaves its wait
-    // at once and never holds the request mutex.
+    // keepGateOff 1: every Punch change leaves the noise gate off. chain: the
+    // Zarnex chain that params reach the unit through, which outlives this
+    // object; without one the worker only stores.
+    DepthSparklePunch(HidDevices& devices, Property_Base<int>& target, AllAudioFxParams& params, int keepGateOff,
+                      ZarnexFx* chain = nullptr);
+    // Message thread. Joins the worker without killing it: it leaves its
+    // wait at once, and a send of its ends within one of the unit's time-outs.
     ~DepthSparklePunch();
 
     DepthSparklePunch(const DepthSparklePunch&) = delete;
@@ -64,15 +75,34 @@ private:
     void OnAdvancedChanged(bool value);
     void OnProcessingChanged(bool value);
 
+    // The four processing records as one value.
+    struct Records
+    {
+        CompressorParams compressor;
+        NoiseGateParams noiseGate;
+        AirglowParams airglow;
+        DeepwellParams deepwell;
+    };
+
     void queue(std::atomic<std::uint8_t>& pending, unsigned char value);
     void notify();
     void run();
+    // Worker: the taken macros mapped onto the copy and sent through the chain.
+    void send(const Taken& taken);
+    // The records' fields the taken macros drive.
+    void map(const Taken& taken, Records& records) const;
     // Message thread: the records' new values from their current ones.
     void store(const Taken& taken);
 
     HidDevices& hidDevices;
     Property_Base<int>& target;
     AllAudioFxParams& params;
+    ZarnexFx* const chain;
+
+    // The records as the message thread last stored them, for the worker.
+    std::mutex copyMutex;
+    Records copy; // guarded by copyMutex
+    std::array<sigslot::scoped_connection, 4> copyLinks;
 
     std::atomic<std::uint8_t> pendingDepth { nothingPending };
     std::atomic<std::uint8_t> pendingSparkle { nothingPending };

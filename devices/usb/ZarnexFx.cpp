@@ -508,6 +508,7 @@ ZarnexFx::ZarnexFx(HidDevices& devices, int index, const ZarnexTables& deviceTab
 
 ZarnexFx::~ZarnexFx()
 {
+    attachedId.store(-1);
     targetLink.disconnect();
     compressorLink.disconnect();
     noiseGateLink.disconnect();
@@ -518,7 +519,19 @@ ZarnexFx::~ZarnexFx()
 
 std::optional<ZarnexFx::Wire> ZarnexFx::wire() const
 {
-    const int id = targetId.get();
+    return wireFor(targetId.get());
+}
+
+std::optional<ZarnexFx::Wire> ZarnexFx::attachedWire() const
+{
+    const int id = attachedId.load();
+    if (id == -1)
+        return std::nullopt;
+    return wireFor(id);
+}
+
+std::optional<ZarnexFx::Wire> ZarnexFx::wireFor(int id) const
+{
     const auto info = hidDevices.GetDeviceInfo(id);
     if (!info)
         return std::nullopt;
@@ -578,6 +591,7 @@ bool ZarnexFx::readParameter(const Wire& w, int processor, int index, Message& r
 
 void ZarnexFx::OnActiveChanged(bool on)
 {
+    attachedId.store(-1);
     targetLink.disconnect();
     compressorLink.disconnect();
     noiseGateLink.disconnect();
@@ -591,15 +605,20 @@ void ZarnexFx::OnActiveChanged(bool on)
 
 void ZarnexFx::OnTargetChanged(int id)
 {
+    attachedId.store(-1);
     handle.reset();
     compressorLink.disconnect();
     noiseGateLink.disconnect();
     airglowLink.disconnect();
     deepwellLink.disconnect();
-    deviceCompressor.valid = false;
-    deviceNoiseGate.valid = false;
-    deviceAirglow.valid = false;
-    deviceDeepwell.valid = false;
+    {
+        // Waits out a send of another thread to the unit before.
+        std::lock_guard<std::mutex> lock(sendLock);
+        deviceCompressor.valid = false;
+        deviceNoiseGate.valid = false;
+        deviceAirglow.valid = false;
+        deviceDeepwell.valid = false;
+    }
 
     const auto w = wire();
     if (!w || w->id != id || !w->generation.chain)
@@ -611,6 +630,7 @@ void ZarnexFx::OnTargetChanged(int id)
     noiseGateLink = params.noiseGate.changed.connect([this](const NoiseGateParams& r) { SendNoiseGate(r); });
     airglowLink = params.airglow.changed.connect([this](const AirglowParams& r) { SendAirglow(r); });
     deepwellLink = params.deepwell.changed.connect([this](const DeepwellParams& r) { SendDeepwell(r); });
+    attachedId.store(id);
 }
 
 // --- reading --------------------------------------------------------------------
@@ -693,7 +713,10 @@ bool ZarnexFx::readCompressor(const Wire& w)
             r.blockFlag = reply[27];
         }
     }
-    deviceCompressor = { r, true };
+    {
+        std::lock_guard<std::mutex> lock(sendLock);
+        deviceCompressor = { r, true };
+    }
     params.compressor.set(r);
     return true;
 }
@@ -747,16 +770,19 @@ bool ZarnexFx::readNoiseGate(const Wire& w)
         r.range = static_cast<float>(readGateDb(get32(reply, 19), w.q));
         r.hysteresis = readGateHysteresis(get32(reply, 23), w.q);
     }
-    if (repair)
     {
-        Property_Base<NoiseGateParams> defaults; // all zero: the gate switched off
-        ApplyNoiseGateDefaults(defaults, w.productId);
-        // The unit holds none of what was read: every parameter goes.
-        deviceNoiseGate.valid = false;
-        sendNoiseGateTo(w, defaults.get());
-        r = defaults.get();
+        std::lock_guard<std::mutex> lock(sendLock);
+        if (repair)
+        {
+            Property_Base<NoiseGateParams> defaults; // all zero: the gate switched off
+            ApplyNoiseGateDefaults(defaults, w.productId);
+            // The unit holds none of what was read: every parameter goes.
+            deviceNoiseGate.valid = false;
+            sendNoiseGateTo(w, defaults.get());
+            r = defaults.get();
+        }
+        deviceNoiseGate = { r, true };
     }
-    deviceNoiseGate = { r, true };
     params.noiseGate.set(r);
     return true;
 }
@@ -792,7 +818,10 @@ bool ZarnexFx::readAirglow(const Wire& w)
         r.tune = readAirglowTune(reply[4]);
         r.aux = reply[5];
     }
-    deviceAirglow = { r, true };
+    {
+        std::lock_guard<std::mutex> lock(sendLock);
+        deviceAirglow = { r, true };
+    }
     params.airglow.set(r);
     return true;
 }
@@ -822,7 +851,10 @@ bool ZarnexFx::readDeepwell(const Wire& w)
         r.drive = readAmount(reply[3]);
         r.tune = readDeepwellTune(reply[4]);
     }
-    deviceDeepwell = { r, true };
+    {
+        std::lock_guard<std::mutex> lock(sendLock);
+        deviceDeepwell = { r, true };
+    }
     params.deepwell.set(r);
     return true;
 }
@@ -834,8 +866,23 @@ bool ZarnexFx::SendCompressor(const CompressorParams& record)
     const auto w = wire();
     if (!w || !w->generation.chain)
         return false;
+    std::lock_guard<std::mutex> lock(sendLock);
+    return sendCompressorTo(*w, record);
+}
+
+bool ZarnexFx::SendToAttached(const CompressorParams& record)
+{
+    const auto w = attachedWire();
+    if (!w || !w->generation.chain)
+        return false;
+    std::lock_guard<std::mutex> lock(sendLock);
+    return sendCompressorTo(*w, record);
+}
+
+bool ZarnexFx::sendCompressorTo(const Wire& w, const CompressorParams& record)
+{
     Message reply {};
-    if (w->generation.parameterMessages)
+    if (w.generation.parameterMessages)
     {
         const int count = compressorParameterCount(record.mode);
         for (int index = 0; index < count; ++index)
@@ -843,7 +890,7 @@ bool ZarnexFx::SendCompressor(const CompressorParams& record)
             if (deviceCompressor.valid && !compressorParameterDiffers(record, deviceCompressor.record, index))
                 continue;
             const Parameter p = compressorParameter(command(compressorProcessor), record, index, tables);
-            if (p.exists && !transact(*w, p.message, reply, 2))
+            if (p.exists && !transact(w, p.message, reply, 2))
                 return false;
         }
     }
@@ -857,7 +904,7 @@ bool ZarnexFx::SendCompressor(const CompressorParams& record)
         put32(m, 19, blockReleaseValue(record.blockRelease));
         put32(m, 23, blockFixed(record.blockGain));
         m[27] = record.blockFlag;
-        if (!transact(*w, m, reply, 2))
+        if (!transact(w, m, reply, 2))
             return false;
     }
     deviceCompressor = { record, true };
@@ -869,6 +916,16 @@ bool ZarnexFx::SendNoiseGate(const NoiseGateParams& record)
     const auto w = wire();
     if (!w || !w->generation.chain)
         return false;
+    std::lock_guard<std::mutex> lock(sendLock);
+    return sendNoiseGateTo(*w, record);
+}
+
+bool ZarnexFx::SendToAttached(const NoiseGateParams& record)
+{
+    const auto w = attachedWire();
+    if (!w || !w->generation.chain)
+        return false;
+    std::lock_guard<std::mutex> lock(sendLock);
     return sendNoiseGateTo(*w, record);
 }
 
@@ -908,8 +965,23 @@ bool ZarnexFx::SendAirglow(const AirglowParams& record)
     const auto w = wire();
     if (!w || !w->generation.chain)
         return false;
+    std::lock_guard<std::mutex> lock(sendLock);
+    return sendAirglowTo(*w, record);
+}
+
+bool ZarnexFx::SendToAttached(const AirglowParams& record)
+{
+    const auto w = attachedWire();
+    if (!w || !w->generation.chain)
+        return false;
+    std::lock_guard<std::mutex> lock(sendLock);
+    return sendAirglowTo(*w, record);
+}
+
+bool ZarnexFx::sendAirglowTo(const Wire& w, const AirglowParams& record)
+{
     Message reply {};
-    if (w->generation.parameterMessages)
+    if (w.generation.parameterMessages)
     {
         const AirglowParams& image = deviceAirglow.record;
         for (int index = 0; index < 3; ++index)
@@ -918,9 +990,9 @@ bool ZarnexFx::SendAirglow(const AirglowParams& record)
                 && !enhancerDiffers(record.enabled, record.harmonics, record.tune, image.enabled, image.harmonics,
                                     image.tune, index))
                 continue;
-            const Parameter p = airglowParameter(command(airglowProcessor), record, index, w->generation.compactValues,
+            const Parameter p = airglowParameter(command(airglowProcessor), record, index, w.generation.compactValues,
                                                  tables);
-            if (p.exists && !transact(*w, p.message, reply, 2))
+            if (p.exists && !transact(w, p.message, reply, 2))
                 return false;
         }
     }
@@ -930,7 +1002,7 @@ bool ZarnexFx::SendAirglow(const AirglowParams& record)
         m[3] = static_cast<std::uint8_t>(amountStep(record.harmonics));
         m[4] = static_cast<std::uint8_t>(airglowTuneStep(record.tune));
         m[5] = auxByte(record.aux);
-        if (!transact(*w, m, reply, 2))
+        if (!transact(w, m, reply, 2))
             return false;
     }
     deviceAirglow = { record, true };
@@ -942,8 +1014,23 @@ bool ZarnexFx::SendDeepwell(const DeepwellParams& record)
     const auto w = wire();
     if (!w || !w->generation.chain)
         return false;
+    std::lock_guard<std::mutex> lock(sendLock);
+    return sendDeepwellTo(*w, record);
+}
+
+bool ZarnexFx::SendToAttached(const DeepwellParams& record)
+{
+    const auto w = attachedWire();
+    if (!w || !w->generation.chain)
+        return false;
+    std::lock_guard<std::mutex> lock(sendLock);
+    return sendDeepwellTo(*w, record);
+}
+
+bool ZarnexFx::sendDeepwellTo(const Wire& w, const DeepwellParams& record)
+{
     Message reply {};
-    if (w->generation.parameterMessages)
+    if (w.generation.parameterMessages)
     {
         const DeepwellParams& image = deviceDeepwell.record;
         for (int index = 0; index < 3; ++index)
@@ -952,9 +1039,9 @@ bool ZarnexFx::SendDeepwell(const DeepwellParams& record)
                 && !enhancerDiffers(record.enabled, record.drive, record.tune, image.enabled, image.drive, image.tune,
                                     index))
                 continue;
-            const Parameter p = deepwellParameter(command(deepwellProcessor), record, index,
-                                                  w->generation.compactValues, tables);
-            if (p.exists && !transact(*w, p.message, reply, 2))
+            const Parameter p = deepwellParameter(command(deepwellProcessor), record, index, w.generation.compactValues,
+                                                  tables);
+            if (p.exists && !transact(w, p.message, reply, 2))
                 return false;
         }
     }
@@ -964,7 +1051,7 @@ bool ZarnexFx::SendDeepwell(const DeepwellParams& record)
         m[3] = static_cast<std::uint8_t>(amountStep(record.drive));
         m[4] = deepwellTuneByte(record.tune);
         m[5] = auxByte(record.aux);
-        if (!transact(*w, m, reply, 2))
+        if (!transact(w, m, reply, 2))
             return false;
     }
     deviceDeepwell = { record, true };

@@ -6,14 +6,22 @@
 // values; newer firmware one parameter per message, with Q1.31 fractions and
 // steps coded through the device-value tables. Product id and firmware
 // version pick the generation.
+//
+// Threads: the properties, attaching and reading belong to the message
+// thread. The macro worker sends to the attached unit from its own thread
+// (SendToAttached); every send holds the chain's send lock from the look at
+// what the unit holds to the end of its last exchange, so the two threads'
+// sends never interleave and what the unit holds stays known.
 #pragma once
 
 #include "devices/usb/ZarnexTables.h"
 #include "records/ZarnexParams.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class HidDevices;
@@ -73,6 +81,13 @@ public:
     bool SendAirglow(const AirglowParams& record);
     bool SendDeepwell(const DeepwellParams& record);
 
+    // The same from any thread, to the unit the chain is attached to (read
+    // and followed); nothing is sent, and false answered, while it is not.
+    bool SendToAttached(const CompressorParams& record);
+    bool SendToAttached(const NoiseGateParams& record);
+    bool SendToAttached(const AirglowParams& record);
+    bool SendToAttached(const DeepwellParams& record);
+
     // One request to the target and its reply within 500 ms: true when the
     // echo carries 'A'. Nothing is sent where the target takes no messages.
     bool Exchange(const Message& request, Message& reply);
@@ -98,23 +113,33 @@ private:
     };
 
     std::optional<Wire> wire() const;
+    std::optional<Wire> wireFor(int id) const;
+    std::optional<Wire> attachedWire() const;
+    // Under sendLock.
+    bool sendCompressorTo(const Wire& w, const CompressorParams& record);
+    bool sendAirglowTo(const Wire& w, const AirglowParams& record);
+    bool sendDeepwellTo(const Wire& w, const DeepwellParams& record);
     bool transact(const Wire& w, const Message& request, Message& reply, std::size_t replyEnd);
     bool readParameter(const Wire& w, int processor, int index, Message& reply, std::size_t valueEnd);
     bool readCompressor(const Wire& w);
     bool readNoiseGate(const Wire& w);
     bool readAirglow(const Wire& w);
     bool readDeepwell(const Wire& w);
-    bool sendNoiseGateTo(const Wire& w, const NoiseGateParams& record);
+    bool sendNoiseGateTo(const Wire& w, const NoiseGateParams& record); // under sendLock
     std::uint8_t command(int processor) const;
 
     HidDevices& hidDevices;
     const ZarnexTables& tables;
     std::unique_ptr<HidDeviceHandle> handle;
 
+    // What the unit holds, under sendLock.
+    std::mutex sendLock;
     Image<CompressorParams> deviceCompressor;
     Image<NoiseGateParams> deviceNoiseGate;
     Image<AirglowParams> deviceAirglow;
     Image<DeepwellParams> deviceDeepwell;
+    // The unit the chain is attached to, -1 while none: read by other threads.
+    std::atomic<int> attachedId { -1 };
 
     // Last, so they go before anything they reach.
     sigslot::scoped_connection targetLink;

@@ -108,7 +108,7 @@ public:
         return bridgeEnabled;
     }
 
-    // Takes the reports queued for up to 10 ms. The request mutex is held
+    // Takes the reports queued for up to 10 ms. The unit's request lock is held
     // throughout: without it this would take the replies of another thread's
     // exchange on the unit, and that exchange would drop the button reports
     // it met while waiting.
@@ -117,7 +117,7 @@ public:
         if (pressed)
             return true;
         Clock& clock = devices.clock();
-        std::lock_guard<std::mutex> lock(devices.requestMutex);
+        HidRequestLock lock(devices, deviceId);
         startMs = clock.nowMs();
         while (clock.nowMs() - startMs <= pressDrainMs)
         {

@@ -245,7 +245,7 @@ int Airlet2FactoryResetter::sendingSlice()
     bool ok = false;
     {
         // The unit's own device object cannot interleave a poll with the record.
-        std::lock_guard<std::mutex> lock(hidDevices.requestMutex);
+        HidRequestLock lock(hidDevices, id);
         ok = hidDevices.Write(id, r.reportId, bytes.data(), r.length);
         if (ok && r.awaitReply != 0)
         {

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
@@ -30,7 +31,11 @@ namespace {
 
 constexpr std::string_view broadcastText = "KelmBroadcast";
 constexpr std::string_view pingText = "ping";
-constexpr int maxWaitMs = 100;            // a slice: the longest the thread waits before looking again
+// On a clock other than the system's, or without the stop's wake-up, the
+// longest the thread waits before looking again; otherwise it waits for the
+// next thing due (a broadcast, a ping, a connection's time-out), a reply, a
+// link or the stop.
+constexpr int maxWaitMs = 100;
 constexpr int maxDatagramsPerSlice = 256; // so that a flood cannot hold the links' upkeep back
 constexpr int maxLoggedRefusals = 64;
 
@@ -206,10 +211,24 @@ public:
         thread.stopThread(1000);
     }
 
+    // On the system clock one slice serves the thread's whole life, round
+    // after round until the stop: JUCE's loop would add a wait of its own
+    // after every slice. A test's clock, whose sleeps do not wait, keeps
+    // JUCE's pause between rounds.
     int useTimeSlice() override
     {
-        if (juce::Thread::currentThreadShouldExit())
-            return 0;
+        do
+        {
+            if (juce::Thread::currentThreadShouldExit())
+                return 0;
+            runRound();
+        } while (realTime);
+        return 0;
+    }
+
+private:
+    void runRound()
+    {
         runDue(clock.nowMs());
 
         std::vector<pollfd> fds;
@@ -230,10 +249,8 @@ public:
         for (std::size_t i = linkStart; i < fds.size(); ++i)
             if (fds[i].revents != 0)
                 serviceLink(serials[i - linkStart], fds[i].revents, now);
-        return 0;
     }
 
-private:
     struct Console
     {
         Record record;
@@ -271,7 +288,8 @@ private:
         std::int64_t due = lastBroadcast ? *lastBroadcast + broadcastIntervalMs() : now;
         for (const auto& [serial, console] : consoles)
             due = std::min(due, console.listed ? console.nextPing : console.connectDeadline);
-        return int(std::clamp<std::int64_t>(due - now, 0, maxWaitMs));
+        const std::int64_t longest = realTime && wake ? std::numeric_limits<int>::max() : maxWaitMs;
+        return int(std::clamp<std::int64_t>(due - now, 0, longest));
     }
 
     void runDue(std::int64_t now)

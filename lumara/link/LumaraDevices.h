@@ -81,7 +81,8 @@ public:
     // thread waits and such a clock must be the discovery's own.
     explicit LumaraDevices(netif::InterfaceLister& interfaces, Clock& clock = systemClock());
     LumaraDevices(netif::InterfaceLister& interfaces, Clock& clock, Ports ports);
-    // Stops the thread (within about 100 ms) and closes every link; message thread.
+    // Stops the thread (at once: a stop wakes its wait) and closes every link;
+    // message thread.
     virtual ~LumaraDevices();
     LumaraDevices(const LumaraDevices&) = delete;
     LumaraDevices& operator=(const LumaraDevices&) = delete;

@@ -12,6 +12,17 @@ public:
     // Installed family names, without names beginning with "." and without
     // duplicates.
     virtual std::vector<std::string> familyNames() = 0;
+
+    // The entries of wanted that familyNames() holds, in their order; a
+    // catalog may answer without the whole list where it can tell sooner.
+    virtual std::vector<std::string> installedAmong(const std::vector<std::string>& wanted);
+
+    // Lets the catalog read its whole list (which drawing text needs) on a
+    // thread of its own while the caller goes on; awaitList() waits for it,
+    // and must come before anything on the caller's side draws or measures
+    // text. Both do nothing by default.
+    virtual void readListAhead() {}
+    virtual void awaitList() {}
 };
 
 // The entries of required, in their order, that no installed family equals

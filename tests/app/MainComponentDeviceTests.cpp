@@ -28,20 +28,21 @@
 #include "sync/tree/SyncTree.h"
 #include "sync/tree/Vocabulary.h"
 #include "tests/session/IsolatedSessionEnvironment.h"
+#include "tests/session/SettleArrivals.h"
 #include "tests/support/HidUnits.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SessionUnitModels.h"
 #include "tools/SteppingClock.h"
 #include "tools/VirtualHidBackend.h"
-#include "ui/common/reset/FactoryResetWindow.h"
-#include "ui/common/firmware/FirmwareUpdateWindow.h"
 #include "ui/common/OrvaneLookAndFeel.h"
+#include "ui/common/firmware/FirmwareUpdateWindow.h"
+#include "ui/common/reset/FactoryResetWindow.h"
 #include "ui/console/kit/MxDialogPopup.h"
+#include "update/app/OrvaneAppUpdater.h"
 #include "update/firmware/FirmwareDataOTA.h"
 #include "update/manifest/FirmwareTables.h"
 #include "update/updaters/FirmwareUpdater.h"
 #include "update/updaters/GenericFirmwareUpdater.h"
-#include "update/app/OrvaneAppUpdater.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,7 @@ protected:
         models.push_back(model);
         units.push_back(backend.plug({ testing_support::unitDesc(productId, serial), model }));
         clock.advance(250);
+        EXPECT_TRUE(session_test::settleArrivals(*session));
         return UID(deviceKindForProductId(productId), HidDevices::MakeDeviceId(makerUsbVendorId, productId, serial));
     }
 

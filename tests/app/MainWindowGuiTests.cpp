@@ -82,6 +82,7 @@ protected:
 
         window = app->mainWindowObject();
         ASSERT_NE(window, nullptr);
+        paintsWhenStarted = window->wholePaints();
         peer = window->getPeer();
         ASSERT_NE(peer, nullptr);
         windowHandle = reinterpret_cast<std::uintptr_t>(peer->getNativeHandle());
@@ -188,11 +189,20 @@ protected:
     FakeShellPlatform* fake = nullptr;
     std::unique_ptr<OrvaneApplication> app;
     OrvaneApplication::MainWindow* window = nullptr;
+    int paintsWhenStarted = -1;
     juce::ComponentPeer* peer = nullptr;
     unsigned long windowHandle = 0;
     std::string windowId;
     juce::Point<int> size;
 };
+
+// Painted during start-up, before the window manager has mapped it, the
+// window would be painted for nothing and again once it shows.
+TEST_F(MainWindowOnScreen, StartUpLeavesTheWindowsPaintToTheMessageLoop)
+{
+    EXPECT_EQ(paintsWhenStarted, 0);
+    EXPECT_GE(window->wholePaints(), 1) << "drawn on the screen since";
+}
 
 TEST_F(MainWindowOnScreen, AClickOnTheCloseButtonEndsTheMessageLoop)
 {

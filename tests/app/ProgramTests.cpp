@@ -495,6 +495,21 @@ TEST_F(Program, AnUnreachableUpdateHostStillOpensTheWindow)
     EXPECT_EQ(quit(*app), 0);
 }
 
+// Opened by the first export or MP3 (audio/CodecLibraries.h), not with the
+// program: FFmpeg's resampler alone brings some twenty libraries.
+TEST_F(Program, StartsWithoutTheCodecLibrariesThatOnlyJobsNeed)
+{
+    auto app = launch();
+    ASSERT_NE(app, nullptr);
+    ASSERT_EQ(display.waitForWindows(app->pid(), "^Mixara App$").size(), 1u);
+    std::ifstream maps("/proc/" + std::to_string(app->pid()) + "/maps");
+    std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    ASSERT_NE(mapped.find("libc.so"), std::string::npos) << "the map was read";
+    for (const char* library : { "libswresample", "libavutil", "libmp3lame", "libebur128" })
+        EXPECT_EQ(mapped.find(library), std::string::npos) << library;
+    EXPECT_EQ(quit(*app), 0);
+}
+
 TEST_F(Program, SettingsFromTheEarlierPlaceAreSavedUnderXdgConfigHome)
 {
     // ~/.config/Kelm holds the user's settings; XDG_CONFIG_HOME names a

@@ -91,6 +91,13 @@ protected:
                    != std::string::npos;
         };
         ASSERT_TRUE(pumpUntil(mapped, 10000));
+        // Mapped is not yet drawn: the window first paints once the message
+        // loop runs after the mapping.
+        const auto drawn = [&] {
+            const auto shot = grab();
+            return shot.isValid() && shot.getPixelAt(200, 5) == juce::Colour(emptyTitle);
+        };
+        ASSERT_TRUE(pumpUntil(drawn, 10000));
         ASSERT_EQ(window->getBounds().getWidth(), 1200);
     }
 

@@ -17,13 +17,14 @@
 #include "platform/storage/FakeInputGain.h"
 #include "platform/storage/FakeUsbRegistry.h"
 #include "session/OrvaneSession.h"
+#include "sync/devices/Tidel.h"
 #include "sync/records/ConsoleRecords.h"
 #include "sync/records/MxSyncEffects.h"
 #include "sync/records/PadRecords.h"
-#include "sync/devices/Tidel.h"
 #include "tests/assembly/FakeAudioDeviceType.h"
 #include "tests/audio/AudioTestFiles.h"
 #include "tests/session/IsolatedSessionEnvironment.h"
+#include "tests/session/SettleArrivals.h"
 #include "tests/support/HidUnits.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
@@ -32,10 +33,10 @@
 #include "tools/SteppingClock.h"
 #include "tools/VirtualHidBackend.h"
 #include "tools/WirelessReceiverUnit.h"
+#include "update/app/OrvaneAppUpdater.h"
 #include "update/firmware/FirmwareDataOTA.h"
 #include "update/manifest/FirmwareTables.h"
 #include "update/updaters/GenericFirmwareUpdater.h"
-#include "update/app/OrvaneAppUpdater.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -205,11 +206,13 @@ TEST_F(EngineTest, ThePadAssignersExporterConvertsOnItsOwnThreadTo48kHz24BitWav)
     std::vector<AudioExporter::State> ended;
     sigslot::scoped_connection c = exporter.exportFinished.connect([&](AudioExporter::State s) { ended.push_back(s); });
     exporter.StartExport(jobs);
-    // The work is a client of the pad assigner's thread while it runs.
-    EXPECT_TRUE(thread.getNumClients() == 1 && thread.getClient(0) == &exporter);
+    // The work is a client of the pad assigner's thread while it runs (with
+    // the thread's own sleeping client, which leaves once the thread idles).
+    EXPECT_TRUE(thread.contains(&exporter));
     ASSERT_TRUE(testing_support::pumpUntil([&] { return !ended.empty(); }, 60000));
     EXPECT_EQ(ended, std::vector<AudioExporter::State> { AudioExporter::finished });
-    EXPECT_EQ(thread.getNumClients(), 0);
+    EXPECT_FALSE(thread.contains(&exporter));
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return thread.getNumClients() == 0; }, 5000)) << "asleep";
 
     juce::WavAudioFormat frameworkWav; // a reader that is not ours
     for (const char* name : { "pad-a.wav", "pad-b.wav", "pad-c.wav", "pad-d.wav" })
@@ -255,7 +258,10 @@ TEST_F(EngineTest, RunsWithAConsoleAMicrophoneAndAReceiverAndTearsDownCleanly)
     const auto settingsSlots = settings.outputDevice.changed.slot_count();
     build();
     for (int i = 0; i < 12 && connectedRecords() < 3; ++i)
+    {
         clock.advance(250);
+        session_test::settleArrivals(*engine->session);
+    }
     EXPECT_EQ(connectedRecords(), 3);
     EXPECT_NE(engine->session->FindDevice(
                   UID(BaseSessionInfo::Sable2, HidDevices::MakeDeviceId(makerUsbVendorId, ProductIds::sable2, "S2-E"))),

@@ -1,9 +1,13 @@
 #include "common/Clock.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/Threads.h"
+
+#include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -94,6 +98,33 @@ TEST(ManualClock, TimerOutlivingItsClockIsHarmless)
     EXPECT_EQ(fired, 1);
 }
 
+TEST(ManualClock, AWaitStepsOneMillisecondUnlessItsWakeupHasMoved)
+{
+    ManualClock clock(100);
+    ClockWakeup wake;
+    const auto seen = wake.count();
+    clock.waitMs(wake, seen, 500);
+    EXPECT_EQ(clock.nowMs(), 101) << "one step, then the caller looks again";
+    wake.notify();
+    clock.waitMs(wake, seen, 500);
+    EXPECT_EQ(clock.nowMs(), 101) << "news already: no step";
+    clock.waitMs(wake, wake.count(), 0);
+    EXPECT_EQ(clock.nowMs(), 101) << "nothing left to wait";
+}
+
+TEST(SystemClock, AWaitEndsWhenItsWakeupMoves)
+{
+    ClockWakeup wake;
+    const auto seen = wake.count();
+    std::thread notifier([&] { wake.notify(); });
+    // Far longer than any run of the test: it returns because of the notice.
+    systemClock().waitMs(wake, seen, 600'000);
+    notifier.join();
+    EXPECT_NE(wake.count(), seen);
+    EXPECT_TRUE(wake.waitRealMs(seen, 600'000)) << "a count that has moved answers at once";
+    EXPECT_FALSE(wake.waitRealMs(wake.count(), 0));
+}
+
 TEST(SystemClock, TimersRunOnTheMessageLoop)
 {
     auto& clock = systemClock();
@@ -105,6 +136,71 @@ TEST(SystemClock, TimersRunOnTheMessageLoop)
     t.stop();
     EXPECT_GE(clock.nowMs() - before, 5);
     EXPECT_GT(clock.wallMs(), 1'600'000'000'000);
+}
+
+TEST(SystemClock, TimersTickOnTheMessageThreadWithoutWakingJucesTimerThread)
+{
+    const long timerThreadBefore = testing_support::wakeupsOfThread("JUCE Timer");
+    int fired = 0;
+    bool onMessageThread = true;
+    ClockTimer t(systemClock(), [&] {
+        ++fired;
+        onMessageThread = onMessageThread && juce::MessageManager::existsAndIsCurrentThread();
+    });
+    t.start(10);
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return fired >= 20; }, 10000));
+    t.stop();
+    EXPECT_TRUE(onMessageThread);
+    // A juce::Timer's twenty ticks would have woken it some forty times.
+    const long timerThreadAfter = testing_support::wakeupsOfThread("JUCE Timer");
+    if (timerThreadBefore >= 0)
+        EXPECT_LE(timerThreadAfter - timerThreadBefore, 2);
+    else
+        EXPECT_EQ(timerThreadAfter, -1) << "JUCE's timer thread was not even made";
+
+    const int after = fired;
+    testing_support::pumpFor(50);
+    EXPECT_EQ(fired, after) << "stopped";
+}
+
+TEST(SystemClock, CallbacksMayStopRestartOrDestroyTimers)
+{
+    // Two that fall due together, each destroying the other: whichever
+    // ticks first, the other never does, also when the loop had both ready.
+    int ticks = 0;
+    std::unique_ptr<ClockTimer> one, other;
+    one = std::make_unique<ClockTimer>(systemClock(), [&] {
+        ++ticks;
+        other.reset();
+        one->stop();
+    });
+    other = std::make_unique<ClockTimer>(systemClock(), [&] {
+        ++ticks;
+        one.reset();
+        other->stop();
+    });
+    one->start(20);
+    other->start(20);
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return ticks > 0; }, 10000));
+    testing_support::pumpFor(100);
+    EXPECT_EQ(ticks, 1);
+
+    // Stopped from its own tick, then started again.
+    int a = 0;
+    std::unique_ptr<ClockTimer> timer;
+    timer = std::make_unique<ClockTimer>(systemClock(), [&] {
+        if (++a == 3)
+            timer->stop();
+    });
+    timer->start(5);
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return a == 3; }, 10000));
+    testing_support::pumpFor(50);
+    EXPECT_EQ(a, 3);
+    EXPECT_FALSE(timer->isRunning());
+    timer->start(5);
+    EXPECT_TRUE(timer->isRunning());
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return a >= 5; }, 10000)) << "started again";
+    timer.reset();
 }
 
 } // namespace

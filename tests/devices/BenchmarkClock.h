@@ -15,6 +15,7 @@ public:
     std::int64_t nowMs() const override { return systemClock().nowMs(); }
     std::int64_t wallMs() const override { return systemClock().wallMs(); }
     void sleepMs(int ms) override { systemClock().sleepMs(ms); }
+    void waitMs(ClockWakeup& wake, std::uint64_t seen, int ms) override { systemClock().waitMs(wake, seen, ms); }
     std::unique_ptr<TimerImpl> makeTimer(std::function<void()> callback) override
     {
         return idle.makeTimer(std::move(callback));

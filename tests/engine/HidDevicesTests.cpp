@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -696,3 +697,40 @@ TEST_F(HidInputTest, ReadersAndInjectorRunTogether)
 }
 
 } // namespace
+
+// --- a unit's request lock ----------------------------------------------------
+
+TEST(FairMutex, TakersGetItInTheOrderTheyAsked)
+{
+    FairMutex lock;
+    lock.lock();
+    std::mutex orderMutex;
+    std::vector<char> order;
+    const auto taker = [&](char name) {
+        return std::thread([&, name] {
+            std::lock_guard<FairMutex> held(lock);
+            std::lock_guard<std::mutex> o(orderMutex);
+            order.push_back(name);
+        });
+    };
+    // Each one waits before the next one asks.
+    auto waitQueued = [&](std::uint64_t n) {
+        while (lock.queued() < n)
+            std::this_thread::yield();
+    };
+    std::thread first = taker('a');
+    waitQueued(2);
+    std::thread second = taker('b');
+    waitQueued(3);
+    std::thread third = taker('c');
+    waitQueued(4);
+    EXPECT_FALSE(lock.try_lock()) << "held, and others wait";
+    lock.unlock();
+    first.join();
+    second.join();
+    third.join();
+    EXPECT_EQ(order, (std::vector<char> { 'a', 'b', 'c' }));
+    EXPECT_EQ(lock.queued(), 0u);
+    EXPECT_TRUE(lock.try_lock());
+    lock.unlock();
+}

@@ -382,6 +382,7 @@ TEST_F(ProgramSession, AFormatRunOnTheUnitHoldsAndRefreshesItsRecord)
     unit->setUpdateReply('J', std::vector<std::uint8_t> {});
     plug(unitDesc(P::vesperTx, "VT-F"), unit);
     clock.advance(OrvaneSession::firstRunDelayMs);
+    ASSERT_TRUE(session_test::settleArrivals(*session));
     const int id = idOf(P::vesperTx, "VT-F");
     auto* record = session->FindDevice(UID(BaseSessionInfo::VesperTx, id));
     ASSERT_NE(record, nullptr);

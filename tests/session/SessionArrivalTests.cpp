@@ -5,11 +5,14 @@
 #include "devices/usb/UsbMicrophones.h"
 #include "devices/wireless/WirelessDevices.h"
 #include "engine/CommsInputDevice.h"
+#include "session/ArrivalReads.h"
 #include "sync/devices/MixaraStudio.h"
 #include "sync/devices/Tidel.h"
+#include "tests/support/MessagePump.h"
 #include "tools/UsbMicrophoneUnit.h"
 #include "update/manifest/VersionTriple.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -188,6 +191,7 @@ TEST_F(ArrivalTest, AUnitHeldBackForAnUpdateIsKnownAsSuchUntilItLeavesOrIsTakenO
     // The update done, the unit is taken on; the other one leaves.
     model->setOtaPending(false);
     session->OnHidDeviceChanged(held);
+    settleArrivals();
     EXPECT_NE(session->FindDeviceByUnit(held), nullptr);
     EXPECT_FALSE(session->MustBeUpdatedFirst(held));
     backend.unplug(gone);
@@ -215,6 +219,124 @@ TEST_F(ArrivalTest, AUnitThatDoesNotAnswerIsAcceptedAfterTheQueryTimesOut)
     EXPECT_EQ(std::vector<std::uint8_t>(commands.begin(), commands.begin() + 3), (std::vector<std::uint8_t> { '6', 'w', 'v' }))
         << "the battery profile check runs after a silent '6', before the device object's own reads";
     EXPECT_TRUE(session->FindDevice(uid) != nullptr);
+}
+
+// The table lists the unit before the session exists, so the test can hold
+// the unit's request lock, which its arrival queries wait for.
+class HeldArrivalTest : public ArrivalTest
+{
+protected:
+    std::unique_lock<FairMutex> listAndHold(std::uint16_t productId, const std::string& serial)
+    {
+        handle = plug(unitDesc(productId, serial), model);
+        table = std::make_unique<HidDevices>(backend, clock, firmwareTables.recognisedProducts);
+        firmwareData = std::make_unique<FirmwareDataOTA>(false, devicesManifest, flagshipManifest, compactManifest);
+        updater = std::make_unique<ScriptedFirmwareUpdater>(*firmwareData);
+        id = idOf(productId, serial);
+        link = table->unitLink(id); // kept, as the lock may outlive the unit's listing
+        return std::unique_lock<FairMutex>(link->requestMutex);
+    }
+
+    std::shared_ptr<hidsim::FirmwareQueryModel> model = std::make_shared<hidsim::FirmwareQueryModel>();
+    hidsim::UnitHandle handle;
+    int id = 0;
+    std::shared_ptr<HidUnitLink> link;
+};
+
+TEST_F(HeldArrivalTest, AUnitAskedOnArrivalIsAskedOnAWorkerWhileTheRestGoesOn)
+{
+    auto hold = listAndHold(P::vesperRx, "V-W");
+    startSession();
+    EXPECT_EQ(session->PendingArrivalReads(), 1u);
+    EXPECT_EQ(session->FindDeviceByUnit(id), nullptr) << "no record before its answers";
+
+    // Meanwhile another unit is taken on and the message loop turns.
+    plug(unitDesc(P::karstMini, "KM-W"));
+    clock.advance(250);
+    EXPECT_TRUE(testing_support::pumpPosted());
+    EXPECT_NE(session->FindDevice(UID(BaseSessionInfo::KarstMini, idOf(P::karstMini, "KM-W"))), nullptr);
+    EXPECT_TRUE(testing_support::pumpPosted());
+    EXPECT_EQ(session->FindDeviceByUnit(id), nullptr);
+
+    hold.unlock();
+    settleArrivals();
+    const UID rx(BaseSessionInfo::VesperRx, id);
+    EXPECT_NE(session->FindDevice(rx), nullptr);
+    const auto log = announcements.take();
+    EXPECT_EQ(std::count(log.begin(), log.end(), changed(rx)), 1);
+    const std::string worker = std::string(ArrivalReads::threadName).substr(0, 15);
+    int queries = 0;
+    for (const auto& r : backend.outputLog())
+        if (r.reportId == 1 && !r.bytes.empty() && (r.bytes[0] == '6' || r.bytes[0] == 'w'))
+        {
+            ++queries;
+            EXPECT_EQ(r.thread, worker) << "asked off the message thread";
+        }
+    EXPECT_EQ(queries, 2);
+}
+
+TEST_F(HeldArrivalTest, AUnitThatLeavesWhileItIsAskedGetsNoRecord)
+{
+    auto hold = listAndHold(P::vesperRx, "V-L");
+    startSession();
+    ASSERT_EQ(session->PendingArrivalReads(), 1u);
+    backend.unplug(handle);
+    tick(); // the table drops it; its answer is forgotten
+    EXPECT_EQ(session->PendingArrivalReads(), 0u);
+    hold.unlock();
+    EXPECT_TRUE(testing_support::pumpPosted());
+    settleArrivals();
+    EXPECT_EQ(session->FindDeviceByUnit(id), nullptr);
+    EXPECT_TRUE(announcements.take().empty());
+}
+
+TEST_F(ArrivalTest, AUnitSilentFromItsPlugIsReadOnceItAnswersAndShowsWhatItHolds)
+{
+    start();
+    auto unit = std::make_shared<hidsim::UsbMicrophoneUnit>(P::brambleUsb);
+    unit->setSetting(4, 33); // the monitoring level
+    unit->stopAnswering();
+    const int id = arrive(P::brambleUsb, "BR-S", 0x0100, unit);
+    auto* record = session->FindDevice(UID(BaseSessionInfo::BrambleUsb, id));
+    ASSERT_NE(record, nullptr) << "listed although it says nothing";
+    EXPECT_FALSE(table->IsAnswering(id));
+    auto& level = record->info.inputControl[0].inputLevel;
+    EXPECT_EQ(level.get(), 0);
+
+    // A page's change while it is silent reaches nothing.
+    level.set(50);
+    announcements.take();
+
+    // Back: its next poll's reply tells the table, whose refresh has it read again.
+    unit->answerAgain();
+    clock.advance(500);
+    tick();
+    EXPECT_TRUE(table->IsAnswering(id));
+    EXPECT_EQ(level.get(), 33) << "the record shows what the unit holds";
+    EXPECT_EQ(unit->setting(4), 33) << "the change made while it was silent never reached it";
+    EXPECT_EQ(announcements.take(), std::vector<std::string> { changed(UID(BaseSessionInfo::BrambleUsb, id)) });
+}
+
+TEST_F(ArrivalTest, ASilentUnitWithoutPollsOfItsOwnIsAskedNowAndThenAndTakenOnWhenItAnswers)
+{
+    start();
+    auto unit = std::make_shared<hidsim::UsbMicrophoneUnit>(P::karstMini);
+    unit->setSetting(2, 41); // the first monitoring level
+    unit->stopAnswering();
+    const int id = arrive(P::karstMini, "KM-S", 0x0100, unit);
+    auto* record = session->FindDevice(UID(BaseSessionInfo::KarstMini, id));
+    ASSERT_NE(record, nullptr);
+    EXPECT_FALSE(table->IsAnswering(id));
+    backend.clearOutputLog();
+
+    // Nothing of its own asks it; within a few seconds the session does.
+    clock.advance(3000);
+    EXPECT_FALSE(backend.outputLog().empty()) << "asked again";
+    unit->answerAgain();
+    clock.advance(3000);
+    tick();
+    EXPECT_TRUE(table->IsAnswering(id));
+    EXPECT_EQ(record->info.inputControl[0].inputLevel.get(), 41);
 }
 
 TEST_F(ArrivalTest, TheThirtyThirdDeviceGetsNoRecord)
@@ -440,15 +562,21 @@ std::shared_ptr<hidsim::UsbMicrophoneUnit> updatedUnit(std::uint16_t product)
 // What a post-update rule wrote after the plug reads: microphone commands as
 // "[c,0,v...]" and processing messages as the processor they touch, "gate",
 // "compressor", "airglow", "deepwell", once per run of messages to one
-// processor, the gate's switch as "gate off".
+// processor, the gate's switch as "gate off". Processing messages after the
+// first macro write are the macro worker's mapping, sent from its own thread
+// in between the rule's last writes, and are left out.
 std::vector<std::string> ruleWrites(const std::vector<hidsim::OutputRecord>& log, std::size_t from)
 {
     static const char* processors[] = { "compressor", "gate", "airglow", "deepwell" };
     std::vector<std::string> out;
+    bool macrosWritten = false;
     for (std::size_t i = from; i < log.size(); ++i)
     {
         const auto& b = log[i].bytes;
         std::string entry;
+        macrosWritten = macrosWritten || (log[i].reportId == 8 && b[0] == 12 && b[1] == 0);
+        if (log[i].reportId == 4 && macrosWritten)
+            continue;
         if (log[i].reportId == 4 && b[1] == 2)
             entry = b[0] == 1 && b[2] == 0 ? (b[3] != 0 ? "gate on" : "gate off") : processors[b[0] & 3];
         else if (log[i].reportId == 8 && b[1] == 0)

@@ -95,7 +95,7 @@ void BM_SessionLookupMissAfterAWrite(benchmark::State& state)
     const auto bytes = testing_support::allocatedBytes();
     for (auto _ : state)
     {
-        session->GetDevice(unknownUid).lumara.deviceSettings.name.set(renamed);
+        session->GetDevice(unknownUid).lumara->deviceSettings.name.set(renamed);
         benchmark::DoNotOptimize(&session->GetDevice(unknownUid));
     }
     reportHeapPerIteration(state, count, bytes);

@@ -64,8 +64,8 @@ TEST_F(SessionLookupTest, TheDefaultRecordForgetsWritesAtTheNextMiss)
     first.connected.set(true);
     first.ledBrightness.set(WirelessDevice::LEDsBrightnessType(1));
     first.serialNumber = "stale";
-    first.lumara.deviceSettings.name.set("Console that left");
-    first.lumara.audioSources[4].level.set(12);
+    first.lumara->deviceSettings.name.set("Console that left");
+    first.lumara->audioSources[4].level.set(12);
     EXPECT_EQ(heard, 1);
 
     auto& second = session->GetDevice(UID(BaseSessionInfo::LinnetFifthGen, 2));
@@ -74,8 +74,8 @@ TEST_F(SessionLookupTest, TheDefaultRecordForgetsWritesAtTheNextMiss)
     EXPECT_FALSE(second.connected.get());
     EXPECT_EQ(int(second.ledBrightness.get()), 223);
     EXPECT_EQ(second.serialNumber, "");
-    EXPECT_EQ(second.lumara.deviceSettings.name.get(), "");
-    EXPECT_TRUE(second.lumara.HasDefaultValues());
+    EXPECT_EQ(second.lumara->deviceSettings.name.get(), "");
+    EXPECT_TRUE(second.lumara->HasDefaultValues());
     EXPECT_EQ(heard, 1) << "putting the defaults back emits nothing";
     EXPECT_EQ(second.name.changed.slot_count(), 1u) << "and keeps the caller's slot";
 }

@@ -237,11 +237,11 @@ TEST_F(LumaraLinkTest, MixerTravelsBothWaysAndTheNextConsoleTakesTheRecordWithIt
     fake.clearLog();
 
     ASSERT_TRUE(fake.sendMessage({ "/audioSource/1/level", { std::int32_t(5) } }));
-    ASSERT_TRUE(pumpUntil([&] { return record->lumara.audioSources[0].level.get() == 5; }));
+    ASSERT_TRUE(pumpUntil([&] { return record->lumara->audioSources[0].level.get() == 5; }));
     pumpFor(300);
     EXPECT_EQ(fake.messageCount(), 0u) << "the report went back to the console";
 
-    record->lumara.audioSources[0].mixes[3].level.set(0.5f);
+    record->lumara->audioSources[0].mixes[3].level.set(0.5f);
     ASSERT_TRUE(fake.waitFor([&] { return fake.messageCount() >= 1; }, 5000));
     pumpFor(300);
     const auto frames = fake.frames();
@@ -257,19 +257,20 @@ TEST_F(LumaraLinkTest, MixerTravelsBothWaysAndTheNextConsoleTakesTheRecordWithIt
     std::vector<sigslot::scoped_connection> pageSlots;
     pageSlots.emplace_back(record->lumaraConnectRequest.connect([&] { page.push_back("connect"); }));
     pageSlots.emplace_back(record->lumaraOnline.changed.connect([&](bool) { page.push_back("online"); }));
-    pageSlots.emplace_back(record->lumara.audioSources[0].level.changed.connect([&](int) { page.push_back("level"); }));
-    pageSlots.emplace_back(record->lumara.audioSources[0].reset.connect([&] { page.push_back("reset"); }));
+    pageSlots.emplace_back(
+        record->lumara->audioSources[0].level.changed.connect([&](int) { page.push_back("level"); }));
+    pageSlots.emplace_back(record->lumara->audioSources[0].reset.connect([&] { page.push_back("reset"); }));
 
     first->beacon.setPresence(sim::FakeConsoleBeacon::Presence::refuse);
     first->beacon.closeLinks();
     ASSERT_TRUE(pumpUntil([&] { return session->FindDevice(firstUid) == nullptr; }, 3000));
     first.reset();
     EXPECT_EQ(record->lumaraConnectRequest.slot_count(), 1u);
-    EXPECT_EQ(record->lumara.audioSources[0].level.changed.slot_count(), 1u);
+    EXPECT_EQ(record->lumara->audioSources[0].level.changed.slot_count(), 1u);
     record->lumaraConnectRequest();
     record->lumaraOnline.set(!record->lumaraOnline.get());
-    record->lumara.audioSources[0].level.set(7);
-    record->lumara.audioSources[0].reset();
+    record->lumara->audioSources[0].level.set(7);
+    record->lumara->audioSources[0].reset();
     EXPECT_EQ(page, (std::vector<std::string> { "connect", "online", "level", "reset" }));
 
     Console second("127.0.0.6", "LMR-E5", "Second desk");

@@ -115,6 +115,33 @@ TEST_F(LumaraHookupTest, FoundTwiceGivesOneRecord)
     EXPECT_EQ(session->FindDevice(UID(BaseSessionInfo::Lumara, 7)), nullptr) << "one lost frees it";
 }
 
+TEST_F(LumaraHookupTest, ARecordsModelIsMadeWhenItFirstServesAVideoConsole)
+{
+    const auto made = [&] {
+        std::vector<int> indices;
+        for (std::size_t i = 0; i < session->devices().size(); ++i)
+            if (session->devices()[i].info.lumara.made())
+                indices.push_back(int(i));
+        return indices;
+    };
+    EXPECT_EQ(made(), std::vector<int> {}) << "start-up makes none";
+
+    find(5, "1.3.0");
+    auto* record = session->FindDevice(UID(BaseSessionInfo::Lumara, 5));
+    ASSERT_NE(record, nullptr);
+    const int slot = int(record - session->devices().data());
+    EXPECT_EQ(made(), std::vector<int> { slot }) << "the console's record only";
+    LumaraInfo& model = record->info.lumara;
+    EXPECT_EQ(model.deviceSettings.name.get(), consoleOf(5)->deviceSettings.name.get()) << "chained";
+
+    session->GetLumaraDevices().deviceLost(5);
+    find(6, "1.3.0");
+    auto* again = session->FindDevice(UID(BaseSessionInfo::Lumara, 6));
+    ASSERT_EQ(again, record) << "the freed record serves the next console";
+    EXPECT_EQ(&again->info.lumara.get(), &model) << "with the model it made";
+    EXPECT_EQ(made(), std::vector<int> { slot });
+}
+
 TEST_F(LumaraHookupTest, TheRecordFollowsTheDeviceModel)
 {
     find(2, "1.3.0", 1);
@@ -136,13 +163,13 @@ TEST_F(LumaraHookupTest, TheRecordFollowsTheDeviceModel)
     EXPECT_EQ(console->buttons[0].colour.get(), 0);
     EXPECT_EQ(console->buttons[15].colour.get(), 0);
     console->buttons[14].colour.set(5);
-    EXPECT_EQ(r.lumara.buttons[14].colour.get(), 5) << "the record follows the device model's buttons";
+    EXPECT_EQ(r.lumara->buttons[14].colour.get(), 5) << "the record follows the device model's buttons";
 
     console->deviceSettings.name.set("Studio A");
     EXPECT_EQ(r.name.get(), "Studio A");
     r.name.set("Renamed");
     EXPECT_EQ(console->deviceSettings.name.get(), "Renamed");
-    r.lumara.switchingMode.set(LumaraInfo::SwitchingModeType(3));
+    r.lumara->switchingMode.set(LumaraInfo::SwitchingModeType(3));
     EXPECT_EQ(int(console->switchingMode.get()), 3);
 
     int connected = 0;
@@ -182,9 +209,9 @@ TEST_F(LumaraHookupTest, LostUndoesEverything)
     std::vector<sigslot::scoped_connection> pageSlots;
     pageSlots.emplace_back(r.lumaraConnectRequest.connect([&] { page.push_back("connect"); }));
     pageSlots.emplace_back(r.lumaraOnline.changed.connect([&](bool) { page.push_back("online"); }));
-    pageSlots.emplace_back(r.lumara.clearScene.connect([&](int) { page.push_back("clear"); }));
-    pageSlots.emplace_back(r.lumara.scenes[0].layerDeleted.connect([&](int) { page.push_back("layer"); }));
-    pageSlots.emplace_back(r.lumara.network.scanComplete.connect([&] { page.push_back("scanned"); }));
+    pageSlots.emplace_back(r.lumara->clearScene.connect([&](int) { page.push_back("clear"); }));
+    pageSlots.emplace_back(r.lumara->scenes[0].layerDeleted.connect([&](int) { page.push_back("layer"); }));
+    pageSlots.emplace_back(r.lumara->network.scanComplete.connect([&] { page.push_back("scanned"); }));
     pageSlots.emplace_back(r.name.changed.connect([&](const juce::String&) { page.push_back("name"); }));
 
     session->GetLumaraDevices().deviceLost(5);
@@ -195,14 +222,14 @@ TEST_F(LumaraHookupTest, LostUndoesEverything)
     EXPECT_TRUE(r.lumaraLinks.empty());
     EXPECT_EQ(r.lumaraConnectRequest.slot_count(), 1u) << "only the page's slot";
     EXPECT_EQ(r.lumaraOnline.changed.slot_count(), 1u);
-    EXPECT_EQ(r.lumara.deviceSettings.name.changed.slot_count(), 0u);
+    EXPECT_EQ(r.lumara->deviceSettings.name.changed.slot_count(), 0u);
     EXPECT_EQ(r.name.changed.slot_count(), 1u);
     r.lumaraConnectRequest();
     r.lumaraOnline.set(true);
-    r.lumara.clearScene(2);
-    r.lumara.scenes[0].layerDeleted(1);
-    r.lumara.network.scanComplete();
-    r.lumara.buttons[3].lit.set(true);
+    r.lumara->clearScene(2);
+    r.lumara->scenes[0].layerDeleted(1);
+    r.lumara->network.scanComplete();
+    r.lumara->buttons[3].lit.set(true);
     r.name.set("after");
     EXPECT_EQ(page, (std::vector<std::string> { "connect", "online", "clear", "layer", "scanned", "name" }))
         << "the page's slots outlive the console";
@@ -242,10 +269,10 @@ TEST_F(LumaraHookupTest, LookupGivesTheConsolesSessionModel)
     find(4, "1.3.0");
     auto& r = session->GetDevice(UID(BaseSessionInfo::Lumara, 4));
     auto& records = session->devices();
-    EXPECT_EQ(&GetLumaraInfo(records.begin(), records.end(), UID(BaseSessionInfo::Lumara, 4)), &r.lumara);
+    EXPECT_EQ(&GetLumaraInfo(records.begin(), records.end(), UID(BaseSessionInfo::Lumara, 4)), &r.lumara.get());
 
     auto& miss = GetLumaraInfo(records.begin(), records.end(), UID(BaseSessionInfo::Lumara, 30));
-    EXPECT_NE(&miss, &r.lumara);
+    EXPECT_NE(&miss, &r.lumara.get());
     EXPECT_EQ(&miss, &GetLumaraInfo(records.begin(), records.end(), UID(BaseSessionInfo::Lumara, 31)));
 
     // The page of a console that has left writes through its miss; the next

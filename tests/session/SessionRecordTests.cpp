@@ -124,6 +124,61 @@ TEST(SessionRecord, StartsWithTheDocumentedDefaults)
     EXPECT_EQ(r.tidel.processing.size(), 8u);
 }
 
+// The video-console model: made on first use, then the same one with its
+// slots.
+TEST(SessionRecord, TheVideoConsoleModelIsMadeOnFirstUseAndKept)
+{
+    SessionInfo r;
+    EXPECT_FALSE(r.lumara.made());
+    LumaraInfo& model = r.lumara;
+    EXPECT_TRUE(r.lumara.made());
+    EXPECT_TRUE(model.HasDefaultValues()) << "a fresh model";
+    int changes = 0;
+    model.deviceSettings.name.changed.connect([&](const juce::String&) { ++changes; });
+    r.lumara->deviceSettings.name.set("Studio");
+    EXPECT_EQ(&r.lumara.get(), &model);
+    EXPECT_EQ(changes, 1);
+}
+
+// Assigning a record moves its model's values over without a signal and
+// keeps the target's slots, whichever of the two models has been made.
+TEST(SessionRecord, AssignmentMovesTheModelsValuesWhicheverWasMade)
+{
+    struct Case
+    {
+        const char* name;
+        bool sourceMade, targetMade;
+        const char* expected; // the target's console name afterwards; nullptr: not made
+    };
+    const Case cases[] = {
+        { "neither made", false, false, nullptr },
+        { "source made", true, false, "Source" },
+        { "target made: a fresh model's values", false, true, "" },
+        { "both made", true, true, "Source" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SessionInfo source, target;
+        if (c.sourceMade)
+            source.lumara->deviceSettings.name.set("Source");
+        int targetChanges = 0;
+        if (c.targetMade)
+        {
+            target.lumara->deviceSettings.name.set("Target");
+            target.lumara->deviceSettings.name.changed.connect([&](const juce::String&) { ++targetChanges; });
+        }
+        target = std::move(source);
+        ASSERT_EQ(target.lumara.made(), c.expected != nullptr);
+        if (c.expected == nullptr)
+            continue;
+        EXPECT_EQ(target.lumara->deviceSettings.name.get(), c.expected);
+        EXPECT_EQ(targetChanges, 0) << "no signal";
+        target.lumara->deviceSettings.name.set("After");
+        EXPECT_EQ(targetChanges, c.targetMade ? 1 : 0) << "the target's slots stay";
+    }
+}
+
 // Moving (only done while the pool is filled) leaves property slots behind,
 // takes plain signals with their slots and scoped links with their link.
 TEST(SessionRecord, MoveDropsPropertySlotsAndKeepsSignalsAndLinks)
@@ -134,7 +189,7 @@ TEST(SessionRecord, MoveDropsPropertySlotsAndKeepsSignalsAndLinks)
     source.uid = UID(BaseSessionInfo::Airlet2Rx, 42);
     int nameChanges = 0, requests = 0, forwarded = 0;
     source.name.changed.connect([&](const juce::String&) { ++nameChanges; });
-    source.lumara.deviceSettings.name.changed.connect([&](const juce::String&) { ++nameChanges; });
+    source.lumara->deviceSettings.name.changed.connect([&](const juce::String&) { ++nameChanges; });
     source.vesperRequest.connect([&] { ++requests; });
     sigslot::signal_st<> target;
     target.connect([&] { ++forwarded; });
@@ -145,9 +200,9 @@ TEST(SessionRecord, MoveDropsPropertySlotsAndKeepsSignalsAndLinks)
     EXPECT_EQ(moved.serialNumber, "SER-1");
     EXPECT_EQ(moved.uid, UID(BaseSessionInfo::Airlet2Rx, 42));
     EXPECT_EQ(moved.name.changed.slot_count(), 0u);
-    EXPECT_EQ(moved.lumara.deviceSettings.name.changed.slot_count(), 0u);
+    EXPECT_EQ(moved.lumara->deviceSettings.name.changed.slot_count(), 0u);
     moved.name.set("Other");
-    moved.lumara.deviceSettings.name.set("Other");
+    moved.lumara->deviceSettings.name.set("Other");
     EXPECT_EQ(nameChanges, 0);
 
     moved.vesperRequest();

@@ -7,7 +7,9 @@
 #include "engine/UsbVendorIds.h"
 #include "platform/storage/FakeInputGain.h"
 #include "session/Session.h"
+#include "tests/session/SettleArrivals.h"
 #include "tests/support/HidUnits.h"
+#include "tests/support/MessagePump.h"
 #include "tools/HidUnitModels.h"
 #include "tools/SessionUnitModels.h"
 #include "tools/SteppingClock.h"
@@ -101,6 +103,7 @@ protected:
         else
             updater = std::make_unique<ScriptedFirmwareUpdater>(*firmwareData);
         startSession();
+        settleArrivals();
     }
 
     void startSession()
@@ -116,8 +119,22 @@ protected:
         announcements.follow(*session);
     }
 
-    // One HID refresh tick (250 ms), which announces arrivals and departures.
-    void tick() { clock.advance(250); }
+    // One HID refresh tick (250 ms), which announces arrivals and departures;
+    // the answers of units asked on arrival are in when it returns.
+    void tick()
+    {
+        clock.advance(250);
+        settleArrivals();
+    }
+    // Dispatches the arrivals the table announced, each a message of its
+    // own, and then until no arrival answer is out.
+    void settleArrivals()
+    {
+        if (session)
+        {
+            EXPECT_TRUE(session_test::settleArrivals(*session));
+        }
+    }
 
     // Empty: the session's discovery is inert and tests fill its table.
     std::function<std::unique_ptr<LumaraDevices>()> makeLumaraDevices;

@@ -7,6 +7,7 @@
 #include "tests/support/MessagePump.h"
 #include "tools/WirelessReceiverUnit.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -377,6 +378,26 @@ TEST_P(WirelessModelSessionTest, ValuesKeptThroughAnUnansweredPoll)
     poll(3);
     unit->clearFaults();
     poll(2);
+    c.shows(record->info);
+}
+
+// A unit that does not take the timecode commands where they are optional
+// leaves a doubt at each reading, not a silence: it is read again once at
+// most, not at every refresh, and its polls go on.
+TEST_F(WirelessModelSessionTest, AUnitThatDoesNotTakeTheOptionalTimecodeIsNotReadOverAndOver)
+{
+    const auto& c = *std::find_if(modelCases().begin(), modelCases().end(), [](const ModelCase& m) {
+        return std::string(m.name) == "VesperRx, third-generation Airlet without timecode";
+    });
+    auto* record = plugCase(c, "W-T");
+    ASSERT_NE(record, nullptr);
+    poll(10);
+    int timecodeReads = 0;
+    for (const auto& r : reportsSince(0, 9))
+        timecodeReads += r.bytes.at(0) == 40 && r.bytes.at(1) == 1;
+    EXPECT_GE(timecodeReads, 1);
+    EXPECT_LE(timecodeReads, 2) << "the reading at the plug and at most one more";
+    EXPECT_TRUE(table->IsAnswering(record->info.uid.unit()));
     c.shows(record->info);
 }
 

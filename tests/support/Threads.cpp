@@ -2,6 +2,7 @@
 
 #include "tests/support/MessagePump.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -31,6 +32,25 @@ int threadsNamed(const std::string& name)
             ++count;
     });
     return count;
+}
+
+long wakeupsOfThread(const std::string& name)
+{
+    const auto shown = name.substr(0, 15);
+    long found = -1;
+    int count = 0;
+    eachTask([&](const std::filesystem::path& task) {
+        std::ifstream comm(task / "comm");
+        std::string line;
+        if (!std::getline(comm, line) || line != shown)
+            return;
+        ++count;
+        std::ifstream status(task / "status");
+        for (std::string entry; std::getline(status, entry);)
+            if (entry.rfind("voluntary_ctxt_switches:", 0) == 0)
+                found = std::strtol(entry.c_str() + entry.find(':') + 1, nullptr, 10);
+    });
+    return count == 1 ? found : -1;
 }
 
 std::size_t threadCount()

@@ -14,6 +14,10 @@ int threadsNamed(const std::string& name);
 // Every thread of the process.
 std::size_t threadCount();
 
+// The voluntary context switches so far of the one thread named name (each
+// time it blocked: its wake-ups), or -1 when there is not exactly one.
+long wakeupsOfThread(const std::string& name);
+
 // Whether the count reaches count within timeoutMs, messages dispatched
 // meanwhile.
 bool threadsNamedReach(const std::string& name, int count, int timeoutMs = 2000);

@@ -302,6 +302,7 @@ TEST(VirtualHidBackend, ModelRepliesArriveBeforeWriteReturnsAndEveryWriteIsLogge
     EXPECT_EQ(log[0].reportId, 9);
     EXPECT_EQ(log[0].bytes, request);
     EXPECT_TRUE(log[0].accepted);
+    EXPECT_EQ(log[0].thread, threadName()) << "the thread that wrote it";
     EXPECT_EQ(log[1].timeMs, 1005);
     EXPECT_EQ(log[1].bytes, (Bytes{1, 2}));
     EXPECT_FALSE(log[1].accepted);
@@ -447,6 +448,50 @@ TEST(VirtualHidBackend, RequestReplyFaults)
     backend.flush();
     EXPECT_FALSE(backend.isPlugged(unit));
     EXPECT_FALSE(send(*device, 8, {1}));
+}
+
+TEST(VirtualHidBackend, AUnitThatStopsAnsweringTakesNothingAndSendsNothingUntilItAnswersAgain)
+{
+    ManualClock clock;
+    VirtualHidBackend backend(clock);
+    ASSERT_TRUE(backend.start());
+    auto model = std::make_shared<UsbMicrophoneUnit>(74);
+    const UnitHandle unit = backend.plug({ unitDesc(74, "M", 28), model });
+    Inbox inbox;
+    auto device = backend.open(backend.description(unit)->osUniqueId);
+    device->setInputCallback(inbox.callback());
+    // Whether one request brought a reply, after the backend delivered what was due.
+    auto answered = [&](Bytes request) {
+        request.resize(27, 0);
+        EXPECT_TRUE(device->write(8, request.data(), request.size()));
+        backend.flush();
+        return !inbox.take().empty();
+    };
+
+    model->stopAnswering();
+    EXPECT_FALSE(model->isAnswering());
+    EXPECT_FALSE(answered({ 4, 0, 9 })) << "a write the unit never takes";
+    EXPECT_TRUE(backend.outputLog().back().accepted) << "the host's write still goes out";
+    EXPECT_EQ(model->requestCount(), 0u);
+    EXPECT_EQ(model->setting(4), 0);
+    EXPECT_TRUE(backend.inject(unit, 8, { 1, 2 })) << "a report of its own is dropped";
+    backend.flush();
+    EXPECT_TRUE(inbox.take().empty());
+
+    model->answerAgain();
+    EXPECT_TRUE(model->isAnswering());
+    EXPECT_TRUE(answered({ 4, 0, 9 }));
+    EXPECT_EQ(model->setting(4), 9);
+
+    // Quiet after two more reports: the second reply is the last.
+    model->stopAnswering(2);
+    EXPECT_TRUE(answered({ 4, 1 }));
+    EXPECT_TRUE(model->isAnswering());
+    EXPECT_TRUE(answered({ 4, 1 }));
+    EXPECT_FALSE(model->isAnswering());
+    EXPECT_FALSE(answered({ 4, 1 }));
+    model->answerAgain();
+    EXPECT_TRUE(answered({ 4, 1 }));
 }
 
 TEST(VirtualHidBackend, RestartIntoAnotherProductIdKeepsTheSerial)

@@ -60,11 +60,6 @@ OrvaneUpdateComponent::OrvaneUpdateComponent(KelmAppUpdater& u, UpdateShowSignal
     title.setText(TRANS("Downloading..."), juce::dontSendNotification);
     addAndMakeVisible(title);
 
-    bar.setPercentageDisplay(false);
-    bar.setColour(juce::ProgressBar::backgroundColourId, juce::Colours::black);
-    bar.setColour(juce::ProgressBar::foregroundColourId, juce::Colour(barColour));
-    addAndMakeVisible(bar);
-
     // Posted, so the updater is never signalled from inside its own
     // emission, and dropped once the panel is gone.
     button.onClick = [this] { poster->post([this] { updater.cancelRequested(); }); };
@@ -103,9 +98,35 @@ void OrvaneUpdateComponent::OnUpdateFinished()
     show(false);
 }
 
+void OrvaneUpdateComponent::ShowBar(bool shown)
+{
+    if (!shown)
+    {
+        bar.reset();
+        return;
+    }
+    if (bar)
+        return;
+    bar.emplace(progress);
+    bar->setPercentageDisplay(false);
+    bar->setColour(juce::ProgressBar::backgroundColourId, juce::Colours::black);
+    bar->setColour(juce::ProgressBar::foregroundColourId, juce::Colour(barColour));
+    bar->setBounds(barBounds());
+    // Where it was added at first: between the title and the button.
+    addAndMakeVisible(*bar, getIndexOfChildComponent(&button));
+}
+
 void OrvaneUpdateComponent::paint(juce::Graphics& g)
 {
     g.fillAll(GetUIColour(panelColour));
+}
+
+juce::Rectangle<int> OrvaneUpdateComponent::barBounds() const
+{
+    const int h = getHeight();
+    const int t = std::min(h, h / 3);
+    const int m = std::min(h - t, h / 3);
+    return { (getWidth() - barWidth) / 2, t + (m - barHeight) / 2, barWidth, barHeight };
 }
 
 void OrvaneUpdateComponent::resized()
@@ -116,7 +137,8 @@ void OrvaneUpdateComponent::resized()
     const int t = std::min(h, third);
     const int m = std::min(h - t, third);
     title.setBounds(0, 0, w, t);
-    bar.setBounds((w - barWidth) / 2, t + (m - barHeight) / 2, barWidth, barHeight);
+    if (bar)
+        bar->setBounds(barBounds());
     button.setBounds((w - buttonWidth) / 2, t + m + (h - t - m - buttonHeight) / 2, buttonWidth, buttonHeight);
 }
 
@@ -158,5 +180,6 @@ void OrvaneUpdateWindow::closeButtonPressed() {}
 void OrvaneUpdateWindow::OnShowChanged(bool shown)
 {
     panel->progress = 0.0;
+    panel->ShowBar(shown);
     setVisible(shown);
 }

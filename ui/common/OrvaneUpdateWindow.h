@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 
 class KelmAppUpdater;
 
@@ -49,19 +50,25 @@ public:
     double progressValue() const { return progress; }
 
     UpdateButton& cancelButton() { return button; }
-    juce::ProgressBar& progressBar() { return bar; }
+    // While the overlay shows.
+    juce::ProgressBar& progressBar() { return *bar; }
 
 private:
     friend class OrvaneUpdateWindow;
 
     void OnUpdateStarted();
     void OnUpdateFinished();
+    void ShowBar(bool shown);
+    juce::Rectangle<int> barBounds() const;
 
     UpdateShowSignal& show;
     UpdateButton button;
     juce::Label title;
     double progress = 0.0; // read by the bar's timer, written on the message thread only
-    juce::ProgressBar bar { progress };
+    // Only while the overlay shows: JUCE's bar ticks every 30 ms whenever it
+    // is visible, in a hidden window too, and until its first tick shows the
+    // value it drew last; made anew, it starts from 0.
+    std::optional<juce::ProgressBar> bar;
     KelmAppUpdater& updater;
     // Shared with the slots, which may still run on the updater's thread
     // while this panel is being destroyed; cancelled in the destructor.

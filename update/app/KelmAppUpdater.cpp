@@ -1,6 +1,7 @@
 #include "update/app/KelmAppUpdater.h"
 
 #include "common/Clock.h"
+#include "common/SleepingTimeSliceThread.h"
 #include "common/ThreadChecks.h"
 #include "platform/net/HttpsDownloadTask.h"
 #include "platform/net/LinuxHttpsFetcher.h"
@@ -100,7 +101,7 @@ public:
 KelmAppUpdater::KelmAppUpdater(juce::String manifest, AppUpdaterOptions o)
     : manifestText(std::move(manifest)),
       options(std::move(o)),
-      thread(std::make_unique<juce::TimeSliceThread>("App Update Thread"))
+      thread(std::make_unique<SleepingTimeSliceThread>("App Update Thread"))
 {
     stageTimer = clock().nowMs();
     cancelConnection = cancelRequested.connect(&KelmAppUpdater::Cancel, this);

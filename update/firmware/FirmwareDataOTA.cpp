@@ -1,6 +1,7 @@
 #include "update/firmware/FirmwareDataOTA.h"
 
 #include "common/Clock.h"
+#include "common/SleepingTimeSliceThread.h"
 #include "common/ThreadChecks.h"
 #include "engine/KnownUsbDevices.h"
 #include "platform/net/HttpsDownloadTask.h"
@@ -172,7 +173,7 @@ FirmwareDataOTA::FirmwareDataOTA(bool allowed, Manifest devices, Manifest flagsh
         cacheFolderPath = home + "/Kelm/Mixara App/firmware";
 
     watchdogStamp = clock().nowMs();
-    downloadThread = std::make_unique<juce::TimeSliceThread>("Firmware File Downloader");
+    downloadThread = std::make_unique<SleepingTimeSliceThread>("Firmware File Downloader");
     if (options.startThread)
         downloadThread->startThread();
 }

@@ -332,7 +332,7 @@ bool DefaultFirmwareUpdater::UpdateOs()
             const auto record = devices.GetDeviceInfo(id);
             bool answered = false;
             {
-                std::lock_guard<std::mutex> lock(devices.requestMutex);
+                HidRequestLock lock(devices, id);
                 if (devices.Write(id, blockReport, buffer.data(), blockSize))
                 {
                     reply.fill(0);
@@ -377,7 +377,7 @@ bool DefaultFirmwareUpdater::SendRestartCommand()
         devices.SetDeviceFlag(id);
         return true;
     }
-    std::lock_guard<std::mutex> lock(devices.requestMutex);
+    HidRequestLock lock(devices, id);
     if (!devices.Write(id, reportId, payload.data(), std::uint16_t(payload.size())))
         return false;
     devices.SetDeviceFlag(id);

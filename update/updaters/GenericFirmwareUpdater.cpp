@@ -1,5 +1,6 @@
 #include "update/updaters/GenericFirmwareUpdater.h"
 
+#include "common/SleepingTimeSliceThread.h"
 #include "common/ThreadChecks.h"
 #include "engine/HidDevices.h"
 #include "engine/UsbVendorIds.h"
@@ -101,7 +102,7 @@ GenericFirmwareUpdater::GenericFirmwareUpdater(FirmwareDataOTA& data, HidDevices
                                                GenericFirmwareUpdaterOptions options)
     : FirmwareUpdater(data),
       devices(hid),
-      thread(std::make_unique<juce::TimeSliceThread>("Firmware Updater")),
+      thread(std::make_unique<SleepingTimeSliceThread>("Firmware Updater")),
       consoleStorage(options.consoleStorage)
 {
     if (options.startThread)
@@ -114,9 +115,9 @@ GenericFirmwareUpdater::~GenericFirmwareUpdater()
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     poster.cancel();
-    // Waits out a running slice; no slice starts after it.
-    while (auto* client = thread->getClient(0))
-        thread->removeTimeSliceClient(client);
+    // Waits out a running slice; no slice starts after it. Stopped, not
+    // emptied: the thread's own sleeping client is not ours to take off.
+    thread->stopThread(-1);
     if (current)
     {
         current->imageReady.disconnect_all();

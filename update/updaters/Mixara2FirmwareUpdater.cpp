@@ -432,7 +432,7 @@ bool Mixara2FirmwareUpdater::QueryVersion()
     payload[0] = 'V';
     std::optional<std::size_t> length;
     {
-        std::lock_guard<std::mutex> lock(devices.requestMutex);
+        HidRequestLock lock(devices, id);
         if (!devices.Write(id, commandReport, payload.data(), std::uint16_t(payload.size())))
             return false;
         length = awaitReport(id, replyTimeoutMs);
@@ -458,7 +458,7 @@ bool Mixara2FirmwareUpdater::SendCommand(std::uint8_t command)
         return false;
     std::array<std::uint8_t, commandLength> payload {};
     payload[0] = command;
-    std::lock_guard<std::mutex> lock(devices.requestMutex);
+    HidRequestLock lock(devices, id);
     if (!devices.Write(id, commandReport, payload.data(), std::uint16_t(payload.size())))
         return false;
     // A console busy switching often answers nothing: that is no refusal.

@@ -181,7 +181,7 @@ bool OtaFirmwareUpdater::OtaWrite()
         // A stream shorter than its length would send zeros for image bytes.
         if (!readFully(*source.stream, buffer.data() + 2, int(n)))
             return false;
-        // Outside the request mutex: only the byte counts answer the data.
+        // Outside the request lock: only the byte counts answer the data.
         devices.Write(id, dataReport, buffer.data(), std::uint16_t(buffer.size()));
         sent += n;
         if (sent == length)

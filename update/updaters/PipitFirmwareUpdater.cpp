@@ -407,7 +407,7 @@ bool PipitFirmwareUpdater::OtaProgramFile()
         std::copy_n(image->begin() + std::ptrdiff_t(offset), std::size_t(chunk), buffer.begin());
         ChunkAnswer answer;
         {
-            std::lock_guard<std::mutex> lock(devices.requestMutex);
+            HidRequestLock lock(devices, id);
             if (!devices.Write(id, reportId, buffer.data(), std::uint16_t(chunk)))
                 return false;
             answer = awaitChunkAnswer(id);

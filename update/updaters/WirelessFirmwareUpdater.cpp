@@ -547,7 +547,7 @@ void WirelessFirmwareUpdater::ResetFromNormalMode()
         HidDeviceHandle local(devices, id);
         std::array<std::uint8_t, commandBytes> payload {};
         payload[0] = 'R';
-        std::lock_guard<std::mutex> lock(devices.requestMutex);
+        HidRequestLock lock(devices, id);
         written = devices.Write(id, updateReport, payload.data(), static_cast<std::uint16_t>(payload.size()));
         if (written)
             devices.SetDeviceFlag(id);
@@ -662,7 +662,7 @@ bool WirelessFirmwareUpdater::OtaProgramFile(const std::vector<std::uint8_t>& im
         } answer = Answer::none;
         std::array<std::uint8_t, chunkAnswerBytes> report {};
         {
-            std::lock_guard<std::mutex> lock(devices.requestMutex);
+            HidRequestLock lock(devices, id);
             if (!devices.Write(id, mainImageReport, buffer.data(), static_cast<std::uint16_t>(buffer.size())))
                 return false;
             Clock& c = clock();

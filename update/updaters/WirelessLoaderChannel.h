@@ -2,8 +2,8 @@
 // a 12-byte reply with 'A' in byte 1), bulk data on output report 5 (1072
 // bytes), paced by the unit's credit reports. It checks and writes radio and
 // DSP image segments and uploads the RAM programs of the DSP path. Every
-// command exchange and every data write holds the request mutex of
-// HidDevices; the credit and acknowledgement waits run without it. Every wait
+// command exchange and every data write holds the unit's request lock; the
+// credit and acknowledgement waits run without it. Every wait
 // and sleep goes through the table's clock. Not thread-safe: one updater
 // thread uses one channel.
 #pragma once

@@ -238,6 +238,7 @@ TEST_F(DeviceList, ReceiverHeldBackByAnOutdatedTransmitterIsOutdated)
     auto model = std::make_shared<hidsim::FirmwareQueryModel>();
     handles.push_back(backend.plug({ testing_support::unitDesc(P::vesperRx, "VR-1"), model }));
     clock.advance(250);
+    ASSERT_TRUE(session_test::settleArrivals(*session));
     const int id = HidDevices::MakeDeviceId(makerUsbVendorId, P::vesperRx, "VR-1");
     const UID receiver(K::VesperRx, id);
     ASSERT_TRUE(session->GetDevice(receiver).connected.get());

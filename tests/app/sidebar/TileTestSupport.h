@@ -14,6 +14,7 @@
 #include "session/Session.h"
 #include "sync/records/ConsoleRecords.h"
 #include "sync/tree/Vocabulary.h"
+#include "tests/session/SettleArrivals.h"
 #include "tests/support/HidUnits.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Screenshots.h"
@@ -178,6 +179,7 @@ protected:
     {
         handles.push_back(backend.plug({ testing_support::unitDesc(productId, serial), nullptr }));
         clock.advance(250);
+        EXPECT_TRUE(session_test::settleArrivals(*session));
         return HidDevices::MakeDeviceId(makerUsbVendorId, productId, serial);
     }
 

@@ -3,7 +3,8 @@
 // then poll the ring without sleeping until the reply is there). Each
 // iteration is timed on its own; median_us and p99_us are over all of them.
 // With the reply due at once the exchange finds it on its first look; with a
-// reply 1 ms late its 1 ms poll may cost up to one period more than the spin.
+// reply 1 ms late it sleeps until the unit's report wakes it, so it should
+// cost next to nothing more than the spin.
 #include "devices/common/HidRequest.h"
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"

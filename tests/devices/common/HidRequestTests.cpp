@@ -284,13 +284,191 @@ TEST_F(ExchangeTest, FailedWriteAwaitsNothingAndFreesTheNextExchange)
         for (const auto& r : backend.outputLog())
             EXPECT_FALSE(r.accepted);
 
-        // The request mutex is free again and the next exchange runs at once.
-        ASSERT_TRUE(table->requestMutex.try_lock());
-        table->requestMutex.unlock();
+        // The unit's request lock is free again and the next exchange runs at once.
+        auto& lock = table->unitLink(c.id)->requestMutex;
+        ASSERT_TRUE(lock.try_lock());
+        lock.unlock();
         ASSERT_TRUE(hidrequest::usbMicrophoneRead(*table, id, 4, value, reply.data()));
         EXPECT_EQ(value, 9);
         EXPECT_EQ(clock.nowMs(), start);
     }
+}
+
+// --- a unit that stops answering -------------------------------------------
+
+TEST_F(ExchangeTest, AfterAWaitThatMetNoReportEveryExchangeEndsAtOnceUntilTheUnitReportsAgain)
+{
+    auto unit = std::make_shared<UsbMicrophoneUnit>(P::brambleUsb);
+    unit->setSetting(4, 9);
+    const int id = plugMicrophone(unit);
+    std::vector<int> answering;
+    sigslot::scoped_connection announced = table->deviceAnswering.connect([&](int u) { answering.push_back(u); });
+    EXPECT_TRUE(table->IsAnswering(id));
+
+    unit->stopAnswering();
+    std::uint8_t value = 0xEE;
+    auto start = clock.nowMs();
+    EXPECT_FALSE(hidrequest::usbMicrophoneRead(*table, id, 4, value, reply.data()));
+    EXPECT_EQ(clock.nowMs() - start, hidrequest::usbMicrophoneTimeoutMs) << "the first miss waits its time-out";
+    EXPECT_FALSE(table->IsAnswering(id));
+
+    // Each later exchange: written all the same, failed without a wait.
+    struct Later
+    {
+        const char* what;
+        std::function<bool()> exchange;
+    };
+    const Later later[] = {
+        { "a read of another command",
+          [&] { return hidrequest::usbMicrophoneRead(*table, id, 3, value, reply.data()); } },
+        { "a write", [&] { return hidrequest::usbMicrophoneWrite(*table, id, 4, 1, reply.data()); } },
+        { "an exchange with a time-out of its own",
+          [&] {
+              const auto request = padded({ 1, 1 }, micPayload);
+              return hidrequest::exchange(*table, id, 8, request.data(), request.size(), reply.data(), reply.size(),
+                                          250)
+                  .answered;
+          } },
+    };
+    for (const auto& c : later)
+    {
+        SCOPED_TRACE(c.what);
+        backend.clearOutputLog();
+        start = clock.nowMs();
+        EXPECT_FALSE(c.exchange());
+        EXPECT_EQ(clock.nowMs(), start);
+        EXPECT_EQ(backend.outputLog().size(), 1u) << "the request still goes out";
+    }
+    EXPECT_EQ(value, 0xEE);
+    table->Refresh();
+    EXPECT_TRUE(answering.empty());
+
+    // Back: its reply is a report, so it answers again from that exchange on.
+    unit->answerAgain();
+    start = clock.nowMs();
+    ASSERT_TRUE(hidrequest::usbMicrophoneRead(*table, id, 4, value, reply.data()));
+    EXPECT_EQ(value, 9);
+    EXPECT_TRUE(table->IsAnswering(id));
+    table->Refresh();
+    table->Refresh();
+    EXPECT_EQ(answering, std::vector<int> { id }) << "announced once, by the next refresh";
+
+    // A unit that leaves is not silent any more, and its next unit is new.
+    unit->stopAnswering();
+    EXPECT_FALSE(hidrequest::usbMicrophoneRead(*table, id, 4, value, reply.data()));
+    EXPECT_FALSE(table->IsAnswering(id));
+    const auto link = table->unitLink(id);
+    backend.replug(lastUnit);
+    unit->answerAgain();
+    table->Refresh();
+    EXPECT_TRUE(link->gone());
+    EXPECT_FALSE(link->unanswering());
+    handles.clear();
+    handles.push_back(std::make_unique<HidDeviceHandle>(*table, id));
+    EXPECT_TRUE(table->IsAnswering(id));
+    EXPECT_NE(table->unitLink(id), link);
+    EXPECT_TRUE(hidrequest::usbMicrophoneRead(*table, id, 4, value, reply.data()));
+}
+
+TEST_F(ExchangeTest, AUnitThatSendsAnythingDuringAMissedWaitIsNotTakenForSilent)
+{
+    auto unit = std::make_shared<UsbMicrophoneUnit>(P::brambleUsb);
+    unit->setSetting(4, 9);
+    const int id = plugMicrophone(unit);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        { "the wrong echo", [&] { unit->addFault(Fault::wrongEcho()); } },
+        { "'N' in place of 'A'", [&] { unit->addFault(Fault::negative()); } },
+        { "no reply, but a report of its own during the wait",
+          [&] {
+              unit->addFault(Fault::drop());
+              backend.inject(lastUnit, 8, { 0x7F }, 500);
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        std::uint8_t value = 0;
+        EXPECT_FALSE(hidrequest::usbMicrophoneRead(*table, id, 4, value, reply.data()));
+        EXPECT_TRUE(table->IsAnswering(id));
+        // The next exchange waits for a late reply as usual.
+        unit->addFault(Fault::delay(100));
+        const auto start = clock.nowMs();
+        ASSERT_TRUE(hidrequest::usbMicrophoneRead(*table, id, 4, value, reply.data()));
+        EXPECT_EQ(clock.nowMs() - start, 100);
+        EXPECT_EQ(value, 9);
+    }
+}
+
+TEST_F(ExchangeTest, AMissOfACommandTheUnitNeverAnsweredLeavesItInDoubtOnly)
+{
+    auto unit = std::make_shared<UsbMicrophoneUnit>(P::brambleUsb);
+    unit->setSetting(4, 9);
+    unit->setSilent(3); // a command this unit does not take
+    const int id = plugMicrophone(unit);
+    std::uint8_t value = 0;
+    ASSERT_TRUE(hidrequest::usbMicrophoneRead(*table, id, 4, value, reply.data()));
+
+    auto start = clock.nowMs();
+    EXPECT_FALSE(hidrequest::usbMicrophoneRead(*table, id, 3, value, reply.data()));
+    EXPECT_EQ(clock.nowMs() - start, hidrequest::usbMicrophoneTimeoutMs);
+    EXPECT_TRUE(table->IsAnswering(id)) << "it may simply not take that command";
+
+    // In doubt, another command it never answered ends at once; one it has answered waits.
+    unit->addFault(Fault::drop().onlyFor(5));
+    start = clock.nowMs();
+    EXPECT_FALSE(hidrequest::usbMicrophoneRead(*table, id, 5, value, reply.data()));
+    EXPECT_EQ(clock.nowMs(), start);
+    unit->addFault(Fault::delay(100).onlyFor(4));
+    start = clock.nowMs();
+    ASSERT_TRUE(hidrequest::usbMicrophoneRead(*table, id, 4, value, reply.data()))
+        << "the reply of the command it answered before ends the doubt";
+    EXPECT_EQ(clock.nowMs() - start, 100) << "waited as usual";
+
+    // Silent for a command it did answer: that is a unit gone quiet.
+    unit->stopAnswering();
+    EXPECT_FALSE(hidrequest::usbMicrophoneRead(*table, id, 4, value, reply.data()));
+    EXPECT_FALSE(table->IsAnswering(id));
+}
+
+TEST_F(ExchangeTest, ACommandAnsweredOnlyOnAnotherReportCountsAsNeverAnswered)
+{
+    auto unit = std::make_shared<UsbMicrophoneUnit>(P::brambleUsb);
+    const int id = plugMicrophone(unit);
+    // Command byte 3 answered as a processing message on report 4 ...
+    auto zarnex = padded({ 3, 3, 0 }, 28);
+    ASSERT_TRUE(
+        hidrequest::exchange(*table, id, 4, zarnex.data(), zarnex.size(), reply.data(), reply.size(), 500).answered);
+    // ... says nothing of the microphone command 3 on report 8.
+    unit->stopAnswering();
+    std::uint8_t value = 0;
+    EXPECT_FALSE(hidrequest::usbMicrophoneRead(*table, id, 3, value, reply.data()));
+    EXPECT_TRUE(table->IsAnswering(id)) << "in doubt, not silent";
+    auto start = clock.nowMs();
+    EXPECT_FALSE(hidrequest::usbMicrophoneRead(*table, id, 4, value, reply.data()));
+    EXPECT_EQ(clock.nowMs(), start) << "another command it never answered on report 8 ends at once";
+    start = clock.nowMs();
+    EXPECT_FALSE(
+        hidrequest::exchange(*table, id, 4, zarnex.data(), zarnex.size(), reply.data(), reply.size(), 500).answered);
+    EXPECT_EQ(clock.nowMs() - start, 500) << "the one it answered waits, and its miss is a silence";
+    EXPECT_FALSE(table->IsAnswering(id));
+}
+
+TEST_F(ExchangeTest, AnExchangeWithoutAWaitMarksNothing)
+{
+    auto unit = std::make_shared<UsbMicrophoneUnit>(P::brambleUsb);
+    const int id = plugMicrophone(unit);
+    unit->stopAnswering();
+    const auto request = padded({ 3, 1 }, micPayload);
+    EXPECT_FALSE(
+        hidrequest::exchange(*table, id, 8, request.data(), request.size(), reply.data(), reply.size(), 0).answered);
+    EXPECT_TRUE(hidrequest::sendOnly(*table, id, 8, request.data(), request.size()));
+    EXPECT_TRUE(table->IsAnswering(id));
 }
 
 TEST_F(ExchangeTest, ReplyWithoutTheBytesAReadTakesFailsTheRead)
@@ -597,6 +775,9 @@ TEST_F(RealTimeExchangeTest, TwoThreadsTakeTurnsAndEachTimeOutStartsAtItsOwnWrit
         firstEnd = clock.nowMs();
     });
     awaitWrites(1);
+    // A report of another command meanwhile: the unit is alive and not taken
+    // for silent, so the second exchange waits out a time-out of its own.
+    ASSERT_TRUE(backend.inject(unitHandle, 8, { 0x7F }));
     std::thread second([&] {
         std::array<std::uint8_t, micPayload> reply {};
         std::uint8_t value = 0;

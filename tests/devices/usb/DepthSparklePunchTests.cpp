@@ -5,7 +5,9 @@
 // that is joined, never killed.
 #include "devices/usb/DepthSparklePunch.h"
 
+#include "common/Chain.h"
 #include "devices/common/HidRequest.h"
+#include "devices/usb/ZarnexFx.h"
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
@@ -24,6 +26,7 @@
 #include <fstream>
 #include <future>
 #include <initializer_list>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -67,13 +70,17 @@ protected:
     ~MacroRig() override
     {
         worker.reset();
+        if (fx)
+            unchain(params, fx->params);
+        fx.reset();
         handle.reset();
         table.reset();
     }
 
-    void plug(std::uint16_t product)
+    void plug(std::uint16_t product) { plug(product, std::make_shared<hidsim::UsbMicrophoneUnit>(product)); }
+    void plug(std::uint16_t product, std::shared_ptr<hidsim::UsbMicrophoneUnit> model)
     {
-        unit = std::make_shared<hidsim::UsbMicrophoneUnit>(product);
+        unit = std::move(model);
         unitHandle = backend->plug({ testing_support::unitDesc(product, "DSP-1"), unit });
         table = std::make_unique<HidDevices>(*backend, realClock ? systemClock() : static_cast<Clock&>(stepping));
         id = HidDevices::MakeDeviceId(makerUsbVendorId, product, "DSP-1");
@@ -84,6 +91,7 @@ protected:
     void unplug()
     {
         worker.reset();
+        fx.reset();
         handle.reset();
         table.reset();
         backend->unplug(unitHandle);
@@ -93,6 +101,16 @@ protected:
         params.deepwell.set({});
     }
     void make(int keepGateOff) { worker = std::make_unique<DepthSparklePunch>(*table, target, params, keepGateOff); }
+    // As the microphones build it: the records chained to a Zarnex chain on
+    // the unit, which the worker sends through; the chain has read the unit.
+    void makeWithChain(int keepGateOff)
+    {
+        fx = std::make_unique<ZarnexFx>(*table, 0);
+        chain(params, fx->params);
+        fx->active.set(true);
+        fx->targetId.setAlways(id);
+        worker = std::make_unique<DepthSparklePunch>(*table, target, params, keepGateOff, fx.get());
+    }
     // Attached as the owner does it; the log then starts empty.
     void attach()
     {
@@ -148,6 +166,7 @@ protected:
     int id = -1;
     Property_Base<int> target { -1 };
     AllAudioFxParams params;
+    std::unique_ptr<ZarnexFx> fx;
     std::unique_ptr<DepthSparklePunch> worker;
 };
 
@@ -398,6 +417,74 @@ TEST_F(DepthSparklePunchTest, AStoreSeesTheRecordAsItIsWhenItRuns)
     EXPECT_EQ(params.airglow.get().tune, 4000.0f);
 }
 
+// --- sending through the chain --------------------------------------------------
+
+TEST_F(DepthSparklePunchTest, TheWorkerSendsTheMappedProcessorsAndTheStoreSendsNothingMore)
+{
+    plug(P::brambleUsb);
+    makeWithChain(1);
+    attach();
+    unit->clearZarnexWrites();
+
+    worker->sparkle.set(50);
+    const float harmonics = travel(50) * 90.0f;
+    // Sent while the message thread does not turn: the store waits for it.
+    for (int i = 0; i < 5000 && unit->zarnexWrites().size() < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(unit->zarnexWrites().size(), 2u);
+    EXPECT_NE(params.airglow.get().harmonics, harmonics) << "not stored yet";
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return params.airglow.get().harmonics == harmonics; }));
+    ASSERT_TRUE(testing_support::pumpPosted());
+
+    std::vector<hidsim::OutputRecord> zarnex;
+    for (const auto& r : backend->outputLog())
+        if (r.reportId == 4)
+            zarnex.push_back(r);
+    ASSERT_EQ(zarnex.size(), 2u) << "the switch and the amount, each once";
+    const std::string shown = std::string(DepthSparklePunch::threadName).substr(0, 15);
+    for (const auto& r : zarnex)
+    {
+        EXPECT_EQ(r.bytes[0], 2) << "Airglow of the first chain";
+        EXPECT_EQ(r.thread, shown) << "sent by the worker, not the message thread";
+    }
+    EXPECT_EQ(unit->zarnexParameter(2, 0)[0], 1) << "switched on";
+    EXPECT_EQ(unit->zarnexParameter(2, 1)[4], std::uint8_t(harmonics / 100.0f * 255.0f)) << "the amount's step";
+}
+
+// The race the stores on the message thread close, with the unit in the
+// picture: a page's edit between the pass and its store reaches the unit,
+// and so does the macro's value, whichever thread sent what first.
+TEST_F(DepthSparklePunchTest, APageEditBetweenThePassAndItsStoreEndsOnTheUnitWithTheMacro)
+{
+    plug(P::brambleUsb);
+    makeWithChain(1);
+    attach();
+    worker->sparkle.set(50);
+    auto edited = params.airglow.get();
+    edited.tune = 4000.0f;
+    params.airglow.set(edited);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return params.airglow.get().harmonics == 45.0f; }));
+    ASSERT_TRUE(testing_support::pumpPosted());
+    EXPECT_EQ(params.airglow.get().tune, 4000.0f);
+    EXPECT_TRUE(params.airglow.get().enabled);
+    EXPECT_EQ(unit->zarnexParameter(2, 0)[0], 1);
+    EXPECT_EQ(unit->zarnexParameter(2, 1)[4], std::uint8_t(45.0f / 100.0f * 255.0f));
+    EXPECT_EQ(unit->zarnexParameter(2, 2)[8], std::uint8_t((4000.0f - 600.0f) / 4400.0f * 255.0f));
+}
+
+TEST_F(DepthSparklePunchTest, AChainNotAttachedGetsNothingFromTheWorker)
+{
+    plug(P::brambleUsb);
+    makeWithChain(1);
+    attach();
+    fx->active.set(false);
+    unit->clearZarnexWrites();
+    worker->depth.set(40);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return params.deepwell.get().enabled; }));
+    ASSERT_TRUE(testing_support::pumpPosted());
+    EXPECT_TRUE(unit->zarnexWrites().empty());
+}
+
 // --- leaving advanced mode ------------------------------------------------------
 
 TEST_F(DepthSparklePunchTest, LeavingAdvancedOnTheBroadcastMicrophoneRestoresDefaultsThenMapsItsMacros)
@@ -575,7 +662,7 @@ TEST_F(DepthSparklePunchThreadTest, DestructionLeavesAnExchangeInFlightToEndAndT
     plug(P::brambleUsb);
     make(1);
     attach();
-    // Another thread's exchange holds the request mutex for its full 2000 ms.
+    // Another thread's exchange holds the request lock for its full 2000 ms.
     unit->addFault(Fault::drop().onlyFor(5));
     auto exchange = std::async(std::launch::async, [&] {
         std::array<std::uint8_t, hidrequest::usbMicrophonePayload> reply {};
@@ -592,5 +679,5 @@ TEST_F(DepthSparklePunchThreadTest, DestructionLeavesAnExchangeInFlightToEndAndT
     std::array<std::uint8_t, hidrequest::usbMicrophonePayload> reply {};
     std::uint8_t value = 0;
     EXPECT_TRUE(hidrequest::usbMicrophoneRead(*table, id, 5, value, reply.data()))
-        << "later exchanges still get the request mutex";
+        << "later exchanges still get the request lock";
 }

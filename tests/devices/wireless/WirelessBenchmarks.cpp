@@ -5,7 +5,7 @@
 //   run, so the tick can be read as so many exchanges;
 // - how long a page's output-mode write waits when it is issued while a tick
 //   runs on the poll thread, with a unit that answers (range 0) and one that
-//   has stopped answering (range 1: each read then holds the request mutex
+//   has stopped answering (range 1: each read then holds the request lock
 //   for its whole 2000 ms time-out, each write for 250 ms).
 // Nothing is posted anywhere: there is no message loop, so the tick's posts
 // are dropped and only its exchanges are measured.
@@ -135,7 +135,7 @@ void BM_ReceiverTick(benchmark::State& state)
 BENCHMARK(BM_ReceiverTick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // From the page's outputMode.set to its return: the write [6, 0, v] and the
-// split flag [20, 0, !v], each taking the request mutex on its own while the
+// split flag [20, 0, !v], each taking the request lock on its own while the
 // tick on the other thread takes it for each of its reads.
 void BM_OutputModeWriteDuringTick(benchmark::State& state)
 {

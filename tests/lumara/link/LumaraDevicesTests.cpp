@@ -853,4 +853,21 @@ TEST(LumaraDevicesLive, FindsAConsoleInRealTimeAndStopsWithinASecond)
     ASSERT_TRUE(pumpUntil([&] { return beacon.openLinks() == 0; }, 2000)) << "the link closes with it";
 }
 
+TEST(LumaraDevicesLive, WhileNothingAnswersItsThreadWakesOnlyForEachSecondsBroadcast)
+{
+    netif::FakeInterfaceLister lister;
+    lister.set({ loopbackAs(netif::Kind::Ethernet) });
+    auto devices = std::make_unique<LumaraDevices>(lister, systemClock(), testPorts());
+    ASSERT_TRUE(pumpUntil([] { return threadsNamed("LumaraDevices") == 1; }, 3000));
+    testing_support::pumpFor(300);
+    const long before = testing_support::wakeupsOfThread("LumaraDevices");
+    ASSERT_GE(before, 0);
+    testing_support::pumpFor(2500);
+    const long woken = testing_support::wakeupsOfThread("LumaraDevices") - before;
+    // Two or three broadcasts fall in the window; a wait in slices of 100 ms
+    // would have woken it some fifty times.
+    EXPECT_LE(woken, 4);
+    devices.reset();
+}
+
 } // namespace

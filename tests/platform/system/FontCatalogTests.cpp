@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include <unistd.h>
 
@@ -95,6 +97,88 @@ TEST(LinuxFontCatalog, ListsRenamedFontsFromJuceFontPathWithExactNames)
 
     FakeFontCatalog asListed(listed);
     EXPECT_EQ(missingFontFamilies(asListed, programFamilies), std::vector<std::string> {"KELM Noto Sans Hindi B"});
+}
+
+// Run as a child process: what the catalog with the program's font folder
+// in $ORVANE_TEST_APP_FONTS answers from that folder, then what JUCE's whole
+// list answers.
+TEST(FontCatalogChild, DISABLED_PrintInstalledAmong)
+{
+    LinuxFontCatalog catalog(std::getenv("ORVANE_TEST_APP_FONTS"));
+    for (const auto& name : catalog.installedAmong(programFamilies))
+        std::printf("own: %s\n", name.c_str());
+    for (const auto& name : FakeFontCatalog(catalog.familyNames()).installedAmong(programFamilies))
+        std::printf("whole: %s\n", name.c_str());
+    std::fflush(stdout);
+}
+
+// What the catalog with appFolder as the program's font folder answers
+// (first) and JUCE's whole list (second), JUCE scanning scanned alone.
+std::pair<std::vector<std::string>, std::vector<std::string>> answersOf(const std::string& scanned,
+                                                                        const std::string& appFolder)
+{
+    auto child = TestProcess::start({ ownExecutable(), "--gtest_also_run_disabled_tests",
+                                      "--gtest_filter=FontCatalogChild.DISABLED_PrintInstalledAmong" },
+                                    { "JUCE_FONT_PATH=" + scanned, "ORVANE_TEST_APP_FONTS=" + appFolder });
+    std::pair<std::vector<std::string>, std::vector<std::string>> answers;
+    if (!child)
+        return answers;
+    while (auto line = child->readLine(60000))
+    {
+        if (line->rfind("own: ", 0) == 0)
+            answers.first.push_back(line->substr(5));
+        if (line->rfind("whole: ", 0) == 0)
+            answers.second.push_back(line->substr(7));
+    }
+    EXPECT_EQ(child->wait(10000), 0);
+    return answers;
+}
+
+// The answer from the program's own folder is JUCE's: the folder counts only
+// where JUCE's scan takes it in, and with a family missing there the whole
+// list answers.
+TEST(LinuxFontCatalog, TheProgramsFolderAnswersAsJucesWholeListDoes)
+{
+    TempFolder root;
+    const std::string rename = testing_support::sourceRoot() + "/scripts/rename-font-family";
+    const std::string regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    ASSERT_EQ(::access(regular.c_str(), R_OK), 0) << "fonts-dejavu-core is not installed";
+    // Family f of the program's four, as folder/f<f>.ttf.
+    const auto make = [&](const std::string& folder, std::size_t f) {
+        std::filesystem::create_directories(folder);
+        const bool isBold = programFamilies[f].back() == 'B';
+        return testing_support::runToEnd({ "/usr/bin/python3", rename, isBold ? bold : regular,
+                                           folder + "/f" + std::to_string(f) + ".ttf", programFamilies[f], "--style",
+                                           isBold ? "Bold" : "Regular" })
+               == 0;
+    };
+    const std::string scanned = root.file("scanned"), kelm = scanned + "/kelm", other = scanned + "/other",
+                      outside = root.file("outside");
+    for (std::size_t f = 0; f < programFamilies.size(); ++f)
+        ASSERT_TRUE(make(outside, f));
+    for (std::size_t f = 0; f < 3; ++f)
+        ASSERT_TRUE(make(kelm, f));
+    const std::vector<std::string> three(programFamilies.begin(), programFamilies.begin() + 3);
+
+    auto answers = answersOf(scanned, kelm);
+    EXPECT_EQ(answers.first, three) << "three in the program's folder, none elsewhere";
+    EXPECT_EQ(answers.first, answers.second);
+
+    answers = answersOf(scanned, outside);
+    EXPECT_EQ(answers.first, three) << "all four in a folder JUCE does not scan: only the scanned three count";
+    EXPECT_EQ(answers.first, answers.second);
+
+    ASSERT_TRUE(make(other, 3));
+    answers = answersOf(scanned, kelm);
+    EXPECT_EQ(answers.first, programFamilies) << "the fourth beside the program's folder";
+    EXPECT_EQ(answers.first, answers.second);
+
+    std::filesystem::remove(other + "/f3.ttf");
+    ASSERT_TRUE(make(kelm, 3));
+    answers = answersOf(scanned, kelm);
+    EXPECT_EQ(answers.first, programFamilies) << "all four in the program's folder";
+    EXPECT_EQ(answers.first, answers.second);
 }
 
 TEST(LinuxFontCatalog, ListsTheProgramFamiliesThatSetupInstalled)

@@ -57,7 +57,6 @@ FirmwareUpdateComponent::FirmwareUpdateComponent(Session& session, HidDevices& h
       warning(std::make_unique<WirelessWarning>()),
       lookAndFeel(std::make_unique<LookAndFeel>())
 {
-    batteryWorkers = std::make_unique<juce::ThreadPool>(2);
     startConsoleUpdate = [this](int id) { this->session.GetLumaraUpdater().StartUpdate(id); };
     setSize(545, 410);
 
@@ -174,7 +173,13 @@ void FirmwareUpdateComponent::OnShownChanged(bool shown)
     rows.clear();
     connections.clear();
     if (!shown)
+    {
+        // Idle, the pool's threads would still look for work every 500 ms;
+        // a query still under way keeps them to the next hiding.
+        if (batteryWorkers && batteryWorkers->getNumJobs() == 0)
+            batteryWorkers.reset();
         return;
+    }
 
     connections.emplace_back(hidDevices.deviceAdded.connect([this](int) { ScanDirect(); }));
     connections.emplace_back(hidDevices.deviceRemoved.connect([this](int) { ScanDirect(); }));
@@ -198,6 +203,13 @@ void FirmwareUpdateComponent::OnShownChanged(bool shown)
     connections.emplace_back(session.pairedTransmitterRemoved.connect([this](UID) { ScanDirect(); }));
 
     ScanDirect();
+}
+
+juce::ThreadPool& FirmwareUpdateComponent::BatteryWorkers()
+{
+    if (!batteryWorkers)
+        batteryWorkers = std::make_unique<juce::ThreadPool>(2);
+    return *batteryWorkers;
 }
 
 void FirmwareUpdateComponent::OnBusyChanged(bool value)
@@ -469,7 +481,7 @@ void FirmwareUpdateComponent::ScanDirect()
             auto picture = createDrawableFromSvg(getProductPictureSvg(info->productId));
             std::unique_ptr<Item> made;
             if (battery)
-                made = std::make_unique<ItemWithBattery>(hidDevices, *batteryWorkers, uid,
+                made = std::make_unique<ItemWithBattery>(hidDevices, BatteryWorkers(), uid,
                                                          juce::String(info->serialNumber), std::move(picture));
             else
                 made = std::make_unique<Item>(uid, juce::String(info->serialNumber), std::move(picture),

@@ -87,6 +87,7 @@ private:
     void addRow(std::unique_ptr<Item> row);
     // Keeps or makes the row of a receiver's transmitter into ordered.
     void AddTransmitterRow(UID uid, std::list<std::unique_ptr<Item>>& ordered);
+    juce::ThreadPool& BatteryWorkers();
 
     Session& session;
     HidDevices& hidDevices;
@@ -107,7 +108,9 @@ private:
     std::list<UID> updateQueue;
     int currentDevice = -1;
     std::uint64_t retryCount = 0;
-    // The battery rows' queries; let go of after the rows in the destructor.
+    // The battery rows' queries, made with the first battery row; let go of
+    // when the window hides with none under way, and after the rows in the
+    // destructor.
     std::unique_ptr<juce::ThreadPool> batteryWorkers;
     std::vector<sigslot::scoped_connection> connections; // made by OnShownChanged
     std::vector<sigslot::scoped_connection> ownLinks;    // for the component's life

@@ -262,6 +262,9 @@ bool isMicrophoneKind(std::uint32_t kind)
     return writeMicrophoneSettings(kind, nullptr);
 }
 
+// The progress bar and, over it, the status line.
+const juce::Rectangle<int> barArea { 21, 81, 404, 28 };
+
 void styleLabel(juce::Label& label, int weight, float height, juce::Justification justification)
 {
     label.setFont(getAppFont(weight, 1.0f).withHeight(height));
@@ -282,23 +285,14 @@ FactoryResetComponent::FactoryResetComponent(HidDevices& hidDevices, Airlet2Fact
       session(session),
       busy(busy),
       clock(clock),
-      progressBar(progressValue),
       microphoneTimer(clock, [this] { OnMicrophoneTick(); })
 {
     readDeviceInfo = [&hidDevices](int id) { return hidDevices.GetDeviceInfo(id); };
     styleLabel(titleLabel, 1, 14.0f, juce::Justification::centredLeft);
-    messageBox.setReadOnly(true);
-    messageBox.setMultiLine(true, true);
     messageBox.setFont(getAppFont(0, 1.0f).withHeight(13.0f));
-    messageBox.setJustification(juce::Justification::centredLeft);
+    messageBox.setJustificationType(juce::Justification::centredLeft);
     messageBox.setInterceptsMouseClicks(false, false);
-    messageBox.setCaretVisible(false);
-    for (const int id :
-         std::initializer_list<int> { juce::TextEditor::backgroundColourId, juce::TextEditor::highlightColourId,
-                                      juce::TextEditor::outlineColourId, juce::TextEditor::focusedOutlineColourId,
-                                      juce::TextEditor::shadowColourId, juce::CaretComponent::caretColourId })
-        messageBox.setColour(id, juce::Colours::transparentBlack);
-    messageBox.setColour(juce::TextEditor::textColourId, juce::Colours::white);
+    messageBox.setColour(juce::Label::textColourId, juce::Colours::white);
     styleLabel(deviceNameLabel, 0, 14.0f, juce::Justification::centred);
     styleLabel(versionLabel, 0, 13.0f, juce::Justification::centred);
 
@@ -310,10 +304,6 @@ FactoryResetComponent::FactoryResetComponent(HidDevices& hidDevices, Airlet2Fact
     styleLabel(progressTitleLabel, 1, 14.0f, juce::Justification::centred);
     styleLabel(inProgressLabel, 0, 14.0f, juce::Justification::centred);
     inProgressLabel.setText(TRANS("FACTORY_RESET_IN_PROGRESS_MESSAGE"), juce::dontSendNotification);
-    progressBar.setPercentageDisplay(false);
-    progressBar.setColour(juce::ProgressBar::backgroundColourId, juce::Colours::white);
-    progressBar.setColour(juce::ProgressBar::foregroundColourId, juce::Colour(0xFF65C979));
-    progressBar.setInterceptsMouseClicks(false, false);
     styleLabel(statusLabel, 1, 14.0f, juce::Justification::centred);
     statusLabel.setColour(juce::Label::textColourId, juce::Colour(0xFF555555));
     statusLabel.setAlpha(0.8f);
@@ -326,8 +316,7 @@ FactoryResetComponent::FactoryResetComponent(HidDevices& hidDevices, Airlet2Fact
         b->addListener(this);
         mainPage.addAndMakeVisible(b);
     }
-    for (auto* c :
-         std::initializer_list<juce::Component*> { &progressTitleLabel, &inProgressLabel, &progressBar, &statusLabel })
+    for (auto* c : std::initializer_list<juce::Component*> { &progressTitleLabel, &inProgressLabel, &statusLabel })
         progressPage.addAndMakeVisible(c);
     addAndMakeVisible(mainPage);
     addChildComponent(progressPage);
@@ -440,13 +429,14 @@ void FactoryResetComponent::OnStateChanged(State s)
 {
     busy.set(s == FirmwareUpdate || s == Resetting);
     mainPage.setVisible(!busy.get());
+    ShowProgressBar(busy.get());
     progressPage.setVisible(busy.get());
 
     const auto* row = stepRow(s);
     const juce::String title = row ? TRANS(row->title) : juce::String();
     titleLabel.setText(title, juce::dontSendNotification);
     progressTitleLabel.setText(title, juce::dontSendNotification);
-    messageBox.setText(row ? TRANS(row->message) : juce::String(), false);
+    messageBox.setText(row ? TRANS(row->message) : juce::String(), juce::dontSendNotification);
 
     cancelButton.setVisible(s >= 0 && s <= Confirm);
     imSureButton.setVisible(s == Confirm);
@@ -486,6 +476,25 @@ void FactoryResetComponent::OnStateChanged(State s)
         targetInfo.reset();
     }
     repaint();
+}
+
+void FactoryResetComponent::ShowProgressBar(bool shown)
+{
+    if (!shown)
+    {
+        progressBar.reset();
+        return;
+    }
+    if (progressBar)
+        return; // the reset after the update goes on with the same bar
+    progressBar.emplace(progressValue);
+    progressBar->setPercentageDisplay(false);
+    progressBar->setColour(juce::ProgressBar::backgroundColourId, juce::Colours::white);
+    progressBar->setColour(juce::ProgressBar::foregroundColourId, juce::Colour(0xFF65C979));
+    progressBar->setInterceptsMouseClicks(false, false);
+    progressBar->setBounds(barArea);
+    // Under the status line, which lies over it.
+    progressPage.addAndMakeVisible(*progressBar, progressPage.getIndexOfChildComponent(&statusLabel));
 }
 
 void FactoryResetComponent::buttonClicked(juce::Button* button)
@@ -599,8 +608,7 @@ void FactoryResetComponent::OnMicrophoneTick()
 
 void FactoryResetComponent::lookAndFeelChanged()
 {
-    messageBox.applyColourToAllText(juce::Colours::white);
-    messageBox.setColour(juce::TextEditor::textColourId, juce::Colours::white);
+    messageBox.setColour(juce::Label::textColourId, juce::Colours::white);
     for (auto* b : { &cancelButton, &factoryResetButton })
     {
         b->setColour(juce::TextButton::buttonColourId, juce::Colour(0xFF787C7C));
@@ -635,8 +643,9 @@ void FactoryResetComponent::resized()
     versionLabel.setBounds(15, 92, 102, 11);
     progressTitleLabel.setBounds(0, 16, w, 20);
     inProgressLabel.setBounds(0, 41, w, 20);
-    progressBar.setBounds(21, 81, 404, 28);
-    statusLabel.setBounds(21, 81, 404, 28);
+    if (progressBar)
+        progressBar->setBounds(barArea);
+    statusLabel.setBounds(barArea);
 }
 
 void FactoryResetComponent::paint(juce::Graphics& g)

@@ -13,6 +13,7 @@
 #include "engine/HidDevices.h"
 #include "platform/system/MessageThreadPoster.h"
 #include "session/BaseSessionInfo.h"
+#include "ui/common/WrappedTextLabel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -99,6 +100,7 @@ private:
     void StartWaitingForMicrophone();
     void OnMicrophoneTick();
     void StopWaitingForMicrophone();
+    void ShowProgressBar(bool shown);
 
     HidDevices& hidDevices;
     Airlet2FactoryResetter& resetter;
@@ -109,7 +111,7 @@ private:
 
     juce::Component mainPage;
     juce::Label titleLabel;
-    juce::TextEditor messageBox;
+    WrappedTextLabel messageBox;
     juce::Label deviceNameLabel;
     juce::Label versionLabel;
     juce::TextButton cancelButton, imSureButton, factoryResetButton, doneButton;
@@ -117,7 +119,10 @@ private:
     double progressValue = 0.0; // before the bar, which reads it
     juce::Label progressTitleLabel;
     juce::Label inProgressLabel;
-    juce::ProgressBar progressBar;
+    // Only while a job runs: JUCE's bar ticks every 30 ms whenever it is
+    // visible, under a hidden page too, and until its first tick shows the
+    // value it drew last; made anew, it starts from the job's value.
+    std::optional<juce::ProgressBar> progressBar;
     juce::Label statusLabel;
     std::unique_ptr<juce::Drawable> stateImage;
     BaseSessionInfo::UID targetUid;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tests/session/IsolatedSessionEnvironment.h"
+#include "tests/session/SettleArrivals.h"
 #include "ui/common/firmware/FirmwareUpdateWindow.h"
 
 #include "devices/wireless/Airlet2FactoryResetter.h"
@@ -152,6 +153,7 @@ protected:
         FirmwareUpdater& used = front != nullptr ? *front : *updater;
         const auto env = session_test::isolatedSessionEnvironment(gains, &clock);
         session = std::make_unique<Session>(*table, used, tables, sleepFlag, env);
+        EXPECT_TRUE(session_test::settleArrivals(*session));
         window = std::make_unique<FirmwareUpdateWindow>(*session, *table, used, *resetter, *firmwareData);
         content().startConsoleUpdate = [this](int id) {
             consoleStarts.push_back(id);

@@ -1,0 +1,95 @@
+// The codec libraries that only a job needs, opened (dlopen) by the first job
+// that asks for them, not with the program: libswresample with libavutil
+// (FFmpeg's resampler, which brings some twenty libraries of its own for
+// video acceleration, OpenCL and X11), libebur128 and libmp3lame cost a
+// start-up that never exports or plays an MP3 ten milliseconds and more.
+//
+// Each table holds the functions of its library that the program calls,
+// under their own names. A table is made at its first call from any thread
+// and kept for the process's life; null when its library or one of its
+// functions cannot be had (the job then fails as with a library error), and
+// why says which.
+#pragma once
+
+extern "C"
+{
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+#include <ebur128.h>
+#include <lame/lame.h>
+
+#include <string>
+
+namespace codec_libraries {
+
+#define ORVANE_RESAMPLING_FUNCTIONS(X) \
+    X(swr_alloc_set_opts2) \
+    X(swr_init) \
+    X(swr_convert) \
+    X(swr_free) \
+    X(av_opt_set_int) \
+    X(av_channel_layout_default) \
+    X(av_channel_layout_uninit)
+
+#define ORVANE_LOUDNESS_FUNCTIONS(X) \
+    X(ebur128_init) \
+    X(ebur128_add_frames_float) \
+    X(ebur128_loudness_global) \
+    X(ebur128_destroy)
+
+#define ORVANE_MP3_FUNCTIONS(X) \
+    X(get_lame_version) \
+    X(lame_init) \
+    X(lame_close) \
+    X(lame_set_errorf) \
+    X(lame_set_debugf) \
+    X(lame_set_msgf) \
+    X(lame_set_in_samplerate) \
+    X(lame_set_out_samplerate) \
+    X(lame_set_num_channels) \
+    X(lame_set_mode) \
+    X(lame_set_VBR) \
+    X(lame_set_brate) \
+    X(lame_set_bWriteVbrTag) \
+    X(lame_set_write_id3tag_automatic) \
+    X(lame_init_params) \
+    X(lame_encode_buffer_ieee_float) \
+    X(lame_encode_buffer_int) \
+    X(lame_encode_flush) \
+    X(lame_get_lametag_frame) \
+    X(hip_decode_init) \
+    X(hip_decode_exit) \
+    X(hip_set_errorf) \
+    X(hip_set_debugf) \
+    X(hip_set_msgf) \
+    X(hip_decode1)
+
+#define ORVANE_CODEC_FUNCTION_POINTER(name) decltype(&::name) name = nullptr;
+
+// libswresample over libavutil: an export's change of sample rate.
+struct Resampling
+{
+    ORVANE_RESAMPLING_FUNCTIONS(ORVANE_CODEC_FUNCTION_POINTER)
+};
+
+// libebur128: an export's loudness target.
+struct Loudness
+{
+    ORVANE_LOUDNESS_FUNCTIONS(ORVANE_CODEC_FUNCTION_POINTER)
+};
+
+// libmp3lame: MP3 encoding and its decoder (hip).
+struct Mp3
+{
+    ORVANE_MP3_FUNCTIONS(ORVANE_CODEC_FUNCTION_POINTER)
+};
+
+#undef ORVANE_CODEC_FUNCTION_POINTER
+
+const Resampling* resampling(std::string* why = nullptr);
+const Loudness* loudness(std::string* why = nullptr);
+const Mp3* mp3(std::string* why = nullptr);
+
+} // namespace codec_libraries

@@ -1,0 +1,36 @@
+#include "common/SleepingTimeSliceThread.h"
+
+namespace {
+
+// While other clients run: the sleeper's pause, JUCE's own longest wait, so
+// that it is called soon after the last one has gone.
+constexpr int busyPauseMs = 500;
+
+} // namespace
+
+SleepingTimeSliceThread::SleepingTimeSliceThread(const juce::String& name) : juce::TimeSliceThread(name)
+{
+    addTimeSliceClient(&sleeper);
+}
+
+SleepingTimeSliceThread::~SleepingTimeSliceThread()
+{
+    stopThread(2000);
+    removeTimeSliceClient(&sleeper);
+}
+
+int SleepingTimeSliceThread::Sleeper::useTimeSlice()
+{
+    if (thread.getNumClients() > 1)
+        return busyPauseMs;
+    // Off the list while it sleeps, so that the thread looks empty, as it is.
+    // A client added meanwhile has notified already: the wait returns at once.
+    thread.removeTimeSliceClient(this);
+    if (thread.threadShouldExit())
+        return -1;
+    thread.wait(-1);
+    if (thread.threadShouldExit())
+        return -1;
+    thread.addTimeSliceClient(this);
+    return busyPauseMs;
+}
