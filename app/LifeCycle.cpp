@@ -1,6 +1,6 @@
 #include "app/LifeCycle.h"
 
-#include "platform/system/PowerEvents.h"
+#include "platform/desktop/PowerEvents.h"
 
 ApplicationWithLifeCycleSupport::ApplicationWithLifeCycleSupport(std::unique_ptr<ShellPlatform> p)
     : shellPlatform(std::move(p))

@@ -3,13 +3,13 @@
 #include "common/Clock.h"
 #include "common/ThreadChecks.h"
 #include "platform/net/LinuxHttpsFetcher.h"
-#include "platform/system/LinuxAudioSystem.h"
-#include "platform/system/LinuxDocumentOpener.h"
-#include "platform/system/LinuxFontCatalog.h"
+#include "platform/desktop/LinuxAudioSystem.h"
+#include "platform/desktop/LinuxDocumentOpener.h"
+#include "platform/desktop/LinuxFontCatalog.h"
 #include "platform/system/LinuxInstanceLock.h"
-#include "platform/system/LinuxPowerEvents.h"
-#include "platform/system/LinuxUserNotifier.h"
-#include "platform/system/X11Display.h"
+#include "platform/desktop/LinuxPowerEvents.h"
+#include "platform/desktop/LinuxUserNotifier.h"
+#include "platform/desktop/X11Display.h"
 
 #include <juce_events/juce_events.h>
 

@@ -3,7 +3,7 @@
 #include "app/OrvaneLookAndFeelWithTitlebar.h"
 #include "app/main/MainComponent.h"
 #include "assembly/OrvaneEngine.h"
-#include "platform/system/WindowSizeHints.h"
+#include "platform/desktop/WindowSizeHints.h"
 #include "session/OrvaneSession.h"
 
 #include <cstddef>

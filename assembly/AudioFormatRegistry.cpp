@@ -1,6 +1,6 @@
 #include "assembly/AudioFormatRegistry.h"
 
-#include "audio/KelmAudioFormats.h"
+#include "audio/formats/KelmAudioFormats.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

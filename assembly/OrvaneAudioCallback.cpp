@@ -1,6 +1,6 @@
 #include "assembly/OrvaneAudioCallback.h"
 
-#include "audio/FilePlayer.h"
+#include "audio/playback/FilePlayer.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "assembly/OrvaneEngine.h"
 
 #include "assembly/AudioFormatRegistry.h"
-#include "audio/AudioExporter.h"
-#include "audio/FilePlayer.h"
-#include "audio/PadAssigner.h"
+#include "audio/export/AudioExporter.h"
+#include "audio/playback/FilePlayer.h"
+#include "audio/export/PadAssigner.h"
 #include "common/SleepingTimeSliceThread.h"
 #include "common/ThreadChecks.h"
 #include "devices/wireless/Airlet2Checker.h"

@@ -16,14 +16,14 @@ set(ORVANE_UNITY_ALONE
     lumara/show/LumaraShowAudio.cpp
     lumara/show/ShowMessage.cpp
     platform/storage/Signature.cpp
-    platform/system/WindowSizeHints.cpp
+    platform/desktop/WindowSizeHints.cpp
     tests/app/MainComponentDeviceTests.cpp
     tests/app/MainComponentGuiTests.cpp
     tests/app/MainComponentProgressGuiTests.cpp
     tests/app/ProgramWindowsGuiTests.cpp
-    tests/audio/AudioExporterPeerTests.cpp
-    tests/audio/WavAudioFormatPeerTests.cpp
-    tests/audio/WavAudioFormatTests.cpp
+    tests/audio/export/AudioExporterPeerTests.cpp
+    tests/audio/formats/WavAudioFormatPeerTests.cpp
+    tests/audio/formats/WavAudioFormatTests.cpp
     tests/common/ThreadChecksRelease.cpp
     tests/devices/usb/BrambleLinnetTests.cpp
     tests/devices/usb/KarstMiniTests.cpp

@@ -2,26 +2,45 @@
 
 #include <cstddef>
 
+namespace {
+
+// Follows a JSON text a character at a time: whether the character just
+// read is inside a string (its quotes included), escapes counted.
+class StringTracker
+{
+public:
+    bool inString(char c) noexcept
+    {
+        if (!open)
+        {
+            open = c == '"';
+            return open;
+        }
+        if (escaped)
+            escaped = false;
+        else if (c == '\\')
+            escaped = true;
+        else if (c == '"')
+            open = false;
+        return true;
+    }
+
+private:
+    bool open = false, escaped = false;
+};
+
+} // namespace
+
 bool jsonNestsWithin(std::string_view text, int maxDepth) noexcept
 {
     // Stray closing brackets count below zero; as wide as the text is long.
     std::ptrdiff_t depth = 0;
-    bool inString = false, escaped = false;
+    StringTracker strings;
     for (const char c : text)
     {
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
+        if (strings.inString(c))
             continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
+        if (c == '[' || c == '{')
         {
             if (++depth > maxDepth)
                 return false;
@@ -57,28 +76,11 @@ bool jsonNumbersFit(std::string_view text) noexcept
 {
     constexpr std::size_t maxIntegerDigits = 18; // below 2^63 whatever they are
     constexpr std::size_t maxExponentDigits = 9; // below 2^31
-    bool inString = false, escaped = false;
+    StringTracker strings;
     for (std::size_t i = 0; i < text.size();)
     {
         const char c = text[i];
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            ++i;
-            continue;
-        }
-        if (c == '"')
-        {
-            inString = true;
-            ++i;
-            continue;
-        }
-        if (!isDigit(c))
+        if (strings.inString(c) || !isDigit(c))
         {
             ++i;
             continue;

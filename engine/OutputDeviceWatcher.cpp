@@ -1,7 +1,7 @@
 #include "engine/OutputDeviceWatcher.h"
 
 #include "common/ThreadChecks.h"
-#include "platform/system/AudioSystem.h"
+#include "platform/desktop/AudioSystem.h"
 
 OutputDeviceWatcher::OutputDeviceWatcher(AudioSystem& a, std::vector<juce::String> excluded)
     : excludedNames(std::move(excluded)), audio(a)

@@ -6,8 +6,8 @@
 // files whose companions' Ogg streams continue one another.
 #include "library/OrvaneContents.h"
 
-#include "audio/OggRecordingFormats.h"
-#include "audio/WavAudioFormat.h"
+#include "audio/formats/OggRecordingFormats.h"
+#include "audio/formats/WavAudioFormat.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -20,7 +20,7 @@
 // Message thread only, but for run() and the scans on the library's thread.
 #pragma once
 
-#include "audio/RecordingMetadata.h"
+#include "audio/formats/RecordingMetadata.h"
 #include "common/Property.h"
 #include "library/RecordingNamesFile.h"
 #include "platform/system/MessageThreadPoster.h"

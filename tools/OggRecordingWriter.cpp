@@ -1,7 +1,7 @@
 #include "tools/OggRecordingWriter.h"
 
-#include "audio/ImaAdpcm.h"
-#include "audio/OggRecordingLayout.h"
+#include "audio/formats/ImaAdpcm.h"
+#include "audio/formats/OggRecordingLayout.h"
 
 #include <ogg/ogg.h>
 

@@ -1,5 +1,5 @@
 // Writes device recordings for tests: UGG and EGG files in the layout of
-// audio/OggRecordingLayout.h, PCM 16/24-bit or 4-bit IMA ADPCM at any rate
+// audio/formats/OggRecordingLayout.h, PCM 16/24-bit or 4-bit IMA ADPCM at any rate
 // and channel count, with a marker table, and as the consecutive parts of
 // one recording that a device splits. Also the page-level edits that make
 // damaged files (a page's bytes changed and its CRC set again).

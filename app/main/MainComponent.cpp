@@ -18,7 +18,7 @@
 #include "app/sidebar/ConnectedDevices.h"
 #include "app/sidebar/Sidebar.h"
 #include "assembly/OrvaneEngine.h"
-#include "audio/FilePlayer.h"
+#include "audio/playback/FilePlayer.h"
 #include "common/ThreadChecks.h"
 #include "devices/wireless/Airlet2FactoryResetter.h"
 #include "engine/HidDevices.h"

@@ -11,7 +11,7 @@
 // MainComponentProgress.cpp.
 #pragma once
 
-#include "audio/PadAssigner.h"
+#include "audio/export/PadAssigner.h"
 #include "common/Clock.h"
 #include "common/Property.h"
 #include "common/sigslot.h"

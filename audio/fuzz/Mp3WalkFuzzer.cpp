@@ -4,7 +4,7 @@
 // end, and the first frames through LAME's decoder as the reader feeds
 // them. Checks the index's bounds and the tag writer's round trip;
 // ASan/UBSan catch the rest.
-#include "audio/Mp3FrameIndex.h"
+#include "audio/formats/Mp3FrameIndex.h"
 
 #include <lame/lame.h>
 

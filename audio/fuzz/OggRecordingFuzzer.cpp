@@ -5,7 +5,7 @@
 // would refuse at once) is a recipe instead: packets that libogg frames
 // into valid pages (so mutations get past the CRCs), then optionally one
 // byte changed and the end cut off.
-#include "audio/OggRecordingStream.h"
+#include "audio/formats/OggRecordingStream.h"
 
 #include <ogg/ogg.h>
 

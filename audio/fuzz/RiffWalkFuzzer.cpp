@@ -3,7 +3,7 @@
 // inside the input and that it reads no chunk twice, and that the header our
 // writer makes from what was found reads back to the same parts and audio
 // layout; ASan/UBSan catch the rest.
-#include "audio/WavChunks.h"
+#include "audio/formats/WavChunks.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // files from our own header builder (metadata of every kind, the extensible
 // and float formats, the constant cue form, RF64 cut short) and two shapes
 // it never writes (a LIST/INFO chunk, an odd chunk without its pad byte).
-#include "audio/WavChunks.h"
+#include "audio/formats/WavChunks.h"
 
 #include <cstdio>
 #include <fstream>

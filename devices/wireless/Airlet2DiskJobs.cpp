@@ -5,7 +5,7 @@
 #include "devices/wireless/WirelessTxDevice.h"
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
-#include "platform/system/DateFormat.h"
+#include "platform/desktop/DateFormat.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "lumara/link/LumaraSFTPClient.h"
 
-#include "audio/LameAudioFormat.h"
+#include "audio/formats/LameAudioFormat.h"
 #include "common/ThreadChecks.h"
 #include "lumara/link/LumaraSshKeys.h"
 #include "platform/storage/Md5.h"

@@ -11,12 +11,12 @@
 #include "engine/UsbDetector.h"
 #include "platform/net/FakeHttpsFetcher.h"
 #include "platform/net/NetworkInterfaces.h"
-#include "platform/system/FakeAudioSystem.h"
-#include "platform/system/FakeDocumentOpener.h"
-#include "platform/system/FakeFontCatalog.h"
+#include "platform/desktop/FakeAudioSystem.h"
+#include "platform/desktop/FakeDocumentOpener.h"
+#include "platform/desktop/FakeFontCatalog.h"
 #include "platform/system/FakeInstanceLock.h"
-#include "platform/system/FakePowerEvents.h"
-#include "platform/system/FakeUserNotifier.h"
+#include "platform/desktop/FakePowerEvents.h"
+#include "platform/desktop/FakeUserNotifier.h"
 #include "ui/common/AppFont.h"
 
 #include <functional>

@@ -22,7 +22,7 @@
 #include "lumara/link/LumaraDevices.h"
 #include "platform/storage/FakeInputGain.h"
 #include "platform/storage/FakeUsbRegistry.h"
-#include "platform/system/FakeAudioSystem.h"
+#include "platform/desktop/FakeAudioSystem.h"
 #include "session/OrvaneSession.h"
 #include "sync/records/ConsoleRecords.h"
 #include "sync/tree/SyncTree.h"

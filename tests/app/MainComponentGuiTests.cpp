@@ -27,7 +27,7 @@
 #include "app/sidebar/ConnectedDevices.h"
 #include "app/sidebar/Sidebar.h"
 #include "assembly/OrvaneEngine.h"
-#include "audio/FilePlayer.h"
+#include "audio/playback/FilePlayer.h"
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
 #include "library/OrvaneContents.h"

@@ -495,7 +495,7 @@ TEST_F(Program, AnUnreachableUpdateHostStillOpensTheWindow)
     EXPECT_EQ(quit(*app), 0);
 }
 
-// Opened by the first export or MP3 (audio/CodecLibraries.h), not with the
+// Opened by the first export or MP3 (audio/formats/CodecLibraries.h), not with the
 // program: FFmpeg's resampler alone brings some twenty libraries.
 TEST_F(Program, StartsWithoutTheCodecLibrariesThatOnlyJobsNeed)
 {

@@ -2,7 +2,7 @@
 // inotifywait counts its writes.
 #include "app/ApplicationSettings.h"
 #include "engine/OutputDeviceWatcher.h"
-#include "platform/system/FakeAudioSystem.h"
+#include "platform/desktop/FakeAudioSystem.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 

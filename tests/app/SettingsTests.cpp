@@ -1,7 +1,7 @@
 // The persisted settings against JUCE's own XML reader and a manual clock.
 #include "app/ApplicationSettings.h"
 #include "engine/OutputDeviceWatcher.h"
-#include "platform/system/FakeAudioSystem.h"
+#include "platform/desktop/FakeAudioSystem.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"

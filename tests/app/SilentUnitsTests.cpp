@@ -19,9 +19,6 @@
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbDetector.h"
 #include "engine/UsbVendorIds.h"
-#include "platform/net/FakeNetworkInterfaces.h"
-#include "platform/storage/FakeInputGain.h"
-#include "platform/storage/FakeUsbRegistry.h"
 #include "session/OrvaneSession.h"
 #include "tests/support/BackendPump.h"
 #include "tests/support/HidUnits.h"
@@ -29,6 +26,7 @@
 #include "tests/support/StallWatchdog.h"
 #include "tests/support/TempFolder.h"
 #include "tools/FakeConsole.h"
+#include "tools/SimulatedDesk.h"
 #include "tools/UsbMicrophoneUnit.h"
 #include "tools/VirtualHidBackend.h"
 #include "tools/WirelessReceiverUnit.h"
@@ -57,33 +55,8 @@ using testing_support::StallWatchdog;
 // the first time-out of every exchange the program starts with it.
 constexpr int settleMs = 3000;
 
-// A wireless unit that answers the session's arrival queries at once: no
-// update flagged ('8'), no update running ('6'), no battery profile to send ('w').
-template <typename Unit>
-std::shared_ptr<Unit> answeringArrival(std::shared_ptr<Unit> unit)
-{
-    unit->setUpdateReply('8', std::vector<std::uint8_t> { 1 });
-    unit->setUpdateReply('6', std::vector<std::uint8_t> { 0 });
-    unit->setUpdateReply('w', std::vector<std::uint8_t> { 0 });
-    return unit;
-}
-
-// A receiver of the smallest system with both its transmitters in touch.
-std::shared_ptr<hidsim::WirelessReceiverUnit> pipitKit()
-{
-    auto unit = answeringArrival(std::make_shared<hidsim::WirelessReceiverUnit>());
-    for (int n = 0; n < 2; ++n)
-    {
-        hidsim::WirelessReceiverUnit::Transmitter t;
-        t.productId = P::pipitTx;
-        t.serial = 0x5100u + std::uint32_t(n);
-        t.version = 0x00030000u;
-        t.battery = 70;
-        unit->setTransmitter(n, t);
-    }
-    unit->setByte(62, 16); // the output gain code of coarseHigh, which a page shows
-    return unit;
-}
+using sim::answeringArrival;
+using sim::pipitKit;
 
 class SilentUnits : public testing::Test
 {
@@ -94,15 +67,13 @@ protected:
         ASSERT_TRUE(app_test::writeSettingsFile(settingsFile, {}));
         auto platform = std::make_unique<FakeShellPlatform>(settingsFile);
         platform->hid = &backend;
-        platform->usb = usbList;
-        platform->interfaces = &interfaces;
+        platform->usb = desk.usbList;
+        platform->interfaces = &desk.interfaces;
         for (const auto& [product, serial] : soundCards)
-            gains.addUnit({ makerUsbVendorId, product, serial });
-        platform->gains = &gains;
+            desk.gains.addUnit({ makerUsbVendorId, product, serial });
+        platform->gains = &desk.gains;
         // Every built-in product, not only the consoles start-up keeps.
-        platform->onEngineEnvironment = [this] {
-            app->firmwareTablesObject()->recognisedProducts = RecognisedProducts();
-        };
+        platform->onEngineEnvironment = [this] { sim::recogniseEveryProduct(*app->firmwareTablesObject()); };
         app = app_test::makeApplication(std::move(platform));
         ASSERT_NE(app_test::startMainComponent(*app), nullptr);
         main = dynamic_cast<MainComponent*>(app->mainWindowObject()->getContentComponent());
@@ -180,11 +151,9 @@ protected:
 
     testing_support::TempFolder temp;
     juce::File folder { temp.path() };
-    hidsim::VirtualHidBackend backend; // outlives the program, which talks to it
-    usb::FakeRegistry registry;
-    std::shared_ptr<Usb::Detector> usbList = std::make_shared<Usb::Detector>(registry, systemClock());
-    netif::FakeInterfaceLister interfaces;
-    usbaudio::FakeInputGainBackend gains;
+    // No network: no video console takes part.
+    sim::SimulatedDesk desk { false }; // outlives the program, which talks to it
+    hidsim::VirtualHidBackend& backend = desk.backend;
     std::unique_ptr<OrvaneApplication> app;
     OrvaneEngine* engine = nullptr;
     MainComponent* main = nullptr;

@@ -21,9 +21,6 @@
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbDetector.h"
 #include "engine/UsbVendorIds.h"
-#include "platform/net/FakeNetworkInterfaces.h"
-#include "platform/storage/FakeInputGain.h"
-#include "platform/storage/FakeUsbRegistry.h"
 #include "session/OrvaneSession.h"
 #include "tests/support/BackendPump.h"
 #include "tests/support/HidUnits.h"
@@ -33,19 +30,14 @@
 #include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
 #include "tools/FakeConsole.h"
-#include "tools/FakeConsoleBeacon.h"
-#include "tools/FakeVideoConsole.h"
+#include "tools/SimulatedDesk.h"
 #include "tools/UsbMicrophoneUnit.h"
 #include "tools/VirtualHidBackend.h"
-#include "tools/WirelessReceiverUnit.h"
-#include "tools/WirelessUnit.h"
-#include "update/manifest/FirmwareTables.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,65 +69,19 @@ int countNear(const juce::Image& image, juce::Rectangle<int> area, juce::uint32 
     return n;
 }
 
-// A HID unit of the set: its product, serial and the model that answers.
-struct HidUnit
-{
-    const char* what;
-    std::uint16_t productId;
-    const char* serial;
-    std::function<std::shared_ptr<hidsim::UnitModel>()> model;
-};
+// The whole set, in the order plugged: the HID units, the USB video-console
+// link "LMR-A" and the network console "Stage" ("LMR-B") at 127.0.0.2. The
+// Orca Alpha is in its bootloader: the program lists it as outdated and asks
+// nothing of it.
+const char* const wholeSetUnits[] = { "mixara-studio", "minnow-rx",  "minnow-tx",  "karst-mini",
+                                      "sable-2",       "orca-alpha", "lumara-usb", "stage" };
 
-// A wireless unit that answers the session's arrival queries at once: no
-// update flagged ('8'), no update running ('6'), no battery profile to
-// send ('w').
-template <typename Unit>
-std::shared_ptr<hidsim::UnitModel> answeringArrival(std::shared_ptr<Unit> unit)
+const sim::SimulatedUnit& unitNamed(const char* name)
 {
-    unit->setUpdateReply('8', std::vector<std::uint8_t> { 1 });
-    unit->setUpdateReply('6', std::vector<std::uint8_t> { 0 });
-    unit->setUpdateReply('w', std::vector<std::uint8_t> { 0 });
-    return unit;
+    const auto* unit = sim::findSimulatedUnit(name);
+    EXPECT_NE(unit, nullptr) << name;
+    return unit != nullptr ? *unit : sim::simulatedUnits().front();
 }
-
-const std::vector<HidUnit>& hidUnits()
-{
-    static const std::vector<HidUnit> units {
-        { "Mixara Studio", P::mixaraStudio, "MXS-1", [] { return std::make_shared<hidsim::FakeConsole>(); } },
-        { "Minnow RX", P::minnowRx, "MRX-1",
-          [] { return answeringArrival(std::make_shared<hidsim::WirelessReceiverUnit>()); } },
-        { "Minnow TX", P::minnowTx, "MTX-1",
-          [] { return answeringArrival(std::make_shared<hidsim::WirelessUnit>()); } },
-        { "Karst Mini", P::karstMini, "KM-1",
-          [] { return std::make_shared<hidsim::UsbMicrophoneUnit>(P::karstMini); } },
-        { "Sable 2", P::sable2, "S2-1", [] { return std::make_shared<hidsim::UsbMicrophoneUnit>(P::sable2); } },
-        // In its bootloader: the program lists it as outdated and asks nothing of it.
-        { "Orca Alpha", bootloaderProductIdOf(P::orcaAlpha), "OA-1", [] { return nullptr; } },
-    };
-    return units;
-}
-
-hid::DeviceDesc descriptionOf(const HidUnit& unit)
-{
-    return unit.productId == P::mixaraStudio ? hidsim::FakeConsole::consoleDescription(unit.serial)
-                                             : testing_support::unitDesc(unit.productId, unit.serial);
-}
-
-// A video console on the loopback network: its discovery answer and its OSC port.
-struct NetworkConsole
-{
-    NetworkConsole(const std::string& address, const std::string& serial, const std::string& name)
-        : beacon(address), osc(address)
-    {
-        sim::FakeConsoleBeacon::Identity identity;
-        identity.serial = serial;
-        identity.name = name;
-        identity.version = defaultLatestLumaraVersion;
-        beacon.setIdentity(identity);
-    }
-    sim::FakeConsoleBeacon beacon;
-    sim::FakeVideoConsole osc;
-};
 
 // One expected tile: its class, the device kind it stands for (0: any), and
 // where the list places it.
@@ -156,20 +102,15 @@ protected:
         ASSERT_TRUE(app_test::writeSettingsFile(settingsFile, {}));
         auto platform = std::make_unique<FakeShellPlatform>(settingsFile);
         platform->hid = &backend;
-        platform->usb = usbList;
-        interfaces.set({ netif::loopbackEthernet() });
-        platform->interfaces = &interfaces;
-        for (const auto& unit : hidUnits())
-            gains.addUnit({ makerUsbVendorId, unit.productId, unit.serial });
+        platform->usb = desk.usbList;
+        platform->interfaces = &desk.interfaces;
         for (int i = 0; i < 40; ++i)
-            gains.addUnit({ makerUsbVendorId, P::sable2, "S2-" + std::to_string(i) });
-        platform->gains = &gains;
+            desk.gains.addUnit({ makerUsbVendorId, P::sable2, "S2-" + std::to_string(i) });
+        platform->gains = &desk.gains;
         fake = platform.get();
         if (widened)
             // After start-up narrows the products, before the engine reads them.
-            platform->onEngineEnvironment = [this] {
-                app->firmwareTablesObject()->recognisedProducts = RecognisedProducts();
-            };
+            platform->onEngineEnvironment = [this] { sim::recogniseEveryProduct(*app->firmwareTablesObject()); };
 
         app = app_test::makeApplication(std::move(platform));
         main = app_test::startMainComponent(*app);
@@ -180,43 +121,17 @@ protected:
     void TearDown() override
     {
         app_test::endApplication(app);
-        consoles.clear();
+        desk.consoles.clear();
     }
 
-    // The whole set at once: the HID units, the USB video-console link
-    // "LMR-A" and the network console "Stage" ("LMR-B") at 127.0.0.2.
-    void plugAll(const std::string& stageName = "Stage")
+    // The whole set at once.
+    void plugAll()
     {
-        for (const auto& unit : hidUnits())
-        {
-            plugged.push_back(backend.plug({ descriptionOf(unit), unit.model() }));
-        }
-        plugUsbConsole("LMR-A");
-        if (consoles.empty())
-            consoles.push_back(std::make_unique<NetworkConsole>("127.0.0.2", "LMR-B", stageName));
+        for (const char* name : wholeSetUnits)
+            desk.plug(unitNamed(name));
     }
 
-    void plugUsbConsole(const std::string& serial)
-    {
-        usb::DeviceInfo d;
-        d.vendorId = makerUsbVendorId;
-        d.productId = P::lumaraUsb;
-        d.serialNumber = serial;
-        d.productName = "Lumara";
-        d.releaseNumber = 0x0100;
-        registry.plug(d);
-        usbList->timerCallback();
-    }
-
-    void unplugAll()
-    {
-        for (const auto& unit : plugged)
-            backend.unplug(unit);
-        plugged.clear();
-        registry.set({});
-        usbList->timerCallback();
-        consoles.clear();
-    }
+    void unplugAll() { desk.unplugAll(); }
 
     DeviceListPanel& list() { return main->sidebar->getDeviceList(); }
     juce::Viewport& viewport() { return main->sidebar->getViewport(); }
@@ -316,15 +231,9 @@ protected:
 
     testing_support::TempFolder temp;
     juce::File folder { temp.path() };
-    hidsim::VirtualHidBackend backend; // outlives the program, which talks to it
-    usb::FakeRegistry registry;
-    std::shared_ptr<Usb::Detector> usbList = std::make_shared<Usb::Detector>(registry, systemClock());
-    netif::FakeInterfaceLister interfaces;
-    // Every microphone's sound card, so that its tile takes clicks once
-    // its comms answer.
-    usbaudio::FakeInputGainBackend gains;
-    std::vector<std::unique_ptr<NetworkConsole>> consoles;
-    std::vector<hidsim::UnitHandle> plugged;
+    sim::SimulatedDesk desk; // outlives the program, which talks to it
+    hidsim::VirtualHidBackend& backend = desk.backend;
+    std::vector<hidsim::UnitHandle>& plugged = desk.plugged;
     FakeShellPlatform* fake = nullptr;
     std::unique_ptr<OrvaneApplication> app;
     OrvaneEngine* engine = nullptr;
@@ -472,7 +381,7 @@ TEST_F(WholeProgram, AConsoleAnnouncingTheUsbLinksSerialTakesTheUsbTilesPlace)
     start(true);
     plugAll();
     ASSERT_TRUE(waitForTiles(wholeSet)) << ::testing::PrintToString(shown());
-    consoles.push_back(std::make_unique<NetworkConsole>("127.0.0.3", "LMR-A", "Booth"));
+    desk.plugNetworkConsole("127.0.0.3", "LMR-A", "Booth");
     const auto booth = [&]() -> OrvaneDevice* {
         for (auto* tile : list().getTiles())
             if (auto* t = dynamic_cast<OrvaneDevice*>(tile); t != nullptr && t->getNameLabel().getText() == "Booth")
@@ -520,7 +429,7 @@ TEST_F(WholeProgram, AnnouncedNamesAreShownOnOneLineAndKeptAsAnnounced)
     };
     start(true);
     for (const auto& c : cases)
-        consoles.push_back(std::make_unique<NetworkConsole>(c.address, c.serial, c.name));
+        desk.plugNetworkConsole(c.address, c.serial, c.name);
     const auto tileOfSerial = [&](const char* serial) -> OrvaneDevice* {
         for (auto* tile : list().getTiles())
             if (auto* record = engine->session->FindDevice(tile->uid);
@@ -688,7 +597,7 @@ TEST_F(WholeProgram, PlugCyclesOfTheWholeSetThenClosingTheWindowEndTheProgramCle
         else
         {
             // Found by the HID table's tick, they leave while the list catches up.
-            const auto& last = hidUnits().back();
+            const auto& last = unitNamed("orca-alpha");
             const int id = HidDevices::MakeDeviceId(makerUsbVendorId, last.productId, last.serial);
             ASSERT_TRUE(testing_support::pumpFlushingUntil(
                 backend, [&] { return engine->hidDevices->Contains(id); }, 10000));

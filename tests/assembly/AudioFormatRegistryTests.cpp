@@ -1,5 +1,5 @@
 #include "assembly/AudioFormatRegistry.h"
-#include "audio/WavAudioFormat.h"
+#include "audio/formats/WavAudioFormat.h"
 #include "tests/support/TempFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

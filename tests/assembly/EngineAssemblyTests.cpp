@@ -1,10 +1,10 @@
 // The whole engine over the virtual HID backend, an in-process audio device
 // type, a fake USB list and a stepping clock.
 #include "assembly/OrvaneEngine.h"
-#include "audio/AudioExporter.h"
-#include "audio/FilePlayer.h"
-#include "audio/LameAudioFormat.h"
-#include "audio/PadAssigner.h"
+#include "audio/export/AudioExporter.h"
+#include "audio/playback/FilePlayer.h"
+#include "audio/formats/LameAudioFormat.h"
+#include "audio/export/PadAssigner.h"
 #include "devices/wireless/Airlet2Checker.h"
 #include "devices/wireless/Airlet2DiskJobs.h"
 #include "devices/wireless/Airlet2FactoryResetter.h"

@@ -1,5 +1,5 @@
 #include "assembly/OrvaneAudioCallback.h"
-#include "audio/FilePlayer.h"
+#include "audio/playback/FilePlayer.h"
 #include "tests/assembly/FakeAudioDeviceType.h"
 #include "tests/audio/AudioTestFiles.h"
 #include "tests/support/MessagePump.h"

@@ -4,7 +4,7 @@
 // is compared with sox's rendering of the same file at the player's gain.
 #include "assembly/OrvaneAudioCallback.h"
 #include "assembly/OutputDeviceSetup.h"
-#include "audio/FilePlayer.h"
+#include "audio/playback/FilePlayer.h"
 #include "platform/system/SpawnProgram.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"

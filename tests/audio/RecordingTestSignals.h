@@ -1,7 +1,7 @@
 // Signals for recording-format tests and reading them back through a reader.
 #pragma once
 
-#include "audio/ImaAdpcm.h"
+#include "audio/formats/ImaAdpcm.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

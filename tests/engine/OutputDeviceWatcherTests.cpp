@@ -1,5 +1,5 @@
 #include "engine/OutputDeviceWatcher.h"
-#include "platform/system/FakeAudioSystem.h"
+#include "platform/desktop/FakeAudioSystem.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>

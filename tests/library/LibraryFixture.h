@@ -4,7 +4,7 @@
 #pragma once
 
 #include "assembly/AudioFormatRegistry.h"
-#include "audio/RecordingMetadata.h"
+#include "audio/formats/RecordingMetadata.h"
 #include "library/OrvaneContents.h"
 #include "platform/storage/FakeFileTimes.h"
 #include "tests/support/MessagePump.h"

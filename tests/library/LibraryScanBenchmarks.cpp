@@ -38,7 +38,7 @@
 // Built with -DORVANE_BENCHMARKS=ON:
 //   build/<dir>/tests/library/library_benchmarks
 #include "assembly/AudioFormatRegistry.h"
-#include "audio/WavAudioFormat.h"
+#include "audio/formats/WavAudioFormat.h"
 #include "library/OrvaneContents.h"
 #include "library/RecordingNamesFile.h"
 #include "tests/support/JuceBenchmarkMain.h"

@@ -2,11 +2,11 @@
 // three UGG parts with their EGG companions, a Broadcast Wave file with
 // cues, and lame's MP3. Listed, named across runs, played, drawn and
 // exported with every setting, as ffprobe, mpg123 and soxi read the outputs.
-#include "audio/FileInputAudioStream.h"
-#include "audio/FilePlayer.h"
+#include "audio/playback/FileInputAudioStream.h"
+#include "audio/playback/FilePlayer.h"
 #include "library/OrvaneContents.h"
 #include "library/WaveformThumbnail.h"
-#include "tests/audio/ExportTestSupport.h"
+#include "tests/audio/export/ExportTestSupport.h"
 #include "tests/audio/RecordingTestSignals.h"
 #include "tests/library/BinExtremes.h"
 #include "tests/library/LibraryFixture.h"

@@ -23,6 +23,9 @@ orvane_ui_console_kit ui/console/kit orvane_ui_common
 orvane_ui_console_pads ui/console/pads orvane_ui_console_kit orvane_ui_common
 orvane_ui_lumara_kit ui/lumara/kit orvane_ui_common
 orvane_ui_lumara_media ui/lumara/media orvane_ui_lumara_kit orvane_ui_common
+orvane_app app orvane_ui_common
+orvane_simulators tools orvane_session
+orvane_demo_shell tools/demo orvane_app orvane_simulators
 """
 
 # Headers every case has; a case adds the file under test.
@@ -40,6 +43,10 @@ BASE = {
     "ui/console/pads/PadEditor.h": '#include "ui/console/kit/MXSLookAndFeel.h"\n',
     "ui/lumara/kit/LumaraLook.h": '#include "ui/common/UIColours.h"\n',
     "ui/lumara/media/MediaLibrary.h": '#include "ui/lumara/kit/LumaraLook.h"\n',
+    "app/MainWindow.h": '#include "ui/common/UIColours.h"\n',
+    "tools/VirtualHidBackend.h": '#include "session/Session.h"\n',
+    # The demo stands above every layer: the program on the simulators.
+    "tools/demo/DemoShell.h": '#include "app/MainWindow.h"\n#include "tools/VirtualHidBackend.h"\n',
     "tests/lumara/Helper.h": '#include "lumara/Lumara.h"\n#include "ui/console/pads/PadEditor.h"\n',
 }
 
@@ -80,6 +87,15 @@ CASES = [
     ("program code includes a test file",
      {"lumara/model/LumaraValues.h": '#include "tests/lumara/Helper.h"\n'},
      ["program code includes the test file tests/lumara/Helper.h"]),
+    ("a simulator beside the demo includes the application",
+     {"tools/FakeUnit.h": '#include "app/MainWindow.h"\n'},
+     ["tools/FakeUnit.h:1: tools/ includes app/MainWindow.h, a layer above it (app/)"]),
+    ("the application includes the demo",
+     {"app/Shell.h": '#include "tools/demo/DemoShell.h"\n'},
+     ["app/Shell.h:1: includes tools/demo/DemoShell.h, which stands above every layer"]),
+    ("a simulator includes the demo",
+     {"tools/FakeUnit.h": '#include "tools/demo/DemoShell.h"\n'},
+     ["tools/FakeUnit.h:1: includes tools/demo/DemoShell.h, which stands above every layer"]),
 ]
 
 
@@ -115,6 +131,15 @@ class CheckLayers(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertEqual(lines, ["lumara/link/LumaraDevices.h:1: includes lumara/osc/OscConnection.h, "
                                  "but orvane_lumara_link does not depend on orvane_lumara_osc"])
+
+
+    def test_the_demo_needs_the_library_dependency(self):
+        libraries = LIBRARIES.replace("orvane_demo_shell tools/demo orvane_app orvane_simulators",
+                                      "orvane_demo_shell tools/demo orvane_simulators")
+        code, lines = run({}, libraries)
+        self.assertEqual(code, 1)
+        self.assertEqual(lines, ["tools/demo/DemoShell.h:1: includes app/MainWindow.h, "
+                                 "but orvane_demo_shell does not depend on orvane_app"])
 
 
 if __name__ == "__main__":

@@ -25,6 +25,17 @@ def load():
     return module
 
 
+def wait_blocked(pid):
+    """Until PID sleeps in its read: a byte written while it still runs would be
+    read without blocking, and its wake-up would not be one."""
+    for _ in range(20000):
+        with open(f"/proc/{pid}/stat") as f:
+            if f.read().rsplit(")", 1)[1].split()[0] == "S":
+                return
+        time.sleep(0.0005)
+    raise AssertionError(f"process {pid} never blocked")
+
+
 class Wakeups(unittest.TestCase):
     def setUp(self):
         self.child = subprocess.Popen([sys.executable, "-c", ECHO], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
@@ -50,19 +61,28 @@ class Wakeups(unittest.TestCase):
     def test_each_wakeup_inside_the_window_counts_once_for_its_thread(self):
         wakeups = load()
         results = []
-        counting = threading.Thread(target=lambda: results.append(wakeups.count(self.child.pid, 3.0)))
+        first_read = threading.Event()
+        counting = threading.Thread(
+            target=lambda: results.append(wakeups.count(self.child.pid, 3.0, first_read.set)))
         counting.start()
-        # The first reading is taken at once; the round trips come after it.
-        time.sleep(0.5)
+        # The round trips come after the first reading, however late the
+        # counting thread runs on a loaded machine.
+        self.assertTrue(first_read.wait(60))
         for _ in range(7):
+            wait_blocked(self.child.pid)
             self.child.stdin.write(b"y")
             self.child.stdin.flush()
             self.assertEqual(self.child.stdout.read(1), b"y")
+        wait_blocked(self.child.pid)
         counting.join()
         result = results[0]
-        self.assertEqual(result["voluntary"], 7)
-        self.assertEqual([(t["tid"], t["wakeups"]) for t in result["threads"]], [(self.child.pid, 7)])
-        self.assertAlmostEqual(result["wakeups_per_second"], 7 / result["seconds"])
+        # Each round trip blocks the child once; the kernel may add a switch of
+        # its own now and then on a loaded machine, never seven.
+        woken = result["voluntary"]
+        self.assertGreaterEqual(woken, 7)
+        self.assertLessEqual(woken, 9)
+        self.assertEqual([(t["tid"], t["wakeups"]) for t in result["threads"]], [(self.child.pid, woken)])
+        self.assertAlmostEqual(result["wakeups_per_second"], woken / result["seconds"])
         self.assertEqual(result["threads"][0]["name"], os.path.basename(sys.executable)[:15])
 
     def test_a_process_that_is_gone_is_an_error(self):

@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -22,23 +23,28 @@ inline void paintPendingNow()
 }
 
 // The window (or "root") as the X server has it, written to file; an invalid
-// image when import fails.
-inline juce::Image grabWindowTo(const std::string& windowId, const juce::File& file)
+// image when import fails. display (":N") names another X server than this
+// process's, where another program's window is grabbed.
+inline juce::Image grabWindowTo(const std::string& windowId, const juce::File& file, const std::string& display = {})
 {
-    paintPendingNow();
+    if (display.empty())
+        paintPendingNow();
     file.deleteFile();
+    std::vector<std::string> environment;
+    if (!display.empty())
+        environment.push_back("DISPLAY=" + display);
     if (runToEnd({ "/usr/bin/import", "-silent", "-window", windowId, "png:" + file.getFullPathName().toStdString() },
-                 10000)
+                 10000, environment)
         != 0)
         return {};
     return juce::ImageFileFormat::loadFrom(file);
 }
 
 // An invalid image when import fails.
-inline juce::Image grabWindow(const std::string& windowId = "root")
+inline juce::Image grabWindow(const std::string& windowId = "root", const std::string& display = {})
 {
     TempFolder temp;
-    return grabWindowTo(windowId, juce::File(temp.path()).getChildFile("grab.png"));
+    return grabWindowTo(windowId, juce::File(temp.path()).getChildFile("grab.png"), display);
 }
 
 inline juce::Image grabScreen()

@@ -1,4 +1,6 @@
-// Keeps a picture a test took in /tmp/orvane-shots, for a person to look at.
+// Keeps a picture a test took, for a person to look at, in the folder that
+// ORVANE_SCREENSHOTS names: CTest gives each test build/<kind>/screenshots/<test>
+// (tests/CMakeLists.txt); a binary run by hand without it keeps none.
 // Best effort: a test never fails for want of the copy.
 #pragma once
 
@@ -8,7 +10,10 @@ namespace testing_support {
 
 inline void keepScreenshot(const juce::Image& image, const juce::String& name)
 {
-    const juce::File shots("/tmp/orvane-shots");
+    const auto folder = juce::SystemStats::getEnvironmentVariable("ORVANE_SCREENSHOTS", {});
+    if (!juce::File::isAbsolutePath(folder))
+        return;
+    const juce::File shots(folder);
     shots.createDirectory();
     const auto file = shots.getChildFile(name);
     file.deleteFile();

@@ -23,8 +23,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#ifndef ORVANE_SSHD_ROOT
-#error "ORVANE_SSHD_ROOT names the folder that scripts/setup --test unpacks openssh-server into"
+#ifndef ORVANE_PEERS_DIR
+#error "ORVANE_PEERS_DIR names the folder that scripts/setup --test unpacks openssh-server and libwrap0 into"
 #endif
 
 namespace testing_support {
@@ -40,7 +40,7 @@ const char* const sshKeygen = "/usr/bin/ssh-keygen";
 
 std::string sshdProgram()
 {
-    return std::string(ORVANE_SSHD_ROOT) + "/usr/sbin/sshd";
+    return std::string(ORVANE_PEERS_DIR) + "/openssh-server/usr/sbin/sshd";
 }
 
 // Only loopback in this network namespace: then nothing sshd does reaches
@@ -182,8 +182,8 @@ bool SshdServer::start()
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    // sshd's libwrap comes from the unpacked package too.
-    std::string libraries = "LD_LIBRARY_PATH=" + std::string(ORVANE_SSHD_ROOT) + "/usr/lib/x86_64-linux-gnu";
+    // sshd's libwrap comes from its unpacked package too.
+    std::string libraries = "LD_LIBRARY_PATH=" + std::string(ORVANE_PEERS_DIR) + "/libwrap0/usr/lib/x86_64-linux-gnu";
     std::string path = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
     std::vector<char*> envp { libraries.data(), path.data(), nullptr };
     const bool lowPort = options.port < 1024;

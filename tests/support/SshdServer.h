@@ -1,5 +1,5 @@
 // OpenSSH's own sshd (Debian's openssh-server, which scripts/setup --test
-// unpacks into build/peers/openssh-server without installing it) serving
+// unpacks into ~/.cache/orvane/peers without installing it) serving
 // /usr/lib/openssh/sftp-server to one account, on an address of the test's
 // private network namespace.
 //

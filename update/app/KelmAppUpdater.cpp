@@ -7,7 +7,7 @@
 #include "platform/net/LinuxHttpsFetcher.h"
 #include "platform/storage/PrivateFolder.h"
 #include "platform/storage/Signature.h"
-#include "platform/system/LinuxDocumentOpener.h"
+#include "platform/desktop/LinuxDocumentOpener.h"
 
 #include <algorithm>
 #include <cerrno>

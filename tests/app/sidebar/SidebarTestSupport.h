@@ -9,7 +9,7 @@
 #include "assembly/OrvaneEngine.h"
 #include "devices/wireless/Airlet2DiskJobs.h"
 #include "engine/OutputDeviceWatcher.h"
-#include "platform/system/FakeAudioSystem.h"
+#include "platform/desktop/FakeAudioSystem.h"
 #include "session/OrvaneSession.h"
 #include "tests/support/TempFolder.h"
 

@@ -10,7 +10,7 @@
 #include "engine/UsbVendorIds.h"
 #include "platform/storage/FakeStorage.h"
 #include "platform/storage/FatVolume.h"
-#include "platform/system/DateFormat.h"
+#include "platform/desktop/DateFormat.h"
 #include "tests/devices/wireless/WirelessTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"

@@ -6,7 +6,7 @@
 #include "tests/ui/common/WindowTestSupport.h"
 
 #include "platform/net/LinuxHttpsFetcher.h"
-#include "platform/system/FakeDocumentOpener.h"
+#include "platform/desktop/FakeDocumentOpener.h"
 #include "tests/support/HttpsTestServer.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"

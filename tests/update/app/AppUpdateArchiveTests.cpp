@@ -6,7 +6,7 @@
 #include "common/Clock.h"
 #include "platform/net/FakeHttpsFetcher.h"
 #include "platform/storage/PrivateFolder.h"
-#include "platform/system/FakeDocumentOpener.h"
+#include "platform/desktop/FakeDocumentOpener.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 #include "tests/update/app/AppUpdateTestSupport.h"

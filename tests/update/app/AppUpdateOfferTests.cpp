@@ -3,7 +3,7 @@
 // no signed archive is needed (the peer and net tests have those).
 #include "common/Clock.h"
 #include "platform/net/FakeHttpsFetcher.h"
-#include "platform/system/FakeDocumentOpener.h"
+#include "platform/desktop/FakeDocumentOpener.h"
 #include "tests/support/TempFolder.h"
 #include "tests/update/app/AppUpdateTestSupport.h"
 #include "update/app/OrvaneAppUpdater.h"

@@ -4,7 +4,7 @@
 // thread, runs stepped slice by slice, and the server's unusual answers.
 #include "common/Clock.h"
 #include "platform/net/LinuxHttpsFetcher.h"
-#include "platform/system/FakeDocumentOpener.h"
+#include "platform/desktop/FakeDocumentOpener.h"
 #include "tests/support/HttpsTestServer.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"

@@ -1,6 +1,6 @@
 // The factory-reset window on the virtual display: how it opens over its
 // owner, clicks through the window's peer, the picture box as the X server
-// shows it. Screenshots go to /tmp/orvane-shots.
+// shows it.
 #include "tests/support/PeerMouse.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"

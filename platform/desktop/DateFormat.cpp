@@ -1,0 +1,104 @@
+#include "platform/desktop/DateFormat.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+
+#include <unicode/udat.h>
+#include <unicode/ustring.h>
+
+namespace platform {
+
+namespace {
+
+// Without ICU's formatter: an ISO-like local text.
+std::string fallbackText(std::int64_t wallMs, bool withTime)
+{
+    const std::time_t seconds = static_cast<std::time_t>(wallMs / 1000 - (wallMs % 1000 < 0 ? 1 : 0));
+    std::tm local {};
+    if (::localtime_r(&seconds, &local) == nullptr)
+        return {};
+    char text[64];
+    const auto n = std::strftime(text, sizeof text, withTime ? "%Y-%m-%d %H:%M" : "%Y-%m-%d", &local);
+    return std::string(text, n);
+}
+
+std::string toUtf8(const UChar* text, int32_t length)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t needed = 0;
+    u_strToUTF8(nullptr, 0, &needed, text, length, &status);
+    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
+        return {};
+    std::string out(static_cast<std::size_t>(needed), '\0');
+    status = U_ZERO_ERROR;
+    u_strToUTF8(out.data(), needed, nullptr, text, length, &status);
+    if (U_FAILURE(status))
+        return {};
+    return out;
+}
+
+} // namespace
+
+std::string userDateLocale()
+{
+    const char* chosen = nullptr;
+    for (const char* name : { "LC_ALL", "LC_TIME", "LANG" })
+    {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0')
+        {
+            chosen = value;
+            break;
+        }
+    }
+    std::string id = chosen != nullptr ? chosen : "";
+    // "de_DE.UTF-8@euro" -> "de_DE"
+    const auto cut = id.find_first_of(".@");
+    if (cut != std::string::npos)
+        id.resize(cut);
+    if (id.empty() || id == "C" || id == "POSIX")
+        return "en_US_POSIX";
+    for (const char c : id)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'))
+            return "en_US_POSIX";
+    return id;
+}
+
+std::string formatDate(std::int64_t wallMs, bool withTime, bool fullDate, const std::string& localeId,
+                       const std::string& timeZoneId)
+{
+    // Whole seconds, as the calendar fields are taken without milliseconds.
+    const std::int64_t wholeMs = wallMs - (((wallMs % 1000) + 1000) % 1000);
+
+    std::u16string zone;
+    for (const char c : timeZoneId)
+        zone += static_cast<char16_t>(static_cast<unsigned char>(c));
+
+    UErrorCode status = U_ZERO_ERROR;
+    UDateFormat* format = udat_open(withTime ? UDAT_SHORT : UDAT_NONE, fullDate ? UDAT_FULL : UDAT_SHORT, localeId.c_str(),
+                                    zone.empty() ? nullptr : reinterpret_cast<const UChar*>(zone.data()),
+                                    zone.empty() ? 0 : static_cast<int32_t>(zone.size()), nullptr, 0, &status);
+    if (U_FAILURE(status) || format == nullptr)
+    {
+        if (format != nullptr)
+            udat_close(format);
+        return fallbackText(wallMs, withTime);
+    }
+
+    UChar buffer[256];
+    status = U_ZERO_ERROR;
+    const int32_t length = udat_format(format, static_cast<UDate>(wholeMs), buffer, 256, nullptr, &status);
+    udat_close(format);
+    if (U_FAILURE(status) || length <= 0 || length > 256)
+        return fallbackText(wallMs, withTime);
+    auto text = toUtf8(buffer, length);
+    return text.empty() ? fallbackText(wallMs, withTime) : text;
+}
+
+std::string formatDateForUser(std::int64_t wallMs, bool withTime, bool fullDate)
+{
+    return formatDate(wallMs, withTime, fullDate, userDateLocale(), {});
+}
+
+} // namespace platform

@@ -1,0 +1,151 @@
+#include "platform/desktop/LinuxFontCatalog.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <utility>
+
+namespace {
+
+// JUCE 7's font folders (FTTypefaceList::getDefaultFontDirectories): those
+// of $JUCE_FONT_PATH, else the <dir> entries of the first fonts.conf that
+// parses (an xdg prefix below $XDG_DATA_HOME, or ~/.local/share when that is
+// blank), else X11's old folder; each as JUCE's scan resolves it.
+juce::StringArray juceFontFolders()
+{
+    juce::StringArray folders;
+    folders.addTokens(juce::String(juce::CharPointer_UTF8(std::getenv("JUCE_FONT_PATH"))), ";,", "");
+    folders.removeEmptyStrings(true);
+    if (folders.isEmpty())
+    {
+        for (const char* conf : { "/etc/fonts/fonts.conf", "/usr/share/fonts/fonts.conf",
+                                  "/usr/local/etc/fonts/fonts.conf", "/usr/share/defaults/fonts/fonts.conf" })
+        {
+            const auto xml = juce::parseXML(juce::File(conf));
+            if (xml == nullptr)
+                continue;
+            for (auto* e : xml->getChildWithTagNameIterator("dir"))
+            {
+                auto path = e->getAllSubText().trim();
+                if (path.isEmpty())
+                    continue;
+                if (e->getStringAttribute("prefix") == "xdg")
+                {
+                    auto dataHome = juce::SystemStats::getEnvironmentVariable("XDG_DATA_HOME", {});
+                    if (dataHome.trimStart().isEmpty())
+                        dataHome = "~/.local/share";
+                    path = juce::File(dataHome).getChildFile(path).getFullPathName();
+                }
+                folders.add(path);
+            }
+            break;
+        }
+    }
+    if (folders.isEmpty())
+        folders.add("/usr/X11R6/lib/X11/fonts");
+    return folders;
+}
+
+} // namespace
+
+LinuxFontCatalog::LinuxFontCatalog(std::string appFontFolder) : appFolder(std::move(appFontFolder)) {}
+
+LinuxFontCatalog::~LinuxFontCatalog()
+{
+    awaitList();
+}
+
+std::vector<std::string> LinuxFontCatalog::familyNames()
+{
+    awaitList();
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    for (const auto& family : juce::Font::findAllTypefaceNames())
+    {
+        auto name = family.toStdString();
+        if (name.empty() || name.front() == '.' || !seen.insert(name).second)
+            continue;
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+std::vector<std::string> LinuxFontCatalog::installedAmong(const std::vector<std::string>& wanted)
+{
+    if (!appFolder.empty() && scannedByJuce(appFolder))
+    {
+        const auto own = familiesInFolder(appFolder);
+        const bool all = std::all_of(wanted.begin(), wanted.end(), [&](const std::string& name) {
+            return !name.empty() && name.front() != '.' && std::find(own.begin(), own.end(), name) != own.end();
+        });
+        if (all)
+            return wanted;
+    }
+    return FontCatalog::installedAmong(wanted);
+}
+
+void LinuxFontCatalog::readListAhead()
+{
+    if (reader.joinable())
+        return;
+    // JUCE keeps the list it builds here for every later font.
+    reader = std::thread([] { juce::Font::findAllTypefaceNames(); });
+}
+
+void LinuxFontCatalog::awaitList()
+{
+    if (reader.joinable())
+        reader.join();
+}
+
+std::vector<std::string> LinuxFontCatalog::familiesInFolder(const std::string& folder)
+{
+    std::vector<std::string> families;
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return families;
+    const juce::File root(folder);
+    for (const auto& entry : juce::RangedDirectoryIterator(root, true))
+    {
+        const auto file = entry.getFile();
+        // The files JUCE's scan looks at, each of their faces.
+        if (!file.hasFileExtension("ttf;pfb;pcf;otf"))
+            continue;
+        const auto path = file.getFullPathName().toStdString();
+        FT_Long faces = 1;
+        for (FT_Long index = 0; index < faces; ++index)
+        {
+            FT_Face face = nullptr;
+            if (FT_New_Face(library, path.c_str(), index, &face) != 0)
+                continue;
+            if (index == 0)
+                faces = face->num_faces;
+            if ((face->face_flags & FT_FACE_FLAG_SCALABLE) != 0 && face->family_name != nullptr)
+            {
+                std::string family = face->family_name;
+                if (std::find(families.begin(), families.end(), family) == families.end())
+                    families.push_back(std::move(family));
+            }
+            FT_Done_Face(face);
+        }
+    }
+    FT_Done_FreeType(library);
+    return families;
+}
+
+bool LinuxFontCatalog::scannedByJuce(const std::string& folder)
+{
+    const juce::File target(folder);
+    for (const auto& path : juceFontFolders())
+    {
+        const auto scanned = juce::File::getCurrentWorkingDirectory().getChildFile(path);
+        if (target == scanned || target.isAChildOf(scanned))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,10 @@
+// UserNotifier on JUCE's AlertWindow, run in a modal loop of its own.
+#pragma once
+
+#include "platform/desktop/UserNotifier.h"
+
+class LinuxUserNotifier final : public UserNotifier
+{
+public:
+    void showBlockingWarning(const std::string& title, const std::string& text) override;
+};

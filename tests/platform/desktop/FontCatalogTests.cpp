@@ -1,0 +1,195 @@
+#include "platform/desktop/FakeFontCatalog.h"
+#include "platform/desktop/LinuxFontCatalog.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+#include <unistd.h>
+
+using testing_support::TempFolder;
+using testing_support::TestProcess;
+
+namespace {
+
+const std::vector<std::string> programFamilies = {"KELM Noto Sans Hindi R", "KELM Noto Sans Hindi B",
+                                                  "KELM Noto Sans CJK SC R", "KELM Noto Sans CJK SC B"};
+
+std::string ownExecutable()
+{
+    char path[4096] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
+}
+
+TEST(MissingFontFamilies, ComparesEveryRequiredNameExactly)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> installed;
+        std::vector<std::string> missing;
+    };
+    const std::vector<Case> cases = {
+        {"all four among others", {"DejaVu Sans", "KELM Noto Sans CJK SC B", "KELM Noto Sans Hindi R", "KELM Noto Sans CJK SC R", "KELM Noto Sans Hindi B"}, {}},
+        {"one missing", {"KELM Noto Sans CJK SC B", "KELM Noto Sans Hindi R", "KELM Noto Sans CJK SC R"}, {"KELM Noto Sans Hindi B"}},
+        {"differing in case", {"KELM Noto Sans hindi R", "KELM Noto Sans Hindi B", "KELM NOTO SANS CJK SC R", "KELM Noto Sans CJK SC B"}, {"KELM Noto Sans Hindi R", "KELM Noto Sans CJK SC R"}},
+        {"trailing blank", {"KELM Noto Sans Hindi R ", "KELM Noto Sans Hindi B", "KELM Noto Sans CJK SC R", "KELM Noto Sans CJK SC B"}, {"KELM Noto Sans Hindi R"}},
+        {"nothing installed", {}, programFamilies},
+    };
+    for (const auto& c : cases)
+    {
+        FakeFontCatalog catalog(c.installed);
+        EXPECT_EQ(missingFontFamilies(catalog, programFamilies), c.missing) << c.what;
+    }
+}
+
+// Run by the test below as a child process with JUCE_FONT_PATH set, so that
+// JUCE's font list is built from the fixture folder alone.
+TEST(FontCatalogChild, DISABLED_PrintFamilies)
+{
+    for (const auto& name : LinuxFontCatalog().familyNames())
+        std::printf("family: %s\n", name.c_str());
+    std::fflush(stdout);
+}
+
+TEST(LinuxFontCatalog, ListsRenamedFontsFromJuceFontPathWithExactNames)
+{
+    TempFolder fonts;
+    const std::string rename = testing_support::sourceRoot() + "/scripts/rename-font-family";
+    const std::string regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    ASSERT_EQ(::access(regular.c_str(), R_OK), 0) << "fonts-dejavu-core is not installed";
+
+    const std::vector<std::vector<std::string>> made = {
+        {regular, fonts.file("a.ttf"), "KELM Noto Sans CJK SC R", "--style", "Regular"},
+        {bold, fonts.file("b.ttf"), "KELM Noto Sans CJK SC B", "--style", "Bold"},
+        {regular, fonts.file("c.ttf"), "KELM Noto Sans Hindi R", "--style", "Regular"},
+        {bold, fonts.file("d.ttf"), "KELM Noto Sans hindi B", "--style", "Bold"}, // letter case differs
+        {regular, fonts.file("e.ttf"), ".KELM Hidden", "--style", "Regular"},
+    };
+    for (auto args : made)
+    {
+        args.insert(args.begin(), {"/usr/bin/python3", rename});
+        ASSERT_EQ(testing_support::runToEnd(args), 0) << args[4];
+    }
+
+    auto child = TestProcess::start({ownExecutable(), "--gtest_also_run_disabled_tests",
+                                     "--gtest_filter=FontCatalogChild.DISABLED_PrintFamilies"},
+                                    {"JUCE_FONT_PATH=" + fonts.path()});
+    ASSERT_TRUE(child);
+    std::vector<std::string> listed;
+    while (auto line = child->readLine(60000))
+        if (line->rfind("family: ", 0) == 0)
+            listed.push_back(line->substr(8));
+    ASSERT_EQ(child->wait(10000), 0);
+
+    // Only the fixture folder was scanned, and the dot name is dropped.
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string> {"KELM Noto Sans CJK SC B", "KELM Noto Sans CJK SC R",
+                                                  "KELM Noto Sans Hindi R", "KELM Noto Sans hindi B"}));
+
+    FakeFontCatalog asListed(listed);
+    EXPECT_EQ(missingFontFamilies(asListed, programFamilies), std::vector<std::string> {"KELM Noto Sans Hindi B"});
+}
+
+// Run as a child process: what the catalog with the program's font folder
+// in $ORVANE_TEST_APP_FONTS answers from that folder, then what JUCE's whole
+// list answers.
+TEST(FontCatalogChild, DISABLED_PrintInstalledAmong)
+{
+    LinuxFontCatalog catalog(std::getenv("ORVANE_TEST_APP_FONTS"));
+    for (const auto& name : catalog.installedAmong(programFamilies))
+        std::printf("own: %s\n", name.c_str());
+    for (const auto& name : FakeFontCatalog(catalog.familyNames()).installedAmong(programFamilies))
+        std::printf("whole: %s\n", name.c_str());
+    std::fflush(stdout);
+}
+
+// What the catalog with appFolder as the program's font folder answers
+// (first) and JUCE's whole list (second), JUCE scanning scanned alone.
+std::pair<std::vector<std::string>, std::vector<std::string>> answersOf(const std::string& scanned,
+                                                                        const std::string& appFolder)
+{
+    auto child = TestProcess::start({ ownExecutable(), "--gtest_also_run_disabled_tests",
+                                      "--gtest_filter=FontCatalogChild.DISABLED_PrintInstalledAmong" },
+                                    { "JUCE_FONT_PATH=" + scanned, "ORVANE_TEST_APP_FONTS=" + appFolder });
+    std::pair<std::vector<std::string>, std::vector<std::string>> answers;
+    if (!child)
+        return answers;
+    while (auto line = child->readLine(60000))
+    {
+        if (line->rfind("own: ", 0) == 0)
+            answers.first.push_back(line->substr(5));
+        if (line->rfind("whole: ", 0) == 0)
+            answers.second.push_back(line->substr(7));
+    }
+    EXPECT_EQ(child->wait(10000), 0);
+    return answers;
+}
+
+// The answer from the program's own folder is JUCE's: the folder counts only
+// where JUCE's scan takes it in, and with a family missing there the whole
+// list answers.
+TEST(LinuxFontCatalog, TheProgramsFolderAnswersAsJucesWholeListDoes)
+{
+    TempFolder root;
+    const std::string rename = testing_support::sourceRoot() + "/scripts/rename-font-family";
+    const std::string regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    ASSERT_EQ(::access(regular.c_str(), R_OK), 0) << "fonts-dejavu-core is not installed";
+    // Family f of the program's four, as folder/f<f>.ttf.
+    const auto make = [&](const std::string& folder, std::size_t f) {
+        std::filesystem::create_directories(folder);
+        const bool isBold = programFamilies[f].back() == 'B';
+        return testing_support::runToEnd({ "/usr/bin/python3", rename, isBold ? bold : regular,
+                                           folder + "/f" + std::to_string(f) + ".ttf", programFamilies[f], "--style",
+                                           isBold ? "Bold" : "Regular" })
+               == 0;
+    };
+    const std::string scanned = root.file("scanned"), kelm = scanned + "/kelm", other = scanned + "/other",
+                      outside = root.file("outside");
+    for (std::size_t f = 0; f < programFamilies.size(); ++f)
+        ASSERT_TRUE(make(outside, f));
+    for (std::size_t f = 0; f < 3; ++f)
+        ASSERT_TRUE(make(kelm, f));
+    const std::vector<std::string> three(programFamilies.begin(), programFamilies.begin() + 3);
+
+    auto answers = answersOf(scanned, kelm);
+    EXPECT_EQ(answers.first, three) << "three in the program's folder, none elsewhere";
+    EXPECT_EQ(answers.first, answers.second);
+
+    answers = answersOf(scanned, outside);
+    EXPECT_EQ(answers.first, three) << "all four in a folder JUCE does not scan: only the scanned three count";
+    EXPECT_EQ(answers.first, answers.second);
+
+    ASSERT_TRUE(make(other, 3));
+    answers = answersOf(scanned, kelm);
+    EXPECT_EQ(answers.first, programFamilies) << "the fourth beside the program's folder";
+    EXPECT_EQ(answers.first, answers.second);
+
+    std::filesystem::remove(other + "/f3.ttf");
+    ASSERT_TRUE(make(kelm, 3));
+    answers = answersOf(scanned, kelm);
+    EXPECT_EQ(answers.first, programFamilies) << "all four in the program's folder";
+    EXPECT_EQ(answers.first, answers.second);
+}
+
+TEST(LinuxFontCatalog, ListsTheProgramFamiliesThatSetupInstalled)
+{
+    if (const char* path = std::getenv("JUCE_FONT_PATH"); path != nullptr && *path != '\0')
+        GTEST_SKIP() << "JUCE_FONT_PATH replaces the system's font folders";
+    LinuxFontCatalog catalog;
+    const auto families = catalog.familyNames();
+    EXPECT_TRUE(std::none_of(families.begin(), families.end(), [](const std::string& f) { return f.empty() || f[0] == '.'; }));
+    EXPECT_EQ(missingFontFamilies(catalog, programFamilies), std::vector<std::string> {})
+        << "scripts/setup (scripts/install-fonts) installs them";
+}
+
+} // namespace
