@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -35,6 +37,7 @@ enum class Examined
 {
     ours,
     notASettingsFile,
+    tooLarge,
     unreadable
 };
 
@@ -46,16 +49,16 @@ Examined examine(const juce::File& file)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file.getFullPathName().toStdString(), error))
-        return Examined::notASettingsFile;
+        return error ? Examined::unreadable : Examined::notASettingsFile;
     if (file.getSize() > ApplicationSettings::maxFileBytes)
-        return Examined::notASettingsFile;
+        return Examined::tooLarge;
     juce::FileInputStream in(file);
     if (!in.openedOk())
         return Examined::unreadable;
     juce::MemoryBlock bytes;
     const auto read = in.readIntoMemoryBlock(bytes, ApplicationSettings::maxFileBytes + 1);
     if (static_cast<juce::int64>(read) > ApplicationSettings::maxFileBytes)
-        return Examined::notASettingsFile;
+        return Examined::tooLarge;
     const auto* data = static_cast<const char*>(bytes.getData());
     const auto size = static_cast<int>(bytes.getSize());
     if (size == 0 || !juce::CharPointer_UTF8::isValidString(data, size))
@@ -131,9 +134,14 @@ ApplicationSettings::ApplicationSettings(OutputDeviceWatcher& watcher, Clock& cl
     // from a file that merely starts like one it reads nothing, silently.
     if (settingsFile.exists())
     {
-        const auto examined = examine(settingsFile);
-        if (examined != Examined::ours)
-            setAside(examined == Examined::unreadable ? "could not be read" : "is not a settings file");
+        static const auto tooLarge = "is larger than " + std::to_string(maxFileBytes >> 20) + " MiB";
+        switch (examine(settingsFile))
+        {
+            case Examined::ours: break;
+            case Examined::notASettingsFile: setAside("is not a settings file"); break;
+            case Examined::tooLarge: setAside(tooLarge.c_str()); break;
+            case Examined::unreadable: setAside("could not be read"); break;
+        }
     }
 
     properties = std::make_unique<juce::PropertiesFile>(settingsFile, storageOptions());
@@ -196,13 +204,25 @@ ApplicationSettings::~ApplicationSettings()
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     saveTimer.stop();
-    // The properties file writes pending changes as it goes.
+    saveNow();
 }
 
 bool ApplicationSettings::saveNow()
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    return properties->saveIfNeeded();
+    if (properties->saveIfNeeded())
+        return true;
+    // Once a run for each file: every later change fails alike.
+    static std::set<juce::String> told;
+    if (told.insert(settingsFile.getFullPathName()).second)
+    {
+        auto reason = storage::whyFilesCannotBeWrittenIn(settingsFile.getParentDirectory());
+        if (reason.empty())
+            reason = settingsFile.isDirectory() ? "a folder is in its place" : "the file could not be written";
+        std::fprintf(stderr, "%s: settings cannot be saved to %s: %s\n", kProgramName,
+                     settingsFile.getFullPathName().toRawUTF8(), reason.c_str());
+    }
+    return false;
 }
 
 void ApplicationSettings::store(const char* key, const juce::String& text)

@@ -93,7 +93,9 @@ public:
     // inspection: "<file>.unreadable.N", N one above any copy kept already;
     // empty when nothing was moved.
     const juce::File& setAsideFile() const { return setAsideCopy; }
-    // Writes pending changes now; false when the write failed.
+    // Writes pending changes now; false when the write failed. The first
+    // failure for the file in a run says on standard error "settings cannot
+    // be saved to PATH: REASON".
     bool saveNow();
 
 private:

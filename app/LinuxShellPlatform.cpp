@@ -10,6 +10,7 @@
 #include "platform/desktop/LinuxPowerEvents.h"
 #include "platform/desktop/LinuxUserNotifier.h"
 #include "platform/desktop/X11Display.h"
+#include "platform/system/LinuxQuitSignals.h"
 
 #include <juce_events/juce_events.h>
 
@@ -57,6 +58,14 @@ PowerEvents& LinuxShellPlatform::power()
     if (!powerEvents)
         powerEvents = std::make_unique<LinuxPowerEvents>();
     return *powerEvents;
+}
+
+QuitSignals& LinuxShellPlatform::quitSignals()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    if (!signals)
+        signals = std::make_unique<LinuxQuitSignals>();
+    return *signals;
 }
 
 AudioSystem& LinuxShellPlatform::audio()
@@ -131,10 +140,10 @@ std::string LinuxShellPlatform::appFontFolder()
     return dataHome + "/fonts/kelm";
 }
 
-std::string LinuxShellPlatform::fontInstallCommand()
+void LinuxShellPlatform::sayWhenDisplayIsLost(const std::string& line)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    return ORVANE_SOURCE_DIR "/scripts/install-fonts";
+    sayWhenX11DisplayIsLost(line);
 }
 
 void LinuxShellPlatform::printToStderr(const std::string& line)

@@ -14,6 +14,7 @@ public:
     InstanceLock& instanceLock() override;
     FontCatalog& fonts() override;
     PowerEvents& power() override;
+    QuitSignals& quitSignals() override;
     AudioSystem& audio() override;
     HttpsFetcher& https() override;
     UserNotifier& notifier() override;
@@ -23,8 +24,8 @@ public:
     void stopMessageLoop() override;
     std::string displayName() override;
     bool displayAnswers() override;
+    void sayWhenDisplayIsLost(const std::string& line) override;
     std::string appFontFolder() override;
-    std::string fontInstallCommand() override;
     void printToStderr(const std::string& line) override;
 
 private:
@@ -33,6 +34,7 @@ private:
     std::unique_ptr<InstanceLock> lock;
     std::unique_ptr<FontCatalog> fontCatalog;
     std::unique_ptr<PowerEvents> powerEvents;
+    std::unique_ptr<QuitSignals> signals;
     std::unique_ptr<AudioSystem> audioSystem;
     std::unique_ptr<HttpsFetcher> fetcher;
     std::unique_ptr<UserNotifier> userNotifier;

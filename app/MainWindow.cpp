@@ -24,6 +24,8 @@ OrvaneApplication::MainWindow::MainWindow(const juce::String& name)
     // The one size for JUCE's own resizing; the window manager hears of it
     // with every move and resize.
     setResizeLimits(getWidth(), getHeight(), getWidth(), getHeight());
+    oneSize = { getWidth(), getHeight() };
+    normalPosition = getPosition();
     setVisible(true);
     holdSizeAtWindowManager(*this);
     showIconAtWindowManager();
@@ -84,12 +86,31 @@ void OrvaneApplication::MainWindow::resized()
     if (auto* c = getConstrainer())
         c->checkComponentBounds(this);
     holdSizeAtWindowManager(*this);
+    keepPlaceAtWindowManager();
 }
 
 void OrvaneApplication::MainWindow::moved()
 {
     juce::DocumentWindow::moved();
     holdSizeAtWindowManager(*this);
+    keepPlaceAtWindowManager();
+}
+
+void OrvaneApplication::MainWindow::keepPlaceAtWindowManager()
+{
+    if (!isFullScreenAtWindowManager(*this))
+    {
+        // A window manager going full screen moves the window before it
+        // resizes it (and before the state shows): only a place at the one
+        // size is the window's own.
+        if (getWidth() == oneSize.x && getHeight() == oneSize.y)
+            normalPosition = getPosition();
+        return;
+    }
+    // The move first: a window manager takes a move asked for in full
+    // screen as the place to go back to.
+    setTopLeftPosition(normalPosition);
+    dropFullScreenAtWindowManager(*this);
 }
 
 void OrvaneApplication::MainWindow::parentHierarchyChanged()

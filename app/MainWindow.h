@@ -1,8 +1,9 @@
 // The program's only main window: titled with the program's name, its title
 // bar drawn by its own look and feel (with the navigation panel in the
-// maximise button's place), not resizable, holding the main component, and
-// showing the program's icon to the window manager. Closing it quits the
-// program.
+// maximise button's place), not resizable, maximised or full-screen (a
+// state the window manager gives it is taken off again), holding the main
+// component, and showing the program's icon to the window manager. Closing
+// it quits the program.
 //
 // Made in two steps, so that the window manager maps it while start-up
 // builds the engine: the constructor puts the empty window on the screen at
@@ -64,8 +65,13 @@ private:
     void enableTitleBarButtons();
     // The program's icon on the window for the window manager and taskbars.
     void showIconAtWindowManager();
+    // Takes off a full-screen or maximised state the window manager gave
+    // the window, back at its last place of its own.
+    void keepPlaceAtWindowManager();
 
     const juce::Image icon;
+    juce::Point<int> oneSize;
+    juce::Point<int> normalPosition;
     int titleRepaints = 0;
     bool painted = false;
     int paintsInFull = 0;

@@ -12,6 +12,7 @@
 #include "lumara/link/LumaraSFTPClient.h"
 #include "platform/desktop/FontCatalog.h"
 #include "platform/desktop/UserNotifier.h"
+#include "platform/system/QuitSignals.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/OrvaneLookAndFeel.h"
 #include "update/firmware/FirmwareDataOTA.h"
@@ -42,6 +43,10 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     // A write to a socket whose peer has gone must fail with an error, not
     // end the process.
     std::signal(SIGPIPE, SIG_IGN);
+    // Logout, systemctl stop and Ctrl+C end the program as its close button
+    // does, so that pending settings are written and the devices and the
+    // lock let go; the signal's default would end it on the spot.
+    platform().quitSignals().start([this] { systemRequestedQuit(); });
 
     // Every later refusal shows a message box, and the framework would go on
     // without a display only to crash at the first window.
@@ -52,6 +57,9 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
                                        : "cannot open the display DISPLAY=" + name + ": no X server answers there"});
         return StartOutcome::noDisplay;
     }
+    // Xlib ends the program when the server goes; the terminal hears why.
+    platform().sayWhenDisplayIsLost(std::string(kProgramName) + ": lost the connection to the X server at DISPLAY="
+                                    + platform().displayName() + "; ending");
 
     // One try, never a wait: another instance keeps the lock for its whole
     // life. On a restart in place this process holds it already; taking it
@@ -80,7 +88,10 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
         const auto probe = platform().instanceLock().acquire(sibling, 0);
         if (probe.refusal == InstanceLock::Refusal::heldElsewhere)
         {
-            refuseStart(juce::String(sibling) + " is running, please close it before running " + kProgramName + ".");
+            const auto message = std::string(sibling) + " is running, please close it before running " + kProgramName
+                                 + ".";
+            tell(message);
+            refuseStart(message);
             return StartOutcome::siblingRunning;
         }
         // Whether it runs cannot be told: not starting keeps the two off the
@@ -105,7 +116,10 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
             names += (names.empty() ? "" : ", ") + family;
         tell("missing fonts (" + names + "); they are looked for in " + platform().appFontFolder()
              + " and in fontconfig's font folders");
-        tell("install them with " + platform().fontInstallCommand());
+        // As the README names it: the binary may have been built from
+        // another clone, or installed with none.
+        tell("install them with scripts/install-fonts from the program's source folder (it puts them in "
+             + platform().appFontFolder() + ")");
         refuseStart("Missing fonts, please reinstall " + getApplicationName());
         return StartOutcome::fontsMissing;
     }

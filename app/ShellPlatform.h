@@ -14,6 +14,7 @@ class FontCatalog;
 class HttpsFetcher;
 class InstanceLock;
 class PowerEvents;
+class QuitSignals;
 class UserNotifier;
 namespace hid {
 class Backend;
@@ -36,6 +37,7 @@ public:
     virtual InstanceLock& instanceLock() = 0;
     virtual FontCatalog& fonts() = 0;
     virtual PowerEvents& power() = 0;
+    virtual QuitSignals& quitSignals() = 0;
     // First asked for at start-up once the checks have passed.
     virtual AudioSystem& audio() = 0;
     virtual HttpsFetcher& https() = 0;
@@ -53,10 +55,12 @@ public:
     // message box exists: without one, making them crashes.
     virtual std::string displayName() = 0;
     virtual bool displayAnswers() = 0;
+    // Once the display answers: line goes to standard error should the X
+    // server go away later (the program then ends with status 1).
+    virtual void sayWhenDisplayIsLost(const std::string& line) = 0;
     // For the missing-fonts message: the folder the program's font installer
-    // writes to, and the command that runs it.
+    // writes to.
     virtual std::string appFontFolder() = 0;
-    virtual std::string fontInstallCommand() = 0;
     // One line on standard error, for a user who started the program from a
     // terminal; the only word a start that ends without a window gives.
     virtual void printToStderr(const std::string& line) = 0;

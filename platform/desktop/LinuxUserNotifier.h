@@ -1,4 +1,5 @@
-// UserNotifier on JUCE's AlertWindow, run in a modal loop of its own.
+// UserNotifier on JUCE's AlertWindow with its icon drawn whole, run in a
+// modal loop of its own.
 #pragma once
 
 #include "platform/desktop/UserNotifier.h"

@@ -1,6 +1,25 @@
+// JUCE keeps its X11 declarations behind this switch.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include "platform/desktop/X11Display.h"
 
-#include <X11/Xlib.h>
+#include <cstdio>
+
+namespace {
+
+// Made before the connection breaks: the handler only prints it.
+std::string lostLine;
+XIOErrorHandler juceHandler = nullptr;
+
+int onDisplayLost(::Display* display)
+{
+    std::fprintf(stderr, "%s\n", lostLine.c_str());
+    std::fflush(stderr);
+    return juceHandler != nullptr ? juceHandler(display) : 0;
+}
+
+} // namespace
 
 bool x11DisplayAnswers(const std::string& name)
 {
@@ -11,4 +30,13 @@ bool x11DisplayAnswers(const std::string& name)
         return false;
     XCloseDisplay(display);
     return true;
+}
+
+void sayWhenX11DisplayIsLost(const std::string& line)
+{
+    juce::XWindowSystem::getInstance();
+    lostLine = line;
+    const auto earlier = XSetIOErrorHandler(onDisplayLost);
+    if (earlier != onDisplayLost)
+        juceHandler = earlier;
 }

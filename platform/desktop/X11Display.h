@@ -6,3 +6,10 @@
 
 // Opens a connection to the display name (DISPLAY's syntax) and closes it again.
 bool x11DisplayAnswers(const std::string& name);
+
+// Message thread, once the display answers. Should the connection to the X
+// server break (the server ended or crashed), line goes to standard error
+// before JUCE's handling and Xlib's exit with status 1, which say nothing.
+// Connects JUCE to the display first, so that its handler is the one this
+// one passes on to.
+void sayWhenX11DisplayIsLost(const std::string& line);

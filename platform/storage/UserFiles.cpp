@@ -3,8 +3,12 @@
 #include "platform/system/WriteAll.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
+#include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -85,6 +89,29 @@ bool replaceFileContents(const juce::File& file, const void* data, std::size_t s
     bool written = platform::writeAll(fd, data, size) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
     written = ::close(fd) == 0 && written;
     return written && ::rename(path.c_str(), target.c_str()) == 0;
+}
+
+std::string whyFilesCannotBeWrittenIn(const juce::File& folder)
+{
+    const std::filesystem::path path = folder.getFullPathName().toStdString();
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error)
+        return error.message();
+    // A file without a name, so nothing shows in the folder, not even for a
+    // moment; a file system without such files gets a named one.
+    int fd = ::open(path.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR))
+    {
+        std::string name = (path / ".write-probe-XXXXXX").string();
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0)
+            ::unlink(name.c_str());
+    }
+    if (fd < 0)
+        return std::generic_category().message(errno);
+    ::close(fd);
+    return {};
 }
 
 } // namespace storage

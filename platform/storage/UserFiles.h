@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
 namespace storage {
 
 // $XDG_CONFIG_HOME when it is an absolute path in UTF-8 (the base directory
@@ -24,5 +26,10 @@ juce::File setUnreadableFileAside(const juce::File& file, int keep);
 // an existing file's permissions are kept. False when any step fails (the
 // temporary sibling is removed again, file is left as it was).
 bool replaceFileContents(const juce::File& file, const void* data, std::size_t size);
+
+// Why no file can be written in folder, made first when missing as a save
+// makes it: the system's reason ("Permission denied", "Not a directory",
+// "Read-only file system"); empty when one can. Leaves nothing behind.
+std::string whyFilesCannotBeWrittenIn(const juce::File& folder);
 
 } // namespace storage

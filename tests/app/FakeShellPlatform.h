@@ -17,6 +17,7 @@
 #include "platform/system/FakeInstanceLock.h"
 #include "platform/desktop/FakePowerEvents.h"
 #include "platform/desktop/FakeUserNotifier.h"
+#include "platform/system/FakeQuitSignals.h"
 #include "ui/common/AppFont.h"
 
 #include <functional>
@@ -42,6 +43,7 @@ public:
     InstanceLock& instanceLock() override { return lock; }
     FontCatalog& fonts() override { return fontCatalog; }
     PowerEvents& power() override { return powerEvents; }
+    QuitSignals& quitSignals() override { return otherQuitSignals != nullptr ? *otherQuitSignals : signals; }
     AudioSystem& audio() override
     {
         ++audioRequests;
@@ -55,8 +57,8 @@ public:
     void stopMessageLoop() override { ++stopRequests; }
     std::string displayName() override { return display; }
     bool displayAnswers() override { return displayWorks; }
+    void sayWhenDisplayIsLost(const std::string& line) override { displayLossLines.push_back(line); }
     std::string appFontFolder() override { return "/fake/home/.local/share/fonts/kelm"; }
-    std::string fontInstallCommand() override { return "/fake/source/scripts/install-fonts"; }
     void printToStderr(const std::string& line) override { stderrLines.push_back(line); }
     hid::Backend* hidBackend() override
     {
@@ -72,6 +74,9 @@ public:
     FakeInstanceLock lock;
     FakeFontCatalog fontCatalog;
     FakePowerEvents powerEvents;
+    FakeQuitSignals signals;
+    // Takes the signals in place of signals when set: the process's own.
+    QuitSignals* otherQuitSignals = nullptr;
     FakeAudioSystem audioSystem;
     FakeHttpsFetcher fetcher;
     // Answers the program's fetches in fetcher's place when set: a real
@@ -85,6 +90,8 @@ public:
     std::string display = ":0";
     bool displayWorks = true;
     std::vector<std::string> stderrLines;
+    // What sayWhenDisplayIsLost was given.
+    std::vector<std::string> displayLossLines;
     // The engine's HID bus, USB list, network interfaces and input gain
     // controls; null: the system's own.
     hid::Backend* hid = nullptr;

@@ -1,7 +1,7 @@
 // The main window as a user meets it on the virtual display under its window
 // manager: title-bar buttons pressed through the window's peer, hovered with
-// the real pointer and photographed, and the window manager asked to resize
-// or maximise the window.
+// the real pointer and photographed, and the window manager asked to resize,
+// maximise or full-screen the window.
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
 
@@ -232,6 +232,27 @@ TEST_F(MainWindowOnScreen, NeitherTheMaximiseButtonNorTheWindowManagerMaximises)
     expectTheOneSize();
     const auto state = windowState();
     EXPECT_EQ(state.find("MAXIMIZED"), std::string::npos) << state;
+}
+
+// openbox honours a full-screen request even from a window of one size: it
+// puts the window at the screen's top-left in a black full-screen frame.
+// The window takes the state off again and is back where it was.
+TEST_F(MainWindowOnScreen, AFullScreenRequestLeavesTheWindowWhereItWas)
+{
+    const auto before = window->getScreenBounds();
+    ASSERT_TRUE(askWindowManagerToAdd(windowHandle, "_NET_WM_STATE_FULLSCREEN"));
+
+    EXPECT_TRUE(windowManagerCaughtUp());
+    const auto notFullScreen = [&] { return windowState().find("FULLSCREEN") == std::string::npos; };
+    EXPECT_TRUE(pumpUntil(notFullScreen, 5000)) << windowState();
+    EXPECT_TRUE(windowManagerCaughtUp());
+    expectTheOneSize();
+    EXPECT_TRUE(pumpUntil([&] { return window->getScreenBounds() == before; }, 5000))
+        << window->getScreenBounds().toString() << ", was " << before.toString();
+    const auto geometry = outputOf({ "/usr/bin/xdotool", "getwindowgeometry", windowId }).value_or("");
+    EXPECT_NE(geometry.find("Position: " + number(before.getX()) + "," + number(before.getY())), std::string::npos)
+        << geometry;
+    testing_support::keepScreenshot(screenshot(), "after-full-screen-request.png");
 }
 
 // The value of key in the build's desktop entry; empty when it has none.

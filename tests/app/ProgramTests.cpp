@@ -9,14 +9,16 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <thread>
 
 #include <sys/stat.h>
@@ -64,6 +66,9 @@ public:
     }
 
     const std::string& whyNotStarted() const { return why; }
+
+    // Ends the X server, as a crash or the end of a remote session does.
+    void endServer() { server.reset(); }
 
     std::string env() const { return "DISPLAY=" + name; }
 
@@ -213,7 +218,10 @@ protected:
     // With its standard error in the output that readLine reads. A change
     // "NAME=value" replaces that entry of the environment, a bare "NAME"
     // removes it.
-    std::unique_ptr<TestProcess> launchReadingStderr(const std::vector<std::string>& changes = {})
+    // withoutDacOverride: without the capabilities that let root past file
+    // modes, so that a test's modes hold under root as for any user.
+    std::unique_ptr<TestProcess> launchReadingStderr(const std::vector<std::string>& changes = {},
+                                                     bool withoutDacOverride = false)
     {
         std::vector<std::string> argv {"/usr/bin/env"}, env;
         for (const auto& entry : environment())
@@ -232,6 +240,9 @@ protected:
             else
                 env.push_back(c);
         }
+        if (withoutDacOverride)
+            argv.insert(argv.end(), { "/usr/bin/setpriv", "--inh-caps=-all",
+                                      "--bounding-set=-dac_override,-dac_read_search,-fowner" });
         argv.push_back(ORVANE_APP_BINARY);
         return TestProcess::start(argv, env, TestProcess::Stderr::intoOutput);
     }
@@ -370,12 +381,87 @@ TEST_F(Program, OpensItsWindowOnceAndASecondLaunchEndsWithoutOne)
     EXPECT_EQ(quit(*third), 0);
 }
 
+struct QuitCase
+{
+    int signal;
+    const char* name;
+};
+
+void PrintTo(const QuitCase& c, std::ostream* os)
+{
+    *os << "SIG" << c.name;
+}
+
+class QuitSignal : public Program, public testing::WithParamInterface<QuitCase>
+{
+};
+
+// As at logout (SIGTERM, SIGHUP) or Ctrl+C: the program ends as its close
+// button ends it, with status 0, its settings written and its lock free.
+TEST_P(QuitSignal, EndsTheProgramAsTheCloseButtonDoes)
+{
+    auto app = launch();
+    ASSERT_NE(app, nullptr);
+    ASSERT_EQ(display.waitForWindows(app->pid(), "^Mixara App$").size(), 1u);
+    ASSERT_EQ(::kill(app->pid(), GetParam().signal), 0);
+    EXPECT_EQ(app->wait(20000), 0) << "killed by the signal, or still running";
+
+    const auto root = testing_support::runCapturing(
+        { "/usr/bin/xmllint", "--xpath", "name(/*)", settingsFile().string() });
+    EXPECT_EQ(root.status, std::optional<int>(0));
+    EXPECT_EQ(root.output, "PROPERTIES\n");
+    const auto port = testing_support::runCapturing({ "/usr/bin/xmllint", "--xpath",
+                                                      "string(/PROPERTIES/VALUE[@name='Mixara2Port']/@val)",
+                                                      settingsFile().string() });
+    EXPECT_EQ(port.output, "1234\n");
+    EXPECT_NE(holdLocks({ "Mixara App" }), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal,
+                         testing::Values(QuitCase { SIGTERM, "TERM" }, QuitCase { SIGHUP, "HUP" },
+                                         QuitCase { SIGINT, "INT" }),
+                         [](const testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.name); });
+
+// The mask of signals a line of /proc/PID/status lists ("SigIgn", "SigCgt").
+std::uint64_t signalMask(pid_t pid, const std::string& field)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stoull(line.substr(field.size() + 1), nullptr, 16);
+    return 0;
+}
+
+bool inMask(std::uint64_t mask, int signal)
+{
+    return (mask >> (signal - 1)) & 1u;
+}
+
+// Under nohup a hang-up is not the user's wish to quit: as the kernel has
+// it, the program catches the other two and leaves the hang-up ignored.
+TEST_F(Program, AHangUpThatNohupIgnoresStaysIgnored)
+{
+    auto app = TestProcess::start({ "/usr/bin/nohup", ORVANE_APP_BINARY }, environment());
+    ASSERT_NE(app, nullptr);
+    ASSERT_EQ(display.waitForWindows(app->pid(), "^Mixara App$").size(), 1u);
+    const auto ignored = signalMask(app->pid(), "SigIgn"), caught = signalMask(app->pid(), "SigCgt");
+    EXPECT_TRUE(inMask(ignored, SIGHUP));
+    EXPECT_FALSE(inMask(caught, SIGHUP));
+    EXPECT_TRUE(inMask(caught, SIGTERM));
+    EXPECT_TRUE(inMask(caught, SIGINT));
+    EXPECT_EQ(quit(*app), 0);
+}
+
 TEST_F(Program, ARunningSiblingGivesTheMessageAndNoWindow)
 {
     auto helper = holdLocks({"Kelm Convoy", "Kelm QUORUM"});
     ASSERT_NE(helper, nullptr);
-    auto app = launch();
+    auto app = launchReadingStderr();
     ASSERT_NE(app, nullptr);
+    // Named on the terminal as in the box.
+    const auto line = lineWith(*app, "Mixara App: ");
+    ASSERT_TRUE(line.has_value()) << "nothing on stderr";
+    EXPECT_EQ(*line, "Mixara App: Kelm Convoy is running, please close it before running Mixara App.");
     expectRefusalBox(*app);
 }
 
@@ -410,7 +496,10 @@ TEST_F(Program, MissingFontsTellWhereTheyAreLookedForAndHowToInstallThem)
         EXPECT_NE(where->find("fontconfig"), std::string::npos) << *where;
         const auto how = lineWith(*app, "Mixara App: ");
         ASSERT_TRUE(how.has_value());
-        EXPECT_NE(how->find(testing_support::sourceRoot() + "/scripts/install-fonts"), std::string::npos) << *how;
+        // As the README names it, and where it puts them.
+        EXPECT_EQ(how->find(testing_support::sourceRoot()), std::string::npos) << *how;
+        EXPECT_EQ(how->rfind("Mixara App: install them with scripts/install-fonts ", 0), 0u) << *how;
+        EXPECT_NE(how->find("(it puts them in " + c.folder.string() + ")"), std::string::npos) << *how;
         expectRefusalBox(*app);
     }
 }
@@ -439,6 +528,104 @@ TEST_F(Program, WithoutADisplayEndsWithTheReasonAndStatusOne)
         EXPECT_EQ(lines[0].rfind("Mixara App: cannot open the display", 0), 0u) << lines[0];
         EXPECT_NE(lines[0].find(c.named), std::string::npos) << lines[0];
     }
+}
+
+TEST_F(Program, TheXServerGoingAwaySaysSoAndEndsWithStatusOne)
+{
+    auto app = launchReadingStderr();
+    ASSERT_NE(app, nullptr);
+    ASSERT_EQ(display.waitForWindows(app->pid(), "^Mixara App$").size(), 1u);
+    const auto name = display.env().substr(display.env().find('=') + 1);
+    display.endServer();
+    const auto lines = ownLines(*app);
+    EXPECT_EQ(app->wait(20000), 1) << "crashed or still runs";
+    EXPECT_EQ(lines, (std::vector<std::string> { "Mixara App: lost the connection to the X server at DISPLAY=" + name
+                                                 + "; ending" }));
+}
+
+// A folder the settings cannot be written to, as the kernel's file modes
+// have it: said once, whatever the changes, and the program runs on.
+struct UnwritableCase
+{
+    const char* name;
+    std::function<void(const fs::path& home)> make;
+    const char* reason;
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UnwritableSettings : public Program, public testing::WithParamInterface<UnwritableCase>
+{
+protected:
+    void TearDown() override
+    {
+        // Modes back, so that the home can be removed.
+        for (const auto& p : { fs::path(home.path()), fs::path(home.path()) / ".config/Kelm" })
+        {
+            std::error_code error;
+            fs::permissions(p, fs::perms::owner_all, error);
+        }
+    }
+};
+
+TEST_P(UnwritableSettings, SaysOnceThatTheSettingsCannotBeSaved)
+{
+    GetParam().make(home.path());
+    auto app = launchReadingStderr({}, true);
+    ASSERT_NE(app, nullptr);
+    ASSERT_EQ(display.waitForWindows(app->pid(), "^Mixara App$").size(), 1u);
+    // The first run's keys are due 3000 ms after the start.
+    const auto first = lineWith(*app, "settings cannot be saved");
+    ASSERT_TRUE(first.has_value()) << "nothing said";
+    ASSERT_EQ(::kill(app->pid(), SIGTERM), 0);
+    const auto rest = ownLines(*app);
+    EXPECT_EQ(app->wait(20000), 0);
+    EXPECT_EQ(*first, "Mixara App: settings cannot be saved to " + settingsFile().string() + ": " + GetParam().reason);
+    for (const auto& line : rest)
+        EXPECT_EQ(line.find("settings cannot be saved"), std::string::npos) << "said again: " << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, UnwritableSettings,
+    testing::Values(UnwritableCase { "KelmFolderMode000",
+                                     [](const fs::path& home) {
+                                         fs::create_directories(home / ".config/Kelm");
+                                         fs::permissions(home / ".config/Kelm", fs::perms::none);
+                                     },
+                                     "Permission denied" },
+                    UnwritableCase { "ConfigAPlainFile",
+                                     [](const fs::path& home) { std::ofstream(home / ".config").put('x'); },
+                                     "Not a directory" },
+                    UnwritableCase { "ReadOnlyHome",
+                                     [](const fs::path& home) {
+                                         fs::permissions(home, fs::perms::owner_read | fs::perms::owner_exec);
+                                     },
+                                     "Permission denied" }),
+    [](const testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Program, ASettingsFileAboveTheBoundIsCalledTooLargeAndKept)
+{
+    // Well formed, one value longer than the bound.
+    fs::create_directories(settingsFile().parent_path());
+    {
+        std::ofstream out(settingsFile());
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"TidelCustomMix\" val=\""
+            << std::string(17u << 20, 'm') << "\"/>\n</PROPERTIES>\n";
+    }
+    ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xmllint", "--noout", "--huge", settingsFile().string() }), 0);
+    auto app = launchReadingStderr();
+    ASSERT_NE(app, nullptr);
+    const auto line = lineWith(*app, "Mixara App: ");
+    ASSERT_TRUE(line.has_value()) << "nothing said";
+    const auto kept = settingsFile().string() + ".unreadable.1";
+    EXPECT_EQ(*line, "Mixara App: the settings file " + settingsFile().string() + " is larger than 16 MiB; kept as "
+                         + kept + ", starting from the defaults");
+    ASSERT_EQ(display.waitForWindows(app->pid(), "^Mixara App$").size(), 1u);
+    EXPECT_EQ(quit(*app), 0);
+    EXPECT_GT(fs::file_size(kept), 17u << 20);
 }
 
 TEST_F(Program, ALockThatCannotBeCreatedEndsWithTheReasonAndStatusOne)

@@ -14,21 +14,23 @@
 #include "platform/net/LinuxHttpsFetcher.h"
 #include "platform/net/NetworkInterfaces.h"
 #include "platform/storage/FakeUsbRegistry.h"
+#include "platform/system/LinuxQuitSignals.h"
 #include "session/OrvaneSession.h"
 #include "tests/support/HttpsTestServer.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
 #include "tests/update/app/AppUpdateTestSupport.h"
 #include "tests/update/manifest/ManifestTexts.h"
-#include "ui/common/reset/FactoryResetWindow.h"
-#include "ui/common/firmware/FirmwareUpdateWindow.h"
 #include "ui/common/OnboardRecordingsWindow.h"
 #include "ui/common/OrvaneLookAndFeel.h"
 #include "ui/common/OrvaneUpdateWindow.h"
 #include "ui/common/ProgressOverlay.h"
+#include "ui/common/firmware/FirmwareUpdateWindow.h"
+#include "ui/common/reset/FactoryResetWindow.h"
+#include "update/app/OrvaneAppUpdater.h"
 #include "update/firmware/FirmwareDataOTA.h"
 #include "update/manifest/FirmwareTables.h"
-#include "update/app/OrvaneAppUpdater.h"
 #include "update/manifest/RequiredFirmwareVersions.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +40,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -161,6 +164,9 @@ TEST_F(StartUp, BuildsEverythingAndOpensTheFixedSizeMainWindow)
     EXPECT_FALSE(fake->lock.isHeldByUs("Kelm Convoy"));
     EXPECT_FALSE(fake->lock.isHeldByUs("Kelm QUORUM"));
     EXPECT_TRUE(a.isPowerRegistered());
+    EXPECT_EQ(fake->signals.starts, 1);
+    EXPECT_EQ(fake->displayLossLines,
+              (std::vector<std::string> { "Mixara App: lost the connection to the X server at DISPLAY=:0; ending" }));
 
     auto* window = a.mainWindowObject();
     ASSERT_NE(window, nullptr);
@@ -488,6 +494,8 @@ TEST_P(SiblingCheck, NamesTheFirstRunningSiblingAndOpensNothing)
     auto& a = start();
     EXPECT_EQ(a.lastStartOutcome(), OrvaneApplication::StartOutcome::siblingRunning);
     expectRefusedWith(GetParam().message);
+    // The box's text for a terminal too.
+    EXPECT_EQ(fake->stderrLines, (std::vector<std::string> { std::string("Mixara App: ") + GetParam().message }));
     EXPECT_EQ(fake->lock.attempts().size(), GetParam().attempts);
     EXPECT_TRUE(a.holdsInstanceLock());
     EXPECT_EQ(a.getApplicationReturnValue(), 1);
@@ -518,7 +526,8 @@ TEST_P(FontCheck, EndsWithTheMissingFontsMessage)
     EXPECT_NE(where.find("KELM Noto Sans CJK SC B"), std::string::npos) << where;
     EXPECT_NE(where.find(" /fake/home/.local/share/fonts/kelm and in fontconfig's font folders"), std::string::npos)
         << where;
-    EXPECT_EQ(fake->stderrLines[1], "Mixara App: install them with /fake/source/scripts/install-fonts");
+    EXPECT_EQ(fake->stderrLines[1], "Mixara App: install them with scripts/install-fonts from the program's source "
+                                    "folder (it puts them in /fake/home/.local/share/fonts/kelm)");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -600,6 +609,41 @@ TEST_F(StartUp, TheCloseButtonQuitsAndTheLockGoesWithTheApplication)
     app.reset();
     EXPECT_FALSE(heldAtTheEnd);
 }
+
+class QuitSignal : public StartUp, public testing::WithParamInterface<int>
+{
+};
+
+// The process's own signal, caught as the program catches it: a change made
+// a moment before is in the file afterwards, although the clock never
+// reached the save delay.
+TEST_P(QuitSignal, QuitsAsTheCloseButtonDoesAndThePendingChangeIsSaved)
+{
+    LinuxQuitSignals signals; // gone before the application
+    fake->otherQuitSignals = &signals;
+    start();
+    ASSERT_EQ(app->lastStartOutcome(), OrvaneApplication::StartOutcome::running);
+    app->settingsObject()->mixara2Ip.set("10.0.0.9");
+    testing_support::pumpFor(100);
+    ASSERT_FALSE(settingsFile.existsAsFile()) << "saved before the signal";
+
+    ASSERT_EQ(::kill(::getpid(), GetParam()), 0);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return fake->stopRequests > 0; }));
+    app->shutdown(); // what the framework runs once the loop has stopped
+    EXPECT_EQ(fake->stopRequests, 1);
+    EXPECT_EQ(app->getApplicationReturnValue(), 0);
+
+    const auto value = testing_support::runCapturing({ "/usr/bin/xmllint", "--xpath",
+                                                       "string(/PROPERTIES/VALUE[@name='Mixara2Ip']/@val)",
+                                                       settingsFile.getFullPathName().toStdString() });
+    EXPECT_EQ(value.status, std::optional<int>(0));
+    EXPECT_EQ(value.output, "10.0.0.9\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal, testing::Values(SIGTERM, SIGHUP, SIGINT),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM ? "Term" : info.param == SIGHUP ? "Hup" : "Int");
+                         });
 
 TEST_F(StartUp, AnEqualTitleColourDoesNotRepaint)
 {

@@ -1,6 +1,6 @@
 // The program's shell on the simulated desk: the system's own display,
-// fonts, power notices, audio, downloads and message loop, with a lock and a
-// settings file of its own (so that it runs beside the installed program and
+// fonts, power notices, quit signals, audio, downloads and message loop,
+// with a lock and a settings file of its own (so that it runs beside the installed program and
 // leaves its settings alone), and every device from the desk, where the
 // chosen units are plugged as the engine is first built. Message thread.
 #pragma once
@@ -22,6 +22,7 @@ public:
     InstanceLock& instanceLock() override { return lock; }
     FontCatalog& fonts() override { return system.fonts(); }
     PowerEvents& power() override { return system.power(); }
+    QuitSignals& quitSignals() override { return system.quitSignals(); }
     AudioSystem& audio() override { return system.audio(); }
     HttpsFetcher& https() override { return system.https(); }
     UserNotifier& notifier() override { return system.notifier(); }
@@ -31,8 +32,8 @@ public:
     void stopMessageLoop() override { system.stopMessageLoop(); }
     std::string displayName() override { return system.displayName(); }
     bool displayAnswers() override { return system.displayAnswers(); }
+    void sayWhenDisplayIsLost(const std::string& line) override { system.sayWhenDisplayIsLost(line); }
     std::string appFontFolder() override { return system.appFontFolder(); }
-    std::string fontInstallCommand() override { return system.fontInstallCommand(); }
     void printToStderr(const std::string& line) override { system.printToStderr(line); }
 
     // Asked by each start-up once it has narrowed the recognised products,
