@@ -7,7 +7,15 @@
 #
 # -DORVANE_PCH=OFF builds without it; every source still includes what it
 # uses, which that build checks.
-option(ORVANE_PCH "Precompile JUCE's core module headers" ON)
+# A Release build (the program alone, as scripts/run builds it) goes without:
+# on two cores its headers saved some 3 % of the first build's time and made
+# the build folder eight times larger (606 MB against 78 MB).
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    set(_orvane_pch_default OFF)
+else()
+    set(_orvane_pch_default ON)
+endif()
+option(ORVANE_PCH "Precompile JUCE's core module headers" ${_orvane_pch_default})
 
 # The modules most own sources reach; the rest (GUI, audio, OSC) are used by
 # too few sources to pay for a bigger PCH in every other one.
