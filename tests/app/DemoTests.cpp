@@ -3,6 +3,7 @@
 // units' tiles show, then closed with its own close button; and the
 // refusals it gives before starting anything.
 #include "app/MainWindow.h"
+#include "tests/support/PixelProbes.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TestProcess.h"
@@ -26,22 +27,8 @@ std::string demoScript()
     return testing_support::sourceRoot() + "/scripts/demo";
 }
 
-bool near(juce::Colour a, juce::uint32 b, int tolerance)
-{
-    const juce::Colour c(b);
-    return std::abs(a.getRed() - c.getRed()) <= tolerance && std::abs(a.getGreen() - c.getGreen()) <= tolerance
-           && std::abs(a.getBlue() - c.getBlue()) <= tolerance;
-}
-
-int countNear(const juce::Image& image, juce::Rectangle<int> area, juce::uint32 colour, int tolerance)
-{
-    int n = 0;
-    area = area.getIntersection(image.getBounds());
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            n += near(image.getPixelAt(x, y), colour, tolerance) ? 1 : 0;
-    return n;
-}
+using testing_support::countNear;
+using testing_support::near;
 
 // What a grab of the window lacks of a listed unit's tile at y of the list:
 // its lowest row, the gap below it, its white name and grey firmware line.

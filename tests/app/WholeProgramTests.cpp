@@ -26,6 +26,7 @@
 #include "tests/support/HidUnits.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
+#include "tests/support/PixelProbes.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
@@ -51,23 +52,8 @@ using sidebar_tests::classOf;
 using testing_support::pumpFor;
 using testing_support::pumpUntil;
 
-bool near(juce::Colour a, juce::uint32 b, int tolerance = 2)
-{
-    const juce::Colour c(b);
-    return std::abs(a.getRed() - c.getRed()) <= tolerance && std::abs(a.getGreen() - c.getGreen()) <= tolerance
-           && std::abs(a.getBlue() - c.getBlue()) <= tolerance;
-}
-
-// Pixels of an area within tolerance of a colour.
-int countNear(const juce::Image& image, juce::Rectangle<int> area, juce::uint32 colour, int tolerance)
-{
-    int n = 0;
-    area = area.getIntersection(image.getBounds());
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            n += near(image.getPixelAt(x, y), colour, tolerance) ? 1 : 0;
-    return n;
-}
+using testing_support::countNear;
+using testing_support::near;
 
 // The whole set, in the order plugged: the HID units, the USB video-console
 // link "LMR-A" and the network console "Stage" ("LMR-B") at 127.0.0.2. The
