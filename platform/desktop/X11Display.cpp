@@ -5,6 +5,7 @@
 #include "platform/desktop/X11Display.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -16,7 +17,11 @@ int onDisplayLost(::Display* display)
 {
     std::fprintf(stderr, "%s\n", lostLine.c_str());
     std::fflush(stderr);
-    return juceHandler != nullptr ? juceHandler(display) : 0;
+    if (juceHandler != nullptr)
+        juceHandler(display);
+    // Xlib would call exit() on return, running the static destructors
+    // under the threads still running; the same status without them.
+    std::_Exit(1);
 }
 
 } // namespace

@@ -89,6 +89,12 @@ void DeviceFirmwareUpdater::registerRun()
     thread.addTimeSliceClient(this, 0);
 }
 
+void DeviceFirmwareUpdater::takeOffThread()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    thread.removeTimeSliceClient(this);
+}
+
 void DeviceFirmwareUpdater::endRun(State result, std::function<void()> cleanUp)
 {
     thread.removeTimeSliceClient(this);

@@ -81,6 +81,10 @@ protected:
 
     // Message thread: the first slice runs at once.
     void registerRun();
+    // Message thread, before a new run sets its fields: a run still on the
+    // thread (ending, or superseded) is taken off it, its running slice
+    // waited out, so that the two never share them.
+    void takeOffThread();
     // Updater thread, at a final stage: off the thread, stage idle, and on
     // the message thread targetId -1, flashMode 0, progress 1, whatever
     // cleanUp does, then finished(result).

@@ -128,6 +128,7 @@ const char* PipitFirmwareUpdater::labelOf(ImageSlot slot)
 void PipitFirmwareUpdater::FlashTarget()
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
+    takeOffThread();
     const int id = targetId.get();
     const auto record = devices.GetDeviceInfo(id);
     // Without an archive there is nothing to send: the run fails before the
@@ -136,7 +137,6 @@ void PipitFirmwareUpdater::FlashTarget()
                     && currentArchive() != nullptr;
     stepClock.store(nowMs32());
     progress.set(0.0);
-    stage.store(ok ? AwaitDevice : Failed);
     failCount = slotAttempts = presenceRetries = 0;
     heldDevice = std::make_unique<HidDeviceHandle>(devices, id);
 
@@ -152,6 +152,9 @@ void PipitFirmwareUpdater::FlashTarget()
         imageList.push_back(RxImage);
     }
     currentImage = imageList.front();
+    // The stage goes last: a worker still running takes the run up from it
+    // and must find the unit held and the images listed.
+    stage.store(ok ? AwaitDevice : Failed);
     registerRun();
 }
 
