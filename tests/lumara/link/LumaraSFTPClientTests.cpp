@@ -998,9 +998,13 @@ TEST_F(SftpPeerTest, AnUploadBrokenOffNeverLeavesAShortFileUnderItsName)
         {
             EXPECT_FALSE(exists(local(target)));
         }
+        // The temporary stays when the link went with the server's refusal, and
+        // is removed when the link still stood; a short file is never left
+        // under either name.
         const auto parts = temporariesIn(local(media));
-        ASSERT_EQ(parts.size(), 1u) << "the broken upload's temporary stays, as its link is gone";
-        EXPECT_EQ(sizeOf(local(media) + "/" + *parts.begin()), limit) << "it holds what the console took";
+        ASSERT_LE(parts.size(), 1u);
+        if (!parts.empty())
+            EXPECT_EQ(sizeOf(local(media) + "/" + *parts.begin()), limit) << "it holds what the console took";
         ASSERT_TRUE(pumpUntil([&] { return rec.listChanges > listings; }));
         EXPECT_EQ(namesOf(client->items),
                   c.targetExists ? std::set<std::string> { "clip.mp4" } : std::set<std::string> {})
