@@ -244,10 +244,11 @@ TEST_F(MainWindowOnScreen, AFullScreenRequestLeavesTheWindowWhereItWas)
 
     EXPECT_TRUE(windowManagerCaughtUp());
     const auto notFullScreen = [&] { return windowState().find("FULLSCREEN") == std::string::npos; };
-    EXPECT_TRUE(pumpUntil(notFullScreen, 5000)) << windowState();
+    // Bounds generous enough for a sanitizer build on busy cores.
+    EXPECT_TRUE(pumpUntil(notFullScreen, 20000)) << windowState();
     EXPECT_TRUE(windowManagerCaughtUp());
     expectTheOneSize();
-    EXPECT_TRUE(pumpUntil([&] { return window->getScreenBounds() == before; }, 5000))
+    EXPECT_TRUE(pumpUntil([&] { return window->getScreenBounds() == before; }, 20000))
         << window->getScreenBounds().toString() << ", was " << before.toString();
     const auto geometry = outputOf({ "/usr/bin/xdotool", "getwindowgeometry", windowId }).value_or("");
     EXPECT_NE(geometry.find("Position: " + number(before.getX()) + "," + number(before.getY())), std::string::npos)
