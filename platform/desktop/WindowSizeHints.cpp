@@ -20,6 +20,30 @@ namespace {
     return static_cast<::Window>(reinterpret_cast<std::uintptr_t>(peer->getNativeHandle()));
 }
 
+// The window-state atoms, interned once for JUCE's connection: the state is
+// read at every move and resize, and each lookup would be a round trip.
+// Message thread.
+struct StateAtoms
+{
+    ::Atom state = None, fullScreen = None, maximisedVert = None, maximisedHorz = None;
+};
+
+const StateAtoms& stateAtomsOf(::Display* display)
+{
+    using juce::XWindowSystemUtilities::Atoms;
+    static ::Display* madeFor = nullptr;
+    static StateAtoms atoms;
+    if (display != madeFor)
+    {
+        atoms.state = Atoms::getCreating(display, "_NET_WM_STATE");
+        atoms.fullScreen = Atoms::getCreating(display, "_NET_WM_STATE_FULLSCREEN");
+        atoms.maximisedVert = Atoms::getCreating(display, "_NET_WM_STATE_MAXIMIZED_VERT");
+        atoms.maximisedHorz = Atoms::getCreating(display, "_NET_WM_STATE_MAXIMIZED_HORZ");
+        madeFor = display;
+    }
+    return atoms;
+}
+
 } // namespace
 
 void holdSizeAtWindowManager(juce::Component& window)
@@ -50,25 +74,17 @@ bool isFullScreenAtWindowManager(juce::Component& window)
     if (handle == 0)
         return false;
     auto* display = juce::XWindowSystem::getInstanceWithoutCreating()->getDisplay();
-    using juce::XWindowSystemUtilities::Atoms;
 
     juce::XWindowSystemUtilities::ScopedXLock lock;
-    const auto stateAtom = Atoms::getIfExists(display, "_NET_WM_STATE");
-    if (stateAtom == None)
-        return false;
-    juce::XWindowSystemUtilities::GetXProperty property(display, handle, stateAtom, 0, 64, false, XA_ATOM);
+    const auto& atoms = stateAtomsOf(display);
+    juce::XWindowSystemUtilities::GetXProperty property(display, handle, atoms.state, 0, 64, false, XA_ATOM);
     if (!property.success || property.actualFormat != 32 || property.actualType != XA_ATOM)
         return false;
     const auto* data = juce::unalignedPointerCast<const long*>(property.data);
     const auto* end = data + property.numItems;
-    for (const char* name :
-         { "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ" })
-    {
-        const auto atom = Atoms::getIfExists(display, name);
-        if (atom != None && std::find(data, end, long(atom)) != end)
-            return true;
-    }
-    return false;
+    return std::any_of(data, end, [&](long atom) {
+        return atom == long(atoms.fullScreen) || atom == long(atoms.maximisedVert) || atom == long(atoms.maximisedHorz);
+    });
 }
 
 void dropFullScreenAtWindowManager(juce::Component& window)
@@ -78,25 +94,25 @@ void dropFullScreenAtWindowManager(juce::Component& window)
         return;
     auto* display = juce::XWindowSystem::getInstanceWithoutCreating()->getDisplay();
     auto* x = juce::X11Symbols::getInstance();
-    using juce::XWindowSystemUtilities::Atoms;
 
     juce::XWindowSystemUtilities::ScopedXLock lock;
+    const auto& atoms = stateAtomsOf(display);
     // As EWMH's requests go: an action and up to two states each, sent to
     // the root window; a state the window does not have stays off.
-    const auto ask = [&](const char* first, const char* second) {
+    const auto ask = [&](::Atom first, ::Atom second) {
         XEvent event {};
         event.xclient.type = ClientMessage;
         event.xclient.window = handle;
-        event.xclient.message_type = Atoms::getCreating(display, "_NET_WM_STATE");
+        event.xclient.message_type = atoms.state;
         event.xclient.format = 32;
         event.xclient.data.l[0] = 0; // remove
-        event.xclient.data.l[1] = long(Atoms::getCreating(display, first));
-        event.xclient.data.l[2] = second != nullptr ? long(Atoms::getCreating(display, second)) : 0;
+        event.xclient.data.l[1] = long(first);
+        event.xclient.data.l[2] = long(second);
         event.xclient.data.l[3] = 1; // from the application
         x->xSendEvent(display, x->xRootWindow(display, x->xDefaultScreen(display)), False,
                       SubstructureRedirectMask | SubstructureNotifyMask, &event);
     };
-    ask("_NET_WM_STATE_FULLSCREEN", nullptr);
-    ask("_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    ask(atoms.fullScreen, None);
+    ask(atoms.maximisedVert, atoms.maximisedHorz);
     x->xFlush(display);
 }
