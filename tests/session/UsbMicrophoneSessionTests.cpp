@@ -169,7 +169,11 @@ TEST_F(UsbMicrophoneSessionTest, BrambleFromPlugToRecordAndBack)
     ASSERT_TRUE(testing_support::pumpUntil([&] {
         backend.flush();
         return near(r.zarnexFx[0].deepwell.get().drive, 67.5f) && near(r.zarnexFx[0].airglow.get().harmonics, 72.0f)
-               && near(r.zarnexFx[0].noiseGate.get().threshold, -38.0f);
+               && near(r.zarnexFx[0].noiseGate.get().threshold, -38.0f)
+               // The gate's threshold is this model's default as well, so the
+               // range and the compressor tell that Punch's pass has stored.
+               && near(r.zarnexFx[0].noiseGate.get().range, -9.1f)
+               && near(r.zarnexFx[0].compressor.get().threshold, -25.2f);
     }));
     const auto simple = sent();
     ASSERT_FALSE(simple.empty());
