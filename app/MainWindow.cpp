@@ -25,7 +25,7 @@ OrvaneApplication::MainWindow::MainWindow(const juce::String& name)
     // with every move and resize.
     setResizeLimits(getWidth(), getHeight(), getWidth(), getHeight());
     oneSize = { getWidth(), getHeight() };
-    normalPosition = getPosition();
+    normalPosition = earlierPosition = getPosition();
     setVisible(true);
     holdSizeAtWindowManager(*this);
     showIconAtWindowManager();
@@ -103,10 +103,18 @@ void OrvaneApplication::MainWindow::keepPlaceAtWindowManager()
         // A window manager going full screen moves the window before it
         // resizes it (and before the state shows): only a place at the one
         // size is the window's own.
-        if (getWidth() == oneSize.x && getHeight() == oneSize.y)
+        if (getWidth() == oneSize.x && getHeight() == oneSize.y && getPosition() != normalPosition)
+        {
+            earlierPosition = normalPosition;
             normalPosition = getPosition();
+        }
         return;
     }
+    // The window manager's move may have come before the state showed, so
+    // that it was taken for the window's own: the full-screen corner is then
+    // the place just recorded, and the one before it the window's.
+    if (getPosition() == normalPosition)
+        normalPosition = earlierPosition;
     // The move first: a window manager takes a move asked for in full
     // screen as the place to go back to.
     setTopLeftPosition(normalPosition);

@@ -72,6 +72,7 @@ private:
     const juce::Image icon;
     juce::Point<int> oneSize;
     juce::Point<int> normalPosition;
+    juce::Point<int> earlierPosition; // the place before normalPosition
     int titleRepaints = 0;
     bool painted = false;
     int paintsInFull = 0;
