@@ -14,8 +14,7 @@ extern const unsigned char programIconPng[];
 extern const std::size_t programIconPngSize;
 
 OrvaneApplication::MainWindow::MainWindow(const juce::String& name)
-    : juce::DocumentWindow(name, juce::Colour(0x00000000), juce::DocumentWindow::allButtons, true),
-      icon(juce::ImageFileFormat::loadFrom(programIconPng, programIconPngSize))
+    : juce::DocumentWindow(name, juce::Colour(0x00000000), juce::DocumentWindow::allButtons, true)
 {
     setWantsKeyboardFocus(false);
     setUsingNativeTitleBar(false);
@@ -28,7 +27,6 @@ OrvaneApplication::MainWindow::MainWindow(const juce::String& name)
     normalPosition = earlierPosition = getPosition();
     setVisible(true);
     holdSizeAtWindowManager(*this);
-    showIconAtWindowManager();
 }
 
 void OrvaneApplication::MainWindow::SetContent(OrvaneEngine& engine, OutputDeviceWatcher& watcher,
@@ -126,11 +124,17 @@ void OrvaneApplication::MainWindow::parentHierarchyChanged()
     // Also when the window has been put on the desktop anew.
     juce::DocumentWindow::parentHierarchyChanged();
     holdSizeAtWindowManager(*this);
-    showIconAtWindowManager();
+    // A new peer after the first paint; before it, the paint sets the icon.
+    if (painted)
+        showIconAtWindowManager();
 }
 
 void OrvaneApplication::MainWindow::showIconAtWindowManager()
 {
+    // Decoded and sent after the window is mapped and painted: a taskbar
+    // shows it a frame later, and the mapping waits for neither.
+    if (!icon.isValid())
+        icon = juce::ImageFileFormat::loadFrom(programIconPng, programIconPngSize);
     // On the peer (_NET_WM_ICON), not DocumentWindow::setIcon, which only
     // draws it in a title bar of JUCE's own.
     if (auto* peer = getPeer(); peer != nullptr && icon.isValid())
@@ -147,6 +151,7 @@ void OrvaneApplication::MainWindow::paint(juce::Graphics& g)
     {
         painted = true;
         holdSizeAtWindowManager(*this);
+        showIconAtWindowManager();
     }
     // The content is opaque: a paint of the whole window paints here the
     // whole title bar.

@@ -69,7 +69,7 @@ private:
     // the window, back at its last place of its own.
     void keepPlaceAtWindowManager();
 
-    const juce::Image icon;
+    juce::Image icon; // decoded at the first paint
     juce::Point<int> oneSize;
     juce::Point<int> normalPosition;
     juce::Point<int> earlierPosition; // the place before normalPosition

@@ -30,6 +30,14 @@ bool x11DisplayAnswers(const std::string& name)
 {
     if (name.empty())
         return false; // Xlib would take DISPLAY again
+    // DISPLAY's own server through the connection JUCE opens for its
+    // windows anyway: a second connection, made and closed first, costs the
+    // start-up a handshake and its replies.
+    if (const char* display = std::getenv("DISPLAY"); display != nullptr && name == display)
+    {
+        auto* x11 = juce::XWindowSystem::getInstance();
+        return x11 != nullptr && x11->getDisplay() != nullptr;
+    }
     Display* display = XOpenDisplay(name.c_str());
     if (display == nullptr)
         return false;

@@ -4,7 +4,8 @@
 
 #include <string>
 
-// Opens a connection to the display name (DISPLAY's syntax) and closes it again.
+// For DISPLAY's own name, connects JUCE to it (as its first window would);
+// another name gets a connection of its own, closed again.
 bool x11DisplayAnswers(const std::string& name);
 
 // Message thread, once the display answers. Should the connection to the X
