@@ -123,6 +123,11 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
         refuseStart("Missing fonts, please reinstall " + getApplicationName());
         return StartOutcome::fontsMissing;
     }
+    // JUCE's font list, which the first paint needs, is read on a thread of
+    // its own from here to the content; from the program's folder alone
+    // where it holds every family. Here, before any thread of ours starts,
+    // since that may set the environment.
+    platform().fonts().readListAhead();
 
     RegisterForPowerNotifications();
 
@@ -187,12 +192,6 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     newLookAndFeel->setUsingNativeAlertWindows(false);
     juce::LookAndFeel::setDefaultLookAndFeel(newLookAndFeel.get());
     lookAndFeel = std::move(newLookAndFeel);
-
-    // JUCE's whole font list, which the first paint needs, is read on a
-    // thread of its own from here to the content. Started earlier, beside
-    // JUCE's desktop and the rest of start-up, it slows them down as much as
-    // it gains.
-    platform().fonts().readListAhead();
 
     // On the screen before the engine is built, so that the window manager
     // maps it meanwhile; it first paints, once, with its content.

@@ -84,7 +84,10 @@ std::vector<std::string> LinuxFontCatalog::installedAmong(const std::vector<std:
             return !name.empty() && name.front() != '.' && std::find(own.begin(), own.end(), name) != own.end();
         });
         if (all)
+        {
+            ownFolderHoldsAll = true;
             return wanted;
+        }
     }
     return FontCatalog::installedAmong(wanted);
 }
@@ -93,6 +96,13 @@ void LinuxFontCatalog::readListAhead()
 {
     if (reader.joinable())
         return;
+    // The program draws with its own families only: where its folder holds
+    // them all, JUCE's list is that folder's, four files instead of every
+    // font of the machine. JUCE splits its path at ';' and ','. A path the
+    // user set is kept.
+    if (ownFolderHoldsAll && appFolder.find_first_of(";,") == std::string::npos
+        && std::getenv("JUCE_FONT_PATH") == nullptr)
+        ::setenv("JUCE_FONT_PATH", appFolder.c_str(), 0);
     // JUCE keeps the list it builds here for every later font.
     reader = std::thread([] { juce::Font::findAllTypefaceNames(); });
 }

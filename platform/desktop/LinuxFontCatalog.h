@@ -7,7 +7,10 @@
 // reads the families of the fonts in that folder alone, the way JUCE's scan
 // reads them, and answers installedAmong() from those when they hold every
 // family asked for and JUCE's scan takes in that folder; otherwise from the
-// whole list. readListAhead() builds JUCE's list on a thread of its own.
+// whole list. readListAhead() builds JUCE's list on a thread of its own:
+// after installedAmong() found every family in the program's folder, from
+// that folder alone ($JUCE_FONT_PATH, set then unless the user set it; so
+// call it before other threads read the environment).
 #pragma once
 
 #include "platform/desktop/FontCatalog.h"
@@ -34,5 +37,6 @@ public:
 
 private:
     const std::string appFolder;
+    bool ownFolderHoldsAll = false;
     std::thread reader;
 };

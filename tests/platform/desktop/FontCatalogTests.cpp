@@ -181,6 +181,72 @@ TEST(LinuxFontCatalog, TheProgramsFolderAnswersAsJucesWholeListDoes)
     EXPECT_EQ(answers.first, answers.second);
 }
 
+// Run as a child process, with $XDG_DATA_HOME/fonts among the folders
+// JUCE scans and JUCE_FONT_PATH unset: the font check on the program's folder
+// in $ORVANE_TEST_APP_FONTS, then the list JUCE draws from once read ahead.
+TEST(FontCatalogChild, DISABLED_PrintListAfterTheCheck)
+{
+    ::unsetenv("JUCE_FONT_PATH");
+    LinuxFontCatalog catalog(std::getenv("ORVANE_TEST_APP_FONTS"));
+    std::printf("missing: %zu\n", missingFontFamilies(catalog, programFamilies).size());
+    catalog.readListAhead();
+    for (const auto& name : catalog.familyNames())
+        std::printf("listed: %s\n", name.c_str());
+    std::fflush(stdout);
+}
+
+// Where the program's folder holds its four families, JUCE's list is read
+// from that folder alone (not from every font of the machine); with one
+// missing there, from all of them, so that the check's answer stands.
+TEST(LinuxFontCatalog, ReadsTheListFromTheProgramsFolderWhenItHoldsEveryFamily)
+{
+    TempFolder root;
+    const std::string rename = testing_support::sourceRoot() + "/scripts/rename-font-family";
+    const std::string regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    ASSERT_EQ(::access(regular.c_str(), R_OK), 0) << "fonts-dejavu-core is not installed";
+    const std::string kelm = root.file("fonts/kelm");
+    std::filesystem::create_directories(kelm);
+    const auto make = [&](std::size_t f) {
+        const bool isBold = programFamilies[f].back() == 'B';
+        return testing_support::runToEnd({ "/usr/bin/python3", rename, isBold ? bold : regular,
+                                           kelm + "/f" + std::to_string(f) + ".ttf", programFamilies[f], "--style",
+                                           isBold ? "Bold" : "Regular" })
+               == 0;
+    };
+    const auto run = [&] {
+        auto child = TestProcess::start({ ownExecutable(), "--gtest_also_run_disabled_tests",
+                                          "--gtest_filter=FontCatalogChild.DISABLED_PrintListAfterTheCheck" },
+                                        { "XDG_DATA_HOME=" + root.path(), "ORVANE_TEST_APP_FONTS=" + kelm });
+        std::vector<std::string> lines;
+        if (!child)
+            return lines;
+        while (auto line = child->readLine(60000))
+            if (line->rfind("missing: ", 0) == 0 || line->rfind("listed: ", 0) == 0)
+                lines.push_back(*line);
+        EXPECT_EQ(child->wait(10000), 0);
+        return lines;
+    };
+    for (std::size_t f = 0; f < 3; ++f)
+        ASSERT_TRUE(make(f));
+    auto lines = run();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "missing: 1");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "listed: DejaVu Sans"), lines.end())
+        << "one family missing: the machine's fonts are read";
+
+    ASSERT_TRUE(make(3));
+    lines = run();
+    std::vector<std::string> expected { "missing: 0" };
+    for (const auto& family : { "KELM Noto Sans CJK SC B", "KELM Noto Sans CJK SC R", "KELM Noto Sans Hindi B",
+                                "KELM Noto Sans Hindi R" })
+        expected.push_back(std::string("listed: ") + family);
+    std::sort(expected.begin() + 1, expected.end());
+    if (lines.size() > 1)
+        std::sort(lines.begin() + 1, lines.end());
+    EXPECT_EQ(lines, expected) << "the program's folder alone";
+}
+
 TEST(LinuxFontCatalog, ListsTheProgramFamiliesThatSetupInstalled)
 {
     if (const char* path = std::getenv("JUCE_FONT_PATH"); path != nullptr && *path != '\0')
