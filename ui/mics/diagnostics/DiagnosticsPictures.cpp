@@ -64,8 +64,8 @@ std::string_view arrowDown()
 {
     static constexpr std::string_view svg =
         R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="16" viewBox="0 0 24 16">
-  <rect x="8" y="0" width="8" height="7" fill="#FF0000"/>
-  <path d="M0 7 H24 L12 16 Z" fill="#FF0000"/>
+  <rect x="8" y="0" width="8" height="9" fill="#FF0000"/>
+  <path d="M0 6 H24 L12 16 Z" fill="#FF0000"/>
 </svg>)svg";
     return svg;
 }
@@ -74,8 +74,8 @@ std::string_view arrowUp()
 {
     static constexpr std::string_view svg =
         R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="17" viewBox="0 0 24 17">
-  <path d="M12 0 L24 9 H0 Z" fill="#FF0000"/>
-  <rect x="8" y="9" width="8" height="8" fill="#FF0000"/>
+  <path d="M12 0 L24 10 H0 Z" fill="#FF0000"/>
+  <rect x="8" y="7" width="8" height="10" fill="#FF0000"/>
 </svg>)svg";
     return svg;
 }

@@ -7,7 +7,9 @@
 #include "ui/common/ShownDeviceText.h"
 #include "ui/common/StyleKeys.h"
 #include "ui/common/SvgDrawable.h"
+#include "ui/mics/diagnostics/ButtonTestPanel.h"
 #include "ui/mics/diagnostics/DiagnosticsPictures.h"
+#include "ui/mics/diagnostics/IntegrityCheckPanel.h"
 #include "ui/mics/diagnostics/PromptPanel.h"
 #include "ui/mics/diagnostics/WaitForDevicePanel.h"
 #include "ui/mics/diagnostics/WarningPanel.h"
@@ -81,7 +83,8 @@ WirelessDiagnosticsComponent::WirelessDiagnosticsComponent(
     prompt = std::make_unique<PromptPanel>(mode);
     warning = std::make_unique<WarningPanel>(mode, exitRequested);
     waitForDevice = std::make_unique<WaitForDevicePanel>(hid, session, exitRequested, mode, firmwareUpdateRequested);
-    juce::ignoreUnused(checker);
+    integrityCheck = std::make_unique<IntegrityCheckPanel>(hid, checker, deviceId, mode, results);
+    buttonTest = std::make_unique<ButtonTestPanel>(hid, checker, mode, deviceId, results);
     for (juce::Component* panel : panels())
         addChildComponent(panel);
     setSize(defaultWidth, defaultHeight);
@@ -98,8 +101,8 @@ WirelessDiagnosticsComponent::~WirelessDiagnosticsComponent()
 std::vector<juce::Component*> WirelessDiagnosticsComponent::panels() const
 {
     std::vector<juce::Component*> out;
-    for (juce::Component* c :
-         std::initializer_list<juce::Component*> { prompt.get(), warning.get(), waitForDevice.get() })
+    for (juce::Component* c : std::initializer_list<juce::Component*> {
+             prompt.get(), warning.get(), waitForDevice.get(), integrityCheck.get(), buttonTest.get() })
         if (c != nullptr)
             out.push_back(c);
     return out;
@@ -112,6 +115,9 @@ juce::Component* WirelessDiagnosticsComponent::panelFor(ModeType step) const
         case Prompt: return prompt.get();
         case Warning: return warning.get();
         case WaitForDevice: return waitForDevice.get();
+        case FirmwareIntegrityCheck:
+        case MemoryAndSettingsCheck: return integrityCheck.get();
+        case ButtonTest: return buttonTest.get();
         default: return nullptr;
     }
 }
@@ -131,7 +137,10 @@ void WirelessDiagnosticsComponent::OnShownChanged(bool shown)
         OnModeChanged(mode.get());
         return;
     }
+    // The test panels stop a run still going: the session takes the unit on now.
     waitForDevice->shown.set(false);
+    integrityCheck->shown.set(false);
+    buttonTest->shown.set(false);
 }
 
 void WirelessDiagnosticsComponent::OnModeChanged(ModeType step)
@@ -143,6 +152,10 @@ void WirelessDiagnosticsComponent::OnModeChanged(ModeType step)
     // next one takes them.
     waitForDevice->shown.set(step == WaitForDevice);
     waitForDevice->setVisible(waitForDevice->shown.get());
+    integrityCheck->shown.set(step == FirmwareIntegrityCheck || step == MemoryAndSettingsCheck);
+    integrityCheck->setVisible(integrityCheck->shown.get());
+    buttonTest->shown.set(step == ButtonTest);
+    buttonTest->setVisible(buttonTest->shown.get());
 }
 
 void WirelessDiagnosticsComponent::OnModeChanging(ModeType step)

@@ -90,6 +90,8 @@ public:
     PromptPanel& promptPanel() const { return *prompt; }
     WarningPanel& warningPanel() const { return *warning; }
     WaitForDevicePanel& waitForDevicePanel() const { return *waitForDevice; }
+    IntegrityCheckPanel& integrityCheckPanel() const { return *integrityCheck; }
+    ButtonTestPanel& buttonTestPanel() const { return *buttonTest; }
 
 private:
     void OnShownChanged(bool shown);
@@ -103,6 +105,8 @@ private:
     std::unique_ptr<PromptPanel> prompt;
     std::unique_ptr<WarningPanel> warning;
     std::unique_ptr<WaitForDevicePanel> waitForDevice;
+    std::unique_ptr<IntegrityCheckPanel> integrityCheck;
+    std::unique_ptr<ButtonTestPanel> buttonTest;
     sigslot::scoped_connection modeChangedLink, modeChangingLink;
     sigslot::scoped_connection shownLink;
 };

@@ -7,6 +7,8 @@
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
 #include "ui/common/ProductPictures.h"
+#include "ui/mics/diagnostics/ButtonTestPanel.h"
+#include "ui/mics/diagnostics/IntegrityCheckPanel.h"
 #include "ui/mics/diagnostics/PromptPanel.h"
 #include "ui/mics/diagnostics/WaitForDevicePanel.h"
 #include "ui/mics/diagnostics/WarningPanel.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -346,6 +349,390 @@ TEST_F(WizardTest, BeginTakesTheOnlyUnitBeforeTheStepChangesAndTwoUnitsKeepTheOl
     wizard->deviceId.set(42);
     wizard->mode.set(WirelessDiagnosticsComponent::FirmwareIntegrityCheck);
     EXPECT_EQ(wizard->deviceId.get(), 42);
+}
+
+// --- D2: the integrity checks -------------------------------------------------
+
+class ChecksTest : public WizardTest
+{
+protected:
+    using Integrity = WirelessDiagnosticsComponent::IntegrityCheckPanel;
+    using Buttons = WirelessDiagnosticsComponent::ButtonTestPanel;
+
+    Integrity& integrity() { return wizard->integrityCheckPanel(); }
+    Buttons& buttons() { return wizard->buttonTestPanel(); }
+    Info& resultOf(std::uint16_t productId) { return wizard->results[idOf(productId)]; }
+
+    // From the accepted unit, "Begin": the firmware check runs.
+    hidsim::UnitHandle begin(std::uint16_t productId, std::shared_ptr<hidsim::WirelessUnit> model = nullptr)
+    {
+        auto unit = reachAcceptedUnit(productId, std::move(model));
+        EXPECT_TRUE(wait().beginButton().isVisible());
+        click(wait().beginButton());
+        return unit;
+    }
+
+    // The wizard aimed at a unit's button test directly, its unit plugged.
+    hidsim::UnitHandle startButtonTest(std::uint16_t productId)
+    {
+        auto unit = plug(productId);
+        open();
+        wizard->deviceId.set(idOf(productId));
+        wizard->mode.set(WirelessDiagnosticsComponent::ButtonTest);
+        return unit;
+    }
+
+    // Slices until the run waits for its press (true), or has ended.
+    bool untilWaitingForPress()
+    {
+        for (int i = 0; i < 50 && checker->state() != Airlet2Checker::waitingForPress; ++i)
+        {
+            if (checker->mode() == Airlet2Checker::idleMode)
+                return false;
+            slice();
+        }
+        return checker->state() == Airlet2Checker::waitingForPress;
+    }
+
+    // Every pending button pressed when asked; the first states of the runs.
+    std::vector<int> pressEveryButton(hidsim::UnitHandle unit)
+    {
+        std::vector<int> firstStates { checker->state() };
+        sigslot::scoped_connection starts = checker->started.connect([&] { firstStates.push_back(checker->state()); });
+        for (int guard = 0; guard < 10 && mode() == WirelessDiagnosticsComponent::ButtonTest; ++guard)
+        {
+            if (!untilWaitingForPress())
+                break;
+            pressAll(unit);
+            runToEnd();
+        }
+        return firstStates;
+    }
+
+    // Released, then every button down: whichever bit the run watches.
+    void pressAll(hidsim::UnitHandle unit)
+    {
+        ASSERT_TRUE(backend.inject(unit, 9, Bytes { 28, 'A', 0 }));
+        ASSERT_TRUE(backend.inject(unit, 9, Bytes { 28, 'A', 0xFF }));
+        backend.flush();
+    }
+
+    juce::uint32 pixelOfPanel(int x, int y)
+    {
+        const auto shot = drawing::snapshot(*wizard);
+        return shot.getPixelAt(x, WirelessDiagnosticsComponent::headerHeight + y).getARGB();
+    }
+};
+
+TEST_F(ChecksTest, APassingUnitStoresBothChecksEmptyAndReachesTheButtonTest)
+{
+    begin(P::vesperTx);
+    EXPECT_EQ(mode(), WirelessDiagnosticsComponent::FirmwareIntegrityCheck);
+    EXPECT_EQ(checker->target.get(), idOf(P::vesperTx));
+    EXPECT_EQ(checker->mode(), Airlet2Checker::firmwareIntegrity);
+    EXPECT_EQ(integrity().status(), juce::String(Integrity::firmwareText));
+    EXPECT_TRUE(integrity().progressBar().isVisible());
+    EXPECT_EQ(integrity().progressBar().getBounds(), juce::Rectangle<int>(116, 110, 212, 6));
+    EXPECT_EQ(resultOf(P::vesperTx).name, "Vesper TX");
+
+    ASSERT_EQ(runToEnd(), Airlet2Checker::passed);
+    EXPECT_EQ(mode(), WirelessDiagnosticsComponent::MemoryAndSettingsCheck);
+    EXPECT_EQ(resultOf(P::vesperTx).firmwareIntegrity, juce::StringArray());
+    EXPECT_EQ(checker->mode(), Airlet2Checker::memoryAndSettings) << "started from inside the first run's end";
+    EXPECT_EQ(integrity().status(), juce::String(Integrity::settingsText));
+
+    ASSERT_EQ(runToEnd(), Airlet2Checker::passed);
+    EXPECT_EQ(resultOf(P::vesperTx).memoryAndSettings, juce::StringArray());
+    EXPECT_EQ(mode(), WirelessDiagnosticsComponent::ButtonTest);
+    EXPECT_FALSE(integrity().progressBar().isVisible());
+    EXPECT_EQ(checker->mode(), Airlet2Checker::buttonTest) << "the power button's run";
+    EXPECT_EQ(visiblePanels(), std::vector<Mode> { WirelessDiagnosticsComponent::ButtonTest });
+}
+
+TEST_F(ChecksTest, TheRunningChecksIconIsBlueAndTheOtherGrey)
+{
+    begin(P::vesperTx);
+    // The chip's left wall and the gear's top tooth.
+    const juce::Point<int> chip { 181, 73 }, gear { 252, 57 };
+    const auto shot3 = drawing::snapshot(*wizard);
+    testing_support::keepScreenshot(shot3, "wizard-firmware-check.png");
+    EXPECT_TRUE(near(shot3.getPixelAt(chip.x, 129 + chip.y), Integrity::runningIconColour, 2))
+        << drawing::hex(shot3.getPixelAt(chip.x, 129 + chip.y));
+    EXPECT_TRUE(near(shot3.getPixelAt(gear.x, 129 + gear.y), Integrity::idleIconColour, 2))
+        << drawing::hex(shot3.getPixelAt(gear.x, 129 + gear.y));
+    int shownChanges = 0;
+    sigslot::scoped_connection counting = integrity().shown.changed.connect([&](bool) { ++shownChanges; });
+    runToEnd();
+    ASSERT_EQ(mode(), WirelessDiagnosticsComponent::MemoryAndSettingsCheck);
+    EXPECT_EQ(shownChanges, 0) << "the panel stays shown into the second check";
+    const auto shot4 = drawing::snapshot(*wizard);
+    testing_support::keepScreenshot(shot4, "wizard-settings-check.png");
+    EXPECT_TRUE(near(shot4.getPixelAt(chip.x, 129 + chip.y), Integrity::idleIconColour, 2));
+    EXPECT_TRUE(near(shot4.getPixelAt(gear.x, 129 + gear.y), Integrity::runningIconColour, 2));
+}
+
+TEST_F(ChecksTest, StopDuringTheFirmwareCheckLeavesItAbsentAndStartsTheMemoryCheckAtOnce)
+{
+    begin(P::vesperTx);
+    slice();
+    click(integrity().stopButton());
+    ASSERT_EQ(runToEnd(), Airlet2Checker::cancelled);
+    EXPECT_FALSE(resultOf(P::vesperTx).firmwareIntegrity.has_value());
+    EXPECT_EQ(mode(), WirelessDiagnosticsComponent::MemoryAndSettingsCheck);
+    EXPECT_EQ(checker->state(), Airlet2Checker::batteryProfile);
+}
+
+TEST_F(ChecksTest, FirmwareFindingsAreStoredAndTheRunStillFinishes)
+{
+    auto model = healthyModel();
+    begin(P::vesperTx, model);
+    model->setUpdateReply('8', Bytes { 0 }); // the update flag set
+    model->setUpdateReply('6', Bytes { 1 }); // a transfer running
+    ASSERT_EQ(runToEnd(), Airlet2Checker::passed);
+    EXPECT_EQ(resultOf(P::vesperTx).firmwareIntegrity, juce::StringArray("Firmware update flag set.", "OTA running."));
+    EXPECT_EQ(mode(), WirelessDiagnosticsComponent::MemoryAndSettingsCheck);
+}
+
+TEST_F(ChecksTest, AUnitUnpluggedDuringTheMemoryCheckIsReportedNotConnected)
+{
+    auto unit = begin(P::vesperTx);
+    ASSERT_EQ(runToEnd(), Airlet2Checker::passed);
+    slice();
+    unplug(unit);
+    ASSERT_EQ(runToEnd(), Airlet2Checker::failed);
+    EXPECT_EQ(resultOf(P::vesperTx).memoryAndSettings, juce::StringArray("Device not connected."));
+    EXPECT_EQ(mode(), WirelessDiagnosticsComponent::Report);
+}
+
+TEST_F(ChecksTest, TheMassStorageRequestIsWrittenOnlyForATransmitterOtherThanTheMinnows)
+{
+    const struct
+    {
+        std::uint16_t productId;
+        bool asked;
+    } cases[] = {
+        { P::vesperTx, true },
+        { P::minnowTx, false },
+        { P::minnowRx, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.productId);
+        checker->massStorageCheck = !c.asked;
+        auto unit = begin(c.productId);
+        ASSERT_EQ(runToEnd(), Airlet2Checker::passed);
+        ASSERT_EQ(mode(), WirelessDiagnosticsComponent::MemoryAndSettingsCheck);
+        EXPECT_EQ(checker->massStorageCheck, c.asked);
+        close();
+        runToEnd();
+        unplug(unit);
+    }
+}
+
+TEST_F(ChecksTest, ClosingTheWizardDuringARunStopsItAndRecordsNothing)
+{
+    const struct
+    {
+        const char* what;
+        bool buttonTest;
+    } cases[] = { { "the firmware check", false }, { "the power button", true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto unit = c.buttonTest ? startButtonTest(P::vesperTx) : begin(P::vesperTx);
+        slice();
+        const auto before = mode();
+        close();
+        EXPECT_TRUE(wizard->results.empty());
+        ASSERT_EQ(runToEnd(), Airlet2Checker::cancelled);
+        EXPECT_TRUE(wizard->results.empty()) << "the stopped run's end changes nothing";
+        EXPECT_EQ(mode(), before);
+        EXPECT_EQ(checker->mode(), Airlet2Checker::idleMode);
+        unplug(unit);
+    }
+}
+
+// --- D2: the button test ------------------------------------------------------
+
+TEST_F(ChecksTest, EachModelsButtonsAreTestedInItsOrder)
+{
+    using B = Buttons;
+    const struct
+    {
+        std::uint16_t productId;
+        std::vector<B::ButtonType> order;
+    } cases[] = {
+        { P::vesperRx, { B::PowerButton, B::LeftNavigation, B::RightNavigation } },
+        { P::airlet3Rx, { B::PowerButton, B::LeftNavigation, B::RightNavigation } },
+        { P::minnowRx, { B::PowerButton } },
+        { P::airlet2Rx, { B::PowerButton, B::MuteButton, B::PairButton } },
+        { P::vesperTx, { B::PowerButton, B::Record } },
+        { P::airlet3Tx, { B::PowerButton, B::Record } },
+        { P::sedge, { B::PowerButton, B::Record, B::MuteButton } },
+        { P::airlet2Tx, { B::PowerButton } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.productId);
+        auto unit = startButtonTest(c.productId);
+        std::vector<int> expected;
+        for (auto b : c.order)
+            expected.push_back(int(Airlet2Checker::buttonStep0) + int(b));
+        EXPECT_EQ(pressEveryButton(unit), expected);
+        EXPECT_EQ(mode(), WirelessDiagnosticsComponent::Report);
+        EXPECT_EQ(resultOf(c.productId).buttons, juce::StringArray()) << "every press seen";
+        close();
+        unplug(unit);
+    }
+}
+
+TEST_F(ChecksTest, AFailedButtonRunEndsTheTestWithTheRestPending)
+{
+    auto unit = startButtonTest(P::sedge);
+    ASSERT_TRUE(untilWaitingForPress());
+    unplug(unit);
+    ASSERT_EQ(runToEnd(), Airlet2Checker::failed);
+    EXPECT_EQ(mode(), WirelessDiagnosticsComponent::Report);
+    EXPECT_EQ(resultOf(P::sedge).buttons, juce::StringArray("Device not connected."));
+    EXPECT_EQ(buttons().pending().size(), 2u);
+}
+
+TEST_F(ChecksTest, NotWorkingSwapsTheButtonsWithoutStoppingTheRun)
+{
+    auto unit = startButtonTest(P::vesperTx);
+    ASSERT_TRUE(untilWaitingForPress());
+    EXPECT_TRUE(buttons().notWorkingButton().isVisible());
+    EXPECT_TRUE(buttons().skipButton().isVisible());
+    EXPECT_EQ(buttons().notWorkingButton().getBounds(), juce::Rectangle<int>(18, 172, 200, 33));
+    EXPECT_EQ(buttons().skipButton().getBounds(), juce::Rectangle<int>(227, 172, 200, 33));
+    click(buttons().notWorkingButton());
+    EXPECT_FALSE(buttons().notWorkingButton().isVisible());
+    EXPECT_FALSE(buttons().skipButton().isVisible());
+    EXPECT_TRUE(buttons().pressingButton().isVisible());
+    EXPECT_EQ(buttons().pressingButton().getBounds(), juce::Rectangle<int>(18, 172, 409, 33));
+    slice();
+    EXPECT_EQ(checker->state(), Airlet2Checker::waitingForPress) << "still watching the button";
+
+    pressAll(unit);
+    ASSERT_EQ(runToEnd(), Airlet2Checker::passed);
+    EXPECT_TRUE(buttons().notWorkingButton().isVisible());
+    EXPECT_FALSE(buttons().pressingButton().isVisible());
+    EXPECT_EQ(buttons().currentButton.get(), Buttons::Record);
+}
+
+TEST_F(ChecksTest, NothingHappeningDuringRecordIsRecordedOnceAndSkipRecordsNothing)
+{
+    auto unit = startButtonTest(P::vesperTx);
+    ASSERT_TRUE(untilWaitingForPress());
+    click(buttons().skipButton());
+    ASSERT_EQ(runToEnd(), Airlet2Checker::cancelled);
+    EXPECT_FALSE(resultOf(P::vesperTx).buttons.has_value()) << "a skip records nothing";
+    ASSERT_EQ(buttons().currentButton.get(), Buttons::Record);
+
+    ASSERT_TRUE(untilWaitingForPress());
+    click(buttons().notWorkingButton());
+    click(buttons().pressingButton());
+    ASSERT_EQ(runToEnd(), Airlet2Checker::cancelled);
+    EXPECT_EQ(resultOf(P::vesperTx).buttons, juce::StringArray("Record not detected."));
+    EXPECT_EQ(mode(), WirelessDiagnosticsComponent::Report);
+    juce::ignoreUnused(unit);
+}
+
+TEST_F(ChecksTest, SkippingEveryButtonLeavesTheButtonsAbsent)
+{
+    auto unit = startButtonTest(P::sedge);
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(untilWaitingForPress()) << "button " << i;
+        click(buttons().skipButton());
+        ASSERT_EQ(runToEnd(), Airlet2Checker::cancelled);
+    }
+    EXPECT_EQ(mode(), WirelessDiagnosticsComponent::Report);
+    EXPECT_FALSE(resultOf(P::sedge).buttons.has_value());
+    juce::ignoreUnused(unit);
+}
+
+TEST_F(ChecksTest, TheArrowPointsAtTheButtonUnderTest)
+{
+    using B = Buttons;
+    using A = Buttons::Arrow;
+    const int x0 = 39, y0 = 43, x1 = 136, y1 = 140;
+    const struct
+    {
+        std::uint16_t productId;
+        B::ButtonType button;
+        A::Kind kind;
+        juce::Point<int> centre;
+    } cases[] = {
+        { P::vesperRx, B::PowerButton, A::down, { x0 + 48, y0 + 8 } },
+        { P::vesperTx, B::PowerButton, A::up, { x0 + 48, y1 - 8 } },
+        { P::sedge, B::MuteButton, A::side, { x0 + 80, y0 + 38 } },
+        { P::airlet2Rx, B::MuteButton, A::up, { x0 + 30, y1 - 8 } },
+        { P::vesperRx, B::LeftNavigation, A::up, { x0 + 30, y1 - 8 } },
+        { P::airlet2Rx, B::PairButton, A::up, { x1 - 30, y1 - 8 } },
+        { P::vesperRx, B::RightNavigation, A::up, { x1 - 30, y1 - 8 } },
+        { P::sedge, B::Record, A::side, { x0 + 80, y0 + 33 } },
+        { P::vesperTx, B::Record, A::down, { x0 + 30, y0 + 8 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.productId) + " " + B::buttonText(c.button).toStdString());
+        auto unit = startButtonTest(c.productId);
+        buttons().currentButton.set(c.button);
+        const auto a = buttons().arrow();
+        ASSERT_TRUE(a.has_value());
+        EXPECT_EQ(a->kind, c.kind);
+        EXPECT_EQ(a->centre, c.centre);
+        // Red at the arrow's centre, drawn over the picture.
+        const auto px = juce::Colour(pixelOfPanel(c.centre.x, c.centre.y));
+        EXPECT_GT(px.getRed(), 200) << drawing::hex(px);
+        EXPECT_LT(px.getGreen(), 60) << drawing::hex(px);
+        close();
+        runToEnd();
+        unplug(unit);
+    }
+    auto unit = startButtonTest(P::sedge);
+    ASSERT_TRUE(untilWaitingForPress());
+    testing_support::keepScreenshot(drawing::snapshot(*wizard), "wizard-button-test.png");
+    click(buttons().notWorkingButton());
+    testing_support::keepScreenshot(drawing::snapshot(*wizard), "wizard-button-not-working.png");
+    juce::ignoreUnused(unit);
+}
+
+TEST_F(ChecksTest, AModeWriteFromInsideAModeSlotNeitherDeadlocksNorLosesAStep)
+{
+    std::vector<Mode> seen;
+    sigslot::scoped_connection chaining = wizard->mode.changed.connect([&](Mode m) {
+        seen.push_back(m);
+        if (m == WirelessDiagnosticsComponent::Warning)
+            wizard->mode.set(WirelessDiagnosticsComponent::Prompt);
+    });
+    wizard->mode.set(WirelessDiagnosticsComponent::Warning);
+    EXPECT_EQ(seen,
+              (std::vector<Mode> { WirelessDiagnosticsComponent::Warning, WirelessDiagnosticsComponent::Prompt }));
+    EXPECT_EQ(mode(), WirelessDiagnosticsComponent::Prompt);
+}
+
+TEST_F(ChecksTest, AButtonRunOnAStartedThreadEndsWithThePress)
+{
+    auto unit = startButtonTest(P::vesperTx);
+    jobThread.startThread();
+    for (int press = 0; press < 2; ++press)
+    {
+        SCOPED_TRACE(press);
+        ASSERT_TRUE(
+            testing_support::pumpUntil([&] { return checker->state() == Airlet2Checker::waitingForPress; }, 10000));
+        pressAll(unit);
+        ASSERT_TRUE(testing_support::pumpUntil(
+            [&] {
+                backend.flush();
+                return endings.size() == std::size_t(press + 1);
+            },
+            10000));
+    }
+    EXPECT_EQ(mode(), WirelessDiagnosticsComponent::Report);
+    EXPECT_EQ(resultOf(P::vesperTx).buttons, juce::StringArray());
+    jobThread.stopThread(2000);
 }
 
 // --- the window -----------------------------------------------------------------
