@@ -9,8 +9,10 @@
 #include "ui/common/SvgDrawable.h"
 #include "ui/mics/diagnostics/ButtonTestPanel.h"
 #include "ui/mics/diagnostics/DiagnosticsPictures.h"
+#include "ui/mics/diagnostics/DonePanel.h"
 #include "ui/mics/diagnostics/IntegrityCheckPanel.h"
 #include "ui/mics/diagnostics/PromptPanel.h"
+#include "ui/mics/diagnostics/ReportPanel.h"
 #include "ui/mics/diagnostics/WaitForDevicePanel.h"
 #include "ui/mics/diagnostics/WarningPanel.h"
 
@@ -85,6 +87,8 @@ WirelessDiagnosticsComponent::WirelessDiagnosticsComponent(
     waitForDevice = std::make_unique<WaitForDevicePanel>(hid, session, exitRequested, mode, firmwareUpdateRequested);
     integrityCheck = std::make_unique<IntegrityCheckPanel>(hid, checker, deviceId, mode, results);
     buttonTest = std::make_unique<ButtonTestPanel>(hid, checker, mode, deviceId, results);
+    report = std::make_unique<ReportPanel>(mode, results);
+    done = std::make_unique<DonePanel>(results, exitRequested, supportHost);
     for (juce::Component* panel : panels())
         addChildComponent(panel);
     setSize(defaultWidth, defaultHeight);
@@ -101,8 +105,9 @@ WirelessDiagnosticsComponent::~WirelessDiagnosticsComponent()
 std::vector<juce::Component*> WirelessDiagnosticsComponent::panels() const
 {
     std::vector<juce::Component*> out;
-    for (juce::Component* c : std::initializer_list<juce::Component*> {
-             prompt.get(), warning.get(), waitForDevice.get(), integrityCheck.get(), buttonTest.get() })
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*> { prompt.get(), warning.get(), waitForDevice.get(),
+                                                   integrityCheck.get(), buttonTest.get(), report.get(), done.get() })
         if (c != nullptr)
             out.push_back(c);
     return out;
@@ -118,6 +123,8 @@ juce::Component* WirelessDiagnosticsComponent::panelFor(ModeType step) const
         case FirmwareIntegrityCheck:
         case MemoryAndSettingsCheck: return integrityCheck.get();
         case ButtonTest: return buttonTest.get();
+        case Report: return report.get();
+        case Done: return done.get();
         default: return nullptr;
     }
 }
@@ -156,6 +163,10 @@ void WirelessDiagnosticsComponent::OnModeChanged(ModeType step)
     integrityCheck->setVisible(integrityCheck->shown.get());
     buttonTest->shown.set(step == ButtonTest);
     buttonTest->setVisible(buttonTest->shown.get());
+    report->shown.set(step == Report);
+    report->setVisible(report->shown.get());
+    done->shown.set(step == Done);
+    done->setVisible(done->shown.get());
 }
 
 void WirelessDiagnosticsComponent::OnModeChanging(ModeType step)

@@ -92,6 +92,8 @@ public:
     WaitForDevicePanel& waitForDevicePanel() const { return *waitForDevice; }
     IntegrityCheckPanel& integrityCheckPanel() const { return *integrityCheck; }
     ButtonTestPanel& buttonTestPanel() const { return *buttonTest; }
+    ReportPanel& reportPanel() const { return *report; }
+    DonePanel& donePanel() const { return *done; }
 
 private:
     void OnShownChanged(bool shown);
@@ -107,6 +109,8 @@ private:
     std::unique_ptr<WaitForDevicePanel> waitForDevice;
     std::unique_ptr<IntegrityCheckPanel> integrityCheck;
     std::unique_ptr<ButtonTestPanel> buttonTest;
+    std::unique_ptr<ReportPanel> report;
+    std::unique_ptr<DonePanel> done;
     sigslot::scoped_connection modeChangedLink, modeChangingLink;
     sigslot::scoped_connection shownLink;
 };

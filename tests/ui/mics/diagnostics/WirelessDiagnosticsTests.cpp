@@ -3,13 +3,17 @@
 // real self-check job, and the report and summary of the results.
 #include "tests/ui/mics/diagnostics/DiagnosticsFixture.h"
 
+#include "platform/desktop/FakeDocumentOpener.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
+#include "ui/common/DocumentOpening.h"
 #include "ui/common/ProductPictures.h"
 #include "ui/mics/diagnostics/ButtonTestPanel.h"
+#include "ui/mics/diagnostics/DonePanel.h"
 #include "ui/mics/diagnostics/IntegrityCheckPanel.h"
 #include "ui/mics/diagnostics/PromptPanel.h"
+#include "ui/mics/diagnostics/ReportPanel.h"
 #include "ui/mics/diagnostics/WaitForDevicePanel.h"
 #include "ui/mics/diagnostics/WarningPanel.h"
 #include "ui/mics/diagnostics/WirelessDiagnosticsWindow.h"
@@ -733,6 +737,233 @@ TEST_F(ChecksTest, AButtonRunOnAStartedThreadEndsWithThePress)
     EXPECT_EQ(mode(), WirelessDiagnosticsComponent::Report);
     EXPECT_EQ(resultOf(P::vesperTx).buttons, juce::StringArray());
     jobThread.stopThread(2000);
+}
+
+// --- D3: the report and the summary --------------------------------------------
+
+Info unitResult(std::int64_t start, const char* name, std::optional<juce::StringArray> firmware,
+                std::optional<juce::StringArray> settings, std::optional<juce::StringArray> pressed)
+{
+    Info i;
+    i.startTime = start;
+    i.name = name;
+    i.firmwareIntegrity = std::move(firmware);
+    i.memoryAndSettings = std::move(settings);
+    i.buttons = std::move(pressed);
+    return i;
+}
+
+const juce::StringArray passed;
+
+TEST(DiagnosticsReport, ListsEveryFailingUnitByItsPlaceInTheOrderOfItsStart)
+{
+    const struct
+    {
+        const char* what;
+        std::map<int, Info> results;
+        const char* text;
+    } cases[] = {
+        { "units 1 and 3 failing, keyed against their order",
+          { { 30, unitResult(100, "Name A TX", juce::StringArray("Comms failure."), passed, passed) },
+            { 20, unitResult(200, "Name B TX", passed, passed, passed) },
+            { 10, unitResult(300, "Name C TX", passed, passed, juce::StringArray("Record not detected.")) } },
+          "-Device 1 (Name A TX): Comms failure.\n-Device 3 (Name C TX): Record not detected." },
+        { "two checks failed, in check order",
+          { { 1, unitResult(5, "Two", juce::StringArray("Comms failure."), passed,
+                            juce::StringArray("Device not connected.")) } },
+          "-Device 1 (Two): Comms failure. Device not connected." },
+        { "two messages of one check",
+          { { 1,
+              unitResult(5, "Msgs", passed, juce::StringArray("Invalid battery profile.", "Invalid RFID."), passed) } },
+          "-Device 1 (Msgs): Invalid battery profile. Invalid RFID." },
+        { "only an empty message still fails",
+          { { 1, unitResult(5, "Blank", passed, passed, juce::StringArray("")) } },
+          "-Device 1 (Blank): " },
+        { "skipped and passed checks add nothing",
+          { { 1, unitResult(5, "Fine", passed, std::nullopt, std::nullopt) } },
+          "" },
+        { "no units", {}, "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(diagnosticsReportText(c.results).toStdString(), std::string(c.text));
+    }
+}
+
+TEST(DiagnosticsReport, ARowShowsEachChecksStateInItsColour)
+{
+    const std::optional<juce::StringArray> notRun, failed = juce::StringArray("Comms failure.");
+    const struct
+    {
+        std::optional<juce::StringArray> firmware, settings, pressed;
+        juce::uint32 chip, gear, finger;
+    } cases[] = {
+        { passed, passed, passed, Item::passedColour, Item::passedColour, Item::passedColour },
+        { failed, notRun, passed, Item::failedColour, Item::notRunColour, Item::passedColour },
+        { notRun, failed, notRun, Item::notRunColour, Item::failedColour, Item::notRunColour },
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(n);
+        Item row(++n, unitResult(1, "A very long unit name that the label has to cut with an ellipsis somewhere",
+                                 c.firmware, c.settings, c.pressed));
+        row.setSize(Item::width, Item::height);
+        EXPECT_TRUE(row.text.startsWith("Device " + juce::String(n) + " (A very long"));
+        const auto shot = drawing::snapshot(row);
+        if (n == 2)
+            testing_support::keepScreenshot(shot, "report-row.png");
+        // The chip's left wall, the gear's top tooth, the finger's palm.
+        EXPECT_TRUE(near(shot.getPixelAt(267, 15), c.chip, 2)) << drawing::hex(shot.getPixelAt(267, 15));
+        EXPECT_TRUE(near(shot.getPixelAt(314, 8), c.gear, 2)) << drawing::hex(shot.getPixelAt(314, 8));
+        EXPECT_TRUE(near(shot.getPixelAt(360, 20), c.finger, 2)) << drawing::hex(shot.getPixelAt(360, 20));
+    }
+}
+
+class SummaryTest : public WizardTest
+{
+protected:
+    using Report = WirelessDiagnosticsComponent::ReportPanel;
+    using DoneStep = WirelessDiagnosticsComponent::DonePanel;
+    SummaryTest() { setDocumentOpener(&opener); }
+    ~SummaryTest() override { setDocumentOpener(nullptr); }
+
+    Report& report() { return wizard->reportPanel(); }
+    DoneStep& done() { return wizard->donePanel(); }
+
+    void showWith(std::map<int, Info> results, Mode step)
+    {
+        open();
+        wizard->results = std::move(results);
+        wizard->mode.set(step);
+    }
+
+    FakeDocumentOpener opener;
+};
+
+TEST_F(SummaryTest, TheReportListsEveryUnitAndScrollsFromThreeOn)
+{
+    showWith({ { 3, unitResult(30, "C", passed, passed, passed) },
+               { 1, unitResult(10, "A", passed, passed, passed) },
+               { 2, unitResult(20, "B", passed, juce::StringArray("Invalid RFID."), std::nullopt) } },
+             WirelessDiagnosticsComponent::Report);
+    std::vector<juce::String> labels;
+    std::vector<juce::Rectangle<int>> bounds;
+    for (const auto& row : report().items())
+    {
+        labels.push_back(row->text);
+        bounds.push_back(row->getBounds());
+    }
+    EXPECT_EQ(labels, (std::vector<juce::String> { "Device 1 (A)", "Device 2 (B)", "Device 3 (C)" }));
+    EXPECT_EQ(bounds,
+              (std::vector<juce::Rectangle<int>> { { 0, 0, 391, 32 }, { 0, 32, 391, 32 }, { 0, 64, 391, 32 } }));
+    EXPECT_EQ(report().list().getBounds(), juce::Rectangle<int>(24, 14, 396, 85));
+    EXPECT_EQ(report().rowsHolder().getHeight(), 96);
+    EXPECT_TRUE(report().list().canScrollVertically());
+    EXPECT_EQ(report().connectAnotherButton().getBounds(), juce::Rectangle<int>(18, 133, 409, 33));
+    EXPECT_EQ(report().finishedButton().getBounds(), juce::Rectangle<int>(18, 172, 409, 33));
+    const auto shot = drawing::snapshot(*wizard);
+    testing_support::keepScreenshot(shot, "wizard-report.png");
+    EXPECT_TRUE(near(shot.getPixelAt(24 - 3, 129 + 14 + 40), Report::backingColour))
+        << drawing::hex(shot.getPixelAt(24 - 3, 129 + 14 + 40));
+    EXPECT_TRUE(near(shot.getPixelAt(24 - 7, 129 + 14 + 40), WirelessDiagnosticsComponent::backgroundColour));
+
+    click(report().connectAnotherButton());
+    EXPECT_EQ(mode(), WirelessDiagnosticsComponent::WaitForDevice);
+    EXPECT_TRUE(report().items().empty()) << "rows exist only while shown";
+    wizard->mode.set(WirelessDiagnosticsComponent::Report);
+    click(report().finishedButton());
+    EXPECT_EQ(mode(), WirelessDiagnosticsComponent::Done);
+}
+
+TEST_F(SummaryTest, NoFailuresShowTheTickAndFailuresTheReport)
+{
+    showWith({ { 1, unitResult(10, "A", passed, passed, passed) } }, WirelessDiagnosticsComponent::Done);
+    EXPECT_FALSE(done().hasIssues());
+    EXPECT_FALSE(done().report().isVisible());
+    EXPECT_EQ(done().contactSupportButton().getBounds(), juce::Rectangle<int>(18, 172, 200, 33));
+    EXPECT_EQ(done().closeButton().getBounds(), juce::Rectangle<int>(227, 172, 200, 33));
+    auto shot = drawing::snapshot(*wizard);
+    testing_support::keepScreenshot(shot, "wizard-no-issues.png");
+    const auto circle = done().tickCircle().translated(0, 129);
+    EXPECT_EQ(circle, juce::Rectangle<int>((445 - 72) / 2, 129 + 43, 72, 72));
+    EXPECT_TRUE(near(shot.getPixelAt(circle.getX() + 8, circle.getCentreY()), DoneStep::tickCircleColour, 2));
+    int tickPixels = 0;
+    for (int y = circle.getY() + 20; y < circle.getY() + 52; ++y)
+        for (int x = circle.getX() + 17; x < circle.getX() + 55; ++x)
+            tickPixels += near(shot.getPixelAt(x, y), WirelessDiagnosticsComponent::backgroundColour, 2) ? 1 : 0;
+    EXPECT_GT(tickPixels, 100) << "the tick in the wizard's background colour";
+
+    close();
+    showWith({ { 1, unitResult(10, "A", juce::StringArray("Comms failure."), passed, passed) } },
+             WirelessDiagnosticsComponent::Done);
+    EXPECT_TRUE(done().hasIssues());
+    ASSERT_TRUE(done().report().isVisible());
+    EXPECT_EQ(done().report().getText(), "-Device 1 (A): Comms failure.");
+    EXPECT_EQ(done().report().getBounds(), juce::Rectangle<int>(18, 36, 409, 68));
+    shot = drawing::snapshot(*wizard);
+    testing_support::keepScreenshot(shot, "wizard-testing-complete.png");
+    EXPECT_TRUE(
+        near(shot.getPixelAt(circle.getX() + 8, circle.getCentreY()), WirelessDiagnosticsComponent::backgroundColour));
+}
+
+TEST_F(SummaryTest, ContactSupportOpensOnlyAUsableHostsPageAndCloseEndsTheWizard)
+{
+    const struct
+    {
+        const char* host;
+        std::vector<std::string> asked;
+    } cases[] = {
+        { "s.example", { "https://s.example/support/contact" } },
+        { "s.example:8443", { "https://s.example:8443/support/contact" } },
+        { "", {} },
+        { "s.example/\";$(reboot)", {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.host);
+        opener.asked.clear();
+        wizard->supportHost.set(c.host);
+        showWith({}, WirelessDiagnosticsComponent::Done);
+        click(done().contactSupportButton());
+        EXPECT_EQ(opener.asked, c.asked);
+        EXPECT_EQ(mode(), WirelessDiagnosticsComponent::Done);
+        EXPECT_EQ(exits, 0);
+        close();
+    }
+    showWith({}, WirelessDiagnosticsComponent::Done);
+    click(done().closeButton());
+    EXPECT_EQ(exits, 1);
+}
+
+TEST_F(SummaryTest, AWholeDiagnosisOfAPassingTransmitterEndsWithThreeGreenSymbolsAndNoIssues)
+{
+    auto unit = reachAcceptedUnit(P::vesperTx);
+    click(wait().beginButton());
+    ASSERT_EQ(runToEnd(), Airlet2Checker::passed);
+    ASSERT_EQ(runToEnd(), Airlet2Checker::passed);
+    ASSERT_EQ(mode(), WirelessDiagnosticsComponent::ButtonTest);
+    for (int i = 0; i < 2; ++i)
+    {
+        for (int k = 0; k < 20 && checker->state() != Airlet2Checker::waitingForPress; ++k)
+            slice();
+        ASSERT_TRUE(backend.inject(unit, 9, Bytes { 28, 'A', 0 }));
+        ASSERT_TRUE(backend.inject(unit, 9, Bytes { 28, 'A', 0xFF }));
+        backend.flush();
+        ASSERT_EQ(runToEnd(), Airlet2Checker::passed);
+    }
+    ASSERT_EQ(mode(), WirelessDiagnosticsComponent::Report);
+    ASSERT_EQ(report().items().size(), 1u);
+    const auto& row = *report().items().front();
+    EXPECT_EQ(row.text, "Device 1 (Vesper TX)");
+    const auto shot = drawing::snapshot(const_cast<Item&>(row));
+    for (const auto& p : { juce::Point<int>(267, 15), juce::Point<int>(314, 8), juce::Point<int>(360, 20) })
+        EXPECT_TRUE(near(shot.getPixelAt(p.x, p.y), Item::passedColour, 2)) << p.toString();
+    click(report().finishedButton());
+    EXPECT_FALSE(done().hasIssues());
+    click(done().closeButton());
+    EXPECT_EQ(exits, 1);
 }
 
 // --- the window -----------------------------------------------------------------
