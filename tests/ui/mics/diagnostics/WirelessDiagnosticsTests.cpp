@@ -966,6 +966,73 @@ TEST_F(SummaryTest, AWholeDiagnosisOfAPassingTransmitterEndsWithThreeGreenSymbol
     EXPECT_EQ(exits, 1);
 }
 
+// --- bad input, and closing at every step ---------------------------------------
+
+TEST(DiagnosticsNames, AProductStringWithControlsStaysOnePlainLine)
+{
+    HidDeviceInfo info;
+    info.productId = P::vesperTx;
+    for (int i = 0; i < 300; ++i)
+        info.name += i % 7 == 3 ? char(i % 2 ? '\n' : 0x1b) : 'x';
+    const auto name = diagnosticsUnitName(info);
+    EXPECT_TRUE(name.endsWith(" TX"));
+    EXPECT_FALSE(name.containsAnyOf("\n\r\x1b"));
+    EXPECT_EQ(name.length(), 303);
+    Item row(1, unitResult(1, name.toRawUTF8(), passed, passed, passed));
+    row.setSize(Item::width, Item::height);
+    drawing::snapshot(row); // the label cuts it: no crash, nothing drawn past its box
+}
+
+TEST_F(WizardTest, AListedUnitWhoseInformationIsGoneAsksForAUnit)
+{
+    open();
+    click(wizard->promptPanel().readyButton());
+    ASSERT_EQ(wait().messageText(), juce::String(wait().connectOneText)) << "seen empty once";
+    wait().devices.setAlways({ 12345 }); // listed, its information gone since
+    EXPECT_EQ(wait().messageText(), juce::String(wait().connectOneText));
+    EXPECT_TRUE(wait().unitNameText().isEmpty());
+    EXPECT_FALSE(wait().hasPicture());
+    EXPECT_FALSE(wait().beginButton().isVisible());
+    EXPECT_FALSE(wait().updateNowButton().isVisible());
+}
+
+TEST_F(ChecksTest, ClosingAtEveryStepLeavesNoRunAndAFreshWizard)
+{
+    for (int target = WirelessDiagnosticsComponent::Prompt; target <= WirelessDiagnosticsComponent::Done; ++target)
+    {
+        SCOPED_TRACE(target);
+        open();
+        hidsim::UnitHandle unit;
+        if (target == WirelessDiagnosticsComponent::Warning)
+            click(wizard->promptPanel().notReadyButton());
+        else if (target == WirelessDiagnosticsComponent::WaitForDevice)
+            click(wizard->promptPanel().readyButton());
+        else if (target >= WirelessDiagnosticsComponent::FirmwareIntegrityCheck)
+        {
+            close();
+            unit = begin(P::vesperTx);
+            for (int check = WirelessDiagnosticsComponent::FirmwareIntegrityCheck; check < target && check < 5; ++check)
+                runToEnd();
+            if (target >= WirelessDiagnosticsComponent::Report)
+                pressEveryButton(unit);
+            if (target == WirelessDiagnosticsComponent::Done)
+                click(wizard->reportPanel().finishedButton());
+        }
+        ASSERT_EQ(mode(), Mode(target));
+        slice();
+        close();
+        for (int i = 0; i < 5; ++i)
+            slice();
+        EXPECT_EQ(checker->mode(), Airlet2Checker::idleMode);
+        EXPECT_TRUE(wizard->results.empty());
+        open();
+        EXPECT_EQ(visiblePanels(), std::vector<Mode> { WirelessDiagnosticsComponent::Prompt });
+        close();
+        if (unit.value != 0)
+            unplug(unit);
+    }
+}
+
 // --- the window -----------------------------------------------------------------
 
 class WindowTest : public DiagnosticsFixture
