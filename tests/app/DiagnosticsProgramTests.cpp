@@ -10,6 +10,8 @@
 #include "app/MainWindow.h"
 #include "app/OrvaneApplication.h"
 #include "app/main/MainComponent.h"
+#include "app/sidebar/DeviceTile.h"
+#include "app/sidebar/Sidebar.h"
 #include "assembly/OrvaneEngine.h"
 #include "devices/wireless/Airlet2Checker.h"
 #include "engine/HidDevices.h"
@@ -191,6 +193,12 @@ TEST_F(DiagnosticsProgram, APassingTransmitterIsReportedGreenAndTakenOnOnceTheWi
     EXPECT_FALSE(window().isOnDesktop());
     EXPECT_FALSE(window().shown.get());
     EXPECT_TRUE(until([&] { return engine->session->FindDevice(uid) != nullptr; })) << "taken on after closing";
+    EXPECT_TRUE(until([&] {
+        for (auto* tile : main->sidebar->getDeviceList().getTiles())
+            if (tile->uid == uid)
+                return true;
+        return false;
+    })) << "its tile appears";
 }
 
 TEST_F(DiagnosticsProgram, ATransmitterUnpluggedDuringTheMemoryCheckIsReportedNotConnected)
