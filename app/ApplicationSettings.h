@@ -60,6 +60,9 @@ public:
     // Host (and optional port) of the maker's update server; empty: no
     // update server, so start-up fetches no manifest. Written only once set.
     Property_Base<juce::String> updateHost;
+    // Host (and optional port) of the maker's support pages; empty: the
+    // diagnostics' "Contact Support" opens nothing. Written only once set.
+    Property_Base<juce::String> supportHost;
     // PEM public key that must have signed a program update; empty: no
     // program update can be installed. Written only once set.
     Property_Base<juce::String> updateSigningKey;
@@ -129,6 +132,7 @@ inline constexpr const char* lastLMRMediaPath = "lastLMRMediaPath";
 inline constexpr const char* tidelCustomMix = "TidelCustomMix";
 inline constexpr const char* updateHost = "UpdateHost";
 inline constexpr const char* updateSigningKey = "UpdateSigningKey";
+inline constexpr const char* supportHost = "SupportHost";
 inline constexpr const char* lumaraSftpAccount = "LumaraSftpAccount";
 inline constexpr const char* lumaraFactoryResetCode = "LumaraFactoryResetCode";
 } // namespace SettingsKeys

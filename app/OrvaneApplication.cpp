@@ -14,6 +14,7 @@
 #include "platform/desktop/UserNotifier.h"
 #include "platform/system/QuitSignals.h"
 #include "ui/common/AppFont.h"
+#include "ui/common/DocumentOpening.h"
 #include "ui/common/OrvaneLookAndFeel.h"
 #include "update/firmware/FirmwareDataOTA.h"
 #include "update/manifest/FirmwareTables.h"
@@ -155,6 +156,7 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     appUpdate.fetcher = &platform().https();
     appUpdate.clock = &platform().clock();
     appUpdate.opener = &platform().opener();
+    setDocumentOpener(&platform().opener());
     appUpdate.signingKey = settings->updateSigningKey.get().toStdString();
     appUpdater = std::make_unique<OrvaneAppUpdater>(devicesManifest, settings->skipOrvaneUpdate.get(), appUpdate);
 
@@ -240,6 +242,7 @@ void OrvaneApplication::shutdown()
 
     mainWindow.reset();
     engine.reset();
+    setDocumentOpener(nullptr);
     if (lookAndFeel && &juce::LookAndFeel::getDefaultLookAndFeel() == lookAndFeel.get())
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     lookAndFeel.reset();

@@ -37,6 +37,7 @@
 #include "ui/console/kit/FillComponent.h"
 #include "ui/console/kit/MxDialogPopup.h"
 #include "ui/lumara/kit/LMRProgressOverlay.h"
+#include "ui/mics/diagnostics/WirelessDiagnosticsComponent.h"
 #include "ui/mics/diagnostics/WirelessDiagnosticsWindow.h"
 #include "update/updaters/GenericFirmwareUpdater.h"
 #include "update/app/OrvaneAppUpdater.h"
@@ -171,15 +172,15 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
     windows.emplace_back(firmwareUpdateRequest.connect([this] { OnFirmwareUpdateRequested(); }));
     windows.emplace_back(factoryResetRequest.connect([this] { OnFactoryResetRequested(); }));
     windows.emplace_back(wirelessDiagnosticsRequest.connect([this] { OnWirelessDiagnosticsRequested(); }));
-    windows.emplace_back(firmwareUpdateWindow->shown.changed.connect([this](bool shown) { windowBusy.set(shown); }));
-    // While the wizard or the diagnostics are open the session leaves newly
-    // seen HID devices to them.
-    for (auto* shownFlag : { &factoryResetWindow->shown, &wirelessDiagnosticsWindow->shown })
-        windows.emplace_back(shownFlag->changed.connect([this](bool shown) {
-            windowBusy.set(shown);
-            session.suspended.set(shown);
-        }));
-    windows.emplace_back(onboardRecordingsWindow->shown.changed.connect([this](bool shown) { windowBusy.set(shown); }));
+    // Each window's flag is looked at with the others', so that closing one
+    // leaves the hold of another still open standing.
+    for (auto* shownFlag : { &firmwareUpdateWindow->shown, &factoryResetWindow->shown,
+                             &wirelessDiagnosticsWindow->shown, &onboardRecordingsWindow->shown })
+        windows.emplace_back(shownFlag->changed.connect([this](bool) { OnWindowShownChanged(); }));
+    auto& diagnostics = wirelessDiagnosticsWindow->wizard();
+    diagnostics.supportHost.set(settings.supportHost.get());
+    windows.emplace_back(settings.supportHost.changed.connect(
+        [&diagnostics](const juce::String& host) { diagnostics.supportHost.set(host); }));
     windows.emplace_back(
         engine.settingsPageShown.changed.connect([this](bool shown) { appSettings->setVisible(shown); }));
 
@@ -631,6 +632,16 @@ void MainComponent::OnFirmwareUpdateRequested()
 void MainComponent::OnFactoryResetRequested()
 {
     factoryResetWindow->Open(this);
+}
+
+void MainComponent::OnWindowShownChanged()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    // While the factory-reset wizard or the diagnostics are open the session
+    // leaves newly seen HID devices to them.
+    const bool holding = factoryResetWindow->shown.get() || wirelessDiagnosticsWindow->shown.get();
+    windowBusy.set(holding || firmwareUpdateWindow->shown.get() || onboardRecordingsWindow->shown.get());
+    session.suspended.set(holding);
 }
 
 void MainComponent::OnWirelessDiagnosticsRequested()

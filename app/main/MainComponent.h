@@ -163,6 +163,7 @@ public:
     // Sets the wizard's first step from the device count, then opens it.
     void OnFactoryResetRequested();
     void OnWirelessDiagnosticsRequested();
+    void OnWindowShownChanged();
 
     // --- shared view state and requests, in construction order ---------------
     Property_Base<UID> pendingDevice;

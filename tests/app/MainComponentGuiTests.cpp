@@ -496,6 +496,69 @@ TEST_F(MainComponentOnScreen, ARequestOpensItsWindowAndASecondOnlyBringsItForwar
     }
 }
 
+// Two windows open at once, the first closed: what the second still holds,
+// and a console plugged meanwhile taken on only once no holding window is open.
+TEST_F(MainComponentOnScreen, ClosingOneOfTwoOpenWindowsLeavesTheOthersHoldAndBusyFlagStanding)
+{
+    auto& windowBusy = app->mainWindowObject()->windowBusy;
+    const auto close = [&](const WindowCase& c) {
+        auto* window = c.window(*main);
+        if (auto* diagnostics = dynamic_cast<WirelessDiagnosticsWindow*>(window))
+            diagnostics->closeRequested();
+        else if (auto* wizard = dynamic_cast<FactoryResetWindow*>(window))
+            wizard->component().closeRequested();
+        else
+        {
+            c.shown(*main)->set(false);
+            window->removeFromDesktop();
+        }
+    };
+    const struct
+    {
+        const WindowCase& first;
+        const WindowCase& second;
+    } pairs[] = {
+        { windowCases[1], windowCases[2] },
+        { windowCases[2], windowCases[1] },
+        { windowCases[0], windowCases[2] },
+        { windowCases[2], windowCases[0] },
+    };
+    int serial = 0;
+    for (const auto& p : pairs)
+    {
+        SCOPED_TRACE(std::string(p.first.what) + " closed before " + p.second.what);
+        (main->*p.first.request)();
+        (main->*p.second.request)();
+        ASSERT_TRUE(main->wirelessDiagnosticsWindow->shown.get());
+        EXPECT_TRUE(engine->session->suspended.get());
+
+        const std::string name = "HOLD-" + std::to_string(++serial);
+        plugUnit(ProductIds::mixaraStudio, name, true);
+        const UID unit(BaseSessionInfo::MixaraStudio,
+                       HidDevices::MakeDeviceId(makerUsbVendorId, ProductIds::mixaraStudio, name));
+        close(p.first);
+        EXPECT_TRUE(windowBusy.get());
+        EXPECT_TRUE(main->dimmer->isVisible());
+        EXPECT_EQ(engine->session->suspended.get(), p.second.holdsNewDevices);
+        if (p.second.holdsNewDevices)
+        {
+            testing_support::pumpFlushingUntil(
+                backend, [] { return false; }, 300);
+            EXPECT_EQ(engine->session->FindDevice(unit), nullptr) << "taken on while the diagnostics test a unit";
+        }
+
+        close(p.second);
+        EXPECT_FALSE(windowBusy.get());
+        EXPECT_FALSE(engine->session->suspended.get());
+        EXPECT_TRUE(testing_support::pumpFlushingUntil(
+            backend, [&] { return engine->session->FindDevice(unit) != nullptr; }, 10000))
+            << "taken on once no window holds";
+        backend.unplug(units.back());
+        testing_support::pumpFlushingUntil(
+            backend, [] { return false; }, 300);
+    }
+}
+
 TEST_F(MainComponentOnScreen, TheFactoryResetStepFollowsTheDevicesOtherThanTheHubAndItsSibling)
 {
     auto& wizard = *main->factoryResetWindow;

@@ -3,29 +3,31 @@
 #include "ui/common/SecondaryWindow.h"
 
 #include "common/ThreadChecks.h"
-
-namespace {
-// The wizard's size, until it exists.
-constexpr int contentWidth = 600;
-constexpr int contentHeight = 400;
-} // namespace
+#include "ui/mics/diagnostics/WirelessDiagnosticsComponent.h"
 
 WirelessDiagnosticsWindow::WirelessDiagnosticsWindow(HidDevices& hid, Session& session, Airlet2Checker& checker,
                                                      sigslot::signal<>& firmwareUpdateRequest)
     : juce::DocumentWindow({}, juce::Colours::transparentBlack, 0, false)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    juce::ignoreUnused(hid, session, checker, firmwareUpdateRequest);
+    content = std::make_unique<WirelessDiagnosticsComponent>(hid, session, checker, firmwareUpdateRequest,
+                                                             shown.changed);
     setUsingNativeTitleBar(false);
     setTitleBarHeight(titleBarHeight);
-    setSize(contentWidth, contentHeight + titleBarHeight);
+    setContentNonOwned(content.get(), true);
     closeConnection = closeRequested.connect([this] {
         removeFromDesktop();
         shown.set(false);
     });
+    exitConnection = content->exitRequested.connect([this] { closeRequested(); });
 }
 
-WirelessDiagnosticsWindow::~WirelessDiagnosticsWindow() = default;
+WirelessDiagnosticsWindow::~WirelessDiagnosticsWindow()
+{
+    exitConnection.disconnect();
+    clearContentComponent();
+    content.reset();
+}
 
 void WirelessDiagnosticsWindow::open(juce::Component* over)
 {

@@ -1,10 +1,8 @@
 // The wireless diagnostics window: a desktop window of its own above the main
-// window, built once and hidden, opened on request. Its shown flag is true
-// while it is open; closeRequested (raised by its wizard when the user
-// leaves) takes it off the desktop and clears the flag.
-//
-// Stand-in: it lacks the diagnostics wizard (the window is empty at a fixed
-// size) and so never asks for the firmware window or closes by itself.
+// window, built once and hidden, opened on request, holding the diagnostics
+// wizard. Its shown flag is true while it is open; closeRequested (raised by
+// the wizard when the user leaves) takes it off the desktop and clears the
+// flag. Message thread only.
 #pragma once
 
 #include "common/Property.h"
@@ -12,9 +10,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 class Airlet2Checker;
 class HidDevices;
 class Session;
+class WirelessDiagnosticsComponent;
 
 class WirelessDiagnosticsWindow final : public juce::DocumentWindow
 {
@@ -28,7 +29,7 @@ public:
     sigslot::signal<> closeRequested;
 
     // firmwareUpdateRequest: the main window's request for the firmware
-    // window, which the wizard raises. Message thread only.
+    // window, which the wizard raises.
     WirelessDiagnosticsWindow(HidDevices& hid, Session& session, Airlet2Checker& checker,
                               sigslot::signal<>& firmwareUpdateRequest);
     ~WirelessDiagnosticsWindow() override;
@@ -41,8 +42,11 @@ public:
     // the screen without one), unless already open; then in front, shown.
     void open(juce::Component* over);
 
+    WirelessDiagnosticsComponent& wizard() const { return *content; }
+
 private:
-    sigslot::scoped_connection closeConnection;
+    std::unique_ptr<WirelessDiagnosticsComponent> content;
+    sigslot::scoped_connection closeConnection, exitConnection;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(WirelessDiagnosticsWindow)
 };
