@@ -7,7 +7,8 @@
 // the queued task to its report, its login included.
 //
 // Built with -DORVANE_BENCHMARKS=ON; run inside a private network namespace,
-// with the files in memory so that the disk times neither side:
+// with the files in memory so that the disk times neither side (or TMPDIR
+// on a disk, for the times with it):
 //   TMPDIR=/dev/shm unshare -n -- scripts/sandbox build/<dir>/tests/lumara/sftp_benchmarks
 #include "lumara/link/LumaraSFTPClient.h"
 #include "lumara/link/LumaraSshKeys.h"
@@ -61,7 +62,7 @@ void writeRandom(const std::string& path, std::size_t bytes, std::uint64_t seed)
 struct Best
 {
     double ours = 0, openssh = 0, opensshSameCipher = 0;
-    double downOurs = 0, downOpenssh = 0, downOpensshSameCipher = 0;
+    double downOurs = 0, downOpenssh = 0, downOpensshSameCipher = 0, downOpensshFlushed = 0;
     double packageOurs = 0, packageOursChecked = 0, packageOpenssh = 0;
 };
 
@@ -159,13 +160,17 @@ double runOurs(const std::string& local, const std::string& remote, const std::s
 }
 
 // OpenSSH's sftp -b putting local to remote (or getting remote to local);
-// sameCipher: aes128-ctr with hmac-sha2-256, else OpenSSH's own choice.
-double runOpenSsh(const std::string& local, const std::string& remote, bool sameCipher, bool get = false)
+// sameCipher: aes128-ctr with hmac-sha2-256, else OpenSSH's own choice;
+// flushed: get -f, the file synced to disk when whole, as ours syncs its
+// download before renaming it into place.
+double runOpenSsh(const std::string& local, const std::string& remote, bool sameCipher, bool get = false,
+                  bool flushed = false)
 {
     auto& b = bench();
     const auto batch = b.temp.file("batch");
     std::ofstream(batch, std::ios::trunc)
-        << (get ? "get " + remote + " " + local : "put " + local + " " + remote) << "\n";
+        << (get ? std::string(flushed ? "get -f " : "get ") + remote + " " + local : "put " + local + " " + remote)
+        << "\n";
     const std::string key = b.server.clientKeyFile(), target = "rizevo@127.0.0.2";
     std::vector<std::string> argv { "/usr/bin/sftp", "-q", "-F", "/dev/null", "-b", batch, "-i", key };
     for (const char* option :
@@ -258,7 +263,8 @@ void BM_Rounds(benchmark::State& state)
         const double down = runOurs(b.downloaded, b.source, {}, LumaraSFTPClient::downloadTask);
         const double downOpenssh = runOpenSsh(b.downloaded, b.source, false, true);
         const double downSame = runOpenSsh(b.downloaded, b.source, true, true);
-        if (std::min({ up, upOpenssh, upSame, down, downOpenssh, downSame }) < 0)
+        const double downFlushed = runOpenSsh(b.downloaded, b.source, false, true, true);
+        if (std::min({ up, upOpenssh, upSame, down, downOpenssh, downSame, downFlushed }) < 0)
             return -1.0;
         recordBest(best.ours, up);
         recordBest(best.openssh, upOpenssh);
@@ -266,6 +272,7 @@ void BM_Rounds(benchmark::State& state)
         recordBest(best.downOurs, down);
         recordBest(best.downOpenssh, downOpenssh);
         recordBest(best.downOpensshSameCipher, downSame);
+        recordBest(best.downOpensshFlushed, downFlushed);
         return up + down;
     });
 }
@@ -312,6 +319,9 @@ int main(int argc, char** argv)
     std::printf("best of each in the rounds:\n");
     line("200 MB upload", best.ours, best.openssh, best.opensshSameCipher);
     line("200 MB download", best.downOurs, best.downOpenssh, best.downOpensshSameCipher);
+    if (best.downOurs > 0 && best.downOpensshFlushed > 0)
+        std::printf("200 MB download, best of each: OpenSSH get -f (synced to disk, as ours) %.2f s (%.2fx)\n",
+                    best.downOpensshFlushed, best.downOpensshFlushed / best.downOurs);
     if (best.packageOurs > 0 && best.packageOursChecked > 0 && best.packageOpenssh > 0)
         std::printf("256 MiB package, best of each: ours %.0f MB/s, ours with the MD5 check %.0f MB/s, "
                     "OpenSSH sftp -b %.0f MB/s\n",
