@@ -241,7 +241,8 @@ void SettingsPage::showPageForDevice(UID uid)
     ORVANE_ASSERT_MESSAGE_THREAD();
     updateKindBadge();
 
-    const bool hasRecord = session.FindDevice(uid) != nullptr;
+    // Free records carry the no-device UID: none of them is this device's.
+    const bool hasRecord = !uid.isNone() && session.FindDevice(uid) != nullptr;
     auto& record = session.GetDevice(uid);
     const auto info = hid.GetDeviceInfo(uid.unit());
     const auto latest = firmwareData.GetLatestFirmwareVersion(info);

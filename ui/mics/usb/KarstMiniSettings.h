@@ -1,27 +1,15 @@
-// The Karst Mini interface's page: its rows of caption and control, bound to the
-// record of its target device.
-//
-// Stand-in beyond its construction: it binds to no device and lays out
-// nothing; it paints the background at a fixed height.
+// The Karst Mini interface's page: its mode, both inputs' levels and
+// high-pass filters, and the direct monitor. See UsbSettingsPage.
 #pragma once
 
-#include "common/Property.h"
-#include "session/BaseSessionInfo.h"
-#include "ui/mics/controls/StandInPage.h"
+#include "ui/mics/usb/UsbSettingsPage.h"
 
-class OrvaneSession;
-
-class KarstMiniSettings final : public StandInPage
+class KarstMiniSettings final : public UsbSettingsPage
 {
 public:
-    static constexpr int standInHeight = 200;
-
     explicit KarstMiniSettings(OrvaneSession& session);
     ~KarstMiniSettings() override;
 
-    // Set by the settings page: the device shown, none while hidden.
-    Property_Base<BaseSessionInfo::UID> targetDevice;
-
-private:
-    OrvaneSession& session;
+    // Caption keys, controls and inputs, in row order.
+    static const RowSpec rowTable[6];
 };

@@ -1,27 +1,14 @@
-// The Sable 2 microphone's page: its rows of caption and control, bound to the
-// record of its target device.
-//
-// Stand-in beyond its construction: it binds to no device and lays out
-// nothing; it paints the background at a fixed height.
+// The Sable 2 microphone's page: pad, input level, high-pass filter,
+// high-frequency boost and direct monitor. See UsbSettingsPage.
 #pragma once
 
-#include "common/Property.h"
-#include "session/BaseSessionInfo.h"
-#include "ui/mics/controls/StandInPage.h"
+#include "ui/mics/usb/UsbSettingsPage.h"
 
-class OrvaneSession;
-
-class Sable2Settings final : public StandInPage
+class Sable2Settings final : public UsbSettingsPage
 {
 public:
-    static constexpr int standInHeight = 200;
-
     explicit Sable2Settings(OrvaneSession& session);
     ~Sable2Settings() override;
 
-    // Set by the settings page: the device shown, none while hidden.
-    Property_Base<BaseSessionInfo::UID> targetDevice;
-
-private:
-    OrvaneSession& session;
+    static const RowSpec rowTable[5];
 };

@@ -1,14 +1,21 @@
 // The base of the wireless systems' pages: the page's own target device, the
-// requests it raises and its rows of caption and control.
+// requests it raises, three captions with their controls (the first
+// setting, the level and the second setting) and the list of rows the
+// family's page lays out.
 //
-// Stand-in: it binds to no device and lays out nothing; it paints the page's
-// background at a fixed height.
+// Stand-in beyond this: it binds to no device and lays its rows out one
+// under the other at a fixed height.
 #pragma once
 
 #include "common/Property.h"
 #include "common/sigslot.h"
 #include "session/BaseSessionInfo.h"
+#include "ui/common/WrappedTextLabel.h"
+#include "ui/mics/controls/InputLevelControl.h"
+#include "ui/mics/controls/SettingsButton.h"
 #include "ui/mics/controls/StandInPage.h"
+
+#include <vector>
 
 class Airlet2DiskFormatter;
 class OrvaneSession;
@@ -18,6 +25,14 @@ class Airlet2SettingsBase : public StandInPage
 public:
     using UID = BaseSessionInfo::UID;
     static constexpr int standInHeight = 240;
+
+    // A caption beside its control, in a row of its own height.
+    struct Row
+    {
+        juce::Component* control;
+        WrappedTextLabel* caption;
+        int height;
+    };
 
     // diagnosticsRequest opens the wireless diagnostics; pendingDevice is the
     // main component's device waiting to be ready; variant and flag choose
@@ -33,6 +48,28 @@ public:
           flag(flag),
           interactionEnabled(interactionEnabled)
     {
+        // The controls carry their captions' text for screen readers.
+        for (auto* c : { &firstCaption, &levelCaption, &secondCaption })
+        {
+            c->setAccessible(false);
+            addChildComponent(*c);
+        }
+        for (juce::Component* c :
+             std::initializer_list<juce::Component*> { &firstControl, &levelControl, &secondControl })
+            addChildComponent(*c);
+        firstCaption.setText(juce::translate("Mode"), juce::dontSendNotification);
+        secondCaption.setText(juce::translate("Lock"), juce::dontSendNotification);
+    }
+
+    void resized() override
+    {
+        int y = 0;
+        for (const auto& row : rows)
+        {
+            row.caption->setBounds(20, y + 10, 180, row.height - 20);
+            row.control->setBounds(220, y + 10, 60, row.height - 20);
+            y += row.height;
+        }
     }
 
     // Set by the settings page: the device shown, none while hidden.
@@ -44,4 +81,12 @@ public:
     const int variant;
     const bool flag;
     Property_Base<bool>& interactionEnabled;
+
+    WrappedTextLabel firstCaption;
+    SettingsButton firstControl;
+    WrappedTextLabel levelCaption;
+    InputLevelControl levelControl { 0 };
+    WrappedTextLabel secondCaption;
+    SettingsButton secondControl;
+    std::vector<Row> rows;
 };
