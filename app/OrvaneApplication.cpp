@@ -8,17 +8,18 @@
 #include "engine/KnownUsbDevices.h"
 #include "engine/OutputDeviceWatcher.h"
 #include "lumara/link/LumaraDevices.h"
-#include "lumara/remote/LumaraOscRemoteControl.h"
 #include "lumara/link/LumaraSFTPClient.h"
+#include "lumara/remote/LumaraOscRemoteControl.h"
 #include "platform/desktop/FontCatalog.h"
 #include "platform/desktop/UserNotifier.h"
 #include "platform/system/QuitSignals.h"
 #include "ui/common/AppFont.h"
+#include "ui/common/FolderChooser.h"
 #include "ui/common/OrvaneLookAndFeel.h"
+#include "update/app/OrvaneAppUpdater.h"
 #include "update/firmware/FirmwareDataOTA.h"
 #include "update/manifest/FirmwareTables.h"
 #include "update/manifest/Manifest.h"
-#include "update/app/OrvaneAppUpdater.h"
 #include "update/manifest/RequiredFirmwareVersions.h"
 
 #include <csignal>
@@ -150,6 +151,7 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     appUpdate.fetcher = &platform().https();
     appUpdate.clock = &platform().clock();
     appUpdate.opener = &platform().opener();
+    setFolderChooser(platform().folderChooser());
     appUpdate.signingKey = settings->updateSigningKey.get().toStdString();
     appUpdater = std::make_unique<OrvaneAppUpdater>(devicesManifest, settings->skipOrvaneUpdate.get(), appUpdate);
 
@@ -246,6 +248,7 @@ void OrvaneApplication::shutdown()
     lookAndFeel.reset();
     settings.reset();
     outputDeviceWatcher.reset();
+    setFolderChooser(nullptr);
 }
 
 void OrvaneApplication::systemRequestedQuit()

@@ -98,18 +98,6 @@ const char* const rxBadgeSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width=
 <path d="M4 9V3h2.5a1.5 1.5 0 0 1 0 3H4M6.5 6L8.5 9M11 3l4.5 6M15.5 3L11 9" fill="none" stroke="#000000"
  stroke-width="1.2"/></svg>)";
 
-const juce::Font& pageTitleFont()
-{
-    static const juce::Font f = getAppFont(1, 28.0f);
-    return f;
-}
-
-const juce::Font& pageNameFont()
-{
-    static const juce::Font f = getAppFont(0, 28.0f);
-    return f;
-}
-
 int pageTextWidth(const juce::Font& font, const juce::String& text)
 {
     return int(std::ceil(font.getStringWidthFloat(text)));
@@ -363,10 +351,12 @@ void SettingsPage::paint(juce::Graphics& g)
     g.fillAll(juce::Colour(backgroundColour));
     g.setColour(juce::Colours::white);
 
+    // Made here, not kept: a font held past the program's end keeps its typeface.
+    const auto titleFont = getAppFont(1, 28.0f), nameFont = getAppFont(0, 28.0f);
     const auto title = juce::translate("Settings") + " |";
-    const int h = int(pageTitleFont().getHeight());
-    const int w1 = std::max(0, std::min(pageTextWidth(pageTitleFont(), title), w - 64));
-    g.setFont(pageTitleFont());
+    const int h = int(titleFont.getHeight());
+    const int w1 = std::max(0, std::min(pageTextWidth(titleFont, title), w - 64));
+    g.setFont(titleFont);
     g.drawText(title, titleX, titleY, w1, h, juce::Justification::left, true);
 
     int rest = w - 64 - w1;
@@ -374,10 +364,10 @@ void SettingsPage::paint(juce::Graphics& g)
     rest -= gap1;
     const int rightLimit = (pairingRows[0]->isVisible() ? pairingRows[0]->getX() : w - 32) - 61;
     const int x2 = titleX + w1 + gap1;
-    const int fullWidth = pageTextWidth(pageNameFont(), deviceName);
+    const int fullWidth = pageTextWidth(nameFont, deviceName);
     const int nameWidth = std::max(0, std::min({ fullWidth, rightLimit - x2, rest }));
     const bool cut = nameWidth < fullWidth;
-    g.setFont(pageNameFont());
+    g.setFont(nameFont);
     g.drawText(deviceName, x2, titleY, nameWidth, h, juce::Justification::left, true);
     rest -= nameWidth;
 
