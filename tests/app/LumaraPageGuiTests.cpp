@@ -252,4 +252,56 @@ TEST_F(LumaraPage, ThePageDestroyedWithBothWindowsOpenTakesThemWithIt)
         EXPECT_EQ(dynamic_cast<LumaraWindow*>(juce::Desktop::getInstance().getComponent(i)), nullptr);
 }
 
+TEST_F(LumaraPage, TwoHundredDeviceChangesAcrossEveryKindWithBothWindowsOpenThenThePageGoes)
+{
+    // One record a kind, the video console's among them.
+    std::vector<UID> uids;
+    for (std::uint32_t kind = 0; kind <= 40; ++kind)
+    {
+        if (kind == K::Lumara)
+        {
+            uids.push_back(stage);
+            continue;
+        }
+        const UID uid(kind, 7000 + int(kind));
+        for (auto& r : session->devices())
+            if (r.info.uid.isNone())
+            {
+                r.info.uid = uid;
+                r.info.name.set("Unit " + juce::String(int(kind)));
+                r.info.connected.set(true);
+                break;
+            }
+        uids.push_back(uid);
+    }
+    auto& settingsPage = main->rightPanel->getSettingsPage();
+    auto& builder = *lumara().sceneBuilderWindow;
+    auto& mixer = *lumara().audioMixerWindow;
+    for (int i = 0; i < 200; ++i)
+    {
+        const UID uid = uids[size_t(i * 7) % uids.size()];
+        settingsPage.currentDevice.set(uid);
+        if (uid == stage)
+        {
+            // Both opened again over the console's page.
+            lumara().tabs[LumaraSettings::sceneBuilderTab]->triggerClick();
+            lumara().tabs[LumaraSettings::audioMixerTab]->triggerClick();
+            ASSERT_TRUE(pumpUntil([&] { return builder.isOnDesktop() && mixer.isOnDesktop(); }, 5000)) << i;
+        }
+        else
+        {
+            ASSERT_FALSE(builder.isOnDesktop()) << i;
+            ASSERT_FALSE(mixer.isOnDesktop()) << i;
+            ASSERT_TRUE(builder.device.get().isNone() && mixer.device.get().isNone()) << i;
+        }
+    }
+    settingsPage.currentDevice.set(stage);
+    lumara().tabs[LumaraSettings::sceneBuilderTab]->triggerClick();
+    lumara().tabs[LumaraSettings::audioMixerTab]->triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return builder.isOnDesktop() && mixer.isOnDesktop(); }, 5000));
+    main.reset();
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        EXPECT_EQ(dynamic_cast<LumaraWindow*>(juce::Desktop::getInstance().getComponent(i)), nullptr);
+}
+
 } // namespace

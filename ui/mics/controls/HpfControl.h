@@ -1,6 +1,7 @@
 // An input's high-pass filter switch.
 //
-// Stand-in: a switch button without icons; the page binds it to nothing yet.
+// Stand-in: a switch button without icons, in plain greys and green; the
+// page binds it to nothing yet.
 #pragma once
 
 #include "ui/common/ColouredDrawableButton.h"
@@ -12,6 +13,8 @@ public:
     explicit HpfControl(int input) : ColouredDrawableButton(insetRoundedRectangle), input(input)
     {
         setClickingTogglesState(true);
+        setColours(juce::Colour(0xff444548), juce::Colour(0xff65c979), juce::Colour(0x00000000),
+                   juce::Colour(0xff212121));
     }
 
     const int input;

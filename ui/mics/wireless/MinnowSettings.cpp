@@ -110,6 +110,14 @@ MinnowSettings::~MinnowSettings()
 
 void MinnowSettings::mouseDown(const juce::MouseEvent&) {}
 
+void MinnowSettings::resized()
+{
+    Airlet2SettingsBase::resized();
+    // The info icon after the Levelmate caption.
+    if (levelmateInfoIcon != nullptr)
+        levelmateInfoIcon->setTopLeftPosition(levelmateCaption.getRight() + 4, levelmateCaption.getY());
+}
+
 void MinnowSettings::OnDeviceChanged(UID uid)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();

@@ -37,6 +37,7 @@ public:
     ~MinnowSettings() override;
 
     void mouseDown(const juce::MouseEvent& e) override;
+    void resized() override;
 
     // 1. The transmitter, receiver and battery marks, shown by the rows to come.
     std::array<std::unique_ptr<juce::Drawable>, 3> marks;
