@@ -392,6 +392,10 @@ TEST_F(SettingsPageOnEngine, NamesFromDevicesStayOnOneLineAndAUidWithoutRecordKe
     EXPECT_EQ(p.getDeviceName(), "Renamed");
     record.name.set("Later");
     EXPECT_EQ(p.getDeviceName(), "Renamed");
+
+    // No device at all: the pool's free records are nobody's.
+    p.currentDevice.set(UID());
+    EXPECT_EQ(p.getVersionLabel().getText(), "Version 0.0.0");
 }
 
 TEST_F(SettingsPageOnEngine, AUnitUnpluggedWhileShownAndThePageDestroyedWithADeviceLeaveNothingBound)
