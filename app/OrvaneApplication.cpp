@@ -8,18 +8,19 @@
 #include "engine/KnownUsbDevices.h"
 #include "engine/OutputDeviceWatcher.h"
 #include "lumara/link/LumaraDevices.h"
-#include "lumara/remote/LumaraOscRemoteControl.h"
 #include "lumara/link/LumaraSFTPClient.h"
+#include "lumara/remote/LumaraOscRemoteControl.h"
 #include "platform/desktop/FontCatalog.h"
 #include "platform/desktop/UserNotifier.h"
 #include "platform/system/QuitSignals.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/DocumentOpening.h"
+#include "ui/common/FolderChooser.h"
 #include "ui/common/OrvaneLookAndFeel.h"
+#include "update/app/OrvaneAppUpdater.h"
 #include "update/firmware/FirmwareDataOTA.h"
 #include "update/manifest/FirmwareTables.h"
 #include "update/manifest/Manifest.h"
-#include "update/app/OrvaneAppUpdater.h"
 #include "update/manifest/RequiredFirmwareVersions.h"
 
 #include <csignal>
@@ -157,6 +158,7 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     appUpdate.clock = &platform().clock();
     appUpdate.opener = &platform().opener();
     setDocumentOpener(&platform().opener());
+    setFolderChooser(platform().folderChooser());
     appUpdate.signingKey = settings->updateSigningKey.get().toStdString();
     appUpdater = std::make_unique<OrvaneAppUpdater>(devicesManifest, settings->skipOrvaneUpdate.get(), appUpdate);
 
@@ -248,6 +250,7 @@ void OrvaneApplication::shutdown()
     lookAndFeel.reset();
     settings.reset();
     outputDeviceWatcher.reset();
+    setFolderChooser(nullptr);
 }
 
 void OrvaneApplication::systemRequestedQuit()

@@ -10,6 +10,7 @@
 class AudioSystem;
 class Clock;
 class DocumentOpener;
+class FolderChooser;
 class FontCatalog;
 class HttpsFetcher;
 class InstanceLock;
@@ -74,4 +75,6 @@ public:
     // The input gain controls of USB audio units; null: the system's own
     // sound cards.
     virtual usbaudio::InputGainBackend* inputGain() { return nullptr; }
+    // Asks the user for folders; null: the desktop's own dialog.
+    virtual FolderChooser* folderChooser() { return nullptr; }
 };

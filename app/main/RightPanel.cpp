@@ -27,16 +27,18 @@ RightPanel::RightPanel(
     FirmwareDataOTA& firmwareData, SyncProperty<int>& selectedBank, sigslot::signal<bool>& chanConfigShow,
     Property_Base<int>& tidelSelectedChannel, Property_Base<LumaraUIMode>& lumaraUIMode,
     Property_Base<juce::String>& lumaraProgressText, Property_Base<bool>& consoleChannelBound)
-    : session(s), pageDevice(page), settingsPage(std::make_unique<SettingsPage>(s))
+    : session(s), pageDevice(page)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    juce::ignoreUnused(hid, player, formats, exporter, currentDevice, contents, diskFormatter, firmwareUpdateRequest,
-                       wirelessDiagnosticsRequest, backRequest, channelConfigRequest, client, uiMode, brightness, pads,
-                       shows, currentShow, padRecorder, padAssigner, networkData, miscSystem, volumes, output,
-                       masterChannel, recorder, editedPad, editedEffect, interactionEnabled, settings, audioSetupShown,
-                       reselectRequest, configTab, configButton, pendingDevice, streamMixes, presentInfoRequest,
-                       mixType, resetTreeRequest, licencesRequest, tidelInfoRequest, firmwareData, selectedBank,
-                       chanConfigShow, tidelSelectedChannel, lumaraUIMode, lumaraProgressText, consoleChannelBound);
+    juce::ignoreUnused(exporter, contents);
+    settingsPage = std::make_unique<SettingsPage>(
+        s, hid, diskFormatter, firmwareUpdateRequest, wirelessDiagnosticsRequest, backRequest, channelConfigRequest,
+        client, formats, uiMode, brightness, pads, shows, currentShow, padRecorder, currentDevice, padAssigner,
+        networkData, miscSystem, volumes, output, masterChannel, recorder, clearSelection, editedPad, editedEffect,
+        player, interactionEnabled, audioSetupShown, reselectRequest, configTab, configButton, pendingDevice,
+        streamMixes, presentInfoRequest, mixType, resetTreeRequest, licencesRequest, tidelInfoRequest, firmwareData,
+        selectedBank, chanConfigShow, tidelSelectedChannel, lumaraUIMode, lumaraProgressText, settings,
+        consoleChannelBound);
     setOpaque(true);
     addAndMakeVisible(*settingsPage);
     settingsPage->currentDevice.set(pageDevice.get());

@@ -4,9 +4,10 @@
 // device it is given (one way).
 //
 // Stand-in: it has no recordings panel and no device-selection text; it
-// paints its background and the settings-page device's name. The references
-// it takes are those the panel and its pages will use; it holds none of them
-// but the session and the settings-page device.
+// paints its background and the settings-page device's name beneath the
+// settings page. The references it takes are those the panel and its pages
+// will use; it hands the settings page its own and holds none of them but
+// the session and the settings-page device.
 #pragma once
 
 #include "common/Property.h"
@@ -102,6 +103,8 @@ public:
 private:
     OrvaneSession& session;
     Property_Base<UID>& pageDevice;
+    // Raised by the console page: the recordings panel drops its selection.
+    sigslot::signal_st<> clearSelection;
     std::unique_ptr<SettingsPage> settingsPage;
     sigslot::scoped_connection pageDeviceConnection;
     sigslot::scoped_connection deviceChangedConnection;

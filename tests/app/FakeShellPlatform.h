@@ -1,27 +1,51 @@
 // The shell's system services as in-process fakes, for start-up tests. The
 // display answers, the four families of the program's typeface are
 // installed, nothing holds a lock, power notices work, there is one audio
-// output, no address answers, documents to open are only recorded, and the
-// clock moves only when the test says.
+// output, no address answers, documents to open are only recorded, a
+// folder asked for is the one the test gives, and the clock moves only when
+// the test says.
 // Lines for standard error are kept.
 #pragma once
 
 #include "app/ShellPlatform.h"
 #include "common/Clock.h"
 #include "engine/UsbDetector.h"
-#include "platform/net/FakeHttpsFetcher.h"
-#include "platform/net/NetworkInterfaces.h"
 #include "platform/desktop/FakeAudioSystem.h"
 #include "platform/desktop/FakeDocumentOpener.h"
 #include "platform/desktop/FakeFontCatalog.h"
-#include "platform/system/FakeInstanceLock.h"
 #include "platform/desktop/FakePowerEvents.h"
 #include "platform/desktop/FakeUserNotifier.h"
+#include "platform/net/FakeHttpsFetcher.h"
+#include "platform/net/NetworkInterfaces.h"
+#include "platform/system/FakeInstanceLock.h"
 #include "platform/system/FakeQuitSignals.h"
 #include "ui/common/AppFont.h"
+#include "ui/common/FolderChooser.h"
+
+#include <juce_events/juce_events.h>
 
 #include <functional>
 #include <utility>
+
+// Answers every question for a folder with the folder it was given (an
+// empty File: the user cancels), as a message of its own.
+class FakeFolderChooser final : public FolderChooser
+{
+public:
+    void chooseFolder(const juce::String& title, const juce::File& start,
+                      std::function<void(const juce::File&)> answer) override
+    {
+        ++questions;
+        lastTitle = title;
+        lastStart = start;
+        juce::MessageManager::callAsync([answer = std::move(answer), folder = nextAnswer] { answer(folder); });
+    }
+
+    juce::File nextAnswer;
+    int questions = 0;
+    juce::String lastTitle;
+    juce::File lastStart;
+};
 
 class FakeShellPlatform final : public ShellPlatform
 {
@@ -69,6 +93,7 @@ public:
     std::shared_ptr<Usb::Detector> usbDetector() override { return usb; }
     netif::InterfaceLister* networkInterfaces() override { return interfaces; }
     usbaudio::InputGainBackend* inputGain() override { return gains; }
+    FolderChooser* folderChooser() override { return &folders; }
 
     juce::File settings;
     FakeInstanceLock lock;
@@ -84,6 +109,7 @@ public:
     HttpsFetcher* otherFetcher = nullptr;
     FakeUserNotifier userNotifier;
     FakeDocumentOpener documentOpener;
+    FakeFolderChooser folders;
     ManualClock manualClock;
     int stopRequests = 0;
     int audioRequests = 0;

@@ -421,7 +421,7 @@ TEST_F(MainComponentOnScreen, TheDimmerDarkensEverythingWhileTheWindowIsBusy)
     const auto dimmed = own->createComponentSnapshot({ 0, 0, 1200, 649 }, false);
     testing_support::keepScreenshot(dimmed, "main-dimmed.png");
     EXPECT_TRUE(near(dimmed.getPixelAt(100, 300), 0xff121212, 1)) << dimmed.getPixelAt(100, 300).toDisplayString(true);
-    EXPECT_TRUE(near(dimmed.getPixelAt(800, 300), 0xff000000, 1)) << "the right panel stays black";
+    EXPECT_TRUE(near(dimmed.getPixelAt(800, 300), 0xff0d0d0d, 1)) << "the settings page dimmed likewise";
 
     busy.set(false);
     EXPECT_FALSE(own->dimmer->isVisible());
@@ -631,6 +631,8 @@ TEST_F(MainComponentOnScreen, TheRightPanelNamesTheSettingsDeviceAsOneLineOfPlai
     EXPECT_EQ(record->info.name.get(), raw) << "the record keeps its own";
     EXPECT_EQ(panel.getDescription(), panel.deviceNameText()) << "described by the same line";
 
+    // The panel's own line, beneath the settings page.
+    panel.getSettingsPage().setVisible(false);
     const auto image = panel.createComponentSnapshot(panel.getLocalBounds(), false);
     testing_support::keepScreenshot(image, "main-right-panel.png");
     EXPECT_EQ(image.getPixelAt(5, 100).getARGB(), RightPanel::backgroundColour);

@@ -8,10 +8,15 @@
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
 #include "tests/app/sidebar/TileClasses.h"
+#include "tests/update/firmware/FirmwareDataOTATestSupport.h"
 
+#include "app/ApplicationSettings.h"
 #include "app/MainWindow.h"
 #include "app/OrvaneApplication.h"
+#include "app/main/AppSettings.h"
 #include "app/main/MainComponent.h"
+#include "app/main/RightPanel.h"
+#include "app/settings/SettingsPage.h"
 #include "app/sidebar/ConsoleTiles.h"
 #include "app/sidebar/OtherDevices.h"
 #include "app/sidebar/Sidebar.h"
@@ -30,15 +35,22 @@
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
 #include "tools/FakeConsole.h"
 #include "tools/SimulatedDesk.h"
 #include "tools/UsbMicrophoneUnit.h"
 #include "tools/VirtualHidBackend.h"
+#include "ui/common/firmware/FirmwareUpdateWindow.h"
+#include "ui/mics/usb/KarstMiniSettings.h"
+#include "ui/mics/usb/QuillonPlusSettings.h"
+#include "update/manifest/UpdateConstants.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,11 +94,15 @@ class WholeProgram : public testing::Test
 {
 protected:
     // widened: every built-in product is taken on, not only the consoles.
-    void start(bool widened)
+    // values: the settings file's; prepare runs on the platform before start.
+    void start(bool widened, const std::map<juce::String, juce::String>& values = {},
+               const std::function<void(FakeShellPlatform&)>& prepare = {})
     {
         const auto settingsFile = folder.getChildFile("Mixara App.settings");
-        ASSERT_TRUE(app_test::writeSettingsFile(settingsFile, {}));
+        ASSERT_TRUE(app_test::writeSettingsFile(settingsFile, values));
         auto platform = std::make_unique<FakeShellPlatform>(settingsFile);
+        if (prepare)
+            prepare(*platform);
         platform->hid = &backend;
         platform->usb = desk.usbList;
         platform->interfaces = &desk.interfaces;
@@ -600,6 +616,194 @@ TEST_F(WholeProgram, PlugCyclesOfTheWholeSetThenClosingTheWindowEndTheProgramCle
     EXPECT_EQ(fake->stopRequests, 1);
     app_test::endApplication(app);
     EXPECT_EQ(app, nullptr);
+}
+
+// --- the settings pages ---------------------------------------------------------
+
+// A unit of the table plugged with its own release number (the firmware
+// version the program reads from it), its sound card listed.
+UID plugWithRelease(sim::SimulatedDesk& desk, const sim::SimulatedUnit& unit, std::uint16_t release)
+{
+    desk.gains.addUnit({ makerUsbVendorId, unit.productId, unit.serial });
+    auto d = sim::SimulatedDesk::descriptionOf(unit);
+    d.releaseNumber = release;
+    desk.plugged.push_back(desk.backend.plug({ d, unit.model ? unit.model() : nullptr }));
+    return UID(deviceKindForProductId(unit.productId),
+               HidDevices::MakeDeviceId(makerUsbVendorId, unit.productId, unit.serial));
+}
+
+// The settings file as Python's reader sees it.
+std::map<std::string, std::string> readSettings(const juce::File& file)
+{
+    std::map<std::string, std::string> values;
+    const auto out = testing_support::outputOf({ "/usr/bin/python3",
+                                                 testing_support::sourceRoot() + "/tests/app/read_settings.py",
+                                                 file.getFullPathName().toStdString() });
+    for (const auto& line : juce::StringArray::fromLines(juce::String(out.value_or(""))))
+        if (line.contains("="))
+            values[line.upToFirstOccurrenceOf("=", false, false).toStdString()] =
+                line.fromFirstOccurrenceOf("=", false, false).toStdString();
+    return values;
+}
+
+TEST_F(WholeProgram, AKarstMiniIsOfferedItsUpdateAndTheProgramsPageKeepsFolderAndOutput)
+{
+    // The program's own version and 1.2.4 for the Karst Mini: non-console
+    // firmware is allowed.
+    const auto manifest = ota_testing::pythonJson(
+        "{'mx-app-manifest': {'macos': {'main-version': {'update-version': '2.0.105'}}},"
+        " 'karst-mini-manifest': {'main-version': {'update-version': '1.2.4'}}}");
+    start(true, { { "UpdateHost", "updates.test" } }, [&](FakeShellPlatform& p) {
+        p.fetcher.respond(std::string("https://updates.test") + devicesManifestPath, 200, manifest);
+    });
+    const UID karst = plugWithRelease(desk, unitNamed("karst-mini"), 0x0123);
+    ASSERT_TRUE(waitForTiles({ { "tile", K::KarstMini, 0, 90 } })) << ::testing::PrintToString(shown());
+    ASSERT_TRUE(waitUntilEnabled());
+
+    auto* window = app->mainWindowObject();
+    auto* peer = window->getPeer();
+    ASSERT_NE(peer, nullptr);
+    auto* tile = list().getTiles()[0];
+    testing_support::clickThroughPeer(*peer, window->getLocalPoint(tile, juce::Point<int>(250, 75)).toFloat());
+    ASSERT_TRUE(pumpUntil([&] { return engine->settingsPageDevice.get() == karst; }, 5000));
+    auto& page = main->rightPanel->getSettingsPage();
+    EXPECT_TRUE(page.getKarstMiniSettings().isShowing());
+    EXPECT_EQ(page.getVersionLabel().getText(), "Version 1.2.3");
+    EXPECT_TRUE(page.getUpdateAvailableLabel().isShowing());
+    EXPECT_EQ(page.getUpdateAvailableLabel().getText(), "Update available (Version 1.2.4)");
+    EXPECT_EQ(page.getDeviceName(), "Karst Mini");
+
+    const auto shot = grab("whole-program-karst-settings.png");
+    ASSERT_TRUE(shot.isValid());
+    constexpr int top = OrvaneApplication::MainWindow::titleBarHeight;
+    const int pageX = MainComponent::sidebarWidth;
+    EXPECT_TRUE(near(shot.getPixelAt(pageX + 5, top + 5), SettingsPage::backgroundColour, 2));
+    EXPECT_GT(countNear(shot, { pageX + 32, top + 24, 110, 34 }, 0xffffffff, 8), 20) << "Settings |";
+    EXPECT_GT(countNear(shot, { pageX + 150, top + 24, 150, 34 }, 0xffffffff, 8), 20) << "the name";
+    EXPECT_GT(countNear(shot, { pageX, top + 90 + page.getFirmwareBand().getY() + 2, 889, 60 },
+                        SettingsPage::updateColour, 30),
+              10)
+        << "the green update line";
+
+    // Update Now: the firmware window lists the unit.
+    auto& updateNow = page.getUpdateNowButton();
+    testing_support::clickThroughPeer(
+        *peer, window->getLocalPoint(&updateNow, updateNow.getLocalBounds().getCentre()).toFloat());
+    ASSERT_TRUE(pumpUntil([&] { return main->firmwareUpdateWindow->isOnDesktop(); }, 5000));
+    EXPECT_NE(main->firmwareUpdateWindow->getContent().findRow(karst), nullptr);
+    // Left as its own close does.
+    main->firmwareUpdateWindow->getContent().closeRequested();
+    ASSERT_TRUE(pumpUntil([&] { return !main->firmwareUpdateWindow->isOnDesktop(); }, 5000));
+
+    // The title bar's Settings: the program's page.
+    testing_support::clickThroughPeer(*peer, { 1166.0f, 35.0f });
+    ASSERT_TRUE(pumpUntil([&] { return main->appSettings->isShowing(); }, 5000));
+    auto& appPage = *main->appSettings;
+
+    // A folder chosen: kept, and the sidebar lists the local recordings.
+    const auto takes = folder.getChildFile("Takes");
+    ASSERT_TRUE(takes.createDirectory());
+    fake->folders.nextAnswer = takes;
+    testing_support::clickThroughPeer(
+        *peer,
+        window->getLocalPoint(&appPage.folderButton, appPage.folderButton.getLocalBounds().getCentre()).toFloat());
+    ASSERT_TRUE(
+        pumpUntil([&] { return app->settingsObject()->localContentsPath.get() == takes.getFullPathName(); }, 5000));
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            for (auto* t : list().getTiles())
+                if (t->uid == UID(0, 0x7fffffff))
+                    return true;
+            return false;
+        },
+        5000))
+        << "Local Recordings listed";
+
+    // The system's default output changes: the list and the setting follow.
+    fake->audioSystem.setOutputs({ "Speakers", "USB DAC" }, "USB DAC");
+    ASSERT_TRUE(pumpUntil([&] { return appPage.outputList.getText() == "USB DAC"; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return app->settingsObject()->outputDevice.get() == "USB DAC"; }, 5000));
+    grab("whole-program-app-settings.png");
+    fake->manualClock.advance(3000);
+    pumpFor(50);
+    const auto saved = readSettings(folder.getChildFile("Mixara App.settings"));
+    EXPECT_EQ(saved.count("LocalContentsPath") ? saved.at("LocalContentsPath") : "",
+              takes.getFullPathName().toStdString());
+    EXPECT_EQ(saved.count("OutputDevice") ? saved.at("OutputDevice") : "", "USB DAC");
+}
+
+TEST_F(WholeProgram, AQuillonPlusStoresItsSettingsWhenSaveToMicrophoneIsClicked)
+{
+    start(true);
+    const sim::SimulatedUnit quillonUnit {
+        "quillon-plus", "Quillon Plus", sim::Attachment::hid,
+        P::quillonPlus, "QP-1",         [] { return std::make_shared<hidsim::UsbMicrophoneUnit>(P::quillonPlus); }
+    };
+    const UID quillon = plugWithRelease(desk, quillonUnit, 0x0100);
+    ASSERT_TRUE(waitForTiles({ { "tile", K::QuillonPlus, 0, 90 } })) << ::testing::PrintToString(shown());
+    ASSERT_TRUE(waitUntilEnabled());
+    auto* window = app->mainWindowObject();
+    auto* peer = window->getPeer();
+    ASSERT_NE(peer, nullptr);
+    const auto clickOn = [&](juce::Component& c) {
+        testing_support::clickThroughPeer(*peer, window->getLocalPoint(&c, c.getLocalBounds().getCentre()).toFloat());
+    };
+    clickOn(*list().getTiles()[0]);
+    ASSERT_TRUE(pumpUntil([&] { return engine->settingsPageDevice.get() == quillon; }, 5000));
+    auto& page = main->rightPanel->getSettingsPage();
+    auto& save = page.getSaveToMicrophoneButton();
+    ASSERT_TRUE(save.isShowing());
+    EXPECT_FALSE(save.isEnabled());
+
+    // A switch of the page changed: the button may store it.
+    clickOn(*page.getQuillonPlusSettings().getRows()[2].control);
+    ASSERT_TRUE(save.isEnabled());
+    backend.clearOutputLog();
+    clickOn(save);
+    EXPECT_FALSE(save.isEnabled());
+    ASSERT_TRUE(testing_support::pumpFlushingUntil(
+        backend,
+        [&] {
+            for (const auto& record : backend.outputLog())
+                if (!record.bytes.empty() && record.bytes[0] == 10)
+                    return true;
+            return false;
+        },
+        5000))
+        << "command 10 on the bus";
+}
+
+TEST_F(WholeProgram, AReceiverRenamedOnItsTileRenamesItsSettingsPage)
+{
+    start(true);
+    desk.plug(unitNamed("minnow-rx"));
+    ASSERT_TRUE(waitForTiles({ { "tile", K::MinnowRx, 0, 90 } })) << ::testing::PrintToString(shown());
+    ASSERT_TRUE(waitUntilEnabled());
+    auto* window = app->mainWindowObject();
+    auto* peer = window->getPeer();
+    ASSERT_NE(peer, nullptr);
+    auto* tile = dynamic_cast<OrvaneDevice*>(list().getTiles()[0]);
+    ASSERT_NE(tile, nullptr);
+    testing_support::clickThroughPeer(*peer, window->getLocalPoint(tile, juce::Point<int>(250, 75)).toFloat());
+    ASSERT_TRUE(pumpUntil([&] { return engine->settingsPageDevice.get() == tile->uid; }, 5000));
+    auto& page = main->rightPanel->getSettingsPage();
+    ASSERT_TRUE(pumpUntil([&] { return page.getDeviceName().isNotEmpty(); }, 5000));
+
+    // A double click on the name, the new name typed, Return.
+    auto& name = tile->getNameLabel();
+    ASSERT_TRUE(tile->isNameEditable());
+    const auto at = window->getLocalPoint(&name, name.getLocalBounds().getCentre()).toFloat();
+    testing_support::clickThroughPeer(*peer, at);
+    testing_support::clickThroughPeer(*peer, at);
+    ASSERT_TRUE(pumpUntil([&] { return name.getCurrentTextEditor() != nullptr; }, 5000));
+    name.getCurrentTextEditor()->selectAll();
+    for (const char c : std::string("Stage"))
+        peer->handleKeyPress(juce::KeyPress(c, {}, juce::juce_wchar(c)));
+    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(pumpUntil([&] { return page.getDeviceName() == "Stage"; }, 5000)) << page.getDeviceName();
+    EXPECT_EQ(page.getDescription(), "Settings Stage RX");
+    EXPECT_TRUE(page.getUpToDateLabel().getText().contains("Stage"));
+    grab("whole-program-renamed-receiver.png");
 }
 
 } // namespace

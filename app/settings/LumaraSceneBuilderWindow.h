@@ -1,0 +1,24 @@
+// The Scene Builder's window: a video-console window owning its content,
+// which it shows without handing it to JUCE. Message thread only.
+#pragma once
+
+#include "ui/lumara/kit/LumaraWindow.h"
+#include "ui/lumara/scenebuilder/LumaraSceneBuilderComponent.h"
+
+#include <memory>
+
+class LumaraSceneBuilderWindow final : public LumaraWindow
+{
+public:
+    explicit LumaraSceneBuilderWindow(OrvaneSession& session) : LumaraWindow(session, 1323, 45) {}
+    ~LumaraSceneBuilderWindow() override { clearContentComponent(); }
+
+    // Kept and shown, the window sized to fit it.
+    void setContent(std::unique_ptr<LumaraSceneBuilderComponent> c)
+    {
+        content = std::move(c);
+        setContentNonOwned(content.get(), true);
+    }
+
+    std::unique_ptr<LumaraSceneBuilderComponent> content;
+};

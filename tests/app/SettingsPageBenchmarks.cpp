@@ -1,0 +1,246 @@
+// The settings pages' costs, side by side in one run:
+//   KarstMiniChange    a device change between two Karst Minis, then the
+//                      settings page painted into a software snapshot
+//   ConsoleChange      the same between two consoles (the console page
+//                      covers everything)
+//   BarePage           one plain component painting the same title, name,
+//                      band, firmware lines and badge into a snapshot
+//   RefreshOutputList  500 outputs into the program page's monitor list
+//   BareComboBox       a plain juce::ComboBox cleared and filled with the
+//                      same 500 names, the current one selected
+// 200 repetitions of one change or fill each; read the medians.
+//
+// Built with -DORVANE_BENCHMARKS=ON, run on a display (scripts/sandbox):
+//   build/<dir>/tests/app/app_settings_page_benchmarks
+#include "app/ApplicationSettings.h"
+#include "app/main/AppSettings.h"
+#include "app/main/MainComponent.h"
+#include "app/main/RightPanel.h"
+#include "app/settings/SettingsPage.h"
+#include "assembly/OrvaneEngine.h"
+#include "engine/OutputDeviceWatcher.h"
+#include "engine/UsbDetector.h"
+#include "lumara/link/LumaraDevices.h"
+#include "platform/desktop/FakeAudioSystem.h"
+#include "platform/storage/FakeInputGain.h"
+#include "platform/storage/FakeUsbRegistry.h"
+#include "session/OrvaneSession.h"
+#include "sync/records/ConsoleRecords.h"
+#include "tests/session/IsolatedSessionEnvironment.h"
+#include "tests/support/JuceBenchmarkMain.h"
+#include "tools/SteppingClock.h"
+#include "tools/VirtualHidBackend.h"
+#include "ui/common/AppFont.h"
+#include "ui/common/OrvaneLookAndFeel.h"
+#include "ui/common/SvgDrawable.h"
+#include "update/app/OrvaneAppUpdater.h"
+#include "update/firmware/FirmwareDataOTA.h"
+#include "update/manifest/FirmwareTables.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using UID = BaseSessionInfo::UID;
+using K = BaseSessionInfo::Type;
+
+// The main component over an engine of its own, as the page tests build it.
+struct World
+{
+    World()
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+        EngineEnvironment env;
+        env.clock = &clock;
+        env.hidBackend = &backend;
+        env.usbDetector = detector;
+        env.session = session_test::isolatedSessionEnvironment(gains, &clock);
+        env.session.makeLumaraDevices = [] { return std::make_unique<LumaraDevices>(); };
+        env.backupFolder = temp;
+        engine = std::make_unique<OrvaneEngine>(settings.outputDevice, appUpdater, firmware, tables, sleepFlag, env);
+        session = engine->session.get();
+        main = std::make_unique<MainComponent>(*engine, *session, settings, watcher, busy, restart,
+                                               session->GetSyncClient(), *engine->brightness, *engine->soundPads,
+                                               *engine->currentShow, *engine->padRecorder, title);
+    }
+
+    ~World()
+    {
+        main.reset();
+        engine.reset();
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    }
+
+    UID claim(UID uid, const juce::String& name)
+    {
+        for (auto& r : session->devices())
+            if (r.info.uid.isNone())
+            {
+                r.info.uid = uid;
+                r.info.name.set(name);
+                r.info.connected.set(true);
+                break;
+            }
+        return uid;
+    }
+
+    OrvaneLookAndFeel lookAndFeel;
+    // Left behind: the process ends with the benchmarks.
+    juce::File temp = [] {
+        auto folder = juce::File::createTempFile("orvane-settings-bench");
+        folder.createDirectory();
+        return folder;
+    }();
+    sim::SteppingClock clock;
+    hidsim::VirtualHidBackend backend { clock };
+    usb::FakeRegistry registry;
+    std::shared_ptr<Usb::Detector> detector = std::make_shared<Usb::Detector>(registry, clock);
+    usbaudio::FakeInputGainBackend gains;
+    FakeAudioSystem audio { { "Speakers" }, "Speakers" };
+    OutputDeviceWatcher watcher { audio, {} };
+    ApplicationSettings settings { watcher, clock, temp.getChildFile("Mixara App.settings") };
+    OrvaneAppUpdater appUpdater { "", "0.0.0" };
+    FirmwareDataOTA firmware { false, "", "", "" };
+    FirmwareTables tables;
+    Property_Base<bool> sleepFlag { false };
+    std::unique_ptr<OrvaneEngine> engine;
+    OrvaneSession* session = nullptr;
+    Property_Base<bool> busy { false };
+    Property_Base<juce::Colour> title;
+    sigslot::signal_st<> restart;
+    std::unique_ptr<MainComponent> main;
+};
+
+World& world()
+{
+    static auto* w = new World(); // ends with the process: JUCE is gone by then
+    return *w;
+}
+
+void changeAndPaint(benchmark::State& state, std::uint32_t kind)
+{
+    auto& w = world();
+    auto& page = w.main->rightPanel->getSettingsPage();
+    const UID a = w.claim(UID(kind, 101), "First unit"), b = w.claim(UID(kind, 102), "Second unit");
+    bool flip = false;
+    for (auto _ : state)
+    {
+        page.currentDevice.set((flip = !flip) ? a : b);
+        auto image = page.createComponentSnapshot(page.getLocalBounds(), false);
+        benchmark::DoNotOptimize(image);
+    }
+    page.currentDevice.set(UID());
+}
+
+void KarstMiniChange(benchmark::State& state)
+{
+    changeAndPaint(state, K::KarstMini);
+}
+
+void ConsoleChange(benchmark::State& state)
+{
+    changeAndPaint(state, K::MixaraStudio);
+}
+
+// The same title, name, band, lines and badge, drawn by one component.
+class BarePage final : public juce::Component
+{
+public:
+    BarePage()
+    {
+        badge = createDrawableFromSvg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="12">
+<rect x="0.5" y="0.5" width="19" height="11" rx="1.5" fill="none" stroke="#ffffff"/></svg>)");
+        setOpaque(true);
+        setSize(889, 649);
+    }
+
+    void paint(juce::Graphics& g) override
+    {
+        const auto title = getAppFont(1, 28.0f), name = getAppFont(0, 28.0f);
+        g.fillAll(juce::Colour(0xff212121));
+        g.setColour(juce::Colours::white);
+        g.setFont(title);
+        g.drawText("Settings |", 32, 24, 120, 34, juce::Justification::left, true);
+        g.setFont(name);
+        g.drawText(flip ? "First unit" : "Second unit", 160, 24, 300, 34, juce::Justification::left, true);
+        badge->drawWithin(g, { 470.0f, 30.0f, 41.0f, 25.0f },
+                          juce::RectanglePlacement::centred | juce::RectanglePlacement::doNotResize, 1.0f);
+        g.setColour(juce::Colour(0xff444548));
+        g.fillRoundedRectangle(0.0f, 297.0f, 889.0f, 64.0f, 3.0f);
+        g.setColour(juce::Colours::white);
+        g.setFont(getAppFont(1, 14.0f));
+        g.drawText("Firmware", 0, 310, 192, 19, juce::Justification::right, true);
+        g.setFont(getAppFont(0, 14.0f));
+        g.drawText("Version 1.2.3", 205, 310, 325, 19, juce::Justification::left, true);
+        g.drawText("Your Kelm First unit is up-to-date.", 205, 329, 325, 19, juce::Justification::left, true);
+    }
+
+    bool flip = false;
+    std::unique_ptr<juce::Drawable> badge;
+};
+
+void BarePageChange(benchmark::State& state)
+{
+    world();
+    BarePage page;
+    for (auto _ : state)
+    {
+        page.flip = !page.flip;
+        auto image = page.createComponentSnapshot(page.getLocalBounds(), false);
+        benchmark::DoNotOptimize(image);
+    }
+}
+
+std::vector<std::string> fiveHundredOutputs()
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 500; ++i)
+        names.push_back("Output device " + std::to_string(i));
+    return names;
+}
+
+void RefreshOutputList(benchmark::State& state)
+{
+    auto& w = world();
+    w.audio.setOutputs(fiveHundredOutputs(), "Output device 250");
+    auto& page = *w.main->appSettings;
+    for (auto _ : state)
+        page.RefreshOutputList("Output device 250");
+}
+
+void BareComboBox(benchmark::State& state)
+{
+    world();
+    juce::ComboBox box;
+    const auto names = fiveHundredOutputs();
+    for (auto _ : state)
+    {
+        box.clear(juce::dontSendNotification);
+        for (size_t i = 0; i < names.size(); ++i)
+            box.addItem(juce::String(names[i]), int(i) + 1);
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == "Output device 250")
+                box.setSelectedId(int(i) + 1, juce::sendNotificationAsync);
+    }
+}
+
+} // namespace
+
+BENCHMARK(KarstMiniChange)->Iterations(1)->Repetitions(200)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ConsoleChange)->Iterations(1)->Repetitions(200)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BarePageChange)->Iterations(1)->Repetitions(200)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RefreshOutputList)
+    ->Iterations(1)
+    ->Repetitions(200)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareComboBox)->Iterations(1)->Repetitions(200)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    return testing_support::runJuceBenchmarks(argc, argv);
+}

@@ -1,0 +1,29 @@
+// Asking the user for a folder without a modal loop: the question goes out,
+// the answer comes back later as a message of its own, so device events,
+// timers and overlays run on meanwhile. The program's pages use the
+// process-wide chooser start-up sets. Message thread only.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+class FolderChooser
+{
+public:
+    virtual ~FolderChooser() = default;
+
+    // Asks, titled title and starting in start; answer runs on a later turn
+    // of the message loop with the chosen folder, or with an empty File when
+    // the user cancels. A question asked while one is open is dropped.
+    virtual void chooseFolder(const juce::String& title, const juce::File& start,
+                              std::function<void(const juce::File&)> answer) = 0;
+};
+
+// The desktop's own folder dialog (JUCE's FileChooser, asynchronous).
+FolderChooser& systemFolderChooser();
+
+// The chooser the pages use: the one given last, or the system's while none is.
+FolderChooser& folderChooser();
+// chooser: null gives the system's back. It must outlive its use.
+void setFolderChooser(FolderChooser* chooser);

@@ -1,0 +1,19 @@
+// The page of the Vesper, Sedge and Airlet receivers and transmitters; it changes its own height while shown.
+//
+// Stand-in: the base's background at a fixed height, no rows, no bindings.
+#pragma once
+
+#include "ui/mics/wireless/Airlet2SettingsBase.h"
+
+class VesperSettings final : public Airlet2SettingsBase
+{
+public:
+    VesperSettings(OrvaneSession& session, sigslot::signal<>& diagnosticsRequest, Property_Base<UID>& pendingDevice,
+                   Airlet2DiskFormatter& diskFormatter, Property_Base<bool>& interactionEnabled)
+        : Airlet2SettingsBase(session, diagnosticsRequest, pendingDevice, 0, true, interactionEnabled),
+          diskFormatter(diskFormatter)
+    {
+    }
+
+    Airlet2DiskFormatter& diskFormatter;
+};
