@@ -1,0 +1,148 @@
+// The kit's widgets in one window on the virtual display: photographed from
+// the X server, probed where each draws, pressed and clicked through the
+// window's peer as the window system delivers mouse events.
+#include "common/Property.h"
+#include "tests/support/MessagePump.h"
+#include "tests/ui/common/Drawing.h"
+#include "tests/ui/common/WindowTestSupport.h"
+#include "ui/console/kit/BackArrowButton.h"
+#include "ui/console/kit/BasicMxButton.h"
+#include "ui/console/kit/CloseWindowButton.h"
+#include "ui/console/kit/DeviceConfigButton.h"
+#include "ui/console/kit/DeviceImages.h"
+#include "ui/console/kit/MultilineLabel.h"
+#include "ui/console/kit/OnOffButton.h"
+#include "ui/console/kit/PlusMinusButton.h"
+#include "ui/console/kit/TextButtonWithGradient.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using drawing::near;
+using testing_support::pumpUntil;
+
+constexpr juce::uint32 backdrop = 0xFF0A0A0A;
+
+// Show pictures 0 to 5 side by side, 51 across as the title bar shows them.
+struct PictureRow : juce::Component
+{
+    void paint(juce::Graphics& g) override
+    {
+        for (int n = 0; n < 6; ++n)
+            if (auto picture = CreateShowImage(n))
+                picture->drawWithin(g, juce::Rectangle<float>(float(n) * 60.0f, 0.0f, 51.0f, 51.0f),
+                                    juce::RectanglePlacement::centred, 1.0f);
+    }
+};
+
+class KitOnScreen : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.addAndMakeVisible(close);
+        close.setBounds(20, 20, 41, 41);
+        window.addAndMakeVisible(back);
+        back.setBounds(80, 20, 40, 40);
+        window.addAndMakeVisible(onOff);
+        onOff.setBounds(140, 25, 80, 30);
+        onOff.onClick = [this] { state.set(!state.get()); };
+        window.addAndMakeVisible(round);
+        round.setBounds(240, 20, 80, 40);
+        window.addAndMakeVisible(gradient);
+        gradient.firstColour.set(juce::Colour(0xFF565656));
+        gradient.secondColour.set(juce::Colour(0xFF292929));
+        gradient.setBounds(340, 20, 120, 40);
+        window.addAndMakeVisible(plus);
+        plus.setBounds(480, 20, 40, 40);
+        window.addAndMakeVisible(minus);
+        minus.setBounds(530, 20, 40, 40);
+        window.addAndMakeVisible(basic);
+        basic.setBounds(590, 20, 120, 40);
+        window.addAndMakeVisible(label);
+        label.SetText("A label that wraps over as many lines as fit its height");
+        label.setBounds(20, 90, 200, 60);
+        window.addAndMakeVisible(pictures);
+        pictures.setBounds(240, 90, 360, 51);
+        ASSERT_TRUE(window.showOnDisplay());
+    }
+
+    juce::Image grabWhen(const std::function<bool(const juce::Image&)>& ready)
+    {
+        juce::Image shot;
+        pumpUntil([&] {
+            shot = window.grab();
+            return shot.isValid() && ready(shot);
+        });
+        return shot;
+    }
+
+    window_testing::HostWindow window { backdrop, 740, 170 };
+    CloseWindowButton close;
+    BackArrowButton back;
+    Property_Base<bool> state { true };
+    OnOffButton onOff { state };
+    DeviceConfigPropertyButton round;
+    TextButtonWithGradient gradient { "Apply" };
+    PlusMinusButton plus { 0 }, minus { 1 };
+    BasicMxButton basic { "Continue", juce::Colour(0xFF127E00), juce::Colour(0xFF0C5A00) };
+    MultilineLabel label;
+    PictureRow pictures;
+};
+
+} // namespace
+
+TEST_F(KitOnScreen, EachWidgetDrawsWhereItIsPlaced)
+{
+    const auto shot = grabWhen([](const juce::Image& s) { return s.getPixelAt(40, 23) == juce::Colour(0xFF1D1D1D); });
+    window.save(shot, "kit-widgets.png");
+    EXPECT_EQ(shot.getPixelAt(40, 23), juce::Colour(0xFF1D1D1D)) << "close face";
+    EXPECT_EQ(shot.getPixelAt(40, 40), juce::Colour(0xFFFFFFFF)) << "close X";
+    EXPECT_EQ(shot.getPixelAt(94, 35), juce::Colour(0xFFFFFFFF)) << "back arrow's upper arm";
+    EXPECT_TRUE(near(shot.getPixelAt(180, 25), 0xFF86DD51, 4)) << drawing::hex(shot.getPixelAt(180, 25));
+    EXPECT_TRUE(near(shot.getPixelAt(180, 54), 0xFF42BD2B, 4)) << drawing::hex(shot.getPixelAt(180, 54));
+    EXPECT_EQ(shot.getPixelAt(280, 21), juce::Colour(0xFF000000)) << "the round button's off disc";
+    EXPECT_TRUE(near(shot.getPixelAt(344, 40), 0xFF3F3F3F, 4)) << drawing::hex(shot.getPixelAt(344, 40));
+    EXPECT_EQ(shot.getPixelAt(500, 40), juce::Colour(0xFFFFFFFF)) << "plus sign";
+    EXPECT_EQ(shot.getPixelAt(550, 40), juce::Colour(0xFFFFFFFF)) << "minus sign";
+    EXPECT_EQ(shot.getPixelAt(530, 25), juce::Colour(backdrop)) << "no face of its own";
+    EXPECT_TRUE(near(shot.getPixelAt(650, 21), 0xFF127E00, 3)) << drawing::hex(shot.getPixelAt(650, 21));
+    EXPECT_EQ(shot.getPixelAt(240 + 2, 90 + 2), juce::Colour(backdrop)) << "round pictures leave the corner";
+    EXPECT_NE(shot.getPixelAt(240 + 25, 90 + 6), juce::Colour(backdrop)) << "picture 0's disc";
+}
+
+TEST_F(KitOnScreen, ClicksThroughThePeerReachTheOwnerAndTheButtonsFollow)
+{
+    grabWhen([](const juce::Image& s) { return s.getPixelAt(40, 23) == juce::Colour(0xFF1D1D1D); });
+    window.click({ 180, 40 });
+    EXPECT_TRUE(pumpUntil([&] { return !state.get(); }));
+    EXPECT_EQ(onOff.label.getText(), "OFF");
+
+    window.click({ 280, 40 });
+    EXPECT_TRUE(pumpUntil([&] { return round.selected.get(); }));
+    const auto shot = grabWhen([](const juce::Image& s) {
+        return s.getPixelAt(280, 21).getRed() > 0xF0 && s.getPixelAt(150, 40) == juce::Colour(0xFF414141);
+    });
+    window.save(shot, "kit-widgets-clicked.png");
+    EXPECT_EQ(shot.getPixelAt(150, 40), juce::Colour(0xFF414141)) << "off grey";
+    EXPECT_GT(shot.getPixelAt(280, 21).getRed(), 0xF0) << "the selected button's white disc";
+}
+
+TEST_F(KitOnScreen, AHeldButtonShowsItsPressedFace)
+{
+    grabWhen([](const juce::Image& s) { return s.getPixelAt(40, 23) == juce::Colour(0xFF1D1D1D); });
+    auto& peer = *window.getPeer();
+    testing_support::sendMouse(peer, { 100.0f, 23.0f }, juce::ModifierKeys::leftButtonModifier);
+    const auto held = grabWhen([](const juce::Image& s) { return s.getPixelAt(110, 23) == juce::Colour(0xFF5D5D5D); });
+    window.save(held, "kit-back-held.png");
+    EXPECT_EQ(held.getPixelAt(110, 23), juce::Colour(0xFF5D5D5D));
+    EXPECT_EQ(held.getPixelAt(94, 35), juce::Colour(0xFFB6B6B6));
+    testing_support::sendMouse(peer, { 100.0f, 23.0f }, 0);
+    const auto released = grabWhen(
+        [](const juce::Image& s) { return s.getPixelAt(110, 23) == juce::Colour(0xFF1D1D1D); });
+    EXPECT_EQ(released.getPixelAt(110, 23), juce::Colour(0xFF1D1D1D));
+}
