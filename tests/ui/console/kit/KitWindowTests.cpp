@@ -11,6 +11,7 @@
 #include "ui/console/kit/DeviceConfigButton.h"
 #include "ui/console/kit/DeviceImages.h"
 #include "ui/console/kit/MultilineLabel.h"
+#include "ui/console/kit/MxDialogPopup.h"
 #include "ui/console/kit/OnOffButton.h"
 #include "ui/console/kit/PlusMinusButton.h"
 #include "ui/console/kit/TextButtonWithGradient.h"
@@ -19,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -145,4 +147,73 @@ TEST_F(KitOnScreen, AHeldButtonShowsItsPressedFace)
     const auto released = grabWhen(
         [](const juce::Image& s) { return s.getPixelAt(110, 23) == juce::Colour(0xFF1D1D1D); });
     EXPECT_EQ(released.getPixelAt(110, 23), juce::Colour(0xFF1D1D1D));
+}
+
+namespace {
+
+class DialogOnScreen : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.addChildComponent(dialog);
+        dialog.setBounds(window.getLocalBounds());
+        auto& d = dialog.getContent();
+        d.text = "Apply this setting now?";
+        d.button1->label.setText("Apply", juce::dontSendNotification);
+        d.button1->colour = juce::Colour(0xff127e00);
+        d.button2->label.setText("Cancel", juce::dontSendNotification);
+        d.button2->colour = juce::Colour(0xff343434);
+        d.SetButton1Function([this] { applied.push_back(dialog.isVisible()); });
+        dialog.textChanged();
+        d.resized();
+        ASSERT_TRUE(window.showOnDisplay());
+    }
+
+    juce::Point<int> centreOf(const juce::Component& c) const
+    {
+        return window.grabPoint(c, c.getLocalBounds().getCentre());
+    }
+
+    window_testing::HostWindow window { 0xFF5A5A5A, 800, 600 };
+    Property_Base<bool> pageAccessible { true };
+    MxDialogPopup dialog { IconLarge, pageAccessible };
+    std::vector<bool> applied;
+};
+
+} // namespace
+
+TEST_F(DialogOnScreen, AButtonPressedThroughThePeerRunsItsActionThenHides)
+{
+    dialog.shown(true);
+    EXPECT_FALSE(pageAccessible.get());
+    juce::Image shot;
+    testing_support::pumpUntil([&] {
+        shot = window.grab();
+        return shot.isValid() && shot.getPixelAt(400, 130) == juce::Colour(0xFF000000);
+    });
+    window.save(shot, "dialog-large.png");
+    // Veil: black at half alpha over the window's grey; the black face.
+    EXPECT_TRUE(near(shot.getPixelAt(5, 5), 0xFF2D2D2D, 1)) << drawing::hex(shot.getPixelAt(5, 5));
+    EXPECT_EQ(shot.getPixelAt(400, 100 + 30), juce::Colour(0xFF000000));
+    const auto apply = centreOf(*dialog.getContent().button1);
+    EXPECT_TRUE(near(shot.getPixelAt(apply.x - 80, apply.y - 30), 0xFF127E00, 3))
+        << drawing::hex(shot.getPixelAt(apply.x - 80, apply.y - 30));
+
+    window.click(apply);
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return !dialog.isVisible(); }));
+    EXPECT_EQ(applied, std::vector<bool> { true }) << "the action ran while the dialog still showed";
+    EXPECT_TRUE(pageAccessible.get());
+}
+
+TEST_F(DialogOnScreen, EscapeChangesNothing)
+{
+    dialog.shown(true);
+    window.grab();
+    ASSERT_TRUE(dialog.hasKeyboardFocus(true));
+    window.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+    testing_support::pumpPosted();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(pageAccessible.get());
+    EXPECT_TRUE(applied.empty());
 }
