@@ -8,17 +8,18 @@
 #include "engine/KnownUsbDevices.h"
 #include "engine/OutputDeviceWatcher.h"
 #include "lumara/link/LumaraDevices.h"
-#include "lumara/remote/LumaraOscRemoteControl.h"
 #include "lumara/link/LumaraSFTPClient.h"
+#include "lumara/remote/LumaraOscRemoteControl.h"
 #include "platform/desktop/FontCatalog.h"
 #include "platform/desktop/UserNotifier.h"
 #include "platform/system/QuitSignals.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/OrvaneLookAndFeel.h"
+#include "ui/common/WidgetAnnouncer.h"
+#include "update/app/OrvaneAppUpdater.h"
 #include "update/firmware/FirmwareDataOTA.h"
 #include "update/manifest/FirmwareTables.h"
 #include "update/manifest/Manifest.h"
-#include "update/app/OrvaneAppUpdater.h"
 #include "update/manifest/RequiredFirmwareVersions.h"
 
 #include <csignal>
@@ -210,6 +211,7 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
 
     // The content measures text from here on.
     platform().fonts().awaitList();
+    setWidgetAnnouncer(&platform().accessibilityAnnouncer());
     mainWindow->SetContent(*engine, *outputDeviceWatcher, *settings, restartRequested);
     mainWindow->setResizable(false, false);
     return StartOutcome::running;
@@ -241,6 +243,7 @@ void OrvaneApplication::shutdown()
 
     mainWindow.reset();
     engine.reset();
+    setWidgetAnnouncer(nullptr);
     if (lookAndFeel && &juce::LookAndFeel::getDefaultLookAndFeel() == lookAndFeel.get())
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     lookAndFeel.reset();

@@ -2,6 +2,8 @@
 // that start-up can run in a test on fakes. Message thread.
 #pragma once
 
+#include "platform/desktop/Accessibility.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -74,4 +76,10 @@ public:
     // The input gain controls of USB audio units; null: the system's own
     // sound cards.
     virtual usbaudio::InputGainBackend* inputGain() { return nullptr; }
+    // What the widgets' announcements to screen readers go to.
+    virtual AccessibilityAnnouncer& accessibilityAnnouncer()
+    {
+        static LinuxAccessibilityAnnouncer linuxAnnouncer;
+        return linuxAnnouncer;
+    }
 };

@@ -9,14 +9,15 @@
 #include "app/ShellPlatform.h"
 #include "common/Clock.h"
 #include "engine/UsbDetector.h"
-#include "platform/net/FakeHttpsFetcher.h"
-#include "platform/net/NetworkInterfaces.h"
+#include "platform/desktop/FakeAccessibilityAnnouncer.h"
 #include "platform/desktop/FakeAudioSystem.h"
 #include "platform/desktop/FakeDocumentOpener.h"
 #include "platform/desktop/FakeFontCatalog.h"
-#include "platform/system/FakeInstanceLock.h"
 #include "platform/desktop/FakePowerEvents.h"
 #include "platform/desktop/FakeUserNotifier.h"
+#include "platform/net/FakeHttpsFetcher.h"
+#include "platform/net/NetworkInterfaces.h"
+#include "platform/system/FakeInstanceLock.h"
 #include "platform/system/FakeQuitSignals.h"
 #include "ui/common/AppFont.h"
 
@@ -69,6 +70,7 @@ public:
     std::shared_ptr<Usb::Detector> usbDetector() override { return usb; }
     netif::InterfaceLister* networkInterfaces() override { return interfaces; }
     usbaudio::InputGainBackend* inputGain() override { return gains; }
+    AccessibilityAnnouncer& accessibilityAnnouncer() override { return announcer; }
 
     juce::File settings;
     FakeInstanceLock lock;
@@ -85,6 +87,7 @@ public:
     FakeUserNotifier userNotifier;
     FakeDocumentOpener documentOpener;
     ManualClock manualClock;
+    FakeAccessibilityAnnouncer announcer;
     int stopRequests = 0;
     int audioRequests = 0;
     std::string display = ":0";

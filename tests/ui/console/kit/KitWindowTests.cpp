@@ -2,14 +2,18 @@
 // the X server, probed where each draws, pressed and clicked through the
 // window's peer as the window system delivers mouse events.
 #include "common/Property.h"
+#include "platform/desktop/FakeAccessibilityAnnouncer.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
+#include "ui/common/WidgetAnnouncer.h"
 #include "ui/console/kit/BackArrowButton.h"
 #include "ui/console/kit/BasicMxButton.h"
 #include "ui/console/kit/CloseWindowButton.h"
 #include "ui/console/kit/DeviceConfigButton.h"
 #include "ui/console/kit/DeviceImages.h"
+#include "ui/console/kit/InputGainSetup.h"
+#include "ui/console/kit/LockoutOverlays.h"
 #include "ui/console/kit/MultilineLabel.h"
 #include "ui/console/kit/MxDialogPopup.h"
 #include "ui/console/kit/OnOffButton.h"
@@ -216,4 +220,67 @@ TEST_F(DialogOnScreen, EscapeChangesNothing)
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(pageAccessible.get());
     EXPECT_TRUE(applied.empty());
+}
+
+TEST(GainOnScreen, AnnouncesTheGainInDbOnlyWhileShowing)
+{
+    FakeAccessibilityAnnouncer announcer;
+    setWidgetAnnouncer(&announcer);
+    window_testing::HostWindow window { backdrop, 300, 100 };
+    InputGainSetup gain;
+    window.addAndMakeVisible(gain);
+    gain.setBounds(window.getLocalBounds());
+    gain.gain.set(-12);
+    EXPECT_TRUE(announcer.made.empty()) << "not on the screen yet";
+    ASSERT_TRUE(window.showOnDisplay());
+
+    gain.offsetReadout.set(true);
+    ASSERT_EQ(announcer.made.size(), 1u);
+    EXPECT_EQ(announcer.made[0].text, "-12dB") << "the gain itself, not the offset readout";
+    EXPECT_EQ(announcer.made[0].priority, AccessibilityAnnouncer::Priority::medium);
+    const auto whiteInReadout = [](const juce::Image& s) {
+        int n = 0;
+        for (int y = 28; y < 100; ++y)
+            for (int x = 80; x < 220; ++x)
+                n += s.getPixelAt(x, y).getRed() > 0xC0;
+        return n;
+    };
+    juce::Image shot;
+    pumpUntil([&] {
+        shot = window.grab();
+        return shot.isValid() && whiteInReadout(shot) > 100;
+    });
+    window.save(shot, "gain-offset.png");
+    EXPECT_GT(whiteInReadout(shot), 100) << "the readout's white digits";
+
+    int more = 0;
+    sigslot::scoped_connection c = gain.increaseRequested.connect([&] { ++more; });
+    window.click(window.grabPoint(*gain.increaseButton, { 11, 36 }));
+    window.click(window.grabPoint(*gain.increaseButton, { 11, 36 }));
+    EXPECT_TRUE(pumpUntil([&] { return more == 2; }));
+    EXPECT_EQ(announcer.made.size(), 1u) << "a request changes nothing on its own";
+
+    gain.setVisible(false);
+    gain.gain.set(3);
+    EXPECT_EQ(announcer.made.size(), 1u) << "hidden: nothing said";
+    setWidgetAnnouncer(nullptr);
+}
+
+TEST(LockoutOnScreen, TheRecordingVeilOverThePage)
+{
+    window_testing::HostWindow window { 0xFF5A5A5A, 800, 600 };
+    LockoutOverlays overlay(LockoutOverlays::Recording);
+    window.addChildComponent(overlay);
+    overlay.setBounds(window.getLocalBounds());
+    ASSERT_TRUE(window.showOnDisplay());
+    overlay.shown(true);
+    juce::Image shot;
+    pumpUntil([&] {
+        shot = window.grab();
+        return shot.isValid() && shot.getPixelAt(5, 5) != juce::Colour(0xFF5A5A5A);
+    });
+    window.save(shot, "lockout-recording.png");
+    // 0xCC black over 0x5A grey.
+    EXPECT_TRUE(near(shot.getPixelAt(5, 5), 0xFF121212, 1)) << drawing::hex(shot.getPixelAt(5, 5));
+    EXPECT_GT(shot.getPixelAt(400, 225).getRed(), 0xD0);
 }
