@@ -7,18 +7,30 @@
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
 #include "ui/common/WidgetAnnouncer.h"
+#include "ui/console/kit/ASLookAndFeel.h"
 #include "ui/console/kit/BackArrowButton.h"
 #include "ui/console/kit/BasicMxButton.h"
+#include "ui/console/kit/BrightnessConfigLookAndFeel.h"
 #include "ui/console/kit/CloseWindowButton.h"
+#include "ui/console/kit/ColorsSliderLookAndFeel.h"
 #include "ui/console/kit/DeviceConfigButton.h"
 #include "ui/console/kit/DeviceImages.h"
+#include "ui/console/kit/EchoLookAndFeel.h"
 #include "ui/console/kit/InputGainSetup.h"
 #include "ui/console/kit/LockoutOverlays.h"
+#include "ui/console/kit/MXSLookAndFeel.h"
+#include "ui/console/kit/MasterProcessorLookAndFeel.h"
+#include "ui/console/kit/MegaPhoneLookAndFeel.h"
+#include "ui/console/kit/MixStripLookAndFeel.h"
 #include "ui/console/kit/MultilineLabel.h"
 #include "ui/console/kit/MxDialogPopup.h"
 #include "ui/console/kit/OnOffButton.h"
+#include "ui/console/kit/PitchShiftLookAndFeel.h"
 #include "ui/console/kit/PlusMinusButton.h"
+#include "ui/console/kit/ReverbLookAndFeel.h"
+#include "ui/console/kit/RobotLookAndFeel.h"
 #include "ui/console/kit/TextButtonWithGradient.h"
+#include "ui/console/kit/TidelLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -283,4 +295,123 @@ TEST(LockoutOnScreen, TheRecordingVeilOverThePage)
     // 0xCC black over 0x5A grey.
     EXPECT_TRUE(near(shot.getPixelAt(5, 5), 0xFF121212, 1)) << drawing::hex(shot.getPixelAt(5, 5));
     EXPECT_GT(shot.getPixelAt(400, 225).getRed(), 0xD0);
+}
+
+namespace {
+
+// Every look of the kit on real widgets in one window.
+class LooksOnScreen : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        box.setLookAndFeel(&mxs);
+        box.addItem("Interview", 1);
+        box.addItem("Evening Set", 2);
+        box.setSelectedId(1, juce::dontSendNotification);
+        window.addAndMakeVisible(box);
+        box.setBounds(20, 20, 200, 30);
+
+        const auto add = [this](juce::Slider& s, juce::LookAndFeel& lf, juce::Slider::SliderStyle style,
+                                juce::Rectangle<int> bounds, double value) {
+            s.setSliderStyle(style);
+            s.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
+            s.setRange(0.0, 1.0);
+            s.setValue(value, juce::dontSendNotification);
+            s.setLookAndFeel(&lf);
+            window.addAndMakeVisible(s);
+            s.setBounds(bounds);
+        };
+        colours.SetColourType(1);
+        add(colourSlider, colours, juce::Slider::LinearHorizontal, { 240, 20, 240, 30 }, 0.3);
+        add(plainSlider, mxs, juce::Slider::LinearHorizontal, { 500, 20, 200, 30 }, 0.6);
+        add(brightnessSlider, brightness, juce::Slider::LinearHorizontal, { 20, 70, 200, 30 }, 0.7);
+        add(mixFader, mix, juce::Slider::LinearVertical, { 240, 70, 40, 160 }, 0.8);
+        add(tidelFader, tidel, juce::Slider::LinearVertical, { 300, 70, 40, 160 }, 0.4);
+        add(macro, as, juce::Slider::RotaryHorizontalVerticalDrag, { 360, 70, 120, 120 }, 0.6);
+        add(robotKnob, robot, juce::Slider::RotaryHorizontalVerticalDrag, { 500, 70, 100, 100 }, 0.5);
+        add(echoKnob, echo, juce::Slider::RotaryHorizontalVerticalDrag, { 620, 70, 120, 120 }, 0.2);
+        add(reverbKnob, reverb, juce::Slider::RotaryHorizontalVerticalDrag, { 20, 120, 100, 100 }, 0.7);
+        add(masterKnob, master, juce::Slider::RotaryHorizontalVerticalDrag, { 130, 120, 90, 90 }, 0.5);
+        add(pitchKnob, pitch, juce::Slider::RotaryHorizontalVerticalDrag, { 500, 180, 60, 60 }, 0.3);
+        add(megaKnob, mega, juce::Slider::RotaryHorizontalVerticalDrag, { 580, 180, 60, 60 }, 0.9);
+        linked.set(true);
+        ASSERT_TRUE(window.showOnDisplay());
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        testing_support::pumpPosted();
+        // Looks come off before they go.
+        for (auto* c : { static_cast<juce::Component*>(&box), static_cast<juce::Component*>(&colourSlider),
+                         static_cast<juce::Component*>(&plainSlider), static_cast<juce::Component*>(&brightnessSlider),
+                         static_cast<juce::Component*>(&mixFader), static_cast<juce::Component*>(&tidelFader),
+                         static_cast<juce::Component*>(&macro), static_cast<juce::Component*>(&robotKnob),
+                         static_cast<juce::Component*>(&echoKnob), static_cast<juce::Component*>(&reverbKnob),
+                         static_cast<juce::Component*>(&masterKnob), static_cast<juce::Component*>(&pitchKnob),
+                         static_cast<juce::Component*>(&megaKnob) })
+            c->setLookAndFeel(nullptr);
+    }
+
+    juce::Image grabWhen(const std::function<bool(const juce::Image&)>& ready)
+    {
+        juce::Image shot;
+        pumpUntil([&] {
+            shot = window.grab();
+            return shot.isValid() && ready(shot);
+        });
+        return shot;
+    }
+
+    MXSLookAndFeel mxs;
+    ColorsSliderLookAndFeel colours;
+    BrightnessConfigLookAndFeel brightness;
+    Property_Base<float> anchor { 0.5f };
+    Property_Base<bool> linked { false };
+    MixStripLookAndFeel mix { anchor, linked };
+    TidelLookAndFeel tidel;
+    ASLookAndFeel as;
+    RobotLookAndFeel robot;
+    EchoLookAndFeel echo;
+    ReverbLookAndFeel reverb { 1 };
+    MasterProcessorLookAndFeel master;
+    PitchShiftLookAndFeel pitch;
+    MegaPhoneLookAndFeel mega;
+    window_testing::HostWindow window { backdrop, 760, 250 };
+    juce::ComboBox box;
+    juce::Slider colourSlider, plainSlider, brightnessSlider, mixFader, tidelFader, macro, robotKnob, echoKnob,
+        reverbKnob, masterKnob, pitchKnob, megaKnob;
+};
+
+} // namespace
+
+TEST_F(LooksOnScreen, EveryLookDrawsOnItsWidget)
+{
+    const auto shot = grabWhen([](const juce::Image& s) { return s.getPixelAt(120, 21) != juce::Colour(backdrop); });
+    window.save(shot, "kit-looks.png");
+    EXPECT_TRUE(near(shot.getPixelAt(120, 21), 0xFF424242, 3)) << drawing::hex(shot.getPixelAt(120, 21));
+    EXPECT_EQ(shot.getPixelAt(20 + 182, 20 + 12), juce::Colour(0xFF747474)) << "the combo's down arrow";
+    EXPECT_TRUE(near(shot.getPixelAt(256, 35), 0xFF59DD20, 2))
+        << "type 1's own colour first: " << drawing::hex(shot.getPixelAt(256, 35));
+    EXPECT_EQ(shot.getPixelAt(260, 60), juce::Colour(backdrop));
+    EXPECT_EQ(shot.getPixelAt(260, 130), juce::Colour(0xFF00A3FF)) << "the linked mix fader's stretch";
+    EXPECT_EQ(shot.getPixelAt(260, 190), juce::Colour(0xFF000000)) << "below its anchor";
+}
+
+TEST_F(LooksOnScreen, TheComboArrowPointsUpWhileItsListIsOpen)
+{
+    grabWhen([](const juce::Image& s) { return s.getPixelAt(202, 32) == juce::Colour(0xFF747474); });
+    window.click(window.grabPoint(box, { 100, 15 }));
+    ASSERT_TRUE(pumpUntil([&] { return box.isPopupActive(); }));
+    const auto open = grabWhen([](const juce::Image& s) { return s.getPixelAt(202, 32) != juce::Colour(0xFF747474); });
+    window.save(open, "kit-combo-open.png");
+    EXPECT_NE(open.getPixelAt(202, 32), juce::Colour(0xFF747474)) << "the wide top of the down arrow is gone";
+    ASSERT_NE(mxs.comboArrowIcon, nullptr);
+    EXPECT_EQ(mxs.comboArrowIcon->getDrawableBounds(), juce::Rectangle<float>(0, 0, 9, 9));
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE(pumpUntil([&] { return !box.isPopupActive(); }));
+    const auto closed = grabWhen(
+        [](const juce::Image& s) { return s.getPixelAt(202, 32) == juce::Colour(0xFF747474); });
+    EXPECT_EQ(mxs.comboArrowIcon->getDrawableBounds(), juce::Rectangle<float>(0, 0, 10, 8));
 }
