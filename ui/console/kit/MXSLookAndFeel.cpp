@@ -96,7 +96,14 @@ void MXSLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool
 {
     g.setGradientFill(vertical(comboTopColour, 0.0f, comboBottomColour, float(height)));
     g.fillRoundedRectangle(0.0f, 0.0f, float(width), float(height), 14.0f);
-    comboArrowIcon = createDrawableFromSvg(box.isPopupActive() ? consoleArrowUpSvg : consoleArrowDownSvg);
+    // Parsed again only when the arrow turns: one parse a paint cost a
+    // panel of combo boxes most of its paint time.
+    const bool up = box.isPopupActive();
+    if (comboArrowIcon == nullptr || up != comboArrowUp)
+    {
+        comboArrowIcon = createDrawableFromSvg(up ? consoleArrowUpSvg : consoleArrowDownSvg);
+        comboArrowUp = up;
+    }
     if (comboArrowIcon != nullptr)
         comboArrowIcon->drawWithin(g, { float(width) - 20.0f, 0.0f, 11.0f, float(height) },
                                    juce::RectanglePlacement::centred | juce::RectanglePlacement::doNotResize, 1.0f);

@@ -34,5 +34,7 @@ public:
     juce::Colour menuTopColour, menuBottomColour;
 
 private:
+    bool comboArrowUp = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MXSLookAndFeel)
 };

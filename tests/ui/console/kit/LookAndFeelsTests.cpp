@@ -19,6 +19,8 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -341,4 +343,38 @@ TEST(EffectKnobs, ReverbStyleTwoInAWideAreaIsCentredWithItsPointer)
     EXPECT_EQ(argbAt(shot, 18, 30), 0u) << "the square starts at x 20";
     EXPECT_NE(argbAt(shot, 22, 30), 0u);
     EXPECT_EQ(argbAt(shot, 82, 30), 0u);
+}
+
+TEST(KitLookAndFeels, TakenOffBeforeTheyGoInEitherOrderOfDestruction)
+{
+    Property_Base<float> anchor(0.5f);
+    Property_Base<bool> linked(false);
+    const std::vector<std::function<std::unique_ptr<juce::LookAndFeel>()>> looks = {
+        [] { return std::make_unique<MXSLookAndFeel>(); },
+        [] { return std::make_unique<BrightnessConfigLookAndFeel>(); },
+        [] { return std::make_unique<ColorsSliderLookAndFeel>(); },
+        [] { return std::make_unique<ASLookAndFeel>(); },
+        [&] { return std::make_unique<MixStripLookAndFeel>(anchor, linked); },
+        [] { return std::make_unique<TidelLookAndFeel>(); },
+        [] { return std::make_unique<ReverbLookAndFeel>(0); },
+        [] { return std::make_unique<EchoLookAndFeel>(); },
+        [] { return std::make_unique<RobotLookAndFeel>(); },
+        [] { return std::make_unique<MasterProcessorLookAndFeel>(); },
+    };
+    drawing::AssertionWatch watch;
+    for (std::size_t i = 0; i < looks.size(); ++i)
+        for (const bool lookFirst : { true, false })
+        {
+            auto look = looks[i]();
+            auto slider = std::make_unique<juce::Slider>();
+            slider->setLookAndFeel(look.get());
+            slider->setBounds(0, 0, 80, 80);
+            drawing::snapshot(*slider);
+            slider->setLookAndFeel(nullptr);
+            if (lookFirst)
+                look.reset();
+            slider.reset();
+            look.reset();
+        }
+    EXPECT_FALSE(watch.assertionRaised());
 }
