@@ -107,8 +107,10 @@ public:
     void resized() override;
     bool keyPressed(const juce::KeyPress& key) override;
 
-    // The show signal under its other name: true shows, false hides.
+    // The show signal under the names the console pages use: true shows,
+    // false hides.
     sigslot::signal<bool>& shown = show;
+    sigslot::signal<bool>& showSignal = show;
     // Emitted by owners after they change texts, so the description follows.
     sigslot::signal<> textChanged;
     std::unique_ptr<MxDialogComponent> content;
