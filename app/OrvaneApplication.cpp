@@ -17,6 +17,7 @@
 #include "ui/common/DocumentOpening.h"
 #include "ui/common/FolderChooser.h"
 #include "ui/common/OrvaneLookAndFeel.h"
+#include "ui/common/WidgetAnnouncer.h"
 #include "update/app/OrvaneAppUpdater.h"
 #include "update/firmware/FirmwareDataOTA.h"
 #include "update/manifest/FirmwareTables.h"
@@ -213,6 +214,7 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
 
     // The content measures text from here on.
     platform().fonts().awaitList();
+    setWidgetAnnouncer(&platform().accessibilityAnnouncer());
     mainWindow->SetContent(*engine, *outputDeviceWatcher, *settings, restartRequested);
     mainWindow->setResizable(false, false);
     return StartOutcome::running;
@@ -245,6 +247,7 @@ void OrvaneApplication::shutdown()
     mainWindow.reset();
     engine.reset();
     setDocumentOpener(nullptr);
+    setWidgetAnnouncer(nullptr);
     if (lookAndFeel && &juce::LookAndFeel::getDefaultLookAndFeel() == lookAndFeel.get())
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     lookAndFeel.reset();

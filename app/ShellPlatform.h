@@ -2,6 +2,8 @@
 // that start-up can run in a test on fakes. Message thread.
 #pragma once
 
+#include "platform/desktop/Accessibility.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -77,4 +79,10 @@ public:
     virtual usbaudio::InputGainBackend* inputGain() { return nullptr; }
     // Asks the user for folders; null: the desktop's own dialog.
     virtual FolderChooser* folderChooser() { return nullptr; }
+    // What the widgets' announcements to screen readers go to.
+    virtual AccessibilityAnnouncer& accessibilityAnnouncer()
+    {
+        static LinuxAccessibilityAnnouncer linuxAnnouncer;
+        return linuxAnnouncer;
+    }
 };

@@ -137,7 +137,8 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
     messagePopup = std::make_unique<MxDialogPopup>(2, engine.interactionEnabled);
     presentInfoPopup = std::make_unique<PresentInfoPopup>(engine.interactionEnabled, presentInfoRequest,
                                                           *engine.miscSystem);
-    resetDeviceLockout = std::make_unique<ResetDeviceLockout>(session, engine.currentDevice, *engine.systemUpdate);
+    resetDeviceLockout = std::make_unique<ResetDeviceLockout>(session, engine.currentDevice, *engine.systemUpdate,
+                                                              engine.clock);
     resetTreeDevicePop = std::make_unique<ResetTreeDevicePop>(*engine.systemUpdate, engine.interactionEnabled);
     licencesTreeDevicePop = std::make_unique<LicencesTreeDevicePop>(engine.interactionEnabled);
     tidelInfoPop = std::make_unique<TidelInfoPop>(client, engine.interactionEnabled);

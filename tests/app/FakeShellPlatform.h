@@ -10,6 +10,7 @@
 #include "app/ShellPlatform.h"
 #include "common/Clock.h"
 #include "engine/UsbDetector.h"
+#include "platform/desktop/FakeAccessibilityAnnouncer.h"
 #include "platform/desktop/FakeAudioSystem.h"
 #include "platform/desktop/FakeDocumentOpener.h"
 #include "platform/desktop/FakeFontCatalog.h"
@@ -94,6 +95,7 @@ public:
     netif::InterfaceLister* networkInterfaces() override { return interfaces; }
     usbaudio::InputGainBackend* inputGain() override { return gains; }
     FolderChooser* folderChooser() override { return &folders; }
+    AccessibilityAnnouncer& accessibilityAnnouncer() override { return announcer; }
 
     juce::File settings;
     FakeInstanceLock lock;
@@ -111,6 +113,7 @@ public:
     FakeDocumentOpener documentOpener;
     FakeFolderChooser folders;
     ManualClock manualClock;
+    FakeAccessibilityAnnouncer announcer;
     int stopRequests = 0;
     int audioRequests = 0;
     std::string display = ":0";

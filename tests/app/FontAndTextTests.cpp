@@ -64,15 +64,15 @@ protected:
     juce::LocalisedStrings table {builtInTranslationText(), true};
 };
 
-TEST_F(TranslationTable, Holds156EntryLinesWith153KeysAndItsHeader)
+TEST_F(TranslationTable, Holds161EntryLinesWith158KeysAndItsHeader)
 {
     juce::StringArray lines;
     lines.addLines(builtInTranslationText());
     int entries = 0;
     for (const auto& l : lines)
         entries += l.trim().startsWithChar('"');
-    EXPECT_EQ(entries, 156);
-    EXPECT_EQ(table.getMappings().size(), 153);
+    EXPECT_EQ(entries, 161);
+    EXPECT_EQ(table.getMappings().size(), 158);
     EXPECT_EQ(table.getLanguageName(), juce::String("American"));
     EXPECT_EQ(table.getCountryCodes(), juce::StringArray("AM"));
     EXPECT_TRUE(lines[0].startsWith("language:  American"));

@@ -330,8 +330,9 @@ TEST_F(TitleBar, TheShowSelectButtonNamesTheCurrentShow)
     EXPECT_EQ(panel().getShowSelectButton().getShowName(), "Evening Set");
     const auto shot = grabOnceDrawn([](const juce::Image& s) { return pixelsOffGradient(s, showSelectBox) > 0; });
     saveBar(shot, "titlebar-show-select.png");
-    // Its face, and white text on it.
-    EXPECT_EQ(shot.getPixelAt(showSelectBox.getX() + 4, showSelectBox.getCentreY()), juce::Colour(0xff424242));
+    // No face of its own over the panel's gradient, and white text.
+    const int y = showSelectBox.getCentreY();
+    EXPECT_LE(colourDistance(shot.getPixelAt(showSelectBox.getX() + 1, y), shot.getPixelAt(gradientColumn, y)), 2);
     EXPECT_GE(brightestRed(shot, showSelectBox), 200);
 }
 

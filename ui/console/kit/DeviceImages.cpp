@@ -30,6 +30,8 @@ constexpr std::array symbols = { Symbol::disc,    Symbol::square, Symbol::triang
 // One tile colour per row of twelve pictures.
 constexpr std::array<juce::uint32, 3> tileColours = { 0xff3d8ae4, 0xffcd5e46, 0xff65c979 };
 
+constexpr juce::uint32 noPictureGrey = 0xff3a3a3a;
+
 static_assert(symbols.size() * tileColours.size() == showPictureCount);
 
 juce::Path polygon(std::initializer_list<juce::Point<float>> points)
@@ -115,7 +117,7 @@ std::unique_ptr<juce::DrawablePath> filled(const juce::Path& path, juce::Colour 
 
 } // namespace
 
-std::unique_ptr<juce::Drawable> CreateDeviceImage(int number)
+std::unique_ptr<juce::Drawable> CreateShowImage(int number)
 {
     if (number < 0 || number >= showPictureCount)
         return nullptr;
@@ -126,13 +128,32 @@ std::unique_ptr<juce::Drawable> CreateDeviceImage(int number)
     juce::Path backdrop;
     backdrop.addRectangle(0.0f, 0.0f, side, side);
     juce::Path tile;
-    tile.addRoundedRectangle(4.0f, 4.0f, side - 8.0f, side - 8.0f, 16.0f);
+    tile.addEllipse(4.0f, 4.0f, side - 8.0f, side - 8.0f);
 
     auto picture = std::make_unique<juce::DrawableComposite>();
     picture->addAndMakeVisible(filled(backdrop, juce::Colours::transparentBlack).release());
-    picture->addAndMakeVisible(filled(tile, juce::Colour(tileColours[index / symbols.size()])).release());
-    picture->addAndMakeVisible(filled(symbolPath(symbols[index % symbols.size()]), juce::Colours::white).release());
+    if (number == 0)
+    {
+        // No picture: a slashed circle on dark grey.
+        juce::Path slashed;
+        slashed.addEllipse(24.0f, 24.0f, 52.0f, 52.0f);
+        juce::Path symbol;
+        juce::PathStrokeType(7.0f).createStrokedPath(symbol, slashed);
+        symbol.addLineSegment({ 32.0f, 68.0f, 68.0f, 32.0f }, 7.0f);
+        picture->addAndMakeVisible(filled(tile, juce::Colour(noPictureGrey)).release());
+        picture->addAndMakeVisible(filled(symbol, juce::Colours::white).release());
+    }
+    else
+    {
+        picture->addAndMakeVisible(filled(tile, juce::Colour(tileColours[index / symbols.size()])).release());
+        picture->addAndMakeVisible(filled(symbolPath(symbols[index % symbols.size()]), juce::Colours::white).release());
+    }
     picture->setBoundingBox(juce::Rectangle<float>(0.0f, 0.0f, side, side));
     picture->setContentArea(juce::Rectangle<float>(0.0f, 0.0f, side, side));
     return picture;
+}
+
+std::unique_ptr<juce::Drawable> CreateDeviceImage(int number)
+{
+    return CreateShowImage(number);
 }

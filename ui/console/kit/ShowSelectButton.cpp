@@ -2,46 +2,79 @@
 
 #include "sync/records/ConsoleRecords.h"
 #include "ui/common/AppFont.h"
+#include "ui/common/ShownDeviceText.h"
+#include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
+#include "ui/console/kit/ConsoleArrows.h"
+#include "ui/console/kit/KitLabels.h"
 #include "ui/console/kit/MXSLookAndFeel.h"
 
-ShowSelectButton::ShowSelectButton(MxSyncTypes::CurrentShow& show)
-    : juce::Button({}), currentShow(show), ownLookAndFeel(MXSLookAndFeel::makeForShowSelect())
+ShowSelectButton::ShowSelectButton(SyncProperty<juce::String>& name)
+    : juce::Button("Current Show"), currentShowName(name), lookAndFeel(MXSLookAndFeel::makeForShowSelect())
 {
-    setLookAndFeel(ownLookAndFeel.get());
-    currentShow.currentShowName.AddListener(this);
+    setOpaque(false);
+    setClickingTogglesState(true);
+    setToggleState(false, juce::dontSendNotification);
+    // Clicks would toggle an arrow nobody sees and open nothing.
+    setInterceptsMouseClicks(false, false);
+    currentShowName.AddListener(this);
+
+    makeButtonLabel(label, juce::Justification::centredLeft);
+    label.setColour(juce::Label::textColourId, GetUIColour(1));
+    addAndMakeVisible(label);
+
+    menu.addItem(1, TRANS("EDIT_SHOW"));
+    menu.addSeparator();
+    menu.addItem(2, TRANS("CHANGE_SHOW") + "...");
+    menu.addSeparator();
+    menu.addItem(3, TRANS("MANAGE_SHOWS"));
+    menu.setLookAndFeel(lookAndFeel.get());
+    rebuildArrow();
+
+    OnChanged(currentShowName);
+}
+
+ShowSelectButton::ShowSelectButton(MxSyncTypes::CurrentShow& currentShow)
+    : ShowSelectButton(currentShow.currentShowName)
+{
 }
 
 ShowSelectButton::~ShowSelectButton()
 {
-    currentShow.currentShowName.RemoveListener(this);
-    setLookAndFeel(nullptr);
+    currentShowName.RemoveListener(this);
+    menu.setLookAndFeel(nullptr);
 }
 
-juce::String ShowSelectButton::getShowName() const
+void ShowSelectButton::rebuildArrow()
 {
-    return currentShow.currentShowName.Get();
+    arrowUp = getToggleState();
+    arrowIcon = createDrawableFromSvg(arrowUp ? consoleArrowUpSvg : consoleArrowDownSvg);
 }
 
-void ShowSelectButton::OnChanged(SyncPropertyBase<juce::String>&)
+void ShowSelectButton::buttonStateChanged()
 {
-    repaint();
+    if (getToggleState() != arrowUp)
+        rebuildArrow();
 }
 
-void ShowSelectButton::paintButton(juce::Graphics& g, bool, bool down)
+void ShowSelectButton::resized()
 {
-    const auto* mxs = dynamic_cast<const MXSLookAndFeel*>(&getLookAndFeel());
-    const bool on = down || getToggleState();
-    const auto background = mxs != nullptr ? mxs->getBackgroundColour(on) : GetUIColour(45);
-    const auto text = mxs != nullptr ? mxs->getTextColour(on) : juce::Colours::white;
-    const float height = mxs != nullptr ? mxs->getTextHeight() : 14.0f;
-    const bool centred = mxs == nullptr || mxs->isCentred();
+    const int w = getWidth(), h = getHeight();
+    const int d = juce::jmin(w, static_cast<int>(float(w) * 0.05f));
+    iconArea = { w - d, 0, d, h };
+    label.setBounds(0, 0, w - d, h);
+    label.setFont(getAppFont(0, 1.0f).withPointHeight(float(h) * 0.7f));
+}
 
-    const auto area = getLocalBounds().toFloat();
-    g.setColour(background);
-    g.fillRoundedRectangle(area, juce::jmin(4.0f, area.getHeight() / 2.0f));
-    g.setColour(text);
-    g.setFont(getAppFont(0, height));
-    g.drawText(getShowName(), getLocalBounds().reduced(6, 0),
-               centred ? juce::Justification::centred : juce::Justification::centredLeft, true);
+void ShowSelectButton::paintButton(juce::Graphics&, bool, bool) {}
+
+void ShowSelectButton::OnChanged(SyncPropertyBase<juce::String>& property)
+{
+    if (&property != &currentShowName)
+        return;
+    // Get() reads the cache under the property's shared lock. The console's
+    // name for the show, as plain text on one line.
+    const auto name = shownDeviceText(currentShowName.Get());
+    label.setText(name, juce::dontSendNotification);
+    setDescription(TRANS("Current Show") + " " + name);
 }
