@@ -62,6 +62,14 @@ bool isWaitingTransmitterKind(std::uint32_t kind)
     return isUsbTransmitterKind(kind) && kind != BaseSessionInfo::MinnowTx && kind != BaseSessionInfo::CorvidIITx;
 }
 
+// Closes an open popup through its show signal, so that its flag and the
+// property that opened it follow; a closed one hears nothing.
+void hideThroughShow(RequestedPopup& popup)
+{
+    if (popup.isVisible())
+        popup.show(false);
+}
+
 bool isListed(const std::vector<BaseSessionInfo::UID>& list, BaseSessionInfo::UID uid)
 {
     return std::find(list.begin(), list.end(), uid) != list.end();
@@ -192,8 +200,14 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
     popups.emplace_back(channelConfigRequest.connect([this](int channel) { OnChannelConfigRequested(channel); }));
     popups.emplace_back(leaveAdvancedRequest.connect([this](bool b) { OnLeaveAdvancedRequested(b); }));
     popups.emplace_back(engine.uiMode.changed.connect([this](MXSUIMode mode) { OnUIModeChanged(mode); }));
-    // The calling dialog and the rating take the channel configuration's place.
-    popups.emplace_back(sipConfigPopup->show.connect([this](bool) { chanConfigPopup->setVisible(false); }));
+    // The calling dialog and the rating take the channel configuration's
+    // place; the rating stays closed: its answer reaches nothing yet.
+    popups.emplace_back(sipConfigPopup->show.connect([this](bool) { hideThroughShow(*chanConfigPopup); }));
+    popups.emplace_back(sipCallRatingPopup->show.connect([this](bool) {
+        hideThroughShow(*chanConfigPopup);
+        hideThroughShow(*sipCallRatingPopup);
+    }));
+    popups.emplace_back(propertyEngine->selectionCleared.connect([this] { chanConfigPopup->show(false); }));
     popups.emplace_back(propertyEngine->incomingCallDetails.changed.connect(
         [this](const juce::String& details) { OnIncomingCall(details); }));
     // The channel configuration steps aside for the microphone notice and
@@ -555,6 +569,9 @@ void MainComponent::OnDeviceListSource()
 void MainComponent::OnChannelConfigRequested(int channel)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
+    // Only the console's nine channels have a configuration.
+    if (channel < 0 || channel >= Channels::tableSize)
+        return;
     auto& selected = propertyEngine->currentChannel->selectedChannel;
     if (selected.Get() != channel)
         selected.Set(channel);
@@ -590,7 +607,7 @@ void MainComponent::OnIncomingCall(const juce::String& details)
 {
     if (details.isEmpty())
         return;
-    chanConfigPopup->setVisible(false);
+    hideThroughShow(*chanConfigPopup);
     auto pages = sipNavigation.get();
     if (pages.empty())
         pages.push_back(SIPUtils::SIPConfigNav(0));

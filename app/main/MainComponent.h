@@ -268,7 +268,8 @@ private:
     void ConnectJobProgress();
 
     // Selects the channel on the console unless it is selected, then opens
-    // its configuration.
+    // its configuration; a number that is none of the nine channels does
+    // nothing.
     void OnChannelConfigRequested(int channel);
     // Closes the channel configuration; on a mixer console the save-preset
     // dialog follows savePreset, without a listed device it closes.
