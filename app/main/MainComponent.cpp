@@ -232,8 +232,10 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
     popups.emplace_back(presentInfoRequest.connect([this](bool b) { presentInfoPopup->show(b); }));
     popups.emplace_back(resetTreeRequest.connect([this](bool b) { resetTreeDevicePop->show(b); }));
     popups.emplace_back(licencesRequest.changed.connect([this](unsigned char page) {
-        if (page == 1 || page == 2)
-            licencesTreeDevicePop->show(true);
+        if (page != 1 && page != 2)
+            return;
+        licencesTreeDevicePop->content->ShowSection(page);
+        licencesTreeDevicePop->show(true);
     }));
     popups.emplace_back(tidelInfoRequest.connect([this](bool b) { tidelInfoPop->show(b); }));
 

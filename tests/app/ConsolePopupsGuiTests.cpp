@@ -28,6 +28,7 @@
 #include "session/OrvanePropertyEngine.h"
 #include "session/OrvaneSession.h"
 #include "sync/records/ChannelRecords.h"
+#include "sync/records/ConsoleRecords.h"
 #include "sync/tree/SyncProperty.h"
 #include "sync/tree/SyncValue.h"
 #include "sync/tree/Vocabulary.h"
@@ -41,10 +42,12 @@
 #include "tests/support/TempFolder.h"
 #include "tools/FakeConsole.h"
 #include "tools/VirtualHidBackend.h"
+#include "ui/common/UIColours.h"
 #include "ui/console/kit/MxDialogPopup.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -164,6 +167,16 @@ protected:
         return image;
     }
 
+    // A click on the middle of a component, through the window's peer.
+    void clickOn(juce::Component& c)
+    {
+        auto* peer = main->getPeer();
+        ASSERT_NE(peer, nullptr);
+        ASSERT_TRUE(c.isShowing());
+        testing_support::clickThroughPeer(
+            *peer, peer->getComponent().getLocalPoint(&c, c.getLocalBounds().getCentre()).toFloat());
+    }
+
     // Every popup that clears the interaction flag while it is open.
     std::vector<juce::Component*> blockingPopups() const
     {
@@ -187,12 +200,24 @@ protected:
     testing_support::TempFolder temp;
     juce::File folder { temp.path() };
     hidsim::VirtualHidBackend backend; // outlives the program, which talks to it
-    std::shared_ptr<hidsim::FakeConsole> console = std::make_shared<hidsim::FakeConsole>();
+    std::shared_ptr<hidsim::FakeConsole> console = std::make_shared<hidsim::FakeConsole>(quietTree());
     std::vector<hidsim::UnitHandle> units;
     std::unique_ptr<OrvaneApplication> app;
     OrvaneEngine* engine = nullptr;
     MainComponent* main = nullptr;
     bool flip = false;
+
+private:
+    // A console tree whose flags open nothing when the program first reads
+    // it: no unsupported microphone, no reset asked for.
+    static juce::ValueTree quietTree()
+    {
+        auto tree = hidsim::FakeConsole::makeConsoleTree();
+        tree.getChildWithName(SYSTEM)
+            .setProperty(usbHostUnspportedFirmware, false, nullptr)
+            .setProperty(updateResetDeviceRequested, false, nullptr);
+        return tree;
+    }
 };
 
 // The brightest red value in an area of an image.
@@ -226,13 +251,21 @@ TEST_F(ConsolePopups, EachPopupCentresItsContentOverItsAreaOnItsBackdrop)
         RequestedPopup* popup;
         juce::Rectangle<int> area, content;
         juce::uint32 backdrop;
+        bool standIn;
     };
     const juce::Rectangle<int> right(311, 0, 889, 649), full(0, 0, 1200, 649);
     const Case cases[] = {
-        { "channel", main->chanConfigPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d },
-        { "calling", main->sipConfigPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d },
-        { "rating", main->sipCallRatingPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d },
-        { "audio setup", main->audioSetupOverlay.get(), full, { 210, 113, 780, 422 }, 0xff0d0d0d },
+        { "channel", main->chanConfigPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d, true },
+        { "calling", main->sipConfigPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d, true },
+        { "rating", main->sipCallRatingPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d, true },
+        { "streaming channel", main->tidelConfigPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d, false },
+        { "microphone notice", main->unrecognizedUSBMicPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d, false },
+        { "audio setup", main->audioSetupOverlay.get(), full, { 210, 113, 780, 422 }, 0xff0d0d0d, true },
+        { "effects", main->effectsPopup.get(), full, { 209, 110, 781, 428 }, 0xff141414, true },
+        { "presentation", main->presentInfoPopup.get(), full, { 248, 74, 703, 500 }, 0xff101010, true },
+        { "reset warning", main->resetTreeDevicePop.get(), full, { 365, 221, 469, 206 }, 0xff101010, false },
+        { "notices", main->licencesTreeDevicePop.get(), full, { 200, -25, 800, 700 }, 0xff101010, false },
+        { "information", main->tidelInfoPop.get(), full, { 327, 191, 545, 266 }, 0xff101010, false },
     };
     ASSERT_EQ(main->getLocalBounds(), full);
     for (const auto& c : cases)
@@ -244,13 +277,20 @@ TEST_F(ConsolePopups, EachPopupCentresItsContentOverItsAreaOnItsBackdrop)
         EXPECT_EQ(c.popup->getChildComponent(0)->getBounds() + c.popup->getPosition(), c.content);
 
         const auto image = overGrey(*c.popup);
-        EXPECT_TRUE(testing_support::near(image.getPixelAt(2, 2), c.backdrop, 1)) << image.getPixelAt(2, 2).toString();
+        const auto outside = c.content.getPosition() - c.popup->getPosition() + juce::Point<int>(-2, 30);
+        EXPECT_TRUE(testing_support::near(image.getPixelAt(outside.x, outside.y), c.backdrop, 1))
+            << image.getPixelAt(outside.x, outside.y).toString();
         const auto inside = c.content.getCentre() - c.popup->getPosition();
-        EXPECT_TRUE(testing_support::near(image.getPixelAt(inside.x, inside.y), 0xff212121, 0));
+        if (c.standIn)
+        {
+            EXPECT_TRUE(testing_support::near(image.getPixelAt(inside.x, inside.y), 0xff212121, 0));
+        }
     }
     EXPECT_EQ(main->chanConfigPopup->getTitle(), "Channel Configuration");
     EXPECT_EQ(main->sipConfigPopup->getTitle(), "SIPConfig");
     EXPECT_EQ(main->sipCallRatingPopup->getTitle(), "SIPCallRating");
+    EXPECT_EQ(main->tidelConfigPopup->getTitle(), "Tidel Channel Configuration");
+    EXPECT_EQ(main->unrecognizedUSBMicPopup->getTitle(), "Unrecognized USB Mic Popup");
 }
 
 TEST_F(ConsolePopups, TheConsolesSelectionOpensTheConfigurationOfItsModelAndAPageSelectsOnTheConsole)
@@ -592,5 +632,314 @@ TEST_F(ConsolePopups, UnpluggingTheConsoleWithItsConfigurationOpenClosesIt)
     ASSERT_TRUE(pumpUntil([&] { return engine->currentDevice.get() != uid; }, 10000));
     EXPECT_FALSE(main->chanConfigPopup->isVisible());
     EXPECT_FALSE(main->sipConfigPopup->isVisible());
+    checkFlag();
+}
+
+TEST_F(ConsolePopups, TheEffectEditorFollowsTheEditedEffectAndEscapeEndsTheEditing)
+{
+    auto& popup = *main->effectsPopup;
+    auto& effect = main->editedEffect;
+    int requests = 0;
+    sigslot::scoped_connection counting = popup.show.connect([&](bool) { ++requests; });
+    struct Step
+    {
+        int value;
+        bool shown;
+        int requests;
+    };
+    // 6 is the none value; a new effect while one is edited asks nothing.
+    const Step steps[] = { { 6, false, 0 }, { 3, true, 1 }, { 4, true, 1 }, { 6, false, 2 }, { 2, true, 3 } };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.value);
+        effect.setAlways(EffectType(step.value));
+        EXPECT_EQ(popup.isVisible(), step.shown);
+        EXPECT_EQ(requests, step.requests);
+        checkFlag();
+    }
+    ASSERT_TRUE(pumpUntil([&] { return popup.hasKeyboardFocus(true); }, 3000));
+    main->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_EQ(effect.get(), noEffectEdited);
+    EXPECT_FALSE(popup.isVisible());
+    effect.set(EffectType(2));
+    EXPECT_TRUE(popup.isVisible()) << "the same request opens it again";
+    effect.set(noEffectEdited);
+}
+
+TEST_F(ConsolePopups, TheNoticesOpenOnTheirSectionAndAreReadOnce)
+{
+    auto& popup = *main->licencesTreeDevicePop;
+    auto& comp = *popup.content;
+    for (const unsigned char page : { 0, 3, 255 })
+    {
+        main->licencesRequest.setAlways(page);
+        EXPECT_FALSE(popup.isVisible()) << int(page);
+    }
+    EXPECT_EQ(popup.noticesReads(), 0) << "nothing read before the first opening";
+    const juce::String closing[] = { noticesClosingSection("https://opensource.kelm.example/mixara-studio"),
+                                     noticesClosingSection("https://opensource.kelm.example/mixara-compact") };
+    for (const int page : { 1, 2, 1 })
+    {
+        SCOPED_TRACE(page);
+        main->licencesRequest.setAlways((unsigned char) (page));
+        ASSERT_TRUE(popup.isVisible());
+        checkFlag();
+        const size_t shown = size_t(page - 1), other = 1 - shown;
+        EXPECT_TRUE(comp.titles[shown].isVisible());
+        EXPECT_FALSE(comp.titles[other].isVisible());
+        ASSERT_NE(comp.boxes[shown], nullptr);
+        EXPECT_TRUE(comp.boxes[shown]->isVisible());
+        EXPECT_FALSE(comp.boxes[other]->isVisible());
+        EXPECT_TRUE(comp.boxes[shown]->getText().endsWith(closing[shown]));
+        EXPECT_TRUE(comp.boxes[shown]->getText().startsWith("Open-source components"));
+        if (page == 2)
+        {
+            EXPECT_TRUE(grab("popup-notices.png").isValid());
+        }
+        // Escape does not close it; "Done" does, and its boxes go with it.
+        main->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+        EXPECT_TRUE(popup.isVisible());
+        clickOn(comp.doneButton);
+        EXPECT_FALSE(popup.isVisible());
+        EXPECT_EQ(comp.boxes[0], nullptr);
+        checkFlag();
+    }
+    EXPECT_EQ(popup.noticesReads(), 1);
+
+    // The closing section as written, with its typos.
+    EXPECT_EQ(noticesClosingSection("L"),
+              juce::String("\n\nSOURCE CODE MODIFICATIONS\n=========================\n\nCertain components included in "
+                           "this product have been modified from theiroriginal versions. In compliance with the "
+                           "respective open source licenses,the source code for these modifications is made "
+                           "available.\n\nYou can access the modified source code at the following location: L"));
+    EXPECT_EQ(consoleNoticesText(0), "");
+    EXPECT_EQ(consoleNoticesText(3), "");
+}
+
+TEST_F(ConsolePopups, TheResetWarningContinuesOnTheConsoleOrOnlyCloses)
+{
+    plugCurrentConsole();
+    auto& popup = *main->resetTreeDevicePop;
+    auto& comp = *popup.content;
+    const auto flagOnConsole = [&] { return bool(consoleNode(SYSTEM).getProperty(updateResetDeviceRequested)); };
+    ASSERT_FALSE(flagOnConsole());
+    EXPECT_EQ(comp.title.getText(), "Warning");
+    EXPECT_EQ(comp.message.getText(), "This will clear all mixer settings, FLEX Pads and\nunit configurations.");
+    EXPECT_EQ(comp.continueButton.getBounds(), juce::Rectangle<int>(73, 139, 158, 37));
+    EXPECT_EQ(comp.cancelButton.getBounds(), juce::Rectangle<int>(237, 139, 158, 37));
+
+    // "Cancel" sends nothing.
+    main->resetTreeRequest(true);
+    ASSERT_TRUE(popup.isVisible());
+    main->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_TRUE(popup.isVisible()) << "Escape leaves it open";
+    settle();
+    console->clearReceivedMessages();
+    clickOn(comp.cancelButton);
+    EXPECT_FALSE(popup.isVisible());
+    checkFlag();
+    settle();
+    EXPECT_TRUE(console->receivedMessages().empty());
+
+    main->resetTreeRequest(true);
+    EXPECT_TRUE(grab("popup-reset-warning.png").isValid());
+    clickOn(comp.continueButton);
+    EXPECT_FALSE(popup.isVisible());
+    checkFlag();
+    ASSERT_TRUE(until(flagOnConsole));
+}
+
+TEST_F(ConsolePopups, TheMicrophoneNoticeOpensOnTheConsolesFlagBecomingTrue)
+{
+    plugCurrentConsole();
+    auto& popup = *main->unrecognizedUSBMicPopup;
+    const auto setFlag = [&](bool on) {
+        consoleNode(SYSTEM).setProperty(usbHostUnspportedFirmware, on, nullptr);
+        ASSERT_TRUE(until([&] { return popup.miscSystem->usbHostUnspportedFirmware.Get() == on; }));
+    };
+    setFlag(false);
+    EXPECT_FALSE(popup.isVisible());
+    setFlag(true);
+    EXPECT_TRUE(popup.isVisible());
+    checkFlag();
+    const auto shot = grab("popup-microphone-notice.png");
+    EXPECT_TRUE(shot.isValid());
+
+    // Escape leaves it; "Dismiss" closes it and leaves the console's flag.
+    ASSERT_TRUE(pumpUntil([&] { return popup.hasKeyboardFocus(true); }, 3000));
+    main->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_TRUE(popup.isVisible());
+    clickOn(popup.content->dismissButton);
+    EXPECT_FALSE(popup.isVisible());
+    checkFlag();
+    settle();
+    EXPECT_TRUE(bool(consoleNode(SYSTEM).getProperty(usbHostUnspportedFirmware)));
+
+    // A notice built while the flag is already true stays closed.
+    Property_Base<bool> flag { true };
+    UnrecognizedUSBMicPopup late(engine->session->GetSyncClient(), flag);
+    EXPECT_TRUE(late.miscSystem->usbHostUnspportedFirmware.Get());
+    settle();
+    EXPECT_FALSE(late.isVisible());
+}
+
+TEST_F(ConsolePopups, TheStreamingConsolesConfigurationShowsForItsFourChannelsOnly)
+{
+    auto& popup = *main->tidelConfigPopup;
+    auto& channel = main->tidelSelectedChannel;
+    for (const int n : { 0, 1, 2, 6, -1, 3, 4, 5, 7, 100, INT_MAX, INT_MIN })
+    {
+        SCOPED_TRACE(n);
+        channel.set(-1);
+        channel.set(n);
+        EXPECT_EQ(popup.isVisible(), n == 0 || n == 1 || n == 2 || n == 6);
+        checkFlag();
+    }
+    // The hosted device no longer supported: back to no channel.
+    channel.set(2);
+    auto& supported = main->propertyEngine->usb2HostedSupported;
+    supported.set(true);
+    EXPECT_EQ(channel.get(), 2);
+    supported.set(false);
+    EXPECT_EQ(channel.get(), -1);
+    EXPECT_FALSE(popup.isVisible());
+    checkFlag();
+
+    // Escape and the close button close it through the channel.
+    for (const bool escape : { true, false })
+    {
+        channel.set(1);
+        ASSERT_TRUE(pumpUntil([&] { return popup.hasKeyboardFocus(true); }, 3000));
+        if (escape)
+            main->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+        else
+            clickOn(popup.content->closeButton);
+        EXPECT_EQ(channel.get(), -1);
+        EXPECT_FALSE(popup.isVisible());
+    }
+}
+
+TEST_F(ConsolePopups, LeavingAdvancedOnTheStreamingConsoleAsksFirstExceptOnChannelSix)
+{
+    auto& popup = *main->tidelConfigPopup;
+    auto& comp = *popup.content;
+    auto& tab = *comp.processingTab;
+    auto& channel = main->tidelSelectedChannel;
+    auto& a = main->propertyEngine->channelProcessing.channel.dsp.advanced;
+    auto& b = main->propertyEngine->usb2HostedProcessing.channel.dsp.advanced;
+
+    // The layout at 780 by 421.
+    EXPECT_EQ(comp.getBounds(), juce::Rectangle<int>(54, 114, 780, 421));
+    EXPECT_EQ(comp.confirmation->getBounds(), juce::Rectangle<int>(40, 80, 703, 317));
+    EXPECT_EQ(comp.sourceSetup->getBounds(), juce::Rectangle<int>(40, 80, 344, 317));
+    EXPECT_EQ(comp.processingTab->getBounds(), juce::Rectangle<int>(399, 80, 344, 317));
+    EXPECT_EQ(comp.confirmation->cancelButton.getBounds(), juce::Rectangle<int>(136, 228, 209, 69));
+    EXPECT_EQ(comp.confirmation->clearButton.getBounds(), juce::Rectangle<int>(357, 228, 209, 69));
+
+    channel.set(2);
+    tab.RequestAdvanced(true);
+    EXPECT_TRUE(comp.advanced.get());
+    EXPECT_TRUE(a.get());
+    tab.RequestAdvanced(false);
+    EXPECT_TRUE(comp.confirmationShown.get());
+    EXPECT_TRUE(comp.confirmation->isVisible());
+    EXPECT_FALSE(comp.closeButton.isVisible());
+    EXPECT_FALSE(comp.backButton.isVisible());
+    EXPECT_FALSE(comp.sourceSetup->isVisible());
+    const auto shot = grab("popup-streaming-leave-advanced.png");
+    ASSERT_TRUE(shot.isValid());
+
+    // The face: colour 137 along the top, 138 along the bottom, rounded.
+    const auto face = comp.createComponentSnapshot(comp.getLocalBounds());
+    EXPECT_TRUE(testing_support::near(face.getPixelAt(20, 0), GetUIColour(137).getARGB(), 2));
+    EXPECT_TRUE(testing_support::near(face.getPixelAt(20, 420), GetUIColour(138).getARGB(), 2));
+    EXPECT_EQ(face.getPixelAt(0, 0).getAlpha(), 0) << "a rounded corner";
+
+    clickOn(comp.confirmation->cancelButton);
+    EXPECT_FALSE(comp.confirmationShown.get());
+    EXPECT_TRUE(comp.advanced.get()) << "Cancel keeps advanced mode";
+    EXPECT_TRUE(comp.closeButton.isVisible());
+    EXPECT_EQ(tab.resets, 0);
+
+    tab.RequestAdvanced(false);
+    clickOn(comp.confirmation->clearButton);
+    EXPECT_EQ(tab.resets, 1);
+    EXPECT_FALSE(comp.advanced.get());
+    EXPECT_FALSE(comp.confirmationShown.get());
+    EXPECT_FALSE(a.get());
+
+    // Channel 6 leaves at once; its flag lives in the second bundle.
+    channel.set(6);
+    tab.RequestAdvanced(true);
+    EXPECT_TRUE(b.get());
+    tab.RequestAdvanced(false);
+    EXPECT_FALSE(comp.confirmationShown.get());
+    EXPECT_FALSE(b.get());
+
+    // Into bundle A for 0 to 3, B for 6, nowhere for the others.
+    for (const int n : { 0, 1, 2, 3, 4, 5, 6, 7 })
+    {
+        SCOPED_TRACE(n);
+        channel.set(n);
+        a.set(false);
+        b.set(false);
+        comp.advanced.set(false);
+        comp.advanced.set(true);
+        EXPECT_EQ(a.get(), n <= 3);
+        EXPECT_EQ(b.get(), n == 6);
+    }
+    channel.set(-1);
+}
+
+TEST_F(ConsolePopups, TheInformationShowsTheConsolesTextsAsOneLineOfPlainText)
+{
+    auto& comp = *main->tidelInfoPop->content;
+    EXPECT_EQ(comp.values[2].getText(), "#") << "no BUILD node";
+    plugCurrentConsole();
+    auto build = consoleNode(BUILD);
+    ASSERT_TRUE(build.isValid());
+    build.setProperty(buildMixerVersion, "4.2", nullptr).setProperty(buildMixerModulesGitSha, "a1b2c3", nullptr);
+    ASSERT_TRUE(until([&] { return comp.values[2].getText() == "4.2#a1b2c3"; }));
+
+    main->tidelInfoRequest(true);
+    EXPECT_TRUE(main->tidelInfoPop->isVisible());
+    checkFlag();
+    // Hostile texts: controls, a right-to-left override, line breaks, 10 KB.
+    const juce::String hostile = juce::String::repeatedString("A\x01", 2500) + juce::String::charToString(0x202e)
+                                 + "B\nC" + juce::String::repeatedString("D", 5000);
+    consoleNode(SYSTEM).setProperty(systemSerialNumber, hostile, nullptr);
+    ASSERT_TRUE(until([&] { return comp.values[1].getText().length() == hostile.length(); }));
+    const auto shown = comp.values[1].getText();
+    EXPECT_FALSE(shown.containsAnyOf(juce::String("\n\x01") + juce::String::charToString(0x202e)));
+    EXPECT_TRUE(shown.containsChar(0xfffd));
+    grab("popup-streaming-information.png");
+    clickOn(comp.closeButton);
+    EXPECT_FALSE(main->tidelInfoPop->isVisible());
+    checkFlag();
+}
+
+// The console selects a channel, Escape closes its configuration, a call
+// comes in, and a page's reset request ends with the console asked to reset.
+TEST_F(ConsolePopups, UserStoryFromTheConsolesSelectionToItsReset)
+{
+    plugCurrentConsole();
+    consoleSelects(3);
+    ASSERT_TRUE(until([&] { return main->chanConfigPopup->isVisible(); }));
+    EXPECT_FALSE(engine->interactionEnabled.get());
+    ASSERT_TRUE(pumpUntil([&] { return main->chanConfigPopup->hasKeyboardFocus(true); }, 3000));
+    main->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_FALSE(main->chanConfigPopup->isVisible());
+    EXPECT_TRUE(engine->interactionEnabled.get());
+
+    consoleSignals(sipIncomingCallDetails, "Studio B");
+    ASSERT_TRUE(until([&] { return main->sipConfigPopup->isVisible(); }));
+    EXPECT_EQ(main->sipNavigation.get(), incomingCallPage);
+    main->sipConfigPopup->show(false);
+
+    main->resetTreeRequest(true);
+    ASSERT_TRUE(main->resetTreeDevicePop->isVisible());
+    checkFlag();
+    clickOn(main->resetTreeDevicePop->content->continueButton);
+    ASSERT_TRUE(until([&] { return bool(consoleNode(SYSTEM).getProperty(updateResetDeviceRequested)); }));
     checkFlag();
 }
