@@ -268,7 +268,17 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
 
     addChildComponent(*updatePrompt);
     addChildComponent(*updateWindow);
+    popups.emplace_back(appUpdateRequiredRequest.connect([this] { OnAppUpdateRequired(); }));
+    SetUpPresetDialogs();
+    // After each popup's own handler: several may be open at once.
+    interactionOwners = { chanConfigPopup.get(),       tidelConfigPopup.get(), effectsPopup.get(),
+                          updatePrompt.get(),          savePresetPopup.get(),  deletePresetPopup.get(),
+                          messagePopup.get(),          presentInfoPopup.get(), resetTreeDevicePop.get(),
+                          licencesTreeDevicePop.get(), tidelInfoPop.get(),     unrecognizedUSBMicPopup.get() };
+    for (auto* popup : interactionOwners)
+        popups.emplace_back(popup->show.connect([this](bool) { RecomputeInteraction(); }));
     resized();
+    CheckForOrvaneUpdate();
 }
 
 MainComponent::~MainComponent()
@@ -616,12 +626,6 @@ void MainComponent::OnIncomingCall(const juce::String& details)
     pages.push_back(SIPUtils::SIPConfigNav(8));
     sipNavigation.set(pages);
     sipConfigPopup->show(true);
-}
-
-void MainComponent::OnShowDeletePresetPop(bool shown)
-{
-    chanConfigPopup->show(false);
-    deletePresetPopup->show(shown);
 }
 
 void MainComponent::OnMultipleSyncTreeDevices()
