@@ -44,6 +44,7 @@
 #include "tools/VirtualHidBackend.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/kit/MxDialogPopup.h"
+#include "ui/lumara/kit/LMRProgressOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,7 @@ protected:
         ASSERT_TRUE(app_test::writeSettingsFile(settingsFile, {}));
         auto platform = std::make_unique<FakeShellPlatform>(settingsFile);
         platform->hid = &backend;
+        fake = platform.get();
         app = app_test::makeApplication(std::move(platform));
         main = app_test::startMainComponent(*app);
         ASSERT_NE(main, nullptr);
@@ -202,6 +204,7 @@ protected:
     hidsim::VirtualHidBackend backend; // outlives the program, which talks to it
     std::shared_ptr<hidsim::FakeConsole> console = std::make_shared<hidsim::FakeConsole>(quietTree());
     std::vector<hidsim::UnitHandle> units;
+    FakeShellPlatform* fake = nullptr;
     std::unique_ptr<OrvaneApplication> app;
     OrvaneEngine* engine = nullptr;
     MainComponent* main = nullptr;
@@ -942,4 +945,52 @@ TEST_F(ConsolePopups, UserStoryFromTheConsolesSelectionToItsReset)
     clickOn(main->resetTreeDevicePop->content->continueButton);
     ASSERT_TRUE(until([&] { return bool(consoleNode(SYSTEM).getProperty(updateResetDeviceRequested)); }));
     checkFlag();
+}
+
+TEST_F(ConsolePopups, TheVideoConsolesProgressOverlayDrawsItsTitleAsOnePlainLine)
+{
+    auto& overlay = *main->lumaraProgressOverlay;
+    const auto litIn = [&](const juce::Image& image) {
+        return brightestIn(image, image.getBounds().withSizeKeepingCentre(600, 30));
+    };
+    engine->lumaraProgressText.set("Uploading show");
+    ASSERT_TRUE(overlay.isVisible());
+    const auto shot = overlay.createComponentSnapshot(overlay.getLocalBounds());
+    testing_support::keepScreenshot(shot, "lumara-progress-title.png");
+    EXPECT_GT(litIn(shot), 0xc0) << "the title in white";
+    EXPECT_EQ(brightestIn(shot, { 0, 0, 1200, 100 }), 0) << "nothing else but the veil";
+
+    // A console's text with a line break stays on its line.
+    engine->lumaraProgressText.set("first\nsecond");
+    EXPECT_EQ(overlay.title.get(), "first\nsecond");
+    engine->lumaraProgressText.set({});
+    EXPECT_FALSE(overlay.isVisible());
+}
+
+// Many device changes with popups open, the window closed at the end: run
+// under the sanitizers, nothing is left reading a gone device or popup.
+TEST_F(ConsolePopups, ManyDeviceChangesWithPopupsOpenLeaveNothingBehind)
+{
+    const auto studio = plugCurrentConsole();
+    const auto compact = plug(ProductIds::mixaraCompact, "MXC-M");
+    const UID gone(BaseSessionInfo::MixaraStudio, 4242);
+    const UID devices[] = { studio, compact, gone, UID() };
+    for (int i = 0; i < 200; ++i)
+    {
+        main->channelConfigRequest(i % 9);
+        main->tidelSelectedChannel.set(i % 3);
+        main->sipConfigPopup->show(true);
+        main->licencesRequest.setAlways((unsigned char) (1 + i % 2));
+        main->editedEffect.set(EffectType(i % 6));
+        engine->currentDevice.set(devices[i % 4]);
+        if (i % 20 == 0)
+            settle();
+        checkFlag();
+    }
+    engine->currentDevice.set(studio);
+    settle();
+    app->mainWindowObject()->closeButtonPressed();
+    EXPECT_EQ(fake->stopRequests, 1);
+    main = nullptr;
+    app_test::endApplication(app);
 }
