@@ -63,6 +63,14 @@ bool isWaitingTransmitterKind(std::uint32_t kind)
     return isUsbTransmitterKind(kind) && kind != BaseSessionInfo::MinnowTx && kind != BaseSessionInfo::CorvidIITx;
 }
 
+// Closes an open popup through its show signal, so that its flag and the
+// property that opened it follow; a closed one hears nothing.
+void hideThroughShow(RequestedPopup& popup)
+{
+    if (popup.isVisible())
+        popup.show(false);
+}
+
 bool isListed(const std::vector<BaseSessionInfo::UID>& list, BaseSessionInfo::UID uid)
 {
     return std::find(list.begin(), list.end(), uid) != list.end();
@@ -194,8 +202,14 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
     popups.emplace_back(channelConfigRequest.connect([this](int channel) { OnChannelConfigRequested(channel); }));
     popups.emplace_back(leaveAdvancedRequest.connect([this](bool b) { OnLeaveAdvancedRequested(b); }));
     popups.emplace_back(engine.uiMode.changed.connect([this](MXSUIMode mode) { OnUIModeChanged(mode); }));
-    // The calling dialog and the rating take the channel configuration's place.
-    popups.emplace_back(sipConfigPopup->show.connect([this](bool) { chanConfigPopup->setVisible(false); }));
+    // The calling dialog and the rating take the channel configuration's
+    // place; the rating stays closed: its answer reaches nothing yet.
+    popups.emplace_back(sipConfigPopup->show.connect([this](bool) { hideThroughShow(*chanConfigPopup); }));
+    popups.emplace_back(sipCallRatingPopup->show.connect([this](bool) {
+        hideThroughShow(*chanConfigPopup);
+        hideThroughShow(*sipCallRatingPopup);
+    }));
+    popups.emplace_back(propertyEngine->selectionCleared.connect([this] { chanConfigPopup->show(false); }));
     popups.emplace_back(propertyEngine->incomingCallDetails.changed.connect(
         [this](const juce::String& details) { OnIncomingCall(details); }));
     // The channel configuration steps aside for the microphone notice and
@@ -220,8 +234,10 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
     popups.emplace_back(presentInfoRequest.connect([this](bool b) { presentInfoPopup->show(b); }));
     popups.emplace_back(resetTreeRequest.connect([this](bool b) { resetTreeDevicePop->show(b); }));
     popups.emplace_back(licencesRequest.changed.connect([this](unsigned char page) {
-        if (page == 1 || page == 2)
-            licencesTreeDevicePop->show(true);
+        if (page != 1 && page != 2)
+            return;
+        licencesTreeDevicePop->content->ShowSection(page);
+        licencesTreeDevicePop->show(true);
     }));
     popups.emplace_back(tidelInfoRequest.connect([this](bool b) { tidelInfoPop->show(b); }));
 
@@ -254,7 +270,17 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
 
     addChildComponent(*updatePrompt);
     addChildComponent(*updateWindow);
+    popups.emplace_back(appUpdateRequiredRequest.connect([this] { OnAppUpdateRequired(); }));
+    SetUpPresetDialogs();
+    // After each popup's own handler: several may be open at once.
+    interactionOwners = { chanConfigPopup.get(),       tidelConfigPopup.get(), effectsPopup.get(),
+                          updatePrompt.get(),          savePresetPopup.get(),  deletePresetPopup.get(),
+                          messagePopup.get(),          presentInfoPopup.get(), resetTreeDevicePop.get(),
+                          licencesTreeDevicePop.get(), tidelInfoPop.get(),     unrecognizedUSBMicPopup.get() };
+    for (auto* popup : interactionOwners)
+        popups.emplace_back(popup->show.connect([this](bool) { RecomputeInteraction(); }));
     resized();
+    CheckForOrvaneUpdate();
 }
 
 MainComponent::~MainComponent()
@@ -557,6 +583,9 @@ void MainComponent::OnDeviceListSource()
 void MainComponent::OnChannelConfigRequested(int channel)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
+    // Only the console's nine channels have a configuration.
+    if (channel < 0 || channel >= Channels::tableSize)
+        return;
     auto& selected = propertyEngine->currentChannel->selectedChannel;
     if (selected.Get() != channel)
         selected.Set(channel);
@@ -592,19 +621,13 @@ void MainComponent::OnIncomingCall(const juce::String& details)
 {
     if (details.isEmpty())
         return;
-    chanConfigPopup->setVisible(false);
+    hideThroughShow(*chanConfigPopup);
     auto pages = sipNavigation.get();
     if (pages.empty())
         pages.push_back(SIPUtils::SIPConfigNav(0));
     pages.push_back(SIPUtils::SIPConfigNav(8));
     sipNavigation.set(pages);
     sipConfigPopup->show(true);
-}
-
-void MainComponent::OnShowDeletePresetPop(bool shown)
-{
-    chanConfigPopup->show(false);
-    deletePresetPopup->show(shown);
 }
 
 void MainComponent::OnMultipleSyncTreeDevices()

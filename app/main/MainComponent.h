@@ -8,7 +8,8 @@
 // Every child exists from construction to destruction and is only shown and
 // hidden. Message thread only. The nested overlays are in
 // MainComponentOverlays.cpp, the jobs' progress box in
-// MainComponentProgress.cpp.
+// MainComponentProgress.cpp, the console dialogs and the update prompt in
+// MainComponentDialogs.cpp.
 #pragma once
 
 #include "audio/export/PadAssigner.h"
@@ -49,6 +50,7 @@ class ProgressOverlay;
 struct ProgressLookAndFeel;
 class ResetDeviceLockout;
 class ResetTreeDevicePop;
+class RequestedPopup;
 class RightPanel;
 class SIPCallRatingPopup;
 class SIPConfigPopup;
@@ -269,7 +271,8 @@ private:
     void ConnectJobProgress();
 
     // Selects the channel on the console unless it is selected, then opens
-    // its configuration.
+    // its configuration; a number that is none of the nine channels does
+    // nothing.
     void OnChannelConfigRequested(int channel);
     // Closes the channel configuration; on a mixer console the save-preset
     // dialog follows savePreset, without a listed device it closes.
@@ -279,8 +282,21 @@ private:
     void OnUIModeChanged(MXSUIMode mode);
     // An incoming call opens the calling dialog on its incoming-call page.
     void OnIncomingCall(const juce::String& details);
-    // The delete-preset dialog takes the channel configuration's place.
+    // The delete-preset dialog takes the channel configuration's place; its
+    // "Delete" confirms and brings the configuration back.
     void OnShowDeletePresetPop(bool shown);
+    // The texts, buttons and answers of the save-preset, delete-preset and
+    // message dialogs (MainComponentDialogs.cpp, as the three below).
+    void SetUpPresetDialogs();
+    // The update prompt's texts and answers, the video-console limits of
+    // this program version from the manifest start-up fetched, and the
+    // prompt shown when an update is offered.
+    void CheckForOrvaneUpdate();
+    // A device needs a newer program: the prompt with its own message, the
+    // updater ready to download.
+    void OnAppUpdateRequired();
+    // The interaction flag false exactly while a popup that owns it is open.
+    void RecomputeInteraction();
     // More than one console on the synchronised tree: a warning box, 10 ms on.
     void OnMultipleSyncTreeDevices();
     void ShowPendingWarnings();
@@ -303,6 +319,8 @@ private:
     ClockTimer readinessTimer;
     int pendingWarnings = 0;
     ClockTimer warningTimer;
+    // The popups that clear the interaction flag while they are open.
+    std::vector<RequestedPopup*> interactionOwners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

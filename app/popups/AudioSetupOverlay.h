@@ -1,28 +1,28 @@
-// The overlay over the whole window that hosts the processing set-up of the
-// USB microphones and the small interface; its shown property sets its
-// visibility. Built once by the main component as a hidden child.
-//
-// Stand-in: it lacks the backdrop and the set-up content.
+// The overlay over the whole window that hosts the processing setup of the
+// USB microphones and the small interface; it is visible exactly while its
+// shown property is true and leaves the interaction flag alone. Built once
+// by the main component as a hidden child. Message thread only.
 #pragma once
 
+#include "app/popups/AudioSetupComponent.h"
+#include "app/popups/PopupLooks.h"
 #include "common/Property.h"
 #include "common/sigslot.h"
 #include "session/BaseSessionInfo.h"
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/common/RequestedPopup.h"
+
+#include <memory>
 
 class OrvaneSession;
 
-class AudioSetupOverlay final : public juce::Component
+class AudioSetupOverlay final : public RequestedPopup
 {
 public:
-    AudioSetupOverlay(OrvaneSession& session, Property_Base<BaseSessionInfo::UID>& settingsDevice)
-    {
-        juce::ignoreUnused(session, settingsDevice);
-        setVisible(false);
-        shownConnection = shown.changed.connect([this](bool b) { setVisible(b); });
-    }
+    AudioSetupOverlay(OrvaneSession& session, Property_Base<BaseSessionInfo::UID>& settingsDevice);
+    ~AudioSetupOverlay() override;
 
     Property_Base<bool> shown { false };
+    std::unique_ptr<AudioSetupComponent> content;
 
 private:
     sigslot::scoped_connection shownConnection;

@@ -1,27 +1,35 @@
-// The voice-effect editor of a console pad; the main component shows it while
-// an effect is edited. Built once by the main component as a hidden child,
-// shown and hidden through its show signal.
-//
-// Stand-in: it lacks the window and the effect editor.
+// The voice-effect editor of a console pad over the whole window; the main
+// component shows it while an effect is edited. Built once as a hidden
+// child, shown and hidden through its show signal, which also clears the
+// interaction flag while it is open; Escape ends the editing (the edited
+// effect becomes the none value), which closes it. Message thread only.
 #pragma once
 
+#include "app/popups/EffectsComponent.h"
+#include "app/popups/PopupLooks.h"
 #include "common/Property.h"
 #include "common/sigslot.h"
 #include "records/ShellViewTypes.h"
 #include "ui/common/RequestedPopup.h"
 
-class SyncMultiClient;
-namespace MxSyncTypes {
-struct SoundPads;
-} // namespace MxSyncTypes
+#include <memory>
 
 class EffectsPopup final : public RequestedPopup
 {
 public:
     EffectsPopup(Property_Base<int>& editedPad, Property_Base<EffectType>& editedEffect, SyncMultiClient& client,
                  MxSyncTypes::SoundPads& pads, Property_Base<bool>& interactionEnabled)
-        : RequestedPopup("EffectsPopup", &interactionEnabled)
+        : RequestedPopup({}, &interactionEnabled, PopupLooks::effects)
     {
-        juce::ignoreUnused(editedPad, editedEffect, client, pads);
+        content = std::make_unique<EffectsComponent>(editedPad, editedEffect, client, pads);
+        setContent(content.get());
+        onEscape = [&editedEffect] { editedEffect.set(noEffectEdited); };
     }
+    ~EffectsPopup() override { setContent(nullptr); }
+
+    // The reference names the pad pages use for the show signal.
+    sigslot::signal<bool>& shown = show;
+    sigslot::signal<bool>& showSignal = show;
+
+    std::unique_ptr<EffectsComponent> content;
 };

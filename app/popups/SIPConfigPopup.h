@@ -1,32 +1,64 @@
-// The console's calling dialog with its calling pages. Built once by the main
-// component as a hidden child, shown and hidden through its show signal.
-//
-// Stand-in: it lacks the window, its own records of the selected channel, the
-// calling node and the call slots, and the calling pages; it does not close
-// itself when the channel or the call changes.
+// The console's calling dialog with its calling pages, over the right-hand
+// area. Built once by the main component as a hidden child, shown and hidden
+// through its show signal; it leaves the interaction flag alone. While it is
+// open, a change of the console's selected channel or of that channel's
+// source closes it, and an answer to an incoming call returns it to the home
+// page (a rejected call also closes it). Message thread only.
 #pragma once
 
+#include "app/popups/SIPConfigComp.h"
 #include "common/Property.h"
 #include "common/sigslot.h"
+#include "records/ConsoleTypes.h"
 #include "records/ShellViewTypes.h"
 #include "session/BaseSessionInfo.h"
+#include "sync/tree/SyncProperty.h"
 #include "ui/common/RequestedPopup.h"
+
+#include <array>
+#include <memory>
+#include <optional>
 
 class HidDevices;
 class SyncMultiClient;
 enum class MXSUIMode : int;
+namespace MxSyncTypes {
+class CurrentChannel;
+struct SIPCalling;
+struct SIPCallSlot;
+} // namespace MxSyncTypes
 
-class SIPConfigPopup final : public RequestedPopup
+// The page stack back to the home page alone, published when it changes.
+void ResetSIPNavigation(Property_Base<SIPUtils::SIPNavigation>& navigation);
+
+// The slot of a call-answer text ({"sip_slot": n}): n when the text is a
+// JSON object within bounds (64 KiB, nesting 64) whose "sip_slot" is an
+// integer from -1 to 2; 0 when the member is missing; nothing for any other
+// text.
+std::optional<int> answeredSipSlot(const juce::String& text);
+
+class SIPConfigPopup final : public RequestedPopup,
+                             private SyncPropertyBase<int>::Listener,
+                             private SyncPropertyBase<InputSourceType>::Listener,
+                             private SyncPropertyBase<juce::String>::Listener
 {
 public:
     SIPConfigPopup(SyncMultiClient& client, Property_Base<SIPUtils::SIPNavigation>& navigation,
                    Property_Base<int>& callingSelection, sigslot::signal_st<int>& channelConfigRequest,
                    Property_Base<MXSUIMode>& uiMode, Property_Base<ConfigTabType>& configTab,
                    Property_Base<ConfigButtonType>& configButton, Property_Base<BaseSessionInfo::UID>& currentDevice,
-                   HidDevices& hid)
-        : RequestedPopup("SIPConfigPopup")
-    {
-        juce::ignoreUnused(client, navigation, callingSelection, channelConfigRequest, uiMode, configTab, configButton,
-                           currentDevice, hid);
-    }
+                   HidDevices& hid);
+    ~SIPConfigPopup() override;
+
+    Property_Base<SIPUtils::SIPNavigation>& navigation;
+    std::unique_ptr<MxSyncTypes::CurrentChannel> currentChannel;
+    std::unique_ptr<MxSyncTypes::SIPCalling> calling;
+    std::array<std::unique_ptr<MxSyncTypes::SIPCallSlot>, 3> callSlots;
+    std::unique_ptr<SIPConfigComp> content;
+
+private:
+    void OnChanged(SyncPropertyBase<int>& property) override;
+    void OnChanged(SyncPropertyBase<InputSourceType>& property) override;
+    void OnChanged(SyncPropertyBase<juce::String>& property) override;
+    void CloseAndGoHome();
 };

@@ -458,10 +458,14 @@ TEST_F(CurrentDevice, ADeviceChangeClosesWhatBelongedToThePreviousDevice)
         RequestedPopup* popup;
     };
     const Popup popups[] = {
-        { "effects", main->effectsPopup.get() },           { "update prompt", main->updatePrompt.get() },
-        { "save preset", main->savePresetPopup.get() },    { "delete preset", main->deletePresetPopup.get() },
-        { "channel", main->chanConfigPopup.get() },        { "calling", main->sipConfigPopup.get() },
+        { "effects", main->effectsPopup.get() },
+        { "update prompt", main->updatePrompt.get() },
+        { "save preset", main->savePresetPopup.get() },
+        { "delete preset", main->deletePresetPopup.get() },
+        { "calling", main->sipConfigPopup.get() },
         { "call rating", main->sipCallRatingPopup.get() },
+        // Opened last: the calling dialog and the rating close it.
+        { "channel", main->chanConfigPopup.get() },
     };
     std::vector<std::string> closed;
     std::vector<sigslot::scoped_connection> links;
@@ -485,8 +489,10 @@ TEST_F(CurrentDevice, ADeviceChangeClosesWhatBelongedToThePreviousDevice)
     main->audioSetupOverlay->shown.set(true);
 
     engine->currentDevice.set(UID(BaseSessionInfo::MixaraStudio, 700));
-    EXPECT_EQ(closed, (std::vector<std::string> { "effects", "update prompt", "save preset", "delete preset", "channel",
-                                                  "calling", "call rating" }));
+    // The channel configuration first closes itself, its device having no
+    // HID record.
+    EXPECT_EQ(closed, (std::vector<std::string> { "channel", "effects", "update prompt", "save preset", "delete preset",
+                                                  "channel", "calling", "call rating" }));
     for (const auto& p : popups)
         EXPECT_FALSE(p.popup->isVisible()) << p.name;
     EXPECT_EQ(selection.get(), -1);

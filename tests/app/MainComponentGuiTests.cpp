@@ -672,7 +672,7 @@ TEST_F(MainComponentOnScreen, PopupsOpenOnTheirRequestsAndClearTheInteractionFla
         { "delete preset", [&](bool b) { main->deletePresetRequest(b); }, main->deletePresetPopup.get(), true },
         { "effect editor", [&](bool b) { main->editedEffect.set(b ? EffectType(2) : noEffectEdited); },
           main->effectsPopup.get(), true },
-        { "streaming-console channel", [&](bool b) { main->tidelSelectedChannel.set(b ? 4 : -1); },
+        { "streaming-console channel", [&](bool b) { main->tidelSelectedChannel.set(b ? 6 : -1); },
           main->tidelConfigPopup.get(), true },
         { "reset lockout", [&](bool b) { main->resetDeviceLockout->show(b); }, main->resetDeviceLockout.get(), false },
         { "audio setup", [&](bool b) { main->audioSetupOverlay->shown.set(b); }, main->audioSetupOverlay.get(), false },

@@ -42,7 +42,9 @@ OrvaneAppUpdater::OrvaneAppUpdater(const Manifest& devicesManifest, const juce::
       latestVersion(announcedVersion(entry)),
       updateAvailable(latestVersion > runningProgramVersion
                       && latestVersion > parseVersionTriple(skipped.toStdString())),
-      appUpdateDownloadUrl(buildAppUpdateUrl(entry, updateAvailable))
+      appUpdateDownloadUrl(buildAppUpdateUrl(entry, updateAvailable)),
+      entryDownloadUrl(buildAppUpdateUrl(entry, true)),
+      preparedUrl(appUpdateDownloadUrl)
 {
     if (updateAvailable)
         startThread();
@@ -51,6 +53,21 @@ OrvaneAppUpdater::OrvaneAppUpdater(const Manifest& devicesManifest, const juce::
 OrvaneAppUpdater::~OrvaneAppUpdater()
 {
     stopUpdater();
+}
+
+void OrvaneAppUpdater::PrepareDownload()
+{
+    {
+        const std::lock_guard<std::mutex> lock(addressLock);
+        preparedUrl = entryDownloadUrl;
+    }
+    startThread();
+}
+
+juce::String OrvaneAppUpdater::updateAddress() const
+{
+    const std::lock_guard<std::mutex> lock(addressLock);
+    return preparedUrl;
 }
 
 bool OrvaneAppUpdater::IsUpToDate() const

@@ -13,6 +13,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <mutex>
+
 class OrvaneAppUpdater : public KelmAppUpdater
 {
 public:
@@ -33,6 +35,12 @@ public:
     // "https://" and the entry's "download-URL", when an update is offered.
     const juce::String appUpdateDownloadUrl;
 
+    // Message thread: the download address from the program's entry, also
+    // when no update was offered, and the thread started, for a run the
+    // user starts next. A running run is left alone, so that its window
+    // still closes when it is done.
+    void PrepareDownload();
+
     // The manifest named a version, and it is not newer than the running one.
     bool IsUpToDate() const;
     bool IsProgramUpToDate() const { return IsUpToDate(); }
@@ -46,9 +54,16 @@ public:
     juce::String GetInstallerFile(const AppUpdateArchive& archive) const override;
 
 protected:
-    juce::String updateAddress() const override { return appUpdateDownloadUrl; }
+    // Read by the update thread when a run starts.
+    juce::String updateAddress() const override;
 
 private:
+    // "https://" and the entry's "download-URL", offered or not; empty
+    // without one.
+    const juce::String entryDownloadUrl;
+    mutable std::mutex addressLock;
+    juce::String preparedUrl;
+
     // entry: the program's entry of the manifest (without content when absent).
     OrvaneAppUpdater(const Manifest& devicesManifest, const juce::String& skippedVersion, AppUpdaterOptions options,
                      const ManifestValue& entry);

@@ -77,6 +77,11 @@ inline const std::string betaChannel = "beta-version";
 inline const std::string closedBetaChannel = "closed-v1-beta-version";
 inline const std::string version = "update-version";
 inline const std::string downloadUrl = "download-URL";
+// Beside the platforms: per program version, the newest video-console
+// firmware of each model this program works with.
+inline const std::string lumaraLimits = "max-lmr-map";
+inline const std::string firstLumaraLimit = "maximum-lmr-version";
+inline const std::string secondLumaraLimit = "maximum-lmrs-version";
 } // namespace AppUpdateKeys
 
 // --- products -----------------------------------------------------------------

@@ -3,8 +3,8 @@
 // dismissed, a "CLOSE" button in the bar's place. Its shown property sets
 // its visibility.
 //
-// Stand-in: it lacks the title, the bar and the button; it keeps the values
-// it is given and draws nothing.
+// Stand-in: it lacks the bar and the button and keeps the values it is
+// given; it draws only a dimmed veil and the title, plainly.
 #pragma once
 
 #include "common/Property.h"
@@ -15,8 +15,12 @@
 class LMRProgressOverlay final : public juce::Component
 {
 public:
+    static constexpr juce::uint32 dimColour = 0x99000000;
+
     LMRProgressOverlay();
     ~LMRProgressOverlay() override;
+
+    void paint(juce::Graphics& g) override;
 
     Property_Base<bool> shown { false };
     Property_Base<bool> closable { false };
@@ -24,7 +28,7 @@ public:
     Property_Base<float> progress { -1.0f };
 
 private:
-    sigslot::scoped_connection shownConnection;
+    sigslot::scoped_connection shownConnection, titleConnection;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LMRProgressOverlay)
 };

@@ -1,0 +1,233 @@
+// The mixer consoles' channel configuration pages (flagship and compact) and
+// the children each page holds: the input setup with its input tiles and pad
+// display, the per-source processing tab and the page dots. The two pages
+// differ in their children and, later, their layout.
+//
+// Stand-ins: every class here only fills its bounds dark grey and holds its
+// children; none binds to the console, lays its children out, draws its
+// controls or raises its signals from user input. The processing tab is not
+// given the main window's preset and leave-advanced requests.
+#pragma once
+
+#include "app/popups/StandInContent.h"
+#include "common/Property.h"
+#include "common/sigslot.h"
+#include "session/BaseSessionInfo.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class SyncMultiClient;
+struct GUIInfo;
+struct ProcessingProperties;
+namespace MxSyncTypes {
+class CurrentChannel;
+} // namespace MxSyncTypes
+
+// Input tiles.
+class SourceBlockMic : public StandInContent
+{
+public:
+    SourceBlockMic() : StandInContent("SourceBlockMic") {}
+};
+
+class SourceBlockMicMXS final : public SourceBlockMic
+{
+};
+
+class SourceBlockDigital : public StandInContent
+{
+public:
+    // inputType: 2 for the headset input.
+    SourceBlockDigital(int inputType, const juce::String& modelName)
+        : StandInContent("SourceBlockDigital"), inputType(inputType), modelName(modelName)
+    {
+    }
+
+    const int inputType;
+    const juce::String modelName;
+};
+
+class SourceBlockHeadset final : public SourceBlockDigital
+{
+public:
+    explicit SourceBlockHeadset(const juce::String& modelName) : SourceBlockDigital(2, modelName) {}
+};
+
+// The pads a channel can trigger.
+class ChanPadsDisplay : public StandInContent
+{
+public:
+    explicit ChanPadsDisplay(int padCount) : StandInContent("ChanPadsDisplay"), padCount(padCount) {}
+
+    const int padCount;
+};
+
+class ChanPadsDisplayMXS final : public ChanPadsDisplay
+{
+public:
+    ChanPadsDisplayMXS() : ChanPadsDisplay(8) {}
+};
+
+class ChanPadsDisplayCompact final : public ChanPadsDisplay
+{
+public:
+    ChanPadsDisplayCompact() : ChanPadsDisplay(6) {}
+};
+
+// The input setup page: its input tiles and the pad display, owned.
+class SourceSetupBase : public StandInContent
+{
+public:
+    SourceSetupBase(SyncMultiClient& client, const juce::String& modelName, sigslot::signal<>& pageSignal)
+        : StandInContent("SourceSetup"), modelName(modelName)
+    {
+        juce::ignoreUnused(client, pageSignal);
+    }
+
+    const juce::String modelName;
+    std::unique_ptr<SourceBlockDigital> headsetTile; // compact only
+    std::unique_ptr<SourceBlockMic> micTile;
+    std::unique_ptr<ChanPadsDisplay> pads;
+
+protected:
+    void hold(juce::Component* c)
+    {
+        if (c != nullptr)
+            addAndMakeVisible(c);
+    }
+};
+
+class SourceSetupMXS final : public SourceSetupBase
+{
+public:
+    SourceSetupMXS(SyncMultiClient& client, sigslot::signal<>& pageSignal)
+        : SourceSetupBase(client, "Mixara Studio", pageSignal)
+    {
+        micTile = std::make_unique<SourceBlockMicMXS>();
+        pads = std::make_unique<ChanPadsDisplayMXS>();
+        hold(micTile.get());
+        hold(pads.get());
+    }
+};
+
+class SourceSetupCompact final : public SourceSetupBase
+{
+public:
+    SourceSetupCompact(SyncMultiClient& client, sigslot::signal<>& pageSignal)
+        : SourceSetupBase(client, "Mixara Compact", pageSignal)
+    {
+        headsetTile = std::make_unique<SourceBlockHeadset>(modelName);
+        micTile = std::make_unique<SourceBlockMic>();
+        pads = std::make_unique<ChanPadsDisplayCompact>();
+        hold(headsetTile.get());
+        hold(micTile.get());
+        hold(pads.get());
+    }
+};
+
+// The per-source processing tab of the mixer consoles.
+class SourceProcessingMx final : public StandInContent
+{
+public:
+    using ButtonActions = std::array<std::function<void()>, 2>;
+
+    SourceProcessingMx(SyncMultiClient& client, sigslot::signal<>& pageSignal,
+                       sigslot::signal<ButtonActions>& buttonAction)
+        : StandInContent("SourceProcessingMx")
+    {
+        juce::ignoreUnused(client, pageSignal, buttonAction);
+    }
+};
+
+// The nine channel dots under a page.
+class PageDotsBase : public StandInContent
+{
+public:
+    static constexpr int dotCount = 9;
+
+    PageDotsBase(SyncMultiClient& client, sigslot::signal<juce::Colour>& colourSignal, sigslot::signal<>& pageSignal)
+        : StandInContent("PageDots")
+    {
+        juce::ignoreUnused(client, colourSignal, pageSignal);
+    }
+};
+
+class PageDotsMXS final : public PageDotsBase
+{
+public:
+    using PageDotsBase::PageDotsBase;
+};
+
+class PageDotsCompact final : public PageDotsBase
+{
+public:
+    using PageDotsBase::PageDotsBase;
+};
+
+// One channel configuration page; the popup shows one of the two at a time.
+class ChanConfigCompBase : public StandInContent
+{
+public:
+    using UID = BaseSessionInfo::UID;
+    using ButtonActions = SourceProcessingMx::ButtonActions;
+
+    // consoleType: 1 the flagship console, 2 the compact one.
+    ChanConfigCompBase(int consoleType, SyncMultiClient& client, sigslot::signal<bool>& show,
+                       MxSyncTypes::CurrentChannel& channel, Property_Base<UID>& currentDevice,
+                       Property_Base<bool>& flagA, GUIInfo& gui, Property_Base<bool>& flagB,
+                       ProcessingProperties& channelProcessing, ProcessingProperties& hostedProcessing,
+                       Property_Base<bool>& flagC, Property_Base<bool>& flagD, Property_Base<bool>& interactionEnabled)
+        : StandInContent("ChanConfigComp"), consoleType(consoleType)
+    {
+        juce::ignoreUnused(show, channel, currentDevice, flagA, gui, flagB, channelProcessing, hostedProcessing, flagC,
+                           flagD, interactionEnabled);
+        setOpaque(false);
+        processingTab = std::make_unique<SourceProcessingMx>(client, sharedSignal, buttonAction);
+        addAndMakeVisible(*processingTab);
+    }
+
+    // Raised by the input tiles with a source's new colour.
+    sigslot::signal<juce::Colour> colourSignal;
+    // Shared with the input setup: a press outside the page.
+    sigslot::signal<> sharedSignal;
+    sigslot::signal<ButtonActions> buttonAction;
+    sigslot::signal<> pageDotsSignal;
+
+    const int consoleType;
+    std::unique_ptr<SourceSetupBase> sourceSetup;
+    std::unique_ptr<SourceProcessingMx> processingTab;
+    std::unique_ptr<PageDotsBase> pageDots;
+
+protected:
+    void holdChildren(std::unique_ptr<SourceSetupBase> setup, std::unique_ptr<PageDotsBase> dots)
+    {
+        sourceSetup = std::move(setup);
+        pageDots = std::move(dots);
+        addAndMakeVisible(*sourceSetup);
+        addAndMakeVisible(*pageDots);
+    }
+};
+
+class ChanConfigMXS final : public ChanConfigCompBase
+{
+public:
+    template <typename... A>
+    ChanConfigMXS(SyncMultiClient& client, A&&... a) : ChanConfigCompBase(1, client, std::forward<A>(a)...)
+    {
+        holdChildren(std::make_unique<SourceSetupMXS>(client, sharedSignal),
+                     std::make_unique<PageDotsMXS>(client, colourSignal, pageDotsSignal));
+    }
+};
+
+class ChanConfigCompact final : public ChanConfigCompBase
+{
+public:
+    template <typename... A>
+    ChanConfigCompact(SyncMultiClient& client, A&&... a) : ChanConfigCompBase(2, client, std::forward<A>(a)...)
+    {
+        holdChildren(std::make_unique<SourceSetupCompact>(client, sharedSignal),
+                     std::make_unique<PageDotsCompact>(client, colourSignal, pageDotsSignal));
+    }
+};

@@ -1,0 +1,75 @@
+#include "app/popups/ChanConfigPopup.h"
+
+#include "app/popups/PopupLooks.h"
+#include "common/ThreadChecks.h"
+#include "engine/HidDevices.h"
+#include "engine/KnownUsbDevices.h"
+#include "session/OrvanePropertyEngine.h"
+#include "sync/records/ChannelRecords.h"
+
+ChanConfigPopup::ChanConfigPopup(SyncMultiClient& client, Property_Base<UID>& currentDevice,
+                                 OrvanePropertyEngine& engine, HidDevices& hidDevices,
+                                 Property_Base<bool>& interactionEnabled)
+    : RequestedPopup("Channel Configuration", &interactionEnabled, PopupLooks::channel), hid(hidDevices)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    currentChannel = std::make_unique<MxSyncTypes::CurrentChannel>(client);
+    // Both pages take the same arguments and differ in their children.
+    const auto makePage = [&](auto* kind) {
+        using Page = std::remove_pointer_t<decltype(kind)>;
+        auto page = std::make_unique<Page>(client, show, *currentChannel, currentDevice, engine.usb2MainSelected,
+                                           engine.gui, engine.usb2HostedSupported, engine.channelProcessing,
+                                           engine.usb2HostedProcessing, engine.usb2HostedFlagA, engine.usb2HostedFlagB,
+                                           interactionEnabled);
+        page->setOpaque(false);
+        return page;
+    };
+    flagshipPage = makePage(static_cast<ChanConfigMXS*>(nullptr));
+    compactPage = makePage(static_cast<ChanConfigCompact*>(nullptr));
+    setContent(flagshipPage.get());
+    onEscape = [this] { show(false); };
+
+    deviceConnection = currentDevice.changed.connect([this](UID uid) { OnCurrentDeviceChanged(uid); });
+    OnCurrentDeviceChanged(currentDevice.get());
+}
+
+ChanConfigPopup::~ChanConfigPopup()
+{
+    setContent(nullptr);
+}
+
+void ChanConfigPopup::OnCurrentDeviceChanged(UID device)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    const auto info = hid.GetDeviceInfo(int(device.unit()));
+    if (!info)
+    {
+        // The console has gone: no page of the wrong model stays open.
+        if (isVisible())
+            show(false);
+        return;
+    }
+    switch (consoleModelOf(info->productId))
+    {
+        case ConsoleModel::flagship:
+            if (getContent() != flagshipPage.get())
+                setContent(flagshipPage.get());
+            break;
+        case ConsoleModel::compact:
+            if (getContent() != compactPage.get())
+                setContent(compactPage.get());
+            break;
+        default: break;
+    }
+    resized();
+}
+
+void ChanConfigPopup::mouseDown(const juce::MouseEvent& e)
+{
+    if (getContentBounds().contains(e.getPosition()))
+        return;
+    for (ChanConfigCompBase* page :
+         { static_cast<ChanConfigCompBase*>(flagshipPage.get()), static_cast<ChanConfigCompBase*>(compactPage.get()) })
+        if (!page->sharedSignal.blocked())
+            page->sharedSignal();
+}
