@@ -28,7 +28,7 @@ namespace {
 
 // Icons of our own: the update arrow in black (drawn white), the warning
 // triangle in the red that becomes colour 118, the bin.
-constexpr const char* updateIconSvg =
+constexpr const char* updatePromptIconSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="47" height="39" viewBox="0 0 47 39"><path fill="#000000" d="M20 0h7v20h9L23.5 33 11 20h9zM2 34h43v5H2z"/></svg>)";
 constexpr const char* warningIconSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="69" height="68" viewBox="0 0 69 68"><path fill="#d12a2a" d="M34.5 0 69 68H0zM31 24v22h7V24zM31 52v7h7v-7z"/></svg>)";
@@ -124,7 +124,7 @@ void MainComponent::CheckForOrvaneUpdate()
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     auto& dialog = *updatePrompt->content;
-    dialog.icon = iconFrom(updateIconSvg, GetUIColour(0).getARGB(), GetUIColour(1));
+    dialog.icon = iconFrom(updatePromptIconSvg, GetUIColour(0).getARGB(), GetUIColour(1));
     dialog.numButtons = 2;
     dialog.text = TRANS("A new version of Mixara App is\navailable to download");
     setButton(*dialog.button1, TRANS("Download Now"), GetUIColour(1));
