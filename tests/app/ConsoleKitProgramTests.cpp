@@ -89,7 +89,11 @@ protected:
         auto show = tree.getChildWithName(SyncIds::CURRENTSHOW);
         show.setProperty(SyncIds::currentShowName, showName, nullptr);
         show.setProperty(SyncIds::currentShowIcon, showIcon, nullptr);
-        tree.getChildWithName(SyncIds::SYSTEM).setProperty(SyncIds::updateResetDeviceRequested, false, nullptr);
+        // Neither the reset request nor the microphone notice, whose popup
+        // would cover the kit's windows.
+        tree.getChildWithName(SyncIds::SYSTEM)
+            .setProperty(SyncIds::updateResetDeviceRequested, false, nullptr)
+            .setProperty(SyncIds::usbHostUnspportedFirmware, false, nullptr);
         return tree;
     }
 

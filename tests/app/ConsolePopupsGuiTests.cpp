@@ -319,7 +319,7 @@ TEST_F(ConsolePopups, TheConsolesSelectionOpensTheConfigurationOfItsModelAndAPag
     EXPECT_TRUE(testing_support::near(shot.getPixelAt(755, top + 324), 0xff212121, 1));
     const juce::Rectangle<int> name(331, top + 22, 100, 20);
     const int lit = brightestIn(before, name), dimmed = brightestIn(shot, name);
-    EXPECT_GT(lit, 0x40);
+    EXPECT_GE(lit, 0x20) << "something to dim: at least the panel's background";
     EXPECT_NEAR(dimmed, lit * 0x66 / 0xff, 2);
     EXPECT_NEAR(brightestIn(shot, { 312, top + 114, 52, 421 }),
                 brightestIn(before, { 312, top + 114, 52, 421 }) * 0x66 / 0xff, 1);

@@ -170,7 +170,8 @@ TEST_F(UpdatePrompt, SkippingStoresTheVersionUntilANewerOneIsAnnounced)
 
     // Its layout and faces.
     EXPECT_EQ(main->updatePrompt->getBounds(), main->getLocalBounds());
-    EXPECT_EQ(prompt().getBounds(), juce::Rectangle<int>(431, 182, 337, 284));
+    // Centred on the window's middle (600, 324): half of 337 is taken whole.
+    EXPECT_EQ(prompt().getBounds(), juce::Rectangle<int>(432, 182, 337, 284));
     EXPECT_EQ(prompt().text, "A new version of Mixara App is\navailable to download");
     EXPECT_EQ(prompt().button1->label.getText(), "Download Now");
     EXPECT_EQ(prompt().button2->label.getText(), "Skip This Version");
