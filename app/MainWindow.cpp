@@ -96,12 +96,29 @@ void OrvaneApplication::MainWindow::moved()
 
 void OrvaneApplication::MainWindow::keepPlaceAtWindowManager()
 {
+    const bool atOneSize = getWidth() == oneSize.x && getHeight() == oneSize.y;
     if (!isFullScreenAtWindowManager(*this))
     {
+        // Back from full screen, the window manager's late reports of the
+        // full-screen place and size are not the window's own (and the one
+        // size put back at such a place would move the window there): it asks
+        // for its place again until it is seen there, for a few reports at
+        // most, in case the window manager keeps it elsewhere.
+        if (returnsLeft > 0)
+        {
+            if (atOneSize && getPosition() == normalPosition)
+                returnsLeft = 0;
+            else
+            {
+                --returnsLeft;
+                setBounds(normalPosition.x, normalPosition.y, oneSize.x, oneSize.y);
+            }
+            return;
+        }
         // A window manager going full screen moves the window before it
         // resizes it (and before the state shows): only a place at the one
         // size is the window's own.
-        if (getWidth() == oneSize.x && getHeight() == oneSize.y && getPosition() != normalPosition)
+        if (atOneSize && getPosition() != normalPosition)
         {
             earlierPosition = normalPosition;
             normalPosition = getPosition();
@@ -111,8 +128,9 @@ void OrvaneApplication::MainWindow::keepPlaceAtWindowManager()
     // The window manager's move may have come before the state showed, so
     // that it was taken for the window's own: the full-screen corner is then
     // the place just recorded, and the one before it the window's.
-    if (getPosition() == normalPosition)
+    if (returnsLeft == 0 && getPosition() == normalPosition)
         normalPosition = earlierPosition;
+    returnsLeft = maxReturns;
     // The move first: a window manager takes a move asked for in full
     // screen as the place to go back to.
     setTopLeftPosition(normalPosition);

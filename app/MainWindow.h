@@ -73,6 +73,10 @@ private:
     juce::Point<int> oneSize;
     juce::Point<int> normalPosition;
     juce::Point<int> earlierPosition; // the place before normalPosition
+    // Reports left in which the window, back from full screen, asks for its
+    // place again.
+    static constexpr int maxReturns = 32;
+    int returnsLeft = 0;
     int titleRepaints = 0;
     bool painted = false;
     int paintsInFull = 0;
