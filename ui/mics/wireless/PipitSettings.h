@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ui/mics/wireless/Airlet2SettingsBase.h"
+#include "ui/mics/wireless/WirelessWarningLookAndFeel.h"
 
 class PipitSettings final : public Airlet2SettingsBase
 {
@@ -14,6 +15,9 @@ public:
           diskFormatter(diskFormatter)
     {
     }
+
+    // Its warnings' and confirmations' look.
+    using LookAndFeel = WirelessWarningLookAndFeel;
 
     Airlet2DiskFormatter& diskFormatter;
 };
