@@ -13,6 +13,7 @@
 #include "update/manifest/VersionTriple.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -615,6 +616,17 @@ TEST_F(ArrivalTest, UpdatedMicrophonesGetTheirSettingsBackInOrder)
     };
     EXPECT_EQ(afterPlugReads(), brambleWrites) << "high pass, gate, compressor, Deepwell, Airglow, the gate off, "
                                                   "then the macros and processing, before any poll";
+    // The macro worker's own sends for this unit end before the next one
+    // arrives, so that none falls among the next one's writes: its records
+    // then hold Depth 75, Sparkle 80 and Punch 70 mapped.
+    auto& fx = session->FindDevice(UID(BaseSessionInfo::BrambleUsb, bramble))->info.zarnexFx[0];
+    const auto near = [](float a, float want) { return std::abs(a - want) < 1e-3f; };
+    ASSERT_TRUE(testing_support::pumpUntil([&] {
+        backend.flush();
+        return near(fx.deepwell.get().drive, 67.5f) && near(fx.airglow.get().harmonics, 72.0f)
+               && near(fx.compressor.get().threshold, -25.2f);
+    }));
+    testing_support::pumpPosted();
     backend.clearOutputLog();
 
     const int linnet = arrive(P::linnetFifthGenB, "LN-1", 0x0100, updatedUnit(P::linnetFifthGenB));
