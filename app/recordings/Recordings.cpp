@@ -35,6 +35,7 @@ Recordings::Recordings(OrvaneContents& c, FilePlayer& p, Property_Base<int>& fil
 Recordings::~Recordings()
 {
     connections.clear();
+    showConnections.clear();
     content.removeMouseListener(this);
     for (auto* row : items)
         row->removeComponentListener(this);
@@ -57,6 +58,7 @@ void Recordings::OnContentsChanged(int)
         row->removeComponentListener(this);
     content.removeAllChildren();
     items.clear();
+    showConnections.clear();
     shows.clear();
     checkedCount.set(0);
 
@@ -71,7 +73,7 @@ void Recordings::OnContentsChanged(int)
             auto* show = new ShowItem(record.showName, record.showIcon);
             content.addAndMakeVisible(show);
             shows.add(show);
-            connections.emplace_back(show->isExpanded.changed.connect([this](bool) { UpdateVisibility(); }));
+            showConnections.emplace_back(show->isExpanded.changed.connect([this](bool) { UpdateVisibility(); }));
             lastShow = record.showName;
         }
         auto* row = new RecordingItem(*this, record, contents, player);

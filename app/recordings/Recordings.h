@@ -106,6 +106,7 @@ private:
     juce::Component content;
     bool layoutSuspended = false;
     std::vector<sigslot::scoped_connection> connections;
+    std::vector<sigslot::scoped_connection> showConnections; // of the headers of the last rebuild
 };
 
 class Recordings::RecordingItem : public juce::Component, public juce::Button::Listener, public juce::Label::Listener

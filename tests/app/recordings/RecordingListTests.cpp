@@ -261,6 +261,8 @@ TEST_F(ListTest, NewAllAndNoneCheckAndClearRows)
 TEST_F(ListTest, PanelsLayOutTheirControlsAndHideTheSelectionBelowTwoRecordings)
 {
     ASSERT_EQ(show(deviceFolder("card", { 10, 20 })), 2);
+    // Settled rows run no timer: the list adds no wake-up while nothing changes.
+    EXPECT_EQ(clock.runningTimers(), 0u);
     auto& selection = panel->GetSelectionPanel();
     EXPECT_EQ(selection.getBounds(), juce::Rectangle<int>(0, 0, 450, 92));
     EXPECT_EQ(selection.GetNewButton().getBounds(), juce::Rectangle<int>(11, 11, 88, 30));

@@ -171,10 +171,14 @@ TEST_F(RowTest, FourChaptersOpenFrom64To199In33MsStepsAndCloseAgain)
         EXPECT_GT(heights[k], heights[k - 1]);
     EXPECT_EQ(i->GetChapterRows()[3]->getBounds(), juce::Rectangle<int>(44, 64 + 90, 450 - 44, 30));
 
+    // Settled, the row runs no timer.
+    EXPECT_EQ(clock.runningTimers(), 0u);
+
     i->isExpanded.set(false);
     settle();
     EXPECT_EQ(i->getHeight(), 64);
     EXPECT_FALSE(i->IsAnimating());
+    EXPECT_EQ(clock.runningTimers(), 0u);
 }
 
 TEST_F(RowTest, BadRecordsDrawTheNearestColourAndShowNamesAsOneLine)
