@@ -5,21 +5,25 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace recording_icons {
+#include <map>
+#include <mutex>
 
-std::unique_ptr<juce::Drawable> openTriangle()
+namespace recording_icons {
+namespace {
+
+std::unique_ptr<juce::Drawable> svgOpenTriangle()
 {
     return createDrawableFromSvg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="9" height="7" viewBox="0 0 9 7">)"
                                  R"(<path d="M0 0H9L4.5 7Z" fill="#000000"/></svg>)");
 }
 
-std::unique_ptr<juce::Drawable> closedTriangle()
+std::unique_ptr<juce::Drawable> svgClosedTriangle()
 {
     return createDrawableFromSvg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="7" height="9" viewBox="0 0 7 9">)"
                                  R"(<path d="M0 0L7 4.5L0 9Z" fill="#000000"/></svg>)");
 }
 
-std::unique_ptr<juce::Drawable> chapterIcon()
+std::unique_ptr<juce::Drawable> svgChapterIcon()
 {
     return createDrawableFromSvg(
         R"(<svg xmlns="http://www.w3.org/2000/svg" width="17" height="10" viewBox="0 0 17 10">)"
@@ -27,14 +31,14 @@ std::unique_ptr<juce::Drawable> chapterIcon()
         R"(<rect x="0" y="8" width="11" height="2" fill="#000000"/><path d="M13 2L17 5L13 8Z" fill="#000000"/></svg>)");
 }
 
-std::unique_ptr<juce::Drawable> markerIcon()
+std::unique_ptr<juce::Drawable> svgMarkerIcon()
 {
     return createDrawableFromSvg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="7" height="11" viewBox="0 0 7 11">)"
                                  R"(<rect x="0" y="0" width="1.5" height="11" fill="#000000"/>)"
                                  R"(<path d="M1.5 0L7 2.5L1.5 5Z" fill="#000000"/></svg>)");
 }
 
-std::unique_ptr<juce::Drawable> timeReference()
+std::unique_ptr<juce::Drawable> svgTimeReference()
 {
     return createDrawableFromSvg(
         R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="18" viewBox="0 0 16 18">)"
@@ -43,7 +47,7 @@ std::unique_ptr<juce::Drawable> timeReference()
         R"(<path d="M8 6V10.5H11" fill="none" stroke="#FFA800" stroke-width="1.6"/></svg>)");
 }
 
-std::unique_ptr<juce::Drawable> filterIcon()
+std::unique_ptr<juce::Drawable> svgFilterIcon()
 {
     // Six white segments on a ring.
     juce::String svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="13" height="14" viewBox="0 0 13 14">)";
@@ -54,16 +58,63 @@ std::unique_ptr<juce::Drawable> filterIcon()
     return createDrawableFromSvg(svg.toStdString());
 }
 
-std::unique_ptr<juce::Drawable> filterArrowDown()
+std::unique_ptr<juce::Drawable> svgFilterArrowDown()
 {
     return createDrawableFromSvg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="8" viewBox="0 0 10 8">)"
                                  R"(<path d="M0 0H10L5 8Z" fill="#000000"/></svg>)");
 }
 
-std::unique_ptr<juce::Drawable> filterArrowUp()
+std::unique_ptr<juce::Drawable> svgFilterArrowUp()
 {
     return createDrawableFromSvg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="9" height="9" viewBox="0 0 9 9">)"
                                  R"(<path d="M0 9H9L4.5 0Z" fill="#000000"/></svg>)");
+}
+
+// Each drawing is parsed once; every user gets its own copy.
+std::unique_ptr<juce::Drawable> copyOf(std::unique_ptr<juce::Drawable> (*parse)())
+{
+    static std::map<std::unique_ptr<juce::Drawable> (*)(), std::unique_ptr<juce::Drawable>> parsed;
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto& d = parsed[parse];
+    if (d == nullptr)
+        d = parse();
+    return d != nullptr ? d->createCopy() : nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<juce::Drawable> openTriangle()
+{
+    return copyOf(svgOpenTriangle);
+}
+std::unique_ptr<juce::Drawable> closedTriangle()
+{
+    return copyOf(svgClosedTriangle);
+}
+std::unique_ptr<juce::Drawable> chapterIcon()
+{
+    return copyOf(svgChapterIcon);
+}
+std::unique_ptr<juce::Drawable> markerIcon()
+{
+    return copyOf(svgMarkerIcon);
+}
+std::unique_ptr<juce::Drawable> timeReference()
+{
+    return copyOf(svgTimeReference);
+}
+std::unique_ptr<juce::Drawable> filterIcon()
+{
+    return copyOf(svgFilterIcon);
+}
+std::unique_ptr<juce::Drawable> filterArrowDown()
+{
+    return copyOf(svgFilterArrowDown);
+}
+std::unique_ptr<juce::Drawable> filterArrowUp()
+{
+    return copyOf(svgFilterArrowUp);
 }
 
 } // namespace recording_icons

@@ -6,6 +6,10 @@
 
 #include <memory>
 
+namespace juce {
+class Drawable;
+}
+
 namespace recording_icons {
 
 std::unique_ptr<juce::Drawable> openTriangle();    // 9 x 7, pointing down

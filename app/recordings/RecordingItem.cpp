@@ -209,7 +209,7 @@ Recordings::RecordingItem::RecordingItem(Recordings& o, const OrvaneContents::Re
 
     dateLabel.setFont(getAppFont(0, 14.0f));
     dateLabel.setJustificationType(juce::Justification::centredLeft);
-    dateLabel.setText(MakeDateText(record.creationTime), juce::dontSendNotification);
+    dateLabel.setText(owner.FormatRowDate(record.creationTime), juce::dontSendNotification);
     dateLabel.setAccessible(false);
     addAndMakeVisible(dateLabel);
     durationLabel.setFont(getAppFont(0, 14.0f));
@@ -233,7 +233,6 @@ Recordings::RecordingItem::RecordingItem(Recordings& o, const OrvaneContents::Re
     connections.emplace_back(name.changed.connect([this](const juce::String& n) { OnNameChanged(n); }));
     connections.emplace_back(isChecked.changed.connect([this](bool v) { OnCheckedChanged(v); }));
     connections.emplace_back(isExpanded.changed.connect([this](bool v) { OnExpandedChanged(v); }));
-    checkedCountConnection = owner.checkedCount.changed.connect([this](int n) { OnCheckedCountChanged(n); });
 
     OnCheckedCountChanged(owner.checkedCount.get());
     lookAndFeelChanged();
@@ -247,16 +246,6 @@ Recordings::RecordingItem::~RecordingItem()
     expandButton.removeListener(this);
     checkBox.removeListener(this);
     nameLabel.removeListener(this);
-}
-
-juce::String Recordings::RecordingItem::MakeDateText(std::int64_t creationTime) const
-{
-    auto t = FormatRecordingDate(juce::Time(creationTime), true, false);
-    const auto today = FormatRecordingDate(juce::Time(owner.GetClock().wallMs()), false, false);
-    if (today.isNotEmpty() && t.contains(today))
-        t = t.replace(today, "TODAY");
-    t = ReplaceNonAscii(t, " ");
-    return t.contains("am") ? t.replace("am", "AM") : t.replace("pm", "PM");
 }
 
 int Recordings::RecordingItem::GetTargetHeight() const
@@ -366,6 +355,14 @@ void Recordings::RecordingItem::OnCheckedChanged(bool checked)
 
 void Recordings::RecordingItem::OnCheckedCountChanged(int count)
 {
+    // Only the step between none and some checked changes anything; "All"
+    // on many rows would otherwise touch every row once per row.
+    if (lastCheckedCount >= 0 && (lastCheckedCount > 0) == (count > 0))
+    {
+        lastCheckedCount = count;
+        return;
+    }
+    lastCheckedCount = count;
     expandButton.setEnabled(count == 0);
     if (count > 0)
     {

@@ -1,5 +1,6 @@
 #include "app/recordings/Recordings.h"
 
+#include "audio/formats/RecordingMetadata.h"
 #include "audio/playback/FilePlayer.h"
 
 namespace {
@@ -29,6 +30,10 @@ Recordings::Recordings(OrvaneContents& c, FilePlayer& p, Property_Base<int>& fil
         contents.selectedName.changed.connect([this](const juce::String& n) { OnSelectedRecordingRenamed(n); }));
     connections.emplace_back(colourFilter.changed.connect([this](int) { UpdateVisibility(); }));
     connections.emplace_back(showAll.connect([this] { ExpandAllShows(); }));
+    connections.emplace_back(checkedCount.changed.connect([this](int n) {
+        for (auto* row : items)
+            row->OnCheckedCountChanged(n);
+    }));
     lookAndFeelChanged();
 }
 
@@ -274,4 +279,19 @@ void Recordings::componentMovedOrResized(juce::Component&, bool, bool wasResized
 {
     if (!layoutSuspended && wasResized)
         resized();
+}
+
+juce::String Recordings::FormatRowDate(std::int64_t creationTime)
+{
+    if (dateWithTime == nullptr)
+    {
+        dateWithTime = std::make_unique<RecordingDateFormatter>(true, false);
+        dateOnly = std::make_unique<RecordingDateFormatter>(false, false);
+    }
+    auto t = dateWithTime->format(juce::Time(creationTime));
+    const auto today = dateOnly->format(juce::Time(clock.wallMs()));
+    if (today.isNotEmpty() && t.contains(today))
+        t = t.replace(today, "TODAY");
+    t = ReplaceNonAscii(t, " ");
+    return t.contains("am") ? t.replace("am", "AM") : t.replace("pm", "PM");
 }

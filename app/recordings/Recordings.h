@@ -22,6 +22,7 @@
 #include <vector>
 
 class FilePlayer;
+class RecordingDateFormatter;
 
 // One chapter, marker or start point under an open recording row: plays from
 // its point, Shift widens the waveform selection to it.
@@ -72,7 +73,9 @@ public:
                sigslot::signal<>& showAll, Clock& clock);
     ~Recordings() override;
 
-    // Checked rows; the rows write and follow it.
+    // Checked rows; the rows write it, and the list hands every change to
+    // each of them (one connection, not one per row: connecting thousands of
+    // slots to one signal costs the square of their number).
     Property_Base<int> checkedCount { 0 };
     // Emptied by the list panel when the folder changes (then resized()).
     juce::OwnedArray<RecordingItem> items;
@@ -93,6 +96,9 @@ public:
     const juce::OwnedArray<ShowItem>& GetShows() const { return shows; }
     juce::Viewport& GetViewport() { return viewport; }
     Clock& GetClock() { return clock; }
+    // A row's date text: short date with time, today's date as "TODAY",
+    // ASCII only, "AM"/"PM". The locale's formatters are made once.
+    juce::String FormatRowDate(std::int64_t creationTime);
 
 private:
     friend class RecordingItem;
@@ -107,6 +113,7 @@ private:
     bool layoutSuspended = false;
     std::vector<sigslot::scoped_connection> connections;
     std::vector<sigslot::scoped_connection> showConnections; // of the headers of the last rebuild
+    std::unique_ptr<RecordingDateFormatter> dateWithTime, dateOnly;
 };
 
 class Recordings::RecordingItem : public juce::Component, public juce::Button::Listener, public juce::Label::Listener
@@ -163,8 +170,6 @@ public:
     juce::Rectangle<int> GetStrip() const { return strip; }
 
 private:
-    juce::String MakeDateText(std::int64_t creationTime) const;
-
     Recordings& owner;
     OrvaneContents& contents;
     FilePlayer& player;
@@ -182,8 +187,8 @@ private:
     RecordingNameFilter nameFilter;
     juce::Rectangle<int> strip;
     bool renamable = false;
+    int lastCheckedCount = -1;
     ClockTimer timer;
-    sigslot::scoped_connection checkedCountConnection;
     std::vector<sigslot::scoped_connection> connections;
 };
 

@@ -88,6 +88,8 @@ TEST_F(ListTest, PressesLoadSelectAndCheckRows)
     press(*peer, row(0).GetCheckBox(), { 9, 9 });
     EXPECT_EQ(list().checkedCount.get(), 0);
     EXPECT_NE(contents->selectedIndex.get(), -2);
+    EXPECT_TRUE(row(2).GetExpandButton().isEnabled());
+    EXPECT_FALSE(row(2).GetNameLabel().isEditableOnDoubleClick()); // a device recording keeps its name
 
     // Empty space below the rows: none.
     press(*peer, row(0), { 200, 20 });
