@@ -99,9 +99,13 @@ TEST_F(ListTest, PressesLoadSelectAndCheckRows)
 
     // Stale indices from the library are ignored.
     contents->checkedIndices = { 7, -3 };
-    contents->selectedIndex.set(9);
+    contents->selectedIndex.set(-2);
     contents->selectionColour.set(4);
+    contents->selectedIndex.set(9);
+    contents->selectionColour.set(5);
     contents->selectedName.set("x");
+    for (auto* r : list().items)
+        EXPECT_FALSE(r->isSelected.get());
     EXPECT_EQ(row(0).name.get(), "REC00003");
 }
 
