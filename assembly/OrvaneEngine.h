@@ -15,6 +15,7 @@
 #include "common/sigslot.h"
 #include "session/BaseSessionInfo.h"
 #include "session/Session.h"
+#include "sync/records/ConsoleRecordsFwd.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -38,9 +39,6 @@ class FilePlayer;
 class OrvaneContents;
 class PadAssigner;
 class SyncMultiClient;
-template <typename T>
-class SyncProperty;
-struct Mx2NetworkData;
 
 namespace juce {
 class AudioFormatManager;
@@ -53,28 +51,6 @@ namespace Usb {
 class DeviceDetector;
 class Detector;
 } // namespace Usb
-namespace MxSyncTypes {
-struct SoundPads;
-struct Brightness;
-struct Shows;
-struct CurrentShow;
-struct SoundPadsRecorder;
-struct MiscSystem;
-struct StorageVolumes;
-struct SystemUpdate;
-struct Output;
-struct DateTime;
-struct Recorder;
-struct Radio;
-struct FxPresets;
-template <bool Shared>
-struct MasterChannel;
-struct TidelStreamMix;
-} // namespace MxSyncTypes
-namespace SyncArray {
-template <typename T, size_t N>
-class Fixed;
-}
 
 // The console device page's sub-page, shared by the main window's title bar,
 // the console pages and the pad editor.

@@ -19,6 +19,7 @@
 #include "devices/wireless/Airlet2DiskJobs.h"
 #include "records/ShellViewTypes.h"
 #include "session/BaseSessionInfo.h"
+#include "sync/records/ConsoleRecordsFwd.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -61,12 +62,6 @@ class TidelInfoPop;
 class UnrecognizedUSBMicPopup;
 class WirelessDiagnosticsWindow;
 enum class MXSUIMode : int;
-namespace MxSyncTypes {
-struct Brightness;
-struct SoundPads;
-struct CurrentShow;
-struct SoundPadsRecorder;
-} // namespace MxSyncTypes
 
 class MainComponent final : public juce::Component
 {

@@ -14,6 +14,7 @@
 #include "common/sigslot.h"
 #include "records/ShellViewTypes.h"
 #include "session/BaseSessionInfo.h"
+#include "sync/records/ConsoleRecordsFwd.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -31,30 +32,9 @@ class OrvaneSession;
 class PadAssigner;
 class SettingsPage;
 class SyncMultiClient;
-template <typename T>
-class SyncProperty;
-struct Mx2NetworkData;
 enum class MXSUIMode : int;
 namespace juce {
 class AudioFormatManager;
-}
-namespace MxSyncTypes {
-struct Brightness;
-struct SoundPads;
-struct Shows;
-struct CurrentShow;
-struct SoundPadsRecorder;
-struct MiscSystem;
-struct StorageVolumes;
-struct Output;
-template <bool Shared>
-struct MasterChannel;
-struct Recorder;
-struct TidelStreamMix;
-} // namespace MxSyncTypes
-namespace SyncArray {
-template <typename T, size_t N>
-class Fixed;
 }
 
 class RightPanel final : public juce::Component

@@ -12,6 +12,7 @@
 #include "records/ShellViewTypes.h"
 #include "session/BaseSessionInfo.h"
 #include "ui/console/kit/FillComponent.h"
+#include "sync/records/ConsoleRecordsFwd.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -38,30 +39,9 @@ class Sable2Settings;
 class SyncMultiClient;
 class VesperSettings;
 class WirelessTxPairing;
-template <typename T>
-class SyncProperty;
-struct Mx2NetworkData;
 enum class MXSUIMode : int;
 namespace juce {
 class AudioFormatManager;
-}
-namespace MxSyncTypes {
-struct Brightness;
-struct SoundPads;
-struct Shows;
-struct CurrentShow;
-struct SoundPadsRecorder;
-struct MiscSystem;
-struct StorageVolumes;
-struct Output;
-template <bool Shared>
-struct MasterChannel;
-struct Recorder;
-struct TidelStreamMix;
-} // namespace MxSyncTypes
-namespace SyncArray {
-template <typename T, size_t N>
-class Fixed;
 }
 
 class SettingsPage final : public juce::Component, private juce::ComponentListener

@@ -11,6 +11,7 @@
 #include "common/sigslot.h"
 #include "records/ShellViewTypes.h"
 #include "session/BaseSessionInfo.h"
+#include "sync/records/ConsoleRecordsFwd.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,29 +22,9 @@ class HidDevices;
 class OrvaneSession;
 class PadAssigner;
 class SyncMultiClient;
-template <typename T>
-class SyncProperty;
-struct Mx2NetworkData;
 enum class MXSUIMode : int;
 namespace juce {
 class AudioFormatManager;
-}
-namespace MxSyncTypes {
-struct Brightness;
-struct SoundPads;
-struct CurrentShow;
-struct SoundPadsRecorder;
-struct MiscSystem;
-struct StorageVolumes;
-struct Output;
-template <bool Shared>
-struct MasterChannel;
-struct Recorder;
-struct TidelStreamMix;
-} // namespace MxSyncTypes
-namespace SyncArray {
-template <typename T, size_t N>
-class Fixed;
 }
 
 class MXSSettings final : public juce::Component
