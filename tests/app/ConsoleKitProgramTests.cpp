@@ -30,7 +30,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -145,9 +144,7 @@ protected:
         auto* window = app->mainWindowObject();
         window->toFront(false);
         testing_support::pumpFlushing(backend, 3, 100);
-        char id[32];
-        std::snprintf(id, sizeof id, "0x%lx", reinterpret_cast<unsigned long>(window->getPeer()->getNativeHandle()));
-        const auto image = testing_support::grabWindow(id);
+        const auto image = testing_support::grabPeer(*window->getPeer());
         if (image.isValid())
             testing_support::keepScreenshot(image, name);
         return image;

@@ -49,7 +49,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -161,9 +160,7 @@ protected:
         auto* window = app->mainWindowObject();
         window->toFront(false);
         pumpFor(300);
-        char id[32];
-        std::snprintf(id, sizeof id, "0x%lx", reinterpret_cast<unsigned long>(window->getPeer()->getNativeHandle()));
-        const auto image = testing_support::grabWindow(id);
+        const auto image = testing_support::grabPeer(*window->getPeer());
         if (image.isValid())
             testing_support::keepScreenshot(image, name);
         return image;

@@ -48,7 +48,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -196,9 +195,7 @@ protected:
         auto* window = app->mainWindowObject();
         window->toFront(false);
         pumpFor(300);
-        char id[32];
-        std::snprintf(id, sizeof id, "0x%lx", reinterpret_cast<unsigned long>(window->getPeer()->getNativeHandle()));
-        const auto image = testing_support::grabWindow(id);
+        const auto image = testing_support::grabPeer(*window->getPeer());
         if (image.isValid())
             testing_support::keepScreenshot(image, name);
         return image;

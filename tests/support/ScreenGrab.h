@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,12 @@ inline juce::Image grabWindow(const std::string& windowId = "root", const std::s
 {
     TempFolder temp;
     return grabWindowTo(windowId, juce::File(temp.path()).getChildFile("grab.png"), display);
+}
+
+// A window of this process by its peer; an invalid image when import fails.
+inline juce::Image grabPeer(juce::ComponentPeer& peer)
+{
+    return grabWindow(std::to_string(reinterpret_cast<std::uintptr_t>(peer.getNativeHandle())));
 }
 
 inline juce::Image grabScreen()
