@@ -121,10 +121,7 @@ std::string LinuxShellPlatform::displayName()
 bool LinuxShellPlatform::displayAnswers()
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    // Not JUCE's fallback to ":0.0" without DISPLAY: a display the user did
-    // not name is not where the windows should appear.
-    const auto name = displayName();
-    return !name.empty() && x11DisplayAnswers(name);
+    return x11DisplayAnswers();
 }
 
 std::string LinuxShellPlatform::appFontFolder()

@@ -26,23 +26,18 @@ int onDisplayLost(::Display* display)
 
 } // namespace
 
-bool x11DisplayAnswers(const std::string& name)
+bool x11DisplayAnswers()
 {
-    if (name.empty())
-        return false; // Xlib would take DISPLAY again
-    // DISPLAY's own server through the connection JUCE opens for its
-    // windows anyway: a second connection, made and closed first, costs the
-    // start-up a handshake and its replies.
-    if (const char* display = std::getenv("DISPLAY"); display != nullptr && name == display)
-    {
-        auto* x11 = juce::XWindowSystem::getInstance();
-        return x11 != nullptr && x11->getDisplay() != nullptr;
-    }
-    Display* display = XOpenDisplay(name.c_str());
-    if (display == nullptr)
+    // JUCE would fall back to ":0.0": a display the user did not name is not
+    // where the windows should appear.
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0')
         return false;
-    XCloseDisplay(display);
-    return true;
+    // Through the connection JUCE opens for its windows anyway: a second
+    // connection, made and closed first, costs the start-up a handshake and
+    // its replies.
+    auto* x11 = juce::XWindowSystem::getInstance();
+    return x11 != nullptr && x11->getDisplay() != nullptr;
 }
 
 void sayWhenX11DisplayIsLost(const std::string& line)

@@ -4,9 +4,9 @@
 
 #include <string>
 
-// For DISPLAY's own name, connects JUCE to it (as its first window would);
-// another name gets a connection of its own, closed again.
-bool x11DisplayAnswers(const std::string& name);
+// Whether the X server DISPLAY names answers, through JUCE's own connection
+// (made here, as its first window would make it); false without DISPLAY.
+bool x11DisplayAnswers();
 
 // Message thread, once the display answers. Should the connection to the X
 // server break (the server ended or crashed), line goes to standard error
