@@ -201,6 +201,12 @@ TEST_F(LumaraWindowTest, ShownCentredOnItsAnchorOnceAndKeptInsideTheMonitor)
     EXPECT_EQ(window->getHeight(), 762);
     EXPECT_EQ(window->getRight(), monitor.getRight()) << "shifted inside";
     EXPECT_EQ(window->getBottom(), monitor.getBottom());
+
+    // An anchor on no display: the main one.
+    window->closeButtonPressed();
+    anchor.setTopLeftPosition(-5000, -5000);
+    showWindow();
+    EXPECT_EQ(window->getPosition(), monitor.getPosition());
 }
 
 TEST_F(LumaraWindowTest, ADragOnTheTitleBarMovesItAndADoubleClickDoesNothing)
