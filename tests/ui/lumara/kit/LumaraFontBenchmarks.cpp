@@ -4,12 +4,17 @@
 //   FontAtEachDraw  GetLumaraFont(16) for every text
 //   KeptFont        one juce::Font made once
 //
+// and the About call-out's background painted 100 times:
+//   CallOutShadowCached  the look's own drawing: the shadow made once
+//   CallOutShadowEachPaint  the shadow drawn again at every paint
+//
 // Built with -DORVANE_BENCHMARKS=ON:
 //   build/<dir>/tests/ui/lumara/ui_lumara_benchmarks
 #include "tests/support/JuceBenchmarkMain.h"
 #include "ui/lumara/kit/LumaraFont.h"
+#include "ui/lumara/kit/LumaraLookAndFeel.h"
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <benchmark/benchmark.h>
 
@@ -43,6 +48,43 @@ void KeptFont(benchmark::State& state)
     drawTexts(state, [&kept] { return kept; });
 }
 
+template <bool eachPaint>
+void callOutPaints(benchmark::State& state)
+{
+    LumaraLookAndFeel look;
+    juce::Component parent, content;
+    parent.setBounds(0, 0, 1325, 762);
+    content.setSize(402, 345);
+    juce::CallOutBox box(content, { 661, 200, 1, 1 }, &parent);
+    box.setArrowSize(0.0f);
+    juce::Path outline;
+    outline.addRoundedRectangle(box.getLocalBounds().reduced(20).toFloat(), 20.0f);
+    juce::Image frame(juce::Image::ARGB, box.getWidth(), box.getHeight(), true, juce::SoftwareImageType());
+    juce::Graphics g(frame);
+    for (auto _ : state)
+    {
+        juce::Image cached;
+        for (int i = 0; i < 100; ++i)
+        {
+            if (eachPaint)
+                cached = {};
+            look.drawCallOutBoxBackground(box, g, outline, cached);
+        }
+    }
+}
+
+void CallOutShadowCached(benchmark::State& state)
+{
+    callOutPaints<false>(state);
+}
+
+void CallOutShadowEachPaint(benchmark::State& state)
+{
+    callOutPaints<true>(state);
+}
+
+BENCHMARK(CallOutShadowCached)->Unit(benchmark::kMillisecond);
+BENCHMARK(CallOutShadowEachPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(FontAtEachDraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(KeptFont)->Unit(benchmark::kMillisecond);
 
