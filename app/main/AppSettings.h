@@ -7,7 +7,7 @@
 
 #include "common/sigslot.h"
 #include "ui/common/ColouredDrawableButton.h"
-#include "ui/console/kit/FillComponent.h"
+#include "ui/common/FillComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

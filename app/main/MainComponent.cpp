@@ -34,7 +34,7 @@
 #include "ui/common/OnboardRecordingsWindow.h"
 #include "ui/common/OrvaneUpdateWindow.h"
 #include "ui/common/ProgressOverlay.h"
-#include "ui/console/kit/FillComponent.h"
+#include "ui/common/FillComponent.h"
 #include "ui/console/kit/MxDialogPopup.h"
 #include "ui/lumara/kit/LMRProgressOverlay.h"
 #include "ui/mics/diagnostics/WirelessDiagnosticsComponent.h"

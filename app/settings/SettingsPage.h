@@ -11,7 +11,7 @@
 #include "common/sigslot.h"
 #include "records/ShellViewTypes.h"
 #include "session/BaseSessionInfo.h"
-#include "ui/console/kit/FillComponent.h"
+#include "ui/common/FillComponent.h"
 #include "sync/records/ConsoleRecordsFwd.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

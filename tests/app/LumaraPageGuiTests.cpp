@@ -14,6 +14,8 @@
 #include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
 #include "ui/lumara/kit/LumaraDialogues.h"
+#include "ui/lumara/kit/LumaraLookAndFeelWithTitlebar.h"
+#include "ui/lumara/kit/LumaraMainMenu.h"
 #include "ui/lumara/mixer/MixerPanel.h"
 #include "ui/lumara/mixer/RecStreamViewPanel.h"
 #include "ui/lumara/settings/LumaraAutoSwitching.h"
@@ -302,6 +304,70 @@ TEST_F(LumaraPage, TwoHundredDeviceChangesAcrossEveryKindWithBothWindowsOpenThen
     main.reset();
     for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
         EXPECT_EQ(dynamic_cast<LumaraWindow*>(juce::Desktop::getInstance().getComponent(i)), nullptr);
+}
+
+// The video console's windows in the running program: the Scene Builder's
+// title bar names the page's console and follows its renaming, ABOUT tells
+// its serial, firmware and our version, the mixer's dialog layer answers a
+// peer click once, and Ctrl+W closes and unbinds until the tab opens the
+// window again, centred.
+TEST_F(LumaraPage, TheWindowsTitleBarAboutDialogAndCtrlWWorkOverThePage)
+{
+    auto* record = session->FindDevice(stage);
+    ASSERT_NE(record, nullptr);
+    record->info.serialNumber = "LMR-B";
+    record->info.lumaraSoftwareVersion.set("1.2.07.1190");
+    auto& builder = *lumara().sceneBuilderWindow;
+    openByPeer(LumaraSettings::sceneBuilderTab, builder);
+    auto& panel = *dynamic_cast<LumaraLookAndFeelWithTitlebar::CustomPanel*>(builder.getMaximiseButton());
+    EXPECT_EQ(panel.getNameLabel().getText(), "Stage");
+    record->info.name.set("Stage 2");
+    EXPECT_EQ(panel.getNameLabel().getText(), "Stage 2");
+
+    auto& menu = panel.getMainMenu();
+    menu.OnMenuResult(1);
+    juce::CallOutBox* box = nullptr;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+                if ((box = dynamic_cast<juce::CallOutBox*>(juce::Desktop::getInstance().getComponent(i))) != nullptr)
+                    return true;
+            return false;
+        },
+        5000));
+    EXPECT_EQ(menu.getAboutPopOver().getText().getText(),
+              "ABOUT\nSERIAL\nLMR-B\nDEVICE FIRMWARE\n1.2.07.1190\nSOFTWARE VERSION\n2.0.105");
+    box->exitModalState(0);
+    ASSERT_TRUE(pumpUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+
+    auto& mixer = *lumara().audioMixerWindow;
+    openByPeer(LumaraSettings::audioMixerTab, mixer);
+    auto& layer = *mixer.content->dialogues;
+    int deletes = 0;
+    layer.ShowOkCancel(
+        "ARE YOU SURE YOU WANT TO DELETE\n'SCENE A'?", "DELETE", "CANCEL", [&] { ++deletes; }, {},
+        juce::Colour(0xffff0055), juce::Colours::white);
+    auto& remove = layer.getOkButton();
+    testing_support::clickThroughPeer(*mixer.getPeer(),
+                                      mixer.getLocalPoint(&remove, remove.getLocalBounds().getCentre()).toFloat());
+    EXPECT_EQ(deletes, 1);
+    EXPECT_FALSE(layer.isVisible());
+    mixer.closeButtonPressed();
+
+    builder.toFront(true);
+    testing_support::pumpFor(100);
+    builder.getPeer()->handleKeyPress(juce::KeyPress('w', juce::ModifierKeys::commandModifier, 'w'));
+    ASSERT_TRUE(pumpUntil([&] { return !builder.isOnDesktop(); }, 5000));
+    EXPECT_EQ(builder.device.get(), UID());
+    clickTab(LumaraSettings::sceneBuilderTab);
+    ASSERT_TRUE(pumpUntil([&] { return builder.isShowing(); }, 5000));
+    EXPECT_EQ(builder.device.get(), stage);
+    const auto user =
+        juce::Desktop::getInstance().getDisplays().getDisplayForRect(builder.getScreenBounds())->totalArea;
+    const auto centred = builder.getBounds().withCentre(lumara().getScreenBounds().getCentre()).constrainedWithin(user);
+    EXPECT_LE(std::abs(builder.getX() - centred.getX()), 16);
+    EXPECT_LE(std::abs(builder.getY() - centred.getY()), 16);
+    builder.closeButtonPressed();
 }
 
 } // namespace

@@ -47,7 +47,7 @@
 #include "ui/common/OnboardRecordingsWindow.h"
 #include "ui/common/OrvaneUpdateWindow.h"
 #include "ui/common/ProgressOverlay.h"
-#include "ui/console/kit/FillComponent.h"
+#include "ui/common/FillComponent.h"
 #include "ui/console/kit/MxDialogPopup.h"
 #include "ui/lumara/kit/LMRProgressOverlay.h"
 #include "ui/mics/diagnostics/WirelessDiagnosticsWindow.h"
@@ -854,6 +854,8 @@ TEST_F(MainComponentOnScreen, TheVideoConsolesProgressTextShowsItsOverlayWithABa
     EXPECT_EQ(overlay.title.get(), juce::String("Uploading show"));
     EXPECT_FALSE(overlay.closable.get());
     EXPECT_EQ(overlay.progress.get(), -1.0f);
+    EXPECT_TRUE(overlay.getBar().isVisible());
+    EXPECT_EQ(overlay.getBarValue(), -1.0) << "of no known value";
     EXPECT_EQ(main->getIndexOfChildComponent(&overlay), main->getNumChildComponents() - 1) << "brought to the front";
 
     // A job's progress and its close button, then a new text starts afresh.
@@ -861,6 +863,7 @@ TEST_F(MainComponentOnScreen, TheVideoConsolesProgressTextShowsItsOverlayWithABa
     overlay.closable.set(true);
     engine->lumaraProgressText.set({});
     EXPECT_FALSE(overlay.isVisible());
+    EXPECT_FALSE(overlay.getBar().isVisible()) << "no bar ticking inside the hidden overlay";
     engine->lumaraProgressText.set("Updating");
     EXPECT_TRUE(overlay.isVisible());
     EXPECT_EQ(overlay.progress.get(), -1.0f);

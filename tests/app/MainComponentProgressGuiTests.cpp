@@ -22,7 +22,7 @@
 #include "tests/support/TestProcess.h"
 #include "tools/VirtualHidBackend.h"
 #include "ui/common/ProgressOverlay.h"
-#include "ui/console/kit/FillComponent.h"
+#include "ui/common/FillComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -92,6 +92,7 @@ class InstalledTree(unittest.TestCase):
             "share/icons/hicolor/128x128/apps/%s.png" % APP_ID,
             "share/icons/hicolor/256x256/apps/%s.png" % APP_ID,
             "lib/udev/rules.d/70-mixara-app.rules",
+            "share/doc/mixara-app/LumaraSansLicence.txt",
         ])
 
     def test_under_usr_local_by_default_exactly_the_expected_files_as_built(self):

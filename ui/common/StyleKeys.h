@@ -25,6 +25,14 @@ inline const juce::String cornerSizeKey { "cornerSizeKey" };
 // Component ID of text buttons: a rounded outline in place of the fill.
 inline const juce::String outlinedStyle { "outlinedStyle" };
 
+// Property (any value: only its presence counts) of the video console's
+// text buttons: the bold application font in place of the console's own
+// typeface, for scripts that typeface lacks.
+inline const juce::String symbolsKey { "symbolsKey" };
+
+// Component ID of call-out boxes: nothing drawn behind the content.
+inline const juce::String noBgStyle { "noBgStyle" };
+
 // Component ID of toggle buttons: drawn as a switch.
 inline const juce::String iosStyle { "iosStyle" };
 

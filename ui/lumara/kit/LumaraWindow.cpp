@@ -1,17 +1,45 @@
 #include "ui/lumara/kit/LumaraWindow.h"
 
 #include "common/ThreadChecks.h"
+#include "session/OrvaneSession.h"
+#include "ui/lumara/kit/LumaraLookAndFeelWithTitlebar.h"
 
-LumaraWindow::LumaraWindow(OrvaneSession& s, int w, int h)
-    : juce::DocumentWindow("Lumara", juce::Colour(0xff212121), juce::DocumentWindow::closeButton, false),
+#include <algorithm>
+
+LumaraWindow::LumaraWindow(Session& s, int w, int h)
+    : juce::DocumentWindow("LUMARA", juce::Colours::black, juce::DocumentWindow::allButtons, false),
       session(s),
       width(w),
-      height(h)
+      height(h),
+      look(std::make_unique<LumaraLookAndFeelWithTitlebar>(s, device))
 {
+    device.set(BaseSessionInfo::UID());
+    setLookAndFeel(look.get());
     setUsingNativeTitleBar(false);
+    setTitleBarHeight(titleBarHeight);
+    setResizable(false, false);
 }
 
-LumaraWindow::~LumaraWindow() = default;
+bool LumaraWindow::keyPressed(const juce::KeyPress& key)
+{
+    // JUCE gives the close button Command-W only on macOS, and its shortcuts
+    // read the keyboard's state, which a key handed to the peer leaves as
+    // it was: the window takes both keys itself.
+    if (key == juce::KeyPress('w', juce::ModifierKeys::commandModifier, 0)
+        || key == juce::KeyPress(juce::KeyPress::F4Key, juce::ModifierKeys::altModifier, 0))
+    {
+        closeButtonPressed();
+        return true;
+    }
+    return juce::DocumentWindow::keyPressed(key);
+}
+
+LumaraWindow::LumaraWindow(OrvaneSession& s, int w, int h) : LumaraWindow(static_cast<Session&>(s), w, h) {}
+
+LumaraWindow::~LumaraWindow()
+{
+    setLookAndFeel(nullptr);
+}
 
 void LumaraWindow::closeButtonPressed()
 {
@@ -20,15 +48,30 @@ void LumaraWindow::closeButtonPressed()
     device.set(BaseSessionInfo::UID());
 }
 
-void LumaraWindow::show(juce::Component& over)
+void LumaraWindow::ShowCentredOn(juce::Component& anchor)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    if (!isOnDesktop())
+    if (!(isOnDesktop() && isVisible()))
     {
-        // centreAroundComponent keeps the window inside the display's user area.
-        centreAroundComponent(&over, getWidth(), getHeight());
-        addToDesktop();
+        if (!isOnDesktop())
+            addToDesktop();
+        const auto centre = anchor.localPointToGlobal(anchor.getLocalBounds().getCentre());
+        const auto& displays = juce::Desktop::getInstance().getDisplays();
+        const juce::Displays::Display* display = nullptr;
+        for (const auto& d : displays.displays)
+            if (d.totalArea.contains(centre))
+                display = &d;
+        // An anchor on no display: the main one.
+        if (display == nullptr)
+            display = displays.getPrimaryDisplay();
+        const auto area = display != nullptr ? display->totalArea : juce::Rectangle<int>(centre, centre);
+        const int w = getWidth(), h = getHeight();
+        int x = centre.x - w / 2, y = centre.y - h / 2;
+        // The right and bottom edges win over the left and top ones.
+        x = std::min(std::max(x, area.getX()), area.getRight() - w);
+        y = std::min(std::max(y, area.getY()), area.getBottom() - h);
+        setTopLeftPosition(x, y);
         setVisible(true);
     }
-    toFront(false);
+    toFront(true);
 }

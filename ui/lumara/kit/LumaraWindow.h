@@ -1,11 +1,11 @@
-// A window of the video console's own: a desktop window bound to one video
-// console through its device property while it is open. Its close button
-// takes it off the desktop and unbinds it; show puts it on the desktop
-// centred over a component, or only brings it to the front when it is
-// there. Message thread only.
-//
-// Stand-in: it has not the video console's title-bar look and its title is
-// fixed; width and height are kept for the windows to come.
+// A window of the video console's own: a document window without the
+// system's frame, its title bar drawn by LumaraLookAndFeelWithTitlebar
+// (close and minimise circles, the wordmark, the bound console's name and
+// the main menu), bound to one video console through its device property
+// while it is open. The close button, Ctrl+W and Alt+F4 take it off the
+// desktop and unbind it; the window, its content and its look stay alive.
+// Not resizable; a double-click on the title bar does nothing.
+// Message thread only.
 #pragma once
 
 #include "common/Property.h"
@@ -13,26 +13,43 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
+class LumaraLookAndFeelWithTitlebar;
 class OrvaneSession;
+class Session;
 
 class LumaraWindow : public juce::DocumentWindow
 {
 public:
+    static constexpr int titleBarHeight = 40;
+
+    // width x height: the content's size; the window adds its frame and
+    // title bar. Nothing goes on the desktop before the first showing.
+    LumaraWindow(Session& session, int width, int height);
+    // The same, for the program's session where only its declaration is seen.
     LumaraWindow(OrvaneSession& session, int width, int height);
     ~LumaraWindow() override;
 
     void closeButtonPressed() override;
+    void maximiseButtonPressed() override {}
+    // Ctrl+W and Alt+F4 close the window.
+    bool keyPressed(const juce::KeyPress&) override;
 
-    // Off the desktop: added centred over over, inside the display's user
-    // area, and shown; in every case brought to the front.
-    void show(juce::Component& over);
+    // Off the desktop or hidden: shown centred on anchor, inside the
+    // anchor's monitor (the main one when the anchor lies on none), shifted,
+    // never shrunk. In every case brought to the front with the focus.
+    void ShowCentredOn(juce::Component& anchor);
+    void show(juce::Component& anchor) { ShowCentredOn(anchor); }
 
     // The video console the window serves; none while it is closed.
     Property_Base<BaseSessionInfo::UID> device;
 
-    OrvaneSession& session;
+    Session& session;
     const int width, height;
 
 private:
+    std::unique_ptr<LumaraLookAndFeelWithTitlebar> look;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LumaraWindow)
 };

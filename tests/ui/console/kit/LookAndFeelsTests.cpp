@@ -45,7 +45,7 @@ int countNear(const juce::Image& image, juce::uint32 argb, int tolerance = 2)
     return n;
 }
 
-bool blank(const juce::Image& image)
+bool nothingDrawn(const juce::Image& image)
 {
     return countNear(image, 0x00000000, 0) == image.getWidth() * image.getHeight();
 }
@@ -86,7 +86,7 @@ TEST(MXSLookAndFeel, MenuItemsHighlightInactiveAtLowOpacityAndSeparatorsBelowThe
     EXPECT_GT(brightest, 0x40) << "the text is drawn";
     EXPECT_LT(brightest, 0x80) << "at 0.3";
 
-    EXPECT_TRUE(blank(item(1, true, true, false, false))) << "a separator 1 high";
+    EXPECT_TRUE(nothingDrawn(item(1, true, true, false, false))) << "a separator 1 high";
     const auto separator = item(4, true, true, false, false);
     EXPECT_EQ(argbAt(separator, 10, 0), 0u);
     EXPECT_EQ(argbAt(separator, 10, 1), 0xFF494949u);
@@ -96,7 +96,7 @@ TEST(MXSLookAndFeel, MenuItemsHighlightInactiveAtLowOpacityAndSeparatorsBelowThe
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 200; ++x)
             ASSERT_EQ(plain.getPixelAt(x, y), ticked.getPixelAt(x, y)) << "no tick at " << x << "," << y;
-    EXPECT_TRUE(blank(plain.getClippedImage({ 0, 0, 37, 30 }))) << "the left margin stays clear";
+    EXPECT_TRUE(nothingDrawn(plain.getClippedImage({ 0, 0, 37, 30 }))) << "the left margin stays clear";
 }
 
 TEST(MXSLookAndFeel, ComboBoxFaceArrowAndTextPlace)
@@ -128,7 +128,7 @@ TEST(MXSLookAndFeel, LinearSliderTrackAndThumb)
     EXPECT_GT(countNear(shot, 0xFFFF0000, 0), 200) << "a 19 px thumb";
     EXPECT_LT(countNear(shot, 0xFFFF0000, 0), 19 * 19);
     EXPECT_TRUE(near(shot.getPixelAt(40, 14), 0xFFFFFFFF, 40)) << drawing::hex(shot.getPixelAt(40, 14));
-    EXPECT_TRUE(blank(shot.getClippedImage({ 0, 0, 150, 11 }))) << "a track 3.6 wide";
+    EXPECT_TRUE(nothingDrawn(shot.getClippedImage({ 0, 0, 150, 11 }))) << "a track 3.6 wide";
 }
 
 TEST(ColorsSliderLookAndFeel, TypesChooseTheSwatches)
@@ -186,9 +186,9 @@ TEST(ColorsSliderLookAndFeel, ThumbStaysOnTheStripInTheColourUnderIt)
 
     drawing::AssertionWatch watch;
     lf.colours.clear();
-    EXPECT_TRUE(blank(at(100.0f))) << "an empty list draws nothing";
+    EXPECT_TRUE(nothingDrawn(at(100.0f))) << "an empty list draws nothing";
     lf.numColours = 0;
-    EXPECT_TRUE(blank(at(100.0f)));
+    EXPECT_TRUE(nothingDrawn(at(100.0f)));
     EXPECT_FALSE(watch.assertionRaised());
 }
 
@@ -198,7 +198,7 @@ TEST(BrightnessConfigLookAndFeel, OnlyHorizontalStylesDrawTrackAndSilverThumb)
     for (const auto style : { S::LinearVertical, S::ThreeValueHorizontal, S::LinearBar, S::TwoValueVertical })
     {
         SliderOn s(lf, style);
-        EXPECT_TRUE(blank(draw(200, 30, [&](juce::Graphics& g) {
+        EXPECT_TRUE(nothingDrawn(draw(200, 30, [&](juce::Graphics& g) {
             lf.drawLinearSlider(g, 0, 0, 200, 30, 100.0f, 50.0f, 150.0f, style, s.slider);
         }))) << int(style);
     }

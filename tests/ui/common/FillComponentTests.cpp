@@ -1,6 +1,6 @@
 // The fill component's three shapes, an unknown style drawn as a rectangle,
 // and opaque only when it covers its whole bounds with an opaque colour.
-#include "ui/console/kit/FillComponent.h"
+#include "ui/common/FillComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/console/kit/FillComponent.h"
+#include "ui/common/FillComponent.h"
 
 FillComponent::FillComponent(juce::Colour c, int s, float corner) : colour(c), style(s), cornerSize(corner)
 {
