@@ -113,6 +113,9 @@ private:
     void BindHosted(ConsoleChannelInfo& hostedSource, ChannelProcessingProperties& hostedChannel);
     void BindChannel(ConsoleChannelInfo& source, ChannelProcessingProperties& channel,
                      std::array<Property_Base<MxSyncTypes::EqParam::EQParamMode>, 3>& eqModes);
+    // The selection steps: the source record, the source flags and the
+    // bindings; channelSelected is told only of a new selection.
+    void Reselect(bool selectionChanged);
     void DetachSource();
     void AttachSource();
     void ReplaceSource(InputSourceType source);
