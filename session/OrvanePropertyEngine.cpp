@@ -293,6 +293,7 @@ void OrvanePropertyEngine::OnUsb2HostedProductChanged(int value)
         case ConsoleHosting::notHosted:
             break;
     }
+    hostedGain.set(usb2HostedSupported.get());
 }
 
 // --- the current device ---------------------------------------------------------

@@ -339,6 +339,9 @@ TEST_F(EngineAlone, HostedProductFlags)
         EXPECT_EQ(engine->usb2HostedSupported.get(), c.supported) << c.product;
         EXPECT_EQ(engine->usb2HostedFlagA.get(), c.a) << c.product;
         EXPECT_EQ(engine->usb2HostedFlagB.get(), c.b) << c.product;
+        EXPECT_EQ(engine->hostedGain.get(), c.supported) << c.product;
+        EXPECT_FALSE(engine->hostedOffset.get()) << c.product;
+        EXPECT_FALSE(engine->padAvailable.get()) << c.product;
     }
     engine->usb2HostedProductId.set(65535); // the default record it is linked with is shared
 }
