@@ -50,11 +50,9 @@ MicSelector::MicSelector(SyncMultiClient& c, MxSyncTypes::Radio& r, Property_Bas
     // The type in force is shown from the start, in place: a chooser built
     // after the engine has bound would otherwise show none until it changes.
     OnMicTypeChanged(micType.get());
-    if (scrollTimer.isRunning())
-    {
-        viewport.setViewPosition(scrollTarget, 0);
-        Scroll();
-    }
+    scrollTimer.stop();
+    viewport.setScrollOnDragMode(juce::Viewport::ScrollOnDragMode::nonHover);
+    resized();
 }
 
 MicSelector::~MicSelector()
@@ -208,6 +206,11 @@ void MicSelector::resized()
         content.addAndMakeVisible(*buttons[k]);
     }
     content.setBounds(0, 0, std::max(w, 2 * (w / 2) + 1453), cardHeight);
+    // The selected card stays in view as the strip is laid out again.
+    if (!scrollTimer.isRunning())
+        for (auto& b : buttons)
+            if (b->isSelected)
+                viewport.setViewPosition(b->getX() - b->getWidth(), 0);
 }
 
 void MicSelector::buttonClicked(juce::Button* b)
