@@ -4,17 +4,23 @@
 // and connected.
 #include "tests/ui/console/channels/ConsoleTileFixture.h"
 
+#include "sync/records/ConsoleRecords.h"
+#include "sync/records/PadRecords.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
+#include "ui/console/channels/ChanPadsDisplay.h"
 #include "ui/console/channels/ConfigToggleBase.h"
 #include "ui/console/channels/MicSelectButton.h"
 #include "ui/console/channels/MicSelector.h"
+#include "ui/console/channels/SourceBlockUSB2.h"
 #include "ui/console/channels/TilePlateButton.h"
 #include "ui/console/kit/InputGainSetup.h"
 #include "ui/console/kit/OnOffButton.h"
 #include "ui/console/kit/PlusMinusButton.h"
 
 #include <gtest/gtest.h>
+
+enum class MXSUIMode : int;
 
 namespace {
 
@@ -113,4 +119,55 @@ TEST_F(MicTileOnScreen, PairingThenConnectedByThePeer)
     window.save(shot, "mic-tile-connected.png");
     window.click(levelmate);
     ASSERT_TRUE(until([&] { return int(consoleTx(0).getProperty(txLevelmate)) == 1; }));
+}
+
+// The other tiles side by side: Bluetooth with a connected phone, the USB 2
+// tile hosting a microphone, the pads of bank 1.
+TEST_F(MicTileOnScreen, DigitalUsb2AndPadsTiles)
+{
+    auto& c = session->GetSyncClient();
+    auto root = console->tree();
+    for (int i = 0; i < 24; ++i)
+        child(root.getChildWithName(SOUNDPADS), PAD, i)
+            .setProperty(padName, "Pad_" + juce::String(i), nullptr)
+            .setProperty(padType, 1 + i % 5, nullptr)
+            .setProperty(padColourIndex, i % 12, nullptr);
+    root.getChildWithName(GUI).setProperty(selectedBank, 1, nullptr);
+    root.getChildWithName(NETWORK).setProperty(btConnectedAddress, "aa:bb - Jo's Phone", nullptr);
+    settle();
+    Mx2NetworkData network(c);
+    MxSyncTypes::SoundPads pads(c);
+    SyncProperty<int> bank(c, std::vector<juce::Identifier> { GUI }, selectedBank, 0);
+    sigslot::signal_st<bool> shown;
+    Property_Base<MXSUIMode> uiMode { MXSUIMode(1) };
+    Property_Base<ConfigTabType> tab { ConfigTabType(0) };
+    Property_Base<ConfigButtonType> button { ConfigButtonType(0) };
+    Property_Base<MixType> mix { MixType(0) };
+    ConsoleNavigation nav { shown, uiMode, tab, button, mix };
+    auto& e = *engine;
+    SourceBlockDigital bluetooth(c, e.channelProcessing, e.usb2HostedProcessing, e.usb2MainSelected, e.hostedGain,
+                                 e.hostedOffset, e.sourceColour, *radio, InputSourceType { 10 }, network,
+                                 "Mixara Studio", nav);
+    SourceBlockUSB2 usb2(c, e.channelProcessing, e.usb2HostedProcessing, e.usb2MainSelected, e.hostedGain,
+                         e.hostedOffset, e.sourceColour, *radio, e.usb2HostedProductId, e.sourceColour.changed, network,
+                         "Mixara Studio", nav, e.padAvailable);
+    ChanPadsDisplayMXS padsDisplay(pads, bank, shown, uiMode);
+    window.removeAllChildren();
+    window.setSize(1100, 357);
+    for (auto* t : { static_cast<juce::Component*>(&bluetooth), static_cast<juce::Component*>(&usb2),
+                     static_cast<juce::Component*>(&padsDisplay) })
+        window.addAndMakeVisible(*t);
+    bluetooth.setBounds(20, 20, 344, 317);
+    usb2.setBounds(378, 20, 344, 317);
+    padsDisplay.setBounds(736, 20, 344, 317);
+    e.sourceColour.set(juce::Colour(0xFF00C0E0));
+    e.usb2HostedProductId.set(ProductIds::linnetFifthGenB);
+    root.getChildWithName(NETWORK).setProperty(btConnectedAddress, "cc:dd - Jo's Phone", nullptr);
+    ASSERT_TRUE(until([&] { return bluetooth.connectedName == "Jo's Phone"; }));
+    const auto panel = window.grabPoint(usb2, { 112, 100 });
+    const auto ready = grabWhen(
+        [&](const juce::Image& s) { return s.getPixelAt(panel.x, panel.y) == juce::Colour(0xFF00C0E0); });
+    window.save(ready, "digital-usb2-pads.png");
+    EXPECT_EQ(ready.getPixelAt(panel.x, panel.y), juce::Colour(0xFF00C0E0));
+    window.removeAllChildren();
 }
