@@ -22,8 +22,13 @@ constexpr const char* jackSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewB
 
 } // namespace
 
+std::unique_ptr<juce::Drawable> instrumentJackPicture()
+{
+    return createDrawableFromSvg(jackSvg);
+}
+
 InstToggle::InstToggle(Property_Base<int>& type)
-    : picture(createDrawableFromSvg(jackSvg)), toggle(std::make_unique<OnOffButton>(state))
+    : picture(instrumentJackPicture()), toggle(std::make_unique<OnOffButton>(state))
 {
     setOpaque(false);
     typeConnection = type.changed.connect([this](int t) { OnModeChanged(t); });

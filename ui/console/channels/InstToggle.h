@@ -12,6 +12,10 @@
 
 class OnOffButton;
 
+// The instrument jack (15 x 36, white), as the switch and the streaming
+// console's instrument tile show it.
+std::unique_ptr<juce::Drawable> instrumentJackPicture();
+
 class InstToggle : public juce::Component
 {
 public:

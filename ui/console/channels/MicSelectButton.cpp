@@ -86,16 +86,21 @@ std::unique_ptr<juce::Drawable> pictureOf(int type, int model)
         const auto* c = wiredCardOf(type);
         return c != nullptr ? createDrawableFromSvg(c->svg) : nullptr;
     }
-    if (const auto* m = wirelessModelOf(model))
-        return createDrawableFromSvg(m->productId != 0 ? getProductPictureSvg(m->productId) : cardTransmitterSvg);
-    if (model == genericModel || model == -1)
-        return createDrawableFromSvg(cardWirelessSvg);
-    return nullptr;
+    return mic_cards::transmitterPicture(model, false);
 }
 
 } // namespace
 
 namespace mic_cards {
+std::unique_ptr<juce::Drawable> transmitterPicture(int model, bool genericForUnknown)
+{
+    if (const auto* m = wirelessModelOf(model))
+        return createDrawableFromSvg(m->productId != 0 ? getProductPictureSvg(m->productId) : cardTransmitterSvg);
+    if (model == genericModel || model == -1 || genericForUnknown)
+        return createDrawableFromSvg(cardWirelessSvg);
+    return nullptr;
+}
+
 juce::String labelOf(int type, int model)
 {
     if (type != MicSelectButton::wirelessCard)
@@ -220,5 +225,7 @@ void MicSelectButton::paintButton(juce::Graphics& g, bool, bool)
     if (icon != nullptr)
         icon->drawWithin(g, iconArea.toFloat(), juce::RectanglePlacement::centred, 1.0f);
     if (type == wirelessCard)
-        wireless_pairing::paintStatus(g, getLocalBounds(), status, CurrentStatus(), *icons, animationOpacity);
+        wireless_pairing::paintStatus(
+            g, juce::Rectangle<float>(60.0f, 60.0f).withCentre(getLocalBounds().toFloat().getCentre()), status,
+            CurrentStatus(), *icons, animationOpacity);
 }

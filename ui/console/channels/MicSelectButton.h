@@ -69,4 +69,7 @@ namespace mic_cards {
 inline constexpr int order[12] = { 0, 1, 2, 3, 11, 4, 5, 6, 7, 8, 9, 10 };
 // A card's label; the wireless card's by the transmitter model.
 juce::String labelOf(int type, int wirelessModel);
+// A transmitter model's picture: the generic one for 7 and -1, and for
+// every other unknown model too when genericForUnknown, else none.
+std::unique_ptr<juce::Drawable> transmitterPicture(int model, bool genericForUnknown);
 } // namespace mic_cards

@@ -54,6 +54,11 @@ const Digital* digitalOf(int source)
 
 } // namespace
 
+std::unique_ptr<juce::Drawable> headsetPicture()
+{
+    return createDrawableFromSvg(headsetSvg);
+}
+
 juce::AttributedString SourceBlockDigital::BuildInstructionText(InputSourceType source, const juce::String& name)
 {
     juce::AttributedString text;

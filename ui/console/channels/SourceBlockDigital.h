@@ -25,6 +25,9 @@ struct ConsoleNavigation
     Property_Base<MixType>& mix;
 };
 
+// The headset (142 x 171, white), as both consoles' headset tiles show it.
+std::unique_ptr<juce::Drawable> headsetPicture();
+
 class SourceBlockDigital : public SourceBlockMxBase
 {
 public:

@@ -184,7 +184,7 @@ StatusLayout layOutStatus(int W, int sh, const Status& status)
     return l;
 }
 
-void paintStatus(juce::Graphics& g, juce::Rectangle<int> bounds, const StatusLayout& l, const Status& status,
+void paintStatus(juce::Graphics& g, juce::Rectangle<float> muteArea, const StatusLayout& l, const Status& status,
                  const StatusIcons& icons, float blinkOpacity)
 {
     if (status.battery > 0.0f)
@@ -210,8 +210,7 @@ void paintStatus(juce::Graphics& g, juce::Rectangle<int> bounds, const StatusLay
         g.fillEllipse(at.x + 6.0f, at.y + 6.0f, inner, inner);
     }
     if (status.connected && status.muted && icons.mute != nullptr)
-        icons.mute->drawWithin(g, juce::Rectangle<float>(60.0f, 60.0f).withCentre(bounds.toFloat().getCentre()),
-                               juce::RectanglePlacement::centred, 1.0f);
+        icons.mute->drawWithin(g, muteArea, juce::RectanglePlacement::centred, 1.0f);
 }
 
 } // namespace wireless_pairing

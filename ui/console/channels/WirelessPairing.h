@@ -90,8 +90,8 @@ struct StatusLayout
 StatusLayout layOutStatus(int width, int stripHeight, const Status& status);
 
 // Draws battery, signal, the blinking pairing icon (at `blinkOpacity`, none
-// when below 0), recording ring and mute over a card of `bounds`.
-void paintStatus(juce::Graphics& g, juce::Rectangle<int> bounds, const StatusLayout& layout, const Status& status,
+// when below 0), recording ring and the mute icon (into muteArea).
+void paintStatus(juce::Graphics& g, juce::Rectangle<float> muteArea, const StatusLayout& layout, const Status& status,
                  const StatusIcons& icons, float blinkOpacity);
 
 } // namespace wireless_pairing
