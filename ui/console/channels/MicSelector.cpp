@@ -5,6 +5,7 @@
 #include "sync/records/ChannelRecords.h"
 #include "sync/records/InputSourceRecords.h"
 #include "ui/common/UIColours.h"
+#include "ui/console/channels/ChannelSource.h"
 #include "ui/console/channels/MicSelectButton.h"
 
 namespace {
@@ -104,8 +105,7 @@ void MicSelector::BindSource()
 {
     // The source number goes through the records' table: a number that is no
     // source binds no node.
-    inputSource = std::make_shared<MxSyncTypes::InputSource>(client,
-                                                             static_cast<int>(channel->channelInputSource.Get()));
+    inputSource = std::make_shared<MxSyncTypes::InputSource>(client, channelSourceOf(*channel));
     inputSource->inputWirelessSN.AddListener(this);
     OnChanged(inputSource->inputWirelessSN);
 }
@@ -144,7 +144,7 @@ void MicSelector::OnChanged(SyncPropertyBase<InputSourceType>& p)
     // wireless card compares is that source's.
     if (channel == nullptr || &p != &channel->channelInputSource)
         return;
-    if (inputSource != nullptr && inputSource->source == static_cast<int>(channel->channelInputSource.Get()))
+    if (inputSource != nullptr && inputSource->source == channelSourceOf(*channel))
         return;
     UnbindSource();
     BindSource();

@@ -7,6 +7,7 @@
 #include "sync/records/ChannelRecords.h"
 #include "sync/records/InputSourceRecords.h"
 #include "ui/common/UIColours.h"
+#include "ui/console/channels/ChannelSource.h"
 #include "ui/console/channels/ConfigToggleBase.h"
 #include "ui/console/channels/MicSelector.h"
 #include "ui/console/channels/TilePlateButton.h"
@@ -129,8 +130,7 @@ void SourceBlockMic::UnbindSourceRecord()
 
 void SourceBlockMic::BindSourceRecord()
 {
-    sourceRecord = std::make_shared<MxSyncTypes::InputSource>(client,
-                                                              static_cast<int>(channel->channelInputSource.Get()));
+    sourceRecord = std::make_shared<MxSyncTypes::InputSource>(client, channelSourceOf(*channel));
     sourceRecord->inputWirelessSN.AddListener(this);
 }
 
@@ -170,7 +170,7 @@ void SourceBlockMic::OnChanged(SyncPropertyBase<InputSourceType>& p)
     ORVANE_ASSERT_MESSAGE_THREAD();
     if (channel == nullptr || &p != &channel->channelInputSource || sourceRecord == nullptr)
         return;
-    const int now = static_cast<int>(channel->channelInputSource.Get());
+    const int now = channelSourceOf(*channel);
     if (now == cachedSource)
         return;
     // Another source on the selected channel: its serial is the one to
@@ -197,7 +197,7 @@ void SourceBlockMic::OnChanged(SyncPropertyBase<WirelessDeviceTypes::LevelmateMo
 
 void SourceBlockMic::ReadSource()
 {
-    cachedSource = static_cast<int>(channel->channelInputSource.Get());
+    cachedSource = channelSourceOf(*channel);
     wireless = sourceModel.microphoneType.get() == wirelessType;
     RebindWirelessListeners();
     UpdatePairingText();

@@ -6,6 +6,7 @@
 #include "sync/records/ChannelRecords.h"
 #include "sync/records/InputSourceRecords.h"
 #include "ui/common/UIColours.h"
+#include "ui/console/channels/ChannelSource.h"
 #include "ui/console/channels/MicSelectButton.h"
 #include "ui/console/channels/TilePlateButton.h"
 #include "ui/console/kit/InputGainSetup.h"
@@ -140,7 +141,7 @@ void SourceBlockTdWifi::UpdatePairingText()
 
 void SourceBlockTdWifi::OnPairClicked()
 {
-    const int source = static_cast<int>(channel->channelInputSource.Get());
+    const int source = channelSourceOf(*channel);
     if (model.microphoneType.get() != tdWirelessType)
         return;
     const auto serial = inputSource->inputWirelessSN.Get();

@@ -4,6 +4,7 @@
 #include "sync/records/ChannelRecords.h"
 #include "sync/records/InputSourceRecords.h"
 #include "ui/console/channels/ChanPadsDisplay.h"
+#include "ui/console/channels/ChannelSource.h"
 #include "ui/console/channels/SIPCallingDisplay.h"
 #include "ui/console/channels/SourceBlockUSB2.h"
 
@@ -69,7 +70,7 @@ void SourceSetupBase::Install(juce::Component& tile)
 
 int SourceSetupBase::BoundSource() const
 {
-    return channel == nullptr || inputSource == nullptr ? -1 : static_cast<int>(channel->channelInputSource.Get());
+    return channel == nullptr || inputSource == nullptr ? -1 : channelSourceOf(*channel);
 }
 
 void SourceSetupBase::OnChanged(SyncPropertyBase<int>& p)
@@ -84,8 +85,7 @@ void SourceSetupBase::OnChanged(SyncPropertyBase<int>& p)
     if (channel != nullptr)
         channel->channelInputSource.RemoveListener(this);
     channel = std::make_shared<MxSyncTypes::Channel>(client, ch);
-    inputSource = std::make_shared<MxSyncTypes::InputSource>(client,
-                                                             static_cast<int>(channel->channelInputSource.Get()));
+    inputSource = std::make_shared<MxSyncTypes::InputSource>(client, channelSourceOf(*channel));
     channel->channelInputSource.AddListener(this);
     OnChanged(channel->channelInputSource);
     UpdateSourceBlocks();
@@ -98,9 +98,8 @@ void SourceSetupBase::OnChanged(SyncPropertyBase<InputSourceType>& p)
         return;
     // The tiles bind their own records; the page keeps the source's record
     // of the source it shows.
-    if (inputSource == nullptr || inputSource->source != static_cast<int>(channel->channelInputSource.Get()))
-        inputSource = std::make_shared<MxSyncTypes::InputSource>(client,
-                                                                 static_cast<int>(channel->channelInputSource.Get()));
+    if (inputSource == nullptr || inputSource->source != channelSourceOf(*channel))
+        inputSource = std::make_shared<MxSyncTypes::InputSource>(client, channelSourceOf(*channel));
     UpdateSourceBlocks();
 }
 

@@ -386,3 +386,37 @@ TEST_F(SetupPage, PadsOfTheSelectedBank)
     eight.configureButton->onClick();
     EXPECT_EQ(steps, (std::vector<int> { 0, 13 }));
 }
+
+// Values no table knows, nodes the console lacks, names of any length: no
+// tile shows wrongly, nothing is written back, JUCE asserts nothing.
+TEST_F(SetupPage, BadConsoleValuesWriteNothing)
+{
+    consoleSelects(2);
+    consoleSelects(3);
+    settle();
+    console->clearReceivedMessages();
+    drawing::AssertionWatch watch;
+    const juce::String controls = juce::String::charToString(juce::juce_wchar(7)) + "a\tb\x1b"
+                                  + juce::String::repeatedString("n", 300);
+    consolePad(console->tree(), 0).setProperty(padName, controls, nullptr);
+    console->tree().getChildWithName(GUI).setProperty(SyncIds::selectedBank, 0, nullptr);
+    consoleSource(1)
+        .setProperty(inputMicrophoneType, 12, nullptr)
+        .setProperty(inputWirelessSN, juce::String::repeatedString("S", 300), nullptr);
+    consoleTx(0).setProperty(txDeviceType, 9, nullptr).setProperty(txBatteryLevel, -5, nullptr);
+    for (int s : { 25, -7, 19 })
+    {
+        sourceIs(s);
+        EXPECT_EQ(visibleTile(*flagship), nullptr) << s;
+        EXPECT_EQ(visibleTile(*compact), nullptr) << s;
+    }
+    consoleSelects(42);
+    settle();
+    EXPECT_EQ(flagship->BoundSource(), -1) << "channel 42 has no node";
+    consoleSelects(3);
+    settle();
+    EXPECT_FALSE(watch.assertionRaised());
+    EXPECT_EQ(flagship->padsDisplay->nameLabels[0].getText().length(), controls.length());
+    // Only the test's own edits went to the console; the program sent nothing.
+    EXPECT_TRUE(console->receivedMessages().empty());
+}
