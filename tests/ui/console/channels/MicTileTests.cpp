@@ -30,7 +30,7 @@
 namespace {
 using namespace tile_test;
 using namespace SyncIds;
-}
+} // namespace
 
 TEST_F(MicTile, CardsInTheirOrderAndPlaces)
 {
