@@ -169,14 +169,18 @@ void OrvanePropertyEngine::OnChanged(SyncPropertyBase<int>& property)
     ORVANE_ASSERT_MESSAGE_THREAD();
     if (&property != &currentChannel->selectedChannel)
         return;
+    Reselect(true);
+}
 
+void OrvanePropertyEngine::Reselect(bool selectionChanged)
+{
     ReleaseBindings();
     const int ch = currentChannel->selectedChannel.Get();
     const auto src = SelectedSource();
     ReplaceSource(src);
 
     const bool selected = Channels::isChannel(ch);
-    if (!selected && !selectionCleared.blocked())
+    if (selectionChanged && !selected && !selectionCleared.blocked())
         selectionCleared();
 
     const auto again = SelectedSource();
@@ -191,7 +195,8 @@ void OrvanePropertyEngine::OnChanged(SyncPropertyBase<int>& property)
         return;
     }
     BindConsole();
-    if (selected)
+    // A new source on the same channel is no new selection.
+    if (selected && selectionChanged)
         channelSelected(ch);
 }
 
@@ -203,7 +208,13 @@ void OrvanePropertyEngine::OnChanged(SyncPropertyBase<InputSourceType>& property
         const auto src = SelectedSource();
         if (src == InputSources::None && !selectionCleared.blocked())
             selectionCleared();
-        ReplaceSource(src);
+        // The console gave the selected channel another source: every value
+        // that follows the source is bound afresh. The same source again (a
+        // selection's rebinding, a new full tree) only renews the record.
+        if (src != currentSource.get() || sourceRecord == nullptr || sourceRecord->source != src)
+            Reselect(false);
+        else
+            ReplaceSource(src);
         return;
     }
 
@@ -282,6 +293,7 @@ void OrvanePropertyEngine::OnUsb2HostedProductChanged(int value)
         case ConsoleHosting::notHosted:
             break;
     }
+    hostedGain.set(usb2HostedSupported.get());
 }
 
 // --- the current device ---------------------------------------------------------

@@ -35,6 +35,8 @@ struct ProcessingProperties
     Property_Base<int> instrumentGain { 0 };
     Property_Base<int> microphoneGain { 0 };
     Property_Base<int> microphoneType { 0 }; // an InputComboType value
+    // A hosted device's pad; linked to nothing, as no console key carries it.
+    Property_Base<bool> pad { false };
     ChannelProcessingProperties channel;
 };
 
@@ -86,6 +88,13 @@ public:
     Property_Base<bool> usb2HostedFlagA { false };
     Property_Base<bool> usb2HostedFlagB { false };
     Property_Base<bool> nonComboSource { false };
+    // What the input tiles show of a hosted device: its own gain (the hosted
+    // model's digitalGain, meaningful only for the devices hosted with their
+    // processing), that gain shown plus 22, and its pad switch. No console
+    // key tells the offset or a pad, so those two stay false.
+    Property_Base<bool> hostedGain { false };
+    Property_Base<bool> hostedOffset { false };
+    Property_Base<bool> padAvailable { false };
     Property_Base<juce::Colour> sourceColour { juce::Colour() };
     GUIInfo gui;
     ProcessingProperties channelProcessing;
@@ -113,6 +122,9 @@ private:
     void BindHosted(ConsoleChannelInfo& hostedSource, ChannelProcessingProperties& hostedChannel);
     void BindChannel(ConsoleChannelInfo& source, ChannelProcessingProperties& channel,
                      std::array<Property_Base<MxSyncTypes::EqParam::EQParamMode>, 3>& eqModes);
+    // The selection steps: the source record, the source flags and the
+    // bindings; channelSelected is told only of a new selection.
+    void Reselect(bool selectionChanged);
     void DetachSource();
     void AttachSource();
     void ReplaceSource(InputSourceType source);

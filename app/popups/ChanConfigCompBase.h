@@ -25,6 +25,10 @@ namespace MxSyncTypes {
 class CurrentChannel;
 } // namespace MxSyncTypes
 
+// The stand-ins share their names with the real tiles of ui/console/channels;
+// a namespace of their own keeps the two apart in the program.
+namespace popup_standins {
+
 // Input tiles.
 class SourceBlockMic : public StandInContent
 {
@@ -126,6 +130,19 @@ public:
         hold(pads.get());
     }
 };
+
+} // namespace popup_standins
+
+using popup_standins::ChanPadsDisplay;
+using popup_standins::ChanPadsDisplayCompact;
+using popup_standins::ChanPadsDisplayMXS;
+using popup_standins::SourceBlockDigital;
+using popup_standins::SourceBlockHeadset;
+using popup_standins::SourceBlockMic;
+using popup_standins::SourceBlockMicMXS;
+using popup_standins::SourceSetupBase;
+using popup_standins::SourceSetupCompact;
+using popup_standins::SourceSetupMXS;
 
 // The per-source processing tab of the mixer consoles.
 class SourceProcessingMx final : public StandInContent

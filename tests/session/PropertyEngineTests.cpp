@@ -138,6 +138,46 @@ TEST_F(EngineRoad, AnEditReachesTheSelectedChannelOnTheConsole)
     ASSERT_TRUE(until([&] { return child(console->tree(), INPUTSOURCE, 2).getProperty(inputColour).toString() == "ff112233"; }));
 }
 
+// The console moves the selected channel to another source: the source
+// flags, the record and every binding follow the new source, an edit lands
+// on the new source's node, and no new selection is told.
+TEST_F(EngineRoad, TheSelectedChannelsNewSourceIsFollowed)
+{
+    currentDevice.set(uid);
+    consoleSelects(3);
+    child(console->tree(), INPUTSOURCE, 9)
+        .setProperty(inputDigitalGain, -11, nullptr)
+        .setProperty(inputColour, "ff0000ff", nullptr);
+    settle();
+    selections.clear();
+
+    child(console->tree(), CHANNEL, 3).setProperty(channelInputSource, 9, nullptr);
+    ASSERT_TRUE(until([&] { return engine->currentSource.get() == InputSources::Usb2Main; }));
+    EXPECT_TRUE(engine->usb2MainSelected.get());
+    EXPECT_TRUE(engine->nonComboSource.get());
+    EXPECT_EQ(engine->sourceRecord->source, InputSources::Usb2Main);
+    EXPECT_EQ(engine->channelProcessing.digitalGain.get(), -11);
+    EXPECT_EQ(engine->sourceColour.get().getARGB(), 0xff0000ffu);
+    EXPECT_TRUE(selections.empty());
+
+    settle();
+    engine->channelProcessing.digitalGain.set(-5);
+    engine->sourceColour.set(juce::Colour(0xff123456));
+    ASSERT_TRUE(until(
+        [&] { return static_cast<int>(child(console->tree(), INPUTSOURCE, 9).getProperty(inputDigitalGain)) == -5; }));
+    ASSERT_TRUE(until(
+        [&] { return child(console->tree(), INPUTSOURCE, 9).getProperty(inputColour).toString() == "ff123456"; }));
+    EXPECT_EQ(static_cast<int>(child(console->tree(), INPUTSOURCE, 2).getProperty(inputDigitalGain)), 7);
+    EXPECT_EQ(child(console->tree(), INPUTSOURCE, 2).getProperty(inputColour).toString(), "ff00ff00");
+
+    // And back to a combo input.
+    child(console->tree(), CHANNEL, 3).setProperty(channelInputSource, 1, nullptr);
+    ASSERT_TRUE(until([&] { return engine->currentSource.get() == 1; }));
+    EXPECT_FALSE(engine->usb2MainSelected.get());
+    EXPECT_FALSE(engine->nonComboSource.get());
+    EXPECT_TRUE(selections.empty());
+}
+
 // Selections and sources the console has no node for bind nothing and write
 // nothing: in particular no edit for a channel without a source lands on the
 // first source.
@@ -299,6 +339,9 @@ TEST_F(EngineAlone, HostedProductFlags)
         EXPECT_EQ(engine->usb2HostedSupported.get(), c.supported) << c.product;
         EXPECT_EQ(engine->usb2HostedFlagA.get(), c.a) << c.product;
         EXPECT_EQ(engine->usb2HostedFlagB.get(), c.b) << c.product;
+        EXPECT_EQ(engine->hostedGain.get(), c.supported) << c.product;
+        EXPECT_FALSE(engine->hostedOffset.get()) << c.product;
+        EXPECT_FALSE(engine->padAvailable.get()) << c.product;
     }
     engine->usb2HostedProductId.set(65535); // the default record it is linked with is shared
 }
