@@ -14,7 +14,11 @@
 #include "tests/support/BackendPump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
+#include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
+#include "ui/console/processing/MasterProcessors.h"
+#include "ui/console/processing/NoiseGateControls.h"
+#include "ui/console/processing/PanningControls.h"
 #include "tools/FakeConsole.h"
 #include "update/manifest/RequiredFirmwareVersions.h"
 
@@ -196,6 +200,115 @@ TEST_F(ProcessingOnConsole, AHostedDeviceOnUsbTwoTakesTheEditsAndShowsItsSwitche
     ASSERT_TRUE(until([&] { return std::abs(stored(*console, 3, compressorThreshold) - 0.75) < 1e-6; }));
     EXPECT_NEAR(stored(*console, 9, compressorThreshold), 0.25, 1e-6);
     EXPECT_TRUE(highPass.frequency->isVisible());
+}
+
+// A thousand rebinds leave one link per knob; the sets and the page then go
+// while the console keeps changing, and nothing asserts.
+TEST_F(ProcessingOnConsole, AThousandRebindsThenTheSetsGoWhileTheConsoleChanges)
+{
+    startWith(true);
+    auto& e = *engine;
+    drawing::AssertionWatch watch;
+    MxSyncTypes::MasterChannel<false> master(session->GetSyncClient());
+    {
+        ManualClock clock;
+        auto compressor = std::make_unique<CompressorControlsMx>(e.channelProcessing, e.usb2HostedProcessing,
+                                                                 e.usb2MainSelected, e.usb2HostedSupported);
+        auto deesser = std::make_unique<DeEssControlsMx>(e.channelProcessing, e.usb2HostedProcessing, e.usb2MainSelected,
+                                                         e.usb2HostedSupported);
+        auto eq = std::make_unique<EQControlsMx>(e.gui, e.channelProcessing, e.usb2HostedProcessing, e.usb2MainSelected,
+                                                 e.usb2HostedSupported, clock);
+        auto exciter = std::make_unique<ExciterControlsMx>(e.channelProcessing, e.usb2HostedProcessing, e.usb2MainSelected,
+                                                           e.usb2HostedSupported);
+        auto graph = std::make_unique<ExciterGraphNonAudioMx>(e.channelProcessing, e.usb2HostedProcessing,
+                                                              e.usb2MainSelected, e.usb2HostedSupported);
+        auto highPass = std::make_unique<HighPassControlsMx>(session->GetSyncClient(), e.usb2HostedFlagA, e.channelProcessing,
+                                                             e.usb2HostedProcessing, e.usb2MainSelected, e.usb2HostedSupported);
+        auto gate = std::make_unique<NoiseGateControlsMx>(e.channelProcessing, e.usb2HostedProcessing, e.usb2MainSelected,
+                                                          e.usb2HostedSupported);
+        auto pan = std::make_unique<PanningControlsMx>(e.nonComboSource, e.channelProcessing, e.usb2MainSelected,
+                                                       e.usb2HostedSupported);
+        auto popup = std::make_unique<MasterProcPopup>(master);
+        const auto deessLinks = e.channelProcessing.channel.deesser.threshold.changed.slot_count()
+                                + e.usb2HostedProcessing.channel.deesser.threshold.changed.slot_count();
+        const auto eqLinks = e.channelProcessing.channel.eq.midGain.changed.slot_count()
+                             + e.usb2HostedProcessing.channel.eq.midGain.changed.slot_count();
+        for (int i = 0; i < 1000; ++i)
+            e.usb2MainSelected.set(i % 2 == 1);
+        ASSERT_TRUE(e.usb2MainSelected.get());
+        EXPECT_EQ(e.channelProcessing.channel.deesser.threshold.changed.slot_count()
+                      + e.usb2HostedProcessing.channel.deesser.threshold.changed.slot_count(),
+                  deessLinks);
+        EXPECT_EQ(e.channelProcessing.channel.eq.midGain.changed.slot_count()
+                      + e.usb2HostedProcessing.channel.eq.midGain.changed.slot_count(),
+                  eqLinks);
+
+        auto node = child(console->tree(), CHANNEL, 9);
+        for (int i = 0; i < 20; ++i)
+        {
+            node.setProperty(compressorThreshold, i / 20.0, nullptr).setProperty(deesserThreshold, 1.0 - i / 20.0, nullptr);
+            console->tree().getChildWithName(MASTERCHANNEL).setProperty(masterDelaySeconds, i / 40.0, nullptr);
+            testing_support::pumpFlushing(backend, 1, 5);
+            if (i == 10)
+            {
+                compressor.reset();
+                eq.reset();
+                popup.reset();
+            }
+        }
+        deesser.reset();
+        exciter.reset();
+        graph.reset();
+        highPass.reset();
+        gate.reset();
+        pan.reset();
+        EXPECT_EQ(clock.runningTimers(), 0u);
+    }
+    EXPECT_FALSE(watch.assertionRaised());
+}
+
+// Shown and left alone, the sets and the page start no timer and draw nothing.
+TEST_F(ProcessingOnConsole, IdleSetsWakeNothing)
+{
+    startWith(false);
+    auto& e = *engine;
+    ManualClock clock;
+    struct CountingHost : window_testing::HostWindow
+    {
+        CountingHost() : HostWindow(0xffd4d7d6, 1000, 700) {}
+        void paint(juce::Graphics& g) override
+        {
+            ++paints;
+            HostWindow::paint(g);
+        }
+        int paints = 0;
+    } host;
+    const auto timersBefore = clock.runningTimers();
+    MxSyncTypes::MasterChannel<false> master(session->GetSyncClient());
+    CompressorControlsMx compressor(e.channelProcessing, e.usb2HostedProcessing, e.usb2MainSelected, e.usb2HostedSupported);
+    EQControlsMx eq(e.gui, e.channelProcessing, e.usb2HostedProcessing, e.usb2MainSelected, e.usb2HostedSupported, clock);
+    ExciterGraphNonAudioMx graph(e.channelProcessing, e.usb2HostedProcessing, e.usb2MainSelected, e.usb2HostedSupported);
+    MasterProcPopup popup(master);
+    compressor.setBounds(0, 0, 300, 250);
+    eq.setBounds(0, 260, 300, 250);
+    graph.setBounds(320, 520, 300, 150);
+    popup.setBounds(230, 0, 760, 422);
+    popup.setVisible(true);
+    for (juce::Component* c : { static_cast<juce::Component*>(&compressor), static_cast<juce::Component*>(&eq),
+                                static_cast<juce::Component*>(&graph), static_cast<juce::Component*>(&popup) })
+        host.addAndMakeVisible(*c);
+    ASSERT_TRUE(host.showOnDisplay());
+    settle();
+    testing_support::pumpFor(300);
+    EXPECT_EQ(clock.runningTimers(), timersBefore);
+    host.paints = 0;
+    for (int i = 0; i < 50; ++i)
+    {
+        clock.advance(100);
+        testing_support::pumpFor(10);
+    }
+    EXPECT_EQ(host.paints, 0);
+    EXPECT_EQ(clock.runningTimers(), timersBefore);
 }
 
 } // namespace
