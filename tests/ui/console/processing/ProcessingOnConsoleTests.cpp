@@ -16,10 +16,10 @@
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
+#include "tools/FakeConsole.h"
 #include "ui/console/processing/MasterProcessors.h"
 #include "ui/console/processing/NoiseGateControls.h"
 #include "ui/console/processing/PanningControls.h"
-#include "tools/FakeConsole.h"
 #include "update/manifest/RequiredFirmwareVersions.h"
 
 #include <gtest/gtest.h>
@@ -214,18 +214,19 @@ TEST_F(ProcessingOnConsole, AThousandRebindsThenTheSetsGoWhileTheConsoleChanges)
         ManualClock clock;
         auto compressor = std::make_unique<CompressorControlsMx>(e.channelProcessing, e.usb2HostedProcessing,
                                                                  e.usb2MainSelected, e.usb2HostedSupported);
-        auto deesser = std::make_unique<DeEssControlsMx>(e.channelProcessing, e.usb2HostedProcessing, e.usb2MainSelected,
-                                                         e.usb2HostedSupported);
+        auto deesser = std::make_unique<DeEssControlsMx>(e.channelProcessing, e.usb2HostedProcessing,
+                                                         e.usb2MainSelected, e.usb2HostedSupported);
         auto eq = std::make_unique<EQControlsMx>(e.gui, e.channelProcessing, e.usb2HostedProcessing, e.usb2MainSelected,
                                                  e.usb2HostedSupported, clock);
-        auto exciter = std::make_unique<ExciterControlsMx>(e.channelProcessing, e.usb2HostedProcessing, e.usb2MainSelected,
-                                                           e.usb2HostedSupported);
+        auto exciter = std::make_unique<ExciterControlsMx>(e.channelProcessing, e.usb2HostedProcessing,
+                                                           e.usb2MainSelected, e.usb2HostedSupported);
         auto graph = std::make_unique<ExciterGraphNonAudioMx>(e.channelProcessing, e.usb2HostedProcessing,
                                                               e.usb2MainSelected, e.usb2HostedSupported);
-        auto highPass = std::make_unique<HighPassControlsMx>(session->GetSyncClient(), e.usb2HostedFlagA, e.channelProcessing,
-                                                             e.usb2HostedProcessing, e.usb2MainSelected, e.usb2HostedSupported);
-        auto gate = std::make_unique<NoiseGateControlsMx>(e.channelProcessing, e.usb2HostedProcessing, e.usb2MainSelected,
-                                                          e.usb2HostedSupported);
+        auto highPass = std::make_unique<HighPassControlsMx>(session->GetSyncClient(), e.usb2HostedFlagA,
+                                                             e.channelProcessing, e.usb2HostedProcessing,
+                                                             e.usb2MainSelected, e.usb2HostedSupported);
+        auto gate = std::make_unique<NoiseGateControlsMx>(e.channelProcessing, e.usb2HostedProcessing,
+                                                          e.usb2MainSelected, e.usb2HostedSupported);
         auto pan = std::make_unique<PanningControlsMx>(e.nonComboSource, e.channelProcessing, e.usb2MainSelected,
                                                        e.usb2HostedSupported);
         auto popup = std::make_unique<MasterProcPopup>(master);
@@ -246,7 +247,8 @@ TEST_F(ProcessingOnConsole, AThousandRebindsThenTheSetsGoWhileTheConsoleChanges)
         auto node = child(console->tree(), CHANNEL, 9);
         for (int i = 0; i < 20; ++i)
         {
-            node.setProperty(compressorThreshold, i / 20.0, nullptr).setProperty(deesserThreshold, 1.0 - i / 20.0, nullptr);
+            node.setProperty(compressorThreshold, i / 20.0, nullptr)
+                .setProperty(deesserThreshold, 1.0 - i / 20.0, nullptr);
             console->tree().getChildWithName(MASTERCHANNEL).setProperty(masterDelaySeconds, i / 40.0, nullptr);
             testing_support::pumpFlushing(backend, 1, 5);
             if (i == 10)
@@ -285,9 +287,12 @@ TEST_F(ProcessingOnConsole, IdleSetsWakeNothing)
     } host;
     const auto timersBefore = clock.runningTimers();
     MxSyncTypes::MasterChannel<false> master(session->GetSyncClient());
-    CompressorControlsMx compressor(e.channelProcessing, e.usb2HostedProcessing, e.usb2MainSelected, e.usb2HostedSupported);
-    EQControlsMx eq(e.gui, e.channelProcessing, e.usb2HostedProcessing, e.usb2MainSelected, e.usb2HostedSupported, clock);
-    ExciterGraphNonAudioMx graph(e.channelProcessing, e.usb2HostedProcessing, e.usb2MainSelected, e.usb2HostedSupported);
+    CompressorControlsMx compressor(e.channelProcessing, e.usb2HostedProcessing, e.usb2MainSelected,
+                                    e.usb2HostedSupported);
+    EQControlsMx eq(e.gui, e.channelProcessing, e.usb2HostedProcessing, e.usb2MainSelected, e.usb2HostedSupported,
+                    clock);
+    ExciterGraphNonAudioMx graph(e.channelProcessing, e.usb2HostedProcessing, e.usb2MainSelected,
+                                 e.usb2HostedSupported);
     MasterProcPopup popup(master);
     compressor.setBounds(0, 0, 300, 250);
     eq.setBounds(0, 260, 300, 250);
