@@ -316,4 +316,52 @@ TEST_F(ProcessingOnConsole, IdleSetsWakeNothing)
     EXPECT_EQ(clock.runningTimers(), timersBefore);
 }
 
+// Selections the console has no channel for, and values it should never
+// send, break nothing and write at most one message back.
+TEST_F(ProcessingOnConsole, BadSelectionsAndNonFiniteValuesWriteNothingMuch)
+{
+    startWith(false);
+    auto& e = *engine;
+    CompressorControlsMx compressor(e.channelProcessing, e.usb2HostedProcessing, e.usb2MainSelected,
+                                    e.usb2HostedSupported);
+    DeEssControlsMx deesser(e.channelProcessing, e.usb2HostedProcessing, e.usb2MainSelected, e.usb2HostedSupported);
+    HighPassControlsMx highPass(session->GetSyncClient(), e.usb2HostedFlagA, e.channelProcessing,
+                                e.usb2HostedProcessing, e.usb2MainSelected, e.usb2HostedSupported);
+    settle();
+    for (int bad : { -1, 9, 42 })
+    {
+        SCOPED_TRACE(bad);
+        console->tree().getChildWithName(SYSTEM).setProperty(systemChannelSelected, bad, nullptr);
+        ASSERT_TRUE(until([&] { return engine->currentChannel->selectedChannel.Get() == bad; }));
+        settle();
+        const auto before = console->tree().createCopy();
+        compressor.threshold->setValue(0.1, juce::sendNotificationSync);
+        deesser.ratio->setValue(0.9, juce::sendNotificationSync);
+        highPass.frequency->setValue(0.3, juce::sendNotificationSync);
+        settle();
+        if (bad != 9) // channel 9 exists: its edits are the user's
+        {
+            EXPECT_TRUE(console->tree().isEquivalentTo(before));
+        }
+    }
+
+    console->tree().getChildWithName(SYSTEM).setProperty(systemChannelSelected, 3, nullptr);
+    ASSERT_TRUE(until([&] { return engine->currentChannel->selectedChannel.Get() == 3; }));
+    settle();
+    for (double bad : { std::nan(""), HUGE_VAL, -HUGE_VAL })
+    {
+        console->clearReceivedMessages();
+        child(console->tree(), CHANNEL, 3)
+            .setProperty(compressorThreshold, bad, nullptr)
+            .setProperty(deesserThreshold, bad, nullptr);
+        settle();
+        settle();
+        EXPECT_LE(console->receivedMessages().size(), 2u) << bad; // at most one per value
+        // NaN reads as the stored default, infinities as the ends.
+        const double p = compressor.threshold->getValue();
+        EXPECT_TRUE(std::isnan(bad) ? std::abs(p - 0.67) < 1e-9 : p == (bad > 0 ? 1.0 : 0.0)) << bad << " " << p;
+        EXPECT_FALSE(compressor.threshold->valueLabel.getText().containsIgnoreCase("nan"));
+    }
+}
+
 } // namespace
