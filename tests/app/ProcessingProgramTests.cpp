@@ -141,20 +141,22 @@ TEST_F(ProcessingInProgram, KnobsSwitchesAndTheMasterPageReachTheConsoleAndFollo
     EXPECT_EQ(compressor.threshold->valueLabel.getText(), "-30.0dB");
     ASSERT_TRUE(until([&] { return std::abs(stored(3, compressorThreshold) - 0.5) < 1e-6; }));
 
-    // The console moves the ratio: its text and its arc follow.
+    // The console moves the ratio: its text and, on the screen, its arc follow.
     const auto ratioArc = window.grabPoint(*compressor.ratio, { 3, 29 }); // nine o'clock on the ring
-    const auto before = window.grab();
+    const auto arcLit = [&](bool lit) {
+        juce::Image shot;
+        return until([&] {
+            shot = window.grab();
+            return shot.isValid() && drawing::near(shot.getPixelAt(ratioArc.x, ratioArc.y), 0xffbdff00, 8) == lit;
+        });
+    };
     child(console->tree(), CHANNEL, 3).setProperty(compressorRatio, 0.0, nullptr);
     ASSERT_TRUE(until([&] { return compressor.ratio->valueLabel.getText() == "1.5:1"; }));
+    ASSERT_TRUE(arcLit(false));
     child(console->tree(), CHANNEL, 3).setProperty(compressorRatio, 0.71, nullptr);
     ASSERT_TRUE(until([&] { return compressor.ratio->valueLabel.getText() == "3.0:1"; }));
-    juce::Image after;
-    ASSERT_TRUE(until([&] {
-        after = window.grab();
-        return after.isValid() && drawing::near(after.getPixelAt(ratioArc.x, ratioArc.y), 0xffbdff00, 8);
-    }));
-    window.save(after, "processing-compressor.png");
-    juce::ignoreUnused(before);
+    ASSERT_TRUE(arcLit(true));
+    window.save(window.grab(), "processing-compressor.png");
 
     // A hosted device on USB 2 feeding channel 3 (selected afresh).
     select(0);
