@@ -140,13 +140,13 @@ SettingsPage::SettingsPage(
       quillonPlusSettings(std::make_unique<QuillonPlusSettings>(s)),
       saveToMicrophoneButton(juce::translate("SAVE_TO_MICROPHONE")),
       airlet2Settings(std::make_unique<Airlet2Settings>(s, wirelessDiagnosticsRequest, pendingDevice, diskFormatter,
-                                                        interactionEnabled)),
+                                                        wirelessPageHidden)),
       minnowSettings(
-          std::make_unique<MinnowSettings>(s, wirelessDiagnosticsRequest, pendingDevice, interactionEnabled)),
+          std::make_unique<MinnowSettings>(s, wirelessDiagnosticsRequest, pendingDevice, wirelessPageHidden)),
       pipitSettings(std::make_unique<PipitSettings>(s, wirelessDiagnosticsRequest, pendingDevice, diskFormatter,
-                                                    interactionEnabled)),
+                                                    wirelessPageHidden)),
       vesperSettings(std::make_unique<VesperSettings>(s, wirelessDiagnosticsRequest, pendingDevice, diskFormatter,
-                                                      interactionEnabled)),
+                                                      wirelessPageHidden)),
       pairingRows { std::make_unique<WirelessTxPairing>(s, 0), std::make_unique<WirelessTxPairing>(s, 1) },
       brambleUsbSettings(std::make_unique<BrambleUsbSettings>(
           audioSetupShown, "Bramble USB", createDrawableFromSvg(getProductPictureSvg(ProductIds::brambleUsb)))),

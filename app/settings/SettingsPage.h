@@ -146,6 +146,9 @@ private:
     juce::Label updateAvailableLabel;
     juce::TextButton updateNowButton;
     FillComponent firmwareBand { juce::Colour(bandColour), FillComponent::rectangle, 3.0f };
+    // True while the wireless page showing is hidden; the wireless pages
+    // write it (not the interaction flag, which means the opposite).
+    Property_Base<bool> wirelessPageHidden { true };
     // 13-18: every page, built once.
     std::unique_ptr<KarstMiniSettings> karstMiniSettings;
     std::unique_ptr<MXSSettings> consoleSettings;

@@ -1,6 +1,6 @@
 // The Airlet 2 system's page (receiver and transmitter).
 //
-// Stand-in: the base's background at a fixed height, no rows, no bindings.
+// Stand-in: the base's rows alone, its own controls and bindings to come.
 #pragma once
 
 #include "ui/mics/wireless/Airlet2SettingsBase.h"
@@ -10,7 +10,7 @@ class Airlet2Settings final : public Airlet2SettingsBase
 public:
     Airlet2Settings(OrvaneSession& session, sigslot::signal<>& diagnosticsRequest, Property_Base<UID>& pendingDevice,
                     Airlet2DiskFormatter& diskFormatter, Property_Base<bool>& interactionEnabled)
-        : Airlet2SettingsBase(session, diagnosticsRequest, pendingDevice, 0, true, interactionEnabled),
+        : Airlet2SettingsBase(session, diagnosticsRequest, pendingDevice, 112, true, interactionEnabled),
           diskFormatter(diskFormatter)
     {
     }

@@ -48,6 +48,16 @@ MinnowSettings::MinnowSettings(OrvaneSession& s, sigslot::signal<>& diagnosticsR
       levelmateInfoIcon(createDrawableFromSvg(infoIconSvg)),
       txThruRows { std::make_unique<TxThruSettings>(s, 0), std::make_unique<TxThruSettings>(s, 1) }
 {
+    // The stand-in's rows, as the base no longer lays them out.
+    for (auto* c : { &firstCaption, &levelCaption, &secondCaption })
+    {
+        c->setAccessible(false);
+        addChildComponent(*c);
+    }
+    for (juce::Component* c : std::initializer_list<juce::Component*> { &firstControl, &levelControl, &secondControl })
+        addChildComponent(*c);
+    firstCaption.setText(juce::translate("Mode"), juce::dontSendNotification);
+    secondCaption.setText(juce::translate("Lock"), juce::dontSendNotification);
     for (auto& mark : marks)
         if (mark != nullptr)
             addChildComponent(*mark);
@@ -113,6 +123,13 @@ void MinnowSettings::mouseDown(const juce::MouseEvent&) {}
 void MinnowSettings::resized()
 {
     Airlet2SettingsBase::resized();
+    int y = getHeaderBounds().getBottom();
+    for (const auto& row : rows)
+    {
+        row.caption->setBounds(20, y + 10, 180, row.height - 20);
+        row.control->setBounds(220, y + 10, 60, row.height - 20);
+        y += row.height;
+    }
     // The info icon after the Levelmate caption.
     if (levelmateInfoIcon != nullptr)
         levelmateInfoIcon->setTopLeftPosition(levelmateCaption.getRight() + 4, levelmateCaption.getY());

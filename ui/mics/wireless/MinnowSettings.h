@@ -7,14 +7,26 @@
 // switches change nothing; the base lays the rows out.
 #pragma once
 
+#include "ui/common/WrappedTextLabel.h"
+#include "ui/mics/controls/InputLevelControl.h"
+#include "ui/mics/controls/SettingsButton.h"
+#include "ui/mics/controls/StandInPage.h"
 #include "ui/mics/wireless/Airlet2SettingsBase.h"
 
 #include <array>
 #include <memory>
 
-class MinnowSettings final : public Airlet2SettingsBase, private juce::Button::Listener
+class MinnowSettings final : public Airlet2SettingsBase
 {
 public:
+    // A caption beside its control, in a row of its own height.
+    struct Row
+    {
+        juce::Component* control;
+        WrappedTextLabel* caption;
+        int height;
+    };
+
     // One of the receiver's two transmitters, heard through it.
     //
     // Stand-in: it paints the page's background and shows nothing of the
@@ -49,9 +61,17 @@ public:
     std::unique_ptr<juce::Drawable> levelmateInfoIcon;
     // 5.
     std::array<std::unique_ptr<TxThruSettings>, 2> txThruRows;
+    // The rows laid out one under the other.
+    WrappedTextLabel firstCaption;
+    SettingsButton firstControl;
+    WrappedTextLabel levelCaption;
+    InputLevelControl levelControl { 0 };
+    WrappedTextLabel secondCaption;
+    SettingsButton secondControl;
+    std::vector<Row> rows;
 
 private:
-    void buttonClicked(juce::Button*) override {}
+    void buttonClicked(juce::Button* b) override { Airlet2SettingsBase::buttonClicked(b); }
     // A record of the session changed: a Minnow receiver shown is read again.
     void OnDeviceChanged(UID uid);
 

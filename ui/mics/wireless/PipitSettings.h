@@ -1,6 +1,6 @@
 // The Pipit receiver's page; it changes its own height while shown.
 //
-// Stand-in: the base's background at a fixed height, no rows, no bindings.
+// Stand-in: the base's rows alone, its own controls and bindings to come.
 #pragma once
 
 #include "ui/mics/wireless/Airlet2SettingsBase.h"
@@ -11,7 +11,7 @@ class PipitSettings final : public Airlet2SettingsBase
 public:
     PipitSettings(OrvaneSession& session, sigslot::signal<>& diagnosticsRequest, Property_Base<UID>& pendingDevice,
                   Airlet2DiskFormatter& diskFormatter, Property_Base<bool>& interactionEnabled)
-        : Airlet2SettingsBase(session, diagnosticsRequest, pendingDevice, 0, true, interactionEnabled),
+        : Airlet2SettingsBase(session, diagnosticsRequest, pendingDevice, 160, false, interactionEnabled),
           diskFormatter(diskFormatter)
     {
     }
