@@ -169,7 +169,7 @@ private:
     FillComponent contentBackground { juce::Colour(backgroundColour), FillComponent::rectangle, 3.0f };
     // 21.
     sigslot::scoped_connection deviceNameConnection;
-    std::array<sigslot::scoped_connection, 3> ownConnections;
+    std::array<sigslot::scoped_connection, 4> ownConnections;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SettingsPage)
 };

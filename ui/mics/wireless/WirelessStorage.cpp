@@ -21,16 +21,6 @@ const char* const wastebasketSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" wi
 <rect x="0.5" y="1.5" width="11" height="1.5" fill="#FFFFFF"/><rect x="4" y="0" width="4" height="1.5" fill="#FFFFFF"/>
 <path d="M1.8 3.8 L10.2 3.8 L9.4 12 L2.6 12 Z" fill="#FFFFFF"/></svg>)";
 
-bool isStorageTransmitterKind(std::uint32_t kind)
-{
-    using K = BaseSessionInfo;
-    for (const auto k :
-         { K::Airlet2Tx, K::MinnowTx, K::VesperTx, K::Airlet3Tx, K::Sedge, K::PipitTx, K::CorvidIITx, K::ShrikeTx })
-        if (kind == k)
-            return true;
-    return false;
-}
-
 std::optional<WirelessStorage::Space> statvfsSpace(const std::string& path)
 {
     const auto space = storage::fileSystemSpace(path);
@@ -161,7 +151,7 @@ void WirelessStorage::OnTargetChanging()
 void WirelessStorage::OnTargetChanged(UID uid)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    if (!isStorageTransmitterKind(uid.kind()))
+    if (!isUsbTransmitterKind(uid.kind()))
         return;
     auto& info = session.GetDevice(uid);
     qualityLink = info.recordingQuality.changed.connect([this](unsigned char q) { OnRecordingQualityChanged(q); });
