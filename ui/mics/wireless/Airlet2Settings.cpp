@@ -70,16 +70,6 @@ void setTextIfChanged(juce::Button& b, const juce::String& text)
     }
 }
 
-const juce::Colour clear { 0x00000000 };
-
-void iconForEveryState(juce::DrawableButton& b, std::unique_ptr<juce::Drawable> icon)
-{
-    if (icon == nullptr)
-        return;
-    auto copy = icon->createCopy();
-    SetDrawableButtonImages(b, icon, copy, clear, clear, clear);
-}
-
 } // namespace
 
 void ShowLevelmateMode(int mode, juce::DrawableButton& button)
@@ -421,18 +411,22 @@ void Airlet2Settings::lookAndFeelChanged()
     const auto grey = juce::Colour(0xff848484);
     auto recordOff = createDrawableFromSvg(recordOffSvg);
     auto recordOn = drawable(recordOnSvg, grey, GetUIColour(26));
-    SetDrawableButtonImages(autoRecordButton, recordOff, recordOn, clear, clear, clear);
+    SetDrawableButtonImages(autoRecordButton, recordOff, recordOn, juce::Colours::transparentBlack,
+                            juce::Colours::transparentBlack, juce::Colours::transparentBlack);
     auto padOff = drawable(padSvg, juce::Colours::black, GetUIColour(22));
     auto padOn = drawable(padOnSvg, juce::Colours::black, GetUIColour(24));
-    SetDrawableButtonImages(padButton, padOff, padOn, clear, clear, clear);
+    SetDrawableButtonImages(padButton, padOff, padOn, juce::Colours::transparentBlack, juce::Colours::transparentBlack,
+                            juce::Colours::transparentBlack);
     auto sunOff = createDrawableFromSvg(sunSvg);
     if (sunOff != nullptr)
         sunOff->replaceColour(grey, grey.withAlpha(0.25f));
     auto sunOn = drawable(sunSvg, grey, GetUIColour(24));
-    SetDrawableButtonImages(backlightButton, sunOff, sunOn, clear, clear, clear);
+    SetDrawableButtonImages(backlightButton, sunOff, sunOn, juce::Colours::transparentBlack,
+                            juce::Colours::transparentBlack, juce::Colours::transparentBlack);
     auto safetyOff = createDrawableFromSvg(safetySvg);
     auto safetyOn = createDrawableFromSvg(safetySvg);
-    SetDrawableButtonImages(safetyChannelButton, safetyOff, safetyOn, grey, GetUIColour(24), clear);
+    SetDrawableButtonImages(safetyChannelButton, safetyOff, safetyOn, grey, GetUIColour(24),
+                            juce::Colours::transparentBlack);
 
     for (ColouredDrawableButton* b : std::initializer_list<ColouredDrawableButton*> {
              &autoRecordButton, &padButton, &backlightButton, &gainModeButton, &presetGainButton, &levelmateButton,

@@ -66,16 +66,6 @@ void setUpLabel(juce::Label& label, juce::Justification justification)
     label.setJustificationType(justification);
 }
 
-// The icon for every state of the button, drawn as it is.
-void giveIcon(juce::DrawableButton& button, std::unique_ptr<juce::Drawable> icon)
-{
-    if (icon == nullptr)
-        return;
-    auto copy = icon->createCopy();
-    SetDrawableButtonImages(button, icon, copy, juce::Colour(0x00000000), juce::Colour(0x00000000),
-                            juce::Colour(0x00000000));
-}
-
 std::unique_ptr<juce::Drawable> recoloured(const char* svg, juce::Colour from, juce::Colour to)
 {
     auto d = createDrawableFromSvg(svg);
@@ -246,7 +236,7 @@ void Airlet2SettingsBase::OnBatteryChanged(unsigned char v)
 
 void Airlet2SettingsBase::OnPowerChanged(bool on)
 {
-    giveIcon(powerButton, createDrawableFromSvg(powerSvg));
+    iconForEveryState(powerButton, createDrawableFromSvg(powerSvg));
     const auto c = GetUIColour(on ? 24 : 38);
     powerButton.setColours(c, c, c, GetUIColour(14));
     powerButton.setDescription(powerLabel.getText() + " " + (on ? "On" : "Off"));
@@ -301,8 +291,8 @@ void Airlet2SettingsBase::ShowLedsBrightness(WirelessDeviceTypes::LEDsBrightness
         return;
     }
     const bool bright = v == WirelessDeviceTypes::ledsBright;
-    giveIcon(ledsButton, recoloured(sunSvg, juce::Colour(iconGrey),
-                                    bright ? GetUIColour(24) : GetUIColour(24).withAlpha(juce::uint8(0x80))));
+    iconForEveryState(ledsButton, recoloured(sunSvg, juce::Colour(iconGrey),
+                                             bright ? GetUIColour(24) : GetUIColour(24).withAlpha(juce::uint8(0x80))));
     ledsButton.edgeIndentProportion.set(0.19f);
     ledsButton.setButtonText(juce::translate(bright ? "LEDS_BRIGHT" : "LEDS_MID"));
 }
@@ -315,7 +305,7 @@ void Airlet2SettingsBase::ShowCoarseGain(WirelessDeviceTypes::CoarseGain v)
         gainButton.setButtonText({});
         return;
     }
-    giveIcon(gainButton, recoloured(gainStepSvgs[n], juce::Colour(iconGrey), GetUIColour(24)));
+    iconForEveryState(gainButton, recoloured(gainStepSvgs[n], juce::Colour(iconGrey), GetUIColour(24)));
     gainButton.setButtonText(juce::translate(gainTexts[n]));
 }
 
@@ -344,7 +334,7 @@ void Airlet2SettingsBase::lookAndFeelChanged()
     if (hasClock)
     {
         auto icon = recoloured(clockSyncSvg, juce::Colours::black, juce::Colours::white);
-        giveIcon(syncClockButton, std::move(icon));
+        iconForEveryState(syncClockButton, std::move(icon));
         const auto c = GetUIColour(38);
         syncClockButton.setColours(c, c, c, GetUIColour(14));
     }
@@ -419,6 +409,15 @@ void Airlet2SettingsBase::LayoutClockRow(juce::Rectangle<int> r)
     timeLabel.setBounds(column.removeFromTop(19));
     const auto slice = row.removeFromLeft(28);
     syncClockButton.setBounds(juce::Rectangle<int>(28, 28).withCentre(slice.getCentre()));
+}
+
+void iconForEveryState(juce::DrawableButton& button, std::unique_ptr<juce::Drawable> icon)
+{
+    if (icon == nullptr)
+        return;
+    auto copy = icon->createCopy();
+    const auto none = juce::Colours::transparentBlack;
+    SetDrawableButtonImages(button, icon, copy, none, none, none);
 }
 
 // --- the unit's clock -------------------------------------------------------------

@@ -130,6 +130,8 @@ protected:
     juce::Label timeLabel;
     ColouredDrawableButton syncClockButton { ColouredDrawableButton::insetRoundedRectangle };
     const bool hasClock;
+    // The rows' backgrounds, painted: battery, clock, diagnostics.
+    juce::Rectangle<int> batteryRow, clockRow, diagnosticsRow;
 
 private:
     void OnTargetChanging();
@@ -138,12 +140,12 @@ private:
     void OnPowerChanged(bool on);
     void OnDeviceTimeChanged(unsigned int t);
 
-    // The rows' backgrounds, painted: battery, clock, diagnostics.
-    juce::Rectangle<int> batteryRow, clockRow, diagnosticsRow;
-
     sigslot::scoped_connection batteryLink, deviceTimeLink, powerLink;
     sigslot::scoped_connection targetChanging, targetChanged;
 };
+
+// The icon for every state of the button, drawn as it is.
+void iconForEveryState(juce::DrawableButton& button, std::unique_ptr<juce::Drawable> icon);
 
 // The unit clock's offset from UTC in seconds (east positive), for now.
 int wirelessClockOffsetSeconds(std::int64_t nowSeconds);

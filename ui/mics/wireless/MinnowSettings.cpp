@@ -42,8 +42,6 @@ const char* const padOnSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="2
 <rect x="1" y="1" width="22" height="21" rx="4" fill="#000000"/></svg>)";
 
 const char* const helpPath = "/minnow-gain-mode-explainer";
-const juce::Colour clear { 0x00000000 };
-
 std::unique_ptr<juce::Drawable> whiteInfoIcon()
 {
     auto icon = createDrawableFromSvg(infoSvg);
@@ -267,7 +265,8 @@ void MinnowSettings::TxThruSettings::lookAndFeelChanged()
     {
         off->replaceColour(juce::Colours::black, GetUIColour(22));
         on->replaceColour(juce::Colours::black, GetUIColour(24));
-        SetDrawableButtonImages(padButton, off, on, clear, clear, clear);
+        SetDrawableButtonImages(padButton, off, on, juce::Colours::transparentBlack, juce::Colours::transparentBlack,
+                                juce::Colours::transparentBlack);
     }
 }
 
@@ -498,5 +497,6 @@ void MinnowSettings::lookAndFeelChanged()
         setSwitchColours(*b);
     auto off = createDrawableFromSvg(micSvg);
     auto on = createDrawableFromSvg(micSvg);
-    SetDrawableButtonImages(micButton, off, on, juce::Colour(0xff848484), GetUIColour(24), clear);
+    SetDrawableButtonImages(micButton, off, on, juce::Colour(0xff848484), GetUIColour(24),
+                            juce::Colours::transparentBlack);
 }

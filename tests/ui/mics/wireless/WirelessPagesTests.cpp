@@ -7,7 +7,9 @@
 #include "platform/desktop/FakeDocumentOpener.h"
 #include "ui/common/DocumentOpening.h"
 #include "ui/mics/wireless/Airlet2Settings.h"
+#include "ui/mics/wireless/Confirmation.h"
 #include "ui/mics/wireless/MinnowSettings.h"
+#include "ui/mics/wireless/PipitSettings.h"
 #include "ui/mics/wireless/WirelessRowLayout.h"
 #include "ui/mics/wireless/WirelessStorage.h"
 
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -448,6 +451,262 @@ TEST_F(WirelessPages, TheInfoIconsOpenTheHelpPageOnlyOnAUsableHelpHost)
     EXPECT_TRUE(opener.asked.empty());
     window_testing::keepShot(host.grab(), "minnow-receiver-window.png");
     host.removeChildComponent(&page);
+}
+
+// --- Pipit ------------------------------------------------------------------------
+
+// Apply's warning, answered by the test.
+struct AnsweredByTest : Confirmation
+{
+    void ask(const juce::MessageBoxOptions& o, Answer a) override
+    {
+        options = o;
+        answer = std::move(a);
+        ++asked;
+    }
+    juce::MessageBoxOptions options;
+    Answer answer;
+    int asked = 0;
+};
+
+class PipitPage : public WirelessPages
+{
+protected:
+    std::unique_ptr<PipitSettings> makePage()
+    {
+        auto page = std::make_unique<PipitSettings>(*program, diagnostics, reselect, *formatter, hidden, manual);
+        page->confirmation = &answers;
+        return page;
+    }
+    SessionInfo& pipitTx(size_t slot, std::uint32_t kind, int receiver, unsigned short product = 105)
+    {
+        auto& r = unit(slot, kind, receiver);
+        r.transmitterProductId.set(product);
+        return r;
+    }
+    ManualClock manual;
+    AnsweredByTest answers;
+};
+
+TEST_F(PipitPage, TheReceiverGrowsASubPagePerPipitTransmitter)
+{
+    struct Case
+    {
+        std::string name;
+        std::vector<std::pair<std::uint32_t, unsigned short>> transmitters;
+        int height;
+        std::vector<std::string> titles;
+    };
+    const std::vector<Case> cases = {
+        { "none", {}, 160, {} },
+        { "one", { { K::PairedTx1, 105 } }, 297, { "TX 1" } },
+        { "two", { { K::PairedTx1, 105 }, { K::PairedTx2, 105 } }, 434, { "TX 1", "TX 2" } },
+        { "the second alone", { { K::PairedTx2, 105 } }, 297, { "TX 2" } },
+        { "not a Pipit", { { K::PairedTx1, 68 } }, 160, {} },
+    };
+    int id = 500;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto page = makePage();
+        ++id;
+        auto& rx = unit(0, K::PipitRx, id);
+        size_t slot = 1;
+        for (const auto& [kind, product] : c.transmitters)
+            pipitTx(slot++, kind, id, product);
+        page->targetDevice.set(rx.uid);
+        EXPECT_EQ(page->getHeight(), c.height);
+        EXPECT_EQ(page->getTitle(), "RX");
+        page->setSize(600, page->getHeight());
+        std::vector<std::string> titles;
+        int shown = 0;
+        for (int i = 0; i < 2; ++i)
+            if (auto* sub = page->getTransmitterPage(i))
+            {
+                titles.push_back(sub->getTitle().toStdString());
+                EXPECT_EQ(sub->getBounds(), juce::Rectangle<int>(0, 167 + 137 * shown++, 600, 130));
+            }
+        EXPECT_EQ(titles, c.titles);
+        if (c.name == "two")
+        {
+            const auto shot = drawing::snapshot(*page);
+            window_testing::keepShot(shot, "pipit-receiver-two-transmitters.png");
+            // the title pill and the picture's box
+            EXPECT_TRUE(drawing::near(shot.getPixelAt(20, 18), 0xffffffff)) << drawing::hex(shot.getPixelAt(20, 18));
+            EXPECT_TRUE(drawing::near(shot.getPixelAt(8, 8), 0xff444548)) << drawing::hex(shot.getPixelAt(8, 8));
+            int pictured = 0;
+            for (int y = 59; y < 139; ++y)
+                for (int x = 20; x < 54; ++x)
+                    pictured += drawing::near(shot.getPixelAt(x, y), 0xff444548) ? 0 : 1;
+            EXPECT_GT(pictured, 100);
+            for (int y = 40; y < 160; ++y)
+                EXPECT_TRUE(drawing::near(shot.getPixelAt(60, y), 0xff444548)) << "nothing beside the box, " << y;
+        }
+        for (size_t s = 0; s <= c.transmitters.size(); ++s)
+        {
+            auto& r = session->devices()[s].info;
+            r.uid = UID();
+            r.connected.set(false);
+        }
+    }
+}
+
+TEST_F(PipitPage, TheValueButtonsStepTheRecord)
+{
+    auto page = makePage();
+    auto& rx = unit(0, K::PipitRx, 600);
+    page->targetDevice.set(rx.uid);
+    for (const auto& [from, to] : std::vector<std::pair<int, int>> { { 2, 0 }, { 0, 1 }, { 1, 0 }, { 5, 0 } })
+    {
+        rx.routing.set(VesperRxTypes::RoutingType(from));
+        click(page->getRoutingButton());
+        EXPECT_EQ(int(rx.routing.get()), to) << from;
+    }
+    EXPECT_EQ(page->getRoutingButton().getButtonText(), "Split");
+    rx.routing.set(VesperRxTypes::RoutingType(4));
+    EXPECT_EQ(page->getRoutingButton().getButtonText(), "TC 2");
+    EXPECT_EQ(GetRoutingTypeName(8), "");
+
+    rx.coarseGain.set(WirelessDeviceTypes::coarseLow);
+    std::vector<std::string> gains;
+    for (int i = 0; i < 3; ++i)
+    {
+        click(page->getOutputGainButton());
+        gains.push_back(page->getOutputGainButton().getButtonText().toStdString());
+    }
+    EXPECT_EQ(gains, (std::vector<std::string> { "Med", "High", "Low" }));
+    rx.coarseGain.set(WirelessDeviceTypes::CoarseGain(7));
+    EXPECT_EQ(page->getOutputGainButton().getButtonText(), "High");
+    click(page->getOutputGainButton());
+    EXPECT_EQ(int(rx.coarseGain.get()), 2);
+
+    auto& tx = pipitTx(1, K::PairedTx1, 600);
+    auto sub = makePage();
+    sub->targetDevice.set(tx.uid);
+    EXPECT_EQ(sub->getHeight(), 160);
+    tx.noiseReduction.set(WirelessDeviceTypes::noiseReductionOff);
+    std::vector<std::string> noise;
+    for (int i = 0; i < 3; ++i)
+    {
+        click(sub->getNoiseReductionButton());
+        noise.push_back(sub->getNoiseReductionButton().getButtonText().toStdString());
+    }
+    EXPECT_EQ(noise, (std::vector<std::string> { "Low", "High", "Off" }));
+    tx.noiseReduction.set(WirelessDeviceTypes::NoiseReductionMode(1));
+    EXPECT_EQ(sub->getNoiseReductionButton().getButtonText(), "Off");
+    click(sub->getNoiseReductionButton());
+    EXPECT_EQ(int(tx.noiseReduction.get()), 0);
+}
+
+TEST_F(PipitPage, ApplyAndDiscardFollowThePendingListAndApplyWaitsForContinue)
+{
+    auto& tx = pipitTx(1, K::PairedTx1, 700);
+    auto& other = pipitTx(2, K::PairedTx2, 700);
+    auto page = makePage();
+    page->targetDevice.set(tx.uid);
+    page->setSize(600, 160);
+    EXPECT_FALSE(page->getApplyButton().isVisible());
+    session->changedTransmitters.set({ other.uid });
+    EXPECT_FALSE(page->getApplyButton().isVisible());
+    session->changedTransmitters.set({ other.uid, tx.uid });
+    EXPECT_TRUE(page->getApplyButton().isVisible() && page->getDiscardButton().isVisible());
+
+    // Cancel applies nothing and keeps the offer
+    click(page->getApplyButton());
+    ASSERT_EQ(answers.asked, 1);
+    ASSERT_EQ(answers.options.getNumButtons(), 2);
+    EXPECT_EQ(answers.options.getButtonText(0), "Cancel");
+    EXPECT_EQ(answers.options.getButtonText(1), "Continue");
+    EXPECT_EQ(answers.options.getAssociatedComponent(), page.get());
+    answers.answer(0);
+    EXPECT_TRUE(page->getApplyButton().isVisible());
+    EXPECT_FALSE(page->isHoldingApply());
+
+    // Continue: hidden, and held hidden for 4 s against a report still listing it
+    click(page->getApplyButton());
+    answers.answer(1);
+    EXPECT_FALSE(page->getApplyButton().isVisible());
+    EXPECT_TRUE(page->isHoldingApply());
+    manual.advance(3999);
+    session->changedTransmitters.set({ tx.uid });
+    EXPECT_FALSE(page->getApplyButton().isVisible());
+    manual.advance(1);
+    EXPECT_FALSE(page->isHoldingApply());
+    session->changedTransmitters.set({ tx.uid, other.uid });
+    EXPECT_TRUE(page->getApplyButton().isVisible());
+
+    // Discard: every pending transmitter takes its unit's values again
+    click(page->getDiscardButton());
+    EXPECT_TRUE(session->changedTransmitters.get().empty());
+    EXPECT_FALSE(page->getApplyButton().isVisible());
+
+    // a late answer after the page moved on is void
+    session->changedTransmitters.set({ tx.uid });
+    click(page->getApplyButton());
+    page->targetDevice.set(other.uid);
+    answers.answer(1);
+    EXPECT_FALSE(page->isHoldingApply());
+
+    // narrower than 477: Discard, then Apply, shrink to nothing
+    page->targetDevice.set(tx.uid);
+    page->setSize(420, 160);
+    EXPECT_EQ(page->getDiscardButton().getWidth(), 420 - 377);
+    page->setSize(300, 160);
+    EXPECT_EQ(page->getDiscardButton().getWidth(), 0);
+    EXPECT_EQ(page->getApplyButton().getWidth(), 300 - 262);
+}
+
+TEST_F(PipitPage, ARefreshLeavingTheTransmittersAloneNeitherRebuildsNorClosesAnyAlert)
+{
+    auto& rx = unit(0, K::PipitRx, 800);
+    auto& tx = pipitTx(1, K::PairedTx1, 800);
+    auto page = std::make_unique<PipitSettings>(*program, diagnostics, reselect, *formatter, hidden, manual);
+    window_testing::HostWindow host(0xff2b2b2b, 620, 320);
+    host.addAndMakeVisible(*page);
+    page->targetDevice.set(rx.uid);
+    page->setBounds(10, 10, 600, page->getHeight());
+    ASSERT_TRUE(host.showOnDisplay());
+    const int rebuilds = page->getRebuilds();
+    auto* sub = page->getTransmitterPage(0);
+    ASSERT_NE(sub, nullptr);
+    for (int i = 0; i < 100; ++i)
+        session->deviceChanged(rx.uid);
+    EXPECT_EQ(page->getRebuilds(), rebuilds);
+    EXPECT_EQ(page->getTransmitterPage(0), sub);
+
+    // the sub-page's warning: the warning look, Cancel on Escape
+    session->changedTransmitters.set({ tx.uid });
+    ASSERT_TRUE(pumpUntil([&] { return sub->getApplyButton().isShowing(); }));
+    click(sub->getApplyButton());
+    auto* alert = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return alert->isShowing(); }));
+    EXPECT_NE(dynamic_cast<WirelessWarningLookAndFeel*>(&alert->getLookAndFeel()), nullptr);
+    window_testing::keepShot(drawing::snapshot(*alert), "pipit-apply-warning.png");
+    juce::Component::SafePointer<juce::Component> warning(alert);
+    alert->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+    ASSERT_TRUE(pumpUntil([&] { return warning == nullptr; }));
+    EXPECT_TRUE(sub->getApplyButton().isVisible()) << "Escape cancels";
+    EXPECT_FALSE(sub->isHoldingApply());
+
+    // someone else's alert stays open when the page moves on; the page's own closes
+    std::optional<int> othersAnswer;
+    juce::AlertWindow::showAsync(juce::MessageBoxOptions().withMessage("another window's").withButton("OK"),
+                                 [&](int r) { othersAnswer = r; });
+    juce::Component::SafePointer<juce::Component> others(juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE(others, nullptr);
+    click(sub->getApplyButton());
+    juce::Component::SafePointer<juce::Component> own(juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE(own.getComponent(), others.getComponent());
+    page->targetDevice.set(UID());
+    ASSERT_TRUE(pumpUntil([&] { return own == nullptr; }));
+    testing_support::pumpFor(100);
+    EXPECT_TRUE(others != nullptr && others->isCurrentlyModal());
+    EXPECT_FALSE(othersAnswer.has_value());
+    if (others != nullptr)
+        others->exitModalState(1);
+    pumpUntil([&] { return others == nullptr; });
+    host.removeChildComponent(page.get());
 }
 
 } // namespace
