@@ -27,6 +27,7 @@
 #include "tools/WirelessReceiverUnit.h"
 #include "ui/mics/wireless/Airlet2Settings.h"
 #include "ui/mics/wireless/MinnowSettings.h"
+#include "ui/mics/wireless/PipitSettings.h"
 #include "ui/mics/wireless/WirelessTxPairing.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,49 @@ TEST_F(WirelessPagesProgram, TheMinnowReceiversPageShowsItsTransmitterAndTheRowU
     ASSERT_TRUE(until([&] {
         return wrote(*model, { 24, 0, 0 });
     })) << ::testing::PrintToString(model->parameterWrites());
+}
+
+TEST_F(WirelessPagesProgram, APipitTransmittersChangeIsAppliedOnceAfterContinue)
+{
+    auto model = sim::pipitKit();
+    model->removeTransmitter(1);
+    const auto uid = plug(P::pipitRx, "PRX-9", model);
+    ASSERT_EQ(uid.kind(), BaseSessionInfo::PipitRx);
+    select(uid);
+    auto& page = settingsPage().getPipitSettings();
+    ASSERT_TRUE(until([&] { return page.isShowing() && page.getHeight() == 297; }));
+    auto* sub = page.getTransmitterPage(0);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->getTitle(), "TX 1");
+    testing_support::pumpFor(300);
+    const auto shot = grab("program-pipit-receiver.png");
+    const auto pill = app->mainWindowObject()->getLocalPoint(&page, juce::Point<int>(20, 18));
+    EXPECT_TRUE(testing_support::near(shot.getPixelAt(pill.x, pill.y), 0xffffffff, 3))
+        << shot.getPixelAt(pill.x, pill.y).toDisplayString(true);
+
+    // the sub-page's LEDs go to the unit at once
+    model->clearParameterWrites();
+    clickOn(sub->getLedsButton(), { 28, 28 });
+    ASSERT_TRUE(until([&] { return !model->parameterWrites().empty(); }));
+    // a recording mode chosen elsewhere waits for Apply
+    engine->session->GetDevice(sub->targetDevice.get()).recordingMode.set(WirelessTxDeviceTypes::recordingAlways);
+    ASSERT_TRUE(until([&] { return sub->getApplyButton().isShowing(); }));
+    model->clearParameterWrites();
+    clickOn(sub->getApplyButton(), { 50, 12 });
+    juce::AlertWindow* alert = nullptr;
+    ASSERT_TRUE(until([&] {
+        alert = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
+        return alert != nullptr && alert->isShowing();
+    }));
+    EXPECT_TRUE(model->parameterWrites().empty()) << "nothing before Continue";
+    alert->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(until([&] { return !model->parameterWrites().empty(); }));
+    EXPECT_FALSE(sub->getApplyButton().isVisible());
+    testing_support::pumpFor(1000);
+    const auto writes = model->parameterWrites();
+    auto sorted = writes;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "each setting sent once";
 }
 
 } // namespace wireless_pages_program_test
