@@ -709,4 +709,56 @@ TEST_F(PipitPage, ARefreshLeavingTheTransmittersAloneNeitherRebuildsNorClosesAny
     host.removeChildComponent(page.get());
 }
 
+TEST_F(PipitPage, TwoHundredTargetSwitchesWithTheChooserAndAWarningOpenLeaveNothingBehind)
+{
+    auto& airletTx = unit(0, K::Airlet2Tx, 900);
+    auto& airletRx = unit(1, K::Airlet2Rx, 901);
+    auto& pipitRx = unit(2, K::PipitRx, 902);
+    auto& pipit = pipitTx(3, K::PairedTx1, 902);
+    window_testing::HostWindow host(0xff2b2b2b, 720, 480);
+    Airlet2Settings airlet(*program, diagnostics, reselect, *formatter, hidden);
+    auto page = std::make_unique<PipitSettings>(*program, diagnostics, reselect, *formatter, hidden, manual);
+    host.addAndMakeVisible(airlet);
+    host.addAndMakeVisible(*page);
+    ASSERT_TRUE(host.showOnDisplay());
+    const std::vector<UID> targets { airletTx.uid, airletRx.uid, UID(), makeUid(K::Airlet2Tx, 999) };
+    for (int i = 0; i < 200; ++i)
+    {
+        airlet.targetDevice.set(targets[size_t(i) % targets.size()]);
+        airlet.setBounds(10, 10, 700, airlet.getHeight());
+        if (airlet.targetDevice.get() == airletTx.uid && i % 8 == 0)
+        {
+            click(airlet.getButtonModeButton());
+            EXPECT_TRUE(airlet.getButtonModePopOver().isOpen());
+        }
+        page->targetDevice.set(i % 2 == 0 ? pipitRx.uid : UID());
+        if (auto* sub = page->getTransmitterPage(0); sub != nullptr && i % 16 == 0)
+        {
+            session->changedTransmitters.set({ pipit.uid });
+            click(sub->getApplyButton());
+        }
+        testing_support::pumpPosted();
+    }
+    // the receiver leaves with its page, a chooser and a warning open
+    airlet.targetDevice.set(airletTx.uid);
+    click(airlet.getButtonModeButton());
+    page->targetDevice.set(pipitRx.uid);
+    session->changedTransmitters.set({ pipit.uid });
+    ASSERT_NE(page->getTransmitterPage(0), nullptr);
+    click(page->getTransmitterPage(0)->getApplyButton());
+    for (auto* r : { &airletTx, &pipitRx, &pipit })
+    {
+        r->uid = UID();
+        r->connected.set(false);
+    }
+    session->deviceChanged(makeUid(K::PipitRx, 902));
+    EXPECT_EQ(page->getTransmitterPage(0), nullptr);
+    airlet.targetDevice.set(UID());
+    EXPECT_FALSE(airlet.getButtonModePopOver().isOpen());
+    page.reset();
+    testing_support::pumpFor(200);
+    EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr);
+    host.removeChildComponent(&airlet);
+}
+
 } // namespace
