@@ -195,6 +195,7 @@ ApplicationSettings::ApplicationSettings(OutputDeviceWatcher& watcher, Clock& cl
     bind(tidelCustomMix, SettingsKeys::tidelCustomMix, p.getValue(SettingsKeys::tidelCustomMix), true);
     bind(updateHost, SettingsKeys::updateHost, p.getValue(SettingsKeys::updateHost).trim(), false);
     bind(supportHost, SettingsKeys::supportHost, p.getValue(SettingsKeys::supportHost).trim(), false);
+    bind(helpHost, SettingsKeys::helpHost, p.getValue(SettingsKeys::helpHost).trim(), false);
     bind(updateSigningKey, SettingsKeys::updateSigningKey, p.getValue(SettingsKeys::updateSigningKey).trim(), false);
     bind(lumaraSftpAccount, SettingsKeys::lumaraSftpAccount, p.getValue(SettingsKeys::lumaraSftpAccount).trim(), false);
     bind(lumaraFactoryResetCode, SettingsKeys::lumaraFactoryResetCode,

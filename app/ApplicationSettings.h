@@ -63,6 +63,9 @@ public:
     // Host (and optional port) of the maker's support pages; empty: the
     // diagnostics' "Contact Support" opens nothing. Written only once set.
     Property_Base<juce::String> supportHost;
+    // Host (and optional port) of the maker's help pages; empty: the
+    // wireless pages' help icons open nothing. Written only once set.
+    Property_Base<juce::String> helpHost;
     // PEM public key that must have signed a program update; empty: no
     // program update can be installed. Written only once set.
     Property_Base<juce::String> updateSigningKey;
@@ -133,6 +136,7 @@ inline constexpr const char* tidelCustomMix = "TidelCustomMix";
 inline constexpr const char* updateHost = "UpdateHost";
 inline constexpr const char* updateSigningKey = "UpdateSigningKey";
 inline constexpr const char* supportHost = "SupportHost";
+inline constexpr const char* helpHost = "HelpHost";
 inline constexpr const char* lumaraSftpAccount = "LumaraSftpAccount";
 inline constexpr const char* lumaraFactoryResetCode = "LumaraFactoryResetCode";
 } // namespace SettingsKeys

@@ -140,13 +140,13 @@ SettingsPage::SettingsPage(
       quillonPlusSettings(std::make_unique<QuillonPlusSettings>(s)),
       saveToMicrophoneButton(juce::translate("SAVE_TO_MICROPHONE")),
       airlet2Settings(std::make_unique<Airlet2Settings>(s, wirelessDiagnosticsRequest, pendingDevice, diskFormatter,
-                                                        interactionEnabled)),
+                                                        wirelessPageHidden)),
       minnowSettings(
-          std::make_unique<MinnowSettings>(s, wirelessDiagnosticsRequest, pendingDevice, interactionEnabled)),
+          std::make_unique<MinnowSettings>(s, wirelessDiagnosticsRequest, pendingDevice, wirelessPageHidden)),
       pipitSettings(std::make_unique<PipitSettings>(s, wirelessDiagnosticsRequest, pendingDevice, diskFormatter,
-                                                    interactionEnabled)),
+                                                    wirelessPageHidden)),
       vesperSettings(std::make_unique<VesperSettings>(s, wirelessDiagnosticsRequest, pendingDevice, diskFormatter,
-                                                      interactionEnabled)),
+                                                      wirelessPageHidden)),
       pairingRows { std::make_unique<WirelessTxPairing>(s, 0), std::make_unique<WirelessTxPairing>(s, 1) },
       brambleUsbSettings(std::make_unique<BrambleUsbSettings>(
           audioSetupShown, "Bramble USB", createDrawableFromSvg(getProductPictureSvg(ProductIds::brambleUsb)))),
@@ -182,8 +182,10 @@ SettingsPage::SettingsPage(
         page->setVisible(false);
         pageContent.addChildComponent(page);
     }
-    pipitSettings->addComponentListener(this);
-    vesperSettings->addComponentListener(this);
+    // The wireless pages set their own height by the unit they show.
+    for (juce::Component* page : std::initializer_list<juce::Component*> { airlet2Settings.get(), minnowSettings.get(),
+                                                                           pipitSettings.get(), vesperSettings.get() })
+        page->addComponentListener(this);
     for (juce::Component* page : std::initializer_list<juce::Component*> {
              consoleSettings.get(), brambleUsbSettings.get(), linnetSettings.get(), lumaraSettings.get() })
     {
@@ -206,6 +208,9 @@ SettingsPage::SettingsPage(
     ownConnections[0] = currentDevice.changing.connect([this](UID) { OnCurrentDeviceChanging(); });
     ownConnections[1] = currentDevice.changed.connect([this](UID uid) { showPageForDevice(uid); });
     ownConnections[2] = quillonPlusSettings->settingsChanged.connect([this] { OnSettingsChanged(); });
+    minnowSettings->helpHost.set(settings.helpHost.get());
+    ownConnections[3] = settings.helpHost.changed.connect(
+        [this](const juce::String& host) { minnowSettings->helpHost.set(host); });
 
     setOpaque(true);
     lookAndFeelChanged();
@@ -214,8 +219,9 @@ SettingsPage::SettingsPage(
 SettingsPage::~SettingsPage()
 {
     currentDevice.set(UID());
-    pipitSettings->removeComponentListener(this);
-    vesperSettings->removeComponentListener(this);
+    for (juce::Component* page : std::initializer_list<juce::Component*> { airlet2Settings.get(), minnowSettings.get(),
+                                                                           pipitSettings.get(), vesperSettings.get() })
+        page->removeComponentListener(this);
     deviceNameConnection.disconnect();
 }
 
@@ -428,6 +434,8 @@ void SettingsPage::resized()
 
 void SettingsPage::componentMovedOrResized(juce::Component& component, bool, bool wasResized)
 {
-    if (wasResized && (&component == pipitSettings.get() || &component == vesperSettings.get()))
+    if (wasResized
+        && (&component == pipitSettings.get() || &component == vesperSettings.get()
+            || &component == airlet2Settings.get() || &component == minnowSettings.get()))
         resized();
 }

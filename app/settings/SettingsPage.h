@@ -146,6 +146,9 @@ private:
     juce::Label updateAvailableLabel;
     juce::TextButton updateNowButton;
     FillComponent firmwareBand { juce::Colour(bandColour), FillComponent::rectangle, 3.0f };
+    // True while the wireless page showing is hidden; the wireless pages
+    // write it (not the interaction flag, which means the opposite).
+    Property_Base<bool> wirelessPageHidden { true };
     // 13-18: every page, built once.
     std::unique_ptr<KarstMiniSettings> karstMiniSettings;
     std::unique_ptr<MXSSettings> consoleSettings;
@@ -166,7 +169,7 @@ private:
     FillComponent contentBackground { juce::Colour(backgroundColour), FillComponent::rectangle, 3.0f };
     // 21.
     sigslot::scoped_connection deviceNameConnection;
-    std::array<sigslot::scoped_connection, 3> ownConnections;
+    std::array<sigslot::scoped_connection, 4> ownConnections;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SettingsPage)
 };

@@ -410,10 +410,10 @@ juce::String FormatRecordingDate(juce::Time time, bool withTime, bool fullDate)
 }
 
 juce::String FormatRecordingDate(juce::Time time, bool withTime, bool fullDate, const std::string& localeId,
-                                 const std::string& timeZoneId)
+                                 const std::string& timeZoneId, bool upperDayPeriod)
 {
     return juce::String::fromUTF8(
-        platform::formatDate(time.toMilliseconds(), withTime, fullDate, localeId, timeZoneId).c_str());
+        platform::formatDate(time.toMilliseconds(), withTime, fullDate, localeId, timeZoneId, upperDayPeriod).c_str());
 }
 
 RecordingDateFormatter::RecordingDateFormatter(bool t, bool f)

@@ -96,9 +96,9 @@ bool ReadBroadcastWaveInfo(const juce::File& file, const kelm::WavHeader& header
 // not shown.
 juce::String FormatRecordingDate(juce::Time time, bool withTime, bool fullDate);
 // The same for a given locale ("de_DE") and time zone ("UTC"; empty: the
-// system's).
+// system's); upperDayPeriod: the day period ("pm") alone upper case.
 juce::String FormatRecordingDate(juce::Time time, bool withTime, bool fullDate, const std::string& localeId,
-                                 const std::string& timeZoneId);
+                                 const std::string& timeZoneId, bool upperDayPeriod = false);
 
 // FormatRecordingDate's texts for many dates in a row, as a scan names its
 // recordings: the locale's formatter is made once (making one costs as much

@@ -1,5 +1,6 @@
 #include "platform/desktop/DateFormat.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
@@ -38,6 +39,24 @@ std::string toUtf8(const UChar* text, int32_t length)
     return out;
 }
 
+// text[begin, end) upper case in the locale; the new length, the text
+// unchanged when the span is empty or does not fit.
+int32_t upperCaseSpan(UChar* text, int32_t length, int32_t begin, int32_t end, const std::string& localeId)
+{
+    if (begin < 0 || end <= begin || end > length)
+        return length;
+    UChar upper[64];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t n = u_strToUpper(upper, 64, text + begin, end - begin, localeId.c_str(), &status);
+    const int32_t newLength = length - (end - begin) + n;
+    if (U_FAILURE(status) || n > 64 || newLength > 256)
+        return length;
+    std::u16string rest(reinterpret_cast<const char16_t*>(text + end), static_cast<std::size_t>(length - end));
+    std::copy(upper, upper + n, text + begin);
+    std::copy(rest.begin(), rest.end(), reinterpret_cast<char16_t*>(text + begin + n));
+    return newLength;
+}
+
 } // namespace
 
 std::string userDateLocale()
@@ -66,7 +85,7 @@ std::string userDateLocale()
 }
 
 std::string formatDate(std::int64_t wallMs, bool withTime, bool fullDate, const std::string& localeId,
-                       const std::string& timeZoneId)
+                       const std::string& timeZoneId, bool upperDayPeriod)
 {
     // Whole seconds, as the calendar fields are taken without milliseconds.
     const std::int64_t wholeMs = wallMs - (((wallMs % 1000) + 1000) % 1000);
@@ -87,11 +106,14 @@ std::string formatDate(std::int64_t wallMs, bool withTime, bool fullDate, const 
     }
 
     UChar buffer[256];
+    UFieldPosition dayPeriod { UDAT_AM_PM_FIELD, 0, 0 };
     status = U_ZERO_ERROR;
-    const int32_t length = udat_format(format, static_cast<UDate>(wholeMs), buffer, 256, nullptr, &status);
+    int32_t length = udat_format(format, static_cast<UDate>(wholeMs), buffer, 256, &dayPeriod, &status);
     udat_close(format);
     if (U_FAILURE(status) || length <= 0 || length > 256)
         return fallbackText(wallMs, withTime);
+    if (upperDayPeriod)
+        length = upperCaseSpan(buffer, length, dayPeriod.beginIndex, dayPeriod.endIndex, localeId);
     auto text = toUtf8(buffer, length);
     return text.empty() ? fallbackText(wallMs, withTime) : text;
 }

@@ -13,9 +13,10 @@ namespace platform {
 std::string formatDateForUser(std::int64_t wallMs, bool withTime, bool fullDate);
 
 // The same for a given locale ("de_DE") and time zone ("Europe/Berlin");
-// an empty time zone means the system's.
+// an empty time zone means the system's. upperDayPeriod: the day period
+// ("pm") upper case in the locale's way, and nothing else touched.
 std::string formatDate(std::int64_t wallMs, bool withTime, bool fullDate, const std::string& localeId,
-                       const std::string& timeZoneId);
+                       const std::string& timeZoneId, bool upperDayPeriod = false);
 
 // The user's locale for dates as "ll_CC" from the process's locale settings
 // (LC_ALL, then LC_TIME, then LANG); "en_US_POSIX" for the C locale.

@@ -116,59 +116,52 @@ TEST_F(DevicePages, TheUsbPagesRowsCarryTheirCaptionsTextOnTheControlOnly)
     }
 }
 
-TEST_F(DevicePages, TheMinnowPageListsItsFiveRowsWithPassiveCaptionsAndAWhiteInfoIcon)
+TEST_F(DevicePages, TheMinnowPageListsItsFiveHeaderItemsWithPassiveCaptionsAndAWhiteInfoIcon)
 {
     auto& minnow = page().getMinnowSettings();
     struct Expected
     {
         juce::Component* control;
-        juce::Label* caption;
-        int height;
-        bool visible;
+        const char* caption;
+        int width;
     };
     const std::vector<Expected> expected {
-        { &minnow.levelmateButton, &minnow.levelmateCaption, 97, true },
-        { &minnow.levelControl, &minnow.levelCaption, 77, false },
-        { &minnow.minnowMicButton, &minnow.minnowMicCaption, 77, false },
-        { &minnow.secondControl, &minnow.secondCaption, 67, false },
-        { &minnow.firstControl, &minnow.firstCaption, 97, true },
+        { &minnow.getLevelmateButton(), "Levelmate", 97 }, { &minnow.getGainButton(), "Level", 77 },
+        { &minnow.getMicButton(), "Minnow Mic", 77 },      { &minnow.getModeButton(), "Mode", 67 },
+        { &minnow.getLedsButton(), "LEDs", 97 },
     };
-    ASSERT_EQ(minnow.rows.size(), expected.size());
+    const auto& items = minnow.getHeaderItems();
+    ASSERT_EQ(items.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
     {
         SCOPED_TRACE(i);
-        const auto& row = minnow.rows[i];
-        EXPECT_EQ(row.control, expected[i].control);
-        EXPECT_EQ(row.caption, expected[i].caption);
-        EXPECT_EQ(row.height, expected[i].height);
-        EXPECT_EQ(row.caption->isVisible(), expected[i].visible);
-        EXPECT_FALSE(row.caption->isAccessible());
-        EXPECT_FALSE(row.caption->isEditable());
-        EXPECT_FALSE(row.caption->getWantsKeyboardFocus());
-        EXPECT_EQ(row.caption->getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
-        for (const int id : { juce::Label::backgroundColourId, juce::Label::outlineColourId,
-                              juce::Label::backgroundWhenEditingColourId, juce::Label::outlineWhenEditingColourId })
-            EXPECT_EQ(row.caption->findColour(id).getARGB(), 0x00000000u) << id;
+        const auto& item = items[i];
+        EXPECT_EQ(item.control, expected[i].control);
+        EXPECT_EQ(item.caption->getText(), expected[i].caption);
+        EXPECT_EQ(item.captionWidth, expected[i].width);
+        EXPECT_FALSE(item.caption->isAccessible());
+        EXPECT_FALSE(item.caption->isEditable());
+        EXPECT_FALSE(item.caption->getWantsKeyboardFocus());
+        EXPECT_EQ(item.caption->getJustificationType(), juce::Justification::centredTop);
+        EXPECT_EQ(item.caption->getFont().getHeight(), 11.0f);
+        // The output mode's description comes with its value.
+        if (item.control != &minnow.getModeButton())
+            EXPECT_EQ(item.control->getDescription(), expected[i].caption) << "the control reads its caption out";
     }
-    EXPECT_EQ(minnow.levelCaption.getText(), "Level");
-    EXPECT_EQ(minnow.levelControl.getDescription(), "Level");
-    EXPECT_EQ(minnow.minnowMicCaption.getText(), "Minnow Mic");
-    EXPECT_EQ(minnow.minnowMicButton.getDescription(), "Minnow Mic");
-    EXPECT_FALSE(minnow.minnowMicButton.isVisible());
-    EXPECT_EQ(minnow.levelmateButton.getDescription(), "Levelmate");
-    EXPECT_TRUE(minnow.levelmateButton.isVisible());
-    EXPECT_FLOAT_EQ(minnow.levelmateButton.drawingValue.get(), 0.19f);
-    EXPECT_FLOAT_EQ(minnow.minnowMicButton.drawingValue.get(), 0.19f);
-    for (auto& row : minnow.txThruRows)
-        EXPECT_FALSE(row->isVisible());
-    for (auto& mark : minnow.marks)
+    EXPECT_FALSE(minnow.getMicButton().isVisible());
+    EXPECT_TRUE(minnow.getLevelmateButton().isVisible());
+    EXPECT_FLOAT_EQ(minnow.getLevelmateButton().drawingValue.get(), 0.19f);
+    EXPECT_FLOAT_EQ(minnow.getMicButton().drawingValue.get(), 0.19f);
+    for (int b = 0; b < 2; ++b)
+        EXPECT_FALSE(minnow.getTxBlock(b).isVisible());
+    for (auto* icon : { minnow.getReceiverIcon(), minnow.getTransmitterIcon() })
     {
-        ASSERT_NE(mark, nullptr);
-        EXPECT_FALSE(mark->isVisible());
+        ASSERT_NE(icon, nullptr);
+        EXPECT_FALSE(icon->isVisible());
     }
 
-    ASSERT_NE(minnow.levelmateInfoIcon, nullptr);
-    auto& icon = *minnow.levelmateInfoIcon;
+    ASSERT_NE(minnow.getInfoIcon(), nullptr);
+    auto& icon = *minnow.getInfoIcon();
     EXPECT_TRUE(icon.isVisible());
     bool self = false, children = true;
     icon.getInterceptsMouseClicks(self, children);

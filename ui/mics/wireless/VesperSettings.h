@@ -1,6 +1,6 @@
 // The page of the Vesper, Sedge and Airlet receivers and transmitters; it changes its own height while shown.
 //
-// Stand-in: the base's background at a fixed height, no rows, no bindings.
+// Stand-in: the base's rows alone, its own controls and bindings to come.
 #pragma once
 
 #include "ui/mics/wireless/Airlet2SettingsBase.h"
@@ -11,7 +11,7 @@ class VesperSettings final : public Airlet2SettingsBase
 public:
     VesperSettings(OrvaneSession& session, sigslot::signal<>& diagnosticsRequest, Property_Base<UID>& pendingDevice,
                    Airlet2DiskFormatter& diskFormatter, Property_Base<bool>& interactionEnabled)
-        : Airlet2SettingsBase(session, diagnosticsRequest, pendingDevice, 0, true, interactionEnabled),
+        : Airlet2SettingsBase(session, diagnosticsRequest, pendingDevice, 223, true, interactionEnabled),
           diskFormatter(diskFormatter)
     {
     }
