@@ -497,3 +497,25 @@ TEST_F(PanelTest, BadSourcesLeaveTheWaitingStateOrAPlainFolder)
 }
 
 } // namespace
+
+TEST_F(PanelTest, TwoHundredFolderSwitchesWhileScanningEndOnTheLastFolder)
+{
+    const auto many = deviceFolder("many", { 1, 2, 3, 4, 5, 6, 7, 8 });
+    const auto few = deviceFolder("few", { 1, 2 });
+    auto& info = record(transmitter);
+    info.massStorageVolume.set(few.getFullPathName());
+    settings.localContentsPath.set(many.getFullPathName());
+    for (int i = 0; i < 200; ++i)
+    {
+        device.set(i % 2 == 0 ? RecordingsPanel::localLibraryDevice : transmitter);
+        if (i % 7 == 0)
+            testing_support::pumpFor(1); // some results arrive, most are dropped
+    }
+    // The last switch went to the transmitter's two recordings.
+    ASSERT_TRUE(testing_support::pumpUntil(
+        [&] { return !contents->loading.get() && contents->GetNumRecordings() == 2; }, 60000));
+    testing_support::pumpFor(50);
+    EXPECT_EQ(contents->GetNumRecordings(), 2);
+    EXPECT_EQ(recordings->GetListPanel().GetList().items.size(), 2);
+    EXPECT_EQ(status(), "Click a recording to get started");
+}
