@@ -199,6 +199,11 @@ void RecordingsPanel::resized()
     exportPanel.setBounds(left, top, w - left, h - top);
 }
 
+void RecordingsPanel::visibilityChanged()
+{
+    busyBar.setVisible(busyWanted && isVisible());
+}
+
 void RecordingsPanel::SetFolder(const juce::String& path)
 {
     list.folder.setAlways(path);
@@ -312,7 +317,8 @@ void RecordingsPanel::UpdateStatus()
         widgetAnnouncer().announce(text.toStdString(), AccessibilityAnnouncer::Priority::medium);
     statusLabel.setText(text, juce::dontSendNotification);
     statusLabel.setVisible(text.isNotEmpty());
-    busyBar.setVisible(loading);
+    busyWanted = loading;
+    busyBar.setVisible(busyWanted && isVisible());
     list.setVisible(!error && !loading);
     waveform.shown.set(!error && !loading && text.isEmpty());
     exportPanel.setVisible(!error && !loading);

@@ -93,6 +93,7 @@ public:
     Property_Base<bool> transferPromptShown { false };
 
     void resized() override;
+    void visibilityChanged() override;
 
     void OnCurrentDeviceChanged(UID uid);
     void UpdateStatus();
@@ -130,6 +131,10 @@ private:
     TransferModeOverlay transferOverlay;
     MxDialogPopup deleteDialog;
     bool hasSourceFolder = false;
+    // The status wants the busy bar. It shows only while the panel is
+    // visible too: the bar's animation timer runs while the bar itself is
+    // visible, under a hidden panel as well.
+    bool busyWanted = false;
     // Replaced at every device change: the transmitter's disk state and
     // mount path, the console's mount path and transfer mode.
     std::array<sigslot::scoped_connection, 4> deviceConnections;

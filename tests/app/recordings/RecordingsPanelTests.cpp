@@ -63,6 +63,7 @@ public:
                                                        previousMarker, markerSearch, exporter, *contents,
                                                        clearSelection, settings, dialogFree);
         recordings->setSize(889, 649);
+        recordings->setVisible(true); // as the right panel shows it
     }
     ~PanelTest() override
     {
@@ -289,6 +290,19 @@ INSTANTIATE_TEST_SUITE_P(Sources, StatusTest, testing::ValuesIn(statusCases),
                                                  "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ");
                              return name.replaceCharacter(' ', '_').toStdString();
                          });
+
+TEST_F(PanelTest, TheBusyBarRunsOnlyWhileThePanelIsVisible)
+{
+    device.set(RecordingsPanel::localLibraryDevice); // no folder: waiting
+    auto& bar = recordings->GetBusyBar();
+    ASSERT_TRUE(bar.isVisible());
+    recordings->setVisible(false);
+    EXPECT_FALSE(bar.isVisible()) << "its animation would keep ticking under the hidden panel";
+    contents->loading.setAlways(false); // a status change while hidden
+    EXPECT_FALSE(bar.isVisible());
+    recordings->setVisible(true);
+    EXPECT_TRUE(bar.isVisible());
+}
 
 TEST_F(PanelTest, CheckedRecordingsAreCountedAndAnnouncedWhileShowing)
 {
