@@ -1,6 +1,6 @@
 // The recordings panel over a session on the virtual HID backend and a
 // library over temporary folders: where its folder comes from, the status
-// line against the Part's table, the transfer card and the delete question,
+// line source by source, the transfer card and the delete question,
 // with the program's own translation table installed.
 #include "tests/app/recordings/RecordingsTestSupport.h"
 
@@ -360,7 +360,7 @@ TEST_F(PanelTest, TheCardAsksEachConsoleByItsName)
     device.set(UID(BaseSessionInfo::MixaraStudio, 4242)); // not on the table: the message stays
     EXPECT_EQ(overlay().GetMessage(), cases[2].message);
 
-    // The card at the Part's places and colours.
+    // The card at its places and colours.
     record(UID(BaseSessionInfo::MixaraCompact, HidDevices::MakeDeviceId(makerUsbVendorId, P::mixaraCompact, "T-79")));
     device.set(
         UID(BaseSessionInfo::MixaraCompact, HidDevices::MakeDeviceId(makerUsbVendorId, P::mixaraCompact, "T-79")));
