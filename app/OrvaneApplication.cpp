@@ -206,6 +206,9 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     environment.hidBackend = platform().hidBackend();
     environment.usbDetector = platform().usbDetector();
     environment.session.inputGain = platform().inputGain();
+    environment.session.volumeRoots = platform().volumeRoots();
+    environment.session.isMountedVolumeOfDevice = platform().volumeOfDeviceTest();
+    environment.session.findTransmitterVolume = platform().transmitterVolumeFinder();
     environment.notice = [this](const std::string& line) { tell(line); };
     if (auto* interfaces = platform().networkInterfaces())
         environment.session.makeLumaraDevices = [interfaces] { return std::make_unique<LumaraDevices>(*interfaces); };

@@ -6,8 +6,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class AudioSystem;
 class Clock;
@@ -79,6 +82,17 @@ public:
     virtual usbaudio::InputGainBackend* inputGain() { return nullptr; }
     // Asks the user for folders; null: the desktop's own dialog.
     virtual FolderChooser* folderChooser() { return nullptr; }
+    // The storage the session looks at for consoles' and transmitters'
+    // volumes; unset: the system's own. The folders removable volumes are
+    // mounted under; whether the volume mounted exactly at a folder lies on
+    // the disk of the unit with a serial number; a transmitter's mount path
+    // by its disk identifier ("" when none).
+    virtual std::optional<std::vector<std::string>> volumeRoots() { return std::nullopt; }
+    virtual std::function<bool(const std::string& volumeFolder, const std::string& serialNumber)> volumeOfDeviceTest()
+    {
+        return {};
+    }
+    virtual std::function<std::string(const std::string& diskIdentifier)> transmitterVolumeFinder() { return {}; }
     // What the widgets' announcements to screen readers go to.
     virtual AccessibilityAnnouncer& accessibilityAnnouncer()
     {

@@ -38,6 +38,15 @@ void unchain(BasicProperty<MA, T>& a, BasicProperty<MB, T>& b)
     a.changed.disconnect(&b, &BasicProperty<MB, T>::set);
 }
 
+// One-way link: every change of source reaches target through setAlways, so
+// target announces even a value it already holds; a change of target stays
+// there. The link ends with the returned connection.
+template <typename MA, typename T, typename MB>
+[[nodiscard]] sigslot::scoped_connection followUid(BasicProperty<MA, T>& source, BasicProperty<MB, T>& target)
+{
+    return source.changed.connect(&BasicProperty<MB, T>::setAlways, &target);
+}
+
 // Record forms: chain or unchain the listed members of two records, in order.
 template <typename R, typename... Members>
 void chainMembers(R& a, R& b, std::vector<sigslot::scoped_connection>* connections, Members R::*... members)

@@ -214,6 +214,9 @@ void Session::VolumeScan()
         auto* console = dynamic_cast<SyncTreeDevice*>(record.device.get());
         if (console == nullptr)
             continue;
+        const auto held = console->volumePath.get();
+        if (held.isNotEmpty() && std::find(consoleVolumes.begin(), consoleVolumes.end(), held) == consoleVolumes.end())
+            console->volumePath.set({});
         const auto info = hidDevices.GetDeviceInfo(console->target.get());
         if (!info)
             continue;
@@ -226,6 +229,9 @@ void Session::VolumeScan()
             {
                 console->storageKind.set(1);
                 console->storagePath.set(*it);
+                // The mode first: its change ejects whatever volume the console held.
+                console->transferMode.set(TransferModeType(1));
+                console->volumePath.set(*it);
                 consoles.erase(it);
                 break;
             }

@@ -1,11 +1,17 @@
 #include "app/main/RightPanel.h"
 
+#include "app/ApplicationSettings.h"
+#include "app/recordings/RecordingsPanel.h"
 #include "app/settings/SettingsPage.h"
-#include "app/sidebar/DevicePictures.h"
-#include "app/sidebar/DeviceTexts.h"
+#include "assembly/OrvaneEngine.h"
+#include "common/Chain.h"
 #include "common/ThreadChecks.h"
 #include "session/OrvaneSession.h"
 #include "ui/common/AppFont.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
 
 RightPanel::RightPanel(
     OrvaneSession& s, HidDevices& hid, FilePlayer& player, juce::AudioFormatManager& formats, Property_Base<UID>& page,
@@ -27,10 +33,9 @@ RightPanel::RightPanel(
     FirmwareDataOTA& firmwareData, SyncProperty<int>& selectedBank, sigslot::signal<bool>& chanConfigShow,
     Property_Base<int>& tidelSelectedChannel, Property_Base<LumaraUIMode>& lumaraUIMode,
     Property_Base<juce::String>& lumaraProgressText, Property_Base<bool>& consoleChannelBound)
-    : session(s), pageDevice(page)
+    : session(s), pageDevice(page), currentDevice(currentDevice), uiMode(uiMode), settings(settings)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    juce::ignoreUnused(exporter, contents);
     settingsPage = std::make_unique<SettingsPage>(
         s, hid, diskFormatter, firmwareUpdateRequest, wirelessDiagnosticsRequest, backRequest, channelConfigRequest,
         client, formats, uiMode, brightness, pads, shows, currentShow, padRecorder, currentDevice, padAssigner,
@@ -39,53 +44,63 @@ RightPanel::RightPanel(
         streamMixes, presentInfoRequest, mixType, resetTreeRequest, licencesRequest, tidelInfoRequest, firmwareData,
         selectedBank, chanConfigShow, tidelSelectedChannel, lumaraUIMode, lumaraProgressText, settings,
         consoleChannelBound);
+    recordingsPanel = std::make_unique<RecordingsPanel>(s, currentDevice, hid, player, formats, nextMarker,
+                                                        previousMarker, markerSearch, exporter, contents,
+                                                        clearSelection, settings, interactionEnabled);
+    selectDeviceLabel.setText(TRANS("Select a device to get started"), juce::dontSendNotification);
+    selectDeviceLabel.setFont(getAppFont(0, 14.0f));
+    selectDeviceLabel.setJustificationType(juce::Justification::centred);
     setOpaque(true);
-    addAndMakeVisible(*settingsPage);
+    addChildComponent(selectDeviceLabel);
+    addChildComponent(*recordingsPanel);
+    addChildComponent(*settingsPage);
+
     settingsPage->currentDevice.set(pageDevice.get());
-    pageDeviceConnection = pageDevice.changed.connect([this](UID uid) {
-        settingsPage->currentDevice.set(uid);
-        OnNameChanged();
-    });
-    // A renamed or refilled record changes the name shown.
-    deviceChangedConnection = session.deviceChanged.connect([this](UID uid) {
-        if (uid == pageDevice.get())
-            OnNameChanged();
-    });
-    OnNameChanged();
+    connections.emplace_back(followUid(pageDevice, settingsPage->currentDevice));
+    const auto update = [this] { UpdateVisibility(); };
+    connections.emplace_back(session.deviceChanged.connect([update](UID) { update(); }));
+    connections.emplace_back(contents.selectedIndex.changed.connect([update](int) { update(); }));
+    connections.emplace_back(currentDevice.changed.connect([update](UID) { update(); }));
+    connections.emplace_back(pageDevice.changed.connect([update](UID) { update(); }));
+    connections.emplace_back(uiMode.changed.connect([update](MXSUIMode) { update(); }));
+    connections.emplace_back(settings.localContentsPath.changed.connect([update](const juce::String&) { update(); }));
+    UpdateVisibility();
 }
 
-void RightPanel::OnNameChanged()
+RightPanel::~RightPanel()
 {
-    // Screen readers hear the same plain line the panel shows.
-    setDescription(deviceNameText());
-    repaint();
+    connections.clear();
 }
 
-RightPanel::~RightPanel() = default;
-
-juce::String RightPanel::deviceNameText() const
+void RightPanel::UpdateVisibility()
 {
-    const auto uid = pageDevice.get();
-    if (uid == UID())
-        return {};
-    auto* device = session.FindDevice(uid);
-    if (device == nullptr)
-        return {};
-    return shownDeviceText(getDeviceKindName(device->info.name.get(), int(uid.kind())));
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    const auto page = pageDevice.get();
+    const auto current = currentDevice.get();
+    const bool library = current == RecordingsPanel::localLibraryDevice;
+    const bool consoleRecordings = isConsoleKind(page.kind()) && uiMode.get() == MXSUIMode::Transfer;
+    settingsPage->setVisible(!consoleRecordings && !page.isNone());
+    // Transmitter kinds 8, 16, 20 and 21 bind the panel but do not show it.
+    constexpr std::uint32_t recordingKinds[] = { BaseSessionInfo::ConsoleVolume, BaseSessionInfo::Airlet2Tx,
+                                                 BaseSessionInfo::VesperTx, BaseSessionInfo::Airlet3Tx,
+                                                 BaseSessionInfo::Sedge };
+    const bool recordingsKind = std::find(std::begin(recordingKinds), std::end(recordingKinds), current.kind())
+                                != std::end(recordingKinds);
+    recordingsPanel->setVisible(consoleRecordings || recordingsKind || library);
+    const bool anyConnected = std::any_of(session.devices().begin(), session.devices().end(),
+                                          [](const Session::Device& d) { return d.info.connected.get(); });
+    selectDeviceLabel.setVisible(current.isNone() && page.isNone()
+                                 && (anyConnected || settings.localContentsPath.get().isNotEmpty()));
 }
 
 void RightPanel::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colour(backgroundColour));
-    const auto name = deviceNameText();
-    if (name.isEmpty())
-        return;
-    g.setColour(juce::Colours::white);
-    g.setFont(getAppFont(1, 20.0f));
-    g.drawText(name, getLocalBounds().reduced(20, 0).withHeight(60), juce::Justification::centredLeft, true);
 }
 
 void RightPanel::resized()
 {
-    settingsPage->setBounds(getLocalBounds());
+    for (juce::Component* child :
+         std::initializer_list<juce::Component*> { &selectDeviceLabel, recordingsPanel.get(), settingsPage.get() })
+        child->setBounds(getLocalBounds());
 }

@@ -1,15 +1,10 @@
-// The right-hand panel of the main window: the selected device's settings
-// page and its recordings. It builds and owns the settings page, lays it over
-// its whole area and keeps the page's device equal to the settings-page
-// device it is given (one way).
-//
-// Stand-in: it has no recordings panel and no device-selection text; it
-// paints its background and the settings-page device's name beneath the
-// settings page. The references it takes are those the panel and its pages
-// will use; it hands the settings page its own and holds none of them but
-// the session and the settings-page device.
+// The right-hand panel of the main window: the settings page of the
+// settings-page device, the recordings of the current device, or the prompt
+// to pick a device, stacked on one area with at most one in front. It owns
+// the state the recordings views share. Message thread only.
 #pragma once
 
+#include "app/recordings/MarkerSearch.h"
 #include "common/Property.h"
 #include "common/sigslot.h"
 #include "records/ShellViewTypes.h"
@@ -20,6 +15,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 class Airlet2DiskFormatter;
 class ApplicationSettings;
@@ -30,6 +26,7 @@ class HidDevices;
 class OrvaneContents;
 class OrvaneSession;
 class PadAssigner;
+class RecordingsPanel;
 class SettingsPage;
 class SyncMultiClient;
 enum class MXSUIMode : int;
@@ -44,7 +41,8 @@ public:
     static constexpr juce::uint32 backgroundColour = 0xff000000;
 
     // pageDevice: the engine's settings-page device, which the settings page
-    // follows. Message thread only.
+    // follows; currentDevice: the device whose recordings show;
+    // interactionEnabled: cleared while a dialog of the window shows.
     RightPanel(OrvaneSession& session, HidDevices& hid, FilePlayer& player, juce::AudioFormatManager& formats,
                Property_Base<UID>& pageDevice, AudioExporter& exporter, Property_Base<UID>& currentDevice,
                OrvaneContents& contents, Airlet2DiskFormatter& diskFormatter, sigslot::signal<>& firmwareUpdateRequest,
@@ -68,26 +66,33 @@ public:
                Property_Base<bool>& consoleChannelBound);
     ~RightPanel() override;
 
+    // Sample positions the transport's marker jumps go to; all bits set: none.
+    Property_Base<unsigned long long> nextMarker { ~0ull };
+    Property_Base<unsigned long long> previousMarker { ~0ull };
+    Property_Base<MarkerSearch> markerSearch { MarkerSearch::Cues };
+
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    SettingsPage& getSettingsPage() { return *settingsPage; }
-    // The name painted for the settings-page device: the record's name (or
-    // the kind's default) as the tiles show device texts, on one line; empty
-    // for no device or one without a record.
-    juce::String deviceNameText() const;
+    // Which of the settings page, the recordings and the prompt show.
+    void UpdateVisibility();
 
-    // The name shown changed: repaint, and describe the panel by it.
-    void OnNameChanged();
+    SettingsPage& getSettingsPage() { return *settingsPage; }
+    RecordingsPanel& getRecordingsPanel() { return *recordingsPanel; }
+    juce::Label& getSelectDeviceLabel() { return selectDeviceLabel; }
 
 private:
+    // Raised by the console page: the recordings selection is dropped.
+    sigslot::signal_st<> clearSelection;
     OrvaneSession& session;
     Property_Base<UID>& pageDevice;
-    // Raised by the console page: the recordings panel drops its selection.
-    sigslot::signal_st<> clearSelection;
+    Property_Base<UID>& currentDevice;
+    Property_Base<MXSUIMode>& uiMode;
+    ApplicationSettings& settings;
     std::unique_ptr<SettingsPage> settingsPage;
-    sigslot::scoped_connection pageDeviceConnection;
-    sigslot::scoped_connection deviceChangedConnection;
+    std::unique_ptr<RecordingsPanel> recordingsPanel;
+    juce::Label selectDeviceLabel;
+    std::vector<sigslot::scoped_connection> connections;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RightPanel)
 };

@@ -143,7 +143,7 @@ juce::String RecordingListPanel::DeviceTag(BaseSessionInfo::UID uid)
     return juce::String(uid.unit()) + "type" + juce::String(int(uid.kind()));
 }
 
-RecordingListPanel::RecordingListPanel(OrvaneContents& c, FilePlayer& player, sigslot::signal<>& clearSelection,
+RecordingListPanel::RecordingListPanel(OrvaneContents& c, FilePlayer& player, sigslot::signal_st<>& clearSelection,
                                        Property_Base<BaseSessionInfo::UID>& device, Clock& clock)
     : contents(c),
       currentDevice(device),

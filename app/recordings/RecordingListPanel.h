@@ -57,7 +57,7 @@ public:
     // The key's device tag, "<unit>type<kind>".
     static juce::String DeviceTag(BaseSessionInfo::UID uid);
 
-    RecordingListPanel(OrvaneContents& contents, FilePlayer& player, sigslot::signal<>& clearSelection,
+    RecordingListPanel(OrvaneContents& contents, FilePlayer& player, sigslot::signal_st<>& clearSelection,
                        Property_Base<BaseSessionInfo::UID>& currentDevice, Clock& clock);
     ~RecordingListPanel() override;
 

@@ -26,7 +26,11 @@
 #include <juce_events/juce_events.h>
 
 #include <functional>
+#include <map>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 // Answers every question for a folder with the folder it was given (an
 // empty File: the user cancels), as a message of its own.
@@ -95,6 +99,21 @@ public:
     netif::InterfaceLister* networkInterfaces() override { return interfaces; }
     usbaudio::InputGainBackend* inputGain() override { return gains; }
     FolderChooser* folderChooser() override { return &folders; }
+    std::optional<std::vector<std::string>> volumeRoots() override { return volumeRootFolders; }
+    std::function<bool(const std::string&, const std::string&)> volumeOfDeviceTest() override
+    {
+        return [this](const std::string& folder, const std::string& serial) {
+            const auto it = deviceVolumes.find(serial);
+            return it != deviceVolumes.end() && it->second == folder;
+        };
+    }
+    std::function<std::string(const std::string&)> transmitterVolumeFinder() override
+    {
+        return [this](const std::string& id) {
+            const auto it = transmitterVolumes.find(id);
+            return it != transmitterVolumes.end() ? it->second : std::string();
+        };
+    }
     AccessibilityAnnouncer& accessibilityAnnouncer() override { return announcer; }
 
     juce::File settings;
@@ -114,6 +133,12 @@ public:
     FakeFolderChooser folders;
     ManualClock manualClock;
     FakeAccessibilityAnnouncer announcer;
+    // The folders the session lists volumes under (none: the machine's own
+    // are never seen); the volume folder each console's serial number owns;
+    // a transmitter's volume by its disk identifier (lower-case hex radio id).
+    std::vector<std::string> volumeRootFolders;
+    std::map<std::string, std::string> deviceVolumes;
+    std::map<std::string, std::string> transmitterVolumes;
     int stopRequests = 0;
     int audioRequests = 0;
     std::string display = ":0";

@@ -52,7 +52,8 @@ protected:
         main->noDevicesOverlay->setVisible(false);
         peer = testing_support::showOnDesktop(*main, { 20, 20 });
         ASSERT_NE(peer, nullptr);
-        main->rightPanel->getSettingsPage().currentDevice.set(stage);
+        // The page shows for the settings-page device, which it follows.
+        engine->settingsPageDevice.set(stage);
         ASSERT_TRUE(lumara().isShowing());
     }
 

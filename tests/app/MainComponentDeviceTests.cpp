@@ -496,19 +496,24 @@ TEST_F(CurrentDevice, ADeviceChangeClosesWhatBelongedToThePreviousDevice)
     for (const auto& p : popups)
         EXPECT_FALSE(p.popup->isVisible()) << p.name;
     EXPECT_EQ(selection.get(), -1);
-    EXPECT_EQ(selectionSignals, (std::vector<std::string> { "before -1", "after -1" }));
+    // The recordings panel, first to hear of the change, hands its list the
+    // console's (empty) folder, then clears it for the console not in
+    // transfer mode: each drops the selection with both signals.
+    EXPECT_EQ(selectionSignals, (std::vector<std::string> { "before -1", "after -1", "before -1", "after -1" }));
     EXPECT_FALSE(main->appSettings->isVisible());
     EXPECT_EQ(main->tidelSelectedChannel.get(), -1);
     EXPECT_FALSE(main->audioSetupOverlay->shown.get()) << "the new settings page";
 
-    // A blocked show signal sends nothing; nothing selected, nothing signalled.
+    // A blocked show signal sends nothing; with nothing selected the main
+    // component signals nothing.
     closed.clear();
     selectionSignals.clear();
     main->effectsPopup->show.block();
     engine->currentDevice.set(UID(BaseSessionInfo::MixaraStudio, 701));
     main->effectsPopup->show.unblock();
     EXPECT_EQ(closed.size(), 6u);
-    EXPECT_TRUE(selectionSignals.empty());
+    EXPECT_EQ(selectionSignals, (std::vector<std::string> { "before -1", "after -1", "before -1", "after -1" }))
+        << "the recordings list's alone";
 }
 
 TEST_F(CurrentDevice, AConsolesSynchronisationListsItsPresetsAnewAndKeepsThemInTheTree)

@@ -23,6 +23,7 @@
 #include "app/popups/TidelConfigPopup.h"
 #include "app/popups/TidelInfoPop.h"
 #include "app/popups/UnrecognizedUSBMicPopup.h"
+#include "app/recordings/RecordingsPanel.h"
 #include "app/settings/SettingsPage.h"
 #include "app/sidebar/ConnectedDevices.h"
 #include "app/sidebar/Sidebar.h"
@@ -413,15 +414,25 @@ TEST_F(MainComponentOnScreen, TheDimmerDarkensEverythingWhileTheWindowIsBusy)
     // A device listed: the sidebar in the title bar's colour, nothing over it.
     own->noDevicesOverlay->setVisible(false);
     title.set(juce::Colour(MainComponent::deviceTitleColour));
+    // Its settings page on the right.
+    engine->settingsPageDevice.set(UID(BaseSessionInfo::Sable2, 3));
     auto probe = [&] { return own->createComponentSnapshot({ 0, 0, 1200, 649 }, false).getPixelAt(100, 300); };
     EXPECT_TRUE(near(probe(), 0xff2d2d2d)) << probe().toDisplayString(true);
+    const auto page = own->createComponentSnapshot({ 0, 0, 1200, 649 }, false).getPixelAt(800, 300);
 
     busy.set(true);
     EXPECT_TRUE(own->dimmer->isVisible());
     const auto dimmed = own->createComponentSnapshot({ 0, 0, 1200, 649 }, false);
     testing_support::keepScreenshot(dimmed, "main-dimmed.png");
     EXPECT_TRUE(near(dimmed.getPixelAt(100, 300), 0xff121212, 1)) << dimmed.getPixelAt(100, 300).toDisplayString(true);
-    EXPECT_TRUE(near(dimmed.getPixelAt(800, 300), 0xff0d0d0d, 1)) << "the settings page dimmed likewise";
+    // As the sidebar: 0x2d to 0x12.
+    const auto darkened = juce::Colour::fromRGB(juce::uint8(page.getRed() * 0x12 / 0x2d),
+                                                juce::uint8(page.getGreen() * 0x12 / 0x2d),
+                                                juce::uint8(page.getBlue() * 0x12 / 0x2d));
+    EXPECT_TRUE(near(dimmed.getPixelAt(800, 300), darkened.getARGB(), 2))
+        << "the settings page dimmed likewise: " << dimmed.getPixelAt(800, 300).toDisplayString(true) << " from "
+        << page.toDisplayString(true);
+    EXPECT_GT(page.getRed(), dimmed.getPixelAt(800, 300).getRed());
 
     busy.set(false);
     EXPECT_FALSE(own->dimmer->isVisible());
@@ -603,55 +614,94 @@ TEST_F(MainComponentOnScreen, TheRightPanelsPageFollowsTheSettingsDevice)
     auto& panel = *main->rightPanel;
     auto& page = panel.getSettingsPage();
     EXPECT_EQ(page.getBounds(), panel.getLocalBounds());
+    EXPECT_EQ(panel.getRecordingsPanel().getBounds(), panel.getLocalBounds());
+    EXPECT_EQ(panel.nextMarker.get(), ~0ull);
+    EXPECT_EQ(panel.previousMarker.get(), ~0ull);
+    EXPECT_EQ(panel.markerSearch.get(), MarkerSearch::Cues);
     const UID unit(BaseSessionInfo::MixaraStudio, 77);
     engine->settingsPageDevice.set(unit);
     EXPECT_EQ(page.currentDevice.get(), unit);
-    EXPECT_TRUE(panel.deviceNameText().isEmpty()) << "no record for the unit";
+    int changes = 0;
+    sigslot::scoped_connection counting = page.currentDevice.changed.connect([&](UID) { ++changes; });
+    engine->settingsPageDevice.setAlways(unit);
+    EXPECT_EQ(changes, 1) << "the page hears the same device again";
     engine->settingsPageDevice.set(UID());
     EXPECT_EQ(page.currentDevice.get(), UID());
 }
 
-TEST_F(MainComponentOnScreen, TheRightPanelNamesTheSettingsDeviceAsOneLineOfPlainText)
+TEST_F(MainComponentOnScreen, TheRightPanelShowsOneOfItsThreeByTheTwoDevices)
 {
-    plugUnit(ProductIds::mixaraStudio, "RP-1", true);
-    const UID unit(BaseSessionInfo::MixaraStudio,
-                   HidDevices::MakeDeviceId(makerUsbVendorId, ProductIds::mixaraStudio, "RP-1"));
-    Session::Device* record = nullptr;
-    ASSERT_TRUE(testing_support::pumpFlushingUntil(
-        backend, [&] { return (record = engine->session->FindDevice(unit)) != nullptr; }, 10000));
-
-    const juce::String raw = juce::String("Desk\nOne\tTwo") + juce::String::charToString(0x1b)
-                             + juce::String::charToString(0x85) + juce::String::charToString(0x2028)
-                             + juce::String::charToString(0x202e) + "End";
-    record->info.name.set(raw);
     auto& panel = *main->rightPanel;
-    engine->settingsPageDevice.set(unit);
-    const auto r = juce::String::charToString(0xfffd);
-    EXPECT_EQ(panel.deviceNameText(), "Desk" + r + "One" + r + "Two" + r + r + r + r + "End");
-    EXPECT_EQ(record->info.name.get(), raw) << "the record keeps its own";
-    EXPECT_EQ(panel.getDescription(), panel.deviceNameText()) << "described by the same line";
+    auto& page = panel.getSettingsPage();
+    auto& recordings = panel.getRecordingsPanel();
+    auto& label = panel.getSelectDeviceLabel();
+    const UID console(BaseSessionInfo::MixaraStudio, 77);
+    enum Front
+    {
+        settingsPage,
+        recordingsPanel,
+        nothing
+    };
+    struct Case
+    {
+        UID page, current;
+        MXSUIMode mode;
+        Front front;
+    } const cases[] = {
+        { console, console, MXSUIMode::Transfer, recordingsPanel },
+        { console, console, MXSUIMode::Home, settingsPage },
+        { UID(BaseSessionInfo::Sable2, 3), UID(BaseSessionInfo::Sable2, 3), MXSUIMode::Transfer, settingsPage },
+        { UID(), UID(BaseSessionInfo::ConsoleVolume, 1), MXSUIMode::Home, recordingsPanel },
+        { UID(), UID(BaseSessionInfo::Airlet2Tx, 5), MXSUIMode::Home, recordingsPanel },
+        { UID(), UID(BaseSessionInfo::VesperTx, 5), MXSUIMode::Home, recordingsPanel },
+        { UID(), UID(BaseSessionInfo::Airlet3Tx, 5), MXSUIMode::Home, recordingsPanel },
+        { UID(), UID(BaseSessionInfo::Sedge, 5), MXSUIMode::Home, recordingsPanel },
+        { UID(), UID(BaseSessionInfo::None, 0x7fffffff), MXSUIMode::Home, recordingsPanel },
+        { UID(), UID(BaseSessionInfo::MinnowTx, 5), MXSUIMode::Home, nothing },
+        { UID(), UID(BaseSessionInfo::PipitTx, 5), MXSUIMode::Home, nothing },
+    };
+    const auto* pageBefore = &page;
+    const auto* recordingsBefore = &recordings;
+    for (const auto& c : cases)
+    {
+        engine->currentDevice.set(c.current);
+        engine->settingsPageDevice.set(c.page);
+        engine->uiMode.set(c.mode);
+        SCOPED_TRACE(juce::String::toHexString(static_cast<juce::int64>(c.current.value)) + " page "
+                     + juce::String::toHexString(static_cast<juce::int64>(c.page.value)));
+        EXPECT_EQ(page.isVisible(), c.front == settingsPage);
+        EXPECT_EQ(recordings.isVisible(), c.front == recordingsPanel);
+        EXPECT_FALSE(label.isVisible());
+    }
+    EXPECT_EQ(&panel.getSettingsPage(), pageBefore) << "neither is rebuilt";
+    EXPECT_EQ(&panel.getRecordingsPanel(), recordingsBefore);
 
-    // The panel's own line, beneath the settings page.
-    panel.getSettingsPage().setVisible(false);
-    const auto image = panel.createComponentSnapshot(panel.getLocalBounds(), false);
-    testing_support::keepScreenshot(image, "main-right-panel.png");
-    EXPECT_EQ(image.getPixelAt(5, 100).getARGB(), RightPanel::backgroundColour);
-    EXPECT_EQ(brightestIn(image, { 20, 0, 400, 60 }), 0xff) << "the name";
-    EXPECT_EQ(brightestIn(image, { 0, 60, panel.getWidth(), panel.getHeight() - 60 }), 0) << "one line only";
-
-    // Too long for its box: cut with an ellipsis inside it, the record whole.
-    const auto longName = juce::String::repeatedString("W", 300);
-    record->info.name.set(longName);
-    panel.OnNameChanged();
-    EXPECT_EQ(panel.deviceNameText(), longName);
-    const auto cut = panel.createComponentSnapshot(panel.getLocalBounds(), false);
-    testing_support::keepScreenshot(cut, "main-right-panel-long-name.png");
-    EXPECT_EQ(brightestIn(cut, { 20, 0, 400, 60 }), 0xff);
-    EXPECT_EQ(brightestIn(cut, { panel.getWidth() - 20, 0, 20, panel.getHeight() }), 0) << "past the box";
-    EXPECT_EQ(record->info.name.get().length(), 300);
-
+    // Nothing selected: black, unless a device is connected or a library folder set.
+    engine->uiMode.set(MXSUIMode::Home);
+    engine->currentDevice.set(UID());
     engine->settingsPageDevice.set(UID());
-    EXPECT_TRUE(panel.deviceNameText().isEmpty());
+    EXPECT_FALSE(label.isVisible() || page.isVisible() || recordings.isVisible());
+    const auto black = panel.createComponentSnapshot(panel.getLocalBounds(), false);
+    EXPECT_EQ(brightestIn(black, black.getBounds()), 0) << "black without the label";
+
+    app->settingsObject()->localContentsPath.set(folder.getFullPathName());
+    EXPECT_TRUE(label.isVisible());
+    EXPECT_EQ(label.getText(), "Select a device to get started");
+    const auto prompt = panel.createComponentSnapshot(panel.getLocalBounds(), false);
+    testing_support::keepScreenshot(prompt, "right-panel-select-a-device.png");
+    EXPECT_GT(brightestIn(prompt, label.getBounds().withSizeKeepingCentre(300, 20)), 0x80) << "the prompt";
+    app->settingsObject()->localContentsPath.set({});
+    EXPECT_FALSE(label.isVisible());
+
+    auto& record = engine->session->devices().back();
+    record.info.uid = UID(BaseSessionInfo::Sable2, 9);
+    record.info.connected.set(true);
+    engine->session->deviceChanged(record.info.uid);
+    EXPECT_TRUE(label.isVisible()) << "a connected device";
+    record.info.connected.set(false);
+    record.info.uid = UID();
+    engine->session->deviceChanged(UID(BaseSessionInfo::Sable2, 9));
+    EXPECT_FALSE(label.isVisible());
 }
 
 TEST_F(MainComponentOnScreen, PopupsOpenOnTheirRequestsAndClearTheInteractionFlagWhileOpen)

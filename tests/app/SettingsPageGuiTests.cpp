@@ -236,7 +236,7 @@ TEST_F(SettingsPageOnEngine, UpdateNowByThePeerOpensTheFirmwareWindow)
     session->FindDevice(karst)->info.firmwareVersion = { 1, 2, 3 };
     auto* peer = testing_support::showOnDesktop(*main, { 0, 0 });
     ASSERT_NE(peer, nullptr);
-    page().currentDevice.set(karst);
+    engine->settingsPageDevice.set(karst); // the page follows it and shows
     auto& button = page().getUpdateNowButton();
     ASSERT_TRUE(button.isShowing());
     const auto centre = main->getLocalPoint(&button, button.getLocalBounds().getCentre()).toFloat();
@@ -321,7 +321,7 @@ TEST_F(SettingsPageOnEngine, SaveToMicrophoneWaitsForAChangeAndAClickStoresOnThe
     ASSERT_NE(peer, nullptr);
     auto& p = page();
     auto& button = p.getSaveToMicrophoneButton();
-    p.currentDevice.set(quillon);
+    engine->settingsPageDevice.set(quillon); // the page follows it and shows
     ASSERT_TRUE(button.isShowing());
     EXPECT_FALSE(button.isEnabled()) << "nothing to store yet";
     EXPECT_EQ(button.getBounds(), juce::Rectangle<int>(889 - button.getWidth() - 10, 10, button.getWidth(), 27));

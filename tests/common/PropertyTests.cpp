@@ -158,6 +158,24 @@ TEST_F(ChainFixture, SecondSideTakesTheFirstValue)
     EXPECT_EQ(n.aPre + n.aPost, 0);
 }
 
+TEST_F(ChainFixture, FollowUidPassesEveryChangeOneWayUntilItsConnectionEnds)
+{
+    b.set(7);
+    listen();
+    {
+        auto link = followUid(a, b);
+        EXPECT_EQ(b.get(), 7) << "linking copies nothing";
+        a.set(7);
+        EXPECT_EQ(n.bPost, 1) << "the same value is announced again on the target";
+        b.set(9);
+        EXPECT_EQ(a.get(), 7) << "one way";
+        a.set(1);
+        EXPECT_EQ(b.get(), 1);
+    }
+    a.set(2);
+    EXPECT_EQ(b.get(), 1) << "the link ended with its connection";
+}
+
 TEST_F(ChainFixture, EqualValuesEmitNothingOnChain)
 {
     b.set(5);

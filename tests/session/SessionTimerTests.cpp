@@ -368,6 +368,14 @@ TEST_F(VolumeScanTest, AConsoleClaimsItsOwnVolumeAndPads)
     EXPECT_EQ(console->storageKind.get(), 2) << "the pad volume is matched after the console volume";
     EXPECT_EQ(console->storagePath.get(), volume("NO NAME 1").getChildFile("pads").getFullPathName());
     EXPECT_EQ(kindFourLabels(), std::vector<std::string> { "NO NAME" });
+    const auto folder = volume("NO NAME 1").getChildFile("Mixara").getFullPathName();
+    EXPECT_EQ(record->info.console.consoleText.get(), folder) << "the claimed folder reaches the record";
+    EXPECT_EQ(record->info.console.transferMode.get(), TransferModeType(1));
+
+    volume("NO NAME 1").getChildFile("Mixara").deleteRecursively();
+    clock.advance(500);
+    EXPECT_EQ(record->info.console.consoleText.get(), "") << "the volume went";
+    EXPECT_EQ(console->storageKind.get(), 2) << "the pad volume stays claimed";
 }
 
 TEST_F(VolumeScanTest, AFullPoolLeavesAVolumeWithoutRecord)

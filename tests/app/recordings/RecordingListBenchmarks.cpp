@@ -87,7 +87,7 @@ int main()
     thread.startThread();
     ManualClock clock;
     FilePlayer player(thread, formats, clock);
-    sigslot::signal<> clearSelection;
+    sigslot::signal_st<> clearSelection;
     Property_Base<BaseSessionInfo::UID> device { BaseSessionInfo::UID(1, 1) };
     RecordingListPanel panel(contents, player, clearSelection, device, clock);
     panel.setSize(450, 394);

@@ -82,7 +82,7 @@ protected:
     juce::TimeSliceThread thread { "Orvane Background" };
     std::unique_ptr<OrvaneContents> contents;
     std::unique_ptr<FilePlayer> player;
-    sigslot::signal<> clearSelection;
+    sigslot::signal_st<> clearSelection;
     Property_Base<BaseSessionInfo::UID> currentDevice { BaseSessionInfo::UID(6, 5) };
     std::unique_ptr<RecordingListPanel> panel;
 };
