@@ -7,7 +7,9 @@
 #include "audio/export/PadAssigner.h"
 #include "audio/playback/FilePlayer.h"
 #include "engine/KnownUsbDevices.h"
+#include "sync/records/ChannelRecords.h"
 #include "sync/records/ConsoleRecords.h"
+#include "sync/records/InputSourceRecords.h"
 #include "sync/records/MxSyncEffects.h"
 #include "sync/records/PadRecords.h"
 #include "sync/tree/Vocabulary.h"
@@ -16,11 +18,16 @@
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
 #include "tools/FakeConsole.h"
+#include "ui/console/device/ChanSource.h"
+#include "ui/console/device/ChannelColorPopup.h"
 #include "ui/console/device/CustomizePadsPage.h"
 #include "ui/console/device/DeviceConfigPanel.h"
+#include "ui/console/device/LinkButton.h"
 #include "ui/console/device/MXSHomePanel.h"
 #include "ui/console/device/MXSSettings.h"
+#include "ui/console/device/SourceDragContainer.h"
 #include "ui/console/device/TidelPages.h"
+#include "ui/console/kit/ColorsSliderLookAndFeel.h"
 #include "ui/console/kit/LockoutOverlays.h"
 #include "ui/console/kit/MxDialogPopup.h"
 #include "ui/console/kit/ShowSelectButton.h"
@@ -662,4 +669,418 @@ TEST_F(DevicePage, ThePageIsAGradientFromGreyToBlack)
     testing_support::keepScreenshot(shot, "device-page-transfer.png");
     EXPECT_TRUE(drawing::near(shot.getPixelAt(500, 0), 0xFF212121, 2));
     EXPECT_TRUE(drawing::near(shot.getPixelAt(500, 599), 0xFF000000, 2));
+}
+
+namespace {
+
+// The input setup's records on a synced flagship, and the console's side.
+class InputSetupPieces : public DevicePage
+{
+protected:
+    void SetUp() override
+    {
+        DevicePage::SetUp();
+        if (HasFatalFailure())
+            return;
+        uid = plugConsole(P::mixaraStudio);
+        session->FindDevice(uid)->info.console.consoleFlag.set(true);
+        ASSERT_TRUE(until([&] { return session->FindDevice(uid)->info.console.commsActive.get(); }));
+        ASSERT_TRUE(until([&] { return inputs->client.tree.getChildWithName(CHANNEL).isValid(); }));
+        for (int c = 0; c < 9; ++c)
+            channels.push_back(std::make_unique<MxSyncTypes::Channel>(inputs->client, c));
+        for (int s = 0; s < 19; ++s)
+            sources.push_back(std::make_unique<MxSyncTypes::InputSource>(inputs->client, s));
+    }
+
+    void TearDown() override
+    {
+        items.clear();
+        sources.clear();
+        channels.clear();
+        DevicePage::TearDown();
+    }
+
+    juce::ValueTree consoleChild(const juce::Identifier& type, int index)
+    {
+        return synctree::getChildOfTypeAtIndex(consoles.front()->tree(), type, index);
+    }
+
+    // The console assigns sources to channels 0, 1, ... (the rest -1).
+    void consoleAssigns(std::vector<int> perChannel)
+    {
+        perChannel.resize(9, -1);
+        for (int c = 0; c < 9; ++c)
+            consoleChild(CHANNEL, c).setProperty(channelInputSource, perChannel[size_t(c)], nullptr);
+        ASSERT_TRUE(until([&] {
+            for (int c = 0; c < 9; ++c)
+                if (channels[size_t(c)]->channelInputSource.Get() != perChannel[size_t(c)])
+                    return false;
+            return true;
+        }));
+    }
+
+    void consoleColours(int source, const juce::String& text)
+    {
+        consoleChild(INPUTSOURCE, source).setProperty(inputColour, text, nullptr);
+        ASSERT_TRUE(
+            until([&] { return sources[size_t(source)]->inputColour.Get() == juce::Colour::fromString(text); }));
+    }
+
+    // Waits until the console has what the program sent.
+    juce::var atConsole(const juce::Identifier& type, int index, const juce::Identifier& name, const juce::var& v)
+    {
+        until([&] {
+            consoles.front()->processPending();
+            return consoleChild(type, index).getProperty(name) == v;
+        });
+        return consoleChild(type, index).getProperty(name);
+    }
+
+    std::size_t sentSince(std::size_t before)
+    {
+        testing_support::pumpFlushing(backend, 3, 30);
+        consoles.front()->processPending();
+        return consoles.front()->receivedMessages().size() - before;
+    }
+
+    ChanSource& item(int type)
+    {
+        auto made = type >= 4 && type <= 6
+                        ? std::unique_ptr<ChanSource>(
+                            std::make_unique<LinkedChanSource>(inputs->client, channels, *sources[size_t(type)], type,
+                                                               pickerChannel, unassign, reassign, linkModes))
+                        : std::make_unique<ChanSourceMXS>(inputs->client, channels, *sources[size_t(type)], type,
+                                                          pickerChannel, unassign);
+        if (type < 4 || type > 6)
+        {
+            made->dragContainer = std::make_unique<SourceDragContainerMXS>(type, pickerChannel);
+            made->dragContainer->LoadSourcePicture();
+            made->addAndMakeVisible(*made->dragContainer);
+        }
+        made->setBounds(0, 0, type >= 4 && type <= 6 ? 141 : 91, 103);
+        items.push_back(std::move(made));
+        return *items.back();
+    }
+
+    UID uid;
+    ChannelList channels;
+    InputSourceList sources;
+    Property_Base<int> pickerChannel { -1 };
+    sigslot::signal_st<InputSourceType> unassign;
+    sigslot::signal_st<ReassignDialogVals> reassign;
+    Property_Base<std::vector<ChannelLinkModes>> linkModes { std::vector<ChannelLinkModes>(3) };
+    std::vector<std::unique_ptr<ChanSource>> items;
+};
+
+struct TileCase
+{
+    int type;
+    const char* name;
+    int boxW, boxH;
+    int pictureW, pictureH; // 0: no picture
+};
+
+const TileCase tileCases[] = {
+    { 0, "COMBO1", 30, 50, 31, 51 },    { 3, "COMBO4", 30, 50, 31, 51 },    { 7, "USB1Main", 24, 35, 25, 36 },
+    { 8, "USB1Comm", 22, 24, 22, 25 },  { 9, "USB2Main", 24, 35, 28, 36 },  { 10, "Bluetooth", 28, 41, 29, 42 },
+    { 11, "Sounds", 32, 29, 33, 30 },   { 12, "Game", 26, 26, 26, 26 },     { 13, "Music", 20, 21, 20, 21 },
+    { 14, "VirtualA", 17, 17, 17, 18 }, { 15, "VirtualB", 15, 17, 16, 18 }, { 16, "Cloud1", 52, 50, 197, 124 },
+    { 18, "Cloud3", 52, 50, 197, 124 }, { -1, "", 30, 50, 0, 0 },           { 19, "", 30, 50, 0, 0 },
+};
+
+} // namespace
+
+TEST(SourceTiles, NamePictureAndBoxPerSource)
+{
+    Property_Base<int> picker { -1 };
+    for (const auto& c : tileCases)
+    {
+        SCOPED_TRACE(c.type);
+        SourceDragContainerMXS tile(c.type, picker);
+        tile.LoadSourcePicture();
+        tile.setBounds(0, 0, 91, 71);
+        EXPECT_EQ(tile.name, c.name);
+        EXPECT_EQ(tile.getDescription(), c.name);
+        EXPECT_EQ(tile.getComponentID(), "device");
+        EXPECT_EQ(tile.pictureBox.getWidth(), c.boxW);
+        EXPECT_EQ(tile.pictureBox.getHeight(), c.boxH);
+        EXPECT_EQ(tile.pictureBox.getX(), 91 / 2 - c.boxW / 2);
+        EXPECT_EQ(tile.picture != nullptr, c.pictureW > 0);
+        if (tile.picture != nullptr)
+        {
+            EXPECT_EQ(tile.picture->getDrawableBounds().getWidth(), float(c.pictureW));
+            EXPECT_EQ(tile.picture->getDrawableBounds().getHeight(), float(c.pictureH));
+        }
+    }
+    // Combo input 3 by model: its number, the white headset, none in the base.
+    SourceDragContainerMXS flagship(2, picker);
+    SourceDragContainerCompact compact(2, picker);
+    SourceDragContainer base(2, picker);
+    for (SourceDragContainer* t : { (SourceDragContainer*) &flagship, (SourceDragContainer*) &compact, &base })
+    {
+        t->LoadSourcePicture();
+        t->setBounds(0, 0, 91, 71);
+        EXPECT_EQ(t->name, "COMBO3");
+    }
+    EXPECT_EQ(flagship.picture->getDrawableBounds().getWidth(), 31.0f);
+    EXPECT_EQ(compact.picture->getDrawableBounds().getWidth(), 142.0f);
+    EXPECT_EQ(base.picture, nullptr);
+    const auto shot = drawing::snapshot(compact);
+    int white = 0;
+    for (int y = 0; y < 71; ++y)
+        for (int x = 0; x < 91; ++x)
+            white += drawing::near(shot.getPixelAt(x, y), 0xffffffff, 8) ? 1 : 0;
+    EXPECT_GT(white, 40) << "the headset drawn white";
+    const auto face = drawing::snapshot(base);
+    EXPECT_TRUE(drawing::near(face.getPixelAt(45, 0), 0xff424242, 2));
+    EXPECT_TRUE(drawing::near(face.getPixelAt(45, 70), 0xff2d2d2d, 2));
+}
+
+TEST(SourceTiles, APressClosesThePopUpAndAPressAloneStartsNoDrag)
+{
+    Property_Base<int> picker { 3 };
+    window_testing::HostWindow window(0xff0a0a0a, 300, 200);
+    SourceDragContainerMXS tile(2, picker);
+    tile.LoadSourcePicture();
+    window.addAndMakeVisible(tile);
+    tile.setBounds(20, 20, 91, 71);
+    ASSERT_TRUE(window.showOnDisplay());
+    window.click({ 60, 50 });
+    testing_support::pumpPosted();
+    EXPECT_EQ(picker.get(), -1);
+    EXPECT_FALSE(tile.isDragAndDropActive());
+
+    auto& peer = *window.getPeer();
+    testing_support::sendMouse(peer, { 60.0f, 50.0f }, juce::ModifierKeys::leftButtonModifier);
+    for (int i = 1; i <= 6; ++i)
+        testing_support::sendMouse(peer, { 60.0f + 8.0f * float(i), 50.0f + 4.0f * float(i) },
+                                   juce::ModifierKeys::leftButtonModifier);
+    EXPECT_TRUE(tile.isDragAndDropActive());
+    EXPECT_EQ(tile.getCurrentDragDescription().toString(), "COMBO3");
+    testing_support::sendMouse(peer, { 108.0f, 74.0f }, 0);
+    testing_support::pumpPosted();
+}
+
+TEST_F(InputSetupPieces, LinkedTileUnlinksAFreePairAtOnceAndAsksForAUsedOne)
+{
+    std::vector<ReassignDialogVals> asked;
+    sigslot::scoped_connection heard = reassign.connect([&](const ReassignDialogVals& v) { asked.push_back(v); });
+    int notified = 0;
+    sigslot::scoped_connection changes = linkModes.changed.connect([&](auto&) { ++notified; });
+    LinkedSourceDragContainer tile(5, pickerChannel, channels, linkModes, reassign);
+    tile.setBounds(0, 0, 125, 71);
+    EXPECT_EQ(tile.leftArea.getWidth(), 51);
+    EXPECT_EQ(tile.rightArea.getWidth(), 51);
+    EXPECT_EQ(tile.unlinkButton->getBounds(), juce::Rectangle<int>(51, 0, 23, 71));
+    EXPECT_EQ(tile.name, "COMBO6");
+    EXPECT_EQ(tile.unlinkButton->getDescription(), "Unlink inputs 2 and 3");
+    EXPECT_TRUE(drawing::near(drawing::snapshot(*tile.unlinkButton).getPixelAt(1, 1), 0xff292929, 0));
+    tile.unlinkButton->setState(juce::Button::buttonDown);
+    EXPECT_TRUE(drawing::near(drawing::snapshot(*tile.unlinkButton).getPixelAt(1, 1), 0xff1d1d1d, 0));
+    tile.unlinkButton->setState(juce::Button::buttonNormal);
+
+    consoleAssigns({ 0, 3 });
+    linkModes.set({ ChannelLinkModes(0), ChannelLinkModes(1), ChannelLinkModes(0) });
+    notified = 0;
+    tile.unlinkButton->triggerClick();
+    testing_support::pumpPosted();
+    EXPECT_EQ(linkModes.get(), std::vector<ChannelLinkModes>(3));
+    EXPECT_EQ(notified, 1);
+    tile.unlinkButton->triggerClick();
+    testing_support::pumpPosted();
+    EXPECT_EQ(notified, 1) << "a second press finds it unlinked";
+    EXPECT_TRUE(asked.empty());
+
+    consoleAssigns({ 0, 3, -1, 5 });
+    linkModes.set({ ChannelLinkModes(0), ChannelLinkModes(1), ChannelLinkModes(0) });
+    notified = 0;
+    tile.unlinkButton->triggerClick();
+    testing_support::pumpPosted();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].message,
+              "Inputs 2 + 3 are already assigned.\nRe-assigning will unpair any associated wireless TX "
+              "devices.");
+    EXPECT_EQ(asked[0].sources, std::vector<InputSourceType> { InputSourceType(5) });
+    EXPECT_EQ(asked[0].linkIndex, 1);
+    EXPECT_EQ(asked[0].channel, 3);
+    EXPECT_EQ(asked[0].linkModes, std::vector<ChannelLinkModes>(3));
+    EXPECT_EQ(notified, 0);
+    EXPECT_EQ(int(linkModes.get()[1]), 1) << "the modes stay until confirmed";
+}
+
+TEST(SourceItems, OverlapsAreSymmetricAndNeverSelf)
+{
+    for (int a = -2; a < 21; ++a)
+        for (int b = -2; b < 21; ++b)
+            EXPECT_EQ(InputSetup::overlap(a, b), InputSetup::overlap(b, a)) << a << " " << b;
+    for (int a = -1; a < 20; ++a)
+        EXPECT_FALSE(InputSetup::overlap(a, a));
+    const std::vector<std::pair<int, int>> pairs { { 0, 4 }, { 1, 4 }, { 1, 5 }, { 2, 5 },
+                                                   { 2, 6 }, { 3, 6 }, { 4, 5 }, { 5, 6 } };
+    int count = 0;
+    for (int a = 0; a < 19; ++a)
+        for (int b = a + 1; b < 19; ++b)
+            count += InputSetup::overlap(a, b) ? 1 : 0;
+    EXPECT_EQ(count, int(pairs.size()));
+    for (auto [a, b] : pairs)
+        EXPECT_TRUE(InputSetup::overlap(a, b));
+}
+
+TEST_F(InputSetupPieces, CollectsTheChannelsOfASourceAndWhatOverlapsIt)
+{
+    EXPECT_TRUE(CollectChannelSourceTypes(inputs->client, -1).empty());
+    consoleAssigns({ 1, 9, 4, -1, 6, 0, 3 });
+    EXPECT_EQ(CollectChannelSourceTypes(inputs->client, 5), (std::vector<int> { 1, 4, 6 }));
+    EXPECT_EQ(CollectChannelSourceTypes(inputs->client, 9), (std::vector<int> { 9 }));
+    EXPECT_TRUE(CollectChannelSourceTypes(inputs->client, 13).empty());
+}
+
+TEST_F(InputSetupPieces, BarsShowTheColourWhileTheSourceOrAnOverlapIsAssigned)
+{
+    consoleAssigns({});
+    consoleColours(6, "ff123456");
+    std::vector<ChanSource*> combo;
+    for (int t = 0; t <= 6; ++t)
+        combo.push_back(&item(t));
+    EXPECT_EQ(combo[6]->shownColour.getARGB(), 0xff123456u) << "the record's colour right after building";
+    EXPECT_EQ(combo[0]->colourBar, juce::Rectangle<int>(0, 98, 91, 5));
+    EXPECT_EQ(combo[4]->colourBar, juce::Rectangle<int>(8, 98, 125, 5));
+
+    consoleAssigns({ 4 });
+    for (int t = 0; t <= 6; ++t)
+    {
+        SCOPED_TRACE(t);
+        const bool coloured = t == 0 || t == 1 || t == 4 || t == 5;
+        EXPECT_EQ(combo[size_t(t)]->shownColour,
+                  coloured ? sources[size_t(t)]->inputColour.Get() : juce::Colour(0x00FFFFFF));
+    }
+    const auto shot = drawing::snapshot(*combo[0]);
+    EXPECT_TRUE(drawing::near(shot.getPixelAt(45, 100), combo[0]->shownColour.getARGB(), 2));
+}
+
+TEST_F(InputSetupPieces, UnassigningAPairFreesEveryChannelThatSharesItsInputs)
+{
+    consoleAssigns({ 0, 1, 2, 3, 4, 5, 6, 7 });
+    item(5);
+    unassign(InputSourceType(5));
+    EXPECT_EQ(atConsole(CHANNEL, 6, channelInputSource, -1), juce::var(-1));
+    const int expected[] = { 0, -1, -1, 3, -1, -1, -1, 7 };
+    for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(atConsole(CHANNEL, c, channelInputSource, expected[c]), juce::var(expected[c])) << c;
+    EXPECT_EQ(consoles.front()->counters().changesRefused, 0u);
+}
+
+TEST_F(InputSetupPieces, LabelsAndPressesOnTheItem)
+{
+    auto& usb = item(7);
+    auto& combo = item(0);
+    EXPECT_TRUE(usb.nameLabel.isVisible());
+    EXPECT_EQ(usb.nameLabel.getText(), "USB 1");
+    EXPECT_EQ(usb.nameLabel.getBounds(), juce::Rectangle<int>(0, 0, 91, 22));
+    EXPECT_FALSE(combo.nameLabel.isVisible());
+    EXPECT_EQ(usb.getDescription(), "USB 1");
+    const auto shot = drawing::snapshot(usb);
+    int white = 0;
+    for (int y = 0; y < 22; ++y)
+        for (int x = 0; x < 91; ++x)
+            white += drawing::near(shot.getPixelAt(x, y), 0xffffffff, 40) ? 1 : 0;
+    EXPECT_GT(white, 10);
+
+    window_testing::HostWindow window(0xff0a0a0a, 300, 200);
+    window.addAndMakeVisible(usb);
+    usb.setTopLeftPosition(10, 10);
+    ASSERT_TRUE(window.showOnDisplay());
+    pickerChannel.set(2);
+    window.click({ 10 + 45, 10 + 11 });
+    testing_support::pumpPosted();
+    EXPECT_EQ(pickerChannel.get(), 2) << "the label keeps the press";
+    window.click({ 10 + 45, 10 + 100 });
+    testing_support::pumpPosted();
+    EXPECT_EQ(pickerChannel.get(), -1);
+}
+
+TEST_F(InputSetupPieces, ABuildGivesDefaultColoursOnlyToCombosWithoutOne)
+{
+    consoleColours(0, "ff000000");
+    consoleColours(1, "ff00ff00");
+    item(0);
+    item(1);
+    EXPECT_EQ(atConsole(INPUTSOURCE, 0, inputColour, "ffd43580"), juce::var("ffd43580"));
+    EXPECT_EQ(sources[1]->inputColour.Get().getARGB(), 0xff00ff00u);
+    EXPECT_EQ(consoleChild(INPUTSOURCE, 1).getProperty(inputColour), juce::var("ff00ff00"))
+        << "the user's colour stays";
+}
+
+TEST(LinkButtons, DescribeTheirPairAndShowItsMode)
+{
+    Property_Base<std::vector<ChannelLinkModes>> modes { std::vector<ChannelLinkModes>(3) };
+    LinkButton b0(0, modes), b1(1, modes), b2(2, modes);
+    EXPECT_EQ(b1.getDescription(), "Link inputs 2 and 3");
+    modes.set({ ChannelLinkModes(1), ChannelLinkModes(0), ChannelLinkModes(2) });
+    EXPECT_EQ(b0.fillColour.getARGB(), 0xFF292929u);
+    EXPECT_EQ(b0.cornerSize, 0.0f);
+    EXPECT_EQ(b1.fillColour.getARGB(), 0xFF383838u);
+    EXPECT_EQ(b1.cornerSize, 4.0f);
+    EXPECT_EQ(b2.fillColour.getARGB(), 0xFF383838u);
+    EXPECT_EQ(b2.cornerSize, 4.0f);
+    for (auto* b : { &b0, &b1 })
+    {
+        b->setBounds(0, 0, 27, 20);
+        b->setState(juce::Button::buttonDown);
+        EXPECT_TRUE(drawing::near(drawing::snapshot(*b).getPixelAt(13, 1), b == &b0 ? 0xFF1D1D1D : 0xFF282828, 0));
+    }
+}
+
+TEST_F(InputSetupPieces, ColourPopUpOffersTheSourcesColoursAndWritesTheChoice)
+{
+    consoleAssigns({ 2, 13, 0 });
+    consoleColours(13, "ff00b800");
+    consoleColours(0, "ff010203");
+    ChannelColorPopup popup(pickerChannel);
+    popup.setPicker(std::make_unique<ChannelColorPicker>(pickerChannel, inputs->client));
+    popup.setBounds(0, 0, 830, 240);
+    auto& picker = *popup.picker;
+    EXPECT_EQ(picker.getBounds(), juce::Rectangle<int>(45, 168, 454, 35));
+    const auto face = drawing::snapshot(picker);
+    EXPECT_TRUE(drawing::near(face.getPixelAt(227, 0), juce::Colour(0xFF393939).brighter(0.1f).getARGB(), 2));
+    EXPECT_TRUE(drawing::near(face.getPixelAt(227, 34), juce::Colour(0xFF0F0F0F).brighter(0.075f).getARGB(), 2));
+
+    pickerChannel.set(0);
+    EXPECT_EQ(picker.sliderLookAndFeel->numColours, 13);
+    EXPECT_EQ(picker.sliderLookAndFeel->colours.front().getARGB(), 0xFF00C0E0u);
+    EXPECT_EQ(picker.colourSlider.getMaximum(), 12.0);
+    pickerChannel.set(1);
+    EXPECT_EQ(picker.sliderLookAndFeel->numColours, 12);
+    EXPECT_EQ(picker.sliderLookAndFeel->colours.front().getARGB(), 0xFFDD1919u);
+    EXPECT_EQ(picker.colourSlider.getValue(), 5.0) << "at the source's present colour";
+
+    sentSince(0);
+    const auto before = consoles.front()->receivedMessages().size();
+    picker.colourSlider.setValue(5.0, juce::sendNotificationSync);
+    picker.sliderValueChanged(&picker.colourSlider);
+    EXPECT_EQ(sentSince(before), 0u) << "the present colour writes nothing";
+    picker.colourSlider.setValue(0.0, juce::sendNotificationSync);
+    EXPECT_EQ(atConsole(INPUTSOURCE, 13, inputColour, "ffdd1919"), juce::var("ffdd1919"));
+
+    // A colour not offered: the slider sits at 0 and nothing is written.
+    sentSince(0);
+    const auto quiet = consoles.front()->receivedMessages().size();
+    picker.colourSlider.setValue(4.0, juce::dontSendNotification);
+    pickerChannel.set(2);
+    EXPECT_EQ(picker.colourSlider.getValue(), 0.0);
+    EXPECT_EQ(sentSince(quiet), 0u);
+    EXPECT_EQ(consoleChild(INPUTSOURCE, 0).getProperty(inputColour), juce::var("ff010203"));
+
+    window_testing::HostWindow window(0xff0a0a0a, 850, 260);
+    window.addAndMakeVisible(popup);
+    popup.setTopLeftPosition(10, 10);
+    ASSERT_TRUE(window.showOnDisplay());
+    window.save(window.grab(), "device-colour-popup.png");
+    window.click({ 10 + 600, 10 + 60 });
+    testing_support::pumpPosted();
+    EXPECT_EQ(pickerChannel.get(), -1) << "a press outside the picker closes it";
+    pickerChannel.set(2);
+    popup.closeButtonPressed();
+    EXPECT_FALSE(popup.isVisible());
+    EXPECT_EQ(pickerChannel.get(), 2) << "closing keeps the channel";
 }

@@ -1,0 +1,24 @@
+// The pictures of the input setup: the numbered combo inputs, the compact
+// console's headset, one per other source, and the unlink symbol. Each is an
+// SVG text of the program's own, built into it, at its natural size (a
+// transparent frame keeps the size however little the picture fills).
+// Message thread.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace SourcePictures {
+
+// Combo input n (1 to 4), 31 x 51; none for another n.
+std::unique_ptr<juce::Drawable> numberedInput(int n);
+// A headset, 142 x 171, drawn black.
+std::unique_ptr<juce::Drawable> headset();
+// Sources 7 to 18 (USB, chat, Bluetooth, pads, game, music, A, B, the three
+// calling inputs); none for any other type.
+std::unique_ptr<juce::Drawable> ofSource(int type);
+// The link and unlink symbol, 22 x 21.
+std::unique_ptr<juce::Drawable> linkSymbol();
+
+} // namespace SourcePictures
