@@ -1,5 +1,7 @@
 #include "ui/console/device/SourcePictures.h"
 
+#include <cmath>
+
 namespace {
 
 std::unique_ptr<juce::Drawable> fromSvg(int w, int h, const juce::String& body)
@@ -93,6 +95,74 @@ std::unique_ptr<juce::Drawable> linkSymbol()
                    "<rect x=\"1\" y=\"6\" width=\"10\" height=\"9\" rx=\"4\" fill=\"none\" stroke=\"#ffffff\" "
                    "stroke-width=\"2\"/><rect x=\"11\" y=\"6\" width=\"10\" height=\"9\" rx=\"4\" fill=\"none\" "
                    "stroke=\"#ffffff\" stroke-width=\"2\"/>");
+}
+
+std::unique_ptr<juce::Drawable> cog()
+{
+    return fromSvg(17, 18,
+                   "<circle cx=\"8.5\" cy=\"9\" r=\"6\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"3\" "
+                   "stroke-dasharray=\"3 1.7\"/><circle cx=\"8.5\" cy=\"9\" r=\"2\" fill=\"#ffffff\"/>");
+}
+
+std::unique_ptr<juce::Drawable> cross()
+{
+    return fromSvg(10, 10,
+                   "<path d=\"M1.5 1.5 L8.5 8.5 M8.5 1.5 L1.5 8.5\" stroke=\"#ffffff\" stroke-width=\"2\" "
+                   "stroke-linecap=\"round\"/>");
+}
+
+std::unique_ptr<juce::Drawable> pickerRing()
+{
+    juce::String arcs;
+    const char* colours[] = { "#dd1919", "#ffb800", "#00b800", "#00cbf8", "#0047ff", "#ad00ff" };
+    for (int i = 0; i < 6; ++i)
+    {
+        const double a0 = juce::MathConstants<double>::twoPi * i / 6.0,
+                     a1 = a0 + juce::MathConstants<double>::twoPi / 7.0;
+        auto px = [](double a) { return juce::String(14.0 + 11.0 * std::cos(a), 2); };
+        auto py = [](double a) { return juce::String(14.0 + 11.0 * std::sin(a), 2); };
+        arcs += "<path d=\"M" + px(a0) + " " + py(a0) + " A11 11 0 0 1 " + px(a1) + " " + py(a1)
+                + "\" fill=\"none\" stroke=\"" + colours[i] + "\" stroke-width=\"4\"/>";
+    }
+    return fromSvg(28, 28, arcs);
+}
+
+std::unique_ptr<juce::Drawable> badge(int n)
+{
+    if (n < 1 || n > 4)
+        return nullptr;
+    return fromSvg(21, 21,
+                   "<circle cx=\"10.5\" cy=\"10.5\" r=\"10\" fill=\"#ffffff\"/>"
+                   "<text x=\"6.5\" y=\"16\" font-family=\"sans-serif\" font-weight=\"bold\" "
+                   "font-size=\"14\" fill=\"#2d2d2d\">"
+                       + juce::String(n) + "</text>");
+}
+
+std::unique_ptr<juce::Drawable> inputType(int type)
+{
+    const juce::String stroke = "fill=\"none\" stroke=\"#ffffff\" stroke-width=\"2\"";
+    switch (type)
+    {
+        case 0:
+            return fromSvg(27, 37,
+                           "<rect x=\"8\" y=\"1\" width=\"11\" height=\"20\" rx=\"5.5\" fill=\"#ffffff\"/>"
+                           "<path d=\"M4 16 C4 28 23 28 23 16 M13.5 26 L13.5 35\" "
+                               + stroke + "/>");
+        case 1:
+            return fromSvg(15, 36,
+                           "<rect x=\"4\" y=\"1\" width=\"7\" height=\"22\" rx=\"2\" fill=\"#ffffff\"/>"
+                           "<rect x=\"6\" y=\"23\" width=\"3\" height=\"12\" fill=\"#ffffff\"/>");
+        case 2:
+            return fromSvg(28, 24,
+                           "<circle cx=\"16\" cy=\"12\" r=\"10\" " + stroke
+                               + "/><path d=\"M1 12 L15 12 M11 8 L15 12 L11 16\" " + stroke + "/>");
+        case 3:
+            return fromSvg(40, 30,
+                           "<circle cx=\"20\" cy=\"24\" r=\"3\" fill=\"#ffffff\"/>"
+                           "<path d=\"M12 18 C16 12 24 12 28 18 M6 12 C14 3 26 3 34 12\" "
+                               + stroke + "/>");
+        default: return nullptr;
+    }
 }
 
 } // namespace SourcePictures

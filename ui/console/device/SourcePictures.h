@@ -20,5 +20,14 @@ std::unique_ptr<juce::Drawable> headset();
 std::unique_ptr<juce::Drawable> ofSource(int type);
 // The link and unlink symbol, 22 x 21.
 std::unique_ptr<juce::Drawable> linkSymbol();
+// The channel strip's: configure cog 17 x 18, unassign cross 10 x 10,
+// colour picker ring 28 x 28, number badge n (1 to 4) 21 x 21.
+std::unique_ptr<juce::Drawable> cog();
+std::unique_ptr<juce::Drawable> cross();
+std::unique_ptr<juce::Drawable> pickerRing();
+std::unique_ptr<juce::Drawable> badge(int n);
+// An input type: 0 microphone 27 x 37, 1 instrument 15 x 36, 2 line 28 x 24,
+// 3 wireless 40 x 30; none for another type.
+std::unique_ptr<juce::Drawable> inputType(int type);
 
 } // namespace SourcePictures

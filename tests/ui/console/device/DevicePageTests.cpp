@@ -7,6 +7,7 @@
 #include "audio/export/PadAssigner.h"
 #include "audio/playback/FilePlayer.h"
 #include "engine/KnownUsbDevices.h"
+#include "platform/desktop/FakeAccessibilityAnnouncer.h"
 #include "sync/records/ChannelRecords.h"
 #include "sync/records/ConsoleRecords.h"
 #include "sync/records/InputSourceRecords.h"
@@ -18,7 +19,11 @@
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
 #include "tools/FakeConsole.h"
+#include "ui/common/ColouredDrawableButton.h"
+#include "ui/common/WidgetAnnouncer.h"
 #include "ui/console/device/ChanSource.h"
+#include "ui/console/device/ChanStrip.h"
+#include "ui/console/device/ChanStripDropTarget.h"
 #include "ui/console/device/ChannelColorPopup.h"
 #include "ui/console/device/CustomizePadsPage.h"
 #include "ui/console/device/DeviceConfigPanel.h"
@@ -1083,4 +1088,348 @@ TEST_F(InputSetupPieces, ColourPopUpOffersTheSourcesColoursAndWritesTheChoice)
     popup.closeButtonPressed();
     EXPECT_FALSE(popup.isVisible());
     EXPECT_EQ(pickerChannel.get(), 2) << "closing keeps the channel";
+}
+
+namespace {
+
+class Strips : public InputSetupPieces
+{
+protected:
+    void TearDown() override
+    {
+        strips.clear();
+        InputSetupPieces::TearDown();
+    }
+
+    template <typename T = ChanStripMXS>
+    ChanStrip& strip(int c)
+    {
+        strips.push_back(std::make_unique<T>(c, configRequest, inputs->client, *channels[size_t(c)], channels, sources,
+                                             pickerChannel, unassign));
+        strips.back()->setBounds(0, 0, 78, 220);
+        return *strips.back();
+    }
+
+    static juce::DragAndDropTarget::SourceDetails drag(const juce::String& text) { return { text, nullptr, {} }; }
+
+    // Numbers compared as numbers (the program writes floats), the rest as text.
+    static bool same(const juce::var& a, const juce::var& b)
+    {
+        // The fake fills some flags with numbers; a flag compares as a flag.
+        if (a.isBool() || b.isBool())
+            return bool(a) == bool(b);
+        const bool numbers = (a.isInt() || a.isInt64() || a.isDouble() || a.isBool())
+                             && (b.isInt() || b.isInt64() || b.isDouble() || b.isBool());
+        return numbers ? std::abs(double(a) - double(b)) < 1e-4 : a.toString() == b.toString();
+    }
+
+    juce::ValueTree rootEffects(int c)
+    {
+        int seen = 0;
+        auto root = consoles.front()->tree();
+        for (int i = 0; i < root.getNumChildren(); ++i)
+            if (root.getChild(i).hasType(EFFECTS_PARAMETERS) && seen++ == c)
+                return root.getChild(i);
+        return {};
+    }
+
+    juce::ValueTree fader(int c) { return synctree::getChildOfTypeAtIndex(consoleNode(PHYSICALINTERFACE), FADER, c); }
+
+    void settle()
+    {
+        testing_support::pumpFlushing(backend, 4, 30);
+        consoles.front()->processPending();
+    }
+
+    sigslot::signal_st<int> configRequest;
+    std::vector<std::unique_ptr<ChanStrip>> strips;
+};
+
+} // namespace
+
+TEST_F(Strips, LayOutTheirPartsAndAShortStripHasNoNegativeSize)
+{
+    consoleAssigns({ 0 });
+    auto& s = strip(0);
+    EXPECT_EQ(s.unassignButton->getBounds(), juce::Rectangle<int>(34, 27, 10, 10));
+    EXPECT_EQ(s.pickerButton->getBounds(), juce::Rectangle<int>(25, 193, 27, 27));
+    EXPECT_EQ(s.bodyArea, juce::Rectangle<int>(0, 46, 78, 133));
+    EXPECT_EQ(s.colourBar.getBounds(), juce::Rectangle<float>(0, 168, 78, 11));
+    EXPECT_EQ(s.configureButton->getBounds(), juce::Rectangle<int>(25, 129, 27, 27));
+    EXPECT_EQ(s.dropTarget->getBounds(), juce::Rectangle<int>(-3, 87, 84, 77));
+    EXPECT_EQ(s.badgeArea, juce::Rectangle<int>(29, 63, 20, 20));
+    auto& t = strip(7);
+    consoleAssigns({ 0, -1, -1, -1, -1, -1, -1, 7 });
+    t.setBounds(0, 0, 78, 220);
+    EXPECT_EQ(t.pictureArea, juce::Rectangle<int>(0, 63, 78, 66).reduced(int(0.18f * 78), int(0.18f * 66)));
+    for (int h : { 46, 30, 0 })
+    {
+        s.setBounds(0, 0, 78, h);
+        for (auto r : { s.bodyArea, s.pictureArea, s.configureArea, s.unassignButton->getBounds(),
+                        s.pickerButton->getBounds(), s.badgeArea })
+        {
+            EXPECT_GE(r.getWidth(), 0) << h;
+            EXPECT_GE(r.getHeight(), 0) << h;
+        }
+        EXPECT_TRUE(s.bodyArea.isEmpty()) << h;
+    }
+}
+
+TEST_F(Strips, WithoutASourceNothingShowsAndNothingDrags)
+{
+    consoleAssigns({});
+    window_testing::HostWindow window(0xff0a0a0a, 200, 260);
+    auto& s = strip(1);
+    window.addAndMakeVisible(s);
+    s.setTopLeftPosition(10, 10);
+    ASSERT_TRUE(window.showOnDisplay());
+    EXPECT_EQ(s.sourcePicture, nullptr);
+    EXPECT_EQ(s.colour, 0xff202020u);
+    EXPECT_FALSE(s.configureButton->isVisible());
+    auto& peer = *window.getPeer();
+    testing_support::sendMouse(peer, { 49.0f, 140.0f }, 0);
+    EXPECT_FALSE(s.unassignButton->isVisible());
+    EXPECT_FALSE(s.pickerButton->isVisible());
+    testing_support::sendMouse(peer, { 49.0f, 140.0f }, juce::ModifierKeys::leftButtonModifier);
+    for (int i = 1; i < 6; ++i)
+        testing_support::sendMouse(peer, { 49.0f + 10.0f * float(i), 140.0f }, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_FALSE(s.isDragAndDropActive());
+    testing_support::sendMouse(peer, { 99.0f, 140.0f }, 0);
+
+    consoleAssigns({ -1, 9 });
+    testing_support::sendMouse(peer, { 48.0f, 111.0f }, 0);
+    testing_support::sendMouse(peer, { 49.0f, 110.0f }, 0);
+    EXPECT_TRUE(s.unassignButton->isVisible());
+    EXPECT_TRUE(s.pickerButton->isVisible());
+    EXPECT_TRUE(s.configureButton->isVisible());
+    testing_support::sendMouse(peer, { 49.0f, 110.0f }, juce::ModifierKeys::leftButtonModifier);
+    for (int i = 1; i < 6; ++i)
+        testing_support::sendMouse(peer, { 49.0f + 10.0f * float(i), 110.0f }, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_TRUE(s.isDragAndDropActive());
+    EXPECT_EQ(s.getCurrentDragDescription().toString(), "chan_1_9");
+    testing_support::sendMouse(peer, { 99.0f, 110.0f }, 0);
+    testing_support::pumpPosted();
+}
+
+TEST_F(Strips, StripsWithoutAFaderTakeTheDefaultColourAndFollowLaterChanges)
+{
+    consoleColours(13, "ff00b800");
+    consoleAssigns({ -1, -1, -1, -1, -1, -1, 13 });
+    auto& s = strip(6);
+    EXPECT_EQ(s.colour, 0xff202020u);
+    window_testing::HostWindow window(0xff0a0a0a, 200, 260);
+    window.addAndMakeVisible(s);
+    s.setTopLeftPosition(10, 10);
+    ASSERT_TRUE(window.showOnDisplay());
+    testing_support::sendMouse(*window.getPeer(), { 48.0f, 111.0f }, 0);
+    testing_support::sendMouse(*window.getPeer(), { 49.0f, 110.0f }, 0);
+    EXPECT_TRUE(s.unassignButton->isVisible());
+    EXPECT_FALSE(s.pickerButton->isVisible());
+    consoleColours(13, "ff0047ff");
+    EXPECT_EQ(s.colour, 0xff0047ffu);
+    window.removeChildComponent(&s);
+    const auto shot = drawing::snapshot(s);
+    // The sheen: white at alpha 0x4c over the bar's foot.
+    const auto foot = shot.getPixelAt(39, 177);
+    EXPECT_TRUE(drawing::near(foot, juce::Colour(0xff0047ff).overlaidWith(juce::Colour(0x48ffffff)).getARGB(), 8));
+}
+
+TEST_F(Strips, ComboInputThreeByModelAndInputTypeChangesRebuild)
+{
+    consoleAssigns({ 2, 2 });
+    consoleChild(INPUTSOURCE, 2).setProperty(inputType, 0, nullptr);
+    ASSERT_TRUE(until([&] { return int(sources[2]->inputType.Get()) == 0; }));
+    auto& flagship = strip<ChanStripMXS>(0);
+    auto& compact = strip<ChanStripCompact>(1);
+    ASSERT_NE(flagship.inputBadge, nullptr);
+    ASSERT_NE(flagship.sourcePicture, nullptr);
+    EXPECT_EQ(flagship.sourcePicture->getDrawableBounds().getWidth(), 27.0f) << "a microphone";
+    EXPECT_TRUE(flagship.configureButton->isVisible());
+    EXPECT_EQ(compact.inputBadge, nullptr);
+    ASSERT_NE(compact.sourcePicture, nullptr);
+    EXPECT_EQ(compact.sourcePicture->getDrawableBounds().getWidth(), 142.0f) << "the headset";
+    consoleChild(INPUTSOURCE, 2).setProperty(inputType, 1, nullptr);
+    ASSERT_TRUE(until([&] { return int(sources[2]->inputType.Get()) == 1; }));
+    EXPECT_EQ(flagship.sourcePicture->getDrawableBounds().getWidth(), 15.0f) << "an instrument";
+
+    consoleAssigns({ 2, 2, 4, 9, -1, -1, 16 });
+    window_testing::HostWindow window(0xff0a0a0a, 480, 240);
+    for (int c = 2; c < 7; ++c)
+        strip(c);
+    for (size_t i = 0; i < strips.size(); ++i)
+    {
+        window.addAndMakeVisible(*strips[i]);
+        strips[i]->setTopLeftPosition(10 + 80 * int(i), 10);
+    }
+    ASSERT_TRUE(window.showOnDisplay());
+    testing_support::pumpPosted();
+    window.save(window.grab(), "device-strips.png");
+}
+
+TEST_F(Strips, TakeOnlyDragsTheyCanUse)
+{
+    consoleAssigns({ -1, -1, 0 });
+    auto& s = strip(2);
+    struct Case
+    {
+        const char* text;
+        bool interested;
+    };
+    const Case cases[] = {
+        { "COMBO1", false },   { "COMBO2", true },     { "USB1Main", true },   { "Cloud3", true },
+        { "chan_2_0", false }, { "chan_3_0", true },   { "chan_8_18", true },  { "chan_9_0", false },
+        { "chan_", false },    { "chanx", false },     { "COMBO8", false },    { "chan_3_19", false },
+        { "chan_3_", false },  { "chan_3_05", false }, { "chan_3_1x", false }, { "chan_-1_0", false },
+        { "", false },         { "combo2", false },    { "chan_3_0 ", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(s.dropTarget->isInterestedInDragSource(drag(c.text)), c.interested) << c.text;
+}
+
+TEST_F(Strips, AnnounceWhatADropWouldDoOnlyWhileShowing)
+{
+    consoleAssigns({});
+    FakeAccessibilityAnnouncer announcer;
+    setWidgetAnnouncer(&announcer);
+    auto& one = strip(1);
+    auto& six = strip(6);
+    one.dropTarget->itemDragEnter(drag("COMBO5"));
+    EXPECT_TRUE(announcer.made.empty()) << "not showing";
+    EXPECT_TRUE(one.dropHighlight);
+    one.dropTarget->itemDragExit(drag("COMBO5"));
+    EXPECT_FALSE(one.dropHighlight);
+
+    window_testing::HostWindow window(0xff0a0a0a, 200, 260);
+    window.addAndMakeVisible(one);
+    window.addAndMakeVisible(six);
+    ASSERT_TRUE(window.showOnDisplay());
+    one.dropTarget->itemDragEnter(drag("COMBO5"));
+    one.dropTarget->itemDragEnter(drag("USB1Main"));
+    six.dropTarget->itemDragEnter(drag("chan_2_0"));
+    ASSERT_EQ(announcer.made.size(), 3u);
+    EXPECT_EQ(announcer.made[0].text, "Drop to assign Linked inputs 1 and 2 to channel 2");
+    EXPECT_EQ(announcer.made[1].text, "Drop to assign USB1Main to channel 2");
+    EXPECT_EQ(announcer.made[2].text, "Drop to reassign Input 1 from channel 3 to channel 7");
+    EXPECT_EQ(announcer.made[2].priority, AccessibilityAnnouncer::Priority::medium);
+    setWidgetAnnouncer(nullptr);
+}
+
+TEST_F(Strips, DropsAssignAFreeSourceAndExchangeHeldOnes)
+{
+    consoleAssigns({ 7, -1, 9, -1, -1, -1, -1, 13, 14 });
+    for (int c : { 1, 6 })
+        strip(c);
+    const auto depthBefore = consoleChild(CHANNEL, 1).getProperty(channelDepth);
+
+    // A free source on channel 2: only its source changes.
+    strips[0]->dropTarget->itemDropped(drag("COMBO1"));
+    EXPECT_TRUE(same(atConsole(CHANNEL, 1, channelInputSource, 0), 0));
+    EXPECT_TRUE(same(consoleChild(CHANNEL, 1).getProperty(channelDepth), depthBefore));
+
+    // Channel 3's source dropped on channel 7: the two exchange everything.
+    settle();
+    std::vector<juce::Identifier> names;
+    channels[0]->forEach([&](auto& p) { names.push_back(p.getPropertyName()); });
+    auto snapshotOf = [&](juce::ValueTree node, const std::vector<juce::Identifier>& ids) {
+        std::vector<juce::var> v;
+        for (const auto& id : ids)
+            v.push_back(node.getProperty(id));
+        return v;
+    };
+    std::vector<juce::Identifier> effectNames;
+    for (int i = 0; i < rootEffects(2).getNumProperties(); ++i)
+        if (rootEffects(2).getPropertyName(i) != juce::Identifier("effectsIdx"))
+            effectNames.push_back(rootEffects(2).getPropertyName(i));
+    ASSERT_EQ(effectNames.size(), 19u);
+    const auto c2 = snapshotOf(consoleChild(CHANNEL, 2), names), c6 = snapshotOf(consoleChild(CHANNEL, 6), names);
+    const auto e2 = snapshotOf(rootEffects(2), effectNames), e6 = snapshotOf(rootEffects(6), effectNames);
+    const auto f2 = fader(2).getProperty(faderLevel);
+    const auto refusedBefore = consoles.front()->counters().changesRefused;
+    strips[1]->dropTarget->itemDropped(drag("USB2Main"));
+    EXPECT_TRUE(same(atConsole(CHANNEL, 6, channelInputSource, 9), 9));
+    settle();
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        EXPECT_TRUE(same(consoleChild(CHANNEL, 2).getProperty(names[i]), c6[i])) << names[i].toString();
+        EXPECT_TRUE(same(consoleChild(CHANNEL, 6).getProperty(names[i]), c2[i])) << names[i].toString();
+    }
+    for (size_t i = 0; i < effectNames.size(); ++i)
+    {
+        EXPECT_TRUE(same(rootEffects(2).getProperty(effectNames[i]), e6[i])) << effectNames[i].toString();
+        EXPECT_TRUE(same(rootEffects(6).getProperty(effectNames[i]), e2[i])) << effectNames[i].toString();
+    }
+    EXPECT_TRUE(same(rootEffects(2).getProperty("effectsIdx"), 2));
+    EXPECT_TRUE(same(fader(6).getProperty(faderLevel), f2));
+    EXPECT_TRUE(same(fader(2).getProperty(faderLevel), f2));
+    EXPECT_EQ(consoles.front()->counters().changesRefused, refusedBefore);
+}
+
+TEST_F(Strips, StripDropsExchangeFadersOnlyWhereAChannelHasNone)
+{
+    consoleAssigns({ 0, -1, 1, -1, -1, -1, -1, 7, 8 });
+    settle();
+    const auto f0 = fader(0).getProperty(faderLevel), f2 = fader(2).getProperty(faderLevel);
+    const auto f7 = fader(7).getProperty(faderLevel), f8 = fader(8).getProperty(faderLevel);
+    SwapChannels(inputs->client, 7, 8);
+    settle();
+    EXPECT_TRUE(same(fader(7).getProperty(faderLevel), f8));
+    EXPECT_TRUE(same(fader(8).getProperty(faderLevel), f7));
+    auto& three = strip(2);
+    three.dropTarget->itemDropped(drag("chan_0_0"));
+    EXPECT_TRUE(same(atConsole(CHANNEL, 2, channelInputSource, 0), 0));
+    EXPECT_TRUE(same(atConsole(CHANNEL, 0, channelInputSource, 1), 1));
+    EXPECT_TRUE(same(fader(0).getProperty(faderLevel), f0));
+    EXPECT_TRUE(same(fader(2).getProperty(faderLevel), f2));
+    SwapChannels(inputs->client, 9, 2);
+    SwapChannels(inputs->client, -1, 2);
+    settle();
+    EXPECT_TRUE(same(consoleChild(CHANNEL, 2).getProperty(channelInputSource), 0)) << "no channel beyond 8";
+}
+
+TEST_F(Strips, ADroppedSourceWithoutColourTakesTheFirstFreeOne)
+{
+    consoleAssigns({});
+    for (int s = 0; s < 19; ++s)
+        consoleColours(s, s == 12 ? "ff000000" : "ff0000" + juce::String::toHexString(s + 16));
+    consoleColours(0, "ffdd1919");
+    auto& s = strip(3);
+    s.dropTarget->itemDropped(drag("Game"));
+    EXPECT_TRUE(same(atConsole(INPUTSOURCE, 12, inputColour, "ffff7a00"), "ffff7a00"));
+
+    const juce::uint32 palette[] = { 0xffdd1919, 0xffff7a00, 0xffffb800, 0xffffe600, 0xff7ecc00, 0xff00b800,
+                                     0xff00daa6, 0xff00cbf8, 0xff0047ff, 0xff7000ff, 0xffad00ff, 0xffff00e5 };
+    for (int i = 0; i < 12; ++i)
+        consoleColours(i, juce::Colour(palette[i]).toString());
+    consoleColours(13, "ff000000");
+    s.dropTarget->itemDropped(drag("Music"));
+    EXPECT_TRUE(same(atConsole(CHANNEL, 3, channelInputSource, 13), 13));
+    EXPECT_EQ(consoleChild(INPUTSOURCE, 13).getProperty(inputColour).toString(), "ff000000") << "all in use";
+}
+
+TEST_F(Strips, ASourceHeldOnlyByItsPairFreesThePairAndSwapsNothingIn)
+{
+    consoleAssigns({ 4, -1, -1, 9 });
+    settle();
+    const auto depth3 = consoleChild(CHANNEL, 3).getProperty(channelDepth);
+    auto& s = strip(3);
+    s.dropTarget->itemDropped(drag("COMBO1"));
+    EXPECT_TRUE(same(atConsole(CHANNEL, 3, channelInputSource, 0), 0));
+    EXPECT_TRUE(same(atConsole(CHANNEL, 0, channelInputSource, -1), -1));
+    EXPECT_TRUE(same(consoleChild(CHANNEL, 3).getProperty(channelDepth), depth3)) << "no settings swapped in";
+}
+
+TEST(InputNames, DisplayNamesByBothKeys)
+{
+    EXPECT_EQ(InputSourceDisplayNames.size(), 26u);
+    EXPECT_EQ(InputSourceDisplayNames.at("_18"), "Parlo 3");
+    EXPECT_EQ(InputSourceDisplayNames.at("5"), "Linked inputs 1 and 2");
+    EXPECT_EQ(InputSourceDisplayNames.at("_4"), "Linked inputs 1 and 2");
+    EXPECT_EQ(InputSourceDisplayNames.count("18"), 0u);
+    EXPECT_EQ(InputSourceDisplayNames.count("_19"), 0u);
+    const char* names[] = { "COMBO1",   "COMBO2",   "COMBO3",   "COMBO4",    "COMBO5", "COMBO6", "COMBO7",
+                            "USB1Main", "USB1Comm", "USB2Main", "Bluetooth", "Sounds", "Game",   "Music",
+                            "VirtualA", "VirtualB", "Cloud1",   "Cloud2",    "Cloud3" };
+    for (int t = 0; t < 19; ++t)
+        EXPECT_EQ(InputSourceTypeFromName(names[t]), std::optional<int>(t));
+    EXPECT_EQ(InputSourceTypeFromName("Cloud4"), std::nullopt);
 }
