@@ -44,11 +44,6 @@ namespace {
 
 constexpr int faderChannels = 6;
 
-// The twelve colours a source without one is given, first free first.
-constexpr std::array<juce::uint32, 12> autoColours { 0xffdd1919, 0xffff7a00, 0xffffb800, 0xffffe600,
-                                                     0xff7ecc00, 0xff00b800, 0xff00daa6, 0xff00cbf8,
-                                                     0xff0047ff, 0xff7000ff, 0xffad00ff, 0xffff00e5 };
-
 juce::String displayName(const juce::String& key)
 {
     const auto it = InputSourceDisplayNames.find(key);
@@ -238,7 +233,7 @@ void ChanStripDropTarget::itemDropped(const SourceDetails& details)
     {
         auto& colour = sources[size_t(s)]->inputColour;
         if (colour.Get() == juce::Colour(0xff000000))
-            for (const auto argb : autoColours)
+            for (const auto argb : InputSetup::autoColours)
                 if (!IsInputColourInUse(client, juce::Colour(argb)))
                 {
                     colour.SetNow(juce::Colour(argb));

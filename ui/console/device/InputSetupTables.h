@@ -8,6 +8,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -49,6 +50,11 @@ juce::String labelName(int type);
 juce::String dragName(int type);
 // The type of a drag name; none for any other text.
 std::optional<int> typeOfDragName(const juce::String& name);
+// The colours a source without one is given, the first free one first.
+inline constexpr std::array<juce::uint32, 12> autoColours { 0xffdd1919, 0xffff7a00, 0xffffb800, 0xffffe600,
+                                                            0xff7ecc00, 0xff00b800, 0xff00daa6, 0xff00cbf8,
+                                                            0xff0047ff, 0xff7000ff, 0xffad00ff, 0xffff00e5 };
+
 // Combo inputs 1 to 4 only.
 std::optional<juce::uint32> defaultColour(int type);
 // Whether two sources use a common physical input; symmetric, never itself,

@@ -6,9 +6,14 @@
 #include "session/OrvaneSession.h"
 #include "sync/records/ConsoleRecords.h"
 #include "ui/common/UIColours.h"
+#include "ui/console/device/AudioSetupPanel.h"
+#include "ui/console/device/ChanSource.h"
+#include "ui/console/device/ChanStrip.h"
+#include "ui/console/device/ChannelColorPopup.h"
 #include "ui/console/device/CustomizePadsPage.h"
 #include "ui/console/device/DeviceConfigPanel.h"
 #include "ui/console/device/MXSHomePanel.h"
+#include "ui/console/device/SourceDragContainer.h"
 #include "ui/console/device/TidelPages.h"
 #include "ui/console/kit/LockoutOverlays.h"
 #include "ui/console/kit/MxDialogPopup.h"
@@ -193,6 +198,59 @@ void MXSSettings::releasePadEditor()
     padEditorPage.reset();
 }
 
+std::unique_ptr<juce::Component> MXSSettings::buildInputSetup(bool flagship)
+{
+    std::unique_ptr<AudioSetupPanel> panel;
+    if (flagship)
+        panel = std::make_unique<AudioSetupPanelMXS>(client, interactionEnabled, output);
+    else
+        panel = std::make_unique<AudioSetupPanelCompact>(client, interactionEnabled, output);
+    auto& p = *panel;
+    for (int c = 0; c < InputSetup::channelCount; ++c)
+    {
+        auto& record = *p.channels[size_t(c)];
+        std::unique_ptr<ChanStrip> strip;
+        if (flagship)
+            strip = std::make_unique<ChanStripMXS>(c, channelConfigRequest, client, record, p.channels, p.inputSources,
+                                                   p.colourPickerChannel, p.unassignSignal);
+        else
+            strip = std::make_unique<ChanStripCompact>(c, channelConfigRequest, client, record, p.channels,
+                                                       p.inputSources, p.colourPickerChannel, p.unassignSignal);
+        // The compact console has no channels 5 and 6 of its own.
+        strip->setVisible(flagship || (c != 4 && c != 5));
+        p.addChildComponent(*strip);
+        p.strips.push_back(std::move(strip));
+    }
+    for (int s = 0; s < InputSetup::sourceCount; ++s)
+    {
+        if (s >= 4 && s <= 6)
+            continue;
+        auto& record = *p.inputSources[size_t(s)];
+        std::unique_ptr<ChanSource> item;
+        if (flagship)
+        {
+            item = std::make_unique<ChanSourceMXS>(client, p.channels, record, s, p.colourPickerChannel,
+                                                   p.unassignSignal);
+            item->dragContainer = std::make_unique<SourceDragContainerMXS>(s, p.colourPickerChannel);
+        }
+        else
+        {
+            item = std::make_unique<ChanSourceCompact>(client, p.channels, record, s, p.colourPickerChannel,
+                                                       p.unassignSignal);
+            item->dragContainer = std::make_unique<SourceDragContainerCompact>(s, p.colourPickerChannel);
+        }
+        item->dragContainer->LoadSourcePicture();
+        item->addAndMakeVisible(*item->dragContainer);
+        p.addAndMakeVisible(*item);
+        p.sourceItems.push_back(std::move(item));
+    }
+    // The dialogs stay above the strips and items added after them.
+    p.colourPopup->toFront(false);
+    p.reassignPopup->toFront(false);
+    p.SourcesAdded();
+    return panel;
+}
+
 void MXSSettings::buildPadEditor(Model model, bool legacy)
 {
     const PadEditorRow& row = model == Model::flagship  ? flagshipPads
@@ -316,6 +374,7 @@ void MXSSettings::OnCurrentDeviceChanged(UID uid)
     {
         homePage = std::make_unique<MXSHomePanelMXSCompact>(uiMode, currentShow, *showControl, miscSystem, volumes,
                                                             interactionEnabled);
+        inputSetupPage = buildInputSetup(model == Model::flagship);
         buildPadEditor(model, false);
     }
     else if (model == Model::streaming)

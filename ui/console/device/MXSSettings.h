@@ -123,6 +123,7 @@ public:
 
 private:
     void buildPadEditor(Model model, bool legacy);
+    std::unique_ptr<juce::Component> buildInputSetup(bool flagship);
     void releasePadEditor();
 
     OrvaneSession& session;

@@ -165,4 +165,12 @@ std::unique_ptr<juce::Drawable> inputType(int type)
     }
 }
 
+std::unique_ptr<juce::Drawable> warningTriangle()
+{
+    return fromSvg(58, 51,
+                   "<path d=\"M29 2 L56 49 L2 49 Z\" fill=\"#fdba0e\"/>"
+                   "<rect x=\"26.5\" y=\"16\" width=\"5\" height=\"19\" rx=\"2\" fill=\"#000000\"/>"
+                   "<circle cx=\"29\" cy=\"41\" r=\"3\" fill=\"#000000\"/>");
+}
+
 } // namespace SourcePictures

@@ -29,5 +29,7 @@ std::unique_ptr<juce::Drawable> badge(int n);
 // An input type: 0 microphone 27 x 37, 1 instrument 15 x 36, 2 line 28 x 24,
 // 3 wireless 40 x 30; none for another type.
 std::unique_ptr<juce::Drawable> inputType(int type);
+// The warning triangle of the confirmation dialogs, 58 x 51.
+std::unique_ptr<juce::Drawable> warningTriangle();
 
 } // namespace SourcePictures

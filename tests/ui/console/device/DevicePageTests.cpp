@@ -21,6 +21,7 @@
 #include "tools/FakeConsole.h"
 #include "ui/common/ColouredDrawableButton.h"
 #include "ui/common/WidgetAnnouncer.h"
+#include "ui/console/device/AudioSetupPanel.h"
 #include "ui/console/device/ChanSource.h"
 #include "ui/console/device/ChanStrip.h"
 #include "ui/console/device/ChanStripDropTarget.h"
@@ -263,7 +264,17 @@ TEST_P(PageFactory, BuildsTheModelsPages)
     EXPECT_EQ(p.productId.get(), c.productId);
     ASSERT_NE(p.homePage, nullptr);
     EXPECT_EQ(typeid(*p.homePage), c.home);
-    EXPECT_EQ(p.inputSetupPage, nullptr) << "the input setup is not built yet";
+    EXPECT_EQ(p.inputSetupPage != nullptr, !c.tidelAudio);
+    if (auto* setup = dynamic_cast<AudioSetupPanel*>(p.inputSetupPage.get()))
+    {
+        EXPECT_EQ(setup->strips.size(), 9u);
+        EXPECT_EQ(setup->sourceItems.size(), 16u);
+        int shownStrips = 0;
+        for (auto& strip : setup->strips)
+            shownStrips += strip->isVisible() ? 1 : 0;
+        EXPECT_EQ(shownStrips, c.columns == 8 ? 9 : 7);
+        EXPECT_EQ(typeid(*setup), c.columns == 8 ? typeid(AudioSetupPanelMXS) : typeid(AudioSetupPanelCompact));
+    }
     EXPECT_EQ(p.tidelAudioPage != nullptr, c.tidelAudio);
     ASSERT_NE(p.padEditorPage, nullptr);
     auto& editor = *p.padEditorPage;
@@ -357,11 +368,13 @@ TEST_F(DevicePage, TheSameConsoleAgainGetsNewPagesAndStreamingSwapsTheAudioSlots
     EXPECT_NE(p.padEditorPage.get(), firstEditor);
     EXPECT_TRUE(p.padEditorPage->isVisible());
     EXPECT_EQ(p.tidelAudioPage, nullptr);
+    EXPECT_NE(p.inputSetupPage, nullptr);
     inputs->currentDevice.set(tidel);
     EXPECT_NE(p.tidelAudioPage, nullptr);
     EXPECT_EQ(p.inputSetupPage, nullptr);
     inputs->currentDevice.set(studio);
     EXPECT_EQ(p.tidelAudioPage, nullptr);
+    EXPECT_NE(p.inputSetupPage, nullptr);
 }
 
 TEST_F(DevicePage, ConsoleFlagOnTheCurrentConsoleOnly)
@@ -1432,4 +1445,321 @@ TEST(InputNames, DisplayNamesByBothKeys)
     for (int t = 0; t < 19; ++t)
         EXPECT_EQ(InputSourceTypeFromName(names[t]), std::optional<int>(t));
     EXPECT_EQ(InputSourceTypeFromName("Cloud4"), std::nullopt);
+}
+
+namespace {
+
+class SetupPanel : public DevicePage
+{
+protected:
+    AudioSetupPanel& open(std::uint16_t productId, const juce::String& firmware = "1.6.0", int multiMode = 0)
+    {
+        const auto u = plugConsole(productId);
+        auto tree = consoles.front()->tree();
+        tree.getChildWithName(SYSTEM).setProperty(systemFirmwareVersion, firmware, nullptr);
+        tree.getChildWithName(OUTPUT).setProperty(outputMultiMode, multiMode, nullptr);
+        for (int c = 0; c < 10; ++c)
+            synctree::getChildOfTypeAtIndex(tree, CHANNEL, c).setProperty(channelInputSource, -1, nullptr);
+        inputs->uiMode.set(Mode::AudioSetup);
+        auto& p = build(u);
+        p.setBounds(0, 0, 830, 529);
+        EXPECT_TRUE(until([&] { return session->FindDevice(u)->info.console.commsActive.get(); }));
+        EXPECT_TRUE(until([&] { return inputs->output.outputMultiMode.Get() == multiMode; }));
+        EXPECT_TRUE(until([&] { return setup().firmwareVersion.Get() == firmware; }));
+        return setup();
+    }
+
+    AudioSetupPanel& setup() { return *dynamic_cast<AudioSetupPanel*>(page->inputSetupPage.get()); }
+
+    juce::ValueTree consoleChild(const juce::Identifier& type, int index)
+    {
+        return synctree::getChildOfTypeAtIndex(consoles.front()->tree(), type, index);
+    }
+
+    void consoleAssigns(std::vector<int> perChannel)
+    {
+        perChannel.resize(9, -1);
+        for (int c = 0; c < 9; ++c)
+            consoleChild(CHANNEL, c).setProperty(channelInputSource, perChannel[size_t(c)], nullptr);
+        ASSERT_TRUE(until([&] {
+            for (int c = 0; c < 9; ++c)
+                if (setup().channels[size_t(c)]->channelInputSource.Get() != perChannel[size_t(c)])
+                    return false;
+            return true;
+        }));
+        testing_support::pumpPosted();
+    }
+
+    bool consoleHas(std::vector<int> perChannel)
+    {
+        perChannel.resize(9, -1);
+        return until([&] {
+            consoles.front()->processPending();
+            for (int c = 0; c < 9; ++c)
+                if (int(consoleChild(CHANNEL, c).getProperty(channelInputSource)) != perChannel[size_t(c)])
+                    return false;
+            return true;
+        });
+    }
+
+    std::size_t sentSince(std::size_t before)
+    {
+        testing_support::pumpFlushing(backend, 3, 30);
+        consoles.front()->processPending();
+        return consoles.front()->receivedMessages().size() - before;
+    }
+
+    std::vector<int> modes() const
+    {
+        std::vector<int> m;
+        for (auto v : const_cast<SetupPanel*>(this)->setup().linkModes.get())
+            m.push_back(int(v));
+        return m;
+    }
+
+    ChanSource* item(int type)
+    {
+        for (auto& i : setup().sourceItems)
+            if (i->sourceType == type)
+                return i.get();
+        return nullptr;
+    }
+
+    void confirm() { setup().reassignPopup->getContent().button1->triggerClick(), testing_support::pumpPosted(); }
+    void cancel() { setup().reassignPopup->getContent().button2->triggerClick(), testing_support::pumpPosted(); }
+};
+
+} // namespace
+
+TEST_F(SetupPanel, FlagshipLayout)
+{
+    auto& p = open(P::mixaraStudio);
+    const int stripX[] = { 19, 105, 191, 277, 363, 449, 556, 642, 728 };
+    for (int c = 0; c < 9; ++c)
+        EXPECT_EQ(p.strips[size_t(c)]->getBounds(), juce::Rectangle<int>(stripX[c], 0, 78, 220)) << c;
+    const int comboX[] = { 209, 320, 431, 542 };
+    for (int t = 0; t < 4; ++t)
+        EXPECT_EQ(item(t)->getBounds(), juce::Rectangle<int>(comboX[t], 240, 78, 120)) << t;
+    const int linkX[] = { 290, 401, 512 };
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(p.linkButtons[size_t(k)]->getBounds(), juce::Rectangle<int>(linkX[k], 288, 27, 20)) << k;
+    const std::pair<int, int> row2[] = { { 10, 174 }, { 7, 275 }, { 8, 376 }, { 9, 477 }, { 11, 578 } };
+    for (auto [t, x] : row2)
+        EXPECT_EQ(item(t)->getBounds(), juce::Rectangle<int>(x, 360, 78, 120)) << t;
+    for (int t = 12; t <= 15; ++t)
+        EXPECT_FALSE(item(t)->isVisible()) << t;
+    const int callingX[] = { 275, 376, 477 };
+    for (int t = 16; t <= 18; ++t)
+        EXPECT_EQ(item(t)->getX(), callingX[t - 16]) << t;
+    EXPECT_EQ(p.hintLabel.getBounds(), juce::Rectangle<int>(0, 480, 830, 49));
+    EXPECT_EQ(p.hintLabel.findColour(juce::Label::textColourId).getARGB(), 0x66ffffffu);
+
+    const auto shot = drawing::snapshot(p);
+    testing_support::keepScreenshot(shot, "device-audio-setup-flagship.png");
+    // The 1-pixel line lies on y = 480.0, shared half and half by rows 479 and 480.
+    const auto lineRow = juce::Colour(0xffc4c4c4).interpolatedWith(juce::Colour(0xff4b4b4b), 0.5f).getARGB();
+    EXPECT_TRUE(drawing::near(shot.getPixelAt(415, 480), lineRow, 3));
+    EXPECT_TRUE(drawing::near(shot.getPixelAt(415, 479), lineRow, 3));
+    EXPECT_TRUE(drawing::near(shot.getPixelAt(5, 300), 0xff4b4b4b, 0));
+    EXPECT_TRUE(drawing::near(shot.getPixelAt(5, 1), 0xff212121, 2));
+}
+
+TEST_F(SetupPanel, RowTwoFollowsTheOutputModeAndTheCallingRowTheFirmware)
+{
+    auto& p = open(P::mixaraStudio, "1.6.0", 4);
+    const std::pair<int, int> row2[] = { { 10, 100 }, { 7, 220 },  { 8, 321 }, { 12, 375 }, { 13, 429 },
+                                         { 14, 483 }, { 15, 537 }, { 9, 606 }, { 11, 707 } };
+    for (auto [t, x] : row2)
+    {
+        EXPECT_EQ(item(t)->getX(), x) << t;
+        EXPECT_TRUE(item(t)->isVisible()) << t;
+    }
+    for (const auto& [version, shown] :
+         std::vector<std::pair<juce::String, bool>> { { "2.0.0", true },
+                                                      { "1.5.9", false },
+                                                      { "1.6", false },
+                                                      { "", false },
+                                                      { "1.6.0", true },
+                                                      { juce::String::repeatedString("9", 300), false } })
+    {
+        SCOPED_TRACE(version);
+        auto& cloud = *item(17);
+        cloud.setBounds(0, 0, 1, 1);
+        consoleNode(SYSTEM).setProperty(systemFirmwareVersion, version, nullptr);
+        ASSERT_TRUE(until([&] { return p.firmwareVersion.Get() == version; }));
+        EXPECT_EQ(p.callingSupported, shown);
+        EXPECT_EQ(cloud.getX() == 376, shown);
+    }
+}
+
+TEST_F(SetupPanel, CompactLayout)
+{
+    auto& p = open(P::mixaraCompact);
+    const std::pair<int, int> strips[] = { { 0, 79 },  { 1, 166 }, { 2, 253 }, { 3, 340 },
+                                           { 6, 497 }, { 7, 584 }, { 8, 671 } };
+    for (auto [c, x] : strips)
+        EXPECT_EQ(p.strips[size_t(c)]->getX(), x) << c;
+    EXPECT_FALSE(p.strips[4]->isVisible());
+    EXPECT_FALSE(p.strips[5]->isVisible());
+    const int comboX[] = { 263, 374, 485 };
+    for (int t = 0; t < 3; ++t)
+        EXPECT_EQ(item(t)->getX(), comboX[t]) << t;
+    EXPECT_EQ(p.linkButtons[0]->getX(), 344);
+    EXPECT_TRUE(p.linkButtons[1]->getBounds().isEmpty());
+    EXPECT_TRUE(item(3)->getBounds().isEmpty());
+}
+
+TEST_F(SetupPanel, LinkStateFollowsTheChannelsAndThePickerDimsTheOthers)
+{
+    auto& p = open(P::mixaraStudio);
+    consoleAssigns({ -1, -1, -1, -1, -1, 5 });
+    EXPECT_FALSE(p.linkButtons[1]->isVisible());
+    EXPECT_FALSE(item(1)->isVisible());
+    EXPECT_FALSE(item(2)->isVisible());
+    EXPECT_TRUE(p.linkedSourceItems[1]->isVisible());
+    EXPECT_TRUE(item(0)->isVisible());
+    consoleAssigns({ -1, -1, -1, -1, -1, 9 });
+    EXPECT_TRUE(p.linkButtons[1]->isVisible());
+    EXPECT_TRUE(item(1)->isVisible());
+    EXPECT_TRUE(item(2)->isVisible());
+    EXPECT_FALSE(p.linkedSourceItems[1]->isVisible());
+
+    p.colourPickerChannel.set(2);
+    for (int c = 0; c < 9; ++c)
+        EXPECT_NEAR(p.strips[size_t(c)]->getAlpha(), c == 2 ? 1.0f : 77.0f / 255.0f, 0.01f) << c;
+    EXPECT_TRUE(p.colourPopup->isVisible());
+    p.colourPickerChannel.set(-1);
+    for (auto& s : p.strips)
+        EXPECT_EQ(s->getAlpha(), 1.0f);
+
+    inputs->interactionEnabled.set(false);
+    for (auto* child : p.getChildren())
+        EXPECT_EQ(child->isAccessible(), child == p.reassignPopup.get());
+}
+
+TEST(ReassignText, EveryCaseOfTheWarning)
+{
+    const juce::String tail = "\nRe-assigning will unpair any associated wireless TX devices.";
+    struct Case
+    {
+        int a;
+        bool ua;
+        int b;
+        bool ub;
+        int x;
+        bool ux;
+        int y;
+        bool uy;
+        const char* text;
+    };
+    const Case cases[] = {
+        { 0, true, 1, true, 5, false, -1, false, "Input 1 and Input 2 are already assigned." },
+        { 0, true, 1, false, 5, false, -1, false, "Input 1 is already assigned." },
+        { 0, false, 1, false, 5, true, -1, false, "Inputs 2 + 3 are already assigned." },
+        { 0, true, 1, false, 5, true, -1, false, "Input 1 and Inputs 2 + 3 are already assigned." },
+        { 1, true, 2, false, 4, false, 6, true, "Input 2 and Inputs 3 + 4 are already assigned." },
+        { 1, false, 2, true, 4, false, 6, false, "Input 3 is already assigned." },
+        { 1, false, 2, true, 4, true, 6, false, "Inputs 1 + 2 and Input 3 are already assigned." },
+        { 2, false, 3, false, 5, true, -1, false, "Inputs 2 + 3 are already assigned." },
+        { 2, false, 3, true, 5, false, -1, false, "Input 4 is already assigned." },
+        { 2, true, 3, true, 5, false, -1, false, "Input 3 and Input 4 are already assigned." },
+    };
+    for (const auto& c : cases)
+    {
+        juce::String out;
+        AudioSetupPanel::BuildReassignText(out, c.a, c.ua, c.b, c.ub, c.x, c.ux, c.y, c.uy);
+        EXPECT_EQ(out, juce::String(c.text).replace("assigned. ", "assigned.") + tail) << c.text;
+    }
+}
+
+TEST_F(SetupPanel, LinkRequestsAskWhenChannelsCollideAndApplyOnConfirm)
+{
+    auto& p = open(P::mixaraStudio);
+    auto& dialog = p.reassignPopup->getContent();
+    EXPECT_EQ(dialog.layout, 1);
+    EXPECT_EQ(dialog.button1->label.getText(), "Re-assign");
+    EXPECT_EQ(dialog.button1->colour.getARGB(), 0xff127e00u);
+    EXPECT_EQ(dialog.button2->label.getText(), "Cancel");
+    EXPECT_EQ(dialog.button2->colour.getARGB(), 0xff343434u);
+
+    // Nothing in the way: linked at once, nothing written.
+    consoleAssigns({});
+    testing_support::pumpFlushing(backend, 3, 30);
+    auto before = consoles.front()->receivedMessages().size();
+    p.linkButtons[0]->triggerClick();
+    testing_support::pumpPosted();
+    EXPECT_FALSE(p.reassignPopup->isVisible());
+    EXPECT_EQ(modes(), (std::vector<int> { 1, 0, 0 }));
+    EXPECT_EQ(sentSince(before), 0u);
+
+    // Inputs 1 and 2 on channels 7 and 4: asked, then cancelled.
+    consoleAssigns({ -1, -1, -1, 1, -1, -1, 0 });
+    testing_support::pumpFlushing(backend, 3, 30);
+    before = consoles.front()->receivedMessages().size();
+    p.linkButtons[0]->triggerClick();
+    testing_support::pumpPosted();
+    ASSERT_TRUE(p.reassignPopup->isVisible());
+    EXPECT_FALSE(inputs->interactionEnabled.get());
+    EXPECT_EQ(dialog.text, "Input 1 and Input 2 are already assigned.\nRe-assigning will unpair any associated "
+                           "wireless TX devices.");
+    cancel();
+    EXPECT_FALSE(p.reassignPopup->isVisible());
+    EXPECT_TRUE(inputs->interactionEnabled.get());
+    EXPECT_EQ(sentSince(before), 0u) << "cancel sends nothing";
+
+    // Asked again and confirmed: both cleared, channel 7 takes the pair, which gets the first free colour.
+    consoleNode(SYSTEM); // keeps the tree current
+    consoleChild(INPUTSOURCE, 4).setProperty(inputColour, "ff000000", nullptr);
+    ASSERT_TRUE(until([&] { return p.inputSources[4]->inputColour.Get() == juce::Colour(0xff000000); }));
+    for (int s = 0; s < 19; ++s)
+        if (s != 4 && p.inputSources[size_t(s)]->inputColour.Get() == juce::Colour(0xffdd1919))
+            consoleChild(INPUTSOURCE, s).setProperty(inputColour, "ff010101", nullptr);
+    testing_support::pumpFlushing(backend, 3, 30);
+    p.linkButtons[0]->triggerClick();
+    testing_support::pumpPosted();
+    confirm();
+    EXPECT_TRUE(consoleHas({ -1, -1, -1, -1, -1, -1, 4 }));
+    EXPECT_EQ(modes(), (std::vector<int> { 1, 0, 0 }));
+    EXPECT_TRUE(until([&] {
+        consoles.front()->processPending();
+        return consoleChild(INPUTSOURCE, 4).getProperty(inputColour).toString() == "ffdd1919";
+    }));
+
+    // Link 2 with only the pair 2 + 3, on channel 2.
+    consoleAssigns({ -1, 5 });
+    p.linkButtons[2]->setVisible(true);
+    p.linkButtons[2]->triggerClick();
+    testing_support::pumpPosted();
+    ASSERT_TRUE(p.reassignPopup->isVisible());
+    EXPECT_TRUE(dialog.text.startsWith("Inputs 2 + 3 are already assigned.\n"));
+    confirm();
+    EXPECT_TRUE(consoleHas({ -1, 6 }));
+    EXPECT_EQ(modes(), (std::vector<int> { 0, 0, 1 }));
+    EXPECT_EQ(consoles.front()->counters().changesRefused, 0u);
+}
+
+TEST_F(SetupPanel, UnlinkingAUsedPairGivesItsChannelTheFirstInput)
+{
+    auto& p = open(P::mixaraStudio);
+    consoleAssigns({ -1, -1, 5 });
+    p.linkedSourceItems[1]->linkedContainer->unlinkButton->triggerClick();
+    testing_support::pumpPosted();
+    ASSERT_TRUE(p.reassignPopup->isVisible());
+    confirm();
+    EXPECT_TRUE(consoleHas({ -1, -1, 1 }));
+    EXPECT_EQ(modes()[1], 0);
+}
+
+TEST_F(SetupPanel, AConsoleChangeWhileTheDialogWaitsCancelsIt)
+{
+    auto& p = open(P::mixaraStudio);
+    consoleAssigns({ 0 });
+    p.linkButtons[0]->triggerClick();
+    testing_support::pumpPosted();
+    ASSERT_TRUE(p.reassignPopup->isVisible());
+    consoleAssigns({ 9 });
+    EXPECT_FALSE(p.reassignPopup->isVisible()) << "the request no longer matches the channels";
+    EXPECT_TRUE(inputs->interactionEnabled.get());
+    EXPECT_TRUE(consoleHas({ 9 }));
+    EXPECT_EQ(modes(), (std::vector<int> { 0, 0, 0 }));
 }
