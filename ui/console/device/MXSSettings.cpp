@@ -394,6 +394,9 @@ void MXSSettings::OnCurrentDeviceChanged(UID uid)
                                                                            tidelAudioPage.get(), padEditorPage.get() })
         if (page != nullptr)
             addChildComponent(page);
+    // The veils stay above pages added after them.
+    for (auto& overlay : overlays)
+        overlay->toFront(false);
 
     for (const auto connected : collectConnectedDeviceUids(session.devices()))
         if (auto* record = session.FindDevice(connected))
