@@ -1763,3 +1763,54 @@ TEST_F(SetupPanel, AConsoleChangeWhileTheDialogWaitsCancelsIt)
     EXPECT_TRUE(consoleHas({ 9 }));
     EXPECT_EQ(modes(), (std::vector<int> { 0, 0, 0 }));
 }
+
+// What the console may send that makes no sense: no source, no colour, no
+// channel, no mode, no version. The page shows nothing or defaults for it
+// and writes nothing back.
+TEST_F(SetupPanel, BadConsoleValuesShowDefaultsAndWriteNothingBack)
+{
+    drawing::AssertionWatch watch;
+    auto& p = open(P::mixaraStudio);
+    testing_support::pumpFlushing(backend, 3, 30);
+    const auto before = consoles.front()->receivedMessages().size();
+
+    consoleAssigns({ 42, -7, 0 });
+    consoleChild(INPUTSOURCE, 0).setProperty(inputColour, "zz", nullptr);
+    consoleNode(OUTPUT).setProperty(outputMultiMode, 99, nullptr);
+    consoleNode(SYSTEM).setProperty(systemFirmwareVersion, juce::String::repeatedString("7.", 150), nullptr);
+    ASSERT_TRUE(until([&] { return inputs->output.outputMultiMode.Get() == 99; }));
+    ASSERT_TRUE(until([&] { return p.firmwareVersion.Get().length() == 300; }));
+    ASSERT_TRUE(until([&] { return p.inputSources[0]->inputColour.Get() == juce::Colour(); }));
+    testing_support::pumpPosted();
+    p.paintEntireComponent(*std::make_unique<juce::Graphics>(juce::Image(juce::Image::ARGB, 830, 529, true)), false);
+
+    EXPECT_EQ(p.strips[0]->sourcePicture, nullptr) << "42 is no source";
+    EXPECT_EQ(p.strips[1]->sourcePicture, nullptr) << "-7 is no source";
+    EXPECT_EQ(p.strips[1]->sourceRecord->inputColour.isBound(), false);
+    EXPECT_FALSE(item(12)->isVisible()) << "mode 99 is no multitrack mode";
+    EXPECT_TRUE(p.callingSupported) << "300 characters read as 7.7.7";
+    EXPECT_EQ(p.linkModes.get(), std::vector<ChannelLinkModes>(3));
+
+    // The channel 6 node gone: its strip reads defaults.
+    auto channels = consoles.front()->tree();
+    channels.removeChild(synctree::getChildOfTypeAtIndex(channels, CHANNEL, 5), nullptr);
+    testing_support::pumpFlushing(backend, 4, 30);
+    consoles.front()->processPending();
+    EXPECT_EQ(consoles.front()->counters().changesRefused, 0u);
+    EXPECT_EQ(sentSince(before), 0u) << "nothing written back";
+
+    // A colour gone from the tree: the synced records fill their default
+    // back in (the sync layer's rule, not the page's); nothing else goes.
+    const auto beforeMissing = consoles.front()->receivedMessages().size();
+    consoleChild(INPUTSOURCE, 1).removeProperty(inputColour, nullptr);
+    ASSERT_TRUE(until([&] { return p.inputSources[1]->inputColour.Get() == juce::Colour(); }));
+    testing_support::pumpFlushing(backend, 4, 30);
+    consoles.front()->processPending();
+    const auto all = consoles.front()->receivedMessages();
+    for (size_t i = beforeMissing; i < all.size(); ++i)
+    {
+        const std::string bytes(all[i].begin(), all[i].end());
+        EXPECT_NE(bytes.find("inputColour"), std::string::npos);
+    }
+    EXPECT_FALSE(watch.assertionRaised());
+}
