@@ -87,14 +87,18 @@ protected:
         return tree;
     }
 
-    void selectConsole()
+    void selectConsole(std::uint16_t productId = 48, std::uint16_t release = 0x0100)
     {
         console = std::make_shared<hidsim::FakeConsole>(consoleTree());
-        unit = backend.plug({ hidsim::FakeConsole::consoleDescription("MXS-PAGE"), console });
+        auto desc = hidsim::FakeConsole::consoleDescription("MXS-PAGE");
+        desc.productId = productId;
+        desc.releaseNumber = release;
+        unit = backend.plug({ desc, console });
         auto& tiles = main->sidebar->getDeviceList().getTiles();
         ASSERT_TRUE(pumpFlushingUntil(
             backend,
             [&] {
+                // Listed first as outdated until its version is read.
                 return tiles.size() == 1 && dynamic_cast<Mixara2Device*>(tiles[0]) != nullptr && tiles[0]->isEnabled();
             },
             20000));
@@ -254,4 +258,18 @@ TEST_F(DevicePageInProgram, HomeToInputSetupAndBackFromTheConsole)
     ASSERT_TRUE(pumpFlushingUntil(
         backend, [&] { return !veil.isVisible(); }, 5000));
     EXPECT_EQ(console->counters().changesRefused, 0u);
+}
+
+// The compact console gets its own pages in the running program.
+TEST_F(DevicePageInProgram, TheCompactConsoleGetsItsPages)
+{
+    ASSERT_NO_FATAL_FAILURE(selectConsole(79));
+    EXPECT_EQ(page().productId.get(), 79);
+    EXPECT_NE(dynamic_cast<MXSHomePanelMXSCompact*>(page().homePage.get()), nullptr);
+    engine->uiMode.set(MXSUIMode::AudioSetup);
+    ASSERT_NE(dynamic_cast<AudioSetupPanelCompact*>(page().inputSetupPage.get()), nullptr);
+    EXPECT_TRUE(setup().isShowing());
+    EXPECT_FALSE(setup().strips[4]->isVisible());
+    EXPECT_FALSE(setup().strips[5]->isVisible());
+    keep("device-page-compact.png");
 }
