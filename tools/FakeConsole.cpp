@@ -153,6 +153,21 @@ juce::ValueTree FakeConsole::makeConsoleTree(std::uint32_t seed)
                 firstOfType[type] = node;
         }
     }
+    // The channels' own voice effects: one EFFECTS_PARAMETERS node a channel
+    // at the root, beside the pads' under PADEFFECTS.
+    for (const auto& g : vocabularyGroups())
+    {
+        if (juce::String(g.type) != "EFFECTS_PARAMETERS")
+            continue;
+        for (int i = 0; i < 9; ++i)
+        {
+            juce::ValueTree node { juce::Identifier(g.type) };
+            for (const auto* p : g.properties)
+                node.setProperty(juce::Identifier(p), valueFor(p, i, r), nullptr);
+            node.setProperty("effectsIdx", i, nullptr);
+            root.appendChild(node, nullptr);
+        }
+    }
     return root;
 }
 

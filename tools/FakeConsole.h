@@ -23,7 +23,8 @@ class FakeConsole : public UnitModel, private juce::AsyncUpdater
 {
 public:
     // A console tree with every node type of the vocabulary and values of
-    // every kind on its properties (about 50 KB on the wire). The secrets
+    // every kind on its properties (about 50 KB on the wire), and nine root
+    // EFFECTS_PARAMETERS nodes, the channels' voice effects. The secrets
     // hold placeholders.
     static juce::ValueTree makeConsoleTree(std::uint32_t seed = 1);
 

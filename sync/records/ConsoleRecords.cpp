@@ -85,6 +85,20 @@ CurrentShow::CurrentShow(SyncMultiClient& c)
 {
 }
 
+ShowControl::ShowControl(SyncMultiClient& c)
+    : showControlImport(c, Path { SHOWCONTROL }, SyncIds::showControlImport, -1),
+      showControlDelete(c, Path { SHOWCONTROL }, SyncIds::showControlDelete, -1),
+      showControlExportImport(c, Path { SHOWCONTROL }, SyncIds::showControlExportImport, -1),
+      showControlExport(c, Path { SHOWCONTROL }, SyncIds::showControlExport, false),
+      showControlNewFromDefault(c, Path { SHOWCONTROL }, SyncIds::showControlNewFromDefault, false),
+      showControlNewFromDefaultMuted(c, Path { SHOWCONTROL }, SyncIds::showControlNewFromDefaultMuted, false),
+      showControlUpdating(c, Path { SHOWCONTROL }, SyncIds::showControlUpdating, false),
+      showControlLockoutOrvane(c, Path { SHOWCONTROL }, SyncIds::showControlLockoutOrvane, false),
+      showControlProgress(c, Path { SHOWCONTROL }, SyncIds::showControlProgress, 0.0),
+      showControlLastError(c, Path { SHOWCONTROL }, SyncIds::showControlLastError, 0)
+{
+}
+
 SoundPadsRecorder::SoundPadsRecorder(SyncMultiClient& c)
     : padRecordState(c, Path { PADRECORDER }, SyncIds::padRecordState, 0),
       padRecordIdx(c, Path { PADRECORDER }, SyncIds::padRecordIdx, 0),

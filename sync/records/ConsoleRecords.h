@@ -106,6 +106,24 @@ struct CurrentShow
     SyncProperty<juce::String> currentShowUUID;
 };
 
+// SHOWCONTROL: the console's show import, export, creation and deletion
+// state, and its lock-out of the program while it moves a show.
+struct ShowControl
+{
+    explicit ShowControl(SyncMultiClient& client);
+
+    SyncProperty<int> showControlImport;
+    SyncProperty<int> showControlDelete;
+    SyncProperty<int> showControlExportImport;
+    SyncProperty<bool> showControlExport;
+    SyncProperty<bool> showControlNewFromDefault;
+    SyncProperty<bool> showControlNewFromDefaultMuted;
+    SyncProperty<bool> showControlUpdating;
+    SyncProperty<bool> showControlLockoutOrvane;
+    SyncProperty<double> showControlProgress;
+    SyncProperty<int> showControlLastError;
+};
+
 struct SoundPadsRecorder
 {
     explicit SoundPadsRecorder(SyncMultiClient& client);

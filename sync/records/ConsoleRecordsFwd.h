@@ -23,6 +23,7 @@ struct MiscSystem;
 struct Output;
 struct Radio;
 struct Recorder;
+struct ShowControl;
 struct Shows;
 struct SoundPads;
 struct SoundPadsRecorder;

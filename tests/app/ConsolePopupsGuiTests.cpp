@@ -216,6 +216,12 @@ private:
         tree.getChildWithName(SYSTEM)
             .setProperty(usbHostUnspportedFirmware, false, nullptr)
             .setProperty(updateResetDeviceRequested, false, nullptr);
+        // Not recording or moving a show: the device page's veils stay down.
+        tree.getChildWithName(RECORDER).setProperty(recordState, 0, nullptr);
+        tree.getChildWithName(PADRECORDER).setProperty(padRecordState, 0, nullptr);
+        tree.getChildWithName(SHOWCONTROL)
+            .setProperty(showControlImport, -1, nullptr)
+            .setProperty(showControlLockoutOrvane, false, nullptr);
         return tree;
     }
 };
@@ -316,7 +322,7 @@ TEST_F(ConsolePopups, TheConsolesSelectionOpensTheConfigurationOfItsModelAndAPag
     EXPECT_TRUE(testing_support::near(shot.getPixelAt(755, top + 324), 0xff212121, 1));
     const juce::Rectangle<int> name(331, top + 22, 100, 20);
     const int lit = brightestIn(before, name), dimmed = brightestIn(shot, name);
-    EXPECT_GE(lit, 0x20) << "something to dim: at least the panel's background";
+    EXPECT_GE(lit, 0x1c) << "something to dim: at least the device page's gradient";
     EXPECT_NEAR(dimmed, lit * 0x66 / 0xff, 2);
     EXPECT_NEAR(brightestIn(shot, { 312, top + 114, 52, 421 }),
                 brightestIn(before, { 312, top + 114, 52, 421 }) * 0x66 / 0xff, 1);

@@ -1,0 +1,275 @@
+// The console device page in the running program: a fake flagship console
+// on the virtual HID backend, its tile clicked, the home tiles and the input
+// setup used through the window's peer (clicks and drags), every change read
+// back from the console's own tree; the console's changes and its recording
+// come back to the page.
+#include "tests/app/FakeShellPlatform.h"
+#include "tests/app/InProcessApplication.h"
+
+#include "app/MainWindow.h"
+#include "app/OrvaneApplication.h"
+#include "app/main/MainComponent.h"
+#include "app/main/RightPanel.h"
+#include "app/settings/SettingsPage.h"
+#include "app/sidebar/ConsoleTiles.h"
+#include "app/sidebar/Sidebar.h"
+#include "assembly/OrvaneEngine.h"
+#include "sync/records/ChannelRecords.h"
+#include "sync/records/InputSourceRecords.h"
+#include "sync/tree/Vocabulary.h"
+#include "tests/support/BackendPump.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/PeerMouse.h"
+#include "tests/support/ScreenGrab.h"
+#include "tests/support/Screenshots.h"
+#include "tests/support/TempFolder.h"
+#include "tools/FakeConsole.h"
+#include "tools/SimulatedDesk.h"
+#include "ui/common/ColouredDrawableButton.h"
+#include "ui/console/device/AudioSetupPanel.h"
+#include "ui/console/device/ChanSource.h"
+#include "ui/console/device/ChanStrip.h"
+#include "ui/console/device/LinkButton.h"
+#include "ui/console/device/MXSHomePanel.h"
+#include "ui/console/device/MXSSettings.h"
+#include "ui/console/device/SourceDragContainer.h"
+#include "ui/console/kit/LockoutOverlays.h"
+#include "ui/console/kit/MultilineLabel.h"
+#include "ui/console/kit/MxDialogPopup.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace SyncIds;
+using testing_support::pumpFlushingUntil;
+
+class DevicePageInProgram : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto settingsFile = folder.getChildFile("Mixara App.settings");
+        ASSERT_TRUE(app_test::writeSettingsFile(settingsFile, {}));
+        auto platform = std::make_unique<FakeShellPlatform>(settingsFile);
+        platform->hid = &backend;
+        platform->usb = desk.usbList;
+        platform->interfaces = &desk.interfaces;
+        platform->gains = &desk.gains;
+        app = app_test::makeApplication(std::move(platform));
+        main = app_test::startMainComponent(*app);
+        ASSERT_NE(main, nullptr);
+        engine = app->engineObject();
+    }
+
+    void TearDown() override { app_test::endApplication(app); }
+
+    static juce::ValueTree consoleTree()
+    {
+        auto tree = hidsim::FakeConsole::makeConsoleTree();
+        tree.getChildWithName(SYSTEM)
+            .setProperty(updateResetDeviceRequested, false, nullptr)
+            .setProperty(usbHostUnspportedFirmware, false, nullptr)
+            .setProperty(disableAllPhysicalButtons, false, nullptr)
+            .setProperty(systemFirmwareVersion, "1.6.0", nullptr);
+        tree.getChildWithName(RECORDER).setProperty(recordState, 0, nullptr);
+        tree.getChildWithName(PADRECORDER).setProperty(padRecordState, 0, nullptr);
+        tree.getChildWithName(SHOWCONTROL)
+            .setProperty(showControlImport, -1, nullptr)
+            .setProperty(showControlLockoutOrvane, false, nullptr);
+        tree.getChildWithName(OUTPUT).setProperty(outputMultiMode, 0, nullptr);
+        for (int c = 0; c < 10; ++c)
+            synctree::getChildOfTypeAtIndex(tree, CHANNEL, c).setProperty(channelInputSource, -1, nullptr);
+        for (int s = 0; s < 20; ++s)
+            synctree::getChildOfTypeAtIndex(tree, INPUTSOURCE, s)
+                .setProperty(inputColour, juce::Colour(0xff102030 + juce::uint32(s)).toString(), nullptr)
+                .setProperty(inputType, 0, nullptr);
+        return tree;
+    }
+
+    void selectConsole(std::uint16_t productId = 48, std::uint16_t release = 0x0100)
+    {
+        console = std::make_shared<hidsim::FakeConsole>(consoleTree());
+        auto desc = hidsim::FakeConsole::consoleDescription("MXS-PAGE");
+        desc.productId = productId;
+        desc.releaseNumber = release;
+        unit = backend.plug({ desc, console });
+        auto& tiles = main->sidebar->getDeviceList().getTiles();
+        ASSERT_TRUE(pumpFlushingUntil(
+            backend,
+            [&] {
+                // Listed first as outdated until its version is read.
+                return tiles.size() == 1 && dynamic_cast<Mixara2Device*>(tiles[0]) != nullptr && tiles[0]->isEnabled();
+            },
+            20000));
+        click(*tiles[0], { 250, 75 });
+        ASSERT_TRUE(pumpFlushingUntil(
+            backend, [&] { return engine->currentDevice.get() == tiles[0]->uid; }, 5000));
+        ASSERT_TRUE(pumpFlushingUntil(
+            backend, [&] { return console->counters().fullSyncsSent > 0 && !main->syncingOverlay->isVisible(); },
+            20000));
+        ASSERT_TRUE(pumpFlushingUntil(
+            backend, [&] { return page().homePage != nullptr && page().isShowing(); }, 10000));
+    }
+
+    MXSSettings& page() { return main->rightPanel->getSettingsPage().getConsoleSettings(); }
+    AudioSetupPanel& setup() { return *dynamic_cast<AudioSetupPanel*>(page().inputSetupPage.get()); }
+    juce::ComponentPeer& peer() { return *app->mainWindowObject()->getPeer(); }
+
+    juce::Point<float> at(juce::Component& c, juce::Point<int> inC)
+    {
+        return app->mainWindowObject()->getLocalPoint(&c, inC).toFloat();
+    }
+
+    void click(juce::Component& c, juce::Point<int> inC) { testing_support::clickThroughPeer(peer(), at(c, inC)); }
+
+    // A left-button drag in steps from one component's point to another's.
+    void dragThroughPeer(juce::Component& from, juce::Point<int> a, juce::Component& to, juce::Point<int> b)
+    {
+        const auto p0 = at(from, a), p1 = at(to, b);
+        testing_support::sendMouse(peer(), p0, 0);
+        testing_support::sendMouse(peer(), p0, juce::ModifierKeys::leftButtonModifier);
+        for (int i = 1; i <= 12; ++i)
+        {
+            testing_support::sendMouse(peer(), p0 + (p1 - p0) * (float(i) / 12.0f),
+                                       juce::ModifierKeys::leftButtonModifier);
+            testing_support::pumpPosted();
+        }
+        testing_support::sendMouse(peer(), p1, 0);
+        testing_support::pumpPosted();
+    }
+
+    juce::ValueTree consoleChild(const juce::Identifier& type, int index)
+    {
+        return synctree::getChildOfTypeAtIndex(console->tree(), type, index);
+    }
+
+    bool consoleHolds(int channel, int source)
+    {
+        return pumpFlushingUntil(
+            backend,
+            [&] {
+                console->processPending();
+                return int(consoleChild(CHANNEL, channel).getProperty(channelInputSource)) == source;
+            },
+            10000);
+    }
+
+    void keep(const char* name)
+    {
+        testing_support::pumpFlushing(backend, 3, 60);
+        const auto image = testing_support::grabPeer(peer());
+        if (image.isValid())
+            testing_support::keepScreenshot(image, name);
+    }
+
+    ChanSource* item(int type)
+    {
+        for (auto& i : setup().sourceItems)
+            if (i->sourceType == type)
+                return i.get();
+        return nullptr;
+    }
+
+    testing_support::TempFolder temp;
+    juce::File folder { temp.path() };
+    sim::SimulatedDesk desk;
+    hidsim::VirtualHidBackend& backend = desk.backend;
+    std::shared_ptr<hidsim::FakeConsole> console;
+    hidsim::UnitHandle unit {};
+    std::unique_ptr<OrvaneApplication> app;
+    OrvaneEngine* engine = nullptr;
+    MainComponent* main = nullptr;
+};
+
+} // namespace
+
+TEST_F(DevicePageInProgram, HomeToInputSetupAndBackFromTheConsole)
+{
+    ASSERT_NO_FATAL_FAILURE(selectConsole());
+    auto* home = dynamic_cast<MXSHomePanelMXSCompact*>(page().homePage.get());
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(home->isShowing());
+    // 258 wide, one more where the column's spare width is odd.
+    EXPECT_EQ(home->audioSetupTile->getWidth(), home->columnWidth - 2 * ((home->columnWidth - 258) / 2));
+    EXPECT_EQ(home->audioSetupTile->getHeight(), 184);
+    keep("device-page-home.png");
+
+    click(*home->audioSetupTile, { 129, 90 });
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return engine->uiMode.get() == MXSUIMode::AudioSetup; }, 5000));
+    ASSERT_NE(page().inputSetupPage, nullptr);
+    ASSERT_TRUE(setup().isShowing());
+    EXPECT_EQ(setup().strips.size(), 9u);
+    EXPECT_EQ(setup().sourceItems.size(), 16u);
+    keep("device-page-audio-setup.png");
+
+    // COMBO1 onto the third strip.
+    auto& combo1 = *item(0)->dragContainer;
+    auto& strip3 = *setup().strips[2];
+    dragThroughPeer(combo1, { 39, 35 }, strip3, { 39, 120 });
+    ASSERT_TRUE(consoleHolds(2, 0));
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return strip3.inputBadge != nullptr; }, 5000));
+    EXPECT_EQ(strip3.colour, setup().inputSources[0]->inputColour.Get().getARGB());
+    keep("device-page-combo1-on-3.png");
+
+    // Strip 3 onto strip 8: the two channels change places.
+    auto& strip8 = *setup().strips[7];
+    dragThroughPeer(strip3, { 39, 100 }, strip8, { 39, 120 });
+    ASSERT_TRUE(consoleHolds(7, 0));
+    EXPECT_TRUE(consoleHolds(2, -1));
+
+    // Link inputs 1 and 2 while input 1 is on channel 8: asked, re-assigned.
+    click(*setup().linkButtons[0], { 13, 10 });
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return setup().reassignPopup->isVisible(); }, 5000));
+    EXPECT_TRUE(setup().reassignPopup->getContent().text.startsWith("Input 1 is already assigned."));
+    keep("device-page-reassign.png");
+    auto& reassign = *setup().reassignPopup->getContent().button1;
+    click(reassign, reassign.getLocalBounds().getCentre());
+    ASSERT_TRUE(consoleHolds(7, 4));
+
+    // The unassign cross of strip 8, shown while the mouse is over the strip.
+    testing_support::sendMouse(peer(), at(strip8, { 39, 110 }), 0);
+    testing_support::sendMouse(peer(), at(strip8, { 39, 111 }), 0);
+    ASSERT_TRUE(strip8.unassignButton->isVisible());
+    click(*strip8.unassignButton, { 5, 5 });
+    ASSERT_TRUE(consoleHolds(7, -1));
+
+    // The console puts COMBO6 on channel 5: link button 1 goes.
+    consoleChild(CHANNEL, 4).setProperty(channelInputSource, 5, nullptr);
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return !setup().linkButtons[1]->isVisible(); }, 5000));
+    EXPECT_TRUE(setup().linkedSourceItems[1]->isVisible());
+
+    // Recording on the console veils the page.
+    console->tree().getChildWithName(RECORDER).setProperty(recordState, 1, nullptr);
+    auto& veil = *page().overlays[LockoutOverlays::Recording];
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return veil.isShowing(); }, 5000));
+    EXPECT_TRUE(veil.getContent().message->text.contains("RECORDING IN PROGRESS"));
+    // On top of the page: a point of the input setup is the veil's.
+    const auto middle = page().getLocalBounds().getCentre();
+    auto* hit = page().getComponentAt(middle);
+    EXPECT_TRUE(hit == &veil || veil.isParentOf(hit)) << "the veil covers the page";
+    keep("device-page-recording.png");
+    console->tree().getChildWithName(RECORDER).setProperty(recordState, 0, nullptr);
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return !veil.isVisible(); }, 5000));
+    EXPECT_EQ(console->counters().changesRefused, 0u);
+}
+
+// The compact console gets its own pages in the running program.
+TEST_F(DevicePageInProgram, TheCompactConsoleGetsItsPages)
+{
+    ASSERT_NO_FATAL_FAILURE(selectConsole(79));
+    EXPECT_EQ(page().productId.get(), 79);
+    EXPECT_NE(dynamic_cast<MXSHomePanelMXSCompact*>(page().homePage.get()), nullptr);
+    engine->uiMode.set(MXSUIMode::AudioSetup);
+    ASSERT_NE(dynamic_cast<AudioSetupPanelCompact*>(page().inputSetupPage.get()), nullptr);
+    EXPECT_TRUE(setup().isShowing());
+    EXPECT_FALSE(setup().strips[4]->isVisible());
+    EXPECT_FALSE(setup().strips[5]->isVisible());
+    keep("device-page-compact.png");
+}
