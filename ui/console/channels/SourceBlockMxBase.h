@@ -7,6 +7,7 @@
 // thread.
 #pragma once
 
+#include "common/Property.h"
 #include "records/ConsoleTypes.h"
 #include "records/WirelessTypes.h"
 #include "sync/tree/SyncProperty.h"

@@ -25,7 +25,7 @@
 namespace {
 
 using testing_support::sendMouse;
-using Mode = MxSyncTypes::EqParam::EQParamMode;
+using EqMode = MxSyncTypes::EqParam::EQParamMode;
 
 CompressorParams consoleCompressor(bool on)
 {
@@ -359,7 +359,7 @@ TEST_F(EQGestures, HoldSwapsOnTheThirtyFifthTickOnce)
     EXPECT_TRUE(set->bands[1].q->isVisible());
     EXPECT_FALSE(set->bands[1].gain->isVisible());
     int changes = 0;
-    sigslot::scoped_connection c = m.gui.mid().changed.connect([&](Mode) { ++changes; });
+    sigslot::scoped_connection c = m.gui.mid().changed.connect([&](EqMode) { ++changes; });
     clock.advance(3000);
     EXPECT_EQ(changes, 0);
     release(midGain);
@@ -373,7 +373,7 @@ TEST_F(EQGestures, FivePixelsKeepTheHoldSixCancelItAndTurnTheKnob)
     clock.advance(1050);
     EXPECT_EQ(static_cast<int>(m.gui.mid().get()), 1);
     release(midGain);
-    m.gui.mid().set(static_cast<Mode>(0));
+    m.gui.mid().set(static_cast<EqMode>(0));
 
     const float before = m.channel.channel.eq.midGain.get();
     press(midGain);
@@ -408,10 +408,10 @@ TEST(EQControls, ModesFromTheConsoleAndBandStates)
     m.channel.channel.eq.highOn.set(true);
     EQControlsMx set(m.gui, m.channel, m.hosted, m.usb2Selected, m.hostedSupported, clock);
     EXPECT_TRUE(set.bands[0].gain->isVisible());
-    m.gui.low().set(static_cast<Mode>(1));
+    m.gui.low().set(static_cast<EqMode>(1));
     EXPECT_FALSE(set.bands[0].gain->isVisible());
     EXPECT_TRUE(set.bands[0].q->isVisible());
-    m.gui.high().set(static_cast<Mode>(2));
+    m.gui.high().set(static_cast<EqMode>(2));
     EXPECT_FALSE(set.bands[2].gain->isVisible() || set.bands[2].q->isVisible());
 
     // Mid off alone: only its three knobs.
