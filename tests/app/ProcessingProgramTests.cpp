@@ -158,13 +158,13 @@ TEST_F(ProcessingInProgram, KnobsSwitchesAndTheMasterPageReachTheConsoleAndFollo
     ASSERT_TRUE(arcLit(true));
     window.save(window.grab(), "processing-compressor.png");
 
-    // A hosted device on USB 2 feeding channel 3 (selected afresh).
-    select(0);
-    child(console->tree(), CHANNEL, 3).setProperty(channelInputSource, 9, nullptr);
+    // A hosted device on USB 2, then channel 3 given its source: the sets
+    // follow without a new selection.
     console->tree().getChildWithName(SYSTEM).setProperty(usbHostOnUsb2, 74, nullptr);
     ASSERT_TRUE(until([&] { return e.usb2HostedSupported.get(); }));
-    select(3);
-    ASSERT_TRUE(e.usb2MainSelected.get());
+    child(console->tree(), CHANNEL, 3).setProperty(channelInputSource, 9, nullptr);
+    ASSERT_TRUE(until([&] { return e.usb2MainSelected.get(); }));
+    ASSERT_EQ(main->propertyEngine->currentChannel->selectedChannel.Get(), 3);
     window.removeChildComponent(&compressor);
     HighPassControlsMx highPass(e.client, e.usb2HostedFlagA, e.channelProcessing, e.usb2HostedProcessing,
                                 e.usb2MainSelected, e.usb2HostedSupported);

@@ -182,6 +182,11 @@ TEST_F(MasterPage, LevelonTextsAndTheSnappedThresholdWrittenBackOnce)
     testing_support::pumpPosted();
     EXPECT_FLOAT_EQ(stored(masterLevelonThreshold), 0.67f);
     EXPECT_EQ(std::count(writes.begin(), writes.end(), "masterLevelonThreshold"), 1);
+    // The release's default lies off the knob's grid too: it comes back
+    // snapped, and the text follows the value written.
+    EXPECT_FLOAT_EQ(stored(masterLevelonRelease), 0.38f);
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), "masterLevelonRelease"), 1);
+    EXPECT_EQ(controls.values[2].getText(), "20.3ms");
     console(masterLevelonRelease, 0.0f);
     EXPECT_EQ(controls.values[2].getText(), " 5.0ms");
     // On the grid: nothing written back.

@@ -1,6 +1,9 @@
 // The eight Mx control sets and the master processors page, from
 // construction to their first paint, beside a bare component holding as many
-// JUCE rotary sliders drawing their arcs. Not run by ctest.
+// JUCE rotary sliders drawing their arcs; and a drag of the compressor's
+// threshold, each mouse event until its value is in the simulated console's
+// tree, beside a bare JUCE slider writing the same synced property. Not run
+// by ctest.
 #include "ui/console/processing/CompressorControls.h"
 #include "ui/console/processing/DeEssControls.h"
 #include "ui/console/processing/EQControls.h"
@@ -10,10 +13,20 @@
 #include "ui/console/processing/NoiseGateControls.h"
 #include "ui/console/processing/PanningControls.h"
 
+#include "common/Clock.h"
+#include "engine/HidDevices.h"
+#include "sync/bridges/ChannelBridges.h"
+#include "sync/tree/HidSyncMultiClientConnection.h"
 #include "sync/tree/Vocabulary.h"
 #include "tests/support/JuceBenchmarkMain.h"
+#include "tools/FakeConsole.h"
+#include "tools/VirtualHidBackend.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 
 namespace {
 
@@ -92,6 +105,132 @@ void BM_BareSlidersToFirstPaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BareSlidersToFirstPaint)->Unit(benchmark::kMillisecond)->Repetitions(30)->ReportAggregatesOnly(true);
+
+// A console simulated on the virtual HID backend, synced over the HID link,
+// its channel 3 bridged into a processing model the way the engine binds it.
+struct LinkedConsole
+{
+    LinkedConsole()
+    {
+        backend.plug({ hidsim::FakeConsole::consoleDescription(), console });
+        devices = std::make_unique<HidDevices>(backend, clock);
+        const int id = collectDeviceIds(*devices).front();
+        handle = std::make_unique<HidDeviceHandle>(*devices, id);
+        link = std::make_shared<HidSyncMultiClientConnection>(*devices, id);
+        client.addConnection(link);
+        link->Start();
+        auto* mm = juce::MessageManager::getInstance();
+        while (!client.synced)
+            mm->runDispatchLoopUntil(1);
+        bridge = std::make_unique<ChannelSyncTreeBridge>(client, processing.channel, channel);
+        bridge->enabled.set(true);
+        settle();
+    }
+    ~LinkedConsole()
+    {
+        bridge.reset();
+        link->Stop();
+        handle.reset();
+    }
+
+    void settle()
+    {
+        for (std::size_t last = ~std::size_t {}; last != console->counters().changesApplied;)
+        {
+            last = console->counters().changesApplied;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+        }
+    }
+
+    float stored() const
+    {
+        return static_cast<float>(synctree::getChildOfTypeAtIndex(console->tree(), SyncIds::CHANNEL, channel)
+                                      .getProperty(SyncIds::compressorThreshold));
+    }
+
+    static constexpr int channel = 3;
+    ManualClock clock;
+    hidsim::VirtualHidBackend backend { clock };
+    std::shared_ptr<hidsim::FakeConsole> console = std::make_shared<hidsim::FakeConsole>();
+    std::unique_ptr<HidDevices> devices;
+    std::unique_ptr<HidDeviceHandle> handle;
+    SyncMultiClient client;
+    std::shared_ptr<HidSyncMultiClientConnection> link;
+    ProcessingProperties processing, hosted;
+    Property_Base<bool> usb2, supported;
+    std::unique_ptr<ChannelSyncTreeBridge> bridge;
+};
+
+// 200 drag events over a knob (one 0.01 step each, up then down), each timed
+// from the event to its value in the console's tree.
+constexpr int dragEvents = 200;
+
+void dragAndTime(benchmark::State& state, LinkedConsole& linked, juce::Slider& knob)
+{
+    auto* mm = juce::MessageManager::getInstance();
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto centre = knob.getLocalBounds().getCentre().toFloat();
+    const auto event = [&](juce::Point<float> at, bool dragged) {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(source, at, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &knob,
+                                &knob, now, centre, now, 1, dragged);
+    };
+    std::vector<double> micros;
+    int moved = 0;
+    for (auto _ : state)
+    {
+        knob.setValue(0.0, juce::sendNotificationSync);
+        linked.settle();
+        knob.mouseDown(event(centre, false));
+        micros.clear();
+        moved = 0;
+        for (int i = 1; i <= dragEvents; ++i)
+        {
+            // A vertical drag: a pixel per step of the knob's sensitivity.
+            const int step = i <= dragEvents / 2 ? i : dragEvents - i;
+            const auto at = centre.translated(0.0f, -static_cast<float>(step) * 2.5f);
+            const auto started = std::chrono::steady_clock::now();
+            const auto before = knob.getValue();
+            knob.mouseDrag(event(at, true));
+            const auto wanted = static_cast<float>(knob.getValue());
+            moved += knob.getValue() != before ? 1 : 0;
+            while (std::abs(linked.stored() - wanted) > 1e-6f)
+                mm->runDispatchLoopUntil(0);
+            micros.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count());
+        }
+        knob.mouseUp(event(centre, true));
+    }
+    std::sort(micros.begin(), micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["p95_us"] = micros[(micros.size() * 95) / 100];
+    state.counters["events_moving"] = moved; // events that changed the value
+}
+
+void BM_ThresholdDragToConsoleTree(benchmark::State& state)
+{
+    LinkedConsole linked;
+    CompressorControlsMx compressor(linked.processing, linked.hosted, linked.usb2, linked.supported);
+    compressor.setBounds(0, 0, 300, 250);
+    auto compressorParams = linked.processing.channel.fx.compressor.get();
+    compressorParams.enabled = true;
+    linked.processing.channel.fx.compressor.set(compressorParams);
+    linked.settle();
+    dragAndTime(state, linked, *compressor.threshold);
+}
+BENCHMARK(BM_ThresholdDragToConsoleTree)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_BareSliderDragToConsoleTree(benchmark::State& state)
+{
+    LinkedConsole linked;
+    juce::Slider knob(juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+    knob.setRange(0.0, 1.0, 0.01);
+    knob.setBounds(0, 0, 58, 58);
+    auto& threshold = linked.bridge->effects.compressor.compressorThreshold;
+    knob.onValueChange = [&] { threshold.Set(static_cast<float>(knob.getValue())); };
+    dragAndTime(state, linked, knob);
+}
+BENCHMARK(BM_BareSliderDragToConsoleTree)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
 

@@ -202,6 +202,37 @@ TEST_F(ProcessingOnConsole, AHostedDeviceOnUsbTwoTakesTheEditsAndShowsItsSwitche
     EXPECT_TRUE(highPass.frequency->isVisible());
 }
 
+// The console gives the selected channel the hosted device's source: the
+// sets follow without a new selection, edits land on the hosted channel and
+// its values come back.
+TEST_F(ProcessingOnConsole, ANewSourceOnTheSelectedChannelRebindsTheSets)
+{
+    startWith(false);
+    auto& e = *engine;
+    CompressorControlsMx compressor(e.channelProcessing, e.usb2HostedProcessing, e.usb2MainSelected,
+                                    e.usb2HostedSupported);
+    HighPassControlsMx highPass(session->GetSyncClient(), e.usb2HostedFlagA, e.channelProcessing,
+                                e.usb2HostedProcessing, e.usb2MainSelected, e.usb2HostedSupported);
+    console->tree().getChildWithName(SYSTEM).setProperty(usbHostOnUsb2, 74, nullptr);
+    ASSERT_TRUE(until([&] { return e.usb2HostedSupported.get(); }));
+    ASSERT_FALSE(e.usb2MainSelected.get());
+    ASSERT_TRUE(highPass.frequency->isVisible());
+
+    child(console->tree(), CHANNEL, 3).setProperty(channelInputSource, 9, nullptr);
+    ASSERT_TRUE(until([&] { return e.usb2MainSelected.get(); }));
+    settle();
+    EXPECT_EQ(engine->currentChannel->selectedChannel.Get(), 3);
+    EXPECT_FALSE(highPass.frequency->isVisible());
+
+    const double channel3 = stored(*console, 3, compressorThreshold);
+    compressor.threshold->setValue(0.25, juce::sendNotificationSync);
+    ASSERT_TRUE(until([&] { return std::abs(stored(*console, 9, compressorThreshold) - 0.25) < 1e-6; }));
+    EXPECT_EQ(stored(*console, 3, compressorThreshold), channel3);
+
+    child(console->tree(), CHANNEL, 9).setProperty(compressorRatio, 0.71, nullptr);
+    ASSERT_TRUE(until([&] { return compressor.ratio->valueLabel.getText() == "3.0:1"; }));
+}
+
 // A thousand rebinds leave one link per knob; the sets and the page then go
 // while the console keeps changing, and nothing asserts.
 TEST_F(ProcessingOnConsole, AThousandRebindsThenTheSetsGoWhileTheConsoleChanges)
