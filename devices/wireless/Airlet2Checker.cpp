@@ -217,6 +217,7 @@ void Airlet2Checker::Start(int newMode, int firstState)
     {
         std::lock_guard<std::mutex> lock(resultsMutex);
         results.clear();
+        lastStepResults.store(-1);
     }
     running.store(true);
     progress.set(0.0);
@@ -242,20 +243,45 @@ void Airlet2Checker::ReportResult(int code)
     results.add(resultText(code));
 }
 
+int Airlet2Checker::resultCount() const
+{
+    std::lock_guard<std::mutex> lock(resultsMutex);
+    return results.size();
+}
+
+void Airlet2Checker::dropResultsFrom(int index)
+{
+    std::lock_guard<std::mutex> lock(resultsMutex);
+    results.removeRange(index, results.size() - index);
+}
+
 int Airlet2Checker::useTimeSlice()
 {
     if (!running.load())
         return sliceMs;
 
     const int state = currentState.load();
+    const int runMode = currentMode.load();
     const bool cancel = cancelRequest.exchange(false);
+    // A unit pulled out while the last step asked it failed that step's
+    // queries: what they found is the unplugging, not a fault of the unit.
+    // (A transmitter mounting its disk leaves the table on purpose; a step
+    // that ended the run keeps its finding.)
+    const bool mayLeave = runMode == memoryAndSettings && (state == massStorageMount || state == massStorageDetect);
+    if (const int from = lastStepResults.exchange(-1); !cancel && state != passed && state != failed && from >= 0
+                                                        && !mayLeave && !checkDevice(runDevice.load()))
+    {
+        dropResultsFrom(from);
+        ReportResult(deviceNotConnected);
+        endRun(failed);
+        return sliceMs;
+    }
     if (cancel || state == passed || state == failed)
     {
         endRun(cancel ? cancelled : state);
         return sliceMs;
     }
 
-    const int runMode = currentMode.load();
     const std::int64_t now = clock().nowMs();
     if (runMode == firmwareIntegrity || runMode == memoryAndSettings)
     {
@@ -272,6 +298,8 @@ int Airlet2Checker::useTimeSlice()
     int interval = sliceMs;
     int next = failed;
     // A transmitter switching to its disk leaves the HID table on purpose.
+    if (listed)
+        lastStepResults.store(resultCount());
     if (!listed && !(runMode == memoryAndSettings && state == massStorageDetect))
         ReportResult(deviceNotConnected);
     else if (runMode == firmwareIntegrity)

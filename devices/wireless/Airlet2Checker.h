@@ -105,6 +105,8 @@ public:
 
 private:
     void ReportResult(int code);
+    int resultCount() const;
+    void dropResultsFrom(int index);
     void endRun(int finalState);
     bool checkDevice(int deviceId);
     int firmwareIntegrityStep(int state, int deviceId);
@@ -121,6 +123,8 @@ private:
     std::atomic<int> currentMode { idleMode };
     std::atomic<bool> cancelRequest { false };
     std::atomic<int> runDevice { -1 };
+    // How many results there were before the last step ran (-1: none ran).
+    std::atomic<int> lastStepResults { -1 };
     // Set by Start, cleared by the run's last slice: slices that come before
     // the end notice has unregistered the job do nothing.
     std::atomic<bool> running { false };

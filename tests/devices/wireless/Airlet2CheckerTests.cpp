@@ -476,6 +476,14 @@ TEST_F(CheckerTest, UnitMissingOrNotWirelessFailsWithDeviceNotConnected)
     }
 }
 
+TEST_F(CheckerTest, UnitPulledOutWhileItsBatteryProfileIsAskedIsReportedNotConnectedNotAsAnInvalidProfile)
+{
+    unit->addFault(Fault::unplug().onlyFor('w'));
+    start(Airlet2Checker::memoryAndSettings, Airlet2Checker::batteryProfile);
+    EXPECT_EQ(runToEnd(), Airlet2Checker::failed);
+    EXPECT_EQ(checker->messages(), texts({ "Device not connected." }));
+}
+
 TEST_F(CheckerTest, UnitUnpluggedWhileWaitingOutTheRunFails)
 {
     start(Airlet2Checker::firmwareIntegrity, Airlet2Checker::firmwareUpdateFlag);
