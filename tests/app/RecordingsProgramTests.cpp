@@ -1,7 +1,8 @@
 // The recordings views in the whole program on the simulators: a console on
 // the fake console put into transfer mode from its card, its volume found by
 // the volume scan among folders the fake platform names, a show recording
-// renamed on the list and read back by xmllint; the local folder chosen in
+// renamed on the list and read back by xmllint; an Airlet 2 transmitter's
+// volume mounted and its split recording played; the local folder chosen in
 // the settings listed by its sidebar row.
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
@@ -17,22 +18,33 @@
 #include "app/sidebar/DeviceTile.h"
 #include "app/sidebar/Sidebar.h"
 #include "assembly/OrvaneEngine.h"
+#include "audio/playback/FilePlayer.h"
+#include "engine/KnownUsbDevices.h"
 #include "library/OrvaneContents.h"
 #include "sync/tree/Vocabulary.h"
+#include "tests/audio/RecordingTestSignals.h"
 #include "tests/library/LibraryFixture.h"
 #include "tests/support/BackendPump.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
+#include "tests/support/PixelProbes.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 #include "tools/FakeConsole.h"
+#include "tools/OggRecordingWriter.h"
 #include "tools/SimulatedDesk.h"
+#include "tools/WirelessUnit.h"
+#include "ui/common/OnboardRecordingsWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -54,6 +66,9 @@ protected:
         ASSERT_TRUE(media.createDirectory());
         platform->volumeRootFolders = { media.getFullPathName().toStdString() };
         platform->deviceVolumes[serial] = volume.getFullPathName().toStdString();
+        if (widened)
+            // After start-up narrows the products, before the engine reads them.
+            platform->onEngineEnvironment = [this] { sim::recogniseEveryProduct(*app->firmwareTablesObject()); };
         fake = platform.get();
         app = app_test::makeApplication(std::move(platform));
         main = app_test::startMainComponent(*app);
@@ -121,6 +136,8 @@ protected:
         }
     }
 
+    // Every built-in product taken on, not only the consoles.
+    bool widened = false;
     const std::string serial = "MXS-REC";
     testing_support::TempFolder temp;
     juce::File folder { temp.path() };
@@ -218,6 +235,145 @@ TEST_F(RecordingsInProgram, AConsolePutIntoTransferModeListsItsVolumeAndKeepsARe
         backend, [&] { return overlay.isVisible(); }, 10000));
     EXPECT_TRUE(list.items.isEmpty());
     EXPECT_EQ(engine->session->GetDevice(uid).console.consoleText.get(), "");
+}
+
+// An Airlet 2 transmitter on a USB link of its own. Its volume holds what
+// such a unit records: a take split into three UGG parts with their EGG
+// companions, a Broadcast Wave file with a cue, and lame's MP3.
+class TransmitterInProgram : public RecordingsInProgram
+{
+protected:
+    void SetUp() override
+    {
+        widened = true;
+        RecordingsInProgram::SetUp();
+    }
+
+    void writeTransmitterVolume()
+    {
+        ASSERT_TRUE(card.createDirectory());
+        const std::vector<std::int64_t> frames { 48000, 43200, 24000 };
+        const auto signal = testing_support::testSignal(2, 115200, 16, 48000.0);
+        std::vector<std::string> audio, companions;
+        for (int i = 1; i <= 3; ++i)
+        {
+            parts.add(card.getChildFile("REC0000" + juce::String(i) + ".UGG").getFullPathName());
+            audio.push_back(parts[i - 1].toStdString());
+            companions.push_back(
+                card.getChildFile("PEA0000" + juce::String(i) + ".EGG").getFullPathName().toStdString());
+        }
+        sim::RecordingSpec spec;
+        ASSERT_TRUE(sim::writeOggRecordingParts(audio, spec, signal, frames));
+        spec.markers = { { 60000, false, 1, 1 } };
+        ASSERT_TRUE(sim::writeOggRecordingParts(companions, spec, signal, frames));
+
+        juce::StringPairArray bext;
+        bext.set("bwav description", "interview");
+        bext.set("bwav time reference", "1728000000");
+        bext.set("NumCuePoints", "1");
+        bext.set("Cue0Identifier", "1");
+        bext.set("Cue0Offset", "24000");
+        ASSERT_TRUE(testing_support::writeSilentWav(card.getChildFile("REC00004.WAV"), 96000, 48000.0, 2, 24, bext));
+
+        const auto source = folder.getChildFile("two-seconds.wav");
+        ASSERT_TRUE(testing_support::writeSilentWav(source, 96000, 48000.0, 2));
+        const auto run = testing_support::runCapturing(
+            { "/usr/bin/lame", "--silent", "-b", "192", source.getFullPathName().toStdString(),
+              card.getChildFile("REC00005.MP3").getFullPathName().toStdString() });
+        ASSERT_EQ(run.status, std::optional<int>(0)) << run.output;
+    }
+
+    // The session asks the finder by the disk identifier: the radio id in
+    // lower-case hexadecimal.
+    static constexpr std::uint32_t radioId = 0xa1b2c3;
+    juce::File card = folder.getChildFile("AIRLET TX");
+    juce::StringArray parts;
+};
+
+TEST_F(TransmitterInProgram, AnAirlet2OnItsDiskListsItsRecordingsAndARowLoadsItsParts)
+{
+    ASSERT_NO_FATAL_FAILURE(writeTransmitterVolume());
+    fake->transmitterVolumes["a1b2c3"] = card.getFullPathName().toStdString();
+
+    // Product 41: the first Airlet 2 ids (30 and 31) are always refused as
+    // needing an update first. It answers the arrival queries as the desk's units do.
+    auto tx = sim::answeringArrival(std::make_shared<hidsim::WirelessUnit>());
+    tx->setRadioId(radioId);
+    desk.plug(
+        { "airlet-2-tx", "Airlet 2 TX", sim::Attachment::hid, ProductIds::airlet2TxB, "A2T-1", [tx] { return tx; } });
+
+    // No on-board dialog for an Airlet 2: the session asks it for its disk
+    // once its record is made, and looks the volume up.
+    auto& tiles = main->sidebar->getDeviceList().getTiles();
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend,
+        [&] {
+            if (tiles.size() != 1 || !tiles[0]->isEnabled())
+                return false;
+            const auto* record = engine->session->FindDevice(tiles[0]->uid);
+            return record != nullptr && record->info.massStorageVolume.get().isNotEmpty();
+        },
+        30000));
+    const auto uid = tiles[0]->uid;
+    EXPECT_EQ(uid.kind(), std::uint32_t(BaseSessionInfo::Airlet2Tx));
+    const auto& info = engine->session->GetDevice(uid);
+    EXPECT_EQ(info.massStorageState.get(), massStorageRequested);
+    EXPECT_EQ(info.massStorageVolume.get(), card.getFullPathName());
+    EXPECT_FALSE(main->onboardRecordingsWindow->isVisible());
+    const auto requests = tx->updateRequests();
+    EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [](const std::vector<std::uint8_t>& r) {
+        return !r.empty() && r[0] == 'Q';
+    })) << "the switch to its disk";
+
+    click(*tiles[0], { 250, 75 });
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return engine->currentDevice.get() == uid; }, 5000));
+    auto& recordings = main->rightPanel->getRecordingsPanel();
+    auto& list = recordings.GetListPanel().GetList();
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return list.items.size() == 3 && !engine->contents->loading.get(); }, 20000))
+        << list.items.size();
+    EXPECT_TRUE(recordings.isShowing());
+    EXPECT_FALSE(main->rightPanel->getSettingsPage().isVisible());
+    EXPECT_EQ(recordings.GetStatusLabel().getText(), "Click a recording to get started");
+    EXPECT_EQ(engine->contents->rootPath.get(), card.getFullPathName());
+    pumpFlushingUntil(
+        backend, [&] { return false; }, 400); // the rows settle
+
+    // Each row at its box: the white square the check box paints inside its
+    // bounds, the list's colour above the name, nothing selected.
+    auto* window = app->mainWindowObject();
+    auto shot = grab("program-transmitter-recordings.png");
+    ASSERT_TRUE(shot.isValid());
+    for (auto* row : list.items)
+    {
+        const auto at = window->getLocalPoint(row, juce::Point<int>());
+        EXPECT_EQ(row->getHeight(), 64);
+        EXPECT_GT(testing_support::countNear(shot, { at.x + 18, at.y + 16, 11, 11 }, 0xffffffff, 8), 115)
+            << row->GetNameLabel().getText();
+        EXPECT_GT(testing_support::countNear(shot, { at.x + 100, at.y + 2, 100, 8 }, 0xff212121, 4), 780)
+            << row->GetNameLabel().getText();
+    }
+
+    // The split take: one row of three parts, loaded whole by a press.
+    Recordings::RecordingItem* take = nullptr;
+    for (auto* row : list.items)
+        if (row->GetFiles().size() == 3)
+            take = row;
+    ASSERT_NE(take, nullptr);
+    EXPECT_EQ(take->GetFiles(), parts);
+    click(*take, { 200, 50 });
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return engine->player->files.get() == parts; }, 5000));
+    EXPECT_EQ(engine->contents->selectedIndex.get(), list.items.indexOf(take));
+    EXPECT_EQ(engine->player->GetTotalLength(), std::uint64_t(115200));
+    pumpFlushingUntil(
+        backend, [&] { return false; }, 200);
+    shot = grab("program-transmitter-selected.png");
+    ASSERT_TRUE(shot.isValid());
+    const auto at = window->getLocalPoint(take, juce::Point<int>());
+    EXPECT_GT(testing_support::countNear(shot, { at.x + 100, at.y + 1, 100, 3 }, 0xff2a65d9, 16), 250)
+        << "the selected row's blue";
 }
 
 TEST_F(RecordingsInProgram, TheLocalFolderChosenInTheSettingsIsListedByItsRow)
