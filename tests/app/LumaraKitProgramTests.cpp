@@ -3,7 +3,8 @@
 // opened by its tab, its title bar naming the console and following the
 // console's renaming, ABOUT chosen in the real menu, the mixer's dialog
 // layer answered by the peer, Ctrl+W closing and unbinding; the kit itself
-// sends the console nothing.
+// sends the console nothing. And the program's idle wake-ups with the
+// windows open beside those with none.
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
 
@@ -45,6 +46,12 @@
 #include <thread>
 #include <vector>
 
+namespace juce {
+// JUCE's own step of its loop: with false it blocks until an event or a
+// message arrives, as the running program's loop does.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace {
 
 using UID = BaseSessionInfo::UID;
@@ -68,6 +75,57 @@ bool nearWhite(juce::Colour c)
 std::string xWindowOf(juce::Component& c)
 {
     return std::to_string(reinterpret_cast<std::uintptr_t>(c.getPeer()->getNativeHandle()));
+}
+
+// Voluntary context switches (each a wake-up that ended in a wait) of every
+// thread of this process, as scripts/wakeups reads them.
+long processWakeups()
+{
+    long total = 0;
+    for (const auto& entry :
+         juce::File("/proc/self/task")
+             .findChildFiles(juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::no))
+    {
+        std::ifstream status(entry.getChildFile("status").getFullPathName().toStdString());
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                total += std::stol(line.substr(line.find(':') + 1));
+    }
+    return total;
+}
+
+long threadWakeups(long tid)
+{
+    std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+            return std::stol(line.substr(line.find(':') + 1));
+    return -1;
+}
+
+struct Rates
+{
+    double process = 0, messageThread = 0;
+};
+
+// The message loop run as the program runs it, blocking between events,
+// for seconds of real time (a thread of our own ends it with one message),
+// and the wake-ups per second meanwhile.
+Rates idleWakeups(int seconds)
+{
+    const long self = long(::syscall(SYS_gettid));
+    std::atomic<bool> done { false };
+    const long processBefore = processWakeups(), threadBefore = threadWakeups(self);
+    const auto started = std::chrono::steady_clock::now();
+    std::thread ender([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        juce::MessageManager::callAsync([&] { done = true; });
+    });
+    while (!done)
+        juce::dispatchNextMessageOnSystemQueue(false);
+    ender.join();
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return { double(processWakeups() - processBefore) / elapsed, double(threadWakeups(self) - threadBefore) / elapsed };
 }
 
 class LumaraKitInProgram : public testing::Test
@@ -309,4 +367,49 @@ TEST_F(LumaraKitInProgram, TheSceneBuilderNamesTheConsoleFollowsItsRenamingAndIt
     // keep-alives, which the fake does not log as messages.
     pumpFor(300);
     EXPECT_EQ(requests(), linkRequests);
+}
+
+// The program idle on the video console's page, then with the Scene Builder
+// open, then with the mixer too: the windows add no wake-up of their own (a
+// 50 ms timer of theirs adds some 16 a second on the message thread, nearly
+// 100 in the process). Counted as scripts/wakeups counts, side by side in
+// one run; the figures go to the test's record.
+TEST_F(LumaraKitInProgram, TheWindowsOpenAddNoWakeUpsWhileNothingChanges)
+{
+    ASSERT_NO_FATAL_FAILURE(selectStage());
+    constexpr int seconds = 4;
+    pumpFor(1000);
+    const auto none = idleWakeups(seconds);
+
+    auto& builder = *page().sceneBuilderWindow;
+    clickTab(LumaraSettings::sceneBuilderTab);
+    ASSERT_TRUE(pumpUntil([&] { return builder.isShowing(); }, 5000));
+    pumpFor(1000);
+    const auto sceneBuilder = idleWakeups(seconds);
+
+    // The main window on top again, so that the X server hands the next
+    // click to the tabs.
+    app->mainWindowObject()->toFront(false);
+    pumpFor(300);
+    auto& mixer = *page().audioMixerWindow;
+    clickTab(LumaraSettings::audioMixerTab);
+    ASSERT_TRUE(pumpUntil([&] { return mixer.isShowing(); }, 5000));
+    pumpFor(1000);
+    const auto both = idleWakeups(seconds);
+
+    const auto record = [&](const char* key, const Rates& r) {
+        RecordProperty(std::string(key) + "_process", std::to_string(r.process));
+        RecordProperty(std::string(key) + "_message_thread", std::to_string(r.messageThread));
+        std::cout << key << ": " << r.process << " wake-ups/s in the process, " << r.messageThread
+                  << " on the message thread\n";
+    };
+    record("no_window", none);
+    record("scene_builder", sceneBuilder);
+    record("scene_builder_and_mixer", both);
+    for (const auto* open : { &sceneBuilder, &both })
+    {
+        EXPECT_LE(open->messageThread, none.messageThread + 3.0);
+        EXPECT_LE(open->process, none.process + 6.0);
+    }
+    EXPECT_TRUE(builder.isShowing() && mixer.isShowing()) << "still open";
 }
