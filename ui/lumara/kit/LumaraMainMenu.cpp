@@ -136,6 +136,14 @@ void LumaraMainMenu::OnMenuResult(int id)
     auto& box = juce::CallOutBox::launchAsynchronously(std::move(content), at, nullptr);
     box.setLookAndFeel(&popOver.getLook());
     box.setArrowSize(0.0f);
+    // JUCE placed the box for its default arrow, 16 px off the centre, and
+    // setArrowSize() only redraws: placed again without it.
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = displays.getDisplayForRect(at);
+    if (display == nullptr)
+        display = displays.getPrimaryDisplay();
+    if (display != nullptr)
+        box.updatePosition(at, display->userArea);
     box.setDismissalMouseClicksAreAlwaysConsumed(false);
 }
 

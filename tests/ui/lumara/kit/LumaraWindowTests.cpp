@@ -284,6 +284,8 @@ TEST_F(LumaraWindowTest, AboutShowsTheConsolesSerialFirmwareAndOurVersionFreshAt
                                                  + "\nDEVICE FIRMWARE\n1.2.07.1190\nSOFTWARE VERSION\n2.0.105");
         EXPECT_EQ(about.getText().getAttribute(1).colour, juce::Colour(0xff6c6c6c));
         EXPECT_LE(std::abs(box()->getScreenBounds().getCentreX() - window->getScreenBounds().getCentreX()), 2);
+        // Vertically too: placed for no arrow, not for JUCE's default one.
+        EXPECT_LE(std::abs(box()->getScreenBounds().getCentreY() - window->getScreenBounds().getCentreY()), 2);
         pumpFor(200);
         testing_support::paintPendingNow();
         const auto shot = window_testing::grabWindow(*box()->getPeer(), juce::File::createTempFile("about.png"));

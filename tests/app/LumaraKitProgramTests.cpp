@@ -1,0 +1,418 @@
+// The video console's windows in the running program, the console a fake on
+// loopback: its tile clicked through the window's peer, the Scene Builder
+// opened by its tab, its title bar naming the console and following the
+// console's renaming, ABOUT chosen in the real menu, the mixer's dialog
+// layer answered by the peer, Ctrl+W closing and unbinding; the kit itself
+// sends the console nothing. And the program's idle wake-ups with the
+// windows open beside those with none.
+#include "tests/app/FakeShellPlatform.h"
+#include "tests/app/InProcessApplication.h"
+
+#include "app/MainWindow.h"
+#include "app/OrvaneApplication.h"
+#include "app/main/MainComponent.h"
+#include "app/main/RightPanel.h"
+#include "app/settings/LumaraAudioMixerWindow.h"
+#include "app/settings/LumaraSceneBuilderWindow.h"
+#include "app/settings/LumaraSettings.h"
+#include "app/settings/SettingsPage.h"
+#include "app/sidebar/DeviceTile.h"
+#include "app/sidebar/Sidebar.h"
+#include "assembly/OrvaneEngine.h"
+#include "session/OrvaneSession.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/PeerMouse.h"
+#include "tests/support/ScreenGrab.h"
+#include "tests/support/Screenshots.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
+#include "tests/ui/common/Drawing.h"
+#include "tools/SimulatedDesk.h"
+#include "ui/lumara/kit/LumaraDialogues.h"
+#include "ui/lumara/kit/LumaraLookAndFeelWithTitlebar.h"
+#include "ui/lumara/kit/LumaraMainMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace juce {
+// JUCE's own step of its loop: with false it blocks until an event or a
+// message arrives, as the running program's loop does.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace {
+
+using UID = BaseSessionInfo::UID;
+using testing_support::pumpFor;
+using testing_support::pumpUntil;
+
+int countPixelsWhere(const juce::Image& shot, juce::Rectangle<int> box, const std::function<bool(juce::Colour)>& is)
+{
+    int n = 0;
+    for (int y = box.getY(); y < box.getBottom(); ++y)
+        for (int x = box.getX(); x < box.getRight(); ++x)
+            n += is(shot.getPixelAt(x, y)) ? 1 : 0;
+    return n;
+}
+
+bool nearWhite(juce::Colour c)
+{
+    return c.getRed() > 0xE0 && c.getGreen() > 0xE0 && c.getBlue() > 0xE0;
+}
+
+std::string xWindowOf(juce::Component& c)
+{
+    return std::to_string(reinterpret_cast<std::uintptr_t>(c.getPeer()->getNativeHandle()));
+}
+
+// Voluntary context switches (each a wake-up that ended in a wait) of every
+// thread of this process, as scripts/wakeups reads them.
+long processWakeups()
+{
+    long total = 0;
+    for (const auto& entry :
+         juce::File("/proc/self/task")
+             .findChildFiles(juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::no))
+    {
+        std::ifstream status(entry.getChildFile("status").getFullPathName().toStdString());
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                total += std::stol(line.substr(line.find(':') + 1));
+    }
+    return total;
+}
+
+long threadWakeups(long tid)
+{
+    std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+            return std::stol(line.substr(line.find(':') + 1));
+    return -1;
+}
+
+struct Rates
+{
+    double process = 0, messageThread = 0;
+};
+
+// The message loop run as the program runs it, blocking between events,
+// for seconds of real time (a thread of our own ends it with one message),
+// and the wake-ups per second meanwhile.
+Rates idleWakeups(int seconds)
+{
+    const long self = long(::syscall(SYS_gettid));
+    std::atomic<bool> done { false };
+    const long processBefore = processWakeups(), threadBefore = threadWakeups(self);
+    const auto started = std::chrono::steady_clock::now();
+    std::thread ender([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        juce::MessageManager::callAsync([&] { done = true; });
+    });
+    while (!done)
+        juce::dispatchNextMessageOnSystemQueue(false);
+    ender.join();
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return { double(processWakeups() - processBefore) / elapsed, double(threadWakeups(self) - threadBefore) / elapsed };
+}
+
+class LumaraKitInProgram : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto settingsFile = folder.getChildFile("Mixara App.settings");
+        ASSERT_TRUE(app_test::writeSettingsFile(settingsFile, {}));
+        auto platform = std::make_unique<FakeShellPlatform>(settingsFile);
+        platform->hid = &desk.backend;
+        platform->usb = desk.usbList;
+        platform->interfaces = &desk.interfaces;
+        platform->gains = &desk.gains;
+        app = app_test::makeApplication(std::move(platform));
+        main = app_test::startMainComponent(*app);
+        ASSERT_NE(main, nullptr);
+        engine = app->engineObject();
+        desk.plugNetworkConsole("127.0.0.2", "LMR-B", "Stage");
+    }
+
+    void TearDown() override
+    {
+        app_test::endApplication(app);
+        desk.consoles.clear();
+    }
+
+    sim::FakeVideoConsole& fake() { return desk.consoles.front()->osc; }
+    LumaraSettings& page() { return main->rightPanel->getSettingsPage().getLumaraSettings(); }
+    juce::ComponentPeer& mainPeer() { return *app->mainWindowObject()->getPeer(); }
+
+    // Listed, its tile clicked through the peer, on line after the console's
+    // first message; the link's requests are then in the fake's log.
+    void selectStage()
+    {
+        auto& tiles = main->sidebar->getDeviceList().getTiles();
+        ASSERT_TRUE(pumpUntil([&] { return tiles.size() == 1 && tiles[0]->isEnabled(); }, 15000));
+        auto* window = app->mainWindowObject();
+        const auto at = window->getLocalPoint(tiles[0], juce::Point<int>(150, 45));
+        testing_support::clickThroughPeer(mainPeer(), at.toFloat());
+        ASSERT_TRUE(pumpUntil([&] { return engine->currentDevice.get() == tiles[0]->uid; }, 5000));
+        stage = tiles[0]->uid;
+        ASSERT_TRUE(pumpUntil([&] { return fake().hasPeer() && fake().messageCount() >= 4; }, 8000));
+        ASSERT_TRUE(fake().sendMessage({ "/device/name", { std::string("Stage") } }));
+        record = engine->session->FindDevice(stage);
+        ASSERT_NE(record, nullptr);
+        ASSERT_TRUE(
+            pumpUntil([&] { return record->info.lumaraOnline.get() && !main->syncingOverlay->isVisible(); }, 8000));
+        ASSERT_TRUE(pumpUntil([&] { return page().isShowing(); }, 5000));
+        pumpFor(300);
+    }
+
+    void clickTab(int tab)
+    {
+        auto& button = *page().tabs[size_t(tab)];
+        const auto at = app->mainWindowObject()->getLocalPoint(&button, button.getLocalBounds().getCentre()).toFloat();
+        // JUCE hands a click only to a peer that no other window covers there.
+        EXPECT_TRUE(pumpUntil([&] { return mainPeer().contains(at.roundToInt(), true); }, 5000)) << "covered";
+        testing_support::clickThroughPeer(mainPeer(), at);
+    }
+
+    void clickIn(juce::Component& window, juce::Component& target)
+    {
+        testing_support::clickThroughPeer(*window.getPeer(),
+                                          window.getLocalPoint(&target, target.getLocalBounds().getCentre()).toFloat());
+    }
+
+    std::vector<std::string> requests() const
+    {
+        std::vector<std::string> out;
+        for (const auto& m : desk.consoles.front()->osc.messages())
+            out.push_back(m.address);
+        return out;
+    }
+
+    static juce::Component* desktopWindowWhere(const std::function<bool(juce::Component&)>& is)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* c = desktop.getComponent(i); c != nullptr && c->isShowing() && is(*c))
+                return c;
+        return nullptr;
+    }
+
+    testing_support::TempFolder temp;
+    juce::File folder { temp.path() };
+    sim::SimulatedDesk desk;
+    std::unique_ptr<OrvaneApplication> app;
+    OrvaneEngine* engine = nullptr;
+    MainComponent* main = nullptr;
+    UID stage;
+    Session::Device* record = nullptr;
+};
+
+} // namespace
+
+TEST_F(LumaraKitInProgram, TheSceneBuilderNamesTheConsoleFollowsItsRenamingAndItsAboutMixerLayerAndCtrlWWork)
+{
+    ASSERT_NO_FATAL_FAILURE(selectStage());
+    const auto linkRequests = requests();
+
+    auto& builder = *page().sceneBuilderWindow;
+    clickTab(LumaraSettings::sceneBuilderTab);
+    ASSERT_TRUE(pumpUntil([&] { return builder.isShowing(); }, 5000));
+    EXPECT_EQ(builder.device.get(), stage);
+    auto& panel = *dynamic_cast<LumaraLookAndFeelWithTitlebar::CustomPanel*>(builder.getMaximiseButton());
+    auto& label = panel.getNameLabel();
+    EXPECT_EQ(label.getText(), "Stage");
+
+    // Grabbed with the main window out of the way: nothing depends on which
+    // window the X server stacks on top.
+    ASSERT_EQ(
+        testing_support::runToEnd({ "/usr/bin/xdotool", "windowminimize", xWindowOf(*app->mainWindowObject()) }, 10000),
+        0);
+    ASSERT_TRUE(pumpUntil([&] { return mainPeer().isMinimised(); }, 5000));
+    builder.toFront(true);
+    // In window coordinates: the frame's border is the window's own.
+    const auto labelBox = builder.getLocalArea(&label, label.getLocalBounds());
+    const auto grabBuilder = [&](const std::function<bool(const juce::Image&)>& ready) {
+        juce::Image shot;
+        pumpUntil(
+            [&] {
+                shot = testing_support::grabPeer(*builder.getPeer());
+                return shot.isValid() && ready(shot);
+            },
+            10000);
+        return shot;
+    };
+    // The close circle's left half, beside its cross, tells the window is up.
+    const auto closeCircle = [](const juce::Image& s) { return drawing::near(s.getPixelAt(24, 21), 0xffeb6a5e, 8); };
+    auto shot = grabBuilder(closeCircle);
+    testing_support::keepScreenshot(shot, "lumara-program-stage.png");
+    ASSERT_TRUE(closeCircle(shot)) << "the window on the screen";
+    EXPECT_TRUE(drawing::near(shot.getPixelAt(200, 20), 0xff2c2c2c, 2)) << "the title bar";
+    const int stageWhite = countPixelsWhere(shot, labelBox, nearWhite);
+    EXPECT_GT(stageWhite, 20) << "the name in white";
+
+    // The console renames itself: the label repaints with the longer name.
+    ASSERT_TRUE(fake().sendMessage({ "/device/name", { std::string("Stage 2") } }));
+    ASSERT_TRUE(pumpUntil([&] { return label.getText() == "Stage 2"; }, 5000));
+    shot = grabBuilder(
+        [&](const juce::Image& s) { return countPixelsWhere(s, labelBox, nearWhite) > stageWhite + 10; });
+    testing_support::keepScreenshot(shot, "lumara-program-stage-2.png");
+    EXPECT_GT(countPixelsWhere(shot, labelBox, nearWhite), stageWhite + 10) << stageWhite << " white pixels before";
+
+    // ABOUT chosen in the menu itself: the main menu pressed through the
+    // window's peer, the item clicked through the menu's own peer.
+    auto& menu = panel.getMainMenu();
+    clickIn(builder, menu);
+    juce::Component* menuWindow = nullptr;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            menuWindow = desktopWindowWhere([&](juce::Component& c) {
+                return &c != &builder && &c != app->mainWindowObject() && dynamic_cast<juce::CallOutBox*>(&c) == nullptr
+                       && c.getNumChildComponents() > 0 && c.getPeer() != nullptr;
+            });
+            return menuWindow != nullptr;
+        },
+        5000));
+    EXPECT_GE(menuWindow->getWidth(), 233);
+    ASSERT_EQ(menuWindow->getNumChildComponents(), 1);
+    auto* item = menuWindow->getChildComponent(0);
+    EXPECT_EQ(item->getHeight(), 36);
+    // The real pointer onto the item, then the real button: the menu follows
+    // the pointer itself, and takes no release in its first quarter second.
+    const auto itemAt = item->getScreenBounds().getCentre();
+    ASSERT_EQ(testing_support::runToEnd(
+                  { "/usr/bin/xdotool", "mousemove", std::to_string(itemAt.x), std::to_string(itemAt.y) }, 10000),
+              0);
+    pumpFor(400);
+    ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "mousedown", "1" }, 10000), 0);
+    pumpFor(150);
+    ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "mouseup", "1" }, 10000), 0);
+    // The menu's answer comes through its modal callback, a message later.
+    pumpFor(500);
+    juce::CallOutBox* box = nullptr;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            box = dynamic_cast<juce::CallOutBox*>(
+                desktopWindowWhere([](juce::Component& c) { return dynamic_cast<juce::CallOutBox*>(&c) != nullptr; }));
+            return box != nullptr;
+        },
+        5000));
+    EXPECT_EQ(menu.getAboutPopOver().getText().getText(),
+              "ABOUT\nSERIAL\nLMR-B\nDEVICE FIRMWARE\n1.2.07.1190\nSOFTWARE VERSION\n2.0.105");
+    pumpFor(200);
+    if (const auto about = testing_support::grabPeer(*box->getPeer()); about.isValid())
+        testing_support::keepScreenshot(about, "lumara-program-about.png");
+    // Centred on the window: no arrow (JUCE's default one of 16 would put
+    // it 16 px lower, pointing at the centre from above).
+    const auto boxCentre = box->getScreenBounds().getCentre(), windowCentre = builder.getScreenBounds().getCentre();
+    EXPECT_LE(std::abs(boxCentre.x - windowCentre.x), 2) << boxCentre.toString() << " " << windowCentre.toString();
+    EXPECT_LE(std::abs(boxCentre.y - windowCentre.y), 2) << boxCentre.toString() << " " << windowCentre.toString();
+    clickIn(*box, menu.getAboutPopOver().getCloseButton());
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            return desktopWindowWhere([](juce::Component& c) { return dynamic_cast<juce::CallOutBox*>(&c) != nullptr; })
+                   == nullptr;
+        },
+        5000));
+
+    // The mixer's layer asks; DELETE by the peer answers once and hides it.
+    // The call-out gone from the modal stack, else it takes the click.
+    ASSERT_TRUE(pumpUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+    mainPeer().setMinimised(false);
+    ASSERT_TRUE(pumpUntil([&] { return !mainPeer().isMinimised() && page().isShowing(); }, 5000));
+    app->mainWindowObject()->toFront(false);
+    auto& mixer = *page().audioMixerWindow;
+    clickTab(LumaraSettings::audioMixerTab);
+    ASSERT_TRUE(pumpUntil([&] { return mixer.isShowing(); }, 5000));
+    auto& layer = *mixer.content->dialogues;
+    int deletes = 0;
+    layer.ShowOkCancel(
+        "ARE YOU SURE YOU WANT TO DELETE\n'SCENE A'?", "DELETE", "CANCEL", [&] { ++deletes; }, {},
+        juce::Colour(0xffff0055), juce::Colours::white);
+    clickIn(mixer, layer.getOkButton());
+    EXPECT_EQ(deletes, 1);
+    EXPECT_FALSE(layer.isVisible());
+    pumpFor(100);
+    EXPECT_EQ(deletes, 1);
+    mixer.closeButtonPressed();
+
+    // Ctrl+W closes and unbinds; the tab brings it back, centred on the page.
+    builder.toFront(true);
+    pumpFor(100);
+    builder.getPeer()->handleKeyPress(juce::KeyPress('w', juce::ModifierKeys::commandModifier, 'w'));
+    ASSERT_TRUE(pumpUntil([&] { return !builder.isOnDesktop(); }, 5000));
+    EXPECT_EQ(builder.device.get(), UID());
+    clickTab(LumaraSettings::sceneBuilderTab);
+    ASSERT_TRUE(pumpUntil([&] { return builder.isShowing(); }, 5000));
+    EXPECT_EQ(builder.device.get(), stage);
+    const auto area =
+        juce::Desktop::getInstance().getDisplays().getDisplayForRect(builder.getScreenBounds())->totalArea;
+    const auto centred = builder.getBounds().withCentre(page().getScreenBounds().getCentre()).constrainedWithin(area);
+    EXPECT_LE(std::abs(builder.getX() - centred.getX()), 16);
+    EXPECT_LE(std::abs(builder.getY() - centred.getY()), 16);
+    EXPECT_EQ(panel.getNameLabel().getText(), "Stage 2");
+    builder.closeButtonPressed();
+
+    // Nothing beyond what the link itself asks: the connect requests, and
+    // keep-alives, which the fake does not log as messages.
+    pumpFor(300);
+    EXPECT_EQ(requests(), linkRequests);
+}
+
+// The program idle on the video console's page, then with the Scene Builder
+// open, then with the mixer too: the windows add no wake-up of their own (a
+// 50 ms timer of theirs adds some 16 a second on the message thread, nearly
+// 100 in the process). Counted as scripts/wakeups counts, side by side in
+// one run; the figures go to the test's record.
+TEST_F(LumaraKitInProgram, TheWindowsOpenAddNoWakeUpsWhileNothingChanges)
+{
+    ASSERT_NO_FATAL_FAILURE(selectStage());
+    constexpr int seconds = 4;
+    pumpFor(1000);
+    const auto none = idleWakeups(seconds);
+
+    auto& builder = *page().sceneBuilderWindow;
+    clickTab(LumaraSettings::sceneBuilderTab);
+    ASSERT_TRUE(pumpUntil([&] { return builder.isShowing(); }, 5000));
+    pumpFor(1000);
+    const auto sceneBuilder = idleWakeups(seconds);
+
+    // The main window on top again, so that the X server hands the next
+    // click to the tabs.
+    app->mainWindowObject()->toFront(false);
+    auto& mixer = *page().audioMixerWindow;
+    clickTab(LumaraSettings::audioMixerTab);
+    ASSERT_TRUE(pumpUntil([&] { return mixer.isShowing(); }, 5000));
+    pumpFor(1000);
+    const auto both = idleWakeups(seconds);
+
+    const auto record = [&](const char* key, const Rates& r) {
+        RecordProperty(std::string(key) + "_process", std::to_string(r.process));
+        RecordProperty(std::string(key) + "_message_thread", std::to_string(r.messageThread));
+        std::cout << key << ": " << r.process << " wake-ups/s in the process, " << r.messageThread
+                  << " on the message thread\n";
+    };
+    record("no_window", none);
+    record("scene_builder", sceneBuilder);
+    record("scene_builder_and_mixer", both);
+    for (const auto* open : { &sceneBuilder, &both })
+    {
+        // The simulators' own threads make most of the process's figure
+        // and its noise.
+        EXPECT_LE(open->messageThread, none.messageThread + 5.0);
+        EXPECT_LE(open->process, none.process * 1.05 + 6.0);
+    }
+    EXPECT_TRUE(builder.isShowing() && mixer.isShowing()) << "still open";
+}
