@@ -25,7 +25,7 @@ namespace MxSyncTypes {
 class CurrentChannel;
 } // namespace MxSyncTypes
 
-// The stand-ins share their names with the real tiles of ui/console/channels;
+// The stand-ins share their names with the real tiles and pages of ui/console/channels;
 // a namespace of their own keeps the two apart in the program.
 namespace popup_standins {
 
@@ -131,19 +131,6 @@ public:
     }
 };
 
-} // namespace popup_standins
-
-using popup_standins::ChanPadsDisplay;
-using popup_standins::ChanPadsDisplayCompact;
-using popup_standins::ChanPadsDisplayMXS;
-using popup_standins::SourceBlockDigital;
-using popup_standins::SourceBlockHeadset;
-using popup_standins::SourceBlockMic;
-using popup_standins::SourceBlockMicMXS;
-using popup_standins::SourceSetupBase;
-using popup_standins::SourceSetupCompact;
-using popup_standins::SourceSetupMXS;
-
 // The per-source processing tab of the mixer consoles.
 class SourceProcessingMx final : public StandInContent
 {
@@ -248,3 +235,23 @@ public:
                      std::make_unique<PageDotsCompact>(client, colourSignal, pageDotsSignal));
     }
 };
+
+} // namespace popup_standins
+
+using popup_standins::ChanConfigCompact;
+using popup_standins::ChanConfigCompBase;
+using popup_standins::ChanConfigMXS;
+using popup_standins::ChanPadsDisplay;
+using popup_standins::ChanPadsDisplayCompact;
+using popup_standins::ChanPadsDisplayMXS;
+using popup_standins::PageDotsBase;
+using popup_standins::PageDotsCompact;
+using popup_standins::PageDotsMXS;
+using popup_standins::SourceBlockDigital;
+using popup_standins::SourceBlockHeadset;
+using popup_standins::SourceBlockMic;
+using popup_standins::SourceBlockMicMXS;
+using popup_standins::SourceProcessingMx;
+using popup_standins::SourceSetupBase;
+using popup_standins::SourceSetupCompact;
+using popup_standins::SourceSetupMXS;
