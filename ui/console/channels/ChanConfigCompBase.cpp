@@ -4,12 +4,14 @@
 #include "sync/records/ChannelRecords.h"
 #include "sync/records/InputSourceRecords.h"
 #include "sync/tree/Vocabulary.h"
+#include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/channels/ChannelSource.h"
 #include "ui/console/channels/PageDots.h"
 #include "ui/console/kit/BackArrowButton.h"
 #include "ui/console/kit/CloseWindowButton.h"
 #include "ui/console/kit/ConsoleGradients.h"
+#include "ui/console/kit/MxDialogPopup.h"
 
 #include <algorithm>
 
@@ -68,6 +70,13 @@ void paintPaletteIcon(juce::Graphics& g, juce::Rectangle<float> area)
         g.fillEllipse(juce::Rectangle<float>(4.0f, 4.0f).withCentre(c));
     }
 }
+
+// The circular warning sign, its red to be replaced by the dialog's amber.
+constexpr const char* configWarningSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">)"
+    R"(<circle cx="24" cy="24" r="22" fill="none" stroke="#D12A2A" stroke-width="4"/>)"
+    R"(<rect x="21.5" y="11" width="5" height="18" rx="2.5" fill="#D12A2A"/>)"
+    R"(<circle cx="24" cy="36" r="3" fill="#D12A2A"/></svg>)";
 
 int configColourIndexIn(const ColorsSliderLookAndFeel& look, juce::Colour c)
 {
@@ -260,18 +269,19 @@ ChanConfigCompBase::ChanConfigCompBase(int pageType, SyncMultiClient& c, sigslot
       sourceIsUsb2(usb2),
       usb2HostFlag(hostFlag)
 {
-    juce::ignoreUnused(flagA, gui, channelProcessing, hostedProcessing, flagD, interactionFlag);
+    juce::ignoreUnused(flagA, gui, channelProcessing, hostedProcessing, flagD);
     setOpaque(false);
     closeButton = std::make_unique<CloseWindowButton>();
     backButton = std::make_unique<BackArrowButton>();
     colourButton = std::make_unique<ColorPickButton>(c, currentChannel);
     colourSlot = colourChanged.connect([this](juce::Colour col) { colourButton->SetColour(col); });
-    sourceChannelChanged.connect([this](int ch) { colourButton->ShowChannel(ch); });
+    sourceSlot = sourceChannelChanged.connect([this](int ch) { colourButton->ShowChannel(ch); });
     colourSelector = std::make_unique<ColorPickSlider>(c, currentChannel, colourChanged);
     previousButton = std::make_unique<ConfigChevronButton>("Previous channel", true);
     nextButton = std::make_unique<ConfigChevronButton>("Next channel", false);
     processorView = std::make_unique<ConfigStandInView>("ZarnexProcessingMx");
     effectsView = std::make_unique<ConfigStandInView>("ChannelEffects");
+    overwriteDialog = std::make_unique<MxDialogPopup>(IconSmall, interactionFlag);
     for (int i = 0; i < channelCount; ++i)
         channels[size_t(i)] = std::make_unique<MxSyncTypes::Channel>(c, i);
 
@@ -303,6 +313,19 @@ ChanConfigCompBase::ChanConfigCompBase(int pageType, SyncMultiClient& c, sigslot
     }
     addChildComponent(*colourSelector);
 
+    auto& dialog = overwriteDialog->getContent();
+    dialog.icon = createDrawableFromSvg(configWarningSvg);
+    if (dialog.icon != nullptr)
+        dialog.icon->replaceColour(juce::Colour(0xFFD12A2A), GetUIColour(118));
+    dialog.button1->label.setText("Overwrite", juce::dontSendNotification);
+    dialog.button1->colour = GetUIColour(118);
+    dialog.button2->label.setText("Cancel", juce::dontSendNotification);
+    dialog.button2->colour = GetUIColour(2);
+    dialog.text = "Preset name already exists.\nOverwrite?";
+    overwriteDialog->textChanged();
+    addChildComponent(*overwriteDialog);
+    overwriteSlot = presetOverwriteRequest.connect([this](ButtonActions a) { ShowOverwritePrompt(std::move(a)); });
+
     selectedChannel.AddListener(this);
     currentChannel.selectedChannel.AddListener(this);
     hideSlot = hideColourSelector.connect([this] { colourSelector->setVisible(false); });
@@ -333,6 +356,7 @@ ChanConfigCompBase::~ChanConfigCompBase()
     for (juce::Button* b :
          std::initializer_list<juce::Button*> { colourButton.get(), previousButton.get(), nextButton.get() })
         b->removeListener(this);
+    overwriteDialog.reset();
     pageDots.reset();
     processingTab.reset();
     sourceSetup.reset();
@@ -355,6 +379,7 @@ void ChanConfigCompBase::Install(std::unique_ptr<juce::Component> setup, std::un
             addAndMakeVisible(k);
         }
     colourSelector->toFront(false);
+    overwriteDialog->toFront(false);
     resized();
     UpdateView();
 }
@@ -532,6 +557,17 @@ void ChanConfigCompBase::OnHostedDeviceChanged(int)
     UpdateView();
 }
 
+void ChanConfigCompBase::ShowOverwritePrompt(ButtonActions actions)
+{
+    if (!OnShow())
+        return;
+    auto& dialog = overwriteDialog->getContent();
+    dialog.button1Function = actions[0] ? std::move(actions[0]) : [] {};
+    dialog.button2Function = actions[1] ? std::move(actions[1]) : [] {};
+    overwriteDialog->toFront(false);
+    overwriteDialog->shown(true);
+}
+
 void ChanConfigCompBase::buttonClicked(juce::Button* b)
 {
     if (b == previousButton.get() || b == nextButton.get())
@@ -571,6 +607,7 @@ void ChanConfigCompBase::paint(juce::Graphics& g)
 void ChanConfigCompBase::resized()
 {
     const int w = getWidth(), h = getHeight();
+    overwriteDialog->setBounds(getLocalBounds());
     closeButton->setBounds(juce::Rectangle<int>(34, 34).withCentre({ 38, 28 }));
     backButton->setBounds(closeButton->getBounds());
     colourButton->setBounds(w - 82, 10, 62, 34);

@@ -23,6 +23,7 @@
 
 class BackArrowButton;
 class CloseWindowButton;
+class MxDialogPopup;
 class PageDotsBase;
 struct GUIInfo;
 struct ProcessingProperties;
@@ -125,6 +126,9 @@ public:
     void ToggleColourSelector();
     void OnColourChanged(juce::Colour c);
     void OnHostedDeviceChanged(int productId);
+    // Asks before a preset of the same name is overwritten: "Overwrite" runs
+    // the first action, "Cancel" the second. Only on the page on show.
+    void ShowOverwritePrompt(ButtonActions actions);
     // Installs the owner's children: the input setup, the processing tab
     // and the dots.
     void Install(std::unique_ptr<juce::Component> setup, std::unique_ptr<juce::Component> tab,
@@ -164,12 +168,13 @@ public:
     std::unique_ptr<juce::Component> processorView, effectsView;
     std::unique_ptr<juce::Component> sourceSetup, processingTab;
     std::unique_ptr<PageDotsBase> pageDots;
+    std::unique_ptr<MxDialogPopup> overwriteDialog;
 
     juce::Rectangle<int> leftPanelArea, rightPanelArea, imageArea, dotsArea;
 
 private:
     void Step(int direction);
-    sigslot::scoped_connection hideSlot, processorSlot, effectsSlot, colourSlot;
+    sigslot::scoped_connection hideSlot, processorSlot, effectsSlot, colourSlot, sourceSlot, overwriteSlot;
 };
 
 class ChanConfigMXS final : public ChanConfigCompBase

@@ -11,6 +11,7 @@
 #include "ui/console/channels/PageDots.h"
 #include "ui/console/kit/BackArrowButton.h"
 #include "ui/console/kit/CloseWindowButton.h"
+#include "ui/console/kit/MxDialogPopup.h"
 
 #include <gtest/gtest.h>
 
@@ -302,6 +303,51 @@ TEST_F(ConfigPage, APageOfAnotherModelIgnoresTheConsole)
     EXPECT_FALSE(compact.OnShow());
     compact.ToggleColourSelector();
     EXPECT_FALSE(compact.colourSelector->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConfigPage, TheOverwritePromptRunsTheChosenActionOnlyOnShow)
+{
+    auto& dialog = page->overwriteDialog->getContent();
+    EXPECT_EQ(page->overwriteDialog->getLayout(), 0);
+    EXPECT_FALSE(page->overwriteDialog->isVisible());
+    EXPECT_EQ(dialog.button1->label.getText(), "Overwrite");
+    EXPECT_EQ(dialog.button1->colour.getARGB(), 0xFFC69B02u);
+    EXPECT_EQ(dialog.button2->label.getText(), "Cancel");
+    EXPECT_EQ(dialog.button2->colour.getAlpha(), 0);
+    EXPECT_EQ(dialog.text, "Preset name already exists.\nOverwrite?");
+    ASSERT_NE(dialog.icon, nullptr);
+    const auto shot = snapshot(*dialog.icon);
+    bool amber = false, red = false;
+    for (int y = 0; y < shot.getHeight(); ++y)
+        for (int x = 0; x < shot.getWidth(); ++x)
+        {
+            amber |= near(shot.getPixelAt(x, y), 0xFFC69B02, 2);
+            red |= near(shot.getPixelAt(x, y), 0xFFD12A2A, 8);
+        }
+    EXPECT_TRUE(amber);
+    EXPECT_FALSE(red);
+
+    int overwritten = 0, cancelled = 0;
+    page->presetOverwriteRequest(ChanConfigCompBase::ButtonActions { [&] { ++overwritten; }, [&] { ++cancelled; } });
+    ASSERT_TRUE(page->overwriteDialog->isVisible());
+    EXPECT_EQ(page->overwriteDialog->getBounds(), page->getLocalBounds());
+    dialog.button1->triggerClick();
+    ASSERT_TRUE(until([&] { return !page->overwriteDialog->isVisible(); }));
+    EXPECT_EQ(overwritten, 1);
+    page->presetOverwriteRequest(ChanConfigCompBase::ButtonActions { [&] { ++overwritten; }, [&] { ++cancelled; } });
+    dialog.button2->triggerClick();
+    ASSERT_TRUE(until([&] { return !page->overwriteDialog->isVisible(); }));
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(overwritten, 1);
+
+    // Off show: ignored.
+    currentDevice.set(UID(BaseSessionInfo::MixaraCompact, 7));
+    page->presetOverwriteRequest(ChanConfigCompBase::ButtonActions { [&] { ++overwritten; }, [&] { ++cancelled; } });
+    EXPECT_FALSE(page->overwriteDialog->isVisible());
 }
 
 } // namespace
