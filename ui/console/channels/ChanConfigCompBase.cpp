@@ -78,6 +78,70 @@ constexpr const char* configWarningSvg =
     R"(<rect x="21.5" y="11" width="5" height="18" rx="2.5" fill="#D12A2A"/>)"
     R"(<circle cx="24" cy="36" r="3" fill="#D12A2A"/></svg>)";
 
+// The source pictures, white on a 24 by 24 square, drawn by us.
+constexpr const char* configSvgHead =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">)";
+struct ConfigPicture
+{
+    int first, last; // the sources it stands for
+    const char* body;
+};
+constexpr ConfigPicture configSourcePictures[] = {
+    { 7, 7, R"(<path fill="#FFFFFF" d="M11 2h2v14l4-3v-3h-1V7h3v3h-1v4l-5 4v4h-2v-4l-5-4V9a2 2 0 1 1 2 0v4l3 2z"/>)" },
+    { 8, 8, R"(<path fill="#FFFFFF" d="M3 3h18v13H9l-5 5v-5H3z"/>)" },
+    { 9, 9,
+      R"(<path fill="#FFFFFF" d="M11 2h2v14l4-3v-3h-1V7h3v3h-1v4l-5 4v4h-2v-4l-5-4V9a2 2 0 1 1 2 0v4l3 2z"/><circle cx="20" cy="20" r="3" fill="#FFFFFF"/>)" },
+    { 10, 10, R"(<path fill="none" stroke="#FFFFFF" stroke-width="2" d="M7 7l10 10-5 5V2l5 5L7 17"/>)" },
+    { 11, 11, R"(<path fill="#FFFFFF" d="M2 9h2v6H2zM7 5h2v14H7zM12 8h2v8h-2zM17 4h2v16h-2zM22 10h-1v4h1z"/>)" },
+    { 12, 12, R"(<path fill="#FFFFFF" d="M6 7h12a5 5 0 0 1 0 10H6A5 5 0 0 1 6 7z"/>)" },
+    { 13, 13, R"(<path fill="#FFFFFF" d="M10 3h10v4h-8v10a3 3 0 1 1-2-3z"/>)" },
+    { 14, 14, R"(<path fill="#FFFFFF" d="M11 3h2l7 18h-2.5l-2-5h-7l-2 5H4zm-1.6 11h5.2L12 7z"/>)" },
+    { 15, 15,
+      R"(<path fill="#FFFFFF" d="M6 3h7a4.5 4.5 0 0 1 3 8 5 5 0 0 1-3 10H6zm2.5 2.5v5H13a2.5 2.5 0 0 0 0-5zm0 7.5v5.5H13a2.75 2.75 0 0 0 0-5.5z"/>)" },
+    { 16, 18, R"(<path fill="#FFFFFF" d="M8 2l5 6H10v8H6V8H3zM16 22l-5-6h3V8h4v8h3z"/>)" },
+};
+// The input-mode pictures: microphone, instrument plug, line-in arrow,
+// wireless arcs.
+constexpr const char* configInputModePictures[] = {
+    R"(<path fill="#FFFFFF" d="M9 2h6v11H9zM6 10h2v3a4 4 0 0 0 8 0v-3h2v3a6 6 0 0 1-5 6v3h-2v-3a6 6 0 0 1-5-6z"/>)",
+    R"(<path fill="#FFFFFF" d="M10 2h4v4h-1v10l2 2v4H9v-4l2-2V6h-1z"/>)",
+    R"(<path fill="#FFFFFF" d="M2 11h12V6l8 6-8 6v-5H2z"/>)",
+    R"(<path fill="none" stroke="#FFFFFF" stroke-width="2" d="M8 16a5 5 0 0 1 8 0M5 13a9 9 0 0 1 14 0M2 10a13 13 0 0 1 20 0"/><circle cx="12" cy="19" r="2" fill="#FFFFFF"/>)",
+};
+constexpr const char* configHeadsetPicture =
+    R"(<path fill="#000000" d="M4 14a8 8 0 0 1 16 0v5h-4v-6h2a6 6 0 0 0-12 0h2v6H4z"/>)";
+
+std::unique_ptr<juce::Drawable> configPicture(const char* body)
+{
+    return createDrawableFromSvg(std::string(configSvgHead) + body + "</svg>");
+}
+
+// A circular badge with a number, or a pill with two.
+std::unique_ptr<juce::Drawable> configBadge(const juce::String& text)
+{
+    const bool pill = text.length() > 1;
+    auto badge = std::make_unique<juce::DrawableComposite>();
+    auto ring = std::make_unique<juce::DrawablePath>();
+    juce::Path p;
+    const juce::Rectangle<float> box(0.0f, 0.0f, pill ? 40.0f : 24.0f, 24.0f);
+    p.addRoundedRectangle(box.reduced(1.0f), 11.0f);
+    ring->setPath(p);
+    ring->setFill(juce::FillType(juce::Colours::transparentBlack));
+    ring->setStrokeFill(juce::FillType(GetUIColour(1)));
+    ring->setStrokeType(juce::PathStrokeType(2.0f));
+    auto label = std::make_unique<juce::DrawableText>();
+    label->setText(text);
+    label->setColour(GetUIColour(1));
+    label->setFont(juce::Font(14.0f, juce::Font::bold), true);
+    label->setJustification(juce::Justification::centred);
+    label->setBoundingBox(juce::Parallelogram<float>(box));
+    badge->addAndMakeVisible(ring.release());
+    badge->addAndMakeVisible(label.release());
+    badge->setContentArea(box);
+    badge->setBoundingBox(juce::Parallelogram<float>(box));
+    return badge;
+}
+
 int configColourIndexIn(const ColorsSliderLookAndFeel& look, juce::Colour c)
 {
     const auto it = std::find(look.colours.begin(), look.colours.end(), c);
@@ -380,7 +444,8 @@ void ChanConfigCompBase::Install(std::unique_ptr<juce::Component> setup, std::un
         }
     colourSelector->toFront(false);
     overwriteDialog->toFront(false);
-    resized();
+    // The variants' pictures: not reachable from the base's constructor.
+    RefreshSourceImage();
     UpdateView();
 }
 
@@ -419,6 +484,7 @@ void ChanConfigCompBase::OnChanged(SyncPropertyBase<int>& p)
     boundChannel = std::make_shared<MxSyncTypes::Channel>(client, n);
     boundSource = std::make_shared<MxSyncTypes::InputSource>(client, channelSourceOf(*boundChannel));
     BindChannel();
+    RefreshSourceImage();
     resized();
     repaint();
     UpdateView();
@@ -448,6 +514,7 @@ void ChanConfigCompBase::OnChanged(SyncPropertyBase<InputSourceType>& p)
     const int s = channelSourceOf(*boundChannel);
     if (boundSource == nullptr || boundSource->source != s)
         boundSource = std::make_shared<MxSyncTypes::InputSource>(client, s);
+    RefreshSourceImage();
     resized();
     repaint();
     UpdateView();
@@ -545,16 +612,117 @@ void ChanConfigCompBase::ToggleColourSelector()
     colourSelector->ShowSourceColour();
 }
 
-void ChanConfigCompBase::OnColourChanged(juce::Colour)
+void ChanConfigCompBase::OnColourChanged(juce::Colour c)
 {
     if (OnShow())
-        repaint();
+        RecolourSourceImages(c);
 }
 
 void ChanConfigCompBase::OnHostedDeviceChanged(int)
 {
     backButton->triggerClick();
     UpdateView();
+}
+
+std::unique_ptr<juce::Drawable> ChanConfigCompBase::InputModePicture() const
+{
+    const int mode = boundSource == nullptr ? -1 : int(boundSource->inputType.Get());
+    if (mode < 0 || mode >= int(std::size(configInputModePictures)))
+        return nullptr;
+    return configPicture(configInputModePictures[mode]);
+}
+
+void ChanConfigCompBase::UpdateSourceImage()
+{
+    if (boundChannel == nullptr || boundSource == nullptr)
+        return;
+    badgeImage.reset();
+    sourceImage.reset();
+    const int s = BoundSource();
+    if (s == 0 || s == 1 || s == 4)
+    {
+        sourceImage = InputModePicture();
+        badgeImage = configBadge(s == 4 ? "1 2" : juce::String(s + 1));
+        return;
+    }
+    for (const auto& row : configSourcePictures)
+        if (s >= row.first && s <= row.last)
+            sourceImage = configPicture(row.body);
+    if (s >= 16 && s <= 18)
+        badgeImage = configBadge(juce::String(s - 15));
+}
+
+void ChanConfigCompBase::RefreshSourceImage()
+{
+    UpdateSourceImage();
+    if (boundSource != nullptr)
+        RecolourSourceImages(boundSource->inputColour.Get());
+    resized();
+}
+
+void ChanConfigCompBase::RecolourSourceImages(juce::Colour c)
+{
+    for (auto* d : { sourceImage.get(), badgeImage.get() })
+    {
+        if (d == nullptr)
+            continue;
+        d->replaceColour(GetUIColour(1), c);
+        for (const auto& entry : Palette())
+            d->replaceColour(entry, c);
+    }
+    repaint();
+}
+
+void ChanConfigMXS::UpdateSourceImage()
+{
+    const int s = BoundSource();
+    if (boundSource != nullptr && (s == 2 || s == 3 || s == 5 || s == 6))
+    {
+        sourceImage = InputModePicture();
+        badgeImage = configBadge(s == 2 ? "3" : s == 3 ? "4" : s == 5 ? "2 3" : "3 4");
+    }
+    else
+        ChanConfigCompBase::UpdateSourceImage();
+}
+
+void ChanConfigCompact::UpdateSourceImage()
+{
+    const int s = BoundSource();
+    if (s == 3 || s == 5 || s == 6)
+    {
+        sourceImage.reset();
+        badgeImage.reset();
+    }
+    else if (s == 2)
+    {
+        badgeImage.reset();
+        sourceImage = configPicture(configHeadsetPicture);
+        if (sourceImage != nullptr)
+            sourceImage->replaceColour(GetUIColour(0), GetUIColour(1));
+    }
+    else
+        ChanConfigCompBase::UpdateSourceImage();
+}
+
+void ChanConfigCompBase::SplitImageArea()
+{
+    badgeArea = imageArea.withWidth(imageArea.getWidth() / 2).reduced(5);
+    imageArea = imageArea.withTrimmedLeft(imageArea.getWidth() / 2).reduced(5);
+}
+
+void ChanConfigMXS::resized()
+{
+    ChanConfigCompBase::resized();
+    const int s = BoundSource();
+    if (s == 2 || s == 3 || s == 5 || s == 6)
+        SplitImageArea();
+}
+
+void ChanConfigCompact::resized()
+{
+    ChanConfigCompBase::resized();
+    if (BoundSource() == 2)
+        imageArea = imageArea.reduced(7);
 }
 
 void ChanConfigCompBase::ShowOverwritePrompt(ButtonActions actions)
@@ -602,6 +770,10 @@ void ChanConfigCompBase::paint(juce::Graphics& g)
         g.fillRoundedRectangle(leftPanelArea.toFloat(), 4.6f);
         g.fillRoundedRectangle(rightPanelArea.toFloat(), 4.6f);
     }
+    if (sourceImage != nullptr && !imageArea.isEmpty())
+        sourceImage->drawWithin(g, imageArea.toFloat(), juce::RectanglePlacement::centred, 1.0f);
+    if (badgeImage != nullptr && !badgeArea.isEmpty())
+        badgeImage->drawWithin(g, badgeArea.toFloat(), juce::RectanglePlacement::centred, 1.0f);
 }
 
 void ChanConfigCompBase::resized()
@@ -628,5 +800,11 @@ void ChanConfigCompBase::resized()
         sourceSetup->setBounds(leftPanelArea);
     if (processingTab != nullptr)
         processingTab->setBounds(rightPanelArea);
+    badgeArea = {};
+    const int s = BoundSource();
+    if ((s >= 7 && s <= 15))
+        imageArea = imageArea.reduced(7);
+    else if (s == 0 || s == 1 || s == 4 || (s >= 16 && s <= 18))
+        SplitImageArea();
     juce::ignoreUnused(configPageWidth);
 }

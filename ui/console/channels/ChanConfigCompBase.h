@@ -118,6 +118,12 @@ public:
     void resized() override;
 
     virtual void UpdateView();
+    // The source's picture and badge for the bound channel, in the source's
+    // colour.
+    virtual void UpdateSourceImage();
+    void RecolourSourceImages(juce::Colour c);
+    // The picture for the bound source in its colour, and the layout.
+    void RefreshSourceImage();
     void BindChannel();
     void UnbindChannel();
     virtual bool Steppable(int channel) const;
@@ -169,8 +175,15 @@ public:
     std::unique_ptr<juce::Component> sourceSetup, processingTab;
     std::unique_ptr<PageDotsBase> pageDots;
     std::unique_ptr<MxDialogPopup> overwriteDialog;
+    std::unique_ptr<juce::Drawable> sourceImage, badgeImage;
 
-    juce::Rectangle<int> leftPanelArea, rightPanelArea, imageArea, dotsArea;
+    juce::Rectangle<int> badgeArea, leftPanelArea, rightPanelArea, imageArea, dotsArea;
+
+protected:
+    // imageArea split into badgeArea (left) and the picture (right).
+    void SplitImageArea();
+    // The input-mode picture of the bound source.
+    std::unique_ptr<juce::Drawable> InputModePicture() const;
 
 private:
     void Step(int direction);
@@ -185,6 +198,8 @@ public:
     {
     }
     ~ChanConfigMXS() override;
+    void UpdateSourceImage() override;
+    void resized() override;
 };
 
 class ChanConfigCompact final : public ChanConfigCompBase
@@ -197,4 +212,6 @@ public:
     ~ChanConfigCompact() override;
     // The compact console has no channels 4 and 5.
     bool Steppable(int channel) const override;
+    void UpdateSourceImage() override;
+    void resized() override;
 };

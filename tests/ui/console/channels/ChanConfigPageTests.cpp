@@ -91,7 +91,9 @@ TEST_F(ConfigPage, TheLayoutOfAPage)
              { "processing tab", p.processingTab.get(), { 399, 80, 344, 317 } },
          })
         EXPECT_EQ(k.c->getBounds(), k.bounds) << k.name;
-    EXPECT_EQ(p.imageArea, juce::Rectangle<int>(348, 2, 85, 60));
+    // Input 2: the image area (348, 2, 85, 60) split into badge and picture.
+    EXPECT_EQ(p.badgeArea, juce::Rectangle<int>(353, 7, 32, 50));
+    EXPECT_EQ(p.imageArea, juce::Rectangle<int>(395, 7, 33, 50));
     const auto shot = snapshot(p);
     EXPECT_TRUE(near(shot.getPixelAt(390, 0), 0xFF424242, 2)) << drawing::hex(shot.getPixelAt(390, 0));
     EXPECT_TRUE(near(shot.getPixelAt(390, 420), 0xFF2D2D2D, 2)) << drawing::hex(shot.getPixelAt(390, 420));
@@ -348,6 +350,51 @@ TEST_F(ConfigPage, TheOverwritePromptRunsTheChosenActionOnlyOnShow)
     currentDevice.set(UID(BaseSessionInfo::MixaraCompact, 7));
     page->presetOverwriteRequest(ChanConfigCompBase::ButtonActions { [&] { ++overwritten; }, [&] { ++cancelled; } });
     EXPECT_FALSE(page->overwriteDialog->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+bool drawsIn(juce::Drawable& d, juce::uint32 argb)
+{
+    const auto shot = snapshot(d);
+    for (int y = 0; y < shot.getHeight(); ++y)
+        for (int x = 0; x < shot.getWidth(); ++x)
+            if (near(shot.getPixelAt(x, y), argb, 2))
+                return true;
+    return false;
+}
+
+TEST_F(ConfigPage, TheSourcePictureAndBadgeInTheSourcesColourFollowAPick)
+{
+    sigslot::scoped_connection recolour = page->colourChanged.connect(
+        [this](juce::Colour c) { page->OnColourChanged(c); });
+    ASSERT_NE(page->sourceImage, nullptr);
+    ASSERT_NE(page->badgeImage, nullptr);
+    EXPECT_EQ(page->badgeArea, juce::Rectangle<int>(353, 7, 32, 50));
+    EXPECT_EQ(page->imageArea, juce::Rectangle<int>(395, 7, 33, 50));
+    EXPECT_TRUE(drawsIn(*page->sourceImage, 0xFF59DD20));
+    page->colourSelector->slider.setValue(9.0, juce::sendNotificationSync);
+    EXPECT_TRUE(drawsIn(*page->sourceImage, 0xFF0047FF)) << "before the echo";
+    EXPECT_TRUE(drawsIn(*page->badgeImage, 0xFF0047FF));
+
+    // Table sources: a picture, no badge, the area shrunk by 7; none: nothing.
+    struct Case
+    {
+        int source;
+        bool picture, badge;
+        juce::Rectangle<int> area;
+    };
+    for (const auto& k : { Case { 7, true, false, { 355, 9, 71, 46 } }, Case { 11, true, false, { 355, 9, 71, 46 } },
+                           Case { 17, true, true, { 395, 7, 33, 50 } }, Case { 2, true, true, { 395, 7, 33, 50 } },
+                           Case { 19, false, false, { 348, 2, 85, 60 } } })
+    {
+        consoleSource(3, k.source);
+        EXPECT_EQ(page->sourceImage != nullptr, k.picture) << k.source;
+        EXPECT_EQ(page->badgeImage != nullptr, k.badge) << k.source;
+        EXPECT_EQ(page->imageArea, k.area) << k.source;
+    }
 }
 
 } // namespace

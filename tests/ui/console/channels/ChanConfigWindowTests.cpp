@@ -35,6 +35,7 @@ protected:
         page->Install(std::make_unique<juce::Component>(), std::make_unique<juce::Component>(),
                       std::make_unique<PageDotsMXS>(c, page->colourChanged, page->sourceChannelChanged));
         page->setBounds(10, 10, 780, 421);
+        recolour = page->colourChanged.connect([this](juce::Colour col) { page->OnColourChanged(col); });
         window.addAndMakeVisible(*page);
         ASSERT_TRUE(until([&] { return page->BoundSource() == 1; }));
         ASSERT_TRUE(window.showOnDisplay());
@@ -64,6 +65,7 @@ protected:
     Property_Base<bool> interaction { true };
     std::unique_ptr<MxSyncTypes::CurrentChannel> current;
     std::unique_ptr<ChanConfigMXS> page;
+    sigslot::scoped_connection recolour;
     window_testing::HostWindow window { 0xFF131313, 800, 441 };
 };
 
@@ -87,9 +89,12 @@ TEST_F(ConfigPageOnScreen, AColourPickedByThePeerAndTheNextArrow)
         return juce::String(child(console->tree(), INPUTSOURCE, 1)[inputColour].toString())
             .equalsIgnoreCase(picked.toString());
     }));
-    shot = window.grab();
-    window.save(shot, "chan-config-colour-picked.png");
     const auto swatch = at(*page->colourButton, page->colourButton->swatchArea.getCentre());
+    shot = grabWhen([&](const juce::Image& s) { return near(s.getPixelAt(swatch.x, swatch.y), picked.getARGB(), 30); });
+    window.save(shot, "chan-config-colour-picked.png");
+    const auto picture = at(*page, page->imageArea.getCentre());
+    EXPECT_TRUE(near(shot.getPixelAt(picture.x, picture.y), picked.getARGB(), 30))
+        << "the source picture: " << drawing::hex(shot.getPixelAt(picture.x, picture.y));
     EXPECT_TRUE(near(shot.getPixelAt(swatch.x, swatch.y), picked.getARGB(), 30))
         << drawing::hex(shot.getPixelAt(swatch.x, swatch.y));
 
