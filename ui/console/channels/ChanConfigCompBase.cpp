@@ -483,6 +483,7 @@ void ChanConfigCompBase::OnChanged(SyncPropertyBase<int>& p)
     UnbindChannel();
     boundChannel = std::make_shared<MxSyncTypes::Channel>(client, n);
     boundSource = std::make_shared<MxSyncTypes::InputSource>(client, channelSourceOf(*boundChannel));
+    boundSource->inputType.AddListener(this);
     BindChannel();
     RefreshSourceImage();
     resized();
@@ -498,10 +499,18 @@ void ChanConfigCompBase::BindChannel()
     OnChanged(boundChannel->channelInputSource);
 }
 
+void ChanConfigCompBase::OnChanged(SyncPropertyBase<InputModeType>& p)
+{
+    if (OnShow() && boundSource != nullptr && &p == &boundSource->inputType)
+        RefreshSourceImage();
+}
+
 void ChanConfigCompBase::UnbindChannel()
 {
     if (boundChannel != nullptr)
         boundChannel->channelInputSource.RemoveListener(this);
+    if (boundSource != nullptr)
+        boundSource->inputType.RemoveListener(this);
     boundChannel.reset();
     boundSource.reset();
 }
@@ -513,7 +522,12 @@ void ChanConfigCompBase::OnChanged(SyncPropertyBase<InputSourceType>& p)
     // The source record follows the channel's source, not only selections.
     const int s = channelSourceOf(*boundChannel);
     if (boundSource == nullptr || boundSource->source != s)
+    {
+        if (boundSource != nullptr)
+            boundSource->inputType.RemoveListener(this);
         boundSource = std::make_shared<MxSyncTypes::InputSource>(client, s);
+        boundSource->inputType.AddListener(this);
+    }
     RefreshSourceImage();
     resized();
     repaint();

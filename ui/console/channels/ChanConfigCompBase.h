@@ -36,7 +36,8 @@ struct InputSource;
 class ChanConfigCompBase : public juce::Component,
                            public juce::Button::Listener,
                            public SyncPropertyBase<InputSourceType>::Listener,
-                           public SyncPropertyBase<int>::Listener
+                           public SyncPropertyBase<int>::Listener,
+                           public SyncPropertyBase<InputModeType>::Listener
 {
 public:
     using UID = BaseSessionInfo::UID;
@@ -113,6 +114,7 @@ public:
     void buttonClicked(juce::Button* b) override;
     void OnChanged(SyncPropertyBase<InputSourceType>& property) override;
     void OnChanged(SyncPropertyBase<int>& property) override;
+    void OnChanged(SyncPropertyBase<InputModeType>& property) override;
     void mouseDown(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
     void resized() override;

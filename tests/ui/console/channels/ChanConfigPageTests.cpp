@@ -378,6 +378,11 @@ TEST_F(ConfigPage, TheSourcePictureAndBadgeInTheSourcesColourFollowAPick)
     page->colourSelector->slider.setValue(9.0, juce::sendNotificationSync);
     EXPECT_TRUE(drawsIn(*page->sourceImage, 0xFF0047FF)) << "before the echo";
     EXPECT_TRUE(drawsIn(*page->badgeImage, 0xFF0047FF));
+    // The console makes the input an instrument input: another picture.
+    const auto microphone = page->sourceImage->getDrawableBounds();
+    child(console->tree(), INPUTSOURCE, 1).setProperty(inputType, 1, nullptr);
+    ASSERT_TRUE(
+        until([&] { return page->sourceImage != nullptr && page->sourceImage->getDrawableBounds() != microphone; }));
 
     // Table sources: a picture, no badge, the area shrunk by 7; none: nothing.
     struct Case
