@@ -1,7 +1,6 @@
-// The mixer consoles' channel configuration pages (flagship and compact) and
-// the children each page holds: the input setup with its input tiles and pad
-// display, the per-source processing tab and the page dots. The two pages
-// differ in their children and, later, their layout.
+// The children the main window installs into the channel configuration
+// pages: the input setup with its input tiles and pad display, and the
+// per-source processing tab.
 //
 // Stand-ins: every class here only fills its bounds dark grey and holds its
 // children; none binds to the console, lays its children out, draws its
@@ -25,7 +24,7 @@ namespace MxSyncTypes {
 class CurrentChannel;
 } // namespace MxSyncTypes
 
-// The stand-ins share their names with the real tiles of ui/console/channels;
+// The stand-ins share their names with the real tiles and pages of ui/console/channels;
 // a namespace of their own keeps the two apart in the program.
 namespace popup_standins {
 
@@ -84,7 +83,7 @@ public:
 class SourceSetupBase : public StandInContent
 {
 public:
-    SourceSetupBase(SyncMultiClient& client, const juce::String& modelName, sigslot::signal<>& pageSignal)
+    SourceSetupBase(SyncMultiClient& client, const juce::String& modelName, sigslot::signal_st<>& pageSignal)
         : StandInContent("SourceSetup"), modelName(modelName)
     {
         juce::ignoreUnused(client, pageSignal);
@@ -106,7 +105,7 @@ protected:
 class SourceSetupMXS final : public SourceSetupBase
 {
 public:
-    SourceSetupMXS(SyncMultiClient& client, sigslot::signal<>& pageSignal)
+    SourceSetupMXS(SyncMultiClient& client, sigslot::signal_st<>& pageSignal)
         : SourceSetupBase(client, "Mixara Studio", pageSignal)
     {
         micTile = std::make_unique<SourceBlockMicMXS>();
@@ -119,7 +118,7 @@ public:
 class SourceSetupCompact final : public SourceSetupBase
 {
 public:
-    SourceSetupCompact(SyncMultiClient& client, sigslot::signal<>& pageSignal)
+    SourceSetupCompact(SyncMultiClient& client, sigslot::signal_st<>& pageSignal)
         : SourceSetupBase(client, "Mixara Compact", pageSignal)
     {
         headsetTile = std::make_unique<SourceBlockHeadset>(modelName);
@@ -128,6 +127,20 @@ public:
         hold(headsetTile.get());
         hold(micTile.get());
         hold(pads.get());
+    }
+};
+
+// The per-source processing tab of the mixer consoles.
+class SourceProcessingMx final : public StandInContent
+{
+public:
+    using ButtonActions = std::array<std::function<void()>, 2>;
+
+    SourceProcessingMx(SyncMultiClient& client, sigslot::signal_st<>& pageSignal,
+                       sigslot::signal_st<ButtonActions>& buttonAction)
+        : StandInContent("SourceProcessingMx")
+    {
+        juce::ignoreUnused(client, pageSignal, buttonAction);
     }
 };
 
@@ -140,111 +153,7 @@ using popup_standins::SourceBlockDigital;
 using popup_standins::SourceBlockHeadset;
 using popup_standins::SourceBlockMic;
 using popup_standins::SourceBlockMicMXS;
+using popup_standins::SourceProcessingMx;
 using popup_standins::SourceSetupBase;
 using popup_standins::SourceSetupCompact;
 using popup_standins::SourceSetupMXS;
-
-// The per-source processing tab of the mixer consoles.
-class SourceProcessingMx final : public StandInContent
-{
-public:
-    using ButtonActions = std::array<std::function<void()>, 2>;
-
-    SourceProcessingMx(SyncMultiClient& client, sigslot::signal<>& pageSignal,
-                       sigslot::signal<ButtonActions>& buttonAction)
-        : StandInContent("SourceProcessingMx")
-    {
-        juce::ignoreUnused(client, pageSignal, buttonAction);
-    }
-};
-
-// The nine channel dots under a page.
-class PageDotsBase : public StandInContent
-{
-public:
-    static constexpr int dotCount = 9;
-
-    PageDotsBase(SyncMultiClient& client, sigslot::signal<juce::Colour>& colourSignal, sigslot::signal<>& pageSignal)
-        : StandInContent("PageDots")
-    {
-        juce::ignoreUnused(client, colourSignal, pageSignal);
-    }
-};
-
-class PageDotsMXS final : public PageDotsBase
-{
-public:
-    using PageDotsBase::PageDotsBase;
-};
-
-class PageDotsCompact final : public PageDotsBase
-{
-public:
-    using PageDotsBase::PageDotsBase;
-};
-
-// One channel configuration page; the popup shows one of the two at a time.
-class ChanConfigCompBase : public StandInContent
-{
-public:
-    using UID = BaseSessionInfo::UID;
-    using ButtonActions = SourceProcessingMx::ButtonActions;
-
-    // consoleType: 1 the flagship console, 2 the compact one.
-    ChanConfigCompBase(int consoleType, SyncMultiClient& client, sigslot::signal<bool>& show,
-                       MxSyncTypes::CurrentChannel& channel, Property_Base<UID>& currentDevice,
-                       Property_Base<bool>& flagA, GUIInfo& gui, Property_Base<bool>& flagB,
-                       ProcessingProperties& channelProcessing, ProcessingProperties& hostedProcessing,
-                       Property_Base<bool>& flagC, Property_Base<bool>& flagD, Property_Base<bool>& interactionEnabled)
-        : StandInContent("ChanConfigComp"), consoleType(consoleType)
-    {
-        juce::ignoreUnused(show, channel, currentDevice, flagA, gui, flagB, channelProcessing, hostedProcessing, flagC,
-                           flagD, interactionEnabled);
-        setOpaque(false);
-        processingTab = std::make_unique<SourceProcessingMx>(client, sharedSignal, buttonAction);
-        addAndMakeVisible(*processingTab);
-    }
-
-    // Raised by the input tiles with a source's new colour.
-    sigslot::signal<juce::Colour> colourSignal;
-    // Shared with the input setup: a press outside the page.
-    sigslot::signal<> sharedSignal;
-    sigslot::signal<ButtonActions> buttonAction;
-    sigslot::signal<> pageDotsSignal;
-
-    const int consoleType;
-    std::unique_ptr<SourceSetupBase> sourceSetup;
-    std::unique_ptr<SourceProcessingMx> processingTab;
-    std::unique_ptr<PageDotsBase> pageDots;
-
-protected:
-    void holdChildren(std::unique_ptr<SourceSetupBase> setup, std::unique_ptr<PageDotsBase> dots)
-    {
-        sourceSetup = std::move(setup);
-        pageDots = std::move(dots);
-        addAndMakeVisible(*sourceSetup);
-        addAndMakeVisible(*pageDots);
-    }
-};
-
-class ChanConfigMXS final : public ChanConfigCompBase
-{
-public:
-    template <typename... A>
-    ChanConfigMXS(SyncMultiClient& client, A&&... a) : ChanConfigCompBase(1, client, std::forward<A>(a)...)
-    {
-        holdChildren(std::make_unique<SourceSetupMXS>(client, sharedSignal),
-                     std::make_unique<PageDotsMXS>(client, colourSignal, pageDotsSignal));
-    }
-};
-
-class ChanConfigCompact final : public ChanConfigCompBase
-{
-public:
-    template <typename... A>
-    ChanConfigCompact(SyncMultiClient& client, A&&... a) : ChanConfigCompBase(2, client, std::forward<A>(a)...)
-    {
-        holdChildren(std::make_unique<SourceSetupCompact>(client, sharedSignal),
-                     std::make_unique<PageDotsCompact>(client, colourSignal, pageDotsSignal));
-    }
-};

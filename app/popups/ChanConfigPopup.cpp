@@ -6,6 +6,8 @@
 #include "engine/KnownUsbDevices.h"
 #include "session/OrvanePropertyEngine.h"
 #include "sync/records/ChannelRecords.h"
+#include "ui/console/channels/PageDots.h"
+#include "ui/console/kit/BackArrowButton.h"
 
 ChanConfigPopup::ChanConfigPopup(SyncMultiClient& client, Property_Base<UID>& currentDevice,
                                  OrvanePropertyEngine& engine, HidDevices& hidDevices,
@@ -22,10 +24,34 @@ ChanConfigPopup::ChanConfigPopup(SyncMultiClient& client, Property_Base<UID>& cu
                                            engine.usb2HostedProcessing, engine.usb2HostedFlagA, engine.usb2HostedFlagB,
                                            interactionEnabled);
         page->setOpaque(false);
+        pageConnections.push_back(
+            page->colourChanged.connect([p = page.get()](juce::Colour c) { p->OnColourChanged(c); }));
+        pageConnections.push_back(
+            engine.usb2HostedProductId.changed.connect([p = page.get()](int id) { p->OnHostedDeviceChanged(id); }));
         return page;
     };
     flagshipPage = makePage(static_cast<ChanConfigMXS*>(nullptr));
     compactPage = makePage(static_cast<ChanConfigCompact*>(nullptr));
+    auto flagshipChild = std::make_unique<popup_standins::SourceSetupMXS>(client, flagshipPage->hideColourSelector);
+    auto compactChild = std::make_unique<popup_standins::SourceSetupCompact>(client, compactPage->hideColourSelector);
+    flagshipSetup = flagshipChild.get();
+    compactSetup = compactChild.get();
+    flagshipPage->Install(
+        std::move(flagshipChild),
+        std::make_unique<popup_standins::SourceProcessingMx>(client, flagshipPage->hideColourSelector,
+                                                             flagshipPage->presetOverwriteRequest),
+        std::make_unique<PageDotsMXS>(client, flagshipPage->colourChanged, flagshipPage->sourceChannelChanged));
+    compactPage->Install(
+        std::move(compactChild),
+        std::make_unique<popup_standins::SourceProcessingMx>(client, compactPage->hideColourSelector,
+                                                             compactPage->presetOverwriteRequest),
+        std::make_unique<PageDotsCompact>(client, compactPage->colourChanged, compactPage->sourceChannelChanged));
+    for (ChanConfigCompBase* page :
+         { static_cast<ChanConfigCompBase*>(flagshipPage.get()), static_cast<ChanConfigCompBase*>(compactPage.get()) })
+    {
+        page->backButton->triggerClick();
+        page->UpdateView();
+    }
     setContent(flagshipPage.get());
     onEscape = [this] { show(false); };
 
@@ -70,6 +96,6 @@ void ChanConfigPopup::mouseDown(const juce::MouseEvent& e)
         return;
     for (ChanConfigCompBase* page :
          { static_cast<ChanConfigCompBase*>(flagshipPage.get()), static_cast<ChanConfigCompBase*>(compactPage.get()) })
-        if (!page->sharedSignal.blocked())
-            page->sharedSignal();
+        if (!page->hideColourSelector.blocked())
+            page->hideColourSelector();
 }

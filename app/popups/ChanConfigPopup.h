@@ -10,8 +10,10 @@
 #include "common/sigslot.h"
 #include "session/BaseSessionInfo.h"
 #include "ui/common/RequestedPopup.h"
+#include "ui/console/channels/ChanConfigCompBase.h"
 
 #include <memory>
+#include <vector>
 
 class HidDevices;
 class OrvanePropertyEngine;
@@ -34,7 +36,7 @@ public:
     // a HID record closes the popup, another model keeps the page.
     void OnCurrentDeviceChanged(UID device);
 
-    // A press outside the page raises both pages' shared signal.
+    // A press outside the page hides both pages' colour selectors.
     void mouseDown(const juce::MouseEvent& e) override;
 
     // The popup's own mirror of the console's selected channel.
@@ -42,7 +44,12 @@ public:
     std::unique_ptr<ChanConfigMXS> flagshipPage;
     std::unique_ptr<ChanConfigCompact> compactPage;
 
+    // The children installed into the pages, kept for a look at them.
+    popup_standins::SourceSetupMXS* flagshipSetup = nullptr;
+    popup_standins::SourceSetupCompact* compactSetup = nullptr;
+
 private:
     HidDevices& hid;
     sigslot::scoped_connection deviceConnection;
+    std::vector<sigslot::scoped_connection> pageConnections;
 };

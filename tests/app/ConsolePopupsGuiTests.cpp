@@ -261,7 +261,7 @@ TEST_F(ConsolePopups, EachPopupCentresItsContentOverItsAreaOnItsBackdrop)
     };
     const juce::Rectangle<int> right(311, 0, 889, 649), full(0, 0, 1200, 649);
     const Case cases[] = {
-        { "channel", main->chanConfigPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d, true },
+        { "channel", main->chanConfigPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d, false },
         { "calling", main->sipConfigPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d, true },
         { "rating", main->sipCallRatingPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d, true },
         { "streaming channel", main->tidelConfigPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d, false },
@@ -308,18 +308,21 @@ TEST_F(ConsolePopups, TheConsolesSelectionOpensTheConfigurationOfItsModelAndAPag
     ASSERT_TRUE(until([&] { return popup.isVisible(); }));
     EXPECT_FALSE(engine->interactionEnabled.get());
     EXPECT_EQ(popup.getChildComponent(0), popup.flagshipPage.get());
-    EXPECT_EQ(popup.flagshipPage->sourceSetup->modelName, "Mixara Studio");
-    EXPECT_EQ(popup.flagshipPage->sourceSetup->pads->padCount, 8);
-    EXPECT_EQ(popup.flagshipPage->sourceSetup->headsetTile, nullptr);
+    EXPECT_EQ(popup.flagshipPage->sourceSetup.get(), popup.flagshipSetup);
+    EXPECT_EQ(popup.flagshipSetup->modelName, "Mixara Studio");
+    EXPECT_EQ(popup.flagshipSetup->pads->padCount, 8);
+    EXPECT_EQ(popup.flagshipSetup->headsetTile, nullptr);
     EXPECT_EQ(popup.currentChannel->selectedChannel.Get(), 3) << "its own mirror";
     checkFlag();
 
     // As the X server shows it: the backdrop over the right-hand area, the
-    // page's stand-in in the middle, the page's name below dimmed to 40 %.
+    // page's face in the middle (between its panels, half-way down its
+    // gradient), the page's name below dimmed to 40 %.
     const auto shot = grab("popup-channel-configuration.png");
     ASSERT_TRUE(shot.isValid() && before.isValid());
     constexpr int top = OrvaneApplication::MainWindow::titleBarHeight;
-    EXPECT_TRUE(testing_support::near(shot.getPixelAt(755, top + 324), 0xff212121, 1));
+    EXPECT_TRUE(testing_support::near(shot.getPixelAt(755, top + 324), 0xff373737, 2))
+        << shot.getPixelAt(755, top + 324).toString();
     const juce::Rectangle<int> name(331, top + 22, 100, 20);
     const int lit = brightestIn(before, name), dimmed = brightestIn(shot, name);
     EXPECT_GE(lit, 0x1c) << "something to dim: at least the device page's gradient";
@@ -348,8 +351,8 @@ TEST_F(ConsolePopups, TheConsolesSelectionOpensTheConfigurationOfItsModelAndAPag
     EXPECT_TRUE(popup.isVisible());
     ASSERT_EQ(popup.getChildComponent(0), popup.compactPage.get());
     EXPECT_EQ(popup.compactPage->getBounds(), juce::Rectangle<int>(54, 114, 780, 421));
-    auto& setup = *popup.compactPage->sourceSetup;
-    EXPECT_NE(dynamic_cast<SourceSetupCompact*>(&setup), nullptr);
+    EXPECT_EQ(popup.compactPage->sourceSetup.get(), popup.compactSetup);
+    auto& setup = *popup.compactSetup;
     EXPECT_EQ(setup.modelName, "Mixara Compact");
     EXPECT_EQ(setup.pads->padCount, 6);
     ASSERT_NE(dynamic_cast<SourceBlockHeadset*>(setup.headsetTile.get()), nullptr);
@@ -367,12 +370,12 @@ TEST_F(ConsolePopups, TheConsolesSelectionOpensTheConfigurationOfItsModelAndAPag
     EXPECT_TRUE(engine->interactionEnabled.get());
 }
 
-TEST_F(ConsolePopups, APressOutsideThePageRaisesBothPagesSharedSignalUnlessBlocked)
+TEST_F(ConsolePopups, APressOutsideThePageHidesBothPagesColourSelectorsUnlessBlocked)
 {
     auto& popup = *main->chanConfigPopup;
     int flagship = 0, compact = 0;
-    sigslot::scoped_connection a = popup.flagshipPage->sharedSignal.connect([&] { ++flagship; });
-    sigslot::scoped_connection b = popup.compactPage->sharedSignal.connect([&] { ++compact; });
+    sigslot::scoped_connection a = popup.flagshipPage->hideColourSelector.connect([&] { ++flagship; });
+    sigslot::scoped_connection b = popup.compactPage->hideColourSelector.connect([&] { ++compact; });
     main->channelConfigRequest(2);
     auto* peer = main->getPeer();
     ASSERT_NE(peer, nullptr);
@@ -387,7 +390,7 @@ TEST_F(ConsolePopups, APressOutsideThePageRaisesBothPagesSharedSignalUnlessBlock
     // On the page itself: nothing.
     click(700, 300);
     EXPECT_EQ(flagship, 1);
-    popup.compactPage->sharedSignal.block();
+    popup.compactPage->hideColourSelector.block();
     click(1190, 640);
     EXPECT_EQ(flagship, 2);
     EXPECT_EQ(compact, 1);

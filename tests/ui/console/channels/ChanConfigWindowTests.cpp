@@ -1,0 +1,110 @@
+// The flagship channel configuration page in a window on the virtual
+// display, on the simulated console: the colour button and a swatch clicked
+// through the peer write the source's colour, the dot follows before the
+// echo, and the next arrow moves the console's selection. Photographed.
+#include "tests/ui/console/channels/ConsoleTileFixture.h"
+
+#include "sync/records/ChannelRecords.h"
+#include "tests/ui/common/Drawing.h"
+#include "tests/ui/common/WindowTestSupport.h"
+#include "ui/console/channels/ChanConfigCompBase.h"
+#include "ui/console/channels/PageDots.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tile_test;
+using namespace SyncIds;
+using drawing::near;
+
+class ConfigPageOnScreen : public MicTile
+{
+protected:
+    void SetUp() override
+    {
+        MicTile::SetUp();
+        if (HasFatalFailure())
+            return;
+        auto& c = session->GetSyncClient();
+        current = std::make_unique<MxSyncTypes::CurrentChannel>(c);
+        auto& e = *engine;
+        page = std::make_unique<ChanConfigMXS>(c, shown, *current, currentDevice, e.usb2MainSelected, e.gui,
+                                               e.usb2HostedSupported, e.channelProcessing, e.usb2HostedProcessing,
+                                               e.usb2HostedFlagA, e.usb2HostedFlagB, interaction);
+        page->Install(std::make_unique<juce::Component>(), std::make_unique<juce::Component>(),
+                      std::make_unique<PageDotsMXS>(c, page->colourChanged, page->sourceChannelChanged));
+        page->setBounds(10, 10, 780, 421);
+        recolour = page->colourChanged.connect([this](juce::Colour col) { page->OnColourChanged(col); });
+        window.addAndMakeVisible(*page);
+        ASSERT_TRUE(until([&] { return page->BoundSource() == 1; }));
+        ASSERT_TRUE(window.showOnDisplay());
+    }
+
+    void TearDown() override
+    {
+        window.removeAllChildren();
+        page.reset();
+        current.reset();
+        MicTile::TearDown();
+    }
+
+    juce::Point<int> at(juce::Component& c, juce::Point<int> p) { return window.grabPoint(c, p); }
+
+    juce::Image grabWhen(const std::function<bool(const juce::Image&)>& ready)
+    {
+        juce::Image shot;
+        testing_support::pumpUntil([&] {
+            shot = window.grab();
+            return shot.isValid() && ready(shot);
+        });
+        return shot;
+    }
+
+    sigslot::signal<bool> shown;
+    Property_Base<bool> interaction { true };
+    std::unique_ptr<MxSyncTypes::CurrentChannel> current;
+    std::unique_ptr<ChanConfigMXS> page;
+    sigslot::scoped_connection recolour;
+    window_testing::HostWindow window { 0xFF131313, 800, 441 };
+};
+
+} // namespace
+
+TEST_F(ConfigPageOnScreen, AColourPickedByThePeerAndTheNextArrow)
+{
+    auto& dots = *page->pageDots;
+    const auto dot = at(dots, dots.dots[3].getCentre().toInt().translated(0, -1));
+    auto shot = grabWhen([&](const juce::Image& s) { return near(s.getPixelAt(dot.x, dot.y), 0xFF59DD20, 30); });
+    window.save(shot, "chan-config-page.png");
+    EXPECT_TRUE(near(shot.getPixelAt(dot.x, dot.y), 0xFF59DD20, 30)) << drawing::hex(shot.getPixelAt(dot.x, dot.y));
+
+    window.click(at(*page->colourButton, { 31, 17 }));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return page->colourSelector->isVisible(); }));
+    auto& selector = *page->colourSelector;
+    window.click(at(selector, { selector.getWidth() * 3 / 4, selector.getHeight() / 2 }));
+    ASSERT_TRUE(until([&] { return selector.slider.getValue() > 0.0; }));
+    const auto picked = selector.lookAndFeel.colours[size_t(selector.slider.getValue())];
+    ASSERT_TRUE(until([&] {
+        return juce::String(child(console->tree(), INPUTSOURCE, 1)[inputColour].toString())
+            .equalsIgnoreCase(picked.toString());
+    }));
+    const auto swatch = at(*page->colourButton, page->colourButton->swatchArea.getCentre());
+    shot = grabWhen([&](const juce::Image& s) { return near(s.getPixelAt(swatch.x, swatch.y), picked.getARGB(), 30); });
+    window.save(shot, "chan-config-colour-picked.png");
+    const auto picture = at(*page, page->imageArea.getCentre());
+    EXPECT_TRUE(near(shot.getPixelAt(picture.x, picture.y), picked.getARGB(), 30))
+        << "the source picture: " << drawing::hex(shot.getPixelAt(picture.x, picture.y));
+    EXPECT_TRUE(near(shot.getPixelAt(swatch.x, swatch.y), picked.getARGB(), 30))
+        << drawing::hex(shot.getPixelAt(swatch.x, swatch.y));
+
+    // Elsewhere on the page hides the selector and uncovers the dot, in the
+    // picked colour; the next arrow moves on.
+    window.click(at(*page, { 500, 10 }));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return !selector.isVisible(); }));
+    shot = grabWhen([&](const juce::Image& s) { return near(s.getPixelAt(dot.x, dot.y), picked.getARGB(), 30); });
+    EXPECT_TRUE(near(shot.getPixelAt(dot.x, dot.y), picked.getARGB(), 30))
+        << drawing::hex(shot.getPixelAt(dot.x, dot.y));
+    window.click(at(*page->nextButton, { 11, 11 }));
+    EXPECT_TRUE(until([&] { return int(console->tree().getChildWithName(SYSTEM)[systemChannelSelected]) == 4; }));
+}
