@@ -13,6 +13,7 @@
 #include "app/settings/SettingsPage.h"
 #include "app/sidebar/ConsoleTiles.h"
 #include "app/sidebar/Sidebar.h"
+#include "app/sidebar/SpecialTiles.h"
 #include "assembly/OrvaneEngine.h"
 #include "sync/records/ChannelRecords.h"
 #include "sync/records/InputSourceRecords.h"
@@ -29,10 +30,12 @@
 #include "ui/console/device/AudioSetupPanel.h"
 #include "ui/console/device/ChanSource.h"
 #include "ui/console/device/ChanStrip.h"
+#include "ui/console/device/CustomizePadsPage.h"
 #include "ui/console/device/LinkButton.h"
 #include "ui/console/device/MXSHomePanel.h"
 #include "ui/console/device/MXSSettings.h"
 #include "ui/console/device/SourceDragContainer.h"
+#include "ui/console/device/TidelPages.h"
 #include "ui/console/kit/LockoutOverlays.h"
 #include "ui/console/kit/MultilineLabel.h"
 #include "ui/console/kit/MxDialogPopup.h"
@@ -99,9 +102,10 @@ protected:
             backend,
             [&] {
                 // Listed first as outdated until its version is read.
-                return tiles.size() == 1 && dynamic_cast<Mixara2Device*>(tiles[0]) != nullptr && tiles[0]->isEnabled();
+                return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
             },
-            20000));
+            20000))
+            << (tiles.size() == 1 ? typeid(*tiles[0]).name() : "no single tile");
         click(*tiles[0], { 250, 75 });
         ASSERT_TRUE(pumpFlushingUntil(
             backend, [&] { return engine->currentDevice.get() == tiles[0]->uid; }, 5000));
@@ -272,4 +276,38 @@ TEST_F(DevicePageInProgram, TheCompactConsoleGetsItsPages)
     EXPECT_FALSE(setup().strips[4]->isVisible());
     EXPECT_FALSE(setup().strips[5]->isVisible());
     keep("device-page-compact.png");
+}
+
+// The streaming console at both pad firmwares: the home holds the quick
+// setup, the audio page is its own, and the pads are legacy before 0x0115.
+TEST_F(DevicePageInProgram, TheStreamingConsoleGetsItsPagesAtEachRelease)
+{
+    for (const std::uint16_t release : { 0x0114, 0x0115 })
+    {
+        SCOPED_TRACE(release);
+        ASSERT_NO_FATAL_FAILURE(selectConsole(56, release));
+        EXPECT_EQ(page().productId.get(), 56);
+        auto* home = dynamic_cast<MXSHomePanelTidel*>(page().homePage.get());
+        ASSERT_NE(home, nullptr);
+        ASSERT_NE(home->quickSetup, nullptr);
+        EXPECT_EQ(home->quickSetup->getParentComponent(), home);
+        EXPECT_EQ(page().inputSetupPage, nullptr);
+        ASSERT_NE(page().tidelAudioPage, nullptr);
+        ASSERT_NE(page().padEditorPage, nullptr);
+        auto& editor = *page().padEditorPage;
+        ASSERT_NE(editor.bankView, nullptr);
+        const bool legacy = release == 0x0114;
+        EXPECT_EQ(dynamic_cast<CustomizePadsPageTidel_Legacy*>(&editor) != nullptr, legacy);
+        EXPECT_EQ(dynamic_cast<PadBankPanelTidel_Legacy*>(editor.bankView.get()) != nullptr, legacy);
+        EXPECT_EQ(editor.bankView->padCount, legacy ? 8 : 64);
+        EXPECT_EQ(editor.bankView->columns, 4);
+        EXPECT_EQ(editor.bankView->banks, legacy ? 1 : 15);
+        // Both firmwares have a presenter; only the legacy bank holds its selector.
+        ASSERT_NE(editor.bankView->presentationSelector, nullptr);
+        EXPECT_EQ(editor.bankView->presentationSelector->getParentComponent() == editor.bankView.get(), legacy);
+        keep(legacy ? "device-page-streaming-0114.png" : "device-page-streaming-0115.png");
+        ASSERT_TRUE(backend.unplug(unit));
+        ASSERT_TRUE(pumpFlushingUntil(
+            backend, [&] { return main->sidebar->getDeviceList().getTiles().isEmpty(); }, 10000));
+    }
 }

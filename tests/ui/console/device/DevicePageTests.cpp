@@ -18,6 +18,7 @@
 #include "tests/support/BackendPump.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
+#include "tests/ui/console/device/DevicePageInputs.h"
 #include "tools/FakeConsole.h"
 #include "ui/common/ColouredDrawableButton.h"
 #include "ui/common/WidgetAnnouncer.h"
@@ -70,73 +71,7 @@ juce::ValueTree quietConsoleTree()
     return tree;
 }
 
-// The references the page takes, made as the engine makes them.
-struct PageInputs
-{
-    explicit PageInputs(OrvaneSession& s)
-        : session(s),
-          client(s.GetSyncClient()),
-          padAssigner(s, formats),
-          player(playerThread, formats),
-          soundPads(client),
-          brightness(client),
-          currentShow(client),
-          padRecorder(client),
-          miscSystem(client),
-          volumes(client),
-          networkData(client),
-          output(client),
-          masterChannel(client),
-          recorder(client),
-          selectedBank(client, std::vector<juce::Identifier> { GUI }, SyncIds::selectedBank, 0),
-          streamMixes(client)
-    {
-    }
-
-    std::unique_ptr<MXSSettings> makePage()
-    {
-        return std::make_unique<MXSSettings>(
-            backRequest, channelConfigRequest, client, formats, uiMode, brightness, soundPads, currentShow, padRecorder,
-            session, currentDevice, session.GetHidDevices(), padAssigner, networkData, miscSystem, volumes, output,
-            masterChannel, recorder, transferExit, editedPad, editedEffect, player, interactionEnabled, reselectRequest,
-            configTab, configButton, streamMixes, presentInfoRequest, mixType, resetTreeRequest, licencesRequest,
-            tidelInfoRequest, selectedBank, lockoutSignal, tidelSelectedChannel, tidelCustomMix, consoleChannelBound);
-    }
-
-    OrvaneSession& session;
-    SyncMultiClient& client;
-    juce::AudioFormatManager formats;
-    PadAssigner padAssigner;
-    juce::TimeSliceThread playerThread { "player" };
-    FilePlayer player;
-    MxSyncTypes::SoundPads soundPads;
-    MxSyncTypes::Brightness brightness;
-    MxSyncTypes::CurrentShow currentShow;
-    MxSyncTypes::SoundPadsRecorder padRecorder;
-    MxSyncTypes::MiscSystem miscSystem;
-    MxSyncTypes::StorageVolumes volumes;
-    Mx2NetworkData networkData;
-    MxSyncTypes::Output output;
-    MxSyncTypes::MasterChannel<false> masterChannel;
-    MxSyncTypes::Recorder recorder;
-    SyncProperty<int> selectedBank;
-    SyncArray::Fixed<MxSyncTypes::TidelStreamMix, 19> streamMixes;
-
-    sigslot::signal_st<> backRequest, transferExit;
-    sigslot::signal_st<int> channelConfigRequest;
-    Property_Base<MXSUIMode> uiMode { MXSUIMode::Home };
-    Property_Base<UID> currentDevice;
-    Property_Base<int> editedPad { 0 }, tidelSelectedChannel { 0 };
-    Property_Base<EffectType> editedEffect { noEffectEdited };
-    Property_Base<bool> interactionEnabled { true }, consoleChannelBound { false };
-    Property_Base<std::pair<UID, bool>> reselectRequest;
-    Property_Base<ConfigTabType> configTab;
-    Property_Base<ConfigButtonType> configButton;
-    sigslot::signal<bool> presentInfoRequest, resetTreeRequest, tidelInfoRequest, lockoutSignal;
-    Property_Base<MixType> mixType;
-    Property_Base<unsigned char> licencesRequest { 0 };
-    Property_Base<juce::String> tidelCustomMix;
-};
+using device_page_test::PageInputs;
 
 class DevicePage : public session_test::ProgramSessionFixture
 {
