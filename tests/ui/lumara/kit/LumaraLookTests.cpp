@@ -669,10 +669,12 @@ TEST_F(AlertOnDisplay, CancelAndEraseSideBySideAnswerByClickAndKey)
     EXPECT_EQ(argbAt(shot, cancel->getX() + 20, cancel->getY() + 8), 0xff232323u) << "not filled";
     EXPECT_EQ(argbAt(shot, erase->getX() + 20, erase->getY() + 8), 0xffff0055u) << "filled";
 
+    // The answered alert and its buttons are gone; the next one lays out alike.
+    const auto eraseCentre = erase->getBounds().getCentre();
     window_testing::clickThroughPeer(*alert->getPeer(), cancel->getBounds().getCentre());
     ASSERT_TRUE(answered());
     EXPECT_EQ(result, 0);
-    window_testing::clickThroughPeer(*show({ "Cancel", "Erase" })->getPeer(), erase->getBounds().getCentre());
+    window_testing::clickThroughPeer(*show({ "Cancel", "Erase" })->getPeer(), eraseCentre);
     ASSERT_TRUE(answered());
     EXPECT_EQ(result, 1);
     for (const auto& [key, expected] :
