@@ -362,7 +362,10 @@ TEST_F(LumaraKitInProgram, TheSceneBuilderNamesTheConsoleFollowsItsRenamingAndIt
     const auto centred = builder.getBounds().withCentre(page().getScreenBounds().getCentre()).constrainedWithin(area);
     EXPECT_LE(std::abs(builder.getX() - centred.getX()), 16);
     EXPECT_LE(std::abs(builder.getY() - centred.getY()), 16);
-    EXPECT_EQ(panel.getNameLabel().getText(), "Stage 2");
+    // The title bar is made anew when the window comes back on the desktop.
+    const auto* reopened = dynamic_cast<LumaraLookAndFeelWithTitlebar::CustomPanel*>(builder.getMaximiseButton());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->getNameLabel().getText(), "Stage 2");
     builder.closeButtonPressed();
 
     // Nothing beyond what the link itself asks: the connect requests, and
