@@ -5,6 +5,7 @@
 // come back to the page.
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
+#include "tests/app/ProgramOnDesk.h"
 
 #include "app/MainWindow.h"
 #include "app/OrvaneApplication.h"
@@ -47,25 +48,9 @@ namespace {
 using namespace SyncIds;
 using testing_support::pumpFlushingUntil;
 
-class DevicePageInProgram : public testing::Test
+class DevicePageInProgram : public app_test::ProgramOnDesk
 {
 protected:
-    void SetUp() override
-    {
-        const auto settingsFile = folder.getChildFile("Mixara App.settings");
-        ASSERT_TRUE(app_test::writeSettingsFile(settingsFile, {}));
-        auto platform = std::make_unique<FakeShellPlatform>(settingsFile);
-        platform->hid = &backend;
-        platform->usb = desk.usbList;
-        platform->interfaces = &desk.interfaces;
-        platform->gains = &desk.gains;
-        app = app_test::makeApplication(std::move(platform));
-        main = app_test::startMainComponent(*app);
-        ASSERT_NE(main, nullptr);
-        engine = app->engineObject();
-    }
-
-    void TearDown() override { app_test::endApplication(app); }
 
     static juce::ValueTree consoleTree()
     {
@@ -175,15 +160,8 @@ protected:
         return nullptr;
     }
 
-    testing_support::TempFolder temp;
-    juce::File folder { temp.path() };
-    sim::SimulatedDesk desk;
-    hidsim::VirtualHidBackend& backend = desk.backend;
     std::shared_ptr<hidsim::FakeConsole> console;
     hidsim::UnitHandle unit {};
-    std::unique_ptr<OrvaneApplication> app;
-    OrvaneEngine* engine = nullptr;
-    MainComponent* main = nullptr;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 // console. Bad show names, pictures and requests break nothing.
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
+#include "tests/app/ProgramOnDesk.h"
 
 #include "app/MainWindow.h"
 #include "app/OrvaneApplication.h"
@@ -61,25 +62,9 @@ bool pictureBlue(juce::Colour c)
     return drawing::near(c, 0xff3d8ae4, 6);
 }
 
-class ConsoleKitInProgram : public testing::Test
+class ConsoleKitInProgram : public app_test::ProgramOnDesk
 {
 protected:
-    void SetUp() override
-    {
-        const auto settingsFile = folder.getChildFile("Mixara App.settings");
-        ASSERT_TRUE(app_test::writeSettingsFile(settingsFile, {}));
-        auto platform = std::make_unique<FakeShellPlatform>(settingsFile);
-        platform->hid = &backend;
-        platform->usb = desk.usbList;
-        platform->interfaces = &desk.interfaces;
-        platform->gains = &desk.gains;
-        app = app_test::makeApplication(std::move(platform));
-        main = app_test::startMainComponent(*app);
-        ASSERT_NE(main, nullptr);
-        engine = app->engineObject();
-    }
-
-    void TearDown() override { app_test::endApplication(app); }
 
     // The fake's random start values, then what the test needs of them.
     static juce::ValueTree consoleTree(const juce::String& showName, int showIcon)
@@ -172,15 +157,8 @@ protected:
     ResetDeviceLockout& lockout() { return *main->resetDeviceLockout; }
 
     const std::string serial = "MXS-KIT";
-    testing_support::TempFolder temp;
-    juce::File folder { temp.path() };
-    sim::SimulatedDesk desk;
-    hidsim::VirtualHidBackend& backend = desk.backend;
     std::shared_ptr<hidsim::FakeConsole> console;
     hidsim::UnitHandle unit {};
-    std::unique_ptr<OrvaneApplication> app;
-    OrvaneEngine* engine = nullptr;
-    MainComponent* main = nullptr;
     BaseSessionInfo::UID consoleUid;
     std::size_t appliedBefore = 0;
 };

@@ -6,6 +6,7 @@
 // server, and the unit taken on by the session once the window has closed.
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
+#include "tests/app/ProgramOnDesk.h"
 
 #include "app/MainWindow.h"
 #include "app/OrvaneApplication.h"
@@ -58,27 +59,17 @@ int idOfUnit(const char* name)
     return HidDevices::MakeDeviceId(desc.vendorId, desc.productId, desc.serial);
 }
 
-class DiagnosticsProgram : public testing::Test
+class DiagnosticsProgram : public app_test::ProgramOnDesk
 {
 protected:
-    void SetUp() override
-    {
-        const auto settingsFile = folder.getChildFile("Mixara App.settings");
-        ASSERT_TRUE(app_test::writeSettingsFile(settingsFile, { { "SupportHost", "s.example" } }));
-        auto platform = std::make_unique<FakeShellPlatform>(settingsFile);
-        platform->hid = &backend;
-        platform->usb = desk.usbList;
-        platform->interfaces = &desk.interfaces;
-        platform->gains = &desk.gains;
-        fake = platform.get();
-        platform->onEngineEnvironment = [this] { sim::recogniseEveryProduct(*app->firmwareTablesObject()); };
-        app = app_test::makeApplication(std::move(platform));
-        main = app_test::startMainComponent(*app);
-        ASSERT_NE(main, nullptr);
-        engine = app->engineObject();
-    }
+    DiagnosticsProgram() : ProgramOnDesk(false) {}
 
-    void TearDown() override { app_test::endApplication(app); }
+    std::map<juce::String, juce::String> settings() const override { return { { "SupportHost", "s.example" } }; }
+
+    void configure(FakeShellPlatform& platform) override
+    {
+        platform.onEngineEnvironment = [this] { sim::recogniseEveryProduct(*app->firmwareTablesObject()); };
+    }
 
     WirelessDiagnosticsWindow& window() { return *main->wirelessDiagnosticsWindow; }
     WirelessDiagnosticsComponent& wizard() { return window().wizard(); }
@@ -139,14 +130,6 @@ protected:
         return transmitter;
     }
 
-    testing_support::TempFolder temp;
-    juce::File folder { temp.path() };
-    sim::SimulatedDesk desk { false }; // outlives the program, which talks to it
-    hidsim::VirtualHidBackend& backend = desk.backend;
-    FakeShellPlatform* fake = nullptr;
-    std::unique_ptr<OrvaneApplication> app;
-    OrvaneEngine* engine = nullptr;
-    MainComponent* main = nullptr;
 };
 
 TEST_F(DiagnosticsProgram, APassingTransmitterIsReportedGreenAndTakenOnOnceTheWindowCloses)

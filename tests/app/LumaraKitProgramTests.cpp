@@ -349,8 +349,15 @@ TEST_F(LumaraKitInProgram, TheSceneBuilderNamesTheConsoleFollowsItsRenamingAndIt
     mixer.closeButtonPressed();
 
     // Ctrl+W closes and unbinds; the tab brings it back, centred on the page.
+    // The key goes to the focused component: the window's own, not one the
+    // mixer's closing left behind.
     builder.toFront(true);
-    pumpFor(100);
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            builder.grabKeyboardFocus();
+            return builder.hasKeyboardFocus(false);
+        },
+        5000));
     builder.getPeer()->handleKeyPress(juce::KeyPress('w', juce::ModifierKeys::commandModifier, 'w'));
     ASSERT_TRUE(pumpUntil([&] { return !builder.isOnDesktop(); }, 5000));
     EXPECT_EQ(builder.device.get(), UID());
@@ -363,7 +370,7 @@ TEST_F(LumaraKitInProgram, TheSceneBuilderNamesTheConsoleFollowsItsRenamingAndIt
     EXPECT_LE(std::abs(builder.getX() - centred.getX()), 16);
     EXPECT_LE(std::abs(builder.getY() - centred.getY()), 16);
     // The title bar is made anew when the window comes back on the desktop.
-    const auto* reopened = dynamic_cast<LumaraLookAndFeelWithTitlebar::CustomPanel*>(builder.getMaximiseButton());
+    auto* reopened = dynamic_cast<LumaraLookAndFeelWithTitlebar::CustomPanel*>(builder.getMaximiseButton());
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->getNameLabel().getText(), "Stage 2");
     builder.closeButtonPressed();

@@ -6,6 +6,7 @@
 // console changes comes back to the page.
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
+#include "tests/app/ProgramOnDesk.h"
 
 #include "app/OrvaneApplication.h"
 #include "app/main/MainComponent.h"
@@ -41,22 +42,14 @@ juce::ValueTree child(juce::ValueTree root, const juce::Identifier& type, int in
     return synctree::getChildOfTypeAtIndex(root, type, index);
 }
 
-class ProcessingInProgram : public testing::Test
+class ProcessingInProgram : public app_test::ProgramOnDesk
 {
 protected:
     void SetUp() override
     {
-        const auto settingsFile = folder.getChildFile("Mixara App.settings");
-        ASSERT_TRUE(app_test::writeSettingsFile(settingsFile, {}));
-        auto platform = std::make_unique<FakeShellPlatform>(settingsFile);
-        platform->hid = &backend;
-        platform->usb = desk.usbList;
-        platform->interfaces = &desk.interfaces;
-        platform->gains = &desk.gains;
-        app = app_test::makeApplication(std::move(platform));
-        main = app_test::startMainComponent(*app);
-        ASSERT_NE(main, nullptr);
-        engine = app->engineObject();
+        ProgramOnDesk::SetUp();
+        if (HasFatalFailure())
+            return;
 
         // The fake's random start values, then what the story needs.
         auto tree = hidsim::FakeConsole::makeConsoleTree();
@@ -85,8 +78,6 @@ protected:
         select(3);
     }
 
-    void TearDown() override { app_test::endApplication(app); }
-
     bool until(const std::function<bool()>& c, int ms = 5000) { return pumpFlushingUntil(backend, c, ms); }
 
     void select(int channel)
@@ -101,15 +92,8 @@ protected:
         return static_cast<double>(child(console->tree(), CHANNEL, channel).getProperty(key));
     }
 
-    testing_support::TempFolder temp;
-    juce::File folder { temp.path() };
-    sim::SimulatedDesk desk;
-    hidsim::VirtualHidBackend& backend = desk.backend;
     std::shared_ptr<hidsim::FakeConsole> console;
     hidsim::UnitHandle unit {};
-    std::unique_ptr<OrvaneApplication> app;
-    OrvaneEngine* engine = nullptr;
-    MainComponent* main = nullptr;
 };
 
 TEST_F(ProcessingInProgram, KnobsSwitchesAndTheMasterPageReachTheConsoleAndFollowIt)

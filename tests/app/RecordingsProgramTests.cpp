@@ -6,6 +6,7 @@
 // the settings listed by its sidebar row.
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
+#include "tests/app/ProgramOnDesk.h"
 
 #include "app/ApplicationSettings.h"
 #include "app/MainWindow.h"
@@ -51,32 +52,18 @@ namespace {
 using UID = BaseSessionInfo::UID;
 using testing_support::pumpFlushingUntil;
 
-class RecordingsInProgram : public testing::Test
+class RecordingsInProgram : public app_test::ProgramOnDesk
 {
 protected:
-    void SetUp() override
+    void configure(FakeShellPlatform& platform) override
     {
-        const auto settingsFile = folder.getChildFile("Mixara App.settings");
-        ASSERT_TRUE(app_test::writeSettingsFile(settingsFile, {}));
-        auto platform = std::make_unique<FakeShellPlatform>(settingsFile);
-        platform->hid = &backend;
-        platform->usb = desk.usbList;
-        platform->interfaces = &desk.interfaces;
-        platform->gains = &desk.gains;
         ASSERT_TRUE(media.createDirectory());
-        platform->volumeRootFolders = { media.getFullPathName().toStdString() };
-        platform->deviceVolumes[serial] = volume.getFullPathName().toStdString();
+        platform.volumeRootFolders = { media.getFullPathName().toStdString() };
+        platform.deviceVolumes[serial] = volume.getFullPathName().toStdString();
         if (widened)
             // After start-up narrows the products, before the engine reads them.
-            platform->onEngineEnvironment = [this] { sim::recogniseEveryProduct(*app->firmwareTablesObject()); };
-        fake = platform.get();
-        app = app_test::makeApplication(std::move(platform));
-        main = app_test::startMainComponent(*app);
-        ASSERT_NE(main, nullptr);
-        engine = app->engineObject();
+            platform.onEngineEnvironment = [this] { sim::recogniseEveryProduct(*app->firmwareTablesObject()); };
     }
-
-    void TearDown() override { app_test::endApplication(app); }
 
     juce::ComponentPeer& peer() { return *app->mainWindowObject()->getPeer(); }
     void click(juce::Component& c, juce::Point<int> local)
@@ -139,18 +126,10 @@ protected:
     // Every built-in product taken on, not only the consoles.
     bool widened = false;
     const std::string serial = "MXS-REC";
-    testing_support::TempFolder temp;
-    juce::File folder { temp.path() };
     juce::File media = folder.getChildFile("media");
     juce::File volume = media.getChildFile("MIXARA SD");
-    sim::SimulatedDesk desk;
-    hidsim::VirtualHidBackend& backend = desk.backend;
     std::shared_ptr<hidsim::FakeConsole> console;
     hidsim::UnitHandle unit {};
-    FakeShellPlatform* fake = nullptr;
-    std::unique_ptr<OrvaneApplication> app;
-    OrvaneEngine* engine = nullptr;
-    MainComponent* main = nullptr;
 };
 
 TEST_F(RecordingsInProgram, AConsolePutIntoTransferModeListsItsVolumeAndKeepsARename)

@@ -4,6 +4,7 @@
 // changes is shown; the pairing row's "Unpair" sent to the receiver.
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
+#include "tests/app/ProgramOnDesk.h"
 
 #include "app/MainWindow.h"
 #include "app/OrvaneApplication.h"
@@ -44,27 +45,17 @@ using UID = BaseSessionInfo::UID;
 using Bytes = std::vector<std::uint8_t>;
 namespace P = ProductIds;
 
-class WirelessPagesProgram : public testing::Test
+class WirelessPagesProgram : public app_test::ProgramOnDesk
 {
 protected:
-    void SetUp() override
-    {
-        const auto settingsFile = folder.getChildFile("Mixara App.settings");
-        ASSERT_TRUE(app_test::writeSettingsFile(settingsFile, { { "HelpHost", "h.example" } }));
-        auto platform = std::make_unique<FakeShellPlatform>(settingsFile);
-        platform->hid = &backend;
-        platform->usb = desk.usbList;
-        platform->interfaces = &desk.interfaces;
-        platform->gains = &desk.gains;
-        fake = platform.get();
-        platform->onEngineEnvironment = [this] { sim::recogniseEveryProduct(*app->firmwareTablesObject()); };
-        app = app_test::makeApplication(std::move(platform));
-        main = app_test::startMainComponent(*app);
-        ASSERT_NE(main, nullptr);
-        engine = app->engineObject();
-    }
+    WirelessPagesProgram() : ProgramOnDesk(false) {}
 
-    void TearDown() override { app_test::endApplication(app); }
+    std::map<juce::String, juce::String> settings() const override { return { { "HelpHost", "h.example" } }; }
+
+    void configure(FakeShellPlatform& platform) override
+    {
+        platform.onEngineEnvironment = [this] { sim::recogniseEveryProduct(*app->firmwareTablesObject()); };
+    }
 
     bool until(const std::function<bool()>& condition, int timeoutMs = 20000)
     {
@@ -129,14 +120,6 @@ protected:
         return false;
     }
 
-    testing_support::TempFolder temp;
-    juce::File folder { temp.path() };
-    sim::SimulatedDesk desk { false };
-    hidsim::VirtualHidBackend& backend = desk.backend;
-    FakeShellPlatform* fake = nullptr;
-    std::unique_ptr<OrvaneApplication> app;
-    OrvaneEngine* engine = nullptr;
-    MainComponent* main = nullptr;
 };
 
 TEST_F(WirelessPagesProgram, TheAirletReceiversPageSendsTheBacklightAndShowsTheUnitsGain)
