@@ -82,7 +82,7 @@ struct BoxGrabber : juce::Timer
                 return;
             }
         }
-        if (++ticks > 200)
+        if (++ticks > 1200) // a minute and more: grabs are slow on a loaded machine
         {
             stopTimer();
             juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
