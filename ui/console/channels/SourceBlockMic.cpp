@@ -261,17 +261,7 @@ void SourceBlockMic::PairClicked()
 {
     if (sourceRecord == nullptr || sourceModel.microphoneType.get() != wirelessType)
         return;
-    const auto serial = sourceRecord->inputWirelessSN.Get();
-    bool held = false;
-    for (auto* tx : { radio.tx0 ? &*radio.tx0 : nullptr, radio.tx1 ? &*radio.tx1 : nullptr })
-        held = held || (tx != nullptr && serial.isNotEmpty() && tx->txDeviceSN.Get() == serial);
-    if (held)
-    {
-        radio.radioUnpair.Set(serial);
-        sourceRecord->inputWirelessSN.Set(juce::String());
-    }
-    else
-        radio.radioPair.Set(cachedSource);
+    wireless_pairing::pairOrUnpair(radio, sourceRecord->inputWirelessSN, cachedSource);
 }
 
 void SourceBlockMic::LevelmateClicked()

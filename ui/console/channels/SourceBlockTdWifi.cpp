@@ -144,17 +144,7 @@ void SourceBlockTdWifi::OnPairClicked()
     const int source = channelSourceOf(*channel);
     if (model.microphoneType.get() != tdWirelessType)
         return;
-    const auto serial = inputSource->inputWirelessSN.Get();
-    bool held = false;
-    for (auto* tx : { radio.tx0 ? &*radio.tx0 : nullptr, radio.tx1 ? &*radio.tx1 : nullptr })
-        held = held || (tx != nullptr && serial.isNotEmpty() && tx->txDeviceSN.Get() == serial);
-    if (held)
-    {
-        radio.radioUnpair.Set(serial);
-        inputSource->inputWirelessSN.Set(juce::String());
-    }
-    else
-        radio.radioPair.Set(source);
+    wireless_pairing::pairOrUnpair(radio, inputSource->inputWirelessSN, source);
 }
 
 void SourceBlockTdWifi::OnLevelmateClicked()

@@ -30,6 +30,21 @@ constexpr const char* muteSvg =
 
 } // namespace
 
+void pairOrUnpair(MxSyncTypes::Radio& radio, SyncProperty<juce::String>& inputSerial, int source)
+{
+    const auto serial = inputSerial.Get();
+    bool held = false;
+    for (auto* tx : transmitters(radio))
+        held = held || (tx != nullptr && serial.isNotEmpty() && tx->txDeviceSN.Get() == serial);
+    if (held)
+    {
+        radio.radioUnpair.Set(serial);
+        inputSerial.Set(juce::String());
+    }
+    else
+        radio.radioPair.Set(source);
+}
+
 MxSyncTypes::RadioTx* matchingTransmitter(MxSyncTypes::Radio& radio, const juce::String& serial)
 {
     for (auto* tx : transmitters(radio))

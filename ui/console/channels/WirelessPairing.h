@@ -15,7 +15,15 @@ struct Radio;
 struct RadioTx;
 } // namespace MxSyncTypes
 
+template <typename T>
+class SyncProperty;
+
 namespace wireless_pairing {
+
+// The pair button of a wireless input: a transmitter record holding the
+// input's serial (connected or not) is unpaired and the serial cleared;
+// otherwise the receiver is asked to pair with the input's source.
+void pairOrUnpair(MxSyncTypes::Radio& radio, SyncProperty<juce::String>& inputSerial, int source);
 
 // The record that is connected and holds this serial, record 0 first.
 MxSyncTypes::RadioTx* matchingTransmitter(MxSyncTypes::Radio& radio, const juce::String& serial);
