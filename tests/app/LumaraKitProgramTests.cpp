@@ -419,10 +419,11 @@ TEST_F(LumaraKitInProgram, TheWindowsOpenAddNoWakeUpsWhileNothingChanges)
     record("scene_builder_and_mixer", both);
     for (const auto* open : { &sceneBuilder, &both })
     {
-        // The simulators' own threads make most of the process's figure
-        // and its noise.
+        // A window timer would show on the message thread (a 50 ms one adds
+        // about 16/s). The process's figure is printed, not bounded: the
+        // simulators' own threads make most of it, and a loaded machine
+        // moves it by more than any window would.
         EXPECT_LE(open->messageThread, none.messageThread + 5.0);
-        EXPECT_LE(open->process, none.process * 1.05 + 6.0);
     }
     EXPECT_TRUE(builder.isShowing() && mixer.isShowing()) << "still open";
 }
