@@ -1004,7 +1004,9 @@ TEST_F(SftpPeerTest, AnUploadBrokenOffNeverLeavesAShortFileUnderItsName)
         const auto parts = temporariesIn(local(media));
         ASSERT_LE(parts.size(), 1u);
         if (!parts.empty())
+        {
             EXPECT_EQ(sizeOf(local(media) + "/" + *parts.begin()), limit) << "it holds what the console took";
+        }
         ASSERT_TRUE(pumpUntil([&] { return rec.listChanges > listings; }));
         EXPECT_EQ(namesOf(client->items),
                   c.targetExists ? std::set<std::string> { "clip.mp4" } : std::set<std::string> {})

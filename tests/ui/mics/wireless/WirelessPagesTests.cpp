@@ -367,9 +367,13 @@ TEST_F(WirelessPages, AMinnowTransmitterBlockOffersWhatItsModelHas)
         EXPECT_EQ(block.getMicGainButton().isVisible(), c.gain);
         EXPECT_NEAR(block.getTransmitterIcon()->getAlpha(), 1.0f, 0.01f);
         if (c.levelmate && !c.gain)
+        {
             EXPECT_EQ(block.getLevelmateButton().getX(), 48);
+        }
         if (c.gain)
+        {
             EXPECT_EQ(block.getMicGainButton().getX(), 86);
+        }
     }
     block.targetDevice.set(UID());
     EXPECT_NEAR(block.getTransmitterIcon()->getAlpha(), 0.5f, 0.01f);
