@@ -146,7 +146,9 @@ TEST_F(DevicePages, TheMinnowPageListsItsFiveHeaderItemsWithPassiveCaptionsAndAW
         EXPECT_EQ(item.caption->getFont().getHeight(), 11.0f);
         // The output mode's description comes with its value.
         if (item.control != &minnow.getModeButton())
+        {
             EXPECT_EQ(item.control->getDescription(), expected[i].caption) << "the control reads its caption out";
+        }
     }
     EXPECT_FALSE(minnow.getMicButton().isVisible());
     EXPECT_TRUE(minnow.getLevelmateButton().isVisible());
