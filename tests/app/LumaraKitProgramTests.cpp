@@ -20,6 +20,7 @@
 #include "app/sidebar/Sidebar.h"
 #include "assembly/OrvaneEngine.h"
 #include "session/OrvaneSession.h"
+#include "tests/app/LumaraWindowSteps.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/ScreenGrab.h"
@@ -349,26 +350,9 @@ TEST_F(LumaraKitInProgram, TheSceneBuilderNamesTheConsoleFollowsItsRenamingAndIt
     mixer.closeButtonPressed();
 
     // Ctrl+W closes and unbinds; the tab brings it back, centred on the page.
-    // The key goes to the focused component: the window's own, not one the
-    // mixer's closing left behind.
-    builder.toFront(true);
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            builder.grabKeyboardFocus();
-            return builder.hasKeyboardFocus(false);
-        },
-        5000));
-    builder.getPeer()->handleKeyPress(juce::KeyPress('w', juce::ModifierKeys::commandModifier, 'w'));
-    ASSERT_TRUE(pumpUntil([&] { return !builder.isOnDesktop(); }, 5000));
-    EXPECT_EQ(builder.device.get(), UID());
-    clickTab(LumaraSettings::sceneBuilderTab);
-    ASSERT_TRUE(pumpUntil([&] { return builder.isShowing(); }, 5000));
-    EXPECT_EQ(builder.device.get(), stage);
-    const auto area =
-        juce::Desktop::getInstance().getDisplays().getDisplayForRect(builder.getScreenBounds())->totalArea;
-    const auto centred = builder.getBounds().withCentre(page().getScreenBounds().getCentre()).constrainedWithin(area);
-    EXPECT_LE(std::abs(builder.getX() - centred.getX()), 16);
-    EXPECT_LE(std::abs(builder.getY() - centred.getY()), 16);
+    app_test::closeByCtrlWAndReopenCentred(page(), [&](int tab) { clickTab(tab); }, stage);
+    if (HasFatalFailure())
+        return;
     // The title bar is made anew when the window comes back on the desktop.
     auto* reopened = dynamic_cast<LumaraLookAndFeelWithTitlebar::CustomPanel*>(builder.getMaximiseButton());
     ASSERT_NE(reopened, nullptr);

@@ -10,6 +10,7 @@
 #include "app/settings/LumaraSceneBuilderWindow.h"
 #include "app/settings/LumaraSettings.h"
 #include "app/settings/SettingsPage.h"
+#include "tests/app/LumaraWindowSteps.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
@@ -355,19 +356,9 @@ TEST_F(LumaraPage, TheWindowsTitleBarAboutDialogAndCtrlWWorkOverThePage)
     EXPECT_FALSE(layer.isVisible());
     mixer.closeButtonPressed();
 
-    builder.toFront(true);
-    testing_support::pumpFor(100);
-    builder.getPeer()->handleKeyPress(juce::KeyPress('w', juce::ModifierKeys::commandModifier, 'w'));
-    ASSERT_TRUE(pumpUntil([&] { return !builder.isOnDesktop(); }, 5000));
-    EXPECT_EQ(builder.device.get(), UID());
-    clickTab(LumaraSettings::sceneBuilderTab);
-    ASSERT_TRUE(pumpUntil([&] { return builder.isShowing(); }, 5000));
-    EXPECT_EQ(builder.device.get(), stage);
-    const auto user =
-        juce::Desktop::getInstance().getDisplays().getDisplayForRect(builder.getScreenBounds())->totalArea;
-    const auto centred = builder.getBounds().withCentre(lumara().getScreenBounds().getCentre()).constrainedWithin(user);
-    EXPECT_LE(std::abs(builder.getX() - centred.getX()), 16);
-    EXPECT_LE(std::abs(builder.getY() - centred.getY()), 16);
+    app_test::closeByCtrlWAndReopenCentred(lumara(), [&](int tab) { clickTab(tab); }, stage);
+    if (HasFatalFailure())
+        return;
     builder.closeButtonPressed();
 }
 
