@@ -261,27 +261,14 @@ int Airlet2Checker::useTimeSlice()
         return sliceMs;
 
     const int state = currentState.load();
-    const int runMode = currentMode.load();
     const bool cancel = cancelRequest.exchange(false);
-    // A unit pulled out while the last step asked it failed that step's
-    // queries: what they found is the unplugging, not a fault of the unit.
-    // (A transmitter mounting its disk leaves the table on purpose; a step
-    // that ended the run keeps its finding.)
-    const bool mayLeave = runMode == memoryAndSettings && (state == massStorageMount || state == massStorageDetect);
-    if (const int from = lastStepResults.exchange(-1); !cancel && state != passed && state != failed && from >= 0
-                                                        && !mayLeave && !checkDevice(runDevice.load()))
-    {
-        dropResultsFrom(from);
-        ReportResult(deviceNotConnected);
-        endRun(failed);
-        return sliceMs;
-    }
     if (cancel || state == passed || state == failed)
     {
         endRun(cancel ? cancelled : state);
         return sliceMs;
     }
 
+    const int runMode = currentMode.load();
     const std::int64_t now = clock().nowMs();
     if (runMode == firmwareIntegrity || runMode == memoryAndSettings)
     {
@@ -297,11 +284,17 @@ int Airlet2Checker::useTimeSlice()
     const bool listed = checkDevice(deviceId);
     int interval = sliceMs;
     int next = failed;
-    // A transmitter switching to its disk leaves the HID table on purpose.
     if (listed)
         lastStepResults.store(resultCount());
+    // A transmitter switching to its disk leaves the HID table on purpose.
     if (!listed && !(runMode == memoryAndSettings && state == massStorageDetect))
+    {
+        // Pulled out while the last step asked it: what that step's failed
+        // queries found is the unplugging, not a fault of the unit.
+        if (const int from = lastStepResults.load(); from >= 0)
+            dropResultsFrom(from);
         ReportResult(deviceNotConnected);
+    }
     else if (runMode == firmwareIntegrity)
         next = firmwareIntegrityStep(state, deviceId);
     else if (runMode == memoryAndSettings)
