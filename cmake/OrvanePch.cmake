@@ -214,7 +214,12 @@ function(orvane_precompile_juce)
         endif()
         if(is_test)
             set(host orvane_test${gui}_pch_exe)
-            _orvane_pch_host(${host} PIE LINK orvane_testsupport HEADERS <gtest/gtest.h> ${gui_headers${gui}})
+            if(NOT TARGET ${host})
+                _orvane_pch_host(${host} PIE LINK orvane_testsupport HEADERS <gtest/gtest.h> ${gui_headers${gui}})
+                # Parsed as the tests are compiled: GCC's UBSan instruments
+                # some checks while parsing, into the PCH's inline functions.
+                target_compile_options(${host} PRIVATE ${ORVANE_TEST_COMPILE_OPTIONS})
+            endif()
         elseif(type STREQUAL "EXECUTABLE")
             set(host orvane_juce_pch_exe)
         else()
