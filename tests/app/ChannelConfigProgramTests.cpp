@@ -389,3 +389,44 @@ TEST_F(ChannelConfigInProgram, BadValuesFromTheConsoleAreShownAndNotWrittenBack)
     shot("channel-config-bad-input.png", [](const juce::Image&) { return true; });
     EXPECT_FALSE(watch.assertionRaised());
 }
+
+// The tiles' buttons that lead elsewhere close the window and set the main
+// window's navigation: Output Routing to the console settings at the
+// source's mix, Configure FLEX Pads to the pad customisation.
+TEST_F(ChannelConfigInProgram, TheTilesWayOutsCloseTheWindowOntoTheirPages)
+{
+    ASSERT_NO_FATAL_FAILURE(openOnConsole(48));
+    struct Case
+    {
+        int source;
+        std::function<juce::Component&()> button;
+        MXSUIMode mode;
+        int mix; // -1: left alone
+    };
+    const Case cases[] = {
+        { 10, [&]() -> juce::Component& { return *setup().digitalBlocks[0]->routingButton; }, MXSUIMode::DeviceConfig,
+          6 },
+        { 7, [&]() -> juce::Component& { return *setup().digitalBlocks[1]->routingButton; }, MXSUIMode::DeviceConfig,
+          7 },
+        { 11, [&]() -> juce::Component& { return *setup().padsDisplay->configureButton; }, MXSUIMode::Pads, -1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        engine->uiMode.set(MXSUIMode {});
+        main->mixType.set(MixType(0));
+        child(console->tree(), CHANNEL, 3).setProperty(channelInputSource, c.source, nullptr);
+        if (!popup().isVisible())
+            main->channelConfigRequest(3);
+        ASSERT_TRUE(until([&] { return popup().isVisible() && c.button().isShowing(); }));
+        clickCentre(c.button());
+        ASSERT_TRUE(until([&] { return !popup().isVisible(); }));
+        EXPECT_EQ(engine->uiMode.get(), c.mode);
+        if (c.mix >= 0)
+        {
+            EXPECT_EQ(int(main->mixType.get()), c.mix);
+            EXPECT_EQ(int(main->configTab.get()), 0);
+            EXPECT_EQ(int(main->configButton.get()), 2);
+        }
+    }
+}
