@@ -199,6 +199,9 @@ TEST_F(ChannelConfigInProgram, TheStoryOfAChannelThroughTheWindow)
     });
     EXPECT_TRUE(near(image.getPixelAt(dot.x, dot.y), 0xFF59DD20, 30)) << drawing::hex(image.getPixelAt(dot.x, dot.y));
     EXPECT_EQ(image.getPixelAt(dynamic.x, dynamic.y), juce::Colour(0xFF59DD20)) << "Dynamic selected";
+    // The tiles' timers, the scroll done: the program's timers now, to
+    // come back to once pairing has ended.
+    const auto idleTimers = fake->manualClock.runningTimers();
 
     // Condenser, P48 and three steps up reach the console's source 1.
     click(mic().chooser->card(3), { 20, 40 });
@@ -238,6 +241,7 @@ TEST_F(ChannelConfigInProgram, TheStoryOfAChannelThroughTheWindow)
     ASSERT_TRUE(until([&] { return mic().wireless && mic().pairButton->isShowing(); }));
     clickCentre(*mic().pairButton);
     ASSERT_TRUE(consoleHolds([&] { return int(node(RADIO)[radioPair]) == 1; }));
+    ASSERT_TRUE(until([&] { return mic().chooser->card(11).blink.isRunning(); })) << "the pairing blink";
     tx(0)
         .setProperty(txConnected, true, nullptr)
         .setProperty(txDeviceSN, "SN1", nullptr)
@@ -249,6 +253,8 @@ TEST_F(ChannelConfigInProgram, TheStoryOfAChannelThroughTheWindow)
     node(RADIO).setProperty(radioPair, -1, nullptr);
     ASSERT_TRUE(until([&] { return mic().levelmateButton->isShowing() && mic().gainSetup->isShowing(); }))
         << "connected: Levelmate and the gain";
+    scrollTime();
+    EXPECT_EQ(fake->manualClock.runningTimers(), idleTimers) << "no blink or scroll left running";
     const auto levelmate = centreOf(*mic().levelmateButton).translated(0, -18);
     shot("channel-config-wireless.png",
          [&](const juce::Image& s) { return near(s.getPixelAt(levelmate.x, levelmate.y), 0xFFDDDDDD, 3); });
