@@ -104,8 +104,10 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
                                                       engine.uiMode, configTab, configButton, engine.currentDevice,
                                                       hid);
     sipCallRatingPopup = std::make_unique<SIPCallRatingPopup>(client);
-    chanConfigPopup = std::make_unique<ChanConfigPopup>(client, engine.currentDevice, *propertyEngine, hid,
-                                                        engine.interactionEnabled);
+    chanConfigPopup = std::make_unique<ChanConfigPopup>(
+        client, engine.currentDevice, *propertyEngine, hid, engine.interactionEnabled,
+        ChanConfigTileModels { *engine.radio, *engine.networkData, soundPads, *engine.selectedBank, engine.uiMode,
+                               configTab, configButton, mixType, sipNavigation, callingSelection, engine.clock });
     tidelConfigPopup = std::make_unique<TidelConfigPopup>(client, tidelSelectedChannel, *propertyEngine, *engine.radio,
                                                           *engine.fxPresets, engine.currentDevice,
                                                           engine.interactionEnabled);
@@ -205,6 +207,8 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
     // The calling dialog and the rating take the channel configuration's
     // place; the rating stays closed: its answer reaches nothing yet.
     popups.emplace_back(sipConfigPopup->show.connect([this](bool) { hideThroughShow(*chanConfigPopup); }));
+    // The calling display's request opens the calling pages in the window's place.
+    popups.emplace_back(chanConfigPopup->callingRequest.connect([this](bool b) { sipConfigPopup->show(b); }));
     popups.emplace_back(sipCallRatingPopup->show.connect([this](bool) {
         hideThroughShow(*chanConfigPopup);
         hideThroughShow(*sipCallRatingPopup);

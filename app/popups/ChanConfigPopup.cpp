@@ -6,12 +6,16 @@
 #include "engine/KnownUsbDevices.h"
 #include "session/OrvanePropertyEngine.h"
 #include "sync/records/ChannelRecords.h"
+#include "ui/console/channels/ChanPadsDisplay.h"
 #include "ui/console/channels/PageDots.h"
+#include "ui/console/channels/SourceBlockDigital.h"
+#include "ui/console/channels/SourceBlockMic.h"
+#include "ui/console/channels/SourceSetupBase.h"
 #include "ui/console/kit/BackArrowButton.h"
 
 ChanConfigPopup::ChanConfigPopup(SyncMultiClient& client, Property_Base<UID>& currentDevice,
                                  OrvanePropertyEngine& engine, HidDevices& hidDevices,
-                                 Property_Base<bool>& interactionEnabled)
+                                 Property_Base<bool>& interactionEnabled, const ChanConfigTileModels& t)
     : RequestedPopup("Channel Configuration", &interactionEnabled, PopupLooks::channel), hid(hidDevices)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
@@ -32,8 +36,57 @@ ChanConfigPopup::ChanConfigPopup(SyncMultiClient& client, Property_Base<UID>& cu
     };
     flagshipPage = makePage(static_cast<ChanConfigMXS*>(nullptr));
     compactPage = makePage(static_cast<ChanConfigCompact*>(nullptr));
-    auto flagshipChild = std::make_unique<popup_standins::SourceSetupMXS>(client, flagshipPage->hideColourSelector);
-    auto compactChild = std::make_unique<popup_standins::SourceSetupCompact>(client, compactPage->hideColourSelector);
+    pageConnections.push_back(tileWindowShown.connect([this](bool b) { show(b); }));
+    // The page's input setup over the engine's models; the owner installs
+    // the microphone tile and the pads display (the compact's headset tile).
+    const auto models = [&](ChanConfigCompBase& page, sigslot::signal_st<juce::Colour>& colour,
+                            const char* name) -> SourceSetupModels {
+        return { client,
+                 t.radio,
+                 page.hideColourSelector,
+                 engine.usb2HostedProductId,
+                 engine.sourceColour,
+                 engine.usb2MainSelected,
+                 colour,
+                 t.network,
+                 { tileWindowShown, t.uiMode, t.configTab, t.configButton, t.mix },
+                 name,
+                 engine.channelProcessing,
+                 engine.usb2HostedProcessing,
+                 engine.hostedGain,
+                 engine.hostedOffset,
+                 engine.padAvailable,
+                 callingRequest,
+                 t.callingPages,
+                 t.callSlot };
+    };
+    const auto micTile = [&](auto* kind, sigslot::signal_st<juce::Colour>& colour) {
+        using Tile = std::remove_pointer_t<decltype(kind)>;
+        return std::make_unique<Tile>(client, engine.channelProcessing, engine.usb2HostedProcessing,
+                                      engine.usb2MainSelected, engine.hostedGain, engine.hostedOffset,
+                                      engine.sourceColour, t.radio, engine.currentSource, engine.currentInputMode,
+                                      colour, engine.channelProcessing.microphoneType, t.clock);
+    };
+
+    auto flagshipChild = std::make_unique<SourceSetupMXS>(models(*flagshipPage, flagshipColour, "Mixara Studio"));
+    flagshipChild->micBlock = micTile(static_cast<SourceBlockMicMXS*>(nullptr), flagshipColour);
+    flagshipChild->padsDisplay = std::make_unique<ChanPadsDisplayMXS>(t.pads, t.selectedBank, tileWindowShown,
+                                                                      t.uiMode);
+    auto compactChild = std::make_unique<SourceSetupCompact>(models(*compactPage, compactColour, "Mixara Compact"));
+    compactChild->micBlock = micTile(static_cast<SourceBlockMic*>(nullptr), compactColour);
+    compactChild->padsDisplay = std::make_unique<ChanPadsDisplayCompact>(t.pads, t.selectedBank, tileWindowShown,
+                                                                         t.uiMode);
+    compactChild->headsetBlock = std::make_unique<SourceBlockHeadset>(
+        client, engine.channelProcessing, engine.usb2HostedProcessing, engine.usb2MainSelected, engine.hostedGain,
+        engine.hostedOffset, engine.sourceColour, t.radio, InputSourceType { 2 }, t.network, "Mixara Compact",
+        ConsoleNavigation { tileWindowShown, t.uiMode, t.configTab, t.configButton, t.mix });
+    for (SourceSetupBase* setup :
+         { static_cast<SourceSetupBase*>(flagshipChild.get()), static_cast<SourceSetupBase*>(compactChild.get()) })
+    {
+        setup->Install(*setup->micBlock);
+        setup->Install(*setup->padsDisplay);
+    }
+    compactChild->Install(*compactChild->headsetBlock);
     flagshipSetup = flagshipChild.get();
     compactSetup = compactChild.get();
     flagshipPage->Install(

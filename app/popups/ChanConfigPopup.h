@@ -8,16 +8,41 @@
 #include "app/popups/ChanConfigCompBase.h"
 #include "common/Property.h"
 #include "common/sigslot.h"
+#include "records/ShellViewTypes.h"
 #include "session/BaseSessionInfo.h"
+#include "sync/records/ConsoleRecordsFwd.h"
 #include "ui/common/RequestedPopup.h"
 #include "ui/console/channels/ChanConfigCompBase.h"
 
 #include <memory>
 #include <vector>
 
+class Clock;
 class HidDevices;
 class OrvanePropertyEngine;
+class SourceSetupCompact;
+class SourceSetupMXS;
 class SyncMultiClient;
+enum class MXSUIMode : int;
+
+// What the input tiles reach beyond the property engine: the console's
+// records and the main window's navigation and calling state. Everything
+// outlives the popup.
+struct ChanConfigTileModels
+{
+    MxSyncTypes::Radio& radio;
+    Mx2NetworkData& network;
+    MxSyncTypes::SoundPads& pads;
+    SyncProperty<int>& selectedBank;
+    Property_Base<MXSUIMode>& uiMode;
+    Property_Base<ConfigTabType>& configTab;
+    Property_Base<ConfigButtonType>& configButton;
+    Property_Base<MixType>& mix;
+    Property_Base<SIPUtils::SIPNavigation>& callingPages;
+    Property_Base<int>& callSlot;
+    // The microphone chooser's scroll and the pairing blink.
+    Clock& clock;
+};
 
 class ChanConfigPopup final : public RequestedPopup
 {
@@ -25,7 +50,7 @@ public:
     using UID = BaseSessionInfo::UID;
 
     ChanConfigPopup(SyncMultiClient& client, Property_Base<UID>& currentDevice, OrvanePropertyEngine& propertyEngine,
-                    HidDevices& hid, Property_Base<bool>& interactionEnabled);
+                    HidDevices& hid, Property_Base<bool>& interactionEnabled, const ChanConfigTileModels& tiles);
     ~ChanConfigPopup() override;
 
     // The reference names the pages use for the show signal.
@@ -39,14 +64,21 @@ public:
     // A press outside the page hides both pages' colour selectors.
     void mouseDown(const juce::MouseEvent& e) override;
 
+    // What the tiles raise to close the window (Output Routing, Configure
+    // FLEX Pads) and to open the calling pages; the first goes on to show.
+    sigslot::signal_st<bool> tileWindowShown;
+    sigslot::signal_st<bool> callingRequest;
+    // Each page's input colour, fed by its input setup to its tiles.
+    sigslot::signal_st<juce::Colour> flagshipColour, compactColour;
+
     // The popup's own mirror of the console's selected channel.
     std::unique_ptr<MxSyncTypes::CurrentChannel> currentChannel;
     std::unique_ptr<ChanConfigMXS> flagshipPage;
     std::unique_ptr<ChanConfigCompact> compactPage;
 
-    // The children installed into the pages, kept for a look at them.
-    popup_standins::SourceSetupMXS* flagshipSetup = nullptr;
-    popup_standins::SourceSetupCompact* compactSetup = nullptr;
+    // The input setups installed into the pages, kept for a look at them.
+    SourceSetupMXS* flagshipSetup = nullptr;
+    SourceSetupCompact* compactSetup = nullptr;
 
 private:
     HidDevices& hid;

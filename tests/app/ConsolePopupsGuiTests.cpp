@@ -43,6 +43,9 @@
 #include "tools/FakeConsole.h"
 #include "tools/VirtualHidBackend.h"
 #include "ui/common/UIColours.h"
+#include "ui/console/channels/ChanPadsDisplay.h"
+#include "ui/console/channels/SourceBlockMic.h"
+#include "ui/console/channels/SourceSetupBase.h"
 #include "ui/console/kit/MxDialogPopup.h"
 #include "ui/lumara/kit/LMRProgressOverlay.h"
 
@@ -309,9 +312,11 @@ TEST_F(ConsolePopups, TheConsolesSelectionOpensTheConfigurationOfItsModelAndAPag
     EXPECT_FALSE(engine->interactionEnabled.get());
     EXPECT_EQ(popup.getChildComponent(0), popup.flagshipPage.get());
     EXPECT_EQ(popup.flagshipPage->sourceSetup.get(), popup.flagshipSetup);
-    EXPECT_EQ(popup.flagshipSetup->modelName, "Mixara Studio");
-    EXPECT_EQ(popup.flagshipSetup->pads->padCount, 8);
-    EXPECT_EQ(popup.flagshipSetup->headsetTile, nullptr);
+    // The real input setup, with the flagship's own microphone tile, 8 pads
+    // a bank and the console's name in the USB tile's instructions.
+    EXPECT_NE(dynamic_cast<SourceBlockMicMXS*>(popup.flagshipSetup->micBlock.get()), nullptr);
+    EXPECT_EQ(popup.flagshipSetup->padsDisplay->padsPerBank, 8);
+    EXPECT_TRUE(popup.flagshipSetup->digitalBlocks[1]->instruction.getText().contains("Mixara Studio Main"));
     EXPECT_EQ(popup.currentChannel->selectedChannel.Get(), 3) << "its own mirror";
     checkFlag();
 
@@ -353,10 +358,12 @@ TEST_F(ConsolePopups, TheConsolesSelectionOpensTheConfigurationOfItsModelAndAPag
     EXPECT_EQ(popup.compactPage->getBounds(), juce::Rectangle<int>(54, 114, 780, 421));
     EXPECT_EQ(popup.compactPage->sourceSetup.get(), popup.compactSetup);
     auto& setup = *popup.compactSetup;
-    EXPECT_EQ(setup.modelName, "Mixara Compact");
-    EXPECT_EQ(setup.pads->padCount, 6);
-    ASSERT_NE(dynamic_cast<SourceBlockHeadset*>(setup.headsetTile.get()), nullptr);
-    EXPECT_EQ(setup.headsetTile->inputType, 2);
+    EXPECT_TRUE(setup.digitalBlocks[1]->instruction.getText().contains("Mixara Compact Main"));
+    EXPECT_EQ(dynamic_cast<SourceBlockMicMXS*>(setup.micBlock.get()), nullptr) << "the compact's own tile";
+    EXPECT_NE(setup.micBlock, nullptr);
+    EXPECT_EQ(setup.padsDisplay->padsPerBank, 6);
+    ASSERT_NE(setup.headsetBlock, nullptr);
+    EXPECT_EQ(int(setup.headsetBlock->sourceType), 2);
 
     // Another console's record keeps the page (a product the program does
     // not take on never has a record).
@@ -387,12 +394,16 @@ TEST_F(ConsolePopups, APressOutsideThePageHidesBothPagesColourSelectorsUnlessBlo
     click(330, 50);
     EXPECT_EQ(flagship, 1);
     EXPECT_EQ(compact, 1);
-    // On the page itself: nothing.
-    click(700, 300);
+    // On the page itself: nothing from the popup (here the processing tab).
+    click(865, 314);
     EXPECT_EQ(flagship, 1);
+    // A touch on the input setup dismisses through the page's own signal alone.
+    click(700, 300);
+    EXPECT_EQ(flagship, 2);
+    EXPECT_EQ(compact, 1);
     popup.compactPage->hideColourSelector.block();
     click(1190, 640);
-    EXPECT_EQ(flagship, 2);
+    EXPECT_EQ(flagship, 3);
     EXPECT_EQ(compact, 1);
 }
 
