@@ -4,6 +4,10 @@
 // the screen exactly while shown is true, as a black area. It draws no
 // waveform, overview, ruler, markers or transport, runs no timer, and reads
 // and writes none of its arguments.
+//
+// Its layers are classes of their own, each in its own header:
+// WaveformSelection.h, WaveformMarkers.h, WaveformTimeline.h,
+// WaveformOverview.h.
 #pragma once
 
 #include "app/recordings/MarkerSearch.h"
@@ -13,12 +17,21 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace juce {
+class AudioFormatManager;
+}
+
 class FilePlayer;
 class OrvaneContents;
 
 class WaveformPanel final : public juce::Component
 {
 public:
+    class Selection; // the range with its trim handles
+    class Markers;   // cue flags and dropout bands, and the jump targets
+    class Timeline;  // the time ruler
+    class Overview;  // the whole recording in a strip along the top
+
     WaveformPanel(FilePlayer& player, juce::AudioFormatManager& formats,
                   Property_Base<BaseSessionInfo::UID>& currentDevice, Property_Base<unsigned long long>& nextMarker,
                   Property_Base<unsigned long long>& previousMarker, Property_Base<MarkerSearch>& markerSearch,
