@@ -235,3 +235,11 @@ void WaveformPanel::Selection::mouseUp(const juce::MouseEvent& e)
     autoScrollMode.setAlways(AutoScrollMode::None);
     autoScrollSpeed.set(1);
 }
+
+void WaveformPanel::Selection::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    // A handle passes its wheel up to this layer and tells it as its
+    // listener too: pass it on to the panel once.
+    if (e.eventComponent == this)
+        juce::Component::mouseWheelMove(e, wheel);
+}
