@@ -344,6 +344,26 @@ TEST_F(WavePanelTest, ARightDragBeyondTheEdgeAutoScrollsAndSwapsHandlesWhenTheRa
     start.set(100);
     panel->timerCallback();
     EXPECT_EQ(start.get(), 0u);
+
+    // A right-button drag whose start handle met the end at the anchor:
+    // the end handle goes on forward from the next tick, the range grows.
+    start.set(200 * 48000);
+    end.set(200 * 48000);
+    selection.autoScrollMode.set(AutoScrollMode::StartForward);
+    const auto held = juce::ModifierKeys::currentModifiers;
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier);
+    panel->timerCallback();
+    juce::ModifierKeys::currentModifiers = held;
+    EXPECT_EQ(selection.autoScrollMode.get(), AutoScrollMode::EndForward);
+    EXPECT_TRUE(selection.GetEndHandle().getToggleState());
+    EXPECT_EQ(start.get(), 200u * 48000);
+    EXPECT_EQ(end.get(), 200u * 48000 + std::uint64_t(stepMs * 48));
+    // Without the right button held nothing swaps: the start stays at the end.
+    end.set(start.get());
+    selection.autoScrollMode.set(AutoScrollMode::StartForward);
+    panel->timerCallback();
+    EXPECT_EQ(selection.autoScrollMode.get(), AutoScrollMode::StartForward);
+    EXPECT_EQ(end.get(), 200u * 48000);
 }
 
 // ---- Transport -----------------------------------------------------------
