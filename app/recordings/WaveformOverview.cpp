@@ -152,8 +152,8 @@ void WaveformPanel::Overview::paintOverChildren(juce::Graphics& g)
 void WaveformPanel::Overview::mouseDown(const juce::MouseEvent& e)
 {
     const int w = getWidth();
-    const float t = w > 0 ? static_cast<float>(juce::roundToInt(e.getMouseDownX())) / static_cast<float>(w) * Duration()
-                          : 0.0f;
+    // JUCE gives the press and the drag distance in whole pixels.
+    const float t = w > 0 ? static_cast<float>(e.getMouseDownX()) / static_cast<float>(w) * Duration() : 0.0f;
     if (e.mods.isRightButtonDown())
     {
         anchor = static_cast<unsigned long long>(static_cast<double>(t) * player.sampleRate.get());
@@ -166,12 +166,8 @@ void WaveformPanel::Overview::mouseDown(const juce::MouseEvent& e)
 void WaveformPanel::Overview::mouseDrag(const juce::MouseEvent& e)
 {
     const int w = getWidth();
-    const float f = w > 0 ? std::clamp(
-                        static_cast<float>(juce::roundToInt(static_cast<float>(e.getDistanceFromDragStartX()))
-                                           + juce::roundToInt(e.getMouseDownX()))
-                            / static_cast<float>(w),
-                        0.0f, 1.0f)
-                          : 0.0f;
+    const int x = e.getDistanceFromDragStartX() + e.getMouseDownX();
+    const float f = w > 0 ? std::clamp(static_cast<float>(x) / static_cast<float>(w), 0.0f, 1.0f) : 0.0f;
     const float t = f * Duration();
     if (!e.mods.isRightButtonDown())
     {
