@@ -611,3 +611,34 @@ TEST_F(WavePanelTest, FilesRemovedWhilePlayingLeaveTheWaveformNotAvailable)
 }
 
 } // namespace
+
+namespace {
+
+// For the sanitizer runs: two hundred recordings opened one after another
+// while playing, each scrubbed and ticked, and the panel destroyed with its
+// thumbnails still at work.
+TEST_F(WavePanelTest, TwoHundredRecordingsOpenedWhilePlayingEndOnTheLast)
+{
+    auto* peer = showPanel();
+    juce::String last;
+    for (int i = 0; i < 200; ++i)
+    {
+        last = open(5.0 + i % 7 * 40.0);
+        contents->selectionStart.set(player->GetTotalLength()); // the handles out of the way
+        contents->selectionEnd.set(player->GetTotalLength());
+        player->Play();
+        sendMouse(*peer, { 444.0f, 90.0f }, 0);
+        sendMouse(*peer, { 444.0f, 90.0f }, left);
+        sendMouse(*peer, { 420.0f, 90.0f }, left);
+        sendMouse(*peer, { 420.0f, 90.0f }, 0);
+        clock.advance(WaveformPanel::timerMs);
+    }
+    EXPECT_EQ(panel->GetThumbnail().files.get(), juce::StringArray(last));
+    EXPECT_EQ(panel->GetOverview().GetThumbnail().files.get(), juce::StringArray(last));
+    EXPECT_TRUE(player->playing.get());
+    EXPECT_GT(position(), 0u); // scrubbed forward
+    panel.reset();
+    player->Stop();
+}
+
+} // namespace
