@@ -38,11 +38,15 @@ std::vector<WaveformPanel::Timeline::Tick> WaveformPanel::Timeline::Ticks() cons
     return ticks;
 }
 
+juce::String WaveformPanel::Timeline::ElapsedText(double ms, double tickSeconds)
+{
+    return FormatDuration(static_cast<float>(ms / 1000.0), tickSeconds < 1.0, false);
+}
+
 void WaveformPanel::Timeline::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colours::black);
     const double tickPx = pixelsPerMs.get() * tickSeconds.get() * 1000.0;
-    const bool tenths = tickSeconds.get() < 1.0;
     const auto elapsedFont = getAppFont(0, 1.0f).withHeight(14.0f);
     const auto clockFont = getAppFont(0, 1.0f).withHeight(10.0f);
     const auto startMs = recordingStart.get().toMilliseconds();
@@ -53,8 +57,8 @@ void WaveformPanel::Timeline::paint(juce::Graphics& g)
         g.setColour(juce::Colour(textColour));
         g.setFont(elapsedFont);
         const auto w = static_cast<float>(tickPx - 4.0);
-        g.drawText(FormatDuration(static_cast<float>(tick.ms / 1000.0), tenths, false),
-                   juce::Rectangle<float>(tick.x + 4.0f, 1.0f, w, 27.0f), juce::Justification::bottomLeft, true);
+        g.drawText(ElapsedText(tick.ms, tickSeconds.get()), juce::Rectangle<float>(tick.x + 4.0f, 1.0f, w, 27.0f),
+                   juce::Justification::bottomLeft, true);
         g.setFont(clockFont);
         const juce::Time at(startMs + static_cast<juce::int64>(tick.ms / 1000.0 * 1000.0));
         g.drawText(at.toString(false, true, true, true), juce::Rectangle<float>(tick.x + 4.0f, 1.0f, w, 39.0f),

@@ -30,6 +30,8 @@ public:
         double ms;
     };
     std::vector<Tick> Ticks() const;
+    // A tick's elapsed time: tenths only when ticks are under a second apart.
+    static juce::String ElapsedText(double ms, double tickSeconds);
 
     void paint(juce::Graphics& g) override;
 

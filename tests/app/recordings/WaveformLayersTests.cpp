@@ -240,7 +240,9 @@ TEST_F(LayerTest, RulerTicksStartAtTheRecordingAndLabelTenthsOnlyBelowASecond)
     EXPECT_TRUE(std::any_of(ticks.begin(), ticks.end(), [](const auto& t) {
         return std::abs(t.x - 444.0f) < 0.01f && std::abs(t.ms - 12300.0) < 1e-6;
     }));
-    EXPECT_EQ(FormatDuration(12.3f, ruler.tickSeconds.get() < 1.0, false), "00:12.3");
+    EXPECT_EQ(WaveformPanel::Timeline::ElapsedText(12300.0, 0.1), "00:12.3");
+    EXPECT_EQ(WaveformPanel::Timeline::ElapsedText(12300.0, 1.0), "00:12");
+    EXPECT_EQ(WaveformPanel::Timeline::ElapsedText(3723400.0, 30.0), "1:02:03");
     testing_support::keepScreenshot(onBlack(ruler), "ruler-tenths.png");
 }
 
