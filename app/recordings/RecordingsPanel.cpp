@@ -132,7 +132,7 @@ RecordingsPanel::RecordingsPanel(Session& s, Property_Base<UID>& current, HidDev
       contents(c),
       settings(st),
       dialogFree(free),
-      waveform(player, formats, current, nextMarker, previousMarker, markerSearch, c),
+      waveform(player, formats, current, nextMarker, previousMarker, markerSearch, c, s.clock()),
       list(c, player, clearSelection, current, s.clock()),
       exportPanel(exporter, player, c, deleteRequested, deleteConfirmed),
       transferOverlay(s, current, hid, transferPromptShown),

@@ -2,7 +2,8 @@
 // the fake console put into transfer mode from its card, its volume found by
 // the volume scan among folders the fake platform names, a show recording
 // renamed on the list and read back by xmllint; an Airlet 2 transmitter's
-// volume mounted and its split recording played; the local folder chosen in
+// volume mounted, its split recording played and a Broadcast Wave file's
+// waveform shown, played and a range selected; the local folder chosen in
 // the settings listed by its sidebar row.
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
@@ -15,6 +16,9 @@
 #include "app/main/MainComponent.h"
 #include "app/main/RightPanel.h"
 #include "app/recordings/RecordingsPanel.h"
+#include "app/recordings/TransportPanel.h"
+#include "app/recordings/WaveformMarkers.h"
+#include "app/recordings/WaveformSelection.h"
 #include "app/sidebar/ConsoleTiles.h"
 #include "app/sidebar/DeviceTile.h"
 #include "app/sidebar/Sidebar.h"
@@ -353,6 +357,98 @@ TEST_F(TransmitterInProgram, AnAirlet2OnItsDiskListsItsRecordingsAndARowLoadsIts
     const auto at = window->getLocalPoint(take, juce::Point<int>());
     EXPECT_GT(testing_support::countNear(shot, { at.x + 100, at.y + 1, 100, 3 }, 0xff2a65d9, 16), 250)
         << "the selected row's blue";
+}
+
+// The Broadcast Wave row pressed: its waveform with the cue's flag, play
+// announced, a right drag over the waveform selecting 200 pixels' worth.
+TEST_F(TransmitterInProgram, AWaveFilesRowShowsItsCueFlagPlaysAndARightDragSelects)
+{
+    ASSERT_NO_FATAL_FAILURE(writeTransmitterVolume());
+    fake->transmitterVolumes["a1b2c3"] = card.getFullPathName().toStdString();
+    auto tx = sim::answeringArrival(std::make_shared<hidsim::WirelessUnit>());
+    tx->setRadioId(radioId);
+    desk.plug(
+        { "airlet-2-tx", "Airlet 2 TX", sim::Attachment::hid, ProductIds::airlet2TxB, "A2T-1", [tx] { return tx; } });
+    auto& tiles = main->sidebar->getDeviceList().getTiles();
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend,
+        [&] {
+            if (tiles.size() != 1 || !tiles[0]->isEnabled())
+                return false;
+            const auto* record = engine->session->FindDevice(tiles[0]->uid);
+            return record != nullptr && record->info.massStorageVolume.get().isNotEmpty();
+        },
+        30000));
+    click(*tiles[0], { 250, 75 });
+    auto& recordings = main->rightPanel->getRecordingsPanel();
+    auto& list = recordings.GetListPanel().GetList();
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return list.items.size() == 3 && !engine->contents->loading.get(); }, 20000));
+    pumpFlushingUntil(
+        backend, [&] { return false; }, 400);
+
+    Recordings::RecordingItem* wave = nullptr;
+    for (auto* row : list.items)
+        if (row->GetFiles().size() == 1 && row->GetFiles()[0].endsWith(".WAV"))
+            wave = row;
+    ASSERT_NE(wave, nullptr);
+    // The sandbox has no sound card: the rate an opened output reports,
+    // which every position of the views is counted in.
+    engine->audioStatus->sampleRate.set(48000.0);
+    click(*wave, { 200, 50 });
+    auto& waveform = recordings.GetWaveformPanel();
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return engine->player->files.get() == wave->GetFiles() && waveform.isShowing(); }, 5000));
+    pumpFlushingUntil(
+        backend, [&] { return false; }, 300);
+
+    // Two seconds shown whole; the cue at 0.5 s right of the play head.
+    auto* window = app->mainWindowObject();
+    auto& markers = waveform.GetMarkers();
+    const double ppm = markers.pixelsPerMs.get();
+    ASSERT_GT(ppm, 0.0);
+    const auto origin = window->getLocalPoint(&markers, juce::Point<int>());
+    const int flagX = origin.x + markers.centreX.get() + juce::roundToInt(500.0 * ppm);
+    auto shot = grab("program-transmitter-waveform.png");
+    ASSERT_TRUE(shot.isValid());
+    const auto cue = juce::Colours::black.overlaidWith(juce::Colour(WaveformPanel::Markers::cueColour)).getARGB();
+    // The flag's 75 square pixels, the line's 2 x 80 less its edges and the waveform's dots.
+    EXPECT_GT(testing_support::countNear(shot, { flagX, origin.y, 15, 10 }, cue, 6), 25) << "the flag";
+    EXPECT_GT(testing_support::countNear(shot, { flagX - 1, origin.y + 20, 4, 80 }, cue, 6), 60) << "its line";
+    EXPECT_EQ(testing_support::countNear(shot, { flagX - 60, origin.y, 40, 10 }, cue, 6), 0) << "nothing else";
+
+    // Play, announced; then paused for the selection.
+    auto& play = waveform.GetTransport().GetPlayPauseButton();
+    ASSERT_TRUE(play.isShowing());
+    fake->announcer.made.clear();
+    click(play);
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return engine->player->playing.get(); }, 5000));
+    ASSERT_FALSE(fake->announcer.made.empty());
+    EXPECT_EQ(fake->announcer.made.back().text, "Recording playing");
+    EXPECT_EQ(play.getDescription(), "Pause recording");
+    click(play);
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return !engine->player->playing.get(); }, 5000));
+
+    // A right drag of 200 pixels from the play head to the right.
+    auto& selection = waveform.GetSelection();
+    const auto from = window->getLocalPoint(&selection, juce::Point<int>(selection.centreX.get() + 20, 60)).toFloat();
+    testing_support::sendMouse(peer(), from, 0);
+    for (int dx = 0; dx <= 200; dx += 50)
+        testing_support::sendMouse(peer(), from + juce::Point<float>(float(dx), 0.0f),
+                                   juce::ModifierKeys::rightButtonModifier);
+    testing_support::sendMouse(peer(), from + juce::Point<float>(200.0f, 0.0f), 0);
+    const auto start = engine->contents->selectionStart.get(), end = engine->contents->selectionEnd.get();
+    EXPECT_NEAR(double(end - start), 200.0 / ppm * 48.0, 48.0 / ppm + 48.0);
+    EXPECT_TRUE(selection.hasSelection.get());
+    pumpFlushingUntil(
+        backend, [&] { return false; }, 200);
+    shot = grab("program-transmitter-range.png");
+    ASSERT_TRUE(shot.isValid());
+    const auto bandAt = window->getLocalPoint(&selection, juce::Point<int>(selection.centreX.get() + 120, 20));
+    EXPECT_TRUE(testing_support::near(shot.getPixelAt(bandAt.x, bandAt.y),
+                                      juce::Colours::black.overlaidWith(juce::Colour(0x80add8e6)).getARGB(), 6));
 }
 
 TEST_F(RecordingsInProgram, TheLocalFolderChosenInTheSettingsIsListedByItsRow)
