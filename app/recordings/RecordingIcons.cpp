@@ -70,13 +70,29 @@ std::unique_ptr<juce::Drawable> svgFilterArrowUp()
                                  R"(<path d="M0 9H9L4.5 0Z" fill="#000000"/></svg>)");
 }
 
-// Each drawing is parsed once; every user gets its own copy.
+// Each drawing is parsed once; every user gets its own copy. The parsed ones
+// go with JUCE's shutdown, before its leak checks run: a static map would
+// destroy them after.
+class ParsedIcons final : public juce::DeletedAtShutdown
+{
+public:
+    ~ParsedIcons() override { clearSingletonInstance(); }
+
+    std::map<std::unique_ptr<juce::Drawable> (*)(), std::unique_ptr<juce::Drawable>> parsed;
+    std::mutex mutex;
+
+    JUCE_DECLARE_SINGLETON(ParsedIcons, true)
+};
+
+JUCE_IMPLEMENT_SINGLETON(ParsedIcons)
+
 std::unique_ptr<juce::Drawable> copyOf(std::unique_ptr<juce::Drawable> (*parse)())
 {
-    static std::map<std::unique_ptr<juce::Drawable> (*)(), std::unique_ptr<juce::Drawable>> parsed;
-    static std::mutex mutex;
-    std::lock_guard<std::mutex> lock(mutex);
-    auto& d = parsed[parse];
+    auto* cache = ParsedIcons::getInstance();
+    if (cache == nullptr)
+        return parse();
+    std::lock_guard<std::mutex> lock(cache->mutex);
+    auto& d = cache->parsed[parse];
     if (d == nullptr)
         d = parse();
     return d != nullptr ? d->createCopy() : nullptr;
