@@ -2,13 +2,18 @@
 // flagship console: LEVEL dragged through the peer reaches the console's
 // EFFECTS_PARAMETERS of the selected channel, the console's echoOn comes
 // back to the switch, and the power switches speak only while they show.
-// Both panels photographed.
+// On the channel configuration page: the page's effect type opens the
+// panels, a click on the reverb switch reaches the console, Done closes
+// them. Photographed.
 #include "tests/ui/console/channels/ConsoleTileFixture.h"
 
 #include "platform/desktop/FakeAccessibilityAnnouncer.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
 #include "ui/common/WidgetAnnouncer.h"
+#include "ui/console/channels/ChanConfigCompBase.h"
+#include "ui/console/channels/PageDots.h"
+#include "ui/console/kit/CloseWindowButton.h"
 #include "ui/console/processing/ChannelEffects.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +134,84 @@ TEST_F(EffectsOnScreen, AHiddenSwitchSaysNothing)
     ASSERT_TRUE(shot.isValid());
     window.save(shot, "effects-reverb.png");
     EXPECT_TRUE(near(shot.getPixelAt(10 + 60, 10 + 18), 0xFFEDEDED, 12)) << drawing::hex(shot.getPixelAt(70, 28));
+}
+
+// The page's own effects view: its effect type opens the panels of the
+// console's selected channel, Done takes the page back to its main view.
+bool same(const juce::var& a, const juce::var& b)
+{
+    return a == b;
+}
+
+class EffectsInTheConfigPage : public MicTile
+{
+protected:
+    void SetUp() override
+    {
+        child(console->tree(), EFFECTS_PARAMETERS, 3).setProperty(reverbOn, false, nullptr);
+        child(console->tree(), CHANNEL, 3).setProperty(channelBypassProcessing, false, nullptr); // effects enabled
+        MicTile::SetUp();
+        if (HasFatalFailure())
+            return;
+        auto& c = session->GetSyncClient();
+        current = std::make_unique<MxSyncTypes::CurrentChannel>(c);
+        auto& e = *engine;
+        page = std::make_unique<ChanConfigMXS>(c, shown, *current, currentDevice, e.usb2MainSelected, e.gui,
+                                               e.usb2HostedSupported, e.channelProcessing, e.usb2HostedProcessing,
+                                               e.usb2HostedFlagA, e.usb2HostedFlagB, interaction);
+        page->Install(std::make_unique<juce::Component>(), std::make_unique<juce::Component>(),
+                      std::make_unique<PageDotsMXS>(c, page->colourChanged, page->sourceChannelChanged));
+        page->setBounds(10, 10, 780, 421);
+        window.addAndMakeVisible(*page);
+        ASSERT_TRUE(until([&] { return page->BoundSource() == 1; }));
+        ASSERT_TRUE(window.showOnDisplay());
+    }
+
+    void TearDown() override
+    {
+        window.removeAllChildren();
+        page.reset();
+        current.reset();
+        MicTile::TearDown();
+    }
+
+    sigslot::signal<bool> shown;
+    Property_Base<bool> interaction { true };
+    std::unique_ptr<MxSyncTypes::CurrentChannel> current;
+    std::unique_ptr<ChanConfigMXS> page;
+    window_testing::HostWindow window { 0xFF131313, 800, 441 };
+};
+
+TEST_F(EffectsInTheConfigPage, TheReverbOpensSwitchesOnTheConsoleAndDoneCloses)
+{
+    auto* effects = dynamic_cast<ChannelEffects*>(page->effectsView.get());
+    ASSERT_NE(effects, nullptr);
+    page->effectsPage.set(1);
+    ASSERT_TRUE(effects->reverb->isShowing());
+    EXPECT_FALSE(effects->echo->isVisible());
+    ASSERT_NE(effects->reverb->Record(), nullptr);
+    EXPECT_EQ(effects->reverb->Record()->index, 3);
+    EXPECT_FALSE(page->closeButton->isVisible());
+    ASSERT_TRUE(page->effectsView->isEnabled());
+
+    auto& sw = effects->reverb->powerSwitch;
+    const juce::var channel2 = child(console->tree(), EFFECTS_PARAMETERS, 2)[reverbOn];
+    window.click(window.grabPoint(sw, sw.getLocalBounds().getCentre()));
+    ASSERT_TRUE(until([&] { return static_cast<bool>(child(console->tree(), EFFECTS_PARAMETERS, 3)[reverbOn]); }));
+    ASSERT_TRUE(until([&] { return sw.IsOn(); }));
+    EXPECT_TRUE(same(child(console->tree(), EFFECTS_PARAMETERS, 2)[reverbOn], channel2)) << "only channel 3";
+    settle();
+    const auto shot = window.grab();
+    ASSERT_TRUE(shot.isValid());
+    window.save(shot, "config-page-reverb.png");
+    const auto thumb = window.grabPoint(sw, { sw.getWidth() / 2, sw.getHeight() / 4 });
+    EXPECT_GT(shot.getPixelAt(thumb.x, thumb.y).getBrightness(), 0.7f)
+        << drawing::hex(shot.getPixelAt(thumb.x, thumb.y));
+
+    window.click(window.grabPoint(effects->done, effects->done.getLocalBounds().getCentre()));
+    EXPECT_EQ(page->effectsPage.get(), 2);
+    EXPECT_FALSE(page->effectsView->isVisible());
+    EXPECT_TRUE(page->closeButton->isVisible());
 }
 
 } // namespace
