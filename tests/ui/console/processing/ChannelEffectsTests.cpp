@@ -314,6 +314,14 @@ TEST_F(EffectPanels, EchoColoursAndLayout)
             near(shot.getPixelAt(juce::roundToInt(d.getCentreX()), juce::roundToInt(d.getCentreY())), 0xFFFFDA1B, 8));
     for (const auto& l : e.labels)
         EXPECT_EQ(l.findColour(juce::Label::textColourId), juce::Colour(0xFFFFDA1B));
+    // The text drawn: LEVEL's strongest pixel is the yellow.
+    const auto name = e.labels[ChannelEcho::level].getBounds();
+    juce::Colour strongest;
+    for (int y = name.getY(); y < name.getBottom(); ++y)
+        for (int x = name.getX(); x < name.getRight(); ++x)
+            if (shot.getPixelAt(x, y).getBrightness() > strongest.getBrightness())
+                strongest = shot.getPixelAt(x, y);
+    EXPECT_TRUE(near(strongest, 0xFFFFDA1B, 12)) << drawing::hex(strongest);
 }
 
 TEST_F(EffectPanels, ReverbColoursAndTheThumb)
