@@ -162,8 +162,16 @@ juce::ValueTree FakeConsole::makeConsoleTree(std::uint32_t seed)
         for (int i = 0; i < 9; ++i)
         {
             juce::ValueTree node { juce::Identifier(g.type) };
+            // Stored as the console stores them: switches, parameters
+            // normalised to 0..1, the reverb's room model k as k / 5.
             for (const auto* p : g.properties)
-                node.setProperty(juce::Identifier(p), valueFor(p, i, r), nullptr);
+            {
+                const juce::String name(p);
+                const juce::var v = name.endsWith("On")     ? valueFor(p, i, r)
+                                    : name == "reverbModel" ? juce::var(r.nextInt(5) / 5.0)
+                                                            : juce::var(r.nextInt(101) / 100.0);
+                node.setProperty(juce::Identifier(p), v, nullptr);
+            }
             node.setProperty("effectsIdx", i, nullptr);
             root.appendChild(node, nullptr);
         }

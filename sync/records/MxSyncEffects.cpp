@@ -143,6 +143,53 @@ ChannelParameters<S>::ChannelParameters(SyncMultiClient& c, int channel)
 {
 }
 
+int existingNodeIndex(const SyncMultiClient& client, const Path& path, int index)
+{
+    constexpr int none = SyncPropertyBase<int>::noNode;
+    if (index < 0 || path.empty())
+        return none;
+    if (!client.tree.isValid())
+        return index;
+    juce::ValueTree parent = client.tree;
+    for (size_t i = 0; i + 1 < path.size() && parent.isValid(); ++i)
+        parent = parent.getChildWithName(path[i]);
+    return synctree::getChildOfTypeAtIndex(parent, path.back(), index).isValid() ? index : none;
+}
+
+// Each member: (client, node index, path, name, stored default, min, max, interval).
+#define MX_FX_BOOL(name, def) name(c, node, path, SyncIds::name, def)
+#define MX_FX_PARAM(name, def, lo, hi) name(c, node, path, SyncIds::name, def, lo, hi, 0.01f)
+
+template <bool S>
+Echo<S>::Echo(SyncMultiClient& c, Path p, int i)
+    : path(std::move(p)),
+      index(i),
+      node(existingNodeIndex(c, path, i)),
+      MX_FX_BOOL(echoOn, false),
+      MX_FX_PARAM(echoLowCut, 0.5f, 20.0f, 500.0f),
+      MX_FX_PARAM(echoHighCut, 0.5f, 1000.0f, 20000.0f),
+      MX_FX_PARAM(echoDelay, 0.165f, 0.0f, 1.0f),
+      MX_FX_PARAM(echoMix, 0.5f, 0.0f, 1.0f),
+      MX_FX_PARAM(echoDecay, 0.5f, 0.0f, 1.0f)
+{
+}
+
+template <bool S>
+Reverb<S>::Reverb(SyncMultiClient& c, Path p, int i)
+    : path(std::move(p)),
+      index(i),
+      node(existingNodeIndex(c, path, i)),
+      MX_FX_BOOL(reverbOn, false),
+      MX_FX_PARAM(reverbMix, 0.5f, 0.0f, 1.0f),
+      MX_FX_PARAM(reverbLowCut, 0.6661456f, 20.0f, 500.0f),
+      MX_FX_PARAM(reverbHighCut, 0.33332455f, 1000.0f, 20000.0f),
+      MX_FX_PARAM(reverbModel, 0.6f, 0.0f, 1.0f)
+{
+}
+
+#undef MX_FX_BOOL
+#undef MX_FX_PARAM
+
 template struct Compressor<false>;
 template struct Deesser<false>;
 template struct NoiseGate<false>;
@@ -151,6 +198,8 @@ template struct Eq<false>;
 template struct Zarnex<false>;
 template struct Pan<false>;
 template struct ChannelParameters<false>;
+template struct Echo<false>;
+template struct Reverb<false>;
 
 } // namespace MxSyncEffects
 

@@ -420,6 +420,55 @@ struct ChannelParameters
     }
 };
 
+// One channel's echo on EFFECTS_PARAMETERS[index] (pages also give other
+// paths). An index with no node in the console's tree (negative, past the
+// last node, or a tree without the nodes) binds nothing: the record reads
+// its defaults and writes nothing, rather than adding a node the console
+// never had.
+template <bool Shared>
+struct Echo
+{
+    Echo(SyncMultiClient& client, std::vector<juce::Identifier> path, int index);
+    Echo(const Echo&) = delete;
+    Echo& operator=(const Echo&) = delete;
+
+    const std::vector<juce::Identifier> path;
+    const int index;
+    const int node; // the index the properties use: index, or no node
+    SyncProperty<bool> echoOn;
+    FrequencyParameter echoLowCut;
+    FrequencyParameter echoHighCut;
+    LinearParameter echoDelay;
+    LinearParameter echoMix;
+    LinearParameter echoDecay;
+};
+
+// One channel's reverb, addressed as Echo is. reverbModel holds the room
+// model k (0 to 4) as k / 5.
+template <bool Shared>
+struct Reverb
+{
+    Reverb(SyncMultiClient& client, std::vector<juce::Identifier> path, int index);
+    Reverb(const Reverb&) = delete;
+    Reverb& operator=(const Reverb&) = delete;
+
+    static constexpr int roomModels = 5;
+
+    const std::vector<juce::Identifier> path;
+    const int index;
+    const int node; // the index the properties use: index, or no node
+    SyncProperty<bool> reverbOn;
+    LinearParameter reverbMix;
+    FrequencyParameter reverbLowCut;
+    FrequencyParameter reverbHighCut;
+    LinearParameter reverbModel;
+};
+
+// The index a record of path uses for index: itself when the client's tree
+// has that node, else no node. Before the first tree the index stays, so
+// the full sync binds it.
+int existingNodeIndex(const SyncMultiClient& client, const std::vector<juce::Identifier>& path, int index);
+
 extern template struct Compressor<false>;
 extern template struct Deesser<false>;
 extern template struct NoiseGate<false>;
@@ -428,6 +477,8 @@ extern template struct Eq<false>;
 extern template struct Zarnex<false>;
 extern template struct Pan<false>;
 extern template struct ChannelParameters<false>;
+extern template struct Echo<false>;
+extern template struct Reverb<false>;
 
 } // namespace MxSyncEffects
 

@@ -256,3 +256,149 @@ TEST(MasterChannelRecord, RangesAndDefaults)
     EXPECT_FLOAT_EQ(m.masterDelaySeconds.ToNormalised(0.5f), 0.25f);
     EXPECT_EQ(m.masterLevelonOn.getPath(), std::vector<juce::Identifier> { MASTERCHANNEL });
 }
+
+namespace {
+
+juce::ValueTree effectsTree(int nodes)
+{
+    juce::ValueTree root("Mixara");
+    for (int i = 0; i < nodes; ++i)
+        root.appendChild(juce::ValueTree(EFFECTS_PARAMETERS), nullptr);
+    return root;
+}
+
+const std::vector<juce::Identifier>& fxPath()
+{
+    static const std::vector<juce::Identifier> path { EFFECTS_PARAMETERS };
+    return path;
+}
+
+struct FxRow
+{
+    juce::Identifier name;
+    std::function<MxSyncEffects::LinearParameter*(MxSyncEffects::Echo<false>&, MxSyncEffects::Reverb<false>&)> member;
+    float storedDefault, min, max, valueAtDefault;
+};
+
+// The defaults and ranges as the effect pages' tables give them.
+std::vector<FxRow> fxRows()
+{
+    using E = MxSyncEffects::Echo<false>;
+    using R = MxSyncEffects::Reverb<false>;
+    return {
+        { echoLowCut, [](E& e, R&) { return &e.echoLowCut; }, 0.5f, 20.0f, 500.0f, 140.0f },
+        { echoHighCut, [](E& e, R&) { return &e.echoHighCut; }, 0.5f, 1000.0f, 20000.0f, 5750.0f },
+        { echoDelay, [](E& e, R&) { return &e.echoDelay; }, 0.165f, 0.0f, 1.0f, 0.165f },
+        { echoMix, [](E& e, R&) { return &e.echoMix; }, 0.5f, 0.0f, 1.0f, 0.5f },
+        { echoDecay, [](E& e, R&) { return &e.echoDecay; }, 0.5f, 0.0f, 1.0f, 0.5f },
+        { reverbMix, [](E&, R& r) { return &r.reverbMix; }, 0.5f, 0.0f, 1.0f, 0.5f },
+        { reverbLowCut, [](E&, R& r) { return &r.reverbLowCut; }, 0.6661456f, 20.0f, 500.0f, 233.0f },
+        { reverbHighCut, [](E&, R& r) { return &r.reverbHighCut; }, 0.33332455f, 1000.0f, 20000.0f, 3111.0f },
+        { reverbModel, [](E&, R& r) { return &r.reverbModel; }, 0.6f, 0.0f, 1.0f, 0.6f },
+    };
+}
+
+} // namespace
+
+TEST(EffectRecords, DefaultsRangesAndTapersFillAnEmptyNode)
+{
+    SyncedClient s(effectsTree(9));
+    MxSyncEffects::Echo<false> echo(s.client, fxPath(), 4);
+    MxSyncEffects::Reverb<false> reverb(s.client, fxPath(), 4);
+    EXPECT_EQ(echo.index, 4);
+    EXPECT_EQ(echo.path, fxPath());
+    EXPECT_FALSE(echo.echoOn.Get());
+    EXPECT_FALSE(reverb.reverbOn.Get());
+    const auto node = synctree::getChildOfTypeAtIndex(s.client.tree, EFFECTS_PARAMETERS, 4);
+    for (const auto& row : fxRows())
+    {
+        auto* p = row.member(echo, reverb);
+        EXPECT_EQ(p->getNode(), node) << row.name.toString();
+        EXPECT_EQ(p->Get(), row.storedDefault) << row.name.toString();
+        EXPECT_EQ(p->min, row.min) << row.name.toString();
+        EXPECT_EQ(p->max, row.max) << row.name.toString();
+        EXPECT_EQ(p->interval, 0.01f) << row.name.toString();
+        EXPECT_NEAR(p->GetParameterValue(), row.valueAtDefault, 0.5f) << row.name.toString();
+        EXPECT_EQ(static_cast<float>(node[row.name]), row.storedDefault) << row.name.toString();
+    }
+    EXPECT_FALSE(static_cast<bool>(node[echoOn]));
+    // Only node 4 was touched.
+    EXPECT_EQ(synctree::getChildOfTypeAtIndex(s.client.tree, EFFECTS_PARAMETERS, 3).getNumProperties(), 0);
+}
+
+TEST(EffectRecords, ReadTheirChannelsNodeAndWriteOnlyThere)
+{
+    auto tree = effectsTree(9);
+    synctree::getChildOfTypeAtIndex(tree, EFFECTS_PARAMETERS, 2)
+        .setProperty(echoMix, 0.25f, nullptr)
+        .setProperty(reverbModel, 0.2f, nullptr)
+        .setProperty(reverbOn, true, nullptr);
+    LinkedClient l(tree);
+    MxSyncEffects::Echo<false> echo(l.client, fxPath(), 2);
+    MxSyncEffects::Reverb<false> reverb(l.client, fxPath(), 2);
+    EXPECT_EQ(echo.echoMix.Get(), 0.25f);
+    EXPECT_EQ(reverb.reverbModel.Get(), 0.2f);
+    EXPECT_TRUE(reverb.reverbOn.Get());
+    ASSERT_TRUE(drainProgram(*l.console).has_value());
+    echo.echoMix.Set(0.75f);
+    ASSERT_TRUE(drainProgram(*l.console).has_value());
+    const auto consoleNode = synctree::getChildOfTypeAtIndex(l.console->tree, EFFECTS_PARAMETERS, 2);
+    EXPECT_EQ(static_cast<float>(consoleNode[echoMix]), 0.75f);
+    EXPECT_FALSE(synctree::getChildOfTypeAtIndex(l.console->tree, EFFECTS_PARAMETERS, 1).hasProperty(echoMix));
+}
+
+// A record for a node the console does not have reads its defaults and
+// sends nothing: no node appended, no value written.
+TEST(EffectRecords, AnIndexWithoutANodeBindsNothingAndSendsNothing)
+{
+    struct Case
+    {
+        const char* name;
+        int nodes, index;
+    };
+    for (const auto& k : std::initializer_list<Case> {
+             { "no EFFECTS_PARAMETERS at all", 0, 0 },
+             { "the hosted channel's 9 on nine nodes", 9, 9 },
+             { "far past the end", 9, 200 },
+             { "negative", 9, -5 },
+             { "the lowest negative", 9, SyncPropertyBase<int>::noNode },
+         })
+    {
+        auto tree = effectsTree(k.nodes);
+        LinkedClient l(tree);
+        const int children = l.console->tree.getNumChildren();
+        {
+            MxSyncEffects::Echo<false> echo(l.client, fxPath(), k.index);
+            MxSyncEffects::Reverb<false> reverb(l.client, fxPath(), k.index);
+            EXPECT_FALSE(echo.echoMix.isBound()) << k.name;
+            EXPECT_FALSE(reverb.reverbModel.isBound()) << k.name;
+            EXPECT_EQ(echo.echoDelay.Get(), 0.165f) << k.name;
+            EXPECT_EQ(reverb.reverbLowCut.Get(), 0.6661456f) << k.name;
+            echo.echoMix.Set(0.9f);
+            reverb.reverbOn.Toggle();
+            const auto sent = drainProgram(*l.console);
+            ASSERT_TRUE(sent.has_value()) << k.name;
+            EXPECT_TRUE(sent->empty()) << k.name;
+        }
+        EXPECT_EQ(l.console->tree.getNumChildren(), children) << k.name;
+        for (int i = 0; i < k.nodes; ++i)
+            EXPECT_EQ(synctree::getChildOfTypeAtIndex(l.console->tree, EFFECTS_PARAMETERS, i).getNumProperties(), 0)
+                << k.name;
+    }
+}
+
+// Built before the first tree, a record binds when the tree arrives.
+TEST(EffectRecords, BuiltBeforeTheFirstTreeBindWithTheFullSync)
+{
+    SyncMultiClient client;
+    auto connection = std::make_shared<RecordingConnection>();
+    client.addConnection(connection);
+    MxSyncEffects::Echo<false> echo(client, fxPath(), 1);
+    EXPECT_EQ(echo.echoMix.Get(), 0.5f);
+    auto tree = effectsTree(9);
+    synctree::getChildOfTypeAtIndex(tree, EFFECTS_PARAMETERS, 1).setProperty(echoMix, 0.125f, nullptr);
+    connection->connect();
+    connection->deliver(fullSyncOf(tree));
+    ASSERT_TRUE(testing_support::pumpPosted());
+    EXPECT_EQ(echo.echoMix.Get(), 0.125f);
+}

@@ -12,6 +12,7 @@
 #include "ui/console/kit/CloseWindowButton.h"
 #include "ui/console/kit/ConsoleGradients.h"
 #include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/processing/ChannelEffects.h"
 
 #include <algorithm>
 
@@ -344,7 +345,7 @@ ChanConfigCompBase::ChanConfigCompBase(int pageType, SyncMultiClient& c, sigslot
     previousButton = std::make_unique<ConfigChevronButton>("Previous channel", true);
     nextButton = std::make_unique<ConfigChevronButton>("Next channel", false);
     processorView = std::make_unique<ConfigStandInView>("ZarnexProcessingMx");
-    effectsView = std::make_unique<ConfigStandInView>("ChannelEffects");
+    effectsView = std::make_unique<ChannelEffects>(c, effectsPage);
     overwriteDialog = std::make_unique<MxDialogPopup>(IconSmall, interactionFlag);
     for (int i = 0; i < channelCount; ++i)
         channels[size_t(i)] = std::make_unique<MxSyncTypes::Channel>(c, i);
