@@ -371,6 +371,12 @@ TEST_F(RangeExportTest, ARangeExportsItsFramesWithTheTimeReferenceMovedAndMarksT
     EXPECT_TRUE(jobs[0].isPrimary && jobs[0].writeTimeReference);
     EXPECT_EQ(jobs[0].files, contents->GetRecording(bext).files);
 
+    // At a rate of 0 every conversion gives 0: the whole file.
+    const auto atZero = exportPanel->MakeJobs(out, 0.0);
+    ASSERT_EQ(atZero.size(), 1u);
+    EXPECT_EQ(atZero[0].start, std::optional<std::uint64_t>(0));
+    EXPECT_EQ(atZero[0].end, std::optional<std::uint64_t>(0));
+
     choosePlatform(ExportPanel::customPlatform);
     exportPanel->GetBitDepthBox().setSelectedId(24, juce::sendNotificationSync);
     ASSERT_EQ(exportInto(out), AudioExporter::finished);
