@@ -9,6 +9,7 @@
 #include "library/RecordingNameFilter.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/FolderChooser.h"
+#include "ui/common/ShownDeviceText.h"
 #include "ui/common/StyleKeys.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
@@ -340,13 +341,14 @@ void ExportPanel::OnSelectionColourChanged(int colour)
 void ExportPanel::OnSelectedNameChanged(const juce::String& name)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    // Plain text: a label draws what it holds, whatever the file said.
-    nameLabel.setText(name, juce::dontSendNotification);
-    nameLabel.setDescription("Recording name: " + name);
+    // Names come unfiltered from Meta.xml and the names file: one plain line.
+    const auto shown = shownDeviceText(name);
+    nameLabel.setText(shown, juce::dontSendNotification);
+    nameLabel.setDescription("Recording name: " + shown);
     const int index = contents.selectedIndex.get();
     const bool renamable = index != -1 && (index != -2 || contents.checkedIndices.size() < 2);
     editNameButton.setVisible(renamable);
-    editNameButton.setDescription("Edit recording name: " + name);
+    editNameButton.setDescription("Edit recording name: " + shown);
     nameLabel.setEditable(renamable, false, true);
 }
 
@@ -360,7 +362,10 @@ void ExportPanel::editorHidden(juce::Label*, juce::TextEditor& editor)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     // The label takes the editor's text only after telling its listeners.
-    contents.selectedName.set(editor.getText());
+    // An untouched editor holds the name as shown, which renames nothing.
+    const auto text = editor.getText();
+    if (text != shownDeviceText(contents.selectedName.get()))
+        contents.selectedName.set(text);
 }
 
 void ExportPanel::sliderValueChanged(juce::Slider* slider)

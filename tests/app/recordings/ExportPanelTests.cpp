@@ -13,6 +13,7 @@
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/support/TestProcess.h"
 #include "ui/common/FolderChooser.h"
+#include "ui/common/ShownDeviceText.h"
 
 #include <string>
 #include <vector>
@@ -315,10 +316,23 @@ TEST_F(ExportTest, TwoCheckedRecordingsMakeTheNameReadOnlyAndOneKeepsItEditable)
     }
     EXPECT_EQ(label.getText(), "");
 
+    // A name with a line break and a direction mark shows as one plain
+    // line; opening and closing the editor renames nothing.
+    contents->checkedIndices.clear();
+    contents->selectedIndex.set(0);
+    const juce::String odd = juce::String("Line\nbreak") + juce::String::charToString(juce::juce_wchar(0x202e));
+    contents->selectedName.set(odd);
+    EXPECT_EQ(label.getText(), shownDeviceText(odd));
+    EXPECT_FALSE(label.getText().containsChar('\n'));
+    EXPECT_EQ(pencil.getDescription(), "Edit recording name: " + shownDeviceText(odd));
+    testing_support::showOnDesktop(*exportPanel, { 60, 60 });
+    label.showEditor();
+    label.hideEditor(false);
+    EXPECT_EQ(contents->selectedName.get(), odd);
+
     // An edit through the label renames the recording, filtered.
     contents->checkedIndices.clear();
     contents->selectedIndex.set(1);
-    testing_support::showOnDesktop(*exportPanel, { 60, 60 });
     label.showEditor();
     auto* editor = label.getCurrentTextEditor();
     ASSERT_NE(editor, nullptr);
@@ -515,6 +529,17 @@ TEST_F(ExportTest, ACancelledChooserKeepsPlayingAndAMissingFolderGivesDocuments)
     exportPanel->GetExportButton().triggerClick();
     ASSERT_TRUE(testing_support::pumpUntil([&] { return chooser.questions == 2; }));
     EXPECT_EQ(chooser.lastStart, used);
+}
+
+TEST_F(ExportTest, ARecordingRemovedBeforeTheExportFailsItAndLeavesNothing)
+{
+    const auto card = deviceFolder("card", { 1 });
+    ASSERT_EQ(scan(*contents, card), 1);
+    contents->selectedIndex.set(0);
+    ASSERT_TRUE(card.deleteRecursively());
+    const auto out = folder("out");
+    EXPECT_EQ(exportInto(out), AudioExporter::failed);
+    EXPECT_EQ(out.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
 }
 
 TEST_F(ExportTest, DisplayNamesBecomeOneNameInsideTheChosenFolder)
