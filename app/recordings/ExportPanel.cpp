@@ -245,10 +245,13 @@ void ExportPanel::resized()
     }
 
     y += 6;
+    // A band of 31, or 32 where the rest would not halve, centred in the
+    // room left.
     const int room = std::max(0, h - y);
-    const int top = y + std::max(0, (room - 31 + 1) / 2);
-    deleteButton.setBounds(clampedBounds(106, top, 129, 31));
-    exportButton.setBounds(clampedBounds(249, top, 160, 31));
+    const int band = room > 31 && (room - 31) % 2 != 0 ? 32 : 31;
+    const int top = y + std::max(0, (room - band) / 2);
+    deleteButton.setBounds(clampedBounds(106, top, 129, band));
+    exportButton.setBounds(clampedBounds(249, top, 160, band));
 }
 
 void ExportPanel::comboBoxChanged(juce::ComboBox*)

@@ -578,6 +578,20 @@ TEST_F(ExportTest, DisplayNamesBecomeOneNameInsideTheChosenFolder)
         EXPECT_EQ(destination.getFileName(),
                   renames[i].second.isEmpty() ? contents->GetRecording(i).name : renames[i].second);
     }
+    // And one from a show recording's Meta.xml.
+    const auto root = showFolder({ "Take A" });
+    root.getChildFile("Take A")
+        .getChildFile("Meta.xml")
+        .replaceWithText(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><cereal><value0><name>../../../etc/x</name>"
+            "<multichannel>false</multichannel><colour>2</colour><showUUID>uuid-1</showUUID></value0></cereal>");
+    ASSERT_EQ(scan(*contents, root), 1);
+    ASSERT_EQ(contents->GetRecordingName(contents->GetRecording(0)), "../../../etc/x");
+    select(0);
+    const auto jobs = exportPanel->MakeJobs(out, 48000.0);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(juce::File(jobs[0].destination), out.getChildFile("......etcx"));
+
     ASSERT_EQ(exportInto(out), AudioExporter::finished);
     for (const auto& f : out.findChildFiles(juce::File::findFilesAndDirectories, true, "*"))
         EXPECT_EQ(f.getParentDirectory(), out) << f.getFullPathName();
@@ -690,6 +704,11 @@ TEST_F(ExportTest, ChildrenTakeTheirPlacesAndColours)
     };
     for (const auto& [child, bounds] : places)
         EXPECT_EQ(child->getBounds(), bounds) << child->getDescription() << child->getName();
+
+    // One pixel taller: the band grows to 32 rather than sit half a pixel off.
+    p.setSize(439, 395);
+    EXPECT_EQ(p.GetDeleteButton().getBounds(), juce::Rectangle<int>(106, 313, 129, 32));
+    EXPECT_EQ(p.GetExportButton().getBounds(), juce::Rectangle<int>(249, 313, 160, 32));
 
     // Too small a panel: nothing beyond its edges.
     p.setSize(120, 100);
