@@ -300,6 +300,8 @@ TEST_F(RecordingsInProgram, AConsolesShowRecordingsTakeAColourExportAndGoWhenThe
     }
     ASSERT_TRUE(pumpFlushingUntil(
         backend, [&] { return engine->contents->checkedIndices.size() == 2; }, 5000));
+    EXPECT_FALSE(exportPanel.GetEditNameButton().isVisible()) << "two checked: no rename";
+    EXPECT_FALSE(exportPanel.GetNameLabel().isEditableOnSingleClick());
     click(exportPanel.GetDeleteButton());
     auto& dialog = recordings.GetDeleteDialog();
     ASSERT_TRUE(pumpFlushingUntil(

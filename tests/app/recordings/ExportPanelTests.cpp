@@ -333,7 +333,8 @@ TEST_F(ExportTest, TwoCheckedRecordingsMakeTheNameReadOnlyAndOneKeepsItEditable)
     // An edit through the label renames the recording, filtered.
     contents->checkedIndices.clear();
     contents->selectedIndex.set(1);
-    label.showEditor();
+    pencil.triggerClick();
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return label.getCurrentTextEditor() != nullptr; }));
     auto* editor = label.getCurrentTextEditor();
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
