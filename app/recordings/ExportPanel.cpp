@@ -422,6 +422,7 @@ std::vector<ExportJob> ExportPanel::MakeJobs(const juce::File& target, double r)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     std::vector<ExportJob> jobs;
+    bool marked = false;
     const bool checked = contents.selectedIndex.get() == -2;
     for (const int index : SelectedRecordings())
     {
@@ -464,12 +465,18 @@ std::vector<ExportJob> ExportPanel::MakeJobs(const juce::File& target, double r)
             jobs.push_back(
                 { record.files, destination.getFullPathName(), true, start, end, record.timeReference != -1 });
 
+        // Exported from the moment its export starts.
         if (std::find(contents.exported.begin(), contents.exported.end(), record.key) == contents.exported.end())
         {
             contents.exported.push_back(record.key);
-            contents.WriteNamesFile();
-            contents.UpdateNewCount();
+            marked = true;
         }
+    }
+    // One write for every recording marked.
+    if (marked)
+    {
+        contents.WriteNamesFile();
+        contents.UpdateNewCount();
     }
     return jobs;
 }

@@ -66,8 +66,9 @@ public:
     // The export after the user chose folder (an empty File: cancelled):
     // stops the player, sets the exporter's settings and starts the jobs.
     void ExportTo(const juce::File& folder);
-    // The jobs an export into the existing folder target starts at rate r,
-    // as it would make them (multichannel folders are created).
+    // The jobs of an export into the existing folder target at the player's
+    // rate r. As the export itself: multichannel recordings' folders are
+    // created and the recordings marked exported.
     std::vector<ExportJob> MakeJobs(const juce::File& target, double r);
 
     // A display name as a single path component inside a folder: the

@@ -6,6 +6,7 @@
 // with the folders that must stay.
 #include "tests/app/recordings/RecordingsTestSupport.h"
 
+#include "app/Translations.h"
 #include "app/recordings/ExportPanel.h"
 #include "app/recordings/ExportPreset.h"
 #include "app/recordings/RecordingDeletion.h"
@@ -29,6 +30,7 @@ protected:
     ExportTest()
     {
         panel.reset(); // the list panel of the base is not needed here
+        installTranslations("en");
         setFolderChooser(&chooser);
         exporter.exportFinished.connect([this](AudioExporter::State s) { ended.push_back(s); });
         exportPanel = std::make_unique<ExportPanel>(exporter, *player, *contents, deleteRequested, deleteConfirmed);
