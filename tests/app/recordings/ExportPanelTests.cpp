@@ -728,6 +728,19 @@ TEST_F(ExportTest, ChildrenTakeTheirPlacesAndColours)
         EXPECT_EQ(box->getComponentID(), "MixaraStyle");
     }
     EXPECT_EQ(p.GetExportButton().getComponentID(), "diagnosticsStyle");
+    const std::pair<juce::Component*, const char*> descriptions[] = {
+        { &p.GetColourSlider(), "Color selector." },
+        { &p.GetPlatformBox(), "Select Platform" },
+        { &p.GetFormatBox(), "Select file format" },
+        { &p.GetSampleRateBox(), "Select sample rate" },
+        { &p.GetBitRateBox(), "Set bit rate" },
+        { &p.GetBitDepthBox(), "Set bit depth" },
+        { &p.GetLoudnessBox(), "Select loudness" },
+        { &p.GetNameLabel(), "Recording name: Take A" },
+        { &p.GetEditNameButton(), "Edit recording name: Take A" },
+    };
+    for (const auto& [child, description] : descriptions)
+        EXPECT_EQ(child->getDescription(), description);
 
     testing_support::showOnDesktop(p, { 60, 60 });
     testing_support::pumpFor(100);
@@ -737,6 +750,11 @@ TEST_F(ExportTest, ChildrenTakeTheirPlacesAndColours)
     EXPECT_TRUE(near(image.getPixelAt(5, 5), ExportPanel::backgroundColour));
     EXPECT_GT(testing_support::countNear(image, { 110, 317, 20, 20 }, ExportPanel::deleteColour, 8), 300);
     EXPECT_GT(testing_support::countNear(image, { 150, 78, 60, 20 }, ExportPanel::boxColour, 8), 600);
+
+    // A preset on MP3: the bit rate in the bit depth's place.
+    p.GetPlatformBox().setSelectedId(4, juce::sendNotificationSync);
+    testing_support::pumpFor(50);
+    testing_support::keepScreenshot(p.createComponentSnapshot(p.getLocalBounds(), false), "export-panel-mp3.png");
     p.removeFromDesktop();
 }
 
