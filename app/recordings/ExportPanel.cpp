@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int firstLoudnessId = 2; // "-12 LuFs"; id n - 10 for -n LUFS
-
 std::unique_ptr<juce::Drawable> pencilIcon()
 {
     return createDrawableFromSvg(
