@@ -1,9 +1,10 @@
 // The recordings views in the whole program on the simulators: a console on
 // the fake console put into transfer mode from its card, its volume found by
 // the volume scan among folders the fake platform names, a show recording
-// renamed on the list and read back by xmllint; an Airlet 2 transmitter's
-// volume mounted, its split recording played and a Broadcast Wave file's
-// waveform shown, played and a range selected; the local folder chosen in
+// renamed on the list and read back by xmllint, recoloured, exported and
+// two deleted through the question; an Airlet 2 transmitter's volume
+// mounted, its split recording played and a Broadcast Wave file's waveform
+// shown, played and a range selected; the local folder chosen in
 // the settings listed by its sidebar row.
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
@@ -23,6 +24,7 @@
 #include "app/sidebar/DeviceTile.h"
 #include "app/sidebar/Sidebar.h"
 #include "assembly/OrvaneEngine.h"
+#include "audio/export/AudioExporter.h"
 #include "audio/playback/FilePlayer.h"
 #include "engine/KnownUsbDevices.h"
 #include "library/OrvaneContents.h"
@@ -42,6 +44,7 @@
 #include "tools/SimulatedDesk.h"
 #include "tools/WirelessUnit.h"
 #include "ui/common/OnboardRecordingsWindow.h"
+#include "ui/common/ProgressOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +130,60 @@ protected:
         }
     }
 
+    // A console plugged, picked and put into transfer mode from its card;
+    // its volume then written and listed: two shows, four recordings.
+    void consoleInTransferMode()
+    {
+        auto tree = hidsim::FakeConsole::makeConsoleTree();
+        tree.getChildWithName(SyncIds::SYSTEM)
+            .setProperty(SyncIds::transferModeType, 0, nullptr)
+            .setProperty(SyncIds::updateResetDeviceRequested, false, nullptr)
+            .setProperty(SyncIds::usbHostUnspportedFirmware, false, nullptr);
+        console = std::make_shared<hidsim::FakeConsole>(tree);
+        unit = backend.plug({ hidsim::FakeConsole::consoleDescription(serial), console });
+
+        auto& tiles = main->sidebar->getDeviceList().getTiles();
+        // Listed first as outdated until its version is read.
+        ASSERT_TRUE(pumpFlushingUntil(
+            backend,
+            [&] {
+                return tiles.size() == 1 && dynamic_cast<Mixara2Device*>(tiles[0]) != nullptr && tiles[0]->isEnabled();
+            },
+            20000));
+        click(*tiles[0], { 250, 75 });
+        ASSERT_TRUE(pumpFlushingUntil(
+            backend, [&] { return engine->currentDevice.get() == tiles[0]->uid; }, 5000));
+        ASSERT_TRUE(pumpFlushingUntil(
+            backend, [&] { return console->counters().fullSyncsSent > 0 && !main->syncingOverlay->isVisible(); },
+            20000));
+        consoleUid = tiles[0]->uid;
+        ASSERT_TRUE(isConsoleKind(consoleUid.kind()));
+
+        // As the console's transfer tile will: its recordings, under the card.
+        engine->uiMode.set(MXSUIMode::Transfer);
+        auto& recordings = main->rightPanel->getRecordingsPanel();
+        auto& overlay = recordings.GetTransferOverlay();
+        ASSERT_TRUE(recordings.isShowing());
+        EXPECT_FALSE(main->rightPanel->getSettingsPage().isVisible());
+        ASSERT_TRUE(overlay.isShowing());
+        EXPECT_EQ(overlay.GetMessage(), "Your Mixara Studio will be\n placed into Transfer Mode");
+        grab("program-transfer-card.png");
+
+        click(overlay.GetContinueButton());
+        ASSERT_TRUE(pumpFlushingUntil(
+            backend, [&] { return consoleMode() == 1; }, 10000))
+            << consoleMode();
+        ASSERT_TRUE(pumpFlushingUntil(
+            backend, [&] { return !overlay.isVisible(); }, 5000));
+
+        // The volume appears; the scan claims it for this console.
+        writeConsoleVolume();
+        auto& list = recordings.GetListPanel().GetList();
+        ASSERT_TRUE(pumpFlushingUntil(
+            backend, [&] { return list.GetShows().size() == 2 && list.items.size() == 4; }, 20000))
+            << list.GetShows().size() << " " << list.items.size();
+    }
+
     // Every built-in product taken on, not only the consoles.
     bool widened = false;
     const std::string serial = "MXS-REC";
@@ -134,55 +191,16 @@ protected:
     juce::File volume = media.getChildFile("MIXARA SD");
     std::shared_ptr<hidsim::FakeConsole> console;
     hidsim::UnitHandle unit {};
+    UID consoleUid;
 };
 
 TEST_F(RecordingsInProgram, AConsolePutIntoTransferModeListsItsVolumeAndKeepsARename)
 {
-    auto tree = hidsim::FakeConsole::makeConsoleTree();
-    tree.getChildWithName(SyncIds::SYSTEM)
-        .setProperty(SyncIds::transferModeType, 0, nullptr)
-        .setProperty(SyncIds::updateResetDeviceRequested, false, nullptr)
-        .setProperty(SyncIds::usbHostUnspportedFirmware, false, nullptr);
-    console = std::make_shared<hidsim::FakeConsole>(tree);
-    unit = backend.plug({ hidsim::FakeConsole::consoleDescription(serial), console });
-
-    auto& tiles = main->sidebar->getDeviceList().getTiles();
-    // Listed first as outdated until its version is read.
-    ASSERT_TRUE(pumpFlushingUntil(
-        backend,
-        [&] { return tiles.size() == 1 && dynamic_cast<Mixara2Device*>(tiles[0]) != nullptr && tiles[0]->isEnabled(); },
-        20000));
-    click(*tiles[0], { 250, 75 });
-    ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return engine->currentDevice.get() == tiles[0]->uid; }, 5000));
-    ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return console->counters().fullSyncsSent > 0 && !main->syncingOverlay->isVisible(); }, 20000));
-    const auto uid = tiles[0]->uid;
-    ASSERT_TRUE(isConsoleKind(uid.kind()));
-
-    // As the console's transfer tile will: its recordings, under the card.
-    engine->uiMode.set(MXSUIMode::Transfer);
+    ASSERT_NO_FATAL_FAILURE(consoleInTransferMode());
+    const auto uid = consoleUid;
     auto& recordings = main->rightPanel->getRecordingsPanel();
     auto& overlay = recordings.GetTransferOverlay();
-    ASSERT_TRUE(recordings.isShowing());
-    EXPECT_FALSE(main->rightPanel->getSettingsPage().isVisible());
-    ASSERT_TRUE(overlay.isShowing());
-    EXPECT_EQ(overlay.GetMessage(), "Your Mixara Studio will be\n placed into Transfer Mode");
-    grab("program-transfer-card.png");
-
-    click(overlay.GetContinueButton());
-    ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return consoleMode() == 1; }, 10000))
-        << consoleMode();
-    ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return !overlay.isVisible(); }, 5000));
-
-    // The volume appears; the scan claims it for this console.
-    writeConsoleVolume();
     auto& list = recordings.GetListPanel().GetList();
-    ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return list.GetShows().size() == 2 && list.items.size() == 4; }, 20000))
-        << list.GetShows().size() << " " << list.items.size();
     EXPECT_EQ(engine->session->GetDevice(uid).console.consoleText.get(),
               volume.getChildFile("Mixara").getFullPathName());
     pumpFlushingUntil(
@@ -218,6 +236,97 @@ TEST_F(RecordingsInProgram, AConsolePutIntoTransferModeListsItsVolumeAndKeepsARe
         backend, [&] { return overlay.isVisible(); }, 10000));
     EXPECT_TRUE(list.items.isEmpty());
     EXPECT_EQ(engine->session->GetDevice(uid).console.consoleText.get(), "");
+}
+
+TEST_F(RecordingsInProgram, AConsolesShowRecordingsTakeAColourExportAndGoWhenTheUserDeletesThem)
+{
+    ASSERT_NO_FATAL_FAILURE(consoleInTransferMode());
+    auto& recordings = main->rightPanel->getRecordingsPanel();
+    auto& list = recordings.GetListPanel().GetList();
+    auto& exportPanel = recordings.GetExportPanel();
+    const auto root = volume.getChildFile("Mixara");
+    pumpFlushingUntil(
+        backend, [&] { return false; }, 400); // the rows settle
+    ASSERT_TRUE(exportPanel.isShowing());
+    EXPECT_TRUE(exportPanel.GetDeleteButton().isVisible());
+
+    // A row picked, then the slider's right end: the last colour, in its Meta.xml.
+    auto& first = *list.items[0];
+    const auto meta = juce::File(first.GetFiles()[0]).getParentDirectory().getChildFile("Meta.xml");
+    click(first, { 200, 50 });
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return engine->contents->selectedIndex.get() == 0; }, 5000));
+    auto& slider = exportPanel.GetColourSlider();
+    click(slider, { slider.getWidth() - 3, slider.getHeight() / 2 });
+    testing_support::pumpFlushing(backend, 3, 50);
+    EXPECT_EQ(slider.getValue(), 11.0);
+    const auto colour = testing_support::runCapturing(
+        { "/usr/bin/xmllint", "--xpath", "string(//value0/colour)", meta.getFullPathName().toStdString() });
+    ASSERT_EQ(colour.status, std::optional<int>(0)) << colour.output;
+    EXPECT_EQ(colour.output.substr(0, colour.output.find_last_not_of('\n') + 1), "11");
+
+    // Exported through the fake chooser: the main component's box runs and
+    // tells the end.
+    const auto out = folder.getChildFile("exports");
+    ASSERT_TRUE(out.createDirectory());
+    fake->folders.nextAnswer = out;
+    std::vector<AudioExporter::State> ends;
+    sigslot::scoped_connection watching = engine->exporter->exportFinished.connect(
+        [&](AudioExporter::State s) { ends.push_back(s); });
+    click(exportPanel.GetExportButton());
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return main->progressOverlay->isVisible(); }, 5000));
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return !ends.empty(); }, 30000));
+    EXPECT_EQ(ends.back(), AudioExporter::finished);
+    testing_support::pumpFlushing(backend, 3, 50);
+    EXPECT_TRUE(main->progressOverlay->isVisible());
+    EXPECT_EQ(main->progressOverlay->getPanel().getMessageLabel().getText(), "Export complete");
+    grab("program-console-exported.png");
+    EXPECT_TRUE(out.getChildFile(first.GetNameLabel().getText() + ".wav").existsAsFile());
+    main->CloseProgressOverlay();
+    testing_support::pumpFlushing(backend, 3, 50);
+
+    // Two rows checked, one of each show (the fourth lies below the
+    // window), Delete, and Delete in the question.
+    juce::StringArray gone, kept;
+    for (int i = 0; i < 4; ++i)
+    {
+        auto& row = *list.items[i];
+        const auto recordingFolder = juce::File(row.GetFiles()[0]).getParentDirectory().getFullPathName();
+        if (i == 1 || i == 2)
+        {
+            click(row.GetCheckBox());
+            gone.add(recordingFolder);
+        }
+        else
+            kept.add(recordingFolder);
+    }
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return engine->contents->checkedIndices.size() == 2; }, 5000));
+    EXPECT_FALSE(exportPanel.GetEditNameButton().isVisible()) << "two checked: no rename";
+    EXPECT_FALSE(exportPanel.GetNameLabel().isEditableOnSingleClick());
+    click(exportPanel.GetDeleteButton());
+    auto& dialog = recordings.GetDeleteDialog();
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return dialog.isShowing(); }, 5000));
+    grab("program-console-delete-question.png");
+    click(*dialog.content->button1);
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return list.items.size() == 2 && !engine->contents->loading.get(); }, 20000))
+        << list.items.size();
+    EXPECT_FALSE(dialog.isVisible());
+    for (const auto& f : gone)
+        EXPECT_FALSE(juce::File(f).exists()) << f;
+    for (const auto& f : kept)
+        EXPECT_TRUE(juce::File(f).getChildFile("Stereo Mix.wav").existsAsFile()) << f;
+    EXPECT_TRUE(root.getChildFile("shows").getChildFile("Morning").getChildFile("uuid").existsAsFile());
+    EXPECT_TRUE(root.getChildFile("shows").getChildFile("Evening").getChildFile("uuid").existsAsFile());
+    for (auto* row : list.items)
+        EXPECT_TRUE(kept.contains(juce::File(row->GetFiles()[0]).getParentDirectory().getFullPathName()));
+    pumpFlushingUntil(
+        backend, [&] { return false; }, 400);
+    grab("program-console-after-delete.png");
 }
 
 // An Airlet 2 transmitter on a USB link of its own. Its volume holds what
