@@ -57,9 +57,9 @@ bool isChannel(int c)
 
 // The voice effects of one channel: the root EFFECTS_PARAMETERS node at
 // its index, the switches as bool, the rest as float.
-struct ChannelEffects
+struct SwappedEffects
 {
-    ChannelEffects(SyncMultiClient& client, int index)
+    SwappedEffects(SyncMultiClient& client, int index)
     {
         using namespace SyncIds;
         for (const auto& id : { reverbOn, echoOn, pitchShiftOn, distortionOn, robotOn, voiceDisguiseOn })
@@ -138,7 +138,7 @@ void SwapChannels(SyncMultiClient& client, int from, int to)
         return;
     {
         MxSyncTypes::Channel a(client, from), b(client, to);
-        ChannelEffects ea(client, from), eb(client, to);
+        SwappedEffects ea(client, from), eb(client, to);
         {
             const auto sa = a.channelInputSource.Get();
             const auto sb = b.channelInputSource.Get();
