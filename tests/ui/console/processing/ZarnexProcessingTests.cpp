@@ -364,11 +364,17 @@ TEST(ZarnexProcessingPage, AFlagFlippedFromInsideARebindLeavesThePageOnTheModelT
     // The hosted corner's write drops the USB 2 source mid-rebind.
     sigslot::scoped_connection flip = m.hosted.channel.hpf.frequency.changed.connect(
         [&](float) { m.usb2Source.set(false); });
+    m.type.set(T::Equaliser);
     m.selectHosted(true);
+    ASSERT_FALSE(m.usb2Source.get());
     EXPECT_EQ(page->eqGraph.lowGain.get(), 4.0f);
+    // The channel's states, not the hosted model's, decide what shows.
     m.hosted.channel.eq.on.set(true);
     m.hosted.channel.eq.lowGain.set(-9.0f);
     EXPECT_EQ(page->eqGraph.lowGain.get(), 4.0f);
+    EXPECT_TRUE(page->deactivated.isVisible());
+    m.channel.channel.eq.on.set(true);
+    EXPECT_TRUE(page->eqGraph.isVisible());
     m.channel.channel.eq.lowGain.set(5.0f);
     EXPECT_EQ(page->eqGraph.lowGain.get(), 5.0f);
 }
