@@ -84,7 +84,7 @@ TidelConfigComp::TidelConfigComp(SyncMultiClient& client, Property_Base<int>& ch
                                                          advanced);
     confirmation = std::make_unique<LeaveAdvancedTdOverlay>(resetSignal, confirmationShown, advanced);
     processorPage = std::make_unique<ZarnexProcessingTd>(client, selectedChannel, processorSelection, bundleA, bundleB,
-                                                         engine.usb2MainSelected, engine.gui);
+                                                         engine.usb2HostedFlagA, engine.gui);
     for (juce::Component* c :
          std::initializer_list<juce::Component*> { &closeButton, &backButton, sourceSetup.get(), processingTab.get(),
                                                    confirmation.get(), processorPage.get() })

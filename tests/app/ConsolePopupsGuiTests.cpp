@@ -1014,6 +1014,9 @@ TEST_F(ConsolePopups, TheProcessorPageSwitchesTheChannelsCompressorOnTheConsoleA
         .setProperty(channelBypassProcessing, false, nullptr)
         .setProperty(channelInputSource, 2, nullptr)
         .setProperty(compressorOn, true, nullptr);
+    // A microphone with processing of its own on USB 2, which channel 3 does not listen to.
+    consoleNode(SYSTEM).setProperty(usbHostOnUsb2, 74, nullptr);
+    consoleNode(CHANNEL, 9).setProperty(compressorOn, true, nullptr);
     plugCurrentConsole();
     auto& popup = *main->chanConfigPopup;
     consoleSelects(3);
@@ -1038,6 +1041,7 @@ TEST_F(ConsolePopups, TheProcessorPageSwitchesTheChannelsCompressorOnTheConsoleA
     const auto lampAt = inPeer(power, power.indicatorBounds.getCentre());
     clickOn(power.powerButton);
     ASSERT_TRUE(until([&] { return !bool(consoleNode(CHANNEL, 3).getProperty(compressorOn)); }));
+    EXPECT_TRUE(bool(consoleNode(CHANNEL, 9).getProperty(compressorOn))) << "the hosted device's block";
     ASSERT_TRUE(until([&] { return page->deactivated.isVisible() && !power.lampOn; }));
     auto off = grab("processor-page-compressor-off.png");
     ASSERT_TRUE(off.isValid());
