@@ -249,7 +249,7 @@ TEST(ZarnexProcessingPage, ShowsTheShownProcessorsSetColumnAndGraphOnlyWhileItIs
     auto page = m.mx();
     m.type.set(static_cast<T>(100));
     for (bool hosted : { false, true })
-        for (int t = -1; t <= 7; ++t)
+        for (int t : { -3, -1, 0, 1, 2, 3, 4, 5, 6, 7, 1000 })
             for (bool on : { false, true })
             {
                 m.selectHosted(hosted);
@@ -546,6 +546,20 @@ TEST(ZarnexProcessingPage, PaintsTheDisplayPlateGraphLampAndDeactivatedInTheirCo
             title += drawing::near(off.getPixelAt(x, y), 0xffbdff00, 1) ? 1 : 0;
     EXPECT_GT(grey, 100);
     EXPECT_GT(title, 50);
+
+    // The equaliser's switches: a lime ring while on, black while off.
+    m.channel.channel.eq.on.set(true);
+    m.channel.channel.eq.lowOn.set(false);
+    m.type.set(T::Equaliser);
+    auto eqShot = drawing::snapshot(*page);
+    testing_support::keepScreenshot(eqShot, "zarnex-equaliser.png");
+    auto& eq = static_cast<ZarnexEQPowerBase&>(*page->eqPower);
+    const auto ringTop = [&](DeviceConfigButton& b) {
+        const auto p = page->getLocalPoint(&b, juce::Point<int>(20, 1));
+        return eqShot.getPixelAt(p.x, p.y);
+    };
+    EXPECT_TRUE(drawing::near(ringTop(eq.power), 0xffbdff00, 6)) << drawing::hex(ringTop(eq.power));
+    EXPECT_TRUE(drawing::near(ringTop(eq.low), 0xff000000, 6)) << drawing::hex(ringTop(eq.low));
 
     // A held arrow darkens.
     auto& selector = static_cast<ZarnexProcessorSelectorBase&>(*page->selector);
