@@ -272,6 +272,8 @@ TEST(ZarnexProcessingPage, ShowsTheShownProcessorsSetColumnAndGraphOnlyWhileItIs
                         << where << " graph " << g;
                 EXPECT_EQ(page->deactivated.isVisible(), !graphShown) << where;
                 EXPECT_EQ(page->noiseGateGraph.shown.get(), graphShown && type == T::NoiseGate) << where;
+                // The gate's trace is the page's only timer, and only while it shows.
+                EXPECT_EQ(page->noiseGateGraph.running(), graphShown && type == T::NoiseGate) << where;
                 // A change of the state while shown flips the picture at once.
                 // (The hosted model's page follows no pan state.)
                 if (graph != nullptr && type != T::Exciter && !(hosted && type == T::Panning))
