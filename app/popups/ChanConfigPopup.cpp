@@ -23,10 +23,12 @@ ChanConfigPopup::ChanConfigPopup(SyncMultiClient& client, Property_Base<UID>& cu
     // Both pages take the same arguments and differ in their children.
     const auto makePage = [&](auto* kind) {
         using Page = std::remove_pointer_t<decltype(kind)>;
-        auto page = std::make_unique<Page>(client, show, *currentChannel, currentDevice, engine.usb2MainSelected,
-                                           engine.gui, engine.usb2HostedSupported, engine.channelProcessing,
-                                           engine.usb2HostedProcessing, engine.usb2HostedFlagA, engine.usb2HostedFlagB,
-                                           interactionEnabled);
+        // The processor page's flags: stereo source, USB 2 source, hosted
+        // processing, the single 60 Hz corner (the hosted product 74).
+        auto page = std::make_unique<Page>(client, show, *currentChannel, currentDevice, engine.nonComboSource,
+                                           engine.gui, engine.usb2MainSelected, engine.channelProcessing,
+                                           engine.usb2HostedProcessing, engine.usb2HostedSupported,
+                                           engine.usb2HostedFlagA, interactionEnabled);
         page->setOpaque(false);
         pageConnections.push_back(
             page->colourChanged.connect([p = page.get()](juce::Colour c) { p->OnColourChanged(c); }));

@@ -1,5 +1,6 @@
 // The streaming console's channel pages inside its channel configuration:
-// the input setup, the per-source processing tab and the processor page.
+// the input setup and the per-source processing tab; the processor page is
+// ZarnexProcessingTd.
 //
 // Stand-ins: each only fills its bounds dark grey and binds nothing on the
 // console. The processing tab carries only the advanced-mode rule the
@@ -14,18 +15,13 @@
 #include "common/sigslot.h"
 #include "session/BaseSessionInfo.h"
 #include "session/OrvanePropertyEngine.h"
+#include "ui/console/processing/ZarnexProcessingUI.h"
 
 class SyncMultiClient;
 namespace MxSyncTypes {
 struct Radio;
 struct FxPresets;
 } // namespace MxSyncTypes
-
-// Which processor page of the channel is shown; noProcessor for none.
-enum ChannelProcessorType : int
-{
-    noProcessor = -1
-};
 
 class SourceSetupTd final : public StandInContent
 {
@@ -84,16 +80,4 @@ private:
     Property_Base<bool>& confirmation;
     Property_Base<bool>& advanced;
     sigslot::scoped_connection resetConnection, channelConnection;
-};
-
-class ZarnexProcessingTd final : public StandInContent
-{
-public:
-    ZarnexProcessingTd(SyncMultiClient& client, Property_Base<int>& selectedChannel,
-                       Property_Base<ChannelProcessorType>& processor, ProcessingProperties& a, ProcessingProperties& b,
-                       Property_Base<bool>& flag, GUIInfo& gui)
-        : StandInContent("ZarnexProcessingTd")
-    {
-        juce::ignoreUnused(client, selectedChannel, processor, a, b, flag, gui);
-    }
 };

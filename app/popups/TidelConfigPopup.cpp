@@ -84,7 +84,7 @@ TidelConfigComp::TidelConfigComp(SyncMultiClient& client, Property_Base<int>& ch
                                                          advanced);
     confirmation = std::make_unique<LeaveAdvancedTdOverlay>(resetSignal, confirmationShown, advanced);
     processorPage = std::make_unique<ZarnexProcessingTd>(client, selectedChannel, processorSelection, bundleA, bundleB,
-                                                         engine.usb2MainSelected, engine.gui);
+                                                         engine.usb2HostedFlagA, engine.gui);
     for (juce::Component* c :
          std::initializer_list<juce::Component*> { &closeButton, &backButton, sourceSetup.get(), processingTab.get(),
                                                    confirmation.get(), processorPage.get() })
@@ -92,8 +92,8 @@ TidelConfigComp::TidelConfigComp(SyncMultiClient& client, Property_Base<int>& ch
 
     closeButton.onClick = [this] { selectedChannel.set(-1); };
     backButton.onClick = [this] {
-        if (processorSelection.get() != noProcessor)
-            processorSelection.set(noProcessor);
+        if (processorSelection.get() != ChannelProcessorType::None)
+            processorSelection.set(ChannelProcessorType::None);
     };
     connections.emplace_back(confirmationShown.changed.connect([this](bool) { Update(); }));
     connections.emplace_back(processorSelection.changed.connect([this](ChannelProcessorType) { Update(); }));
@@ -116,7 +116,7 @@ void TidelConfigComp::OnAdvancedChanged(bool on)
 void TidelConfigComp::Update()
 {
     const bool confirming = confirmationShown.get();
-    const bool processor = processorSelection.get() != noProcessor;
+    const bool processor = processorSelection.get() != ChannelProcessorType::None;
     confirmation->setVisible(confirming);
     closeButton.setVisible(!confirming && !processor);
     sourceSetup->setVisible(!confirming && !processor);
@@ -151,7 +151,7 @@ void TidelConfigComp::paint(juce::Graphics& g)
     const auto bounds = getLocalBounds().toFloat();
     g.setGradientFill(juce::ColourGradient::vertical(GetUIColour(137), 0.0f, GetUIColour(138), bounds.getBottom()));
     g.fillRoundedRectangle(bounds, tidelFaceCorner);
-    if (processorSelection.get() == noProcessor)
+    if (processorSelection.get() == ChannelProcessorType::None)
     {
         g.setColour(GetUIColour(91));
         g.fillRoundedRectangle(setupArea.toFloat(), tidelPanelCorner);

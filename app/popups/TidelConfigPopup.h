@@ -58,7 +58,7 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    Property_Base<ChannelProcessorType> processorSelection { noProcessor };
+    Property_Base<ChannelProcessorType> processorSelection { ChannelProcessorType::None };
     Property_Base<bool> confirmationShown { false };
     Property_Base<bool> advanced { false };
     sigslot::signal<juce::Colour> colourSignal;

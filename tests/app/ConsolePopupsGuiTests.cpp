@@ -47,6 +47,9 @@
 #include "ui/console/channels/SourceBlockMic.h"
 #include "ui/console/channels/SourceSetupBase.h"
 #include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/processing/ZarnexProcessingUI.h"
+#include "ui/console/processing/ZarnexProcessorPower.h"
+#include "ui/console/processing/ZarnexProcessorSelector.h"
 #include "ui/lumara/kit/LMRProgressOverlay.h"
 
 #include <gtest/gtest.h>
@@ -1010,4 +1013,65 @@ TEST_F(ConsolePopups, ManyDeviceChangesWithPopupsOpenLeaveNothingBehind)
     EXPECT_EQ(fake->stopRequests, 1);
     main = nullptr;
     app_test::endApplication(app);
+}
+
+// The user's road to a channel's compressor: the processor page opened on
+// the selected channel, its power button switching the console's compressor,
+// the console's own change lighting the lamp, the arrows stepping on.
+TEST_F(ConsolePopups, TheProcessorPageSwitchesTheChannelsCompressorOnTheConsoleAndFollowsItBack)
+{
+    consoleNode(CHANNEL, 3)
+        .setProperty(channelAdvancedProcessing, true, nullptr)
+        .setProperty(channelBypassProcessing, false, nullptr)
+        .setProperty(channelInputSource, 2, nullptr)
+        .setProperty(compressorOn, true, nullptr);
+    // A microphone with processing of its own on USB 2, which channel 3 does not listen to.
+    consoleNode(SYSTEM).setProperty(usbHostOnUsb2, 74, nullptr);
+    consoleNode(CHANNEL, 9).setProperty(compressorOn, true, nullptr);
+    plugCurrentConsole();
+    auto& popup = *main->chanConfigPopup;
+    consoleSelects(3);
+    ASSERT_TRUE(until([&] { return popup.isVisible(); }));
+    auto& config = *popup.flagshipPage;
+    // What the advanced controls' compressor button does (the processing tab is a stand-in yet).
+    config.processorPage.set(3);
+    auto* page = dynamic_cast<ZarnexProcessingMx*>(config.processorView.get());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(until([&] { return page->isShowing() && page->compressorGraph.isVisible(); }));
+    EXPECT_EQ(page->getBounds().getPosition(), juce::Point<int>(10, 80));
+    auto& selector = static_cast<ZarnexProcessorSelectorBase&>(*page->selector);
+    EXPECT_EQ(selector.title.getText(), " COMPRESSOR ");
+    auto& power = static_cast<ZarnexProcessorPowerBase&>(*page->processorPower);
+    EXPECT_TRUE(power.lampOn);
+
+    auto* peer = main->getPeer();
+    ASSERT_NE(peer, nullptr);
+    const auto inPeer = [&](juce::Component& c, juce::Point<int> p) {
+        return peer->getComponent().getLocalPoint(&c, p);
+    };
+    const auto lampAt = inPeer(power, power.indicatorBounds.getCentre());
+    clickOn(power.powerButton);
+    ASSERT_TRUE(until([&] { return !bool(consoleNode(CHANNEL, 3).getProperty(compressorOn)); }));
+    EXPECT_TRUE(bool(consoleNode(CHANNEL, 9).getProperty(compressorOn))) << "the hosted device's block";
+    ASSERT_TRUE(until([&] { return page->deactivated.isVisible() && !power.lampOn; }));
+    auto off = grab("processor-page-compressor-off.png");
+    ASSERT_TRUE(off.isValid());
+    EXPECT_TRUE(testing_support::near(off.getPixelAt(lampAt.x, lampAt.y), 0xff262626, 2))
+        << off.getPixelAt(lampAt.x, lampAt.y).toString();
+
+    // The console switches it on again with a new threshold.
+    consoleNode(CHANNEL, 3).setProperty(compressorOn, true, nullptr).setProperty(compressorThreshold, 0.5, nullptr);
+    ASSERT_TRUE(until([&] { return power.lampOn && page->compressorGraph.isVisible(); }));
+    EXPECT_FLOAT_EQ(page->compressorGraph.threshold.get(),
+                    main->propertyEngine->channelProcessing.channel.fx.compressor.get().threshold);
+    auto on = grab("processor-page-compressor-on.png");
+    ASSERT_TRUE(on.isValid());
+    EXPECT_TRUE(testing_support::near(on.getPixelAt(lampAt.x, lampAt.y), 0xffb7e23b, 2))
+        << on.getPixelAt(lampAt.x, lampAt.y).toString();
+
+    for (int i = 0; i < 3; ++i)
+        clickOn(selector.next);
+    EXPECT_EQ(selector.title.getText(), "PANNING");
+    EXPECT_EQ(config.processorPage.get(), 6);
+    grab("processor-page-panning.png");
 }

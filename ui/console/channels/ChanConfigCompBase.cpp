@@ -1,5 +1,7 @@
 #include "ui/console/channels/ChanConfigCompBase.h"
 
+#include "ui/console/processing/ZarnexProcessingUI.h"
+
 #include "common/ThreadChecks.h"
 #include "sync/records/ChannelRecords.h"
 #include "sync/records/InputSourceRecords.h"
@@ -49,13 +51,6 @@ public:
 
 private:
     const bool left;
-};
-
-// A later page's place: drawn and inert.
-class ConfigStandInView final : public juce::Component
-{
-public:
-    explicit ConfigStandInView(const juce::String& name) : juce::Component(name) { setOpaque(false); }
 };
 
 // A ring of dots in a 17 by 17 square: the palette icon.
@@ -334,7 +329,6 @@ ChanConfigCompBase::ChanConfigCompBase(int pageType, SyncMultiClient& c, sigslot
       sourceIsUsb2(usb2),
       usb2HostFlag(hostFlag)
 {
-    juce::ignoreUnused(flagA, gui, channelProcessing, hostedProcessing, flagD);
     setOpaque(false);
     closeButton = std::make_unique<CloseWindowButton>();
     backButton = std::make_unique<BackArrowButton>();
@@ -344,7 +338,13 @@ ChanConfigCompBase::ChanConfigCompBase(int pageType, SyncMultiClient& c, sigslot
     colourSelector = std::make_unique<ColorPickSlider>(c, currentChannel, colourChanged);
     previousButton = std::make_unique<ConfigChevronButton>("Previous channel", true);
     nextButton = std::make_unique<ConfigChevronButton>("Next channel", false);
-    processorView = std::make_unique<ConfigStandInView>("ZarnexProcessingMx");
+    // The processor page follows its own type; the page's number and it mirror each other.
+    processorTypeSlot = processorType.changed.connect(
+        [this](ChannelProcessorType t) { processorPage.set(static_cast<int>(t)); });
+    processorPageSlot = processorPage.changed.connect(
+        [this](int page) { processorType.set(static_cast<ChannelProcessorType>(page)); });
+    processorView = std::make_unique<ZarnexProcessingMx>(processorType, c, hideColourSelector, flagA, gui, usb2,
+                                                         channelProcessing, hostedProcessing, hostFlag, flagD);
     effectsView = std::make_unique<ChannelEffects>(c, effectsPage);
     overwriteDialog = std::make_unique<MxDialogPopup>(IconSmall, interactionFlag);
     for (int i = 0; i < channelCount; ++i)

@@ -14,6 +14,7 @@
 #include "session/BaseSessionInfo.h"
 #include "sync/tree/SyncProperty.h"
 #include "ui/console/kit/ColorsSliderLookAndFeel.h"
+#include "ui/processing/ProcessingTypes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -102,7 +103,7 @@ public:
     };
 
     // type: 1 the flagship console, 2 the compact one. The processing
-    // arguments are for the processor page, not built yet.
+    // arguments go unchanged to the processor page.
     ChanConfigCompBase(int type, SyncMultiClient& client, sigslot::signal<bool>& windowShown,
                        MxSyncTypes::CurrentChannel& channel, Property_Base<UID>& currentDevice,
                        Property_Base<bool>& flagA, GUIInfo& gui, Property_Base<bool>& sourceIsUsb2,
@@ -151,6 +152,7 @@ public:
     sigslot::signal_st<juce::Colour> colourChanged;
     sigslot::signal_st<> hideColourSelector;
     Property_Base<int> processorPage { noProcessorPage };
+    Property_Base<ChannelProcessorType> processorType { ChannelProcessorType::None };
     Property_Base<int> effectsPage { noEffectsPage };
     sigslot::signal_st<ButtonActions> presetOverwriteRequest;
 
@@ -172,7 +174,7 @@ public:
     std::unique_ptr<ColorPickButton> colourButton;
     std::unique_ptr<ColorPickSlider> colourSelector;
     std::unique_ptr<juce::Button> previousButton, nextButton;
-    // Stand-ins: the processor and effects pages draw and do nothing yet.
+    // The processor page; the effects page is a stand-in that draws and does nothing yet.
     std::unique_ptr<juce::Component> processorView, effectsView;
     std::unique_ptr<juce::Component> sourceSetup, processingTab;
     std::unique_ptr<PageDotsBase> pageDots;
@@ -189,6 +191,7 @@ protected:
 
 private:
     void Step(int direction);
+    sigslot::scoped_connection processorTypeSlot, processorPageSlot;
     sigslot::scoped_connection hideSlot, processorSlot, effectsSlot, colourSlot, sourceSlot, overwriteSlot;
 };
 

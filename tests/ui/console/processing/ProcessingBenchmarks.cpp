@@ -3,7 +3,10 @@
 // JUCE rotary sliders drawing their arcs; and a drag of the compressor's
 // threshold, each mouse event until its value is in the simulated console's
 // tree, beside a bare JUCE slider writing the same synced property. Not run
-// by ctest.
+// by ctest. The channel's processor page from construction to its first
+// paint beside a bare component with as many descendants; the equaliser
+// curve painted at each of 200 gain events of a drag beside a bare component
+// stroking a precomputed path of the same points.
 #include "ui/console/processing/CompressorControls.h"
 #include "ui/console/processing/DeEssControls.h"
 #include "ui/console/processing/EQControls.h"
@@ -12,6 +15,7 @@
 #include "ui/console/processing/MasterProcessors.h"
 #include "ui/console/processing/NoiseGateControls.h"
 #include "ui/console/processing/PanningControls.h"
+#include "ui/console/processing/ZarnexProcessingUI.h"
 
 #include "common/Clock.h"
 #include "engine/HidDevices.h"
@@ -105,6 +109,128 @@ void BM_BareSlidersToFirstPaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BareSlidersToFirstPaint)->Unit(benchmark::kMillisecond)->Repetitions(30)->ReportAggregatesOnly(true);
+
+int descendants(const juce::Component& c)
+{
+    int n = 0;
+    for (auto* child : c.getChildren())
+        n += 1 + descendants(*child);
+    return n;
+}
+
+void BM_ZarnexPageToFirstPaint(benchmark::State& state)
+{
+    Models m;
+    Property_Base<ChannelProcessorType> type { ChannelProcessorType::None };
+    sigslot::signal_st<> clicked;
+    Property_Base<bool> sixty;
+    m.channel.channel.fx.compressor.set([] {
+        CompressorParams r;
+        r.mode = 2;
+        r.enabled = true;
+        r.threshold = -20.0f;
+        r.ratio = 3.0f;
+        return r;
+    }());
+    for (auto _ : state)
+    {
+        ZarnexProcessingMx page(type, m.client, clicked, m.split, m.gui, m.usb2, m.channel, m.hosted, m.supported,
+                                sixty);
+        page.setSize(735, 346);
+        type.set(ChannelProcessorType::Compressor);
+        auto image = page.createComponentSnapshot(page.getLocalBounds(), true, 1.0f);
+        benchmark::DoNotOptimize(image);
+        state.counters["descendants"] = descendants(page);
+        type.set(ChannelProcessorType::None);
+    }
+}
+BENCHMARK(BM_ZarnexPageToFirstPaint)->Unit(benchmark::kMillisecond)->Repetitions(30)->ReportAggregatesOnly(true);
+
+void BM_BareComponentsToFirstPaint(benchmark::State& state)
+{
+    // As many as the page holds (its counter above).
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state)
+    {
+        juce::Component page;
+        page.setSize(735, 346);
+        std::vector<std::unique_ptr<juce::Component>> children;
+        for (int i = 0; i < count; ++i)
+        {
+            children.push_back(std::make_unique<juce::Component>());
+            children.back()->setBounds((i * 37) % 700, (i * 23) % 300, 30, 30);
+            page.addAndMakeVisible(*children.back());
+        }
+        auto image = page.createComponentSnapshot(page.getLocalBounds(), true, 1.0f);
+        benchmark::DoNotOptimize(image);
+    }
+}
+BENCHMARK(BM_BareComponentsToFirstPaint)
+    ->Arg(140)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(30)
+    ->ReportAggregatesOnly(true);
+
+// Each iteration: one of 200 gain events, then the curve's paint.
+void BM_EqGraphPaintDuringGainDrag(benchmark::State& state)
+{
+    EqGraph graph(juce::Colour(0xffbdff00));
+    graph.setSize(235, 237);
+    graph.lowOn.set(true);
+    graph.midOn.set(true);
+    graph.highOn.set(true);
+    graph.lowFrequency.set(100.0f);
+    graph.midFrequency.set(1000.0f);
+    graph.highFrequency.set(8000.0f);
+    for (auto* q : { &graph.lowQ, &graph.midQ, &graph.highQ })
+        q->set(0.7f);
+    juce::Image image(juce::Image::ARGB, 235, 237, true);
+    int event = 0;
+    for (auto _ : state)
+    {
+        graph.midGain.set(-12.0f + 24.0f * static_cast<float>(event++ % 200) / 199.0f);
+        juce::Graphics g(image);
+        graph.paint(g);
+    }
+}
+BENCHMARK(BM_EqGraphPaintDuringGainDrag)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200)
+    ->Repetitions(30)
+    ->ReportAggregatesOnly(true);
+
+void BM_PrecomputedPathStroke(benchmark::State& state)
+{
+    EqGraph graph(juce::Colour(0xffbdff00));
+    graph.midOn.set(true);
+    graph.midFrequency.set(1000.0f);
+    graph.midQ.set(0.7f);
+    graph.midGain.set(6.0f);
+    juce::Path path;
+    for (int x = 0; x <= 235; ++x)
+    {
+        const float db = 20.0f
+                         * std::log10(std::max(graph.GetMagnitude(float(curvegraph::frequencyAt(x, 235))), 1e-5f));
+        const float y = 118.5f - db * 237.0f / 36.0f;
+        if (x == 0)
+            path.startNewSubPath(0.0f, y);
+        else
+            path.lineTo(float(x), y);
+    }
+    juce::Image image(juce::Image::ARGB, 235, 237, true);
+    for (auto _ : state)
+    {
+        juce::Graphics g(image);
+        g.fillAll(juce::Colours::black);
+        g.setColour(juce::Colour(0xffbdff00));
+        g.strokePath(path, juce::PathStrokeType(2.0f));
+    }
+}
+BENCHMARK(BM_PrecomputedPathStroke)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200)
+    ->Repetitions(30)
+    ->ReportAggregatesOnly(true);
 
 // A console simulated on the virtual HID backend, synced over the HID link,
 // its channel 3 bridged into a processing model the way the engine binds it.
