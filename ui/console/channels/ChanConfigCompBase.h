@@ -174,7 +174,7 @@ public:
     std::unique_ptr<ColorPickButton> colourButton;
     std::unique_ptr<ColorPickSlider> colourSelector;
     std::unique_ptr<juce::Button> previousButton, nextButton;
-    // The processor page; the effects page is a stand-in that draws and does nothing yet.
+    // The processor and effects pages.
     std::unique_ptr<juce::Component> processorView, effectsView;
     std::unique_ptr<juce::Component> sourceSetup, processingTab;
     std::unique_ptr<PageDotsBase> pageDots;
