@@ -4,10 +4,10 @@
 // show moves raise, and the home tiles, drawn and clicked through the peer
 // of a window on the virtual display.
 #include "assembly/OrvaneEngine.h"
-#include "audio/export/PadAssigner.h"
 #include "audio/playback/FilePlayer.h"
 #include "engine/KnownUsbDevices.h"
 #include "platform/desktop/FakeAccessibilityAnnouncer.h"
+#include "session/PadAssigner.h"
 #include "sync/records/ChannelRecords.h"
 #include "sync/records/ConsoleRecords.h"
 #include "sync/records/InputSourceRecords.h"
