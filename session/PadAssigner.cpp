@@ -366,7 +366,12 @@ void PadAssigner::StartImport()
     bool direct = false;
     bool mp3 = false;
     std::int64_t needed = sourceSize;
-    if (std::unique_ptr<juce::AudioFormatReader> reader { formats.createReaderFor(source) })
+    // By extension first; else every format on the bytes, so that a file
+    // named for one format but holding another is still taken for what it is.
+    std::unique_ptr<juce::AudioFormatReader> reader { formats.createReaderFor(source) };
+    if (reader == nullptr)
+        reader.reset(formats.createReaderFor(std::make_unique<juce::FileInputStream>(source)));
+    if (reader != nullptr)
     {
         audioOk = reader->sampleRate > 0 && reader->lengthInSamples > 0 && reader->numChannels > 0;
         const auto format = reader->getFormatName();
@@ -377,6 +382,7 @@ void PadAssigner::StartImport()
             const auto frames = static_cast<double>(reader->lengthInSamples) * 48000.0 / reader->sampleRate;
             needed = static_cast<std::int64_t>(frames) * reader->numChannels * 3 + wavHeaderBytes;
         }
+        reader.reset();
     }
     const auto freeSpace = volume.freeBytes(padFolder.getParentDirectory());
     if (freeSpace <= needed)
@@ -525,9 +531,11 @@ void PadAssigner::OnChanged(SyncPropertyBase<bool>&)
     if (!keepPad)
         if (auto record = pads->GetPad(padNumber))
         {
-            record->padFilePath.Set(consolePadsPrefix + juce::String(padNumber + 1) + "/" + destination.getFileName());
-            record->padName.Set(pendingPadName);
-            record->padIsInternal.Set(false);
+            // Written at once, so that they are on their way before the end.
+            record->padFilePath.SetNow(consolePadsPrefix + juce::String(padNumber + 1) + "/"
+                                       + destination.getFileName());
+            record->padName.SetNow(pendingPadName);
+            record->padIsInternal.SetNow(false);
         }
     state = finished;
     Wake();

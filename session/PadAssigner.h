@@ -23,6 +23,7 @@
 
 #include "session/BaseSessionInfo.h"
 
+#include "audio/export/AudioExporter.h"
 #include "common/sigslot.h"
 #include "platform/system/MessageThreadPoster.h"
 
@@ -37,7 +38,6 @@
 namespace juce {
 class AudioFormatManager;
 }
-class AudioExporter;
 class Session;
 
 // The transfer mode in which the console offers its pad storage.
