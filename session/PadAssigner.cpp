@@ -267,8 +267,6 @@ void PadAssigner::Cancel()
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     const auto s = state.load();
-    if (s == idle || s == cancelled || s == failed || s == finished)
-        return;
     cancelFlag = true;
     if (convert.load())
         exporter->cancel = true;

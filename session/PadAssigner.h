@@ -104,7 +104,8 @@ public:
     // At once, without the thread: empties the pad's path; a sound pad or a
     // custom censor pad also loses its folder and the console remounts.
     void ClearPadFile(BaseSessionInfo::UID console, int pad);
-    // Cancels the running conversion, copy or wait for the remount.
+    // Cancels the running conversion, copy or wait for the remount; while
+    // idle it is forgotten by the next start.
     void Cancel();
 
     // Message thread: the computer-side path of the pad's current sound, ""
@@ -115,6 +116,8 @@ public:
     // Any thread.
     State GetState() const { return static_cast<State>(state.load()); }
     bool IsConverting() const { return convert.load(); }
+    // Cancel was asked for since the last job started.
+    bool IsCancelRequested() const { return cancelFlag.load(); }
 
     juce::TimeSliceThread& GetThread() { return *thread; }
     AudioExporter& GetExporter() { return *exporter; }

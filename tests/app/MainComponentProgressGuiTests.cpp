@@ -449,32 +449,24 @@ TEST_F(MainComponentProgress, PadJobsEndHiddenUnlessFailedAndDismissCloses)
     pads.errorType = PadAssigner::noError;
 }
 
-TEST_F(MainComponentProgress, PadCancelSetsTheExportersFlagWhileConvertingElseItsOwn)
+// Whether the exporter or the copy is cancelled is the assigner's choice
+// (its own tests show both); the box only asks.
+TEST_F(MainComponentProgress, PadCancelAsksTheAssignerToCancel)
 {
     auto& pads = *engine->padAssigner;
-    for (const bool converting : { false, true })
-    {
-        SCOPED_TRACE(converting);
-        pads.cancelRequested = false;
-        pads.GetExporter().cancel = false;
-        pads.converting = converting;
-        pads.jobStarted(PadAssigner::assigning);
-        pressButton();
-        EXPECT_EQ(pads.GetExporter().cancel.load(), converting);
-        EXPECT_EQ(pads.cancelRequested.load(), !converting);
-        EXPECT_TRUE(overlay->isVisible()) << "the job's end closes the box, not the press";
-        pads.jobEnded(PadAssigner::cancelled);
-        EXPECT_FALSE(overlay->isVisible());
-    }
-    pads.converting = false;
-    pads.cancelRequested = false;
-    pads.GetExporter().cancel = false;
+    pads.jobStarted(PadAssigner::assigning);
+    EXPECT_FALSE(pads.IsCancelRequested());
+    pressButton();
+    EXPECT_TRUE(pads.IsCancelRequested());
+    EXPECT_FALSE(pads.GetExporter().cancel.load()) << "no conversion runs";
+    EXPECT_TRUE(overlay->isVisible()) << "the job's end closes the box, not the press";
+    pads.jobEnded(PadAssigner::cancelled);
+    EXPECT_FALSE(overlay->isVisible());
 }
 
 TEST_F(MainComponentProgress, KeysTypedWhileAJobRunsDoNotPressItsCancel)
 {
     auto& pads = *engine->padAssigner;
-    pads.cancelRequested = false;
     pads.jobStarted(PadAssigner::assigning);
     ASSERT_TRUE(button().isShowing());
     auto* peer = main->getPeer();
@@ -482,7 +474,7 @@ TEST_F(MainComponentProgress, KeysTypedWhileAJobRunsDoNotPressItsCancel)
     for (const int key : { int(juce::KeyPress::returnKey), int(juce::KeyPress::spaceKey) })
         peer->handleKeyPress(juce::KeyPress(key));
     pumpFor(100);
-    EXPECT_FALSE(pads.cancelRequested.load());
+    EXPECT_FALSE(pads.IsCancelRequested());
     EXPECT_TRUE(overlay->isVisible());
     pads.jobEnded(PadAssigner::cancelled);
 }

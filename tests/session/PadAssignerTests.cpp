@@ -83,7 +83,7 @@ bool identical(const juce::File& a, const juce::File& b)
            == 0;
 }
 
-juce::ValueTree consoleTree()
+juce::ValueTree padAssignerTree()
 {
     auto t = hidsim::FakeConsole::makeConsoleTree(5);
     auto pads = t.getChildWithName(SOUNDPADS);
@@ -224,7 +224,7 @@ protected:
     testing_support::TempFolder root, sources, exports;
     juce::File pads = juce::File(root.path()).getChildFile("FLEX").getChildFile("pads");
     juce::AudioFormatManager formats;
-    std::shared_ptr<hidsim::FakeConsole> console = std::make_shared<hidsim::FakeConsole>(consoleTree());
+    std::shared_ptr<hidsim::FakeConsole> console = std::make_shared<hidsim::FakeConsole>(padAssignerTree());
     hidsim::UnitHandle unit;
     UID uid;
     SyncTreeDevice* device = nullptr;
