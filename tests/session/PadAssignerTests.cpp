@@ -5,6 +5,7 @@
 #include "tests/session/SessionTestSupport.h"
 
 #include "assembly/AudioFormatRegistry.h"
+#include "platform/storage/FakeStorage.h"
 #include "session/PadAssigner.h"
 #include "sync/devices/SyncTreeDevice.h"
 #include "sync/tree/Vocabulary.h"
@@ -109,6 +110,7 @@ protected:
     {
         firmwareTables.setRequiredFirmwareVersions(consoleFirmwareTable({ 1, 0, 0 }, { 1, 0, 0 }, { 1, 0, 0 }));
         volumeRoots = { root.path() };
+        volumeEjector = &ejector;
         isMountedVolumeOfDevice = [](const std::string&, const std::string& serial) { return serial == "MXS-P"; };
         registerOrvaneAudioFormats(formats);
         unit = plug(hidsim::FakeConsole::consoleDescription("MXS-P"), console);
@@ -156,6 +158,7 @@ protected:
         links.clear();
         assigner.reset();
         responder.reset();
+        session.reset(); // before the ejector it holds
     }
 
     // The console switches to pad transfer mode, then its pads folder appears.
@@ -221,6 +224,7 @@ protected:
         std::vector<juce::String>& log;
     };
 
+    storage::FakeVolumeEjector ejector;
     testing_support::TempFolder root, sources, exports;
     juce::File pads = juce::File(root.path()).getChildFile("FLEX").getChildFile("pads");
     juce::AudioFormatManager formats;
@@ -655,4 +659,16 @@ TEST_F(PadAssignerTest, ThePadsFolderIsTheVolumePathInPadTransferModeUntilItGoes
     pads.deleteRecursively();
     clock.advance(500);
     EXPECT_EQ(text.get(), "");
+}
+
+// Leaving pad transfer mode ejects the volume the pads folder lies on, its
+// mount point, not the folder inside it.
+TEST_F(PadAssignerTest, LeavingPadTransferModeEjectsTheVolumeOfThePads)
+{
+    EXPECT_TRUE(ejector.ejected().empty());
+    console->tree().getChildWithName(SYSTEM).setProperty(transferModeType, 0, nullptr);
+    ASSERT_TRUE(until([&] { return int(device->transferMode.get()) == 0; }));
+    EXPECT_EQ(ejector.ejected(),
+              std::vector<std::string> { pads.getParentDirectory().getFullPathName().toStdString() });
+    EXPECT_EQ(session->GetDevice(uid).console.consoleText.get(), "");
 }
