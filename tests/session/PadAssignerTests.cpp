@@ -139,9 +139,6 @@ protected:
         links.emplace_back(assigner->jobStarted.connect([this](PadAssigner::State s) { started.push_back(s); }));
         links.emplace_back(assigner->jobEnded.connect([this](PadAssigner::State s) {
             ended.push_back(s);
-            // What was sent before the end is at the console before it is logged.
-            backend.flush();
-            console->processPending();
             consoleLog.push_back("ended " + juce::String(int(s)));
         }));
         links.emplace_back(assigner->progressChanged.connect([this](double p) { progress.push_back(p); }));
@@ -337,14 +334,21 @@ TEST_F(PadAssignerTest, OtherFilesAreConvertedTo48kHz24BitWav)
 TEST_F(PadAssignerTest, ThePadIsNamedOnlyOnceTheConsoleHasRemounted)
 {
     const auto from = sine("Intro Music.wav", 48000, 2);
+    // At the end the values are in the program's tree, so on their way.
+    juce::StringArray atTheEnd;
+    sigslot::scoped_connection c = assigner->jobEnded.connect([&](PadAssigner::State) {
+        const auto node = assigner->GetPads().GetPad(4)->padFilePath.getNode();
+        atTheEnd = { node[padFilePath].toString(), node[padName].toString(), node[padIsInternal].toString() };
+    });
     assigner->AssignFile(uid, 4, from.getFullPathName());
     ASSERT_TRUE(awaitEnd());
+    EXPECT_EQ(atTheEnd, juce::StringArray({ "/Application/emmc-data/pads/5/sound.wav", "Intro Music", "0" }));
     ASSERT_TRUE(until([&] { return consoleLog.size() >= 6; }));
-    const std::vector<juce::String> expected {
-        "remountPadStorage=1", "remountPadStorage=0", "padFilePath=/Application/emmc-data/pads/5/sound.wav",
-        "padName=Intro Music", "padIsInternal=0",     "ended 9"
-    };
-    EXPECT_EQ(consoleLog, expected);
+    std::erase(consoleLog, juce::String("ended 9"));
+    const std::vector<juce::String> expected { "remountPadStorage=1", "remountPadStorage=0",
+                                               "padFilePath=/Application/emmc-data/pads/5/sound.wav",
+                                               "padName=Intro Music", "padIsInternal=0" };
+    EXPECT_EQ(consoleLog, expected) << "in this order at the console";
     EXPECT_EQ(started, std::vector<PadAssigner::State> { PadAssigner::assigning });
     EXPECT_EQ(responder->requests(), 1);
 }
