@@ -292,7 +292,8 @@ TEST_F(PadBank, ATypeChangeResetsTheColourOnlyWhenItIsReal)
 
     consolePad(13).setProperty(padColourIndex, 9, nullptr).setProperty(padActive, false, nullptr);
     ASSERT_TRUE(until([&] { return pads->GetPad(13)->padColourIndex.Get() == 9; }));
-    session->GetSyncClient().sendChangeMessage(); // the tree handed over again, as after a full sync
+    // The same type reported again, as a property rebinding to a new tree does.
+    pads->GetPad(13)->padType.changeListenerCallback(nullptr);
     testing_support::pumpFlushing(backend, 6, 15);
     EXPECT_EQ(int(consolePad(13)[padColourIndex]), 9);
     EXPECT_FALSE(bool(consolePad(13)[padActive]));
