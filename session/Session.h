@@ -55,6 +55,9 @@ class Connection;
 namespace usbaudio {
 class InputGainBackend;
 }
+namespace storage {
+class VolumeEjector;
+}
 
 // What the session reaches of the system, replaceable in tests. Every member
 // left at its default stands for the system's own.
@@ -71,6 +74,8 @@ struct SessionEnvironment
     // The mount path of a transmitter's disk by its identifier text, "" when none.
     std::function<std::string(const std::string& diskIdentifier)> findTransmitterVolume;
     std::function<std::unique_ptr<LumaraDevices>()> makeLumaraDevices;
+    // Ejects the volumes the consoles leave; null: the system's disk tools.
+    storage::VolumeEjector* volumeEjector = nullptr;
 };
 
 class Session
@@ -146,6 +151,8 @@ public:
     const std::vector<Device>& devices() const { return pool; }
 
     SyncMultiClient& GetSyncClient() { return *syncClient; }
+    // What the console device objects eject their volumes with; null: the system's tools.
+    storage::VolumeEjector* GetVolumeEjector() const { return environment.volumeEjector; }
     LumaraDevices& GetLumaraDevices() { return *lumaraDevices; }
     LumaraFirmwareUpdater& GetLumaraUpdater() { return *lumaraUpdater; }
     HidDevices& GetHidDevices() { return hidDevices; }

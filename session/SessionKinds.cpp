@@ -25,13 +25,19 @@ using InputGain = std::optional<float>;
 
 // --- the objects, as each kind has its own built ----------------------------
 
+SyncTreeDeviceEnvironment consoleEnvironment(Session& s)
+{
+    SyncTreeDeviceEnvironment env;
+    env.ejector = s.GetVolumeEjector();
+    return env;
+}
 auto newMixaraStudio(Session& s, Device&)
 {
-    return std::make_unique<MixaraStudio>(s.GetSyncClient(), s.GetHidDevices());
+    return std::make_unique<MixaraStudio>(s.GetSyncClient(), s.GetHidDevices(), consoleEnvironment(s));
 }
 auto newTidel(Session& s, Device&)
 {
-    return makeTidel(s.GetSyncClient(), s.GetHidDevices());
+    return makeTidel(s.GetSyncClient(), s.GetHidDevices(), consoleEnvironment(s));
 }
 auto newAirlet2Rx(Session& s, Device&)
 {

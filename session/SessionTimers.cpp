@@ -5,6 +5,7 @@
 
 #include "session/ConsoleVolumes.h"
 #include "session/DeviceChains.h"
+#include "session/PadAssigner.h"
 
 #include "common/ThreadChecks.h"
 #include "devices/common/HidRequest.h"
@@ -215,7 +216,10 @@ void Session::VolumeScan()
         if (console == nullptr)
             continue;
         const auto held = console->volumePath.get();
-        if (held.isNotEmpty() && std::find(consoleVolumes.begin(), consoleVolumes.end(), held) == consoleVolumes.end())
+        const auto listed = [&](const std::vector<juce::String>& folders) {
+            return std::find(folders.begin(), folders.end(), held) != folders.end();
+        };
+        if (held.isNotEmpty() && !listed(consoleVolumes) && !listed(padVolumes))
             console->volumePath.set({});
         const auto info = hidDevices.GetDeviceInfo(console->target.get());
         if (!info)
@@ -240,6 +244,9 @@ void Session::VolumeScan()
             {
                 console->storageKind.set(2);
                 console->storagePath.set(marker);
+                // In pad transfer mode the pads folder is what the console offers.
+                if (console->transferMode.get() == TransferModeType(padTransferMode))
+                    console->volumePath.set(marker);
                 break;
             }
     }

@@ -341,4 +341,29 @@ void FakeConsole::clearReceivedMessages()
     received.clear();
 }
 
+PadRemountResponder::PadRemountResponder(FakeConsole& console) : tree(console.tree())
+{
+    tree.addListener(this);
+}
+
+PadRemountResponder::~PadRemountResponder()
+{
+    *alive = false;
+    tree.removeListener(this);
+}
+
+void PadRemountResponder::valueTreePropertyChanged(juce::ValueTree& node, const juce::Identifier& name)
+{
+    static const juce::Identifier remount("remountPadStorage");
+    if (name != remount || !node.hasType("SYSTEM") || !static_cast<bool>(node.getProperty(name)))
+        return;
+    ++count;
+    if (!answering)
+        return;
+    juce::MessageManager::callAsync([node, flag = alive]() mutable {
+        if (*flag)
+            node.setProperty(remount, false, nullptr);
+    });
+}
+
 } // namespace hidsim

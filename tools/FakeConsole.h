@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -97,6 +98,29 @@ private:
     std::uint32_t expected = 0;
     Counters count;
     std::vector<std::vector<std::uint8_t>> received;
+};
+
+// Plays the console's side of the pad storage remount: each time the
+// program sets SYSTEM's remountPadStorage, it clears it again in a later
+// message (so the clear is sent to the program, not swallowed as part of the
+// change being applied), as a console does once its pad storage is back.
+class PadRemountResponder : private juce::ValueTree::Listener
+{
+public:
+    explicit PadRemountResponder(FakeConsole& console);
+    ~PadRemountResponder() override;
+
+    // Message thread. Off: requests are counted and left set.
+    void setAnswering(bool on) { answering = on; }
+    int requests() const { return count; }
+
+private:
+    void valueTreePropertyChanged(juce::ValueTree& node, const juce::Identifier& name) override;
+
+    juce::ValueTree tree;
+    bool answering = true;
+    int count = 0;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
 } // namespace hidsim

@@ -12,13 +12,13 @@
 // MainComponentDialogs.cpp.
 #pragma once
 
-#include "audio/export/PadAssigner.h"
 #include "common/Clock.h"
 #include "common/Property.h"
 #include "common/sigslot.h"
 #include "devices/wireless/Airlet2DiskJobs.h"
 #include "records/ShellViewTypes.h"
 #include "session/BaseSessionInfo.h"
+#include "session/PadAssigner.h"
 #include "sync/records/ConsoleRecordsFwd.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

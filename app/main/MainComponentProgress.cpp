@@ -160,14 +160,7 @@ void MainComponent::OnPadAssignStart(PadAssigner::State state)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     const juce::String title = state == PadAssigner::assigning ? "Assigning Pad" : "Exporting Pad";
-    SetProgressLook(runningLook(title, [this] {
-        // Both flags are atomic: the job's thread reads them.
-        auto& pads = *engine.padAssigner;
-        if (pads.converting)
-            pads.GetExporter().cancel = true;
-        else
-            pads.cancelRequested = true;
-    }));
+    SetProgressLook(runningLook(title, [this] { engine.padAssigner->Cancel(); }));
     OpenProgressOverlay();
 }
 
@@ -175,7 +168,7 @@ void MainComponent::OnPadAssignEnd(PadAssigner::State state)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     progressOverlay->active.set(false);
-    if (state != PadAssigner::finished)
+    if (state != PadAssigner::failed)
     {
         CloseProgressOverlay();
         return;

@@ -214,10 +214,13 @@ void SyncTreeDevice::OnTransferModeChanging(TransferModeType v)
     if (const auto path = volumePath.get(); path.isNotEmpty())
     {
         volumePath.set(juce::String());
+        // The path is the claimed folder ("Mixara", "pads") at the volume's
+        // root; the ejector wants the mount point itself.
+        const auto mount = juce::File(path).getParentDirectory().getFullPathName().toStdString();
         if (environment.ejector != nullptr)
-            ejectVolume(path.toStdString(), *environment.ejector);
+            ejectVolume(mount, *environment.ejector);
         else
-            ejectVolume(path.toStdString());
+            ejectVolume(mount);
     }
     // The tree reports the write back at once, while the property still holds
     // the old value; that report is this very change, not a new one.

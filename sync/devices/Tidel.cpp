@@ -155,7 +155,7 @@ void Tidel::OnChanged(SyncPropertyBase<WirelessDeviceTypes::LevelmateMode>&)
         levelmateMode.set(transmitter.txLevelmate.Get());
 }
 
-std::unique_ptr<Tidel> makeTidel(SyncMultiClient& client, HidDevices& devices)
+std::unique_ptr<Tidel> makeTidel(SyncMultiClient& client, HidDevices& devices, SyncTreeDeviceEnvironment environment)
 {
-    return std::make_unique<Tidel>(client, devices);
+    return std::make_unique<Tidel>(client, devices, environment);
 }

@@ -106,4 +106,5 @@ private:
     std::array<sigslot::scoped_connection, 6> connections;
 };
 
-std::unique_ptr<Tidel> makeTidel(SyncMultiClient& client, HidDevices& devices);
+std::unique_ptr<Tidel> makeTidel(SyncMultiClient& client, HidDevices& devices,
+                                 SyncTreeDeviceEnvironment environment = {});

@@ -278,8 +278,8 @@ TEST_F(DevicePageInProgram, TheStreamingConsoleGetsItsPagesAtEachRelease)
         EXPECT_EQ(dynamic_cast<CustomizePadsPageTidel_Legacy*>(&editor) != nullptr, legacy);
         EXPECT_EQ(dynamic_cast<PadBankPanelTidel_Legacy*>(editor.bankView.get()) != nullptr, legacy);
         EXPECT_EQ(editor.bankView->padCount, legacy ? 8 : 64);
-        EXPECT_EQ(editor.bankView->columns, 4);
-        EXPECT_EQ(editor.bankView->banks, legacy ? 1 : 15);
+        EXPECT_EQ(editor.bankView->padsPerBank, 4);
+        EXPECT_EQ(editor.bankView->bankCount, legacy ? 1 : 15);
         // Both firmwares have a presenter; only the legacy bank holds its selector.
         ASSERT_NE(editor.bankView->presentationSelector, nullptr);
         EXPECT_EQ(editor.bankView->presentationSelector->getParentComponent() == editor.bankView.get(), legacy);

@@ -12,8 +12,8 @@
 #include "app/main/MainComponent.h"
 #include "assembly/OrvaneEngine.h"
 #include "audio/export/AudioExporter.h"
-#include "audio/export/PadAssigner.h"
 #include "devices/wireless/Airlet2DiskJobs.h"
+#include "session/PadAssigner.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/ScreenGrab.h"
@@ -21,8 +21,8 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 #include "tools/VirtualHidBackend.h"
-#include "ui/common/ProgressOverlay.h"
 #include "ui/common/FillComponent.h"
+#include "ui/common/ProgressOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -207,7 +207,7 @@ void padJob(OrvaneEngine& e, PadAssigner::State start, int errorType)
 {
     e.padAssigner->jobStarted(start);
     e.padAssigner->errorType = errorType;
-    e.padAssigner->jobEnded(PadAssigner::finished);
+    e.padAssigner->jobEnded(PadAssigner::failed);
 }
 
 constexpr juce::uint32 white = 0xffffffff, red = 0xffff0000, blue = 0xff3d8ae4, box = 0xff1e1e1e;
@@ -391,7 +391,7 @@ TEST_F(MainComponentProgress, AnEndWithoutAStartShowsNothing)
         { "export failed", [](OrvaneEngine& e) { e.exporter->exportFinished(AudioExporter::failed); },
           "There was an error during exporting" },
         { "export cancelled", [](OrvaneEngine& e) { e.exporter->exportFinished(AudioExporter::cancelled); }, nullptr },
-        { "pad finished", [](OrvaneEngine& e) { e.padAssigner->jobEnded(PadAssigner::finished); }, "" },
+        { "pad failed", [](OrvaneEngine& e) { e.padAssigner->jobEnded(PadAssigner::failed); }, "" },
         { "pad cancelled", [](OrvaneEngine& e) { e.padAssigner->jobEnded(PadAssigner::cancelled); }, nullptr },
         { "deletion ended", [](OrvaneEngine& e) { e.diskFormatter->finished(Airlet2DiskFormatter::formatted); },
           nullptr },
@@ -416,11 +416,12 @@ TEST_F(MainComponentProgress, AnEndWithoutAStartShowsNothing)
     window->windowBusy.set(false);
 }
 
-TEST_F(MainComponentProgress, PadJobsEndHiddenUnlessFinishedAndDismissCloses)
+TEST_F(MainComponentProgress, PadJobsEndHiddenUnlessFailedAndDismissCloses)
 {
     auto& pads = *engine->padAssigner;
     for (const auto start : { PadAssigner::assigning, PadAssigner::State(2) })
-        for (const auto end : { PadAssigner::cancelled, PadAssigner::State(8), PadAssigner::State(0) })
+        for (const auto end :
+             { PadAssigner::cancelled, PadAssigner::finished, PadAssigner::State(8), PadAssigner::State(0) })
         {
             SCOPED_TRACE(int(start));
             SCOPED_TRACE(int(end));
@@ -439,7 +440,7 @@ TEST_F(MainComponentProgress, PadJobsEndHiddenUnlessFinishedAndDismissCloses)
     EXPECT_EQ(overlay->getPanel().getProgressValue(), 0.25);
 
     pads.errorType = PadAssigner::unsupportedFormat;
-    pads.jobEnded(PadAssigner::finished);
+    pads.jobEnded(PadAssigner::failed);
     EXPECT_EQ(button().getButtonText(), juce::String("Dismiss"));
     EXPECT_TRUE(busy());
     pressButton();
@@ -448,32 +449,24 @@ TEST_F(MainComponentProgress, PadJobsEndHiddenUnlessFinishedAndDismissCloses)
     pads.errorType = PadAssigner::noError;
 }
 
-TEST_F(MainComponentProgress, PadCancelSetsTheExportersFlagWhileConvertingElseItsOwn)
+// Whether the exporter or the copy is cancelled is the assigner's choice
+// (its own tests show both); the box only asks.
+TEST_F(MainComponentProgress, PadCancelAsksTheAssignerToCancel)
 {
     auto& pads = *engine->padAssigner;
-    for (const bool converting : { false, true })
-    {
-        SCOPED_TRACE(converting);
-        pads.cancelRequested = false;
-        pads.GetExporter().cancel = false;
-        pads.converting = converting;
-        pads.jobStarted(PadAssigner::assigning);
-        pressButton();
-        EXPECT_EQ(pads.GetExporter().cancel.load(), converting);
-        EXPECT_EQ(pads.cancelRequested.load(), !converting);
-        EXPECT_TRUE(overlay->isVisible()) << "the job's end closes the box, not the press";
-        pads.jobEnded(PadAssigner::cancelled);
-        EXPECT_FALSE(overlay->isVisible());
-    }
-    pads.converting = false;
-    pads.cancelRequested = false;
-    pads.GetExporter().cancel = false;
+    pads.jobStarted(PadAssigner::assigning);
+    EXPECT_FALSE(pads.IsCancelRequested());
+    pressButton();
+    EXPECT_TRUE(pads.IsCancelRequested());
+    EXPECT_FALSE(pads.GetExporter().cancel.load()) << "no conversion runs";
+    EXPECT_TRUE(overlay->isVisible()) << "the job's end closes the box, not the press";
+    pads.jobEnded(PadAssigner::cancelled);
+    EXPECT_FALSE(overlay->isVisible());
 }
 
 TEST_F(MainComponentProgress, KeysTypedWhileAJobRunsDoNotPressItsCancel)
 {
     auto& pads = *engine->padAssigner;
-    pads.cancelRequested = false;
     pads.jobStarted(PadAssigner::assigning);
     ASSERT_TRUE(button().isShowing());
     auto* peer = main->getPeer();
@@ -481,7 +474,7 @@ TEST_F(MainComponentProgress, KeysTypedWhileAJobRunsDoNotPressItsCancel)
     for (const int key : { int(juce::KeyPress::returnKey), int(juce::KeyPress::spaceKey) })
         peer->handleKeyPress(juce::KeyPress(key));
     pumpFor(100);
-    EXPECT_FALSE(pads.cancelRequested.load());
+    EXPECT_FALSE(pads.IsCancelRequested());
     EXPECT_TRUE(overlay->isVisible());
     pads.jobEnded(PadAssigner::cancelled);
 }
@@ -539,7 +532,7 @@ TEST_F(MainComponentProgress, TheXServerShowsTheBoxAndItsButtonsColours)
     engine->exporter->exportFinished(AudioExporter::cancelled);
     engine->padAssigner->jobStarted(PadAssigner::assigning);
     engine->padAssigner->errorType = PadAssigner::unsupportedFormat;
-    engine->padAssigner->jobEnded(PadAssigner::finished);
+    engine->padAssigner->jobEnded(PadAssigner::failed);
     const auto dismiss = grab("progress-pad-dismiss.png");
     EXPECT_EQ(boxAt(dismiss, 1, 1), box);
     EXPECT_EQ(boxAt(dismiss, 130 + 4, 88 + 4), red);

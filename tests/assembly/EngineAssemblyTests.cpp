@@ -2,9 +2,8 @@
 // type, a fake USB list and a stepping clock.
 #include "assembly/OrvaneEngine.h"
 #include "audio/export/AudioExporter.h"
-#include "audio/playback/FilePlayer.h"
 #include "audio/formats/LameAudioFormat.h"
-#include "audio/export/PadAssigner.h"
+#include "audio/playback/FilePlayer.h"
 #include "devices/wireless/Airlet2Checker.h"
 #include "devices/wireless/Airlet2DiskJobs.h"
 #include "devices/wireless/Airlet2FactoryResetter.h"
@@ -17,6 +16,7 @@
 #include "platform/storage/FakeInputGain.h"
 #include "platform/storage/FakeUsbRegistry.h"
 #include "session/OrvaneSession.h"
+#include "session/PadAssigner.h"
 #include "sync/devices/Tidel.h"
 #include "sync/records/ConsoleRecords.h"
 #include "sync/records/MxSyncEffects.h"

@@ -115,6 +115,7 @@ protected:
         env.isMountedVolumeOfDevice = isMountedVolumeOfDevice;
         env.findTransmitterVolume = findTransmitterVolume;
         env.makeLumaraDevices = makeLumaraDevices;
+        env.volumeEjector = volumeEjector;
         session = std::make_unique<Session>(*table, *updater, firmwareTables, sleepFlag, env);
         announcements.follow(*session);
     }
@@ -153,6 +154,7 @@ protected:
     std::function<std::string(const std::string&)> findTransmitterVolume = [](const std::string&) {
         return std::string();
     };
+    storage::VolumeEjector* volumeEjector = nullptr; // null: the system's tools
     std::unique_ptr<HidDevices> table;
     std::unique_ptr<Session> session;
     Announcements announcements;

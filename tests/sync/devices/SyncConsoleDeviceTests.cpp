@@ -265,7 +265,7 @@ TEST_F(ConsoleDevice, TransferModeEjectsTheVolumeFirst)
         if (!ejectedBeforeTheMode)
             ejectedBeforeTheMode = recorded.existsAsFile();
     };
-    d.volumePath.set(volume);
+    d.volumePath.set(volume + "/Mixara"); // the claimed folder, as the volume scan sets it
     d.transferMode.set(TransferModeType { 1 });
     EXPECT_TRUE(d.volumePath.get().isEmpty());
     ASSERT_TRUE(until([&] { return static_cast<int>(console->tree().getChildWithName(SYSTEM).getProperty(transferModeType)) == 1; }));

@@ -53,20 +53,6 @@ void PadsFXPage::AddInputEffectButtons(int count)
     }
 }
 
-PadBankPanel::PadBankPanel(MxSyncTypes::SoundPads& pads, Property_Base<int>& selectedPad,
-                           sigslot::signal<bool>& dialogShow, SyncProperty<int>& selectedBank, Session& session,
-                           Property_Base<BaseSessionInfo::UID>& currentDevice, juce::AudioFormatManager& formats,
-                           sigslot::signal<std::pair<int, juce::String>>& soundDropped, Property_Base<bool>& editorFlag,
-                           Property_Base<int>& editorValue, MxSyncTypes::MiscSystem& miscSystem,
-                           sigslot::signal<bool>& overlayShow, int pads_, int columns_, int banks_)
-    : padCount(pads_), columns(columns_), banks(banks_)
-{
-    juce::ignoreUnused(pads, selectedPad, dialogShow, selectedBank, session, currentDevice, formats, soundDropped,
-                       editorFlag, editorValue, miscSystem, overlayShow);
-}
-
-PadBankPanel::~PadBankPanel() = default;
-
 CustomizePadsPage::CustomizePadsPage(MxSyncTypes::SoundPads& pads, Property_Base<int>& selectedPad,
                                      juce::AudioFormatManager& formats, Session& session,
                                      Property_Base<BaseSessionInfo::UID>& currentDevice, HidDevices& hid,

@@ -1,10 +1,12 @@
 // The pad editor and its pages as far as the console device page builds
 // them: the editor with its confirmation dialog and transfer-mode overlay,
-// the bank view, the effect pad page with its per-input buttons, the mixer
-// pad page and its back-channel buttons, each in its per-model variants.
+// the effect pad page with its per-input buttons, the mixer pad page and its
+// back-channel buttons, each in its per-model variants; the bank view is the
+// real one (PadBankPanel.h).
 //
-// Stand-ins: they show and edit no pad and bind to no console; each keeps
-// only the members and numbers the device page sets or reads.
+// Stand-ins, but for the bank view: they show and edit no pad and bind to no
+// console; each keeps only the members and numbers the device page sets or
+// reads.
 #pragma once
 
 #include "common/Property.h"
@@ -13,6 +15,7 @@
 #include "session/BaseSessionInfo.h"
 #include "sync/records/ConsoleRecordsFwd.h"
 #include "sync/tree/SyncProperty.h"
+#include "ui/console/device/PadBankPanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -133,43 +136,6 @@ struct PadsFXPageCompact final : PadsFXPage
 struct PadsFXPageTidel final : PadsFXPage
 {
     using PadsFXPage::PadsFXPage;
-};
-
-class PadBankPanel : public juce::Component, public SyncPropertyBase<bool>::Listener
-{
-public:
-    PadBankPanel(MxSyncTypes::SoundPads& pads, Property_Base<int>& selectedPad, sigslot::signal<bool>& dialogShow,
-                 SyncProperty<int>& selectedBank, Session& session, Property_Base<BaseSessionInfo::UID>& currentDevice,
-                 juce::AudioFormatManager& formats, sigslot::signal<std::pair<int, juce::String>>& soundDropped,
-                 Property_Base<bool>& editorFlag, Property_Base<int>& editorValue, MxSyncTypes::MiscSystem& miscSystem,
-                 sigslot::signal<bool>& overlayShow, int padCount, int columns, int banks);
-    ~PadBankPanel() override;
-
-    void OnChanged(SyncPropertyBase<bool>&) override {}
-
-    const int padCount, columns, banks;
-    sigslot::signal_st<int> padSelected;
-    std::unique_ptr<PresentationSelector> presentationSelector;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PadBankPanel)
-};
-
-struct PadBankPanelMXS final : PadBankPanel
-{
-    using PadBankPanel::PadBankPanel;
-};
-struct PadBankPanelCompact final : PadBankPanel
-{
-    using PadBankPanel::PadBankPanel;
-};
-struct PadBankPanelTidel final : PadBankPanel
-{
-    using PadBankPanel::PadBankPanel;
-};
-struct PadBankPanelTidel_Legacy final : PadBankPanel
-{
-    using PadBankPanel::PadBankPanel;
 };
 
 class CustomizePadsPage : public juce::Component, public SyncPropertyBase<bool>::Listener

@@ -336,7 +336,7 @@ void MXSSettings::buildPadEditor(Model model, bool legacy)
         editor->fxPage->buttons[i]->setVisible(int(i) < row.effectButtonsShown);
 
     editor->addAndMakeVisible(*editor->bankView);
-    editor->padConnection = editor->bankView->padSelected.connect(
+    editor->padConnection = editor->bankView->tileClicked.connect(
         [page = editor.get()](int p) { page->OnPadSelected(p); });
     editor->addAndMakeVisible(*editor->fxPage);
     editor->addAndMakeVisible(*editor->mixerPage);

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "assembly/OrvaneEngine.h"
-#include "audio/export/PadAssigner.h"
 #include "audio/playback/FilePlayer.h"
 #include "session/OrvaneSession.h"
+#include "session/PadAssigner.h"
 #include "sync/records/ConsoleRecords.h"
 #include "sync/records/MxSyncEffects.h"
 #include "sync/records/PadRecords.h"

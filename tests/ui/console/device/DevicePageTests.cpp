@@ -4,10 +4,10 @@
 // show moves raise, and the home tiles, drawn and clicked through the peer
 // of a window on the virtual display.
 #include "assembly/OrvaneEngine.h"
-#include "audio/export/PadAssigner.h"
 #include "audio/playback/FilePlayer.h"
 #include "engine/KnownUsbDevices.h"
 #include "platform/desktop/FakeAccessibilityAnnouncer.h"
+#include "session/PadAssigner.h"
 #include "sync/records/ChannelRecords.h"
 #include "sync/records/ConsoleRecords.h"
 #include "sync/records/InputSourceRecords.h"
@@ -219,8 +219,8 @@ TEST_P(PageFactory, BuildsTheModelsPages)
     ASSERT_NE(editor.bankView, nullptr);
     EXPECT_EQ(typeid(*editor.bankView), c.bank);
     EXPECT_EQ(editor.bankView->padCount, c.bankPads);
-    EXPECT_EQ(editor.bankView->columns, c.bankColumns);
-    EXPECT_EQ(editor.bankView->banks, c.banks);
+    EXPECT_EQ(editor.bankView->padsPerBank, c.bankColumns);
+    EXPECT_EQ(editor.bankView->bankCount, c.banks);
     EXPECT_EQ(editor.bankView->getParentComponent(), &editor);
     EXPECT_EQ(editor.modeOverlay.continueButton.getDescription(), c.continueText);
     EXPECT_EQ(editor.modeOverlay.message, c.message);
@@ -254,7 +254,7 @@ TEST_P(PageFactory, BuildsTheModelsPages)
         ASSERT_NE(home->quickSetup, nullptr);
         EXPECT_TRUE(home->quickSetup->isVisible());
     }
-    editor.bankView->padSelected(5);
+    editor.bankView->tileClicked(5);
     EXPECT_EQ(editor.lastPadSelected, 5);
     for (juce::Component* slot : { (juce::Component*) p.homePage.get(), (juce::Component*) p.padEditorPage.get() })
         EXPECT_EQ(slot->getParentComponent(), &p);
