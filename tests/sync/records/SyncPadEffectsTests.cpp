@@ -484,3 +484,39 @@ TEST(PadEffects, TenThousandRandomNodesAndEditsKeepTheArrayConsistent)
     }
     EXPECT_GT(records, trees * 10);
 }
+
+TEST(PadEffects, AFullSyncRebuildsTheArrayAndHeldRecordsKeepTheirOldNodes)
+{
+    SyncedClient s(fxTree({ 0, 1 }));
+    PadEffects fx(s.client);
+    const auto held = fx.GetEffects(1);
+    ASSERT_NE(held, nullptr);
+    auto next = fxTree({ 7, 1 });
+    padEffectsOf(next).getChild(1).setProperty(echoMix, 0.125, nullptr);
+    s.connection->deliver(fullSyncOf(next));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return fx.GetEffects(7) != nullptr; }));
+    ASSERT_TRUE(testing_support::pumpPosted());
+    EXPECT_EQ(fx.GetEffects(0), nullptr);
+    const auto fresh = fx.GetEffects(1);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, held);
+    EXPECT_EQ(fresh->echo.echoMix.Get(), 0.125f);
+    EXPECT_EQ(held->echo.echoMix.Get(), 0.5f); // not the new tree's value
+    EXPECT_NE(held->echo.echoMix.getNode().getRoot(), s.client.tree);
+}
+
+TEST(PadEffects, BeforeTheFirstTreeTheArrayIsEmptyAndAMadeRecordIsUnbound)
+{
+    SyncMultiClient client;
+    PadEffects fx(client);
+    EXPECT_EQ(fx.size(), 0u);
+    EXPECT_EQ(fx.GetEffects(0), nullptr);
+    const auto made = fx.Add(3);
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(made->effectsIdx.isBound());
+    EXPECT_FALSE(made->robot.robotMix.isBound());
+    EXPECT_EQ(made->effectsIdx.Get(), 3);
+    EXPECT_EQ(made->distortion.distortionIntensity.Get(), 0.7f);
+    made->echo.echoMix.SetNow(0.9f); // writes nowhere, breaks nothing
+    EXPECT_EQ(fx.getNode().getNumChildren(), 0);
+}
