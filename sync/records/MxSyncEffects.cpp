@@ -187,8 +187,59 @@ Reverb<S>::Reverb(SyncMultiClient& c, Path p, int i)
 {
 }
 
+template <bool S>
+PitchShift<S>::PitchShift(SyncMultiClient& c, Path p, int i)
+    : path(std::move(p)),
+      index(i),
+      node(existingNodeIndex(c, path, i)),
+      MX_FX_BOOL(pitchShiftOn, false),
+      MX_FX_PARAM(pitchShiftSemitones, 7.0f, -12.0f, 12.0f)
+{
+}
+
+template <bool S>
+Distortion<S>::Distortion(SyncMultiClient& c, Path p, int i)
+    : path(std::move(p)),
+      index(i),
+      node(existingNodeIndex(c, path, i)),
+      MX_FX_BOOL(distortionOn, false),
+      MX_FX_PARAM(distortionIntensity, 0.7f, 0.0f, 1.0f)
+{
+}
+
+template <bool S>
+Robot<S>::Robot(SyncMultiClient& c, Path p, int i)
+    : path(std::move(p)),
+      index(i),
+      node(existingNodeIndex(c, path, i)),
+      MX_FX_BOOL(robotOn, false),
+      robotMix(c, node, path, SyncIds::robotMix, 0.0f, 0.0f, 1.0f, 0.33333334f),
+      MX_FX_PARAM(robotLevel, 0.0f, 0.0f, 1.0f)
+{
+}
+
+template <bool S>
+VoiceDisguise<S>::VoiceDisguise(SyncMultiClient& c, Path p, int i)
+    : path(std::move(p)), index(i), node(existingNodeIndex(c, path, i)), MX_FX_BOOL(voiceDisguiseOn, false)
+{
+}
+
 #undef MX_FX_BOOL
 #undef MX_FX_PARAM
+
+template <bool S>
+EffectsParameters<S>::EffectsParameters(SyncMultiClient& c, const Path& p, int ordinal, int pad)
+    : reverb(c, p, ordinal),
+      echo(c, p, ordinal),
+      pitchShift(c, p, ordinal),
+      distortion(c, p, ordinal),
+      robot(c, p, ordinal),
+      voiceDisguise(c, p, ordinal),
+      path(p),
+      // The node the groups settled on, so that no member alone appends one.
+      effectsIdx(c, reverb.node, path, SyncIds::effectsIdx, pad)
+{
+}
 
 template struct Compressor<false>;
 template struct Deesser<false>;
@@ -200,6 +251,11 @@ template struct Pan<false>;
 template struct ChannelParameters<false>;
 template struct Echo<false>;
 template struct Reverb<false>;
+template struct PitchShift<false>;
+template struct Distortion<false>;
+template struct Robot<false>;
+template struct VoiceDisguise<false>;
+template struct EffectsParameters<false>;
 
 } // namespace MxSyncEffects
 

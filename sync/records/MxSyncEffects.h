@@ -464,6 +464,88 @@ struct Reverb
     LinearParameter reverbModel;
 };
 
+// The pad effects beside reverb and echo, each addressed as Echo is.
+// pitchShiftSemitones holds semitones (-12 to 12) as they stand, not a
+// normalised value: its Get() is the shift (GetParameterValue maps it as if
+// it were 0..1 and so reads the ends).
+template <bool Shared>
+struct PitchShift
+{
+    PitchShift(SyncMultiClient& client, std::vector<juce::Identifier> path, int index);
+    PitchShift(const PitchShift&) = delete;
+    PitchShift& operator=(const PitchShift&) = delete;
+
+    const std::vector<juce::Identifier> path;
+    const int index;
+    const int node;
+    SyncProperty<bool> pitchShiftOn;
+    LinearParameter pitchShiftSemitones;
+};
+
+template <bool Shared>
+struct Distortion
+{
+    Distortion(SyncMultiClient& client, std::vector<juce::Identifier> path, int index);
+    Distortion(const Distortion&) = delete;
+    Distortion& operator=(const Distortion&) = delete;
+
+    const std::vector<juce::Identifier> path;
+    const int index;
+    const int node;
+    SyncProperty<bool> distortionOn;
+    LinearParameter distortionIntensity;
+};
+
+// robotMix holds the robot type k (0 to 2) as k / 3, hence its step.
+template <bool Shared>
+struct Robot
+{
+    Robot(SyncMultiClient& client, std::vector<juce::Identifier> path, int index);
+    Robot(const Robot&) = delete;
+    Robot& operator=(const Robot&) = delete;
+
+    const std::vector<juce::Identifier> path;
+    const int index;
+    const int node;
+    SyncProperty<bool> robotOn;
+    LinearParameter robotMix;
+    LinearParameter robotLevel;
+};
+
+template <bool Shared>
+struct VoiceDisguise
+{
+    VoiceDisguise(SyncMultiClient& client, std::vector<juce::Identifier> path, int index);
+    VoiceDisguise(const VoiceDisguise&) = delete;
+    VoiceDisguise& operator=(const VoiceDisguise&) = delete;
+
+    const std::vector<juce::Identifier> path;
+    const int index;
+    const int node;
+    SyncProperty<bool> voiceDisguiseOn;
+};
+
+// The six voice effects of one pad: every member addresses the ordinal-th
+// node of path (PADEFFECTS, EFFECTS_PARAMETERS), whose effectsIdx is the pad
+// number. Built as SyncArray::Indexed builds its elements; neither copied
+// nor moved, since editors keep references to its members.
+template <bool Shared>
+struct EffectsParameters
+{
+    EffectsParameters(SyncMultiClient& client, const std::vector<juce::Identifier>& path, int ordinal, int pad);
+    EffectsParameters(const EffectsParameters&) = delete;
+    EffectsParameters& operator=(const EffectsParameters&) = delete;
+
+    Reverb<Shared> reverb;
+    Echo<Shared> echo;
+    PitchShift<Shared> pitchShift;
+    Distortion<Shared> distortion;
+    Robot<Shared> robot;
+    VoiceDisguise<Shared> voiceDisguise;
+    const std::vector<juce::Identifier> path;
+    SyncProperty<int> effectsIdx; // defaults to the pad number
+};
+
 // The index a record of path uses for index: itself when the client's tree
 // has that node, else no node. Before the first tree the index stays, so
 // the full sync binds it.
@@ -479,6 +561,11 @@ extern template struct Pan<false>;
 extern template struct ChannelParameters<false>;
 extern template struct Echo<false>;
 extern template struct Reverb<false>;
+extern template struct PitchShift<false>;
+extern template struct Distortion<false>;
+extern template struct Robot<false>;
+extern template struct VoiceDisguise<false>;
+extern template struct EffectsParameters<false>;
 
 } // namespace MxSyncEffects
 
