@@ -4,8 +4,8 @@
 // renamed on the list and read back by xmllint, recoloured, exported and
 // two deleted through the question; an Airlet 2 transmitter's volume
 // mounted, its split recording played and a Broadcast Wave file's waveform
-// shown, played and a range selected; the local folder chosen in
-// the settings listed by its sidebar row.
+// shown, played and a range selected and exported; the local folder chosen
+// in the settings listed by its sidebar row.
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
 #include "tests/app/ProgramOnDesk.h"
@@ -36,6 +36,7 @@
 #include "tests/support/PeerMouse.h"
 #include "tests/support/PixelProbes.h"
 #include "tests/support/ScreenGrab.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
@@ -184,6 +185,10 @@ protected:
             << list.GetShows().size() << " " << list.items.size();
     }
 
+    // The recordings' names file under the test's folder, not the user's
+    // own: runs a minute apart would otherwise share what was exported.
+    testing_support::ScopedEnv configHome { "XDG_CONFIG_HOME",
+                                            folder.getChildFile("config").getFullPathName().toRawUTF8() };
     // Every built-in product taken on, not only the consoles.
     bool widened = false;
     const std::string serial = "MXS-REC";
@@ -469,8 +474,9 @@ TEST_F(TransmitterInProgram, AnAirlet2OnItsDiskListsItsRecordingsAndARowLoadsIts
 }
 
 // The Broadcast Wave row pressed: its waveform with the cue's flag, play
-// announced, a right drag over the waveform selecting 200 pixels' worth.
-TEST_F(TransmitterInProgram, AWaveFilesRowShowsItsCueFlagPlaysAndARightDragSelects)
+// announced, a right drag over the waveform selecting 200 pixels' worth,
+// and that range exported.
+TEST_F(TransmitterInProgram, AWaveFilesRowShowsItsCueFlagPlaysAndExportsARightDraggedRange)
 {
     ASSERT_NO_FATAL_FAILURE(writeTransmitterVolume());
     fake->transmitterVolumes["a1b2c3"] = card.getFullPathName().toStdString();
@@ -558,6 +564,58 @@ TEST_F(TransmitterInProgram, AWaveFilesRowShowsItsCueFlagPlaysAndARightDragSelec
     const auto bandAt = window->getLocalPoint(&selection, juce::Point<int>(selection.centreX.get() + 120, 20));
     EXPECT_TRUE(testing_support::near(shot.getPixelAt(bandAt.x, bandAt.y),
                                       juce::Colours::black.overlaidWith(juce::Colour(0x80add8e6)).getARGB(), 6));
+
+    // The range exported through the fake chooser: the main component's box
+    // runs and tells the end; the file holds the range's frames, inclusive
+    // of its last millisecond, its time reference moved by the start.
+    auto& exportPanel = recordings.GetExportPanel();
+    EXPECT_EQ(exportPanel.GetExportButton().getButtonText(), "Export Selection");
+    auto& newButton = recordings.GetListPanel().GetSelectionPanel().GetNewButton();
+    EXPECT_EQ(newButton.getButtonText(), "New (3)");
+    const auto out = folder.getChildFile("exports");
+    ASSERT_TRUE(out.createDirectory());
+    fake->folders.nextAnswer = out;
+    std::vector<AudioExporter::State> ends;
+    sigslot::scoped_connection watching = engine->exporter->exportFinished.connect(
+        [&](AudioExporter::State s) { ends.push_back(s); });
+    click(exportPanel.GetExportButton());
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return main->progressOverlay->isVisible(); }, 5000));
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return !ends.empty(); }, 30000));
+    EXPECT_EQ(ends, std::vector<AudioExporter::State> { AudioExporter::finished });
+    testing_support::pumpFlushing(backend, 3, 50);
+    EXPECT_TRUE(main->progressOverlay->isVisible());
+    EXPECT_EQ(main->progressOverlay->getPanel().getMessageLabel().getText(), "Export complete");
+    grab("program-transmitter-exported.png");
+
+    ASSERT_EQ(engine->exporter->GetResults().size(), 1u);
+    const auto output = engine->exporter->GetResults()[0].output;
+    EXPECT_EQ(juce::File(output).getParentDirectory(), out);
+    const auto startMs = start / 48, endMs = end / 48;
+    const auto frames = testing_support::outputOf({ "/usr/bin/ffprobe", "-v", "error", "-show_entries",
+                                                    "stream=duration_ts", "-of", "csv=p=0", output.toStdString() });
+    ASSERT_TRUE(frames.has_value());
+    EXPECT_EQ(juce::String(*frames).trim(), juce::String((endMs - startMs + 1) * 48)) << startMs << ".." << endMs;
+    const auto info = testing_support::outputOf({ "/usr/bin/mediainfo", "-f", output.toStdString() });
+    ASSERT_TRUE(info.has_value());
+    const auto delay = juce::String(*info)
+                           .fromFirstOccurrenceOf("Delay", false, false)
+                           .fromFirstOccurrenceOf(":", false, false)
+                           .upToFirstOccurrenceOf("\n", false, false)
+                           .trim();
+    EXPECT_EQ(juce::roundToInt(delay.getDoubleValue() * 48.0), 1728000000 + std::int64_t(startMs) * 48) << delay;
+
+    // Marked exported once: one new recording fewer.
+    const auto& exported = engine->contents->exported;
+    EXPECT_EQ(std::count(exported.begin(), exported.end(), wave->GetKey()), 1);
+    EXPECT_EQ(engine->contents->newCount.get(), 2);
+    EXPECT_EQ(newButton.getButtonText(), "New (2)");
+    EXPECT_TRUE(engine->contents->GetNamesFilePath().isAChildOf(folder));
+    EXPECT_TRUE(engine->contents->GetNamesFilePath().existsAsFile());
+    main->CloseProgressOverlay();
+    testing_support::pumpFlushing(backend, 3, 50);
+    EXPECT_FALSE(main->progressOverlay->isVisible());
 }
 
 TEST_F(RecordingsInProgram, TheLocalFolderChosenInTheSettingsIsListedByItsRow)
