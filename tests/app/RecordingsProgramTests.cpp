@@ -4,8 +4,9 @@
 // renamed on the list and read back by xmllint, recoloured, exported and
 // two deleted through the question; an Airlet 2 transmitter's volume
 // mounted, its split recording played and a Broadcast Wave file's waveform
-// shown, played and a range selected and exported; the local folder chosen
-// in the settings listed by its sidebar row.
+// shown, played and a range selected and exported, and the wake-ups it
+// costs while paused; the local folder chosen in the settings listed by its
+// sidebar row.
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
 #include "tests/app/ProgramOnDesk.h"
@@ -19,6 +20,7 @@
 #include "app/recordings/RecordingsPanel.h"
 #include "app/recordings/TransportPanel.h"
 #include "app/recordings/WaveformMarkers.h"
+#include "app/recordings/WaveformPanel.h"
 #include "app/recordings/WaveformSelection.h"
 #include "app/sidebar/ConsoleTiles.h"
 #include "app/sidebar/DeviceTile.h"
@@ -40,6 +42,7 @@
 #include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
+#include "tests/support/Threads.h"
 #include "tools/FakeConsole.h"
 #include "tools/OggRecordingWriter.h"
 #include "tools/SimulatedDesk.h"
@@ -51,6 +54,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -380,11 +384,55 @@ protected:
         ASSERT_EQ(run.status, std::optional<int>(0)) << run.output;
     }
 
+    // The transmitter plugged and picked, its volume listed, and the
+    // Broadcast Wave file's row pressed: its waveform shown, paused.
+    void openWaveRow()
+    {
+        ASSERT_NO_FATAL_FAILURE(writeTransmitterVolume());
+        fake->transmitterVolumes["a1b2c3"] = card.getFullPathName().toStdString();
+        auto tx = sim::answeringArrival(std::make_shared<hidsim::WirelessUnit>());
+        tx->setRadioId(radioId);
+        desk.plug({ "airlet-2-tx", "Airlet 2 TX", sim::Attachment::hid, ProductIds::airlet2TxB, "A2T-1",
+                    [tx] { return tx; } });
+        auto& tiles = main->sidebar->getDeviceList().getTiles();
+        ASSERT_TRUE(pumpFlushingUntil(
+            backend,
+            [&] {
+                if (tiles.size() != 1 || !tiles[0]->isEnabled())
+                    return false;
+                const auto* record = engine->session->FindDevice(tiles[0]->uid);
+                return record != nullptr && record->info.massStorageVolume.get().isNotEmpty();
+            },
+            30000));
+        click(*tiles[0], { 250, 75 });
+        auto& recordings = main->rightPanel->getRecordingsPanel();
+        auto& list = recordings.GetListPanel().GetList();
+        ASSERT_TRUE(pumpFlushingUntil(
+            backend, [&] { return list.items.size() == 3 && !engine->contents->loading.get(); }, 20000));
+        pumpFlushingUntil(
+            backend, [&] { return false; }, 400);
+
+        for (auto* row : list.items)
+            if (row->GetFiles().size() == 1 && row->GetFiles()[0].endsWith(".WAV"))
+                wave = row;
+        ASSERT_NE(wave, nullptr);
+        // The sandbox has no sound card: the rate an opened output reports,
+        // which every position of the views is counted in.
+        engine->audioStatus->sampleRate.set(48000.0);
+        click(*wave, { 200, 50 });
+        auto& waveform = recordings.GetWaveformPanel();
+        ASSERT_TRUE(pumpFlushingUntil(
+            backend, [&] { return engine->player->files.get() == wave->GetFiles() && waveform.isShowing(); }, 5000));
+        pumpFlushingUntil(
+            backend, [&] { return false; }, 300);
+    }
+
     // The session asks the finder by the disk identifier: the radio id in
     // lower-case hexadecimal.
     static constexpr std::uint32_t radioId = 0xa1b2c3;
     juce::File card = folder.getChildFile("AIRLET TX");
     juce::StringArray parts;
+    Recordings::RecordingItem* wave = nullptr; // by openWaveRow
 };
 
 TEST_F(TransmitterInProgram, AnAirlet2OnItsDiskListsItsRecordingsAndARowLoadsItsParts)
@@ -478,44 +526,9 @@ TEST_F(TransmitterInProgram, AnAirlet2OnItsDiskListsItsRecordingsAndARowLoadsIts
 // and that range exported.
 TEST_F(TransmitterInProgram, AWaveFilesRowShowsItsCueFlagPlaysAndExportsARightDraggedRange)
 {
-    ASSERT_NO_FATAL_FAILURE(writeTransmitterVolume());
-    fake->transmitterVolumes["a1b2c3"] = card.getFullPathName().toStdString();
-    auto tx = sim::answeringArrival(std::make_shared<hidsim::WirelessUnit>());
-    tx->setRadioId(radioId);
-    desk.plug(
-        { "airlet-2-tx", "Airlet 2 TX", sim::Attachment::hid, ProductIds::airlet2TxB, "A2T-1", [tx] { return tx; } });
-    auto& tiles = main->sidebar->getDeviceList().getTiles();
-    ASSERT_TRUE(pumpFlushingUntil(
-        backend,
-        [&] {
-            if (tiles.size() != 1 || !tiles[0]->isEnabled())
-                return false;
-            const auto* record = engine->session->FindDevice(tiles[0]->uid);
-            return record != nullptr && record->info.massStorageVolume.get().isNotEmpty();
-        },
-        30000));
-    click(*tiles[0], { 250, 75 });
+    ASSERT_NO_FATAL_FAILURE(openWaveRow());
     auto& recordings = main->rightPanel->getRecordingsPanel();
-    auto& list = recordings.GetListPanel().GetList();
-    ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return list.items.size() == 3 && !engine->contents->loading.get(); }, 20000));
-    pumpFlushingUntil(
-        backend, [&] { return false; }, 400);
-
-    Recordings::RecordingItem* wave = nullptr;
-    for (auto* row : list.items)
-        if (row->GetFiles().size() == 1 && row->GetFiles()[0].endsWith(".WAV"))
-            wave = row;
-    ASSERT_NE(wave, nullptr);
-    // The sandbox has no sound card: the rate an opened output reports,
-    // which every position of the views is counted in.
-    engine->audioStatus->sampleRate.set(48000.0);
-    click(*wave, { 200, 50 });
     auto& waveform = recordings.GetWaveformPanel();
-    ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return engine->player->files.get() == wave->GetFiles() && waveform.isShowing(); }, 5000));
-    pumpFlushingUntil(
-        backend, [&] { return false; }, 300);
 
     // Two seconds shown whole; the cue at 0.5 s right of the play head.
     auto* window = app->mainWindowObject();
@@ -616,6 +629,44 @@ TEST_F(TransmitterInProgram, AWaveFilesRowShowsItsCueFlagPlaysAndExportsARightDr
     main->CloseProgressOverlay();
     testing_support::pumpFlushing(backend, 3, 50);
     EXPECT_FALSE(main->progressOverlay->isVisible());
+}
+
+// A recording open and paused wakes the message thread only for the
+// waveform panel's 50 ms timer (some 20 a second); with the panel hidden,
+// the recording still open, not even that. Counted as scripts/wakeups
+// counts, side by side in one run; the figures go to the test's record.
+TEST_F(TransmitterInProgram, AnOpenPausedRecordingWakesTheMessageThreadOnlyForThePanelsTimer)
+{
+    ASSERT_NO_FATAL_FAILURE(openWaveRow());
+    auto& waveform = main->rightPanel->getRecordingsPanel().GetWaveformPanel();
+    constexpr int seconds = 4;
+    // The thumbnail's pages read, its 20 ms timer stopped.
+    testing_support::pumpFlushing(backend, 4, 250);
+    ASSERT_FALSE(engine->player->playing.get());
+    ASSERT_TRUE(waveform.IsTimerRunning());
+    const auto shown = testing_support::idleWakeups(seconds);
+
+    // Hidden as its owner hides it; the player keeps the recording.
+    waveform.shown.set(false);
+    testing_support::pumpFlushing(backend, 4, 250);
+    ASSERT_FALSE(waveform.isVisible());
+    EXPECT_FALSE(waveform.IsTimerRunning());
+    EXPECT_EQ(engine->player->files.get(), wave->GetFiles());
+    const auto hidden = testing_support::idleWakeups(seconds);
+
+    const auto record = [&](const char* key, const testing_support::WakeupRates& r) {
+        RecordProperty(std::string(key) + "_process", std::to_string(r.process));
+        RecordProperty(std::string(key) + "_message_thread", std::to_string(r.messageThread));
+        std::cout << key << ": " << r.process << " wake-ups/s in the process, " << r.messageThread
+                  << " on the message thread\n";
+    };
+    record("paused_panel_shown", shown);
+    record("paused_panel_hidden", hidden);
+    // A second timer of the panel's, or the thumbnails' or the player's
+    // left running, would add 20 or 50 a second beyond the panel's own. The
+    // process's figure is printed, not bounded: the simulators' threads make
+    // most of it.
+    EXPECT_LE(shown.messageThread, hidden.messageThread + 1000.0 / WaveformPanel::timerMs + 8.0);
 }
 
 TEST_F(RecordingsInProgram, TheLocalFolderChosenInTheSettingsIsListedByItsRow)
