@@ -4,8 +4,9 @@
 // renamed on the list and read back by xmllint, recoloured, exported and
 // two deleted through the question; an Airlet 2 transmitter's volume
 // mounted, its split recording played and a Broadcast Wave file's waveform
-// shown, played and a range selected; the local folder chosen in
-// the settings listed by its sidebar row.
+// shown, played and a range selected and exported, and the wake-ups it
+// costs while paused; the local folder chosen in the settings listed by its
+// sidebar row.
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
 #include "tests/app/ProgramOnDesk.h"
@@ -19,6 +20,7 @@
 #include "app/recordings/RecordingsPanel.h"
 #include "app/recordings/TransportPanel.h"
 #include "app/recordings/WaveformMarkers.h"
+#include "app/recordings/WaveformPanel.h"
 #include "app/recordings/WaveformSelection.h"
 #include "app/sidebar/ConsoleTiles.h"
 #include "app/sidebar/DeviceTile.h"
@@ -35,10 +37,12 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/PixelProbes.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
+#include "tests/support/Threads.h"
 #include "tools/FakeConsole.h"
 #include "tools/OggRecordingWriter.h"
 #include "tools/SimulatedDesk.h"
@@ -50,6 +54,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,6 +189,10 @@ protected:
             << list.GetShows().size() << " " << list.items.size();
     }
 
+    // The recordings' names file under the test's folder, not the user's
+    // own: runs a minute apart would otherwise share what was exported.
+    testing_support::ScopedEnv configHome { "XDG_CONFIG_HOME",
+                                            folder.getChildFile("config").getFullPathName().toRawUTF8() };
     // Every built-in product taken on, not only the consoles.
     bool widened = false;
     const std::string serial = "MXS-REC";
@@ -375,11 +384,55 @@ protected:
         ASSERT_EQ(run.status, std::optional<int>(0)) << run.output;
     }
 
+    // The transmitter plugged and picked, its volume listed, and the
+    // Broadcast Wave file's row pressed: its waveform shown, paused.
+    void openWaveRow()
+    {
+        ASSERT_NO_FATAL_FAILURE(writeTransmitterVolume());
+        fake->transmitterVolumes["a1b2c3"] = card.getFullPathName().toStdString();
+        auto tx = sim::answeringArrival(std::make_shared<hidsim::WirelessUnit>());
+        tx->setRadioId(radioId);
+        desk.plug({ "airlet-2-tx", "Airlet 2 TX", sim::Attachment::hid, ProductIds::airlet2TxB, "A2T-1",
+                    [tx] { return tx; } });
+        auto& tiles = main->sidebar->getDeviceList().getTiles();
+        ASSERT_TRUE(pumpFlushingUntil(
+            backend,
+            [&] {
+                if (tiles.size() != 1 || !tiles[0]->isEnabled())
+                    return false;
+                const auto* record = engine->session->FindDevice(tiles[0]->uid);
+                return record != nullptr && record->info.massStorageVolume.get().isNotEmpty();
+            },
+            30000));
+        click(*tiles[0], { 250, 75 });
+        auto& recordings = main->rightPanel->getRecordingsPanel();
+        auto& list = recordings.GetListPanel().GetList();
+        ASSERT_TRUE(pumpFlushingUntil(
+            backend, [&] { return list.items.size() == 3 && !engine->contents->loading.get(); }, 20000));
+        pumpFlushingUntil(
+            backend, [&] { return false; }, 400);
+
+        for (auto* row : list.items)
+            if (row->GetFiles().size() == 1 && row->GetFiles()[0].endsWith(".WAV"))
+                wave = row;
+        ASSERT_NE(wave, nullptr);
+        // The sandbox has no sound card: the rate an opened output reports,
+        // which every position of the views is counted in.
+        engine->audioStatus->sampleRate.set(48000.0);
+        click(*wave, { 200, 50 });
+        auto& waveform = recordings.GetWaveformPanel();
+        ASSERT_TRUE(pumpFlushingUntil(
+            backend, [&] { return engine->player->files.get() == wave->GetFiles() && waveform.isShowing(); }, 5000));
+        pumpFlushingUntil(
+            backend, [&] { return false; }, 300);
+    }
+
     // The session asks the finder by the disk identifier: the radio id in
     // lower-case hexadecimal.
     static constexpr std::uint32_t radioId = 0xa1b2c3;
     juce::File card = folder.getChildFile("AIRLET TX");
     juce::StringArray parts;
+    Recordings::RecordingItem* wave = nullptr; // by openWaveRow
 };
 
 TEST_F(TransmitterInProgram, AnAirlet2OnItsDiskListsItsRecordingsAndARowLoadsItsParts)
@@ -469,47 +522,13 @@ TEST_F(TransmitterInProgram, AnAirlet2OnItsDiskListsItsRecordingsAndARowLoadsIts
 }
 
 // The Broadcast Wave row pressed: its waveform with the cue's flag, play
-// announced, a right drag over the waveform selecting 200 pixels' worth.
-TEST_F(TransmitterInProgram, AWaveFilesRowShowsItsCueFlagPlaysAndARightDragSelects)
+// announced, a right drag over the waveform selecting 200 pixels' worth,
+// and that range exported.
+TEST_F(TransmitterInProgram, AWaveFilesRowShowsItsCueFlagPlaysAndExportsARightDraggedRange)
 {
-    ASSERT_NO_FATAL_FAILURE(writeTransmitterVolume());
-    fake->transmitterVolumes["a1b2c3"] = card.getFullPathName().toStdString();
-    auto tx = sim::answeringArrival(std::make_shared<hidsim::WirelessUnit>());
-    tx->setRadioId(radioId);
-    desk.plug(
-        { "airlet-2-tx", "Airlet 2 TX", sim::Attachment::hid, ProductIds::airlet2TxB, "A2T-1", [tx] { return tx; } });
-    auto& tiles = main->sidebar->getDeviceList().getTiles();
-    ASSERT_TRUE(pumpFlushingUntil(
-        backend,
-        [&] {
-            if (tiles.size() != 1 || !tiles[0]->isEnabled())
-                return false;
-            const auto* record = engine->session->FindDevice(tiles[0]->uid);
-            return record != nullptr && record->info.massStorageVolume.get().isNotEmpty();
-        },
-        30000));
-    click(*tiles[0], { 250, 75 });
+    ASSERT_NO_FATAL_FAILURE(openWaveRow());
     auto& recordings = main->rightPanel->getRecordingsPanel();
-    auto& list = recordings.GetListPanel().GetList();
-    ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return list.items.size() == 3 && !engine->contents->loading.get(); }, 20000));
-    pumpFlushingUntil(
-        backend, [&] { return false; }, 400);
-
-    Recordings::RecordingItem* wave = nullptr;
-    for (auto* row : list.items)
-        if (row->GetFiles().size() == 1 && row->GetFiles()[0].endsWith(".WAV"))
-            wave = row;
-    ASSERT_NE(wave, nullptr);
-    // The sandbox has no sound card: the rate an opened output reports,
-    // which every position of the views is counted in.
-    engine->audioStatus->sampleRate.set(48000.0);
-    click(*wave, { 200, 50 });
     auto& waveform = recordings.GetWaveformPanel();
-    ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return engine->player->files.get() == wave->GetFiles() && waveform.isShowing(); }, 5000));
-    pumpFlushingUntil(
-        backend, [&] { return false; }, 300);
 
     // Two seconds shown whole; the cue at 0.5 s right of the play head.
     auto* window = app->mainWindowObject();
@@ -558,6 +577,96 @@ TEST_F(TransmitterInProgram, AWaveFilesRowShowsItsCueFlagPlaysAndARightDragSelec
     const auto bandAt = window->getLocalPoint(&selection, juce::Point<int>(selection.centreX.get() + 120, 20));
     EXPECT_TRUE(testing_support::near(shot.getPixelAt(bandAt.x, bandAt.y),
                                       juce::Colours::black.overlaidWith(juce::Colour(0x80add8e6)).getARGB(), 6));
+
+    // The range exported through the fake chooser: the main component's box
+    // runs and tells the end; the file holds the range's frames, inclusive
+    // of its last millisecond, its time reference moved by the start.
+    auto& exportPanel = recordings.GetExportPanel();
+    EXPECT_EQ(exportPanel.GetExportButton().getButtonText(), "Export Selection");
+    auto& newButton = recordings.GetListPanel().GetSelectionPanel().GetNewButton();
+    EXPECT_EQ(newButton.getButtonText(), "New (3)");
+    const auto out = folder.getChildFile("exports");
+    ASSERT_TRUE(out.createDirectory());
+    fake->folders.nextAnswer = out;
+    std::vector<AudioExporter::State> ends;
+    sigslot::scoped_connection watching = engine->exporter->exportFinished.connect(
+        [&](AudioExporter::State s) { ends.push_back(s); });
+    click(exportPanel.GetExportButton());
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return main->progressOverlay->isVisible(); }, 5000));
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return !ends.empty(); }, 30000));
+    EXPECT_EQ(ends, std::vector<AudioExporter::State> { AudioExporter::finished });
+    testing_support::pumpFlushing(backend, 3, 50);
+    EXPECT_TRUE(main->progressOverlay->isVisible());
+    EXPECT_EQ(main->progressOverlay->getPanel().getMessageLabel().getText(), "Export complete");
+    grab("program-transmitter-exported.png");
+
+    ASSERT_EQ(engine->exporter->GetResults().size(), 1u);
+    const auto output = engine->exporter->GetResults()[0].output;
+    EXPECT_EQ(juce::File(output).getParentDirectory(), out);
+    const auto startMs = start / 48, endMs = end / 48;
+    const auto frames = testing_support::outputOf({ "/usr/bin/ffprobe", "-v", "error", "-show_entries",
+                                                    "stream=duration_ts", "-of", "csv=p=0", output.toStdString() });
+    ASSERT_TRUE(frames.has_value());
+    EXPECT_EQ(juce::String(*frames).trim(), juce::String((endMs - startMs + 1) * 48)) << startMs << ".." << endMs;
+    const auto info = testing_support::outputOf({ "/usr/bin/mediainfo", "-f", output.toStdString() });
+    ASSERT_TRUE(info.has_value());
+    const auto delay = juce::String(*info)
+                           .fromFirstOccurrenceOf("Delay", false, false)
+                           .fromFirstOccurrenceOf(":", false, false)
+                           .upToFirstOccurrenceOf("\n", false, false)
+                           .trim();
+    EXPECT_EQ(juce::roundToInt(delay.getDoubleValue() * 48.0), 1728000000 + std::int64_t(startMs) * 48) << delay;
+
+    // Marked exported once: one new recording fewer.
+    const auto& exported = engine->contents->exported;
+    EXPECT_EQ(std::count(exported.begin(), exported.end(), wave->GetKey()), 1);
+    EXPECT_EQ(engine->contents->newCount.get(), 2);
+    EXPECT_EQ(newButton.getButtonText(), "New (2)");
+    EXPECT_TRUE(engine->contents->GetNamesFilePath().isAChildOf(folder));
+    EXPECT_TRUE(engine->contents->GetNamesFilePath().existsAsFile());
+    main->CloseProgressOverlay();
+    testing_support::pumpFlushing(backend, 3, 50);
+    EXPECT_FALSE(main->progressOverlay->isVisible());
+}
+
+// A recording open and paused wakes the message thread only for the
+// waveform panel's 50 ms timer (some 20 a second); with the panel hidden,
+// the recording still open, not even that. Counted as scripts/wakeups
+// counts, side by side in one run; the figures go to the test's record.
+TEST_F(TransmitterInProgram, AnOpenPausedRecordingWakesTheMessageThreadOnlyForThePanelsTimer)
+{
+    ASSERT_NO_FATAL_FAILURE(openWaveRow());
+    auto& waveform = main->rightPanel->getRecordingsPanel().GetWaveformPanel();
+    constexpr int seconds = 4;
+    // The thumbnail's pages read, its 20 ms timer stopped.
+    testing_support::pumpFlushing(backend, 4, 250);
+    ASSERT_FALSE(engine->player->playing.get());
+    ASSERT_TRUE(waveform.IsTimerRunning());
+    const auto shown = testing_support::idleWakeups(seconds);
+
+    // Hidden as its owner hides it; the player keeps the recording.
+    waveform.shown.set(false);
+    testing_support::pumpFlushing(backend, 4, 250);
+    ASSERT_FALSE(waveform.isVisible());
+    EXPECT_FALSE(waveform.IsTimerRunning());
+    EXPECT_EQ(engine->player->files.get(), wave->GetFiles());
+    const auto hidden = testing_support::idleWakeups(seconds);
+
+    const auto record = [&](const char* key, const testing_support::WakeupRates& r) {
+        RecordProperty(std::string(key) + "_process", std::to_string(r.process));
+        RecordProperty(std::string(key) + "_message_thread", std::to_string(r.messageThread));
+        std::cout << key << ": " << r.process << " wake-ups/s in the process, " << r.messageThread
+                  << " on the message thread\n";
+    };
+    record("paused_panel_shown", shown);
+    record("paused_panel_hidden", hidden);
+    // A second timer of the panel's, or the thumbnails' or the player's
+    // left running, would add 20 or 50 a second beyond the panel's own. The
+    // process's figure is printed, not bounded: the simulators' threads make
+    // most of it.
+    EXPECT_LE(shown.messageThread, hidden.messageThread + 1000.0 / WaveformPanel::timerMs + 8.0);
 }
 
 TEST_F(RecordingsInProgram, TheLocalFolderChosenInTheSettingsIsListedByItsRow)

@@ -2,9 +2,21 @@
 
 #include "tests/support/MessagePump.h"
 
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <thread>
+
+namespace juce {
+// JUCE's own step of its loop: with false it blocks until an event or a
+// message arrives, as the running program's loop does.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace testing_support {
 
@@ -19,7 +31,42 @@ void eachTask(F&& f)
         f(task->path());
 }
 
+long voluntarySwitches(const std::filesystem::path& task)
+{
+    std::ifstream status(task / "status");
+    for (std::string entry; std::getline(status, entry);)
+        if (entry.rfind("voluntary_ctxt_switches:", 0) == 0)
+            return std::strtol(entry.c_str() + entry.find(':') + 1, nullptr, 10);
+    return 0;
+}
+
+long processSwitches()
+{
+    long total = 0;
+    eachTask([&](const std::filesystem::path& task) { total += voluntarySwitches(task); });
+    return total;
+}
+
 } // namespace
+
+WakeupRates idleWakeups(int seconds)
+{
+    const std::filesystem::path self("/proc/thread-self");
+    // Shared with the thread that ends the loop: a late message finds it alive.
+    const auto done = std::make_shared<std::atomic<bool>>(false);
+    const long processBefore = processSwitches(), threadBefore = voluntarySwitches(self);
+    const auto started = std::chrono::steady_clock::now();
+    std::thread ender([done, seconds] {
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        juce::MessageManager::callAsync([done] { *done = true; });
+    });
+    while (!*done)
+        juce::dispatchNextMessageOnSystemQueue(false);
+    ender.join();
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return { double(processSwitches() - processBefore) / elapsed,
+             double(voluntarySwitches(self) - threadBefore) / elapsed };
+}
 
 int threadsNamed(const std::string& name)
 {

@@ -18,6 +18,16 @@ std::size_t threadCount();
 // time it blocked: its wake-ups), or -1 when there is not exactly one.
 long wakeupsOfThread(const std::string& name);
 
+// Wake-ups per second (voluntary context switches, as scripts/wakeups
+// counts them) of the whole process and of the calling thread, over seconds
+// of real time in which the calling thread runs the message loop as the
+// program runs it, blocking between events.
+struct WakeupRates
+{
+    double process = 0, messageThread = 0;
+};
+WakeupRates idleWakeups(int seconds);
+
 // Whether the count reaches count within timeoutMs, messages dispatched
 // meanwhile.
 bool threadsNamedReach(const std::string& name, int count, int timeoutMs = 2000);

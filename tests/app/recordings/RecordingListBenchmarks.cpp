@@ -2,11 +2,14 @@
 // to the list, from contentsChanged until every row has settled at 64 px,
 // with the longest single step on the message thread, beside a bare
 // viewport laying out 2,000 plain 64 px children once; then "All" beside one
-// pass setting every check box's flag. Run on a Release build:
+// pass setting every check box's flag; then the waveform's runs
+// (WaveformBenchmarks.cpp), which need a display. Run on a Release build, in
+// the sandbox:
 //   app_recordings_benchmarks
 #include "app/recordings/RecordingListPanel.h"
 #include "assembly/AudioFormatRegistry.h"
 #include "audio/playback/FilePlayer.h"
+#include "tests/app/recordings/WaveformBenchmarks.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -158,6 +161,7 @@ int main()
                     run, settled, ticks, longest, bare, all, checked, pass);
     }
     thread.stopThread(2000);
+    const int waveform = runWaveformBenchmarks(formats, temp);
     temp.deleteRecursively();
-    return 0;
+    return waveform;
 }
