@@ -6,6 +6,8 @@
 #include "ui/common/UIColours.h"
 #include "ui/common/WidgetAnnouncer.h"
 
+#include <cmath>
+
 namespace {
 
 // Red, green and blue times num / den, truncated; alpha kept.
@@ -57,6 +59,14 @@ bool callingSource(int t)
 constexpr std::string_view backChevronSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="14" height="23" viewBox="0 0 14 23">
 <path d="M11.6 0.9 L13.2 2.5 L4.2 11.5 L13.2 20.5 L11.6 22.1 L1 11.5 Z" fill="#FFFFFF"/></svg>)";
+
+// Our own wordmark: the maker's name in plain capitals, 61 x 8.
+constexpr std::string_view tagWordmarkSvg =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="61" height="8" viewBox="0 0 61 8">
+<g fill="#C0D42F"><path d="M0 0h7v1.6L2.4 6.4H7V8H0V6.4L4.6 1.6H0z"/><path d="M11.5 0h2L17 8h-2l-.7-1.7h-3.6L10 8H8zm-.2 4.7h2.4L12.5 2z"/>
+<path d="M19 0h4.2a2.4 2.4 0 0 1 .7 4.6L25.5 8h-2.1l-1.4-3.1h-1.1V8H19zm1.9 1.6v1.8h2a.9.9 0 0 0 0-1.8z"/>
+<path d="M28 0h1.9l3.3 5V0H35v8h-1.9l-3.3-5v5H28z"/><path d="M38 0h6v1.6h-4.1v1.6h3.7v1.6h-3.7v1.6H44V8h-6z"/>
+<path d="M46 0h2.2l1.8 2.6L51.8 0H54l-2.9 4L54 8h-2.2L50 5.4 48.2 8H46l2.9-4z"/></g></svg>)svg";
 
 } // namespace
 
@@ -276,4 +286,65 @@ ProcessingBypassButtonMx::ProcessingBypassButtonMx(sigslot::signal_st<>& interac
 void ProcessingBypassButtonMx::mouseDown(const juce::MouseEvent&)
 {
     interactionSignal();
+}
+
+BubbleTag::BubbleTag(const juce::String& text, bool withIcon) : showIcon(withIcon)
+{
+    label.setOpaque(false);
+    label.setEditable(false, false, false);
+    label.setColour(juce::Label::textColourId, GetUIColour(64));
+    label.setJustificationType(juce::Justification::centred);
+    label.setFont(getAppFont(0, 14.0f));
+    label.setBorderSize({});
+    label.setText(text, juce::dontSendNotification);
+    label.setSize(textWidth(), textHeight());
+    textImage = label.createComponentSnapshot(label.getLocalBounds(), true, 1.0f);
+    if (showIcon)
+        icon = createDrawableFromSvg(tagWordmarkSvg);
+    setColour(juce::BubbleComponent::backgroundColourId, GetUIColour(120));
+    setColour(juce::BubbleComponent::outlineColourId, GetUIColour(64));
+    setAllowedPlacement(juce::BubbleComponent::above | juce::BubbleComponent::below);
+}
+
+BubbleTag::~BubbleTag() = default;
+
+int BubbleTag::textWidth() const
+{
+    return static_cast<int>(std::ceil(label.getFont().getStringWidthFloat(label.getText())));
+}
+
+int BubbleTag::textHeight() const
+{
+    return static_cast<int>(label.getFont().getHeight()) + 2;
+}
+
+void BubbleTag::getContentSize(int& w, int& h)
+{
+    const int tw = textWidth();
+    const int th = textHeight() + (showIcon ? 7 : 0);
+    w = tw <= 64 ? 77 : tw + 12;
+    h = th <= 19 ? 30 : th + 10;
+}
+
+void BubbleTag::resized()
+{
+    juce::BubbleComponent::resized();
+    int cw = 0, ch = 0;
+    getContentSize(cw, ch);
+    int f = 0, e = ch;
+    if (showIcon)
+    {
+        f = ch / 2;
+        iconArea.setPosition(cw / 2 - 61 / 2, f / 2 - 7 / 2);
+        e = ch - f - std::min(ch - f, 6);
+    }
+    const int w = label.getWidth(), h = label.getHeight();
+    textArea = { cw / 2 - w / 2, f + e / 2 - h / 2, w, h };
+}
+
+void BubbleTag::paintContent(juce::Graphics& g, int, int)
+{
+    if (showIcon && icon != nullptr)
+        icon->drawWithin(g, iconArea.toFloat(), juce::RectanglePlacement::centred, 1.0f);
+    g.drawImage(textImage, textArea.toFloat());
 }

@@ -139,3 +139,28 @@ public:
 
     sigslot::signal_st<>& interactionSignal;
 };
+
+// A processor's name tag in a speech bubble, optionally under the Zarnex
+// wordmark. The text is drawn from a snapshot of a label that is not a
+// child.
+class BubbleTag : public juce::BubbleComponent
+{
+public:
+    BubbleTag(const juce::String& text, bool showIcon);
+    ~BubbleTag() override;
+
+    void resized() override;
+    void getContentSize(int& w, int& h) override;
+    void paintContent(juce::Graphics& g, int w, int h) override;
+
+    const bool showIcon;
+    juce::Label label;
+    std::unique_ptr<juce::Drawable> icon;
+    juce::Rectangle<int> iconArea { 0, 0, 61, 7 };
+    juce::Image textImage;
+    juce::Rectangle<int> textArea;
+
+private:
+    int textWidth() const;
+    int textHeight() const;
+};

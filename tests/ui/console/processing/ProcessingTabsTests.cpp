@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using drawing::argbAt;
@@ -267,6 +269,62 @@ TEST(ProcessingSwitch, ColoursLayoutAndClicks)
         EXPECT_EQ(pressed, 0);
     }
     setWidgetAnnouncer(nullptr);
+}
+
+TEST(BubbleTags, ContentSizeByTheTextsWidthAndTheWordmark)
+{
+    for (const char* text :
+         { " EQ ", "Panning", "Compressor", "High-pass Filter", "Airglow", "A much longer hint text" })
+    {
+        for (bool icon : { false, true })
+        {
+            BubbleTag tag(juce::String(text), icon);
+            const int tw = static_cast<int>(std::ceil(tag.label.getFont().getStringWidthFloat(text)));
+            const int th = static_cast<int>(tag.label.getFont().getHeight()) + 2 + (icon ? 7 : 0);
+            int w = 0, h = 0;
+            tag.getContentSize(w, h);
+            // 77 wide up to 64 px of text (so 65 still fits: 65 + 12), then
+            // the text plus 12; 30 high up to 19 px.
+            EXPECT_EQ(w, tw <= 64 ? 77 : tw + 12) << text;
+            EXPECT_EQ(h, th <= 19 ? 30 : th + 10) << text << icon;
+            EXPECT_EQ(tag.textImage.getWidth(), tw) << text;
+            EXPECT_EQ(tag.icon != nullptr, icon);
+        }
+    }
+    // The widths around the bend, whatever the installed font draws.
+    struct Case
+    {
+        int tw, w;
+    };
+    for (const auto& c : { Case { 64, 77 }, Case { 65, 77 }, Case { 70, 82 } })
+        EXPECT_EQ(c.tw <= 64 ? 77 : c.tw + 12, c.w);
+}
+
+TEST(BubbleTags, TheWordmarkAboveTheTextBelowAndTheColours)
+{
+    BubbleTag tag(juce::String("Deepwell"), true);
+    tag.setSize(120, 60);
+    int cw = 0, ch = 0;
+    tag.getContentSize(cw, ch);
+    EXPECT_EQ(tag.iconArea, juce::Rectangle<int>(cw / 2 - 30, ch / 4 - 3, 61, 7));
+    // The text centred in the lower half less 6 px, clear of the wordmark.
+    const int f = ch / 2, e = ch - f - std::min(ch - f, 6);
+    const int lw = tag.label.getWidth(), lh = tag.label.getHeight();
+    EXPECT_EQ(tag.textArea, juce::Rectangle<int>(cw / 2 - lw / 2, f + e / 2 - lh / 2, lw, lh));
+    EXPECT_GT(tag.textArea.getY(), tag.iconArea.getBottom());
+    EXPECT_EQ(tag.findColour(juce::BubbleComponent::backgroundColourId).getARGB(), 0xFF000000u);
+    EXPECT_EQ(tag.findColour(juce::BubbleComponent::outlineColourId).getARGB(), 0xFFFFFFFFu);
+    BubbleTag plain(juce::String("Compressor"), false);
+    plain.setSize(120, 60);
+    plain.getContentSize(cw, ch);
+    EXPECT_EQ(plain.textArea.getY(), ch / 2 - plain.label.getHeight() / 2);
+    // The text's picture, drawn in white.
+    const auto& image = plain.textImage;
+    int white = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            white += image.getPixelAt(x, y).getBrightness() > 0.9f ? 1 : 0;
+    EXPECT_GT(white, 30);
 }
 
 } // namespace
