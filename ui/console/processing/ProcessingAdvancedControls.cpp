@@ -340,13 +340,28 @@ void ProcessingAdvancedControls::resized()
     }
 }
 
-void ProcessingAdvancedControls::mouseMove(const juce::MouseEvent&)
+void ProcessingAdvancedControls::mouseMove(const juce::MouseEvent& e)
+{
+    Hover(e.getEventRelativeTo(this).position);
+}
+
+void ProcessingAdvancedControls::mouseExit(const juce::MouseEvent& e)
+{
+    // Leaving the set altogether takes the bubble with it.
+    const auto at = e.getEventRelativeTo(this).position;
+    if (!getLocalBounds().toFloat().contains(at))
+        Hover(at);
+}
+
+// By the event's own position: the pointer's position on the screen need not
+// be where the window system says the mouse went.
+void ProcessingAdvancedControls::Hover(juce::Point<float> at)
 {
     juce::String name;
     bool any = false;
     for (size_t i = 0; i < buttons.size(); ++i)
     {
-        const bool over = buttons[i]->isVisible() && buttons[i]->isMouseOver(false);
+        const bool over = buttons[i]->isVisible() && buttons[i]->getBounds().toFloat().contains(at);
         if (over && !any)
             name = TRANS(rows[i].announced);
         any = any || over;
@@ -361,7 +376,8 @@ void ProcessingAdvancedControls::mouseMove(const juce::MouseEvent&)
         hintTimer.start(33);
     else
         hintTimer.stop();
-    if (name != lastAnnouncement && isShowing())
+    // Leaving a button has nothing to say.
+    if (name != lastAnnouncement && name.isNotEmpty() && isShowing())
         widgetAnnouncer().announce(name.toStdString(), AccessibilityAnnouncer::Priority::medium);
     lastAnnouncement = name;
 }

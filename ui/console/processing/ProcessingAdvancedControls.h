@@ -51,6 +51,7 @@ public:
     ~ProcessingAdvancedControls() override;
 
     void mouseMove(const juce::MouseEvent& e) override;
+    void mouseExit(const juce::MouseEvent& e) override;
     void resized() override;
     virtual void UpdateBundleChoice() = 0;
     void timerCallback();
@@ -83,6 +84,7 @@ protected:
 
 private:
     void SetStates();
+    void Hover(juce::Point<float> at);
     Foreground foreground;
     std::array<sigslot::scoped_connection, 4> bundleSlots;
 };

@@ -24,6 +24,7 @@
 #include "ui/console/processing/MasterProcessors.h"
 #include "ui/console/processing/NoiseGateControls.h"
 #include "ui/console/processing/PanningControls.h"
+#include "ui/console/processing/ProcessingAdvancedControls.h"
 #include "ui/console/processing/ProcessingBasicControls.h"
 #include "ui/console/processing/ProcessingTabs.h"
 #include "update/manifest/RequiredFirmwareVersions.h"
@@ -36,6 +37,8 @@ namespace {
 
 using namespace SyncIds;
 using UID = BaseSessionInfo::UID;
+using PB = ProcessingAdvancedControls;
+using testing_support::sendMouse;
 
 juce::ValueTree child(juce::ValueTree root, const juce::Identifier& type, int index)
 {
@@ -483,6 +486,79 @@ TEST_F(ProcessingOnConsole, MacroKnobsAndTheTabsButtonsOnTheConsole)
         EXPECT_TRUE(drawing::near(shot.getPixelAt(200, 12), 0xFF363636, 10)) << drawing::hex(shot.getPixelAt(200, 12));
         const auto lamp = toggle.indicatorArea.getCentre() + toggle.getPosition();
         EXPECT_TRUE(drawing::near(shot.getPixelAt(lamp.x, lamp.y), 0xFF24FF00, 10));
+    }
+    setWidgetAnnouncer(nullptr);
+}
+
+// Hovering the processor buttons through the peer: one bubble and one
+// announcement per button reached, straight to the neighbour in one move;
+// the 33 ms check runs only while a bubble shows and hides it once the
+// program is no longer in front.
+TEST_F(ProcessingOnConsole, ProcessorBubblesFollowTheMouseAndTheForeground)
+{
+    startWith(false);
+    auto& e = *engine;
+    FakeAccessibilityAnnouncer announcer;
+    setWidgetAnnouncer(&announcer);
+    ManualClock clock;
+    bool inFront = true;
+    sigslot::signal_st<> interaction;
+    Property_Base<ChannelProcessorType> type { ChannelProcessorType::None };
+    {
+        window_testing::HostWindow window(0xff2d2d2d, 364, 245);
+        ProcessingAdvancedControlsMx controls(session->GetSyncClient(), type, interaction, e.usb2HostedProductId,
+                                              e.usb2HostedSupported, e.channelProcessing, e.usb2HostedProcessing,
+                                              e.usb2MainSelected, clock, [&] { return inFront; });
+        controls.setBounds(10, 10, 344, 225);
+        window.addAndMakeVisible(controls);
+        ASSERT_TRUE(window.showOnDisplay());
+        const auto timers = clock.runningTimers();
+        auto& peer = *window.getPeer();
+        const auto centre = [&](PB::Button b) {
+            auto& button = *controls.buttons[size_t(b)];
+            return window.getLocalPoint(&button, button.getLocalBounds().getCentre()).toFloat();
+        };
+        const auto bubbles = [&] {
+            std::vector<int> v;
+            for (int i = 0; i < PB::buttonCount; ++i)
+                if (controls.bubbles[size_t(i)]->isVisible())
+                    v.push_back(i);
+            return v;
+        };
+        sendMouse(peer, centre(PB::noiseGate), 0);
+        settle();
+        EXPECT_EQ(bubbles(), std::vector<int> { PB::noiseGate });
+        ASSERT_EQ(announcer.made.size(), 1u);
+        EXPECT_EQ(announcer.made[0].text, "Noise Gate");
+        EXPECT_EQ(clock.runningTimers(), timers + 1);
+        window.save(window.grab(), "processor-bubble.png");
+
+        sendMouse(peer, centre(PB::compressor), 0);
+        settle();
+        EXPECT_EQ(bubbles(), std::vector<int> { PB::compressor });
+        ASSERT_EQ(announcer.made.size(), 2u);
+        EXPECT_EQ(announcer.made[1].text, "Compressor");
+
+        clock.advance(33);
+        EXPECT_EQ(bubbles(), std::vector<int> { PB::compressor }) << "still in front";
+        inFront = false;
+        clock.advance(33);
+        EXPECT_TRUE(bubbles().empty());
+        EXPECT_EQ(clock.runningTimers(), timers);
+
+        // Back on a button, then out of the set: the bubble goes, the
+        // check stops, and leaving says nothing more than an empty name.
+        inFront = true;
+        sendMouse(peer, centre(PB::deepwell), 0);
+        settle();
+        EXPECT_EQ(bubbles(), std::vector<int> { PB::deepwell });
+        EXPECT_EQ(clock.runningTimers(), timers + 1);
+        sendMouse(peer, { 3.0f, 3.0f }, 0);
+        settle();
+        EXPECT_TRUE(bubbles().empty());
+        EXPECT_EQ(clock.runningTimers(), timers);
+        ASSERT_EQ(announcer.made.size(), 3u);
+        EXPECT_EQ(announcer.made[2].text, "Zarnex Deepwell");
     }
     setWidgetAnnouncer(nullptr);
 }
