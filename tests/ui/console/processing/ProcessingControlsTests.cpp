@@ -409,4 +409,17 @@ TEST(AdvancedProcessingControls, TheStreamingVariantIsSetUpAtOnce)
     }
 }
 
+TEST(AdvancedProcessingControls, GreyedOutEveryButtonIsDisabledAndTheSetFaded)
+{
+    AdvancedOnConsole a;
+    a.controls->SetDisabled(true);
+    for (auto& button : a.controls->buttons)
+        EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(juce::roundToInt(a.controls->getAlpha() * 255.0f), 102) << "0.4";
+    a.controls->SetDisabled(false);
+    for (auto& button : a.controls->buttons)
+        EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(a.controls->getAlpha(), 1.0f);
+}
+
 } // namespace
