@@ -475,6 +475,11 @@ TEST_F(ProcessingOnConsole, MacroKnobsAndTheTabsButtonsOnTheConsole)
         settle();
         EXPECT_EQ(presses, 3);
 
+        // The Reverb switch clicked: its editor chosen, the press reported.
+        window.click(window.getLocalPoint(&switches.reverbSwitch, switches.reverbSwitch.getLocalBounds().getCentre()));
+        ASSERT_TRUE(until([&] { return fxType.get() == 1; }));
+        EXPECT_EQ(presses, 4);
+
         advanced.set(true);
         bypass.bypassed.set(true);
         settle();
