@@ -4,6 +4,7 @@
 // selections they follow, the reverb's room steps, the page's panel choice
 // and layout, and the colours, probed on software-rendered snapshots.
 #include "ui/console/processing/ChannelEffects.h"
+#include "ui/console/processing/EffectsBasicControls.h"
 
 #include "sync/records/ChannelRecords.h"
 #include "sync/records/MxSyncEffects.h"
@@ -427,6 +428,101 @@ TEST_F(EffectsPage, LayoutAndTheDoneButton)
     page->done.setState(juce::Button::buttonDown);
     const auto held = snapshot(page->done);
     EXPECT_TRUE(near(held.getPixelAt(5, 3), 0xFF1A1A1A, 1)) << drawing::hex(held.getPixelAt(5, 3));
+}
+
+// The effects mode's two switches: they show the selected channel's echoOn
+// and reverbOn and open an editor when clicked; the console is never written.
+class EffectSwitches : public EffectPanels
+{
+protected:
+    void SetUp() override
+    {
+        EffectPanels::start();
+        controls = std::make_unique<EffectsBasicControls>(link->client, type, interaction);
+        controls->setBounds(0, 0, 344, 225);
+        counted = type.changed.connect([this](int) { ++changes; });
+        pressed = interaction.connect([this] { ++presses; });
+        settle();
+    }
+    void TearDown() override
+    {
+        controls.reset();
+        EffectPanels::TearDown();
+    }
+    std::pair<bool, bool> shown() const { return { controls->echoSwitch.isOn, controls->reverbSwitch.isOn }; }
+
+    Property_Base<int> type { 2 };
+    sigslot::signal_st<> interaction;
+    std::unique_ptr<EffectsBasicControls> controls;
+    int changes = 0, presses = 0;
+    sigslot::scoped_connection counted, pressed;
+};
+
+// consoleTree: echo on for the odd channels, reverb for the even.
+TEST_F(EffectSwitches, TheSwitchesFollowTheSelectedChannelOnly)
+{
+    EXPECT_EQ(shown(), std::make_pair(false, true)); // channel 2
+    select(5);
+    EXPECT_EQ(shown(), std::make_pair(true, false));
+    // Another channel's echo: nothing moves.
+    consoleFx(4).setProperty(echoOn, true, nullptr);
+    settle();
+    EXPECT_EQ(shown(), std::make_pair(true, false));
+    consoleFx(5).setProperty(reverbOn, true, nullptr);
+    settle();
+    EXPECT_EQ(shown(), std::make_pair(true, true));
+    // No selection, or a channel without effects of its own: the switches
+    // keep what they show.
+    for (int none : { -1, 9, 200 })
+    {
+        select(none);
+        EXPECT_EQ(shown(), std::make_pair(true, true)) << none;
+    }
+    select(4);
+    EXPECT_EQ(shown(), std::make_pair(true, true));
+    select(0);
+    EXPECT_EQ(shown(), std::make_pair(false, true));
+}
+
+TEST_F(EffectSwitches, AClickChoosesTheEditorAndWritesNothingToTheConsole)
+{
+    controls->reverbSwitch.onClick();
+    EXPECT_EQ(type.get(), 1);
+    EXPECT_EQ(changes, 1);
+    controls->reverbSwitch.onClick();
+    EXPECT_EQ(changes, 1) << "the same editor again is no change";
+    controls->echoSwitch.onClick();
+    EXPECT_EQ(type.get(), 0);
+    EXPECT_TRUE(settle().empty());
+    EXPECT_TRUE(static_cast<bool>(consoleFx(2)[reverbOn]));
+    EXPECT_FALSE(static_cast<bool>(consoleFx(2)[echoOn]));
+    EXPECT_EQ(presses, 0);
+}
+
+TEST_F(EffectSwitches, LayoutTextsAndColours)
+{
+    struct Case
+    {
+        int w, echoX, reverbX, labelW;
+    };
+    for (const auto& c : { Case { 344, 67, 197, 80 }, Case { 100, -27, 48, 25 }, Case { 101, -27, 48, 25 } })
+    {
+        controls->setSize(c.w, 225);
+        EXPECT_EQ(controls->echoSwitch.getBounds(), juce::Rectangle<int>(c.echoX, 72, 80, 80)) << c.w;
+        EXPECT_EQ(controls->reverbSwitch.getBounds(), juce::Rectangle<int>(c.reverbX, 72, 80, 80)) << c.w;
+        EXPECT_EQ(controls->echoLabel.getBounds().getCentreY(), 112 + 50) << c.w;
+        EXPECT_EQ(controls->echoLabel.getWidth(), c.labelW) << c.w;
+    }
+    EXPECT_EQ(controls->echoLabel.getText(), juce::String("Echo"));
+    EXPECT_EQ(controls->reverbSwitch.getDescription(), juce::String("Reverb"));
+    controls->setSize(344, 225);
+    const auto image = snapshot(*controls);
+    // Off shows the transparent rim, on the white one.
+    const auto rim = [&](const juce::Component& s) { return image.getPixelAt(s.getX() + 40, s.getY() + 2); };
+    EXPECT_TRUE(near(rim(controls->reverbSwitch), 0xFFFFFFFF, 8)) << drawing::hex(rim(controls->reverbSwitch));
+    EXPECT_EQ(rim(controls->echoSwitch).getAlpha(), 0) << drawing::hex(rim(controls->echoSwitch));
+    const auto icon = controls->echoSwitch.getBounds().getCentre();
+    EXPECT_GT(image.getPixelAt(icon.x, icon.y).getBrightness(), 0.0f);
 }
 
 } // namespace

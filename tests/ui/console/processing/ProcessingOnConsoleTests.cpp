@@ -7,6 +7,7 @@
 #include "ui/console/processing/ExciterControls.h"
 #include "ui/console/processing/HighPassControls.h"
 
+#include "platform/desktop/FakeAccessibilityAnnouncer.h"
 #include "session/OrvanePropertyEngine.h"
 #include "sync/devices/MixaraStudio.h"
 #include "sync/tree/Vocabulary.h"
@@ -17,9 +18,15 @@
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
 #include "tools/FakeConsole.h"
+#include "ui/common/WidgetAnnouncer.h"
+#include "ui/console/kit/ConfigRotarySlider.h"
+#include "ui/console/processing/EffectsBasicControls.h"
 #include "ui/console/processing/MasterProcessors.h"
 #include "ui/console/processing/NoiseGateControls.h"
 #include "ui/console/processing/PanningControls.h"
+#include "ui/console/processing/ProcessingAdvancedControls.h"
+#include "ui/console/processing/ProcessingBasicControls.h"
+#include "ui/console/processing/ProcessingTabs.h"
 #include "update/manifest/RequiredFirmwareVersions.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +37,8 @@ namespace {
 
 using namespace SyncIds;
 using UID = BaseSessionInfo::UID;
+using PB = ProcessingAdvancedControls;
+using testing_support::sendMouse;
 
 juce::ValueTree child(juce::ValueTree root, const juce::Identifier& type, int index)
 {
@@ -393,6 +402,170 @@ TEST_F(ProcessingOnConsole, BadSelectionsAndNonFiniteValuesWriteNothingMuch)
         EXPECT_TRUE(std::isnan(bad) ? std::abs(p - 0.67) < 1e-9 : p == (bad > 0 ? 1.0 : 0.0)) << bad << " " << p;
         EXPECT_FALSE(compressor.threshold->valueLabel.getText().containsIgnoreCase("nan"));
     }
+}
+
+// The macro knobs on the selected channel: a turn reaches the console's
+// CHANNEL node as value / 100, and every value from 0 to 100 comes back as
+// itself. The tab's switches and buttons beside them, on screen: the
+// Processing switch clicked through the peer says what it now shows.
+TEST_F(ProcessingOnConsole, MacroKnobsAndTheTabsButtonsOnTheConsole)
+{
+    startWith(false);
+    auto& e = *engine;
+    FakeAccessibilityAnnouncer announcer;
+    setWidgetAnnouncer(&announcer);
+    sigslot::signal_st<> interaction;
+    int presses = 0;
+    sigslot::scoped_connection counted = interaction.connect([&] { ++presses; });
+    Property_Base<SrcProcMode> mode { SrcProcMode::Processing };
+    Property_Base<InputSourceType> source { InputSourceType(2) };
+    Property_Base<bool> advanced { false };
+    Property_Base<int> fxType { 2 };
+    {
+        // The host's corner stays bare: it tells when the window is drawn.
+        window_testing::HostWindow window(0xff2d2d2d, 364, 562);
+        ProcessingBasicControlsMx knobs(interaction, e.channelProcessing, e.usb2HostedProcessing, e.usb2HostedSupported,
+                                        e.usb2MainSelected);
+        EffectsBasicControls switches(session->GetSyncClient(), fxType, interaction);
+        ProcessingTab processingTab(mode, source);
+        BasicTab effectsTab(SrcProcMode::Effects, mode);
+        PresetsTab presetsTab(mode);
+        presetsTab.cornerStyle = 4;
+        AdvancedToggleButtonMx toggle(advanced);
+        ProcessingBypassButtonMx bypass(interaction);
+        processingTab.setBounds(10, 10, 172, 46);
+        effectsTab.setBounds(182, 10, 172, 46);
+        knobs.setBounds(10, 56, 344, 225);
+        bypass.setBounds(20, 236, 150, 40);
+        presetsTab.setBounds(10, 281, 171, 46);
+        toggle.setBounds(183, 281, 171, 46);
+        switches.setBounds(10, 327, 344, 225);
+        for (juce::Component* c : std::initializer_list<juce::Component*> { &processingTab, &effectsTab, &knobs,
+                                                                            &bypass, &presetsTab, &toggle, &switches })
+            window.addAndMakeVisible(*c);
+        ASSERT_TRUE(window.showOnDisplay());
+
+        console->clearReceivedMessages();
+        knobs.knobs[0]->value.set(40);
+        ASSERT_TRUE(until([&] { return std::abs(stored(*console, 3, channelDepth) - 0.4) < 1e-6; }));
+        for (int v = 0; v <= 100; ++v)
+        {
+            knobs.knobs[1]->value.set(static_cast<unsigned char>(v));
+            ASSERT_TRUE(until([&] { return std::abs(stored(*console, 3, channelSparkle) - v / 100.0) < 1e-6; })) << v;
+            settle();
+            EXPECT_EQ(knobs.knobs[1]->value.get(), v);
+            EXPECT_EQ(e.channelProcessing.channel.dsp.sparkle.get(), v);
+        }
+
+        // Two clicks on the switch: two announcements, each of the new state.
+        announcer.made.clear();
+        const auto at = window.getLocalPoint(&bypass.switchButton, bypass.switchButton.getLocalBounds().getCentre());
+        window.click(at);
+        ASSERT_TRUE(until([&] { return bypass.bypassed.get(); }));
+        window.click(at);
+        ASSERT_TRUE(until([&] { return !bypass.bypassed.get(); }));
+        ASSERT_EQ(announcer.made.size(), 2u);
+        EXPECT_EQ(announcer.made[0].text, "Processing Active");
+        EXPECT_EQ(announcer.made[1].text, "Processing Bypassed");
+        EXPECT_EQ(presses, 2);
+
+        // A press on a knob reports once.
+        const auto knobAt = window.getLocalPoint(knobs.knobs[2].get(), knobs.knobs[2]->getLocalBounds().getCentre());
+        window.click(knobAt);
+        settle();
+        EXPECT_EQ(presses, 3);
+
+        // The Reverb switch clicked: its editor chosen, the press reported.
+        window.click(window.getLocalPoint(&switches.reverbSwitch, switches.reverbSwitch.getLocalBounds().getCentre()));
+        ASSERT_TRUE(until([&] { return fxType.get() == 1; }));
+        EXPECT_EQ(presses, 4);
+
+        advanced.set(true);
+        bypass.bypassed.set(true);
+        settle();
+        const auto shot = window.grab();
+        ASSERT_TRUE(shot.isValid());
+        window.save(shot, "processing-tab-buttons.png");
+        // Processing selected: light grey at its top; the Effects tab dark.
+        EXPECT_TRUE(drawing::near(shot.getPixelAt(30, 12), 0xFFDDDDDD, 10)) << drawing::hex(shot.getPixelAt(30, 12));
+        EXPECT_TRUE(drawing::near(shot.getPixelAt(200, 12), 0xFF363636, 10)) << drawing::hex(shot.getPixelAt(200, 12));
+        const auto lamp = toggle.indicatorArea.getCentre() + toggle.getPosition();
+        EXPECT_TRUE(drawing::near(shot.getPixelAt(lamp.x, lamp.y), 0xFF24FF00, 10));
+    }
+    setWidgetAnnouncer(nullptr);
+}
+
+// Hovering the processor buttons through the peer: one bubble and one
+// announcement per button reached, straight to the neighbour in one move;
+// the 33 ms check runs only while a bubble shows and hides it once the
+// program is no longer in front.
+TEST_F(ProcessingOnConsole, ProcessorBubblesFollowTheMouseAndTheForeground)
+{
+    startWith(false);
+    auto& e = *engine;
+    FakeAccessibilityAnnouncer announcer;
+    setWidgetAnnouncer(&announcer);
+    ManualClock clock;
+    bool inFront = true;
+    sigslot::signal_st<> interaction;
+    Property_Base<ChannelProcessorType> type { ChannelProcessorType::None };
+    {
+        window_testing::HostWindow window(0xff2d2d2d, 364, 245);
+        ProcessingAdvancedControlsMx controls(session->GetSyncClient(), type, interaction, e.usb2HostedProductId,
+                                              e.usb2HostedSupported, e.channelProcessing, e.usb2HostedProcessing,
+                                              e.usb2MainSelected, clock, [&] { return inFront; });
+        controls.setBounds(10, 10, 344, 225);
+        window.addAndMakeVisible(controls);
+        ASSERT_TRUE(window.showOnDisplay());
+        const auto timers = clock.runningTimers();
+        auto& peer = *window.getPeer();
+        const auto centre = [&](PB::Button b) {
+            auto& button = *controls.buttons[size_t(b)];
+            return window.getLocalPoint(&button, button.getLocalBounds().getCentre()).toFloat();
+        };
+        const auto bubbles = [&] {
+            std::vector<int> v;
+            for (int i = 0; i < PB::buttonCount; ++i)
+                if (controls.bubbles[size_t(i)]->isVisible())
+                    v.push_back(i);
+            return v;
+        };
+        sendMouse(peer, centre(PB::noiseGate), 0);
+        settle();
+        EXPECT_EQ(bubbles(), std::vector<int> { PB::noiseGate });
+        ASSERT_EQ(announcer.made.size(), 1u);
+        EXPECT_EQ(announcer.made[0].text, "Noise Gate");
+        EXPECT_EQ(clock.runningTimers(), timers + 1);
+        window.save(window.grab(), "processor-bubble.png");
+
+        sendMouse(peer, centre(PB::compressor), 0);
+        settle();
+        EXPECT_EQ(bubbles(), std::vector<int> { PB::compressor });
+        ASSERT_EQ(announcer.made.size(), 2u);
+        EXPECT_EQ(announcer.made[1].text, "Compressor");
+
+        clock.advance(33);
+        EXPECT_EQ(bubbles(), std::vector<int> { PB::compressor }) << "still in front";
+        inFront = false;
+        clock.advance(33);
+        EXPECT_TRUE(bubbles().empty());
+        EXPECT_EQ(clock.runningTimers(), timers);
+
+        // Back on a button, then out of the set: the bubble goes, the
+        // check stops, and leaving says nothing more than an empty name.
+        inFront = true;
+        sendMouse(peer, centre(PB::deepwell), 0);
+        settle();
+        EXPECT_EQ(bubbles(), std::vector<int> { PB::deepwell });
+        EXPECT_EQ(clock.runningTimers(), timers + 1);
+        sendMouse(peer, { 3.0f, 3.0f }, 0);
+        settle();
+        EXPECT_TRUE(bubbles().empty());
+        EXPECT_EQ(clock.runningTimers(), timers);
+        ASSERT_EQ(announcer.made.size(), 3u);
+        EXPECT_EQ(announcer.made[2].text, "Zarnex Deepwell");
+    }
+    setWidgetAnnouncer(nullptr);
 }
 
 } // namespace
