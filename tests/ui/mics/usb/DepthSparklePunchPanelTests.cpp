@@ -264,12 +264,42 @@ TEST_F(DepthSparklePunchPanelTest, DepthReachesTheUnitAtTheNextTickAsItsLastValu
     settle();
     EXPECT_TRUE(sent().empty()) << "an unmoved knob writes nothing";
 
+    // In simple mode the unit's macro worker switched Deepwell on for Depth;
+    // advanced mode shows it lit.
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            settle();
+            return r.zarnexFx[0].deepwell.get().enabled;
+        },
+        10000));
+    testing_support::clickThroughPeer(
+        peer, (panel->advancedButton().getScreenBounds().getCentre() - peer.getBounds().getPosition()).toFloat());
+    settle();
+    ASSERT_TRUE(panel->processorToggle(4).isVisible());
+    EXPECT_TRUE(panel->processorToggle(4).getToggleState());
+    const auto lit = drawing::snapshot(*panel);
+    EXPECT_EQ(drawing::hex(lit.getPixelAt(197 + 1, 144 + 30)), "ff24ff00") << "Deepwell's ring";
+    sent();
+    r.depthSparklePunch.advanced.set(false); // back to simple mode for the switch below
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            settle();
+            return panel->depthRotary().isVisible();
+        },
+        10000));
+    sent();
+
     // The processing switch writes its negation.
     ASSERT_TRUE(r.depthSparklePunch.processing.get());
     testing_support::clickThroughPeer(
         peer, (panel->processingSwitch().getScreenBounds().getCentre() - peer.getBounds().getPosition()).toFloat());
     settle();
-    EXPECT_EQ(sent(), std::vector<std::string> { "8:[13]" });
+    // The worker may still be storing the reset processors (report 4).
+    std::vector<std::string> settings;
+    for (const auto& w : sent())
+        if (w.rfind("8:", 0) == 0)
+            settings.push_back(w);
+    EXPECT_EQ(settings, std::vector<std::string> { "8:[13]" });
     EXPECT_FALSE(r.depthSparklePunch.processing.get());
     EXPECT_FALSE(panel->depthRotary().isEnabled());
     EXPECT_NEAR(panel->depthRotary().getAlpha(), 0.5f, 0.01f);
