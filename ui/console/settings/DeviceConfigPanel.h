@@ -12,6 +12,9 @@
 #include "session/BaseSessionInfo.h"
 #include "sync/records/ConsoleRecordsFwd.h"
 #include "ui/console/settings/ConfigTypeSelectPanel.h"
+#include "ui/console/settings/MasterProcessingConfig.h"
+#include "ui/console/settings/MidiConfig.h"
+#include "ui/console/settings/MonitorConfig.h"
 #include "ui/console/settings/SettingsPageStandIns.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

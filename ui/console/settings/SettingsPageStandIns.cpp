@@ -65,25 +65,11 @@ NetworkInfo::NetworkInfo(Mx2NetworkData& networkData)
 }
 NetworkInfo::~NetworkInfo() = default;
 
-MonitorConfig::MonitorConfig(MxSyncTypes::Output& output)
-{
-    juce::ignoreUnused(output);
-}
-MonitorConfig::~MonitorConfig() = default;
-
 ListenConfig::ListenConfig(MxSyncTypes::Output& output)
 {
     juce::ignoreUnused(output);
 }
 ListenConfig::~ListenConfig() = default;
-
-MasterProcessingConfig::MasterProcessingConfig(sigslot::signal_st<MasterProcType>& open,
-                                               Property_Base<bool>& controlsAccessible)
-    : openProcessor(open)
-{
-    juce::ignoreUnused(controlsAccessible);
-}
-MasterProcessingConfig::~MasterProcessingConfig() = default;
 
 MeteringConfig::MeteringConfig(SyncMultiClient& client)
 {
@@ -102,9 +88,3 @@ RecButtonConfig::RecButtonConfig(MxSyncTypes::MiscSystem& miscSystem)
     juce::ignoreUnused(miscSystem);
 }
 RecButtonConfig::~RecButtonConfig() = default;
-
-MidiConfig::MidiConfig(SyncMultiClient& client, Property_Base<BaseSessionInfo::UID>& currentDevice, HidDevices& hid)
-{
-    juce::ignoreUnused(client, currentDevice, hid);
-}
-MidiConfig::~MidiConfig() = default;

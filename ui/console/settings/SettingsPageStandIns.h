@@ -11,7 +11,6 @@
 #include "records/ShellViewTypes.h"
 #include "session/BaseSessionInfo.h"
 #include "sync/records/ConsoleRecordsFwd.h"
-#include "ui/processing/ProcessingTypes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -126,30 +125,12 @@ public:
     using NetworkInfo::NetworkInfo;
 };
 
-// The monitor output page.
-class MonitorConfig final : public juce::Component
-{
-public:
-    explicit MonitorConfig(MxSyncTypes::Output& output);
-    ~MonitorConfig() override;
-};
-
 // The listen page (pre or post fader).
 class ListenConfig final : public juce::Component
 {
 public:
     explicit ListenConfig(MxSyncTypes::Output& output);
     ~ListenConfig() override;
-};
-
-// The master processing page; opens a processor through openProcessor.
-class MasterProcessingConfig final : public juce::Component
-{
-public:
-    MasterProcessingConfig(sigslot::signal_st<MasterProcType>& openProcessor, Property_Base<bool>& controlsAccessible);
-    ~MasterProcessingConfig() override;
-
-    sigslot::signal_st<MasterProcType>& openProcessor;
 };
 
 // The metering style page.
@@ -174,12 +155,4 @@ class RecButtonConfig final : public juce::Component
 public:
     explicit RecButtonConfig(MxSyncTypes::MiscSystem& miscSystem);
     ~RecButtonConfig() override;
-};
-
-// The MIDI control page.
-class MidiConfig final : public juce::Component
-{
-public:
-    MidiConfig(SyncMultiClient& client, Property_Base<BaseSessionInfo::UID>& currentDevice, HidDevices& hid);
-    ~MidiConfig() override;
 };
