@@ -12,6 +12,7 @@
 #include "session/BaseSessionInfo.h"
 #include "sync/records/ConsoleRecordsFwd.h"
 #include "ui/console/settings/ConfigTypeSelectPanel.h"
+#include "ui/console/settings/ListenConfig.h"
 #include "ui/console/settings/MasterProcessingConfig.h"
 #include "ui/console/settings/MidiConfig.h"
 #include "ui/console/settings/MonitorConfig.h"

@@ -2,17 +2,7 @@
 
 #include "ui/common/AppFont.h"
 #include "ui/common/UIColours.h"
-
-namespace {
-
-// Red, green and blue times 1 / 1.4, truncated; alpha kept.
-juce::Colour darkened(juce::Colour c)
-{
-    const auto f = [](juce::uint8 v) { return juce::uint8(float(v) * 0.7142857f); };
-    return juce::Colour(f(c.getRed()), f(c.getGreen()), f(c.getBlue()), c.getAlpha());
-}
-
-} // namespace
+#include "ui/console/settings/SettingsDrawing.h"
 
 MasterProcessingConfig::ProcButton::ProcButton(int type) : juce::Button({})
 {
@@ -40,9 +30,9 @@ void MasterProcessingConfig::ProcButton::paintButton(juce::Graphics& g, bool, bo
     const float w = float(getWidth()), h = float(getHeight());
     g.setColour(GetUIColour(121));
     g.fillRoundedRectangle(0.0f, 0.0f, w, h, 8.0f);
-    const auto base = down ? darkened(GetUIColour(112)) : GetUIColour(112);
+    const auto base = down ? consoleDarkened(GetUIColour(112)) : GetUIColour(112);
     const float innerHeight = juce::jmax(0.0f, h - 4.0f);
-    g.setGradientFill(juce::ColourGradient::vertical(base, 2.0f, darkened(base), 2.0f + innerHeight));
+    g.setGradientFill(juce::ColourGradient::vertical(base, 2.0f, consoleDarkened(base), 2.0f + innerHeight));
     g.fillRoundedRectangle(2.0f, 2.0f, juce::jmax(0.0f, w - 4.0f), innerHeight, 8.0f);
 }
 

@@ -65,12 +65,6 @@ NetworkInfo::NetworkInfo(Mx2NetworkData& networkData)
 }
 NetworkInfo::~NetworkInfo() = default;
 
-ListenConfig::ListenConfig(MxSyncTypes::Output& output)
-{
-    juce::ignoreUnused(output);
-}
-ListenConfig::~ListenConfig() = default;
-
 MeteringConfig::MeteringConfig(SyncMultiClient& client)
 {
     juce::ignoreUnused(client);

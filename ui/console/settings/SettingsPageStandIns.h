@@ -125,14 +125,6 @@ public:
     using NetworkInfo::NetworkInfo;
 };
 
-// The listen page (pre or post fader).
-class ListenConfig final : public juce::Component
-{
-public:
-    explicit ListenConfig(MxSyncTypes::Output& output);
-    ~ListenConfig() override;
-};
-
 // The metering style page.
 class MeteringConfig final : public juce::Component
 {

@@ -306,4 +306,66 @@ TEST_F(SettingsWindow, ThePanelInAWindowSwitchesTabsAndPagesThroughThePeer)
     window->save(window->grab(), "settings-panel-midi");
 }
 
+TEST_F(SettingsWindow, ListenFollowsOutputPrefaderAndWritesTheClickedChoice)
+{
+    node(OUTPUT).setProperty(outputPrefader, true, nullptr);
+    testing_support::pumpPosted();
+    auto& page = show(std::make_unique<ListenConfig>(*output), 600, 500);
+    const int inner = 600 - 52;
+    EXPECT_EQ(page.pictureArea, R(166, 39, 268, 255));
+    EXPECT_EQ(page.preButton->getBounds(), R(26, 294, 252, 206));
+    EXPECT_EQ(page.postButton->getBounds(), R(26 + inner - 252, 294, 252, 206));
+    EXPECT_EQ(page.indicatorArea, R(26 + 252 + 0, 294 + 27, 44, 44));
+
+    struct Look
+    {
+        juce::uint32 preText, postText;
+        int picture;
+    };
+    auto look = [&page] {
+        return Look { page.preButton->title.findColour(juce::Label::textColourId).getARGB(),
+                      page.postButton->title.findColour(juce::Label::textColourId).getARGB(), page.shownPicture() };
+    };
+    auto shot = window->grab();
+    window->save(shot, "settings-listen-pre");
+    const auto centre = page.indicatorArea.getCentre() + juce::Point<int>(5, 5);
+    EXPECT_TRUE(near(shot.getPixelAt(centre.x - 16, centre.y + 14), 0xFF00ED6D, 24))
+        << drawing::hex(shot.getPixelAt(centre.x - 16, centre.y + 14));
+    EXPECT_EQ(look().preText, 0xFFFFFFFFu);
+    EXPECT_EQ(look().postText, 0x80FFFFFFu);
+    EXPECT_EQ(page.postButton->descriptionColour.getARGB(), 0x80FFFFFFu);
+    EXPECT_EQ(look().picture, 1);
+    announced();
+
+    click(*page.postButton);
+    EXPECT_FALSE(bool(node(OUTPUT).getProperty(outputPrefader)));
+    EXPECT_EQ(look().preText, 0x80FFFFFFu);
+    EXPECT_EQ(look().postText, 0xFFFFFFFFu);
+    EXPECT_EQ(look().picture, 2);
+    EXPECT_EQ(announced(), std::vector<std::string> { "post fader selected" });
+    window->save(window->grab(), "settings-listen-post");
+
+    // The selected choice again writes the same value; nothing changes.
+    writes.clear();
+    click(*page.postButton);
+    EXPECT_FALSE(bool(node(OUTPUT).getProperty(outputPrefader)));
+    EXPECT_EQ(look().postText, 0xFFFFFFFFu);
+
+    console(OUTPUT, outputPrefader, true);
+    EXPECT_EQ(look().picture, 1);
+    EXPECT_EQ(announced(), std::vector<std::string> { "pre fader selected" });
+    EXPECT_TRUE(writes.empty());
+
+    console(OUTPUT, outputMonFixed, true);
+    EXPECT_EQ(look().picture, 1) << "another property leaves the page";
+    EXPECT_TRUE(announced().empty());
+
+    page.setSize(50, 500);
+    EXPECT_EQ(page.preButton->getWidth(), 0);
+    EXPECT_EQ(page.postButton->getWidth(), 0);
+    page.setSize(20, 30);
+    for (const auto& r : { page.pictureArea, page.indicatorArea, page.preButton->getBounds() })
+        EXPECT_TRUE(r.getWidth() >= 0 && r.getHeight() >= 0);
+}
+
 } // namespace
