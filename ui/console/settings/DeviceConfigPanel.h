@@ -16,6 +16,7 @@
 #include "ui/console/settings/MasterProcessingConfig.h"
 #include "ui/console/settings/MidiConfig.h"
 #include "ui/console/settings/MonitorConfig.h"
+#include "ui/console/settings/NetworkInfo.h"
 #include "ui/console/settings/SettingsPageStandIns.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

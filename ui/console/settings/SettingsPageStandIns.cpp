@@ -58,13 +58,6 @@ SIPAdvanced::SIPAdvanced(SyncMultiClient& client)
 }
 SIPAdvanced::~SIPAdvanced() = default;
 
-NetworkInfo::NetworkInfo(Mx2NetworkData& networkData)
-{
-    juce::ignoreUnused(networkData);
-    addAndMakeVisible(footLabel);
-}
-NetworkInfo::~NetworkInfo() = default;
-
 MeteringConfig::MeteringConfig(SyncMultiClient& client)
 {
     juce::ignoreUnused(client);

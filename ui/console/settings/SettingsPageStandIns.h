@@ -102,29 +102,6 @@ public:
     ~SIPAdvanced() override;
 };
 
-// The network information page; footLabel holds the line that names where
-// the network is configured, which the panel sets per model.
-class NetworkInfo : public juce::Component
-{
-public:
-    explicit NetworkInfo(Mx2NetworkData& networkData);
-    ~NetworkInfo() override;
-
-    juce::Label footLabel;
-};
-
-class NetworkInfoMXS final : public NetworkInfo
-{
-public:
-    using NetworkInfo::NetworkInfo;
-};
-
-class NetworkInfoCompact final : public NetworkInfo
-{
-public:
-    using NetworkInfo::NetworkInfo;
-};
-
 // The metering style page.
 class MeteringConfig final : public juce::Component
 {

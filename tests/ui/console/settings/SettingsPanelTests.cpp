@@ -9,9 +9,11 @@
 #include "sync/tree/Vocabulary.h"
 #include "tests/session/ProgramSessionFixture.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
 #include "tools/FakeConsole.h"
 #include "ui/common/AppFont.h"
+#include "ui/common/ShownDeviceText.h"
 #include "ui/console/kit/MxDialogPopup.h"
 #include "ui/console/processing/MasterProcessors.h"
 #include "update/manifest/RequiredFirmwareVersions.h"
@@ -508,6 +510,152 @@ TEST_F(SettingsPanel, SurvivesSwitchingWithADialogOpenAndLeavesNoSlotBehind)
     currentDevice.set(studio);
     accessible.set(false);
     EXPECT_EQ(configButton.get(), ConfigPages::midi);
+}
+
+// The network page on the NETWORK node: the grid, the DNS rows, the
+// cellular row and console texts shown as plain single lines.
+class NetworkPage : public SettingsPanel
+{
+protected:
+    NetworkInfo& page(int width = 600)
+    {
+        networkPage = std::make_unique<NetworkInfoMXS>(records->network);
+        networkPage->setBounds(0, 0, width, 500);
+        return *networkPage;
+    }
+    void set(const juce::Identifier& p, const juce::var& v)
+    {
+        client.tree.getChildWithName(NETWORK).setProperty(p, v, nullptr);
+        testing_support::pumpPosted();
+    }
+    std::unique_ptr<NetworkInfo> networkPage;
+};
+
+TEST_F(NetworkPage, PlacesHeadingsGridCaptionsAndFootAroundTheCentre)
+{
+    auto& p = page(600);
+    const int cx = 300;
+    using R = juce::Rectangle<int>;
+    EXPECT_EQ(p.ipAddressHeading.getBounds(), R(cx - 256, 53, 171, 32));
+    EXPECT_EQ(p.subnetMaskHeading.getBounds(), R(cx - 85, 53, 171, 32));
+    EXPECT_EQ(p.gatewayHeading.getBounds(), R(cx + 86, 53, 171, 32));
+    const std::array<int, 3> xs { cx - 256, cx - 85, cx + 86 };
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(p.gridValues[size_t(k)].getBounds(), R(xs[size_t(k % 3)], 101 + 48 * (k / 3), 171, 32)) << k;
+    EXPECT_EQ(p.iconAreas[1], R(cx - 256 - 117, 149, 171, 32));
+    struct Row
+    {
+        juce::Label* caption;
+        juce::Label* value;
+    };
+    auto expectRows = [&](int t) {
+        int k = 0;
+        for (const auto& r :
+             { Row { &p.primaryDnsCaption, &p.primaryDnsValue }, Row { &p.secondaryDnsCaption, &p.secondaryDnsValue },
+               Row { &p.dhcpCaption, &p.dhcpValue } })
+        {
+            EXPECT_EQ(r.caption->getBounds(), R(cx - 256, t + 32 * k, 234, 32));
+            EXPECT_EQ(r.value->getBounds(), R(cx + 23, t + 32 * k, 234, 32));
+            ++k;
+        }
+    };
+    expectRows(213);
+    EXPECT_EQ(p.footLabel.getBounds(), R(cx - 222, 351, 445, 31));
+    EXPECT_FALSE(p.gridValues[6].isVisible());
+
+    set(cellUSBFound, true);
+    EXPECT_TRUE(p.isCellularPresent());
+    for (int k = 6; k < 9; ++k)
+    {
+        EXPECT_TRUE(p.gridValues[size_t(k)].isVisible());
+        EXPECT_EQ(p.gridValues[size_t(k)].getBounds(), R(xs[size_t(k % 3)], 197, 171, 32));
+    }
+    expectRows(213 + 64);
+    EXPECT_EQ(p.footLabel.getY(), 351 + 64);
+    p.footLabel.setText("Network can be configured from your Mixara Studio", juce::dontSendNotification);
+    const auto withCell = drawing::snapshot(p);
+    {
+        // White on a transparent page: kept over the panel's black to be looked at.
+        juce::Image shot(juce::Image::RGB, withCell.getWidth(), withCell.getHeight(), true);
+        juce::Graphics g(shot);
+        g.fillAll(juce::Colours::black);
+        g.drawImageAt(withCell, 0, 0);
+        testing_support::keepScreenshot(shot, "settings-network-page");
+    }
+    set(cellUSBFound, false);
+    expectRows(213);
+    EXPECT_EQ(p.footLabel.getY(), 351);
+    EXPECT_FALSE(p.gridValues[8].isVisible());
+    // The cellular icon's area is drawn only with the modem.
+    const auto without = drawing::snapshot(p);
+    auto lit = [&](const juce::Image& image) {
+        int n = 0;
+        for (int y = 197; y < 229; ++y)
+            for (int x = cx - 373; x < cx - 202; ++x)
+                n += image.getPixelAt(x, y).getAlpha() > 0x80 ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(lit(withCell), 20);
+    EXPECT_EQ(lit(without), 0);
+}
+
+TEST_F(NetworkPage, ShowsValuesDashesAndDhcp)
+{
+    set(ipAddress, "192.168.1.20");
+    set(subnetMask, "");
+    set(primaryDns, "");
+    set(secondaryDns, "8.8.4.4");
+    set(wifiDHCP, true);
+    set(btConnectedAddress, "AA:BB:CC:DD:EE:FF");
+    auto& p = page();
+    EXPECT_EQ(p.gridValues[0].getText(), "192.168.1.20");
+    EXPECT_EQ(p.gridValues[1].getText(), " - ");
+    EXPECT_EQ(p.gridValues[5].getText(), " - ");
+    EXPECT_EQ(p.primaryDnsValue.getText(), "");
+    EXPECT_EQ(p.primaryDnsCaption.getDescription(), "");
+    EXPECT_EQ(p.secondaryDnsValue.getText(), "8.8.4.4");
+    EXPECT_EQ(p.secondaryDnsCaption.getDescription(), "8.8.4.4");
+    EXPECT_EQ(p.dhcpValue.getText(), "ON");
+    EXPECT_EQ(p.dhcpCaption.getDescription(), "ON");
+    set(wifiDHCP, false);
+    EXPECT_EQ(p.dhcpValue.getText(), "OFF");
+    set(wifiGateway, "10.0.0.1");
+    EXPECT_EQ(p.gridValues[5].getText(), "10.0.0.1");
+    for (auto* c : p.getChildren())
+    {
+        if (auto* l = dynamic_cast<juce::Label*>(c))
+        {
+            EXPECT_FALSE(l->getText().contains("AA:BB")) << "the Bluetooth address is never shown";
+        }
+    }
+}
+
+TEST_F(NetworkPage, ConsoleTextsArePlainSingleLinesAndTheRecordStays)
+{
+    auto& p = page();
+    struct Case
+    {
+        juce::String text;
+        juce::String shown;
+    };
+    const juce::String longText = juce::String::repeatedString("1", 300);
+    for (const auto& c : { Case { juce::String("10.0.0.1\n\x1b[2J") + juce::juce_wchar(0x85), juce::String() },
+                           Case { juce::String::charToString(0x202E) + "1.0.0.10", juce::String() },
+                           Case { "<b>x</b>", "<b>x</b>" }, Case { longText, longText } })
+    {
+        set(ipAddress, c.text);
+        set(primaryDns, c.text);
+        EXPECT_EQ(p.gridValues[0].getText(), shownDeviceText(c.text));
+        EXPECT_EQ(p.primaryDnsCaption.getDescription(), shownDeviceText(c.text));
+        for (auto ch : p.gridValues[0].getText())
+            EXPECT_FALSE(ch < 0x20 || (ch >= 0x7F && ch <= 0x9F) || ch == 0x202E);
+        if (c.shown.isNotEmpty())
+        {
+            EXPECT_EQ(p.gridValues[0].getText(), c.shown);
+        }
+        EXPECT_EQ(client.tree.getChildWithName(NETWORK).getProperty(ipAddress).toString(), c.text)
+            << "the record unchanged";
+    }
 }
 
 } // namespace
