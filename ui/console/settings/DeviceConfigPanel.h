@@ -12,11 +12,14 @@
 #include "session/BaseSessionInfo.h"
 #include "sync/records/ConsoleRecordsFwd.h"
 #include "ui/console/settings/ConfigTypeSelectPanel.h"
+#include "ui/console/settings/HapticsConfig.h"
 #include "ui/console/settings/ListenConfig.h"
 #include "ui/console/settings/MasterProcessingConfig.h"
+#include "ui/console/settings/MeteringConfig.h"
 #include "ui/console/settings/MidiConfig.h"
 #include "ui/console/settings/MonitorConfig.h"
 #include "ui/console/settings/NetworkInfo.h"
+#include "ui/console/settings/RecButtonConfig.h"
 #include "ui/console/settings/SettingsPageStandIns.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

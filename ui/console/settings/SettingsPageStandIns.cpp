@@ -57,21 +57,3 @@ SIPAdvanced::SIPAdvanced(SyncMultiClient& client)
     juce::ignoreUnused(client);
 }
 SIPAdvanced::~SIPAdvanced() = default;
-
-MeteringConfig::MeteringConfig(SyncMultiClient& client)
-{
-    juce::ignoreUnused(client);
-}
-MeteringConfig::~MeteringConfig() = default;
-
-HapticsConfig::HapticsConfig(SyncMultiClient& client)
-{
-    juce::ignoreUnused(client);
-}
-HapticsConfig::~HapticsConfig() = default;
-
-RecButtonConfig::RecButtonConfig(MxSyncTypes::MiscSystem& miscSystem)
-{
-    juce::ignoreUnused(miscSystem);
-}
-RecButtonConfig::~RecButtonConfig() = default;

@@ -101,27 +101,3 @@ public:
     explicit SIPAdvanced(SyncMultiClient& client);
     ~SIPAdvanced() override;
 };
-
-// The metering style page.
-class MeteringConfig final : public juce::Component
-{
-public:
-    explicit MeteringConfig(SyncMultiClient& client);
-    ~MeteringConfig() override;
-};
-
-// The haptics page.
-class HapticsConfig final : public juce::Component
-{
-public:
-    explicit HapticsConfig(SyncMultiClient& client);
-    ~HapticsConfig() override;
-};
-
-// The REC button page.
-class RecButtonConfig final : public juce::Component
-{
-public:
-    explicit RecButtonConfig(MxSyncTypes::MiscSystem& miscSystem);
-    ~RecButtonConfig() override;
-};

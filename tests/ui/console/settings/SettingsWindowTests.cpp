@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,7 @@ protected:
         client.tree.removeListener(this);
         window.reset();
         held.clear();
+        misc.reset();
         output.reset();
         ProgramSessionFixture::TearDown();
     }
@@ -115,6 +117,7 @@ protected:
 
     SyncMultiClient client;
     std::unique_ptr<MxSyncTypes::Output> output;
+    std::unique_ptr<MxSyncTypes::MiscSystem> misc;
     FakeAccessibilityAnnouncer announcer;
     std::vector<std::string> writes;
     std::vector<std::shared_ptr<hidsim::FakeConsole>> consoles;
@@ -304,6 +307,9 @@ TEST_F(SettingsWindow, ThePanelInAWindowSwitchesTabsAndPagesThroughThePeer)
     click(*panel.midiPage->midiButton);
     EXPECT_TRUE(bool(node(SYSTEM).getProperty(systemMidiControl)));
     window->save(window->grab(), "settings-panel-midi");
+    // The panel goes before the host's values and records it holds.
+    window.reset();
+    held.clear();
 }
 
 TEST_F(SettingsWindow, ListenFollowsOutputPrefaderAndWritesTheClickedChoice)
@@ -366,6 +372,116 @@ TEST_F(SettingsWindow, ListenFollowsOutputPrefaderAndWritesTheClickedChoice)
     page.setSize(20, 30);
     for (const auto& r : { page.pictureArea, page.indicatorArea, page.preButton->getBounds() })
         EXPECT_TRUE(r.getWidth() >= 0 && r.getHeight() >= 0);
+}
+
+TEST_F(SettingsWindow, ChoicePagesFillAMissingSettingWithZero)
+{
+    ASSERT_FALSE(node(SYSTEM).hasProperty(systemHapticSetting));
+    ASSERT_FALSE(client.tree.getChildWithName(GUI).isValid());
+    auto metering = std::make_unique<MeteringConfig>(client);
+    auto haptics = std::make_unique<HapticsConfig>(client);
+    testing_support::pumpPosted();
+    EXPECT_EQ(int(node(GUI).getProperty(SyncIds::metering, -1)), 0);
+    EXPECT_EQ(int(node(SYSTEM).getProperty(systemHapticSetting, -1)), 0);
+}
+
+TEST_F(SettingsWindow, MeteringDimsTheOtherStyleAndWritesTheClickedOne)
+{
+    console(GUI, SyncIds::metering, 0);
+    auto& page = show(std::make_unique<MeteringConfig>(client), 600, 417);
+    EXPECT_EQ(page.defaultButton->getBounds(), R(100, 81, 200, 336));
+    EXPECT_EQ(page.broadcastButton->getBounds(), R(300, 81, 200, 336));
+    auto titleAlpha = [](MeteringConfig::MeteringStyleButton& b) {
+        return b.title.findColour(juce::Label::textColourId).getAlpha();
+    };
+    EXPECT_TRUE(page.defaultButton->selected);
+    EXPECT_EQ(titleAlpha(*page.defaultButton), 0xFF);
+    EXPECT_FALSE(page.broadcastButton->selected);
+    EXPECT_EQ(titleAlpha(*page.broadcastButton), 0x66);
+    EXPECT_EQ(page.broadcastButton->descriptionColour.getARGB(), 0x66FFFFFFu);
+    window->save(window->grab(), "settings-metering-page");
+
+    click(*page.broadcastButton);
+    EXPECT_EQ(int(node(GUI).getProperty(SyncIds::metering)), 1);
+    EXPECT_TRUE(page.broadcastButton->selected);
+    EXPECT_FALSE(page.defaultButton->selected);
+
+    for (int v : { 2, 57, -1, std::numeric_limits<int>::max() })
+    {
+        console(GUI, SyncIds::metering, v);
+        EXPECT_FALSE(page.defaultButton->selected) << v;
+        EXPECT_FALSE(page.broadcastButton->selected) << v;
+        EXPECT_EQ(titleAlpha(*page.defaultButton), 0x66) << v;
+        EXPECT_TRUE(writes.empty()) << "nothing written back";
+        EXPECT_EQ(int(node(GUI).getProperty(SyncIds::metering)), v);
+    }
+    console(GUI, SyncIds::metering, 1);
+    click(*page.broadcastButton);
+    EXPECT_EQ(int(node(GUI).getProperty(SyncIds::metering)), 1) << "the selected style again";
+    EXPECT_TRUE(page.broadcastButton->selected);
+}
+
+TEST_F(SettingsWindow, HapticsSelectsTheConsoleModeAndAnnouncesIt)
+{
+    console(SYSTEM, systemHapticSetting, 0);
+    auto& page = show(std::make_unique<HapticsConfig>(client), 600, 417);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(page.buttons[size_t(k - 1)]->getBounds(), R(62, 62).withCentre({ k * 150 + 2, 250 })) << k;
+    announced();
+
+    console(SYSTEM, systemHapticSetting, 2);
+    EXPECT_TRUE(page.buttons[2]->isOn);
+    EXPECT_FALSE(page.buttons[0]->isOn);
+    EXPECT_EQ(page.textColours[2].getARGB(), 0xFFFFFFFFu);
+    EXPECT_EQ(page.textColours[0].getARGB(), 0xFF5F5F5Fu);
+    EXPECT_EQ(page.textColours[1].getARGB(), 0xFF5F5F5Fu);
+    EXPECT_EQ(announced(), std::vector<std::string> { "Haptic\nFeedback\nAlways On selected" });
+    EXPECT_TRUE(writes.empty());
+    window->save(window->grab(), "settings-haptics-page");
+
+    console(SYSTEM, systemHapticSetting, 7);
+    for (const auto& b : page.buttons)
+        EXPECT_FALSE(b->isOn);
+    EXPECT_EQ(announced(), std::vector<std::string> { " selected" });
+
+    click(*page.buttons[1]);
+    EXPECT_EQ(int(node(SYSTEM).getProperty(systemHapticSetting)), 1);
+    EXPECT_TRUE(page.buttons[1]->isOn);
+}
+
+TEST_F(SettingsWindow, RecButtonPanelsSelectTheirModeAnywhere)
+{
+    misc = std::make_unique<MxSyncTypes::MiscSystem>(client);
+    console(SYSTEM, systemRecButtonSetting, 0);
+    auto& page = show(std::make_unique<RecButtonConfig>(*misc), 600, 417);
+    EXPECT_TRUE(page.buttons[1]->isOn) << "press to pause";
+    window->save(window->grab(), "settings-rec-button-page");
+
+    // A corner of the left panel, away from the round button.
+    const auto corner = page.panelAreas[0].getBottomLeft() + juce::Point<int>(6, -6);
+    window->click(window->grabPoint(page, corner));
+    testing_support::pumpPosted();
+    EXPECT_EQ(int(node(SYSTEM).getProperty(systemRecButtonSetting)), 1);
+    EXPECT_TRUE(page.buttons[0]->isOn);
+    EXPECT_EQ(page.buttons[0]->onColour.getARGB(), 0xFF07FF4Du);
+    EXPECT_EQ(page.titles[0].findColour(juce::Label::textColourId).getARGB(), 0xFFFFFFFFu);
+    EXPECT_EQ(page.descriptionColours[0].getARGB(), 0xFFFFFFFFu);
+    EXPECT_EQ(page.titles[1].findColour(juce::Label::textColourId).getARGB(), 0xFF5F5F5Fu);
+
+    for (int v : { 2, 9 })
+    {
+        console(SYSTEM, systemRecButtonSetting, v);
+        for (size_t k = 0; k < 2; ++k)
+        {
+            EXPECT_FALSE(page.buttons[k]->isOn) << v;
+            EXPECT_EQ(page.titles[k].findColour(juce::Label::textColourId).getARGB(), 0xFF5F5F5Fu) << v;
+            EXPECT_EQ(page.descriptionColours[k].getARGB(), 0xFF5F5F5Fu) << v;
+        }
+        EXPECT_TRUE(writes.empty());
+    }
+    click(*page.overlays[1]);
+    EXPECT_EQ(int(node(SYSTEM).getProperty(systemRecButtonSetting)), 0);
+    EXPECT_TRUE(page.buttons[1]->isOn);
 }
 
 } // namespace
