@@ -11,12 +11,12 @@
 #include "ui/console/device/ChanStrip.h"
 #include "ui/console/device/ChannelColorPopup.h"
 #include "ui/console/device/CustomizePadsPage.h"
-#include "ui/console/device/DeviceConfigPanel.h"
 #include "ui/console/device/MXSHomePanel.h"
 #include "ui/console/device/SourceDragContainer.h"
 #include "ui/console/device/TidelPages.h"
 #include "ui/console/kit/LockoutOverlays.h"
 #include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/settings/DeviceConfigPanel.h"
 
 namespace {
 

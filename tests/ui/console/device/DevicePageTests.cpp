@@ -28,7 +28,6 @@
 #include "ui/console/device/ChanStripDropTarget.h"
 #include "ui/console/device/ChannelColorPopup.h"
 #include "ui/console/device/CustomizePadsPage.h"
-#include "ui/console/device/DeviceConfigPanel.h"
 #include "ui/console/device/LinkButton.h"
 #include "ui/console/device/MXSHomePanel.h"
 #include "ui/console/device/MXSSettings.h"
@@ -38,6 +37,7 @@
 #include "ui/console/kit/LockoutOverlays.h"
 #include "ui/console/kit/MxDialogPopup.h"
 #include "ui/console/kit/ShowSelectButton.h"
+#include "ui/console/settings/DeviceConfigPanel.h"
 #include "update/manifest/RequiredFirmwareVersions.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,103 @@
+// The settings pages the console settings panel owns but later work builds,
+// each with the constructor the panel calls and only the members the panel
+// touches. Message thread only.
+//
+// Stand-ins: none of them draws anything, binds a console property or
+// reacts to input. Each header line says what the panel uses of it.
+#pragma once
+
+#include "common/Property.h"
+#include "common/sigslot.h"
+#include "records/ShellViewTypes.h"
+#include "session/BaseSessionInfo.h"
+#include "sync/records/ConsoleRecordsFwd.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+class HidDevices;
+class MxDialogPopup;
+class SyncMultiClient;
+
+// Output routing with custom mixes. pageActive: the panel sets it while the
+// page shows on a shown panel.
+class RoutingConfig final : public juce::Component
+{
+public:
+    RoutingConfig(SyncMultiClient& client, Property_Base<BaseSessionInfo::UID>& currentDevice, HidDevices& hid,
+                  Property_Base<MixType>& selectedMix);
+    ~RoutingConfig() override;
+
+    Property_Base<bool> pageActive { false };
+};
+
+// Multitrack recording and the USB audio modes; asks the panel for consent
+// through warningText and confirmRequest.
+class MultitrackConfig final : public juce::Component
+{
+public:
+    MultitrackConfig(MxSyncTypes::Output& output, sigslot::signal_st<std::function<void()>>& confirmRequest,
+                     Property_Base<bool>& controlsAccessible,
+                     Property_Base<std::pair<BaseSessionInfo::UID, bool>>& reconnectMarker,
+                     Property_Base<BaseSessionInfo::UID>& currentDevice, sigslot::signal_st<juce::String>& warningText,
+                     SyncMultiClient& client);
+    ~MultitrackConfig() override;
+};
+
+// The headphone page. closeColourPopup closes its colour strip; its warning
+// dialog (shown over the page) withdraws the controls from accessibility
+// while open, so its owner hides it before deleting the page.
+class HeadphonesConfig : public juce::Component
+{
+public:
+    HeadphonesConfig(MxSyncTypes::Output& output, Property_Base<bool>& controlsAccessible, int outputs);
+    ~HeadphonesConfig() override;
+
+    void resized() override;
+    // Hides every dialog of the page through its show signal.
+    void HideDialogs();
+
+    const int outputs;
+    sigslot::signal_st<> closeColourPopup;
+    std::unique_ptr<MxDialogPopup> warningDialog;
+};
+
+class HeadphonesConfigMXS final : public HeadphonesConfig
+{
+public:
+    using HeadphonesConfig::HeadphonesConfig;
+};
+
+class HeadphonesConfigCompact final : public HeadphonesConfig
+{
+public:
+    using HeadphonesConfig::HeadphonesConfig;
+};
+
+// The brightness page.
+class BrightnessConfig final : public juce::Component
+{
+public:
+    explicit BrightnessConfig(MxSyncTypes::Brightness& brightness);
+    ~BrightnessConfig() override;
+};
+
+// Device information with factory reset and open-source notices.
+class DeviceInfo final : public juce::Component
+{
+public:
+    DeviceInfo(SyncMultiClient& client, sigslot::signal<bool>& showResetDialog,
+               Property_Base<unsigned char>& noticesSelector, Property_Base<bool>& controlsAccessible);
+    ~DeviceInfo() override;
+};
+
+// The advanced calling settings.
+class SIPAdvanced final : public juce::Component
+{
+public:
+    explicit SIPAdvanced(SyncMultiClient& client);
+    ~SIPAdvanced() override;
+};
