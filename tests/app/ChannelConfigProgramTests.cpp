@@ -26,6 +26,7 @@
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
+#include "tests/ui/console/channels/ConsoleSources.h"
 #include "tools/FakeConsole.h"
 #include "ui/console/channels/ChanPadsDisplay.h"
 #include "ui/console/channels/ConfigToggleBase.h"
@@ -73,26 +74,7 @@ protected:
             .setProperty(showControlImport, -1, nullptr)
             .setProperty(showControlLockoutOrvane, false, nullptr);
         tree.getChildWithName(OUTPUT).setProperty(outputMultiMode, 0, nullptr);
-        for (int c = 0; c < 9; ++c)
-            child(tree, CHANNEL, c).setProperty(channelInputSource, c % 4, nullptr);
-        child(tree, CHANNEL, 3).setProperty(channelInputSource, 1, nullptr);
-        for (int s = 0; s < 4; ++s)
-            child(tree, INPUTSOURCE, s)
-                .setProperty(inputMicrophoneType, 2, nullptr)
-                .setProperty(inputType, 0, nullptr)
-                .setProperty(inputMicrophoneGain, 10, nullptr)
-                .setProperty(inputPower, 0, nullptr)
-                .setProperty(inputWirelessSN, "", nullptr);
-        child(tree, INPUTSOURCE, 1).setProperty(inputColour, "ff59dd20", nullptr);
-        auto radio = tree.getChildWithName(RADIO);
-        radio.setProperty(radioPair, -1, nullptr).setProperty(radioUnpair, "", nullptr);
-        for (int i = 0; i < 2; ++i)
-            child(radio, RADIOTX, i)
-                .setProperty(txConnected, false, nullptr)
-                .setProperty(txDeviceSN, "", nullptr)
-                .setProperty(txRecord, false, nullptr)
-                .setProperty(txRemoteMute, false, nullptr)
-                .setProperty(txPad, false, nullptr);
+        tile_test::setQuietSources(tree);
         return tree;
     }
 

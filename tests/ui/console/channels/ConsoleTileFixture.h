@@ -6,6 +6,7 @@
 #pragma once
 
 #include "tests/session/SessionTestSupport.h"
+#include "tests/ui/console/channels/ConsoleSources.h"
 
 #include "session/OrvanePropertyEngine.h"
 #include "sync/devices/MixaraStudio.h"
@@ -30,26 +31,7 @@ inline juce::ValueTree child(juce::ValueTree root, const juce::Identifier& type,
 inline juce::ValueTree consoleTree()
 {
     auto t = hidsim::FakeConsole::makeConsoleTree(3);
-    for (int i = 0; i < 9; ++i)
-        child(t, CHANNEL, i).setProperty(channelInputSource, i % 4, nullptr);
-    child(t, CHANNEL, 3).setProperty(channelInputSource, 1, nullptr);
-    for (int s = 0; s < 4; ++s)
-        child(t, INPUTSOURCE, s)
-            .setProperty(inputMicrophoneType, 2, nullptr)
-            .setProperty(inputType, 0, nullptr)
-            .setProperty(inputMicrophoneGain, 10, nullptr)
-            .setProperty(inputPower, 0, nullptr)
-            .setProperty(inputWirelessSN, "", nullptr);
-    child(t, INPUTSOURCE, 1).setProperty(inputColour, "ff59dd20", nullptr);
-    auto radio = t.getChildWithName(RADIO);
-    radio.setProperty(radioPair, -1, nullptr).setProperty(radioUnpair, "", nullptr);
-    for (int i = 0; i < 2; ++i)
-        child(radio, RADIOTX, i)
-            .setProperty(txConnected, false, nullptr)
-            .setProperty(txDeviceSN, "", nullptr)
-            .setProperty(txRecord, false, nullptr)
-            .setProperty(txRemoteMute, false, nullptr)
-            .setProperty(txPad, false, nullptr);
+    setQuietSources(t);
     t.getChildWithName(SYSTEM).setProperty(systemChannelSelected, 0, nullptr);
     return t;
 }
@@ -98,7 +80,13 @@ protected:
 
     void consoleSelects(int channel)
     {
-        console->tree().getChildWithName(SYSTEM).setProperty(systemChannelSelected, channel, nullptr);
+        // A selection the program sent (a step to the next channel) may still
+        // be on its way: landing after the console's own it would replace it.
+        auto system = console->tree().getChildWithName(SYSTEM);
+        ASSERT_TRUE(until([&] {
+            return int(system.getProperty(systemChannelSelected, -1)) == engine->currentChannel->selectedChannel.Get();
+        }));
+        system.setProperty(systemChannelSelected, channel, nullptr);
         ASSERT_TRUE(until([&] { return engine->currentChannel->selectedChannel.Get() == channel; }));
     }
 
