@@ -182,9 +182,12 @@ int ExportSource::read(juce::AudioBuffer<float>& buffer, int maxFrames)
         int got = 0;
         if (sourcePosition < totalSourceFrames)
         {
-            // About what the space needs, so the resampler's own buffer
-            // stays at its filter's length.
-            const auto needed = std::uint64_t(std::ceil(double(space) * inputRate / outRate)) + 1;
+            // No more than the space takes (and at least a frame, so each
+            // turn moves on): what the resampler holds then never grows. A
+            // frame more each turn grew it without bound over minutes of
+            // audio until the resampler failed.
+            const auto needed =
+                std::max<std::uint64_t>(1, std::uint64_t(std::floor(double(space) * inputRate / outRate)));
             const int n = int(
                 std::min<std::uint64_t>({ needed, std::uint64_t(blockFrames), totalSourceFrames - sourcePosition }));
             if (!readSource(inputPointers.data(), sourcePosition, n))

@@ -292,6 +292,18 @@ TEST_F(AudioExporterTest, ResamplesWithoutShiftingTheSignal)
     EXPECT_EQ(peak, 44100);
 }
 
+TEST_F(AudioExporterTest, ALongRecordingResamplesToItsWholeLength)
+{
+    // Minutes, not seconds: what the resampler holds back must not grow
+    // block after block.
+    const auto src = source("long.wav", 90.0, {}, 44100.0, 2);
+    harness.set(exportSettings(".wav", 48000, 0, 24));
+    ASSERT_EQ(harness.run({ jobFor({ src }, path("out")) }), std::optional(AudioExporter::finished));
+    auto reader = open(path("out.wav"));
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->lengthInSamples, 90 * 48000);
+}
+
 TEST_F(AudioExporterTest, ResamplingPassesTheBandAndRejectsWhatWouldFoldBack)
 {
     struct Case
