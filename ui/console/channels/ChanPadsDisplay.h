@@ -6,6 +6,7 @@
 // shown pad. Message thread.
 #pragma once
 
+#include "common/sigslot.h"
 #include "sync/records/PadRecords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -34,7 +34,7 @@ const char* const padSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="24"
 <rect x="6" y="10.5" width="12" height="2" fill="#000000"/></svg>)";
 const char* const padOnSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="23">
 <rect x="1" y="1" width="22" height="21" rx="4" fill="#000000"/></svg>)";
-const char* const sunSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20">
+const char* const ledSunSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20">
 <g stroke="#848484" stroke-width="1.8" stroke-linecap="round">
 <line x1="10" y1="1" x2="10" y2="5"/><line x1="10" y1="15" x2="10" y2="19"/><line x1="1" y1="10" x2="5" y2="10"/>
 <line x1="15" y1="10" x2="19" y2="10"/><line x1="3.6" y1="3.6" x2="6.4" y2="6.4"/><line x1="13.6" y1="13.6" x2="16.4" y2="16.4"/>
@@ -417,10 +417,10 @@ void Airlet2Settings::lookAndFeelChanged()
     auto padOn = drawable(padOnSvg, juce::Colours::black, GetUIColour(24));
     SetDrawableButtonImages(padButton, padOff, padOn, juce::Colours::transparentBlack, juce::Colours::transparentBlack,
                             juce::Colours::transparentBlack);
-    auto sunOff = createDrawableFromSvg(sunSvg);
+    auto sunOff = createDrawableFromSvg(ledSunSvg);
     if (sunOff != nullptr)
         sunOff->replaceColour(grey, grey.withAlpha(0.25f));
-    auto sunOn = drawable(sunSvg, grey, GetUIColour(24));
+    auto sunOn = drawable(ledSunSvg, grey, GetUIColour(24));
     SetDrawableButtonImages(backlightButton, sunOff, sunOn, juce::Colours::transparentBlack,
                             juce::Colours::transparentBlack, juce::Colours::transparentBlack);
     auto safetyOff = createDrawableFromSvg(safetySvg);

@@ -23,12 +23,12 @@ const char* const transmitterPictureSvg = R"(<svg xmlns="http://www.w3.org/2000/
 <rect x="2" y="2" width="93" height="181" rx="20" fill="#1E1E1E" stroke="#9A9A9A" stroke-width="4"/>
 <circle cx="48.5" cy="48" r="20" fill="none" stroke="#9A9A9A" stroke-width="4"/>
 <rect x="30" y="140" width="37" height="14" rx="4" fill="#9A9A9A"/></svg>)";
-const char* const splitSvg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="36" height="17">
+const char* const meterSplitSvg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="36" height="17">
 <defs><linearGradient id="l" x1="0" y1="0" x2="1" y2="0"><stop offset="0" stop-color="#24FF00"/>
 <stop offset="0.69" stop-color="#24FF00"/><stop offset="0.77" stop-color="#FFE600"/><stop offset="0.91" stop-color="#FFE600"/>
 <stop offset="1" stop-color="#FF0000"/></linearGradient></defs>
 <rect width="36" height="7" rx="3" fill="url(#l)"/><rect y="10" width="36" height="7" rx="3" fill="url(#l)"/></svg>)svg";
-const char* const mergedSvg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="36" height="11">
+const char* const meterMergedSvg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="36" height="11">
 <defs><linearGradient id="l" x1="0" y1="0" x2="1" y2="0"><stop offset="0" stop-color="#24FF00"/>
 <stop offset="0.69" stop-color="#24FF00"/><stop offset="0.77" stop-color="#FFE600"/><stop offset="0.91" stop-color="#FFE600"/>
 <stop offset="1" stop-color="#FF0000"/></linearGradient></defs>
@@ -230,7 +230,7 @@ void PipitSettings::OnRoutingChanged(int v)
     routingButton.drawingValue.set(0.125f);
     routingButton.setButtonText(GetRoutingTypeName(v));
     if (v == 0 || v == 1)
-        if (auto icon = createDrawableFromSvg(v == 0 ? splitSvg : mergedSvg))
+        if (auto icon = createDrawableFromSvg(v == 0 ? meterSplitSvg : meterMergedSvg))
             routingButton.setImages(icon.get());
     repaint();
 }
