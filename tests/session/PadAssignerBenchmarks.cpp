@@ -313,8 +313,10 @@ void BM_AnchorFfmpeg(benchmark::State& state)
 BENCHMARK(BM_PadAssignWav)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnchorCp)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnchorDd80k)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PadAssignFlac)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnchorSox)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnchorFfmpeg)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+// Last: a FLAC of 30 s or more still ends the process inside the resampler
+// (soxr writing through a null pointer), and the figures above come first.
+BENCHMARK(BM_PadAssignFlac)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
