@@ -245,6 +245,11 @@ TEST_F(PadTransferInProgram, AnMp3DroppedOnATileIsConvertedOntoTheConsoleAndShow
     }
 
     auto& tile = *bank.tiles[3];
+    // As the editor page will, a tile click selects its pad.
+    sigslot::scoped_connection selected = bank.tileClicked.connect([&](int p) { main->editedPad.set(p); });
+    click(tile, { 52, 20 });
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return main->editedPad.get() == 3; }, 5000));
     const auto before = grab("pad-transfer-before.png");
     EXPECT_GT(iconPixels(before, tile, 0xFFFFE600), 0) << "the sound icon in pad colour 3";
 
@@ -312,6 +317,7 @@ TEST_F(PadTransferInProgram, AnMp3DroppedOnATileIsConvertedOntoTheConsoleAndShow
         10000))
         << "the icon in pad colour 8";
     EXPECT_EQ(iconPixels(recoloured, tile, 0xFFFFE600), 0);
+    EXPECT_EQ(bank.colourSlider.getValue(), 8.5) << "the selected pad's colour on the slider";
     console->processPending();
     EXPECT_TRUE(console->receivedMessages().empty()) << console->receivedMessages().size();
     EXPECT_EQ(console->counters().changesRefused, 0u);
