@@ -172,7 +172,8 @@ TEST_F(PadTransferInProgram, AnMp3DroppedOnATileIsConvertedOntoTheConsoleAndShow
     desc.releaseNumber = 0x0160;
     unit = backend.plug({ desc, console });
     hidsim::PadRemountResponder responder(*console);
-    // Held at first, so that the box is seen while the console remounts.
+    // Counting, not answering: the test clears the request as the console
+    // does, once the box has been seen while the console remounts.
     responder.setAnswering(false);
 
     auto& tiles = main->sidebar->getDeviceList().getTiles();
