@@ -256,11 +256,68 @@ void InputProcessingPanel::resized()
     }
 }
 
+// --- one processor of the first chain --------------------------------------
+
+template <typename Params, Property_Base<Params> AllAudioFxParams::*field>
+InputFxPanel<Params, field>::~InputFxPanel()
+{
+    recordLink.disconnect();
+}
+
+template <typename Params, Property_Base<Params> AllAudioFxParams::*field>
+void InputFxPanel<Params, field>::BindDevice(BaseSessionInfo::UID uid)
+{
+    recordLink.disconnect();
+    if (uid.isNone())
+        return;
+    auto* r = record();
+    if (r == nullptr)
+        return;
+    auto& property = r->zarnexFx[0].*field;
+    recordLink = property.changed.connect([this](Params p) { OnParamsChanged(p); });
+    OnParamsChanged(property.get());
+}
+
+template <typename Params, Property_Base<Params> AllAudioFxParams::*field>
+void InputFxPanel<Params, field>::OnParamsChanged(Params p)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    powerSwitch.on.set(p.enabled);
+    ShowParams(p);
+}
+
+template <typename Params, Property_Base<Params> AllAudioFxParams::*field>
+void InputFxPanel<Params, field>::SetEnabled(bool on)
+{
+    auto* r = record();
+    if (r == nullptr)
+        return;
+    auto& property = r->zarnexFx[0].*field;
+    auto p = property.get();
+    p.enabled = on;
+    property.set(p);
+}
+
+template <typename Params, Property_Base<Params> AllAudioFxParams::*field>
+void InputFxPanel<Params, field>::Commit()
+{
+    auto* r = record();
+    if (r == nullptr)
+        return;
+    auto& property = r->zarnexFx[0].*field;
+    auto p = property.get();
+    TakeRotaries(p);
+    property.set(p); // emits only on a change, as the record's == counts one
+}
+
+template class InputFxPanel<CompressorParams, &AllAudioFxParams::compressor>;
+template class InputFxPanel<NoiseGateParams, &AllAudioFxParams::noiseGate>;
+
 // --- compressor -------------------------------------------------------------
 
 InputCompressorPanel::InputCompressorPanel(Session& s, Property_Base<BaseSessionInfo::UID>& uid,
                                            Property_Base<PanelID>& page)
-    : InputProcessingPanel(s, uid, page, "Compressor", PanelID::NoiseGate, PanelID::Exciter, 0)
+    : InputFxPanel(s, uid, page, "Compressor", PanelID::NoiseGate, PanelID::Exciter, 0)
 {
     AddRotary(MakeParameterRotary(juce::translate("Threshold"), "dB", -60.0f, 0.0f));
     AddRotary(MakeRatioRotary(juce::translate("Ratio"), ":1", 1.5f, 4.5f));
@@ -269,27 +326,8 @@ InputCompressorPanel::InputCompressorPanel(Session& s, Property_Base<BaseSession
     AddRotary(MakeParameterRotary(juce::translate("Gain"), "dB", 0.0f, 9.0f));
 }
 
-InputCompressorPanel::~InputCompressorPanel()
+void InputCompressorPanel::ShowParams(const CompressorParams& p)
 {
-    recordLink.disconnect();
-}
-
-void InputCompressorPanel::BindDevice(BaseSessionInfo::UID uid)
-{
-    recordLink.disconnect();
-    if (uid.isNone())
-        return;
-    auto* r = record();
-    if (r == nullptr)
-        return;
-    recordLink = r->zarnexFx[0].compressor.changed.connect([this](CompressorParams p) { OnCompressorChanged(p); });
-    OnCompressorChanged(r->zarnexFx[0].compressor.get());
-}
-
-void InputCompressorPanel::OnCompressorChanged(CompressorParams p)
-{
-    ORVANE_ASSERT_MESSAGE_THREAD();
-    powerSwitch.on.set(p.enabled);
     const float fields[] = { p.threshold, p.ratio, p.attack, p.release, p.gain };
     for (size_t i = 0; i < rotaries.size(); ++i)
     {
@@ -300,35 +338,20 @@ void InputCompressorPanel::OnCompressorChanged(CompressorParams p)
     }
 }
 
-void InputCompressorPanel::SetEnabled(bool on)
+void InputCompressorPanel::TakeRotaries(CompressorParams& p)
 {
-    auto* r = record();
-    if (r == nullptr)
-        return;
-    auto p = r->zarnexFx[0].compressor.get();
-    p.enabled = on;
-    r->zarnexFx[0].compressor.set(p);
-}
-
-void InputCompressorPanel::Commit()
-{
-    auto* r = record();
-    if (r == nullptr)
-        return;
-    auto p = r->zarnexFx[0].compressor.get();
     p.threshold = rotaries[0]->value.get();
     p.ratio = rotaries[1]->value.get();
     p.attack = rotaries[2]->value.get();
     p.release = rotaries[3]->value.get();
     p.gain = rotaries[4]->value.get();
-    r->zarnexFx[0].compressor.set(p); // set compares under the record's own layout
 }
 
 // --- noise gate -------------------------------------------------------------
 
 InputNoiseGatePanel::InputNoiseGatePanel(Session& s, Property_Base<BaseSessionInfo::UID>& uid,
                                          Property_Base<PanelID>& page)
-    : InputProcessingPanel(s, uid, page, "Noise Gate", PanelID::HighPass, PanelID::Compressor, 0)
+    : InputFxPanel(s, uid, page, "Noise Gate", PanelID::HighPass, PanelID::Compressor, 0)
 {
     AddRotary(MakeParameterRotary(juce::translate("Threshold"), "dB", -60.0f, 0.0f));
     AddRotary(MakeAttackRotary(juce::translate("Attack"), "ms", 0.1f, 1000.0f));
@@ -338,27 +361,8 @@ InputNoiseGatePanel::InputNoiseGatePanel(Session& s, Property_Base<BaseSessionIn
     AddRotary(MakeHysteresisRotary(juce::translate("Hysteresis"), 0.0f, 1.0f));
 }
 
-InputNoiseGatePanel::~InputNoiseGatePanel()
+void InputNoiseGatePanel::ShowParams(const NoiseGateParams& p)
 {
-    recordLink.disconnect();
-}
-
-void InputNoiseGatePanel::BindDevice(BaseSessionInfo::UID uid)
-{
-    recordLink.disconnect();
-    if (uid.isNone())
-        return;
-    auto* r = record();
-    if (r == nullptr)
-        return;
-    recordLink = r->zarnexFx[0].noiseGate.changed.connect([this](NoiseGateParams p) { OnNoiseGateChanged(p); });
-    OnNoiseGateChanged(r->zarnexFx[0].noiseGate.get());
-}
-
-void InputNoiseGatePanel::OnNoiseGateChanged(NoiseGateParams p)
-{
-    ORVANE_ASSERT_MESSAGE_THREAD();
-    powerSwitch.on.set(p.enabled);
     const float fields[] = { p.threshold, p.attack, p.hold, p.release, -p.range, p.hysteresis };
     for (size_t i = 0; i < rotaries.size(); ++i)
     {
@@ -367,29 +371,14 @@ void InputNoiseGatePanel::OnNoiseGateChanged(NoiseGateParams p)
     }
 }
 
-void InputNoiseGatePanel::SetEnabled(bool on)
+void InputNoiseGatePanel::TakeRotaries(NoiseGateParams& p)
 {
-    auto* r = record();
-    if (r == nullptr)
-        return;
-    auto p = r->zarnexFx[0].noiseGate.get();
-    p.enabled = on;
-    r->zarnexFx[0].noiseGate.set(p);
-}
-
-void InputNoiseGatePanel::Commit()
-{
-    auto* r = record();
-    if (r == nullptr)
-        return;
-    auto p = r->zarnexFx[0].noiseGate.get();
     p.threshold = rotaries[0]->value.get();
     p.attack = rotaries[1]->value.get();
     p.hold = rotaries[2]->value.get();
     p.release = rotaries[3]->value.get();
     p.range = -rotaries[4]->value.get();
     p.hysteresis = rotaries[5]->value.get();
-    r->zarnexFx[0].noiseGate.set(p);
 }
 
 // --- high-pass --------------------------------------------------------------

@@ -112,33 +112,47 @@ private:
     sigslot::scoped_connection uidLink, shownLink, powerLink;
 };
 
-class InputCompressorPanel : public InputProcessingPanel
+// A sub-page on one processor of the first chain: follows and writes that
+// property of the record, the power switch on its enabled field.
+template <typename Params, Property_Base<Params> AllAudioFxParams::*field>
+class InputFxPanel : public InputProcessingPanel
 {
 public:
-    InputCompressorPanel(Session& session, Property_Base<BaseSessionInfo::UID>& deviceUID,
-                         Property_Base<PanelID>& page);
-    ~InputCompressorPanel() override;
+    using InputProcessingPanel::InputProcessingPanel;
+    ~InputFxPanel() override;
     void Commit() override;
     void SetEnabled(bool on) override;
     void BindDevice(BaseSessionInfo::UID uid) override;
-    void OnCompressorChanged(CompressorParams p);
+    void OnParamsChanged(Params p);
+
+protected:
+    // The rotaries from the record's fields, and back.
+    virtual void ShowParams(const Params& p) = 0;
+    virtual void TakeRotaries(Params& p) = 0;
 
 private:
     sigslot::scoped_connection recordLink;
 };
 
-class InputNoiseGatePanel : public InputProcessingPanel
+class InputCompressorPanel : public InputFxPanel<CompressorParams, &AllAudioFxParams::compressor>
+{
+public:
+    InputCompressorPanel(Session& session, Property_Base<BaseSessionInfo::UID>& deviceUID,
+                         Property_Base<PanelID>& page);
+
+protected:
+    void ShowParams(const CompressorParams& p) override;
+    void TakeRotaries(CompressorParams& p) override;
+};
+
+class InputNoiseGatePanel : public InputFxPanel<NoiseGateParams, &AllAudioFxParams::noiseGate>
 {
 public:
     InputNoiseGatePanel(Session& session, Property_Base<BaseSessionInfo::UID>& deviceUID, Property_Base<PanelID>& page);
-    ~InputNoiseGatePanel() override;
-    void Commit() override;
-    void SetEnabled(bool on) override;
-    void BindDevice(BaseSessionInfo::UID uid) override;
-    void OnNoiseGateChanged(NoiseGateParams p);
 
-private:
-    sigslot::scoped_connection recordLink;
+protected:
+    void ShowParams(const NoiseGateParams& p) override;
+    void TakeRotaries(NoiseGateParams& p) override;
 };
 
 class InputHighPassPanel : public InputProcessingPanel, public juce::Button::Listener
