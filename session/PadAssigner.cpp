@@ -168,6 +168,22 @@ juce::String PadAssigner::GetPadFilePath(BaseSessionInfo::UID console, int pad)
     return storage.getChildFile(juce::String(pad + 1)).getChildFile(name).getFullPathName();
 }
 
+void PadAssigner::BeginJob(State first)
+{
+    madeFolder = false;
+    workerError = noError;
+    totalBytes = bytesDone = 0;
+    cancelFlag = false;
+    convert = false;
+    endPosted = false;
+    exporterEnd = 0;
+    errorType = noError;
+    state = first;
+    progressChanged(0.0);
+    jobStarted(first);
+    Wake();
+}
+
 void PadAssigner::AssignFile(BaseSessionInfo::UID console, int pad, const juce::String& sourcePath)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
@@ -188,18 +204,7 @@ void PadAssigner::AssignFile(BaseSessionInfo::UID console, int pad, const juce::
     source = from;
     destination = juce::File();
     pendingPadName = from.getFileNameWithoutExtension();
-    madeFolder = false;
-    workerError = noError;
-    totalBytes = bytesDone = 0;
-    cancelFlag = false;
-    convert = false;
-    endPosted = false;
-    exporterEnd = 0;
-    errorType = noError;
-    state = assigning;
-    progressChanged(0.0);
-    jobStarted(assigning);
-    Wake();
+    BeginJob(assigning);
 }
 
 void PadAssigner::ExportPadFile(BaseSessionInfo::UID console, int pad, const juce::File& destinationFolder)
@@ -227,18 +232,7 @@ void PadAssigner::ExportPadFile(BaseSessionInfo::UID console, int pad, const juc
     padFolder = juce::File();
     source = juce::File(from);
     destination = to;
-    madeFolder = false;
-    workerError = noError;
-    totalBytes = bytesDone = 0;
-    cancelFlag = false;
-    convert = false;
-    endPosted = false;
-    exporterEnd = 0;
-    errorType = noError;
-    state = exportStart;
-    progressChanged(0.0);
-    jobStarted(exportStart);
-    Wake();
+    BeginJob(exportStart);
 }
 
 void PadAssigner::ClearPadFile(BaseSessionInfo::UID console, int pad)

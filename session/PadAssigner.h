@@ -131,6 +131,8 @@ private:
     void OnExporterStateChanged(int exporterState);
     // Puts the assigner on its thread, after any slice under way has returned.
     void Wake();
+    // Message thread: clears the last job's leftovers and starts the next one at its first state.
+    void BeginJob(State first);
     // Worker: the job's end, posted once.
     void PostEnd(State end);
     // Message thread: the posted end.

@@ -709,77 +709,31 @@ void PadBankPanel::resized()
     LayoutPads();
 }
 
-void PadBankPanelMXS::Update()
+void PadBankPanelPlain::Update()
 {
     presenterView = false;
     PadBankPanel::Update();
 }
 
-void PadBankPanelMXS::resized()
-{
-    LayoutControls();
-    LayoutPads();
-}
-
-void PadBankPanelCompact::Update()
-{
-    presenterView = false;
-    PadBankPanel::Update();
-}
-
-void PadBankPanelCompact::resized()
-{
-    LayoutControls();
-    LayoutPads();
-}
-
-namespace {
-
-// The streaming console's tiles: half a tile off the top, a tile's height at
-// the bottom for the presentation selector.
-void layoutStreaming(PadBankPanel& panel, const std::function<void()>& controls, const std::function<void()>& tiles)
-{
-    controls();
-    auto& box = panel.padBox;
-    box.removeFromTop(std::min(box.getHeight(), panel.tileHeight / 2));
-    const auto strip = box.removeFromBottom(std::min(box.getHeight(), panel.tileHeight));
-    if (panel.presentationSelector != nullptr)
-        panel.presentationSelector->setBounds(strip);
-    tiles();
-}
-
-} // namespace
-
-PadBankPanelTidel::~PadBankPanelTidel()
+PadBankPanelStreaming::~PadBankPanelStreaming()
 {
     system.presenterMode.RemoveListener(this);
 }
 
-void PadBankPanelTidel::Update()
+void PadBankPanelStreaming::Update()
 {
     presenterView = system.presenterMode.Get();
     PadBankPanel::Update();
 }
 
-void PadBankPanelTidel::resized()
+// Half a tile off the top, a tile's height at the bottom for the presentation
+// selector.
+void PadBankPanelStreaming::resized()
 {
-    layoutStreaming(
-        *this, [this] { LayoutControls(); }, [this] { LayoutPads(); });
-}
-
-PadBankPanelTidel_Legacy::~PadBankPanelTidel_Legacy()
-{
-    system.presenterMode.RemoveListener(this);
-}
-
-void PadBankPanelTidel_Legacy::Update()
-{
-    presenterView = system.presenterMode.Get();
-    PadBankPanel::Update();
-}
-
-void PadBankPanelTidel_Legacy::resized()
-{
-    layoutStreaming(
-        *this, [this] { LayoutControls(); }, [this] { LayoutPads(); });
+    LayoutControls();
+    padBox.removeFromTop(std::min(padBox.getHeight(), tileHeight / 2));
+    const auto strip = padBox.removeFromBottom(std::min(padBox.getHeight(), tileHeight));
+    if (presentationSelector != nullptr)
+        presentationSelector->setBounds(strip);
+    LayoutPads();
 }

@@ -192,39 +192,44 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PadBankPanel)
 };
 
-// The flagship console: 64 pads, 8 a bank, 8 banks.
-class PadBankPanelMXS final : public PadBankPanel
+// The consoles without a presentation mode: the full controls always.
+class PadBankPanelPlain : public PadBankPanel
 {
 public:
     using PadBankPanel::PadBankPanel;
     void Update() override;
-    void resized() override;
+};
+// The flagship console: 64 pads, 8 a bank, 8 banks.
+class PadBankPanelMXS final : public PadBankPanelPlain
+{
+public:
+    using PadBankPanelPlain::PadBankPanelPlain;
 };
 // The compact console: 48 pads, 6 a bank, 8 banks.
-class PadBankPanelCompact final : public PadBankPanel
+class PadBankPanelCompact final : public PadBankPanelPlain
 {
 public:
-    using PadBankPanel::PadBankPanel;
-    void Update() override;
-    void resized() override;
+    using PadBankPanelPlain::PadBankPanelPlain;
 };
-// The streaming console from firmware 1.1.5: 64 pads, 4 a bank, 15 banks;
-// follows the console's presentation mode.
-class PadBankPanelTidel final : public PadBankPanel
-{
-public:
-    using PadBankPanel::PadBankPanel;
-    ~PadBankPanelTidel() override;
-    void Update() override;
-    void resized() override;
-};
-// The streaming console before 1.1.5: 8 pads, 4 a bank, one bank, with the
+// The streaming consoles: follow the console's presentation mode, with the
 // presentation selector below the tiles.
-class PadBankPanelTidel_Legacy final : public PadBankPanel
+class PadBankPanelStreaming : public PadBankPanel
 {
 public:
     using PadBankPanel::PadBankPanel;
-    ~PadBankPanelTidel_Legacy() override;
+    ~PadBankPanelStreaming() override;
     void Update() override;
     void resized() override;
+};
+// The streaming console from firmware 1.1.5: 64 pads, 4 a bank, 15 banks.
+class PadBankPanelTidel final : public PadBankPanelStreaming
+{
+public:
+    using PadBankPanelStreaming::PadBankPanelStreaming;
+};
+// The streaming console before 1.1.5: 8 pads, 4 a bank, one bank.
+class PadBankPanelTidel_Legacy final : public PadBankPanelStreaming
+{
+public:
+    using PadBankPanelStreaming::PadBankPanelStreaming;
 };

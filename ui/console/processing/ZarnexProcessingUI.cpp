@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string_view>
 
 namespace {
@@ -54,14 +55,33 @@ bool stateOf(const ChannelProcessingProperties& m, ChannelProcessorType t)
     return false;
 }
 
-void fillGroove(juce::Graphics& g, const juce::Path& p, bool horizontal,
-                std::initializer_list<std::pair<double, juce::uint32>> stops)
+using GrooveStop = std::pair<double, juce::uint32>;
+
+// The grooves' shading: the two long ones across, the short ones at the top
+// and bottom edges down their length.
+constexpr GrooveStop longStops[] { { 0.0, 0xffd4d7d6 }, { 0.66, 0xffd9dcdc }, { 1.0, 0xffb8bbba } };
+constexpr GrooveStop topStops[] {
+    { 0.0, 0xffd4d7d6 }, { 0.33, 0xffcfd2d1 }, { 0.42, 0xffcdd0cf }, { 0.8, 0xff8f9291 }, { 1.0, 0xff8f9291 }
+};
+constexpr GrooveStop bottomStops[] {
+    { 0.0, 0xff8f9291 }, { 0.5, 0xffcdd0cf }, { 0.6, 0xffcfd2d1 }, { 0.8, 0xffd4d7d6 }, { 1.0, 0xffd4d7d6 }
+};
+struct GrooveFill
+{
+    bool horizontal;
+    std::span<const GrooveStop> stops;
+};
+// One per groove, in the order of ZarnexProcessingUI::grooves.
+constexpr GrooveFill grooveFills[] { { true, longStops }, { true, longStops },    { false, topStops },
+                                     { false, topStops }, { false, bottomStops }, { false, bottomStops } };
+
+void fillGroove(juce::Graphics& g, const juce::Path& p, bool horizontal, std::span<const GrooveStop> stops)
 {
     if (p.isEmpty())
         return;
     const auto b = p.getBounds();
-    juce::ColourGradient gradient(juce::Colour(stops.begin()->second), b.getX(), b.getY(),
-                                  juce::Colour(std::prev(stops.end())->second), horizontal ? b.getRight() : b.getX(),
+    juce::ColourGradient gradient(juce::Colour(stops.front().second), b.getX(), b.getY(),
+                                  juce::Colour(stops.back().second), horizontal ? b.getRight() : b.getX(),
                                   horizontal ? b.getY() : b.getBottom(), false);
     for (auto [at, colour] : stops)
         if (at > 0.0 && at < 1.0)
@@ -249,6 +269,34 @@ void ZarnexProcessingUI::ApplyHighPassChoice()
         hpf.frequency.set(150.0f);
 }
 
+void ZarnexProcessingUI::OnHighPassSwitchChanged(bool)
+{
+    if (SecondInUse())
+        ApplyHighPassChoice();
+}
+
+void ZarnexProcessingUI::FollowHighPassChoice()
+{
+    lowerChoicePlace = second.channel.hpf.option1.changed.connect([this](bool v) { OnHighPassSwitchChanged(v); });
+    higherChoicePlace = second.channel.hpf.option2.changed.connect([this](bool v) { OnHighPassSwitchChanged(v); });
+    if (SecondInUse())
+        ApplyHighPassChoice();
+}
+
+void ZarnexProcessingUI::AddParts()
+{
+    addAndMakeVisible(*selector);
+    addChildComponent(*processorPower);
+    addChildComponent(*eqPower);
+    for (auto& set : controls)
+        addChildComponent(*set);
+    addChildComponent(*exciterGraph);
+    typePlace = type.changed.connect([this](ChannelProcessorType) {
+        Update();
+        UpdateVisibility(SecondInUse() ? 1 : 0);
+    });
+}
+
 void ZarnexProcessingUI::resized()
 {
     const int W = getWidth();
@@ -318,22 +366,9 @@ void ZarnexProcessingUI::paint(juce::Graphics& g)
                                                static_cast<float>(topStrip.getBottom()), false));
         g.fillRect(topStrip);
     }
-    for (int i : { 0, 1 })
-        fillGroove(g, grooves[size_t(i)], true, { { 0.0, 0xffd4d7d6 }, { 0.66, 0xffd9dcdc }, { 1.0, 0xffb8bbba } });
-    for (int i : { 2, 3 })
-        fillGroove(g, grooves[size_t(i)], false,
-                   { { 0.0, 0xffd4d7d6 },
-                     { 0.33, 0xffcfd2d1 },
-                     { 0.42, 0xffcdd0cf },
-                     { 0.8, 0xff8f9291 },
-                     { 1.0, 0xff8f9291 } });
-    for (int i : { 4, 5 })
-        fillGroove(g, grooves[size_t(i)], false,
-                   { { 0.0, 0xff8f9291 },
-                     { 0.5, 0xffcdd0cf },
-                     { 0.6, 0xffcfd2d1 },
-                     { 0.8, 0xffd4d7d6 },
-                     { 1.0, 0xffd4d7d6 } });
+    static_assert(std::size(grooveFills) == std::tuple_size_v<decltype(grooves)>);
+    for (size_t i = 0; i < grooves.size(); ++i)
+        fillGroove(g, grooves[i], grooveFills[i].horizontal, grooveFills[i].stops);
     g.setColour(juce::Colour(0xff262813));
     g.fillRoundedRectangle(logoPlate.toFloat(), 13.0f);
     const auto logoArea = logoPlate.reduced((logoPlate.getWidth() - 135) / 2, (logoPlate.getHeight() - 15) / 2);
@@ -374,21 +409,12 @@ ZarnexProcessingMx::ZarnexProcessingMx(Property_Base<ChannelProcessorType>& proc
                                                    &eqGraph, exciterGraph.get(), &panGraph })
         g->addMouseListener(this, true);
 
-    addAndMakeVisible(*selector);
-    addChildComponent(*processorPower);
-    addChildComponent(*eqPower);
-    for (auto& set : controls)
-        addChildComponent(*set);
-    addChildComponent(*exciterGraph);
+    AddParts();
 
     hostedPlace = hostedDevice.changed.connect([this](bool) { Update(); });
     usb2Place = usb2Source.changed.connect([this](bool) { Update(); });
     panGraph.stereo.set(stereoSource.get());
     stereoPlace = stereoSource.changed.connect([this](bool s) { panGraph.stereo.setAlways(s); });
-    typePlace = type.changed.connect([this](ChannelProcessorType) {
-        Update();
-        UpdateVisibility(SecondInUse() ? 1 : 0);
-    });
 }
 
 ZarnexProcessingMx::~ZarnexProcessingMx()
@@ -409,14 +435,7 @@ void ZarnexProcessingMx::Update()
         if (sixtyHz.get())
             second.channel.hpf.frequency.set(60.0f);
         else
-        {
-            lowerChoicePlace = second.channel.hpf.option1.changed.connect(
-                [this](bool v) { OnHighPassSwitchChanged(v); });
-            higherChoicePlace = second.channel.hpf.option2.changed.connect(
-                [this](bool v) { OnHighPassSwitchChanged(v); });
-            if (SecondInUse())
-                ApplyHighPassChoice();
-        }
+            FollowHighPassChoice();
         // A write above may have started a rebind of its own; it holds.
         if (run != rebinds)
             return;
@@ -424,12 +443,6 @@ void ZarnexProcessingMx::Update()
     panLeftPlace = first.channel.panning.panL.changed.connect([this](float) { RefreshPanningGraph(); });
     panRightPlace = first.channel.panning.panR.changed.connect([this](float) { RefreshPanningGraph(); });
     FollowStates(useSecond ? second.channel : first.channel, true, false);
-}
-
-void ZarnexProcessingMx::OnHighPassSwitchChanged(bool)
-{
-    if (SecondInUse())
-        ApplyHighPassChoice();
 }
 
 void ZarnexProcessingMx::mouseDown(const juce::MouseEvent&)
@@ -458,20 +471,11 @@ ZarnexProcessingTd::ZarnexProcessingTd(SyncMultiClient& client, Property_Base<in
     controls[6] = std::make_unique<PanningControlsTd>(channel, first);
     exciterGraph = std::make_unique<ExciterGraphNonAudioTd>(channel, first, second);
 
-    addAndMakeVisible(*selector);
-    addChildComponent(*processorPower);
-    addChildComponent(*eqPower);
-    for (auto& set : controls)
-        addChildComponent(*set);
-    addChildComponent(*exciterGraph);
+    AddParts();
 
     channelPlace = channel.changed.connect([this](int c) {
         Update();
         UpdateVisibility(c == 6 ? 1 : 0);
-    });
-    typePlace = type.changed.connect([this](ChannelProcessorType) {
-        Update();
-        UpdateVisibility(SecondInUse() ? 1 : 0);
     });
 }
 
@@ -499,16 +503,7 @@ void ZarnexProcessingTd::Update()
             FollowStates(second.channel, false, false);
         return;
     }
-    lowerChoicePlace = second.channel.hpf.option1.changed.connect([this](bool v) { OnHighPassSwitchChanged(v); });
-    higherChoicePlace = second.channel.hpf.option2.changed.connect([this](bool v) { OnHighPassSwitchChanged(v); });
-    if (SecondInUse())
-        ApplyHighPassChoice();
+    FollowHighPassChoice();
     if (run == rebinds)
         FollowStates(second.channel, false, true);
-}
-
-void ZarnexProcessingTd::OnHighPassSwitchChanged(bool)
-{
-    if (SecondInUse())
-        ApplyHighPassChoice();
 }

@@ -33,6 +33,8 @@ public:
     // Rebinds the curves to the hosted model (second) or the channel's, then
     // refreshes what shows.
     void Update(bool second);
+    // The variant's rebind: to whichever model is in use now.
+    virtual void Update() = 0;
     // Shows the children of the shown processor, states from model 1 or 0.
     void UpdateVisibility(int bundleIndex);
     // Ends every binding Update made.
@@ -44,6 +46,7 @@ public:
     void OnCompressorChanged(const CompressorParams& record);
     // Copies the channel's pan values into the pan curve; above 1 or NaN never.
     void RefreshPanningGraph();
+    void OnHighPassSwitchChanged(bool);
 
     // What the noise-gate and compressor curves draw, from the edited records.
     Property_Base<float> gateThreshold { -45.0f }, gateHysteresis { 0.2f };
@@ -77,6 +80,10 @@ protected:
     virtual bool SecondInUse() const = 0;
     // Applies the hosted device's lower or higher high-pass choice (75, 150 Hz).
     void ApplyHighPassChoice();
+    // Applies the choice now and again whenever either switch changes.
+    void FollowHighPassChoice();
+    // Adds the variant's parts as children and rebinds on each processor change.
+    void AddParts();
 
     Property_Base<ChannelProcessorType>& type;
     ProcessingProperties& first;
@@ -105,8 +112,7 @@ public:
                        Clock& clock = systemClock());
     ~ZarnexProcessingMx() override;
 
-    void Update();
-    void OnHighPassSwitchChanged(bool);
+    void Update() override;
     void mouseDown(const juce::MouseEvent& e) override;
 
 private:
@@ -126,8 +132,7 @@ public:
                        GUIInfo& gui, Clock& clock = systemClock());
     ~ZarnexProcessingTd() override;
 
-    void Update();
-    void OnHighPassSwitchChanged(bool);
+    void Update() override;
 
 private:
     bool SecondInUse() const override { return channel.get() == 6; }
