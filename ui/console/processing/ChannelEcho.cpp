@@ -1,9 +1,7 @@
 #include "ui/console/processing/ChannelEcho.h"
 
 #include "common/ThreadChecks.h"
-#include "sync/records/ChannelRecords.h"
 #include "sync/records/MxSyncEffects.h"
-#include "sync/tree/Vocabulary.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/kit/EchoLookAndFeel.h"
 #include "ui/console/kit/ReverbLookAndFeel.h"
@@ -32,6 +30,12 @@ constexpr std::array<echoKnobRow, ChannelEcho::knobCount> echoKnobRows { {
 } };
 
 constexpr std::array<const char*, 4> echoRangeTexts { "20Hz", "500Hz", "1kHz", "20kHz" };
+
+// The knobs' fields in Knob order.
+effect_panel::BoundPanel<MxSyncEffects::Echo<false>>::Fields echoFields(MxSyncEffects::Echo<false>& r)
+{
+    return { &r.echoOn, { &r.echoMix, &r.echoDelay, &r.echoDecay, &r.echoLowCut, &r.echoHighCut } };
+}
 
 } // namespace
 
@@ -81,8 +85,8 @@ void ChannelEcho::PowerSwitch::paintButton(juce::Graphics& g, bool, bool)
 }
 
 ChannelEcho::ChannelEcho(SyncMultiClient& c, MxSyncTypes::CurrentChannel& current)
-    : client(c),
-      currentChannel(current),
+    // Refreshed as echoMix, echoLowCut, echoHighCut, echoDelay, echoDecay.
+    : BoundPanel(c, current, echoFields, { level, lowCut, highCut, delay, decay }),
       title(effect_panel::echoTitle()),
       echoLook(std::make_unique<EchoLookAndFeel>()),
       smallLook(std::make_unique<ReverbLookAndFeel>(0))
@@ -108,76 +112,26 @@ ChannelEcho::ChannelEcho(SyncMultiClient& c, MxSyncTypes::CurrentChannel& curren
                                  name ? 18.0f : 11.75f, yellow);
         addAndMakeVisible(labels[i]);
     }
-    currentChannel.selectedChannel.AddListener(this);
-    OnChanged(currentChannel.selectedChannel);
+    FollowSelection();
 }
 
 ChannelEcho::~ChannelEcho()
 {
-    ORVANE_ASSERT_MESSAGE_THREAD();
-    currentChannel.selectedChannel.RemoveListener(this);
     for (auto& knob : knobs)
         knob.setLookAndFeel(nullptr);
-    Unbind();
-}
-
-void ChannelEcho::Unbind()
-{
-    if (record == nullptr)
-        return;
-    record->echoOn.RemoveListener(this);
-    for (int k = 0; k < knobCount; ++k)
-        FieldOf(Knob(k))->RemoveListener(this);
-    record.reset();
-}
-
-SyncPropertyBase<float>* ChannelEcho::FieldOf(Knob k) const
-{
-    if (record == nullptr)
-        return nullptr;
-    switch (k)
-    {
-        case level: return &record->echoMix;
-        case delay: return &record->echoDelay;
-        case decay: return &record->echoDecay;
-        case lowCut: return &record->echoLowCut;
-        case highCut: return &record->echoHighCut;
-        case knobCount: break;
-    }
-    return nullptr;
-}
-
-void ChannelEcho::OnChanged(SyncPropertyBase<int>& property)
-{
-    if (&property != &currentChannel.selectedChannel)
-        return;
-    const int selected = property.Get();
-    if (!effect_panel::isEffectsChannel(selected))
-        return;
-    Unbind();
-    record = std::make_shared<MxSyncEffects::Echo<false>>(
-        client, std::vector<juce::Identifier> { SyncIds::EFFECTS_PARAMETERS }, selected);
-    record->echoOn.AddListener(this);
-    // The refresh order: echoMix, echoLowCut, echoHighCut, echoDelay, echoDecay.
-    static constexpr std::array<Knob, knobCount> order { level, lowCut, highCut, delay, decay };
-    for (Knob k : order)
-        FieldOf(k)->AddListener(this);
-    OnChanged(record->echoOn);
-    for (Knob k : order)
-        OnChanged(*FieldOf(k));
 }
 
 void ChannelEcho::OnChanged(SyncPropertyBase<bool>&)
 {
-    if (record != nullptr)
-        powerSwitch.SetOn(record->echoOn.Get());
+    if (Record() != nullptr)
+        powerSwitch.SetOn(Record()->echoOn.Get());
 }
 
 void ChannelEcho::OnChanged(SyncPropertyBase<float>& property)
 {
     for (int k = 0; k < knobCount; ++k)
     {
-        if (FieldOf(Knob(k)) != &property)
+        if (FieldOf(k) != &property)
             continue;
         auto& knob = knobs[size_t(k)];
         const double v = effect_panel::knobValue(property.Get(), property.getDefaultValue());
@@ -191,14 +145,14 @@ void ChannelEcho::sliderValueChanged(juce::Slider* s)
 {
     for (int k = 0; k < knobCount; ++k)
         if (s == &knobs[size_t(k)])
-            if (auto* field = FieldOf(Knob(k)))
+            if (auto* field = FieldOf(k))
                 effect_panel::store(*field, static_cast<float>(s->getValue()));
 }
 
 void ChannelEcho::buttonClicked(juce::Button* b)
 {
-    if (b == &powerSwitch && record != nullptr)
-        record->echoOn.Toggle();
+    if (b == &powerSwitch && Record() != nullptr)
+        Record()->echoOn.Toggle();
 }
 
 void ChannelEcho::resized()

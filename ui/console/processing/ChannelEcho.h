@@ -3,7 +3,7 @@
 // console, rebinding at every selection of channel 0 to 8. Message thread.
 #pragma once
 
-#include "sync/tree/SyncProperty.h"
+#include "ui/console/processing/EffectPanelKit.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,20 +13,12 @@
 class EchoLookAndFeel;
 class ReverbLookAndFeel;
 
-namespace MxSyncTypes {
-class CurrentChannel;
-}
 namespace MxSyncEffects {
 template <bool Shared>
 struct Echo;
 }
 
-class ChannelEcho : public juce::Component,
-                    public juce::Button::Listener,
-                    public juce::Slider::Listener,
-                    public SyncPropertyBase<bool>::Listener,
-                    public SyncPropertyBase<float>::Listener,
-                    public SyncPropertyBase<int>::Listener
+class ChannelEcho : public effect_panel::BoundPanel<MxSyncEffects::Echo<false>>
 {
 public:
     // The lever between "ON" and "OFF"; it shows what SetOn was last told.
@@ -65,18 +57,12 @@ public:
     ChannelEcho(SyncMultiClient& client, MxSyncTypes::CurrentChannel& currentChannel);
     ~ChannelEcho() override;
 
-    // Stops listening to the bound record and drops it.
-    void Unbind();
-    // The bound record, null until the first selection of a channel.
-    const std::shared_ptr<MxSyncEffects::Echo<false>>& Record() const { return record; }
-
     void paint(juce::Graphics& g) override;
     void resized() override;
     void buttonClicked(juce::Button* b) override;
     void sliderValueChanged(juce::Slider* s) override;
     void OnChanged(SyncPropertyBase<bool>& property) override;
     void OnChanged(SyncPropertyBase<float>& property) override;
-    void OnChanged(SyncPropertyBase<int>& property) override;
 
     PowerSwitch powerSwitch;
     std::array<juce::Slider, knobCount> knobs;
@@ -86,11 +72,6 @@ public:
     std::array<juce::Rectangle<float>, 4> dots;
 
 private:
-    SyncPropertyBase<float>* FieldOf(Knob k) const;
-
-    SyncMultiClient& client;
-    MxSyncTypes::CurrentChannel& currentChannel;
-    std::shared_ptr<MxSyncEffects::Echo<false>> record;
     std::unique_ptr<juce::Drawable> title;
     juce::ColourGradient headerGradient, bodyGradient;
     std::unique_ptr<EchoLookAndFeel> echoLook;

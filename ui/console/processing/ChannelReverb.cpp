@@ -1,9 +1,7 @@
 #include "ui/console/processing/ChannelReverb.h"
 
 #include "common/ThreadChecks.h"
-#include "sync/records/ChannelRecords.h"
 #include "sync/records/MxSyncEffects.h"
-#include "sync/tree/Vocabulary.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/kit/ReverbLookAndFeel.h"
 #include "ui/console/processing/EffectPanelKit.h"
@@ -65,6 +63,12 @@ constexpr std::array<reverbLabelRow, ChannelReverb::labelCount> reverbLabelRows 
 constexpr std::array<const char*, 5> reverbRoomNames { "SMALL ROOM", "MEDIUM ROOM", "LARGE ROOM", "SMALL HALL",
                                                        "LARGE HALL" };
 
+// The knobs' fields in Knob order.
+effect_panel::BoundPanel<MxSyncEffects::Reverb<false>>::Fields reverbFields(MxSyncEffects::Reverb<false>& r)
+{
+    return { &r.reverbOn, { &r.reverbMix, &r.reverbLowCut, &r.reverbHighCut, &r.reverbModel } };
+}
+
 juce::Point<float> reverbOnCircle(juce::Point<float> centre, float radius, float angle)
 {
     return { centre.x + radius * std::sin(angle), centre.y - radius * std::cos(angle) };
@@ -119,7 +123,7 @@ void ChannelReverb::PowerSwitch::paintButton(juce::Graphics& g, bool, bool)
 }
 
 ChannelReverb::ChannelReverb(SyncMultiClient& c, MxSyncTypes::CurrentChannel& current)
-    : client(c), currentChannel(current), title(effect_panel::reverbTitle())
+    : BoundPanel(c, current, reverbFields, { level, lowCut, highCut, size }), title(effect_panel::reverbTitle())
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     for (int style = 0; style < 3; ++style)
@@ -150,73 +154,26 @@ ChannelReverb::ChannelReverb(SyncMultiClient& c, MxSyncTypes::CurrentChannel& cu
     }
     powerSwitch.addListener(this);
     addAndMakeVisible(powerSwitch);
-    currentChannel.selectedChannel.AddListener(this);
-    OnChanged(currentChannel.selectedChannel);
+    FollowSelection();
 }
 
 ChannelReverb::~ChannelReverb()
 {
-    ORVANE_ASSERT_MESSAGE_THREAD();
-    currentChannel.selectedChannel.RemoveListener(this);
     for (auto& knob : knobs)
         knob.setLookAndFeel(nullptr);
-    Unbind();
-}
-
-void ChannelReverb::Unbind()
-{
-    if (record == nullptr)
-        return;
-    record->reverbOn.RemoveListener(this);
-    for (int k = 0; k < knobCount; ++k)
-        FieldOf(Knob(k))->RemoveListener(this);
-    record.reset();
-}
-
-SyncPropertyBase<float>* ChannelReverb::FieldOf(Knob k) const
-{
-    if (record == nullptr)
-        return nullptr;
-    switch (k)
-    {
-        case level: return &record->reverbMix;
-        case lowCut: return &record->reverbLowCut;
-        case highCut: return &record->reverbHighCut;
-        case size: return &record->reverbModel;
-        case knobCount: break;
-    }
-    return nullptr;
-}
-
-void ChannelReverb::OnChanged(SyncPropertyBase<int>& property)
-{
-    if (&property != &currentChannel.selectedChannel)
-        return;
-    const int selected = property.Get();
-    if (!effect_panel::isEffectsChannel(selected))
-        return;
-    Unbind();
-    record = std::make_shared<MxSyncEffects::Reverb<false>>(
-        client, std::vector<juce::Identifier> { SyncIds::EFFECTS_PARAMETERS }, selected);
-    record->reverbOn.AddListener(this);
-    for (int k = 0; k < knobCount; ++k)
-        FieldOf(Knob(k))->AddListener(this);
-    OnChanged(record->reverbOn);
-    for (int k = 0; k < knobCount; ++k)
-        OnChanged(*FieldOf(Knob(k)));
 }
 
 void ChannelReverb::OnChanged(SyncPropertyBase<bool>&)
 {
-    if (record != nullptr)
-        powerSwitch.SetOn(record->reverbOn.Get());
+    if (Record() != nullptr)
+        powerSwitch.SetOn(Record()->reverbOn.Get());
 }
 
 void ChannelReverb::OnChanged(SyncPropertyBase<float>& property)
 {
-    if (record == nullptr)
+    if (Record() == nullptr)
         return;
-    if (&property == &record->reverbModel)
+    if (&property == &Record()->reverbModel)
     {
         // The model as a step; a stored value off the steps (or 1.0) turns
         // the knob to the nearest step and keeps the name shown.
@@ -233,7 +190,7 @@ void ChannelReverb::OnChanged(SyncPropertyBase<float>& property)
     }
     for (int k = 0; k < size; ++k)
     {
-        if (FieldOf(Knob(k)) != &property)
+        if (FieldOf(k) != &property)
             continue;
         auto& knob = knobs[size_t(k)];
         const double v = effect_panel::knobValue(property.Get(), property.getDefaultValue());
@@ -249,7 +206,7 @@ void ChannelReverb::sliderValueChanged(juce::Slider* s)
     {
         if (s != &knobs[size_t(k)])
             continue;
-        if (auto* field = FieldOf(Knob(k)))
+        if (auto* field = FieldOf(k))
             effect_panel::store(*field, static_cast<float>(k == size ? s->getValue() / 5.0 : s->getValue()));
         return;
     }
@@ -257,8 +214,8 @@ void ChannelReverb::sliderValueChanged(juce::Slider* s)
 
 void ChannelReverb::buttonClicked(juce::Button* b)
 {
-    if (b == &powerSwitch && record != nullptr)
-        record->reverbOn.Toggle();
+    if (b == &powerSwitch && Record() != nullptr)
+        Record()->reverbOn.Toggle();
 }
 
 void ChannelReverb::resized()

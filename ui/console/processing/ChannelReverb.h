@@ -4,7 +4,7 @@
 // 0 to 8, as the echo panel). Message thread.
 #pragma once
 
-#include "sync/tree/SyncProperty.h"
+#include "ui/console/processing/EffectPanelKit.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,20 +13,12 @@
 
 class ReverbLookAndFeel;
 
-namespace MxSyncTypes {
-class CurrentChannel;
-}
 namespace MxSyncEffects {
 template <bool Shared>
 struct Reverb;
 }
 
-class ChannelReverb : public juce::Component,
-                      public juce::Button::Listener,
-                      public juce::Slider::Listener,
-                      public SyncPropertyBase<bool>::Listener,
-                      public SyncPropertyBase<float>::Listener,
-                      public SyncPropertyBase<int>::Listener
+class ChannelReverb : public effect_panel::BoundPanel<MxSyncEffects::Reverb<false>>
 {
 public:
     // A black slot with a white thumb, up when on; it shows what SetOn was
@@ -82,16 +74,12 @@ public:
     ChannelReverb(SyncMultiClient& client, MxSyncTypes::CurrentChannel& currentChannel);
     ~ChannelReverb() override;
 
-    void Unbind();
-    const std::shared_ptr<MxSyncEffects::Reverb<false>>& Record() const { return record; }
-
     void paint(juce::Graphics& g) override;
     void resized() override;
     void buttonClicked(juce::Button* b) override;
     void sliderValueChanged(juce::Slider* s) override;
     void OnChanged(SyncPropertyBase<bool>& property) override;
     void OnChanged(SyncPropertyBase<float>& property) override;
-    void OnChanged(SyncPropertyBase<int>& property) override;
 
     PowerSwitch powerSwitch;
     std::array<juce::Slider, knobCount> knobs;
@@ -100,11 +88,6 @@ public:
     juce::Path outline, ticks;
 
 private:
-    SyncPropertyBase<float>* FieldOf(Knob k) const;
-
-    SyncMultiClient& client;
-    MxSyncTypes::CurrentChannel& currentChannel;
-    std::shared_ptr<MxSyncEffects::Reverb<false>> record;
     std::array<std::unique_ptr<ReverbLookAndFeel>, 3> looks;
     std::unique_ptr<juce::Drawable> title;
 };

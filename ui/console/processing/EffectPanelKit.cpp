@@ -1,6 +1,9 @@
 #include "ui/console/processing/EffectPanelKit.h"
 
+#include "common/ThreadChecks.h"
+#include "sync/records/ChannelRecords.h"
 #include "sync/records/MxSyncEffects.h"
+#include "sync/tree/Vocabulary.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/common/WidgetAnnouncer.h"
@@ -60,6 +63,68 @@ void store(SyncPropertyBase<float>& field, float value)
     if (field.Get() != value)
         field.Set(value);
 }
+
+template <class R>
+BoundPanel<R>::BoundPanel(SyncMultiClient& c, MxSyncTypes::CurrentChannel& current, FieldsOf f, std::vector<int> order)
+    : client(c), currentChannel(current), fieldsOf(f), refreshOrder(std::move(order))
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+}
+
+template <class R>
+BoundPanel<R>::~BoundPanel()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    currentChannel.selectedChannel.RemoveListener(this);
+    Unbind();
+}
+
+template <class R>
+void BoundPanel<R>::FollowSelection()
+{
+    currentChannel.selectedChannel.AddListener(this);
+    OnChanged(currentChannel.selectedChannel);
+}
+
+template <class R>
+void BoundPanel<R>::Unbind()
+{
+    if (record == nullptr)
+        return;
+    fields.power->RemoveListener(this);
+    for (auto* field : fields.knobs)
+        field->RemoveListener(this);
+    fields = {};
+    record.reset();
+}
+
+template <class R>
+SyncPropertyBase<float>* BoundPanel<R>::FieldOf(int k) const
+{
+    return record != nullptr && k >= 0 && size_t(k) < fields.knobs.size() ? fields.knobs[size_t(k)] : nullptr;
+}
+
+template <class R>
+void BoundPanel<R>::OnChanged(SyncPropertyBase<int>& property)
+{
+    if (&property != &currentChannel.selectedChannel)
+        return;
+    const int selected = property.Get();
+    if (!isEffectsChannel(selected))
+        return;
+    Unbind();
+    record = std::make_shared<R>(client, std::vector<juce::Identifier> { SyncIds::EFFECTS_PARAMETERS }, selected);
+    fields = fieldsOf(*record);
+    fields.power->AddListener(this);
+    for (int k : refreshOrder)
+        fields.knobs[size_t(k)]->AddListener(this);
+    OnChanged(*fields.power);
+    for (int k : refreshOrder)
+        OnChanged(*fields.knobs[size_t(k)]);
+}
+
+template class BoundPanel<MxSyncEffects::Echo<false>>;
+template class BoundPanel<MxSyncEffects::Reverb<false>>;
 
 namespace {
 
