@@ -7,6 +7,7 @@
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
 #include "tests/app/ProgramOnDesk.h"
+#include "tests/session/PadTestSupport.h"
 
 #include "app/MainWindow.h"
 #include "app/OrvaneApplication.h"
@@ -52,12 +53,7 @@ std::map<std::string, std::string> padProbe(const juce::File& f)
     const auto run = testing_support::runCapturing({ "/usr/bin/ffprobe", "-v", "error", "-select_streams", "a:0",
                                                      "-show_entries", "stream=codec_name,sample_rate", "-of",
                                                      "default=nw=1", f.getFullPathName().toStdString() });
-    std::map<std::string, std::string> fields;
-    for (const auto& line : juce::StringArray::fromLines(juce::String(run.output)))
-        if (line.contains("="))
-            fields[line.upToFirstOccurrenceOf("=", false, false).toStdString()] =
-                line.fromFirstOccurrenceOf("=", false, false).toStdString();
-    return fields;
+    return pad_test::probeFields(run.output);
 }
 
 bool padNear(juce::Colour c, juce::uint32 argb, int tolerance)

@@ -7,6 +7,7 @@
 // Every run pumps the message thread in 10 ms slices and reports the longest
 // gap between two slices (max_gap_ms): the tools run while it pumps too, so
 // their gap is the loop's own floor.
+#include "tests/session/PadTestSupport.h"
 #include "tests/session/SessionTestSupport.h"
 
 #include "assembly/AudioFormatRegistry.h"
@@ -77,25 +78,6 @@ double pumpTicking(const std::function<bool()>& done, const std::function<void()
         last = now;
     }
     return longest;
-}
-
-juce::ValueTree padTree()
-{
-    auto t = hidsim::FakeConsole::makeConsoleTree(5);
-    auto pads = t.getChildWithName(SOUNDPADS);
-    pads.removeAllChildren(nullptr);
-    for (int i = 0; i < 8; ++i)
-    {
-        juce::ValueTree pad(PAD);
-        pad.setProperty(padIdx, i, nullptr)
-            .setProperty(padType, int(MxSyncTypes::Pad::padTypeSound), nullptr)
-            .setProperty(padName, "Pad " + juce::String(i), nullptr)
-            .setProperty(padFilePath, "", nullptr)
-            .setProperty(padIsInternal, true, nullptr);
-        pads.appendChild(pad, nullptr);
-    }
-    t.getChildWithName(SYSTEM).setProperty(remountPadStorage, false, nullptr).setProperty(transferModeType, 1, nullptr);
-    return t;
 }
 
 // A console in pad transfer mode with its pads folder under a fresh volume
@@ -174,7 +156,7 @@ private:
     storage::FakeVolumeEjector ejector;
     testing_support::TempFolder root;
     juce::AudioFormatManager formats;
-    std::shared_ptr<hidsim::FakeConsole> console = std::make_shared<hidsim::FakeConsole>(padTree());
+    std::shared_ptr<hidsim::FakeConsole> console = std::make_shared<hidsim::FakeConsole>(pad_test::padTransferTree());
     hidsim::UnitHandle unit;
     UID uid;
     SyncTreeDevice* device = nullptr;
@@ -203,9 +185,9 @@ void report(benchmark::State& state, Tally& tally, double secs, double gapMs, st
         state.counters["MB_per_s"] = double(bytes) * tally.runs / 1.0e6 / tally.secs;
 }
 
-void BM_PadAssignWav(benchmark::State& state)
+// Assigns the source to the pads in turn, each run timed.
+void assignEach(benchmark::State& state, const juce::File& src, const char* unfinished, std::int64_t bytes)
 {
-    const auto& src = sources().wav;
     PadBench bench;
     if (!bench.ready)
     {
@@ -219,34 +201,22 @@ void BM_PadAssignWav(benchmark::State& state)
         const auto [secs, gap] = bench.assign(pad++ % 8, src);
         if (secs < 0)
         {
-            state.SkipWithError("the assignment did not finish");
+            state.SkipWithError(unfinished);
             return;
         }
-        report(state, tally, secs, gap, src.getSize());
+        report(state, tally, secs, gap, bytes);
     }
+}
+
+void BM_PadAssignWav(benchmark::State& state)
+{
+    const auto& src = sources().wav;
+    assignEach(state, src, "the assignment did not finish", src.getSize());
 }
 
 void BM_PadAssignFlac(benchmark::State& state)
 {
-    const auto& src = sources().flac;
-    PadBench bench;
-    if (!bench.ready)
-    {
-        state.SkipWithError("the console did not reach pad transfer mode");
-        return;
-    }
-    int pad = 0;
-    Tally tally;
-    for (auto _ : state)
-    {
-        const auto [secs, gap] = bench.assign(pad++ % 8, src);
-        if (secs < 0)
-        {
-            state.SkipWithError("the conversion did not finish");
-            return;
-        }
-        report(state, tally, secs, gap, 0);
-    }
+    assignEach(state, sources().flac, "the conversion did not finish", 0);
 }
 
 // The anchor: a shell command run while the message thread pumps as above.

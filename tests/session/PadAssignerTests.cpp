@@ -2,6 +2,8 @@
 // transfer mode, its pad storage a folder under a temporary volume root.
 // Sources are made by sox, lame and ffmpeg; results read by ffprobe, sox and
 // cmp.
+#include "tests/session/PadConsoleFixture.h"
+#include "tests/session/PadTestSupport.h"
 #include "tests/session/SessionTestSupport.h"
 
 #include "assembly/AudioFormatRegistry.h"
@@ -59,12 +61,7 @@ std::map<std::string, std::string> probe(const juce::File& f)
     const auto run = runTool({ "/usr/bin/ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
                                "stream=codec_name,sample_rate,channels:format=duration", "-of", "default=nw=1",
                                f.getFullPathName().toStdString() });
-    std::map<std::string, std::string> fields;
-    for (const auto& line : juce::StringArray::fromLines(juce::String(run.output)))
-        if (line.contains("="))
-            fields[line.upToFirstOccurrenceOf("=", false, false).toStdString()] =
-                line.fromFirstOccurrenceOf("=", false, false).toStdString();
-    return fields;
+    return pad_test::probeFields(run.output);
 }
 
 // sox's estimate for one channel (its stat over several channels interleaved means nothing).
@@ -84,45 +81,19 @@ bool identical(const juce::File& a, const juce::File& b)
            == 0;
 }
 
-juce::ValueTree padAssignerTree()
-{
-    auto t = hidsim::FakeConsole::makeConsoleTree(5);
-    auto pads = t.getChildWithName(SOUNDPADS);
-    pads.removeAllChildren(nullptr);
-    for (int i = 0; i < 8; ++i)
-    {
-        juce::ValueTree pad(PAD);
-        pad.setProperty(padIdx, i, nullptr)
-            .setProperty(padType, int(MxSyncTypes::Pad::padTypeSound), nullptr)
-            .setProperty(padName, "Pad " + juce::String(i), nullptr)
-            .setProperty(padFilePath, "", nullptr)
-            .setProperty(padIsInternal, true, nullptr);
-        pads.appendChild(pad, nullptr);
-    }
-    t.getChildWithName(SYSTEM).setProperty(remountPadStorage, false, nullptr).setProperty(transferModeType, 1, nullptr);
-    return t;
-}
-
-class PadAssignerTest : public SessionFixture
+class PadAssignerTest : public pad_test::PadConsoleFixture
 {
 protected:
+    PadAssignerTest() : PadConsoleFixture(pad_test::padTransferTree()) {}
+
     void SetUp() override
     {
-        firmwareTables.setRequiredFirmwareVersions(consoleFirmwareTable({ 1, 0, 0 }, { 1, 0, 0 }, { 1, 0, 0 }));
         volumeRoots = { root.path() };
         volumeEjector = &ejector;
         isMountedVolumeOfDevice = [](const std::string&, const std::string& serial) { return serial == "MXS-P"; };
-        registerOrvaneAudioFormats(formats);
-        unit = plug(hidsim::FakeConsole::consoleDescription("MXS-P"), console);
-        start();
-        tick();
-        uid = UID(BaseSessionInfo::MixaraStudio, idOf(P::mixaraStudio, "MXS-P"));
-        auto* record = session->FindDevice(uid);
-        ASSERT_NE(record, nullptr);
-        device = dynamic_cast<SyncTreeDevice*>(record->device.get());
-        ASSERT_NE(device, nullptr);
-        record->info.console.consoleFlag.set(true);
-        ASSERT_TRUE(until([&] { return device->commsActive.get(); }));
+        plugConsole("MXS-P");
+        if (HasFatalFailure())
+            return;
 
         responder = std::make_unique<hidsim::PadRemountResponder>(*console);
         auto system = PadAssigner::systemVolumeOps();
@@ -167,10 +138,6 @@ protected:
         clock.advance(500);
     }
 
-    bool until(const std::function<bool()>& c, int ms = 20000)
-    {
-        return testing_support::pumpFlushingUntil(backend, c, ms);
-    }
     bool awaitEnd(int ms = 60000)
     {
         return until([&] { return !ended.empty(); }, ms);
@@ -224,11 +191,6 @@ protected:
     storage::FakeVolumeEjector ejector;
     testing_support::TempFolder root, sources, exports;
     juce::File pads = juce::File(root.path()).getChildFile("FLEX").getChildFile("pads");
-    juce::AudioFormatManager formats;
-    std::shared_ptr<hidsim::FakeConsole> console = std::make_shared<hidsim::FakeConsole>(padAssignerTree());
-    hidsim::UnitHandle unit;
-    UID uid;
-    SyncTreeDevice* device = nullptr;
     std::unique_ptr<hidsim::PadRemountResponder> responder;
     std::optional<std::int64_t> freeSpace;
     int volumeCalls = 0;

@@ -3,12 +3,10 @@
 // placing the selector writes nothing), stepping between channels, the
 // sub-page states and what is enabled for which source, closing, and the
 // layout of a 780 by 421 page.
-#include "tests/ui/console/channels/ConsoleTileFixture.h"
+#include "tests/ui/console/channels/ChanConfigPageFixture.h"
 
 #include "sync/records/ChannelRecords.h"
 #include "tests/ui/common/Drawing.h"
-#include "ui/console/channels/ChanConfigCompBase.h"
-#include "ui/console/channels/PageDots.h"
 #include "ui/console/kit/BackArrowButton.h"
 #include "ui/console/kit/CloseWindowButton.h"
 #include "ui/console/kit/MxDialogPopup.h"
@@ -22,7 +20,7 @@ using namespace SyncIds;
 using drawing::near;
 using drawing::snapshot;
 
-class ConfigPage : public MicTile
+class ConfigPage : public ChanConfigPageTile
 {
 protected:
     void SetUp() override
@@ -30,25 +28,10 @@ protected:
         MicTile::SetUp();
         if (HasFatalFailure())
             return;
-        auto& c = session->GetSyncClient();
-        current = std::make_unique<MxSyncTypes::CurrentChannel>(c);
-        auto& e = *engine;
-        page = std::make_unique<ChanConfigMXS>(c, shown, *current, currentDevice, e.usb2MainSelected, e.gui,
-                                               e.usb2HostedSupported, e.channelProcessing, e.usb2HostedProcessing,
-                                               e.usb2HostedFlagA, e.usb2HostedFlagB, interaction);
-        page->Install(std::make_unique<juce::Component>(), std::make_unique<juce::Component>(),
-                      std::make_unique<PageDotsMXS>(c, page->colourChanged, page->sourceChannelChanged));
-        page->setBounds(0, 0, 780, 421);
+        makePage(0, 0);
         heard = page->colourChanged.connect([this](juce::Colour col) { emitted.push_back(col); });
         heardShown = shown.connect([this](bool s) { shownSent.push_back(s); });
         ASSERT_TRUE(until([&] { return page->BoundSource() == 1; }));
-    }
-
-    void TearDown() override
-    {
-        page.reset();
-        current.reset();
-        MicTile::TearDown();
     }
 
     void consoleSource(int channel, int source)
@@ -59,10 +42,6 @@ protected:
 
     juce::var consoleColour(int s) { return child(console->tree(), INPUTSOURCE, s)[inputColour]; }
 
-    sigslot::signal<bool> shown;
-    Property_Base<bool> interaction { true };
-    std::unique_ptr<MxSyncTypes::CurrentChannel> current;
-    std::unique_ptr<ChanConfigMXS> page;
     std::vector<juce::Colour> emitted;
     std::vector<bool> shownSent;
     sigslot::scoped_connection heard, heardShown;

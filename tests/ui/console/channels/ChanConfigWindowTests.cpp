@@ -2,13 +2,11 @@
 // display, on the simulated console: the colour button and a swatch clicked
 // through the peer write the source's colour, the dot follows before the
 // echo, and the next arrow moves the console's selection. Photographed.
-#include "tests/ui/console/channels/ConsoleTileFixture.h"
+#include "tests/ui/console/channels/ChanConfigPageFixture.h"
 
 #include "sync/records/ChannelRecords.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
-#include "ui/console/channels/ChanConfigCompBase.h"
-#include "ui/console/channels/PageDots.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +16,7 @@ using namespace tile_test;
 using namespace SyncIds;
 using drawing::near;
 
-class ConfigPageOnScreen : public MicTile
+class ConfigPageOnScreen : public ChanConfigPageTile
 {
 protected:
     void SetUp() override
@@ -26,15 +24,7 @@ protected:
         MicTile::SetUp();
         if (HasFatalFailure())
             return;
-        auto& c = session->GetSyncClient();
-        current = std::make_unique<MxSyncTypes::CurrentChannel>(c);
-        auto& e = *engine;
-        page = std::make_unique<ChanConfigMXS>(c, shown, *current, currentDevice, e.usb2MainSelected, e.gui,
-                                               e.usb2HostedSupported, e.channelProcessing, e.usb2HostedProcessing,
-                                               e.usb2HostedFlagA, e.usb2HostedFlagB, interaction);
-        page->Install(std::make_unique<juce::Component>(), std::make_unique<juce::Component>(),
-                      std::make_unique<PageDotsMXS>(c, page->colourChanged, page->sourceChannelChanged));
-        page->setBounds(10, 10, 780, 421);
+        makePage(10, 10);
         recolour = page->colourChanged.connect([this](juce::Colour col) { page->OnColourChanged(col); });
         window.addAndMakeVisible(*page);
         ASSERT_TRUE(until([&] { return page->BoundSource() == 1; }));
@@ -44,9 +34,7 @@ protected:
     void TearDown() override
     {
         window.removeAllChildren();
-        page.reset();
-        current.reset();
-        MicTile::TearDown();
+        ChanConfigPageTile::TearDown();
     }
 
     juce::Point<int> at(juce::Component& c, juce::Point<int> p) { return window.grabPoint(c, p); }
@@ -61,10 +49,6 @@ protected:
         return shot;
     }
 
-    sigslot::signal<bool> shown;
-    Property_Base<bool> interaction { true };
-    std::unique_ptr<MxSyncTypes::CurrentChannel> current;
-    std::unique_ptr<ChanConfigMXS> page;
     sigslot::scoped_connection recolour;
     window_testing::HostWindow window { 0xFF131313, 800, 441 };
 };

@@ -1,6 +1,7 @@
 // The pad bank panel in a window on the virtual display, on pad records over
 // a simulated console: layout, bank arrows, colours, the tiles as drawn,
 // presentation mode, file drops through the peer and renaming.
+#include "tests/session/PadConsoleFixture.h"
 #include "tests/session/SessionTestSupport.h"
 
 #include "assembly/AudioFormatRegistry.h"
@@ -55,23 +56,16 @@ juce::ValueTree padBankTree()
     return t;
 }
 
-class PadBank : public SessionFixture
+class PadBank : public pad_test::PadConsoleFixture
 {
 protected:
+    PadBank() : PadConsoleFixture(padBankTree()) {}
+
     void SetUp() override
     {
-        firmwareTables.setRequiredFirmwareVersions(consoleFirmwareTable({ 1, 0, 0 }, { 1, 0, 0 }, { 1, 0, 0 }));
-        registerOrvaneAudioFormats(formats);
-        unit = plug(hidsim::FakeConsole::consoleDescription("MXS-B"), console);
-        start();
-        tick();
-        uid = UID(BaseSessionInfo::MixaraStudio, idOf(P::mixaraStudio, "MXS-B"));
-        auto* record = session->FindDevice(uid);
-        ASSERT_NE(record, nullptr);
-        device = dynamic_cast<SyncTreeDevice*>(record->device.get());
-        ASSERT_NE(device, nullptr);
-        record->info.console.consoleFlag.set(true);
-        ASSERT_TRUE(until([&] { return device->commsActive.get(); }));
+        plugConsole("MXS-B");
+        if (HasFatalFailure())
+            return;
         auto& client = session->GetSyncClient();
         pads = std::make_unique<MxSyncTypes::SoundPads>(client);
         bank = std::make_unique<SyncProperty<int>>(client, std::vector<juce::Identifier> { GUI }, selectedBank, 0);
@@ -109,10 +103,6 @@ protected:
         ASSERT_TRUE(window.showOnDisplay());
     }
 
-    bool until(const std::function<bool()>& c, int ms = 20000)
-    {
-        return testing_support::pumpFlushingUntil(backend, c, ms);
-    }
     juce::ValueTree consolePad(int n)
     {
         for (const auto& c : console->tree().getChildWithName(SOUNDPADS))
@@ -146,11 +136,6 @@ protected:
     }
 
     testing_support::TempFolder volume, files;
-    juce::AudioFormatManager formats;
-    std::shared_ptr<hidsim::FakeConsole> console = std::make_shared<hidsim::FakeConsole>(padBankTree());
-    hidsim::UnitHandle unit;
-    UID uid;
-    SyncTreeDevice* device = nullptr;
     std::unique_ptr<MxSyncTypes::SoundPads> pads;
     std::unique_ptr<SyncProperty<int>> bank;
     std::unique_ptr<MxSyncTypes::MiscSystem> system;

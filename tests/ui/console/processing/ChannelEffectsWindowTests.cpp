@@ -5,14 +5,12 @@
 // On the channel configuration page: the page's effect type opens the
 // panels, a click on the reverb switch reaches the console, Done closes
 // them. Photographed.
-#include "tests/ui/console/channels/ConsoleTileFixture.h"
+#include "tests/ui/console/channels/ChanConfigPageFixture.h"
 
 #include "platform/desktop/FakeAccessibilityAnnouncer.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
 #include "ui/common/WidgetAnnouncer.h"
-#include "ui/console/channels/ChanConfigCompBase.h"
-#include "ui/console/channels/PageDots.h"
 #include "ui/console/kit/CloseWindowButton.h"
 #include "ui/console/processing/ChannelEffects.h"
 
@@ -143,7 +141,7 @@ bool same(const juce::var& a, const juce::var& b)
     return a == b;
 }
 
-class EffectsInTheConfigPage : public MicTile
+class EffectsInTheConfigPage : public ChanConfigPageTile
 {
 protected:
     void SetUp() override
@@ -153,15 +151,7 @@ protected:
         MicTile::SetUp();
         if (HasFatalFailure())
             return;
-        auto& c = session->GetSyncClient();
-        current = std::make_unique<MxSyncTypes::CurrentChannel>(c);
-        auto& e = *engine;
-        page = std::make_unique<ChanConfigMXS>(c, shown, *current, currentDevice, e.usb2MainSelected, e.gui,
-                                               e.usb2HostedSupported, e.channelProcessing, e.usb2HostedProcessing,
-                                               e.usb2HostedFlagA, e.usb2HostedFlagB, interaction);
-        page->Install(std::make_unique<juce::Component>(), std::make_unique<juce::Component>(),
-                      std::make_unique<PageDotsMXS>(c, page->colourChanged, page->sourceChannelChanged));
-        page->setBounds(10, 10, 780, 421);
+        makePage(10, 10);
         window.addAndMakeVisible(*page);
         ASSERT_TRUE(until([&] { return page->BoundSource() == 1; }));
         ASSERT_TRUE(window.showOnDisplay());
@@ -170,15 +160,9 @@ protected:
     void TearDown() override
     {
         window.removeAllChildren();
-        page.reset();
-        current.reset();
-        MicTile::TearDown();
+        ChanConfigPageTile::TearDown();
     }
 
-    sigslot::signal<bool> shown;
-    Property_Base<bool> interaction { true };
-    std::unique_ptr<MxSyncTypes::CurrentChannel> current;
-    std::unique_ptr<ChanConfigMXS> page;
     window_testing::HostWindow window { 0xFF131313, 800, 441 };
 };
 
