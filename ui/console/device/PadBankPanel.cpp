@@ -14,6 +14,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -521,9 +523,13 @@ void PadBankPanel::Update()
     for (int i = tiles.size(); --i >= 0;)
         removeChildComponent(tiles[i]);
     tiles.clear();
-    const int bank = selectedBank.Get();
-    for (int n = bank * padsPerBank; n < (bank + 1) * padsPerBank; ++n)
+    // The console's bank may be any number: its first pad counted in 64
+    // bits, a pad number past an int is no pad.
+    const std::int64_t first = std::int64_t(selectedBank.Get()) * padsPerBank;
+    for (int k = 0; k < padsPerBank; ++k)
     {
+        const std::int64_t at = first + k;
+        const int n = at >= 0 && at <= std::numeric_limits<int>::max() ? int(at) : -1;
         auto* tile = tiles.add(std::make_unique<PadButton>(tileContext, pads.GetPad(n), n, presenterView));
         if (!presenterView)
             tile->onClick = [this, n] { tileClicked(n); };
@@ -536,7 +542,7 @@ void PadBankPanel::Update()
 
 void PadBankPanel::OnBankChanged()
 {
-    bankLabel.setText(juce::String(selectedBank.Get() + 1), juce::dontSendNotification);
+    bankLabel.setText(juce::String(juce::int64(selectedBank.Get()) + 1), juce::dontSendNotification);
     bankLabel.setDescription("Current bank");
     // Never at once: a tile may be the caller, deep in its own handler.
     triggerAsyncUpdate();

@@ -523,6 +523,12 @@ protected:
         networkPage->setBounds(0, 0, width, 500);
         return *networkPage;
     }
+    // The page goes before the records it listens to.
+    void TearDown() override
+    {
+        networkPage.reset();
+        SettingsPanel::TearDown();
+    }
     void set(const juce::Identifier& p, const juce::var& v)
     {
         client.tree.getChildWithName(NETWORK).setProperty(p, v, nullptr);
