@@ -184,11 +184,19 @@ TEST_F(EffectsInTheConfigPage, TheReverbOpensSwitchesOnTheConsoleAndDoneCloses)
     ASSERT_TRUE(until([&] { return static_cast<bool>(child(console->tree(), EFFECTS_PARAMETERS, 3)[reverbOn]); }));
     ASSERT_TRUE(until([&] { return sw.IsOn(); }));
     EXPECT_TRUE(same(child(console->tree(), EFFECTS_PARAMETERS, 2)[reverbOn], channel2)) << "only channel 3";
-    settle();
-    const auto shot = window.grab();
+    // The X server shows the repaint when it gets to it: a slow run takes
+    // more than one grab.
+    const auto thumb = window.grabPoint(sw, { sw.getWidth() / 2, sw.getHeight() / 4 });
+    juce::Image shot;
+    for (int attempt = 0; attempt < 50; ++attempt)
+    {
+        settle();
+        shot = window.grab();
+        if (shot.isValid() && shot.getPixelAt(thumb.x, thumb.y).getBrightness() > 0.7f)
+            break;
+    }
     ASSERT_TRUE(shot.isValid());
     window.save(shot, "config-page-reverb.png");
-    const auto thumb = window.grabPoint(sw, { sw.getWidth() / 2, sw.getHeight() / 4 });
     EXPECT_GT(shot.getPixelAt(thumb.x, thumb.y).getBrightness(), 0.7f)
         << drawing::hex(shot.getPixelAt(thumb.x, thumb.y));
 
