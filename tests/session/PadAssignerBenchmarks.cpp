@@ -17,6 +17,7 @@
 #include "sync/tree/Vocabulary.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
 #include "tools/FakeConsole.h"
 #include "update/manifest/RequiredFirmwareVersions.h"
 
@@ -26,8 +27,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -35,6 +38,14 @@ using namespace session_test;
 using namespace SyncIds;
 using UID = BaseSessionInfo::UID;
 using Steady = std::chrono::steady_clock;
+
+// Minutes of audio: generous for a loaded machine.
+constexpr int toolTimeoutMs = 600000;
+
+std::string path(const juce::File& f)
+{
+    return f.getFullPathName().toStdString();
+}
 
 // The sources, made once by sox for the whole run.
 struct Sources
@@ -46,12 +57,12 @@ struct Sources
     Sources()
     {
         // 48 kHz stereo 24-bit: 288,000 bytes a second, 200 MB in 695 s.
-        std::system(
-            ("sox -n -r 48000 -b 24 -c 2 '" + wav.getFullPathName().toStdString() + "' synth 695 sine 1000 vol 0.5")
-                .c_str());
-        std::system(
-            ("sox -n -r 44100 -b 16 -c 2 '" + flac.getFullPathName().toStdString() + "' synth 600 sine 440 vol 0.5")
-                .c_str());
+        testing_support::runToEnd({ "/usr/bin/sox", "-n", "-r", "48000", "-b", "24", "-c", "2", path(wav), "synth",
+                                    "695", "sine", "1000", "vol", "0.5" },
+                                  toolTimeoutMs);
+        testing_support::runToEnd({ "/usr/bin/sox", "-n", "-r", "44100", "-b", "16", "-c", "2", path(flac), "synth",
+                                    "600", "sine", "440", "vol", "0.5" },
+                                  toolTimeoutMs);
     }
 };
 
@@ -219,49 +230,45 @@ void BM_PadAssignFlac(benchmark::State& state)
     assignEach(state, sources().flac, "the conversion did not finish", 0);
 }
 
-// The anchor: a shell command run while the message thread pumps as above.
-void runTool(benchmark::State& state, const std::string& command, const juce::File& output, std::int64_t bytes)
+// The anchor: a program run while the message thread pumps as above.
+void runTool(benchmark::State& state, const std::vector<std::string>& argv, const juce::File& output,
+             std::int64_t bytes)
 {
     Tally tally;
     for (auto _ : state)
     {
         std::atomic<bool> done { false };
-        int status = 0;
+        std::optional<int> status;
         const auto t0 = Steady::now();
         std::thread worker([&] {
-            status = std::system(command.c_str());
+            status = testing_support::runToEnd(argv, toolTimeoutMs);
             done = true;
         });
         const auto gap = pumpTicking([&] { return done.load(); });
         worker.join();
         const double secs = std::chrono::duration<double>(Steady::now() - t0).count();
         output.deleteFile();
-        if (status != 0)
+        if (status != std::optional<int>(0))
         {
-            state.SkipWithError(("failed: " + command).c_str());
+            state.SkipWithError(("failed: " + argv.front()).c_str());
             return;
         }
         report(state, tally, secs, gap, bytes);
     }
 }
 
-std::string quoted(const juce::File& f)
-{
-    return "'" + f.getFullPathName().toStdString() + "'";
-}
-
 void BM_AnchorCp(benchmark::State& state)
 {
     testing_support::TempFolder to;
     const auto out = juce::File(to.path()).getChildFile("o.wav");
-    runTool(state, "cp " + quoted(sources().wav) + " " + quoted(out), out, sources().wav.getSize());
+    runTool(state, { "/usr/bin/cp", path(sources().wav), path(out) }, out, sources().wav.getSize());
 }
 
 void BM_AnchorDd80k(benchmark::State& state)
 {
     testing_support::TempFolder to;
     const auto out = juce::File(to.path()).getChildFile("o.wav");
-    runTool(state, "dd status=none bs=80k if=" + quoted(sources().wav) + " of=" + quoted(out), out,
+    runTool(state, { "/usr/bin/dd", "status=none", "bs=80k", "if=" + path(sources().wav), "of=" + path(out) }, out,
             sources().wav.getSize());
 }
 
@@ -269,15 +276,17 @@ void BM_AnchorSox(benchmark::State& state)
 {
     testing_support::TempFolder to;
     const auto out = juce::File(to.path()).getChildFile("o.wav");
-    runTool(state, "sox " + quoted(sources().flac) + " -r 48000 -b 24 " + quoted(out), out, 0);
+    runTool(state, { "/usr/bin/sox", path(sources().flac), "-r", "48000", "-b", "24", path(out) }, out, 0);
 }
 
 void BM_AnchorFfmpeg(benchmark::State& state)
 {
     testing_support::TempFolder to;
     const auto out = juce::File(to.path()).getChildFile("o.wav");
-    runTool(state, "ffmpeg -v error -y -i " + quoted(sources().flac) + " -ar 48000 -c:a pcm_s24le " + quoted(out), out,
-            0);
+    runTool(state,
+            { "/usr/bin/ffmpeg", "-v", "error", "-y", "-i", path(sources().flac), "-ar", "48000", "-c:a", "pcm_s24le",
+              path(out) },
+            out, 0);
 }
 
 BENCHMARK(BM_PadAssignWav)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
