@@ -5,6 +5,7 @@
 // console's own tree; the console's changes (wireless, Bluetooth, another
 // source) come back to the tiles. Bad values from the console are shown
 // clamped or empty and never written back.
+#include "tests/app/ConsoleAtRest.h"
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
 #include "tests/app/ProgramOnDesk.h"
@@ -62,18 +63,8 @@ protected:
     static juce::ValueTree consoleTree()
     {
         auto tree = hidsim::FakeConsole::makeConsoleTree(3);
-        tree.getChildWithName(SYSTEM)
-            .setProperty(updateResetDeviceRequested, false, nullptr)
-            .setProperty(usbHostUnspportedFirmware, false, nullptr)
-            .setProperty(disableAllPhysicalButtons, false, nullptr)
-            .setProperty(systemFirmwareVersion, "1.6.0", nullptr)
-            .setProperty(systemChannelSelected, 3, nullptr);
-        tree.getChildWithName(RECORDER).setProperty(recordState, 0, nullptr);
-        tree.getChildWithName(PADRECORDER).setProperty(padRecordState, 0, nullptr);
-        tree.getChildWithName(SHOWCONTROL)
-            .setProperty(showControlImport, -1, nullptr)
-            .setProperty(showControlLockoutOrvane, false, nullptr);
-        tree.getChildWithName(OUTPUT).setProperty(outputMultiMode, 0, nullptr);
+        app_test::putConsoleAtRest(tree);
+        tree.getChildWithName(SYSTEM).setProperty(systemChannelSelected, 3, nullptr);
         tile_test::setQuietSources(tree);
         return tree;
     }

@@ -3,6 +3,7 @@
 // setup used through the window's peer (clicks and drags), every change read
 // back from the console's own tree; the console's changes and its recording
 // come back to the page.
+#include "tests/app/ConsoleAtRest.h"
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
 #include "tests/app/ProgramOnDesk.h"
@@ -55,17 +56,7 @@ protected:
     static juce::ValueTree consoleTree()
     {
         auto tree = hidsim::FakeConsole::makeConsoleTree();
-        tree.getChildWithName(SYSTEM)
-            .setProperty(updateResetDeviceRequested, false, nullptr)
-            .setProperty(usbHostUnspportedFirmware, false, nullptr)
-            .setProperty(disableAllPhysicalButtons, false, nullptr)
-            .setProperty(systemFirmwareVersion, "1.6.0", nullptr);
-        tree.getChildWithName(RECORDER).setProperty(recordState, 0, nullptr);
-        tree.getChildWithName(PADRECORDER).setProperty(padRecordState, 0, nullptr);
-        tree.getChildWithName(SHOWCONTROL)
-            .setProperty(showControlImport, -1, nullptr)
-            .setProperty(showControlLockoutOrvane, false, nullptr);
-        tree.getChildWithName(OUTPUT).setProperty(outputMultiMode, 0, nullptr);
+        app_test::putConsoleAtRest(tree);
         for (int c = 0; c < 10; ++c)
             synctree::getChildOfTypeAtIndex(tree, CHANNEL, c).setProperty(channelInputSource, -1, nullptr);
         for (int s = 0; s < 20; ++s)

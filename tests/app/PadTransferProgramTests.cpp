@@ -4,6 +4,7 @@
 // an MP3 file dragged onto a tile through the window's peer; the converted
 // file read back by ffprobe, the console's pad record read from its own tree,
 // the tile read from the X server's pixels.
+#include "tests/app/ConsoleAtRest.h"
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
 #include "tests/app/ProgramOnDesk.h"
@@ -77,20 +78,11 @@ protected:
     static juce::ValueTree consoleTree()
     {
         auto tree = hidsim::FakeConsole::makeConsoleTree();
+        app_test::putConsoleAtRest(tree);
         tree.getChildWithName(SYSTEM)
             .setProperty(transferModeType, 0, nullptr)
-            .setProperty(remountPadStorage, false, nullptr)
-            .setProperty(updateResetDeviceRequested, false, nullptr)
-            .setProperty(usbHostUnspportedFirmware, false, nullptr)
-            .setProperty(disableAllPhysicalButtons, false, nullptr)
-            .setProperty(systemFirmwareVersion, "1.6.0", nullptr);
+            .setProperty(remountPadStorage, false, nullptr);
         tree.getChildWithName(GUI).setProperty(selectedBank, 0, nullptr);
-        tree.getChildWithName(RECORDER).setProperty(recordState, 0, nullptr);
-        tree.getChildWithName(PADRECORDER).setProperty(padRecordState, 0, nullptr);
-        tree.getChildWithName(SHOWCONTROL)
-            .setProperty(showControlImport, -1, nullptr)
-            .setProperty(showControlLockoutOrvane, false, nullptr);
-        tree.getChildWithName(OUTPUT).setProperty(outputMultiMode, 0, nullptr);
         for (int i = 0;; ++i)
         {
             auto pad = synctree::getChildOfTypeAtIndex(tree.getChildWithName(SOUNDPADS), PAD, i);

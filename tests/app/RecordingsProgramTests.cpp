@@ -17,6 +17,7 @@
 #include "app/main/AppSettings.h"
 #include "app/main/MainComponent.h"
 #include "app/main/RightPanel.h"
+#include "app/recordings/ExportPanel.h"
 #include "app/recordings/RecordingsPanel.h"
 #include "app/recordings/TransportPanel.h"
 #include "app/recordings/WaveformMarkers.h"
@@ -84,6 +85,25 @@ protected:
         testing_support::clickThroughPeer(peer(), window->getLocalPoint(&c, local).toFloat());
     }
     void click(juce::Component& c) { click(c, c.getLocalBounds().getCentre()); }
+
+    // Exports through the fake chooser into out, as a click on the panel's
+    // button does: the main component's box shows the run, then tells its
+    // end. ends: what the exporter reported meanwhile.
+    void exportThroughChooser(ExportPanel& panel, const juce::File& out, std::vector<AudioExporter::State>& ends)
+    {
+        ASSERT_TRUE(out.createDirectory());
+        fake->folders.nextAnswer = out;
+        sigslot::scoped_connection watching = engine->exporter->exportFinished.connect(
+            [&](AudioExporter::State s) { ends.push_back(s); });
+        click(panel.GetExportButton());
+        ASSERT_TRUE(pumpFlushingUntil(
+            backend, [&] { return main->progressOverlay->isVisible(); }, 5000));
+        ASSERT_TRUE(pumpFlushingUntil(
+            backend, [&] { return !ends.empty(); }, 30000));
+        testing_support::pumpFlushing(backend, 3, 50);
+        EXPECT_TRUE(main->progressOverlay->isVisible());
+        EXPECT_EQ(main->progressOverlay->getPanel().getMessageLabel().getText(), "Export complete");
+    }
 
     juce::Image grab(const char* name)
     {
@@ -277,20 +297,9 @@ TEST_F(RecordingsInProgram, AConsolesShowRecordingsTakeAColourExportAndGoWhenThe
     // Exported through the fake chooser: the main component's box runs and
     // tells the end.
     const auto out = folder.getChildFile("exports");
-    ASSERT_TRUE(out.createDirectory());
-    fake->folders.nextAnswer = out;
     std::vector<AudioExporter::State> ends;
-    sigslot::scoped_connection watching = engine->exporter->exportFinished.connect(
-        [&](AudioExporter::State s) { ends.push_back(s); });
-    click(exportPanel.GetExportButton());
-    ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return main->progressOverlay->isVisible(); }, 5000));
-    ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return !ends.empty(); }, 30000));
+    ASSERT_NO_FATAL_FAILURE(exportThroughChooser(exportPanel, out, ends));
     EXPECT_EQ(ends.back(), AudioExporter::finished);
-    testing_support::pumpFlushing(backend, 3, 50);
-    EXPECT_TRUE(main->progressOverlay->isVisible());
-    EXPECT_EQ(main->progressOverlay->getPanel().getMessageLabel().getText(), "Export complete");
     grab("program-console-exported.png");
     EXPECT_TRUE(out.getChildFile(first.GetNameLabel().getText() + ".wav").existsAsFile());
     main->CloseProgressOverlay();
@@ -586,20 +595,9 @@ TEST_F(TransmitterInProgram, AWaveFilesRowShowsItsCueFlagPlaysAndExportsARightDr
     auto& newButton = recordings.GetListPanel().GetSelectionPanel().GetNewButton();
     EXPECT_EQ(newButton.getButtonText(), "New (3)");
     const auto out = folder.getChildFile("exports");
-    ASSERT_TRUE(out.createDirectory());
-    fake->folders.nextAnswer = out;
     std::vector<AudioExporter::State> ends;
-    sigslot::scoped_connection watching = engine->exporter->exportFinished.connect(
-        [&](AudioExporter::State s) { ends.push_back(s); });
-    click(exportPanel.GetExportButton());
-    ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return main->progressOverlay->isVisible(); }, 5000));
-    ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return !ends.empty(); }, 30000));
+    ASSERT_NO_FATAL_FAILURE(exportThroughChooser(exportPanel, out, ends));
     EXPECT_EQ(ends, std::vector<AudioExporter::State> { AudioExporter::finished });
-    testing_support::pumpFlushing(backend, 3, 50);
-    EXPECT_TRUE(main->progressOverlay->isVisible());
-    EXPECT_EQ(main->progressOverlay->getPanel().getMessageLabel().getText(), "Export complete");
     grab("program-transmitter-exported.png");
 
     ASSERT_EQ(engine->exporter->GetResults().size(), 1u);
