@@ -144,15 +144,22 @@ TEST_F(UsbProcessingProgram, DepthReachesTheUnitAndAdvancedShowsTheWorkersDeepwe
     ASSERT_EQ(unit->zarnexParameter(deepwellCommand, enableParameter)[0], 0) << "Deepwell off before";
     settingWrites();
 
-    // Depth dragged up through the peer; the unit hears of it at the next tick.
+    // Depth dragged up through the peer in steps, all within one period;
+    // the unit hears only of the last value, at the next tick.
     auto& peer = *window.getPeer();
-    const auto knob = inPeer(panel->depthRotary());
+    auto& depth = panel->depthRotary();
+    std::vector<int> passed;
+    depth.onValueChange = [&] { passed.push_back(static_cast<int>(depth.getValue())); };
+    const auto knob = inPeer(depth);
     testing_support::sendMouse(peer, knob, 0);
     testing_support::sendMouse(peer, knob, juce::ModifierKeys::leftButtonModifier);
-    testing_support::sendMouse(peer, knob.translated(0, -12), juce::ModifierKeys::leftButtonModifier);
-    testing_support::sendMouse(peer, knob.translated(0, -12), 0);
-    const int dragged = static_cast<int>(panel->depthRotary().getValue());
+    for (int dy = 4; dy <= 16; dy += 4)
+        testing_support::sendMouse(peer, knob.translated(0, float(-dy)), juce::ModifierKeys::leftButtonModifier);
+    testing_support::sendMouse(peer, knob.translated(0, -16), 0);
+    depth.onValueChange = nullptr;
+    const int dragged = static_cast<int>(depth.getValue());
     ASSERT_GT(dragged, 0) << "the drag moved the knob";
+    EXPECT_GE(passed.size(), 2u) << "the knob passed several values";
     testing_support::pumpFlushing(backend, 3, 20);
     EXPECT_EQ(record->depthSparklePunch.depth.get(), 0) << "nothing before the tick";
     EXPECT_EQ(unit->macro(0), 0);
