@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace {
@@ -441,6 +442,91 @@ TEST_F(ZarnexPanels, ConnectingShowsEveryValueAtOnceAndTheTickWritesOnlyChanges)
         EXPECT_EQ(written, unbound);
         commit.reset();
     }
+}
+
+TEST_F(ZarnexPanels, NonFiniteSourceValuesSettleWithoutEchoesOrTextsOfNan)
+{
+    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(), 1e30f };
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE(kind.name);
+        auto rig = kind.make(source.channelProcessing, clock);
+        auto& panel = *rig.panel;
+        panel.setSize(609, 342);
+        rig.sourcePower->set(true);
+        panel.connected.set(true);
+        startCommits(panel);
+        for (float v : bad)
+        {
+            SCOPED_TRACE(v);
+            int written = 0;
+            std::vector<sigslot::scoped_connection> counting;
+            for (auto& row : rig.rows)
+                counting.emplace_back(row.source->changed.connect([&](float) { ++written; }));
+            for (auto& row : rig.rows)
+                row.source->set(v);
+            const int arrived = written;
+            // Each arrives, and once more as the chain's own answer.
+            EXPECT_LE(arrived, 2 * static_cast<int>(rig.rows.size()));
+            clock.advance(33 * 3);
+            EXPECT_EQ(written, arrived) << "the tick echoed";
+            const auto shot = drawing::snapshot(panel);
+            EXPECT_TRUE(shot.isValid());
+            for (auto* r : rotariesOf(panel))
+            {
+                const auto text = r->valueLabel.getText().toLowerCase();
+                EXPECT_FALSE(text.contains("nan") || text.contains("inf")) << text;
+            }
+        }
+        commit.reset();
+    }
+}
+
+TEST_F(ZarnexPanels, BoundAndIdleOnlyTheGateTraceRuns)
+{
+    std::vector<Rig> rigs;
+    for (const auto& kind : kinds)
+    {
+        rigs.push_back(kind.make(source.channelProcessing, clock));
+        rigs.back().panel->setSize(609, 342);
+        rigs.back().sourcePower->set(true);
+        rigs.back().panel->connected.set(true);
+    }
+    ZarnexDSPPanel dsp;
+    dsp.setSize(400, 120);
+    dsp.shown.set(true);
+    EXPECT_EQ(clock.runningTimers(), 1u);
+    for (auto& rig : rigs)
+        rig.panel->connected.set(false);
+    EXPECT_EQ(clock.runningTimers(), 0u);
+    for (auto& rig : rigs)
+        rig.panel->connected.set(true);
+    rigs.clear();
+    EXPECT_EQ(clock.runningTimers(), 0u);
+}
+
+TEST_F(ZarnexPanels, RebindingToAnotherSourceFollowsOnlyThatOne)
+{
+    AudioInputSource<1> other;
+    other.channelProcessing.compressor.threshold.set(-7.0f);
+    auto rig = compressor(source.channelProcessing, clock);
+    auto& panel = dynamic_cast<ZarnexCompressorPanel&>(*rig.panel);
+    panel.setSize(609, 342);
+    panel.connected.set(true);
+    startCommits(panel);
+    // The owner ends the old links and chains the next source.
+    rig.keep.clear();
+    auto& c = other.channelProcessing.compressor;
+    chain(c.on, panel.power, &rig.keep);
+    chain(c.threshold, panel.threshold, &rig.keep);
+    EXPECT_EQ(panel.thresholdRotary->value.get(), -7.0f);
+    source.channelProcessing.compressor.threshold.set(-50.0f);
+    EXPECT_EQ(panel.thresholdRotary->value.get(), -7.0f);
+    panel.thresholdRotary->value.set(-12.0f);
+    clock.advance(33);
+    EXPECT_EQ(c.threshold.get(), -12.0f);
+    EXPECT_EQ(source.channelProcessing.compressor.threshold.get(), -50.0f);
 }
 
 TEST_F(ZarnexPanels, ConnectingAgainLeavesNoDuplicateLinks)
