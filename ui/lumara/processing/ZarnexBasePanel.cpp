@@ -346,7 +346,15 @@ void ZarnexNoiseGatePanel::StoreValues()
 
 void ZarnexNoiseGatePanel::LayoutGraph(juce::Rectangle<int> area)
 {
+    const int before = graph->getWidth();
     graph->setBounds(area);
+    // The trace takes its length from the width it is started at: a panel
+    // bound before its first layout would otherwise never draw one.
+    if (graph->shown.get() && graph->getWidth() != before)
+    {
+        graph->shown.set(false);
+        graph->shown.set(true);
+    }
 }
 
 void ZarnexNoiseGatePanel::LayoutControls(juce::Rectangle<int> area)

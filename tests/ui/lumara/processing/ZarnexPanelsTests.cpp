@@ -651,6 +651,23 @@ TEST_F(ZarnexPanels, GateTraceRunsOnlyWhileConnectedAndOn)
     }
 }
 
+TEST_F(ZarnexPanels, GateBoundBeforeItsLayoutStartsItsTraceOnceLaidOut)
+{
+    auto rig = noiseGate(source.channelProcessing, clock);
+    auto& gate = dynamic_cast<ZarnexNoiseGatePanel&>(*rig.panel);
+    source.channelProcessing.noiseGate.on.set(true);
+    gate.connected.set(true);
+    EXPECT_EQ(clock.runningTimers(), 0u); // nothing to sample at width 0
+    gate.setSize(609, 342);
+    EXPECT_TRUE(gate.graph->running());
+    EXPECT_EQ(gate.graph->samples().size(), 196u / 3);
+    gate.setSize(400, 342); // the curve area keeps its width: the trace goes on
+    EXPECT_EQ(gate.graph->samples().size(), 196u / 3);
+    gate.setSize(100, 342);
+    EXPECT_EQ(gate.graph->samples().size(), 86u / 3);
+    EXPECT_EQ(clock.runningTimers(), 1u);
+}
+
 // --- the equaliser ---------------------------------------------------------------
 
 TEST_F(ZarnexPanels, EqualiserPowerAndBandSwitchesGateItsRotaries)
@@ -768,6 +785,27 @@ TEST_F(EqualiserOnDisplay, AnOffBandsSwitchTurnsItOnByTapOrLongPress)
         press(p);
         release(p);
         EXPECT_FALSE(source.channelProcessing.eq.lowOn.get());
+    }
+}
+
+TEST_F(EqualiserOnDisplay, SwitchedOffNoRotaryMovesUnderADrag)
+{
+    source.channelProcessing.eq.lowOn.set(true);
+    for (bool power : { false, true })
+    {
+        SCOPED_TRACE(power ? "on" : "off");
+        source.channelProcessing.eq.on.set(power);
+        const float before = eq->lowFrequencyRotary->value.get();
+        const auto p = knob(*eq->lowFrequencyRotary);
+        press(p);
+        for (int dy = 5; dy <= 40; dy += 5)
+            testing_support::sendMouse(*peer, p - juce::Point<float>(0.0f, float(dy)),
+                                       juce::ModifierKeys::leftButtonModifier);
+        release(p - juce::Point<float>(0.0f, 40.0f));
+        if (power)
+            EXPECT_GT(eq->lowFrequencyRotary->value.get(), before);
+        else
+            EXPECT_EQ(eq->lowFrequencyRotary->value.get(), before);
     }
 }
 
