@@ -11,6 +11,7 @@
 #include "records/ShellViewTypes.h"
 #include "session/BaseSessionInfo.h"
 #include "sync/records/ConsoleRecordsFwd.h"
+#include "ui/console/settings/BrightnessConfig.h"
 #include "ui/console/settings/ConfigTypeSelectPanel.h"
 #include "ui/console/settings/HapticsConfig.h"
 #include "ui/console/settings/ListenConfig.h"

@@ -39,12 +39,6 @@ void HeadphonesConfig::HideDialogs()
         warningDialog->shown(false);
 }
 
-BrightnessConfig::BrightnessConfig(MxSyncTypes::Brightness& brightness)
-{
-    juce::ignoreUnused(brightness);
-}
-BrightnessConfig::~BrightnessConfig() = default;
-
 DeviceInfo::DeviceInfo(SyncMultiClient& client, sigslot::signal<bool>& showResetDialog,
                        Property_Base<unsigned char>& noticesSelector, Property_Base<bool>& controlsAccessible)
 {

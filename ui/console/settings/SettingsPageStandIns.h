@@ -77,14 +77,6 @@ public:
     using HeadphonesConfig::HeadphonesConfig;
 };
 
-// The brightness page.
-class BrightnessConfig final : public juce::Component
-{
-public:
-    explicit BrightnessConfig(MxSyncTypes::Brightness& brightness);
-    ~BrightnessConfig() override;
-};
-
 // Device information with factory reset and open-source notices.
 class DeviceInfo final : public juce::Component
 {

@@ -1,0 +1,349 @@
+// The brightness, information and headphone pages of the console settings
+// in a window on the sandbox's display, on a console tree of their own:
+// layout and faces at the pages' numbers, clicks and drags through the peer
+// reach the tree, the console's values move the controls without being
+// written back, bad values are clamped or shown unselected; screenshots kept.
+#include "ui/console/settings/BrightnessConfig.h"
+
+#include "platform/desktop/FakeAccessibilityAnnouncer.h"
+#include "sync/records/ConsoleRecords.h"
+#include "sync/tree/Vocabulary.h"
+#include "tests/ui/common/Drawing.h"
+#include "tests/ui/common/WindowTestSupport.h"
+#include "ui/common/WidgetAnnouncer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace SyncIds;
+using R = juce::Rectangle<int>;
+using drawing::near;
+
+class ConsolePages : public ::testing::Test, private juce::ValueTree::Listener
+{
+protected:
+    void SetUp() override
+    {
+        client.tree = juce::ValueTree("ROOT");
+        for (const auto& type : { SYSTEM, GUI })
+            client.tree.appendChild(juce::ValueTree(type), nullptr);
+        node(GUI)
+            .setProperty(autoBrightness, false, nullptr)
+            .setProperty(screenBrightness, 100, nullptr)
+            .setProperty(inactiveButtonsBrightness, 40, nullptr)
+            .setProperty(activeButtonsBrightness, 200, nullptr)
+            .setProperty(screenDimAfterSeconds, 300, nullptr);
+        brightness = std::make_unique<MxSyncTypes::Brightness>(client);
+        client.tree.addListener(this);
+        setWidgetAnnouncer(&announcer);
+    }
+
+    void TearDown() override
+    {
+        setWidgetAnnouncer(nullptr);
+        client.tree.removeListener(this);
+        window.reset();
+        held.clear();
+        brightness.reset();
+    }
+
+    void valueTreePropertyChanged(juce::ValueTree& t, const juce::Identifier& p) override
+    {
+        writes.push_back(t.getType().toString().toStdString() + "." + p.toString().toStdString() + "="
+                         + t.getProperty(p).toString().toStdString());
+    }
+
+    juce::ValueTree node(const juce::Identifier& type) { return client.tree.getChildWithName(type); }
+
+    // What the console sets: arrives at the page, and the page writes nothing back.
+    void console(const juce::Identifier& type, const juce::Identifier& p, const juce::var& v)
+    {
+        node(type).setProperty(p, v, nullptr);
+        testing_support::pumpPosted();
+        writes.clear();
+    }
+
+    template <typename C>
+    C& show(std::unique_ptr<C> c, int w, int h)
+    {
+        window = std::make_unique<window_testing::HostWindow>(0xFF101010, w + 10, h + 10);
+        c->setBounds(5, 5, w, h);
+        window->addAndMakeVisible(*c);
+        auto& ref = *c;
+        held.push_back(std::move(c));
+        EXPECT_TRUE(window->showOnDisplay());
+        return ref;
+    }
+
+    juce::Point<int> at(juce::Component& c, juce::Point<int> p) { return window->grabPoint(c, p); }
+
+    void click(juce::Component& c)
+    {
+        window->click(at(c, c.getLocalBounds().getCentre()));
+        testing_support::pumpPosted();
+    }
+
+    // Grabs until the X server shows what ok looks for (a slow run shows it late).
+    template <typename F>
+    juce::Image grabUntil(F ok)
+    {
+        juce::Image shot;
+        testing_support::pumpUntil([&] {
+            shot = window->grab();
+            return shot.isValid() && ok(shot);
+        });
+        return shot;
+    }
+
+    // Press at from, move to to, release: a drag as the window system hands it.
+    void drag(juce::Point<int> from, juce::Point<int> to)
+    {
+        auto& peer = *window->getPeer();
+        testing_support::sendMouse(peer, from.toFloat(), 0);
+        testing_support::sendMouse(peer, from.toFloat(), juce::ModifierKeys::leftButtonModifier);
+        testing_support::sendMouse(peer, to.toFloat(), juce::ModifierKeys::leftButtonModifier);
+        testing_support::sendMouse(peer, to.toFloat(), 0);
+        testing_support::pumpPosted();
+    }
+
+    std::vector<std::string> announced()
+    {
+        std::vector<std::string> texts;
+        for (const auto& a : announcer.made)
+            texts.push_back(a.text);
+        announcer.made.clear();
+        return texts;
+    }
+
+    SyncMultiClient client;
+    std::unique_ptr<MxSyncTypes::Brightness> brightness;
+    FakeAccessibilityAnnouncer announcer;
+    std::vector<std::string> writes;
+    std::unique_ptr<window_testing::HostWindow> window;
+    std::vector<std::unique_ptr<juce::Component>> held;
+};
+
+// The page at the panel's page size.
+constexpr int pageW = 640, pageH = 417;
+
+TEST_F(ConsolePages, BrightnessBlocksStackAtTheirRowsAndTheSwitchIsAPill)
+{
+    auto& page = show(std::make_unique<BrightnessConfig>(*brightness), pageW, pageH);
+    EXPECT_EQ(page.autoSwitch->getBounds(), R(0, 48, 146, 26));
+    EXPECT_EQ(page.switchCaption.getBounds(), R(146, 48, pageW - 146, 26));
+    EXPECT_EQ(page.displayBrightness->getBounds(), R(0, 124, pageW, 71));
+    EXPECT_EQ(page.buttonBrightness->getBounds(), R(0, 224, pageW, 73));
+    EXPECT_EQ(page.dimAfter->getBounds(), R(0, 333, pageW, 55));
+    const auto& d = *page.displayBrightness;
+    EXPECT_EQ(d.captionIconArea, R(44, 0, 58, 37));
+    EXPECT_EQ(d.caption.getBounds(), R(0, 37, 146, 34));
+    EXPECT_EQ(d.smallIconArea, R(157, 26, 18, 18));
+    EXPECT_EQ(d.slider.getBounds(), R(186, 0, pageW - 80 - 186, 71));
+    EXPECT_EQ(d.largeIconArea, R(pageW - 80 + 1, 17, 37, 37));
+    EXPECT_EQ(page.buttonBrightness->smallIconArea, R(152, 22, 28, 28));
+
+    auto& s = *page.autoSwitch;
+    EXPECT_EQ(s.thumb, juce::Rectangle<float>(73.0f - 11.0f - 11.0f, 2.0f, 22.0f, 22.0f)) << "off: left";
+    auto shot = window->grab();
+    window->save(shot, "brightness-page-auto-off");
+    const auto pill = [&](int dx) { return shot.getPixelAt(5 + 73 + dx, 5 + 48 + 13); };
+    EXPECT_TRUE(near(pill(-11), 0xFF000000, 2)) << drawing::hex(pill(-11)) << " the thumb";
+    EXPECT_TRUE(near(pill(11), 0xFF9F9F9F, 2)) << drawing::hex(pill(11)) << " the track off";
+    EXPECT_TRUE(near(pill(30), 0xFF101010, 2)) << drawing::hex(pill(30)) << " beyond the 49-px pill";
+
+    console(GUI, autoBrightness, true);
+    EXPECT_EQ(s.thumb.getCentre(), juce::Point<float>(73.0f + 11.0f, 13.0f));
+    shot = grabUntil([&](const juce::Image& i) { return near(i.getPixelAt(5 + 73 - 11, 5 + 48 + 13), 0xFFFFFFFF, 2); });
+    window->save(shot, "brightness-page-auto-on");
+    EXPECT_TRUE(near(pill(11), 0xFF000000, 2)) << drawing::hex(pill(11)) << " the thumb";
+    EXPECT_TRUE(near(pill(-11), 0xFFFFFFFF, 2)) << drawing::hex(pill(-11)) << " the track on";
+
+    page.setSize(200, 150);
+    EXPECT_EQ(page.displayBrightness->getHeight(), 150 - 48 - 26 - 50);
+    EXPECT_EQ(page.buttonBrightness->getHeight(), 0);
+    EXPECT_EQ(page.dimAfter->getHeight(), 0);
+}
+
+TEST_F(ConsolePages, TheSwitchWritesTheNegationAndFollowsOnlyTheTree)
+{
+    auto& page = show(std::make_unique<BrightnessConfig>(*brightness), pageW, pageH);
+    auto& s = *page.autoSwitch;
+    announced();
+    EXPECT_FALSE(s.getClickingTogglesState()) << "the tree moves it, not the click";
+    window->click(at(s, s.getLocalBounds().getCentre()));
+    EXPECT_TRUE(bool(node(GUI).getProperty(autoBrightness))) << "written at once";
+    testing_support::pumpPosted();
+    EXPECT_TRUE(s.getToggleState());
+    EXPECT_FALSE(page.displayBrightness->displayEnabled.get());
+    EXPECT_EQ(announced(), std::vector<std::string> { "Automatic brightness on" });
+
+    click(s);
+    EXPECT_FALSE(bool(node(GUI).getProperty(autoBrightness)));
+    EXPECT_FALSE(s.getToggleState());
+    EXPECT_EQ(announced(), std::vector<std::string> { "Automatic brightness off" });
+
+    page.setVisible(false);
+    console(GUI, autoBrightness, true);
+    EXPECT_TRUE(s.getToggleState());
+    EXPECT_TRUE(announced().empty()) << "not announced while hidden";
+}
+
+TEST_F(ConsolePages, AutomaticBrightnessLocksTheScreenSlider)
+{
+    console(GUI, autoBrightness, true);
+    auto& page = show(std::make_unique<BrightnessConfig>(*brightness), pageW, pageH);
+    auto& slider = page.displayBrightness->slider;
+    EXPECT_FLOAT_EQ(slider.getAlpha(), 0.4f) << "read at construction";
+    const auto right = at(slider, { slider.getWidth() - 2, slider.getHeight() / 2 });
+    drag(right, right);
+    EXPECT_EQ(int(node(GUI).getProperty(screenBrightness)), 100) << "a click does nothing";
+    EXPECT_TRUE(writes.empty());
+
+    console(GUI, autoBrightness, false);
+    EXPECT_FLOAT_EQ(slider.getAlpha(), 1.0f);
+    drag(right, right);
+    EXPECT_EQ(int(node(GUI).getProperty(screenBrightness)), 255);
+    window->save(window->grab(), "brightness-page-screen-255");
+}
+
+TEST_F(ConsolePages, SlidersSnapToTheConsoleGridAndWriteRounded)
+{
+    auto& page = show(std::make_unique<BrightnessConfig>(*brightness), pageW, pageH);
+    auto& slider = page.displayBrightness->slider;
+    struct Case
+    {
+        double set, shown;
+        int written;
+    };
+    for (const auto& c :
+         { Case { 8.0, 8.0, 8 }, Case { 10.0, 10.55, 11 }, Case { 12.0, 13.1, 13 }, Case { 254.0, 252.8, 253 },
+           Case { 254.1, 255.0, 255 }, Case { 255.0, 255.0, 255 }, Case { 3.0, 8.0, 8 } })
+    {
+        slider.setValue(c.set, juce::sendNotificationSync);
+        EXPECT_NEAR(slider.getValue(), c.shown, 1e-4) << c.set;
+        EXPECT_EQ(int(node(GUI).getProperty(screenBrightness)), c.written) << c.set;
+    }
+    // A drag to the middle writes a rounded grid value.
+    const auto left = at(slider, { 5, slider.getHeight() / 2 });
+    drag(left, at(slider, { slider.getWidth() / 2, slider.getHeight() / 2 }));
+    const int v = node(GUI).getProperty(screenBrightness);
+    const double k = (slider.getValue() - 8.0) / double(2.55f);
+    EXPECT_NEAR(k, std::round(k), 1e-6) << slider.getValue();
+    EXPECT_EQ(v, juce::roundToInt(slider.getValue()));
+    EXPECT_GT(v, 100);
+    EXPECT_LT(v, 160);
+}
+
+TEST_F(ConsolePages, EitherButtonThumbWritesInactiveThenActive)
+{
+    auto& page = show(std::make_unique<BrightnessConfig>(*brightness), pageW, pageH);
+    auto& slider = page.buttonBrightness->slider;
+    EXPECT_NEAR(slider.getMinValue(), 41.15, 1e-4) << "40 on the grid";
+    EXPECT_NEAR(slider.getMaxValue(), 199.25, 1e-4);
+    writes.clear();
+    slider.setMaxValue(230.0, juce::sendNotificationSync);
+    EXPECT_EQ(writes,
+              (std::vector<std::string> { "GUI.inactiveButtonsBrightness=41", "GUI.activeButtonsBrightness=230" }));
+    EXPECT_NEAR(slider.getMaxValue(), 229.85, 1e-4) << "the moved thumb stays where it went";
+    writes.clear();
+    slider.setMinValue(60.0, juce::sendNotificationSync);
+    EXPECT_EQ(writes, (std::vector<std::string> { "GUI.inactiveButtonsBrightness=59" }))
+        << "the active value written again is the same";
+    // The active thumb dragged through the peer to the right end.
+    const auto range = slider.getRange();
+    const int maxX = int(slider.getPositionOfValue(slider.getMaxValue()));
+    writes.clear();
+    drag(at(slider, { maxX, slider.getHeight() / 2 }), at(slider, { slider.getWidth() - 1, slider.getHeight() / 2 }));
+    EXPECT_EQ(int(node(GUI).getProperty(activeButtonsBrightness)), int(range.getEnd()));
+    EXPECT_EQ(int(node(GUI).getProperty(inactiveButtonsBrightness)), 59);
+    window->save(window->grab(), "brightness-page-buttons");
+}
+
+TEST_F(ConsolePages, ConsoleValuesMoveTheSlidersClampedAndNothingIsWrittenBack)
+{
+    auto& page = show(std::make_unique<BrightnessConfig>(*brightness), pageW, pageH);
+    auto& screen = page.displayBrightness->slider;
+    struct Case
+    {
+        int value;
+        double shown;
+    };
+    for (const auto& c : { Case { 0, 8.0 }, Case { 300, 255.0 }, Case { -5, 8.0 }, Case { 130, 130.4 } })
+    {
+        console(GUI, screenBrightness, c.value);
+        EXPECT_NEAR(screen.getValue(), c.shown, 1e-4) << c.value;
+        EXPECT_EQ(int(node(GUI).getProperty(screenBrightness)), c.value) << "kept as the console sent it";
+    }
+    // The inactive lights above the active: drawn, nothing written until a thumb moves.
+    node(GUI).setProperty(inactiveButtonsBrightness, 200, nullptr).setProperty(activeButtonsBrightness, 100, nullptr);
+    testing_support::pumpFor(200);
+    window->save(window->grab(), "brightness-page-inactive-above-active");
+    EXPECT_EQ(writes.size(), 2u) << "only the console's own two";
+    auto& buttons = page.buttonBrightness->slider;
+    EXPECT_NEAR(buttons.getMinValue(), 99.8, 1e-4) << "both at the active value";
+    EXPECT_NEAR(buttons.getMaxValue(), 99.8, 1e-4);
+    EXPECT_EQ(int(node(GUI).getProperty(inactiveButtonsBrightness)), 200);
+}
+
+TEST_F(ConsolePages, DimAfterButtonsSpreadOverTheRowAndSelectTheConsoleTime)
+{
+    auto& page = show(std::make_unique<BrightnessConfig>(*brightness), pageW, pageH);
+    auto& dim = *page.dimAfter;
+    const int gap = (pageW - 146 - 48 - 342) / 5;
+    const std::array<const char*, 6> numbers { "30", "1", "5", "15", "30", "" };
+    const std::array<const char*, 6> units { "sec", "min", "min", "min", "min", "Never" };
+    const std::array<const char*, 6> descriptions { "Dim after 30 seconds", "Dim after 1 minute",
+                                                    "Dim after 5 minutes",  "Dim after 15 minutes",
+                                                    "Dim after 30 minutes", "Dim after Never" };
+    for (size_t k = 0; k < 6; ++k)
+    {
+        auto& b = *dim.buttons[k];
+        EXPECT_EQ(b.getBounds(), R(146 + int(k) * (57 + gap), 0, 57, 42)) << k;
+        EXPECT_EQ(b.numberLabel.getText(), numbers[k]) << k;
+        EXPECT_EQ(b.unitLabel.getText(), units[k]) << k;
+        EXPECT_EQ(b.getDescription(), descriptions[k]) << k;
+        EXPECT_EQ(b.selected, k == 2) << k << ": 300 s read at construction";
+    }
+    auto shot = window->grab();
+    window->save(shot, "brightness-page-dim-5-min");
+    const auto probe = [&](size_t k, int x, int y) {
+        return shot.getPixelAt(5 + 333 + 0 * x + dim.buttons[k]->getX() + x - 333, 5 + 333 + y);
+    };
+    EXPECT_TRUE(near(probe(2, 4, 4), 0xFFFFFFFF, 2)) << drawing::hex(probe(2, 4, 4)) << " selected: solid white";
+    EXPECT_TRUE(near(probe(0, 1, 21), 0xFFFFFFFF, 2)) << drawing::hex(probe(0, 1, 21)) << " the border";
+    EXPECT_TRUE(near(probe(0, 4, 4), 0xFF000000, 2)) << drawing::hex(probe(0, 4, 4)) << " inside: black";
+    EXPECT_EQ(dim.buttons[2]->numberLabel.findColour(juce::Label::textColourId).getARGB(), 0xFF131313u);
+    EXPECT_EQ(dim.buttons[0]->unitLabel.findColour(juce::Label::textColourId).getARGB(), 0xFFFFFFFFu);
+
+    announced();
+    click(*dim.buttons[5]);
+    EXPECT_EQ(int(node(GUI).getProperty(screenDimAfterSeconds)), 0);
+    EXPECT_TRUE(dim.buttons[5]->selected);
+    EXPECT_FALSE(dim.buttons[2]->selected);
+    EXPECT_EQ(announced(), std::vector<std::string> { "Dim after Never selected." });
+
+    for (int v : { 120, -1, 7200 })
+    {
+        console(GUI, screenDimAfterSeconds, v);
+        for (const auto& b : dim.buttons)
+            EXPECT_FALSE(b->selected) << v;
+        EXPECT_TRUE(announced().empty()) << v;
+        EXPECT_TRUE(writes.empty()) << v;
+    }
+    console(GUI, screenDimAfterSeconds, 900);
+    EXPECT_TRUE(dim.buttons[3]->selected);
+    EXPECT_EQ(announced(), std::vector<std::string> { "Dim after 15 minutes selected." });
+
+    dim.setSize(300, 55);
+    for (const auto& b : dim.buttons)
+        EXPECT_GE(b->getWidth(), 0);
+    EXPECT_EQ(dim.buttons[5]->getRight(), 300 - 48 + 0 * 1) << "never past the row's end";
+}
+
+} // namespace
