@@ -13,6 +13,7 @@
 #include "sync/records/ConsoleRecordsFwd.h"
 #include "ui/console/settings/BrightnessConfig.h"
 #include "ui/console/settings/ConfigTypeSelectPanel.h"
+#include "ui/console/settings/DeviceInfo.h"
 #include "ui/console/settings/HapticsConfig.h"
 #include "ui/console/settings/ListenConfig.h"
 #include "ui/console/settings/MasterProcessingConfig.h"

@@ -39,13 +39,6 @@ void HeadphonesConfig::HideDialogs()
         warningDialog->shown(false);
 }
 
-DeviceInfo::DeviceInfo(SyncMultiClient& client, sigslot::signal<bool>& showResetDialog,
-                       Property_Base<unsigned char>& noticesSelector, Property_Base<bool>& controlsAccessible)
-{
-    juce::ignoreUnused(client, showResetDialog, noticesSelector, controlsAccessible);
-}
-DeviceInfo::~DeviceInfo() = default;
-
 SIPAdvanced::SIPAdvanced(SyncMultiClient& client)
 {
     juce::ignoreUnused(client);

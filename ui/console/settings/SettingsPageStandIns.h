@@ -77,15 +77,6 @@ public:
     using HeadphonesConfig::HeadphonesConfig;
 };
 
-// Device information with factory reset and open-source notices.
-class DeviceInfo final : public juce::Component
-{
-public:
-    DeviceInfo(SyncMultiClient& client, sigslot::signal<bool>& showResetDialog,
-               Property_Base<unsigned char>& noticesSelector, Property_Base<bool>& controlsAccessible);
-    ~DeviceInfo() override;
-};
-
 // The advanced calling settings.
 class SIPAdvanced final : public juce::Component
 {

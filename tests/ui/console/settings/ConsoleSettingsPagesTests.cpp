@@ -4,6 +4,7 @@
 // reach the tree, the console's values move the controls without being
 // written back, bad values are clamped or shown unselected; screenshots kept.
 #include "ui/console/settings/BrightnessConfig.h"
+#include "ui/console/settings/DeviceInfo.h"
 
 #include "platform/desktop/FakeAccessibilityAnnouncer.h"
 #include "sync/records/ConsoleRecords.h"
@@ -344,6 +345,123 @@ TEST_F(ConsolePages, DimAfterButtonsSpreadOverTheRowAndSelectTheConsoleTime)
     for (const auto& b : dim.buttons)
         EXPECT_GE(b->getWidth(), 0);
     EXPECT_EQ(dim.buttons[5]->getRight(), 300 - 48 + 0 * 1) << "never past the row's end";
+}
+
+TEST_F(ConsolePages, InformationPageLayoutAndButtonFaces)
+{
+    console(SYSTEM, systemFirmwareVersion, "1.3.0");
+    console(SYSTEM, systemSerialNumber, "MXS-0042");
+    sigslot::signal<bool> reset;
+    Property_Base<unsigned char> notices { 0 };
+    Property_Base<bool> accessible { true };
+    auto& page = show(std::make_unique<DeviceInfo>(client, reset, notices, accessible), pageW, pageH);
+    EXPECT_EQ(page.viewport.getBounds(), R(37, 47, 566, 109));
+    EXPECT_EQ(page.resetButton->getBounds(), R(201, 168, 228, 47));
+    EXPECT_EQ(page.licenceButton->getBounds(), R(201, 227, 228, 47));
+    auto& c = *page.content;
+    EXPECT_EQ(c.getBounds(), R(37, 47, 566, 200));
+    EXPECT_EQ(c.firmwareCaption.getBounds(), R(0, 0, 270, 32));
+    EXPECT_EQ(c.firmwareValue.getBounds(), R(296, 0, 270, 32));
+    EXPECT_EQ(c.serialCaption.getBounds(), R(0, 32, 270, 32));
+    EXPECT_EQ(c.firmwareCaption.getText(), "Firmware Version :");
+    EXPECT_EQ(c.serialCaption.getText(), "Serial Number :");
+    EXPECT_EQ(c.firmwareValue.getText(), "1.3.0");
+    EXPECT_EQ(c.serialValue.getText(), "MXS-0042");
+    EXPECT_EQ(c.firmwareCaption.getJustificationType(), juce::Justification::centredRight);
+    EXPECT_EQ(c.serialValue.getJustificationType(), juce::Justification::centredLeft);
+    EXPECT_FLOAT_EQ(c.firmwareCaption.getFont().getHeightInPoints(), 22.0f);
+    EXPECT_FALSE(c.firmwareValue.isAccessible());
+    EXPECT_EQ(page.resetButton->getDescription(), "Reset Device");
+    EXPECT_EQ(page.licenceButton->getDescription(), "Licence Information");
+
+    const auto b = page.resetButton->getBounds() + juce::Point<int>(5, 5);
+    const auto faces = [&](const juce::Image& shot) {
+        return std::pair { shot.getPixelAt(b.getX() + 6, b.getY() + 1),
+                           shot.getPixelAt(b.getX() + 6, b.getBottom() - 2) };
+    };
+    auto shot = window->grab();
+    window->save(shot, "information-page");
+    EXPECT_TRUE(near(faces(shot).first, 0xFF424242, 3)) << drawing::hex(faces(shot).first);
+    EXPECT_TRUE(near(faces(shot).second, 0xFF2D2D2D, 3)) << drawing::hex(faces(shot).second);
+    EXPECT_TRUE(near(shot.getPixelAt(b.getX(), b.getY()), 0xFF101010, 8)) << "rounded corner";
+
+    // Held down: both darkened by 1/1.4.
+    auto& peer = *window->getPeer();
+    const auto centre = at(*page.resetButton, page.resetButton->getLocalBounds().getCentre()).toFloat();
+    testing_support::sendMouse(peer, centre, 0);
+    testing_support::sendMouse(peer, centre, juce::ModifierKeys::leftButtonModifier);
+    shot = grabUntil([&](const juce::Image& i) { return near(faces(i).first, 0xFF2F2F2F, 3); });
+    window->save(shot, "information-page-reset-down");
+    EXPECT_TRUE(near(faces(shot).first, 0xFF2F2F2F, 3)) << drawing::hex(faces(shot).first);
+    EXPECT_TRUE(near(faces(shot).second, 0xFF202020, 3)) << drawing::hex(faces(shot).second);
+    testing_support::sendMouse(peer, centre, 0);
+    testing_support::pumpPosted();
+
+    page.setSize(300, 200);
+    EXPECT_EQ(page.viewport.getBounds(), R(-133, 47, 566, 109));
+    EXPECT_EQ(page.resetButton->getBounds(), R(300 - 99 - 228, 168, 228, 32));
+    EXPECT_EQ(page.licenceButton->getHeight(), 0);
+}
+
+TEST_F(ConsolePages, InformationFollowsTheConsoleAsPlainTextAndWritesNothing)
+{
+    sigslot::signal<bool> reset;
+    Property_Base<unsigned char> notices { 0 };
+    Property_Base<bool> accessible { true };
+    auto& page = show(std::make_unique<DeviceInfo>(client, reset, notices, accessible), pageW, pageH);
+    auto& c = *page.content;
+    EXPECT_TRUE(c.firmwareValue.getText().isEmpty()) << "none yet";
+    EXPECT_TRUE(c.serialValue.getText().isEmpty());
+    writes.clear();
+
+    node(SYSTEM).setProperty(systemFirmwareVersion, "1.6.2", nullptr);
+    EXPECT_EQ(c.firmwareValue.getText(), "1.6.2") << "at once";
+    EXPECT_EQ(c.firmwareCaption.getDescription(), "1.6.2");
+    console(SYSTEM, systemFirmwareVersion, "");
+    EXPECT_TRUE(c.firmwareValue.getText().isEmpty());
+    EXPECT_TRUE(c.firmwareCaption.getDescription().isEmpty());
+
+    // 10 kB of a hostile serial: controls, a line break and a right-to-left override.
+    juce::String hostile;
+    for (int k = 0; k < 1000; ++k)
+        hostile << "AB\x01\n" << juce::String::charToString(juce::juce_wchar(0x202E)) << "CDE\t";
+    ASSERT_GE(hostile.getNumBytesAsUTF8(), 10000u);
+    node(SYSTEM).setProperty(systemSerialNumber, hostile, nullptr);
+    testing_support::pumpPosted();
+    const auto shown = c.serialValue.getText();
+    EXPECT_EQ(shown.length(), hostile.length());
+    for (const auto ch :
+         { juce::juce_wchar(1), juce::juce_wchar('\n'), juce::juce_wchar(0x202E), juce::juce_wchar('\t') })
+        EXPECT_FALSE(shown.containsChar(ch)) << int(ch);
+    EXPECT_EQ(c.serialCaption.getDescription(), shown);
+    window->save(window->grab(), "information-page-hostile-serial");
+    EXPECT_EQ(writes.size(), 1u) << "only the console's own";
+    EXPECT_EQ(node(SYSTEM).getProperty(systemSerialNumber).toString(), hostile);
+}
+
+TEST_F(ConsolePages, InformationButtonsAskForTheWarningAndTheNoticesEveryPress)
+{
+    sigslot::signal<bool> reset;
+    Property_Base<unsigned char> notices { 0 };
+    Property_Base<bool> accessible { true };
+    std::vector<bool> resets;
+    std::vector<int> sections;
+    sigslot::scoped_connection r = reset.connect([&resets](bool b) { resets.push_back(b); });
+    sigslot::scoped_connection n = notices.changed.connect([&sections](unsigned char v) { sections.push_back(v); });
+    auto& page = show(std::make_unique<DeviceInfo>(client, reset, notices, accessible), pageW, pageH);
+    writes.clear();
+
+    click(*page.resetButton);
+    EXPECT_EQ(resets, std::vector<bool> { true });
+    click(*page.licenceButton);
+    click(*page.licenceButton);
+    EXPECT_EQ(sections, (std::vector<int> { 1, 1 })) << "the same value notifies again";
+    EXPECT_TRUE(writes.empty()) << "the page itself writes nothing";
+
+    accessible.set(false);
+    EXPECT_FALSE(page.isAccessible());
+    accessible.set(true);
+    EXPECT_TRUE(page.isAccessible());
 }
 
 } // namespace
