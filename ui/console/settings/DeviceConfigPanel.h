@@ -15,6 +15,7 @@
 #include "ui/console/settings/ConfigTypeSelectPanel.h"
 #include "ui/console/settings/DeviceInfo.h"
 #include "ui/console/settings/HapticsConfig.h"
+#include "ui/console/settings/HeadphonesConfig.h"
 #include "ui/console/settings/ListenConfig.h"
 #include "ui/console/settings/MasterProcessingConfig.h"
 #include "ui/console/settings/MeteringConfig.h"

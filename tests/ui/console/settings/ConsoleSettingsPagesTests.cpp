@@ -3,8 +3,12 @@
 // layout and faces at the pages' numbers, clicks and drags through the peer
 // reach the tree, the console's values move the controls without being
 // written back, bad values are clamped or shown unselected; screenshots kept.
+#include "ui/common/UIColours.h"
+#include "ui/console/kit/MxDialogPopup.h"
 #include "ui/console/settings/BrightnessConfig.h"
 #include "ui/console/settings/DeviceInfo.h"
+#include "ui/console/settings/HeadphoneColorPopup.h"
+#include "ui/console/settings/HeadphonesConfig.h"
 
 #include "platform/desktop/FakeAccessibilityAnnouncer.h"
 #include "sync/records/ConsoleRecords.h"
@@ -41,6 +45,16 @@ protected:
             .setProperty(activeButtonsBrightness, 200, nullptr)
             .setProperty(screenDimAfterSeconds, 300, nullptr);
         brightness = std::make_unique<MxSyncTypes::Brightness>(client);
+        client.tree.appendChild(juce::ValueTree(OUTPUT), nullptr);
+        // Outputs 1-4: high, low, the maker's, high; colours 0, 12, 3, 15 of the list.
+        const std::array<int, 4> kinds { 1, 2, 0, 1 }, colours { 0, 12, 3, 15 };
+        for (size_t i = 0; i < 4; ++i)
+            client.tree.appendChild(
+                juce::ValueTree(HEADPHONE)
+                    .setProperty(headphoneType, kinds[i], nullptr)
+                    .setProperty(headphoneColour, SelectableColours[size_t(colours[i])].toString(), nullptr),
+                nullptr);
+        output = std::make_unique<MxSyncTypes::Output>(client);
         client.tree.addListener(this);
         setWidgetAnnouncer(&announcer);
     }
@@ -51,6 +65,7 @@ protected:
         client.tree.removeListener(this);
         window.reset();
         held.clear();
+        output.reset();
         brightness.reset();
     }
 
@@ -61,6 +76,25 @@ protected:
     }
 
     juce::ValueTree node(const juce::Identifier& type) { return client.tree.getChildWithName(type); }
+    juce::ValueTree headphone(int i)
+    {
+        int seen = 0;
+        for (auto child : client.tree)
+            if (child.hasType(HEADPHONE) && seen++ == i)
+                return child;
+        return {};
+    }
+    void consoleHeadphone(int i, const juce::Identifier& p, const juce::var& v)
+    {
+        headphone(i).setProperty(p, v, nullptr);
+        testing_support::pumpPosted();
+        writes.clear();
+    }
+    int kindOf(int i) { return headphone(i).getProperty(headphoneType); }
+    juce::Colour colourOf(int i)
+    {
+        return juce::Colour::fromString(headphone(i).getProperty(headphoneColour).toString());
+    }
 
     // What the console sets: arrives at the page, and the page writes nothing back.
     void console(const juce::Identifier& type, const juce::Identifier& p, const juce::var& v)
@@ -124,6 +158,7 @@ protected:
 
     SyncMultiClient client;
     std::unique_ptr<MxSyncTypes::Brightness> brightness;
+    std::unique_ptr<MxSyncTypes::Output> output;
     FakeAccessibilityAnnouncer announcer;
     std::vector<std::string> writes;
     std::unique_ptr<window_testing::HostWindow> window;
@@ -462,6 +497,308 @@ TEST_F(ConsolePages, InformationButtonsAskForTheWarningAndTheNoticesEveryPress)
     EXPECT_FALSE(page.isAccessible());
     accessible.set(true);
     EXPECT_TRUE(page.isAccessible());
+}
+
+using HP = HeadphonesConfig;
+
+// The kind buttons selected for each output, as 0/1/2 or -1 for none.
+std::vector<int> selectedKinds(HP& page)
+{
+    std::vector<int> kinds;
+    for (size_t i = 0; i < page.cocoonButtons.size(); ++i)
+    {
+        const std::array<bool, 3> on { page.cocoonButtons[i]->selected, page.highButtons[i]->selected,
+                                       page.lowButtons[i]->selected };
+        const int n = int(std::count(on.begin(), on.end(), true));
+        kinds.push_back(n != 1 ? -1 : int(std::find(on.begin(), on.end(), true) - on.begin()));
+    }
+    return kinds;
+}
+
+TEST_F(ConsolePages, HeadphoneRowsColumnsAndTheirShortening)
+{
+    Property_Base<bool> accessible { true };
+    auto& page = show(std::make_unique<HeadphonesConfigMXS>(*output, accessible, 4), pageW, 493);
+    const std::array<int, 4> rows { 77, 186, 295, 404 };
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(page.cocoonButtons[i]->getBounds(), R(138, rows[i], 130, 89)) << i;
+        EXPECT_EQ(page.highButtons[i]->getBounds(), R(291, rows[i], 130, 89)) << i;
+        EXPECT_EQ(page.lowButtons[i]->getBounds(), R(444, rows[i], 130, 89)) << i;
+        EXPECT_EQ(page.channelLabels[i].getBounds(), R(69, rows[i], 46, 89)) << i;
+        EXPECT_EQ(page.pickerButtons[i]->getBounds(), R(23, rows[i], 46, 89)) << i;
+        EXPECT_EQ(page.popupAreas[i], R(0, rows[i] + 67, pageW, 35)) << i;
+        EXPECT_EQ(page.channelLabels[i].getText(), juce::String(int(i) + 1));
+        EXPECT_FALSE(page.channelLabels[i].isAccessible());
+    }
+    EXPECT_EQ(page.titleAreas[0], R(148, 0, 110, 77));
+    EXPECT_EQ(page.titleAreas[2], R(454, 0, 110, 77));
+    EXPECT_EQ(selectedKinds(page), (std::vector<int> { 1, 2, 0, 1 }));
+    EXPECT_EQ(page.cocoonButtons[0]->getDescription(), "Headphones channel 1 KELM Cocoon");
+    EXPECT_EQ(page.lowButtons[3]->getDescription(), "Headphones channel 4 Low Sensitivity");
+    EXPECT_EQ(page.pickerButtons[1]->getDescription(), "Headphones channel 2 color picker");
+
+    struct Case
+    {
+        int h;
+        std::array<int, 4> heights;
+    };
+    for (const auto& c : { Case { 493, { 89, 89, 89, 89 } }, Case { 450, { 89, 89, 89, 46 } },
+                           Case { 300, { 89, 89, 5, 0 } }, Case { 60, { 0, 0, 0, 0 } } })
+    {
+        page.setSize(pageW, c.h);
+        for (size_t i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(page.lowButtons[i]->getHeight(), c.heights[i]) << c.h << " row " << i;
+            EXPECT_GE(page.lowButtons[i]->getY(), 0);
+        }
+    }
+    page.setSize(200, 493);
+    EXPECT_EQ(page.highButtons[0]->getWidth(), 0) << "past the page's width";
+
+    held.clear();
+    window.reset();
+    auto& compact = show(std::make_unique<HeadphonesConfigCompact>(*output, accessible, 2), pageW, 275);
+    EXPECT_EQ(compact.cocoonButtons.size(), 2u);
+    EXPECT_EQ(compact.lowButtons[1]->getBounds(), R(444, 186, 130, 89));
+    EXPECT_FALSE(compact.channelLabels[2].isVisible());
+    window->save(window->grab(), "headphones-compact");
+}
+
+TEST_F(ConsolePages, HeadphoneFacesAndNumbersInTheirColours)
+{
+    Property_Base<bool> accessible { true };
+    auto& page = show(std::make_unique<HeadphonesConfigMXS>(*output, accessible, 4), pageW, 493);
+    auto shot = window->grab();
+    window->save(shot, "headphones-page");
+    const auto px = [&](juce::Component& c, int x, int y) {
+        const auto p = at(c, { x, y });
+        return shot.getPixelAt(p.x, p.y);
+    };
+    auto& selected = *page.highButtons[0];
+    EXPECT_TRUE(near(px(selected, 60, 1), 0xFF414141, 2)) << drawing::hex(px(selected, 60, 1)) << " the frame";
+    EXPECT_TRUE(near(px(selected, 8, 4), 0xFFDDDDDD, 2)) << drawing::hex(px(selected, 8, 4));
+    EXPECT_TRUE(near(px(selected, 8, 84), 0xFFE6E6E6, 2)) << drawing::hex(px(selected, 8, 84));
+    auto& unselected = *page.cocoonButtons[0];
+    EXPECT_TRUE(near(px(unselected, 8, 44), 0xFF000000, 2)) << drawing::hex(px(unselected, 8, 44));
+    // The icons' ink: near-black on the selected face, dark grey on black.
+    const auto ink = [&](HP::HeadphoneTypeButton& b, juce::Colour ground) {
+        int found = 0;
+        for (int y = b.iconPosition.y; y < b.iconPosition.y + b.iconSize.y; ++y)
+            for (int x = b.iconPosition.x; x < b.iconPosition.x + b.iconSize.x; ++x)
+                found += std::abs(px(b, x, y).getBrightness() - ground.getBrightness()) > 0.15f ? 1 : 0;
+        return found;
+    };
+    EXPECT_GT(ink(selected, juce::Colour(0xFFE0E0E0)), 20) << "dark shapes on the light face";
+    EXPECT_GT(ink(*page.lowButtons[0], juce::Colours::black), 20) << "grey shapes on black";
+    EXPECT_EQ(page.channelLabels[1].findColour(juce::Label::textColourId), SelectableColours[12]);
+    EXPECT_FLOAT_EQ(page.channelLabels[1].getFont().getHeightInPoints(), 47.0f);
+
+    consoleHeadphone(1, headphoneColour, "ff123456");
+    EXPECT_EQ(page.channelLabels[1].findColour(juce::Label::textColourId).getARGB(), 0xFF123456u)
+        << "a colour not in the list, as received";
+    EXPECT_TRUE(writes.empty());
+}
+
+TEST_F(ConsolePages, LeavingHighSensitivityWarnsFirstAndOkWrites)
+{
+    struct Case
+    {
+        int from, to;
+        bool warns;
+    };
+    Property_Base<bool> accessible { true };
+    auto& page = show(std::make_unique<HeadphonesConfigMXS>(*output, accessible, 4), pageW, 493);
+    auto& dialog = *page.warningDialog;
+    EXPECT_EQ(dialog.getContent().text,
+              "This will increase the headphone output. Please turn down your headphones first.");
+    EXPECT_EQ(dialog.getContent().numButtons, 1);
+    EXPECT_EQ(dialog.getContent().button1->label.getText(), "OK");
+    EXPECT_EQ(dialog.getContent().button1->colour.getARGB(), 0xFFC69B02u);
+    const auto buttonOf = [&page](int kind) -> HP::HeadphoneTypeButton& {
+        return kind == 0 ? *page.cocoonButtons[0] : kind == 1 ? *page.highButtons[0] : *page.lowButtons[0];
+    };
+    for (const auto& c : { Case { 1, 2, true }, Case { 1, 0, true }, Case { 2, 0, false }, Case { 0, 2, false },
+                           Case { 0, 1, false }, Case { 2, 1, false }, Case { 1, 1, false } })
+    {
+        consoleHeadphone(0, headphoneType, c.from);
+        click(buttonOf(c.to));
+        EXPECT_EQ(dialog.isVisible(), c.warns) << c.from << " -> " << c.to;
+        if (!c.warns)
+        {
+            EXPECT_EQ(kindOf(0), c.to) << c.from << " -> " << c.to << " at once";
+            continue;
+        }
+        EXPECT_EQ(kindOf(0), c.from) << "not before OK";
+        EXPECT_FALSE(accessible.get());
+        EXPECT_FALSE(page.lowButtons[2]->isAccessible());
+        EXPECT_FALSE(page.pickerButtons[3]->isAccessible());
+        window->save(window->grab(), "headphones-warning");
+        // Escape leaves it open.
+        EXPECT_TRUE(dialog.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+        testing_support::pumpPosted();
+        EXPECT_TRUE(dialog.isVisible());
+        click(*dialog.getContent().button1);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(kindOf(0), c.to);
+        EXPECT_EQ(selectedKinds(page)[0], c.to);
+        EXPECT_TRUE(accessible.get());
+        EXPECT_TRUE(page.lowButtons[2]->isAccessible());
+        EXPECT_TRUE(page.pickerButtons[3]->isAccessible());
+    }
+    // High again while selected writes again (the console sees the write).
+    consoleHeadphone(0, headphoneType, 1);
+    click(*page.highButtons[0]);
+    EXPECT_EQ(writes, std::vector<std::string> {}) << "an equal value leaves the tree as it is";
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(ConsolePages, HeadphoneKindsAreAnnouncedAndBadKindsSelectNothing)
+{
+    Property_Base<bool> accessible { true };
+    auto& page = show(std::make_unique<HeadphonesConfigMXS>(*output, accessible, 4), pageW, 493);
+    announced();
+    consoleHeadphone(0, headphoneType, 2);
+    EXPECT_EQ(announced(), std::vector<std::string> { "Headphones channel 1 low sensitivity  selected" });
+    consoleHeadphone(2, headphoneType, 1);
+    EXPECT_EQ(announced(), std::vector<std::string> { "Headphones channel 3 high sensitivity  selected" });
+    for (int bad : { 5, -1 })
+    {
+        consoleHeadphone(1, headphoneType, bad);
+        EXPECT_EQ(announced(), std::vector<std::string> { "Headphones channel 2 selected" }) << bad;
+        EXPECT_EQ(selectedKinds(page)[1], -1) << bad;
+        EXPECT_TRUE(writes.empty()) << bad;
+    }
+    consoleHeadphone(1, headphoneType, 0);
+    EXPECT_EQ(announced(), std::vector<std::string> { "Headphones channel 2 KELM Cocoon  selected" });
+}
+
+TEST_F(ConsolePages, TheColourStripEditsTheOutputItOpenedFor)
+{
+    Property_Base<bool> accessible { true };
+    auto& page = show(std::make_unique<HeadphonesConfigMXS>(*output, accessible, 4), pageW, 493);
+    auto& popup = *page.colourPopup;
+    auto& picker = *popup.picker;
+    EXPECT_FALSE(popup.isVisible());
+    window->click(at(*page.pickerButtons[1], { 23, 44 }));
+    testing_support::pumpPosted();
+    ASSERT_TRUE(popup.isVisible());
+    EXPECT_EQ(page.selectedOutput.get(), 1);
+    EXPECT_EQ(popup.getBounds(), R(0, 186 + 67, pageW, 35));
+    EXPECT_EQ(picker.bandOf(picker.slider.getValue()), 12) << "on output 2's colour";
+    EXPECT_TRUE(writes.empty()) << "opening writes nothing";
+    auto shot = window->grab();
+    window->save(shot, "headphones-colour-strip");
+
+    struct Band
+    {
+        double value;
+        int colour;
+    };
+    for (const auto& b : { Band { 16.0, 15 }, Band { 3.9, 3 }, Band { 4.0, 4 }, Band { 0.0, 0 }, Band { 15.9, 15 } })
+    {
+        picker.slider.setValue(b.value, juce::sendNotificationSync);
+        testing_support::pumpPosted();
+        EXPECT_EQ(colourOf(1), SelectableColours[size_t(b.colour)]) << b.value;
+    }
+    // The console moves the thumb of the open strip, and nothing goes back.
+    consoleHeadphone(1, headphoneColour, SelectableColours[7].toString());
+    EXPECT_EQ(picker.bandOf(picker.slider.getValue()), 7);
+    EXPECT_EQ(page.channelLabels[1].findColour(juce::Label::textColourId), SelectableColours[7]);
+    consoleHeadphone(1, headphoneColour, "ff123456");
+    testing_support::pumpPosted();
+    EXPECT_TRUE(writes.empty()) << "a colour off the list is not replaced by colour 0";
+    EXPECT_EQ(colourOf(1).getARGB(), 0xFF123456u);
+    consoleHeadphone(2, headphoneColour, SelectableColours[9].toString());
+    EXPECT_EQ(picker.bandOf(picker.slider.getValue()), 0) << "another output leaves the thumb";
+
+    // Ways to close it: Escape, the close button, a kind click, a click beside it, the panel.
+    const std::vector<std::pair<const char*, std::function<void()>>> closers {
+        { "escape", [&] { popup.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)); } },
+        { "close button", [&] { popup.closeButtonPressed(); } },
+        { "kind", [&] { click(*page.highButtons[3]); } },
+        { "outside",
+          [&] {
+              window->click(at(page, { 600, 20 }));
+          } },
+        { "number",
+          [&] {
+              window->click(at(page.channelLabels[0], { 23, 44 }));
+          } },
+        { "panel", [&] { page.closeColourPopup(); } },
+    };
+    for (const auto& [name, close] : closers)
+    {
+        click(*page.pickerButtons[0]);
+        ASSERT_TRUE(popup.isVisible()) << name;
+        EXPECT_EQ(popup.getY(), 77 + 67) << name;
+        close();
+        testing_support::pumpPosted();
+        EXPECT_FALSE(popup.isVisible()) << name;
+    }
+    // Closed, output 1's console colour off the list writes nothing either.
+    writes.clear();
+    consoleHeadphone(0, headphoneColour, "ff00ff00");
+    testing_support::pumpPosted();
+    EXPECT_EQ(colourOf(0).getARGB(), 0xFF00FF00u);
+    // Opened for it: the thumb on band 0, still nothing written.
+    click(*page.pickerButtons[0]);
+    EXPECT_EQ(picker.bandOf(picker.slider.getValue()), 0);
+    EXPECT_TRUE(writes.empty());
+    EXPECT_EQ(colourOf(0).getARGB(), 0xFF00FF00u);
+}
+
+TEST_F(ConsolePages, TheColourButtonShowsWhileThePointerIsOverItOrItsNumber)
+{
+    Property_Base<bool> accessible { true };
+    auto& page = show(std::make_unique<HeadphonesConfigMXS>(*output, accessible, 4), pageW, 493);
+    auto& peer = *window->getPeer();
+    const auto moveTo = [&](juce::Component& c, juce::Point<int> p) {
+        testing_support::sendMouse(peer, at(c, p).toFloat(), 0);
+        testing_support::pumpPosted();
+    };
+    moveTo(page.channelLabels[2], { 23, 44 });
+    EXPECT_TRUE(page.pickerButtons[2]->showIcon);
+    EXPECT_FALSE(page.pickerButtons[1]->showIcon);
+    window->save(window->grab(), "headphones-colour-button-shown");
+    moveTo(page, { 600, 20 });
+    EXPECT_FALSE(page.pickerButtons[2]->showIcon);
+    moveTo(*page.cocoonButtons[2], { 10, 10 });
+    EXPECT_FALSE(page.pickerButtons[2]->showIcon);
+}
+
+TEST_F(ConsolePages, TheCompactPageFollowsFourRecordsAndLeavesThemAll)
+{
+    Property_Base<bool> accessible { true };
+    auto page = std::make_unique<HeadphonesConfigCompact>(*output, accessible, 2);
+    page->setSize(pageW, 275);
+    consoleHeadphone(3, headphoneType, 2);
+    consoleHeadphone(3, headphoneColour, "ff0047ff");
+    EXPECT_EQ(page->cocoonButtons.size(), 2u);
+    // The picker retargeted to output 4 still follows it while open.
+    page->selectedOutput.set(3);
+    page->colourPopup->setVisible(true);
+    consoleHeadphone(3, headphoneColour, SelectableColours[5].toString());
+    EXPECT_EQ(page->colourPopup->picker->bandOf(page->colourPopup->picker->slider.getValue()), 5);
+    page.reset();
+    for (int i = 0; i < 4; ++i)
+    {
+        consoleHeadphone(i, headphoneType, 0);
+        consoleHeadphone(i, headphoneColour, "ff00ff00");
+    }
+    EXPECT_TRUE(writes.empty()) << "nobody listens any more";
+}
+
+TEST_F(ConsolePages, DeletingTheHeadphonePageWithItsWarningOpenGivesAccessibilityBack)
+{
+    Property_Base<bool> accessible { true };
+    auto page = std::make_unique<HeadphonesConfigMXS>(*output, accessible, 4);
+    page->setSize(pageW, 493);
+    page->SwitchWithWarning(&output->headphones[0]->headphoneType, HeadphonesType(2));
+    EXPECT_FALSE(accessible.get());
+    page.reset();
+    EXPECT_TRUE(accessible.get());
+    EXPECT_EQ(kindOf(0), 1) << "nothing written without OK";
 }
 
 } // namespace
