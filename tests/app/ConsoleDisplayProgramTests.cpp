@@ -258,6 +258,15 @@ TEST_F(ConsoleDisplayInProgram, HeadphonesBrightnessAndAFactoryResetReachTheCons
     clickCentre(*panel().infoPage->resetButton);
     ASSERT_TRUE(pumpFlushingUntil(
         backend, [&] { return warning.isVisible(); }, 5000));
+    // 469 x 206 centred on the half-black veil; the buttons 3 px either side of the middle.
+    auto& face = *warning.content;
+    EXPECT_EQ(face.getBounds(),
+              juce::Rectangle<int>((warning.getWidth() - 469) / 2, (warning.getHeight() - 206) / 2, 469, 206));
+    EXPECT_EQ(face.continueButton.getBounds(), juce::Rectangle<int>(234 - 3 - 158, 139, 158, 37));
+    EXPECT_EQ(face.cancelButton.getBounds(), juce::Rectangle<int>(234 + 3, 139, 158, 37));
+    const auto veiled = grabUntil("display-program-reset-warning.png", [](const juce::Image&) { return true; });
+    const auto corner = pixel(veiled, warning, { 4, 4 });
+    EXPECT_LT(corner.getBrightness(), 0.12f) << drawing::hex(corner) << " the page under a half-black veil";
     clickCentre(warning.content->cancelButton);
     ASSERT_TRUE(pumpFlushingUntil(
         backend, [&] { return !warning.isVisible(); }, 5000));
