@@ -368,3 +368,19 @@ TEST_F(ConsoleDisplayInProgram, TheCompactConsoleWithBadValuesBreaksNothing)
     EXPECT_EQ(writtenSinceSettled(), 0u) << "nothing written back";
     EXPECT_FALSE(watch.assertionRaised());
 }
+
+// The headphone page goes (its console leaves) while its warning shows: the
+// warning is hidden first and the controls are reported again.
+TEST_F(ConsoleDisplayInProgram, AHeadphonePageDeletedWithItsWarningOpenGivesTheControlsBack)
+{
+    ASSERT_NO_FATAL_FAILURE(openSettings());
+    ASSERT_NO_FATAL_FAILURE(openPage(*panel().outputTab, ConfigPages::headphones));
+    clickCentre(*panel().headphonesPage->cocoonButtons[2]);
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return panel().headphonesPage->warningDialog->isVisible(); }, 5000));
+    ASSERT_FALSE(engine->interactionEnabled.get());
+    backend.unplug(unit);
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return page().configPanel == nullptr || panel().headphonesPage == nullptr; }, 10000));
+    EXPECT_TRUE(engine->interactionEnabled.get());
+}
