@@ -267,6 +267,10 @@ TEST_F(ConsoleDisplayInProgram, HeadphonesBrightnessAndAFactoryResetReachTheCons
     const auto veiled = grabUntil("display-program-reset-warning.png", [](const juce::Image&) { return true; });
     const auto corner = pixel(veiled, warning, { 4, 4 });
     EXPECT_LT(corner.getBrightness(), 0.12f) << drawing::hex(corner) << " the page under a half-black veil";
+    EXPECT_FALSE(engine->interactionEnabled.get());
+    warning.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+    testing_support::pumpFlushing(backend, 2, 30);
+    EXPECT_TRUE(warning.isVisible()) << "Escape leaves it open";
     clickCentre(warning.content->cancelButton);
     ASSERT_TRUE(pumpFlushingUntil(
         backend, [&] { return !warning.isVisible(); }, 5000));
@@ -361,10 +365,16 @@ TEST_F(ConsoleDisplayInProgram, TheCompactConsoleWithBadValuesBreaksNothing)
         EXPECT_TRUE(notices.content->titles[0].isVisible());
         EXPECT_FALSE(notices.content->titles[1].isVisible());
         EXPECT_FALSE(engine->interactionEnabled.get());
+        EXPECT_FALSE(panel().infoPage->isAccessible());
+        notices.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+        testing_support::pumpFlushing(backend, 2, 30);
+        EXPECT_TRUE(notices.isVisible()) << "Escape leaves it open";
         clickCentre(notices.content->doneButton);
         ASSERT_TRUE(pumpFlushingUntil(
             backend, [&] { return !notices.isVisible(); }, 5000));
     }
+    EXPECT_EQ(notices.noticesReads(), 1) << "the texts read once";
+    EXPECT_TRUE(engine->interactionEnabled.get());
     EXPECT_EQ(writtenSinceSettled(), 0u) << "nothing written back";
     EXPECT_FALSE(watch.assertionRaised());
 }
