@@ -377,6 +377,11 @@ TEST_F(ConsoleDisplayInProgram, TheCompactConsoleWithBadValuesBreaksNothing)
     EXPECT_TRUE(engine->interactionEnabled.get());
     EXPECT_EQ(writtenSinceSettled(), 0u) << "nothing written back";
     EXPECT_FALSE(watch.assertionRaised());
+
+    // The window closes (the test's end) with the reset warning open.
+    clickCentre(*panel().infoPage->resetButton);
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return main->resetTreeDevicePop->isVisible(); }, 5000));
 }
 
 // The headphone page goes (its console leaves) while its warning shows: the
@@ -393,4 +398,10 @@ TEST_F(ConsoleDisplayInProgram, AHeadphonePageDeletedWithItsWarningOpenGivesTheC
     ASSERT_TRUE(pumpFlushingUntil(
         backend, [&] { return page().configPanel == nullptr || panel().headphonesPage == nullptr; }, 10000));
     EXPECT_TRUE(engine->interactionEnabled.get());
+
+    // Another console of the other model, the window closed with its strip open.
+    ASSERT_NO_FATAL_FAILURE(openSettings(79));
+    ASSERT_NO_FATAL_FAILURE(openPage(*panel().outputTab, ConfigPages::headphones));
+    clickCentre(*panel().headphonesPage->pickerButtons[0]);
+    EXPECT_TRUE(panel().headphonesPage->colourPopup->isVisible());
 }
