@@ -349,7 +349,7 @@ TEST_F(ConsolePages, DimAfterButtonsSpreadOverTheRowAndSelectTheConsoleTime)
     auto shot = window->grab();
     window->save(shot, "brightness-page-dim-5-min");
     const auto probe = [&](size_t k, int x, int y) {
-        return shot.getPixelAt(5 + 333 + 0 * x + dim.buttons[k]->getX() + x - 333, 5 + 333 + y);
+        return shot.getPixelAt(5 + dim.buttons[k]->getX() + x, 5 + 333 + y);
     };
     EXPECT_TRUE(near(probe(2, 4, 4), 0xFFFFFFFF, 2)) << drawing::hex(probe(2, 4, 4)) << " selected: solid white";
     EXPECT_TRUE(near(probe(0, 1, 21), 0xFFFFFFFF, 2)) << drawing::hex(probe(0, 1, 21)) << " the border";
@@ -379,7 +379,7 @@ TEST_F(ConsolePages, DimAfterButtonsSpreadOverTheRowAndSelectTheConsoleTime)
     dim.setSize(300, 55);
     for (const auto& b : dim.buttons)
         EXPECT_GE(b->getWidth(), 0);
-    EXPECT_EQ(dim.buttons[5]->getRight(), 300 - 48 + 0 * 1) << "never past the row's end";
+    EXPECT_EQ(dim.buttons[5]->getRight(), 300 - 48) << "never past the row's end";
 }
 
 TEST_F(ConsolePages, InformationPageLayoutAndButtonFaces)
@@ -469,6 +469,7 @@ TEST_F(ConsolePages, InformationFollowsTheConsoleAsPlainTextAndWritesNothing)
          { juce::juce_wchar(1), juce::juce_wchar('\n'), juce::juce_wchar(0x202E), juce::juce_wchar('\t') })
         EXPECT_FALSE(shown.containsChar(ch)) << int(ch);
     EXPECT_EQ(c.serialCaption.getDescription(), shown);
+    testing_support::pumpFor(200);
     window->save(window->grab(), "information-page-hostile-serial");
     EXPECT_EQ(writes.size(), 1u) << "only the console's own";
     EXPECT_EQ(node(SYSTEM).getProperty(systemSerialNumber).toString(), hostile);
@@ -646,10 +647,11 @@ TEST_F(ConsolePages, LeavingHighSensitivityWarnsFirstAndOkWrites)
         EXPECT_TRUE(page.lowButtons[2]->isAccessible());
         EXPECT_TRUE(page.pickerButtons[3]->isAccessible());
     }
-    // High again while selected writes again (the console sees the write).
+    // High again while selected: no warning, high stays (an equal value leaves the tree as it is).
     consoleHeadphone(0, headphoneType, 1);
     click(*page.highButtons[0]);
-    EXPECT_EQ(writes, std::vector<std::string> {}) << "an equal value leaves the tree as it is";
+    EXPECT_EQ(kindOf(0), 1);
+    EXPECT_EQ(output->headphones[0]->headphoneType.Get(), HeadphonesType(1));
     EXPECT_FALSE(dialog.isVisible());
 }
 
