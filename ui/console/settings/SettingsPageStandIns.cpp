@@ -1,7 +1,5 @@
 #include "ui/console/settings/SettingsPageStandIns.h"
 
-#include "ui/console/kit/MxDialogPopup.h"
-
 RoutingConfig::RoutingConfig(SyncMultiClient& client, Property_Base<BaseSessionInfo::UID>& currentDevice,
                              HidDevices& hid, Property_Base<MixType>& selectedMix)
 {
@@ -19,38 +17,6 @@ MultitrackConfig::MultitrackConfig(MxSyncTypes::Output& output,
     juce::ignoreUnused(output, confirmRequest, controlsAccessible, reconnectMarker, currentDevice, warningText, client);
 }
 MultitrackConfig::~MultitrackConfig() = default;
-
-HeadphonesConfig::HeadphonesConfig(MxSyncTypes::Output& output, Property_Base<bool>& controlsAccessible, int n)
-    : outputs(n), warningDialog(std::make_unique<MxDialogPopup>(TextOnly, controlsAccessible))
-{
-    juce::ignoreUnused(output);
-    addChildComponent(*warningDialog);
-}
-HeadphonesConfig::~HeadphonesConfig() = default;
-
-void HeadphonesConfig::resized()
-{
-    warningDialog->setBounds(getLocalBounds());
-}
-
-void HeadphonesConfig::HideDialogs()
-{
-    if (warningDialog->isVisible())
-        warningDialog->shown(false);
-}
-
-BrightnessConfig::BrightnessConfig(MxSyncTypes::Brightness& brightness)
-{
-    juce::ignoreUnused(brightness);
-}
-BrightnessConfig::~BrightnessConfig() = default;
-
-DeviceInfo::DeviceInfo(SyncMultiClient& client, sigslot::signal<bool>& showResetDialog,
-                       Property_Base<unsigned char>& noticesSelector, Property_Base<bool>& controlsAccessible)
-{
-    juce::ignoreUnused(client, showResetDialog, noticesSelector, controlsAccessible);
-}
-DeviceInfo::~DeviceInfo() = default;
 
 SIPAdvanced::SIPAdvanced(SyncMultiClient& client)
 {

@@ -19,7 +19,6 @@
 #include <utility>
 
 class HidDevices;
-class MxDialogPopup;
 class SyncMultiClient;
 
 // Output routing with custom mixes. pageActive: the panel sets it while the
@@ -45,53 +44,6 @@ public:
                      Property_Base<BaseSessionInfo::UID>& currentDevice, sigslot::signal_st<juce::String>& warningText,
                      SyncMultiClient& client);
     ~MultitrackConfig() override;
-};
-
-// The headphone page. closeColourPopup closes its colour strip; its warning
-// dialog (shown over the page) withdraws the controls from accessibility
-// while open, so its owner hides it before deleting the page.
-class HeadphonesConfig : public juce::Component
-{
-public:
-    HeadphonesConfig(MxSyncTypes::Output& output, Property_Base<bool>& controlsAccessible, int outputs);
-    ~HeadphonesConfig() override;
-
-    void resized() override;
-    // Hides every dialog of the page through its show signal.
-    void HideDialogs();
-
-    const int outputs;
-    sigslot::signal_st<> closeColourPopup;
-    std::unique_ptr<MxDialogPopup> warningDialog;
-};
-
-class HeadphonesConfigMXS final : public HeadphonesConfig
-{
-public:
-    using HeadphonesConfig::HeadphonesConfig;
-};
-
-class HeadphonesConfigCompact final : public HeadphonesConfig
-{
-public:
-    using HeadphonesConfig::HeadphonesConfig;
-};
-
-// The brightness page.
-class BrightnessConfig final : public juce::Component
-{
-public:
-    explicit BrightnessConfig(MxSyncTypes::Brightness& brightness);
-    ~BrightnessConfig() override;
-};
-
-// Device information with factory reset and open-source notices.
-class DeviceInfo final : public juce::Component
-{
-public:
-    DeviceInfo(SyncMultiClient& client, sigslot::signal<bool>& showResetDialog,
-               Property_Base<unsigned char>& noticesSelector, Property_Base<bool>& controlsAccessible);
-    ~DeviceInfo() override;
 };
 
 // The advanced calling settings.
