@@ -328,7 +328,9 @@ TEST_F(UsbPagesTest, CallOutsOpenAtTheirSizesTheirPumpRunsOnlyWhileOpenAndATarge
     monitor.callout.sliderDragEnded(&monitor.callout.slider);
     EXPECT_EQ(r.inputControl[0].inputLevel.get(), 60);
 
+    ASSERT_TRUE(level.isCalloutOpen()) << "a second box opened by code leaves the first";
     sable->targetDevice.set(UID(K::QuillonPlus, 9));
+    EXPECT_FALSE(level.isCalloutOpen());
     EXPECT_FALSE(monitor.isCalloutOpen());
     EXPECT_FALSE(sable->isPumpRunning());
     testing_support::pumpPosted();
