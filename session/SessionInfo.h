@@ -47,6 +47,8 @@ struct QuillonPlusSessionInfo
     Property_Base<bool> processingSwitch2 { false };
     sigslot::signal_st<> processingRequest; // forwarded to the device
     sigslot::scoped_connection processingRequestLink;
+    sigslot::signal_st<bool> processingResult; // the device's answer: stored or not
+    sigslot::scoped_connection processingResultLink;
 
     QuillonPlusSessionInfo() = default;
     QuillonPlusSessionInfo(QuillonPlusSessionInfo&&) = default;

@@ -30,11 +30,14 @@ void forwardProcessingRequest(QuillonPlus& device, SessionInfo& info)
 {
     info.quillonPlus.processingRequestLink =
         info.quillonPlus.processingRequest.connect([&device] { device.saveToMicrophone(); });
+    info.quillonPlus.processingResultLink = device.saveResult.connect(
+        [&info](bool stored) { info.quillonPlus.processingResult(stored); });
 }
 
 void endProcessingRequestForward(QuillonPlus*, SessionInfo& info)
 {
     info.quillonPlus.processingRequestLink.disconnect();
+    info.quillonPlus.processingResultLink.disconnect();
 }
 
 } // namespace chains

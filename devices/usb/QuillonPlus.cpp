@@ -42,6 +42,7 @@ QuillonPlus::~QuillonPlus()
     directMonitor.disconnectAll();
     directMonitorLevel.disconnectAll();
     saveToMicrophone.disconnect_all();
+    saveResult.disconnect_all();
     unchain(fxParams, zarnexFx->params);
     stopTraffic();
     closeUnit();
@@ -93,9 +94,7 @@ void QuillonPlus::OnDirectMonitorChanged(bool value)
 void QuillonPlus::OnSaveToMicrophone()
 {
     // A request of the user's, never an echo of a read: sent while syncing too.
-    if (!hasUnit())
-        return;
-    SendCommand(10, 0);
+    saveResult(hasUnit() && SendCommand(10, 0));
 }
 
 // --- Sable2 -----------------------------------------------------------------

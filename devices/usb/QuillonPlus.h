@@ -24,6 +24,9 @@ public:
     AllAudioFxParams fxParams;
     // Emitting it stores the unit's settings (command 10).
     sigslot::signal_st<> saveToMicrophone;
+    // Raised by every store: true once the unit acknowledged it, false when
+    // there was no unit or no acknowledgement.
+    sigslot::signal_st<bool> saveResult;
     std::unique_ptr<ZarnexFx> zarnexFx;
 
     const bool sendMonitorLevel; // false: command 4 is never sent

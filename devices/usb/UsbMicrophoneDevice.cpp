@@ -15,11 +15,12 @@ UsbMicrophoneDevice::~UsbMicrophoneDevice()
     stopTraffic();
 }
 
-void UsbMicrophoneDevice::SendCommand(std::uint8_t command, std::uint8_t value, int timeoutMs)
+bool UsbMicrophoneDevice::SendCommand(std::uint8_t command, std::uint8_t value, int timeoutMs)
 {
     // A buffer per call: the tick and the message thread both exchange.
     std::array<std::uint8_t, hidrequest::usbMicrophonePayload> reply {};
-    hidrequest::usbMicrophoneWrite(hidDevices, unitId.load(), command, value, reply.data(), timeoutMs);
+    return hidrequest::usbMicrophoneWrite(hidDevices, unitId.load(), command, value, reply.data(), timeoutMs)
+           && reply[1] == 'A';
 }
 
 bool UsbMicrophoneDevice::QueryCommand(std::uint8_t command, std::uint8_t& value)

@@ -26,7 +26,8 @@ public:
 
     // Fire-and-forget write [command, 0, value] to the unit held open (none:
     // nothing is sent); the echo is awaited for timeoutMs but not judged.
-    void SendCommand(std::uint8_t command, std::uint8_t value, int timeoutMs = 2000);
+    // True once the unit echoed it with 'A'.
+    bool SendCommand(std::uint8_t command, std::uint8_t value, int timeoutMs = 2000);
     // Read [command, 1]: true with reply byte 2 when the echo carries 'A'.
     bool QueryCommand(std::uint8_t command, std::uint8_t& value);
 

@@ -202,6 +202,12 @@ TEST_F(DevicePages, TheLevelAndMonitorControlsWriteTheBoundRecordAndNothingOnceU
     const UID uid(K::KarstMini, 61);
     record->uid = uid;
     record->connected.set(true);
+    // A range of 0 to 100 dB: a level maps to as many decibels.
+    for (auto& gain : record->audioInputGain)
+    {
+        gain.inputGainMax.set(100.0f);
+        gain.hasInputGain.set(true);
+    }
     page().currentDevice.set(uid);
     ASSERT_EQ(karst.targetDevice.get(), uid);
 
@@ -209,10 +215,10 @@ TEST_F(DevicePages, TheLevelAndMonitorControlsWriteTheBoundRecordAndNothingOnceU
     auto& level1 = dynamic_cast<InputLevelControl&>(*rows[1].control);
     auto& level2 = dynamic_cast<InputLevelControl&>(*rows[2].control);
     auto& monitor = dynamic_cast<DirectMonitorControl&>(*rows[5].control);
-    level1.levelChanged(42);
-    level2.levelChanged(17);
-    monitor.switched(true);
-    monitor.levelChanged(9);
+    level1.level.set(42);
+    level2.level.set(17);
+    monitor.enabled.set(true);
+    monitor.level.set(9);
     EXPECT_EQ(record->audioInputGain[0].inputGain.get(), 42.0f);
     EXPECT_EQ(record->audioInputGain[1].inputGain.get(), 17.0f);
     EXPECT_TRUE(record->inputControl[0].inputSwitch.get());
@@ -221,16 +227,16 @@ TEST_F(DevicePages, TheLevelAndMonitorControlsWriteTheBoundRecordAndNothingOnceU
     // Another kind shown: the page holds no device and writes nothing.
     page().currentDevice.set(UID(K::Sable2, 62));
     EXPECT_TRUE(karst.targetDevice.get().isNone());
-    level1.levelChanged(99);
-    monitor.switched(false);
-    monitor.levelChanged(99);
+    level1.level.set(99);
+    monitor.enabled.set(false);
+    monitor.level.set(99);
     EXPECT_EQ(record->audioInputGain[0].inputGain.get(), 42.0f);
     EXPECT_TRUE(record->inputControl[0].inputSwitch.get());
     EXPECT_EQ(record->inputControl[0].inputLevel.get(), 9);
 
     // The Sable 2 writes its own record alone, and only while it has one.
     auto& sableLevel = dynamic_cast<InputLevelControl&>(*page().getSable2Settings().getRows()[1].control);
-    sableLevel.levelChanged(5);
+    sableLevel.level.set(5);
     EXPECT_EQ(record->audioInputGain[0].inputGain.get(), 42.0f) << "no record for the Sable 2";
 }
 

@@ -252,7 +252,7 @@ TEST_F(SettingsPageOnEngine, TheTitleLineAndTheFirmwareBandAreDrawnWhereTheLayou
     ASSERT_EQ(p.getBounds(), juce::Rectangle<int>(0, 0, 889, 649));
     recordAs(UID(K::KarstMini, 21)).name.set("Mic");
     p.currentDevice.set(UID(K::KarstMini, 21));
-    const int h = KarstMiniSettings::standInHeight;
+    const int h = KarstMiniSettings::pageHeight;
     EXPECT_EQ(p.getKarstMiniSettings().getBounds(), juce::Rectangle<int>(0, 0, 889, h));
     EXPECT_EQ(p.getFirmwareBand().getBounds(), juce::Rectangle<int>(0, h + 7, 889, 64));
     EXPECT_EQ(p.getFirmwareLabel().getBounds(), juce::Rectangle<int>(0, h + 20, 192, 19));

@@ -79,7 +79,7 @@ PowerSwitch::PowerSwitch()
       lampOn(lamp(true)),
       lampOff(lamp(false))
 {
-    const auto image = createDrawableFromSvg(powerSvg);
+    const auto image = createDrawableFromSvg(input_processing::powerSvg);
     button.setImages(image.get());
     button.onClick = [this] { on.set(!on.get()); };
     addAndMakeVisible(button);

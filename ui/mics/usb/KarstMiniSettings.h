@@ -1,5 +1,6 @@
 // The Karst Mini interface's page: its mode, both inputs' levels and
-// high-pass filters, and the direct monitor. See UsbSettingsPage.
+// high-pass filters, and the direct monitor of both channels. In stereo
+// mode input 2 follows input 1. See UsbSettingsPage.
 #pragma once
 
 #include "ui/mics/usb/UsbSettingsPage.h"

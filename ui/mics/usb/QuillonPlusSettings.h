@@ -15,13 +15,16 @@ public:
 
     // Raised by the owner: the microphone stores its current settings.
     sigslot::signal_st<> saveRequested;
-    // Raised after every change the user makes on the page.
+    // Raised after every processing change the user makes on the page, and
+    // again when a store failed, since what the user changed is then still
+    // not kept by the microphone.
     sigslot::signal_st<> settingsChanged;
 
 private:
-    void OnSwitchChanged() override { settingsChanged(); }
-    // The target's record asks its device to store (the session's default
-    // record, which has none, when there is no target).
+    void OnProcessingChanged() override { settingsChanged(); }
+    void OnBound(SessionInfo& record) override;
+    // The target's record asks its device to store; without a record
+    // nothing is sent.
     void OnSaveRequested();
 
     sigslot::scoped_connection saveConnection;
