@@ -303,6 +303,12 @@ void FakeConsole::Synchroniser::stateChanged(const void* data, size_t size)
     owner.sendMessage(std::vector<std::uint8_t>(static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size));
 }
 
+void FakeConsole::sendFullSync()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    synchroniser->sendFullSyncCallback();
+}
+
 void FakeConsole::sendMessage(const std::vector<std::uint8_t>& message)
 {
     Replier r;
