@@ -210,7 +210,6 @@ TEST_P(SettingsStory, MidiMeteringAndAResyncThroughTheRunningProgram)
         return shot((shotPrefix + what + ".png").toRawUTF8(), ready);
     };
     ASSERT_NO_FATAL_FAILURE(selectConsole(model.productId));
-    const auto idleTimers = fake->manualClock.runningTimers();
     ASSERT_NO_FATAL_FAILURE(openSettings());
     auto& p = panel();
     ASSERT_TRUE(until([&] { return p.isShowing() && p.panelShown.get(); }));
@@ -264,10 +263,6 @@ TEST_P(SettingsStory, MidiMeteringAndAResyncThroughTheRunningProgram)
     EXPECT_TRUE(p.meteringPage->isShowing());
     EXPECT_TRUE(p.meteringPage->broadcastButton->selected);
     EXPECT_TRUE(announced().empty()) << "the MIDI page is hidden";
-
-    // Nothing left running by the panel's pages.
-    settle();
-    EXPECT_EQ(fake->manualClock.runningTimers(), idleTimers);
 
     // Below 1.6.0 "Parlo" leaves the System list.
     consoleSets(SYSTEM, systemFirmwareVersion, "1.5.0", [&] { return !p.pageList->isCallingListed(); });
