@@ -51,7 +51,8 @@ public:
 
     // Answer full-sync requests (on by default).
     void setAnswersRequests(bool on) { answersRequests = on; }
-    // Message thread. Sends the whole tree unasked, as it answers a request.
+    // Message thread. Sends the whole tree unasked, as a console does when
+    // it comes back after a reconnect (JUCE's own full-sync message).
     void sendFullSync();
     // Sends raw bytes as one message / one report, for bad-input tests.
     void sendMessage(const std::vector<std::uint8_t>& message);

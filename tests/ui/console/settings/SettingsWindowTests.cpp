@@ -312,6 +312,53 @@ TEST_F(SettingsWindow, ThePanelInAWindowSwitchesTabsAndPagesThroughThePeer)
     held.clear();
 }
 
+// The panel sleeps while nothing changes: built, shown and clicked through
+// every tab and page, it leaves the clock's timers as they were.
+TEST_F(SettingsWindow, AShownPanelStartsNoTimer)
+{
+    const auto studio = plugConsole(ProductIds::mixaraStudio, "MX-1");
+    Property_Base<ConfigTabType> tab { ConfigTabs::output };
+    Property_Base<ConfigButtonType> page { ConfigPages::headphones };
+    Property_Base<bool> accessible { true };
+    Property_Base<UID> current { studio };
+    Property_Base<std::pair<UID, bool>> reselect;
+    Property_Base<MixType> mix;
+    sigslot::signal<bool> reset;
+    Property_Base<unsigned char> licences { 0 };
+    MxSyncTypes::Brightness brightness(client);
+    Mx2NetworkData network(client);
+    MxSyncTypes::MasterChannel<false> master(client);
+    MxSyncTypes::MiscSystem misc(client);
+    tick();
+    const auto before = clock.manualClock().runningTimers();
+
+    auto& panel = show(std::make_unique<DeviceConfigPanel>(tab, page, brightness, client, network, *output, master,
+                                                           misc, accessible, current, *table, reselect, mix, reset,
+                                                           licences),
+                       600, 500);
+    panel.panelShown.set(true);
+    int pagesSeen = 0;
+    for (auto* tabButton : { panel.outputTab.get(), panel.displayTab.get(), panel.systemTab.get() })
+    {
+        click(*tabButton);
+        for (auto* entry : panel.pageList->placedEntries())
+        {
+            click(*entry);
+            EXPECT_EQ(page.get(), entry->buttonType);
+            ++pagesSeen;
+        }
+    }
+    EXPECT_EQ(pagesSeen, 6 + 4 + 3);
+    writes.clear();
+    for (int i = 0; i < 8; ++i)
+        tick();
+    testing_support::pumpPosted();
+    EXPECT_EQ(clock.manualClock().runningTimers(), before);
+    EXPECT_TRUE(writes.empty()) << "nothing changes by itself";
+    window.reset();
+    held.clear();
+}
+
 TEST_F(SettingsWindow, ListenFollowsOutputPrefaderAndWritesTheClickedChoice)
 {
     node(OUTPUT).setProperty(outputPrefader, true, nullptr);
