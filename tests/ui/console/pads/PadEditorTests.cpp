@@ -1,16 +1,21 @@
 // The pad editor's widgets in a window on the virtual display, on pad
-// records over a simulated console: the type tabs and the transfer-mode
-// overlay, drawn and clicked through the peer.
+// records over a simulated console: the type tabs, the transfer-mode
+// overlay and the sound page, drawn, clicked and dropped on through the peer.
 #include "tests/session/PadConsoleFixture.h"
 
+#include "platform/desktop/FakeAccessibilityAnnouncer.h"
 #include "session/PadAssigner.h"
 #include "sync/records/ConsoleRecords.h"
 #include "sync/tree/Vocabulary.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/TempFolder.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
+#include "ui/common/FolderChooser.h"
+#include "ui/common/WidgetAnnouncer.h"
 #include "ui/console/pads/PadTypeTab.h"
 #include "ui/console/pads/PadsModeOverlay.h"
+#include "ui/console/pads/PadsSoundPage.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +26,8 @@ using Pad = MxSyncTypes::Pad;
 using drawing::near;
 using testing_support::pumpFor;
 
-// Pads 0 to 5 of types 0 to 5, pad 13 a sound pad; not in transfer mode.
+// Pads 0 to 5 of types 0 to 5, pad 13 a sound pad; pads 1 and 13 have a
+// sound; not in transfer mode.
 juce::ValueTree padEditorTree()
 {
     auto t = hidsim::FakeConsole::makeConsoleTree(7);
@@ -32,7 +38,13 @@ juce::ValueTree padEditorTree()
         juce::ValueTree pad(PAD);
         pad.setProperty(padIdx, i, nullptr)
             .setProperty(padType, i == 13 ? 1 : i, nullptr)
-            .setProperty(padName, "Pad_" + juce::String(i), nullptr);
+            .setProperty(padName, "Pad_" + juce::String(i), nullptr)
+            .setProperty(padPlayMode, 0, nullptr)
+            .setProperty(padLoop, true, nullptr)
+            .setProperty(padReplay, false, nullptr)
+            .setProperty(padFilePath,
+                         i == 1 || i == 13 ? "/Application/emmc-data/pads/" + juce::String(i + 1) + "/sound.wav" : "",
+                         nullptr);
         pads.appendChild(pad, nullptr);
     }
     t.getChildWithName(SYSTEM).setProperty(transferModeType, 0, nullptr);
@@ -329,4 +341,459 @@ TEST_F(PadEditor, ContinueWithoutADeviceDoesNothing)
     pumpFor(50);
     EXPECT_EQ(int(session->GetDevice(uid).console.transferMode.get()), 0);
     EXPECT_EQ(int(console->tree().getChildWithName(SYSTEM)[transferModeType]), 0);
+}
+
+namespace {
+
+// Keeps each question open until the test answers it, as a dialog would.
+class HeldChooser final : public FolderChooser
+{
+public:
+    void chooseFolder(const juce::String& title, const juce::File&, std::function<void(const juce::File&)> a) override
+    {
+        ask(title, {}, std::move(a), false);
+    }
+    void chooseFile(const juce::String& title, const juce::File&, const juce::String& patterns,
+                    std::function<void(const juce::File&)> a) override
+    {
+        ask(title, patterns, std::move(a), true);
+    }
+    void answer(const juce::File& f)
+    {
+        auto a = std::exchange(pending, nullptr);
+        if (a)
+            a(f);
+    }
+
+    std::function<void(const juce::File&)> pending;
+    juce::String lastTitle, lastPatterns;
+    bool lastWasFile = false;
+    int questions = 0;
+
+private:
+    void ask(const juce::String& title, const juce::String& patterns, std::function<void(const juce::File&)> a,
+             bool file)
+    {
+        ++questions;
+        lastTitle = title;
+        lastPatterns = patterns;
+        lastWasFile = file;
+        pending = std::move(a);
+    }
+};
+
+// The sound page over the console in transfer mode, its volume a temporary
+// folder holding pad 1's sound.
+class SoundPage : public PadEditor
+{
+protected:
+    void SetUp() override
+    {
+        PadEditor::SetUp();
+        if (HasFatalFailure())
+            return;
+        console->tree().getChildWithName(SYSTEM).setProperty(transferModeType, padTransferMode, nullptr);
+        ASSERT_TRUE(until([&] { return int(device->transferMode.get()) == padTransferMode; }));
+        session->GetDevice(uid).console.consoleText.set(juce::String(volume.path()));
+        soundOfPad1 = juce::File(volume.path()).getChildFile("2/sound.wav");
+        soundOfPad1.getParentDirectory().createDirectory();
+        writeWav(soundOfPad1);
+        wav = juce::File(files.path()).getChildFile("drum.wav");
+        writeWav(wav);
+        assigner = std::make_unique<PadAssigner>(*session, formats);
+        links.emplace_back(assigner->jobStarted.connect([this](PadAssigner::State st) { started.push_back(st); }));
+        links.emplace_back(replace.connect([this](std::function<void()> f) { replaceActions.push_back(f); }));
+        setFolderChooser(&chooser);
+        setWidgetAnnouncer(&announcer);
+    }
+    void TearDown() override
+    {
+        window.removeAllChildren();
+        page.reset();
+        setFolderChooser(nullptr);
+        setWidgetAnnouncer(nullptr);
+        // A job under way ends before its assigner goes.
+        if (assigner != nullptr)
+        {
+            assigner->Cancel();
+            until(
+                [&] {
+                    return assigner->GetState() == PadAssigner::idle || assigner->GetState() == PadAssigner::cancelled
+                           || assigner->GetState() == PadAssigner::failed
+                           || assigner->GetState() == PadAssigner::finished;
+                },
+                5000);
+        }
+        links.clear();
+        assigner.reset();
+        PadEditor::TearDown();
+    }
+
+    static void writeWav(const juce::File& f)
+    {
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer(
+            format.createWriterFor(new juce::FileOutputStream(f), 48000.0, 1, 16, {}, 0));
+        juce::AudioBuffer<float> buffer(1, 4800);
+        buffer.clear();
+        if (writer != nullptr)
+            writer->writeFromAudioSampleBuffer(buffer, 0, buffer.getNumSamples());
+    }
+
+    void build()
+    {
+        page = std::make_unique<PadsSoundPage>(*pads, selectedPad, formats, *session, currentDevice, *assigner, replace,
+                                               dropsEnabled, pendingPad);
+        page->setBounds(0, 0, 616, 516);
+    }
+    void show()
+    {
+        ASSERT_TRUE(window.showOnDisplay());
+        window.addAndMakeVisible(*page);
+    }
+    bool drop(const juce::StringArray& paths)
+    {
+        auto* peer = window.getPeer();
+        juce::ComponentPeer::DragInfo info { paths, {}, window.grabPoint(*page, { 300, 400 }) };
+        const bool taken = peer->handleDragMove(info);
+        if (taken)
+        {
+            peer->handleDragDrop(info);
+            // JUCE hands the drop over on a later turn of the loop.
+            testing_support::pumpUntil([&] { return !page->dragOver.get(); });
+        }
+        else
+            peer->handleDragExit(info);
+        return taken;
+    }
+    std::vector<bool> enabled() const
+    {
+        return { page->chooseFileButton->isEnabled(), page->exportButton->isEnabled(), page->holdButton->isEnabled(),
+                 page->loopButton->isEnabled(), page->replayButton->isEnabled() };
+    }
+    std::vector<std::string> announced() const
+    {
+        std::vector<std::string> v;
+        for (const auto& a : announcer.made)
+            v.push_back(a.text);
+        return v;
+    }
+
+    testing_support::TempFolder volume, files;
+    juce::File soundOfPad1, wav;
+    std::unique_ptr<PadAssigner> assigner;
+    std::vector<PadAssigner::State> started;
+    sigslot::signal<std::function<void()>> replace;
+    std::vector<std::function<void()>> replaceActions;
+    Property_Base<bool> dropsEnabled { true };
+    Property_Base<int> pendingPad { -1 };
+    std::vector<sigslot::scoped_connection> links;
+    HeldChooser chooser;
+    FakeAccessibilityAnnouncer announcer;
+    std::unique_ptr<PadsSoundPage> page;
+};
+
+} // namespace
+
+// Choose File, Export, play mode, Loop, Replay enabled from the pad's sound
+// and play mode; no pad counts as play mode 1.
+TEST_F(SoundPage, ButtonsFollowThePadsSoundAndPlayMode)
+{
+    build();
+    struct Case
+    {
+        const char* what;
+        int pad;
+        int mode;
+        std::vector<bool> enabled;
+    };
+    const Case cases[] = {
+        { "no pad", -1, 0, { true, false, false, false, false } },
+        { "a number without a record", 40, 0, { true, false, false, false, false } },
+        { "no sound", 2, 0, { true, false, false, false, false } },
+        { "toggle", 1, 0, { true, true, true, true, true } },
+        { "hold", 1, 1, { true, true, true, true, false } },
+        { "one shot", 1, 2, { true, true, true, false, false } },
+        { "mode 7", 1, 7, { true, true, true, true, false } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        consolePad(1).setProperty(padPlayMode, c.mode, nullptr);
+        ASSERT_TRUE(until([&] { return int(pads->GetPad(1)->padPlayMode.Get()) == c.mode; }));
+        selectedPad.set(c.pad);
+        EXPECT_EQ(enabled(), c.enabled);
+    }
+    // The console giving pad 2 a sound enables its buttons at once.
+    selectedPad.set(2);
+    consolePad(2).setProperty(padFilePath, "/Application/emmc-data/pads/3/sound.wav", nullptr);
+    ASSERT_TRUE(until([&] { return page->exportButton->isEnabled(); }));
+    EXPECT_EQ(enabled(), (std::vector<bool> { true, true, true, true, true }));
+}
+
+// Three presses from toggle: hold, one shot, toggle at the console, replay
+// turned on at the first; icons' captions, announcements and descriptions.
+TEST_F(SoundPage, ThePlayModeButtonCyclesAndAnnounces)
+{
+    selectedPad.set(1);
+    build();
+    show();
+    EXPECT_EQ(page->holdButton->caption.getText(), "Toggle");
+    EXPECT_EQ(page->loopButton->caption.getText(), "Loop");
+    EXPECT_EQ(page->replayButton->caption.getText(), "Continue");
+    EXPECT_TRUE(announcer.made.empty()) << "nothing announced before the page shows";
+
+    window.click(window.grabPoint(*page->loopButton, { 43, 30 }));
+    ASSERT_TRUE(until([&] { return !bool(consolePad(1)[padLoop]); }));
+    ASSERT_TRUE(until([&] { return page->loopButton->caption.getText() == "Loop Off"; }));
+    EXPECT_EQ(page->loopButton->getDescription(), "Loop mode: Loop Off");
+
+    const std::tuple<int, const char*, bool> steps[] = { { 1, "Hold", true },
+                                                         { 2, "One Shot", true },
+                                                         { 0, "Toggle", true } };
+    for (const auto& [mode, caption, replay] : steps)
+    {
+        SCOPED_TRACE(caption);
+        window.click(window.grabPoint(*page->holdButton, { 43, 30 }));
+        ASSERT_TRUE(until([&] { return int(consolePad(1)[padPlayMode]) == mode; }));
+        EXPECT_EQ(bool(consolePad(1)[padReplay]), replay);
+        ASSERT_TRUE(until([&] { return page->holdButton->caption.getText() == caption; }));
+        EXPECT_EQ(page->holdButton->getDescription(), "Pad Play Mode: " + juce::String(caption));
+        if (mode == 2)
+        {
+            EXPECT_FALSE(page->loopButton->isEnabled());
+        }
+    }
+    const auto said = announced();
+    for (const char* text : { "Loop Off mode set.", "Hold mode set", "One Shot mode set", "Toggle mode set" })
+        EXPECT_NE(std::find(said.begin(), said.end(), text), said.end()) << text;
+    for (const auto& a : announcer.made)
+        EXPECT_EQ(a.priority, AccessibilityAnnouncer::Priority::medium);
+
+    // A mode the page does not know changes neither icon nor caption.
+    consolePad(1).setProperty(padPlayMode, 7, nullptr);
+    ASSERT_TRUE(until([&] { return int(pads->GetPad(1)->padPlayMode.Get()) == 7; }));
+    EXPECT_EQ(page->holdButton->caption.getText(), "Toggle");
+    pumpFor(300); // for the picture: the display catches up
+    window.save(window.grab(), "sound-page.png");
+}
+
+// Without a pad the option buttons write nothing.
+TEST_F(SoundPage, OptionClicksWithoutAPadWriteNothing)
+{
+    build();
+    console->clearReceivedMessages();
+    for (juce::Button* b :
+         { static_cast<juce::Button*>(page->holdButton.get()), static_cast<juce::Button*>(page->loopButton.get()),
+           static_cast<juce::Button*>(page->replayButton.get()) })
+        b->onClick();
+    pumpFor(100);
+    EXPECT_TRUE(console->receivedMessages().empty());
+}
+
+// The page at 616 x 516: zone, icon, buttons; the Loop icon 6 px in on every
+// side while looping; while a drag hovers only the zone and the name show.
+TEST_F(SoundPage, TheLayoutAt616By516)
+{
+    selectedPad.set(1);
+    build();
+    auto& p = *page;
+    EXPECT_EQ(p.dropZone, juce::Rectangle<int>(58, 132, 500, 128));
+    EXPECT_EQ(p.iconBounds, juce::Rectangle<int>(288, 166, 38, 30));
+    EXPECT_EQ(p.chooseFileButton->getBounds(), juce::Rectangle<int>(58, 132, 166, 128));
+    EXPECT_EQ(p.exportButton->getBounds(), juce::Rectangle<int>(390, 132, 168, 128));
+    EXPECT_EQ(p.dropLabel.getY(), 213);
+    EXPECT_EQ(p.chooseFileButton->iconBounds, juce::Rectangle<int>(64, 34, 38, 30));
+    EXPECT_EQ(p.chooseFileButton->textBounds.getY(), 81);
+    const int xs[] = { 174, 264, 354 };
+    juce::Button* row[] = { p.holdButton.get(), p.loopButton.get(), p.replayButton.get() };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(row[i]->getBounds(), juce::Rectangle<int>(xs[i], 299, 87, 75)) << i;
+
+    // Loop on (31 x 15): mx 13, my 6, then 6 more each side.
+    const int a = p.loopButton->caption.getY();
+    EXPECT_EQ(p.loopButton->caption.getBottom(), 75);
+    EXPECT_EQ(p.loopButton->iconBounds, juce::Rectangle<int>(19, 12, 49, a - 24));
+    consolePad(1).setProperty(padLoop, false, nullptr);
+    ASSERT_TRUE(until([&] { return !pads->GetPad(1)->padLoop.Get(); }));
+    EXPECT_EQ(p.loopButton->iconBounds, juce::Rectangle<int>(13, 11, 61, a - 22)) << "59 x 52: my 11";
+
+    auto shot = drawing::snapshot(p);
+    testing_support::keepScreenshot(shot, "sound-page-layout.png");
+    // Premultiplied at alpha 0x4C a colour step is about 3.4.
+    EXPECT_TRUE(near(shot.getPixelAt(100, 132), 0x4C747474, 4)) << drawing::hex(shot.getPixelAt(100, 132));
+    EXPECT_TRUE(near(shot.getPixelAt(100, 259), 0x4C868686, 4)) << drawing::hex(shot.getPixelAt(100, 259));
+    EXPECT_EQ(shot.getPixelAt(30, 133).getAlpha(), 0) << "outside the zone";
+
+    p.fileDragEnter({ wav.getFullPathName() }, 10, 10);
+    EXPECT_EQ(p.draggedName, "drum");
+    EXPECT_EQ(p.iconBounds, juce::Rectangle<int>(278, 147, 60, 74));
+    for (auto* c : p.getChildren())
+        EXPECT_FALSE(c->isVisible());
+    shot = drawing::snapshot(p);
+    testing_support::keepScreenshot(shot, "sound-page-hover.png");
+    EXPECT_TRUE(near(shot.getPixelAt(100, 0), 0x4C747474, 4)) << "the whole page is the zone";
+    EXPECT_TRUE(near(shot.getPixelAt(100, 515), 0x4C868686, 4));
+    p.fileDragExit({ wav.getFullPathName() });
+    EXPECT_TRUE(p.draggedName.isEmpty());
+    for (auto* c : p.getChildren())
+        EXPECT_TRUE(c->isVisible());
+}
+
+// What the page refuses to take, and that a refusal leaves no drop zone.
+TEST_F(SoundPage, DragsItRefuses)
+{
+    selectedPad.set(2);
+    build();
+    auto& system = session->GetDevice(uid).console;
+    const juce::File folder(files.path());
+    folder.getChildFile("empty.wav").create();
+    folder.getChildFile("notes.txt").replaceWithText("not audio");
+    const auto volumePath = system.consoleText.get();
+    struct Case
+    {
+        const char* what;
+        juce::StringArray paths;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        { "a folder", { folder.getFullPathName() }, [] {} },
+        { "an empty file", { folder.getChildFile("empty.wav").getFullPathName() }, [] {} },
+        { "a vanished file", { folder.getChildFile("gone.wav").getFullPathName() }, [] {} },
+        { "two files", { wav.getFullPathName(), wav.getFullPathName() }, [] {} },
+        { "not audio", { folder.getChildFile("notes.txt").getFullPathName() }, [] {} },
+        { "a relative path", { "drum.wav" }, [] {} },
+        { "transfer mode 1", { wav.getFullPathName() }, [&] { system.transferMode.set(TransferModeType(1)); } },
+        { "no volume path", { wav.getFullPathName() }, [&] { system.consoleText.set({}); } },
+        { "drops off", { wav.getFullPathName() }, [&] { dropsEnabled.set(false); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        EXPECT_FALSE(page->isInterestedInFileDrag(c.paths));
+        system.transferMode.set(TransferModeType(padTransferMode));
+        system.consoleText.set(volumePath);
+        dropsEnabled.set(true);
+        ASSERT_TRUE(page->isInterestedInFileDrag({ wav.getFullPathName() }));
+    }
+}
+
+// A drop through the peer on a pad with a sound asks the editor first, and
+// the confirmed action assigns the pad of the drop even when the selection
+// moved meanwhile.
+TEST_F(SoundPage, ADropOverASoundAsksFirst)
+{
+    selectedPad.set(1);
+    build();
+    show();
+    ASSERT_TRUE(drop({ wav.getFullPathName() }));
+    EXPECT_FALSE(page->dragOver.get());
+    ASSERT_EQ(replaceActions.size(), 1u);
+    EXPECT_TRUE(started.empty()) << "nothing before the user confirms";
+    EXPECT_EQ(pendingPad.get(), 1);
+    selectedPad.set(-1); // the console removed the selection meanwhile
+    replaceActions[0]();
+    EXPECT_EQ(started, std::vector<PadAssigner::State> { PadAssigner::assigning });
+    ASSERT_TRUE(until([&] { return assigner->GetState() == PadAssigner::awaitingRemount; }));
+    EXPECT_TRUE(juce::File(volume.path()).getChildFile("2/sound.wav").existsAsFile()) << "pad 1's folder";
+    assigner->Cancel();
+}
+
+// On a pad without a sound the assignment starts at once.
+TEST_F(SoundPage, ADropOnAPadWithoutASoundAssignsAtOnce)
+{
+    selectedPad.set(3);
+    build();
+    show();
+    ASSERT_TRUE(drop({ wav.getFullPathName() }));
+    EXPECT_TRUE(replaceActions.empty());
+    EXPECT_EQ(started, std::vector<PadAssigner::State> { PadAssigner::assigning });
+    EXPECT_EQ(pendingPad.get(), 3);
+    ASSERT_TRUE(until([&] { return juce::File(volume.path()).getChildFile("4/sound.wav").existsAsFile(); }));
+    assigner->Cancel();
+}
+
+// No pad selected: a drop assigns nothing.
+TEST_F(SoundPage, ADropWithoutAPadAssignsNothing)
+{
+    build();
+    page->filesDropped({ wav.getFullPathName() }, 1, 1);
+    EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(replaceActions.empty());
+    EXPECT_EQ(pendingPad.get(), -1);
+}
+
+// Choose File asks through the chooser with the formats' patterns, keeps
+// drops off until the answer and never asks to replace; a folder, a
+// vanished file or a cancel starts nothing; no pad opens no chooser.
+TEST_F(SoundPage, ChooseFileAssignsOnlyAnExistingFile)
+{
+    build();
+    page->chooseFileButton->triggerClick();
+    pumpFor(20);
+    EXPECT_EQ(chooser.questions, 0) << "no pad selected";
+
+    selectedPad.set(1);
+    const juce::File folder(files.path());
+    for (const auto& answer : { folder, folder.getChildFile("gone.wav"), juce::File() })
+    {
+        SCOPED_TRACE(answer.getFullPathName());
+        page->chooseFileButton->triggerClick();
+        ASSERT_TRUE(until([&] { return chooser.pending != nullptr; }));
+        EXPECT_TRUE(chooser.lastWasFile);
+        EXPECT_EQ(chooser.lastPatterns, formats.getWildcardForAllFormats());
+        EXPECT_EQ(chooser.lastTitle, "Please select a file to import");
+        EXPECT_FALSE(dropsEnabled.get()) << "no drops while the chooser is open";
+        chooser.answer(answer);
+        EXPECT_TRUE(dropsEnabled.get());
+    }
+    EXPECT_TRUE(started.empty());
+
+    page->chooseFileButton->triggerClick();
+    ASSERT_TRUE(until([&] { return chooser.pending != nullptr; }));
+    chooser.answer(wav);
+    EXPECT_TRUE(replaceActions.empty()) << "Choose File never asks";
+    EXPECT_EQ(started, std::vector<PadAssigner::State> { PadAssigner::assigning });
+    EXPECT_EQ(pendingPad.get(), 1);
+}
+
+// The page gone while its chooser is open: the late answer does nothing.
+TEST_F(SoundPage, ALateAnswerAfterThePageWentDoesNothing)
+{
+    selectedPad.set(2);
+    build();
+    page->chooseFileButton->triggerClick();
+    ASSERT_TRUE(until([&] { return chooser.pending != nullptr; }));
+    page.reset();
+    dropsEnabled.set(false);
+    chooser.answer(wav);
+    EXPECT_TRUE(started.empty());
+    EXPECT_FALSE(dropsEnabled.get());
+    EXPECT_EQ(pendingPad.get(), -1);
+}
+
+// Export into a chosen folder: the assigner's export of pad 1's sound, the
+// folder kept for the next question; a cancel exports nothing.
+TEST_F(SoundPage, ExportCopiesIntoTheChosenFolderAndRemembersIt)
+{
+    selectedPad.set(1);
+    build();
+    const auto documents = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+    EXPECT_EQ(page->lastExportFolder, documents);
+    page->exportButton->triggerClick();
+    ASSERT_TRUE(until([&] { return chooser.pending != nullptr; }));
+    EXPECT_FALSE(chooser.lastWasFile);
+    EXPECT_EQ(chooser.lastTitle, juce::translate("EXPORT_DIRECTORY_CHOOSER"));
+    chooser.answer({});
+    EXPECT_TRUE(started.empty());
+    EXPECT_EQ(page->lastExportFolder, documents);
+
+    testing_support::TempFolder out;
+    page->exportButton->triggerClick();
+    ASSERT_TRUE(until([&] { return chooser.pending != nullptr; }));
+    chooser.answer(juce::File(out.path()));
+    EXPECT_EQ(started, std::vector<PadAssigner::State> { PadAssigner::exportStart });
+    EXPECT_EQ(page->lastExportFolder, juce::File(out.path()));
+    ASSERT_TRUE(until([&] { return juce::File(out.path()).getChildFile("Pad_1.wav").existsAsFile(); }));
 }
