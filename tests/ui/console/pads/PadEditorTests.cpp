@@ -1,6 +1,7 @@
 // The pad editor's widgets in a window on the virtual display, on pad
 // records over a simulated console: the type tabs, the transfer-mode
-// overlay and the sound page, drawn, clicked and dropped on through the peer.
+// overlay, the sound and MIDI trigger pages, drawn, clicked, keyed and
+// dropped on through the peer.
 #include "tests/session/PadConsoleFixture.h"
 
 #include "platform/desktop/FakeAccessibilityAnnouncer.h"
@@ -14,6 +15,7 @@
 #include "ui/common/FolderChooser.h"
 #include "ui/common/WidgetAnnouncer.h"
 #include "ui/console/pads/PadTypeTab.h"
+#include "ui/console/pads/PadsMidiPage.h"
 #include "ui/console/pads/PadsModeOverlay.h"
 #include "ui/console/pads/PadsSoundPage.h"
 
@@ -796,4 +798,313 @@ TEST_F(SoundPage, ExportCopiesIntoTheChosenFolderAndRemembersIt)
     EXPECT_EQ(started, std::vector<PadAssigner::State> { PadAssigner::exportStart });
     EXPECT_EQ(page->lastExportFolder, juce::File(out.path()));
     ASSERT_TRUE(until([&] { return juce::File(out.path()).getChildFile("Pad_1.wav").existsAsFile(); }));
+}
+
+namespace {
+
+// The MIDI page on pad 4, a custom MIDI trigger pad: CC 4 on channel 1, on
+// 127, off 0, momentary, sent at the press.
+class MidiPage : public PadEditor
+{
+protected:
+    void SetUp() override
+    {
+        PadEditor::SetUp();
+        if (HasFatalFailure())
+            return;
+        consolePad(4)
+            .setProperty(padTriggerMode, 0, nullptr)
+            .setProperty(padTriggerSend, 0, nullptr)
+            .setProperty(padTriggerType, 0, nullptr)
+            .setProperty(padTriggerCustom, true, nullptr)
+            .setProperty(padTriggerControl, 4, nullptr)
+            .setProperty(padTriggerChannel, 1, nullptr)
+            .setProperty(padTriggerOn, 127, nullptr)
+            .setProperty(padTriggerOff, 0, nullptr);
+        ASSERT_TRUE(until([&] {
+            const auto& p = *pads->GetPad(4);
+            return p.padTriggerOn.Get() == 127 && p.padTriggerCustom.Get() && p.padTriggerControl.Get() == 4
+                   && p.padTriggerChannel.Get() == 1 && p.padTriggerMode.Get() == Pad::triggerMomentary
+                   && p.padTriggerSend.Get() == Pad::sendPress && p.padTriggerType.Get() == Pad::triggerControlChange;
+        }));
+        setWidgetAnnouncer(&announcer);
+        selectedPad.set(4);
+        page = std::make_unique<PadsMidiPage>(*pads, selectedPad);
+        page->setBounds(0, 0, 616, 516);
+    }
+    void TearDown() override
+    {
+        window.removeAllChildren();
+        page.reset();
+        setWidgetAnnouncer(nullptr);
+        PadEditor::TearDown();
+    }
+    void show()
+    {
+        ASSERT_TRUE(window.showOnDisplay());
+        window.addAndMakeVisible(*page);
+        pumpFor(50);
+    }
+    void click(juce::Component& c) { window.click(window.grabPoint(c, c.getLocalBounds().getCentre())); }
+    // Types text into a field through the peer: double-click, keys, return.
+    void type(PadsMidiPage::MidiValueComp& field, const juce::String& text)
+    {
+        auto* peer = window.getPeer();
+        const auto at = window.grabPoint(field.valueLabel, field.valueLabel.getLocalBounds().getCentre()).toFloat();
+        for (int i = 0; i < 2; ++i)
+        {
+            testing_support::sendMouse(*peer, at, left);
+            testing_support::sendMouse(*peer, at, 0);
+        }
+        ASSERT_TRUE(testing_support::pumpUntil([&] { return field.valueLabel.getCurrentTextEditor() != nullptr; }));
+        auto* editor = field.valueLabel.getCurrentTextEditor();
+        editor->selectAll();
+        peer->handleKeyPress(juce::KeyPress(juce::KeyPress::deleteKey));
+        for (const auto c : text)
+            peer->handleKeyPress(juce::KeyPress(int(c), {}, c));
+        peer->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+        pumpFor(20);
+    }
+    void drag(PadsMidiPage::MidiValueComp& field, int dy)
+    {
+        auto* peer = window.getPeer();
+        const auto from = window.grabPoint(field, { 48, 32 }).toFloat();
+        testing_support::sendMouse(*peer, from, 0);
+        testing_support::sendMouse(*peer, from, left);
+        for (int step = 1; step <= 4; ++step)
+            testing_support::sendMouse(*peer, from + juce::Point<float>(0.0f, float(dy * step) / 4.0f), left);
+        testing_support::sendMouse(*peer, from + juce::Point<float>(0.0f, float(dy)), 0);
+    }
+    static constexpr int left = juce::ModifierKeys::leftButtonModifier;
+    int stored(const juce::Identifier& id) { return int(consolePad(4)[id]); }
+
+    FakeAccessibilityAnnouncer announcer;
+    std::unique_ptr<PadsMidiPage> page;
+};
+
+} // namespace
+
+TEST_F(MidiPage, TheLayoutAt616Wide)
+{
+    auto& p = *page;
+    EXPECT_EQ(p.momentaryButton->getBounds(), juce::Rectangle<int>(18, 28, 280, 46));
+    EXPECT_EQ(p.latchingButton->getBounds(), juce::Rectangle<int>(318, 28, 280, 46));
+    EXPECT_EQ(p.valuesHeading.getBounds(), juce::Rectangle<int>(0, 74, 616, 45));
+    EXPECT_EQ(p.typeButton->getBounds(), juce::Rectangle<int>(18, 119, 96, 65));
+    const int xs[] = { 136, 254, 372, 490 };
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(p.fields[i]->getBounds(), juce::Rectangle<int>(xs[i], 119, 96, 65)) << i;
+    EXPECT_EQ(p.defaultButton->getBounds(), juce::Rectangle<int>(18, 209, 161, 49));
+    EXPECT_EQ(p.customButton->getBounds(), juce::Rectangle<int>(187, 209, 161, 49));
+    EXPECT_EQ(p.sendButton->getBounds(), juce::Rectangle<int>(384, 209, 214, 49));
+    EXPECT_EQ(p.typeButton->nameLabel.getBounds(), juce::Rectangle<int>(4, 4, 88, 19));
+    EXPECT_EQ(p.sendButton->nameLabel.getBounds(), juce::Rectangle<int>(2, 2, 210, 22));
+
+    auto shot = drawing::snapshot(p);
+    testing_support::keepScreenshot(shot, "midi-page.png");
+    struct Probe
+    {
+        int x, y;
+        juce::uint32 argb;
+    };
+    const Probe probes[] = {
+        { 30, 28, 0xFFDDDDDD },
+        { 30, 73, 0xFF9D9D9D }, // Momentary, selected
+        { 330, 28, 0xFF2D2D2D },
+        { 330, 73, 0xFF696969 }, // Latching
+        { 30, 209, 0xFF2D2D2D },
+        { 200, 209, 0xFFDDDDDD },          // Default, Custom selected
+        { 384 + 2, 209 + 20, 0xFF414141 }, // Send's outline
+    };
+    for (const auto& pr : probes)
+        EXPECT_TRUE(near(shot.getPixelAt(pr.x, pr.y), pr.argb, 3))
+            << pr.x << "," << pr.y << " " << drawing::hex(shot.getPixelAt(pr.x, pr.y));
+}
+
+// Send four times from 0 through the peer: 1, 2, 0, 1 at the console; the
+// texts follow the trigger mode.
+TEST_F(MidiPage, SendCyclesAndReadsByTriggerMode)
+{
+    show();
+    for (const int expected : { 1, 2, 0, 1 })
+    {
+        click(*page->sendButton);
+        ASSERT_TRUE(until([&] { return stored(padTriggerSend) == expected; })) << expected;
+    }
+    click(*page->latchingButton);
+    ASSERT_TRUE(until([&] { return stored(padTriggerMode) == 1; }));
+    consolePad(4).setProperty(padTriggerSend, 2, nullptr);
+    ASSERT_TRUE(until([&] { return page->sendButton->valueLabel.getText() == "On + Off"; }));
+    EXPECT_EQ(page->sendButton->getDescription(), "Send On + Off");
+    EXPECT_TRUE(page->latchingButton->isSelected());
+    click(*page->momentaryButton);
+    ASSERT_TRUE(until([&] { return stored(padTriggerMode) == 0; }));
+    ASSERT_TRUE(until([&] { return page->sendButton->valueLabel.getText() == "Press + Release"; }));
+    EXPECT_TRUE(page->momentaryButton->isSelected());
+    EXPECT_FALSE(page->latchingButton->isSelected());
+}
+
+TEST_F(MidiPage, TheTypeNamesTheButtonAndTheFirstField)
+{
+    show();
+    EXPECT_EQ(page->typeButton->valueLabel.getText(), "CC");
+    click(*page->typeButton);
+    ASSERT_TRUE(until([&] { return stored(padTriggerType) == 1; }));
+    ASSERT_TRUE(until([&] { return page->typeButton->valueLabel.getText() == "Note"; }));
+    EXPECT_EQ(page->fields[0]->nameLabel.getText(), "Note");
+    EXPECT_EQ(page->fields[0]->getDescription(), "Note 4 button");
+    EXPECT_EQ(page->typeButton->getDescription(), "MIDI Trigger Type: Note Button");
+    ASSERT_FALSE(announcer.made.empty());
+    EXPECT_EQ(announcer.made.back().text, "MIDI Trigger Type: Note Button");
+    consolePad(4).setProperty(padTriggerType, 0, nullptr);
+    ASSERT_TRUE(until([&] { return page->typeButton->valueLabel.getText() == "CC"; }));
+    EXPECT_EQ(page->fields[0]->nameLabel.getText(), "Control");
+}
+
+// Typed numbers through the peer: clamped, non-digits refused, empty the minimum.
+TEST_F(MidiPage, TypedValuesAreClampedOrRefused)
+{
+    show();
+    auto& on = *page->fields[2];
+    auto& channel = *page->fields[1];
+    consolePad(4).setProperty(padTriggerOn, 100, nullptr);
+    ASSERT_TRUE(until([&] { return on.valueLabel.getText() == "100"; }));
+    struct Case
+    {
+        PadsMidiPage::MidiValueComp* field;
+        const char* typed;
+        const juce::Identifier* id;
+        int stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { &on, "200", &padTriggerOn, 127, "127" },
+        { &on, "abc", &padTriggerOn, 127, "127" },
+        { &on, "5", &padTriggerOn, 5, "5" },
+        { &on, "99999999999999", &padTriggerOn, 127, "127" },
+        { &channel, "", &padTriggerChannel, 1, "1" },
+        { &channel, "16", &padTriggerChannel, 16, "16" },
+        { &channel, "-3", &padTriggerChannel, 16, "16" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        type(*c.field, c.typed);
+        ASSERT_TRUE(until([&] { return stored(*c.id) == c.stored; }));
+        EXPECT_EQ(c.field->valueLabel.getText(), c.shown);
+    }
+}
+
+// Drags of 40 px up and down step by 10; 4 px does nothing; the wheel steps
+// by one within the range.
+TEST_F(MidiPage, DragsAndTheWheelStepTheValue)
+{
+    show();
+    auto& control = *page->fields[0];
+    drag(control, -40);
+    ASSERT_TRUE(until([&] { return stored(padTriggerControl) == 14; }));
+    drag(control, 40);
+    ASSERT_TRUE(until([&] { return stored(padTriggerControl) == 4; }));
+    console->clearReceivedMessages();
+    drag(control, -4);
+    pumpFor(100);
+    EXPECT_EQ(page->values[0].get(), 4);
+    EXPECT_TRUE(console->receivedMessages().empty());
+
+    auto* peer = window.getPeer();
+    const auto wheel = [&](PadsMidiPage::MidiValueComp& f, float dy) {
+        juce::MouseWheelDetails w { 0.0f, dy, false, false, false };
+        const auto at = window.grabPoint(f.valueLabel, { 40, 20 }).toFloat();
+        testing_support::sendMouse(*peer, at, 0);
+        peer->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, at, juce::Time::currentTimeMillis(), w);
+        pumpFor(20);
+    };
+    wheel(control, 0.5f);
+    ASSERT_TRUE(until([&] { return stored(padTriggerControl) == 5; }));
+    wheel(control, -0.5f);
+    ASSERT_TRUE(until([&] { return stored(padTriggerControl) == 4; }));
+    // Over the field's frame, beside its labels: one step too.
+    juce::MouseWheelDetails up { 0.0f, 0.5f, false, false, false };
+    const auto frame = window.grabPoint(control, { 2, 32 }).toFloat();
+    testing_support::sendMouse(*peer, frame, 0);
+    peer->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, frame, juce::Time::currentTimeMillis(), up);
+    ASSERT_TRUE(until([&] { return stored(padTriggerControl) == 5; }));
+    EXPECT_EQ(page->values[0].get(), 5) << "one step a wheel event";
+    auto& on = *page->fields[2];
+    wheel(on, 0.5f);
+    pumpFor(50);
+    EXPECT_EQ(page->values[2].get(), 127) << "at the maximum already";
+}
+
+// Channel 0 from the console shows 1 and writes nothing back.
+TEST_F(MidiPage, AnOutOfRangeConsoleValueIsShownClampedNotWritten)
+{
+    console->clearReceivedMessages();
+    consolePad(4).setProperty(padTriggerChannel, 0, nullptr);
+    ASSERT_TRUE(until([&] { return page->fields[1]->valueLabel.getText() == "1"; }));
+    pumpFor(100);
+    EXPECT_EQ(stored(padTriggerChannel), 0);
+    EXPECT_TRUE(console->receivedMessages().empty());
+}
+
+// Default: Send, Type and the fields disabled, in colour 70, unoutlined.
+TEST_F(MidiPage, TheDefaultAssignmentDisablesTheCustomControls)
+{
+    show();
+    click(*page->defaultButton);
+    ASSERT_TRUE(until([&] { return !bool(consolePad(4)[padTriggerCustom]); }));
+    ASSERT_TRUE(until([&] { return !page->sendButton->isEnabled(); }));
+    EXPECT_TRUE(page->defaultButton->isSelected());
+    std::vector<juce::Component*> controls { page->sendButton.get(), page->typeButton.get() };
+    for (auto& f : page->fields)
+        controls.push_back(f.get());
+    for (auto* c : controls)
+        EXPECT_FALSE(c->isEnabled());
+    for (auto* l : { &page->sendButton->nameLabel, &page->typeButton->valueLabel, &page->fields[3]->nameLabel })
+        EXPECT_EQ(l->findColour(juce::Label::textColourId).getARGB(), 0xFF5F5F5Fu);
+    const auto shot = drawing::snapshot(*page);
+    testing_support::keepScreenshot(shot, "midi-page-default.png");
+    EXPECT_EQ(shot.getPixelAt(384 + 2, 209 + 20).getAlpha(), 0) << "no outline";
+    EXPECT_EQ(shot.getPixelAt(136 + 2, 119 + 30).getAlpha(), 0) << "no outline";
+    pumpFor(100);
+    const int sendBefore = stored(padTriggerSend);
+    const int hostSend = int(pads->GetPad(4)->padTriggerSend.Get());
+    console->clearReceivedMessages();
+    click(*page->sendButton);
+    drag(*page->fields[0], -40);
+    pumpFor(100);
+    EXPECT_TRUE(console->receivedMessages().empty())
+        << console->receivedMessages().size() << " send " << stored(padTriggerSend) << " before " << sendBefore
+        << " host " << hostSend << " control " << stored(padTriggerControl);
+}
+
+// Unknown send and type values from the console: texts kept, clicks write nothing.
+TEST_F(MidiPage, UnknownSendAndTypeValuesAreLeftAlone)
+{
+    show();
+    consolePad(4).setProperty(padTriggerSend, 5, nullptr).setProperty(padTriggerType, 3, nullptr);
+    ASSERT_TRUE(until([&] { return int(pads->GetPad(4)->padTriggerType.Get()) == 3; }));
+    EXPECT_EQ(page->sendButton->valueLabel.getText(), "Press");
+    EXPECT_EQ(page->typeButton->valueLabel.getText(), "CC");
+    console->clearReceivedMessages();
+    click(*page->sendButton);
+    click(*page->typeButton);
+    pumpFor(100);
+    EXPECT_TRUE(console->receivedMessages().empty());
+    EXPECT_EQ(stored(padTriggerSend), 5);
+}
+
+// No pad selected: every click is ignored.
+TEST_F(MidiPage, WithoutAPadClicksAreIgnored)
+{
+    selectedPad.set(-1);
+    console->clearReceivedMessages();
+    for (juce::Button* b :
+         { static_cast<juce::Button*>(page->latchingButton.get()),
+           static_cast<juce::Button*>(page->defaultButton.get()), static_cast<juce::Button*>(page->sendButton.get()),
+           static_cast<juce::Button*>(page->typeButton.get()) })
+        page->buttonClicked(b);
+    page->values[0].set(99);
+    pumpFor(100);
+    EXPECT_TRUE(console->receivedMessages().empty());
 }
