@@ -1,7 +1,7 @@
 // The pad editor's widgets in a window on the virtual display, on pad
 // records over a simulated console: the type tabs, the transfer-mode
-// overlay, the sound and MIDI trigger pages, drawn, clicked, keyed and
-// dropped on through the peer.
+// overlay, the sound, MIDI trigger and quick-dial pages, drawn, clicked,
+// keyed and dropped on through the peer.
 #include "tests/session/PadConsoleFixture.h"
 
 #include "platform/desktop/FakeAccessibilityAnnouncer.h"
@@ -12,12 +12,16 @@
 #include "tests/support/TempFolder.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
+#include "ui/common/AppFont.h"
 #include "ui/common/FolderChooser.h"
+#include "ui/common/UIColours.h"
 #include "ui/common/WidgetAnnouncer.h"
 #include "ui/console/pads/PadTypeTab.h"
 #include "ui/console/pads/PadsMidiPage.h"
 #include "ui/console/pads/PadsModeOverlay.h"
+#include "ui/console/pads/PadsSipPage.h"
 #include "ui/console/pads/PadsSoundPage.h"
+#include "ui/console/pads/SipButton.h"
 
 #include <gtest/gtest.h>
 
@@ -28,18 +32,25 @@ using Pad = MxSyncTypes::Pad;
 using drawing::near;
 using testing_support::pumpFor;
 
-// Pads 0 to 5 of types 0 to 5, pad 13 a sound pad; pads 1 and 13 have a
-// sound; not in transfer mode.
+// Pads 0 to 5 of types 0 to 5, pad 13 a sound pad, pad 12 a quick dial on
+// call slot 1; pads 1 and 13 have a sound; phone-book entries 0, 1, 5 and
+// 8; not in transfer mode.
 juce::ValueTree padEditorTree()
 {
     auto t = hidsim::FakeConsole::makeConsoleTree(7);
     auto pads = t.getChildWithName(SOUNDPADS);
     pads.removeAllChildren(nullptr);
-    for (const int i : { 0, 1, 2, 3, 4, 5, 13 })
+    for (const int i : { 0, 1, 2, 3, 4, 5, 12, 13 })
     {
         juce::ValueTree pad(PAD);
         pad.setProperty(padIdx, i, nullptr)
-            .setProperty(padType, i == 13 ? 1 : i, nullptr)
+            .setProperty(padType,
+                         i == 13   ? 1
+                         : i == 12 ? 5
+                                   : i,
+                         nullptr)
+            .setProperty(padSIPCallSlot, 1, nullptr)
+            .setProperty(padSIPPhoneBookEntry, -1, nullptr)
             .setProperty(padName, "Pad_" + juce::String(i), nullptr)
             .setProperty(padPlayMode, 0, nullptr)
             .setProperty(padLoop, true, nullptr)
@@ -50,6 +61,16 @@ juce::ValueTree padEditorTree()
         pads.appendChild(pad, nullptr);
     }
     t.getChildWithName(SYSTEM).setProperty(transferModeType, 0, nullptr);
+    auto book = t.getOrCreateChildWithName(SIPPHONEBOOKARRAY, nullptr);
+    book.removeAllChildren(nullptr);
+    for (const int i : { 0, 1, 5, 8 })
+    {
+        juce::ValueTree entry(SIPPHONEBOOK);
+        entry.setProperty(phoneBookIdx, i, nullptr)
+            .setProperty(entryName, "Guest " + juce::String(i), nullptr)
+            .setProperty(phoneBookCallAddress, "sip:guest" + juce::String(i) + "@example.org", nullptr);
+        book.appendChild(entry, nullptr);
+    }
     return t;
 }
 
@@ -64,7 +85,7 @@ protected:
         if (HasFatalFailure())
             return;
         pads = std::make_unique<MxSyncTypes::SoundPads>(session->GetSyncClient());
-        ASSERT_TRUE(until([&] { return pads->size() == 7; }));
+        ASSERT_TRUE(until([&] { return pads->size() == 8; }));
         currentDevice.set(uid);
     }
 
@@ -1039,12 +1060,19 @@ TEST_F(MidiPage, DragsAndTheWheelStepTheValue)
 // Channel 0 from the console shows 1 and writes nothing back.
 TEST_F(MidiPage, AnOutOfRangeConsoleValueIsShownClampedNotWritten)
 {
+    pumpFor(100);
     console->clearReceivedMessages();
     consolePad(4).setProperty(padTriggerChannel, 0, nullptr);
-    ASSERT_TRUE(until([&] { return page->fields[1]->valueLabel.getText() == "1"; }));
+    ASSERT_TRUE(until([&] { return pads->GetPad(4)->padTriggerChannel.Get() == 0; }));
+    EXPECT_EQ(page->fields[1]->valueLabel.getText(), "1");
+    EXPECT_EQ(page->values[1].get(), 0) << "the page's copy unclamped";
     pumpFor(100);
     EXPECT_EQ(stored(padTriggerChannel), 0);
-    EXPECT_TRUE(console->receivedMessages().empty());
+    const auto sent = console->receivedMessages();
+    EXPECT_TRUE(sent.empty()) << sent.size() << " first "
+                              << (sent.empty()
+                                      ? std::string()
+                                      : juce::String::toHexString(sent[0].data(), int(sent[0].size())).toStdString());
 }
 
 // Default: Send, Type and the fields disabled, in colour 70, unoutlined.
@@ -1107,4 +1135,206 @@ TEST_F(MidiPage, WithoutAPadClicksAreIgnored)
     page->values[0].set(99);
     pumpFor(100);
     EXPECT_TRUE(console->receivedMessages().empty());
+}
+
+namespace {
+
+// The quick-dial page on pad 12, its menus answered by the test.
+class QuickDialPage : public PadEditor
+{
+protected:
+    void SetUp() override
+    {
+        PadEditor::SetUp();
+        if (HasFatalFailure())
+            return;
+        selectedPad.set(12);
+        page = std::make_unique<PadsSipPage>(*pads, selectedPad, session->GetSyncClient());
+        page->showMenu = [this](juce::PopupMenu menu, std::function<void(int)> answer) {
+            shownMenu = std::move(menu);
+            menuAnswer = std::move(answer);
+        };
+        page->setBounds(0, 0, 616, 516);
+        ASSERT_TRUE(until([&] { return page->items.size() == 8 && page->items[5]->entry != nullptr; }));
+    }
+    void TearDown() override
+    {
+        window.removeAllChildren();
+        page.reset();
+        PadEditor::TearDown();
+    }
+    void show()
+    {
+        ASSERT_TRUE(window.showOnDisplay());
+        window.addAndMakeVisible(*page);
+        pumpFor(50);
+    }
+    void click(juce::Component& c) { window.click(window.grabPoint(c, c.getLocalBounds().getCentre())); }
+    juce::ValueTree consoleEntry(int n)
+    {
+        for (const auto& c : console->tree().getChildWithName(SIPPHONEBOOKARRAY))
+            if (int(c.getProperty(phoneBookIdx, -1)) == n)
+                return c;
+        return {};
+    }
+
+    std::unique_ptr<PadsSipPage> page;
+    juce::PopupMenu shownMenu;
+    std::function<void(int)> menuAnswer;
+};
+
+} // namespace
+
+// Entries 0, 1 and 5 as name over address, the other five unavailable, 8 not listed.
+TEST_F(QuickDialPage, RowsShowTheFirstEightEntries)
+{
+    ASSERT_EQ(page->items.size(), 8);
+    for (int i = 0; i < 8; ++i)
+    {
+        SCOPED_TRACE(i);
+        const auto& row = *page->items[i];
+        const bool listed = i == 0 || i == 1 || i == 5;
+        EXPECT_EQ(row.entry != nullptr, listed);
+        EXPECT_EQ(row.text.getText(),
+                  listed ? "Guest " + juce::String(i) + "\nsip:guest" + juce::String(i) + "@example.org"
+                         : juce::String("Unavailable"));
+        EXPECT_EQ(row.index(), listed ? i : -1);
+        if (listed)
+        {
+            const int n = row.text.getNumAttributes();
+            ASSERT_GE(n, 2);
+            EXPECT_EQ(row.text.getAttribute(0).font, getAppFont(1, 14.0f)) << "the name in bold";
+            EXPECT_EQ(row.text.getAttribute(n - 1).font, getAppFont(0, 14.0f)) << "the address regular";
+        }
+    }
+    // Rebuilt rows start unlit; at the next selection notice a pad without
+    // an entry (-1) lights the unavailable rows.
+    for (auto* item : page->items)
+        EXPECT_FALSE(item->isSelected.get());
+    selectedPad.set(13);
+    selectedPad.set(12);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(page->items[i]->isSelected.get(), page->items[i]->entry == nullptr) << i;
+}
+
+// Row 5 on pad 12 through the peer: its name and index at the console, the
+// row lit; an unavailable row gives the default name and -1.
+TEST_F(QuickDialPage, ChoosingARowGivesThePadItsEntry)
+{
+    show();
+    click(*page->items[5]);
+    ASSERT_TRUE(until([&] { return int(consolePad(12)[padSIPPhoneBookEntry]) == 5; }));
+    EXPECT_EQ(consolePad(12)[padName].toString(), "Guest 5");
+    ASSERT_TRUE(until([&] { return page->items[5]->isSelected.get(); }));
+    EXPECT_EQ(page->items[5]->fillColour.getARGB(), 0xFFFFFFFFu);
+    EXPECT_EQ(page->items[5]->textColour.getARGB(), GetUIColour(65).getARGB());
+    EXPECT_EQ(page->items[0]->fillColour.getARGB(), 0xFF424242u);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(page->items[i]->isSelected.get(), i == 5) << i;
+    juce::Image shot;
+    testing_support::pumpUntil([&] {
+        shot = window.grab();
+        const auto c = page->items[5]->getBounds().getCentre();
+        return shot.isValid() && near(shot.getPixelAt(c.x + 40, c.y), 0xFFFFFFFF, 2);
+    });
+    window.save(shot, "quick-dial.png");
+
+    click(*page->items[3]);
+    ASSERT_TRUE(until([&] { return int(consolePad(12)[padSIPPhoneBookEntry]) == -1; }));
+    EXPECT_EQ(consolePad(12)[padName].toString(), "Parlo QuickDial");
+}
+
+// The call-slot menu: the pad's slot ticked, an answer written, a dismissal not.
+TEST_F(QuickDialPage, TheCallSlotMenuTicksAndWritesTheSlot)
+{
+    EXPECT_EQ(page->callSlotButton->text, "Parlo 2");
+    page->buttonClicked(page->callSlotButton.get());
+    ASSERT_TRUE(menuAnswer != nullptr);
+    std::vector<std::pair<juce::String, bool>> entries;
+    for (juce::PopupMenu::MenuItemIterator it(shownMenu); it.next();)
+        entries.emplace_back(it.getItem().text, it.getItem().isTicked);
+    EXPECT_EQ(entries, (std::vector<std::pair<juce::String, bool>> {
+                           { "Parlo 1", false }, { "Parlo 2", true }, { "Parlo 3", false } }));
+    std::exchange(menuAnswer, nullptr)(3);
+    ASSERT_TRUE(until([&] { return int(consolePad(12)[padSIPCallSlot]) == 2; }));
+    ASSERT_TRUE(until([&] { return page->callSlotButton->text == "Parlo 3"; }));
+
+    page->buttonClicked(page->callSlotButton.get());
+    console->clearReceivedMessages();
+    std::exchange(menuAnswer, nullptr)(0);
+    pumpFor(100);
+    EXPECT_TRUE(console->receivedMessages().empty()) << "a dismissal writes nothing";
+
+    // A late answer after the page went does nothing.
+    page->buttonClicked(page->callSlotButton.get());
+    auto late = std::exchange(menuAnswer, nullptr);
+    page.reset();
+    late(1);
+    pumpFor(100);
+    EXPECT_TRUE(console->receivedMessages().empty());
+}
+
+TEST_F(QuickDialPage, AnUnknownSlotShowsNoText)
+{
+    consolePad(12).setProperty(padSIPCallSlot, 7, nullptr);
+    ASSERT_TRUE(until([&] { return page->callSlotButton->text.isEmpty(); }));
+    page->buttonClicked(page->callSlotButton.get());
+    for (juce::PopupMenu::MenuItemIterator it(shownMenu); it.next();)
+        EXPECT_FALSE(it.getItem().isTicked) << it.getItem().text;
+}
+
+// -1 keeps the binding; a phone-book change rebuilds the rows unlit.
+TEST_F(QuickDialPage, SelectionAndPhoneBookChanges)
+{
+    consolePad(12).setProperty(padSIPPhoneBookEntry, 1, nullptr);
+    ASSERT_TRUE(until([&] { return page->items[1]->isSelected.get(); }));
+    selectedPad.set(-1);
+    EXPECT_TRUE(page->items[1]->isSelected.get());
+    EXPECT_EQ(page->callSlotButton->text, "Parlo 2");
+    consoleEntry(8).setProperty(phoneBookIdx, 6, nullptr);
+    ASSERT_TRUE(until([&] { return page->items[6]->entry != nullptr; }));
+    for (auto* item : page->items)
+        EXPECT_FALSE(item->isSelected.get());
+    // No pad bound: a row click only clears the others.
+    PadsSipPage unbound(*pads, selectedPad, session->GetSyncClient());
+    ASSERT_TRUE(until([&] { return unbound.items.size() == 8 && unbound.items[6]->entry != nullptr; }));
+    console->clearReceivedMessages();
+    unbound.buttonClicked(unbound.items[0]);
+    unbound.buttonClicked(unbound.callSlotButton.get());
+    pumpFor(100);
+    EXPECT_TRUE(console->receivedMessages().empty());
+}
+
+TEST_F(QuickDialPage, TheLayoutAt600Wide)
+{
+    page->setBounds(0, 0, 600, 516);
+    EXPECT_EQ(page->modeBox, juce::Rectangle<int>(60, 115, 480, 50));
+    EXPECT_EQ(page->itemArea, juce::Rectangle<int>(0, 215, 600, 200));
+    for (int i = 0; i < 8; ++i)
+    {
+        SCOPED_TRACE(i);
+        const int cellX = 15 + 142 * (i % 4);
+        const int y = i < 4 ? 215 + 5 : 215 + 100 + 5;
+        EXPECT_EQ(page->items[i]->getBounds(), juce::Rectangle<int>(cellX + (142 - 127) / 2, y, 127, 90));
+    }
+    EXPECT_EQ(page->callSlotButton->getBounds(), juce::Rectangle<int>(150, 465, 300, 50));
+}
+
+// Names and addresses with controls or of 300 characters: one fitted plain
+// line each; the records stay as they were.
+TEST_F(QuickDialPage, DeviceTextsShowAsOneFittedLine)
+{
+    const auto longName = juce::String::repeatedString("W", 300);
+    consoleEntry(0)
+        .setProperty(entryName, "Bad\nname\x07", nullptr)
+        .setProperty(phoneBookCallAddress, longName, nullptr);
+    ASSERT_TRUE(until([&] { return page->items[0]->text.getText().startsWith("Bad"); }));
+    const auto lines = juce::StringArray::fromLines(page->items[0]->text.getText());
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0],
+              juce::String("Bad") + juce::String::charToString(0xFFFD) + "name" + juce::String::charToString(0xFFFD));
+    EXPECT_LT(lines[1].length(), 300);
+    EXPECT_TRUE(lines[1].endsWithChar(0x2026));
+    EXPECT_LE(getAppFont(0, 14.0f).getStringWidthFloat(lines[1]), float(page->items[0]->getWidth()));
+    EXPECT_EQ(consoleEntry(0)[phoneBookCallAddress].toString(), longName);
 }
