@@ -33,7 +33,8 @@
 #include <vector>
 
 // Answers every question for a folder with the folder it was given (an
-// empty File: the user cancels), as a message of its own.
+// empty File: the user cancels), and every one for a file with the file it
+// was given, as a message of its own.
 class FakeFolderChooser final : public FolderChooser
 {
 public:
@@ -45,8 +46,20 @@ public:
         lastStart = start;
         juce::MessageManager::callAsync([answer = std::move(answer), folder = nextAnswer] { answer(folder); });
     }
+    // Files likewise: nextFileAnswer, or a cancel while it is empty.
+    void chooseFile(const juce::String& title, const juce::File& start, const juce::String& patterns,
+                    std::function<void(const juce::File&)> answer) override
+    {
+        ++fileQuestions;
+        lastTitle = title;
+        lastStart = start;
+        lastPatterns = patterns;
+        juce::MessageManager::callAsync([answer = std::move(answer), file = nextFileAnswer] { answer(file); });
+    }
 
-    juce::File nextAnswer;
+    juce::File nextAnswer, nextFileAnswer;
+    int fileQuestions = 0;
+    juce::String lastPatterns;
     int questions = 0;
     juce::String lastTitle;
     juce::File lastStart;

@@ -14,11 +14,24 @@ public:
     void chooseFolder(const juce::String& title, const juce::File& start,
                       std::function<void(const juce::File&)> answer) override
     {
+        ask(title, start, {}, juce::FileBrowserComponent::canSelectDirectories, std::move(answer));
+    }
+
+    void chooseFile(const juce::String& title, const juce::File& start, const juce::String& patterns,
+                    std::function<void(const juce::File&)> answer) override
+    {
+        ask(title, start, patterns, juce::FileBrowserComponent::canSelectFiles, std::move(answer));
+    }
+
+private:
+    void ask(const juce::String& title, const juce::File& start, const juce::String& patterns, int what,
+             std::function<void(const juce::File&)> answer)
+    {
         ORVANE_ASSERT_MESSAGE_THREAD();
         if (open != nullptr)
             return;
-        open = std::make_unique<juce::FileChooser>(title, start, juce::String(), true);
-        open->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+        open = std::make_unique<juce::FileChooser>(title, start, patterns, true);
+        open->launchAsync(juce::FileBrowserComponent::openMode | what,
                           [this, answer = std::move(answer)](const juce::FileChooser& chooser) {
                               const auto chosen = chooser.getResult();
                               // The dialog goes once it has answered, not inside its own callback.
@@ -28,7 +41,6 @@ public:
                           });
     }
 
-private:
     std::unique_ptr<juce::FileChooser> open;
 };
 

@@ -1,4 +1,4 @@
-// Asking the user for a folder without a modal loop: the question goes out,
+// Asking the user for a folder or one file without a modal loop: the question goes out,
 // the answer comes back later as a message of its own, so device events,
 // timers and overlays run on meanwhile. The program's pages use the
 // process-wide chooser start-up sets. Message thread only.
@@ -18,9 +18,12 @@ public:
     // the user cancels. A question asked while one is open is dropped.
     virtual void chooseFolder(const juce::String& title, const juce::File& start,
                               std::function<void(const juce::File&)> answer) = 0;
+    // The same for one existing file matching patterns ("*.wav;*.mp3").
+    virtual void chooseFile(const juce::String& title, const juce::File& start, const juce::String& patterns,
+                            std::function<void(const juce::File&)> answer) = 0;
 };
 
-// The desktop's own folder dialog (JUCE's FileChooser, asynchronous).
+// The desktop's own dialogs (JUCE's FileChooser, asynchronous).
 FolderChooser& systemFolderChooser();
 
 // The chooser the pages use: the one given last, or the system's while none is.

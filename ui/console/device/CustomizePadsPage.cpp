@@ -3,13 +3,6 @@
 #include "ui/console/device/TidelPages.h"
 #include "ui/console/kit/MxDialogPopup.h"
 
-PadsModeOverlay::PadsModeOverlay()
-{
-    addChildComponent(continueButton);
-}
-
-PadsModeOverlay::~PadsModeOverlay() = default;
-
 BackChannelPage::BackChanButton::BackChanButton(int i) : juce::Button({}), index(i) {}
 
 void BackChannelPage::BackChanButton::SetActive()
@@ -60,10 +53,13 @@ CustomizePadsPage::CustomizePadsPage(MxSyncTypes::SoundPads& pads, Property_Base
                                      Property_Base<bool>& interactionEnabled, MxSyncTypes::MiscSystem& miscSystem,
                                      sigslot::signal<bool>& presentationInfoRequest, SyncProperty<int>& selectedBank,
                                      int columns, bool presenterFlag)
-    : padColumns(columns), presenter(presenterFlag), dialog(std::make_unique<MxDialogPopup>(1, interactionEnabled))
+    : padColumns(columns),
+      presenter(presenterFlag),
+      dialog(std::make_unique<MxDialogPopup>(1, interactionEnabled)),
+      modeOverlay(session, currentDevice)
 {
-    juce::ignoreUnused(pads, selectedPad, formats, session, currentDevice, hid, assigner, effect, client, miscSystem,
-                       presentationInfoRequest, selectedBank);
+    juce::ignoreUnused(pads, selectedPad, formats, hid, assigner, effect, client, miscSystem, presentationInfoRequest,
+                       selectedBank);
     addChildComponent(*dialog);
     addChildComponent(modeOverlay);
 }

@@ -1,10 +1,10 @@
 // The pad editor and its pages as far as the console device page builds
 // them: the editor with its confirmation dialog and transfer-mode overlay,
 // the effect pad page with its per-input buttons, the mixer pad page and its
-// back-channel buttons, each in its per-model variants; the bank view is the
-// real one (PadBankPanel.h).
+// back-channel buttons, each in its per-model variants. The bank view
+// (PadBankPanel.h) and the overlay (pads/PadsModeOverlay.h) are the real ones.
 //
-// Stand-ins, but for the bank view: they show and edit no pad and bind to no
+// Stand-ins, but for those two: they show and edit no pad and bind to no
 // console; each keeps only the members and numbers the device page sets or
 // reads.
 #pragma once
@@ -16,6 +16,7 @@
 #include "sync/records/ConsoleRecordsFwd.h"
 #include "sync/tree/SyncProperty.h"
 #include "ui/console/device/PadBankPanel.h"
+#include "ui/console/pads/PadsModeOverlay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -33,21 +34,6 @@ class SyncMultiClient;
 namespace juce {
 class AudioFormatManager;
 }
-
-// The overlay that asks before the console goes into transfer mode.
-class PadsModeOverlay final : public juce::Component
-{
-public:
-    PadsModeOverlay();
-    ~PadsModeOverlay() override;
-
-    juce::TextButton continueButton { "Continue" };
-    juce::String message;
-    sigslot::signal<bool> shown;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PadsModeOverlay)
-};
 
 class BackChannelPage : public juce::Component
 {
