@@ -150,18 +150,12 @@ void writeToChannel(Channel& c, const Preset& preset, bool secondSet, int index,
         if (!isMacroSlot(slot))
             writeSlot(c, slot, checkedSlot(preset, slot));
     if (kind == Kind::reset)
-    {
         c.channelBypassProcessing.SetNow(false);
-        c.channelDepth.SetNow(d);
-        c.channelSparkle.SetNow(s);
-        c.channelPunch.SetNow(p);
-    }
-    else
-    {
-        c.channelDepth.Set(d);
-        c.channelSparkle.Set(s);
-        c.channelPunch.Set(p);
-    }
+    // At once, like the rest: a record replaced on the next selection would
+    // drop a write still waiting.
+    c.channelDepth.SetNow(d);
+    c.channelSparkle.SetNow(s);
+    c.channelPunch.SetNow(p);
     c.channelCurrentFxPreset.SetNow(index);
 }
 

@@ -46,14 +46,14 @@ Preset::Value checkedSlot(const Preset& preset, size_t slot);
 
 enum class Kind
 {
-    apply, // a row of the list: the macros stored later, the row's index
-    reset  // back to preset 1: bypass off, everything written at once
+    apply, // a row of the list
+    reset  // back to preset 1: the bypass goes off too
 };
 
-// Writes the preset into the channel: the advanced flag, the ten
-// macro-driven parameters (their slots in advanced mode, else the
-// formulas), the other 35 slots in slot order, then the macros and
-// channelCurrentFxPreset := index (for a reset also the bypass off).
+// Writes the preset into the channel's tree at once: the advanced flag, the
+// ten macro-driven parameters (their slots in advanced mode, else the
+// formulas), the other 35 slots in slot order, (for a reset the bypass
+// off,) the macros and channelCurrentFxPreset := index.
 void writeToChannel(MxSyncTypes::Channel& channel, const Preset& preset, bool secondSet, int index, Kind kind);
 
 // The channel's current processing as a preset (both macro sets alike).

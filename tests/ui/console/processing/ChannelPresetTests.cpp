@@ -14,7 +14,7 @@
 
 #include <cmath>
 
-namespace {
+namespace channel_preset_tests {
 
 using namespace SyncIds;
 using ChannelPresetOps::Preset;
@@ -151,7 +151,7 @@ TEST_F(ChannelPresets, PunchAtItsEndsGivesTheGateRangeAndThreshold)
     }
 }
 
-TEST_F(ChannelPresets, WritesGoAdvancedFirstThenTheMacroDrivenThenTheRestThenTheIndex)
+TEST_F(ChannelPresets, WritesGoAdvancedFirstThenTheMacroDrivenThenTheRestThenTheMacrosAndTheIndex)
 {
     start();
     auto preset = basicPreset();
@@ -171,9 +171,10 @@ TEST_F(ChannelPresets, WritesGoAdvancedFirstThenTheMacroDrivenThenTheRestThenThe
     EXPECT_LT(at("eqLowGain"), at("eqMidGain"));
     EXPECT_LT(at("eqHighGain"), at("zarnexDWDrive"));
     EXPECT_LT(at("noiseGateRange"), at("zarnexAGTune"));
-    EXPECT_LT(at("zarnexAGTune"), at("channelCurrentFxPreset"));
-    // The macros are stored later, after the index.
-    EXPECT_LT(at("channelCurrentFxPreset"), at("channelDepth"));
+    EXPECT_LT(at("channelPanR"), at("channelDepth"));
+    EXPECT_LT(at("channelDepth"), at("channelSparkle"));
+    EXPECT_LT(at("channelPunch"), at("channelCurrentFxPreset"));
+    EXPECT_EQ(order.names[order.names.size() - 1], "channelCurrentFxPreset");
     EXPECT_EQ(stored(eqLowGain), 0.25f) << "advanced mode takes the slot";
     EXPECT_EQ(stored(zarnexAGTune), 0.125f);
     EXPECT_TRUE(bool(consoleChannel()[channelAdvancedProcessing]));
@@ -349,4 +350,4 @@ TEST(ChannelPresetNames, TypedNamesTheConsoleCannotKeepOrAPageCannotShowAreRefus
     }
 }
 
-} // namespace
+} // namespace channel_preset_tests
