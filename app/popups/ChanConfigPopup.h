@@ -99,4 +99,7 @@ private:
     HidDevices& hid;
     sigslot::scoped_connection deviceConnection;
     std::vector<sigslot::scoped_connection> pageConnections;
+    // The main window's reset and save answers, passed on to the shown
+    // page's tab alone: the other model's page is bound to the same channel.
+    sigslot::signal<> flagshipReset, compactReset, flagshipSave, compactSave;
 };
