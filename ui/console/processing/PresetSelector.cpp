@@ -75,10 +75,11 @@ void PresetSelector::DeletePresetButton::SetDark(bool d)
     repaint();
 }
 
-PresetSelector::PresetItem::PresetItem(SyncMultiClient& client, int i, std::weak_ptr<MxSyncTypes::FxPreset> p,
+PresetSelector::PresetItem::PresetItem(const ChannelRecords& records, int i, std::weak_ptr<MxSyncTypes::FxPreset> p,
                                        MxSyncTypes::CurrentChannel& current, bool userPreset,
                                        MxSyncTypes::FxPresets& array)
     : juce::Button({}),
+      channels(records),
       index(i),
       preset(std::move(p)),
       currentChannel(current),
@@ -99,11 +100,6 @@ PresetSelector::PresetItem::PresetItem(SyncMultiClient& client, int i, std::weak
         if (auto* editor = label.getCurrentTextEditor())
             editor->setInputFilter(nameFilter.get(), false);
     };
-    for (int c = 0; c < int(channels.size()); ++c)
-    {
-        channels[size_t(c)] = std::make_unique<MxSyncTypes::Channel>(client, c);
-        channels[size_t(c)]->channelCurrentFxPreset.AddListener(this);
-    }
     if (isUserPreset)
     {
         deleteButton.setDescription(TRANS("Delete preset"));
@@ -129,8 +125,6 @@ PresetSelector::PresetItem::~PresetItem()
 {
     if (auto live = preset.lock())
         live->fxPresetContents.RemoveListener(this);
-    for (auto& c : channels)
-        c->channelCurrentFxPreset.RemoveListener(this);
     label.removeMouseListener(this);
     label.removeListener(this);
 }
@@ -170,11 +164,6 @@ void PresetSelector::PresetItem::OnChanged(SyncPropertyBase<MxSyncEffects::Chann
     RestoreName();
     resized();
     repaint();
-}
-
-void PresetSelector::PresetItem::OnChanged(SyncPropertyBase<int>&)
-{
-    UpdateHighlight();
 }
 
 void PresetSelector::PresetItem::UpdateHighlight()
@@ -227,6 +216,11 @@ PresetSelector::PresetSelector(SyncMultiClient& c, MxSyncTypes::FxPresets& p, si
     viewport.getVerticalScrollBar().setColour(juce::ScrollBar::backgroundColourId, GetUIColour(92));
     viewport.setViewedComponent(&listHolder, false);
     addAndMakeVisible(viewport);
+    for (int ch = 0; ch < int(channels.size()); ++ch)
+    {
+        channels[size_t(ch)] = std::make_unique<MxSyncTypes::Channel>(c, ch);
+        channels[size_t(ch)]->channelCurrentFxPreset.AddListener(this);
+    }
     presets.addListener(this);
     currentChannel->selectedChannel.AddListener(this);
     confirmSlot = deleteConfirmed.connect([this] { ConfirmDelete(); });
@@ -243,6 +237,8 @@ PresetSelector::~PresetSelector()
     rowSlots.clear();
     items.clear();
     retired.clear();
+    for (auto& record : channels)
+        record->channelCurrentFxPreset.RemoveListener(this);
 }
 
 void PresetSelector::resized()
@@ -276,7 +272,7 @@ void PresetSelector::Rebuild()
     std::sort(keys.begin(), keys.end());
     for (int key : keys)
     {
-        auto row = std::make_unique<PresetItem>(client, key, presets.GetEntry(key), *currentChannel,
+        auto row = std::make_unique<PresetItem>(channels, key, presets.GetEntry(key), *currentChannel,
                                                 ChannelPresetOps::isUserPreset(key), presets);
         row->addListener(this);
         row->label.addListener(this);
@@ -302,6 +298,12 @@ void PresetSelector::changed(SyncArray::Indexed<MxSyncTypes::FxPreset>*)
 void PresetSelector::OnChanged(SyncPropertyBase<int>& property)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
+    if (&property != &currentChannel->selectedChannel)
+    {
+        for (auto& row : items)
+            row->UpdateHighlight();
+        return;
+    }
     const int s = property.Get();
     if (s < 0)
         return;
@@ -440,12 +442,9 @@ void PresetSelector::ConfirmDelete()
 
 void PresetSelector::ClearChannelsOf(int index)
 {
-    for (int c = 0; c < Channels::tableSize; ++c)
-    {
-        MxSyncTypes::Channel channel(client, c);
-        if (channel.channelCurrentFxPreset.Get() == index)
-            channel.channelCurrentFxPreset.SetNow(-1);
-    }
+    for (auto& channel : channels)
+        if (channel->channelCurrentFxPreset.Get() == index)
+            channel->channelCurrentFxPreset.SetNow(-1);
 }
 
 AddPresetButton::AddPresetButton() : juce::Button({}), icon(createDrawableFromSvg(plusSvg))

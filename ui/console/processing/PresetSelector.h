@@ -52,13 +52,16 @@ public:
         bool dark = false;
     };
 
+    // The records of channels 0 to 8, one set for the whole list: a set a
+    // row made every rebuild cost seconds with a hundred presets.
+    using ChannelRecords = std::array<std::unique_ptr<MxSyncTypes::Channel>, 9>;
+
     class PresetItem : public juce::Button,
                        public juce::Label::Listener,
-                       public SyncPropertyBase<MxSyncEffects::ChannelProcessingPreset>::Listener,
-                       public SyncPropertyBase<int>::Listener
+                       public SyncPropertyBase<MxSyncEffects::ChannelProcessingPreset>::Listener
     {
     public:
-        PresetItem(SyncMultiClient& client, int index, std::weak_ptr<MxSyncTypes::FxPreset> preset,
+        PresetItem(const ChannelRecords& channels, int index, std::weak_ptr<MxSyncTypes::FxPreset> preset,
                    MxSyncTypes::CurrentChannel& current, bool userPreset, MxSyncTypes::FxPresets& presets);
         ~PresetItem() override;
 
@@ -67,7 +70,6 @@ public:
         void paintButton(juce::Graphics& g, bool over, bool down) override;
         void labelTextChanged(juce::Label* l) override;
         void OnChanged(SyncPropertyBase<MxSyncEffects::ChannelProcessingPreset>& property) override;
-        void OnChanged(SyncPropertyBase<int>& property) override;
         // isCurrent against the console's selected channel (0 to 8; any
         // other number is no selection, a negative one changes nothing).
         void UpdateHighlight();
@@ -77,7 +79,7 @@ public:
         void RestoreName();
 
         sigslot::signal_st<int> deleteRequested;
-        std::array<std::unique_ptr<MxSyncTypes::Channel>, 9> channels;
+        const ChannelRecords& channels;
         juce::Label label;
         const int index;
         const std::weak_ptr<MxSyncTypes::FxPreset> preset;
@@ -104,6 +106,7 @@ public:
     void buttonClicked(juce::Button* b) override;
     void labelTextChanged(juce::Label* l) override;
     void changed(SyncArray::Indexed<MxSyncTypes::FxPreset>* array) override;
+    // The selected channel, or a channel's current preset, changed.
     void OnChanged(SyncPropertyBase<int>& property) override;
 
     // Rows anew for every stored preset, by index.
@@ -116,6 +119,7 @@ public:
     SyncMultiClient& client;
     MxSyncTypes::FxPresets& presets;
     std::unique_ptr<MxSyncTypes::CurrentChannel> currentChannel;
+    ChannelRecords channels;
     sigslot::signal<bool>& deletePopupSignal;
     sigslot::signal<bool>& namePopupDoneSignal;
     sigslot::signal_st<NameActions>& namePopupSignal;

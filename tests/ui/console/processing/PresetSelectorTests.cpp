@@ -304,6 +304,38 @@ TEST_F(Presets, TheNameEditorLetsThroughOnlyWhatANameMayHold)
     label.hideEditor(true);
 }
 
+TEST_F(Presets, AThousandArrayChangesWhileRowsAreUsedAndATabGoneWithADeletionPending)
+{
+    auto stored = link->console->tree.getChildWithName(FXPRESETS);
+    for (int i = 0; i < 1000; ++i)
+    {
+        // The console adds a user preset, then takes it away again.
+        if (i % 2 == 0)
+            stored.appendChild(juce::ValueTree(FXPRESET)
+                                   .setProperty(fxPresetIdx, 10 + i, nullptr)
+                                   .setProperty(fxPresetContents, Preset().toTreeText(), nullptr),
+                               nullptr);
+        else
+            stored.removeChild(stored.getNumChildren() - 1, nullptr);
+        // Rows used between the changes: clicked, renamed, deleted.
+        switch (i % 4)
+        {
+            case 0: row(3).triggerClick(); break;
+            case 1: row(3).label.setText("Renamed " + juce::String(i), juce::sendNotificationSync); break;
+            case 2: list->items.back()->deleteButton.onClick(); break;
+            default: deleteConfirmed(); break;
+        }
+        settle();
+    }
+    EXPECT_EQ(int(list->items.size()), link->console->tree.getChildWithName(FXPRESETS).getNumChildren());
+    row(4).deleteButton.onClick();
+    ASSERT_EQ(list->pendingDeleteIndex, 4);
+    list.reset();
+    deleteConfirmed(); // nobody left to answer
+    settle();
+    EXPECT_TRUE(consolePreset(4).isValid());
+}
+
 TEST(AddPreset, TheButtonFillsItsGradientAndDarkensWhilePressed)
 {
     AddPresetButton button;
