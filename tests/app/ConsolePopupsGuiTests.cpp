@@ -1043,7 +1043,7 @@ TEST_F(ConsolePopups, TheProcessorPageSwitchesTheChannelsCompressorOnTheConsoleA
     consoleSelects(3);
     ASSERT_TRUE(until([&] { return popup.isVisible(); }));
     auto& config = *popup.flagshipPage;
-    // What the advanced controls' compressor button does (the processing tab is a stand-in yet).
+    // What the advanced controls' compressor button does, set directly.
     config.processorPage.set(3);
     auto* page = dynamic_cast<ZarnexProcessingMx*>(config.processorView.get());
     ASSERT_NE(page, nullptr);
