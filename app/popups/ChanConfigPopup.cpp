@@ -15,7 +15,8 @@
 
 ChanConfigPopup::ChanConfigPopup(SyncMultiClient& client, Property_Base<UID>& currentDevice,
                                  OrvanePropertyEngine& engine, HidDevices& hidDevices,
-                                 Property_Base<bool>& interactionEnabled, const ChanConfigTileModels& t)
+                                 Property_Base<bool>& interactionEnabled, const ChanConfigTileModels& t,
+                                 const ChanConfigProcessingLinks& links)
     : RequestedPopup("Channel Configuration", &interactionEnabled, PopupLooks::channel), hid(hidDevices)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
@@ -91,15 +92,24 @@ ChanConfigPopup::ChanConfigPopup(SyncMultiClient& client, Property_Base<UID>& cu
     compactChild->Install(*compactChild->headsetBlock);
     flagshipSetup = flagshipChild.get();
     compactSetup = compactChild.get();
+    const auto processingTab = [&](ChanConfigCompBase& page, sigslot::signal<>& reset, sigslot::signal<>& save) {
+        return std::make_unique<SourceProcessingMx>(
+            client, links.leaveAdvancedRequest, reset, page.hideColourSelector, links.presets, page.processorType,
+            currentDevice, engine.usb2HostedProductId, engine.usb2MainSelected, engine.currentSource,
+            engine.channelProcessing, engine.usb2HostedProcessing, engine.usb2HostedSupported, show, t.uiMode,
+            callingRequest, t.callingPages, page.effectsPage, links.deletePresetRequest, links.deletePresetConfirmed,
+            links.presetNameDone, links.presetNameRequest, save, t.clock);
+    };
+    const auto shownPage = [this](sigslot::signal<>& flagship, sigslot::signal<>& compact) {
+        return [this, &flagship, &compact] { (getContent() == compactPage.get() ? compact : flagship)(); };
+    };
+    pageConnections.push_back(links.resetAdvancedConfirmed.connect(shownPage(flagshipReset, compactReset)));
+    pageConnections.push_back(links.savePresetConfirmed.connect(shownPage(flagshipSave, compactSave)));
     flagshipPage->Install(
-        std::move(flagshipChild),
-        std::make_unique<popup_standins::SourceProcessingMx>(client, flagshipPage->hideColourSelector,
-                                                             flagshipPage->presetOverwriteRequest),
+        std::move(flagshipChild), processingTab(*flagshipPage, flagshipReset, flagshipSave),
         std::make_unique<PageDotsMXS>(client, flagshipPage->colourChanged, flagshipPage->sourceChannelChanged));
     compactPage->Install(
-        std::move(compactChild),
-        std::make_unique<popup_standins::SourceProcessingMx>(client, compactPage->hideColourSelector,
-                                                             compactPage->presetOverwriteRequest),
+        std::move(compactChild), processingTab(*compactPage, compactReset, compactSave),
         std::make_unique<PageDotsCompact>(client, compactPage->colourChanged, compactPage->sourceChannelChanged));
     for (ChanConfigCompBase* page :
          { static_cast<ChanConfigCompBase*>(flagshipPage.get()), static_cast<ChanConfigCompBase*>(compactPage.get()) })

@@ -5,7 +5,6 @@
 // while it is open. Message thread only.
 #pragma once
 
-#include "app/popups/ChanConfigCompBase.h"
 #include "common/Property.h"
 #include "common/sigslot.h"
 #include "records/ShellViewTypes.h"
@@ -13,6 +12,7 @@
 #include "sync/records/ConsoleRecordsFwd.h"
 #include "ui/common/RequestedPopup.h"
 #include "ui/console/channels/ChanConfigCompBase.h"
+#include "ui/console/processing/SourceProcessingMx.h"
 
 #include <memory>
 #include <vector>
@@ -44,13 +44,28 @@ struct ChanConfigTileModels
     Clock& clock;
 };
 
+// What the pages' processing tabs reach of the main window: the console's
+// presets and the requests and answers of the dialogs around them.
+struct ChanConfigProcessingLinks
+{
+    MxSyncTypes::FxPresets& presets;
+    sigslot::signal<bool>& leaveAdvancedRequest;
+    sigslot::signal<>& resetAdvancedConfirmed;
+    sigslot::signal<>& savePresetConfirmed;
+    sigslot::signal<bool>& deletePresetRequest;
+    sigslot::signal<>& deletePresetConfirmed;
+    sigslot::signal_st<SourceProcessingMx::NameActions>& presetNameRequest;
+    sigslot::signal<bool>& presetNameDone;
+};
+
 class ChanConfigPopup final : public RequestedPopup
 {
 public:
     using UID = BaseSessionInfo::UID;
 
     ChanConfigPopup(SyncMultiClient& client, Property_Base<UID>& currentDevice, OrvanePropertyEngine& propertyEngine,
-                    HidDevices& hid, Property_Base<bool>& interactionEnabled, const ChanConfigTileModels& tiles);
+                    HidDevices& hid, Property_Base<bool>& interactionEnabled, const ChanConfigTileModels& tiles,
+                    const ChanConfigProcessingLinks& processing);
     ~ChanConfigPopup() override;
 
     // The reference names the pages use for the show signal.
@@ -84,4 +99,7 @@ private:
     HidDevices& hid;
     sigslot::scoped_connection deviceConnection;
     std::vector<sigslot::scoped_connection> pageConnections;
+    // The main window's reset and save answers, passed on to the shown
+    // page's tab alone: the other model's page is bound to the same channel.
+    sigslot::signal<> flagshipReset, compactReset, flagshipSave, compactSave;
 };

@@ -13,11 +13,6 @@ constexpr int maxAnswerDepth = 64;
 
 } // namespace
 
-void ResetSIPNavigation(Property_Base<SIPUtils::SIPNavigation>& navigation)
-{
-    navigation.set(SIPUtils::SIPNavigation { SIPUtils::SIPConfigNav(0) });
-}
-
 std::optional<int> answeredSipSlot(const juce::String& text)
 {
     const auto utf8 = text.toStdString();

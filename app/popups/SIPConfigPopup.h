@@ -14,6 +14,7 @@
 #include "session/BaseSessionInfo.h"
 #include "sync/tree/SyncProperty.h"
 #include "ui/common/RequestedPopup.h"
+#include "ui/console/processing/ResetSIPNavigation.h"
 
 #include <array>
 #include <memory>
@@ -27,9 +28,6 @@ class CurrentChannel;
 struct SIPCalling;
 struct SIPCallSlot;
 } // namespace MxSyncTypes
-
-// The page stack back to the home page alone, published when it changes.
-void ResetSIPNavigation(Property_Base<SIPUtils::SIPNavigation>& navigation);
 
 // The slot of a call-answer text ({"sip_slot": n}): n when the text is a
 // JSON object within bounds (64 KiB, nesting 64) whose "sip_slot" is an

@@ -3,6 +3,7 @@
 #include "app/popups/PopupLooks.h"
 #include "common/ThreadChecks.h"
 #include "session/OrvanePropertyEngine.h"
+#include "session/Session.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/UIColours.h"
 
@@ -79,9 +80,9 @@ TidelConfigComp::TidelConfigComp(SyncMultiClient& client, Property_Base<int>& ch
     sourceSetup = std::make_unique<SourceSetupTd>(client, selectedChannel, bundleA, bundleB, engine.usb2MainSelected,
                                                   colourSignal, radio, engine.usb2HostedProductId,
                                                   engine.usb2HostedSupported);
-    processingTab = std::make_unique<SourceProcessingTd>(client, bundleA, bundleB, engine.usb2HostedProductId, presets,
-                                                         resetSignal, currentDevice, selectedChannel, confirmationShown,
-                                                         advanced);
+    processingTab = std::make_unique<SourceProcessingTd>(
+        client, bundleA, bundleB, presets, resetSignal, currentDevice, selectedChannel, confirmationShown, advanced,
+        engine.usb2HostedProductId, processorSelection, engine.session.clock());
     confirmation = std::make_unique<LeaveAdvancedTdOverlay>(resetSignal, confirmationShown, advanced);
     processorPage = std::make_unique<ZarnexProcessingTd>(client, selectedChannel, processorSelection, bundleA, bundleB,
                                                          engine.usb2HostedFlagA, engine.gui);

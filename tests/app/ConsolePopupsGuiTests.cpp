@@ -397,16 +397,17 @@ TEST_F(ConsolePopups, APressOutsideThePageHidesBothPagesColourSelectorsUnlessBlo
     click(330, 50);
     EXPECT_EQ(flagship, 1);
     EXPECT_EQ(compact, 1);
-    // On the page itself: nothing from the popup (here the processing tab).
+    // On the page itself nothing from the popup: the processing tab and the
+    // input setup dismiss through the page's own signal alone.
     click(865, 314);
-    EXPECT_EQ(flagship, 1);
-    // A touch on the input setup dismisses through the page's own signal alone.
-    click(700, 300);
     EXPECT_EQ(flagship, 2);
+    EXPECT_EQ(compact, 1);
+    click(700, 300);
+    EXPECT_EQ(flagship, 3);
     EXPECT_EQ(compact, 1);
     popup.compactPage->hideColourSelector.block();
     click(1190, 640);
-    EXPECT_EQ(flagship, 3);
+    EXPECT_EQ(flagship, 4);
     EXPECT_EQ(compact, 1);
 }
 
@@ -850,6 +851,9 @@ TEST_F(ConsolePopups, LeavingAdvancedOnTheStreamingConsoleAsksFirstExceptOnChann
     auto& channel = main->tidelSelectedChannel;
     auto& a = main->propertyEngine->channelProcessing.channel.dsp.advanced;
     auto& b = main->propertyEngine->usb2HostedProcessing.channel.dsp.advanced;
+    int resets = 0;
+    sigslot::scoped_connection resetCount = comp.resetSignal.connect([&] { ++resets; });
+    const auto clickToggle = [&] { clickOn(*tab.advancedToggle); };
 
     // The layout at 780 by 421.
     EXPECT_EQ(comp.getBounds(), juce::Rectangle<int>(54, 114, 780, 421));
@@ -860,10 +864,11 @@ TEST_F(ConsolePopups, LeavingAdvancedOnTheStreamingConsoleAsksFirstExceptOnChann
     EXPECT_EQ(comp.confirmation->clearButton.getBounds(), juce::Rectangle<int>(357, 228, 209, 69));
 
     channel.set(2);
-    tab.RequestAdvanced(true);
+    ASSERT_TRUE(until([&] { return tab.advancedToggle->isShowing(); }));
+    clickToggle();
     EXPECT_TRUE(comp.advanced.get());
     EXPECT_TRUE(a.get());
-    tab.RequestAdvanced(false);
+    clickToggle();
     EXPECT_TRUE(comp.confirmationShown.get());
     EXPECT_TRUE(comp.confirmation->isVisible());
     EXPECT_FALSE(comp.closeButton.isVisible());
@@ -882,20 +887,25 @@ TEST_F(ConsolePopups, LeavingAdvancedOnTheStreamingConsoleAsksFirstExceptOnChann
     EXPECT_FALSE(comp.confirmationShown.get());
     EXPECT_TRUE(comp.advanced.get()) << "Cancel keeps advanced mode";
     EXPECT_TRUE(comp.closeButton.isVisible());
-    EXPECT_EQ(tab.resets, 0);
+    EXPECT_EQ(resets, 0);
 
-    tab.RequestAdvanced(false);
+    clickToggle();
     clickOn(comp.confirmation->clearButton);
-    EXPECT_EQ(tab.resets, 1);
+    EXPECT_EQ(resets, 1);
     EXPECT_FALSE(comp.advanced.get());
     EXPECT_FALSE(comp.confirmationShown.get());
     EXPECT_FALSE(a.get());
 
-    // Channel 6 leaves at once; its flag lives in the second bundle.
+    // Channel 6 leaves at once; its flag lives in the second bundle. The
+    // hosted device has a basic mode (74), else advanced stays on.
+    main->propertyEngine->usb2HostedProductId.set(74);
     channel.set(6);
-    tab.RequestAdvanced(true);
+    ASSERT_TRUE(until([&] { return tab.advancedToggle->isShowing(); }));
+    // The engine may have put a hosted device in advanced mode already.
+    if (!comp.advanced.get())
+        clickToggle();
     EXPECT_TRUE(b.get());
-    tab.RequestAdvanced(false);
+    clickToggle();
     EXPECT_FALSE(comp.confirmationShown.get());
     EXPECT_FALSE(b.get());
 
@@ -1033,7 +1043,7 @@ TEST_F(ConsolePopups, TheProcessorPageSwitchesTheChannelsCompressorOnTheConsoleA
     consoleSelects(3);
     ASSERT_TRUE(until([&] { return popup.isVisible(); }));
     auto& config = *popup.flagshipPage;
-    // What the advanced controls' compressor button does (the processing tab is a stand-in yet).
+    // What the advanced controls' compressor button does, set directly.
     config.processorPage.set(3);
     auto* page = dynamic_cast<ZarnexProcessingMx*>(config.processorView.get());
     ASSERT_NE(page, nullptr);
