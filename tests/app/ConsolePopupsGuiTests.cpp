@@ -47,6 +47,8 @@
 #include "ui/console/channels/SourceBlockMic.h"
 #include "ui/console/channels/SourceSetupBase.h"
 #include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/processing/ProcessingAdvancedControls.h"
+#include "ui/console/processing/SourceProcessing.h"
 #include "ui/console/processing/ZarnexProcessingUI.h"
 #include "ui/console/processing/ZarnexProcessorPower.h"
 #include "ui/console/processing/ZarnexProcessorSelector.h"
@@ -1043,8 +1045,14 @@ TEST_F(ConsolePopups, TheProcessorPageSwitchesTheChannelsCompressorOnTheConsoleA
     consoleSelects(3);
     ASSERT_TRUE(until([&] { return popup.isVisible(); }));
     auto& config = *popup.flagshipPage;
-    // What the advanced controls' compressor button does, set directly.
-    config.processorPage.set(3);
+    // The compressor button of the advanced controls on the channel's processing tab.
+    auto* tab = dynamic_cast<SourceProcessing*>(config.processingTab.get());
+    ASSERT_NE(tab, nullptr);
+    ASSERT_NE(tab->advancedControls, nullptr);
+    auto& compressorButton = *tab->advancedControls->buttons[ProcessingAdvancedControls::compressor];
+    ASSERT_TRUE(until([&] { return compressorButton.isShowing(); }));
+    clickOn(compressorButton);
+    ASSERT_TRUE(until([&] { return config.processorPage.get() == 3; }));
     auto* page = dynamic_cast<ZarnexProcessingMx*>(config.processorView.get());
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(until([&] { return page->isShowing() && page->compressorGraph.isVisible(); }));
