@@ -150,6 +150,11 @@ protected:
         const auto fullSyncs = console->counters().fullSyncsSent;
         console->sendFullSync();
         EXPECT_EQ(console->counters().fullSyncsSent, fullSyncs + 1);
+        // The simulated console sends the whole tree at once, faster than any
+        // USB line; on a loaded machine that can overrun the program's input
+        // queue, whose reader then drops what follows until the line has been
+        // quiet for a second. Wait that out, so the change below is not lost.
+        testing_support::pumpFlushing(backend, 100, 15);
         const bool flipped = !bool(node(SYSTEM)[systemMidiControl]);
         node(SYSTEM).setProperty(systemMidiControl, flipped, nullptr);
         EXPECT_TRUE(until([&] { return midiButton.isOn == flipped; }));
