@@ -1,0 +1,502 @@
+// The custom mix strips and the fill component in a window on the sandbox's
+// display, on a console tree of their own with every MIX node: geometry and
+// faces at the strips' numbers, the source icons, the level and anchor read
+// from the tree and a drag written with the stored anchor, the link cycle
+// against a scripted console, and a strip that follows nothing while its
+// page is inactive or its output is out of range.
+#include "ui/common/FillComponent.h"
+#include "ui/common/UIColours.h"
+#include "ui/console/settings/MixStrip.h"
+
+#include "sync/tree/SyncValue.h"
+#include "sync/tree/Vocabulary.h"
+#include "tests/session/ProgramSessionFixture.h"
+#include "tests/ui/common/Drawing.h"
+#include "tests/ui/common/WindowTestSupport.h"
+#include "tools/FakeConsole.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace SyncIds;
+using UID = BaseSessionInfo::UID;
+using R = juce::Rectangle<int>;
+using drawing::near;
+using Level = MxSyncTypes::Mix::LevelWithAnchorT;
+
+constexpr int stripW = 65, stripH = 225;
+
+class MixStrips : public session_test::ProgramSessionFixture, private juce::ValueTree::Listener
+{
+protected:
+    void SetUp() override
+    {
+        ProgramSessionFixture::SetUp();
+        client.tree = juce::ValueTree("ROOT");
+        for (int i = 0; i < 9; ++i)
+            client.tree.appendChild(juce::ValueTree(CHANNEL)
+                                        .setProperty(channelInputSource, i == 0 ? 10 : -1, nullptr)
+                                        .setProperty(channelOutputMute, false, nullptr),
+                                    nullptr);
+        for (int s = 0; s < InputSources::count; ++s)
+            client.tree.appendChild(juce::ValueTree(INPUTSOURCE).setProperty(inputType, 0, nullptr), nullptr);
+        for (int k = 0; k < InputSources::count * InputSources::mixesPerSource; ++k)
+            client.tree.appendChild(juce::ValueTree(MIX)
+                                        .setProperty(mixLevelWithAnchor, "0.5|0.25", nullptr)
+                                        .setProperty(mixLink, true, nullptr)
+                                        .setProperty(mixDisabled, false, nullptr),
+                                    nullptr);
+        // A console's nodes hold every property: records built once fill in the rest.
+        for (int s = 0; s < InputSources::count; ++s)
+            MxSyncTypes::InputSource(client, s);
+        client.tree.addListener(this);
+    }
+
+    void TearDown() override
+    {
+        client.tree.removeListener(this);
+        window.reset();
+        strip.reset();
+        ProgramSessionFixture::TearDown();
+    }
+
+    // The scripted console: a link request links, an unlink request unlinks.
+    void valueTreePropertyChanged(juce::ValueTree& t, const juce::Identifier& p) override
+    {
+        writes.push_back(t.getType().toString().toStdString() + "[" + std::to_string(t.getParent().indexOf(t)) + "]."
+                         + p.toString().toStdString() + "=" + t.getProperty(p).toString().toStdString());
+        if (!answerRequests || t.getType() != MIX || (p != mixLinkRequest && p != mixUnlinkRequest))
+            return;
+        const bool link = p == mixLinkRequest;
+        juce::ValueTree node = t;
+        juce::MessageManager::callAsync([node, link]() mutable { node.setProperty(mixLink, link, nullptr); });
+    }
+
+    juce::ValueTree channelNode(int i) { return client.tree.getChild(i); }
+    juce::ValueTree mixNode(int source, int output)
+    {
+        return client.tree.getChild(9 + InputSources::count + MxSyncTypes::Mix::nodeIndex(source, output));
+    }
+    juce::ValueTree sourceNode(int s) { return client.tree.getChild(9 + s); }
+
+    // What the console sets: arrives at the strip, which writes nothing back.
+    void console(juce::ValueTree node, const juce::Identifier& p, const juce::var& v)
+    {
+        writes.clear();
+        node.setProperty(p, v, nullptr);
+        testing_support::pumpPosted();
+        EXPECT_LE(writes.size(), 1u) << "written back: " << (writes.empty() ? "" : writes.front());
+        writes.clear();
+    }
+
+    UID plugConsole(std::uint16_t productId, const std::string& serial)
+    {
+        auto desc = hidsim::FakeConsole::consoleDescription(serial);
+        desc.productId = productId;
+        consoles.push_back(std::make_shared<hidsim::FakeConsole>());
+        units.push_back(plug(desc, consoles.back()));
+        tick();
+        tick();
+        return UID(deviceKindForProductId(productId), idOf(productId, serial));
+    }
+
+    MixStrip& show(int channelIndex = 0, bool active = true)
+    {
+        strip = std::make_unique<MixStrip>(client, channelIndex, selected, current, *table, pageActive);
+        window = std::make_unique<window_testing::HostWindow>(0xFF101010, stripW + 10, stripH + 10);
+        strip->setBounds(5, 5, stripW, stripH);
+        window->addAndMakeVisible(*strip);
+        pageActive.set(active);
+        EXPECT_TRUE(window->showOnDisplay());
+        testing_support::pumpPosted();
+        writes.clear();
+        return *strip;
+    }
+
+    // The strip as the X server shows it once ok holds (a slow run shows it late).
+    template <typename F>
+    juce::Image grab(const char* name, F ok)
+    {
+        juce::Image strip;
+        testing_support::pumpUntil([&] {
+            const auto shot = window->grab();
+            if (!shot.isValid())
+                return false;
+            strip = shot.getClippedImage(R(5, 5, stripW, stripH));
+            return ok(strip);
+        });
+        window->save(strip, name);
+        return strip;
+    }
+
+    static int count(const juce::Image& image, R area, juce::uint32 argb, int tolerance)
+    {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                n += near(image.getPixelAt(x, y), argb, tolerance) ? 1 : 0;
+        return n;
+    }
+
+    void click(juce::Component& c)
+    {
+        window->click(window->grabPoint(c, c.getLocalBounds().getCentre()));
+        testing_support::pumpPosted();
+    }
+
+    SyncMultiClient client;
+    Property_Base<MixType> selected { MixType(6) };
+    Property_Base<UID> current;
+    Property_Base<bool> pageActive { false };
+    std::unique_ptr<MixStrip> strip;
+    std::unique_ptr<window_testing::HostWindow> window;
+    std::vector<std::string> writes;
+    bool answerRequests = false;
+    std::vector<std::shared_ptr<hidsim::FakeConsole>> consoles;
+    std::vector<hidsim::UnitHandle> units;
+};
+
+// Every drawn pixel of the picture is white.
+bool drawnWhite(const juce::Drawable& d)
+{
+    const auto b = d.getDrawableBounds().getSmallestIntegerContainer();
+    juce::Image image(juce::Image::ARGB, juce::jmax(b.getWidth(), 1), juce::jmax(b.getHeight(), 1), true,
+                      juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        d.draw(g, 1.0f);
+    }
+    int drawn = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto c = image.getPixelAt(x, y);
+            if (c.getAlpha() == 0)
+                continue;
+            ++drawn;
+            if (c.getRed() != c.getAlpha() && c.getRed() != 255)
+                return false;
+            if (c.getRed() != c.getGreen() || c.getGreen() != c.getBlue())
+                return false;
+        }
+    return drawn > 0;
+}
+
+TEST_F(MixStrips, GeometryFaceAndIconAtTheStripsNumbers)
+{
+    auto& s = show();
+    EXPECT_EQ(s.fader.getBounds(), R(0, 0, 65, 120));
+    EXPECT_EQ(s.fader.slider.getBounds(), R(19, 22, 27, 101));
+    EXPECT_EQ(s.linkButton.getBounds(), R(0, 184, 65, 41));
+    EXPECT_FALSE(s.linkButton.isOpaque());
+    const auto shot = grab("mix-strip-bluetooth.png",
+                           [](const juce::Image& i) { return near(i.getPixelAt(3, 60), 0xFF2D2D2D); });
+    EXPECT_TRUE(near(shot.getPixelAt(3, 60), 0xFF2D2D2D)) << drawing::hex(shot.getPixelAt(3, 60));
+    EXPECT_TRUE(near(shot.getPixelAt(30, 177), 0xFF2D2D2D));
+    EXPECT_TRUE(near(shot.getPixelAt(30, 179), 0xFF101010)) << "the face ends at 178";
+    EXPECT_TRUE(near(shot.getPixelAt(0, 0), 0xFF101010, 40)) << "corner 6";
+    // The Bluetooth icon (29 x 42) scaled into (12, 135, 41, 31): white only there.
+    int whiteIn = 0, whiteOut = 0;
+    for (int y = 124; y < 178; ++y)
+        for (int x = 0; x < stripW; ++x)
+            if (shot.getPixelAt(x, y).getBrightness() > 0.6f)
+                (R(12, 135, 41, 31).contains(x, y) ? whiteIn : whiteOut)++;
+    EXPECT_GT(whiteIn, 6);
+    EXPECT_EQ(whiteOut, 0);
+}
+
+struct SourceCase
+{
+    const char* what;
+    int source, inputType;
+    bool compact;
+    int iconW, iconH; // 0: none
+};
+
+TEST_F(MixStrips, TheSourceChoosesTheIconAndNoSourceDimsTheStrip)
+{
+    const SourceCase cases[] = {
+        { "Soundpads", 11, 0, false, 49, 46 },
+        { "Combo 3 on the compact console", 2, 0, true, 19, 18 },
+        { "Combo 3 on the flagship", 2, 0, false, 66, 75 },
+        { "stereo in row 0", 4, 0, false, 92, 75 },
+        { "stereo in row 2", 6, 2, false, 106, 75 },
+        { "wireless", 1, 3, false, 26, 18 },
+        { "Combo 1 of input type 4", 0, 4, false, 0, 0 },
+        { "Stereo 3 and 4 of input type 9", 6, 9, false, 0, 0 },
+        { "USB 2 Main", 9, 0, false, 41, 62 },
+        { "Parlo 3", 18, 0, false, 66, 75 },
+        { "no source number", 42, 0, false, 0, 0 },
+    };
+    const auto studio = plugConsole(ProductIds::mixaraStudio, "MX-1");
+    const auto compact = plugConsole(ProductIds::mixaraCompact, "MX-2");
+    auto& s = show();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        console(sourceNode(juce::jlimit(0, 18, c.source)), inputType, c.inputType);
+        current.set(c.compact ? compact : studio);
+        console(channelNode(0), channelInputSource, c.source);
+        EXPECT_EQ(s.isCompact, c.compact);
+        ASSERT_EQ(s.getIcon() != nullptr, c.iconW > 0);
+        if (s.getIcon() == nullptr)
+            continue;
+        EXPECT_EQ(s.getIcon()->getDrawableBounds().getSmallestIntegerContainer(), R(0, 0, c.iconW, c.iconH));
+        EXPECT_TRUE(drawnWhite(*s.getIcon()));
+        EXPECT_TRUE(s.isEnabled());
+        EXPECT_EQ(s.getAlpha(), 1.0f);
+        EXPECT_TRUE(writes.empty());
+    }
+
+    console(channelNode(0), channelInputSource, -1);
+    EXPECT_EQ(s.getIcon(), nullptr);
+    EXPECT_FALSE(s.isEnabled());
+    EXPECT_NEAR(s.getAlpha(), 77.0f / 255.0f, 1e-6);
+    EXPECT_FALSE(s.fader.isVisible());
+    EXPECT_FALSE(s.linkButton.isVisible());
+    s.fader.level.set(0.9f);
+    testing_support::pumpPosted();
+    EXPECT_TRUE(writes.empty()) << "no source: a level change writes nothing";
+    const auto shot = grab("mix-strip-no-source.png",
+                           [](const juce::Image& i) { return i.getPixelAt(30, 200).getRed() < 0x2D; });
+    EXPECT_FALSE(near(shot.getPixelAt(30, 200), 0xFF101010)) << "the button's place filled with the face";
+}
+
+TEST_F(MixStrips, TheLevelAndAnchorComeFromTheTreeAndADragWritesTheStoredAnchor)
+{
+    auto& s = show();
+    EXPECT_FLOAT_EQ(s.fader.level.get(), 0.5f);
+    EXPECT_FLOAT_EQ(s.fader.anchor.get(), 0.25f);
+    EXPECT_DOUBLE_EQ(s.fader.slider.getValue(), 0.5);
+    EXPECT_TRUE(s.fader.linked.get());
+
+    console(mixNode(10, 6), mixLevelWithAnchor, "abc|x");
+    EXPECT_FLOAT_EQ(s.fader.level.get(), 0.0f);
+    EXPECT_FLOAT_EQ(s.fader.anchor.get(), 0.0f);
+    console(mixNode(10, 6), mixLevelWithAnchor, "0.3|0.6");
+    EXPECT_FLOAT_EQ(s.fader.level.get(), 0.3f);
+    console(mixNode(10, 7), mixLevelWithAnchor, "0.9|0.9");
+    EXPECT_FLOAT_EQ(s.fader.level.get(), 0.3f) << "another output's mix";
+
+    // Drag the thumb from its place at 0.3 up to the top of the track.
+    auto& peer = *window->getPeer();
+    const auto& sl = s.fader.slider;
+    const auto thumb = window->grabPoint(sl, { sl.getWidth() / 2, int(sl.getPositionOfValue(0.3)) });
+    const auto top = window->grabPoint(sl, { sl.getWidth() / 2, int(sl.getPositionOfValue(0.8)) });
+    testing_support::sendMouse(peer, thumb.toFloat(), 0);
+    testing_support::sendMouse(peer, thumb.toFloat(), juce::ModifierKeys::leftButtonModifier);
+    for (int step = 1; step <= 4; ++step)
+        testing_support::sendMouse(peer, (thumb + (top - thumb) * step / 4).toFloat(),
+                                   juce::ModifierKeys::leftButtonModifier);
+    testing_support::sendMouse(peer, top.toFloat(), 0);
+    testing_support::pumpPosted();
+    ASSERT_EQ(writes.size(), 1u) << "one write after the drag";
+    const auto written = Level::fromTreeText(mixNode(10, 6)[mixLevelWithAnchor].toString());
+    EXPECT_NEAR(written.levelAsFloat(), s.fader.level.get(), 1e-6);
+    EXPECT_GT(s.fader.level.get(), 0.6f);
+    Level expected;
+    expected.level = s.fader.level.get();
+    expected.anchor = 0.6f;
+    EXPECT_EQ(mixNode(10, 6)[mixLevelWithAnchor].toString(), expected.toTreeText());
+}
+
+TEST_F(MixStrips, TheNominalLevelShowsPointersAndTheMarkIsAlwaysDrawn)
+{
+    auto& s = show();
+    const int m = int(s.fader.markY());
+    EXPECT_EQ(m, 54) << "22 + 3 + 95 x 0.291 + 2";
+    for (const auto& [text, pointers] : { std::pair { "0.709|0.5", true }, std::pair { "0.72|0.5", false },
+                                          std::pair { "0.7|0.5", true }, std::pair { "0.5|0.5", false } })
+    {
+        SCOPED_TRACE(text);
+        console(mixNode(10, 6), mixLevelWithAnchor, text);
+        juce::Image image(juce::Image::ARGB, stripW, 120, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            s.fader.paint(g);
+        }
+        EXPECT_TRUE(near(image.getPixelAt(22, m), 0xFF949494)) << drawing::hex(image.getPixelAt(22, m));
+        EXPECT_EQ(near(image.getPixelAt(14, m), 0xFFFFFFFF), pointers) << "left pointer";
+        EXPECT_EQ(near(image.getPixelAt(stripW - 16, m), 0xFFFFFFFF), pointers) << "right pointer";
+        EXPECT_EQ(image.getPixelAt(14, m - 8).getAlpha(), 0);
+    }
+}
+
+TEST_F(MixStrips, MutingTurnsTheThumbRedAndADisabledSourceDimsTheFaceAndHidesTheFader)
+{
+    auto& s = show();
+    EXPECT_EQ(s.fader.slider.findColour(juce::Slider::thumbColourId), juce::Colour(0xFFFFFFFF));
+    console(channelNode(0), channelOutputMute, true);
+    EXPECT_EQ(s.fader.slider.findColour(juce::Slider::thumbColourId), juce::Colour(0xFFFF0000));
+    const auto onScreen = [](const juce::Image& i) { return count(i, R(19, 0, 27, 120), 0xFFFF0000, 0) > 20; };
+    EXPECT_TRUE(onScreen(grab("mix-strip-muted.png", onScreen))) << "the thumb on the screen";
+    console(channelNode(0), channelOutputMute, false);
+    EXPECT_EQ(s.fader.slider.findColour(juce::Slider::thumbColourId), juce::Colour(0xFFFFFFFF));
+
+    console(mixNode(10, 6), mixDisabled, true);
+    EXPECT_FALSE(s.fader.isVisible());
+    juce::Image image(juce::Image::ARGB, stripW, stripH, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        s.paint(g);
+    }
+    EXPECT_EQ(image.getPixelAt(3, 60).getAlpha(), 76) << "the face at 0.3";
+    int iconAlpha = 0;
+    for (int y = 135; y < 166; ++y)
+        for (int x = 12; x < 53; ++x)
+            iconAlpha = juce::jmax(iconAlpha, int(image.getPixelAt(x, y).getAlpha()));
+    EXPECT_GT(iconAlpha, 90) << "the icon is drawn";
+    EXPECT_LT(iconAlpha, 140) << "at 0.3 over the face at 0.3";
+    grab("mix-strip-disabled.png", [](const juce::Image& i) { return near(i.getPixelAt(32, 60), 0xFF191919, 3); });
+}
+
+TEST_F(MixStrips, TheLinkButtonStepsLinkedUnlinkedDisabledAgainstTheConsole)
+{
+    answerRequests = true;
+    auto& s = show();
+    struct Step
+    {
+        const char* text;
+        juce::uint32 iconColour;
+    };
+    const Step linked { "Bluetooth  Linked. Click to unlink.", 0xFFFFFFFF },
+        unlinked { "Bluetooth  Unlinked. Click to disable.", 0xFFDB950D },
+        disabled { "Bluetooth  Disabled. Click to enable linked.", 0xFFD70000 };
+    const auto expectLooks = [&](const Step& step, const char* shotName) {
+        EXPECT_EQ(s.linkButton.getDescription(), juce::String(step.text));
+        const auto drawn = [&](const juce::Image& i) {
+            return count(i, R(0, 184, stripW, 41), step.iconColour, 8) > 10;
+        };
+        EXPECT_TRUE(drawn(grab(shotName, drawn))) << step.text;
+    };
+    expectLooks(linked, "mix-strip-linked.png");
+
+    click(s.linkButton);
+    testing_support::pumpPosted();
+    EXPECT_FALSE(bool(mixNode(10, 6)[mixLink]));
+    expectLooks(unlinked, "mix-strip-unlinked.png");
+
+    click(s.linkButton);
+    EXPECT_TRUE(bool(mixNode(10, 6)[mixDisabled]));
+    expectLooks(disabled, "mix-strip-link-disabled.png");
+    EXPECT_FALSE(s.fader.isVisible());
+
+    // Re-enabling shows linked as soon as the strip's own mixDisabled false
+    // comes back, before the console links.
+    answerRequests = false;
+    click(s.linkButton);
+    EXPECT_FALSE(bool(mixNode(10, 6)[mixDisabled]));
+    EXPECT_FALSE(bool(mixNode(10, 6)[mixLink]));
+    EXPECT_EQ(s.linkButton.getDescription(), juce::String(linked.text));
+    EXPECT_TRUE(s.fader.isVisible());
+    console(mixNode(10, 6), mixLink, true);
+    expectLooks(linked, "mix-strip-relinked.png");
+
+    s.linkEnabled = false;
+    s.UpdateLinkButton();
+    EXPECT_FALSE(s.linkButton.isEnabled());
+}
+
+TEST_F(MixStrips, AnInactivePageFollowsNothingAndActivationRefreshesEverything)
+{
+    auto& s = show(0, false);
+    EXPECT_EQ(s.getIcon(), nullptr) << "nothing read before the page is active";
+    pageActive.set(true);
+    ASSERT_NE(s.getIcon(), nullptr);
+    EXPECT_FLOAT_EQ(s.fader.level.get(), 0.5f);
+
+    pageActive.set(false);
+    console(mixNode(10, 6), mixLevelWithAnchor, "0.1|0.2");
+    console(channelNode(0), channelOutputMute, true);
+    console(channelNode(0), channelInputSource, 11);
+    EXPECT_FLOAT_EQ(s.fader.level.get(), 0.5f);
+    EXPECT_FALSE(s.fader.muted.get());
+    EXPECT_EQ(s.getIcon()->getDrawableBounds().getWidth(), 29.0f) << "still Bluetooth";
+    selected.set(MixType(7));
+    s.fader.level.set(0.8f);
+    testing_support::pumpPosted();
+    EXPECT_TRUE(writes.empty());
+
+    console(mixNode(11, 7), mixLevelWithAnchor, "0.4|0.3");
+    pageActive.set(true);
+    EXPECT_FLOAT_EQ(s.fader.level.get(), 0.4f) << "source 11 in output 7";
+    EXPECT_TRUE(s.fader.muted.get());
+    EXPECT_EQ(s.getIcon()->getDrawableBounds().getWidth(), 49.0f);
+
+    // A source change while active shows the new source's level at once.
+    console(mixNode(12, 7), mixLevelWithAnchor, "0.65|0.3");
+    console(channelNode(0), channelInputSource, 12);
+    EXPECT_FLOAT_EQ(s.fader.level.get(), 0.65f);
+    console(mixNode(12, 7), mixLevelWithAnchor, "0.2|0.3");
+    EXPECT_FLOAT_EQ(s.fader.level.get(), 0.2f);
+}
+
+TEST_F(MixStrips, AnOutputOutOfRangeBindsAndWritesNothing)
+{
+    auto& s = show();
+    for (const int bad : { 13, -1, 1000 })
+    {
+        SCOPED_TRACE(bad);
+        selected.set(MixType(bad));
+        EXPECT_EQ(s.selectedMixRecord(), nullptr);
+        s.fader.level.set(0.9f);
+        click(s.linkButton);
+        testing_support::pumpPosted();
+        EXPECT_TRUE(writes.empty());
+        console(mixNode(10, 12), mixLevelWithAnchor, "0.1|0.1");
+        EXPECT_FLOAT_EQ(s.fader.level.get(), 0.9f) << "follows no mix";
+        s.fader.level.set(0.5f);
+    }
+    selected.set(MixType(12));
+    EXPECT_FLOAT_EQ(s.fader.level.get(), 0.1f);
+}
+
+// Counts the paints that reach it.
+struct CountingFill : FillComponent
+{
+    using FillComponent::FillComponent;
+    void paint(juce::Graphics& g) override
+    {
+        ++paints;
+        FillComponent::paint(g);
+    }
+    int paints = 0;
+};
+
+TEST_F(MixStrips, TheFillRepaintsOnlyForANewColourAndATranslucentOneShowsTheParent)
+{
+    window = std::make_unique<window_testing::HostWindow>(0xFF101010, 60, 40);
+    CountingFill fill(juce::Colour(0x80FFFFFF), FillComponent::rectangle, 3.0f);
+    fill.setBounds(10, 10, 40, 20);
+    window->addAndMakeVisible(fill);
+    // Repainted beside the fill: once its paint is in, a repaint the fill
+    // asked for would be in too.
+    CountingFill sentinel(juce::Colours::black, FillComponent::rectangle, 3.0f);
+    sentinel.setBounds(50, 30, 5, 5);
+    window->addAndMakeVisible(sentinel);
+    ASSERT_TRUE(window->showOnDisplay());
+    juce::Image shot;
+    ASSERT_TRUE(testing_support::pumpUntil([&] {
+        shot = window->grab();
+        return shot.isValid() && near(shot.getPixelAt(30, 20), 0xFF888888, 2);
+    })) << drawing::hex(shot.getPixelAt(30, 20));
+    window->save(shot, "fill-translucent.png");
+    EXPECT_FALSE(fill.isOpaque());
+
+    const int before = fill.paints, sentinelBefore = sentinel.paints;
+    fill.setColour(juce::Colour(0x80FFFFFF));
+    sentinel.setColour(juce::Colours::blue);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return sentinel.paints > sentinelBefore; }));
+    EXPECT_EQ(fill.paints, before) << "the same colour again";
+    fill.colour.set(juce::Colour(0xFF00FF00));
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return fill.paints > before; }));
+    EXPECT_TRUE(fill.isOpaque());
+    window.reset();
+}
+
+} // namespace
