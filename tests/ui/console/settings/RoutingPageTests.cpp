@@ -1,4 +1,4 @@
-// The custom mix strips and the fill component in a window on the sandbox's
+// The output routing page, its custom mix strips and the fill component in a window on the sandbox's
 // display, on a console tree of their own with every MIX node: geometry and
 // faces at the strips' numbers, the source icons, the level and anchor read
 // from the tree and a drag written with the stored anchor, the link cycle
@@ -6,7 +6,9 @@
 // page is inactive or its output is out of range.
 #include "ui/common/FillComponent.h"
 #include "ui/common/UIColours.h"
+#include "ui/console/kit/TextButtonWithGradient.h"
 #include "ui/console/settings/MixStrip.h"
+#include "ui/console/settings/RoutingConfig.h"
 
 #include "sync/tree/SyncValue.h"
 #include "sync/tree/Vocabulary.h"
@@ -54,6 +56,9 @@ protected:
         // A console's nodes hold every property: records built once fill in the rest.
         for (int s = 0; s < InputSources::count; ++s)
             MxSyncTypes::InputSource(client, s);
+        for (int t = 0; t < 13; ++t)
+            client.tree.appendChild(juce::ValueTree(MIXMINUSES).setProperty(outputMixMinus, 0, nullptr), nullptr);
+        client.tree.appendChild(juce::ValueTree(SYSTEM).setProperty(usbHostOnUsb2, 0, nullptr), nullptr);
         client.tree.addListener(this);
     }
 
@@ -62,6 +67,7 @@ protected:
         client.tree.removeListener(this);
         window.reset();
         strip.reset();
+        page.reset();
         ProgramSessionFixture::TearDown();
     }
 
@@ -94,10 +100,11 @@ protected:
         writes.clear();
     }
 
-    UID plugConsole(std::uint16_t productId, const std::string& serial)
+    UID plugConsole(std::uint16_t productId, const std::string& serial, std::uint16_t release = 0x0160)
     {
         auto desc = hidsim::FakeConsole::consoleDescription(serial);
         desc.productId = productId;
+        desc.releaseNumber = release;
         consoles.push_back(std::make_shared<hidsim::FakeConsole>());
         units.push_back(plug(desc, consoles.back()));
         tick();
@@ -149,6 +156,37 @@ protected:
         testing_support::pumpPosted();
     }
 
+    juce::ValueTree modeNode(int t) { return client.tree.getChild(9 + InputSources::count * 14 + t); }
+    juce::ValueTree systemNode() { return client.tree.getChildWithName(SYSTEM); }
+
+    // The routing page at its width in the settings panel.
+    RoutingConfig& showPage(UID device, int h = 560)
+    {
+        current.set(device);
+        page = std::make_unique<RoutingConfig>(client, current, *table, selected);
+        window = std::make_unique<window_testing::HostWindow>(0xFF101010, 668, h + 10);
+        page->setBounds(5, 5, 658, h);
+        window->addAndMakeVisible(*page);
+        page->pageActive.set(true);
+        EXPECT_TRUE(window->showOnDisplay());
+        testing_support::pumpPosted();
+        writes.clear();
+        return *page;
+    }
+
+    juce::Image grabPage(const char* name, const std::function<bool(const juce::Image&)>& ok)
+    {
+        juce::Image shot;
+        testing_support::pumpUntil([&] {
+            shot = window->grab();
+            return shot.isValid() && ok(shot.getClippedImage(R(5, 5, 658, page->getHeight())));
+        });
+        shot = shot.getClippedImage(R(5, 5, 658, page->getHeight()));
+        window->save(shot, name);
+        return shot;
+    }
+
+    std::unique_ptr<RoutingConfig> page;
     SyncMultiClient client;
     Property_Base<MixType> selected { MixType(6) };
     Property_Base<UID> current;
@@ -454,6 +492,244 @@ TEST_F(MixStrips, AnOutputOutOfRangeBindsAndWritesNothing)
     }
     selected.set(MixType(12));
     EXPECT_FLOAT_EQ(s.fader.level.get(), 0.1f);
+}
+
+TEST_F(MixStrips, RoutingButtonsRowsPerModelAndCallingOutputsByFirmware)
+{
+    const auto studio = plugConsole(ProductIds::mixaraStudio, "MX-1");
+    const auto compact = plugConsole(ProductIds::mixaraCompact, "MX-2");
+    const auto oldStudio = plugConsole(ProductIds::mixaraStudio, "MX-3", 0x0159);
+    const auto streaming = plugConsole(ProductIds::tidel, "MX-4");
+    auto& p = showPage(studio);
+    const int cols[] = { 5, 131, 257, 383, 509 };
+    const auto at = [&](int col, int row) { return R(cols[col], 14 + 68 * row, 120, 62); };
+    const std::vector<std::pair<int, R>> flagship = { { 0, at(0, 0) }, { 1, at(1, 0) },  { 2, at(2, 0) },
+                                                      { 3, at(3, 0) }, { 4, at(4, 0) },  { 5, at(0, 1) },
+                                                      { 6, at(1, 1) }, { 7, at(2, 1) },  { 8, at(3, 1) },
+                                                      { 9, at(4, 1) }, { 10, at(1, 2) }, { 11, at(2, 2) },
+                                                      { 12, at(3, 2) } };
+    for (const auto& [output, bounds] : flagship)
+    {
+        EXPECT_EQ(p.outputButtons[size_t(output)]->getBounds(), bounds) << output;
+        EXPECT_TRUE(p.outputButtons[size_t(output)]->isVisible()) << output;
+    }
+    EXPECT_EQ(p.divider->getBounds(), R(7, 224, 648, 2));
+    EXPECT_EQ(p.mixesPanel->getBounds(), R(5, 238, 648, 560 - 256));
+    EXPECT_EQ(p.outputButtons[6]->getDescription(), "Bluetooth Mix");
+    EXPECT_EQ(p.outputButtons[10]->getDescription(), "Parlo 1 Mix");
+
+    selected.set(MixType(0));
+    const auto shot = grabPage("routing-flagship.png", [&](const juce::Image& i) {
+        return near(i.getPixelAt(10, 20), 0xFFDDDDDD) && near(i.getPixelAt(140, 20), 0xFF2D2D2D);
+    });
+    EXPECT_TRUE(near(shot.getPixelAt(10, 20), 0xFFDDDDDD)) << "selected face";
+    EXPECT_TRUE(near(shot.getPixelAt(140, 20), 0xFF2D2D2D)) << "unselected face";
+    EXPECT_TRUE(near(shot.getPixelAt(300, 224), 0xFF303030)) << "divider";
+
+    current.set(compact);
+    EXPECT_EQ(p.outputButtons[0]->getBounds(), at(1, 0));
+    EXPECT_EQ(p.outputButtons[1]->getBounds(), at(2, 0));
+    EXPECT_EQ(p.outputButtons[4]->getBounds(), at(3, 0));
+    EXPECT_FALSE(p.outputButtons[2]->isVisible());
+    EXPECT_FALSE(p.outputButtons[3]->isVisible());
+    grabPage("routing-compact.png", [&](const juce::Image& i) { return near(i.getPixelAt(10, 20), 0xFF101010); });
+
+    current.set(oldStudio);
+    EXPECT_TRUE(p.outputButtons[2]->isVisible());
+    for (const int i : { 10, 11, 12 })
+        EXPECT_FALSE(p.outputButtons[size_t(i)]->isVisible()) << "release 0x0159";
+
+    current.set(compact);
+    current.set(streaming);
+    EXPECT_EQ(p.outputButtons[0]->getBounds(), at(1, 0)) << "neither model keeps the previous layout";
+    EXPECT_FALSE(p.outputButtons[2]->isVisible());
+}
+
+TEST(GetMixModeText, EveryOutputAndModeAgainstTheTable)
+{
+    const char* const mainMix[] = { "Headphone", "Headphone",     "Headphone", "Headphone",
+                                    "Monitor",   "Recording",     "Bluetooth", "USB Main (Stereo)",
+                                    "USB Chat",  "USB Secondary", "SIP",       "SIP",
+                                    "SIP" };
+    const char* const mixMinus[] = { nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     "Bluetooth input will not be included in the Bluetooth output.",
+                                     "USB Main input will not be included in the USB Main (Stereo) output.",
+                                     "USB Chat input will not be included in the USB Chat output.",
+                                     "USB Secondary input will not be included in the USB Secondary output.",
+                                     "The SIP input audio will not be included in the SIP output.",
+                                     "The SIP input audio will not be included in the SIP output.",
+                                     "The SIP input audio will not be included in the SIP output." };
+    for (int t = 0; t < 13; ++t)
+    {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(GetMixModeText(t, 0),
+                  juce::String("All channels will be included in the ") + mainMix[t] + " output.");
+        EXPECT_EQ(GetMixModeText(t, 1), juce::String(mixMinus[t] == nullptr ? "" : mixMinus[t]));
+        for (const int m : { 2, 3, -1, 9 })
+            EXPECT_TRUE(GetMixModeText(t, m).isEmpty());
+    }
+    for (const int t : { -1, 13, 100 })
+        EXPECT_TRUE(GetMixModeText(t, 0).isEmpty());
+}
+
+TEST_F(MixStrips, ModeButtonsTextsAndWarningsFollowTheOutputsMode)
+{
+    auto& p = showPage(plugConsole(ProductIds::mixaraStudio, "MX-1"));
+    auto& panel = *p.mixesPanel;
+    const auto lit = [](TextButtonWithGradient& b) { return b.firstColour.get() == juce::Colour(0xFF0645BF); };
+    const auto dark = [](TextButtonWithGradient& b) {
+        return b.firstColour.get() == juce::Colour(0xFF000000) && b.secondColour.get() == juce::Colour(0xFF000000);
+    };
+
+    selected.set(MixType(0));
+    EXPECT_EQ(panel.mainMixButton->getBounds(), R(8, 9, 302, 41));
+    EXPECT_EQ(panel.customButton->getBounds(), R(317, 9, 302, 41));
+    EXPECT_FALSE(panel.mixMinusButton->isVisible());
+    EXPECT_TRUE(lit(*panel.mainMixButton));
+    EXPECT_EQ(panel.mainMixButton->secondColour.get(), juce::Colour(0xFF2C6AE2));
+    EXPECT_TRUE(dark(*panel.customButton));
+    EXPECT_EQ(panel.getDescription(), "All channels will be included in the Headphone output. ");
+
+    console(modeNode(0), outputMixMinus, 1);
+    EXPECT_TRUE(dark(*panel.mainMixButton));
+    EXPECT_TRUE(dark(*panel.customButton)) << "mode 1 on a headphone output lights nothing shown";
+    EXPECT_TRUE(panel.getDescription().isEmpty());
+
+    selected.set(MixType(4));
+    EXPECT_EQ(panel.getDescription(), "All channels will be included in the Monitor output. "
+                                      "This setting can cause unwanted feedback if used incorrectly");
+    grabPage("routing-monitor.png", [](const juce::Image& i) { return near(i.getPixelAt(515, 20), 0xFFDDDDDD); });
+
+    selected.set(MixType(6));
+    EXPECT_EQ(panel.mainMixButton->getBounds(), R(8, 9, 196, 41));
+    EXPECT_EQ(panel.mixMinusButton->getBounds(), R(211, 9, 196, 41));
+    EXPECT_EQ(panel.customButton->getBounds(), R(414, 9, 196, 41));
+    EXPECT_TRUE(panel.mixMinusButton->isVisible());
+    EXPECT_EQ(panel.getDescription(), "All channels will be included in the Bluetooth output. "
+                                      "This setting can cause unwanted echo if used incorrectly");
+    const int panelTop = 238;
+    const auto shot = grabPage("routing-bluetooth.png", [&](const juce::Image& i) {
+        if (!near(i.getPixelAt(137, 88), 0xFFDDDDDD))
+            return false;
+        int amber = 0;
+        for (int y = panelTop + 182; y < panelTop + 208; ++y)
+            for (int x = (648 - 29) / 2 + 5; x < (648 + 29) / 2 + 5; ++x)
+                amber += near(i.getPixelAt(x, y), 0xFFF4C10D, 8) ? 1 : 0;
+        return amber > 10;
+    });
+    EXPECT_TRUE(near(shot.getPixelAt(207, panelTop + 54), 0xFF3A3A3A)) << "the band";
+    int amberText = 0, whiteText = 0;
+    for (int y = panelTop + 93; y < panelTop + 151; ++y)
+        for (int x = 5; x < 653; ++x)
+            whiteText += near(shot.getPixelAt(x, y), 0xFFFFFFFF, 8) ? 1 : 0;
+    for (int y = panelTop + 210; y < panelTop + 300; ++y)
+        for (int x = 5; x < 653; ++x)
+            amberText += near(shot.getPixelAt(x, y), 0xFFF4C10D, 8) ? 1 : 0;
+    EXPECT_GT(whiteText, 50);
+    EXPECT_GT(amberText, 50);
+
+    // Custom on a calling output: the text goes, nine strips come.
+    selected.set(MixType(10));
+    click(*panel.customButton);
+    EXPECT_EQ(int(modeNode(10)[outputMixMinus]), 2);
+    EXPECT_TRUE(lit(*panel.customButton));
+    for (size_t i = 0; i < 9; ++i)
+    {
+        EXPECT_TRUE(panel.strips[i]->isVisible()) << i;
+        EXPECT_EQ(panel.strips[i]->getBounds(), R(72 * int(i), 86, 65, 225));
+    }
+    EXPECT_TRUE(panel.getDescription().isEmpty());
+    const auto custom = grabPage("routing-custom.png", [&](const juce::Image& i) {
+        return near(i.getPixelAt(137, 156), 0xFFDDDDDD) && near(i.getPixelAt(5 + 3, panelTop + 86 + 60), 0xFF2D2D2D);
+    });
+    EXPECT_TRUE(near(custom.getPixelAt(5 + 3, panelTop + 86 + 60), 0xFF2D2D2D)) << "the first strip's face";
+    EXPECT_TRUE(near(custom.getPixelAt(5 + 72 * 8 + 3, panelTop + 86 + 60), 0xFF191919, 3))
+        << "the ninth strip, without a source, dimmed";
+    int customText = 0;
+    for (int y = panelTop + 93; y < panelTop + 151; ++y)
+        for (int x = 5 + 72 * 9; x < 653; ++x)
+            customText += custom.getPixelAt(x, y).getBrightness() > 0.5f ? 1 : 0;
+    EXPECT_EQ(customText, 0) << "no text beside the strips";
+
+    // The console's mode 3 on USB 2 Main names the microphone on USB 2.
+    console(channelNode(1), channelInputSource, 9);
+    selected.set(MixType(9));
+    console(modeNode(9), outputMixMinus, 3);
+    for (const auto& [host, text, usb2Shown] :
+         { std::tuple { 28, "Sable 2 Headphone Mix", true }, std::tuple { 29, "Sable 2 Headphone Mix", true },
+           std::tuple { 53, "Quillon+ Headphone Mix", false }, std::tuple { 999, "USB Microphone Headphone Mix", true },
+           std::tuple { -1, "USB Microphone Headphone Mix", true },
+           std::tuple { 70000, "USB Microphone Headphone Mix", true } })
+    {
+        SCOPED_TRACE(host);
+        console(systemNode(), usbHostOnUsb2, host);
+        selected.set(MixType(8));
+        selected.set(MixType(9));
+        EXPECT_TRUE(panel.usbMicButton->isVisible());
+        EXPECT_FALSE(panel.mainMixButton->isVisible());
+        EXPECT_EQ(panel.usbMicButton->getBounds(), R(8, 9, 632, 41));
+        EXPECT_EQ(panel.usbMicButton->getButtonText(), juce::String(text));
+        EXPECT_EQ(panel.strips[1]->isVisible(), usb2Shown);
+        EXPECT_FALSE(panel.strips[1]->linkButton.isEnabled());
+        EXPECT_TRUE(panel.strips[0]->linkButton.isEnabled());
+        EXPECT_TRUE(panel.strips[0]->isVisible());
+    }
+    EXPECT_TRUE(writes.empty());
+}
+
+TEST_F(MixStrips, OutputButtonsSetTheSelectedMixAndFollowIt)
+{
+    auto& p = showPage(plugConsole(ProductIds::mixaraStudio, "MX-1"));
+    click(*p.outputButtons[7]);
+    EXPECT_EQ(int(selected.get()), 7);
+    EXPECT_TRUE(p.outputButtons[7]->getToggleState());
+    EXPECT_FALSE(p.outputButtons[6]->getToggleState());
+    int changes = 0;
+    sigslot::scoped_connection counting = selected.changed.connect([&](MixType) { ++changes; });
+    click(*p.outputButtons[7]);
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(writes.empty()) << "the selected output again";
+    selected.set(MixType(3));
+    EXPECT_TRUE(p.outputButtons[3]->getToggleState());
+    EXPECT_FALSE(p.outputButtons[7]->getToggleState());
+}
+
+TEST_F(MixStrips, BadOutputsAndModesSelectAndWriteNothing)
+{
+    auto& p = showPage(plugConsole(ProductIds::mixaraStudio, "MX-1"));
+    auto& panel = *p.mixesPanel;
+    selected.set(MixType(6));
+    const auto before = panel.mainMixButton->firstColour.get();
+    for (const int bad : { 13, -1 })
+    {
+        SCOPED_TRACE(bad);
+        selected.set(MixType(bad));
+        for (auto& b : p.outputButtons)
+            EXPECT_FALSE(b->getToggleState());
+        click(*panel.customButton);
+        EXPECT_TRUE(writes.empty());
+        EXPECT_EQ(panel.output(), -1);
+        panel.repaint();
+        testing_support::pumpPosted();
+    }
+    selected.set(MixType(6));
+    console(modeNode(6), outputMixMinus, 9);
+    EXPECT_EQ(panel.mainMixButton->firstColour.get(), before) << "colours unchanged";
+    for (auto& s : panel.strips)
+        EXPECT_FALSE(s->isVisible());
+    EXPECT_TRUE(panel.getDescription().isEmpty());
+    const auto shot = grabPage("routing-bad-mode.png",
+                               [](const juce::Image& i) { return near(i.getPixelAt(137, 88), 0xFFDDDDDD); });
+    int lit = 0;
+    for (int y = 238 + 93; y < 238 + 300; ++y)
+        for (int x = 5; x < 653; ++x)
+            lit += shot.getPixelAt(x, y).getBrightness() > 0.5f ? 1 : 0;
+    EXPECT_EQ(lit, 0) << "no text, no warning";
 }
 
 // Counts the paints that reach it.
