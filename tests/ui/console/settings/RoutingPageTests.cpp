@@ -732,6 +732,38 @@ TEST_F(MixStrips, BadOutputsAndModesSelectAndWriteNothing)
     EXPECT_EQ(lit, 0) << "no text, no warning";
 }
 
+TEST(FakeConsoleMixes, EverySourceHasThirteenSendsWithLevelAndAnchorTexts)
+{
+    const auto tree = hidsim::FakeConsole::makeConsoleTree();
+    int mixes = 0;
+    for (const auto& child : tree)
+    {
+        if (child.getType() != MIX)
+            continue;
+        ++mixes;
+        const auto text = child[mixLevelWithAnchor].toString();
+        const auto value = Level::fromTreeText(text);
+        ASSERT_TRUE(std::holds_alternative<float>(value.level)) << text;
+        ASSERT_TRUE(std::holds_alternative<float>(value.anchor)) << text;
+        EXPECT_GE(value.levelAsFloat(), 0.0f) << text;
+        EXPECT_LE(value.levelAsFloat(), 1.0f) << text;
+        EXPECT_GE(std::get<float>(value.anchor), 0.0f) << text;
+        EXPECT_LE(std::get<float>(value.anchor), 1.0f) << text;
+    }
+    EXPECT_EQ(mixes, InputSources::count * InputSources::mixesPerSource);
+
+    // A send far down the list binds: Bluetooth's to the Bluetooth output.
+    SyncMultiClient client;
+    client.tree = tree;
+    MxSyncTypes::Mix send(client, 10, 6);
+    EXPECT_TRUE(send.mixLevelWithAnchor.isBound());
+    EXPECT_EQ(send.mixLevelWithAnchor.Get(),
+              Level::fromTreeText(tree.getChildWithName(MIX)
+                                      .getParent()
+                                      .getChild(tree.indexOf(tree.getChildWithName(MIX)) + 136)[mixLevelWithAnchor]
+                                      .toString()));
+}
+
 // Counts the paints that reach it.
 struct CountingFill : FillComponent
 {
