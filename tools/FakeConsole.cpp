@@ -61,7 +61,7 @@ juce::var valueFor(const juce::String& name, int instance, juce::Random& r)
 int instancesOf(const juce::String& type)
 {
     static const std::map<juce::String, int> counts { { "HEADPHONE", 4 },  { "MIXMINUSES", 13 }, { "CHANNEL", 10 },
-                                                      { "INPUTSOURCE", 20 }, { "TIDELSTREAMMIX", 19 }, { "MIX", 20 },
+                                                      { "INPUTSOURCE", 20 }, { "TIDELSTREAMMIX", 19 }, { "MIX", 247 },
                                                       { "PAD", 24 },       { "SHOW", 4 },        { "FXPRESET", 6 },
                                                       { "EFFECTS_PARAMETERS", 8 }, { "SIPPHONEBOOK", 5 },
                                                       { "STORAGEVOLUME", 3 }, { "FADER", 10 }, { "POT", 10 },
@@ -123,9 +123,22 @@ juce::ValueTree FakeConsole::makeConsoleTree(std::uint32_t seed)
             // A container named before its own group is made early and reused.
             const bool early = i == 0 && firstOfType[type].isValid();
             juce::ValueTree node = early ? firstOfType[type] : juce::ValueTree { juce::Identifier(type) };
+            // Every source's 13 sends. The first 20 draw from the shared
+            // stream as they always did, so the nodes after them keep their
+            // values; the rest draw from a stream of their own.
+            const bool extraMix = type == "MIX" && i >= 20;
+            juce::Random mixRandom(static_cast<juce::int64>(seed) * 1000 + i);
+            juce::Random& rr = extraMix ? mixRandom : r;
             for (const auto* p : g.properties)
             {
                 juce::String name(p);
+                if (type == "MIX" && name == "mixLevelWithAnchor")
+                {
+                    const auto level = valueFor(name, i, rr);
+                    const auto anchor = juce::String(mixRandom.nextInt(101) / 100.0);
+                    node.setProperty(juce::Identifier(name), juce::String(double(level), 4) + "|" + anchor, nullptr);
+                    continue;
+                }
                 // The Bluetooth names after WIFISCANRESULT live on NETWORK.
                 if (type == "WIFISCANRESULT" && name.startsWith("bt"))
                 {
@@ -133,7 +146,7 @@ juce::ValueTree FakeConsole::makeConsoleTree(std::uint32_t seed)
                         firstOfType["NETWORK"].setProperty(juce::Identifier(name), valueFor(name, i, r), nullptr);
                     continue;
                 }
-                node.setProperty(juce::Identifier(name), valueFor(name, i, r), nullptr);
+                node.setProperty(juce::Identifier(name), valueFor(name, i, rr), nullptr);
             }
             if (early)
                 continue;

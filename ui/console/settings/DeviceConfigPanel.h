@@ -23,6 +23,7 @@
 #include "ui/console/settings/MonitorConfig.h"
 #include "ui/console/settings/NetworkInfo.h"
 #include "ui/console/settings/RecButtonConfig.h"
+#include "ui/console/settings/RoutingConfig.h"
 #include "ui/console/settings/SettingsPageStandIns.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

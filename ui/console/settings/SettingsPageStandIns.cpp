@@ -1,12 +1,5 @@
 #include "ui/console/settings/SettingsPageStandIns.h"
 
-RoutingConfig::RoutingConfig(SyncMultiClient& client, Property_Base<BaseSessionInfo::UID>& currentDevice,
-                             HidDevices& hid, Property_Base<MixType>& selectedMix)
-{
-    juce::ignoreUnused(client, currentDevice, hid, selectedMix);
-}
-RoutingConfig::~RoutingConfig() = default;
-
 MultitrackConfig::MultitrackConfig(MxSyncTypes::Output& output,
                                    sigslot::signal_st<std::function<void()>>& confirmRequest,
                                    Property_Base<bool>& controlsAccessible,

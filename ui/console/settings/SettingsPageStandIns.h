@@ -21,18 +21,6 @@
 class HidDevices;
 class SyncMultiClient;
 
-// Output routing with custom mixes. pageActive: the panel sets it while the
-// page shows on a shown panel.
-class RoutingConfig final : public juce::Component
-{
-public:
-    RoutingConfig(SyncMultiClient& client, Property_Base<BaseSessionInfo::UID>& currentDevice, HidDevices& hid,
-                  Property_Base<MixType>& selectedMix);
-    ~RoutingConfig() override;
-
-    Property_Base<bool> pageActive { false };
-};
-
 // Multitrack recording and the USB audio modes; asks the panel for consent
 // through warningText and confirmRequest.
 class MultitrackConfig final : public juce::Component
