@@ -35,12 +35,8 @@ set(ORVANE_UNITY_ALONE
     tests/devices/wireless/Airlet2FactoryResetterTests.cpp
     tests/devices/wireless/WirelessTxDeviceTests.cpp
     tests/engine/UsbMassStorageTests.cpp
-    tests/lumara/LumaraDeviceTests.cpp
     tests/lumara/model/LumaraAudioSourceTests.cpp
     tests/lumara/model/LumaraSceneRecordsTests.cpp
-    tests/lumara/osc/FakeVideoConsoleTests.cpp
-    tests/lumara/remote/LumaraOscDeviceMessagesTests.cpp
-    tests/lumara/remote/LumaraOscRemoteControlTests.cpp
     tests/lumara/show/LumaraShowAudioTests.cpp
     tests/lumara/show/ShowStatePeerTests.cpp
     tests/platform/storage/PrivateFolderTests.cpp
