@@ -48,16 +48,6 @@ set(ORVANE_UNITY_ALONE
     tests/tools/WirelessLoaderUnitTests.cpp
     tests/tools/WirelessUpdateUnitTests.cpp
     tests/ui/common/ProgressOverlayTests.cpp
-    tests/update/firmware/FirmwareDataOTATests.cpp
-    tests/update/updaters/ConsoleFirmwareUpdaterTests.cpp
-    tests/update/updaters/ConsoleUpdateNetTests.cpp
-    tests/update/updaters/LumaraFirmwareUpdaterTests.cpp
-    tests/update/updaters/OtaFirmwareUpdaterTests.cpp
-    tests/update/updaters/PipitFirmwareUpdaterTests.cpp
-    tests/update/updaters/WirelessFirmwareUpdaterTests.cpp
-    tests/update/updaters/WirelessLoaderTests.cpp
-    tests/update/updaters/WirelessUpdateNetTests.cpp
-    tests/update/updaters/WirelessUpdatePeerTests.cpp
     tools/WirelessLoaderUnit.cpp
     tools/WirelessReceiverUnit.cpp
     ui/common/firmware/FirmwareUpdateWindow.cpp
