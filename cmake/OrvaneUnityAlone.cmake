@@ -26,19 +26,8 @@ set(ORVANE_UNITY_ALONE
     tests/audio/formats/WavAudioFormatPeerTests.cpp
     tests/audio/formats/WavAudioFormatTests.cpp
     tests/common/ThreadChecksRelease.cpp
-    tests/devices/usb/BrambleLinnetTests.cpp
-    tests/devices/usb/KarstMiniTests.cpp
-    tests/devices/usb/QuillonSableTests.cpp
-    tests/devices/wireless/Airlet2CheckerTests.cpp
     tests/devices/wireless/Airlet2DevicesTests.cpp
-    tests/devices/wireless/Airlet2DiskJobsTests.cpp
-    tests/devices/wireless/Airlet2FactoryResetterTests.cpp
-    tests/devices/wireless/WirelessTxDeviceTests.cpp
     tests/engine/UsbMassStorageTests.cpp
-    tests/lumara/model/LumaraAudioSourceTests.cpp
-    tests/lumara/model/LumaraSceneRecordsTests.cpp
-    tests/lumara/show/LumaraShowAudioTests.cpp
-    tests/lumara/show/ShowStatePeerTests.cpp
     tests/platform/storage/PrivateFolderTests.cpp
     tests/platform/storage/SignatureTests.cpp
     tests/session/UsbAndConsoleChainListTests.cpp
