@@ -26,23 +26,8 @@ set(ORVANE_UNITY_ALONE
     tests/audio/formats/WavAudioFormatPeerTests.cpp
     tests/audio/formats/WavAudioFormatTests.cpp
     tests/common/ThreadChecksRelease.cpp
-    tests/devices/usb/BrambleLinnetTests.cpp
-    tests/devices/usb/KarstMiniTests.cpp
-    tests/devices/usb/QuillonSableTests.cpp
-    tests/devices/wireless/Airlet2CheckerTests.cpp
     tests/devices/wireless/Airlet2DevicesTests.cpp
-    tests/devices/wireless/Airlet2DiskJobsTests.cpp
-    tests/devices/wireless/Airlet2FactoryResetterTests.cpp
-    tests/devices/wireless/WirelessTxDeviceTests.cpp
     tests/engine/UsbMassStorageTests.cpp
-    tests/lumara/LumaraDeviceTests.cpp
-    tests/lumara/model/LumaraAudioSourceTests.cpp
-    tests/lumara/model/LumaraSceneRecordsTests.cpp
-    tests/lumara/osc/FakeVideoConsoleTests.cpp
-    tests/lumara/remote/LumaraOscDeviceMessagesTests.cpp
-    tests/lumara/remote/LumaraOscRemoteControlTests.cpp
-    tests/lumara/show/LumaraShowAudioTests.cpp
-    tests/lumara/show/ShowStatePeerTests.cpp
     tests/platform/storage/PrivateFolderTests.cpp
     tests/platform/storage/SignatureTests.cpp
     tests/session/UsbAndConsoleChainListTests.cpp
@@ -52,16 +37,6 @@ set(ORVANE_UNITY_ALONE
     tests/tools/WirelessLoaderUnitTests.cpp
     tests/tools/WirelessUpdateUnitTests.cpp
     tests/ui/common/ProgressOverlayTests.cpp
-    tests/update/firmware/FirmwareDataOTATests.cpp
-    tests/update/updaters/ConsoleFirmwareUpdaterTests.cpp
-    tests/update/updaters/ConsoleUpdateNetTests.cpp
-    tests/update/updaters/LumaraFirmwareUpdaterTests.cpp
-    tests/update/updaters/OtaFirmwareUpdaterTests.cpp
-    tests/update/updaters/PipitFirmwareUpdaterTests.cpp
-    tests/update/updaters/WirelessFirmwareUpdaterTests.cpp
-    tests/update/updaters/WirelessLoaderTests.cpp
-    tests/update/updaters/WirelessUpdateNetTests.cpp
-    tests/update/updaters/WirelessUpdatePeerTests.cpp
     tools/WirelessLoaderUnit.cpp
     tools/WirelessReceiverUnit.cpp
     ui/common/firmware/FirmwareUpdateWindow.cpp

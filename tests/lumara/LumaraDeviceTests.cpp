@@ -26,7 +26,7 @@ using sim::FakeVideoConsole;
 using testing_support::pumpFor;
 using testing_support::pumpUntil;
 
-constexpr const char* consoleAddress = "127.0.0.2";
+constexpr const char* deviceConsoleAddress = "127.0.0.2";
 constexpr const char* silentAddress = "127.0.0.3"; // a console that never accepts
 constexpr const char* nowhere = "127.0.0.9";       // nothing listens there
 
@@ -51,7 +51,7 @@ protected:
 
     // The device object for discovery record consoleIndex at address, its
     // target set as the session sets it.
-    void build(const juce::String& address = consoleAddress)
+    void build(const juce::String& address = deviceConsoleAddress)
     {
         LumaraDevices::Record record;
         record.name = "Studio console";
@@ -98,7 +98,7 @@ protected:
         EXPECT_FALSE(device->LumaraOscRemoteControl::connection.IsConnected());
     }
 
-    FakeVideoConsole fake { consoleAddress };
+    FakeVideoConsole fake { deviceConsoleAddress };
     ManualClock hidClock;
     hidsim::VirtualHidBackend backend { hidClock };
     HidDevices hid { backend, hidClock };
@@ -119,7 +119,7 @@ protected:
 TEST_F(LumaraDevice, TargetIdTakesTheAddressAndNameOfItsDiscoveryRecord)
 {
     build();
-    EXPECT_EQ(device->hostAddress, consoleAddress);
+    EXPECT_EQ(device->hostAddress, deviceConsoleAddress);
     EXPECT_EQ(device->deviceSettings.name.get(), "Studio console");
 
     LumaraDevices::Record other;
@@ -146,7 +146,7 @@ TEST_F(LumaraDevice, ConnectRequestWithoutAnAddressDoesNothing)
         bool setTarget;
     };
     for (const Case& c :
-         { Case { "record without an address", "", true }, Case { "target never set", consoleAddress, false } })
+         { Case { "record without an address", "", true }, Case { "target never set", deviceConsoleAddress, false } })
     {
         SCOPED_TRACE(c.what);
         LumaraDevices::Record record;

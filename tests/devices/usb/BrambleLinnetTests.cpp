@@ -23,6 +23,9 @@
 #include <utility>
 #include <vector>
 
+// Named, so that a unity batch keeps these apart from its other sources' names.
+namespace bramble_linnet_tests {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -510,3 +513,5 @@ TEST_F(MicrophoneThreadTest, DestructionWithATickAndPostsInFlight)
         backend->unplug(unitHandle);
     }
 }
+
+} // namespace bramble_linnet_tests

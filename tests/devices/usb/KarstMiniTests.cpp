@@ -9,6 +9,9 @@
 
 #include <memory>
 
+// Named, so that a unity batch keeps these apart from its other sources' names.
+namespace karst_mini_tests {
+
 namespace {
 
 using namespace mic_test;
@@ -316,3 +319,5 @@ TEST(KarstMiniThreads, DestroyedWithATickInFlight)
 }
 
 } // namespace
+
+} // namespace karst_mini_tests

@@ -11,6 +11,9 @@
 #include <functional>
 #include <memory>
 
+// Named, so that a unity batch keeps these apart from its other sources' names.
+namespace quillon_sable_tests {
+
 namespace {
 
 using namespace mic_test;
@@ -319,3 +322,5 @@ TEST(QuillonSableThreads, DestroyedWithATickInFlight)
 }
 
 } // namespace
+
+} // namespace quillon_sable_tests

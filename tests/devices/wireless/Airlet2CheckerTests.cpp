@@ -33,6 +33,9 @@
 #include <utility>
 #include <vector>
 
+// Named, so that a unity batch keeps these apart from its other sources' names.
+namespace airlet2_checker_tests {
+
 namespace {
 
 using namespace wireless_test;
@@ -841,3 +844,5 @@ TEST_F(CheckerTest, DestroyedMidRunLeavesTheUnitClosedAndItsPostsDropped)
 }
 
 } // namespace
+
+} // namespace airlet2_checker_tests

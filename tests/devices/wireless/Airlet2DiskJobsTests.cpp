@@ -41,6 +41,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+// Named, so that a unity batch keeps these apart from its other sources' names.
+namespace airlet2_disk_jobs_tests {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -932,3 +935,5 @@ TEST_F(FormatTest, FormatsOnAStartedThread)
 }
 
 } // namespace
+
+} // namespace airlet2_disk_jobs_tests

@@ -25,6 +25,9 @@
 #include <utility>
 #include <vector>
 
+// Named, so that a unity batch keeps these apart from its other sources' names.
+namespace airlet2_factory_resetter_tests {
+
 namespace {
 
 using namespace wireless_test;
@@ -478,3 +481,5 @@ TEST_F(ResetterTest, DestroyedMidRunReleasesTheUnitAndDropsItsPosts)
 }
 
 } // namespace
+
+} // namespace airlet2_factory_resetter_tests

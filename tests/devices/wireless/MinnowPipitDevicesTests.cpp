@@ -25,6 +25,9 @@
 #include <string>
 #include <vector>
 
+// Named, so that a unity batch keeps these apart from its other sources' names.
+namespace minnow_pipit_devices_tests {
+
 namespace {
 
 namespace P = ProductIds;
@@ -882,3 +885,5 @@ TEST_F(MinnowPipitTest, ThePipitTransmitterSendsNothing)
 }
 
 } // namespace
+
+} // namespace minnow_pipit_devices_tests

@@ -25,6 +25,9 @@
 #include <string>
 #include <vector>
 
+// Named, so that a unity batch keeps these apart from its other sources' names.
+namespace wireless_rx_device_tests {
+
 namespace {
 
 namespace P = ProductIds;
@@ -639,3 +642,5 @@ TEST(WirelessRxThreads, RetargetedAndDestroyedWhileTicksRun)
 }
 
 } // namespace
+
+} // namespace wireless_rx_device_tests

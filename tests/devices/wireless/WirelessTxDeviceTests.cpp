@@ -25,6 +25,9 @@
 #include <string>
 #include <vector>
 
+// Named, so that a unity batch keeps these apart from its other sources' names.
+namespace wireless_tx_device_tests {
+
 namespace {
 
 using namespace wireless_test;
@@ -1041,3 +1044,5 @@ TEST_F(MicroTransmitterTest, PendingLevelmateLedsOrParameter6SkipTheStatusOnce)
 }
 
 } // namespace
+
+} // namespace wireless_tx_device_tests

@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+// Named, so that a unity batch keeps these apart from its other sources' names.
+namespace lumara_audio_source_tests {
+
 namespace {
 
 using Source = LumaraAudioRecords::AudioSource;
@@ -775,3 +778,5 @@ TEST(AudioSourceNames, SlotOutsideTheSourcesChangesNothing)
 }
 
 } // namespace
+
+} // namespace lumara_audio_source_tests

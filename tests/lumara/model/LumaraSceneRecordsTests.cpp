@@ -19,6 +19,9 @@
 #include <utility>
 #include <vector>
 
+// Named, so that a unity batch keeps these apart from its other sources' names.
+namespace lumara_scene_records_tests {
+
 namespace {
 
 template <typename T>
@@ -932,3 +935,5 @@ TEST(NDISource, CameraRequestsStayWithTheirSource)
 }
 
 } // namespace
+
+} // namespace lumara_scene_records_tests

@@ -29,7 +29,7 @@ namespace {
 using sim::FakeVideoConsole;
 using Bytes = FakeVideoConsole::Bytes;
 
-constexpr const char* consoleAddress = "127.0.0.6";
+constexpr const char* fakeConsoleAddress = "127.0.0.6";
 
 // A plain TCP client of the fake, non-blocking, every wait bounded.
 class Client
@@ -156,13 +156,13 @@ protected:
     std::unique_ptr<Client> attach()
     {
         const auto before = fake.peersAccepted();
-        auto client = std::make_unique<Client>(consoleAddress);
+        auto client = std::make_unique<Client>(fakeConsoleAddress);
         EXPECT_TRUE(client->connected(2000));
         EXPECT_TRUE(fake.waitFor([&] { return fake.peersAccepted() > before; }, 2000));
         return client;
     }
 
-    FakeVideoConsole fake { consoleAddress };
+    FakeVideoConsole fake { fakeConsoleAddress };
 };
 
 TEST_F(FakeVideoConsoleTest, DecodesEveryTagOscpackWrites)
@@ -384,7 +384,7 @@ TEST(FakeVideoConsoleQueue, NeverAcceptingListenerLetsConnectsTimeOut)
 TEST_F(FakeVideoConsoleTest, TakesOnePeerAtATime)
 {
     auto first = attach();
-    Client second(consoleAddress);
+    Client second(fakeConsoleAddress);
     ASSERT_TRUE(second.connected(2000)); // the kernel's queue takes it
     ASSERT_TRUE(second.send(FakeVideoConsole::frame(FakeVideoConsole::encode({ "/second", {} }))));
     EXPECT_FALSE(fake.waitFor([&] { return fake.peersAccepted() > 1; }, 200));

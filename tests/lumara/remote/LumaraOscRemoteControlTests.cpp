@@ -33,7 +33,7 @@ using sim::FakeVideoConsole;
 using testing_support::pumpFor;
 using testing_support::pumpUntil;
 
-constexpr const char* consoleAddress = "127.0.0.30";
+constexpr const char* remoteConsoleAddress = "127.0.0.30";
 
 // What the connection sends, whether or not a console takes it: the
 // connection's log line of every send, without its time.
@@ -168,11 +168,11 @@ protected:
     void connect()
     {
         ASSERT_TRUE(fake.listening());
-        ASSERT_TRUE(remote->connection.Connect(consoleAddress, false));
+        ASSERT_TRUE(remote->connection.Connect(remoteConsoleAddress, false));
         ASSERT_TRUE(fake.waitFor([&] { return fake.hasPeer(); }, 5000));
     }
 
-    FakeVideoConsole fake { consoleAddress };
+    FakeVideoConsole fake { remoteConsoleAddress };
     std::vector<juce::String> sent; // outlives the connection's sink
     std::unique_ptr<ProbedRemoteControl> remote;
 };

@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+// Named, so that a unity batch keeps these apart from its other sources' names.
+namespace lumara_show_audio_tests {
+
 namespace {
 
 using Source = LumaraInfo::AudioSource;
@@ -1082,3 +1085,5 @@ TEST(LumaraShowAudio, TenThousandItemsInTheSettingsAndSwitchingListsKeepTheirCap
 }
 
 } // namespace
+
+} // namespace lumara_show_audio_tests

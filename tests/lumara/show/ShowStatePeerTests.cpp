@@ -25,6 +25,9 @@
 using testing_support::TempFolder;
 using testing_support::TestProcess;
 
+// Named, so that a unity batch keeps these apart from its other sources' names.
+namespace show_state_peer_tests {
+
 namespace {
 
 // The show document as the console lays it out (7 scenes of 10 layers,
@@ -628,3 +631,5 @@ TEST_F(ShowStatePeers, RefusedTextsChangeNoValueOfTheModel)
 }
 
 } // namespace
+
+} // namespace show_state_peer_tests

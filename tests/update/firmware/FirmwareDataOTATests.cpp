@@ -27,6 +27,8 @@ using State = FirmwareDataOTA::State;
 using testing_support::pumpPosted;
 using testing_support::TempFolder;
 
+// Named, so that a unity batch keeps these apart from its other sources' names.
+namespace firmware_data_ota_tests {
 namespace {
 
 TEST(FirmwareDataOTA, ConsolesMayTakeServerFirmwareAlwaysOtherProductsOnlyWhenAllowed)
@@ -707,3 +709,4 @@ TEST_F(Downloader, DefaultCacheIsThePrivateFolderInTheUsersCache)
 }
 
 } // namespace
+} // namespace firmware_data_ota_tests

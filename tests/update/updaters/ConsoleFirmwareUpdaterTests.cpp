@@ -22,6 +22,8 @@
 #include <functional>
 #include <thread>
 
+// Named, so that a unity batch keeps these apart from its other sources' names.
+namespace console_firmware_updater_tests {
 namespace {
 
 using namespace updater_test;
@@ -835,3 +837,4 @@ TEST_F(ConsoleUpdate, DownloaderTellsTheDigestItVerifiedOnlyForTheDeviceItFetche
 }
 
 } // namespace
+} // namespace console_firmware_updater_tests

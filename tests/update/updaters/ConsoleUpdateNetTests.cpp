@@ -31,6 +31,8 @@
 #include <functional>
 #include <memory>
 
+// Named, so that a unity batch keeps these apart from its other sources' names.
+namespace console_update_net_tests {
 namespace {
 
 using testing_support::HttpsServerSuite;
@@ -383,3 +385,4 @@ TEST_F(ConsoleUpdateNet, CablePulledMidCopyFailsWithoutInstallAndAReplugWithARet
 }
 
 } // namespace
+} // namespace console_update_net_tests

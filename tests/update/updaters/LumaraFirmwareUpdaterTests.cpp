@@ -38,6 +38,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// Named, so that a unity batch keeps these apart from its other sources' names.
+namespace lumara_firmware_updater_tests {
 namespace {
 
 using testing_support::firstWordOf;
@@ -706,3 +708,4 @@ TEST_F(LumaraUpdaterConsoleTest, ChangedHostKeyIsRefusedAndNothingIsUploaded)
 }
 
 } // namespace
+} // namespace lumara_firmware_updater_tests

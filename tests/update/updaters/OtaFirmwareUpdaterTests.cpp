@@ -10,6 +10,8 @@
 
 #include <string>
 
+// Named, so that a unity batch keeps these apart from its other sources' names.
+namespace ota_firmware_updater_tests {
 namespace {
 
 using namespace updater_test;
@@ -183,3 +185,4 @@ TEST_F(OtaUpdaterTest, DeviceThatDoesNotComeBackFailsTwentySecondsAfterTheTransf
 }
 
 } // namespace
+} // namespace ota_firmware_updater_tests

@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+// Named, so that a unity batch keeps these apart from its other sources' names.
+namespace pipit_firmware_updater_tests {
 namespace {
 
 using namespace updater_test;
@@ -868,3 +870,4 @@ TEST_F(PipitDownloadTest, SilentSecondTransmitterIsGivenUpAfterThreeFailuresAndT
 }
 
 } // namespace
+} // namespace pipit_firmware_updater_tests

@@ -22,6 +22,8 @@
 #include <map>
 #include <string>
 
+// Named, so that a unity batch keeps these apart from its other sources' names.
+namespace wireless_firmware_updater_tests {
 namespace {
 
 using namespace updater_test;
@@ -1005,3 +1007,4 @@ TEST_F(WirelessArchiveChoiceTest, Airlet2TakesTheDownloadForItsMainArchiveNeverF
 }
 
 } // namespace
+} // namespace wireless_firmware_updater_tests

@@ -18,6 +18,9 @@
 #include <numeric>
 #include <string>
 
+// Named, so that a unity batch keeps these apart from its other sources' names.
+namespace wireless_loader_tests {
+
 namespace {
 
 using namespace updater_test;
@@ -898,3 +901,5 @@ TEST_F(LoaderBlobTest, BuiltInProgramsOfTheirListedSizesAreSentWhole)
     }
     EXPECT_EQ(unit->ramPrograms(), (std::vector<Bytes> { stub, loader }));
 }
+
+} // namespace wireless_loader_tests

@@ -34,6 +34,9 @@
 #include <filesystem>
 #include <functional>
 
+// Named, so that a unity batch keeps these apart from its other sources' names.
+namespace wireless_update_net_tests {
+
 namespace {
 
 using testing_support::HttpsServerSuite;
@@ -368,3 +371,5 @@ TEST_F(WirelessUpdateNet, UnplugAtAnyStageFailsOnceAndTheRetryAfterReplugSucceed
 }
 
 } // namespace
+
+} // namespace wireless_update_net_tests

@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+// Named, so that a unity batch keeps these apart from its other sources' names.
+namespace wireless_update_peer_tests {
+
 namespace {
 
 using namespace updater_test;
@@ -412,3 +415,5 @@ TEST_F(WirelessPeers, DamagedImagesAreRefusedBeforeTheyAreWritten)
         backend.clearOutputLog();
     }
 }
+
+} // namespace wireless_update_peer_tests
