@@ -6,6 +6,7 @@
 
 #include "ui/common/TitleBarButtons.h"
 #include "ui/mics/usb/AudioSetupComponent.h"
+#include "ui/mics/usb/BrambleUsbSettings.h"
 #include "ui/mics/usb/DepthSparklePunchPanel.h"
 #include "ui/mics/usb/InputZarnexExciterPanel.h"
 #include "ui/processing/ParameterRotary.h"
@@ -351,6 +352,68 @@ TEST_F(AudioSetupTest, ControlsSitWhereTheCardWasDrawn)
     const auto shot = drawing::snapshot(*card);
     window_testing::keepShot(shot, "audio-setup-bramble.png");
     EXPECT_EQ(drawing::hex(shot.getPixelAt(45, 150)), "ff000000") << "the left box";
+}
+
+} // namespace
+
+namespace {
+
+// A picture of one flat colour, to tell it from the band.
+std::unique_ptr<juce::Drawable> flatPicture()
+{
+    auto d = std::make_unique<juce::DrawableRectangle>();
+    d->setRectangle(juce::Parallelogram<float>(juce::Rectangle<float>(0.0f, 0.0f, 259.0f, 151.0f)));
+    d->setFill(juce::FillType(juce::Colour(0xff2050c0)));
+    return d;
+}
+
+TEST(BrambleUsbPage, DrawsBadgeNameAndButtonAndOpensTheSetup)
+{
+    Property_Base<bool> request { false };
+    BrambleUsbSettings page(request, "Bramble USB", flatPicture());
+    page.setBounds(0, 0, 600, 400);
+    EXPECT_EQ(page.audioSetupButton().getBounds(), juce::Rectangle<int>(22, 124, 258, 184));
+
+    const auto shot = drawing::snapshot(page);
+    window_testing::keepShot(shot, "bramble-usb-page.png");
+    EXPECT_EQ(drawing::hex(shot.getPixelAt(5, 5)), "ff212121");
+    EXPECT_TRUE(drawing::near(shot.getPixelAt(59, 22), 0xff3eb420, 30)) << "the badge's rim, top centre";
+    int nameInk = 0; // white text right of x 115, on the badge's rows
+    for (int y = 21; y < 103; ++y)
+        for (int x = 115; x < 300; ++x)
+            nameInk += shot.getPixelAt(x, y).getBrightness() > 0.9f ? 1 : 0;
+    EXPECT_GT(nameInk, 40);
+    for (int x = 100; x < 115; ++x) // between the badge and the name
+        for (int y = 21; y < 103; ++y)
+            ASSERT_LT(shot.getPixelAt(x, y).getBrightness(), 0.99f) << "the name starts at 115: " << x << "," << y;
+    EXPECT_EQ(drawing::hex(shot.getPixelAt(150, 190)), "ff2050c0") << "the photograph above the band";
+
+    // The band: 34 px at the foot, its top colour 0xFF414141, 5/7 on hover.
+    auto& button = page.audioSetupButton();
+    const auto band = [&button](bool hover) {
+        juce::Image image(juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
+        juce::Graphics g(image);
+        button.paintButton(g, hover, false);
+        return image.getPixelAt(5, 150);
+    };
+    EXPECT_TRUE(drawing::near(band(false), 0xff414141, 2)) << drawing::hex(band(false));
+    EXPECT_TRUE(drawing::near(band(true), 0xff2e2e2e, 2)) << drawing::hex(band(true));
+
+    button.triggerClick();
+    testing_support::pumpPosted();
+    EXPECT_TRUE(request.get());
+    button.triggerClick(); // already shown: stays so
+    testing_support::pumpPosted();
+    EXPECT_TRUE(request.get());
+
+    // Narrow or long: the name gets what width is left, nothing breaks.
+    BrambleUsbSettings narrow(request, juce::String::repeatedString("Bramble ", 40), flatPicture());
+    for (int w : { 1, 50, 110, 300 })
+    {
+        narrow.setBounds(0, 0, w, 400);
+        const auto small = drawing::snapshot(narrow);
+        EXPECT_EQ(small.getWidth(), w);
+    }
 }
 
 } // namespace
