@@ -9,6 +9,7 @@
 #include "ui/mics/usb/BrambleUsbSettings.h"
 #include "ui/mics/usb/DepthSparklePunchPanel.h"
 #include "ui/mics/usb/InputZarnexExciterPanel.h"
+#include "ui/mics/usb/UnrecognizedUSBMicComponent.h"
 #include "ui/processing/ParameterRotary.h"
 
 #include "tests/support/MessagePump.h"
@@ -414,6 +415,54 @@ TEST(BrambleUsbPage, DrawsBadgeNameAndButtonAndOpensTheSetup)
         const auto small = drawing::snapshot(narrow);
         EXPECT_EQ(small.getWidth(), w);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(UnrecognizedUsbMicCard, LaysOutAndPaintsTheNotice)
+{
+    sigslot::signal<bool> show;
+    std::vector<bool> asked;
+    sigslot::scoped_connection link = show.connect([&asked](bool v) { asked.push_back(v); });
+    UnrecognizedUSBMicComponent card(show);
+    card.setBounds(0, 0, 780, 421);
+    EXPECT_EQ(card.pictureArea, juce::Rectangle<int>(0, 20, 780, 75));
+    EXPECT_EQ(card.textArea, juce::Rectangle<int>(0, 95, 780, 150));
+    EXPECT_EQ(card.dismissButton.getBounds(), juce::Rectangle<int>(234, 245, 312, 50));
+
+    const auto shot = drawing::snapshot(card);
+    window_testing::keepShot(shot, "usb-mic-notice-card.png");
+    EXPECT_EQ(shot.getPixelAt(0, 0).getAlpha(), 0) << "rounded corner";
+    EXPECT_EQ(drawing::hex(shot.getPixelAt(100, 10)), "ff000000");
+    EXPECT_TRUE(drawing::near(shot.getPixelAt(365, 88), 0xffffdf37, 4)) << drawing::hex(shot.getPixelAt(365, 88));
+    EXPECT_TRUE(drawing::near(shot.getPixelAt(250, 270), 0xffc69b02, 24)) << drawing::hex(shot.getPixelAt(250, 270));
+    // Two lines of white text in the text area, a gap between them.
+    std::vector<int> inkRows;
+    for (int y = 95; y < 245; ++y)
+    {
+        int ink = 0;
+        for (int x = 0; x < 780; ++x)
+            ink += shot.getPixelAt(x, y).getBrightness() > 0.8f ? 1 : 0;
+        if (ink > 0)
+            inkRows.push_back(y);
+    }
+    ASSERT_FALSE(inkRows.empty());
+    int groups = 1;
+    for (size_t i = 1; i < inkRows.size(); ++i)
+        groups += inkRows[i] - inkRows[i - 1] > 2 ? 1 : 0;
+    EXPECT_EQ(groups, 2);
+
+    card.dismissButton.triggerClick();
+    testing_support::pumpPosted();
+    EXPECT_EQ(asked, std::vector<bool> { false });
+
+    // Smaller than its parts: nothing negative, nothing outside.
+    card.setBounds(0, 0, 100, 60);
+    EXPECT_EQ(card.textArea.getHeight(), 0);
+    EXPECT_EQ(card.dismissButton.getHeight(), 0);
+    EXPECT_EQ(card.dismissButton.getBounds().getX(), 30);
 }
 
 } // namespace
