@@ -13,6 +13,7 @@
 #include "ui/processing/ParameterRotary.h"
 
 #include "tests/support/MessagePump.h"
+#include "tests/support/PeerMouse.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
 
@@ -267,6 +268,40 @@ TEST_F(AudioSetupTest, GainStepsStayInRangeAndShowWholeDecibels)
     EXPECT_EQ(panel.decrease.getBounds(), juce::Rectangle<int>(68, 45, 25, 25));
     EXPECT_EQ(panel.increase.getBounds(), juce::Rectangle<int>(251, 45, 25, 25));
     EXPECT_TRUE(panel.decrease.repeatWhileHeld.get());
+}
+
+TEST_F(AudioSetupTest, AHeldGainButtonRepeatsOnTheCardsClock)
+{
+    auto& r = connect(0, UID(K::BrambleUsb, 3));
+    auto& info = r.audioInputGain[0];
+    info.inputGainMin.set(0.0f);
+    info.inputGainMax.set(40.0f);
+    info.inputGainStep.set(1.0f);
+    info.inputGain.set(10.0f);
+    settingsDevice.set(UID(K::BrambleUsb, 3));
+    shown.set(true);
+    window_testing::HostWindow window { 0xff2b2b2b, 800, 440 };
+    card->setTopLeftPosition(10, 10); // the window shows its fill at (2, 2)
+    window.addAndMakeVisible(*card);
+    ASSERT_TRUE(window.showOnDisplay());
+    auto& peer = *window.getPeer();
+    auto& increase = card->gainPanel().increase;
+    const auto at = window.grabPoint(increase, increase.getLocalBounds().getCentre()).toFloat();
+    testing_support::sendMouse(peer, at, 0);
+    testing_support::sendMouse(peer, at, juce::ModifierKeys::leftButtonModifier);
+    for (int t = 0; t < 500; t += 10)
+    {
+        cardClock.advance(10);
+        testing_support::pumpPosted();
+    }
+    EXPECT_EQ(info.inputGain.get(), 11.0f) << "one repeat 300 + 140 ms in";
+    testing_support::sendMouse(peer, at, 0);
+    testing_support::pumpPosted();
+    EXPECT_EQ(info.inputGain.get(), 12.0f) << "and the release's click";
+    cardClock.advance(1000);
+    testing_support::pumpPosted();
+    EXPECT_EQ(info.inputGain.get(), 12.0f) << "released, nothing repeats";
+    window.removeChildComponent(card.get());
 }
 
 TEST_F(AudioSetupTest, ExciterTogglesAndPowerWriteTheirEnables)
