@@ -4,12 +4,12 @@
 // by the main component as a hidden child. Message thread only.
 #pragma once
 
-#include "app/popups/AudioSetupComponent.h"
 #include "app/popups/PopupLooks.h"
 #include "common/Property.h"
 #include "common/sigslot.h"
 #include "session/BaseSessionInfo.h"
 #include "ui/common/RequestedPopup.h"
+#include "ui/mics/usb/AudioSetupComponent.h"
 
 #include <memory>
 

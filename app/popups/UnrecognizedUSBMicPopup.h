@@ -11,6 +11,7 @@
 #include "common/sigslot.h"
 #include "sync/tree/SyncProperty.h"
 #include "ui/common/RequestedPopup.h"
+#include "ui/mics/usb/UnrecognizedUSBMicComponent.h"
 
 #include <memory>
 
@@ -18,17 +19,6 @@ class SyncMultiClient;
 namespace MxSyncTypes {
 struct MiscSystem;
 } // namespace MxSyncTypes
-
-class UnrecognizedUSBMicComponent final : public juce::Component
-{
-public:
-    explicit UnrecognizedUSBMicComponent(sigslot::signal<bool>& show);
-
-    void paint(juce::Graphics& g) override;
-    void resized() override;
-
-    juce::TextButton dismissButton;
-};
 
 class UnrecognizedUSBMicPopup final : public RequestedPopup, private SyncPropertyBase<bool>::Listener
 {

@@ -274,7 +274,7 @@ TEST_F(ConsolePopups, EachPopupCentresItsContentOverItsAreaOnItsBackdrop)
         { "rating", main->sipCallRatingPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d, true },
         { "streaming channel", main->tidelConfigPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d, false },
         { "microphone notice", main->unrecognizedUSBMicPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d, false },
-        { "audio setup", main->audioSetupOverlay.get(), full, { 210, 113, 780, 422 }, 0xff0d0d0d, true },
+        { "audio setup", main->audioSetupOverlay.get(), full, { 210, 113, 780, 422 }, 0xff0d0d0d, false },
         { "effects", main->effectsPopup.get(), full, { 209, 110, 781, 428 }, 0xff141414, true },
         { "presentation", main->presentInfoPopup.get(), full, { 248, 74, 703, 500 }, 0xff101010, true },
         { "reset warning", main->resetTreeDevicePop.get(), full, { 365, 221, 469, 206 }, 0xff101010, false },

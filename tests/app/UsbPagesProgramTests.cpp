@@ -10,6 +10,7 @@
 #include "app/OrvaneApplication.h"
 #include "app/main/MainComponent.h"
 #include "app/main/RightPanel.h"
+#include "app/popups/AudioSetupOverlay.h"
 #include "app/settings/SettingsPage.h"
 #include "app/sidebar/DeviceTile.h"
 #include "app/sidebar/Sidebar.h"
@@ -25,9 +26,14 @@
 #include "tests/support/Screenshots.h"
 #include "tools/SimulatedDesk.h"
 #include "tools/UsbMicrophoneUnit.h"
+#include "ui/common/TitleBarButtons.h"
 #include "ui/mics/controls/InputLevelControl.h"
 #include "ui/mics/controls/SettingsButton.h"
+#include "ui/mics/usb/BrambleUsbSettings.h"
+#include "ui/mics/usb/DepthSparklePunchPanel.h"
+#include "ui/mics/usb/FindDeviceRecord.h"
 #include "ui/mics/usb/Sable2Settings.h"
+#include "ui/processing/ParameterRotary.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +167,112 @@ TEST_F(UsbPagesProgram, ASable2PageDragsTheGainInWholeDecibelsAndItsPadReachesTh
     testing_support::clickThroughPeer(peer, inWindow(pad, pad.getLocalBounds().getCentre()));
     EXPECT_TRUE(until([&] { return unit->setting(0) == 1; }, 5000));
     EXPECT_TRUE(until([&] { return pad.getButtonText() == "On"; }, 5000));
+}
+
+TEST_F(UsbPagesProgram, ALinnetsAudioSetupWritesTheCompressorAndGivesWayTo32Bit)
+{
+    auto unit = std::make_shared<hidsim::UsbMicrophoneUnit>(P::linnetFifthGen);
+    unit->setSetting(13, 1);               // processing on
+    unit->setZarnexParameter(0, 0, { 1 }); // the first chain's compressor enabled
+    const sim::SimulatedUnit linnet { "linnet-5th-gen",  "Linnet 5th Gen", sim::Attachment::hid,
+                                      P::linnetFifthGen, "L5-1",           [unit] { return unit; } };
+    auto& card = desk.gains.addUnit({ makerUsbVendorId, P::linnetFifthGen, linnet.serial });
+    card.ranges[0] = { 0.0f, 40.0f };
+    card.gains[0] = 20.0f;
+    desk.plug(linnet);
+    const UID uid(BaseSessionInfo::LinnetFifthGen,
+                  HidDevices::MakeDeviceId(makerUsbVendorId, P::linnetFifthGen, linnet.serial));
+    auto& tiles = main->sidebar->getDeviceList().getTiles();
+    ASSERT_TRUE(until([&] {
+        return !tiles.isEmpty() && tiles[0]->uid == uid && dynamic_cast<OrvaneDevice*>(tiles[0]) != nullptr
+               && tiles[0]->isEnabled();
+    }));
+    auto* window = app->mainWindowObject();
+    auto& peer = *window->getPeer();
+    testing_support::clickThroughPeer(peer, inWindow(*tiles[0], { 250, 75 }));
+    ASSERT_TRUE(until([&] { return engine->settingsPageDevice.get() == uid; }, 5000));
+    auto& page = main->rightPanel->getSettingsPage().getLinnetSettings();
+    ASSERT_TRUE(until([&] { return page.isShowing(); }, 5000));
+    auto* record = FindDeviceRecord(*engine->session, uid);
+    ASSERT_NE(record, nullptr);
+    ASSERT_TRUE(until([&] { return record->zarnexFx[0].compressor.get().enabled; })) << "the unit's chain read";
+
+    // "Audio Setup" through the peer opens the overlay on this microphone.
+    auto& button = page.audioSetupButton();
+    testing_support::clickThroughPeer(peer, inWindow(button, button.getLocalBounds().getCentre()));
+    auto& overlay = *main->audioSetupOverlay;
+    ASSERT_TRUE(until([&] { return overlay.isShowing(); }, 5000));
+    auto& setup = *overlay.content;
+    EXPECT_EQ(setup.mainPage().deviceUID.get(), uid);
+    EXPECT_EQ(setup.deviceName(), "Linnet 5th Gen");
+
+    auto& advanced = setup.mainPage().advancedButton();
+    testing_support::clickThroughPeer(peer, inWindow(advanced, advanced.getLocalBounds().getCentre()));
+    ASSERT_TRUE(until([&] { return unit->setting(11) == 1; })) << "advanced mode on the unit";
+    auto& compressorToggle = setup.mainPage().processorToggle(0);
+    ASSERT_TRUE(until([&] { return compressorToggle.isShowing(); }, 5000));
+    testing_support::clickThroughPeer(peer, inWindow(compressorToggle, compressorToggle.getLocalBounds().getCentre()));
+    ASSERT_TRUE(until([&] { return setup.compressorPage().isShowing(); }, 5000));
+    EXPECT_FALSE(setup.closeButton().isVisible());
+
+    // A threshold drag down from 0 dB: the unit hears compressor writes only, and none once
+    // the knob rests.
+    auto& knob = setup.compressorPage().rotary(0);
+    ASSERT_TRUE(knob.isEnabled());
+    const float before = record->zarnexFx[0].compressor.get().threshold;
+    unit->clearZarnexWrites();
+    const auto at = inWindow(knob, { knob.getWidth() / 4, knob.getHeight() / 2 });
+    testing_support::sendMouse(peer, at, 0);
+    testing_support::sendMouse(peer, at, juce::ModifierKeys::leftButtonModifier);
+    for (int dy = 5; dy <= 40; dy += 5)
+    {
+        testing_support::sendMouse(peer, at.translated(0, float(dy)), juce::ModifierKeys::leftButtonModifier);
+        testing_support::pumpFlushing(backend, 2, 30);
+    }
+    testing_support::sendMouse(peer, at.translated(0, 40), 0);
+    ASSERT_TRUE(until([&] { return record->zarnexFx[0].compressor.get().threshold != before; }, 5000))
+        << "knob " << knob.value.get() << " slider " << knob.getValue() << " was " << before << " at " << at.toString()
+        << " showing " << knob.isShowing() << " commit " << setup.isCommitting();
+    ASSERT_TRUE(until([&] { return !unit->zarnexWrites().empty(); }, 5000));
+    testing_support::pumpFlushing(backend, 10, 30);
+    const auto settled = unit->zarnexWrites().size();
+    for (const auto& [report, bytes] : unit->zarnexWrites())
+    {
+        EXPECT_EQ(report, 4);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_EQ(bytes[0], 0) << "only the first chain's compressor";
+    }
+    testing_support::pumpFlushing(backend, 10, 50);
+    EXPECT_EQ(unit->zarnexWrites().size(), settled) << "a resting knob writes nothing";
+
+    // The unit turns 32-bit on: back to the main page, covered by the notice.
+    unit->setFloatMode(1);
+    ASSERT_TRUE(until([&] { return setup.floatNotice().isShowing(); }));
+    EXPECT_TRUE(setup.mainPage().isVisible());
+    EXPECT_FALSE(setup.compressorPage().isVisible());
+    juce::Image shot;
+    const auto textRow = window->getLocalPoint(&setup.floatNotice(), juce::Point<int>(0, 155));
+    int brightest = 0;
+    ASSERT_TRUE(until(
+        [&] {
+            shot = grab("usb-pages-linnet-32-bit.png");
+            if (!shot.isValid())
+                return false;
+            brightest = 0;
+            for (int x = textRow.x + 15; x < textRow.x + 330; ++x)
+                for (int y = textRow.y - 60; y < textRow.y + 60; ++y)
+                    brightest = std::max(brightest, int(shot.getPixelAt(x, y).getRed()));
+            const auto body = shot.getPixelAt(textRow.x + 5, textRow.y - 50);
+            return body == juce::Colour(0xff000000) && brightest >= 0x50;
+        },
+        10000))
+        << "the notice painted";
+    EXPECT_LE(brightest, 0x68) << "white at 40 % over black";
+
+    auto& close = setup.closeButton();
+    testing_support::clickThroughPeer(peer, inWindow(close, close.getLocalBounds().getCentre()));
+    ASSERT_TRUE(until([&] { return !overlay.isVisible(); }, 5000));
+    EXPECT_TRUE(setup.mainPage().deviceUID.get().isNone());
 }
 
 } // namespace usb_pages_program_test

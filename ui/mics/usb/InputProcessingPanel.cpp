@@ -317,7 +317,7 @@ template class InputFxPanel<NoiseGateParams, &AllAudioFxParams::noiseGate>;
 
 InputCompressorPanel::InputCompressorPanel(Session& s, Property_Base<BaseSessionInfo::UID>& uid,
                                            Property_Base<PanelID>& page)
-    : InputFxPanel(s, uid, page, "Compressor", PanelID::NoiseGate, PanelID::Exciter, 0)
+    : InputFxPanel(s, uid, page, "Compressor", PanelID::Exciter, PanelID::NoiseGate, 0)
 {
     AddRotary(MakeParameterRotary(juce::translate("Threshold"), "dB", -60.0f, 0.0f));
     AddRotary(MakeRatioRotary(juce::translate("Ratio"), ":1", 1.5f, 4.5f));
@@ -351,7 +351,7 @@ void InputCompressorPanel::TakeRotaries(CompressorParams& p)
 
 InputNoiseGatePanel::InputNoiseGatePanel(Session& s, Property_Base<BaseSessionInfo::UID>& uid,
                                          Property_Base<PanelID>& page)
-    : InputFxPanel(s, uid, page, "Noise Gate", PanelID::HighPass, PanelID::Compressor, 0)
+    : InputFxPanel(s, uid, page, "Noise Gate", PanelID::Compressor, PanelID::HighPass, 0)
 {
     AddRotary(MakeParameterRotary(juce::translate("Threshold"), "dB", -60.0f, 0.0f));
     AddRotary(MakeAttackRotary(juce::translate("Attack"), "ms", 0.1f, 1000.0f));
@@ -385,7 +385,7 @@ void InputNoiseGatePanel::TakeRotaries(NoiseGateParams& p)
 
 InputHighPassPanel::InputHighPassPanel(Session& s, Property_Base<BaseSessionInfo::UID>& uid,
                                        Property_Base<PanelID>& page)
-    : InputProcessingPanel(s, uid, page, "High-Pass Filter", PanelID::Exciter, PanelID::NoiseGate, 70)
+    : InputProcessingPanel(s, uid, page, "High-Pass Filter", PanelID::NoiseGate, PanelID::Exciter, 70)
 {
     for (auto* t : { &firstToggle, &secondToggle })
     {

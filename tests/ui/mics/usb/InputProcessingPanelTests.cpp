@@ -100,15 +100,15 @@ TEST_F(InputProcessingPanelTest, ControlsSitWhereThePageWasDrawn)
 
 TEST_F(InputProcessingPanelTest, ArrowsStepThroughThePages)
 {
-    // The exciter page (built elsewhere) goes right to 2 and left to 0.
+    // Right steps forward round compressor, noise gate, high-pass, exciter.
     struct Step
     {
         InputProcessingPanel* from;
         PanelID left, right;
     };
-    for (const auto& s : std::vector<Step> { { compressor.get(), PanelID::NoiseGate, PanelID::Exciter },
-                                             { highPass.get(), PanelID::Exciter, PanelID::NoiseGate },
-                                             { gate.get(), PanelID::HighPass, PanelID::Compressor } })
+    for (const auto& s : std::vector<Step> { { compressor.get(), PanelID::Exciter, PanelID::NoiseGate },
+                                             { highPass.get(), PanelID::NoiseGate, PanelID::Exciter },
+                                             { gate.get(), PanelID::Compressor, PanelID::HighPass } })
     {
         s.from->navigationBar().rightButton.triggerClick();
         testing_support::pumpPosted();
