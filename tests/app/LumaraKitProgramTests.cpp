@@ -7,6 +7,7 @@
 // windows open beside those with none.
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
+#include "tests/app/ProgramOnDesk.h"
 
 #include "app/MainWindow.h"
 #include "app/OrvaneApplication.h"
@@ -129,28 +130,20 @@ Rates idleWakeups(int seconds)
     return { double(processWakeups() - processBefore) / elapsed, double(threadWakeups(self) - threadBefore) / elapsed };
 }
 
-class LumaraKitInProgram : public testing::Test
+class LumaraKitInProgram : public app_test::ProgramOnDesk
 {
 protected:
     void SetUp() override
     {
-        const auto settingsFile = folder.getChildFile("Mixara App.settings");
-        ASSERT_TRUE(app_test::writeSettingsFile(settingsFile, {}));
-        auto platform = std::make_unique<FakeShellPlatform>(settingsFile);
-        platform->hid = &desk.backend;
-        platform->usb = desk.usbList;
-        platform->interfaces = &desk.interfaces;
-        platform->gains = &desk.gains;
-        app = app_test::makeApplication(std::move(platform));
-        main = app_test::startMainComponent(*app);
-        ASSERT_NE(main, nullptr);
-        engine = app->engineObject();
+        ProgramOnDesk::SetUp();
+        if (HasFatalFailure())
+            return;
         desk.plugNetworkConsole("127.0.0.2", "LMR-B", "Stage");
     }
 
     void TearDown() override
     {
-        app_test::endApplication(app);
+        ProgramOnDesk::TearDown();
         desk.consoles.clear();
     }
 
@@ -211,12 +204,6 @@ protected:
         return nullptr;
     }
 
-    testing_support::TempFolder temp;
-    juce::File folder { temp.path() };
-    sim::SimulatedDesk desk;
-    std::unique_ptr<OrvaneApplication> app;
-    OrvaneEngine* engine = nullptr;
-    MainComponent* main = nullptr;
     UID stage;
     Session::Device* record = nullptr;
 };
