@@ -19,17 +19,14 @@ namespace channel_preset_tests {
 
 using namespace SyncIds;
 using ChannelPresetOps::Preset;
-
 using processing_test::nodeOf;
 
 // Presets 0 to 4 under FXPRESETS, named "P<i>"; channel 2 on source 2,
 // whose microphone is a condenser (type 3).
 juce::ValueTree consoleTree(int presets = 5)
 {
-    auto t = hidsim::FakeConsole::makeConsoleTree(3);
-    t.getChildWithName(SYSTEM).setProperty(systemChannelSelected, 2, nullptr);
+    auto t = processing_test::channelTwoOnACondenser();
     nodeOf(t, CHANNEL, 2).setProperty(channelInputSource, 2, nullptr);
-    nodeOf(t, INPUTSOURCE, 2).setProperty(inputMicrophoneType, 3, nullptr);
     processing_test::putPresets(t, presets);
     return t;
 }

@@ -22,7 +22,6 @@ using namespace SyncIds;
 using Preset = MxSyncEffects::ChannelProcessingPreset;
 using drawing::near;
 using drawing::snapshot;
-
 using processing_test::nodeOf;
 
 // Presets 0 to 4 named "P<i>"; preset 4 has macros 0.2/0.3/0.4 in the first
@@ -30,9 +29,7 @@ using processing_test::nodeOf;
 // channels 0, 2 and 5 using preset 4.
 juce::ValueTree consoleTree()
 {
-    auto t = hidsim::FakeConsole::makeConsoleTree(3);
-    t.getChildWithName(SYSTEM).setProperty(systemChannelSelected, 2, nullptr);
-    nodeOf(t, INPUTSOURCE, 2).setProperty(inputMicrophoneType, 3, nullptr);
+    auto t = processing_test::channelTwoOnACondenser();
     for (int c = 0; c < 10; ++c)
         nodeOf(t, CHANNEL, c)
             .setProperty(channelInputSource, c == 2 ? 2 : 7, nullptr)

@@ -5,6 +5,7 @@
 #include "sync/records/ChannelProcessingPreset.h"
 #include "sync/tree/SyncProperty.h"
 #include "sync/tree/Vocabulary.h"
+#include "tools/FakeConsole.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -15,6 +16,16 @@ namespace processing_test {
 inline juce::ValueTree nodeOf(const juce::ValueTree& root, const juce::Identifier& type, int index)
 {
     return synctree::getChildOfTypeAtIndex(root, type, index);
+}
+
+// The simulated console's tree with channel 2 selected and source 2's
+// microphone a condenser (type 3).
+inline juce::ValueTree channelTwoOnACondenser()
+{
+    auto t = hidsim::FakeConsole::makeConsoleTree(3);
+    t.getChildWithName(SyncIds::SYSTEM).setProperty(SyncIds::systemChannelSelected, 2, nullptr);
+    nodeOf(t, SyncIds::INPUTSOURCE, 2).setProperty(SyncIds::inputMicrophoneType, 3, nullptr);
+    return t;
 }
 
 // The tree's preset list replaced by presets 0 to count - 1, named "P<i>"

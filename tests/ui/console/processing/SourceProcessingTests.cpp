@@ -29,18 +29,15 @@ using namespace SyncIds;
 using Preset = MxSyncEffects::ChannelProcessingPreset;
 using drawing::near;
 using drawing::snapshot;
-
 using processing_test::nodeOf;
 
 // Channel 2 selected on source 2 (a condenser); presets 0 to 4, preset 1
 // with macros 0.5 and advanced off.
 juce::ValueTree consoleTree()
 {
-    auto t = hidsim::FakeConsole::makeConsoleTree(3);
-    t.getChildWithName(SYSTEM).setProperty(systemChannelSelected, 2, nullptr);
+    auto t = processing_test::channelTwoOnACondenser();
     for (int c = 0; c < 10; ++c)
         nodeOf(t, CHANNEL, c).setProperty(channelInputSource, c == 2 ? 2 : 7, nullptr);
-    nodeOf(t, INPUTSOURCE, 2).setProperty(inputMicrophoneType, 3, nullptr);
     processing_test::putPresets(t, 5, [](int, Preset& p) {
         for (size_t s = 0; s < 6; ++s)
             p.values[s] = 0.5f;
