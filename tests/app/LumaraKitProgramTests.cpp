@@ -130,24 +130,9 @@ Rates idleWakeups(int seconds)
     return { double(processWakeups() - processBefore) / elapsed, double(threadWakeups(self) - threadBefore) / elapsed };
 }
 
-class LumaraKitInProgram : public app_test::ProgramOnDesk
+class LumaraKitInProgram : public app_test::StageOnDesk
 {
 protected:
-    void SetUp() override
-    {
-        ProgramOnDesk::SetUp();
-        if (HasFatalFailure())
-            return;
-        desk.plugNetworkConsole("127.0.0.2", "LMR-B", "Stage");
-    }
-
-    void TearDown() override
-    {
-        ProgramOnDesk::TearDown();
-        desk.consoles.clear();
-    }
-
-    sim::FakeVideoConsole& fake() { return desk.consoles.front()->osc; }
     LumaraSettings& page() { return main->rightPanel->getSettingsPage().getLumaraSettings(); }
     juce::ComponentPeer& mainPeer() { return *app->mainWindowObject()->getPeer(); }
 

@@ -44,25 +44,9 @@ struct StillPointer final : PointerControl
     void restore(juce::Component&, juce::Point<int>) override {}
 };
 
-class LumaraPanelsInProgram : public app_test::ProgramOnDesk
+class LumaraPanelsInProgram : public app_test::StageOnDesk
 {
 protected:
-    void SetUp() override
-    {
-        ProgramOnDesk::SetUp();
-        if (HasFatalFailure())
-            return;
-        desk.plugNetworkConsole("127.0.0.2", "LMR-B", "Stage");
-    }
-
-    void TearDown() override
-    {
-        ProgramOnDesk::TearDown();
-        desk.consoles.clear();
-    }
-
-    sim::FakeVideoConsole& fake() { return desk.consoles.front()->osc; }
-
     // Its tile clicked through the main window's peer, on line.
     void selectStage()
     {

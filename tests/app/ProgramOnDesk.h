@@ -26,9 +26,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <typeinfo>
 
 namespace app_test {
@@ -118,6 +120,16 @@ protected:
             timeoutMs);
     }
 
+    // The main window as the X server's own grab shows it now, kept under name.
+    juce::Image grabMainWindow(const char* name)
+    {
+        auto* peer = app->mainWindowObject()->getPeer();
+        const auto shot = testing_support::grabWindowTo(
+            std::to_string(reinterpret_cast<std::uintptr_t>(peer->getNativeHandle())), folder.getChildFile("grab.png"));
+        testing_support::keepScreenshot(shot, name);
+        return shot;
+    }
+
     // The window as the X server shows it (the title bar above the content),
     // grabbed until ready says it is drawn or timeoutMs have passed; kept
     // under name.
@@ -145,6 +157,28 @@ protected:
     FakeShellPlatform* fake = nullptr; // owned by app
     OrvaneEngine* engine = nullptr;
     MainComponent* main = nullptr;
+};
+
+// The program with one video console on the namespace's loopback, named
+// "Stage"; fake() is the console's side.
+class StageOnDesk : public ProgramOnDesk
+{
+protected:
+    void SetUp() override
+    {
+        ProgramOnDesk::SetUp();
+        if (HasFatalFailure())
+            return;
+        desk.plugNetworkConsole("127.0.0.2", "LMR-B", "Stage");
+    }
+
+    void TearDown() override
+    {
+        ProgramOnDesk::TearDown();
+        desk.consoles.clear();
+    }
+
+    sim::FakeVideoConsole& fake() { return desk.consoles.front()->osc; }
 };
 
 } // namespace app_test
