@@ -58,16 +58,12 @@ protected:
                     .setProperty(headphoneColour, SelectableColours[size_t(colours[i])].toString(), nullptr),
                 nullptr);
         output = std::make_unique<MxSyncTypes::Output>(client);
-        client.tree.addListener(this);
-        setWidgetAnnouncer(&announcer);
+        startHearing(*this);
     }
 
     void TearDown() override
     {
-        setWidgetAnnouncer(nullptr);
-        client.tree.removeListener(this);
-        window.reset();
-        held.clear();
+        stopHearing(*this);
         output.reset();
         brightness.reset();
     }

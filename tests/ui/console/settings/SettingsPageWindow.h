@@ -7,6 +7,7 @@
 #include "sync/tree/SyncTree.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/common/WindowTestSupport.h"
+#include "ui/common/WidgetAnnouncer.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,22 @@ namespace settings_test {
 class SettingsPageWindow
 {
 protected:
+    // From here the tree's changes reach listener and the pages' announcements the announcer.
+    void startHearing(juce::ValueTree::Listener& listener)
+    {
+        client.tree.addListener(&listener);
+        setWidgetAnnouncer(&announcer);
+    }
+
+    // Before the fixture's records go: nothing heard, the window and what it showed gone.
+    void stopHearing(juce::ValueTree::Listener& listener)
+    {
+        setWidgetAnnouncer(nullptr);
+        client.tree.removeListener(&listener);
+        window.reset();
+        held.clear();
+    }
+
     juce::ValueTree node(const juce::Identifier& type) { return client.tree.getChildWithName(type); }
 
     // What the console sets: arrives at the page, and the page writes nothing back.

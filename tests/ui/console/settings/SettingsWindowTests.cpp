@@ -47,16 +47,12 @@ protected:
             .setProperty(outputMonFixed, false, nullptr);
         node(SYSTEM).setProperty(systemMidiControl, false, nullptr);
         output = std::make_unique<MxSyncTypes::Output>(client);
-        client.tree.addListener(this);
-        setWidgetAnnouncer(&announcer);
+        startHearing(*this);
     }
 
     void TearDown() override
     {
-        setWidgetAnnouncer(nullptr);
-        client.tree.removeListener(this);
-        window.reset();
-        held.clear();
+        stopHearing(*this);
         misc.reset();
         output.reset();
         ProgramSessionFixture::TearDown();
