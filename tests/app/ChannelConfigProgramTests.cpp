@@ -48,13 +48,9 @@
 namespace {
 
 using namespace SyncIds;
+using app_test::child;
 using drawing::near;
 using testing_support::pumpFlushingUntil;
-
-juce::ValueTree child(juce::ValueTree root, const juce::Identifier& type, int index)
-{
-    return synctree::getChildOfTypeAtIndex(root, type, index);
-}
 
 class ChannelConfigInProgram : public app_test::ProgramOnDesk
 {
@@ -75,15 +71,7 @@ protected:
         auto desc = hidsim::FakeConsole::consoleDescription("MXS-CHAN");
         desc.productId = productId;
         unit = backend.plug({ desc, console });
-        auto& tiles = main->sidebar->getDeviceList().getTiles();
-        ASSERT_TRUE(pumpFlushingUntil(
-            backend,
-            [&] {
-                return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
-            },
-            20000));
-        click(*tiles[0], { 250, 75 });
-        ASSERT_TRUE(until([&] { return engine->currentDevice.get() == tiles[0]->uid; }));
+        ASSERT_TRUE(selectOnlyTile(app_test::listedUpToDate, 30000));
         ASSERT_TRUE(until([&] { return console->counters().fullSyncsSent > 0 && popup().isVisible(); }))
             << "the console's selection opens the window";
     }
@@ -122,30 +110,14 @@ protected:
     // kept under name, once ready says it is drawn.
     juce::Image shot(const char* name, const std::function<bool(const juce::Image&)>& ready)
     {
-        juce::Image image;
-        pumpFlushingUntil(
-            backend,
-            [&] {
-                image = testing_support::grabPeer(peer());
-                return image.isValid() && ready(image);
-            },
-            10000);
-        if (image.isValid())
-            testing_support::keepScreenshot(image, name);
-        return image;
+        return grabWindowUntil(name, ready);
     }
 
     juce::ValueTree node(const juce::Identifier& type) { return console->tree().getChildWithName(type); }
     juce::ValueTree source(int s) { return child(console->tree(), INPUTSOURCE, s); }
     juce::ValueTree tx(int i) { return child(node(RADIO), RADIOTX, i); }
     int sourceValue(int s, const juce::Identifier& name) { return int(source(s).getProperty(name)); }
-    bool consoleHolds(const std::function<bool()>& c)
-    {
-        return until([&] {
-            console->processPending();
-            return c();
-        });
-    }
+    bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c, 30000); }
 
     std::shared_ptr<hidsim::FakeConsole> console = std::make_shared<hidsim::FakeConsole>(consoleTree());
     hidsim::UnitHandle unit {};

@@ -3,11 +3,18 @@
 // or moving a show (the device page's veils stay down), outputs unshared.
 #pragma once
 
+#include "sync/tree/SyncProperty.h"
 #include "sync/tree/Vocabulary.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 namespace app_test {
+
+// The index-th child of that type under root.
+inline juce::ValueTree child(juce::ValueTree root, const juce::Identifier& type, int index)
+{
+    return synctree::getChildOfTypeAtIndex(root, type, index);
+}
 
 inline void putConsoleAtRest(juce::ValueTree tree)
 {

@@ -73,21 +73,8 @@ protected:
         desc.productId = productId;
         desc.releaseNumber = release;
         unit = backend.plug({ desc, console });
-        auto& tiles = main->sidebar->getDeviceList().getTiles();
-        ASSERT_TRUE(pumpFlushingUntil(
-            backend,
-            [&] {
-                // Listed first as outdated until its version is read.
-                return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
-            },
-            20000))
-            << (tiles.size() == 1 ? typeid(*tiles[0]).name() : "no single tile");
-        click(*tiles[0], { 250, 75 });
-        ASSERT_TRUE(pumpFlushingUntil(
-            backend, [&] { return engine->currentDevice.get() == tiles[0]->uid; }, 5000));
-        ASSERT_TRUE(pumpFlushingUntil(
-            backend, [&] { return console->counters().fullSyncsSent > 0 && !main->syncingOverlay->isVisible(); },
-            20000));
+        ASSERT_TRUE(selectOnlyTile(app_test::listedUpToDate));
+        ASSERT_TRUE(syncedAndShown(*console));
         ASSERT_TRUE(pumpFlushingUntil(
             backend, [&] { return page().homePage != nullptr && page().isShowing(); }, 10000));
     }

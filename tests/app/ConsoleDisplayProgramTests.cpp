@@ -77,19 +77,8 @@ protected:
     void openSettings(std::uint16_t productId = 48, juce::ValueTree tree = consoleTree())
     {
         plugConsole(tree, productId);
-        auto& tiles = main->sidebar->getDeviceList().getTiles();
-        ASSERT_TRUE(pumpFlushingUntil(
-            backend,
-            [&] {
-                return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
-            },
-            20000));
-        click(*tiles[0], { 250, 75 });
-        ASSERT_TRUE(pumpFlushingUntil(
-            backend, [&] { return engine->currentDevice.get() == tiles[0]->uid; }, 5000));
-        ASSERT_TRUE(pumpFlushingUntil(
-            backend, [&] { return console->counters().fullSyncsSent > 0 && !main->syncingOverlay->isVisible(); },
-            20000));
+        ASSERT_TRUE(selectOnlyTile(app_test::listedUpToDate));
+        ASSERT_TRUE(syncedAndShown(*console));
         ASSERT_TRUE(pumpFlushingUntil(
             backend, [&] { return page().homePage != nullptr && page().homePage->isShowing(); }, 10000));
         auto* home = dynamic_cast<MXSHomePanelMXSCompact*>(page().homePage.get());
@@ -115,16 +104,7 @@ protected:
         return console->counters().changesApplied - appliedBefore;
     }
 
-    bool consoleHas(const std::function<bool()>& done)
-    {
-        return pumpFlushingUntil(
-            backend,
-            [&] {
-                console->processPending();
-                return done();
-            },
-            10000);
-    }
+    bool consoleHas(const std::function<bool()>& done) { return untilConsoleHolds(*console, done, 10000); }
 
     MXSSettings& page() { return main->rightPanel->getSettingsPage().getConsoleSettings(); }
     DeviceConfigPanel& panel() { return *page().configPanel; }
@@ -150,17 +130,7 @@ protected:
 
     juce::Image grabUntil(const char* name, const std::function<bool(const juce::Image&)>& ready)
     {
-        juce::Image shot;
-        pumpFlushingUntil(
-            backend,
-            [&] {
-                shot = testing_support::grabPeer(peer());
-                return shot.isValid() && ready(shot);
-            },
-            15000);
-        if (shot.isValid())
-            testing_support::keepScreenshot(shot, name);
-        return shot;
+        return grabWindowUntil(name, ready, 15000);
     }
 
     // A point of c in the grabbed window (the frame's title bar above the peer).

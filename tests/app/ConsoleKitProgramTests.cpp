@@ -91,23 +91,10 @@ protected:
     // page with the show button (no page sets the mode yet).
     void selectConsole()
     {
-        auto& tiles = main->sidebar->getDeviceList().getTiles();
-        ASSERT_TRUE(pumpFlushingUntil(
-            backend,
-            [&] {
-                // Listed first as outdated until its version is read.
-                return tiles.size() == 1 && dynamic_cast<Mixara2Device*>(tiles[0]) != nullptr && tiles[0]->isEnabled();
-            },
-            20000));
-        auto* window = app->mainWindowObject();
-        const auto at = window->getLocalPoint(tiles[0], juce::Point<int>(250, 75));
-        testing_support::clickThroughPeer(*window->getPeer(), at.toFloat());
-        ASSERT_TRUE(pumpFlushingUntil(
-            backend, [&] { return engine->currentDevice.get() == tiles[0]->uid; }, 5000));
-        consoleUid = tiles[0]->uid;
-        ASSERT_TRUE(pumpFlushingUntil(
-            backend, [&] { return console->counters().fullSyncsSent > 0 && !main->syncingOverlay->isVisible(); },
-            20000));
+        // Listed first as outdated until its version is read.
+        ASSERT_TRUE(selectOnlyTile(app_test::listedAsMixara2));
+        consoleUid = engine->currentDevice.get();
+        ASSERT_TRUE(syncedAndShown(*console));
         engine->uiMode.set(MXSUIMode::AudioSetup);
         // What the program itself writes as the console joins is in; the
         // kit adds nothing from here.

@@ -82,13 +82,8 @@ protected:
         desc.productId = productId;
         desc.releaseNumber = 0x0160;
         unit = backend.plug({ desc, console });
-        auto& tiles = main->sidebar->getDeviceList().getTiles();
-        ASSERT_TRUE(until([&] {
-            return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
-        }));
-        click(*tiles[0], { 250, 75 });
-        ASSERT_TRUE(until([&] { return engine->currentDevice.get() == tiles[0]->uid; }));
-        ASSERT_TRUE(until([&] { return console->counters().fullSyncsSent > 0 && !main->syncingOverlay->isVisible(); }));
+        ASSERT_TRUE(selectOnlyTile(app_test::listedUpToDate, 30000, 30000));
+        ASSERT_TRUE(syncedAndShown(*console, 30000));
         ASSERT_TRUE(until([&] { return page().homePage != nullptr && page().homePage->isShowing(); }));
     }
 
@@ -122,13 +117,7 @@ protected:
     void settle() { testing_support::pumpFlushing(backend, 4, 15); }
 
     juce::ValueTree node(const juce::Identifier& type) { return console->tree().getChildWithName(type); }
-    bool consoleHolds(const std::function<bool()>& c)
-    {
-        return until([&] {
-            console->processPending();
-            return c();
-        });
-    }
+    bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c, 30000); }
     // The console's own change: shown once c holds, and nothing sent back.
     void consoleSets(const juce::Identifier& type, const juce::Identifier& p, const juce::var& v,
                      const std::function<bool()>& shown)
@@ -183,17 +172,7 @@ protected:
     // The window as the X server shows it, kept under name once ready says it is drawn.
     juce::Image shot(const char* name, const std::function<bool(const juce::Image&)>& ready)
     {
-        juce::Image image;
-        pumpFlushingUntil(
-            backend,
-            [&] {
-                image = testing_support::grabPeer(peer());
-                return image.isValid() && ready(image);
-            },
-            10000);
-        if (image.isValid())
-            testing_support::keepScreenshot(image, name);
-        return image;
+        return grabWindowUntil(name, ready);
     }
 
     std::shared_ptr<hidsim::FakeConsole> console;

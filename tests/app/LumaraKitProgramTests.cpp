@@ -7,6 +7,7 @@
 // windows open beside those with none.
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
+#include "tests/app/ProgramOnDesk.h"
 
 #include "app/MainWindow.h"
 #include "app/OrvaneApplication.h"
@@ -129,32 +130,9 @@ Rates idleWakeups(int seconds)
     return { double(processWakeups() - processBefore) / elapsed, double(threadWakeups(self) - threadBefore) / elapsed };
 }
 
-class LumaraKitInProgram : public testing::Test
+class LumaraKitInProgram : public app_test::StageOnDesk
 {
 protected:
-    void SetUp() override
-    {
-        const auto settingsFile = folder.getChildFile("Mixara App.settings");
-        ASSERT_TRUE(app_test::writeSettingsFile(settingsFile, {}));
-        auto platform = std::make_unique<FakeShellPlatform>(settingsFile);
-        platform->hid = &desk.backend;
-        platform->usb = desk.usbList;
-        platform->interfaces = &desk.interfaces;
-        platform->gains = &desk.gains;
-        app = app_test::makeApplication(std::move(platform));
-        main = app_test::startMainComponent(*app);
-        ASSERT_NE(main, nullptr);
-        engine = app->engineObject();
-        desk.plugNetworkConsole("127.0.0.2", "LMR-B", "Stage");
-    }
-
-    void TearDown() override
-    {
-        app_test::endApplication(app);
-        desk.consoles.clear();
-    }
-
-    sim::FakeVideoConsole& fake() { return desk.consoles.front()->osc; }
     LumaraSettings& page() { return main->rightPanel->getSettingsPage().getLumaraSettings(); }
     juce::ComponentPeer& mainPeer() { return *app->mainWindowObject()->getPeer(); }
 
@@ -211,12 +189,6 @@ protected:
         return nullptr;
     }
 
-    testing_support::TempFolder temp;
-    juce::File folder { temp.path() };
-    sim::SimulatedDesk desk;
-    std::unique_ptr<OrvaneApplication> app;
-    OrvaneEngine* engine = nullptr;
-    MainComponent* main = nullptr;
     UID stage;
     Session::Device* record = nullptr;
 };

@@ -6,6 +6,7 @@
 // being sent back.
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
+#include "tests/app/ProgramOnDesk.h"
 
 #include "app/MainWindow.h"
 #include "app/OrvaneApplication.h"
@@ -43,33 +44,9 @@ struct StillPointer final : PointerControl
     void restore(juce::Component&, juce::Point<int>) override {}
 };
 
-class LumaraPanelsInProgram : public testing::Test
+class LumaraPanelsInProgram : public app_test::StageOnDesk
 {
 protected:
-    void SetUp() override
-    {
-        const auto settingsFile = folder.getChildFile("Mixara App.settings");
-        ASSERT_TRUE(app_test::writeSettingsFile(settingsFile, {}));
-        auto platform = std::make_unique<FakeShellPlatform>(settingsFile);
-        platform->hid = &desk.backend;
-        platform->usb = desk.usbList;
-        platform->interfaces = &desk.interfaces;
-        platform->gains = &desk.gains;
-        app = app_test::makeApplication(std::move(platform));
-        main = app_test::startMainComponent(*app);
-        ASSERT_NE(main, nullptr);
-        engine = app->engineObject();
-        desk.plugNetworkConsole("127.0.0.2", "LMR-B", "Stage");
-    }
-
-    void TearDown() override
-    {
-        app_test::endApplication(app);
-        desk.consoles.clear();
-    }
-
-    sim::FakeVideoConsole& fake() { return desk.consoles.front()->osc; }
-
     // Its tile clicked through the main window's peer, on line.
     void selectStage()
     {
@@ -93,12 +70,6 @@ protected:
             std::count_if(all.begin(), all.end(), [&](const auto& m) { return m.address == address; }));
     }
 
-    testing_support::TempFolder temp;
-    juce::File folder { temp.path() };
-    sim::SimulatedDesk desk;
-    std::unique_ptr<OrvaneApplication> app;
-    OrvaneEngine* engine = nullptr;
-    MainComponent* main = nullptr;
     Session::Device* record = nullptr;
 };
 

@@ -164,19 +164,9 @@ TEST_F(PadTransferInProgram, AnMp3DroppedOnATileIsConvertedOntoTheConsoleAndShow
     // does, once the box has been seen while the console remounts.
     responder.setAnswering(false);
 
-    auto& tiles = main->sidebar->getDeviceList().getTiles();
-    ASSERT_TRUE(pumpFlushingUntil(
-        backend,
-        [&] {
-            return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
-        },
-        20000));
-    click(*tiles[0], { 250, 75 });
-    const auto uid = tiles[0]->uid;
-    ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return engine->currentDevice.get() == uid; }, 5000));
-    ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return console->counters().fullSyncsSent > 0 && !main->syncingOverlay->isVisible(); }, 20000));
+    ASSERT_TRUE(selectOnlyTile(app_test::listedUpToDate));
+    const auto uid = engine->currentDevice.get();
+    ASSERT_TRUE(syncedAndShown(*console));
     ASSERT_TRUE(pumpFlushingUntil(
         backend, [&] { return page().homePage != nullptr && page().isShowing(); }, 10000));
 

@@ -62,18 +62,8 @@ protected:
         console = std::make_shared<hidsim::FakeConsole>(tree);
         unit = backend.plug({ hidsim::FakeConsole::consoleDescription("MXS-PRC"), console });
 
-        auto& tiles = main->sidebar->getDeviceList().getTiles();
-        ASSERT_TRUE(until(
-            [&] {
-                return tiles.size() == 1 && dynamic_cast<Mixara2Device*>(tiles[0]) != nullptr && tiles[0]->isEnabled();
-            },
-            20000));
-        auto* window = app->mainWindowObject();
-        testing_support::clickThroughPeer(*window->getPeer(),
-                                          window->getLocalPoint(tiles[0], juce::Point<int>(250, 75)).toFloat());
-        ASSERT_TRUE(until([&] { return engine->currentDevice.get() == tiles[0]->uid; }));
-        ASSERT_TRUE(
-            until([&] { return console->counters().fullSyncsSent > 0 && !main->syncingOverlay->isVisible(); }, 20000));
+        ASSERT_TRUE(selectOnlyTile(app_test::listedAsMixara2));
+        ASSERT_TRUE(syncedAndShown(*console));
         ASSERT_NE(main->propertyEngine, nullptr);
         select(3);
     }

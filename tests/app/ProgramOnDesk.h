@@ -2,19 +2,49 @@
 // the desk's HID backend, USB list, interfaces and gains, the main component
 // started before each test and ended after it. A fixture adds its settings
 // and platform answers through the two hooks, before the program starts.
+// The steps the stories share: a unit's tile selected through the window's
+// peer, a console's first sync awaited, the window grabbed as shown.
 #pragma once
 
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
+
+#include "app/MainWindow.h"
+#include "app/OrvaneApplication.h"
+#include "app/main/MainComponent.h"
+#include "app/sidebar/ConsoleTiles.h"
+#include "app/sidebar/Sidebar.h"
+#include "app/sidebar/SpecialTiles.h"
+#include "assembly/OrvaneEngine.h"
+#include "tests/support/BackendPump.h"
+#include "tests/support/PeerMouse.h"
+#include "tests/support/ScreenGrab.h"
+#include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
+#include "tools/FakeConsole.h"
 #include "tools/SimulatedDesk.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <typeinfo>
 
 namespace app_test {
+
+// A console is listed first as outdated, until its version is read.
+inline bool listedUpToDate(DeviceComponent& tile)
+{
+    return dynamic_cast<OutdatedDevice*>(&tile) == nullptr;
+}
+
+inline bool listedAsMixara2(DeviceComponent& tile)
+{
+    return dynamic_cast<Mixara2Device*>(&tile) != nullptr;
+}
 
 class ProgramOnDesk : public testing::Test
 {
@@ -46,6 +76,79 @@ protected:
     virtual std::map<juce::String, juce::String> settings() const { return {}; }
     virtual void configure(FakeShellPlatform&) {}
 
+    juce::ComponentPeer& windowPeer() { return *app->mainWindowObject()->getPeer(); }
+
+    // The sidebar's only tile, once it is enabled and listed as `listed`
+    // says within listedWithinMs, clicked through the window's peer; passes
+    // once it is the current device within currentWithinMs.
+    testing::AssertionResult selectOnlyTile(const std::function<bool(DeviceComponent&)>& listed,
+                                            int currentWithinMs = 5000, int listedWithinMs = 20000)
+    {
+        auto& tiles = main->sidebar->getDeviceList().getTiles();
+        if (!testing_support::pumpFlushingUntil(
+                backend, [&] { return tiles.size() == 1 && listed(*tiles[0]) && tiles[0]->isEnabled(); },
+                listedWithinMs))
+            return testing::AssertionFailure()
+                   << "not listed: " << (tiles.size() == 1 ? typeid(*tiles[0]).name() : "no single tile");
+        auto* window = app->mainWindowObject();
+        testing_support::clickThroughPeer(*window->getPeer(),
+                                          window->getLocalPoint(tiles[0], juce::Point<int>(250, 75)).toFloat());
+        const auto uid = tiles[0]->uid;
+        if (!testing_support::pumpFlushingUntil(
+                backend, [&] { return engine->currentDevice.get() == uid; }, currentWithinMs))
+            return testing::AssertionFailure() << "its click did not make it the current device";
+        return testing::AssertionSuccess();
+    }
+
+    // The console's first full tree sent and the syncing veil down.
+    bool syncedAndShown(hidsim::FakeConsole& console, int timeoutMs = 20000)
+    {
+        return testing_support::pumpFlushingUntil(
+            backend, [&] { return console.counters().fullSyncsSent > 0 && !main->syncingOverlay->isVisible(); },
+            timeoutMs);
+    }
+
+    // Until c holds, each look after the console has taken what reached it.
+    bool untilConsoleHolds(hidsim::FakeConsole& console, const std::function<bool()>& c, int timeoutMs)
+    {
+        return testing_support::pumpFlushingUntil(
+            backend,
+            [&] {
+                console.processPending();
+                return c();
+            },
+            timeoutMs);
+    }
+
+    // The main window as the X server's own grab shows it now, kept under name.
+    juce::Image grabMainWindow(const char* name)
+    {
+        auto* peer = app->mainWindowObject()->getPeer();
+        const auto shot = testing_support::grabWindowTo(
+            std::to_string(reinterpret_cast<std::uintptr_t>(peer->getNativeHandle())), folder.getChildFile("grab.png"));
+        testing_support::keepScreenshot(shot, name);
+        return shot;
+    }
+
+    // The window as the X server shows it (the title bar above the content),
+    // grabbed until ready says it is drawn or timeoutMs have passed; kept
+    // under name.
+    juce::Image grabWindowUntil(const char* name, const std::function<bool(const juce::Image&)>& ready,
+                                int timeoutMs = 10000)
+    {
+        juce::Image image;
+        testing_support::pumpFlushingUntil(
+            backend,
+            [&] {
+                image = testing_support::grabPeer(windowPeer());
+                return image.isValid() && ready(image);
+            },
+            timeoutMs);
+        if (image.isValid())
+            testing_support::keepScreenshot(image, name);
+        return image;
+    }
+
     testing_support::TempFolder temp;
     juce::File folder { temp.path() };
     sim::SimulatedDesk desk; // outlives the program, which talks to it
@@ -54,6 +157,28 @@ protected:
     FakeShellPlatform* fake = nullptr; // owned by app
     OrvaneEngine* engine = nullptr;
     MainComponent* main = nullptr;
+};
+
+// The program with one video console on the namespace's loopback, named
+// "Stage"; fake() is the console's side.
+class StageOnDesk : public ProgramOnDesk
+{
+protected:
+    void SetUp() override
+    {
+        ProgramOnDesk::SetUp();
+        if (HasFatalFailure())
+            return;
+        desk.plugNetworkConsole("127.0.0.2", "LMR-B", "Stage");
+    }
+
+    void TearDown() override
+    {
+        ProgramOnDesk::TearDown();
+        desk.consoles.clear();
+    }
+
+    sim::FakeVideoConsole& fake() { return desk.consoles.front()->osc; }
 };
 
 } // namespace app_test

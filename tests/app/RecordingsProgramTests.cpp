@@ -167,21 +167,10 @@ protected:
         console = std::make_shared<hidsim::FakeConsole>(tree);
         unit = backend.plug({ hidsim::FakeConsole::consoleDescription(serial), console });
 
-        auto& tiles = main->sidebar->getDeviceList().getTiles();
         // Listed first as outdated until its version is read.
-        ASSERT_TRUE(pumpFlushingUntil(
-            backend,
-            [&] {
-                return tiles.size() == 1 && dynamic_cast<Mixara2Device*>(tiles[0]) != nullptr && tiles[0]->isEnabled();
-            },
-            20000));
-        click(*tiles[0], { 250, 75 });
-        ASSERT_TRUE(pumpFlushingUntil(
-            backend, [&] { return engine->currentDevice.get() == tiles[0]->uid; }, 5000));
-        ASSERT_TRUE(pumpFlushingUntil(
-            backend, [&] { return console->counters().fullSyncsSent > 0 && !main->syncingOverlay->isVisible(); },
-            20000));
-        consoleUid = tiles[0]->uid;
+        ASSERT_TRUE(selectOnlyTile(app_test::listedAsMixara2));
+        ASSERT_TRUE(syncedAndShown(*console));
+        consoleUid = engine->currentDevice.get();
         ASSERT_TRUE(isConsoleKind(consoleUid.kind()));
 
         // As the console's transfer tile will: its recordings, under the card.

@@ -42,12 +42,8 @@ namespace source_processing_story {
 using namespace SyncIds;
 using drawing::near;
 using Preset = MxSyncEffects::ChannelProcessingPreset;
+using app_test::child;
 using testing_support::pumpFlushingUntil;
-
-juce::ValueTree child(juce::ValueTree root, const juce::Identifier& type, int index)
-{
-    return synctree::getChildOfTypeAtIndex(root, type, index);
-}
 
 class SourceProcessingInProgram : public app_test::ProgramOnDesk
 {
@@ -87,15 +83,7 @@ protected:
     void openOnConsole()
     {
         unit = backend.plug({ hidsim::FakeConsole::consoleDescription("MXS-PROC"), console });
-        auto& tiles = main->sidebar->getDeviceList().getTiles();
-        ASSERT_TRUE(pumpFlushingUntil(
-            backend,
-            [&] {
-                return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
-            },
-            20000));
-        click(*tiles[0], { 250, 75 });
-        ASSERT_TRUE(until([&] { return engine->currentDevice.get() == tiles[0]->uid; }));
+        ASSERT_TRUE(selectOnlyTile(app_test::listedUpToDate, 30000));
         ASSERT_TRUE(until([&] { return console->counters().fullSyncsSent > 0 && popup().isVisible(); }));
         ASSERT_TRUE(until([&] { return tab().isShowing(); }));
     }
@@ -113,26 +101,10 @@ protected:
     }
     void clickCentre(juce::Component& c) { click(c, c.getLocalBounds().getCentre()); }
     bool until(const std::function<bool()>& c) { return pumpFlushingUntil(backend, c, 30000); }
-    bool consoleHolds(const std::function<bool()>& c)
-    {
-        return until([&] {
-            console->processPending();
-            return c();
-        });
-    }
+    bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c, 30000); }
     juce::Image shot(const char* name, const std::function<bool(const juce::Image&)>& ready)
     {
-        juce::Image image;
-        pumpFlushingUntil(
-            backend,
-            [&] {
-                image = testing_support::grabPeer(peer());
-                return image.isValid() && ready(image);
-            },
-            10000);
-        if (image.isValid())
-            testing_support::keepScreenshot(image, name);
-        return image;
+        return grabWindowUntil(name, ready);
     }
     // Once the X server has caught up with what the components show.
     void still(const char* name)

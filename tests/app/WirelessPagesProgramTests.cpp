@@ -103,14 +103,7 @@ protected:
         auto* window = app->mainWindowObject();
         testing_support::clickThroughPeer(*window->getPeer(), window->getLocalPoint(&c, at).toFloat());
     }
-    juce::Image grab(const char* name)
-    {
-        auto* peer = app->mainWindowObject()->getPeer();
-        const auto shot = testing_support::grabWindowTo(
-            std::to_string(reinterpret_cast<std::uintptr_t>(peer->getNativeHandle())), folder.getChildFile("grab.png"));
-        testing_support::keepScreenshot(shot, name);
-        return shot;
-    }
+    juce::Image grab(const char* name) { return grabMainWindow(name); }
     // A write that starts with these bytes (the rest of the report is padding).
     bool wrote(const hidsim::WirelessUnit& unit, const Bytes& prefix)
     {

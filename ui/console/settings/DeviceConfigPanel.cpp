@@ -8,6 +8,7 @@
 #include "ui/common/UIColours.h"
 #include "ui/console/kit/MxDialogPopup.h"
 #include "ui/console/processing/MasterProcessors.h"
+#include "ui/console/settings/SettingsDrawing.h"
 
 #include <array>
 
@@ -32,20 +33,6 @@ constexpr std::array<TabRow, 3> tabRows { {
 const TabRow* tabRowOf(ConfigTabType tab)
 {
     return tab >= 0 && tab < int(tabRows.size()) ? &tabRows[size_t(tab)] : nullptr;
-}
-
-// The warning triangle of the confirmation dialog, 69 x 68, in colour.
-std::unique_ptr<juce::Drawable> makeWarningPicture(juce::Colour colour)
-{
-    juce::Path p;
-    p.addTriangle(34.5f, 2.0f, 67.0f, 66.0f, 2.0f, 66.0f);
-    p.addRectangle(32.0f, 22.0f, 5.0f, 26.0f);
-    p.addEllipse(31.5f, 53.0f, 6.0f, 6.0f);
-    p.setUsingNonZeroWinding(false);
-    auto d = std::make_unique<juce::DrawablePath>();
-    d->setPath(p);
-    d->setFill(colour);
-    return d;
 }
 
 } // namespace
@@ -160,7 +147,7 @@ DeviceConfigPanel::DeviceConfigPanel(Property_Base<ConfigTabType>& tab, Property
     addChildComponent(*masterProcessorDialog);
 
     auto& content = confirmDialog->getContent();
-    content.icon = makeWarningPicture(GetUIColour(118));
+    content.icon = warningSign(GetUIColour(118));
     content.resized();
     content.numButtons = 2;
     content.resized();

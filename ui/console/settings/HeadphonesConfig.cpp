@@ -7,6 +7,7 @@
 #include "ui/common/WidgetAnnouncer.h"
 #include "ui/console/kit/MxDialogPopup.h"
 #include "ui/console/settings/HeadphoneColorPopup.h"
+#include "ui/console/settings/SettingsDrawing.h"
 
 #include <algorithm>
 
@@ -104,20 +105,6 @@ std::unique_ptr<juce::Drawable> makePickerIcon()
     return d;
 }
 
-// The warning sign, 69 x 68, drawn in console colour 98.
-std::unique_ptr<juce::Drawable> makeWarningSign()
-{
-    juce::Path p;
-    p.addTriangle(34.5f, 2.0f, 67.0f, 66.0f, 2.0f, 66.0f);
-    p.addRectangle(32.0f, 22.0f, 5.0f, 26.0f);
-    p.addEllipse(31.5f, 53.0f, 6.0f, 6.0f);
-    p.setUsingNonZeroWinding(false);
-    auto d = std::make_unique<juce::DrawablePath>();
-    d->setPath(p);
-    d->setFill(GetUIColour(98));
-    return d;
-}
-
 } // namespace
 
 HeadphonesConfig::HeadphoneTypeButton::HeadphoneTypeButton(int k) : juce::Button({}), kind(k)
@@ -204,7 +191,7 @@ HeadphonesConfig::HeadphonesConfig(MxSyncTypes::Output& o, Property_Base<bool>& 
         columnTitles[k] = TRANS(kindRows[k].title);
 
     auto& content = warningDialog->getContent();
-    content.icon = makeWarningSign();
+    content.icon = warningSign(GetUIColour(98));
     content.icon->replaceColour(GetUIColour(98), GetUIColour(118));
     content.resized();
     content.text = TRANS("This will increase the headphone output. Please turn down your headphones first.");

@@ -1,5 +1,7 @@
 #include "ui/console/settings/MixStripIcons.h"
 
+#include "ui/console/settings/SettingsDrawing.h"
+
 #include <array>
 
 namespace mix_strip_icons {
@@ -24,24 +26,9 @@ constexpr std::array<Size, 12> fixedSizes { { { 41, 62 },
                                               { 66, 75 },
                                               { 66, 75 } } };
 
-// A picture of w x h: the frame that keeps the size, then the outline.
 std::unique_ptr<juce::Drawable> picture(Size s, juce::Path outline, juce::Colour colour, float thickness = 2.5f)
 {
-    auto group = std::make_unique<juce::DrawableComposite>();
-    auto frame = std::make_unique<juce::DrawablePath>();
-    juce::Path box;
-    box.addRectangle(0.0f, 0.0f, float(s.w), float(s.h));
-    frame->setPath(box);
-    frame->setFill(juce::Colours::transparentBlack);
-    group->addAndMakeVisible(frame.release());
-    auto line = std::make_unique<juce::DrawablePath>();
-    line->setPath(std::move(outline));
-    line->setFill(juce::Colours::transparentBlack);
-    line->setStrokeFill(colour);
-    line->setStrokeType(juce::PathStrokeType(thickness));
-    group->addAndMakeVisible(line.release());
-    group->setBoundingBox(juce::Rectangle<float>(0.0f, 0.0f, float(s.w), float(s.h)));
-    return group;
+    return outlinedPicture(s.w, s.h, std::move(outline), colour, thickness);
 }
 
 // A round socket with `marks` pins: the row pictures of the analogue inputs.

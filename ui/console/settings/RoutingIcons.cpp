@@ -1,5 +1,7 @@
 #include "ui/console/settings/RoutingIcons.h"
 
+#include "ui/console/settings/SettingsDrawing.h"
+
 #include <array>
 
 namespace routing_icons {
@@ -26,21 +28,7 @@ constexpr std::array<Size, 13> sizes { { { 71, 31 },
 
 std::unique_ptr<juce::Drawable> picture(Size s, juce::Path outline, juce::Colour colour, float thickness)
 {
-    auto group = std::make_unique<juce::DrawableComposite>();
-    auto frame = std::make_unique<juce::DrawablePath>();
-    juce::Path box;
-    box.addRectangle(0.0f, 0.0f, float(s.w), float(s.h));
-    frame->setPath(box);
-    frame->setFill(juce::Colours::transparentBlack);
-    group->addAndMakeVisible(frame.release());
-    auto line = std::make_unique<juce::DrawablePath>();
-    line->setPath(std::move(outline));
-    line->setFill(juce::Colours::transparentBlack);
-    line->setStrokeFill(colour);
-    line->setStrokeType(juce::PathStrokeType(thickness));
-    group->addAndMakeVisible(line.release());
-    group->setBoundingBox(juce::Rectangle<float>(0.0f, 0.0f, float(s.w), float(s.h)));
-    return group;
+    return outlinedPicture(s.w, s.h, std::move(outline), colour, thickness);
 }
 
 } // namespace

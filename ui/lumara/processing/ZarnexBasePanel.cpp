@@ -150,9 +150,55 @@ void ZarnexBasePanel::LayoutGrid(juce::Rectangle<int> area,
     }
 }
 
+// --- a panel with one graph -------------------------------------------------------
+
+template <typename Graph>
+ZarnexGraphPanel<Graph>::ZarnexGraphPanel(juce::Font f) : ZarnexBasePanel(std::move(f), power)
+{
+}
+
+template <typename Graph>
+ZarnexGraphPanel<Graph>::~ZarnexGraphPanel() = default;
+
+template <typename Graph>
+void ZarnexGraphPanel<Graph>::StoreValues()
+{
+    StoreBindings();
+}
+
+template <typename Graph>
+void ZarnexGraphPanel<Graph>::LayoutGraph(juce::Rectangle<int> area)
+{
+    graph->setBounds(area);
+}
+
+template <typename Graph>
+void ZarnexGraphPanel<Graph>::Connect(bool on)
+{
+    ZarnexBasePanel::Connect(on);
+    ConnectBindings(on);
+}
+
+template <typename Graph>
+void ZarnexGraphPanel<Graph>::OnPowerChanged(bool on)
+{
+    repaint();
+    EnableRotaries(on);
+    graph->setVisible(on);
+}
+
+// The graphs' types are complete only where these are made.
+template class ZarnexGraphPanel<CompressorGraph>;
+template class ZarnexGraphPanel<DeesserGraph>;
+template class ZarnexGraphPanel<NoiseGateGraph>;
+template class ZarnexGraphPanel<ZarnexExciterGraph>;
+template class ZarnexGraphPanel<HighPassGraph>;
+template class ZarnexGraphPanel<PanningGraph>;
+template class ZarnexGraphPanel<EqGraph>;
+
 // --- Levelon --------------------------------------------------------------------
 
-ZarnexLevelonPanel::ZarnexLevelonPanel(juce::Font f) : ZarnexBasePanel(std::move(f), power)
+ZarnexLevelonPanel::ZarnexLevelonPanel(juce::Font f) : ZarnexGraphPanel(std::move(f))
 {
     Add(thresholdRotary, MakeParameterRotary("THRESHOLD", "dB", -60.0f, 0.0f));
     Add(attackRotary, MakeAttackRotary("ATTACK", "ms", 0.1f, 10.0f));
@@ -173,37 +219,14 @@ ZarnexLevelonPanel::ZarnexLevelonPanel(juce::Font f) : ZarnexBasePanel(std::move
 
 ZarnexLevelonPanel::~ZarnexLevelonPanel() = default;
 
-void ZarnexLevelonPanel::StoreValues()
-{
-    StoreBindings();
-}
-
-void ZarnexLevelonPanel::LayoutGraph(juce::Rectangle<int> area)
-{
-    graph->setBounds(area);
-}
-
 void ZarnexLevelonPanel::LayoutControls(juce::Rectangle<int> area)
 {
     LayoutGrid(area, { { thresholdRotary.get(), attackRotary.get() }, { releaseRotary.get(), gainRotary.get() } }, 0);
 }
 
-void ZarnexLevelonPanel::Connect(bool on)
-{
-    ZarnexBasePanel::Connect(on);
-    ConnectBindings(on);
-}
-
-void ZarnexLevelonPanel::OnPowerChanged(bool on)
-{
-    repaint();
-    EnableRotaries(on);
-    graph->setVisible(on);
-}
-
 // --- compressor -----------------------------------------------------------------
 
-ZarnexCompressorPanel::ZarnexCompressorPanel(juce::Font f) : ZarnexBasePanel(std::move(f), power)
+ZarnexCompressorPanel::ZarnexCompressorPanel(juce::Font f) : ZarnexGraphPanel(std::move(f))
 {
     Add(thresholdRotary, MakeParameterRotary("THRESHOLD", "dB", -60.0f, 0.0f));
     Add(ratioRotary, MakeRatioRotary("RATIO", ":1", 1.5f, 4.5f));
@@ -225,16 +248,6 @@ ZarnexCompressorPanel::ZarnexCompressorPanel(juce::Font f) : ZarnexBasePanel(std
 
 ZarnexCompressorPanel::~ZarnexCompressorPanel() = default;
 
-void ZarnexCompressorPanel::StoreValues()
-{
-    StoreBindings();
-}
-
-void ZarnexCompressorPanel::LayoutGraph(juce::Rectangle<int> area)
-{
-    graph->setBounds(area);
-}
-
 void ZarnexCompressorPanel::LayoutControls(juce::Rectangle<int> area)
 {
     LayoutGrid(area,
@@ -244,23 +257,9 @@ void ZarnexCompressorPanel::LayoutControls(juce::Rectangle<int> area)
                0);
 }
 
-void ZarnexCompressorPanel::Connect(bool on)
-{
-    ZarnexBasePanel::Connect(on);
-    ConnectBindings(on);
-}
-
-void ZarnexCompressorPanel::OnPowerChanged(bool on)
-{
-    repaint();
-    EnableRotaries(on);
-    graph->setVisible(on);
-    repaint();
-}
-
 // --- de-esser -------------------------------------------------------------------
 
-ZarnexDeesserPanel::ZarnexDeesserPanel(juce::Font f) : ZarnexBasePanel(std::move(f), power)
+ZarnexDeesserPanel::ZarnexDeesserPanel(juce::Font f) : ZarnexGraphPanel(std::move(f))
 {
     Add(thresholdRotary, MakeParameterRotary("THRESHOLD", "dB", -60.0f, 0.0f));
     Add(ratioRotary, MakeRatioRotary("RATIO", ":1", 1.0f, 10.0f));
@@ -281,16 +280,6 @@ ZarnexDeesserPanel::ZarnexDeesserPanel(juce::Font f) : ZarnexBasePanel(std::move
 
 ZarnexDeesserPanel::~ZarnexDeesserPanel() = default;
 
-void ZarnexDeesserPanel::StoreValues()
-{
-    StoreBindings();
-}
-
-void ZarnexDeesserPanel::LayoutGraph(juce::Rectangle<int> area)
-{
-    graph->setBounds(area);
-}
-
 void ZarnexDeesserPanel::LayoutControls(juce::Rectangle<int> area)
 {
     LayoutGrid(area,
@@ -300,23 +289,9 @@ void ZarnexDeesserPanel::LayoutControls(juce::Rectangle<int> area)
                0);
 }
 
-void ZarnexDeesserPanel::Connect(bool on)
-{
-    ZarnexBasePanel::Connect(on);
-    ConnectBindings(on);
-}
-
-void ZarnexDeesserPanel::OnPowerChanged(bool on)
-{
-    repaint();
-    EnableRotaries(on);
-    graph->setVisible(on);
-    repaint();
-}
-
 // --- noise gate -----------------------------------------------------------------
 
-ZarnexNoiseGatePanel::ZarnexNoiseGatePanel(juce::Font f, Clock& clock) : ZarnexBasePanel(std::move(f), power)
+ZarnexNoiseGatePanel::ZarnexNoiseGatePanel(juce::Font f, Clock& clock) : ZarnexGraphPanel(std::move(f))
 {
     Add(thresholdRotary, MakeParameterRotary("THRESHOLD", "dB", -60.0f, 0.0f));
     Add(attackRotary, MakeAttackRotary("ATTACK", "ms", 0.1f, 1000.0f));
@@ -337,11 +312,6 @@ ZarnexNoiseGatePanel::ZarnexNoiseGatePanel(juce::Font f, Clock& clock) : ZarnexB
 ZarnexNoiseGatePanel::~ZarnexNoiseGatePanel()
 {
     graph->shown.set(false);
-}
-
-void ZarnexNoiseGatePanel::StoreValues()
-{
-    StoreBindings();
 }
 
 void ZarnexNoiseGatePanel::LayoutGraph(juce::Rectangle<int> area)
@@ -387,7 +357,7 @@ void ZarnexNoiseGatePanel::OnPowerChanged(bool on)
 
 // --- exciter --------------------------------------------------------------------
 
-ZarnexExciterPanel::ZarnexExciterPanel(juce::Font f) : ZarnexBasePanel(std::move(f), power)
+ZarnexExciterPanel::ZarnexExciterPanel(juce::Font f) : ZarnexGraphPanel(std::move(f))
 {
     Add(airglowTuneRotary, MakeFrequencyRotary("TUNE", "Hz", 600.0f, 5000.0f));
     Add(harmonicsRotary, MakeParameterRotary("HARMONICS", "%", 0.0f, 100.0f));
@@ -416,16 +386,6 @@ ZarnexExciterPanel::ZarnexExciterPanel(juce::Font f) : ZarnexBasePanel(std::move
 
 ZarnexExciterPanel::~ZarnexExciterPanel() = default;
 
-void ZarnexExciterPanel::StoreValues()
-{
-    StoreBindings();
-}
-
-void ZarnexExciterPanel::LayoutGraph(juce::Rectangle<int> area)
-{
-    graph->setBounds(area);
-}
-
 void ZarnexExciterPanel::LayoutControls(juce::Rectangle<int> area)
 {
     LayoutGrid(area,
@@ -435,25 +395,16 @@ void ZarnexExciterPanel::LayoutControls(juce::Rectangle<int> area)
                0, 22);
 }
 
-void ZarnexExciterPanel::Connect(bool on)
-{
-    ZarnexBasePanel::Connect(on);
-    ConnectBindings(on);
-}
-
 void ZarnexExciterPanel::OnPowerChanged(bool on)
 {
-    repaint();
-    EnableRotaries(on);
     graph->airglowOn.set(on);
     graph->deepwellOn.set(on);
-    graph->setVisible(on);
-    repaint();
+    ZarnexGraphPanel::OnPowerChanged(on);
 }
 
 // --- high-pass ------------------------------------------------------------------
 
-ZarnexHPFPanel::ZarnexHPFPanel(juce::Font f) : ZarnexBasePanel(std::move(f), power)
+ZarnexHPFPanel::ZarnexHPFPanel(juce::Font f) : ZarnexGraphPanel(std::move(f))
 {
     Add(frequencyRotary, MakeFrequencyRotary("FREQUENCY", "Hz", 20.0f, 200.0f));
     Add(slopeRotary, MakeSlopeRotary("SLOPE", "dB/Oct", 6.0f, 24.0f));
@@ -466,37 +417,14 @@ ZarnexHPFPanel::ZarnexHPFPanel(juce::Font f) : ZarnexBasePanel(std::move(f), pow
 
 ZarnexHPFPanel::~ZarnexHPFPanel() = default;
 
-void ZarnexHPFPanel::StoreValues()
-{
-    StoreBindings();
-}
-
-void ZarnexHPFPanel::LayoutGraph(juce::Rectangle<int> area)
-{
-    graph->setBounds(area);
-}
-
 void ZarnexHPFPanel::LayoutControls(juce::Rectangle<int> area)
 {
     LayoutGrid(area, { { frequencyRotary.get(), slopeRotary.get() } }, 71);
 }
 
-void ZarnexHPFPanel::Connect(bool on)
-{
-    ZarnexBasePanel::Connect(on);
-    ConnectBindings(on);
-}
-
-void ZarnexHPFPanel::OnPowerChanged(bool on)
-{
-    repaint();
-    EnableRotaries(on);
-    graph->setVisible(on);
-}
-
 // --- panning --------------------------------------------------------------------
 
-ZarnexPanningPanel::ZarnexPanningPanel(juce::Font f) : ZarnexBasePanel(std::move(f), power)
+ZarnexPanningPanel::ZarnexPanningPanel(juce::Font f) : ZarnexGraphPanel(std::move(f))
 {
     Add(panRotary, MakePanRotary("PAN"));
     Add(leftRotary, MakePanRotary("LEFT"));
@@ -523,16 +451,6 @@ void ZarnexPanningPanel::OnStereoChanged(bool isStereo)
     rightRotary->setVisible(isStereo);
 }
 
-void ZarnexPanningPanel::StoreValues()
-{
-    StoreBindings();
-}
-
-void ZarnexPanningPanel::LayoutGraph(juce::Rectangle<int> area)
-{
-    graph->setBounds(area);
-}
-
 void ZarnexPanningPanel::LayoutControls(juce::Rectangle<int> area)
 {
     const int w = area.getWidth(), h = area.getHeight();
@@ -545,17 +463,4 @@ void ZarnexPanningPanel::LayoutControls(juce::Rectangle<int> area)
     const int rightEnd = roomAfter(w, 60);
     const int rightX = roomAfter(rightEnd, 70);
     rightRotary->setBounds(area.getX() + rightX, area.getY() + top, rightEnd - rightX, tall);
-}
-
-void ZarnexPanningPanel::Connect(bool on)
-{
-    ZarnexBasePanel::Connect(on);
-    ConnectBindings(on);
-}
-
-void ZarnexPanningPanel::OnPowerChanged(bool on)
-{
-    repaint();
-    EnableRotaries(on);
-    graph->setVisible(on);
 }

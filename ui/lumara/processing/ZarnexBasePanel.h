@@ -119,36 +119,51 @@ private:
     sigslot::scoped_connection connectedLink;
 };
 
+// A panel whose one graph fills the curve area and whose rotaries are all
+// in `bindings`: storing, binding and power follow that table, so a panel
+// adds only its controls' layout and what its graph needs beyond it.
+template <typename Graph>
+class ZarnexGraphPanel : public ZarnexBasePanel
+{
+public:
+    ~ZarnexGraphPanel() override;
+
+    Property_Base<bool> power { false };
+    std::unique_ptr<Graph> graph;
+
+    void StoreValues() override;
+    void LayoutGraph(juce::Rectangle<int> area) override;
+    void Connect(bool on) override;
+    // Enables the rotaries and shows the graph while on.
+    void OnPowerChanged(bool on) override;
+
+protected:
+    explicit ZarnexGraphPanel(juce::Font font);
+};
+
 // The master levelling compressor; its graph always draws 3:1.
-class ZarnexLevelonPanel : public ZarnexBasePanel
+class ZarnexLevelonPanel : public ZarnexGraphPanel<CompressorGraph>
 {
 public:
     explicit ZarnexLevelonPanel(juce::Font font);
     ~ZarnexLevelonPanel() override;
 
-    Property_Base<bool> power { false };
     Property_Base<float> threshold { -20.0f }, ratio { 2.0f }, attack { 1.0f }, release { 20.0f }, gain { 2.0f },
         level { 0.0f };
 
     std::unique_ptr<ParameterRotary> thresholdRotary;
     std::unique_ptr<AttackRotary> attackRotary, releaseRotary;
     std::unique_ptr<ParameterRotary> gainRotary;
-    std::unique_ptr<CompressorGraph> graph;
 
-    void StoreValues() override;
-    void LayoutGraph(juce::Rectangle<int> area) override;
     void LayoutControls(juce::Rectangle<int> area) override;
-    void Connect(bool on) override;
-    void OnPowerChanged(bool on) override;
 };
 
-class ZarnexCompressorPanel : public ZarnexBasePanel
+class ZarnexCompressorPanel : public ZarnexGraphPanel<CompressorGraph>
 {
 public:
     explicit ZarnexCompressorPanel(juce::Font font);
     ~ZarnexCompressorPanel() override;
 
-    Property_Base<bool> power { false };
     Property_Base<float> threshold { -20.0f }, ratio { 2.0f }, attack { 1.0f }, release { 20.0f }, gain { 2.0f },
         level { 0.0f };
 
@@ -156,22 +171,16 @@ public:
     std::unique_ptr<RatioRotary> ratioRotary;
     std::unique_ptr<AttackRotary> attackRotary, releaseRotary;
     std::unique_ptr<ParameterRotary> gainRotary;
-    std::unique_ptr<CompressorGraph> graph;
 
-    void StoreValues() override;
-    void LayoutGraph(juce::Rectangle<int> area) override;
     void LayoutControls(juce::Rectangle<int> area) override;
-    void Connect(bool on) override;
-    void OnPowerChanged(bool on) override;
 };
 
-class ZarnexDeesserPanel : public ZarnexBasePanel
+class ZarnexDeesserPanel : public ZarnexGraphPanel<DeesserGraph>
 {
 public:
     explicit ZarnexDeesserPanel(juce::Font font);
     ~ZarnexDeesserPanel() override;
 
-    Property_Base<bool> power { false };
     Property_Base<float> threshold { -20.0f }, ratio { 3.0f }, attack { 0.7f }, release { 210.0f }, gain { 0.0f },
         frequency { 5000.0f };
 
@@ -180,23 +189,17 @@ public:
     std::unique_ptr<AttackRotary> attackRotary, releaseRotary;
     std::unique_ptr<ParameterRotary> gainRotary;
     std::unique_ptr<AttackRotary> frequencyRotary;
-    std::unique_ptr<DeesserGraph> graph;
 
-    void StoreValues() override;
-    void LayoutGraph(juce::Rectangle<int> area) override;
     void LayoutControls(juce::Rectangle<int> area) override;
-    void Connect(bool on) override;
-    void OnPowerChanged(bool on) override;
 };
 
 // Its graph's trace runs only while the panel is connected and on.
-class ZarnexNoiseGatePanel : public ZarnexBasePanel
+class ZarnexNoiseGatePanel : public ZarnexGraphPanel<NoiseGateGraph>
 {
 public:
     explicit ZarnexNoiseGatePanel(juce::Font font, Clock& clock = systemClock());
     ~ZarnexNoiseGatePanel() override;
 
-    Property_Base<bool> power { false };
     Property_Base<float> threshold { -45.0f }, attack { 30.0f }, hold { 50.0f }, release { 200.0f }, range { 9.0f },
         hysteresis { 0.2f }, level { 0.0f };
 
@@ -204,9 +207,7 @@ public:
     std::unique_ptr<AttackRotary> attackRotary, holdRotary, releaseRotary;
     std::unique_ptr<GateRangeRotary> rangeRotary;
     std::unique_ptr<HysteresisRotary> hysteresisRotary;
-    std::unique_ptr<NoiseGateGraph> graph;
 
-    void StoreValues() override;
     void LayoutGraph(juce::Rectangle<int> area) override;
     void LayoutControls(juce::Rectangle<int> area) override;
     void Connect(bool on) override;
@@ -214,13 +215,12 @@ public:
 };
 
 // Airglow and Deepwell under one power flag.
-class ZarnexExciterPanel : public ZarnexBasePanel
+class ZarnexExciterPanel : public ZarnexGraphPanel<ZarnexExciterGraph>
 {
 public:
     explicit ZarnexExciterPanel(juce::Font font);
     ~ZarnexExciterPanel() override;
 
-    Property_Base<bool> power { false };
     Property_Base<float> airglowFrequency { 3500.0f }, harmonics { 55.0f }, drive { 55.0f },
         deepwellFrequency { 90.0f }, level { 0.0f };
 
@@ -228,55 +228,39 @@ public:
     std::unique_ptr<ParameterRotary> harmonicsRotary, driveRotary;
     std::unique_ptr<FrequencyRotary> deepwellTuneRotary;
     juce::Label airglowLabel, deepwellLabel;
-    std::unique_ptr<ZarnexExciterGraph> graph;
 
-    void StoreValues() override;
-    void LayoutGraph(juce::Rectangle<int> area) override;
     void LayoutControls(juce::Rectangle<int> area) override;
-    void Connect(bool on) override;
     void OnPowerChanged(bool on) override;
 };
 
-class ZarnexHPFPanel : public ZarnexBasePanel
+class ZarnexHPFPanel : public ZarnexGraphPanel<HighPassGraph>
 {
 public:
     explicit ZarnexHPFPanel(juce::Font font);
     ~ZarnexHPFPanel() override;
 
-    Property_Base<bool> power { false };
     Property_Base<float> frequency { 70.0f }, slope { 12.0f };
 
     std::unique_ptr<FrequencyRotary> frequencyRotary;
     std::unique_ptr<SlopeRotary> slopeRotary;
-    std::unique_ptr<HighPassGraph> graph;
 
-    void StoreValues() override;
-    void LayoutGraph(juce::Rectangle<int> area) override;
     void LayoutControls(juce::Rectangle<int> area) override;
-    void Connect(bool on) override;
-    void OnPowerChanged(bool on) override;
 };
 
 // PAN for a mono source, LEFT and RIGHT for a stereo one, by `stereo`
 // whether connected or not.
-class ZarnexPanningPanel : public ZarnexBasePanel
+class ZarnexPanningPanel : public ZarnexGraphPanel<PanningGraph>
 {
 public:
     explicit ZarnexPanningPanel(juce::Font font);
     ~ZarnexPanningPanel() override;
 
     Property_Base<bool> stereo { false };
-    Property_Base<bool> power { false };
     Property_Base<float> pan { 50.0f }, left { 0.0f }, right { 100.0f };
 
     std::unique_ptr<PanRotary> panRotary, leftRotary, rightRotary;
-    std::unique_ptr<PanningGraph> graph;
 
-    void StoreValues() override;
-    void LayoutGraph(juce::Rectangle<int> area) override;
     void LayoutControls(juce::Rectangle<int> area) override;
-    void Connect(bool on) override;
-    void OnPowerChanged(bool on) override;
 
 private:
     void OnStereoChanged(bool isStereo);

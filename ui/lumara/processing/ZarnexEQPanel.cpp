@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-ZarnexEQPanel::ZarnexEQPanel(juce::Font f, Clock& clock) : ZarnexBasePanel(std::move(f), power)
+ZarnexEQPanel::ZarnexEQPanel(juce::Font f, Clock& clock) : ZarnexGraphPanel(std::move(f))
 {
     graph = std::make_unique<EqGraph>(juce::Colour(curveColour));
     bandToggles = std::make_unique<BandTogglesContainer>();
@@ -86,11 +86,6 @@ void ZarnexEQPanel::BandTogglesContainer::paint(juce::Graphics& g)
     g.setColour(juce::Colour(outlineColour));
     g.drawRoundedRectangle(1.0f, 1.0f, static_cast<float>(std::max(getWidth() - 2, 0)),
                            static_cast<float>(std::max(getHeight() - 2, 0)), 4.0f, 2.0f);
-}
-
-void ZarnexEQPanel::StoreValues()
-{
-    StoreBindings();
 }
 
 void ZarnexEQPanel::LayoutGraph(juce::Rectangle<int> area)

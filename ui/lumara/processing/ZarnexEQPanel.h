@@ -11,7 +11,7 @@ class FrequencyRotary;
 class ParameterRotaryWithHold;
 class ToggleWithHold;
 
-class ZarnexEQPanel : public ZarnexBasePanel
+class ZarnexEQPanel : public ZarnexGraphPanel<EqGraph>
 {
 public:
     explicit ZarnexEQPanel(juce::Font font, Clock& clock = systemClock());
@@ -26,7 +26,6 @@ public:
         static constexpr juce::uint32 outlineColour = 0xff6c6c6c;
     };
 
-    Property_Base<bool> power { false };
     Property_Base<bool> lowOn { false };
     Property_Base<float> lowFrequency { 100.0f }, lowGain { 0.0f }, lowQ { 0.3f };
     Property_Base<bool> midOn { false };
@@ -47,9 +46,7 @@ public:
     std::unique_ptr<FrequencyRotary> highFrequencyRotary;
     std::unique_ptr<ParameterRotaryWithHold> highGainRotary, highQRotary;
     std::unique_ptr<BandTogglesContainer> bandToggles;
-    std::unique_ptr<EqGraph> graph;
 
-    void StoreValues() override;
     void LayoutGraph(juce::Rectangle<int> area) override;
     void LayoutControls(juce::Rectangle<int> area) override;
     void Connect(bool on) override;

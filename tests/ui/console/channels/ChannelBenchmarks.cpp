@@ -14,6 +14,7 @@
 #include "sync/records/PadRecords.h"
 #include "sync/tree/HidSyncMultiClientConnection.h"
 #include "sync/tree/Vocabulary.h"
+#include "tests/ui/console/HidLinkedConsole.h"
 #include "tools/FakeConsole.h"
 #include "tools/VirtualHidBackend.h"
 #include "ui/console/channels/ChanConfigCompBase.h"
@@ -72,26 +73,9 @@ juce::ValueTree benchTree()
 }
 
 // The simulated console on the virtual HID backend, synced over the HID link.
-struct LinkedConsole
+struct LinkedConsole : console_bench::HidLinkedConsole
 {
-    LinkedConsole()
-    {
-        backend.plug({ hidsim::FakeConsole::consoleDescription(), console });
-        devices = std::make_unique<HidDevices>(backend, clock);
-        const int id = collectDeviceIds(*devices).front();
-        handle = std::make_unique<HidDeviceHandle>(*devices, id);
-        link = std::make_shared<HidSyncMultiClientConnection>(*devices, id);
-        client.addConnection(link);
-        link->Start();
-        while (!client.synced)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
-        settle();
-    }
-    ~LinkedConsole()
-    {
-        link->Stop();
-        handle.reset();
-    }
+    LinkedConsole() : HidLinkedConsole(benchTree()) { settle(); }
 
     void settle()
     {
@@ -103,14 +87,6 @@ struct LinkedConsole
             quiet = after == before ? quiet + 1 : 0;
         }
     }
-
-    ManualClock clock;
-    hidsim::VirtualHidBackend backend { clock };
-    std::shared_ptr<hidsim::FakeConsole> console = std::make_shared<hidsim::FakeConsole>(benchTree());
-    std::unique_ptr<HidDevices> devices;
-    std::unique_ptr<HidDeviceHandle> handle;
-    SyncMultiClient client;
-    std::shared_ptr<HidSyncMultiClientConnection> link;
 };
 
 // A window on the display holding the subject, painted as JUCE paints.

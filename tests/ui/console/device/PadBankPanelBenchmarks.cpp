@@ -8,6 +8,7 @@
 #include "sync/records/ConsoleRecords.h"
 #include "sync/records/PadRecords.h"
 #include "sync/tree/Vocabulary.h"
+#include "tests/ui/console/device/NamedPadsTree.h"
 #include "ui/console/device/PadBankPanel.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -28,25 +30,9 @@ using Pad = MxSyncTypes::Pad;
 // 64 named sound pads in eight banks, bank 0 shown.
 juce::ValueTree sixtyFourPads()
 {
-    auto t = hidsim::FakeConsole::makeConsoleTree(5);
-    auto pads = t.getChildWithName(SOUNDPADS);
-    pads.removeAllChildren(nullptr);
-    for (int i = 0; i < 64; ++i)
-    {
-        juce::ValueTree pad(PAD);
-        pad.setProperty(padIdx, i, nullptr)
-            .setProperty(padType, 1, nullptr)
-            .setProperty(padName, "Pad_" + juce::String(i), nullptr)
-            .setProperty(padColourIndex, i % 12, nullptr)
-            .setProperty(padActive, false, nullptr)
-            .setProperty(padProgress, 0.0, nullptr)
-            .setProperty(padEnvStart, 0.0, nullptr)
-            .setProperty(padEnvStop, 4.0, nullptr);
-        pads.appendChild(pad, nullptr);
-    }
-    t.getChildWithName(SYSTEM).setProperty(transferModeType, 2, nullptr).setProperty(presenterMode, false, nullptr);
-    t.getChildWithName(GUI).setProperty(selectedBank, 0, nullptr);
-    return t;
+    std::vector<int> all(64);
+    std::iota(all.begin(), all.end(), 0);
+    return pad_bank_test::namedPadsTree(5, all, [](int) { return 1; });
 }
 
 // The window holding the subject; every paint of it is timed.

@@ -13,6 +13,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
+#include "tests/ui/console/device/NamedPadsTree.h"
 #include "tools/FakeConsole.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/device/PadBankPanel.h"
@@ -35,25 +36,8 @@ using testing_support::pumpFor;
 // Pads 0 to 7 (bank 0) of every type in turn, and pad 13.
 juce::ValueTree padBankTree()
 {
-    auto t = hidsim::FakeConsole::makeConsoleTree(7);
-    auto pads = t.getChildWithName(SOUNDPADS);
-    pads.removeAllChildren(nullptr);
-    for (const int i : { 0, 1, 2, 3, 4, 5, 6, 7, 13 })
-    {
-        juce::ValueTree pad(PAD);
-        pad.setProperty(padIdx, i, nullptr)
-            .setProperty(padType, i == 0 ? 0 : 1 + (i % 5), nullptr)
-            .setProperty(padName, "Pad_" + juce::String(i), nullptr)
-            .setProperty(padColourIndex, i % 12, nullptr)
-            .setProperty(padActive, false, nullptr)
-            .setProperty(padProgress, 0.0, nullptr)
-            .setProperty(padEnvStart, 0.0, nullptr)
-            .setProperty(padEnvStop, 4.0, nullptr);
-        pads.appendChild(pad, nullptr);
-    }
-    t.getChildWithName(SYSTEM).setProperty(transferModeType, 2, nullptr).setProperty(presenterMode, false, nullptr);
-    t.getChildWithName(GUI).setProperty(selectedBank, 0, nullptr);
-    return t;
+    return pad_bank_test::namedPadsTree(7, { 0, 1, 2, 3, 4, 5, 6, 7, 13 },
+                                        [](int i) { return i == 0 ? 0 : 1 + (i % 5); });
 }
 
 class PadBank : public pad_test::PadConsoleFixture

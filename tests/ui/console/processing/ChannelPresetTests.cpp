@@ -8,6 +8,7 @@
 #include "sync/records/ConsoleRecords.h"
 #include "sync/tree/Vocabulary.h"
 #include "tests/sync/SyncTestSupport.h"
+#include "tests/ui/console/processing/PresetTrees.h"
 #include "tools/FakeConsole.h"
 
 #include <gtest/gtest.h>
@@ -18,31 +19,15 @@ namespace channel_preset_tests {
 
 using namespace SyncIds;
 using ChannelPresetOps::Preset;
-
-juce::ValueTree nodeOf(const juce::ValueTree& root, const juce::Identifier& type, int index)
-{
-    return synctree::getChildOfTypeAtIndex(root, type, index);
-}
+using processing_test::nodeOf;
 
 // Presets 0 to 4 under FXPRESETS, named "P<i>"; channel 2 on source 2,
 // whose microphone is a condenser (type 3).
 juce::ValueTree consoleTree(int presets = 5)
 {
-    auto t = hidsim::FakeConsole::makeConsoleTree(3);
-    t.getChildWithName(SYSTEM).setProperty(systemChannelSelected, 2, nullptr);
+    auto t = processing_test::channelTwoOnACondenser();
     nodeOf(t, CHANNEL, 2).setProperty(channelInputSource, 2, nullptr);
-    nodeOf(t, INPUTSOURCE, 2).setProperty(inputMicrophoneType, 3, nullptr);
-    auto list = t.getChildWithName(FXPRESETS);
-    list.removeAllChildren(nullptr);
-    for (int i = 0; i < presets; ++i)
-    {
-        Preset p;
-        p.name = "P" + juce::String(i);
-        list.appendChild(juce::ValueTree(FXPRESET)
-                             .setProperty(fxPresetIdx, i, nullptr)
-                             .setProperty(fxPresetContents, p.toTreeText(), nullptr),
-                         nullptr);
-    }
+    processing_test::putPresets(t, presets);
     return t;
 }
 

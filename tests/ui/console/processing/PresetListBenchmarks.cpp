@@ -7,6 +7,7 @@
 #include "sync/records/ChannelProcessingPreset.h"
 #include "sync/records/ConsoleRecords.h"
 #include "sync/tree/Vocabulary.h"
+#include "tests/ui/console/processing/PresetTrees.h"
 #include "tools/FakeConsole.h"
 
 #include <benchmark/benchmark.h>
@@ -25,18 +26,34 @@ double heapKiB()
 juce::ValueTree presetTree(int presets)
 {
     auto tree = hidsim::FakeConsole::makeConsoleTree(3);
-    auto list = tree.getChildWithName(SyncIds::FXPRESETS);
-    list.removeAllChildren(nullptr);
-    for (int i = 0; i < presets; ++i)
-    {
-        MxSyncEffects::ChannelProcessingPreset p;
-        p.name = "Preset " + juce::String(i);
-        list.appendChild(juce::ValueTree(SyncIds::FXPRESET)
-                             .setProperty(SyncIds::fxPresetIdx, i, nullptr)
-                             .setProperty(SyncIds::fxPresetContents, p.toTreeText(), nullptr),
-                         nullptr);
-    }
+    processing_test::putPresets(
+        tree, presets, [](int i, MxSyncEffects::ChannelProcessingPreset& p) { p.name = "Preset " + juce::String(i); });
     return tree;
+}
+
+// 20, 100 and 300 presets or rows, each built and painted once, three times.
+void presetCounts(benchmark::internal::Benchmark* b)
+{
+    b->Arg(20)
+        ->Arg(100)
+        ->Arg(300)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
+}
+
+// n label rows of the preset list's names in holder, at the list's places.
+std::vector<std::unique_ptr<juce::Label>> labelRows(juce::Component& holder, int n)
+{
+    std::vector<std::unique_ptr<juce::Label>> rows;
+    for (int i = 0; i < n; ++i)
+    {
+        rows.push_back(std::make_unique<juce::Label>(juce::String(), "Preset " + juce::String(i)));
+        rows.back()->setBounds(7, 5 + 57 * i, 330, 53);
+        holder.addAndMakeVisible(*rows.back());
+    }
+    return rows;
 }
 
 void BM_PresetListRebuildToFirstPaint(benchmark::State& state)
@@ -59,14 +76,7 @@ void BM_PresetListRebuildToFirstPaint(benchmark::State& state)
         benchmark::DoNotOptimize(image);
     }
 }
-BENCHMARK(BM_PresetListRebuildToFirstPaint)
-    ->Arg(20)
-    ->Arg(100)
-    ->Arg(300)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PresetListRebuildToFirstPaint)->Apply(presetCounts);
 
 void BM_BareLabelRowsToFirstPaint(benchmark::State& state)
 {
@@ -74,36 +84,18 @@ void BM_BareLabelRowsToFirstPaint(benchmark::State& state)
     {
         const double before = heapKiB();
         juce::Component holder;
-        std::vector<std::unique_ptr<juce::Label>> rows;
-        for (int i = 0; i < n; ++i)
-        {
-            rows.push_back(std::make_unique<juce::Label>(juce::String(), "Preset " + juce::String(i)));
-            holder.addAndMakeVisible(*rows.back());
-        }
+        const auto rows = labelRows(holder, n);
         state.counters["heap_kib"] = heapKiB() - before;
     }
     for (auto _ : state)
     {
         juce::Component holder;
         holder.setSize(344, 57 * n + 10);
-        std::vector<std::unique_ptr<juce::Label>> rows;
-        for (int i = 0; i < n; ++i)
-        {
-            rows.push_back(std::make_unique<juce::Label>(juce::String(), "Preset " + juce::String(i)));
-            rows.back()->setBounds(7, 5 + 57 * i, 330, 53);
-            holder.addAndMakeVisible(*rows.back());
-        }
+        const auto rows = labelRows(holder, n);
         auto image = holder.createComponentSnapshot(holder.getLocalBounds(), true, 1.0f);
         benchmark::DoNotOptimize(image);
     }
 }
-BENCHMARK(BM_BareLabelRowsToFirstPaint)
-    ->Arg(20)
-    ->Arg(100)
-    ->Arg(300)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareLabelRowsToFirstPaint)->Apply(presetCounts);
 
 } // namespace

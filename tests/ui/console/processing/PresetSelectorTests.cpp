@@ -11,6 +11,7 @@
 #include "sync/tree/Vocabulary.h"
 #include "tests/sync/SyncTestSupport.h"
 #include "tests/ui/common/Drawing.h"
+#include "tests/ui/console/processing/PresetTrees.h"
 #include "tools/FakeConsole.h"
 
 #include <gtest/gtest.h>
@@ -21,38 +22,23 @@ using namespace SyncIds;
 using Preset = MxSyncEffects::ChannelProcessingPreset;
 using drawing::near;
 using drawing::snapshot;
-
-juce::ValueTree nodeOf(const juce::ValueTree& root, const juce::Identifier& type, int index)
-{
-    return synctree::getChildOfTypeAtIndex(root, type, index);
-}
+using processing_test::nodeOf;
 
 // Presets 0 to 4 named "P<i>"; preset 4 has macros 0.2/0.3/0.4 in the first
 // set and 0.7/0.8/0.9 in the second. Channel 2 on source 2 (a condenser),
 // channels 0, 2 and 5 using preset 4.
 juce::ValueTree consoleTree()
 {
-    auto t = hidsim::FakeConsole::makeConsoleTree(3);
-    t.getChildWithName(SYSTEM).setProperty(systemChannelSelected, 2, nullptr);
-    nodeOf(t, INPUTSOURCE, 2).setProperty(inputMicrophoneType, 3, nullptr);
+    auto t = processing_test::channelTwoOnACondenser();
     for (int c = 0; c < 10; ++c)
         nodeOf(t, CHANNEL, c)
             .setProperty(channelInputSource, c == 2 ? 2 : 7, nullptr)
             .setProperty(channelCurrentFxPreset, c == 0 || c == 2 || c == 5 ? 4 : 1, nullptr);
-    auto list = t.getChildWithName(FXPRESETS);
-    list.removeAllChildren(nullptr);
-    for (int i = 0; i < 5; ++i)
-    {
-        Preset p;
-        p.name = "P" + juce::String(i);
+    processing_test::putPresets(t, 5, [](int i, Preset& p) {
         if (i == 4)
             for (size_t s = 0; s < 6; ++s)
                 p.values[s] = 0.2f + 0.1f * float(s < 3 ? s : s + 2);
-        list.appendChild(juce::ValueTree(FXPRESET)
-                             .setProperty(fxPresetIdx, i, nullptr)
-                             .setProperty(fxPresetContents, p.toTreeText(), nullptr),
-                         nullptr);
-    }
+    });
     return t;
 }
 

@@ -23,6 +23,7 @@
 #include "sync/tree/HidSyncMultiClientConnection.h"
 #include "sync/tree/Vocabulary.h"
 #include "tests/support/JuceBenchmarkMain.h"
+#include "tests/ui/console/HidLinkedConsole.h"
 #include "tools/FakeConsole.h"
 #include "tools/VirtualHidBackend.h"
 
@@ -234,30 +235,15 @@ BENCHMARK(BM_PrecomputedPathStroke)
 
 // A console simulated on the virtual HID backend, synced over the HID link,
 // its channel 3 bridged into a processing model the way the engine binds it.
-struct LinkedConsole
+struct LinkedConsole : console_bench::HidLinkedConsole
 {
     LinkedConsole()
     {
-        backend.plug({ hidsim::FakeConsole::consoleDescription(), console });
-        devices = std::make_unique<HidDevices>(backend, clock);
-        const int id = collectDeviceIds(*devices).front();
-        handle = std::make_unique<HidDeviceHandle>(*devices, id);
-        link = std::make_shared<HidSyncMultiClientConnection>(*devices, id);
-        client.addConnection(link);
-        link->Start();
-        auto* mm = juce::MessageManager::getInstance();
-        while (!client.synced)
-            mm->runDispatchLoopUntil(1);
         bridge = std::make_unique<ChannelSyncTreeBridge>(client, processing.channel, channel);
         bridge->enabled.set(true);
         settle();
     }
-    ~LinkedConsole()
-    {
-        bridge.reset();
-        link->Stop();
-        handle.reset();
-    }
+    ~LinkedConsole() { bridge.reset(); }
 
     void settle()
     {
@@ -275,13 +261,6 @@ struct LinkedConsole
     }
 
     static constexpr int channel = 3;
-    ManualClock clock;
-    hidsim::VirtualHidBackend backend { clock };
-    std::shared_ptr<hidsim::FakeConsole> console = std::make_shared<hidsim::FakeConsole>();
-    std::unique_ptr<HidDevices> devices;
-    std::unique_ptr<HidDeviceHandle> handle;
-    SyncMultiClient client;
-    std::shared_ptr<HidSyncMultiClientConnection> link;
     ProcessingProperties processing, hosted;
     Property_Base<bool> usb2, supported;
     std::unique_ptr<ChannelSyncTreeBridge> bridge;

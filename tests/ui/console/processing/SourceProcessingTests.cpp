@@ -14,6 +14,7 @@
 #include "sync/tree/Vocabulary.h"
 #include "tests/sync/SyncTestSupport.h"
 #include "tests/ui/common/Drawing.h"
+#include "tests/ui/console/processing/PresetTrees.h"
 #include "tools/FakeConsole.h"
 #include "ui/console/processing/EffectsBasicControls.h"
 #include "ui/console/processing/ProcessingBasicControls.h"
@@ -28,35 +29,20 @@ using namespace SyncIds;
 using Preset = MxSyncEffects::ChannelProcessingPreset;
 using drawing::near;
 using drawing::snapshot;
-
-juce::ValueTree nodeOf(const juce::ValueTree& root, const juce::Identifier& type, int index)
-{
-    return synctree::getChildOfTypeAtIndex(root, type, index);
-}
+using processing_test::nodeOf;
 
 // Channel 2 selected on source 2 (a condenser); presets 0 to 4, preset 1
 // with macros 0.5 and advanced off.
 juce::ValueTree consoleTree()
 {
-    auto t = hidsim::FakeConsole::makeConsoleTree(3);
-    t.getChildWithName(SYSTEM).setProperty(systemChannelSelected, 2, nullptr);
+    auto t = processing_test::channelTwoOnACondenser();
     for (int c = 0; c < 10; ++c)
         nodeOf(t, CHANNEL, c).setProperty(channelInputSource, c == 2 ? 2 : 7, nullptr);
-    nodeOf(t, INPUTSOURCE, 2).setProperty(inputMicrophoneType, 3, nullptr);
-    auto list = t.getChildWithName(FXPRESETS);
-    list.removeAllChildren(nullptr);
-    for (int i = 0; i < 5; ++i)
-    {
-        Preset p;
-        p.name = "P" + juce::String(i);
+    processing_test::putPresets(t, 5, [](int, Preset& p) {
         for (size_t s = 0; s < 6; ++s)
             p.values[s] = 0.5f;
         p.values[6] = false;
-        list.appendChild(juce::ValueTree(FXPRESET)
-                             .setProperty(fxPresetIdx, i, nullptr)
-                             .setProperty(fxPresetContents, p.toTreeText(), nullptr),
-                         nullptr);
-    }
+    });
     return t;
 }
 

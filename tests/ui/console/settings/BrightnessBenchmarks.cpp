@@ -14,6 +14,7 @@
 #include "sync/tree/HidSyncMultiClientConnection.h"
 #include "sync/tree/Vocabulary.h"
 #include "tests/support/PeerMouse.h"
+#include "tests/ui/console/HidLinkedConsole.h"
 #include "tools/FakeConsole.h"
 #include "tools/VirtualHidBackend.h"
 
@@ -25,33 +26,23 @@
 namespace {
 
 // A console with automatic brightness off, linked as the engine links it.
-struct BrightnessConsole
+struct BrightnessConsole : console_bench::HidLinkedConsole
 {
-    BrightnessConsole()
+    static juce::ValueTree tree()
     {
         auto tree = hidsim::FakeConsole::makeConsoleTree();
         tree.getChildWithName(SyncIds::GUI)
             .setProperty(SyncIds::autoBrightness, false, nullptr)
             .setProperty(SyncIds::screenBrightness, 8, nullptr);
-        console = std::make_shared<hidsim::FakeConsole>(tree);
-        backend.plug({ hidsim::FakeConsole::consoleDescription(), console });
-        devices = std::make_unique<HidDevices>(backend, clock);
-        const int id = collectDeviceIds(*devices).front();
-        handle = std::make_unique<HidDeviceHandle>(*devices, id);
-        link = std::make_shared<HidSyncMultiClientConnection>(*devices, id);
-        client.addConnection(link);
-        link->Start();
-        while (!client.synced)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+        return tree;
+    }
+
+    BrightnessConsole() : HidLinkedConsole(tree())
+    {
         brightness = std::make_unique<MxSyncTypes::Brightness>(client);
         settle();
     }
-    ~BrightnessConsole()
-    {
-        brightness.reset();
-        link->Stop();
-        handle.reset();
-    }
+    ~BrightnessConsole() { brightness.reset(); }
 
     void settle()
     {
@@ -68,13 +59,6 @@ struct BrightnessConsole
         return int(console->tree().getChildWithName(SyncIds::GUI).getProperty(SyncIds::screenBrightness));
     }
 
-    ManualClock clock;
-    hidsim::VirtualHidBackend backend { clock };
-    std::shared_ptr<hidsim::FakeConsole> console;
-    std::unique_ptr<HidDevices> devices;
-    std::unique_ptr<HidDeviceHandle> handle;
-    SyncMultiClient client;
-    std::shared_ptr<HidSyncMultiClientConnection> link;
     std::unique_ptr<MxSyncTypes::Brightness> brightness;
 };
 

@@ -15,6 +15,7 @@
 #include "sync/tree/Vocabulary.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
+#include "tests/ui/console/settings/SettingsPageWindow.h"
 #include "ui/common/WidgetAnnouncer.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,9 @@ using namespace SyncIds;
 using R = juce::Rectangle<int>;
 using drawing::near;
 
-class ConsolePages : public ::testing::Test, private juce::ValueTree::Listener
+class ConsolePages : public ::testing::Test,
+                     protected settings_test::SettingsPageWindow,
+                     private juce::ValueTree::Listener
 {
 protected:
     void SetUp() override
@@ -55,16 +58,12 @@ protected:
                     .setProperty(headphoneColour, SelectableColours[size_t(colours[i])].toString(), nullptr),
                 nullptr);
         output = std::make_unique<MxSyncTypes::Output>(client);
-        client.tree.addListener(this);
-        setWidgetAnnouncer(&announcer);
+        startHearing(*this);
     }
 
     void TearDown() override
     {
-        setWidgetAnnouncer(nullptr);
-        client.tree.removeListener(this);
-        window.reset();
-        held.clear();
+        stopHearing(*this);
         output.reset();
         brightness.reset();
     }
@@ -75,7 +74,6 @@ protected:
                          + t.getProperty(p).toString().toStdString());
     }
 
-    juce::ValueTree node(const juce::Identifier& type) { return client.tree.getChildWithName(type); }
     juce::ValueTree headphone(int i)
     {
         int seen = 0;
@@ -96,33 +94,7 @@ protected:
         return juce::Colour::fromString(headphone(i).getProperty(headphoneColour).toString());
     }
 
-    // What the console sets: arrives at the page, and the page writes nothing back.
-    void console(const juce::Identifier& type, const juce::Identifier& p, const juce::var& v)
-    {
-        node(type).setProperty(p, v, nullptr);
-        testing_support::pumpPosted();
-        writes.clear();
-    }
-
-    template <typename C>
-    C& show(std::unique_ptr<C> c, int w, int h)
-    {
-        window = std::make_unique<window_testing::HostWindow>(0xFF101010, w + 10, h + 10);
-        c->setBounds(5, 5, w, h);
-        window->addAndMakeVisible(*c);
-        auto& ref = *c;
-        held.push_back(std::move(c));
-        EXPECT_TRUE(window->showOnDisplay());
-        return ref;
-    }
-
     juce::Point<int> at(juce::Component& c, juce::Point<int> p) { return window->grabPoint(c, p); }
-
-    void click(juce::Component& c)
-    {
-        window->click(at(c, c.getLocalBounds().getCentre()));
-        testing_support::pumpPosted();
-    }
 
     // Grabs until the X server shows what ok looks for (a slow run shows it late).
     template <typename F>
@@ -147,22 +119,8 @@ protected:
         testing_support::pumpPosted();
     }
 
-    std::vector<std::string> announced()
-    {
-        std::vector<std::string> texts;
-        for (const auto& a : announcer.made)
-            texts.push_back(a.text);
-        announcer.made.clear();
-        return texts;
-    }
-
-    SyncMultiClient client;
     std::unique_ptr<MxSyncTypes::Brightness> brightness;
     std::unique_ptr<MxSyncTypes::Output> output;
-    FakeAccessibilityAnnouncer announcer;
-    std::vector<std::string> writes;
-    std::unique_ptr<window_testing::HostWindow> window;
-    std::vector<std::unique_ptr<juce::Component>> held;
 };
 
 // The page at the panel's page size.

@@ -10,6 +10,7 @@
 #include "tests/session/ProgramSessionFixture.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
+#include "tests/ui/console/settings/SettingsPageWindow.h"
 #include "tools/FakeConsole.h"
 #include "ui/common/WidgetAnnouncer.h"
 #include "update/manifest/RequiredFirmwareVersions.h"
@@ -28,7 +29,9 @@ using UID = BaseSessionInfo::UID;
 using R = juce::Rectangle<int>;
 using drawing::near;
 
-class SettingsWindow : public session_test::ProgramSessionFixture, private juce::ValueTree::Listener
+class SettingsWindow : public session_test::ProgramSessionFixture,
+                       protected settings_test::SettingsPageWindow,
+                       private juce::ValueTree::Listener
 {
 protected:
     void SetUp() override
@@ -44,16 +47,12 @@ protected:
             .setProperty(outputMonFixed, false, nullptr);
         node(SYSTEM).setProperty(systemMidiControl, false, nullptr);
         output = std::make_unique<MxSyncTypes::Output>(client);
-        client.tree.addListener(this);
-        setWidgetAnnouncer(&announcer);
+        startHearing(*this);
     }
 
     void TearDown() override
     {
-        setWidgetAnnouncer(nullptr);
-        client.tree.removeListener(this);
-        window.reset();
-        held.clear();
+        stopHearing(*this);
         misc.reset();
         output.reset();
         ProgramSessionFixture::TearDown();
@@ -62,16 +61,6 @@ protected:
     void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier& p) override
     {
         writes.push_back(p.toString().toStdString());
-    }
-
-    juce::ValueTree node(const juce::Identifier& type) { return client.tree.getChildWithName(type); }
-
-    // What the console sets: arrives at the page, and the page writes nothing back.
-    void console(const juce::Identifier& type, const juce::Identifier& p, const juce::var& v)
-    {
-        node(type).setProperty(p, v, nullptr);
-        testing_support::pumpPosted();
-        writes.clear();
     }
 
     UID plugConsole(std::uint16_t productId, const std::string& serial)
@@ -86,44 +75,47 @@ protected:
         return UID(deviceKindForProductId(productId), idOf(productId, serial));
     }
 
-    // c shown alone in a window with a 5-pixel frame (which tells the
-    // window is drawn).
-    template <typename C>
-    C& show(std::unique_ptr<C> c, int w, int h)
+    // What the settings panel takes from its host: the tab and page it
+    // opens on, the device it shows, the records on the fixture's tree.
+    struct PanelHost
     {
-        window = std::make_unique<window_testing::HostWindow>(0xFF101010, w + 10, h + 10);
-        c->setBounds(5, 5, w, h);
-        window->addAndMakeVisible(*c);
-        auto& ref = *c;
-        held.push_back(std::move(c));
-        EXPECT_TRUE(window->showOnDisplay());
-        return ref;
+        PanelHost(SyncMultiClient& client, ConfigTabType firstTab, ConfigButtonType firstPage, UID device)
+            : tab { firstTab },
+              page { firstPage },
+              current { device },
+              brightness(client),
+              network(client),
+              master(client),
+              misc(client)
+        {
+        }
+        Property_Base<ConfigTabType> tab;
+        Property_Base<ConfigButtonType> page;
+        Property_Base<bool> accessible { true };
+        Property_Base<UID> current;
+        Property_Base<std::pair<UID, bool>> reselect;
+        Property_Base<MixType> mix;
+        sigslot::signal<bool> reset;
+        Property_Base<unsigned char> licences { 0 };
+        MxSyncTypes::Brightness brightness;
+        Mx2NetworkData network;
+        MxSyncTypes::MasterChannel<false> master;
+        MxSyncTypes::MiscSystem misc;
+    };
+
+    // The panel on host, shown alone at 600 x 500.
+    DeviceConfigPanel& showPanel(PanelHost& host)
+    {
+        return show(std::make_unique<DeviceConfigPanel>(host.tab, host.page, host.brightness, client, host.network,
+                                                        *output, host.master, host.misc, host.accessible, host.current,
+                                                        *table, host.reselect, host.mix, host.reset, host.licences),
+                    600, 500);
     }
 
-    void click(juce::Component& c)
-    {
-        window->click(window->grabPoint(c, c.getLocalBounds().getCentre()));
-        testing_support::pumpPosted();
-    }
-
-    std::vector<std::string> announced()
-    {
-        std::vector<std::string> texts;
-        for (const auto& a : announcer.made)
-            texts.push_back(a.text);
-        announcer.made.clear();
-        return texts;
-    }
-
-    SyncMultiClient client;
     std::unique_ptr<MxSyncTypes::Output> output;
     std::unique_ptr<MxSyncTypes::MiscSystem> misc;
-    FakeAccessibilityAnnouncer announcer;
-    std::vector<std::string> writes;
     std::vector<std::shared_ptr<hidsim::FakeConsole>> consoles;
     std::vector<hidsim::UnitHandle> units;
-    std::unique_ptr<window_testing::HostWindow> window;
-    std::vector<std::unique_ptr<juce::Component>> held;
 };
 
 TEST_F(SettingsWindow, MonitorGroupsStackAt20_202_384AndTheLastDescriptionShrinksFirst)
@@ -272,28 +264,14 @@ TEST_F(SettingsWindow, ProcessingButtonsCentreAndOpenTheirProcessor)
 TEST_F(SettingsWindow, ThePanelInAWindowSwitchesTabsAndPagesThroughThePeer)
 {
     const auto studio = plugConsole(ProductIds::mixaraStudio, "MX-1");
-    Property_Base<ConfigTabType> tab { ConfigTabs::display };
-    Property_Base<ConfigButtonType> page { ConfigPages::brightness };
-    Property_Base<bool> accessible { true };
-    Property_Base<UID> current { studio };
-    Property_Base<std::pair<UID, bool>> reselect;
-    Property_Base<MixType> mix;
-    sigslot::signal<bool> reset;
-    Property_Base<unsigned char> licences { 0 };
-    MxSyncTypes::Brightness brightness(client);
-    Mx2NetworkData network(client);
-    MxSyncTypes::MasterChannel<false> master(client);
-    MxSyncTypes::MiscSystem misc(client);
-    auto& panel = show(std::make_unique<DeviceConfigPanel>(tab, page, brightness, client, network, *output, master,
-                                                           misc, accessible, current, *table, reselect, mix, reset,
-                                                           licences),
-                       600, 500);
+    PanelHost host(client, ConfigTabs::display, ConfigPages::brightness, studio);
+    auto& panel = showPanel(host);
     panel.panelShown.set(true);
-    tab.notify();
+    host.tab.notify();
     click(*panel.outputTab);
-    EXPECT_EQ(page.get(), ConfigPages::headphones);
+    EXPECT_EQ(host.page.get(), ConfigPages::headphones);
     click(*panel.pageList->entryFor(ConfigPages::processing));
-    EXPECT_EQ(page.get(), ConfigPages::processing);
+    EXPECT_EQ(host.page.get(), ConfigPages::processing);
     EXPECT_TRUE(panel.masterProcessingPage->isVisible());
     const auto shot = window->grab();
     window->save(shot, "settings-panel-processing");
@@ -317,25 +295,11 @@ TEST_F(SettingsWindow, ThePanelInAWindowSwitchesTabsAndPagesThroughThePeer)
 TEST_F(SettingsWindow, AShownPanelStartsNoTimer)
 {
     const auto studio = plugConsole(ProductIds::mixaraStudio, "MX-1");
-    Property_Base<ConfigTabType> tab { ConfigTabs::output };
-    Property_Base<ConfigButtonType> page { ConfigPages::headphones };
-    Property_Base<bool> accessible { true };
-    Property_Base<UID> current { studio };
-    Property_Base<std::pair<UID, bool>> reselect;
-    Property_Base<MixType> mix;
-    sigslot::signal<bool> reset;
-    Property_Base<unsigned char> licences { 0 };
-    MxSyncTypes::Brightness brightness(client);
-    Mx2NetworkData network(client);
-    MxSyncTypes::MasterChannel<false> master(client);
-    MxSyncTypes::MiscSystem misc(client);
+    PanelHost host(client, ConfigTabs::output, ConfigPages::headphones, studio);
     tick();
     const auto before = clock.manualClock().runningTimers();
 
-    auto& panel = show(std::make_unique<DeviceConfigPanel>(tab, page, brightness, client, network, *output, master,
-                                                           misc, accessible, current, *table, reselect, mix, reset,
-                                                           licences),
-                       600, 500);
+    auto& panel = showPanel(host);
     panel.panelShown.set(true);
     int pagesSeen = 0;
     for (auto* tabButton : { panel.outputTab.get(), panel.displayTab.get(), panel.systemTab.get() })
@@ -344,7 +308,7 @@ TEST_F(SettingsWindow, AShownPanelStartsNoTimer)
         for (auto* entry : panel.pageList->placedEntries())
         {
             click(*entry);
-            EXPECT_EQ(page.get(), entry->buttonType);
+            EXPECT_EQ(host.page.get(), entry->buttonType);
             ++pagesSeen;
         }
     }

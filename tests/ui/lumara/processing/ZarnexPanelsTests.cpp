@@ -63,6 +63,14 @@ struct Rig
         sourcePower = &source;
         ownPower = &own;
     }
+    // Counts into written every change of a row's source, while kept.
+    std::vector<sigslot::scoped_connection> countWrites(int& written)
+    {
+        std::vector<sigslot::scoped_connection> counting;
+        for (auto& row : rows)
+            counting.emplace_back(row.source->changed.connect([&written](float) { ++written; }));
+        return counting;
+    }
 };
 
 juce::Font panelFont()
@@ -70,50 +78,41 @@ juce::Font panelFont()
     return GetLumaraFont(16.0f);
 }
 
-Rig levelon(AudioChannelProcessing& s, Clock&)
+// The compressor family in the record's order: threshold, ratio, attack,
+// release, gain, and the de-esser's frequency.
+template <typename Panel, typename Record>
+Rig dynamics(Record& c)
 {
     Rig r;
-    auto p = std::make_unique<ZarnexLevelonPanel>(panelFont());
-    auto& c = s.compressor;
+    auto p = std::make_unique<Panel>(panelFont());
     r.power(c.on, p->power);
     r.link(c.threshold, p->threshold, p->thresholdRotary.get());
-    r.link(c.ratio, p->ratio, nullptr); // kept, never shown
+    ParameterRotary* ratioRotary = nullptr; // the levelling compressor keeps it, never shows it
+    if constexpr (requires { p->ratioRotary; })
+        ratioRotary = p->ratioRotary.get();
+    r.link(c.ratio, p->ratio, ratioRotary);
     r.link(c.attack, p->attack, p->attackRotary.get());
     r.link(c.release, p->release, p->releaseRotary.get());
     r.link(c.gain, p->gain, p->gainRotary.get());
+    if constexpr (requires { p->frequencyRotary; })
+        r.link(c.frequency, p->frequency, p->frequencyRotary.get());
     r.panel = std::move(p);
     return r;
+}
+
+Rig levelon(AudioChannelProcessing& s, Clock&)
+{
+    return dynamics<ZarnexLevelonPanel>(s.compressor);
 }
 
 Rig compressor(AudioChannelProcessing& s, Clock&)
 {
-    Rig r;
-    auto p = std::make_unique<ZarnexCompressorPanel>(panelFont());
-    auto& c = s.compressor;
-    r.power(c.on, p->power);
-    r.link(c.threshold, p->threshold, p->thresholdRotary.get());
-    r.link(c.ratio, p->ratio, p->ratioRotary.get());
-    r.link(c.attack, p->attack, p->attackRotary.get());
-    r.link(c.release, p->release, p->releaseRotary.get());
-    r.link(c.gain, p->gain, p->gainRotary.get());
-    r.panel = std::move(p);
-    return r;
+    return dynamics<ZarnexCompressorPanel>(s.compressor);
 }
 
 Rig deesser(AudioChannelProcessing& s, Clock&)
 {
-    Rig r;
-    auto p = std::make_unique<ZarnexDeesserPanel>(panelFont());
-    auto& d = s.deesser;
-    r.power(d.on, p->power);
-    r.link(d.threshold, p->threshold, p->thresholdRotary.get());
-    r.link(d.ratio, p->ratio, p->ratioRotary.get());
-    r.link(d.attack, p->attack, p->attackRotary.get());
-    r.link(d.release, p->release, p->releaseRotary.get());
-    r.link(d.gain, p->gain, p->gainRotary.get());
-    r.link(d.frequency, p->frequency, p->frequencyRotary.get());
-    r.panel = std::move(p);
-    return r;
+    return dynamics<ZarnexDeesserPanel>(s.deesser);
 }
 
 Rig noiseGate(AudioChannelProcessing& s, Clock& clock)
@@ -235,6 +234,14 @@ protected:
         commit->start(33);
     }
 
+    // The kind's panel on the source, at the size its owner gives it.
+    Rig laidOut(const Kind& kind)
+    {
+        auto rig = kind.make(source.channelProcessing, clock);
+        rig.panel->setSize(609, 342);
+        return rig;
+    }
+
     ManualClock clock;
     AudioInputSource<1> source;
     std::unique_ptr<ClockTimer> commit;
@@ -293,8 +300,7 @@ TEST_F(ZarnexPanels, LayoutPlacesTheCurveAreaAndTheRotaryGrid)
     for (size_t k = 0; k < expected.size(); ++k)
     {
         SCOPED_TRACE(kinds[k].name);
-        auto rig = kinds[k].make(source.channelProcessing, clock);
-        rig.panel->setSize(609, 342);
+        auto rig = laidOut(kinds[k]);
         EXPECT_EQ(rig.panel->graphBounds, R(14, 70, 196, 205));
         for (const auto& [name, bounds] : expected[k].second)
         {
@@ -340,9 +346,8 @@ TEST_F(ZarnexPanels, PowerOffShowsDeactivatedOverTheBlackCurveAreaAndDimsTheRota
     for (const auto& kind : kinds)
     {
         SCOPED_TRACE(kind.name);
-        auto rig = kind.make(source.channelProcessing, clock);
+        auto rig = laidOut(kind);
         auto& panel = *rig.panel;
-        panel.setSize(609, 342);
         source.channelProcessing.eq.lowOn.set(true);
         source.channelProcessing.eq.midOn.set(true);
         source.channelProcessing.eq.highOn.set(true);
@@ -386,9 +391,8 @@ TEST_F(ZarnexPanels, ConnectingShowsEveryValueAtOnceAndTheTickWritesOnlyChanges)
     for (const auto& kind : kinds)
     {
         SCOPED_TRACE(kind.name);
-        auto rig = kind.make(source.channelProcessing, clock);
+        auto rig = laidOut(kind);
         auto& panel = *rig.panel;
-        panel.setSize(609, 342);
         // Source values of the panels' units, 0 among them.
         float v = 0.0f;
         for (auto& row : rig.rows)
@@ -404,9 +408,7 @@ TEST_F(ZarnexPanels, ConnectingShowsEveryValueAtOnceAndTheTickWritesOnlyChanges)
             EXPECT_EQ(row.rotary->value.get(), row.source->get()) << row.rotary->nameLabel.getText();
 
         int written = 0;
-        std::vector<sigslot::scoped_connection> counting;
-        for (auto& row : rig.rows)
-            counting.emplace_back(row.source->changed.connect([&](float) { ++written; }));
+        const auto counting = rig.countWrites(written);
         startCommits(panel);
         clock.advance(33 * 3);
         EXPECT_EQ(written, 0);
@@ -451,9 +453,8 @@ TEST_F(ZarnexPanels, NonFiniteSourceValuesSettleWithoutEchoesOrTextsOfNan)
     for (const auto& kind : kinds)
     {
         SCOPED_TRACE(kind.name);
-        auto rig = kind.make(source.channelProcessing, clock);
+        auto rig = laidOut(kind);
         auto& panel = *rig.panel;
-        panel.setSize(609, 342);
         rig.sourcePower->set(true);
         panel.connected.set(true);
         startCommits(panel);
@@ -461,9 +462,7 @@ TEST_F(ZarnexPanels, NonFiniteSourceValuesSettleWithoutEchoesOrTextsOfNan)
         {
             SCOPED_TRACE(v);
             int written = 0;
-            std::vector<sigslot::scoped_connection> counting;
-            for (auto& row : rig.rows)
-                counting.emplace_back(row.source->changed.connect([&](float) { ++written; }));
+            const auto counting = rig.countWrites(written);
             for (auto& row : rig.rows)
                 row.source->set(v);
             const int arrived = written;
@@ -488,8 +487,7 @@ TEST_F(ZarnexPanels, BoundAndIdleOnlyTheGateTraceRuns)
     std::vector<Rig> rigs;
     for (const auto& kind : kinds)
     {
-        rigs.push_back(kind.make(source.channelProcessing, clock));
-        rigs.back().panel->setSize(609, 342);
+        rigs.push_back(laidOut(kind));
         rigs.back().sourcePower->set(true);
         rigs.back().panel->connected.set(true);
     }
@@ -534,9 +532,8 @@ TEST_F(ZarnexPanels, ConnectingAgainLeavesNoDuplicateLinks)
     for (const auto& kind : kinds)
     {
         SCOPED_TRACE(kind.name);
-        auto rig = kind.make(source.channelProcessing, clock);
+        auto rig = laidOut(kind);
         auto& panel = *rig.panel;
-        panel.setSize(609, 342);
         const auto slots = [&] {
             std::vector<std::size_t> n { rig.ownPower->changed.slot_count() };
             for (auto& row : rig.rows)
