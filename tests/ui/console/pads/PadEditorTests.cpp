@@ -581,8 +581,10 @@ TEST_F(SoundPage, ThePlayModeButtonCyclesAndAnnounces)
     {
         SCOPED_TRACE(caption);
         window.click(window.grabPoint(*page->holdButton, { 43, 30 }));
-        ASSERT_TRUE(until([&] { return int(consolePad(1)[padPlayMode]) == mode; }));
-        EXPECT_EQ(bool(consolePad(1)[padReplay]), replay);
+        // The two writes may reach the console in separate reports.
+        ASSERT_TRUE(until([&, mode = mode, replay = replay] {
+            return int(consolePad(1)[padPlayMode]) == mode && bool(consolePad(1)[padReplay]) == replay;
+        }));
         ASSERT_TRUE(until([&] { return page->holdButton->caption.getText() == caption; }));
         EXPECT_EQ(page->holdButton->getDescription(), "Pad Play Mode: " + juce::String(caption));
         if (mode == 2)
