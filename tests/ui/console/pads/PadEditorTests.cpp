@@ -1480,6 +1480,11 @@ TEST_F(EditorPage, LaysTheStripPagesAndNoticeOut)
     EXPECT_TRUE(near(image.getPixelAt(300, 30), 0xFF212121, 2) || e.typeTabs[2]->isVisible());
     EXPECT_TRUE(near(image.getPixelAt(700, 1), 0xFF212121, 2));
     EXPECT_TRUE(near(image.getPixelAt(700, 598), 0xFF3A3A3A, 2));
+    testing_support::keepScreenshot(image, "pad-editor-page.png");
+    e.modeOverlay.shown(true);
+    const auto veiled = drawing::snapshot(e);
+    testing_support::keepScreenshot(veiled, "pad-editor-veiled.png");
+    EXPECT_TRUE(near(veiled.getPixelAt(700, 1), 0xFF101010, 2)) << "the veil over the bank column too";
     e.bankView.reset();
 }
 
