@@ -203,5 +203,21 @@ TEST_F(PadEditorInProgram, AnEmptyPadGetsASoundAPlayModeAndThenATriggerType)
         until([&] { return int(consolePad(2)[padType]) == 4 && consolePad(2)[padName].toString() == "Trigger3"; }));
     EXPECT_FALSE(pads.getChildFile("3").exists()) << "the sound's folder went with it";
     ASSERT_TRUE(until([&] { return editor.midiPage->isShowing(); }));
+
+    // The console makes the trigger momentary on press, then latching on
+    // and off: the page reads each, and nothing goes back.
+    testing_support::pumpFlushing(backend, 3, 60);
+    console->processPending();
+    console->clearReceivedMessages();
+    auto& midi = *editor.midiPage;
+    consolePad(2).setProperty(padTriggerMode, 0, nullptr).setProperty(padTriggerSend, 0, nullptr);
+    ASSERT_TRUE(until([&] { return midi.momentaryButton->isSelected() && !midi.latchingButton->isSelected(); }));
+    EXPECT_NE(midi.sendButton->valueLabel.getText(), "On + Off");
+    consolePad(2).setProperty(padTriggerMode, 1, nullptr).setProperty(padTriggerSend, 2, nullptr);
+    ASSERT_TRUE(until([&] {
+        return midi.latchingButton->isSelected() && midi.sendButton->valueLabel.getText() == "On + Off";
+    })) << midi.sendButton->valueLabel.getText();
     grab("pad-editor-trigger.png");
+    console->processPending();
+    EXPECT_TRUE(console->receivedMessages().empty()) << console->receivedMessages().size();
 }
