@@ -33,6 +33,7 @@
 #include "ui/console/device/MXSHomePanel.h"
 #include "ui/console/device/MXSSettings.h"
 #include "ui/console/device/PadBankPanel.h"
+#include "ui/console/kit/MultilineLabel.h"
 #include "ui/console/kit/MxDialogPopup.h"
 #include "ui/console/pads/PadTypeTab.h"
 #include "ui/console/pads/PadsMidiPage.h"
@@ -104,6 +105,35 @@ protected:
             if (int(c.getProperty(padIdx, -1)) == n)
                 return c;
         return {};
+    }
+
+    // The console of that product plugged, picked and its pads view opened.
+    CustomizePadsPage* openPads(std::uint16_t productId, std::uint16_t release, juce::ValueTree tree)
+    {
+        console = std::make_shared<hidsim::FakeConsole>(tree);
+        auto desc = hidsim::FakeConsole::consoleDescription(serial);
+        desc.productId = productId;
+        desc.releaseNumber = release;
+        unit = backend.plug({ desc, console });
+        auto& tiles = main->sidebar->getDeviceList().getTiles();
+        if (!until([&] {
+                return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
+            }))
+            return nullptr;
+        click(*tiles[0], { 250, 75 });
+        const auto uid = tiles[0]->uid;
+        if (!until([&] {
+                return engine->currentDevice.get() == uid && console->counters().fullSyncsSent > 0
+                       && !main->syncingOverlay->isVisible() && page().homePage != nullptr && page().isShowing();
+            }))
+            return nullptr;
+        auto* home = dynamic_cast<MXSHomePanel*>(page().homePage.get());
+        if (home == nullptr || home->padsTile == nullptr)
+            return nullptr;
+        clickCentre(*home->padsTile);
+        if (!until([&] { return page().padEditorPage != nullptr && page().padEditorPage->isShowing(); }))
+            return nullptr;
+        return page().padEditorPage.get();
     }
 
     const std::string serial = "MXS-EDIT";
@@ -220,4 +250,34 @@ TEST_F(PadEditorInProgram, AnEmptyPadGetsASoundAPlayModeAndThenATriggerType)
     grab("pad-editor-trigger.png");
     console->processPending();
     EXPECT_TRUE(console->receivedMessages().empty()) << console->receivedMessages().size();
+}
+
+// The streaming console: four tabs; in presenter mode the pages hide, the
+// tabs are disabled and the notice shows and is the page's description.
+TEST_F(PadEditorInProgram, TheStreamingConsolesPresenterModeShowsTheNotice)
+{
+    auto tree = consoleTree();
+    tree.getChildWithName(SYSTEM).setProperty(transferModeType, padTransferMode, nullptr);
+    auto* editor = openPads(56, 0x0115, tree);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_NE(dynamic_cast<CustomizePadsPageTidel*>(editor), nullptr);
+    int shown = 0;
+    for (auto& tab : editor->typeTabs)
+        shown += tab->isVisible() ? 1 : 0;
+    EXPECT_EQ(shown, 4);
+    ASSERT_NE(editor->bankView, nullptr);
+    auto& bank = *editor->bankView;
+    ASSERT_TRUE(until([&] { return bank.tiles.size() == 4 && bank.tiles[1]->isShowing(); }));
+    clickCentre(*bank.tiles[1]);
+    ASSERT_TRUE(until([&] { return editor->soundPage->isShowing(); }));
+    EXPECT_FALSE(editor->presentationNotice->isVisible());
+
+    console->tree().getChildWithName(SYSTEM).setProperty(presenterMode, true, nullptr);
+    ASSERT_TRUE(until([&] { return editor->presentationNotice->isShowing(); }));
+    EXPECT_EQ(main->editedPad.get(), -1);
+    EXPECT_FALSE(editor->soundPage->isVisible());
+    for (auto& tab : editor->typeTabs)
+        EXPECT_FALSE(tab->isEnabled());
+    EXPECT_EQ(editor->getDescription(), "Presentation Mode is enabled.\nDisable for regular FLEX Pad functionality.");
+    grab("pad-editor-presenter.png");
 }
