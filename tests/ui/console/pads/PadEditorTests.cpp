@@ -1729,3 +1729,28 @@ TEST_F(EditorPage, PresenterModeShowsTheNotice)
     EXPECT_EQ(e.getDescription(), "");
     system->presenterMode.RemoveListener(&e);
 }
+
+// A flagship console the HID table does not know: four tabs, no quick dial.
+TEST_F(EditorPage, AnUnknownConsoleHasNoQuickDial)
+{
+    auto& e = make(UID(BaseSessionInfo::MixaraStudio, 0x7777));
+    EXPECT_FALSE(e.quickDialSupported);
+    EXPECT_FALSE(e.typeTabs[4]->isVisible());
+    EXPECT_EQ(e.typeTabs[3]->getBounds(), juce::Rectangle<int>(462, 0, 154, 84));
+}
+
+// The editor gone while its file chooser is open: the late answer starts
+// nothing.
+TEST_F(EditorPage, ALateChooserAnswerAfterTheEditorWentDoesNothing)
+{
+    selectedPad.set(1);
+    auto& e = make();
+    e.soundPage->chooseFileButton->triggerClick();
+    ASSERT_TRUE(until([&] { return chooser.pending != nullptr; }));
+    EXPECT_FALSE(e.editorFlag.get()) << "no drops while the chooser is open";
+    editor.reset();
+    chooser.answer(wav);
+    pumpFor(50);
+    EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(soundOfPad1.existsAsFile());
+}
