@@ -37,6 +37,7 @@
 #include "ui/console/kit/LockoutOverlays.h"
 #include "ui/console/kit/MxDialogPopup.h"
 #include "ui/console/kit/ShowSelectButton.h"
+#include "ui/console/pads/PadTypeTab.h"
 #include "ui/console/settings/DeviceConfigPanel.h"
 #include "update/manifest/RequiredFirmwareVersions.h"
 
@@ -261,6 +262,45 @@ TEST_P(PageFactory, BuildsTheModelsPages)
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, PageFactory, ::testing::ValuesIn(factoryCases));
+
+// The pad editor's tabs by model and firmware at 900 wide: the flagship
+// console has the quick-dial tab from 1.6.0, the compact console always,
+// the streaming console never. Built outside transfer mode: veiled, no pad,
+// the voice-effect editor closed.
+TEST_F(DevicePage, PadEditorTabsFollowModelAndFirmware)
+{
+    struct Case
+    {
+        std::uint16_t productId, release;
+        std::vector<int> widths;
+    };
+    const Case cases[] = {
+        { 48, 0x0159, { 154, 154, 154, 154 } },      { 48, 0x0160, { 123, 123, 123, 123, 124 } },
+        { 79, 0x0100, { 123, 123, 123, 123, 124 } }, { 56, 0x0114, { 154, 154, 154, 154 } },
+        { 56, 0x0115, { 154, 154, 154, 154 } },      { 85, 0x0200, { 154, 154, 154, 154 } },
+    };
+    int serial = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.productId * 100000 + c.release);
+        inputs->editedPad.set(3);
+        inputs->editedEffect.set(EffectType(2));
+        page.reset();
+        auto& p = build(plugConsole(c.productId, c.release, "PT-" + std::to_string(++serial)));
+        ASSERT_NE(p.padEditorPage, nullptr);
+        auto& editor = *p.padEditorPage;
+        editor.setBounds(0, 0, 900, 600);
+        EXPECT_EQ(editor.quickDialSupported, c.widths.size() == 5 && c.productId == 48);
+        std::vector<int> shown;
+        for (auto& tab : editor.typeTabs)
+            if (tab->isVisible())
+                shown.push_back(tab->getWidth());
+        EXPECT_EQ(shown, c.widths);
+        EXPECT_TRUE(editor.modeOverlay.isVisible());
+        EXPECT_EQ(inputs->editedPad.get(), -1);
+        EXPECT_EQ(inputs->editedEffect.get(), noEffectEdited);
+    }
+}
 
 TEST_F(DevicePage, AnotherHidDeviceGetsNoPagesAndHidesBothPanels)
 {

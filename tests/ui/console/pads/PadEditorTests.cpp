@@ -16,6 +16,9 @@
 #include "ui/common/FolderChooser.h"
 #include "ui/common/UIColours.h"
 #include "ui/common/WidgetAnnouncer.h"
+#include "ui/console/device/CustomizePadsPage.h"
+#include "ui/console/kit/MultilineLabel.h"
+#include "ui/console/kit/MxDialogPopup.h"
 #include "ui/console/pads/PadTypeTab.h"
 #include "ui/console/pads/PadsMidiPage.h"
 #include "ui/console/pads/PadsModeOverlay.h"
@@ -578,8 +581,10 @@ TEST_F(SoundPage, ThePlayModeButtonCyclesAndAnnounces)
     {
         SCOPED_TRACE(caption);
         window.click(window.grabPoint(*page->holdButton, { 43, 30 }));
-        ASSERT_TRUE(until([&] { return int(consolePad(1)[padPlayMode]) == mode; }));
-        EXPECT_EQ(bool(consolePad(1)[padReplay]), replay);
+        // The two writes may reach the console in separate reports.
+        ASSERT_TRUE(until([&, mode = mode, replay = replay] {
+            return int(consolePad(1)[padPlayMode]) == mode && bool(consolePad(1)[padReplay]) == replay;
+        }));
         ASSERT_TRUE(until([&] { return page->holdButton->caption.getText() == caption; }));
         EXPECT_EQ(page->holdButton->getDescription(), "Pad Play Mode: " + juce::String(caption));
         if (mode == 2)
@@ -1337,4 +1342,415 @@ TEST_F(QuickDialPage, DeviceTextsShowAsOneFittedLine)
     EXPECT_TRUE(lines[1].endsWithChar(0x2026));
     EXPECT_LE(getAppFont(0, 14.0f).getStringWidthFloat(lines[1]), float(page->items[0]->getWidth()));
     EXPECT_EQ(consoleEntry(0)[phoneBookCallAddress].toString(), longName);
+}
+
+namespace {
+
+// The whole pad editor of the flagship console over the same console and
+// volume, built as the device page builds it, without the bank view.
+class EditorPage : public SoundPage
+{
+protected:
+    void SetUp() override
+    {
+        SoundPage::SetUp();
+        if (HasFatalFailure())
+            return;
+        console->tree().getChildWithName(SYSTEM).setProperty(presenterMode, false, nullptr);
+        console->tree().getOrCreateChildWithName(GUI, nullptr).setProperty(selectedBank, 0, nullptr);
+        system = std::make_unique<MxSyncTypes::MiscSystem>(session->GetSyncClient());
+        bank = std::make_unique<SyncProperty<int>>(session->GetSyncClient(), std::vector<juce::Identifier> { GUI },
+                                                   selectedBank, 0);
+        ASSERT_TRUE(until([&] { return bank->Get() == 0 && !system->presenterMode.Get(); }));
+        links.emplace_back(assigner->jobEnded.connect([this](PadAssigner::State st) { ended.push_back(st); }));
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        bank.reset();
+        system.reset();
+        SoundPage::TearDown();
+    }
+    template <typename T = CustomizePadsPageMXS>
+    T& make(UID device)
+    {
+        currentDevice.set(device);
+        auto page = std::make_unique<T>(*pads, selectedPad, formats, *session, currentDevice, *table, *assigner, effect,
+                                        session->GetSyncClient(), noDialogOpen, *system, hideSignal, *bank, 8,
+                                        std::is_base_of_v<CustomizePadsPageStreaming, T>);
+        auto& ref = *page;
+        editor = std::move(page);
+        editor->setBounds(0, 0, 900, 600);
+        return ref;
+    }
+    CustomizePadsPage& make() { return make<>(uid); }
+    std::vector<bool> pagesShown() const
+    {
+        return { editor->soundPage->isVisible(), editor->midiPage->isVisible(), editor->quickDialPage->isVisible() };
+    }
+    bool dialogShown(MxDialogPopup& d) const { return d.isVisible(); }
+    void press(MxDialogPopup& d, int button)
+    {
+        auto& c = d.getContent();
+        (button == 1 ? c.button1 : c.button2)->triggerClick();
+        pumpFor(20);
+    }
+    bool waitIdle()
+    {
+        return until([&] {
+            const auto st = assigner->GetState();
+            return st == PadAssigner::idle || st == PadAssigner::failed || st == PadAssigner::finished
+                   || st == PadAssigner::cancelled;
+        });
+    }
+
+    Property_Base<EffectType> effect { EffectType(0) };
+    Property_Base<bool> noDialogOpen { true };
+    sigslot::signal<bool> hideSignal;
+    std::unique_ptr<MxSyncTypes::MiscSystem> system;
+    std::unique_ptr<SyncProperty<int>> bank;
+    std::unique_ptr<CustomizePadsPage> editor;
+    std::vector<PadAssigner::State> ended;
+};
+
+} // namespace
+
+// Built in transfer mode: no veil, the voice-effect editor closed; the
+// console leaving transfer mode veils the page, clears the selection and
+// hides the pages and tabs from screen readers.
+TEST_F(EditorPage, TheVeilFollowsTheTransferMode)
+{
+    selectedPad.set(1);
+    auto& e = make();
+    EXPECT_FALSE(e.modeOverlay.isVisible());
+    EXPECT_EQ(effect.get(), noEffectEdited);
+    EXPECT_EQ(selectedPad.get(), 1);
+    EXPECT_EQ(pagesShown(), (std::vector<bool> { true, false, false }));
+
+    effect.set(EffectType(1));
+    console->tree().getChildWithName(SYSTEM).setProperty(transferModeType, 0, nullptr);
+    ASSERT_TRUE(until([&] { return e.modeOverlay.isVisible(); }));
+    EXPECT_EQ(selectedPad.get(), -1);
+    EXPECT_EQ(effect.get(), noEffectEdited);
+    EXPECT_EQ(pagesShown(), (std::vector<bool> { false, false, false }));
+    EXPECT_FALSE(e.soundPage->isAccessible());
+    for (auto& t : e.typeTabs)
+        EXPECT_FALSE(t->isAccessible());
+
+    // Built outside transfer mode: veiled at once.
+    selectedPad.set(1);
+    auto& veiled = make();
+    EXPECT_TRUE(veiled.modeOverlay.isVisible());
+    EXPECT_EQ(selectedPad.get(), -1);
+}
+
+// At 900 x 600: tabs along the strip, the last taking the rest, pages below,
+// the notice 169 px into the content; the page and the panel's colours.
+TEST_F(EditorPage, LaysTheStripPagesAndNoticeOut)
+{
+    auto& e = make();
+    EXPECT_EQ(e.tabStripArea, juce::Rectangle<int>(0, 0, 616, 84));
+    EXPECT_EQ(e.contentArea, juce::Rectangle<int>(0, 84, 616, 516));
+    EXPECT_EQ(e.soundPage->getBounds(), e.contentArea);
+    EXPECT_EQ(e.midiPage->getBounds(), e.contentArea);
+    EXPECT_EQ(e.presentationNotice->getBounds(), juce::Rectangle<int>(0, 253, 616, 50));
+    EXPECT_EQ(e.dialog->getBounds(), juce::Rectangle<int>(0, 0, 900, 600));
+    const int count = e.quickDialSupported ? 5 : 4;
+    int x = 0;
+    for (int i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(e.typeTabs[size_t(i)]->isVisible(), i < count);
+        if (i >= count)
+            continue;
+        const int w = i == count - 1 ? 616 - x : 616 / count;
+        EXPECT_EQ(e.typeTabs[size_t(i)]->getBounds(), juce::Rectangle<int>(x, 0, w, 84));
+        x += w;
+    }
+    e.bankView = std::make_unique<PadBankPanelMXS>(*pads, selectedPad, e.dialog->shown, *bank, *session, currentDevice,
+                                                   formats, e.soundDropped, e.editorFlag, e.editorValue, *system,
+                                                   e.modeOverlay.shown, 64, 8, 8);
+    e.addAndMakeVisible(*e.bankView);
+    e.resized();
+    EXPECT_EQ(e.bankView->getBounds(), juce::Rectangle<int>(616, 0, 284, 600));
+    EXPECT_EQ(e.getIndexOfChildComponent(&e.modeOverlay), e.getNumChildComponents() - 1)
+        << "the veil stays above the bank view";
+    e.bankView->setVisible(false);
+    const auto image = drawing::snapshot(e);
+    EXPECT_TRUE(near(image.getPixelAt(300, 30), 0xFF212121, 2) || e.typeTabs[2]->isVisible());
+    EXPECT_TRUE(near(image.getPixelAt(700, 1), 0xFF212121, 2));
+    EXPECT_TRUE(near(image.getPixelAt(700, 598), 0xFF3A3A3A, 2));
+    testing_support::keepScreenshot(image, "pad-editor-page.png");
+    e.modeOverlay.shown(true);
+    const auto veiled = drawing::snapshot(e);
+    testing_support::keepScreenshot(veiled, "pad-editor-veiled.png");
+    EXPECT_TRUE(near(veiled.getPixelAt(700, 1), 0xFF101010, 2)) << "the veil over the bank column too";
+    e.bankView.reset();
+}
+
+// The tab table: a sound pad without a file changes at once, one with a
+// file or another type asks first, the current type and no record do
+// nothing; the dialog's first button makes the change, Cancel nothing.
+TEST_F(EditorPage, TabClicksAskBeforeOverwriting)
+{
+    auto& e = make();
+    CreateDefaultSoundPad(*pads, 7);
+    struct Case
+    {
+        int pad, tab;
+        bool asks;
+        int typeAfter;
+    };
+    const Case cases[] = {
+        { 1, 1, false, 1 }, { 1, 4, true, 1 }, { 7, 4, false, 4 },
+        { 3, 3, false, 3 }, { 3, 2, true, 3 }, { 40, 2, false, -1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pad * 10 + c.tab);
+        selectedPad.set(c.pad);
+        e.buttonClicked(e.typeTabs[size_t(c.tab - 1)].get());
+        EXPECT_EQ(dialogShown(*e.overwriteDialog), c.asks);
+        const auto p = pads->GetPad(c.pad);
+        EXPECT_EQ(p != nullptr ? int(p->padType.Get()) : -1, c.typeAfter);
+        if (c.asks)
+            press(*e.overwriteDialog, 2);
+        EXPECT_FALSE(dialogShown(*e.overwriteDialog));
+        EXPECT_EQ(p != nullptr ? int(p->padType.Get()) : -1, c.typeAfter) << "Cancel changes nothing";
+    }
+    selectedPad.set(1);
+    e.buttonClicked(e.typeTabs[3].get());
+    EXPECT_FALSE(noDialogOpen.get());
+    press(*e.overwriteDialog, 1);
+    EXPECT_TRUE(noDialogOpen.get());
+    ASSERT_TRUE(until([&] { return int(consolePad(1)[padType]) == 4; }));
+    EXPECT_EQ(consolePad(1)[padName].toString(), "Trigger2");
+    EXPECT_EQ(consolePad(1)[padFilePath].toString(), "");
+    EXPECT_FALSE(soundOfPad1.exists()) << "the sound went with the old pad";
+    EXPECT_EQ(selectedPad.get(), 1);
+}
+
+// A type change names the pad after its type and number; leaving the effect
+// type resets the pad's voice effects; the effect type comes latching.
+TEST_F(EditorPage, RetypedPadsTakeTheirTypesName)
+{
+    auto& e = make();
+    auto fx = [&] {
+        for (const auto& c : console->tree().getChildWithName(PADEFFECTS))
+            if (int(c.getProperty("effectsIdx", -1)) == 2)
+                return c;
+        return juce::ValueTree();
+    };
+    ASSERT_TRUE(fx().isValid());
+    fx().setProperty("reverbMix", 0.9f, nullptr).setProperty("pitchShiftSemitones", 1.0f, nullptr);
+    ASSERT_TRUE(until([&] { return float(fx()["reverbMix"]) > 0.8f; }));
+    pumpFor(50);
+    const std::pair<int, const char*> steps[] = {
+        { 1, "Sound3" }, { 3, "Mixer3" }, { 4, "Trigger3" }, { 2, "Effect3" }, { 5, "Guest 0" }
+    };
+    bool first = true;
+    for (const auto& [type, name] : steps)
+    {
+        SCOPED_TRACE(type);
+        selectedPad.set(2);
+        e.ChangePadType(type);
+        ASSERT_TRUE(until([&, type = type, name = name] {
+            return int(consolePad(2)[padType]) == type && consolePad(2)[padName].toString() == name;
+        }));
+        EXPECT_EQ(selectedPad.get(), 2);
+        if (first)
+        {
+            ASSERT_TRUE(until([&] { return std::abs(float(fx()["reverbMix"]) - 0.5f) < 1e-4f; }));
+            EXPECT_NEAR(float(fx()["pitchShiftSemitones"]), 7.0f, 1e-4f);
+            first = false;
+        }
+        if (type == 2)
+        {
+            EXPECT_EQ(int(consolePad(2)[padEffectTriggerMode]), 1);
+            EXPECT_EQ(int(consolePad(2)[padEffectInput]), 0);
+        }
+    }
+}
+
+// A quick-dial pad takes the name of the phone-book entry it names (a
+// fresh record names entry 0); without that entry, the type's name.
+TEST_F(EditorPage, AQuickDialPadTakesItsEntrysName)
+{
+    auto& e = make();
+    selectedPad.set(5);
+    e.ChangePadType(5);
+    ASSERT_TRUE(until([&] { return consolePad(5)[padName].toString() == "Guest 0"; }));
+    auto book = console->tree().getChildWithName(SIPPHONEBOOKARRAY);
+    book.removeChild(book.getChildWithProperty(phoneBookIdx, 0), nullptr);
+    ASSERT_TRUE(until([&] { return e.quickDialPage->items.size() > 0 && book.getNumChildren() == 3; }));
+    pumpFor(50);
+    e.ChangePadType(5);
+    ASSERT_TRUE(until([&] { return consolePad(5)[padName].toString() == "Parlo6"; }));
+    EXPECT_EQ(int(consolePad(5)[padType]), 5);
+}
+
+// A first click on an empty tile makes it a sound pad "Sound n"; a click on
+// a pad with a record keeps it.
+TEST_F(EditorPage, ATileClickMakesAnEmptyPadASoundPad)
+{
+    auto& e = make();
+    e.OnPadTileClicked(6);
+    EXPECT_EQ(selectedPad.get(), 6);
+    ASSERT_TRUE(until([&] { return consolePad(6)[padName].toString() == "Sound 7"; }));
+    EXPECT_EQ(int(consolePad(6)[padType]), 1);
+    EXPECT_EQ(pagesShown(), (std::vector<bool> { true, false, false }));
+    EXPECT_TRUE(e.typeTabs[0]->isSelected());
+    e.OnPadTileClicked(4);
+    pumpFor(50);
+    EXPECT_EQ(int(consolePad(4)[padType]), 4);
+    EXPECT_EQ(pagesShown(), (std::vector<bool> { false, true, false }));
+}
+
+// Selecting an effect pad switches it on at the console; a pad of another
+// type after it switches it off again.
+TEST_F(EditorPage, SelectingAnEffectPadSwitchesItOn)
+{
+    make();
+    selectedPad.set(2);
+    ASSERT_TRUE(until([&] { return bool(consolePad(2)[padActive]); }));
+    selectedPad.set(1);
+    ASSERT_TRUE(until([&] { return !bool(consolePad(2)[padActive]); }));
+}
+
+// A drop on a pad with a sound asks "Replace FLEX Pad?" in the two-button
+// text form; Cancel keeps the pad selected as it was; Replace clears it,
+// assigns pad of the drop and selects it again at the end.
+TEST_F(EditorPage, ADropOverASoundAsksToReplace)
+{
+    auto& e = make();
+    EXPECT_EQ(e.replaceDialog->getLayout(), TextOnly);
+    EXPECT_EQ(e.replaceDialog->getContent().numButtons, 2);
+    e.soundDropped(std::make_pair(1, wav.getFullPathName()));
+    EXPECT_TRUE(dialogShown(*e.replaceDialog));
+    EXPECT_EQ(e.replaceDialog->getContent().text, "Replace FLEX Pad?");
+    EXPECT_TRUE(started.empty());
+    press(*e.replaceDialog, 2);
+    EXPECT_EQ(selectedPad.get(), 1);
+    EXPECT_TRUE(soundOfPad1.existsAsFile());
+    EXPECT_EQ(consolePad(1)[padName].toString(), "Pad_1");
+
+    e.soundDropped(std::make_pair(1, wav.getFullPathName()));
+    selectedPad.set(4); // moved before the answer: the drop's pad counts
+    press(*e.replaceDialog, 1);
+    EXPECT_EQ(selectedPad.get(), -1) << "no selection until the end";
+    EXPECT_EQ(started, std::vector<PadAssigner::State> { PadAssigner::assigning });
+    ASSERT_TRUE(until([&] { return assigner->GetState() == PadAssigner::awaitingRemount; }));
+    console->tree().getChildWithName(SYSTEM).setProperty(remountPadStorage, false, nullptr);
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(until([&] { return selectedPad.get() == 1; }));
+    EXPECT_EQ(e.editorValue.get(), -1);
+    EXPECT_EQ(int(consolePad(1)[padType]), 1);
+}
+
+// A drop on an empty pad makes it "Sound n" and assigns at once.
+TEST_F(EditorPage, ADropOnAnEmptyPadAssignsAtOnce)
+{
+    auto& e = make();
+    e.soundDropped(std::make_pair(6, wav.getFullPathName()));
+    EXPECT_FALSE(dialogShown(*e.replaceDialog));
+    EXPECT_EQ(selectedPad.get(), 6);
+    EXPECT_EQ(started, std::vector<PadAssigner::State> { PadAssigner::assigning });
+    ASSERT_TRUE(until([&] { return consolePad(6)[padName].toString() == "Sound 7"; }));
+    ASSERT_TRUE(until([&] { return assigner->GetState() == PadAssigner::awaitingRemount; }));
+    console->tree().getChildWithName(SYSTEM).setProperty(remountPadStorage, false, nullptr);
+    ASSERT_TRUE(until([&] { return !ended.empty(); }));
+    EXPECT_EQ(ended, std::vector<PadAssigner::State> { PadAssigner::finished });
+    EXPECT_EQ(consolePad(6)[padFilePath].toString(), "/Application/emmc-data/pads/7/sound.wav");
+    EXPECT_EQ(selectedPad.get(), 6);
+    // Pads outside the console's range start nothing.
+    for (const int bad : { -1, 64, 99 })
+        e.soundDropped(std::make_pair(bad, wav.getFullPathName()));
+    EXPECT_EQ(started.size(), 1u);
+}
+
+// A refused file (not audio) leaves a pad that had a sound as it was, its
+// file and record kept; a pad made for the drop goes again.
+TEST_F(EditorPage, ARefusedFileLeavesTheExistingPad)
+{
+    auto& e = make();
+    const auto bogus = juce::File(files.path()).getChildFile("noise.wav");
+    ASSERT_TRUE(bogus.replaceWithText("not a sound at all"));
+    selectedPad.set(1);
+    // The sound page's Choose File never asks; it assigns at once.
+    e.editorValue.set(1);
+    assigner->AssignFile(uid, 1, bogus.getFullPathName());
+    ASSERT_TRUE(until([&] { return !ended.empty(); }));
+    ASSERT_EQ(ended, std::vector<PadAssigner::State> { PadAssigner::failed });
+    pumpFor(50);
+    EXPECT_TRUE(soundOfPad1.existsAsFile());
+    ASSERT_NE(pads->GetPad(1), nullptr);
+    EXPECT_EQ(consolePad(1)[padName].toString(), "Pad_1");
+    EXPECT_EQ(selectedPad.get(), 1);
+
+    e.soundDropped(std::make_pair(6, bogus.getFullPathName()));
+    ASSERT_TRUE(until([&] { return ended.size() == 2; }));
+    EXPECT_EQ(ended[1], PadAssigner::failed);
+    ASSERT_TRUE(until([&] { return pads->GetPad(6) == nullptr; }));
+    EXPECT_EQ(selectedPad.get(), -1);
+}
+
+// The console removing the selected pad clears the selection.
+TEST_F(EditorPage, TheConsoleRemovingTheSelectedPadClearsIt)
+{
+    make();
+    selectedPad.set(3);
+    auto node = consolePad(3);
+    node.getParent().removeChild(node, nullptr);
+    ASSERT_TRUE(until([&] { return selectedPad.get() == -1; }));
+    EXPECT_EQ(pagesShown(), (std::vector<bool> { false, false, false }));
+}
+
+// The streaming console in presenter mode edits no pad: pages hidden, tabs
+// disabled, the notice shown and read out as the page's description.
+TEST_F(EditorPage, PresenterModeShowsTheNotice)
+{
+    auto& e = make<CustomizePadsPageTidel>(uid);
+    EXPECT_FALSE(e.quickDialPage->isVisible());
+    system->presenterMode.AddListener(&e);
+    selectedPad.set(1);
+    EXPECT_TRUE(e.soundPage->isVisible());
+    console->tree().getChildWithName(SYSTEM).setProperty(presenterMode, true, nullptr);
+    ASSERT_TRUE(until([&] { return e.presentationNotice->isVisible(); }));
+    EXPECT_EQ(selectedPad.get(), -1);
+    selectedPad.set(1);
+    EXPECT_FALSE(e.soundPage->isVisible());
+    for (auto& t : e.typeTabs)
+        EXPECT_FALSE(t->isEnabled());
+    EXPECT_EQ(e.getDescription(), "Presentation Mode is enabled.\nDisable for regular FLEX Pad functionality.");
+    console->tree().getChildWithName(SYSTEM).setProperty(presenterMode, false, nullptr);
+    ASSERT_TRUE(until([&] { return !e.presentationNotice->isVisible(); }));
+    selectedPad.set(1);
+    EXPECT_TRUE(e.soundPage->isVisible());
+    EXPECT_EQ(e.getDescription(), "");
+    system->presenterMode.RemoveListener(&e);
+}
+
+// A flagship console the HID table does not know: four tabs, no quick dial.
+TEST_F(EditorPage, AnUnknownConsoleHasNoQuickDial)
+{
+    auto& e = make(UID(BaseSessionInfo::MixaraStudio, 0x7777));
+    EXPECT_FALSE(e.quickDialSupported);
+    EXPECT_FALSE(e.typeTabs[4]->isVisible());
+    EXPECT_EQ(e.typeTabs[3]->getBounds(), juce::Rectangle<int>(462, 0, 154, 84));
+}
+
+// The editor gone while its file chooser is open: the late answer starts
+// nothing.
+TEST_F(EditorPage, ALateChooserAnswerAfterTheEditorWentDoesNothing)
+{
+    selectedPad.set(1);
+    auto& e = make();
+    e.soundPage->chooseFileButton->triggerClick();
+    ASSERT_TRUE(until([&] { return chooser.pending != nullptr; }));
+    EXPECT_FALSE(e.editorFlag.get()) << "no drops while the chooser is open";
+    editor.reset();
+    chooser.answer(wav);
+    pumpFor(50);
+    EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(soundOfPad1.existsAsFile());
 }

@@ -1,0 +1,283 @@
+// The pad editor through the running program: the fake flagship console
+// picked, its pads view opened from the home tile under the transfer-mode
+// veil, "Continue" pressed, an empty tile made a sound pad, a sox-made WAV
+// chosen onto it, its play mode stepped and its type changed to a MIDI
+// trigger through the overwrite dialog; the console's tree and pad folder
+// read back, the window grabbed from the X server.
+#include "tests/app/ConsoleAtRest.h"
+#include "tests/app/FakeShellPlatform.h"
+#include "tests/app/InProcessApplication.h"
+#include "tests/app/ProgramOnDesk.h"
+
+#include "app/MainWindow.h"
+#include "app/OrvaneApplication.h"
+#include "app/main/MainComponent.h"
+#include "app/main/RightPanel.h"
+#include "app/settings/SettingsPage.h"
+#include "app/sidebar/ConsoleTiles.h"
+#include "app/sidebar/Sidebar.h"
+#include "app/sidebar/SpecialTiles.h"
+#include "assembly/OrvaneEngine.h"
+#include "session/OrvaneSession.h"
+#include "session/PadAssigner.h"
+#include "sync/tree/Vocabulary.h"
+#include "tests/support/BackendPump.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/PeerMouse.h"
+#include "tests/support/ScreenGrab.h"
+#include "tests/support/Screenshots.h"
+#include "tests/support/TestProcess.h"
+#include "tools/FakeConsole.h"
+#include "ui/common/ProgressOverlay.h"
+#include "ui/console/device/CustomizePadsPage.h"
+#include "ui/console/device/MXSHomePanel.h"
+#include "ui/console/device/MXSSettings.h"
+#include "ui/console/device/PadBankPanel.h"
+#include "ui/console/kit/MultilineLabel.h"
+#include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/pads/PadTypeTab.h"
+#include "ui/console/pads/PadsMidiPage.h"
+#include "ui/console/pads/PadsSoundPage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace SyncIds;
+using testing_support::pumpFlushingUntil;
+
+class PadEditorInProgram : public app_test::ProgramOnDesk
+{
+protected:
+    void configure(FakeShellPlatform& platform) override
+    {
+        ASSERT_TRUE(volume.createDirectory());
+        platform.volumeRootFolders = { media.getFullPathName().toStdString() };
+        platform.deviceVolumes[serial] = volume.getFullPathName().toStdString();
+    }
+
+    // Empty pads, not in transfer mode.
+    static juce::ValueTree consoleTree()
+    {
+        auto tree = hidsim::FakeConsole::makeConsoleTree();
+        app_test::putConsoleAtRest(tree);
+        tree.getChildWithName(SYSTEM)
+            .setProperty(transferModeType, 0, nullptr)
+            .setProperty(remountPadStorage, false, nullptr)
+            .setProperty(presenterMode, false, nullptr);
+        tree.getChildWithName(GUI).setProperty(selectedBank, 0, nullptr);
+        tree.getChildWithName(SOUNDPADS).removeAllChildren(nullptr);
+        return tree;
+    }
+
+    MXSSettings& page() { return main->rightPanel->getSettingsPage().getConsoleSettings(); }
+    juce::ComponentPeer& peer() { return *app->mainWindowObject()->getPeer(); }
+    juce::Point<int> at(juce::Component& c, juce::Point<int> inC)
+    {
+        return app->mainWindowObject()->getLocalPoint(&c, inC);
+    }
+    void click(juce::Component& c, juce::Point<int> inC)
+    {
+        testing_support::clickThroughPeer(peer(), at(c, inC).toFloat());
+    }
+    void clickCentre(juce::Component& c) { click(c, c.getLocalBounds().getCentre()); }
+    bool until(const std::function<bool()>& c, int ms = 20000)
+    {
+        return pumpFlushingUntil(
+            backend,
+            [&] {
+                console->processPending();
+                return c();
+            },
+            ms);
+    }
+    juce::Image grab(const char* name)
+    {
+        testing_support::pumpFlushing(backend, 3, 60);
+        const auto image = testing_support::grabPeer(peer());
+        if (image.isValid())
+            testing_support::keepScreenshot(image, name);
+        return image;
+    }
+    juce::ValueTree consolePad(int n)
+    {
+        for (const auto& c : console->tree().getChildWithName(SOUNDPADS))
+            if (int(c.getProperty(padIdx, -1)) == n)
+                return c;
+        return {};
+    }
+
+    // The console of that product plugged, picked and its pads view opened.
+    CustomizePadsPage* openPads(std::uint16_t productId, std::uint16_t release, juce::ValueTree tree)
+    {
+        console = std::make_shared<hidsim::FakeConsole>(tree);
+        auto desc = hidsim::FakeConsole::consoleDescription(serial);
+        desc.productId = productId;
+        desc.releaseNumber = release;
+        unit = backend.plug({ desc, console });
+        auto& tiles = main->sidebar->getDeviceList().getTiles();
+        if (!until([&] {
+                return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
+            }))
+            return nullptr;
+        click(*tiles[0], { 250, 75 });
+        const auto uid = tiles[0]->uid;
+        if (!until([&] {
+                return engine->currentDevice.get() == uid && console->counters().fullSyncsSent > 0
+                       && !main->syncingOverlay->isVisible() && page().homePage != nullptr && page().isShowing();
+            }))
+            return nullptr;
+        auto* home = dynamic_cast<MXSHomePanel*>(page().homePage.get());
+        if (home == nullptr || home->padsTile == nullptr)
+            return nullptr;
+        clickCentre(*home->padsTile);
+        if (!until([&] { return page().padEditorPage != nullptr && page().padEditorPage->isShowing(); }))
+            return nullptr;
+        return page().padEditorPage.get();
+    }
+
+    const std::string serial = "MXS-EDIT";
+    juce::File media = folder.getChildFile("media");
+    juce::File volume = media.getChildFile("FLEX");
+    std::shared_ptr<hidsim::FakeConsole> console;
+    hidsim::UnitHandle unit {};
+};
+
+} // namespace
+
+TEST_F(PadEditorInProgram, AnEmptyPadGetsASoundAPlayModeAndThenATriggerType)
+{
+    console = std::make_shared<hidsim::FakeConsole>(consoleTree());
+    auto desc = hidsim::FakeConsole::consoleDescription(serial);
+    desc.productId = 48;
+    desc.releaseNumber = 0x0160;
+    unit = backend.plug({ desc, console });
+    hidsim::PadRemountResponder responder(*console);
+
+    auto& tiles = main->sidebar->getDeviceList().getTiles();
+    ASSERT_TRUE(until([&] {
+        return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
+    }));
+    click(*tiles[0], { 250, 75 });
+    const auto uid = tiles[0]->uid;
+    ASSERT_TRUE(until([&] { return engine->currentDevice.get() == uid; }));
+    ASSERT_TRUE(until([&] { return console->counters().fullSyncsSent > 0 && !main->syncingOverlay->isVisible(); }));
+    ASSERT_TRUE(until([&] { return page().homePage != nullptr && page().isShowing(); }));
+
+    auto* home = dynamic_cast<MXSHomePanel*>(page().homePage.get());
+    ASSERT_NE(home, nullptr);
+    ASSERT_NE(home->padsTile, nullptr);
+    clickCentre(*home->padsTile);
+    ASSERT_TRUE(until([&] { return engine->uiMode.get() == MXSUIMode::Pads; }));
+    ASSERT_NE(page().padEditorPage, nullptr);
+    auto& editor = *page().padEditorPage;
+    ASSERT_NE(editor.bankView, nullptr);
+    auto& bank = *editor.bankView;
+    ASSERT_TRUE(until([&] { return editor.isShowing() && editor.modeOverlay.isShowing(); }));
+    EXPECT_EQ(editor.typeTabs.size(), 5u);
+    EXPECT_TRUE(editor.typeTabs[4]->isVisible()) << "1.6.0: the quick-dial tab";
+    grab("pad-editor-veiled.png");
+
+    // Continue: the console goes into transfer mode; the scan finds its pads.
+    clickCentre(editor.modeOverlay.continueButton);
+    ASSERT_TRUE(until([&] { return int(console->tree().getChildWithName(SYSTEM)[transferModeType]) == 2; }));
+    const auto pads = volume.getChildFile("pads");
+    ASSERT_TRUE(pads.createDirectory());
+    auto& device = engine->session->GetDevice(uid).console;
+    ASSERT_TRUE(until([&] { return device.consoleText.get() == pads.getFullPathName(); })) << device.consoleText.get();
+    ASSERT_TRUE(until([&] { return !editor.modeOverlay.isVisible(); }));
+
+    // An empty tile: a sound pad "Sound 3", the Sound tab lit.
+    ASSERT_TRUE(until([&] { return bank.tiles.size() == 8 && bank.tiles[2]->isShowing(); }));
+    clickCentre(*bank.tiles[2]);
+    ASSERT_TRUE(until([&] { return consolePad(2).isValid() && consolePad(2)[padName].toString() == "Sound 3"; }));
+    EXPECT_EQ(int(consolePad(2)[padType]), 1);
+    EXPECT_EQ(main->editedPad.get(), 2);
+    ASSERT_TRUE(until([&] { return editor.typeTabs[0]->isSelected() && editor.soundPage->isShowing(); }));
+    grab("pad-editor-sound-pad.png");
+
+    // Choose File: a 48 kHz WAV copied as it is.
+    const auto wav = folder.getChildFile("tone.wav");
+    const auto made = testing_support::runCapturing({ "/usr/bin/sox", "-n", "-r", "48000", "-b", "16", "-c", "1",
+                                                      wav.getFullPathName().toStdString(), "synth", "0.5", "sine",
+                                                      "440" });
+    ASSERT_EQ(made.status, std::optional<int>(0)) << made.output;
+    fake->folders.nextFileAnswer = wav;
+    std::vector<PadAssigner::State> ends;
+    sigslot::scoped_connection ended = engine->padAssigner->jobEnded.connect(
+        [&](PadAssigner::State s) { ends.push_back(s); });
+    clickCentre(*editor.soundPage->chooseFileButton);
+    ASSERT_TRUE(until([&] { return !ends.empty(); }));
+    EXPECT_EQ(ends, std::vector<PadAssigner::State> { PadAssigner::finished });
+    const auto sound = pads.getChildFile("3").getChildFile("sound.wav");
+    ASSERT_TRUE(sound.existsAsFile());
+    const auto cmp = testing_support::runCapturing(
+        { "/usr/bin/cmp", wav.getFullPathName().toStdString(), sound.getFullPathName().toStdString() });
+    EXPECT_EQ(cmp.status, std::optional<int>(0)) << cmp.output;
+    ASSERT_TRUE(until([&] { return !main->progressOverlay->isVisible(); }));
+    EXPECT_EQ(main->editedPad.get(), 2) << "selected again at the end";
+    ASSERT_TRUE(until([&] { return editor.soundPage->exportButton->isEnabled(); }));
+
+    // The play mode twice: one shot, replay on.
+    clickCentre(*editor.soundPage->holdButton);
+    ASSERT_TRUE(until([&] { return int(consolePad(2)[padPlayMode]) == 1; }));
+    clickCentre(*editor.soundPage->holdButton);
+    ASSERT_TRUE(until([&] { return int(consolePad(2)[padPlayMode]) == 2 && bool(consolePad(2)[padReplay]); }));
+
+    // The Midi tab over a sound asks first; its first button retypes the pad.
+    clickCentre(*editor.typeTabs[3]);
+    ASSERT_TRUE(until([&] { return editor.overwriteDialog->isShowing(); }));
+    grab("pad-editor-overwrite.png");
+    clickCentre(*editor.overwriteDialog->getContent().button1);
+    ASSERT_TRUE(
+        until([&] { return int(consolePad(2)[padType]) == 4 && consolePad(2)[padName].toString() == "Trigger3"; }));
+    EXPECT_FALSE(pads.getChildFile("3").exists()) << "the sound's folder went with it";
+    ASSERT_TRUE(until([&] { return editor.midiPage->isShowing(); }));
+
+    // The console makes the trigger momentary on press, then latching on
+    // and off: the page reads each, and nothing goes back.
+    testing_support::pumpFlushing(backend, 3, 60);
+    console->processPending();
+    console->clearReceivedMessages();
+    auto& midi = *editor.midiPage;
+    consolePad(2).setProperty(padTriggerMode, 0, nullptr).setProperty(padTriggerSend, 0, nullptr);
+    ASSERT_TRUE(until([&] { return midi.momentaryButton->isSelected() && !midi.latchingButton->isSelected(); }));
+    EXPECT_NE(midi.sendButton->valueLabel.getText(), "On + Off");
+    consolePad(2).setProperty(padTriggerMode, 1, nullptr).setProperty(padTriggerSend, 2, nullptr);
+    ASSERT_TRUE(until([&] {
+        return midi.latchingButton->isSelected() && midi.sendButton->valueLabel.getText() == "On + Off";
+    })) << midi.sendButton->valueLabel.getText();
+    grab("pad-editor-trigger.png");
+    console->processPending();
+    EXPECT_TRUE(console->receivedMessages().empty()) << console->receivedMessages().size();
+}
+
+// The streaming console: four tabs; in presenter mode the pages hide, the
+// tabs are disabled and the notice shows and is the page's description.
+TEST_F(PadEditorInProgram, TheStreamingConsolesPresenterModeShowsTheNotice)
+{
+    auto tree = consoleTree();
+    tree.getChildWithName(SYSTEM).setProperty(transferModeType, padTransferMode, nullptr);
+    auto* editor = openPads(56, 0x0115, tree);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_NE(dynamic_cast<CustomizePadsPageTidel*>(editor), nullptr);
+    int shown = 0;
+    for (auto& tab : editor->typeTabs)
+        shown += tab->isVisible() ? 1 : 0;
+    EXPECT_EQ(shown, 4);
+    ASSERT_NE(editor->bankView, nullptr);
+    auto& bank = *editor->bankView;
+    ASSERT_TRUE(until([&] { return bank.tiles.size() == 4 && bank.tiles[1]->isShowing(); }));
+    clickCentre(*bank.tiles[1]);
+    ASSERT_TRUE(until([&] { return editor->soundPage->isShowing(); }));
+    EXPECT_FALSE(editor->presentationNotice->isVisible());
+
+    console->tree().getChildWithName(SYSTEM).setProperty(presenterMode, true, nullptr);
+    ASSERT_TRUE(until([&] { return editor->presentationNotice->isShowing(); }));
+    EXPECT_EQ(main->editedPad.get(), -1);
+    EXPECT_FALSE(editor->soundPage->isVisible());
+    for (auto& tab : editor->typeTabs)
+        EXPECT_FALSE(tab->isEnabled());
+    EXPECT_EQ(editor->getDescription(), "Presentation Mode is enabled.\nDisable for regular FLEX Pad functionality.");
+    grab("pad-editor-presenter.png");
+}
