@@ -6,6 +6,7 @@
 #include "ui/common/AppFont.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/kit/DeviceConfigButton.h"
+#include "ui/console/settings/MultitrackConfig.h"
 #include "ui/console/settings/RecorderPanel.h"
 #include "ui/console/settings/USBPanelBase.h"
 
@@ -113,6 +114,17 @@ protected:
     {
         return show(std::make_unique<USBOutPanel>(*output, confirmRequest, marker, current, warningText));
     }
+    MultitrackConfig& showPage(int w = pageW, int h = pageH)
+    {
+        return show(std::make_unique<MultitrackConfig>(*output, confirmRequest, accessible, marker, current,
+                                                       warningText, client),
+                    w, h);
+    }
+    void firmware(const juce::String& v)
+    {
+        node(SYSTEM).setProperty(systemFirmwareVersion, v, nullptr);
+        testing_support::pumpPosted();
+    }
     USBInPanel& showIn()
     {
         return show(std::make_unique<USBInPanel>(*output, confirmRequest, marker, current, warningText, client));
@@ -159,6 +171,7 @@ protected:
     sigslot::signal_st<juce::String> warningText;
     Property_Base<std::pair<UID, bool>> marker { { noDeviceUid, false } };
     Property_Base<UID> current;
+    Property_Base<bool> accessible { true };
     std::vector<sigslot::scoped_connection> links;
     std::vector<juce::String> warnings;
     std::vector<std::function<void()>> actions;
@@ -497,6 +510,113 @@ TEST_F(Multitrack, UsbInputTakesAnUnknownModeAsStandardAndAsksForAKnownTarget)
     click(*panel.expandedButton);
     apply();
     EXPECT_EQ(mode(outputMultiMode), 3);
+}
+
+TEST_F(Multitrack, PageOffersTheUsbInputTabFromFirmware140AndReadsTheVersionAsNumbers)
+{
+    struct Case
+    {
+        const char* version;
+        bool three;
+    };
+    const Case cases[] = { { "1.3.7", false }, { "1.4.0", true },  { "2.0.1", true },  { "", true },
+                           { "11.0.2", true }, { "21.3.0", true }, { "1.0.9", false }, { "31.2.4", true } };
+    auto& page = showPage();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.version);
+        firmware(c.version);
+        EXPECT_EQ(page.usbInputTab->isVisible(), c.three);
+        // q = (658 - 570) / 2 = 44, the row at y 31, 50 high.
+        if (c.three)
+        {
+            EXPECT_EQ(page.recordingTab->getBounds(), R(44, 31, 180, 50));
+            EXPECT_EQ(page.usbOutputTab->getBounds(), R(238, 31, 180, 50));
+            EXPECT_EQ(page.usbInputTab->getBounds(), R(432, 31, 180, 50));
+        }
+        else
+        {
+            EXPECT_EQ(page.recordingTab->getBounds(), R(44, 31, 278, 50));
+            EXPECT_EQ(page.usbOutputTab->getBounds(), R(336, 31, 278, 50));
+        }
+        EXPECT_EQ(page.recorderPanel->getBounds(), R(0, 81, pageW, pageH - 81));
+    }
+}
+
+TEST_F(Multitrack, NarrowPageShrinksTheLastTabsToNothing)
+{
+    auto& page = showPage(300, 200);
+    EXPECT_EQ(page.recordingTab->getBounds(), R(0, 31, 180, 50));
+    EXPECT_EQ(page.usbOutputTab->getBounds(), R(194, 31, 106, 50));
+    EXPECT_EQ(page.usbInputTab->getWidth(), 0);
+}
+
+TEST_F(Multitrack, PageDrawsItsHeaderBoxAndTheSelectedTab)
+{
+    auto& page = showPage();
+    EXPECT_EQ(page.recordingTab->upperColour.getARGB(), 0xFFDDDDDDu);
+    EXPECT_EQ(page.recordingTab->lowerColour.getARGB(), 0xFFE6E6E6u);
+    EXPECT_EQ(page.usbOutputTab->upperColour.getARGB(), 0xFF222222u);
+    EXPECT_EQ(page.usbOutputTab->lowerColour.getARGB(), 0xFF191919u);
+    EXPECT_EQ(page.recordingTab->title.findColour(juce::Label::textColourId).getARGB(), 0xFF131313u);
+    EXPECT_EQ(page.usbOutputTab->title.findColour(juce::Label::textColourId).getARGB(), 0xFFFFFFFFu);
+    // Box (24, 10, 610, 95); its inner gradient from y 12 to 103.
+    const auto shot = grab("multitrack-page-recording.png", [](const juce::Image& s) {
+        return near(s.getPixelAt(25, 57), 0xFF414141, 1) && near(s.getPixelAt(60, 33), 0xFFDDDDDD, 2);
+    });
+    EXPECT_TRUE(near(shot.getPixelAt(25, 57), 0xFF414141, 1)) << shot.getPixelAt(25, 57).toString();
+    EXPECT_TRUE(near(shot.getPixelAt(40, 13), 0xFF2D2D2D, 2)) << shot.getPixelAt(40, 13).toString();
+    EXPECT_TRUE(near(shot.getPixelAt(40, 101), 0xFF202020, 2)) << shot.getPixelAt(40, 101).toString();
+    EXPECT_TRUE(near(shot.getPixelAt(60, 33), 0xFFDDDDDD, 2)) << shot.getPixelAt(60, 33).toString();
+    EXPECT_TRUE(near(shot.getPixelAt(250, 33), 0xFF222222, 2)) << shot.getPixelAt(250, 33).toString();
+    EXPECT_TRUE(near(shot.getPixelAt(250, 79), 0xFF191919, 2)) << shot.getPixelAt(250, 79).toString();
+}
+
+TEST_F(Multitrack, TabsShowTheirPanelAnnounceAndASelectedTabDoesNothing)
+{
+    auto& page = showPage();
+    EXPECT_TRUE(page.recorderPanel->isVisible());
+    EXPECT_FALSE(page.usbOutPanel->isVisible());
+    click(*page.usbOutputTab);
+    EXPECT_EQ(page.destination.get(), MultitrackConfig::usbOutput);
+    EXPECT_TRUE(page.usbOutPanel->isVisible());
+    EXPECT_FALSE(page.recorderPanel->isVisible());
+    ASSERT_EQ(announcer.made.size(), 1u);
+    EXPECT_EQ(announcer.made[0].text, "USB Output selected");
+    click(*page.usbOutputTab);
+    EXPECT_EQ(announcer.made.size(), 1u);
+    click(*page.usbInputTab);
+    EXPECT_TRUE(page.usbInPanel->isVisible());
+    EXPECT_EQ(announcer.made.back().text, "USB Input selected");
+    click(*page.recordingTab);
+    EXPECT_EQ(announcer.made.back().text, "Recording selected");
+}
+
+TEST_F(Multitrack, FirmwareThatDropsTheUsbInputTabWhileItShowsGoesBackToRecording)
+{
+    auto& page = showPage();
+    click(*page.usbInputTab);
+    ASSERT_TRUE(page.usbInPanel->isVisible());
+    firmware("1.3.0");
+    EXPECT_FALSE(page.usbInputTab->isVisible());
+    EXPECT_FALSE(page.usbInPanel->isVisible());
+    EXPECT_TRUE(page.recorderPanel->isVisible());
+    EXPECT_EQ(page.destination.get(), MultitrackConfig::recording);
+    EXPECT_EQ(page.recordingTab->upperColour.getARGB(), 0xFFDDDDDDu);
+}
+
+TEST_F(Multitrack, PageOpensOnRecordingAndFollowsTheAccessibilityFlag)
+{
+    auto& first = showPage();
+    click(*first.usbOutputTab);
+    auto& again = showPage();
+    EXPECT_EQ(again.destination.get(), MultitrackConfig::recording);
+    EXPECT_TRUE(again.recorderPanel->isVisible());
+    EXPECT_TRUE(again.isAccessible());
+    accessible.set(false);
+    EXPECT_FALSE(again.isAccessible());
+    accessible.set(true);
+    EXPECT_TRUE(again.isAccessible());
 }
 
 } // namespace
