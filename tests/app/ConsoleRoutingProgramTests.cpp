@@ -208,6 +208,8 @@ TEST_F(MultitrackInProgram, AfterTheConfirmedChangeTheRepluggedConsoleIsCurrentA
         return engine->currentDevice.get() == tiles[0]->uid && panel().configTab.get() == ConfigTabType(0)
                && panel().configButton.get() == ConfigPages::multitrack && multitrack().isShowing();
     }));
+    EXPECT_TRUE(until([&] { return !main->noDevicesOverlay->isVisible(); }));
+    settle();
     EXPECT_EQ(console->counters().changesRefused, 0u);
     testing_support::keepScreenshot(testing_support::grabPeer(peer()), "multitrack-program-reconnected.png");
 }
