@@ -21,6 +21,7 @@
 #include "ui/console/settings/MeteringConfig.h"
 #include "ui/console/settings/MidiConfig.h"
 #include "ui/console/settings/MonitorConfig.h"
+#include "ui/console/settings/MultitrackConfig.h"
 #include "ui/console/settings/NetworkInfo.h"
 #include "ui/console/settings/RecButtonConfig.h"
 #include "ui/console/settings/RoutingConfig.h"

@@ -21,19 +21,6 @@
 class HidDevices;
 class SyncMultiClient;
 
-// Multitrack recording and the USB audio modes; asks the panel for consent
-// through warningText and confirmRequest.
-class MultitrackConfig final : public juce::Component
-{
-public:
-    MultitrackConfig(MxSyncTypes::Output& output, sigslot::signal_st<std::function<void()>>& confirmRequest,
-                     Property_Base<bool>& controlsAccessible,
-                     Property_Base<std::pair<BaseSessionInfo::UID, bool>>& reconnectMarker,
-                     Property_Base<BaseSessionInfo::UID>& currentDevice, sigslot::signal_st<juce::String>& warningText,
-                     SyncMultiClient& client);
-    ~MultitrackConfig() override;
-};
-
 // The advanced calling settings.
 class SIPAdvanced final : public juce::Component
 {
