@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -134,16 +136,23 @@ protected:
     // The whole tree sent again, as after a reconnect; in once a change sent
     // after it has arrived. What the program then fills into the console's
     // tree (nodes the session's records miss) is taken in and forgotten.
-    void resync(DeviceConfigButton& midiButton)
+    void resync(
+        DeviceConfigButton& midiButton, const std::function<bool()>& applied = [] { return true; })
     {
-        const auto fullSyncs = console->counters().fullSyncsSent;
-        console->sendFullSync();
-        EXPECT_EQ(console->counters().fullSyncsSent, fullSyncs + 1);
         // The simulated console sends the whole tree at once, faster than any
         // USB line; on a loaded machine that can overrun the program's input
-        // queue, whose reader then drops what follows until the line has been
-        // quiet for a second. Wait that out, so the change below is not lost.
-        testing_support::pumpFlushing(backend, 100, 15);
+        // queue, whose reader then drops the message and what follows until
+        // the line has been quiet for a second. So the quiet second is waited
+        // out, and a tree that did not arrive is sent again (three times at most).
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            const auto fullSyncs = console->counters().fullSyncsSent;
+            console->sendFullSync();
+            EXPECT_EQ(console->counters().fullSyncsSent, fullSyncs + 1);
+            testing_support::pumpFlushing(backend, 100, 15);
+            if (pumpFlushingUntil(backend, applied, 3000))
+                break;
+        }
         const bool flipped = !bool(node(SYSTEM)[systemMidiControl]);
         node(SYSTEM).setProperty(systemMidiControl, flipped, nullptr);
         EXPECT_TRUE(until([&] { return midiButton.isOn == flipped; }));
@@ -335,7 +344,10 @@ TEST_F(ConsoleSettingsInProgram, BadValuesFromTheConsoleAreShownEmptyAndNotWritt
     ASSERT_NE(p.networkPage, nullptr);
     auto& network = *p.networkPage;
     console->tree().removeChild(node(NETWORK), nullptr);
-    resync(*p.midiPage->midiButton);
+    resync(*p.midiPage->midiButton, [&] {
+        return std::all_of(network.gridValues.begin(), network.gridValues.end(),
+                           [](auto& v) { return v.getText() == " - "; });
+    });
     for (auto& v : network.gridValues)
         EXPECT_EQ(v.getText(), " - ");
     EXPECT_TRUE(network.primaryDnsValue.getText().isEmpty());
