@@ -7,6 +7,7 @@
 #include "tests/app/ConsoleAtRest.h"
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
+#include "tests/app/PadsOnDesk.h"
 #include "tests/app/ProgramOnDesk.h"
 
 #include "app/MainWindow.h"
@@ -46,15 +47,10 @@ namespace {
 using namespace SyncIds;
 using testing_support::pumpFlushingUntil;
 
-class PadEditorInProgram : public app_test::ProgramOnDesk
+class PadEditorInProgram : public app_test::PadsOnDesk
 {
 protected:
-    void configure(FakeShellPlatform& platform) override
-    {
-        ASSERT_TRUE(volume.createDirectory());
-        platform.volumeRootFolders = { media.getFullPathName().toStdString() };
-        platform.deviceVolumes[serial] = volume.getFullPathName().toStdString();
-    }
+    PadEditorInProgram() : PadsOnDesk("MXS-EDIT") {}
 
     // Empty pads, not in transfer mode.
     static juce::ValueTree consoleTree()
@@ -70,16 +66,6 @@ protected:
         return tree;
     }
 
-    MXSSettings& page() { return main->rightPanel->getSettingsPage().getConsoleSettings(); }
-    juce::ComponentPeer& peer() { return *app->mainWindowObject()->getPeer(); }
-    juce::Point<int> at(juce::Component& c, juce::Point<int> inC)
-    {
-        return app->mainWindowObject()->getLocalPoint(&c, inC);
-    }
-    void click(juce::Component& c, juce::Point<int> inC)
-    {
-        testing_support::clickThroughPeer(peer(), at(c, inC).toFloat());
-    }
     void clickCentre(juce::Component& c) { click(c, c.getLocalBounds().getCentre()); }
     bool until(const std::function<bool()>& c, int ms = 20000)
     {
@@ -90,14 +76,6 @@ protected:
                 return c();
             },
             ms);
-    }
-    juce::Image grab(const char* name)
-    {
-        testing_support::pumpFlushing(backend, 3, 60);
-        const auto image = testing_support::grabPeer(peer());
-        if (image.isValid())
-            testing_support::keepScreenshot(image, name);
-        return image;
     }
     juce::ValueTree consolePad(int n)
     {
@@ -110,11 +88,7 @@ protected:
     // The console of that product plugged, picked and its pads view opened.
     CustomizePadsPage* openPads(std::uint16_t productId, std::uint16_t release, juce::ValueTree tree)
     {
-        console = std::make_shared<hidsim::FakeConsole>(tree);
-        auto desc = hidsim::FakeConsole::consoleDescription(serial);
-        desc.productId = productId;
-        desc.releaseNumber = release;
-        unit = backend.plug({ desc, console });
+        plugConsole(tree, productId, release);
         auto& tiles = main->sidebar->getDeviceList().getTiles();
         if (!until([&] {
                 return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
@@ -135,23 +109,13 @@ protected:
             return nullptr;
         return page().padEditorPage.get();
     }
-
-    const std::string serial = "MXS-EDIT";
-    juce::File media = folder.getChildFile("media");
-    juce::File volume = media.getChildFile("FLEX");
-    std::shared_ptr<hidsim::FakeConsole> console;
-    hidsim::UnitHandle unit {};
 };
 
 } // namespace
 
 TEST_F(PadEditorInProgram, AnEmptyPadGetsASoundAPlayModeAndThenATriggerType)
 {
-    console = std::make_shared<hidsim::FakeConsole>(consoleTree());
-    auto desc = hidsim::FakeConsole::consoleDescription(serial);
-    desc.productId = 48;
-    desc.releaseNumber = 0x0160;
-    unit = backend.plug({ desc, console });
+    plugConsole(consoleTree());
     hidsim::PadRemountResponder responder(*console);
 
     auto& tiles = main->sidebar->getDeviceList().getTiles();

@@ -7,6 +7,7 @@
 #include "tests/app/ConsoleAtRest.h"
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
+#include "tests/app/PadsOnDesk.h"
 #include "tests/app/ProgramOnDesk.h"
 #include "tests/session/PadTestSupport.h"
 
@@ -64,15 +65,10 @@ bool padNear(juce::Colour c, juce::uint32 argb, int tolerance)
            && std::abs(c.getBlue() - e.getBlue()) <= tolerance;
 }
 
-class PadTransferInProgram : public app_test::ProgramOnDesk
+class PadTransferInProgram : public app_test::PadsOnDesk
 {
 protected:
-    void configure(FakeShellPlatform& platform) override
-    {
-        ASSERT_TRUE(volume.createDirectory());
-        platform.volumeRootFolders = { media.getFullPathName().toStdString() };
-        platform.deviceVolumes[serial] = volume.getFullPathName().toStdString();
-    }
+    PadTransferInProgram() : PadsOnDesk("MXS-PADS") {}
 
     // Pads by number, none a sound but pad 3, the editor's default sound pad.
     static juce::ValueTree consoleTree()
@@ -101,26 +97,6 @@ protected:
         return tree;
     }
 
-    MXSSettings& page() { return main->rightPanel->getSettingsPage().getConsoleSettings(); }
-    juce::ComponentPeer& peer() { return *app->mainWindowObject()->getPeer(); }
-    juce::Point<int> at(juce::Component& c, juce::Point<int> inC)
-    {
-        return app->mainWindowObject()->getLocalPoint(&c, inC);
-    }
-    void click(juce::Component& c, juce::Point<int> inC)
-    {
-        testing_support::clickThroughPeer(peer(), at(c, inC).toFloat());
-    }
-
-    juce::Image grab(const char* name)
-    {
-        testing_support::pumpFlushing(backend, 3, 60);
-        const auto image = testing_support::grabPeer(peer());
-        if (image.isValid())
-            testing_support::keepScreenshot(image, name);
-        return image;
-    }
-
     juce::ValueTree consolePad(int i)
     {
         return synctree::getChildOfTypeAtIndex(console->tree().getChildWithName(SOUNDPADS), PAD, i);
@@ -142,23 +118,13 @@ protected:
             }
         return n;
     }
-
-    const std::string serial = "MXS-PADS";
-    juce::File media = folder.getChildFile("media");
-    juce::File volume = media.getChildFile("FLEX");
-    std::shared_ptr<hidsim::FakeConsole> console;
-    hidsim::UnitHandle unit {};
 };
 
 } // namespace
 
 TEST_F(PadTransferInProgram, AnMp3DroppedOnATileIsConvertedOntoTheConsoleAndShown)
 {
-    console = std::make_shared<hidsim::FakeConsole>(consoleTree());
-    auto desc = hidsim::FakeConsole::consoleDescription(serial);
-    desc.productId = 48;
-    desc.releaseNumber = 0x0160;
-    unit = backend.plug({ desc, console });
+    plugConsole(consoleTree());
     hidsim::PadRemountResponder responder(*console);
     // Counting, not answering: the test clears the request as the console
     // does, once the box has been seen while the console remounts.
