@@ -74,6 +74,22 @@ protected:
     {
         return app->mainWindowObject()->getLocalPoint(&c, at).toFloat();
     }
+
+    // The unit's tile, once its comms answered, clicked through the window's
+    // peer; passes once the settings page follows that unit.
+    testing::AssertionResult openUnitPage(const UID& uid)
+    {
+        auto& tiles = main->sidebar->getDeviceList().getTiles();
+        if (!until([&] {
+                return !tiles.isEmpty() && tiles[0]->uid == uid && dynamic_cast<OrvaneDevice*>(tiles[0]) != nullptr
+                       && tiles[0]->isEnabled();
+            }))
+            return testing::AssertionFailure() << "no tile of an answering unit";
+        testing_support::clickThroughPeer(*app->mainWindowObject()->getPeer(), inWindow(*tiles[0], { 250, 75 }));
+        if (!until([&] { return engine->settingsPageDevice.get() == uid; }, 5000))
+            return testing::AssertionFailure() << "the settings page did not follow the tile's click";
+        return testing::AssertionSuccess();
+    }
 };
 
 TEST_F(UsbPagesProgram, ASable2PageDragsTheGainInWholeDecibelsAndItsPadReachesTheUnit)
@@ -86,18 +102,9 @@ TEST_F(UsbPagesProgram, ASable2PageDragsTheGainInWholeDecibelsAndItsPadReachesTh
     card.gains[0] = 10.3f;
     desk.plug(sable);
     const UID uid(BaseSessionInfo::Sable2, HidDevices::MakeDeviceId(makerUsbVendorId, P::sable2, sable.serial));
-    auto& tiles = main->sidebar->getDeviceList().getTiles();
-    // The tile of a connected unit whose comms answered.
-    ASSERT_TRUE(until([&] {
-        return !tiles.isEmpty() && tiles[0]->uid == uid && dynamic_cast<OrvaneDevice*>(tiles[0]) != nullptr
-               && tiles[0]->isEnabled();
-    }));
-
+    ASSERT_TRUE(openUnitPage(uid));
     auto* window = app->mainWindowObject();
     auto& peer = *window->getPeer();
-    // A click on the tile: the settings page follows the current device.
-    testing_support::clickThroughPeer(peer, inWindow(*tiles[0], { 250, 75 }));
-    ASSERT_TRUE(until([&] { return engine->settingsPageDevice.get() == uid; }, 5000));
     auto& page = main->rightPanel->getSettingsPage().getSable2Settings();
     ASSERT_TRUE(until([&] { return page.isShowing(); }, 5000));
     auto& level = *page.levelControl(0);
@@ -182,15 +189,9 @@ TEST_F(UsbPagesProgram, ALinnetsAudioSetupWritesTheCompressorAndGivesWayTo32Bit)
     desk.plug(linnet);
     const UID uid(BaseSessionInfo::LinnetFifthGen,
                   HidDevices::MakeDeviceId(makerUsbVendorId, P::linnetFifthGen, linnet.serial));
-    auto& tiles = main->sidebar->getDeviceList().getTiles();
-    ASSERT_TRUE(until([&] {
-        return !tiles.isEmpty() && tiles[0]->uid == uid && dynamic_cast<OrvaneDevice*>(tiles[0]) != nullptr
-               && tiles[0]->isEnabled();
-    }));
+    ASSERT_TRUE(openUnitPage(uid));
     auto* window = app->mainWindowObject();
     auto& peer = *window->getPeer();
-    testing_support::clickThroughPeer(peer, inWindow(*tiles[0], { 250, 75 }));
-    ASSERT_TRUE(until([&] { return engine->settingsPageDevice.get() == uid; }, 5000));
     auto& page = main->rightPanel->getSettingsPage().getLinnetSettings();
     ASSERT_TRUE(until([&] { return page.isShowing(); }, 5000));
     auto* record = FindDeviceRecord(*engine->session, uid);
