@@ -61,15 +61,6 @@ protected:
         return testing_support::pumpFlushingUntil(backend, c, ms);
     }
 
-    juce::Image grab(const char* name)
-    {
-        auto* peer = app->mainWindowObject()->getPeer();
-        const auto shot = testing_support::grabWindowTo(
-            std::to_string(reinterpret_cast<std::uintptr_t>(peer->getNativeHandle())), folder.getChildFile("grab.png"));
-        testing_support::keepScreenshot(shot, name);
-        return shot;
-    }
-
     juce::Point<float> inWindow(juce::Component& c, juce::Point<int> at)
     {
         return app->mainWindowObject()->getLocalPoint(&c, at).toFloat();
@@ -119,7 +110,7 @@ TEST_F(UsbPagesProgram, ASable2PageDragsTheGainInWholeDecibelsAndItsPadReachesTh
     const auto firstFace = window->getLocalPoint(page.getRows()[0].control, juce::Point<int>(4, 50));
     ASSERT_TRUE(until(
         [&] {
-            shot = grab("usb-pages-sable2.png");
+            shot = grabMainWindow("usb-pages-sable2.png");
             return shot.isValid() && testing_support::near(shot.getPixelAt(firstFace.x, firstFace.y), 0xff444548, 3);
         },
         10000))
@@ -256,7 +247,7 @@ TEST_F(UsbPagesProgram, ALinnetsAudioSetupWritesTheCompressorAndGivesWayTo32Bit)
     int brightest = 0;
     ASSERT_TRUE(until(
         [&] {
-            shot = grab("usb-pages-linnet-32-bit.png");
+            shot = grabMainWindow("usb-pages-linnet-32-bit.png");
             if (!shot.isValid())
                 return false;
             brightest = 0;
