@@ -421,7 +421,9 @@ void MainComponent::RefreshDeviceList()
     for (const auto entry : devices)
     {
         const auto [wanted, armed] = reselectRequest.get();
-        if (!armed || entry.kind() != wanted.kind())
+        // Listed before the session has its record, the console would be made
+        // current with nothing to synchronise; its record's arrival lists it again.
+        if (!armed || entry.kind() != wanted.kind() || session.FindDevice(entry) == nullptr)
             continue;
         reselectRequest.set({ noDevice, false });
         engine.settingsPageDevice.set(entry);

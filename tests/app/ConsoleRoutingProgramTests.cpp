@@ -209,6 +209,12 @@ TEST_F(MultitrackInProgram, AfterTheConfirmedChangeTheRepluggedConsoleIsCurrentA
                && panel().configButton.get() == ConfigPages::multitrack && multitrack().isShowing();
     }));
     EXPECT_TRUE(until([&] { return !main->noDevicesOverlay->isVisible(); }));
+    // The console that came back is asked for its tree, and the page's next
+    // change reaches it.
+    ASSERT_TRUE(until([&] { return console->counters().fullSyncsSent > 0 && !main->syncingOverlay->isVisible(); }));
+    clickCentre(*multitrack().usbInPanel->standardButton);
+    ASSERT_NO_FATAL_FAILURE(apply());
+    EXPECT_TRUE(consoleHolds([&] { return consoleMode() == 0; }));
     settle();
     EXPECT_EQ(console->counters().changesRefused, 0u);
     testing_support::keepScreenshot(testing_support::grabPeer(peer()), "multitrack-program-reconnected.png");
