@@ -22,6 +22,7 @@
 #include "app/sidebar/Sidebar.h"
 #include "app/sidebar/SpecialTiles.h"
 #include "assembly/OrvaneEngine.h"
+#include "sync/records/InputSourceRecords.h"
 #include "sync/tree/Vocabulary.h"
 #include "tests/support/BackendPump.h"
 #include "tests/support/MessagePump.h"
@@ -30,17 +31,16 @@
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
 #include "tools/FakeConsole.h"
+#include "ui/common/ColouredDrawableButton.h"
 #include "ui/console/device/MXSHomePanel.h"
 #include "ui/console/device/MXSSettings.h"
 #include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/kit/TextButtonWithGradient.h"
 #include "ui/console/settings/DeviceConfigPanel.h"
-#include "sync/records/InputSourceRecords.h"
 #include "ui/console/settings/MixStrip.h"
 #include "ui/console/settings/MultitrackConfig.h"
 #include "ui/console/settings/RoutingConfig.h"
 #include "ui/console/settings/USBPanelBase.h"
-#include "ui/common/ColouredDrawableButton.h"
-#include "ui/console/kit/TextButtonWithGradient.h"
 
 #include <gtest/gtest.h>
 
@@ -310,15 +310,13 @@ TEST_F(MultitrackInProgram, BluetoothOutputCustomMixStripDragAndLinkCycleReachTh
     // Custom: the console's own tree holds mode 2, the nine strips come.
     clickCentre(*mixes.customButton);
     ASSERT_TRUE(consoleHolds([&] { return int(consoleNode(MIXMINUSES, 6)[outputMixMinus]) == 2; }));
-    ASSERT_TRUE(until([&] {
-        return std::all_of(mixes.strips.begin(), mixes.strips.end(), [](auto& s) { return s->isShowing(); });
-    }));
+    ASSERT_TRUE(until(
+        [&] { return std::all_of(mixes.strips.begin(), mixes.strips.end(), [](auto& s) { return s->isShowing(); }); }));
 
     // Strip 0 is channel 0's source (Bluetooth, 10): its send to output 6.
     const int send = MxSyncTypes::Mix::nodeIndex(10, 6);
     auto& strip = *mixes.strips[0];
-    const auto storedAnchor
-        = Level::fromTreeText(consoleNode(MIX, send)[mixLevelWithAnchor].toString()).anchor;
+    const auto storedAnchor = Level::fromTreeText(consoleNode(MIX, send)[mixLevelWithAnchor].toString()).anchor;
     auto& slider = strip.fader.slider;
     const auto from = app->mainWindowObject()->getLocalPoint(
         &slider, juce::Point<int>(slider.getWidth() / 2, int(slider.getPositionOfValue(strip.fader.level.get()))));
@@ -332,12 +330,10 @@ TEST_F(MultitrackInProgram, BluetoothOutputCustomMixStripDragAndLinkCycleReachTh
     testing_support::sendMouse(peer(), to.toFloat(), 0);
     settle();
     ASSERT_TRUE(consoleHolds([&] {
-        const auto held
-            = Level::fromTreeText(consoleNode(MIX, send)[mixLevelWithAnchor].toString());
+        const auto held = Level::fromTreeText(consoleNode(MIX, send)[mixLevelWithAnchor].toString());
         return std::abs(held.levelAsFloat() - strip.fader.level.get()) < 1e-6f && strip.fader.level.get() > 0.8f;
     }));
-    EXPECT_EQ(Level::fromTreeText(consoleNode(MIX, send)[mixLevelWithAnchor].toString()).anchor,
-              storedAnchor)
+    EXPECT_EQ(Level::fromTreeText(consoleNode(MIX, send)[mixLevelWithAnchor].toString()).anchor, storedAnchor)
         << "the console's anchor kept";
 
     // The link cycle: linked → unlinked → disabled → linked again once the
