@@ -1,0 +1,232 @@
+// A censor pad's custom sound through the running program: the fake flagship
+// console picked, its pads view opened and put into transfer mode, the
+// censor page placed where the mixer pad page will put it, a mixer pad's
+// tile clicked, "Custom" and Load pressed with a sox-made WAV chosen, the
+// "Assigning Pad" box seen while the console remounts; the file compared
+// by cmp, the console's pad read from its own tree; the preview played and
+// stopped through the program's file player, the window grabbed.
+#include "tests/app/ConsoleAtRest.h"
+#include "tests/app/FakeShellPlatform.h"
+#include "tests/app/InProcessApplication.h"
+#include "tests/app/PadsOnDesk.h"
+#include "tests/app/ProgramOnDesk.h"
+
+#include "app/MainWindow.h"
+#include "app/OrvaneApplication.h"
+#include "app/main/MainComponent.h"
+#include "app/main/RightPanel.h"
+#include "app/settings/SettingsPage.h"
+#include "app/sidebar/ConsoleTiles.h"
+#include "app/sidebar/Sidebar.h"
+#include "app/sidebar/SpecialTiles.h"
+#include "assembly/OrvaneEngine.h"
+#include "audio/playback/FilePlayer.h"
+#include "session/OrvaneSession.h"
+#include "session/PadAssigner.h"
+#include "sync/tree/Vocabulary.h"
+#include "tests/support/BackendPump.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/PeerMouse.h"
+#include "tests/support/ScreenGrab.h"
+#include "tests/support/Screenshots.h"
+#include "tests/support/TestProcess.h"
+#include "tools/FakeConsole.h"
+#include "ui/common/ProgressOverlay.h"
+#include "ui/console/device/CustomizePadsPage.h"
+#include "ui/console/device/MXSHomePanel.h"
+#include "ui/console/device/MXSSettings.h"
+#include "ui/console/device/PadBankPanel.h"
+#include "ui/console/pads/CensorPage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace SyncIds;
+using testing_support::pumpFlushingUntil;
+
+constexpr int censorPad = 5;
+
+class CensorPadInProgram : public app_test::PadsOnDesk
+{
+protected:
+    CensorPadInProgram() : PadsOnDesk("MXS-CENSOR") {}
+
+    void TearDown() override
+    {
+        // The page holds the engine's player and pads: it goes first.
+        censor.reset();
+        PadsOnDesk::TearDown();
+    }
+
+    // Pad 5 a mixer pad on the beep tone, the others empty; not in transfer mode.
+    static juce::ValueTree consoleTree()
+    {
+        auto tree = hidsim::FakeConsole::makeConsoleTree();
+        app_test::putConsoleAtRest(tree);
+        tree.getChildWithName(SYSTEM)
+            .setProperty(transferModeType, 0, nullptr)
+            .setProperty(remountPadStorage, false, nullptr)
+            .setProperty(presenterMode, false, nullptr);
+        tree.getChildWithName(GUI).setProperty(selectedBank, 0, nullptr);
+        auto pads = tree.getChildWithName(SOUNDPADS);
+        pads.removeAllChildren(nullptr);
+        juce::ValueTree pad(PAD);
+        pad.setProperty(padIdx, censorPad, nullptr)
+            .setProperty(padType, 3, nullptr)
+            .setProperty(padName, "Mixer6", nullptr)
+            .setProperty(padMixerMode, 0, nullptr)
+            .setProperty(padMixerCensorCustom, false, nullptr)
+            .setProperty(padFilePath, "", nullptr)
+            .setProperty(padActive, false, nullptr)
+            .setProperty(padColourIndex, 2, nullptr);
+        pads.appendChild(pad, nullptr);
+        return tree;
+    }
+
+    void clickCentre(juce::Component& c) { click(c, c.getLocalBounds().getCentre()); }
+    bool until(const std::function<bool()>& c, int ms = 20000)
+    {
+        return pumpFlushingUntil(
+            backend,
+            [&] {
+                console->processPending();
+                return c();
+            },
+            ms);
+    }
+    juce::ValueTree consolePad(int n)
+    {
+        for (const auto& c : console->tree().getChildWithName(SOUNDPADS))
+            if (int(c.getProperty(padIdx, -1)) == n)
+                return c;
+        return {};
+    }
+
+    std::unique_ptr<CensorPage> censor;
+};
+
+} // namespace
+
+TEST_F(CensorPadInProgram, ACustomSoundIsLoadedOntoTheConsoleAndPreviewed)
+{
+    plugConsole(consoleTree());
+    hidsim::PadRemountResponder responder(*console);
+    // Counting only: the test clears the request once the box was seen.
+    responder.setAnswering(false);
+
+    auto& tiles = main->sidebar->getDeviceList().getTiles();
+    ASSERT_TRUE(until([&] {
+        return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
+    }));
+    click(*tiles[0], { 250, 75 });
+    const auto uid = tiles[0]->uid;
+    ASSERT_TRUE(until([&] {
+        return engine->currentDevice.get() == uid && console->counters().fullSyncsSent > 0
+               && !main->syncingOverlay->isVisible() && page().homePage != nullptr && page().isShowing();
+    }));
+    auto* home = dynamic_cast<MXSHomePanel*>(page().homePage.get());
+    ASSERT_NE(home, nullptr);
+    ASSERT_NE(home->padsTile, nullptr);
+    clickCentre(*home->padsTile);
+    ASSERT_TRUE(until([&] { return engine->uiMode.get() == MXSUIMode::Pads && page().padEditorPage != nullptr; }));
+    auto& editor = *page().padEditorPage;
+    ASSERT_NE(editor.bankView, nullptr);
+    ASSERT_NE(editor.mixerPage, nullptr);
+    ASSERT_TRUE(until([&] { return editor.modeOverlay.isShowing(); }));
+    clickCentre(editor.modeOverlay.continueButton);
+    ASSERT_TRUE(until([&] { return int(console->tree().getChildWithName(SYSTEM)[transferModeType]) == 2; }));
+    const auto pads = volume.getChildFile("pads");
+    ASSERT_TRUE(pads.createDirectory());
+    auto& device = engine->session->GetDevice(uid).console;
+    ASSERT_TRUE(until([&] { return device.consoleText.get() == pads.getFullPathName(); })) << device.consoleText.get();
+    ASSERT_TRUE(until([&] { return !editor.modeOverlay.isVisible(); }));
+
+    // Where the mixer pad page will put its censor sub-page: below its
+    // trigger row and mode strip, 203 px down.
+    auto& mixer = *editor.mixerPage;
+    censor = std::make_unique<CensorPage>(*engine->soundPads, main->editedPad, *engine->formatManager, *engine->session,
+                                          engine->currentDevice, *engine->padAssigner, editor.editorValue,
+                                          *engine->player, page().padsExitSignal);
+    mixer.addAndMakeVisible(*censor);
+    ASSERT_TRUE(until([&] { return mixer.getWidth() > 0; }));
+    censor->setBounds(0, 203, mixer.getWidth(), mixer.getHeight() - 203);
+
+    // The mixer pad's tile: the mixer page with the beep tone lit.
+    auto& bank = *editor.bankView;
+    ASSERT_TRUE(until([&] { return bank.tiles.size() == 8 && bank.tiles[censorPad]->isShowing(); }));
+    clickCentre(*bank.tiles[censorPad]);
+    ASSERT_TRUE(until([&] { return main->editedPad.get() == censorPad && censor->isShowing(); }));
+    EXPECT_TRUE(censor->beepButton.selected);
+    EXPECT_FALSE(censor->loadButton.isEnabled());
+
+    // Custom: written to the console, Load enabled.
+    clickCentre(censor->customButton);
+    ASSERT_TRUE(until([&] { return bool(consolePad(censorPad)[padMixerCensorCustom]); }));
+    ASSERT_TRUE(until([&] { return censor->customButton.selected && censor->loadButton.isEnabled(); }));
+    grab("censor-pad-custom.png");
+
+    // Load: a sox-made WAV chosen, copied into the pad's folder as it is.
+    const auto wav = folder.getChildFile("bleep.wav");
+    const auto made = testing_support::runCapturing({ "/usr/bin/sox", "-n", "-r", "48000", "-b", "16", "-c", "1",
+                                                      wav.getFullPathName().toStdString(), "synth", "5", "sine",
+                                                      "1000" });
+    ASSERT_EQ(made.status, std::optional<int>(0)) << made.output;
+    fake->folders.nextFileAnswer = wav;
+    std::vector<PadAssigner::State> ends;
+    sigslot::scoped_connection ended = engine->padAssigner->jobEnded.connect(
+        [&](PadAssigner::State s) { ends.push_back(s); });
+    const int asked = fake->folders.fileQuestions;
+    clickCentre(censor->loadButton);
+    ASSERT_TRUE(until([&] { return responder.requests() == 1; })) << "the console asked to remount";
+    EXPECT_EQ(fake->folders.fileQuestions, asked + 1);
+    EXPECT_EQ(fake->folders.lastTitle, "Please select a file to import");
+    auto& overlay = *main->progressOverlay;
+    EXPECT_TRUE(overlay.isVisible());
+    EXPECT_EQ(overlay.lookAndFeel.get().title, juce::String("Assigning Pad"));
+    grab("censor-pad-assigning.png");
+    console->tree().getChildWithName(SYSTEM).setProperty(remountPadStorage, false, nullptr);
+    ASSERT_TRUE(until([&] { return !ends.empty() && !overlay.isVisible(); }));
+    EXPECT_EQ(ends, std::vector<PadAssigner::State> { PadAssigner::finished });
+    const auto sound = pads.getChildFile(juce::String(censorPad + 1)).getChildFile("sound.wav");
+    ASSERT_TRUE(sound.existsAsFile());
+    const auto cmp = testing_support::runCapturing(
+        { "/usr/bin/cmp", wav.getFullPathName().toStdString(), sound.getFullPathName().toStdString() });
+    EXPECT_EQ(cmp.status, std::optional<int>(0)) << cmp.output;
+    ASSERT_TRUE(until(
+        [&] { return consolePad(censorPad)[padFilePath].toString() == "/Application/emmc-data/pads/6/sound.wav"; }));
+    EXPECT_EQ(int(consolePad(censorPad)[padType]), 3) << "still a mixer pad";
+    EXPECT_EQ(int(consolePad(censorPad)[padMixerMode]), 0) << "still censoring";
+    EXPECT_TRUE(bool(consolePad(censorPad)[padMixerCensorCustom]));
+    EXPECT_EQ(main->editedPad.get(), censorPad);
+    ASSERT_TRUE(until([&] { return censor->playButton.isEnabled() && censor->clearButton.isEnabled(); }));
+
+    // Play: the program's player on that file, the button a stop square.
+    auto& player = *engine->player;
+    clickCentre(censor->playButton);
+    ASSERT_TRUE(player.playing.get());
+    EXPECT_EQ(player.filePath.get(), sound.getFullPathName());
+    EXPECT_EQ(censor->playButton.getDescription(), "Stop");
+    const auto shot = grab("censor-pad-playing.png");
+    ASSERT_TRUE(shot.isValid());
+    const auto square = at(censor->playButton, censor->playButton.getLocalBounds().getCentre());
+    const auto face = at(censor->playButton, { 8, 2 });
+    EXPECT_LT(shot.getPixelAt(square.x, square.y).getBrightness(), 0.1f) << "the stop square";
+    EXPECT_GT(shot.getPixelAt(face.x, face.y).getBrightness(), 0.8f) << "the lit face";
+
+    // Play again: stopped and emptied.
+    clickCentre(censor->playButton);
+    ASSERT_TRUE(until([&] { return !player.playing.get(); }));
+    EXPECT_TRUE(player.filePath.get().isEmpty());
+    EXPECT_TRUE(player.files.get().isEmpty());
+    EXPECT_EQ(censor->playButton.getDescription(), "Play");
+
+    // The title bar's back from the pads view while a preview plays stops it.
+    clickCentre(censor->playButton);
+    ASSERT_TRUE(player.playing.get());
+    engine->backRequest();
+    ASSERT_TRUE(until([&] { return engine->uiMode.get() != MXSUIMode::Pads; }));
+    EXPECT_FALSE(player.playing.get());
+    EXPECT_TRUE(player.files.get().isEmpty());
+    censor.reset();
+}
