@@ -1,0 +1,387 @@
+// The effect pad page in a window on the virtual display, on pad records
+// over a simulated console: trigger modes, input and effect buttons, the
+// three models' layouts and colours, clicked through the peer.
+#include "tests/session/PadConsoleFixture.h"
+
+#include "sync/records/PadRecords.h"
+#include "sync/tree/Vocabulary.h"
+#include "tests/support/Screenshots.h"
+#include "tests/ui/common/Drawing.h"
+#include "tests/ui/common/WindowTestSupport.h"
+#include "ui/common/UIColours.h"
+#include "ui/console/kit/DeviceConfigButton.h"
+#include "ui/console/pads/PadsFXPage.h"
+
+#include <gtest/gtest.h>
+
+namespace pad_pages_test {
+namespace {
+
+using namespace SyncIds;
+using drawing::near;
+using testing_support::pumpFor;
+using R = juce::Rectangle<int>;
+
+// Effect pads 2 (momentary, input 1, echo on), 3 (latching, active) and 4
+// (no effect settings); pad 6 a fade pad.
+juce::ValueTree effectPadsTree()
+{
+    auto t = hidsim::FakeConsole::makeConsoleTree(7);
+    auto pads = t.getChildWithName(SOUNDPADS);
+    pads.removeAllChildren(nullptr);
+    const struct
+    {
+        int pad, type, trigger, input;
+        bool active;
+    } rows[] = { { 2, 2, 0, 1, false }, { 3, 2, 1, 0, true }, { 4, 2, 0, 2, false }, { 6, 3, 0, 0, false } };
+    for (const auto& r : rows)
+    {
+        juce::ValueTree pad(PAD);
+        pad.setProperty(padIdx, r.pad, nullptr)
+            .setProperty(padType, r.type, nullptr)
+            .setProperty(padName, "Pad_" + juce::String(r.pad), nullptr)
+            .setProperty(padEffectTriggerMode, r.trigger, nullptr)
+            .setProperty(padEffectInput, r.input, nullptr)
+            .setProperty(padActive, r.active, nullptr)
+            .setProperty(padMixerMode, 2, nullptr)
+            .setProperty(padMixerFadeOutSeconds, 1.0, nullptr)
+            .setProperty(padMixerFadeInSeconds, 2.0, nullptr)
+            .setProperty(padMixerFadeExcludeHost, false, nullptr);
+        pads.appendChild(pad, nullptr);
+    }
+    auto fx = t.getChildWithName(PADEFFECTS);
+    const auto model = fx.getChild(0).createCopy();
+    fx.removeAllChildren(nullptr);
+    for (const int pad : { 2, 3 })
+    {
+        auto node = model.createCopy();
+        node.setProperty("effectsIdx", pad, nullptr);
+        for (const char* on : { "reverbOn", "echoOn", "distortionOn", "robotOn", "voiceDisguiseOn", "pitchShiftOn" })
+            node.setProperty(on, pad == 2 && juce::String(on) == "echoOn", nullptr);
+        fx.appendChild(node, nullptr);
+    }
+    return t;
+}
+
+enum class Model
+{
+    flagship,
+    compact,
+    streaming
+};
+
+class PadPages : public pad_test::PadConsoleFixture
+{
+protected:
+    PadPages() : PadConsoleFixture(effectPadsTree()) {}
+
+    void SetUp() override
+    {
+        plugConsole("MXS-E");
+        if (HasFatalFailure())
+            return;
+        pads = std::make_unique<MxSyncTypes::SoundPads>(session->GetSyncClient());
+        ASSERT_TRUE(until([&] { return pads->size() == 4; }));
+    }
+    void TearDown() override
+    {
+        window.removeAllChildren();
+        fx.reset();
+        pads.reset();
+    }
+
+    juce::ValueTree consolePad(int n)
+    {
+        for (const auto& c : console->tree().getChildWithName(SOUNDPADS))
+            if (int(c.getProperty(padIdx, -1)) == n)
+                return c;
+        return {};
+    }
+    juce::ValueTree consoleEffects(int n)
+    {
+        for (const auto& c : console->tree().getChildWithName(PADEFFECTS))
+            if (int(c.getProperty("effectsIdx", -1)) == n)
+                return c;
+        return {};
+    }
+    PadsFXPage& makeFx(Model m, int width = 616, int height = 516)
+    {
+        auto& client = session->GetSyncClient();
+        if (m == Model::streaming)
+            fx = std::make_unique<PadsFXPageTidel>(*pads, selectedPad, effect, client);
+        else
+        {
+            std::unique_ptr<PadsFXPageMx> mx;
+            if (m == Model::flagship)
+                mx = std::make_unique<PadsFXPageMXS>(*pads, selectedPad, effect, client);
+            else
+                mx = std::make_unique<PadsFXPageCompact>(*pads, selectedPad, effect, client);
+            mx->AddInputButtons(m == Model::flagship ? 4 : 2);
+            fx = std::move(mx);
+        }
+        fx->setBounds(0, 0, width, height);
+        return *fx;
+    }
+    void show(juce::Component& c)
+    {
+        ASSERT_TRUE(window.showOnDisplay());
+        window.addAndMakeVisible(c);
+        pumpFor(50);
+    }
+    void click(juce::Component& c) { window.click(window.grabPoint(c, c.getLocalBounds().getCentre())); }
+
+    std::unique_ptr<MxSyncTypes::SoundPads> pads;
+    Property_Base<int> selectedPad { -1 };
+    Property_Base<EffectType> effect { noEffectEdited };
+    std::unique_ptr<PadsFXPage> fx;
+    window_testing::HostWindow window { 0xFF212121, 616, 516 };
+};
+
+std::vector<bool> litOf(const std::vector<std::unique_ptr<DeviceConfigButton>>& buttons)
+{
+    std::vector<bool> v;
+    for (const auto& b : buttons)
+        v.push_back(b->isOn);
+    return v;
+}
+
+std::vector<bool> litOf(const PadsFXPage& p)
+{
+    std::vector<bool> v;
+    for (const auto& b : p.effectButtons)
+        v.push_back(b->isOn);
+    return v;
+}
+
+} // namespace
+
+// The trigger row at three widths and the three models' grids at 616 x 516.
+TEST_F(PadPages, EffectPageLayouts)
+{
+    struct Row
+    {
+        int width;
+        R momentary, latching;
+    };
+    for (const auto& r :
+         { Row { 596, { 298, 28, 280, 46 }, { 18, 28, 280, 46 } },
+           Row { 400, { 102, 28, 280, 46 }, { 18, 28, 84, 46 } },
+           Row { 616, { 318, 28, 280, 46 }, { 18, 28, 280, 46 } }, Row { 20, { 18, 28, 0, 46 }, { 18, 28, 0, 46 } } })
+    {
+        SCOPED_TRACE(r.width);
+        auto& p = makeFx(Model::flagship, r.width, 516);
+        EXPECT_EQ(p.momentaryButton->getBounds(), r.momentary);
+        EXPECT_EQ(p.latchingButton->getBounds(), r.latching);
+    }
+
+    struct Grid
+    {
+        Model model;
+        std::vector<R> inputs;
+        R separator, group;
+        R reverb, reverbCaption, pitch, pitchCaption;
+    };
+    const Grid grids[] = {
+        { Model::flagship,
+          { { 95, 115, 62, 62 }, { 216, 115, 62, 62 }, { 337, 115, 62, 62 }, { 458, 115, 62, 62 } },
+          { 98, 219, 420, 2 },
+          { 126, 371, 364, 75 },
+          { 126, 277, 121, 62 },
+          { 126, 339, 121, 17 },
+          { 368, 356, 122, 60 },
+          { 368, 416, 122, 20 } },
+        { Model::compact,
+          { { 216, 115, 62, 62 }, { 337, 115, 62, 62 } },
+          { 98, 219, 420, 2 },
+          { 126, 371, 364, 75 },
+          { 126, 277, 121, 62 },
+          { 126, 339, 121, 17 },
+          { 368, 356, 122, 60 },
+          { 368, 416, 122, 20 } },
+        { Model::streaming,
+          {},
+          {},
+          { 108, 297, 400, 114 },
+          { 108, 163, 133, 82 },
+          { 108, 245, 133, 20 },
+          { 374, 299, 134, 82 },
+          { 374, 381, 134, 20 } },
+    };
+    for (const auto& g : grids)
+    {
+        SCOPED_TRACE(int(g.model));
+        auto& p = makeFx(g.model);
+        ASSERT_EQ(p.inputButtons.size(), g.inputs.size());
+        for (size_t i = 0; i < g.inputs.size(); ++i)
+        {
+            EXPECT_EQ(p.inputButtons[i]->getBounds(), g.inputs[i]) << i;
+            EXPECT_TRUE(p.inputButtons[i]->isVisible());
+            EXPECT_EQ(p.inputButtons[i]->getDescription(), "Input " + juce::String(i + 1) + " effects");
+        }
+        EXPECT_EQ(p.separatorArea, g.separator);
+        EXPECT_EQ(p.groupArea, g.group);
+        EXPECT_EQ(p.effectButtons[0]->getBounds(), g.reverb);
+        EXPECT_EQ(p.captions[0].getBounds(), g.reverbCaption);
+        EXPECT_EQ(p.effectButtons[5]->getBounds(), g.pitch);
+        EXPECT_EQ(p.captions[5].getBounds(), g.pitchCaption);
+        // The middle column starts a third of the grid in.
+        EXPECT_EQ(p.effectButtons[1]->getX() - p.effectButtons[0]->getX(), g.model == Model::streaming ? 133 : 121);
+    }
+}
+
+// The selected pad's trigger mode and effects as drawn: Momentary light
+// with a dark caption, Latching dark with a white one, Echo lit green,
+// the plate and separator in 0xFF2B2B2B.
+TEST_F(PadPages, EffectPageDrawsTheModeAndTheLitEffects)
+{
+    selectedPad.set(2);
+    auto& p = makeFx(Model::flagship);
+    ASSERT_TRUE(until([&] { return p.effectButtons[1]->isOn; }));
+    EXPECT_TRUE(p.momentaryButton->selected);
+    EXPECT_FALSE(p.latchingButton->selected);
+    EXPECT_EQ(p.momentaryButton->label.findColour(juce::Label::textColourId).getARGB(), 0xFF131313u);
+    EXPECT_EQ(p.latchingButton->label.findColour(juce::Label::textColourId).getARGB(), 0xFFFFFFFFu);
+    EXPECT_EQ(p.momentaryButton->getDescription(), "Momentary");
+    EXPECT_EQ(p.latchingButton->getDescription(), "Latching");
+    EXPECT_EQ(p.momentaryButton->label.getAccessibilityHandler(), nullptr);
+    EXPECT_EQ(p.captions[2].getText(), "Megaphone");
+    EXPECT_EQ(p.effectButtons[4]->getDescription(), "Disguise");
+    EXPECT_EQ(litOf(p.inputButtons), (std::vector<bool> { false, true, false, false }));
+
+    auto shot = drawing::snapshot(p);
+    testing_support::keepScreenshot(shot, "fx-page-mxs.png");
+    struct Probe
+    {
+        int x, y;
+        juce::uint32 argb;
+        int tolerance;
+    };
+    const Probe probes[] = {
+        { 330, 28, 0xFFDDDDDD, 3 },  { 330, 73, 0xFF9D9D9D, 3 }, // Momentary, selected
+        { 30, 28, 0xFF2D2D2D, 3 },   { 30, 73, 0xFF696969, 3 },  // Latching
+        { 307, 279, 0xFF24FF00, 4 },                             // Echo's rim, lit
+        { 186, 279, 0x00000000, 0 },                             // Reverb's, unlit: transparent
+        { 100, 219, 0xFF2B2B2B, 0 },                             // separator
+        { 130, 380, 0x802B2B2B, 2 },                             // the group's plate
+    };
+    for (const auto& pr : probes)
+        EXPECT_TRUE(near(shot.getPixelAt(pr.x, pr.y), pr.argb, pr.tolerance))
+            << pr.x << "," << pr.y << " " << drawing::hex(shot.getPixelAt(pr.x, pr.y));
+
+    // The streaming form: no separator, the plate alone.
+    auto& tidel = makeFx(Model::streaming);
+    auto tshot = drawing::snapshot(tidel);
+    testing_support::keepScreenshot(tshot, "fx-page-tidel.png");
+    EXPECT_TRUE(near(tshot.getPixelAt(112, 380), 0x802B2B2B, 2)) << drawing::hex(tshot.getPixelAt(112, 380));
+    EXPECT_EQ(tshot.getPixelAt(100, 221).getAlpha(), 0);
+}
+
+// Effect buttons follow the console's switches alone: a click asks for the
+// editor (once for two presses) and lights nothing.
+TEST_F(PadPages, EffectButtonsLightFromTheirSwitchesAndAskForTheEditor)
+{
+    selectedPad.set(2);
+    auto& p = makeFx(Model::flagship);
+    show(p);
+    ASSERT_TRUE(until([&] { return p.effectButtons[1]->isOn; }));
+    int emitted = 0;
+    sigslot::scoped_connection c = effect.changed.connect([&](EffectType) { ++emitted; });
+    click(*p.effectButtons[1]);
+    click(*p.effectButtons[1]);
+    EXPECT_EQ(int(effect.get()), 1);
+    EXPECT_EQ(emitted, 1);
+    click(*p.effectButtons[3]);
+    EXPECT_EQ(int(effect.get()), 3);
+    pumpFor(50);
+    EXPECT_EQ(litOf(p), (std::vector<bool> { false, true, false, false, false, false }));
+
+    consoleEffects(2).setProperty("robotOn", true, nullptr).setProperty("echoOn", false, nullptr);
+    ASSERT_TRUE(until([&] { return litOf(p) == std::vector<bool> { false, false, false, true, false, false }; }));
+    // Another pad's switches do not reach this page.
+    consoleEffects(3).setProperty("reverbOn", true, nullptr);
+    pumpFor(100);
+    EXPECT_FALSE(p.effectButtons[0]->isOn);
+}
+
+// Latching on a latching pad writes nothing; on a momentary one it writes
+// 1, and the echo makes the pad active. Momentary writes 0 back.
+TEST_F(PadPages, TriggerModeClicksWriteOnlyChanges)
+{
+    selectedPad.set(3);
+    auto& p = makeFx(Model::flagship);
+    show(p);
+    pumpFor(100);
+    console->clearReceivedMessages();
+    click(*p.latchingButton);
+    pumpFor(150);
+    EXPECT_TRUE(console->receivedMessages().empty());
+    EXPECT_TRUE(p.latchingButton->selected);
+
+    selectedPad.set(2);
+    ASSERT_TRUE(p.momentaryButton->selected);
+    click(*p.latchingButton);
+    ASSERT_TRUE(until([&] { return int(consolePad(2)[padEffectTriggerMode]) == 1; }));
+    ASSERT_TRUE(until([&] { return bool(consolePad(2)[padActive]); }));
+    EXPECT_TRUE(p.latchingButton->selected);
+    EXPECT_FALSE(p.momentaryButton->selected);
+    click(*p.momentaryButton);
+    ASSERT_TRUE(until([&] { return int(consolePad(2)[padEffectTriggerMode]) == 0; }));
+    ASSERT_TRUE(until([&] { return p.momentaryButton->selected; }));
+}
+
+// An input button writes its input even when the pad holds it (the tree
+// then sends nothing on: the write shows as one pending); the fifth and
+// later positions all mean input 3.
+TEST_F(PadPages, InputButtonsWriteTheirInputEveryTime)
+{
+    selectedPad.set(2);
+    auto& p = dynamic_cast<PadsFXPageMx&>(makeFx(Model::compact));
+    show(p);
+    pumpFor(100);
+    ASSERT_EQ(litOf(p.inputButtons), (std::vector<bool> { false, true }));
+    auto& input = pads->GetPad(2)->padEffectInput;
+    ASSERT_FALSE(input.isUpdatePending());
+    click(*p.inputButtons[1]);
+    EXPECT_TRUE(input.isUpdatePending());
+    EXPECT_EQ(input.Get(), 1);
+
+    click(*p.inputButtons[0]);
+    ASSERT_TRUE(until([&] { return int(consolePad(2)[padEffectInput]) == 0; }));
+    ASSERT_TRUE(until([&] { return litOf(p.inputButtons) == std::vector<bool> { true, false }; }));
+
+    // Five buttons: the last two both choose, and light for, input 3.
+    p.AddInputButtons(3);
+    consolePad(2).setProperty(padEffectInput, 3, nullptr);
+    ASSERT_TRUE(until([&] { return litOf(p.inputButtons) == std::vector<bool> { false, false, false, true, true }; }));
+}
+
+// Selecting no pad leaves the buttons as they were and makes clicks do
+// nothing; a pad without effect settings leaves the six as they were.
+TEST_F(PadPages, WithoutAPadOrEffectSettingsButtonsStayAsTheyWere)
+{
+    selectedPad.set(2);
+    auto& p = dynamic_cast<PadsFXPageMx&>(makeFx(Model::flagship));
+    show(p);
+    ASSERT_TRUE(until([&] { return p.effectButtons[1]->isOn; }));
+    selectedPad.set(-1);
+    EXPECT_TRUE(p.momentaryButton->selected);
+    EXPECT_EQ(litOf(p.inputButtons), (std::vector<bool> { false, true, false, false }));
+    EXPECT_EQ(litOf(p), (std::vector<bool> { false, true, false, false, false, false }));
+    console->clearReceivedMessages();
+    click(*p.latchingButton);
+    click(*p.inputButtons[2]);
+    click(*p.effectButtons[0]);
+    pumpFor(150);
+    EXPECT_TRUE(console->receivedMessages().empty());
+    EXPECT_EQ(effect.get(), noEffectEdited);
+
+    selectedPad.set(4);
+    EXPECT_EQ(litOf(p.inputButtons), (std::vector<bool> { false, false, true, false }));
+    EXPECT_EQ(litOf(p), (std::vector<bool> { false, true, false, false, false, false }));
+    // Pad 2's switches no longer reach it.
+    consoleEffects(2).setProperty("echoOn", false, nullptr);
+    pumpFor(100);
+    EXPECT_TRUE(p.effectButtons[1]->isOn);
+}
+
+} // namespace pad_pages_test
