@@ -80,7 +80,7 @@ const InputRow inputRows[4] = {
       30.0f, 19.0f },
 };
 
-std::unique_ptr<juce::Drawable> svgIcon(const char* text)
+std::unique_ptr<juce::Drawable> effectIcon(const char* text)
 {
     auto xml = juce::parseXML(juce::String::fromUTF8(text));
     return xml != nullptr ? juce::Drawable::createFromSVG(*xml) : nullptr;
@@ -174,7 +174,7 @@ PadsFXPage::PadsFXPage(MxSyncTypes::SoundPads& p, Property_Base<int>& selected, 
     for (size_t i = 0; i < effectButtons.size(); ++i)
     {
         const auto& row = effectRows[i];
-        SetUpEffectButton(*effectButtons[i], svgIcon(row.svg), juce::translate(row.caption), true, row.iconWidth,
+        SetUpEffectButton(*effectButtons[i], effectIcon(row.svg), juce::translate(row.caption), true, row.iconWidth,
                           row.iconHeight);
     }
     for (size_t i = 0; i < captions.size(); ++i)
@@ -355,7 +355,7 @@ void PadsFXPageMx::AddInputButtons(int count)
     {
         const auto& row = inputRows[size_t(std::clamp(i, 0, 3))];
         inputButtons.push_back(std::make_unique<DeviceConfigButton>());
-        SetUpEffectButton(*inputButtons.back(), svgIcon(row.svg),
+        SetUpEffectButton(*inputButtons.back(), effectIcon(row.svg),
                           juce::translate("Input") + " " + juce::String(i + 1) + " " + juce::translate("effects"),
                           false, row.iconWidth, row.iconHeight);
     }

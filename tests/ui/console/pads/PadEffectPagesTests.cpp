@@ -1,15 +1,21 @@
-// The effect pad page in a window on the virtual display, on pad records
-// over a simulated console: trigger modes, input and effect buttons, the
-// three models' layouts and colours, clicked through the peer.
+// The effect pad page and the fade page in a window on the virtual
+// display, on pad records over a simulated console: trigger modes, input and
+// effect buttons, the draggable number field, fade times and the exclusion
+// switch, the models' layouts and colours; clicks, drags, wheel and keys
+// through the peer.
 #include "tests/session/PadConsoleFixture.h"
 
+#include "platform/desktop/FakeAccessibilityAnnouncer.h"
 #include "sync/records/PadRecords.h"
 #include "sync/tree/Vocabulary.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
 #include "ui/common/UIColours.h"
+#include "ui/common/WidgetAnnouncer.h"
 #include "ui/console/kit/DeviceConfigButton.h"
+#include "ui/console/pads/DraggableValueLabel.h"
+#include "ui/console/pads/MixerFadePage.h"
 #include "ui/console/pads/PadsFXPage.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +135,50 @@ protected:
         pumpFor(50);
     }
     void click(juce::Component& c) { window.click(window.grabPoint(c, c.getLocalBounds().getCentre())); }
+    // A left-button drag of dy pixels from the middle of c, in four moves.
+    void drag(juce::Component& c, float dy)
+    {
+        auto* peer = window.getPeer();
+        const auto from = window.grabPoint(c, c.getLocalBounds().getCentre()).toFloat();
+        testing_support::sendMouse(*peer, from, 0);
+        testing_support::sendMouse(*peer, from, left);
+        for (int step = 1; step <= 4; ++step)
+            testing_support::sendMouse(*peer, from + juce::Point<float>(0.0f, dy * float(step) / 4.0f), left);
+        testing_support::sendMouse(*peer, from + juce::Point<float>(0.0f, dy), 0);
+    }
+    void wheel(juce::Component& c, juce::Point<int> inC, float dy)
+    {
+        auto* peer = window.getPeer();
+        const auto at = window.grabPoint(c, inC).toFloat();
+        testing_support::sendMouse(*peer, at, 0);
+        peer->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, at, juce::Time::currentTimeMillis(),
+                               { 0.0f, dy, false, false, false });
+    }
+    // Double-click, the keys as typed; Return unless told otherwise. Gives
+    // the editor's text before Return.
+    juce::String type(juce::Label& field, const juce::String& text, bool commit = true)
+    {
+        auto* peer = window.getPeer();
+        const auto at = window.grabPoint(field, field.getLocalBounds().getCentre()).toFloat();
+        for (int i = 0; i < 2; ++i)
+        {
+            testing_support::sendMouse(*peer, at, left);
+            testing_support::sendMouse(*peer, at, 0);
+        }
+        if (!testing_support::pumpUntil([&] { return field.getCurrentTextEditor() != nullptr; }))
+            return "no editor";
+        auto* editor = field.getCurrentTextEditor();
+        editor->selectAll();
+        peer->handleKeyPress(juce::KeyPress(juce::KeyPress::deleteKey));
+        for (const auto c : text)
+            peer->handleKeyPress(juce::KeyPress(int(c), {}, c));
+        const auto typed = editor->getText();
+        if (commit)
+            peer->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+        pumpFor(20);
+        return typed;
+    }
+    static constexpr int left = juce::ModifierKeys::leftButtonModifier;
 
     std::unique_ptr<MxSyncTypes::SoundPads> pads;
     Property_Base<int> selectedPad { -1 };
@@ -268,6 +318,10 @@ TEST_F(PadPages, EffectPageDrawsTheModeAndTheLitEffects)
         EXPECT_TRUE(near(shot.getPixelAt(pr.x, pr.y), pr.argb, pr.tolerance))
             << pr.x << "," << pr.y << " " << drawing::hex(shot.getPixelAt(pr.x, pr.y));
 
+    show(p);
+    window.save(window.grab(), "fx-page-mxs-window.png");
+    window.removeAllChildren();
+
     // The streaming form: no separator, the plate alone.
     auto& tidel = makeFx(Model::streaming);
     auto tshot = drawing::snapshot(tidel);
@@ -382,6 +436,301 @@ TEST_F(PadPages, WithoutAPadOrEffectSettingsButtonsStayAsTheyWere)
     consoleEffects(2).setProperty("echoOn", false, nullptr);
     pumpFor(100);
     EXPECT_TRUE(p.effectButtons[1]->isOn);
+}
+
+TEST(NumberText, OnlyPlainDecimalsAreValid)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { "2.5", true },    { "10", true },   { "0", true },   { ".5", true },   { "3.", true },  { "", false },
+        { "1.2.3", false }, { "1,5", false }, { "-1", false }, { "1e3", false }, { " 1", false }, { "..", false },
+    };
+    for (const auto& [text, valid] : cases)
+        EXPECT_EQ(IsValidNumberText(text), valid) << text;
+    // An Arabic-Indic three is a digit, but not one of ours.
+    EXPECT_FALSE(IsValidNumberText(juce::String::fromUTF8("\xD9\xA3")));
+    EXPECT_FALSE(IsValidNumberText(juce::String::fromUTF8("1\xD9\xA3")));
+}
+
+// Drags through the peer: a 4-px dead zone, then the whole distance at
+// 22 px a unit, clamped; the wheel steps 0.1 over the label only; one
+// decimal shown; an equal set emits nothing, setAlways shows again.
+TEST_F(PadPages, TheValueLabelDragsWheelsAndShowsOneDecimal)
+{
+    DraggableValueLabel label("Fade Out", 0.0f, 5.0f);
+    label.setBounds(100, 100, 80, 40);
+    show(label);
+    struct Case
+    {
+        float from, dy, expected;
+        const char* shown;
+    };
+    const Case drags[] = {
+        { 1.0f, -4.0f, 1.0f, "1.0" }, { 1.0f, 4.0f, 1.0f, "1.0" },   { 1.0f, -5.0f, 1.2272727f, "1.2" },
+        { 1.0f, 44.0f, 0.0f, "0.0" }, { 4.5f, -44.0f, 5.0f, "5.0" }, { 2.0f, 22.0f, 1.0f, "1.0" },
+    };
+    for (const auto& c : drags)
+    {
+        SCOPED_TRACE(c.dy);
+        label.value.set(c.from);
+        drag(label, c.dy);
+        EXPECT_NEAR(label.value.get(), c.expected, 1e-5);
+        EXPECT_EQ(label.getText(), c.shown);
+    }
+
+    label.value.set(1.0f);
+    wheel(label, { 40, 20 }, 0.5f);
+    EXPECT_NEAR(label.value.get(), 1.1f, 1e-5);
+    wheel(label, { 40, 20 }, -0.5f);
+    wheel(label, { 40, 20 }, -0.5f);
+    EXPECT_NEAR(label.value.get(), 0.9f, 1e-5);
+    wheel(label, { 40, 20 }, 0.0f);
+    EXPECT_NEAR(label.value.get(), 0.9f, 1e-5);
+    wheel(label, { 120, 20 }, 0.5f); // beside it
+    EXPECT_NEAR(label.value.get(), 0.9f, 1e-5);
+    label.value.set(4.95f);
+    wheel(label, { 40, 20 }, 0.5f);
+    EXPECT_EQ(label.value.get(), 5.0f);
+    label.value.set(0.05f);
+    wheel(label, { 40, 20 }, -0.5f);
+    EXPECT_EQ(label.value.get(), 0.0f);
+
+    int emitted = 0;
+    sigslot::scoped_connection c = label.value.changed.connect([&](float) { ++emitted; });
+    label.value.set(3.0f);
+    EXPECT_EQ(label.getText(), "3.0");
+    label.value.set(3.0f);
+    EXPECT_EQ(emitted, 1);
+    label.setText("x", juce::dontSendNotification);
+    label.value.setAlways(3.0f);
+    EXPECT_EQ(emitted, 2);
+    EXPECT_EQ(label.getText(), "3.0");
+    // The owner's values are shown as they are, beyond the range too.
+    label.value.set(-12.0f);
+    EXPECT_EQ(label.getText(), "-12.0");
+}
+
+// What the editor takes: three of the digits and "." as built; five with
+// "-" as the depth field sets it.
+TEST_F(PadPages, TheValueLabelsEditorRestrictsTheKeys)
+{
+    DraggableValueLabel label("Fade Out", 0.0f, 5.0f);
+    label.setEditable(false, true, false);
+    label.setBounds(100, 100, 80, 40);
+    show(label);
+    const std::pair<const char*, const char*> fade[] = {
+        { "1.25", "1.2" }, { "-6", "6" }, { "1,5", "15" }, { "a2b", "2" }, { "9.9", "9.9" }
+    };
+    for (const auto& [keys, shown] : fade)
+        EXPECT_EQ(type(label, keys, false), shown) << keys;
+    label.hideEditor(true);
+    label.typedLengthLimit = 5;
+    label.allowedTypedCharacters = "-1234567890.";
+    EXPECT_EQ(type(label, "-6.5", false), "-6.5");
+    EXPECT_EQ(type(label, "-12.55", false), "-12.5");
+    label.hideEditor(true);
+}
+
+class FadePage : public PadPages
+{
+protected:
+    void SetUp() override
+    {
+        PadPages::SetUp();
+        if (HasFatalFailure())
+            return;
+        setWidgetAnnouncer(&announcer);
+        selectedPad.set(6);
+    }
+    void TearDown() override
+    {
+        window.removeAllChildren();
+        fade.reset();
+        setWidgetAnnouncer(nullptr);
+        PadPages::TearDown();
+    }
+    MixerFadePage& make(bool streaming = false, int width = 616, int height = 313)
+    {
+        if (streaming)
+            fade = std::make_unique<MixerFadePageTidel>(*pads, selectedPad);
+        else
+            fade = std::make_unique<MixerFadePageMXSCompact>(*pads, selectedPad);
+        fade->setBounds(0, 0, width, height);
+        return *fade;
+    }
+    double stored(const juce::Identifier& id) { return double(consolePad(6)[id]); }
+
+    FakeAccessibilityAnnouncer announcer;
+    std::unique_ptr<MixerFadePage> fade;
+};
+
+// Typed through the peer: clamped to 3 and shown so; "1.5" as it is; text
+// that is not a number, or none, shows the stored value again.
+TEST_F(FadePage, TypedTimesAreClampedOrRefused)
+{
+    auto& p = make();
+    show(p);
+    ASSERT_EQ(p.fadeOutField->getText(), "1.0");
+    EXPECT_EQ(p.fadeInField->getText(), "2.0");
+    type(*p.fadeOutField, "4");
+    ASSERT_TRUE(until([&] { return stored(padMixerFadeOutSeconds) == 3.0; }));
+    EXPECT_EQ(p.fadeOutField->getText(), "3.0");
+    // Again, with the field at 3 already: still shown corrected.
+    type(*p.fadeOutField, "5");
+    EXPECT_EQ(p.fadeOutField->getText(), "3.0");
+    type(*p.fadeInField, "1.5");
+    ASSERT_TRUE(until([&] { return stored(padMixerFadeInSeconds) == 1.5; }));
+    EXPECT_EQ(p.fadeInField->getText(), "1.5");
+    type(*p.fadeInField, "2");
+    ASSERT_TRUE(until([&] { return stored(padMixerFadeInSeconds) == 2.0; }));
+    EXPECT_EQ(p.fadeInField->getText(), "2.0");
+
+    pumpFor(100);
+    console->clearReceivedMessages();
+    type(*p.fadeInField, "");
+    EXPECT_EQ(p.fadeInField->getText(), "2.0");
+    // Five characters get past no editor of this page; a listener hears them all the same.
+    p.fadeInField->setText("1.2.3", juce::sendNotificationSync);
+    EXPECT_EQ(p.fadeInField->getText(), "2.0");
+    p.fadeInField->setText("-1", juce::sendNotificationSync);
+    EXPECT_EQ(p.fadeInField->getText(), "2.0");
+    pumpFor(150);
+    EXPECT_TRUE(console->receivedMessages().empty());
+}
+
+// The console's times beyond 0..3 are written back clamped (NaN as 0);
+// a drag past 3 shows 3 at once and writes it.
+TEST_F(FadePage, OutOfRangeTimesAreWrittenBackClamped)
+{
+    auto& p = make();
+    show(p);
+    const std::pair<double, double> reports[] = { { 4.5, 3.0 }, { -1.0, 0.0 }, { 2.5, 2.5 }, { std::nan(""), 0.0 } };
+    for (const auto& [reported, written] : reports)
+    {
+        SCOPED_TRACE(reported);
+        consolePad(6).setProperty(padMixerFadeInSeconds, reported, nullptr);
+        ASSERT_TRUE(until([&] { return stored(padMixerFadeInSeconds) == written; }));
+        ASSERT_TRUE(until([&] { return p.fadeInField->getText() == juce::String(written, 1); }));
+    }
+    drag(*p.fadeOutField, -66.0f); // 1.0 + 3
+    EXPECT_EQ(p.fadeOutField->getText(), "3.0");
+    ASSERT_TRUE(until([&] { return stored(padMixerFadeOutSeconds) == 3.0; }));
+}
+
+// The switch writes the opposite of the pad's flag; the look and the words
+// follow the echo, speaking of the host on both models.
+TEST_F(FadePage, TheSwitchTogglesExcludeHost)
+{
+    for (const bool streaming : { false, true })
+    {
+        SCOPED_TRACE(streaming);
+        consolePad(6).setProperty(padMixerFadeExcludeHost, false, nullptr);
+        ASSERT_TRUE(until([&] { return !pads->GetPad(6)->padMixerFadeExcludeHost.Get(); }));
+        auto& p = make(streaming);
+        show(p);
+        EXPECT_EQ(p.switchCaption.getText(), streaming ? "Exclude Microphone" : "Exclude Host");
+        EXPECT_FALSE(p.excludeSwitch->isOn);
+        EXPECT_EQ(p.excludeSwitch->getDescription(), "Exclude Host off. Click to turn on.");
+        announcer.made.clear();
+        click(*p.excludeSwitch);
+        ASSERT_TRUE(until([&] { return bool(consolePad(6)[padMixerFadeExcludeHost]); }));
+        ASSERT_TRUE(until([&] { return p.excludeSwitch->isOn; }));
+        EXPECT_EQ(p.excludeSwitch->getDescription(), "Exclude Host on. Click to turn off.");
+        ASSERT_FALSE(announcer.made.empty());
+        EXPECT_EQ(announcer.made.back().text, "Exclude Host on. Click to turn off.");
+        window.removeAllChildren();
+    }
+}
+
+// No pad selected keeps the page on the last one; a pad number without a
+// record binds none, and then nothing is written.
+TEST_F(FadePage, SelectionMinusOneKeepsTheBinding)
+{
+    auto& p = make();
+    show(p);
+    selectedPad.set(-1);
+    consolePad(6).setProperty(padMixerFadeOutSeconds, 2.5, nullptr);
+    ASSERT_TRUE(until([&] { return p.fadeOutField->getText() == "2.5"; }));
+    click(*p.excludeSwitch);
+    ASSERT_TRUE(until([&] { return bool(consolePad(6)[padMixerFadeExcludeHost]); }));
+
+    selectedPad.set(9);
+    pumpFor(100);
+    console->clearReceivedMessages();
+    p.fadeOutField->value.set(1.0f);
+    click(*p.excludeSwitch);
+    pumpFor(150);
+    EXPECT_TRUE(console->receivedMessages().empty());
+}
+
+// The layout at 481 (columns at the edges) and 616 wide, and as drawn:
+// outlines in 0xFF5F5F5F, the fade icons' blue.
+TEST_F(FadePage, TheLayoutAndItsDrawing)
+{
+    struct Case
+    {
+        int width;
+        R outTitle, inTitle, outline, inOutline, toggle, caption;
+        int outIconX, inIconX;
+    };
+    const Case cases[] = {
+        { 481,
+          { 0, 76, 169, 39 },
+          { 312, 76, 169, 39 },
+          { 4, 80, 161, 81 },
+          { 316, 80, 161, 81 },
+          { 207, 218, 67, 66 },
+          { 0, 294, 481, 19 },
+          179,
+          249 },
+        { 616,
+          { 67, 76, 169, 39 },
+          { 380, 76, 169, 39 },
+          { 71, 80, 161, 81 },
+          { 384, 80, 161, 81 },
+          { 275, 218, 66, 66 },
+          { 0, 294, 616, 19 },
+          246,
+          318 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.width);
+        auto& p = make(false, c.width);
+        EXPECT_EQ(p.descriptionArea, R(0, 0, c.width, 76));
+        EXPECT_EQ(p.fadeOutTitle.getBounds(), c.outTitle);
+        EXPECT_EQ(p.fadeInTitle.getBounds(), c.inTitle);
+        EXPECT_EQ(p.fadeOutOutline.getBounds().toNearestInt(), c.outline);
+        EXPECT_EQ(p.fadeInOutline.getBounds().toNearestInt(), c.inOutline);
+        EXPECT_EQ(p.excludeSwitch->getBounds(), c.toggle);
+        EXPECT_EQ(p.switchCaption.getBounds(), c.caption);
+        EXPECT_EQ(p.fadeOutIconArea, R(c.outIconX, 106, 52, 28));
+        EXPECT_EQ(p.fadeInIconArea, R(c.inIconX, 106, 52, 28));
+        EXPECT_EQ(p.fadeOutUnit.getBounds(), R(c.outTitle.getX(), 165, 169, 23));
+        const auto field = p.fadeOutField->getBounds();
+        EXPECT_EQ(field.getY(), 115);
+        EXPECT_EQ(field.getHeight(), 40);
+        EXPECT_NEAR(field.getCentreX(), c.outTitle.getCentreX(), 1);
+        EXPECT_EQ(field.getWidth(), int(std::ceil(p.fadeOutField->getFont().getStringWidthFloat("000"))));
+    }
+
+    auto& p = make();
+    auto shot = drawing::snapshot(p);
+    testing_support::keepScreenshot(shot, "fade-page.png");
+    show(p);
+    window.save(window.grab(), "fade-page-window.png");
+    struct Probe
+    {
+        int x, y;
+        juce::uint32 argb;
+    };
+    const Probe probes[] = {
+        { 70, 120, 0xFF5F5F5F },  { 71, 120, 0xFF5F5F5F },  { 383, 120, 0xFF5F5F5F }, // outline edges
+        { 150, 80, 0xFF5F5F5F },                                                      // its top
+        { 249, 120, 0xFF45CCEA }, { 366, 120, 0xFF45CCEA },                           // the tallest bars
+    };
+    for (const auto& pr : probes)
+        EXPECT_TRUE(near(shot.getPixelAt(pr.x, pr.y), pr.argb, 3))
+            << pr.x << "," << pr.y << " " << drawing::hex(shot.getPixelAt(pr.x, pr.y));
 }
 
 } // namespace pad_pages_test
