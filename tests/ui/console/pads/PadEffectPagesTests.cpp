@@ -367,6 +367,8 @@ TEST_F(PadPages, TriggerModeClicksWriteOnlyChanges)
     pumpFor(100);
     console->clearReceivedMessages();
     click(*p.latchingButton);
+    // No write of the same value pending either (the tree would drop it).
+    EXPECT_FALSE(pads->GetPad(3)->padEffectTriggerMode.isUpdatePending());
     pumpFor(150);
     EXPECT_TRUE(console->receivedMessages().empty());
     EXPECT_TRUE(p.latchingButton->selected);
