@@ -440,6 +440,26 @@ TEST_F(PadPages, WithoutAPadOrEffectSettingsButtonsStayAsTheyWere)
     EXPECT_TRUE(p.effectButtons[1]->isOn);
 }
 
+// Trigger modes and inputs the console should not send light nothing and
+// write nothing back.
+TEST_F(PadPages, UnknownTriggerModesAndInputsSelectNothing)
+{
+    selectedPad.set(2);
+    auto& p = dynamic_cast<PadsFXPageMx&>(makeFx(Model::flagship));
+    show(p);
+    pumpFor(100);
+    console->clearReceivedMessages();
+    consolePad(2).setProperty(padEffectTriggerMode, 7, nullptr).setProperty(padEffectInput, 9, nullptr);
+    ASSERT_TRUE(until([&] { return !p.momentaryButton->selected; }));
+    EXPECT_FALSE(p.latchingButton->selected);
+    ASSERT_TRUE(until([&] { return litOf(p.inputButtons) == std::vector<bool>(4, false); }));
+    consolePad(2).setProperty(padEffectInput, -1, nullptr);
+    pumpFor(150);
+    EXPECT_EQ(litOf(p.inputButtons), std::vector<bool>(4, false));
+    EXPECT_TRUE(console->receivedMessages().empty());
+    EXPECT_FALSE(bool(consolePad(2)[padActive]));
+}
+
 TEST(NumberText, OnlyPlainDecimalsAreValid)
 {
     const std::pair<const char*, bool> cases[] = {
