@@ -4,6 +4,7 @@
 #include "ui/console/kit/MultilineLabel.h"
 #include "ui/console/kit/MxDialogPopup.h"
 #include "ui/console/pads/PadTypeTab.h"
+#include "ui/console/pads/PadsFXPage.h"
 #include "ui/console/pads/PadsMidiPage.h"
 #include "ui/console/pads/PadsSipPage.h"
 #include "ui/console/pads/PadsSoundPage.h"
@@ -43,23 +44,6 @@ PadsMixerPage::PadsMixerPage(MxSyncTypes::SoundPads& pads, Property_Base<int>& s
 }
 
 PadsMixerPage::~PadsMixerPage() = default;
-
-PadsFXPage::PadsFXPage(MxSyncTypes::SoundPads& pads, Property_Base<int>& selectedPad, Property_Base<EffectType>& effect,
-                       SyncMultiClient& client)
-{
-    juce::ignoreUnused(pads, selectedPad, effect, client);
-}
-
-PadsFXPage::~PadsFXPage() = default;
-
-void PadsFXPage::AddInputEffectButtons(int count)
-{
-    for (int i = 0; i < count; ++i)
-    {
-        buttons.push_back(std::make_unique<juce::TextButton>("Input " + juce::String(i + 1) + " effects"));
-        addChildComponent(*buttons.back());
-    }
-}
 
 namespace {
 

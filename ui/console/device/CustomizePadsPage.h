@@ -2,9 +2,8 @@
 // itself (type tabs, sound, MIDI trigger and quick-dial pages, the clear,
 // overwrite and replace dialogs, the transfer-mode overlay and the
 // presentation notice) in its per-model variants, and stand-ins of the
-// effect pad page with its per-input buttons and of the mixer pad page with
-// its back-channel buttons, which keep only the members and numbers the
-// device page sets or reads. The bank view is PadBankPanel.h.
+// mixer pad page with its back-channel buttons, which keep only the members
+// and numbers the device page sets or reads. The bank view is PadBankPanel.h.
 #pragma once
 
 #include "common/Property.h"
@@ -30,6 +29,7 @@ class HidDevices;
 class MultilineLabel;
 class MxDialogPopup;
 class PadTypeTab;
+class PadsFXPage;
 class PadsMidiPage;
 class PadsSipPage;
 class PadsSoundPage;
@@ -102,35 +102,6 @@ struct PadsMixerPageCompact final : PadsMixerPage
 struct PadsMixerPageTidel final : PadsMixerPage
 {
     using PadsMixerPage::PadsMixerPage;
-};
-
-class PadsFXPage : public juce::Component
-{
-public:
-    PadsFXPage(MxSyncTypes::SoundPads& pads, Property_Base<int>& selectedPad, Property_Base<EffectType>& effect,
-               SyncMultiClient& client);
-    ~PadsFXPage() override;
-
-    // One "Input n effects" button for each of the first count inputs.
-    void AddInputEffectButtons(int count);
-
-    std::vector<std::unique_ptr<juce::TextButton>> buttons;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PadsFXPage)
-};
-
-struct PadsFXPageMXS final : PadsFXPage
-{
-    using PadsFXPage::PadsFXPage;
-};
-struct PadsFXPageCompact final : PadsFXPage
-{
-    using PadsFXPage::PadsFXPage;
-};
-struct PadsFXPageTidel final : PadsFXPage
-{
-    using PadsFXPage::PadsFXPage;
 };
 
 // Makes pad a fresh sound pad (type, envelope, "Sound n"); an existing

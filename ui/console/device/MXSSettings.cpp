@@ -16,19 +16,20 @@
 #include "ui/console/device/TidelPages.h"
 #include "ui/console/kit/LockoutOverlays.h"
 #include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/pads/PadsFXPage.h"
 #include "ui/console/settings/DeviceConfigPanel.h"
 
 namespace {
 
 // The pad editor per model: its two numbers, the bank view's three, how
-// many per-input effect buttons and how many of them show, how many
-// back-channel buttons, and the console's name in the transfer-mode texts.
+// many input buttons the effect page has, how many back-channel buttons,
+// and the console's name in the transfer-mode texts.
 struct PadEditorRow
 {
     int columns;
     bool presenter;
     int bankPads, bankColumns, banks;
-    int effectButtons, effectButtonsShown;
+    int inputButtons;
     int backChannels;
     const char* continueText;
     const char* messageHead;
@@ -42,7 +43,6 @@ constexpr PadEditorRow flagshipPads { 8,
                                       8,
                                       4,
                                       4,
-                                      4,
                                       "Continue: Your Mixara Studio will be placed into Transfer Mode.",
                                       "Your",
                                       " Mixara Studio " };
@@ -53,15 +53,14 @@ constexpr PadEditorRow compactPads { 6,
                                      8,
                                      2,
                                      2,
-                                     2,
                                      "Continue: Your Mixara Compact will be placed into Transfer Mode.",
                                      "Your",
                                      " Mixara Compact " };
 constexpr PadEditorRow streamingPads {
-    4, true, 64, 4, 15, 0, 0, 0, "Continue: Your Tidel will be placed into Transfer Mode.", "Your Tidel", " "
+    4, true, 64, 4, 15, 0, 0, "Continue: Your Tidel will be placed into Transfer Mode.", "Your Tidel", " "
 };
 constexpr PadEditorRow legacyStreamingPads {
-    4, true, 8, 4, 1, 0, 0, 0, "Continue: Your Tidel will be placed into Transfer Mode.", "Your Tidel", " "
+    4, true, 8, 4, 1, 0, 0, "Continue: Your Tidel will be placed into Transfer Mode.", "Your Tidel", " "
 };
 
 constexpr const char* messageTail = "will be\n placed into Transfer Mode";
@@ -312,9 +311,15 @@ void MXSSettings::buildPadEditor(Model model, bool legacy)
         const bool flagship = model == Model::flagship;
         editor->bankView = flagship ? bankOf(std::type_identity<PadBankPanelMXS> {})
                                     : bankOf(std::type_identity<PadBankPanelCompact> {});
-        editor->fxPage = flagship ? std::unique_ptr<PadsFXPage>(
-                             std::make_unique<PadsFXPageMXS>(pads, editedPad, editedEffect, client))
-                                  : std::make_unique<PadsFXPageCompact>(pads, editedPad, editedEffect, client);
+        std::unique_ptr<PadsFXPageMx> fx;
+        if (flagship)
+            fx = std::make_unique<PadsFXPageMXS>(pads, editedPad, editedEffect, client);
+        else
+            fx = std::make_unique<PadsFXPageCompact>(pads, editedPad, editedEffect, client);
+        fx->AddInputButtons(row.inputButtons);
+        for (auto& b : fx->inputButtons)
+            b->setVisible(true);
+        editor->fxPage = std::move(fx);
         editor->mixerPage = flagship ? mixerOf(std::type_identity<PadsMixerPageMXS> {})
                                      : mixerOf(std::type_identity<PadsMixerPageCompact> {});
         auto& mixer = *editor->mixerPage;
@@ -331,9 +336,6 @@ void MXSSettings::buildPadEditor(Model model, bool legacy)
         }
         mixer.addAndMakeVisible(*mixer.backChannel);
     }
-    editor->fxPage->AddInputEffectButtons(row.effectButtons);
-    for (size_t i = 0; i < editor->fxPage->buttons.size(); ++i)
-        editor->fxPage->buttons[i]->setVisible(int(i) < row.effectButtonsShown);
 
     editor->addAndMakeVisible(*editor->bankView);
     editor->padConnection = editor->bankView->tileClicked.connect(

@@ -34,10 +34,12 @@
 #include "ui/console/device/SourceDragContainer.h"
 #include "ui/console/device/TidelPages.h"
 #include "ui/console/kit/ColorsSliderLookAndFeel.h"
+#include "ui/console/kit/DeviceConfigButton.h"
 #include "ui/console/kit/LockoutOverlays.h"
 #include "ui/console/kit/MxDialogPopup.h"
 #include "ui/console/kit/ShowSelectButton.h"
 #include "ui/console/pads/PadTypeTab.h"
+#include "ui/console/pads/PadsFXPage.h"
 #include "ui/console/settings/DeviceConfigPanel.h"
 #include "update/manifest/RequiredFirmwareVersions.h"
 
@@ -227,9 +229,9 @@ TEST_P(PageFactory, BuildsTheModelsPages)
     EXPECT_EQ(editor.modeOverlay.message, c.message);
 
     ASSERT_NE(editor.fxPage, nullptr);
-    EXPECT_EQ(int(editor.fxPage->buttons.size()), c.effectButtons);
+    EXPECT_EQ(int(editor.fxPage->inputButtons.size()), c.effectButtons);
     int shownButtons = 0;
-    for (auto& b : editor.fxPage->buttons)
+    for (auto& b : editor.fxPage->inputButtons)
         shownButtons += b->isVisible() ? 1 : 0;
     EXPECT_EQ(shownButtons, c.effectButtonsShown);
     ASSERT_NE(editor.mixerPage, nullptr);
