@@ -40,7 +40,12 @@
 #include "ui/console/pads/PadsMidiPage.h"
 #include "ui/console/pads/PadsSoundPage.h"
 
+#include "tests/support/Threads.h"
+
 #include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
 
 namespace {
 
@@ -244,4 +249,138 @@ TEST_F(PadEditorInProgram, TheStreamingConsolesPresenterModeShowsTheNotice)
         EXPECT_FALSE(tab->isEnabled());
     EXPECT_EQ(editor->getDescription(), "Presentation Mode is enabled.\nDisable for regular FLEX Pad functionality.");
     grab("pad-editor-presenter.png");
+}
+
+// The compact console and the older streaming console (0x0114): the tabs
+// each model offers, and on the streaming console the presentation notice.
+TEST_F(PadEditorInProgram, TheCompactAndTheOlderStreamingConsoleShowTheirTabs)
+{
+    struct Case
+    {
+        std::uint16_t product, release;
+        std::size_t tabsShown;
+        bool streaming;
+    };
+    const Case cases[] = { { 79, 0x0160, 5, false }, { 56, 0x0114, 4, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.product);
+        auto tree = consoleTree();
+        tree.getChildWithName(SYSTEM).setProperty(transferModeType, padTransferMode, nullptr);
+        auto* editor = openPads(c.product, c.release, tree);
+        ASSERT_NE(editor, nullptr);
+        std::size_t shown = 0;
+        for (auto& tab : editor->typeTabs)
+            shown += tab->isVisible() ? 1 : 0;
+        EXPECT_EQ(shown, c.tabsShown);
+        if (c.streaming)
+        {
+            console->tree().getChildWithName(SYSTEM).setProperty(presenterMode, true, nullptr);
+            EXPECT_TRUE(until([&] { return editor->presentationNotice->isShowing(); }));
+            grab("pad-editor-presenter-0x0114.png");
+        }
+        else
+            grab("pad-editor-compact.png");
+        backend.unplug(unit);
+        auto& tiles = main->sidebar->getDeviceList().getTiles();
+        ASSERT_TRUE(until([&] { return tiles.size() == 0; }));
+    }
+}
+
+// A pad shown and nothing changing: the page adds no wake-up of its own to
+// the message thread's, beside the device's home page. Counted as
+// scripts/wakeups counts, side by side in one run; figures to the record.
+TEST_F(PadEditorInProgram, AShownPadWakesTheMessageThreadNoMoreThanTheHomePage)
+{
+    auto tree = consoleTree();
+    tree.getChildWithName(SYSTEM).setProperty(transferModeType, padTransferMode, nullptr);
+    auto* editor = openPads(48, 0x0160, tree);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(volume.getChildFile("pads").createDirectory());
+    auto& bank = *editor->bankView;
+    ASSERT_TRUE(until([&] { return bank.tiles.size() == 8 && bank.tiles[2]->isShowing(); }));
+    clickCentre(*bank.tiles[2]);
+    ASSERT_TRUE(until([&] { return editor->soundPage->isShowing(); }));
+    constexpr int seconds = 4;
+    testing_support::pumpFlushing(backend, 4, 250);
+    const auto shown = testing_support::idleWakeups(seconds);
+
+    engine->uiMode.set(MXSUIMode::Home);
+    ASSERT_TRUE(until([&] { return page().homePage->isShowing() && !editor->isShowing(); }));
+    testing_support::pumpFlushing(backend, 4, 250);
+    const auto home = testing_support::idleWakeups(seconds);
+
+    const auto record = [&](const char* key, const testing_support::WakeupRates& r) {
+        RecordProperty(std::string(key) + "_message_thread", std::to_string(r.messageThread));
+        std::cout << key << ": " << r.process << " wake-ups/s in the process, " << r.messageThread
+                  << " on the message thread\n";
+    };
+    record("pad_shown", shown);
+    record("home_page", home);
+    // A timer of 30 Hz or more left running would show well beyond the noise.
+    EXPECT_LE(shown.messageThread, home.messageThread + 8.0);
+}
+
+// Two hundred rounds of selecting, retyping, clearing and dropping, then the
+// window closed in the middle of an assignment: run under the address
+// sanitizer, it shows no page, dialog or job outliving what it points at.
+TEST_F(PadEditorInProgram, TwoHundredRoundsOfEditingThenTheWindowClosedMidAssignment)
+{
+    auto tree = consoleTree();
+    tree.getChildWithName(SYSTEM).setProperty(transferModeType, padTransferMode, nullptr);
+    auto* editor = openPads(48, 0x0160, tree);
+    ASSERT_NE(editor, nullptr);
+    hidsim::PadRemountResponder responder(*console);
+    const auto pads = volume.getChildFile("pads");
+    ASSERT_TRUE(pads.createDirectory());
+    auto& bank = *editor->bankView;
+    ASSERT_TRUE(until([&] { return bank.tiles.size() == 8 && bank.tiles[7]->isShowing(); }));
+    const auto wav = folder.getChildFile("tone.wav");
+    const auto made = testing_support::runCapturing({ "/usr/bin/sox", "-n", "-r", "48000", "-b", "16", "-c", "1",
+                                                      wav.getFullPathName().toStdString(), "synth", "0.2", "sine",
+                                                      "440" });
+    ASSERT_EQ(made.status, std::optional<int>(0)) << made.output;
+    int ends = 0;
+    sigslot::scoped_connection ended = engine->padAssigner->jobEnded.connect([&](PadAssigner::State) { ++ends; });
+
+    const auto settle = [&] { testing_support::pumpFlushing(backend, 2, 10); };
+    // The first button of whichever question the page asks: retype, replace.
+    const auto answerDialog = [&] {
+        settle();
+        for (auto* d : { editor->overwriteDialog.get(), editor->replaceDialog.get(), editor->dialog.get() })
+            if (d != nullptr && d->isShowing())
+                clickCentre(*d->getContent().button1);
+        settle();
+    };
+    const int tabs[] = { 3, 0, 2, 0 };
+    for (int round = 0; round < 200; ++round)
+    {
+        auto& tile = *bank.tiles[size_t(round % 8)];
+        clickCentre(tile);
+        settle();
+        clickCentre(*editor->typeTabs[size_t(tabs[round % 4])]);
+        answerDialog();
+        if (round % 40 == 5)
+        {
+            // A drop onto the tile: a sound assigned, over one asked first.
+            const int before = ends;
+            const juce::ComponentPeer::DragInfo info { { wav.getFullPathName() }, {}, at(tile, { 52, 50 }) };
+            const bool taken = peer().handleDragMove(info);
+            if (taken)
+                peer().handleDragDrop(info);
+            answerDialog();
+            EXPECT_TRUE(until([&] { return ends > before; }, 10000)) << round;
+        }
+    }
+    EXPECT_EQ(console->counters().changesRefused, 0u);
+
+    // An assignment started, the window closed while it runs.
+    clickCentre(*bank.tiles[1]);
+    clickCentre(*editor->typeTabs[0]);
+    answerDialog();
+    fake->folders.nextFileAnswer = wav;
+    if (editor->soundPage->chooseFileButton->isEnabled())
+        clickCentre(*editor->soundPage->chooseFileButton);
+    app->mainWindowObject()->closeButtonPressed();
+    settle();
 }
