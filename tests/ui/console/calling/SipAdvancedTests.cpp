@@ -1,17 +1,28 @@
 // The advanced calling settings: their rows on a console tree of the test's
 // own, the group pages and page selector, and the settings page itself.
 // Secrets are compared, never printed.
+#include "engine/KnownUsbDevices.h"
 #include "sync/records/CallingRecords.h"
+#include "sync/records/ConsoleRecords.h"
+#include "sync/records/MxSyncEffects.h"
 #include "sync/tree/Vocabulary.h"
+#include "tests/session/ProgramSessionFixture.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/Screenshots.h"
 #include "tests/sync/SyncTestSupport.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
+#include "tools/FakeConsole.h"
 #include "ui/common/UIColours.h"
+#include "ui/console/calling/GroupPageSelector.h"
+#include "ui/console/calling/SIPAdvanced.h"
+#include "ui/console/calling/SettingGroupPage.h"
 #include "ui/console/calling/SipAdvancedRows.h"
 #include "ui/console/kit/BasicMxButton.h"
 #include "ui/console/kit/DeviceConfigButton.h"
 #include "ui/console/pads/SipButton.h"
+#include "ui/console/settings/DeviceConfigPanel.h"
+#include "update/manifest/RequiredFirmwareVersions.h"
 
 #include <gtest/gtest.h>
 
@@ -433,6 +444,413 @@ TEST(SipRowsUnbound, WithoutTheNodeRowsShowTheDefaultsAndAFullSyncBringsTheConso
     EXPECT_EQ(quality.getButton().text, "Excellent");
     EXPECT_EQ(range.getRangeButton().text.getText(), "300 - 2500");
     EXPECT_TRUE(pass.getLabel().getText() == sipMaskText());
+}
+
+// Tells when it goes, into a shared list.
+struct Marker : juce::Component
+{
+    Marker(std::vector<int>& log, int id) : log(log), id(id) {}
+    ~Marker() override { log.push_back(id); }
+    std::vector<int>& log;
+    int id;
+};
+
+TEST(SipGroupPages, GridsLeaveEmptyCellsBlankAndGoLastCellFirst)
+{
+    std::vector<int> gone;
+    using R = juce::Rectangle<int>;
+    {
+        SettingGroupPage::Cells cells { std::make_unique<Marker>(gone, 1), std::make_unique<Marker>(gone, 2),
+                                        std::make_unique<Marker>(gone, 3), nullptr };
+        SettingGroupPage page(std::move(cells));
+        page.setBounds(0, 0, 401, 201);
+        EXPECT_EQ(page.getNumChildComponents(), 3);
+        EXPECT_EQ(page.cell(0)->getBounds(), R(0, 0, 200, 100));
+        EXPECT_EQ(page.cell(1)->getBounds(), R(200, 0, 201, 100));
+        EXPECT_EQ(page.cell(2)->getBounds(), R(0, 100, 200, 101));
+        EXPECT_TRUE(page.cell(2)->isVisible());
+        EXPECT_EQ(page.cell(3), nullptr);
+    }
+    EXPECT_EQ(gone, (std::vector<int> { 3, 2, 1 }));
+
+    gone.clear();
+    {
+        SettingGroupPageDualColumns::Cells cells;
+        for (int i = 0; i < 7; ++i)
+            cells[size_t(i)] = std::make_unique<Marker>(gone, i + 1);
+        SettingGroupPageDualColumns page(std::move(cells));
+        page.setBounds(0, 0, 500, 203);
+        EXPECT_EQ(page.cell(0)->getBounds(), R(0, 0, 245, 50));
+        EXPECT_EQ(page.cell(3)->getBounds(), R(0, 150, 245, 50));
+        EXPECT_EQ(page.cell(4)->getBounds(), R(255, 0, 245, 50));
+        EXPECT_EQ(page.cell(6)->getBounds(), R(255, 100, 245, 50)); // the lowest right quarter stays blank
+        EXPECT_EQ(page.cell(7), nullptr);
+    }
+    EXPECT_EQ(gone, (std::vector<int> { 7, 6, 5, 4, 3, 2, 1 }));
+}
+
+TEST(SipPageSelector, ArrowsStepWithinSixPagesAndTheDotsShowWhere)
+{
+    Property_Base<int> page { 0 };
+    GroupPageSelector bar(page);
+    bar.setBounds(0, 0, 936, 125);
+    using R = juce::Rectangle<int>;
+    EXPECT_EQ(bar.getPreviousArrow().getBounds(), R(187, 0, 112, 125));
+    EXPECT_EQ(bar.getNextArrow().getBounds(), R(637, 0, 112, 125));
+    EXPECT_EQ(bar.getLogoArea(), R(309, 5, 318, 100));
+    ASSERT_EQ(bar.getDots().size(), 6u);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(bar.getDots()[size_t(i)], R(354 + 42 * i, 110, 15, 15)) << i;
+
+    struct Step
+    {
+        bool next;
+        int after;
+    };
+    EXPECT_FALSE(bar.getPreviousArrow().isEnabled());
+    const Step steps[] = { { false, 0 }, { true, 1 }, { true, 2 }, { true, 3 },
+                           { true, 4 },  { true, 5 }, { true, 5 }, { false, 4 } };
+    for (const auto& st : steps)
+    {
+        (st.next ? bar.getNextArrow() : bar.getPreviousArrow()).onClick(); // as a programmatic click would
+        EXPECT_EQ(page.get(), st.after);
+        EXPECT_EQ(bar.getPreviousArrow().isEnabled(), st.after > 0) << st.after;
+        EXPECT_EQ(bar.getNextArrow().isEnabled(), st.after < 5) << st.after;
+    }
+
+    page.set(2);
+    const auto shot = drawing::snapshot(bar);
+    const auto lit = GetUIColour(158).getARGB(), other = GetUIColour(129).brighter(0.4f).getARGB();
+    for (int i = 0; i < 6; ++i)
+    {
+        const auto c = bar.getDots()[size_t(i)].getCentre();
+        EXPECT_TRUE(near(shot.getPixelAt(c.x, c.y), i == 2 ? lit : other, 2))
+            << i << " " << drawing::hex(shot.getPixelAt(c.x, c.y));
+    }
+    // The logo is drawn in white within its area.
+    bool white = false;
+    for (int y = 5; y < 105 && !white; ++y)
+        for (int x = 309; x < 627 && !white; ++x)
+            white = near(shot.getPixelAt(x, y), 0xFFFFFFFF, 0);
+    EXPECT_TRUE(white);
+}
+
+// What the dialog is made of, written from the list of rows: per page, its
+// cells' captions ("" for an empty cell).
+const std::vector<std::vector<std::string>> dialogCaptions {
+    { "Kelm Call Quality", "Change Web Password", "Caller ID", "" },
+    { "Force Codec Choice", "Enable RFC7198 Duplication", "Non-HTTPS Web Interface", "USB Number Pad Quick-Dial Mode",
+      "Enable Video Stream", "SIP Auto-Reconnect", "Incoming Username Filter", "" },
+    { "Incoming Call Audio Routing", "Receive Jitter Buffer", "DTMF Mode", "" },
+    { "SIP Account Username", "SIP Auth Username", "SIP Account Password", "Register to SIP" },
+    { "SIP Account Domain", "SIP Proxy Address", "SIP Account Transport", "" },
+    { "NAT Traversal Mode", "STUN/TURN Server", "TURN Username", "TURN Password" },
+};
+
+juce::Component* cellOf(SIPAdvanced& d, int page, size_t cell)
+{
+    auto& p = d.getGroupPage(page);
+    if (auto* grid = dynamic_cast<SettingGroupPage*>(&p))
+        return grid->cell(cell);
+    if (auto* dual = dynamic_cast<SettingGroupPageDualColumns*>(&p))
+        return dual->cell(cell);
+    return nullptr;
+}
+
+class SipDialog : public SipRows, private juce::ValueTree::Listener
+{
+protected:
+    void SetUp() override { synced.client.tree.addListener(this); }
+    void TearDown() override
+    {
+        synced.client.tree.removeListener(this);
+        window.reset();
+        dialog.reset();
+    }
+    void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier& p) override
+    {
+        written.push_back(p.toString().toStdString()); // the name only: some are secrets
+    }
+
+    SIPAdvanced& show()
+    {
+        window = std::make_unique<window_testing::HostWindow>(0xFF101010, 961, 627);
+        dialog = std::make_unique<SIPAdvanced>(synced.client);
+        dialog->setBounds(5, 5, 951, 617);
+        window->addAndMakeVisible(*dialog);
+        EXPECT_TRUE(window->showOnDisplay());
+        return *dialog;
+    }
+    void click(juce::Component& c)
+    {
+        window->click(window->grabPoint(c, c.getLocalBounds().getCentre()));
+        testing_support::pumpPosted();
+    }
+    // Grabs until the X server shows the current page's dot lit and, inside
+    // c, something light (its text); a slow server shows them late.
+    juce::Image grabShowing(juce::Component& c)
+    {
+        const auto& dots = dialog->getSelector().getDots();
+        const auto dot = window->grabPoint(dialog->getSelector(), dots[size_t(dialog->currentPage.get())].getCentre());
+        const auto area = window->getLocalArea(&c, c.getLocalBounds());
+        juce::Image shot;
+        testing_support::pumpUntil([&] {
+            shot = window->grab();
+            if (!shot.isValid() || !near(shot.getPixelAt(dot.x, dot.y), GetUIColour(158).getARGB(), 8))
+                return false;
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    if (shot.getPixelAt(x, y).getBrightness() > 0.8f)
+                        return true;
+            return false;
+        });
+        return shot;
+    }
+    int visiblePage() const
+    {
+        int shown = -1, count = 0;
+        for (int i = 0; i < 6; ++i)
+            if (dialog->getGroupPage(i).isVisible())
+                shown = i, ++count;
+        return count == 1 ? shown : -1 - count;
+    }
+
+    std::vector<std::string> written;
+    std::unique_ptr<window_testing::HostWindow> window;
+    std::unique_ptr<SIPAdvanced> dialog;
+};
+
+TEST_F(SipDialog, SixPagesOfRowsInTheirCellsOneShownAtATime)
+{
+    auto& d = show();
+    EXPECT_EQ(visiblePage(), 0);
+    EXPECT_EQ(d.getSelector().getBounds(), juce::Rectangle<int>(0, 0, 936, 125));
+    for (int p = 0; p < 6; ++p)
+    {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(d.getGroupPage(p).getBounds(), juce::Rectangle<int>(0, 200, 936, 200));
+        EXPECT_EQ(p == 1, dynamic_cast<SettingGroupPageDualColumns*>(&d.getGroupPage(p)) != nullptr);
+        const auto& captions = dialogCaptions[size_t(p)];
+        for (size_t c = 0; c < captions.size(); ++c)
+        {
+            auto* row = dynamic_cast<SipPropertyItem*>(cellOf(d, p, c));
+            EXPECT_EQ(row == nullptr ? std::string() : row->getCaption().toStdString(), captions[c]) << c;
+        }
+    }
+    EXPECT_EQ(dynamic_cast<SipBoolItem*>(cellOf(d, 1, 4))->getSecondTextArea().getHeight(), 25);
+    EXPECT_TRUE(dynamic_cast<SipBoolItem*>(cellOf(d, 1, 0))->getSecondTextArea().isEmpty());
+    EXPECT_NE(dynamic_cast<SipStringSignalItem*>(cellOf(d, 0, 1)), nullptr);
+    EXPECT_NE(dynamic_cast<SipJitterItem*>(cellOf(d, 2, 1)), nullptr);
+    EXPECT_NE(dynamic_cast<NatTraversItem*>(cellOf(d, 5, 0)), nullptr);
+    // Before a console reports anything: defaults, the web password masked.
+    EXPECT_TRUE(dynamic_cast<SipStringSignalItem*>(cellOf(d, 0, 1))->getLabel().getText() == sipMaskText());
+    EXPECT_TRUE(dynamic_cast<SipStringItem*>(cellOf(d, 3, 2))->getLabel().getText().isEmpty());
+
+    const auto first = grabShowing(d.getGroupPage(0));
+    window->save(first, "sip-advanced-page0.png");
+    for (int p = 1; p < 6; ++p)
+    {
+        click(d.getSelector().getNextArrow());
+        EXPECT_EQ(d.currentPage.get(), p);
+        EXPECT_EQ(visiblePage(), p);
+        window->save(grabShowing(d.getGroupPage(p)), ("sip-advanced-page" + std::to_string(p) + ".png").c_str());
+    }
+    click(d.getSelector().getNextArrow());
+    EXPECT_EQ(d.currentPage.get(), 5);
+    d.currentPage.set(7);
+    EXPECT_EQ(visiblePage(), -1); // none shown for an index out of range
+    d.currentPage.set(3);
+
+    // Hidden and shown again, as the settings panel does: the same page.
+    d.setVisible(false);
+    d.setVisible(true);
+    EXPECT_EQ(visiblePage(), 3);
+    EXPECT_TRUE(written.empty()) << written.front(); // paging writes nothing
+
+    d.setBounds(0, 0, 10, 150);
+    EXPECT_EQ(d.getSelector().getBounds(), juce::Rectangle<int>(0, 0, 0, 125));
+    EXPECT_EQ(d.getGroupPage(0).getBounds(), juce::Rectangle<int>(0, 150, 0, 0));
+}
+
+TEST_F(SipDialog, RowsWriteThroughThePeerAndTheJitterAndPasswordReachTheConsole)
+{
+    auto& d = show();
+    written.clear();
+    d.currentPage.set(1);
+    auto* force = dynamic_cast<SipBoolItem*>(cellOf(d, 1, 0));
+    ASSERT_NE(force, nullptr);
+    click(force->getSwitch());
+    EXPECT_TRUE(static_cast<bool>(inTree(forceCodecChoice)));
+    EXPECT_TRUE(force->getSwitch().isOn);
+
+    d.currentPage.set(2);
+    auto* jitter = dynamic_cast<SipJitterItem*>(cellOf(d, 2, 1));
+    ASSERT_NE(jitter, nullptr);
+    console(receiveJitterBufferMax, 1000);
+    written.clear();
+    click(jitter->getRangeButton());
+    ASSERT_EQ(jitter->boxMode.get(), SipJitterItem::BoxMode::Edit);
+    for (auto [label, typed] :
+         { std::pair { &jitter->getLowerLabel(), "300" }, std::pair { &jitter->getUpperLabel(), "2500" } })
+    {
+        click(*label);
+        ASSERT_NE(label->getCurrentTextEditor(), nullptr);
+        label->getCurrentTextEditor()->selectAll();
+        for (auto* ch = typed; *ch != 0; ++ch)
+            window->getPeer()->handleKeyPress(juce::KeyPress(*ch, 0, juce::juce_wchar(*ch)));
+        window->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+        testing_support::pumpPosted();
+    }
+    window->save(grabShowing(*jitter), "sip-advanced-jitter-edit.png");
+    EXPECT_EQ(jitter->getLowerLabel().getText(), "300");
+    EXPECT_EQ(jitter->getUpperLabel().getText(), "2500");
+    EXPECT_TRUE(written.empty());
+    click(jitter->getDoneButton());
+    EXPECT_EQ(static_cast<int>(inTree(receiveJitterBufferMin)), 300);
+    EXPECT_EQ(static_cast<int>(inTree(receiveJitterBufferMax)), 2500);
+    EXPECT_EQ(jitter->getRangeButton().text.getText(), "300 - 2500");
+
+    d.currentPage.set(3);
+    auto* pass = dynamic_cast<SipStringItem*>(cellOf(d, 3, 2));
+    ASSERT_NE(pass, nullptr);
+    console(sipAccountPassword, "old-one");
+    written.clear();
+    click(pass->getLabel());
+    ASSERT_NE(pass->getLabel().getCurrentTextEditor(), nullptr);
+    EXPECT_TRUE(pass->getLabel().getCurrentTextEditor()->getText().isEmpty());
+    for (auto ch : juce::String("s3cret"))
+        window->getPeer()->handleKeyPress(juce::KeyPress(int(ch), 0, ch));
+    window->save(grabShowing(pass->getLabel()), "sip-advanced-password-edit.png");
+    window->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    testing_support::pumpPosted();
+    EXPECT_EQ(written, (std::vector<std::string> { "sipAccountPassword" }));
+    EXPECT_TRUE(inTree(sipAccountPassword).toString() == "s3cret");
+    EXPECT_FALSE(shows(pass->getLabel(), "s3cret"));
+    EXPECT_TRUE(pass->getLabel().getText() == sipMaskText());
+}
+
+TEST_F(SipDialog, GoesWithItsRowsWhileAnEditorIsOpen)
+{
+    auto& d = show();
+    auto* caller = dynamic_cast<SipStringItem*>(cellOf(d, 0, 2));
+    ASSERT_NE(caller, nullptr);
+    click(caller->getLabel());
+    ASSERT_NE(caller->getLabel().getCurrentTextEditor(), nullptr);
+    window->getPeer()->handleKeyPress(juce::KeyPress('x', 0, 'x'));
+    written.clear();
+    dialog.reset();
+    testing_support::pumpPosted();
+    EXPECT_TRUE(written.empty());  // the open edit is dropped, not written
+    console(sipUnitName, "after"); // the console goes on without the rows
+}
+
+// The page inside the console settings panel, on the program's session with
+// a fake console of each release.
+class SipOnThePanel : public session_test::ProgramSessionFixture
+{
+protected:
+    using UID = BaseSessionInfo::UID;
+
+    void SetUp() override
+    {
+        firmwareTables.setRequiredFirmwareVersions(consoleFirmwareTable({ 1, 0, 0 }, { 1, 0, 0 }, { 1, 0, 0 }));
+        ProgramSessionFixture::SetUp();
+        client.tree = juce::ValueTree("ROOT");
+        client.tree.appendChild(juce::ValueTree(SYSTEM), nullptr);
+        client.tree.appendChild(juce::ValueTree(SIPCALLING).setProperty(sipCallHostingToggleEnabled, true, nullptr),
+                                nullptr);
+        brightness = std::make_unique<MxSyncTypes::Brightness>(client);
+        network = std::make_unique<Mx2NetworkData>(client);
+        output = std::make_unique<MxSyncTypes::Output>(client);
+        master = std::make_unique<MxSyncTypes::MasterChannel<false>>(client);
+        misc = std::make_unique<MxSyncTypes::MiscSystem>(client);
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        misc.reset();
+        master.reset();
+        output.reset();
+        network.reset();
+        brightness.reset();
+        ProgramSessionFixture::TearDown();
+    }
+
+    DeviceConfigPanel& build(std::uint16_t release)
+    {
+        auto desc = hidsim::FakeConsole::consoleDescription("MX-1");
+        desc.productId = ProductIds::mixaraStudioC;
+        desc.releaseNumber = release;
+        console = std::make_shared<hidsim::FakeConsole>();
+        unit = plug(desc, console);
+        tick();
+        tick();
+        currentDevice.set(
+            UID(deviceKindForProductId(ProductIds::mixaraStudioC), idOf(ProductIds::mixaraStudioC, "MX-1")));
+        configTab.set(ConfigTabs::system);
+        panel = std::make_unique<DeviceConfigPanel>(configTab, configButton, *brightness, client, *network, *output,
+                                                    *master, *misc, accessible, currentDevice, *table, reselect,
+                                                    mixType, resetRequest, licences);
+        panel->setBounds(0, 0, 1200, 720);
+        client.tree.getChildWithName(SYSTEM).setProperty(systemFirmwareVersion, "1.6.0", nullptr);
+        testing_support::pumpPosted();
+        configButton.set(ConfigPages::calling);
+        return *panel;
+    }
+
+    SyncMultiClient client;
+    std::unique_ptr<MxSyncTypes::Brightness> brightness;
+    std::unique_ptr<Mx2NetworkData> network;
+    std::unique_ptr<MxSyncTypes::Output> output;
+    std::unique_ptr<MxSyncTypes::MasterChannel<false>> master;
+    std::unique_ptr<MxSyncTypes::MiscSystem> misc;
+    Property_Base<ConfigTabType> configTab { ConfigTabs::display };
+    Property_Base<ConfigButtonType> configButton { ConfigPages::brightness };
+    Property_Base<bool> accessible { true };
+    Property_Base<UID> currentDevice;
+    Property_Base<std::pair<UID, bool>> reselect;
+    Property_Base<MixType> mixType;
+    sigslot::signal<bool> resetRequest;
+    Property_Base<unsigned char> licences { 0 };
+    std::shared_ptr<hidsim::FakeConsole> console;
+    hidsim::UnitHandle unit;
+    std::unique_ptr<DeviceConfigPanel> panel;
+};
+
+TEST_F(SipOnThePanel, ShownForParloFromReleaseOneSixZeroUnreportedWhileADialogIsOpenAndGoneWithThePanel)
+{
+    auto& old = build(0x0159);
+    EXPECT_FALSE(old.callingPage->isVisible());
+    panel.reset();
+    backend.unplug(unit);
+    tick();
+
+    auto& p = build(0x0160);
+    ASSERT_TRUE(p.callingPage->isVisible());
+    EXPECT_EQ(p.callingPage->getBounds(), juce::Rectangle<int>(249, 83, 951, 637));
+    EXPECT_EQ(p.callingPage->getSelector().getBounds(), juce::Rectangle<int>(0, 0, 936, 125));
+    EXPECT_EQ(p.callingPage->currentPage.get(), 0);
+    EXPECT_TRUE(p.callingPage->isAccessible());
+    accessible.set(false);
+    EXPECT_FALSE(p.callingPage->isAccessible());
+    accessible.set(true);
+    EXPECT_TRUE(p.callingPage->isAccessible());
+
+    // Another entry and back: the group page last shown.
+    p.callingPage->currentPage.set(4);
+    configButton.set(ConfigPages::network);
+    EXPECT_FALSE(p.callingPage->isVisible());
+    configButton.set(ConfigPages::calling);
+    EXPECT_TRUE(p.callingPage->isVisible());
+    EXPECT_EQ(p.callingPage->currentPage.get(), 4);
+
+    auto* domain = dynamic_cast<SipStringItem*>(cellOf(*p.callingPage, 4, 0));
+    ASSERT_NE(domain, nullptr);
+    domain->getLabel().showEditor();
+    ASSERT_NE(domain->getLabel().getCurrentTextEditor(), nullptr);
+    panel.reset(); // with the editor open
+    testing_support::pumpPosted();
+    EXPECT_FALSE(client.tree.getChildWithName(SIPADVANCED).getProperty(sipAccountDomain).toString().isNotEmpty());
 }
 
 } // namespace
