@@ -208,7 +208,7 @@ TEST_F(SipRows, AChosenEntryIsWrittenAndShownOnlyOnceTheConsoleReportsIt)
     }
 }
 
-TEST_F(SipRows, TheChoiceButtonOpensItsMenuOnAClickAndAPeerDismissalWritesNothing)
+TEST_F(SipRows, TheChoiceButtonOpensItsMenuOnAPeerClickAndADismissalWritesNothing)
 {
     console(incomingAudioRouting, "parlo1");
     window_testing::HostWindow window(0xFF101010, 320, 120);
