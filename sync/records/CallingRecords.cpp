@@ -157,3 +157,45 @@ MxSyncTypes::SIPCallSlot::CallStateType parseSipSlotCallState(const juce::String
         return State::Idle;
     return stateOfName(parsed.getProperty("state", juce::var()).toString());
 }
+
+namespace MxSyncTypes {
+
+namespace {
+// Made on first use: the node names are themselves statics of another file.
+const std::vector<juce::Identifier>& advancedPath()
+{
+    static const std::vector<juce::Identifier> path { SIPADVANCED };
+    return path;
+}
+} // namespace
+
+SIPAdvanced::SIPAdvanced(SyncMultiClient& c)
+    : forceCodecChoice(c, advancedPath(), SyncIds::forceCodecChoice, false),
+      enableVideoStream(c, advancedPath(), SyncIds::enableVideoStream, false),
+      enableRFCDuplication(c, advancedPath(), SyncIds::enableRFCDuplication, false),
+      incomingNameFilter(c, advancedPath(), SyncIds::incomingNameFilter, false),
+      usbNumberPad(c, advancedPath(), SyncIds::usbNumberPad, false),
+      nonHTTPSInterface(c, advancedPath(), SyncIds::nonHTTPSInterface, false),
+      autoReconnect(c, advancedPath(), SyncIds::autoReconnect, false),
+      incomingAudioRouting(c, advancedPath(), SyncIds::incomingAudioRouting, juce::String()),
+      dtmfMode(c, advancedPath(), SyncIds::dtmfMode, juce::String()),
+      kelmCallQuality(c, advancedPath(), SyncIds::kelmCallQuality, juce::String()),
+      receiveJitterBufferMin(c, advancedPath(), SyncIds::receiveJitterBufferMin, 0),
+      receiveJitterBufferMax(c, advancedPath(), SyncIds::receiveJitterBufferMax, 0),
+      sipWebPassword(c, advancedPath(), SyncIds::sipWebPassword, juce::String()),
+      sipAccountRegister(c, advancedPath(), SyncIds::sipAccountRegister, juce::String()),
+      sipAccountUsername(c, advancedPath(), SyncIds::sipAccountUsername, juce::String()),
+      sipAccountPassword(c, advancedPath(), SyncIds::sipAccountPassword, juce::String()),
+      sipAccountAuthUsername(c, advancedPath(), SyncIds::sipAccountAuthUsername, juce::String()),
+      sipAccountDomain(c, advancedPath(), SyncIds::sipAccountDomain, juce::String()),
+      sipAccountProxyAddress(c, advancedPath(), SyncIds::sipAccountProxyAddress, juce::String()),
+      sipAccountTransport(c, advancedPath(), SyncIds::sipAccountTransport, juce::String()),
+      sipNATTraversalMode(c, advancedPath(), SyncIds::sipNATTraversalMode, juce::String()),
+      sipNATTraversalServer(c, advancedPath(), SyncIds::sipNATTraversalServer, juce::String()),
+      sipNATTraversalUsername(c, advancedPath(), SyncIds::sipNATTraversalUsername, juce::String()),
+      sipNATTraversalPassword(c, advancedPath(), SyncIds::sipNATTraversalPassword, juce::String()),
+      sipUnitName(c, advancedPath(), SyncIds::sipUnitName, juce::String())
+{
+}
+
+} // namespace MxSyncTypes

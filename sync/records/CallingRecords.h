@@ -130,3 +130,42 @@ std::optional<SIPPhoneBookEntry::Bitrate> bitrateOf(int bitsPerSecond);
 // nested deeper than 64 levels are Idle without being parsed (the JSON reader
 // recurses once per level).
 MxSyncTypes::SIPCallSlot::CallStateType parseSipSlotCallState(const juce::String& state);
+
+namespace MxSyncTypes {
+
+// The console's SIP client settings (SIPADVANCED), in the console's order.
+// The console owns and applies them; the advanced calling settings edit them.
+struct SIPAdvanced
+{
+    explicit SIPAdvanced(SyncMultiClient& client);
+    SIPAdvanced(const SIPAdvanced&) = delete;
+    SIPAdvanced& operator=(const SIPAdvanced&) = delete;
+
+    SyncProperty<bool> forceCodecChoice;
+    SyncProperty<bool> enableVideoStream;
+    SyncProperty<bool> enableRFCDuplication;
+    SyncProperty<bool> incomingNameFilter;
+    SyncProperty<bool> usbNumberPad;
+    SyncProperty<bool> nonHTTPSInterface;
+    SyncProperty<bool> autoReconnect;
+    SyncProperty<juce::String> incomingAudioRouting;
+    SyncProperty<juce::String> dtmfMode;
+    SyncProperty<juce::String> kelmCallQuality;
+    SyncProperty<int> receiveJitterBufferMin;
+    SyncProperty<int> receiveJitterBufferMax;
+    SyncSignal<juce::String> sipWebPassword;
+    SyncProperty<juce::String> sipAccountRegister;
+    SyncProperty<juce::String> sipAccountUsername;
+    SyncProperty<juce::String> sipAccountPassword;
+    SyncProperty<juce::String> sipAccountAuthUsername;
+    SyncProperty<juce::String> sipAccountDomain;
+    SyncProperty<juce::String> sipAccountProxyAddress;
+    SyncProperty<juce::String> sipAccountTransport;
+    SyncProperty<juce::String> sipNATTraversalMode;
+    SyncProperty<juce::String> sipNATTraversalServer;
+    SyncProperty<juce::String> sipNATTraversalUsername;
+    SyncProperty<juce::String> sipNATTraversalPassword;
+    SyncProperty<juce::String> sipUnitName;
+};
+
+} // namespace MxSyncTypes

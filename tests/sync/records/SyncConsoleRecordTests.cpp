@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <type_traits>
+
 using namespace synctest;
 using namespace SyncIds;
 
@@ -358,4 +361,132 @@ TEST(RadioRecord, TwoTransmittersThenThePairingAndTheReceiver)
     MxSyncTypes::Radio idle(empty);
     EXPECT_EQ(idle.radioPair.Get(), 0);
     EXPECT_EQ(idle.tx1->txDeviceSN.Get(), "");
+}
+
+namespace {
+
+// Walks the advanced settings record in the order and with the types the
+// console declares them, written out here from that list.
+template <typename F>
+void forEachAdvancedMember(MxSyncTypes::SIPAdvanced& r, F&& f)
+{
+    f(r.forceCodecChoice, "forceCodecChoice");
+    f(r.enableVideoStream, "enableVideoStream");
+    f(r.enableRFCDuplication, "enableRFCDuplication");
+    f(r.incomingNameFilter, "incomingNameFilter");
+    f(r.usbNumberPad, "usbNumberPad");
+    f(r.nonHTTPSInterface, "nonHTTPSInterface");
+    f(r.autoReconnect, "autoReconnect");
+    f(r.incomingAudioRouting, "incomingAudioRouting");
+    f(r.dtmfMode, "dtmfMode");
+    f(r.kelmCallQuality, "kelmCallQuality");
+    f(r.receiveJitterBufferMin, "receiveJitterBufferMin");
+    f(r.receiveJitterBufferMax, "receiveJitterBufferMax");
+    f(r.sipWebPassword, "sipWebPassword");
+    f(r.sipAccountRegister, "sipAccountRegister");
+    f(r.sipAccountUsername, "sipAccountUsername");
+    f(r.sipAccountPassword, "sipAccountPassword");
+    f(r.sipAccountAuthUsername, "sipAccountAuthUsername");
+    f(r.sipAccountDomain, "sipAccountDomain");
+    f(r.sipAccountProxyAddress, "sipAccountProxyAddress");
+    f(r.sipAccountTransport, "sipAccountTransport");
+    f(r.sipNATTraversalMode, "sipNATTraversalMode");
+    f(r.sipNATTraversalServer, "sipNATTraversalServer");
+    f(r.sipNATTraversalUsername, "sipNATTraversalUsername");
+    f(r.sipNATTraversalPassword, "sipNATTraversalPassword");
+    f(r.sipUnitName, "sipUnitName");
+}
+
+static_assert(std::is_same_v<decltype(MxSyncTypes::SIPAdvanced::sipWebPassword), SyncSignal<juce::String>>);
+static_assert(std::is_same_v<decltype(MxSyncTypes::SIPAdvanced::receiveJitterBufferMax), SyncProperty<int>>);
+static_assert(std::is_same_v<decltype(MxSyncTypes::SIPAdvanced::autoReconnect), SyncProperty<bool>>);
+static_assert(std::is_same_v<decltype(MxSyncTypes::SIPAdvanced::sipUnitName), SyncProperty<juce::String>>);
+
+// Logs which members reported, without their values (some are secrets).
+struct AdvancedLog : SyncPropertyBase<bool>::Listener,
+                     SyncPropertyBase<int>::Listener,
+                     SyncPropertyBase<juce::String>::Listener
+{
+    void OnChanged(SyncPropertyBase<bool>& p) override { log.push_back(p.getPropertyName().toString()); }
+    void OnChanged(SyncPropertyBase<int>& p) override { log.push_back(p.getPropertyName().toString()); }
+    void OnChanged(SyncPropertyBase<juce::String>& p) override { log.push_back(p.getPropertyName().toString()); }
+    std::vector<juce::String> log;
+};
+
+} // namespace
+
+TEST(CallingRecords, AdvancedSettingsInTheConsolesOrderOnTheirNode)
+{
+    SyncMultiClient empty;
+    MxSyncTypes::SIPAdvanced unbound(empty);
+    const char* previous = nullptr;
+    forEachAdvancedMember(unbound, [&](auto& m, const char* name) {
+        using V = std::decay_t<decltype(m.Get())>;
+        EXPECT_EQ(m.getPropertyName().toString(), name);
+        EXPECT_EQ(m.getPath(), std::vector<juce::Identifier> { SIPADVANCED }) << name;
+        EXPECT_EQ(m.Get(), V()) << name; // false, 0 or empty before a console
+        const char* here = reinterpret_cast<const char*>(&m);
+        EXPECT_TRUE(previous == nullptr || here > previous) << name << " out of order";
+        previous = here;
+    });
+
+    // A console tree without the node gets one, holding every default.
+    juce::ValueTree root("Mixara");
+    root.appendChild(juce::ValueTree(SIPCALLING), nullptr);
+    SyncedClient s(root);
+    MxSyncTypes::SIPAdvanced bound(s.client);
+    const auto node = s.client.tree.getChildWithName(SIPADVANCED);
+    ASSERT_TRUE(node.isValid());
+    forEachAdvancedMember(bound, [&](auto& m, const char* name) {
+        EXPECT_TRUE(m.isBound()) << name;
+        EXPECT_EQ(m.getNode(), node) << name;
+    });
+    EXPECT_EQ(s.client.tree.getNumChildren(), 2);
+}
+
+TEST(CallingRecords, AdvancedSettingsFollowAFullSyncAndSendTheWebPasswordAsASignal)
+{
+    juce::ValueTree first("Mixara");
+    first.appendChild(juce::ValueTree(SIPADVANCED).setProperty(dtmfMode, "info", nullptr), nullptr);
+    SyncedClient s(first);
+    MxSyncTypes::SIPAdvanced record(s.client);
+    EXPECT_EQ(record.dtmfMode.Get(), "info");
+
+    AdvancedLog log;
+    forEachAdvancedMember(record, [&](auto& m, const char*) { m.AddListener(&log); });
+
+    juce::ValueTree second("Mixara");
+    juce::ValueTree adv(SIPADVANCED);
+    adv.setProperty(autoReconnect, true, nullptr)
+        .setProperty(receiveJitterBufferMax, 2500, nullptr)
+        .setProperty(sipAccountTransport, "tls", nullptr)
+        .setProperty(sipUnitName, "Studio B", nullptr);
+    second.appendChild(adv, nullptr);
+    s.connection->deliver(fullSyncOf(second));
+
+    std::vector<juce::String> expected;
+    forEachAdvancedMember(record, [&](auto&, const char* name) { expected.push_back(name); });
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return log.log.size() >= expected.size(); }));
+    auto heard = log.log;
+    std::sort(heard.begin(), heard.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(heard, expected); // every member told once, whatever changed
+    EXPECT_TRUE(record.autoReconnect.Get());
+    EXPECT_EQ(record.receiveJitterBufferMax.Get(), 2500);
+    EXPECT_EQ(record.sipAccountTransport.Get(), "tls");
+    EXPECT_EQ(record.sipUnitName.Get(), "Studio B");
+    EXPECT_EQ(record.dtmfMode.Get(), ""); // the new console has none
+
+    // The web password goes out as one signal text, also when repeated.
+    record.sipWebPassword.SetNow("n3w");
+    const auto sent = [&] { return s.client.tree.getChildWithName(SIPADVANCED).getProperty(sipWebPassword); };
+    ASSERT_TRUE(sent().isBinaryData());
+    const auto [payload, flip] = DecodeSignalVar(sent());
+    EXPECT_TRUE(payload.toString() == "n3w");
+    record.sipWebPassword.SetNow("n3w");
+    const auto [again, flipAgain] = DecodeSignalVar(sent());
+    EXPECT_TRUE(again.toString() == "n3w");
+    EXPECT_NE(flip, flipAgain);
+
+    forEachAdvancedMember(record, [&](auto& m, const char*) { m.RemoveListener(&log); });
 }

@@ -1,6 +1,6 @@
-// Stand-in for the calling pages' button until they build it: draws only
-// the rounded outline and its text; no states, no look of its own beyond
-// that. Message thread only.
+// The outlined text button of the calling settings' choice rows and the
+// quick-dial pad page: a rounded outline and its text, both darkened while
+// held. Message thread only.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,6 +11,6 @@ public:
     SipButton();
     void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
 
-    // Set by the owner before repainting.
+    // What the button shows; its owner sets it and repaints.
     juce::String text;
 };

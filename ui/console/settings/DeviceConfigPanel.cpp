@@ -268,8 +268,8 @@ void DeviceConfigPanel::OnDialogShown(bool isShown)
 
 void DeviceConfigPanel::SetControlsAccessible(bool flag)
 {
-    for (auto* c :
-         std::initializer_list<juce::Component*> { outputTab.get(), displayTab.get(), systemTab.get(), pageList.get() })
+    for (auto* c : std::initializer_list<juce::Component*> { outputTab.get(), displayTab.get(), systemTab.get(),
+                                                             pageList.get(), callingPage.get() })
         c->setAccessible(flag);
 }
 

@@ -11,6 +11,7 @@
 #include "records/ShellViewTypes.h"
 #include "session/BaseSessionInfo.h"
 #include "sync/records/ConsoleRecordsFwd.h"
+#include "ui/console/calling/SIPAdvanced.h"
 #include "ui/console/settings/BrightnessConfig.h"
 #include "ui/console/settings/ConfigTypeSelectPanel.h"
 #include "ui/console/settings/DeviceInfo.h"
@@ -25,7 +26,6 @@
 #include "ui/console/settings/NetworkInfo.h"
 #include "ui/console/settings/RecButtonConfig.h"
 #include "ui/console/settings/RoutingConfig.h"
-#include "ui/console/settings/SettingsPageStandIns.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
