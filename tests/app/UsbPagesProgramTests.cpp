@@ -24,6 +24,7 @@
 #include "tests/support/PixelProbes.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/Threads.h"
 #include "tools/SimulatedDesk.h"
 #include "tools/UsbMicrophoneUnit.h"
 #include "ui/common/TitleBarButtons.h"
@@ -38,6 +39,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
+#include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -265,6 +269,183 @@ TEST_F(UsbPagesProgram, ALinnetsAudioSetupWritesTheCompressorAndGivesWayTo32Bit)
     testing_support::clickThroughPeer(peer, inWindow(close, close.getLocalBounds().getCentre()));
     ASSERT_TRUE(until([&] { return !overlay.isVisible(); }, 5000));
     EXPECT_TRUE(setup.mainPage().deviceUID.get().isNone());
+}
+
+} // namespace usb_pages_program_test
+
+namespace usb_pages_program_test {
+
+namespace {
+
+// The message thread's wake-ups and CPU per idle second, and the HID reports
+// sent in one idle minute on the program's clock.
+struct IdleFigures
+{
+    double wakeups = 0, cpuMsPerSecond = 0;
+    std::size_t reportsPerMinute = 0;
+};
+
+double threadCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
+}
+
+} // namespace
+
+class UsbPagesIdle : public UsbPagesProgram
+{
+protected:
+    IdleFigures measure(const char* key)
+    {
+        testing_support::pumpFlushing(backend, 4, 100);
+        IdleFigures f;
+        const auto reportsBefore = backend.outputLog().size();
+        for (int step = 0; step < 600; ++step)
+        {
+            fake->manualClock.advance(100);
+            testing_support::pumpPosted();
+        }
+        backend.flush();
+        testing_support::pumpPosted();
+        f.reportsPerMinute = backend.outputLog().size() - reportsBefore;
+        constexpr int seconds = 3;
+        const double cpuBefore = threadCpuMs();
+        f.wakeups = testing_support::idleWakeups(seconds).messageThread;
+        f.cpuMsPerSecond = (threadCpuMs() - cpuBefore) / seconds;
+        RecordProperty(std::string(key) + "_wakeups", std::to_string(f.wakeups));
+        RecordProperty(std::string(key) + "_cpu_ms_per_s", std::to_string(f.cpuMsPerSecond));
+        RecordProperty(std::string(key) + "_reports_per_minute", std::to_string(f.reportsPerMinute));
+        std::cout << key << ": " << f.wakeups << " message-thread wake-ups/s, " << f.cpuMsPerSecond
+                  << " ms CPU/s, " << f.reportsPerMinute << " HID reports per idle minute\n";
+        return f;
+    }
+
+    std::shared_ptr<hidsim::UsbMicrophoneUnit> plugUnit(std::uint16_t product, const char* model, const char* name,
+                                                        const char* serial, std::uint32_t kind, UID& uid)
+    {
+        auto unit = std::make_shared<hidsim::UsbMicrophoneUnit>(product);
+        const sim::SimulatedUnit simulated { model, name, sim::Attachment::hid, product, serial, [unit] { return unit; } };
+        auto& card = desk.gains.addUnit({ makerUsbVendorId, product, serial });
+        card.ranges[0] = { 0.0f, 40.0f };
+        card.gains[0] = 20.0f;
+        handles[serial] = desk.plug(simulated);
+        uid = UID(kind, HidDevices::MakeDeviceId(makerUsbVendorId, product, serial));
+        return unit;
+    }
+    void unplug(const std::string& serial) { backend.unplug(handles[serial]); }
+
+    std::map<std::string, hidsim::UnitHandle> handles;
+};
+
+// Bound pages at rest send nothing and wake the message thread no more than
+// with no page bound; the Karst Mini's pump runs only while a call-out is
+// open. Figures printed and recorded, side by side in one run.
+TEST_F(UsbPagesIdle, BoundPagesAtRestSendNoReportAndWakeNoMoreThanUnbound)
+{
+    UID karstUid;
+    auto karst = plugUnit(P::karstMini, "karst-mini", "Karst Mini", "K-1", BaseSessionInfo::KarstMini, karstUid);
+    ASSERT_TRUE(openUnitPage(karstUid));
+    auto& page = main->rightPanel->getSettingsPage().getKarstMiniSettings();
+    ASSERT_TRUE(until([&] { return page.isShowing(); }, 5000));
+    const auto bound = measure("karst_mini_bound");
+    EXPECT_EQ(bound.reportsPerMinute, 0u);
+    EXPECT_FALSE(page.isPumpRunning());
+
+    auto& level = *page.levelControl(0);
+    testing_support::clickThroughPeer(*app->mainWindowObject()->getPeer(),
+                                      inWindow(level, level.getLocalBounds().getCentre()));
+    ASSERT_TRUE(until([&] { return level.isCalloutOpen(); }, 5000));
+    EXPECT_TRUE(page.isPumpRunning());
+    const auto open = measure("karst_mini_callout_open");
+    level.closeCallout();
+    ASSERT_TRUE(until([&] { return !page.isPumpRunning(); }, 5000));
+    EXPECT_EQ(open.reportsPerMinute, 0u) << "the pump copies the slider: equal values write nothing";
+
+    engine->currentDevice.set(BaseSessionInfo::UID());
+    engine->settingsPageDevice.set(BaseSessionInfo::UID());
+    ASSERT_TRUE(until([&] { return !page.isShowing(); }, 5000));
+    const auto unbound = measure("no_page_bound");
+    EXPECT_LE(bound.wakeups, unbound.wakeups + 8.0);
+    EXPECT_EQ(unbound.reportsPerMinute, 0u);
+}
+
+TEST_F(UsbPagesIdle, TheLinnetsPageAndAudioSetupAtRestAddNoReportAndOnlyTheCommitsWakeUps)
+{
+    UID uid;
+    auto unit = plugUnit(P::linnetFifthGen, "linnet-5th-gen", "Linnet 5th Gen", "L5-2", BaseSessionInfo::LinnetFifthGen,
+                         uid);
+    unit->setSetting(13, 1);
+    ASSERT_TRUE(openUnitPage(uid));
+    auto& page = main->rightPanel->getSettingsPage().getLinnetSettings();
+    ASSERT_TRUE(until([&] { return page.isShowing(); }, 5000));
+    const auto pageOnly = measure("linnet_page");
+    auto& button = page.audioSetupButton();
+    testing_support::clickThroughPeer(*app->mainWindowObject()->getPeer(),
+                                      inWindow(button, button.getLocalBounds().getCentre()));
+    auto& overlay = *main->audioSetupOverlay;
+    ASSERT_TRUE(until([&] { return overlay.isShowing(); }, 5000));
+    const auto shown = measure("linnet_audio_setup_shown");
+    main->audioSetupOverlay->shown.set(false);
+    engine->currentDevice.set(BaseSessionInfo::UID());
+    engine->settingsPageDevice.set(BaseSessionInfo::UID());
+    ASSERT_TRUE(until([&] { return !page.isShowing() && !overlay.isVisible(); }, 5000));
+    const auto unbound = measure("linnet_no_page_bound");
+    // The unit's own float-mode query goes on with or without a page; the
+    // pages add no report of their own (one of slack for the query's phase).
+    EXPECT_LE(pageOnly.reportsPerMinute, unbound.reportsPerMinute + 1);
+    EXPECT_LE(shown.reportsPerMinute, unbound.reportsPerMinute + 1);
+    // The overlay's 50 ms commit while shown: some 20 a second, no more.
+    EXPECT_LE(shown.wakeups, pageOnly.wakeups + 20.0 + 8.0);
+    EXPECT_LE(pageOnly.wakeups, unbound.wakeups + 8.0);
+}
+
+// Each unit unplugged with its page, a call-out or the audio setup open,
+// then many target switches between two units: under the address
+// sanitizer, nothing outlives what it points at.
+TEST_F(UsbPagesIdle, UnplugsWithCallOutsAndTheOverlayOpenThenTwoHundredTargetSwitches)
+{
+    UID karstUid, linnetUid;
+    auto karst = plugUnit(P::karstMini, "karst-mini", "Karst Mini", "K-2", BaseSessionInfo::KarstMini, karstUid);
+    ASSERT_TRUE(openUnitPage(karstUid));
+    auto& karstPage = main->rightPanel->getSettingsPage().getKarstMiniSettings();
+    ASSERT_TRUE(until([&] { return karstPage.isShowing(); }, 5000));
+    auto& level = *karstPage.levelControl(0);
+    testing_support::clickThroughPeer(*app->mainWindowObject()->getPeer(),
+                                      inWindow(level, level.getLocalBounds().getCentre()));
+    ASSERT_TRUE(until([&] { return level.isCalloutOpen(); }, 5000));
+    unplug("K-2");
+    ASSERT_TRUE(until([&] { return !level.isCalloutOpen() && engine->settingsPageDevice.get() != karstUid; }));
+
+    auto linnet = plugUnit(P::linnetFifthGen, "linnet-5th-gen", "Linnet 5th Gen", "L5-3",
+                           BaseSessionInfo::LinnetFifthGen, linnetUid);
+    ASSERT_TRUE(openUnitPage(linnetUid));
+    auto& linnetPage = main->rightPanel->getSettingsPage().getLinnetSettings();
+    ASSERT_TRUE(until([&] { return linnetPage.isShowing(); }, 5000));
+    auto& button = linnetPage.audioSetupButton();
+    testing_support::clickThroughPeer(*app->mainWindowObject()->getPeer(),
+                                      inWindow(button, button.getLocalBounds().getCentre()));
+    auto& overlay = *main->audioSetupOverlay;
+    ASSERT_TRUE(until([&] { return overlay.isShowing(); }, 5000));
+    unplug("L5-3");
+    ASSERT_TRUE(until([&] { return !overlay.isVisible(); }));
+
+    // Two units by turns, 200 times.
+    karst = plugUnit(P::karstMini, "karst-mini", "Karst Mini", "K-3", BaseSessionInfo::KarstMini, karstUid);
+    linnet = plugUnit(P::linnetFifthGen, "linnet-5th-gen", "Linnet 5th Gen", "L5-4", BaseSessionInfo::LinnetFifthGen,
+                      linnetUid);
+    ASSERT_TRUE(until([&] { return main->sidebar->getDeviceList().getTiles().size() == 2; }));
+    for (int i = 0; i < 200; ++i)
+    {
+        const auto uid = i % 2 == 0 ? karstUid : linnetUid;
+        engine->settingsPageDevice.set(uid);
+        engine->currentDevice.set(uid);
+        testing_support::pumpPosted();
+    }
+    EXPECT_EQ(engine->settingsPageDevice.get(), linnetUid);
+    app->mainWindowObject()->closeButtonPressed();
+    testing_support::pumpFlushing(backend, 3, 20);
 }
 
 } // namespace usb_pages_program_test
