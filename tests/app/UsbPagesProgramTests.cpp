@@ -317,8 +317,8 @@ protected:
         RecordProperty(std::string(key) + "_wakeups", std::to_string(f.wakeups));
         RecordProperty(std::string(key) + "_cpu_ms_per_s", std::to_string(f.cpuMsPerSecond));
         RecordProperty(std::string(key) + "_reports_per_minute", std::to_string(f.reportsPerMinute));
-        std::cout << key << ": " << f.wakeups << " message-thread wake-ups/s, " << f.cpuMsPerSecond
-                  << " ms CPU/s, " << f.reportsPerMinute << " HID reports per idle minute\n";
+        std::cout << key << ": " << f.wakeups << " message-thread wake-ups/s, " << f.cpuMsPerSecond << " ms CPU/s, "
+                  << f.reportsPerMinute << " HID reports per idle minute\n";
         return f;
     }
 
