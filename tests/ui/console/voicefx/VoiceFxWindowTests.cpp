@@ -1,0 +1,82 @@
+// The voice-effect editors on the virtual display at the host's 781 x 244,
+// on records over a simulated console: clicked through the peer, announced
+// while showing, photographed.
+#include "tests/ui/console/voicefx/VoiceFxFixture.h"
+
+#include "platform/desktop/FakeAccessibilityAnnouncer.h"
+#include "sync/records/MxSyncEffects.h"
+#include "tests/ui/common/Drawing.h"
+#include "tests/ui/common/WindowTestSupport.h"
+#include "ui/common/WidgetAnnouncer.h"
+#include "ui/console/voicefx/MegaPhoneInterface.h"
+
+namespace {
+
+using namespace SyncIds;
+using drawing::near;
+using testing_support::pumpUntil;
+
+class EditorOnScreen : public voicefx_test::EffectPads
+{
+protected:
+    void SetUp() override
+    {
+        setWidgetAnnouncer(&announcer);
+        settle();
+    }
+    void TearDown() override
+    {
+        window.removeAllChildren();
+        setWidgetAnnouncer(nullptr);
+    }
+    void show(juce::Component& editor)
+    {
+        ASSERT_TRUE(window.showOnDisplay());
+        window.addAndMakeVisible(editor);
+        editor.setBounds(0, 0, 781, 244);
+    }
+    // The window once pixel (x, y) reads argb.
+    juce::Image shotWhen(int x, int y, juce::uint32 argb)
+    {
+        juce::Image shot;
+        pumpUntil([&] {
+            settle();
+            shot = window.grab();
+            return shot.isValid() && near(shot.getPixelAt(x, y), argb, 2);
+        });
+        return shot;
+    }
+
+    FakeAccessibilityAnnouncer announcer;
+    window_testing::HostWindow window { 0xFF202020, 781, 244 };
+};
+
+TEST_F(EditorOnScreen, MegaphonePowerClickedAndAnnouncedWhileShowing)
+{
+    MegaPhoneInterface editor(link.client, selectedPad, pads);
+    selectedPad.set(2);
+    show(editor);
+    const auto lamp = editor.powerButton->getBounds().getPosition() + editor.powerButton->lamp.getCentre().toInt();
+    window.save(shotWhen(lamp.x, lamp.y, 0xFF430A0A), "megaphone-off.png");
+
+    window.click(editor.powerButton->getBounds().getCentre());
+    ASSERT_TRUE(pumpUntil([&] {
+        settle();
+        return bool(node(2)[distortionOn]);
+    }));
+    ASSERT_EQ(announcer.made.size(), 1u);
+    EXPECT_EQ(announcer.made[0].text, "Power switch is On. Click to turn off.");
+    EXPECT_EQ(announcer.made[0].priority, AccessibilityAnnouncer::Priority::medium);
+    const auto shot = shotWhen(lamp.x, lamp.y, 0xFFFFF0F0);
+    window.save(shot, "megaphone-on.png");
+    EXPECT_TRUE(near(shot.getPixelAt(lamp.x, lamp.y), 0xFFFFF0F0, 2)) << drawing::hex(shot.getPixelAt(lamp.x, lamp.y));
+    EXPECT_TRUE(near(shot.getPixelAt(405, 1), 0xFFFFFFFF, 2)) << "the knob panel";
+
+    editor.setVisible(false);
+    node(2).setProperty(distortionOn, false, nullptr);
+    settle();
+    EXPECT_EQ(announcer.made.size(), 1u) << "hidden: not announced";
+    EXPECT_EQ(editor.powerButton->getDescription(), "Power switch is Off. Click to turn on.");
+}
+
+} // namespace
