@@ -10,27 +10,27 @@
 namespace {
 
 constexpr juce::uint32 amber = 0xFFB57F22;
-constexpr float startAngle = juce::MathConstants<float>::pi * 1.25f;
-constexpr float endAngle = juce::MathConstants<float>::pi * 2.75f;
+constexpr float knobStart = juce::MathConstants<float>::pi * 1.25f;
+constexpr float knobEnd = juce::MathConstants<float>::pi * 2.75f;
 
 // Our own artwork at the canvas sizes the layout expects.
 constexpr const char* megaphoneSvg =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" width="212" height="155" viewBox="0 0 212 155">
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="212" height="155" viewBox="0 0 212 155">
 <path d="M30 55 L150 8 L150 147 L30 100 Z" fill="#3A2A10"/>
 <rect x="6" y="50" width="28" height="55" rx="6" fill="#3A2A10"/>
 <path d="M60 100 L72 145 L92 145 L84 108 Z" fill="#3A2A10"/>
 <path d="M168 45 Q190 78 168 110 M182 30 Q212 78 182 125" fill="none" stroke="#3A2A10" stroke-width="8" stroke-linecap="round"/>
-</svg>)";
+</svg>)svg";
 
-constexpr const char* titleSvg =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" width="311" height="34" viewBox="0 0 311 34">
+constexpr const char* megaphoneTitleSvg =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="311" height="34" viewBox="0 0 311 34">
 <g fill="none" stroke="#3A2A10" stroke-width="5" stroke-linejoin="round">
 <path d="M6 30 V4 L20 20 L34 4 V30"/><path d="M64 4 H46 V30 H64 M46 17 H60"/>
 <path d="M98 10 Q92 4 84 4 Q74 4 74 17 Q74 30 84 30 Q96 30 96 19 H86"/>
 <path d="M108 30 L120 4 L132 30 M112 21 H128"/><path d="M144 30 V4 H156 Q164 4 164 12 Q164 20 156 20 H144"/>
 <path d="M176 4 V30 M198 4 V30 M176 17 H198"/><path d="M222 4 Q210 4 210 17 Q210 30 222 30 Q234 30 234 17 Q234 4 222 4 Z"/>
 <path d="M246 30 V4 L266 30 V4"/><path d="M298 4 H280 V30 H298 M280 17 H294"/>
-</g></svg>)";
+</g></svg>)svg";
 
 // p turned by angle (clockwise on screen) about c.
 juce::Point<float> turned(juce::Point<float> p, float angle, juce::Point<float> c)
@@ -48,7 +48,7 @@ MegaPhoneInterface::MegaPhoneInterface(SyncMultiClient& c, Property_Base<int>& s
       lookAndFeel(std::make_unique<MegaPhoneLookAndFeel>()),
       powerButton(std::make_unique<PowerButton>()),
       picture(createDrawableFromSvg(megaphoneSvg)),
-      title(createDrawableFromSvg(titleSvg))
+      title(createDrawableFromSvg(megaphoneTitleSvg))
 {
     SetupLabel(powerLabel, "POWER", 14.5f, 0xFFFFFFFF);
     SetupLabel(intensityLabel, "INTENSITY", 14.5f, amber);
@@ -57,7 +57,7 @@ MegaPhoneInterface::MegaPhoneInterface(SyncMultiClient& c, Property_Base<int>& s
     knob.setSliderStyle(juce::Slider::RotaryHorizontalVerticalDrag);
     knob.setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
     knob.setRange(0.0, 1.0, 1.0 / 9.0);
-    knob.setRotaryParameters(startAngle, endAngle, true);
+    knob.setRotaryParameters(knobStart, knobEnd, true);
     knob.setDescription(TRANS("Intensity"));
     knob.addListener(this);
     addAndMakeVisible(knob);
@@ -117,7 +117,7 @@ void MegaPhoneInterface::resized()
     const juce::Point<float> knobCentre = kc.toFloat();
     for (int i = 0; i < 10; ++i)
     {
-        const float a = startAngle + float(i) * (endAngle - startAngle) / 9.0f;
+        const float a = knobStart + float(i) * (knobEnd - knobStart) / 9.0f;
         const auto d = turned({ float(kc.x), float(kc.y - 39 - 7) }, a, knobCentre);
         dots[size_t(i)].clear();
         dots[size_t(i)].addEllipse(float(int(d.x) - 2), float(int(d.y) - 2), 5.0f, 5.0f);

@@ -9,6 +9,9 @@
 #include "tests/ui/common/WindowTestSupport.h"
 #include "ui/common/WidgetAnnouncer.h"
 #include "ui/console/voicefx/MegaPhoneInterface.h"
+#include "ui/console/voicefx/PitchShiftInterface.h"
+#include "ui/console/voicefx/RobotInterface.h"
+#include "ui/console/voicefx/VoiceDisguiseInterface.h"
 
 namespace {
 
@@ -77,6 +80,53 @@ TEST_F(EditorOnScreen, MegaphonePowerClickedAndAnnouncedWhileShowing)
     settle();
     EXPECT_EQ(announcer.made.size(), 1u) << "hidden: not announced";
     EXPECT_EQ(editor.powerButton->getDescription(), "Power switch is Off. Click to turn on.");
+}
+
+// Each switch clicked through the peer: it comes on at the console and the
+// other two of robot, pitch shift and disguise go off; the big robot's icon
+// clicked stores its type.
+TEST_F(EditorOnScreen, RobotPitchAndDisguiseClickedOnScreen)
+{
+    selectedPad.set(2);
+    RobotInterface robot(link.client, selectedPad, pads);
+    PitchShiftInterface pitch(link.client, selectedPad, pads);
+    VoiceDisguiseInterface disguise(link.client, selectedPad, pads);
+    struct Row
+    {
+        juce::Component* editor;
+        juce::Component* power;
+        const juce::Identifier* on;
+        const char* shot;
+    };
+    for (const auto& row : { Row { &robot, robot.powerSwitch.get(), &robotOn, "robot.png" },
+                             Row { &pitch, pitch.powerSwitch.get(), &pitchShiftOn, "pitch-shift.png" },
+                             Row { &disguise, disguise.powerSwitch.get(), &voiceDisguiseOn, "voice-disguise.png" } })
+    {
+        window.removeAllChildren();
+        show(*row.editor);
+        node(2).setProperty(robotOn, row.on != &robotOn, nullptr);
+        node(2).setProperty(pitchShiftOn, row.on != &pitchShiftOn, nullptr);
+        settle();
+        window.click(window.grabPoint(*row.power, row.power->getLocalBounds().getCentre()));
+        ASSERT_TRUE(pumpUntil([&] {
+            settle();
+            return bool(node(2)[*row.on]);
+        })) << row.shot;
+        EXPECT_EQ(int(node(2)[robotOn]) + int(node(2)[pitchShiftOn]) + int(node(2)[voiceDisguiseOn]), 1) << row.shot;
+        if (row.editor == &robot)
+        {
+            window.click(window.grabPoint(*robot.typeButtons[2], robot.typeButtons[2]->getLocalBounds().getCentre()));
+            ASSERT_TRUE(pumpUntil([&] {
+                settle();
+                return float(node(2)[robotMix]) == 0.6666667f && robot.typeButtons[2]->isSelected();
+            }));
+        }
+        settle();
+        pumpUntil([] { return false; }, 200);
+        const auto shot = window.grab();
+        window.save(shot, row.shot);
+        EXPECT_TRUE(shot.isValid());
+    }
 }
 
 } // namespace
