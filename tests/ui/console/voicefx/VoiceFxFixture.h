@@ -43,7 +43,16 @@ inline juce::ValueTree effectPadsTree()
             .setProperty(pitchShiftOn, false, nullptr)
             .setProperty(pitchShiftSemitones, 7.0, nullptr)
             .setProperty(reverbOn, false, nullptr)
-            .setProperty(reverbModel, 0.6, nullptr);
+            .setProperty(reverbModel, 0.6, nullptr)
+            .setProperty(reverbMix, 0.5, nullptr)
+            .setProperty(reverbLowCut, 0.25, nullptr)
+            .setProperty(reverbHighCut, 0.75, nullptr)
+            .setProperty(echoOn, false, nullptr)
+            .setProperty(echoMix, 0.5, nullptr)
+            .setProperty(echoDelay, 0.25, nullptr)
+            .setProperty(echoDecay, 0.5, nullptr)
+            .setProperty(echoLowCut, 0.5, nullptr)
+            .setProperty(echoHighCut, 0.5, nullptr);
         effects.appendChild(e, nullptr);
     }
     return t;

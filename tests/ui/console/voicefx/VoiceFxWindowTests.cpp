@@ -8,8 +8,10 @@
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
 #include "ui/common/WidgetAnnouncer.h"
+#include "ui/console/voicefx/EchoInterface.h"
 #include "ui/console/voicefx/MegaPhoneInterface.h"
 #include "ui/console/voicefx/PitchShiftInterface.h"
+#include "ui/console/voicefx/ReverbInterface.h"
 #include "ui/console/voicefx/RobotInterface.h"
 #include "ui/console/voicefx/VoiceDisguiseInterface.h"
 
@@ -126,6 +128,38 @@ TEST_F(EditorOnScreen, RobotPitchAndDisguiseClickedOnScreen)
         const auto shot = window.grab();
         window.save(shot, row.shot);
         EXPECT_TRUE(shot.isValid());
+    }
+}
+
+// The reverb and echo switches clicked through the peer reach the pad's
+// record, not a channel's.
+TEST_F(EditorOnScreen, ReverbAndEchoClickedOnScreen)
+{
+    selectedPad.set(3);
+    ReverbInterface reverb(link.client, selectedPad, pads);
+    EchoInterface echo(link.client, selectedPad, pads);
+    struct Row
+    {
+        juce::Component* editor;
+        juce::Button* power;
+        const juce::Identifier* on;
+        const char* shot;
+    };
+    for (const auto& row : { Row { &reverb, &reverb.powerSwitch(), &reverbOn, "reverb.png" },
+                             Row { &echo, &echo.powerSwitch(), &echoOn, "echo.png" } })
+    {
+        window.removeAllChildren();
+        show(*row.editor);
+        settle();
+        window.click(window.grabPoint(*row.power, row.power->getLocalBounds().getCentre()));
+        ASSERT_TRUE(pumpUntil([&] {
+            settle();
+            return bool(node(3)[*row.on]);
+        })) << row.shot;
+        EXPECT_TRUE(row.power->getDescription().contains("is On")) << row.shot;
+        EXPECT_FALSE(bool(node(2)[*row.on])) << "another pad's record untouched";
+        pumpUntil([] { return false; }, 200);
+        window.save(window.grab(), row.shot);
     }
 }
 
