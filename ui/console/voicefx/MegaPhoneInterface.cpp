@@ -47,7 +47,7 @@ MegaPhoneInterface::MegaPhoneInterface(SyncMultiClient& c, Property_Base<int>& s
                       }),
       lookAndFeel(std::make_unique<MegaPhoneLookAndFeel>()),
       powerButton(std::make_unique<PowerButton>()),
-      picture(createDrawableFromSvg(megaphoneSvg)),
+      picture(createPicture()),
       title(createDrawableFromSvg(megaphoneTitleSvg))
 {
     SetupLabel(powerLabel, "POWER", 14.5f, 0xFFFFFFFF);
@@ -68,6 +68,11 @@ MegaPhoneInterface::MegaPhoneInterface(SyncMultiClient& c, Property_Base<int>& s
     powerButton->addListener(this);
     addAndMakeVisible(*powerButton);
     FollowSelection();
+}
+
+std::unique_ptr<juce::Drawable> MegaPhoneInterface::createPicture()
+{
+    return createDrawableFromSvg(megaphoneSvg);
 }
 
 MegaPhoneInterface::~MegaPhoneInterface()

@@ -24,6 +24,9 @@ public:
     };
 
     MegaPhoneInterface(SyncMultiClient& client, Property_Base<int>& selectedPad, MxSyncTypes::SoundPads& pads);
+    // The megaphone picture (212 x 155), also the popup's megaphone tab icon.
+    static std::unique_ptr<juce::Drawable> createPicture();
+    static constexpr juce::uint32 pictureInk = 0xFF3A2A10; // the picture's one colour
     ~MegaPhoneInterface() override;
 
     void resized() override;

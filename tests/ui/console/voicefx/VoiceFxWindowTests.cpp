@@ -8,7 +8,9 @@
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
 #include "ui/common/WidgetAnnouncer.h"
+#include "ui/console/kit/DeviceConfigButton.h"
 #include "ui/console/voicefx/EchoInterface.h"
+#include "ui/console/voicefx/EffectsComponent.h"
 #include "ui/console/voicefx/MegaPhoneInterface.h"
 #include "ui/console/voicefx/PitchShiftInterface.h"
 #include "ui/console/voicefx/ReverbInterface.h"
@@ -161,6 +163,36 @@ TEST_F(EditorOnScreen, ReverbAndEchoClickedOnScreen)
         pumpUntil([] { return false; }, 200);
         window.save(window.grab(), row.shot);
     }
+}
+
+// The panel on screen: the Pitch tab clicked through the peer chooses the
+// pitch editor, clicked again switches pitch shift on and the robot and
+// disguise off, and the tabs relight.
+TEST_F(EditorOnScreen, PanelTabsClickedOnScreen)
+{
+    window.setSize(781, 428);
+    Property_Base<EffectType> effect { noEffectEdited };
+    EffectsComponent panel(selectedPad, effect, link.client, pads);
+    selectedPad.set(2);
+    effect.set(EffectType(3));
+    ASSERT_TRUE(window.showOnDisplay());
+    window.addAndMakeVisible(panel);
+    panel.setBounds(0, 0, 781, 428);
+    settle();
+    auto& pitchTab = *panel.tabs[5];
+    window.click(window.grabPoint(pitchTab, { 28, 28 }));
+    ASSERT_TRUE(pumpUntil([&] { return int(effect.get()) == 5; }));
+    EXPECT_TRUE(panel.editors[5]->isVisible());
+    window.click(window.grabPoint(pitchTab, { 28, 28 }));
+    ASSERT_TRUE(pumpUntil([&] {
+        settle();
+        return bool(node(2)[pitchShiftOn]);
+    }));
+    EXPECT_FALSE(bool(node(2)[robotOn]) || bool(node(2)[voiceDisguiseOn]));
+    EXPECT_TRUE(pitchTab.isOn);
+    EXPECT_FALSE(panel.tabs[3]->isOn);
+    pumpUntil([] { return false; }, 200);
+    window.save(window.grab(), "effects-panel.png");
 }
 
 } // namespace
