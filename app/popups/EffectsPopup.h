@@ -5,12 +5,12 @@
 // effect becomes the none value), which closes it. Message thread only.
 #pragma once
 
-#include "app/popups/EffectsComponent.h"
 #include "app/popups/PopupLooks.h"
 #include "common/Property.h"
 #include "common/sigslot.h"
 #include "records/ShellViewTypes.h"
 #include "ui/common/RequestedPopup.h"
+#include "ui/console/voicefx/EffectsComponent.h"
 
 #include <memory>
 

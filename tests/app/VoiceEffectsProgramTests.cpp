@@ -1,0 +1,190 @@
+// The voice-effects popup through the running program on a simulated
+// flagship console: the console picked, its pads opened, an effect pad's
+// tile clicked, its effect asked for as the effect pad page asks, then the
+// popup's tabs, a knob drag and Done and Escape through the window's peer;
+// what the console received read from its own tree in order.
+#include "tests/app/ConsoleAtRest.h"
+#include "tests/app/PadsOnDesk.h"
+
+#include "app/main/MainComponent.h"
+#include "app/popups/EffectsPopup.h"
+#include "app/sidebar/ConsoleTiles.h"
+#include "app/sidebar/Sidebar.h"
+#include "app/sidebar/SpecialTiles.h"
+#include "assembly/OrvaneEngine.h"
+#include "sync/tree/Vocabulary.h"
+#include "tests/support/BackendPump.h"
+#include "tests/support/PeerMouse.h"
+#include "tests/support/PixelProbes.h"
+#include "ui/common/ProgressOverlay.h"
+#include "ui/console/device/CustomizePadsPage.h"
+#include "ui/console/device/MXSHomePanel.h"
+#include "ui/console/device/PadBankPanel.h"
+#include "ui/console/kit/DeviceConfigButton.h"
+#include "ui/console/voicefx/PitchShiftInterface.h"
+#include "ui/console/voicefx/ReverbInterface.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace SyncIds;
+using testing_support::pumpFlushingUntil;
+
+// The console's pad-effect writes, "name=value" in the order applied.
+struct EffectWrites : juce::ValueTree::Listener
+{
+    explicit EffectWrites(juce::ValueTree t) : root(std::move(t)) { root.addListener(this); }
+    ~EffectWrites() override { root.removeListener(this); }
+    void valueTreePropertyChanged(juce::ValueTree& node, const juce::Identifier& name) override
+    {
+        if (node.hasType(EFFECTS_PARAMETERS) && node.getParent().hasType(PADEFFECTS))
+            writes.push_back(name.toString().toStdString() + "=" + node[name].toString().toStdString());
+    }
+    juce::ValueTree root;
+    std::vector<std::string> writes;
+};
+
+class VoiceEffectsInProgram : public app_test::PadsOnDesk
+{
+protected:
+    VoiceEffectsInProgram() : PadsOnDesk("MXS-VFX") {}
+
+    // Pad 5 an effect pad with pitch shift on, in transfer mode already.
+    static juce::ValueTree consoleTree()
+    {
+        auto tree = hidsim::FakeConsole::makeConsoleTree();
+        app_test::putConsoleAtRest(tree);
+        tree.getChildWithName(SYSTEM)
+            .setProperty(transferModeType, 2, nullptr)
+            .setProperty(remountPadStorage, false, nullptr)
+            .setProperty(presenterMode, false, nullptr);
+        tree.getChildWithName(GUI).setProperty(selectedBank, 0, nullptr);
+        auto pads = tree.getChildWithName(SOUNDPADS);
+        for (int i = 0; i < pads.getNumChildren(); ++i)
+            pads.getChild(i).setProperty(padIdx, i, nullptr).setProperty(padType, i == 5 ? 2 : 0, nullptr);
+        auto effects = tree.getChildWithName(PADEFFECTS);
+        for (int i = 0; i < effects.getNumChildren(); ++i)
+        {
+            auto e = effects.getChild(i);
+            e.setProperty(effectsIdx, i, nullptr);
+            for (const auto* id : { &reverbOn, &echoOn, &distortionOn, &robotOn, &voiceDisguiseOn, &pitchShiftOn })
+                e.setProperty(*id, i == 5 && id == &pitchShiftOn, nullptr);
+            e.setProperty(robotMix, 0.0, nullptr).setProperty(pitchShiftSemitones, 7.0, nullptr);
+            e.setProperty(reverbModel, 0.6, nullptr);
+        }
+        return tree;
+    }
+    bool until(const std::function<bool()>& c, int ms = 20000)
+    {
+        return pumpFlushingUntil(
+            backend,
+            [&] {
+                console->processPending();
+                return c();
+            },
+            ms);
+    }
+    void settle() { testing_support::pumpFlushing(backend, 6, 20); }
+    juce::ValueTree effectsNode(int n)
+    {
+        for (const auto& c : console->tree().getChildWithName(PADEFFECTS))
+            if (int(c[effectsIdx]) == n)
+                return c;
+        return {};
+    }
+    void clickCentre(juce::Component& c) { click(c, c.getLocalBounds().getCentre()); }
+};
+
+} // namespace
+
+TEST_F(VoiceEffectsInProgram, TheRobotAndPitchTabsTheCoarseKnobTheReverbAndDoneReachTheConsole)
+{
+    plugConsole(consoleTree());
+    auto& tiles = main->sidebar->getDeviceList().getTiles();
+    ASSERT_TRUE(until([&] {
+        return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
+    }));
+    click(*tiles[0], { 250, 75 });
+    const auto uid = tiles[0]->uid;
+    ASSERT_TRUE(until([&] {
+        return engine->currentDevice.get() == uid && console->counters().fullSyncsSent > 0
+               && !main->syncingOverlay->isVisible() && page().homePage != nullptr && page().isShowing();
+    }));
+    auto* home = dynamic_cast<MXSHomePanel*>(page().homePage.get());
+    ASSERT_NE(home, nullptr);
+    ASSERT_NE(home->padsTile, nullptr);
+    clickCentre(*home->padsTile);
+    ASSERT_TRUE(until([&] { return page().padEditorPage != nullptr && page().padEditorPage->isShowing(); }));
+    auto& bank = *page().padEditorPage->bankView;
+    ASSERT_TRUE(until([&] { return bank.tiles.size() == 8 && bank.tiles[5]->isShowing(); }));
+    clickCentre(*bank.tiles[5]);
+    ASSERT_TRUE(until([&] { return main->editedPad.get() == 5; }));
+
+    // The effect pad page's Robot button asks for the robot's editor.
+    main->editedEffect.set(EffectType(3));
+    auto& popup = *main->effectsPopup;
+    auto& panel = *popup.content;
+    ASSERT_TRUE(until([&] { return popup.isShowing() && panel.editors[3]->isShowing(); }));
+    EXPECT_FALSE(engine->interactionEnabled.get());
+    const auto shot = grab("voice-effects-robot.png");
+    const auto veilAt = at(popup, popup.getContentBounds().getTopLeft() + juce::Point<int>(-4, 40));
+    const auto panelAt = at(panel, { 20, 2 });
+    ASSERT_TRUE(shot.isValid());
+    EXPECT_LT(shot.getPixelAt(veilAt.x, veilAt.y).getBrightness(), 0.6f) << "the veil darkens the page";
+    EXPECT_TRUE(testing_support::near(shot.getPixelAt(panelAt.x, panelAt.y), 0xFF3A3A3A, 3))
+        << shot.getPixelAt(panelAt.x, panelAt.y).toString();
+
+    // The Robot tab: pitch off at once, then the robot on.
+    settle();
+    EffectWrites log(console->tree());
+    clickCentre(*panel.tabs[3]);
+    ASSERT_TRUE(until([&] { return bool(effectsNode(5)[robotOn]); }));
+    EXPECT_EQ(log.writes, (std::vector<std::string> { "pitchShiftOn=0", "robotOn=1" }));
+
+    // The Pitch tab, then 40 px up on the coarse knob: a whole semitone.
+    clickCentre(*panel.tabs[5]);
+    ASSERT_TRUE(until([&] { return int(main->editedEffect.get()) == 5 && panel.editors[5]->isShowing(); }));
+    auto& pitch = dynamic_cast<PitchShiftInterface&>(*panel.editors[5]);
+    const auto from = at(pitch.coarse, pitch.coarse.getLocalBounds().getCentre()).toFloat();
+    testing_support::sendMouse(peer(), from, 0);
+    testing_support::sendMouse(peer(), from, juce::ModifierKeys::leftButtonModifier);
+    for (int dy = 4; dy <= 40; dy += 4)
+        testing_support::sendMouse(peer(), from - juce::Point<float>(0.0f, float(dy)),
+                                   juce::ModifierKeys::leftButtonModifier);
+    testing_support::sendMouse(peer(), from - juce::Point<float>(0.0f, 40.0f), 0);
+    ASSERT_TRUE(until([&] { return double(effectsNode(5)[pitchShiftSemitones]) != 7.0; }));
+    settle();
+    const double semitones = effectsNode(5)[pitchShiftSemitones];
+    EXPECT_EQ(semitones, std::round(semitones));
+    EXPECT_GT(semitones, 7.0);
+    EXPECT_EQ(pitch.valueLabel.getText(), PitchShiftInterface::readoutText(float(semitones)));
+    grab("voice-effects-pitch.png");
+
+    // The console's 0.8: the Reverb tab shows the large hall, nothing back.
+    effectsNode(5).setProperty(reverbModel, 0.8, nullptr);
+    settle();
+    console->clearReceivedMessages();
+    clickCentre(*panel.tabs[0]);
+    ASSERT_TRUE(until([&] { return panel.editors[0]->isShowing(); }));
+    auto& reverb = dynamic_cast<ReverbInterface&>(*panel.editors[0]);
+    EXPECT_EQ(reverb.modelName().getText(), "LARGE HALL");
+    EXPECT_EQ(reverb.knob(ChannelReverb::size).getValue(), 4.0);
+    settle();
+    EXPECT_TRUE(console->receivedMessages().empty());
+
+    // Done, then Escape after reopening: hidden, the page usable again.
+    clickCentre(*panel.done);
+    ASSERT_TRUE(until([&] { return !popup.isVisible(); }));
+    EXPECT_EQ(main->editedEffect.get(), noEffectEdited);
+    EXPECT_TRUE(engine->interactionEnabled.get());
+    main->editedEffect.set(EffectType(3));
+    ASSERT_TRUE(until([&] { return popup.isShowing() && popup.hasKeyboardFocus(true); }));
+    peer().handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+    ASSERT_TRUE(until([&] { return !popup.isVisible(); }));
+    EXPECT_EQ(main->editedEffect.get(), noEffectEdited);
+    EXPECT_TRUE(engine->interactionEnabled.get());
+    main->editedEffect.set(EffectType(3));
+    EXPECT_TRUE(until([&] { return popup.isShowing() && panel.editors[3]->isShowing(); })) << "reopens on it";
+    main->editedEffect.set(noEffectEdited);
+}

@@ -1,0 +1,101 @@
+#include "ui/console/voicefx/ReverbInterface.h"
+
+#include "ui/console/processing/EffectPanelKit.h"
+
+namespace {
+
+// The record's fields in the panel's knob order.
+std::vector<SyncPropertyBase<float>*> reverbKnobFields(voicefx::PadEffectsRecord& r)
+{
+    return { &r.reverb.reverbMix, &r.reverb.reverbLowCut, &r.reverb.reverbHighCut, &r.reverb.reverbModel };
+}
+
+} // namespace
+
+ReverbInterface::ReverbInterface(SyncMultiClient& c, Property_Base<int>& selected, MxSyncTypes::SoundPads& p)
+    : PadEffectEditor(c, selected, p,
+                      [](voicefx::PadEffectsRecord& r) {
+                          return Fields { &r.reverb.reverbOn, reverbKnobFields(r) };
+                      }),
+      detached(std::make_unique<voicefx::DetachedChannel>()),
+      view(detached->client, detached->channel)
+{
+    view.setInterceptsMouseClicks(false, true);
+    addAndMakeVisible(view);
+    for (auto& k : view.knobs)
+        k.addListener(this);
+    view.powerSwitch.addListener(this);
+    FollowSelection();
+}
+
+ReverbInterface::~ReverbInterface()
+{
+    for (auto& k : view.knobs)
+        k.removeListener(this);
+    view.powerSwitch.removeListener(this);
+    UnbindEffects();
+}
+
+void ReverbInterface::resized()
+{
+    view.setBounds(getLocalBounds());
+}
+
+void ReverbInterface::buttonClicked(juce::Button* b)
+{
+    if (b == &view.powerSwitch && Effects() != nullptr)
+        voicefx::togglePower(*Effects(), Effects()->reverb.reverbOn, false);
+}
+
+void ReverbInterface::sliderValueChanged(juce::Slider* s)
+{
+    if (Effects() == nullptr)
+        return;
+    const auto fields = reverbKnobFields(*Effects());
+    for (size_t k = 0; k < fields.size(); ++k)
+    {
+        if (s != &view.knobs[k])
+            continue;
+        // Level and cuts write every time; the size writes its step only
+        // when the record holds another, so a console step comes back as
+        // nothing rather than as its nearest float.
+        if (k == ChannelReverb::size)
+            effect_panel::store(*fields[k], float(s->getValue() / 5.0));
+        else
+            fields[k]->Set(float(s->getValue()));
+        return;
+    }
+}
+
+void ReverbInterface::OnChanged(SyncPropertyBase<bool>& property)
+{
+    if (Effects() != nullptr && &property == &Effects()->reverb.reverbOn)
+        view.powerSwitch.SetOn(property.Get());
+}
+
+void ReverbInterface::OnChanged(SyncPropertyBase<float>& property)
+{
+    if (Effects() == nullptr)
+        return;
+    const auto fields = reverbKnobFields(*Effects());
+    for (size_t k = 0; k < fields.size(); ++k)
+    {
+        if (&property != fields[k])
+            continue;
+        auto& knob = view.knobs[k];
+        const double unit = effect_panel::knobValue(property.Get(), property.getDefaultValue());
+        const double v = k == ChannelReverb::size ? unit * 5.0 : unit;
+        if (knob.getValue() != v)
+            knob.setValue(v, juce::sendNotificationAsync);
+        if (k == ChannelReverb::size)
+        {
+            // The name follows whole steps only; anything else keeps it.
+            const float e = property.Get() * 5.0f;
+            for (int m = 0; m < 5; ++m)
+                if (e == float(m))
+                    modelName().setText(ChannelReverb::RoomName(m), juce::dontSendNotification);
+            modelName().repaint();
+        }
+        return;
+    }
+}

@@ -1,0 +1,36 @@
+// The reverb editor of an effect pad: on/off, level, low cut, high cut and
+// one of five room sizes (reverbModel = size / 5). It shows the channel's
+// reverb panel, unbound, and binds that panel's controls to the pad's
+// record. Message thread only.
+#pragma once
+
+#include "ui/console/processing/ChannelReverb.h"
+#include "ui/console/voicefx/DetachedChannel.h"
+#include "ui/console/voicefx/PadEffectEditor.h"
+
+#include <memory>
+
+class ReverbInterface : public voicefx::PadEffectEditor
+{
+public:
+    using PowerSwitch = ChannelReverb::PowerSwitch;
+    using Knob = ChannelReverb::Knob;
+
+    ReverbInterface(SyncMultiClient& client, Property_Base<int>& selectedPad, MxSyncTypes::SoundPads& pads);
+    ~ReverbInterface() override;
+
+    void resized() override;
+
+    void buttonClicked(juce::Button* button) override;
+    void sliderValueChanged(juce::Slider* slider) override;
+    void OnChanged(SyncPropertyBase<bool>& property) override;
+    void OnChanged(SyncPropertyBase<float>& property) override;
+    using PadEffectEditor::OnChanged;
+
+    juce::Slider& knob(Knob k) { return view.knobs[size_t(k)]; }
+    PowerSwitch& powerSwitch() { return view.powerSwitch; }
+    juce::Label& modelName() { return view.labels[ChannelReverb::roomName]; }
+
+    std::unique_ptr<voicefx::DetachedChannel> detached;
+    ChannelReverb view;
+};
