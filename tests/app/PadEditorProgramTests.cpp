@@ -355,8 +355,9 @@ TEST_F(PadEditorInProgram, TwoHundredRoundsOfEditingThenTheWindowClosedMidAssign
     const int tabs[] = { 3, 0, 2, 0 };
     for (int round = 0; round < 200; ++round)
     {
-        auto& tile = *bank.tiles[size_t(round % 8)];
-        clickCentre(tile);
+        // The bank rebuilds its tiles as pads change: looked up at each use.
+        const auto tile = [&]() -> juce::Component& { return *bank.tiles[size_t(round % 8)]; };
+        clickCentre(tile());
         settle();
         clickCentre(*editor->typeTabs[size_t(tabs[round % 4])]);
         answerDialog();
@@ -364,7 +365,7 @@ TEST_F(PadEditorInProgram, TwoHundredRoundsOfEditingThenTheWindowClosedMidAssign
         {
             // A drop onto the tile: a sound assigned, over one asked first.
             const int before = ends;
-            const juce::ComponentPeer::DragInfo info { { wav.getFullPathName() }, {}, at(tile, { 52, 50 }) };
+            const juce::ComponentPeer::DragInfo info { { wav.getFullPathName() }, {}, at(tile(), { 52, 50 }) };
             const bool taken = peer().handleDragMove(info);
             if (taken)
                 peer().handleDragDrop(info);
