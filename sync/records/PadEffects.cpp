@@ -17,4 +17,28 @@ std::shared_ptr<MxSyncEffects::EffectsParameters<false>> PadEffects::GetEffects(
     return GetEntry(pad);
 }
 
+std::shared_ptr<MxSyncEffects::EffectsParameters<false>> PadEffects::FindEffects(SyncMultiClient& client, int pad)
+{
+    if (!client.tree.isValid())
+        return nullptr;
+    const auto parent = client.tree.getChildWithName(SyncIds::PADEFFECTS);
+    int ordinal = 0;
+    for (const auto& child : parent)
+    {
+        if (!child.hasType(SyncIds::EFFECTS_PARAMETERS))
+            continue;
+        const auto* key = child.getPropertyPointer(SyncIds::effectsIdx);
+        if (key != nullptr && key->isInt() && static_cast<int>(*key) == pad)
+        {
+            // Made as the array makes its elements: bound to this node for good.
+            synctree::ElementScope scope;
+            return std::make_shared<MxSyncEffects::EffectsParameters<false>>(
+                client, std::vector<juce::Identifier> { SyncIds::PADEFFECTS, SyncIds::EFFECTS_PARAMETERS }, ordinal,
+                pad);
+        }
+        ++ordinal;
+    }
+    return nullptr;
+}
+
 } // namespace MxSyncTypes

@@ -20,6 +20,12 @@ struct PadEffects : SyncArray::Indexed<MxSyncEffects::EffectsParameters<false>>
 
     // The record of a pad number, or none; never creates one.
     std::shared_ptr<MxSyncEffects::EffectsParameters<false>> GetEffects(int pad) const;
+
+    // The same record built alone, without the array's records of every
+    // other pad: what the pages take at each selection. The same node as
+    // GetEffects (the first child carrying the number); none when no child
+    // does, and no node is made on the way.
+    static std::shared_ptr<MxSyncEffects::EffectsParameters<false>> FindEffects(SyncMultiClient& client, int pad);
 };
 
 } // namespace MxSyncTypes

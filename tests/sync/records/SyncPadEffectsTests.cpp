@@ -520,3 +520,55 @@ TEST(PadEffects, BeforeTheFirstTreeTheArrayIsEmptyAndAMadeRecordIsUnbound)
     made->echo.echoMix.SetNow(0.9f); // writes nowhere, breaks nothing
     EXPECT_EQ(fx.getNode().getNumChildren(), 0);
 }
+
+// The one-record lookup the pages use finds the node the array would, for
+// every shape of tree the array handles, and adds no node on the way.
+TEST(PadEffects, TheOneRecordLookupFindsTheArraysNodeAndAddsNoNode)
+{
+    struct Case
+    {
+        const char* name;
+        juce::ValueTree tree;
+    };
+    auto foreign = fxTree({ 4, 0 }, "<Mixara><PADEFFECTS><SYSTEM/></PADEFFECTS></Mixara>");
+    padEffectsOf(foreign).appendChild(juce::ValueTree(EFFECTS_PARAMETERS).setProperty(effectsIdx, 3, nullptr), nullptr);
+    const Case cases[] = { { "a foreign child between", foreign },
+                           { "one number twice", fxTree({ 5, 5, 2 }) },
+                           { "keys that are no integers", fxTree({ juce::var("3"), juce::var(3.0), juce::var(), 3 }) },
+                           { "no nodes", fxTree({}) } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SyncedClient s(c.tree);
+        const int nodes = padEffectsOf(s.client.tree).getNumChildren();
+        for (int pad = -1; pad < 7; ++pad)
+        {
+            const auto alone = PadEffects::FindEffects(s.client, pad);
+            const auto fromArray = PadEffects(s.client).GetEffects(pad);
+            ASSERT_EQ(alone == nullptr, fromArray == nullptr) << pad;
+            if (alone != nullptr)
+                expectBoundTo(*alone, fromArray->effectsIdx.getNode(), "pad " + juce::String(pad));
+        }
+        EXPECT_EQ(padEffectsOf(s.client.tree).getNumChildren(), nodes) << "a lookup adds no node";
+    }
+    SyncedClient bare(juce::ValueTree::fromXml("<Mixara><SYSTEM/></Mixara>"));
+    EXPECT_EQ(PadEffects::FindEffects(bare.client, 0), nullptr);
+    EXPECT_FALSE(padEffectsOf(bare.client.tree).isValid()) << "no node made for a lookup";
+    SyncMultiClient noTree;
+    EXPECT_EQ(PadEffects::FindEffects(noTree, 0), nullptr);
+}
+
+TEST(PadEffects, ARecordLookedUpAloneKeepsItsOldNodeAcrossAFullSync)
+{
+    SyncedClient s(fxTree({ 0, 1 }));
+    const auto held = PadEffects::FindEffects(s.client, 1);
+    ASSERT_NE(held, nullptr);
+    auto next = fxTree({ 7, 1 });
+    padEffectsOf(next).getChild(1).setProperty(echoMix, 0.125, nullptr);
+    s.connection->deliver(fullSyncOf(next));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return PadEffects::FindEffects(s.client, 7) != nullptr; }));
+    ASSERT_TRUE(testing_support::pumpPosted());
+    EXPECT_EQ(PadEffects::FindEffects(s.client, 1)->echo.echoMix.Get(), 0.125f);
+    EXPECT_EQ(held->echo.echoMix.Get(), 0.5f); // not the new tree's value
+    EXPECT_NE(held->echo.echoMix.getNode().getRoot(), s.client.tree);
+}

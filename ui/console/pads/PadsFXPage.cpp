@@ -239,12 +239,8 @@ void PadsFXPage::OnSelectedPadChanged(int index)
         UpdateTriggerModeButtons();
         OnChanged(static_cast<SyncPropertyBase<int>&>(pad->padEffectInput));
     }
-    {
-        // Built for this one lookup; the record stays bound to its node.
-        MxSyncTypes::PadEffects lookup(client);
-        ReleaseEffects();
-        effects = lookup.GetEffects(index);
-    }
+    ReleaseEffects();
+    effects = MxSyncTypes::PadEffects::FindEffects(client, index);
     if (effects == nullptr)
         return;
     for (const auto& row : effectRows)

@@ -140,9 +140,8 @@ void EffectsComponent::SetPad(int n)
     const auto pad = pads.GetPad(n);
     if (pad != nullptr && pad->padType.Get() == MxSyncTypes::Pad::padTypeEffect)
     {
-        MxSyncTypes::PadEffects array(client);
-        effects = array.GetEffects(n);
-        if (effects == nullptr && (effects = array.Add(n)) != nullptr)
+        effects = MxSyncTypes::PadEffects::FindEffects(client, n);
+        if (effects == nullptr && (effects = MxSyncTypes::PadEffects(client).Add(n)) != nullptr)
             for (auto& editor : editors) // they looked before the node was made
                 editor->OnSelectedPadChanged(n);
     }

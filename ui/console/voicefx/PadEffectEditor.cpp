@@ -11,8 +11,9 @@ namespace voicefx {
 
 std::shared_ptr<PadEffectsRecord> lookUpEffects(SyncMultiClient& client, int pad)
 {
-    // The array goes at once; the record stays bound to its node.
-    return MxSyncTypes::PadEffects(client).GetEffects(pad);
+    // One record, not the whole array: every editor, type button and page
+    // looks its pad up at each selection.
+    return MxSyncTypes::PadEffects::FindEffects(client, pad);
 }
 
 double clampedKnobValue(float stored, float fallback, double min, double max)
