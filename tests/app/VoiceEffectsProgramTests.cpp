@@ -1,6 +1,6 @@
 // The voice-effects popup through the running program on a simulated
 // flagship console: the console picked, its pads opened, an effect pad's
-// tile clicked, its effect asked for as the effect pad page asks, then the
+// tile clicked, the Robot button of its effect pad page, then the
 // popup's tabs, a knob drag and Done and Escape through the window's peer;
 // what the console received read from its own tree in order.
 #include "tests/app/ConsoleAtRest.h"
@@ -21,6 +21,7 @@
 #include "ui/console/device/MXSHomePanel.h"
 #include "ui/console/device/PadBankPanel.h"
 #include "ui/console/kit/DeviceConfigButton.h"
+#include "ui/console/pads/PadsFXPage.h"
 #include "ui/console/voicefx/PitchShiftInterface.h"
 #include "ui/console/voicefx/ReverbInterface.h"
 
@@ -122,7 +123,10 @@ TEST_F(VoiceEffectsInProgram, TheRobotAndPitchTabsTheCoarseKnobTheReverbAndDoneR
     ASSERT_TRUE(until([&] { return main->editedPad.get() == 5; }));
 
     // The effect pad page's Robot button asks for the robot's editor.
-    main->editedEffect.set(EffectType(3));
+    auto& fxPage = *page().padEditorPage->fxPage;
+    ASSERT_TRUE(until([&] { return fxPage.isShowing(); }));
+    clickCentre(*fxPage.effectButtons[3]);
+    ASSERT_TRUE(until([&] { return main->editedEffect.get() == EffectType(3); }));
     auto& popup = *main->effectsPopup;
     auto& panel = *popup.content;
     ASSERT_TRUE(until([&] { return popup.isShowing() && panel.editors[3]->isShowing(); }));

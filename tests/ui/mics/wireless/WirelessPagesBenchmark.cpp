@@ -7,6 +7,8 @@
 //   refresh  100 session refreshes of the Pipit page that leave its
 //            transmitters alone, beside 100 that rebuild (the page targeted
 //            anew each time, as every refresh did before)
+//   overlay  a Linnet's audio setup opened to its card painted (median of
+//            30), beside a bare component with as many descendants
 //
 // Built with -DORVANE_BENCHMARKS=ON, run under a display (scripts/sandbox):
 //   build/<dir>/tests/ui/mics/ui_mics_wireless_benchmark
@@ -17,6 +19,7 @@
 #include "platform/storage/FakeInputGain.h"
 #include "session/OrvaneSession.h"
 #include "tools/VirtualHidBackend.h"
+#include "ui/mics/usb/AudioSetupComponent.h"
 #include "ui/mics/wireless/Airlet2Settings.h"
 #include "ui/mics/wireless/MinnowSettings.h"
 #include "ui/mics/wireless/PipitSettings.h"
@@ -185,5 +188,25 @@ int main()
             pipit.targetDevice.setAlways(pipitRx.uid);
     });
     std::printf("refresh  100 on the Pipit page: %8.3f ms kept (now)   %8.3f ms rebuilt (as before)\n", kept, rebuilt);
+
+    auto& linnet = s.connect(7, K::LinnetFifthGen, 40);
+    Property_Base<bool> shown { false };
+    Property_Base<UID> settingsDevice { linnet.uid };
+    AudioSetupComponent card(*s.session, shown, settingsDevice, s.clock);
+    card.setSize(AudioSetupComponent::cardWidth, AudioSetupComponent::cardHeight);
+    const double opened = medianMs(30, [&] {
+        shown.set(false);
+        shown.set(true);
+        paint(card);
+    });
+    std::vector<std::unique_ptr<juce::Component>> kids;
+    const int n = descendants(card);
+    const double bareCard = medianMs(30, [&] {
+        auto bare = bareWith(n, card.getWidth(), card.getHeight(), kids);
+        paint(*bare);
+    });
+    std::printf("overlay  audio setup opened to its card painted: %8.3f ms   bare component, %d children: %8.3f ms\n",
+                opened, n, bareCard);
+    shown.set(false);
     return 0;
 }
