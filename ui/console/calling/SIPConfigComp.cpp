@@ -6,9 +6,12 @@
 #include "sync/records/CallingRecords.h"
 #include "sync/records/ChannelRecords.h"
 #include "ui/common/UIColours.h"
+#include "ui/console/calling/SIPCallAddressPage.h"
 #include "ui/console/calling/SIPConfigHome.h"
+#include "ui/console/calling/SIPEnterCode.h"
 #include "ui/console/calling/SIPFaderAssign.h"
 #include "ui/console/calling/SIPHostingPage.h"
+#include "ui/console/calling/SIPMakeACall.h"
 #include "ui/console/calling/SIPTimeout.h"
 #include "ui/console/channels/SIPUtils.h"
 #include "ui/console/processing/ResetSIPNavigation.h"
@@ -50,11 +53,11 @@ SIPConfigComp::SIPConfigComp(SyncMultiClient& c, Property_Base<SIPUtils::SIPNavi
     calling = std::make_unique<MxSyncTypes::SIPCalling>(c);
     home = std::make_unique<SIPConfigHome>(c, show, uiMode, configTab, configButton, navigation, callingSelection,
                                            *calling, clock);
-    makeACall = emptyPage();
-    enterCode = emptyPage();
+    enterCode = std::make_unique<SIPEnterCode>(*calling, navigation, callingSelection);
+    makeACall = std::make_unique<SIPMakeACall>(c, navigation);
     bookEntry = emptyPage();
     deleteEntry = emptyPage();
-    callAddress = emptyPage();
+    callAddress = std::make_unique<SIPCallAddressPage>(*calling, navigation, callingSelection);
     incomingCall = emptyPage();
     incomingSlotAssign = emptyPage();
     replaceSlot = emptyPage();
@@ -66,6 +69,7 @@ SIPConfigComp::SIPConfigComp(SyncMultiClient& c, Property_Base<SIPUtils::SIPNavi
     addAndMakeVisible(back);
     for (auto& [id, page] : Pages())
         addChildComponent(page);
+    entryConnection = makeACall->entrySelected.connect([this](int i) { OnBookEntryRequested(i); });
     deviceConnection = currentDevice.changed.connect([this](BaseSessionInfo::UID uid) { OnDeviceChanged(uid); });
     OnDeviceChanged(currentDevice.get());
     navigationConnection = navigation.changed.connect(
@@ -78,6 +82,7 @@ SIPConfigComp::~SIPConfigComp()
     ORVANE_ASSERT_MESSAGE_THREAD();
     navigationConnection.disconnect();
     deviceConnection.disconnect();
+    entryConnection.disconnect();
     back.removeListener(this);
     faderPage.reset();
     hostingPage.reset();

@@ -19,9 +19,12 @@
 #include <vector>
 
 class HidDevices;
+class SIPCallAddressPage;
 class SIPConfigHome;
+class SIPEnterCode;
 class SIPFaderAssignMXS;
 class SIPHostingPage;
+class SIPMakeACall;
 class SIPTimeout;
 class SyncMultiClient;
 enum class MXSUIMode : int;
@@ -63,9 +66,12 @@ public:
     std::unique_ptr<MxSyncTypes::SIPCalling> calling;
     BackArrowButton back;
     std::unique_ptr<SIPConfigHome> home;
-    // The pages of the calls placed and answered; empty until they are built.
-    std::unique_ptr<juce::Component> enterCode, makeACall, bookEntry, deleteEntry, callAddress, incomingCall,
-        incomingSlotAssign, replaceSlot;
+    std::unique_ptr<SIPEnterCode> enterCode;
+    std::unique_ptr<SIPMakeACall> makeACall;
+    std::unique_ptr<SIPCallAddressPage> callAddress;
+    // The pages of the entry editor and of answering calls; empty until they
+    // are built.
+    std::unique_ptr<juce::Component> bookEntry, deleteEntry, incomingCall, incomingSlotAssign, replaceSlot;
     std::unique_ptr<SIPTimeout> timeout;
     std::unique_ptr<SIPHostingPage> hostingPage;
     std::unique_ptr<SIPFaderAssignMXS> faderPage;
@@ -83,7 +89,7 @@ private:
     sigslot::signal_st<int>& channelConfigRequest;
     Property_Base<BaseSessionInfo::UID>& currentDevice;
     HidDevices& hid;
-    sigslot::scoped_connection deviceConnection, navigationConnection;
+    sigslot::scoped_connection entryConnection, deviceConnection, navigationConnection;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SIPConfigComp)
 };
