@@ -6,8 +6,10 @@
 #include "sync/records/CallingRecords.h"
 #include "sync/records/ChannelRecords.h"
 #include "ui/common/UIColours.h"
+#include "ui/console/calling/SIPBookEntryPage.h"
 #include "ui/console/calling/SIPCallAddressPage.h"
 #include "ui/console/calling/SIPConfigHome.h"
+#include "ui/console/calling/SIPDeleteEntryWarning.h"
 #include "ui/console/calling/SIPEnterCode.h"
 #include "ui/console/calling/SIPFaderAssign.h"
 #include "ui/console/calling/SIPHostingPage.h"
@@ -55,8 +57,8 @@ SIPConfigComp::SIPConfigComp(SyncMultiClient& c, Property_Base<SIPUtils::SIPNavi
                                            *calling, clock);
     enterCode = std::make_unique<SIPEnterCode>(*calling, navigation, callingSelection);
     makeACall = std::make_unique<SIPMakeACall>(c, navigation);
-    bookEntry = emptyPage();
-    deleteEntry = emptyPage();
+    bookEntry = std::make_unique<SIPBookEntryPage>(c, navigation, bookEntryIndex, callingSelection, bookEntryDeleted);
+    deleteEntry = std::make_unique<SIPDeleteEntryWarning>(navigation, bookEntryIndex, bookEntryDeleted);
     callAddress = std::make_unique<SIPCallAddressPage>(*calling, navigation, callingSelection);
     incomingCall = emptyPage();
     incomingSlotAssign = emptyPage();

@@ -19,8 +19,10 @@
 #include <vector>
 
 class HidDevices;
+class SIPBookEntryPage;
 class SIPCallAddressPage;
 class SIPConfigHome;
+class SIPDeleteEntryWarning;
 class SIPEnterCode;
 class SIPFaderAssignMXS;
 class SIPHostingPage;
@@ -69,9 +71,10 @@ public:
     std::unique_ptr<SIPEnterCode> enterCode;
     std::unique_ptr<SIPMakeACall> makeACall;
     std::unique_ptr<SIPCallAddressPage> callAddress;
-    // The pages of the entry editor and of answering calls; empty until they
-    // are built.
-    std::unique_ptr<juce::Component> bookEntry, deleteEntry, incomingCall, incomingSlotAssign, replaceSlot;
+    std::unique_ptr<SIPBookEntryPage> bookEntry;
+    std::unique_ptr<SIPDeleteEntryWarning> deleteEntry;
+    // The pages of answering calls; empty until they are built.
+    std::unique_ptr<juce::Component> incomingCall, incomingSlotAssign, replaceSlot;
     std::unique_ptr<SIPTimeout> timeout;
     std::unique_ptr<SIPHostingPage> hostingPage;
     std::unique_ptr<SIPFaderAssignMXS> faderPage;

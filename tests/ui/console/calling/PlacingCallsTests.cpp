@@ -9,7 +9,9 @@
 #include "tools/FakeConsole.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/calling/CallDetailButton.h"
+#include "ui/console/calling/SIPBookEntryPage.h"
 #include "ui/console/calling/SIPCallAddressPage.h"
+#include "ui/console/calling/SIPDeleteEntryWarning.h"
 #include "ui/console/calling/SIPEnterCode.h"
 #include "ui/console/calling/SIPMakeACall.h"
 #include "ui/console/calling/SIPPhoneBookItem.h"
@@ -208,6 +210,218 @@ TEST_F(PlacingCalls, LongControlTextsFromTheConsoleStayOneLine)
     EXPECT_EQ(caption.indexOfChar('\n'), 10000); // the one break between name and address
     EXPECT_FALSE(caption.containsChar('\t'));
     EXPECT_FALSE(caption.containsChar('\r'));
+}
+
+class EntryEditor : public PlacingCalls
+{
+protected:
+    void SetUp() override
+    {
+        PlacingCalls::SetUp();
+        navigation.set({ SIPConfigNav::Home, SIPConfigNav::MakeACall, SIPConfigNav::BookEntry });
+    }
+    SIPBookEntryPage& editor(int index)
+    {
+        entryIndex.set(index);
+        page = std::make_unique<SIPBookEntryPage>(client, navigation, entryIndex, selection, deleted);
+        warning = std::make_unique<SIPDeleteEntryWarning>(navigation, entryIndex, deleted);
+        page->setSize(740, 333);
+        return *page;
+    }
+    void TearDown() override
+    {
+        warning.reset();
+        page.reset();
+    }
+    // The SIPPHONEBOOK children's indices, in tree order.
+    std::vector<int> storedIndices()
+    {
+        testing_support::pumpPosted();
+        std::vector<int> indices;
+        for (auto c : book())
+            indices.push_back(int(c.getProperty(phoneBookIdx, -99)));
+        return indices;
+    }
+    juce::ValueTree stored(int index)
+    {
+        for (auto c : book())
+            if (int(c.getProperty(phoneBookIdx, -99)) == index)
+                return c;
+        return {};
+    }
+
+    Property_Base<int> entryIndex { -1 };
+    sigslot::signal_st<int> deleted;
+    std::unique_ptr<SIPBookEntryPage> page;
+    std::unique_ptr<SIPDeleteEntryWarning> warning;
+};
+
+TEST_F(EntryEditor, ANewEntrySavedIntoTheConsole)
+{
+    addEntry(0, "First", "kelm:ONE");
+    auto& e = editor(5);
+    EXPECT_EQ(e.codeToggle->firstColour, GetUIColour(113));
+    EXPECT_EQ(e.sipToggle->firstColour, GetUIColour(108));
+    EXPECT_FALSE(e.transportButton->isVisible());
+    EXPECT_EQ(e.transportButton->text, "UDP");
+    EXPECT_EQ(e.codecButton->text, "Opus");
+    EXPECT_EQ(e.bitrateButton->text, "128kbp/s");
+    EXPECT_TRUE(e.saveButton->isVisible());
+    EXPECT_TRUE(e.cancelButton->isVisible());
+    EXPECT_FALSE(e.callButton->isVisible());
+    EXPECT_FALSE(e.saveButton->isEnabled());
+    EXPECT_NEAR(e.saveButton->getAlpha(), 0.5f, 0.01f);
+
+    e.buttonClicked(e.sipToggle.get());
+    EXPECT_TRUE(e.transportButton->isVisible());
+    e.codec.set(MxSyncTypes::SIPPhoneBookEntry::CodecG722);
+    EXPECT_EQ(e.bitrateButton->text, "64kbp/s");
+    EXPECT_FALSE(e.bitrateButton->isEnabled());
+    e.nameField.setText("Far end", juce::sendNotificationSync);
+    e.addressField.setText("sip:far@example.org", juce::sendNotificationSync);
+    EXPECT_TRUE(e.saveButton->isEnabled());
+    e.buttonClicked(e.saveButton.get());
+    EXPECT_EQ(storedIndices(), (std::vector<int> { 0, 5 }));
+    auto node = stored(5);
+    EXPECT_EQ(node.getProperty(entryName).toString(), "Far end");
+    EXPECT_EQ(node.getProperty(phoneBookCallAddress).toString(), "sip:far@example.org");
+    EXPECT_EQ(node.getProperty(transportType).toString(), "udp");
+    EXPECT_EQ(node.getProperty(codecType).toString(), "G722");
+    EXPECT_EQ(int(node.getProperty(bitRate)), 64000);
+    EXPECT_EQ(int(node.getProperty(phoneBookCallType)), 1);
+    EXPECT_EQ(entryIndex.get(), -1);
+    EXPECT_EQ(navigation.get(), (Nav { SIPConfigNav::Home, SIPConfigNav::MakeACall }));
+}
+
+TEST_F(EntryEditor, SaveOutsideThePhoneBookWritesNothing)
+{
+    for (int index : { -1, 8 })
+    {
+        auto& e = editor(index);
+        navigation.set({ SIPConfigNav::Home, SIPConfigNav::MakeACall, SIPConfigNav::BookEntry });
+        e.nameField.setText("x", juce::sendNotificationSync);
+        e.buttonClicked(e.saveButton.get());
+        EXPECT_TRUE(storedIndices().empty()) << index;
+        EXPECT_EQ(navigation.get(), (Nav { SIPConfigNav::Home, SIPConfigNav::MakeACall })) << index;
+    }
+}
+
+TEST_F(EntryEditor, StoredValuesNoTableKnows)
+{
+    auto node = addEntry(2, "Odd", "sip:odd@example.org");
+    node.setProperty(transportType, "UDP", nullptr)
+        .setProperty(codecType, "opus", nullptr)
+        .setProperty(bitRate, 48000, nullptr)
+        .setProperty(phoneBookCallType, 1, nullptr);
+    testing_support::pumpPosted();
+    auto& e = editor(2);
+    EXPECT_EQ(int(e.transport.get()), 4);
+    EXPECT_EQ(e.transportButton->text, "");
+    EXPECT_EQ(int(e.bitrate.get()), 7);
+    EXPECT_EQ(e.bitrateButton->text, "");
+    EXPECT_TRUE(e.saveButton->isVisible()); // what it would write differs
+    e.nameField.setText("Odd one", juce::sendNotificationSync);
+    e.buttonClicked(e.saveButton.get());
+    testing_support::pumpPosted();
+    EXPECT_EQ(node.getProperty(transportType).toString(), "");
+    EXPECT_EQ(int(node.getProperty(bitRate)), 0);
+    EXPECT_EQ(node.getProperty(entryName).toString(), "Odd one");
+}
+
+TEST_F(EntryEditor, CallTypeTogglesTheAddressAndTheButtons)
+{
+    auto node = addEntry(1, "Desk", "AB12CD");
+    node.setProperty(phoneBookCallType, 0, nullptr);
+    testing_support::pumpPosted();
+    auto& e = editor(1);
+    EXPECT_TRUE(e.deleteButton->isVisible());
+    EXPECT_TRUE(e.callButton->isVisible());
+    e.buttonClicked(e.sipToggle.get());
+    EXPECT_EQ(e.addressField.getText(), "");
+    EXPECT_TRUE(e.codecButton->isVisible());
+    EXPECT_TRUE(e.saveButton->isVisible());
+    EXPECT_FALSE(e.callButton->isVisible());
+    e.buttonClicked(e.codeToggle.get());
+    EXPECT_EQ(e.addressField.getText(), "AB12CD");
+    EXPECT_TRUE(e.callButton->isVisible());
+    EXPECT_TRUE(e.deleteButton->isVisible());
+
+    // The console renames the entry while it shows.
+    node.setProperty(entryName, "Desk 2", nullptr);
+    testing_support::pumpPosted();
+    EXPECT_EQ(e.nameField.getText(), "Desk 2");
+
+    // Six characters for a code, any number for a SIP address.
+    juce::TextEditor field;
+    e.editorShown(&e.addressField, field);
+    field.insertTextAtCaret("ABCDEFGH");
+    EXPECT_EQ(field.getText(), "ABCDEF");
+    e.editorHidden(&e.addressField, field);
+    e.callType.set(MxSyncTypes::SIPPhoneBookEntry::CallType(1));
+    juce::TextEditor longer;
+    e.editorShown(&e.addressField, longer);
+    longer.insertTextAtCaret("sip:abcdefgh");
+    EXPECT_EQ(longer.getText(), "sip:abcdefgh");
+    e.editorHidden(&e.addressField, longer);
+}
+
+TEST_F(EntryEditor, CallsByTheAddressNotTheStoredType)
+{
+    auto sip = addEntry(3, "Far", "me sip:far@example.org");
+    sip.setProperty(phoneBookCallType, 0, nullptr)
+        .setProperty(codecType, "PCMA", nullptr)
+        .setProperty(transportType, "tcp", nullptr)
+        .setProperty(bitRate, 64000, nullptr);
+    auto code = addEntry(4, "Desk", "ZX9");
+    code.setProperty(phoneBookCallType, 1, nullptr);
+    testing_support::pumpPosted();
+    selection.set(2);
+    auto& e = editor(3);
+    e.buttonClicked(e.callButton.get());
+    EXPECT_EQ(sent(), "{\"dest\":\"me sip:far@example.org\",\"codec\":\"PCMA\",\"transport\":\"tcp\","
+                      "\"bitrate\":64000,\"sip_slot\":2}");
+    EXPECT_EQ(navigation.get(), Nav { SIPConfigNav::Home });
+    entryIndex.set(4);
+    e.buttonClicked(e.callButton.get());
+    EXPECT_EQ(sent(), "{\"dest\":\"kelm:ZX9\",\"sip_slot\":2}");
+}
+
+TEST_F(EntryEditor, AStreamEntryShowsNameAndAddressAlone)
+{
+    addEntry(6, "Radio", "rtsp://radio.example.org/live");
+    auto& e = editor(6);
+    e.callType.set(MxSyncTypes::SIPPhoneBookEntry::CallType(1));
+    EXPECT_FALSE(e.sipToggle->isVisible());
+    EXPECT_FALSE(e.codeToggle->isVisible());
+    EXPECT_FALSE(e.transportButton->isVisible());
+    EXPECT_TRUE(e.nameField.isVisible());
+}
+
+TEST_F(EntryEditor, DeletionRemovesOnlyThatEntry)
+{
+    addEntry(1, "One", "kelm:A");
+    addEntry(2, "Two", "kelm:B");
+    addEntry(3, "Three", "kelm:C");
+    auto& e = editor(2);
+    e.buttonClicked(e.deleteButton.get());
+    EXPECT_EQ(navigation.get().back(), SIPConfigNav::DeleteEntry);
+    warning->buttonClicked(warning->cancelButton.get());
+    EXPECT_EQ(navigation.get().back(), SIPConfigNav::BookEntry);
+    EXPECT_EQ(storedIndices(), (std::vector<int> { 1, 2, 3 }));
+
+    e.buttonClicked(e.deleteButton.get());
+    warning->buttonClicked(warning->deleteButton.get());
+    EXPECT_EQ(storedIndices(), (std::vector<int> { 1, 3 }));
+    EXPECT_EQ(navigation.get(), (Nav { SIPConfigNav::Home, SIPConfigNav::MakeACall }));
+    EXPECT_EQ(entryIndex.get(), -1);
+    EXPECT_EQ(e.shown, nullptr);
+
+    // Without the quick dials on the stack the way leads home.
+    entryIndex.set(3);
+    navigation.set({ SIPConfigNav::BookEntry, SIPConfigNav::DeleteEntry });
+    warning->buttonClicked(warning->deleteButton.get());
+    EXPECT_EQ(storedIndices(), std::vector<int> { 1 });
+    EXPECT_EQ(navigation.get(), Nav { SIPConfigNav::Home });
 }
 
 } // namespace
