@@ -10,9 +10,13 @@
 #include "tests/ui/common/WindowTestSupport.h"
 #include "tools/FakeConsole.h"
 #include "ui/common/UIColours.h"
+#include "ui/console/calling/CallDetailButton.h"
 #include "ui/console/calling/ParloSlot.h"
+#include "ui/console/calling/SIPCallAddressPage.h"
 #include "ui/console/calling/SIPConfigComp.h"
 #include "ui/console/calling/SIPConfigHome.h"
+#include "ui/console/calling/SIPMakeACall.h"
+#include "ui/console/calling/SIPPhoneBookItem.h"
 #include "ui/console/kit/BasicMxButton.h"
 #include "ui/console/processing/ResetSIPNavigation.h"
 
@@ -146,6 +150,76 @@ TEST_F(CallingWindow, HostingOpensThroughTheWindowOnceTheConsoleAllowsIt)
     testing_support::pumpPosted();
     EXPECT_EQ(navigation.get(), Nav { SIPConfigNav::Home });
     EXPECT_TRUE(content->home->isVisible());
+}
+
+// The menu window a picker opened, if any.
+juce::Component* openMenu()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* c = desktop.getComponent(i); c != nullptr && c->isVisible() && c->getNumChildComponents() > 2
+                                               && dynamic_cast<window_testing::HostWindow*>(c) == nullptr)
+            return c;
+    return nullptr;
+}
+
+TEST_F(CallingWindow, QuickDialsAndACodecPickedFromItsMenu)
+{
+    auto book = client.tree.getChildWithName(SIPPHONEBOOKARRAY);
+    book.removeAllChildren(nullptr);
+    book.appendChild(juce::ValueTree(SIPPHONEBOOK)
+                         .setProperty(phoneBookIdx, 0, nullptr)
+                         .setProperty(entryName, "Studio B", nullptr)
+                         .setProperty(phoneBookCallAddress, "kelm:AB12CD", nullptr),
+                     nullptr);
+    testing_support::pumpPosted();
+    ASSERT_TRUE(window.showOnDisplay());
+    PushSIPNavigation(navigation, SIPConfigNav::MakeACall);
+    auto& row = *content->makeACall->rows[0];
+    juce::Image shot;
+    const bool drawn = testing_support::pumpUntil(
+        [&] {
+            shot = window.grab();
+            return shot.isValid()
+                   && drawing::near(at(shot, row, { row.getWidth() / 2, 3 }), GetUIColour(137).getARGB(), 4);
+        },
+        10000);
+    window.save(shot, "calling-quick-dials");
+    EXPECT_TRUE(drawn) << at(shot, row, { row.getWidth() / 2, 3 }).toString();
+
+    PushSIPNavigation(navigation, SIPConfigNav::CallAddress);
+    testing_support::pumpPosted();
+    auto& page = *content->callAddress;
+    auto& codec = *page.codecButton;
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return codec.isShowing(); }, 5000));
+    window.click(window.grabPoint(codec, codec.getLocalBounds().getCentre()));
+    juce::Component* menu = nullptr;
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return (menu = openMenu()) != nullptr; }, 10000));
+    ASSERT_NE(menu->getPeer(), nullptr);
+    EXPECT_EQ(menu->getNumChildComponents(), 5); // the five codecs
+    // Picked by keys through the menu's peer: the menu follows the real
+    // pointer of the display, which the peer's mouse events do not move.
+    auto* peer = menu->getPeer();
+    for (int step = 0; step < 2; ++step)
+    {
+        peer->handleKeyPress(juce::KeyPress(juce::KeyPress::downKey));
+        testing_support::pumpPosted();
+    }
+    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    // Opus ticked, then G722 below it.
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return int(page.codecChoice.get()) == 1; }, 10000));
+    EXPECT_EQ(page.bitrateButton->text, "64kbp/s");
+    // The bit-rate picker fades to 0.4 once G722 is drawn.
+    auto& rate = *page.bitrateButton;
+    const juce::Point<int> outline { rate.getWidth() / 2, 1 };
+    const bool faded = testing_support::pumpUntil(
+        [&] {
+            shot = window.grab();
+            return shot.isValid() && !drawing::near(at(shot, rate, outline), at(shot, codec, outline).getARGB(), 8);
+        },
+        10000);
+    window.save(shot, "calling-address");
+    EXPECT_TRUE(faded) << at(shot, rate, outline).toString();
 }
 
 } // namespace
