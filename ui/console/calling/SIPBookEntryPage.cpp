@@ -2,6 +2,7 @@
 
 #include "common/ThreadChecks.h"
 #include "ui/common/AppFont.h"
+#include "ui/common/ShownDeviceText.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/calling/CallDetailButton.h"
 #include "ui/console/calling/SIPCallCommand.h"
@@ -208,8 +209,9 @@ void SIPBookEntryPage::labelTextChanged(juce::Label* label)
 
 void SIPBookEntryPage::OnNameChanged(const juce::String& value)
 {
-    if (nameField.getText() != value)
-        nameField.setText(value, juce::dontSendNotification);
+    // Console texts show as one plain line; the model keeps them as stored.
+    if (const auto plain = shownDeviceText(value); nameField.getText() != plain)
+        nameField.setText(plain, juce::dontSendNotification);
     nameMissing = value.isEmpty() || value == juce::translate("Enter Name");
     nameChanged = shown != nullptr && value != shown->entryName.Get();
     UpdateControls();
@@ -217,8 +219,8 @@ void SIPBookEntryPage::OnNameChanged(const juce::String& value)
 
 void SIPBookEntryPage::OnAddressChanged(const juce::String& value)
 {
-    if (addressField.getText() != value)
-        addressField.setText(value, juce::dontSendNotification);
+    if (const auto plain = shownDeviceText(value); addressField.getText() != plain)
+        addressField.setText(plain, juce::dontSendNotification);
     addressEmpty = value.isEmpty();
     addressChanged = shown != nullptr && value != shown->phoneBookCallAddress.Get();
     UpdateControls();

@@ -386,6 +386,19 @@ TEST_F(EntryEditor, CallsByTheAddressNotTheStoredType)
     EXPECT_EQ(sent(), "{\"dest\":\"kelm:ZX9\",\"sip_slot\":2}");
 }
 
+TEST_F(EntryEditor, LongControlTextsShowAsOneLineAndStayAsStored)
+{
+    const auto name = juce::String::repeatedString("n\n", 5000);
+    const auto address = juce::String::repeatedString("a\t", 5000);
+    addEntry(7, name, address);
+    auto& e = editor(7);
+    EXPECT_FALSE(e.nameField.getText().containsChar('\n'));
+    EXPECT_EQ(e.nameField.getText().length(), 10000);
+    EXPECT_FALSE(e.addressField.getText().containsChar('\t'));
+    EXPECT_EQ(e.name.get(), name);
+    EXPECT_TRUE(e.callButton->isVisible()); // shown, not edited
+}
+
 TEST_F(EntryEditor, AStreamEntryShowsNameAndAddressAlone)
 {
     addEntry(6, "Radio", "rtsp://radio.example.org/live");
