@@ -31,9 +31,23 @@ enum LumaraUIMode : int
 };
 
 namespace SIPUtils {
-// One page of the calling pages' stack; 0 is the home page.
+// One page of the calling pages' stack. Only identity matters; the home
+// page, the incoming call and the session-expiry warning keep the numbers
+// the shell and the console's warning use.
 enum SIPConfigNav : int
 {
+    Home = 0,
+    MakeACall = 1,
+    EnterCode = 2,
+    BookEntry = 3,
+    DeleteEntry = 4,
+    CallAddress = 5,
+    IncomingCall = 8,
+    IncomingSlotAssign = 9,
+    FaderAssign = 10,
+    ReplaceSlot = 11,
+    Timeout = 12,
+    Hosting = 13
 };
 using SIPNavigation = std::deque<SIPConfigNav>;
 } // namespace SIPUtils

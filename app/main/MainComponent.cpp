@@ -101,8 +101,8 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
                                                             channelConfigRequest);
     audioSetupOverlay = std::make_unique<AudioSetupOverlay>(session, engine.settingsPageDevice);
     sipConfigPopup = std::make_unique<SIPConfigPopup>(client, sipNavigation, callingSelection, channelConfigRequest,
-                                                      engine.uiMode, configTab, configButton, engine.currentDevice,
-                                                      hid);
+                                                      engine.uiMode, configTab, configButton, engine.currentDevice, hid,
+                                                      engine.clock);
     sipCallRatingPopup = std::make_unique<SIPCallRatingPopup>(client);
     chanConfigPopup = std::make_unique<ChanConfigPopup>(
         client, engine.currentDevice, *propertyEngine, hid, engine.interactionEnabled,
@@ -640,8 +640,8 @@ void MainComponent::OnIncomingCall(const juce::String& details)
     hideThroughShow(*chanConfigPopup);
     auto pages = sipNavigation.get();
     if (pages.empty())
-        pages.push_back(SIPUtils::SIPConfigNav(0));
-    pages.push_back(SIPUtils::SIPConfigNav(8));
+        pages.push_back(SIPUtils::SIPConfigNav::Home);
+    pages.push_back(SIPUtils::SIPConfigNav::IncomingCall);
     sipNavigation.set(pages);
     sipConfigPopup->show(true);
 }

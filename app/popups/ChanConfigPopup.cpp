@@ -61,7 +61,8 @@ ChanConfigPopup::ChanConfigPopup(SyncMultiClient& client, Property_Base<UID>& cu
                  engine.padAvailable,
                  callingRequest,
                  t.callingPages,
-                 t.callSlot };
+                 t.callSlot,
+                 &t.clock };
     };
     const auto micTile = [&](auto* kind, sigslot::signal_st<juce::Colour>& colour) {
         using Tile = std::remove_pointer_t<decltype(kind)>;

@@ -37,7 +37,7 @@ SIPConfigPopup::SIPConfigPopup(SyncMultiClient& client, Property_Base<SIPUtils::
                                Property_Base<int>& callingSelection, sigslot::signal_st<int>& channelConfigRequest,
                                Property_Base<MXSUIMode>& uiMode, Property_Base<ConfigTabType>& configTab,
                                Property_Base<ConfigButtonType>& configButton,
-                               Property_Base<BaseSessionInfo::UID>& currentDevice, HidDevices& hid)
+                               Property_Base<BaseSessionInfo::UID>& currentDevice, HidDevices& hid, Clock& clock)
     : RequestedPopup("SIPConfig", nullptr, PopupLooks::channel), navigation(nav)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
@@ -46,7 +46,7 @@ SIPConfigPopup::SIPConfigPopup(SyncMultiClient& client, Property_Base<SIPUtils::
     for (int slot = 0; slot < int(callSlots.size()); ++slot)
         callSlots[size_t(slot)] = std::make_unique<MxSyncTypes::SIPCallSlot>(client, slot);
     content = std::make_unique<SIPConfigComp>(client, navigation, show, callingSelection, channelConfigRequest, uiMode,
-                                              configTab, configButton, currentDevice, hid);
+                                              configTab, configButton, currentDevice, hid, clock);
     setContent(content.get());
     onEscape = [this] { show(false); };
 

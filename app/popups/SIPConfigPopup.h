@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/popups/SIPConfigComp.h"
+#include "common/Clock.h"
 #include "common/Property.h"
 #include "common/sigslot.h"
 #include "records/ConsoleTypes.h"
@@ -45,7 +46,7 @@ public:
                    Property_Base<int>& callingSelection, sigslot::signal_st<int>& channelConfigRequest,
                    Property_Base<MXSUIMode>& uiMode, Property_Base<ConfigTabType>& configTab,
                    Property_Base<ConfigButtonType>& configButton, Property_Base<BaseSessionInfo::UID>& currentDevice,
-                   HidDevices& hid);
+                   HidDevices& hid, Clock& clock = systemClock());
     ~SIPConfigPopup() override;
 
     Property_Base<SIPUtils::SIPNavigation>& navigation;

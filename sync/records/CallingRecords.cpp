@@ -145,17 +145,46 @@ State stateOfName(const juce::String& name)
 
 } // namespace
 
+namespace {
+
+// The JSON object of a state text within the bounds, else nothing.
+std::optional<juce::var> parsedStateObject(const juce::String& state)
+{
+    if (!state.startsWithChar('{'))
+        return std::nullopt;
+    const std::string_view utf8(state.toRawUTF8(), state.getNumBytesAsUTF8());
+    if (state.length() > maxStateTextLength || !jsonNestsWithin(utf8, maxJsonDepth) || !jsonNumbersFit(utf8))
+        return std::nullopt;
+    juce::var parsed;
+    if (juce::JSON::parse(state, parsed).failed() || parsed.getDynamicObject() == nullptr)
+        return std::nullopt;
+    return parsed;
+}
+
+} // namespace
+
 MxSyncTypes::SIPCallSlot::CallStateType parseSipSlotCallState(const juce::String& state)
 {
     if (!state.startsWithChar('{'))
         return stateOfName(state);
-    const std::string_view utf8(state.toRawUTF8(), state.getNumBytesAsUTF8());
-    if (state.length() > maxStateTextLength || !jsonNestsWithin(utf8, maxJsonDepth) || !jsonNumbersFit(utf8))
+    const auto parsed = parsedStateObject(state);
+    if (!parsed.has_value())
         return State::Idle;
-    juce::var parsed;
-    if (juce::JSON::parse(state, parsed).failed())
-        return State::Idle;
-    return stateOfName(parsed.getProperty("state", juce::var()).toString());
+    return stateOfName(parsed->getProperty("state", juce::var()).toString());
+}
+
+int parseSipSlotCallReason(const juce::String& state)
+{
+    const auto parsed = parsedStateObject(state);
+    if (!parsed.has_value())
+        return 0;
+    const auto reason = parsed->getProperty("reason", juce::var()).toString();
+    static constexpr const char* reasons[] = { "404 Not Found", "408 Request Timeout", "486 Rejected", "Remote drop",
+                                               "Local drop" };
+    for (int i = 0; i < 5; ++i)
+        if (reason.contains(reasons[i]))
+            return i + 1;
+    return 0;
 }
 
 namespace MxSyncTypes {

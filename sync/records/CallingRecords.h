@@ -169,3 +169,9 @@ struct SIPAdvanced
 };
 
 } // namespace MxSyncTypes
+// Why a slot's last call ended, from the member "reason" of a JSON state
+// text (substrings, case-sensitive, in this order): 1 "404 Not Found",
+// 2 "408 Request Timeout", 3 "486 Rejected", 4 "Remote drop", 5 "Local
+// drop", else 0. Plain words, malformed JSON and texts past the bounds of
+// parseSipSlotCallState give 0.
+int parseSipSlotCallReason(const juce::String& state);

@@ -270,7 +270,7 @@ TEST_F(ConsolePopups, EachPopupCentresItsContentOverItsAreaOnItsBackdrop)
     const juce::Rectangle<int> right(311, 0, 889, 649), full(0, 0, 1200, 649);
     const Case cases[] = {
         { "channel", main->chanConfigPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d, false },
-        { "calling", main->sipConfigPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d, true },
+        { "calling", main->sipConfigPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d, false },
         { "rating", main->sipCallRatingPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d, true },
         { "streaming channel", main->tidelConfigPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d, false },
         { "microphone notice", main->unrecognizedUSBMicPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d, false },

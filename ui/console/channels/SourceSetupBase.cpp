@@ -30,7 +30,8 @@ SourceSetupBase::SourceSetupBase(const SourceSetupModels& m)
     usb2Block = std::make_unique<SourceBlockUSB2>(m.client, m.source, m.hosted, m.usb2Selected, m.hostedGain,
                                                   m.hostedOffset, m.channelColour, m.radio, m.hostedProduct,
                                                   m.colourSignal, m.network, m.name, m.navigation, m.padAvailable);
-    callingDisplay = std::make_unique<SIPCallingDisplay>(m.client, m.callingPages, m.openCalling, m.callSlot, m.source);
+    callingDisplay = std::make_unique<SIPCallingDisplay>(m.client, m.callingPages, m.openCalling, m.callSlot, m.source,
+                                                         m.clock != nullptr ? *m.clock : systemClock());
     for (auto& d : digitalBlocks)
         addChildComponent(*d);
     addChildComponent(*usb2Block);

@@ -21,6 +21,7 @@
 class SourceBlockUSB2;
 class ChanPadsDisplay;
 class SIPCallingDisplay;
+class Clock;
 namespace MxSyncTypes {
 struct Channel;
 class CurrentChannel;
@@ -48,6 +49,7 @@ struct SourceSetupModels
     sigslot::signal_st<bool>& openCalling;
     Property_Base<SIPUtils::SIPNavigation>& callingPages;
     Property_Base<int>& callSlot;
+    Clock* clock = nullptr; // the calling display's; null: the system clock
 };
 
 class SourceSetupBase : public juce::Component,
