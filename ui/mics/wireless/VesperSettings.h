@@ -18,6 +18,10 @@ public:
 
     // Its warnings' and confirmations' look.
     using LookAndFeel = WirelessWarningLookAndFeel;
+    // The receiver's output gain modes in a call-out.
+    class GainModePopover;
+    // The Vesper receiver's timecode block.
+    class TimeCodePanel;
 
     Airlet2DiskFormatter& diskFormatter;
 };
