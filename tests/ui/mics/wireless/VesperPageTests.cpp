@@ -1,11 +1,21 @@
 // The Vesper page family: the gain-mode chooser's rows, marks and colours,
 // opened in a real call-out under the virtual display; the timecode panel's
 // enablement, confirmations (answered by the test, and once each by the
-// keys in a real alert) and layout.
+// keys in a real alert) and layout. The page on the program's session
+// (records made to look connected): where each kind's controls sit, the
+// badge, what each click writes to the record, the help icon through the
+// desktop opener's fake and Apply's warning and hold on a manual clock.
+#include "tests/session/ProgramSessionFixture.h"
+
+#include "platform/desktop/FakeDocumentOpener.h"
+#include "session/OrvaneSession.h"
+#include "ui/common/DocumentOpening.h"
 #include "ui/mics/wireless/Confirmation.h"
 #include "ui/mics/wireless/VesperGainModePopover.h"
 #include "ui/mics/wireless/VesperSettings.h"
 #include "ui/mics/wireless/VesperTimeCodePanel.h"
+#include "ui/mics/wireless/WirelessButtonModePopOver.h"
+#include "ui/mics/wireless/WirelessStorage.h"
 
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
@@ -448,6 +458,536 @@ TEST(VesperTimeCodeAlert, EscapeCancelsReturnContinues)
         EXPECT_EQ(panel.timecodeOn.get(), key == juce::KeyPress::escapeKey);
     }
     host.setLookAndFeel(nullptr);
+}
+
+// --- the page ---------------------------------------------------------------------
+
+using K = BaseSessionInfo;
+using UID = BaseSessionInfo::UID;
+
+class VesperPage : public session_test::ProgramSessionFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProgramSessionFixture::SetUp();
+        setDocumentOpener(&opener);
+        page = std::make_unique<VesperSettings>(*program, diagnostics, reselect, *formatter, hidden, manual);
+        page->confirmation = &questions;
+    }
+    void TearDown() override
+    {
+        page.reset();
+        setDocumentOpener(nullptr);
+        ProgramSessionFixture::TearDown();
+    }
+    // A unit of kind in slot, a paired transmitter with its product.
+    SessionInfo& unit(size_t slot, std::uint32_t kind, int id, unsigned short product = 0)
+    {
+        auto& r = connect(slot, makeUid(kind, id));
+        r.transmitterProductId.set(product);
+        return r;
+    }
+    // The page shows r at width 900.
+    void show(SessionInfo& r)
+    {
+        page->targetDevice.set(r.uid);
+        page->setSize(900, page->getHeight());
+    }
+    static void click(juce::Button& b)
+    {
+        b.triggerClick();
+        testing_support::pumpPosted();
+    }
+
+    sigslot::signal<> diagnostics;
+    Property_Base<UID> reselect;
+    Property_Base<bool> hidden { false };
+    FakeDocumentOpener opener;
+    ManualClock manual;
+    AskedQuestions questions;
+    std::unique_ptr<VesperSettings> page;
+};
+
+TEST_F(VesperPage, EachKindGetsItsRowHeightAndBadge)
+{
+    struct Kind
+    {
+        std::string name;
+        std::uint32_t kind;
+        unsigned short product;
+        int height;
+        const char* badge;
+        bool timecode, storage, dropout, mute, clock;
+    };
+    const std::vector<Kind> kinds = {
+        { "Vesper receiver", K::VesperRx, 0, 545, "RX", true, false, false, false, true },
+        { "Airlet receiver", K::Airlet3Rx, 0, 346, "RX", false, false, false, false, true },
+        { "Vesper transmitter", K::VesperTx, 0, 416, "TX", false, true, true, false, true },
+        { "Airlet transmitter", K::Airlet3Tx, 0, 416, "TX", false, true, true, false, true },
+        { "Sedge", K::Sedge, 0, 416, "TX", false, true, true, true, true },
+        { "first paired", K::PairedTx1, 86, 223, "TX 1", false, false, false, false, false },
+        { "second paired Sedge", K::PairedTx2, 99, 223, "TX 2", false, false, false, true, false },
+    };
+    EXPECT_TRUE(page->getBadge().isEmpty());
+    int id = 20;
+    for (const auto& k : kinds)
+    {
+        SCOPED_TRACE(k.name);
+        show(unit(0, k.kind, ++id, k.product));
+        EXPECT_EQ(page->getHeight(), k.height);
+        EXPECT_EQ(page->getBadge(), k.badge);
+        EXPECT_EQ(page->getTimeCodePanel().isVisible(), k.timecode);
+        EXPECT_EQ(page->getStorage()->isVisible(), k.storage);
+        EXPECT_EQ(page->getDropoutToggle().isVisible(), k.dropout);
+        EXPECT_EQ(page->getMuteButton().isVisible(), k.mute);
+        EXPECT_EQ(page->getSyncClockButton().isVisible(), k.clock);
+        EXPECT_EQ(page->getDiagnosticsButton().isVisible(), k.clock);
+        EXPECT_EQ(page->getBatteryIndicator().getBounds(), juce::Rectangle<int>(70, 16, 87, 22));
+        EXPECT_EQ(page->getPowerButton().getBounds(), juce::Rectangle<int>(167, 15, 24, 24));
+        EXPECT_EQ(page->getApplyButton().getBounds(), juce::Rectangle<int>(386, 15, 100, 24));
+        EXPECT_EQ(page->getDiscardButton().getBounds(), juce::Rectangle<int>(501, 15, 100, 24));
+    }
+    page->targetDevice.set(UID());
+    EXPECT_TRUE(page->getBadge().isEmpty());
+}
+
+TEST_F(VesperPage, ReceiverAndTransmitterRowsSitWhereTheyBelong)
+{
+    using Row = std::vector<std::pair<juce::Component*, int>>; // control, left edge
+    auto& p = *page;
+    struct Case
+    {
+        std::string name;
+        std::uint32_t kind;
+        unsigned short product;
+        int y;
+        Row row;
+        juce::Rectangle<int> info;
+    };
+    const std::vector<Case> cases = {
+        { "Vesper receiver",
+          K::VesperRx,
+          0,
+          88,
+          { { &p.getRoutingButton(), 129 },
+            { &p.getGainModeButton(), 200 },
+            { &p.getOutputGainButton(), 271 },
+            { &p.getPresetButton(), 271 },
+            { &p.getHeadsetVolume(), 271 },
+            { &p.getHeadphoneVolume(), 271 },
+            { &p.getDimButton(), 378 },
+            { &p.getButtonModeButton(), 449 },
+            { &p.getPlugInButton(), 520 },
+            { &p.getLevelmateButton(), 627 },
+            { &p.getMicGain(), 698 },
+            { &p.getHighPassButton(), 769 } },
+          { 678, 151, 11, 11 } },
+        { "Vesper transmitter",
+          K::VesperTx,
+          0,
+          64,
+          { { &p.getLevelmateButton(), 208 },
+            { &p.getMicGain(), 279 },
+            { &p.getButtonModeButton(), 350 },
+            { &p.getLedsButton(), 421 },
+            { &p.getRecButton(), 492 },
+            { &p.getHighPassButton(), 563 },
+            { &p.getTimeoutButton(), 634 } },
+          { 261, 127, 11, 11 } },
+        { "paired Sedge",
+          K::PairedTx2,
+          99,
+          64,
+          { { &p.getLevelmateButton(), 208 },
+            { &p.getMicGain(), 279 },
+            { &p.getButtonModeButton(), 350 },
+            { &p.getMuteButton(), 421 },
+            { &p.getLedsButton(), 492 },
+            { &p.getRecButton(), 563 },
+            { &p.getHighPassButton(), 634 },
+            { &p.getTimeoutButton(), 705 } },
+          { 261, 127, 11, 11 } },
+    };
+    int id = 40;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        show(unit(0, c.kind, ++id, c.product));
+        for (const auto& [control, x] : c.row)
+            EXPECT_EQ(control->getBounds(), juce::Rectangle<int>(x, c.y, 56, 56)) << control->getDescription();
+        for (const auto& item : p.getHeaderItems())
+        {
+            const auto centre = item.control->getBounds().getCentre();
+            const int shift = item.control == &p.getLevelmateButton() ? 8 : 0;
+            if (item.control->isVisible())
+            {
+                EXPECT_EQ(item.caption->getBounds(),
+                          juce::Rectangle<int>(centre.x - 100 - shift, centre.y + 26, 200, 40))
+                    << item.caption->getText();
+            }
+            EXPECT_EQ(item.caption->isVisible(), item.control->isVisible());
+        }
+        // Centred on the given point; the drawing's own bounds round outwards.
+        const auto icon = p.getInfoIcon().getBoundsInParent().toFloat().getCentre();
+        EXPECT_NEAR(icon.x, c.info.toFloat().getCentreX(), 1.0f);
+        EXPECT_NEAR(icon.y, c.info.toFloat().getCentreY(), 1.0f);
+    }
+    // A direct transmitter's storage and drop-out band; the receiver's timecode panel.
+    show(unit(0, K::Sedge, 60));
+    EXPECT_EQ(p.getStorage()->getBounds(), juce::Rectangle<int>(125, 127, 900 - 125, 96));
+    EXPECT_EQ(p.getDropoutBackground().getBounds(), juce::Rectangle<int>(0, 223, 900, 70));
+    EXPECT_EQ(p.getDropoutLabel().getBounds(), juce::Rectangle<int>(0, 223, 190, 70));
+    EXPECT_EQ(p.getDropoutToggle().getBounds(), juce::Rectangle<int>(205, 245, 46, 26));
+    EXPECT_EQ(p.getDropoutExplanation().getBounds(), juce::Rectangle<int>(263, 223, 900 - 263, 70));
+    EXPECT_EQ(p.getDropoutToggle().getComponentID(), "iosStyle");
+    show(unit(0, K::VesperRx, 61));
+    EXPECT_EQ(p.getTimeCodePanel().getBounds(), juce::Rectangle<int>(0, 230, 900, 192));
+    EXPECT_EQ(p.getDiagnosticsButton().getBounds(), juce::Rectangle<int>(530, 508, 135, 28));
+}
+
+TEST_F(VesperPage, TheBadgeIsAWhitePillWithDarkTextOnlyWhenBound)
+{
+    const auto pillPixels = [](const juce::Image& shot) {
+        int white = 0, dark = 0;
+        for (int y = 16; y < 38; ++y)
+            for (int x = 18; x < 56; ++x)
+            {
+                const auto px = shot.getPixelAt(x, y);
+                white += drawing::near(px, 0xffffffff) ? 1 : 0;
+                dark += drawing::near(px, 0xff444548, 6) ? 1 : 0;
+            }
+        return std::pair<int, int>(white, dark);
+    };
+    page->setSize(900, page->getHeight());
+    auto [whiteUnbound, darkUnbound] = pillPixels(drawing::snapshot(*page));
+    EXPECT_EQ(whiteUnbound, 0);
+
+    struct Case
+    {
+        std::uint32_t kind;
+        unsigned short product;
+        const char* shot;
+    };
+    const Case cases[] = { { K::VesperRx, 0, "vesper-rx-page.png" },
+                           { K::VesperTx, 0, "vesper-tx-page.png" },
+                           { K::PairedTx1, 99, "vesper-tx1-sedge-page.png" },
+                           { K::PairedTx2, 86, nullptr } };
+    int id = 70;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.kind));
+        show(unit(0, c.kind, ++id, c.product));
+        const auto shot = drawing::snapshot(*page);
+        const auto [white, dark] = pillPixels(shot);
+        EXPECT_GT(white, 38 * 22 / 2);
+        EXPECT_GT(dark, 10); // the text
+        EXPECT_TRUE(drawing::near(shot.getPixelAt(37, 17), 0xffffffff)) << drawing::hex(shot.getPixelAt(37, 17));
+        EXPECT_TRUE(drawing::near(shot.getPixelAt(37, 14), 0xff444548)) << drawing::hex(shot.getPixelAt(37, 14));
+        if (c.shot != nullptr)
+            window_testing::keepShot(shot, c.shot);
+    }
+}
+
+TEST_F(VesperPage, ClicksCycleTheRecordsValues)
+{
+    struct Case
+    {
+        std::string name;
+        std::uint32_t kind;
+        unsigned short product;
+        std::function<juce::Button&(VesperSettings&)> control;
+        std::function<void(SessionInfo&, int)> set;
+        std::function<int(SessionInfo&)> get;
+        int start;
+        std::vector<int> after; // after each click
+    };
+    const auto levelmate = [](VesperSettings& p) -> juce::Button& { return p.getLevelmateButton(); };
+    const auto rec = [](VesperSettings& p) -> juce::Button& { return p.getRecButton(); };
+    const auto setRec = [](SessionInfo& r, int v) { r.recordingMode.set(WirelessTxDeviceTypes::RecordingModeType(v)); };
+    const auto getRec = [](SessionInfo& r) { return int(r.recordingMode.get()); };
+    const auto dim = [](VesperSettings& p) -> juce::Button& { return p.getDimButton(); };
+    const auto buttonMode = [](VesperSettings& p) -> juce::Button& { return p.getButtonModeButton(); };
+    const auto setMode = [](SessionInfo& r, int v) { r.buttonMode.set(WirelessDeviceTypes::ButtonModeType(v)); };
+    const auto getMode = [](SessionInfo& r) { return int(r.buttonMode.get()); };
+    const auto boolean = [](Property_Base<bool> SessionInfoValues::*member) {
+        return std::pair<std::function<void(SessionInfo&, int)>, std::function<int(SessionInfo&)>>(
+            [member](SessionInfo& r, int v) { (r.*member).set(v != 0); },
+            [member](SessionInfo& r) { return (r.*member).get() ? 1 : 0; });
+    };
+    const auto [setMute, getMute] = boolean(&SessionInfoValues::lockMute);
+    const auto [setPlug, getPlug] = boolean(&SessionInfoValues::chargeCaseSwitch3);
+    const auto [setTimeout, getTimeout] = boolean(&SessionInfoValues::timeoutEnabled);
+    const auto [setDropout, getDropout] = boolean(&SessionInfoValues::dropoutEnabled);
+    const std::vector<Case> cases = {
+        { "Levelmate from Dynamic at level 5",
+          K::VesperTx,
+          0,
+          levelmate,
+          [](SessionInfo& r, int v) {
+              r.levelmateLevel.set(5);
+              r.levelmateMode.set(WirelessDeviceTypes::LevelmateMode(v));
+          },
+          [](SessionInfo& r) { return int(r.levelmateMode.get()); },
+          1,
+          { 7, 0, 1 } },
+        { "Levelmate with a level beyond the unit's",
+          K::VesperRx,
+          0,
+          levelmate,
+          [](SessionInfo& r, int v) {
+              r.levelmateLevel.set(200);
+              r.levelmateMode.set(WirelessDeviceTypes::LevelmateMode(v));
+          },
+          [](SessionInfo& r) { return int(r.levelmateMode.get()); },
+          1,
+          { 32, 0 } },
+        { "REC on a Sedge", K::Sedge, 0, rec, setRec, getRec, 0, { 1, 3, 0 } },
+        { "REC on a paired Sedge from BACKUP", K::PairedTx1, 99, rec, setRec, getRec, 2, { 0 } },
+        { "REC on a Vesper transmitter", K::VesperTx, 0, rec, setRec, getRec, 1, { 3, 1 } },
+        { "REC from Off", K::VesperTx, 0, rec, setRec, getRec, 0, { 1 } },
+        { "REC from BACKUP", K::PairedTx2, 86, rec, setRec, getRec, 2, { 1 } },
+        { "REC beyond the modes", K::VesperTx, 0, rec, setRec, getRec, 9, { 1 } },
+        { "dim",
+          K::VesperRx,
+          0,
+          dim,
+          [](SessionInfo& r, int v) { r.backlightLevel.set((unsigned char) v); },
+          [](SessionInfo& r) { return int(r.backlightLevel.get()); },
+          0,
+          { 1, 0 } },
+        { "dim from 5",
+          K::Airlet3Rx,
+          0,
+          dim,
+          [](SessionInfo& r, int v) { r.backlightLevel.set((unsigned char) v); },
+          [](SessionInfo& r) { return int(r.backlightLevel.get()); },
+          5,
+          { 0 } },
+        { "button mode on a Sedge", K::Sedge, 0, buttonMode, setMode, getMode, 0, { 1, 0 } },
+        { "button mode on a paired Sedge from MUTE", K::PairedTx1, 99, buttonMode, setMode, getMode, 2, { 0 } },
+        { "mute lock",
+          K::Sedge,
+          0,
+          [](VesperSettings& p) -> juce::Button& { return p.getMuteButton(); },
+          setMute,
+          getMute,
+          0,
+          { 1, 0 } },
+        { "plug-in detect",
+          K::VesperRx,
+          0,
+          [](VesperSettings& p) -> juce::Button& { return p.getPlugInButton(); },
+          setPlug,
+          getPlug,
+          1,
+          { 0, 1 } },
+        { "time-out",
+          K::VesperTx,
+          0,
+          [](VesperSettings& p) -> juce::Button& { return p.getTimeoutButton(); },
+          setTimeout,
+          getTimeout,
+          0,
+          { 1, 0 } },
+        { "drop-out markers",
+          K::Airlet3Tx,
+          0,
+          [](VesperSettings& p) -> juce::Button& { return p.getDropoutToggle(); },
+          setDropout,
+          getDropout,
+          1,
+          { 0, 1 } },
+    };
+    int id = 100;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto& r = unit(0, c.kind, ++id, c.product);
+        c.set(r, c.start);
+        show(r);
+        for (const int want : c.after)
+        {
+            click(c.control(*page));
+            EXPECT_EQ(c.get(r), want);
+        }
+    }
+}
+
+TEST_F(VesperPage, HighPassCyclesTheDeviceRecordAndAMissWritesNothing)
+{
+    auto& r = unit(0, K::VesperRx, 130);
+    show(r);
+    for (const int want : { 1, 2, 0 })
+    {
+        click(page->getHighPassButton());
+        EXPECT_EQ(int(r.highPass[0].get()), want);
+    }
+    r.highPass[0].set(HighPassFiltrable(7));
+    click(page->getHighPassButton());
+    EXPECT_EQ(int(r.highPass[0].get()), 0);
+
+    // Bound to a UID whose record went: the shared default stays untouched.
+    const UID gone(K::VesperTx, 999);
+    page->targetDevice.set(gone);
+    auto& fallback = program->GetDevice(gone);
+    const int before = fallback.highPass[0].get();
+    click(page->getHighPassButton());
+    EXPECT_EQ(int(fallback.highPass[0].get()), before);
+}
+
+TEST_F(VesperPage, ChoosersOpenFromTheirButtonsAndAChoiceReachesTheRecord)
+{
+    window_testing::HostWindow host(0xff2b2b2b, 920, 600);
+    ASSERT_TRUE(host.showOnDisplay());
+    host.addAndMakeVisible(*page);
+    auto& rx = unit(0, K::VesperRx, 140);
+    rx.routing.set(VesperRxTypes::routingTc1);
+    show(rx);
+    click(page->getGainModeButton());
+    EXPECT_TRUE(page->getGainModePopover().isOpen());
+    EXPECT_EQ(page->getGainModePopover().items.size(), 2u);
+    page->getGainModePopover().items[1]->triggerClick();
+    testing_support::pumpPosted();
+    EXPECT_EQ(int(rx.outputGainMode.get()), WirelessDeviceTypes::gainPreset);
+    EXPECT_TRUE(pumpUntil([&] { return !page->getGainModePopover().isOpen(); }));
+
+    // A receiver's button mode is a chooser; a Sedge's a toggle.
+    auto& tx = unit(1, K::VesperTx, 141);
+    show(tx);
+    click(page->getButtonModeButton());
+    EXPECT_TRUE(page->getButtonModePopOver().isOpen());
+    // Moving to another unit closes it.
+    show(unit(2, K::Sedge, 142));
+    EXPECT_FALSE(page->getButtonModePopOver().isOpen());
+    click(page->getButtonModeButton());
+    EXPECT_FALSE(page->getButtonModePopOver().isOpen());
+    host.removeChildComponent(page.get());
+}
+
+TEST_F(VesperPage, TheInfoIconOpensTheKindsHelpPageAndNothingElseDoes)
+{
+    window_testing::HostWindow host(0xff2b2b2b, 900, 600);
+    ASSERT_TRUE(host.showOnDisplay());
+    host.addAndMakeVisible(*page);
+    page->helpHost.set("h.example");
+    struct Case
+    {
+        std::uint32_t kind;
+        unsigned short product;
+        const char* path;
+    };
+    const Case cases[] = { { K::Airlet3Tx, 0, "airlet-levelmate" },
+                           { K::PairedTx1, 95, "airlet-levelmate" },
+                           { K::PairedTx2, 86, "vesper-gain-mode-explainer" },
+                           { K::VesperTx, 0, "vesper-gain-mode-explainer" },
+                           { K::Sedge, 0, "vesper-gain-mode-explainer" },
+                           { K::VesperRx, 0, "vesper-gain-mode-explainer" },
+                           { K::Airlet3Rx, 0, "vesper-gain-mode-explainer" } };
+    int id = 150;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path + std::to_string(c.kind));
+        show(unit(0, c.kind, ++id, c.product));
+        ASSERT_TRUE(pumpUntil([&] { return page->isShowing(); }));
+        opener.asked.clear();
+        auto* peer = host.getPeer();
+        const auto centre = page->getInfoIcon().getBoundsInParent().getCentre();
+        testing_support::clickThroughPeer(*peer, host.getLocalPoint(page.get(), centre).toFloat());
+        EXPECT_EQ(opener.asked, std::vector<std::string> { std::string("https://h.example/") + c.path });
+        opener.asked.clear();
+        testing_support::clickThroughPeer(*peer,
+                                          host.getLocalPoint(page.get(), centre + juce::Point<int>(30, 10)).toFloat());
+        EXPECT_TRUE(opener.asked.empty());
+    }
+    // No usable host: nothing opens.
+    page->helpHost.set({});
+    const auto centre = page->getInfoIcon().getBoundsInParent().getCentre();
+    testing_support::clickThroughPeer(*host.getPeer(), host.getLocalPoint(page.get(), centre).toFloat());
+    EXPECT_TRUE(opener.asked.empty());
+    host.removeChildComponent(page.get());
+}
+
+TEST_F(VesperPage, ApplyWaitsForContinueThenHoldsForFourSeconds)
+{
+    auto& tx = unit(0, K::PairedTx1, 160, 86);
+    auto& other = unit(1, K::PairedTx2, 160, 99);
+    show(tx);
+    EXPECT_FALSE(page->getApplyButton().isVisible());
+    session->changedTransmitters.set({ other.uid });
+    EXPECT_FALSE(page->getApplyButton().isVisible());
+    session->changedTransmitters.set({ other.uid, tx.uid });
+    EXPECT_TRUE(page->getApplyButton().isVisible() && page->getDiscardButton().isVisible());
+
+    // Cancel (Escape) applies nothing.
+    click(page->getApplyButton());
+    ASSERT_EQ(questions.asked, 1);
+    EXPECT_EQ(questions.options.getMessage(),
+              "Changing the recording mode will interfere with ongoing recordings on paired transmitters.");
+    ASSERT_EQ(questions.options.getNumButtons(), 2);
+    EXPECT_EQ(questions.options.getButtonText(0), "Cancel");
+    EXPECT_EQ(questions.options.getButtonText(1), "Continue");
+    EXPECT_EQ(questions.options.getAssociatedComponent(), page.get());
+    questions.reply(0);
+    EXPECT_TRUE(page->getApplyButton().isVisible());
+    EXPECT_TRUE(page->getRecButton().isEnabled());
+    EXPECT_FALSE(page->isHoldingApply());
+
+    // Continue: hidden, REC disabled, held against a report still listing it.
+    click(page->getApplyButton());
+    questions.reply(1);
+    EXPECT_FALSE(page->getApplyButton().isVisible());
+    EXPECT_FALSE(page->getDiscardButton().isVisible());
+    EXPECT_FALSE(page->getRecButton().isEnabled());
+    EXPECT_TRUE(page->isHoldingApply());
+    manual.advance(3999);
+    session->changedTransmitters.set({ tx.uid });
+    EXPECT_FALSE(page->getApplyButton().isVisible());
+    EXPECT_FALSE(page->getRecButton().isEnabled());
+    manual.advance(1);
+    EXPECT_FALSE(page->isHoldingApply());
+    EXPECT_TRUE(page->getRecButton().isEnabled());
+    session->changedTransmitters.set({ tx.uid, other.uid });
+    EXPECT_TRUE(page->getApplyButton().isVisible());
+
+    // Discard: the pending list is dropped.
+    click(page->getDiscardButton());
+    EXPECT_TRUE(session->changedTransmitters.get().empty());
+    EXPECT_FALSE(page->getApplyButton().isVisible());
+
+    // A late answer after the page moved on is void.
+    session->changedTransmitters.set({ tx.uid });
+    click(page->getApplyButton());
+    page->targetDevice.set(other.uid);
+    questions.reply(1);
+    EXPECT_FALSE(page->isHoldingApply());
+}
+
+TEST_F(VesperPage, TheApplyWarningIsCancelledByEscapeAndContinuedByReturn)
+{
+    page->confirmation = &alertConfirmation();
+    window_testing::HostWindow host(0xff2b2b2b, 900, 300);
+    ASSERT_TRUE(host.showOnDisplay());
+    host.addAndMakeVisible(*page);
+    auto& tx = unit(0, K::PairedTx1, 170, 86);
+    show(tx);
+    session->changedTransmitters.set({ tx.uid });
+    const auto alert = [] { return dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent()); };
+    for (const int key : { juce::KeyPress::escapeKey, juce::KeyPress::returnKey })
+    {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(page->getApplyButton().isVisible());
+        click(page->getApplyButton());
+        ASSERT_TRUE(pumpUntil([&] { return alert() != nullptr && alert()->isShowing(); }, 10000));
+        EXPECT_NE(dynamic_cast<WirelessWarningLookAndFeel*>(&alert()->getLookAndFeel()), nullptr);
+        if (key == juce::KeyPress::returnKey)
+            window_testing::keepShot(drawing::snapshot(*alert()), "vesper-apply-warning.png");
+        juce::Component::SafePointer<juce::Component> open(alert());
+        alert()->getPeer()->handleKeyPress(juce::KeyPress(key));
+        ASSERT_TRUE(pumpUntil([&] { return open == nullptr; }, 10000));
+        EXPECT_EQ(page->isHoldingApply(), key == juce::KeyPress::returnKey);
+    }
+    host.removeChildComponent(page.get());
 }
 
 } // namespace vesper_page_test
