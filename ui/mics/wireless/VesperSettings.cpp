@@ -1,5 +1,6 @@
 #include "ui/mics/wireless/VesperSettings.h"
 
+#include "common/Chain.h"
 #include "common/ThreadChecks.h"
 #include "platform/desktop/DocumentOpener.h"
 #include "session/OrvaneSession.h"
@@ -8,7 +9,9 @@
 #include "ui/common/StyleKeys.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
+#include "ui/mics/wireless/Airlet2Settings.h"
 #include "ui/mics/wireless/Confirmation.h"
+#include "ui/mics/wireless/PipitSettings.h"
 #include "ui/mics/wireless/VesperGainModePopover.h"
 #include "ui/mics/wireless/VesperRoutingPopup.h"
 #include "ui/mics/wireless/VesperTimeCodePanel.h"
@@ -54,6 +57,26 @@ const char* const recOnSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="2
 const char* const timeoutSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="21" height="20">
 <path d="M10.5 3 A7.5 7.5 0 1 1 3 10.5" fill="none" stroke="#000000" stroke-width="2"/>
 <path d="M10.5 0 L14.5 3 L10.5 6 Z" fill="#000000"/><path d="M10.5 6 V10.5 H14" fill="none" stroke="#000000" stroke-width="1.6"/></svg>)";
+
+// Split, merged, safety, and one for the timecode routings.
+const char* const routingSvgs[] = {
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="16"><rect y="0" width="24" height="6" rx="2" fill="#000000"/>
+<rect y="10" width="24" height="6" rx="2" fill="#000000"/></svg>)",
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="16"><rect y="3" width="24" height="10" rx="3" fill="#000000"/></svg>)",
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="16"><rect y="0" width="24" height="6" rx="2" fill="#000000"/>
+<rect x="4" y="10" width="16" height="6" rx="2" fill="#000000"/></svg>)",
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="16"><circle cx="8" cy="8" r="7" fill="none" stroke="#000000" stroke-width="2"/>
+<path d="M8 4 V8 H11" fill="none" stroke="#000000" stroke-width="1.6"/><rect x="17" y="2" width="7" height="12" rx="2" fill="#000000"/></svg>)",
+};
+
+void setTextIfChanged(juce::Button& b, const juce::String& text)
+{
+    if (b.getButtonText() != text)
+    {
+        b.setButtonText(text);
+        b.repaint();
+    }
+}
 
 std::unique_ptr<juce::Drawable> drawing(const char* svg, juce::Colour from, juce::Colour to)
 {
@@ -248,7 +271,13 @@ VesperSettings::VesperSettings(OrvaneSession& s, sigslot::signal<>& diagnostics,
 
     storage->targetDevice.setAlways(targetDevice.get());
     pageLinks.emplace_back(targetDevice.changed.connect([this](UID uid) { storage->targetDevice.setAlways(uid); }));
-    pageLinks.emplace_back(storage->busy.changed.connect([this](bool b) { storageBusy = b; }));
+    pageLinks.emplace_back(storage->busy.changed.connect([this](bool b) { OnStorageBusyChanged(b); }));
+    pageLinks.emplace_back(helpHost.changed.connect([this](const juce::String& host) {
+        for (auto& sub : subPages)
+            if (sub != nullptr)
+                sub->helpHost.set(host);
+    }));
+    pageLinks.emplace_back(timecodePanel->timecodeModesRequested.connect([this] { OnTimecodeModesRequested(); }));
     pageLinks.emplace_back(targetDevice.changing.connect([this](UID) { OnTargetChanging(); }));
     pageLinks.emplace_back(targetDevice.changed.connect([this](UID uid) { OnTargetChanged(uid); }));
     pageLinks.emplace_back(routingPopup->applied.connect([this] {
@@ -257,8 +286,9 @@ VesperSettings::VesperSettings(OrvaneSession& s, sigslot::signal<>& diagnostics,
         rec.chargeCaseByte.set(routingPopup->showMode.get());
         rec.routing.set(routingPopup->routing.get());
     }));
+    // Through the chooser's side of the chain, so the record changes once.
     pageLinks.emplace_back(gainModePopover->gainModeChosen.connect(
-        [this](WirelessDeviceTypes::OutputGainMode m) { targetRecord().outputGainMode.set(m); }));
+        [this](WirelessDeviceTypes::OutputGainMode m) { OnGainModeChosen(m); }));
     pageLinks.emplace_back(timecodePanel->resetRequested.connect([this] { targetRecord().vesperRequest(); }));
 
     badge.clear();
@@ -286,23 +316,25 @@ bool VesperSettings::isSedgeLike() const
 
 void VesperSettings::OnTargetChanging()
 {
+    // Only what this page opened closes; every other window stays.
     closeApplyWarning();
     gainModePopover->close();
     buttonModePopOver->close();
     timecodePanel->closeConfirmation();
     routingPopup->close();
-    pendingLink.disconnect();
-    for (auto& link : chooserLinks)
-        link.disconnect();
-    applyTimer.stop();
-    recButton.setEnabled(true);
+    badge.clear();
     applyButton.setVisible(false);
     discardButton.setVisible(false);
+    applyTimer.stop();
+    recButton.setEnabled(true);
+    binding.clear();
+    ledsLink.disconnect();
 }
 
 void VesperSettings::OnTargetChanged(UID uid)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
+    storageBusy = false;
     const auto k = uid.kind();
     auto& rec = session.GetDevice(uid);
     const bool bound = !uid.isNone() && !rec.uid.isNone();
@@ -310,67 +342,371 @@ void VesperSettings::OnTargetChanged(UID uid)
     const bool direct = bound && isDirectTransmitterKind(k);
     const bool paired = bound && isPairedKind(k);
     const bool tx = direct || paired;
-    const bool sedge = tx && isSedgeLike();
-    storageBusy = false;
 
+    if (!rx)
+        dropTransmitterPages();
+    if (bound)
+    {
+        // Only the record's release ends the links early: a refresh keeps them.
+        binding.emplace_back(session.deviceChanged.connect([this](UID changed) { OnDeviceChanged(changed); }));
+        if (rx)
+            bindReceiver(rec);
+        if (tx)
+            bindTransmitter(rec, direct);
+        bindEveryKind(rec);
+    }
     badge = !bound ? juce::String() : rx ? "RX" : k == K::PairedTx1 ? "TX 1" : k == K::PairedTx2 ? "TX 2" : "TX";
-    routingCaption.setText(juce::translate(k == K::VesperRx ? "Routing\n & Timecode" : "Routing"),
-                           juce::dontSendNotification);
     buttonModeCaption.setText(juce::translate(k == K::Sedge ? "Power\nButton" : "BUTTON_MODE"),
                               juce::dontSendNotification);
 
+    const auto show = [](juce::Component& control, juce::Component& caption, bool v) {
+        control.setVisible(v);
+        caption.setVisible(v);
+    };
+    receiverRowDrawing->setVisible(rx);
+    show(routingButton, routingCaption, rx);
+    show(gainModeButton, gainModeCaption, rx);
+    show(plugInButton, plugInCaption, rx);
+    show(dimButton, dimCaption, rx);
+    show(buttonModeButton, buttonModeCaption, bound);
+    timecodePanel->setVisible(bound && k == K::VesperRx);
+    storage->setVisible(direct);
+    show(ledsButton, ledsCaption, tx);
+    show(recButton, recCaption, tx);
+    show(timeoutButton, timeoutCaption, tx);
+    for (juce::Component* c : std::initializer_list<juce::Component*> { &dropoutBackground, &dropoutLabel,
+                                                                        &dropoutToggle, &dropoutExplanation })
+        c->setVisible(direct);
+    const bool inCase = rec.chargeCaseSwitch4.get();
+    show(powerButton, powerLabel, bound && !paired && !inCase);
+    batteryIndicator.setVisible(bound);
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*> { &clockLabel, &deviceTimeLabel, &timeLabel, &syncClockButton })
+        c->setVisible(!paired);
+    UpdateControls();
+    OnChargeCaseChanged(bound && !paired && inCase);
+
+    setLookAndFeel(bound && (isVesperReceiverKind(k) || paired) ? pageLookAndFeel.get() : nullptr);
+    applyHeight();
+    repaint();
+}
+
+void VesperSettings::bindReceiver(SessionInfo& rec)
+{
+    auto* device = session.FindDevice(rec.uid);
+    binding.emplace_back(rec.chargeCaseSwitch1.changed.connect([this](bool on) { OnTimecodeEnabledChanged(on); }));
+    binding.emplace_back(rec.routing.changed.connect([this](VesperRxTypes::RoutingType r) { OnRoutingChanged(r); }));
+    binding.emplace_back(rec.chargeCaseSwitch3.changed.connect([this](bool on) { ShowOnOff(!on, plugInButton); }));
+    binding.emplace_back(rec.outputGainMode.changed.connect(
+        [this](WirelessDeviceTypes::OutputGainMode m) { OnOutputGainModeChanged(m); }));
+    binding.emplace_back(rec.levelmateLevel.changed.connect([this](unsigned char) { UpdateControls(); }));
+    binding.emplace_back(rec.backlightLevel.changed.connect([this](unsigned char v) { OnDimChanged(v); }));
+    // Record side first: each page-side value takes the unit's.
+    chain(rec.routing, gainModePopover->routing, &binding);
+    chain(rec.outputGainMode, gainModePopover->gainMode, &binding);
+    chain(rec.chargeCaseSwitch1, timecodePanel->timecodeOn, &binding);
+    chain(rec.timecodeFrameRate, timecodePanel->frameRate, &binding);
+    chain(rec.chargeCaseSwitch2, timecodePanel->realTime, &binding);
+    chain(rec.outputFineGain, outputGainButton.fineGain, &binding);
+    chain(rec.receiverValueA, headsetVolume.value, &binding);
+    chain(rec.receiverValueB, headphoneVolume.value, &binding);
+    OnTimecodeEnabledChanged(rec.chargeCaseSwitch1.get());
+    OnRoutingChanged(rec.routing.get());
+    ShowOnOff(!rec.chargeCaseSwitch3.get(), plugInButton);
+    OnOutputGainModeChanged(rec.outputGainMode.get());
+    OnDimChanged(rec.backlightLevel.get());
+    if (rec.uid.kind() == K::VesperRx && device != nullptr)
+    {
+        binding.emplace_back(
+            device->info.highPass[0].changed.connect([this](HighPassFiltrable v) { OnHighPassChanged(v); }));
+        OnHighPassChanged(device->info.highPass[0].get());
+    }
+    UpdateTransmitterPages(true);
+}
+
+void VesperSettings::bindTransmitter(SessionInfo& rec, bool direct)
+{
+    ledsLink = rec.ledBrightness.changed.connect(
+        [this](WirelessDeviceTypes::LEDsBrightnessType v) { ShowLedsBrightness(v); });
+    ShowLedsBrightness(rec.ledBrightness.get());
+    binding.emplace_back(rec.recordingMode.changed.connect(
+        [this](WirelessTxDeviceTypes::RecordingModeType m) { OnRecordingModeChanged(m); }));
+    OnRecordingModeChanged(rec.recordingMode.get());
+    if (auto* device = session.FindDevice(rec.uid))
+    {
+        binding.emplace_back(
+            device->info.highPass[0].changed.connect([this](HighPassFiltrable v) { OnHighPassChanged(v); }));
+        OnHighPassChanged(device->info.highPass[0].get());
+    }
+    binding.emplace_back(rec.timeoutEnabled.changed.connect([this](bool on) { ShowOnOff(!on, timeoutButton); }));
+    ShowOnOff(!rec.timeoutEnabled.get(), timeoutButton);
+    if (direct)
+    {
+        binding.emplace_back(rec.dropoutEnabled.changed.connect(
+            [this](bool on) { dropoutToggle.setToggleState(on, juce::dontSendNotification); }));
+        dropoutToggle.setToggleState(rec.dropoutEnabled.get(), juce::dontSendNotification);
+    }
+    else
+    {
+        binding.emplace_back(session.changedTransmitters.changed.connect(
+            [this](const std::vector<UID>& pending) { OnPendingTransmittersChanged(pending); }));
+        OnPendingTransmittersChanged(session.changedTransmitters.get());
+    }
+}
+
+void VesperSettings::bindEveryKind(SessionInfo& rec)
+{
+    binding.emplace_back(micGain.value.changed.connect([this](int v) { OnMicGainMoved(v); }));
+    binding.emplace_back(
+        rec.buttonMode.changed.connect([this](WirelessDeviceTypes::ButtonModeType m) { OnButtonModeChanged(m); }));
+    binding.emplace_back(rec.lockMute.changed.connect([this](bool locked) { OnMuteLockChanged(locked); }));
+    binding.emplace_back(
+        rec.levelmateMode.changed.connect([this](WirelessDeviceTypes::LevelmateMode m) { OnLevelmateModeChanged(m); }));
+    binding.emplace_back(rec.chargeCaseSwitch4.changed.connect([this](bool inCase) {
+        OnChargeCaseChanged(inCase && !isPairedKind(targetDevice.get().kind()));
+        applyHeight();
+    }));
+    OnButtonModeChanged(rec.buttonMode.get());
+    OnMuteLockChanged(rec.lockMute.get());
+    OnLevelmateModeChanged(rec.levelmateMode.get());
+}
+
+void VesperSettings::OnDeviceChanged(UID changed)
+{
+    const auto uid = targetDevice.get();
+    if (changed == uid && !holds(collectConnectedDeviceUids(session.devices()), uid))
+    {
+        // The record is free for the next device: nothing of it may reach it.
+        binding.clear();
+        ledsLink.disconnect();
+        return;
+    }
+    if (isVesperReceiverKind(uid.kind()))
+        UpdateTransmitterPages(false);
+}
+
+void VesperSettings::UpdateTransmitterPages(bool force)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    const auto unit = targetDevice.get().unit();
+    std::vector<std::pair<UID, unsigned short>> now;
+    for (const auto uid : collectConnectedDeviceUids(session.devices()))
+        if (isPairedKind(uid.kind()) && uid.unit() == unit)
+        {
+            const auto product = session.GetDevice(uid).transmitterProductId.get();
+            if (product == 86 || product == airlet3TxProduct || product == sedgeProduct)
+                now.push_back({ uid, product });
+        }
+    std::sort(now.begin(), now.end(), [](const auto& a, const auto& b) { return a.first.kind() < b.first.kind(); });
+    // A refresh that leaves the transmitters as they were keeps the
+    // sub-pages with their warnings and timers.
+    if (!force && now == shownTransmitters)
+        return;
+    dropTransmitterPages();
+    shownTransmitters = now;
+    ++rebuilds;
+    for (const auto& [uid, product] : now)
+    {
+        auto& slot = subPages[uid.kind() == K::PairedTx1 ? 0 : 1];
+        if (slot != nullptr)
+            continue;
+        slot = std::make_unique<VesperSettings>(session, diagnosticsRequested, reselectDevice, diskFormatter,
+                                                pageHidden, clock);
+        slot->confirmation = confirmation;
+        slot->helpHost.set(helpHost.get());
+        slot->targetDevice.set(uid);
+        addAndMakeVisible(*slot);
+    }
+    applyHeight();
+}
+
+void VesperSettings::dropTransmitterPages()
+{
+    for (auto& slot : subPages)
+        if (slot != nullptr)
+        {
+            // Let go of the unit first, so its own warnings close while it is whole.
+            slot->targetDevice.set(UID());
+            removeChildComponent(slot.get());
+            slot.reset();
+        }
+    shownTransmitters.clear();
+}
+
+void VesperSettings::UpdateControls()
+{
+    const auto uid = targetDevice.get();
+    const auto k = uid.kind();
+    auto& rec = targetRecord();
+    const bool rx = !rec.uid.isNone() && isVesperReceiverKind(k);
+    const bool tx = !rec.uid.isNone() && (isDirectTransmitterKind(k) || isPairedKind(k));
     const int mode = rec.outputGainMode.get();
     const auto show = [](juce::Component& control, juce::Component& caption, bool v) {
         control.setVisible(v);
         caption.setVisible(v);
     };
-    show(routingButton, routingCaption, rx);
-    show(gainModeButton, gainModeCaption, rx);
     show(outputGainButton, outputGainCaption, rx && mode == WirelessDeviceTypes::gainFine);
     show(presetButton, presetCaption, rx && mode == WirelessDeviceTypes::gainPreset);
     show(headphoneVolume, headphoneVolumeCaption, rx && mode == WirelessDeviceTypes::gainHeadphone);
     show(headsetVolume, headsetVolumeCaption, rx && mode == WirelessDeviceTypes::gainHeadset);
-    show(dimButton, dimCaption, rx);
-    show(buttonModeButton, buttonModeCaption, rx || tx);
-    show(muteButton, muteCaption, sedge);
-    show(plugInButton, plugInCaption, rx);
-    show(levelmateButton, levelmateCaption, rx || tx);
-    show(micGain, micGainCaption, rx || tx);
-    show(ledsButton, ledsCaption, tx);
-    show(recButton, recCaption, tx);
-    show(highPassButton, highPassCaption, k == K::VesperRx || tx);
-    show(timeoutButton, timeoutCaption, tx);
-    receiverRowDrawing->setVisible(rx);
     headsetDrawing->setVisible(rx && mode == WirelessDeviceTypes::gainHeadset);
-    timecodePanel->setVisible(bound && k == K::VesperRx);
-    storage->setVisible(direct);
-    for (juce::Component* c : std::initializer_list<juce::Component*> { &dropoutBackground, &dropoutLabel,
-                                                                        &dropoutToggle, &dropoutExplanation })
-        c->setVisible(direct);
-    for (juce::Component* c :
-         std::initializer_list<juce::Component*> { &clockLabel, &deviceTimeLabel, &timeLabel, &syncClockButton,
-                                                   &diagnosticsLabel, &diagnosticsDescription, &diagnosticsButton })
-        c->setVisible(!paired);
+    // The Airlet receiver's filter is not linked to anything.
+    show(highPassButton, highPassCaption, tx || (rx && k == K::VesperRx));
+    const bool levelmate = tx || (rx && mode == WirelessDeviceTypes::gainHeadset);
+    show(levelmateButton, levelmateCaption, levelmate);
+    show(micGain, micGainCaption, levelmate);
+    infoIcon->setVisible(levelmate);
+    show(muteButton, muteCaption, tx && isSedgeLike());
 
-    if (rx)
+    const int routing = rec.routing.get();
+    const bool gainModeFree = !storageBusy && !(routing >= 4 && routing <= 6);
+    gainModeButton.setEnabled(gainModeFree);
+    gainModeCaption.setEnabled(gainModeFree);
+    gainModeCaption.setAlpha(gainModeFree ? 1.0f : 0.5f);
+    if (!storageBusy)
     {
-        // The chooser offers and marks what the receiver has now.
-        gainModePopover->routing.set(rec.routing.get());
-        gainModePopover->gainMode.set(rec.outputGainMode.get());
-        chooserLinks[0] = rec.routing.changed.connect(
-            [this](VesperRxTypes::RoutingType r) { gainModePopover->routing.set(r); });
-        chooserLinks[1] = rec.outputGainMode.changed.connect(
-            [this](WirelessDeviceTypes::OutputGainMode m) { gainModePopover->gainMode.set(m); });
+        const bool manual = rec.levelmateMode.get() >= 2;
+        micGain.setEnabled(manual);
+        micGainCaption.setEnabled(manual);
+        micGainCaption.setAlpha(manual ? 1.0f : 0.5f);
+        if (!manual)
+            showMicGain(rec.levelmateLevel.get());
     }
-    if (tx)
-    {
-        pendingLink = session.changedTransmitters.changed.connect(
-            [this](const std::vector<UID>& pending) { OnPendingTransmittersChanged(pending); });
-        OnPendingTransmittersChanged(session.changedTransmitters.get());
-    }
-    setLookAndFeel(bound ? pageLookAndFeel.get() : nullptr);
-    applyHeight();
+    resized();
     repaint();
+}
+
+void VesperSettings::showMicGain(int v)
+{
+    const juce::ScopedValueSetter<bool> showing(showingMicGain, true);
+    micGain.value.set(std::clamp(v, micGain.minimum, micGain.maximum));
+}
+
+void VesperSettings::OnMicGainMoved(int v)
+{
+    auto& rec = targetRecord();
+    if (showingMicGain || rec.levelmateMode.get() < 2)
+        return;
+    rec.levelmateLevel.set(static_cast<unsigned char>(v));
+    rec.levelmateMode.set(WirelessDeviceTypes::LevelmateMode(v + 2));
+}
+
+void VesperSettings::OnLevelmateModeChanged(WirelessDeviceTypes::LevelmateMode m)
+{
+    ShowLevelmateMode(m, levelmateButton);
+    if (m > 1)
+        showMicGain(m - 2);
+    UpdateControls();
+}
+
+void VesperSettings::OnRoutingChanged(VesperRxTypes::RoutingType r)
+{
+    gainModePopover->close();
+    const bool timecode = r >= 3 && r <= 7;
+    if (r >= 0 && r <= 7)
+        if (auto icon = createDrawableFromSvg(routingSvgs[timecode ? 3 : r]))
+        {
+            icon->replaceColour(juce::Colours::black, juce::Colour(0xff4681cd));
+            routingButton.setImages(icon.get());
+        }
+    routingButton.drawingValue.set(timecode ? 0.2f : 0.125f);
+    setTextIfChanged(routingButton, GetRoutingTypeName(r));
+    UpdateControls();
+}
+
+void VesperSettings::OnOutputGainModeChanged(WirelessDeviceTypes::OutputGainMode m)
+{
+    gainModePopover->gainMode.set(m);
+    const char* const names[] = { "Manual", "Preset", "Headphone", "Headset" };
+    setTextIfChanged(gainModeButton, m >= 1 && m <= 4 ? juce::translate(names[m - 1]) : juce::String());
+    if (auto icon = CreateGainModeIcon(m))
+        iconForEveryState(gainModeButton, std::move(icon));
+    UpdateControls();
+}
+
+void VesperSettings::OnTimecodeEnabledChanged(bool on)
+{
+    routingCaption.setText(juce::translate(on ? "Routing\n & Timecode" : "Routing"), juce::dontSendNotification);
+    routingButton.setDescription(routingCaption.getText());
+}
+
+void VesperSettings::OnDimChanged(unsigned char v)
+{
+    dimButton.setToggleState(v == 0, juce::dontSendNotification);
+    setTextIfChanged(dimButton, juce::translate(v == 0 ? "Auto" : "Off"));
+}
+
+void VesperSettings::OnHighPassChanged(HighPassFiltrable v)
+{
+    highPassButton.setToggleState(v == 1 || v == 2, juce::dontSendNotification);
+    highPassButton.edgeIndentProportion.set(v == 0 ? 0.3f : 0.25f);
+    setTextIfChanged(highPassButton, v == 0 ? juce::translate("Off") : v == 1 ? "75 Hz" : v == 2 ? "150 Hz" : "");
+}
+
+void VesperSettings::OnRecordingModeChanged(WirelessTxDeviceTypes::RecordingModeType m)
+{
+    const char* const texts[] = { "Off", "ALWAYS", "BACKUP", "Manual" };
+    recButton.setToggleState(true, juce::dontSendNotification);
+    setTextIfChanged(recButton, m >= 0 && m <= 3 ? juce::translate(texts[m]) : juce::String());
+}
+
+void VesperSettings::OnButtonModeChanged(WirelessDeviceTypes::ButtonModeType m)
+{
+    const char* const texts[] = { "None", "MARKER", "MUTE", "Record" };
+    iconForEveryState(buttonModeButton, GetButtonModeIcon(m, targetDevice.get().kind()));
+    buttonModeButton.drawingValue.set(m == 3 ? 0.21f : 0.19f);
+    const auto text = m >= 0 && m <= 3 ? juce::translate(texts[m]) : juce::String();
+    setTextIfChanged(buttonModeButton, text);
+    buttonModeButton.setDescription(buttonModeCaption.getText() + " " + text);
+}
+
+void VesperSettings::OnMuteLockChanged(bool locked)
+{
+    muteButton.setToggleState(!locked, juce::dontSendNotification);
+    muteButton.drawingValue.set(0.19f);
+    const auto text = juce::translate(locked ? "None" : "MUTE");
+    setTextIfChanged(muteButton, text);
+    muteButton.setDescription(muteCaption.getText() + " " + text);
+}
+
+void VesperSettings::OnChargeCaseChanged(bool inCase)
+{
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*> { &diagnosticsLabel, &diagnosticsDescription, &diagnosticsButton })
+        c->setVisible(!inCase && !isPairedKind(targetDevice.get().kind()));
+}
+
+void VesperSettings::OnGainModeChosen(WirelessDeviceTypes::OutputGainMode m)
+{
+    // Bound, the chain carries it to the record; unbound, nothing is shown.
+    if (!binding.empty() && isVesperReceiverKind(targetDevice.get().kind()))
+        gainModePopover->gainMode.set(m);
+}
+
+void VesperSettings::OnTimecodeModesRequested()
+{
+    auto& rec = targetRecord();
+    const int r = rec.routing.get();
+    routingPopup->routing.set(r >= 3 && r <= 7 ? VesperRxTypes::RoutingType(r) : VesperRxTypes::routingTc1);
+    routingPopup->timecodeAvailable.set(rec.chargeCaseSwitch1.get());
+    routingPopup->showMode.set(rec.chargeCaseByte.get());
+    if (auto* top = getTopLevelComponent())
+        routingPopup->showPopupWindow(*top);
+}
+
+void VesperSettings::OnStorageBusyChanged(bool busy)
+{
+    storageBusy = busy;
+    for (auto& item : headerItems)
+    {
+        item.control->setEnabled(!busy);
+        item.caption->setEnabled(!busy);
+    }
+    dropoutToggle.setEnabled(!busy);
+    dropoutToggle.setAlpha(busy ? 0.5f : 1.0f);
+    powerLabel.setEnabled(!busy);
+    powerButton.setEnabled(!busy);
+    UpdateControls();
 }
 
 void VesperSettings::OnPendingTransmittersChanged(const std::vector<UID>& pending)
@@ -432,7 +768,8 @@ void VesperSettings::closeApplyWarning()
     if (auto* open = openWarning.getComponent())
     {
         open->setLookAndFeel(nullptr);
-        if (open->isCurrentlyModal())
+        // Also when another window's alert has opened above it.
+        if (open->isCurrentlyModal(false))
             open->exitModalState(0);
     }
     openWarning = nullptr;

@@ -7,11 +7,13 @@
 // transmitter's pending settings after a warning that may be cancelled.
 // The page sets its own height (width 1). Message thread only.
 //
-// Not yet here: the values shown from the unit's record, the gain-mode and
-// Levelmate rules, the transmitters' sub-pages and the storage lock.
+// A receiver page embeds one sub-page per Vesper, Airlet or Sedge
+// transmitter behind it. Every link to the unit's record ends when the page
+// moves on or the session releases the record.
 #pragma once
 
 #include "common/Clock.h"
+#include "records/ZarnexParams.h"
 #include "ui/common/FillComponent.h"
 #include "ui/mics/controls/HpfControl.h"
 #include "ui/mics/controls/SettingsButton.h"
@@ -23,6 +25,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class Confirmation;
@@ -84,11 +87,37 @@ public:
     const juce::String& getBadge() const { return badge; }
     const std::vector<HeaderItem>& getHeaderItems() const { return headerItems; }
     bool isHoldingApply() const { return applyTimer.isRunning(); }
+    VesperSettings* getTransmitterPage(int i) const { return subPages[size_t(i & 1)].get(); }
+    int getRebuilds() const { return rebuilds; }
+    size_t getBindingLinks() const { return binding.size(); }
 
 private:
     void buttonClicked(juce::Button* b) override;
     void OnTargetChanging();
     void OnTargetChanged(UID uid);
+    void bindReceiver(SessionInfo& rec);
+    void bindTransmitter(SessionInfo& rec, bool direct);
+    void bindEveryKind(SessionInfo& rec);
+    void OnDeviceChanged(UID changed);
+    // force: also when the transmitters are those shown (a new binding).
+    void UpdateTransmitterPages(bool force);
+    void dropTransmitterPages();
+    void UpdateControls();
+    void showMicGain(int v);
+    void OnMicGainMoved(int v);
+    void OnLevelmateModeChanged(WirelessDeviceTypes::LevelmateMode m);
+    void OnRoutingChanged(VesperRxTypes::RoutingType r);
+    void OnOutputGainModeChanged(WirelessDeviceTypes::OutputGainMode m);
+    void OnTimecodeEnabledChanged(bool on);
+    void OnTimecodeModesRequested();
+    void OnGainModeChosen(WirelessDeviceTypes::OutputGainMode m);
+    void OnDimChanged(unsigned char v);
+    void OnHighPassChanged(HighPassFiltrable v);
+    void OnRecordingModeChanged(WirelessTxDeviceTypes::RecordingModeType m);
+    void OnButtonModeChanged(WirelessDeviceTypes::ButtonModeType m);
+    void OnMuteLockChanged(bool locked);
+    void OnChargeCaseChanged(bool inCase);
+    void OnStorageBusyChanged(bool busy);
     void OnPendingTransmittersChanged(const std::vector<UID>& pending);
     void OnApplyHoldEnded();
     void askToApply();
@@ -152,7 +181,11 @@ private:
     juce::Component::SafePointer<juce::Component> openWarning;
     int question = 0;
     bool askingToApply = false;
+    bool showingMicGain = false;
+    // The transmitters the sub-pages were built for: (UID, product).
+    std::vector<std::pair<UID, unsigned short>> shownTransmitters;
+    int rebuilds = 0;
     std::vector<sigslot::scoped_connection> pageLinks;
-    sigslot::scoped_connection pendingLink;
-    std::array<sigslot::scoped_connection, 2> chooserLinks;
+    // The links to the shown unit's record, its followers and chains.
+    std::vector<sigslot::scoped_connection> binding;
 };

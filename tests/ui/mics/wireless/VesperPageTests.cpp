@@ -11,6 +11,7 @@
 #include "session/OrvaneSession.h"
 #include "ui/common/DocumentOpening.h"
 #include "ui/mics/wireless/Confirmation.h"
+#include "ui/mics/wireless/PipitSettings.h"
 #include "ui/mics/wireless/VesperGainModePopover.h"
 #include "ui/mics/wireless/VesperSettings.h"
 #include "ui/mics/wireless/VesperTimeCodePanel.h"
@@ -888,7 +889,9 @@ TEST_F(VesperPage, TheInfoIconOpensTheKindsHelpPageAndNothingElseDoes)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.path + std::to_string(c.kind));
-        show(unit(0, c.kind, ++id, c.product));
+        auto& r = unit(0, c.kind, ++id, c.product);
+        r.outputGainMode.set(WirelessDeviceTypes::gainHeadset); // a receiver's icon only with the headset
+        show(r);
         ASSERT_TRUE(pumpUntil([&] { return page->isShowing(); }));
         opener.asked.clear();
         auto* peer = host.getPeer();
@@ -987,6 +990,271 @@ TEST_F(VesperPage, TheApplyWarningIsCancelledByEscapeAndContinuedByReturn)
         ASSERT_TRUE(pumpUntil([&] { return open == nullptr; }, 10000));
         EXPECT_EQ(page->isHoldingApply(), key == juce::KeyPress::returnKey);
     }
+    host.removeChildComponent(page.get());
+}
+
+// --- binding ----------------------------------------------------------------------
+
+TEST_F(VesperPage, HeightsFollowTheKindTheTransmittersAndTheChargeCase)
+{
+    struct Case
+    {
+        std::string name;
+        std::uint32_t kind;
+        std::vector<std::pair<std::uint32_t, unsigned short>> transmitters;
+        int height, inCase;
+        std::vector<int> subHeights;
+    };
+    const std::vector<Case> cases = {
+        { "Vesper receiver", K::VesperRx, {}, 545, 493, {} },
+        { "with a Vesper transmitter", K::VesperRx, { { K::PairedTx1, 86 } }, 754, 702, { 223 } },
+        { "with two", K::VesperRx, { { K::PairedTx1, 86 }, { K::PairedTx2, 99 } }, 963, 911, { 223, 223 } },
+        { "the second alone, an Airlet", K::VesperRx, { { K::PairedTx2, 95 } }, 754, 702, { 223 } },
+        { "another product", K::VesperRx, { { K::PairedTx1, 68 } }, 545, 493, {} },
+        { "Airlet receiver", K::Airlet3Rx, {}, 346, 294, {} },
+        { "Airlet receiver with one", K::Airlet3Rx, { { K::PairedTx1, 95 } }, 555, 503, { 223 } },
+        { "Vesper transmitter", K::VesperTx, {}, 416, 364, {} },
+        { "Sedge", K::Sedge, {}, 416, 364, {} },
+        { "paired", K::PairedTx1, {}, 223, 223, {} },
+    };
+    int id = 300;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ++id;
+        auto& r = unit(0, c.kind, id, K::PairedTx1 == c.kind ? 86 : 0);
+        size_t slot = 1;
+        for (const auto& [kind, product] : c.transmitters)
+            unit(slot++, kind, id, product);
+        for (; slot < 3; ++slot)
+            connect(slot, UID()).connected.set(false);
+        show(r);
+        EXPECT_EQ(page->getHeight(), c.height);
+        for (size_t i = 0; i < 2; ++i)
+        {
+            auto* sub = page->getTransmitterPage(int(i));
+            const bool present = std::any_of(c.transmitters.begin(), c.transmitters.end(), [&](const auto& t) {
+                return t.first == (i == 0 ? K::PairedTx1 : K::PairedTx2) && t.second != 68;
+            });
+            ASSERT_EQ(sub != nullptr, present);
+            if (sub != nullptr)
+            {
+                EXPECT_EQ(sub->getHeight(), 202); // clipped to its band
+                EXPECT_EQ(sub->getBadge(), i == 0 ? "TX 1" : "TX 2");
+                EXPECT_EQ(sub->getMuteButton().isVisible(),
+                          session->GetDevice(sub->targetDevice.get()).transmitterProductId.get() == 99);
+            }
+        }
+        const bool powerShown = page->getPowerButton().isVisible();
+        r.chargeCaseSwitch4.set(true);
+        EXPECT_EQ(page->getHeight(), c.inCase);
+        EXPECT_EQ(page->getPowerButton().isVisible(), powerShown);
+        r.chargeCaseSwitch4.set(false);
+        EXPECT_EQ(page->getHeight(), c.height);
+    }
+}
+
+TEST_F(VesperPage, TheReceiverShowsTheControlsOfItsGainModeAndRouting)
+{
+    auto& p = *page;
+    auto& r = unit(0, K::VesperRx, 320);
+    show(r);
+    juce::Component* outputs[] = { &p.getOutputGainButton(), &p.getPresetButton(), &p.getHeadphoneVolume(),
+                                   &p.getHeadsetVolume() };
+    for (int mode = 0; mode <= 5; ++mode)
+        for (int routing = 0; routing <= 8; ++routing)
+        {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " routing " << routing);
+            r.outputGainMode.set(WirelessDeviceTypes::OutputGainMode(mode));
+            r.routing.set(VesperRxTypes::RoutingType(routing));
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(outputs[i]->isVisible(), mode == i + 1);
+            const bool headset = mode == 4;
+            EXPECT_EQ(p.getLevelmateButton().isVisible(), headset);
+            EXPECT_EQ(p.getMicGain().isVisible(), headset);
+            EXPECT_EQ(p.getInfoIcon().isVisible(), headset);
+            const bool greyed = routing >= 4 && routing <= 6;
+            EXPECT_EQ(p.getGainModeButton().isEnabled(), !greyed);
+            EXPECT_EQ(p.getGainModePopover().routing.get(), routing);
+            EXPECT_EQ(p.getGainModePopover().gainMode.get(), mode);
+            const auto routingName = routing <= 7 ? GetRoutingTypeName(routing) : juce::String();
+            EXPECT_EQ(p.getRoutingButton().getButtonText(), routingName);
+        }
+    // An Airlet receiver shows neither the timecode block nor the filter.
+    auto& airlet = unit(1, K::Airlet3Rx, 321);
+    airlet.chargeCaseSwitch1.set(true);
+    show(airlet);
+    EXPECT_FALSE(p.getTimeCodePanel().isVisible());
+    EXPECT_FALSE(p.getHighPassButton().isVisible());
+}
+
+TEST_F(VesperPage, MicGainFollowsLevelmateAndWritesOnlyWhenOff)
+{
+    auto& r = unit(0, K::VesperTx, 330);
+    r.levelmateLevel.set(4);
+    r.levelmateMode.set(WirelessDeviceTypes::levelmateAuto);
+    show(r);
+    auto& mic = page->getMicGain();
+    for (const int m : { 0, 1 })
+    {
+        SCOPED_TRACE(m);
+        r.levelmateMode.set(WirelessDeviceTypes::LevelmateMode(m));
+        EXPECT_FALSE(mic.isEnabled());
+        EXPECT_EQ(mic.value.get(), 4);
+        mic.value.set(9);
+        EXPECT_EQ(int(r.levelmateLevel.get()), 4);
+        EXPECT_EQ(int(r.levelmateMode.get()), m);
+    }
+    r.levelmateMode.set(WirelessDeviceTypes::LevelmateMode(5));
+    EXPECT_TRUE(mic.isEnabled());
+    EXPECT_EQ(mic.value.get(), 3);
+    mic.value.set(6);
+    EXPECT_EQ(int(r.levelmateLevel.get()), 6);
+    EXPECT_EQ(int(r.levelmateMode.get()), 8);
+
+    // A value beyond the control's range is shown clamped and written back to nobody.
+    r.levelmateMode.set(WirelessDeviceTypes::LevelmateMode(200));
+    EXPECT_EQ(mic.value.get(), 30);
+    EXPECT_EQ(int(r.levelmateMode.get()), 200);
+    EXPECT_EQ(int(r.levelmateLevel.get()), 6);
+}
+
+TEST_F(VesperPage, ABusyStorageLocksTheRowsAndItsEndRestoresTheRules)
+{
+    auto& r = unit(0, K::VesperTx, 340);
+    r.levelmateMode.set(WirelessDeviceTypes::levelmateDynamic);
+    show(r);
+    ASSERT_FALSE(page->getMicGain().isEnabled());
+    page->getStorage()->busy.set(true);
+    for (const auto& item : page->getHeaderItems())
+    {
+        EXPECT_FALSE(item.control->isEnabled()) << item.caption->getText();
+        EXPECT_FALSE(item.caption->isEnabled()) << item.caption->getText();
+    }
+    EXPECT_FALSE(page->getDropoutToggle().isEnabled());
+    EXPECT_NEAR(page->getDropoutToggle().getAlpha(), 0.5f, 0.01f);
+    EXPECT_FALSE(page->getPowerButton().isEnabled());
+
+    page->getStorage()->busy.set(false);
+    EXPECT_TRUE(page->getRecButton().isEnabled());
+    EXPECT_TRUE(page->getLevelmateButton().isEnabled());
+    EXPECT_TRUE(page->getDropoutToggle().isEnabled());
+    EXPECT_TRUE(page->getPowerButton().isEnabled());
+    EXPECT_FALSE(page->getMicGain().isEnabled()) << "Levelmate still decides";
+}
+
+TEST_F(VesperPage, TheChainsCarryValuesBothWaysWithoutEcho)
+{
+    auto& r = unit(0, K::VesperRx, 350);
+    r.outputGainMode.set(WirelessDeviceTypes::gainHeadphone);
+    r.receiverValueB.set(3);
+    r.chargeCaseSwitch1.set(true);
+    r.timecodeFrameRate.set(VesperRxTypes::fps25);
+    show(r);
+    EXPECT_EQ(page->getHeadphoneVolume().value.get(), 3);
+    EXPECT_TRUE(page->getTimeCodePanel().timecodeOn.get());
+    EXPECT_EQ(page->getTimeCodePanel().frameRate.get(), VesperRxTypes::fps25);
+
+    // Unit side: the chooser and the button follow.
+    r.routing.set(VesperRxTypes::routingTc2);
+    EXPECT_EQ(page->getGainModePopover().routing.get(), VesperRxTypes::routingTc2);
+    EXPECT_EQ(page->getRoutingButton().getButtonText(), GetRoutingTypeName(4));
+    r.receiverValueB.set(8);
+    EXPECT_EQ(page->getHeadphoneVolume().value.get(), 8);
+
+    // Page side: each write reaches the record once.
+    int modeWrites = 0, volumeWrites = 0;
+    sigslot::scoped_connection a = r.outputGainMode.changed.connect([&](auto) { ++modeWrites; });
+    sigslot::scoped_connection b = r.receiverValueB.changed.connect([&](int) { ++volumeWrites; });
+    page->getGainModePopover().gainModeChosen(WirelessDeviceTypes::gainHeadset);
+    EXPECT_EQ(modeWrites, 1);
+    EXPECT_EQ(int(r.outputGainMode.get()), WirelessDeviceTypes::gainHeadset);
+    EXPECT_TRUE(page->getHeadsetVolume().isVisible());
+    page->getHeadphoneVolume().value.set(5);
+    EXPECT_EQ(volumeWrites, 1);
+    EXPECT_EQ(r.receiverValueB.get(), 5);
+
+    // The timecode reset reaches the record's signal.
+    int resets = 0;
+    sigslot::scoped_connection c = r.vesperRequest.connect([&] { ++resets; });
+    page->getTimeCodePanel().resetRequested();
+    EXPECT_EQ(resets, 1);
+}
+
+TEST_F(VesperPage, AReleasedRecordKeepsNoLinkToThePage)
+{
+    auto& r = unit(0, K::VesperRx, 360);
+    show(r);
+    ASSERT_GT(page->getBindingLinks(), 0u);
+    // A refresh of a record still connected keeps the links.
+    session->deviceChanged(r.uid);
+    ASSERT_GT(page->getBindingLinks(), 0u);
+
+    // The session lets the record go; the next unit takes it.
+    r.connected.set(false);
+    session->deviceChanged(r.uid);
+    EXPECT_EQ(page->getBindingLinks(), 0u);
+    r.uid = makeUid(K::VesperRx, 361);
+    r.connected.set(true);
+    r.receiverValueB.set(2);
+    page->getHeadphoneVolume().value.set(9);
+    page->getGainModePopover().gainModeChosen(WirelessDeviceTypes::gainPreset);
+    EXPECT_EQ(r.receiverValueB.get(), 2);
+    r.routing.set(VesperRxTypes::routingSafety);
+    EXPECT_NE(page->getGainModePopover().routing.get(), VesperRxTypes::routingSafety);
+}
+
+TEST_F(VesperPage, ARefreshKeepsTheSubPagesAndOnlyThePagesOwnAlertsClose)
+{
+    page->confirmation = &alertConfirmation();
+    window_testing::HostWindow host(0xff2b2b2b, 920, 1000);
+    ASSERT_TRUE(host.showOnDisplay());
+    host.addAndMakeVisible(*page);
+    auto& rx = unit(0, K::VesperRx, 370);
+    auto& tx = unit(1, K::PairedTx1, 370, 86);
+    show(rx);
+    auto* sub = page->getTransmitterPage(0);
+    ASSERT_NE(sub, nullptr);
+    const int rebuilds = page->getRebuilds();
+    for (int i = 0; i < 100; ++i)
+        session->deviceChanged(i % 2 == 0 ? rx.uid : tx.uid);
+    EXPECT_EQ(page->getRebuilds(), rebuilds);
+    EXPECT_EQ(page->getTransmitterPage(0), sub);
+
+    // The sub-page's warning outlives a refresh.
+    session->changedTransmitters.set({ tx.uid });
+    ASSERT_TRUE(pumpUntil([&] { return sub->getApplyButton().isShowing(); }));
+    click(sub->getApplyButton());
+    auto* alert = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE(alert, nullptr);
+    juce::Component::SafePointer<juce::Component> warning(alert);
+    session->deviceChanged(rx.uid);
+    testing_support::pumpPosted();
+    EXPECT_TRUE(warning != nullptr && warning->isCurrentlyModal(false));
+
+    // Another window's alert stays when the page moves on; the page's own closes unanswered.
+    std::optional<int> othersAnswer;
+    juce::AlertWindow::showAsync(juce::MessageBoxOptions().withMessage("another window's").withButton("OK"),
+                                 [&](int v) { othersAnswer = v; });
+    juce::Component::SafePointer<juce::Component> others(juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE(others.getComponent(), warning.getComponent());
+    page->targetDevice.set(UID());
+    EXPECT_EQ(page->getTransmitterPage(0), nullptr);
+    EXPECT_FALSE(warning != nullptr && warning->isCurrentlyModal(false));
+    ASSERT_TRUE(pumpUntil([&] { return warning == nullptr; }));
+    EXPECT_TRUE(others != nullptr && others->isCurrentlyModal());
+    EXPECT_FALSE(othersAnswer.has_value());
+    others->exitModalState(0);
+    ASSERT_TRUE(pumpUntil([&] { return othersAnswer.has_value(); }));
+
+    // A different product behind the receiver rebuilds.
+    show(rx);
+    const int before = page->getRebuilds();
+    tx.transmitterProductId.set(99);
+    session->deviceChanged(tx.uid);
+    EXPECT_EQ(page->getRebuilds(), before + 1);
+    ASSERT_NE(page->getTransmitterPage(0), nullptr);
+    EXPECT_TRUE(page->getTransmitterPage(0)->getMuteButton().isVisible());
     host.removeChildComponent(page.get());
 }
 
