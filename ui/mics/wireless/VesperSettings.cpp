@@ -92,6 +92,16 @@ void setImages(juce::DrawableButton& b, std::unique_ptr<juce::Drawable> off, std
     SetDrawableButtonImages(b, off, on, none, none, none);
 }
 
+// A two-way link in which the page side takes the record's value and each
+// change reaches the other side once: the record is written with set, so a
+// value the unit reported is not sent back to it.
+template <typename Property>
+void linkToRecord(Property& record, Property& page, std::vector<sigslot::scoped_connection>& links)
+{
+    page.set(record.get());
+    chain(page, record, &links);
+}
+
 bool holds(const std::vector<K::UID>& uids, K::UID uid)
 {
     return std::find(uids.begin(), uids.end(), uid) != uids.end();
@@ -283,7 +293,7 @@ VesperSettings::VesperSettings(OrvaneSession& s, sigslot::signal<>& diagnostics,
     pageLinks.emplace_back(routingPopup->applied.connect([this] {
         // The show modes first: the routing write makes the receiver use them.
         auto& rec = targetRecord();
-        rec.chargeCaseByte.set(routingPopup->showMode.get());
+        rec.chargeCaseByte.set(routingPopup->showModeFlags.get());
         rec.routing.set(routingPopup->routing.get());
     }));
     // Through the chooser's side of the chain, so the record changes once.
@@ -401,15 +411,14 @@ void VesperSettings::bindReceiver(SessionInfo& rec)
         [this](WirelessDeviceTypes::OutputGainMode m) { OnOutputGainModeChanged(m); }));
     binding.emplace_back(rec.levelmateLevel.changed.connect([this](unsigned char) { UpdateControls(); }));
     binding.emplace_back(rec.backlightLevel.changed.connect([this](unsigned char v) { OnDimChanged(v); }));
-    // Record side first: each page-side value takes the unit's.
-    chain(rec.routing, gainModePopover->routing, &binding);
-    chain(rec.outputGainMode, gainModePopover->gainMode, &binding);
-    chain(rec.chargeCaseSwitch1, timecodePanel->timecodeOn, &binding);
-    chain(rec.timecodeFrameRate, timecodePanel->frameRate, &binding);
-    chain(rec.chargeCaseSwitch2, timecodePanel->realTime, &binding);
-    chain(rec.outputFineGain, outputGainButton.fineGain, &binding);
-    chain(rec.receiverValueA, headsetVolume.value, &binding);
-    chain(rec.receiverValueB, headphoneVolume.value, &binding);
+    linkToRecord(rec.routing, gainModePopover->routing, binding);
+    linkToRecord(rec.outputGainMode, gainModePopover->gainMode, binding);
+    linkToRecord(rec.chargeCaseSwitch1, timecodePanel->timecodeOn, binding);
+    linkToRecord(rec.timecodeFrameRate, timecodePanel->frameRate, binding);
+    linkToRecord(rec.chargeCaseSwitch2, timecodePanel->realTime, binding);
+    linkToRecord(rec.outputFineGain, outputGainButton.fineGain, binding);
+    linkToRecord(rec.receiverValueA, headsetVolume.value, binding);
+    linkToRecord(rec.receiverValueB, headphoneVolume.value, binding);
     OnTimecodeEnabledChanged(rec.chargeCaseSwitch1.get());
     OnRoutingChanged(rec.routing.get());
     ShowOnOff(!rec.chargeCaseSwitch3.get(), plugInButton);
@@ -689,9 +698,9 @@ void VesperSettings::OnTimecodeModesRequested()
     const int r = rec.routing.get();
     routingPopup->routing.set(r >= 3 && r <= 7 ? VesperRxTypes::RoutingType(r) : VesperRxTypes::routingTc1);
     routingPopup->timecodeAvailable.set(rec.chargeCaseSwitch1.get());
-    routingPopup->showMode.set(rec.chargeCaseByte.get());
+    routingPopup->showModeFlags.set(rec.chargeCaseByte.get());
     if (auto* top = getTopLevelComponent())
-        routingPopup->showPopupWindow(*top);
+        showPopupWindow(*routingPopup, *top);
 }
 
 void VesperSettings::OnStorageBusyChanged(bool busy)
@@ -802,9 +811,9 @@ void VesperSettings::buttonClicked(juce::Button* b)
     {
         routingPopup->routing.set(rec.routing.get());
         routingPopup->timecodeAvailable.set(rec.chargeCaseSwitch1.get());
-        routingPopup->showMode.set(rec.chargeCaseByte.get());
+        routingPopup->showModeFlags.set(rec.chargeCaseByte.get());
         if (auto* top = getTopLevelComponent())
-            routingPopup->showPopupWindow(*top);
+            showPopupWindow(*routingPopup, *top);
     }
     else if (b == &gainModeButton)
         gainModePopover->Show(gainModeButton.getScreenBounds());

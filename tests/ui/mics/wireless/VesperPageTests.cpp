@@ -13,6 +13,7 @@
 #include "ui/mics/wireless/Confirmation.h"
 #include "ui/mics/wireless/PipitSettings.h"
 #include "ui/mics/wireless/VesperGainModePopover.h"
+#include "ui/mics/wireless/VesperRoutingPopup.h"
 #include "ui/mics/wireless/VesperSettings.h"
 #include "ui/mics/wireless/VesperTimeCodePanel.h"
 #include "ui/mics/wireless/WirelessButtonModePopOver.h"
@@ -1255,6 +1256,248 @@ TEST_F(VesperPage, ARefreshKeepsTheSubPagesAndOnlyThePagesOwnAlertsClose)
     EXPECT_EQ(page->getRebuilds(), before + 1);
     ASSERT_NE(page->getTransmitterPage(0), nullptr);
     EXPECT_TRUE(page->getTransmitterPage(0)->getMuteButton().isVisible());
+    host.removeChildComponent(page.get());
+}
+
+// --- routing chooser --------------------------------------------------------------
+
+TEST(VesperRoutingChooser, ListsMergedFirstAndTheTimecodeRoutingsOnlyWhenOffered)
+{
+    VesperRoutingPopup popup;
+    auto& content = popup.getContent();
+    ASSERT_EQ(content.getItems().size(), 8u);
+    const int order[] = { 1, 0, 2, 3, 4, 5, 6, 7 };
+    const char* names[] = { "Merged",     "Split",      "Safety",     "Timecode 1",
+                            "Timecode 2", "Timecode 3", "Timecode 4", "Timecode 5" };
+    for (size_t i = 0; i < 8; ++i)
+    {
+        const auto& item = *content.getItems()[i];
+        EXPECT_EQ(int(item.type), order[i]);
+        EXPECT_EQ(item.getDescription(), names[i]);
+        EXPECT_EQ(item.getBounds(), juce::Rectangle<int>(0, 50 * int(i), 228, 50));
+        EXPECT_EQ(item.isVisible(), i < 3);
+    }
+    popup.timecodeAvailable.set(true);
+    for (const auto& item : content.getItems())
+        EXPECT_TRUE(item->isVisible());
+    popup.timecodeAvailable.set(false);
+    EXPECT_FALSE(content.getItems()[3]->isVisible());
+    EXPECT_EQ(content.getItems()[3]->getY(), 150); // keeps its place, empty
+    EXPECT_EQ(routingDisplayName(5), "Timecode 3");
+    EXPECT_TRUE(routingDisplayName(9).isEmpty());
+}
+
+TEST(VesperRoutingChooser, ApplySetsTheShownModeUnlessTheSwitchWasTouched)
+{
+    struct Case
+    {
+        std::string name;
+        int routing;
+        unsigned char flags;
+        std::vector<int> steps; // -1 the switch, 0..7 a routing chosen
+        unsigned char after;
+    };
+    const std::vector<Case> cases = {
+        { "TC 2 untouched", 4, 0, {}, 0x02 },
+        { "TC 2 switched off", 4, 0x02, { -1 }, 0x00 },
+        { "TC 2 switched on and off", 4, 0x00, { -1, -1 }, 0x00 },
+        { "touched, then TC 4 chosen", 4, 0x00, { -1, 6 }, 0x0a },
+        { "Split adds nothing", 0, 0x05, {}, 0x05 },
+        { "Safety after a touch under TC 1", 3, 0x00, { -1, 2 }, 0x01 },
+        { "TC 5 untouched", 7, 0x00, {}, 0x10 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        VesperRoutingPopup popup;
+        popup.timecodeAvailable.set(true);
+        popup.routing.set(VesperRxTypes::RoutingType(c.routing));
+        popup.showModeFlags.set(c.flags);
+        int applied = 0, closed = 0;
+        sigslot::scoped_connection a = popup.applied.connect([&] { ++applied; });
+        sigslot::scoped_connection b = popup.closeRequested.connect([&] { ++closed; });
+        auto& content = popup.getContent();
+        for (const int step : c.steps)
+        {
+            if (step < 0)
+                content.getShowModeToggle().triggerClick();
+            else
+                for (const auto& item : content.getItems())
+                    if (item->type == step)
+                        item->triggerClick();
+            testing_support::pumpPosted();
+        }
+        content.getApplyButton().triggerClick();
+        testing_support::pumpPosted();
+        EXPECT_EQ(int(popup.showModeFlags.get()), int(c.after));
+        EXPECT_EQ(applied, 1);
+        EXPECT_EQ(closed, 1);
+    }
+    VesperRoutingPopup popup;
+    int applied = 0;
+    sigslot::scoped_connection a = popup.applied.connect([&] { ++applied; });
+    popup.routing.set(VesperRxTypes::routingTc2);
+    popup.getContent().getCancelButton().triggerClick();
+    testing_support::pumpPosted();
+    EXPECT_EQ(applied, 0);
+    EXPECT_EQ(int(popup.showModeFlags.get()), 0);
+}
+
+TEST(VesperRoutingChooser, LaysOutTheBarAndPlacesEachDiagram)
+{
+    VesperRoutingPopup popup;
+    auto& content = popup.getContent();
+    popup.timecodeAvailable.set(true);
+    EXPECT_EQ(content.getBounds().getWidth(), 778);
+    EXPECT_EQ(content.getHeight(), 422);
+    EXPECT_EQ(content.getShowModeToggle().getBounds(), juce::Rectangle<int>(249, 382, 46, 26));
+    EXPECT_EQ(content.getShowModeLabel().getBounds(), juce::Rectangle<int>(302, 375, 196, 40));
+    EXPECT_EQ(content.getCancelButton().getBounds(), juce::Rectangle<int>(517, 375, 123, 40));
+    EXPECT_EQ(content.getApplyButton().getBounds(), juce::Rectangle<int>(648, 375, 123, 40));
+    EXPECT_EQ(content.getShowModeToggle().getComponentID(), "iosStyle");
+    struct Case
+    {
+        int routing;
+        juce::Rectangle<int> box;
+        bool toggle;
+    };
+    const Case cases[] = { { 0, { 228 + (550 - 469) / 2, 50, 469, 72 }, false },
+                           { 1, { 228 + 65, 50, 420, 72 }, false },
+                           { 2, { 228 + 65, 0, 420, 172 }, false },
+                           { 5, { 228 + 119, 12, 312, 110 }, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.routing);
+        popup.showModeFlags.set(0x04);
+        popup.routing.set(VesperRxTypes::RoutingType(c.routing));
+        EXPECT_NE(content.getDiagram(), nullptr);
+        EXPECT_EQ(content.getDiagramBounds(), c.box);
+        EXPECT_EQ(content.getShowModeToggle().isVisible(), c.toggle);
+        EXPECT_EQ(content.getShowModeLabel().isVisible(), c.toggle);
+        if (c.toggle)
+        {
+            EXPECT_TRUE(content.getShowModeToggle().getToggleState()); // bit 2 for TC 3
+        }
+        const auto shot = drawing::snapshot(content);
+        EXPECT_TRUE(drawing::near(shot.getPixelAt(760, 5), 0xff1e1e1e));
+        EXPECT_TRUE(drawing::near(shot.getPixelAt(200, 410), 0xff2d2d2d));
+        if (c.routing == 5)
+            window_testing::keepShot(shot, "vesper-routing-tc3.png");
+    }
+    // A routing beyond the eight: nothing lit, no diagram, the explanation kept.
+    const auto explanation = content.getExplanation();
+    popup.routing.set(VesperRxTypes::RoutingType(9));
+    EXPECT_EQ(content.getDiagram(), nullptr);
+    EXPECT_EQ(content.getExplanation(), explanation);
+    EXPECT_FALSE(content.getShowModeToggle().isVisible());
+    const auto shot = drawing::snapshot(content);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(drawing::near(shot.getPixelAt(10, 50 * i + 25), 0xff2d2d2d)) << i;
+    EXPECT_TRUE(drawing::near(shot.getPixelAt(500, 240), 0xff1e1e1e)); // no text
+}
+
+TEST(VesperRoutingChooser, TheWindowOpensOnTopAndEveryCloseTakesItOffWithoutApplying)
+{
+    window_testing::HostWindow host(0xff2b2b2b, 900, 600);
+    ASSERT_TRUE(host.showOnDisplay());
+    VesperRoutingPopup popup;
+    popup.timecodeAvailable.set(true);
+    int applied = 0;
+    sigslot::scoped_connection a = popup.applied.connect([&] { ++applied; });
+    EXPECT_FALSE(popup.isVisible());
+    enum How
+    {
+        cancel,
+        closeButton,
+        escape,
+        apply
+    };
+    for (const How how : { cancel, closeButton, escape, apply })
+    {
+        SCOPED_TRACE(int(how));
+        popup.routing.set(VesperRxTypes::routingTc3);
+        showPopupWindow(popup, host);
+        ASSERT_TRUE(pumpUntil([&] { return popup.isShowing(); }, 10000));
+        EXPECT_TRUE(popup.isOnDesktop());
+        EXPECT_TRUE(popup.isAlwaysOnTop());
+        EXPECT_EQ(popup.getWidth(), 778);
+        EXPECT_EQ(popup.getHeight(), 422 + 50);
+        EXPECT_EQ(popup.getBounds().getCentre(), host.getBounds().getCentre());
+        auto* close = popup.getCloseButton();
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(close->getBounds(), juce::Rectangle<int>(10, 12, 26, 26));
+        auto* peer = popup.getPeer();
+        ASSERT_NE(peer, nullptr);
+        if (how == cancel)
+        {
+            juce::Image shot;
+            const auto file = juce::File::createTempFile("routing.png");
+            pumpUntil(
+                [&] {
+                    shot = window_testing::grabWindow(*peer, file);
+                    return shot.isValid() && drawing::near(shot.getPixelAt(760, 60), 0xff1e1e1e, 8);
+                },
+                10000);
+            file.deleteFile();
+            ASSERT_TRUE(shot.isValid());
+            EXPECT_TRUE(drawing::near(shot.getPixelAt(100, 25), 0xff2d2d2d, 8))
+                << drawing::hex(shot.getPixelAt(100, 25));
+            window_testing::keepShot(shot, "vesper-routing-window.png");
+        }
+        const auto at = [&](juce::Component& c) {
+            return popup.getLocalPoint(&c, c.getLocalBounds().getCentre()).toFloat();
+        };
+        switch (how)
+        {
+            case cancel: testing_support::clickThroughPeer(*peer, at(popup.getContent().getCancelButton())); break;
+            case closeButton: testing_support::clickThroughPeer(*peer, at(*close)); break;
+            case escape: peer->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey)); break;
+            case apply: testing_support::clickThroughPeer(*peer, at(popup.getContent().getApplyButton())); break;
+        }
+        ASSERT_TRUE(pumpUntil([&] { return !popup.isOnDesktop(); }, 10000));
+        EXPECT_EQ(applied, how == apply ? 1 : 0);
+    }
+}
+
+TEST_F(VesperPage, TheRoutingWindowWritesTheShowModesBeforeTheRouting)
+{
+    window_testing::HostWindow host(0xff2b2b2b, 920, 700);
+    ASSERT_TRUE(host.showOnDisplay());
+    host.addAndMakeVisible(*page);
+    auto& rx = unit(0, K::VesperRx, 400);
+    rx.chargeCaseSwitch1.set(true);
+    rx.chargeCaseByte.set(0x10);
+    show(rx);
+    std::vector<std::string> writes;
+    sigslot::scoped_connection a = rx.chargeCaseByte.changed.connect([&](unsigned char) { writes.push_back("modes"); });
+    sigslot::scoped_connection b = rx.routing.changed.connect([&](auto) { writes.push_back("routing"); });
+    click(page->getRoutingButton());
+    auto& popup = page->getRoutingPopup();
+    ASSERT_TRUE(pumpUntil([&] { return popup.isShowing(); }, 10000));
+    EXPECT_TRUE(popup.timecodeAvailable.get());
+    EXPECT_EQ(int(popup.showModeFlags.get()), 0x10);
+    auto* peer = popup.getPeer();
+    ASSERT_NE(peer, nullptr);
+    const auto at = [&](juce::Component& c) {
+        return popup.getLocalPoint(&c, c.getLocalBounds().getCentre()).toFloat();
+    };
+    testing_support::clickThroughPeer(*peer, at(*popup.getContent().getItems()[4])); // TC 2
+    EXPECT_EQ(popup.routing.get(), VesperRxTypes::routingTc2);
+    EXPECT_TRUE(writes.empty());
+    testing_support::clickThroughPeer(*peer, at(popup.getContent().getApplyButton()));
+    EXPECT_EQ(writes, (std::vector<std::string> { "modes", "routing" }));
+    EXPECT_EQ(int(rx.chargeCaseByte.get()), 0x12);
+    EXPECT_EQ(rx.routing.get(), VesperRxTypes::routingTc2);
+    EXPECT_FALSE(page->getGainModeButton().isEnabled()); // TC 2 greys it
+    ASSERT_TRUE(pumpUntil([&] { return !popup.isOnDesktop(); }, 10000));
+
+    // "Timecode Modes" opens it on the first timecode routing from Split; moving on closes it.
+    rx.routing.set(VesperRxTypes::routingSplit);
+    page->getTimeCodePanel().timecodeModesRequested();
+    ASSERT_TRUE(pumpUntil([&] { return popup.isShowing(); }, 10000));
+    EXPECT_EQ(popup.routing.get(), VesperRxTypes::routingTc1);
+    page->targetDevice.set(UID());
+    EXPECT_FALSE(popup.isOnDesktop());
     host.removeChildComponent(page.get());
 }
 
