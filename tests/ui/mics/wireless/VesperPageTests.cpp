@@ -1501,4 +1501,80 @@ TEST_F(VesperPage, TheRoutingWindowWritesTheShowModesBeforeTheRouting)
     host.removeChildComponent(page.get());
 }
 
+// --- bad input and churn ---------------------------------------------------------
+
+TEST_F(VesperPage, ValuesBeyondTheirTablesShowNothingAndRaiseNoAssertion)
+{
+    drawing::AssertionWatch watch;
+    auto& rx = unit(0, K::VesperRx, 500);
+    rx.routing.set(VesperRxTypes::RoutingType(9));
+    rx.timecodeFrameRate.set(VesperRxTypes::FrameRate(12));
+    rx.outputGainMode.set(WirelessDeviceTypes::OutputGainMode(7));
+    rx.levelmateMode.set(WirelessDeviceTypes::LevelmateMode(200));
+    rx.chargeCaseSwitch1.set(true);
+    show(rx);
+    EXPECT_TRUE(page->getRoutingButton().getButtonText().isEmpty());
+    EXPECT_TRUE(page->getGainModeButton().getButtonText().isEmpty());
+    EXPECT_EQ(page->getTimeCodePanel().getFrameRateBox().getSelectedId(), 0);
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*> { &page->getOutputGainButton(), &page->getPresetButton(),
+                                                   &page->getHeadphoneVolume(), &page->getHeadsetVolume() })
+        EXPECT_FALSE(c->isVisible());
+    page->getGainModePopover().Update();
+    for (const auto& item : page->getGainModePopover().items)
+        EXPECT_FALSE(item->selected.get());
+    drawing::snapshot(*page);
+
+    auto& tx = unit(1, K::VesperTx, 501);
+    tx.recordingMode.set(WirelessTxDeviceTypes::RecordingModeType(40));
+    tx.buttonMode.set(WirelessDeviceTypes::ButtonModeType(-3));
+    tx.levelmateMode.set(WirelessDeviceTypes::LevelmateMode(200));
+    tx.highPass[0].set(HighPassFiltrable(9));
+    show(tx);
+    EXPECT_TRUE(page->getRecButton().getButtonText().isEmpty());
+    EXPECT_TRUE(page->getButtonModeButton().getButtonText().isEmpty());
+    EXPECT_EQ(page->getMicGain().value.get(), 30);
+    EXPECT_EQ(int(tx.levelmateMode.get()), 200) << "shown, not written back";
+    drawing::snapshot(*page);
+    EXPECT_FALSE(watch.assertionRaised());
+}
+
+TEST_F(VesperPage, TwoHundredRetargetsWithItsWindowsOpenLeaveNothingBehind)
+{
+    page->confirmation = &alertConfirmation();
+    page->getTimeCodePanel().confirmation = &alertConfirmation();
+    window_testing::HostWindow host(0xff2b2b2b, 920, 1000);
+    ASSERT_TRUE(host.showOnDisplay());
+    host.addAndMakeVisible(*page);
+    auto& rx = unit(0, K::VesperRx, 510);
+    unit(1, K::PairedTx1, 510, 86);
+    auto& tx = unit(2, K::VesperTx, 511);
+    rx.chargeCaseSwitch1.set(true);
+    drawing::AssertionWatch watch;
+    const std::vector<UID> targets { rx.uid, tx.uid, UID(), makeUid(K::Sedge, 999) };
+    for (int i = 0; i < 200; ++i)
+    {
+        page->targetDevice.set(targets[size_t(i) % targets.size()]);
+        page->setSize(900, page->getHeight());
+        if (page->targetDevice.get() == rx.uid)
+        {
+            click(page->getGainModeButton());
+            click(page->getRoutingButton());
+            if (i % 20 == 0)
+                click(page->getTimeCodePanel().getTimecodeToggle()); // asks before turning off
+        }
+        else if (page->targetDevice.get() == tx.uid)
+            click(page->getButtonModeButton());
+    }
+    page->targetDevice.set(UID());
+    ASSERT_TRUE(
+        pumpUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 10000));
+    EXPECT_FALSE(page->getRoutingPopup().isOnDesktop());
+    EXPECT_FALSE(page->getGainModePopover().isOpen());
+    EXPECT_EQ(page->getTransmitterPage(0), nullptr);
+    EXPECT_TRUE(rx.chargeCaseSwitch1.get()) << "a closed question turns nothing off";
+    EXPECT_FALSE(watch.assertionRaised());
+    host.removeChildComponent(page.get());
+}
+
 } // namespace vesper_page_test
