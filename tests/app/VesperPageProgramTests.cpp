@@ -29,6 +29,7 @@
 #include "tools/WirelessReceiverUnit.h"
 #include "ui/mics/wireless/VesperRoutingPopup.h"
 #include "ui/mics/wireless/VesperSettings.h"
+#include "ui/mics/wireless/VesperTimeCodePanel.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +172,27 @@ TEST_F(VesperPageProgram, TheReceiversPageShowsItsTransmittersSendsItsSettingsAn
     ASSERT_TRUE(until([&] { return !popup.isOnDesktop() && record.routing.get() == VesperRxTypes::routingTc2; }));
     ASSERT_TRUE(until([&] { return wrote(*model, 39); })) << ::testing::PrintToString(model->parameterWrites());
     EXPECT_FALSE(page.getGainModeButton().isEnabled());
+
+    // Timecode off asks first: Escape sends nothing, Return the off write.
+    const auto alert = [] { return dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent()); };
+    for (const int key : { juce::KeyPress::escapeKey, juce::KeyPress::returnKey })
+    {
+        model->clearParameterWrites();
+        clickOn(page.getTimeCodePanel().getTimecodeToggle(), { 23, 13 });
+        ASSERT_TRUE(until([&] { return alert() != nullptr && alert()->isShowing(); }));
+        alert()->getPeer()->handleKeyPress(juce::KeyPress(key));
+        if (key == juce::KeyPress::escapeKey)
+        {
+            testing_support::pumpFor(500);
+            EXPECT_FALSE(wrote(*model, 39));
+            EXPECT_TRUE(record.chargeCaseSwitch1.get());
+        }
+        else
+        {
+            ASSERT_TRUE(until([&] { return wrote(*model, 39); })) << ::testing::PrintToString(model->parameterWrites());
+            EXPECT_FALSE(record.chargeCaseSwitch1.get());
+        }
+    }
 
     // The Sedge leaves the receiver: one sub-page less.
     model->removeTransmitter(1);
