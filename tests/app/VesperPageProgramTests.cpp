@@ -194,6 +194,14 @@ TEST_F(VesperPageProgram, TheReceiversPageShowsItsTransmittersSendsItsSettingsAn
         }
     }
 
+    // The unit reports the headphone gain mode: its volume takes the output's place.
+    model->setByte(5, 3);
+    ASSERT_TRUE(until([&] { return page.getHeadphoneVolume().isShowing(); }));
+    EXPECT_FALSE(page.getOutputGainButton().isVisible());
+    EXPECT_EQ(page.getHeadphoneVolume().getBounds(), juce::Rectangle<int>(271, 88, 56, 56));
+    testing_support::pumpFor(300);
+    grabMainWindow("program-vesper-headphone.png");
+
     // The Sedge leaves the receiver: one sub-page less.
     model->removeTransmitter(1);
     ASSERT_TRUE(until([&] { return page.getTransmitterPage(1) == nullptr; }));

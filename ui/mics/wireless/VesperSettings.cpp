@@ -290,6 +290,11 @@ VesperSettings::VesperSettings(OrvaneSession& s, sigslot::signal<>& diagnostics,
     pageLinks.emplace_back(timecodePanel->timecodeModesRequested.connect([this] { OnTimecodeModesRequested(); }));
     pageLinks.emplace_back(targetDevice.changing.connect([this](UID) { OnTargetChanging(); }));
     pageLinks.emplace_back(targetDevice.changed.connect([this](UID uid) { OnTargetChanged(uid); }));
+    // What the window covered is drawn again at once, also where nothing changed.
+    pageLinks.emplace_back(routingPopup->closeRequested.connect([this] {
+        if (auto* top = getTopLevelComponent())
+            top->repaint();
+    }));
     pageLinks.emplace_back(routingPopup->applied.connect([this] {
         // The show modes first: the routing write makes the receiver use them.
         auto& rec = targetRecord();
