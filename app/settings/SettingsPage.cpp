@@ -209,8 +209,11 @@ SettingsPage::SettingsPage(
     ownConnections[1] = currentDevice.changed.connect([this](UID uid) { showPageForDevice(uid); });
     ownConnections[2] = quillonPlusSettings->settingsChanged.connect([this] { OnSettingsChanged(); });
     minnowSettings->helpHost.set(settings.helpHost.get());
-    ownConnections[3] = settings.helpHost.changed.connect(
-        [this](const juce::String& host) { minnowSettings->helpHost.set(host); });
+    vesperSettings->helpHost.set(settings.helpHost.get());
+    ownConnections[3] = settings.helpHost.changed.connect([this](const juce::String& host) {
+        minnowSettings->helpHost.set(host);
+        vesperSettings->helpHost.set(host);
+    });
 
     setOpaque(true);
     lookAndFeelChanged();
