@@ -105,12 +105,13 @@ protected:
         pads.reset();
     }
 
-    // The model's page as the console page's factory builds it.
-    void build(Model m)
+    // The model's page as the console page's factory builds it, the strip
+    // on the stepped clock unless told.
+    void build(Model m, Clock* clock = nullptr)
     {
         auto& client = session->GetSyncClient();
         auto args = std::forward_as_tuple(*pads, selectedPad, formats, *session, currentDevice, *assigner, pendingPad,
-                                          *player, padsExit, client, stripClock);
+                                          *player, padsExit, client, clock != nullptr ? *clock : stripClock);
         auto make = [&](auto tag) {
             using T = typename decltype(tag)::type;
             return std::apply([](auto&... a) { return std::unique_ptr<PadsMixerPage>(std::make_unique<T>(a...)); },
@@ -247,8 +248,9 @@ protected:
 } // namespace
 
 // The page shown on a ducking pad, then on a back-channel pad, with nothing
-// moving: it adds no wake-up of its own to the message thread (a 33 ms
-// strip timer left running would add some 30 a second). Counted as
+// moving (the strip on the real clock, settled): it adds no wake-up of its
+// own to the message thread (a 33 ms strip timer left running would add
+// some 30 a second). Counted as
 // scripts/wakeups counts, beside the window without the page in one run;
 // the figures go to the test's record.
 TEST_F(MixerPage, AShownPageAddsNoWakeUpsWhileNothingMoves)
@@ -257,7 +259,7 @@ TEST_F(MixerPage, AShownPageAddsNoWakeUpsWhileNothingMoves)
     constexpr int seconds = 3;
     pumpFor(500);
     const auto none = testing_support::idleWakeups(seconds);
-    build(Model::flagship);
+    build(Model::flagship, &systemClock());
     selectedPad.set(5);
     window.addAndMakeVisible(*page);
     pumpFor(1500);
