@@ -43,13 +43,14 @@ class MixerPadInProgram : public app_test::PadsOnDesk
 protected:
     MixerPadInProgram() : PadsOnDesk("MXS-MIXER") {}
 
-    // Pad 5 a censoring mixer pad, the others empty; the depth -1.5.
-    static juce::ValueTree consoleTree()
+    // Pad 5 a mixer pad (censoring unless told), the others empty; the
+    // depth -1.5; in transfer mode when told.
+    static juce::ValueTree consoleTree(int mode = 0, bool transferring = false, int n = mixerPad)
     {
         auto tree = hidsim::FakeConsole::makeConsoleTree();
         app_test::putConsoleAtRest(tree);
         tree.getChildWithName(SYSTEM)
-            .setProperty(transferModeType, 0, nullptr)
+            .setProperty(transferModeType, transferring ? 2 : 0, nullptr)
             .setProperty(remountPadStorage, false, nullptr)
             .setProperty(presenterMode, false, nullptr);
         tree.getChildWithName(GUI).setProperty(selectedBank, 0, nullptr);
@@ -57,10 +58,10 @@ protected:
         auto pads = tree.getChildWithName(SOUNDPADS);
         pads.removeAllChildren(nullptr);
         juce::ValueTree pad(PAD);
-        pad.setProperty(padIdx, mixerPad, nullptr)
+        pad.setProperty(padIdx, n, nullptr)
             .setProperty(padType, 3, nullptr)
             .setProperty(padName, "Mixer6", nullptr)
-            .setProperty(padMixerMode, 0, nullptr)
+            .setProperty(padMixerMode, mode, nullptr)
             .setProperty(padMixerTriggerMode, 0, nullptr)
             .setProperty(padMixerCensorCustom, false, nullptr)
             .setProperty(padActive, false, nullptr)
@@ -88,6 +89,39 @@ protected:
         return {};
     }
     juce::var consoleDepth() { return console->tree().getChildWithName(DUCKER)[duckerDepth]; }
+
+    // The console plugged in transfer mode and picked, its pads view opened,
+    // the mixer pad's tile clicked: the mixer page, once it shows.
+    PadsMixerPage* openMixerPad(std::uint16_t productId, std::uint16_t release, int mode, int n = mixerPad)
+    {
+        plugConsole(consoleTree(mode, true, n), productId, release);
+        auto& tiles = main->sidebar->getDeviceList().getTiles();
+        if (!until([&] {
+                return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
+            }))
+            return nullptr;
+        click(*tiles[0], { 250, 75 });
+        const auto uid = tiles[0]->uid;
+        if (!until([&] {
+                return engine->currentDevice.get() == uid && console->counters().fullSyncsSent > 0
+                       && !main->syncingOverlay->isVisible() && page().homePage != nullptr && page().isShowing();
+            }))
+            return nullptr;
+        auto* home = dynamic_cast<MXSHomePanel*>(page().homePage.get());
+        if (home == nullptr || home->padsTile == nullptr)
+            return nullptr;
+        clickCentre(*home->padsTile);
+        if (!until([&] { return page().padEditorPage != nullptr && page().padEditorPage->isShowing(); }))
+            return nullptr;
+        auto& editor = *page().padEditorPage;
+        auto& bank = *editor.bankView;
+        if (!until([&] { return int(bank.tiles.size()) > n && bank.tiles[size_t(n)]->isShowing(); }))
+            return nullptr;
+        clickCentre(*bank.tiles[size_t(n)]);
+        if (!until([&] { return editor.mixerPage != nullptr && editor.mixerPage->isShowing(); }))
+            return nullptr;
+        return editor.mixerPage.get();
+    }
 };
 
 } // namespace
@@ -166,4 +200,51 @@ TEST_F(MixerPadInProgram, TheDuckingItemAndTheDepthReachTheConsole)
     until([] { return false; }, 300);
     EXPECT_TRUE(console->receivedMessages().empty());
     EXPECT_EQ(double(consoleDepth()), -3.0);
+}
+
+// The Compact's back-channel page has channels 1 and 2; channel 2 clicked
+// reaches the console and lights when it comes back.
+TEST_F(MixerPadInProgram, TheCompactsBackChannelHasTwoChannels)
+{
+    auto* mixer = openMixerPad(79, 0x0160, 3);
+    ASSERT_NE(mixer, nullptr);
+    EXPECT_EQ(typeid(*mixer), typeid(PadsMixerPageCompact));
+    ASSERT_NE(mixer->backChannel, nullptr);
+    ASSERT_TRUE(until([&] { return mixer->backChannel->isShowing(); }));
+    auto& channels = mixer->backChannel->buttons;
+    ASSERT_EQ(channels.size(), 2u);
+    EXPECT_TRUE(channels[0]->active);
+    EXPECT_FALSE(channels[1]->active);
+    clickCentre(*channels[1]);
+    ASSERT_TRUE(until([&] { return bool(consolePad(mixerPad)[padMixerBackChannelMic2]); }));
+    ASSERT_TRUE(until([&] { return channels[1]->active; }));
+    // The strip eased Back Channel to its middle.
+    auto* strip = dynamic_cast<MixModeSelectorMXS*>(mixer->selector.get());
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(until([&] { return !strip->isMoving(); }, 5000));
+    EXPECT_EQ(strip->items[3]->getX() + 81 - strip->viewport.getViewPositionX(), strip->getWidth() / 2);
+    grab("mixer-pad-back-channel-compact.png");
+}
+
+// The streaming console: no back-channel page, three fixed items (censor,
+// fade, ducking); Ducking clicked reaches the console.
+TEST_F(MixerPadInProgram, TheStreamingConsoleHasThreeFixedModes)
+{
+    auto* mixer = openMixerPad(56, 0x0115, 0, 1);
+    ASSERT_NE(mixer, nullptr);
+    EXPECT_EQ(typeid(*mixer), typeid(PadsMixerPageTidel));
+    EXPECT_EQ(mixer->backChannel, nullptr);
+    ASSERT_NE(dynamic_cast<MixModeSelectorTidel*>(mixer->selector.get()), nullptr);
+    auto& items = mixer->selector->items;
+    ASSERT_EQ(items.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(items[i]->mode, int(2 * i));
+        EXPECT_TRUE(items[i]->isShowing());
+    }
+    ASSERT_TRUE(until([&] { return items[0]->selected; }));
+    clickCentre(*items[2]);
+    ASSERT_TRUE(until([&] { return int(consolePad(1)[padMixerMode]) == 4; }));
+    ASSERT_TRUE(until([&] { return items[2]->selected && mixer->depthField->isShowing(); }));
+    grab("mixer-pad-streaming.png");
 }
