@@ -634,4 +634,30 @@ TEST_F(MixerPage, TheStripEasesTheChosenModeToTheMiddle)
         EXPECT_EQ(tidel.items[i]->getBounds(), R(162, 96).withCentre({ centres[i], 57 }));
 }
 
+// The trigger buttons write the other mode (and switch an active pad off);
+// their look follows the record. A selection of -1 keeps the pad bound.
+TEST_F(MixerPage, TriggerButtonsWriteTheModeAndFollowThePad)
+{
+    selectedPad.set(1);
+    build(Model::flagship);
+    show();
+    EXPECT_TRUE(page->momentaryButton->selected);
+    click(*page->latchingButton);
+    ASSERT_TRUE(until([&] { return int(consolePad(1)[padMixerTriggerMode]) == 1; }));
+    ASSERT_TRUE(until([&] { return page->latchingButton->selected && !page->momentaryButton->selected; }));
+    EXPECT_EQ(page->latchingButton->label.findColour(juce::Label::textColourId), juce::Colour(0xFF131313));
+
+    selectedPad.set(2);
+    ASSERT_TRUE(page->latchingButton->selected);
+    click(*page->momentaryButton);
+    ASSERT_TRUE(until([&] { return int(consolePad(2)[padMixerTriggerMode]) == 0 && !bool(consolePad(2)[padActive]); }));
+    ASSERT_TRUE(until([&] { return page->momentaryButton->selected; }));
+
+    selectedPad.set(-1);
+    EXPECT_TRUE(page->momentaryButton->selected);
+    click(*page->latchingButton);
+    ASSERT_TRUE(until([&] { return int(consolePad(2)[padMixerTriggerMode]) == 1; }));
+    EXPECT_EQ(int(consolePad(1)[padMixerTriggerMode]), 1);
+}
+
 } // namespace mixer_page_test
