@@ -19,32 +19,6 @@
 
 #include <array>
 
-BackChannelPage::BackChanButton::BackChanButton(int i) : juce::Button({}), index(i) {}
-
-void BackChannelPage::BackChanButton::SetActive()
-{
-    active = true;
-}
-
-BackChannelPage::BackChannelPage(SyncMultiClient& client, MxSyncTypes::SoundPads& pads, Property_Base<int>& selectedPad)
-{
-    juce::ignoreUnused(client, pads, selectedPad);
-}
-
-BackChannelPage::~BackChannelPage() = default;
-
-PadsMixerPage::PadsMixerPage(MxSyncTypes::SoundPads& pads, Property_Base<int>& selectedPad,
-                             juce::AudioFormatManager& formats, Session& session,
-                             Property_Base<BaseSessionInfo::UID>& currentDevice, PadAssigner& assigner,
-                             Property_Base<int>& editorValue, FilePlayer& player, sigslot::signal_st<>& padsExit,
-                             SyncMultiClient& client)
-{
-    juce::ignoreUnused(pads, selectedPad, formats, session, currentDevice, assigner, editorValue, player, padsExit,
-                       client);
-}
-
-PadsMixerPage::~PadsMixerPage() = default;
-
 namespace {
 
 using Pad = MxSyncTypes::Pad;

@@ -1,9 +1,8 @@
 // The pad editor and the pages the console device page hands it: the editor
 // itself (type tabs, sound, MIDI trigger and quick-dial pages, the clear,
 // overwrite and replace dialogs, the transfer-mode overlay and the
-// presentation notice) in its per-model variants, and stand-ins of the
-// mixer pad page with its back-channel buttons, which keep only the members
-// and numbers the device page sets or reads. The bank view is PadBankPanel.h.
+// presentation notice) in its per-model variants. The mixer pad page is
+// PadsMixerPage.h, the bank view PadBankPanel.h.
 #pragma once
 
 #include "common/Property.h"
@@ -15,6 +14,8 @@
 #include "sync/records/PadRecords.h"
 #include "sync/tree/SyncProperty.h"
 #include "ui/console/device/PadBankPanel.h"
+#include "ui/console/pads/BackChannelPage.h"
+#include "ui/console/pads/PadsMixerPage.h"
 #include "ui/console/pads/PadsModeOverlay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -43,66 +44,6 @@ class AudioFormatManager;
 namespace MxSyncTypes {
 struct SIPPhoneBookEntries;
 }
-
-class BackChannelPage : public juce::Component
-{
-public:
-    class BackChanButton final : public juce::Button
-    {
-    public:
-        explicit BackChanButton(int index);
-        void SetActive();
-        void paintButton(juce::Graphics&, bool, bool) override {}
-
-        const int index;
-        bool active = false;
-    };
-
-    BackChannelPage(SyncMultiClient& client, MxSyncTypes::SoundPads& pads, Property_Base<int>& selectedPad);
-    ~BackChannelPage() override;
-
-    std::vector<std::unique_ptr<BackChanButton>> buttons;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(BackChannelPage)
-};
-
-struct BackChannelPageMXS final : BackChannelPage
-{
-    using BackChannelPage::BackChannelPage;
-};
-struct BackChannelPageCompact final : BackChannelPage
-{
-    using BackChannelPage::BackChannelPage;
-};
-
-class PadsMixerPage : public juce::Component
-{
-public:
-    PadsMixerPage(MxSyncTypes::SoundPads& pads, Property_Base<int>& selectedPad, juce::AudioFormatManager& formats,
-                  Session& session, Property_Base<BaseSessionInfo::UID>& currentDevice, PadAssigner& assigner,
-                  Property_Base<int>& editorValue, FilePlayer& player, sigslot::signal_st<>& padsExit,
-                  SyncMultiClient& client);
-    ~PadsMixerPage() override;
-
-    std::unique_ptr<BackChannelPage> backChannel;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PadsMixerPage)
-};
-
-struct PadsMixerPageMXS final : PadsMixerPage
-{
-    using PadsMixerPage::PadsMixerPage;
-};
-struct PadsMixerPageCompact final : PadsMixerPage
-{
-    using PadsMixerPage::PadsMixerPage;
-};
-struct PadsMixerPageTidel final : PadsMixerPage
-{
-    using PadsMixerPage::PadsMixerPage;
-};
 
 // Makes pad a fresh sound pad (type, envelope, "Sound n"); an existing
 // record keeps its other fields. Returns the record, or none.

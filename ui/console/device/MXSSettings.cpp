@@ -288,7 +288,7 @@ void MXSSettings::buildPadEditor(Model model, bool legacy)
                           bankArgs);
     };
     auto mixerArgs = std::forward_as_tuple(pads, editedPad, formats, session, currentDevice, padAssigner,
-                                           editor->editorValue, player, padsExitSignal, client);
+                                           editor->editorValue, player, padsExitSignal, client, session.clock());
     auto mixerOf = [&](auto tag) {
         using T = typename decltype(tag)::type;
         return std::apply([](auto&... a) { return std::unique_ptr<PadsMixerPage>(std::make_unique<T>(a...)); },
@@ -331,10 +331,16 @@ void MXSSettings::buildPadEditor(Model model, bool legacy)
             auto button = std::make_unique<BackChannelPage::BackChanButton>(i);
             if (i == 0)
                 button->SetActive();
+            else
+                button->addListener(mixer.backChannel.get());
             mixer.backChannel->addAndMakeVisible(*button);
             mixer.backChannel->buttons.push_back(std::move(button));
         }
-        mixer.addAndMakeVisible(*mixer.backChannel);
+        mixer.addChildComponent(*mixer.backChannel);
+        // The channel buttons came after the page bound its pad.
+        mixer.backChannel->OnSelectedPadChanged(editedPad.get());
+        if (mixer.pad != nullptr)
+            mixer.OnChanged(mixer.pad->padMixerMode);
     }
 
     editor->addAndMakeVisible(*editor->bankView);
