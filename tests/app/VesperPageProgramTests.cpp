@@ -31,7 +31,12 @@
 #include "ui/mics/wireless/VesperSettings.h"
 #include "ui/mics/wireless/VesperTimeCodePanel.h"
 
+#include "tests/support/Threads.h"
+
 #include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
 
 #include <algorithm>
 #include <memory>
@@ -68,7 +73,7 @@ protected:
         d.serial = serial;
         d.maxInputReportSize = 65;
         d.hasReportIds = true;
-        backend.plug({ d, sim::answeringArrival(model) });
+        handle = backend.plug({ d, sim::answeringArrival(model) });
         return UID(deviceKindForProductId(productId), HidDevices::MakeDeviceId(makerUsbVendorId, productId, serial));
     }
 
@@ -104,6 +109,8 @@ protected:
                 return true;
         return false;
     }
+
+    hidsim::UnitHandle handle {};
 
     static hidsim::WirelessReceiverUnit::Transmitter transmitter(std::uint16_t product, std::uint32_t serial)
     {
@@ -206,6 +213,73 @@ TEST_F(VesperPageProgram, TheReceiversPageShowsItsTransmittersSendsItsSettingsAn
     model->removeTransmitter(1);
     ASSERT_TRUE(until([&] { return page.getTransmitterPage(1) == nullptr; }));
     EXPECT_EQ(page.getHeight(), 963 - 209);
+}
+
+// The page shown with its two sub-pages and nothing changing: no wake-up of
+// the message thread beyond those with no page, counted as scripts/wakeups
+// counts, side by side in one run.
+TEST_F(VesperPageProgram, TheShownPageAtRestWakesTheMessageThreadNoMoreThanNoPage)
+{
+    auto model = std::make_shared<hidsim::WirelessReceiverUnit>();
+    model->setTransmitter(0, transmitter(86, 0x2001));
+    model->setTransmitter(1, transmitter(99, 0x2002));
+    const auto uid = plug(P::vesperRx, "VRX-2", model);
+    select(uid);
+    auto& page = main->rightPanel->getSettingsPage().getVesperSettings();
+    ASSERT_TRUE(until([&] { return page.isShowing() && page.getTransmitterPage(1) != nullptr; }));
+    testing_support::pumpFlushing(backend, 4, 250);
+    const auto shown = testing_support::idleWakeups(4);
+    engine->currentDevice.set(UID());
+    engine->settingsPageDevice.set(UID());
+    ASSERT_TRUE(until([&] { return !page.isShowing(); }));
+    testing_support::pumpFlushing(backend, 4, 250);
+    const auto none = testing_support::idleWakeups(4);
+    for (const auto& [key, r] : { std::pair { "vesper_page_shown", shown }, std::pair { "no_page", none } })
+    {
+        RecordProperty(std::string(key) + "_message_thread", std::to_string(r.messageThread));
+        std::cout << key << ": " << r.process << " wake-ups/s in the process, " << r.messageThread
+                  << " on the message thread\n";
+    }
+    EXPECT_LE(shown.messageThread, none.messageThread + 8.0);
+}
+
+// The receiver unplugged while its page, the gain-mode call-out, the routing
+// window and a timecode question are open, then 200 re-targets between a
+// receiver, its transmitter and nothing: under the address sanitizer,
+// nothing outlives what it points at.
+TEST_F(VesperPageProgram, UnpluggedWithItsWindowsOpenThenTwoHundredReTargets)
+{
+    auto model = std::make_shared<hidsim::WirelessReceiverUnit>();
+    model->setTransmitter(0, transmitter(86, 0x3001));
+    const auto uid = plug(P::vesperRx, "VRX-3", model);
+    const auto first = handle;
+    select(uid);
+    auto& page = main->rightPanel->getSettingsPage().getVesperSettings();
+    ASSERT_TRUE(until([&] { return page.isShowing(); }));
+    clickOn(page.getGainModeButton(), { 28, 28 });
+    testing_support::pumpFlushing(backend, 3, 30);
+    clickOn(page.getRoutingButton(), { 28, 28 });
+    ASSERT_TRUE(until([&] { return page.getRoutingPopup().isShowing(); }));
+    engine->session->GetDevice(uid).chargeCaseSwitch1.set(true);
+    clickOn(page.getTimeCodePanel().getTimecodeToggle(), { 23, 13 });
+    testing_support::pumpFlushing(backend, 3, 30);
+    backend.unplug(first);
+    ASSERT_TRUE(until([&] { return engine->settingsPageDevice.get() != uid; }));
+    EXPECT_TRUE(until([&] { return !page.getRoutingPopup().isOnDesktop(); }));
+
+    auto again = std::make_shared<hidsim::WirelessReceiverUnit>();
+    again->setTransmitter(0, transmitter(86, 0x3002));
+    const auto rx = plug(P::vesperRx, "VRX-4", again);
+    select(rx);
+    const UID tx(BaseSessionInfo::PairedTx1, rx.unit());
+    for (int i = 0; i < 200; ++i)
+    {
+        const UID targets[] = { rx, tx, UID() };
+        engine->settingsPageDevice.set(targets[i % 3]);
+        testing_support::pumpPosted();
+    }
+    app->mainWindowObject()->closeButtonPressed();
+    testing_support::pumpFlushing(backend, 3, 20);
 }
 
 } // namespace vesper_page_program_test

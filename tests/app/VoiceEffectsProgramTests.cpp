@@ -25,7 +25,12 @@
 #include "ui/console/voicefx/PitchShiftInterface.h"
 #include "ui/console/voicefx/ReverbInterface.h"
 
+#include "tests/support/Threads.h"
+
 #include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
 
 namespace {
 
@@ -95,6 +100,36 @@ protected:
         return {};
     }
     void clickCentre(juce::Component& c) { click(c, c.getLocalBounds().getCentre()); }
+
+    // The console picked, its pads view open and pad n selected by its tile.
+    testing::AssertionResult openPadsOn(int n)
+    {
+        auto& tiles = main->sidebar->getDeviceList().getTiles();
+        if (!until([&] {
+                return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
+            }))
+            return testing::AssertionFailure() << "no tile";
+        click(*tiles[0], { 250, 75 });
+        const auto uid = tiles[0]->uid;
+        if (!until([&] {
+                return engine->currentDevice.get() == uid && console->counters().fullSyncsSent > 0
+                       && !main->syncingOverlay->isVisible() && page().homePage != nullptr && page().isShowing();
+            }))
+            return testing::AssertionFailure() << "not synchronised";
+        auto* home = dynamic_cast<MXSHomePanel*>(page().homePage.get());
+        if (home == nullptr || home->padsTile == nullptr)
+            return testing::AssertionFailure() << "no pads tile";
+        clickCentre(*home->padsTile);
+        if (!until([&] { return page().padEditorPage != nullptr && page().padEditorPage->isShowing(); }))
+            return testing::AssertionFailure() << "no pad editor";
+        auto& bank = *page().padEditorPage->bankView;
+        if (!until([&] { return bank.tiles.size() == 8 && bank.tiles[size_t(n)]->isShowing(); }))
+            return testing::AssertionFailure() << "no tiles";
+        clickCentre(*bank.tiles[size_t(n)]);
+        if (!until([&] { return main->editedPad.get() == n; }))
+            return testing::AssertionFailure() << "pad not selected";
+        return testing::AssertionSuccess();
+    }
 };
 
 } // namespace
@@ -191,4 +226,64 @@ TEST_F(VoiceEffectsInProgram, TheRobotAndPitchTabsTheCoarseKnobTheReverbAndDoneR
     main->editedEffect.set(EffectType(3));
     EXPECT_TRUE(until([&] { return popup.isShowing() && panel.editors[3]->isShowing(); })) << "reopens on it";
     main->editedEffect.set(noEffectEdited);
+}
+
+// The popup open on an effect pad and nothing changing: no timer of the
+// panel or its editors wakes the message thread, beside the pads view with
+// the popup closed. Counted as scripts/wakeups counts, side by side.
+TEST_F(VoiceEffectsInProgram, TheOpenPopupAtRestWakesTheMessageThreadNoMoreThanThePadsView)
+{
+    plugConsole(consoleTree());
+    ASSERT_TRUE(openPadsOn(5));
+    auto& popup = *main->effectsPopup;
+    constexpr int seconds = 4;
+    testing_support::pumpFlushing(backend, 4, 250);
+    const auto closed = testing_support::idleWakeups(seconds);
+    main->editedEffect.set(EffectType(3));
+    ASSERT_TRUE(until([&] { return popup.isShowing(); }));
+    testing_support::pumpFlushing(backend, 4, 250);
+    const auto open = testing_support::idleWakeups(seconds);
+    for (const auto& [key, r] : { std::pair { "popup_closed", closed }, std::pair { "popup_open", open } })
+    {
+        RecordProperty(std::string(key) + "_message_thread", std::to_string(r.messageThread));
+        std::cout << key << ": " << r.process << " wake-ups/s in the process, " << r.messageThread
+                  << " on the message thread\n";
+    }
+    EXPECT_LE(open.messageThread, closed.messageThread + 8.0);
+    main->editedEffect.set(noEffectEdited);
+}
+
+// Two hundred rounds of opening, switching pads and effects and console
+// changes, then the main window closed with the popup open: under the
+// address sanitizer, no editor, look-and-feel or record outlives another.
+TEST_F(VoiceEffectsInProgram, TwoHundredRoundsOfPadsEffectsAndConsoleChangesThenTheWindowClosedWithThePopupOpen)
+{
+    auto tree = consoleTree();
+    // Pad 6 a second effect pad.
+    for (auto pad : tree.getChildWithName(SOUNDPADS))
+        if (int(pad[padIdx]) == 6)
+            pad.setProperty(padType, 2, nullptr);
+    plugConsole(tree);
+    ASSERT_TRUE(openPadsOn(5));
+    auto& popup = *main->effectsPopup;
+    auto& panel = *popup.content;
+    const juce::Identifier* switches[] = { &reverbOn, &echoOn, &robotOn, &voiceDisguiseOn, &pitchShiftOn };
+    for (int round = 0; round < 200; ++round)
+    {
+        const int pad = round % 2 == 0 ? 6 : 5;
+        if (!popup.isVisible())
+            main->editedEffect.set(EffectType(round % 6));
+        main->editedPad.set(pad);
+        clickCentre(*panel.tabs[size_t((round * 7) % 6)]);
+        effectsNode(pad).setProperty(*switches[round % 5], round % 3 == 0, nullptr);
+        effectsNode(pad).setProperty(robotMix, double(round % 4) / 3.0, nullptr);
+        testing_support::pumpFlushing(backend, 1, 5);
+        if (round % 25 == 24)
+            clickCentre(*panel.done);
+    }
+    EXPECT_EQ(console->counters().changesRefused, 0u);
+    main->editedEffect.set(EffectType(2));
+    ASSERT_TRUE(until([&] { return popup.isShowing(); }));
+    app->mainWindowObject()->closeButtonPressed();
+    settle();
 }

@@ -610,6 +610,10 @@ TEST_F(SoundPage, ThePlayModeButtonCyclesAndAnnounces)
 TEST_F(SoundPage, OptionClicksWithoutAPadWriteNothing)
 {
     build();
+    // What building the page sent is in before the count starts (a loaded
+    // machine delivers it late).
+    pumpFor(200);
+    console->processPending();
     console->clearReceivedMessages();
     for (juce::Button* b :
          { static_cast<juce::Button*>(page->holdButton.get()), static_cast<juce::Button*>(page->loopButton.get()),

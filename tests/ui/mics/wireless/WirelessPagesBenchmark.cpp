@@ -9,6 +9,10 @@
 //            anew each time, as every refresh did before)
 //   overlay  a Linnet's audio setup opened to its card painted (median of
 //            30), beside a bare component with as many descendants
+//   vesper   a Vesper receiver with two transmitters behind it, beside the
+//            Airlet receiver's page above; then a device change every
+//            100 ms of the session clock for 10 s, its sub-page rebuilds
+//            counted and the time per refresh
 //
 // Built with -DORVANE_BENCHMARKS=ON, run under a display (scripts/sandbox):
 //   build/<dir>/tests/ui/mics/ui_mics_wireless_benchmark
@@ -23,6 +27,7 @@
 #include "ui/mics/wireless/Airlet2Settings.h"
 #include "ui/mics/wireless/MinnowSettings.h"
 #include "ui/mics/wireless/PipitSettings.h"
+#include "ui/mics/wireless/VesperSettings.h"
 #include "update/firmware/FirmwareDataOTA.h"
 #include "update/manifest/FirmwareTables.h"
 #include "update/updaters/FirmwareUpdater.h"
@@ -208,5 +213,25 @@ int main()
     std::printf("overlay  audio setup opened to its card painted: %8.3f ms   bare component, %d children: %8.3f ms\n",
                 opened, n, bareCard);
     shown.set(false);
+
+    auto& vesperRx = s.connect(8, K::VesperRx, 50);
+    s.connect(9, K::PairedTx1, 50, 86);
+    s.connect(10, K::PairedTx2, 50, 99);
+    VesperSettings vesper(*s.session, diagnostics, reselect, *s.formatter, hidden, s.clock);
+    pageRun("Vesper receiver, two sub-pages", vesper, vesperRx.uid, 900);
+    vesper.targetDevice.set(vesperRx.uid);
+    const int rebuildsBefore = vesper.getRebuilds();
+    std::vector<double> refreshMs;
+    for (int tick = 0; tick < 100; ++tick)
+    {
+        s.clock.advance(100);
+        const auto start = std::chrono::steady_clock::now();
+        s.session->deviceChanged(vesperRx.uid);
+        paint(vesper);
+        refreshMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(refreshMs.begin(), refreshMs.end());
+    std::printf("vesper   100 device changes over 10 s: %d sub-page rebuilds, %8.3f ms median per change and paint\n",
+                vesper.getRebuilds() - rebuildsBefore, refreshMs[refreshMs.size() / 2]);
     return 0;
 }
