@@ -228,7 +228,8 @@ int main()
         const auto start = std::chrono::steady_clock::now();
         s.session->deviceChanged(vesperRx.uid);
         paint(vesper);
-        refreshMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        refreshMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(refreshMs.begin(), refreshMs.end());
     std::printf("vesper   100 device changes over 10 s: %d sub-page rebuilds, %8.3f ms median per change and paint\n",
