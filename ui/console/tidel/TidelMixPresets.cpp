@@ -5,13 +5,13 @@ namespace TidelMix {
 const std::array<InputRow, inputCount>& inputTable()
 {
     static const std::array<InputRow, inputCount> rows { {
-        { "Combo Input", "micsStream", "micsHdphn", "micsLink" },
-        { "Headset", "hdstStream", "hdstHdphn", "hdstLink" },
-        { "Wireless Microphone", "wifiStream", "wifiHdphn", "wifiLink" },
-        { "Sound Pads", "padsStream", "padsHdphn", "padsLink" },
-        { "USB 1", "usb1Stream", "usb1Hdphn", "usb1Link" },
-        { "HDMI", "hdmiStream", "hdmiHdphn", "hdmiLink" },
-        { "USB 2", "usb2Stream", "usb2Hdphn", "usb2Link" },
+        { "Combo Input", 22, 30, "micsStream", "micsHdphn", "micsLink" },
+        { "Headset", 25, 30, "hdstStream", "hdstHdphn", "hdstLink" },
+        { "Wireless Microphone", 31, 24, "wifiStream", "wifiHdphn", "wifiLink" },
+        { "Sound Pads", 31, 28, "padsStream", "padsHdphn", "padsLink" },
+        { "USB 1", 21, 28, "usb1Stream", "usb1Hdphn", "usb1Link" },
+        { "HDMI", 33, 13, "hdmiStream", "hdmiHdphn", "hdmiLink" },
+        { "USB 2", 21, 28, "usb2Stream", "usb2Hdphn", "usb2Link" },
     } };
     return rows;
 }

@@ -27,11 +27,12 @@ enum ChanTypeTd : int
 inline constexpr int inputCount = 7;
 inline constexpr float defaultLevel = 0.71f;
 
-// One row per input: the name the strips' descriptions use and the three
-// keys of the custom mixes file.
+// One row per input: the name the strips' descriptions use, the box its
+// strip draws its icon in and the three keys of the custom mixes file.
 struct InputRow
 {
     std::string_view name;
+    int iconWidth, iconHeight;
     std::string_view streamKey;
     std::string_view headphoneKey;
     std::string_view linkKey;
