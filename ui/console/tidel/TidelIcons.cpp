@@ -1,9 +1,25 @@
 #include "ui/console/tidel/TidelIcons.h"
 
-#include "ui/console/settings/MixStripIcons.h"
-#include "ui/console/settings/SettingsDrawing.h"
-
 namespace tidel_icons {
+
+std::unique_ptr<juce::Drawable> linePicture(int w, int h, const juce::Path& outline, juce::Colour colour,
+                                            float thickness)
+{
+    auto group = std::make_unique<juce::DrawableComposite>();
+    auto frame = std::make_unique<juce::DrawablePath>();
+    juce::Path box;
+    box.addRectangle(0.0f, 0.0f, float(w), float(h));
+    frame->setPath(box);
+    frame->setFill(juce::Colours::transparentBlack);
+    group->addAndMakeVisible(frame.release());
+    auto line = std::make_unique<juce::DrawablePath>();
+    line->setPath(outline);
+    line->setFill(juce::Colours::transparentBlack);
+    line->setStrokeFill(colour);
+    line->setStrokeType(juce::PathStrokeType(thickness));
+    group->addAndMakeVisible(line.release());
+    return group;
+}
 
 std::unique_ptr<juce::Drawable> inputIcon(TidelMix::ChanTypeTd type)
 {
@@ -42,7 +58,7 @@ std::unique_ptr<juce::Drawable> inputIcon(TidelMix::ChanTypeTd type)
             p.lineTo(type == TidelMix::Usb1 ? 4.0f : w - 4, h * 0.35f);
             break;
     }
-    auto d = outlinedPicture(row.iconWidth, row.iconHeight, p, juce::Colours::black, 2.0f);
+    auto d = linePicture(row.iconWidth, row.iconHeight, p, juce::Colours::black, 2.0f);
     d->replaceColour(juce::Colours::black, juce::Colours::white);
     return d;
 }
@@ -53,7 +69,7 @@ std::unique_ptr<juce::Drawable> streamMark()
     p.addEllipse(9, 6, 6, 6);
     p.addCentredArc(12, 9, 8, 7, 0, -2.2f, -0.9f, true);
     p.addCentredArc(12, 9, 8, 7, 0, 0.9f, 2.2f, true);
-    return outlinedPicture(24, 18, p, juce::Colours::white, 1.5f);
+    return linePicture(24, 18, p, juce::Colours::white, 1.5f);
 }
 
 std::unique_ptr<juce::Drawable> headphoneMark()
@@ -62,13 +78,22 @@ std::unique_ptr<juce::Drawable> headphoneMark()
     p.addCentredArc(11, 11, 8, 8, 0, -1.6f, 1.6f, true);
     p.addRectangle(2, 11, 3, 7);
     p.addRectangle(17, 11, 3, 7);
-    return outlinedPicture(22, 20, p, juce::Colours::white, 1.5f);
+    return linePicture(22, 20, p, juce::Colours::white, 1.5f);
 }
 
 std::unique_ptr<juce::Drawable> linkIcon(bool linked)
 {
-    using mix_strip_icons::LinkState;
-    auto d = mix_strip_icons::linkIcon(linked ? LinkState::linked : LinkState::unlinked);
+    juce::Path p;
+    if (linked)
+    {
+        p.addRoundedRectangle(2.0f, 4.0f, 24.0f, 12.0f, 6.0f);
+        p.addRoundedRectangle(21.0f, 4.0f, 24.0f, 12.0f, 6.0f);
+        return linePicture(47, 20, p, juce::Colours::white, 3.0f);
+    }
+    // Amber in its artwork, always shown white.
+    p.addRoundedRectangle(2.0f, 4.0f, 22.0f, 12.0f, 6.0f);
+    p.addRoundedRectangle(33.0f, 4.0f, 22.0f, 12.0f, 6.0f);
+    auto d = linePicture(57, 20, p, juce::Colour(0xFFDB950D), 3.0f);
     d->replaceColour(juce::Colour(0xFFDB950D), juce::Colours::white);
     return d;
 }
@@ -83,7 +108,7 @@ std::unique_ptr<juce::Drawable> gear()
         p.startNewSubPath(8 + 5 * std::sin(a), 8.5f - 5 * std::cos(a));
         p.lineTo(8 + 7.5f * std::sin(a), 8.5f - 7.5f * std::cos(a));
     }
-    return outlinedPicture(16, 17, p, juce::Colours::white, 1.8f);
+    return linePicture(16, 17, p, juce::Colours::white, 1.8f);
 }
 
 } // namespace tidel_icons

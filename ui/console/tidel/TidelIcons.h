@@ -11,6 +11,11 @@
 
 namespace tidel_icons {
 
+// A picture of w x h: a clear frame that keeps the size under drawWithin,
+// then the outline stroked in colour.
+std::unique_ptr<juce::Drawable> linePicture(int w, int h, const juce::Path& outline, juce::Colour colour,
+                                            float thickness);
+
 // In the input's icon box, white.
 std::unique_ptr<juce::Drawable> inputIcon(TidelMix::ChanTypeTd type);
 // The stream mark (24 x 18) and the headphone mark (22 x 20), white.
