@@ -111,6 +111,9 @@ TidelChanStrip::TidelChanStrip(SyncMultiClient& client, TidelMix::ChanTypeTd t, 
     streamClick = streamFader.commandClicked.connect([this] { OnStreamFaderCommandClick(); });
     headphoneClick = headphoneFader.commandClicked.connect([this] { OnHeadphoneFaderCommandClick(); });
     streamMix.streammixmixLevel.AddListener(this);
+    // The console's level from the start: the poll writes what the fader
+    // shows, and a fader left at 0 would zero the console's mix.
+    streamFader.slider.setValue(placeable(streamMix.streammixmixLevel.Get()), juce::sendNotificationAsync);
     OnCurrentDeviceChanged(currentDevice.get());
 }
 
