@@ -171,7 +171,12 @@ void TidelChanStrip::SendNow()
     lastStreamLevel = -1.0;
     lastHeadphoneLevel = -1.0;
     timerCallback();
-    timer.start(pollMs);
+    // A linked input's headphone level follows on the next step, taken here
+    // so that a hidden page's strips need no poll for it.
+    if (linked.get())
+        timerCallback();
+    if (active.get())
+        timer.start(pollMs);
 }
 
 void TidelChanStrip::timerCallback()

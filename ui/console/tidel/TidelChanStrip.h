@@ -63,7 +63,8 @@ public:
         juce::Rectangle<int> iconArea;
     };
 
-    // Sends both fader values at once: the next tick writes them as moved.
+    // Sends both fader values at once (a linked input's headphone level
+    // with them) and polls on while active.
     void SendNow();
     bool isPolling() const { return timer.isRunning(); }
 

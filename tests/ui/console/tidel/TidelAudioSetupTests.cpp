@@ -134,6 +134,13 @@ TEST_F(AudioSetup, APresetClickWritesItsMixAndTheSelectedOneNothing)
     settle();
     EXPECT_TRUE(console->receivedMessages().empty()) << "the selected preset writes nothing";
 
+    page->active.set(false);
+    consoleSets(1);
+    ASSERT_TRUE(until([&] { return consoleMix().levels == TidelMixPresets[1].levels; }))
+        << "a hidden page writes a preset the console chose, linked levels included";
+    for (auto& s : page->strips)
+        EXPECT_FALSE(s->isPolling()) << "and starts no poll while hidden";
+    page->active.set(true);
     for (int bad : { 9, -7 })
     {
         console->clearReceivedMessages();
