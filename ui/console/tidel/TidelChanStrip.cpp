@@ -114,6 +114,7 @@ TidelChanStrip::TidelChanStrip(SyncMultiClient& client, TidelMix::ChanTypeTd t, 
     // The console's level from the start: the poll writes what the fader
     // shows, and a fader left at 0 would zero the console's mix.
     streamFader.slider.setValue(placeable(streamMix.streammixmixLevel.Get()), juce::sendNotificationAsync);
+    lastStreamLevel = streamFader.slider.getValue();
     OnCurrentDeviceChanged(currentDevice.get());
 }
 
@@ -159,10 +160,17 @@ void TidelChanStrip::OnCurrentDeviceChanged(UID uid)
         headphoneFader.slider.setValue(placeable(streamMix.streammixmixLevel.Get()), juce::sendNotificationAsync);
     headphoneLevelLink = channel.channelLevel.changed.connect([this](float v) {
         if (!linked.get())
-            headphoneFader.slider.setValue(placeable(v), juce::sendNotificationAsync);
+            showHeadphoneLevel(v);
     });
     if (!linked.get())
-        headphoneFader.slider.setValue(placeable(channel.channelLevel.get()), juce::sendNotificationAsync);
+        showHeadphoneLevel(channel.channelLevel.get());
+}
+
+void TidelChanStrip::showHeadphoneLevel(float v)
+{
+    headphoneFader.slider.setValue(placeable(v), juce::sendNotificationAsync);
+    // Seen, not moved: a clamped value is not written back.
+    lastHeadphoneLevel = headphoneFader.slider.getValue();
 }
 
 void TidelChanStrip::SendNow()
@@ -188,8 +196,11 @@ void TidelChanStrip::timerCallback()
     const double h = headphoneFader.slider.getValue();
     if (!linked.get())
     {
-        channel->channelLevel.set(static_cast<float>(h));
-        streamMix.streammixmixLevel.Set(static_cast<float>(s));
+        // What moved; a value the console or the record set is no move.
+        if (h != lastHeadphoneLevel)
+            channel->channelLevel.set(static_cast<float>(h));
+        if (s != lastStreamLevel)
+            streamMix.streammixmixLevel.Set(static_cast<float>(s));
         lastHeadphoneLevel = h;
         lastStreamLevel = s;
     }
@@ -227,11 +238,15 @@ void TidelChanStrip::OnChanged(SyncPropertyBase<float>& p)
         return;
     if (p.getPropertyName() != streamMix.streammixmixLevel.getPropertyName() || p.getIndex() != type)
         return;
-    const float v = streamMix.streammixmixLevel.Get();
-    streamFader.slider.setValue(placeable(v), juce::sendNotificationAsync);
-    if (linked.get())
-        if (auto* channel = channelRecord())
-            channel->channelLevel.set(static_cast<float>(placeable(v)));
+    const double v = placeable(streamMix.streammixmixLevel.Get());
+    streamFader.slider.setValue(v, juce::sendNotificationAsync);
+    lastStreamLevel = streamFader.slider.getValue();
+    if (!linked.get())
+        return;
+    headphoneFader.slider.setValue(v, juce::sendNotificationAsync);
+    lastHeadphoneLevel = headphoneFader.slider.getValue();
+    if (auto* channel = channelRecord())
+        channel->channelLevel.set(static_cast<float>(lastHeadphoneLevel));
 }
 
 void TidelChanStrip::paintStrip(juce::Graphics& g, juce::Colour panel, float opacity)

@@ -88,6 +88,7 @@ protected:
     ConsoleChannelInfo* channelRecord();
     bool onStreamingConsole() const { return currentDevice.get().kind() == BaseSessionInfo::Tidel; }
     void paintStrip(juce::Graphics&, juce::Colour panel, float iconOpacity);
+    void showHeadphoneLevel(float v);
 
     MxSyncTypes::TidelStreamMix streamMix;
     HidDevices& hidDevices;

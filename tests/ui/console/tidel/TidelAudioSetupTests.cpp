@@ -248,7 +248,10 @@ TEST_F(AudioSetup, ARebuiltPageAppliesTheLastAppliedProfile)
     tickPoll(3);
     ASSERT_TRUE(until([&] { return consolePreset() == -1; }));
     EXPECT_EQ(page->profileName.get(), "Night");
-    EXPECT_EQ(consoleMix().levels, saved.levels);
+    const auto applied = consoleMix();
+    for (std::size_t i = 0; i < 14; ++i)
+        EXPECT_NEAR(applied.levels[i], saved.levels[i], 0.0051f) << i << ": on the faders' 0.01 steps";
+    EXPECT_EQ(applied.links, saved.links);
 }
 
 TEST_F(AudioSetup, MicrophoneSelectionAndLayout)
@@ -299,4 +302,27 @@ TEST_F(AudioSetup, MicrophoneSelectionAndLayout)
     EXPECT_EQ(page->profileSelector->getBounds(), juce::Rectangle<int>(-12, 104 + 40 + 375 + 32, 812, 49));
     const auto shot = window.grab();
     window.save(shot, "tidel-audio-setup.png");
+}
+
+TEST_F(AudioSetup, BadConsoleValuesAreTakenClampedAndWriteNothingBack)
+{
+    consoleSets(3);
+    build();
+    console->clearReceivedMessages();
+    consoleSets(42);
+    console->tree().getChildWithName(SyncIds::SYSTEM).setProperty(SyncIds::systemChannelSelected, -3, nullptr);
+    streamNode(2).setProperty(SyncIds::streammixmixLevel, std::nan(""), nullptr);
+    streamNode(3).setProperty(SyncIds::streammixmixLevel, 5.0, nullptr);
+    ASSERT_TRUE(
+        until([&] { return page->micChannel.Get() == -3 && (*streamMixes)[3].streammixmixLevel.Get() == 5.0f; }));
+    settle();
+    EXPECT_TRUE(static_cast<MicTdChanStrip&>(page->strip(0)).isChannelEnabled()) << "-3 selects no input";
+    for (auto& b : page->profileSelector->presetButtons)
+        EXPECT_FALSE(b->selected.get());
+    EXPECT_EQ(page->strip(3).streamFader.slider.getValue(), 1.0);
+    EXPECT_EQ(page->strip(2).streamFader.slider.getValue(), 0.0);
+    const auto levels = page->GetCurrentLevels();
+    EXPECT_EQ(levels[2], 0.0f) << "NaN kept out of a mix";
+    EXPECT_EQ(levels[3], 1.0f);
+    EXPECT_EQ(consolePreset(), 42) << "nothing written back";
 }

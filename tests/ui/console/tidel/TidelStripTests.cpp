@@ -214,16 +214,33 @@ TEST_F(TidelStrips, AConsoleChangeMovesAnUnheldFaderOnlyAndIsNoEdit)
     EXPECT_EQ(edited, 0) << "page and console sets are no edits";
 }
 
-TEST_F(TidelStrips, BadConsoleLevelsAreClampedOnTheThumb)
+TEST_F(TidelStrips, BadConsoleLevelsAreClampedOnTheThumbAndNotWrittenBack)
 {
     auto& s = strip(3);
+    linkConsole(3, false);
     for (double v : { 5.0, -2.0, std::nan("") })
     {
         streamNode(3).setProperty(SyncIds::streammixmixLevel, v, nullptr);
         settle();
+        tickPoll(3);
         const auto shown = s.streamFader.slider.getValue();
         EXPECT_TRUE(shown >= 0.0 && shown <= 1.0) << v;
+        const double held = streamNode(3)[SyncIds::streammixmixLevel];
+        EXPECT_TRUE(held == v || (std::isnan(v) && std::isnan(held))) << v;
     }
+}
+
+TEST_F(TidelStrips, ALinkedStripFollowsAConsoleChangeWithBothFaders)
+{
+    auto& s = strip(2);
+    linkConsole(2, true);
+    tickPoll(3);
+    streamNode(2).setProperty(SyncIds::streammixmixLevel, 0.42, nullptr);
+    ASSERT_TRUE(until([&] { return s.streamFader.slider.getValue() == 0.42; }));
+    tickPoll(2);
+    EXPECT_EQ(s.headphoneFader.slider.getValue(), 0.42);
+    EXPECT_EQ(channel(2).channelLevel.get(), 0.42f);
+    EXPECT_EQ(consoleStream(2), 0.42f);
 }
 
 TEST_F(TidelStrips, TheUsb2ConfigButtonWaitsForTheFlagsNextChange)
