@@ -192,6 +192,24 @@ juce::ValueTree FakeConsole::makeConsoleTree(std::uint32_t seed)
     return root;
 }
 
+juce::ValueTree FakeConsole::makeStreamingConsoleTree(std::uint32_t seed)
+{
+    auto root = makeConsoleTree(seed);
+    const juce::Identifier mix("MIX");
+    int mixes = 0;
+    for (const auto& child : root)
+        mixes += child.getType() == mix ? 1 : 0;
+    for (; mixes < 12 * 10; ++mixes)
+        root.appendChild(juce::ValueTree(mix), nullptr);
+    root.getOrCreateChildWithName("AUDIO", nullptr).setProperty("activeTidelMixPreset", 0, nullptr);
+    root.getOrCreateChildWithName("SYSTEM", nullptr).setProperty("systemChannelSelected", 0, nullptr);
+    juce::Random r(static_cast<juce::int64>(seed) * 7 + 56);
+    for (auto child : root)
+        if (child.getType() == juce::Identifier("TIDELSTREAMMIX"))
+            child.setProperty("streammixmixLevel", r.nextInt(101) / 100.0, nullptr);
+    return root;
+}
+
 hid::DeviceDesc FakeConsole::consoleDescription(std::string serial)
 {
     hid::DeviceDesc d;

@@ -28,6 +28,11 @@ public:
     // EFFECTS_PARAMETERS nodes, the channels' voice effects. The secrets
     // hold placeholders.
     static juce::ValueTree makeConsoleTree(std::uint32_t seed = 1);
+    // The streaming console's tree: the console tree with the MIX nodes its
+    // bridges write (ten a source, source s from MIX s x 10 on, its highest
+    // source 11) and its own state as it reports it: the Streaming preset,
+    // the combo input selected, stream levels on the faders' 0.01 steps.
+    static juce::ValueTree makeStreamingConsoleTree(std::uint32_t seed = 1);
 
     // The unit description of a console (vendor, product, 256-byte reports).
     static hid::DeviceDesc consoleDescription(std::string serial = "MX0001");

@@ -16,18 +16,6 @@ TidelQuickSetup::TidelQuickSetup(SyncMultiClient& client, Property_Base<MXSUIMod
 
 TidelQuickSetup::~TidelQuickSetup() = default;
 
-TidelAudioSetup::TidelAudioSetup(SyncMultiClient& client, Property_Base<int>& selectedChannel,
-                                 SyncArray::Fixed<MxSyncTypes::TidelStreamMix, 19>& streamMixes,
-                                 Property_Base<bool>& interactionEnabled, Property_Base<juce::String>& customMix,
-                                 Property_Base<bool>& channelBound, HidDevices& hid, Property_Base<UID>& currentDevice,
-                                 Session& session)
-{
-    juce::ignoreUnused(client, selectedChannel, streamMixes, interactionEnabled, customMix, channelBound, hid,
-                       currentDevice, session);
-}
-
-TidelAudioSetup::~TidelAudioSetup() = default;
-
 PresentationSelector::PresentationSelector(MxSyncTypes::MiscSystem& miscSystem,
                                            sigslot::signal<bool>& presentationInfoRequest)
 {

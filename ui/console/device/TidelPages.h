@@ -1,20 +1,19 @@
 // The streaming console's pages that its device page builds: the settings
-// page, the quick setup under the home tiles, the audio setup and the
-// presentation selector of its pad banks.
+// page, the quick setup under the home tiles and the presentation selector
+// of its pad banks (the audio setup is ui/console/tidel/TidelAudioSetup.h).
 //
-// Stand-ins: they show nothing and bind to no console; the audio setup keeps
-// only its shown flag, the others none of their arguments.
+// Stand-ins: they show nothing and bind to no console, nor keep any of
+// their arguments.
 #pragma once
 
 #include "common/Property.h"
 #include "common/sigslot.h"
 #include "session/BaseSessionInfo.h"
 #include "sync/records/ConsoleRecordsFwd.h"
+#include "ui/console/tidel/TidelAudioSetup.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class HidDevices;
-class Session;
 class SyncMultiClient;
 enum class MXSUIMode : int;
 
@@ -38,25 +37,6 @@ public:
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TidelQuickSetup)
-};
-
-class TidelAudioSetup final : public juce::Component
-{
-public:
-    using UID = BaseSessionInfo::UID;
-
-    TidelAudioSetup(SyncMultiClient& client, Property_Base<int>& selectedChannel,
-                    SyncArray::Fixed<MxSyncTypes::TidelStreamMix, 19>& streamMixes,
-                    Property_Base<bool>& interactionEnabled, Property_Base<juce::String>& customMix,
-                    Property_Base<bool>& channelBound, HidDevices& hid, Property_Base<UID>& currentDevice,
-                    Session& session);
-    ~TidelAudioSetup() override;
-
-    // Set by the device page to the page's visibility.
-    Property_Base<bool> shown { false };
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TidelAudioSetup)
 };
 
 class PresentationSelector final : public juce::Component
