@@ -316,3 +316,8 @@ bool isRequiredUpdateAvailable(int id, HidDevices& devices, const FirmwareTables
 
 // The UIDs of all connected records, sorted by kind, then by unit (signed).
 std::vector<BaseSessionInfo::UID> collectConnectedDeviceUids(const std::vector<Session::Device>& devices);
+
+// The session-side video-console model of the record with this UID; the one
+// shared default model when no record has it (GetLumaraInfo over a range).
+// Panels look it up anew for every action. Message thread only.
+LumaraInfo& GetLumaraInfo(Session& session, BaseSessionInfo::UID uid);

@@ -66,6 +66,12 @@ SessionInfo& Session::GetDevice(UID uid)
     return defaultRecord();
 }
 
+LumaraInfo& GetLumaraInfo(Session& session, BaseSessionInfo::UID uid)
+{
+    auto& records = session.devices();
+    return GetLumaraInfo(records.begin(), records.end(), uid);
+}
+
 WirelessTxThruDevice* Session::GetPairedTransmitter(UID uid)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();

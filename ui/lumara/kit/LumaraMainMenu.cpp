@@ -45,6 +45,15 @@ LumaraMainMenu::AboutPopOver::AboutPopOver(Session& s, Property_Base<BaseSession
 
 LumaraMainMenu::AboutPopOver::~AboutPopOver()
 {
+    // The call-out and its content borrow this look, and JUCE deletes the
+    // box later: a box still up must not keep the look past this point.
+    if (auto* box = findParentComponentOfClass<juce::CallOutBox>())
+        box->setLookAndFeel(nullptr);
+    if (auto* content = getParentComponent())
+    {
+        content->removeChildComponent(this);
+        content->setLookAndFeel(nullptr);
+    }
     setLookAndFeel(nullptr);
 }
 
