@@ -52,13 +52,6 @@ class CensorPadInProgram : public app_test::PadsOnDesk
 protected:
     CensorPadInProgram() : PadsOnDesk("MXS-CENSOR") {}
 
-    void TearDown() override
-    {
-        // The page holds the engine's player and pads: it goes first.
-        censor.reset();
-        PadsOnDesk::TearDown();
-    }
-
     // Pad 5 a mixer pad on the beep tone, the others empty; not in transfer mode.
     static juce::ValueTree consoleTree()
     {
@@ -103,7 +96,63 @@ protected:
         return {};
     }
 
-    std::unique_ptr<CensorPage> censor;
+    // The mixer pad page's own censor sub-page.
+    CensorPage* censor = nullptr;
+
+    // The console picked, its pads view open in transfer mode with the pads
+    // folder claimed; the mixer pad selected by its tile.
+    testing::AssertionResult openCensorPad()
+    {
+        auto& tiles = main->sidebar->getDeviceList().getTiles();
+        if (!until([&] {
+                return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
+            }))
+            return testing::AssertionFailure() << "no tile";
+        click(*tiles[0], { 250, 75 });
+        const auto uid = tiles[0]->uid;
+        if (!until([&] {
+                return engine->currentDevice.get() == uid && console->counters().fullSyncsSent > 0
+                       && !main->syncingOverlay->isVisible() && page().homePage != nullptr && page().isShowing();
+            }))
+            return testing::AssertionFailure() << "not synchronised";
+        auto* home = dynamic_cast<MXSHomePanel*>(page().homePage.get());
+        if (home == nullptr || home->padsTile == nullptr)
+            return testing::AssertionFailure() << "no pads tile";
+        clickCentre(*home->padsTile);
+        if (!until([&] { return engine->uiMode.get() == MXSUIMode::Pads && page().padEditorPage != nullptr; }))
+            return testing::AssertionFailure() << "no pad editor";
+        auto& editor = *page().padEditorPage;
+        if (editor.bankView == nullptr || editor.mixerPage == nullptr || editor.mixerPage->censorPage == nullptr)
+            return testing::AssertionFailure() << "no mixer page";
+        if (!until([&] { return editor.modeOverlay.isShowing(); }))
+            return testing::AssertionFailure() << "no veil";
+        clickCentre(editor.modeOverlay.continueButton);
+        if (!until([&] { return int(console->tree().getChildWithName(SYSTEM)[transferModeType]) == 2; }))
+            return testing::AssertionFailure() << "not in transfer mode";
+        if (!pads().createDirectory())
+            return testing::AssertionFailure() << "no pads folder";
+        auto& device = engine->session->GetDevice(uid).console;
+        if (!until([&] { return device.consoleText.get() == pads().getFullPathName() && !editor.modeOverlay.isVisible(); }))
+            return testing::AssertionFailure() << "pads folder not claimed: " << device.consoleText.get();
+        censor = editor.mixerPage->censorPage.get();
+        auto& bank = *editor.bankView;
+        if (!until([&] { return bank.tiles.size() == 8 && bank.tiles[censorPad]->isShowing(); }))
+            return testing::AssertionFailure() << "no tiles";
+        clickCentre(*bank.tiles[censorPad]);
+        if (!until([&] { return main->editedPad.get() == censorPad && censor->isShowing(); }))
+            return testing::AssertionFailure() << "the censor page did not show";
+        return testing::AssertionSuccess();
+    }
+    juce::File pads() const { return volume.getChildFile("pads"); }
+    juce::File makeWav(const char* name, const char* seconds)
+    {
+        const auto wav = folder.getChildFile(name);
+        const auto made = testing_support::runCapturing({ "/usr/bin/sox", "-n", "-r", "48000", "-b", "16", "-c", "1",
+                                                          wav.getFullPathName().toStdString(), "synth", seconds,
+                                                          "sine", "1000" });
+        EXPECT_EQ(made.status, std::optional<int>(0)) << made.output;
+        return wav;
+    }
 };
 
 } // namespace
@@ -115,48 +164,8 @@ TEST_F(CensorPadInProgram, ACustomSoundIsLoadedOntoTheConsoleAndPreviewed)
     // Counting only: the test clears the request once the box was seen.
     responder.setAnswering(false);
 
-    auto& tiles = main->sidebar->getDeviceList().getTiles();
-    ASSERT_TRUE(until([&] {
-        return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
-    }));
-    click(*tiles[0], { 250, 75 });
-    const auto uid = tiles[0]->uid;
-    ASSERT_TRUE(until([&] {
-        return engine->currentDevice.get() == uid && console->counters().fullSyncsSent > 0
-               && !main->syncingOverlay->isVisible() && page().homePage != nullptr && page().isShowing();
-    }));
-    auto* home = dynamic_cast<MXSHomePanel*>(page().homePage.get());
-    ASSERT_NE(home, nullptr);
-    ASSERT_NE(home->padsTile, nullptr);
-    clickCentre(*home->padsTile);
-    ASSERT_TRUE(until([&] { return engine->uiMode.get() == MXSUIMode::Pads && page().padEditorPage != nullptr; }));
-    auto& editor = *page().padEditorPage;
-    ASSERT_NE(editor.bankView, nullptr);
-    ASSERT_NE(editor.mixerPage, nullptr);
-    ASSERT_TRUE(until([&] { return editor.modeOverlay.isShowing(); }));
-    clickCentre(editor.modeOverlay.continueButton);
-    ASSERT_TRUE(until([&] { return int(console->tree().getChildWithName(SYSTEM)[transferModeType]) == 2; }));
-    const auto pads = volume.getChildFile("pads");
-    ASSERT_TRUE(pads.createDirectory());
-    auto& device = engine->session->GetDevice(uid).console;
-    ASSERT_TRUE(until([&] { return device.consoleText.get() == pads.getFullPathName(); })) << device.consoleText.get();
-    ASSERT_TRUE(until([&] { return !editor.modeOverlay.isVisible(); }));
-
-    // Where the mixer pad page will put its censor sub-page: below its
-    // trigger row and mode strip, 203 px down.
-    auto& mixer = *editor.mixerPage;
-    censor = std::make_unique<CensorPage>(*engine->soundPads, main->editedPad, *engine->formatManager, *engine->session,
-                                          engine->currentDevice, *engine->padAssigner, editor.editorValue,
-                                          *engine->player, page().padsExitSignal);
-    mixer.addAndMakeVisible(*censor);
-    ASSERT_TRUE(until([&] { return mixer.getWidth() > 0; }));
-    censor->setBounds(0, 203, mixer.getWidth(), mixer.getHeight() - 203);
-
-    // The mixer pad's tile: the mixer page with the beep tone lit.
-    auto& bank = *editor.bankView;
-    ASSERT_TRUE(until([&] { return bank.tiles.size() == 8 && bank.tiles[censorPad]->isShowing(); }));
-    clickCentre(*bank.tiles[censorPad]);
-    ASSERT_TRUE(until([&] { return main->editedPad.get() == censorPad && censor->isShowing(); }));
+    ASSERT_TRUE(openCensorPad());
+    const auto pads = this->pads();
     EXPECT_TRUE(censor->beepButton.selected);
     EXPECT_FALSE(censor->loadButton.isEnabled());
 
@@ -167,11 +176,7 @@ TEST_F(CensorPadInProgram, ACustomSoundIsLoadedOntoTheConsoleAndPreviewed)
     grab("censor-pad-custom.png");
 
     // Load: a sox-made WAV chosen, copied into the pad's folder as it is.
-    const auto wav = folder.getChildFile("bleep.wav");
-    const auto made = testing_support::runCapturing({ "/usr/bin/sox", "-n", "-r", "48000", "-b", "16", "-c", "1",
-                                                      wav.getFullPathName().toStdString(), "synth", "5", "sine",
-                                                      "1000" });
-    ASSERT_EQ(made.status, std::optional<int>(0)) << made.output;
+    const auto wav = makeWav("bleep.wav", "5");
     fake->folders.nextFileAnswer = wav;
     std::vector<PadAssigner::State> ends;
     sigslot::scoped_connection ended = engine->padAssigner->jobEnded.connect(
@@ -228,5 +233,48 @@ TEST_F(CensorPadInProgram, ACustomSoundIsLoadedOntoTheConsoleAndPreviewed)
     ASSERT_TRUE(until([&] { return engine->uiMode.get() != MXSUIMode::Pads; }));
     EXPECT_FALSE(player.playing.get());
     EXPECT_TRUE(player.files.get().isEmpty());
-    censor.reset();
+}
+
+// Modes and pads switched many times with a preview playing, then the main
+// window closed while one plays: under the address sanitizer, the page,
+// its player and the chooser's answer outlive nothing they point at.
+TEST_F(CensorPadInProgram, ModesAndPadsSwitchedWithAPreviewPlayingThenTheWindowClosed)
+{
+    auto tree = consoleTree();
+    // The pad already on a custom sound in its folder; pad 2 a sound pad.
+    auto padNode = tree.getChildWithName(SOUNDPADS).getChild(0);
+    padNode.setProperty(padMixerCensorCustom, true, nullptr)
+        .setProperty(padFilePath, "/Application/emmc-data/pads/6/sound.wav", nullptr);
+    tree.getChildWithName(SOUNDPADS).appendChild(
+        juce::ValueTree(PAD).setProperty(padIdx, 2, nullptr).setProperty(padType, 1, nullptr).setProperty(
+            padName, "Sound3", nullptr),
+        nullptr);
+    plugConsole(tree);
+    ASSERT_TRUE(openCensorPad());
+    ASSERT_TRUE(pads().getChildFile("6").createDirectory());
+    ASSERT_TRUE(makeWav("long.wav", "30").copyFileTo(pads().getChildFile("6").getChildFile("sound.wav")));
+    auto& player = *engine->player;
+    auto& bank = *page().padEditorPage->bankView;
+    for (int round = 0; round < 60; ++round)
+    {
+        if (censor->isShowing() && censor->playButton.isEnabled() && !player.playing.get())
+            clickCentre(censor->playButton);
+        testing_support::pumpFlushing(backend, 1, 10);
+        switch (round % 3)
+        {
+            case 0: consolePad(censorPad).setProperty(padMixerMode, (round / 3) % 5, nullptr); break;
+            case 1: clickCentre(*bank.tiles[2]); break;
+            default: clickCentre(*bank.tiles[censorPad]); break;
+        }
+        testing_support::pumpFlushing(backend, 2, 10);
+        if (!censor->isShowing())
+            EXPECT_FALSE(player.playing.get()) << "a preview outlives its page at round " << round;
+    }
+    consolePad(censorPad).setProperty(padMixerMode, 0, nullptr);
+    clickCentre(*bank.tiles[censorPad]);
+    ASSERT_TRUE(until([&] { return censor->isShowing() && censor->playButton.isEnabled(); }));
+    clickCentre(censor->playButton);
+    ASSERT_TRUE(until([&] { return player.playing.get(); }));
+    app->mainWindowObject()->closeButtonPressed();
+    testing_support::pumpFlushing(backend, 3, 20);
 }

@@ -283,6 +283,10 @@ void CensorPage::unbind()
 void CensorPage::OnSelectedPadChanged(int n)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
+    // Another pad selected: this pad's preview would go on with its Stop
+    // button gone from the screen.
+    if (n != boundIndex)
+        StopPreview();
     unbind();
     if ((pad = pads.GetPad(n)) == nullptr)
         return;
