@@ -55,13 +55,7 @@ protected:
     // Pad 5 a mixer pad on the beep tone, the others empty; not in transfer mode.
     static juce::ValueTree consoleTree()
     {
-        auto tree = hidsim::FakeConsole::makeConsoleTree();
-        app_test::putConsoleAtRest(tree);
-        tree.getChildWithName(SYSTEM)
-            .setProperty(transferModeType, 0, nullptr)
-            .setProperty(remountPadStorage, false, nullptr)
-            .setProperty(presenterMode, false, nullptr);
-        tree.getChildWithName(GUI).setProperty(selectedBank, 0, nullptr);
+        auto tree = restingPadsTree(false);
         auto pads = tree.getChildWithName(SOUNDPADS);
         pads.removeAllChildren(nullptr);
         juce::ValueTree pad(PAD);
@@ -77,24 +71,6 @@ protected:
         return tree;
     }
 
-    void clickCentre(juce::Component& c) { click(c, c.getLocalBounds().getCentre()); }
-    bool until(const std::function<bool()>& c, int ms = 20000)
-    {
-        return pumpFlushingUntil(
-            backend,
-            [&] {
-                console->processPending();
-                return c();
-            },
-            ms);
-    }
-    juce::ValueTree consolePad(int n)
-    {
-        for (const auto& c : console->tree().getChildWithName(SOUNDPADS))
-            if (int(c.getProperty(padIdx, -1)) == n)
-                return c;
-        return {};
-    }
 
     // The mixer pad page's own censor sub-page.
     CensorPage* censor = nullptr;
@@ -103,23 +79,7 @@ protected:
     // folder claimed; the mixer pad selected by its tile.
     testing::AssertionResult openCensorPad()
     {
-        auto& tiles = main->sidebar->getDeviceList().getTiles();
-        if (!until([&] {
-                return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
-            }))
-            return testing::AssertionFailure() << "no tile";
-        click(*tiles[0], { 250, 75 });
-        const auto uid = tiles[0]->uid;
-        if (!until([&] {
-                return engine->currentDevice.get() == uid && console->counters().fullSyncsSent > 0
-                       && !main->syncingOverlay->isVisible() && page().homePage != nullptr && page().isShowing();
-            }))
-            return testing::AssertionFailure() << "not synchronised";
-        auto* home = dynamic_cast<MXSHomePanel*>(page().homePage.get());
-        if (home == nullptr || home->padsTile == nullptr)
-            return testing::AssertionFailure() << "no pads tile";
-        clickCentre(*home->padsTile);
-        if (!until([&] { return engine->uiMode.get() == MXSUIMode::Pads && page().padEditorPage != nullptr; }))
+        if (openPadsView() == nullptr)
             return testing::AssertionFailure() << "no pad editor";
         auto& editor = *page().padEditorPage;
         if (editor.bankView == nullptr || editor.mixerPage == nullptr || editor.mixerPage->censorPage == nullptr)
@@ -131,15 +91,11 @@ protected:
             return testing::AssertionFailure() << "not in transfer mode";
         if (!pads().createDirectory())
             return testing::AssertionFailure() << "no pads folder";
-        auto& device = engine->session->GetDevice(uid).console;
+        auto& device = engine->session->GetDevice(engine->currentDevice.get()).console;
         if (!until([&] { return device.consoleText.get() == pads().getFullPathName() && !editor.modeOverlay.isVisible(); }))
             return testing::AssertionFailure() << "pads folder not claimed: " << device.consoleText.get();
         censor = editor.mixerPage->censorPage.get();
-        auto& bank = *editor.bankView;
-        if (!until([&] { return bank.tiles.size() == 8 && bank.tiles[censorPad]->isShowing(); }))
-            return testing::AssertionFailure() << "no tiles";
-        clickCentre(*bank.tiles[censorPad]);
-        if (!until([&] { return main->editedPad.get() == censorPad && censor->isShowing(); }))
+        if (!selectPadTile(censorPad) || !until([&] { return censor->isShowing(); }))
             return testing::AssertionFailure() << "the censor page did not show";
         return testing::AssertionSuccess();
     }

@@ -47,13 +47,7 @@ protected:
     // depth -1.5; in transfer mode when told.
     static juce::ValueTree consoleTree(int mode = 0, bool transferring = false, int n = mixerPad)
     {
-        auto tree = hidsim::FakeConsole::makeConsoleTree();
-        app_test::putConsoleAtRest(tree);
-        tree.getChildWithName(SYSTEM)
-            .setProperty(transferModeType, transferring ? 2 : 0, nullptr)
-            .setProperty(remountPadStorage, false, nullptr)
-            .setProperty(presenterMode, false, nullptr);
-        tree.getChildWithName(GUI).setProperty(selectedBank, 0, nullptr);
+        auto tree = restingPadsTree(transferring);
         tree.getOrCreateChildWithName(DUCKER, nullptr).setProperty(duckerDepth, -1.5, nullptr);
         auto pads = tree.getChildWithName(SOUNDPADS);
         pads.removeAllChildren(nullptr);
@@ -70,24 +64,6 @@ protected:
         return tree;
     }
 
-    void clickCentre(juce::Component& c) { click(c, c.getLocalBounds().getCentre()); }
-    bool until(const std::function<bool()>& c, int ms = 20000)
-    {
-        return pumpFlushingUntil(
-            backend,
-            [&] {
-                console->processPending();
-                return c();
-            },
-            ms);
-    }
-    juce::ValueTree consolePad(int n)
-    {
-        for (const auto& c : console->tree().getChildWithName(SOUNDPADS))
-            if (int(c.getProperty(padIdx, -1)) == n)
-                return c;
-        return {};
-    }
     juce::var consoleDepth() { return console->tree().getChildWithName(DUCKER)[duckerDepth]; }
 
     // The console plugged in transfer mode and picked, its pads view opened,
@@ -95,29 +71,11 @@ protected:
     PadsMixerPage* openMixerPad(std::uint16_t productId, std::uint16_t release, int mode, int n = mixerPad)
     {
         plugConsole(consoleTree(mode, true, n), productId, release);
-        auto& tiles = main->sidebar->getDeviceList().getTiles();
-        if (!until([&] {
-                return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
-            }))
-            return nullptr;
-        click(*tiles[0], { 250, 75 });
-        const auto uid = tiles[0]->uid;
-        if (!until([&] {
-                return engine->currentDevice.get() == uid && console->counters().fullSyncsSent > 0
-                       && !main->syncingOverlay->isVisible() && page().homePage != nullptr && page().isShowing();
-            }))
-            return nullptr;
-        auto* home = dynamic_cast<MXSHomePanel*>(page().homePage.get());
-        if (home == nullptr || home->padsTile == nullptr)
-            return nullptr;
-        clickCentre(*home->padsTile);
-        if (!until([&] { return page().padEditorPage != nullptr && page().padEditorPage->isShowing(); }))
+        if (openPadsView() == nullptr)
             return nullptr;
         auto& editor = *page().padEditorPage;
-        auto& bank = *editor.bankView;
-        if (!until([&] { return int(bank.tiles.size()) > n && bank.tiles[size_t(n)]->isShowing(); }))
+        if (!selectPadTile(n))
             return nullptr;
-        clickCentre(*bank.tiles[size_t(n)]);
         if (!until([&] { return editor.mixerPage != nullptr && editor.mixerPage->isShowing(); }))
             return nullptr;
         return editor.mixerPage.get();
@@ -129,21 +87,7 @@ protected:
 TEST_F(MixerPadInProgram, TheDuckingItemAndTheDepthReachTheConsole)
 {
     plugConsole(consoleTree());
-    auto& tiles = main->sidebar->getDeviceList().getTiles();
-    ASSERT_TRUE(until([&] {
-        return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
-    }));
-    click(*tiles[0], { 250, 75 });
-    const auto uid = tiles[0]->uid;
-    ASSERT_TRUE(until([&] {
-        return engine->currentDevice.get() == uid && console->counters().fullSyncsSent > 0
-               && !main->syncingOverlay->isVisible() && page().homePage != nullptr && page().isShowing();
-    }));
-    auto* home = dynamic_cast<MXSHomePanel*>(page().homePage.get());
-    ASSERT_NE(home, nullptr);
-    ASSERT_NE(home->padsTile, nullptr);
-    clickCentre(*home->padsTile);
-    ASSERT_TRUE(until([&] { return engine->uiMode.get() == MXSUIMode::Pads && page().padEditorPage != nullptr; }));
+    ASSERT_NE(openPadsView(), nullptr);
     auto& editor = *page().padEditorPage;
     ASSERT_TRUE(until([&] { return editor.modeOverlay.isShowing(); }));
     clickCentre(editor.modeOverlay.continueButton);

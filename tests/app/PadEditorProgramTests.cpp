@@ -60,57 +60,17 @@ protected:
     // Empty pads, not in transfer mode.
     static juce::ValueTree consoleTree()
     {
-        auto tree = hidsim::FakeConsole::makeConsoleTree();
-        app_test::putConsoleAtRest(tree);
-        tree.getChildWithName(SYSTEM)
-            .setProperty(transferModeType, 0, nullptr)
-            .setProperty(remountPadStorage, false, nullptr)
-            .setProperty(presenterMode, false, nullptr);
-        tree.getChildWithName(GUI).setProperty(selectedBank, 0, nullptr);
+        auto tree = restingPadsTree(false);
         tree.getChildWithName(SOUNDPADS).removeAllChildren(nullptr);
         return tree;
     }
 
-    void clickCentre(juce::Component& c) { click(c, c.getLocalBounds().getCentre()); }
-    bool until(const std::function<bool()>& c, int ms = 20000)
-    {
-        return pumpFlushingUntil(
-            backend,
-            [&] {
-                console->processPending();
-                return c();
-            },
-            ms);
-    }
-    juce::ValueTree consolePad(int n)
-    {
-        for (const auto& c : console->tree().getChildWithName(SOUNDPADS))
-            if (int(c.getProperty(padIdx, -1)) == n)
-                return c;
-        return {};
-    }
 
     // The console of that product plugged, picked and its pads view opened.
     CustomizePadsPage* openPads(std::uint16_t productId, std::uint16_t release, juce::ValueTree tree)
     {
         plugConsole(tree, productId, release);
-        auto& tiles = main->sidebar->getDeviceList().getTiles();
-        if (!until([&] {
-                return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
-            }))
-            return nullptr;
-        click(*tiles[0], { 250, 75 });
-        const auto uid = tiles[0]->uid;
-        if (!until([&] {
-                return engine->currentDevice.get() == uid && console->counters().fullSyncsSent > 0
-                       && !main->syncingOverlay->isVisible() && page().homePage != nullptr && page().isShowing();
-            }))
-            return nullptr;
-        auto* home = dynamic_cast<MXSHomePanel*>(page().homePage.get());
-        if (home == nullptr || home->padsTile == nullptr)
-            return nullptr;
-        clickCentre(*home->padsTile);
-        if (!until([&] { return page().padEditorPage != nullptr && page().padEditorPage->isShowing(); }))
+        if (openPadsView() == nullptr)
             return nullptr;
         return page().padEditorPage.get();
     }
@@ -123,21 +83,8 @@ TEST_F(PadEditorInProgram, AnEmptyPadGetsASoundAPlayModeAndThenATriggerType)
     plugConsole(consoleTree());
     hidsim::PadRemountResponder responder(*console);
 
-    auto& tiles = main->sidebar->getDeviceList().getTiles();
-    ASSERT_TRUE(until([&] {
-        return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
-    }));
-    click(*tiles[0], { 250, 75 });
-    const auto uid = tiles[0]->uid;
-    ASSERT_TRUE(until([&] { return engine->currentDevice.get() == uid; }));
-    ASSERT_TRUE(until([&] { return console->counters().fullSyncsSent > 0 && !main->syncingOverlay->isVisible(); }));
-    ASSERT_TRUE(until([&] { return page().homePage != nullptr && page().isShowing(); }));
-
-    auto* home = dynamic_cast<MXSHomePanel*>(page().homePage.get());
-    ASSERT_NE(home, nullptr);
-    ASSERT_NE(home->padsTile, nullptr);
-    clickCentre(*home->padsTile);
-    ASSERT_TRUE(until([&] { return engine->uiMode.get() == MXSUIMode::Pads; }));
+    ASSERT_NE(openPadsView(), nullptr);
+    const auto uid = engine->currentDevice.get();
     ASSERT_NE(page().padEditorPage, nullptr);
     auto& editor = *page().padEditorPage;
     ASSERT_NE(editor.bankView, nullptr);

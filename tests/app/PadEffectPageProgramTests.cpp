@@ -36,13 +36,7 @@ protected:
     // its effects off.
     static juce::ValueTree consoleTree(int n)
     {
-        auto tree = hidsim::FakeConsole::makeConsoleTree();
-        app_test::putConsoleAtRest(tree);
-        tree.getChildWithName(SYSTEM)
-            .setProperty(transferModeType, padTransferMode, nullptr)
-            .setProperty(remountPadStorage, false, nullptr)
-            .setProperty(presenterMode, false, nullptr);
-        tree.getChildWithName(GUI).setProperty(selectedBank, 0, nullptr);
+        auto tree = restingPadsTree(true);
         auto pads = tree.getChildWithName(SOUNDPADS);
         pads.removeAllChildren(nullptr);
         juce::ValueTree pad(PAD);
@@ -63,53 +57,17 @@ protected:
         return tree;
     }
 
-    void clickCentre(juce::Component& c) { click(c, c.getLocalBounds().getCentre()); }
-    bool until(const std::function<bool()>& c, int ms = 20000)
-    {
-        return testing_support::pumpFlushingUntil(
-            backend,
-            [&] {
-                console->processPending();
-                return c();
-            },
-            ms);
-    }
-    juce::ValueTree consolePad(int n)
-    {
-        for (const auto& c : console->tree().getChildWithName(SOUNDPADS))
-            if (int(c.getProperty(padIdx, -1)) == n)
-                return c;
-        return {};
-    }
 
     // The console plugged and picked, its pads view opened, pad n's tile
     // clicked: the effect page, once it shows.
     PadsFXPage* openEffectPad(std::uint16_t productId, std::uint16_t release, int n)
     {
         plugConsole(consoleTree(n), productId, release);
-        auto& tiles = main->sidebar->getDeviceList().getTiles();
-        if (!until([&] {
-                return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
-            }))
-            return nullptr;
-        click(*tiles[0], { 250, 75 });
-        const auto uid = tiles[0]->uid;
-        if (!until([&] {
-                return engine->currentDevice.get() == uid && console->counters().fullSyncsSent > 0
-                       && !main->syncingOverlay->isVisible() && page().homePage != nullptr && page().isShowing();
-            }))
-            return nullptr;
-        auto* home = dynamic_cast<MXSHomePanel*>(page().homePage.get());
-        if (home == nullptr || home->padsTile == nullptr)
-            return nullptr;
-        clickCentre(*home->padsTile);
-        if (!until([&] { return page().padEditorPage != nullptr && page().padEditorPage->isShowing(); }))
+        if (openPadsView() == nullptr)
             return nullptr;
         auto& editor = *page().padEditorPage;
-        auto& bank = *editor.bankView;
-        if (!until([&] { return int(bank.tiles.size()) > n && bank.tiles[size_t(n)]->isShowing(); }))
+        if (!selectPadTile(n))
             return nullptr;
-        clickCentre(*bank.tiles[size_t(n)]);
         if (!until([&] { return editor.fxPage != nullptr && editor.fxPage->isShowing(); }))
             return nullptr;
         return editor.fxPage.get();

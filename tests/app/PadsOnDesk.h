@@ -3,6 +3,7 @@
 // the console's serial. Shared by the pad stories.
 #pragma once
 
+#include "tests/app/ConsoleAtRest.h"
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/ProgramOnDesk.h"
 
@@ -11,14 +12,23 @@
 #include "app/main/MainComponent.h"
 #include "app/main/RightPanel.h"
 #include "app/settings/SettingsPage.h"
+#include "app/sidebar/ConsoleTiles.h"
+#include "app/sidebar/Sidebar.h"
+#include "app/sidebar/SpecialTiles.h"
+#include "assembly/OrvaneEngine.h"
+#include "sync/tree/Vocabulary.h"
 #include "tests/support/BackendPump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tools/FakeConsole.h"
+#include "ui/console/device/CustomizePadsPage.h"
+#include "ui/console/device/MXSHomePanel.h"
 #include "ui/console/device/MXSSettings.h"
+#include "ui/console/device/PadBankPanel.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -57,6 +67,82 @@ protected:
     {
         testing_support::clickThroughPeer(peer(), at(c, inC).toFloat());
     }
+    void clickCentre(juce::Component& c) { click(c, c.getLocalBounds().getCentre()); }
+
+    // Pumps, the console taking what the program sent, until c holds.
+    bool until(const std::function<bool()>& c, int ms = 20000)
+    {
+        return testing_support::pumpFlushingUntil(
+            backend,
+            [&] {
+                console->processPending();
+                return c();
+            },
+            ms);
+    }
+
+    // Pad n's node in the console's own tree.
+    juce::ValueTree consolePad(int n)
+    {
+        for (const auto& c : console->tree().getChildWithName(SyncIds::SOUNDPADS))
+            if (int(c.getProperty(SyncIds::padIdx, -1)) == n)
+                return c;
+        return {};
+    }
+
+    // A console at rest with its pads as the stories start them: bank 0
+    // shown, no remount asked, outside presenter mode, in pad transfer mode
+    // when told.
+    static juce::ValueTree restingPadsTree(bool transferring, juce::ValueTree tree = hidsim::FakeConsole::makeConsoleTree())
+    {
+        using namespace SyncIds;
+        putConsoleAtRest(tree);
+        tree.getChildWithName(SYSTEM)
+            .setProperty(transferModeType, transferring ? 2 : 0, nullptr)
+            .setProperty(remountPadStorage, false, nullptr)
+            .setProperty(presenterMode, false, nullptr);
+        tree.getChildWithName(GUI).setProperty(selectedBank, 0, nullptr);
+        return tree;
+    }
+
+    // The plugged console picked by its tile and synchronised, its pads view
+    // opened from the home page: the editor page, or none.
+    CustomizePadsPage* openPadsView()
+    {
+        auto& tiles = main->sidebar->getDeviceList().getTiles();
+        if (!until([&] {
+                return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
+            }))
+            return nullptr;
+        click(*tiles[0], { 250, 75 });
+        const auto uid = tiles[0]->uid;
+        if (!until([&] {
+                return engine->currentDevice.get() == uid && console->counters().fullSyncsSent > 0
+                       && !main->syncingOverlay->isVisible() && page().homePage != nullptr && page().isShowing();
+            }))
+            return nullptr;
+        auto* home = dynamic_cast<MXSHomePanel*>(page().homePage.get());
+        if (home == nullptr || home->padsTile == nullptr)
+            return nullptr;
+        clickCentre(*home->padsTile);
+        if (!until([&] { return page().padEditorPage != nullptr && page().padEditorPage->isShowing(); }))
+            return nullptr;
+        return page().padEditorPage.get();
+    }
+
+    // Pad n's tile on the open pads view clicked; true once it is selected.
+    bool selectPadTile(int n)
+    {
+        auto* editor = page().padEditorPage.get();
+        if (editor == nullptr || editor->bankView == nullptr)
+            return false;
+        auto& bank = *editor->bankView;
+        if (!until([&] { return int(bank.tiles.size()) > n && bank.tiles[size_t(n)]->isShowing(); }))
+            return false;
+        clickCentre(*bank.tiles[size_t(n)]);
+        return until([&] { return main->editedPad.get() == n; });
+    }
+
     juce::Image grab(const char* name)
     {
         testing_support::pumpFlushing(backend, 3, 60);

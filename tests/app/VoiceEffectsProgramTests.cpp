@@ -59,13 +59,7 @@ protected:
     // Pad 5 an effect pad with pitch shift on, in transfer mode already.
     static juce::ValueTree consoleTree()
     {
-        auto tree = hidsim::FakeConsole::makeConsoleTree();
-        app_test::putConsoleAtRest(tree);
-        tree.getChildWithName(SYSTEM)
-            .setProperty(transferModeType, 2, nullptr)
-            .setProperty(remountPadStorage, false, nullptr)
-            .setProperty(presenterMode, false, nullptr);
-        tree.getChildWithName(GUI).setProperty(selectedBank, 0, nullptr);
+        auto tree = restingPadsTree(true);
         auto pads = tree.getChildWithName(SOUNDPADS);
         for (int i = 0; i < pads.getNumChildren(); ++i)
             pads.getChild(i).setProperty(padIdx, i, nullptr).setProperty(padType, i == 5 ? 2 : 0, nullptr);
@@ -81,16 +75,6 @@ protected:
         }
         return tree;
     }
-    bool until(const std::function<bool()>& c, int ms = 20000)
-    {
-        return pumpFlushingUntil(
-            backend,
-            [&] {
-                console->processPending();
-                return c();
-            },
-            ms);
-    }
     void settle() { testing_support::pumpFlushing(backend, 6, 20); }
     juce::ValueTree effectsNode(int n)
     {
@@ -99,35 +83,13 @@ protected:
                 return c;
         return {};
     }
-    void clickCentre(juce::Component& c) { click(c, c.getLocalBounds().getCentre()); }
-
     // The console picked, its pads view open and pad n selected by its tile.
     testing::AssertionResult openPadsOn(int n)
     {
-        auto& tiles = main->sidebar->getDeviceList().getTiles();
-        if (!until([&] {
-                return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
-            }))
-            return testing::AssertionFailure() << "no tile";
-        click(*tiles[0], { 250, 75 });
-        const auto uid = tiles[0]->uid;
-        if (!until([&] {
-                return engine->currentDevice.get() == uid && console->counters().fullSyncsSent > 0
-                       && !main->syncingOverlay->isVisible() && page().homePage != nullptr && page().isShowing();
-            }))
-            return testing::AssertionFailure() << "not synchronised";
-        auto* home = dynamic_cast<MXSHomePanel*>(page().homePage.get());
-        if (home == nullptr || home->padsTile == nullptr)
-            return testing::AssertionFailure() << "no pads tile";
-        clickCentre(*home->padsTile);
-        if (!until([&] { return page().padEditorPage != nullptr && page().padEditorPage->isShowing(); }))
+        if (openPadsView() == nullptr)
             return testing::AssertionFailure() << "no pad editor";
-        auto& bank = *page().padEditorPage->bankView;
-        if (!until([&] { return bank.tiles.size() == 8 && bank.tiles[size_t(n)]->isShowing(); }))
-            return testing::AssertionFailure() << "no tiles";
-        clickCentre(*bank.tiles[size_t(n)]);
-        if (!until([&] { return main->editedPad.get() == n; }))
-            return testing::AssertionFailure() << "pad not selected";
+        if (!selectPadTile(n))
+            return testing::AssertionFailure() << "pad " << n << " not selected";
         return testing::AssertionSuccess();
     }
 };
@@ -137,25 +99,7 @@ protected:
 TEST_F(VoiceEffectsInProgram, TheRobotAndPitchTabsTheCoarseKnobTheReverbAndDoneReachTheConsole)
 {
     plugConsole(consoleTree());
-    auto& tiles = main->sidebar->getDeviceList().getTiles();
-    ASSERT_TRUE(until([&] {
-        return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
-    }));
-    click(*tiles[0], { 250, 75 });
-    const auto uid = tiles[0]->uid;
-    ASSERT_TRUE(until([&] {
-        return engine->currentDevice.get() == uid && console->counters().fullSyncsSent > 0
-               && !main->syncingOverlay->isVisible() && page().homePage != nullptr && page().isShowing();
-    }));
-    auto* home = dynamic_cast<MXSHomePanel*>(page().homePage.get());
-    ASSERT_NE(home, nullptr);
-    ASSERT_NE(home->padsTile, nullptr);
-    clickCentre(*home->padsTile);
-    ASSERT_TRUE(until([&] { return page().padEditorPage != nullptr && page().padEditorPage->isShowing(); }));
-    auto& bank = *page().padEditorPage->bankView;
-    ASSERT_TRUE(until([&] { return bank.tiles.size() == 8 && bank.tiles[5]->isShowing(); }));
-    clickCentre(*bank.tiles[5]);
-    ASSERT_TRUE(until([&] { return main->editedPad.get() == 5; }));
+    ASSERT_TRUE(openPadsOn(5));
 
     // The effect pad page's Robot button asks for the robot's editor.
     auto& fxPage = *page().padEditorPage->fxPage;
