@@ -283,6 +283,9 @@ struct IdleFigures
 {
     double wakeups = 0, cpuMsPerSecond = 0;
     std::size_t reportsPerMinute = 0;
+    // Less the Linnet's own float-mode query (report 2, command 0x4E), which
+    // its device object sends on a timer of its own whatever the pages do.
+    std::size_t otherReportsPerMinute = 0;
 };
 
 double threadCpuMs()
@@ -309,7 +312,11 @@ protected:
         }
         backend.flush();
         testing_support::pumpPosted();
-        f.reportsPerMinute = backend.outputLog().size() - reportsBefore;
+        const auto log = backend.outputLog();
+        f.reportsPerMinute = log.size() - reportsBefore;
+        for (auto i = reportsBefore; i < log.size(); ++i)
+            if (!(log[i].reportId == 2 && !log[i].bytes.empty() && log[i].bytes[0] == 0x4E))
+                ++f.otherReportsPerMinute;
         constexpr int seconds = 3;
         const double cpuBefore = threadCpuMs();
         f.wakeups = testing_support::idleWakeups(seconds).messageThread;
@@ -318,7 +325,8 @@ protected:
         RecordProperty(std::string(key) + "_cpu_ms_per_s", std::to_string(f.cpuMsPerSecond));
         RecordProperty(std::string(key) + "_reports_per_minute", std::to_string(f.reportsPerMinute));
         std::cout << key << ": " << f.wakeups << " message-thread wake-ups/s, " << f.cpuMsPerSecond << " ms CPU/s, "
-                  << f.reportsPerMinute << " HID reports per idle minute\n";
+                  << f.reportsPerMinute << " HID reports per idle minute ("
+                  << f.otherReportsPerMinute << " but the float-mode query)\n";
         return f;
     }
 
@@ -392,10 +400,12 @@ TEST_F(UsbPagesIdle, TheLinnetsPageAndAudioSetupAtRestAddNoReportAndOnlyTheCommi
     engine->settingsPageDevice.set(BaseSessionInfo::UID());
     ASSERT_TRUE(until([&] { return !page.isShowing() && !overlay.isVisible(); }, 5000));
     const auto unbound = measure("linnet_no_page_bound");
-    // The unit's own float-mode query goes on with or without a page; the
-    // pages add no report of their own (one of slack for the query's phase).
-    EXPECT_LE(pageOnly.reportsPerMinute, unbound.reportsPerMinute + 1);
-    EXPECT_LE(shown.reportsPerMinute, unbound.reportsPerMinute + 1);
+    // The unit's own float-mode query goes on with or without a page (on
+    // its own timer, so its count follows the run's speed); the pages add
+    // no report of their own.
+    for (const auto* f : { &pageOnly, &shown, &unbound })
+        EXPECT_EQ(f->otherReportsPerMinute, 0u);
+    EXPECT_GT(unbound.reportsPerMinute, 0u) << "the query goes on without a page";
     // The overlay's 50 ms commit while shown: some 20 a second, no more.
     EXPECT_LE(shown.wakeups, pageOnly.wakeups + 20.0 + 8.0);
     EXPECT_LE(pageOnly.wakeups, unbound.wakeups + 8.0);
