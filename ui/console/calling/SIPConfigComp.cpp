@@ -143,9 +143,11 @@ void SIPConfigComp::OnDeviceChanged(BaseSessionInfo::UID device)
     const auto info = hid.GetDeviceInfo(device.unit());
     const auto model = info.has_value() ? consoleModelOf(info->productId) : ConsoleModel::none;
     if (model == ConsoleModel::flagship)
-        faderPage = std::make_unique<SIPFaderAssignMXS>();
+        faderPage = std::make_unique<SIPFaderAssignMXS>(client, navigation, callingSelection, show,
+                                                        channelConfigRequest);
     else if (model == ConsoleModel::compact)
-        faderPage = std::make_unique<SIPFaderAssignCompact>();
+        faderPage = std::make_unique<SIPFaderAssignCompact>(client, navigation, callingSelection, show,
+                                                            channelConfigRequest);
     if (faderPage != nullptr)
         addChildComponent(*faderPage);
     resized();

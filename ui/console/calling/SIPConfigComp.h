@@ -24,7 +24,7 @@ class SIPCallAddressPage;
 class SIPConfigHome;
 class SIPDeleteEntryWarning;
 class SIPEnterCode;
-class SIPFaderAssignMXS;
+class SIPFaderAssign;
 class SIPHostingPage;
 class SIPIncomingCall;
 class SIPIncomingSlotAssign;
@@ -81,7 +81,7 @@ public:
     std::unique_ptr<SIPReplaceSlot> replaceSlot;
     std::unique_ptr<SIPTimeout> timeout;
     std::unique_ptr<SIPHostingPage> hostingPage;
-    std::unique_ptr<SIPFaderAssignMXS> faderPage;
+    std::unique_ptr<SIPFaderAssign> faderPage;
     std::unique_ptr<juce::Drawable> logo;
     juce::Rectangle<int> logoArea;
 

@@ -10,6 +10,7 @@
 #include "tests/support/MessagePump.h"
 #include "tools/FakeConsole.h"
 #include "ui/common/UIColours.h"
+#include "ui/console/calling/SIPFaderAssign.h"
 #include "ui/console/calling/SIPIncomingCall.h"
 #include "ui/console/calling/SIPIncomingSlotAssign.h"
 #include "ui/console/calling/SIPReplaceSlot.h"
@@ -314,6 +315,158 @@ TEST_F(AnsweringCalls, BackReturnsToTheSlotChoice)
     testing_support::pumpPosted();
     EXPECT_EQ(navigation.get(), (Nav { SIPConfigNav::Home, SIPConfigNav::IncomingSlotAssign }));
     EXPECT_TRUE(written().isEmpty());
+}
+
+// The fader choice on the same tree, its sources of kind 0 (a microphone).
+class FaderChoice : public AnsweringCalls
+{
+protected:
+    void SetUp() override
+    {
+        AnsweringCalls::SetUp();
+        for (int s = 0; s < 19; ++s)
+            synctree::getChildOfTypeAtIndex(client.tree, INPUTSOURCE, s).setProperty(inputType, 0, nullptr);
+        requestConnection = channelRequest.connect([this](int c) { requested.push_back(c); });
+    }
+
+    sigslot::signal_st<int> channelRequest;
+    sigslot::scoped_connection requestConnection;
+    std::vector<int> requested;
+};
+
+TEST_F(FaderChoice, ReassignPutsTheSlotOnTheFaderAndTakesTheCall)
+{
+    SIPFaderAssignMXS page(client, navigation, selection, show, channelRequest);
+    page.setSize(740, 333);
+    offer(R"({"id":12})");
+    selection.set(2);
+    EXPECT_EQ(page.Heading().getText(), "Select a fader channel to\nassign Parlo 3");
+    page.tiles[4]->triggerClick();
+    testing_support::pumpPosted();
+    page.reassignButton->triggerClick();
+    testing_support::pumpPosted();
+    EXPECT_EQ(int(channel(4).getProperty(channelInputSource)), 18);
+    EXPECT_EQ(accepted(), "{\"id\":12,\"sip_slot\":2}");
+    EXPECT_FALSE(bool(slot(2).getProperty(sipSlotCallIsHost))); // no host flag on this path
+    EXPECT_EQ(shown, std::vector<bool> { false });
+    EXPECT_EQ(requested, std::vector<int> { 4 });
+    EXPECT_EQ(selection.get(), -1);
+    EXPECT_EQ(navigation.get(), Nav { SIPConfigNav::Home });
+    EXPECT_TRUE(page.tiles[4]->selected.get()); // kept for the next time
+}
+
+TEST_F(FaderChoice, ReassignWaitsForASlotAndATile)
+{
+    SIPFaderAssignMXS page(client, navigation, selection, show, channelRequest);
+    offer(R"({"id":12})");
+    for (int k : { -1, 3, 7 })
+    {
+        selection.set(k);
+        page.tiles[1]->triggerClick();
+        testing_support::pumpPosted();
+        EXPECT_FALSE(page.reassignButton->isEnabled()) << k;
+        page.buttonClicked(page.reassignButton.get());
+        EXPECT_TRUE(written().isEmpty()) << k;
+    }
+    SIPFaderAssignMXS fresh(client, navigation, selection, show, channelRequest);
+    selection.set(0);
+    EXPECT_TRUE(fresh.reassignButton->isEnabled());
+    fresh.buttonClicked(fresh.reassignButton.get()); // no tile chosen
+    EXPECT_TRUE(written().isEmpty());
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(requested.empty());
+}
+
+TEST_F(FaderChoice, ReassignWithDetailsGoneStillMovesTheFader)
+{
+    SIPFaderAssignMXS page(client, navigation, selection, show, channelRequest);
+    offer("{not json");
+    selection.set(0);
+    page.tiles[2]->triggerClick();
+    testing_support::pumpPosted();
+    page.buttonClicked(page.reassignButton.get());
+    EXPECT_EQ(written(), juce::StringArray { channelInputSource.toString() });
+    EXPECT_EQ(int(channel(2).getProperty(channelInputSource)), 16);
+    EXPECT_EQ(requested, std::vector<int> { 2 });
+}
+
+TEST_F(FaderChoice, OneTileSelectedAtATime)
+{
+    SIPFaderAssignMXS page(client, navigation, selection, show, channelRequest);
+    page.tiles[3]->triggerClick();
+    page.tiles[6]->triggerClick();
+    testing_support::pumpPosted();
+    for (size_t i = 0; i < page.tiles.size(); ++i)
+        EXPECT_EQ(page.tiles[i]->selected.get(), i == 6) << i;
+}
+
+TEST_F(FaderChoice, RowsOfBothModelsCentred)
+{
+    SIPFaderAssignMXS flagship(client, navigation, selection, show, channelRequest);
+    SIPFaderAssignCompact compact(client, navigation, selection, show, channelRequest);
+    struct Case
+    {
+        SIPFaderAssign* page;
+        int visible, rowWidth;
+    };
+    for (const auto& c : { Case { &flagship, 9, 662 }, Case { &compact, 7, 514 } })
+    {
+        c.page->setSize(740, 333);
+        EXPECT_EQ(c.page->VisibleRows(), c.visible);
+        juce::Rectangle<int> row;
+        for (auto& tile : c.page->tiles)
+            if (tile->isVisible())
+                row = row.isEmpty() ? tile->getBounds() : row.getUnion(tile->getBounds());
+        EXPECT_EQ(row, juce::Rectangle<int>((740 - c.rowWidth) / 2, 89, c.rowWidth, 333 - 2 * 89)) << c.visible;
+        EXPECT_EQ(c.page->reassignButton->getBounds(), juce::Rectangle<int>(245, 333 - 89 + 19, 250, 50));
+    }
+    EXPECT_FALSE(compact.tiles[4]->isVisible());
+    EXPECT_FALSE(compact.tiles[5]->isVisible());
+}
+
+TEST_F(FaderChoice, TileIconsAndBadgesBySource)
+{
+    struct Case
+    {
+        int source;
+        bool compact, icon, single, pair;
+        int inset; // of the icon box's 70 width
+    };
+    const Case cases[] = {
+        { 0, false, true, true, false, 14 },    { 2, false, true, true, false, 14 },
+        { 2, true, true, false, false, 14 },    { 5, false, true, false, true, 14 },
+        { 8, false, true, false, false, 17 },   { 10, false, true, false, false, 12 },
+        { 17, false, true, false, false, 7 },   { 99, false, false, false, false, 12 },
+        { -1, false, false, false, false, 12 },
+    };
+    for (const auto& c : cases)
+    {
+        console(channel(0), channelInputSource, c.source);
+        SIPFaderAssignMXS flagship(client, navigation, selection, show, channelRequest);
+        SIPFaderAssignCompact compactPage(client, navigation, selection, show, channelRequest);
+        SIPFaderAssign& page = c.compact ? static_cast<SIPFaderAssign&>(compactPage) : flagship;
+        page.setSize(740, 333);
+        auto& tile = *page.tiles[0];
+        EXPECT_EQ(tile.icon != nullptr, c.icon) << c.source;
+        EXPECT_EQ(tile.singleBadge != nullptr, c.single) << c.source;
+        EXPECT_EQ(tile.firstPairBadge != nullptr && tile.secondPairBadge != nullptr, c.pair) << c.source;
+        EXPECT_EQ(tile.iconArea.getX(), c.inset) << c.source;
+        if (c.pair)
+        {
+            EXPECT_EQ(tile.firstPairBadgeArea.getY(), 32) << c.source;
+        }
+    }
+}
+
+TEST_F(FaderChoice, AnInputKindChangeRedrawsTheTiles)
+{
+    SIPFaderAssignMXS page(client, navigation, selection, show, channelRequest);
+    const auto* before = page.tiles[0]->icon.get();
+    ASSERT_NE(before, nullptr);
+    console(synctree::getChildOfTypeAtIndex(client.tree, INPUTSOURCE, 0), inputType, 9); // no such kind
+    EXPECT_EQ(page.tiles[0]->icon, nullptr);
+    console(synctree::getChildOfTypeAtIndex(client.tree, INPUTSOURCE, 0), inputType, 2);
+    EXPECT_NE(page.tiles[0]->icon, nullptr);
 }
 
 } // namespace
