@@ -13,7 +13,10 @@
 #include "ui/console/calling/SIPEnterCode.h"
 #include "ui/console/calling/SIPFaderAssign.h"
 #include "ui/console/calling/SIPHostingPage.h"
+#include "ui/console/calling/SIPIncomingCall.h"
+#include "ui/console/calling/SIPIncomingSlotAssign.h"
 #include "ui/console/calling/SIPMakeACall.h"
+#include "ui/console/calling/SIPReplaceSlot.h"
 #include "ui/console/calling/SIPTimeout.h"
 #include "ui/console/channels/SIPUtils.h"
 #include "ui/console/processing/ResetSIPNavigation.h"
@@ -28,13 +31,6 @@ juce::Colour towardWhite(juce::Colour c, int num, int den)
 {
     auto f = [&](juce::uint8 v) { return juce::uint8(255 - (255 - int(v)) * num / den); };
     return juce::Colour(f(c.getRed()), f(c.getGreen()), f(c.getBlue()), c.getAlpha());
-}
-
-std::unique_ptr<juce::Component> emptyPage()
-{
-    auto page = std::make_unique<juce::Component>();
-    page->setOpaque(false);
-    return page;
 }
 } // namespace
 
@@ -60,9 +56,9 @@ SIPConfigComp::SIPConfigComp(SyncMultiClient& c, Property_Base<SIPUtils::SIPNavi
     bookEntry = std::make_unique<SIPBookEntryPage>(c, navigation, bookEntryIndex, callingSelection, bookEntryDeleted);
     deleteEntry = std::make_unique<SIPDeleteEntryWarning>(navigation, bookEntryIndex, bookEntryDeleted);
     callAddress = std::make_unique<SIPCallAddressPage>(*calling, navigation, callingSelection);
-    incomingCall = emptyPage();
-    incomingSlotAssign = emptyPage();
-    replaceSlot = emptyPage();
+    incomingCall = std::make_unique<SIPIncomingCall>(c, *calling, navigation);
+    incomingSlotAssign = std::make_unique<SIPIncomingSlotAssign>(c, navigation, show, callingSelection, *calling);
+    replaceSlot = std::make_unique<SIPReplaceSlot>(c, navigation, *calling, callingSelection);
     timeout = std::make_unique<SIPTimeout>();
     hostingPage = std::make_unique<SIPHostingPage>();
     logo = SIPUtils::makeParloLogo();
@@ -147,9 +143,11 @@ void SIPConfigComp::OnDeviceChanged(BaseSessionInfo::UID device)
     const auto info = hid.GetDeviceInfo(device.unit());
     const auto model = info.has_value() ? consoleModelOf(info->productId) : ConsoleModel::none;
     if (model == ConsoleModel::flagship)
-        faderPage = std::make_unique<SIPFaderAssignMXS>();
+        faderPage = std::make_unique<SIPFaderAssignMXS>(client, navigation, callingSelection, show,
+                                                        channelConfigRequest);
     else if (model == ConsoleModel::compact)
-        faderPage = std::make_unique<SIPFaderAssignCompact>();
+        faderPage = std::make_unique<SIPFaderAssignCompact>(client, navigation, callingSelection, show,
+                                                            channelConfigRequest);
     if (faderPage != nullptr)
         addChildComponent(*faderPage);
     resized();

@@ -24,9 +24,12 @@ class SIPCallAddressPage;
 class SIPConfigHome;
 class SIPDeleteEntryWarning;
 class SIPEnterCode;
-class SIPFaderAssignMXS;
+class SIPFaderAssign;
 class SIPHostingPage;
+class SIPIncomingCall;
+class SIPIncomingSlotAssign;
 class SIPMakeACall;
+class SIPReplaceSlot;
 class SIPTimeout;
 class SyncMultiClient;
 enum class MXSUIMode : int;
@@ -73,11 +76,12 @@ public:
     std::unique_ptr<SIPCallAddressPage> callAddress;
     std::unique_ptr<SIPBookEntryPage> bookEntry;
     std::unique_ptr<SIPDeleteEntryWarning> deleteEntry;
-    // The pages of answering calls; empty until they are built.
-    std::unique_ptr<juce::Component> incomingCall, incomingSlotAssign, replaceSlot;
+    std::unique_ptr<SIPIncomingCall> incomingCall;
+    std::unique_ptr<SIPIncomingSlotAssign> incomingSlotAssign;
+    std::unique_ptr<SIPReplaceSlot> replaceSlot;
     std::unique_ptr<SIPTimeout> timeout;
     std::unique_ptr<SIPHostingPage> hostingPage;
-    std::unique_ptr<SIPFaderAssignMXS> faderPage;
+    std::unique_ptr<SIPFaderAssign> faderPage;
     std::unique_ptr<juce::Drawable> logo;
     juce::Rectangle<int> logoArea;
 
