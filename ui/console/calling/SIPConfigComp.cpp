@@ -63,7 +63,7 @@ SIPConfigComp::SIPConfigComp(SyncMultiClient& c, Property_Base<SIPUtils::SIPNavi
     incomingCall = emptyPage();
     incomingSlotAssign = emptyPage();
     replaceSlot = emptyPage();
-    timeout = std::make_unique<SIPTimeout>();
+    timeout = std::make_unique<SIPTimeout>(c, navigation, show);
     hostingPage = std::make_unique<SIPHostingPage>();
     logo = SIPUtils::makeParloLogo();
     setOpaque(false);
