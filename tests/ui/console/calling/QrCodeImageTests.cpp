@@ -155,6 +155,7 @@ TEST(QrCodeDrawable, DrawableAndSvgBothDecodeToTheJoinAddress)
         }
         const auto paddedPng = folder.getChildFile("svg-padded.png");
         {
+            paddedPng.deleteFile();
             juce::FileOutputStream out(paddedPng);
             ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(padded, out));
         }
