@@ -1,8 +1,5 @@
-// The calling dialog's content (ui/console/calling/) and the rating page
-// shown after a call.
-//
-// Stand-in: the rating page only fills its bounds dark grey; it binds
-// nothing on the console and never closes its popup.
+// The calling dialog's content and the rating card shown after a call, both
+// in ui/console/calling/.
 #pragma once
 
 #include "app/popups/StandInContent.h"
@@ -10,17 +7,9 @@
 #include "common/sigslot.h"
 #include "records/ShellViewTypes.h"
 #include "session/BaseSessionInfo.h"
+#include "ui/console/calling/SIPCallRatingComp.h"
 #include "ui/console/calling/SIPConfigComp.h"
 
 class HidDevices;
 class SyncMultiClient;
 enum class MXSUIMode : int;
-
-class SIPCallRatingComp final : public StandInContent
-{
-public:
-    SIPCallRatingComp(SyncMultiClient& client, sigslot::signal<bool>& show) : StandInContent("SIPCallRatingComp")
-    {
-        juce::ignoreUnused(client, show);
-    }
-};

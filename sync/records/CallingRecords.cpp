@@ -187,6 +187,12 @@ int parseSipSlotCallReason(const juce::String& state)
     return 0;
 }
 
+juce::String sipSlotCallReasonText(const juce::String& state)
+{
+    const auto parsed = parsedStateObject(state);
+    return parsed.has_value() ? parsed->getProperty("reason", juce::var()).toString() : juce::String();
+}
+
 namespace MxSyncTypes {
 
 namespace {

@@ -175,3 +175,6 @@ struct SIPAdvanced
 // drop", else 0. Plain words, malformed JSON and texts past the bounds of
 // parseSipSlotCallState give 0.
 int parseSipSlotCallReason(const juce::String& state);
+// The member "reason" of a JSON state text as it stands, within the bounds
+// of parseSipSlotCallState; empty for plain words and malformed JSON.
+juce::String sipSlotCallReasonText(const juce::String& state);

@@ -271,7 +271,7 @@ TEST_F(ConsolePopups, EachPopupCentresItsContentOverItsAreaOnItsBackdrop)
     const Case cases[] = {
         { "channel", main->chanConfigPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d, false },
         { "calling", main->sipConfigPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d, false },
-        { "rating", main->sipCallRatingPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d, true },
+        { "rating", main->sipCallRatingPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d, false },
         { "streaming channel", main->tidelConfigPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d, false },
         { "microphone notice", main->unrecognizedUSBMicPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d, false },
         { "audio setup", main->audioSetupOverlay.get(), full, { 210, 113, 780, 422 }, 0xff0d0d0d, false },

@@ -59,7 +59,7 @@ SIPConfigComp::SIPConfigComp(SyncMultiClient& c, Property_Base<SIPUtils::SIPNavi
     incomingCall = std::make_unique<SIPIncomingCall>(c, *calling, navigation);
     incomingSlotAssign = std::make_unique<SIPIncomingSlotAssign>(c, navigation, show, callingSelection, *calling);
     replaceSlot = std::make_unique<SIPReplaceSlot>(c, navigation, *calling, callingSelection);
-    timeout = std::make_unique<SIPTimeout>();
+    timeout = std::make_unique<SIPTimeout>(c, navigation, show);
     hostingPage = std::make_unique<SIPHostingPage>();
     logo = SIPUtils::makeParloLogo();
     setOpaque(false);
