@@ -1,6 +1,6 @@
-// The streaming console's pages that its device page builds: the settings
-// page, the quick setup under the home tiles and the presentation selector
-// of its pad banks (the audio setup is ui/console/tidel/TidelAudioSetup.h).
+// The streaming console's pages that its device page builds: the quick setup
+// under the home tiles and the presentation selector of its pad banks (the
+// audio setup and the settings page are in ui/console/tidel/).
 //
 // Stand-ins: they show nothing and bind to no console, nor keep any of
 // their arguments.
@@ -11,22 +11,12 @@
 #include "session/BaseSessionInfo.h"
 #include "sync/records/ConsoleRecordsFwd.h"
 #include "ui/console/tidel/TidelAudioSetup.h"
+#include "ui/console/tidel/TidelDeviceSettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class SyncMultiClient;
 enum class MXSUIMode : int;
-
-class TidelDeviceSettings final : public juce::Component
-{
-public:
-    TidelDeviceSettings(MxSyncTypes::Brightness& brightness, Property_Base<bool>& interactionEnabled,
-                        sigslot::signal<bool>& resetRequest, sigslot::signal<bool>& informationRequest);
-    ~TidelDeviceSettings() override;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TidelDeviceSettings)
-};
 
 class TidelQuickSetup final : public juce::Component
 {
