@@ -7,11 +7,3 @@ TidelQuickSetup::TidelQuickSetup(SyncMultiClient& client, Property_Base<MXSUIMod
 }
 
 TidelQuickSetup::~TidelQuickSetup() = default;
-
-PresentationSelector::PresentationSelector(MxSyncTypes::MiscSystem& miscSystem,
-                                           sigslot::signal<bool>& presentationInfoRequest)
-{
-    juce::ignoreUnused(miscSystem, presentationInfoRequest);
-}
-
-PresentationSelector::~PresentationSelector() = default;

@@ -1,15 +1,15 @@
-// The streaming console's pages that its device page builds: the quick setup
-// under the home tiles and the presentation selector of its pad banks (the
-// audio setup and the settings page are in ui/console/tidel/).
+// The streaming console's quick setup under the device page's home tiles
+// (its other pages are in ui/console/tidel/).
 //
-// Stand-ins: they show nothing and bind to no console, nor keep any of
-// their arguments.
+// Stand-in: it shows nothing and binds to no console, nor keeps any of its
+// arguments.
 #pragma once
 
 #include "common/Property.h"
 #include "common/sigslot.h"
 #include "session/BaseSessionInfo.h"
 #include "sync/records/ConsoleRecordsFwd.h"
+#include "ui/console/tidel/PresentationControls.h"
 #include "ui/console/tidel/TidelAudioSetup.h"
 #include "ui/console/tidel/TidelDeviceSettings.h"
 
@@ -27,14 +27,4 @@ public:
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TidelQuickSetup)
-};
-
-class PresentationSelector final : public juce::Component
-{
-public:
-    PresentationSelector(MxSyncTypes::MiscSystem& miscSystem, sigslot::signal<bool>& presentationInfoRequest);
-    ~PresentationSelector() override;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresentationSelector)
 };
