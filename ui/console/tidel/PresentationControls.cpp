@@ -115,22 +115,16 @@ std::unique_ptr<juce::Drawable> makeTopPanel()
 TidelInfoButton::TidelInfoButton() : juce::Button("Presentation Mode Info")
 {
     setOpaque(false);
-    juce::Path ring, letter;
-    ring.addEllipse(1.0f, 1.0f, 22.0f, 22.0f);
-    letter.addEllipse(10.5f, 5.0f, 3.0f, 3.0f);
-    letter.addRoundedRectangle(10.5f, 10.0f, 3.0f, 9.0f, 1.0f);
-    auto d = std::make_unique<juce::DrawableComposite>();
-    auto r = std::make_unique<juce::DrawablePath>();
-    r->setPath(ring);
-    r->setFill(juce::Colours::transparentBlack);
-    r->setStrokeFill(presentWhite);
-    r->setStrokeType(juce::PathStrokeType(1.5f));
-    auto i = std::make_unique<juce::DrawablePath>();
-    i->setPath(letter);
-    i->setFill(presentWhite);
-    d->addAndMakeVisible(r.release());
-    d->addAndMakeVisible(i.release());
-    d->setBoundingBox(juce::Parallelogram<float>(juce::Rectangle<float>(0.0f, 0.0f, 24.0f, 24.0f)));
+    // A white ring around an "i", one even-odd path.
+    juce::Path glyph;
+    glyph.addEllipse(0.0f, 0.0f, 24.0f, 24.0f);
+    glyph.addEllipse(1.5f, 1.5f, 21.0f, 21.0f);
+    glyph.addEllipse(10.5f, 5.0f, 3.0f, 3.0f);
+    glyph.addRoundedRectangle(10.5f, 10.0f, 3.0f, 9.0f, 1.0f);
+    glyph.setUsingNonZeroWinding(false);
+    auto d = std::make_unique<juce::DrawablePath>();
+    d->setPath(glyph);
+    d->setFill(presentWhite);
     icon = std::move(d);
     setDescription("Presentation Mode Info");
 }
