@@ -276,7 +276,7 @@ TEST_F(ConsolePopups, EachPopupCentresItsContentOverItsAreaOnItsBackdrop)
         { "microphone notice", main->unrecognizedUSBMicPopup.get(), right, { 365, 114, 780, 421 }, 0xff0d0d0d, false },
         { "audio setup", main->audioSetupOverlay.get(), full, { 210, 113, 780, 422 }, 0xff0d0d0d, false },
         { "effects", main->effectsPopup.get(), full, { 209, 110, 781, 428 }, 0xff141414, false },
-        { "presentation", main->presentInfoPopup.get(), full, { 248, 74, 703, 500 }, 0xff101010, true },
+        { "presentation", main->presentInfoPopup.get(), full, { 248, 74, 703, 500 }, 0xff101010, false },
         { "reset warning", main->resetTreeDevicePop.get(), full, { 365, 221, 469, 206 }, 0xff101010, false },
         { "notices", main->licencesTreeDevicePop.get(), full, { 200, -25, 800, 700 }, 0xff101010, false },
         { "information", main->tidelInfoPop.get(), full, { 327, 191, 545, 266 }, 0xff101010, false },

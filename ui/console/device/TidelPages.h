@@ -1,50 +1,14 @@
-// The streaming console's pages that its device page builds: the settings
-// page, the quick setup under the home tiles and the presentation selector
-// of its pad banks (the audio setup is ui/console/tidel/TidelAudioSetup.h).
-//
-// Stand-ins: they show nothing and bind to no console, nor keep any of
-// their arguments.
+// The streaming console's pages that its device page builds, all in
+// ui/console/tidel/.
 #pragma once
 
 #include "common/Property.h"
 #include "common/sigslot.h"
 #include "session/BaseSessionInfo.h"
 #include "sync/records/ConsoleRecordsFwd.h"
+#include "ui/console/tidel/PresentationControls.h"
 #include "ui/console/tidel/TidelAudioSetup.h"
+#include "ui/console/tidel/TidelDeviceSettings.h"
+#include "ui/console/tidel/TidelQuickSetup.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-class SyncMultiClient;
-enum class MXSUIMode : int;
-
-class TidelDeviceSettings final : public juce::Component
-{
-public:
-    TidelDeviceSettings(MxSyncTypes::Brightness& brightness, Property_Base<bool>& interactionEnabled,
-                        sigslot::signal<bool>& resetRequest, sigslot::signal<bool>& informationRequest);
-    ~TidelDeviceSettings() override;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TidelDeviceSettings)
-};
-
-class TidelQuickSetup final : public juce::Component
-{
-public:
-    TidelQuickSetup(SyncMultiClient& client, Property_Base<MXSUIMode>& uiMode,
-                    sigslot::signal<bool>& presentationInfoRequest, MxSyncTypes::MiscSystem& miscSystem);
-    ~TidelQuickSetup() override;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TidelQuickSetup)
-};
-
-class PresentationSelector final : public juce::Component
-{
-public:
-    PresentationSelector(MxSyncTypes::MiscSystem& miscSystem, sigslot::signal<bool>& presentationInfoRequest);
-    ~PresentationSelector() override;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresentationSelector)
-};
