@@ -376,10 +376,10 @@ TEST_F(LumaraKitInProgram, TheWindowsOpenAddNoWakeUpsWhileNothingChanges)
     for (const auto* open : { &sceneBuilder, &both })
     {
         // A window timer would show on the message thread (a 50 ms one adds
-        // about 16/s). The process's figure is printed, not bounded: the
-        // simulators' own threads make most of it, and a loaded machine
-        // moves it by more than any window would.
-        EXPECT_LE(open->messageThread, none.messageThread + 5.0);
+        // about 16/s); a loaded machine moves the rest by up to some 6/s.
+        // The process's figure is printed, not bounded: the simulators' own
+        // threads make most of it.
+        EXPECT_LE(open->messageThread, none.messageThread + 8.0);
     }
     EXPECT_TRUE(builder.isShowing() && mixer.isShowing()) << "still open";
 }
