@@ -15,7 +15,7 @@ std::vector<SyncPropertyBase<float>*> echoKnobFields(voicefx::PadEffectsRecord& 
 
 } // namespace
 
-void EchoInterface::View::resized()
+void EchoPanelInPopup::resized()
 {
     // The panel's own pass builds its gradients and sizes the labels; the
     // places follow.
@@ -72,32 +72,17 @@ void EchoInterface::View::resized()
 }
 
 EchoInterface::EchoInterface(SyncMultiClient& c, Property_Base<int>& selected, MxSyncTypes::SoundPads& p)
-    : PadEffectEditor(c, selected, p,
-                      [](voicefx::PadEffectsRecord& r) {
-                          return Fields { &r.echo.echoOn, echoKnobFields(r) };
-                      }),
-      detached(std::make_unique<voicefx::DetachedChannel>()),
-      view(detached->client, detached->channel)
+    : ChannelPanelEditor(c, selected, p,
+                         [](voicefx::PadEffectsRecord& r) {
+                             return Fields { &r.echo.echoOn, echoKnobFields(r) };
+                         })
 {
-    view.setInterceptsMouseClicks(false, true);
-    addAndMakeVisible(view);
-    for (auto& k : view.knobs)
-        k.addListener(this);
-    view.powerSwitch.addListener(this);
     FollowSelection();
 }
 
 EchoInterface::~EchoInterface()
 {
-    for (auto& k : view.knobs)
-        k.removeListener(this);
-    view.powerSwitch.removeListener(this);
     UnbindEffects();
-}
-
-void EchoInterface::resized()
-{
-    view.setBounds(getLocalBounds());
 }
 
 void EchoInterface::buttonClicked(juce::Button* b)

@@ -5,24 +5,20 @@
 #pragma once
 
 #include "ui/console/processing/ChannelEcho.h"
-#include "ui/console/voicefx/DetachedChannel.h"
-#include "ui/console/voicefx/PadEffectEditor.h"
+#include "ui/console/voicefx/ChannelPanelEditor.h"
 
-#include <memory>
-
-class EchoInterface : public voicefx::PadEffectEditor
+// The channel's echo panel laid out as the popup places it.
+class EchoPanelInPopup : public ChannelEcho
 {
 public:
-    using PowerSwitch = ChannelEcho::PowerSwitch;
-    using Knob = ChannelEcho::Knob;
+    using ChannelEcho::ChannelEcho;
+    void resized() override;
+};
 
-    // The channel's echo panel laid out as the popup places it.
-    class View : public ChannelEcho
-    {
-    public:
-        using ChannelEcho::ChannelEcho;
-        void resized() override;
-    };
+class EchoInterface : public voicefx::ChannelPanelEditor<EchoPanelInPopup>
+{
+public:
+    using View = EchoPanelInPopup;
 
     EchoInterface(SyncMultiClient& client, Property_Base<int>& selectedPad, MxSyncTypes::SoundPads& pads);
     ~EchoInterface() override;
@@ -30,17 +26,10 @@ public:
     // The binding under the name the popup knows it by.
     void SetPad(int pad) { OnSelectedPadChanged(pad); }
 
-    void resized() override;
-
     void buttonClicked(juce::Button* button) override;
     void sliderValueChanged(juce::Slider* slider) override;
     void OnChanged(SyncPropertyBase<bool>& property) override;
     void OnChanged(SyncPropertyBase<float>& property) override;
     using PadEffectEditor::OnChanged;
 
-    juce::Slider& knob(Knob k) { return view.knobs[size_t(k)]; }
-    PowerSwitch& powerSwitch() { return view.powerSwitch; }
-
-    std::unique_ptr<voicefx::DetachedChannel> detached;
-    View view;
 };

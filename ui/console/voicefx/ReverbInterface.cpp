@@ -13,32 +13,17 @@ std::vector<SyncPropertyBase<float>*> reverbKnobFields(voicefx::PadEffectsRecord
 } // namespace
 
 ReverbInterface::ReverbInterface(SyncMultiClient& c, Property_Base<int>& selected, MxSyncTypes::SoundPads& p)
-    : PadEffectEditor(c, selected, p,
-                      [](voicefx::PadEffectsRecord& r) {
-                          return Fields { &r.reverb.reverbOn, reverbKnobFields(r) };
-                      }),
-      detached(std::make_unique<voicefx::DetachedChannel>()),
-      view(detached->client, detached->channel)
+    : ChannelPanelEditor(c, selected, p,
+                         [](voicefx::PadEffectsRecord& r) {
+                             return Fields { &r.reverb.reverbOn, reverbKnobFields(r) };
+                         })
 {
-    view.setInterceptsMouseClicks(false, true);
-    addAndMakeVisible(view);
-    for (auto& k : view.knobs)
-        k.addListener(this);
-    view.powerSwitch.addListener(this);
     FollowSelection();
 }
 
 ReverbInterface::~ReverbInterface()
 {
-    for (auto& k : view.knobs)
-        k.removeListener(this);
-    view.powerSwitch.removeListener(this);
     UnbindEffects();
-}
-
-void ReverbInterface::resized()
-{
-    view.setBounds(getLocalBounds());
 }
 
 void ReverbInterface::buttonClicked(juce::Button* b)

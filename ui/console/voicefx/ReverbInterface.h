@@ -5,21 +5,13 @@
 #pragma once
 
 #include "ui/console/processing/ChannelReverb.h"
-#include "ui/console/voicefx/DetachedChannel.h"
-#include "ui/console/voicefx/PadEffectEditor.h"
+#include "ui/console/voicefx/ChannelPanelEditor.h"
 
-#include <memory>
-
-class ReverbInterface : public voicefx::PadEffectEditor
+class ReverbInterface : public voicefx::ChannelPanelEditor<ChannelReverb>
 {
 public:
-    using PowerSwitch = ChannelReverb::PowerSwitch;
-    using Knob = ChannelReverb::Knob;
-
     ReverbInterface(SyncMultiClient& client, Property_Base<int>& selectedPad, MxSyncTypes::SoundPads& pads);
     ~ReverbInterface() override;
-
-    void resized() override;
 
     void buttonClicked(juce::Button* button) override;
     void sliderValueChanged(juce::Slider* slider) override;
@@ -27,10 +19,5 @@ public:
     void OnChanged(SyncPropertyBase<float>& property) override;
     using PadEffectEditor::OnChanged;
 
-    juce::Slider& knob(Knob k) { return view.knobs[size_t(k)]; }
-    PowerSwitch& powerSwitch() { return view.powerSwitch; }
     juce::Label& modelName() { return view.labels[ChannelReverb::roomName]; }
-
-    std::unique_ptr<voicefx::DetachedChannel> detached;
-    ChannelReverb view;
 };
