@@ -16,6 +16,8 @@
 #include "app/sidebar/Sidebar.h"
 #include "app/sidebar/SpecialTiles.h"
 #include "assembly/OrvaneEngine.h"
+#include "engine/HidDevices.h"
+#include "engine/UsbVendorIds.h"
 #include "tests/support/BackendPump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/ScreenGrab.h"
@@ -97,6 +99,52 @@ protected:
         if (!testing_support::pumpFlushingUntil(
                 backend, [&] { return engine->currentDevice.get() == uid; }, currentWithinMs))
             return testing::AssertionFailure() << "its click did not make it the current device";
+        return testing::AssertionSuccess();
+    }
+
+    // A unit model plugged as the maker's wireless HID interface, answering
+    // the arrival queries; its UID (and its handle, for unplugging).
+    template <typename Model>
+    BaseSessionInfo::UID plugWirelessUnit(std::uint16_t productId, const char* serial, std::shared_ptr<Model> model,
+                                          hidsim::UnitHandle* handle = nullptr)
+    {
+        hid::DeviceDesc d;
+        d.vendorId = makerUsbVendorId;
+        d.productId = productId;
+        d.usagePage = 0xFF00;
+        d.releaseNumber = 0x0233;
+        d.serial = serial;
+        d.maxInputReportSize = 65;
+        d.hasReportIds = true;
+        const auto plugged = backend.plug({ d, sim::answeringArrival(model) });
+        if (handle != nullptr)
+            *handle = plugged;
+        return { deviceKindForProductId(productId), HidDevices::MakeDeviceId(makerUsbVendorId, productId, serial) };
+    }
+
+    // The sidebar's tile of uid, or none.
+    DeviceComponent* tileOf(BaseSessionInfo::UID uid)
+    {
+        for (auto* tile : main->sidebar->getDeviceList().getTiles())
+            if (tile->uid == uid)
+                return tile;
+        return nullptr;
+    }
+
+    // uid's tile, once enabled, clicked through the window's peer; passes
+    // once the settings page follows that unit.
+    testing::AssertionResult selectTileOf(BaseSessionInfo::UID uid)
+    {
+        if (!testing_support::pumpFlushingUntil(
+                backend, [&] { return tileOf(uid) != nullptr && tileOf(uid)->isEnabled(); }, 20000))
+            return testing::AssertionFailure() << "no enabled tile";
+        auto* window = app->mainWindowObject();
+        window->toFront(false);
+        testing_support::pumpFor(300);
+        testing_support::clickThroughPeer(*window->getPeer(),
+                                          window->getLocalPoint(tileOf(uid), juce::Point<int>(250, 75)).toFloat());
+        if (!testing_support::pumpFlushingUntil(backend, [&] { return engine->settingsPageDevice.get() == uid; }, 5000))
+            return testing::AssertionFailure() << "the settings page did not follow the tile's click";
         return testing::AssertionSuccess();
     }
 

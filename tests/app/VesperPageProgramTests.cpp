@@ -63,39 +63,6 @@ protected:
         return testing_support::pumpFlushingUntil(backend, condition, timeoutMs);
     }
 
-    UID plug(std::uint16_t productId, const char* serial, std::shared_ptr<hidsim::WirelessReceiverUnit> model)
-    {
-        hid::DeviceDesc d;
-        d.vendorId = makerUsbVendorId;
-        d.productId = productId;
-        d.usagePage = 0xFF00;
-        d.releaseNumber = 0x0233;
-        d.serial = serial;
-        d.maxInputReportSize = 65;
-        d.hasReportIds = true;
-        handle = backend.plug({ d, sim::answeringArrival(model) });
-        return UID(deviceKindForProductId(productId), HidDevices::MakeDeviceId(makerUsbVendorId, productId, serial));
-    }
-
-    DeviceComponent* tileOf(UID uid)
-    {
-        for (auto* tile : main->sidebar->getDeviceList().getTiles())
-            if (tile->uid == uid)
-                return tile;
-        return nullptr;
-    }
-
-    void select(UID uid)
-    {
-        ASSERT_TRUE(until([&] { return tileOf(uid) != nullptr && tileOf(uid)->isEnabled(); }));
-        auto* window = app->mainWindowObject();
-        window->toFront(false);
-        testing_support::pumpFor(300);
-        testing_support::clickThroughPeer(*window->getPeer(),
-                                          window->getLocalPoint(tileOf(uid), juce::Point<int>(250, 75)).toFloat());
-        ASSERT_TRUE(until([&] { return engine->settingsPageDevice.get() == uid; }, 5000));
-    }
-
     void clickOn(juce::Component& c, juce::Point<int> at)
     {
         auto* window = app->mainWindowObject();
@@ -109,8 +76,6 @@ protected:
                 return true;
         return false;
     }
-
-    hidsim::UnitHandle handle {};
 
     static hidsim::WirelessReceiverUnit::Transmitter transmitter(std::uint16_t product, std::uint32_t serial)
     {
@@ -128,9 +93,9 @@ TEST_F(VesperPageProgram, TheReceiversPageShowsItsTransmittersSendsItsSettingsAn
     auto model = std::make_shared<hidsim::WirelessReceiverUnit>();
     model->setTransmitter(0, transmitter(86, 0x1001));
     model->setTransmitter(1, transmitter(99, 0x1002));
-    const auto uid = plug(P::vesperRx, "VRX-1", model);
+    const auto uid = plugWirelessUnit(P::vesperRx, "VRX-1", model);
     ASSERT_EQ(uid.kind(), BaseSessionInfo::VesperRx);
-    select(uid);
+    ASSERT_TRUE(selectTileOf(uid));
     auto& page = main->rightPanel->getSettingsPage().getVesperSettings();
     ASSERT_TRUE(until([&] { return page.isShowing() && page.getTransmitterPage(1) != nullptr; })) << page.getHeight();
     EXPECT_EQ(page.getHeight(), 963);
@@ -223,8 +188,8 @@ TEST_F(VesperPageProgram, TheShownPageAtRestWakesTheMessageThreadNoMoreThanNoPag
     auto model = std::make_shared<hidsim::WirelessReceiverUnit>();
     model->setTransmitter(0, transmitter(86, 0x2001));
     model->setTransmitter(1, transmitter(99, 0x2002));
-    const auto uid = plug(P::vesperRx, "VRX-2", model);
-    select(uid);
+    const auto uid = plugWirelessUnit(P::vesperRx, "VRX-2", model);
+    ASSERT_TRUE(selectTileOf(uid));
     auto& page = main->rightPanel->getSettingsPage().getVesperSettings();
     ASSERT_TRUE(until([&] { return page.isShowing() && page.getTransmitterPage(1) != nullptr; }));
     testing_support::pumpFlushing(backend, 4, 250);
@@ -251,9 +216,9 @@ TEST_F(VesperPageProgram, UnpluggedWithItsWindowsOpenThenTwoHundredReTargets)
 {
     auto model = std::make_shared<hidsim::WirelessReceiverUnit>();
     model->setTransmitter(0, transmitter(86, 0x3001));
-    const auto uid = plug(P::vesperRx, "VRX-3", model);
-    const auto first = handle;
-    select(uid);
+    hidsim::UnitHandle first {};
+    const auto uid = plugWirelessUnit(P::vesperRx, "VRX-3", model, &first);
+    ASSERT_TRUE(selectTileOf(uid));
     auto& page = main->rightPanel->getSettingsPage().getVesperSettings();
     ASSERT_TRUE(until([&] { return page.isShowing(); }));
     clickOn(page.getGainModeButton(), { 28, 28 });
@@ -269,8 +234,8 @@ TEST_F(VesperPageProgram, UnpluggedWithItsWindowsOpenThenTwoHundredReTargets)
 
     auto again = std::make_shared<hidsim::WirelessReceiverUnit>();
     again->setTransmitter(0, transmitter(86, 0x3002));
-    const auto rx = plug(P::vesperRx, "VRX-4", again);
-    select(rx);
+    const auto rx = plugWirelessUnit(P::vesperRx, "VRX-4", again);
+    ASSERT_TRUE(selectTileOf(rx));
     const UID tx(BaseSessionInfo::PairedTx1, rx.unit());
     for (int i = 0; i < 200; ++i)
     {

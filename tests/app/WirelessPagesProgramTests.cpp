@@ -62,40 +62,6 @@ protected:
         return testing_support::pumpFlushingUntil(backend, condition, timeoutMs);
     }
 
-    template <typename Model>
-    UID plug(std::uint16_t productId, const char* serial, std::shared_ptr<Model> model)
-    {
-        hid::DeviceDesc d;
-        d.vendorId = makerUsbVendorId;
-        d.productId = productId;
-        d.usagePage = 0xFF00;
-        d.releaseNumber = 0x0233;
-        d.serial = serial;
-        d.maxInputReportSize = 65;
-        d.hasReportIds = true;
-        backend.plug({ d, sim::answeringArrival(model) });
-        return UID(deviceKindForProductId(productId), HidDevices::MakeDeviceId(makerUsbVendorId, productId, serial));
-    }
-
-    DeviceComponent* tileOf(UID uid)
-    {
-        for (auto* tile : main->sidebar->getDeviceList().getTiles())
-            if (tile->uid == uid)
-                return tile;
-        return nullptr;
-    }
-
-    // The unit's tile clicked, its settings page shown.
-    void select(UID uid)
-    {
-        ASSERT_TRUE(until([&] { return tileOf(uid) != nullptr && tileOf(uid)->isEnabled(); }));
-        auto* window = app->mainWindowObject();
-        window->toFront(false);
-        testing_support::pumpFor(300);
-        testing_support::clickThroughPeer(*window->getPeer(),
-                                          window->getLocalPoint(tileOf(uid), juce::Point<int>(250, 75)).toFloat());
-        ASSERT_TRUE(until([&] { return engine->settingsPageDevice.get() == uid; }, 5000));
-    }
     SettingsPage& settingsPage() { return main->rightPanel->getSettingsPage(); }
 
     void clickOn(juce::Component& c, juce::Point<int> at)
@@ -118,9 +84,9 @@ protected:
 TEST_F(WirelessPagesProgram, TheAirletReceiversPageSendsTheBacklightAndShowsTheUnitsGain)
 {
     auto model = std::make_shared<hidsim::WirelessUnit>();
-    const auto uid = plug(P::airlet2RxC, "ARX-1", model);
+    const auto uid = plugWirelessUnit(P::airlet2RxC, "ARX-1", model);
     ASSERT_EQ(uid.kind(), BaseSessionInfo::Airlet2Rx);
-    select(uid);
+    ASSERT_TRUE(selectTileOf(uid));
     auto& page = settingsPage().getAirlet2Settings();
     ASSERT_TRUE(until([&] { return page.isShowing() && page.getHeight() == 276; }));
     EXPECT_EQ(page.getWidth(), settingsPage().getWidth());
@@ -152,9 +118,9 @@ TEST_F(WirelessPagesProgram, TheMinnowReceiversPageShowsItsTransmitterAndTheRowU
     tx.name = "Boom";
     model->setTransmitter(0, tx);
     model->setByte(24, 2); // the first slot paired
-    const auto uid = plug(P::minnowRx, "MRX-9", model);
+    const auto uid = plugWirelessUnit(P::minnowRx, "MRX-9", model);
     ASSERT_EQ(uid.kind(), BaseSessionInfo::MinnowRx);
-    select(uid);
+    ASSERT_TRUE(selectTileOf(uid));
     auto& page = settingsPage().getMinnowSettings();
     ASSERT_TRUE(until([&] { return page.isShowing() && page.getHeight() == 230; }));
     ASSERT_TRUE(until([&] { return !page.getTxBlock(0).targetDevice.get().isNone(); }));
@@ -180,9 +146,9 @@ TEST_F(WirelessPagesProgram, APipitTransmittersChangeIsAppliedOnceAfterContinue)
 {
     auto model = sim::pipitKit();
     model->removeTransmitter(1);
-    const auto uid = plug(P::pipitRx, "PRX-9", model);
+    const auto uid = plugWirelessUnit(P::pipitRx, "PRX-9", model);
     ASSERT_EQ(uid.kind(), BaseSessionInfo::PipitRx);
-    select(uid);
+    ASSERT_TRUE(selectTileOf(uid));
     auto& page = settingsPage().getPipitSettings();
     ASSERT_TRUE(until([&] { return page.isShowing() && page.getHeight() == 297; }));
     auto* sub = page.getTransmitterPage(0);
