@@ -224,7 +224,9 @@ TEST_F(CensorPadInProgram, ModesAndPadsSwitchedWithAPreviewPlayingThenTheWindowC
         }
         testing_support::pumpFlushing(backend, 2, 10);
         if (!censor->isShowing())
+        {
             EXPECT_FALSE(player.playing.get()) << "a preview outlives its page at round " << round;
+        }
     }
     consolePad(censorPad).setProperty(padMixerMode, 0, nullptr);
     clickCentre(*bank.tiles[censorPad]);
