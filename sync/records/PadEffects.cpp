@@ -27,8 +27,8 @@ std::shared_ptr<MxSyncEffects::EffectsParameters<false>> PadEffects::FindEffects
     {
         if (!child.hasType(SyncIds::EFFECTS_PARAMETERS))
             continue;
-        const auto* key = child.getPropertyPointer(SyncIds::effectsIdx);
-        if (key != nullptr && key->isInt() && static_cast<int>(*key) == pad)
+        // The array's own reading of a key, so that both find one node.
+        if (keyOf(child, SyncIds::effectsIdx) == pad)
         {
             // Made as the array makes its elements: bound to this node for good.
             synctree::ElementScope scope;

@@ -184,7 +184,8 @@ public:
 
     void changeListenerCallback(juce::ChangeBroadcaster*) override { buildArray(); }
 
-private:
+protected:
+    // A child's key: its index property when that holds an integer.
     static std::optional<int> keyOf(const juce::ValueTree& child, const juce::Identifier& name)
     {
         const auto* v = child.getPropertyPointer(name);
@@ -192,6 +193,8 @@ private:
             return std::nullopt;
         return static_cast<int>(*v);
     }
+
+private:
     std::optional<int> keyOf(const juce::ValueTree& child) const { return keyOf(child, indexProperty); }
 
     std::shared_ptr<T> FindOrCreate(const juce::ValueTree& child)
