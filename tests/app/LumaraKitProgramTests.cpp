@@ -28,6 +28,7 @@
 #include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
+#include "tests/support/Threads.h"
 #include "tests/ui/common/Drawing.h"
 #include "tools/SimulatedDesk.h"
 #include "ui/lumara/kit/LumaraDialogues.h"
@@ -376,10 +377,10 @@ TEST_F(LumaraKitInProgram, TheWindowsOpenAddNoWakeUpsWhileNothingChanges)
     for (const auto* open : { &sceneBuilder, &both })
     {
         // A window timer would show on the message thread (a 50 ms one adds
-        // about 16/s); a loaded machine moves the rest by up to some 6/s.
+        // about 20/s) beyond what a loaded machine moves the rest by.
         // The process's figure is printed, not bounded: the simulators' own
         // threads make most of it.
-        EXPECT_LE(open->messageThread, none.messageThread + 8.0);
+        EXPECT_LE(open->messageThread, none.messageThread + testing_support::idleWakeupNoise);
     }
     EXPECT_TRUE(builder.isShowing() && mixer.isShowing()) << "still open";
 }

@@ -265,7 +265,7 @@ TEST_F(PadEditorInProgram, AShownPadWakesTheMessageThreadNoMoreThanTheHomePage)
     record("pad_shown", shown);
     record("home_page", home);
     // A timer of 30 Hz or more left running would show well beyond the noise.
-    EXPECT_LE(shown.messageThread, home.messageThread + 8.0);
+    EXPECT_LE(shown.messageThread, home.messageThread + testing_support::idleWakeupNoise);
 }
 
 // Two hundred rounds of selecting, retyping, clearing and dropping, then the

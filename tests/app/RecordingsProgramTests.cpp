@@ -653,7 +653,8 @@ TEST_F(TransmitterInProgram, AnOpenPausedRecordingWakesTheMessageThreadOnlyForTh
     // left running, would add 20 or 50 a second beyond the panel's own. The
     // process's figure is printed, not bounded: the simulators' threads make
     // most of it.
-    EXPECT_LE(shown.messageThread, hidden.messageThread + 1000.0 / WaveformPanel::timerMs + 8.0);
+    EXPECT_LE(shown.messageThread,
+              hidden.messageThread + 1000.0 / WaveformPanel::timerMs + testing_support::idleWakeupNoise);
 }
 
 TEST_F(RecordingsInProgram, TheLocalFolderChosenInTheSettingsIsListedByItsRow)

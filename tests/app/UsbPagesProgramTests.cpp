@@ -128,29 +128,44 @@ TEST_F(UsbPagesProgram, ASable2PageDragsTheGainInWholeDecibelsAndItsPadReachesTh
     }
 
     // The call-out opened by a click; its slider dragged through its own peer.
-    testing_support::clickThroughPeer(peer, inWindow(level, level.getLocalBounds().getCentre()));
-    ASSERT_TRUE(until([&] { return level.isCalloutOpen(); }, 5000));
-    auto* box = level.callout.findParentComponentOfClass<juce::CallOutBox>();
-    ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(until([&] { return box->getPeer() != nullptr; }, 5000));
-    auto& boxPeer = *box->getPeer();
-    auto& slider = level.callout.slider;
-    const auto sliderAt = [&](double value) {
-        const int x = slider.getPositionOfValue(value) > 0 ? int(slider.getPositionOfValue(value)) : 0;
-        return box->getLocalPoint(&slider, juce::Point<int>(x, slider.getHeight() / 2)).toFloat();
-    };
+    // Without a window manager the X server can leave the process unfocused
+    // for a moment while the box's window maps, and JUCE then dismisses the
+    // call-out: a drag so cut short is made again on a box opened again. The
+    // box is looked up at each step, never kept across a dispatch.
     const auto before = backend.outputLog().size();
     const auto writesBefore = card.writes.size();
-    testing_support::sendMouse(boxPeer, sliderAt(50.0), 0);
-    testing_support::sendMouse(boxPeer, sliderAt(50.0), juce::ModifierKeys::leftButtonModifier);
-    for (double v = 52.0; v <= 80.0; v += 4.0)
-    {
-        testing_support::sendMouse(boxPeer, sliderAt(v), juce::ModifierKeys::leftButtonModifier);
+    auto& slider = level.callout.slider;
+    const auto sendToSlider = [&](double value, int modifiers) {
+        auto* box = level.callout.findParentComponentOfClass<juce::CallOutBox>();
+        if (box == nullptr || box->getPeer() == nullptr)
+            return false;
+        const int x = slider.getPositionOfValue(value) > 0 ? int(slider.getPositionOfValue(value)) : 0;
+        const auto at = box->getLocalPoint(&slider, juce::Point<int>(x, slider.getHeight() / 2)).toFloat();
+        testing_support::sendMouse(*box->getPeer(), at, modifiers);
+        return true;
+    };
+    const auto dragFromFiftyToEighty = [&] {
+        if (!level.isCalloutOpen())
+            testing_support::clickThroughPeer(peer, inWindow(level, level.getLocalBounds().getCentre()));
+        if (!until([&] { return level.isCalloutOpen() && level.callout.getPeer() != nullptr; }, 5000))
+            return false;
+        if (!sendToSlider(50.0, 0) || !sendToSlider(50.0, juce::ModifierKeys::leftButtonModifier))
+            return false;
+        for (double v = 52.0; v <= 80.0; v += 4.0)
+        {
+            if (!sendToSlider(v, juce::ModifierKeys::leftButtonModifier))
+                return false;
+            fake->manualClock.advance(25);
+            testing_support::pumpPosted();
+        }
+        const bool released = sendToSlider(80.0, 0);
         fake->manualClock.advance(25);
-        testing_support::pumpPosted();
-    }
-    testing_support::sendMouse(boxPeer, sliderAt(80.0), 0);
-    fake->manualClock.advance(25);
+        return released;
+    };
+    bool dragged = false;
+    for (int attempt = 0; attempt < 3 && !dragged; ++attempt)
+        dragged = dragFromFiftyToEighty();
+    ASSERT_TRUE(dragged) << "the call-out stayed open through a drag";
     ASSERT_TRUE(until([&] { return card.writes.size() > writesBefore && card.gains[0] > 10.5f; }, 5000));
     for (auto i = writesBefore; i < card.writes.size(); ++i)
     {

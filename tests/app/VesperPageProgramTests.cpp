@@ -205,7 +205,7 @@ TEST_F(VesperPageProgram, TheShownPageAtRestWakesTheMessageThreadNoMoreThanNoPag
         std::cout << key << ": " << r.process << " wake-ups/s in the process, " << r.messageThread
                   << " on the message thread\n";
     }
-    EXPECT_LE(shown.messageThread, none.messageThread + 8.0);
+    EXPECT_LE(shown.messageThread, none.messageThread + testing_support::idleWakeupNoise);
 }
 
 // The receiver unplugged while its page, the gain-mode call-out, the routing

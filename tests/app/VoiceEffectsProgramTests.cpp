@@ -193,7 +193,7 @@ TEST_F(VoiceEffectsInProgram, TheOpenPopupAtRestWakesTheMessageThreadNoMoreThanT
         std::cout << key << ": " << r.process << " wake-ups/s in the process, " << r.messageThread
                   << " on the message thread\n";
     }
-    EXPECT_LE(open.messageThread, closed.messageThread + 8.0);
+    EXPECT_LE(open.messageThread, closed.messageThread + testing_support::idleWakeupNoise);
     main->editedEffect.set(noEffectEdited);
 }
 

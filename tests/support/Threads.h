@@ -27,6 +27,10 @@ struct WakeupRates
     double process = 0, messageThread = 0;
 };
 WakeupRates idleWakeups(int seconds);
+// How far two idle rates of the message thread, measured one after the other
+// on a loaded machine, drift apart with nothing different between them (up
+// to some 10/s seen). A timer of 30 Hz or more left running exceeds it.
+inline constexpr double idleWakeupNoise = 15.0;
 
 // Whether the count reaches count within timeoutMs, messages dispatched
 // meanwhile.

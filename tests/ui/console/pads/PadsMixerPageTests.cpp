@@ -276,7 +276,7 @@ TEST_F(MixerPage, AShownPageAddsNoWakeUpsWhileNothingMoves)
     record("ducking_pad", ducking);
     record("back_channel_pad", backChannel);
     for (const auto* shown : { &ducking, &backChannel })
-        EXPECT_LT(shown->messageThread, none.messageThread + 10.0);
+        EXPECT_LT(shown->messageThread, none.messageThread + testing_support::idleWakeupNoise);
 }
 
 // Channel 1 always on in its colours; every other button says what it is

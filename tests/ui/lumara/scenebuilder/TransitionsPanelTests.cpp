@@ -196,8 +196,14 @@ TEST_F(Transitions, TimeStepsByATenthWithinZeroAndTenSeconds)
     EXPECT_EQ(panel->timeLabel.getText(), "1.5");
     time.set(100);
     EXPECT_EQ(panel->timeLabel.getText(), "0.1");
-    ASSERT_TRUE(awaitSent("/show/transition_time", 1));
-    EXPECT_EQ(sent("/show/transition_time").back().arguments[0].text, "100");
+    // Sends of the earlier steps may still be on their way; the last one wins.
+    EXPECT_TRUE(testing_support::pumpUntil(
+        [&] {
+            const auto log = sent("/show/transition_time");
+            return !log.empty() && log.back().arguments[0].text == "100";
+        },
+        5000))
+        << "the last time set reaches the console";
 }
 
 TEST_F(Transitions, LaysOutTheBarAndDrawsTheIconInItsSlot)
