@@ -1527,8 +1527,10 @@ TEST_F(EditorPage, TabClicksAskBeforeOverwriting)
     EXPECT_FALSE(noDialogOpen.get());
     press(*e.overwriteDialog, 1);
     EXPECT_TRUE(noDialogOpen.get());
+    // The type and the name can reach the console in separate writes.
     ASSERT_TRUE(until([&] { return int(consolePad(1)[padType]) == 4; }));
-    EXPECT_EQ(consolePad(1)[padName].toString(), "Trigger2");
+    EXPECT_TRUE(until([&] { return consolePad(1)[padName].toString() == "Trigger2"; }))
+        << consolePad(1)[padName].toString();
     EXPECT_EQ(consolePad(1)[padFilePath].toString(), "");
     EXPECT_FALSE(soundOfPad1.exists()) << "the sound went with the old pad";
     EXPECT_EQ(selectedPad.get(), 1);
