@@ -3,10 +3,10 @@
 // slot 3 on no fader offers a call; the calling dialog opens on the incoming
 // page, Accept leads to the slot choice, and what is clicked there through
 // the window's peer reaches the console: a ready slot takes the call and
-// becomes the host, a slot on no fader leads to the fader choice, where the
-// chosen tile's channel gets the slot's source. The compact console's fader
-// choice lacks faders 5 and 6. The console unplugged under the fader choice
-// takes its tiles with it.
+// becomes the host, a busy one is disconnected and replaced, a slot on no
+// fader leads to the fader choice, where the chosen tile's channel gets the
+// slot's source. The compact console's fader choice lacks faders 5 and 6.
+// The console unplugged under the fader choice takes its tiles with it.
 #include "tests/app/ConsoleAtRest.h"
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
@@ -28,9 +28,11 @@
 #include "tools/FakeConsole.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/calling/SIPConfigComp.h"
+#include "ui/console/calling/SIPConfigHome.h"
 #include "ui/console/calling/SIPFaderAssign.h"
 #include "ui/console/calling/SIPIncomingCall.h"
 #include "ui/console/calling/SIPIncomingSlotAssign.h"
+#include "ui/console/calling/SIPReplaceSlot.h"
 #include "ui/console/kit/BasicMxButton.h"
 
 #include <gtest/gtest.h>
@@ -206,7 +208,10 @@ protected:
 TEST_F(AnsweringInProgram, AnOfferedCallTakenOnAReadySlotReachesTheConsoleAsTheAcceptAndTheHostFlag)
 {
     ASSERT_NO_FATAL_FAILURE(plugAndSelect(48));
+    const auto timersBefore = fake->manualClock.runningTimers();
     ASSERT_TRUE(offer(R"({"id":12,"peername":"Studio B"})", "Studio B"));
+    // The open dialog waits on nothing of its own.
+    EXPECT_EQ(fake->manualClock.runningTimers(), timersBefore);
     EXPECT_EQ(main->sipNavigation.get(), (Nav { SIPConfigNav::Home, SIPConfigNav::IncomingCall }));
     // The incoming page drawn in the dialog: Accept's face at its top edge.
     auto& accept = *calling().incomingCall->acceptButton;
@@ -252,6 +257,33 @@ TEST_F(AnsweringInProgram, TheCompactConsolesFaderChoiceLacksFadersFiveAndSixAnd
     EXPECT_EQ(page.tiles[0]->getX(), (page.getWidth() - 514) / 2);
     EXPECT_EQ(page.tiles[8]->getRight(), page.tiles[0]->getX() + 514);
     EXPECT_EQ(page.tiles[6]->getX(), page.tiles[3]->getRight() + 4);
+    EXPECT_EQ(console->counters().changesRefused, 0u);
+}
+
+TEST_F(AnsweringInProgram, ReplacingABusySlotReachesTheConsoleAsDisconnectAcceptAndHostFlagInThatOrder)
+{
+    child(console->tree(), SIPCALLSLOTS, 1).setProperty(sipSlotCallState, "Active", nullptr);
+    ASSERT_NO_FATAL_FAILURE(plugAndSelect(48));
+    ASSERT_TRUE(offer(R"({"id":40,"peername":"Studio D"})", "Studio D"));
+    ASSERT_NO_FATAL_FAILURE(acceptOnSlot(1));
+    auto& replace = *calling().replaceSlot;
+    ASSERT_TRUE(until([&] { return replace.isShowing(); }));
+    EXPECT_EQ(main->callingSelection.get(), 1);
+    EXPECT_EQ(replace.Question().getText(), "Parlo slot 2 is active.\nDisconnect and replace with Studio D");
+    EXPECT_TRUE(changes.isEmpty()) << changes.joinIntoString(" ");
+
+    clickCentre(*replace.replaceButton);
+    EXPECT_TRUE(consoleHolds([&] { return bool(child(console->tree(), SIPCALLSLOTS, 1)[sipSlotCallIsHost]); }));
+    EXPECT_EQ(changes,
+              (juce::StringArray { "SIPCALLSLOTS[1].sipSlotCallDisconnect", "SIPCALLING[0].sipIncomingCallAccept",
+                                   "SIPCALLSLOTS[1].sipSlotCallIsHost" }))
+        << changes.joinIntoString(" ");
+    EXPECT_TRUE(DecodeSignalVar(child(console->tree(), SIPCALLSLOTS, 1)[sipSlotCallDisconnect]).first);
+    EXPECT_EQ(accepted(), "{\"id\":40,\"sip_slot\":1}");
+    // The dialog stays open, back on its home page.
+    EXPECT_TRUE(until([&] { return calling().home->isShowing(); }));
+    EXPECT_TRUE(main->sipConfigPopup->isVisible());
+    EXPECT_EQ(main->sipNavigation.get(), Nav { SIPConfigNav::Home });
     EXPECT_EQ(console->counters().changesRefused, 0u);
 }
 
