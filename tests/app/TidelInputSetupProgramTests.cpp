@@ -110,6 +110,9 @@ TEST_F(TidelInputSetupInProgram, TheTileFollowsChannelSelectionAndInstrument)
             ASSERT_TRUE(until([&] { return popup().isShowing() && s.visibleTile() == expected; }))
                 << "configured " << configured << ", selected " << k.selected << ", instrument " << k.instrument
                 << ": shown " << (s.visibleTile() != nullptr ? typeid(*s.visibleTile()).name() : "none");
+            if (k.selected == 0 && configured == 0)
+                grabWindowUntil(k.instrument == 1 ? "tidel-input-setup-instrument" : "tidel-input-setup-microphone",
+                                [](const juce::Image&) { return true; });
             if (expected != nullptr)
             {
                 EXPECT_EQ(expected->getWidth(), 344);
