@@ -111,13 +111,24 @@ TEST_F(TidelQuickSetupInProgram, PresetClicksReachTheConsoleAndCustomOpensTheAud
     EXPECT_EQ(console->counters().changesRefused, 0u);
 }
 
-// A custom mix is the console's own: a full sync sent while it is active
-// comes back with its levels and the program writes none of them.
+// A custom mix is the console's own: its levels survive the page's start
+// and a full sync sent while it is active, also levels the console changed
+// meanwhile, and the program writes none of them back.
 TEST_F(TidelQuickSetupInProgram, AFullSyncDuringACustomMixWritesNoLevelsBack)
 {
     plugAndShow(-1, false);
     engine->uiMode.set(MXSUIMode::AudioSetup);
     ASSERT_TRUE(until([&] { return page().tidelAudioPage != nullptr && page().tidelAudioPage->isShowing(); }, 10000));
+    testing_support::pumpFlushing(backend, 200, 15);
+    console->processPending();
+    const auto started = hidsim::FakeConsole::makeStreamingConsoleTree();
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(double(child(console->tree(), TIDELSTREAMMIX, i)[streammixmixLevel]),
+                  double(child(started, TIDELSTREAMMIX, i)[streammixmixLevel]))
+            << "the page's start wrote input " << i;
+
+    child(console->tree(), TIDELSTREAMMIX, 2).setProperty(streammixmixLevel, 0.33, nullptr);
+    ASSERT_TRUE(until([&] { return page().tidelAudioPage->strip(2).streamFader.slider.getValue() == 0.33; }));
     std::vector<double> levels;
     for (int i = 0; i < 7; ++i)
         levels.push_back(double(child(console->tree(), TIDELSTREAMMIX, i)[streammixmixLevel]));
