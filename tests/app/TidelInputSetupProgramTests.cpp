@@ -122,6 +122,24 @@ TEST_F(TidelInputSetupInProgram, TheTileFollowsChannelSelectionAndInstrument)
     }
 }
 
+// The configured channel stays; the combo input's switch alone changes the tile.
+TEST_F(TidelInputSetupInProgram, SwitchingTheComboInputChangesItsTileAtOnce)
+{
+    auto& s = setup();
+    system().setProperty(systemChannelSelected, 0, nullptr);
+    comboInput().setProperty(inputMicrophoneType, 0, nullptr);
+    main->tidelSelectedChannel.set(0);
+    ASSERT_TRUE(until([&] { return popup().isShowing() && s.visibleTile() == s.micBlock.get(); }));
+    for (const int instrument : { 1, 0, 1, 0 })
+    {
+        comboInput().setProperty(inputMicrophoneType, instrument, nullptr);
+        ASSERT_TRUE(until([&] { return s.sourceProperties.microphoneType.get() == instrument; })) << instrument;
+        EXPECT_EQ(s.visibleTile(), instrument == 1 ? static_cast<juce::Component*>(s.instBlock.get())
+                                                   : static_cast<juce::Component*>(s.micBlock.get()))
+            << instrument;
+    }
+}
+
 TEST_F(TidelInputSetupInProgram, ANegativeConsoleSelectionKeepsTheTile)
 {
     auto& s = setup();
