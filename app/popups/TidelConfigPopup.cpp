@@ -77,9 +77,10 @@ TidelConfigComp::TidelConfigComp(SyncMultiClient& client, Property_Base<int>& ch
     setOpaque(false);
     closeButton.setDescription("Close Channel Configuration");
     backButton.setDescription("Back to Channel Configuration");
-    sourceSetup = std::make_unique<SourceSetupTd>(client, selectedChannel, bundleA, bundleB, engine.usb2MainSelected,
-                                                  colourSignal, radio, engine.usb2HostedProductId,
-                                                  engine.usb2HostedSupported);
+    // The USB 2 tile's offset readout and pad switch follow the engine's flags for them.
+    sourceSetup = std::make_unique<SourceSetupTd>(client, selectedChannel, bundleA, bundleB, engine.hostedOffset,
+                                                  colourSignal, radio, engine.usb2HostedProductId, engine.padAvailable,
+                                                  engine.session.clock());
     processingTab = std::make_unique<SourceProcessingTd>(
         client, bundleA, bundleB, presets, resetSignal, currentDevice, selectedChannel, confirmationShown, advanced,
         engine.usb2HostedProductId, processorSelection, engine.session.clock());

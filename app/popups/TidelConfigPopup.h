@@ -61,7 +61,7 @@ public:
     Property_Base<ChannelProcessorType> processorSelection { ChannelProcessorType::None };
     Property_Base<bool> confirmationShown { false };
     Property_Base<bool> advanced { false };
-    sigslot::signal<juce::Colour> colourSignal;
+    sigslot::signal_st<juce::Colour> colourSignal;
     // Asks the processing tab to reset all the channel's parameters.
     sigslot::signal<> resetSignal;
 
