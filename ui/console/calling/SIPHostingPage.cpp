@@ -27,10 +27,9 @@ void setUpLabel(juce::Label& label, const juce::String& text, int weight, float 
 SIPHostingPage::SIPHostingPage(MxSyncTypes::SIPCalling& record) : portalAddress(callingPortalAddress()), calling(record)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    const auto host = callingPortalHost();
     setUpLabel(joinLine, juce::translate("This Mixara can be joined at any time"), 0, 16.0f);
     setUpLabel(codeLabel, {}, 1, 34.0f);
-    setUpLabel(portalLine, host.isEmpty() ? juce::String() : juce::translate("on") + " " + host, 0, 16.0f);
+    setUpLabel(portalLine, callingPortalLine(), 0, 16.0f);
     setUpLabel(otherConsoleLine, juce::translate("or another Mixara"), 0, 16.0f);
     setUpLabel(offLine, juce::translate("Hosting is currently turned off."), 0, 16.0f);
     setUpLabel(purposeLine, juce::translate("Hosting allows incoming calls to this Mixara"), 0, 16.0f);

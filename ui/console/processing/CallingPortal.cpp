@@ -28,3 +28,11 @@ juce::String callingPortalAddress()
     const auto host = callingPortalHost();
     return host.isEmpty() ? juce::String() : "https://" + host + "/";
 }
+
+juce::String callingPortalLine()
+{
+    // Not through juce::translate word by word: the bare "on" is a switch's
+    // state in the translation table ("On").
+    const auto host = callingPortalHost();
+    return host.isEmpty() ? juce::String() : "on " + host;
+}

@@ -14,3 +14,7 @@ juce::String callingPortalHost();
 
 // "https://" + host + "/", or empty without a usable host.
 juce::String callingPortalAddress();
+
+// The hosting views' portal line: "on " + host, or empty without a usable
+// host.
+juce::String callingPortalLine();

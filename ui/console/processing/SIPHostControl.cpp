@@ -50,11 +50,10 @@ SIPHostControl::SIPHostControl(SyncMultiClient& client, Property_Base<SIPUtils::
     calling = std::make_unique<MxSyncTypes::SIPCalling>(client);
     network = std::make_unique<Mx2NetworkData>(client);
     const auto white = GetUIColour(64), dim = GetUIColour(64).darker(0.4f);
-    const auto host = callingPortalHost();
     setUpLabel(offMessage, juce::translate("Hosting is turned off."), 0, 16.0f, white);
     setUpLabel(joinLine, juce::translate("This Mixara can be joined via"), 0, 16.0f, white);
     setUpLabel(codeLabel, {}, 1, 24.0f, white);
-    setUpLabel(portalLine, host.isEmpty() ? juce::String() : juce::translate("on") + " " + host, 0, 14.0f, dim);
+    setUpLabel(portalLine, callingPortalLine(), 0, 14.0f, dim);
     setUpLabel(otherConsoleLine, juce::translate("or another Mixara"), 0, 14.0f, dim);
     setUpLabel(scanLine, juce::translate("Scan QR code to share"), 0, 14.0f, dim);
     setUpLabel(offlineMessage, juce::translate("You must be connected to the internet to use Parlo."), 0, 16.0f, white);
