@@ -33,13 +33,13 @@ void setUpLabel(juce::Label& label, const juce::String& text, int weight, float 
     label.setEditable(false, false, false);
 }
 
-bool hasNetworkConnection(const Mx2NetworkData& network)
+} // namespace
+
+bool consoleHasNetworkConnection(const Mx2NetworkData& network)
 {
     return network.ipAddress.Get().isNotEmpty() || network.wifiIpAddress.Get().isNotEmpty()
            || network.cellIpAddress.Get().isNotEmpty();
 }
-
-} // namespace
 
 SIPHostControl::SIPHostControl(SyncMultiClient& client, Property_Base<SIPUtils::SIPNavigation>& callingPages,
                                sigslot::signal_st<bool>& openCallingSettings)
@@ -101,7 +101,7 @@ bool SIPHostControl::HostingOn() const
 
 void SIPHostControl::DeriveMode()
 {
-    if (hasNetworkConnection(*network))
+    if (consoleHasNetworkConnection(*network))
     {
         offlineIcon.reset();
         mode.set(HostingOn() ? Mode::HostingOn : Mode::HostingOff);

@@ -22,6 +22,10 @@ namespace MxSyncTypes {
 struct SIPCalling;
 }
 
+// Whether the console has an address on any of its wired, wireless and
+// cellular links (the calling pages' rule too).
+bool consoleHasNetworkConnection(const Mx2NetworkData& network);
+
 class SIPHostControl : public juce::Component,
                        private SyncPropertyBase<bool>::Listener,
                        private SyncPropertyBase<juce::String>::Listener
