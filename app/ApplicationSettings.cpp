@@ -200,6 +200,7 @@ ApplicationSettings::ApplicationSettings(OutputDeviceWatcher& watcher, Clock& cl
     bind(lumaraSftpAccount, SettingsKeys::lumaraSftpAccount, p.getValue(SettingsKeys::lumaraSftpAccount).trim(), false);
     bind(lumaraFactoryResetCode, SettingsKeys::lumaraFactoryResetCode,
          p.getValue(SettingsKeys::lumaraFactoryResetCode).trim(), false);
+    bind(callingPortalHost, SettingsKeys::callingPortalHost, p.getValue(SettingsKeys::callingPortalHost).trim(), false);
 }
 
 ApplicationSettings::~ApplicationSettings()

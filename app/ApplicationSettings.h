@@ -76,6 +76,10 @@ public:
     // int32; empty: no factory reset is sent. Read once at start-up.
     // Written only once set.
     Property_Base<juce::String> lumaraFactoryResetCode;
+    // Host (and optional port) of the calling service's web portal, whose
+    // join address the hosting views show; empty: no join address. Read once
+    // at start-up. Written only once set.
+    Property_Base<juce::String> callingPortalHost;
 
     // Where the settings live. file: "$XDG_CONFIG_HOME/Kelm/Mixara App.settings",
     // with ~/.config when the variable is unset, empty or not absolute.
@@ -139,4 +143,5 @@ inline constexpr const char* supportHost = "SupportHost";
 inline constexpr const char* helpHost = "HelpHost";
 inline constexpr const char* lumaraSftpAccount = "LumaraSftpAccount";
 inline constexpr const char* lumaraFactoryResetCode = "LumaraFactoryResetCode";
+inline constexpr const char* callingPortalHost = "CallingPortalHost";
 } // namespace SettingsKeys

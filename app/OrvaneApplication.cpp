@@ -18,6 +18,7 @@
 #include "ui/common/FolderChooser.h"
 #include "ui/common/OrvaneLookAndFeel.h"
 #include "ui/common/WidgetAnnouncer.h"
+#include "ui/console/processing/CallingPortal.h"
 #include "update/app/OrvaneAppUpdater.h"
 #include "update/firmware/FirmwareDataOTA.h"
 #include "update/manifest/FirmwareTables.h"
@@ -142,6 +143,8 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     LumaraSftpAccount::setSource([account = settings->lumaraSftpAccount.get()] { return account; });
     // Likewise the code a console's factory reset must carry.
     LumaraOscRemoteControl::SetFactoryResetCodeSource([code = settings->lumaraFactoryResetCode.get()] { return code; });
+    // And the calling portal the hosting views name; an unusable host gives none.
+    setCallingPortalHost(settings->callingPortalHost.get());
 
     // Without an update host there is nothing to ask; start-up goes on as
     // with an unreachable server. Each fetch is bounded by the fetcher's

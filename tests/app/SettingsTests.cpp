@@ -198,6 +198,26 @@ TEST_F(Settings, TheUpdateSigningKeyIsEmptyUnsetAndKeepsItsLinesThroughTheFile)
     EXPECT_EQ(make()->updateSigningKey.get(), key);
 }
 
+TEST_F(Settings, TheCallingPortalHostIsReadTrimmedAndWrittenOnlyOnceSet)
+{
+    {
+        auto s = make();
+        EXPECT_TRUE(s->callingPortalHost.get().isEmpty());
+        clock.advance(3000);
+        EXPECT_EQ(stored().count("CallingPortalHost"), 0u);
+    }
+    write(xmlWith({ { "CallingPortalHost", "  portal.example:8443 " } }));
+    {
+        auto s = make();
+        EXPECT_EQ(s->callingPortalHost.get(), juce::String("portal.example:8443"));
+        clock.advance(3000);
+        // Read, not written back: the file keeps the user's own text.
+        EXPECT_EQ(stored().at("CallingPortalHost"), juce::String("  portal.example:8443 "));
+        s->callingPortalHost.set("join.example");
+    }
+    EXPECT_EQ(stored().at("CallingPortalHost"), juce::String("join.example"));
+}
+
 TEST_F(Settings, ANonNumericPortReadsAsZeroAndIsWrittenBack)
 {
     write(xmlWith({{"Mixara2Port", "twelve"}, {"DontAskAutomount", "yes"}, {"DontCheckManifest", "7"}}));

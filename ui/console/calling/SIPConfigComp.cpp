@@ -60,7 +60,7 @@ SIPConfigComp::SIPConfigComp(SyncMultiClient& c, Property_Base<SIPUtils::SIPNavi
     incomingSlotAssign = std::make_unique<SIPIncomingSlotAssign>(c, navigation, show, callingSelection, *calling);
     replaceSlot = std::make_unique<SIPReplaceSlot>(c, navigation, *calling, callingSelection);
     timeout = std::make_unique<SIPTimeout>(c, navigation, show);
-    hostingPage = std::make_unique<SIPHostingPage>();
+    hostingPage = std::make_unique<SIPHostingPage>(*calling);
     logo = SIPUtils::makeParloLogo();
     setOpaque(false);
     back.addListener(this);

@@ -6,6 +6,7 @@
 #include "ui/common/AppFont.h"
 #include "ui/common/ShownDeviceText.h"
 #include "ui/common/UIColours.h"
+#include "ui/console/processing/SIPHostControl.h"
 
 namespace SIPUtils {
 
@@ -93,8 +94,7 @@ int MakeConnectingText(juce::AttributedString& text, const juce::String& address
 
 bool HasNetworkConnection(Mx2NetworkData& network)
 {
-    return network.ipAddress.Get().isNotEmpty() || network.wifiIpAddress.Get().isNotEmpty()
-           || network.cellIpAddress.Get().isNotEmpty();
+    return consoleHasNetworkConnection(network);
 }
 
 juce::Colour pressedShade(juce::Colour c)
