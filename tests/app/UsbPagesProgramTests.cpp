@@ -390,7 +390,7 @@ TEST_F(UsbPagesIdle, BoundPagesAtRestSendNoReportAndWakeNoMoreThanUnbound)
     engine->settingsPageDevice.set(BaseSessionInfo::UID());
     ASSERT_TRUE(until([&] { return !page.isShowing(); }, 5000));
     const auto unbound = measure("no_page_bound");
-    EXPECT_LE(bound.wakeups, unbound.wakeups + 8.0);
+    EXPECT_LE(bound.wakeups, unbound.wakeups + testing_support::idleWakeupNoise);
     EXPECT_EQ(unbound.reportsPerMinute, 0u);
 }
 
@@ -422,8 +422,8 @@ TEST_F(UsbPagesIdle, TheLinnetsPageAndAudioSetupAtRestAddNoReportAndOnlyTheCommi
         EXPECT_EQ(f->otherReportsPerMinute, 0u);
     EXPECT_GT(unbound.reportsPerMinute, 0u) << "the query goes on without a page";
     // The overlay's 50 ms commit while shown: some 20 a second, no more.
-    EXPECT_LE(shown.wakeups, pageOnly.wakeups + 20.0 + 8.0);
-    EXPECT_LE(pageOnly.wakeups, unbound.wakeups + 8.0);
+    EXPECT_LE(shown.wakeups, pageOnly.wakeups + 20.0 + testing_support::idleWakeupNoise);
+    EXPECT_LE(pageOnly.wakeups, unbound.wakeups + testing_support::idleWakeupNoise);
 }
 
 // Each unit unplugged with its page, a call-out or the audio setup open,
