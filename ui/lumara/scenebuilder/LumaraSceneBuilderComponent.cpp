@@ -12,6 +12,7 @@
 #include "ui/lumara/kit/LumaraDialogues.h"
 #include "ui/lumara/kit/LumaraFont.h"
 #include "ui/lumara/mixer/RecStreamViewPanel.h"
+#include "ui/lumara/scenebuilder/ControlPanel.h"
 #include "ui/lumara/scenebuilder/PadsPanel.h"
 #include "ui/lumara/scenebuilder/TransitionsPanel.h"
 #include "ui/lumara/sceneedit/SceneEditRecords.h"
@@ -38,6 +39,10 @@ bool isOverlayButtonMode(int b)
 
 const char* const editIconSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="17" viewBox="0 0 16 17">
 <path d="M11.5 1 L15 4.5 L5 14.5 L1 16 L2.5 12 Z" fill="#FFFFFF"/></svg>)";
+
+const char* const eyeIconSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="27" height="17" viewBox="0 0 27 17">
+<path d="M1 8.5 C6 1 21 1 26 8.5 C21 16 6 16 1 8.5 Z" fill="none" stroke="#000000" stroke-width="2"/>
+<circle cx="13.5" cy="8.5" r="4" fill="#000000"/></svg>)";
 
 // Three rectangles, the console's scene set-up, and a key hole, its keying.
 const char* const sceneSetupIconSvg =
@@ -78,10 +83,17 @@ LumaraSceneBuilderComponent::LumaraSceneBuilderComponent(Session& s, Property_Ba
     dialogues = std::make_unique<LumaraDialogues>();
     recStreamView = std::make_unique<RecStreamViewPanel>(session, target);
     padsPanel = std::make_unique<PadsPanel>(session, target);
+    auto& e = *edit;
+    controlPanel = std::make_unique<ControlPanel>(
+        session, target, e.sceneWithLayer, e.videoSourceWithTransform, e.mediaSceneWithIndex, e.overlaySceneWithIndex,
+        e.ndiSource, e.uiVideoMode, padsPanel->moveMode, e.inspect, padsPanel->padDropped, *dialogues);
     transitionsPanel = std::make_unique<TransitionsPanel>(session, target);
     editButton = std::make_unique<ColouredDrawableButton>(ColouredDrawableButton::ellipse, session.clock());
     dimOverlay = std::make_unique<FillComponent>(juce::Colour(0xcc000000), FillComponent::rectangle, 3.0f);
     busyOverlay = std::make_unique<LMRProgressOverlay>();
+    inspectIcon = drawableOf(eyeIconSvg);
+    if (inspectIcon != nullptr)
+        inspectIcon->replaceColour(juce::Colours::black, juce::Colour(0xff1fef81));
     moveModeTimer = std::make_unique<ClockTimer>(session.clock(), [this] {
         moveModeTimer->stop();
         padsPanel->moveMode.set(false);
@@ -90,6 +102,7 @@ LumaraSceneBuilderComponent::LumaraSceneBuilderComponent(Session& s, Property_Ba
     setOpaque(true);
     setWantsKeyboardFocus(true);
     addAndMakeVisible(*recStreamView);
+    addAndMakeVisible(*controlPanel);
     addAndMakeVisible(*transitionsPanel);
     addAndMakeVisible(*padsPanel);
 
@@ -110,7 +123,6 @@ LumaraSceneBuilderComponent::LumaraSceneBuilderComponent(Session& s, Property_Ba
     addChildComponent(*dimOverlay);
     addChildComponent(*busyOverlay);
 
-    auto& e = *edit;
     auto& p = *padsPanel;
     ownLinks.emplace_back(target.changing.connect([this](BaseSessionInfo::UID next) { OnTargetChanging(next); }));
     ownLinks.emplace_back(target.changed.connect([this](BaseSessionInfo::UID uid) { OnTargetChanged(uid); }));
@@ -704,6 +716,7 @@ void LumaraSceneBuilderComponent::resized()
     recStreamView->setBounds(rx - (232 - cw) / 2, 27 - (66 - headerH) / 2, 232, 66);
     const int th = std::min(ch, 46);
     transitionsPanel->setBounds(rx, contentY + ch - th, cw, th);
+    controlPanel->setBounds(rx, contentY, cw, std::max(0, ch - th - 4));
 
     const int vh = std::min(ch, 432);
     previewArea = { middleX, contentY, mw, vh };
@@ -732,6 +745,11 @@ void LumaraSceneBuilderComponent::paint(juce::Graphics& g)
     right -= 18;
     g.setColour(juce::Colour(0xff1fef81));
     g.drawText("INSPECT", right - 100, 27, 100, bandH, juce::Justification::centred, true);
+    right -= 100 + 10;
+    if (inspectIcon != nullptr)
+        inspectIcon->drawWithin(
+            g, juce::Rectangle<float>(float(right - 25), 27.0f + float(bandH - 16) / 2.0f, 25.0f, 16.0f),
+            juce::RectanglePlacement::centred, 1.0f);
     auto frame = previewArea;
     frame.setSize(std::max(frame.getWidth(), -6), std::max(frame.getHeight(), -6));
     g.setColour(dot);

@@ -3,8 +3,9 @@
 // console's button mode, menu page and selected pad what is edited, and
 // turns pad presses into selections, moves and file assignments.
 //
-// Not built here yet: the live preview, the inspector, the media library and
-// the header's painting beyond its label; their places stay empty.
+// Not built here yet: the live preview and the media library (their places
+// stay empty), the show button; the inspector is a
+// stand-in.
 // Message thread only.
 #pragma once
 
@@ -21,6 +22,7 @@
 
 class ClockTimer;
 class ColouredDrawableButton;
+class ControlPanel;
 class FillComponent;
 class LMRProgressOverlay;
 class LumaraDialogues;
@@ -60,6 +62,9 @@ public:
     // For the children and the tests.
     SceneEditSelection& selection() { return *edit; }
     PadsPanel& pads() { return *padsPanel; }
+    ControlPanel& inspector() { return *controlPanel; }
+    RecStreamViewPanel& statusView() { return *recStreamView; }
+    TransitionsPanel& transitions() { return *transitionsPanel; }
     LumaraDialogues& dialogLayer() { return *dialogues; }
     LMRProgressOverlay& busy() { return *busyOverlay; }
     FillComponent& dim() { return *dimOverlay; }
@@ -105,8 +110,10 @@ private:
     std::unique_ptr<LumaraDialogues> dialogues;
     std::unique_ptr<RecStreamViewPanel> recStreamView;
     std::unique_ptr<PadsPanel> padsPanel;
+    std::unique_ptr<ControlPanel> controlPanel;
     std::unique_ptr<TransitionsPanel> transitionsPanel;
     std::unique_ptr<ColouredDrawableButton> editButton;
+    std::unique_ptr<juce::Drawable> inspectIcon;
     std::unique_ptr<FillComponent> dimOverlay;
     std::unique_ptr<LMRProgressOverlay> busyOverlay;
     std::unique_ptr<ClockTimer> moveModeTimer;

@@ -2,8 +2,17 @@
 // console's button mode, menu page and selection, the setup lock dialog,
 // inspect, which record the selection chains, the console layout filling a
 // new scene, move and swap, drops, the pad highlights and the edit button,
-// and console values that must bind nothing.
+// console values that must bind nothing, and the window's layout, header and
+// covers.
 #include "ui/lumara/scenebuilder/LumaraSceneBuilderComponent.h"
+
+#include "tests/support/Screenshots.h"
+#include "tests/ui/common/Drawing.h"
+#include "ui/common/FillComponent.h"
+#include "ui/lumara/kit/LMRProgressOverlay.h"
+#include "ui/lumara/mixer/RecStreamViewPanel.h"
+#include "ui/lumara/scenebuilder/ControlPanel.h"
+#include "ui/lumara/scenebuilder/TransitionsPanel.h"
 
 #include "lumara/model/LumaraInfo.h"
 #include "lumara/model/LumaraLayouts.h"
@@ -390,6 +399,10 @@ TEST_F(Builder, TheEditButtonSitsOverTheHoveredPadWithContent)
     }
     pads().hoveredButton.set(2);
     ASSERT_TRUE(button.isVisible());
+    auto image = drawing::snapshot(*builder);
+    testing_support::keepScreenshot(image, "scenebuilder-edit-button.png");
+    const auto centre = button.getBounds().getCentre();
+    EXPECT_EQ(drawing::argbAt(image, centre.x - 11, centre.y), 0xffb7b7b7u) << "the round button's grey";
     button.triggerClick();
     ASSERT_TRUE(pumpUntil([&] { return model().selectedScene.get() == 1; }));
     EXPECT_EQ(builder->editedPad(), 2);
@@ -434,4 +447,61 @@ TEST_F(Builder, ChangingTheTargetUnbindsAndResets)
     EXPECT_TRUE(model().scenes[0].name.get().isEmpty());
     model().selectedScene.set(0);
     EXPECT_EQ(edit().sceneWithLayer.sceneIndex.get(), -1);
+}
+
+// --- layout and header ---
+
+TEST_F(Builder, PanelsTakeTheirPlacesAndANarrowWindowGivesNoNegativeSize)
+{
+    using R = juce::Rectangle<int>;
+    const std::pair<juce::Component*, R> places[] = {
+        { &builder->statusView(), R(1074, 22, 232, 66) },   { &builder->inspector(), R(1074, 99, 232, 544) },
+        { &builder->transitions(), R(1074, 647, 232, 46) }, { &pads(), R(276, 548, 768, 143) },
+        { &builder->dialogLayer(), R(0, 0, 1323, 720) },
+    };
+    for (const auto& [child, bounds] : places)
+        EXPECT_EQ(child->getBounds(), bounds) << child->getName();
+    EXPECT_EQ(builder->previewBounds(), R(276, 99, 768, 432));
+
+    for (const auto& size : { juce::Point<int>(554, 720), juce::Point<int>(300, 100), juce::Point<int>(0, 0) })
+    {
+        builder->setSize(size.x, size.y);
+        for (auto* child : builder->getChildren())
+            EXPECT_TRUE(child->getWidth() >= 0 && child->getHeight() >= 0) << size.toString();
+        EXPECT_EQ(pads().getWidth(), 0) << "the middle column goes first";
+        EXPECT_GE(builder->previewBounds().getWidth(), 0);
+    }
+}
+
+TEST_F(Builder, TheHeaderShowsProgramPreviewAndInspectWithTheGreenFrame)
+{
+    const auto probe = [&](const juce::String& name) {
+        auto image = drawing::snapshot(*builder);
+        testing_support::keepScreenshot(image, name);
+        return std::pair<juce::uint32, juce::uint32>(drawing::argbAt(image, 974, 54), drawing::argbAt(image, 274, 300));
+    };
+    // Dot left of the label, frame 3 pixels outside the preview's left edge.
+    EXPECT_EQ(probe("scenebuilder-pgm.png"), (std::pair<juce::uint32, juce::uint32>(0xffff0055, 0xff383838)));
+    ASSERT_TRUE(tell({ "/show/switchingMode", { std::string("preview") } },
+                     [&] { return int(model().switchingMode.get()) != 0; }));
+    EXPECT_EQ(probe("scenebuilder-pvw.png"), (std::pair<juce::uint32, juce::uint32>(0xff1fef81, 0xff383838)));
+    ASSERT_TRUE(tell({ "/show/switchingMode", { std::string("instant") } },
+                     [&] { return int(model().switchingMode.get()) == 0; }));
+    ASSERT_TRUE(buttonMode(12));
+    EXPECT_EQ(probe("scenebuilder-inspect.png"), (std::pair<juce::uint32, juce::uint32>(0xff1fef81, 0xff1fef81)));
+}
+
+TEST_F(Builder, TheShowWindowDimsAndTheBusyTextCoversTheWindow)
+{
+    showOpen.set(true);
+    EXPECT_TRUE(builder->dim().isVisible());
+    showOpen.set(false);
+    EXPECT_FALSE(builder->dim().isVisible());
+    busy.set("LOADING SHOW");
+    EXPECT_TRUE(builder->busy().shown.get());
+    EXPECT_EQ(builder->busy().title.get(), "LOADING SHOW");
+    EXPECT_FALSE(builder->busy().closable.get());
+    EXPECT_TRUE(builder->busy().hideBar.get());
+    busy.set("");
+    EXPECT_FALSE(builder->busy().shown.get());
 }
