@@ -15,6 +15,7 @@
 #include "ui/lumara/scenebuilder/ControlPanel.h"
 #include "ui/lumara/scenebuilder/PadsPanel.h"
 #include "ui/lumara/scenebuilder/TransitionsPanel.h"
+#include "ui/lumara/scenebuilder/VideoPanel.h"
 #include "ui/lumara/sceneedit/SceneEditRecords.h"
 
 namespace {
@@ -82,8 +83,10 @@ LumaraSceneBuilderComponent::LumaraSceneBuilderComponent(Session& s, Property_Ba
 {
     dialogues = std::make_unique<LumaraDialogues>();
     recStreamView = std::make_unique<RecStreamViewPanel>(session, target);
-    padsPanel = std::make_unique<PadsPanel>(session, target);
     auto& e = *edit;
+    videoPanel = std::make_unique<VideoPanel>(session, target, e.sceneWithLayer, e.videoSourceWithTransform,
+                                              e.overlaySceneWithIndex, e.mediaSceneWithIndex, e.uiVideoMode);
+    padsPanel = std::make_unique<PadsPanel>(session, target);
     controlPanel = std::make_unique<ControlPanel>(
         session, target, e.sceneWithLayer, e.videoSourceWithTransform, e.mediaSceneWithIndex, e.overlaySceneWithIndex,
         e.ndiSource, e.uiVideoMode, padsPanel->moveMode, e.inspect, padsPanel->padDropped, *dialogues);
@@ -102,6 +105,7 @@ LumaraSceneBuilderComponent::LumaraSceneBuilderComponent(Session& s, Property_Ba
     setOpaque(true);
     setWantsKeyboardFocus(true);
     addAndMakeVisible(*recStreamView);
+    addAndMakeVisible(*videoPanel);
     addAndMakeVisible(*controlPanel);
     addAndMakeVisible(*transitionsPanel);
     addAndMakeVisible(*padsPanel);
@@ -144,6 +148,7 @@ LumaraSceneBuilderComponent::LumaraSceneBuilderComponent(Session& s, Property_Ba
     ownLinks.emplace_back(p.overlayMode.changed.connect([this](bool on) { OnOverlayModeChanged(on); }));
     ownLinks.emplace_back(p.moveMode.changed.connect([this](bool) { UpdatePadHighlights(); }));
 
+    videoPanel->shown.set(true);
     setSize(standInWidth, standInHeight);
 }
 
@@ -720,6 +725,7 @@ void LumaraSceneBuilderComponent::resized()
 
     const int vh = std::min(ch, 432);
     previewArea = { middleX, contentY, mw, vh };
+    videoPanel->setBounds(previewArea);
     const int padsY = contentY + vh + std::min(ch - vh, 17);
     padsPanel->setBounds(middleX, padsY, mw, std::min(contentY + ch - padsY, 143));
     UpdateEditButton();

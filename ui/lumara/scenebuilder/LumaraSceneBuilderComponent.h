@@ -3,9 +3,9 @@
 // console's button mode, menu page and selected pad what is edited, and
 // turns pad presses into selections, moves and file assignments.
 //
-// Not built here yet: the live preview and the media library (their places
-// stay empty), the show button; the inspector is a
-// stand-in.
+// Not built here yet: the media library (its place stays empty), the show
+// button and the preview's OpenGL context; the inspector, the preview
+// surface and the preview's displays are stand-ins.
 // Message thread only.
 #pragma once
 
@@ -31,6 +31,7 @@ class PadsPanel;
 class RecStreamViewPanel;
 class Session;
 class TransitionsPanel;
+class VideoPanel;
 struct SceneEditSelection;
 enum class UIVideoModeType : std::int32_t;
 
@@ -65,6 +66,7 @@ public:
     ControlPanel& inspector() { return *controlPanel; }
     RecStreamViewPanel& statusView() { return *recStreamView; }
     TransitionsPanel& transitions() { return *transitionsPanel; }
+    VideoPanel& preview() { return *videoPanel; }
     LumaraDialogues& dialogLayer() { return *dialogues; }
     LMRProgressOverlay& busy() { return *busyOverlay; }
     FillComponent& dim() { return *dimOverlay; }
@@ -109,6 +111,7 @@ private:
     std::unique_ptr<SceneEditSelection> edit;
     std::unique_ptr<LumaraDialogues> dialogues;
     std::unique_ptr<RecStreamViewPanel> recStreamView;
+    std::unique_ptr<VideoPanel> videoPanel;
     std::unique_ptr<PadsPanel> padsPanel;
     std::unique_ptr<ControlPanel> controlPanel;
     std::unique_ptr<TransitionsPanel> transitionsPanel;

@@ -2,8 +2,8 @@
 // console's button mode, menu page and selection, the setup lock dialog,
 // inspect, which record the selection chains, the console layout filling a
 // new scene, move and swap, drops, the pad highlights and the edit button,
-// console values that must bind nothing, and the window's layout, header and
-// covers.
+// console values that must bind nothing, the window's layout, header and
+// covers, and the preview's one display at a time and its fit.
 #include "ui/lumara/scenebuilder/LumaraSceneBuilderComponent.h"
 
 #include "tests/support/Screenshots.h"
@@ -12,7 +12,10 @@
 #include "ui/lumara/kit/LMRProgressOverlay.h"
 #include "ui/lumara/mixer/RecStreamViewPanel.h"
 #include "ui/lumara/scenebuilder/ControlPanel.h"
+#include "ui/lumara/scenebuilder/PreviewDisplays.h"
+#include "ui/lumara/scenebuilder/RTSPComponent.h"
 #include "ui/lumara/scenebuilder/TransitionsPanel.h"
+#include "ui/lumara/scenebuilder/VideoPanel.h"
 
 #include "lumara/model/LumaraInfo.h"
 #include "lumara/model/LumaraLayouts.h"
@@ -504,4 +507,91 @@ TEST_F(Builder, TheShowWindowDimsAndTheBusyTextCoversTheWindow)
     EXPECT_TRUE(builder->busy().hideBar.get());
     busy.set("");
     EXPECT_FALSE(builder->busy().shown.get());
+}
+
+// --- preview panel ---
+
+TEST(SceneBuilderPreview, TheCanvasFitsScaledUniformlyAndCentred)
+{
+    const struct
+    {
+        float w, h, s, tx, ty;
+    } cases[] = {
+        { 768.0f, 432.0f, 0.4f, 0.0f, 0.0f },
+        { 1000.0f, 300.0f, 300.0f / 1080.0f, 233.3333f, 0.0f },
+        { 300.0f, 1000.0f, 300.0f / 1920.0f, 0.0f, 415.625f },
+        { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        const auto t = canvasFitTransform(c.w, c.h);
+        EXPECT_FLOAT_EQ(t.mat00, c.s) << c.w << " x " << c.h;
+        EXPECT_FLOAT_EQ(t.mat11, c.s);
+        EXPECT_NEAR(t.mat02, c.tx, 1e-3);
+        EXPECT_NEAR(t.mat12, c.ty, 1e-3);
+        EXPECT_EQ(t.mat01, 0.0f);
+        EXPECT_EQ(t.mat10, 0.0f);
+    }
+}
+
+TEST_F(Builder, ThePreviewShowsOneDisplayAtATimeByMode)
+{
+    auto& preview = builder->preview();
+    EXPECT_EQ(preview.getBounds(), juce::Rectangle<int>(276, 99, 768, 432));
+    EXPECT_TRUE(preview.shown.get());
+    EXPECT_FLOAT_EQ(preview.compositionDisplay->getTransform().mat00, 0.4f);
+    EXPECT_EQ(preview.mediaDisplay->getBounds(), juce::Rectangle<int>(0, 0, 768, 432));
+    juce::Component* const displays[] = { preview.compositionDisplay.get(), preview.keyingDisplay.get(),
+                                          preview.overlayDisplay.get(), preview.mediaDisplay.get() };
+    const std::pair<M, int> cases[] = {
+        { M::Idle, -1 },          { M::SceneComposition, 0 }, { M::InputKeying, 1 }, { M::OverlayEdit, 2 },
+        { M::MediaSceneEdit, 3 }, { M::FadeToBlack, -1 },     { M::EmptyScene, -1 }, { M::SceneSetupLock, -1 },
+    };
+    const auto shownFlags = [&] {
+        return std::vector<bool> { preview.compositionDisplay->shown.get(), preview.keyingDisplay->shown.get(),
+                                   preview.overlayDisplay->shown.get(), preview.mediaDisplay->shown.get() };
+    };
+    for (const auto& [m, which] : cases)
+    {
+        edit().uiVideoMode.set(m);
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(displays[i]->isVisible(), i == which) << int(m) << " display " << i;
+            EXPECT_EQ(shownFlags()[std::size_t(i)], i == which) << int(m) << " display " << i;
+        }
+    }
+
+    // From keying to composition: the composition shows while keying still does.
+    edit().uiVideoMode.set(M::InputKeying);
+    bool keyingWhenCompositionShown = false;
+    sigslot::scoped_connection watch = preview.compositionDisplay->shown.changed.connect(
+        [&](bool on) { keyingWhenCompositionShown = on && preview.keyingDisplay->isVisible(); });
+    edit().uiVideoMode.set(M::SceneComposition);
+    EXPECT_TRUE(keyingWhenCompositionShown);
+    EXPECT_FALSE(preview.keyingDisplay->isVisible());
+
+    // Hidden, the displays stay as they were and no longer follow the mode.
+    preview.shown.set(false);
+    edit().uiVideoMode.set(M::InputKeying);
+    EXPECT_TRUE(preview.compositionDisplay->isVisible());
+    EXPECT_FALSE(preview.keyingDisplay->isVisible());
+    preview.shown.set(true);
+    EXPECT_TRUE(preview.keyingDisplay->isVisible());
+    EXPECT_FALSE(preview.compositionDisplay->isVisible());
+}
+
+TEST_F(Builder, WithoutOpenGLThePreviewIsBlackWithItsNotice)
+{
+    auto& preview = builder->preview();
+    auto& surface = *preview.previewSurface;
+    EXPECT_FALSE(surface.missingLabel.isVisible());
+    preview.openGLAvailable.set(false);
+    EXPECT_TRUE(surface.missingLabel.isVisible());
+    EXPECT_EQ(surface.missingLabel.getText(), "MISSING OPENGL SUPPORT");
+    EXPECT_FALSE(surface.helpLink.isVisible()) << "no help address";
+    auto image = drawing::snapshot(*builder);
+    testing_support::keepScreenshot(image, "scenebuilder-missing-opengl.png");
+    EXPECT_EQ(drawing::argbAt(image, 300, 120), 0xff000000u);
+    preview.openGLAvailable.set(true);
+    EXPECT_FALSE(surface.missingLabel.isVisible());
 }
