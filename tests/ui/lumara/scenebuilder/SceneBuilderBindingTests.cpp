@@ -452,6 +452,69 @@ TEST_F(Builder, ChangingTheTargetUnbindsAndResets)
     EXPECT_EQ(edit().sceneWithLayer.sceneIndex.get(), -1);
 }
 
+TEST_F(Builder, WhileInspectingTheFadePadChoosesFadeToBlackAndCameraPadsDoNothing)
+{
+    ASSERT_TRUE(buttonMode(13));
+    ASSERT_TRUE(edit().inspect.get());
+    pads().inputButtonClicked(size_t(2));
+    EXPECT_EQ(model().selectedScene.get(), -1);
+    pads().blackButtonClicked();
+    EXPECT_EQ(mode(), M::FadeToBlack);
+    ASSERT_TRUE(buttonMode(0));
+    pads().blackButtonClicked(); // not inspecting: nothing
+    EXPECT_EQ(mode(), M::Idle);
+    pads().inputButtonClicked(size_t(2));
+    EXPECT_EQ(model().selectedScene.get(), -63);
+}
+
+TEST_F(Builder, OverlayModeSavesTheSelectionAndKeepsTheOverlayAfterAReset)
+{
+    giveLayer(1);
+    model().selectedScene.set(1);
+    model().overlays[2].name.set("Logo");
+    ASSERT_TRUE(buttonMode(5));
+    pads().scenePadClicked(size_t(2));
+    EXPECT_EQ(model().selectedScene.get(), -2063);
+    auto& overlay = edit().overlaySceneWithIndex;
+    EXPECT_EQ(overlay.index.get(), 2);
+    EXPECT_EQ(overlay.overlay.name.get(), "Logo");
+    EXPECT_EQ(mode(), M::OverlayEdit);
+    overlay.overlay.name.set("Bug");
+    EXPECT_EQ(model().overlays[2].name.get(), "Bug");
+
+    // A scene number in overlay mode rebinds the overlay last chosen.
+    model().selectedScene.set(4);
+    EXPECT_EQ(pads().selectedButton.get(), 3);
+    model().overlays[2].name.set("Bug 2");
+    EXPECT_EQ(overlay.overlay.name.get(), "Bug 2");
+
+    // Unbound, the copy keeps its values and index but follows no more.
+    target.set(BaseSessionInfo::UID());
+    EXPECT_EQ(overlay.overlay.name.get(), "Bug 2");
+    EXPECT_EQ(overlay.index.get(), 2);
+    model().overlays[2].name.set("Gone");
+    EXPECT_EQ(overlay.overlay.name.get(), "Bug 2");
+
+    bind();
+    ASSERT_TRUE(buttonMode(0)); // leaving overlay mode gives back the scene chosen before it
+    EXPECT_EQ(model().selectedScene.get(), 1);
+    EXPECT_EQ(edit().sceneWithLayer.sceneIndex.get(), 1);
+}
+
+TEST_F(Builder, MediaPlaybackReachesThePads)
+{
+    auto& media = model().mediaScenes[3];
+    media.aux_flag.set(true);
+    media.aux_value.set(0.25f);
+    EXPECT_TRUE(pads().mediaActive[3].get());
+    EXPECT_FLOAT_EQ(pads().mediaProgress[3].get(), 0.25f);
+    media.aux_flag.set(false);
+    EXPECT_FALSE(pads().mediaActive[3].get());
+    target.set(BaseSessionInfo::UID());
+    media.aux_value.set(0.5f);
+    EXPECT_FLOAT_EQ(pads().mediaProgress[3].get(), 0.25f) << "unbound";
+}
+
 // --- layout and header ---
 
 TEST_F(Builder, PanelsTakeTheirPlacesAndANarrowWindowGivesNoNegativeSize)
