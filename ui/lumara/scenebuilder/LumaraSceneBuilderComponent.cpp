@@ -149,7 +149,7 @@ LumaraSceneBuilderComponent::LumaraSceneBuilderComponent(Session& s, Property_Ba
     ownLinks.emplace_back(p.moveMode.changed.connect([this](bool) { UpdatePadHighlights(); }));
 
     videoPanel->shown.set(true);
-    setSize(standInWidth, standInHeight);
+    setSize(defaultWidth, defaultHeight);
 }
 
 LumaraSceneBuilderComponent::~LumaraSceneBuilderComponent()

@@ -38,7 +38,7 @@ enum class UIVideoModeType : std::int32_t;
 class LumaraSceneBuilderComponent final : public juce::Component
 {
 public:
-    static constexpr int standInWidth = 1323, standInHeight = 720;
+    static constexpr int defaultWidth = 1323, defaultHeight = 720;
     static constexpr int editButtonSize = 29;
     // How long a move request leaves the move mode on.
     static constexpr int moveModeEndMs = 100;
