@@ -146,7 +146,11 @@ LumaraSceneBuilderComponent::LumaraSceneBuilderComponent(Session& s, Property_Ba
     ownLinks.emplace_back(p.padDropped.connect(
         [this](const std::pair<int, juce::String>& drop) { OnFileDroppedOnPad(drop.first, drop.second); }));
     ownLinks.emplace_back(p.overlayMode.changed.connect([this](bool on) { OnOverlayModeChanged(on); }));
-    ownLinks.emplace_back(p.moveMode.changed.connect([this](bool) { UpdatePadHighlights(); }));
+    ownLinks.emplace_back(p.moveMode.changed.connect([this](bool) {
+        UpdatePadHighlights();
+        // Move targets are pads, not items to edit.
+        UpdateEditButton();
+    }));
 
     videoPanel->shown.set(true);
     setSize(defaultWidth, defaultHeight);

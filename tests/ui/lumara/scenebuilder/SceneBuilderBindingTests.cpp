@@ -411,6 +411,12 @@ TEST_F(Builder, TheEditButtonSitsOverTheHoveredPadWithContent)
     EXPECT_EQ(builder->editedPad(), 2);
     pads().hoveredButton.set(-1);
     EXPECT_FALSE(button.isVisible());
+    pads().hoveredButton.set(1);
+    ASSERT_TRUE(button.isVisible());
+    pads().moveMode.set(true);
+    EXPECT_FALSE(button.isVisible()) << "hidden in move mode";
+    pads().moveMode.set(false);
+    EXPECT_TRUE(button.isVisible());
 }
 
 TEST_F(Builder, ConsoleValuesOutsideTheirRangesBindNothing)
