@@ -11,7 +11,12 @@ class LumaraSceneBuilderWindow final : public LumaraWindow
 {
 public:
     explicit LumaraSceneBuilderWindow(OrvaneSession& session) : LumaraWindow(session, 1323, 45) {}
-    ~LumaraSceneBuilderWindow() override { clearContentComponent(); }
+    // The content drops its links to the console while it still exists.
+    ~LumaraSceneBuilderWindow() override
+    {
+        device.set(BaseSessionInfo::UID());
+        clearContentComponent();
+    }
 
     // Kept and shown, the window sized to fit it.
     void setContent(std::unique_ptr<LumaraSceneBuilderComponent> c)

@@ -116,8 +116,8 @@ LumaraSettings::LumaraSettings(OrvaneSession& s, Property_Base<LumaraUIMode>& mo
     streamProfiles = std::make_unique<LumaraStreamProfiles>(s, targetDevice, mode);
 
     sceneBuilderWindow = std::make_unique<LumaraSceneBuilderWindow>(s);
-    sceneBuilderWindow->setContent(std::make_unique<LumaraSceneBuilderComponent>(s, sceneBuilderWindow->device,
-                                                                                 settings, showWindowOpen, sharedText));
+    sceneBuilderWindow->setContent(std::make_unique<LumaraSceneBuilderComponent>(
+        s, sceneBuilderWindow->device, settings.lastLMRMediaPath, showWindowOpen, sharedText));
     audioMixerWindow = std::make_unique<LumaraAudioMixerWindow>(s);
     audioMixerWindow->setContent(std::make_unique<LumaraAudioMixerComponent>(s, audioMixerWindow->device, sharedText));
 

@@ -27,6 +27,8 @@ SceneMembers::SceneMembers(SceneMembers&& o)
       buttonLights(std::move(o.buttonLights)),
       uiButtonMode(std::move(o.uiButtonMode)),
       menuSelected(std::move(o.menuSelected)),
+      cancelSceneSetup(std::move(o.cancelSceneSetup)),
+      cancelKeyingSetup(std::move(o.cancelKeyingSetup)),
       buttons(std::move(o.buttons))
 {
 }

@@ -75,6 +75,9 @@ struct SceneMembers
     LumaraSystemRecords::StatusPairs buttonLights;
     Prop<LumaraEnums::eButtonMode> uiButtonMode { LumaraEnums::eButtonMode {} };
     Prop<juce::String> menuSelected;
+    // Pulsed true then false to end the console's own scene or keying setup.
+    Prop<bool> cancelSceneSetup { false };
+    Prop<bool> cancelKeyingSetup { false };
     std::array<LumaraSystemRecords::ButtonState, std::size_t(buttonCount)> buttons;
 
     SceneMembers() = default;

@@ -169,6 +169,8 @@ void visit(F& f, lumara_model::SceneMembers& a, const lumara_model::SceneMembers
            [](F& g, P& x, const P& y) { pairs(g, x, y, &P::flag, &P::value); });
     f(a.uiButtonMode, b.uiButtonMode);
     f(a.menuSelected, b.menuSelected);
+    f(a.cancelSceneSetup, b.cancelSceneSetup);
+    f(a.cancelKeyingSetup, b.cancelKeyingSetup);
     using S = LumaraSystemRecords::ButtonState;
     eachOf(f, a.buttons, b.buttons, [](F& g, S& x, const S& y) { pairs(g, x, y, &S::colour, &S::lit, &S::flash); });
 }

@@ -172,6 +172,8 @@ void visitLinks(const V& v, LumaraInfo& d, LumaraInfo& s)
     // Show state.
     v.link(d.uiButtonMode, s.uiButtonMode);
     v.link(d.menuSelected, s.menuSelected);
+    v.link(d.cancelSceneSetup, s.cancelSceneSetup);
+    v.link(d.cancelKeyingSetup, s.cancelKeyingSetup);
     v.link(d.selectedScene, s.selectedScene);
     v.link(d.pvwcurrent, s.pvwcurrent);
     v.link(d.mediaPath, s.mediaPath);

@@ -22,7 +22,7 @@ namespace model_link_walk {
 // The two-way links the model link makes itself, and the properties inside
 // the record links it calls (6 video inputs of 43, 7 scenes of 7 + 10 x 6,
 // 7 media scenes of 12, 4 NDI sources of 25, 33 equalisers of 13).
-constexpr std::size_t ownLinks = 4573;
+constexpr std::size_t ownLinks = 4575;
 constexpr std::size_t linkedProperties = ownLinks + 6 * 43 + 7 * 67 + 7 * 12 + 4 * 25 + 33 * 13;
 
 struct Counters

@@ -1,37 +1,136 @@
-// The Scene Builder: the scenes of the window's video console and their
-// editors. It follows the window's device property.
+// The Scene Builder: the second window of a video console. It owns the edit
+// selection, binds it to the console named by its target, derives from the
+// console's button mode, menu page and selected pad what is edited, and
+// turns pad presses into selections, moves and file assignments.
 //
-// Stand-in: it shows nothing of the console; it paints its background at
-// the window's size and keeps what it is given.
+// Not built here yet: the media library (its place stays empty), the show
+// button and the preview's OpenGL context; the inspector, the preview
+// surface and the preview's displays are stand-ins.
+// Message thread only.
 #pragma once
 
 #include "common/Property.h"
+#include "common/sigslot.h"
 #include "session/BaseSessionInfo.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class ApplicationSettings;
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ClockTimer;
+class ColouredDrawableButton;
+class ControlPanel;
+class FillComponent;
+class LMRProgressOverlay;
+class LumaraDialogues;
+class LumaraInfo;
+class PadsPanel;
+class RecStreamViewPanel;
 class Session;
+class TransitionsPanel;
+class VideoPanel;
+struct SceneEditSelection;
+enum class UIVideoModeType : std::int32_t;
 
 class LumaraSceneBuilderComponent final : public juce::Component
 {
 public:
-    static constexpr int standInWidth = 1323, standInHeight = 700;
+    static constexpr int defaultWidth = 1323, defaultHeight = 720;
+    static constexpr int editButtonSize = 29;
+    // How long a move request leaves the move mode on.
+    static constexpr int moveModeEndMs = 100;
 
-    LumaraSceneBuilderComponent(Session& session, Property_Base<BaseSessionInfo::UID>& device,
-                                ApplicationSettings& settings, Property_Base<bool>& showWindowOpen,
-                                Property_Base<juce::String>& sharedText)
-        : session(session), device(device), settings(settings), showWindowOpen(showWindowOpen), sharedText(sharedText)
-    {
-        setOpaque(true);
-        setSize(standInWidth, standInHeight);
-    }
+    // lastMediaPath: the one application setting the media library uses.
+    LumaraSceneBuilderComponent(Session& session, Property_Base<BaseSessionInfo::UID>& target,
+                                Property_Base<juce::String>& lastMediaPath, Property_Base<bool>& showWindowOpen,
+                                Property_Base<juce::String>& busyText);
+    ~LumaraSceneBuilderComponent() override;
 
-    void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xff212121)); }
+    void mouseEnter(const juce::MouseEvent& e) override;
+    void mouseExit(const juce::MouseEvent& e) override;
+    void paint(juce::Graphics& g) override;
+    void resized() override;
 
     Session& session;
-    Property_Base<BaseSessionInfo::UID>& device;
-    ApplicationSettings& settings;
+    Property_Base<BaseSessionInfo::UID>& target;
+    Property_Base<juce::String>& lastMediaPath;
     Property_Base<bool>& showWindowOpen;
-    Property_Base<juce::String>& sharedText;
+    Property_Base<juce::String>& busyText;
+
+    // For the children and the tests.
+    SceneEditSelection& selection() { return *edit; }
+    PadsPanel& pads() { return *padsPanel; }
+    ControlPanel& inspector() { return *controlPanel; }
+    RecStreamViewPanel& statusView() { return *recStreamView; }
+    TransitionsPanel& transitions() { return *transitionsPanel; }
+    VideoPanel& preview() { return *videoPanel; }
+    LumaraDialogues& dialogLayer() { return *dialogues; }
+    LMRProgressOverlay& busy() { return *busyOverlay; }
+    FillComponent& dim() { return *dimOverlay; }
+    ColouredDrawableButton& editPadButton() { return *editButton; }
+    juce::Rectangle<int> previewBounds() const { return previewArea; }
+    int editedPad() const { return editButtonPad; }
+
+private:
+    // Binding and modes.
+    void OnTargetChanging(BaseSessionInfo::UID next);
+    void OnTargetChanged(BaseSessionInfo::UID uid);
+    void UpdateUIVideoMode();
+    void OnUIVideoModeChanged(UIVideoModeType mode);
+    void OnUIVideoModeChanging(UIVideoModeType next);
+    void OnButtonModeChanged(int mode);
+    void OnInspectChanged(bool on);
+    void OnPreviewCurrentChanged(int n);
+    void OnBusyTextChanged(const juce::String& text);
+    void OnVideoSourceTypeChanged(int type);
+
+    // Selection and pads.
+    void SetSelection(int n);
+    void ResetSelection();
+    void ApplyLayoutTransforms();
+    void ApplyLayoutSources();
+    void OnSelectedPadChanged(int n);
+    void OnScenePress(int k);
+    void OnCameraPadPress(int k);
+    void OnFadeToBlackPadPress();
+    void OnMediaModeChanged();
+    void OnOverlayModeChanged(bool on);
+    void OnFileDroppedOnPad(int pad, const juce::String& file);
+    void UpdatePadHighlights();
+    void UpdateEditButton();
+    void OnEditButtonClicked();
+
+    bool consoleShown() const;
+    LumaraInfo& model();
+    void bindOverlay(int o);
+    void rebindSelection(int n);
+
+    std::unique_ptr<SceneEditSelection> edit;
+    std::unique_ptr<LumaraDialogues> dialogues;
+    std::unique_ptr<RecStreamViewPanel> recStreamView;
+    std::unique_ptr<VideoPanel> videoPanel;
+    std::unique_ptr<PadsPanel> padsPanel;
+    std::unique_ptr<ControlPanel> controlPanel;
+    std::unique_ptr<TransitionsPanel> transitionsPanel;
+    std::unique_ptr<ColouredDrawableButton> editButton;
+    std::unique_ptr<juce::Drawable> inspectIcon;
+    std::unique_ptr<FillComponent> dimOverlay;
+    std::unique_ptr<LMRProgressOverlay> busyOverlay;
+    std::unique_ptr<ClockTimer> moveModeTimer;
+    juce::Rectangle<int> previewArea;
+
+    int editButtonPad = -1;
+    int savedSelection = -1;
+    bool overlayModeWasOn = false;
+    int switchingModeValue = 0;
+
+    std::vector<sigslot::scoped_connection> selectionLinks, mediaPadLinks, ndiLinks;
+    std::array<sigslot::scoped_connection, 10> targetLinks;
+    sigslot::scoped_connection inspectLink;
+    std::vector<sigslot::scoped_connection> ownLinks;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LumaraSceneBuilderComponent)
 };

@@ -98,7 +98,10 @@ juce::String labelOf(int id)
     return id == LumaraButtonId::cut ? "CUT" : id == LumaraButtonId::autoTransition ? "AUTO" : "";
 }
 
-// True when the source has no kind or its text names no file.
+const juce::String mediaPrefix = "LMRMEDIA#";
+
+} // namespace
+
 bool isEmptyLayerSource(const MultiLayerSource& source)
 {
     if (source.kind == 0)
@@ -106,10 +109,6 @@ bool isEmptyLayerSource(const MultiLayerSource& source)
     const auto text = source.text.replaceCharacter('\\', '/');
     return text.fromLastOccurrenceOf("/", false, false).isEmpty();
 }
-
-const juce::String mediaPrefix = "LMRMEDIA#";
-
-} // namespace
 
 juce::Colour padColourOfCode(int code)
 {

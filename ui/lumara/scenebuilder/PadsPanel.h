@@ -17,6 +17,7 @@
 
 class FillComponent;
 class Session;
+struct MultiLayerSource;
 
 namespace LumaraBoardConfig {
 enum Model : int;
@@ -32,6 +33,8 @@ inline constexpr int firstScene = 1, firstInput = 8, black = 14, clapper = 101, 
 juce::Colour padColourOfCode(int code);
 // Whether a pad of this colour draws its label and icon dark.
 bool isDarkContent(juce::Colour effective);
+// True when the source has no kind or its text names no file.
+bool isEmptyLayerSource(const MultiLayerSource& source);
 
 using PadDroppedSignal = sigslot::signal_base<sigslot::detail::null_mutex, std::pair<int, juce::String>>;
 

@@ -118,3 +118,42 @@ struct VideoSourceWithTransform
     // The masking box as a transform on the canvas; the whole canvas by default.
     EditProp<LumaraInfo::TransformInfo> transform;
 };
+
+// The whole edit selection the Scene Builder owns, built and destroyed in
+// this order.
+struct SceneEditSelection
+{
+    SceneEditSelection() = default;
+    SceneEditSelection(const SceneEditSelection&) = delete;
+    SceneEditSelection& operator=(const SceneEditSelection&) = delete;
+
+    SceneWithLayer sceneWithLayer;
+    MediaSceneWithIndex mediaSceneWithIndex;
+    OverlaySceneWithIndex overlaySceneWithIndex;
+    VideoSourceWithTransform videoSourceWithTransform;
+    // Chained to the console's NDI source k while the edit input's type is 8 + k.
+    LumaraInfo::NDISource ndiSource;
+    EditProp<UIVideoModeType> uiVideoMode { UIVideoModeType::Idle };
+    // True while the console's button mode is 11 to 14.
+    EditProp<bool> inspect { false };
+};
+
+// What the UI video mode is derived from.
+struct UIVideoModeInputs
+{
+    int selectedPad = -1;
+    int buttonMode = 0;
+    juce::String menu;
+    bool unsavedScene = false;
+    bool mediaMode = false;
+    bool overlayMode = false;
+    int mediaIndex = -1;
+    // Whether the selected scene (selectedPad 0..6) has no layer.
+    bool sceneEmpty = true;
+};
+
+// The first matching rule gives the mode; see UpdateUIVideoMode.
+UIVideoModeType deriveUIVideoMode(const UIVideoModeInputs& in);
+
+// Whether all ten layer slots are empty.
+bool sceneHasNoLayer(const LumaraInfo::Scene& scene);

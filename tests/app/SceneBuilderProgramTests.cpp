@@ -1,0 +1,255 @@
+// The Scene Builder in the running program, the console a fake on loopback:
+// opened by its tab through the peer, its header, a pad lit by the console's
+// LED colour in the window's grab, AUTO held and released by the peer, a
+// transition chosen, REC clicked and the console's record time shown, the
+// console's inspect mode with its frame and the preview item followed, and
+// console values out of range shown clamped or bound to nothing.
+#include "tests/app/FakeShellPlatform.h"
+#include "tests/app/InProcessApplication.h"
+#include "tests/app/ProgramOnDesk.h"
+
+#include "app/MainWindow.h"
+#include "app/OrvaneApplication.h"
+#include "app/main/MainComponent.h"
+#include "app/main/RightPanel.h"
+#include "app/settings/LumaraSceneBuilderWindow.h"
+#include "app/settings/LumaraSettings.h"
+#include "app/settings/SettingsPage.h"
+#include "app/sidebar/DeviceTile.h"
+#include "app/sidebar/Sidebar.h"
+#include "assembly/OrvaneEngine.h"
+#include "lumara/model/LumaraInfo.h"
+#include "session/OrvaneSession.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/PeerMouse.h"
+#include "tests/support/ScreenGrab.h"
+#include "tests/support/Screenshots.h"
+#include "tests/support/TestProcess.h"
+#include "tests/ui/common/Drawing.h"
+#include "tools/SimulatedDesk.h"
+#include "ui/lumara/kit/LumaraLookAndFeelWithTitlebar.h"
+#include "ui/lumara/mixer/RecStreamViewPanel.h"
+#include "ui/lumara/scenebuilder/PadsPanel.h"
+#include "ui/lumara/scenebuilder/TransitionsPanel.h"
+#include "ui/lumara/sceneedit/SceneEditRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using testing_support::pumpFor;
+using testing_support::pumpUntil;
+
+int countPixelsNear(const juce::Image& shot, juce::Rectangle<int> box, juce::uint32 argb, int tolerance)
+{
+    int n = 0;
+    for (int y = box.getY(); y < box.getBottom(); ++y)
+        for (int x = box.getX(); x < box.getRight(); ++x)
+            n += drawing::near(shot.getPixelAt(x, y), argb, tolerance) ? 1 : 0;
+    return n;
+}
+
+class SceneBuilderInProgram : public app_test::StageOnDesk
+{
+protected:
+    LumaraSettings& page() { return main->rightPanel->getSettingsPage().getLumaraSettings(); }
+    juce::ComponentPeer& mainPeer() { return *app->mainWindowObject()->getPeer(); }
+    LumaraSceneBuilderWindow& window() { return *page().sceneBuilderWindow; }
+    LumaraSceneBuilderComponent& builder() { return *window().content; }
+    LumaraInfo& model() { return GetLumaraInfo(*engine->session, stage); }
+
+    // Listed, its tile clicked through the peer, on line after the console's
+    // first message.
+    void selectStage()
+    {
+        auto& tiles = main->sidebar->getDeviceList().getTiles();
+        ASSERT_TRUE(pumpUntil([&] { return tiles.size() == 1 && tiles[0]->isEnabled(); }, 15000));
+        const auto at = app->mainWindowObject()->getLocalPoint(tiles[0], juce::Point<int>(150, 45));
+        testing_support::clickThroughPeer(mainPeer(), at.toFloat());
+        ASSERT_TRUE(pumpUntil([&] { return engine->currentDevice.get() == tiles[0]->uid; }, 5000));
+        stage = tiles[0]->uid;
+        ASSERT_TRUE(pumpUntil([&] { return fake().hasPeer() && fake().messageCount() >= 4; }, 8000));
+        ASSERT_TRUE(fake().sendMessage({ "/device/name", { std::string("Stage") } }));
+        auto* record = engine->session->FindDevice(stage);
+        ASSERT_NE(record, nullptr);
+        ASSERT_TRUE(
+            pumpUntil([&] { return record->info.lumaraOnline.get() && !main->syncingOverlay->isVisible(); }, 8000));
+        ASSERT_TRUE(pumpUntil([&] { return page().isShowing(); }, 5000));
+        pumpFor(300);
+    }
+
+    void openSceneBuilder()
+    {
+        auto& button = *page().tabs[size_t(LumaraSettings::sceneBuilderTab)];
+        const auto at = app->mainWindowObject()->getLocalPoint(&button, button.getLocalBounds().getCentre()).toFloat();
+        ASSERT_TRUE(pumpUntil([&] { return mainPeer().contains(at.roundToInt(), true); }, 5000)) << "covered";
+        testing_support::clickThroughPeer(mainPeer(), at);
+        ASSERT_TRUE(pumpUntil([&] { return window().isShowing(); }, 5000));
+        // Grabs with the main window out of the way: nothing depends on
+        // which window the X server stacks on top.
+        const auto id = std::to_string(reinterpret_cast<std::uintptr_t>(mainPeer().getNativeHandle()));
+        ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "windowminimize", id }, 10000), 0);
+        ASSERT_TRUE(pumpUntil([&] { return mainPeer().isMinimised(); }, 5000));
+        window().toFront(true);
+    }
+
+    // A point of the content in the window's own coordinates.
+    juce::Point<int> inWindow(juce::Component& c, juce::Point<int> p) { return window().getLocalPoint(&c, p); }
+
+    // The window's grab once ready says it shows what is waited for.
+    juce::Image grabWhen(const std::function<bool(const juce::Image&)>& ready)
+    {
+        juce::Image shot;
+        pumpUntil(
+            [&] {
+                shot = testing_support::grabPeer(*window().getPeer());
+                return shot.isValid() && ready(shot);
+            },
+            10000);
+        return shot;
+    }
+
+    std::vector<std::pair<int, int>> buttonMessages() const
+    {
+        std::vector<std::pair<int, int>> found;
+        for (const auto& m : desk.consoles.front()->osc.messages())
+            if (m.address == "/device/button" && m.arguments.size() == 2)
+                found.emplace_back(int(m.arguments[0].number), int(m.arguments[1].number));
+        return found;
+    }
+    std::vector<std::string> textsUnder(const std::string& address) const
+    {
+        std::vector<std::string> found;
+        for (const auto& m : desk.consoles.front()->osc.messages())
+            if (m.address == address && !m.arguments.empty())
+                found.push_back(m.arguments[0].text.empty() ? std::to_string(int(m.arguments[0].number))
+                                                            : m.arguments[0].text);
+        return found;
+    }
+    std::vector<std::string> addresses() const
+    {
+        std::vector<std::string> out;
+        for (const auto& m : desk.consoles.front()->osc.messages())
+            out.push_back(m.address);
+        return out;
+    }
+
+    BaseSessionInfo::UID stage;
+};
+
+} // namespace
+
+TEST_F(SceneBuilderInProgram, PadsTransitionRecordAndInspectReachTheConsoleAndBack)
+{
+    ASSERT_NO_FATAL_FAILURE(selectStage());
+    ASSERT_NO_FATAL_FAILURE(openSceneBuilder());
+    auto& content = builder();
+    EXPECT_EQ(window().device.get(), stage);
+    auto& title = *dynamic_cast<LumaraLookAndFeelWithTitlebar::CustomPanel*>(window().getMaximiseButton());
+    EXPECT_EQ(title.getNameLabel().getText(), "Stage");
+
+    // "PGM" with its red dot left of it.
+    const auto dot = inWindow(content, { 974, 54 });
+    auto shot = grabWhen(
+        [&](const juce::Image& s) { return drawing::near(s.getPixelAt(dot.x, dot.y), 0xffff0055, 3); });
+    testing_support::keepScreenshot(shot, "scenebuilder-program-pgm.png");
+    EXPECT_TRUE(drawing::near(shot.getPixelAt(dot.x, dot.y), 0xffff0055, 3))
+        << drawing::hex(shot.getPixelAt(dot.x, dot.y));
+
+    // The console lights its third scene button green: pad C shows it.
+    auto& padC = *content.pads().scenePads[2];
+    const auto padPoint = inWindow(padC, { 8, 8 });
+    ASSERT_TRUE(fake().sendMessage({ "/device/buttons/3/colour", { std::int32_t(5) } }));
+    shot = grabWhen(
+        [&](const juce::Image& s) { return drawing::near(s.getPixelAt(padPoint.x, padPoint.y), 0xff1fef81, 3); });
+    testing_support::keepScreenshot(shot, "scenebuilder-program-pad-c.png");
+    EXPECT_TRUE(drawing::near(shot.getPixelAt(padPoint.x, padPoint.y), 0xff1fef81, 3))
+        << drawing::hex(shot.getPixelAt(padPoint.x, padPoint.y));
+
+    // AUTO pressed and released through the window's peer.
+    fake().clearLog();
+    auto& autoButton = *content.pads().autoButton;
+    testing_support::clickThroughPeer(*window().getPeer(),
+                                      inWindow(autoButton, autoButton.getLocalBounds().getCentre()).toFloat());
+    ASSERT_TRUE(pumpUntil([&] { return buttonMessages().size() >= 2; }, 5000));
+    EXPECT_EQ(buttonMessages(), (std::vector<std::pair<int, int>> { { 106, 1 }, { 106, 0 } }));
+
+    // Transition item 14: a box wipe from the bottom left, inverted, sent in order.
+    fake().clearLog();
+    content.transitions().typeSelector->choose(14);
+    ASSERT_TRUE(pumpUntil([&] { return textsUnder("/show/invert_wipe").size() >= 1; }, 5000));
+    std::vector<std::string> order;
+    for (const auto& a : addresses())
+        if (a == "/show/transition" || a == "/show/transition_data" || a == "/show/invert_wipe")
+            order.push_back(a);
+    EXPECT_EQ(order, (std::vector<std::string> { "/show/transition", "/show/transition_data", "/show/invert_wipe" }));
+    EXPECT_EQ(textsUnder("/show/transition"), std::vector<std::string> { "wipe" });
+    EXPECT_EQ(textsUnder("/show/transition_data"), std::vector<std::string> { "box_bl" });
+    EXPECT_EQ(textsUnder("/show/invert_wipe"), std::vector<std::string> { "1" });
+
+    // REC by the peer asks the console to record; its record time comes back red.
+    ASSERT_TRUE(fake().sendMessage({ "/show/recordEnabled", { std::int32_t(1) } }));
+    ASSERT_TRUE(pumpUntil([&] { return model().recordEnabled.get(); }, 5000));
+    fake().clearLog();
+    auto& view = content.statusView();
+    auto& rec = view.getRecordButton();
+    testing_support::clickThroughPeer(*window().getPeer(), inWindow(rec, rec.getLocalBounds().getCentre()).toFloat());
+    ASSERT_TRUE(pumpUntil([&] { return textsUnder("/show/record").size() >= 1; }, 5000));
+    EXPECT_EQ(textsUnder("/show/record"), std::vector<std::string> { "1" });
+    // Recording: "00:00:00" turns red; the console's time then replaces it.
+    const auto recBox = window().getLocalArea(&view, juce::Rectangle<int>(87, 0, 213, 49));
+    const auto before = grabWhen([&](const juce::Image& s) { return countPixelsNear(s, recBox, 0xffff0055, 40) > 20; });
+    ASSERT_TRUE(fake().sendMessage({ "/show/activeTimes", { std::string("00:00:00"), std::string("00:01:05") } }));
+    ASSERT_TRUE(pumpUntil([&] { return model().activeTimes.get().first == "00:01:05"; }, 5000));
+    EXPECT_EQ(view.getRecordTime(), "00:01:05");
+    const auto changedPixels = [&](const juce::Image& s) {
+        int n = 0;
+        for (int y = recBox.getY(); y < recBox.getBottom(); ++y)
+            for (int x = recBox.getX(); x < recBox.getRight(); ++x)
+                n += s.getPixelAt(x, y) != before.getPixelAt(x, y) ? 1 : 0;
+        return n;
+    };
+    shot = grabWhen([&](const juce::Image& s) { return changedPixels(s) > 20; });
+    testing_support::keepScreenshot(shot, "scenebuilder-program-recording.png");
+    EXPECT_GT(changedPixels(shot), 20) << "the digits redrawn";
+    EXPECT_GT(countPixelsNear(shot, recBox, 0xffff0055, 40), 20) << "the record time in red";
+
+    // The console inspects: the header says so and the preview is framed green.
+    ASSERT_TRUE(fake().sendMessage({ "/uiButtonMode", { std::int32_t(11) } }));
+    ASSERT_TRUE(pumpUntil([&] { return content.selection().inspect.get(); }, 5000));
+    const auto frame = inWindow(content, { 274, 300 });
+    shot = grabWhen([&](const juce::Image& s) { return drawing::near(s.getPixelAt(frame.x, frame.y), 0xff1fef81, 3); });
+    testing_support::keepScreenshot(shot, "scenebuilder-program-inspect.png");
+    EXPECT_TRUE(drawing::near(shot.getPixelAt(frame.x, frame.y), 0xff1fef81, 3));
+    const auto inspectBox = window().getLocalArea(&content, juce::Rectangle<int>(852, 27, 100, 55));
+    EXPECT_GT(countPixelsNear(shot, inspectBox, 0xff1fef81, 40), 30) << "INSPECT in green";
+    ASSERT_TRUE(fake().sendMessage({ "/show/pvwcurrent", { std::string("scene"), std::int32_t(2) } }));
+    ASSERT_TRUE(pumpUntil([&] { return model().selectedScene.get() == 1; }, 5000));
+    EXPECT_EQ(content.selection().sceneWithLayer.sceneIndex.get(), 1);
+    EXPECT_EQ(content.pads().selectedButton.get(), 2);
+
+    // Out of range from the console: grey pads, nothing bound.
+    for (const std::int32_t code : { 999, -1 })
+    {
+        ASSERT_TRUE(fake().sendMessage({ "/device/buttons/3/colour", { code } }));
+        ASSERT_TRUE(pumpUntil([&] { return padC.colour.getARGB() == 0xff575757u; }, 5000)) << code;
+        ASSERT_TRUE(fake().sendMessage({ "/device/buttons/3/colour", { std::int32_t(5) } }));
+        ASSERT_TRUE(pumpUntil([&] { return padC.colour.getARGB() == 0xff1fef81u; }, 5000));
+    }
+    ASSERT_TRUE(fake().sendMessage({ "/show/pvwcurrent", { std::string("overlay"), std::int32_t(9999) } }));
+    ASSERT_TRUE(pumpUntil([&] { return model().pvwcurrent.get() == 9999 - 2066; }, 5000));
+    EXPECT_EQ(content.pads().selectedButton.get(), -1);
+    EXPECT_EQ(content.selection().sceneWithLayer.sceneIndex.get(), -1);
+    ASSERT_TRUE(fake().sendMessage({ "/uiButtonMode", { std::int32_t(0) } }));
+    ASSERT_TRUE(fake().sendMessage({ "/menuSelected", { std::string(300, 'x') } }));
+    ASSERT_TRUE(pumpUntil([&] { return model().menuSelected.get().length() == 300; }, 5000));
+    // Leaving inspect gives back the selection from before it: none.
+    EXPECT_EQ(model().selectedScene.get(), -1);
+    EXPECT_EQ(content.selection().uiVideoMode.get(), UIVideoModeType::Idle);
+    window().closeButtonPressed();
+    EXPECT_TRUE(window().device.get().isNone());
+}
