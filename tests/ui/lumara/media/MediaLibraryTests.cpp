@@ -1,0 +1,559 @@
+// The video console's media library on a fake video console (and sshd for
+// its file service): the byte counts, the storage header, the tiles and the
+// filter bar, drawn on software-rendered snapshots and driven through their
+// peers.
+#include "ui/lumara/media/FormatByteSize.h"
+#include "ui/lumara/media/MediaFilterPanel.h"
+#include "ui/lumara/media/MediaStorageHeader.h"
+#include "ui/lumara/media/MediaTile.h"
+
+#include "lumara/model/LumaraMixColours.h"
+#include "tests/support/PeerMouse.h"
+#include "tests/support/Screenshots.h"
+#include "tests/ui/common/Drawing.h"
+#include "tests/ui/lumara/LumaraConsoleRig.h"
+#include "ui/lumara/kit/NameEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+using drawing::argbAt;
+using drawing::near;
+using R = juce::Rectangle<int>;
+using Item = LumaraSFTPClient::Item;
+using testing_support::pumpFor;
+using testing_support::pumpUntil;
+
+juce::var object(std::initializer_list<std::pair<const char*, juce::var>> members)
+{
+    auto* o = new juce::DynamicObject();
+    for (const auto& [name, value] : members)
+        o->setProperty(name, value);
+    return juce::var(o);
+}
+
+// --- test support ------------------------------------------------------------------
+
+class MediaFileService : public lumara_ui_test::LumaraFileServiceRig
+{
+};
+
+TEST_F(MediaFileService, TheConsolesMediaFolderIsListedFromSshd)
+{
+    putMedia("clip.mp4");
+    putMedia("logo.png");
+    ASSERT_TRUE(reportMediaFolder(2)) << server.log();
+    std::vector<juce::String> names;
+    for (const auto& i : client().items)
+        names.push_back(i.name + i.extension);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<juce::String> { "clip.mp4", "logo.png" }));
+    EXPECT_TRUE(model().showFlag.get());
+}
+
+TEST(MediaSlotCounts, OneSlotOnOnePropertyShowsInTheModelsCountsAndGoesWithIt)
+{
+    LumaraInfo model;
+    const auto baseline = everyPropertySlotCount(model);
+    {
+        sigslot::scoped_connection c = model.disks[0].size2.changed.connect([](std::uint64_t) {});
+        const auto bound = everyPropertySlotCount(model);
+        ASSERT_EQ(bound.size(), baseline.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < bound.size(); ++i)
+            differing += bound[i] == baseline[i] + 1 ? 1 : (bound[i] == baseline[i] ? 0 : 100);
+        EXPECT_EQ(differing, 1u);
+    }
+    EXPECT_EQ(everyPropertySlotCount(model), baseline);
+}
+
+// --- byte counts -------------------------------------------------------------------
+
+TEST(FormatByteSize, WritesPowersOf1024AsTheConsoleRoundsThem)
+{
+    const std::pair<unsigned long long, const char*> cases[] = {
+        { 0, "0 bytes" },
+        { 1023, "1023 bytes" },
+        { 1024, "1 KB" },
+        { 1048575, "1023 KB" },
+        { 1048576, "1.0 MB" },
+        { 1073741823, "1024.0 MB" },
+        { 64000000000ull, "59.6 GB" },
+        { 3435973837ull, "3.2 GB" },
+        { 1ull << 40, "1.0 TB" },
+        { std::numeric_limits<unsigned long long>::max(), "16777216.0 TB" },
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(FormatByteSize(bytes), juce::String(text)) << bytes;
+}
+
+// --- the storage header ------------------------------------------------------------
+
+class StorageHeader : public lumara_ui_test::LumaraConsoleRig
+{
+protected:
+    void make()
+    {
+        header = std::make_unique<MediaLibraryPanel::uSDComponent>(*session, target);
+        header->setSize(211, 38);
+    }
+    void mount(const juce::String& name, std::uint64_t total, std::uint64_t used)
+    {
+        auto& disk = model().disks[0];
+        disk.name.set(name);
+        disk.size1.set(total);
+        disk.size2.set(used);
+        disk.present.set(true);
+    }
+    void TearDown() override
+    {
+        header.reset();
+        LumaraConsoleRig::TearDown();
+    }
+    std::unique_ptr<MediaLibraryPanel::uSDComponent> header;
+};
+
+TEST_F(StorageHeader, TheBarFillsItsShareInBlueBelowNinetyPercentAndInRedFromThere)
+{
+    struct Case
+    {
+        const char* what;
+        std::uint64_t total, used;
+        int fill; // pixels of the 205-pixel track
+        juce::uint32 colour;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "89.9 %", 1000, 899, 184, MediaLibraryPanel::uSDComponent::fillColour, "899 bytes of 1000 bytes used" },
+        { "exactly 90 %", 1000, 900, 184, MediaLibraryPanel::uSDComponent::fullColour, "900 bytes of 1000 bytes used" },
+        { "used above total", 1000, 5000, 205, MediaLibraryPanel::uSDComponent::fullColour, "4 KB of 1000 bytes used" },
+        { "sizes of 2^64 - 1 and 1", 1, std::numeric_limits<std::uint64_t>::max(), 205,
+          MediaLibraryPanel::uSDComponent::fullColour, "16777216.0 TB of 1 bytes used" },
+        { "total 0", 0, 0, 0, 0, "0 bytes of 0 bytes used" },
+    };
+    make();
+    bind();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mount("", c.total, c.used);
+        EXPECT_EQ(header->usageText, juce::String(c.text));
+        const auto image = drawing::snapshot(*header);
+        for (int x = 3; x < 208; ++x)
+        {
+            const auto expected = x < 3 + c.fill ? c.colour : MediaLibraryPanel::uSDComponent::trackColour;
+            ASSERT_TRUE(near(image.getPixelAt(x, 17), expected)) << x << " " << drawing::hex(image.getPixelAt(x, 17));
+        }
+        EXPECT_FALSE(near(image.getPixelAt(1, 17), MediaLibraryPanel::uSDComponent::trackColour));
+        EXPECT_FALSE(near(image.getPixelAt(208, 17), MediaLibraryPanel::uSDComponent::trackColour));
+        EXPECT_FALSE(near(image.getPixelAt(100, 15), MediaLibraryPanel::uSDComponent::trackColour));
+        EXPECT_FALSE(near(image.getPixelAt(100, 20), MediaLibraryPanel::uSDComponent::trackColour));
+    }
+    mount("", 64000000000ull, 3435973837ull);
+    testing_support::keepScreenshot(drawing::snapshot(*header), "media-storage-header.png");
+}
+
+TEST_F(StorageHeader, TheTitleIsTheDisksNameElseTheBoardModelsStorage)
+{
+    struct Case
+    {
+        const char* name;
+        int model;
+        const char* title;
+    };
+    const Case cases[] = {
+        { "", 0, "MICRO SD" },
+        { "", 3, "MEDIA STORAGE" },
+        { "", 1, "MEDIA STORAGE" },
+        { "SHOWS", 0, "SHOWS" },
+        { "Card\nB\xe2\x80\xae", 3,
+          "Card\xef\xbf\xbd"
+          "B\xef\xbf\xbd" },
+    };
+    make();
+    bind();
+    for (const auto& c : cases)
+    {
+        record->lumaraModel.set(LumaraBoardConfig::Model(c.model));
+        mount(juce::String::fromUTF8(c.name), 100, 10);
+        header->UpdateUsageText();
+        EXPECT_EQ(header->titleText, juce::String::fromUTF8(c.title)) << c.name << " " << c.model;
+    }
+}
+
+TEST_F(StorageHeader, AClearedDiskShowsTheInsertMessageAndTheNextReportItsValuesAtOnce)
+{
+    make();
+    EXPECT_FALSE(header->cardPresent) << "unbound: the insert message";
+    bind();
+    ASSERT_TRUE(tell({ "/diskStatus/1/disk",
+                       { std::string("uSD"), std::string(""), std::string("64000000000"), std::string("3435973837") } },
+                     [&] { return model().disks[0].present.get(); }));
+    EXPECT_EQ(header->usageText, "3.2 GB of 59.6 GB used");
+    ASSERT_TRUE(tell({ "/diskStatus/clear", {} }, [&] { return !model().disks[0].present.get(); }));
+    EXPECT_FALSE(header->cardPresent);
+    const auto cleared = drawing::snapshot(*header);
+    testing_support::keepScreenshot(cleared, "media-storage-insert-card.png");
+    EXPECT_FALSE(near(cleared.getPixelAt(100, 17), MediaLibraryPanel::uSDComponent::trackColour)) << "no bar";
+    ASSERT_TRUE(tell(
+        { "/diskStatus/1/disk", { std::string("EMMC"), std::string("Inner"), std::string("-1"), std::string("abc") } },
+        [&] { return model().disks[0].present.get(); }));
+    EXPECT_TRUE(header->cardPresent);
+    EXPECT_EQ(header->titleText, "Inner");
+    EXPECT_EQ(header->usageText, "0 bytes of 16777216.0 TB used");
+}
+
+TEST_F(StorageHeader, ARebindLeavesTheOldConsolesModelAtItsBaselineSlots)
+{
+    make();
+    const auto baseline = everyPropertySlotCount(model());
+    bind();
+    EXPECT_NE(everyPropertySlotCount(model()), baseline);
+    target.set(BaseSessionInfo::UID(BaseSessionInfo::Lumara, 4242));
+    EXPECT_EQ(everyPropertySlotCount(model()), baseline);
+    model().disks[0].present.set(true);
+    EXPECT_FALSE(header->cardPresent) << "the old console no longer reaches the header";
+}
+
+// --- the tile ----------------------------------------------------------------------
+
+class MediaTile : public ::testing::Test
+{
+protected:
+    void make(const juce::String& name, const juce::String& extension, const juce::var& meta = {})
+    {
+        tile = std::make_unique<MediaLibraryPanel::FileComponent>();
+        tile->setSize(212, 58);
+        tile->item.set(Item { name, extension, nullptr });
+        tile->metaData.set(meta);
+    }
+    void TearDown() override
+    {
+        if (tile != nullptr && tile->isOnDesktop())
+            tile->removeFromDesktop();
+        tile.reset();
+        pumpFor(20);
+    }
+    std::unique_ptr<MediaLibraryPanel::FileComponent> tile;
+};
+
+TEST_F(MediaTile, LaysOutThePictureNameAndDeleteButtonAtTheirPlaces)
+{
+    make("clip", ".mp4");
+    EXPECT_EQ(tile->getThumbnailView().getBounds(), R(4, 4, 92, 50));
+    EXPECT_EQ(tile->getNameEditor().getBounds(), R(107, 3, 102, 15));
+    EXPECT_EQ(tile->getDeleteButton().getBounds(), R(192, 38, 15, 15));
+    const auto image = drawing::snapshot(*tile);
+    testing_support::keepScreenshot(image, "media-tile-clip.png");
+    // The outline's 1-pixel stroke on (3.5, 3.5, 93, 51) covers columns 3
+    // and 96 fully half-way down.
+    for (const auto& [x, y] : { std::pair { 3, 29 }, std::pair { 96, 29 }, std::pair { 50, 3 }, std::pair { 50, 54 } })
+        EXPECT_TRUE(near(image.getPixelAt(x, y), MediaLibraryPanel::FileComponent::outlineColour, 1))
+            << x << "," << y << " " << drawing::hex(image.getPixelAt(x, y));
+    EXPECT_TRUE(tile->showsPlaceholder());
+    bool textInColour = false;
+    for (int x = 107; x < 140 && !textInColour; ++x)
+        for (int y = 38; y < 48 && !textInColour; ++y)
+            textInColour = near(image.getPixelAt(x, y), MediaLibraryPanel::FileComponent::textColour);
+    EXPECT_TRUE(textInColour) << "the extension line in 0xFF6C6C6C";
+    int nameInk = 0;
+    for (int x = 107; x < 209; ++x)
+        for (int y = 3; y < 18; ++y)
+            nameInk += image.getPixelAt(x, y).getAlpha() > 128 ? 1 : 0;
+    EXPECT_GT(nameInk, 10) << "the name is drawn";
+}
+
+TEST_F(MediaTile, ShowsTheDetailLineOnlyWithBothKeysOfItsKind)
+{
+    struct Case
+    {
+        const char* name;
+        const char* extension;
+        juce::var meta;
+        const char* detail;
+        const char* extensionLine;
+        bool audioIcon, placeholder;
+    };
+    const Case cases[] = {
+        { "a", ".wav", object({ { "bitspersample", 24 }, { "samplerate", 48000 } }), "24-bit 48.0kHz", "wav", true,
+          false },
+        { "b", ".Wav", object({ { "bitspersample", 16 }, { "samplerate", 44100.0 } }), "16-bit 44.1kHz", "Wav", true,
+          false },
+        { "c", ".wav", object({ { "samplerate", 44100 } }), "", "wav", true, false },
+        { "d", ".JPG", object({ { "width", 1920 }, { "height", 1080 } }), "1920x1080", "JPG", false, true },
+        { "e", ".mp4", object({ { "width", "1920" }, { "height", "1080" } }), "1920x1080", "mp4", false, true },
+        { "f", ".png", object({ { "width", 1920 } }), "", "png", false, true },
+        { "g", ".png", object({ { "width", "abc" }, { "height", 1080 } }), "", "png", false, true },
+        { "h", ".png", object({ { "width", juce::int64(1) << 40 }, { "height", 1080 } }), "", "png", false, true },
+        { "i", ".png", juce::var("1920x1080"), "", "png", false, true },
+        { "j", ".png", juce::var(juce::Array<juce::var> { 1, 2 }), "", "png", false, true },
+        { "k", ".mov", object({ { "width", 1920 }, { "height", 1080 } }), "", "mov", false, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        make(c.name, c.extension, c.meta);
+        EXPECT_EQ(tile->getDetailText(), juce::String(c.detail));
+        EXPECT_EQ(tile->getExtensionText(), juce::String(c.extensionLine));
+        EXPECT_EQ(tile->showsAudioIcon(), c.audioIcon);
+        EXPECT_EQ(tile->showsPlaceholder(), c.placeholder);
+        EXPECT_EQ(tile->getNameEditor().name.get(), juce::String(c.name));
+    }
+}
+
+TEST_F(MediaTile, TheDetailLineKeepsItsValueWhenLaterDataLacksAKey)
+{
+    make("a", ".wav", object({ { "bitspersample", 24 }, { "samplerate", 48000 } }));
+    tile->metaData.set(object({ { "samplerate", 96000 } }));
+    EXPECT_EQ(tile->getDetailText(), "24-bit 48.0kHz");
+}
+
+TEST_F(MediaTile, ShowsDeleteOnlyWhileEditableAndThePointerIsOverIt)
+{
+    make("clip", ".mp4");
+    juce::Component host;
+    host.setSize(300, 100);
+    host.addAndMakeVisible(*tile);
+    tile->setTopLeftPosition(10, 10);
+    auto* peer = testing_support::showOnDesktop(host, { 60, 60 });
+    ASSERT_NE(peer, nullptr);
+    const auto over = juce::Point<float>(60.0f, 40.0f), away = juce::Point<float>(280.0f, 90.0f);
+    testing_support::sendMouse(*peer, over, 0);
+    pumpFor(20);
+    EXPECT_FALSE(tile->getDeleteButton().isVisible()) << "not editable";
+    tile->editable.set(true);
+    EXPECT_TRUE(tile->getDeleteButton().isVisible()) << "made editable under the pointer";
+    // Onto the button itself: still over the tile.
+    testing_support::sendMouse(*peer, { 10.0f + 199.0f, 10.0f + 45.0f }, 0);
+    pumpFor(20);
+    EXPECT_TRUE(tile->getDeleteButton().isVisible());
+    testing_support::sendMouse(*peer, away, 0);
+    pumpFor(20);
+    EXPECT_FALSE(tile->getDeleteButton().isVisible());
+    testing_support::sendMouse(*peer, over, 0);
+    pumpFor(20);
+    EXPECT_TRUE(tile->getDeleteButton().isVisible());
+    tile->editable.set(false);
+    EXPECT_FALSE(tile->getDeleteButton().isVisible());
+    tile->editable.set(true);
+    int deletes = 0;
+    sigslot::scoped_connection c = tile->deleteRequested.connect([&] { ++deletes; });
+    testing_support::clickThroughPeer(*peer, { 10.0f + 199.0f, 10.0f + 45.0f });
+    pumpFor(20);
+    EXPECT_EQ(deletes, 1);
+    testing_support::sendMouse(*peer, away, 0);
+    host.removeFromDesktop();
+    host.removeChildComponent(tile.get());
+}
+
+TEST_F(MediaTile, DragsTheFileNameWithAFadedPictureWithoutTheButton)
+{
+    make("clip", ".mp4");
+    juce::Component host;
+    host.setSize(300, 100);
+    host.addAndMakeVisible(*tile);
+    auto* peer = testing_support::showOnDesktop(host, { 60, 60 });
+    ASSERT_NE(peer, nullptr);
+    tile->editable.set(true);
+    const juce::Point<float> onButton { 199.0f, 45.0f };
+    testing_support::sendMouse(*peer, onButton, 0);
+    pumpFor(20);
+    ASSERT_TRUE(tile->getDeleteButton().isVisible());
+    const auto shown = drawing::snapshot(*tile);
+    const auto image = tile->createDragImage();
+    EXPECT_TRUE(tile->getDeleteButton().isVisible()) << "shown again after the picture";
+    testing_support::keepScreenshot(image, "media-tile-drag-image.png");
+    int binPixels = 0, fadedOutline = 0;
+    for (int x = 192; x < 207; ++x)
+        for (int y = 38; y < 53; ++y)
+        {
+            binPixels += shown.getPixelAt(x, y).getRed() > 200 && shown.getPixelAt(x, y).getGreen() < 100 ? 1 : 0;
+            EXPECT_EQ(image.getPixelAt(x, y).getAlpha(), 0) << x << "," << y;
+        }
+    EXPECT_GT(binPixels, 20) << "the button shows on the tile itself";
+    const auto outline = image.getPixelAt(3, 29);
+    EXPECT_NEAR(outline.getAlpha(), 153, 1);
+    EXPECT_NEAR(outline.getRed(), 0x8c, 2);
+    (void) fadedOutline;
+
+    // A drag through the peer carries the prefix and the file name.
+    testing_support::sendMouse(*peer, { 50.0f, 30.0f }, 0);
+    testing_support::sendMouse(*peer, { 50.0f, 30.0f }, juce::ModifierKeys::leftButtonModifier);
+    for (int i = 1; i <= 10; ++i)
+        testing_support::sendMouse(*peer, { 50.0f + 4.0f * i, 30.0f }, juce::ModifierKeys::leftButtonModifier);
+    ASSERT_TRUE(pumpUntil([&] { return tile->isDragAndDropActive(); }, 2000));
+    EXPECT_EQ(tile->getCurrentDragDescription().toString(), MediaDragPrefix() + "clip.mp4");
+    testing_support::sendMouse(*peer, { 90.0f, 30.0f }, 0);
+    pumpFor(50);
+    host.removeFromDesktop();
+    host.removeChildComponent(tile.get());
+}
+
+TEST_F(MediaTile, BadNamesShowOnOneLineWithTheFullNameAsTooltipWhenClipped)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String name;
+        juce::String shown;
+        bool tooltip;
+    };
+    const Case cases[] = {
+        { "fits", "clip", "clip", false },
+        { "a hash", "take#2", "take#2", false },
+        { "an override",
+          juce::String::fromUTF8("ab\xe2\x80\xae"
+                                 "cd"),
+          juce::String::fromUTF8("ab\xef\xbf\xbd"
+                                 "cd"),
+          false },
+        { "300 characters", juce::String::repeatedString("W", 300), juce::String::repeatedString("W", 300), true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        make(c.name, ".mp4");
+        auto& editor = tile->getNameEditor();
+        EXPECT_EQ(editor.getLabel().getText(), c.shown);
+        EXPECT_EQ(editor.getTooltip().isNotEmpty(), c.tooltip);
+        EXPECT_EQ(editor.getHeight(), 15);
+    }
+}
+
+TEST(MediaTileOrder, StacksByTheLowerCaseFileName)
+{
+    std::vector<juce::String> keys { "b.mp4", "A.mp4", "c.png", "Gamma.wav", "beta.mp4", "Alpha.png" };
+    sortMediaTileKeys(keys);
+    EXPECT_EQ(keys, (std::vector<juce::String> { "A.mp4", "Alpha.png", "b.mp4", "beta.mp4", "c.png", "Gamma.wav" }));
+}
+
+// --- the filter bar ----------------------------------------------------------------
+
+class MediaFilter : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        panel.setSize(211, 54);
+        counting = panel.selectedExtensions.changed.connect([this](const std::vector<juce::String>&) { ++published; });
+    }
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpFor(50);
+        if (panel.isOnDesktop())
+            panel.removeFromDesktop();
+    }
+    using Dump = testing_support::MenuItemDump;
+    MediaLibraryPanel::FilterPanel panel;
+    sigslot::scoped_connection counting;
+    int published = 0;
+};
+
+TEST_F(MediaFilter, ChosenKindsAddTheirExtensionsAndChipsInOrder)
+{
+    EXPECT_EQ(testing_support::dumpMenu(panel.buildMenu()),
+              (std::vector<Dump> { { "Videos", 1, false }, { "Graphics", 2, false }, { "Sounds", 3, false } }));
+    panel.chooseKind(1);
+    panel.chooseKind(2);
+    EXPECT_EQ(panel.selectedExtensions.get(), (std::vector<juce::String> { ".mp4", ".png", ".jpg", ".jpeg" }));
+    EXPECT_EQ(panel.indicatorOf(1).getBounds(), R(0, 37, 58, 17));
+    EXPECT_EQ(panel.indicatorOf(2).getBounds(), R(59, 37, 63, 17));
+    EXPECT_FALSE(panel.indicatorOf(3).isVisible());
+    EXPECT_EQ(testing_support::dumpMenu(panel.buildMenu()),
+              (std::vector<Dump> { { "Videos", 1, true }, { "Graphics", 2, true }, { "Sounds", 3, false } }));
+    testing_support::keepScreenshot(drawing::snapshot(panel), "media-filter-two-kinds.png");
+    // Its chip removes Videos; Graphics moves to the left.
+    panel.indicatorOf(1).mouseDown(testing_support::pressAt(panel.indicatorOf(1), { 10.0f, 8.0f }));
+    EXPECT_EQ(panel.selectedExtensions.get(), (std::vector<juce::String> { ".png", ".jpg", ".jpeg" }));
+    EXPECT_FALSE(panel.indicatorOf(1).isVisible());
+    EXPECT_EQ(panel.indicatorOf(2).getX(), 0);
+    // A ticked kind chosen again, and a chip's cross, remove it whole.
+    panel.chooseKind(3);
+    panel.chooseKind(2);
+    EXPECT_EQ(panel.selectedExtensions.get(), (std::vector<juce::String> { ".wav" }));
+    EXPECT_EQ(panel.indicatorOf(3).getBounds(), R(0, 37, 59, 17));
+    panel.indicatorOf(3).removeButton.triggerClick();
+    pumpFor(20);
+    EXPECT_TRUE(panel.selectedExtensions.get().empty());
+    EXPECT_EQ(published, 6);
+    panel.chooseKind(0);
+    EXPECT_EQ(published, 6) << "dismissed: nothing published";
+}
+
+TEST_F(MediaFilter, TheMenuOpensAtTheButtonAndAClickOnItsRowSelectsTheKind)
+{
+    auto* peer = testing_support::showOnDesktop(panel, { 100, 100 });
+    ASSERT_NE(peer, nullptr);
+    testing_support::clickThroughPeer(*peer, panel.getFilterButton().getBounds().getCentre().toFloat());
+    auto* window = testing_support::openMenuWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getChildren().size(), 3);
+    for (auto* row : window->getChildren())
+        EXPECT_EQ(row->getBounds().getHeight(), 26);
+    EXPECT_GE(window->getWidth(), 84);
+    const auto shot = window->createComponentSnapshot(window->getLocalBounds());
+    testing_support::keepScreenshot(shot, "media-filter-menu.png");
+    EXPECT_TRUE(near(shot.getPixelAt(2, 2), MediaLibraryPanel::FilterPanel::fieldColour));
+    ASSERT_TRUE(testing_support::clickMenuRow(2));
+    ASSERT_TRUE(pumpUntil([&] { return !panel.selectedExtensions.get().empty(); }, 3000));
+    EXPECT_EQ(panel.selectedExtensions.get(), (std::vector<juce::String> { ".wav" }));
+
+    // Dismissed by Escape: nothing published.
+    testing_support::clickThroughPeer(*peer, panel.getFilterButton().getBounds().getCentre().toFloat());
+    ASSERT_NE(testing_support::openMenuWindow(), nullptr);
+    const int before = published;
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpFor(100);
+    EXPECT_EQ(published, before);
+}
+
+TEST_F(MediaFilter, TheMenuDrawsTheHighlightAndTicks)
+{
+    MediaLibraryPanel::FilterPanel::LookAndFeel look;
+    juce::Image image(juce::Image::ARGB, 103, 26, true);
+    {
+        juce::Graphics g(image);
+        look.drawPopupMenuItem(g, { 0, 0, 103, 26 }, false, true, true, true, false, "Videos", {}, nullptr, nullptr);
+    }
+    EXPECT_TRUE(near(image.getPixelAt(2, 2), MediaLibraryPanel::FilterPanel::highlightColour));
+    int tick = 0;
+    for (int x = 81; x < 94; ++x)
+        for (int y = 6; y < 20; ++y)
+            tick += near(image.getPixelAt(x, y), 0xff1fef81, 8) ? 1 : 0;
+    EXPECT_GT(tick, 10);
+    int w = 0, h = 0;
+    look.getIdealPopupMenuItemSize("Graphics", false, 0, w, h);
+    EXPECT_EQ(std::pair(w, h), std::pair(103, 26));
+}
+
+TEST_F(MediaFilter, TypingPublishesOncePerChange)
+{
+    int texts = 0;
+    sigslot::scoped_connection c = panel.searchText.changed.connect([&](const juce::String&) { ++texts; });
+    auto& editor = panel.getSearchEditor();
+    for (const char* text : { "cl", "clip", "clip" })
+    {
+        editor.setText(text, true);
+        pumpFor(20); // the editor tells its listeners a message later
+    }
+    EXPECT_EQ(texts, 2);
+    EXPECT_EQ(panel.searchText.get(), "clip");
+}
+
+TEST_F(MediaFilter, TheSearchBoxShrinksWithANarrowPanel)
+{
+    const std::pair<int, int> cases[] = { { 211, 156 }, { 182, 156 }, { 150, 124 }, { 20, 0 } };
+    for (const auto& [width, editor] : cases)
+    {
+        panel.setSize(width, 54);
+        EXPECT_EQ(panel.getSearchEditor().getBounds(), R(std::min(width, 26), 2, editor, 18)) << width;
+    }
+    panel.setSize(200, 54);
+    EXPECT_EQ(panel.getFilterButton().getBounds(), R(188, 0, 12, 27));
+}
+
+} // namespace
