@@ -4,6 +4,7 @@
 // peers.
 #include "ui/lumara/media/FormatByteSize.h"
 #include "ui/lumara/media/MediaFilterPanel.h"
+#include "ui/lumara/media/MediaLibraryPanel.h"
 #include "ui/lumara/media/MediaStorageHeader.h"
 #include "ui/lumara/media/MediaTile.h"
 
@@ -12,11 +13,14 @@
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/lumara/LumaraConsoleRig.h"
+#include "ui/lumara/kit/LMRProgressOverlay.h"
+#include "ui/lumara/kit/LumaraDialogues.h"
 #include "ui/lumara/kit/NameEditor.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -554,6 +558,379 @@ TEST_F(MediaFilter, TheSearchBoxShrinksWithANarrowPanel)
     }
     panel.setSize(200, 54);
     EXPECT_EQ(panel.getFilterButton().getBounds(), R(188, 0, 12, 27));
+}
+
+// --- the library panel -------------------------------------------------------------
+
+class MediaLibrary : public lumara_ui_test::LumaraFileServiceRig
+{
+protected:
+    // The panel as the Scene Builder builds it, shown and bound to Stage.
+    void make(bool bindNow = true)
+    {
+        panel = std::make_unique<MediaLibraryPanel>(*session, target, dialogues, nullptr);
+        panel->setSize(229, 720);
+        dialogues.setSize(229, 720);
+        if (!bindNow)
+            return;
+        panel->shown.set(true);
+        panel->uid.setAlways(uid);
+        bind();
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        LumaraFileServiceRig::TearDown();
+    }
+    // The tiles' file names, top to bottom, of those shown.
+    std::vector<juce::String> shownTiles()
+    {
+        std::vector<std::pair<int, juce::String>> placed;
+        for (const auto& [key, tile] : panel->getTiles())
+            if (tile->isVisible())
+                placed.emplace_back(tile->getY(), key);
+        std::sort(placed.begin(), placed.end());
+        std::vector<juce::String> keys;
+        for (const auto& p : placed)
+            keys.push_back(p.second);
+        return keys;
+    }
+    bool serverHas(const std::string& name)
+    {
+        return juce::File(juce::String(local(mediaFolder + "/" + name))).exists();
+    }
+    // The tasks the client reported as started, in order.
+    void recordTasks()
+    {
+        started = client().taskStarted.connect([this](const LumaraSFTPClient::Task& t) {
+            tasks.push_back(t);
+            // The panel's slot came first: the overlay as the task starts.
+            overlays.emplace_back(panel->getProgressOverlay().shown.get(), panel->getProgressOverlay().title.get(),
+                                  panel->getProgressOverlay().progress.get());
+        });
+        done = client().taskDone.connect([this](const LumaraSFTPClient::Task&) { ++finished; });
+    }
+
+    LumaraDialogues dialogues;
+    std::unique_ptr<MediaLibraryPanel> panel;
+    std::vector<LumaraSFTPClient::Task> tasks;
+    std::vector<std::tuple<bool, juce::String, float>> overlays;
+    int finished = 0;
+    sigslot::scoped_connection started, done;
+};
+
+TEST_F(MediaLibrary, LaysOutTheColumnAsTheSceneBuilderShowsIt)
+{
+    for (const char* name : { "a.mp4", "b.png", "c.wav" })
+        putMedia(name);
+    ASSERT_TRUE(reportMediaFolder(3));
+    make();
+    EXPECT_EQ(panel->getStorageHeader().getBounds(), R(9, 108, 211, 38));
+    EXPECT_EQ(panel->getFilterPanel().getBounds(), R(9, 154, 211, 54));
+    EXPECT_EQ(panel->getViewport().getBounds(), R(9, 216, 221, 426));
+    EXPECT_EQ(panel->getAddMediaButton().getBounds(), R(9, 652, 211, 30));
+    EXPECT_EQ(panel->getProgressOverlay().getBounds(), R(9, 216, 221, 466));
+    EXPECT_EQ(shownTiles(), (std::vector<juce::String> { "a.mp4", "b.png", "c.wav" }));
+    int y = 0;
+    for (const auto& key : shownTiles())
+    {
+        EXPECT_EQ(panel->getTiles().at(key)->getBounds(), R(0, y, 212, 58)) << key;
+        y += 65;
+    }
+    EXPECT_EQ(panel->getContent().getBounds(), R(0, 0, 216, 195));
+    const auto image = drawing::snapshot(*panel);
+    testing_support::keepScreenshot(image, "media-library-panel.png");
+    EXPECT_TRUE(near(image.getPixelAt(5, 100), 0xff000000));
+    EXPECT_TRUE(near(image.getPixelAt(5, 692), 0xff000000));
+    EXPECT_EQ(image.getPixelAt(5, 694).getAlpha(), 0) << "594 high";
+    EXPECT_EQ(image.getPixelAt(5, 97).getAlpha(), 0) << "the title row is not filled";
+    int white = 0, whiteLeft = 0;
+    for (int x = 0; x < 229; ++x)
+        for (int row = 27; row < 83; ++row)
+            if (near(image.getPixelAt(x, row), 0xffffffff))
+                (x >= 65 ? white : whiteLeft)++;
+    EXPECT_GT(white, 50) << "MEDIA LIBRARY in white from x 65";
+    EXPECT_EQ(whiteLeft, 0);
+}
+
+TEST_F(MediaLibrary, ListsTheAcceptedKindsSortedAndFilteredByKindAndName)
+{
+    for (const char* name :
+         { "clip.MP4", "notes.txt", "Alpha.png", "beta.mp4", "Gamma.wav", "myclip.mp4", "intro.mp4", "noext" })
+        putMedia(name);
+    ASSERT_TRUE(reportMediaFolder(8));
+    make();
+    struct Case
+    {
+        const char* what;
+        std::vector<int> kinds;
+        const char* search;
+        std::vector<juce::String> shown;
+    };
+    const Case cases[] = {
+        { "everything", {}, "", { "Alpha.png", "beta.mp4", "clip.MP4", "Gamma.wav", "intro.mp4", "myclip.mp4" } },
+        { "videos", { 1 }, "", { "beta.mp4", "clip.MP4", "intro.mp4", "myclip.mp4" } },
+        { "sounds and graphics", { 3, 2 }, "", { "Alpha.png", "Gamma.wav" } },
+        { "CLIP", {}, "CLIP", { "clip.MP4", "myclip.mp4" } },
+        { "only the name is searched", {}, "mp4", {} },
+        { "videos named a", { 1 }, "a", { "beta.mp4" } },
+    };
+    auto& filter = panel->getFilterPanel();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        filter.selectedExtensions.set({});
+        for (const int kind : c.kinds)
+            filter.chooseKind(kind);
+        filter.getSearchEditor().setText(c.search, true);
+        pumpFor(20);
+        EXPECT_EQ(shownTiles(), c.shown);
+    }
+}
+
+TEST_F(MediaLibrary, HidingUnbindsEveryConnectionAndShowingRebuilds)
+{
+    putMedia("clip.mp4");
+    ASSERT_TRUE(reportMediaFolder(1));
+    const auto clientBaseline = lumara_ui_test::clientSlotCounts(client());
+    const auto modelBaseline = everyPropertySlotCount(model());
+    make();
+    ASSERT_EQ(panel->getTiles().size(), 1u);
+    EXPECT_NE(lumara_ui_test::clientSlotCounts(client()), clientBaseline);
+    EXPECT_NE(everyPropertySlotCount(model()), modelBaseline);
+    EXPECT_EQ(panel->getUploadExtensions(),
+              (std::vector<juce::String> { ".mp4", ".png", ".jpg", ".jpeg", ".wav", ".bwf", ".mp3" }));
+    panel->shown.set(false);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(panel->getTiles().empty());
+    EXPECT_TRUE(panel->getUploadExtensions().empty());
+    target.set(BaseSessionInfo::UID()); // the header lets go with the window's device
+    EXPECT_EQ(lumara_ui_test::clientSlotCounts(client()), clientBaseline);
+    EXPECT_EQ(everyPropertySlotCount(model()), modelBaseline);
+    panel->shown.set(true);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->getTiles().size(), 1u);
+    // A repeated notice of the same console rebuilds every tile.
+    panel->getTiles().begin()->second->setComponentID("before");
+    panel->uid.setAlways(uid);
+    ASSERT_EQ(panel->getTiles().size(), 1u);
+    EXPECT_TRUE(panel->getTiles().begin()->second->getComponentID().isEmpty());
+}
+
+TEST_F(MediaLibrary, AShowThatIsNotEditableHidesFilterAndAddAndTheTilesActions)
+{
+    putMedia("clip.mp4");
+    ASSERT_TRUE(reportMediaFolder(1));
+    make();
+    auto& tile = *panel->getTiles().begin()->second;
+    EXPECT_TRUE(tile.editable.get());
+    EXPECT_TRUE(panel->getFilterPanel().isVisible());
+    EXPECT_TRUE(panel->getAddMediaButton().isVisible());
+    ASSERT_TRUE(tell({ "/show/mediaPath", { mediaFolder, std::int32_t(0) } }, [&] { return !model().showFlag.get(); }));
+    EXPECT_FALSE(tile.editable.get());
+    EXPECT_FALSE(panel->getFilterPanel().isVisible());
+    EXPECT_FALSE(panel->getAddMediaButton().isVisible());
+}
+
+TEST_F(MediaLibrary, KeepsItsScrollOverAnUpdateAndShowsTheConsolesMetaData)
+{
+    for (int i = 0; i < 20; ++i)
+        putMedia("clip" + std::to_string(100 + i) + ".mp4");
+    ASSERT_TRUE(reportMediaFolder(20));
+    make();
+    panel->getViewport().setViewPosition(0, 300);
+    ASSERT_EQ(panel->getViewport().getViewPositionY(), 300);
+    ASSERT_TRUE(tell({ "/mediameta", { std::string("clip105.mp4"), std::string(R"({"width":1920,"height":1080})") } },
+                     [&] { return !model().valueMap.get().empty(); }));
+    EXPECT_EQ(panel->getViewport().getViewPositionY(), 300);
+    EXPECT_EQ(panel->getTiles().at("clip105.mp4")->getDetailText(), "1920x1080");
+}
+
+TEST_F(MediaLibrary, DeletingAFileTheShowUsesWarnsAndConfirmingDeletesItOnTheServer)
+{
+    putMedia("clip.mp4");
+    putMedia("other.mp4");
+    ASSERT_TRUE(reportMediaFolder(2));
+    make();
+    recordTasks();
+    struct Case
+    {
+        const char* what;
+        std::function<void(LumaraInfo&)> use;
+        bool warned;
+    };
+    const auto layer = [](int id, int kind, const char* text) {
+        return [=](LumaraInfo& m) {
+            m.scenes[4].layers[2].id.set(id);
+            m.scenes[4].layers[2].source.set({ kind, 0, text });
+        };
+    };
+    const Case cases[] = {
+        { "a layer's path with /", layer(3, 3, "/media/sd/clip.mp4"), true },
+        { "a layer's path with \\", layer(3, 3, "C:\\media\\clip.mp4"), true },
+        { "an empty layer slot", layer(-1, 3, "/media/sd/clip.mp4"), false },
+        { "a layer of another kind", layer(3, 1, "clip.mp4"), false },
+        { "another case", layer(3, 3, "/media/Clip.mp4"), false },
+        { "a media scene", [](LumaraInfo& m) { m.mediaScenes[6].file_path.set("clip.mp4"); }, true },
+        { "an overlay",
+          [](LumaraInfo& m) {
+              m.overlays[1].source.set({ 3, 0, "/x/clip.mp4" });
+          },
+          true },
+        { "an overlay of kind 2",
+          [](LumaraInfo& m) {
+              m.overlays[1].source.set({ 2, 0, "clip.mp4" });
+          },
+          false },
+        { "a keying background",
+          [](LumaraInfo& m) {
+              m.videoSources[5].key_layer.set({ 3, 0, "clip.mp4" });
+          },
+          true },
+        { "the edit scene only",
+          [](LumaraInfo& m) {
+              m.editScene.layers[0].id.set(0);
+              m.editScene.layers[0].source.set({ 3, 0, "clip.mp4" });
+          },
+          false },
+    };
+    auto& tile = *panel->getTiles().at("clip.mp4");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto& m = model();
+        m.scenes[4].layers[2].id.set(-1);
+        m.scenes[4].layers[2].source.set({});
+        m.mediaScenes[6].file_path.set("");
+        m.overlays[1].source.set({});
+        m.videoSources[5].key_layer.set({});
+        m.editScene.layers[0].id.set(-1);
+        m.editScene.layers[0].source.set({});
+        c.use(m);
+        tile.deleteRequested();
+        ASSERT_TRUE(dialogues.isVisible());
+        EXPECT_EQ(dialogues.getMessage(), c.warned ? "'clip.mp4'\nIS PART OF THE ACTIVE SHOW."
+                                                   : "ARE YOU SURE YOU WANT TO DELETE\n'clip.mp4'?");
+        EXPECT_EQ(dialogues.getOkButton().getButtonText(), c.warned ? "DELETE" : "CONTINUE");
+        EXPECT_EQ(dialogues.getCancelButton().getButtonText(), "CANCEL");
+        dialogues.getCancelButton().triggerClick();
+        pumpFor(20);
+        EXPECT_TRUE(client().IsQueueEmpty());
+    }
+    EXPECT_TRUE(tasks.empty());
+    EXPECT_TRUE(serverHas("clip.mp4")) << "cancel leaves the server as it was";
+
+    model().mediaScenes[0].file_path.set("clip.mp4");
+    tile.deleteRequested();
+    dialogues.getOkButton().triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return !tasks.empty(); }, 10000));
+    ASSERT_EQ(tasks.size(), 1u);
+    EXPECT_EQ(tasks[0].type, LumaraSFTPClient::deleteTask);
+    EXPECT_EQ(tasks[0].remotePath, juce::String(mediaFolder) + "/clip.mp4");
+    EXPECT_EQ(overlays[0], std::make_tuple(true, juce::String("Deleting"), -1.0f));
+    ASSERT_TRUE(pumpUntil([&] { return finished == 1; }, 15000)) << server.log();
+    EXPECT_FALSE(serverHas("clip.mp4"));
+    ASSERT_TRUE(pumpUntil([&] { return panel->getTiles().count("clip.mp4") == 0; }, 15000));
+    // The overlay goes 2000 ms after the task succeeded, on the session's clock.
+    clock.advance(MediaLibraryPanel::hideDelayMs - 1);
+    EXPECT_TRUE(panel->getProgressOverlay().shown.get());
+    clock.advance(1);
+    EXPECT_FALSE(panel->getProgressOverlay().shown.get());
+}
+
+TEST_F(MediaLibrary, TheConfirmationDeletesOnTheConsoleBoundAtTheClick)
+{
+    putMedia("clip.mp4");
+    ASSERT_TRUE(reportMediaFolder(1));
+    make();
+    recordTasks();
+    panel->getTiles().at("clip.mp4")->deleteRequested();
+    panel->uid.set(BaseSessionInfo::UID(BaseSessionInfo::Lumara, 4242));
+    dialogues.getOkButton().triggerClick();
+    pumpFor(300);
+    EXPECT_TRUE(tasks.empty()) << "Stage's client queued nothing";
+    EXPECT_TRUE(serverHas("clip.mp4"));
+}
+
+TEST_F(MediaLibrary, AFailedTaskShowsTheClientsReasonOnceWithCloseAndDropsTheRest)
+{
+    putMedia("a.mp4");
+    putMedia("b.mp4");
+    ASSERT_TRUE(reportMediaFolder(2));
+    make();
+    recordTasks();
+    std::vector<juce::String> messages;
+    sigslot::scoped_connection heard = client().message.connect([&](const juce::String& m) { messages.push_back(m); });
+    ASSERT_EQ(::chmod(local(mediaFolder).c_str(), 0555), 0);
+    client().DeleteMedia({ "a", ".mp4", nullptr });
+    client().DeleteMedia({ "b", ".mp4", nullptr });
+    ASSERT_TRUE(pumpUntil([&] { return !messages.empty(); }, 15000)) << server.log();
+    pumpFor(300);
+    ::chmod(local(mediaFolder).c_str(), 0755);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(tasks.size(), 1u) << "the rest of the queue dropped";
+    EXPECT_TRUE(client().IsQueueEmpty());
+    EXPECT_FALSE(panel->getProgressOverlay().shown.get());
+    ASSERT_TRUE(dialogues.isVisible());
+    EXPECT_EQ(dialogues.getMessage(), messages[0]);
+    EXPECT_FALSE(dialogues.getOkButton().isVisible());
+    EXPECT_EQ(dialogues.getCancelButton().getButtonText(), "CLOSE");
+    EXPECT_TRUE(serverHas("a.mp4") && serverHas("b.mp4"));
+}
+
+TEST_F(MediaLibrary, RenamesStripTheirExtensionRefuseUnsafeNamesAndStayUnique)
+{
+    for (const char* name : { "a.mp4", "b.mp4" })
+        putMedia(name);
+    ASSERT_TRUE(reportMediaFolder(2));
+    make();
+    recordTasks();
+    struct Case
+    {
+        const char* typed;
+        const char* becomes; // on the server; empty: nothing queued
+    };
+    const Case cases[] = {
+        { "a", "" },
+        { "", "" },
+        { "   ", "" },
+        { "../x", "" },
+        { "x\ty", "" },
+        { "a.MP4", "" },
+        { "b.mp4", "b (1).mp4" },
+        { " c.MP4 ", "c.mp4" },
+        { "a.mp4b", "a.mp4b.mp4" },
+    };
+    const Item a { "a", ".mp4", nullptr };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        const auto before = tasks.size();
+        panel->OnItemRename(a, c.typed);
+        if (juce::String(c.becomes).isEmpty())
+        {
+            EXPECT_TRUE(client().IsQueueEmpty());
+            continue;
+        }
+        ASSERT_TRUE(pumpUntil([&] { return finished > int(before); }, 15000)) << server.log();
+        ASSERT_EQ(tasks.size(), before + 1);
+        EXPECT_EQ(tasks.back().type, LumaraSFTPClient::renameTask);
+        EXPECT_TRUE(serverHas(c.becomes));
+        EXPECT_FALSE(serverHas("a.mp4"));
+        // Back for the next case.
+        ASSERT_EQ(::rename(local(mediaFolder + "/" + c.becomes).c_str(), local(mediaFolder + "/a.mp4").c_str()), 0);
+    }
+}
+
+TEST_F(MediaLibrary, TenThousandFilesListAndLayOutInOneColumn)
+{
+    for (int i = 0; i < 10000; ++i)
+        putMedia("f" + std::to_string(10000 + i) + ".png");
+    ASSERT_TRUE(reportMediaFolder(10000)) << server.log();
+    make();
+    ASSERT_EQ(panel->getTiles().size(), 10000u);
+    EXPECT_EQ(panel->getContent().getHeight(), 10000 * 65);
+    EXPECT_EQ(panel->getTiles().at("f19999.png")->getY(), 9999 * 65);
 }
 
 } // namespace
