@@ -108,15 +108,20 @@ inline bool clickMenuRow(int index)
     return false;
 }
 
-// Files dragged from the desktop onto a point of the peer and dropped there,
-// as the window system hands them; whether the target took the drop.
+// Files dragged from the desktop onto a point of the peer and dropped there
+// (or, refused, dragged off again), as the window system hands them;
+// whether a target took the drop.
 inline bool dropFilesThroughPeer(juce::ComponentPeer& peer, juce::Point<int> inPeer, const juce::StringArray& files)
 {
     juce::ComponentPeer::DragInfo info;
     info.files = files;
     info.position = inPeer;
-    const bool interested = peer.handleDragMove(info);
-    return peer.handleDragDrop(info) && interested;
+    if (!peer.handleDragMove(info))
+    {
+        peer.handleDragExit(info); // refused: the pointer leaves with the files
+        return false;
+    }
+    return peer.handleDragDrop(info);
 }
 
 } // namespace testing_support

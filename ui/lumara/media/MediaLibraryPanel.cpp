@@ -45,6 +45,12 @@ bool listedIn(const std::vector<juce::String>& list, const juce::String& extensi
            });
 }
 
+// A path's extension as juce::File gives it ("" for a relative path).
+juce::String fileExtensionOf(const juce::String& path)
+{
+    return juce::File::isAbsolutePath(path) ? juce::File(path).getFileExtension() : juce::String();
+}
+
 // What follows the last "/" once every "\" is one.
 juce::String lastPathPart(const juce::String& path)
 {
@@ -357,13 +363,42 @@ void MediaLibraryPanel::ShowTaskProgress(const LumaraSFTPClient::Task& task)
 
 bool MediaLibraryPanel::isInterestedInFileDrag(const juce::StringArray& files)
 {
-    return std::any_of(files.begin(), files.end(), [&](const juce::String& f) {
-        return listedIn(uploadExtensions,
-                        juce::File::isAbsolutePath(f) ? juce::File(f).getFileExtension() : juce::String());
-    });
+    return std::any_of(files.begin(), files.end(),
+                       [&](const juce::String& f) { return listedIn(uploadExtensions, fileExtensionOf(f)); });
 }
 
-void MediaLibraryPanel::filesDropped(const juce::StringArray&, int, int)
+void MediaLibraryPanel::filesDropped(const juce::StringArray& files, int, int)
 {
-    // Uploads come with the media checks; a drop queues nothing yet.
+    UploadFiles(files);
+}
+
+void MediaLibraryPanel::UploadFiles(const juce::StringArray& paths)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    const auto target = uid.get();
+    auto& client = session.GetLumaraSFTPClient(target);
+    juce::StringArray accepted;
+    std::uint64_t sum = 0;
+    for (const auto& path : paths)
+    {
+        if (!listedIn(uploadExtensions, fileExtensionOf(path)))
+            continue;
+        accepted.add(path);
+        // A size that cannot be read counts 0 bytes.
+        if (juce::File::isAbsolutePath(path))
+            sum += static_cast<std::uint64_t>(std::max<juce::int64>(0, juce::File(path).getSize()));
+    }
+    const auto& disk = GetLumaraInfo(session, target).disks[0];
+    // Used above total is a full disk, not a wrapped-round free space.
+    const auto total = disk.size1.get(), used = disk.size2.get();
+    const std::uint64_t free = used >= total ? 0 : total - used;
+    if (sum > free)
+    {
+        ShowMessage("Not enough space in "
+                    + mediaStorageName(shownDeviceText(disk.name.get()),
+                                       static_cast<int>(session.GetDevice(target).lumaraModel.get())));
+        return;
+    }
+    for (const auto& path : accepted)
+        client.UploadMedia(path);
 }

@@ -62,6 +62,11 @@ public:
     void ShowMessage(const juce::String& text);
     void ShowTaskProgress(const LumaraSFTPClient::Task& task);
 
+    // Hands the files of an accepted extension, in order, to the client's
+    // UploadMedia when their sizes together fit the free space; otherwise
+    // says "Not enough space in" the storage and queues none.
+    void UploadFiles(const juce::StringArray& paths);
+
     bool isInterestedInFileDrag(const juce::StringArray& files) override;
     void filesDropped(const juce::StringArray& files, int x, int y) override;
     void paint(juce::Graphics&) override;

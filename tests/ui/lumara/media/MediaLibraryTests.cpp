@@ -22,6 +22,8 @@
 #include <limits>
 #include <tuple>
 
+#include <unistd.h>
+
 namespace {
 
 using drawing::argbAt;
@@ -753,6 +755,7 @@ TEST_F(MediaLibrary, DeletingAFileTheShowUsesWarnsAndConfirmingDeletesItOnTheSer
     ASSERT_TRUE(reportMediaFolder(2));
     make();
     recordTasks();
+    const auto idleTimers = clock.manualClock().runningTimers();
     struct Case
     {
         const char* what;
@@ -836,6 +839,43 @@ TEST_F(MediaLibrary, DeletingAFileTheShowUsesWarnsAndConfirmingDeletesItOnTheSer
     EXPECT_TRUE(panel->getProgressOverlay().shown.get());
     clock.advance(1);
     EXPECT_FALSE(panel->getProgressOverlay().shown.get());
+    EXPECT_EQ(clock.manualClock().runningTimers(), idleTimers) << "at rest again: no timer of the panel runs";
+}
+
+TEST_F(MediaLibrary, TheOverlayNamesTheTaskItShows)
+{
+    make();
+    using Task = LumaraSFTPClient::Task;
+    struct Case
+    {
+        Task task;
+        bool shown;
+        const char* title;
+        float progress;
+    };
+    const Case cases[] = {
+        { Task { "/home/me/clip.mp4", "/media/clip.mp4", LumaraSFTPClient::uploadTask, {} }, true, "Uploading clip.mp4",
+          0.0f },
+        { Task { "/tmp/x/song.mp3", "/media/song.wav", 9, {} }, true, "Converting song.mp3", 0.0f },
+        { Task { "/home/me/logo.png", "/media/logos/logo.png", LumaraSFTPClient::downloadTask, {} }, true,
+          "Downloading logo.png", 0.0f },
+        { Task { "", "/media/clip.mp4", LumaraSFTPClient::deleteTask, {} }, true, "Deleting", -1.0f },
+        { Task { "/media/b.mp4", "/media/a.mp4", LumaraSFTPClient::renameTask, {} }, false, "", 0.5f },
+        { Task { "", "/media/logos", LumaraSFTPClient::removeFolderTask, {} }, false, "", 0.5f },
+    };
+    auto& overlay = panel->getProgressOverlay();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.task.type);
+        overlay.shown.set(false);
+        overlay.title.set("");
+        overlay.progress.set(0.5f);
+        panel->ShowTaskProgress(c.task);
+        EXPECT_EQ(overlay.shown.get(), c.shown);
+        EXPECT_EQ(overlay.isVisible(), c.shown);
+        EXPECT_EQ(overlay.title.get(), juce::String(c.title));
+        EXPECT_EQ(overlay.progress.get(), c.progress);
+    }
 }
 
 TEST_F(MediaLibrary, TheConfirmationDeletesOnTheConsoleBoundAtTheClick)
@@ -931,6 +971,131 @@ TEST_F(MediaLibrary, TenThousandFilesListAndLayOutInOneColumn)
     ASSERT_EQ(panel->getTiles().size(), 10000u);
     EXPECT_EQ(panel->getContent().getHeight(), 10000 * 65);
     EXPECT_EQ(panel->getTiles().at("f19999.png")->getY(), 9999 * 65);
+}
+
+// --- uploads -----------------------------------------------------------------------
+
+class MediaUpload : public MediaLibrary
+{
+protected:
+    void SetUp() override
+    {
+        MediaLibrary::SetUp();
+        if (HasFatalFailure())
+            return;
+        make();
+        // Each file handed over: the client's UploadMedia answers it by name.
+        heard = client().message.connect([this](const juce::String& m) { handed.push_back(m); });
+    }
+    // A sparse file of that size in the test's own folder.
+    juce::String file(const std::string& name, std::uint64_t bytes = 1)
+    {
+        const auto path = files.file(name);
+        juce::File(juce::String(path)).create();
+        EXPECT_EQ(::truncate(path.c_str(), static_cast<off_t>(bytes)), 0);
+        return juce::String(path);
+    }
+    void mount(std::uint64_t total, std::uint64_t used, const juce::String& name = {}, int board = 0)
+    {
+        record->lumaraModel.set(LumaraBoardConfig::Model(board));
+        auto& disk = model().disks[0];
+        disk.name.set(name);
+        disk.size1.set(total);
+        disk.size2.set(used);
+        disk.present.set(true);
+    }
+    std::vector<juce::String> handedNames() const
+    {
+        std::vector<juce::String> names;
+        for (const auto& m : handed)
+            names.push_back(m.upToFirstOccurrenceOf(" ", false, false));
+        return names;
+    }
+
+    testing_support::TempFolder files;
+    std::vector<juce::String> handed;
+    sigslot::scoped_connection heard;
+};
+
+TEST_F(MediaUpload, ADropThroughThePeerHandsTheAcceptedFilesOnInOrder)
+{
+    mount(1ull << 30, 0);
+    ASSERT_EQ(::mkdir(files.file("clips.d").c_str(), 0755), 0);
+    const juce::StringArray dropped { file("a.mp4"),     file("FILM.MOV"), juce::String(files.file("clips.d")),
+                                      file("PHOTO.JPG"), file("b.png"),    file("c.jpeg"),
+                                      file("d.wav"),     file("e.bwf"),    file("f.mp3"),
+                                      file("notes.txt") };
+    juce::Component host;
+    host.setSize(229, 720);
+    host.addAndMakeVisible(*panel);
+    auto* peer = testing_support::showOnDesktop(host, { 40, 10 });
+    ASSERT_NE(peer, nullptr);
+    EXPECT_FALSE(testing_support::dropFilesThroughPeer(*peer, { 100, 400 }, { file("x.txt"), file("y.MOV") }))
+        << "nothing of an accepted kind: refused at the drag";
+    pumpFor(100);
+    EXPECT_TRUE(handed.empty());
+    EXPECT_TRUE(testing_support::dropFilesThroughPeer(*peer, { 100, 400 }, dropped));
+    pumpUntil([&] { return handed.size() >= 7; }, 3000); // JUCE hands a drop on a message later
+    EXPECT_EQ(handedNames(),
+              (std::vector<juce::String> { "a.mp4", "PHOTO.JPG", "b.png", "c.jpeg", "d.wav", "e.bwf", "f.mp3" }));
+    host.removeFromDesktop();
+    host.removeChildComponent(panel.get());
+}
+
+TEST_F(MediaUpload, FilesAreHandedOnOnlyWhenTogetherTheyFitTheFreeSpace)
+{
+    constexpr std::uint64_t mb = 1000 * 1000;
+    struct Case
+    {
+        const char* what;
+        std::uint64_t total, used;
+        const char* disk;
+        int board;
+        std::vector<std::uint64_t> sizes;
+        std::size_t handed;
+        const char* refusal; // the box's text; empty: none
+    };
+    const Case cases[] = {
+        { "no card, model 0", 0, 0, "", 0, { 10 }, 0, "Not enough space in MICRO SD" },
+        { "no card, model 3", 0, 0, "", 3, { 10 }, 0, "Not enough space in MEDIA STORAGE" },
+        { "no card, named", 0, 0, "SHOWS", 0, { 10 }, 0, "Not enough space in SHOWS" },
+        { "two of 60 MB in 100 MB",
+          300 * mb,
+          200 * mb,
+          "",
+          0,
+          { 60 * mb, 60 * mb },
+          0,
+          "Not enough space in MICRO SD" },
+        { "one of 60 MB in 100 MB", 300 * mb, 200 * mb, "", 0, { 60 * mb }, 1, "" },
+        { "exactly the free size", 300 * mb, 200 * mb, "", 0, { 100 * mb }, 1, "" },
+        { "used above total", 100, 200, "", 0, { 1 }, 0, "Not enough space in MICRO SD" },
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mount(c.total, c.used, c.disk, c.board);
+        juce::StringArray paths;
+        for (const auto size : c.sizes)
+            paths.add(file("f" + std::to_string(n++) + ".mp4", size));
+        handed.clear();
+        dialogues.setVisible(false);
+        panel->UploadFiles(paths);
+        EXPECT_EQ(handed.size(), c.handed);
+        if (juce::String(c.refusal).isNotEmpty())
+        {
+            ASSERT_TRUE(dialogues.isVisible());
+            EXPECT_EQ(dialogues.getMessage(), c.refusal);
+            EXPECT_EQ(dialogues.getCancelButton().getButtonText(), "CLOSE");
+            EXPECT_FALSE(dialogues.getOkButton().isVisible());
+        }
+    }
+    // A size that cannot be read counts 0 bytes.
+    mount(0, 0);
+    handed.clear();
+    panel->UploadFiles({ juce::String(files.file("gone.mp4")) });
+    EXPECT_EQ(handed.size(), 1u);
 }
 
 } // namespace
