@@ -2,6 +2,7 @@
 
 #include "audio/formats/LameAudioFormat.h"
 #include "common/ThreadChecks.h"
+#include "lumara/link/LumaraMediaProbe.h"
 #include "lumara/link/LumaraSshKeys.h"
 #include "platform/storage/Md5.h"
 #include "platform/system/ThreadName.h"
@@ -2177,6 +2178,7 @@ LumaraSFTPClient::LumaraSFTPClient(Options o)
 LumaraSFTPClient::~LumaraSFTPClient()
 {
     links.clear();
+    checker.reset();
     worker->stop();
     // Reports posted and not yet run would reach members that are going.
     poster.cancel();
@@ -2303,13 +2305,155 @@ void LumaraSFTPClient::DeleteMedia(const Item& item)
         AddTask(task);
 }
 
+// One thread that checks the files UploadMedia is given, in order, and
+// sleeps without a time-out while it has none.
+class LumaraSFTPClient::MediaChecker
+{
+public:
+    MediaChecker(LumaraSFTPClient& o, Clock& c) : owner(o), clock(c), thread([this] { run(); }) {}
+    ~MediaChecker()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+
+    void add(const juce::String& path)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            paths.push_back(path);
+        }
+        wake.notify_one();
+    }
+
+private:
+    void run()
+    {
+        platform::nameThisThread("Lumara media");
+        const std::function<bool()> cancelled = [this] { return stopping.load(); };
+        for (;;)
+        {
+            juce::String path;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [this] { return stopping || !paths.empty(); });
+                if (stopping)
+                    return;
+                path = paths.front();
+                paths.pop_front();
+            }
+            const auto check = CheckMediaFile(juce::File(path), clock, cancelled);
+            owner.poster.post([client = &owner, path, check] {
+                if (check.refusal.isNotEmpty())
+                {
+                    client->message(check.refusal);
+                    return;
+                }
+                if (client->mediaFolder.get().isEmpty())
+                {
+                    client->message("The console's media folder is not known.");
+                    return;
+                }
+                Task task;
+                task.type = uploadTask;
+                task.localPath = path;
+                task.remotePath = joined(client->mediaFolder.get(), check.remoteName);
+                client->AddTask(task);
+            });
+        }
+    }
+
+    LumaraSFTPClient& owner;
+    Clock& clock;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<juce::String> paths;
+    std::atomic<bool> stopping { false };
+    std::thread thread; // last: starts once the rest is there
+};
+
+LumaraSFTPClient::MediaCheck LumaraSFTPClient::CheckMediaFile(const juce::File& file, Clock& clock,
+                                                              const std::function<bool()>& cancelled)
+{
+    const auto name = file.getFileName();
+    const auto refuse = [&](const juce::String& why) {
+        return MediaCheck { name + " cannot be uploaded: " + why + ".", {} };
+    };
+    const auto tooLarge = [](int w, int h) {
+        return juce::String(w) + " x " + juce::String(h) + " pixels, more than " + juce::String(maxMediaWidth) + " x "
+               + juce::String(maxMediaHeight);
+    };
+    if (!file.existsAsFile())
+        return refuse("it is not a file");
+    const auto extension = file.getFileExtension().toLowerCase();
+    if (extension == ".mp4")
+    {
+        const auto probe = probeVideoFile(file, clock, {}, cancelled);
+        if (!probe.readable)
+            return refuse("it is not a readable video file");
+        if (!probe.hasVideo)
+            return refuse("it holds no video");
+        if (!probe.h264OrHevc)
+            return refuse("its video is " + probe.codecName + ", not H.264 or HEVC");
+        if (probe.width > maxMediaWidth || probe.height > maxMediaHeight)
+            return refuse("its video is " + tooLarge(probe.width, probe.height));
+        if (probe.frameRate > maxMediaFrameRate + 0.001)
+            return refuse("its video runs at " + juce::String(probe.frameRate, 2) + " frames a second, more than "
+                          + juce::String(maxMediaFrameRate, 0));
+        return { {}, name };
+    }
+    if (extension == ".png" || extension == ".jpg" || extension == ".jpeg")
+    {
+        if (file.getSize() > maxPictureFileBytes)
+            return refuse("the picture is larger than " + juce::String(maxPictureFileBytes / (1024 * 1024)) + " MB");
+        juce::MemoryBlock bytes;
+        if (!file.loadFileAsData(bytes))
+            return refuse("it cannot be read");
+        // The size from the header first: a picture too large is never decoded.
+        const auto layout = pictureLayout(bytes);
+        if (!layout.recognised || !layout.complete)
+            return refuse("it is not a complete PNG or JPEG picture");
+        if (layout.width > maxMediaWidth || layout.height > maxMediaHeight)
+            return refuse("the picture is " + tooLarge(layout.width, layout.height));
+        if (!juce::ImageFileFormat::loadFrom(bytes.getData(), bytes.getSize()).isValid())
+            return refuse("the picture cannot be decoded");
+        return { {}, name };
+    }
+    if (extension == ".wav" || extension == ".bwf")
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(file.createInputStream().release(), true));
+        if (reader == nullptr)
+            return refuse("it is not a readable WAV file");
+        const bool asIs = reader->sampleRate == 48000.0 && !reader->usesFloatingPointData
+                          && (reader->bitsPerSample == 16 || reader->bitsPerSample == 24)
+                          && (reader->numChannels == 1 || reader->numChannels == 2);
+        if (!asIs)
+            return refuse("only 16- or 24-bit PCM at 48 kHz in one or two channels goes up as it is, "
+                          "and converting audio is not built yet");
+        // The console lists ".wav" only: a ".bwf" goes up under that name.
+        return { {}, file.getFileNameWithoutExtension() + ".wav" };
+    }
+    if (extension == ".mp3")
+        return refuse("converting audio to WAV is not built yet");
+    return refuse("files of this kind are not accepted");
+}
+
 void LumaraSFTPClient::UploadMedia(const juce::String& localPath)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    message(juce::File::isAbsolutePath(localPath) ? juce::File(localPath).getFileName()
-                                                        + " cannot be uploaded yet: "
-                                                          "media files are not checked and converted for the console."
-                                                  : localPath + " is not a file.");
+    if (!juce::File::isAbsolutePath(localPath))
+    {
+        message(localPath + " is not a file.");
+        return;
+    }
+    if (checker == nullptr)
+        checker = std::make_unique<MediaChecker>(*this, options.clock != nullptr ? *options.clock : systemClock());
+    checker->add(localPath);
 }
 
 void LumaraSFTPClient::Relist()

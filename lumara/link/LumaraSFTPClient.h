@@ -173,10 +173,30 @@ public:
     void RemoveRemoteFolder();
     // Queues the deletion of mediaFolder + "/" + the item's name and extension.
     void DeleteMedia(const Item& item);
-    // Refuses every file with a message and queues nothing: the media checks
-    // (extension, codec, resolution, frame rate) and the conversion of audio
-    // to WAV are not built yet.
+    // Checks the file off the message thread (CheckMediaFile); a refusal
+    // comes back as message, an accepted file is queued as an upload into
+    // mediaFolder. Results come in the order the files were given. Returns
+    // at once.
     void UploadMedia(const juce::String& localPath);
+
+    // The console's media limits. Nothing gives its decoders' limits: these
+    // are what its outputs show (at most 3840 x 2160 at 60 frames a second).
+    static constexpr int maxMediaWidth = 3840;
+    static constexpr int maxMediaHeight = 2160;
+    static constexpr double maxMediaFrameRate = 60.0;
+    static constexpr std::int64_t maxPictureFileBytes = 64 * 1024 * 1024;
+
+    struct MediaCheck
+    {
+        juce::String refusal;    // why the file may not go up; empty: it may
+        juce::String remoteName; // the name it takes in the media folder
+    };
+    // A video (".mp4": H.264 or HEVC within the limits, read by libavformat
+    // within bounds), a picture (".png", ".jpg", ".jpeg": its header within
+    // the limits, then decoded) or a WAV (".wav", ".bwf": PCM of 16 or 24
+    // bits at 48 kHz, one or two channels, named ".wav"). Other audio would
+    // need converting, which is not built yet: refused. Any thread.
+    static MediaCheck CheckMediaFile(const juce::File& file, Clock& clock, const std::function<bool()>& cancelled = {});
     // Lists mediaFolder and uploadFolder anew.
     void Relist();
 
@@ -200,6 +220,7 @@ public:
 private:
     class Worker;
     friend class Worker;
+    class MediaChecker;
 
     void OnTransferEnabledChanged(bool enabled);
     void fail(Task task, const juce::String& why);
@@ -209,5 +230,6 @@ private:
     std::unique_ptr<juce::AudioFormat> mp3Format;
     std::vector<sigslot::scoped_connection> links;
     MessageThreadPoster poster;
-    std::unique_ptr<Worker> worker; // last: goes first
+    std::unique_ptr<MediaChecker> checker; // made at the first upload
+    std::unique_ptr<Worker> worker;        // last: goes first
 };

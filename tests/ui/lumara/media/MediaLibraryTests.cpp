@@ -984,7 +984,8 @@ protected:
         if (HasFatalFailure())
             return;
         make();
-        // Each file handed over: the client's UploadMedia answers it by name.
+        // Each file handed over: the client's UploadMedia refuses these (no
+        // real media) by name, in the order given.
         heard = client().message.connect([this](const juce::String& m) { handed.push_back(m); });
     }
     // A sparse file of that size in the test's own folder.
@@ -1082,6 +1083,12 @@ TEST_F(MediaUpload, FilesAreHandedOnOnlyWhenTogetherTheyFitTheFreeSpace)
         handed.clear();
         dialogues.setVisible(false);
         panel->UploadFiles(paths);
+        // The client checks off the message thread and answers each file
+        // (these are no real videos) a message later.
+        if (c.handed > 0)
+            pumpUntil([&] { return handed.size() >= c.handed; }, 10000);
+        else
+            pumpFor(300);
         EXPECT_EQ(handed.size(), c.handed);
         if (juce::String(c.refusal).isNotEmpty())
         {
@@ -1095,7 +1102,7 @@ TEST_F(MediaUpload, FilesAreHandedOnOnlyWhenTogetherTheyFitTheFreeSpace)
     mount(0, 0);
     handed.clear();
     panel->UploadFiles({ juce::String(files.file("gone.mp4")) });
-    EXPECT_EQ(handed.size(), 1u);
+    ASSERT_TRUE(pumpUntil([&] { return handed.size() == 1; }, 5000));
 }
 
 } // namespace
