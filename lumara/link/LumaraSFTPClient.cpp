@@ -1,5 +1,6 @@
 #include "lumara/link/LumaraSFTPClient.h"
 
+#include "audio/export/ExportSource.h"
 #include "audio/formats/LameAudioFormat.h"
 #include "common/ThreadChecks.h"
 #include "lumara/link/LumaraMediaProbe.h"
@@ -813,6 +814,7 @@ private:
     juce::String readFolder(const juce::String& folder, std::vector<Entry>& out, bool* missing = nullptr);
     juce::String listItems(const juce::String& folder, std::vector<Item>& out);
     juce::String upload(const Task& t);
+    juce::String convertToWav(const Task& t);
     // The bytes of local.fd to the open handle; their count in sent.
     juce::String sendFile(int fd, const std::string& handle, std::optional<crypto::Md5Hasher>& hasher,
                           std::uint64_t total, std::uint64_t& sent, const juce::String& what);
@@ -970,6 +972,84 @@ void LumaraSFTPClient::Worker::runTask(Task task, const juce::String& connectErr
     failTask(task, why);
 }
 
+// A file opened by its descriptor, for the WAV writer (which seeks back to
+// finish the header).
+class DescriptorOutputStream final : public juce::OutputStream
+{
+public:
+    explicit DescriptorOutputStream(int f) : fd(f) {}
+    ~DescriptorOutputStream() override { ::close(fd); }
+    void flush() override {}
+    bool setPosition(juce::int64 p) override { return ::lseek(fd, static_cast<off_t>(p), SEEK_SET) == p; }
+    juce::int64 getPosition() override { return ::lseek(fd, 0, SEEK_CUR); }
+    bool write(const void* data, size_t bytes) override
+    {
+        const auto* p = static_cast<const char*>(data);
+        while (bytes > 0)
+        {
+            const auto n = ::write(fd, p, bytes);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            p += n;
+            bytes -= static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+private:
+    const int fd;
+};
+
+juce::String LumaraSFTPClient::Worker::convertToWav(const Task& t)
+{
+    const auto name = juce::File(t.localPath).getFileName();
+    juce::AudioFormatManager formats;
+    formats.registerFormat(new juce::WavAudioFormat(), true);
+    formats.registerFormat(new kelm::LAMEEncoderAudioFormat(), false);
+    juce::String error;
+    auto source = ExportSource::open({ t.localPath }, formats, 48000.0, error);
+    if (source == nullptr)
+        return name + " cannot be converted: " + error;
+    if (source->channels() < 1 || source->channels() > 2)
+        return name + " cannot be converted: it has more than two channels.";
+    const auto out = t.remotePath.toStdString();
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return name + " cannot be converted: its WAV cannot be made (" + juce::String(std::strerror(errno)) + ").";
+    auto* stream = new DescriptorOutputStream(fd);
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(stream, 48000.0, static_cast<unsigned int>(source->channels()), 24, {}, 0));
+    if (writer == nullptr)
+    {
+        delete stream;
+        return name + " cannot be converted: its WAV cannot be written.";
+    }
+    const auto frames = source->outputFrames();
+    if (!source->start(0, frames))
+        return name + " cannot be converted: it cannot be resampled.";
+    juce::AudioBuffer<float> block(source->channels(), ExportSource::blockFrames);
+    std::uint64_t written = 0;
+    for (;;)
+    {
+        if (halted())
+            return stopText();
+        const int n = source->read(block, ExportSource::blockFrames);
+        if (n < 0)
+            return name + " cannot be converted: reading it failed.";
+        if (n == 0)
+            break;
+        if (!writer->writeFromAudioSampleBuffer(block, 0, n))
+            return name + " cannot be converted: writing its WAV failed.";
+        written += static_cast<std::uint64_t>(n);
+        postProgress(frames > 0 ? static_cast<float>(std::min(1.0, double(written) / double(frames))) : 0.0f, false);
+    }
+    writer.reset(); // finishes the header and closes the file
+    return {};
+}
+
 juce::String LumaraSFTPClient::Worker::runStep(const Task& task)
 {
     switch (task.type)
@@ -981,6 +1061,7 @@ juce::String LumaraSFTPClient::Worker::runStep(const Task& task)
         case createFolderTask: return createFolder(task.remotePath);
         case removeFolderTask: return removeTree(task.remotePath, 0, true);
         case clearShowsTask: return clearShows();
+        case convertTask: return convertToWav(task);
         default: return "The task type " + juce::String(task.type) + " is not known to the file service.";
     }
 }
@@ -2162,6 +2243,16 @@ LumaraSFTPClient::LumaraSFTPClient(Options o)
     };
     follow(host, &Worker::Config::host);
     follow(consoleSerial, &Worker::Config::serial);
+    // A converted WAV goes once it went up; after a failure the queue is
+    // empty, so no folder is waited for any more.
+    links.emplace_back(taskDone.connect([this](const Task& t) {
+        if (t.type == uploadTask)
+        {
+            const auto folder = juce::File(t.localPath).getParentDirectory();
+            removeConversionFolders(&folder);
+        }
+    }));
+    links.emplace_back(taskFailed.connect([this](const Task&) { removeConversionFolders(nullptr); }));
     follow(user, &Worker::Config::user);
     follow(accountName, &Worker::Config::account);
     links.emplace_back(uploadFolder.changed.connect([this](const juce::String& v) {
@@ -2180,8 +2271,21 @@ LumaraSFTPClient::~LumaraSFTPClient()
     links.clear();
     checker.reset();
     worker->stop();
+    removeConversionFolders(nullptr);
     // Reports posted and not yet run would reach members that are going.
     poster.cancel();
+}
+
+void LumaraSFTPClient::removeConversionFolders(const juce::File* onlyTheOneOf)
+{
+    for (auto it = conversionFolders.begin(); it != conversionFolders.end();)
+        if (onlyTheOneOf == nullptr || *it == *onlyTheOneOf)
+        {
+            it->deleteRecursively();
+            it = conversionFolders.erase(it);
+        }
+        else
+            ++it;
 }
 
 void LumaraSFTPClient::OnTransferEnabledChanged(bool enabled)
@@ -2358,11 +2462,36 @@ private:
                     client->message("The console's media folder is not known.");
                     return;
                 }
-                Task task;
-                task.type = uploadTask;
-                task.localPath = path;
-                task.remotePath = joined(client->mediaFolder.get(), check.remoteName);
-                client->AddTask(task);
+                Task upload;
+                upload.type = uploadTask;
+                upload.localPath = path;
+                upload.remotePath = joined(client->mediaFolder.get(), check.remoteName);
+                if (check.convert)
+                {
+                    // A private folder (0700) of its own, gone after the upload.
+                    auto pattern = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                                       .getChildFile("orvane-lumara-XXXXXX")
+                                       .getFullPathName()
+                                       .toStdString();
+                    if (::mkdtemp(pattern.data()) == nullptr)
+                    {
+                        client->message(juce::File(path).getFileName() + " cannot be converted: no private folder ("
+                                        + juce::String(std::strerror(errno)) + ").");
+                        return;
+                    }
+                    const juce::File folder { juce::String(pattern.c_str()) };
+                    client->conversionFolders.push_back(folder);
+                    upload.localPath = folder.getChildFile(check.remoteName).getFullPathName();
+                    // Newest first: the conversion, queued after its upload, runs before it.
+                    client->AddTask(upload);
+                    Task convert;
+                    convert.type = convertTask;
+                    convert.localPath = path;
+                    convert.remotePath = upload.localPath;
+                    client->AddTask(convert);
+                    return;
+                }
+                client->AddTask(upload);
             });
         }
     }
@@ -2375,6 +2504,19 @@ private:
     std::atomic<bool> stopping { false };
     std::thread thread; // last: starts once the rest is there
 };
+
+namespace {
+
+// The size of the 48 kHz 24-bit WAV a conversion makes of the reader's audio.
+std::uint64_t convertedBytes(const juce::AudioFormatReader& reader)
+{
+    if (reader.sampleRate <= 0.0 || reader.lengthInSamples <= 0)
+        return 0;
+    const double seconds = static_cast<double>(reader.lengthInSamples) / reader.sampleRate;
+    return static_cast<std::uint64_t>(seconds * 48000.0) * reader.numChannels * 3 + 44;
+}
+
+} // namespace
 
 LumaraSFTPClient::MediaCheck LumaraSFTPClient::CheckMediaFile(const juce::File& file, Clock& clock,
                                                               const std::function<bool()>& cancelled)
@@ -2404,7 +2546,7 @@ LumaraSFTPClient::MediaCheck LumaraSFTPClient::CheckMediaFile(const juce::File& 
         if (probe.frameRate > maxMediaFrameRate + 0.001)
             return refuse("its video runs at " + juce::String(probe.frameRate, 2) + " frames a second, more than "
                           + juce::String(maxMediaFrameRate, 0));
-        return { {}, name };
+        return { {}, name, false, static_cast<std::uint64_t>(std::max<juce::int64>(0, file.getSize())) };
     }
     if (extension == ".png" || extension == ".jpg" || extension == ".jpeg")
     {
@@ -2421,7 +2563,7 @@ LumaraSFTPClient::MediaCheck LumaraSFTPClient::CheckMediaFile(const juce::File& 
             return refuse("the picture is " + tooLarge(layout.width, layout.height));
         if (!juce::ImageFileFormat::loadFrom(bytes.getData(), bytes.getSize()).isValid())
             return refuse("the picture cannot be decoded");
-        return { {}, name };
+        return { {}, name, false, static_cast<std::uint64_t>(bytes.getSize()) };
     }
     if (extension == ".wav" || extension == ".bwf")
     {
@@ -2432,14 +2574,26 @@ LumaraSFTPClient::MediaCheck LumaraSFTPClient::CheckMediaFile(const juce::File& 
         const bool asIs = reader->sampleRate == 48000.0 && !reader->usesFloatingPointData
                           && (reader->bitsPerSample == 16 || reader->bitsPerSample == 24)
                           && (reader->numChannels == 1 || reader->numChannels == 2);
-        if (!asIs)
-            return refuse("only 16- or 24-bit PCM at 48 kHz in one or two channels goes up as it is, "
-                          "and converting audio is not built yet");
+        if (reader->numChannels < 1 || reader->numChannels > 2)
+            return refuse("it has more than two channels");
         // The console lists ".wav" only: a ".bwf" goes up under that name.
-        return { {}, file.getFileNameWithoutExtension() + ".wav" };
+        if (asIs)
+            return { {},
+                     file.getFileNameWithoutExtension() + ".wav",
+                     false,
+                     static_cast<std::uint64_t>(std::max<juce::int64>(0, file.getSize())) };
+        return { {}, file.getFileNameWithoutExtension() + ".wav", true, convertedBytes(*reader) };
     }
     if (extension == ".mp3")
-        return refuse("converting audio to WAV is not built yet");
+    {
+        kelm::LAMEEncoderAudioFormat mp3;
+        std::unique_ptr<juce::AudioFormatReader> reader(mp3.createReaderFor(file.createInputStream().release(), true));
+        if (reader == nullptr)
+            return refuse("it is not a readable MP3 file");
+        if (reader->numChannels < 1 || reader->numChannels > 2)
+            return refuse("it has more than two channels");
+        return { {}, file.getFileNameWithoutExtension() + ".wav", true, convertedBytes(*reader) };
+    }
     return refuse("files of this kind are not accepted");
 }
 

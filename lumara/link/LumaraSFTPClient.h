@@ -78,7 +78,10 @@ public:
         renameTask = 5,
         createFolderTask = 6, // remotePath; an existing folder is fine
         removeFolderTask = 7, // remotePath with everything in it; no such folder is fine
-        clearShowsTask = 8    // the ".lmrx", ".bak" and ".md5" files of showsFolder; both paths empty
+        clearShowsTask = 8,   // the ".lmrx", ".bak" and ".md5" files of showsFolder; both paths empty
+                            // localPath (a local audio file) into remotePath, a new local file
+                            // (never one already there, nor through a link): WAV, 48 kHz 24-bit.
+        convertTask = 9
     };
 
     struct Task
@@ -190,12 +193,15 @@ public:
     {
         juce::String refusal;    // why the file may not go up; empty: it may
         juce::String remoteName; // the name it takes in the media folder
+        bool convert = false;    // made a 48 kHz 24-bit WAV first
+        std::uint64_t bytes = 0; // what goes up: the file's size, or the WAV's estimated
     };
     // A video (".mp4": H.264 or HEVC within the limits, read by libavformat
     // within bounds), a picture (".png", ".jpg", ".jpeg": its header within
     // the limits, then decoded) or a WAV (".wav", ".bwf": PCM of 16 or 24
-    // bits at 48 kHz, one or two channels, named ".wav"). Other audio would
-    // need converting, which is not built yet: refused. Any thread.
+    // bits at 48 kHz, one or two channels, named ".wav"). Other audio of one
+    // or two channels that decodes (WAV, MP3) is converted: a 48 kHz 24-bit
+    // WAV made in a private folder, uploaded, then removed. Any thread.
     static MediaCheck CheckMediaFile(const juce::File& file, Clock& clock, const std::function<bool()>& cancelled = {});
     // Lists mediaFolder and uploadFolder anew.
     void Relist();
@@ -223,6 +229,7 @@ private:
     class MediaChecker;
 
     void OnTransferEnabledChanged(bool enabled);
+    void removeConversionFolders(const juce::File* onlyTheOneOf);
     void fail(Task task, const juce::String& why);
 
     const Options options;
@@ -231,5 +238,6 @@ private:
     std::vector<sigslot::scoped_connection> links;
     MessageThreadPoster poster;
     std::unique_ptr<MediaChecker> checker; // made at the first upload
+    std::vector<juce::File> conversionFolders; // private, each holding one WAV until it went up
     std::unique_ptr<Worker> worker;        // last: goes first
 };

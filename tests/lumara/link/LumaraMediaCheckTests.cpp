@@ -120,34 +120,36 @@ TEST_F(MediaFiles, EachFileIsCheckedAgainstTheConsolesLimits)
     {
         const char* file;
         const char* remoteName; // accepted under this name; empty: refused
-        const char* why;        // part of the refusal
+        bool convert;
+        const char* why; // part of the refusal
     };
     const Case cases[] = {
-        { "h264-1080p30.mp4", "h264-1080p30.mp4", "" },
-        { "hevc-2160p60.mp4", "hevc-2160p60.mp4", "" },
-        { "mpeg4-part2.mp4", "", "its video is mpeg4, not H.264 or HEVC" },
-        { "h264-4096.mp4", "", "its video is 4096 x 2160 pixels, more than 3840 x 2160" },
-        { "h264-120fps.mp4", "", "its video runs at 120.00 frames a second, more than 60" },
-        { "truncated.mp4", "", "it is not a readable video file" },
-        { "audio-only.mp4", "", "it holds no video" },
-        { "small.png", "small.png", "" },
-        { "small.jpg", "small.jpg", "" },
-        { "declares-8000.png", "", "the picture is 8000 x 8000 pixels, more than 3840 x 2160" },
-        { "48k24.wav", "48k24.wav", "" },
-        { "48k16.bwf", "48k16.wav", "" },
-        { "44k16.wav", "", "converting audio is not built yet" },
-        { "96k24.wav", "", "converting audio is not built yet" },
-        { "48kfloat.wav", "", "converting audio is not built yet" },
-        { "48k24x4.wav", "", "converting audio is not built yet" },
-        { "song.mp3", "", "converting audio to WAV is not built yet" },
-        { "notes.txt", "", "files of this kind are not accepted" },
-        { "gone.mp4", "", "it is not a file" },
+        { "h264-1080p30.mp4", "h264-1080p30.mp4", false, "" },
+        { "hevc-2160p60.mp4", "hevc-2160p60.mp4", false, "" },
+        { "mpeg4-part2.mp4", "", false, "its video is mpeg4, not H.264 or HEVC" },
+        { "h264-4096.mp4", "", false, "its video is 4096 x 2160 pixels, more than 3840 x 2160" },
+        { "h264-120fps.mp4", "", false, "its video runs at 120.00 frames a second, more than 60" },
+        { "truncated.mp4", "", false, "it is not a readable video file" },
+        { "audio-only.mp4", "", false, "it holds no video" },
+        { "small.png", "small.png", false, "" },
+        { "small.jpg", "small.jpg", false, "" },
+        { "declares-8000.png", "", false, "the picture is 8000 x 8000 pixels, more than 3840 x 2160" },
+        { "48k24.wav", "48k24.wav", false, "" },
+        { "48k16.bwf", "48k16.wav", false, "" },
+        { "44k16.wav", "44k16.wav", true, "" },
+        { "96k24.wav", "96k24.wav", true, "" },
+        { "48kfloat.wav", "48kfloat.wav", true, "" },
+        { "48k24x4.wav", "", false, "it has more than two channels" },
+        { "song.mp3", "song.wav", true, "" },
+        { "notes.txt", "", false, "files of this kind are not accepted" },
+        { "gone.mp4", "", false, "it is not a file" },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.file);
         const auto check = LumaraSFTPClient::CheckMediaFile(file(c.file), systemClock());
         EXPECT_EQ(check.remoteName, juce::String(c.remoteName));
+        EXPECT_EQ(check.convert, c.convert);
         if (juce::String(c.why).isEmpty())
             EXPECT_TRUE(check.refusal.isEmpty()) << check.refusal;
         else
@@ -156,6 +158,13 @@ TEST_F(MediaFiles, EachFileIsCheckedAgainstTheConsolesLimits)
             EXPECT_TRUE(check.refusal.contains(c.why)) << check.refusal;
         }
     }
+    // What goes up: the file itself, or the WAV of 0.5 s at 48 kHz, 24 bits.
+    EXPECT_EQ(LumaraSFTPClient::CheckMediaFile(file("48k24.wav"), systemClock()).bytes,
+              std::uint64_t(file("48k24.wav").getSize()));
+    const auto mono = LumaraSFTPClient::CheckMediaFile(file("44k16.wav"), systemClock()).bytes;
+    EXPECT_NEAR(double(mono), 24000.0 * 3 + 44, 3 * 10);
+    const auto mp3 = LumaraSFTPClient::CheckMediaFile(file("song.mp3"), systemClock()).bytes;
+    EXPECT_GT(double(mp3), 5.0 * double(file("song.mp3").getSize())) << "an MP3's WAV is many times its size";
 }
 
 TEST_F(MediaFiles, ACancelledProbeGivesUpAndRefusesTheFile)
@@ -207,20 +216,64 @@ protected:
     std::vector<sigslot::scoped_connection> connections;
 };
 
-TEST_F(MediaUploads, AcceptedFilesArriveAsTheyAreAndRefusalsComeBackInOrder)
+// soxi's answer (-r rate, -b bits) for a file; empty when it failed.
+std::string soxi(const std::string& option, const juce::File& f, const std::string& into)
 {
-    for (const char* name : { "mpeg4-part2.mp4", "h264-1080p30.mp4", "song.mp3", "48k16.bwf", "h264-4096.mp4" })
+    if (testing_support::runToFile({ "/usr/bin/soxi", option, f.getFullPathName().toStdString() }, into) != 0)
+        return {};
+    return juce::File(juce::String(into)).loadFileAsString().trim().toStdString();
+}
+
+TEST_F(MediaUploads, AcceptedFilesArriveAsTheyAreOrConvertedAndRefusalsComeBackInOrder)
+{
+    std::vector<LumaraSFTPClient::Task> started;
+    std::vector<std::pair<std::string, int>> privateFolders; // a conversion's folder and its mode at its start
+    connections.emplace_back(client->taskStarted.connect([&](const LumaraSFTPClient::Task& t) {
+        started.push_back(t);
+        if (t.type == LumaraSFTPClient::convertTask)
+        {
+            const auto folder = juce::File(t.remotePath).getParentDirectory().getFullPathName().toStdString();
+            struct stat st
+            {
+            };
+            privateFolders.emplace_back(folder, ::stat(folder.c_str(), &st) == 0 ? int(st.st_mode & 0777) : -1);
+        }
+    }));
+    for (const char* name : { "mpeg4-part2.mp4", "h264-1080p30.mp4", "song.mp3", "48k16.bwf", "h264-4096.mp4",
+                              "48k24.wav", "96k24.wav", "48kfloat.wav" })
         client->UploadMedia(juce::String(path(name)));
-    ASSERT_TRUE(pumpUntil([&] { return done == 2 && messages.size() == 3; }, 60000))
+    // Six uploads and three conversions.
+    ASSERT_TRUE(pumpUntil([&] { return done == 9 && messages.size() == 2; }, 120000))
         << ::testing::PrintToString(messages) << server.log();
-    ASSERT_EQ(messages.size(), 3u);
+    ASSERT_EQ(messages.size(), 2u);
     EXPECT_TRUE(messages[0].startsWith("mpeg4-part2.mp4 "));
-    EXPECT_TRUE(messages[1].startsWith("song.mp3 "));
-    EXPECT_TRUE(messages[2].startsWith("h264-4096.mp4 "));
-    EXPECT_TRUE(onServer("h264-1080p30.mp4").hasIdenticalContentTo(file("h264-1080p30.mp4")));
+    EXPECT_TRUE(messages[1].startsWith("h264-4096.mp4 "));
+    for (const char* same : { "h264-1080p30.mp4", "48k24.wav" })
+        EXPECT_TRUE(onServer(same).hasIdenticalContentTo(file(same))) << same;
     EXPECT_TRUE(onServer("48k16.wav").hasIdenticalContentTo(file("48k16.bwf"))) << "a .bwf arrives as .wav";
-    for (const char* refused : { "mpeg4-part2.mp4", "song.mp3", "h264-4096.mp4", "48k16.bwf" })
+    for (const char* converted : { "song.wav", "96k24.wav", "48kfloat.wav" })
+    {
+        SCOPED_TRACE(converted);
+        ASSERT_TRUE(onServer(converted).existsAsFile());
+        EXPECT_EQ(soxi("-r", onServer(converted), temp.file("rate.txt")), "48000");
+        EXPECT_EQ(soxi("-b", onServer(converted), temp.file("bits.txt")), "24");
+        EXPECT_EQ(soxi("-e", onServer(converted), temp.file("encoding.txt")), "Signed Integer PCM");
+    }
+    for (const char* refused : { "mpeg4-part2.mp4", "h264-4096.mp4", "48k16.bwf", "song.mp3" })
         EXPECT_FALSE(onServer(refused).exists()) << refused;
+    ASSERT_EQ(privateFolders.size(), 3u);
+    for (const auto& [folder, mode] : privateFolders)
+    {
+        EXPECT_EQ(mode, 0700) << folder;
+        EXPECT_FALSE(juce::File(juce::String(folder)).exists()) << folder << " removed after its upload";
+    }
+    // Each conversion ran just before its own upload.
+    for (std::size_t i = 0; i + 1 < started.size(); ++i)
+        if (started[i].type == LumaraSFTPClient::convertTask)
+        {
+            EXPECT_EQ(started[i + 1].type, LumaraSFTPClient::uploadTask);
+            EXPECT_EQ(started[i + 1].localPath, started[i].remotePath);
+        }
 }
 
 } // namespace
