@@ -2414,6 +2414,14 @@ void LumaraSFTPClient::DeleteMedia(const Item& item)
 class LumaraSFTPClient::MediaChecker
 {
 public:
+    // One file to check and queue, or (with answer) files whose upload
+    // sizes are wanted.
+    struct Job
+    {
+        juce::StringArray paths;
+        std::function<void(std::vector<std::uint64_t>)> answer;
+    };
+
     MediaChecker(LumaraSFTPClient& o, Clock& c) : owner(o), clock(c), thread([this] { run(); }) {}
     ~MediaChecker()
     {
@@ -2425,11 +2433,11 @@ public:
         thread.join();
     }
 
-    void add(const juce::String& path)
+    void add(Job job)
     {
         {
             std::lock_guard<std::mutex> lock(mutex);
-            paths.push_back(path);
+            jobs.push_back(std::move(job));
         }
         wake.notify_one();
     }
@@ -2441,58 +2449,28 @@ private:
         const std::function<bool()> cancelled = [this] { return stopping.load(); };
         for (;;)
         {
-            juce::String path;
+            Job job;
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                wake.wait(lock, [this] { return stopping || !paths.empty(); });
+                wake.wait(lock, [this] { return stopping || !jobs.empty(); });
                 if (stopping)
                     return;
-                path = paths.front();
-                paths.pop_front();
+                job = std::move(jobs.front());
+                jobs.pop_front();
             }
+            if (job.answer)
+            {
+                std::vector<std::uint64_t> sizes;
+                for (const auto& path : job.paths)
+                    sizes.push_back(juce::File::isAbsolutePath(path)
+                                        ? CheckMediaFile(juce::File(path), clock, cancelled).bytes
+                                        : 0);
+                owner.poster.post([answer = std::move(job.answer), sizes = std::move(sizes)] { answer(sizes); });
+                continue;
+            }
+            const auto path = job.paths[0];
             const auto check = CheckMediaFile(juce::File(path), clock, cancelled);
-            owner.poster.post([client = &owner, path, check] {
-                if (check.refusal.isNotEmpty())
-                {
-                    client->message(check.refusal);
-                    return;
-                }
-                if (client->mediaFolder.get().isEmpty())
-                {
-                    client->message("The console's media folder is not known.");
-                    return;
-                }
-                Task upload;
-                upload.type = uploadTask;
-                upload.localPath = path;
-                upload.remotePath = joined(client->mediaFolder.get(), check.remoteName);
-                if (check.convert)
-                {
-                    // A private folder (0700) of its own, gone after the upload.
-                    auto pattern = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                       .getChildFile("orvane-lumara-XXXXXX")
-                                       .getFullPathName()
-                                       .toStdString();
-                    if (::mkdtemp(pattern.data()) == nullptr)
-                    {
-                        client->message(juce::File(path).getFileName() + " cannot be converted: no private folder ("
-                                        + juce::String(std::strerror(errno)) + ").");
-                        return;
-                    }
-                    const juce::File folder { juce::String(pattern.c_str()) };
-                    client->conversionFolders.push_back(folder);
-                    upload.localPath = folder.getChildFile(check.remoteName).getFullPathName();
-                    // Newest first: the conversion, queued after its upload, runs before it.
-                    client->AddTask(upload);
-                    Task convert;
-                    convert.type = convertTask;
-                    convert.localPath = path;
-                    convert.remotePath = upload.localPath;
-                    client->AddTask(convert);
-                    return;
-                }
-                client->AddTask(upload);
-            });
+            owner.poster.post([client = &owner, path, check] { client->queueChecked(path, check); });
         }
     }
 
@@ -2500,10 +2478,64 @@ private:
     Clock& clock;
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<juce::String> paths;
+    std::deque<Job> jobs;
     std::atomic<bool> stopping { false };
     std::thread thread; // last: starts once the rest is there
 };
+
+void LumaraSFTPClient::queueChecked(const juce::String& path, const MediaCheck& check)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    if (check.refusal.isNotEmpty())
+    {
+        message(check.refusal);
+        return;
+    }
+    if (mediaFolder.get().isEmpty())
+    {
+        message("The console's media folder is not known.");
+        return;
+    }
+    Task upload;
+    upload.type = uploadTask;
+    upload.localPath = path;
+    upload.remotePath = joined(mediaFolder.get(), check.remoteName);
+    if (!check.convert)
+    {
+        AddTask(upload);
+        return;
+    }
+    // A private folder (0700) of its own, gone after the upload.
+    auto pattern = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                       .getChildFile("orvane-lumara-XXXXXX")
+                       .getFullPathName()
+                       .toStdString();
+    if (::mkdtemp(pattern.data()) == nullptr)
+    {
+        message(juce::File(path).getFileName() + " cannot be converted: no private folder ("
+                + juce::String(std::strerror(errno)) + ").");
+        return;
+    }
+    const juce::File folder { juce::String(pattern.c_str()) };
+    conversionFolders.push_back(folder);
+    upload.localPath = folder.getChildFile(check.remoteName).getFullPathName();
+    // Newest first: the conversion, queued after its upload, runs before it.
+    AddTask(upload);
+    Task convert;
+    convert.type = convertTask;
+    convert.localPath = path;
+    convert.remotePath = upload.localPath;
+    AddTask(convert);
+}
+
+void LumaraSFTPClient::EstimateUploadBytes(const juce::StringArray& localPaths,
+                                           std::function<void(std::vector<std::uint64_t>)> answer)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    if (checker == nullptr)
+        checker = std::make_unique<MediaChecker>(*this, options.clock != nullptr ? *options.clock : systemClock());
+    checker->add({ localPaths, std::move(answer) });
+}
 
 namespace {
 
@@ -2522,8 +2554,12 @@ LumaraSFTPClient::MediaCheck LumaraSFTPClient::CheckMediaFile(const juce::File& 
                                                               const std::function<bool()>& cancelled)
 {
     const auto name = file.getFileName();
+    // A refused file counts its own size (0 when it cannot be read).
     const auto refuse = [&](const juce::String& why) {
-        return MediaCheck { name + " cannot be uploaded: " + why + ".", {} };
+        return MediaCheck { name + " cannot be uploaded: " + why + ".",
+                            {},
+                            false,
+                            static_cast<std::uint64_t>(std::max<juce::int64>(0, file.getSize())) };
     };
     const auto tooLarge = [](int w, int h) {
         return juce::String(w) + " x " + juce::String(h) + " pixels, more than " + juce::String(maxMediaWidth) + " x "
@@ -2607,7 +2643,7 @@ void LumaraSFTPClient::UploadMedia(const juce::String& localPath)
     }
     if (checker == nullptr)
         checker = std::make_unique<MediaChecker>(*this, options.clock != nullptr ? *options.clock : systemClock());
-    checker->add(localPath);
+    checker->add({ { localPath }, {} });
 }
 
 void LumaraSFTPClient::Relist()

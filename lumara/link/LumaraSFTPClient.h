@@ -181,6 +181,11 @@ public:
     // mediaFolder. Results come in the order the files were given. Returns
     // at once.
     void UploadMedia(const juce::String& localPath);
+    // What uploading each file would put on the console (MediaCheck::bytes),
+    // answered on the message thread in the files' order after the checks
+    // queued before; not answered once the client is gone.
+    void EstimateUploadBytes(const juce::StringArray& localPaths,
+                             std::function<void(std::vector<std::uint64_t>)> answer);
 
     // The console's media limits. Nothing gives its decoders' limits: these
     // are what its outputs show (at most 3840 x 2160 at 60 frames a second).
@@ -194,7 +199,7 @@ public:
         juce::String refusal;    // why the file may not go up; empty: it may
         juce::String remoteName; // the name it takes in the media folder
         bool convert = false;    // made a 48 kHz 24-bit WAV first
-        std::uint64_t bytes = 0; // what goes up: the file's size, or the WAV's estimated
+        std::uint64_t bytes = 0; // what goes up: the file's size (also when refused), or the WAV's estimated
     };
     // A video (".mp4": H.264 or HEVC within the limits, read by libavformat
     // within bounds), a picture (".png", ".jpg", ".jpeg": its header within
@@ -230,6 +235,7 @@ private:
 
     void OnTransferEnabledChanged(bool enabled);
     void removeConversionFolders(const juce::File* onlyTheOneOf);
+    void queueChecked(const juce::String& path, const MediaCheck& check);
     void fail(Task task, const juce::String& why);
 
     const Options options;

@@ -375,19 +375,29 @@ void MediaLibraryPanel::filesDropped(const juce::StringArray& files, int, int)
 void MediaLibraryPanel::UploadFiles(const juce::StringArray& paths)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    const auto target = uid.get();
-    auto& client = session.GetLumaraSFTPClient(target);
     juce::StringArray accepted;
-    std::uint64_t sum = 0;
     for (const auto& path : paths)
-    {
-        if (!listedIn(uploadExtensions, fileExtensionOf(path)))
-            continue;
-        accepted.add(path);
-        // A size that cannot be read counts 0 bytes.
-        if (juce::File::isAbsolutePath(path))
-            sum += static_cast<std::uint64_t>(std::max<juce::int64>(0, juce::File(path).getSize()));
-    }
+        if (listedIn(uploadExtensions, fileExtensionOf(path)))
+            accepted.add(path);
+    if (accepted.isEmpty())
+        return;
+    // What goes up is measured off the message thread: a converted MP3 is
+    // many times its own size.
+    session.GetLumaraSFTPClient(uid.get()).EstimateUploadBytes(
+        accepted, [safe = juce::Component::SafePointer<MediaLibraryPanel>(this),
+                   accepted](const std::vector<std::uint64_t>& sizes) {
+            if (safe != nullptr)
+                safe->UploadIfItFits(accepted, sizes);
+        });
+}
+
+void MediaLibraryPanel::UploadIfItFits(const juce::StringArray& accepted, const std::vector<std::uint64_t>& sizes)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    const auto target = uid.get();
+    std::uint64_t sum = 0;
+    for (const auto size : sizes)
+        sum += size; // a size that cannot be read is 0
     const auto& disk = GetLumaraInfo(session, target).disks[0];
     // Used above total is a full disk, not a wrapped-round free space.
     const auto total = disk.size1.get(), used = disk.size2.get();
@@ -399,6 +409,7 @@ void MediaLibraryPanel::UploadFiles(const juce::StringArray& paths)
                                        static_cast<int>(session.GetDevice(target).lumaraModel.get())));
         return;
     }
+    auto& client = session.GetLumaraSFTPClient(target);
     for (const auto& path : accepted)
         client.UploadMedia(path);
 }

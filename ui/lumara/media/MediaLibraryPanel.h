@@ -63,8 +63,10 @@ public:
     void ShowTaskProgress(const LumaraSFTPClient::Task& task);
 
     // Hands the files of an accepted extension, in order, to the client's
-    // UploadMedia when their sizes together fit the free space; otherwise
-    // says "Not enough space in" the storage and queues none.
+    // UploadMedia when what they put on the console (a converted sound's WAV,
+    // not the sound) together fits the free space; otherwise says "Not
+    // enough space in" the storage and queues none. The sizes are read off
+    // the message thread: the answer comes a message later.
     void UploadFiles(const juce::StringArray& paths);
 
     bool isInterestedInFileDrag(const juce::StringArray& files) override;
@@ -87,6 +89,8 @@ public:
     static bool IsInActiveShow(const LumaraInfo& model, const juce::String& fileName);
 
 private:
+    void UploadIfItFits(const juce::StringArray& accepted, const std::vector<std::uint64_t>& sizes);
+
     Session& session;
     LumaraDialogues& dialogues;
     ApplicationSettings* settings;

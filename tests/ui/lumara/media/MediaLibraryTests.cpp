@@ -1088,7 +1088,7 @@ TEST_F(MediaUpload, FilesAreHandedOnOnlyWhenTogetherTheyFitTheFreeSpace)
         if (c.handed > 0)
             pumpUntil([&] { return handed.size() >= c.handed; }, 10000);
         else
-            pumpFor(300);
+            pumpUntil([&] { return dialogues.isVisible(); }, 10000);
         EXPECT_EQ(handed.size(), c.handed);
         if (juce::String(c.refusal).isNotEmpty())
         {
@@ -1103,6 +1103,34 @@ TEST_F(MediaUpload, FilesAreHandedOnOnlyWhenTogetherTheyFitTheFreeSpace)
     handed.clear();
     panel->UploadFiles({ juce::String(files.file("gone.mp4")) });
     ASSERT_TRUE(pumpUntil([&] { return handed.size() == 1; }, 5000));
+}
+
+TEST_F(MediaUpload, ASoundCountsAsTheWavItBecomesNotAsItsOwnSize)
+{
+    // Ten seconds of mono: about 160 kB as MP3, 1.44 MB as the console's WAV.
+    const auto wav = files.file("tone.wav"), mp3 = files.file("tone.mp3");
+    ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/sox", "-V1", "-n", "-r", "44100", "-b", "16", "-c", "1", wav,
+                                          "synth", "10", "sine", "440" }),
+              0);
+    ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/lame", "--quiet", wav, mp3 }), 0);
+    ASSERT_LT(juce::File(juce::String(mp3)).getSize(), 400 * 1000);
+    ASSERT_TRUE(reportMediaFolder(0));
+    recordTasks();
+    mount(1000 * 1000 + 200 * 1000, 200 * 1000); // 1 MB free
+    panel->UploadFiles({ juce::String(mp3) });
+    ASSERT_TRUE(pumpUntil([&] { return dialogues.isVisible(); }, 10000));
+    EXPECT_EQ(dialogues.getMessage(), "Not enough space in MICRO SD");
+    pumpFor(200);
+    EXPECT_TRUE(tasks.empty());
+    mount(2 * 1000 * 1000 + 200 * 1000, 200 * 1000); // 2 MB free
+    dialogues.setVisible(false);
+    panel->UploadFiles({ juce::String(mp3) });
+    ASSERT_TRUE(pumpUntil([&] { return finished == 2; }, 30000)) << ::testing::PrintToString(handed) << server.log();
+    ASSERT_EQ(tasks.size(), 2u);
+    EXPECT_EQ(tasks[0].type, LumaraSFTPClient::convertTask);
+    EXPECT_EQ(std::get<1>(overlays[0]), "Converting tone.mp3");
+    EXPECT_EQ(std::get<1>(overlays[1]), "Uploading tone.wav");
+    EXPECT_TRUE(serverHas("tone.wav"));
 }
 
 } // namespace
