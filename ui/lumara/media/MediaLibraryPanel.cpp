@@ -6,6 +6,7 @@
 #include "lumara/model/LumaraTables.h"
 #include "lumara/osc/OscMediaBridges.h"
 #include "session/Session.h"
+#include "ui/common/FolderChooser.h"
 #include "ui/common/ShownDeviceText.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/lumara/kit/LMRProgressOverlay.h"
@@ -80,6 +81,7 @@ MediaLibraryPanel::MediaLibraryPanel(Session& s, Property_Base<BaseSessionInfo::
     addMediaButton.getProperties().set("fontSizeKey", 14.0);
     addMediaButton.setColour(juce::TextButton::buttonColourId, juce::Colour(buttonColour));
     addMediaButton.setColour(juce::TextButton::buttonOnColourId, juce::Colour(buttonColour));
+    addMediaButton.onClick = [this] { OnAddMediaClicked(); };
     addAndMakeVisible(addMediaButton);
     addChildComponent(*progressOverlay);
     ownConnections.emplace_back(shown.changed.connect([this](bool now) { OnShownChanged(now); }));
@@ -412,4 +414,29 @@ void MediaLibraryPanel::UploadIfItFits(const juce::StringArray& accepted, const 
     auto& client = session.GetLumaraSFTPClient(target);
     for (const auto& path : accepted)
         client.UploadMedia(path);
+}
+
+void MediaLibraryPanel::OnAddMediaClicked()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    juce::String wildcards;
+    for (const auto& e : uploadExtensions)
+        wildcards << "*" << e << ";";
+    auto start = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+    if (const auto last = lastMediaFolder.get();
+        last.isNotEmpty() && juce::File::isAbsolutePath(last) && juce::File(last).isDirectory())
+        start = juce::File(last);
+    folderChooser().chooseFiles(
+        "Please select a file", start, wildcards,
+        [safe = juce::Component::SafePointer<MediaLibraryPanel>(this)](const juce::Array<juce::File>& chosen) {
+            if (safe == nullptr || chosen.isEmpty())
+                return;
+            juce::StringArray paths;
+            for (const auto& f : chosen)
+            {
+                safe->lastMediaFolder.set(f.getParentDirectory().getFullPathName());
+                paths.add(f.getFullPathName());
+            }
+            safe->UploadFiles(paths);
+        });
 }

@@ -43,6 +43,9 @@ public:
 
     Property_Base<bool> shown { false };
     Property_Base<BaseSessionInfo::UID> uid;
+    // The folder of the last file chosen with ADD MEDIA; the application
+    // layer keeps it equal to the settings' "lastLMRMediaPath".
+    Property_Base<juce::String> lastMediaFolder;
 
     void OnShownChanged(bool now);
     // Rebinds to the console, or to none.
@@ -68,6 +71,11 @@ public:
     // enough space in" the storage and queues none. The sizes are read off
     // the message thread: the answer comes a message later.
     void UploadFiles(const juce::StringArray& paths);
+
+    // ADD MEDIA: asks for files of the upload kinds (the process-wide
+    // chooser, no modal loop), starting in the last folder or Documents;
+    // the answer goes to UploadFiles for the console bound when it comes.
+    void OnAddMediaClicked();
 
     bool isInterestedInFileDrag(const juce::StringArray& files) override;
     void filesDropped(const juce::StringArray& files, int x, int y) override;

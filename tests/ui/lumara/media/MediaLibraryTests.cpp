@@ -13,6 +13,7 @@
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/lumara/LumaraConsoleRig.h"
+#include "ui/common/FolderChooser.h"
 #include "ui/lumara/kit/LMRProgressOverlay.h"
 #include "ui/lumara/kit/LumaraDialogues.h"
 #include "ui/lumara/kit/NameEditor.h"
@@ -1131,6 +1132,89 @@ TEST_F(MediaUpload, ASoundCountsAsTheWavItBecomesNotAsItsOwnSize)
     EXPECT_EQ(std::get<1>(overlays[0]), "Converting tone.mp3");
     EXPECT_EQ(std::get<1>(overlays[1]), "Uploading tone.wav");
     EXPECT_TRUE(serverHas("tone.wav"));
+}
+
+// Answers a question for files with the list it holds (empty: a cancel), a
+// message later, and keeps what it was asked.
+class ListChooser final : public FolderChooser
+{
+public:
+    void chooseFolder(const juce::String&, const juce::File&, std::function<void(const juce::File&)> answer) override
+    {
+        juce::MessageManager::callAsync([answer = std::move(answer)] { answer({}); });
+    }
+    void chooseFile(const juce::String&, const juce::File&, const juce::String&,
+                    std::function<void(const juce::File&)> answer) override
+    {
+        juce::MessageManager::callAsync([answer = std::move(answer)] { answer({}); });
+    }
+    void chooseFiles(const juce::String& title, const juce::File& start, const juce::String& patterns,
+                     std::function<void(const juce::Array<juce::File>&)> answer) override
+    {
+        asked.push_back({ title, start, patterns });
+        pending = std::move(answer);
+    }
+    // The user's answer, when the test says so.
+    void answer(const juce::Array<juce::File>& files)
+    {
+        auto a = std::move(pending);
+        pending = nullptr;
+        juce::MessageManager::callAsync([a = std::move(a), files] { a(files); });
+    }
+    struct Question
+    {
+        juce::String title;
+        juce::File start;
+        juce::String patterns;
+    };
+    std::vector<Question> asked;
+    std::function<void(const juce::Array<juce::File>&)> pending;
+};
+
+TEST_F(MediaUpload, AddMediaAsksForTheUploadKindsAndRemembersTheLastFolder)
+{
+    ListChooser chooser;
+    setFolderChooser(&chooser);
+    struct Reset
+    {
+        ~Reset() { setFolderChooser(nullptr); }
+    } reset;
+    mount(1ull << 30, 0);
+    for (const char* folder : { "one", "two", "three" })
+        ASSERT_EQ(::mkdir(files.file(folder).c_str(), 0755), 0);
+    const juce::Array<juce::File> chosen { juce::File(file("one/a.mp4")), juce::File(file("two/b.png")),
+                                           juce::File(file("three/c.wav")) };
+    panel->getAddMediaButton().triggerClick();
+    pumpFor(20);
+    ASSERT_EQ(chooser.asked.size(), 1u);
+    EXPECT_EQ(chooser.asked[0].title, "Please select a file");
+    EXPECT_EQ(chooser.asked[0].patterns, "*.mp4;*.png;*.jpg;*.jpeg;*.wav;*.bwf;*.mp3;");
+    EXPECT_EQ(chooser.asked[0].start, juce::File::getSpecialLocation(juce::File::userDocumentsDirectory));
+    chooser.answer(chosen);
+    ASSERT_TRUE(pumpUntil([&] { return handed.size() == 3; }, 10000));
+    EXPECT_EQ(handedNames(), (std::vector<juce::String> { "a.mp4", "b.png", "c.wav" }));
+    EXPECT_EQ(panel->lastMediaFolder.get(), juce::String(files.file("three")));
+
+    // The next question starts there; a cancel hands nothing on.
+    panel->OnAddMediaClicked();
+    ASSERT_EQ(chooser.asked.size(), 2u);
+    EXPECT_EQ(chooser.asked[1].start, juce::File(juce::String(files.file("three"))));
+    handed.clear();
+    chooser.answer({});
+    pumpFor(200);
+    EXPECT_TRUE(handed.empty());
+
+    // A folder that has gone: Documents again.
+    ASSERT_TRUE(juce::File(juce::String(files.file("three"))).deleteRecursively());
+    panel->OnAddMediaClicked();
+    ASSERT_EQ(chooser.asked.size(), 3u);
+    EXPECT_EQ(chooser.asked[2].start, juce::File::getSpecialLocation(juce::File::userDocumentsDirectory));
+
+    // An answer after a rebind goes to the console bound then: none here.
+    panel->uid.set(BaseSessionInfo::UID());
+    chooser.answer({ juce::File(file("one/d.mp4")) });
+    pumpFor(300);
+    EXPECT_TRUE(handed.empty());
 }
 
 } // namespace
