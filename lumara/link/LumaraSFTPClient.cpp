@@ -2567,6 +2567,9 @@ LumaraSFTPClient::MediaCheck LumaraSFTPClient::CheckMediaFile(const juce::File& 
     };
     if (!file.existsAsFile())
         return refuse("it is not a file");
+    // The name becomes part of a path on the console.
+    if (!isSafeRemoteName(name.toStdString()))
+        return refuse("its name cannot be used on the console");
     const auto extension = file.getFileExtension().toLowerCase();
     if (extension == ".mp4")
     {

@@ -92,6 +92,7 @@ protected:
             b[29 + i] = std::uint8_t(crc >> (24 - 8 * i));
         juce::File(juce::String(path("declares-8000.png"))).replaceWithData(png.getData(), png.getSize());
         juce::File(juce::String(path("notes.txt"))).replaceWithText("text");
+        file("small.png").copyFileTo(file("tab\tname.png"));
     }
     static void TearDownTestSuite() { folder.reset(); }
 
@@ -143,6 +144,7 @@ TEST_F(MediaFiles, EachFileIsCheckedAgainstTheConsolesLimits)
         { "song.mp3", "song.wav", true, "" },
         { "notes.txt", "", false, "files of this kind are not accepted" },
         { "gone.mp4", "", false, "it is not a file" },
+        { "tab\tname.png", "", false, "its name cannot be used on the console" },
     };
     for (const auto& c : cases)
     {
