@@ -1002,19 +1002,21 @@ private:
     const int fd;
 };
 
-juce::String LumaraSFTPClient::Worker::convertToWav(const Task& t)
+juce::String LumaraSFTPClient::ConvertToWav(const juce::File& sourceFile, const juce::File& output,
+                                            const std::function<void(float)>& progress,
+                                            const std::function<bool()>& stop)
 {
-    const auto name = juce::File(t.localPath).getFileName();
+    const auto name = sourceFile.getFileName();
     juce::AudioFormatManager formats;
     formats.registerFormat(new juce::WavAudioFormat(), true);
     formats.registerFormat(new kelm::LAMEEncoderAudioFormat(), false);
     juce::String error;
-    auto source = ExportSource::open({ t.localPath }, formats, 48000.0, error);
+    auto source = ExportSource::open({ sourceFile.getFullPathName() }, formats, 48000.0, error);
     if (source == nullptr)
         return name + " cannot be converted: " + error;
     if (source->channels() < 1 || source->channels() > 2)
         return name + " cannot be converted: it has more than two channels.";
-    const auto out = t.remotePath.toStdString();
+    const auto out = output.getFullPathName().toStdString();
     const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return name + " cannot be converted: its WAV cannot be made (" + juce::String(std::strerror(errno)) + ").";
@@ -1034,8 +1036,8 @@ juce::String LumaraSFTPClient::Worker::convertToWav(const Task& t)
     std::uint64_t written = 0;
     for (;;)
     {
-        if (halted())
-            return stopText();
+        if (stop && stop())
+            return name + " was not converted: stopped.";
         const int n = source->read(block, ExportSource::blockFrames);
         if (n < 0)
             return name + " cannot be converted: reading it failed.";
@@ -1044,10 +1046,19 @@ juce::String LumaraSFTPClient::Worker::convertToWav(const Task& t)
         if (!writer->writeFromAudioSampleBuffer(block, 0, n))
             return name + " cannot be converted: writing its WAV failed.";
         written += static_cast<std::uint64_t>(n);
-        postProgress(frames > 0 ? static_cast<float>(std::min(1.0, double(written) / double(frames))) : 0.0f, false);
+        if (progress)
+            progress(frames > 0 ? static_cast<float>(std::min(1.0, double(written) / double(frames))) : 0.0f);
     }
     writer.reset(); // finishes the header and closes the file
     return {};
+}
+
+juce::String LumaraSFTPClient::Worker::convertToWav(const Task& t)
+{
+    const auto why = ConvertToWav(
+        juce::File(t.localPath), juce::File(t.remotePath), [this](float p) { postProgress(p, false); },
+        [this] { return halted(); });
+    return halted() ? stopText() : why;
 }
 
 juce::String LumaraSFTPClient::Worker::runStep(const Task& task)

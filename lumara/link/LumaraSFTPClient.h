@@ -207,6 +207,13 @@ public:
     // bits at 48 kHz, one or two channels, named ".wav"). Other audio of one
     // or two channels that decodes (WAV, MP3) is converted: a 48 kHz 24-bit
     // WAV made in a private folder, uploaded, then removed. Any thread.
+    // Converts the audio of sourceFile into a new file at output (never one
+    // already there, nor through a link): WAV, 48 kHz 24-bit, by the
+    // exporter's reading and resampling. Empty when done, else why; a
+    // failure may leave a part of output. progress (0 to 1) and stop are
+    // called on the caller's thread. Any thread.
+    static juce::String ConvertToWav(const juce::File& sourceFile, const juce::File& output,
+                                     const std::function<void(float)>& progress, const std::function<bool()>& stop);
     static MediaCheck CheckMediaFile(const juce::File& file, Clock& clock, const std::function<bool()>& cancelled = {});
     // Lists mediaFolder and uploadFolder anew.
     void Relist();
