@@ -197,7 +197,10 @@ ApplicationSettings::ApplicationSettings(OutputDeviceWatcher& watcher, Clock& cl
     bind(supportHost, SettingsKeys::supportHost, p.getValue(SettingsKeys::supportHost).trim(), false);
     bind(helpHost, SettingsKeys::helpHost, p.getValue(SettingsKeys::helpHost).trim(), false);
     bind(updateSigningKey, SettingsKeys::updateSigningKey, p.getValue(SettingsKeys::updateSigningKey).trim(), false);
-    bind(lumaraSftpAccount, SettingsKeys::lumaraSftpAccount, p.getValue(SettingsKeys::lumaraSftpAccount).trim(), false);
+    // The consoles' file service has one fixed account; the setting stays so
+    // that an installation may name another.
+    bind(lumaraSftpAccount, SettingsKeys::lumaraSftpAccount,
+         p.getValue(SettingsKeys::lumaraSftpAccount, "rizevo").trim(), false);
     bind(lumaraFactoryResetCode, SettingsKeys::lumaraFactoryResetCode,
          p.getValue(SettingsKeys::lumaraFactoryResetCode).trim(), false);
     bind(callingPortalHost, SettingsKeys::callingPortalHost, p.getValue(SettingsKeys::callingPortalHost).trim(), false);

@@ -69,8 +69,9 @@ public:
     // PEM public key that must have signed a program update; empty: no
     // program update can be installed. Written only once set.
     Property_Base<juce::String> updateSigningKey;
-    // Account name of the video consoles' file service; empty: no transfers
-    // with a console. Read once at start-up. Written only once set.
+    // Account name of the video consoles' file service, "rizevo" unless the
+    // file names another; empty: no transfers with a console. Read once at
+    // start-up. Written only once set.
     Property_Base<juce::String> lumaraSftpAccount;
     // The video consoles' confirmation code of a factory reset, a decimal
     // int32; empty: no factory reset is sent. Read once at start-up.

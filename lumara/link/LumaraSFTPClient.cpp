@@ -1,7 +1,9 @@
 #include "lumara/link/LumaraSFTPClient.h"
 
+#include "audio/export/ExportSource.h"
 #include "audio/formats/LameAudioFormat.h"
 #include "common/ThreadChecks.h"
+#include "lumara/link/LumaraMediaProbe.h"
 #include "lumara/link/LumaraSshKeys.h"
 #include "platform/storage/Md5.h"
 #include "platform/system/ThreadName.h"
@@ -812,6 +814,7 @@ private:
     juce::String readFolder(const juce::String& folder, std::vector<Entry>& out, bool* missing = nullptr);
     juce::String listItems(const juce::String& folder, std::vector<Item>& out);
     juce::String upload(const Task& t);
+    juce::String convertToWav(const Task& t);
     // The bytes of local.fd to the open handle; their count in sent.
     juce::String sendFile(int fd, const std::string& handle, std::optional<crypto::Md5Hasher>& hasher,
                           std::uint64_t total, std::uint64_t& sent, const juce::String& what);
@@ -969,6 +972,95 @@ void LumaraSFTPClient::Worker::runTask(Task task, const juce::String& connectErr
     failTask(task, why);
 }
 
+// A file opened by its descriptor, for the WAV writer (which seeks back to
+// finish the header).
+class DescriptorOutputStream final : public juce::OutputStream
+{
+public:
+    explicit DescriptorOutputStream(int f) : fd(f) {}
+    ~DescriptorOutputStream() override { ::close(fd); }
+    void flush() override {}
+    bool setPosition(juce::int64 p) override { return ::lseek(fd, static_cast<off_t>(p), SEEK_SET) == p; }
+    juce::int64 getPosition() override { return ::lseek(fd, 0, SEEK_CUR); }
+    bool write(const void* data, size_t bytes) override
+    {
+        const auto* p = static_cast<const char*>(data);
+        while (bytes > 0)
+        {
+            const auto n = ::write(fd, p, bytes);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            p += n;
+            bytes -= static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+private:
+    const int fd;
+};
+
+juce::String LumaraSFTPClient::ConvertToWav(const juce::File& sourceFile, const juce::File& output,
+                                            const std::function<void(float)>& progress,
+                                            const std::function<bool()>& stop)
+{
+    const auto name = sourceFile.getFileName();
+    juce::AudioFormatManager formats;
+    formats.registerFormat(new juce::WavAudioFormat(), true);
+    formats.registerFormat(new kelm::LAMEEncoderAudioFormat(), false);
+    juce::String error;
+    auto source = ExportSource::open({ sourceFile.getFullPathName() }, formats, 48000.0, error);
+    if (source == nullptr)
+        return name + " cannot be converted: " + error;
+    if (source->channels() < 1 || source->channels() > 2)
+        return name + " cannot be converted: it has more than two channels.";
+    const auto out = output.getFullPathName().toStdString();
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return name + " cannot be converted: its WAV cannot be made (" + juce::String(std::strerror(errno)) + ").";
+    auto* stream = new DescriptorOutputStream(fd);
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(stream, 48000.0, static_cast<unsigned int>(source->channels()), 24, {}, 0));
+    if (writer == nullptr)
+    {
+        delete stream;
+        return name + " cannot be converted: its WAV cannot be written.";
+    }
+    const auto frames = source->outputFrames();
+    if (!source->start(0, frames))
+        return name + " cannot be converted: it cannot be resampled.";
+    juce::AudioBuffer<float> block(source->channels(), ExportSource::blockFrames);
+    std::uint64_t written = 0;
+    for (;;)
+    {
+        if (stop && stop())
+            return name + " was not converted: stopped.";
+        const int n = source->read(block, ExportSource::blockFrames);
+        if (n < 0)
+            return name + " cannot be converted: reading it failed.";
+        if (n == 0)
+            break;
+        if (!writer->writeFromAudioSampleBuffer(block, 0, n))
+            return name + " cannot be converted: writing its WAV failed.";
+        written += static_cast<std::uint64_t>(n);
+        if (progress)
+            progress(frames > 0 ? static_cast<float>(std::min(1.0, double(written) / double(frames))) : 0.0f);
+    }
+    writer.reset(); // finishes the header and closes the file
+    return {};
+}
+
+juce::String LumaraSFTPClient::Worker::convertToWav(const Task& t)
+{
+    const auto why = ConvertToWav(
+        juce::File(t.localPath), juce::File(t.remotePath), [this](float p) { postProgress(p, false); },
+        [this] { return halted(); });
+    return halted() ? stopText() : why;
+}
+
 juce::String LumaraSFTPClient::Worker::runStep(const Task& task)
 {
     switch (task.type)
@@ -980,6 +1072,7 @@ juce::String LumaraSFTPClient::Worker::runStep(const Task& task)
         case createFolderTask: return createFolder(task.remotePath);
         case removeFolderTask: return removeTree(task.remotePath, 0, true);
         case clearShowsTask: return clearShows();
+        case convertTask: return convertToWav(task);
         default: return "The task type " + juce::String(task.type) + " is not known to the file service.";
     }
 }
@@ -2161,6 +2254,16 @@ LumaraSFTPClient::LumaraSFTPClient(Options o)
     };
     follow(host, &Worker::Config::host);
     follow(consoleSerial, &Worker::Config::serial);
+    // A converted WAV goes once it went up; after a failure the queue is
+    // empty, so no folder is waited for any more.
+    links.emplace_back(taskDone.connect([this](const Task& t) {
+        if (t.type == uploadTask)
+        {
+            const auto folder = juce::File(t.localPath).getParentDirectory();
+            removeConversionFolders(&folder);
+        }
+    }));
+    links.emplace_back(taskFailed.connect([this](const Task&) { removeConversionFolders(nullptr); }));
     follow(user, &Worker::Config::user);
     follow(accountName, &Worker::Config::account);
     links.emplace_back(uploadFolder.changed.connect([this](const juce::String& v) {
@@ -2177,9 +2280,23 @@ LumaraSFTPClient::LumaraSFTPClient(Options o)
 LumaraSFTPClient::~LumaraSFTPClient()
 {
     links.clear();
+    checker.reset();
     worker->stop();
+    removeConversionFolders(nullptr);
     // Reports posted and not yet run would reach members that are going.
     poster.cancel();
+}
+
+void LumaraSFTPClient::removeConversionFolders(const juce::File* onlyTheOneOf)
+{
+    for (auto it = conversionFolders.begin(); it != conversionFolders.end();)
+        if (onlyTheOneOf == nullptr || *it == *onlyTheOneOf)
+        {
+            it->deleteRecursively();
+            it = conversionFolders.erase(it);
+        }
+        else
+            ++it;
 }
 
 void LumaraSFTPClient::OnTransferEnabledChanged(bool enabled)
@@ -2303,13 +2420,244 @@ void LumaraSFTPClient::DeleteMedia(const Item& item)
         AddTask(task);
 }
 
+// One thread that checks the files UploadMedia is given, in order, and
+// sleeps without a time-out while it has none.
+class LumaraSFTPClient::MediaChecker
+{
+public:
+    // One file to check and queue, or (with answer) files whose upload
+    // sizes are wanted.
+    struct Job
+    {
+        juce::StringArray paths;
+        std::function<void(std::vector<std::uint64_t>)> answer;
+    };
+
+    MediaChecker(LumaraSFTPClient& o, Clock& c) : owner(o), clock(c), thread([this] { run(); }) {}
+    ~MediaChecker()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+
+    void add(Job job)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            jobs.push_back(std::move(job));
+        }
+        wake.notify_one();
+    }
+
+private:
+    void run()
+    {
+        platform::nameThisThread("Lumara media");
+        const std::function<bool()> cancelled = [this] { return stopping.load(); };
+        for (;;)
+        {
+            Job job;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+                if (stopping)
+                    return;
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            if (job.answer)
+            {
+                std::vector<std::uint64_t> sizes;
+                for (const auto& path : job.paths)
+                    sizes.push_back(juce::File::isAbsolutePath(path)
+                                        ? CheckMediaFile(juce::File(path), clock, cancelled).bytes
+                                        : 0);
+                owner.poster.post([answer = std::move(job.answer), sizes = std::move(sizes)] { answer(sizes); });
+                continue;
+            }
+            const auto path = job.paths[0];
+            const auto check = CheckMediaFile(juce::File(path), clock, cancelled);
+            owner.poster.post([client = &owner, path, check] { client->queueChecked(path, check); });
+        }
+    }
+
+    LumaraSFTPClient& owner;
+    Clock& clock;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Job> jobs;
+    std::atomic<bool> stopping { false };
+    std::thread thread; // last: starts once the rest is there
+};
+
+void LumaraSFTPClient::queueChecked(const juce::String& path, const MediaCheck& check)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    if (check.refusal.isNotEmpty())
+    {
+        message(check.refusal);
+        return;
+    }
+    if (mediaFolder.get().isEmpty())
+    {
+        message("The console's media folder is not known.");
+        return;
+    }
+    Task upload;
+    upload.type = uploadTask;
+    upload.localPath = path;
+    upload.remotePath = joined(mediaFolder.get(), check.remoteName);
+    if (!check.convert)
+    {
+        AddTask(upload);
+        return;
+    }
+    // A private folder (0700) of its own, gone after the upload.
+    auto pattern = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                       .getChildFile("orvane-lumara-XXXXXX")
+                       .getFullPathName()
+                       .toStdString();
+    if (::mkdtemp(pattern.data()) == nullptr)
+    {
+        message(juce::File(path).getFileName() + " cannot be converted: no private folder ("
+                + juce::String(std::strerror(errno)) + ").");
+        return;
+    }
+    const juce::File folder { juce::String(pattern.c_str()) };
+    conversionFolders.push_back(folder);
+    upload.localPath = folder.getChildFile(check.remoteName).getFullPathName();
+    // Newest first: the conversion, queued after its upload, runs before it.
+    AddTask(upload);
+    Task convert;
+    convert.type = convertTask;
+    convert.localPath = path;
+    convert.remotePath = upload.localPath;
+    AddTask(convert);
+}
+
+void LumaraSFTPClient::EstimateUploadBytes(const juce::StringArray& localPaths,
+                                           std::function<void(std::vector<std::uint64_t>)> answer)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    if (checker == nullptr)
+        checker = std::make_unique<MediaChecker>(*this, options.clock != nullptr ? *options.clock : systemClock());
+    checker->add({ localPaths, std::move(answer) });
+}
+
+namespace {
+
+// The size of the 48 kHz 24-bit WAV a conversion makes of the reader's audio.
+std::uint64_t convertedBytes(const juce::AudioFormatReader& reader)
+{
+    if (reader.sampleRate <= 0.0 || reader.lengthInSamples <= 0)
+        return 0;
+    const double seconds = static_cast<double>(reader.lengthInSamples) / reader.sampleRate;
+    return static_cast<std::uint64_t>(seconds * 48000.0) * reader.numChannels * 3 + 44;
+}
+
+} // namespace
+
+LumaraSFTPClient::MediaCheck LumaraSFTPClient::CheckMediaFile(const juce::File& file, Clock& clock,
+                                                              const std::function<bool()>& cancelled)
+{
+    const auto name = file.getFileName();
+    // A refused file counts its own size (0 when it cannot be read).
+    const auto refuse = [&](const juce::String& why) {
+        return MediaCheck { name + " cannot be uploaded: " + why + ".",
+                            {},
+                            false,
+                            static_cast<std::uint64_t>(std::max<juce::int64>(0, file.getSize())) };
+    };
+    const auto tooLarge = [](int w, int h) {
+        return juce::String(w) + " x " + juce::String(h) + " pixels, more than " + juce::String(maxMediaWidth) + " x "
+               + juce::String(maxMediaHeight);
+    };
+    if (!file.existsAsFile())
+        return refuse("it is not a file");
+    // The name becomes part of a path on the console.
+    if (!isSafeRemoteName(name.toStdString()))
+        return refuse("its name cannot be used on the console");
+    const auto extension = file.getFileExtension().toLowerCase();
+    if (extension == ".mp4")
+    {
+        const auto probe = probeVideoFile(file, clock, {}, cancelled);
+        if (!probe.readable)
+            return refuse("it is not a readable video file");
+        if (!probe.hasVideo)
+            return refuse("it holds no video");
+        if (!probe.h264OrHevc)
+            return refuse("its video is " + probe.codecName + ", not H.264 or HEVC");
+        if (probe.width > maxMediaWidth || probe.height > maxMediaHeight)
+            return refuse("its video is " + tooLarge(probe.width, probe.height));
+        if (probe.frameRate > maxMediaFrameRate + 0.001)
+            return refuse("its video runs at " + juce::String(probe.frameRate, 2) + " frames a second, more than "
+                          + juce::String(maxMediaFrameRate, 0));
+        return { {}, name, false, static_cast<std::uint64_t>(std::max<juce::int64>(0, file.getSize())) };
+    }
+    if (extension == ".png" || extension == ".jpg" || extension == ".jpeg")
+    {
+        if (file.getSize() > maxPictureFileBytes)
+            return refuse("the picture is larger than " + juce::String(maxPictureFileBytes / (1024 * 1024)) + " MB");
+        juce::MemoryBlock bytes;
+        if (!file.loadFileAsData(bytes))
+            return refuse("it cannot be read");
+        // The size from the header first: a picture too large is never decoded.
+        const auto layout = pictureLayout(bytes);
+        if (!layout.recognised || !layout.complete)
+            return refuse("it is not a complete PNG or JPEG picture");
+        if (layout.width > maxMediaWidth || layout.height > maxMediaHeight)
+            return refuse("the picture is " + tooLarge(layout.width, layout.height));
+        if (!juce::ImageFileFormat::loadFrom(bytes.getData(), bytes.getSize()).isValid())
+            return refuse("the picture cannot be decoded");
+        return { {}, name, false, static_cast<std::uint64_t>(bytes.getSize()) };
+    }
+    if (extension == ".wav" || extension == ".bwf")
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(file.createInputStream().release(), true));
+        if (reader == nullptr)
+            return refuse("it is not a readable WAV file");
+        const bool asIs = reader->sampleRate == 48000.0 && !reader->usesFloatingPointData
+                          && (reader->bitsPerSample == 16 || reader->bitsPerSample == 24)
+                          && (reader->numChannels == 1 || reader->numChannels == 2);
+        if (reader->numChannels < 1 || reader->numChannels > 2)
+            return refuse("it has more than two channels");
+        // The console lists ".wav" only: a ".bwf" goes up under that name.
+        if (asIs)
+            return { {},
+                     file.getFileNameWithoutExtension() + ".wav",
+                     false,
+                     static_cast<std::uint64_t>(std::max<juce::int64>(0, file.getSize())) };
+        return { {}, file.getFileNameWithoutExtension() + ".wav", true, convertedBytes(*reader) };
+    }
+    if (extension == ".mp3")
+    {
+        kelm::LAMEEncoderAudioFormat mp3;
+        std::unique_ptr<juce::AudioFormatReader> reader(mp3.createReaderFor(file.createInputStream().release(), true));
+        if (reader == nullptr)
+            return refuse("it is not a readable MP3 file");
+        if (reader->numChannels < 1 || reader->numChannels > 2)
+            return refuse("it has more than two channels");
+        return { {}, file.getFileNameWithoutExtension() + ".wav", true, convertedBytes(*reader) };
+    }
+    return refuse("files of this kind are not accepted");
+}
+
 void LumaraSFTPClient::UploadMedia(const juce::String& localPath)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    message(juce::File::isAbsolutePath(localPath) ? juce::File(localPath).getFileName()
-                                                        + " cannot be uploaded yet: "
-                                                          "media files are not checked and converted for the console."
-                                                  : localPath + " is not a file.");
+    if (!juce::File::isAbsolutePath(localPath))
+    {
+        message(localPath + " is not a file.");
+        return;
+    }
+    if (checker == nullptr)
+        checker = std::make_unique<MediaChecker>(*this, options.clock != nullptr ? *options.clock : systemClock());
+    checker->add({ { localPath }, {} });
 }
 
 void LumaraSFTPClient::Relist()

@@ -78,7 +78,10 @@ public:
         renameTask = 5,
         createFolderTask = 6, // remotePath; an existing folder is fine
         removeFolderTask = 7, // remotePath with everything in it; no such folder is fine
-        clearShowsTask = 8    // the ".lmrx", ".bak" and ".md5" files of showsFolder; both paths empty
+        clearShowsTask = 8,   // the ".lmrx", ".bak" and ".md5" files of showsFolder; both paths empty
+                            // localPath (a local audio file) into remotePath, a new local file
+                            // (never one already there, nor through a link): WAV, 48 kHz 24-bit.
+        convertTask = 9
     };
 
     struct Task
@@ -173,10 +176,45 @@ public:
     void RemoveRemoteFolder();
     // Queues the deletion of mediaFolder + "/" + the item's name and extension.
     void DeleteMedia(const Item& item);
-    // Refuses every file with a message and queues nothing: the media checks
-    // (extension, codec, resolution, frame rate) and the conversion of audio
-    // to WAV are not built yet.
+    // Checks the file off the message thread (CheckMediaFile); a refusal
+    // comes back as message, an accepted file is queued as an upload into
+    // mediaFolder. Results come in the order the files were given. Returns
+    // at once.
     void UploadMedia(const juce::String& localPath);
+    // What uploading each file would put on the console (MediaCheck::bytes),
+    // answered on the message thread in the files' order after the checks
+    // queued before; not answered once the client is gone.
+    void EstimateUploadBytes(const juce::StringArray& localPaths,
+                             std::function<void(std::vector<std::uint64_t>)> answer);
+
+    // The console's media limits. Nothing gives its decoders' limits: these
+    // are what its outputs show (at most 3840 x 2160 at 60 frames a second).
+    static constexpr int maxMediaWidth = 3840;
+    static constexpr int maxMediaHeight = 2160;
+    static constexpr double maxMediaFrameRate = 60.0;
+    static constexpr std::int64_t maxPictureFileBytes = 64 * 1024 * 1024;
+
+    struct MediaCheck
+    {
+        juce::String refusal;    // why the file may not go up; empty: it may
+        juce::String remoteName; // the name it takes in the media folder
+        bool convert = false;    // made a 48 kHz 24-bit WAV first
+        std::uint64_t bytes = 0; // what goes up: the file's size (also when refused), or the WAV's estimated
+    };
+    // A video (".mp4": H.264 or HEVC within the limits, read by libavformat
+    // within bounds), a picture (".png", ".jpg", ".jpeg": its header within
+    // the limits, then decoded) or a WAV (".wav", ".bwf": PCM of 16 or 24
+    // bits at 48 kHz, one or two channels, named ".wav"). Other audio of one
+    // or two channels that decodes (WAV, MP3) is converted: a 48 kHz 24-bit
+    // WAV made in a private folder, uploaded, then removed. Any thread.
+    // Converts the audio of sourceFile into a new file at output (never one
+    // already there, nor through a link): WAV, 48 kHz 24-bit, by the
+    // exporter's reading and resampling. Empty when done, else why; a
+    // failure may leave a part of output. progress (0 to 1) and stop are
+    // called on the caller's thread. Any thread.
+    static juce::String ConvertToWav(const juce::File& sourceFile, const juce::File& output,
+                                     const std::function<void(float)>& progress, const std::function<bool()>& stop);
+    static MediaCheck CheckMediaFile(const juce::File& file, Clock& clock, const std::function<bool()>& cancelled = {});
     // Lists mediaFolder and uploadFolder anew.
     void Relist();
 
@@ -200,8 +238,11 @@ public:
 private:
     class Worker;
     friend class Worker;
+    class MediaChecker;
 
     void OnTransferEnabledChanged(bool enabled);
+    void removeConversionFolders(const juce::File* onlyTheOneOf);
+    void queueChecked(const juce::String& path, const MediaCheck& check);
     void fail(Task task, const juce::String& why);
 
     const Options options;
@@ -209,5 +250,7 @@ private:
     std::unique_ptr<juce::AudioFormat> mp3Format;
     std::vector<sigslot::scoped_connection> links;
     MessageThreadPoster poster;
-    std::unique_ptr<Worker> worker; // last: goes first
+    std::unique_ptr<MediaChecker> checker; // made at the first upload
+    std::vector<juce::File> conversionFolders; // private, each holding one WAV until it went up
+    std::unique_ptr<Worker> worker;        // last: goes first
 };

@@ -95,6 +95,7 @@ struct ModelOperation
         take,    // x takes y's value without a signal; y is ours to move from
         compare, // same ends false at the first value that differs
         watch,   // a ChangeNotice on x's post-change signal
+        count,   // x's slots (both signals) appended to counts
     };
 
     Kind kind;
@@ -104,6 +105,7 @@ struct ModelOperation
     std::shared_ptr<const std::function<void()>> onChange;
     bool unlessEqual = false;
     std::vector<sigslot::scoped_connection>* kept = nullptr;
+    std::vector<std::size_t>* counts = nullptr;
 
     template <typename T>
     void operator()(Prop<T>& x, const Prop<T>& y)
@@ -122,6 +124,7 @@ struct ModelOperation
                     kept->emplace_back(std::move(c));
                 return;
             }
+            case Kind::count: counts->push_back(x.changed.slot_count() + x.changing.slot_count()); return;
         }
     }
 };
@@ -279,4 +282,13 @@ std::vector<sigslot::scoped_connection> watchEveryPropertyChange(LumaraInfo& mod
     connectEveryProperty(model, model, false, std::make_shared<const std::function<void()>>(std::move(onChange)),
                          &connections);
     return connections;
+}
+
+std::vector<std::size_t> everyPropertySlotCount(LumaraInfo& model)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    std::vector<std::size_t> counts;
+    ModelOperation count { .kind = ModelOperation::Kind::count, .counts = &counts };
+    lumara_walk::walk(count, model, model);
+    return counts;
 }

@@ -228,3 +228,7 @@ void unchain(LumaraInfo& device, LumaraInfo& session);
 // post-change signals), until the returned connections end: a whole-model
 // observer for checks that a load changed nothing. Message thread only.
 std::vector<sigslot::scoped_connection> watchEveryPropertyChange(LumaraInfo& model, std::function<void()> onChange);
+// The slots connected to each property of the model (both signals), in one
+// fixed order: equal lists before a view binds and after it unbinds show it
+// left nothing behind. Message thread only.
+std::vector<std::size_t> everyPropertySlotCount(LumaraInfo& model);

@@ -57,7 +57,19 @@ public:
         juce::MessageManager::callAsync([answer = std::move(answer), file = nextFileAnswer] { answer(file); });
     }
 
+    // Several files likewise: nextFilesAnswer (empty: a cancel).
+    void chooseFiles(const juce::String& title, const juce::File& start, const juce::String& patterns,
+                     std::function<void(const juce::Array<juce::File>&)> answer) override
+    {
+        ++fileQuestions;
+        lastTitle = title;
+        lastStart = start;
+        lastPatterns = patterns;
+        juce::MessageManager::callAsync([answer = std::move(answer), files = nextFilesAnswer] { answer(files); });
+    }
+
     juce::File nextAnswer, nextFileAnswer;
+    juce::Array<juce::File> nextFilesAnswer;
     int fileQuestions = 0;
     juce::String lastPatterns;
     int questions = 0;

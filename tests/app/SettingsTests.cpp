@@ -109,7 +109,7 @@ TEST_F(Settings, AFirstRunWritesTheWrittenBackKeys3000msLater)
     EXPECT_EQ(settings->mixara2Port.get(), 1234);
     EXPECT_EQ(settings->skipOrvaneUpdate.get(), juce::String());
     EXPECT_TRUE(settings->updateHost.get().isEmpty());
-    EXPECT_TRUE(settings->lumaraSftpAccount.get().isEmpty());
+    EXPECT_EQ(settings->lumaraSftpAccount.get(), "rizevo") << "the consoles' own account unless named";
 
     clock.advance(2999);
     EXPECT_FALSE(file.exists());

@@ -3,8 +3,11 @@
 #pragma once
 
 #include "tests/support/MessagePump.h"
+#include "tests/support/TestProcess.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
 
 namespace testing_support {
 
@@ -44,6 +47,81 @@ inline juce::ComponentPeer* showOnDesktop(juce::Component& c, juce::Point<int> p
     pumpUntil([&] { return c.isShowing(); }, 10000);
     pumpFor(100);
     return c.getPeer();
+}
+
+// A menu's items as MenuItemIterator walks them (sub-menus too): text,
+// id and tick of each, for comparing against a list written out.
+struct MenuItemDump
+{
+    juce::String text;
+    int id = 0;
+    bool ticked = false;
+    bool operator==(const MenuItemDump& o) const { return text == o.text && id == o.id && ticked == o.ticked; }
+};
+inline std::vector<MenuItemDump> dumpMenu(const juce::PopupMenu& menu)
+{
+    std::vector<MenuItemDump> items;
+    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+        items.push_back({ it.getItem().text, it.getItem().itemID, it.getItem().isTicked });
+    return items;
+}
+
+// The open menu's window on the desktop (JUCE names it "menu"), once it
+// shows; null after timeoutMs.
+inline juce::Component* openMenuWindow(int timeoutMs = 5000)
+{
+    juce::Component* found = nullptr;
+    pumpUntil(
+        [&] {
+            auto& desktop = juce::Desktop::getInstance();
+            for (int i = desktop.getNumComponents(); --i >= 0;)
+                if (auto* c = desktop.getComponent(i); c->getName() == "menu" && c->isShowing())
+                    found = c;
+            return found != nullptr;
+        },
+        timeoutMs);
+    return found;
+}
+
+// Clicks the open menu's row at index (its item rows in order) with the
+// display's real pointer and button (xdotool): a menu follows the pointer
+// itself and takes no release in its first quarter second. false when no
+// menu or no such row shows.
+inline bool clickMenuRow(int index)
+{
+    auto* window = openMenuWindow();
+    if (window == nullptr || window->getPeer() == nullptr)
+        return false;
+    int row = 0;
+    for (auto* child : window->getChildren())
+        if (child->isVisible() && child->getHeight() > 0 && row++ == index)
+        {
+            const auto at = child->getScreenBounds().getCentre();
+            if (runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y) }, 10000) != 0)
+                return false;
+            pumpFor(400);
+            if (runToEnd({ "/usr/bin/xdotool", "mousedown", "1" }, 10000) != 0)
+                return false;
+            pumpFor(150);
+            return runToEnd({ "/usr/bin/xdotool", "mouseup", "1" }, 10000) == 0;
+        }
+    return false;
+}
+
+// Files dragged from the desktop onto a point of the peer and dropped there
+// (or, refused, dragged off again), as the window system hands them;
+// whether a target took the drop.
+inline bool dropFilesThroughPeer(juce::ComponentPeer& peer, juce::Point<int> inPeer, const juce::StringArray& files)
+{
+    juce::ComponentPeer::DragInfo info;
+    info.files = files;
+    info.position = inPeer;
+    if (!peer.handleDragMove(info))
+    {
+        peer.handleDragExit(info); // refused: the pointer leaves with the files
+        return false;
+    }
+    return peer.handleDragDrop(info);
 }
 
 } // namespace testing_support

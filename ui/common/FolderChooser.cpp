@@ -23,6 +23,23 @@ public:
         ask(title, start, patterns, juce::FileBrowserComponent::canSelectFiles, std::move(answer));
     }
 
+    void chooseFiles(const juce::String& title, const juce::File& start, const juce::String& patterns,
+                     std::function<void(const juce::Array<juce::File>&)> answer) override
+    {
+        ORVANE_ASSERT_MESSAGE_THREAD();
+        if (open != nullptr)
+            return;
+        open = std::make_unique<juce::FileChooser>(title, start, patterns, true);
+        open->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+                              | juce::FileBrowserComponent::canSelectMultipleItems,
+                          [this, answer = std::move(answer)](const juce::FileChooser& chooser) {
+                              const auto chosen = chooser.getResults();
+                              juce::MessageManager::callAsync([this] { open.reset(); });
+                              if (answer)
+                                  answer(chosen);
+                          });
+    }
+
 private:
     void ask(const juce::String& title, const juce::File& start, const juce::String& patterns, int what,
              std::function<void(const juce::File&)> answer)

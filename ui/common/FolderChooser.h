@@ -21,6 +21,19 @@ public:
     // The same for one existing file matching patterns ("*.wav;*.mp3").
     virtual void chooseFile(const juce::String& title, const juce::File& start, const juce::String& patterns,
                             std::function<void(const juce::File&)> answer) = 0;
+    // The same for several existing files at once, in the order chosen; none
+    // when the user cancels. A chooser that cannot offer several asks for
+    // one file.
+    virtual void chooseFiles(const juce::String& title, const juce::File& start, const juce::String& patterns,
+                             std::function<void(const juce::Array<juce::File>&)> answer)
+    {
+        chooseFile(title, start, patterns, [answer = std::move(answer)](const juce::File& f) {
+            juce::Array<juce::File> files;
+            if (f != juce::File())
+                files.add(f);
+            answer(files);
+        });
+    }
 };
 
 // The desktop's own dialogs (JUCE's FileChooser, asynchronous).

@@ -362,7 +362,7 @@ TEST(SftpClient, MediaTasksNeedTheMediaFolder)
                                                          "The console's media folder is not known." }));
 }
 
-TEST(SftpClient, UploadMediaRefusesEveryFileForNow)
+TEST(SftpClient, UploadMediaRefusesAFileThatIsNoVideoAndQueuesNothing)
 {
     TempFolder temp;
     writeRandom(temp.file("clip.mp4"), 100);
@@ -371,8 +371,10 @@ TEST(SftpClient, UploadMediaRefusesEveryFileForNow)
     rec.attach(client);
     client.mediaFolder.set(media);
     client.UploadMedia(temp.file("clip.mp4"));
-    ASSERT_EQ(rec.messages.size(), 1u);
-    EXPECT_TRUE(rec.messages[0].startsWith("clip.mp4 cannot be uploaded yet")) << rec.messages[0];
+    EXPECT_TRUE(rec.messages.empty()) << "checked off the message thread";
+    ASSERT_TRUE(pumpUntil([&] { return rec.messages.size() == 1; }, 10000));
+    EXPECT_TRUE(rec.messages[0].startsWith("clip.mp4 cannot be uploaded: it is not a readable video file"))
+        << rec.messages[0];
     EXPECT_TRUE(client.IsQueueEmpty());
     pumpFor(50);
     EXPECT_TRUE(rec.events.empty());

@@ -6,14 +6,22 @@
 #include "tests/session/SessionTestSupport.h"
 
 #include "lumara/link/LumaraDevices.h"
+#include "lumara/link/LumaraSFTPClient.h"
+#include "lumara/link/LumaraSshKeys.h"
 #include "platform/net/FakeNetworkInterfaces.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/SshdServer.h"
+#include "tests/support/TempFolder.h"
 #include "tools/FakeConsoleBeacon.h"
 #include "tools/FakeVideoConsole.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace lumara_ui_test {
 
@@ -92,6 +100,68 @@ protected:
     SessionInfo* record = nullptr;
     BaseSessionInfo::UID uid;
     Property_Base<BaseSessionInfo::UID> target;
+};
+
+// The slots on the client's signals a view may use, in one fixed order:
+// equal before a bind and after the unbind.
+inline std::vector<std::size_t> clientSlotCounts(LumaraSFTPClient& client)
+{
+    return {
+        client.listChanged.slot_count(),        client.taskStarted.slot_count(), client.taskDone.slot_count(),
+        client.taskFailed.slot_count(),         client.message.slot_count(),     client.progress.changed.slot_count(),
+        client.mediaFolder.changed.slot_count()
+    };
+}
+
+// The rig with the console's file service: OpenSSH's sshd at the console's
+// address (127.0.0.2:22) with the installation's own key (made under a test
+// XDG_CONFIG_HOME) authorized for the account the settings name, and a
+// media folder on it that the console reports with startMediaFolder().
+class LumaraFileServiceRig : public LumaraConsoleRig
+{
+protected:
+    void SetUp() override
+    {
+        const auto why = testing_support::SshdServer::unavailableReason();
+        ASSERT_TRUE(why.empty()) << why;
+        // Before the session's threads start: they read the environment.
+        configHome.emplace("XDG_CONFIG_HOME", config.path().c_str());
+        LumaraSftpAccount::setSource([this] { return juce::String(server.settings().account); });
+        const auto id = LumaraSshKeys().loadOrCreate();
+        ASSERT_TRUE(id.ok()) << id.error;
+        server.authorize(id.publicLine);
+        ASSERT_TRUE(server.start()) << server.error();
+        ASSERT_EQ(::mkdir(local(mediaFolder).c_str(), 0755), 0);
+        LumaraConsoleRig::SetUp();
+    }
+
+    void TearDown() override
+    {
+        LumaraConsoleRig::TearDown();
+        LumaraSftpAccount::setSource({});
+        configHome.reset();
+    }
+
+    LumaraSFTPClient& client() { return session->GetLumaraSFTPClient(uid); }
+    std::string local(const std::string& serverPath) const { return server.local(serverPath); }
+    // Puts a file of that text into the media folder on the server.
+    void putMedia(const std::string& name, const std::string& text = "x")
+    {
+        juce::File(juce::String(local(mediaFolder + "/" + name))).replaceWithText(juce::String(text));
+    }
+    // The console reports its media folder (editable) and the client has
+    // listed count files from it.
+    bool reportMediaFolder(std::size_t count, bool editable = true)
+    {
+        return tell({ "/show/mediaPath", { mediaFolder, std::int32_t(editable ? 1 : 0) } },
+                    [&] { return client().mediaFolder.get() == juce::String(mediaFolder); })
+               && testing_support::pumpUntil([&] { return client().items.size() == count; }, 15000);
+    }
+
+    testing_support::TempFolder config;
+    std::optional<testing_support::ScopedEnv> configHome;
+    testing_support::SshdServer server;
+    const std::string mediaFolder = server.home() + "/media";
 };
 
 } // namespace lumara_ui_test

@@ -1,0 +1,80 @@
+#include "lumara/link/LumaraMediaProbe.h"
+
+#include "common/Clock.h"
+
+#include <mutex>
+
+extern "C"
+{
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+}
+
+namespace {
+
+struct Interrupt
+{
+    Clock* clock;
+    std::int64_t dueMs;
+    const std::function<bool()>* cancelled;
+};
+
+int interruptCallback(void* opaque)
+{
+    const auto* i = static_cast<const Interrupt*>(opaque);
+    return (i->clock->nowMs() >= i->dueMs || (*i->cancelled && (*i->cancelled)())) ? 1 : 0;
+}
+
+double rateOf(AVRational r)
+{
+    return r.num > 0 && r.den > 0 ? av_q2d(r) : 0.0;
+}
+
+} // namespace
+
+LumaraVideoProbe probeVideoFile(const juce::File& file, Clock& clock, const LumaraProbeLimits& limits,
+                                const std::function<bool()>& cancelled)
+{
+    // A user's file is no reason for FFmpeg to write on the program's stderr.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_FATAL); });
+    LumaraVideoProbe probe;
+    AVFormatContext* context = avformat_alloc_context();
+    if (context == nullptr)
+        return probe;
+    Interrupt interrupt { &clock, clock.nowMs() + limits.deadlineMs, &cancelled };
+    context->interrupt_callback.callback = interruptCallback;
+    context->interrupt_callback.opaque = &interrupt;
+    AVDictionary* options = nullptr;
+    av_dict_set_int(&options, "probesize", limits.probeBytes, 0);
+    av_dict_set_int(&options, "analyzeduration", limits.analyzeMicroseconds, 0);
+    // On failure avformat_open_input frees the context itself.
+    const auto path = file.getFullPathName().toStdString();
+    const int opened = avformat_open_input(&context, path.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        return probe;
+    if (avformat_find_stream_info(context, nullptr) >= 0)
+    {
+        probe.readable = true;
+        if (context->duration > 0)
+            probe.durationSeconds = static_cast<double>(context->duration) / AV_TIME_BASE;
+        const int index = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (index >= 0)
+        {
+            const auto* stream = context->streams[index];
+            const auto* parameters = stream->codecpar;
+            probe.hasVideo = true;
+            probe.h264OrHevc = parameters->codec_id == AV_CODEC_ID_H264 || parameters->codec_id == AV_CODEC_ID_HEVC;
+            probe.codecName = avcodec_get_name(parameters->codec_id);
+            probe.width = parameters->width;
+            probe.height = parameters->height;
+            probe.frameRate = rateOf(stream->avg_frame_rate);
+            if (probe.frameRate == 0.0)
+                probe.frameRate = rateOf(stream->r_frame_rate);
+        }
+    }
+    avformat_close_input(&context);
+    return probe;
+}
