@@ -275,8 +275,19 @@ TEST_F(LumaraWindowTest, AboutShowsTheConsolesSerialFirmwareAndOurVersionFreshAt
     for (const char* serial : { "LMR-B", "LMR-C" })
     {
         r.serialNumber = serial;
-        menu.OnMenuResult(1);
-        ASSERT_TRUE(pumpUntil([&] { return box() != nullptr && box()->isShowing(); }, 5000));
+        // Without a window manager the process can be unfocused for a moment
+        // while the box's window maps, and JUCE then dismisses a call-out:
+        // one so dismissed is opened again.
+        juce::CallOutBox* shown = nullptr;
+        for (int attempt = 0; attempt < 3 && shown == nullptr; ++attempt)
+        {
+            menu.OnMenuResult(1);
+            ASSERT_TRUE(pumpUntil([&] { return box() != nullptr && box()->isShowing(); }, 5000));
+            pumpFor(200);
+            testing_support::paintPendingNow();
+            shown = box();
+        }
+        ASSERT_NE(shown, nullptr) << "the about box stayed open";
         auto& about = menu.getAboutPopOver();
         EXPECT_EQ(about.getLocalBounds(), juce::Rectangle<int>(402, 345));
         EXPECT_EQ(about.getCloseButton().getBounds(), juce::Rectangle<int>(99, 291, 203, 34));
@@ -286,8 +297,6 @@ TEST_F(LumaraWindowTest, AboutShowsTheConsolesSerialFirmwareAndOurVersionFreshAt
         EXPECT_LE(std::abs(box()->getScreenBounds().getCentreX() - window->getScreenBounds().getCentreX()), 2);
         // Vertically too: placed for no arrow, not for JUCE's default one.
         EXPECT_LE(std::abs(box()->getScreenBounds().getCentreY() - window->getScreenBounds().getCentreY()), 2);
-        pumpFor(200);
-        testing_support::paintPendingNow();
         const auto shot = window_testing::grabWindow(*box()->getPeer(), juce::File::createTempFile("about.png"));
         testing_support::keepScreenshot(shot, juce::String("about-") + serial + ".png");
         window_testing::clickThroughPeer(
