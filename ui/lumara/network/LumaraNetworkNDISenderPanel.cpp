@@ -9,8 +9,6 @@
 #include "ui/lumara/network/PageAlert.h"
 #include "ui/lumara/network/ParseIPv4Address.h"
 
-#include <cstdlib>
-
 using namespace network_texts;
 
 namespace {
@@ -41,17 +39,14 @@ juce::String multicastError(const juce::String& address, const juce::String& net
     fields.addTokens(address, ".", {});
     for (int i = 0; i < fields.size(); ++i)
     {
-        const int v = std::atoi(fields[i].toRawUTF8());
+        const long v = readLikeAtoi(fields[i]);
         if (i == 0 ? (v < 224 || v > 239) : (v < 0 || v > 255))
             return "Multicast IPv4 not in range 224.0.0.0 to 239.255.255.255";
     }
     if (ParseIPv4Address(netmask, false).isNotEmpty())
         return "Invalid IPv4 multicast netmask";
-    // atoi of a long digit run overflows; three digits at most are typed,
-    // but the console's text is shown here unchecked.
-    const auto t = ttl.trimStart();
-    const int v = t.length() > 4 ? 0 : std::atoi(t.toRawUTF8());
-    if (v < 1 || v > 254)
+    // Saturated: the console's text reaches the field unchecked.
+    if (const long v = readLikeAtoi(ttl); v < 1 || v > 254)
         return "Multicast TTL not in range 1 - 254";
     return {};
 }

@@ -155,6 +155,11 @@ TEST_F(ConnectionsPage, WifiModeFollowsTheModelAndTheConsolesStatusReports)
     EXPECT_FALSE(wifi().getJoinSpinner().spinning.get());
     EXPECT_TRUE(wifi().getButton(Child::disconnectButton).isVisible());
 
+    // Nothing ticks while nothing changes.
+    EXPECT_FALSE(wifi().isScanTimerRunning());
+    EXPECT_FALSE(wifi().getScanSpinner().isTicking());
+    EXPECT_FALSE(wifi().getJoinSpinner().isTicking());
+
     // No console: nothing shown.
     target.set(noDeviceUid);
     EXPECT_EQ(wifi().mode.get(), WMode::NoDevice);
@@ -288,7 +293,12 @@ TEST_F(ConnectionsPage, JoinPromptSendsOneConnectAndRetryResendsTheFieldsTextUnt
     ASSERT_TRUE(awaitSent("/wifiAPs/delete", 1));
     EXPECT_EQ(sent("/wifiAPs/delete")[0].arguments[0].text, "Home");
 
-    // The password does not outlive the page.
+    // The password goes to no other console, and does not outlive the page.
+    field.setText("typed", false);
+    target.set(BaseSessionInfo::UID(uid.kind(), 77));
+    EXPECT_TRUE(field.isEmpty());
+    target.set(uid);
+    field.setText("typed", false);
     panel->active.set(false);
     EXPECT_TRUE(field.isEmpty());
 }

@@ -174,6 +174,8 @@ TEST_F(NDIPages, SenderChecksTheMulticastBlockInOrderAndWritesNothingOnAnError)
         { "239.2.2.4", "255.255.0.0", "255", "Multicast TTL not in range 1 - 254" },
         { "239.2.2.4", "255.255.0.0", "", "Multicast TTL not in range 1 - 254" },
         { "239.2.2.4", "255.255.0.0", "-1", "Multicast TTL not in range 1 - 254" },
+        { "239.2.2.4", "255.255.0.0", "99999999999999999999", "Multicast TTL not in range 1 - 254" },
+        { "239.2.2.5", "255.255.0.0", "00064", "" }, // read as atoi reads it
     };
     for (const auto& c : cases)
     {
