@@ -240,8 +240,8 @@ void LumaraNetworkConnectionsPanel::EthernetPanel::CloseCallOut()
 {
     // The holder is the box's; the editor stays ours, so it leaves the holder
     // before the box deletes it.
-    if (alert != nullptr && alert->getParentComponent() != nullptr)
-        alert->exitModalState(0); // its holder goes with the call-out
+    if (alert != nullptr)
+        alert->exitModalState(0);
     if (auto* box = getCallOut())
     {
         if (auto* holder = popover.getParentComponent())
@@ -397,8 +397,9 @@ void LumaraNetworkConnectionsPanel::EthernetPanel::ShowAlert(const juce::String&
         // window of its own, or a focus moved by it, lets the window system
         // focus the page below, and the call-out closes with the edits when
         // its program loses the focus.
+        // No associated component: the window would keep a plain pointer to it.
         auto* window = alertLookAndFeel->createAlertWindow({}, message, "Dismiss", {}, {},
-                                                           juce::MessageBoxIconType::NoIcon, 1, this);
+                                                           juce::MessageBoxIconType::NoIcon, 1, nullptr);
         holder->addAndMakeVisible(window);
         window->setCentrePosition(holder->getLocalBounds().getCentre());
         window->enterModalState(false, nullptr, true);

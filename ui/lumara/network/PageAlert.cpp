@@ -6,8 +6,10 @@ juce::Component* showPageAlert(juce::Component& page, AlertWindowLookAndFeel& lo
                                const juce::String& button1, const juce::String& button2,
                                std::function<void(int)> answered)
 {
+    // Drawn by look all the same; no associated component, to which the
+    // window would keep a plain pointer past the page's life.
     auto* window = look.createAlertWindow({}, message, button1, button2, {}, juce::MessageBoxIconType::NoIcon,
-                                          button2.isEmpty() ? 1 : 2, &page);
+                                          button2.isEmpty() ? 1 : 2, nullptr);
     page.addAndMakeVisible(window);
     window->setCentrePosition(page.getLocalBounds().getCentre());
     juce::Component::SafePointer<juce::Component> alive(&page);

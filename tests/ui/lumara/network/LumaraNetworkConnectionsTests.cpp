@@ -589,6 +589,15 @@ TEST_F(ConnectionsPage, EthernetAppliesCheckedAddressesAndClosesTheCallOutOnASta
         target.set(uid);
         panel->mode.set(Panel::ModeType::Ethernet);
     }
+
+    // Closed by JUCE (as when the program loses the focus) with its alert
+    // up: the alert goes with it, so none stays modal, unseen.
+    ASSERT_TRUE(openCallOut());
+    edit(1, "1.2.3", "255.255.255.0", "192.168.1.1", "", "");
+    click(popover.getApplyButton());
+    ASSERT_TRUE(pumpUntil([&] { return page.getShownAlert().isNotEmpty(); }, 5000));
+    page.getCallOut()->dismiss();
+    EXPECT_TRUE(pumpUntil([&] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000));
 }
 
 TEST_F(ConnectionsPage, BadNetworkReportsAreDrawnOnOneLineAndCappedWithoutHarm)
