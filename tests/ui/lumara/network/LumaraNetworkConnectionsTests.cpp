@@ -617,7 +617,8 @@ TEST_F(ConnectionsPage, BadNetworkReportsAreDrawnOnOneLineAndCappedWithoutHarm)
     const auto progress = wifi().getLabel(Child::progressLabel).getText();
     EXPECT_FALSE(progress.containsAnyOf("\n\x01\x7f"));
     EXPECT_TRUE(progress.contains(juce::String::charToString(0xFFFD)));
-    window_testing::keepShot(drawing::snapshot(wifi()), "wifi_control_name.png");
+    pumpFor(100);
+    window_testing::keepShot(host.grab(), "wifi_control_name.png");
 
     // 300 reported, 256 kept by the model; 500 set on the model, all rows.
     model().network.wifiStatus.set(Status::notConnected);
