@@ -738,4 +738,32 @@ bool FakeVideoConsole::waitFor(const std::function<bool()>& condition, int timeo
     }
 }
 
+FakeVideoConsole::Message FakeVideoConsole::wifiStatus(std::int32_t address, bool joining, const std::string& name,
+                                                       int enabled)
+{
+    Message m { "/device/wifi/status", { address, 0, 0, 0, 0, std::int32_t(joining ? 1 : 0), name } };
+    if (enabled >= 0)
+        m.arguments.emplace_back(std::int32_t(enabled));
+    return m;
+}
+
+FakeVideoConsole::Message FakeVideoConsole::wiredStatus(std::int32_t address, std::int32_t netmask,
+                                                        std::int32_t gateway)
+{
+    return { "/device/wired/status", { address, netmask, gateway } };
+}
+
+FakeVideoConsole::Message FakeVideoConsole::wifiNetwork(std::size_t index, const std::string& name, bool priority,
+                                                        std::int32_t level, bool secured)
+{
+    return { "/wifiAPs/" + std::to_string(index),
+             { name, std::int32_t(priority ? 1 : 0), level, std::int32_t(0), std::int32_t(secured ? 1 : 0) } };
+}
+
+std::int32_t FakeVideoConsole::ipv4(int a, int b, int c, int d)
+{
+    return static_cast<std::int32_t>((std::uint32_t(a) << 24) | (std::uint32_t(b) << 16) | (std::uint32_t(c) << 8)
+                                     | std::uint32_t(d));
+}
+
 } // namespace sim

@@ -111,6 +111,18 @@ public:
     std::vector<std::int32_t> badLengths() const;
     void clearLog();
 
+    // The console's network reports, as it words them. Wi-Fi: the address
+    // (0 none), the joining flag, the network's name and, when given, the
+    // enable flag; wired: address, netmask and gateway; one listed network
+    // (its level in hundredths) and the notice that a scan is done.
+    static Message wifiStatus(std::int32_t address, bool joining, const std::string& name, int enabled = -1);
+    static Message wiredStatus(std::int32_t address, std::int32_t netmask, std::int32_t gateway);
+    static Message wifiNetwork(std::size_t index, const std::string& name, bool priority, std::int32_t level,
+                               bool secured);
+    static Message wifiScanComplete() { return { "/wifiAPs/scanComplete", {} }; }
+    // a.b.c.d as the console's address integer.
+    static std::int32_t ipv4(int a, int b, int c, int d);
+
     static Bytes encode(const Message& message);
     static Bytes encodeBundle(const std::vector<Message>& messages, std::uint64_t timeTag = 1);
     // n as the four bytes of a length, whatever its value.

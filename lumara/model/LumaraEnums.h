@@ -22,6 +22,7 @@ struct LumaraEnums
     {
         notConnected = 0,
         wirelessFlagged = 1, // set only from the wireless report, when its sixth argument is 1
+        failed = 2,          // no report sets it; the pages show it when the model holds it
         connected = 3,
     };
 

@@ -1,10 +1,6 @@
 #include "ui/lumara/network/ParseIPv4Address.h"
 
-namespace {
-
-// atoi's reading of a part, saturated above 255 so a long run of digits
-// cannot overflow.
-long readPart(const juce::String& part)
+long readLikeAtoi(const juce::String& part)
 {
     auto p = part.getCharPointer();
     while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r')
@@ -18,8 +14,6 @@ long readPart(const juce::String& part)
     return negative ? -value : value;
 }
 
-} // namespace
-
 juce::String ParseIPv4Address(const juce::String& text, bool allowEmpty)
 {
     static const juce::String invalid { "Invalid IPv4 address" };
@@ -31,7 +25,7 @@ juce::String ParseIPv4Address(const juce::String& text, bool allowEmpty)
     if (parts.size() != 4)
         return invalid;
     for (const auto& part : parts)
-        if (part.isEmpty() || readPart(part) > 255)
+        if (part.isEmpty() || readLikeAtoi(part) > 255)
             return invalid;
     return {};
 }

@@ -10,3 +10,8 @@
 // empty text is accepted only with allowEmpty. So leading zeros ("010") and
 // text after a part's digits ("4x") pass, where stricter parsers refuse.
 juce::String ParseIPv4Address(const juce::String& text, bool allowEmpty);
+
+// A number read as C's atoi reads it (leading white space, a sign, digits
+// up to the first other character), saturated at +-1000 so that no text
+// can overflow it.
+long readLikeAtoi(const juce::String& text);
