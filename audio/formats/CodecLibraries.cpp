@@ -17,6 +17,9 @@ namespace {
 const char* const resamplingLibraries[] = { ORVANE_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR),
                                             ORVANE_SONAME("swresample", LIBSWRESAMPLE_VERSION_MAJOR) };
 const char* const loudnessLibraries[] = { ORVANE_SONAME("ebur128", EBUR128_VERSION_MAJOR) };
+const char* const probingLibraries[] = { ORVANE_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR),
+                                         ORVANE_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR),
+                                         ORVANE_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR) };
 // The encoder's soname has kept its 0 for as long as it has had one.
 const char* const mp3Libraries[] = { "libmp3lame.so.0" };
 
@@ -99,6 +102,17 @@ const Mp3* mp3(std::string* why)
 {
     static const auto loaded = load<Mp3>(mp3Libraries, [](void* library, Mp3& table) -> const char* {
         ORVANE_MP3_FUNCTIONS(ORVANE_RESOLVE)
+        return nullptr;
+    });
+    return answer(loaded, why);
+}
+
+// The functions of libavcodec and libavutil are found through libavformat's
+// handle, as they are among its dependencies.
+const Probing* probing(std::string* why)
+{
+    static const auto loaded = load<Probing>(probingLibraries, [](void* library, Probing& table) -> const char* {
+        ORVANE_PROBING_FUNCTIONS(ORVANE_RESOLVE)
         return nullptr;
     });
     return answer(loaded, why);

@@ -3,6 +3,7 @@
 // (FFmpeg's resampler, which brings some twenty libraries of its own for
 // video acceleration, OpenCL and X11), libebur128 and libmp3lame cost a
 // start-up that never exports or plays an MP3 ten milliseconds and more.
+// libavformat with libavcodec reads the media an upload checks.
 //
 // Each table holds the functions of its library that the program calls,
 // under their own names. A table is made at its first call from any thread
@@ -13,7 +14,11 @@
 
 extern "C"
 {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
@@ -66,6 +71,17 @@ namespace codec_libraries {
     X(hip_set_msgf) \
     X(hip_decode1)
 
+#define ORVANE_PROBING_FUNCTIONS(X) \
+    X(av_log_set_level) \
+    X(av_dict_set_int) \
+    X(av_dict_free) \
+    X(avformat_alloc_context) \
+    X(avformat_open_input) \
+    X(avformat_find_stream_info) \
+    X(av_find_best_stream) \
+    X(avformat_close_input) \
+    X(avcodec_get_name)
+
 #define ORVANE_CODEC_FUNCTION_POINTER(name) decltype(&::name) name = nullptr;
 
 // libswresample over libavutil: an export's change of sample rate.
@@ -86,10 +102,17 @@ struct Mp3
     ORVANE_MP3_FUNCTIONS(ORVANE_CODEC_FUNCTION_POINTER)
 };
 
+// libavformat over libavcodec and libavutil: an upload's media check.
+struct Probing
+{
+    ORVANE_PROBING_FUNCTIONS(ORVANE_CODEC_FUNCTION_POINTER)
+};
+
 #undef ORVANE_CODEC_FUNCTION_POINTER
 
 const Resampling* resampling(std::string* why = nullptr);
 const Loudness* loudness(std::string* why = nullptr);
 const Mp3* mp3(std::string* why = nullptr);
+const Probing* probing(std::string* why = nullptr);
 
 } // namespace codec_libraries

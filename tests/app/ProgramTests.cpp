@@ -682,8 +682,8 @@ TEST_F(Program, AnUnreachableUpdateHostStillOpensTheWindow)
     EXPECT_EQ(quit(*app), 0);
 }
 
-// Opened by the first export or MP3 (audio/formats/CodecLibraries.h), not with the
-// program: FFmpeg's resampler alone brings some twenty libraries.
+// Opened by the first export, MP3 or upload check (audio/formats/CodecLibraries.h),
+// not with the program: FFmpeg's resampler alone brings some twenty libraries.
 TEST_F(Program, StartsWithoutTheCodecLibrariesThatOnlyJobsNeed)
 {
     auto app = launch();
@@ -692,7 +692,8 @@ TEST_F(Program, StartsWithoutTheCodecLibrariesThatOnlyJobsNeed)
     std::ifstream maps("/proc/" + std::to_string(app->pid()) + "/maps");
     std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
     ASSERT_NE(mapped.find("libc.so"), std::string::npos) << "the map was read";
-    for (const char* library : { "libswresample", "libavutil", "libmp3lame", "libebur128" })
+    for (const char* library :
+         { "libswresample", "libavutil", "libmp3lame", "libebur128", "libavformat", "libavcodec" })
         EXPECT_EQ(mapped.find(library), std::string::npos) << library;
     EXPECT_EQ(quit(*app), 0);
 }
