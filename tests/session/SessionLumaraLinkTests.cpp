@@ -273,6 +273,10 @@ TEST_F(LumaraLinkTest, MixerTravelsBothWaysAndTheNextConsoleTakesTheRecordWithIt
     record->lumara->audioSources[0].reset();
     EXPECT_EQ(page, (std::vector<std::string> { "connect", "online", "level", "reset" }));
 
+    // A discovery answer of the first console's still on its way can find it
+    // once more (a loaded machine); its record is free once it is lost again.
+    pumpFor(300);
+    ASSERT_TRUE(pumpUntil([&] { return session->FindDevice(firstUid) == nullptr; }, 8000));
     Console second("127.0.0.6", "LMR-E5", "Second desk");
     ASSERT_TRUE(second.beacon.ready() && second.osc.listening());
     ASSERT_TRUE(pumpUntil([&] { return recordNamed("Second desk") != nullptr; }, 8000));
