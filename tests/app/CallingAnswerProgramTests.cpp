@@ -44,35 +44,14 @@ namespace calling_answer_story {
 using namespace SyncIds;
 using app_test::child;
 using SIPUtils::SIPConfigNav;
-using testing_support::pumpFlushingUntil;
 using Nav = SIPUtils::SIPNavigation;
 
-class AnsweringInProgram : public app_test::ProgramOnDesk, private juce::ValueTree::Listener
+class AnsweringInProgram : public app_test::ProgramWatchingTree
 {
 protected:
-    void TearDown() override
-    {
-        if (watched.isValid())
-            watched.removeListener(this);
-        ProgramOnDesk::TearDown();
-    }
-
     static juce::ValueTree consoleTree()
     {
-        auto tree = hidsim::FakeConsole::makeConsoleTree(3);
-        app_test::putConsoleAtRest(tree);
-        tile_test::setQuietSources(tree);
-        for (int c = 0; c < 10; ++c)
-            child(tree, CHANNEL, c).setProperty(channelInputSource, c == 1 ? 16 : c == 2 ? 17 : 0, nullptr);
-        for (int s = 0; s < 19; ++s)
-            child(tree, INPUTSOURCE, s).setProperty(inputSipCallSlot, s >= 16 ? s - 16 : -1, nullptr);
-        for (int s = 0; s < 3; ++s)
-            child(tree, SIPCALLSLOTS, s)
-                .setProperty(sipCallSlotId, s, nullptr)
-                .setProperty(sipSlotCallState, "Idle", nullptr)
-                .setProperty(sipSlotCallAddress, "", nullptr)
-                .setProperty(sipSlotCallQuality, 2, nullptr)
-                .setProperty(sipSlotCallIsHost, false, nullptr);
+        auto tree = app_test::callingConsoleTree({ { 1, 16 }, { 2, 17 } }, 2);
         tree.getChildWithName(SYSTEM).setProperty(systemChannelSelected, -1, nullptr);
         return tree;
     }
@@ -86,8 +65,7 @@ protected:
         unit = backend.plug({ desc, console });
         ASSERT_TRUE(selectOnlyTile(app_test::listedUpToDate, 30000));
         ASSERT_TRUE(syncedAndShown(*console, 30000));
-        watched = console->tree();
-        watched.addListener(this);
+        watch(console->tree());
     }
 
     // The console offers a call (a one-shot text, flipped each time); passes
@@ -106,16 +84,6 @@ protected:
         return testing::AssertionSuccess();
     }
 
-    juce::ComponentPeer& peer() { return *app->mainWindowObject()->getPeer(); }
-    juce::Point<int> at(juce::Component& c, juce::Point<int> p)
-    {
-        return app->mainWindowObject()->getLocalPoint(&c, p);
-    }
-    void clickCentre(juce::Component& c)
-    {
-        testing_support::clickThroughPeer(peer(), at(c, c.getLocalBounds().getCentre()).toFloat());
-    }
-    bool until(const std::function<bool()>& c) { return pumpFlushingUntil(backend, c, 30000); }
     // Until c holds, each look after the console has taken what reached it.
     bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c, 30000); }
     SIPConfigComp& calling() { return *main->sipConfigPopup->content; }
@@ -200,7 +168,6 @@ protected:
 
     std::shared_ptr<hidsim::FakeConsole> console = std::make_shared<hidsim::FakeConsole>(consoleTree());
     hidsim::UnitHandle unit {};
-    juce::ValueTree watched;
     juce::StringArray changes;
     bool flip = false;
 };

@@ -41,7 +41,6 @@ namespace calling_story {
 using namespace SyncIds;
 using app_test::child;
 using SIPUtils::SIPConfigNav;
-using testing_support::pumpFlushingUntil;
 using Nav = SIPUtils::SIPNavigation;
 
 class CallingInProgram : public app_test::ProgramOnDesk
@@ -49,35 +48,12 @@ class CallingInProgram : public app_test::ProgramOnDesk
 protected:
     static juce::ValueTree consoleTree()
     {
-        auto tree = hidsim::FakeConsole::makeConsoleTree(3);
-        app_test::putConsoleAtRest(tree);
-        tile_test::setQuietSources(tree);
-        for (int c = 0; c < 10; ++c)
-            child(tree, CHANNEL, c).setProperty(channelInputSource, c == 1 ? 17 : 0, nullptr);
-        for (int s = 0; s < 19; ++s)
-            child(tree, INPUTSOURCE, s).setProperty(inputSipCallSlot, s >= 16 ? s - 16 : -1, nullptr);
-        for (int s = 0; s < 3; ++s)
-            child(tree, SIPCALLSLOTS, s)
-                .setProperty(sipCallSlotId, s, nullptr)
-                .setProperty(sipSlotCallState, "Idle", nullptr)
-                .setProperty(sipSlotCallAddress, "", nullptr)
-                .setProperty(sipSlotCallQuality, 2, nullptr)
-                .setProperty(sipSlotCallIsHost, false, nullptr);
+        auto tree = app_test::callingConsoleTree({ { 1, 17 } }, 2);
         tree.getChildWithName(NETWORK).setProperty(ipAddress, "10.0.0.2", nullptr);
         tree.getChildWithName(SYSTEM).setProperty(systemChannelSelected, 1, nullptr);
         return tree;
     }
 
-    juce::ComponentPeer& peer() { return *app->mainWindowObject()->getPeer(); }
-    juce::Point<int> at(juce::Component& c, juce::Point<int> p)
-    {
-        return app->mainWindowObject()->getLocalPoint(&c, p);
-    }
-    void clickCentre(juce::Component& c)
-    {
-        testing_support::clickThroughPeer(peer(), at(c, c.getLocalBounds().getCentre()).toFloat());
-    }
-    bool until(const std::function<bool()>& c) { return pumpFlushingUntil(backend, c, 30000); }
     SIPCallingDisplay& panel()
     {
         auto& page = *main->chanConfigPopup->flagshipPage;
@@ -119,12 +95,12 @@ TEST_F(CallingInProgram, ACodeCalledFromTheChannelsCallPanel)
     ASSERT_TRUE(until([&] { return code.codeLabel.getCurrentTextEditor() != nullptr; }));
     code.codeLabel.getCurrentTextEditor()->grabKeyboardFocus();
     for (auto ch : juce::String("ab12cd"))
-        peer().handleKeyPress(juce::KeyPress(int(ch), {}, ch));
+        windowPeer().handleKeyPress(juce::KeyPress(int(ch), {}, ch));
     ASSERT_TRUE(until([&] {
         return code.codeLabel.getCurrentTextEditor() != nullptr
                && code.codeLabel.getCurrentTextEditor()->getText() == "ab12cd";
     }));
-    peer().handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    windowPeer().handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
     ASSERT_TRUE(until([&] { return sentCommand().isNotEmpty(); }));
     EXPECT_EQ(sentCommand(), "{\"dest\":\"kelm:AB12CD\",\"sip_slot\":1}");
     EXPECT_EQ(main->sipNavigation.get(), Nav { SIPConfigNav::Home });

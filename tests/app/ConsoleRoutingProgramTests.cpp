@@ -52,19 +52,11 @@
 namespace {
 
 using namespace SyncIds;
-using testing_support::pumpFlushingUntil;
 using Level = MxSyncTypes::Mix::LevelWithAnchorT;
 
-class MultitrackInProgram : public app_test::ProgramOnDesk, private juce::ValueTree::Listener
+class MultitrackInProgram : public app_test::ProgramWatchingTree
 {
 protected:
-    void TearDown() override
-    {
-        if (watched.isValid())
-            watched.removeListener(this);
-        ProgramOnDesk::TearDown();
-    }
-
     static juce::ValueTree consoleTree()
     {
         auto tree = hidsim::FakeConsole::makeConsoleTree(5);
@@ -96,15 +88,13 @@ protected:
 
     void plugConsole(juce::ValueTree tree)
     {
-        if (watched.isValid())
-            watched.removeListener(this);
+        watch({});
         console = std::make_shared<hidsim::FakeConsole>(tree);
         auto desc = hidsim::FakeConsole::consoleDescription("MXS-MULTI");
         desc.productId = productId;
         desc.releaseNumber = 0x0160;
         unit = backend.plug({ desc, console });
-        watched = console->tree();
-        watched.addListener(this);
+        watch(console->tree());
     }
 
     void selectConsole()
@@ -141,19 +131,13 @@ protected:
     MXSSettings& page() { return main->rightPanel->getSettingsPage().getConsoleSettings(); }
     DeviceConfigPanel& panel() { return *page().configPanel; }
     MultitrackConfig& multitrack() { return *panel().multitrackPage; }
-    juce::ComponentPeer& peer() { return *app->mainWindowObject()->getPeer(); }
 
-    void click(juce::Component& c, juce::Point<int> p)
-    {
-        testing_support::clickThroughPeer(peer(), app->mainWindowObject()->getLocalPoint(&c, p).toFloat());
-    }
+    // Each click given a few rounds to go through.
     void clickCentre(juce::Component& c)
     {
-        click(c, c.getLocalBounds().getCentre());
+        ProgramOnDesk::clickCentre(c);
         settle();
     }
-    bool until(const std::function<bool()>& c) { return pumpFlushingUntil(backend, c, 30000); }
-    void settle() { testing_support::pumpFlushing(backend, 4, 15); }
     bool consoleHolds(const std::function<bool()>& c)
     {
         return until([&] {
@@ -210,7 +194,6 @@ protected:
     bool answerLinks = false;
     std::shared_ptr<hidsim::FakeConsole> console;
     hidsim::UnitHandle unit {};
-    juce::ValueTree watched;
     std::vector<std::string> applied;
 };
 
@@ -235,7 +218,7 @@ TEST_F(MultitrackInProgram, ExpandedInputsConfirmedAndStandardUnassignsTheExtraI
         EXPECT_EQ(main->reselectRequest.get(), std::make_pair(uid, true)) << "armed before the console goes";
     };
     ASSERT_NO_FATAL_FAILURE(expand());
-    testing_support::keepScreenshot(testing_support::grabPeer(peer()), "multitrack-program-expanded.png");
+    testing_support::keepScreenshot(testing_support::grabPeer(windowPeer()), "multitrack-program-expanded.png");
 
     // Back to standard: the channels on the extra inputs first, then the mode.
     applied.clear();
@@ -247,7 +230,7 @@ TEST_F(MultitrackInProgram, ExpandedInputsConfirmedAndStandardUnassignsTheExtraI
     EXPECT_EQ(applied, order);
     EXPECT_EQ(main->reselectRequest.get(), std::make_pair(uid, true));
     ASSERT_TRUE(until([&] { return selected(*multitrack().usbInPanel->standardButton); }));
-    testing_support::keepScreenshot(testing_support::grabPeer(peer()), "multitrack-program-standard.png");
+    testing_support::keepScreenshot(testing_support::grabPeer(windowPeer()), "multitrack-program-standard.png");
     EXPECT_EQ(console->counters().changesRefused, 0u);
 }
 
@@ -284,7 +267,7 @@ TEST_F(MultitrackInProgram, AfterTheConfirmedChangeTheRepluggedConsoleIsCurrentA
     EXPECT_TRUE(consoleHolds([&] { return consoleMode() == 0; }));
     settle();
     EXPECT_EQ(console->counters().changesRefused, 0u);
-    testing_support::keepScreenshot(testing_support::grabPeer(peer()), "multitrack-program-reconnected.png");
+    testing_support::keepScreenshot(testing_support::grabPeer(windowPeer()), "multitrack-program-reconnected.png");
 }
 
 TEST_F(MultitrackInProgram, BluetoothOutputCustomMixStripDragAndLinkCycleReachTheConsole)
@@ -298,11 +281,11 @@ TEST_F(MultitrackInProgram, BluetoothOutputCustomMixStripDragAndLinkCycleReachTh
     ASSERT_EQ(routing().selectedMix.get(), MixType(6));
     EXPECT_TRUE(mixes.getDescription().endsWith(mixes.echoWarning)) << mixes.getDescription();
     const auto warned = [&](const juce::Image& i) { return i.isValid() && countIn(i, mixes, 0xFFF4C10D) > 50; };
-    auto shot = testing_support::grabPeer(peer());
+    auto shot = testing_support::grabPeer(windowPeer());
     for (int i = 0; i < 20 && !warned(shot); ++i)
     {
         settle();
-        shot = testing_support::grabPeer(peer());
+        shot = testing_support::grabPeer(windowPeer());
     }
     testing_support::keepScreenshot(shot, "routing-program-bluetooth.png");
     EXPECT_TRUE(warned(shot)) << "the amber icon and warning text";
@@ -322,12 +305,12 @@ TEST_F(MultitrackInProgram, BluetoothOutputCustomMixStripDragAndLinkCycleReachTh
         &slider, juce::Point<int>(slider.getWidth() / 2, int(slider.getPositionOfValue(strip.fader.level.get()))));
     const auto to = app->mainWindowObject()->getLocalPoint(
         &slider, juce::Point<int>(slider.getWidth() / 2, int(slider.getPositionOfValue(0.95))));
-    testing_support::sendMouse(peer(), from.toFloat(), 0);
-    testing_support::sendMouse(peer(), from.toFloat(), juce::ModifierKeys::leftButtonModifier);
+    testing_support::sendMouse(windowPeer(), from.toFloat(), 0);
+    testing_support::sendMouse(windowPeer(), from.toFloat(), juce::ModifierKeys::leftButtonModifier);
     for (int step = 1; step <= 6; ++step)
-        testing_support::sendMouse(peer(), (from + (to - from) * step / 6).toFloat(),
+        testing_support::sendMouse(windowPeer(), (from + (to - from) * step / 6).toFloat(),
                                    juce::ModifierKeys::leftButtonModifier);
-    testing_support::sendMouse(peer(), to.toFloat(), 0);
+    testing_support::sendMouse(windowPeer(), to.toFloat(), 0);
     settle();
     ASSERT_TRUE(consoleHolds([&] {
         const auto held = Level::fromTreeText(consoleNode(MIX, send)[mixLevelWithAnchor].toString());
@@ -356,7 +339,7 @@ TEST_F(MultitrackInProgram, BluetoothOutputCustomMixStripDragAndLinkCycleReachTh
     consoleSets(MIX, send, mixLink, true);
     EXPECT_TRUE(described("Bluetooth  Linked. Click to unlink."));
     EXPECT_TRUE(until([&] { return strip.fader.isVisible(); }));
-    testing_support::keepScreenshot(testing_support::grabPeer(peer()), "routing-program-custom.png");
+    testing_support::keepScreenshot(testing_support::grabPeer(windowPeer()), "routing-program-custom.png");
     EXPECT_EQ(console->counters().changesRefused, 0u);
 }
 
@@ -372,7 +355,7 @@ TEST_F(MultitrackInProgram, TheCompactConsoleShowsTwoHeadphoneOutputsInRowOneAnd
     EXPECT_LT(buttons[0]->getX(), buttons[1]->getX());
     for (const int hidden : { 2, 3 })
         EXPECT_FALSE(buttons[size_t(hidden)]->isVisible()) << hidden;
-    testing_support::keepScreenshot(testing_support::grabPeer(peer()), "routing-program-compact.png");
+    testing_support::keepScreenshot(testing_support::grabPeer(windowPeer()), "routing-program-compact.png");
 
     clickCentre(*panel().pageList->entryFor(ConfigPages::multitrack));
     ASSERT_TRUE(until([&] { return multitrack().isShowing(); }));

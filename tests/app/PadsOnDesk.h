@@ -59,15 +59,6 @@ protected:
 
     MXSSettings& page() { return main->rightPanel->getSettingsPage().getConsoleSettings(); }
     juce::ComponentPeer& peer() { return *app->mainWindowObject()->getPeer(); }
-    juce::Point<int> at(juce::Component& c, juce::Point<int> inC)
-    {
-        return app->mainWindowObject()->getLocalPoint(&c, inC);
-    }
-    void click(juce::Component& c, juce::Point<int> inC)
-    {
-        testing_support::clickThroughPeer(peer(), at(c, inC).toFloat());
-    }
-    void clickCentre(juce::Component& c) { click(c, c.getLocalBounds().getCentre()); }
 
     // Pumps, the console taking what the program sent, until c holds.
     bool until(const std::function<bool()>& c, int ms = 20000)

@@ -3,9 +3,11 @@
 // started before each test and ended after it. A fixture adds its settings
 // and platform answers through the two hooks, before the program starts.
 // The steps the stories share: a unit's tile selected through the window's
-// peer, a console's first sync awaited, the window grabbed as shown.
+// peer, a console's first sync awaited, clicks and waits, the window grabbed
+// as shown; a console's tree watched; the calling stories' console.
 #pragma once
 
+#include "tests/app/ConsoleAtRest.h"
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
 
@@ -23,6 +25,7 @@
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/console/channels/ConsoleSources.h"
 #include "tools/FakeConsole.h"
 #include "tools/SimulatedDesk.h"
 
@@ -30,10 +33,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeinfo>
+#include <utility>
 
 namespace app_test {
 
@@ -46,6 +52,36 @@ inline bool listedUpToDate(DeviceComponent& tile)
 inline bool listedAsMixara2(DeviceComponent& tile)
 {
     return dynamic_cast<Mixara2Device*>(&tile) != nullptr;
+}
+
+// A three-slot console at rest as the calling stories start it: quiet
+// sources, input sources 16 to 18 on calling slots 1 to 3, every slot idle
+// with no address and not hosting, each slot's quality set when given.
+// Channels 0 to 9 on source 0 but those in sources ({channel, source}).
+inline juce::ValueTree callingConsoleTree(std::initializer_list<std::pair<int, int>> sources,
+                                          std::optional<int> quality = std::nullopt)
+{
+    using namespace SyncIds;
+    auto tree = hidsim::FakeConsole::makeConsoleTree(3);
+    putConsoleAtRest(tree);
+    tile_test::setQuietSources(tree);
+    for (int c = 0; c < 10; ++c)
+        child(tree, CHANNEL, c).setProperty(channelInputSource, 0, nullptr);
+    for (auto [c, source] : sources)
+        child(tree, CHANNEL, c).setProperty(channelInputSource, source, nullptr);
+    for (int s = 0; s < 19; ++s)
+        child(tree, INPUTSOURCE, s).setProperty(inputSipCallSlot, s >= 16 ? s - 16 : -1, nullptr);
+    for (int s = 0; s < 3; ++s)
+    {
+        auto slot = child(tree, SIPCALLSLOTS, s)
+                        .setProperty(sipCallSlotId, s, nullptr)
+                        .setProperty(sipSlotCallState, "Idle", nullptr)
+                        .setProperty(sipSlotCallAddress, "", nullptr);
+        if (quality)
+            slot.setProperty(sipSlotCallQuality, *quality, nullptr);
+        slot.setProperty(sipSlotCallIsHost, false, nullptr);
+    }
+    return tree;
 }
 
 class ProgramOnDesk : public testing::Test
@@ -79,6 +115,24 @@ protected:
     virtual void configure(FakeShellPlatform&) {}
 
     juce::ComponentPeer& windowPeer() { return *app->mainWindowObject()->getPeer(); }
+    // p of c in the main window.
+    juce::Point<int> at(juce::Component& c, juce::Point<int> p)
+    {
+        return app->mainWindowObject()->getLocalPoint(&c, p);
+    }
+    // p of c clicked through the window's peer.
+    void click(juce::Component& c, juce::Point<int> p)
+    {
+        testing_support::clickThroughPeer(windowPeer(), at(c, p).toFloat());
+    }
+    void clickCentre(juce::Component& c) { click(c, c.getLocalBounds().getCentre()); }
+    // Pumps, the backend flushed, until c holds or ms have passed.
+    bool until(const std::function<bool()>& c, int ms = 30000)
+    {
+        return testing_support::pumpFlushingUntil(backend, c, ms);
+    }
+    // A few rounds for what a click or a console's change set going.
+    void settle() { testing_support::pumpFlushing(backend, 4, 15); }
 
     // The sidebar's only tile, once it is enabled and listed as `listed`
     // says within listedWithinMs, clicked through the window's peer; passes
@@ -205,6 +259,32 @@ protected:
     FakeShellPlatform* fake = nullptr; // owned by app
     OrvaneEngine* engine = nullptr;
     MainComponent* main = nullptr;
+};
+
+// The program with a fixture listening (its juce::ValueTree::Listener
+// callbacks) to one tree, a console's own, from watch() until the program
+// ends or another tree is watched.
+class ProgramWatchingTree : public ProgramOnDesk, protected juce::ValueTree::Listener
+{
+protected:
+    void TearDown() override
+    {
+        watch({});
+        ProgramOnDesk::TearDown();
+    }
+
+    // tree in place of the one watched so far; none for no tree.
+    void watch(juce::ValueTree tree)
+    {
+        if (watched.isValid())
+            watched.removeListener(this);
+        watched = tree;
+        if (watched.isValid())
+            watched.addListener(this);
+    }
+
+private:
+    juce::ValueTree watched;
 };
 
 // The program with one video console on the namespace's loopback, named

@@ -49,7 +49,6 @@ namespace hosting_story {
 using namespace SyncIds;
 using app_test::child;
 using SIPUtils::SIPConfigNav;
-using testing_support::pumpFlushingUntil;
 using Nav = SIPUtils::SIPNavigation;
 
 class HostingInProgram : public app_test::ProgramOnDesk
@@ -57,19 +56,7 @@ class HostingInProgram : public app_test::ProgramOnDesk
 protected:
     static juce::ValueTree consoleTree()
     {
-        auto tree = hidsim::FakeConsole::makeConsoleTree(3);
-        app_test::putConsoleAtRest(tree);
-        tile_test::setQuietSources(tree);
-        for (int c = 0; c < 10; ++c)
-            child(tree, CHANNEL, c).setProperty(channelInputSource, c == 1 ? 16 : 0, nullptr);
-        for (int s = 0; s < 19; ++s)
-            child(tree, INPUTSOURCE, s).setProperty(inputSipCallSlot, s >= 16 ? s - 16 : -1, nullptr);
-        for (int s = 0; s < 3; ++s)
-            child(tree, SIPCALLSLOTS, s)
-                .setProperty(sipCallSlotId, s, nullptr)
-                .setProperty(sipSlotCallState, "Idle", nullptr)
-                .setProperty(sipSlotCallAddress, "", nullptr)
-                .setProperty(sipSlotCallIsHost, false, nullptr);
+        auto tree = app_test::callingConsoleTree({ { 1, 16 } });
         tree.getChildWithName(NETWORK)
             .setProperty(ipAddress, "", nullptr)
             .setProperty(wifiIpAddress, "192.168.4.20", nullptr)
@@ -98,18 +85,12 @@ protected:
         ASSERT_TRUE(until([&] { return main->chanConfigPopup->isVisible() && tab().isShowing(); }));
     }
 
-    juce::ComponentPeer& peer() { return *app->mainWindowObject()->getPeer(); }
-    juce::Point<int> at(juce::Component& c, juce::Point<int> p)
-    {
-        return app->mainWindowObject()->getLocalPoint(&c, p);
-    }
+    // Each click given a few rounds to go through.
     void clickCentre(juce::Component& c)
     {
-        testing_support::clickThroughPeer(peer(), at(c, c.getLocalBounds().getCentre()).toFloat());
+        ProgramOnDesk::clickCentre(c);
         settle();
     }
-    bool until(const std::function<bool()>& c) { return pumpFlushingUntil(backend, c, 30000); }
-    void settle() { testing_support::pumpFlushing(backend, 4, 15); }
     bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c, 30000); }
 
     SourceProcessingMx& tab()

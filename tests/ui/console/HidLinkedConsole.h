@@ -37,6 +37,18 @@ struct HidLinkedConsole
         handle.reset();
     }
 
+    // Pumps until three rounds of 20 ms pass with nothing sent or applied.
+    void awaitQuiet()
+    {
+        for (int quiet = 0; quiet < 3;)
+        {
+            const auto before = console->counters().messagesSent + console->counters().changesApplied;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+            const auto after = console->counters().messagesSent + console->counters().changesApplied;
+            quiet = after == before ? quiet + 1 : 0;
+        }
+    }
+
     ManualClock clock;
     hidsim::VirtualHidBackend backend { clock };
     std::shared_ptr<hidsim::FakeConsole> console;

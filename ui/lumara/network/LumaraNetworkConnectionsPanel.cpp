@@ -9,6 +9,7 @@
 #include "ui/common/StyleKeys.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/lumara/kit/AlertWindowLookAndFeel.h"
+#include "ui/lumara/network/FollowTargetWhile.h"
 #include "ui/lumara/network/ParseIPv4Address.h"
 
 namespace {
@@ -71,15 +72,9 @@ void LumaraNetworkConnectionsPanel::OnActiveChanged(bool on)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     modeConnection.disconnect();
-    targetConnection.disconnect();
     if (on)
-    {
         modeConnection = mode.changed.connect([this](ModeType m) { OnModeChanged(m); });
-        targetConnection = target.changed.connect([this](UID uid) { OnTargetChanged(uid); });
-        OnTargetChanged(target.get());
-    }
-    else
-        OnTargetChanged(noDeviceUid);
+    followTargetWhile(on, target, targetConnection, [this](UID uid) { OnTargetChanged(uid); });
     OnModeChanged(mode.get());
     setVisible(on);
 }
@@ -253,14 +248,7 @@ void LumaraNetworkConnectionsPanel::EthernetPanel::CloseCallOut()
 void LumaraNetworkConnectionsPanel::EthernetPanel::OnActiveChanged(bool on)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    targetConnection.disconnect();
-    if (on)
-    {
-        targetConnection = target.changed.connect([this](UID uid) { OnTargetChanged(uid); });
-        OnTargetChanged(target.get());
-    }
-    else
-        OnTargetChanged(noDeviceUid);
+    followTargetWhile(on, target, targetConnection, [this](UID uid) { OnTargetChanged(uid); });
     setVisible(on);
 }
 

@@ -10,6 +10,7 @@
 #include "ui/common/StyleKeys.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/lumara/kit/ProgressSpinner.h"
+#include "ui/lumara/network/FollowTargetWhile.h"
 #include "ui/lumara/network/WifiAccessPointItem.h"
 #include "update/manifest/LumaraFirmwareLimits.h"
 
@@ -172,18 +173,10 @@ LumaraInfo& LumaraNetworkConnectionsPanel::WifiPanel::model()
 void LumaraNetworkConnectionsPanel::WifiPanel::OnActiveChanged(bool on)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    targetConnection.disconnect();
-    if (on)
-    {
-        targetConnection = target.changed.connect([this](UID uid) { OnTargetChanged(uid); });
-        OnTargetChanged(target.get());
-    }
-    else
-    {
-        // The password lives only while the page shows.
+    // The password lives only while the page shows.
+    if (!on)
         passwordWidget.getEditor().clear();
-        OnTargetChanged(noDeviceUid);
-    }
+    followTargetWhile(on, target, targetConnection, [this](UID uid) { OnTargetChanged(uid); });
     setVisible(on);
     UpdateRunning();
 }

@@ -11,6 +11,7 @@
 #include "sync/records/ChannelRecords.h"
 #include "sync/tree/SyncTree.h"
 #include "sync/tree/Vocabulary.h"
+#include "tests/ui/console/BenchMeasures.h"
 #include "tests/ui/console/HidLinkedConsole.h"
 #include "ui/console/calling/SIPConfigHome.h"
 
@@ -30,19 +31,14 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 using namespace SyncIds;
+using console_bench::OnScreen;
+using console_bench::threadCpuSeconds;
 
 constexpr int pageWidth = 740, pageHeight = 333, channelCount = 9;
 
 juce::ValueTree child(juce::ValueTree root, const juce::Identifier& type, int index)
 {
     return synctree::getChildOfTypeAtIndex(root, type, index);
-}
-
-double threadCpuSeconds()
-{
-    timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // Slots 1 and 2 on channels 1 and 2, slot 3 on none; every slot idle.
@@ -66,39 +62,7 @@ juce::ValueTree benchTree()
 
 struct LinkedConsole : console_bench::HidLinkedConsole
 {
-    LinkedConsole() : HidLinkedConsole(benchTree()) { settle(); }
-
-    void settle()
-    {
-        for (int quiet = 0; quiet < 3;)
-        {
-            const auto before = console->counters().messagesSent + console->counters().changesApplied;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-            const auto after = console->counters().messagesSent + console->counters().changesApplied;
-            quiet = after == before ? quiet + 1 : 0;
-        }
-    }
-};
-
-// A window on the display holding the subject, painted as JUCE paints.
-struct OnScreen
-{
-    explicit OnScreen(juce::Component& subject)
-    {
-        host.setSize(pageWidth, pageHeight);
-        host.setOpaque(true);
-        host.addAndMakeVisible(subject);
-        subject.setBounds(0, 0, pageWidth, pageHeight);
-        host.addToDesktop(juce::ComponentPeer::windowIsTemporary);
-        host.setVisible(true);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
-    }
-    ~OnScreen() { host.removeFromDesktop(); }
-
-    struct Host final : juce::Component
-    {
-        void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xFF131313)); }
-    } host;
+    LinkedConsole() : HidLinkedConsole(benchTree()) { awaitQuiet(); }
 };
 
 // 10 s of 10 ms ticks; at each, the console puts channel 4 on slot 3's
@@ -157,8 +121,8 @@ void BM_CallingHomeUnderSourceChanges(benchmark::State& state)
     Property_Base<int> selection { -1 };
     CountedHome home(linked.client, show, uiMode, configTab, configButton, navigation, selection, calling,
                      linked.clock);
-    OnScreen screen(home);
-    linked.settle();
+    OnScreen screen(home, pageWidth, pageHeight);
+    linked.awaitQuiet();
     runSourceChanges(state, linked, [&] { return home.painted; });
 }
 BENCHMARK(BM_CallingHomeUnderSourceChanges)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
@@ -201,8 +165,8 @@ void BM_BareTilesUnderSourceChanges(benchmark::State& state)
 {
     LinkedConsole linked;
     BareTiles tiles(linked.client);
-    OnScreen screen(tiles);
-    linked.settle();
+    OnScreen screen(tiles, pageWidth, pageHeight);
+    linked.awaitQuiet();
     runSourceChanges(state, linked, [&] { return tiles.painted; });
 }
 BENCHMARK(BM_BareTilesUnderSourceChanges)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();

@@ -5,6 +5,7 @@
 #include "sync/tree/SyncValue.h"
 #include "sync/tree/Vocabulary.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/PixelProbes.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
 #include "tools/FakeConsole.h"
@@ -18,16 +19,7 @@
 namespace {
 
 using namespace SyncIds;
-
-// Pixels of a rectangle within near reach of a colour.
-int countNear(const juce::Image& shot, juce::Rectangle<int> area, juce::Colour c)
-{
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            n += drawing::near(shot.getPixelAt(x, y), c.getARGB(), 24) ? 1 : 0;
-    return n;
-}
+using testing_support::countNear;
 
 TEST(ExpiryWarningWindow, TheWarningAsDrawnAndExtendThroughThePeer)
 {
@@ -50,15 +42,15 @@ TEST(ExpiryWarningWindow, TheWarningAsDrawnAndExtendThroughThePeer)
     const auto white = GetUIColour(64);
     auto quiet = window.grab();
     ASSERT_TRUE(quiet.isValid());
-    EXPECT_GT(countNear(quiet, inWindow(page.iconArea), white), 50) << "the icon";
-    EXPECT_EQ(0, countNear(quiet, inWindow(page.textArea), white)) << "no text with an empty queue";
+    EXPECT_GT(countNear(quiet, inWindow(page.iconArea), white.getARGB(), 24), 50) << "the icon";
+    EXPECT_EQ(0, countNear(quiet, inWindow(page.textArea), white.getARGB(), 24)) << "no text with an empty queue";
 
     auto slot1 = synctree::getChildOfTypeAtIndex(client.tree, SIPCALLSLOTS, 1);
     slot1.setProperty(sipSlotCallState, "Expiring", nullptr);
     juce::Image shot;
     EXPECT_TRUE(testing_support::pumpUntil([&] {
         shot = window.grab();
-        return shot.isValid() && countNear(shot, inWindow(page.textArea), white) > 200;
+        return shot.isValid() && countNear(shot, inWindow(page.textArea), white.getARGB(), 24) > 200;
     })) << "the text";
     window.save(shot, "expiry-warning");
     for (auto* b : { page.dismissButton.get(), page.extendButton.get() })

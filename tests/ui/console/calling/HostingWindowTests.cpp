@@ -5,6 +5,7 @@
 #include "sync/tree/SyncTree.h"
 #include "sync/tree/Vocabulary.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/PixelProbes.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
 #include "tests/ui/console/calling/QrReadBack.h"
@@ -20,16 +21,7 @@
 namespace {
 
 using namespace SyncIds;
-
-// Pixels of a rectangle within near reach of a colour.
-int countNear(const juce::Image& shot, juce::Rectangle<int> area, juce::Colour c)
-{
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            n += drawing::near(shot.getPixelAt(x, y), c.getARGB(), 24) ? 1 : 0;
-    return n;
-}
+using testing_support::countNear;
 
 struct HostingWindow : ::testing::Test
 {
@@ -120,11 +112,12 @@ TEST_F(HostingWindow, PanelWithoutAnAddressDrawsTheOfflineIconAlone)
     const auto qr = juce::Rectangle<int>(40, 60, 90, 90) + panel.getPosition();
     ASSERT_TRUE(testing_support::pumpUntil([&] {
         shot = window.grab();
-        return shot.isValid() && countNear(shot, icon, juce::Colours::white) > 100;
+        return shot.isValid() && countNear(shot, icon, juce::Colours::white.getARGB(), 24) > 100;
     })) << "the crossed-out cloud";
     window.save(shot, "hosting-panel-offline.png");
-    EXPECT_EQ(0, countNear(shot, qr, juce::Colours::black)) << "no QR code while offline";
-    EXPECT_EQ(0, countNear(shot, { 10, 10, 600, icon.getY() - 10 }, juce::Colours::white)) << "nothing above the icon";
+    EXPECT_EQ(0, countNear(shot, qr, juce::Colours::black.getARGB(), 24)) << "no QR code while offline";
+    EXPECT_EQ(0, countNear(shot, { 10, 10, 600, icon.getY() - 10 }, juce::Colours::white.getARGB(), 24))
+        << "nothing above the icon";
     window.removeAllChildren();
 }
 
@@ -139,10 +132,12 @@ TEST_F(HostingWindow, PageTurnsHostingOnThroughThePeerAndShowsTheJoinAddressAsQr
     ASSERT_TRUE(window.showOnDisplay());
     ASSERT_TRUE(testing_support::pumpUntil([&] {
         shot = window.grab();
-        return shot.isValid() && countNear(shot, page.offLine.getBounds() + page.getPosition(), GetUIColour(64)) > 50;
+        return shot.isValid()
+               && countNear(shot, page.offLine.getBounds() + page.getPosition(), GetUIColour(64).getARGB(), 24) > 50;
     })) << "the off line";
     window.save(shot, "hosting-page-off.png");
-    EXPECT_EQ(0, countNear(shot, page.qrArea + page.getPosition(), juce::Colours::black)) << "no QR code while off";
+    EXPECT_EQ(0, countNear(shot, page.qrArea + page.getPosition(), juce::Colours::black.getARGB(), 24))
+        << "no QR code while off";
 
     auto& button = *page.hostingButton;
     window.click(window.grabPoint(button, button.getLocalBounds().getCentre()));

@@ -2,6 +2,7 @@
 // (encoding, the SVG text, its parse and the drawable), median of 200, beside
 // qrencode writing the same text's code as SVG, median of 200 runs of the
 // tool (its start included, as a user would run it). Not run by ctest.
+#include "tests/ui/console/BenchMeasures.h"
 #include "ui/console/processing/QrCodeImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,22 +17,12 @@
 
 namespace {
 
+using console_bench::medianOf;
+using console_bench::millisecondsOf;
+
 constexpr const char* joinAddress = "https://portal.example/ZX9K2A7QM4PLR8TWB";
 static_assert(std::char_traits<char>::length("https://portal.example/ZX9K2A7QM4PLR8TWB") == 40);
 constexpr int runs = 200;
-
-double millisecondsOf(const std::function<void()>& step)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    step();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double medianOf(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return ms.empty() ? 0.0 : ms[ms.size() / 2];
-}
 
 void BM_QrDrawableOfAJoinAddress(benchmark::State& state)
 {

@@ -5,6 +5,7 @@
 #include "sync/records/CallingRecords.h"
 #include "sync/tree/SyncTree.h"
 #include "sync/tree/Vocabulary.h"
+#include "tests/ui/console/BenchMeasures.h"
 #include "ui/console/calling/SIPAdvanced.h"
 
 #include <benchmark/benchmark.h>
@@ -17,20 +18,10 @@
 
 namespace {
 
+using console_bench::medianOf;
+using console_bench::millisecondsOf;
+
 constexpr int pageWidth = 951, pageHeight = 637, runs = 30, rowCount = 24;
-
-double millisecondsOf(const std::function<void()>& step)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    step();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double medianOf(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return ms.empty() ? 0.0 : ms[ms.size() / 2];
-}
 
 // As many captions and controls as the page has rows, four of them shown.
 class BareRows final : public juce::Component

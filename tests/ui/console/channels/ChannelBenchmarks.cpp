@@ -14,6 +14,7 @@
 #include "sync/records/PadRecords.h"
 #include "sync/tree/HidSyncMultiClientConnection.h"
 #include "sync/tree/Vocabulary.h"
+#include "tests/ui/console/BenchMeasures.h"
 #include "tests/ui/console/HidLinkedConsole.h"
 #include "tools/FakeConsole.h"
 #include "tools/VirtualHidBackend.h"
@@ -38,17 +39,12 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 using namespace SyncIds;
+using console_bench::OnScreen;
+using console_bench::threadCpuSeconds;
 
 juce::ValueTree child(juce::ValueTree root, const juce::Identifier& type, int index)
 {
     return synctree::getChildOfTypeAtIndex(root, type, index);
-}
-
-double threadCpuSeconds()
-{
-    timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // Every channel on a source the page shows a tile for, channel 0 selected,
@@ -75,39 +71,7 @@ juce::ValueTree benchTree()
 // The simulated console on the virtual HID backend, synced over the HID link.
 struct LinkedConsole : console_bench::HidLinkedConsole
 {
-    LinkedConsole() : HidLinkedConsole(benchTree()) { settle(); }
-
-    void settle()
-    {
-        for (int quiet = 0; quiet < 3;)
-        {
-            const auto before = console->counters().messagesSent + console->counters().changesApplied;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-            const auto after = console->counters().messagesSent + console->counters().changesApplied;
-            quiet = after == before ? quiet + 1 : 0;
-        }
-    }
-};
-
-// A window on the display holding the subject, painted as JUCE paints.
-struct OnScreen
-{
-    explicit OnScreen(juce::Component& subject, int w, int h)
-    {
-        host.setSize(w, h);
-        host.setOpaque(true);
-        host.addAndMakeVisible(subject);
-        subject.setBounds(0, 0, w, h);
-        host.addToDesktop(juce::ComponentPeer::windowIsTemporary);
-        host.setVisible(true);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
-    }
-    ~OnScreen() { host.removeFromDesktop(); }
-
-    struct Host final : juce::Component
-    {
-        void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xFF131313)); }
-    } host;
+    LinkedConsole() : HidLinkedConsole(benchTree()) { awaitQuiet(); }
 };
 
 // 10 s of 10 ms ticks; every fifth, the console moves pads 0-7's progress.
@@ -172,7 +136,7 @@ void BM_PadsDisplayProgressAt20Hz(benchmark::State& state)
     PadsModels m(linked.client);
     CountedPads display(m.pads, m.bank, m.shown, m.uiMode);
     OnScreen screen(display, 344, 317);
-    linked.settle();
+    linked.awaitQuiet();
     runProgress(state, linked, [&] { return display.painted; });
 }
 BENCHMARK(BM_PadsDisplayProgressAt20Hz)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
@@ -217,7 +181,7 @@ void BM_BareBoxesProgressAt20Hz(benchmark::State& state)
     PadsModels m(linked.client);
     BareBoxes boxes(m.pads);
     OnScreen screen(boxes, 344, 317);
-    linked.settle();
+    linked.awaitQuiet();
     runProgress(state, linked, [&] { return boxes.painted; });
 }
 BENCHMARK(BM_BareBoxesProgressAt20Hz)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
@@ -292,7 +256,7 @@ struct FlagshipPage
         page->UpdateView();
         page->setBounds(0, 0, 780, 421);
         recolour = page->colourChanged.connect([this](juce::Colour col) { page->OnColourChanged(col); });
-        l.settle();
+        l.awaitQuiet();
     }
 
     // Stand-ins for the property engine's outputs the tiles read.

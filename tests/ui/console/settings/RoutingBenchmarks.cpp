@@ -6,6 +6,7 @@
 // 200 of each, by turns, over a simulated console on the virtual HID
 // backend. Not run by ctest.
 #include "tests/support/PeerMouse.h"
+#include "tests/ui/console/BenchMeasures.h"
 #include "tests/ui/console/HidLinkedConsole.h"
 
 #include "common/Property.h"
@@ -23,6 +24,9 @@
 #include <vector>
 
 namespace {
+
+using console_bench::medianOf;
+using console_bench::millisecondsOf;
 
 constexpr int changes = 200;
 
@@ -57,19 +61,6 @@ public:
         }
     }
 };
-
-double millisecondsOf(const std::function<void()>& step)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    step();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double medianOf(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return ms.empty() ? 0.0 : ms[ms.size() / 2];
-}
 
 void BM_CustomMixOutputSwitchToNineStripsRepainted(benchmark::State& state)
 {

@@ -3,6 +3,7 @@
 // component painting the same gradient, tabs and rows; median of 50 of each,
 // on the program's session over the virtual HID backend. Not run by ctest.
 #include "tests/session/ProgramSessionFixture.h"
+#include "tests/ui/console/BenchMeasures.h"
 #include "tests/ui/console/device/DevicePageInputs.h"
 
 #include "tools/FakeConsole.h"
@@ -19,6 +20,9 @@
 #include <vector>
 
 namespace {
+
+using console_bench::medianOf;
+using console_bench::millisecondsOf;
 
 constexpr int pageWidth = 1000, pageHeight = 600, runs = 50;
 
@@ -95,19 +99,6 @@ public:
         }
     }
 };
-
-double millisecondsOf(const std::function<void()>& step)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    step();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double medianOf(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return ms.empty() ? 0.0 : ms[ms.size() / 2];
-}
 
 // The page and the bare component by turns, so that both see the same
 // machine; the iteration time is the page's, both medians are counters.

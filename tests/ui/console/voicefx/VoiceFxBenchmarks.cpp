@@ -6,6 +6,7 @@
 // record) and a lookup that builds only the record asked for, and a bare
 // component painting the same six discs and the editor's background.
 // Medians in one run. Not run by ctest.
+#include "tests/ui/console/BenchMeasures.h"
 #include "tests/ui/console/HidLinkedConsole.h"
 
 #include "sync/records/MxSyncEffects.h"
@@ -23,6 +24,9 @@
 #include <vector>
 
 namespace {
+
+using console_bench::medianOf;
+using console_bench::millisecondsOf;
 
 using namespace SyncIds;
 
@@ -44,19 +48,6 @@ juce::ValueTree sixtyFourEffectPads()
     for (int n = 0; n < 64; ++n)
         effects.appendChild(effectTemplate.createCopy().setProperty(effectsIdx, n, nullptr), nullptr);
     return t;
-}
-
-double millisecondsOf(const std::function<void()>& step)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    step();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double medianOf(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return ms.empty() ? 0.0 : ms[ms.size() / 2];
 }
 
 struct BareDiscs final : juce::Component

@@ -34,39 +34,22 @@ using Fake = sim::FakeVideoConsole;
 using R = juce::Rectangle<int>;
 constexpr int pageWidth = 640, pageHeight = 540;
 
-class ConnectionsPage : public lumara_ui_test::LumaraConsoleRig
+class ConnectionsPage : public network_page_test::PageOnConsole<Panel>
 {
 protected:
-    void SetUp() override
-    {
-        LumaraConsoleRig::SetUp();
-        if (HasFatalFailure())
-            return;
-        host.setLookAndFeel(&look);
-        ASSERT_TRUE(host.showOnDisplay());
-        panel = std::make_unique<Panel>(*session, target);
-        panel->setBounds(0, 0, pageWidth, pageHeight);
-        host.addAndMakeVisible(*panel);
-    }
-    void TearDown() override
-    {
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        pumpFor(50);
-        panel.reset();
-        host.setLookAndFeel(nullptr);
-        LumaraConsoleRig::TearDown();
-    }
+    ConnectionsPage() : PageOnConsole(pageWidth, pageHeight) {}
+
     // Bound and shown on the Wi-Fi page.
     void open(bool wifiOn = true)
     {
         bind();
         model().network.wifiEnabled.set(wifiOn);
-        panel->active.set(true);
+        page->active.set(true);
         pumpFor(50);
         osc.clearLog();
     }
-    Wifi& wifi() { return panel->getWifiPanel(); }
-    Panel::EthernetPanel& ethernet() { return panel->getEthernetPanel(); }
+    Wifi& wifi() { return page->getWifiPanel(); }
+    Panel::EthernetPanel& ethernet() { return page->getEthernetPanel(); }
     // Through the peer of whichever window holds c (the page's or a call-out's).
     void click(juce::Component& c)
     {
@@ -74,14 +57,6 @@ protected:
         ASSERT_NE(peer, nullptr);
         testing_support::clickThroughPeer(
             *peer, peer->getComponent().getLocalPoint(&c, c.getLocalBounds().getCentre().toFloat()));
-    }
-    void type(const juce::String& text)
-    {
-        for (auto ch : text)
-        {
-            host.getPeer()->handleKeyPress(juce::KeyPress(static_cast<int>(ch), 0, ch));
-            pumpPosted();
-        }
     }
     // Reports the networks and their scan's end, and waits for the rows.
     void report(const std::vector<Fake::Message>& networks, std::size_t rowsExpected)
@@ -99,20 +74,6 @@ protected:
             names.push_back(r->getAccessPoint().name);
         return names;
     }
-    juce::uint32 probe(const juce::Image& shot, juce::Component& c, int x, int y)
-    {
-        const auto p = host.getLocalPoint(&c, juce::Point<int>(x, y));
-        return drawing::argbAt(shot, p.x, p.y);
-    }
-    juce::Image grabWhenPainted()
-    {
-        pumpFor(100);
-        return host.grab();
-    }
-
-    LumaraLookAndFeel look;
-    window_testing::HostWindow host { 0xFF000000, pageWidth, pageHeight };
-    std::unique_ptr<Panel> panel;
 };
 
 } // namespace
@@ -183,13 +144,13 @@ TEST_F(ConnectionsPage, SearchScansAtOnceThenEveryFiveSecondsOfTheSessionClockAn
     ASSERT_TRUE(awaitSent("/wifiAPs/scan", 3));
 
     // Leaving by the page going inactive, then by a report.
-    panel->active.set(false);
+    page->active.set(false);
     EXPECT_FALSE(wifi().isScanTimerRunning());
     EXPECT_FALSE(wifi().getScanSpinner().spinning.get());
     clock.advance(3 * Wifi::scanPeriodMs);
     pumpFor(100);
     EXPECT_EQ(sent("/wifiAPs/scan").size(), 3u);
-    panel->active.set(true);
+    page->active.set(true);
     click(wifi().getButton(Child::searchButton));
     ASSERT_TRUE(awaitSent("/wifiAPs/scan", 4));
     model().network.wifiStatus.set(Status::wirelessFlagged);
@@ -299,7 +260,7 @@ TEST_F(ConnectionsPage, JoinPromptSendsOneConnectAndRetryResendsTheFieldsTextUnt
     EXPECT_TRUE(field.isEmpty());
     target.set(uid);
     field.setText("typed", false);
-    panel->active.set(false);
+    page->active.set(false);
     EXPECT_TRUE(field.isEmpty());
 }
 
@@ -315,7 +276,7 @@ TEST_F(ConnectionsPage, OlderConsolesRefreshAtEveryListChangeNewerOnlyAtScanComp
                   { "1.0.99999999999", false } };
     for (const auto& c : cases)
     {
-        panel->active.set(false);
+        page->active.set(false);
         model().network.accessPoints.set({});
         record->lumaraSoftwareVersion.set(c.version);
         open();
@@ -370,33 +331,32 @@ TEST_F(ConnectionsPage, FrameLaysOutSwitchesPagesAndColoursTheModeButtonsByLink)
 {
     open(false);
     const int x0 = (pageWidth - 173) / 2;
-    EXPECT_EQ(panel->getWifiSwitch().getBounds(), R(pageWidth - 70, 63, 48, 26));
-    EXPECT_EQ(panel->getTitleLabel().getBounds(), R(0, 63, pageWidth, 26));
-    EXPECT_EQ(panel->getModeButton(Panel::ModeType::Wifi).getBounds(), R(x0, 427, 64, 64));
-    EXPECT_EQ(panel->getModeButton(Panel::ModeType::Ethernet).getBounds(), R(x0 + 109, 427, 64, 64));
-    EXPECT_EQ(panel->getCaption(Panel::ModeType::Ethernet).getBounds(),
-              R(x0 + 141 - pageWidth / 2, 500, pageWidth, 17));
-    EXPECT_EQ(panel->getTitleLabel().getText(), "Wi-Fi");
-    EXPECT_TRUE(panel->getWifiSwitch().isVisible());
+    EXPECT_EQ(page->getWifiSwitch().getBounds(), R(pageWidth - 70, 63, 48, 26));
+    EXPECT_EQ(page->getTitleLabel().getBounds(), R(0, 63, pageWidth, 26));
+    EXPECT_EQ(page->getModeButton(Panel::ModeType::Wifi).getBounds(), R(x0, 427, 64, 64));
+    EXPECT_EQ(page->getModeButton(Panel::ModeType::Ethernet).getBounds(), R(x0 + 109, 427, 64, 64));
+    EXPECT_EQ(page->getCaption(Panel::ModeType::Ethernet).getBounds(), R(x0 + 141 - pageWidth / 2, 500, pageWidth, 17));
+    EXPECT_EQ(page->getTitleLabel().getText(), "Wi-Fi");
+    EXPECT_TRUE(page->getWifiSwitch().isVisible());
 
     // Wi-Fi off: half opacity and deaf; the switch writes the inverse.
-    EXPECT_FALSE(panel->getWifiSwitch().getToggleState());
+    EXPECT_FALSE(page->getWifiSwitch().getToggleState());
     EXPECT_NEAR(wifi().getAlpha(), 0.5f, 0.01f);
     click(wifi().getButton(Child::searchButton));
     EXPECT_EQ(wifi().mode.get(), WMode::Idle);
-    click(panel->getWifiSwitch());
+    click(page->getWifiSwitch());
     ASSERT_TRUE(awaitSent("/wifiAPs/enable", 1));
-    EXPECT_TRUE(panel->getWifiSwitch().getToggleState());
+    EXPECT_TRUE(page->getWifiSwitch().getToggleState());
     EXPECT_EQ(wifi().getAlpha(), 1.0f);
-    click(panel->getWifiSwitch());
+    click(page->getWifiSwitch());
     ASSERT_TRUE(awaitSent("/wifiAPs/disable", 1));
 
     // The selected button has the white ring; the Ethernet link's address
     // turns its icon green.
     auto shot = grabWhenPainted();
     host.save(shot, "connections_wifi.png");
-    auto& wifiButton = panel->getModeButton(Panel::ModeType::Wifi);
-    auto& wiredButton = panel->getModeButton(Panel::ModeType::Ethernet);
+    auto& wifiButton = page->getModeButton(Panel::ModeType::Wifi);
+    auto& wiredButton = page->getModeButton(Panel::ModeType::Ethernet);
     EXPECT_EQ(probe(shot, wifiButton, 32, 1), 0xFFFFFFFFu) << "ring";
     EXPECT_EQ(probe(shot, wiredButton, 32, 1), 0xFF3D3C3Cu) << "no ring";
     ASSERT_TRUE(
@@ -405,27 +365,27 @@ TEST_F(ConnectionsPage, FrameLaysOutSwitchesPagesAndColoursTheModeButtonsByLink)
     EXPECT_EQ(wifiButton.colour.get(), juce::Colour(0xFFFFFFFF));
 
     click(wiredButton);
-    EXPECT_EQ(panel->mode.get(), Panel::ModeType::Ethernet);
-    EXPECT_EQ(panel->getTitleLabel().getText(), "Ethernet");
-    EXPECT_FALSE(panel->getWifiSwitch().isVisible());
+    EXPECT_EQ(page->mode.get(), Panel::ModeType::Ethernet);
+    EXPECT_EQ(page->getTitleLabel().getText(), "Ethernet");
+    EXPECT_FALSE(page->getWifiSwitch().isVisible());
     EXPECT_FALSE(wifi().isVisible());
     EXPECT_TRUE(ethernet().isVisible());
     click(wiredButton);
-    EXPECT_EQ(panel->mode.get(), Panel::ModeType::Ethernet) << "the selected button changes nothing";
+    EXPECT_EQ(page->mode.get(), Panel::ModeType::Ethernet) << "the selected button changes nothing";
     shot = grabWhenPainted();
     host.save(shot, "connections_ethernet.png");
     EXPECT_EQ(probe(shot, wiredButton, 32, 1), 0xFFFFFFFFu);
 
-    panel->active.set(false);
-    EXPECT_FALSE(panel->isVisible());
+    page->active.set(false);
+    EXPECT_FALSE(page->isVisible());
     EXPECT_FALSE(ethernet().active.get());
 }
 
 TEST_F(ConnectionsPage, EthernetShowsTheLinksStateAndItsAddressRows)
 {
     bind();
-    panel->mode.set(Panel::ModeType::Ethernet);
-    panel->active.set(true);
+    page->mode.set(Panel::ModeType::Ethernet);
+    page->active.set(true);
     auto& net = model().network;
     const struct
     {
@@ -480,8 +440,8 @@ TEST_F(ConnectionsPage, EthernetShowsTheLinksStateAndItsAddressRows)
 TEST_F(ConnectionsPage, EthernetAppliesCheckedAddressesAndClosesTheCallOutOnAStaticApply)
 {
     bind();
-    panel->mode.set(Panel::ModeType::Ethernet);
-    panel->active.set(true);
+    page->mode.set(Panel::ModeType::Ethernet);
+    page->active.set(true);
     auto& page = ethernet();
     auto& popover = page.getPopover();
     const auto openCallOut = [&] {
@@ -584,10 +544,10 @@ TEST_F(ConnectionsPage, EthernetAppliesCheckedAddressesAndClosesTheCallOutOnASta
         if (way == 0)
             target.set(BaseSessionInfo::UID(uid.kind(), 77));
         else
-            panel->mode.set(Panel::ModeType::Wifi);
+            page->mode.set(Panel::ModeType::Wifi);
         EXPECT_TRUE(pumpUntil([&] { return open == nullptr; }, 5000)) << way;
         target.set(uid);
-        panel->mode.set(Panel::ModeType::Ethernet);
+        page->mode.set(Panel::ModeType::Ethernet);
     }
 
     // Closed by JUCE (as when the program loses the focus) with its alert

@@ -88,28 +88,11 @@ TEST(ComposeGroupNames, SplitsTrimsDropsPublicAndCutsOnACharacterBoundaryAsPytho
     EXPECT_FALSE(publicGroupIn("MyPublic,Studio"));
 }
 
-class NDIPages : public lumara_ui_test::LumaraConsoleRig
+class NDIPages : public network_page_test::PageOnConsole<LumaraNetworkPanel>
 {
 protected:
-    void SetUp() override
-    {
-        LumaraConsoleRig::SetUp();
-        if (HasFatalFailure())
-            return;
-        host.setLookAndFeel(&look);
-        ASSERT_TRUE(host.showOnDisplay());
-        page = std::make_unique<LumaraNetworkPanel>(*session, target);
-        page->setBounds(0, 0, 640, 560);
-        host.addAndMakeVisible(*page);
-    }
-    void TearDown() override
-    {
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        pumpFor(50);
-        page.reset();
-        host.setLookAndFeel(nullptr);
-        LumaraConsoleRig::TearDown();
-    }
+    NDIPages() : PageOnConsole(640, 560) {}
+
     void show(Mode m)
     {
         bind();
@@ -140,10 +123,6 @@ protected:
             found.push_back(m.arguments.empty() ? "" : m.arguments[0].text);
         return found;
     }
-
-    LumaraLookAndFeel look;
-    window_testing::HostWindow host { 0xFF000000, 640, 560 };
-    std::unique_ptr<LumaraNetworkPanel> page;
 };
 
 } // namespace

@@ -97,9 +97,11 @@ struct Holder final : juce::Component
     ~Holder() override { removeAllChildren(); }
 };
 
-class PopoverOnDisplay : public testing::Test
+class PopoverOnDisplay : public testing::Test, protected network_page_test::PageWindow
 {
 protected:
+    PopoverOnDisplay() : PageWindow(0xff101820, 700, 520) {}
+
     void SetUp() override
     {
         host.setLookAndFeel(&look);
@@ -114,27 +116,6 @@ protected:
         host.setLookAndFeel(nullptr);
     }
     void click(juce::Component& c) { host.click(host.getLocalPoint(&c, c.getLocalBounds().getCentre())); }
-    void type(const juce::String& text)
-    {
-        for (auto ch : text)
-        {
-            host.getPeer()->handleKeyPress(juce::KeyPress(static_cast<int>(ch), 0, ch));
-            pumpPosted(); // the editor reports each change asynchronously
-        }
-    }
-    juce::uint32 probe(const juce::Image& shot, juce::Component& c, int x, int y)
-    {
-        const auto p = host.getLocalPoint(&c, juce::Point<int>(x, y));
-        return drawing::argbAt(shot, p.x, p.y);
-    }
-    juce::Image grabWhenPainted()
-    {
-        pumpFor(100);
-        return host.grab();
-    }
-
-    LumaraLookAndFeel look;
-    window_testing::HostWindow host { 0xff101820, 700, 520 };
     DHCPPopover popover;
     std::vector<DHCPPopover::ApplyMode> applied;
     sigslot::scoped_connection connection;
