@@ -1,6 +1,7 @@
 // The scene editors' source pickers: their menus dumped from the model, the
 // menus' look drawn on images, and the open menus on the virtual display,
 // on a fake video console.
+#include "ui/lumara/media/LayerSourceSelector.h"
 #include "ui/lumara/media/VideoSourceSelector.h"
 
 #include "lumara/model/LumaraInfo.h"
@@ -408,6 +409,246 @@ TEST_F(OpenPicker, APickerDestroyedWithItsMenuOpenIsNeverCalledBack)
     pumpFor(100);
     EXPECT_TRUE(chosen.empty());
     EXPECT_EQ(target.changed.slot_count(), baseline);
+}
+
+// --- the layer source -------------------------------------------------------------
+
+std::ostream& operator<<(std::ostream& os, const MultiLayerSource& s)
+{
+    return os << "{" << s.kind << ", " << s.id << ", \"" << s.text << "\"}";
+}
+
+class LayerSource : public lumara_ui_test::LumaraConsoleRig
+{
+protected:
+    void SetUp() override
+    {
+        lumara_ui_test::LumaraConsoleRig::SetUp();
+        if (HasFatalFailure())
+            return;
+        bind();
+        picker = std::make_unique<LayerSourceSelector>(*session, target, notice);
+        notices = notice.connect([this](const juce::String& t) { heard.push_back(t); });
+        auto& m = model();
+        const char* files[] = { "intro.mp4", "logo.png", "song.wav", "", "", "", "" };
+        for (std::size_t i = 0; i < 7; ++i)
+        {
+            m.mediaScenes[i].name.set("M" + juce::String(int(i) + 1));
+            m.mediaScenes[i].file_path.set(files[i]);
+        }
+        // Scene 5: layer 2 holds a clip, layer 5 a camera.
+        use(m.scenes[5], 2, { 3, 0, "X.MP4" });
+        use(m.scenes[5], 5, { 1, 0, "1" });
+    }
+    void TearDown() override
+    {
+        picker.reset();
+        notices.disconnect();
+        lumara_ui_test::LumaraConsoleRig::TearDown();
+    }
+    static void use(LumaraInfo::Scene& scene, int layer, const MultiLayerSource& source)
+    {
+        scene.layers[std::size_t(layer)].id.set(layer);
+        scene.layers[std::size_t(layer)].source.set(source);
+    }
+    void choose(int scene, int layer, int id)
+    {
+        picker->targetIndex = scene;
+        picker->layerIndex = layer;
+        picker->OnItemChosen(id);
+    }
+    std::vector<LumaraInfo::Scene*> sceneRecords()
+    {
+        std::vector<LumaraInfo::Scene*> all;
+        for (auto& scene : model().scenes)
+            all.push_back(&scene);
+        all.push_back(&model().editScene);
+        return all;
+    }
+    sigslot::signal<juce::String> notice;
+    sigslot::scoped_connection notices;
+    std::vector<juce::String> heard;
+    std::unique_ptr<LayerSourceSelector> picker;
+};
+
+TEST_F(LayerSource, WritesInputsAndMediaScenesAndRefusesASecondClip)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(LumaraInfo&)> before;
+        int scene, layer, id;
+        bool refused;
+        MultiLayerSource expected; // the layer's source afterwards
+    };
+    const MultiLayerSource camera { 1, 0, "1" };
+    const Case cases[] = {
+        { "a clip beside the scene's clip", {}, 5, 5, 14, true, camera },
+        { "the clip's own layer", {}, 5, 2, 14, false, { 2, 0, "1" } },
+        { "camera 1 beside a clip", {}, 5, 3, 1, false, { 1, 0, "1" } },
+        { "camera 6 beside a clip", {}, 5, 5, 6, false, { 1, 5, "6" } },
+        { "a picture beside a clip", {}, 5, 5, 15, false, { 2, 1, "2" } },
+        { "a sound beside a clip", {}, 5, 5, 16, false, { 2, 2, "3" } },
+        { "media scene 7", {}, 5, 5, 20, false, { 2, 6, "7" } },
+        { "id 21: no eighth media scene", {}, 5, 5, 21, false, { 0, 0, "8" } },
+        { "an empty slot naming a clip is not counted",
+          [](LumaraInfo& m) {
+              use(m.scenes[4], 3, { 3, 0, "old.mp4" });
+              m.scenes[4].layers[3].id.set(-1);
+          },
+          4,
+          0,
+          14,
+          false,
+          { 2, 0, "1" } },
+        { "a media scene's clip counts",
+          [](LumaraInfo& m) {
+              use(m.scenes[3], 1, { 2, 0, "1" });
+          },
+          3,
+          0,
+          14,
+          true,
+          {} },
+        { "backslashes: the last part is a clip",
+          [](LumaraInfo& m) {
+              use(m.scenes[2], 1, { 3, 0, "C:\\media\\a.mp4" });
+          },
+          2,
+          0,
+          14,
+          true,
+          {} },
+        { "backslashes: the last part is a picture",
+          [](LumaraInfo& m) {
+              use(m.scenes[1], 1, { 3, 0, "clips.mp4\\a.png" });
+          },
+          1,
+          0,
+          14,
+          false,
+          { 2, 0, "1" } },
+        { "the edited scene",
+          [](LumaraInfo& m) {
+              use(m.editScene, 0, { 3, 0, "b.mp4" });
+          },
+          7,
+          4,
+          14,
+          true,
+          {} },
+        { "the edited scene takes a camera", {}, 7, 4, 2, false, { 1, 1, "2" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto& m = model();
+        if (c.before)
+            c.before(m);
+        auto& layer = (c.scene == 7 ? m.editScene : m.scenes[std::size_t(c.scene)]).layers[std::size_t(c.layer)];
+        const auto was = layer.source.get();
+        heard.clear();
+        choose(c.scene, c.layer, c.id);
+        EXPECT_EQ(heard, c.refused ? std::vector<juce::String> { "ONLY ONE VIDEO CLIP PER SCENE" }
+                                   : std::vector<juce::String> {});
+        EXPECT_EQ(layer.source.get(), c.refused ? was : c.expected);
+        EXPECT_EQ(std::pair(picker->targetIndex, picker->layerIndex), std::pair(-1, -1));
+    }
+    EXPECT_EQ(CheckVideoClipLimit(model(), 3, "y.Mp4", 5, 5), "ONLY ONE VIDEO CLIP PER SCENE");
+    EXPECT_EQ(CheckVideoClipLimit(model(), 3, "y.mp4", 5, 2), "");
+    EXPECT_EQ(CheckVideoClipLimit(model(), 1, "1", 5, 5), "");
+}
+
+TEST_F(LayerSource, TheEntryALayerHasAlreadySignalsNothing)
+{
+    auto& layer = model().scenes[5].layers[5];
+    int changes = 0;
+    sigslot::scoped_connection c = layer.source.changed.connect([&](const MultiLayerSource&) { ++changes; });
+    choose(5, 5, 1);
+    EXPECT_EQ(changes, 0);
+    choose(5, 5, 2);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(LayerSource, ThePictureInPictureLayoutIsRequestedAndNoSceneWritten)
+{
+    std::vector<std::pair<int, LumaraInfo::PipLayoutElement>> requested;
+    sigslot::scoped_connection c = model().deviceSettings.sendPipLayoutElement.connect(
+        [&](const std::pair<int, LumaraInfo::PipLayoutElement>& e) { requested.push_back(e); });
+    int layerWrites = 0;
+    std::vector<sigslot::scoped_connection> layers;
+    for (auto* scene : sceneRecords())
+        for (auto& layer : scene->layers)
+            layers.emplace_back(layer.source.changed.connect([&](const MultiLayerSource&) { ++layerWrites; }));
+    model().deviceSettings.pipLayoutElements.set({ { 1, { 3, "b.mp4" } }, { 3, { 2, "1" } } });
+    // Each element's own clip is not counted for it; the other's is.
+    choose(-1, 3, 14);
+    choose(-1, 1, 14);
+    EXPECT_EQ(heard, std::vector<juce::String>(2, "ONLY ONE VIDEO CLIP PER SCENE"));
+    EXPECT_TRUE(requested.empty());
+    choose(-1, 3, 2);
+    EXPECT_EQ(requested, (std::vector<std::pair<int, LumaraInfo::PipLayoutElement>> { { 3, { 1, "2" } } }));
+    model().deviceSettings.pipLayoutElements.set({ { 1, { 1, "1" } } });
+    choose(-1, 4, 14);
+    ASSERT_EQ(requested.size(), 2u);
+    EXPECT_EQ(requested[1], (std::pair<int, LumaraInfo::PipLayoutElement>(4, { 2, "1" })));
+    EXPECT_EQ(std::pair(picker->targetIndex, picker->layerIndex), std::pair(-1, -1));
+    EXPECT_EQ(layerWrites, 0);
+}
+
+TEST_F(LayerSource, OtherIdsAndIndexesAreIgnoredWithTheIndexesKept)
+{
+    const auto watch = watchEveryPropertyChange(model(), [] { ADD_FAILURE() << "a model value changed"; });
+    int requests = 0;
+    sigslot::scoped_connection c = model().deviceSettings.sendPipLayoutElement.connect(
+        [&](const std::pair<int, LumaraInfo::PipLayoutElement>&) { ++requests; });
+    const std::tuple<int, int, int> cases[] = {
+        { 5, 3, 22 }, { 5, 3, 2147483647 }, { 5, 3, 0 },  { 5, 3, 7 },  { 5, 3, 13 }, { 5, 3, -1 },
+        { 8, 3, 1 },  { 99, 3, 1 },         { -2, 3, 1 }, { 5, 10, 1 }, { 5, -1, 1 },
+    };
+    for (const auto& [scene, layer, id] : cases)
+    {
+        choose(scene, layer, id);
+        EXPECT_EQ(std::pair(picker->targetIndex, picker->layerIndex), std::pair(scene, layer)) << id;
+    }
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(requests, 0);
+}
+
+TEST_F(LayerSource, TheMenuReadsInputsMediaAndTheHintAndIsEmptyWithoutALayer)
+{
+    record->lumaraModel.set(LumaraBoardConfig::Model(1));
+    model().videoSources[1].name.set("Pulpit");
+    picker->layerIndex = 2;
+    picker->FillMenu();
+    EXPECT_EQ(entries(picker->getMenu()), (std::vector<Entry> { { "INPUTS", 0, true, 0 },
+                                                                { "CAM-1", 1, true, 1 },
+                                                                { "Pulpit", 2, true, 1 },
+                                                                { "CAM-3", 3, true, 1 },
+                                                                { "CAM-4", 4, true, 1 },
+                                                                { "MEDIA", 0, true, 0 },
+                                                                { "M1", 14, true, 1 },
+                                                                { "M2", 15, true, 1 },
+                                                                { "MEDIA DD", 22, true, 0 } }));
+    picker->layerIndex = -1;
+    picker->FillMenu();
+    EXPECT_EQ(picker->getMenu().getNumItems(), 0);
+}
+
+TEST_F(LayerSource, AChosenCameraReachesTheConsoleAsTheLayersSourceAndFile)
+{
+    model().scenes[0].layers[2].id.set(2);
+    choose(0, 2, 2);
+    ASSERT_TRUE(awaitSent("/show/scene/1/layer/3/source_file", 1));
+    const auto source = sent("/show/scene/1/layer/3/source");
+    ASSERT_FALSE(source.empty());
+    const auto file = sent("/show/scene/1/layer/3/source_file");
+    ASSERT_EQ(source.back().arguments.size(), 1u);
+    EXPECT_EQ(std::pair(source.back().tags, source.back().arguments[0].text),
+              std::pair(std::string("s"), std::string("videoInput")));
+    ASSERT_EQ(file.back().arguments.size(), 1u);
+    EXPECT_EQ(std::pair(file.back().tags, file.back().arguments[0].text),
+              std::pair(std::string("s"), std::string("2")));
 }
 
 } // namespace source_picker_tests
