@@ -1,15 +1,21 @@
 // The scene editors' source pickers: their menus dumped from the model, the
 // menus' look drawn on images, and the open menus on the virtual display,
 // on a fake video console.
+#include "ui/lumara/media/KeyBgButton.h"
 #include "ui/lumara/media/LayerSourceSelector.h"
+#include "ui/lumara/media/MediaTile.h"
+#include "ui/lumara/media/OverlaySourceSelector.h"
+#include "ui/lumara/media/SwitchToButton.h"
 #include "ui/lumara/media/VideoSourceSelector.h"
 
 #include "lumara/model/LumaraInfo.h"
+#include "lumara/model/LumaraMixColours.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/lumara/LumaraConsoleRig.h"
 #include "ui/lumara/kit/LumaraFont.h"
+#include "ui/lumara/sceneedit/SceneEditRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -649,6 +655,441 @@ TEST_F(LayerSource, AChosenCameraReachesTheConsoleAsTheLayersSourceAndFile)
     ASSERT_EQ(file.back().arguments.size(), 1u);
     EXPECT_EQ(std::pair(file.back().tags, file.back().arguments[0].text),
               std::pair(std::string("s"), std::string("2")));
+}
+
+// --- switch-to, keying background, overlay input ----------------------------------
+
+std::ostream& operator<<(std::ostream& os, const MediaPlayMode& m)
+{
+    return os << "{" << m.kind << ", " << m.index << "}";
+}
+
+const juce::String overridden = juce::String::fromUTF8("Cam\n\xe2\x80\xae"
+                                                       "1");
+const juce::String overriddenShown = juce::String::fromUTF8("Cam\xef\xbf\xbd\xef\xbf\xbd"
+                                                            "1");
+
+class Pickers : public lumara_ui_test::LumaraConsoleRig
+{
+protected:
+    void SetUp() override
+    {
+        lumara_ui_test::LumaraConsoleRig::SetUp();
+        if (HasFatalFailure())
+            return;
+        auto& m = model();
+        const char* files[] = { "intro.mp4", "logo.png", "song.WAV", "", "/", "\\", "c.jpg" };
+        for (std::size_t i = 0; i < 7; ++i)
+        {
+            m.mediaScenes[i].name.set("M" + juce::String(int(i) + 1));
+            m.mediaScenes[i].file_path.set(files[i]);
+            m.scenes[i].name.set("S" + juce::String(int(i) + 1));
+        }
+        m.scenes[0].layers[0].id.set(0);
+        m.scenes[3].layers[9].id.set(9);
+        m.scenes[3].name.set("");
+        m.videoSources[0].name.set("Wide");
+    }
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpFor(50);
+        lumara_ui_test::LumaraConsoleRig::TearDown();
+    }
+};
+
+TEST_F(Pickers, SwitchToOffersInputsScenesInUseAndMediaWithoutAHint)
+{
+    bind();
+    SwitchToSelector picker(*session, target);
+    picker.FillMenu();
+    auto expected = inputs(6, -1, { "Wide" });
+    const std::vector<Entry> rest { { "SCENES", 0, true, 0 }, { "S1", 7, true, 1 },  { "", 10, true, 1 },
+                                    { "MEDIA", 0, true, 0 },  { "M1", 14, true, 1 }, { "M2", 15, true, 1 },
+                                    { "M6", 19, true, 1 },    { "M7", 20, true, 1 } };
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    EXPECT_EQ(entries(picker.getMenu()), expected);
+}
+
+TEST_F(Pickers, SwitchToStoresTheEndActionOfTheTargetMediaScene)
+{
+    bind();
+    SwitchToSelector picker(*session, target);
+    const std::pair<int, MediaPlayMode> accepted[] = {
+        { 1, { 2, 0 } }, { 6, { 2, 5 } }, { 7, { 3, 0 } }, { 13, { 3, 6 } }, { 14, { 4, 0 } }, { 21, { 4, 7 } },
+    };
+    for (const auto& [id, mode] : accepted)
+    {
+        picker.targetIndex = 6;
+        picker.OnItemChosen(id);
+        EXPECT_EQ(model().mediaScenes[6].next_scene_type.get(), mode) << id;
+        EXPECT_EQ(picker.targetIndex, -1);
+    }
+    const auto watch = watchEveryPropertyChange(model(), [] { ADD_FAILURE() << "a model value changed"; });
+    const std::pair<int, int> ignored[] = { { 1, 22 }, { 1, 2147483647 }, { 1, 0 }, { -1, 1 }, { 7, 1 }, { 99, 14 } };
+    for (const auto& [index, id] : ignored)
+    {
+        picker.targetIndex = index;
+        picker.OnItemChosen(id);
+        EXPECT_EQ(picker.targetIndex, index) << id;
+    }
+}
+
+TEST_F(Pickers, SwitchToButtonShowsTheTargetInItsColour)
+{
+    bind();
+    MediaSceneWithIndex edited;
+    SwitchToButton button(*session, target, edited);
+    struct Case
+    {
+        const char* what;
+        MediaPlayMode mode;
+        juce::String text;
+        juce::uint32 colour;
+    };
+    const Case cases[] = {
+        { "an input", { 2, 0 }, "Wide", SwitchToButton::textColour },
+        { "an unnamed input: no CAM- name", { 2, 1 }, "", SwitchToButton::textColour },
+        { "input index 6", { 2, 6 }, "", SwitchToButton::textColour },
+        { "a scene", { 3, 0 }, "S1", SwitchToButton::textColour },
+        { "a media scene's clip", { 4, 0 }, "M1", SwitchToButton::textColour },
+        { "a media scene's picture", { 4, 6 }, "M7", SwitchToButton::textColour },
+        { "a media scene's sound", { 4, 2 }, "SELECT", SwitchToButton::selectColour },
+        { "a media scene without a file", { 4, 3 }, "SELECT", SwitchToButton::selectColour },
+        { "a file of \"/\"", { 4, 4 }, "M5", SwitchToButton::textColour },
+        { "media index 7", { 4, 7 }, "", SwitchToButton::textColour },
+        { "kind 9", { 9, 0 }, "", SwitchToButton::textColour },
+        { "index -1", { 3, -1 }, "", SwitchToButton::textColour },
+        { "loop", { 1, 0 }, "", SwitchToButton::textColour },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        edited.mediaScene.next_scene_type.set(c.mode);
+        EXPECT_EQ(button.getButtonText(), c.text);
+        EXPECT_EQ(button.findColour(juce::TextButton::textColourOnId), juce::Colour(c.colour));
+    }
+    // Renames of what it shows reach it; names show on one line.
+    edited.mediaScene.next_scene_type.set({ 2, 0 });
+    model().videoSources[0].name.set(overridden);
+    EXPECT_EQ(button.getButtonText(), overriddenShown);
+    edited.mediaScene.next_scene_type.set({ 3, 1 });
+    model().scenes[1].name.set(juce::String::repeatedString("W", 300));
+    EXPECT_EQ(button.getButtonText(), juce::String::repeatedString("W", 300));
+    edited.mediaScene.next_scene_type.set({ 4, 3 });
+    model().mediaScenes[3].file_path.set("d.mp4");
+    EXPECT_EQ(button.getButtonText(), "M4");
+    model().mediaScenes[3].name.set("Outro");
+    EXPECT_EQ(button.getButtonText(), "Outro");
+}
+
+TEST_F(Pickers, SwitchToButtonDrawsOutlineTextAndChevron)
+{
+    bind();
+    MediaSceneWithIndex edited;
+    SwitchToButton button(*session, target, edited);
+    button.setSize(160, 30);
+    edited.mediaScene.next_scene_type.set({ 4, 3 });
+    const auto image = drawing::snapshot(button);
+    testing_support::keepScreenshot(image, "switch-to-button-select.png");
+    const juce::uint32 grey = SwitchToButton::selectColour;
+    EXPECT_TRUE(near(image.getPixelAt(80, 0), grey, 40) || image.getPixelAt(80, 0).getAlpha() > 0x60);
+    EXPECT_GT(image.getPixelAt(80, 0).getAlpha(), 0x60) << "outline along the top";
+    EXPECT_GT(image.getPixelAt(0, 15).getAlpha(), 0x60) << "outline along the left";
+    EXPECT_EQ(image.getPixelAt(80, 15).getAlpha(), 0) << "no fill";
+    // Chevron: (133, 13) - (140, 18) - (147, 13).
+    EXPECT_GT(count(image, { 138, 16, 5, 4 }, grey, 40), 3);
+    EXPECT_EQ(count(image, { 125, 2, 30, 8 }, grey, 40), 0);
+    // Text from x 11.
+    EXPECT_EQ(count(image, { 2, 3, 9, 24 }, grey, 60), 0);
+    EXPECT_GT(count(image, { 11, 3, 60, 24 }, grey, 60), 20);
+    edited.mediaScene.next_scene_type.set({ 4, 0 });
+    const auto named = drawing::snapshot(button);
+    testing_support::keepScreenshot(named, "switch-to-button-named.png");
+    EXPECT_GT(count(named, { 11, 3, 60, 24 }, SwitchToButton::textColour, 60), 2);
+}
+
+TEST_F(Pickers, ButtonsFollowTheModelOnlyWithADevice)
+{
+    const auto baseline = everyPropertySlotCount(model());
+    MediaSceneWithIndex edited;
+    const auto editBaseline = edited.mediaScene.next_scene_type.changed.slot_count();
+    auto& keyed = model().videoSources[1];
+    {
+        SwitchToButton switchTo(*session, target, edited);
+        KeyBgButton keyBg(*session, keyed);
+        EXPECT_EQ(everyPropertySlotCount(model()), baseline) << "unbound";
+        model().videoSources[0].name.set("Other");
+        edited.mediaScene.next_scene_type.set({ 2, 0 });
+        keyed.key_layer.set({ 1, 0, "1" });
+        EXPECT_EQ(switchTo.getButtonText(), "");
+        EXPECT_EQ(keyBg.getButtonText(), "");
+        bind();
+        keyBg.target.set(uid);
+        EXPECT_NE(everyPropertySlotCount(model()), baseline);
+        EXPECT_EQ(switchTo.getButtonText(), "Other");
+        EXPECT_EQ(keyBg.getButtonText(), "Other");
+        for (int i = 0; i < 1000; ++i)
+        {
+            target.set(i % 2 == 0 ? uid : noDeviceUid);
+            keyBg.target.set(i % 2 == 0 ? uid : noDeviceUid);
+        }
+        EXPECT_EQ(everyPropertySlotCount(model()), baseline) << "unbound after the last change";
+        model().videoSources[0].name.set("Third");
+        EXPECT_EQ(switchTo.getButtonText(), "Other") << "no device: the model's change does not reach it";
+        EXPECT_EQ(keyBg.getButtonText(), "Other");
+        target.set(uid);
+        keyBg.target.set(uid);
+    }
+    EXPECT_EQ(everyPropertySlotCount(model()), baseline);
+    EXPECT_EQ(edited.mediaScene.next_scene_type.changed.slot_count(), editBaseline);
+}
+
+TEST_F(Pickers, TheButtonsOpenTheirPickersForTheirRecords)
+{
+    bind();
+    MediaSceneWithIndex edited;
+    edited.index.set(4);
+    auto& keyed = model().videoSources[2];
+    juce::Component host;
+    host.setSize(400, 40);
+    SwitchToButton switchTo(*session, target, edited);
+    KeyBgButton keyBg(*session, keyed);
+    keyBg.target.set(uid);
+    switchTo.setBounds(0, 5, 180, 30);
+    keyBg.setBounds(200, 5, 180, 30);
+    host.addAndMakeVisible(switchTo);
+    host.addAndMakeVisible(keyBg);
+    auto* peer = testing_support::showOnDesktop(host, { 60, 60 });
+    ASSERT_NE(peer, nullptr);
+    testing_support::clickThroughPeer(*peer, { 90.0f, 20.0f });
+    ASSERT_NE(testing_support::openMenuWindow(), nullptr);
+    EXPECT_EQ(switchTo.getSelector().targetIndex, 4);
+    EXPECT_TRUE(switchTo.getSelector().shown.get());
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE(pumpUntil([&] { return !switchTo.getSelector().shown.get(); }, 3000));
+    testing_support::clickThroughPeer(*peer, { 290.0f, 20.0f });
+    auto* window = testing_support::openMenuWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(keyBg.getSelector().targetIndex, 2) << "the keyed input's number";
+    testing_support::keepScreenshot(window->createComponentSnapshot(window->getLocalBounds()), "key-bg-menu.png");
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE(pumpUntil([&] { return !keyBg.getSelector().shown.get(); }, 3000));
+    EXPECT_EQ(keyed.key_layer.get(), MultiLayerSource {}) << "dismissed: nothing applied";
+    host.removeFromDesktop();
+}
+
+TEST_F(Pickers, KeyingMenuDisablesTheKeyedInputAndOffersTransparent)
+{
+    bind();
+    KeyBgSelector picker(*session, target);
+    picker.targetIndex = 2;
+    picker.FillMenu();
+    auto expected = inputs(6, 2, { "Wide" });
+    const std::vector<Entry> rest { { "MEDIA", 0, true, 0 },    { "M1", 14, true, 1 },
+                                    { "M2", 15, true, 1 },      { "M6", 19, true, 1 },
+                                    { "M7", 20, true, 1 },      { "TRANSPARENT", 2147483647, true, 0 },
+                                    { "MEDIA DD", 22, true, 0 } };
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    EXPECT_EQ(entries(picker.getMenu()), expected);
+}
+
+TEST_F(Pickers, KeyingStoresTheBackgroundEvenWhenUnchanged)
+{
+    bind();
+    KeyBgSelector picker(*session, target);
+    auto& background = model().videoSources[5].key_layer;
+    int changing = 0, changed = 0;
+    sigslot::scoped_connection a = background.changing.connect([&](const MultiLayerSource&) { ++changing; });
+    sigslot::scoped_connection b = background.changed.connect([&](const MultiLayerSource&) { ++changed; });
+    const std::pair<int, MultiLayerSource> accepted[] = {
+        { 1, { 1, 0, "1" } },  { 6, { 1, 5, "6" } },  { 14, { 2, 0, "1" } },
+        { 20, { 2, 6, "7" } }, { 21, { 0, 0, "8" } }, { 2147483647, { 0, 0, "" } },
+    };
+    for (const auto& [id, source] : accepted)
+    {
+        picker.targetIndex = 5;
+        picker.OnItemChosen(id);
+        EXPECT_EQ(background.get(), source) << id;
+        EXPECT_EQ(picker.targetIndex, -1);
+    }
+    changing = changed = 0;
+    picker.targetIndex = 5;
+    picker.OnItemChosen(2147483647);
+    EXPECT_EQ(std::pair(changing, changed), std::pair(1, 1)) << "the same background again";
+
+    const auto watch = watchEveryPropertyChange(model(), [] { ADD_FAILURE() << "a model value changed"; });
+    const std::pair<int, int> ignored[] = { { 5, 22 }, { 5, 0 }, { 5, 7 }, { 5, 13 }, { -1, 1 }, { 6, 1 }, { 99, 1 } };
+    for (const auto& [index, id] : ignored)
+    {
+        picker.targetIndex = index;
+        picker.OnItemChosen(id);
+        EXPECT_EQ(picker.targetIndex, index) << id;
+    }
+}
+
+TEST_F(Pickers, KeyBgButtonShowsTheBackgroundByKind)
+{
+    bind();
+    auto& keyed = model().videoSources[1];
+    KeyBgButton button(*session, keyed);
+    button.target.set(uid);
+    const std::pair<MultiLayerSource, juce::String> cases[] = {
+        { { 0, 0, "" }, "TRANSPARENT" },
+        { { 1, 0, "1" }, "Wide" },
+        { { 1, 1, "2" }, "" },
+        { { 1, 0, "9" }, "" },
+        { { 2, 6, "7" }, "M7" },
+        { { 2, 0, "8" }, "" },
+        { { 3, 0, "a\\b/c.mp4" }, "c.mp4" },
+        { { 3, 0, "d\\e.png" }, "e.png" },
+        { { 3, 0, "/" }, "" },
+        { { 3, 0, "\\" }, "" },
+        { { 7, 0, "1" }, "" },
+        { { 3, 0, juce::String::fromUTF8("x\xe2\x80\xae.mp4") }, juce::String::fromUTF8("x\xef\xbf\xbd.mp4") },
+    };
+    for (const auto& [source, text] : cases)
+    {
+        keyed.key_layer.set(source);
+        EXPECT_EQ(button.getButtonText(), text) << source.kind << " " << source.text;
+    }
+    keyed.key_layer.set({ 1, 0, "1" });
+    model().videoSources[0].name.set(overridden);
+    EXPECT_EQ(button.getButtonText(), overriddenShown) << "a rename reaches it";
+}
+
+TEST_F(Pickers, KeyBgButtonTakesOnlyMediaLibraryFilesThatAreNoSounds)
+{
+    bind();
+    auto& keyed = model().videoSources[1];
+    KeyBgButton button(*session, keyed);
+    button.target.set(uid);
+    button.setSize(180, 30);
+    juce::Component source;
+    const auto details = [&](const juce::var& d) {
+        return juce::DragAndDropTarget::SourceDetails(d, &source, { 10, 10 });
+    };
+    const juce::var refused[] = { juce::var(5),
+                                  juce::var("clip.mp4"),
+                                  MediaDragPrefix() + "x.wav",
+                                  MediaDragPrefix() + "x.WaV",
+                                  MediaDragPrefix(),
+                                  juce::var() };
+    for (const auto& d : refused)
+        EXPECT_FALSE(button.isInterestedInDragSource(details(d))) << d.toString();
+    const auto clip = details(MediaDragPrefix() + "clip.mp4");
+    EXPECT_TRUE(button.isInterestedInDragSource(clip));
+    EXPECT_TRUE(button.isInterestedInDragSource(details(MediaDragPrefix() + "LMRMEDIA#x.mp4")));
+
+    button.itemDragEnter(clip);
+    EXPECT_EQ(button.getDragText(), "clip.mp4");
+    const auto hover = drawing::snapshot(button);
+    testing_support::keepScreenshot(hover, "key-bg-button-hover.png");
+    EXPECT_TRUE(near(hover.getPixelAt(5, 15), KeyBgButton::hoverColour));
+    EXPECT_GT(count(hover, { 60, 5, 60, 20 }, KeyBgButton::textColour, 30), 10) << "the dragged text, centred";
+    button.itemDragExit(clip);
+    EXPECT_EQ(drawing::snapshot(button).getPixelAt(5, 15).getAlpha(), 0);
+
+    int changed = 0;
+    sigslot::scoped_connection c = keyed.key_layer.changed.connect([&](const MultiLayerSource&) { ++changed; });
+    button.itemDragEnter(clip);
+    button.itemDropped(clip);
+    EXPECT_EQ(keyed.key_layer.get(), (MultiLayerSource { 3, 0, "clip.mp4" }));
+    EXPECT_EQ(button.getButtonText(), "clip.mp4");
+    EXPECT_TRUE(button.getDragText().isEmpty());
+    button.itemDropped(clip);
+    EXPECT_EQ(changed, 2) << "the same file again still stored";
+    // A name that merely starts like the prefix stays itself.
+    button.itemDropped(details(MediaDragPrefix() + "LMRMEDIA#x.mp4"));
+    EXPECT_EQ(keyed.key_layer.get().text, "LMRMEDIA#x.mp4");
+    const auto shown = drawing::snapshot(button);
+    testing_support::keepScreenshot(shown, "key-bg-button.png");
+    EXPECT_EQ(shown.getPixelAt(5, 15).getAlpha(), 0);
+    EXPECT_GT(shown.getPixelAt(90, 0).getAlpha(), 0x60) << "the outline";
+}
+
+TEST_F(Pickers, ATileDraggedOntoKeyBgButtonReachesTheConsole)
+{
+    bind();
+    auto& keyed = model().videoSources[1];
+    juce::Component host;
+    host.setSize(500, 80);
+    MediaLibraryPanel::FileComponent tile;
+    tile.setBounds(0, 0, 212, 58);
+    tile.item.set(LumaraSFTPClient::Item { "clip", ".mp4", nullptr });
+    KeyBgButton button(*session, keyed);
+    button.target.set(uid);
+    button.setBounds(300, 20, 180, 30);
+    host.addAndMakeVisible(tile);
+    host.addAndMakeVisible(button);
+    auto* peer = testing_support::showOnDesktop(host, { 60, 60 });
+    ASSERT_NE(peer, nullptr);
+    testing_support::sendMouse(*peer, { 50.0f, 30.0f }, 0);
+    testing_support::sendMouse(*peer, { 50.0f, 30.0f }, juce::ModifierKeys::leftButtonModifier);
+    for (int i = 1; i <= 10; ++i)
+        testing_support::sendMouse(*peer, { 50.0f + 4.0f * i, 30.0f }, juce::ModifierKeys::leftButtonModifier);
+    ASSERT_TRUE(pumpUntil([&] { return tile.isDragAndDropActive(); }, 2000));
+    for (int i = 1; i <= 10; ++i)
+    {
+        testing_support::sendMouse(*peer, { 90.0f + 30.0f * i, 32.0f }, juce::ModifierKeys::leftButtonModifier);
+        pumpFor(10);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return button.getDragText() == "clip.mp4"; }, 2000));
+    testing_support::keepScreenshot(drawing::snapshot(host), "key-bg-drop-hover.png");
+    testing_support::sendMouse(*peer, { 390.0f, 32.0f }, 0);
+    ASSERT_TRUE(pumpUntil([&] { return keyed.key_layer.get().kind == 3; }, 3000));
+    EXPECT_EQ(keyed.key_layer.get(), (MultiLayerSource { 3, 0, "clip.mp4" }));
+    ASSERT_TRUE(awaitSent("/videoIn/2/source_file", 1));
+    const auto kind = sent("/videoIn/2/bkg_source");
+    const auto file = sent("/videoIn/2/source_file");
+    ASSERT_FALSE(kind.empty());
+    ASSERT_EQ(kind.back().arguments.size(), 1u);
+    ASSERT_EQ(file.back().arguments.size(), 1u);
+    EXPECT_EQ(kind.back().arguments[0].text, "mediaFile");
+    EXPECT_EQ(file.back().arguments[0].text, "clip.mp4");
+    host.removeFromDesktop();
+}
+
+TEST_F(Pickers, OverlayInputsAreRequestedAndTheOverlayLeftAlone)
+{
+    // Unbound: the request reaches no console, so nothing answers it into
+    // the model.
+    OverlaySourceSelector picker(*session, target);
+    auto& unbound = GetLumaraInfo(*session, noDeviceUid);
+    std::vector<std::pair<int, MultiLayerSource>> requested;
+    sigslot::scoped_connection c = unbound.overlaySourceRequest.connect(
+        [&](const std::pair<int, MultiLayerSource>& r) { requested.push_back(r); });
+    {
+        const auto watch = watchEveryPropertyChange(unbound, [] { ADD_FAILURE() << "a model value changed"; });
+        picker.targetIndex = 6;
+        picker.OnItemChosen(1);
+        EXPECT_EQ(picker.targetIndex, -1);
+        picker.targetIndex = 0;
+        picker.OnItemChosen(6);
+        const std::pair<int, int> ignored[] = { { 3, 7 },          { 3, 14 }, { 3, 21 }, { 3, 22 }, { 3, 0 },
+                                                { 3, 2147483647 }, { -1, 1 }, { 7, 1 },  { 99, 1 } };
+        for (const auto& [index, id] : ignored)
+        {
+            picker.targetIndex = index;
+            picker.OnItemChosen(id);
+            EXPECT_EQ(picker.targetIndex, index) << id;
+        }
+    }
+    EXPECT_EQ(requested,
+              (std::vector<std::pair<int, MultiLayerSource>> { { 6, { 1, 0, "1" } }, { 0, { 1, 5, "6" } } }));
+
+    // Bound: the menu lists the console's inputs and a choice reaches it.
+    bind();
+    picker.FillMenu();
+    EXPECT_EQ(entries(picker.getMenu()), inputs(6, -1, { "Wide" }));
+    picker.targetIndex = 2;
+    picker.OnItemChosen(1);
+    ASSERT_TRUE(awaitSent("/show/OverlayFiles/3", 1));
+    const auto message = sent("/show/OverlayFiles/3").back();
+    ASSERT_EQ(message.arguments.size(), 3u);
+    EXPECT_EQ(message.arguments[0].text, "1");
+    EXPECT_EQ(message.arguments[1].text, "Wide");
+    EXPECT_EQ(message.arguments[2].text, "videoInput");
 }
 
 } // namespace source_picker_tests
