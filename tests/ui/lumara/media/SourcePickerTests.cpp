@@ -757,6 +757,7 @@ TEST_F(Pickers, SwitchToButtonShowsTheTargetInItsColour)
         { "a media scene's sound", { 4, 2 }, "SELECT", SwitchToButton::selectColour },
         { "a media scene without a file", { 4, 3 }, "SELECT", SwitchToButton::selectColour },
         { "a file of \"/\"", { 4, 4 }, "M5", SwitchToButton::textColour },
+        { "a file of \"\\\"", { 4, 5 }, "M6", SwitchToButton::textColour },
         { "media index 7", { 4, 7 }, "", SwitchToButton::textColour },
         { "kind 9", { 9, 0 }, "", SwitchToButton::textColour },
         { "index -1", { 3, -1 }, "", SwitchToButton::textColour },
@@ -793,7 +794,6 @@ TEST_F(Pickers, SwitchToButtonDrawsOutlineTextAndChevron)
     const auto image = drawing::snapshot(button);
     testing_support::keepScreenshot(image, "switch-to-button-select.png");
     const juce::uint32 grey = SwitchToButton::selectColour;
-    EXPECT_TRUE(near(image.getPixelAt(80, 0), grey, 40) || image.getPixelAt(80, 0).getAlpha() > 0x60);
     EXPECT_GT(image.getPixelAt(80, 0).getAlpha(), 0x60) << "outline along the top";
     EXPECT_GT(image.getPixelAt(0, 15).getAlpha(), 0x60) << "outline along the left";
     EXPECT_EQ(image.getPixelAt(80, 15).getAlpha(), 0) << "no fill";
