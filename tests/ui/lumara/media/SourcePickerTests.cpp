@@ -1047,6 +1047,7 @@ TEST_F(Pickers, ATileDraggedOntoKeyBgButtonReachesTheConsole)
     ASSERT_EQ(file.back().arguments.size(), 1u);
     EXPECT_EQ(kind.back().arguments[0].text, "mediaFile");
     EXPECT_EQ(file.back().arguments[0].text, "clip.mp4");
+    EXPECT_TRUE(pumpUntil([&] { return !tile.isDragAndDropActive(); }, 3000));
     host.removeFromDesktop();
 }
 
@@ -1090,6 +1091,84 @@ TEST_F(Pickers, OverlayInputsAreRequestedAndTheOverlayLeftAlone)
     EXPECT_EQ(message.arguments[0].text, "1");
     EXPECT_EQ(message.arguments[1].text, "Wide");
     EXPECT_EQ(message.arguments[2].text, "videoInput");
+}
+
+// --- through the real menu ---------------------------------------------------------
+
+// The showing menu windows, the main menu first.
+std::vector<juce::Component*> menuWindows()
+{
+    std::vector<juce::Component*> found;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent(i); c->getName() == "menu" && c->isShowing())
+            found.push_back(c);
+    return found;
+}
+
+// Clicks row index of the menu window at depth (0 the main menu, 1 its open
+// sub-menu) with the display's pointer, as clickMenuRow does.
+bool clickRowOf(int depth, int index)
+{
+    if (!pumpUntil([&] { return int(menuWindows().size()) > depth; }, 5000))
+        return false;
+    auto* window = menuWindows()[std::size_t(depth)];
+    int row = 0;
+    for (auto* child : window->getChildren())
+        if (child->isVisible() && child->getHeight() > 0 && row++ == index)
+        {
+            const auto at = child->getScreenBounds().getCentre();
+            using testing_support::runToEnd;
+            if (runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y) }, 10000) != 0)
+                return false;
+            pumpFor(400);
+            if (runToEnd({ "/usr/bin/xdotool", "mousedown", "1" }, 10000) != 0)
+                return false;
+            pumpFor(150);
+            return runToEnd({ "/usr/bin/xdotool", "mouseup", "1" }, 10000) == 0;
+        }
+    return false;
+}
+
+TEST_F(LayerSource, TheRealMenuPutsACameraOnTheConsoleAndRefusesASecondClip)
+{
+    auto& m = model();
+    m.scenes[6].layers[0].id.set(0);
+    m.scenes[6].layers[0].source.set({ 3, 0, "a.mp4" });
+    m.scenes[6].layers[2].id.set(2);
+    juce::TextButton button { "SOURCE" };
+    button.setSize(180, 30);
+    button.onClick = [&] {
+        picker->targetIndex = 6;
+        picker->layerIndex = 2;
+        picker->ShowAt(&button);
+    };
+    auto* peer = testing_support::showOnDesktop(button, { 80, 80 });
+    ASSERT_NE(peer, nullptr);
+    osc.clearLog();
+
+    testing_support::clickThroughPeer(*peer, { 90.0f, 15.0f });
+    ASSERT_TRUE(clickRowOf(0, 0)) << "INPUTS";
+    ASSERT_TRUE(clickRowOf(1, 1)) << "CAM-2";
+    ASSERT_TRUE(awaitSent("/show/scene/7/layer/3/source_file", 1));
+    EXPECT_EQ(sent("/show/scene/7/layer/3/source").back().arguments[0].text, "videoInput");
+    EXPECT_EQ(sent("/show/scene/7/layer/3/source_file").back().arguments[0].text, "2");
+    ASSERT_TRUE(pumpUntil([&] { return menuWindows().empty(); }, 3000));
+
+    osc.clearLog();
+    testing_support::clickThroughPeer(*peer, { 90.0f, 15.0f });
+    ASSERT_TRUE(clickRowOf(0, 1)) << "MEDIA";
+    pumpUntil([&] { return menuWindows().size() > 1; }, 3000);
+    testing_support::keepScreenshot(
+        menuWindows().back()->createComponentSnapshot(menuWindows().back()->getLocalBounds()),
+        "layer-source-media.png");
+    ASSERT_TRUE(clickRowOf(1, 0)) << "M1 on intro.mp4";
+    ASSERT_TRUE(pumpUntil([&] { return !heard.empty(); }, 3000));
+    EXPECT_EQ(heard, std::vector<juce::String> { "ONLY ONE VIDEO CLIP PER SCENE" });
+    EXPECT_EQ(m.scenes[6].layers[2].source.get(), (MultiLayerSource { 1, 1, "2" }));
+    pumpFor(300);
+    EXPECT_TRUE(sent("/show/scene/7/layer/3/source").empty()) << "nothing at the console";
+    button.removeFromDesktop();
 }
 
 } // namespace source_picker_tests
