@@ -70,6 +70,7 @@ void VideoSourceSelector::ShowAt(juce::Component* targetComponent)
     shown.set(true);
     std::weak_ptr<VideoSourceSelector*> weak = self;
     menu.showMenuAsync(options, [weak, look = lookAndFeel](int result) {
+        (void) look; // held only to outlive the menu's window
         const auto alive = weak.lock();
         if (alive == nullptr)
             return;

@@ -409,11 +409,13 @@ TEST_F(OpenPicker, APickerDestroyedWithItsMenuOpenIsNeverCalledBack)
     ASSERT_NE(peer, nullptr);
     picker->ShowAt(&button);
     ASSERT_NE(testing_support::openMenuWindow(), nullptr);
+    drawing::AssertionWatch watch;
     states.disconnect();
     picker.reset();
     EXPECT_TRUE(menuGone());
     pumpFor(100);
     EXPECT_TRUE(chosen.empty());
+    EXPECT_FALSE(watch.assertionRaised()) << "the look and feel went while the menu's window used it";
     EXPECT_EQ(target.changed.slot_count(), baseline);
 }
 
