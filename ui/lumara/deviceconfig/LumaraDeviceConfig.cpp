@@ -8,6 +8,7 @@
 #include "ui/lumara/audio/LumaraOutputsPanel.h"
 #include "ui/lumara/deviceconfig/LumaraDisplayPanel.h"
 #include "ui/lumara/network/LumaraNetworkPanel.h"
+#include "ui/lumara/system/LumaraBluetoothPanel.h"
 #include "ui/lumara/system/LumaraSystemPanel.h"
 #include "ui/lumara/video/LumaraVideoPanel.h"
 

@@ -1,14 +1,16 @@
 // The video console's system page: date and time, storage, USB role,
 // Bluetooth, information.
 //
-// Stand-in: it keeps its sub-page in mode, shows itself while active and
-// draws nothing; it binds to no console and leaves the licences request
-// alone. Message thread only.
+// Stand-in: of its sections only the Bluetooth page is built, switched on
+// while the page shows on that section; it keeps its sub-page in mode, shows
+// itself while active and leaves the licences request alone. Message thread
+// only.
 #pragma once
 
 #include "common/Property.h"
 #include "common/sigslot.h"
 #include "session/BaseSessionInfo.h"
+#include "ui/lumara/system/LumaraBluetoothPanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,9 +30,14 @@ public:
 
     LumaraSystemPanel(Session& session, Property_Base<BaseSessionInfo::UID>& target,
                       Property_Base<unsigned char>& licencesRequest)
-        : session(session), target(target), licencesRequest(licencesRequest)
+        : session(session), target(target), licencesRequest(licencesRequest), bluetoothPanel(session, target)
     {
-        activeConnection = active.changed.connect([this](bool a) { setVisible(a); });
+        addChildComponent(bluetoothPanel);
+        activeConnection = active.changed.connect([this](bool a) {
+            SwitchSections();
+            setVisible(a);
+        });
+        modeConnection = mode.changed.connect([this](Mode) { SwitchSections(); });
     }
 
     // The sub-page shown; written by the device configuration tab.
@@ -42,12 +49,12 @@ public:
     Property_Base<BaseSessionInfo::UID>& target;
     Property_Base<unsigned char>& licencesRequest;
 
-private:
-    sigslot::scoped_connection activeConnection;
-};
+    void resized() override { bluetoothPanel.setBounds(getLocalBounds()); }
+    LumaraBluetoothPanel& getBluetoothPanel() { return bluetoothPanel; }
 
-// The Bluetooth rune (29 x 42), black where its users recolour it; the
-// system tab's "Bluetooth" button and the Bluetooth page share it.
-inline constexpr const char* bluetoothIconSvg =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" width="29" height="42" viewBox="0 0 29 42">
-<path d="M12 0h3l12 11-9 10 9 10-12 11h-3V25L4 33 2 31l10-10L2 11l2-2 8 8zM15 5v13l6-7zM15 24v13l6-6z" fill="#ffffff"/></svg>)";
+private:
+    void SwitchSections() { bluetoothPanel.active.set(active.get() && mode.get() == Mode::Bluetooth); }
+
+    LumaraBluetoothPanel bluetoothPanel;
+    sigslot::scoped_connection activeConnection, modeConnection;
+};

@@ -1,8 +1,10 @@
-// The device configuration tab and its display page on a fake video
-// console: the modes' pages and sub-mode columns, the column by the
-// record's model, the sub-mode clicks and dimming, the tab's drawing at its
-// sizes; the display page's slider sampled on the session clock and what
-// the fake decodes of it. Presses and drags through the window's peer.
+// The device configuration tab, its display page and the system page's
+// Bluetooth page on a fake video console: the modes' pages and sub-mode
+// columns, the column by the record's model, the sub-mode clicks and
+// dimming, the tab's drawing at its sizes; the display page's slider sampled
+// on the session clock and what the fake decodes of it; the Bluetooth
+// status from the console's reports, discover following the page and the
+// selected console, Disconnect. Presses and drags through the window's peer.
 #include "ui/lumara/deviceconfig/LumaraDeviceConfig.h"
 #include "ui/lumara/deviceconfig/LumaraDisplayPanel.h"
 
@@ -12,9 +14,11 @@
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
 #include "tests/ui/lumara/LumaraConsoleRig.h"
+#include "ui/common/AppFont.h"
 #include "ui/lumara/audio/LumaraOutputsPanel.h"
 #include "ui/lumara/kit/LumaraLookAndFeel.h"
 #include "ui/lumara/network/LumaraNetworkPanel.h"
+#include "ui/lumara/system/LumaraBluetoothPanel.h"
 #include "ui/lumara/system/LumaraSystemPanel.h"
 #include "ui/lumara/video/LumaraVideoPanel.h"
 
@@ -483,6 +487,182 @@ TEST_F(DisplayPage, WithoutAConsoleNoTimerAndNoWrites)
     // The slider keeps its position and stops following.
     model().deviceSettings.brightness.set(10.0f);
     EXPECT_EQ(slider.getValue(), 80.0);
+}
+
+// --- the Bluetooth page ----------------------------------------------------------
+
+class BluetoothPage : public DeviceConfigTab
+{
+protected:
+    LumaraBluetoothPanel& page() { return tab->getSystemPanel().getBluetoothPanel(); }
+    // The System mode on its Bluetooth section, as the user reaches it.
+    void open()
+    {
+        uiMode.set(LumaraUIModes::System);
+        click(tab->getSubModeButton(SM::bluetooth));
+        ASSERT_TRUE(page().active.get());
+    }
+    void report(const std::string& first, const std::string& paired, const std::string& pin)
+    {
+        ASSERT_TRUE(tell({ "/device/bt/status", { first, paired, pin } }, [&] {
+            const auto& bt = model().bluetooth;
+            return bt.btText1.get() == juce::String(first.empty() ? std::string() : paired)
+                   && bt.btText2.get() == juce::String(pin);
+        }));
+    }
+    static constexpr const char* discover = "/device/bt/discover";
+};
+
+TEST_F(BluetoothPage, StatusTextFollowsTheConsolesReportsAndTheRecordsName)
+{
+    bind();
+    open();
+    const struct
+    {
+        std::string first, paired, pin;
+        juce::String text;
+        bool disconnect;
+    } cases[] = {
+        { "", "", "", "Now Discoverable as \"Stage\"", false },
+        { "1", "Phone", "", "Paired to \"Phone\"", true },
+        { "1", "Phone", "123456", "Pin code for pairing \"123456\"", false },
+        { "", "Phone", "123456", "Now Discoverable as \"Stage\"", false }, // the first text says nothing is paired
+        { "1", "Phone", "", "Paired to \"Phone\"", true },
+        { "", "", "123456", "Now Discoverable as \"Stage\"", false }, // a PIN alone
+    };
+    for (const auto& c : cases)
+    {
+        report(c.first, c.paired, c.pin);
+        EXPECT_EQ(page().getStatusText(), c.text) << c.paired << "/" << c.pin;
+        EXPECT_EQ(page().getDisconnectButton().isVisible(), c.disconnect) << c.paired << "/" << c.pin;
+    }
+    model().bluetooth.btText2.set({});
+    record->name.set("Studio");
+    EXPECT_EQ(page().getStatusText(), "Now Discoverable as \"Studio\"");
+}
+
+TEST_F(BluetoothPage, DiscoverFollowsThePageOnTheConsoleSelectedThen)
+{
+    bind();
+    open();
+    EXPECT_EQ(decoded(discover), std::vector<std::string> { "/device/bt/discover ,i 1" });
+    const struct
+    {
+        std::function<void()> step;
+        std::vector<std::string> sent;
+        bool active;
+    } steps[] = {
+        { [&] { click(tab->getSubModeButton(SM::storage)); }, { "/device/bt/discover ,i 0" }, false },
+        { [&] { click(tab->getSubModeButton(SM::bluetooth)); }, { "/device/bt/discover ,i 1" }, true },
+        { [&] { uiMode.set(LumaraUIModes::Video); }, { "/device/bt/discover ,i 0" }, false },
+        { [&] { uiMode.set(LumaraUIModes::System); }, { "/device/bt/discover ,i 1" }, true },
+        // The console let go of while shown stops being discoverable ...
+        { [&] { target.set({}); }, { "/device/bt/discover ,i 0" }, true },
+        // ... and the one selected again becomes so.
+        { [&] { target.set(uid); }, { "/device/bt/discover ,i 1" }, true },
+    };
+    for (const auto& s : steps)
+    {
+        osc.clearLog();
+        s.step();
+        EXPECT_EQ(page().active.get(), s.active);
+        EXPECT_EQ(page().isVisible(), s.active);
+        EXPECT_EQ(decoded(discover), s.sent);
+    }
+    EXPECT_TRUE(model().bluetooth.discover.get());
+}
+
+TEST_F(BluetoothPage, WithoutAConsoleNothingIsWrittenAndTheNameIsEmpty)
+{
+    open();
+    EXPECT_EQ(page().getStatusText(), "Now Discoverable as \"\"");
+    EXPECT_FALSE(page().getDisconnectButton().isVisible());
+    uiMode.set(LumaraUIModes::Video);
+    EXPECT_TRUE(decoded(discover).empty());
+    EXPECT_FALSE(model().bluetooth.discover.get());
+    EXPECT_FALSE(GetLumaraInfo(*session, BaseSessionInfo::UID {}).bluetooth.discover.get());
+}
+
+TEST_F(BluetoothPage, DisconnectUnpairsOncePerClickAndThePageWaitsForTheConsole)
+{
+    bind();
+    open();
+    report("1", "Phone", "");
+    ASSERT_TRUE(page().getDisconnectButton().isVisible());
+    for (int clicks = 1; clicks <= 2; ++clicks)
+    {
+        click(page().getDisconnectButton());
+        EXPECT_EQ(decoded("/device/bt/unpair").size(), std::size_t(clicks));
+        EXPECT_EQ(page().getStatusText(), "Paired to \"Phone\"");
+        EXPECT_TRUE(page().getDisconnectButton().isVisible());
+    }
+    report("", "", "");
+    EXPECT_EQ(page().getStatusText(), "Now Discoverable as \"Stage\"");
+    EXPECT_FALSE(page().getDisconnectButton().isVisible());
+}
+
+TEST_F(BluetoothPage, LaysOutAndDrawsTheIconTheButtonAndACutStatus)
+{
+    bind();
+    open();
+    report("1", "Phone", "");
+    const int w = page().getWidth();
+    EXPECT_EQ(page().getTitle().getBounds(), R(0, 63, w, 26));
+    EXPECT_EQ(page().getTitle().getText(), "Bluetooth");
+    EXPECT_EQ(page().getDisconnectButton().getBounds(), R((w - 316) / 2, 316, 316, 40));
+    pumpFor(100);
+    const auto shot = host.grab();
+    host.save(shot, "bluetooth-paired");
+    const auto at = [&](int x, int y) {
+        const auto p = host.getLocalPoint(&page(), juce::Point<int>(x, y));
+        return shot.getPixelAt(p.x, p.y);
+    };
+    // The rune's stem at the box's centre, recoloured; the button's face.
+    EXPECT_TRUE(drawing::near(at(w / 2, 151 + 46), 0xff2f6fd0, 2)) << drawing::hex(at(w / 2, 197));
+    EXPECT_TRUE(drawing::near(at((w - 316) / 2 + 8, 316 + 6), 0xffff2c2c, 8))
+        << drawing::hex(at((w - 316) / 2 + 8, 322));
+
+    // A name of 300 characters is cut with an ellipsis, as JUCE cuts it.
+    model().bluetooth.btText1.set(juce::String::repeatedString("W", 300));
+    ASSERT_EQ(page().getStatusText().length(), 300 + 12);
+    auto ownDrawing = juce::Image(juce::Image::ARGB, w, page().getHeight(), true);
+    {
+        juce::Graphics g(ownDrawing);
+        g.setColour(juce::Colours::white);
+        g.setFont(getAppFont(0, 17.0f));
+        g.drawText(page().getStatusText(), R(0, 267, w, 26), juce::Justification::centred, true);
+    }
+    page().getDisconnectButton().setVisible(false);
+    page().getTitle().setVisible(false);
+    auto pageDrawing = page().createComponentSnapshot(page().getLocalBounds(), true, 1.0f);
+    int differing = 0;
+    for (int y = 267; y < 293; ++y)
+        for (int x = 0; x < w; ++x)
+            differing += pageDrawing.getPixelAt(x, y) != ownDrawing.getPixelAt(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(pageDrawing.getPixelAt(0, 280).getAlpha(), 0) << "the text keeps inside the page";
+}
+
+TEST_F(BluetoothPage, ConsoleTextsStayOnOneLine)
+{
+    bind();
+    open();
+    const juce::String bad = juce::String("Ph\none\x01\t") + juce::String::charToString(juce::juce_wchar(0x202e)) + "x";
+    const struct
+    {
+        juce::String name, paired, pin;
+    } cases[] = { { bad, "", "" }, { "Stage", bad, "" }, { "Stage", "Phone", bad } };
+    for (const auto& c : cases)
+    {
+        record->name.set(c.name);
+        model().bluetooth.btText1.set(c.paired);
+        model().bluetooth.btText2.set(c.pin);
+        const auto text = page().getStatusText();
+        EXPECT_TRUE(text.containsChar(juce::juce_wchar(0xfffd))) << text;
+        for (auto ch :
+             { juce::juce_wchar('\n'), juce::juce_wchar(1), juce::juce_wchar('\t'), juce::juce_wchar(0x202e) })
+            EXPECT_FALSE(text.containsChar(ch)) << text;
+    }
 }
 
 } // namespace
