@@ -489,6 +489,89 @@ TEST_F(DisplayPage, WithoutAConsoleNoTimerAndNoWrites)
     EXPECT_EQ(slider.getValue(), 80.0);
 }
 
+// A second console, "Studio" at 127.0.0.3, on line beside the rig's.
+class DisplayPageTwoConsoles : public DisplayPage
+{
+protected:
+    DisplayPageTwoConsoles() : beacon2("127.0.0.3"), osc2("127.0.0.3")
+    {
+        sim::FakeConsoleBeacon::Identity identity;
+        identity.serial = "LMR-B2";
+        identity.name = "Studio";
+        beacon2.setIdentity(identity);
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(beacon2.ready() && osc2.listening());
+        DisplayPage::SetUp();
+        if (HasFatalFailure())
+            return;
+        SessionInfo* studio = nullptr;
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                for (auto& r : session->devices())
+                    if (r.info.uid.kind() == BaseSessionInfo::Lumara && r.info.name.get() == "Studio")
+                        studio = &r.info;
+                return studio != nullptr;
+            },
+            8000));
+        uid2 = studio->uid;
+        studio->lumaraConnectRequest();
+        ASSERT_TRUE(osc2.waitFor([&] { return osc2.hasPeer(); }, 5000));
+        for (int i = 0; i < 40 && !studio->lumaraOnline.get(); ++i)
+        {
+            ASSERT_TRUE(osc2.sendMessage({ "/device/name", { std::string("Studio") } }));
+            pumpUntil([&] { return studio->lumaraOnline.get(); }, 200);
+        }
+        ASSERT_TRUE(studio->lumaraOnline.get());
+    }
+    std::vector<std::string> decoded2(const std::string& address)
+    {
+        pumpFor(300);
+        std::vector<std::string> lines;
+        for (const auto& m : osc2.messages())
+            if (m.address == address)
+                lines.push_back(testing_support::describeMessage(m));
+        return lines;
+    }
+
+    sim::FakeConsoleBeacon beacon2;
+    sim::FakeVideoConsole osc2;
+    BaseSessionInfo::UID uid2;
+};
+
+TEST_F(DisplayPageTwoConsoles, AnotherConsoleMovesTheSliderAndIsWrittenOnlyWhenRoundedOrClamped)
+{
+    bind();
+    model().deviceSettings.brightness.set(40.0f);
+    auto& studio = GetLumaraInfo(*session, uid2).deviceSettings.brightness;
+    const struct
+    {
+        float studioValue;
+        int shown;
+        std::vector<std::string> written; // at the second console, after its own value
+    } cases[] = {
+        { 60.0f, 60, {} },
+        { 33.5f, 34, { line(display, 34) } },
+        { 120.0f, 100, { line(display, 100) } },
+    };
+    for (const auto& c : cases)
+    {
+        target.set(uid);
+        studio.set(c.studioValue);
+        clock.advance(500);
+        pumpFor(300);
+        osc.clearLog();
+        osc2.clearLog();
+        target.set(uid2);
+        EXPECT_EQ(int(page().getSlider().getValue()), c.shown) << c.studioValue;
+        clock.advance(500);
+        EXPECT_EQ(decoded2(display), c.written) << c.studioValue;
+        EXPECT_TRUE(decoded(display).empty()) << "the first console is left alone";
+        EXPECT_EQ(model().deviceSettings.brightness.get(), 40.0f);
+    }
+}
+
 // --- the Bluetooth page ----------------------------------------------------------
 
 class BluetoothPage : public DeviceConfigTab
