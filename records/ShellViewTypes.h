@@ -29,6 +29,13 @@ enum MixType : int
 enum LumaraUIMode : int
 {
 };
+// Its values by name, in a namespace of their own: plain enumerators named
+// Video or System would land in the global namespace.
+namespace LumaraUIModes {
+inline constexpr LumaraUIMode Home = LumaraUIMode(0), AutoSwitching = LumaraUIMode(1), StreamProfiles = LumaraUIMode(2),
+                              Video = LumaraUIMode(3), Audio = LumaraUIMode(4), Network = LumaraUIMode(5),
+                              Display = LumaraUIMode(6), System = LumaraUIMode(7);
+} // namespace LumaraUIModes
 
 namespace SIPUtils {
 // One page of the calling pages' stack. Only identity matters; the home

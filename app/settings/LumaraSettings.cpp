@@ -7,8 +7,8 @@
 #include "session/OrvaneSession.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/SvgDrawable.h"
+#include "ui/lumara/deviceconfig/LumaraDeviceConfig.h"
 #include "ui/lumara/settings/LumaraAutoSwitching.h"
-#include "ui/lumara/settings/LumaraDeviceConfig.h"
 #include "ui/lumara/settings/LumaraShowButton.h"
 #include "ui/lumara/settings/LumaraStreamProfiles.h"
 

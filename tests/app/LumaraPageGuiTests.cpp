@@ -14,13 +14,13 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
+#include "ui/lumara/deviceconfig/LumaraDeviceConfig.h"
 #include "ui/lumara/kit/LumaraDialogues.h"
 #include "ui/lumara/kit/LumaraLookAndFeelWithTitlebar.h"
 #include "ui/lumara/kit/LumaraMainMenu.h"
 #include "ui/lumara/mixer/MixerPanel.h"
 #include "ui/lumara/mixer/RecStreamViewPanel.h"
 #include "ui/lumara/settings/LumaraAutoSwitching.h"
-#include "ui/lumara/settings/LumaraDeviceConfig.h"
 #include "ui/lumara/settings/LumaraStreamProfiles.h"
 
 #include <gtest/gtest.h>

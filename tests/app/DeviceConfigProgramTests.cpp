@@ -1,0 +1,190 @@
+// The device configuration tab in the running program, the console a fake
+// of model 1 on loopback, selected by its tile: until the settings frame
+// shows the tab full size, one built on the program's session and mode, bound
+// to the settings page's device, sits in a window of its own. Audio without "Monitor",
+// the display page dragged through the peer and moved by the console's
+// report, the Bluetooth page discoverable while shown, a paired phone
+// disconnected, and leaving it.
+#include "tests/app/FakeShellPlatform.h"
+#include "tests/app/InProcessApplication.h"
+#include "tests/app/ProgramOnDesk.h"
+
+#include "app/MainWindow.h"
+#include "app/OrvaneApplication.h"
+#include "app/main/MainComponent.h"
+#include "app/main/RightPanel.h"
+#include "app/settings/LumaraSettings.h"
+#include "app/settings/SettingsPage.h"
+#include "app/sidebar/DeviceTile.h"
+#include "app/sidebar/Sidebar.h"
+#include "assembly/OrvaneEngine.h"
+#include "lumara/model/LumaraInfo.h"
+#include "session/OrvaneSession.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/PeerMouse.h"
+#include "tests/support/ScreenGrab.h"
+#include "tests/support/Screenshots.h"
+#include "tests/ui/common/WindowTestSupport.h"
+#include "tools/SimulatedDesk.h"
+#include "ui/lumara/deviceconfig/LumaraDeviceConfig.h"
+#include "ui/lumara/deviceconfig/LumaraDisplayPanel.h"
+#include "ui/lumara/system/LumaraBluetoothPanel.h"
+#include "ui/lumara/system/LumaraSystemPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::pumpFor;
+using testing_support::pumpUntil;
+using SM = LumaraDeviceConfig::SubMode;
+
+class DeviceConfigInProgram : public app_test::StageOnDesk
+{
+protected:
+    void SetUp() override
+    {
+        StageOnDesk::SetUp();
+        if (HasFatalFailure())
+            return;
+        sim::FakeConsoleBeacon::Identity identity;
+        identity.serial = "LMR-B";
+        identity.name = "Stage";
+        identity.model = "1";
+        desk.consoles.front()->beacon.setIdentity(identity);
+    }
+    LumaraSettings& page() { return main->rightPanel->getSettingsPage().getLumaraSettings(); }
+    void TearDown() override
+    {
+        ownTab.reset();
+        host.reset();
+        StageOnDesk::TearDown();
+    }
+    LumaraDeviceConfig& tab() { return *ownTab; }
+    juce::ComponentPeer& mainPeer() { return *app->mainWindowObject()->getPeer(); }
+    juce::ComponentPeer& hostPeer() { return *host->getPeer(); }
+    juce::Point<float> inPeer(juce::Component& c, juce::Point<int> p) { return host->getLocalPoint(&c, p).toFloat(); }
+    void click(juce::Component& c)
+    {
+        testing_support::clickThroughPeer(hostPeer(), inPeer(c, c.getLocalBounds().getCentre()));
+    }
+    // The tab on the program's session and properties, in the host window.
+    void openTab()
+    {
+        host = std::make_unique<window_testing::HostWindow>(0xff000000);
+        ASSERT_TRUE(host->showOnDisplay());
+        ownTab = std::make_unique<LumaraDeviceConfig>(*engine->session, target, main->lumaraUIMode,
+                                                      main->licencesRequest);
+        ownTab->setBounds(host->getLocalBounds());
+        host->addAndMakeVisible(*ownTab);
+        ASSERT_EQ(engine->settingsPageDevice.get(), stage);
+        // The pages bind at their target's first change, as the frame's do
+        // when a console is selected after they are built.
+        target.set(engine->settingsPageDevice.get());
+        ownTab->getDisplayPanel().getSlider().setValue(0.0, juce::dontSendNotification);
+        main->lumaraUIMode.set(LumaraUIMode(3));
+    }
+    std::vector<std::string> valuesUnder(const std::string& address) const
+    {
+        std::vector<std::string> found;
+        for (const auto& m : console().osc.messages())
+            if (m.address == address)
+                found.push_back(m.arguments.empty() ? std::string() : m.arguments[0].text);
+        return found;
+    }
+    sim::NetworkConsole& console() const { return *desk.consoles.front(); }
+
+    void selectStage()
+    {
+        auto& tiles = main->sidebar->getDeviceList().getTiles();
+        ASSERT_TRUE(pumpUntil([&] { return tiles.size() == 1 && tiles[0]->isEnabled(); }, 15000));
+        testing_support::clickThroughPeer(
+            mainPeer(), app->mainWindowObject()->getLocalPoint(tiles[0], juce::Point<int>(150, 45)).toFloat());
+        ASSERT_TRUE(pumpUntil([&] { return engine->currentDevice.get() == tiles[0]->uid; }, 5000));
+        stage = tiles[0]->uid;
+        ASSERT_TRUE(pumpUntil([&] { return console().osc.hasPeer() && console().osc.messageCount() >= 4; }, 8000));
+        ASSERT_TRUE(console().osc.sendMessage({ "/device/name", { std::string("Stage") } }));
+        record = &engine->session->FindDevice(stage)->info;
+        ASSERT_TRUE(pumpUntil([&] { return record->lumaraOnline.get() && !main->syncingOverlay->isVisible(); }, 8000));
+        ASSERT_TRUE(pumpUntil([&] { return page().isShowing(); }, 5000));
+        pumpFor(300);
+    }
+
+    SessionInfo* record = nullptr;
+    BaseSessionInfo::UID stage;
+    std::unique_ptr<window_testing::HostWindow> host;
+    Property_Base<BaseSessionInfo::UID> target;
+    std::unique_ptr<LumaraDeviceConfig> ownTab;
+};
+
+TEST_F(DeviceConfigInProgram, DisplayAndBluetoothPagesReachTheConsoleAndBack)
+{
+    selectStage();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(pumpUntil([&] { return int(record->lumaraModel.get()) == 1; }, 8000));
+    openTab();
+    if (HasFatalFailure())
+        return;
+
+    // Audio: the model has no monitor output.
+    click(tab().getModeButton(1));
+    ASSERT_TRUE(pumpUntil([&] { return tab().getSubModeButton(SM::headphones).isShowing(); }, 5000));
+    EXPECT_FALSE(tab().getSubModeButton(SM::monitor).isVisible());
+    EXPECT_EQ(tab().getSubModeButton(SM::multitrack).getY(), 215);
+
+    // Display: a drag through the peer, written at the session clock's next tick.
+    click(tab().getModeButton(2));
+    auto& slider = tab().getDisplayPanel().getSlider();
+    ASSERT_TRUE(pumpUntil([&] { return slider.isShowing(); }, 5000));
+    console().osc.clearLog();
+    testing_support::sendMouse(hostPeer(), inPeer(slider, { 20, 18 }), 0);
+    testing_support::sendMouse(hostPeer(), inPeer(slider, { 20, 18 }), juce::ModifierKeys::leftButtonModifier);
+    testing_support::sendMouse(hostPeer(), inPeer(slider, { 200, 18 }), juce::ModifierKeys::leftButtonModifier);
+    testing_support::sendMouse(hostPeer(), inPeer(slider, { 200, 18 }), 0);
+    const auto dragged = std::to_string(int(slider.getValue()));
+    ASSERT_TRUE(pumpUntil([&] { return !valuesUnder("/device/brightness/buttons").empty(); }, 5000));
+    pumpFor(300);
+    EXPECT_EQ(valuesUnder("/device/brightness/display"), std::vector<std::string> { dragged });
+    EXPECT_EQ(valuesUnder("/device/brightness/buttons"), std::vector<std::string> { dragged });
+
+    // The console's buttons report moves the thumb, seen in the window's grab.
+    ASSERT_TRUE(console().osc.sendMessage({ "/device/brightness/buttons", { std::int32_t(70) } }));
+    ASSERT_TRUE(pumpUntil([&] { return slider.getValue() == 70.0; }, 5000));
+    const auto thumb = inPeer(slider, { int(slider.getPositionOfValue(70.0)), 18 }).roundToInt();
+    juce::Image shot;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            shot = testing_support::grabPeer(hostPeer());
+            return shot.isValid() && shot.getPixelAt(thumb.x, thumb.y).getRed() > 0xf0
+                   && shot.getPixelAt(thumb.x + 40, thumb.y).getRed() < 0x60;
+        },
+        10000));
+    testing_support::keepScreenshot(shot, "device-config-display-70");
+
+    // System, then Bluetooth: discoverable; a paired phone; Disconnect.
+    click(tab().getModeButton(4));
+    auto& bluetooth = tab().getSystemPanel().getBluetoothPanel();
+    console().osc.clearLog();
+    click(tab().getSubModeButton(SM::bluetooth));
+    ASSERT_TRUE(pumpUntil([&] { return !valuesUnder("/device/bt/discover").empty(); }, 5000));
+    EXPECT_EQ(valuesUnder("/device/bt/discover"), std::vector<std::string> { "1" });
+    ASSERT_TRUE(console().osc.sendMessage(
+        { "/device/bt/status", { std::string("1"), std::string("Phone"), std::string("") } }));
+    ASSERT_TRUE(pumpUntil([&] { return bluetooth.getDisconnectButton().isShowing(); }, 5000));
+    EXPECT_EQ(bluetooth.getStatusText(), "Paired to \"Phone\"");
+    click(bluetooth.getDisconnectButton());
+    ASSERT_TRUE(pumpUntil([&] { return !valuesUnder("/device/bt/unpair").empty(); }, 5000));
+    pumpFor(300);
+    EXPECT_EQ(valuesUnder("/device/bt/unpair").size(), 1u);
+
+    console().osc.clearLog();
+    click(tab().getModeButton(0));
+    ASSERT_TRUE(pumpUntil([&] { return !valuesUnder("/device/bt/discover").empty(); }, 5000));
+    EXPECT_EQ(valuesUnder("/device/bt/discover"), std::vector<std::string> { "0" });
+}
+
+} // namespace
