@@ -11,6 +11,13 @@
 #include <optional>
 #include <vector>
 
+// What an edge drag does to the frame.
+enum class TransformEditCropType : int
+{
+    Crop = 0,
+    Stretch = 1,
+};
+
 using SnapRectangles = std::vector<juce::Rectangle<int>>;
 // The value an axis snapped to in one drag step; empty when it did not.
 using SnapAxis = std::optional<int>;
