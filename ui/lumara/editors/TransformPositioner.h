@@ -5,9 +5,11 @@
 #pragma once
 
 #include "common/Property.h"
+#include "lumara/model/LumaraValues.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -40,9 +42,30 @@ void SnapPoint(const SnapRectangles& candidates, juce::Point<int>& point, SnapAx
 juce::Path BuildSnapGuides(juce::Rectangle<int> frame, const SnapRectangles& candidates, const SnapAxis& x,
                            const SnapAxis& y, bool skipVertical, bool skipHorizontal);
 
-// The frame body's mover; here only its constrainer, the body itself comes
-// with the on-preview handles.
-class TransformPositioner
+class Clock;
+class ClockTimer;
+class TransformCropper;
+
+// Which editor a handle belongs to.
+enum class TransformEditSourceType : int
+{
+    Layer = 0,
+    Overlay = 1,
+    Key = 2,
+};
+
+// What a drag of the frame's body does: move the frame, or the picture in it.
+enum class TransformEditModeType : int
+{
+    Move = 0,
+    Pan = 1,
+};
+
+// The frame's body on the canvas-sized editor: moves the frame with
+// snapping, or pans the picture inside it, and carries the four 12-unit edge
+// strips that crop or stretch. Its bounds follow the transform; 50 ms after
+// it is built (on the given clock) it takes them once more.
+class TransformPositioner : public juce::Component
 {
 public:
     // Keeps the frame on its parent (the owner sets the minimum on-screen
@@ -64,4 +87,53 @@ public:
         Property_Base<juce::Path>& snapGuides;
         Property_Base<bool>& snapSuppressed;
     };
+
+    TransformPositioner(Property_Base<LumaraValues::TransformInfo>& transform, Property_Base<bool>& isEditing,
+                        Property_Base<TransformEditModeType>& editMode, Property_Base<TransformEditCropType>& cropType,
+                        Property_Base<SnapRectangles>& snapRectangles, Property_Base<juce::Path>& snapGuides,
+                        Property_Base<bool>& snapSuppressed, Property_Base<juce::Justification>& activeHandle,
+                        TransformEditSourceType sourceType, Clock& clock);
+    ~TransformPositioner() override;
+
+    // True between this body's press and release in Move mode.
+    Property_Base<bool> isDragging { false };
+    // Set by the owner when it binds another layer: the rest of the drag
+    // does nothing.
+    bool dragCancelled = false;
+
+    void mouseDown(const juce::MouseEvent&) override;
+    void mouseDrag(const juce::MouseEvent&) override;
+    void mouseUp(const juce::MouseEvent&) override;
+    void paint(juce::Graphics&) override;
+    void paintOverChildren(juce::Graphics&) override;
+    void modifierKeysChanged(const juce::ModifierKeys&) override;
+    void resized() override;
+    void moved() override;
+    void parentSizeChanged() override;
+    void parentHierarchyChanged() override;
+
+    // Ctrl pressed or released mid-move: the snap re-applied at once.
+    void OnSnapSuppressedChanged(bool suppressed);
+    void OnEditModeChanged(TransformEditModeType mode);
+
+    TransformCropper& cropper(int edge);
+
+private:
+    Property_Base<LumaraValues::TransformInfo>& transform;
+    Property_Base<bool>& isEditing;
+    Property_Base<TransformEditModeType>& editMode;
+    Property_Base<juce::Path>& snapGuides;
+    Property_Base<bool>& snapSuppressed;
+    Property_Base<juce::Justification>& activeHandle;
+    juce::ComponentDragger dragger;
+    std::unique_ptr<SnapConstrainer> constrainer;
+    std::unique_ptr<TransformCropper> topCropper, bottomCropper, leftCropper, rightCropper;
+    std::unique_ptr<juce::Drawable> moveIcon;
+    juce::Rectangle<float> cropAtPress;
+    juce::AffineTransform panTransform;
+    TransformEditSourceType sourceType;
+    std::unique_ptr<ClockTimer> settle;
+    std::vector<sigslot::scoped_connection> links;
+
+    void takeFrameBounds();
 };
