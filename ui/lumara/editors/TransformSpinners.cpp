@@ -16,10 +16,6 @@ const juce::Colour cyan { 0xff1fd6ef };
 const char* const chainLinkSvg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="17" height="9" viewBox="0 0 17 9">
 <path d="M7 1H4a3.5 3.5 0 0 0 0 7h3M10 1h3a3.5 3.5 0 0 1 0 7h-3M5 4.5h7" fill="none" stroke="#000000" stroke-width="1.5"/></svg>)svg";
 
-const char* const roundedCornerSvg =
-    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="12" height="11" viewBox="0 0 12 11">
-<path d="M1 11V7a6 6 0 0 1 6-6h5" fill="none" stroke="#6C6C6C" stroke-width="2"/></svg>)svg";
-
 juce::String intText(int v)
 {
     return juce::String(v);
@@ -246,49 +242,4 @@ void WHSpinner::resized()
     widthSpinner.setBounds(r.removeFromLeft((getWidth() - 20) / 2));
     linkButton.setBounds(r.removeFromLeft(juce::jmin(r.getWidth(), 20)));
     heightSpinner.setBounds(r);
-}
-
-TransformFloatingEditor::CornersSpinner::CornersSpinner(TransformProperty& t, Property_Base<float>& radius)
-    : FloatSpinner(radius, "    ", 540.0f),
-      transform(t),
-      cornerRadius(radius),
-      icon(createDrawableFromSvg(roundedCornerSvg))
-{
-    transformLink = transform.changed.connect(
-        [this](const LumaraValues::TransformInfo& v) { cornerRadius.set(v.corners); });
-    cornerRadius.set(transform.get().corners);
-    UpdateText();
-}
-
-TransformFloatingEditor::CornersSpinner::~CornersSpinner() = default;
-
-void TransformFloatingEditor::CornersSpinner::paint(juce::Graphics& g)
-{
-    FloatSpinner::paint(g);
-    if (icon == nullptr)
-        return;
-    const int w = getWidth();
-    const float x = (float) juce::jmin(w, 9) - (float) (10 - juce::jmin(w - juce::jmin(w, 9), 10)) / 2.0f;
-    icon->drawWithin(g, { x, (float) (getHeight() - 10) / 2.0f, 10.0f, 10.0f }, juce::RectanglePlacement::centred,
-                     1.0f);
-}
-
-void TransformFloatingEditor::CornersSpinner::SetValue(float v)
-{
-    if (!std::isfinite(v))
-        v = 0.0f;
-    v = juce::jlimit(minimum, maximum, v);
-    auto t = transform.get();
-    t.corners = v;
-    transform.set(t);
-}
-
-void TransformFloatingEditor::CornersSpinner::Step(int steps)
-{
-    SetValue((float) steps * 0.5f + cornerRadius.get());
-}
-
-void TransformFloatingEditor::CornersSpinner::UpdateText()
-{
-    valueLabel.setText(juce::String(spinner_detail::toIntSaturated(cornerRadius.get())), juce::dontSendNotification);
 }

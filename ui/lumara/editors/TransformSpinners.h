@@ -1,7 +1,7 @@
 // The transform editor's numeric fields: X, Y, W, H of a layer's placement on
-// the canvas (1920 x 1080), the two pairs with the aspect link, and the
-// corner radius. Each writes the whole transform; the fields it does not name
-// keep their values. Message thread only.
+// the canvas (1920 x 1080) and the two pairs with the aspect link (the
+// corner radius field is the floating bar's, TransformEditor.h). Each writes
+// the whole transform; the fields it does not name keep their values. Message thread only.
 #pragma once
 
 #include "lumara/model/LumaraValues.h"
@@ -113,29 +113,4 @@ public:
 private:
     std::vector<sigslot::scoped_connection> links;
     sigslot::scoped_connection lockLink;
-};
-
-// The floating bar of the transform editor; here only its corner field, the
-// bar itself comes with the on-preview handles.
-class TransformFloatingEditor
-{
-public:
-    // The corner radius, 0-540, shown as a whole number behind a glyph.
-    class CornersSpinner : public FloatSpinner
-    {
-    public:
-        CornersSpinner(TransformProperty& transform, Property_Base<float>& cornerRadius);
-        ~CornersSpinner() override;
-
-        void paint(juce::Graphics&) override;
-        void SetValue(float v) override;
-        void Step(int steps) override;
-        void UpdateText() override;
-
-    private:
-        TransformProperty& transform;
-        Property_Base<float>& cornerRadius;
-        std::unique_ptr<juce::Drawable> icon;
-        sigslot::scoped_connection transformLink;
-    };
 };

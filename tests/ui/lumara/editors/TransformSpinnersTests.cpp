@@ -4,6 +4,7 @@
 // outline on snapshots.
 #include "ui/lumara/editors/Spinner.h"
 #include "ui/lumara/editors/TransformPositioner.h"
+#include "ui/lumara/editors/TransformEditor.h"
 #include "ui/lumara/editors/TransformSpinners.h"
 
 #include "tests/support/CommaLocale.h"
