@@ -61,31 +61,26 @@ void TransformCropper::mouseDown(const juce::MouseEvent& e)
 
     const bool crop = cropType.get() == TransformEditCropType::Crop;
     const auto& x = sourceExtent;
-    switch (edge)
+    // Limits of the edge's offset; an axis of no size keeps the last ones.
+    const bool across = horizontalEdge(edge);
+    if ((across ? f.getWidth() : f.getHeight()) > 0)
     {
-        case 1:
-            if (f.getWidth() > 0)
-                minOffset = (crop ? juce::jmax(0, truncated(x.getX())) : 0) - f.getX(),
-                maxOffset = f.getWidth() - kLeastSide, cropScale = xScale ? sx : 0.0f;
-            break;
-        case 2:
-            if (f.getWidth() > 0)
-                minOffset = kLeastSide - f.getWidth(),
-                maxOffset = (crop ? juce::jmin(1920, truncated(x.getRight())) : 1920) - f.getRight(),
-                cropScale = xScale ? sx : 0.0f;
-            break;
-        case 8:
-            if (f.getHeight() > 0)
-                minOffset = (crop ? juce::jmax(0, truncated(x.getY())) : 0) - f.getY(),
-                maxOffset = f.getHeight() - kLeastSide, cropScale = yScale ? sy : 0.0f;
-            break;
-        case 16:
-            if (f.getHeight() > 0)
-                minOffset = kLeastSide - f.getHeight(),
-                maxOffset = (crop ? juce::jmin(1080, truncated(x.getBottom())) : 1080) - f.getBottom(),
-                cropScale = yScale ? sy : 0.0f;
-            break;
-        default: break;
+        const int start = across ? f.getX() : f.getY();
+        const int end = across ? f.getRight() : f.getBottom();
+        const int size = across ? f.getWidth() : f.getHeight();
+        const int canvasEnd = across ? 1920 : 1080;
+        if (edge == 1 || edge == 8)
+        {
+            minOffset = (crop ? juce::jmax(0, truncated(across ? x.getX() : x.getY())) : 0) - start;
+            maxOffset = size - kLeastSide;
+        }
+        else
+        {
+            minOffset = kLeastSide - size;
+            maxOffset = (crop ? juce::jmin(canvasEnd, truncated(across ? x.getRight() : x.getBottom())) : canvasEnd)
+                        - end;
+        }
+        cropScale = across ? (xScale ? sx : 0.0f) : (yScale ? sy : 0.0f);
     }
     isDragging.set(true);
     isEditing.set(true);
@@ -109,19 +104,19 @@ void TransformCropper::mouseDrag(const juce::MouseEvent& e)
     switch (edge)
     {
         case 1:
-            u = { f.getX() + o, f.getY(), juce::jmax(0, f.getWidth() - o), f.getHeight() },
+            u = { f.getX() + o, f.getY(), juce::jmax(0, f.getWidth() - o), f.getHeight() };
             point = { u.getX(), f.getY() };
             break;
         case 2:
-            u = { f.getX(), f.getY(), juce::jmax(0, f.getWidth() + o), f.getHeight() },
+            u = { f.getX(), f.getY(), juce::jmax(0, f.getWidth() + o), f.getHeight() };
             point = { f.getX() + u.getWidth(), f.getY() };
             break;
         case 8:
-            u = { f.getX(), f.getY() + o, f.getWidth(), juce::jmax(0, f.getHeight() - o) },
+            u = { f.getX(), f.getY() + o, f.getWidth(), juce::jmax(0, f.getHeight() - o) };
             point = { f.getX(), u.getY() };
             break;
         default:
-            u = { f.getX(), f.getY(), f.getWidth(), juce::jmax(0, f.getHeight() + o) },
+            u = { f.getX(), f.getY(), f.getWidth(), juce::jmax(0, f.getHeight() + o) };
             point = { f.getX(), f.getY() + u.getHeight() };
             break;
     }
