@@ -91,7 +91,7 @@ class TransformEditor : public juce::Component, private juce::ComponentListener
 {
 public:
     // handlesParent: the window's unscaled component the handles and the bar
-    // join while the editor is shown.
+    // join while the editor is shown; it outlives the editor.
     TransformEditor(TransformEditSourceType sourceType, juce::Component& handlesParent, Clock& clock);
     ~TransformEditor() override;
 
