@@ -10,7 +10,7 @@
 #include "tests/support/PeerMouse.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
-#include "tests/ui/lumara/LumaraConsoleRig.h"
+#include "tests/ui/lumara/network/NetworkPageWindow.h"
 #include "ui/lumara/kit/LumaraLookAndFeel.h"
 #include "ui/lumara/kit/ProgressSpinner.h"
 #include "ui/lumara/network/WifiAccessPointItem.h"
@@ -442,11 +442,11 @@ TEST_F(ConnectionsPage, EthernetAppliesCheckedAddressesAndClosesTheCallOutOnASta
     bind();
     page->mode.set(Panel::ModeType::Ethernet);
     page->active.set(true);
-    auto& page = ethernet();
-    auto& popover = page.getPopover();
+    auto& wired = ethernet();
+    auto& popover = wired.getPopover();
     const auto openCallOut = [&] {
-        click(page.getAdvancedButton());
-        return pumpUntil([&] { return page.getCallOut() != nullptr && page.getCallOut()->isShowing(); }, 5000);
+        click(wired.getAdvancedButton());
+        return pumpUntil([&] { return wired.getCallOut() != nullptr && wired.getCallOut()->isShowing(); }, 5000);
     };
     const auto edit = [&](int mode, const char* ip, const char* mask, const char* gateway, const char* dns1,
                           const char* dns2) {
@@ -461,19 +461,19 @@ TEST_F(ConnectionsPage, EthernetAppliesCheckedAddressesAndClosesTheCallOutOnASta
                 dismiss = b;
         ASSERT_NE(dismiss, nullptr);
         click(*dismiss);
-        EXPECT_TRUE(pumpUntil([&] { return page.getShownAlert().isEmpty(); }, 5000));
+        EXPECT_TRUE(pumpUntil([&] { return wired.getShownAlert().isEmpty(); }, 5000));
     };
     // JUCE closes a call-out whenever its program seems to lose the focus,
     // which the window system's focus changes can briefly suggest; such a
     // close is no fault of the page's, so a step that needs it reopens it.
     const auto ensureOpen = [&] {
-        if (page.getCallOut() == nullptr)
+        if (wired.getCallOut() == nullptr)
         {
             ASSERT_TRUE(openCallOut());
         }
     };
     ASSERT_TRUE(openCallOut());
-    EXPECT_EQ(page.getCallOut()->getComponentID(), "ColourFilter");
+    EXPECT_EQ(wired.getCallOut()->getComponentID(), "ColourFilter");
 
     // The first failure decides, in field order; nothing is written.
     const struct
@@ -493,15 +493,15 @@ TEST_F(ConnectionsPage, EthernetAppliesCheckedAddressesAndClosesTheCallOutOnASta
     {
         edit(1, r.ip, "255.255.255.0", r.gateway, r.dns1, "");
         click(r.dhcpButton ? popover.getDhcpButton() : popover.getApplyButton());
-        ASSERT_TRUE(pumpUntil([&] { return page.getShownAlert().isNotEmpty(); }, 5000)) << r.alert;
-        EXPECT_EQ(page.getShownAlert(), r.alert);
+        ASSERT_TRUE(pumpUntil([&] { return wired.getShownAlert().isNotEmpty(); }, 5000)) << r.alert;
+        EXPECT_EQ(wired.getShownAlert(), r.alert);
         auto* alert = juce::Component::getCurrentlyModalComponent();
         ASSERT_NE(alert, nullptr);
         ASSERT_TRUE(pumpUntil([&] { return alert->isShowing(); }, 5000));
-        EXPECT_EQ(&alert->getLookAndFeel(), static_cast<juce::LookAndFeel*>(&page.getLookAndFeel()));
+        EXPECT_EQ(&alert->getLookAndFeel(), static_cast<juce::LookAndFeel*>(&wired.getLookAndFeel()));
         window_testing::keepShot(drawing::snapshot(*alert), "ethernet_alert.png");
         dismissAlert(*alert);
-        EXPECT_NE(page.getCallOut(), nullptr) << "the editor stays open after " << r.alert;
+        EXPECT_NE(wired.getCallOut(), nullptr) << "the editor stays open after " << r.alert;
         EXPECT_TRUE(popover.dhcpInfo.get().ipAddress == r.ip) << "with its edits";
         pumpFor(300);
         ensureOpen();
@@ -515,14 +515,14 @@ TEST_F(ConnectionsPage, EthernetAppliesCheckedAddressesAndClosesTheCallOutOnASta
     edit(0, "", "", "", "", "");
     click(popover.getDhcpButton());
     ASSERT_TRUE(awaitSent("/device/wired/dhcp", 1));
-    EXPECT_NE(page.getCallOut(), nullptr);
+    EXPECT_NE(wired.getCallOut(), nullptr);
 
     // A valid static apply through the peer of the call-out: five strings.
     pumpFor(300);
     ensureOpen();
     edit(1, "192.168.1.10", "255.255.255.0", "192.168.1.1", "", "");
     ASSERT_TRUE(popover.getApplyButton().isEnabled());
-    auto* box = page.getCallOut();
+    auto* box = wired.getCallOut();
     window_testing::keepShot(drawing::snapshot(*box), "ethernet_callout.png");
     juce::Component::SafePointer<juce::Component> boxAlive(box);
     click(popover.getApplyButton());
@@ -540,7 +540,7 @@ TEST_F(ConnectionsPage, EthernetAppliesCheckedAddressesAndClosesTheCallOutOnASta
     for (int way = 0; way < 2; ++way)
     {
         ASSERT_TRUE(openCallOut()) << way;
-        juce::Component::SafePointer<juce::Component> open(page.getCallOut());
+        juce::Component::SafePointer<juce::Component> open(wired.getCallOut());
         if (way == 0)
             target.set(BaseSessionInfo::UID(uid.kind(), 77));
         else
@@ -555,8 +555,8 @@ TEST_F(ConnectionsPage, EthernetAppliesCheckedAddressesAndClosesTheCallOutOnASta
     ASSERT_TRUE(openCallOut());
     edit(1, "1.2.3", "255.255.255.0", "192.168.1.1", "", "");
     click(popover.getApplyButton());
-    ASSERT_TRUE(pumpUntil([&] { return page.getShownAlert().isNotEmpty(); }, 5000));
-    page.getCallOut()->dismiss();
+    ASSERT_TRUE(pumpUntil([&] { return wired.getShownAlert().isNotEmpty(); }, 5000));
+    wired.getCallOut()->dismiss();
     EXPECT_TRUE(pumpUntil([&] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000));
 }
 

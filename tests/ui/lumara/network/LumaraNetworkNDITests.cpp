@@ -10,7 +10,7 @@
 #include "tests/support/TestProcess.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
-#include "tests/ui/lumara/LumaraConsoleRig.h"
+#include "tests/ui/lumara/network/NetworkPageWindow.h"
 #include "ui/lumara/kit/LumaraLookAndFeel.h"
 
 #include <gtest/gtest.h>

@@ -12,6 +12,7 @@
 #include "tests/support/TestProcess.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
+#include "tests/ui/lumara/network/NetworkPageWindow.h"
 #include "ui/common/AppFont.h"
 #include "ui/lumara/kit/LumaraLookAndFeel.h"
 
