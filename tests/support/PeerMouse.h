@@ -83,17 +83,14 @@ inline juce::Component* openMenuWindow(int timeoutMs = 5000)
     return found;
 }
 
-// Clicks the open menu's row at index (its item rows in order) with the
-// display's real pointer and button (xdotool): a menu follows the pointer
-// itself and takes no release in its first quarter second. false when no
-// menu or no such row shows.
-inline bool clickMenuRow(int index)
+// Clicks row index (its visible item rows in order) of a menu window with
+// the display's real pointer and button (xdotool): a menu follows the
+// pointer itself and takes no release in its first quarter second. false
+// when there is no such row.
+inline bool clickRowOfMenuWindow(juce::Component& window, int index)
 {
-    auto* window = openMenuWindow();
-    if (window == nullptr || window->getPeer() == nullptr)
-        return false;
     int row = 0;
-    for (auto* child : window->getChildren())
+    for (auto* child : window.getChildren())
         if (child->isVisible() && child->getHeight() > 0 && row++ == index)
         {
             const auto at = child->getScreenBounds().getCentre();
@@ -106,6 +103,16 @@ inline bool clickMenuRow(int index)
             return runToEnd({ "/usr/bin/xdotool", "mouseup", "1" }, 10000) == 0;
         }
     return false;
+}
+
+// Clicks the open menu's row at index, as clickRowOfMenuWindow does. false
+// when no menu or no such row shows.
+inline bool clickMenuRow(int index)
+{
+    auto* window = openMenuWindow();
+    if (window == nullptr || window->getPeer() == nullptr)
+        return false;
+    return clickRowOfMenuWindow(*window, index);
 }
 
 // Files dragged from the desktop onto a point of the peer and dropped there

@@ -1115,21 +1115,7 @@ bool clickRowOf(int depth, int index)
     if (!pumpUntil([&] { return int(menuWindows().size()) > depth; }, 5000))
         return false;
     auto* window = menuWindows()[std::size_t(depth)];
-    int row = 0;
-    for (auto* child : window->getChildren())
-        if (child->isVisible() && child->getHeight() > 0 && row++ == index)
-        {
-            const auto at = child->getScreenBounds().getCentre();
-            using testing_support::runToEnd;
-            if (runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y) }, 10000) != 0)
-                return false;
-            pumpFor(400);
-            if (runToEnd({ "/usr/bin/xdotool", "mousedown", "1" }, 10000) != 0)
-                return false;
-            pumpFor(150);
-            return runToEnd({ "/usr/bin/xdotool", "mouseup", "1" }, 10000) == 0;
-        }
-    return false;
+    return testing_support::clickRowOfMenuWindow(*window, index);
 }
 
 TEST_F(LayerSource, TheRealMenuPutsACameraOnTheConsoleAndRefusesASecondClip)
