@@ -16,6 +16,7 @@
 #include "app/popups/TidelConfigPopup.h"
 #include "app/settings/SettingsPage.h"
 #include "assembly/OrvaneEngine.h"
+#include "session/OrvaneSession.h"
 #include "sync/tree/Vocabulary.h"
 #include "tests/support/BackendPump.h"
 #include "tests/support/PeerMouse.h"
@@ -227,4 +228,57 @@ TEST_F(TidelInputSetupInProgram, AnUnplugWhileTheWirelessTileBlinksLeavesNothing
     fake->manualClock.advance(500);
     testing_support::pumpFor(100);
     EXPECT_EQ(console->counters().changesRefused, 0u);
+}
+
+// Under ASan: fifty switches between two streaming consoles while the audio
+// setup shows (its strips polling on the clock), then the current console
+// unplugged with the channel window and the save dialog open.
+TEST_F(TidelInputSetupInProgram, FiftySwitchesWithStripsPollingThenAnUnplugUnderTheWindowAndADialog)
+{
+    const auto first = engine->currentDevice.get();
+    const auto firstUnit = unit;
+    plugConsole("TD-INPUTS-2");
+    BaseSessionInfo::UID second;
+    ASSERT_TRUE(until(
+        [&] {
+            for (auto& d : engine->session->devices())
+                if (d.info.uid.kind() == first.kind() && d.info.uid != first && d.info.connected.get())
+                    second = d.info.uid;
+            return second != BaseSessionInfo::UID();
+        },
+        10000));
+    auto& settings = main->rightPanel->getSettingsPage().getConsoleSettings();
+    const auto audioShown = [&] {
+        return settings.tidelAudioPage != nullptr && settings.tidelAudioPage->isShowing();
+    };
+    for (int i = 0; i < 50; ++i)
+    {
+        engine->currentDevice.set(i % 2 == 0 ? second : first);
+        engine->uiMode.set(MXSUIMode::AudioSetup);
+        for (int tick = 0; tick < 7; ++tick)
+        {
+            fake->manualClock.advance(10);
+            testing_support::pumpPosted();
+        }
+        if (i % 10 == 9)
+        {
+            ASSERT_TRUE(until(audioShown, 10000)) << i;
+        }
+    }
+    ASSERT_EQ(engine->currentDevice.get(), first);
+    ASSERT_TRUE(until(audioShown, 10000));
+    auto& audio = *settings.tidelAudioPage;
+    main->tidelSelectedChannel.set(0);
+    ASSERT_TRUE(until([&] { return popup().isShowing(); }));
+    audio.saveNewButton->triggerClick();
+    ASSERT_TRUE(until([&] { return audio.saveDialog != nullptr && audio.saveDialog->isVisible(); }));
+
+    backend.unplug(firstUnit);
+    ASSERT_TRUE(until([&] { return !popup().isVisible(); }, 10000));
+    for (int tick = 0; tick < 50; ++tick)
+    {
+        fake->manualClock.advance(10);
+        testing_support::pumpPosted();
+    }
+    testing_support::pumpFor(100);
 }
