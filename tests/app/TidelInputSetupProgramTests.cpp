@@ -248,9 +248,7 @@ TEST_F(TidelInputSetupInProgram, FiftySwitchesWithStripsPollingThenAnUnplugUnder
         },
         10000));
     auto& settings = main->rightPanel->getSettingsPage().getConsoleSettings();
-    const auto audioShown = [&] {
-        return settings.tidelAudioPage != nullptr && settings.tidelAudioPage->isShowing();
-    };
+    const auto audioShown = [&] { return settings.tidelAudioPage != nullptr && settings.tidelAudioPage->isShowing(); };
     for (int i = 0; i < 50; ++i)
     {
         engine->currentDevice.set(i % 2 == 0 ? second : first);
