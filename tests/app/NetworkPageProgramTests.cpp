@@ -1,0 +1,288 @@
+// The network page in the running program, the console a fake of model 1 on
+// loopback, selected by its tile: the device configuration tab, built on the
+// program's session and mode and bound to the settings page's device, sits
+// in a window of its own until the settings frame shows it full size. The
+// Wi-Fi page switched on, a scan answered with three networks, the secured
+// one joined by clicks and keys through the peer, the joined report shown
+// and left; the discovery address typed and applied, and the console's
+// answer shown.
+#include "tests/app/FakeShellPlatform.h"
+#include "tests/app/InProcessApplication.h"
+#include "tests/app/ProgramOnDesk.h"
+
+#include "app/MainWindow.h"
+#include "app/OrvaneApplication.h"
+#include "app/main/MainComponent.h"
+#include "app/main/RightPanel.h"
+#include "app/settings/LumaraSettings.h"
+#include "app/settings/SettingsPage.h"
+#include "app/sidebar/DeviceTile.h"
+#include "app/sidebar/Sidebar.h"
+#include "assembly/OrvaneEngine.h"
+#include "lumara/model/LumaraInfo.h"
+#include "session/OrvaneSession.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/PeerMouse.h"
+#include "tests/support/ScreenGrab.h"
+#include "tests/support/Screenshots.h"
+#include "tests/ui/common/WindowTestSupport.h"
+#include "tools/SimulatedDesk.h"
+#include "ui/lumara/deviceconfig/LumaraDeviceConfig.h"
+#include "ui/lumara/deviceconfig/LumaraDisplayPanel.h"
+#include "ui/lumara/kit/ProgressSpinner.h"
+#include "ui/lumara/network/LumaraNetworkConnectionsPanel.h"
+#include "ui/lumara/network/LumaraNetworkPanel.h"
+#include "ui/lumara/network/WifiAccessPointItem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::pumpFor;
+using testing_support::pumpUntil;
+using SM = LumaraDeviceConfig::SubMode;
+using Fake = sim::FakeVideoConsole;
+using Wifi = LumaraNetworkConnectionsPanel::WifiPanel;
+using WMode = Wifi::ModeType;
+using Child = Wifi::Child;
+
+class NetworkPageInProgram : public app_test::StageOnDesk
+{
+protected:
+    void SetUp() override
+    {
+        StageOnDesk::SetUp();
+        if (HasFatalFailure())
+            return;
+        sim::FakeConsoleBeacon::Identity identity;
+        identity.serial = "LMR-B";
+        identity.name = "Stage";
+        identity.model = "1";
+        desk.consoles.front()->beacon.setIdentity(identity);
+    }
+    LumaraSettings& page() { return main->rightPanel->getSettingsPage().getLumaraSettings(); }
+    void TearDown() override
+    {
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        pumpFor(50);
+        ownTab.reset();
+        host.reset();
+        StageOnDesk::TearDown();
+    }
+    LumaraDeviceConfig& tab() { return *ownTab; }
+    LumaraNetworkPanel& network() { return tab().getNetworkPanel(); }
+    Wifi& wifi() { return network().getConnectionsPanel().getWifiPanel(); }
+    juce::ComponentPeer& mainPeer() { return *app->mainWindowObject()->getPeer(); }
+    juce::ComponentPeer& hostPeer() { return *host->getPeer(); }
+    juce::Point<float> inPeer(juce::Component& c, juce::Point<int> p) { return host->getLocalPoint(&c, p).toFloat(); }
+    void click(juce::Component& c)
+    {
+        testing_support::clickThroughPeer(hostPeer(), inPeer(c, c.getLocalBounds().getCentre()));
+    }
+    // Keys as the window system hands them to the focused component.
+    void press(const juce::KeyPress& key)
+    {
+        hostPeer().handleKeyPress(key);
+        testing_support::pumpPosted(); // editors report each change asynchronously
+    }
+    void type(const juce::String& text)
+    {
+        for (auto ch : text)
+            press(juce::KeyPress(static_cast<int>(ch), 0, ch));
+    }
+    // The tab on the program's session and properties, in the host window.
+    void openTab()
+    {
+        host = std::make_unique<window_testing::HostWindow>(0xff000000);
+        ASSERT_TRUE(host->showOnDisplay());
+        ownTab = std::make_unique<LumaraDeviceConfig>(*engine->session, target, main->lumaraUIMode,
+                                                      main->licencesRequest);
+        ownTab->setBounds(host->getLocalBounds());
+        host->addAndMakeVisible(*ownTab);
+        ASSERT_EQ(engine->settingsPageDevice.get(), stage);
+        // The pages bind at their target's first change, as the frame's do
+        // when a console is selected after they are built.
+        target.set(engine->settingsPageDevice.get());
+        ownTab->getDisplayPanel().getSlider().setValue(0.0, juce::dontSendNotification);
+        main->lumaraUIMode.set(LumaraUIMode(3));
+    }
+    std::vector<Fake::DecodedMessage> sent(const std::string& address) const
+    {
+        std::vector<Fake::DecodedMessage> found;
+        for (const auto& m : console().osc.messages())
+            if (m.address == address)
+                found.push_back(m);
+        return found;
+    }
+    bool awaitSent(const std::string& address, std::size_t count = 1)
+    {
+        return pumpUntil([&] { return sent(address).size() >= count; }, 5000);
+    }
+    sim::NetworkConsole& console() const { return *desk.consoles.front(); }
+
+    void selectStage()
+    {
+        auto& tiles = main->sidebar->getDeviceList().getTiles();
+        ASSERT_TRUE(pumpUntil([&] { return tiles.size() == 1 && tiles[0]->isEnabled(); }, 15000));
+        testing_support::clickThroughPeer(
+            mainPeer(), app->mainWindowObject()->getLocalPoint(tiles[0], juce::Point<int>(150, 45)).toFloat());
+        ASSERT_TRUE(pumpUntil([&] { return engine->currentDevice.get() == tiles[0]->uid; }, 5000));
+        stage = tiles[0]->uid;
+        ASSERT_TRUE(pumpUntil([&] { return console().osc.hasPeer() && console().osc.messageCount() >= 4; }, 8000));
+        ASSERT_TRUE(console().osc.sendMessage({ "/device/name", { std::string("Stage") } }));
+        record = &engine->session->FindDevice(stage)->info;
+        ASSERT_TRUE(pumpUntil([&] { return record->lumaraOnline.get() && !main->syncingOverlay->isVisible(); }, 8000));
+        ASSERT_TRUE(pumpUntil([&] { return page().isShowing(); }, 5000));
+        pumpFor(300);
+    }
+
+    SessionInfo* record = nullptr;
+    BaseSessionInfo::UID stage;
+    std::unique_ptr<window_testing::HostWindow> host;
+    Property_Base<BaseSessionInfo::UID> target;
+    std::unique_ptr<LumaraDeviceConfig> ownTab;
+};
+
+TEST_F(NetworkPageInProgram, WifiJoinAndDiscoveryAddressReachTheConsoleAndItsReportsComeBack)
+{
+    selectStage();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(pumpUntil([&] { return int(record->lumaraModel.get()) == 1; }, 8000));
+    openTab();
+    if (HasFatalFailure())
+        return;
+
+    // Network, Connections: the Wi-Fi page, switched on by the user.
+    click(tab().getModeButton(3));
+    click(tab().getSubModeButton(SM::connections));
+    auto& connections = network().getConnectionsPanel();
+    ASSERT_TRUE(pumpUntil([&] { return connections.getWifiSwitch().isShowing(); }, 5000));
+    EXPECT_EQ(network().mode.get(), LumaraNetworkPanel::Mode::Connections);
+    EXPECT_EQ(connections.getTitleLabel().getText(), "Wi-Fi");
+    console().osc.clearLog();
+    click(connections.getWifiSwitch());
+    ASSERT_TRUE(awaitSent("/wifiAPs/enable"));
+    ASSERT_TRUE(console().osc.sendMessage(Fake::wifiStatus(0, false, "", 1)));
+    ASSERT_TRUE(pumpUntil([&] { return wifi().getButton(Child::searchButton).isShowing(); }, 5000));
+    EXPECT_EQ(wifi().mode.get(), WMode::Idle);
+
+    // Search: a scan at the console, answered with three networks.
+    click(wifi().getButton(Child::searchButton));
+    ASSERT_TRUE(awaitSent("/wifiAPs/scan"));
+    EXPECT_EQ(wifi().mode.get(), WMode::Scanning);
+    for (const auto& n :
+         { Fake::wifiNetwork(0, "Cafe", false, 40, false), Fake::wifiNetwork(1, "Home", false, 80, true),
+           Fake::wifiNetwork(2, "Office", true, 20, true) })
+        ASSERT_TRUE(console().osc.sendMessage(n));
+    ASSERT_TRUE(console().osc.sendMessage(Fake::wifiScanComplete()));
+    ASSERT_TRUE(pumpUntil([&] { return wifi().getRows().size() == 3; }, 5000)) << wifi().getRows().size();
+    std::vector<juce::String> names;
+    for (const auto& r : wifi().getRows())
+        names.push_back(r->getAccessPoint().name);
+    EXPECT_EQ(names, (std::vector<juce::String> { "Office", "Home", "Cafe" })) << "priority, then level";
+
+    // Each row drawn in the window: its grey band between name and icons.
+    juce::Image shot;
+    const auto rowsDrawn = [&] {
+        shot = testing_support::grabPeer(hostPeer());
+        if (!shot.isValid())
+            return false;
+        for (const auto& r : wifi().getRows())
+        {
+            const auto p = inPeer(*r, { 250, 19 }).roundToInt();
+            const auto c = shot.getPixelAt(p.x, p.y);
+            if (c.getRed() < 0x28 || c.getRed() > 0x48 || c.getRed() != c.getBlue())
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(pumpUntil(rowsDrawn, 10000));
+    testing_support::keepScreenshot(shot, "network-page-wifi-rows");
+
+    // The secured network: its prompt, "pw 1" typed, Return.
+    WifiAccessPointItem* home = wifi().getRows()[1].get();
+    click(*home);
+    ASSERT_TRUE(pumpUntil([&] { return wifi().mode.get() == WMode::EnterCredentials; }, 5000));
+    EXPECT_EQ(wifi().getLabel(Child::promptHeader).getText(), "Enter Password");
+    auto& field = wifi().getPasswordWidget().getEditor();
+    ASSERT_TRUE(pumpUntil([&] { return field.isShowing(); }, 5000));
+    click(field);
+    ASSERT_TRUE(field.hasKeyboardFocus(true));
+    type("pw 1");
+    press(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(awaitSent("/wifiAPs/connect"));
+    pumpFor(300);
+    const auto connects = sent("/wifiAPs/connect");
+    ASSERT_EQ(connects.size(), 1u);
+    ASSERT_EQ(connects[0].tags, "ss");
+    EXPECT_EQ(connects[0].arguments[0].text, "Home");
+    EXPECT_TRUE(connects[0].arguments[1].text == "pw 1");
+
+    // The console joining, then joined with an address.
+    ASSERT_TRUE(console().osc.sendMessage(Fake::wifiStatus(0, true, "Home", 1)));
+    ASSERT_TRUE(pumpUntil([&] { return wifi().mode.get() == WMode::Joining; }, 5000));
+    EXPECT_TRUE(wifi().getJoinSpinner().spinning.get());
+    ASSERT_TRUE(console().osc.sendMessage(Fake::wifiStatus(Fake::ipv4(10, 0, 0, 7), false, "Home", 1)));
+    ASSERT_TRUE(pumpUntil([&] { return wifi().mode.get() == WMode::Joined; }, 5000));
+    EXPECT_EQ(wifi().getLabel(Child::connectedLabel).getText(), "Connected to \"Home\"");
+    EXPECT_EQ(wifi().getLabel(Child::addressLabel).getText(), "IP Address 10.0.0.7");
+    ASSERT_TRUE(pumpUntil([&] { return wifi().getLabel(Child::addressLabel).isShowing(); }, 5000));
+    const auto joinedDrawn = [&] {
+        shot = testing_support::grabPeer(hostPeer());
+        const auto box = wifi().statusIconBox();
+        const auto p = inPeer(wifi(), { box.getCentreX(), box.getY() + 4 }).roundToInt();
+        return shot.isValid() && shot.getPixelAt(p.x, p.y).getARGB() == 0xFF1FEF81;
+    };
+    ASSERT_TRUE(pumpUntil(joinedDrawn, 10000)) << "the status icon green";
+    testing_support::keepScreenshot(shot, "network-page-wifi-joined");
+
+    click(wifi().getButton(Child::disconnectButton));
+    ASSERT_TRUE(awaitSent("/wifiAPs/delete"));
+    const auto deletes = sent("/wifiAPs/delete");
+    ASSERT_EQ(deletes.size(), 1u);
+    EXPECT_EQ(deletes[0].tags, "s");
+    EXPECT_EQ(deletes[0].arguments[0].text, "Home");
+
+    // NDI General: the console's discovery server shown; an address typed
+    // over it and applied in its canonical form; the console's next value shown.
+    click(tab().getSubModeButton(SM::ndiGeneral));
+    auto& general = network().getGeneralPanel();
+    ASSERT_TRUE(pumpUntil([&] { return general.isShowing(); }, 5000));
+    EXPECT_FALSE(connections.active.get());
+    ASSERT_TRUE(console().osc.sendMessage({ "/show/ndigeneral/discoveryEnable", { std::string("true") } }));
+    ASSERT_TRUE(console().osc.sendMessage({ "/show/ndigeneral/discoveryIP", { std::string("10.0.0.1") } }));
+    auto& address = general.getAddressEditor();
+    ASSERT_TRUE(pumpUntil([&] { return address.value.get() == "10.0.0.1"; }, 5000));
+    EXPECT_TRUE(general.getDiscoverySwitch().getToggleState());
+    EXPECT_TRUE(address.isEnabled());
+    console().osc.clearLog();
+    click(address.getEditor());
+    ASSERT_TRUE(address.getEditor().hasKeyboardFocus(true));
+    press(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 'a'));
+    type("10.0.0.002");
+    EXPECT_EQ(address.value.get(), "10.0.0.002");
+    ASSERT_TRUE(general.getApplyButton().isEnabled());
+    click(general.getApplyButton());
+    ASSERT_TRUE(awaitSent("/show/ndigeneral/discoveryIP"));
+    pumpFor(300);
+    const auto writes = sent("/show/ndigeneral/discoveryIP");
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].tags, "s");
+    EXPECT_EQ(writes[0].arguments[0].text, "10.0.0.2");
+    EXPECT_TRUE(general.getShownAlert().isEmpty());
+
+    ASSERT_TRUE(console().osc.sendMessage({ "/show/ndigeneral/discoveryIP", { std::string("10.0.0.5") } }));
+    ASSERT_TRUE(pumpUntil([&] { return address.value.get() == "10.0.0.5"; }, 5000));
+    EXPECT_EQ(address.getEditor().getText(), "10.0.0.5");
+    EXPECT_FALSE(general.getApplyButton().isEnabled()) << "the console's own value";
+    pumpFor(300);
+    EXPECT_TRUE(sent("/show/ndigeneral/discoveryIP").size() == 1u) << "a report is not sent back";
+    shot = testing_support::grabPeer(hostPeer());
+    testing_support::keepScreenshot(shot, "network-page-ndi-general");
+}
+
+} // namespace
