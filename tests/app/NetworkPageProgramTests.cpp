@@ -174,6 +174,7 @@ TEST_F(NetworkPageInProgram, WifiJoinAndDiscoveryAddressReachTheConsoleAndItsRep
     click(wifi().getButton(Child::searchButton));
     ASSERT_TRUE(awaitSent("/wifiAPs/scan"));
     EXPECT_EQ(wifi().mode.get(), WMode::Scanning);
+    EXPECT_TRUE(wifi().getScanSpinner().spinning.get());
     for (const auto& n :
          { Fake::wifiNetwork(0, "Cafe", false, 40, false), Fake::wifiNetwork(1, "Home", false, 80, true),
            Fake::wifiNetwork(2, "Office", true, 20, true) })
