@@ -297,8 +297,10 @@ void LumaraNetworkConnectionsPanel::EthernetPanel::UpdateConnectionState()
 juce::Rectangle<int> LumaraNetworkConnectionsPanel::EthernetPanel::statusIconBox() const
 {
     const int w = getWidth(), h = getHeight();
-    const int x = juce::jmin(w, 281), y = juce::jmin(h, 96);
-    return { x, y, juce::jlimit(0, 77, w - 281), juce::jlimit(0, 37, h - 96) };
+    // Centred as the page's texts are: 281 on a page of 640, wherever the
+    // tab makes the page wider.
+    const int x = juce::jmax(0, (w - 77) / 2), y = juce::jmin(h, 96);
+    return { x, y, juce::jmin(77, w - x), juce::jlimit(0, 37, h - 96) };
 }
 
 juce::Rectangle<int> LumaraNetworkConnectionsPanel::EthernetPanel::crossBox() const
