@@ -286,4 +286,79 @@ TEST_F(NetworkPageInProgram, WifiJoinAndDiscoveryAddressReachTheConsoleAndItsRep
     testing_support::keepScreenshot(shot, "network-page-ndi-general");
 }
 
+TEST_F(NetworkPageInProgram, EthernetShowsTheConsolesWiredReportAndAStaticApplyReachesIt)
+{
+    selectStage();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(pumpUntil([&] { return int(record->lumaraModel.get()) == 1; }, 8000));
+    openTab();
+    if (HasFatalFailure())
+        return;
+    click(tab().getModeButton(3));
+    click(tab().getSubModeButton(SM::connections));
+    auto& connections = network().getConnectionsPanel();
+    auto& wiredButton = connections.getModeButton(LumaraNetworkConnectionsPanel::ModeType::Ethernet);
+    ASSERT_TRUE(pumpUntil([&] { return wiredButton.isShowing(); }, 5000));
+    click(wiredButton);
+    auto& wired = connections.getEthernetPanel();
+    ASSERT_TRUE(pumpUntil([&] { return wired.isShowing(); }, 5000));
+    EXPECT_EQ(connections.getTitleLabel().getText(), "Ethernet");
+
+    ASSERT_TRUE(console().osc.sendMessage(
+        Fake::wiredStatus(Fake::ipv4(192, 168, 1, 10), Fake::ipv4(255, 255, 255, 0), Fake::ipv4(192, 168, 1, 1))));
+    ASSERT_TRUE(pumpUntil([&] { return wired.getStatusLabel().getText() == "Connected"; }, 5000));
+    EXPECT_EQ(wired.getStatusColour(), juce::Colour(0xFF1FEF81));
+    EXPECT_EQ(wiredButton.colour.get(), juce::Colour(0xFF1FEF81));
+    // The cable icon centred over the status on the tab's wider page.
+    EXPECT_GT(wired.getWidth(), 640);
+    EXPECT_NEAR(wired.statusIconBox().getCentreX(), wired.getStatusLabel().getBounds().getCentreX(), 1);
+
+    // Advanced: the editor in its call-out, static chosen and the three
+    // addresses typed there through the call-out's own peer, then Apply.
+    click(wired.getAdvancedButton());
+    ASSERT_TRUE(pumpUntil([&] { return wired.getCallOut() != nullptr && wired.getCallOut()->isShowing(); }, 5000));
+    auto& popover = wired.getPopover();
+    const auto clickInCallOut = [&](juce::Component& c) {
+        auto* peer = c.getPeer();
+        ASSERT_NE(peer, nullptr);
+        testing_support::clickThroughPeer(
+            *peer, peer->getComponent().getLocalPoint(&c, c.getLocalBounds().getCentre().toFloat()));
+    };
+    clickInCallOut(popover.getStaticButton());
+    ASSERT_TRUE(pumpUntil([&] { return popover.getApplyButton().isShowing(); }, 5000));
+    const char* typed[] = { "192.168.1.20", "255.255.255.0", "192.168.1.1" };
+    for (int i = 0; i < 3; ++i)
+    {
+        auto& field = popover.getEditor(i).getEditor();
+        clickInCallOut(field);
+        ASSERT_TRUE(field.hasKeyboardFocus(true)) << i;
+        auto* peer = field.getPeer();
+        peer->handleKeyPress(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 'a'));
+        testing_support::pumpPosted();
+        for (auto ch : juce::String(typed[i]))
+        {
+            peer->handleKeyPress(juce::KeyPress(static_cast<int>(ch), 0, ch));
+            testing_support::pumpPosted();
+        }
+    }
+    EXPECT_EQ(popover.dhcpInfo.get().gateway, "192.168.1.1");
+    ASSERT_TRUE(popover.getApplyButton().isEnabled());
+    console().osc.clearLog();
+    juce::Component::SafePointer<juce::Component> box(wired.getCallOut());
+    clickInCallOut(popover.getApplyButton());
+    ASSERT_TRUE(awaitSent("/device/wired/static"));
+    pumpFor(300);
+    const auto applies = sent("/device/wired/static");
+    ASSERT_EQ(applies.size(), 1u);
+    EXPECT_EQ(applies[0].tags, "sssss");
+    std::vector<std::string> texts;
+    for (const auto& a : applies[0].arguments)
+        texts.push_back(a.text);
+    EXPECT_EQ(texts, (std::vector<std::string> { "192.168.1.20", "255.255.255.0", "192.168.1.1", "", "" }));
+    EXPECT_TRUE(pumpUntil([&] { return box == nullptr; }, 5000)) << "closed on success";
+    const auto shot = testing_support::grabPeer(hostPeer());
+    testing_support::keepScreenshot(shot, "network-page-ethernet");
+}
+
 } // namespace
