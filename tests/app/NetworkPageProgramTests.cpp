@@ -5,7 +5,8 @@
 // Wi-Fi page switched on, a scan answered with three networks, the secured
 // one joined by clicks and keys through the peer, the joined report shown
 // and left; the discovery address typed and applied, and the console's
-// answer shown.
+// answer shown. The Ethernet page: the console's wired report shown, a static
+// address typed in the call-out and applied.
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
 #include "tests/app/ProgramOnDesk.h"
