@@ -8,6 +8,7 @@
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
 #include "tests/app/ProgramOnDesk.h"
+#include "tests/app/StageTabOnDesk.h"
 
 #include "app/MainWindow.h"
 #include "app/OrvaneApplication.h"
@@ -42,82 +43,16 @@ using testing_support::pumpFor;
 using testing_support::pumpUntil;
 using SM = LumaraDeviceConfig::SubMode;
 
-class DeviceConfigInProgram : public app_test::StageOnDesk
+class DeviceConfigInProgram : public app_test::StageTabOnDesk
 {
 protected:
-    void SetUp() override
-    {
-        StageOnDesk::SetUp();
-        if (HasFatalFailure())
-            return;
-        sim::FakeConsoleBeacon::Identity identity;
-        identity.serial = "LMR-B";
-        identity.name = "Stage";
-        identity.model = "1";
-        desk.consoles.front()->beacon.setIdentity(identity);
-    }
-    LumaraSettings& page() { return main->rightPanel->getSettingsPage().getLumaraSettings(); }
-    void TearDown() override
-    {
-        ownTab.reset();
-        host.reset();
-        StageOnDesk::TearDown();
-    }
-    LumaraDeviceConfig& tab() { return *ownTab; }
-    juce::ComponentPeer& mainPeer() { return *app->mainWindowObject()->getPeer(); }
-    juce::ComponentPeer& hostPeer() { return *host->getPeer(); }
-    juce::Point<float> inPeer(juce::Component& c, juce::Point<int> p) { return host->getLocalPoint(&c, p).toFloat(); }
-    void click(juce::Component& c)
-    {
-        testing_support::clickThroughPeer(hostPeer(), inPeer(c, c.getLocalBounds().getCentre()));
-    }
-    // The tab on the program's session and properties, in the host window.
-    void openTab()
-    {
-        host = std::make_unique<window_testing::HostWindow>(0xff000000);
-        ASSERT_TRUE(host->showOnDisplay());
-        ownTab = std::make_unique<LumaraDeviceConfig>(*engine->session, target, main->lumaraUIMode,
-                                                      main->licencesRequest);
-        ownTab->setBounds(host->getLocalBounds());
-        host->addAndMakeVisible(*ownTab);
-        ASSERT_EQ(engine->settingsPageDevice.get(), stage);
-        // The pages bind at their target's first change, as the frame's do
-        // when a console is selected after they are built.
-        target.set(engine->settingsPageDevice.get());
-        ownTab->getDisplayPanel().getSlider().setValue(0.0, juce::dontSendNotification);
-        main->lumaraUIMode.set(LumaraUIMode(3));
-    }
     std::vector<std::string> valuesUnder(const std::string& address) const
     {
         std::vector<std::string> found;
-        for (const auto& m : console().osc.messages())
-            if (m.address == address)
-                found.push_back(m.arguments.empty() ? std::string() : m.arguments[0].text);
+        for (const auto& m : sent(address))
+            found.push_back(m.arguments.empty() ? std::string() : m.arguments[0].text);
         return found;
     }
-    sim::NetworkConsole& console() const { return *desk.consoles.front(); }
-
-    void selectStage()
-    {
-        auto& tiles = main->sidebar->getDeviceList().getTiles();
-        ASSERT_TRUE(pumpUntil([&] { return tiles.size() == 1 && tiles[0]->isEnabled(); }, 15000));
-        testing_support::clickThroughPeer(
-            mainPeer(), app->mainWindowObject()->getLocalPoint(tiles[0], juce::Point<int>(150, 45)).toFloat());
-        ASSERT_TRUE(pumpUntil([&] { return engine->currentDevice.get() == tiles[0]->uid; }, 5000));
-        stage = tiles[0]->uid;
-        ASSERT_TRUE(pumpUntil([&] { return console().osc.hasPeer() && console().osc.messageCount() >= 4; }, 8000));
-        ASSERT_TRUE(console().osc.sendMessage({ "/device/name", { std::string("Stage") } }));
-        record = &engine->session->FindDevice(stage)->info;
-        ASSERT_TRUE(pumpUntil([&] { return record->lumaraOnline.get() && !main->syncingOverlay->isVisible(); }, 8000));
-        ASSERT_TRUE(pumpUntil([&] { return page().isShowing(); }, 5000));
-        pumpFor(300);
-    }
-
-    SessionInfo* record = nullptr;
-    BaseSessionInfo::UID stage;
-    std::unique_ptr<window_testing::HostWindow> host;
-    Property_Base<BaseSessionInfo::UID> target;
-    std::unique_ptr<LumaraDeviceConfig> ownTab;
 };
 
 TEST_F(DeviceConfigInProgram, DisplayAndBluetoothPagesReachTheConsoleAndBack)

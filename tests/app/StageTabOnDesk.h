@@ -1,0 +1,118 @@
+// The video console's device configuration tab in the running program: the
+// console a fake of model 1 ("Stage", LMR-B) on loopback, selected by its
+// tile; until the settings frame shows the tab full size, one built on the
+// program's session and mode, bound to the settings page's device, sits in a
+// window of its own.
+#pragma once
+
+#include "tests/app/ProgramOnDesk.h"
+
+#include "app/MainWindow.h"
+#include "app/OrvaneApplication.h"
+#include "app/main/MainComponent.h"
+#include "app/main/RightPanel.h"
+#include "app/settings/LumaraSettings.h"
+#include "app/settings/SettingsPage.h"
+#include "app/sidebar/DeviceTile.h"
+#include "app/sidebar/Sidebar.h"
+#include "assembly/OrvaneEngine.h"
+#include "session/OrvaneSession.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/PeerMouse.h"
+#include "tests/ui/common/WindowTestSupport.h"
+#include "tools/SimulatedDesk.h"
+#include "ui/lumara/deviceconfig/LumaraDeviceConfig.h"
+#include "ui/lumara/deviceconfig/LumaraDisplayPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace app_test {
+
+class StageTabOnDesk : public StageOnDesk
+{
+protected:
+    void SetUp() override
+    {
+        StageOnDesk::SetUp();
+        if (HasFatalFailure())
+            return;
+        sim::FakeConsoleBeacon::Identity identity;
+        identity.serial = "LMR-B";
+        identity.name = "Stage";
+        identity.model = "1";
+        desk.consoles.front()->beacon.setIdentity(identity);
+    }
+    void TearDown() override
+    {
+        // A call-out or alert a story left open goes before the tab it points at.
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        testing_support::pumpFor(50);
+        ownTab.reset();
+        host.reset();
+        StageOnDesk::TearDown();
+    }
+    LumaraSettings& page() { return main->rightPanel->getSettingsPage().getLumaraSettings(); }
+    LumaraDeviceConfig& tab() { return *ownTab; }
+    juce::ComponentPeer& mainPeer() { return *app->mainWindowObject()->getPeer(); }
+    juce::ComponentPeer& hostPeer() { return *host->getPeer(); }
+    juce::Point<float> inPeer(juce::Component& c, juce::Point<int> p) { return host->getLocalPoint(&c, p).toFloat(); }
+    void click(juce::Component& c)
+    {
+        testing_support::clickThroughPeer(hostPeer(), inPeer(c, c.getLocalBounds().getCentre()));
+    }
+    // The tab on the program's session and properties, in the host window.
+    void openTab()
+    {
+        host = std::make_unique<window_testing::HostWindow>(0xff000000);
+        ASSERT_TRUE(host->showOnDisplay());
+        ownTab = std::make_unique<LumaraDeviceConfig>(*engine->session, target, main->lumaraUIMode,
+                                                      main->licencesRequest);
+        ownTab->setBounds(host->getLocalBounds());
+        host->addAndMakeVisible(*ownTab);
+        ASSERT_EQ(engine->settingsPageDevice.get(), stage);
+        // The pages bind at their target's first change, as the frame's do
+        // when a console is selected after they are built.
+        target.set(engine->settingsPageDevice.get());
+        ownTab->getDisplayPanel().getSlider().setValue(0.0, juce::dontSendNotification);
+        main->lumaraUIMode.set(LumaraUIMode(3));
+    }
+    // What the console received at address, in order.
+    std::vector<sim::FakeVideoConsole::DecodedMessage> sent(const std::string& address) const
+    {
+        std::vector<sim::FakeVideoConsole::DecodedMessage> found;
+        for (const auto& m : console().osc.messages())
+            if (m.address == address)
+                found.push_back(m);
+        return found;
+    }
+    sim::NetworkConsole& console() const { return *desk.consoles.front(); }
+
+    void selectStage()
+    {
+        using testing_support::pumpUntil;
+        auto& tiles = main->sidebar->getDeviceList().getTiles();
+        ASSERT_TRUE(pumpUntil([&] { return tiles.size() == 1 && tiles[0]->isEnabled(); }, 15000));
+        testing_support::clickThroughPeer(
+            mainPeer(), app->mainWindowObject()->getLocalPoint(tiles[0], juce::Point<int>(150, 45)).toFloat());
+        ASSERT_TRUE(pumpUntil([&] { return engine->currentDevice.get() == tiles[0]->uid; }, 5000));
+        stage = tiles[0]->uid;
+        ASSERT_TRUE(pumpUntil([&] { return console().osc.hasPeer() && console().osc.messageCount() >= 4; }, 8000));
+        ASSERT_TRUE(console().osc.sendMessage({ "/device/name", { std::string("Stage") } }));
+        record = &engine->session->FindDevice(stage)->info;
+        ASSERT_TRUE(pumpUntil([&] { return record->lumaraOnline.get() && !main->syncingOverlay->isVisible(); }, 8000));
+        ASSERT_TRUE(pumpUntil([&] { return page().isShowing(); }, 5000));
+        testing_support::pumpFor(300);
+    }
+
+    SessionInfo* record = nullptr;
+    BaseSessionInfo::UID stage;
+    std::unique_ptr<window_testing::HostWindow> host;
+    Property_Base<BaseSessionInfo::UID> target;
+    std::unique_ptr<LumaraDeviceConfig> ownTab;
+};
+
+} // namespace app_test
