@@ -7,6 +7,7 @@
 #include "lumara/link/LumaraSshKeys.h"
 #include "platform/storage/Md5.h"
 #include "platform/system/ThreadName.h"
+#include "platform/system/WriteAll.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
@@ -982,21 +983,7 @@ public:
     void flush() override {}
     bool setPosition(juce::int64 p) override { return ::lseek(fd, static_cast<off_t>(p), SEEK_SET) == p; }
     juce::int64 getPosition() override { return ::lseek(fd, 0, SEEK_CUR); }
-    bool write(const void* data, size_t bytes) override
-    {
-        const auto* p = static_cast<const char*>(data);
-        while (bytes > 0)
-        {
-            const auto n = ::write(fd, p, bytes);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            p += n;
-            bytes -= static_cast<size_t>(n);
-        }
-        return true;
-    }
+    bool write(const void* data, size_t bytes) override { return platform::writeAll(fd, data, bytes); }
 
 private:
     const int fd;
