@@ -11,6 +11,7 @@
 #include "ui/lumara/kit/LMRProgressOverlay.h"
 #include "ui/lumara/kit/LumaraDialogues.h"
 #include "ui/lumara/kit/LumaraFont.h"
+#include "ui/lumara/media/MediaLibraryPanel.h"
 #include "ui/lumara/mixer/RecStreamViewPanel.h"
 #include "ui/lumara/scenebuilder/ControlPanel.h"
 #include "ui/lumara/scenebuilder/PadsPanel.h"
@@ -82,6 +83,8 @@ LumaraSceneBuilderComponent::LumaraSceneBuilderComponent(Session& s, Property_Ba
       edit(std::make_unique<SceneEditSelection>())
 {
     dialogues = std::make_unique<LumaraDialogues>();
+    // The settings live above this layer; the folder reaches them through lastMediaPath.
+    mediaLibrary = std::make_unique<MediaLibraryPanel>(session, target, *dialogues, nullptr);
     recStreamView = std::make_unique<RecStreamViewPanel>(session, target);
     auto& e = *edit;
     videoPanel = std::make_unique<VideoPanel>(session, target, e.sceneWithLayer, e.videoSourceWithTransform,
@@ -104,6 +107,8 @@ LumaraSceneBuilderComponent::LumaraSceneBuilderComponent(Session& s, Property_Ba
 
     setOpaque(true);
     setWantsKeyboardFocus(true);
+    addAndMakeVisible(*mediaLibrary);
+    mediaLibrary->shown.set(true);
     addAndMakeVisible(*recStreamView);
     addAndMakeVisible(*videoPanel);
     addAndMakeVisible(*controlPanel);
@@ -153,6 +158,9 @@ LumaraSceneBuilderComponent::LumaraSceneBuilderComponent(Session& s, Property_Ba
     }));
 
     videoPanel->shown.set(true);
+    chain(lastMediaPath, mediaLibrary->lastMediaFolder, &ownLinks);
+    mediaLibrary->uid.set(target.get());
+    ownLinks.emplace_back(target.changed.connect([this](BaseSessionInfo::UID uid) { mediaLibrary->uid.set(uid); }));
     setSize(defaultWidth, defaultHeight);
 }
 
@@ -712,6 +720,7 @@ void LumaraSceneBuilderComponent::resized()
         return got;
     };
     const int library = take(229);
+    mediaLibrary->setBounds(17, 0, library, h);
     const int middleX = 17 + library + take(30);
     const int cw = take(232);
     const int rx = w - 17 - cw;

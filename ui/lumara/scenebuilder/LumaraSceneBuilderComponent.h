@@ -27,6 +27,7 @@ class FillComponent;
 class LMRProgressOverlay;
 class LumaraDialogues;
 class LumaraInfo;
+class MediaLibraryPanel;
 class PadsPanel;
 class RecStreamViewPanel;
 class Session;
@@ -64,6 +65,7 @@ public:
     SceneEditSelection& selection() { return *edit; }
     PadsPanel& pads() { return *padsPanel; }
     ControlPanel& inspector() { return *controlPanel; }
+    MediaLibraryPanel& library() { return *mediaLibrary; }
     RecStreamViewPanel& statusView() { return *recStreamView; }
     TransitionsPanel& transitions() { return *transitionsPanel; }
     VideoPanel& preview() { return *videoPanel; }
@@ -110,6 +112,7 @@ private:
 
     std::unique_ptr<SceneEditSelection> edit;
     std::unique_ptr<LumaraDialogues> dialogues;
+    std::unique_ptr<MediaLibraryPanel> mediaLibrary;
     std::unique_ptr<RecStreamViewPanel> recStreamView;
     std::unique_ptr<VideoPanel> videoPanel;
     std::unique_ptr<PadsPanel> padsPanel;

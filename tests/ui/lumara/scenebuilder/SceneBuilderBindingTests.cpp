@@ -10,6 +10,7 @@
 #include "tests/ui/common/Drawing.h"
 #include "ui/common/FillComponent.h"
 #include "ui/lumara/kit/LMRProgressOverlay.h"
+#include "ui/lumara/media/MediaLibraryPanel.h"
 #include "ui/lumara/mixer/RecStreamViewPanel.h"
 #include "ui/lumara/scenebuilder/ControlPanel.h"
 #include "ui/lumara/scenebuilder/PreviewDisplays.h"
@@ -529,7 +530,7 @@ TEST_F(Builder, PanelsTakeTheirPlacesAndANarrowWindowGivesNoNegativeSize)
     const std::pair<juce::Component*, R> places[] = {
         { &builder->statusView(), R(1074, 22, 232, 66) },   { &builder->inspector(), R(1074, 99, 232, 544) },
         { &builder->transitions(), R(1074, 647, 232, 46) }, { &pads(), R(276, 548, 768, 143) },
-        { &builder->dialogLayer(), R(0, 0, 1323, 720) },
+        { &builder->dialogLayer(), R(0, 0, 1323, 720) }, { &builder->library(), R(17, 0, 229, 720) },
     };
     for (const auto& [child, bounds] : places)
         EXPECT_EQ(child->getBounds(), bounds) << child->getName();
@@ -543,6 +544,25 @@ TEST_F(Builder, PanelsTakeTheirPlacesAndANarrowWindowGivesNoNegativeSize)
         EXPECT_EQ(pads().getWidth(), 0) << "the middle column goes first";
         EXPECT_GE(builder->previewBounds().getWidth(), 0);
     }
+}
+
+TEST_F(Builder, TheLibraryIsShownFollowsTheConsoleAndKeepsItsFolderInTheSetting)
+{
+    auto& library = builder->library();
+    EXPECT_TRUE(library.shown.get());
+    EXPECT_TRUE(library.isVisible());
+    EXPECT_EQ(library.uid.get(), target.get());
+
+    mediaPath.set("/home/user/Videos");
+    EXPECT_EQ(library.lastMediaFolder.get(), "/home/user/Videos");
+    library.lastMediaFolder.set("/home/user/Music");
+    EXPECT_EQ(mediaPath.get(), "/home/user/Music");
+
+    const auto shown = target.get();
+    target.set(BaseSessionInfo::UID {});
+    EXPECT_TRUE(library.uid.get().isNone());
+    target.set(shown);
+    EXPECT_EQ(library.uid.get(), shown);
 }
 
 TEST_F(Builder, TheHeaderShowsProgramPreviewAndInspectWithTheGreenFrame)
