@@ -1,0 +1,177 @@
+// The Scene Builder's media library in the running program: "Stage" on the
+// desk with OpenSSH's sshd as its file service and the installation's own key
+// authorized. The column shows the console's storage; an mp4 made by ffmpeg
+// and an MP3 made by lame, dropped on it through the window's peer, arrive on
+// the server (the mp4 byte for byte, the MP3 as a WAV that sox reads as 48 kHz
+// 24-bit); the console's meta data gives both tiles their detail lines; a file
+// the show uses is deleted through the stronger warning, on the server too.
+#include "tests/app/SceneBuilderOnDesk.h"
+
+#include "lumara/link/LumaraSFTPClient.h"
+#include "lumara/link/LumaraSshKeys.h"
+#include "session/Session.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/Screenshots.h"
+#include "tests/support/SshdServer.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
+#include "ui/lumara/kit/LMRProgressOverlay.h"
+#include "ui/lumara/kit/LumaraDialogues.h"
+#include "ui/lumara/media/MediaLibraryPanel.h"
+#include "ui/lumara/media/MediaStorageHeader.h"
+#include "ui/lumara/media/MediaTile.h"
+#include "ui/lumara/scenebuilder/LumaraSceneBuilderComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+using testing_support::pumpFor;
+using testing_support::pumpUntil;
+using testing_support::runToEnd;
+
+// The first word a tool printed, or "" when it failed.
+std::string firstWordOf(const testing_support::TempFolder& scratch, const std::vector<std::string>& argv)
+{
+    const auto out = scratch.file("tool-output.txt");
+    if (testing_support::runToFile(argv, out) != 0)
+        return {};
+    const auto text = testing_support::readWhole(out);
+    return text.substr(0, text.find_first_of(" \n"));
+}
+
+class MediaLibraryInProgram : public app_test::SceneBuilderOnDesk
+{
+protected:
+    void SetUp() override
+    {
+        const auto why = testing_support::SshdServer::unavailableReason();
+        ASSERT_TRUE(why.empty()) << why;
+        // Before the program starts: its key is made under this folder.
+        configHome.emplace("XDG_CONFIG_HOME", config.path().c_str());
+        const auto id = LumaraSshKeys().loadOrCreate();
+        ASSERT_TRUE(id.ok()) << id.error;
+        server.authorize(id.publicLine);
+        ASSERT_TRUE(server.start()) << server.error();
+        ASSERT_EQ(::mkdir(server.local(mediaFolder).c_str(), 0755), 0);
+        SceneBuilderOnDesk::SetUp();
+    }
+
+    void TearDown() override
+    {
+        SceneBuilderOnDesk::TearDown();
+        server.stop();
+        configHome.reset();
+    }
+
+    std::string onServer(const std::string& name) const { return server.local(mediaFolder + "/" + name); }
+    MediaLibraryPanel& library() { return builder().library(); }
+    LumaraSFTPClient& client() { return engine->session->GetLumaraSFTPClient(stage); }
+    void clickInWindow(juce::Component& c, juce::Point<int> p)
+    {
+        testing_support::clickThroughPeer(*window().getPeer(), inWindow(c, p).toFloat());
+    }
+
+    testing_support::TempFolder config, files;
+    std::optional<testing_support::ScopedEnv> configHome;
+    testing_support::SshdServer server;
+    const std::string mediaFolder = server.home() + "/media";
+};
+
+} // namespace
+
+TEST_F(MediaLibraryInProgram, DroppedFilesReachTheConsolesStorageAndAFileOfTheShowIsDeletedAfterTheWarning)
+{
+    const auto mp4 = files.file("clip.mp4"), wav = files.file("tone-source.wav"), mp3 = files.file("tone.mp3");
+    ASSERT_EQ(runToEnd({ "/usr/bin/ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                         "testsrc=size=1920x1080:rate=30:duration=1", "-c:v", "libx264", "-preset", "ultrafast",
+                         "-pix_fmt", "yuv420p", mp4 },
+                       120000),
+              0);
+    ASSERT_EQ(runToEnd({ "/usr/bin/sox", "-V1", "-n", "-r", "44100", "-b", "16", "-c", "2", wav, "synth", "3", "sine",
+                         "440" }),
+              0);
+    ASSERT_EQ(runToEnd({ "/usr/bin/lame", "--quiet", wav, mp3 }), 0);
+
+    ASSERT_NO_FATAL_FAILURE(selectStage());
+    ASSERT_NO_FATAL_FAILURE(openSceneBuilder());
+    auto& column = library();
+    ASSERT_TRUE(fake().sendMessage({ "/show/mediaPath", { mediaFolder, std::int32_t(1) } }));
+    ASSERT_TRUE(fake().sendMessage(
+        { "/diskStatus/1/disk",
+          { std::string("uSD"), std::string(""), std::string("64000000000"), std::string("3435973837") } }));
+    auto& header = column.getStorageHeader();
+    ASSERT_TRUE(pumpUntil([&] { return header.cardPresent && client().mediaFolder.get() == juce::String(mediaFolder); }, 10000));
+    EXPECT_EQ(header.titleText, "MICRO SD");
+    EXPECT_EQ(header.usageText, "3.2 GB of 59.6 GB used");
+    EXPECT_EQ(builder().getLocalArea(&column, column.getLocalBounds()), juce::Rectangle<int>(17, 0, 229, 720));
+
+    std::vector<std::pair<int, juce::String>> started; // task kind and the overlay's title
+    int finished = 0;
+    const sigslot::scoped_connection onStart = client().taskStarted.connect([&](const LumaraSFTPClient::Task& t) {
+        started.emplace_back(t.type, column.getProgressOverlay().title.get());
+    });
+    const sigslot::scoped_connection onDone = client().taskDone.connect([&](const LumaraSFTPClient::Task&) {
+        ++finished;
+    });
+    const auto dropAt = inWindow(column, { 114, 400 });
+    ASSERT_TRUE(testing_support::dropFilesThroughPeer(*window().getPeer(), dropAt,
+                                                      { juce::String(mp4), juce::String(mp3) }));
+    ASSERT_TRUE(pumpUntil([&] { return finished == 3; }, 60000)) << server.log();
+    ASSERT_EQ(started.size(), 3u);
+    // The sound is converted first, then both go up.
+    EXPECT_EQ(started[0].first, LumaraSFTPClient::convertTask);
+    EXPECT_EQ(started[0].second, "Converting tone.mp3");
+    EXPECT_EQ((std::set<juce::String> { started[1].second, started[2].second }),
+              (std::set<juce::String> { "Uploading clip.mp4", "Uploading tone.wav" }));
+
+    // What arrived, read by tools of their own.
+    EXPECT_EQ(firstWordOf(files, { "/usr/bin/sha256sum", onServer("clip.mp4") }), firstWordOf(files, { "/usr/bin/sha256sum", mp4 }));
+    EXPECT_EQ(firstWordOf(files, { "/usr/bin/soxi", "-r", onServer("tone.wav") }), "48000");
+    EXPECT_EQ(firstWordOf(files, { "/usr/bin/soxi", "-b", onServer("tone.wav") }), "24");
+
+    // Relisted, then the console's meta data gives each tile its line.
+    ASSERT_TRUE(pumpUntil([&] { return column.getTiles().size() == 2; }, 15000));
+    ASSERT_TRUE(fake().sendMessage(
+        { "/mediameta", { std::string("clip.mp4"), std::string(R"({"width":1920,"height":1080})") } }));
+    ASSERT_TRUE(fake().sendMessage(
+        { "/mediameta", { std::string("tone.wav"), std::string(R"({"bitspersample":24,"samplerate":48000})") } }));
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            const auto& tiles = column.getTiles();
+            return tiles.count("clip.mp4") == 1 && tiles.count("tone.wav") == 1
+                   && tiles.at("clip.mp4")->getDetailText() == "1920x1080"
+                   && tiles.at("tone.wav")->getDetailText() == "24-bit 48.0kHz";
+        },
+        10000));
+    pumpUntil([&] { return !column.getProgressOverlay().isVisible(); }, 10000);
+    testing_support::keepScreenshot(testing_support::grabPeer(*window().getPeer()), "media-library-program.png");
+
+    // The console's show plays the mp4 in a media scene: the stronger warning.
+    ASSERT_TRUE(fake().sendMessage({ "/show/MediaFiles/5/file_path", { std::string("clip.mp4") } }));
+    ASSERT_TRUE(pumpUntil([&] { return model().mediaScenes[4].file_path.get() == "clip.mp4"; }, 5000));
+    auto& tile = *column.getTiles().at("clip.mp4");
+    const auto over = inWindow(tile, tile.getLocalBounds().getCentre()).toFloat();
+    testing_support::sendMouse(*window().getPeer(), over, 0);
+    auto& remove = tile.getDeleteButton();
+    ASSERT_TRUE(pumpUntil([&] { return remove.isShowing(); }, 5000)) << "the delete button under the pointer";
+    clickInWindow(remove, remove.getLocalBounds().getCentre());
+    auto& dialogues = builder().dialogLayer();
+    ASSERT_TRUE(pumpUntil([&] { return dialogues.isVisible(); }, 5000));
+    EXPECT_EQ(dialogues.getMessage(), "'clip.mp4'\nIS PART OF THE ACTIVE SHOW.");
+    auto& ok = dialogues.getOkButton();
+    EXPECT_EQ(ok.getButtonText(), "DELETE");
+    clickInWindow(ok, ok.getLocalBounds().getCentre());
+    ASSERT_TRUE(pumpUntil([&] { return !juce::File(juce::String(onServer("clip.mp4"))).exists(); }, 15000))
+        << server.log();
+    EXPECT_TRUE(juce::File(juce::String(onServer("tone.wav"))).exists());
+    ASSERT_TRUE(pumpUntil([&] { return column.getTiles().count("clip.mp4") == 0; }, 15000));
+    EXPECT_EQ(column.getTiles().size(), 1u);
+}
