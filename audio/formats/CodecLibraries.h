@@ -3,7 +3,8 @@
 // (FFmpeg's resampler, which brings some twenty libraries of its own for
 // video acceleration, OpenCL and X11), libebur128 and libmp3lame cost a
 // start-up that never exports or plays an MP3 ten milliseconds and more.
-// libavformat with libavcodec reads the media an upload checks.
+// libavformat with libavcodec reads the media an upload checks and decodes
+// the sounds it converts.
 //
 // Each table holds the functions of its library that the program calls,
 // under their own names. A table is made at its first call from any thread
@@ -80,7 +81,21 @@ namespace codec_libraries {
     X(avformat_find_stream_info) \
     X(av_find_best_stream) \
     X(avformat_close_input) \
-    X(avcodec_get_name)
+    X(avcodec_get_name) \
+    X(av_read_frame) \
+    X(avcodec_find_decoder) \
+    X(avcodec_alloc_context3) \
+    X(avcodec_parameters_to_context) \
+    X(avcodec_open2) \
+    X(avcodec_free_context) \
+    X(avcodec_send_packet) \
+    X(avcodec_receive_frame) \
+    X(av_packet_alloc) \
+    X(av_packet_free) \
+    X(av_packet_unref) \
+    X(av_frame_alloc) \
+    X(av_frame_free) \
+    X(av_frame_unref)
 
 #define ORVANE_CODEC_FUNCTION_POINTER(name) decltype(&::name) name = nullptr;
 
@@ -102,7 +117,8 @@ struct Mp3
     ORVANE_MP3_FUNCTIONS(ORVANE_CODEC_FUNCTION_POINTER)
 };
 
-// libavformat over libavcodec and libavutil: an upload's media check.
+// libavformat over libavcodec and libavutil: an upload's media check and
+// the decoding of the sounds it converts.
 struct Probing
 {
     ORVANE_PROBING_FUNCTIONS(ORVANE_CODEC_FUNCTION_POINTER)

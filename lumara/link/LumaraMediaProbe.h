@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class Clock;
 
@@ -31,3 +32,33 @@ struct LumaraProbeLimits
 
 LumaraVideoProbe probeVideoFile(const juce::File& file, Clock& clock, const LumaraProbeLimits& limits,
                                 const std::function<bool()>& cancelled);
+
+// A sound file decoded by libavcodec (its first audio stream) and resampled
+// by libswresample's soxr engine to outRate, read in planar float blocks.
+// One thread at a time; no limits of its own beyond a frame's worth held.
+class LumaraAudioDecoder
+{
+public:
+    LumaraAudioDecoder(const juce::File& file, int outRate);
+    ~LumaraAudioDecoder();
+    LumaraAudioDecoder(const LumaraAudioDecoder&) = delete;
+    LumaraAudioDecoder& operator=(const LumaraAudioDecoder&) = delete;
+
+    // Empty once open, else why not.
+    const juce::String& error() const { return failure; }
+    int channels() const { return channelCount; }
+    // Output frames by the container's duration; 0 when not known.
+    std::int64_t expectedFrames() const { return expected; }
+    // Fills up to frames of into's first channels() channels; answers how
+    // many it filled, 0 at the end, -1 after a decoding error (error() says).
+    int read(float* const* into, int frames);
+
+private:
+    struct State;
+    bool decodeMore();
+
+    std::unique_ptr<State> state;
+    juce::String failure;
+    int channelCount = 0;
+    std::int64_t expected = 0;
+};

@@ -993,15 +993,30 @@ juce::String LumaraSFTPClient::ConvertToWav(const juce::File& sourceFile, const 
                                             const std::function<void(float)>& progress,
                                             const std::function<bool()>& stop)
 {
+    constexpr int rate = 48000;
     const auto name = sourceFile.getFileName();
-    juce::AudioFormatManager formats;
-    formats.registerFormat(new juce::WavAudioFormat(), true);
-    formats.registerFormat(new kelm::LAMEEncoderAudioFormat(), false);
-    juce::String error;
-    auto source = ExportSource::open({ sourceFile.getFullPathName() }, formats, 48000.0, error);
-    if (source == nullptr)
-        return name + " cannot be converted: " + error;
-    if (source->channels() < 1 || source->channels() > 2)
+    // Compressed sounds through libavcodec, whose decoders are the quick
+    // ones; a WAV, or a sound it cannot open, through the exporter's source.
+    std::unique_ptr<LumaraAudioDecoder> decoder;
+    if (!sourceFile.hasFileExtension("wav;bwf"))
+    {
+        decoder = std::make_unique<LumaraAudioDecoder>(sourceFile, rate);
+        if (decoder->error().isNotEmpty())
+            decoder.reset();
+    }
+    std::unique_ptr<ExportSource> source;
+    if (decoder == nullptr)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerFormat(new juce::WavAudioFormat(), true);
+        formats.registerFormat(new kelm::LAMEEncoderAudioFormat(), false);
+        juce::String error;
+        source = ExportSource::open({ sourceFile.getFullPathName() }, formats, double(rate), error);
+        if (source == nullptr)
+            return name + " cannot be converted: " + error;
+    }
+    const int channels = decoder != nullptr ? decoder->channels() : source->channels();
+    if (channels < 1 || channels > 2)
         return name + " cannot be converted: it has more than two channels.";
     const auto out = output.getFullPathName().toStdString();
     const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -1010,24 +1025,26 @@ juce::String LumaraSFTPClient::ConvertToWav(const juce::File& sourceFile, const 
     auto* stream = new DescriptorOutputStream(fd);
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer(
-        wav.createWriterFor(stream, 48000.0, static_cast<unsigned int>(source->channels()), 24, {}, 0));
+        wav.createWriterFor(stream, double(rate), static_cast<unsigned int>(channels), 24, {}, 0));
     if (writer == nullptr)
     {
         delete stream;
         return name + " cannot be converted: its WAV cannot be written.";
     }
-    const auto frames = source->outputFrames();
-    if (!source->start(0, frames))
+    const auto frames = decoder != nullptr ? std::uint64_t(decoder->expectedFrames()) : source->outputFrames();
+    if (source != nullptr && !source->start(0, frames))
         return name + " cannot be converted: it cannot be resampled.";
-    juce::AudioBuffer<float> block(source->channels(), ExportSource::blockFrames);
+    juce::AudioBuffer<float> block(channels, ExportSource::blockFrames);
     std::uint64_t written = 0;
     for (;;)
     {
         if (stop && stop())
             return name + " was not converted: stopped.";
-        const int n = source->read(block, ExportSource::blockFrames);
+        const int n = decoder != nullptr ? decoder->read(block.getArrayOfWritePointers(), ExportSource::blockFrames)
+                                         : source->read(block, ExportSource::blockFrames);
         if (n < 0)
-            return name + " cannot be converted: reading it failed.";
+            return name + " cannot be converted: reading it failed"
+                   + (decoder != nullptr ? " (" + decoder->error() + ")." : juce::String("."));
         if (n == 0)
             break;
         if (!writer->writeFromAudioSampleBuffer(block, 0, n))
@@ -1037,6 +1054,9 @@ juce::String LumaraSFTPClient::ConvertToWav(const juce::File& sourceFile, const 
             progress(frames > 0 ? static_cast<float>(std::min(1.0, double(written) / double(frames))) : 0.0f);
     }
     writer.reset(); // finishes the header and closes the file
+    // Done, whatever the estimate of its length said.
+    if (progress)
+        progress(1.0f);
     return {};
 }
 

@@ -176,6 +176,61 @@ TEST_F(MediaFiles, ACancelledProbeGivesUpAndRefusesTheFile)
     EXPECT_TRUE(check.refusal.contains("it is not a readable video file")) << check.refusal;
 }
 
+// sox's "stat" of a sound's first channel: its length in seconds and rough
+// frequency (of both channels of a stereo sine it says 311 for 440).
+std::pair<double, double> soxStat(const std::string& file, const std::string& into)
+{
+    if (testing_support::runToFile({ "/bin/sh", "-c", "/usr/bin/sox \"$0\" -n remix 1 stat 2>&1", file }, into) != 0)
+        return { -1.0, -1.0 };
+    const auto lines = juce::StringArray::fromLines(juce::File(juce::String(into)).loadFileAsString());
+    const auto value = [&](const char* label) {
+        for (const auto& line : lines)
+            if (line.startsWith(label))
+                return line.fromFirstOccurrenceOf(":", false, false).trim().getDoubleValue();
+        return -1.0;
+    };
+    return { value("Length (seconds)"), value("Rough   frequency") };
+}
+
+TEST_F(MediaFiles, AConvertedSoundKeepsItsLengthAndPitchAndABrokenOneIsRefusedWithItsReason)
+{
+    ASSERT_TRUE(made);
+    testing_support::TempFolder out;
+    const struct
+    {
+        const char* source;
+        const char* what;
+    } sounds[] = { { "song.mp3", "an MP3 of 44.1 kHz" }, { "44k16.wav", "a WAV of 44.1 kHz" },
+                   { "96k24.wav", "a WAV of 96 kHz" } };
+    for (const auto& sound : sounds)
+    {
+        SCOPED_TRACE(sound.what);
+        const juce::File wav(juce::String(out.file(std::string(sound.source) + ".wav")));
+        std::vector<float> progress;
+        const auto why = LumaraSFTPClient::ConvertToWav(
+            file(sound.source), wav, [&](float p) { progress.push_back(p); }, {});
+        ASSERT_TRUE(why.isEmpty()) << why;
+        const auto [seconds, frequency] = soxStat(wav.getFullPathName().toStdString(), out.file("stat.txt"));
+        EXPECT_NEAR(seconds, 0.5, 0.03);
+        EXPECT_NEAR(frequency, 440.0, 10.0);
+        ASSERT_FALSE(progress.empty());
+        EXPECT_NEAR(progress.back(), 1.0f, 0.05f);
+    }
+
+    // Text named .mp3; half an MP3: refused or converted as far as it goes, never a crash.
+    file("notes.txt").copyFileTo(file("text.mp3"));
+    juce::MemoryBlock song;
+    file("song.mp3").loadFileAsData(song);
+    file("half.mp3").replaceWithData(song.getData(), song.getSize() / 2);
+    const auto refused = LumaraSFTPClient::ConvertToWav(file("text.mp3"), juce::File(juce::String(out.file("t.wav"))),
+                                                        {}, {});
+    EXPECT_TRUE(refused.startsWith("text.mp3 cannot be converted")) << refused;
+    const juce::File half(juce::String(out.file("half.wav")));
+    const auto why = LumaraSFTPClient::ConvertToWav(file("half.mp3"), half, {}, {});
+    ASSERT_TRUE(why.isEmpty()) << why;
+    EXPECT_NEAR(soxStat(half.getFullPathName().toStdString(), out.file("stat.txt")).first, 0.25, 0.05);
+}
+
 // UploadMedia through the client to sshd.
 class MediaUploads : public MediaFiles
 {

@@ -88,16 +88,31 @@ std::optional<juce::String> mediaDetailText(const juce::String& extension, const
 
 void sortMediaTileKeys(std::vector<juce::String>& keys)
 {
-    std::sort(keys.begin(), keys.end(), [](const juce::String& a, const juce::String& b) {
-        return a.toLowerCase().compare(b.toLowerCase()) < 0;
-    });
+    // Each key lowered once, not at every comparison: thousands of files.
+    std::vector<std::pair<juce::String, juce::String>> lowered;
+    lowered.reserve(keys.size());
+    for (auto& key : keys)
+        lowered.emplace_back(key.toLowerCase(), std::move(key));
+    std::stable_sort(lowered.begin(), lowered.end(),
+                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        keys[i] = std::move(lowered[i].second);
 }
+
+// The tiles' icons, parsed once for all the tiles alive: a library lists
+// thousands of files.
+struct MediaLibraryPanel::FileComponent::Icons
+{
+    const std::unique_ptr<juce::Drawable> bin = createDrawableFromSvg(binIcon), pencil = createDrawableFromSvg(pencilIcon),
+                                          sound = createDrawableFromSvg(soundIcon),
+                                          picture = createDrawableFromSvg(pictureIcon);
+};
 
 MediaLibraryPanel::FileComponent::FileComponent()
     : nameEditor(std::make_unique<NameEditor>(juce::Justification::centredLeft, 1, GetLumaraFont(14.0f), 14.0f))
 {
-    deleteButton.setImages(createDrawableFromSvg(binIcon).get());
-    renameButton.setImages(createDrawableFromSvg(pencilIcon).get());
+    deleteButton.setImages(icons->bin.get());
+    renameButton.setImages(icons->pencil.get());
     deleteButton.setEdgeIndent(0);
     renameButton.setEdgeIndent(0);
     deleteButton.onClick = [this] { deleteRequested(); };
@@ -124,9 +139,9 @@ void MediaLibraryPanel::FileComponent::Refresh()
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     const auto& it = item.get();
-    audioIcon.reset();
+    audioIcon = nullptr;
     if (inList(GetAudioExtensions(), it.extension))
-        audioIcon = createDrawableFromSvg(soundIcon);
+        audioIcon = icons->sound.get();
     else if (inList(GetImageExtensions(), it.extension) || inList(GetVideoExtensions(), it.extension))
     {
         if (it.thumbnail != nullptr)
@@ -136,7 +151,7 @@ void MediaLibraryPanel::FileComponent::Refresh()
             thumbnailView.setVisible(true);
         }
         else
-            placeholderIcon = createDrawableFromSvg(pictureIcon);
+            placeholderIcon = icons->picture.get();
     }
     // A missing or bad value keeps the line as it was.
     if (const auto detail = mediaDetailText(it.extension, metaData.get()))
@@ -186,7 +201,7 @@ void MediaLibraryPanel::FileComponent::mouseDrag(const juce::MouseEvent&)
 void MediaLibraryPanel::FileComponent::paint(juce::Graphics& g)
 {
     const int h = getHeight();
-    if (auto* icon = audioIcon != nullptr ? audioIcon.get() : placeholderIcon.get())
+    if (auto* icon = audioIcon != nullptr ? audioIcon : placeholderIcon)
         icon->drawWithin(g, juce::Rectangle<float>(13.0f, 13.0f, 74.0f, static_cast<float>(std::max(0, h - 26))),
                          juce::RectanglePlacement::centred, 1.0f);
     g.setFont(GetLumaraFont(14.0f));

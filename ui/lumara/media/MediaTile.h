@@ -57,8 +57,11 @@ private:
     void updateDeleteButton();
 
     juce::ImageComponent thumbnailView;
-    std::unique_ptr<juce::Drawable> audioIcon;
-    std::unique_ptr<juce::Drawable> placeholderIcon;
+    struct Icons;
+    juce::SharedResourcePointer<Icons> icons;
+    const juce::Drawable* audioIcon = nullptr; // one of icons
+
+    const juce::Drawable* placeholderIcon = nullptr;
     std::unique_ptr<NameEditor> nameEditor;
     juce::DrawableButton deleteButton { "delete", juce::DrawableButton::ImageFitted };
     juce::DrawableButton renameButton { "rename", juce::DrawableButton::ImageFitted };

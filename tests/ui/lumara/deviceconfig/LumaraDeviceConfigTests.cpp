@@ -360,10 +360,17 @@ TEST_F(DisplayPage, LaysOutItsRowAndDrawsTheIcons)
     EXPECT_EQ(page().getSlider().getMinimum(), 0.0);
     EXPECT_EQ(page().getSlider().getMaximum(), 100.0);
     EXPECT_EQ(page().getSlider().getInterval(), 1.0);
-    pumpFor(100);
-    const auto shot = host.grab();
-    host.save(shot, "display-page");
     const auto at = [&](int x, int y) { return host.getLocalPoint(&page(), juce::Point<int>(x, y)); };
+    // A loaded X server may hand back a grab from before the page painted.
+    juce::Image shot;
+    pumpUntil(
+        [&] {
+            shot = host.grab();
+            const auto sun = at(153 + 8, 74 + 8);
+            return shot.isValid() && shot.getPixelAt(sun.x, sun.y).getRed() >= 0xf0;
+        },
+        5000);
+    host.save(shot, "display-page");
     // The suns' centres and the display's frame are white; the tab shows
     // between them.
     for (auto p : { at(153 + 8, 74 + 8), at(567 + 18, 64 + 18), at(45, 70) })
@@ -693,13 +700,19 @@ TEST_F(BluetoothPage, LaysOutAndDrawsTheIconTheButtonAndACutStatus)
     EXPECT_EQ(page().getTitle().getBounds(), R(0, 63, w, 26));
     EXPECT_EQ(page().getTitle().getText(), "Bluetooth");
     EXPECT_EQ(page().getDisconnectButton().getBounds(), R((w - 316) / 2, 316, 316, 40));
-    pumpFor(100);
-    const auto shot = host.grab();
-    host.save(shot, "bluetooth-paired");
+    juce::Image shot;
     const auto at = [&](int x, int y) {
         const auto p = host.getLocalPoint(&page(), juce::Point<int>(x, y));
         return shot.getPixelAt(p.x, p.y);
     };
+    // A loaded X server may hand back a grab from before the button painted.
+    pumpUntil(
+        [&] {
+            shot = host.grab();
+            return shot.isValid() && drawing::near(at((w - 316) / 2 + 8, 316 + 6), 0xffff2c2c, 8);
+        },
+        5000);
+    host.save(shot, "bluetooth-paired");
     // The rune's stem at the box's centre, recoloured; the button's face.
     EXPECT_TRUE(drawing::near(at(w / 2, 151 + 46), 0xff2f6fd0, 2)) << drawing::hex(at(w / 2, 197));
     EXPECT_TRUE(drawing::near(at((w - 316) / 2 + 8, 316 + 6), 0xffff2c2c, 8))

@@ -9,7 +9,7 @@
 // Built with -DORVANE_BENCHMARKS=ON, run in the sandbox:
 //   unshare -n -- scripts/sandbox build/<dir>/tests/ui/lumara/ui_lumara_benchmarks
 //       --benchmark_filter='Wifi|Bare'  (one line)
-#include "tests/session/SessionTestSupport.h"
+#include "tests/ui/lumara/LumaraBenchSession.h"
 #include "ui/lumara/network/LumaraNetworkConnectionsPanel.h"
 #include "ui/lumara/network/WifiAccessPointItem.h"
 
@@ -19,25 +19,7 @@ namespace {
 
 constexpr int networks = 200, refreshesPerMinute = 12;
 
-// A session whose one free record is taken as a video console's, standing
-// for one found on the network: the page needs a model of its own (a lookup
-// without a record hands out the shared default one, reset each time).
-struct BenchSession final : session_test::SessionFixture
-{
-    BenchSession()
-    {
-        start();
-        for (auto& r : session->devices())
-            if (r.info.uid.isNone())
-            {
-                r.info.uid = uid;
-                break;
-            }
-    }
-    void TestBody() override {}
-    Session& get() { return *session; }
-    const BaseSessionInfo::UID uid { BaseSessionInfo::Lumara, 900 };
-};
+using lumara_ui_test::BenchSession;
 
 std::vector<LumaraSystemRecords::WifiAccessPoint> report(int round, bool newNames)
 {
