@@ -44,10 +44,12 @@ void VideoPageAlert::show(juce::Component& page, const juce::String& message, co
 
 void VideoPageAlert::close()
 {
-    // Its answer is dropped: the callback finds nothing to act on by then
-    // only when the page is gone, so the answer 0 is what a closed one gives.
+    // Deleted at once, not dismissed: a dismissed window lives on until the
+    // modal manager's next turn, drawn by the page's look and feel, which may
+    // be gone by then. A deleted modal window still answers 0, which the
+    // callback drops once the page is gone.
     if (auto* window = open.getComponent())
-        window->exitModalState(0);
+        delete window;
     open = nullptr;
 }
 

@@ -158,7 +158,7 @@ RecordingPage::RecordingPanel(Session& s, Property_Base<UID>& t)
     isoSwitch.setClickingTogglesState(false);
     isoSwitch.setComponentID(StyleKeys::iosStyle);
     isoSwitch.addListener(this);
-    styleLabel(qualityLabel, TRANS("Program RecordQuality"), 0, 17.0f, juce::Justification::centred);
+    styleLabel(qualityLabel, TRANS("Program Quality"), 0, 17.0f, juce::Justification::centred);
     normalButton.setButtonText(TRANS("Normal"));
     highButton.setButtonText(TRANS("High"));
     for (auto* b : { &normalButton, &highButton })

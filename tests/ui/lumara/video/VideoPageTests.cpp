@@ -187,6 +187,47 @@ protected:
         ASSERT_EQ(runToEnd({ "/usr/bin/xdotool", "click", "1" }, 10000), 0);
         ASSERT_NE(testing_support::openMenuWindow(), nullptr);
     }
+    // The alert open on the display, once it shows.
+    static juce::AlertWindow* openAlert()
+    {
+        juce::AlertWindow* found = nullptr;
+        pumpUntil(
+            [&] {
+                found = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
+                return found != nullptr && found->isShowing();
+            },
+            5000);
+        return found;
+    }
+    // The alert's message; JUCE describes it as the title (empty here), ". ",
+    // then the message.
+    static juce::String messageOf(juce::AlertWindow& alert)
+    {
+        const auto d = alert.getDescription();
+        return d.startsWith(". ") ? d.substring(2) : "(titled) " + d;
+    }
+    static bool alertGone()
+    {
+        return pumpUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000);
+    }
+    // Answers the open alert with a key through its peer, or by clicking the
+    // button of that text.
+    static void press(juce::AlertWindow& alert, int key)
+    {
+        alert.getPeer()->handleKeyPress(juce::KeyPress(key));
+        EXPECT_TRUE(alertGone());
+    }
+    static void clickButton(juce::AlertWindow& alert, const juce::String& text)
+    {
+        juce::Button* found = nullptr;
+        for (auto* child : alert.getChildren())
+            if (auto* b = dynamic_cast<juce::TextButton*>(child); b != nullptr && b->getButtonText() == text)
+                found = b;
+        ASSERT_NE(found, nullptr) << text;
+        window_testing::clickThroughPeer(*alert.getPeer(),
+                                         alert.getLocalPoint(found, found->getLocalBounds().getCentre()));
+        EXPECT_TRUE(alertGone());
+    }
     // What the fake decoded under address after 300 ms of quiet.
     std::vector<std::string> decoded(const std::string& address)
     {
@@ -392,6 +433,389 @@ TEST_F(VideoPage, OutputsLetGoOfTheConsoleWhenNoDeviceIsSelected)
     row(usb1).outputType.set(Out::program);
     EXPECT_TRUE(decoded("/show/usbOut/1").empty());
     EXPECT_EQ(model().usbOut1.get(), Out::camera1);
+}
+
+// --- switching -----------------------------------------------------------------
+
+TEST_F(VideoPage, SwitchingShowsTheConsolesModeOnItsRingAndAClickSendsInstantOrStudioLeft)
+{
+    page->mode.set(Page::Mode::Switching);
+    bind();
+    auto& panel = page->getSwitchingPanel();
+    auto& instant = panel.getInstantToggle();
+    auto& studio = panel.getStudioToggle();
+    EXPECT_EQ(instant.getBounds(), juce::Rectangle<int>(209, 133, 61, 61));
+    EXPECT_EQ(studio.getBounds(), juce::Rectangle<int>(364, 133, 61, 61));
+    const struct
+    {
+        const char* wire;
+        bool instantOn, studioOn;
+    } shown[] = { { "studioLeft", false, true },
+                  { "preview", false, false },
+                  { "studioRight", false, true },
+                  { "instant", true, false } };
+    for (const auto& c : shown)
+    {
+        ASSERT_TRUE(tell({ "/show/switchingMode", { std::string(c.wire) } }, [&] {
+            return instant.getToggleState() == c.instantOn && studio.getToggleState() == c.studioOn;
+        })) << c.wire;
+        const auto shot = grabWhenPainted();
+        // The ring: 5 px of 0xFF1FEF81 round the selected mode, black round the other.
+        for (auto* t : { &instant, &studio })
+            EXPECT_EQ(probe(shot, *t, 3, 30), t->getToggleState() ? 0xff1fef81u : 0xff000000u) << c.wire;
+        if (c.instantOn)
+            window_testing::keepShot(shot, "video_switching_instant.png");
+    }
+    // A mode the page does not know: neither ring.
+    model().switchingMode.set(LumaraEnums::SwitchingModeType(9));
+    EXPECT_FALSE(instant.getToggleState() || studio.getToggleState());
+
+    ASSERT_TRUE(tell({ "/show/switchingMode", { std::string("studioRight") } }, [&] { return studio.getToggleState(); }));
+    // The toggles work while the console records.
+    ASSERT_TRUE(tell({ "/show/record", { std::int32_t(1) } }, [&] { return model().record.get(); }));
+    osc.clearLog();
+    const struct
+    {
+        ToggleWithHold* toggle;
+        std::vector<std::string> wire;
+    } clicks[] = {
+        { &studio, { "/show/switchingMode ,s \"studioLeft\"" } },
+        { &studio, {} }, // on already
+        { &instant, { "/show/switchingMode ,s \"instant\"" } },
+        { &instant, {} },
+        { &studio, { "/show/switchingMode ,s \"studioLeft\"" } },
+    };
+    for (const auto& c : clicks)
+    {
+        osc.clearLog();
+        click(*c.toggle);
+        EXPECT_EQ(decoded("/show/switchingMode"), c.wire);
+    }
+    EXPECT_TRUE(studio.getToggleState());
+    EXPECT_FALSE(instant.getToggleState());
+}
+
+// --- recording -----------------------------------------------------------------
+
+TEST_F(VideoPage, IsoRecordingTurnsOnUpToThirtyFramesAndAboveOnlyInTheDevelopmentMode)
+{
+    page->mode.set(Page::Mode::Recording);
+    bind();
+    auto& panel = page->getRecordingPanel();
+    auto& iso = panel.getIsoSwitch();
+    EXPECT_EQ(iso.getComponentID(), "iosStyle");
+    EXPECT_EQ(iso.getBounds(), juce::Rectangle<int>(pageWidth - 113, 117, 46, 26));
+    const struct
+    {
+        int rate, updateMode;
+        bool turnsOn;
+    } cases[] = { { 23, 0, true },  { 24, 0, true },  { 25, 0, true },  { 29, 0, true }, { 30, 0, true },
+                  { 50, 0, false }, { 59, 0, false }, { 60, 0, false }, { 60, 3, true }, { 59, 2, false } };
+    for (const auto& c : cases)
+    {
+        const auto label = juce::String(c.rate) + " mode " + juce::String(c.updateMode);
+        ASSERT_TRUE(tell({ "/show/frameRate", { std::int32_t(c.rate) } }, [&] { return model().frameRate.get() == c.rate; }));
+        ASSERT_TRUE(tell({ "/device/updateMode", { std::int32_t(c.updateMode) } },
+                         [&] { return int(model().deviceSettings.updateMode.get()) == c.updateMode; }));
+        pumpFor(100);
+        osc.clearLog();
+        click(iso);
+        if (c.turnsOn)
+        {
+            EXPECT_EQ(decoded("/show/videoInRec"), std::vector<std::string> { "/show/videoInRec ,i 1" }) << label;
+            EXPECT_TRUE(iso.getToggleState()) << label;
+            // Off is always possible.
+            ASSERT_TRUE(tell({ "/show/frameRate", { std::int32_t(60) } }, [&] { return model().frameRate.get() == 60; }));
+            osc.clearLog();
+            click(iso);
+            EXPECT_EQ(decoded("/show/videoInRec"), std::vector<std::string> { "/show/videoInRec ,i 0" }) << label;
+            EXPECT_FALSE(iso.getToggleState()) << label;
+            continue;
+        }
+        auto* alert = openAlert();
+        ASSERT_NE(alert, nullptr) << label;
+        EXPECT_EQ(messageOf(*alert), "ISO not available above 30FPS");
+        EXPECT_EQ(&alert->getLookAndFeel(), &page->getLookAndFeel()) << "the page's alert look";
+        if (c.rate == 50)
+            window_testing::keepShot(drawing::snapshot(*alert), "video_iso_refused.png");
+        press(*alert, c.rate == 59 ? juce::KeyPress::escapeKey : juce::KeyPress::returnKey);
+        EXPECT_TRUE(decoded("/show/videoInRec").empty()) << label;
+        EXPECT_FALSE(iso.getToggleState()) << label;
+    }
+}
+
+TEST_F(VideoPage, RecordingDisablesTheIsoAndQualityControlsAndTheQualityFollowsTheConsole)
+{
+    page->mode.set(Page::Mode::Recording);
+    bind();
+    auto& panel = page->getRecordingPanel();
+    auto& normal = panel.getNormalButton();
+    auto& high = panel.getHighButton();
+    EXPECT_EQ(normal.getBounds(), juce::Rectangle<int>((pageWidth - 425) / 2, 311, 204, 51));
+    EXPECT_EQ(high.getBounds(), normal.getBounds().translated(221, 0));
+    EXPECT_TRUE(normal.getToggleState());
+    EXPECT_FALSE(high.getToggleState());
+    EXPECT_EQ(panel.getShownQuality(), 0);
+    auto shot = grabWhenPainted();
+    window_testing::keepShot(shot, "video_recording_normal.png");
+    // The toggled button's gradient from 0xFF07A6FF at the top to 0xFF005E93 at the bottom.
+    EXPECT_TRUE(drawing::near(juce::Colour(probe(shot, normal, 102, 1)), 0xff07a6ff, 6))
+        << drawing::hex(juce::Colour(probe(shot, normal, 102, 1)));
+    EXPECT_TRUE(drawing::near(juce::Colour(probe(shot, normal, 102, 49)), 0xff005e93, 6))
+        << drawing::hex(juce::Colour(probe(shot, normal, 102, 49)));
+    EXPECT_EQ(probe(shot, high, 20, 25), 0xff000000u);
+
+    osc.clearLog();
+    click(high);
+    EXPECT_EQ(decoded("/audio_settings/pgm_record_mode"), std::vector<std::string> { "/audio_settings/pgm_record_mode ,i 1" });
+    EXPECT_TRUE(high.getToggleState());
+    EXPECT_FALSE(normal.getToggleState());
+    EXPECT_EQ(panel.getShownQuality(), 1);
+    click(high);
+    EXPECT_EQ(decoded("/audio_settings/pgm_record_mode").size(), 1u) << "the set quality again";
+    ASSERT_TRUE(tell({ "/audio_settings/pgm_record_mode", { std::int32_t(0) } }, [&] { return normal.getToggleState(); }));
+    EXPECT_EQ(panel.getShownQuality(), 0);
+
+    // live alone changes nothing; record disables all four.
+    ASSERT_TRUE(tell({ "/show/live", { std::int32_t(1) } }, [&] { return model().live.get(); }));
+    for (juce::Component* c : std::initializer_list<juce::Component*> { &panel.getIsoLabel(), &panel.getIsoSwitch(),
+                                                                        &normal, &high })
+        EXPECT_TRUE(c->isEnabled());
+    ASSERT_TRUE(tell({ "/show/record", { std::int32_t(1) } }, [&] { return !normal.isEnabled(); }));
+    for (juce::Component* c : std::initializer_list<juce::Component*> { &panel.getIsoLabel(), &panel.getIsoSwitch(),
+                                                                        &normal, &high })
+        EXPECT_FALSE(c->isEnabled());
+    EXPECT_NEAR(panel.getIsoSwitch().getAlpha(), 0.5f, 0.002f);
+    osc.clearLog();
+    click(high);
+    click(panel.getIsoSwitch());
+    EXPECT_TRUE(decoded("/audio_settings/pgm_record_mode").empty());
+    EXPECT_TRUE(decoded("/show/videoInRec").empty());
+    window_testing::keepShot(grabWhenPainted(), "video_recording_while_recording.png");
+    ASSERT_TRUE(tell({ "/show/record", { std::int32_t(0) } }, [&] { return normal.isEnabled(); }));
+    EXPECT_EQ(panel.getIsoSwitch().getAlpha(), 1.0f);
+}
+
+// --- frame rate and the page -----------------------------------------------------
+
+TEST_F(VideoPage, FrameRatesStandInTwoRowsAndTheCurrentOneIsWhite)
+{
+    page->mode.set(Page::Mode::FrameRate);
+    bind();
+    auto& buttons = page->getFrameRatePanel().getRateButtons();
+    const struct
+    {
+        const char* text;
+        int id, x, y;
+    } expected[] = { { "23.98fps", 23, 46, 124 }, { "24fps", 24, 185, 124 }, { "25fps", 25, 324, 124 },
+                     { "29.97fps", 29, 463, 124 }, { "30fps", 30, 46, 181 }, { "50fps", 50, 185, 181 },
+                     { "59.94fps", 59, 324, 181 }, { "60fps", 60, 463, 181 } };
+    ASSERT_EQ(buttons.size(), std::size(expected));
+    for (size_t i = 0; i < buttons.size(); ++i)
+    {
+        EXPECT_EQ(buttons[i]->getButtonText(), expected[i].text);
+        EXPECT_EQ(int(buttons[i]->getProperties()["keyID"]), expected[i].id);
+        EXPECT_EQ(buttons[i]->getBounds(), juce::Rectangle<int>(expected[i].x, expected[i].y, 129, 40)) << expected[i].text;
+    }
+    const auto colours = [&](int current) {
+        for (size_t i = 0; i < buttons.size(); ++i)
+        {
+            const bool on = expected[i].id == current;
+            auto& b = *buttons[i];
+            EXPECT_EQ(b.findColour(juce::TextButton::buttonColourId).getARGB(), on ? 0xffffffffu : 0xff333333u);
+            EXPECT_EQ(b.findColour(juce::TextButton::buttonOnColourId).getARGB(), on ? 0xffffffffu : 0xff333333u);
+            EXPECT_EQ(b.findColour(juce::TextButton::textColourOffId).getARGB(), on ? 0xff000000u : 0x4cffffffu);
+            EXPECT_EQ(b.findColour(juce::TextButton::textColourOnId).getARGB(), on ? 0xff000000u : 0x4cffffffu);
+            EXPECT_FALSE(b.getToggleState());
+        }
+    };
+    colours(30);
+    window_testing::keepShot(grabWhenPainted(), "video_frame_rate.png");
+    ASSERT_TRUE(tell({ "/show/frameRate", { std::int32_t(59) } }, [&] { return model().frameRate.get() == 59; }));
+    colours(59);
+    EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr) << "a console's change asks nothing";
+    ASSERT_TRUE(tell({ "/show/frameRate", { std::int32_t(0) } }, [&] { return model().frameRate.get() == 0; }));
+    colours(0); // no current one
+}
+
+TEST_F(VideoPage, AnotherFrameRateIsAskedForAndSentOnlyOnContinue)
+{
+    page->mode.set(Page::Mode::FrameRate);
+    bind();
+    auto& buttons = page->getFrameRatePanel().getRateButtons();
+    const auto button = [&](int id) -> juce::TextButton& {
+        for (auto& b : buttons)
+            if (int(b->getProperties()["keyID"]) == id)
+                return *b;
+        return *buttons.front();
+    };
+    click(button(30)); // the current one
+    pumpFor(200);
+    EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr);
+
+    const struct
+    {
+        int id;
+        bool byKey;
+        bool proceed;
+    } cases[] = { { 50, false, false }, { 50, true, false }, { 25, true, true }, { 50, false, true } };
+    for (const auto& c : cases)
+    {
+        osc.clearLog();
+        click(button(c.id));
+        auto* alert = openAlert();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(messageOf(*alert), "All functions will be interrupted\n while the frame rate is changed.");
+        if (c.id == 50 && !c.byKey && !c.proceed)
+            window_testing::keepShot(drawing::snapshot(*alert), "video_frame_rate_question.png");
+        if (c.byKey)
+            press(*alert, c.proceed ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey);
+        else
+            clickButton(*alert, c.proceed ? "Continue" : "Cancel");
+        const auto wire = "/show/frameRate ,i " + std::to_string(c.id);
+        EXPECT_EQ(decoded("/show/frameRate"), c.proceed ? std::vector<std::string> { wire } : std::vector<std::string> {})
+            << c.id << " key " << c.byKey;
+    }
+    EXPECT_EQ(model().frameRate.get(), 50);
+}
+
+TEST_F(VideoPage, IsoRecordingRefusesHighFrameRatesAndRecordingOrLiveDisablesEveryRate)
+{
+    page->mode.set(Page::Mode::FrameRate);
+    bind();
+    auto& panel = page->getFrameRatePanel();
+    auto& buttons = panel.getRateButtons();
+    const auto button = [&](int id) -> juce::TextButton& {
+        for (auto& b : buttons)
+            if (int(b->getProperties()["keyID"]) == id)
+                return *b;
+        return *buttons.front();
+    };
+    ASSERT_TRUE(tell({ "/show/videoInRec", { std::int32_t(1) } }, [&] { return model().videoInRec.get(); }));
+    for (int id : { 50, 59, 60 })
+    {
+        click(button(id));
+        auto* alert = openAlert();
+        ASSERT_NE(alert, nullptr) << id;
+        EXPECT_EQ(messageOf(*alert), "Not available with ISO recording.") << id;
+        press(*alert, juce::KeyPress::returnKey);
+    }
+    click(button(25));
+    auto* alert = openAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(messageOf(*alert), "All functions will be interrupted\n while the frame rate is changed.");
+    press(*alert, juce::KeyPress::escapeKey);
+    // The development update mode allows any rate.
+    ASSERT_TRUE(tell({ "/device/updateMode", { std::int32_t(3) } },
+                     [&] { return int(model().deviceSettings.updateMode.get()) == 3; }));
+    osc.clearLog();
+    click(button(60));
+    alert = openAlert();
+    ASSERT_NE(alert, nullptr);
+    press(*alert, juce::KeyPress::returnKey);
+    EXPECT_EQ(decoded("/show/frameRate"), std::vector<std::string> { "/show/frameRate ,i 60" });
+
+    const struct
+    {
+        bool record, live, enabled;
+    } states[] = { { true, false, false }, { false, false, true }, { false, true, false }, { true, true, false },
+                   { false, false, true } };
+    for (const auto& s : states)
+    {
+        ASSERT_TRUE(tell({ "/show/record", { std::int32_t(s.record) } }, [&] { return model().record.get() == s.record; }));
+        ASSERT_TRUE(tell({ "/show/live", { std::int32_t(s.live) } }, [&] { return model().live.get() == s.live; }));
+        for (auto& b : buttons)
+            EXPECT_EQ(b->isEnabled(), s.enabled) << s.record << s.live;
+    }
+}
+
+TEST_F(VideoPage, ARecordingOrIsoStartedWhileTheQuestionIsOpenRefusesTheChangeOnContinue)
+{
+    page->mode.set(Page::Mode::FrameRate);
+    bind();
+    auto& buttons = page->getFrameRatePanel().getRateButtons();
+    const struct
+    {
+        const char* address;
+        const char* refusal;
+    } cases[] = { { "/show/record", "Cannot change whilst recording." },
+                  { "/show/videoInRec", "Not available with ISO recording." } };
+    for (const auto& c : cases)
+    {
+        osc.clearLog();
+        click(*buttons.back()); // 60 fps
+        auto* question = openAlert();
+        ASSERT_NE(question, nullptr);
+        ASSERT_TRUE(tell({ c.address, { std::int32_t(1) } },
+                         [&] { return model().record.get() || model().videoInRec.get(); }));
+        clickButton(*question, "Continue");
+        auto* refusal = openAlert();
+        ASSERT_NE(refusal, nullptr) << c.address;
+        EXPECT_EQ(messageOf(*refusal), c.refusal);
+        press(*refusal, juce::KeyPress::escapeKey);
+        EXPECT_TRUE(decoded("/show/frameRate").empty()) << c.address;
+        EXPECT_EQ(model().frameRate.get(), 30);
+        ASSERT_TRUE(tell({ c.address, { std::int32_t(0) } },
+                         [&] { return !model().record.get() && !model().videoInRec.get(); }));
+    }
+}
+
+TEST_F(VideoPage, ModeShowsExactlyItsSubPageAndHiddenOnesStayBound)
+{
+    bind();
+    juce::Component* subPages[] = { &page->getOutputsPanel(), &page->getFrameRatePanel(), &page->getSwitchingPanel(),
+                                    &page->getRecordingPanel() };
+    for (int m : { 1, 2, 3, 0, 3 })
+    {
+        page->mode.set(Page::Mode(m));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(subPages[i]->isVisible(), i == m) << m;
+        for (auto* p : subPages)
+            EXPECT_EQ(p->getBounds(), page->getLocalBounds());
+    }
+    // Shown: recording; the hidden ones follow the console all the same.
+    ASSERT_TRUE(tell({ "/show/switchingMode", { std::string("studioLeft") } },
+                     [&] { return page->getSwitchingPanel().getStudioToggle().getToggleState(); }));
+    ASSERT_TRUE(tell({ "/show/hdmiOut/2", { std::string("multi") } },
+                     [&] { return row(hdmiA).getComboBox().getSelectedId() == 4; }));
+    ASSERT_TRUE(tell({ "/show/frameRate", { std::int32_t(25) } }, [&] {
+        return page->getFrameRatePanel().getRateButtons()[2]->findColour(juce::TextButton::buttonColourId)
+               == juce::Colours::white;
+    }));
+}
+
+TEST_F(VideoPage, APageGoneWithItsQuestionOpenTakesTheQuestionAlongAndAnswersNothing)
+{
+    page->mode.set(Page::Mode::FrameRate);
+    bind();
+    click(*page->getFrameRatePanel().getRateButtons().front());
+    auto* question = openAlert();
+    ASSERT_NE(question, nullptr);
+    juce::Component::SafePointer<juce::Component> watched(question);
+    drawing::AssertionWatch watch;
+    page.reset();
+    EXPECT_TRUE(alertGone());
+    EXPECT_TRUE(pumpUntil([&] { return watched == nullptr; }, 3000));
+    EXPECT_FALSE(watch.assertionRaised());
+    EXPECT_TRUE(decoded("/show/frameRate").empty());
+}
+
+TEST_F(VideoPage, SubPagesCaptionTheirControls)
+{
+    const auto labels = [](juce::Component& c) {
+        juce::StringArray t;
+        for (auto* child : c.getChildren())
+            if (auto* l = dynamic_cast<juce::Label*>(child))
+                t.add(l->getText());
+        return t;
+    };
+    EXPECT_EQ(labels(page->getOutputsPanel()),
+              (juce::StringArray { "Outputs", "NDI is available over RJ45/Wired ethernet and USB-C 2" }));
+    EXPECT_EQ(labels(page->getFrameRatePanel()), (juce::StringArray { "Frame Rate" }));
+    EXPECT_EQ(labels(page->getSwitchingPanel()), (juce::StringArray { "Switching Mode", "Instant", "Studio" }));
+    EXPECT_EQ(labels(page->getRecordingPanel()), (juce::StringArray { "Recording Mode", "ISO", "Program Quality" }));
+    EXPECT_EQ(page->getRecordingPanel().getNormalButton().getButtonText(), "Normal");
+    EXPECT_EQ(page->getRecordingPanel().getHighButton().getButtonText(), "High");
 }
 
 } // namespace
