@@ -185,6 +185,8 @@ protected:
         ASSERT_EQ(runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y) }, 10000), 0);
         pumpFor(100);
         ASSERT_EQ(runToEnd({ "/usr/bin/xdotool", "click", "1" }, 10000), 0);
+        // Off the menu before it opens, so that the keys start from the current choice.
+        ASSERT_EQ(runToEnd({ "/usr/bin/xdotool", "mousemove", "0", "0" }, 10000), 0);
         ASSERT_NE(testing_support::openMenuWindow(), nullptr);
     }
     // The alert open on the display, once it shows.
@@ -470,7 +472,8 @@ TEST_F(VideoPage, SwitchingShowsTheConsolesModeOnItsRingAndAClickSendsInstantOrS
     model().switchingMode.set(LumaraEnums::SwitchingModeType(9));
     EXPECT_FALSE(instant.getToggleState() || studio.getToggleState());
 
-    ASSERT_TRUE(tell({ "/show/switchingMode", { std::string("studioRight") } }, [&] { return studio.getToggleState(); }));
+    ASSERT_TRUE(
+        tell({ "/show/switchingMode", { std::string("studioRight") } }, [&] { return studio.getToggleState(); }));
     // The toggles work while the console records.
     ASSERT_TRUE(tell({ "/show/record", { std::int32_t(1) } }, [&] { return model().record.get(); }));
     osc.clearLog();
@@ -479,10 +482,8 @@ TEST_F(VideoPage, SwitchingShowsTheConsolesModeOnItsRingAndAClickSendsInstantOrS
         ToggleWithHold* toggle;
         std::vector<std::string> wire;
     } clicks[] = {
-        { &studio, { "/show/switchingMode ,s \"studioLeft\"" } },
-        { &studio, {} }, // on already
-        { &instant, { "/show/switchingMode ,s \"instant\"" } },
-        { &instant, {} },
+        { &studio, { "/show/switchingMode ,s \"studioLeft\"" } }, { &studio, {} }, // on already
+        { &instant, { "/show/switchingMode ,s \"instant\"" } },   { &instant, {} },
         { &studio, { "/show/switchingMode ,s \"studioLeft\"" } },
     };
     for (const auto& c : clicks)
@@ -514,7 +515,8 @@ TEST_F(VideoPage, IsoRecordingTurnsOnUpToThirtyFramesAndAboveOnlyInTheDevelopmen
     for (const auto& c : cases)
     {
         const auto label = juce::String(c.rate) + " mode " + juce::String(c.updateMode);
-        ASSERT_TRUE(tell({ "/show/frameRate", { std::int32_t(c.rate) } }, [&] { return model().frameRate.get() == c.rate; }));
+        ASSERT_TRUE(
+            tell({ "/show/frameRate", { std::int32_t(c.rate) } }, [&] { return model().frameRate.get() == c.rate; }));
         ASSERT_TRUE(tell({ "/device/updateMode", { std::int32_t(c.updateMode) } },
                          [&] { return int(model().deviceSettings.updateMode.get()) == c.updateMode; }));
         pumpFor(100);
@@ -525,7 +527,8 @@ TEST_F(VideoPage, IsoRecordingTurnsOnUpToThirtyFramesAndAboveOnlyInTheDevelopmen
             EXPECT_EQ(decoded("/show/videoInRec"), std::vector<std::string> { "/show/videoInRec ,i 1" }) << label;
             EXPECT_TRUE(iso.getToggleState()) << label;
             // Off is always possible.
-            ASSERT_TRUE(tell({ "/show/frameRate", { std::int32_t(60) } }, [&] { return model().frameRate.get() == 60; }));
+            ASSERT_TRUE(
+                tell({ "/show/frameRate", { std::int32_t(60) } }, [&] { return model().frameRate.get() == 60; }));
             osc.clearLog();
             click(iso);
             EXPECT_EQ(decoded("/show/videoInRec"), std::vector<std::string> { "/show/videoInRec ,i 0" }) << label;
@@ -567,23 +570,25 @@ TEST_F(VideoPage, RecordingDisablesTheIsoAndQualityControlsAndTheQualityFollowsT
 
     osc.clearLog();
     click(high);
-    EXPECT_EQ(decoded("/audio_settings/pgm_record_mode"), std::vector<std::string> { "/audio_settings/pgm_record_mode ,i 1" });
+    EXPECT_EQ(decoded("/audio_settings/pgm_record_mode"),
+              std::vector<std::string> { "/audio_settings/pgm_record_mode ,i 1" });
     EXPECT_TRUE(high.getToggleState());
     EXPECT_FALSE(normal.getToggleState());
     EXPECT_EQ(panel.getShownQuality(), 1);
     click(high);
     EXPECT_EQ(decoded("/audio_settings/pgm_record_mode").size(), 1u) << "the set quality again";
-    ASSERT_TRUE(tell({ "/audio_settings/pgm_record_mode", { std::int32_t(0) } }, [&] { return normal.getToggleState(); }));
+    ASSERT_TRUE(
+        tell({ "/audio_settings/pgm_record_mode", { std::int32_t(0) } }, [&] { return normal.getToggleState(); }));
     EXPECT_EQ(panel.getShownQuality(), 0);
 
     // live alone changes nothing; record disables all four.
     ASSERT_TRUE(tell({ "/show/live", { std::int32_t(1) } }, [&] { return model().live.get(); }));
-    for (juce::Component* c : std::initializer_list<juce::Component*> { &panel.getIsoLabel(), &panel.getIsoSwitch(),
-                                                                        &normal, &high })
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*> { &panel.getIsoLabel(), &panel.getIsoSwitch(), &normal, &high })
         EXPECT_TRUE(c->isEnabled());
     ASSERT_TRUE(tell({ "/show/record", { std::int32_t(1) } }, [&] { return !normal.isEnabled(); }));
-    for (juce::Component* c : std::initializer_list<juce::Component*> { &panel.getIsoLabel(), &panel.getIsoSwitch(),
-                                                                        &normal, &high })
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*> { &panel.getIsoLabel(), &panel.getIsoSwitch(), &normal, &high })
         EXPECT_FALSE(c->isEnabled());
     EXPECT_NEAR(panel.getIsoSwitch().getAlpha(), 0.5f, 0.002f);
     osc.clearLog();
@@ -607,15 +612,16 @@ TEST_F(VideoPage, FrameRatesStandInTwoRowsAndTheCurrentOneIsWhite)
     {
         const char* text;
         int id, x, y;
-    } expected[] = { { "23.98fps", 23, 46, 124 }, { "24fps", 24, 185, 124 }, { "25fps", 25, 324, 124 },
-                     { "29.97fps", 29, 463, 124 }, { "30fps", 30, 46, 181 }, { "50fps", 50, 185, 181 },
+    } expected[] = { { "23.98fps", 23, 46, 124 },  { "24fps", 24, 185, 124 }, { "25fps", 25, 324, 124 },
+                     { "29.97fps", 29, 463, 124 }, { "30fps", 30, 46, 181 },  { "50fps", 50, 185, 181 },
                      { "59.94fps", 59, 324, 181 }, { "60fps", 60, 463, 181 } };
     ASSERT_EQ(buttons.size(), std::size(expected));
     for (size_t i = 0; i < buttons.size(); ++i)
     {
         EXPECT_EQ(buttons[i]->getButtonText(), expected[i].text);
         EXPECT_EQ(int(buttons[i]->getProperties()["keyID"]), expected[i].id);
-        EXPECT_EQ(buttons[i]->getBounds(), juce::Rectangle<int>(expected[i].x, expected[i].y, 129, 40)) << expected[i].text;
+        EXPECT_EQ(buttons[i]->getBounds(), juce::Rectangle<int>(expected[i].x, expected[i].y, 129, 40))
+            << expected[i].text;
     }
     const auto colours = [&](int current) {
         for (size_t i = 0; i < buttons.size(); ++i)
@@ -673,7 +679,8 @@ TEST_F(VideoPage, AnotherFrameRateIsAskedForAndSentOnlyOnContinue)
         else
             clickButton(*alert, c.proceed ? "Continue" : "Cancel");
         const auto wire = "/show/frameRate ,i " + std::to_string(c.id);
-        EXPECT_EQ(decoded("/show/frameRate"), c.proceed ? std::vector<std::string> { wire } : std::vector<std::string> {})
+        EXPECT_EQ(decoded("/show/frameRate"),
+                  c.proceed ? std::vector<std::string> { wire } : std::vector<std::string> {})
             << c.id << " key " << c.byKey;
     }
     EXPECT_EQ(model().frameRate.get(), 50);
@@ -718,11 +725,15 @@ TEST_F(VideoPage, IsoRecordingRefusesHighFrameRatesAndRecordingOrLiveDisablesEve
     const struct
     {
         bool record, live, enabled;
-    } states[] = { { true, false, false }, { false, false, true }, { false, true, false }, { true, true, false },
+    } states[] = { { true, false, false },
+                   { false, false, true },
+                   { false, true, false },
+                   { true, true, false },
                    { false, false, true } };
     for (const auto& s : states)
     {
-        ASSERT_TRUE(tell({ "/show/record", { std::int32_t(s.record) } }, [&] { return model().record.get() == s.record; }));
+        ASSERT_TRUE(
+            tell({ "/show/record", { std::int32_t(s.record) } }, [&] { return model().record.get() == s.record; }));
         ASSERT_TRUE(tell({ "/show/live", { std::int32_t(s.live) } }, [&] { return model().live.get() == s.live; }));
         for (auto& b : buttons)
             EXPECT_EQ(b->isEnabled(), s.enabled) << s.record << s.live;
@@ -746,8 +757,8 @@ TEST_F(VideoPage, ARecordingOrIsoStartedWhileTheQuestionIsOpenRefusesTheChangeOn
         click(*buttons.back()); // 60 fps
         auto* question = openAlert();
         ASSERT_NE(question, nullptr);
-        ASSERT_TRUE(tell({ c.address, { std::int32_t(1) } },
-                         [&] { return model().record.get() || model().videoInRec.get(); }));
+        ASSERT_TRUE(
+            tell({ c.address, { std::int32_t(1) } }, [&] { return model().record.get() || model().videoInRec.get(); }));
         clickButton(*question, "Continue");
         auto* refusal = openAlert();
         ASSERT_NE(refusal, nullptr) << c.address;
