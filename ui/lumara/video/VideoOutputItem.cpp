@@ -34,7 +34,8 @@ VideoOutputItem::VideoOutputItem(const juce::String& n, std::unique_ptr<juce::Dr
       outputArrow(createDrawableFromSvg(video_artwork::outputArrow)),
       popupLookAndFeel(std::make_unique<PopupLookAndFeel>()),
       iconHeight(h),
-      offerOff(off)
+      offerOff(off),
+      captionFont(getAppFont(0, 1.0f).withPointHeight(15.0f))
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     if (icon != nullptr)
@@ -113,7 +114,7 @@ void VideoOutputItem::paint(juce::Graphics& g)
     g.fillPath(strip);
 
     g.setColour(juce::Colours::white);
-    g.setFont(getAppFont(0, 1.0f).withPointHeight(15.0f));
+    g.setFont(captionFont);
     g.drawFittedText(name, caption.toNearestInt(), juce::Justification::centred, 1, 1.0f);
 
     if (outputArrow != nullptr)

@@ -53,6 +53,7 @@ private:
     std::unique_ptr<PopupLookAndFeel> popupLookAndFeel;
     int iconHeight;
     bool offerOff;
+    juce::Font captionFont; // kept: taking the font at every paint costs more than drawing it
     std::vector<sigslot::scoped_connection> ownConnections;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VideoOutputItem)
