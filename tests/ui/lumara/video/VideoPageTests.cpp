@@ -138,6 +138,38 @@ TEST(PopupLook, DrawsTheMenuFramedWithTheCurrentChoiceGreenAndADisabledOneDimWit
     EXPECT_EQ(look.getPopupMenuFont().getHeight(), getAppFont(0, 1.0f).withPointHeight(15.0f).getHeight());
 }
 
+TEST(VideoOutputRow, DrawsItsFramedTileWithCaptionStripArrowAndIconAboveTheBox)
+{
+    VideoOutputItem item(
+        "USB 1",
+        std::unique_ptr<juce::Drawable>(juce::Drawable::createFromSVG(*juce::parseXML(
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="60" height="22"><rect width="60" height="22" fill="#ffffff"/></svg>)"))),
+        22, false);
+    item.setSize(165, 160);
+    EXPECT_EQ(item.getComboBox().getBounds(), juce::Rectangle<int>(0, 117 + 11, 165, 160 - 128));
+    const auto shot = drawing::snapshot(item);
+    const struct
+    {
+        int x, y;
+        juce::uint32 argb;
+        const char* what;
+    } probes[] = {
+        { 1, 50, 0xff414141, "the 3-px outline, left" },
+        { 163, 50, 0xff414141, "the outline, right" },
+        { 80, 1, 0xff414141, "the outline, top" },
+        { 6, 50, 0x00000000, "inside the tile" },
+        { 6, 100, 0xff414141, "the 33-px caption strip" },
+        { 6, 85, 0xff414141, "the strip's top" },
+        { 6, 82, 0x00000000, "above the strip" },
+        { 126, 45, 0xffb7b7b7, "the arrow, recoloured" },
+        { 78, 40, 0xffb7b7b7, "the icon, recoloured, centred" },
+        { 80, 122, 0x00000000, "the gap below the tile" },
+    };
+    for (const auto& p : probes)
+        EXPECT_EQ(drawing::argbAt(shot, p.x, p.y), p.argb) << p.what << " " << drawing::hex(shot.getPixelAt(p.x, p.y));
+    window_testing::keepShot(shot, "video_output_row.png");
+}
+
 // --- the page on a console -----------------------------------------------------
 
 constexpr int pageWidth = 640, pageHeight = 560;
