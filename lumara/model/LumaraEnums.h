@@ -137,6 +137,8 @@ struct LumaraEnums
 
     enum class PgmRecordQuality : int
     {
+        normal = 0,
+        high = 1,
     };
 
     enum class OutputMixSelection : int

@@ -1,0 +1,134 @@
+#include "ui/lumara/video/VideoOutputItem.h"
+
+#include "common/ThreadChecks.h"
+#include "ui/common/AppFont.h"
+#include "ui/common/ShownDeviceText.h"
+#include "ui/common/SvgDrawable.h"
+#include "ui/lumara/video/PopupLookAndFeel.h"
+#include "ui/lumara/video/VideoArtwork.h"
+
+namespace {
+
+constexpr juce::uint32 tileGrey = 0xff414141, iconGrey = 0xffb7b7b7;
+
+// The fixed choices before the cameras: value, text; the box's id is the
+// value plus one.
+constexpr struct
+{
+    LumaraEnums::VideoOutputType value;
+    const char* text;
+} fixedChoices[] = {
+    { LumaraEnums::VideoOutputType::off, "Off" },
+    { LumaraEnums::VideoOutputType::program, "Program" },
+    { LumaraEnums::VideoOutputType::preview, "Preview" },
+    { LumaraEnums::VideoOutputType::multi, "Multi-view" },
+};
+constexpr int firstCameraId = int(LumaraEnums::VideoOutputType::camera1) + 1;
+constexpr int previewId = int(LumaraEnums::VideoOutputType::preview) + 1;
+
+} // namespace
+
+VideoOutputItem::VideoOutputItem(const juce::String& n, std::unique_ptr<juce::Drawable> i, int h, bool off)
+    : name(n),
+      icon(std::move(i)),
+      outputArrow(createDrawableFromSvg(video_artwork::outputArrow)),
+      popupLookAndFeel(std::make_unique<PopupLookAndFeel>()),
+      iconHeight(h),
+      offerOff(off),
+      captionFont(getAppFont(0, 1.0f).withPointHeight(15.0f))
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    if (icon != nullptr)
+    {
+        icon->replaceColour(juce::Colours::black, juce::Colour(iconGrey));
+        icon->replaceColour(juce::Colours::white, juce::Colour(iconGrey));
+    }
+    if (outputArrow != nullptr)
+        outputArrow->replaceColour(juce::Colours::white, juce::Colour(iconGrey));
+
+    comboBox.setJustificationType(juce::Justification::centred);
+    comboBox.setColour(juce::ComboBox::backgroundColourId, juce::Colours::black);
+    comboBox.setColour(juce::ComboBox::outlineColourId, juce::Colour(tileGrey));
+    comboBox.setLookAndFeel(popupLookAndFeel.get());
+    comboBox.addListener(this);
+    addAndMakeVisible(comboBox);
+
+    ownConnections.emplace_back(outputType.changed.connect([this](OutputType t) { OnOutputTypeChanged(t); }));
+    ownConnections.emplace_back(previewUnavailable.changed.connect([this](bool) { UpdateChoices(); }));
+    ownConnections.emplace_back(cameraCount.changed.connect([this](int) { UpdateChoices(); }));
+    for (auto& camera : cameraNames)
+        ownConnections.emplace_back(camera.changed.connect([this](const juce::String&) { UpdateChoices(); }));
+    UpdateChoices();
+}
+
+VideoOutputItem::~VideoOutputItem()
+{
+    comboBox.setLookAndFeel(nullptr);
+    comboBox.removeListener(this);
+}
+
+void VideoOutputItem::UpdateChoices()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    comboBox.clear(juce::dontSendNotification);
+    for (const auto& c : fixedChoices)
+        if (offerOff || c.value != LumaraEnums::VideoOutputType::off)
+            comboBox.addItem(TRANS(c.text), int(c.value) + 1);
+    const int cameras = juce::jlimit(0, maxCameras, cameraCount.get());
+    for (int n = 1; n <= cameras; ++n)
+    {
+        const auto& named = cameraNames[size_t(n - 1)].get();
+        comboBox.addItem(named.isEmpty() ? juce::String::formatted("Camera %d", n) : shownDeviceText(named),
+                         firstCameraId + n - 1);
+    }
+    comboBox.setSelectedId(int(outputType.get()) + 1, juce::dontSendNotification);
+    comboBox.setItemEnabled(previewId, !previewUnavailable.get());
+}
+
+void VideoOutputItem::OnOutputTypeChanged(OutputType t)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    comboBox.setSelectedId(int(t) + 1, juce::dontSendNotification);
+}
+
+void VideoOutputItem::comboBoxChanged(juce::ComboBox*)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    const int id = comboBox.getSelectedId();
+    if (id > 0)
+        outputType.set(OutputType(id - 1));
+}
+
+void VideoOutputItem::paint(juce::Graphics& g)
+{
+    const int w = getWidth(), h = getHeight();
+    const int boxH = std::min(h, tileHeight);
+    g.setColour(juce::Colour(tileGrey));
+    g.drawRoundedRectangle(1.5f, 1.5f, float(std::max(w - 3, 0)), float(std::max(boxH - 3, 0)), 5.0f, 3.0f);
+
+    const int capH = std::min(h, captionHeight);
+    const juce::Rectangle<float> caption(0.0f, float(boxH - capH), float(w), float(capH));
+    juce::Path strip;
+    strip.addRoundedRectangle(caption.getX(), caption.getY(), caption.getWidth(), caption.getHeight(), 5.0f, 5.0f,
+                              false, false, true, true);
+    g.fillPath(strip);
+
+    g.setColour(juce::Colours::white);
+    g.setFont(captionFont);
+    g.drawFittedText(name, caption.toNearestInt(), juce::Justification::centred, 1, 1.0f);
+
+    if (outputArrow != nullptr)
+        outputArrow->drawWithin(g, { 120.0f, 30.0f, 13.0f, 22.0f }, juce::RectanglePlacement::centred, 1.0f);
+    if (icon != nullptr)
+        icon->drawWithin(
+            g, juce::Rectangle<int>((w - 88) / 2, (boxH - captionHeight - iconHeight) / 2, 80, iconHeight).toFloat(),
+            juce::RectanglePlacement::centred, 1.0f);
+}
+
+void VideoOutputItem::resized()
+{
+    auto area = getLocalBounds();
+    area.removeFromTop(std::min(area.getHeight(), tileHeight));
+    area.removeFromTop(std::min(area.getHeight(), boxGap));
+    comboBox.setBounds(area);
+}
