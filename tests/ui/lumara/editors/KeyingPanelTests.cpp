@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -332,6 +333,37 @@ TEST_F(Keying, ResetSetsNoneThenTheLastMode)
     sigslot::scoped_connection c = source().key_mode.changed.connect([&](KeyMode m) { modes.push_back(m); });
     click(panel->resetButton);
     EXPECT_EQ(modes, (std::vector<KeyMode> { KeyMode::none, KeyMode::luma }));
+}
+
+TEST_F(Keying, AdjustIsEndedByEveryKeyChangeRebindAndRetarget)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        { "key mode", [&] { source().key_mode.set(KeyMode::luma); } },
+        { "bypass", [&] { source().key_bypass.set(true); } },
+        { "advanced", [&] { source().key_advanced.set(true); } },
+        { "shown again", [&] { panel->shown.setAlways(true); } },
+        { "hidden", [&] { panel->shown.set(false); } },
+        { "retargeted", [&] { target.setAlways(uid); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        panel->shown.set(true);
+        source().key_bypass.set(false);
+        source().key_advanced.set(false);
+        source().key_mode.set(KeyMode::chroma);
+        click(panel->chromaMasking.adjust);
+        EXPECT_TRUE(selection.adjusting.get());
+        EXPECT_TRUE(panel->chromaMasking.adjust.getToggleState());
+        EXPECT_TRUE(panel->lumaMasking.adjust.getToggleState());
+        c.change();
+        EXPECT_FALSE(selection.adjusting.get());
+        EXPECT_FALSE(panel->chromaMasking.adjust.getToggleState());
+    }
 }
 
 TEST_F(Keying, HeightAndRowsFollowModeAdvancedAndUpdateMode)
