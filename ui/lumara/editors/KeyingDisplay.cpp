@@ -9,33 +9,35 @@
 
 namespace {
 
-using Source = LumaraInfo::VideoSource;
-using FloatProp = Property_Base<sigslot::detail::null_mutex, float>;
-using BoxMembers = std::array<FloatProp Source::*, 5>; // x, y, width, height, corner
+using KeyedSource = LumaraInfo::VideoSource;
+using KeyedFloat = Property_Base<sigslot::detail::null_mutex, float>;
+using KeyingBoxMembers = std::array<KeyedFloat KeyedSource::*, 5>; // x, y, width, height, corner
 
-constexpr BoxMembers chromaBox { &Source::chroma_box_edge_x, &Source::chroma_box_edge_y, &Source::chroma_box_edge_width,
-                                 &Source::chroma_box_edge_height, &Source::chroma_box_edge_corner_radius };
-constexpr BoxMembers lumaBox { &Source::luma_box_edge_x, &Source::luma_box_edge_y, &Source::luma_box_edge_width,
-                               &Source::luma_box_edge_height, &Source::luma_box_edge_corner_radius };
+constexpr KeyingBoxMembers chromaBoxMembers { &KeyedSource::chroma_box_edge_x, &KeyedSource::chroma_box_edge_y,
+                                              &KeyedSource::chroma_box_edge_width, &KeyedSource::chroma_box_edge_height,
+                                              &KeyedSource::chroma_box_edge_corner_radius };
+constexpr KeyingBoxMembers lumaBoxMembers { &KeyedSource::luma_box_edge_x, &KeyedSource::luma_box_edge_y,
+                                            &KeyedSource::luma_box_edge_width, &KeyedSource::luma_box_edge_height,
+                                            &KeyedSource::luma_box_edge_corner_radius };
 
-const BoxMembers* boxOf(LumaraInfo::KeyModeType mode)
+const KeyingBoxMembers* keyingBoxOf(LumaraInfo::KeyModeType mode)
 {
     switch (mode)
     {
-        case LumaraInfo::KeyModeType::chroma: return &chromaBox;
-        case LumaraInfo::KeyModeType::luma: return &lumaBox;
+        case LumaraInfo::KeyModeType::chroma: return &chromaBoxMembers;
+        case LumaraInfo::KeyModeType::luma: return &lumaBoxMembers;
         default: return nullptr;
     }
 }
 
 // A box value from the console as a fraction of the canvas: not a number
 // reads 0, and nothing leaves 0 to 1.
-float fraction(float v)
+float boxFraction(float v)
 {
     return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
 }
 
-int toPixels(float f, int size)
+int boxToPixels(float f, int size)
 {
     return static_cast<int>(std::nearbyint(f * static_cast<float>(size))); // ties to even
 }
@@ -78,7 +80,7 @@ void KeyingDisplay::Update()
         if (!editing)
             TransformToMask();
     }));
-    if (const auto* box = boxOf(selection.videoSource.key_mode.get()))
+    if (const auto* box = keyingBoxOf(selection.videoSource.key_mode.get()))
         for (auto member : *box)
             connections.push_back(
                 (selection.videoSource.*member).changed.connect([this](float) { MaskToTransform(); }));
@@ -92,16 +94,16 @@ void KeyingDisplay::MaskToTransform()
     const int w = canvas.getWidth(), h = canvas.getHeight();
     auto t = selection.transform.get();
     const float half = 0.5f * static_cast<float>(std::min(t.placement.getWidth(), t.placement.getHeight()));
-    if (const auto* box = boxOf(selection.videoSource.key_mode.get()))
+    if (const auto* box = keyingBoxOf(selection.videoSource.key_mode.get()))
     {
         auto& source = selection.videoSource;
-        const int x = toPixels(fraction((source.*(*box)[0]).get()), w);
-        const int y = toPixels(fraction((source.*(*box)[1]).get()), h);
+        const int x = boxToPixels(boxFraction((source.*(*box)[0]).get()), w);
+        const int y = boxToPixels(boxFraction((source.*(*box)[1]).get()), h);
         // Kept inside the canvas whatever the console sent.
-        const int width = std::min(toPixels(fraction((source.*(*box)[2]).get()), w), w - x);
-        const int height = std::min(toPixels(fraction((source.*(*box)[3]).get()), h), h - y);
+        const int width = std::min(boxToPixels(boxFraction((source.*(*box)[2]).get()), w), w - x);
+        const int height = std::min(boxToPixels(boxFraction((source.*(*box)[3]).get()), h), h - y);
         t.placement = { x, y, width, height };
-        t.corners = half * fraction((source.*(*box)[4]).get());
+        t.corners = half * boxFraction((source.*(*box)[4]).get());
     }
     else
     {
@@ -113,7 +115,7 @@ void KeyingDisplay::MaskToTransform()
 
 void KeyingDisplay::TransformToMask()
 {
-    const auto* box = boxOf(selection.videoSource.key_mode.get());
+    const auto* box = keyingBoxOf(selection.videoSource.key_mode.get());
     if (box == nullptr)
         return;
     const auto canvas = kFullFrame();

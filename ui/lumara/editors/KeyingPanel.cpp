@@ -14,33 +14,36 @@
 
 namespace {
 
-using KeyMode = LumaraInfo::KeyModeType;
+using KeyingMode = LumaraInfo::KeyModeType;
 
-constexpr juce::uint32 grey = 0xff6c6c6c, lightGrey = 0xffb7b7b7, green = 0xff46d614, blue = 0xff143fd6,
-                       white = 0xffffffff, cyan = 0xff1fd6ef, black = 0xff000000, transparent = 0x00000000;
+struct KeyingPanelColours
+{
+    static constexpr juce::uint32 grey = 0xff6c6c6c, lightGrey = 0xffb7b7b7, green = 0xff46d614, blue = 0xff143fd6,
+                                  white = 0xffffffff, cyan = 0xff1fd6ef, black = 0xff000000, transparent = 0x00000000;
+};
 
-constexpr const char* keyholeIcon = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="55" height="35"
+constexpr const char* keyingKeyholeIcon = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="55" height="35"
     viewBox="0 0 55 35"><path fill-rule="evenodd" fill="#FF0055" d="M0.5 0.25H54.5V34.634H0.5V0.25ZM27.4088 6.69966C30.3583 6.69966 32.7502 9.20725 32.7502 12.3004C32.7502 14.4512 31.5917 16.3173 29.8937 17.2559L32.7359 28.1998H22.0003L24.8521 17.2176C23.1933 16.267 22.0683 14.4209 22.0683 12.3004C22.0683 9.20702 24.4594 6.69865 27.4088 6.69966Z"/></svg>)svg";
 
 // The height asked for by key mode, ADVANCED and update mode 3.
-int heightFor(KeyMode mode, bool advanced, bool developer)
+int keyingHeightFor(KeyingMode mode, bool advanced, bool developer)
 {
     switch (mode)
     {
-        case KeyMode::chroma: return advanced ? (developer ? 1371 : 867) : (developer ? 630 : 434);
-        case KeyMode::luma: return advanced ? (developer ? 1178 : 845) : (developer ? 719 : 523);
+        case KeyingMode::chroma: return advanced ? (developer ? 1371 : 867) : (developer ? 630 : 434);
+        case KeyingMode::luma: return advanced ? (developer ? 1178 : 845) : (developer ? 719 : 523);
         default: return 225;
     }
 }
 
-void styleOutlined(juce::TextButton& b)
+void styleKeyingOutlined(juce::TextButton& b)
 {
     b.setComponentID("outlinedStyle");
     b.getProperties().set("fontSizeKey", 16.0);
     b.getProperties().set("cornerSizeKey", 3.0);
 }
 
-void styleCaption(juce::Label& label, const juce::String& text, juce::uint32 colour)
+void styleKeyingCaption(juce::Label& label, const juce::String& text, juce::uint32 colour)
 {
     label.setBorderSize({});
     label.setColour(juce::Label::textColourId, juce::Colour(colour));
@@ -49,9 +52,9 @@ void styleCaption(juce::Label& label, const juce::String& text, juce::uint32 col
     label.setText(text, juce::dontSendNotification);
 }
 
-std::unique_ptr<FillComponent> separator()
+std::unique_ptr<FillComponent> makeKeyingRule()
 {
-    return std::make_unique<FillComponent>(juce::Colour(grey), FillComponent::rectangle, 3.0f);
+    return std::make_unique<FillComponent>(juce::Colour(KeyingPanelColours::grey), FillComponent::rectangle, 3.0f);
 }
 
 } // namespace
@@ -64,15 +67,15 @@ KeyingPanel::ColourSelector::ColourSelector(LumaraInfo::VideoSource& s) : source
     {
         b->getProperties().set("fontSizeKey", 16.0);
         b->getProperties().set("cornerSizeKey", 3.0);
-        b->setColour(juce::TextButton::buttonColourId, juce::Colour(transparent));
-        b->setColour(juce::TextButton::textColourOffId, juce::Colour(grey));
+        b->setColour(juce::TextButton::buttonColourId, juce::Colour(KeyingPanelColours::transparent));
+        b->setColour(juce::TextButton::textColourOffId, juce::Colour(KeyingPanelColours::grey));
         b->addListener(this);
         addAndMakeVisible(*b);
     }
-    blueButton.setColour(juce::TextButton::buttonOnColourId, juce::Colour(blue));
-    lumaButton.setColour(juce::TextButton::buttonOnColourId, juce::Colour(white));
+    blueButton.setColour(juce::TextButton::buttonOnColourId, juce::Colour(KeyingPanelColours::blue));
+    lumaButton.setColour(juce::TextButton::buttonOnColourId, juce::Colour(KeyingPanelColours::white));
     colourConnection = colour.changed.connect([this](unsigned int) { UpdateToggleStates(); });
-    keyModeConnection = source.key_mode.changed.connect([this](KeyMode) { UpdateToggleStates(); });
+    keyModeConnection = source.key_mode.changed.connect([this](KeyingMode) { UpdateToggleStates(); });
     enablementChanged();
     UpdateToggleStates();
 }
@@ -88,9 +91,9 @@ void KeyingPanel::ColourSelector::UpdateToggleStates()
     const auto c = colour.get();
     const bool bluer = (c & 0xffu) > ((c >> 8) & 0xffu);
     const auto mode = source.key_mode.get();
-    greenButton.setToggleState(mode == KeyMode::chroma && !bluer, juce::dontSendNotification);
-    blueButton.setToggleState(mode == KeyMode::chroma && bluer, juce::dontSendNotification);
-    lumaButton.setToggleState(mode == KeyMode::luma, juce::dontSendNotification);
+    greenButton.setToggleState(mode == KeyingMode::chroma && !bluer, juce::dontSendNotification);
+    blueButton.setToggleState(mode == KeyingMode::chroma && bluer, juce::dontSendNotification);
+    lumaButton.setToggleState(mode == KeyingMode::luma, juce::dontSendNotification);
     enablementChanged();
 }
 
@@ -100,21 +103,22 @@ void KeyingPanel::ColourSelector::enablementChanged()
     for (auto* b : { &greenButton, &blueButton, &lumaButton })
     {
         b->setEnabled(enabled);
-        b->setColour(juce::TextButton::textColourOnId, juce::Colour(enabled ? black : grey));
+        b->setColour(juce::TextButton::textColourOnId,
+                     juce::Colour(enabled ? KeyingPanelColours::black : KeyingPanelColours::grey));
         if (!enabled)
-            b->setColour(juce::TextButton::buttonOnColourId, juce::Colour(lightGrey));
+            b->setColour(juce::TextButton::buttonOnColourId, juce::Colour(KeyingPanelColours::lightGrey));
     }
     if (enabled)
     {
-        greenButton.setColour(juce::TextButton::buttonOnColourId, juce::Colour(green));
-        blueButton.setColour(juce::TextButton::buttonOnColourId, juce::Colour(blue));
-        lumaButton.setColour(juce::TextButton::buttonOnColourId, juce::Colour(white));
+        greenButton.setColour(juce::TextButton::buttonOnColourId, juce::Colour(KeyingPanelColours::green));
+        blueButton.setColour(juce::TextButton::buttonOnColourId, juce::Colour(KeyingPanelColours::blue));
+        lumaButton.setColour(juce::TextButton::buttonOnColourId, juce::Colour(KeyingPanelColours::white));
     }
 }
 
 void KeyingPanel::ColourSelector::paint(juce::Graphics& g)
 {
-    g.setColour(juce::Colour(lightGrey));
+    g.setColour(juce::Colour(KeyingPanelColours::lightGrey));
     g.drawRoundedRectangle(0.5f, 0.5f, std::max(0.0f, getWidth() - 1.0f), std::max(0.0f, getHeight() - 1.0f), 3.0f,
                            1.0f);
 }
@@ -136,10 +140,10 @@ void KeyingPanel::ColourSelector::buttonClicked(juce::Button* b)
     if (b == &greenButton || b == &blueButton)
     {
         colour.set(b == &greenButton ? 0x00FF00u : 0x0000FFu);
-        source.key_mode.setAlways(KeyMode::chroma);
+        source.key_mode.setAlways(KeyingMode::chroma);
     }
     else if (b == &lumaButton)
-        source.key_mode.setAlways(KeyMode::luma);
+        source.key_mode.setAlways(KeyingMode::luma);
 }
 
 // ---- Panel ------------------------------------------------------------------
@@ -150,55 +154,55 @@ KeyingPanel::KeyingPanel(Session& s, Property_Base<BaseSessionInfo::UID>& id, Lu
 {
     auto& source = selection.videoSource;
     keyingToggle = std::make_unique<TextToggle>(TextToggle::Style::Switch);
-    keyingSeparator = separator();
+    keyingSeparator = makeKeyingRule();
     colourSelector = std::make_unique<ColourSelector>(source);
-    backgroundSeparator = separator();
+    backgroundSeparator = makeKeyingRule();
     backgroundButton = std::make_unique<KeyBgButton>(session, source);
     advancedToggle = std::make_unique<TextToggle>(TextToggle::Style::Switch);
-    advancedSeparator = separator();
+    advancedSeparator = makeKeyingRule();
     for (auto* header : { &chromaMasking, &lumaMasking })
-        header->separator = separator();
+        header->separator = makeKeyingRule();
 
-    keyingToggle->setColour(juce::Label::textColourId, juce::Colour(grey));
+    keyingToggle->setColour(juce::Label::textColourId, juce::Colour(KeyingPanelColours::grey));
     keyingToggle->text.set(juce::translate("KEYING"));
     keyingToggle->setInterceptsMouseClicks(false, false);
     addAndMakeVisible(*keyingToggle);
     addAndMakeVisible(*keyingSeparator);
     addAndMakeVisible(*colourSelector);
 
-    styleOutlined(resetButton);
-    resetButton.setColour(juce::TextButton::buttonColourId, juce::Colour(transparent));
-    resetButton.setColour(juce::TextButton::buttonOnColourId, juce::Colour(green));
-    resetButton.setColour(juce::TextButton::textColourOffId, juce::Colour(grey));
-    resetButton.setColour(juce::TextButton::textColourOnId, juce::Colour(grey));
+    styleKeyingOutlined(resetButton);
+    resetButton.setColour(juce::TextButton::buttonColourId, juce::Colour(KeyingPanelColours::transparent));
+    resetButton.setColour(juce::TextButton::buttonOnColourId, juce::Colour(KeyingPanelColours::green));
+    resetButton.setColour(juce::TextButton::textColourOffId, juce::Colour(KeyingPanelColours::grey));
+    resetButton.setColour(juce::TextButton::textColourOnId, juce::Colour(KeyingPanelColours::grey));
     resetButton.onClick = [this] {
         auto& mode = selection.videoSource.key_mode;
         const auto back = lastKeyMode;
-        mode.set(KeyMode::none);
+        mode.set(KeyingMode::none);
         mode.set(back);
     };
     addAndMakeVisible(resetButton);
 
-    styleCaption(backgroundLabel, "BACKGROUND", grey);
+    styleKeyingCaption(backgroundLabel, "BACKGROUND", KeyingPanelColours::grey);
     addAndMakeVisible(backgroundLabel);
     addAndMakeVisible(*backgroundSeparator);
     addAndMakeVisible(*backgroundButton);
 
     advancedToggle->text.set(juce::translate("ADVANCED"));
-    advancedToggle->setColour(juce::Label::textColourId, juce::Colour(grey));
+    advancedToggle->setColour(juce::Label::textColourId, juce::Colour(KeyingPanelColours::grey));
     addAndMakeVisible(*advancedToggle);
     addAndMakeVisible(*advancedSeparator);
 
     for (auto* header : { &chromaMasking, &lumaMasking })
     {
-        styleCaption(header->label, "MASKING", grey);
+        styleKeyingCaption(header->label, "MASKING", KeyingPanelColours::grey);
         addChildComponent(header->label);
         addChildComponent(*header->separator);
-        styleOutlined(header->adjust);
-        header->adjust.setColour(juce::TextButton::buttonColourId, juce::Colour(transparent));
-        header->adjust.setColour(juce::TextButton::buttonOnColourId, juce::Colour(transparent));
-        header->adjust.setColour(juce::TextButton::textColourOffId, juce::Colour(white));
-        header->adjust.setColour(juce::TextButton::textColourOnId, juce::Colour(cyan));
+        styleKeyingOutlined(header->adjust);
+        header->adjust.setColour(juce::TextButton::buttonColourId, juce::Colour(KeyingPanelColours::transparent));
+        header->adjust.setColour(juce::TextButton::buttonOnColourId, juce::Colour(KeyingPanelColours::transparent));
+        header->adjust.setColour(juce::TextButton::textColourOffId, juce::Colour(KeyingPanelColours::white));
+        header->adjust.setColour(juce::TextButton::textColourOnId, juce::Colour(KeyingPanelColours::cyan));
         header->adjust.onClick = [this] { selection.adjusting.set(!selection.adjusting.get()); };
         addChildComponent(header->adjust);
     }
@@ -234,7 +238,7 @@ KeyingPanel::KeyingPanel(Session& s, Property_Base<BaseSessionInfo::UID>& id, Lu
                 break;
             case KeyingRowKind::value:
                 row.label = std::make_unique<juce::Label>();
-                styleCaption(*row.label, spec.text, white);
+                styleKeyingCaption(*row.label, spec.text, KeyingPanelColours::white);
                 row.editor = std::make_unique<juce::TextEditor>();
                 row.editor->setInputRestrictions(10, spec.negating ? "0123456789.-" : "0123456789.");
                 row.editor->setFont(GetLumaraFont(16.0f));
@@ -283,12 +287,12 @@ KeyingPanel::Row* KeyingPanel::findRow(bool luma, const juce::String& text, Keyi
 bool KeyingPanel::KeyingOn() const
 {
     const auto& source = selection.videoSource;
-    return source.key_advanced.get() ? !source.key_bypass.get() : source.key_mode.get() != KeyMode::none;
+    return source.key_advanced.get() ? !source.key_bypass.get() : source.key_mode.get() != KeyingMode::none;
 }
 
-void KeyingPanel::OnKeyModeChanged(KeyMode mode)
+void KeyingPanel::OnKeyModeChanged(KeyingMode mode)
 {
-    if (mode != KeyMode::none)
+    if (mode != KeyingMode::none)
         lastKeyMode = mode;
     OnKeyStateChanged(true);
 }
@@ -320,7 +324,7 @@ void KeyingPanel::OnKeyingToggled(bool on)
         source.key_mode.setAlways(lastKeyMode);
     }
     else
-        source.key_mode.set(KeyMode::none);
+        source.key_mode.set(KeyingMode::none);
 }
 
 void KeyingPanel::OnAdjustingChanged(bool adjusting)
@@ -340,13 +344,14 @@ void KeyingPanel::mouseDown(const juce::MouseEvent& e)
         const auto keyed = std::count_if(model.videoSources.begin(), model.videoSources.end(), [](const auto& v) {
             const auto& standard = v.standard.get();
             return standard.isNotEmpty() && standard != "disconnected" && !v.key_bypass.get()
-                   && v.key_mode.get() != KeyMode::none;
+                   && v.key_mode.get() != KeyingMode::none;
         });
         if (keyed >= 2)
         {
             dialogues.ShowOkCancel(
-                "KEYING LIMIT REACHED.\nMAXIMUM OF 2 KEYED INPUTS", "DISMISS", {}, [] {}, [] {}, juce::Colour(cyan),
-                juce::Colour(transparent), createDrawableFromSvg(keyholeIcon), { 54, 35 });
+                "KEYING LIMIT REACHED.\nMAXIMUM OF 2 KEYED INPUTS", "DISMISS", {}, [] {}, [] {},
+                juce::Colour(KeyingPanelColours::cyan), juce::Colour(KeyingPanelColours::transparent),
+                createDrawableFromSvg(keyingKeyholeIcon), { 54, 35 });
             return;
         }
     }
@@ -383,12 +388,12 @@ void KeyingPanel::UpdateVisibility()
     for (int g = 0; g < keyingGroupCount; ++g)
     {
         const auto group = static_cast<KeyingGroup>(g);
-        const bool visible = v && mode == (isLumaGroup(group) ? KeyMode::luma : KeyMode::chroma)
+        const bool visible = v && mode == (isLumaGroup(group) ? KeyingMode::luma : KeyingMode::chroma)
                              && (!isAdvancedGroup(group) || advanced) && (!isValueGroup(group) || developer);
         for (auto* c : groups[static_cast<std::size_t>(g)])
             c->setVisible(visible);
     }
-    contentHeight.set(heightFor(mode, advanced, developer));
+    contentHeight.set(keyingHeightFor(mode, advanced, developer));
     resized();
 }
 
@@ -560,7 +565,7 @@ void KeyingPanel::OnShownChanged(bool isShown)
     targetConnection = deviceId.changed.connect([this](const BaseSessionInfo::UID& uid) { OnTargetChanged(uid); });
     Link(source.key_colour, colourSelector->colour);
     BindRows(false);
-    keyModeConnection = source.key_mode.changed.connect([this](KeyMode m) { OnKeyModeChanged(m); });
+    keyModeConnection = source.key_mode.changed.connect([this](KeyingMode m) { OnKeyModeChanged(m); });
     bypassConnection = source.key_bypass.changed.connect([this](bool) { OnKeyStateChanged(false); });
     advancedConnection = source.key_advanced.changed.connect([this](bool) { OnKeyStateChanged(true); });
     OnKeyModeChanged(source.key_mode.get());

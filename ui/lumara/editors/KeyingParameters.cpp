@@ -5,107 +5,128 @@
 
 namespace {
 
-using S = KeyingRowSpec::Source;
-using G = KeyingGroup;
-constexpr auto slider = KeyingRowKind::slider;
-constexpr auto toggle = KeyingRowKind::toggle;
-constexpr auto value = KeyingRowKind::value;
-constexpr float twoPi = 6.2831855f;
+using KeyingSource = KeyingRowSpec::Source;
+using KG = KeyingGroup;
+constexpr auto sliderRow = KeyingRowKind::slider;
+constexpr auto toggleRow = KeyingRowKind::toggle;
+constexpr auto valueRow = KeyingRowKind::value;
+constexpr float keyingTwoPi = 6.2831855f;
 
-const KeyingRowSpec rows[] = {
+const KeyingRowSpec keyingRowTable[] = {
     // Chroma.
-    { "BOX EDGE X", value, 0, false, 0, 1, &S::chroma_box_edge_x, nullptr, nullptr, G::chromaMaskValues, false, false },
-    { "BOX EDGE Y", value, 0, false, 0, 1, &S::chroma_box_edge_y, nullptr, nullptr, G::chromaMaskValues, false, false },
-    { "BOX EDGE W", value, 0, false, 0, 1, &S::chroma_box_edge_width, nullptr, nullptr, G::chromaMaskValues, false,
-      false },
-    { "BOX EDGE H", value, 0, false, 0, 1, &S::chroma_box_edge_height, nullptr, nullptr, G::chromaMaskValues, false,
-      false },
-    { "BOX CORNERS", value, 0, false, 0, 1, &S::chroma_box_edge_corner_radius, nullptr, nullptr, G::chromaMaskValues,
+    { "BOX EDGE X", valueRow, 0, false, 0, 1, &KeyingSource::chroma_box_edge_x, nullptr, nullptr, KG::chromaMaskValues,
       false, false },
-    { "SOFTNESS", slider, 100, false, 0, 0.25f, &S::chroma_box_softness, nullptr, nullptr, G::chromaControls, false,
-      false },
-    { "BOX SOFTNESS", value, 0, false, 0, 0.25f, &S::chroma_box_softness, nullptr, nullptr, G::chromaMaskValues, false,
-      false },
-    { "SHADOW", slider, 100, false, 0, 1, &S::chroma_box_gain, nullptr, nullptr, G::chromaControls, false, false },
-    { "BOX GAIN", value, 0, false, 0, 1, &S::chroma_box_gain, nullptr, nullptr, G::chromaMaskValues, false, false },
-    { "MASK INVERT", toggle, 0, false, 0, 0, nullptr, nullptr, &S::chroma_box_invert, G::chromaControls, false, false },
-    { "KEY LIFT", slider, 100, false, 0, 0.05f, &S::chroma_key_lift, nullptr, nullptr, G::chromaAdvancedControls, false,
-      false },
-    { "KEY LIFT", value, 0, false, 0, 0.05f, &S::chroma_key_lift, nullptr, nullptr, G::chromaAdvancedValues, false,
-      false },
-    { "KEY GAIN", slider, 400, false, 0, 60, &S::chroma_key_gain, nullptr, nullptr, G::chromaAdvancedControls, false,
-      false },
-    { "KEY GAIN", value, 0, false, 0, 60, &S::chroma_key_gain, nullptr, nullptr, G::chromaAdvancedValues, false,
-      false },
-    { "SMOOTHNESS", slider, 200, false, 0, 15, &S::chroma_luma_sup, nullptr, nullptr, G::chromaAdvancedControls, false,
-      false },
-    { "LUMA SUP", value, 0, false, 0, 15, &S::chroma_luma_sup, nullptr, nullptr, G::chromaAdvancedValues, false,
-      false },
-    { "SIMILARITY", slider, 200, false, 0.25f, 5, &S::chroma_a, nullptr, nullptr, G::chromaAdvancedControls, false,
-      false },
-    { "A", value, 0, false, 0.25f, 5, &S::chroma_a, nullptr, nullptr, G::chromaAdvancedValues, false, false },
-    { "SPILL REDUCTION", slider, 100, false, 0, 2, &S::chroma_b, nullptr, nullptr, G::chromaAdvancedControls, false,
-      false },
-    { "B", value, 0, false, 0, 2, &S::chroma_b, nullptr, nullptr, G::chromaAdvancedValues, false, false },
-    { "LUMA GAIN", slider, 100, false, 0, 2, &S::chroma_ycbcr_gain_x, nullptr, nullptr, G::chromaAdvancedControls,
+    { "BOX EDGE Y", valueRow, 0, false, 0, 1, &KeyingSource::chroma_box_edge_y, nullptr, nullptr, KG::chromaMaskValues,
       false, false },
-    { "YCBCR GAIN X", value, 0, false, 0, 2, &S::chroma_ycbcr_gain_x, nullptr, nullptr, G::chromaAdvancedValues, false,
-      false },
-    { "CHROMA SATURATION", slider, 100, false, 0, 2, &S::chroma_ycbcr_gain_y, &S::chroma_ycbcr_gain_z, nullptr,
-      G::chromaAdvancedControls, false, false },
-    { "YCBCR GAIN Y", value, 0, false, 0, 2, &S::chroma_ycbcr_gain_y, nullptr, nullptr, G::chromaAdvancedValues, false,
-      false },
-    { "YCBCR GAIN Z", value, 0, false, 0, 2, &S::chroma_ycbcr_gain_z, nullptr, nullptr, G::chromaAdvancedValues, false,
-      false },
-    { "LUMA COMPENSATION", slider, 100, false, 0, 1, &S::chroma_luma_comp, nullptr, nullptr, G::chromaAdvancedControls,
+    { "BOX EDGE W", valueRow, 0, false, 0, 1, &KeyingSource::chroma_box_edge_width, nullptr, nullptr,
+      KG::chromaMaskValues, false, false },
+    { "BOX EDGE H", valueRow, 0, false, 0, 1, &KeyingSource::chroma_box_edge_height, nullptr, nullptr,
+      KG::chromaMaskValues, false, false },
+    { "BOX CORNERS", valueRow, 0, false, 0, 1, &KeyingSource::chroma_box_edge_corner_radius, nullptr, nullptr,
+      KG::chromaMaskValues, false, false },
+    { "SOFTNESS", sliderRow, 100, false, 0, 0.25f, &KeyingSource::chroma_box_softness, nullptr, nullptr,
+      KG::chromaControls, false, false },
+    { "BOX SOFTNESS", valueRow, 0, false, 0, 0.25f, &KeyingSource::chroma_box_softness, nullptr, nullptr,
+      KG::chromaMaskValues, false, false },
+    { "SHADOW", sliderRow, 100, false, 0, 1, &KeyingSource::chroma_box_gain, nullptr, nullptr, KG::chromaControls,
       false, false },
-    { "LUMA COMP", value, 0, false, 0, 1, &S::chroma_luma_comp, nullptr, nullptr, G::chromaAdvancedValues, false,
+    { "BOX GAIN", valueRow, 0, false, 0, 1, &KeyingSource::chroma_box_gain, nullptr, nullptr, KG::chromaMaskValues,
+      false, false },
+    { "MASK INVERT", toggleRow, 0, false, 0, 0, nullptr, nullptr, &KeyingSource::chroma_box_invert, KG::chromaControls,
+      false, false },
+    { "KEY LIFT", sliderRow, 100, false, 0, 0.05f, &KeyingSource::chroma_key_lift, nullptr, nullptr,
+      KG::chromaAdvancedControls, false, false },
+    { "KEY LIFT", valueRow, 0, false, 0, 0.05f, &KeyingSource::chroma_key_lift, nullptr, nullptr,
+      KG::chromaAdvancedValues, false, false },
+    { "KEY GAIN", sliderRow, 400, false, 0, 60, &KeyingSource::chroma_key_gain, nullptr, nullptr,
+      KG::chromaAdvancedControls, false, false },
+    { "KEY GAIN", valueRow, 0, false, 0, 60, &KeyingSource::chroma_key_gain, nullptr, nullptr, KG::chromaAdvancedValues,
+      false, false },
+    { "SMOOTHNESS", sliderRow, 200, false, 0, 15, &KeyingSource::chroma_luma_sup, nullptr, nullptr,
+      KG::chromaAdvancedControls, false, false },
+    { "LUMA SUP", valueRow, 0, false, 0, 15, &KeyingSource::chroma_luma_sup, nullptr, nullptr, KG::chromaAdvancedValues,
+      false, false },
+    { "SIMILARITY", sliderRow, 200, false, 0.25f, 5, &KeyingSource::chroma_a, nullptr, nullptr,
+      KG::chromaAdvancedControls, false, false },
+    { "A", valueRow, 0, false, 0.25f, 5, &KeyingSource::chroma_a, nullptr, nullptr, KG::chromaAdvancedValues, false,
       false },
-    { "LIFT", slider, 100, true, -0.5f, 0.5f, &S::chroma_lift, nullptr, nullptr, G::chromaAdvancedControls, false,
+    { "SPILL REDUCTION", sliderRow, 100, false, 0, 2, &KeyingSource::chroma_b, nullptr, nullptr,
+      KG::chromaAdvancedControls, false, false },
+    { "B", valueRow, 0, false, 0, 2, &KeyingSource::chroma_b, nullptr, nullptr, KG::chromaAdvancedValues, false,
       false },
-    { "LIFT", value, 0, true, -0.5f, 0.5f, &S::chroma_lift, nullptr, nullptr, G::chromaAdvancedValues, false, false },
-    { "HUE", value, 0, false, 0, twoPi, &S::chroma_hue, nullptr, nullptr, G::chromaAdvancedValues, false, false },
+    { "LUMA GAIN", sliderRow, 100, false, 0, 2, &KeyingSource::chroma_ycbcr_gain_x, nullptr, nullptr,
+      KG::chromaAdvancedControls, false, false },
+    { "YCBCR GAIN X", valueRow, 0, false, 0, 2, &KeyingSource::chroma_ycbcr_gain_x, nullptr, nullptr,
+      KG::chromaAdvancedValues, false, false },
+    { "CHROMA SATURATION", sliderRow, 100, false, 0, 2, &KeyingSource::chroma_ycbcr_gain_y,
+      &KeyingSource::chroma_ycbcr_gain_z, nullptr, KG::chromaAdvancedControls, false, false },
+    { "YCBCR GAIN Y", valueRow, 0, false, 0, 2, &KeyingSource::chroma_ycbcr_gain_y, nullptr, nullptr,
+      KG::chromaAdvancedValues, false, false },
+    { "YCBCR GAIN Z", valueRow, 0, false, 0, 2, &KeyingSource::chroma_ycbcr_gain_z, nullptr, nullptr,
+      KG::chromaAdvancedValues, false, false },
+    { "LUMA COMPENSATION", sliderRow, 100, false, 0, 1, &KeyingSource::chroma_luma_comp, nullptr, nullptr,
+      KG::chromaAdvancedControls, false, false },
+    { "LUMA COMP", valueRow, 0, false, 0, 1, &KeyingSource::chroma_luma_comp, nullptr, nullptr,
+      KG::chromaAdvancedValues, false, false },
+    { "LIFT", sliderRow, 100, true, -0.5f, 0.5f, &KeyingSource::chroma_lift, nullptr, nullptr,
+      KG::chromaAdvancedControls, false, false },
+    { "LIFT", valueRow, 0, true, -0.5f, 0.5f, &KeyingSource::chroma_lift, nullptr, nullptr, KG::chromaAdvancedValues,
+      false, false },
+    { "HUE", valueRow, 0, false, 0, keyingTwoPi, &KeyingSource::chroma_hue, nullptr, nullptr, KG::chromaAdvancedValues,
+      false, false },
     // Luma.
-    { "LIGHT", slider, 100, false, 0, 5, &S::luma_key_gain, nullptr, nullptr, G::lumaControls, false, true },
-    { "DARK", slider, 100, false, 0, 0.7f, &S::luma_key_lift, nullptr, nullptr, G::lumaControls, false, true },
-    { "GREYSCALE", toggle, 0, false, 0, 0, nullptr, nullptr, nullptr, G::lumaControls, true, true },
-    { "BOX EDGE X", value, 0, false, 0, 1, &S::luma_box_edge_x, nullptr, nullptr, G::lumaMaskValues, false, false },
-    { "BOX EDGE Y", value, 0, false, 0, 1, &S::luma_box_edge_y, nullptr, nullptr, G::lumaMaskValues, false, false },
-    { "BOX EDGE W", value, 0, false, 0, 1, &S::luma_box_edge_width, nullptr, nullptr, G::lumaMaskValues, false, false },
-    { "BOX EDGE H", value, 0, false, 0, 1, &S::luma_box_edge_height, nullptr, nullptr, G::lumaMaskValues, false,
+    { "LIGHT", sliderRow, 100, false, 0, 5, &KeyingSource::luma_key_gain, nullptr, nullptr, KG::lumaControls, false,
+      true },
+    { "DARK", sliderRow, 100, false, 0, 0.7f, &KeyingSource::luma_key_lift, nullptr, nullptr, KG::lumaControls, false,
+      true },
+    { "GREYSCALE", toggleRow, 0, false, 0, 0, nullptr, nullptr, nullptr, KG::lumaControls, true, true },
+    { "BOX EDGE X", valueRow, 0, false, 0, 1, &KeyingSource::luma_box_edge_x, nullptr, nullptr, KG::lumaMaskValues,
+      false, false },
+    { "BOX EDGE Y", valueRow, 0, false, 0, 1, &KeyingSource::luma_box_edge_y, nullptr, nullptr, KG::lumaMaskValues,
+      false, false },
+    { "BOX EDGE W", valueRow, 0, false, 0, 1, &KeyingSource::luma_box_edge_width, nullptr, nullptr, KG::lumaMaskValues,
+      false, false },
+    { "BOX EDGE H", valueRow, 0, false, 0, 1, &KeyingSource::luma_box_edge_height, nullptr, nullptr, KG::lumaMaskValues,
+      false, false },
+    { "BOX CORNERS", valueRow, 0, false, 0, 1, &KeyingSource::luma_box_edge_corner_radius, nullptr, nullptr,
+      KG::lumaMaskValues, false, false },
+    { "SOFTNESS", sliderRow, 100, false, 0, 0.25f, &KeyingSource::luma_box_softness, nullptr, nullptr, KG::lumaControls,
+      false, false },
+    { "BOX SOFTNESS", valueRow, 0, false, 0, 0.25f, &KeyingSource::luma_box_softness, nullptr, nullptr,
+      KG::lumaMaskValues, false, false },
+    { "SHADOW", sliderRow, 100, false, 0, 1, &KeyingSource::luma_box_gain, nullptr, nullptr, KG::lumaControls, false,
       false },
-    { "BOX CORNERS", value, 0, false, 0, 1, &S::luma_box_edge_corner_radius, nullptr, nullptr, G::lumaMaskValues, false,
+    { "BOX GAIN", valueRow, 0, false, 0, 1, &KeyingSource::luma_box_gain, nullptr, nullptr, KG::lumaMaskValues, false,
       false },
-    { "SOFTNESS", slider, 100, false, 0, 0.25f, &S::luma_box_softness, nullptr, nullptr, G::lumaControls, false,
+    { "KEY LIFT", sliderRow, 100, false, 0, 0.7f, &KeyingSource::luma_key_lift, nullptr, nullptr,
+      KG::lumaAdvancedControls, false, false },
+    { "KEY LIFT", valueRow, 0, false, 0, 0.7f, &KeyingSource::luma_key_lift, nullptr, nullptr, KG::lumaAdvancedValues,
+      false, false },
+    { "KEY GAIN", sliderRow, 100, false, 0, 5, &KeyingSource::luma_key_gain, nullptr, nullptr, KG::lumaAdvancedControls,
+      false, false },
+    { "KEY GAIN", valueRow, 0, false, 0, 5, &KeyingSource::luma_key_gain, nullptr, nullptr, KG::lumaAdvancedValues,
+      false, false },
+    { "CONTRAST", sliderRow, 100, false, 0, 2, &KeyingSource::luma_ycbcr_gain_x, nullptr, nullptr,
+      KG::lumaAdvancedControls, false, false },
+    { "YCBCR GAIN X", valueRow, 0, false, 0, 2, &KeyingSource::luma_ycbcr_gain_x, nullptr, nullptr,
+      KG::lumaAdvancedValues, false, false },
+    { "SATURATION", sliderRow, 100, false, 0, 2, &KeyingSource::luma_ycbcr_gain_y, &KeyingSource::luma_ycbcr_gain_z,
+      nullptr, KG::lumaAdvancedControls, false, false },
+    { "YCBCR GAIN YZ", valueRow, 0, false, 0, 2, &KeyingSource::luma_ycbcr_gain_y, &KeyingSource::luma_ycbcr_gain_z,
+      nullptr, KG::lumaAdvancedValues, false, false },
+    { "LIFT", sliderRow, 100, true, -0.5f, 0.5f, &KeyingSource::luma_lift, nullptr, nullptr, KG::lumaAdvancedControls,
+      false, false },
+    { "LIFT", valueRow, 0, true, -0.5f, 0.5f, &KeyingSource::luma_lift, nullptr, nullptr, KG::lumaAdvancedValues, false,
       false },
-    { "BOX SOFTNESS", value, 0, false, 0, 0.25f, &S::luma_box_softness, nullptr, nullptr, G::lumaMaskValues, false,
-      false },
-    { "SHADOW", slider, 100, false, 0, 1, &S::luma_box_gain, nullptr, nullptr, G::lumaControls, false, false },
-    { "BOX GAIN", value, 0, false, 0, 1, &S::luma_box_gain, nullptr, nullptr, G::lumaMaskValues, false, false },
-    { "KEY LIFT", slider, 100, false, 0, 0.7f, &S::luma_key_lift, nullptr, nullptr, G::lumaAdvancedControls, false,
-      false },
-    { "KEY LIFT", value, 0, false, 0, 0.7f, &S::luma_key_lift, nullptr, nullptr, G::lumaAdvancedValues, false, false },
-    { "KEY GAIN", slider, 100, false, 0, 5, &S::luma_key_gain, nullptr, nullptr, G::lumaAdvancedControls, false,
-      false },
-    { "KEY GAIN", value, 0, false, 0, 5, &S::luma_key_gain, nullptr, nullptr, G::lumaAdvancedValues, false, false },
-    { "CONTRAST", slider, 100, false, 0, 2, &S::luma_ycbcr_gain_x, nullptr, nullptr, G::lumaAdvancedControls, false,
-      false },
-    { "YCBCR GAIN X", value, 0, false, 0, 2, &S::luma_ycbcr_gain_x, nullptr, nullptr, G::lumaAdvancedValues, false,
-      false },
-    { "SATURATION", slider, 100, false, 0, 2, &S::luma_ycbcr_gain_y, &S::luma_ycbcr_gain_z, nullptr,
-      G::lumaAdvancedControls, false, false },
-    { "YCBCR GAIN YZ", value, 0, false, 0, 2, &S::luma_ycbcr_gain_y, &S::luma_ycbcr_gain_z, nullptr,
-      G::lumaAdvancedValues, false, false },
-    { "LIFT", slider, 100, true, -0.5f, 0.5f, &S::luma_lift, nullptr, nullptr, G::lumaAdvancedControls, false, false },
-    { "LIFT", value, 0, true, -0.5f, 0.5f, &S::luma_lift, nullptr, nullptr, G::lumaAdvancedValues, false, false },
-    { "KEY INVERT", toggle, 0, false, 0, 0, nullptr, nullptr, &S::luma_key_invert, G::lumaAdvancedControls, true,
-      false },
-    { "MATTE", toggle, 0, false, 0, 0, nullptr, nullptr, &S::luma_matte_mode, G::lumaAdvancedControls, true, false },
+    { "KEY INVERT", toggleRow, 0, false, 0, 0, nullptr, nullptr, &KeyingSource::luma_key_invert,
+      KG::lumaAdvancedControls, true, false },
+    { "MATTE", toggleRow, 0, false, 0, 0, nullptr, nullptr, &KeyingSource::luma_matte_mode, KG::lumaAdvancedControls,
+      true, false },
 };
 
 // Thousandths a bound is cut to; a float bound such as 0.7 lies a hair
 // below its decimal and must not lose a thousandth.
-std::int64_t boundThousandths(float bound)
+std::int64_t keyingBoundThousandths(float bound)
 {
     const double scaled = static_cast<double>(bound) * 1000.0;
     const double nearest = std::round(scaled);
@@ -116,7 +137,7 @@ std::int64_t boundThousandths(float bound)
 
 std::span<const KeyingRowSpec> keyingRows()
 {
-    return rows;
+    return keyingRowTable;
 }
 
 bool isLumaGroup(KeyingGroup group)
@@ -160,7 +181,7 @@ void SetFromText(Property_Base<float>& property, const juce::String& text, float
     if (negative)
         thousandths = -thousandths;
 
-    const auto low = boundThousandths(minimum), high = boundThousandths(maximum);
+    const auto low = keyingBoundThousandths(minimum), high = keyingBoundThousandths(maximum);
     if (static_cast<double>(thousandths) < static_cast<double>(minimum) * 1000.0)
         thousandths = low;
     else if (static_cast<double>(thousandths) > static_cast<double>(maximum) * 1000.0)
