@@ -133,10 +133,13 @@ TEST_F(MaskingBox, AdjustOffHidesTheEditorKeepsTheValuesAndDropsTheSafeArea)
     setBox(chroma, { 0.25f, 0.25f, 0.5f, 0.5f, 0.0f });
     adjust(KeyMode::chroma);
     const juce::uint32 yellow = 0xffffdf37;
-    // The safe area's left edge at canvas x 96..102 lies at 20 + 0.4 * 99.
-    const auto on = grab();
-    testing_support::keepScreenshot(on, "keying-display-adjusting.png");
-    EXPECT_TRUE(drawing::near(on.getPixelAt(20 + 40, 20 + 216), yellow, 60)) << "the safe area's left side";
+    testing_support::keepScreenshot(grab(), "keying-display-adjusting.png");
+    // The safe area's left side spans canvas x 93..99 (6 wide on x 96).
+    const auto on = drawing::snapshot(*display);
+    EXPECT_TRUE(drawing::near(on.getPixelAt(96, 540), yellow, 2)) << "the safe area's left side";
+    EXPECT_TRUE(drawing::near(on.getPixelAt(960, 54), yellow, 2)) << "its top";
+    EXPECT_TRUE(drawing::near(on.getPixelAt(80, 540), yellow, 2)) << "the mark crossing the left side";
+    EXPECT_EQ(on.getPixelAt(60, 540).getAlpha(), 0);
     EXPECT_TRUE(display->editor->scalers[0]->isVisible());
 
     selection.adjusting.set(false);
@@ -144,9 +147,8 @@ TEST_F(MaskingBox, AdjustOffHidesTheEditorKeepsTheValuesAndDropsTheSafeArea)
     EXPECT_FALSE(display->editor->scalers[0]->isVisible());
     EXPECT_EQ(selection.transform.get().placement, juce::Rectangle<int>(480, 270, 960, 540));
     EXPECT_EQ(selection.videoSource.chroma_box_edge_x.get(), 0.25f);
-    const auto off = grab();
-    testing_support::keepScreenshot(off, "keying-display-off.png");
-    EXPECT_FALSE(drawing::near(off.getPixelAt(20 + 40, 20 + 216), yellow, 60)) << "gone at the next repaint";
+    testing_support::keepScreenshot(grab(), "keying-display-off.png");
+    EXPECT_EQ(drawing::snapshot(*display).getPixelAt(96, 540).getAlpha(), 0) << "gone at the next repaint";
 
     // No longer linked: neither side follows the other.
     selection.videoSource.chroma_box_edge_x.set(0.5f);

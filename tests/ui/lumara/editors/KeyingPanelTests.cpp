@@ -213,14 +213,14 @@ TEST_F(Keying, ATwoInputLimitRefusesAThirdUnlessInUpdateModeThree)
             EXPECT_EQ(dialogues.getOkButton().getButtonText(), "DISMISS");
             EXPECT_EQ(dialogues.getOkButton().findColour(juce::TextButton::textColourOffId), juce::Colour(0xff1fd6ef));
             EXPECT_FALSE(dialogues.getCancelButton().isVisible());
-            const auto shot = grab();
-            testing_support::keepScreenshot(shot, "keying-limit.png");
-            // The keyhole's red fill left of the message.
+            testing_support::keepScreenshot(grab(), "keying-limit.png");
+            // The keyhole's red fill, drawn by the layer itself.
+            const auto shot = drawing::snapshot(dialogues);
             int red = 0;
             const auto box = dialogues.getBoxBounds();
             for (int y = box.getY(); y < box.getBottom(); ++y)
                 for (int x = box.getX(); x < box.getRight(); ++x)
-                    red += shot.getPixelAt(x, y) == juce::Colour(0xffff0055) ? 1 : 0;
+                    red += drawing::near(shot.getPixelAt(x, y), 0xffff0055, 2) ? 1 : 0;
             EXPECT_GT(red, 54 * 35 / 2) << "the keyhole icon, 54 x 35";
         }
     }

@@ -4,6 +4,7 @@
 // file, its toggles and drop area, and the points reaching the fake video
 // console once, at release.
 #include "ui/lumara/editors/FadeEnvelope.h"
+#include "ui/lumara/editors/MediaDisplay.h"
 #include "ui/lumara/editors/MediaPanel.h"
 
 #include "lumara/model/LumaraRecordChains.h"
@@ -632,6 +633,98 @@ TEST_F(MediaEditor, DraggedPointsReachTheConsoleOnceAtRelease)
     EXPECT_EQ(count("media_in_end"), 1u);
     EXPECT_EQ(sent(base + "media_in_end").back().arguments.at(0).text, "0.3");
     testing_support::keepScreenshot(grab(), "media-panel-story.png");
+}
+
+class MediaPreview : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(host.showOnDisplay());
+        host.addAndMakeVisible(display);
+        display.setBounds(0, 0, 768, 432);
+        edited.index.set(2);
+        setPoints(edited.mediaScene, standard);
+    }
+    void TearDown() override { host.removeAllChildren(); }
+    void show(bool on)
+    {
+        display.shown.set(on);
+        display.setVisible(on);
+    }
+
+    window_testing::HostWindow host { 0xff101820, 768, 432 };
+    MediaSceneWithIndex edited;
+    MediaDisplay display { edited };
+};
+
+TEST_F(MediaPreview, ASoundShowsItsGlyphAndStripAndAClipItsInOutStrip)
+{
+    const struct
+    {
+        const char* file;
+        int index;
+        bool audio, video;
+    } cases[] = {
+        { "clip.wav", 2, true, false },  { "clip.WAV", 2, true, false }, { "clip.mp4", 2, false, true },
+        { "logo.png", 2, false, false }, { "", 2, false, false },        { "clip.wav", -1, false, false },
+    };
+    show(true);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file + juce::String(" ") + juce::String(c.index));
+        edited.mediaScene.file_path.set(c.file);
+        edited.index.set(c.index);
+        EXPECT_EQ(display.audioDisplay->isVisible(), c.audio);
+        EXPECT_EQ(display.videoDisplay->isVisible(), c.video);
+        EXPECT_EQ(display.audioDisplay->envelope.shown.get(), c.audio);
+        EXPECT_EQ(display.videoDisplay->envelope.shown.get(), c.video);
+    }
+    edited.index.set(2);
+    edited.mediaScene.file_path.set("clip.wav");
+    auto& audio = *display.audioDisplay;
+    EXPECT_EQ(audio.getIconArea(), juce::Rectangle<float>(327, 164, 114, 104));
+    EXPECT_EQ(audio.envelope.getBounds(), juce::Rectangle<int>(31, 351, 706, 44));
+    const auto track = audio.envelope.getBounds().getPosition() + juce::Point<int>(8, 17);
+    EXPECT_EQ(track, juce::Point<int>(39, 368));
+    EXPECT_EQ(audio.envelope.TrackWidth(), 690);
+    EXPECT_EQ(audio.envelope.TrackHeight(), 10);
+    const auto image = drawing::snapshot(display);
+    testing_support::keepScreenshot(image, "media-display-audio.png");
+    int purple = 0;
+    for (int y = 164; y < 268; ++y)
+        for (int x = 327; x < 441; ++x)
+            purple += drawing::near(image.getPixelAt(x, y), MediaDisplay::iconColour, 2) ? 1 : 0;
+    EXPECT_GT(purple, 114 * 104 / 5) << "the glyph in the handles' purple";
+    EXPECT_EQ(image.getPixelAt(300, 150).getAlpha(), 0) << "nothing drawn outside the glyph";
+    EXPECT_TRUE(drawing::near(image.getPixelAt(40, 368), 0xffd9d9d9, 2)) << "the track's first band";
+
+    edited.mediaScene.file_path.set("clip.mp4");
+    EXPECT_EQ(display.videoDisplay->envelope.getBounds(), juce::Rectangle<int>(31, 351, 706, 44));
+    EXPECT_EQ(display.videoDisplay->envelope.inHandle.getParentComponent(), &display.videoDisplay->envelope);
+    testing_support::keepScreenshot(drawing::snapshot(display), "media-display-video.png");
+}
+
+TEST_F(MediaPreview, AHiddenDisplayStopsFollowingAndShownPlacesTheHandlesAtOnce)
+{
+    edited.mediaScene.file_path.set("clip.wav");
+    show(true);
+    auto& envelope = display.audioDisplay->envelope;
+    const int atQuarter = envelope.inHandle.getX();
+    show(false);
+    EXPECT_FALSE(display.audioDisplay->isVisible());
+    edited.mediaScene.media_in_start.set(0.0f);
+    EXPECT_EQ(envelope.inHandle.getX(), atQuarter) << "hidden: not followed";
+    edited.index.set(4);
+    EXPECT_FALSE(display.audioDisplay->isVisible()) << "another media scene while hidden";
+    show(true);
+    EXPECT_TRUE(display.audioDisplay->isVisible());
+    EXPECT_EQ(envelope.inHandle.getX(), 0) << "placed at once";
+    // Bad points from the console stay on the track.
+    edited.mediaScene.media_out_end.set(NAN);
+    edited.mediaScene.media_out_start.set(1e9f);
+    EXPECT_EQ(envelope.outHandle.getX(), 8);
+    EXPECT_EQ(envelope.fadeOutHandle.getX(), 690);
 }
 
 } // namespace
