@@ -24,7 +24,7 @@ class ParameterSlider;
 class Session;
 class TextToggle;
 
-class KeyingPanel final : public juce::Component, private juce::TextEditor::Listener
+class KeyingPanel final : public juce::Component, public juce::TextEditor::Listener
 {
 public:
     // GREEN, BLUE and LUMA over the key colour and mode.
@@ -81,6 +81,9 @@ public:
 
     void mouseDown(const juce::MouseEvent&) override;
     void resized() override;
+    // A value row's text committed: stored, then every text shown afresh.
+    void textEditorReturnKeyPressed(juce::TextEditor&) override;
+    void textEditorFocusLost(juce::TextEditor&) override;
 
     // The row of that text and kind, chroma or luma; null when none.
     Row* findRow(bool luma, const juce::String& text, KeyingRowKind kind);
@@ -99,8 +102,6 @@ public:
     std::array<std::vector<juce::Component*>, keyingGroupCount> groups;
 
 private:
-    void textEditorReturnKeyPressed(juce::TextEditor&) override;
-    void textEditorFocusLost(juce::TextEditor&) override;
     void Commit(juce::TextEditor&);
 
     // The model's value into the control now and on each change, the user's
