@@ -2,7 +2,9 @@
 // keyed-input limit, KEYING and the colour selector, the heights and rows by
 // key mode, ADVANCED and update mode 3, the parameter rows' links, typed
 // values keyed through the peer, and a bound panel destroyed.
+#include "ui/lumara/editors/KeyingDisplay.h"
 #include "ui/lumara/editors/KeyingPanel.h"
+#include "ui/lumara/editors/TransformEditor.h"
 
 #include "common/Chain.h"
 #include "lumara/model/LumaraRecordChains.h"
@@ -576,6 +578,78 @@ TEST_F(Keying, KeyingOnReachesTheConsoleAndItsSoftnessComesBack)
     EXPECT_TRUE(sent("/videoIn/2/eng_chroma_box_softness").empty()) << "nothing echoed";
     panel->setSize(300, 460);
     testing_support::keepScreenshot(grab(), "keying-chroma-from-console.png");
+}
+
+TEST_F(Keying, AMaskingBoxDraggedOnThePreviewReachesTheConsoleStepByStep)
+{
+    // A small preview (the canvas at 0.2) beside the panel.
+    juce::Component preview;
+    host.addAndMakeVisible(preview);
+    preview.setBounds(0, 0, 1920, 1080);
+    preview.setTransform(juce::AffineTransform::scale(0.2f).translated(360.0f, 20.0f));
+    preview.setInterceptsMouseClicks(false, true);
+    KeyingDisplay display(selection, host, session->clock());
+    preview.addAndMakeVisible(display);
+    display.shown.set(true);
+    ASSERT_TRUE(tell({ "/videoIn/2/standard", { std::string("1080p30") } },
+                     [&] { return source().standard.get() == "1080p30"; }));
+    panel->shown.set(true);
+    source().key_mode.set(KeyMode::chroma);
+    source().chroma_box_edge_width.set(0.5f);
+    source().chroma_box_edge_height.set(0.5f);
+    pumpFor(200);
+    osc.clearLog();
+    click(panel->chromaMasking.adjust);
+    ASSERT_TRUE(selection.adjusting.get());
+    ASSERT_TRUE(display.editor->isShown.get());
+    pumpFor(100);
+
+    auto& corner = *display.editor->scalers[7]; // bottom-right
+    auto& peer = *host.getPeer();
+    auto at = host.getLocalPoint(&corner, corner.getLocalBounds().getCentre()).toFloat();
+    const int left = juce::ModifierKeys::leftButtonModifier;
+    testing_support::sendMouse(peer, at, 0);
+    testing_support::sendMouse(peer, at, left);
+    for (int i = 0; i < 4; ++i)
+    {
+        at += juce::Point<float>(12.0f, 6.0f);
+        testing_support::sendMouse(peer, at, left);
+        pumpFor(30);
+    }
+    testing_support::sendMouse(peer, at, 0);
+    const std::string widthAddress = "/videoIn/2/eng_chroma_box_edge_W";
+    ASSERT_TRUE(awaitSent(widthAddress, 2)) << "step by step";
+    pumpFor(300);
+    const auto final = selection.transform.get().placement;
+    EXPECT_GT(final.getWidth(), 960);
+    const auto widths = sent(widthAddress);
+    EXPECT_NEAR(std::stod(widths.back().arguments.at(0).text), final.getWidth() / 1920.0, 1e-5)
+        << "the last equal to the final frame over the canvas";
+    const auto heights = sent("/videoIn/2/eng_chroma_box_edge_H");
+    ASSERT_FALSE(heights.empty());
+    EXPECT_NEAR(std::stod(heights.back().arguments.at(0).text), final.getHeight() / 1080.0, 1e-5);
+    testing_support::keepScreenshot(grab(), "keying-adjust-story.png");
+}
+
+TEST_F(Keying, BadValuesFromTheConsoleShowEmptyOrClampedAndNothingBreaks)
+{
+    panel->shown.set(true);
+    developerMode(true);
+    source().key_advanced.set(true);
+    source().key_mode.set(KeyMode::chroma);
+    source().chroma_key_gain.set(NAN);
+    EXPECT_EQ(editor(false, "KEY GAIN").getText(), "");
+    source().chroma_key_gain.set(1e9f);
+    EXPECT_EQ(slider(false, "KEY GAIN").getSlider().getValue(), 60.0) << "the slider at its end";
+    source().chroma_lift.set(-INFINITY);
+    EXPECT_EQ(editor(false, "LIFT").getText(), "");
+    source().key_mode.set(static_cast<KeyMode>(9));
+    EXPECT_EQ(panel->contentHeight.get(), 225) << "an unknown mode shows no rows";
+    EXPECT_FALSE(slider(false, "SOFTNESS").isVisible());
+    EXPECT_FALSE(panel->colourSelector->greenButton.getToggleState());
+    source().standard.set(juce::String::repeatedString("\n%s", 75));
+    click(*panel->keyingToggle);
+    EXPECT_FALSE(dialogues.isVisible());
 }
 
 } // namespace
