@@ -237,16 +237,11 @@ KeyingPanel::KeyingPanel(Session& s, Property_Base<BaseSessionInfo::UID>& id, Lu
                     greyscaleToggle = row.toggle.get();
                 break;
             case KeyingRowKind::value:
+                // The editor comes with update mode 3 (MakeValueEditors).
                 row.label = std::make_unique<juce::Label>();
                 styleKeyingCaption(*row.label, spec.text, KeyingPanelColours::white);
-                row.editor = std::make_unique<juce::TextEditor>();
-                row.editor->setInputRestrictions(10, spec.negating ? "0123456789.-" : "0123456789.");
-                row.editor->setFont(GetLumaraFont(16.0f));
-                row.editor->addListener(this);
                 addChildComponent(*row.label);
-                addChildComponent(*row.editor);
                 group.push_back(row.label.get());
-                group.push_back(row.editor.get());
                 break;
         }
         rows.push_back(std::move(row));
@@ -379,12 +374,34 @@ void KeyingPanel::UpdateEnablement()
                     c->setEnabled(on && !advanced);
 }
 
+// Every text editor keeps JUCE's desktop mouse poll running while it exists,
+// so the value rows get theirs only once update mode 3 first shows them.
+void KeyingPanel::MakeValueEditors(bool bindThem)
+{
+    for (auto& row : rows)
+    {
+        if (row.spec->kind != KeyingRowKind::value || row.editor != nullptr)
+            continue;
+        row.editor = std::make_unique<juce::TextEditor>();
+        row.editor->setInputRestrictions(10, row.spec->negating ? "0123456789.-" : "0123456789.");
+        row.editor->setFont(GetLumaraFont(16.0f));
+        row.editor->setEnabled(row.label->isEnabled());
+        row.editor->addListener(this);
+        addChildComponent(*row.editor);
+        groups[static_cast<std::size_t>(row.spec->group)].push_back(row.editor.get());
+        if (bindThem)
+            BindValueRow(row);
+    }
+}
+
 void KeyingPanel::UpdateVisibility()
 {
     const bool v = colourSelector->isVisible();
     const auto mode = selection.videoSource.key_mode.get();
     const bool advanced = advancedToggle->state.get();
     const bool developer = Model().deviceSettings.updateMode.get() == LumaraInfo::LmrUpdateMode::developer;
+    if (developer)
+        MakeValueEditors(bound && !binding);
     for (int g = 0; g < keyingGroupCount; ++g)
     {
         const auto group = static_cast<KeyingGroup>(g);
@@ -418,7 +435,7 @@ void KeyingPanel::resized()
             row.toggle->setBounds(0, y, r, 29);
             y += 33;
         }
-        else if (row.label != nullptr && row.label->isVisible() && row.editor->isVisible())
+        else if (row.label != nullptr && row.editor != nullptr && row.label->isVisible() && row.editor->isVisible())
         {
             row.label->setBounds(0, y, 125, 21);
             row.editor->setBounds(121, y, 86, 21);
@@ -489,6 +506,16 @@ void KeyingPanel::Link(BasicProperty<MA, T>& model, BasicProperty<MB, T>& contro
     }));
 }
 
+void KeyingPanel::BindValueRow(Row& row)
+{
+    if (row.editor == nullptr)
+        return;
+    auto& source = selection.videoSource;
+    BindValueText(source.*row.spec->first, *row.editor);
+    if (row.spec->second != nullptr)
+        BindValueText(source.*row.spec->second, *row.editor);
+}
+
 void KeyingPanel::BindRows(bool luma)
 {
     auto& source = selection.videoSource;
@@ -516,11 +543,7 @@ void KeyingPanel::BindRows(bool luma)
                         row.toggle->state.changed.connect([this](bool on) { OnGreyscaleChanged(on); }));
                 }
                 break;
-            case KeyingRowKind::value:
-                BindValueText(source.*spec.first, *row.editor);
-                if (spec.second != nullptr)
-                    BindValueText(source.*spec.second, *row.editor);
-                break;
+            case KeyingRowKind::value: BindValueRow(row); break;
         }
     }
     if (!luma)
@@ -553,6 +576,7 @@ void KeyingPanel::OnGreyscaleChanged(bool on)
 void KeyingPanel::OnShownChanged(bool isShown)
 {
     selection.adjusting.set(false);
+    bound = false;
     bindingLinks.clear();
     for (auto* c : { &keyModeConnection, &bypassConnection, &advancedConnection, &targetConnection })
         c->disconnect();
@@ -561,6 +585,10 @@ void KeyingPanel::OnShownChanged(bool isShown)
         OnTargetChanged({});
         return;
     }
+    const bool previous = binding;
+    binding = true;
+    if (Model().deviceSettings.updateMode.get() == LumaraInfo::LmrUpdateMode::developer)
+        MakeValueEditors(false); // bound below with the other rows
     auto& source = selection.videoSource;
     targetConnection = deviceId.changed.connect([this](const BaseSessionInfo::UID& uid) { OnTargetChanged(uid); });
     Link(source.key_colour, colourSelector->colour);
@@ -571,6 +599,8 @@ void KeyingPanel::OnShownChanged(bool isShown)
     OnKeyModeChanged(source.key_mode.get());
     UpdateEnablement();
     BindRows(true);
+    bound = true;
+    binding = previous;
     UpdateVisibility();
     OnTargetChanged(deviceId.get());
 }

@@ -57,7 +57,7 @@ public:
         std::unique_ptr<ParameterSlider> slider;
         std::unique_ptr<TextToggle> toggle;
         std::unique_ptr<juce::Label> label;
-        std::unique_ptr<juce::TextEditor> editor;
+        std::unique_ptr<juce::TextEditor> editor; // made with update mode 3
     };
 
     // "MASKING", its separator and ADJUST.
@@ -113,6 +113,8 @@ private:
     void Link(BasicProperty<MA, T>& model, BasicProperty<MB, T>& control);
     void BindRows(bool luma);
     void BindValueText(Property_Base<float>& property, juce::TextEditor& editor);
+    void BindValueRow(Row& row);
+    void MakeValueEditors(bool bindThem);
     void OnKeyModeChanged(LumaraInfo::KeyModeType mode);
     void OnKeyStateChanged(bool visibility);
     void OnKeyingToggled(bool on);
@@ -133,6 +135,8 @@ private:
     bool updatingKeying = false;
     bool settingGreyscale = false;
     bool followingModel = false; // the panel writes a control from the model
+    bool bound = false;          // linked to the selection
+    bool binding = false;        // while OnShownChanged links
     LumaraInfo::KeyModeType lastKeyMode = LumaraInfo::KeyModeType::chroma;
 
     // Dropped first: they point into the members above.

@@ -125,6 +125,12 @@ protected:
     ParameterSlider& slider(bool luma, const char* text) { return *row(luma, text, KeyingRowKind::slider).slider; }
     TextToggle& toggle(bool luma, const char* text) { return *row(luma, text, KeyingRowKind::toggle).toggle; }
     juce::TextEditor& editor(bool luma, const char* text) { return *row(luma, text, KeyingRowKind::value).editor; }
+    // A value row on screen: its caption and its editor.
+    bool valueShown(bool luma, const char* text)
+    {
+        auto& r = row(luma, text, KeyingRowKind::value);
+        return r.label->isVisible() && r.editor != nullptr && r.editor->isVisible();
+    }
     void move(ParameterSlider& s, double v) { s.getSlider().setValue(v, juce::sendNotificationSync); }
 
     void click(juce::Component& c) { host.click(host.getLocalPoint(&c, c.getLocalBounds().getCentre())); }
@@ -381,6 +387,11 @@ TEST_F(Keying, HeightAndRowsFollowModeAdvancedAndUpdateMode)
     };
     EXPECT_EQ(panel->contentHeight.get(), 0) << "nothing before the first showing";
     panel->shown.set(true);
+    // No text editor, and so no desktop mouse poll, before update mode 3.
+    source().key_advanced.set(true);
+    source().key_mode.set(KeyMode::chroma);
+    for (const auto& r : panel->rows)
+        EXPECT_EQ(r.editor, nullptr) << r.spec->text;
     for (const auto& c : cases)
         for (bool developer : { false, true })
         {
@@ -392,12 +403,12 @@ TEST_F(Keying, HeightAndRowsFollowModeAdvancedAndUpdateMode)
             const bool chroma = c.mode == KeyMode::chroma, luma = c.mode == KeyMode::luma;
             EXPECT_EQ(slider(false, "SOFTNESS").isVisible(), chroma);
             EXPECT_EQ(slider(false, "SIMILARITY").isVisible(), chroma && c.advanced);
-            EXPECT_EQ(editor(false, "BOX EDGE X").isVisible(), chroma && developer);
-            EXPECT_EQ(editor(false, "HUE").isVisible(), chroma && developer && c.advanced);
+            EXPECT_EQ(valueShown(false, "BOX EDGE X"), chroma && developer);
+            EXPECT_EQ(valueShown(false, "HUE"), chroma && developer && c.advanced);
             EXPECT_EQ(slider(true, "LIGHT").isVisible(), luma);
             EXPECT_EQ(panel->lumaMasking.adjust.isVisible(), luma);
             EXPECT_EQ(toggle(true, "MATTE").isVisible(), luma && c.advanced);
-            EXPECT_EQ(editor(true, "YCBCR GAIN YZ").isVisible(), luma && developer && c.advanced);
+            EXPECT_EQ(valueShown(true, "YCBCR GAIN YZ"), luma && developer && c.advanced);
         }
 
     // Fixed rows at t = 4, the first chroma value row under the header.
