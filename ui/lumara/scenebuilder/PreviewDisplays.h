@@ -2,13 +2,15 @@
 // scene being composed, the masking box of the keyed input, the placement of
 // the overlay, the media scene's envelope.
 //
-// Stand-ins: each keeps its record, has its shown flag and the canvas size
-// (the media display the panel's bounds); none draws or edits anything, and
-// none takes the mouse.
+// The keying and media displays are the editors' own; the composition and
+// overlay displays are stand-ins: each keeps its record, has its shown flag
+// and the canvas size, draws and edits nothing and takes no mouse.
 #pragma once
 
 #include "common/Property.h"
 #include "session/BaseSessionInfo.h"
+#include "ui/lumara/editors/KeyingDisplay.h"
+#include "ui/lumara/editors/MediaDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -42,19 +44,7 @@ public:
     Property_Base<BaseSessionInfo::UID> target;
 };
 
-class KeyingDisplay final : public PreviewDisplayStandIn<VideoSourceWithTransform>
-{
-public:
-    using PreviewDisplayStandIn::PreviewDisplayStandIn;
-};
-
 class OverlayDisplay final : public PreviewDisplayStandIn<OverlaySceneWithIndex>
-{
-public:
-    using PreviewDisplayStandIn::PreviewDisplayStandIn;
-};
-
-class MediaDisplay final : public PreviewDisplayStandIn<MediaSceneWithIndex>
 {
 public:
     using PreviewDisplayStandIn::PreviewDisplayStandIn;

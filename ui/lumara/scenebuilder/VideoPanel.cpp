@@ -65,7 +65,8 @@ VideoPanel::VideoPanel(Session& session, Property_Base<BaseSessionInfo::UID>& ta
 {
     previewSurface = std::make_unique<RTSPComponent>(session, target, openGLAvailable);
     compositionDisplay = std::make_unique<CompositionDisplay>(session, scene);
-    keyingDisplay = std::make_unique<KeyingDisplay>(input);
+    // The masking box's handles and bar join the panel, which is not scaled.
+    keyingDisplay = std::make_unique<KeyingDisplay>(input, *this, session.clock());
     overlayDisplay = std::make_unique<OverlayDisplay>(overlay);
     mediaDisplay = std::make_unique<MediaDisplay>(media);
     addAndMakeVisible(*previewSurface);

@@ -1,0 +1,156 @@
+#include "ui/lumara/editors/KeyingDisplay.h"
+
+#include "common/Chain.h"
+#include "ui/lumara/editors/TransformEditor.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+using KeyedSource = LumaraInfo::VideoSource;
+using KeyedFloat = Property_Base<sigslot::detail::null_mutex, float>;
+using KeyingBoxMembers = std::array<KeyedFloat KeyedSource::*, 5>; // x, y, width, height, corner
+
+constexpr KeyingBoxMembers chromaBoxMembers { &KeyedSource::chroma_box_edge_x, &KeyedSource::chroma_box_edge_y,
+                                              &KeyedSource::chroma_box_edge_width, &KeyedSource::chroma_box_edge_height,
+                                              &KeyedSource::chroma_box_edge_corner_radius };
+constexpr KeyingBoxMembers lumaBoxMembers { &KeyedSource::luma_box_edge_x, &KeyedSource::luma_box_edge_y,
+                                            &KeyedSource::luma_box_edge_width, &KeyedSource::luma_box_edge_height,
+                                            &KeyedSource::luma_box_edge_corner_radius };
+
+const KeyingBoxMembers* keyingBoxOf(LumaraInfo::KeyModeType mode)
+{
+    switch (mode)
+    {
+        case LumaraInfo::KeyModeType::chroma: return &chromaBoxMembers;
+        case LumaraInfo::KeyModeType::luma: return &lumaBoxMembers;
+        default: return nullptr;
+    }
+}
+
+// A box value from the console as a fraction of the canvas: not a number
+// reads 0, and nothing leaves 0 to 1.
+float boxFraction(float v)
+{
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
+
+int boxToPixels(float f, int size)
+{
+    return static_cast<int>(std::nearbyint(f * static_cast<float>(size))); // ties to even
+}
+
+} // namespace
+
+KeyingDisplay::KeyingDisplay(VideoSourceWithTransform& s, juce::Component& handlesParent, Clock& clock) : selection(s)
+{
+    editor = std::make_unique<TransformEditor>(TransformEditSourceType::Key, handlesParent, clock);
+    addChildComponent(*editor);
+    const auto canvas = kFullFrame();
+    setSize(canvas.getWidth(), canvas.getHeight());
+    constructorLinks.push_back(shown.changed.connect([this](bool) { Update(); }));
+    constructorLinks.push_back(selection.videoSource.index.changed.connect([this](int) { Update(); }));
+    constructorLinks.push_back(selection.adjusting.changed.connect([this](bool) {
+        Update();
+        repaint();
+    }));
+    constructorLinks.push_back(editor->snapGuides.changed.connect([this](const juce::Path&) { repaint(); }));
+}
+
+KeyingDisplay::~KeyingDisplay()
+{
+    connections.clear();
+    constructorLinks.clear();
+}
+
+void KeyingDisplay::Update()
+{
+    connections.clear();
+    if (!(shown.get() && selection.adjusting.get()))
+    {
+        editor->isShown.set(false);
+        return;
+    }
+    chain(selection.transform, editor->transform, &connections);
+    connections.push_back(
+        editor->transform.changed.connect([this](const LumaraValues::TransformInfo&) { TransformToMask(); }));
+    connections.push_back(editor->isEditing.changed.connect([this](bool editing) {
+        if (!editing)
+            TransformToMask();
+    }));
+    if (const auto* box = keyingBoxOf(selection.videoSource.key_mode.get()))
+        for (auto member : *box)
+            connections.push_back(
+                (selection.videoSource.*member).changed.connect([this](float) { MaskToTransform(); }));
+    MaskToTransform();
+    editor->isShown.set(true);
+}
+
+void KeyingDisplay::MaskToTransform()
+{
+    const auto canvas = kFullFrame();
+    const int w = canvas.getWidth(), h = canvas.getHeight();
+    auto t = selection.transform.get();
+    const float half = 0.5f * static_cast<float>(std::min(t.placement.getWidth(), t.placement.getHeight()));
+    if (const auto* box = keyingBoxOf(selection.videoSource.key_mode.get()))
+    {
+        auto& source = selection.videoSource;
+        const int x = boxToPixels(boxFraction((source.*(*box)[0]).get()), w);
+        const int y = boxToPixels(boxFraction((source.*(*box)[1]).get()), h);
+        // Kept inside the canvas whatever the console sent.
+        const int width = std::min(boxToPixels(boxFraction((source.*(*box)[2]).get()), w), w - x);
+        const int height = std::min(boxToPixels(boxFraction((source.*(*box)[3]).get()), h), h - y);
+        t.placement = { x, y, width, height };
+        t.corners = half * boxFraction((source.*(*box)[4]).get());
+    }
+    else
+    {
+        t.placement = {};
+        t.corners = 0.0f;
+    }
+    selection.transform.set(t);
+}
+
+void KeyingDisplay::TransformToMask()
+{
+    const auto* box = keyingBoxOf(selection.videoSource.key_mode.get());
+    if (box == nullptr)
+        return;
+    const auto canvas = kFullFrame();
+    const auto w = static_cast<float>(canvas.getWidth()), h = static_cast<float>(canvas.getHeight());
+    const auto t = selection.transform.get();
+    const auto f = t.placement;
+    const float half = 0.5f * static_cast<float>(std::min(f.getWidth(), f.getHeight()));
+    auto& source = selection.videoSource;
+    (source.*(*box)[0]).set(static_cast<float>(f.getX()) / w);
+    (source.*(*box)[1]).set(static_cast<float>(f.getY()) / h);
+    (source.*(*box)[2]).set(static_cast<float>(f.getWidth()) / w);
+    (source.*(*box)[3]).set(static_cast<float>(f.getHeight()) / h);
+    if (half != 0.0f && std::isfinite(t.corners))
+        (source.*(*box)[4]).set(std::clamp(t.corners / half, 0.0f, 1.0f));
+}
+
+void KeyingDisplay::paintOverChildren(juce::Graphics& g)
+{
+    if (selection.adjusting.get())
+    {
+        const int mx = static_cast<int>(0.05f * static_cast<float>(getWidth()));
+        const int my = static_cast<int>(0.05f * static_cast<float>(getHeight()));
+        const juce::Rectangle<int> area(mx, my, std::max(getWidth() - 2 * mx, 0), std::max(getHeight() - 2 * my, 0));
+        g.setColour(juce::Colour(0xffffdf37));
+        g.drawRect(area.toFloat(), 6.0f);
+        const float left = static_cast<float>(mx), top = static_cast<float>(my);
+        const float midY = top + static_cast<float>(area.getHeight()) * 0.5f;
+        const float midX = left + static_cast<float>(area.getWidth()) * 0.5f;
+        const float right = left + static_cast<float>(area.getWidth());
+        const float bottom = top + static_cast<float>(area.getHeight());
+        g.drawLine(left - 22, midY, left + 28, midY, 6.0f);
+        g.drawLine(right - 28, midY, right + 22, midY, 6.0f);
+        g.drawLine(midX, top - 22, midX, top + 28, 6.0f);
+        g.drawLine(midX, bottom - 28, midX, bottom + 22, 6.0f);
+    }
+    g.setColour(juce::Colour(0xffff0000));
+    g.fillPath(editor->snapGuides.get());
+}
