@@ -2,6 +2,7 @@
 // scene being composed, the masking box of the keyed input, the placement of
 // the overlay, the media scene's envelope.
 //
+// The composition display is the scene editors' (editors/CompositionDisplay.h).
 // Stand-ins: each keeps its record, has its shown flag and the canvas size
 // (the media display the panel's bounds); none draws or edits anything, and
 // none takes the mouse.
@@ -15,7 +16,6 @@
 class Session;
 struct MediaSceneWithIndex;
 struct OverlaySceneWithIndex;
-struct SceneWithLayer;
 struct VideoSourceWithTransform;
 
 template <typename Record>
@@ -30,16 +30,6 @@ public:
 
     Property_Base<bool> shown { false };
     Record& record;
-};
-
-class CompositionDisplay final : public PreviewDisplayStandIn<SceneWithLayer>
-{
-public:
-    CompositionDisplay(Session& session, SceneWithLayer& scene) : PreviewDisplayStandIn(scene), session(session) {}
-
-    Session& session;
-    // Follows the panel's target.
-    Property_Base<BaseSessionInfo::UID> target;
 };
 
 class KeyingDisplay final : public PreviewDisplayStandIn<VideoSourceWithTransform>
