@@ -4,8 +4,9 @@
 // selection's scene, whose links take the values to the console.
 // Message thread only.
 //
-// CompositionWidgets.cpp holds the borders editor and its spinners, buttons
-// and picker; LayoutSelector.cpp the layout selector.
+// CompositionPanel.cpp holds the panel and its layer list; LayerRow.cpp the
+// rows and the add button; CompositionWidgets.cpp the borders editor and its
+// spinners, buttons and picker; LayoutSelector.cpp the layout selector.
 #pragma once
 
 #include "common/Property.h"
@@ -19,7 +20,11 @@
 #include <memory>
 #include <vector>
 
+class ClockTimer;
+class CompositionLookAndFeel;
 class FillComponent;
+class LayerSourceSelector;
+class LumaraDialogues;
 class LumaraLookAndFeel;
 class Session;
 class TextToggle;
@@ -66,7 +71,7 @@ private:
     sigslot::scoped_connection selectedLink;
 };
 
-class CompositionPanel
+class CompositionPanel : public juce::Component, public juce::Button::Listener, public juce::ComponentListener
 {
 public:
     // The corner rounding of the scene's layers: stored 0-1, shown and typed
@@ -168,4 +173,145 @@ public:
         sigslot::scoped_connection layoutLink, layoutsNoticeLink;
         std::vector<sigslot::scoped_connection> lifeLinks;
     };
+
+    // One used layer slot: drag handle, title and source text, source and
+    // delete buttons, and under a selected NDI camera layer nine preset
+    // buttons. Reports what the user does; knows nothing of the scene.
+    class LayerButton : public juce::TextButton, public juce::DragAndDropTarget
+    {
+    public:
+        LayerButton(juce::String title, juce::Colour titleColour, Property_Base<bool>& allowChanges,
+                    Property_Base<int>& layout, juce::ComponentDragger& dragger,
+                    juce::ComponentBoundsConstrainer& constrainer, unsigned long layerCount, int layerIndex);
+        ~LayerButton() override;
+
+        Property_Base<int> rowHeight { 0 };
+        Property_Base<bool> ptzAvailable { false };
+        Property_Base<bool> selected { false };
+        Property_Base<bool> dragging { false };
+        Property_Base<juce::String> sourceName;
+        Property_Base<int> ptzPreset { -1 };
+        Property_Base<int> listPosition { -1 };
+        sigslot::signal<> deleteRequested;
+        sigslot::signal<> sourceMenuRequested;
+        sigslot::signal<juce::String> mediaDropped;
+        sigslot::signal_st<> mouseEntered;
+        sigslot::signal_st<> mouseExited;
+
+        const juce::String title;
+        const juce::Colour titleColour;
+        const unsigned long layerCount;
+        const int layerIndex;
+        juce::DrawableButton dragHandle { "", juce::DrawableButton::ImageStretched };
+        juce::DrawableButton sourceButton { "", juce::DrawableButton::ImageStretched };
+        juce::DrawableButton deleteButton { "", juce::DrawableButton::ImageStretched };
+        std::vector<std::unique_ptr<juce::TextButton>> presetButtons;
+
+        void OnSelectedChanged(bool s);
+        void OnPtzPresetChanged(int p);
+        void OnSourceNameChanged(const juce::String& text);
+        void OnAllowChangesChanged(bool allowed);
+        void UpdateButtonsVisibility();
+        void ShowDragHandle(bool show);
+
+        void mouseEnter(const juce::MouseEvent&) override;
+        void mouseExit(const juce::MouseEvent&) override;
+        void mouseDown(const juce::MouseEvent&) override;
+        void mouseDrag(const juce::MouseEvent&) override;
+        void mouseUp(const juce::MouseEvent&) override;
+        void resized() override;
+        void paintButton(juce::Graphics&, bool highlighted, bool down) override;
+
+        // Only media library items: "LMRMEDIA#" and an image or MP4 path.
+        bool isInterestedInDragSource(const SourceDetails&) override;
+        void itemDragEnter(const SourceDetails&) override;
+        void itemDragExit(const SourceDetails&) override;
+        void itemDropped(const SourceDetails&) override;
+
+    private:
+        void UpdatePresetRow();
+        void SetDropColours(bool hovering);
+
+        Property_Base<int>& layout;
+        juce::ComponentDragger& dragger;
+        juce::ComponentBoundsConstrainer& constrainer;
+        juce::String dragText;
+        bool dragFromHandle = false;
+        sigslot::scoped_connection allowChangesLink;
+        std::vector<sigslot::scoped_connection> links;
+    };
+
+    // The white-rimmed "+" above the list.
+    class AddLayerButton : public juce::Button
+    {
+    public:
+        explicit AddLayerButton(const juce::String& name);
+        void paintButton(juce::Graphics&, bool highlighted, bool down) override;
+    };
+
+    static constexpr int maxRows = 5;
+
+    CompositionPanel(Session& session, SceneWithLayer& scene, LumaraDialogues& dialogues);
+    ~CompositionPanel() override;
+
+    // Set by the owner while the panel is its current editor.
+    Property_Base<bool> shown { false };
+    // The height the visible parts need; the owner lays out again on a change.
+    Property_Base<int> contentHeight { 0 };
+    Property_Base<BaseSessionInfo::UID> target { noDeviceUid };
+    // False for 500 ms after an add, delete or move request.
+    Property_Base<bool> allowChanges { true };
+    sigslot::signal<juce::String> showMessage;
+
+    juce::Label layoutLabel;
+    std::unique_ptr<FillComponent> layoutSeparator;
+    std::unique_ptr<CompositionSelector> compositionSelector;
+    std::unique_ptr<AddLayerButton> addLayerButton;
+    std::vector<std::unique_ptr<LayerButton>> layerButtons; // in slot order
+    juce::Component layersContainer;
+    std::unique_ptr<LayerSourceSelector> layerSourceSelector;
+    std::unique_ptr<BordersPanel> bordersPanel;
+
+    void resized() override;
+    void buttonClicked(juce::Button*) override;
+    void componentMovedOrResized(juce::Component&, bool wasMoved, bool wasResized) override;
+
+    void UpdateLayers();
+    void UpdateSourceNames();
+    void UpdatePtzAvailability();
+    void UpdateHeight();
+    void FinishLayerDrag(int slot);
+    void SetLayerMediaFile(int slot, const juce::String& path);
+    void SetLayerPtzPreset(int slot, int preset);
+    // The row showing slot, or null: used slots need not be packed.
+    LayerButton* rowForSlot(int slot) const;
+
+private:
+    void OnShownChanged(bool isShown);
+    void OnTargetChanging();
+    void OnTargetChanged(BaseSessionInfo::UID uid);
+    void OnSceneIndexChanged(int);
+    void OnLayoutChanged(int layout);
+    void OnCurrentLayerChanged(int layer);
+    void OnSelectorShownChanged(bool open);
+    void OnAllowChangesChanged(bool allowed);
+    void ApplyAddButtonState();
+    void OpenSourceMenu(int slot);
+    void DeleteLayer(int slot);
+    void ClickLayer(int slot);
+    void OnShowMessage(const juce::String& text);
+
+    Session& session;
+    SceneWithLayer& sceneWithLayer;
+    LumaraDialogues& dialogues;
+    std::unique_ptr<CompositionLookAndFeel> lookAndFeel;
+    juce::ComponentDragger dragger;
+    juce::ComponentBoundsConstrainer dragConstrainer;
+    int lastDragY = -1;
+    std::unique_ptr<ClockTimer> unlockTimer;
+    sigslot::scoped_connection targetChangedLink, targetChangingLink, layoutLink, currentLayerLink, sceneIndexLink;
+    std::vector<sigslot::scoped_connection> layerConnections;
+    std::vector<sigslot::scoped_connection> sourceConnections;
+    std::vector<sigslot::scoped_connection> rowConnections;
+    std::vector<sigslot::scoped_connection> lifeLinks;
 };
