@@ -282,6 +282,20 @@ void CompositionPanel::OnAllowChangesChanged(bool allowed)
     ApplyAddButtonState();
     if (!allowed)
         unlockTimer->start(unlockDelayMs);
+    else
+        RestoreSlotOrder();
+}
+
+void CompositionPanel::RestoreSlotOrder()
+{
+    // A move keeps the used slots, so no rebuild follows the console's
+    // report: once the request's lock lifts the rows stand in slot order
+    // again, each showing what its slot now holds.
+    const bool reversed = sceneWithLayer.scene.layout.get() != -1 && sceneWithLayer.sceneIndex.get() != -1;
+    const int n = int(layerButtons.size());
+    for (int k = 0; k < n; ++k)
+        layerButtons[std::size_t(k)]->listPosition.set(reversed ? n - 1 - k : k);
+    resized();
 }
 
 void CompositionPanel::buttonClicked(juce::Button* button)
@@ -529,12 +543,7 @@ void CompositionPanel::FinishLayerDrag(int slot)
         {
             const int to = p < int(usedSlots.size()) ? usedSlots[std::size_t(p)] : slot;
             if (to == slot)
-            {
-                for (auto& row : layerButtons)
-                    row->listPosition.set(int(std::distance(
-                        usedSlots.begin(), std::find(usedSlots.begin(), usedSlots.end(), row->layerIndex))));
-                resized();
-            }
+                RestoreSlotOrder();
             else
             {
                 sceneWithLayer.scene.layerMoved(std::make_pair(slot, to));

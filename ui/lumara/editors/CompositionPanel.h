@@ -296,6 +296,7 @@ private:
     void OnSelectorShownChanged(bool open);
     void OnAllowChangesChanged(bool allowed);
     void ApplyAddButtonState();
+    void RestoreSlotOrder();
     void OpenSourceMenu(int slot);
     void DeleteLayer(int slot);
     void ClickLayer(int slot);

@@ -288,7 +288,12 @@ TEST_F(Panel, DraggingTheTopRowPastTheMiddleMovesItLiveAndRequestsTheMoveAtRelea
     move(at, 0);
     EXPECT_EQ(moved, (std::vector<std::pair<int, int>> { { 0, 1 } }));
     EXPECT_FALSE(panel->allowChanges.get());
+    EXPECT_NE(top->getY(), topY); // the live arrangement stays while the request is in flight
+    // A move keeps the used slots, so nothing rebuilds: with the lock lifted
+    // the rows stand in slot order, to show what the console reports there.
     clock.advance(500);
+    EXPECT_EQ(top->getY(), topY);
+    EXPECT_EQ(middle->getY(), middleY);
 
     // In place: nothing sent, the row snaps back.
     open(-1, { 0, 1, 2 });
