@@ -226,9 +226,15 @@ TEST_F(Panel, TheAddButtonIsLockedAfterARequestAndAtFiveRows)
     sigslot::scoped_connection count = model().scenes[0].layerAdded.connect([&] { ++added; });
     auto& add = *panel->addLayerButton;
     const auto centre = host.getLocalPoint(&add, add.getLocalBounds().getCentre());
+    osc.clearLog();
     host.click(centre);
     host.click(centre);
     EXPECT_EQ(added, 1);
+    ASSERT_TRUE(awaitSent("/show/addSceneLayer", 1));
+    pumpFor(200);
+    ASSERT_EQ(sent("/show/addSceneLayer").size(), 1u);
+    EXPECT_EQ(sent("/show/addSceneLayer")[0].tags, "is");
+    EXPECT_EQ(sent("/show/addSceneLayer")[0].arguments.at(0).number, 1);
     EXPECT_FALSE(add.isEnabled());
     EXPECT_NEAR(add.getAlpha(), 0.5f, 0.01f);
     clock.advance(499);
@@ -262,6 +268,14 @@ TEST_F(Panel, DeletingTheCurrentLayerClearsItAndRequestsTheDelete)
         clock.advance(500);
     }
     EXPECT_EQ(deleted, (std::vector<int> { 2, 1 }));
+    ASSERT_TRUE(awaitSent("/show/deleteSceneLayer", 2));
+    std::vector<std::pair<double, double>> atConsole;
+    for (const auto& m : sent("/show/deleteSceneLayer"))
+        atConsole.emplace_back(m.arguments.at(0).number, m.arguments.at(1).number);
+    EXPECT_EQ(atConsole, (std::vector<std::pair<double, double>> { { 1, 3 }, { 1, 2 } }));
+    // The bridge empties a deleted slot at once: its row is gone.
+    EXPECT_EQ(panel->rowForSlot(1), nullptr);
+    EXPECT_EQ(panel->layerButtons.size(), 1u);
 }
 
 TEST_F(Panel, DraggingTheTopRowPastTheMiddleMovesItLiveAndRequestsTheMoveAtRelease)
@@ -289,6 +303,11 @@ TEST_F(Panel, DraggingTheTopRowPastTheMiddleMovesItLiveAndRequestsTheMoveAtRelea
     EXPECT_EQ(moved, (std::vector<std::pair<int, int>> { { 0, 1 } }));
     EXPECT_FALSE(panel->allowChanges.get());
     EXPECT_NE(top->getY(), topY); // the live arrangement stays while the request is in flight
+    ASSERT_TRUE(awaitSent("/show/moveSceneLayer", 1));
+    const auto request = sent("/show/moveSceneLayer")[0].arguments;
+    ASSERT_EQ(request.size(), 3u);
+    EXPECT_EQ(std::vector<double>({ request[0].number, request[1].number, request[2].number }),
+              (std::vector<double> { 1, 1, 2 }));
     // A move keeps the used slots, so nothing rebuilds: with the lock lifted
     // the rows stand in slot order, to show what the console reports there.
     clock.advance(500);
