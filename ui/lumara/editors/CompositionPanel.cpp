@@ -81,6 +81,9 @@ CompositionPanel::CompositionPanel(Session& s, SceneWithLayer& scene, LumaraDial
 
 CompositionPanel::~CompositionPanel()
 {
+    // An open layout menu draws with the panel's look, which goes with it.
+    if (compositionSelector->popupOpen.get())
+        juce::PopupMenu::dismissAllActiveMenus();
     setLookAndFeel(nullptr);
     unlockTimer->stop();
     lifeLinks.clear();

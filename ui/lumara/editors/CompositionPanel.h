@@ -170,6 +170,9 @@ public:
         Property_Base<BaseSessionInfo::UID>& target;
         SceneWithLayer& sceneWithLayer;
         std::unique_ptr<juce::Drawable> chevron;
+        // The menus' look; an open menu's callback shares it, so the menu's
+        // window may outlive the selector.
+        std::shared_ptr<CompositionLookAndFeel> menuLook;
         sigslot::scoped_connection layoutLink, layoutsNoticeLink;
         std::vector<sigslot::scoped_connection> lifeLinks;
     };

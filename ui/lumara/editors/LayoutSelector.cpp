@@ -4,6 +4,7 @@
 #include "session/Session.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/lumara/editors/CompositionDisplay.h"
+#include "ui/lumara/editors/CompositionLookAndFeel.h"
 #include "ui/lumara/sceneedit/SceneEditRecords.h"
 
 namespace {
@@ -32,7 +33,7 @@ std::unique_ptr<juce::Drawable> whiteArrow(const char* svg)
 
 CompositionPanel::CompositionSelector::CompositionSelector(Session& s, Property_Base<BaseSessionInfo::UID>& t,
                                                            SceneWithLayer& scene)
-    : session(s), target(t), sceneWithLayer(scene)
+    : session(s), target(t), sceneWithLayer(scene), menuLook(std::make_shared<CompositionLookAndFeel>())
 {
     lifeLinks.push_back(target.changed.connect([this](BaseSessionInfo::UID uid) { OnTargetChanged(uid); }));
     lifeLinks.push_back(popupOpen.changed.connect([this](bool open) { OnPopupOpenChanged(open); }));
@@ -97,14 +98,14 @@ void CompositionPanel::CompositionSelector::paint(juce::Graphics& g)
 juce::PopupMenu CompositionPanel::CompositionSelector::BuildMenu()
 {
     juce::PopupMenu menu;
-    menu.setLookAndFeel(&getLookAndFeel());
+    menu.setLookAndFeel(menuLook.get());
     const auto uid = target.get();
     const int current = sceneWithLayer.scene.layout.get();
     int counter = 0;
     for (const auto& group : session.GetLumaraLayouts(uid).layoutGroups)
     {
         juce::PopupMenu sub;
-        sub.setLookAndFeel(&getLookAndFeel());
+        sub.setLookAndFeel(menuLook.get());
         std::unique_ptr<juce::Drawable> groupIcon;
         bool groupTicked = false;
         for (const auto& layout : group.layouts)
@@ -147,7 +148,7 @@ void CompositionPanel::CompositionSelector::mouseDown(const juce::MouseEvent& e)
     popupOpen.set(true);
     juce::Component::SafePointer<CompositionSelector> self(this);
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this).withMinimumWidth(getWidth()),
-                       [self](int result) {
+                       [self, look = menuLook](int result) {
                            if (self != nullptr)
                                self->OnMenuResult(result);
                        });

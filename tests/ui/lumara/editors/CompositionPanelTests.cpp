@@ -479,3 +479,22 @@ TEST_F(Panel, HidingAndShowingAgainRebindsWithoutDuplicateLinks)
 }
 
 } // namespace composition_panel_tests
+
+namespace composition_panel_tests {
+
+TEST_F(Panel, ClosingThePanelWithTheLayoutMenuOpenClosesTheMenu)
+{
+    model().selectedScene.set(0);
+    open(0, { 0, 1, 2 });
+    auto& selector = *panel->compositionSelector;
+    ASSERT_TRUE(selector.isShowing());
+    host.click(host.getLocalPoint(&selector, juce::Point<int>(selector.getWidth() / 2, 40)));
+    ASSERT_TRUE(
+        pumpUntil([&] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }, 3000));
+    EXPECT_TRUE(selector.popupOpen.get());
+    panel.reset();
+    pumpFor(200); // the menu's window would paint with the panel's look
+    EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+}
+
+} // namespace composition_panel_tests
