@@ -285,6 +285,14 @@ TEST_F(SceneEditorsInProgram, RowsHandlesAndSwatchesEditTheConsolesCustomScene)
         EXPECT_TRUE(std::isfinite(t.corners) && std::isfinite(t.crop.getX()) && std::isfinite(t.crop.getWidth()))
             << placement;
     }
+    // Layers the scene does not have: nothing changes.
+    for (const char* address :
+         { "/show/scene/1/layer/43/name", "/show/scene/1/layer/-6/name", "/show/scene/1/layer/0/name" })
+        ASSERT_TRUE(fake().sendMessage({ address, { std::string("ghost") } }));
+    ASSERT_TRUE(tell({ "/show/scene/1/layer/1/name", { std::string("real") } },
+                     [&] { return model().scenes[0].layers[0].name.get() == "real"; }));
+    EXPECT_EQ(panel->layerButtons.size(), 3u);
+    EXPECT_EQ(content.preview().compositionDisplay->layerDisplays.size(), 3u);
     for (const auto& m : desk.consoles.front()->osc.messages())
         for (const auto& a : m.arguments)
             EXPECT_EQ(juce::String(a.text).containsIgnoreCase("nan") || juce::String(a.text).containsIgnoreCase("inf"),
