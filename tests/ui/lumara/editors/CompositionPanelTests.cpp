@@ -482,6 +482,32 @@ TEST_F(Panel, HidingAndShowingAgainRebindsWithoutDuplicateLinks)
 
 namespace composition_panel_tests {
 
+TEST_F(Panel, UsedSlotsWithGapsAreAddressedByTheirOwnRows)
+{
+    // The console reports slots 0, 3 and 4 used: rows 0, 1, 2 show slots 0, 3, 4.
+    open(-1, { 0, 3, 4 });
+    auto& scene = model().scenes[0];
+    scene.layers[3].source.set({ 3, 0, "/m/three.png" });
+    scene.layers[4].source.set({ 3, 0, "/m/four.png" });
+    scene.layers[4].ptz_preset.set(6);
+    ASSERT_NE(panel->rowForSlot(3), nullptr);
+    ASSERT_NE(panel->rowForSlot(4), nullptr);
+    EXPECT_EQ(panel->rowForSlot(1), nullptr);
+    EXPECT_EQ(panel->rowForSlot(0)->sourceName.get(), "-");
+    EXPECT_EQ(panel->rowForSlot(3)->sourceName.get(), "three.png");
+    EXPECT_EQ(panel->rowForSlot(4)->sourceName.get(), "four.png");
+    EXPECT_EQ(panel->rowForSlot(4)->ptzPreset.get(), 6);
+    // A row's own actions name its slot.
+    std::vector<int> deleted;
+    sigslot::scoped_connection watch = scene.layerDeleted.connect([&](int s) { deleted.push_back(s); });
+    panel->rowForSlot(4)->deleteRequested();
+    EXPECT_EQ(deleted, std::vector<int> { 4 });
+    EXPECT_EQ(panel->layerButtons.size(), 2u);
+    panel->SetLayerMediaFile(9, "/m/nine.png"); // no row: stored, nothing addressed
+    panel->SetLayerPtzPreset(7, 2);
+    EXPECT_EQ(scene.layers[7].ptz_preset.get(), 2);
+}
+
 TEST_F(Panel, ClosingThePanelWithTheLayoutMenuOpenClosesTheMenu)
 {
     model().selectedScene.set(0);
