@@ -207,6 +207,13 @@ int iconSize(int from, int to, float scale)
 juce::Result LumaraLayouts::ReadLayouts(const juce::String& text)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
+    auto result = ReadDocument(text);
+    layoutsRead();
+    return result;
+}
+
+juce::Result LumaraLayouts::ReadDocument(const juce::String& text)
+{
     layoutGroups.clear();
     const auto bytes = text.getNumBytesAsUTF8();
     if (bytes > maxTextBytes)

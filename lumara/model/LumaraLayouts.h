@@ -7,6 +7,8 @@
 // numbers of groups, layouts and rectangles are capped while it is read.
 #pragma once
 
+#include "common/sigslot.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
@@ -67,6 +69,12 @@ public:
     // failure the table is left empty and the result says why; an empty
     // text gives an empty table. Message thread only.
     juce::Result ReadLayouts(const juce::String& text);
+
+    // After every ReadLayouts, refused documents included: the table may be new.
+    sigslot::signal_st<> layoutsRead;
+
+private:
+    juce::Result ReadDocument(const juce::String& text);
 };
 
 // A layout's icon: a 1920 x 1080 SVG with one unfilled rectangle per element

@@ -3,6 +3,7 @@
 #include "common/ThreadChecks.h"
 #include "lumara/osc/OscConnection.h"
 #include "lumara/osc/OscMediaBridges.h"
+#include "lumara/osc/OscPacket.h"
 #include "lumara/osc/OscTexts.h"
 
 #include <juce_osc/juce_osc.h>
@@ -73,9 +74,63 @@ SceneBridge::SceneBridge(LumaraSceneRecords::Scene& s, int i, Osc::Connection& c
         holdLinks[std::size_t(k)] = layer.transform_hold.changed.connect(
             [this, k](bool held) { OnLayerTransformHold(k, held); });
     }
+    addedLink = scene.layerAdded.connect([this] { OnLayerAdded(); });
+    deletedLink = scene.layerDeleted.connect([this](int layer) { OnLayerDeleted(layer); });
+    movedLink = scene.layerMoved.connect([this](const std::pair<int, int>& fromTo) { OnLayerMoved(fromTo); });
 }
 
 SceneBridge::~SceneBridge() = default;
+
+namespace {
+
+// Ints as "i", texts as "s". JUCE throws for a malformed address or when
+// memory runs out; the message is then not sent.
+void sendArguments(Osc::Connection& connection, const juce::String& address, std::initializer_list<juce::var> values)
+{
+    try
+    {
+        juce::OSCMessage message { juce::OSCAddressPattern(address) };
+        for (const auto& value : values)
+            Osc::addOscArgument(message, value);
+        connection.Send(message);
+    }
+    catch (const std::exception&)
+    {
+    }
+}
+
+bool isLayerSlot(int layer)
+{
+    return layer >= 0 && layer < LumaraSceneRecords::layerCount;
+}
+
+} // namespace
+
+void SceneBridge::OnLayerAdded()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    const bool full = std::all_of(scene.layers.begin(), scene.layers.end(),
+                                  [](const LumaraSceneRecords::SceneLayer& l) { return l.id.get() != -1; });
+    if (!full)
+        sendArguments(connection, "/show/addSceneLayer", { index + 1, juce::String() });
+}
+
+void SceneBridge::OnLayerDeleted(int layer)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    if (!isLayerSlot(layer))
+        return;
+    scene.layers[std::size_t(layer)].id.set(-1);
+    sendArguments(connection, "/show/deleteSceneLayer", { index + 1, layer + 1 });
+}
+
+void SceneBridge::OnLayerMoved(const std::pair<int, int>& fromTo)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    if (!isLayerSlot(fromTo.first) || !isLayerSlot(fromTo.second))
+        return;
+    sendArguments(connection, "/show/moveSceneLayer", { index + 1, fromTo.first + 1, fromTo.second + 1 });
+}
 
 void SceneBridge::SendSceneValue(const juce::String& leaf, const juce::String& text)
 {

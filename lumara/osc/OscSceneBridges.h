@@ -107,6 +107,12 @@ private:
     void SendLayerTransform(int layer, const LumaraValues::TransformInfo& transform);
     void SendLayerPtzPreset(int layer, int preset);
     void OnLayerTransformHold(int layer, bool held);
+    // The scene's layer requests: "/show/addSceneLayer" unless every slot is
+    // used; a delete empties the slot at once (the console reports adds and
+    // moves itself); a slot outside 0-9 sends nothing.
+    void OnLayerAdded();
+    void OnLayerDeleted(int layer);
+    void OnLayerMoved(const std::pair<int, int>& fromTo);
 
     // "/show/scene/<n>/" and the leaf, with one string.
     void SendSceneValue(const juce::String& leaf, const juce::String& text);
@@ -117,6 +123,7 @@ private:
     Osc::Connection& connection;
     // Last: they go first.
     std::array<sigslot::scoped_connection, std::size_t(LumaraSceneRecords::layerCount)> holdLinks;
+    sigslot::scoped_connection addedLink, deletedLink, movedLink;
 };
 
 // One overlay, index 0 to 6. While its transform_hold is set the transform

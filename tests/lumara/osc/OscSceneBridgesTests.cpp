@@ -341,6 +341,51 @@ TEST_F(SceneLink, EveryLayerMemberSentReachesASecondModelUnchanged)
     EXPECT_EQ(peer->scenes[1].layers[2].id.get(), 2); // the console's report fills the slot
 }
 
+// The layer requests the composition editor makes: an add unless the scene
+// is full, a delete that empties the slot at once, a move; slots outside
+// 0-9 send nothing.
+TEST_F(SceneLink, LayerRequestsAreSentWithOneBasedNumbers)
+{
+    auto& scene = remote->scenes[2];
+    for (int s = 0; s < 3; ++s)
+        scene.layers[std::size_t(s)].id.set(s);
+    const struct
+    {
+        const char* name;
+        std::function<void()> request;
+        Lines expected;
+    } cases[] = {
+        { "add", [&] { scene.layerAdded(); }, { R"(/show/addSceneLayer ,is 3 "")" } },
+        { "delete the second", [&] { scene.layerDeleted(1); }, { "/show/deleteSceneLayer ,ii 3 2" } },
+        { "move the first to the third",
+          [&] { scene.layerMoved(std::make_pair(0, 2)); },
+          { "/show/moveSceneLayer ,iii 3 1 3" } },
+        { "delete outside the slots", [&] { scene.layerDeleted(10); }, {} },
+        { "move from outside the slots", [&] { scene.layerMoved(std::make_pair(-1, 2)); }, {} },
+        { "move to outside the slots", [&] { scene.layerMoved(std::make_pair(0, 42)); }, {} },
+        { "add to a full scene",
+          [&] {
+              for (int s = 0; s < 10; ++s)
+                  scene.layers[std::size_t(s)].id.set(s);
+              scene.layerAdded();
+          },
+          {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.request();
+        Lines lines;
+        for (const auto& message : decoded(c.expected.size()))
+            lines.push_back(describeMessage(message));
+        EXPECT_EQ(lines, c.expected);
+        if (std::string(c.name) == "delete the second")
+        {
+            EXPECT_EQ(scene.layers[1].id.get(), -1);
+        }
+    }
+}
+
 // The console never addresses the eighth scene: its number is a guess, and a
 // second model takes its values only through the bridge.
 TEST_F(SceneLink, TheSceneOutsideTheSevenIsSentAsNumber1000)

@@ -2,23 +2,20 @@
 // scene being composed, the masking box of the keyed input, the placement of
 // the overlay, the media scene's envelope.
 //
-// The keying and media displays are the editors' own; the composition and
-// overlay displays are stand-ins: each keeps its record, has its shown flag
-// and the canvas size, draws and edits nothing and takes no mouse.
+// The composition, keying and media displays are the editors' own; the
+// overlay display is a stand-in: it keeps its record, has its shown flag and
+// the canvas size, draws and edits nothing and takes no mouse.
 #pragma once
 
 #include "common/Property.h"
 #include "session/BaseSessionInfo.h"
+#include "ui/lumara/editors/CompositionDisplay.h"
 #include "ui/lumara/editors/KeyingDisplay.h"
 #include "ui/lumara/editors/MediaDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class Session;
-struct MediaSceneWithIndex;
 struct OverlaySceneWithIndex;
-struct SceneWithLayer;
-struct VideoSourceWithTransform;
 
 template <typename Record>
 class PreviewDisplayStandIn : public juce::Component
@@ -32,16 +29,6 @@ public:
 
     Property_Base<bool> shown { false };
     Record& record;
-};
-
-class CompositionDisplay final : public PreviewDisplayStandIn<SceneWithLayer>
-{
-public:
-    CompositionDisplay(Session& session, SceneWithLayer& scene) : PreviewDisplayStandIn(scene), session(session) {}
-
-    Session& session;
-    // Follows the panel's target.
-    Property_Base<BaseSessionInfo::UID> target;
 };
 
 class OverlayDisplay final : public PreviewDisplayStandIn<OverlaySceneWithIndex>

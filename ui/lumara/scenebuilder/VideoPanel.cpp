@@ -1,6 +1,7 @@
 #include "ui/lumara/scenebuilder/VideoPanel.h"
 
 #include "lumara/model/LumaraValues.h"
+#include "ui/lumara/editors/CompositionDisplay.h"
 #include "ui/lumara/kit/LumaraFont.h"
 #include "ui/lumara/scenebuilder/PreviewDisplays.h"
 #include "ui/lumara/scenebuilder/RTSPComponent.h"
@@ -64,7 +65,7 @@ VideoPanel::VideoPanel(Session& session, Property_Base<BaseSessionInfo::UID>& ta
     : mode(m)
 {
     previewSurface = std::make_unique<RTSPComponent>(session, target, openGLAvailable);
-    compositionDisplay = std::make_unique<CompositionDisplay>(session, scene);
+    compositionDisplay = std::make_unique<CompositionDisplay>(session, scene, *this);
     // The masking box's handles and bar join the panel, which is not scaled.
     keyingDisplay = std::make_unique<KeyingDisplay>(input, *this, session.clock());
     overlayDisplay = std::make_unique<OverlayDisplay>(overlay);

@@ -9,6 +9,7 @@
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
 #include "ui/common/FillComponent.h"
+#include "ui/lumara/editors/CompositionDisplay.h"
 #include "ui/lumara/kit/LMRProgressOverlay.h"
 #include "ui/lumara/media/MediaLibraryPanel.h"
 #include "ui/lumara/mixer/RecStreamViewPanel.h"

@@ -1,0 +1,310 @@
+// The composition editor in the running program, the console a fake on
+// loopback: a custom scene of three layers reported by the console, pad A
+// pressed in the Scene Builder, a small inspector window hosting the
+// composition panel on the builder's edit selection. A row selected puts
+// the transform editor on its layer in the preview; a handle dragged sends
+// one transform at the release; a row dragged by its handle asks the
+// console to move the layer; a swatch sends the border colour; the
+// console's report of the new order shows in the rows. Transforms the
+// console sends out of range are drawn clamped and never sent back.
+#include "tests/app/FakeShellPlatform.h"
+#include "tests/app/InProcessApplication.h"
+#include "tests/app/ProgramOnDesk.h"
+
+#include "app/MainWindow.h"
+#include "app/OrvaneApplication.h"
+#include "app/main/MainComponent.h"
+#include "app/main/RightPanel.h"
+#include "app/settings/LumaraSceneBuilderWindow.h"
+#include "app/settings/LumaraSettings.h"
+#include "app/settings/SettingsPage.h"
+#include "app/sidebar/DeviceTile.h"
+#include "app/sidebar/Sidebar.h"
+#include "assembly/OrvaneEngine.h"
+#include "lumara/model/LumaraInfo.h"
+#include "session/OrvaneSession.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/PeerMouse.h"
+#include "tests/support/ScreenGrab.h"
+#include "tests/support/Screenshots.h"
+#include "tests/support/TestProcess.h"
+#include "tests/ui/common/Drawing.h"
+#include "tests/ui/common/WindowTestSupport.h"
+#include "tools/SimulatedDesk.h"
+#include "ui/lumara/editors/CompositionDisplay.h"
+#include "ui/lumara/editors/CompositionPanel.h"
+#include "ui/lumara/editors/TransformEditor.h"
+#include "ui/lumara/kit/LumaraDialogues.h"
+#include "ui/lumara/kit/LumaraLookAndFeel.h"
+#include "ui/lumara/scenebuilder/PadsPanel.h"
+#include "ui/lumara/scenebuilder/VideoPanel.h"
+#include "ui/lumara/sceneedit/SceneEditRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace scene_editors_program_tests {
+
+using testing_support::pumpFor;
+using testing_support::pumpUntil;
+using Console = sim::FakeVideoConsole::Message;
+
+class SceneEditorsInProgram : public app_test::StageOnDesk
+{
+protected:
+    LumaraSettings& page() { return main->rightPanel->getSettingsPage().getLumaraSettings(); }
+    juce::ComponentPeer& mainPeer() { return *app->mainWindowObject()->getPeer(); }
+    LumaraSceneBuilderWindow& window() { return *page().sceneBuilderWindow; }
+    LumaraSceneBuilderComponent& builder() { return *window().content; }
+    LumaraInfo& model() { return GetLumaraInfo(*engine->session, stage); }
+
+    void selectStage()
+    {
+        auto& tiles = main->sidebar->getDeviceList().getTiles();
+        ASSERT_TRUE(pumpUntil([&] { return tiles.size() == 1 && tiles[0]->isEnabled(); }, 15000));
+        const auto at = app->mainWindowObject()->getLocalPoint(tiles[0], juce::Point<int>(150, 45));
+        testing_support::clickThroughPeer(mainPeer(), at.toFloat());
+        ASSERT_TRUE(pumpUntil([&] { return engine->currentDevice.get() == tiles[0]->uid; }, 5000));
+        stage = tiles[0]->uid;
+        ASSERT_TRUE(pumpUntil([&] { return fake().hasPeer() && fake().messageCount() >= 4; }, 8000));
+        ASSERT_TRUE(fake().sendMessage({ "/device/name", { std::string("Stage") } }));
+        auto* record = engine->session->FindDevice(stage);
+        ASSERT_NE(record, nullptr);
+        ASSERT_TRUE(
+            pumpUntil([&] { return record->info.lumaraOnline.get() && !main->syncingOverlay->isVisible(); }, 8000));
+        ASSERT_TRUE(pumpUntil([&] { return page().isShowing(); }, 5000));
+        pumpFor(300);
+    }
+
+    void openSceneBuilder()
+    {
+        auto& button = *page().tabs[size_t(LumaraSettings::sceneBuilderTab)];
+        const auto at = app->mainWindowObject()->getLocalPoint(&button, button.getLocalBounds().getCentre()).toFloat();
+        ASSERT_TRUE(pumpUntil([&] { return mainPeer().contains(at.roundToInt(), true); }, 5000)) << "covered";
+        testing_support::clickThroughPeer(mainPeer(), at);
+        ASSERT_TRUE(pumpUntil([&] { return window().isShowing(); }, 5000));
+        const auto id = std::to_string(reinterpret_cast<std::uintptr_t>(mainPeer().getNativeHandle()));
+        ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "windowminimize", id }, 10000), 0);
+        ASSERT_TRUE(pumpUntil([&] { return mainPeer().isMinimised(); }, 5000));
+        window().toFront(true);
+    }
+
+    juce::Point<float> inWindow(juce::Component& c, juce::Point<int> p)
+    {
+        return window().getLocalPoint(&c, p).toFloat();
+    }
+    juce::Point<float> inInspector(juce::Component& c, juce::Point<int> p)
+    {
+        return inspector.getLocalPoint(&c, p).toFloat();
+    }
+
+    // The messages under address the fake has read, in order.
+    std::vector<sim::FakeVideoConsole::DecodedMessage> sent(const std::string& address) const
+    {
+        std::vector<sim::FakeVideoConsole::DecodedMessage> found;
+        for (const auto& m : desk.consoles.front()->osc.messages())
+            if (m.address == address)
+                found.push_back(m);
+        return found;
+    }
+    bool tell(const Console& message, const std::function<bool()>& arrived)
+    {
+        return fake().sendMessage(message) && pumpUntil(arrived, 5000);
+    }
+    // Scene 1's layer m (from 1): a placement, a picture as its source.
+    void reportLayer(int m, const std::string& placement, const std::string& picture)
+    {
+        const std::string base = "/show/scene/1/layer/" + std::to_string(m) + "/";
+        ASSERT_TRUE(
+            fake().sendMessage({ base + "transform", { "0 0 1920 1080 | 0 0 1920 1080 | " + placement + " | 0" } }));
+        ASSERT_TRUE(fake().sendMessage({ base + "source", { std::string("mediaFile") } }));
+        ASSERT_TRUE(tell({ base + "source_file", { picture } }, [&] {
+            return model().scenes[0].layers[std::size_t(m - 1)].source.get().text == juce::String(picture);
+        }));
+    }
+    std::vector<juce::String> rowTextsFromTop() const
+    {
+        std::vector<CompositionPanel::LayerButton*> rows;
+        for (auto& r : panel->layerButtons)
+            rows.push_back(r.get());
+        std::sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->getY() < b->getY(); });
+        std::vector<juce::String> texts;
+        for (auto* r : rows)
+            texts.push_back(r->getButtonText());
+        return texts;
+    }
+
+    BaseSessionInfo::UID stage;
+    LumaraLookAndFeel look;
+    window_testing::HostWindow inspector { 0xff101820, 300, 600 };
+    LumaraDialogues dialogues;
+    std::unique_ptr<CompositionPanel> panel;
+    sigslot::scoped_connection heightLink;
+    static constexpr int left = juce::ModifierKeys::leftButtonModifier;
+};
+
+TEST_F(SceneEditorsInProgram, RowsHandlesAndSwatchesEditTheConsolesCustomScene)
+{
+    ASSERT_NO_FATAL_FAILURE(selectStage());
+    ASSERT_NO_FATAL_FAILURE(openSceneBuilder());
+
+    // The console's scene A: custom, three pictures.
+    ASSERT_TRUE(
+        tell({ "/show/scene/1/layout", { std::string("0") } }, [&] { return model().scenes[0].layout.get() == -1; }));
+    ASSERT_NO_FATAL_FAILURE(reportLayer(1, "0 0 960 540", "a.png"));
+    ASSERT_NO_FATAL_FAILURE(reportLayer(2, "960 0 960 540", "b.png"));
+    ASSERT_NO_FATAL_FAILURE(reportLayer(3, "480 540 960 540", "c.png"));
+    ASSERT_EQ(model().scenes[0].layers[2].id.get(), 2);
+
+    // Pad A through the peer: scene A composed on the preview.
+    auto& content = builder();
+    auto& padA = *content.pads().scenePads[0];
+    testing_support::clickThroughPeer(*window().getPeer(), inWindow(padA, padA.getLocalBounds().getCentre()));
+    auto& edit = content.selection();
+    ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::SceneComposition; }, 5000));
+    ASSERT_EQ(edit.sceneWithLayer.sceneIndex.get(), 0);
+
+    // The test inspector: MULTISOURCE opened on the builder's selection.
+    inspector.setLookAndFeel(&look);
+    ASSERT_TRUE(inspector.showOnDisplay());
+    panel = std::make_unique<CompositionPanel>(*engine->session, edit.sceneWithLayer, dialogues);
+    inspector.addAndMakeVisible(*panel);
+    inspector.addChildComponent(dialogues);
+    heightLink = panel->contentHeight.changed.connect([this](int h) { panel->setSize(280, h); });
+    panel->setBounds(10, 10, 280, 10);
+    panel->target.set(stage);
+    panel->shown.set(true);
+    ASSERT_EQ(panel->layerButtons.size(), 3u);
+    EXPECT_EQ(rowTextsFromTop(), (std::vector<juce::String> { "a.png", "b.png", "c.png" }));
+
+    // The second row selected: the editor's frame on that layer, cyan strips in the grab.
+    auto& second = *panel->rowForSlot(1);
+    testing_support::clickThroughPeer(*inspector.getPeer(), inInspector(second, { second.getWidth() / 2, 12 }));
+    EXPECT_EQ(edit.sceneWithLayer.currentLayer.get(), 1);
+    auto& editor = *content.preview().compositionDisplay->transformEditor;
+    ASSERT_TRUE(editor.isShown.get());
+    EXPECT_EQ(editor.transform.get().placement, juce::Rectangle<int>(960, 0, 960, 540));
+    const auto frame = window().getLocalArea(editor.positioner.get(), editor.positioner->getLocalBounds());
+    const juce::Point<int> strip { frame.getCentreX(), frame.getY() + 2 };
+    juce::Image shot;
+    pumpUntil(
+        [&] {
+            shot = testing_support::grabPeer(*window().getPeer());
+            const auto c = shot.isValid() ? shot.getPixelAt(strip.x, strip.y) : juce::Colour();
+            return c.getBlue() > 150 && c.getGreen() > 120 && c.getRed() < 90;
+        },
+        10000);
+    testing_support::keepScreenshot(shot, "scene-editors-selected-layer.png");
+    const auto stripColour = shot.getPixelAt(strip.x, strip.y);
+    EXPECT_TRUE(stripColour.getBlue() > 150 && stripColour.getGreen() > 120 && stripColour.getRed() < 90)
+        << drawing::hex(stripColour);
+
+    // Its bottom-right handle dragged through the peer: one transform, at the release.
+    fake().clearLog();
+    auto& corner = *editor.scalers[7];
+    auto& peer = *window().getPeer();
+    auto at = inWindow(corner, corner.getLocalBounds().getCentre());
+    testing_support::sendMouse(peer, at, 0);
+    testing_support::sendMouse(peer, at, left);
+    for (int step = 0; step < 5; ++step)
+    {
+        at += juce::Point<float>(-8.0f, -4.0f);
+        testing_support::sendMouse(peer, at, left);
+        pumpFor(20);
+    }
+    pumpFor(200);
+    EXPECT_TRUE(sent("/show/scene/1/layer/2/transform").empty()) << "nothing while dragging";
+    testing_support::sendMouse(peer, at, 0);
+    ASSERT_TRUE(pumpUntil([&] { return !sent("/show/scene/1/layer/2/transform").empty(); }, 5000));
+    pumpFor(300);
+    const auto transforms = sent("/show/scene/1/layer/2/transform");
+    ASSERT_EQ(transforms.size(), 1u);
+    const auto placed = model().scenes[0].layers[1].transform.get();
+    EXPECT_LT(placed.placement.getWidth(), 960);
+    EXPECT_EQ(transforms[0].arguments.at(0).text, transformInfoText(placed).toStdString());
+
+    // The top row dragged below the second: the console is asked to move it.
+    fake().clearLog();
+    auto& top = *panel->rowForSlot(0);
+    auto& ipeer = *inspector.getPeer();
+    auto from = inInspector(top.dragHandle, top.dragHandle.getLocalBounds().getCentre());
+    testing_support::sendMouse(ipeer, from, 0);
+    testing_support::sendMouse(ipeer, from, left);
+    for (int step = 0; step < 6; ++step)
+    {
+        from.y += 6.0f;
+        testing_support::sendMouse(ipeer, from, left);
+    }
+    testing_support::sendMouse(ipeer, from, 0);
+    ASSERT_TRUE(pumpUntil([&] { return !sent("/show/moveSceneLayer").empty(); }, 5000));
+    const auto move = sent("/show/moveSceneLayer").front().arguments;
+    ASSERT_EQ(move.size(), 3u);
+    EXPECT_EQ(std::vector<double>({ move[0].number, move[1].number, move[2].number }),
+              (std::vector<double> { 1, 1, 2 }));
+
+    // A swatch: one border colour to the console.
+    fake().clearLog();
+    auto& colourButton = *panel->bordersPanel->colourButton;
+    ASSERT_TRUE(
+        tell({ "/show/scene/1/border_enable", { std::string("true") } }, [&] { return colourButton.isEnabled(); }));
+    testing_support::clickThroughPeer(ipeer, inInspector(colourButton, colourButton.getLocalBounds().getCentre()));
+    auto& picker = *panel->bordersPanel->colourPicker;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            auto* box = picker.findParentComponentOfClass<juce::CallOutBox>();
+            return box != nullptr && box->getPeer() != nullptr && picker.isShowing();
+        },
+        5000));
+    auto& boxPeer = *picker.findParentComponentOfClass<juce::CallOutBox>()->getPeer();
+    auto& swatch = *picker.swatches[1];
+    testing_support::clickThroughPeer(
+        boxPeer, boxPeer.getComponent().getLocalPoint(&swatch, swatch.getLocalBounds().getCentre()).toFloat());
+    ASSERT_TRUE(pumpUntil([&] { return !sent("/show/scene/1/border_colour").empty(); }, 5000));
+    pumpFor(300);
+    ASSERT_EQ(sent("/show/scene/1/border_colour").size(), 1u);
+    EXPECT_EQ(juce::String(sent("/show/scene/1/border_colour")[0].arguments.at(0).text).getHexValue64(), 0xff80e5b1);
+
+    // The console reports the moved layers: the rows show the new order.
+    ASSERT_NO_FATAL_FAILURE(reportLayer(1, "960 0 960 540", "b.png"));
+    ASSERT_NO_FATAL_FAILURE(reportLayer(2, "0 0 960 540", "a.png"));
+    ASSERT_TRUE(pumpUntil([&] { return rowTextsFromTop().front() == "b.png"; }, 5000));
+    EXPECT_EQ(rowTextsFromTop(), (std::vector<juce::String> { "b.png", "a.png", "c.png" }));
+
+    // Out of range from the console: drawn clamped or empty, nothing non-finite back.
+    fake().clearLog();
+    edit.sceneWithLayer.currentLayer.set(2);
+    for (const char* placement : { "0 0 0 0", "-50 -50 -10 -10", "0 0 99999999 99999999", "nan nan nan nan" })
+    {
+        ASSERT_TRUE(fake().sendMessage({ "/show/scene/1/layer/3/transform",
+                                         { "0 0 1920 1080 | 0 0 1920 1080 | " + std::string(placement) + " | nan" } }));
+        pumpFor(200);
+        const auto t = editor.transform.get();
+        EXPECT_TRUE(std::isfinite(t.corners) && std::isfinite(t.crop.getX()) && std::isfinite(t.crop.getWidth()))
+            << placement;
+    }
+    // Layers the scene does not have: nothing changes.
+    for (const char* address :
+         { "/show/scene/1/layer/43/name", "/show/scene/1/layer/-6/name", "/show/scene/1/layer/0/name" })
+        ASSERT_TRUE(fake().sendMessage({ address, { std::string("ghost") } }));
+    ASSERT_TRUE(tell({ "/show/scene/1/layer/1/name", { std::string("real") } },
+                     [&] { return model().scenes[0].layers[0].name.get() == "real"; }));
+    EXPECT_EQ(panel->layerButtons.size(), 3u);
+    EXPECT_EQ(content.preview().compositionDisplay->layerDisplays.size(), 3u);
+    for (const auto& m : desk.consoles.front()->osc.messages())
+        for (const auto& a : m.arguments)
+            EXPECT_EQ(juce::String(a.text).containsIgnoreCase("nan") || juce::String(a.text).containsIgnoreCase("inf"),
+                      false)
+                << m.address << " " << a.text;
+
+    heightLink.disconnect();
+    panel->shown.set(false);
+    panel.reset();
+    inspector.removeAllChildren();
+    inspector.setLookAndFeel(nullptr);
+    window().closeButtonPressed();
+}
+
+} // namespace scene_editors_program_tests
