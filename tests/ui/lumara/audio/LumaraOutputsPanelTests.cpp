@@ -236,6 +236,22 @@ TEST_F(OutputsPage, HdmiBindsOnlyWhileShownAndWritesOffOrLiveMix)
     EXPECT_FALSE(hdmi.isVisible());
 }
 
+TEST_F(OutputsPage, HdmiReportsFlappingLeaveAnOpenQuestionAsItWas)
+{
+    bind();
+    audio().phones1type.set(HP::highSensitivity);
+    click(page->getHeadphonesPanel().getButton(0, int(HP::lowSensitivity)));
+    ASSERT_TRUE(page->getHeadphonesPanel().getQuestion().isNotEmpty());
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(tell({ "/audio_settings/hdmi_out_enabled", { std::int32_t(i % 2 == 0 ? 1 : 0) } },
+                         [&] { return audio().hdmi_out_enabled.get() == (i % 2 == 0); }));
+    page->mode.set(LumaraOutputsPanel::Mode::HDMIOutput);
+    EXPECT_FALSE(page->getHdmiOutputPanel().getLiveMixButton().getToggleState()) << "the last report";
+    EXPECT_TRUE(page->getHeadphonesPanel().getQuestion().isNotEmpty());
+    answer(juce::KeyPress::returnKey);
+    EXPECT_EQ(audio().phones1type.get(), HP::lowSensitivity);
+}
+
 TEST_F(OutputsPage, UsbMultitrackAsksOnTurningOnOrOffRecordingsNever)
 {
     bind();

@@ -667,6 +667,11 @@ TEST_F(InfoSection, PreparationElsewhereOrDoneBeforeBindingOffersNothing)
     page->active.set(true);
     model().logs.state.set(LumaraEnums::LogsStateType::complete);
     EXPECT_EQ(modal(), nullptr);
+    // Bound to a console whose archives are ready: nothing either.
+    page->active.set(false);
+    page->active.set(true);
+    EXPECT_EQ(modal(), nullptr);
+    EXPECT_TRUE(info().getLogsButton().isEnabled());
     EXPECT_EQ(chooser.questions, 0);
 }
 
