@@ -95,7 +95,8 @@ LumaraSystemPanel::InfoPanel::InfoPanel(Session& s, Property_Base<BaseSessionInf
 
 LumaraSystemPanel::InfoPanel::~InfoPanel()
 {
-    closeSectionAlert(openAlert);
+    for (auto& [alert, text] : openAlerts)
+        closeSectionAlert(alert);
     setLookAndFeel(nullptr);
     activeConnection.disconnect();
     targetConnection.disconnect();
@@ -114,8 +115,20 @@ void LumaraSystemPanel::InfoPanel::OnActiveChanged(bool a)
         OnTargetChanged(target.get());
     }
     else
+    {
         OnTargetChanged({});
+        // Hidden, it turns no more; binding again shows the console's state.
+        logsSpinner->spinning.set(false);
+    }
     setVisible(a);
+}
+
+juce::String LumaraSystemPanel::InfoPanel::getQuestion() const
+{
+    for (auto it = openAlerts.rbegin(); it != openAlerts.rend(); ++it)
+        if (it->first != nullptr)
+            return it->second;
+    return {};
 }
 
 void LumaraSystemPanel::InfoPanel::OnTargetChanged(UID uid)
@@ -154,8 +167,10 @@ void LumaraSystemPanel::InfoPanel::Show(AlertWindowLookAndFeel& look, const juce
                                         std::function<void(int)> answered)
 {
     setLookAndFeel(&look);
-    question = message;
-    openAlert = showSectionAlert(*this, message, button1, button2, std::move(answered));
+    openAlerts.erase(
+        std::remove_if(openAlerts.begin(), openAlerts.end(), [](const auto& open) { return open.first == nullptr; }),
+        openAlerts.end());
+    openAlerts.emplace_back(showSectionAlert(*this, message, button1, button2, std::move(answered)), message);
 }
 
 void LumaraSystemPanel::InfoPanel::buttonClicked(juce::Button* b)

@@ -168,8 +168,8 @@ public:
     const juce::Label& getSerialValue() const { return serialValue; }
     const juce::Label& getFirmwareValue() const { return firmwareValue; }
     const juce::Label& getSoftwareValue() const { return softwareValue; }
-    // The open alert's text; empty while none is open.
-    juce::String getQuestion() const { return openAlert != nullptr ? question : juce::String(); }
+    // The newest open alert's text; empty while none is open.
+    juce::String getQuestion() const;
 
 private:
     void buttonClicked(juce::Button* b) override;
@@ -196,8 +196,9 @@ private:
     bool downloadRequested = false;
     Property_Base<unsigned char>& infoViewRequest;
     BaseSessionInfo::UID bound;
-    juce::Component::SafePointer<juce::Component> openAlert;
-    juce::String question;
+    // A notice may come while a question is open: every alert still up, and
+    // its text, oldest first.
+    std::vector<std::pair<juce::Component::SafePointer<juce::Component>, juce::String>> openAlerts;
     // The download job running: its folder and the local paths not yet done.
     juce::File jobFolder;
     std::vector<juce::String> jobWaiting;

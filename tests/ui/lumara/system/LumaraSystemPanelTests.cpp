@@ -654,6 +654,11 @@ TEST_F(InfoSection, PreparationElsewhereOrDoneBeforeBindingOffersNothing)
                      [&] { return model().logs.state.get() == LumaraEnums::LogsStateType::preparing; }));
     EXPECT_TRUE(info().getSpinner().spinning.get());
     EXPECT_FALSE(info().getLogsButton().isEnabled());
+    // Hidden, the spinner's timer stops; shown again, it turns again.
+    page->active.set(false);
+    EXPECT_FALSE(info().getSpinner().isTicking());
+    page->active.set(true);
+    EXPECT_TRUE(info().getSpinner().isTicking());
     ASSERT_TRUE(tell({ "/logs/state", { std::int32_t(2) } },
                      [&] { return model().logs.state.get() == LumaraEnums::LogsStateType::complete; }));
     EXPECT_FALSE(info().getSpinner().spinning.get());
