@@ -36,9 +36,9 @@ juce::Component* askToContinue(juce::Component& page, const juce::String& messag
     juce::AlertWindow::showAsync(juce::MessageBoxOptions()
                                      .withIconType(juce::MessageBoxIconType::NoIcon)
                                      .withTitle({})
-                                     .withMessage(message)
-                                     .withButton("Cancel")
-                                     .withButton("Continue")
+                                     .withMessage(juce::translate(message))
+                                     .withButton(juce::translate("Cancel"))
+                                     .withButton(juce::translate("Continue"))
                                      .withAssociatedComponent(&page),
                                  [alive, yes = std::move(yes)](int result) {
                                      if (alive != nullptr && result == 1)
@@ -260,7 +260,7 @@ void LumaraOutputsPanel::HeadphonesPanel::SwitchWithWarning(int output, Type n)
         return;
     }
     // Leaving high sensitivity raises the level in the listener's ears.
-    question = "This will increase the headphone output. Please turn down your headphones first.";
+    question = juce::translate("This will increase the headphone output. Please turn down your headphones first.");
     openAlert = askToContinue(*this, question, [this, output, n] {
         if (auto* again = consoleOf(session, target.get()))
             (output == 0 ? again->mixerSettings.phones1type : again->mixerSettings.phones2type).set(n);
@@ -275,7 +275,10 @@ void LumaraOutputsPanel::HeadphonesPanel::paint(juce::Graphics& g)
     {
         juce::AttributedString text;
         text.setJustification(juce::Justification::horizontallyCentred);
-        text.append(juce::String(column.caption), g.getCurrentFont(), juce::Colours::white);
+        // The maker's name stays as it is.
+        const juce::String caption(column.caption);
+        text.append(&column == &headphoneColumns[0] ? caption : juce::translate(caption), g.getCurrentFont(),
+                    juce::Colours::white);
         juce::TextLayout layout;
         layout.createLayout(text, 130.0f);
         layout.draw(g, within(*this, column.x, 29, 130, 52).toFloat());
@@ -306,6 +309,8 @@ LumaraOutputsPanel::MonitorPanel::MonitorPanel(Session& s, Property_Base<BaseSes
     ORVANE_ASSERT_MESSAGE_THREAD();
     fixedLevelToggle.addListener(this);
     addAndMakeVisible(fixedLevelToggle);
+    for (auto* label : { &titleLabel, &descriptionLabel })
+        label->setText(juce::translate(label->getText()), juce::dontSendNotification);
     titleLabel.setFont(getAppFont(1, 18.0f));
     titleLabel.setJustificationType(juce::Justification::centred);
     addAndMakeVisible(titleLabel);
@@ -357,12 +362,14 @@ LumaraOutputsPanel::HDMIOutputPanel::HDMIOutputPanel(Session& s, Property_Base<B
     : session(s), target(t), titleLabel({}, "HDMI Output")
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
+    titleLabel.setText(juce::translate(titleLabel.getText()), juce::dontSendNotification);
     titleLabel.setFont(getAppFont(0, 17.0f));
     titleLabel.setColour(juce::Label::textColourId, juce::Colours::white);
     titleLabel.setJustificationType(juce::Justification::centred);
     addAndMakeVisible(titleLabel);
     for (auto* b : { &offButton, &liveMixButton })
     {
+        b->setButtonText(juce::translate(b->getButtonText()));
         styleTypeButton(*b, 20.66);
         setGradient(*b, "gradientTopOnKey", "gradientBottomOnKey", 0xff07a6ff, 0xff005e93);
         b->setLookAndFeel(&buttonLookAndFeel);
@@ -460,6 +467,7 @@ LumaraOutputsPanel::MultitrackPanel::MultitrackPanel(Session& s, Property_Base<B
     postFaderButton.setColour(juce::TextButton::buttonOnColourId, Colour(0xffff2c2c));
     for (auto* b : { &recordingButton, &usbButton, &offButton, &preFaderButton, &postFaderButton })
     {
+        b->setButtonText(juce::translate(b->getButtonText()));
         b->setLookAndFeel(&buttonLookAndFeel);
         b->addListener(this);
         addAndMakeVisible(*b);
@@ -469,6 +477,7 @@ LumaraOutputsPanel::MultitrackPanel::MultitrackPanel(Session& s, Property_Base<B
         toggle->addListener(this);
         addChildComponent(*toggle);
     }
+    bypassLabel.setText(juce::translate(bypassLabel.getText()), juce::dontSendNotification);
     bypassLabel.setFont(getAppFont(1, 17.0f));
     bypassLabel.setJustificationType(juce::Justification::centredLeft);
     bypassLabel.setBorderSize({});
@@ -593,7 +602,7 @@ void LumaraOutputsPanel::MultitrackPanel::SetType(Type n)
     // Turning the USB multitrack on or off re-enumerates the USB audio device.
     if (mode.get() == Mode::Usb && (n == Type::off || info->mixerSettings.usb_multi.get() == Type::off))
     {
-        question = "USB 1 will be interrupted.";
+        question = juce::translate("USB 1 will be interrupted.");
         openAlert = askToContinue(*this, question, [this, n, destination] {
             if (auto* again = consoleOf(session, target.get()))
                 destination(*again).set(n);
@@ -613,11 +622,12 @@ juce::String LumaraOutputsPanel::MultitrackPanel::getCaption() const
 {
     switch (shownType)
     {
-        case Type::preFader: return "Processing and fader positions will be excluded from multitrack";
-        case Type::postFader: return "All processing and fader positions will be included in multitrack";
+        case Type::preFader: return juce::translate("Processing and fader positions will be excluded from multitrack");
+        case Type::postFader:
+            return juce::translate("All processing and fader positions will be included in multitrack");
         default:
-            return mode.get() == Mode::Recording ? "Multitrack for recordings is disabled"
-                                                 : "Multitrack for USB is disabled";
+            return juce::translate(mode.get() == Mode::Recording ? "Multitrack for recordings is disabled"
+                                                                 : "Multitrack for USB is disabled");
     }
 }
 
@@ -639,9 +649,9 @@ void LumaraOutputsPanel::MultitrackPanel::paint(juce::Graphics& g)
     warning.setJustification(juce::Justification::centred);
     warning.setWordWrap(juce::AttributedString::byWord);
     const Colour yellow(0xfff4c10d);
-    warning.append("Warning! ", getAppFont(1, 1.0f).withPointHeight(18.0f), yellow);
-    warning.append("Fader positions will determine recording level.", getAppFont(0, 1.0f).withPointHeight(18.0f),
-                   yellow);
+    warning.append(juce::translate("Warning! "), getAppFont(1, 1.0f).withPointHeight(18.0f), yellow);
+    warning.append(juce::translate("Fader positions will determine recording level."),
+                   getAppFont(0, 1.0f).withPointHeight(18.0f), yellow);
     warning.draw(g, within(*this, 0, 425, w, 31).toFloat());
 }
 

@@ -73,6 +73,11 @@ LumaraSystemPanel::InfoPanel::InfoPanel(Session& s, Property_Base<BaseSessionInf
     for (auto* value : { &serialValue, &firmwareValue, &softwareValue })
         styleLabel(*value, false, 17.0f, 0xffffffff, juce::Justification::centredLeft);
     styleLabel(resetNotice, false, 15.0f, 0xff6c6c6c, juce::Justification::centredTop);
+    for (auto* label :
+         { &title, &deviceHeading, &serialCaption, &firmwareCaption, &softwareCaption, &resetHeading, &resetNotice })
+        label->setText(juce::translate(label->getText()), juce::dontSendNotification);
+    for (auto* b : { &licenceButton, &resetButton })
+        b->setButtonText(juce::translate(b->getButtonText()));
     softwareValue.setText(formatVersionTriple(runningProgramVersion), juce::dontSendNotification);
     const auto icon = whiteLogsIcon();
     logsButton->setImages(icon.get());
@@ -170,7 +175,8 @@ void LumaraSystemPanel::InfoPanel::Show(AlertWindowLookAndFeel& look, const juce
     openAlerts.erase(
         std::remove_if(openAlerts.begin(), openAlerts.end(), [](const auto& open) { return open.first == nullptr; }),
         openAlerts.end());
-    openAlerts.emplace_back(showSectionAlert(*this, message, button1, button2, std::move(answered)), message);
+    openAlerts.emplace_back(showSectionAlert(*this, message, button1, button2, std::move(answered)),
+                            juce::translate(message));
 }
 
 void LumaraSystemPanel::InfoPanel::buttonClicked(juce::Button* b)

@@ -58,11 +58,11 @@ juce::Component* showSectionAlert(juce::Component& section, const juce::String& 
     auto options = juce::MessageBoxOptions()
                        .withIconType(juce::MessageBoxIconType::NoIcon)
                        .withTitle({})
-                       .withMessage(message)
-                       .withButton(button1)
+                       .withMessage(juce::translate(message))
+                       .withButton(juce::translate(button1))
                        .withAssociatedComponent(&section);
     if (button2.isNotEmpty())
-        options = options.withButton(button2);
+        options = options.withButton(juce::translate(button2));
     juce::AlertWindow::showAsync(options, [alive, answered = std::move(answered)](int result) {
         if (alive != nullptr && answered)
             answered(result);

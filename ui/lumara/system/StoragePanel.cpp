@@ -55,6 +55,8 @@ LumaraSystemPanel::StoragePanel::StoragePanel(Session& s, Property_Base<BaseSess
       })
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
+    title.setText(juce::translate(title.getText()), juce::dontSendNotification);
+    eraseButton.setButtonText(juce::translate(eraseButton.getButtonText()));
     title.setFont(getAppFont(0, 1.0f).withPointHeight(17.0f));
     title.setJustificationType(juce::Justification::centred);
     addAndMakeVisible(title);
@@ -122,7 +124,7 @@ void LumaraSystemPanel::StoragePanel::OnTargetChanged(UID uid)
     if (uid.isNone())
         return;
     auto& info = GetLumaraInfo(session, uid);
-    mediaSelector.setButtonText(HasSdCard() ? "SD Card" : "Internal Storage");
+    mediaSelector.setButtonText(juce::translate(HasSdCard() ? "SD Card" : "Internal Storage"));
     modeConnection = mode.changed.connect([this](Mode m) { OnModeChanged(m); });
     const auto settle = [this](bool) { settleTimer.start(settleMs); };
     const auto usage = [this](std::uint64_t) { UpdateUsage(); };
@@ -143,9 +145,11 @@ void LumaraSystemPanel::StoragePanel::UpdateStorages()
 {
     const auto& info = GetLumaraInfo(session, bound);
     const bool media = info.disks[0].present.get(), usb = info.disks[1].present.get();
-    mediaSelector.setButtonText(!media ? "No Media Storage" : HasSdCard() ? "SD Card" : "Internal Storage");
+    mediaSelector.setButtonText(juce::translate(!media        ? "No Media Storage"
+                                                : HasSdCard() ? "SD Card"
+                                                              : "Internal Storage"));
     mediaSelector.setEnabled(media);
-    usbSelector.setButtonText(usb ? "USB Storage" : "No USB Storage");
+    usbSelector.setButtonText(juce::translate(usb ? "USB Storage" : "No USB Storage"));
     usbSelector.setEnabled(usb);
     mode.set(chooseMode(mode.get(), media, usb));
 }
@@ -175,7 +179,9 @@ void LumaraSystemPanel::StoragePanel::UpdateUsage()
     // A wrapped or garbled report may claim more than the whole: the bar
     // stops at its track.
     usedFraction = total == 0 ? 0.0f : std::clamp(float(used) / float(total), 0.0f, 1.0f);
-    usageLabel.setText(FormatByteSize(used) + " of " + FormatByteSize(total) + " used", juce::dontSendNotification);
+    usageLabel.setText(FormatByteSize(used) + juce::translate(" of ") + FormatByteSize(total)
+                           + juce::translate(" used"),
+                       juce::dontSendNotification);
     repaint();
 }
 
@@ -193,10 +199,11 @@ void LumaraSystemPanel::StoragePanel::UpdateEnabling()
 void LumaraSystemPanel::StoragePanel::Confirm(bool erase)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    question = erase ? juce::String("Are you sure you want to continue? This will delete all stored ")
-                           + (mode.get() == Mode::Media ? "media." : "recordings.")
-                     : juce::String("Are you sure you want to continue?");
-    openAlert = showSectionAlert(*this, question, "Cancel", erase ? "Erase" : "Eject", [this, erase](int result) {
+    const auto message = erase ? juce::String("Are you sure you want to continue? This will delete all stored ")
+                                     + (mode.get() == Mode::Media ? "media." : "recordings.")
+                               : juce::String("Are you sure you want to continue?");
+    question = juce::translate(message);
+    openAlert = showSectionAlert(*this, message, "Cancel", erase ? "Erase" : "Eject", [this, erase](int result) {
         if (result != 1 || bound.isNone() || session.FindDevice(bound) == nullptr)
             return;
         auto& disk = GetLumaraInfo(session, bound).disks[mode.get() == Mode::Media ? 0 : 1];
@@ -225,7 +232,7 @@ void LumaraSystemPanel::StoragePanel::paint(juce::Graphics& g)
     {
         g.setColour(juce::Colour(0xffababab));
         g.setFont(getAppFont(0, 1.0f).withPointHeight(16.0f));
-        g.drawText("No storage detected.", inner, juce::Justification::centred, true);
+        g.drawText(juce::translate("No storage detected."), inner, juce::Justification::centred, true);
         return;
     }
     const auto track = juce::Rectangle<float>(float(x + 53), float(y + 75), float(barWidth), 10.0f);

@@ -106,6 +106,7 @@ LumaraSystemPanel::TimeAndDatePanel::TimeAndDatePanel(Session& s, Property_Base<
     const auto font = getAppFont(0, 1.0f).withPointHeight(17.0f);
     for (auto* label : { &title, &label24H, &zoneCaption })
     {
+        label->setText(juce::translate(label->getText()), juce::dontSendNotification);
         label->setFont(font);
         label->setJustificationType(juce::Justification::centred);
         addAndMakeVisible(*label);
@@ -128,6 +129,7 @@ LumaraSystemPanel::TimeAndDatePanel::TimeAndDatePanel(Session& s, Property_Base<
     zoneList.setJustificationType(juce::Justification::centred);
     zoneList.addListener(this);
     addAndMakeVisible(zoneList);
+    autoDetectButton.setButtonText(juce::translate(autoDetectButton.getButtonText()));
     autoDetectButton.getProperties().set("fontSizeKey", 17);
     autoDetectButton.setColour(juce::TextButton::buttonColourId, juce::Colour(0xff308fff));
     autoDetectButton.setColour(juce::TextButton::buttonOnColourId, juce::Colour(0xff308fff));
@@ -242,7 +244,7 @@ void LumaraSystemPanel::TimeAndDatePanel::paint(juce::Graphics& g)
     timeText.draw(g, juce::Rectangle<int>(0, 130, w, std::clamp(h - 130, 0, 65)).toFloat());
     g.setColour(juce::Colours::white);
     g.setFont(getAppFont(0, 1.0f).withPointHeight(15.0f));
-    g.drawText("The time is set automatically based on the time zone",
+    g.drawText(juce::translate("The time is set automatically based on the time zone"),
                juce::Rectangle<int>(0, 223, w, 20).getIntersection(getLocalBounds()), juce::Justification::centred,
                true);
 }
