@@ -41,9 +41,12 @@ struct LumaraEnums
     {
     };
 
-    // Default 0; travels as an integer.
+    // The console's log collection; default 0, travels as an integer.
     enum class LogsStateType : int
     {
+        idle = 0,
+        preparing = 1,
+        complete = 2,
     };
 
     // Default 0.
@@ -129,10 +132,16 @@ struct LumaraEnums
 
     enum class HeadphoneType : int
     {
+        cocoon = 0, // the maker's own headphones
+        highSensitivity = 1,
+        lowSensitivity = 2,
     };
 
     enum class MultitrackType : int
     {
+        off = 0,
+        preFader = 1,
+        postFader = 2,
     };
 
     enum class PgmRecordQuality : int

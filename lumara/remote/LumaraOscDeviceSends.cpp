@@ -109,6 +109,11 @@ void LumaraOscRemoteControl::SetFactoryResetCodeSource(std::function<juce::Strin
     factoryResetCodeSource() = std::move(source);
 }
 
+bool LumaraOscRemoteControl::HasFactoryResetCode()
+{
+    return factoryResetCode().has_value();
+}
+
 bool LumaraOscRemoteControl::SendButton(int index, bool value)
 {
     juce::OSCMessage message("/device/button");

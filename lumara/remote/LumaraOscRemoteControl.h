@@ -265,6 +265,9 @@ public:
     // source, or a text that is not such a number: nothing is sent. Any
     // thread.
     static void SetFactoryResetCodeSource(std::function<juce::String()> source);
+    // Whether "/factoryReset" would be sent: the source gives a valid code.
+    // Any thread.
+    static bool HasFactoryResetCode();
 
     // What the lists the console fills message by message may hold
     // (LumaraOscReceive.cpp); an entry beyond them is dropped and logged.

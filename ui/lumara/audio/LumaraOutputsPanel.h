@@ -1,8 +1,7 @@
-// The video console's audio outputs page: headphones, monitor, multitrack,
-// HDMI output.
-//
-// Stand-in: it keeps its sub-page in mode, shows itself while active and
-// draws nothing; it binds to no console. Message thread only.
+// The video console's audio outputs page: one of its sub-pages (headphones,
+// monitor, multitrack, HDMI output) at a time, each a view of the selected
+// console's audio settings. The sub-pages are declared in
+// LumaraOutputsSubPanels.h. Message thread only.
 #pragma once
 
 #include "common/Property.h"
@@ -10,6 +9,8 @@
 #include "session/BaseSessionInfo.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
 
 class Session;
 
@@ -24,19 +25,32 @@ public:
         HDMIOutput = 4
     };
 
-    LumaraOutputsPanel(Session& session, Property_Base<BaseSessionInfo::UID>& target) : session(session), target(target)
-    {
-        activeConnection = active.changed.connect([this](bool a) { setVisible(a); });
-    }
+    class HeadphonesPanel;
+    class MonitorPanel;
+    class MultitrackPanel;
+    class HDMIOutputPanel;
 
-    // The sub-page shown; written by the device configuration tab.
-    Property_Base<Mode> mode { Mode::Headphones };
+    LumaraOutputsPanel(Session& session, Property_Base<BaseSessionInfo::UID>& target);
+    ~LumaraOutputsPanel() override;
+
     // True while the page is the tab's shown one.
     Property_Base<bool> active { false };
+    // The sub-page shown; written by the device configuration tab.
+    Property_Base<Mode> mode { Mode::Headphones };
 
-    Session& session;
-    Property_Base<BaseSessionInfo::UID>& target;
+    void resized() override;
+
+    HeadphonesPanel& getHeadphonesPanel() { return *headphonesPanel; }
+    MonitorPanel& getMonitorPanel() { return *monitorPanel; }
+    MultitrackPanel& getMultitrackPanel() { return *multitrackPanel; }
+    HDMIOutputPanel& getHdmiOutputPanel() { return *hdmiOutputPanel; }
 
 private:
-    sigslot::scoped_connection activeConnection;
+    void ShowSubPage(bool pageActive, Mode shown);
+
+    std::unique_ptr<HeadphonesPanel> headphonesPanel;
+    std::unique_ptr<MonitorPanel> monitorPanel;
+    std::unique_ptr<MultitrackPanel> multitrackPanel;
+    std::unique_ptr<HDMIOutputPanel> hdmiOutputPanel;
+    sigslot::scoped_connection activeConnection, modeConnection;
 };

@@ -1,60 +1,61 @@
-// The video console's system page: date and time, storage, USB role,
-// Bluetooth, information.
-//
-// Stand-in: of its sections only the Bluetooth page is built, switched on
-// while the page shows on that section; it keeps its sub-page in mode, shows
-// itself while active and leaves the licences request alone. Message thread
-// only.
+// The video console's system page: date and time, storage, Bluetooth and
+// device information, one section at a time. The page binds to no console:
+// it switches exactly the chosen section on while the page is shown, and a
+// section binds itself to the selected console only while on. The sections
+// are declared in LumaraSystemSections.h. Message thread only.
 #pragma once
 
 #include "common/Property.h"
 #include "common/sigslot.h"
 #include "session/BaseSessionInfo.h"
-#include "ui/lumara/system/LumaraBluetoothPanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
+class LumaraBluetoothPanel;
 class Session;
 
 class LumaraSystemPanel final : public juce::Component
 {
 public:
+    // Any other value switches every section off.
     enum class Mode
     {
+        None = 0,
         DateTime = 1,
         Storage = 2,
-        UsbRole = 3,
+        UsbRole = 3, // no section of its own
         Bluetooth = 4,
         Info = 5
     };
 
-    LumaraSystemPanel(Session& session, Property_Base<BaseSessionInfo::UID>& target,
-                      Property_Base<unsigned char>& licencesRequest)
-        : session(session), target(target), licencesRequest(licencesRequest), bluetoothPanel(session, target)
-    {
-        addChildComponent(bluetoothPanel);
-        activeConnection = active.changed.connect([this](bool a) {
-            SwitchSections();
-            setVisible(a);
-        });
-        modeConnection = mode.changed.connect([this](Mode) { SwitchSections(); });
-    }
+    class TimeAndDatePanel;
+    class StoragePanel;
+    class InfoPanel;
 
-    // The sub-page shown; written by the device configuration tab.
-    Property_Base<Mode> mode { Mode::DateTime };
+    LumaraSystemPanel(Session& session, Property_Base<BaseSessionInfo::UID>& target,
+                      Property_Base<unsigned char>& licencesRequest);
+    ~LumaraSystemPanel() override;
+
     // True while the page is the tab's shown one.
     Property_Base<bool> active { false };
+    // The section shown; written by the device configuration tab.
+    Property_Base<Mode> mode { Mode::DateTime };
 
-    Session& session;
-    Property_Base<BaseSessionInfo::UID>& target;
-    Property_Base<unsigned char>& licencesRequest;
+    void resized() override;
 
-    void resized() override { bluetoothPanel.setBounds(getLocalBounds()); }
-    LumaraBluetoothPanel& getBluetoothPanel() { return bluetoothPanel; }
+    TimeAndDatePanel& getTimeAndDatePanel() { return *timeAndDatePanel; }
+    StoragePanel& getStoragePanel() { return *storagePanel; }
+    LumaraBluetoothPanel& getBluetoothPanel() { return *bluetoothPanel; }
+    InfoPanel& getInfoPanel() { return *infoPanel; }
 
 private:
-    void SwitchSections() { bluetoothPanel.active.set(active.get() && mode.get() == Mode::Bluetooth); }
+    void SwitchSections(Mode m);
 
-    LumaraBluetoothPanel bluetoothPanel;
+    std::unique_ptr<TimeAndDatePanel> timeAndDatePanel;
+    std::unique_ptr<StoragePanel> storagePanel;
+    std::unique_ptr<LumaraBluetoothPanel> bluetoothPanel;
+    std::unique_ptr<InfoPanel> infoPanel;
     sigslot::scoped_connection activeConnection, modeConnection;
 };

@@ -283,13 +283,14 @@ TEST_F(DeviceConfigTab, DrawsItsGradientAndTheModeButtonsBySelection)
     pumpFor(100);
     const auto shot = host.grab();
     host.save(shot, "device-config-audio");
-    // Tab: 0xff212121 at the top to black at the bottom, probed right of the column.
+    // Tab: 0xff212121 at the top to black at the bottom, probed right of the
+    // column and of the audio page's tiles.
     for (int y : { 100, 360, 719 })
     {
         const auto expected =
             juce::Colour(0xff212121).interpolatedWith(juce::Colour(0xff000000), float(y) / float(tabHeight));
-        EXPECT_TRUE(drawing::near(shot.getPixelAt(600, y), expected.getARGB(), 2))
-            << y << " " << drawing::hex(shot.getPixelAt(600, y));
+        EXPECT_TRUE(drawing::near(shot.getPixelAt(1150, y), expected.getARGB(), 2))
+            << y << " " << drawing::hex(shot.getPixelAt(1150, y));
     }
     // Audio (selected): 0xff656565 to 0xff3e3e3e; the others 0xff171717.
     EXPECT_TRUE(drawing::near(shot.getPixelAt(245, 0), 0xff656565, 2)) << drawing::hex(shot.getPixelAt(245, 0));
