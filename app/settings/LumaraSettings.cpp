@@ -9,7 +9,7 @@
 #include "ui/common/SvgDrawable.h"
 #include "ui/lumara/deviceconfig/LumaraDeviceConfig.h"
 #include "ui/lumara/settings/LumaraAutoSwitching.h"
-#include "ui/lumara/settings/LumaraShowButton.h"
+#include "ui/lumara/shows/LumaraShowButton.h"
 #include "ui/lumara/settings/LumaraStreamProfiles.h"
 
 namespace {
