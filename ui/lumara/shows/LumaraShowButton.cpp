@@ -47,7 +47,6 @@ LumaraShowButton::LumaraShowButton(Session& s, Property_Base<BaseSessionInfo::UI
     editor.setColour(juce::TextEditor::textColourId, nameGrey);
     editor.setColour(juce::TextEditor::highlightedTextColourId, nameGrey);
     editor.setInputFilter(nameFilter.get(), false);
-    nameEditor->underline->setColour(nameGrey);
     addAndMakeVisible(*nameEditor);
     auto pen = createDrawableFromSvg(show_artwork::pen);
     if (pen != nullptr)
@@ -61,8 +60,11 @@ LumaraShowButton::LumaraShowButton(Session& s, Property_Base<BaseSessionInfo::UI
     targetConnection = target.changed.connect([this](BaseSessionInfo::UID uid) { OnTargetChanged(uid); });
     ownConnections.emplace_back(available.changed.connect([this](bool a) { OnAvailableChanged(a); }));
     // While renaming the name takes the clicks; otherwise they open the window.
-    ownConnections.emplace_back(nameEditor->editing.changed.connect(
-        [this](bool editing) { nameEditor->setInterceptsMouseClicks(editing, editing); }));
+    // The underline shows only while renaming.
+    ownConnections.emplace_back(nameEditor->editing.changed.connect([this](bool editing) {
+        nameEditor->setInterceptsMouseClicks(editing, editing);
+        nameEditor->underline->setColour(editing ? nameGrey : juce::Colours::transparentBlack);
+    }));
     showWindowOpen.set(showWindow->isOpen.get());
     ownConnections.emplace_back(
         showWindow->isOpen.changed.connect([&showWindowOpen](bool open) { showWindowOpen.setAlways(open); }));

@@ -95,7 +95,6 @@ LumaraShowComponent::LumaraShowComponent(Session& s, Property_Base<BaseSessionIn
     editor.setColour(juce::TextEditor::textColourId, showGrey);
     editor.setColour(juce::TextEditor::highlightedTextColourId, showGrey);
     editor.setInputFilter(nameFilter.get(), false);
-    nameEditor->underline->setColour(showGrey);
     pen.setImages(penImage().get());
     pen.setEdgeIndent(0);
     pen.onClick = [this] { nameEditor->editing.set(true); };
@@ -155,6 +154,10 @@ LumaraShowComponent::LumaraShowComponent(Session& s, Property_Base<BaseSessionIn
         showOutcome(juce::translate("Missing logo file " + file + " on uSD card."));
     }));
     ownConnections.emplace_back(available.changed.connect([this](bool a) { OnAvailable(a); }));
+    // The underline shows only while renaming.
+    ownConnections.emplace_back(nameEditor->editing.changed.connect([this](bool editing) {
+        nameEditor->underline->setColour(editing ? showGrey : juce::Colours::transparentBlack);
+    }));
     setLookAndFeel(alertLook.get());
 }
 
