@@ -115,7 +115,7 @@ juce::String LumaraShowExporter::Start(const juce::File& chosenFolder)
     const auto showfile = model.showfile.get();
     if (LumaraSFTPClient::isSafeRemoteName(showfile.toStdString()))
     {
-        const juce::String shows(LumaraSFTPClient::showsFolder);
+        const auto& shows = consoleShowFolder();
         queue(joinRemote(shows, showfile), joinConsoleName(exportFolder, name + ".lmrx"));
         queue(joinRemote(shows, showfile.dropLastCharacters(4) + "md5"), joinConsoleName(exportFolder, name + ".md5"));
     }

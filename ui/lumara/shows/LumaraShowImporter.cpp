@@ -171,7 +171,7 @@ void LumaraShowImporter::queueUploads()
             pending.addMedia(file.getFullPathName());
             link->UploadMedia(file.getFullPathName());
         }
-    const juce::String remoteShows(LumaraSFTPClient::showsFolder);
+    const auto& remoteShows = consoleShowFolder();
     const auto show = shows.getFirst();
     const auto queue = [&](const juce::File& file) {
         const ShowConsoleLink::Task task {
