@@ -65,6 +65,9 @@ void writeBytes(const std::string& path, std::size_t bytes, char fill)
 class ShowFiles : public lumara_ui_test::LumaraFileServiceRig
 {
 protected:
+    ShowFiles() = default;
+    explicit ShowFiles(const std::string& account) : LumaraFileServiceRig(account) {}
+
     void SetUp() override
     {
         LumaraFileServiceRig::SetUp();
@@ -227,6 +230,9 @@ TEST_F(ShowFiles, AFileGoneBeforeItsTurnStopsTheExportKeepsWhatCameAndLeavesNoPa
 class ShowImport : public ShowFiles
 {
 protected:
+    ShowImport() = default;
+    explicit ShowImport(const std::string& account) : ShowFiles(account) {}
+
     // A show folder as an export writes one, its media made by ffmpeg, sox
     // and ImageMagick so that they pass the console's checks.
     std::string makeShowFolder(bool withChecksum = true)
@@ -340,6 +346,27 @@ TEST_F(ShowImport, AFileTheConsolesChecksRefuseIsNamedInTheOutcome)
     EXPECT_EQ(namesIn(local(mediaFolder)),
               (std::vector<std::string> { "Intro.mp4", "Still.png", "Sting.wav", "logos" }));
     EXPECT_EQ(sent("/show/load").size(), 1u);
+}
+
+// Another account: everything lands in its home.
+class OperatorShowImport : public ShowImport
+{
+protected:
+    OperatorShowImport() : ShowImport("operator") {}
+};
+
+TEST_F(OperatorShowImport, AnExportAndAnImportUseTheAccountsOwnHome)
+{
+    ASSERT_EQ(server.home(), "/home/operator");
+    ASSERT_NO_FATAL_FAILURE(reportStudio(0));
+    ASSERT_EQ(exportShow(), juce::String()) << server.log();
+    EXPECT_EQ(namesIn(exported()), (std::vector<std::string> { "Studio.lmrx", "Studio.md5", "logos" }));
+    ASSERT_EQ(importShow(makeShowFolder()), juce::String()) << server.log();
+    EXPECT_EQ(namesIn(server.local("/home/operator/" + showsFolder)),
+              (std::vector<std::string> { "Concert.lmrx", "Concert.md5" }));
+    EXPECT_EQ(namesIn(server.local("/home/operator/media")),
+              (std::vector<std::string> { "Intro.mp4", "Still.png", "Sting.wav", "logos" }));
+    EXPECT_FALSE(juce::File(juce::String(server.local("/home/rizevo"))).exists());
 }
 
 // --- orders of notices on a scripted file service ------------------------------------
