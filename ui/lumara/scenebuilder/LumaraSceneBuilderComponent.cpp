@@ -17,6 +17,7 @@
 #include "ui/lumara/scenebuilder/TransitionsPanel.h"
 #include "ui/lumara/scenebuilder/VideoPanel.h"
 #include "ui/lumara/sceneedit/SceneEditRecords.h"
+#include "ui/lumara/shows/LumaraShowButton.h"
 
 namespace {
 
@@ -82,6 +83,8 @@ LumaraSceneBuilderComponent::LumaraSceneBuilderComponent(Session& s, Property_Ba
       edit(std::make_unique<SceneEditSelection>())
 {
     dialogues = std::make_unique<LumaraDialogues>();
+    showButton = std::make_unique<LumaraShowButton>(session, target, showWindowOpen, busyText,
+                                                    GetLumaraFontOfHeight(1.0f));
     recStreamView = std::make_unique<RecStreamViewPanel>(session, target);
     auto& e = *edit;
     videoPanel = std::make_unique<VideoPanel>(session, target, e.sceneWithLayer, e.videoSourceWithTransform,
@@ -104,6 +107,7 @@ LumaraSceneBuilderComponent::LumaraSceneBuilderComponent(Session& s, Property_Ba
 
     setOpaque(true);
     setWantsKeyboardFocus(true);
+    addAndMakeVisible(*showButton);
     addAndMakeVisible(*recStreamView);
     addAndMakeVisible(*videoPanel);
     addAndMakeVisible(*controlPanel);
@@ -713,6 +717,7 @@ void LumaraSceneBuilderComponent::resized()
     };
     const int library = take(229);
     const int middleX = 17 + library + take(30);
+    showButton->setTopLeftPosition(middleX, 27); // keeps its own size
     const int cw = take(232);
     const int rx = w - 17 - cw;
     take(30);
