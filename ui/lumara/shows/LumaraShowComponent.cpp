@@ -332,13 +332,11 @@ void LumaraShowComponent::startImport(const juce::File& folder)
 
 void LumaraShowComponent::startExport(const juce::File& folder)
 {
+    // Busy first: an export with nothing to fetch reports before Start returns.
+    showBusy(juce::translate("Exporting " + GetLumaraInfo(session, target.get()).showName.get()));
     const auto refusal = exporter->Start(folder);
     if (refusal.isNotEmpty())
-    {
         showOutcome(refusal);
-        return;
-    }
-    showBusy(juce::translate("Exporting " + GetLumaraInfo(session, target.get()).showName.get()));
 }
 
 void LumaraShowComponent::changeLogo(const juce::File& file)

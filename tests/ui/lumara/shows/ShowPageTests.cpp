@@ -353,6 +353,23 @@ TEST_F(ShowPage, AnImportShowsABusyOverlayAndItsRefusalWithClose)
     EXPECT_EQ(chooser.titles, juce::StringArray { "Please select the directory to import from" });
 }
 
+TEST_F(ShowPage, AnExportWithNothingToFetchEndsWithItsErrorAndCloseNotABusyOverlay)
+{
+    available.setAlways(true);
+    // A show file that cannot name a file on the console: nothing is fetched.
+    ASSERT_TRUE(tell({ "/show/showfile", { std::string("../evil") } },
+                     [&] { return model().showfile.get() == "../evil.lmrx"; }));
+    GivenChooser chooser;
+    chooser.next = juce::File(juce::String(pictures.path()));
+    view->getExportButton().triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return view->getOverlay().shown.get(); }, 5000));
+    EXPECT_TRUE(view->getOverlay().closable.get());
+    EXPECT_EQ(view->getOverlay().title.get(), juce::String("There was an error exporting the show."));
+    EXPECT_EQ(chooser.titles, juce::StringArray { "EXPORT_DIRECTORY_CHOOSER" });
+    ASSERT_TRUE(awaitSent("/show/exporting", 2));
+    EXPECT_EQ(lines("/show/exporting"), (std::vector<std::string> { "/show/exporting ,i 1", "/show/exporting ,i 0" }));
+}
+
 // --- the show button and its window ----------------------------------------------------
 
 class ShowButtonPage : public ShowPage
