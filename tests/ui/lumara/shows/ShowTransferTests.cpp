@@ -446,7 +446,9 @@ TEST_F(ShowJobs, ImportStepsWaitForTheirOwnTasksWhateverTheOrderOfNotices)
         for (int i = 0; i < n; ++i)
             clock.advance(LumaraShowImporter::stepMs);
     };
+    const auto timersAtRest = clock.manualClock().runningTimers();
     importer.Start(juce::File(juce::String(show.path())));
+    EXPECT_EQ(clock.manualClock().runningTimers(), timersAtRest + 1);
     steps(12);
     // Two deletions and the shows folder's clearing.
     ASSERT_EQ(stage.queued.size(), 3u);
@@ -470,6 +472,7 @@ TEST_F(ShowJobs, ImportStepsWaitForTheirOwnTasksWhateverTheOrderOfNotices)
     EXPECT_EQ(loads, (std::vector<juce::String> { "__DefaultShow__", "Studio.lmrx" }));
     EXPECT_EQ(outcome, juce::String());
     EXPECT_EQ(stage.flags, (std::vector<std::pair<juce::String, int>> { { "/show/importing", 1 } }));
+    EXPECT_EQ(clock.manualClock().runningTimers(), timersAtRest) << "no timer of the importer between imports";
 }
 
 TEST_F(ShowJobs, AConsoleChangeStopsAJobAndLowersTheFlagOnTheConsoleItStartedOn)
