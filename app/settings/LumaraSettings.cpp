@@ -4,13 +4,15 @@
 #include "app/settings/LumaraAudioMixerWindow.h"
 #include "app/settings/LumaraSceneBuilderWindow.h"
 #include "common/ThreadChecks.h"
+#include "lumara/model/LumaraInfo.h"
 #include "session/OrvaneSession.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/lumara/deviceconfig/LumaraDeviceConfig.h"
+#include "ui/lumara/kit/LumaraFont.h"
 #include "ui/lumara/settings/LumaraAutoSwitching.h"
-#include "ui/lumara/settings/LumaraShowButton.h"
 #include "ui/lumara/settings/LumaraStreamProfiles.h"
+#include "ui/lumara/shows/LumaraShowButton.h"
 
 namespace {
 
@@ -55,7 +57,7 @@ constexpr TabRow tabRows[LumaraSettings::tabCount] = {
 // The UI mode each tab that stays inside the page sets.
 constexpr int deviceConfigurationMode = 3, autoSwitchingMode = 1, streamProfilesMode = 2;
 
-constexpr int tabWidth = 150, tabHeight = 130, tabGap = 12, tabsY = 110;
+constexpr int tileWidth = 258, tileHeight = 185, tileGap = 23;
 
 } // namespace
 
@@ -68,32 +70,33 @@ LumaraSettings::Button::Button(const juce::String& text, std::unique_ptr<juce::D
 
 LumaraSettings::Button::~Button() = default;
 
-void LumaraSettings::Button::paintButton(juce::Graphics& g, bool highlighted, bool down)
+void LumaraSettings::Button::paintButton(juce::Graphics& g, bool, bool down)
 {
-    auto face = juce::Colour(tabColour);
-    if (down)
-        face = face.darker(0.3f);
-    else if (highlighted)
-        face = face.brighter(0.1f);
-    g.setColour(face);
-    g.fillRoundedRectangle(getLocalBounds().toFloat(), 4.0f);
-
-    const auto bounds = getLocalBounds();
-    if (icon != nullptr)
-    {
-        const juce::Rectangle<float> at(float((bounds.getWidth() - iconWidth) / 2), 14.0f, float(iconWidth),
-                                        float(iconHeight));
-        icon->drawWithin(g, at, juce::RectanglePlacement::centred, 1.0f);
-    }
-    if (mark != nullptr)
-        mark->drawWithin(
-            g,
-            juce::Rectangle<float>(float(bounds.getRight() - markWidth - 8), 8.0f, float(markWidth), float(markHeight)),
-            juce::RectanglePlacement::centred, 1.0f);
-    g.setColour(juce::Colours::white);
-    g.setFont(getAppFont(0, 14.0f));
-    g.drawText(getButtonText(), bounds.withTrimmedTop(bounds.getHeight() - 34).reduced(6, 0),
+    const int w = getWidth(), h = getHeight();
+    const int s = std::min(h, labelStripHeight);
+    g.setColour(juce::Colour(outlineColour));
+    g.fillRect(1, h - s, std::max(0, w - 2), s);
+    g.setColour(down ? juce::Colours::white.darker(0.4f) : juce::Colours::white);
+    g.setFont(GetLumaraFont(16.0f).boldened());
+    g.drawText(getButtonText().toUpperCase(),
+               juce::Rectangle<float>(1.0f, float(h - s), float(std::max(0, w - 2)), float(s)),
                juce::Justification::centred, true);
+
+    juce::Path body;
+    body.addRoundedRectangle(2.0f, 2.0f, float(std::max(0, w - 4)), float(std::max(0, h - s)), 6.0f, 6.0f, true, true,
+                             false, false);
+    g.setColour(juce::Colours::black);
+    g.fillPath(body);
+    g.setColour(juce::Colour(outlineColour));
+    g.strokePath(body, juce::PathStrokeType(3.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    if (icon != nullptr)
+        icon->drawWithin(g,
+                         juce::Rectangle<float>(float((w - iconWidth) / 2), float((h - s - iconHeight) / 2),
+                                                float(iconWidth), float(iconHeight)),
+                         juce::RectanglePlacement::centred, 1.0f);
+    if (mark != nullptr)
+        mark->drawWithin(g, juce::Rectangle<float>(float(w - 38), 20.0f, 18.0f, 18.0f),
+                         juce::RectanglePlacement::centred, 1.0f);
 }
 
 LumaraSettings::LumaraSettings(OrvaneSession& s, Property_Base<LumaraUIMode>& mode, Property_Base<juce::String>& text,
@@ -158,13 +161,44 @@ void LumaraSettings::OnTargetChanged(UID uid)
         window->device.set(UID());
     }
     deviceConnections.clear();
-    juce::ignoreUnused(uid);
+    sharedText.set({});
+    if (uid == UID())
+        return;
+    auto& model = GetLumaraInfo(session, uid);
+    deviceConnections.emplace_back(
+        model.menuSelected.changed.connect([this](const juce::String&) { UpdateBusyText(); }));
+    deviceConnections.emplace_back(
+        model.targetLock.changed.connect([this](LumaraEnums::LockType) { UpdateBusyText(); }));
+    deviceConnections.emplace_back(model.live.changed.connect([this](bool live) { UpdateLiveTile(live); }));
+    UpdateBusyText();
+    UpdateLiveTile(model.live.get());
+}
+
+void LumaraSettings::UpdateBusyText()
+{
+    const auto& model = GetLumaraInfo(session, targetDevice.get());
+    const auto menu = model.menuSelected.get();
+    juce::String text;
+    if (model.targetLock.get() != LumaraEnums::LockType {})
+        text = juce::translate("Loading...");
+    else if (menu == "menuFormattingUSB" || menu == "menuFormattinguSD")
+        text = juce::translate("Formatting...");
+    sharedText.set(text);
+}
+
+void LumaraSettings::UpdateLiveTile(bool live)
+{
+    auto& tile = *tabs[streamProfilesTab];
+    tile.setEnabled(!live);
+    tile.setAlpha(live ? liveTileAlpha : 1.0f);
 }
 
 void LumaraSettings::OnUIModeChanged(LumaraUIMode mode)
 {
-    deviceConfig->setVisible(int(mode) > streamProfilesMode);
-    streamProfiles->setVisible(int(mode) == streamProfilesMode);
+    // Unsigned: any value past the last named one is the configuration's.
+    const auto m = static_cast<std::uint32_t>(mode);
+    deviceConfig->setVisible(m >= std::uint32_t(deviceConfigurationMode));
+    streamProfiles->setVisible(m == std::uint32_t(streamProfilesMode));
     autoSwitching->active.set(int(mode) == autoSwitchingMode);
 }
 
@@ -189,20 +223,36 @@ void LumaraSettings::buttonClicked(juce::Button* button)
 
 void LumaraSettings::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(backgroundColour));
+    g.setGradientFill(
+        juce::ColourGradient::vertical(juce::Colour(backgroundColour), 0.0f, juce::Colours::black, float(getHeight())));
+    g.fillAll();
 }
 
 void LumaraSettings::resized()
 {
-    showButton->setBounds(32, 20, 400, 70);
-    int x = 32;
-    for (auto& tab : tabs)
-    {
-        tab->setBounds(x, tabsY, tabWidth, tabHeight);
-        x += tabWidth + tabGap;
-    }
-    const auto pageArea = getLocalBounds().withTrimmedTop(tabsY + tabHeight + 20);
     for (juce::Component* page :
          std::initializer_list<juce::Component*> { deviceConfig.get(), autoSwitching.get(), streamProfiles.get() })
-        page->setBounds(pageArea);
+        page->setBounds(getLocalBounds());
+    // Every cut takes at most what is left.
+    auto area = getLocalBounds();
+    area.removeFromLeft(18);
+    area.removeFromTop(21);
+    showButton->setTopLeftPosition(area.getPosition());
+    area.removeFromTop(showButton->getHeight());
+    area.removeFromTop(21);
+    const Tab rowsOfTiles[2][3] = { { sceneBuilderTab, audioMixerTab, deviceConfigurationTab },
+                                    { autoSwitchingTab, streamProfilesTab, tabCount } };
+    for (int r = 0; r < 2; ++r)
+    {
+        if (r == 1)
+            area.removeFromTop(21);
+        auto row = area.removeFromTop(tileHeight);
+        for (const auto tab : rowsOfTiles[r])
+        {
+            auto cell = row.removeFromLeft(tileWidth);
+            row.removeFromLeft(tileGap);
+            if (tab != tabCount)
+                tabs[size_t(tab)]->setBounds(cell);
+        }
+    }
 }

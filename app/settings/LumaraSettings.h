@@ -31,7 +31,9 @@ class LumaraSettings final : public juce::Component, private juce::Button::Liste
 public:
     using UID = BaseSessionInfo::UID;
     static constexpr juce::uint32 backgroundColour = 0xff212121;
-    static constexpr juce::uint32 tabColour = 0xff303133;
+    static constexpr juce::uint32 outlineColour = 0xff3d3d3d; // the tiles' label strip and outline
+    static constexpr int labelStripHeight = 34;
+    static constexpr float liveTileAlpha = 0.35f;
 
     // A tab: its icon at a drawn size above its text; a second drawable
     // marks the tabs that open a window.
@@ -73,6 +75,8 @@ public:
     // Closes and unbinds both windows, drops the page's bindings, binds to uid.
     void OnTargetChanged(UID uid);
     void OnUIModeChanged(LumaraUIMode mode);
+    // The window-wide busy text from the console's lock and menu page.
+    void UpdateBusyText();
 
     // 1. Set by the settings page: the video console shown, none otherwise.
     Property_Base<UID> targetDevice;
@@ -92,6 +96,7 @@ public:
 
 private:
     void buttonClicked(juce::Button* button) override;
+    void UpdateLiveTile(bool live);
 
     // 11. The page's bindings to its device.
     std::vector<sigslot::scoped_connection> deviceConnections;

@@ -97,15 +97,17 @@ const juce::String& consolePathSeparator()
     return separator;
 }
 
-const juce::String& consoleShowFolder()
+// Relative to the home of the account the file service logs in as: the
+// account is a setting, so no absolute home is assumed.
+const juce::String& consoleBaseFolder()
 {
-    static const juce::String folder { "/home/rizevo/Documents/Kelm/LMR/LmrShows" + consolePathSeparator() };
+    static const juce::String folder { "Documents/Kelm/LMR/" };
     return folder;
 }
 
-const juce::String& consoleBaseFolder()
+const juce::String& consoleShowFolder()
 {
-    static const juce::String folder { "/home/rizevo/Documents/Kelm/LMR/" };
+    static const juce::String folder { consoleBaseFolder() + "LmrShows" + consolePathSeparator() };
     return folder;
 }
 

@@ -64,6 +64,7 @@ juce::String lumaraModelName(int model);
 // --- names on the console's file system (paths on the console) ---
 
 const juce::String& consolePathSeparator();   // "/"
+// Both relative to the file service account's home.
 const juce::String& consoleShowFolder();      // ends with the separator
 const juce::String& consoleBaseFolder();      // holds the log archives; ends with the separator
 const juce::String& consoleFullLogArchive();  // "normal_logs.tar.gz"

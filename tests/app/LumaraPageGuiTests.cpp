@@ -232,6 +232,8 @@ TEST_F(LumaraPage, TheOtherTabsSetTheUIModeAndTheModeChoosesTheTabPage)
                           Case { LumaraSettings::streamProfilesTab, 2, false, true, false } })
     {
         SCOPED_TRACE(c.tab);
+        // A tab's page covers the whole grid: back to it first, as Back does.
+        main->lumaraUIMode.set(LumaraUIMode(0));
         clickTab(c.tab);
         EXPECT_EQ(int(main->lumaraUIMode.get()), c.mode);
         EXPECT_EQ(lumara().deviceConfig->isVisible(), c.deviceConfig);

@@ -5,6 +5,10 @@
 //                      covers everything)
 //   BarePage           one plain component painting the same title, name,
 //                      band, firmware lines and badge into a snapshot
+//   VideoConsoleChange the same between two video consoles (the home: show
+//                      button and five tiles)
+//   BareHome           one plain component painting the home's gradient,
+//                      show button face, tiles, texts and icons
 //   RefreshOutputList  500 outputs into the program page's monitor list
 //   BareComboBox       a plain juce::ComboBox cleared and filled with the
 //                      same 500 names, the current one selected
@@ -33,6 +37,7 @@
 #include "ui/common/AppFont.h"
 #include "ui/common/OrvaneLookAndFeel.h"
 #include "ui/common/SvgDrawable.h"
+#include "ui/lumara/kit/LumaraFont.h"
 #include "update/app/OrvaneAppUpdater.h"
 #include "update/firmware/FirmwareDataOTA.h"
 #include "update/manifest/FirmwareTables.h"
@@ -195,6 +200,69 @@ void BarePageChange(benchmark::State& state)
     }
 }
 
+void VideoConsoleChange(benchmark::State& state)
+{
+    changeAndPaint(state, K::Lumara);
+}
+
+// The home's gradient, show button face and five tiles, drawn by one component.
+class BareHome final : public juce::Component
+{
+public:
+    BareHome()
+    {
+        icon = createDrawableFromSvg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="69" height="69">
+<circle cx="34.5" cy="34.5" r="22" fill="none" stroke="#ffffff" stroke-width="6"/></svg>)");
+        setOpaque(true);
+        setSize(889, 649);
+    }
+
+    void paint(juce::Graphics& g) override
+    {
+        g.setGradientFill(juce::ColourGradient::vertical(juce::Colour(0xff212121), 0.0f, juce::Colours::black, 649.0f));
+        g.fillAll();
+        g.setColour(juce::Colour(0xff292929));
+        g.fillRoundedRectangle(18.0f, 21.0f, 165.0f, 55.0f, 10.0f);
+        g.setColour(juce::Colour(0xff949494));
+        g.setFont(getAppFont(0, 20.0f));
+        g.drawText(flip ? "Studio" : "Concert", 78, 33, 67, 30, juce::Justification::centredLeft, true);
+        const char* texts[] = { "SCENE BUILDER", "AUDIO MIXER", "DEVICE CONFIGURATION", "AUTO SWITCHING",
+                                "STREAM PROFILES" };
+        for (int i = 0; i < 5; ++i)
+        {
+            const float x = 18.0f + float(i % 3) * 281.0f, y = i < 3 ? 97.0f : 303.0f;
+            g.setColour(juce::Colour(0xff3d3d3d));
+            g.fillRect(x + 1.0f, y + 151.0f, 256.0f, 34.0f);
+            g.setColour(juce::Colours::white);
+            g.setFont(GetLumaraFont(16.0f).boldened());
+            g.drawText(texts[i], juce::Rectangle<float>(x + 1.0f, y + 151.0f, 256.0f, 34.0f),
+                       juce::Justification::centred, true);
+            juce::Path body;
+            body.addRoundedRectangle(x + 2.0f, y + 2.0f, 254.0f, 151.0f, 6.0f, 6.0f, true, true, false, false);
+            g.setColour(juce::Colours::black);
+            g.fillPath(body);
+            g.setColour(juce::Colour(0xff3d3d3d));
+            g.strokePath(body, juce::PathStrokeType(3.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+            icon->drawWithin(g, { x + 95.0f, y + 41.0f, 68.0f, 68.0f }, juce::RectanglePlacement::centred, 1.0f);
+        }
+    }
+
+    bool flip = false;
+    std::unique_ptr<juce::Drawable> icon;
+};
+
+void BareHomeChange(benchmark::State& state)
+{
+    world();
+    BareHome page;
+    for (auto _ : state)
+    {
+        page.flip = !page.flip;
+        auto image = page.createComponentSnapshot(page.getLocalBounds(), false);
+        benchmark::DoNotOptimize(image);
+    }
+}
+
 std::vector<std::string> fiveHundredOutputs()
 {
     std::vector<std::string> names;
@@ -233,6 +301,12 @@ void BareComboBox(benchmark::State& state)
 BENCHMARK(KarstMiniChange)->Iterations(1)->Repetitions(200)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ConsoleChange)->Iterations(1)->Repetitions(200)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BarePageChange)->Iterations(1)->Repetitions(200)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(VideoConsoleChange)
+    ->Iterations(1)
+    ->Repetitions(200)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareHomeChange)->Iterations(1)->Repetitions(200)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RefreshOutputList)
     ->Iterations(1)
     ->Repetitions(200)

@@ -152,8 +152,8 @@ TEST(ModelNames, ListTheFourModelsAndGiveUnknownOutsideThem)
 TEST(ConsolePaths, HoldTheConsolesFolderAndFileNames)
 {
     EXPECT_EQ(consolePathSeparator(), juce::String("/"));
-    EXPECT_EQ(consoleShowFolder(), juce::String("/home/rizevo/Documents/Kelm/LMR/LmrShows/"));
-    EXPECT_EQ(consoleBaseFolder(), juce::String("/home/rizevo/Documents/Kelm/LMR/"));
+    EXPECT_EQ(consoleShowFolder(), juce::String("Documents/Kelm/LMR/LmrShows/"));
+    EXPECT_EQ(consoleBaseFolder(), juce::String("Documents/Kelm/LMR/"));
     EXPECT_EQ(consoleFullLogArchive(), juce::String("normal_logs.tar.gz"));
     EXPECT_EQ(consoleShortLogArchive(), juce::String("logs.tar.gz"));
     EXPECT_EQ(consoleLogoFolder(), juce::String("logos"));
@@ -252,12 +252,12 @@ TEST(JoinConsoleName, StaysInTheFolderByPythonsPathRules)
 
 TEST(ConsolePaths, ShowAndLogoPathsGoThroughTheCheckedJoin)
 {
-    EXPECT_EQ(consoleShowPath("Wedding"), juce::String("/home/rizevo/Documents/Kelm/LMR/LmrShows/Wedding"));
+    EXPECT_EQ(consoleShowPath("Wedding"), juce::String("Documents/Kelm/LMR/LmrShows/Wedding"));
     EXPECT_FALSE(consoleShowPath("../../../../etc").has_value());
     EXPECT_FALSE(consoleShowPath("").has_value());
     EXPECT_EQ(logoPath("/tmp/export/2024-05-01", "logo.png"), juce::String("/tmp/export/2024-05-01/logos/logo.png"));
     EXPECT_EQ(logoPath(consoleShowPath("Wedding").value(), "logo.png"),
-              juce::String("/home/rizevo/Documents/Kelm/LMR/LmrShows/Wedding/logos/logo.png"));
+              juce::String("Documents/Kelm/LMR/LmrShows/Wedding/logos/logo.png"));
     EXPECT_FALSE(logoPath("/tmp/export", "../../.bashrc").has_value());
     EXPECT_FALSE(logoPath("/tmp/export", "..").has_value());
     EXPECT_FALSE(logoPath("", "logo.png").has_value());
@@ -268,7 +268,7 @@ TEST(Tables, AreWholeWhenReadFromAnotherFilesStaticInitialiser)
     EXPECT_EQ(frameRatesAtStart, 8u);
     EXPECT_EQ(modelNamesAtStart, 4);
     EXPECT_EQ(outputAtStart, juce::String("camera6"));
-    EXPECT_EQ(showFolderAtStart, juce::String("/home/rizevo/Documents/Kelm/LMR/LmrShows/"));
+    EXPECT_EQ(showFolderAtStart, juce::String("Documents/Kelm/LMR/LmrShows/"));
 }
 
 } // namespace

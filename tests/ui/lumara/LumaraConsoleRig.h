@@ -120,6 +120,16 @@ inline std::vector<std::size_t> clientSlotCounts(LumaraSFTPClient& client)
 class LumaraFileServiceRig : public LumaraConsoleRig
 {
 protected:
+    LumaraFileServiceRig() = default;
+    // The file service's account, in place of the default one.
+    explicit LumaraFileServiceRig(const std::string& account) : server(optionsFor(account)) {}
+    static testing_support::SshdServer::Options optionsFor(const std::string& account)
+    {
+        testing_support::SshdServer::Options o;
+        o.account = account;
+        return o;
+    }
+
     void SetUp() override
     {
         const auto why = testing_support::SshdServer::unavailableReason();

@@ -18,6 +18,7 @@
 #include "ui/lumara/scenebuilder/TransitionsPanel.h"
 #include "ui/lumara/scenebuilder/VideoPanel.h"
 #include "ui/lumara/sceneedit/SceneEditRecords.h"
+#include "ui/lumara/shows/LumaraShowButton.h"
 
 namespace {
 
@@ -83,6 +84,8 @@ LumaraSceneBuilderComponent::LumaraSceneBuilderComponent(Session& s, Property_Ba
       edit(std::make_unique<SceneEditSelection>())
 {
     dialogues = std::make_unique<LumaraDialogues>();
+    showButton = std::make_unique<LumaraShowButton>(session, target, showWindowOpen, busyText,
+                                                    GetLumaraFontOfHeight(1.0f));
     // The settings live above this layer; the folder reaches them through lastMediaPath.
     mediaLibrary = std::make_unique<MediaLibraryPanel>(session, target, *dialogues, nullptr);
     recStreamView = std::make_unique<RecStreamViewPanel>(session, target);
@@ -107,6 +110,7 @@ LumaraSceneBuilderComponent::LumaraSceneBuilderComponent(Session& s, Property_Ba
 
     setOpaque(true);
     setWantsKeyboardFocus(true);
+    addAndMakeVisible(*showButton);
     addAndMakeVisible(*mediaLibrary);
     mediaLibrary->shown.set(true);
     addAndMakeVisible(*recStreamView);
@@ -722,6 +726,7 @@ void LumaraSceneBuilderComponent::resized()
     const int library = take(229);
     mediaLibrary->setBounds(17, 0, library, h);
     const int middleX = 17 + library + take(30);
+    showButton->setTopLeftPosition(middleX, 27); // keeps its own size
     const int cw = take(232);
     const int rx = w - 17 - cw;
     take(30);

@@ -27,6 +27,7 @@ class FillComponent;
 class LMRProgressOverlay;
 class LumaraDialogues;
 class LumaraInfo;
+class LumaraShowButton;
 class MediaLibraryPanel;
 class PadsPanel;
 class RecStreamViewPanel;
@@ -112,6 +113,7 @@ private:
 
     std::unique_ptr<SceneEditSelection> edit;
     std::unique_ptr<LumaraDialogues> dialogues;
+    std::unique_ptr<LumaraShowButton> showButton; // the console's show; opens its window
     std::unique_ptr<MediaLibraryPanel> mediaLibrary;
     std::unique_ptr<RecStreamViewPanel> recStreamView;
     std::unique_ptr<VideoPanel> videoPanel;

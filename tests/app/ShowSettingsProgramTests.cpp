@@ -1,0 +1,300 @@
+// The video console's settings home in the running program, on the fake
+// video console "Stage" with OpenSSH's sshd as its file service: the frame's
+// tiles, modes and busy text, then the show button, its window, an export,
+// a rename, a new logo and an import reaching the server and the fake, the
+// stream profiles and a streaming console.
+#include "tests/app/StageTabOnDesk.h"
+
+#include "app/OrvaneLookAndFeelWithTitlebar.h"
+#include "lumara/link/LumaraSFTPClient.h"
+#include "lumara/link/LumaraSshKeys.h"
+#include "lumara/model/LumaraInfo.h"
+#include "tests/lumara/remote/ConsoleLinkFixture.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/SshdServer.h"
+#include "tests/ui/common/Drawing.h"
+#include "ui/lumara/kit/LMRProgressOverlay.h"
+#include "ui/lumara/kit/NameEditor.h"
+#include "ui/lumara/settings/LumaraStreamProfiles.h"
+#include "ui/lumara/shows/LumaraLogo.h"
+#include "ui/lumara/shows/LumaraShowButton.h"
+#include "ui/lumara/shows/LumaraShowComponent.h"
+#include "ui/lumara/shows/LumaraShowWindow.h"
+
+#include <algorithm>
+
+namespace {
+
+using testing_support::describeMessage;
+using testing_support::pumpFor;
+using testing_support::pumpUntil;
+using R = juce::Rectangle<int>;
+
+std::string sh(const std::string& command)
+{
+    juce::ChildProcess process;
+    if (!process.start(juce::StringArray { "/bin/sh", "-c", juce::String(command) }))
+        return "(not started)";
+    auto out = process.readAllProcessOutput().toStdString();
+    process.waitForProcessToFinish(30000);
+    return out;
+}
+
+std::vector<std::string> filesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& f : juce::File(juce::String(folder)).findChildFiles(juce::File::findFilesAndDirectories, false))
+        names.push_back(f.getFileName().toStdString());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class ShowSettings : public app_test::StageTabOnDesk
+{
+protected:
+    void SetUp() override
+    {
+        const auto why = testing_support::SshdServer::unavailableReason();
+        ASSERT_TRUE(why.empty()) << why;
+        configHome.emplace("XDG_CONFIG_HOME", config.path().c_str());
+        const auto id = LumaraSshKeys().loadOrCreate();
+        ASSERT_TRUE(id.ok()) << id.error;
+        server.authorize(id.publicLine);
+        ASSERT_TRUE(server.start()) << server.error();
+        sh("mkdir -p '" + server.local(media + "/logos") + "' '" + server.local(LumaraSFTPClient::showsFolder) + "'");
+        StageTabOnDesk::SetUp();
+        if (HasFatalFailure())
+            return;
+        selectStage();
+    }
+    void TearDown() override
+    {
+        StageTabOnDesk::TearDown();
+        configHome.reset();
+    }
+    std::map<juce::String, juce::String> settings() const override
+    {
+        return { { "LumaraSftpAccount", juce::String(server.settings().account) } };
+    }
+
+    LumaraInfo& model() { return GetLumaraInfo(*engine->session, stage); }
+    bool tell(const sim::FakeVideoConsole::Message& m, const std::function<bool()>& arrived)
+    {
+        return fake().sendMessage(m) && until(arrived, 10000);
+    }
+    std::vector<std::string> lines(const std::string& prefix)
+    {
+        std::vector<std::string> found;
+        for (const auto& m : fake().messages())
+            if (m.address.rfind(prefix, 0) == 0)
+                found.push_back(describeMessage(m));
+        return found;
+    }
+    LumaraShowButton& showButton() { return *page().showButton; }
+    LumaraShowComponent& showView() { return showButton().getWindow().getContent(); }
+
+    testing_support::TempFolder config, chosen;
+    std::optional<testing_support::ScopedEnv> configHome;
+    testing_support::SshdServer server;
+    const std::string media = server.home() + "/media";
+};
+
+TEST_F(ShowSettings, TheHomeLaysOutItsTilesFollowsTheModeAndDerivesTheBusyText)
+{
+    auto& frame = page();
+    EXPECT_EQ(showButton().getPosition(), juce::Point<int>(18, 21));
+    const std::vector<std::pair<int, R>> tiles = {
+        { LumaraSettings::sceneBuilderTab, { 18, 97, 258, 185 } },
+        { LumaraSettings::audioMixerTab, { 299, 97, 258, 185 } },
+        { LumaraSettings::deviceConfigurationTab, { 580, 97, 258, 185 } },
+        { LumaraSettings::autoSwitchingTab, { 18, 303, 258, 185 } },
+        { LumaraSettings::streamProfilesTab, { 299, 303, 258, 185 } },
+    };
+    for (const auto& [tab, bounds] : tiles)
+        EXPECT_EQ(frame.tabs[size_t(tab)]->getBounds(), bounds) << tab;
+    const auto shot = drawing::snapshot(frame);
+    testing_support::keepScreenshot(shot, "show-settings-home");
+    // The Scene Builder tile: label strip, outline, black body, window mark.
+    const auto at = [&](int x, int y) { return drawing::argbAt(shot, 18 + x, 97 + y); };
+    EXPECT_EQ(at(5, 185 - 5), 0xff3d3d3du) << "label strip";
+    EXPECT_EQ(at(2, 80), 0xff3d3d3du) << "outline";
+    EXPECT_EQ(at(30, 120), 0xff000000u) << "body";
+
+    struct Mode
+    {
+        int value;
+        bool config, profiles;
+    };
+    for (const auto& m : std::vector<Mode> { { 0, false, false },
+                                             { 1, false, false },
+                                             { 2, false, true },
+                                             { 3, true, false },
+                                             { 7, true, false },
+                                             { 8, true, false },
+                                             { 99, true, false } })
+    {
+        SCOPED_TRACE(m.value);
+        main->lumaraUIMode.set(LumaraUIMode(m.value));
+        EXPECT_EQ(frame.deviceConfig->isVisible(), m.config);
+        EXPECT_EQ(frame.streamProfiles->isVisible(), m.profiles);
+    }
+    main->lumaraUIMode.set(LumaraUIMode(0));
+
+    struct Busy
+    {
+        int lock;
+        const char* menu;
+        const char* text;
+    };
+    for (const auto& b : std::vector<Busy> { { 1, "menuFormattinguSD", "Loading..." },
+                                             { 7, "", "Loading..." },
+                                             { 0, "menuFormattinguSD", "Formatting..." },
+                                             { 0, "menuFormattingUSB", "Formatting..." },
+                                             { 0, "menuformattingusb", "" },
+                                             { 0, "menuHome", "" } })
+    {
+        SCOPED_TRACE(std::to_string(b.lock) + " " + b.menu);
+        ASSERT_TRUE(fake().sendMessage({ "/menuSelected", { std::string(b.menu) } }));
+        ASSERT_TRUE(fake().sendMessage({ "/device/target_locked", { std::int32_t(b.lock) } }));
+        ASSERT_TRUE(until(
+            [&] { return model().menuSelected.get() == b.menu && int(model().targetLock.get()) == b.lock; }, 10000));
+        EXPECT_EQ(engine->lumaraProgressText.get(), juce::String(b.text));
+    }
+    // A locked console locks the title bar and shows the main overlay.
+    ASSERT_TRUE(tell({ "/device/target_locked", { std::int32_t(1) } },
+                     [&] { return engine->lumaraProgressText.get() == "Loading..."; }));
+    auto* panel = dynamic_cast<OrvaneLookAndFeelWithTitlebar::CustomPanel*>(
+        app->mainWindowObject()->getMaximiseButton());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->getBackButton().isEnabled());
+    // Another device empties it.
+    engine->settingsPageDevice.set({});
+    EXPECT_TRUE(engine->lumaraProgressText.get().isEmpty());
+}
+
+TEST_F(ShowSettings, TheShowIsExportedRenamedGivenALogoImportedAndItsProfilesEditedFromTheHome)
+{
+    sh("convert -size 60x60 xc:red '" + server.local(media + "/logos/logo.png") + "'");
+    sh("ffmpeg -v error -f lavfi -i testsrc=size=320x240:rate=30 -t 0.2 -c:v libx264 -pix_fmt yuv420p '"
+       + server.local(media + "/Intro.mp4") + "'");
+    juce::File(juce::String(server.local(std::string(LumaraSFTPClient::showsFolder) + "/Studio.lmrx")))
+        .replaceWithText("<show name=\"Studio\"/>");
+    juce::File(juce::String(server.local(std::string(LumaraSFTPClient::showsFolder) + "/Studio.md5")))
+        .replaceWithText("0123456789abcdef");
+    ASSERT_TRUE(
+        tell({ "/show/showfile", { std::string("Studio") } }, [&] { return model().showfile.get() == "Studio.lmrx"; }));
+    ASSERT_TRUE(tell({ "/show/name", { std::string("Studio") } }, [&] { return model().showName.get() == "Studio"; }));
+    ASSERT_TRUE(tell({ "/show/mediaPath", { media, std::int32_t(1) } }, [&] { return showButton().available.get(); }));
+    ASSERT_TRUE(tell({ "/show/logoFile", { std::string("logo.png") } }, [&] {
+        return showButton().getLogo().showsPicture();
+    })) << server.log();
+    EXPECT_EQ(showButton().getNameEditor().getLabel().getText(), juce::String("Studio"));
+    {
+        const auto logo = at(showButton().getLogo(), { 22, 22 });
+        const auto shot = grabWindowUntil("show-settings-button", [&](const juce::Image& image) {
+            return image.getPixelAt(logo.x, logo.y).getARGB() == 0xffff0000u;
+        });
+        ASSERT_TRUE(shot.isValid());
+        EXPECT_EQ(shot.getPixelAt(logo.x, logo.y).getARGB(), 0xffff0000u) << "the fetched logo, not the placeholder";
+    }
+
+    // The name opens the window; Export into the folder the chooser answers.
+    ProgramOnDesk::click(showButton(), { 80, 27 });
+    ASSERT_TRUE(until([&] { return showButton().getWindow().isShowing(); }, 5000));
+    ProgramOnDesk::fake->folders.nextAnswer = juce::File(juce::String(chosen.path()));
+    showView().getExportButton().triggerClick();
+    ASSERT_TRUE(until([&] { return showView().getOverlay().shown.get(); }, 5000));
+    ASSERT_TRUE(until([&] { return !showView().getOverlay().shown.get(); }, 30000))
+        << showView().getOverlay().title.get();
+    const auto exported = filesIn(chosen.path());
+    ASSERT_EQ(exported.size(), 1u);
+    const auto folder = chosen.path() + "/" + exported[0];
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string> { "Intro.mp4", "Studio.lmrx", "Studio.md5", "logos" }));
+    EXPECT_EQ(filesIn(folder + "/logos"), std::vector<std::string> { "logo.png" });
+
+    showButton().getWindow().closeButtonPressed();
+    ASSERT_FALSE(showButton().getWindow().isOpen.get());
+
+    // A rename by keys reaches the console and widens the button.
+    const int narrow = showButton().getWidth();
+    ProgramOnDesk::click(showButton(), showButton().getPen().getBounds().getCentre());
+    ASSERT_TRUE(showButton().getNameEditor().editing.get());
+    auto& editor = showButton().getNameEditor().getEditor();
+    for (const char c : std::string("Concert 2"))
+        editor.keyPressed(juce::KeyPress(c, 0, juce::juce_wchar(c)));
+    editor.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(until([&] { return !lines("/show/name").empty(); }, 5000));
+    EXPECT_EQ(lines("/show/name").back(), "/show/name ,s \"Concert 2\"");
+    EXPECT_GT(showButton().getWidth(), narrow);
+
+    // Change, from the window again: only the new picture in the console's logos folder.
+    ProgramOnDesk::click(showButton(), { 80, 27 });
+    ASSERT_TRUE(until([&] { return showButton().getWindow().isShowing(); }, 5000));
+    const auto picture = chosen.path() + "/Badge.png";
+    sh("convert -size 150x150 xc:blue '" + picture + "'");
+    ProgramOnDesk::fake->folders.nextFileAnswer = juce::File(juce::String(picture));
+    showView().getChangeButton().triggerClick();
+    ASSERT_TRUE(until([&] { return lines("/show/logoFile").size() >= 2; }, 15000)) << server.log();
+    EXPECT_EQ(lines("/show/logoFile").back(), "/show/logoFile ,s \"Badge.png\"");
+    EXPECT_EQ(filesIn(server.local(media + "/logos")), std::vector<std::string> { "Badge.png" });
+
+    // Import of the exported folder: the console's folders hold it.
+    ProgramOnDesk::fake->folders.nextAnswer = juce::File(juce::String(folder));
+    showView().getImportButton().triggerClick();
+    juce::AlertWindow* alert = nullptr;
+    ASSERT_TRUE(until(
+        [&] {
+            for (auto* c : showView().getChildren())
+                if (auto* a = dynamic_cast<juce::AlertWindow*>(c))
+                    alert = a;
+            return alert != nullptr;
+        },
+        5000));
+    static_cast<juce::Component*>(alert)->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(until([&] { return !sent("/show/load").empty(); }, 30000)) << server.log();
+    EXPECT_EQ(describeMessage(sent("/show/load").back()), "/show/load ,ss \"\" \"Studio.lmrx\"");
+    // The outcome follows the load: success hides the overlay.
+    EXPECT_TRUE(until([&] { return !showView().getOverlay().shown.get(); }, 5000))
+        << showView().getOverlay().title.get();
+    EXPECT_EQ(filesIn(server.local(LumaraSFTPClient::showsFolder)),
+              (std::vector<std::string> { "Studio.lmrx", "Studio.md5" }));
+    EXPECT_EQ(filesIn(server.local(media)), (std::vector<std::string> { "Intro.mp4", "logos" }));
+    EXPECT_EQ(filesIn(server.local(media + "/logos")), std::vector<std::string> { "logo.png" });
+    showButton().getWindow().closeButtonPressed();
+
+    // Stream Profiles: Add, then the console's profile edited and saved.
+    clickCentre(*page().tabs[LumaraSettings::streamProfilesTab]);
+    ASSERT_TRUE(until([&] { return page().streamProfiles->isShowing(); }, 5000));
+    auto& profiles = *page().streamProfiles;
+    clickCentre(profiles.getAddButton());
+    ASSERT_TRUE(until([&] { return !lines("/show/stream/add").empty(); }, 5000));
+    EXPECT_EQ(lines("/show/stream/add").front(), "/show/stream/add ,s \"New Profile\"");
+    ASSERT_TRUE(tell({ "/show/stream/1/name", { std::string("New Profile") } },
+                     [&] { return profiles.getRows().size() == 1; }));
+    ProgramOnDesk::click(*profiles.getRows()[0], { 100, 15 });
+    ASSERT_EQ(profiles.selectedProfile.get(), 0);
+    profiles.getServerEditor().insertTextAtCaret("rtmp://live.example/app");
+    ASSERT_TRUE(until([&] { return profiles.getSaveButton().isEnabled(); }, 5000));
+    clickCentre(profiles.getSaveButton());
+    ASSERT_TRUE(until([&] { return !lines("/show/stream/1/server").empty(); }, 5000));
+    EXPECT_EQ(lines("/show/stream/1/server").back(), "/show/stream/1/server ,s \"rtmp://live.example/app\"");
+    ASSERT_TRUE(until([&] { return !lines("/show/stream/1/enabled").empty(); }, 5000));
+    EXPECT_EQ(lines("/show/stream/1/enabled").back(), "/show/stream/1/enabled ,s \"true\"");
+
+    // Live: the page is blocked; BACK returns to the home, whose tile is dimmed.
+    ASSERT_TRUE(tell({ "/show/live", { std::int32_t(1) } }, [&] { return profiles.getOverlay().isVisible(); }));
+    EXPECT_EQ(profiles.getOverlay().text.get(), juce::String("STREAMING ACTIVE"));
+    clickCentre(profiles.getOverlay().back);
+    ASSERT_TRUE(until([&] { return main->lumaraUIMode.get() == LumaraUIMode(0); }, 5000));
+    auto& tile = *page().tabs[LumaraSettings::streamProfilesTab];
+    EXPECT_FALSE(tile.isEnabled());
+    EXPECT_NEAR(tile.getAlpha(), 0.35f, 0.01f);
+    const auto tileCentre = at(tile, tile.getLocalBounds().getCentre());
+    grabWindowUntil("show-settings-live", [&](const juce::Image& image) {
+        // The home drawn again: the dimmed tile's body, no longer the page.
+        return image.getPixelAt(tileCentre.x, tileCentre.y - 60).getBrightness() < 0.05f
+               && !page().streamProfiles->isVisible();
+    });
+}
+
+} // namespace
