@@ -7,8 +7,8 @@
 #include "session/OrvaneSession.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/SvgDrawable.h"
+#include "ui/lumara/autoswitching/LumaraAutoSwitching.h"
 #include "ui/lumara/deviceconfig/LumaraDeviceConfig.h"
-#include "ui/lumara/settings/LumaraAutoSwitching.h"
 #include "ui/lumara/settings/LumaraShowButton.h"
 #include "ui/lumara/settings/LumaraStreamProfiles.h"
 
@@ -112,7 +112,7 @@ LumaraSettings::LumaraSettings(OrvaneSession& s, Property_Base<LumaraUIMode>& mo
                                                    row.width, row.height);
     }
     deviceConfig = std::make_unique<LumaraDeviceConfig>(s, targetDevice, mode, licencesRequest);
-    autoSwitching = std::make_unique<LumaraAutoSwitching>(s, targetDevice, settings);
+    autoSwitching = std::make_unique<LumaraAutoSwitching>(s, targetDevice, settings.dontShowLMRAutoSwitching);
     streamProfiles = std::make_unique<LumaraStreamProfiles>(s, targetDevice, mode);
 
     sceneBuilderWindow = std::make_unique<LumaraSceneBuilderWindow>(s);
@@ -165,7 +165,7 @@ void LumaraSettings::OnUIModeChanged(LumaraUIMode mode)
 {
     deviceConfig->setVisible(int(mode) > streamProfilesMode);
     streamProfiles->setVisible(int(mode) == streamProfilesMode);
-    autoSwitching->active.set(int(mode) == autoSwitchingMode);
+    autoSwitching->shown.set(int(mode) == autoSwitchingMode);
 }
 
 void LumaraSettings::buttonClicked(juce::Button* button)
