@@ -10,15 +10,22 @@
 //   IdleWifiPageShown       the Wi-Fi page, active, Wi-Fi on and idle
 //   IdleBareComponentShown  an empty component, as the stand-ins were
 // ("clockTimers" counts the session clock's timers left running: they would
-// wake the program's message thread on the system clock.)
+// wake the program's message thread on the system clock.) And the display
+// page's drag, on a fake console on line at 127.0.0.2:
+//   DisplayDragWrites       20 steps of 100 ms on the session clock, five
+//                           moves each: the frames the fake read under each
+//                           brightness address, per second (goal: at most 10)
 // Built with -DORVANE_BENCHMARKS=ON, run in the sandbox:
 //   unshare -n -- scripts/sandbox build/<dir>/tests/ui/lumara/ui_lumara_benchmarks
-//       --benchmark_filter='Snapshot|Idle'  (one line)
+//       --benchmark_filter='Snapshot|Idle|Drag'  (one line)
 #include "tests/session/SessionTestSupport.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/PeerMouse.h"
 #include "tests/support/Threads.h"
+#include "tests/ui/lumara/LumaraConsoleRig.h"
 #include "ui/common/AppFont.h"
 #include "ui/lumara/autoswitching/LumaraAutoSwitching.h"
+#include "ui/lumara/deviceconfig/LumaraDisplayPanel.h"
 #include "ui/lumara/kit/LumaraFont.h"
 #include "ui/lumara/kit/LumaraLookAndFeel.h"
 #include "ui/lumara/network/LumaraNetworkConnectionsPanel.h"
@@ -223,10 +230,70 @@ void IdleBareComponentShown(benchmark::State& state)
     idleWith(state, bare, fixture);
 }
 
+// The rig outside a test: its set-up brings "Stage" on line.
+struct DragRig final : lumara_ui_test::LumaraConsoleRig
+{
+    void TestBody() override {}
+    using LumaraConsoleRig::bind;
+    using LumaraConsoleRig::clock;
+    using LumaraConsoleRig::osc;
+    using LumaraConsoleRig::sent;
+    using LumaraConsoleRig::session;
+    using LumaraConsoleRig::SetUp;
+    using LumaraConsoleRig::target;
+    using LumaraConsoleRig::TearDown;
+};
+
+void DisplayDragWrites(benchmark::State& state)
+{
+    DragRig rig;
+    rig.SetUp();
+    {
+        LumaraDisplayPanel page(*rig.session, rig.target);
+        page.setBounds(100, 100, 700, 200);
+        page.addToDesktop(0);
+        page.setVisible(true);
+        testing_support::pumpFor(500);
+        rig.bind();
+        testing_support::pumpFor(100);
+        auto& slider = page.getSlider();
+        auto* peer = page.getPeer();
+        const auto inPeer = [&](int x) { return page.getLocalPoint(&slider, juce::Point<int>(x, 18)).toFloat(); };
+        constexpr int steps = 20, moves = 5, stepMs = 100;
+        for (auto _ : state)
+        {
+            rig.osc.clearLog();
+            int x = 10;
+            testing_support::sendMouse(*peer, inPeer(x), 0);
+            testing_support::sendMouse(*peer, inPeer(x), juce::ModifierKeys::leftButtonModifier);
+            for (int step = 0; step < steps; ++step)
+                for (int move = 0; move < moves; ++move)
+                {
+                    x += 3;
+                    testing_support::sendMouse(*peer, inPeer(x), juce::ModifierKeys::leftButtonModifier);
+                    rig.clock.advance(stepMs / moves);
+                }
+            testing_support::sendMouse(*peer, inPeer(x), 0);
+            rig.clock.advance(500);
+            testing_support::pumpFor(500);
+        }
+        const double seconds = double(steps * stepMs) / 1000.0;
+        const auto display = double(rig.sent("/device/brightness/display").size());
+        const auto buttons = double(rig.sent("/device/brightness/buttons").size());
+        state.counters["displayFrames"] = display;
+        state.counters["buttonsFrames"] = buttons;
+        state.counters["displayPerSecond"] = display / seconds;
+        state.counters["buttonsPerSecond"] = buttons / seconds;
+        page.removeFromDesktop();
+    }
+    rig.TearDown();
+}
+
 BENCHMARK(AutoSwitchingSnapshot)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BareTilesSnapshot)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(IdleAutoSwitchingShown)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(IdleWifiPageShown)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(IdleBareComponentShown)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(DisplayDragWrites)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
