@@ -8,9 +8,9 @@
 #include "session/OrvaneSession.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/SvgDrawable.h"
+#include "ui/lumara/autoswitching/LumaraAutoSwitching.h"
 #include "ui/lumara/deviceconfig/LumaraDeviceConfig.h"
 #include "ui/lumara/kit/LumaraFont.h"
-#include "ui/lumara/settings/LumaraAutoSwitching.h"
 #include "ui/lumara/settings/LumaraStreamProfiles.h"
 #include "ui/lumara/shows/LumaraShowButton.h"
 
@@ -115,7 +115,7 @@ LumaraSettings::LumaraSettings(OrvaneSession& s, Property_Base<LumaraUIMode>& mo
                                                    row.width, row.height);
     }
     deviceConfig = std::make_unique<LumaraDeviceConfig>(s, targetDevice, mode, licencesRequest);
-    autoSwitching = std::make_unique<LumaraAutoSwitching>(s, targetDevice, settings);
+    autoSwitching = std::make_unique<LumaraAutoSwitching>(s, targetDevice, settings.dontShowLMRAutoSwitching);
     streamProfiles = std::make_unique<LumaraStreamProfiles>(s, targetDevice, mode);
 
     sceneBuilderWindow = std::make_unique<LumaraSceneBuilderWindow>(s);
@@ -199,7 +199,7 @@ void LumaraSettings::OnUIModeChanged(LumaraUIMode mode)
     const auto m = static_cast<std::uint32_t>(mode);
     deviceConfig->setVisible(m >= std::uint32_t(deviceConfigurationMode));
     streamProfiles->setVisible(m == std::uint32_t(streamProfilesMode));
-    autoSwitching->active.set(int(mode) == autoSwitchingMode);
+    autoSwitching->shown.set(int(mode) == autoSwitchingMode);
 }
 
 void LumaraSettings::buttonClicked(juce::Button* button)

@@ -224,11 +224,17 @@ struct LumaraEnums
     // Default 1; travels as an integer.
     enum class AutoSwitchingMinHold : int
     {
+        relaxed = 0,
+        neutral = 1,
+        fast = 2,
     };
 
     // Default 1; travels as an integer.
     enum class AutoSwitchingPriority : int
     {
+        low = 0,
+        medium = 1,
+        high = 2,
     };
 
     enum class LogoJustification : int

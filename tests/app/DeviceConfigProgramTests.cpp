@@ -4,12 +4,15 @@
 // to the settings page's device, sits in a window of its own. Audio without "Monitor",
 // the display page dragged through the peer and moved by the console's
 // report, the Bluetooth page discoverable while shown, a paired phone
-// disconnected, and leaving it.
+// disconnected, and leaving it. The auto-switching tab on the program's
+// session and settings: its onboarding stored in the settings file, and a
+// tile's edits and a link chosen in its popup at the console.
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
 #include "tests/app/ProgramOnDesk.h"
 #include "tests/app/StageTabOnDesk.h"
 
+#include "app/ApplicationSettings.h"
 #include "app/MainWindow.h"
 #include "app/OrvaneApplication.h"
 #include "app/main/MainComponent.h"
@@ -21,19 +24,24 @@
 #include "assembly/OrvaneEngine.h"
 #include "lumara/model/LumaraInfo.h"
 #include "session/OrvaneSession.h"
+#include "tests/lumara/remote/ConsoleLinkFixture.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/TestProcess.h"
 #include "tests/ui/common/WindowTestSupport.h"
 #include "tools/SimulatedDesk.h"
+#include "ui/lumara/autoswitching/LumaraAutoSwitching.h"
 #include "ui/lumara/deviceconfig/LumaraDeviceConfig.h"
 #include "ui/lumara/deviceconfig/LumaraDisplayPanel.h"
 #include "ui/lumara/system/LumaraBluetoothPanel.h"
 #include "ui/lumara/system/LumaraSystemPanel.h"
+#include "ui/processing/ToggleWithHold.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -120,6 +128,72 @@ TEST_F(DeviceConfigInProgram, DisplayAndBluetoothPagesReachTheConsoleAndBack)
     click(tab().getModeButton(0));
     ASSERT_TRUE(pumpUntil([&] { return !valuesUnder("/device/bt/discover").empty(); }, 5000));
     EXPECT_EQ(valuesUnder("/device/bt/discover"), std::vector<std::string> { "0" });
+}
+
+TEST_F(DeviceConfigInProgram, AutoSwitchingOnboardingIsStoredAndATilesEditsReachTheConsole)
+{
+    selectStage();
+    if (HasFatalFailure())
+        return;
+    auto& settings = *app->settingsObject();
+    ASSERT_FALSE(settings.dontShowLMRAutoSwitching.get());
+    host = std::make_unique<window_testing::HostWindow>(0xff000000);
+    ASSERT_TRUE(host->showOnDisplay());
+    auto tab = std::make_unique<LumaraAutoSwitching>(*engine->session, target, settings.dontShowLMRAutoSwitching);
+    tab->setBounds(host->getLocalBounds());
+    host->addChildComponent(*tab);
+    ASSERT_EQ(engine->settingsPageDevice.get(), stage);
+    target.set(engine->settingsPageDevice.get());
+
+    // Onboarding: intro, steps, "Do not show again" ticked, Get Started.
+    tab->shown.set(true);
+    ASSERT_TRUE(pumpUntil([&] { return tab->getNextButton().isShowing(); }, 5000));
+    EXPECT_EQ(tab->mode.get(), LumaraAutoSwitching::Mode::intro);
+    click(tab->getNextButton());
+    click(tab->getDoNotShowToggle());
+    click(tab->getGetStartedButton());
+    EXPECT_EQ(tab->mode.get(), LumaraAutoSwitching::Mode::settings);
+    EXPECT_TRUE(settings.dontShowLMRAutoSwitching.get());
+    ProgramOnDesk::fake->manualClock.advance(ApplicationSettings::saveDelayMs);
+    pumpFor(50);
+    std::map<std::string, std::string> saved;
+    const auto out = testing_support::outputOf(
+        { "/usr/bin/python3", testing_support::sourceRoot() + "/tests/app/read_settings.py",
+          folder.getChildFile("Mixara App.settings").getFullPathName().toStdString() });
+    ASSERT_TRUE(out.has_value());
+    for (const auto& line : juce::StringArray::fromLines(juce::String(*out)))
+        if (line.contains("="))
+            saved[line.upToFirstOccurrenceOf("=", false, false).toStdString()] =
+                line.fromFirstOccurrenceOf("=", false, false).toStdString();
+    EXPECT_EQ(saved["DontShowLMRAutoSwitching"], "1");
+
+    // Tile B on, high, and the first source offered linked through the popup.
+    auto& model = GetLumaraInfo(*engine->session, stage);
+    model.audioSources[0].enabled.set(true);
+    pumpFor(300);
+    console().osc.clearLog();
+    click(tab->getItemButton(1));
+    click(tab->getOnOffToggle());
+    click(tab->getPriorityToggle(0));
+    click(tab->getAddLinkButton());
+    auto* menu = testing_support::openMenuWindow();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(testing_support::clickRowOfMenuWindow(*menu, 0));
+    ASSERT_TRUE(pumpUntil([&] { return !sent("/auto_switching/2/links_mask").empty(); }, 5000));
+    pumpFor(300);
+    const auto lines = [&](const std::string& address) {
+        std::vector<std::string> found;
+        for (const auto& m : sent(address))
+            found.push_back(testing_support::describeMessage(m));
+        return found;
+    };
+    EXPECT_EQ(lines("/auto_switching/2/enabled"), std::vector<std::string> { "/auto_switching/2/enabled ,i 1" });
+    EXPECT_EQ(lines("/auto_switching/2/priority"), std::vector<std::string> { "/auto_switching/2/priority ,i 2" });
+    EXPECT_EQ(lines("/auto_switching/2/links_mask"),
+              std::vector<std::string> { "/auto_switching/2/links_mask ,ii 1 0" });
+    EXPECT_EQ(tab->getLinkItems().size(), 1u);
+    testing_support::keepScreenshot(testing_support::grabPeer(hostPeer()), "auto-switching-in-program.png");
+    tab.reset();
 }
 
 } // namespace

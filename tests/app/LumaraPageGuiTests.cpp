@@ -14,13 +14,13 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
+#include "ui/lumara/autoswitching/LumaraAutoSwitching.h"
 #include "ui/lumara/deviceconfig/LumaraDeviceConfig.h"
 #include "ui/lumara/kit/LumaraDialogues.h"
 #include "ui/lumara/kit/LumaraLookAndFeelWithTitlebar.h"
 #include "ui/lumara/kit/LumaraMainMenu.h"
 #include "ui/lumara/mixer/MixerPanel.h"
 #include "ui/lumara/mixer/RecStreamViewPanel.h"
-#include "ui/lumara/settings/LumaraAutoSwitching.h"
 #include "ui/lumara/settings/LumaraStreamProfiles.h"
 
 #include <gtest/gtest.h>
@@ -238,7 +238,7 @@ TEST_F(LumaraPage, TheOtherTabsSetTheUIModeAndTheModeChoosesTheTabPage)
         EXPECT_EQ(int(main->lumaraUIMode.get()), c.mode);
         EXPECT_EQ(lumara().deviceConfig->isVisible(), c.deviceConfig);
         EXPECT_EQ(lumara().streamProfiles->isVisible(), c.streamProfiles);
-        EXPECT_EQ(lumara().autoSwitching->active.get(), c.autoSwitching);
+        EXPECT_EQ(lumara().autoSwitching->shown.get(), c.autoSwitching);
     }
     EXPECT_FALSE(lumara().sceneBuilderWindow->isOnDesktop());
     EXPECT_FALSE(lumara().audioMixerWindow->isOnDesktop());

@@ -6,7 +6,9 @@
 // one joined by clicks and keys through the peer, the joined report shown
 // and left; the discovery address typed and applied, and the console's
 // answer shown. The Ethernet page: the console's wired report shown, a static
-// address typed in the call-out and applied.
+// address typed in the call-out and applied. The NDI sender switched to
+// multicast through its menu, the defaults typed over the console's block,
+// the question answered and the block applied.
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
 #include "tests/app/ProgramOnDesk.h"
@@ -31,6 +33,7 @@
 #include "tools/SimulatedDesk.h"
 #include "ui/lumara/deviceconfig/LumaraDeviceConfig.h"
 #include "ui/lumara/deviceconfig/LumaraDisplayPanel.h"
+#include "ui/lumara/kit/LMRTextEditor.h"
 #include "ui/lumara/kit/ProgressSpinner.h"
 #include "ui/lumara/network/LumaraNetworkConnectionsPanel.h"
 #include "ui/lumara/network/LumaraNetworkPanel.h"
@@ -286,6 +289,88 @@ TEST_F(NetworkPageInProgram, EthernetShowsTheConsolesWiredReportAndAStaticApplyR
     EXPECT_TRUE(pumpUntil([&] { return box == nullptr; }, 5000)) << "closed on success";
     const auto shot = testing_support::grabPeer(hostPeer());
     testing_support::keepScreenshot(shot, "network-page-ethernet");
+}
+
+TEST_F(NetworkPageInProgram, NdiSenderMulticastApplyAsksBeforeTheDefaultsAndReachesTheConsole)
+{
+    selectStage();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(pumpUntil([&] { return int(record->lumaraModel.get()) == 1; }, 8000));
+    openTab();
+    if (HasFatalFailure())
+        return;
+    click(tab().getModeButton(3));
+    click(tab().getSubModeButton(SM::ndiSender));
+    auto& sender = network().getSenderPanel();
+    ASSERT_TRUE(pumpUntil([&] { return sender.isShowing(); }, 5000));
+
+    // The console's own block, on TCP.
+    for (const auto& [leaf, value] :
+         { std::pair { "connection", "tcp" }, std::pair { "multicastIP", "239.1.1.1" },
+           std::pair { "multicastNetmask", "255.255.255.0" }, std::pair { "multicastTTL", "32" } })
+        ASSERT_TRUE(console().osc.sendMessage({ std::string("/show/ndisender/") + leaf, { std::string(value) } }));
+    ASSERT_TRUE(pumpUntil([&] { return sender.getTTLEditor().value.get() == "32"; }, 5000));
+    EXPECT_FALSE(sender.getAddressEditor().isEnabled()) << "TCP: the block is not edited";
+    console().osc.clearLog();
+
+    // Multicast chosen in the combo's menu, the defaults typed over the block.
+    click(sender.getConnectionCombo());
+    ASSERT_TRUE(testing_support::clickMenuRow(1));
+    ASSERT_TRUE(pumpUntil([&] { return sender.getConnectionCombo().getSelectedId() == 4; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return sender.getAddressEditor().isEnabled(); }, 5000));
+    const struct
+    {
+        LMRTextEditor& field;
+        const char* text;
+    } fields[] = { { sender.getAddressEditor(), "239.255.0.0" },
+                   { sender.getNetmaskEditor(), "255.255.0.0" },
+                   { sender.getTTLEditor(), "64" } };
+    for (const auto& f : fields)
+    {
+        click(f.field.getEditor());
+        ASSERT_TRUE(f.field.getEditor().hasKeyboardFocus(true)) << f.text;
+        press(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 'a'));
+        type(f.text);
+        EXPECT_EQ(f.field.value.get(), f.text);
+    }
+    ASSERT_TRUE(sender.getApplyButton().isEnabled());
+    click(sender.getApplyButton());
+    ASSERT_TRUE(pumpUntil([&] { return sender.getShownAlert() == "Applying default multicast configuration"; }, 5000));
+    pumpFor(300);
+    EXPECT_TRUE(sent("/show/ndisender/connection").empty()) << "nothing before the answer";
+
+    // "Continue", clicked on the alert in the page.
+    auto* alert = juce::Component::getCurrentlyModalComponent();
+    ASSERT_NE(alert, nullptr);
+    juce::TextButton* proceed = nullptr;
+    for (auto* child : alert->getChildren())
+        if (auto* b = dynamic_cast<juce::TextButton*>(child); b != nullptr && b->getButtonText() == "Continue")
+            proceed = b;
+    ASSERT_NE(proceed, nullptr);
+    click(*proceed);
+    ASSERT_TRUE(awaitSent("/show/ndisender/multicastTTL"));
+    pumpFor(300);
+    const auto textsOf = [&](const char* leaf) {
+        std::vector<std::string> found;
+        for (const auto& m : sent(std::string("/show/ndisender/") + leaf))
+            found.push_back(m.tags + " " + (m.arguments.empty() ? std::string() : m.arguments[0].text));
+        return found;
+    };
+    EXPECT_EQ(textsOf("connection"), std::vector<std::string> { "s multicast" });
+    // The page empties each field before its text, so that an equal text
+    // still reaches the console: the last write is the one that stands.
+    for (const auto& [leaf, text] :
+         { std::pair { "multicastIP", "s 239.255.0.0" }, std::pair { "multicastNetmask", "s 255.255.0.0" },
+           std::pair { "multicastTTL", "s 64" } })
+    {
+        const auto written = textsOf(leaf);
+        ASSERT_FALSE(written.empty()) << leaf;
+        EXPECT_EQ(written.back(), text) << leaf;
+    }
+    EXPECT_TRUE(sender.getShownAlert().isEmpty());
+    EXPECT_FALSE(sender.getApplyButton().isEnabled()) << "nothing left to apply";
+    testing_support::keepScreenshot(testing_support::grabPeer(hostPeer()), "network-page-ndi-sender.png");
 }
 
 } // namespace
