@@ -1135,6 +1135,13 @@ TEST_F(MidiPage, UnknownSendAndTypeValuesAreLeftAlone)
 TEST_F(MidiPage, WithoutAPadClicksAreIgnored)
 {
     selectedPad.set(-1);
+    // What the set-up sent may still be on its way: let it arrive first.
+    for (int still = 0; still < 3;)
+    {
+        const auto before = console->receivedMessages().size();
+        pumpFor(30);
+        still = console->receivedMessages().size() == before ? still + 1 : 0;
+    }
     console->clearReceivedMessages();
     for (juce::Button* b :
          { static_cast<juce::Button*>(page->latchingButton.get()),

@@ -372,7 +372,16 @@ TEST_F(Selector, AChoiceSetsTheLayoutAndForANewUnboundSceneTheConsolesPipLayout)
         SCOPED_TRACE(c.result);
         edit.sceneIndex.set(c.sceneIndex);
         edit.binding = c.binding;
+        // The 5 set here reaches the console as 6; it must not be read as the choice's.
+        const bool wasFive = model().deviceSettings.pipLayoutType.get() == 5;
         model().deviceSettings.pipLayoutType.set(5);
+        if (!wasFive)
+            ASSERT_TRUE(testing_support::pumpUntil(
+                [&] {
+                    const auto six = sent("/device/pipLayout/type");
+                    return !six.empty() && six.back().arguments.size() == 1 && six.back().arguments[0].number == 6;
+                },
+                5000));
         osc.clearLog();
         selector().popupOpen.set(true);
         selector().OnMenuResult(c.result);
