@@ -140,4 +140,61 @@ inline constexpr const char* disable =
     R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">
 <path fill="#000000" fill-rule="evenodd" d="M8 0a8 8 0 1 1 0 16A8 8 0 1 1 8 0zm4.3 5.1L5.1 12.3A6 6 0 0 0 12.3 5.1zM10.9 3.7A6 6 0 0 0 3.7 10.9z"/></svg>)svg";
 
+// --- mixes and the panel ----------------------------------------------------------
+
+// The live mix: a broadcast mast, black (recoloured white), 31 x 21.
+inline constexpr const char* liveMix =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="31" height="21" viewBox="0 0 31 21">
+<g fill="none" stroke="#000000" stroke-width="2" stroke-linecap="round"><path d="M9 3a10 10 0 0 0 0 14M22 3a10 10 0 0 1 0 14M5 1a14 14 0 0 0 0 19M26 1a14 14 0 0 1 0 19"/></g>
+<circle cx="15.5" cy="10" r="3" fill="#000000"/></svg>)svg";
+
+// Headphones, white, 23 x 21.
+inline constexpr const char* headphone =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="23" height="21" viewBox="0 0 23 21">
+<path fill="#ffffff" d="M11.5 0C5 0 0 5 0 11v8a2 2 0 0 0 2 2h3V12H2.2v-1c0-5 4-9 9.3-9s9.3 4 9.3 9v1H18v9h3a2 2 0 0 0 2-2v-8C23 5 18 0 11.5 0z"/></svg>)svg";
+
+// A screen on a stand, white, 26 x 21.
+inline constexpr const char* monitor =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="26" height="21" viewBox="0 0 26 21">
+<path fill="#ffffff" fill-rule="evenodd" d="M0 0h26v16H0zm2 2v12h22V2zM9 18h8v3H9z"/></svg>)svg";
+
+// A record dot in a ring, white, 21 x 21.
+inline constexpr const char* recording =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="21" height="21" viewBox="0 0 21 21">
+<path fill="#ffffff" fill-rule="evenodd" d="M10.5 0a10.5 10.5 0 1 1 0 21a10.5 10.5 0 1 1 0-21zm0 2a8.5 8.5 0 1 0 0 17a8.5 8.5 0 1 0 0-17zm0 3.5a5 5 0 1 1 0 10a5 5 0 1 1 0-10z"/></svg>)svg";
+
+// A USB plug, white, 11 x 21.
+inline constexpr const char* usbMix =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="11" height="21" viewBox="0 0 11 21">
+<path fill="#ffffff" fill-rule="evenodd" d="M2 0h7v7h2v14H0V7h2zm2 2v2h1V2zm2 0v2h1V2z"/></svg>)svg";
+
+// A speech bubble, white, 21 x 21.
+inline constexpr const char* usbChatMix =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="21" height="21" viewBox="0 0 21 21">
+<path fill="#ffffff" d="M2 0h17a2 2 0 0 1 2 2v12a2 2 0 0 1-2 2H8l-5 5v-5H2a2 2 0 0 1-2-2V2a2 2 0 0 1 2-2z"/></svg>)svg";
+
+// The menu chevrons, black (recoloured white), 14 x 8.
+inline constexpr const char* chevronDown =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="14" height="8" viewBox="0 0 14 8">
+<path fill="#000000" d="M0 1.4L1.4 0 7 5.2 12.6 0 14 1.4 7 8z"/></svg>)svg";
+inline constexpr const char* chevronUp =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="14" height="8" viewBox="0 0 14 8">
+<path fill="#000000" d="M0 6.6L1.4 8 7 2.8 12.6 8 14 6.6 7 0z"/></svg>)svg";
+
+// The master levelling compressor: a level line under a ceiling, white, 25 x 22.
+inline constexpr const char* levelon =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="25" height="22" viewBox="0 0 25 22">
+<path fill="#ffffff" d="M0 0h25v2.5H0zM0 19.5h25V22H0z"/>
+<path fill="none" stroke="#ffffff" stroke-width="2.5" stroke-linejoin="round" d="M1 17l5-9 4 6 4-10 4 8 3-4 3 3"/></svg>)svg";
+
+// The master delay: a clock face, white, 22 x 22.
+inline constexpr const char* delay =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="22" height="22" viewBox="0 0 22 22">
+<path fill="#ffffff" fill-rule="evenodd" d="M11 0a11 11 0 1 1 0 22a11 11 0 1 1 0-22zm0 2.5a8.5 8.5 0 1 0 0 17a8.5 8.5 0 1 0 0-17zM9.8 5h2.4v5.5l4 3-1.4 1.9-5-3.7z"/></svg>)svg";
+
+// The add-strip plus, black, 10 x 11.
+inline constexpr const char* plus =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="11" viewBox="0 0 10 11">
+<path fill="#000000" d="M4 0h2v4.5h4v2H6V11H4V6.5H0v-2h4z"/></svg>)svg";
+
 } // namespace mixer_artwork
