@@ -431,7 +431,8 @@ void Strip::recolourMuteButton()
 
 void Strip::UpdateHoverButtons()
 {
-    const bool over = isMouseOver(true);
+    // A dragged strip keeps its handle whatever the pointer's hover says.
+    const bool over = isMouseOver(true) || dragging.get();
     const int m = int(currentMix.get());
     const bool hover = over && editable.get();
     removeButton->setVisible(m == 0 && hover);

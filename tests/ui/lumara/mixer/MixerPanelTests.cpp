@@ -675,7 +675,9 @@ TEST_F(Mixer, AStripDraggedTwoPlacesLeftRenumbersAndWritesThePositionsOnlyAtRele
     place({ { 0, 0 }, { 3, 1 }, { 20, 2 }, { 5, 3 } });
     auto* peer = testing_support::showOnDesktop(*panel, { 20, 20 });
     ASSERT_NE(peer, nullptr);
-    pumpFor(100);
+    // The placing itself reaches the fake first (numbered from 1 on the wire).
+    ASSERT_TRUE(awaitSent("/audioSource/21/position", 1));
+    pumpFor(300);
     osc.clearLog();
     const auto grip = [&](int i) {
         auto& handle = *strip(i).dragHandle;
@@ -706,7 +708,7 @@ TEST_F(Mixer, AStripDraggedTwoPlacesLeftRenumbersAndWritesThePositionsOnlyAtRele
     EXPECT_EQ(model().audioSources[20].position.get(), 2) << "the model waits for the release";
     pumpFor(200);
     for (const auto& m : osc.messages())
-        EXPECT_EQ(m.address.find("/position"), std::string::npos) << m.address;
+        EXPECT_EQ(m.address.find("/position"), std::string::npos) << m.address << " " << (m.arguments.empty() ? std::string() : m.arguments[0].text);
     testing_support::keepScreenshot(drawing::snapshot(*panel), "mixer-dragging.png");
 
     testing_support::sendMouse(*peer, start - juce::Point<float>(260.0f, 0.0f), 0);
@@ -717,7 +719,6 @@ TEST_F(Mixer, AStripDraggedTwoPlacesLeftRenumbersAndWritesThePositionsOnlyAtRele
     EXPECT_EQ(model().audioSources[5].position.get(), 3);
     EXPECT_EQ(strip(20).getX(), 0);
     EXPECT_EQ(strip(0).getX(), int(std::lround(126.5)));
-    // Numbered from 1 on the wire.
     ASSERT_TRUE(awaitSent("/audioSource/21/position", 1));
     pumpFor(200);
     for (int t : { 0, 3, 20 })
