@@ -683,18 +683,18 @@ TEST_F(Mixer, AStripDraggedTwoPlacesLeftRenumbersAndWritesThePositionsOnlyAtRele
         auto& handle = *strip(i).dragHandle;
         return panel->getLocalPoint(&handle, handle.getLocalBounds().getCentre()).toFloat();
     };
-    // The handle shows on hover while editable.
+    // The real pointer waits outside the window, so that the window system
+    // sends no move of its own into the drag; the handle, shown on hover
+    // (tested with the strip), is shown by hand.
     const auto start = grip(20);
-    juce::Desktop::setMousePosition(panel->localPointToGlobal(start).toInt());
+    const juce::Point<int> parked { 2, 2 }; // the panel shows at (20, 20)
+    juce::Desktop::setMousePosition(parked);
+    pumpUntil([&] { return juce::Desktop::getMousePosition() == parked; }, 5000);
+    pumpFor(200);
     testing_support::sendMouse(*peer, start, 0);
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            strip(20).UpdateHoverButtons();
-            return strip(20).dragHandle->isVisible();
-        },
-        3000));
+    strip(20).dragHandle->setVisible(true);
     testing_support::sendMouse(*peer, start, juce::ModifierKeys::leftButtonModifier);
-    EXPECT_TRUE(strip(20).dragging.get());
+    ASSERT_TRUE(strip(20).dragging.get());
     std::vector<std::vector<int>> seen;
     for (int step = 1; step <= 26; ++step)
     {
@@ -706,9 +706,17 @@ TEST_F(Mixer, AStripDraggedTwoPlacesLeftRenumbersAndWritesThePositionsOnlyAtRele
     EXPECT_EQ(seen.back(), (std::vector<int> { 1, 2, 0, 3 })) << "renumbered during the drag";
     EXPECT_NE(std::find(seen.begin(), seen.end(), std::vector<int> { 0, 2, 1, 3 }), seen.end()) << "one place first";
     EXPECT_EQ(model().audioSources[20].position.get(), 2) << "the model waits for the release";
-    pumpFor(200);
-    for (const auto& m : osc.messages())
-        EXPECT_EQ(m.address.find("/position"), std::string::npos) << m.address << " " << (m.arguments.empty() ? std::string() : m.arguments[0].text);
+    // Waited for on the fake's side, without running the message loop: the
+    // window system's own pointer events would end the held drag.
+    EXPECT_FALSE(osc.waitFor(
+        [&] {
+            for (const auto& m : osc.messages())
+                if (m.address.find("/position") != std::string::npos)
+                    return true;
+            return false;
+        },
+        300))
+        << "no position reaches the console during the drag";
     testing_support::keepScreenshot(drawing::snapshot(*panel), "mixer-dragging.png");
 
     testing_support::sendMouse(*peer, start - juce::Point<float>(260.0f, 0.0f), 0);
