@@ -40,6 +40,14 @@ int audioSourceChannelCount(int type)
     return audioSourceTypeLook(type).channels;
 }
 
+std::unique_ptr<juce::Drawable> recolouredIcon(const char* svg, juce::Colour from, juce::Colour to)
+{
+    auto d = createDrawableFromSvg(svg);
+    if (d != nullptr)
+        d->replaceColour(from, to);
+    return d;
+}
+
 std::unique_ptr<juce::Drawable> GetAudioSourceIcon(LumaraEnums::AudioSourceType type)
 {
     const auto& look = audioSourceTypeLook(int(type));

@@ -24,6 +24,10 @@ const AudioSourceTypeLook& audioSourceTypeLook(int type);
 // 1 or 2; 1 outside 0 to 32.
 int audioSourceChannelCount(int type);
 
+// A built-in SVG text as a drawable with one colour replaced; none when the
+// text is not SVG.
+std::unique_ptr<juce::Drawable> recolouredIcon(const char* svg, juce::Colour from, juce::Colour to);
+
 // A new drawable of the type's icon; the fallback icon outside 0 to 32.
 std::unique_ptr<juce::Drawable> GetAudioSourceIcon(LumaraEnums::AudioSourceType type);
 

@@ -197,4 +197,27 @@ inline constexpr const char* plus =
     R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="11" viewBox="0 0 10 11">
 <path fill="#000000" d="M4 0h2v4.5h4v2H6V11H4V6.5H0v-2h4z"/></svg>)svg";
 
+// --- the processing view ------------------------------------------------------------
+
+// The navigation chevrons, black, 15 x 29.
+inline constexpr const char* chevronLeft =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="15" height="29" viewBox="0 0 15 29">
+<path fill="#000000" d="M12.2 0L15 2.8 3.4 14.5 15 26.2 12.2 29 0 16.7v-4.4z"/></svg>)svg";
+inline constexpr const char* chevronRight =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="15" height="29" viewBox="0 0 15 29">
+<path fill="#000000" d="M2.8 0L0 2.8 11.6 14.5 0 26.2 2.8 29 15 16.7v-4.4z"/></svg>)svg";
+
+// The stepper bars, black: minus 10 x 3, plus 10 x 11 (the add-strip plus).
+inline constexpr const char* minus =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="3" viewBox="0 0 10 3">
+<path fill="#000000" d="M0 0h10v3H0z"/></svg>)svg";
+
+// The processor maker's wordmark in #C0D42F, 61 x 8.
+inline constexpr const char* wordmark =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="61" height="8" viewBox="0 0 61 8">
+<g fill="#C0D42F"><path d="M0 0h7v1.6L2.4 6.4H7V8H0V6.4L4.6 1.6H0z"/><path d="M9 8l3-8h2l3 8h-2l-.6-1.8h-2.8L11 8zm3.1-3.4h1.8L13 2z"/>
+<path d="M19 8V0h4c1.7 0 2.8.9 2.8 2.4 0 1-.6 1.8-1.5 2.1L26 8h-2.1l-1.5-3.2H21V8zm2-4.8h1.9c.6 0 .9-.3.9-.8s-.3-.8-.9-.8H21z"/>
+<path d="M28 8V0h2l3.6 5V0h2v8h-2l-3.6-5v5z"/><path d="M38 0h6v1.6h-4v1.5h3.6v1.6H40v1.7h4V8h-6z"/>
+<path d="M46 0h2.3l1.7 2.6L51.7 0H54l-2.8 4L54 8h-2.3L50 5.4 48.3 8H46l2.8-4z"/><circle cx="58.5" cy="4" r="2.5"/></g></svg>)svg";
+
 } // namespace mixer_artwork

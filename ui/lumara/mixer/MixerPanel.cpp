@@ -10,6 +10,7 @@
 #include "ui/common/SvgDrawable.h"
 #include "ui/lumara/kit/LumaraDialogues.h"
 #include "ui/lumara/kit/LumaraFont.h"
+#include "ui/lumara/mixer/LumaraAudioProcessingOverlay.h"
 #include "ui/lumara/mixer/MixSelectors.h"
 #include "ui/lumara/mixer/MixerArtwork.h"
 #include "ui/lumara/mixer/NewStripPopover.h"
@@ -41,6 +42,7 @@ MixerPanel::MixerPanel(Session& s, Property_Base<BaseSessionInfo::UID>& d, Lumar
     masterMeter = std::make_unique<MeterComponent>(MeterComponent::horizontal);
     newStripButton = std::make_unique<NewStripButton>(s, device);
     lockCover = std::make_unique<FillComponent>(juce::Colour(0x80000000), FillComponent::rectangle, 3.0f);
+    processingOverlay = std::make_unique<LumaraAudioProcessingOverlay>(s, device, currentMix, layer);
 
     MeterComponent::ColoursInfo colours;
     colours.background = juce::Colour(0xff000000);
@@ -71,7 +73,12 @@ MixerPanel::MixerPanel(Session& s, Property_Base<BaseSessionInfo::UID>& d, Lumar
     addAndMakeVisible(*newStripButton);
     addAndMakeVisible(stripArea);
     addChildComponent(*lockCover);
+    addChildComponent(*processingOverlay);
     delayLabel.addMouseListener(this, false);
+
+    using Mode = LumaraAudioProcessingOverlay::ModeType;
+    own.push_back(levelonButton->onTap.connect([this] { processingOverlay->mode.set(Mode::MasterLevelon); }));
+    own.push_back(delayButton->onTap.connect([this] { processingOverlay->mode.set(Mode::Delay); }));
 
     own.push_back(levelonButton->onHold.connect([this] {
         if (device.get().isNone())
@@ -91,6 +98,10 @@ MixerPanel::MixerPanel(Session& s, Property_Base<BaseSessionInfo::UID>& d, Lumar
         auto strip = std::make_unique<Strip>(session, currentMix, stripsLocked, stripConstrainer,
                                              LumaraEnums::AudioSourceType(i));
         own.push_back(strip->dragging.changed.connect([this, i](bool now) { OnStripDragging(i, now); }));
+        own.push_back(strip->sourceClicked.connect([this, i] {
+            processingOverlay->selectedSource.set(LumaraEnums::AudioSourceType(i));
+            processingOverlay->mode.set(LumaraAudioProcessingOverlay::Source);
+        }));
         strip->addComponentListener(this);
         stripArea.addChildComponent(*strip);
         strips[std::size_t(i)] = std::move(strip);
@@ -110,6 +121,7 @@ MixerPanel::~MixerPanel()
     targetChanging.disconnect();
     targetChanged.disconnect();
     own.clear();
+    processingOverlay.reset();
     for (auto& strip : strips)
         strip->removeComponentListener(this);
     delayLabel.removeMouseListener(this);
@@ -281,6 +293,7 @@ void MixerPanel::timerCallback()
             strip.meter->setLevels({ v[0].load(), v[2].load() });
             strip.meter->setPeaks({ v[1].load(), v[3].load() });
         }
+    processingOverlay->tick();
     if (!device.get().isNone())
     {
         const auto& o = session.GetLumaraMetersClient(device.get()).overallLevels;
@@ -364,6 +377,7 @@ void MixerPanel::resized()
 {
     const float W = float(getWidth()), H = float(getHeight());
     const float gap = (W - 1080.0f) / 10.0f;
+    processingOverlay->setBounds(getLocalBounds());
 
     juce::Rectangle<float> area(gap, 10.0f, std::max(W - 2.0f * gap, 0.0f), std::max(H - 20.0f, 0.0f));
     const float t = std::min(area.getHeight(), 38.0f);

@@ -18,6 +18,7 @@
 #include <vector>
 
 class FillComponent;
+class LumaraAudioProcessingOverlay;
 class LumaraDialogues;
 class MeterComponent;
 class NewStripButton;
@@ -63,6 +64,9 @@ public:
     juce::ComponentBoundsConstrainer stripConstrainer;
     std::array<std::unique_ptr<Strip>, stripCount> strips;
     std::unique_ptr<FillComponent> lockCover;
+    // Laid over the whole view by the levelling and delay buttons and by a
+    // strip's source button.
+    std::unique_ptr<LumaraAudioProcessingOverlay> processingOverlay;
 
     void OnActiveChanged(bool on);
     void OnTargetChanging(BaseSessionInfo::UID);

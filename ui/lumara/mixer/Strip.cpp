@@ -32,14 +32,6 @@ bool isMix(int m)
     return m >= 0 && m < mixCount;
 }
 
-std::unique_ptr<juce::Drawable> recoloured(const char* svg, juce::Colour from, juce::Colour to)
-{
-    auto d = createDrawableFromSvg(svg);
-    if (d != nullptr)
-        d->replaceColour(from, to);
-    return d;
-}
-
 // The meter's look while the source sounds; grey without stops when muted.
 MeterComponent::ColoursInfo meterColours(bool grey)
 {
@@ -76,7 +68,7 @@ Strip::DragHandle::DragHandle(Property_Base<bool>& d)
     : juce::Button({}),
       dragging(d),
       icon(createDrawableFromSvg(art::dragGrip)),
-      hoverIcon(recoloured(art::dragGrip, juce::Colour(0xFF424242), juce::Colour(0xFF787878)))
+      hoverIcon(recolouredIcon(art::dragGrip, juce::Colour(0xFF424242), juce::Colour(0xFF787878)))
 {
     draggingConnection = dragging.changed.connect([this](bool) { repaint(); });
 }
@@ -92,7 +84,7 @@ void Strip::DragHandle::paintButton(juce::Graphics& g, bool, bool)
 Strip::RemoveButton::RemoveButton()
     : juce::Button({}),
       icon(createDrawableFromSvg(art::remove)),
-      hoverIcon(recoloured(art::remove, juce::Colour(0xFF424242), juce::Colour(0xFFC52137)))
+      hoverIcon(recolouredIcon(art::remove, juce::Colour(0xFF424242), juce::Colour(0xFFC52137)))
 {
 }
 
@@ -183,7 +175,7 @@ Strip::Strip(Session& s, Property_Base<LumaraEnums::MixType>& mix, Property_Base
 
     {
         auto on = createDrawableFromSvg(art::liveMarker);
-        auto off = recoloured(art::liveMarker, linkedBlue, juce::Colour(0xFF3C3C3C));
+        auto off = recolouredIcon(art::liveMarker, linkedBlue, juce::Colour(0xFF3C3C3C));
         liveLevelMarker.setImages(off.get(), off.get(), off.get(), off.get(), on.get(), on.get(), on.get(), on.get());
     }
     liveLevelMarker.setClickingTogglesState(false);
@@ -209,7 +201,7 @@ Strip::Strip(Session& s, Property_Base<LumaraEnums::MixType>& mix, Property_Base
 
     muteButton = std::make_unique<ColouredDrawableButton>(ColouredDrawableButton::insetRoundedRectangle);
     {
-        auto white = recoloured(art::mute, juce::Colours::black, juce::Colours::white);
+        auto white = recolouredIcon(art::mute, juce::Colours::black, juce::Colours::white);
         muteButton->setImages(white.get());
     }
     muteButton->setColours(switchOff, juce::Colour(0xFFC30000), switchFrame, stripBody);
@@ -219,7 +211,7 @@ Strip::Strip(Session& s, Property_Base<LumaraEnums::MixType>& mix, Property_Base
 
     listenButton = std::make_unique<ColouredDrawableButton>(ColouredDrawableButton::insetRoundedRectangle);
     {
-        auto off = recoloured(art::listen, juce::Colours::black, juce::Colours::white);
+        auto off = recolouredIcon(art::listen, juce::Colours::black, juce::Colours::white);
         auto on = createDrawableFromSvg(art::listen);
         listenButton->setImages(off.get(), off.get(), off.get(), off.get(), on.get(), on.get(), on.get(), on.get());
     }
@@ -242,8 +234,8 @@ Strip::Strip(Session& s, Property_Base<LumaraEnums::MixType>& mix, Property_Base
     addChildComponent(*disabledCover);
 
     {
-        auto off = recoloured(art::disable, juce::Colours::black, juce::Colour(0xFF424242));
-        auto on = recoloured(art::disable, juce::Colours::black, juce::Colour(0xFFC52137));
+        auto off = recolouredIcon(art::disable, juce::Colours::black, juce::Colour(0xFF424242));
+        auto on = recolouredIcon(art::disable, juce::Colours::black, juce::Colour(0xFFC52137));
         disableButton.setImages(off.get(), off.get(), off.get(), off.get(), on.get(), on.get(), on.get(), on.get());
     }
     disableButton.addListener(this);
@@ -466,7 +458,7 @@ void Strip::UpdateMuteState()
     {
         const auto c = !linked ? juce::Colour(0xFF707070)
                                : ((sceneMute && !mixMute) ? juce::Colour(0xFFFF9900) : juce::Colour(0xFFFF0055));
-        muteIndicator = recoloured(art::mute, juce::Colours::black, c);
+        muteIndicator = recolouredIcon(art::mute, juce::Colours::black, c);
     }
     const auto scheme = meterColours(muted && (m == 0 || linked));
     if (meter->colours.get() != scheme)
