@@ -332,10 +332,13 @@ TEST_F(LumaraKitInProgram, TheSceneBuilderNamesTheConsoleFollowsItsRenamingAndIt
     EXPECT_EQ(reopened->getNameLabel().getText(), "Stage 2");
     builder.closeButtonPressed();
 
-    // Nothing beyond what the link itself asks: the connect requests, and
-    // keep-alives, which the fake does not log as messages.
+    // Nothing beyond what the link itself asks (the connect requests, and
+    // keep-alives, which the fake does not log as messages) but the mixer's
+    // meter requests: its mix while open, none once closed.
     pumpFor(300);
-    EXPECT_EQ(requests(), linkRequests);
+    auto asked = requests();
+    std::erase(asked, std::string("/meters/masks"));
+    EXPECT_EQ(asked, linkRequests);
 }
 
 // The program idle on the video console's page, then with the Scene Builder
