@@ -249,6 +249,13 @@ TEST_F(ProcessingView, LevellingPageIsChainedWithTheConsoleOnlyWhileActive)
     testing_support::keepScreenshot(image, "processing-levelon.png");
     EXPECT_TRUE(drawing::near(image.getPixelAt(142 + 4, 10 + 17), 0xff262813, 2))
         << drawing::hex(image.getPixelAt(146, 27));
+    // "ACTIVE" is drawn beside its toggle (white on the page's clear ground).
+    const auto label = page.activeLabel.getBounds();
+    int lit = 0;
+    for (int y = label.getY(); y < label.getBottom(); ++y)
+        for (int x = label.getX(); x < label.getRight(); ++x)
+            lit += image.getPixelAt(x, y).getBrightness() > 0.6f ? 1 : 0;
+    EXPECT_GT(lit, 20);
 }
 
 TEST_F(ProcessingView, DelayPageStepsAndTypesInFramesOrMillisecondsWithinRange)
