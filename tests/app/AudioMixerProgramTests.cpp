@@ -151,6 +151,7 @@ TEST_F(AudioMixerInProgram, AFaderDraggedInTheWindowReachesTheConsoleAndTheConso
     window().closeButtonPressed();
     EXPECT_TRUE(window().device.get().isNone());
     EXPECT_EQ(int(engine->session->GetLumaraMetersClient(stage).mix.get()), 14);
+    EXPECT_FALSE(panel().isMeterTimerRunning()) << "a closed window wakes nothing";
 }
 
 } // namespace

@@ -34,6 +34,7 @@
 #include "ui/lumara/kit/LumaraDialogues.h"
 #include "ui/lumara/kit/LumaraLookAndFeelWithTitlebar.h"
 #include "ui/lumara/kit/LumaraMainMenu.h"
+#include "ui/lumara/mixer/MixerPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -377,13 +378,16 @@ TEST_F(LumaraKitInProgram, TheWindowsOpenAddNoWakeUpsWhileNothingChanges)
     record("no_window", none);
     record("scene_builder", sceneBuilder);
     record("scene_builder_and_mixer", both);
-    for (const auto* open : { &sceneBuilder, &both })
+    // The mixer's meters are live: its 33 ms tick while bound is asked for,
+    // nothing beyond it.
+    const double meterTicks = 1000.0 / MixerPanel::meterPeriodMs;
+    for (const auto& [open, allowed] : { std::pair { &sceneBuilder, 0.0 }, std::pair { &both, meterTicks } })
     {
         // A window timer would show on the message thread (a 50 ms one adds
         // about 20/s) beyond what a loaded machine moves the rest by.
         // The process's figure is printed, not bounded: the simulators' own
         // threads make most of it.
-        EXPECT_LE(open->messageThread, none.messageThread + testing_support::idleWakeupNoise);
+        EXPECT_LE(open->messageThread, none.messageThread + testing_support::idleWakeupNoise + allowed);
     }
     EXPECT_TRUE(builder.isShowing() && mixer.isShowing()) << "still open";
 }

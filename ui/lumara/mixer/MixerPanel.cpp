@@ -139,12 +139,13 @@ void MixerPanel::OnActiveChanged(bool on)
     targetChanging = device.changing.connect([this](BaseSessionInfo::UID uid) { OnTargetChanging(uid); });
     targetChanged = device.changed.connect([this](BaseSessionInfo::UID uid) { OnTargetChanged(uid); });
     OnTargetChanged(device.get());
-    meterTimer.start(meterPeriodMs);
 }
 
 void MixerPanel::OnTargetChanging(BaseSessionInfo::UID)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
+    // The meters tick only while bound: a closed window wakes nothing.
+    meterTimer.stop();
     targetConnections.clear();
     if (!device.get().isNone())
         session.GetLumaraMetersClient(device.get()).mix.set(LumaraEnums::MixType::noMix);
@@ -184,6 +185,7 @@ void MixerPanel::OnTargetChanged(BaseSessionInfo::UID)
     UpdateStrips();
     UpdateDelay();
     UpdateEditLock();
+    meterTimer.start(meterPeriodMs);
 }
 
 void MixerPanel::OnCurrentMixChanged(LumaraEnums::MixType mix)

@@ -42,7 +42,8 @@ public:
 
     // Set by the mixer once it has built the panel; activates it.
     Property_Base<bool> built { false };
-    // While true the panel follows its console and feeds the meters.
+    // While true the panel follows its console, and feeds the meters while
+    // bound to one.
     Property_Base<bool> active { false };
     Property_Base<LumaraEnums::MixType> currentMix { LumaraEnums::MixType::stream };
     // True while an output mix other than the live mix carries no custom mix.

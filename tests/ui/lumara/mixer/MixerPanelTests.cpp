@@ -558,10 +558,13 @@ TEST_F(Mixer, MetersAreFedEveryTickWhileActiveAndBoundFromTheEditedMixsTable)
     EXPECT_FALSE(panel->isMeterTimerRunning());
     EXPECT_EQ(clock.manualClock().runningTimers(), idleTimers);
     panel->active.set(true);
+    EXPECT_TRUE(panel->isMeterTimerRunning());
     target.set(BaseSessionInfo::UID());
-    // Bound to nothing: the ticks feed nothing and do no harm.
-    clock.advance(MixerPanel::meterPeriodMs);
+    EXPECT_FALSE(panel->isMeterTimerRunning()) << "bound to nothing, nothing ticks";
+    EXPECT_EQ(clock.manualClock().runningTimers(), idleTimers);
+    panel->timerCallback(); // a tick regardless feeds nothing and does no harm
     target.set(uid);
+    EXPECT_TRUE(panel->isMeterTimerRunning());
 }
 
 TEST_F(Mixer, TheMetersAskForTheEditedMixAndForNoneOnceUnbound)
