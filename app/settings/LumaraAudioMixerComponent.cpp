@@ -1,10 +1,11 @@
 #include "app/settings/LumaraAudioMixerComponent.h"
 
-#include "app/sidebar/DeviceTexts.h"
 #include "common/ThreadChecks.h"
+#include "lumara/model/LumaraInfo.h"
 #include "session/OrvaneSession.h"
-#include "ui/common/AppFont.h"
+#include "session/Session.h"
 #include "ui/lumara/kit/LumaraDialogues.h"
+#include "ui/lumara/kit/LumaraFont.h"
 #include "ui/lumara/mixer/MixerPanel.h"
 #include "ui/lumara/mixer/RecStreamViewPanel.h"
 
@@ -19,7 +20,7 @@ LumaraAudioMixerComponent::LumaraAudioMixerComponent(OrvaneSession& s, Property_
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     setOpaque(true);
-    titleLabel.setFont(getAppFont(0, 24.0f));
+    titleLabel.setFont(GetLumaraFontOfHeight(24.0f));
     titleLabel.setJustificationType(juce::Justification::centredLeft);
     titleLabel.setColour(juce::Label::textColourId, juce::Colours::white);
     addAndMakeVisible(titleLabel);
@@ -35,6 +36,7 @@ LumaraAudioMixerComponent::LumaraAudioMixerComponent(OrvaneSession& s, Property_
 LumaraAudioMixerComponent::~LumaraAudioMixerComponent()
 {
     targetConnection.disconnect();
+    busyConnection.disconnect();
     channelConnections.clear();
     outputConnections.clear();
     nameConnection.disconnect();
@@ -44,19 +46,29 @@ void LumaraAudioMixerComponent::OnTargetChanged(UID uid)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     nameConnection.disconnect();
-    channelConnections.clear();
-    outputConnections.clear();
-    auto* record = uid.isNone() ? nullptr : session.FindDevice(uid);
-    if (record == nullptr)
-    {
-        titleLabel.setText({}, juce::dontSendNotification);
+    busyConnection.disconnect();
+    progressOverlay.shown.set(false);
+    // No console: the show name stays as it was and no busy text shows.
+    if (uid.isNone())
         return;
-    }
-    const auto showName = [this](const juce::String& name) {
-        titleLabel.setText(shownDeviceText(name), juce::dontSendNotification);
-    };
-    showName(record->info.name.get());
-    nameConnection = record->info.name.changed.connect(showName);
+    auto& info = GetLumaraInfo(session, uid);
+    busyConnection = sharedText.changed.connect([this](const juce::String& text) { OnBusyMessageChanged(text); });
+    nameConnection = info.showName.changed.connect([this](const juce::String& name) { OnShowNameChanged(name); });
+    OnBusyMessageChanged(sharedText.get());
+    OnShowNameChanged(info.showName.get());
+}
+
+void LumaraAudioMixerComponent::OnBusyMessageChanged(const juce::String& text)
+{
+    progressOverlay.title.set(text);
+    progressOverlay.closable.set(false);
+    progressOverlay.progress.set(-1.0f);
+    progressOverlay.shown.set(text.isNotEmpty());
+}
+
+void LumaraAudioMixerComponent::OnShowNameChanged(const juce::String& name)
+{
+    titleLabel.setText(name, juce::dontSendNotification);
 }
 
 void LumaraAudioMixerComponent::paint(juce::Graphics& g)
@@ -66,10 +78,12 @@ void LumaraAudioMixerComponent::paint(juce::Graphics& g)
 
 void LumaraAudioMixerComponent::resized()
 {
-    auto area = getLocalBounds();
-    titleLabel.setBounds(area.removeFromTop(50).reduced(20, 0));
-    recStreamPanel->setBounds(area.removeFromLeft(300));
-    mixerPanel->setBounds(area);
     dialogues->setBounds(getLocalBounds());
     progressOverlay.setBounds(getLocalBounds());
+    auto inner = getLocalBounds().reduced(26, 27);
+    auto titleRow = inner.removeFromTop(55);
+    recStreamPanel->setBounds(titleRow.removeFromRight(232).withSizeKeepingCentre(232, 66));
+    titleLabel.setBounds(titleRow.withSizeKeepingCentre(titleRow.getWidth(), 66));
+    inner.removeFromTop(17);
+    mixerPanel->setBounds(inner);
 }

@@ -1,6 +1,7 @@
-// The Audio Mixer window's content: the console's name, the recording and
-// stream outputs and the channel strips, a dialog layer and a progress
-// overlay, rebound to each console its window's device property names.
+// The Audio Mixer window's content: the console's show name, the recording
+// and stream outputs and the mixer view, a dialog layer and a busy overlay
+// following the page's shared busy text, rebound to each console its
+// window's device property names.
 // Message thread only.
 #pragma once
 
@@ -24,7 +25,7 @@ class LumaraAudioMixerComponent final : public juce::Component
 public:
     using UID = BaseSessionInfo::UID;
     static constexpr int defaultWidth = 1197, defaultHeight = 644;
-    static constexpr juce::uint32 backgroundColour = 0xff212121;
+    static constexpr juce::uint32 backgroundColour = 0xFF383838;
 
     // device: the window's; sharedText: the page's shared text.
     LumaraAudioMixerComponent(OrvaneSession& session, Property_Base<UID>& device,
@@ -37,6 +38,9 @@ public:
 
     // Binds the content to the console uid names (none: unbound).
     void OnTargetChanged(UID uid);
+    // A non-empty text covers everything with it over an endless bar.
+    void OnBusyMessageChanged(const juce::String& text);
+    void OnShowNameChanged(const juce::String& name);
 
     OrvaneSession& session;
     Property_Base<UID>& device;
@@ -50,7 +54,7 @@ public:
 private:
     sigslot::scoped_connection targetConnection;
     std::vector<sigslot::scoped_connection> channelConnections, outputConnections;
-    sigslot::scoped_connection nameConnection;
+    sigslot::scoped_connection nameConnection, busyConnection;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LumaraAudioMixerComponent)
 };

@@ -14,7 +14,13 @@ public:
         : LumaraWindow(session, LumaraAudioMixerComponent::defaultWidth, LumaraAudioMixerComponent::defaultHeight)
     {
     }
-    ~LumaraAudioMixerWindow() override { clearContentComponent(); }
+    // Unbound first, so that every part of the content lets go of the
+    // console (the levelling page unchains) before it goes.
+    ~LumaraAudioMixerWindow() override
+    {
+        device.set(BaseSessionInfo::UID());
+        clearContentComponent();
+    }
 
     // Kept and shown, the window sized to fit it.
     void setContent(std::unique_ptr<LumaraAudioMixerComponent> c)

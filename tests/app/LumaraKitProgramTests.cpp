@@ -34,6 +34,7 @@
 #include "ui/lumara/kit/LumaraDialogues.h"
 #include "ui/lumara/kit/LumaraLookAndFeelWithTitlebar.h"
 #include "ui/lumara/kit/LumaraMainMenu.h"
+#include "ui/lumara/mixer/MixerPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -332,10 +333,13 @@ TEST_F(LumaraKitInProgram, TheSceneBuilderNamesTheConsoleFollowsItsRenamingAndIt
     EXPECT_EQ(reopened->getNameLabel().getText(), "Stage 2");
     builder.closeButtonPressed();
 
-    // Nothing beyond what the link itself asks: the connect requests, and
-    // keep-alives, which the fake does not log as messages.
+    // Nothing beyond what the link itself asks (the connect requests, and
+    // keep-alives, which the fake does not log as messages) but the mixer's
+    // meter requests: its mix while open, none once closed.
     pumpFor(300);
-    EXPECT_EQ(requests(), linkRequests);
+    auto asked = requests();
+    std::erase(asked, std::string("/meters/masks"));
+    EXPECT_EQ(asked, linkRequests);
 }
 
 // The program idle on the video console's page, then with the Scene Builder
@@ -374,13 +378,16 @@ TEST_F(LumaraKitInProgram, TheWindowsOpenAddNoWakeUpsWhileNothingChanges)
     record("no_window", none);
     record("scene_builder", sceneBuilder);
     record("scene_builder_and_mixer", both);
-    for (const auto* open : { &sceneBuilder, &both })
+    // The mixer's meters are live: its 33 ms tick while bound is asked for,
+    // nothing beyond it.
+    const double meterTicks = 1000.0 / MixerPanel::meterPeriodMs;
+    for (const auto& [open, allowed] : { std::pair { &sceneBuilder, 0.0 }, std::pair { &both, meterTicks } })
     {
         // A window timer would show on the message thread (a 50 ms one adds
         // about 20/s) beyond what a loaded machine moves the rest by.
         // The process's figure is printed, not bounded: the simulators' own
         // threads make most of it.
-        EXPECT_LE(open->messageThread, none.messageThread + testing_support::idleWakeupNoise);
+        EXPECT_LE(open->messageThread, none.messageThread + testing_support::idleWakeupNoise + allowed);
     }
     EXPECT_TRUE(builder.isShowing() && mixer.isShowing()) << "still open";
 }

@@ -10,6 +10,7 @@
 #include "app/settings/LumaraSceneBuilderWindow.h"
 #include "app/settings/LumaraSettings.h"
 #include "app/settings/SettingsPage.h"
+#include "lumara/model/LumaraInfo.h"
 #include "tests/app/LumaraWindowSteps.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
@@ -199,7 +200,9 @@ TEST_F(LumaraPage, AnotherDeviceClosesAndUnbindsBothWindowsBeforeThePageBindsAnd
     openByPeer(LumaraSettings::sceneBuilderTab, builder);
     openByPeer(LumaraSettings::audioMixerTab, mixer);
     ASSERT_TRUE(builder.isShowing() && mixer.isShowing());
-    EXPECT_EQ(mixer.content->titleLabel.getText(), "Stage");
+    // Bound: the mixer names the console's show.
+    GetLumaraInfo(*session, stage).showName.set("SUNDAY");
+    EXPECT_EQ(mixer.content->titleLabel.getText(), "SUNDAY");
 
     // When the page's target changes both are already off and unbound.
     std::vector<std::string> seen;
@@ -211,7 +214,9 @@ TEST_F(LumaraPage, AnotherDeviceClosesAndUnbindsBothWindowsBeforeThePageBindsAnd
     settingsPage.currentDevice.set(UID(K::KarstMini, 8));
     EXPECT_FALSE(builder.isOnDesktop());
     EXPECT_FALSE(mixer.isOnDesktop());
-    EXPECT_EQ(mixer.content->titleLabel.getText(), "");
+    // Unbound: the name stays as it was and follows the console no more.
+    GetLumaraInfo(*session, stage).showName.set("EVENING");
+    EXPECT_EQ(mixer.content->titleLabel.getText(), "SUNDAY");
     settingsPage.currentDevice.set(stage);
     testing_support::pumpFor(100);
     EXPECT_FALSE(builder.isOnDesktop()) << "not reopened";
