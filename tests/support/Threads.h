@@ -29,8 +29,9 @@ struct WakeupRates
 WakeupRates idleWakeups(int seconds);
 // How far two idle rates of the message thread, measured one after the other
 // on a loaded machine, drift apart with nothing different between them (up
-// to some 10/s seen). A timer of 30 Hz or more left running exceeds it.
-inline constexpr double idleWakeupNoise = 15.0;
+// to some 18/s seen with a dozen test binaries at once). A timer of 30 Hz or
+// more left running still exceeds it.
+inline constexpr double idleWakeupNoise = 20.0;
 
 // Whether the count reaches count within timeoutMs, messages dispatched
 // meanwhile.
