@@ -74,8 +74,9 @@ public:
     }
 
     // Makes media in folder (ffmpeg) and checks the server streams it
-    // (ffprobe over TCP finds a stream); its path, or empty when either fails.
-    std::string make(const RtspMedia& media)
+    // (ffprobe over TCP finds a stream, unless the server wants an account);
+    // its path, or empty when either fails.
+    std::string make(const RtspMedia& media, bool probe = true)
     {
         const auto path = folder.file(media.name);
         std::vector<std::string> argv { "/usr/bin/ffmpeg", "-v", "error", "-y" };
@@ -83,10 +84,12 @@ public:
         argv.push_back(path);
         if (runToEnd(argv, 60000) != std::optional<int>(0) || !serve(media.pipeline, path))
             return {};
-        const auto probe = outputOf({ "/usr/bin/ffprobe", "-v", "error", "-rtsp_transport", "tcp", "-show_entries",
+        if (!probe)
+            return path;
+        const auto found = outputOf({ "/usr/bin/ffprobe", "-v", "error", "-rtsp_transport", "tcp", "-show_entries",
                                       "stream=codec_type", "-of", "csv=p=0", url() },
                                     20000);
-        return probe && !probe->empty() ? path : std::string();
+        return found && !found->empty() ? path : std::string();
     }
 
     std::string url() const { return "rtsp://" + host + ":5540/"; }

@@ -5,8 +5,10 @@
 // clock: connection and silence limits pass only when the test advances it.
 #include "ui/lumara/scenebuilder/RTSPComponent.h"
 
+#include "platform/desktop/FakeDocumentOpener.h"
 #include "tests/support/RtspTestServer.h"
 #include "tests/ui/lumara/LumaraConsoleRig.h"
+#include "ui/common/DocumentOpening.h"
 
 extern "C"
 {
@@ -299,6 +301,119 @@ TEST_F(Receiver, TheViewportIsTheComponentInPhysicalPixelsFromTheBottomLeft)
     surface->setBounds(0, 0, 300, 60);
     EXPECT_EQ(surface->missingLabel.getY(), -20);
     EXPECT_EQ(surface->helpLink.getY(), 45);
+}
+
+} // namespace
+
+namespace {
+
+// A second console ("Booth" at 127.0.0.3) and a simulator (127.0.0.4) beside
+// the rig's, each found by discovery.
+class ReceiverWithMoreConsoles : public Receiver
+{
+protected:
+    ReceiverWithMoreConsoles() : booth("127.0.0.3"), simulated("127.0.0.4")
+    {
+        sim::FakeConsoleBeacon::Identity identity;
+        identity.serial = "LMR-B2";
+        identity.name = "Booth";
+        booth.setIdentity(identity);
+        identity.serial = "LMR-S3";
+        identity.name = "Practice";
+        identity.simulator = true;
+        simulated.setIdentity(identity);
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(booth.ready() && simulated.ready());
+        Receiver::SetUp();
+        ASSERT_TRUE(pumpUntil([&] { return discovered("127.0.0.3") && discovered("127.0.0.4"); }, 8000));
+    }
+
+    // The discovery table's console at address as a target.
+    std::optional<BaseSessionInfo::UID> discovered(const juce::String& address)
+    {
+        auto& table = session->GetLumaraDevices();
+        for (const int index : table.GetDeviceIndices())
+            if (const auto r = table.GetDevice(index); r && r->address == address)
+                return BaseSessionInfo::UID(BaseSessionInfo::Lumara, index);
+        return std::nullopt;
+    }
+
+    sim::FakeConsoleBeacon booth, simulated;
+};
+
+TEST_F(ReceiverWithMoreConsoles, ARetargetWhileStreamingShowsTheNewConsolesPicture)
+{
+    RtspTestServer stage("127.0.0.2"), second("127.0.0.3");
+    ASSERT_TRUE(stage.started() && second.started());
+    ASSERT_FALSE(stage.make({ "red.mp4", testing_support::colourClip("red"), testing_support::h264Pipeline }).empty());
+    const auto blue = second.make({ "blue.mp4", testing_support::colourClip("blue"), testing_support::h264Pipeline });
+    ASSERT_FALSE(blue.empty());
+    show();
+    ASSERT_TRUE(pumpUntil([&] { return thread().framesDecoded > 0; }, 20000));
+    target.set(*discovered("127.0.0.3"));
+    EXPECT_EQ(thread().host.get(), "127.0.0.3");
+    AVFrame* frame = awaitFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_LE(largestPlaneDifference(*frame, blue), 2) << "the second console's picture";
+    RTSPComponent::StreamingThread::freeFrame(frame);
+}
+
+TEST_F(ReceiverWithMoreConsoles, ASimulatorStartsNoStreamAndNoTimer)
+{
+    surface->shown.set(true);
+    target.set(*discovered("127.0.0.4"));
+    EXPECT_FALSE(thread().isThreadRunning());
+    EXPECT_FALSE(surface->viewportTimerRunning());
+}
+
+TEST_F(Receiver, AnAccountWithReservedCharactersIsSentEncodedAndLetIn)
+{
+    RtspTestServer guarded("127.0.0.2", "a@b:p:w/");
+    ASSERT_TRUE(guarded.started());
+    ASSERT_FALSE(
+        guarded.make({ "red.mp4", testing_support::colourClip("red"), testing_support::h264Pipeline }, false).empty());
+    RTSPComponent::setAccount("a@b", "p:w/");
+    show();
+    AVFrame* frame = awaitFrame();
+    RTSPComponent::setAccount("preview1", "tulip872");
+    EXPECT_NE(frame, nullptr);
+    RTSPComponent::StreamingThread::freeFrame(frame);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Receiver, WithoutOpenGLTheHelpLinkOpensTheSetAddressAndOnlyAnHttpsOne)
+{
+    FakeDocumentOpener opener;
+    setDocumentOpener(&opener);
+    struct Case
+    {
+        const char* address;
+        bool shown;
+    };
+    for (const Case c : { Case { "https://help.example/preview", true }, Case { "http://help.example/preview", false },
+                          Case { "", false } })
+    {
+        SCOPED_TRACE(c.address);
+        RTSPComponent::setHelpAddress(c.address);
+        openGL.set(false);
+        EXPECT_TRUE(surface->missingLabel.isVisible());
+        EXPECT_EQ(surface->helpLink.isVisible(), c.shown);
+        if (c.shown)
+        {
+            surface->helpLink.triggerClick();
+            testing_support::pumpFor(50);
+            EXPECT_EQ(opener.opened, std::vector<std::string> { c.address });
+        }
+        openGL.set(true);
+        EXPECT_FALSE(surface->helpLink.isVisible());
+    }
+    RTSPComponent::setHelpAddress({});
+    setDocumentOpener(nullptr);
 }
 
 } // namespace
