@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -107,6 +108,13 @@ public:
 
     // Ends the server at once, as a console switched off would.
     void kill() { process.reset(); }
+    // Stops (SIGSTOP) or resumes the server: its connections stay open and
+    // silent, as a console's hung stream.
+    void freeze(bool frozen)
+    {
+        if (process)
+            ::kill(process->pid(), frozen ? SIGSTOP : SIGCONT);
+    }
 
     std::string folderFile(const std::string& name) const { return folder.file(name); }
 

@@ -162,8 +162,12 @@ int RTSPComponent::StreamingThread::InterruptCallback(void* opaque)
         return now - self->closeStartMs > closeLimitMs ? 1 : 0;
     if (self->threadShouldExit())
         return 1;
+    // Once silent, the stream stays ended: FFmpeg may still hand out what it
+    // had queued, which is no sign of life.
+    if (self->isStreaming && now - self->lastPacketMs > silenceLimitMs)
+        self->fellSilent = true;
     if (self->isStreaming)
-        return now - self->lastPacketMs > silenceLimitMs ? 1 : 0;
+        return self->fellSilent ? 1 : 0;
     return now - self->connectStartMs > connectLimitMs ? 1 : 0;
 }
 
@@ -224,8 +228,9 @@ void RTSPComponent::StreamingThread::run()
         return close();
 
     lastPacketMs = clock.nowMs();
+    fellSilent = false;
     isStreaming = true;
-    while (!threadShouldExit())
+    while (!threadShouldExit() && !fellSilent)
     {
         if (av->av_read_frame(input, packet) < 0)
             break;
@@ -427,11 +432,19 @@ void RTSPComponent::UpdateViewport()
             scale = display.scale;
         }
     }
-    const auto s = static_cast<double>(static_cast<float>(scale));
-    viewportX = static_cast<int>(std::round(s * (local.getX() - 1)));
-    viewportY = static_cast<int>(s * (H - local.getY() - local.getHeight() - 1));
-    viewportWidth = static_cast<int>(std::round(s * local.getWidth()));
-    viewportHeight = static_cast<int>(s * local.getHeight());
+    const auto v = viewportOf(local, H, static_cast<float>(scale));
+    viewportX = v.getX();
+    viewportY = v.getY();
+    viewportWidth = v.getWidth();
+    viewportHeight = v.getHeight();
+}
+
+juce::Rectangle<int> RTSPComponent::viewportOf(juce::Rectangle<int> area, int topHeight, float scale)
+{
+    const auto s = static_cast<double>(scale);
+    return { static_cast<int>(std::round(s * (area.getX() - 1))),
+             static_cast<int>(s * (topHeight - area.getY() - area.getHeight() - 1)),
+             static_cast<int>(std::round(s * area.getWidth())), static_cast<int>(s * area.getHeight()) };
 }
 
 void RTSPComponent::OnOpenGLAvailableChanged(bool available)

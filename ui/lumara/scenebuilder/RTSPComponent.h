@@ -38,6 +38,9 @@ public:
 
     // The viewport in physical pixels, origin at the top level's bottom left.
     void UpdateViewport();
+    // area in the top level's coordinates, topHeight its height, scale the
+    // display's: the rectangle OpenGL draws into, from the bottom left.
+    static juce::Rectangle<int> viewportOf(juce::Rectangle<int> area, int topHeight, float scale);
     bool viewportTimerRunning() const;
 
     // The stream's account, set at start-up from the settings; the thread
@@ -96,7 +99,7 @@ public:
     Property_Base<std::recursive_mutex, juce::String> host;
     std::atomic<bool> isStreaming { false };
     std::atomic<std::int64_t> connectStartMs { 0 }, lastPacketMs { 0 }, closeStartMs { 0 };
-    std::atomic<bool> closing { false };
+    std::atomic<bool> closing { false }, fellSilent { false };
     std::atomic<int> framesDecoded { 0 }, framesDropped { 0 };
     std::mutex frameMutex;
     bool hasNewFrame = false;

@@ -62,22 +62,23 @@ protected:
 };
 
 // Each plane of frame beside the same plane of ffmpeg's yuv420p decoding of
-// file: the largest difference of any byte, or -1 when sizes differ.
+// file: the largest difference of any byte; 1000 when format or sizes differ.
 int largestPlaneDifference(const AVFrame& frame, const std::string& file)
 {
     const auto raw = testing_support::outputOf({ "/usr/bin/ffmpeg", "-v", "error", "-i", file, "-frames:v", "1", "-f",
                                                  "rawvideo", "-pix_fmt", "yuv420p", "-" },
                                                30000);
     const int w = frame.width, h = frame.height, cw = (w + 1) / 2, ch = (h + 1) / 2;
+    constexpr int mismatch = 1000;
     if (!raw || raw->size() != std::size_t(w * h + 2 * cw * ch) || frame.format != AV_PIX_FMT_YUV420P)
-        return -1;
+        return mismatch;
     int worst = 0;
     std::size_t at = 0;
     for (int plane = 0; plane < 3; ++plane)
     {
         const int pw = plane == 0 ? w : cw, ph = plane == 0 ? h : ch;
         if (frame.linesize[plane] < pw)
-            return -1;
+            return mismatch;
         for (int y = 0; y < ph; ++y)
             for (int x = 0; x < pw; ++x)
                 worst = std::max(worst, std::abs(int(frame.data[plane][y * frame.linesize[plane] + x])
@@ -261,6 +262,28 @@ TEST_F(Receiver, AServerKilledWhileStreamingEndsTheStream)
     EXPECT_TRUE(ended());
 }
 
+TEST_F(Receiver, AStreamThatFallsSilentEndsAtTheSilenceLimit)
+{
+    RtspTestServer served("127.0.0.2");
+    ASSERT_TRUE(served.started());
+    ASSERT_FALSE(served.make({ "red.mp4", testing_support::colourClip("red"), testing_support::h264Pipeline }).empty());
+    show();
+    ASSERT_TRUE(pumpUntil([&] { return thread().framesDecoded > 0; }, 20000));
+    served.freeze(true);
+    testing_support::pumpFor(300);
+
+    clock.advance(RTSPComponent::StreamingThread::silenceLimitMs - 500);
+    testing_support::pumpFor(300);
+    EXPECT_TRUE(thread().isStreaming) << "within the limit it still waits";
+    clock.advance(1000);
+    // Its goodbye to the hung server has a limit of its own.
+    testing_support::pumpFor(300);
+    clock.advance(RTSPComponent::StreamingThread::closeLimitMs + 1);
+    EXPECT_TRUE(ended());
+    EXPECT_TRUE(thread().fellSilent);
+    served.freeze(false);
+}
+
 TEST_F(Receiver, NoConsoleInTheDiscoveryTableStartsNothing)
 {
     surface->shown.set(true);
@@ -280,6 +303,21 @@ TEST(ReceiverAddress, OnlyDottedIpv4HostsMakeAUrlAndTheAccountIsEncoded)
     for (const char* host : { "", "localhost", "127.0.0.1:80", "1.2.3", "256.1.1.1", "127.0.0.1/x", " 127.0.0.1",
                               "127.0.0.1?a", "::1", "0x7f.0.0.1" })
         EXPECT_EQ(T::streamUrl(host, "u", "p"), "") << host;
+}
+
+TEST(ReceiverViewport, PhysicalPixelsFromTheBottomLeftOfTheTopLevel)
+{
+    struct Case
+    {
+        juce::Rectangle<int> area;
+        int topHeight;
+        float scale;
+        juce::Rectangle<int> expected;
+    };
+    for (const auto& c : { Case { { 10, 20, 300, 200 }, 800, 2.0f, { 18, 1158, 600, 400 } },
+                           Case { { 10, 20, 300, 200 }, 800, 1.0f, { 9, 579, 300, 200 } },
+                           Case { { 0, 0, 101, 51 }, 100, 1.5f, { -2, 72, 152, 76 } } })
+        EXPECT_EQ(RTSPComponent::viewportOf(c.area, c.topHeight, c.scale), c.expected) << c.area.toString();
 }
 
 TEST_F(Receiver, TheViewportIsTheComponentInPhysicalPixelsFromTheBottomLeft)
