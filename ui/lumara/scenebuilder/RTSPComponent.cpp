@@ -40,14 +40,7 @@ void redactingLog(void* avClass, int level, const char* format, va_list args)
     char line[1024];
     int prefix = 1;
     av->av_log_format_line2(avClass, level, format, args, line, sizeof line, &prefix);
-    std::string text(line);
-    for (std::size_t at = text.find("//"); at != std::string::npos; at = text.find("//", at + 2))
-    {
-        const auto end = text.find_first_of("@/ \n", at + 2);
-        if (end != std::string::npos && text[end] == '@')
-            text.replace(at + 2, end - (at + 2), "\u2026");
-    }
-    std::fputs(text.c_str(), stderr);
+    std::fputs(RTSPComponent::StreamingThread::redacted(line).c_str(), stderr);
 }
 
 bool isIpv4(const juce::String& host, juce::String* canonical = nullptr)
@@ -123,6 +116,17 @@ juce::String RTSPComponent::StreamingThread::streamUrl(const juce::String& host,
     if (!isIpv4(host, &canonical))
         return {};
     return "rtsp://" + percentEncoded(user) + ":" + percentEncoded(password) + "@" + canonical + ":5540/";
+}
+
+std::string RTSPComponent::StreamingThread::redacted(std::string text)
+{
+    for (std::size_t at = text.find("//"); at != std::string::npos; at = text.find("//", at + 2))
+    {
+        const auto end = text.find_first_of("@/ \n", at + 2);
+        if (end != std::string::npos && text[end] == '@')
+            text.replace(at + 2, end - (at + 2), "\u2026");
+    }
+    return text;
 }
 
 bool RTSPComponent::StreamingThread::startFor(const juce::String& address)

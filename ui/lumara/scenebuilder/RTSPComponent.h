@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class Clock;
@@ -95,6 +96,9 @@ public:
     // "rtsp://user:password@host:5540/", user and password percent-encoded
     // outside the unreserved characters; empty when host is not IPv4.
     static juce::String streamUrl(const juce::String& host, const juce::String& user, const juce::String& password);
+
+    // A log line with every "//user:password@" written "//…@".
+    static std::string redacted(std::string line);
 
     Property_Base<std::recursive_mutex, juce::String> host;
     std::atomic<bool> isStreaming { false };

@@ -320,6 +320,22 @@ TEST(ReceiverViewport, PhysicalPixelsFromTheBottomLeftOfTheTopLevel)
         EXPECT_EQ(RTSPComponent::viewportOf(c.area, c.topHeight, c.scale), c.expected) << c.area.toString();
 }
 
+TEST(ReceiverLog, FfmpegsLinesNeverCarryTheAccount)
+{
+    using T = RTSPComponent::StreamingThread;
+    const std::pair<const char*, const char*> cases[] = {
+        { "rtsp://preview1:tulip872@127.0.0.2:5540/: Server returned 401",
+          "rtsp://\u2026@127.0.0.2:5540/: Server returned 401" },
+        { "a rtsp://a%40b:p%3Aw@10.0.0.1:5540/ and rtsp://u:p@1.2.3.4:5540/\n",
+          "a rtsp://\u2026@10.0.0.1:5540/ and rtsp://\u2026@1.2.3.4:5540/\n" },
+        { "Connection to tcp://127.0.0.2:5540?timeout=0 failed",
+          "Connection to tcp://127.0.0.2:5540?timeout=0 failed" },
+        { "// a comment @ here", "// a comment @ here" },
+    };
+    for (const auto& [line, expected] : cases)
+        EXPECT_EQ(T::redacted(line), expected) << line;
+}
+
 TEST_F(Receiver, TheViewportIsTheComponentInPhysicalPixelsFromTheBottomLeft)
 {
     juce::Component top;
