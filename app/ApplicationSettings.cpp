@@ -204,6 +204,12 @@ ApplicationSettings::ApplicationSettings(OutputDeviceWatcher& watcher, Clock& cl
     bind(lumaraFactoryResetCode, SettingsKeys::lumaraFactoryResetCode,
          p.getValue(SettingsKeys::lumaraFactoryResetCode).trim(), false);
     bind(callingPortalHost, SettingsKeys::callingPortalHost, p.getValue(SettingsKeys::callingPortalHost).trim(), false);
+    bind(lumaraPreviewUser, SettingsKeys::lumaraPreviewUser, p.getValue(SettingsKeys::lumaraPreviewUser, "preview1"),
+         false);
+    bind(lumaraPreviewPassword, SettingsKeys::lumaraPreviewPassword,
+         p.getValue(SettingsKeys::lumaraPreviewPassword, "tulip872"), false);
+    bind(lumaraPreviewHelpUrl, SettingsKeys::lumaraPreviewHelpUrl,
+         p.getValue(SettingsKeys::lumaraPreviewHelpUrl).trim(), false);
 }
 
 ApplicationSettings::~ApplicationSettings()

@@ -81,6 +81,13 @@ public:
     // join address the hosting views show; empty: no join address. Read once
     // at start-up. Written only once set.
     Property_Base<juce::String> callingPortalHost;
+    // The account of the video consoles' preview stream, "preview1" and
+    // "tulip872" unless the file names another, and the https address of the
+    // preview's troubleshooting article (empty: no link). Read once at
+    // start-up. Written only once set.
+    Property_Base<juce::String> lumaraPreviewUser;
+    Property_Base<juce::String> lumaraPreviewPassword;
+    Property_Base<juce::String> lumaraPreviewHelpUrl;
 
     // Where the settings live. file: "$XDG_CONFIG_HOME/Kelm/Mixara App.settings",
     // with ~/.config when the variable is unset, empty or not absolute.
@@ -145,4 +152,7 @@ inline constexpr const char* helpHost = "HelpHost";
 inline constexpr const char* lumaraSftpAccount = "LumaraSftpAccount";
 inline constexpr const char* lumaraFactoryResetCode = "LumaraFactoryResetCode";
 inline constexpr const char* callingPortalHost = "CallingPortalHost";
+inline constexpr const char* lumaraPreviewUser = "LumaraPreviewUser";
+inline constexpr const char* lumaraPreviewPassword = "LumaraPreviewPassword";
+inline constexpr const char* lumaraPreviewHelpUrl = "LumaraPreviewHelpUrl";
 } // namespace SettingsKeys

@@ -19,6 +19,7 @@
 #include "ui/common/OrvaneLookAndFeel.h"
 #include "ui/common/WidgetAnnouncer.h"
 #include "ui/console/processing/CallingPortal.h"
+#include "ui/lumara/scenebuilder/RTSPComponent.h"
 #include "update/app/OrvaneAppUpdater.h"
 #include "update/firmware/FirmwareDataOTA.h"
 #include "update/manifest/FirmwareTables.h"
@@ -145,6 +146,9 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     LumaraOscRemoteControl::SetFactoryResetCodeSource([code = settings->lumaraFactoryResetCode.get()] { return code; });
     // And the calling portal the hosting views name; an unusable host gives none.
     setCallingPortalHost(settings->callingPortalHost.get());
+    // And the preview stream's account and help article.
+    RTSPComponent::setAccount(settings->lumaraPreviewUser.get(), settings->lumaraPreviewPassword.get());
+    RTSPComponent::setHelpAddress(settings->lumaraPreviewHelpUrl.get());
 
     // Without an update host there is nothing to ask; start-up goes on as
     // with an unreachable server. Each fetch is bounded by the fetcher's

@@ -20,6 +20,8 @@ const char* const loudnessLibraries[] = { ORVANE_SONAME("ebur128", EBUR128_VERSI
 const char* const probingLibraries[] = { ORVANE_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR),
                                          ORVANE_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR),
                                          ORVANE_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR) };
+const char* const scalingLibraries[] = { ORVANE_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR),
+                                         ORVANE_SONAME("swscale", LIBSWSCALE_VERSION_MAJOR) };
 // The encoder's soname has kept its 0 for as long as it has had one.
 const char* const mp3Libraries[] = { "libmp3lame.so.0" };
 
@@ -113,6 +115,15 @@ const Probing* probing(std::string* why)
 {
     static const auto loaded = load<Probing>(probingLibraries, [](void* library, Probing& table) -> const char* {
         ORVANE_PROBING_FUNCTIONS(ORVANE_RESOLVE)
+        return nullptr;
+    });
+    return answer(loaded, why);
+}
+
+const Scaling* scaling(std::string* why)
+{
+    static const auto loaded = load<Scaling>(scalingLibraries, [](void* library, Scaling& table) -> const char* {
+        ORVANE_SCALING_FUNCTIONS(ORVANE_RESOLVE)
         return nullptr;
     });
     return answer(loaded, why);

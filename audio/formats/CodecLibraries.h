@@ -3,8 +3,9 @@
 // (FFmpeg's resampler, which brings some twenty libraries of its own for
 // video acceleration, OpenCL and X11), libebur128 and libmp3lame cost a
 // start-up that never exports or plays an MP3 ten milliseconds and more.
-// libavformat with libavcodec reads the media an upload checks and decodes
-// the sounds it converts.
+// libavformat with libavcodec reads the media an upload checks, decodes
+// the sounds it converts and receives the video console's preview stream;
+// libswscale converts the preview's frames that are not 8-bit 4:2:0.
 //
 // Each table holds the functions of its library that the program calls,
 // under their own names. A table is made at its first call from any thread
@@ -22,6 +23,7 @@ extern "C"
 #include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
 }
 #include <ebur128.h>
 #include <lame/lame.h>
@@ -95,7 +97,17 @@ namespace codec_libraries {
     X(av_packet_unref) \
     X(av_frame_alloc) \
     X(av_frame_free) \
-    X(av_frame_unref)
+    X(av_frame_unref) \
+    X(av_read_pause) \
+    X(av_frame_clone) \
+    X(av_frame_get_buffer) \
+    X(av_log_set_callback) \
+    X(av_log_format_line2)
+
+#define ORVANE_SCALING_FUNCTIONS(X) \
+    X(sws_getContext) \
+    X(sws_scale) \
+    X(sws_freeContext)
 
 #define ORVANE_CODEC_FUNCTION_POINTER(name) decltype(&::name) name = nullptr;
 
@@ -124,11 +136,18 @@ struct Probing
     ORVANE_PROBING_FUNCTIONS(ORVANE_CODEC_FUNCTION_POINTER)
 };
 
+// libswscale over libavutil: the preview's conversion to 8-bit 4:2:0.
+struct Scaling
+{
+    ORVANE_SCALING_FUNCTIONS(ORVANE_CODEC_FUNCTION_POINTER)
+};
+
 #undef ORVANE_CODEC_FUNCTION_POINTER
 
 const Resampling* resampling(std::string* why = nullptr);
 const Loudness* loudness(std::string* why = nullptr);
 const Mp3* mp3(std::string* why = nullptr);
 const Probing* probing(std::string* why = nullptr);
+const Scaling* scaling(std::string* why = nullptr);
 
 } // namespace codec_libraries

@@ -218,6 +218,26 @@ TEST_F(Settings, TheCallingPortalHostIsReadTrimmedAndWrittenOnlyOnceSet)
     EXPECT_EQ(stored().at("CallingPortalHost"), juce::String("join.example"));
 }
 
+TEST_F(Settings, ThePreviewsAccountAndHelpAddressHaveTheirDefaultsAndAreReadFromTheFile)
+{
+    {
+        auto s = make();
+        EXPECT_EQ(s->lumaraPreviewUser.get(), juce::String("preview1"));
+        EXPECT_EQ(s->lumaraPreviewPassword.get(), juce::String("tulip872"));
+        EXPECT_TRUE(s->lumaraPreviewHelpUrl.get().isEmpty());
+        clock.advance(3000);
+        for (const char* key : { "LumaraPreviewUser", "LumaraPreviewPassword", "LumaraPreviewHelpUrl" })
+            EXPECT_EQ(stored().count(key), 0u) << key;
+    }
+    write(xmlWith({ { "LumaraPreviewUser", "viewer" },
+                    { "LumaraPreviewPassword", "a@b:c" },
+                    { "LumaraPreviewHelpUrl", " https://help.example/preview " } }));
+    auto s = make();
+    EXPECT_EQ(s->lumaraPreviewUser.get(), juce::String("viewer"));
+    EXPECT_EQ(s->lumaraPreviewPassword.get(), juce::String("a@b:c"));
+    EXPECT_EQ(s->lumaraPreviewHelpUrl.get(), juce::String("https://help.example/preview"));
+}
+
 TEST_F(Settings, ANonNumericPortReadsAsZeroAndIsWrittenBack)
 {
     write(xmlWith({{"Mixara2Port", "twelve"}, {"DontAskAutomount", "yes"}, {"DontCheckManifest", "7"}}));

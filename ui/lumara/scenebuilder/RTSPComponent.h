@@ -1,9 +1,10 @@
-// The preview surface: the console's live picture under the preview's
-// displays, with the notice shown while OpenGL cannot run the preview.
+// The preview surface: receives the video console's live picture (RTSP on
+// port 5540) on a thread of its own and keeps the newest decoded frame for
+// the renderer, which draws it into the viewport this component publishes.
+// Without OpenGL it paints black with a notice and, when a help address is
+// set, a link to it.
 //
-// Stand-in: it receives no stream and has no renderer state; it paints its
-// area black and shows "MISSING OPENGL SUPPORT" while openGLAvailable is
-// false. The help link stays hidden: no help address is set.
+// The renderer is not built yet: frames wait in the thread until taken.
 #pragma once
 
 #include "common/Property.h"
@@ -11,18 +12,43 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
+class Clock;
+class ClockTimer;
 class Session;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
 
 class RTSPComponent final : public juce::Component
 {
 public:
+    class StreamingThread;
+
     RTSPComponent(Session& session, Property_Base<BaseSessionInfo::UID>& target, Property_Base<bool>& openGLAvailable);
     ~RTSPComponent() override;
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+
+    // The viewport in physical pixels, origin at the top level's bottom left.
+    void UpdateViewport();
+    // area in the top level's coordinates, topHeight its height, scale the
+    // display's: the rectangle OpenGL draws into, from the bottom left.
+    static juce::Rectangle<int> viewportOf(juce::Rectangle<int> area, int topHeight, float scale);
+    bool viewportTimerRunning() const;
+
+    // The stream's account, set at start-up from the settings; the thread
+    // reads it at each start. Defaults "preview1", "tulip872".
+    static void setAccount(const juce::String& user, const juce::String& password);
+    // The troubleshooting article, https only; the link is hidden without one.
+    static void setHelpAddress(const juce::String& address);
 
     Property_Base<bool> shown { false };
     Session& session;
@@ -30,9 +56,70 @@ public:
     Property_Base<bool>& openGLAvailable;
     juce::Label missingLabel;
     juce::HyperlinkButton helpLink;
+    std::unique_ptr<StreamingThread> streamingThread;
+    std::atomic<int> viewportX { 0 }, viewportY { 0 }, viewportWidth { 0 }, viewportHeight { 0 };
 
 private:
+    void OnShownChanged(bool shown);
+    void OnTargetChanged(BaseSessionInfo::UID uid);
     void OnOpenGLAvailableChanged(bool available);
 
-    std::vector<sigslot::scoped_connection> links;
+    std::unique_ptr<ClockTimer> viewportTimer;
+    sigslot::scoped_connection targetConnection, shownConnection, openGLConnection;
+};
+
+// One connection attempt per start: open, find the first video stream,
+// decode it until the stream ends, fails, falls silent or the thread is
+// asked to exit. Frames not in 8-bit 4:2:0 are converted, or dropped when
+// they cannot be.
+class RTSPComponent::StreamingThread final : public juce::Thread
+{
+public:
+    explicit StreamingThread(Clock& clock);
+    ~StreamingThread() override;
+
+    // Stops a running attempt (exit request, then join: never killed), then
+    // starts one for host, which must be four dotted decimal octets.
+    bool startFor(const juce::String& host);
+    // Asks the attempt to end and joins it; the interrupt callback makes
+    // every blocking call return at once.
+    void stop();
+
+    void run() override;
+    static int InterruptCallback(void* opaque);
+
+    // The newest frame not yet taken (YUV420P, sizes > 0, line sizes cover
+    // the rows), or null; the caller frees it with freeFrame.
+    AVFrame* takeFrame();
+    static void freeFrame(AVFrame* frame);
+
+    // "rtsp://user:password@host:5540/", user and password percent-encoded
+    // outside the unreserved characters; empty when host is not IPv4.
+    static juce::String streamUrl(const juce::String& host, const juce::String& user, const juce::String& password);
+
+    // A log line with every "//user:password@" written "//…@".
+    static std::string redacted(std::string line);
+
+    Property_Base<std::recursive_mutex, juce::String> host;
+    std::atomic<bool> isStreaming { false };
+    std::atomic<std::int64_t> connectStartMs { 0 }, lastPacketMs { 0 }, closeStartMs { 0 };
+    std::atomic<bool> closing { false }, fellSilent { false };
+    std::atomic<int> framesDecoded { 0 }, framesDropped { 0 };
+    std::mutex frameMutex;
+    bool hasNewFrame = false;
+    AVFrame* latestFrame = nullptr;
+
+    // A stream silent this long ends as if it had failed.
+    static constexpr int silenceLimitMs = 5000;
+    static constexpr int connectLimitMs = 2000;
+    static constexpr int closeLimitMs = 500;
+
+private:
+    void keep(AVFrame* decoded);
+
+    Clock& clock;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    SwsContext* scaler = nullptr;
+    int scalerWidth = 0, scalerHeight = 0, scalerFormat = -1;
 };

@@ -7,45 +7,6 @@
 #include "ui/lumara/scenebuilder/RTSPComponent.h"
 #include "ui/lumara/sceneedit/SceneEditRecords.h"
 
-// --- RTSPComponent -----------------------------------------------------------
-
-RTSPComponent::RTSPComponent(Session& s, Property_Base<BaseSessionInfo::UID>& t, Property_Base<bool>& available)
-    : session(s), target(t), openGLAvailable(available)
-{
-    missingLabel.setText("MISSING OPENGL SUPPORT", juce::dontSendNotification);
-    missingLabel.setFont(GetLumaraFont(23.0f));
-    missingLabel.setColour(juce::Label::textColourId, juce::Colours::white);
-    missingLabel.setJustificationType(juce::Justification::centred);
-    addChildComponent(missingLabel);
-    helpLink.setButtonText("TROUBLESHOOT HELP");
-    helpLink.setFont(GetLumaraFont(23.0f).withStyle(juce::Font::underlined), false, juce::Justification::centred);
-    helpLink.setColour(juce::HyperlinkButton::textColourId, juce::Colours::white);
-    addChildComponent(helpLink);
-    setOpaque(true);
-    links.emplace_back(openGLAvailable.changed.connect([this](bool on) { OnOpenGLAvailableChanged(on); }));
-}
-
-RTSPComponent::~RTSPComponent() = default;
-
-void RTSPComponent::OnOpenGLAvailableChanged(bool available)
-{
-    missingLabel.setVisible(!available);
-    repaint();
-}
-
-void RTSPComponent::paint(juce::Graphics& g)
-{
-    g.fillAll(juce::Colours::black);
-}
-
-void RTSPComponent::resized()
-{
-    auto area = getLocalBounds();
-    const int y = area.getCentreY();
-    missingLabel.setBounds(0, y - 40, getWidth(), 30);
-    helpLink.setBounds(0, y + 5, getWidth(), 30);
-}
-
 // --- VideoPanel --------------------------------------------------------------
 
 juce::AffineTransform canvasFitTransform(float w, float h)
