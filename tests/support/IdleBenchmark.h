@@ -16,14 +16,18 @@ namespace testing_support {
 
 // c shown at bounds for 3 s once mapped and first painted. clockTimers, when
 // given, counts the session clock's timers left running: they would wake
-// the program's message thread on the system clock.
+// the program's message thread on the system clock. whenShown, when given,
+// runs once c is on the display (to open a window over it), before the wait.
 inline void idleWith(benchmark::State& state, juce::Component& c, juce::Rectangle<int> bounds,
-                     const std::function<std::size_t()>& clockTimers = {})
+                     const std::function<std::size_t()>& clockTimers = {}, const std::function<void()>& whenShown = {})
 {
     c.setBounds(bounds);
     c.addToDesktop(0);
     c.setVisible(true);
-    pumpFor(1000);
+    pumpFor(500);
+    if (whenShown)
+        whenShown();
+    pumpFor(500);
     for (auto _ : state)
     {
         const auto rates = idleWakeups(3);
