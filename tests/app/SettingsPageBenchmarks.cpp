@@ -12,7 +12,13 @@
 //   RefreshOutputList  500 outputs into the program page's monitor list
 //   BareComboBox       a plain juce::ComboBox cleared and filled with the
 //                      same 500 names, the current one selected
-// 200 repetitions of one change or fill each; read the medians.
+// 200 repetitions of one change or fill each; read the medians. And the
+// message thread's idle wake-ups per second, nothing changing, 3 s each:
+//   IdleVideoConsoleHome  the main component on the display with a video
+//                         console's home, its show window closed (0) or
+//                         open over it (1)
+//   IdleBareComponent     an empty component in its place, as the stand-ins
+//                         were, over the same running engine
 //
 // Built with -DORVANE_BENCHMARKS=ON, run on a display (scripts/sandbox):
 //   build/<dir>/tests/app/app_settings_page_benchmarks
@@ -20,6 +26,7 @@
 #include "app/main/AppSettings.h"
 #include "app/main/MainComponent.h"
 #include "app/main/RightPanel.h"
+#include "app/settings/LumaraSettings.h"
 #include "app/settings/SettingsPage.h"
 #include "assembly/OrvaneEngine.h"
 #include "engine/OutputDeviceWatcher.h"
@@ -31,13 +38,17 @@
 #include "session/OrvaneSession.h"
 #include "sync/records/ConsoleRecords.h"
 #include "tests/session/IsolatedSessionEnvironment.h"
+#include "tests/support/IdleBenchmark.h"
 #include "tests/support/JuceBenchmarkMain.h"
+#include "tests/support/PeerMouse.h"
 #include "tools/SteppingClock.h"
 #include "tools/VirtualHidBackend.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/OrvaneLookAndFeel.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/lumara/kit/LumaraFont.h"
+#include "ui/lumara/shows/LumaraShowButton.h"
+#include "ui/lumara/shows/LumaraShowWindow.h"
 #include "update/app/OrvaneAppUpdater.h"
 #include "update/firmware/FirmwareDataOTA.h"
 #include "update/manifest/FirmwareTables.h"
@@ -313,6 +324,42 @@ BENCHMARK(RefreshOutputList)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BareComboBox)->Iterations(1)->Repetitions(200)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+// Arg 1: the show window opened by a click on the show button.
+void IdleVideoConsoleHome(benchmark::State& state)
+{
+    auto& w = world();
+    const UID stage = w.claim(UID(K::Lumara, 201), "Stage");
+    auto& home = w.main->rightPanel->getSettingsPage().getLumaraSettings();
+    auto& button = *home.showButton;
+    const bool withWindow = state.range(0) == 1;
+    // The record is no listed device: nothing stands over the page.
+    w.main->noDevicesOverlay->setVisible(false);
+    w.engine->settingsPageDevice.set(stage);
+    bool homeShowing = false, windowShowing = false;
+    testing_support::idleWith(state, *w.main, { 20, 20, 1280, 800 }, {}, [&] {
+        homeShowing = home.isShowing();
+        if (withWindow)
+            testing_support::clickThroughPeer(
+                *w.main->getPeer(), w.main->getLocalPoint(&button, button.getLocalBounds().getCentre()).toFloat());
+        windowShowing = testing_support::pumpUntil([&] { return button.getWindow().isShowing(); },
+                                                   withWindow ? 3000 : 0);
+    });
+    state.counters["homeShowing"] = homeShowing ? 1 : 0;
+    state.counters["showWindowShowing"] = windowShowing ? 1 : 0;
+    if (withWindow)
+        button.getWindow().closeButtonPressed();
+    w.engine->settingsPageDevice.set(UID());
+}
+BENCHMARK(IdleVideoConsoleHome)->ArgName("window")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void IdleBareComponent(benchmark::State& state)
+{
+    world();
+    juce::Component bare;
+    testing_support::idleWith(state, bare, { 20, 20, 1280, 800 });
+}
+BENCHMARK(IdleBareComponent)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -22,6 +22,8 @@ struct BenchSession final : session_test::SessionFixture
     }
     void TestBody() override {}
     Session& get() { return *session; }
+    // The session clock's timers running: each would wake the program.
+    std::size_t clockTimers() { return clock.manualClock().runningTimers(); }
     const BaseSessionInfo::UID uid { BaseSessionInfo::Lumara, 900 };
 };
 

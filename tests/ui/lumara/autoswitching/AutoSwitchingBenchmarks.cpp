@@ -19,9 +19,9 @@
 //   unshare -n -- scripts/sandbox build/<dir>/tests/ui/lumara/ui_lumara_benchmarks
 //       --benchmark_filter='Snapshot|Idle|Drag'  (one line)
 #include "tests/session/SessionTestSupport.h"
+#include "tests/support/IdleBenchmark.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
-#include "tests/support/Threads.h"
 #include "tests/ui/lumara/LumaraConsoleRig.h"
 #include "ui/common/AppFont.h"
 #include "ui/lumara/autoswitching/LumaraAutoSwitching.h"
@@ -182,18 +182,7 @@ void BareTilesSnapshot(benchmark::State& state)
 // Wake-ups of the message thread with c on the display and nothing changing.
 void idleWith(benchmark::State& state, juce::Component& c, BenchSession& fixture)
 {
-    c.setBounds(100, 100, width, height);
-    c.addToDesktop(0);
-    c.setVisible(true);
-    testing_support::pumpFor(1000); // mapped and first painted
-    for (auto _ : state)
-    {
-        const auto rates = testing_support::idleWakeups(3);
-        state.counters["messageThreadPerSecond"] = rates.messageThread;
-        state.counters["processPerSecond"] = rates.process;
-    }
-    state.counters["clockTimers"] = double(fixture.clockTimers());
-    c.removeFromDesktop();
+    testing_support::idleWith(state, c, { 100, 100, width, height }, [&] { return fixture.clockTimers(); });
 }
 
 void IdleAutoSwitchingShown(benchmark::State& state)
