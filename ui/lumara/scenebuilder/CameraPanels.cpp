@@ -64,6 +64,15 @@ struct RowCutter
 
 } // namespace
 
+void StopCameraMoves(LumaraInfo::NDISource& source)
+{
+    auto& ptz = source.ptz;
+    ptz.zoom_out.set(false);
+    ptz.zoom_in.set(false);
+    for (auto& d : ptz.directions)
+        d.set(false);
+}
+
 // ---- PTZ --------------------------------------------------------------------
 
 PTZPanel::PTZPanel(LumaraInfo::NDISource& source) : ndiSource(source)
@@ -142,11 +151,7 @@ PTZPanel::~PTZPanel()
 
 void PTZPanel::ReleaseAll()
 {
-    auto& ptz = ndiSource.ptz;
-    ptz.zoom_out.set(false);
-    ptz.zoom_in.set(false);
-    for (auto& d : ptz.directions)
-        d.set(false);
+    StopCameraMoves(ndiSource);
 }
 
 void PTZPanel::OnShownChanged(bool now)

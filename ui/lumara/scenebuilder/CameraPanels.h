@@ -14,6 +14,10 @@
 #include <memory>
 #include <vector>
 
+// Lets go of every direction and both zooms of the source: called before
+// its link to the console moves or ends, so the camera it steered stops.
+void StopCameraMoves(LumaraInfo::NDISource& source);
+
 class ColouredDrawableButton;
 class FillComponent;
 class ParameterSlider;
