@@ -92,7 +92,7 @@ void VideoSourcePanel::OnTypeChanged(SourceType type)
     for (juce::Component* c : std::initializer_list<juce::Component*> { &ndiLabel, ndiSeparator.get(), &ndiBox })
         c->setVisible(ndi);
     UpdateNDISources();
-    height.set(ndi ? 240 : 167);
+    contentHeight.set(ndi ? 240 : 167);
     repaint();
 }
 

@@ -41,7 +41,7 @@ public:
     void OnTypeChanged(LumaraInfo::VideoSourceType t);
     void OnModelChanged(LumaraBoardConfig::Model);
 
-    Property_Base<int> height { 167 };
+    Property_Base<int> contentHeight { 167 };
     juce::Label selectSourceLabel;
     std::unique_ptr<FillComponent> sourceSeparator;
     juce::ComboBox sourceBox;

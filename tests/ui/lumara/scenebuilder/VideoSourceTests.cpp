@@ -152,7 +152,7 @@ TEST_F(InputSource, TheNdiListFollowsTheStreamMapAndAHeldSourceMovesOnlyAfterRep
     wired(Status::connected);
     edited.type.set(Type::ndi1);
     EXPECT_TRUE(panel->ndiBox.isVisible());
-    EXPECT_EQ(panel->height.get(), 240);
+    EXPECT_EQ(panel->contentHeight.get(), 240);
     const juce::String odd = "%s%n%d\tcam\nx";
     model().ndiStreams.set(Streams {
         { "CAM-A", { "127.0.0.9:5961" } }, { "CAM-B", { "10.0.0.1:1", "10.0.0.2:1" } }, { odd, { "1.2.3.4:5" } } });
@@ -209,7 +209,7 @@ TEST_F(InputSource, MessageAreaShowsTheStandardOrTheDisconnectedNoticeAndRecordi
     edited.standard.set("1080p60");
     edited.type.set(Type::hdmi1);
     EXPECT_EQ(panel->message.getText(), "1080P60");
-    EXPECT_EQ(panel->height.get(), 167);
+    EXPECT_EQ(panel->contentHeight.get(), 167);
     panel->setSize(232, 167);
     auto shot = drawing::snapshot(*panel);
     testing_support::keepScreenshot(shot, "input-source-hdmi.png");
