@@ -2,12 +2,22 @@
 
 #include "session/Session.h"
 #include "ui/common/SvgDrawable.h"
+#include "ui/lumara/editors/CompositionPanel.h"
+#include "ui/lumara/editors/KeyingPanel.h"
+#include "ui/lumara/editors/MediaPanel.h"
 #include "ui/lumara/kit/LumaraFont.h"
+#include "ui/lumara/kit/NameEditor.h"
+#include "ui/lumara/kit/TextToggle.h"
+#include "ui/lumara/scenebuilder/CameraPanels.h"
 #include "ui/lumara/scenebuilder/ControlPanelMessages.h"
 #include "ui/lumara/scenebuilder/FadeToBlackPanel.h"
+#include "ui/lumara/scenebuilder/OverlayPanel.h"
+#include "ui/lumara/scenebuilder/SceneAudioPanel.h"
+#include "ui/lumara/scenebuilder/VideoSourcePanel.h"
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -59,6 +69,35 @@ void drawConfirmation(juce::Graphics& g, int w, int h, juce::Colour ring, const 
 
 } // namespace
 
+struct ControlPanel::Section
+{
+    TextToggle* header;
+    juce::Component* panel;
+    Property_Base<int>* contentHeight;
+    Property_Base<bool>* shown; // none: the inspector shows the panel itself
+    ToggleGroup group;
+    bool setsVisible; // the inspector also sets the panel visible
+};
+
+std::vector<ControlPanel::Section> ControlPanel::Sections()
+{
+    using G = ToggleGroup;
+    return {
+        { inputSourceHeader.get(), videoSourcePanel.get(), &videoSourcePanel->contentHeight, nullptr, G::InputSource,
+          true },
+        { multisourceHeader.get(), compositionPanel.get(), &compositionPanel->contentHeight, &compositionPanel->shown,
+          G::Multisource, true },
+        { keyHeader.get(), keyingPanel.get(), &keyingPanel->contentHeight, &keyingPanel->shown, G::Key, true },
+        { cameraHeader.get(), cameraPanel.get(), &cameraPanel->contentHeight, &cameraPanel->shown, G::Camera, false },
+        { ptzHeader.get(), ptzPanel.get(), &ptzPanel->contentHeight, &ptzPanel->shown, G::Ptz, false },
+        { mediaHeader.get(), mediaPanel.get(), &mediaPanel->contentHeight, &mediaPanel->shown, G::Media, false },
+        { overlayHeader.get(), overlayPanel.get(), &overlayPanel->contentHeight, &overlayPanel->shown, G::Overlay,
+          false },
+        { sceneAudioHeader.get(), sceneAudioPanel.get(), &sceneAudioPanel->contentHeight, &sceneAudioPanel->shown,
+          G::SceneAudio, false },
+    };
+}
+
 ControlPanel::ControlPanel(Session& session, Property_Base<BaseSessionInfo::UID>& target,
                            SceneWithLayer& sceneWithLayer, VideoSourceWithTransform& videoSourceWithTransform,
                            MediaSceneWithIndex& mediaSceneWithIndex, OverlaySceneWithIndex& overlaySceneWithIndex,
@@ -78,25 +117,235 @@ ControlPanel::ControlPanel(Session& session, Property_Base<BaseSessionInfo::UID>
       mediaDropSignal(mediaDropSignal),
       dialogues(dialogues)
 {
-    setOpaque(true);
-    inspectPanel = std::make_unique<InspectPanel>();
-    movePanel = std::make_unique<MovePanel>();
-    savedPanel = std::make_unique<SavedPanel>();
-    deletedPanel = std::make_unique<DeletedPanel>();
-    newSceneMessage = std::make_unique<NewSceneMessage>();
+    nameEditor = std::make_unique<NameEditor>(juce::Justification(20), 0, GetLumaraFont(24.0f), 24.0f);
+    const auto header = [] { return std::make_unique<TextToggle>(TextToggle::Style::Disclosure); };
+    inputSourceHeader = header();
+    videoSourcePanel = std::make_unique<VideoSourcePanel>(session, target, videoSourceWithTransform.videoSource,
+                                                          dialogues);
     emptyScenePanel = std::make_unique<EmptyScenePanel>(session, target, sceneWithLayer);
+    multisourceHeader = header();
+    compositionPanel = std::make_unique<CompositionPanel>(session, sceneWithLayer, dialogues);
+    keyHeader = header();
+    keyingPanel = std::make_unique<KeyingPanel>(session, target, dialogues, videoSourceWithTransform);
+    mediaHeader = header();
+    mediaPanel = std::make_unique<MediaPanel>(session, target, mediaSceneWithIndex, toggleGroup, mediaDropSignal);
+    overlayHeader = header();
+    overlayPanel = std::make_unique<OverlayPanel>(session, target, overlaySceneWithIndex, toggleGroup, mediaDropSignal);
+    ptzHeader = header();
+    ptzPanel = std::make_unique<PTZPanel>(ndiSource);
+    cameraHeader = header();
+    cameraPanel = std::make_unique<CameraPanel>(ndiSource);
+    sceneAudioHeader = header();
+    sceneAudioPanel = std::make_unique<SceneAudioPanel>(session);
     fadeToBlackPanel = std::make_unique<FadeToBlackPanel>(session);
-    fadeToBlackPanel->target.set(target.get());
-    constructorLinks.push_back(
-        target.changed.connect([this](BaseSessionInfo::UID uid) { fadeToBlackPanel->target.set(uid); }));
-    juce::Component* const panels[] = { inspectPanel.get(),    movePanel.get(),       savedPanel.get(),
-                                        deletedPanel.get(),    newSceneMessage.get(), emptyScenePanel.get(),
-                                        fadeToBlackPanel.get() };
-    for (auto* c : panels)
+    newSceneMessage = std::make_unique<NewSceneMessage>();
+    deletedPanel = std::make_unique<DeletedPanel>();
+    savedPanel = std::make_unique<SavedPanel>();
+    movePanel = std::make_unique<MovePanel>();
+    inspectPanel = std::make_unique<InspectPanel>();
+    setOpaque(true);
+
+    titleLabel.setBorderSize(juce::BorderSize<int>(0));
+    titleLabel.setFont(GetLumaraFont(24.0f));
+    titleLabel.setJustificationType(juce::Justification::centred);
+    addChildComponent(titleLabel);
+    addChildComponent(*nameEditor);
+    const struct
+    {
+        TextToggle* header;
+        const char* text;
+        juce::Component* panel;
+    } sections[] = {
+        { inputSourceHeader.get(), "INPUT SOURCE", videoSourcePanel.get() },
+        { multisourceHeader.get(), "MULTISOURCE", compositionPanel.get() },
+        { keyHeader.get(), "KEY", keyingPanel.get() },
+        { mediaHeader.get(), "MEDIA", mediaPanel.get() },
+        { overlayHeader.get(), "OVERLAY", overlayPanel.get() },
+        { ptzHeader.get(), "PTZ CONTROLS", ptzPanel.get() },
+        { cameraHeader.get(), "CAMERA CONTROLS", cameraPanel.get() },
+        { sceneAudioHeader.get(), "SCENE AUDIO", sceneAudioPanel.get() },
+    };
+    for (const auto& section : sections)
+    {
+        section.header->text.set(section.text);
+        if (section.header != multisourceHeader.get())
+            section.header->justification.set(juce::Justification::centredLeft);
+        addChildComponent(*section.header);
+        sectionContent.addChildComponent(section.panel);
+        if (section.header == inputSourceHeader.get())
+            addChildComponent(*emptyScenePanel);
+    }
+    addChildComponent(*fadeToBlackPanel);
+    for (auto* b : { &cancelButton, &deleteButton, &reassignButton })
+    {
+        const juce::Colour text(b == &reassignButton ? 0xff1fd6ef : 0xffff0055);
+        b->setComponentID("outlinedStyle");
+        b->setColour(juce::TextButton::textColourOffId, text);
+        b->setColour(juce::TextButton::textColourOnId, text);
+        b->setColour(juce::TextButton::buttonColourId, juce::Colours::black);
+        b->setColour(juce::TextButton::buttonOnColourId, juce::Colours::black);
+        b->addListener(this);
+        addChildComponent(*b);
+    }
+    addChildComponent(*newSceneMessage);
+    addAndMakeVisible(sectionViewport);
+    sectionContent.setVisible(true);
+    sectionViewport.setViewedComponent(&sectionContent, false);
+    sectionViewport.setScrollOnDragMode(juce::Viewport::ScrollOnDragMode::never);
+    sectionViewport.setScrollBarThickness(5);
+    for (juce::Component* c : std::initializer_list<juce::Component*> { deletedPanel.get(), savedPanel.get(),
+                                                                        movePanel.get(), inspectPanel.get() })
         addChildComponent(c);
+
+    // The panels that follow a console keep the inspector's.
+    for (auto* forwarded : { &compositionPanel->target, &mediaPanel->target, &overlayPanel->target,
+                             &sceneAudioPanel->target, &fadeToBlackPanel->target })
+    {
+        forwarded->set(target.get());
+        constructorLinks.push_back(
+            target.changed.connect([forwarded](BaseSessionInfo::UID uid) { forwarded->set(uid); }));
+    }
+    constructorLinks.push_back(toggleGroup.changed.connect([this](ToggleGroup g) { OnToggleGroupChanged(g); }));
+    for (const auto& section : Sections())
+    {
+        const auto group = section.group;
+        constructorLinks.push_back(section.header->state.changed.connect([this, group](bool on) {
+            if (on)
+                toggleGroup.set(group);
+            else if (toggleGroup.get() == group)
+                toggleGroup.set(ToggleGroup::None);
+        }));
+        constructorLinks.push_back(section.contentHeight->changed.connect([this](int) { resized(); }));
+    }
+    OnToggleGroupChanged(toggleGroup.get());
 }
 
-ControlPanel::~ControlPanel() = default;
+ControlPanel::~ControlPanel()
+{
+    constructorLinks.clear();
+    for (auto* b : { &cancelButton, &deleteButton, &reassignButton })
+        b->removeListener(this);
+    sectionViewport.setViewedComponent(nullptr, false);
+}
+
+void ControlPanel::OnToggleGroupChanged(ToggleGroup g)
+{
+    for (const auto& section : Sections())
+    {
+        const bool open = g == section.group;
+        section.header->state.set(open);
+        if (section.setsVisible)
+            section.panel->setVisible(open);
+        if (section.shown != nullptr)
+            section.shown->set(open);
+    }
+    resized();
+}
+
+void ControlPanel::buttonClicked(juce::Button*) {}
+
+void ControlPanel::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colour(0xff383838));
+    g.setColour(juce::Colours::black);
+    g.fillRoundedRectangle(getLocalBounds().toFloat(), 3.0f);
+}
+
+void ControlPanel::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    for (juce::Component* c : std::initializer_list<juce::Component*> { emptyScenePanel.get(), deletedPanel.get(),
+                                                                        savedPanel.get(), inspectPanel.get() })
+        c->setBounds(0, 0, w, h);
+    const int x = 9, width = std::max(0, w - 18);
+    int y = std::min(h, 3), left = h - y;
+    const auto cut = [&left](int n) {
+        const int taken = clipped(n, left);
+        left -= taken;
+        return taken;
+    };
+    const int t = cut(35);
+    titleLabel.setBounds(x, y, width, t);
+    nameEditor->setBounds(x, y, width, t);
+    y += t;
+    // From the bottom up.
+    if (cancelButton.isVisible() || deleteButton.isVisible())
+    {
+        cut(9);
+        const int n = cut(34);
+        cancelButton.setBounds(x, y + left, width, n);
+        deleteButton.setBounds(x, y + left, width, n);
+    }
+    if (reassignButton.isVisible())
+    {
+        cut(9);
+        const int n = cut(34);
+        reassignButton.setBounds(x, y + left, width, n);
+    }
+    if (newSceneMessage->isVisible())
+    {
+        const int n = cut(90);
+        newSceneMessage->setBounds(x, y + left, width, n);
+    }
+    cut(9);
+    movePanel->setBounds(x, y, width, left);
+    fadeToBlackPanel->setBounds(x, y, width, left);
+    y += cut(12);
+    const int bottom = y + left;
+    int viewTop = y, contentWidth = 0, contentHeight = 0;
+    std::optional<int> pinnedPtz;
+    for (const auto& section : Sections())
+    {
+        if (section.group == ToggleGroup::SceneAudio || !section.header->isVisible())
+            continue;
+        const int y0 = y;
+        const bool gapBefore = section.group == ToggleGroup::Key || section.group == ToggleGroup::Camera
+                               || section.group == ToggleGroup::Ptz;
+        if (gapBefore)
+            y += cut(9);
+        const int n = cut(29);
+        if (section.group == ToggleGroup::Ptz)
+            section.header->setBounds(x, std::min(y0 + 9, bottom - 67), width, 29);
+        else
+            section.header->setBounds(x, y, width, n);
+        y += n;
+        if (section.panel->isVisible())
+        {
+            viewTop = y;
+            contentWidth = width;
+            contentHeight = std::max(0, section.contentHeight->get());
+            section.panel->setBounds(0, 0, width, contentHeight);
+            y += cut(contentHeight);
+        }
+        else if (section.group == ToggleGroup::Ptz)
+            pinnedPtz = std::min(y0 + 9, bottom - 67);
+    }
+    const bool audioHeader = sceneAudioHeader->isVisible();
+    const int audioTop = std::min(y + 9, bottom - 29);
+    if (audioHeader)
+    {
+        sceneAudioHeader->setBounds(x, audioTop, width, 29);
+        if (sceneAudioPanel->isVisible())
+        {
+            contentWidth = width;
+            contentHeight = std::max(0, sceneAudioPanel->contentHeight.get());
+            sceneAudioPanel->setBounds(0, 0, width, contentHeight);
+            viewTop = audioTop + 29;
+        }
+    }
+    int viewBottom = bottom;
+    if (audioHeader && sceneAudioPanel->isVisible())
+        viewBottom = bottom;
+    else if (pinnedPtz)
+        viewBottom = *pinnedPtz;
+    else if (audioHeader)
+        viewBottom = audioTop;
+    const auto scroll = sectionViewport.getViewPositionY();
+    sectionViewport.setBounds(x, viewTop, width + sectionViewport.getScrollBarThickness() + 3,
+                              std::max(0, viewBottom - viewTop));
+    sectionContent.setBounds(0, 0, contentWidth, contentHeight);
+    sectionViewport.setViewPosition(0, scroll);
+}
 
 ControlPanel::InspectPanel::InspectPanel()
 {

@@ -1,9 +1,12 @@
 // The Scene Builder's inspector.
 //
-// Stand-in: it keeps what it is given and fills its bounds black; it builds
-// its message panels and the fade-to-black panel and adds them hidden, the
-// latter following the inspector's target. Nothing shows them yet: it
-// derives no mode or title, shows no editor and writes no record.
+// The Scene Builder's inspector: a title row, the accordion of the eight
+// section editors (at most one open, scrolled in a viewport), the action
+// buttons and the message panels over or instead of the sections.
+//
+// Not built yet: which title, headers, buttons and messages show for the
+// mode and selection, the name link, and the actions of the buttons; until
+// then the title, headers and buttons stay hidden.
 #pragma once
 
 #include "common/Property.h"
@@ -15,11 +18,21 @@
 
 #include <memory>
 
+class CameraPanel;
+class CompositionPanel;
 class FadeToBlackPanel;
+class KeyingPanel;
 class LumaraDialogues;
+class MediaPanel;
+class NameEditor;
+class OverlayPanel;
+class PTZPanel;
+class SceneAudioPanel;
+class TextToggle;
+class VideoSourcePanel;
 class Session;
 
-class ControlPanel final : public juce::Component
+class ControlPanel final : public juce::Component, public juce::Button::Listener
 {
 public:
     ControlPanel(Session& session, Property_Base<BaseSessionInfo::UID>& target, SceneWithLayer& sceneWithLayer,
@@ -29,7 +42,10 @@ public:
                  PadDroppedSignal& mediaDropSignal, LumaraDialogues& dialogues);
     ~ControlPanel() override;
 
-    void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void buttonClicked(juce::Button*) override;
+    void OnToggleGroupChanged(ToggleGroup group);
 
     // What the inspector tells the user over or instead of its sections
     // (ControlPanelMessages.h).
@@ -40,6 +56,7 @@ public:
     class NewSceneMessage;
     class EmptyScenePanel;
 
+    Property_Base<ToggleGroup> toggleGroup { ToggleGroup::None };
     Session& session;
     Property_Base<BaseSessionInfo::UID>& target;
     SceneWithLayer& sceneWithLayer;
@@ -53,14 +70,42 @@ public:
     PadDroppedSignal& mediaDropSignal;
     LumaraDialogues& dialogues;
 
-    std::unique_ptr<InspectPanel> inspectPanel;
-    std::unique_ptr<MovePanel> movePanel;
-    std::unique_ptr<SavedPanel> savedPanel;
-    std::unique_ptr<DeletedPanel> deletedPanel;
-    std::unique_ptr<NewSceneMessage> newSceneMessage;
+    juce::Label titleLabel;
+    std::unique_ptr<NameEditor> nameEditor;
+    std::unique_ptr<TextToggle> inputSourceHeader;
+    std::unique_ptr<VideoSourcePanel> videoSourcePanel;
     std::unique_ptr<EmptyScenePanel> emptyScenePanel;
+    std::unique_ptr<TextToggle> multisourceHeader;
+    std::unique_ptr<CompositionPanel> compositionPanel;
+    std::unique_ptr<TextToggle> keyHeader;
+    std::unique_ptr<KeyingPanel> keyingPanel;
+    std::unique_ptr<TextToggle> mediaHeader;
+    std::unique_ptr<MediaPanel> mediaPanel;
+    std::unique_ptr<TextToggle> overlayHeader;
+    std::unique_ptr<OverlayPanel> overlayPanel;
+    std::unique_ptr<TextToggle> ptzHeader;
+    std::unique_ptr<PTZPanel> ptzPanel;
+    std::unique_ptr<TextToggle> cameraHeader;
+    std::unique_ptr<CameraPanel> cameraPanel;
+    std::unique_ptr<TextToggle> sceneAudioHeader;
+    std::unique_ptr<SceneAudioPanel> sceneAudioPanel;
     std::unique_ptr<FadeToBlackPanel> fadeToBlackPanel;
+    juce::Viewport sectionViewport;
+    juce::Component sectionContent;
+    juce::TextButton deleteButton { "DELETE", "DELETE" };
+    juce::TextButton cancelButton { "CANCEL", "CANCEL" };
+    juce::TextButton reassignButton { "REASSIGN", "REASSIGN" };
+    std::unique_ptr<NewSceneMessage> newSceneMessage;
+    std::unique_ptr<DeletedPanel> deletedPanel;
+    std::unique_ptr<SavedPanel> savedPanel;
+    std::unique_ptr<MovePanel> movePanel;
+    std::unique_ptr<InspectPanel> inspectPanel;
+    int previousPreviewIndex = -1;
 
 private:
+    struct Section;
+    // The eight sections in layout order, with their header, panel and group.
+    std::vector<Section> Sections();
+
     std::vector<sigslot::scoped_connection> constructorLinks;
 };

@@ -6,6 +6,15 @@
 #include "ui/lumara/scenebuilder/ControlPanelMessages.h"
 #include "ui/lumara/scenebuilder/FadeToBlackPanel.h"
 
+#include "ui/lumara/editors/CompositionPanel.h"
+#include "ui/lumara/editors/KeyingPanel.h"
+#include "ui/lumara/editors/MediaPanel.h"
+#include "ui/lumara/kit/NameEditor.h"
+#include "ui/lumara/scenebuilder/CameraPanels.h"
+#include "ui/lumara/scenebuilder/OverlayPanel.h"
+#include "ui/lumara/scenebuilder/SceneAudioPanel.h"
+#include "ui/lumara/scenebuilder/VideoSourcePanel.h"
+
 #include "lumara/model/LumaraInfo.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
@@ -390,6 +399,124 @@ TEST_F(Inspector, BuildsItsPanelsHiddenAndTheFadePanelFollowsItsTarget)
     EXPECT_EQ(inspector.fadeToBlackPanel->ftbToggle->state.get(), model().FtbEnable.get());
     target.set(BaseSessionInfo::UID());
     EXPECT_TRUE(inspector.fadeToBlackPanel->target.get().isNone());
+}
+
+} // namespace
+
+namespace {
+
+class InspectorLayout : public Inspector
+{
+protected:
+    void SetUp() override
+    {
+        Inspector::SetUp();
+        inspector = std::make_unique<ControlPanel>(*session, target, e.sceneWithLayer, e.videoSourceWithTransform,
+                                                   e.mediaSceneWithIndex, e.overlaySceneWithIndex, e.ndiSource,
+                                                   e.uiVideoMode, moveMode, e.inspect, dropped, dialogues);
+        inspector->setSize(232, 544);
+    }
+    void TearDown() override
+    {
+        inspector.reset();
+        Inspector::TearDown();
+    }
+    std::unique_ptr<ControlPanel> inspector;
+};
+
+TEST_F(InspectorLayout, StartsClosedAndOneHeaderOpensItsSectionSwitchingWithoutPassingThroughNone)
+{
+    auto& i = *inspector;
+    TextToggle* headers[] = { i.inputSourceHeader.get(), i.multisourceHeader.get(), i.keyHeader.get(),
+                              i.mediaHeader.get(),       i.overlayHeader.get(),     i.ptzHeader.get(),
+                              i.cameraHeader.get(),      i.sceneAudioHeader.get() };
+    for (auto* h : headers)
+    {
+        EXPECT_FALSE(h->state.get());
+        EXPECT_FALSE(h->isVisible());
+    }
+    EXPECT_EQ(i.toggleGroup.get(), ToggleGroup::None);
+    EXPECT_FALSE(i.videoSourcePanel->isVisible());
+    EXPECT_FALSE(i.compositionPanel->isVisible());
+    EXPECT_FALSE(i.keyingPanel->isVisible());
+    EXPECT_FALSE(i.titleLabel.isVisible());
+    EXPECT_FALSE(i.deleteButton.isVisible());
+    EXPECT_EQ(i.mediaHeader->text.get(), "MEDIA");
+    EXPECT_EQ(i.multisourceHeader->justification.get(), juce::Justification::centred);
+    EXPECT_EQ(i.ptzHeader->justification.get(), juce::Justification::centredLeft);
+
+    std::vector<ToggleGroup> seen;
+    sigslot::scoped_connection log = i.toggleGroup.changed.connect([&](ToggleGroup g) { seen.push_back(g); });
+    i.keyHeader->state.set(true);
+    EXPECT_TRUE(i.keyingPanel->isVisible());
+    EXPECT_TRUE(i.keyingPanel->shown.get());
+    i.overlayHeader->state.set(true);
+    EXPECT_FALSE(i.keyHeader->state.get());
+    EXPECT_FALSE(i.keyingPanel->isVisible());
+    EXPECT_TRUE(i.overlayPanel->shown.get());
+    EXPECT_TRUE(i.overlayPanel->content.isVisible()) << "the overlay editor follows the open section";
+    i.overlayHeader->state.set(false);
+    EXPECT_FALSE(i.overlayPanel->shown.get());
+    EXPECT_EQ(seen, (std::vector<ToggleGroup> { ToggleGroup::Key, ToggleGroup::Overlay, ToggleGroup::None }));
+    // The sub-panels follow the inspector's console.
+    bind();
+    EXPECT_EQ(i.mediaPanel->target.get(), uid);
+    EXPECT_EQ(i.sceneAudioPanel->target.get(), uid);
+    EXPECT_EQ(i.compositionPanel->target.get(), uid);
+}
+
+TEST_F(InspectorLayout, TheColumnStacksTitleSectionsAndBottomItems)
+{
+    auto& i = *inspector;
+    const int B = 544 - 9; // the section bottom without bottom items
+    i.resized();
+    EXPECT_EQ(i.titleLabel.getBounds(), R(9, 3, 214, 35));
+    EXPECT_EQ(i.nameEditor->getBounds(), i.titleLabel.getBounds());
+    EXPECT_EQ(i.movePanel->getBounds(), R(9, 38, 214, B - 38));
+    EXPECT_EQ(i.savedPanel->getBounds(), R(0, 0, 232, 544));
+
+    // The bottom items: DELETE and CANCEL on one row, REASSIGN above, the message above that.
+    for (juce::Component* c : std::initializer_list<juce::Component*> { &i.deleteButton, &i.cancelButton,
+                                                                        &i.reassignButton, i.newSceneMessage.get() })
+        c->setVisible(true);
+    i.resized();
+    EXPECT_EQ(i.deleteButton.getBounds(), R(9, 544 - 9 - 34, 214, 34));
+    EXPECT_EQ(i.cancelButton.getBounds(), i.deleteButton.getBounds());
+    EXPECT_EQ(i.reassignButton.getBounds(), R(9, 544 - 9 - 34 - 9 - 34, 214, 34));
+    EXPECT_EQ(i.newSceneMessage->getBounds(), R(9, i.reassignButton.getY() - 90, 214, 90));
+    for (juce::Component* c : std::initializer_list<juce::Component*> { &i.deleteButton, &i.cancelButton,
+                                                                        &i.reassignButton, i.newSceneMessage.get() })
+        c->setVisible(false);
+
+    // INPUT SOURCE open, PTZ closed and pinned, SCENE AUDIO below.
+    for (auto* h : { i.inputSourceHeader.get(), i.ptzHeader.get(), i.sceneAudioHeader.get() })
+        h->setVisible(true);
+    i.inputSourceHeader->state.set(true);
+    const int y0 = 38 + 12;
+    EXPECT_EQ(i.inputSourceHeader->getBounds(), R(9, y0, 214, 29));
+    EXPECT_EQ(i.sectionViewport.getY(), y0 + 29);
+    const int afterInput = y0 + 29 + 167;
+    EXPECT_EQ(i.ptzHeader->getBounds(), R(9, std::min(afterInput + 9, B - 67), 214, 29));
+    EXPECT_EQ(i.sceneAudioHeader->getY(), std::min(afterInput + 9 + 29 + 9, B - 29));
+    EXPECT_EQ(i.sectionViewport.getBottom(), i.ptzHeader->getY()) << "ends at the pinned PTZ header";
+    EXPECT_EQ(i.sectionViewport.getWidth(), 214 + 5 + 3);
+    EXPECT_EQ(i.sectionViewport.getScrollBarThickness(), 5);
+    // SCENE AUDIO open: the viewport runs under its header to the bottom.
+    i.sceneAudioHeader->state.set(true);
+    EXPECT_EQ(i.sectionViewport.getY(), i.sceneAudioHeader->getBottom());
+    EXPECT_EQ(i.sectionViewport.getBottom(), B);
+
+    // Too small: nothing negative.
+    i.setSize(10, 2);
+    EXPECT_EQ(i.titleLabel.getBounds(), R(9, 2, 0, 0));
+    EXPECT_GE(i.sectionViewport.getHeight(), 0);
+
+    i.setSize(232, 544);
+    const auto shot = drawing::snapshot(i);
+    // The corner pixel: the grey, with the black arc's edge barely over it.
+    EXPECT_TRUE(drawing::near(shot.getPixelAt(0, 0), 0xff383838, 3)) << drawing::hex(shot.getPixelAt(0, 0));
+    EXPECT_EQ(argbAt(shot, 3, 0), 0xff000000u);
+    EXPECT_EQ(argbAt(shot, 116, 300), 0xff000000u);
 }
 
 } // namespace

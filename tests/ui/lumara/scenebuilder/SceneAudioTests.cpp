@@ -55,6 +55,10 @@ TEST_F(SceneAudio, ThePreviewedItemPicksItsMaskAndOthersThePlaceholder)
         s.media_audio_mask[k].set(1u << (k + 8));
         s.input_audio_mask[k].set(1u << (k + 16));
     }
+    // Those sends are in before the log is cleared below.
+    ASSERT_TRUE(awaitSent("/audio_settings/scene_audio_mask", 7));
+    ASSERT_TRUE(awaitSent("/audio_settings/media_audio_mask", 7));
+    ASSERT_TRUE(awaitSent("/audio_settings/input_audio_mask", 6)); // the console has six inputs
     auto& placeholder = SceneAudioMask(*session, BaseSessionInfo::UID());
     const struct
     {
@@ -90,7 +94,8 @@ TEST_F(SceneAudio, ThePreviewedItemPicksItsMaskAndOthersThePlaceholder)
     toggle(1).state.set(true);
     pumpFor(150);
     for (const auto& m : osc.messages())
-        EXPECT_EQ(m.address.rfind("/audio_settings/", 0), std::string::npos) << m.address;
+        EXPECT_EQ(m.address.rfind("/audio_settings/", 0), std::string::npos)
+            << m.address << " " << (m.arguments.empty() ? "" : m.arguments[0].text);
 }
 
 TEST_F(SceneAudio, ASwitchSetsItsBitAndTheConsoleHearsTheMaskWithItsHighBitsKept)
