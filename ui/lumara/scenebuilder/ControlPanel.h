@@ -1,7 +1,12 @@
 // The Scene Builder's inspector.
 //
-// Stand-in: it keeps what it is given and fills its bounds black; it shows
-// no editor and writes no record.
+// The Scene Builder's inspector: a title row, the accordion of the eight
+// section editors (at most one open, scrolled in a viewport), the action
+// buttons and the message panels over or instead of the sections.
+//
+// Not built yet: which title, headers, buttons and messages show for the
+// mode and selection, the name link, and the actions of the buttons; until
+// then the title, headers and buttons stay hidden.
 #pragma once
 
 #include "common/Property.h"
@@ -11,35 +16,47 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
+class CameraPanel;
+class CompositionPanel;
+class FadeToBlackPanel;
+class KeyingPanel;
 class LumaraDialogues;
+class MediaPanel;
+class NameEditor;
+class OverlayPanel;
+class PTZPanel;
+class SceneAudioPanel;
+class TextToggle;
+class VideoSourcePanel;
 class Session;
 
-class ControlPanel final : public juce::Component
+class ControlPanel final : public juce::Component, public juce::Button::Listener
 {
 public:
     ControlPanel(Session& session, Property_Base<BaseSessionInfo::UID>& target, SceneWithLayer& sceneWithLayer,
                  VideoSourceWithTransform& videoSourceWithTransform, MediaSceneWithIndex& mediaSceneWithIndex,
                  OverlaySceneWithIndex& overlaySceneWithIndex, LumaraInfo::NDISource& ndiSource,
                  EditProp<UIVideoModeType>& uiVideoMode, Property_Base<bool>& moveMode, EditProp<bool>& inspect,
-                 PadDroppedSignal& mediaDropSignal, LumaraDialogues& dialogues)
-        : session(session),
-          target(target),
-          sceneWithLayer(sceneWithLayer),
-          videoSourceWithTransform(videoSourceWithTransform),
-          mediaSceneWithIndex(mediaSceneWithIndex),
-          overlaySceneWithIndex(overlaySceneWithIndex),
-          ndiSource(ndiSource),
-          uiVideoMode(uiVideoMode),
-          moveMode(moveMode),
-          inspect(inspect),
-          mediaDropSignal(mediaDropSignal),
-          dialogues(dialogues)
-    {
-        setOpaque(true);
-    }
+                 PadDroppedSignal& mediaDropSignal, LumaraDialogues& dialogues);
+    ~ControlPanel() override;
 
-    void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void buttonClicked(juce::Button*) override;
+    void OnToggleGroupChanged(ToggleGroup group);
 
+    // What the inspector tells the user over or instead of its sections
+    // (ControlPanelMessages.h).
+    class InspectPanel;
+    class MovePanel;
+    class SavedPanel;
+    class DeletedPanel;
+    class NewSceneMessage;
+    class EmptyScenePanel;
+
+    Property_Base<ToggleGroup> toggleGroup { ToggleGroup::None };
     Session& session;
     Property_Base<BaseSessionInfo::UID>& target;
     SceneWithLayer& sceneWithLayer;
@@ -52,4 +69,43 @@ public:
     EditProp<bool>& inspect;
     PadDroppedSignal& mediaDropSignal;
     LumaraDialogues& dialogues;
+
+    juce::Label titleLabel;
+    std::unique_ptr<NameEditor> nameEditor;
+    std::unique_ptr<TextToggle> inputSourceHeader;
+    std::unique_ptr<VideoSourcePanel> videoSourcePanel;
+    std::unique_ptr<EmptyScenePanel> emptyScenePanel;
+    std::unique_ptr<TextToggle> multisourceHeader;
+    std::unique_ptr<CompositionPanel> compositionPanel;
+    std::unique_ptr<TextToggle> keyHeader;
+    std::unique_ptr<KeyingPanel> keyingPanel;
+    std::unique_ptr<TextToggle> mediaHeader;
+    std::unique_ptr<MediaPanel> mediaPanel;
+    std::unique_ptr<TextToggle> overlayHeader;
+    std::unique_ptr<OverlayPanel> overlayPanel;
+    std::unique_ptr<TextToggle> ptzHeader;
+    std::unique_ptr<PTZPanel> ptzPanel;
+    std::unique_ptr<TextToggle> cameraHeader;
+    std::unique_ptr<CameraPanel> cameraPanel;
+    std::unique_ptr<TextToggle> sceneAudioHeader;
+    std::unique_ptr<SceneAudioPanel> sceneAudioPanel;
+    std::unique_ptr<FadeToBlackPanel> fadeToBlackPanel;
+    juce::Viewport sectionViewport;
+    juce::Component sectionContent;
+    juce::TextButton deleteButton { "DELETE", "DELETE" };
+    juce::TextButton cancelButton { "CANCEL", "CANCEL" };
+    juce::TextButton reassignButton { "REASSIGN", "REASSIGN" };
+    std::unique_ptr<NewSceneMessage> newSceneMessage;
+    std::unique_ptr<DeletedPanel> deletedPanel;
+    std::unique_ptr<SavedPanel> savedPanel;
+    std::unique_ptr<MovePanel> movePanel;
+    std::unique_ptr<InspectPanel> inspectPanel;
+    int previousPreviewIndex = -1;
+
+private:
+    struct Section;
+    // The eight sections in layout order, with their header, panel and group.
+    std::vector<Section> Sections();
+
+    std::vector<sigslot::scoped_connection> constructorLinks;
 };

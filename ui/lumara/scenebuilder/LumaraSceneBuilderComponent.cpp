@@ -13,6 +13,7 @@
 #include "ui/lumara/kit/LumaraFont.h"
 #include "ui/lumara/media/MediaLibraryPanel.h"
 #include "ui/lumara/mixer/RecStreamViewPanel.h"
+#include "ui/lumara/scenebuilder/CameraPanels.h"
 #include "ui/lumara/scenebuilder/ControlPanel.h"
 #include "ui/lumara/scenebuilder/PadsPanel.h"
 #include "ui/lumara/scenebuilder/TransitionsPanel.h"
@@ -174,6 +175,7 @@ LumaraSceneBuilderComponent::~LumaraSceneBuilderComponent()
     for (auto& link : targetLinks)
         link.disconnect();
     inspectLink.disconnect();
+    StopCameraMoves(edit->ndiSource);
     ndiLinks.clear();
     mediaPadLinks.clear();
     selectionLinks.clear();
@@ -196,6 +198,7 @@ void LumaraSceneBuilderComponent::OnTargetChanging(BaseSessionInfo::UID)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     mediaPadLinks.clear();
+    StopCameraMoves(edit->ndiSource);
     ndiLinks.clear();
     for (auto& link : targetLinks)
         link.disconnect();
@@ -344,6 +347,7 @@ void LumaraSceneBuilderComponent::OnBusyTextChanged(const juce::String& text)
 
 void LumaraSceneBuilderComponent::OnVideoSourceTypeChanged(int type)
 {
+    StopCameraMoves(edit->ndiSource);
     ndiLinks.clear();
     if (inRange(type, 8, 11) && consoleShown())
         chain(model().ndiSources[std::size_t(type - 8)], edit->ndiSource, &ndiLinks);

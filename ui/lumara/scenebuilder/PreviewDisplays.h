@@ -2,9 +2,9 @@
 // scene being composed, the masking box of the keyed input, the placement of
 // the overlay, the media scene's envelope.
 //
-// The composition, keying and media displays are the editors' own; the
-// overlay display is a stand-in: it keeps its record, has its shown flag and
-// the canvas size, draws and edits nothing and takes no mouse.
+// The composition, keying and media displays are the editors' own. The
+// overlay display shows, while the overlay is adjusted, a transform editor
+// on the overlay's placement with the safe-area frame, and the snap guides.
 #pragma once
 
 #include "common/Property.h"
@@ -15,24 +15,35 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+#include <vector>
+
+class Clock;
+class TransformEditor;
 struct OverlaySceneWithIndex;
 
-template <typename Record>
-class PreviewDisplayStandIn : public juce::Component
+// Canvas sized (1920 x 1080); the preview scales it with its fit. Message
+// thread only.
+class OverlayDisplay final : public juce::Component
 {
 public:
-    explicit PreviewDisplayStandIn(Record& record) : record(record)
-    {
-        setInterceptsMouseClicks(false, false);
-        setSize(1920, 1080);
-    }
+    // handlesParent: the window's unscaled component the editor's handles
+    // join; it outlives the display.
+    OverlayDisplay(OverlaySceneWithIndex& overlaySceneWithIndex, juce::Component& handlesParent, Clock& clock);
+    ~OverlayDisplay() override;
+
+    // Rebuilds the editing links: while shown, an overlay selected and
+    // adjusted, the editor follows the overlay's transform and writes it back.
+    void Update();
+    void paintOverChildren(juce::Graphics&) override;
 
     Property_Base<bool> shown { false };
-    Record& record;
-};
+    OverlaySceneWithIndex& overlaySceneWithIndex;
+    std::unique_ptr<TransformEditor> transformEditor;
 
-class OverlayDisplay final : public PreviewDisplayStandIn<OverlaySceneWithIndex>
-{
-public:
-    using PreviewDisplayStandIn::PreviewDisplayStandIn;
+private:
+    std::vector<sigslot::scoped_connection> connections;      // of the current adjustment
+    std::vector<sigslot::scoped_connection> constructorLinks; // dropped before the editor
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OverlayDisplay)
 };

@@ -29,7 +29,7 @@ VideoPanel::VideoPanel(Session& session, Property_Base<BaseSessionInfo::UID>& ta
     compositionDisplay = std::make_unique<CompositionDisplay>(session, scene, *this);
     // The masking box's handles and bar join the panel, which is not scaled.
     keyingDisplay = std::make_unique<KeyingDisplay>(input, *this, session.clock());
-    overlayDisplay = std::make_unique<OverlayDisplay>(overlay);
+    overlayDisplay = std::make_unique<OverlayDisplay>(overlay, *this, session.clock());
     mediaDisplay = std::make_unique<MediaDisplay>(media);
     addAndMakeVisible(*previewSurface);
     for (juce::Component* display :

@@ -685,3 +685,33 @@ TEST_F(Builder, WithoutOpenGLThePreviewIsBlackWithItsNotice)
     preview.openGLAvailable.set(true);
     EXPECT_FALSE(surface.missingLabel.isVisible());
 }
+
+TEST_F(Builder, AMovingCameraStopsWhenItsLinkMovesOrEnds)
+{
+    model().selectedScene.set(-65); // camera input 1
+    auto& console = model().ndiSources;
+    const struct
+    {
+        const char* what;
+        std::function<void()> moveLink;
+    } cases[] = {
+        { "another NDI slot", [&] { model().videoSources[0].type.set(LumaraInfo::VideoSourceType(9)); } },
+        { "an HDMI input", [&] { model().videoSources[0].type.set(LumaraInfo::VideoSourceType(0)); } },
+        { "no console", [&] { target.set(BaseSessionInfo::UID()); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        bind();
+        model().selectedScene.set(-65);
+        model().videoSources[0].type.set(LumaraInfo::VideoSourceType(8));
+        // As a press on the pad and the zoom leaves them, not yet released.
+        edit().ndiSource.ptz.directions[2].set(true);
+        edit().ndiSource.ptz.zoom_in.set(true);
+        ASSERT_TRUE(console[0].ptz.directions[2].get());
+        c.moveLink();
+        EXPECT_FALSE(console[0].ptz.directions[2].get());
+        EXPECT_FALSE(console[0].ptz.zoom_in.get());
+        EXPECT_FALSE(console[1].ptz.directions[2].get()) << "the new slot starts still";
+    }
+}
