@@ -25,7 +25,7 @@
 namespace {
 
 using R = juce::Rectangle<int>;
-using Mode = LumaraInfo::NDIPtzInfo::WBModeType;
+using WbMode = LumaraInfo::NDIPtzInfo::WBModeType;
 using testing_support::pumpFor;
 using testing_support::sendMouse;
 
@@ -251,14 +251,14 @@ TEST_F(Cameras, CameraHeightFollowsExposureAndWhiteBalanceMode)
     const struct
     {
         bool autoExposure;
-        Mode mode;
+        WbMode mode;
         int height;
         bool colours, oneShot;
     } cases[] = {
-        { true, Mode::automatic, 161, false, false },
-        { false, Mode::manual, 401, true, false },
-        { false, Mode::oneShot, 344, false, true },
-        { true, Mode::manual, 257, true, false },
+        { true, WbMode::automatic, 161, false, false },
+        { false, WbMode::manual, 401, true, false },
+        { false, WbMode::oneShot, 344, false, true },
+        { true, WbMode::manual, 257, true, false },
     };
     camera->shown.set(true);
     for (const auto& c : cases)
@@ -273,7 +273,7 @@ TEST_F(Cameras, CameraHeightFollowsExposureAndWhiteBalanceMode)
         EXPECT_EQ(camera->whiteBalanceModeBox.getSelectedId(), int(c.mode) + 1);
     }
     edited.ptz.exposure_auto.set(false);
-    edited.ptz.wb_mode.set(Mode::manual);
+    edited.ptz.wb_mode.set(WbMode::manual);
     EXPECT_EQ(camera->blueSlider->getBottom(), 401 - 12);
     testing_support::keepScreenshot(grab(), "camera-manual.png");
 }
@@ -283,7 +283,7 @@ TEST_F(Cameras, TheModeBoxSetsTheModeAConsoleModeIsNotSentBackAndOneShotReachesT
     camera->shown.set(true);
     osc.clearLog();
     camera->whiteBalanceModeBox.setSelectedId(5, juce::sendNotificationSync);
-    EXPECT_EQ(model().ndiSources[0].ptz.wb_mode.get(), Mode::manual);
+    EXPECT_EQ(model().ndiSources[0].ptz.wb_mode.get(), WbMode::manual);
     EXPECT_TRUE(camera->redSlider->isVisible());
     EXPECT_TRUE(camera->blueSlider->isVisible());
     ASSERT_TRUE(awaitSent(ndi("ptzWBMode"), 1));
@@ -291,7 +291,7 @@ TEST_F(Cameras, TheModeBoxSetsTheModeAConsoleModeIsNotSentBackAndOneShotReachesT
 
     osc.clearLog();
     ASSERT_TRUE(tell({ ndi("ptzWBMode"), { std::string("oneshot") } },
-                     [&] { return model().ndiSources[0].ptz.wb_mode.get() == Mode::oneShot; }));
+                     [&] { return model().ndiSources[0].ptz.wb_mode.get() == WbMode::oneShot; }));
     pumpFor(150); // the box's own notification comes later
     EXPECT_EQ(camera->whiteBalanceModeBox.getSelectedId(), 4);
     EXPECT_TRUE(sent(ndi("ptzWBMode")).empty());
