@@ -140,13 +140,21 @@ TEST_F(KeyingMediaInProgram, KeyingAnInputAndItsMaskingBoxReachTheConsoleAndBack
     ASSERT_TRUE(pumpUntil([&] { return editor.isShown.get() && editor.scalers[7]->isShowing(); }, 5000));
     fake().clearLog();
     auto& corner = *editor.scalers[7];
-    dragInWindow(inWindow(corner, corner.getLocalBounds().getCentre()).toFloat(), { -10.0f, -6.0f }, 6);
-    releaseInWindow();
-    ASSERT_TRUE(pumpUntil([&] { return !sent("/videoIn/2/eng_chroma_box_edge_W").empty(); }, 5000));
+    auto& peer = *window().getPeer();
+    auto at = inWindow(corner, corner.getLocalBounds().getCentre()).toFloat();
+    testing_support::sendMouse(peer, at, 0);
+    testing_support::sendMouse(peer, at, left);
+    for (std::size_t step = 1; step <= 6; ++step)
+    {
+        at += juce::Point<float>(-10.0f, -6.0f);
+        testing_support::sendMouse(peer, at, left);
+        EXPECT_TRUE(pumpUntil([&] { return sent("/videoIn/2/eng_chroma_box_edge_W").size() >= step; }, 3000))
+            << "a width at step " << step;
+    }
+    testing_support::sendMouse(peer, at, 0);
     pumpFor(300);
     const auto widths = sent("/videoIn/2/eng_chroma_box_edge_W");
     const auto heights = sent("/videoIn/2/eng_chroma_box_edge_H");
-    EXPECT_GT(widths.size(), 1u) << "step by step";
     ASSERT_FALSE(heights.empty());
     const auto frame = edit.videoSourceWithTransform.transform.get().placement;
     EXPECT_LT(frame.getWidth(), 1920);

@@ -132,6 +132,8 @@ TEST_F(SourcePickersInProgram, ALayersSourceFromTheRealMenuReachesTheConsoleAndA
     EXPECT_EQ(sent("/show/scene/1/layer/3/source").back().arguments.at(0).text, "videoInput");
     EXPECT_EQ(sent("/show/scene/1/layer/3/source_file").back().arguments.at(0).text, "2");
     ASSERT_TRUE(pumpUntil([&] { return menuWindows().empty(); }, 3000));
+    // Whatever the choice sent is read before the log is cleared.
+    pumpFor(500);
 
     // MEDIA, "Intro": a second clip in the scene, refused.
     fake().clearLog();
@@ -146,7 +148,15 @@ TEST_F(SourcePickersInProgram, ALayersSourceFromTheRealMenuReachesTheConsoleAndA
     EXPECT_EQ(heard, std::vector<juce::String> { "ONLY ONE VIDEO CLIP PER SCENE" });
     EXPECT_EQ(model().scenes[0].layers[2].source.get().kind, 1);
     pumpFor(300);
-    EXPECT_TRUE(sent("/show/scene/1/layer/3/source").empty()) << "nothing at the console";
+    const auto texts = [&](const std::string& address) {
+        std::string out;
+        for (const auto& m : sent(address))
+            out += (m.arguments.empty() ? std::string() : m.arguments[0].text) + ";";
+        return out;
+    };
+    EXPECT_TRUE(sent("/show/scene/1/layer/3/source").empty())
+        << "nothing at the console: " << texts("/show/scene/1/layer/3/source") << " "
+        << texts("/show/scene/1/layer/3/source_file");
     EXPECT_TRUE(sent("/show/scene/1/layer/3/source_file").empty());
 
     window().closeButtonPressed();
@@ -189,7 +199,10 @@ TEST_F(SourcePickersInProgram, AMediaTileDroppedOnTheKeyingBackgroundReachesTheC
                                           button.target.changed.slot_count() }),
               baseline);
 
-    // The tile dragged through the peer onto the button and dropped.
+    // The tile dragged through the peer onto the button and dropped, the
+    // display's own pointer out of the way: its events would end the drag.
+    ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "mousemove", "1910", "1070" }, 10000), 0);
+    pumpFor(200);
     fake().clearLog();
     auto& peer = *inspector.getPeer();
     auto from = inInspector(*tile, { 50, 30 });
