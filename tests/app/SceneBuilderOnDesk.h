@@ -21,12 +21,17 @@
 #include "tests/support/PeerMouse.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/TestProcess.h"
+#include "tests/ui/common/WindowTestSupport.h"
+#include "tools/SimulatedDesk.h"
+#include "ui/lumara/kit/LumaraDialogues.h"
+#include "ui/lumara/kit/LumaraLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace app_test {
 
@@ -93,7 +98,72 @@ protected:
         return shot;
     }
 
+    // The messages under address the fake has read, in order.
+    std::vector<sim::FakeVideoConsole::DecodedMessage> sent(const std::string& address) const
+    {
+        std::vector<sim::FakeVideoConsole::DecodedMessage> found;
+        for (const auto& m : desk.consoles.front()->osc.messages())
+            if (m.address == address)
+                found.push_back(m);
+        return found;
+    }
+    // The fake tells the program something; true once arrived holds.
+    bool tell(const sim::FakeVideoConsole::Message& message, const std::function<bool()>& arrived)
+    {
+        return fake().sendMessage(message) && testing_support::pumpUntil(arrived, 5000);
+    }
+
+    // A small window in the place of the inspector that will host the
+    // editors, with the program's look and the editors' dialogues.
+    void showInspector()
+    {
+        inspector.setLookAndFeel(&look);
+        ASSERT_TRUE(inspector.showOnDisplay());
+        inspector.addChildComponent(dialogues);
+        dialogues.setBounds(inspector.getLocalBounds());
+    }
+    void closeInspector()
+    {
+        inspector.removeAllChildren();
+        inspector.setLookAndFeel(nullptr);
+    }
+    juce::Point<float> inInspector(juce::Component& c, juce::Point<int> p)
+    {
+        return inspector.getLocalPoint(&c, p).toFloat();
+    }
+    void clickInInspector(juce::Component& c)
+    {
+        testing_support::clickThroughPeer(*inspector.getPeer(), inInspector(c, c.getLocalBounds().getCentre()));
+    }
+    void clickInWindow(juce::Component& c)
+    {
+        testing_support::clickThroughPeer(*window().getPeer(), inWindow(c, c.getLocalBounds().getCentre()).toFloat());
+    }
+
+    // The showing menu windows, the main menu first.
+    static std::vector<juce::Component*> menuWindows()
+    {
+        std::vector<juce::Component*> found;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent(i); c->getName() == "menu" && c->isShowing())
+                found.push_back(c);
+        return found;
+    }
+    // Clicks row index of the menu window at depth (0 the main menu, 1 its
+    // open sub-menu) with the display's pointer.
+    static bool clickRowOf(int depth, int index)
+    {
+        if (!testing_support::pumpUntil([&] { return int(menuWindows().size()) > depth; }, 5000))
+            return false;
+        return testing_support::clickRowOfMenuWindow(*menuWindows()[std::size_t(depth)], index);
+    }
+
     BaseSessionInfo::UID stage;
+    LumaraLookAndFeel look;
+    window_testing::HostWindow inspector { 0xff101820, 300, 600 };
+    LumaraDialogues dialogues;
+    static constexpr int left = juce::ModifierKeys::leftButtonModifier;
 };
 
 } // namespace app_test

@@ -7,35 +7,13 @@
 // console to move the layer; a swatch sends the border colour; the
 // console's report of the new order shows in the rows. Transforms the
 // console sends out of range are drawn clamped and never sent back.
-#include "tests/app/FakeShellPlatform.h"
-#include "tests/app/InProcessApplication.h"
-#include "tests/app/ProgramOnDesk.h"
+#include "tests/app/SceneBuilderOnDesk.h"
 
-#include "app/MainWindow.h"
-#include "app/OrvaneApplication.h"
-#include "app/main/MainComponent.h"
-#include "app/main/RightPanel.h"
-#include "app/settings/LumaraSceneBuilderWindow.h"
-#include "app/settings/LumaraSettings.h"
-#include "app/settings/SettingsPage.h"
-#include "app/sidebar/DeviceTile.h"
-#include "app/sidebar/Sidebar.h"
-#include "assembly/OrvaneEngine.h"
-#include "lumara/model/LumaraInfo.h"
-#include "session/OrvaneSession.h"
-#include "tests/support/MessagePump.h"
-#include "tests/support/PeerMouse.h"
-#include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
-#include "tests/support/TestProcess.h"
 #include "tests/ui/common/Drawing.h"
-#include "tests/ui/common/WindowTestSupport.h"
-#include "tools/SimulatedDesk.h"
 #include "ui/lumara/editors/CompositionDisplay.h"
 #include "ui/lumara/editors/CompositionPanel.h"
 #include "ui/lumara/editors/TransformEditor.h"
-#include "ui/lumara/kit/LumaraDialogues.h"
-#include "ui/lumara/kit/LumaraLookAndFeel.h"
 #include "ui/lumara/scenebuilder/PadsPanel.h"
 #include "ui/lumara/scenebuilder/VideoPanel.h"
 #include "ui/lumara/sceneedit/SceneEditRecords.h"
@@ -52,68 +30,9 @@ using testing_support::pumpFor;
 using testing_support::pumpUntil;
 using Console = sim::FakeVideoConsole::Message;
 
-class SceneEditorsInProgram : public app_test::StageOnDesk
+class SceneEditorsInProgram : public app_test::SceneBuilderOnDesk
 {
 protected:
-    LumaraSettings& page() { return main->rightPanel->getSettingsPage().getLumaraSettings(); }
-    juce::ComponentPeer& mainPeer() { return *app->mainWindowObject()->getPeer(); }
-    LumaraSceneBuilderWindow& window() { return *page().sceneBuilderWindow; }
-    LumaraSceneBuilderComponent& builder() { return *window().content; }
-    LumaraInfo& model() { return GetLumaraInfo(*engine->session, stage); }
-
-    void selectStage()
-    {
-        auto& tiles = main->sidebar->getDeviceList().getTiles();
-        ASSERT_TRUE(pumpUntil([&] { return tiles.size() == 1 && tiles[0]->isEnabled(); }, 15000));
-        const auto at = app->mainWindowObject()->getLocalPoint(tiles[0], juce::Point<int>(150, 45));
-        testing_support::clickThroughPeer(mainPeer(), at.toFloat());
-        ASSERT_TRUE(pumpUntil([&] { return engine->currentDevice.get() == tiles[0]->uid; }, 5000));
-        stage = tiles[0]->uid;
-        ASSERT_TRUE(pumpUntil([&] { return fake().hasPeer() && fake().messageCount() >= 4; }, 8000));
-        ASSERT_TRUE(fake().sendMessage({ "/device/name", { std::string("Stage") } }));
-        auto* record = engine->session->FindDevice(stage);
-        ASSERT_NE(record, nullptr);
-        ASSERT_TRUE(
-            pumpUntil([&] { return record->info.lumaraOnline.get() && !main->syncingOverlay->isVisible(); }, 8000));
-        ASSERT_TRUE(pumpUntil([&] { return page().isShowing(); }, 5000));
-        pumpFor(300);
-    }
-
-    void openSceneBuilder()
-    {
-        auto& button = *page().tabs[size_t(LumaraSettings::sceneBuilderTab)];
-        const auto at = app->mainWindowObject()->getLocalPoint(&button, button.getLocalBounds().getCentre()).toFloat();
-        ASSERT_TRUE(pumpUntil([&] { return mainPeer().contains(at.roundToInt(), true); }, 5000)) << "covered";
-        testing_support::clickThroughPeer(mainPeer(), at);
-        ASSERT_TRUE(pumpUntil([&] { return window().isShowing(); }, 5000));
-        const auto id = std::to_string(reinterpret_cast<std::uintptr_t>(mainPeer().getNativeHandle()));
-        ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "windowminimize", id }, 10000), 0);
-        ASSERT_TRUE(pumpUntil([&] { return mainPeer().isMinimised(); }, 5000));
-        window().toFront(true);
-    }
-
-    juce::Point<float> inWindow(juce::Component& c, juce::Point<int> p)
-    {
-        return window().getLocalPoint(&c, p).toFloat();
-    }
-    juce::Point<float> inInspector(juce::Component& c, juce::Point<int> p)
-    {
-        return inspector.getLocalPoint(&c, p).toFloat();
-    }
-
-    // The messages under address the fake has read, in order.
-    std::vector<sim::FakeVideoConsole::DecodedMessage> sent(const std::string& address) const
-    {
-        std::vector<sim::FakeVideoConsole::DecodedMessage> found;
-        for (const auto& m : desk.consoles.front()->osc.messages())
-            if (m.address == address)
-                found.push_back(m);
-        return found;
-    }
-    bool tell(const Console& message, const std::function<bool()>& arrived)
-    {
-        return fake().sendMessage(message) && pumpUntil(arrived, 5000);
-    }
     // Scene 1's layer m (from 1): a placement, a picture as its source.
     void reportLayer(int m, const std::string& placement, const std::string& picture)
     {
@@ -137,13 +56,8 @@ protected:
         return texts;
     }
 
-    BaseSessionInfo::UID stage;
-    LumaraLookAndFeel look;
-    window_testing::HostWindow inspector { 0xff101820, 300, 600 };
-    LumaraDialogues dialogues;
     std::unique_ptr<CompositionPanel> panel;
     sigslot::scoped_connection heightLink;
-    static constexpr int left = juce::ModifierKeys::leftButtonModifier;
 };
 
 TEST_F(SceneEditorsInProgram, RowsHandlesAndSwatchesEditTheConsolesCustomScene)
@@ -162,17 +76,15 @@ TEST_F(SceneEditorsInProgram, RowsHandlesAndSwatchesEditTheConsolesCustomScene)
     // Pad A through the peer: scene A composed on the preview.
     auto& content = builder();
     auto& padA = *content.pads().scenePads[0];
-    testing_support::clickThroughPeer(*window().getPeer(), inWindow(padA, padA.getLocalBounds().getCentre()));
+    testing_support::clickThroughPeer(*window().getPeer(), inWindow(padA, padA.getLocalBounds().getCentre()).toFloat());
     auto& edit = content.selection();
     ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::SceneComposition; }, 5000));
     ASSERT_EQ(edit.sceneWithLayer.sceneIndex.get(), 0);
 
     // The test inspector: MULTISOURCE opened on the builder's selection.
-    inspector.setLookAndFeel(&look);
-    ASSERT_TRUE(inspector.showOnDisplay());
+    ASSERT_NO_FATAL_FAILURE(showInspector());
     panel = std::make_unique<CompositionPanel>(*engine->session, edit.sceneWithLayer, dialogues);
     inspector.addAndMakeVisible(*panel);
-    inspector.addChildComponent(dialogues);
     heightLink = panel->contentHeight.changed.connect([this](int h) { panel->setSize(280, h); });
     panel->setBounds(10, 10, 280, 10);
     panel->target.set(stage);
@@ -206,7 +118,7 @@ TEST_F(SceneEditorsInProgram, RowsHandlesAndSwatchesEditTheConsolesCustomScene)
     fake().clearLog();
     auto& corner = *editor.scalers[7];
     auto& peer = *window().getPeer();
-    auto at = inWindow(corner, corner.getLocalBounds().getCentre());
+    auto at = inWindow(corner, corner.getLocalBounds().getCentre()).toFloat();
     testing_support::sendMouse(peer, at, 0);
     testing_support::sendMouse(peer, at, left);
     for (int step = 0; step < 5; ++step)
@@ -302,8 +214,7 @@ TEST_F(SceneEditorsInProgram, RowsHandlesAndSwatchesEditTheConsolesCustomScene)
     heightLink.disconnect();
     panel->shown.set(false);
     panel.reset();
-    inspector.removeAllChildren();
-    inspector.setLookAndFeel(nullptr);
+    closeInspector();
     window().closeButtonPressed();
 }
 
