@@ -319,8 +319,15 @@ TEST_F(ProcessingView, DelayPageStepsAndTypesInFramesOrMillisecondsWithinRange)
     const auto at = host.getLocalPoint(page.plusButton.get(), page.plusButton->getLocalBounds().getCentre()).toFloat();
     testing_support::sendMouse(*peer, at, 0);
     testing_support::sendMouse(*peer, at, juce::ModifierKeys::leftButtonModifier);
-    // Each repeat is a posted click.
-    for (int i = 0; i < 40; ++i)
+    // Each repeat is a posted click: wait for each before the next step.
+    for (int i = 0; i < 40 && delay.valueMs.get() < 500; ++i)
+    {
+        const auto before = delay.valueMs.get();
+        clock.advance(ColouredDrawableButton::slowRepeatMs);
+        testing_support::pumpUntil([&] { return delay.valueMs.get() != before; }, 1000);
+    }
+    // Held at the top: further repeats change nothing.
+    for (int i = 0; i < 5; ++i)
     {
         clock.advance(ColouredDrawableButton::slowRepeatMs);
         pumpFor(5);
