@@ -9,6 +9,7 @@
 
 #include "lumara/link/LumaraMeters.h"
 #include "lumara/model/LumaraInfo.h"
+#include "lumara/model/LumaraMixColours.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
