@@ -58,11 +58,7 @@ protected:
         StageTabOnDesk::SetUp();
         if (HasFatalFailure())
             return;
-        sim::FakeConsoleBeacon::Identity identity;
-        identity.serial = "LMR-B";
-        identity.name = "Stage";
-        identity.model = "0";
-        console().beacon.setIdentity(identity);
+        announceAs("LMR-B", "0");
     }
     void TearDown() override
     {
@@ -120,11 +116,7 @@ protected:
 
 TEST_F(SystemPagesInProgram, MultitrackStorageTimeZoneAndLogsReachTheConsoleAndBack)
 {
-    selectStage();
-    if (HasFatalFailure())
-        return;
-    ASSERT_TRUE(pumpUntil([&] { return int(record->lumaraModel.get()) == 0; }, 8000));
-    openTab();
+    openTabOnStage(0);
     if (HasFatalFailure())
         return;
     const int enter = juce::KeyPress::returnKey;
