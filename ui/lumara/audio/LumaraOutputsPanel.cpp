@@ -6,7 +6,7 @@
 #include "ui/common/SvgDrawable.h"
 #include "ui/lumara/audio/AudioArtwork.h"
 #include "ui/lumara/audio/LumaraOutputsSubPanels.h"
-#include "ui/lumara/network/FollowTargetWhile.h"
+#include "ui/lumara/kit/FollowTargetWhile.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include "session/Session.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/SvgDrawable.h"
+#include "ui/lumara/kit/FollowTargetWhile.h"
 #include "ui/lumara/media/FormatByteSize.h"
-#include "ui/lumara/network/FollowTargetWhile.h"
 #include "ui/lumara/system/LumaraSystemSections.h"
 #include "ui/lumara/system/SystemArtwork.h"
 

@@ -3,7 +3,7 @@
 #include "session/Session.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/FillComponent.h"
-#include "ui/lumara/network/FollowTargetWhile.h"
+#include "ui/lumara/kit/FollowTargetWhile.h"
 #include "ui/lumara/system/LumaraSystemSections.h"
 
 #include <algorithm>
