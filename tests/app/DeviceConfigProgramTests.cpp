@@ -65,11 +65,7 @@ protected:
 
 TEST_F(DeviceConfigInProgram, DisplayAndBluetoothPagesReachTheConsoleAndBack)
 {
-    selectStage();
-    if (HasFatalFailure())
-        return;
-    ASSERT_TRUE(pumpUntil([&] { return int(record->lumaraModel.get()) == 1; }, 8000));
-    openTab();
+    openTabOnStage(1);
     if (HasFatalFailure())
         return;
 

@@ -5,6 +5,7 @@
 // the server (the mp4 byte for byte, the MP3 as a WAV that sox reads as 48 kHz
 // 24-bit); the console's meta data gives both tiles their detail lines; a file
 // the show uses is deleted through the stronger warning, on the server too.
+#include "tests/app/FileServiceOnLoopback.h"
 #include "tests/app/SceneBuilderOnDesk.h"
 
 #include "lumara/link/LumaraSFTPClient.h"
@@ -47,19 +48,14 @@ std::string firstWordOf(const testing_support::TempFolder& scratch, const std::v
     return text.substr(0, text.find_first_of(" \n"));
 }
 
-class MediaLibraryInProgram : public app_test::SceneBuilderOnDesk
+class MediaLibraryInProgram : public app_test::SceneBuilderOnDesk, protected app_test::FileServiceOnLoopback
 {
 protected:
     void SetUp() override
     {
-        const auto why = testing_support::SshdServer::unavailableReason();
-        ASSERT_TRUE(why.empty()) << why;
-        // Before the program starts: its key is made under this folder.
-        configHome.emplace("XDG_CONFIG_HOME", config.path().c_str());
-        const auto id = LumaraSshKeys().loadOrCreate();
-        ASSERT_TRUE(id.ok()) << id.error;
-        server.authorize(id.publicLine);
-        ASSERT_TRUE(server.start()) << server.error();
+        startFileService();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(::mkdir(server.local(mediaFolder).c_str(), 0755), 0);
         SceneBuilderOnDesk::SetUp();
     }
@@ -79,9 +75,7 @@ protected:
         testing_support::clickThroughPeer(*window().getPeer(), inWindow(c, p).toFloat());
     }
 
-    testing_support::TempFolder config, files;
-    std::optional<testing_support::ScopedEnv> configHome;
-    testing_support::SshdServer server;
+    testing_support::TempFolder files;
     const std::string mediaFolder = server.home() + "/media";
 };
 

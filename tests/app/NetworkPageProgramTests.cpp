@@ -78,11 +78,7 @@ protected:
 
 TEST_F(NetworkPageInProgram, WifiJoinAndDiscoveryAddressReachTheConsoleAndItsReportsComeBack)
 {
-    selectStage();
-    if (HasFatalFailure())
-        return;
-    ASSERT_TRUE(pumpUntil([&] { return int(record->lumaraModel.get()) == 1; }, 8000));
-    openTab();
+    openTabOnStage(1);
     if (HasFatalFailure())
         return;
 
@@ -218,11 +214,7 @@ TEST_F(NetworkPageInProgram, WifiJoinAndDiscoveryAddressReachTheConsoleAndItsRep
 
 TEST_F(NetworkPageInProgram, EthernetShowsTheConsolesWiredReportAndAStaticApplyReachesIt)
 {
-    selectStage();
-    if (HasFatalFailure())
-        return;
-    ASSERT_TRUE(pumpUntil([&] { return int(record->lumaraModel.get()) == 1; }, 8000));
-    openTab();
+    openTabOnStage(1);
     if (HasFatalFailure())
         return;
     click(tab().getModeButton(3));
@@ -293,11 +285,7 @@ TEST_F(NetworkPageInProgram, EthernetShowsTheConsolesWiredReportAndAStaticApplyR
 
 TEST_F(NetworkPageInProgram, NdiSenderMulticastApplyAsksBeforeTheDefaultsAndReachesTheConsole)
 {
-    selectStage();
-    if (HasFatalFailure())
-        return;
-    ASSERT_TRUE(pumpUntil([&] { return int(record->lumaraModel.get()) == 1; }, 8000));
-    openTab();
+    openTabOnStage(1);
     if (HasFatalFailure())
         return;
     click(tab().getModeButton(3));

@@ -3,6 +3,7 @@
 // tiles, modes and busy text, then the show button, its window, an export,
 // a rename, a new logo and an import reaching the server and the fake, the
 // stream profiles and a streaming console.
+#include "tests/app/FileServiceOnLoopback.h"
 #include "tests/app/StageTabOnDesk.h"
 
 #include "app/OrvaneLookAndFeelWithTitlebar.h"
@@ -49,18 +50,14 @@ std::vector<std::string> filesIn(const std::string& folder)
     return names;
 }
 
-class ShowSettings : public app_test::StageTabOnDesk
+class ShowSettings : public app_test::StageTabOnDesk, protected app_test::FileServiceOnLoopback
 {
 protected:
     void SetUp() override
     {
-        const auto why = testing_support::SshdServer::unavailableReason();
-        ASSERT_TRUE(why.empty()) << why;
-        configHome.emplace("XDG_CONFIG_HOME", config.path().c_str());
-        const auto id = LumaraSshKeys().loadOrCreate();
-        ASSERT_TRUE(id.ok()) << id.error;
-        server.authorize(id.publicLine);
-        ASSERT_TRUE(server.start()) << server.error();
+        startFileService();
+        if (HasFatalFailure())
+            return;
         sh("mkdir -p '" + server.local(media + "/logos") + "' '" + server.local(LumaraSFTPClient::showsFolder) + "'");
         StageTabOnDesk::SetUp();
         if (HasFatalFailure())
@@ -93,9 +90,7 @@ protected:
     LumaraShowButton& showButton() { return *page().showButton; }
     LumaraShowComponent& showView() { return showButton().getWindow().getContent(); }
 
-    testing_support::TempFolder config, chosen;
-    std::optional<testing_support::ScopedEnv> configHome;
-    testing_support::SshdServer server;
+    testing_support::TempFolder chosen;
     const std::string media = server.home() + "/media";
 };
 

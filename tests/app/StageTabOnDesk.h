@@ -40,11 +40,7 @@ protected:
         StageOnDesk::SetUp();
         if (HasFatalFailure())
             return;
-        sim::FakeConsoleBeacon::Identity identity;
-        identity.serial = "LMR-B";
-        identity.name = "Stage";
-        identity.model = "1";
-        desk.consoles.front()->beacon.setIdentity(identity);
+        announceAs("LMR-B", "1");
     }
     void TearDown() override
     {
@@ -90,6 +86,16 @@ protected:
         return found;
     }
     sim::NetworkConsole& console() const { return *desk.consoles.front(); }
+    // What the console's beacon tells of it; a story on another model calls
+    // this again after SetUp.
+    void announceAs(const char* serial, const char* model)
+    {
+        sim::FakeConsoleBeacon::Identity identity;
+        identity.serial = serial;
+        identity.name = "Stage";
+        identity.model = model;
+        console().beacon.setIdentity(identity);
+    }
 
     void selectStage()
     {
@@ -106,6 +112,15 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return record->lumaraOnline.get() && !main->syncingOverlay->isVisible(); }, 8000));
         ASSERT_TRUE(pumpUntil([&] { return page().isShowing(); }, 5000));
         testing_support::pumpFor(300);
+    }
+    // The stage selected, its model number as announced, and the tab open.
+    void openTabOnStage(int model)
+    {
+        selectStage();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(testing_support::pumpUntil([&] { return int(record->lumaraModel.get()) == model; }, 8000));
+        openTab();
     }
 
     SessionInfo* record = nullptr;

@@ -6,6 +6,7 @@
 // the list, and the log archives prepared and downloaded into the folder the
 // chooser gives. Clicks and keys through the windows' peers; grabs probed.
 #include "tests/app/FakeShellPlatform.h"
+#include "tests/app/FileServiceOnLoopback.h"
 #include "tests/app/InProcessApplication.h"
 #include "tests/app/ProgramOnDesk.h"
 #include "tests/app/StageTabOnDesk.h"
@@ -41,28 +42,20 @@ using testing_support::pumpFor;
 using testing_support::pumpUntil;
 using SM = LumaraDeviceConfig::SubMode;
 
-class SystemPagesInProgram : public app_test::StageTabOnDesk
+class SystemPagesInProgram : public app_test::StageTabOnDesk, protected app_test::FileServiceOnLoopback
 {
 protected:
     void SetUp() override
     {
-        const auto why = testing_support::SshdServer::unavailableReason();
-        ASSERT_TRUE(why.empty()) << why;
         // Before the program's threads start: they read the environment.
-        configHome.emplace("XDG_CONFIG_HOME", config.path().c_str());
         LumaraSftpAccount::setSource([this] { return juce::String(server.settings().account); });
-        const auto id = LumaraSshKeys().loadOrCreate();
-        ASSERT_TRUE(id.ok()) << id.error;
-        server.authorize(id.publicLine);
-        ASSERT_TRUE(server.start()) << server.error();
+        startFileService();
+        if (HasFatalFailure())
+            return;
         StageTabOnDesk::SetUp();
         if (HasFatalFailure())
             return;
-        sim::FakeConsoleBeacon::Identity identity;
-        identity.serial = "LMR-B";
-        identity.name = "Stage";
-        identity.model = "0";
-        console().beacon.setIdentity(identity);
+        announceAs("LMR-B", "0");
     }
     void TearDown() override
     {
@@ -113,18 +106,12 @@ protected:
         return tar.readAllProcessOutput().trim();
     }
 
-    testing_support::TempFolder config, chosen;
-    std::optional<testing_support::ScopedEnv> configHome;
-    testing_support::SshdServer server;
+    testing_support::TempFolder chosen;
 };
 
 TEST_F(SystemPagesInProgram, MultitrackStorageTimeZoneAndLogsReachTheConsoleAndBack)
 {
-    selectStage();
-    if (HasFatalFailure())
-        return;
-    ASSERT_TRUE(pumpUntil([&] { return int(record->lumaraModel.get()) == 0; }, 8000));
-    openTab();
+    openTabOnStage(0);
     if (HasFatalFailure())
         return;
     const int enter = juce::KeyPress::returnKey;

@@ -35,11 +35,7 @@ protected:
         StageTabOnDesk::SetUp();
         if (HasFatalFailure())
             return;
-        sim::FakeConsoleBeacon::Identity identity;
-        identity.serial = "LMR-A";
-        identity.name = "Stage";
-        identity.model = "0";
-        console().beacon.setIdentity(identity);
+        announceAs("LMR-A", "0");
     }
     // Each message the console read at address, as "tags value".
     std::vector<std::string> wire(const std::string& address) const
@@ -81,11 +77,7 @@ protected:
 
 TEST_F(VideoPageInProgram, OutputsFrameRateSwitchingAndRecordingReachTheConsoleAndBack)
 {
-    selectStage();
-    if (HasFatalFailure())
-        return;
-    ASSERT_TRUE(pumpUntil([&] { return int(record->lumaraModel.get()) == 0; }, 8000));
-    openTab();
+    openTabOnStage(0);
     if (HasFatalFailure())
         return;
     auto& video = tab().getVideoPanel();

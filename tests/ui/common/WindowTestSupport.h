@@ -64,6 +64,21 @@ public:
     }
 
     juce::Image grab() { return grabWindow(*getPeer(), folder.getChildFile("window.png")); }
+    // A grab after settleMs of pumping for posted changes, retried while a
+    // loaded X server hands back none.
+    juce::Image grabSettled(int settleMs = 100)
+    {
+        juce::Image shot;
+        testing_support::pumpFor(settleMs);
+        testing_support::pumpUntil(
+            [&] {
+                testing_support::paintPendingNow();
+                shot = grab();
+                return shot.isValid();
+            },
+            5000);
+        return shot;
+    }
     void save(const juce::Image& image, const char* name) const { keepShot(image, name); }
 
     // A point of c (one of this window's descendants) in the window.

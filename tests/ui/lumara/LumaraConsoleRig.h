@@ -9,6 +9,7 @@
 #include "lumara/link/LumaraSFTPClient.h"
 #include "lumara/link/LumaraSshKeys.h"
 #include "platform/net/FakeNetworkInterfaces.h"
+#include "tests/lumara/remote/ConsoleLinkFixture.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/SshdServer.h"
@@ -82,6 +83,16 @@ protected:
             if (m.address == address)
                 found.push_back(m);
         return found;
+    }
+    // What the fake decoded under address after 300 ms of quiet, one line a
+    // message.
+    std::vector<std::string> decoded(const std::string& address)
+    {
+        testing_support::pumpFor(300);
+        std::vector<std::string> lines;
+        for (const auto& m : sent(address))
+            lines.push_back(testing_support::describeMessage(m));
+        return lines;
     }
     // Waits for count messages under address.
     bool awaitSent(const std::string& address, std::size_t count)

@@ -6,6 +6,7 @@
 #include "ui/common/SvgDrawable.h"
 #include "ui/lumara/audio/AudioArtwork.h"
 #include "ui/lumara/audio/LumaraOutputsSubPanels.h"
+#include "ui/lumara/kit/FollowTargetWhile.h"
 
 #include <algorithm>
 
@@ -392,14 +393,7 @@ LumaraOutputsPanel::HDMIOutputPanel::~HDMIOutputPanel()
 void LumaraOutputsPanel::HDMIOutputPanel::OnVisibleChanged(bool v)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    targetConnection.disconnect();
-    if (v)
-    {
-        targetConnection = target.changed.connect([this](UID uid) { OnTargetChanged(uid); });
-        OnTargetChanged(target.get());
-    }
-    else
-        OnTargetChanged({});
+    followTargetWhile(v, target, targetConnection, [this](UID uid) { OnTargetChanged(uid); });
     setVisible(v);
 }
 

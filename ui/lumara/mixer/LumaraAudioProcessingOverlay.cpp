@@ -387,18 +387,29 @@ LumaraAudioProcessingComponent::LevelonPanel::~LevelonPanel()
     own.clear();
 }
 
+namespace {
+
+// The console's levelling compressor beside the panel's controls, pair by
+// pair: the one list that chaining and unchaining both walk.
+template <typename Levelon, typename Each>
+void forEachLevelonLink(Levelon& c, ZarnexLevelonPanel& z, Each each)
+{
+    each(c.on, z.power);
+    each(c.threshold, z.threshold);
+    each(c.ratio, z.ratio);
+    each(c.attack, z.attack);
+    each(c.release, z.release);
+    each(c.gain, z.gain);
+}
+
+} // namespace
+
 void LumaraAudioProcessingComponent::LevelonPanel::unchainFrom(BaseSessionInfo::UID uid)
 {
     if (uid.isNone())
         return;
-    auto& c = GetLumaraInfo(session, uid).masterLevelon;
-    auto& z = *zarnexPanel;
-    unchain(c.on, z.power);
-    unchain(c.threshold, z.threshold);
-    unchain(c.ratio, z.ratio);
-    unchain(c.attack, z.attack);
-    unchain(c.release, z.release);
-    unchain(c.gain, z.gain);
+    forEachLevelonLink(GetLumaraInfo(session, uid).masterLevelon, *zarnexPanel,
+                       [](auto& console, auto& control) { unchain(console, control); });
 }
 
 void LumaraAudioProcessingComponent::LevelonPanel::OnActiveChanged(bool on)
@@ -420,15 +431,9 @@ void LumaraAudioProcessingComponent::LevelonPanel::OnTargetChanged(BaseSessionIn
 {
     if (uid.isNone())
         return;
-    auto& c = GetLumaraInfo(session, uid).masterLevelon;
-    auto& z = *zarnexPanel;
     // Each link first takes the console's value.
-    chain(c.on, z.power);
-    chain(c.threshold, z.threshold);
-    chain(c.ratio, z.ratio);
-    chain(c.attack, z.attack);
-    chain(c.release, z.release);
-    chain(c.gain, z.gain);
+    forEachLevelonLink(GetLumaraInfo(session, uid).masterLevelon, *zarnexPanel,
+                       [](auto& console, auto& control) { chain(console, control); });
 }
 
 void LumaraAudioProcessingComponent::LevelonPanel::OnTargetChanging(BaseSessionInfo::UID)

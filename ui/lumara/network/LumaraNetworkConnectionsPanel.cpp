@@ -9,7 +9,7 @@
 #include "ui/common/StyleKeys.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/lumara/kit/AlertWindowLookAndFeel.h"
-#include "ui/lumara/network/FollowTargetWhile.h"
+#include "ui/lumara/kit/FollowTargetWhile.h"
 #include "ui/lumara/network/ParseIPv4Address.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "ui/common/ShownDeviceText.h"
 #include "ui/common/StyleKeys.h"
 #include "ui/common/SvgDrawable.h"
+#include "ui/lumara/kit/FollowTargetWhile.h"
 #include "ui/lumara/kit/ProgressSpinner.h"
-#include "ui/lumara/network/FollowTargetWhile.h"
 #include "ui/lumara/network/WifiAccessPointItem.h"
 #include "update/manifest/LumaraFirmwareLimits.h"
 

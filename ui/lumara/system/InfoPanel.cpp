@@ -7,6 +7,7 @@
 #include "ui/common/FolderChooser.h"
 #include "ui/common/ShownDeviceText.h"
 #include "ui/common/SvgDrawable.h"
+#include "ui/lumara/kit/FollowTargetWhile.h"
 #include "ui/lumara/kit/ProgressSpinner.h"
 #include "ui/lumara/system/LumaraSystemSections.h"
 #include "ui/lumara/system/SystemArtwork.h"
@@ -113,18 +114,10 @@ LumaraSystemPanel::InfoPanel::~InfoPanel()
 void LumaraSystemPanel::InfoPanel::OnActiveChanged(bool a)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    targetConnection.disconnect();
-    if (a)
-    {
-        targetConnection = target.changed.connect([this](UID uid) { OnTargetChanged(uid); });
-        OnTargetChanged(target.get());
-    }
-    else
-    {
-        OnTargetChanged({});
-        // Hidden, it turns no more; binding again shows the console's state.
+    followTargetWhile(a, target, targetConnection, [this](UID uid) { OnTargetChanged(uid); });
+    // Hidden, it turns no more; binding again shows the console's state.
+    if (!a)
         logsSpinner->spinning.set(false);
-    }
     setVisible(a);
 }
 

@@ -3,6 +3,7 @@
 #include "session/Session.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/SvgDrawable.h"
+#include "ui/lumara/kit/FollowTargetWhile.h"
 #include "ui/lumara/media/FormatByteSize.h"
 #include "ui/lumara/system/LumaraSystemSections.h"
 #include "ui/lumara/system/SystemArtwork.h"
@@ -98,14 +99,7 @@ LumaraSystemPanel::StoragePanel::~StoragePanel()
 void LumaraSystemPanel::StoragePanel::OnActiveChanged(bool a)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    targetConnection.disconnect();
-    if (a)
-    {
-        targetConnection = target.changed.connect([this](UID uid) { OnTargetChanged(uid); });
-        OnTargetChanged(target.get());
-    }
-    else
-        OnTargetChanged({});
+    followTargetWhile(a, target, targetConnection, [this](UID uid) { OnTargetChanged(uid); });
     setVisible(a);
 }
 

@@ -3,6 +3,7 @@
 #include "session/Session.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/FillComponent.h"
+#include "ui/lumara/kit/FollowTargetWhile.h"
 #include "ui/lumara/system/LumaraSystemSections.h"
 
 #include <algorithm>
@@ -157,14 +158,7 @@ LumaraSystemPanel::TimeAndDatePanel::~TimeAndDatePanel()
 void LumaraSystemPanel::TimeAndDatePanel::OnActiveChanged(bool a)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    targetConnection.disconnect();
-    if (a)
-    {
-        targetConnection = target.changed.connect([this](UID uid) { OnTargetChanged(uid); });
-        OnTargetChanged(target.get());
-    }
-    else
-        OnTargetChanged({});
+    followTargetWhile(a, target, targetConnection, [this](UID uid) { OnTargetChanged(uid); });
     setVisible(a);
 }
 

@@ -226,21 +226,15 @@ void FrameRatePage::OnRateButtonClicked(int id)
 void FrameRatePage::resized()
 {
     const int w = getWidth(), h = getHeight();
-    int y = 0;
-    const auto take = [&](int amount) {
-        const int got = std::clamp(h - y, 0, amount);
-        const int at = y;
-        y += got;
-        return std::pair { at, got };
-    };
-    take(65);
-    const auto [titleY, titleH] = take(26);
+    TopDownSteps steps { h };
+    steps.take(65);
+    const auto [titleY, titleH] = steps.take(26);
     title.setBounds(0, titleY, w, titleH);
-    take(16);
+    steps.take(16);
     for (size_t i = 0; i < rateButtons.size(); i += 4)
     {
-        take(17);
-        const auto [rowY, rowH] = take(40);
+        steps.take(17);
+        const auto [rowY, rowH] = steps.take(40);
         int x = std::min(w, 46);
         for (size_t j = i; j < std::min(i + 4, rateButtons.size()); ++j)
         {

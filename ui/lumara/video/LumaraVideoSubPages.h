@@ -12,14 +12,31 @@
 #include "ui/lumara/video/LumaraVideoPanel.h"
 #include "ui/processing/ToggleWithHold.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class LookAndFeelWithGradients;
 class LumaraInfo;
 class VideoOutputItem;
+
+// A page laid out top down: each step takes its amount or what is left of
+// the height, whichever is smaller, and gives the step's top and height.
+struct TopDownSteps
+{
+    const int height;
+    int y = 0;
+    std::pair<int, int> take(int amount)
+    {
+        const int got = std::clamp(height - y, 0, amount);
+        const int at = y;
+        y += got;
+        return { at, got };
+    }
+};
 
 // Frame-rate ids below it are the rates up to 30 fps, which ISO recording
 // allows.

@@ -128,19 +128,12 @@ void OutputsPage::UpdateNdiAvailability()
 void OutputsPage::resized()
 {
     const int w = getWidth(), h = getHeight();
-    int y = 0;
-    // Each step takes its amount or what is left, whichever is smaller.
-    const auto take = [&](int amount) {
-        const int got = std::clamp(h - y, 0, amount);
-        const int at = y;
-        y += got;
-        return std::pair { at, got };
-    };
-    take(65);
-    const auto [titleY, titleH] = take(26);
+    TopDownSteps steps { h };
+    steps.take(65);
+    const auto [titleY, titleH] = steps.take(26);
     title.setBounds(0, titleY, w, titleH);
-    take(37);
-    auto [rowY, rowH] = take(tileRowHeight);
+    steps.take(37);
+    auto [rowY, rowH] = steps.take(tileRowHeight);
 
     const int x0 = (w - 555) / 2;
     int x = x0;
@@ -157,8 +150,8 @@ void OutputsPage::resized()
     place(*rows[usb1]);
     if (right - x <= 164)
     {
-        take(rowGap);
-        std::tie(rowY, rowH) = take(tileRowHeight);
+        steps.take(rowGap);
+        std::tie(rowY, rowH) = steps.take(tileRowHeight);
         x = x0;
     }
     place(*rows[ndi]);
@@ -167,8 +160,8 @@ void OutputsPage::resized()
         ndiNotice.setBounds(besideX, rowY, right - besideX, rowH);
     else
     {
-        take(10);
-        const auto [noticeY, noticeH] = take(160);
+        steps.take(10);
+        const auto [noticeY, noticeH] = steps.take(160);
         ndiNotice.setBounds(x0, noticeY, std::max(w - x0, 0), noticeH);
     }
 }

@@ -49,14 +49,6 @@ protected:
         alert->getPeer()->handleKeyPress(juce::KeyPress(keyCode));
         ASSERT_TRUE(pumpUntil([&] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000));
     }
-    std::vector<std::string> decoded(const std::string& address)
-    {
-        pumpFor(300);
-        std::vector<std::string> lines;
-        for (const auto& m : sent(address))
-            lines.push_back(testing_support::describeMessage(m));
-        return lines;
-    }
     LumaraSystemRecords::MixerSettingsInfo& audio() { return model().mixerSettings; }
 };
 

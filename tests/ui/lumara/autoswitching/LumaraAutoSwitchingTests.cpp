@@ -59,14 +59,6 @@ protected:
     void click(juce::Component& c) { host.click(host.getLocalPoint(&c, c.getLocalBounds().getCentre())); }
     juce::Point<int> at(juce::Component& c, juce::Point<int> p) { return host.getLocalPoint(&c, p); }
     LumaraSystemRecords::AutoSwitchingInfo::Item& item(int i) { return model().autoSwitching.items[size_t(i)]; }
-    std::vector<std::string> decoded(const std::string& address)
-    {
-        pumpFor(300);
-        std::vector<std::string> lines;
-        for (const auto& m : sent(address))
-            lines.push_back(testing_support::describeMessage(m));
-        return lines;
-    }
     // The window once the tab has painted on it (a grab paints what is owed).
     juce::Image settledGrab()
     {

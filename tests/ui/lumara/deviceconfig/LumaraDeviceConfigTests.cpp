@@ -69,15 +69,6 @@ protected:
     }
     juce::Point<float> inPeer(juce::Component& c, juce::Point<int> at) { return host.getLocalPoint(&c, at).toFloat(); }
     void click(juce::Component& c) { host.click(host.getLocalPoint(&c, c.getLocalBounds().getCentre())); }
-    // What the fake decoded under address after 300 ms of quiet.
-    std::vector<std::string> decoded(const std::string& address)
-    {
-        pumpFor(300);
-        std::vector<std::string> lines;
-        for (const auto& m : sent(address))
-            lines.push_back(testing_support::describeMessage(m));
-        return lines;
-    }
 
     LumaraLookAndFeel look;
     window_testing::HostWindow host { 0xFF000000, tabWidth, tabHeight };

@@ -92,19 +92,7 @@ protected:
             found.emplace_back(r->layerIndex, r->title);
         return found;
     }
-    juce::Image grab()
-    {
-        juce::Image shot;
-        pumpFor(50);
-        pumpUntil(
-            [&] {
-                testing_support::paintPendingNow();
-                shot = host.grab();
-                return shot.isValid();
-            },
-            5000);
-        return shot;
-    }
+    juce::Image grab() { return host.grabSettled(50); }
     juce::Point<float> inPeer(juce::Component& c, juce::Point<int> p) { return host.getLocalPoint(&c, p).toFloat(); }
     void move(juce::Point<float> at, int buttons) { testing_support::sendMouse(*host.getPeer(), at, buttons); }
     // Hover is read from the pointer itself: it is put there, then the move

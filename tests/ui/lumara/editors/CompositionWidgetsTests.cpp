@@ -376,12 +376,14 @@ TEST_F(Selector, AChoiceSetsTheLayoutAndForANewUnboundSceneTheConsolesPipLayout)
         const bool wasFive = model().deviceSettings.pipLayoutType.get() == 5;
         model().deviceSettings.pipLayoutType.set(5);
         if (!wasFive)
+        {
             ASSERT_TRUE(testing_support::pumpUntil(
                 [&] {
                     const auto six = sent("/device/pipLayout/type");
                     return !six.empty() && six.back().arguments.size() == 1 && six.back().arguments[0].number == 6;
                 },
                 5000));
+        }
         osc.clearLog();
         selector().popupOpen.set(true);
         selector().OnMenuResult(c.result);

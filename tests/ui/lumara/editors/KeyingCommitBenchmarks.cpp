@@ -6,7 +6,7 @@
 // are counters. Goal (a guess): a commit under 5 ms.
 //   unshare -n -- scripts/sandbox build/<dir>/tests/ui/lumara/ui_lumara_benchmarks
 //       --benchmark_filter='Keying|BoundSlider'  (one line)
-#include "tests/session/SessionTestSupport.h"
+#include "tests/ui/lumara/LumaraBenchSession.h"
 #include "ui/lumara/editors/KeyingPanel.h"
 #include "ui/lumara/kit/LumaraDialogues.h"
 #include "ui/lumara/kit/ParameterSlider.h"
@@ -19,6 +19,8 @@
 
 namespace {
 
+using lumara_ui_test::timeSteps;
+
 constexpr int commits = 200;
 
 struct KeyingBenchSession final : session_test::SessionFixture
@@ -27,24 +29,6 @@ struct KeyingBenchSession final : session_test::SessionFixture
     void TestBody() override {}
     Session& get() { return *session; }
 };
-
-void timeEach(benchmark::State& state, const std::function<void(int)>& step)
-{
-    std::vector<double> ms;
-    for (auto _ : state)
-    {
-        ms.clear();
-        for (int i = 0; i < commits; ++i)
-        {
-            const auto start = std::chrono::steady_clock::now();
-            step(i);
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-    }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
-}
 
 void KeyingTypedValueCommit(benchmark::State& state)
 {
@@ -60,7 +44,7 @@ void KeyingTypedValueCommit(benchmark::State& state)
     selection.videoSource.key_advanced.set(true);
     panel.shown.set(true);
     auto& field = *panel.findRow(false, "KEY GAIN", KeyingRowKind::value)->editor;
-    timeEach(state, [&](int i) {
+    timeSteps(state, commits, [&](int i) {
         field.setText(i % 2 == 0 ? "12.5" : "13", false);
         panel.textEditorReturnKeyPressed(field);
     });
@@ -71,7 +55,7 @@ void BoundSliderSet(benchmark::State& state)
 {
     ParameterSlider slider("KEY GAIN", 400, false, 0.0f, 60.0f);
     slider.setSize(298, 42);
-    timeEach(state, [&](int i) { slider.value.set(i % 2 == 0 ? 12.5f : 13.0f); });
+    timeSteps(state, commits, [&](int i) { slider.value.set(i % 2 == 0 ? 12.5f : 13.0f); });
 }
 
 BENCHMARK(KeyingTypedValueCommit)->Unit(benchmark::kMillisecond)->Iterations(1);

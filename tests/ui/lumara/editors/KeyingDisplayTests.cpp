@@ -71,19 +71,7 @@ protected:
         display->shown.set(true);
         selection.adjusting.set(true);
     }
-    juce::Image grab()
-    {
-        juce::Image shot;
-        pumpFor(100);
-        pumpUntil(
-            [&] {
-                testing_support::paintPendingNow();
-                shot = host.grab();
-                return shot.isValid();
-            },
-            5000);
-        return shot;
-    }
+    juce::Image grab() { return host.grabSettled(); }
 
     LumaraLookAndFeel look;
     window_testing::HostWindow host { 0xff101820, 808, 520 };

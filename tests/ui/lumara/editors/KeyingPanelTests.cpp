@@ -154,19 +154,7 @@ protected:
         // The editor tells its listeners by a posted message.
         pumpFor(30);
     }
-    juce::Image grab()
-    {
-        juce::Image shot;
-        pumpFor(100);
-        pumpUntil(
-            [&] {
-                testing_support::paintPendingNow();
-                shot = host.grab();
-                return shot.isValid();
-            },
-            5000);
-        return shot;
-    }
+    juce::Image grab() { return host.grabSettled(); }
     void developerMode(bool on)
     {
         model().deviceSettings.updateMode.set(on ? LumaraInfo::LmrUpdateMode::developer : LumaraInfo::LmrUpdateMode {});

@@ -300,19 +300,7 @@ protected:
         key(juce::KeyPress(juce::KeyPress::returnKey));
         pumpFor(30);
     }
-    juce::Image grab()
-    {
-        juce::Image shot;
-        pumpFor(100);
-        pumpUntil(
-            [&] {
-                testing_support::paintPendingNow();
-                shot = host.grab();
-                return shot.isValid();
-            },
-            5000);
-        return shot;
-    }
+    juce::Image grab() { return host.grabSettled(); }
 
     LumaraLookAndFeel look;
     window_testing::HostWindow host { 0xff101820, 700, 700 };

@@ -50,19 +50,7 @@ protected:
         editor->transform.set(placedAt(placement));
         editor->isShown.set(true);
     }
-    juce::Image grab()
-    {
-        juce::Image shot;
-        pumpFor(100);
-        testing_support::pumpUntil(
-            [&] {
-                testing_support::paintPendingNow();
-                shot = host.grab();
-                return shot.isValid();
-            },
-            5000);
-        return shot;
-    }
+    juce::Image grab() { return host.grabSettled(); }
 
     LumaraLookAndFeel look;
     window_testing::HostWindow host { 0xff101820, 808, 520 };

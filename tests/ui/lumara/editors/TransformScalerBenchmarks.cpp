@@ -6,6 +6,7 @@
 // and 95th percentile of a step are counters. Goal (a guess): under 4 ms.
 //   unshare -n -- scripts/sandbox build/<dir>/tests/ui/lumara/ui_lumara_benchmarks
 //       --benchmark_filter='Drag'  (one line)
+#include "tests/ui/lumara/LumaraBenchSession.h"
 #include "ui/lumara/editors/TransformScaler.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +16,8 @@
 #include <functional>
 
 namespace {
+
+using lumara_ui_test::timeSteps;
 
 constexpr int steps = 1000;
 
@@ -26,25 +29,6 @@ juce::MouseEvent dragEvent(juce::Component& c, juce::Point<float> at, juce::Poin
                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
                             juce::MouseInputSource::defaultTiltY, &c, &c, now, down, now, 1, true);
-}
-
-// Times each of the steps; the median and 95th percentile into the counters.
-void timeSteps(benchmark::State& state, const std::function<void(int)>& step)
-{
-    std::vector<double> ms;
-    for (auto _ : state)
-    {
-        ms.clear();
-        for (int i = 0; i < steps; ++i)
-        {
-            const auto start = std::chrono::steady_clock::now();
-            step(i);
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-    }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
 }
 
 void ScalerDragWithNineSnapRectangles(benchmark::State& state)
@@ -70,7 +54,7 @@ void ScalerDragWithNineSnapRectangles(benchmark::State& state)
     juce::Image preview(juce::Image::ARGB, 768, 432, true);
     const juce::Point<float> down { 6, 6 };
     corner.mouseDown(dragEvent(corner, down, down));
-    timeSteps(state, [&](int i) {
+    timeSteps(state, steps, [&](int i) {
         corner.mouseDrag(dragEvent(corner, down + juce::Point<float>((float) (i % 400), (float) (i % 200)), down));
         juce::Graphics g(preview);
         g.addTransform(juce::AffineTransform::scale(0.4f));
@@ -88,7 +72,7 @@ void BareComponentDraggerDrag(benchmark::State& state)
     juce::ComponentDragger dragger;
     const juce::Point<float> down { 400, 200 };
     dragger.startDraggingComponent(&plain, dragEvent(plain, down, down));
-    timeSteps(state, [&](int i) {
+    timeSteps(state, steps, [&](int i) {
         dragger.dragComponent(
             &plain, dragEvent(plain, down + juce::Point<float>((float) (i % 2 == 0 ? 1 : -1), 0), down), nullptr);
     });

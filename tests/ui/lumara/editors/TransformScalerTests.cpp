@@ -139,19 +139,7 @@ protected:
         return *handles[(std::size_t)(std::find(std::begin(order), std::end(order), j) - std::begin(order))];
     }
     juce::Point<float> centreOf(juce::Component& c) { return host.getLocalPoint(&c, juce::Point<int>(6, 6)).toFloat(); }
-    juce::Image grab()
-    {
-        juce::Image shot;
-        testing_support::pumpFor(100);
-        testing_support::pumpUntil(
-            [&] {
-                testing_support::paintPendingNow();
-                shot = host.grab();
-                return shot.isValid();
-            },
-            5000);
-        return shot;
-    }
+    juce::Image grab() { return host.grabSettled(); }
 
     window_testing::HostWindow host { 0xff101820, 480, 120 };
     juce::Component canvas, body;

@@ -10,7 +10,7 @@
 //       --benchmark_filter='Mixer|BareTen'  (one line)
 #include "lumara/link/LumaraMeters.h"
 #include "lumara/model/LumaraInfo.h"
-#include "tests/session/SessionTestSupport.h"
+#include "tests/ui/lumara/LumaraBenchSession.h"
 #include "ui/common/MeterComponent.h"
 #include "ui/lumara/kit/LumaraDialogues.h"
 #include "ui/lumara/mixer/MixerPanel.h"
@@ -20,25 +20,9 @@
 
 namespace {
 
-constexpr int ticksPerSecond = 30;
+using lumara_ui_test::BenchSession;
 
-// A session whose one free record is taken as a video console's.
-struct MeterBenchSession final : session_test::SessionFixture
-{
-    MeterBenchSession()
-    {
-        start();
-        for (auto& r : session->devices())
-            if (r.info.uid.isNone())
-            {
-                r.info.uid = uid;
-                break;
-            }
-    }
-    void TestBody() override {}
-    Session& get() { return *session; }
-    const BaseSessionInfo::UID uid { BaseSessionInfo::Lumara, 901 };
-};
+constexpr int ticksPerSecond = 30;
 
 void paintInto(juce::Component& c)
 {
@@ -50,7 +34,7 @@ void paintInto(juce::Component& c)
 
 void MixerMeterTicks(benchmark::State& state)
 {
-    MeterBenchSession fixture;
+    BenchSession fixture;
     Property_Base<BaseSessionInfo::UID> target;
     LumaraDialogues dialogues;
     MixerPanel panel(fixture.get(), target, dialogues);

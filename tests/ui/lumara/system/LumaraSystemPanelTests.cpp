@@ -105,14 +105,7 @@ protected:
         alert->getPeer()->handleKeyPress(juce::KeyPress(keyCode));
         ASSERT_TRUE(pumpUntil([&] { return open == nullptr; }, 5000));
     }
-    std::vector<std::string> decoded(const std::string& address)
-    {
-        pumpFor(300);
-        std::vector<std::string> lines;
-        for (const auto& m : this->sent(address))
-            lines.push_back(testing_support::describeMessage(m));
-        return lines;
-    }
+    using Rig::decoded;
     sim::SteppingClock& steps() { return this->clock; }
 
     AnsweringChooser chooser;

@@ -8,7 +8,7 @@
 // Built with -DORVANE_BENCHMARKS=ON, run in the sandbox:
 //   unshare -n -- scripts/sandbox build/<dir>/tests/ui/lumara/ui_lumara_benchmarks
 //       --benchmark_filter='Outputs|FourCombo'  (one line)
-#include "tests/session/SessionTestSupport.h"
+#include "tests/ui/lumara/LumaraBenchSession.h"
 #include "ui/lumara/video/LumaraVideoSubPages.h"
 #include "ui/lumara/video/VideoOutputItem.h"
 
@@ -20,6 +20,8 @@
 #include <vector>
 
 namespace {
+
+using lumara_ui_test::BenchSession;
 
 constexpr int snapshotWidth = 640, snapshotHeight = 560, snapshots = 200;
 
@@ -37,28 +39,11 @@ double medianSnapshotSeconds(juce::Component& c)
     return times[size_t(snapshots / 2)];
 }
 
-// A session whose one free record stands for a video console found on the
-// network; its model number is unknown, which takes the six-camera layout.
-struct OutputsBenchSession final : session_test::SessionFixture
-{
-    OutputsBenchSession()
-    {
-        start();
-        for (auto& r : session->devices())
-            if (r.info.uid.isNone())
-            {
-                r.info.uid = uid;
-                break;
-            }
-    }
-    void TestBody() override {}
-    Session& get() { return *session; }
-    const BaseSessionInfo::UID uid { BaseSessionInfo::Lumara, 901 };
-};
-
+// The bench session's console has no model number, which takes the
+// six-camera layout.
 void OutputsPageSnapshot(benchmark::State& state)
 {
-    OutputsBenchSession fixture;
+    BenchSession fixture;
     Property_Base<BaseSessionInfo::UID> target;
     LumaraVideoPanel::OutputsPanel page(fixture.get(), target);
     page.setSize(snapshotWidth, snapshotHeight);
@@ -76,7 +61,7 @@ void BareFourComboBoxes(benchmark::State& state)
     };
     Bare bare;
     bare.setSize(snapshotWidth, snapshotHeight);
-    OutputsBenchSession fixture;
+    BenchSession fixture;
     Property_Base<BaseSessionInfo::UID> target;
     LumaraVideoPanel::OutputsPanel page(fixture.get(), target);
     page.setSize(snapshotWidth, snapshotHeight);

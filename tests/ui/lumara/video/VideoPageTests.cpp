@@ -262,15 +262,6 @@ protected:
                                          alert.getLocalPoint(found, found->getLocalBounds().getCentre()));
         EXPECT_TRUE(alertGone());
     }
-    // What the fake decoded under address after 300 ms of quiet.
-    std::vector<std::string> decoded(const std::string& address)
-    {
-        pumpFor(300);
-        std::vector<std::string> lines;
-        for (const auto& m : sent(address))
-            lines.push_back(testing_support::describeMessage(m));
-        return lines;
-    }
 };
 
 TEST_F(VideoPage, OutputsBeforeAnyConsoleListTheFixedSourcesWithProgramChosenAndNdiUsable)
