@@ -319,12 +319,18 @@ TEST_F(ProcessingView, DelayPageStepsAndTypesInFramesOrMillisecondsWithinRange)
     const auto at = host.getLocalPoint(page.plusButton.get(), page.plusButton->getLocalBounds().getCentre()).toFloat();
     testing_support::sendMouse(*peer, at, 0);
     testing_support::sendMouse(*peer, at, juce::ModifierKeys::leftButtonModifier);
-    // Each repeat is a posted click: wait for each before the next step.
+    // Each repeat is a posted click: wait for each before the next step. On
+    // the shared display another test's pointer can end the hold; press again.
     for (int i = 0; i < 40 && delay.valueMs.get() < 500; ++i)
     {
         const auto before = delay.valueMs.get();
         clock.advance(ColouredDrawableButton::slowRepeatMs);
-        testing_support::pumpUntil([&] { return delay.valueMs.get() != before; }, 1000);
+        if (!testing_support::pumpUntil([&] { return delay.valueMs.get() != before; }, 1000))
+        {
+            testing_support::sendMouse(*peer, at, 0);
+            testing_support::sendMouse(*peer, at, juce::ModifierKeys::leftButtonModifier);
+            pumpFor(20);
+        }
     }
     // Held at the top: further repeats change nothing.
     for (int i = 0; i < 5; ++i)
