@@ -506,4 +506,18 @@ void TcpConnection::deliverEvents()
     }
 }
 
+void sendValues(Connection& connection, const juce::String& address, std::initializer_list<juce::var> values)
+{
+    try
+    {
+        juce::OSCMessage message { juce::OSCAddressPattern(address) };
+        for (const auto& value : values)
+            addOscArgument(message, value);
+        connection.Send(message);
+    }
+    catch (const std::exception&)
+    {
+    }
+}
+
 } // namespace Osc

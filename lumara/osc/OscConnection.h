@@ -3,6 +3,8 @@
 // framed on TCP.
 #pragma once
 
+#include <initializer_list>
+
 #include "common/Clock.h"
 #include "common/sigslot.h"
 #include "platform/system/MessageThreadPoster.h"
@@ -191,5 +193,10 @@ private:
     bool deliveryPosted = false;
     MessageThreadPoster poster; // last: cancelled before the rest goes
 };
+
+// Each value as addOscArgument writes it: an int as "i", a text as "s". JUCE
+// throws for a malformed address or when memory runs out; the message is
+// then not sent.
+void sendValues(Connection& connection, const juce::String& address, std::initializer_list<juce::var> values);
 
 } // namespace Osc

@@ -83,22 +83,6 @@ SceneBridge::~SceneBridge() = default;
 
 namespace {
 
-// Ints as "i", texts as "s". JUCE throws for a malformed address or when
-// memory runs out; the message is then not sent.
-void sendArguments(Osc::Connection& connection, const juce::String& address, std::initializer_list<juce::var> values)
-{
-    try
-    {
-        juce::OSCMessage message { juce::OSCAddressPattern(address) };
-        for (const auto& value : values)
-            Osc::addOscArgument(message, value);
-        connection.Send(message);
-    }
-    catch (const std::exception&)
-    {
-    }
-}
-
 bool isLayerSlot(int layer)
 {
     return layer >= 0 && layer < LumaraSceneRecords::layerCount;
@@ -112,7 +96,7 @@ void SceneBridge::OnLayerAdded()
     const bool full = std::all_of(scene.layers.begin(), scene.layers.end(),
                                   [](const LumaraSceneRecords::SceneLayer& l) { return l.id.get() != -1; });
     if (!full)
-        sendArguments(connection, "/show/addSceneLayer", { index + 1, juce::String() });
+        Osc::sendValues(connection, "/show/addSceneLayer", { index + 1, juce::String() });
 }
 
 void SceneBridge::OnLayerDeleted(int layer)
@@ -121,7 +105,7 @@ void SceneBridge::OnLayerDeleted(int layer)
     if (!isLayerSlot(layer))
         return;
     scene.layers[std::size_t(layer)].id.set(-1);
-    sendArguments(connection, "/show/deleteSceneLayer", { index + 1, layer + 1 });
+    Osc::sendValues(connection, "/show/deleteSceneLayer", { index + 1, layer + 1 });
 }
 
 void SceneBridge::OnLayerMoved(const std::pair<int, int>& fromTo)
@@ -129,7 +113,7 @@ void SceneBridge::OnLayerMoved(const std::pair<int, int>& fromTo)
     ORVANE_ASSERT_MESSAGE_THREAD();
     if (!isLayerSlot(fromTo.first) || !isLayerSlot(fromTo.second))
         return;
-    sendArguments(connection, "/show/moveSceneLayer", { index + 1, fromTo.first + 1, fromTo.second + 1 });
+    Osc::sendValues(connection, "/show/moveSceneLayer", { index + 1, fromTo.first + 1, fromTo.second + 1 });
 }
 
 void SceneBridge::SendSceneValue(const juce::String& leaf, const juce::String& text)

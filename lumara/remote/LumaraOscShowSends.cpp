@@ -20,37 +20,20 @@ namespace {
 constexpr int newSceneBorderSize = 3;
 const juce::Colour newSceneBorderColour { 0xFF2C2C2Cu };
 
-// Each value as addOscArgument writes it: an int as "i", a text as "s". JUCE
-// throws for a malformed address or when memory runs out; the message is
-// then not sent.
-void sendValues(Osc::Connection& connection, const juce::String& address, std::initializer_list<juce::var> values)
-{
-    try
-    {
-        juce::OSCMessage message { juce::OSCAddressPattern(address) };
-        for (const auto& value : values)
-            Osc::addOscArgument(message, value);
-        connection.Send(message);
-    }
-    catch (const std::exception&)
-    {
-    }
-}
-
 void sendText(Osc::Connection& connection, const juce::String& address, const juce::String& text)
 {
-    sendValues(connection, address, { text });
+    Osc::sendValues(connection, address, { text });
 }
 
 void sendInt(Osc::Connection& connection, const juce::String& address, int value)
 {
-    sendValues(connection, address, { value });
+    Osc::sendValues(connection, address, { value });
 }
 
 // A move: both positions, each counted from 1.
 void sendMove(Osc::Connection& connection, const char* address, const std::pair<int, int>& fromTo)
 {
-    sendValues(connection, address, { fromTo.first + 1, fromTo.second + 1 });
+    Osc::sendValues(connection, address, { fromTo.first + 1, fromTo.second + 1 });
 }
 
 juce::String streamAddress(int profile, const char* leaf)
@@ -190,9 +173,9 @@ void LumaraOscRemoteControl::OnCreateSceneB(int scene)
     auto& record = scene == int(scenes.size()) ? editScene : scenes[std::size_t(scene)];
 
     record.name.set(SceneLabel(scene));
-    sendValues(connection, "/show/addSceneLayer", { scene + 1, juce::String() });
+    Osc::sendValues(connection, "/show/addSceneLayer", { scene + 1, juce::String() });
     record.layers[0].id.set(0);
-    sendValues(connection, "/show/addSceneLayer", { scene + 1, juce::String() });
+    Osc::sendValues(connection, "/show/addSceneLayer", { scene + 1, juce::String() });
     record.layers[1].id.set(1);
     record.layout.setAlways(0);
 
@@ -203,7 +186,7 @@ void LumaraOscRemoteControl::OnCreateSceneB(int scene)
     record.border_enable.setAlways(true);
     record.border_size.setAlways(newSceneBorderSize);
     record.border_colour.setAlways(newSceneBorderColour);
-    sendValues(connection, "/show/current", { juce::String("scene"), scene + 1 });
+    Osc::sendValues(connection, "/show/current", { juce::String("scene"), scene + 1 });
 }
 
 void LumaraOscRemoteControl::OnCreateSceneA(int scene)
@@ -219,9 +202,9 @@ void LumaraOscRemoteControl::OnCreateSceneA(int scene)
     record.border_size.setAlways(newSceneBorderSize);
     record.border_colour.setAlways(newSceneBorderColour);
 
-    sendValues(connection, "/show/addSceneLayer", { scene + 1, juce::String() });
+    Osc::sendValues(connection, "/show/addSceneLayer", { scene + 1, juce::String() });
     record.layers[0].id.set(0);
-    sendValues(connection, "/show/current", { juce::String("scene"), scene + 1 });
+    Osc::sendValues(connection, "/show/current", { juce::String("scene"), scene + 1 });
 }
 
 void LumaraOscRemoteControl::OnClearScene(int scene)
@@ -262,7 +245,7 @@ void LumaraOscRemoteControl::OnMediaSceneFileRequest(const std::pair<int, juce::
         return;
     const auto name = displayNameOf(path);
 
-    sendValues(connection, juce::String::formatted("/show/MediaFiles/%d", mediaScene + 1), { path, name });
+    Osc::sendValues(connection, juce::String::formatted("/show/MediaFiles/%d", mediaScene + 1), { path, name });
 
     auto& bridge = *mediaSceneBridges[std::size_t(mediaScene)];
     bridge.name->SetFromRemote(name);
@@ -281,7 +264,7 @@ void LumaraOscRemoteControl::OnMediaSceneRequest(int mediaScene)
     ORVANE_ASSERT_MESSAGE_THREAD();
     if (!holds(mediaSceneBridges, mediaScene) || mediaSceneBridges[std::size_t(mediaScene)] == nullptr)
         return;
-    sendValues(connection, juce::String::formatted("/show/MediaFiles/%d", mediaScene + 1),
+    Osc::sendValues(connection, juce::String::formatted("/show/MediaFiles/%d", mediaScene + 1),
                { juce::String(), juce::String() });
 
     auto& bridge = *mediaSceneBridges[std::size_t(mediaScene)];
@@ -309,7 +292,7 @@ void LumaraOscRemoteControl::OnOverlaySourceRequest(const std::pair<int, MultiLa
     else if (source.kind == 3)
         name = displayNameOf(file);
 
-    sendValues(connection, juce::String::formatted("/show/OverlayFiles/%d", overlay + 1),
+    Osc::sendValues(connection, juce::String::formatted("/show/OverlayFiles/%d", overlay + 1),
                { file, name, sourceKindName(source.kind) });
 
     auto& bridge = *overlaySceneBridges[std::size_t(overlay)];
@@ -323,7 +306,7 @@ void LumaraOscRemoteControl::OnOverlayRequest(int overlay)
     ORVANE_ASSERT_MESSAGE_THREAD();
     if (!holds(overlaySceneBridges, overlay) || overlaySceneBridges[std::size_t(overlay)] == nullptr)
         return;
-    sendValues(connection, juce::String::formatted("/show/OverlayFiles/%d", overlay + 1),
+    Osc::sendValues(connection, juce::String::formatted("/show/OverlayFiles/%d", overlay + 1),
                { juce::String(), juce::String() });
 
     auto& bridge = *overlaySceneBridges[std::size_t(overlay)];
