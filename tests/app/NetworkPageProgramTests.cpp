@@ -238,8 +238,23 @@ TEST_F(NetworkPageInProgram, EthernetShowsTheConsolesWiredReportAndAStaticApplyR
 
     // Advanced: the editor in its call-out, static chosen and the three
     // addresses typed there through the call-out's own peer, then Apply.
-    click(wired.getAdvancedButton());
-    ASSERT_TRUE(pumpUntil([&] { return wired.getCallOut() != nullptr && wired.getCallOut()->isShowing(); }, 5000));
+    // The first field clicked moves the window system's focus from the page
+    // to the call-out, and JUCE closes a call-out whose program is not in
+    // the foreground at one of its 200 ms checks: under load a check can fall
+    // between the page's focus-out and the call-out's focus-in. So the focus
+    // is moved once before the edits, and the call-out opened again if that
+    // hand-over closed it.
+    const auto openWithFocus = [&] {
+        click(wired.getAdvancedButton());
+        if (!pumpUntil([&] { return wired.getCallOut() != nullptr && wired.getCallOut()->isShowing(); }, 5000))
+            return false;
+        auto* calloutPeer = wired.getCallOut()->getPeer();
+        calloutPeer->grabFocus();
+        pumpUntil([&] { return wired.getCallOut() == nullptr || calloutPeer->isFocused(); }, 5000);
+        pumpFor(500);
+        return wired.getCallOut() != nullptr && wired.getCallOut()->isShowing();
+    };
+    ASSERT_TRUE(openWithFocus() || openWithFocus());
     auto& popover = wired.getPopover();
     const auto clickInCallOut = [&](juce::Component& c) {
         auto* peer = c.getPeer();

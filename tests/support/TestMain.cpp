@@ -1,10 +1,38 @@
 // Test entry: the test thread is JUCE's message thread.
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Tests press and drag through a window's peer, but the display's own
+// pointer is real: a window opened or moved under it gets the window
+// system's enter and motion events with no button down, which end a held
+// drag or hover a control. Each test starts with the pointer in the
+// screen's far corner, where the tests' windows do not go.
+class ParkThePointer final : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            return;
+        auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        if (display == nullptr)
+            return;
+        const auto corner = display->totalArea.getBottomRight() - juce::Point<int>(1, 1);
+        if (juce::Desktop::getMousePosition() != corner)
+            juce::Desktop::setMousePosition(corner);
+    }
+};
+
+}
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ParkThePointer);
     return RUN_ALL_TESTS();
 }
