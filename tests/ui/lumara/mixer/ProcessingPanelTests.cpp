@@ -443,6 +443,22 @@ TEST_F(ProcessingPanelRig, AdvancedTurnsOnAtOnceAndOffOnlyAfterTheConfirmation)
     EXPECT_FALSE(dsp.advanced.get());
     EXPECT_EQ(panel->processingType.get(), Panel::Overview);
     EXPECT_TRUE(panel->dspPanel->isVisible());
+
+    // A change of source or console while the dialog is up lets go too.
+    dsp.advanced.set(true);
+    panel->buttonClicked(panel->advancedToggle.get());
+    ASSERT_TRUE(keepOpen.get());
+    source.set(Source(1));
+    EXPECT_FALSE(keepOpen.get()) << "another source";
+    processing(1).dsp.advanced.set(true);
+    panel->buttonClicked(panel->advancedToggle.get());
+    ASSERT_TRUE(keepOpen.get());
+    target.set(noDeviceUid);
+    EXPECT_FALSE(keepOpen.get()) << "no console";
+    keepOpen.set(true); // the overlay's own hold is not the panel's to end
+    target.set(uid);
+    EXPECT_TRUE(keepOpen.get());
+    keepOpen.set(false);
 }
 
 TEST_F(ProcessingPanelRig, ContinueResetsByInputTypeAndRestoresTheBlockDefaults)
