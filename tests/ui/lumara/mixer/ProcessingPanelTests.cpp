@@ -14,6 +14,7 @@
 #include "ui/lumara/processing/ZarnexBasePanel.h"
 #include "ui/lumara/processing/ZarnexDSPPanel.h"
 #include "ui/lumara/processing/ZarnexEQPanel.h"
+#include "ui/processing/ParameterRotary.h"
 #include "ui/processing/ToggleWithHold.h"
 
 #include <gtest/gtest.h>
@@ -624,6 +625,26 @@ TEST_F(ProcessingPanelRig, AConsoleChangeUpdatesTheControlOnceAndAControlChangeS
     const auto lines = decoded("/audioProcessing/1/comp/threshold");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("/audioProcessing/1/comp/threshold ,f -27", 0), 0u) << lines[0];
+}
+
+TEST_F(ProcessingPanelRig, ATurnedKnobReachesTheConsoleAtTheNextTickWithTheLevelInTheGraph)
+{
+    processing(0).dsp.advanced.set(true);
+    show(0);
+    panel->processingType.set(Panel::Compressor);
+    ASSERT_TRUE(panel->compressorPanel->isVisible());
+    osc.clearLog();
+    panel->compressorPanel->thresholdRotary->value.set(-22.0f);
+    EXPECT_TRUE(decoded("/audioProcessing/1/comp/threshold").empty()) << "not before the tick";
+    panel->tick(0.25f);
+    panel->tick(0.25f);
+    EXPECT_EQ(panel->compressorPanel->level.get(), 0.25f);
+    EXPECT_EQ(processing(0).compressor.threshold.get(), -22.0f);
+    ASSERT_TRUE(awaitSent("/audioProcessing/1/comp/threshold", 1));
+    const auto lines = decoded("/audioProcessing/1/comp/threshold");
+    ASSERT_EQ(lines.size(), 1u) << "one frame for one turn";
+    EXPECT_EQ(lines[0].rfind("/audioProcessing/1/comp/threshold ,f -22", 0), 0u) << lines[0];
+    EXPECT_EQ(panel->noiseGatePanel->level.get(), 0.0f) << "only the shown block's graph";
 }
 
 TEST_F(ProcessingPanelRig, ActiveFlipsTheOnFlagOfTheShownTypesBlock)
