@@ -693,6 +693,7 @@ TEST_F(ProcessingPanelRig, HoldingTheHighPassToggleFlipsItsBlockAndATapOpensIt)
     show(23);
     auto& toggle = *panel->hpfToggle;
     ASSERT_TRUE(toggle.isVisible());
+    testing_support::keepScreenshot(drawing::snapshot(*panel), "processing-panel-block-grid.png");
     ASSERT_TRUE(toggle.isEnabled());
     auto& on = processing(23).hpf.on;
     const bool first = on.get();
@@ -799,6 +800,7 @@ TEST_F(ProcessingPanelRig, HostedDeviceChangesWhileAdvancedSwapTheBlockViewAndTh
     show(23);
     ASSERT_EQ(panel->processingType.get(), Panel::HighPassFilter);
     at(23).usbPid.set(21);
+    testing_support::keepScreenshot(drawing::snapshot(*panel), "processing-panel-switch-grid.png");
     EXPECT_EQ(visible(), (std::set<std::string> { "noiseGateSwitch", "compressorSwitch", "airglowSwitch",
                                                   "deepwellSwitch", "logo" }));
     at(23).usbPid.set(0);
