@@ -111,7 +111,13 @@ void MeterComponent::update(std::pair<float, float>& stored, std::pair<float, fl
     const auto before = stored;
     stored = next;
 
-    // Only the rows (or columns) that look different are painted again.
+    // Only the rows (or columns) that look different are painted again, as
+    // one rectangle: a window's region stays short.
+    juce::Rectangle<int> area;
+    const auto add = [&area](juce::Rectangle<int> r) {
+        if (!r.isEmpty())
+            area = area.isEmpty() ? r : area.getUnion(r);
+    };
     for (int i = 0; i < 2; ++i)
     {
         if (!moved[i])
@@ -119,17 +125,13 @@ void MeterComponent::update(std::pair<float, float>& stored, std::pair<float, fl
         const float was = i == 0 ? before.first : before.second;
         const float now = i == 0 ? next.first : next.second;
         if (kind == Kind::levels)
-            repaintWithin(changedSpan(levelArea(i, was), levelArea(i, now)));
+            add(changedSpan(levelArea(i, was), levelArea(i, now)));
         else if (const auto old = peakArea(i, was), fresh = peakArea(i, now); old != fresh)
         {
-            repaintWithin(old);
-            repaintWithin(fresh);
+            add(old);
+            add(fresh);
         }
     }
-}
-
-void MeterComponent::repaintWithin(juce::Rectangle<int> area)
-{
     area = area.getIntersection(getLocalBounds());
     if (!area.isEmpty())
         repaint(area);

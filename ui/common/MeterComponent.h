@@ -83,7 +83,6 @@ private:
     juce::Rectangle<int> peakArea(int channel, float peak) const;
     // What differs between two fills of one bar.
     juce::Rectangle<int> changedSpan(juce::Rectangle<int> a, juce::Rectangle<int> b) const;
-    void repaintWithin(juce::Rectangle<int> area);
     void applyColours();
     void rebuildImages();
 

@@ -190,7 +190,8 @@ TEST(MeterComponent, RepaintsOnlyTheRowsThatChangedInTheBarsThatMoved)
         return recorder->areas;
     };
     // The rows of a bar from the top of a fill of proportion p down to the
-    // top of one of proportion q (p above q), and a peak mark's two rows.
+    // top of one of proportion q (p above q), and a peak mark's two rows;
+    // what one call changes comes as one rectangle.
     const auto rows = [](juce::Rectangle<int> bar, float p, float q) {
         return bar.withTop(bar.getBottom() - int(p * 200.0f)).withBottom(bar.getBottom() - int(q * 200.0f));
     };
@@ -203,7 +204,7 @@ TEST(MeterComponent, RepaintsOnlyTheRowsThatChangedInTheBarsThatMoved)
     EXPECT_EQ(areasAfter([&] {
                   meter.setLevels({ 0.1f, 0.1f });
               }),
-              (Areas { rows(first, tenth, 0.0f), rows(second, tenth, 0.0f) }));
+              Areas { rows(first, tenth, 0.0f).getUnion(rows(second, tenth, 0.0f)) });
     EXPECT_EQ(areasAfter([&] { meter.setLevels({ 0.1f, 0.1f }); }), Areas {}) << "the same values again";
     EXPECT_EQ(areasAfter([&] { meter.setLevels({ 0.101f, 0.1f }); }), Areas {}) << "less than a pixel";
     EXPECT_EQ(areasAfter([&] { meter.setLevels({ 0.1f, 0.5f }); }), Areas { rows(second, half, tenth) });
@@ -212,7 +213,10 @@ TEST(MeterComponent, RepaintsOnlyTheRowsThatChangedInTheBarsThatMoved)
     // Silence is a peak below the range: the second mark moves, but neither
     // place shows one.
     EXPECT_EQ(areasAfter([&] { meter.setPeaks({ 0.5f, 0.0f }); }), Areas { mark(first, half) });
-    EXPECT_EQ(areasAfter([&] { meter.setPeaks({ 0.9f, 0.0f }); }), (Areas { mark(first, half), mark(first, most) }));
+    EXPECT_EQ(areasAfter([&] {
+                  meter.setPeaks({ 0.9f, 0.0f });
+              }),
+              Areas { mark(first, most).getUnion(mark(first, half)) });
 }
 
 // What the finer repaints leave on a kept image equals a whole paint.
