@@ -9,8 +9,8 @@
 // (as a peer paints its invalid region), the whole view's tree included:
 //   MixerMeterFrames        the panel at 1145 x 518
 //   BareTenRectangleFrames  a bare component marking ten rectangles dirty
-// with the message thread's share of the minute (cpuPercent) and the longest
-// tick (longestTickMs) as counters.
+// with the message thread's share of the minute (cpuPercent), the longest
+// tick (longestTickMs) and the pixels repainted a tick (pixelsPerTick).
 // Goal: at most twice the bare component's time, under 16 ms a tick.
 // Built with -DORVANE_BENCHMARKS=ON, run in the sandbox:
 //   unshare -n -- scripts/sandbox build/<dir>/tests/ui/lumara/ui_lumara_benchmarks
