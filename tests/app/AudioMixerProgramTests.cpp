@@ -8,10 +8,14 @@
 #include "app/settings/LumaraAudioMixerWindow.h"
 #include "lumara/link/LumaraMeters.h"
 #include "lumara/model/LumaraInfo.h"
+#include "tests/support/PixelProbes.h"
+#include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
+#include "ui/common/MeterComponent.h"
 #include "ui/lumara/kit/NameEditor.h"
 #include "ui/lumara/mixer/LumaraAudioProcessingOverlay.h"
+#include "ui/lumara/mixer/MixSelectors.h"
 #include "ui/lumara/mixer/MixerPanel.h"
 #include "ui/lumara/mixer/NewStripPopover.h"
 #include "ui/lumara/mixer/RecStreamViewPanel.h"
@@ -19,7 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -33,6 +42,39 @@ struct HeldKeys
     explicit HeldKeys(int flags) { juce::ModifierKeys::currentModifiers = juce::ModifierKeys(flags); }
     ~HeldKeys() { juce::ModifierKeys::currentModifiers = juce::ModifierKeys(); }
 };
+
+// A "/meters/values" blob as the console words it: the four overall values,
+// the mix table's number and source mask with four values per source, and
+// an empty input table.
+using SourceLevels = std::pair<int, std::array<float, 4>>;
+sim::FakeVideoConsole::Bytes meterValues(std::array<float, 4> overall, int table,
+                                         const std::vector<SourceLevels>& sources)
+{
+    sim::FakeVideoConsole::Bytes reply;
+    const auto putFloat = [&](float f) {
+        std::uint8_t b[4];
+        std::memcpy(b, &f, 4); // little-endian on every machine the program runs on
+        reply.insert(reply.end(), b, b + 4);
+    };
+    const auto putMask = [&](std::uint64_t m) {
+        for (int i = 0; i < 8; ++i)
+            reply.push_back(static_cast<std::uint8_t>(m >> (8 * i)));
+    };
+    for (float f : overall)
+        putFloat(f);
+    reply.push_back(std::uint8_t(table));
+    auto sorted = sources;
+    std::sort(sorted.begin(), sorted.end());
+    std::uint64_t mask = 0;
+    for (const auto& s : sorted)
+        mask |= 1ull << s.first;
+    putMask(mask);
+    for (const auto& s : sorted)
+        for (float f : s.second)
+            putFloat(f);
+    putMask(0);
+    return reply;
+}
 
 class AudioMixerInProgram : public app_test::StageTabOnDesk
 {
@@ -126,6 +168,37 @@ TEST_F(AudioMixerInProgram, AFaderDraggedInTheWindowReachesTheConsoleAndTheConso
     ASSERT_TRUE(console().osc.sendMessage({ "/audioSource/1/name", { std::string("PULPIT") } }));
     ASSERT_TRUE(pumpUntil([&] { return strip(0).nameEditor->name.get() == "PULPIT"; }, 5000));
 
+    // The console's meter values move the strips' bars on the display: a
+    // pixel near each bar's foot turns from the empty track to the gradient's
+    // green at the next tick.
+    const auto barFoot = [&](const juce::Image& shot, int t) {
+        auto& meter = *strip(t).meter;
+        const auto at = window().getLocalPoint(&meter, juce::Point<int>(1, meter.getHeight() - 20));
+        return shot.getPixelAt(at.x, at.y);
+    };
+    const auto quiet = testing_support::grabPeer(*peer);
+    ASSERT_TRUE(quiet.isValid());
+    for (int t : { 0, 3, 20 })
+        EXPECT_TRUE(testing_support::near(barFoot(quiet, t), 0xff282828, 6))
+            << t << " " << barFoot(quiet, t).toString();
+    const std::array<float, 4> loud { 0.5f, 0.6f, 0.5f, 0.6f };
+    ASSERT_TRUE(console().osc.sendMessage(
+        { "/meters/values",
+          { sim::FakeVideoConsole::Blob {
+              meterValues({ 0.5f, 0.6f, 0.5f, 0.6f }, 0, { { 0, loud }, { 3, loud }, { 20, loud } }) } } }));
+    auto& meters = engine->session->GetLumaraMetersClient(stage);
+    ASSERT_TRUE(pumpUntil([&] { return meters.channelLevels[0][20][3].load() == 0.6f; }, 5000));
+    ProgramOnDesk::fake->manualClock.advance(MixerPanel::meterPeriodMs);
+    pumpFor(100);
+    const auto metered = testing_support::grabPeer(*peer);
+    ASSERT_TRUE(metered.isValid());
+    testing_support::keepScreenshot(metered, "audio-mixer-metered.png");
+    for (int t : { 0, 3, 20 })
+    {
+        const auto c = barFoot(metered, t);
+        EXPECT_TRUE(c.getGreen() > 0xc0 && c.getRed() < 0x80 && c.getBlue() < 0x40) << t << " " << c.toString();
+    }
+
     // A busy text covers the window with no way to close it.
     engine->lumaraProgressText.set("LOADING SHOW");
     EXPECT_TRUE(content.progressOverlay.isVisible());
@@ -139,13 +212,59 @@ TEST_F(AudioMixerInProgram, AFaderDraggedInTheWindowReachesTheConsoleAndTheConso
     EXPECT_FALSE(panel().newStripButton->isEnabled());
     EXPECT_FALSE(strip(0).editable.get());
 
-    // The gear on COMBO 1 opens the processing view; a click beside it closes it.
-    strip(0).sourceClicked();
+    // The gear on COMBO 1 opens the processing view on it, next steps to
+    // WIRELESS 1, and a click on the veil beside the frame closes it.
     auto& view = *panel().processingOverlay;
-    EXPECT_TRUE(view.isVisible());
+    auto& gear = strip(0).sourceButton;
+    testing_support::clickThroughPeer(*peer, inWindow(gear, gear.getLocalBounds().getCentre()));
+    ASSERT_TRUE(pumpUntil([&] { return view.isVisible(); }, 3000));
+    EXPECT_EQ(int(view.mode.get()), int(LumaraAudioProcessingOverlay::Source));
     EXPECT_EQ(int(view.selectedSource.get()), 0);
+    auto& navigation = *view.component->navigation;
+    ASSERT_TRUE(navigation.nextButton.isEnabled());
+    testing_support::clickThroughPeer(
+        *peer, inWindow(navigation.nextButton, navigation.nextButton.getLocalBounds().getCentre()));
+    EXPECT_EQ(int(view.selectedSource.get()), 3);
+    EXPECT_EQ(navigation.nameEditor->name.get(), "HOST");
     testing_support::clickThroughPeer(*peer, inWindow(view, { 10, view.getHeight() - 10 }));
     EXPECT_FALSE(view.isVisible());
+
+    // "USB 1 CHAT" chosen in the real menu: the console is asked for that
+    // mix's meters, and MIX MINUS sends the mix's output selection.
+    const auto mixes = mixMenuFor(record->lumaraModel.get());
+    const auto row = std::find(mixes.begin(), mixes.end(), LumaraEnums::MixType::usb1chat) - mixes.begin();
+    ASSERT_LT(row, std::ptrdiff_t(mixes.size()));
+    console().osc.clearLog();
+    auto& selector = *panel().mixSelector;
+    testing_support::clickThroughPeer(*peer, inWindow(selector, selector.getLocalBounds().getCentre()));
+    ASSERT_NE(testing_support::openMenuWindow(), nullptr);
+    ASSERT_TRUE(testing_support::clickMenuRow(int(row)));
+    ASSERT_TRUE(pumpUntil([&] { return panel().currentMix.get() == LumaraEnums::MixType::usb1chat; }, 3000));
+    EXPECT_EQ(selector.getCaption(), "USB 1 CHAT");
+    const auto masksWithMix = [&](int m) {
+        for (const auto& message : sent("/meters/masks"))
+            if (!message.arguments.empty() && !message.arguments[0].blob.empty()
+                && message.arguments[0].blob[0] == std::uint8_t(m))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(console().osc.waitFor([&] { return masksWithMix(7); }, 5000));
+    // A fresh console carries the mix minus there: CUSTOM first, then back.
+    auto& outputs = *panel().outputMixSelector;
+    ASSERT_TRUE(outputs.mixMinusButton.isShowing());
+    const std::string selection = "/audio_settings/outputmix_selection";
+    for (const auto& [button, value] :
+         { std::pair { &outputs.customButton, 2.0 }, std::pair { &outputs.mixMinusButton, 1.0 } })
+    {
+        console().osc.clearLog();
+        testing_support::clickThroughPeer(*peer, inWindow(*button, button->getLocalBounds().getCentre()));
+        ASSERT_TRUE(console().osc.waitFor([&] { return !sent(selection).empty(); }, 5000)) << value;
+        const auto chosen = sent(selection).back();
+        ASSERT_EQ(chosen.arguments.size(), 2u) << chosen.tags;
+        EXPECT_EQ(chosen.arguments[0].number, 7.0) << "USB 1 CHAT's output";
+        EXPECT_EQ(chosen.arguments[1].number, value);
+    }
+    EXPECT_EQ(int(model().mixerSettings.outputmix_selection[6].get()), 1);
 
     // Closed: the window's target goes and the meters ask for no mix.
     window().closeButtonPressed();

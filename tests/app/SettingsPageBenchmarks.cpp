@@ -19,6 +19,12 @@
 //                         open over it (1)
 //   IdleBareComponent     an empty component in its place, as the stand-ins
 //                         were, over the same running engine
+// And the video console's "Audio Mixer" clicked through the main window's
+// peer to the end of the mixer window's first paint (its pending repaints
+// done at once, nine strips showing), closed again between runs, beside a
+// bare component with as many children put on the display and painted;
+// median of 30 of each:
+//   AudioMixerClickToPaint
 //
 // Built with -DORVANE_BENCHMARKS=ON, run on a display (scripts/sandbox):
 //   build/<dir>/tests/app/app_settings_page_benchmarks
@@ -26,12 +32,14 @@
 #include "app/main/AppSettings.h"
 #include "app/main/MainComponent.h"
 #include "app/main/RightPanel.h"
+#include "app/settings/LumaraAudioMixerWindow.h"
 #include "app/settings/LumaraSettings.h"
 #include "app/settings/SettingsPage.h"
 #include "assembly/OrvaneEngine.h"
 #include "engine/OutputDeviceWatcher.h"
 #include "engine/UsbDetector.h"
 #include "lumara/link/LumaraDevices.h"
+#include "lumara/model/LumaraInfo.h"
 #include "platform/desktop/FakeAudioSystem.h"
 #include "platform/storage/FakeInputGain.h"
 #include "platform/storage/FakeUsbRegistry.h"
@@ -47,6 +55,8 @@
 #include "ui/common/OrvaneLookAndFeel.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/lumara/kit/LumaraFont.h"
+#include "ui/lumara/mixer/MixerPanel.h"
+#include "ui/lumara/mixer/Strip.h"
 #include "ui/lumara/shows/LumaraShowButton.h"
 #include "ui/lumara/shows/LumaraShowWindow.h"
 #include "update/app/OrvaneAppUpdater.h"
@@ -55,6 +65,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -360,6 +373,107 @@ void IdleBareComponent(benchmark::State& state)
     testing_support::idleWith(state, bare, { 20, 20, 1280, 800 });
 }
 BENCHMARK(IdleBareComponent)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+int countTree(const juce::Component& c)
+{
+    int n = 1;
+    for (auto* child : c.getChildren())
+        n += countTree(*child);
+    return n;
+}
+
+double msOf(const std::function<void()>& step)
+{
+    const auto began = std::chrono::steady_clock::now();
+    step();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+}
+
+double medianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// A filled rectangle, as plain as a child gets.
+struct BareChild final : juce::Component
+{
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xff171717)); }
+};
+
+void AudioMixerClickToPaint(benchmark::State& state)
+{
+    auto& w = world();
+    const UID stage = w.claim(UID(K::Lumara, 202), "Mixer");
+    auto& info = GetLumaraInfo(*w.session, stage);
+    for (int i = 0; i < 9; ++i)
+    {
+        info.audioSources[std::size_t(i)].position.set(i);
+        info.audioSources[std::size_t(i)].enabled.set(true);
+    }
+    auto& home = w.main->rightPanel->getSettingsPage().getLumaraSettings();
+    auto& tab = *home.tabs[std::size_t(LumaraSettings::audioMixerTab)];
+    auto& window = *home.audioMixerWindow;
+    w.main->noDevicesOverlay->setVisible(false);
+    w.engine->settingsPageDevice.set(stage);
+    w.main->setBounds(20, 20, 1280, 800);
+    w.main->addToDesktop(0);
+    w.main->setVisible(true);
+    testing_support::pumpFor(500);
+    const auto at = w.main->getLocalPoint(&tab, tab.getLocalBounds().getCentre()).toFloat();
+
+    // The bare side: the window's size, as many components.
+    const int components = countTree(window);
+    juce::Component bare;
+    bare.setOpaque(true);
+    bare.setSize(window.getWidth(), window.getHeight());
+    std::vector<std::unique_ptr<BareChild>> children;
+    for (int i = 1; i < components; ++i)
+    {
+        children.push_back(std::make_unique<BareChild>());
+        children.back()->setBounds((i * 37) % (bare.getWidth() - 40), (i * 23) % (bare.getHeight() - 20), 40, 20);
+        bare.addAndMakeVisible(*children.back());
+    }
+
+    std::vector<double> mixerMs, bareMs;
+    bool shown = true;
+    for (auto _ : state)
+    {
+        mixerMs.push_back(msOf([&] {
+            testing_support::clickThroughPeer(*w.main->getPeer(), at);
+            if (auto* peer = window.getPeer())
+                peer->performAnyPendingRepaintsNow();
+        }));
+        state.SetIterationTime(mixerMs.back() / 1000.0);
+        const auto& strips = window.content->mixerPanel->strips;
+        shown = shown && window.isShowing()
+                && std::count_if(strips.begin(), strips.end(), [](auto& s) { return s->isVisible(); }) == 9;
+        window.closeButtonPressed();
+        testing_support::pumpFor(50);
+
+        bareMs.push_back(msOf([&] {
+            bare.addToDesktop(0);
+            bare.setVisible(true);
+            bare.getPeer()->performAnyPendingRepaintsNow();
+        }));
+        bare.removeFromDesktop();
+        testing_support::pumpFor(50);
+    }
+    state.counters["first_ms"] = mixerMs.front();
+    state.counters["mixer_median_ms"] = medianOf(mixerMs);
+    state.counters["bare_median_ms"] = medianOf(bareMs);
+    state.counters["ratio"] = medianOf(mixerMs) / std::max(medianOf(bareMs), 1e-9);
+    state.counters["components"] = components;
+    if (!shown)
+        state.SkipWithError("the mixer window did not show its nine strips");
+    w.main->removeFromDesktop();
+    w.engine->settingsPageDevice.set(UID());
+}
+} // namespace
+
+BENCHMARK(AudioMixerClickToPaint)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -52,21 +52,86 @@ std::pair<float, float> MeterComponent::proportions(std::pair<float, float> valu
     return p;
 }
 
+juce::Rectangle<int> MeterComponent::levelArea(int channel, float level) const
+{
+    const auto& bar = bars[channel];
+    const int x = bar.getX(), y = bar.getY(), w = bar.getWidth(), h = bar.getHeight();
+    const bool reversed = isReversed.get();
+    if (isHorizontal)
+    {
+        const int n = std::clamp(static_cast<int>(level * static_cast<float>(w)), 0, w);
+        return reversed ? juce::Rectangle<int>(x + w - n, y, n, h) : juce::Rectangle<int>(x, y, n, h);
+    }
+    const int n = std::clamp(static_cast<int>(level * static_cast<float>(h)), 0, h);
+    return reversed ? juce::Rectangle<int>(x, y, w, n) : juce::Rectangle<int>(x, y + h - n, w, n);
+}
+
+juce::Rectangle<int> MeterComponent::peakArea(int channel, float peak) const
+{
+    if (!(peak > 0.0f))
+        return {};
+    const auto& bar = bars[channel];
+    const int x = bar.getX(), y = bar.getY(), w = bar.getWidth(), h = bar.getHeight();
+    const int thickness = peakLineThickness.get();
+    if (isHorizontal)
+    {
+        // Kept inside the bar, so a peak at the top of the range stays visible.
+        const int at = std::min(static_cast<int>(peak * static_cast<float>(w)), std::max(0, w - thickness));
+        return juce::Rectangle<int>(x + at, y, thickness, h).getIntersection(bar);
+    }
+    return juce::Rectangle<int>(x, h - static_cast<int>(peak * static_cast<float>(h)), w, thickness)
+        .getIntersection(bar);
+}
+
+juce::Rectangle<int> MeterComponent::changedSpan(juce::Rectangle<int> a, juce::Rectangle<int> b) const
+{
+    if (a == b)
+        return {};
+    if (a.isEmpty())
+        return b;
+    if (b.isEmpty())
+        return a;
+    // Both fills start at the same end of the bar: what differs is the rest
+    // of the longer one.
+    const auto longer = a.getUnion(b), common = a.getIntersection(b);
+    if (isHorizontal)
+        return common.getX() == longer.getX() ? longer.withLeft(common.getRight()) : longer.withRight(common.getX());
+    return common.getBottom() == longer.getBottom() ? longer.withBottom(common.getY())
+                                                    : longer.withTop(common.getBottom());
+}
+
 void MeterComponent::update(std::pair<float, float>& stored, std::pair<float, float> values, Kind kind)
 {
     const auto next = proportions(values, kind);
     const float length = static_cast<float>(isHorizontal ? bars[0].getWidth() : bars[0].getHeight());
-    const bool firstMoved = std::abs(stored.first - next.first) * length >= 1.0f;
-    const bool secondMoved = channelCount == 2 && std::abs(stored.second - next.second) * length >= 1.0f;
-    if (!firstMoved && !secondMoved)
+    const bool moved[2] = { std::abs(stored.first - next.first) * length >= 1.0f,
+                            channelCount == 2 && std::abs(stored.second - next.second) * length >= 1.0f };
+    if (!moved[0] && !moved[1])
         return;
+    const auto before = stored;
     stored = next;
 
+    // Only the rows (or columns) that look different are painted again, as
+    // one rectangle: a window's region stays short.
     juce::Rectangle<int> area;
-    if (firstMoved && secondMoved)
-        area = bars[0].getUnion(bars[1]);
-    else
-        area = firstMoved ? bars[0] : bars[1];
+    const auto add = [&area](juce::Rectangle<int> r) {
+        if (!r.isEmpty())
+            area = area.isEmpty() ? r : area.getUnion(r);
+    };
+    for (int i = 0; i < 2; ++i)
+    {
+        if (!moved[i])
+            continue;
+        const float was = i == 0 ? before.first : before.second;
+        const float now = i == 0 ? next.first : next.second;
+        if (kind == Kind::levels)
+            add(changedSpan(levelArea(i, was), levelArea(i, now)));
+        else if (const auto old = peakArea(i, was), fresh = peakArea(i, now); old != fresh)
+        {
+            add(old);
+            add(fresh);
+        }
+    }
     area = area.getIntersection(getLocalBounds());
     if (!area.isEmpty())
         repaint(area);
@@ -134,20 +199,7 @@ void MeterComponent::rebuildImages()
             gradient.addColour(1.0 - position, colour);
     }
 
-    backgroundImage.reset();
     meterImage.reset();
-    if (!getLocalBounds().isEmpty())
-    {
-        // An opaque image is copied, not blended, on every paint.
-        const auto format = c.background.isOpaque() ? juce::Image::RGB : juce::Image::ARGB;
-        backgroundImage = std::make_unique<juce::Image>(format, getWidth(), getHeight(), true);
-        juce::Graphics g(*backgroundImage);
-        if (c.background.getAlpha() != 0)
-            g.fillAll(c.background);
-        g.setColour(c.track);
-        for (int i = 0; i < channelCount; ++i)
-            g.fillRect(bars[i]);
-    }
     if (!bars[0].isEmpty())
     {
         bool opaque = c.low.isOpaque() && c.high.isOpaque();
@@ -163,46 +215,27 @@ void MeterComponent::rebuildImages()
 
 void MeterComponent::paint(juce::Graphics& g)
 {
-    if (backgroundImage != nullptr)
-        g.drawImageAt(*backgroundImage, 0, 0);
+    // Plain fills and the gradient image as a fill: a tick's repaint changes
+    // no clip and blends no image of the whole meter.
+    if (getLocalBounds().isEmpty())
+        return;
+    const auto& c = colours.get();
+    if (c.background.getAlpha() != 0)
+    {
+        g.setColour(c.background);
+        g.fillRect(getLocalBounds());
+    }
+    // The track only where no fill covers it.
+    g.setColour(c.track);
+    for (int i = 0; i < channelCount; ++i)
+        g.fillRect(changedSpan(bars[i], levelArea(i, i == 0 ? levels.first : levels.second)));
     if (meterImage == nullptr)
         return;
 
-    const auto drawClipped = [&](juce::Rectangle<int> region, juce::Point<int> origin) {
-        if (region.isEmpty())
-            return;
-        juce::Graphics::ScopedSaveState state(g);
-        g.reduceClipRegion(region);
-        g.drawImageAt(*meterImage, origin.x, origin.y);
-    };
-
-    const int thickness = peakLineThickness.get();
-    const bool reversed = isReversed.get();
     for (int i = 0; i < channelCount; ++i)
     {
-        const auto& bar = bars[i];
-        const int x = bar.getX(), y = bar.getY(), w = bar.getWidth(), h = bar.getHeight();
-        const float level = i == 0 ? levels.first : levels.second;
-        const float peak = i == 0 ? peaks.first : peaks.second;
-        if (isHorizontal)
-        {
-            const int n = std::clamp(static_cast<int>(level * static_cast<float>(w)), 0, w);
-            drawClipped(reversed ? juce::Rectangle<int>(x + w - n, y, n, h) : juce::Rectangle<int>(x, y, n, h),
-                        { x, y });
-            if (peak > 0.0f)
-            {
-                // Kept inside the bar, so a peak at the top of the range stays visible.
-                const int at = std::min(static_cast<int>(peak * static_cast<float>(w)), std::max(0, w - thickness));
-                drawClipped({ x + at, y, thickness, h }, { x, y });
-            }
-        }
-        else
-        {
-            const int n = std::clamp(static_cast<int>(level * static_cast<float>(h)), 0, h);
-            drawClipped(reversed ? juce::Rectangle<int>(x, y, w, n) : juce::Rectangle<int>(x, y + h - n, w, n),
-                        { x, y });
-            if (peak > 0.0f)
-                drawClipped({ x, h - static_cast<int>(peak * static_cast<float>(h)), w, thickness }, { x, y });
-        }
+        g.setTiledImageFill(*meterImage, bars[i].getX(), bars[i].getY(), 1.0f);
+        g.fillRect(levelArea(i, i == 0 ? levels.first : levels.second));
+        g.fillRect(peakArea(i, i == 0 ? peaks.first : peaks.second));
     }
 }

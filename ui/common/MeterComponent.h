@@ -1,7 +1,8 @@
 // A mono or stereo level meter: one or two bars with a level fill and a thin
 // peak marker each, cut from a gradient rendered once per layout or colour
 // change. The owner feeds linear amplitudes; a bar repaints only when it
-// moves by a whole pixel. Message thread only, setters included.
+// moves by a whole pixel, and then only the rows (or columns) that changed.
+// Message thread only, setters included.
 #pragma once
 
 #include "common/Property.h"
@@ -64,7 +65,7 @@ public:
     std::pair<float, float> getPeakProportions() const { return peaks; }
     int getChannelCount() const { return channelCount; }
     juce::Rectangle<int> getBarBounds(int channel) const { return bars[channel == 0 ? 0 : 1]; }
-    bool hasCachedImages() const { return backgroundImage != nullptr || meterImage != nullptr; }
+    bool hasCachedImages() const { return meterImage != nullptr; }
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -77,6 +78,11 @@ private:
     };
     std::pair<float, float> proportions(std::pair<float, float> values, Kind kind) const;
     void update(std::pair<float, float>& stored, std::pair<float, float> values, Kind kind);
+    // Where a channel's fill and peak mark are drawn at a proportion.
+    juce::Rectangle<int> levelArea(int channel, float level) const;
+    juce::Rectangle<int> peakArea(int channel, float peak) const;
+    // What differs between two fills of one bar.
+    juce::Rectangle<int> changedSpan(juce::Rectangle<int> a, juce::Rectangle<int> b) const;
     void applyColours();
     void rebuildImages();
 
@@ -86,7 +92,6 @@ private:
     std::pair<float, float> levels { 0.0f, 0.0f };
     std::pair<float, float> peaks { 0.0f, 0.0f };
     juce::ColourGradient gradient;
-    std::unique_ptr<juce::Image> backgroundImage;
     std::unique_ptr<juce::Image> meterImage;
     std::vector<sigslot::scoped_connection> connections;
 };

@@ -175,7 +175,7 @@ public:
     std::vector<juce::Rectangle<int>> areas;
 };
 
-TEST(MeterComponent, RepaintsOnlyTheBarsThatMoved)
+TEST(MeterComponent, RepaintsOnlyTheRowsThatChangedInTheBarsThatMoved)
 {
     MeterComponent meter(MeterComponent::vertical);
     meter.isStereo.set(true);
@@ -183,22 +183,100 @@ TEST(MeterComponent, RepaintsOnlyTheBarsThatMoved)
     meter.setVisible(true);
     auto* recorder = new RepaintRecorder;
     meter.setCachedComponentImage(recorder); // the meter owns it
-    const auto both = meter.getBarBounds(0).getUnion(meter.getBarBounds(1));
     const auto first = meter.getBarBounds(0), second = meter.getBarBounds(1);
     const auto areasAfter = [&](auto feed) {
         recorder->areas.clear();
         feed();
         return recorder->areas;
     };
+    // The rows of a bar from the top of a fill of proportion p down to the
+    // top of one of proportion q (p above q), and a peak mark's two rows;
+    // what one call changes comes as one rectangle.
+    const auto rows = [](juce::Rectangle<int> bar, float p, float q) {
+        return bar.withTop(bar.getBottom() - int(p * 200.0f)).withBottom(bar.getBottom() - int(q * 200.0f));
+    };
+    const auto mark = [](juce::Rectangle<int> bar, float p) {
+        return bar.withTop(200 - int(p * 200.0f)).withHeight(2);
+    };
+    const float tenth = (-20.0f + 60.0f) / 60.0f, half = (20.0f * std::log10(0.5f) + 60.0f) / 60.0f,
+                most = (20.0f * std::log10(0.9f) + 60.0f) / 60.0f;
     using Areas = std::vector<juce::Rectangle<int>>;
-    EXPECT_EQ(areasAfter([&] { meter.setLevels({ 0.1f, 0.1f }); }), Areas { both });
+    EXPECT_EQ(areasAfter([&] {
+                  meter.setLevels({ 0.1f, 0.1f });
+              }),
+              Areas { rows(first, tenth, 0.0f).getUnion(rows(second, tenth, 0.0f)) });
     EXPECT_EQ(areasAfter([&] { meter.setLevels({ 0.1f, 0.1f }); }), Areas {}) << "the same values again";
     EXPECT_EQ(areasAfter([&] { meter.setLevels({ 0.101f, 0.1f }); }), Areas {}) << "less than a pixel";
-    EXPECT_EQ(areasAfter([&] { meter.setLevels({ 0.1f, 0.5f }); }), Areas { second });
-    EXPECT_EQ(areasAfter([&] { meter.setLevels({ 0.5f, 0.5f }); }), Areas { first });
-    // Silence is a peak below the range: the second marker moves too.
-    EXPECT_EQ(areasAfter([&] { meter.setPeaks({ 0.5f, 0.0f }); }), Areas { both });
-    EXPECT_EQ(areasAfter([&] { meter.setPeaks({ 0.9f, 0.0f }); }), Areas { first });
+    EXPECT_EQ(areasAfter([&] { meter.setLevels({ 0.1f, 0.5f }); }), Areas { rows(second, half, tenth) });
+    EXPECT_EQ(areasAfter([&] { meter.setLevels({ 0.5f, 0.5f }); }), Areas { rows(first, half, tenth) });
+    EXPECT_EQ(areasAfter([&] { meter.setLevels({ 0.1f, 0.5f }); }), Areas { rows(first, half, tenth) }) << "falling";
+    // Silence is a peak below the range: the second mark moves, but neither
+    // place shows one.
+    EXPECT_EQ(areasAfter([&] { meter.setPeaks({ 0.5f, 0.0f }); }), Areas { mark(first, half) });
+    EXPECT_EQ(areasAfter([&] {
+                  meter.setPeaks({ 0.9f, 0.0f });
+              }),
+              Areas { mark(first, most).getUnion(mark(first, half)) });
+}
+
+// What the finer repaints leave on a kept image equals a whole paint.
+TEST(MeterComponent, RepaintedAreasAddUpToTheWholePicture)
+{
+    struct Case
+    {
+        const char* name;
+        int orientation;
+        bool reversed;
+    };
+    for (const auto& c : { Case { "vertical", MeterComponent::vertical, false },
+                           Case { "horizontal", MeterComponent::horizontal, false },
+                           Case { "vertical reversed", MeterComponent::vertical, true },
+                           Case { "horizontal reversed", MeterComponent::horizontal, true } })
+    {
+        MeterComponent meter(c.orientation);
+        meter.isStereo.set(true);
+        meter.isReversed.set(c.reversed);
+        meter.dbRange.set({ -60.0f, 6.0f });
+        meter.setSize(c.orientation == MeterComponent::vertical ? 10 : 200,
+                      c.orientation == MeterComponent::vertical ? 200 : 10);
+        meter.setVisible(true);
+        auto* recorder = new RepaintRecorder;
+        meter.setCachedComponentImage(recorder);
+        juce::Image kept(juce::Image::ARGB, meter.getWidth(), meter.getHeight(), true);
+        {
+            juce::Graphics g(kept);
+            meter.paint(g);
+        }
+        const float feeds[][4] = { { 0.5f, 0.9f, 0.1f, 0.2f },
+                                   { 0.9f, 1.2f, 0.05f, 0.3f },
+                                   { 0.2f, 0.9f, 0.6f, 0.6f },
+                                   { 0.0f, 0.0f, 1.0f, 2.0f },
+                                   { 0.3f, 0.4f, 0.3f, 0.01f } };
+        for (const auto& f : feeds)
+        {
+            recorder->areas.clear();
+            meter.setLevels({ f[0], f[2] });
+            meter.setPeaks({ f[1], f[3] });
+            for (const auto& area : recorder->areas)
+            {
+                // As a window repaints a region: cleared, then painted clipped.
+                kept.clear(area);
+                juce::Graphics g(kept);
+                g.reduceClipRegion(area);
+                meter.paint(g);
+            }
+            juce::Image whole(juce::Image::ARGB, meter.getWidth(), meter.getHeight(), true);
+            {
+                juce::Graphics g(whole);
+                meter.paint(g);
+            }
+            int differing = 0;
+            for (int y = 0; y < whole.getHeight(); ++y)
+                for (int x = 0; x < whole.getWidth(); ++x)
+                    differing += kept.getPixelAt(x, y) != whole.getPixelAt(x, y) ? 1 : 0;
+            EXPECT_EQ(differing, 0) << c.name << " after levels " << f[0] << ", " << f[2];
+        }
+    }
 }
 
 TEST(MeterComponent, AMeterOfZeroSizeNeverRepaints)

@@ -284,14 +284,21 @@ void MixerPanel::UpdateEditLock()
 void MixerPanel::timerCallback()
 {
     const int m = int(currentMix.get());
+    // The strips share one console: its client is looked up once a tick.
+    LumaraMetersClient* client = nullptr;
+    BaseSessionInfo::UID clientUid;
     if (m >= 0 && m < LumaraMeters::tableCount - 1)
         for (int i = 0; i < stripCount; ++i)
         {
             auto& strip = *strips[std::size_t(i)];
             if (!strip.isVisible() || strip.target.get().isNone())
                 continue;
-            const auto& v =
-                session.GetLumaraMetersClient(strip.target.get()).channelLevels[std::size_t(m)][std::size_t(i)];
+            if (client == nullptr || clientUid != strip.target.get())
+            {
+                clientUid = strip.target.get();
+                client = &session.GetLumaraMetersClient(clientUid);
+            }
+            const auto& v = client->channelLevels[std::size_t(m)][std::size_t(i)];
             strip.meter->setLevels({ v[0].load(), v[2].load() });
             strip.meter->setPeaks({ v[1].load(), v[3].load() });
         }

@@ -25,6 +25,7 @@ constexpr int mixCount = int(LumaraAudioRecords::audioMixCount);
 const juce::Colour switchOff { 0xFF3B3B3B };
 const juce::Colour switchFrame { 0xFF555555 };
 const juce::Colour stripBody { 0xFF171717 };
+const juce::Colour draggedBody { 0xFF2A2A2A };
 const juce::Colour linkedBlue { 0xFF0066FF };
 
 bool isMix(int m)
@@ -564,15 +565,43 @@ void Strip::resized()
     muteButton->setBounds(63, buttonRow.getY(), 26, buttonRow.getHeight());
 }
 
+bool Strip::clipIsPlainBody(juce::Graphics& g) const
+{
+    // Inside the rounded corners (and the drag frame), clear of the scale,
+    // the bracket and the mute indicator, the strip is one flat colour.
+    const auto clip = g.getClipBounds();
+    if (!getLocalBounds().reduced(5).contains(clip))
+        return false;
+    const int top = levelSlider.getY() + 12;
+    const int cx = levelSlider.getX() + levelSlider.getWidth() / 2;
+    const juce::Rectangle<int> scale(cx - 3, top - 3, 42, 182);
+    const juce::Rectangle<int> bracket(meter->getX() - 15, top + 12, 10, 60);
+    if (clip.intersects(scale) || clip.intersects(bracket))
+        return false;
+    if (muteIndicator != nullptr)
+    {
+        const auto mb = liveLevelMarker.getBounds();
+        if (clip.intersects(mb.translated(8, 21).expanded(2)))
+            return false;
+    }
+    return true;
+}
+
 void Strip::paint(juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
+    if (clipIsPlainBody(g))
+    {
+        // A meter's repaint: one fill, no paths built.
+        g.fillAll(dragging.get() ? draggedBody : stripBody);
+        return;
+    }
     g.fillAll(juce::Colours::black);
     if (dragging.get())
     {
         g.setColour(juce::Colour(0xFFC6C6C6));
         g.fillRoundedRectangle(bounds, 3.0f);
-        g.setColour(juce::Colour(0xFF2A2A2A));
+        g.setColour(draggedBody);
         g.fillRoundedRectangle(bounds.reduced(1.5f), 3.0f);
     }
     else

@@ -142,6 +142,8 @@ private:
     // or for a type outside the model.
     LumaraAudioRecords::AudioSource* source();
     void recolourMuteButton();
+    // Whether all that g's clip covers is the strip's flat body.
+    bool clipIsPlainBody(juce::Graphics& g) const;
     void updateLiveLevelMarker();
     void placeLiveLevelMarker(float level);
 

@@ -574,3 +574,78 @@ TEST_F(MixerStrip, RetargetingReleasesTheOldConsolesSignalsAndMeterBit)
     EXPECT_EQ(modelSlots(), baseline);
     EXPECT_EQ(meters.sourceMask1.get(), 0b100ull);
 }
+
+// The meter's repaints keep only the rows that changed and the strip paints
+// just its flat body under them: what a window repaints equals a whole paint
+// of the strip, while dragged and with a mute icon too.
+TEST_F(MixerStrip, MeterRepaintsLeaveTheSamePixelsAsAWholePaint)
+{
+    struct Recorder final : juce::CachedComponentImage
+    {
+        void paint(juce::Graphics&) override {}
+        bool invalidateAll() override
+        {
+            all = true;
+            return false;
+        }
+        bool invalidate(const juce::Rectangle<int>& area) override
+        {
+            areas.push_back(area);
+            return false;
+        }
+        void releaseResources() override {}
+        std::vector<juce::Rectangle<int>> areas;
+        bool all = false;
+    };
+    const auto paintWhole = [&] {
+        juce::Image image(juce::Image::ARGB, strip->getWidth(), strip->getHeight(), true);
+        juce::Graphics g(image);
+        strip->paintEntireComponent(g, true);
+        return image;
+    };
+    struct Case
+    {
+        const char* name;
+        Mix mix;
+        bool dragging, muted;
+    };
+    bindStrip();
+    src().mixes[1].link.set(true);
+    strip->setVisible(true);
+    auto* recorder = new Recorder;
+    strip->setCachedComponentImage(recorder); // the strip owns it
+    for (const auto& c : { Case { "live mix", Mix(0), false, false }, Case { "dragged", Mix(0), true, false },
+                           Case { "mute icon", Mix(1), false, true } })
+    {
+        currentMix.set(c.mix);
+        src().mixes[0].mute.set(c.muted);
+        strip->dragging.set(c.dragging);
+        ASSERT_EQ(strip->getMuteIndicator() != nullptr, c.muted) << c.name;
+        auto kept = paintWhole();
+        int repainted = 0;
+        for (const auto& levels : { std::pair { 0.5f, 0.7f }, std::pair { 0.9f, 1.0f }, std::pair { 0.05f, 0.2f } })
+        {
+            recorder->areas.clear();
+            recorder->all = false;
+            strip->meter->setLevels({ levels.first, levels.first });
+            strip->meter->setPeaks({ levels.second, levels.second });
+            ASSERT_FALSE(recorder->all) << c.name;
+            for (const auto& area : recorder->areas)
+            {
+                EXPECT_TRUE(strip->meter->getBounds().contains(area)) << c.name << " " << area.toString();
+                juce::Graphics g(kept);
+                g.reduceClipRegion(area);
+                strip->paintEntireComponent(g, true);
+                ++repainted;
+            }
+            const auto whole = paintWhole();
+            int differing = 0;
+            for (int y = 0; y < whole.getHeight(); ++y)
+                for (int x = 0; x < whole.getWidth(); ++x)
+                    differing += kept.getPixelAt(x, y) != whole.getPixelAt(x, y) ? 1 : 0;
+            EXPECT_EQ(differing, 0) << c.name << " at level " << levels.first;
+        }
+        EXPECT_GT(repainted, 0) << c.name;
+        strip->dragging.set(false);
+    }
+}
