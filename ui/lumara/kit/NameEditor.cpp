@@ -1,6 +1,7 @@
 #include "ui/lumara/kit/NameEditor.h"
 
 #include "ui/common/FillComponent.h"
+#include "ui/common/ShownDeviceText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +67,8 @@ void NameEditor::OnEditingChanged(bool now)
 
 void NameEditor::OnNameChanged(const juce::String& now)
 {
-    label.setText(now, juce::dontSendNotification);
+    // Names often come from the console: shown on one line, as plain text.
+    label.setText(shownDeviceText(now), juce::dontSendNotification);
     editor.setText(now, false);
 }
 
@@ -121,7 +123,7 @@ juce::String NameEditor::getTooltip()
     if (!tooltipWhenTruncated.get())
         return {};
     const auto width = std::ceil(label.getFont().getStringWidthFloat(label.getText()));
-    return static_cast<float>(label.getWidth()) < width ? name.get() : juce::String();
+    return static_cast<float>(label.getWidth()) < width ? shownDeviceText(name.get()) : juce::String();
 }
 
 void NameEditor::paint(juce::Graphics& g)
