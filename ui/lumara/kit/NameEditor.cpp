@@ -69,14 +69,18 @@ void NameEditor::OnNameChanged(const juce::String& now)
 {
     // Names often come from the console: shown on one line, as plain text.
     label.setText(shownDeviceText(now), juce::dontSendNotification);
-    editor.setText(now, false);
+    editor.setText(shownDeviceText(now), false);
 }
 
 void NameEditor::Commit()
 {
     editing.set(false);
     const auto text = editor.getText();
-    name.set(text.isEmpty() ? fallbackName.get() : text);
+    // Left as shown: the name keeps any characters the field could not show.
+    if (text.isEmpty())
+        name.set(fallbackName.get());
+    else if (text != shownDeviceText(name.get()))
+        name.set(text);
     repaint();
 }
 

@@ -555,7 +555,11 @@ void ControlPanel::CancelClicked()
     }
     const auto m = uiVideoMode.get();
     if (m == UIVideoModeType::EmptyScene)
-        GetLumaraInfo(session, target.get()).selectedScene.set(previousPreviewIndex);
+    {
+        // A copy: the preview watcher rewrites previousPreviewIndex before the store.
+        const int previous = previousPreviewIndex;
+        GetLumaraInfo(session, target.get()).selectedScene.set(previous);
+    }
     else if (m == UIVideoModeType::InputKeying)
         dialogues.ShowOkCancel(
             "ARE YOU SURE YOU WANT TO CANCEL?\n ALL UNSAVED CHANGES WILL BE LOST.", "YES", "NO",
