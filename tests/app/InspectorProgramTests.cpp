@@ -4,7 +4,8 @@
 // segment held through the peer steer it, the console's last preset shown
 // outlined; then scene D deleted through the confirmation, the DELETED
 // notice gone 1500 ms later;
-// and bad values from the console shown on one line or not at all.
+// and bad values from the console shown on one line or not at all, a
+// mask's high bits kept.
 #include "tests/app/SceneBuilderOnDesk.h"
 
 #include "tests/support/Screenshots.h"
@@ -16,6 +17,7 @@
 #include "ui/lumara/scenebuilder/ControlPanelMessages.h"
 #include "ui/lumara/scenebuilder/LumaraSceneBuilderComponent.h"
 #include "ui/lumara/scenebuilder/PadsPanel.h"
+#include "ui/lumara/scenebuilder/SceneAudioPanel.h"
 #include "ui/lumara/scenebuilder/VideoSourcePanel.h"
 #include "ui/lumara/sceneedit/SceneEditRecords.h"
 
@@ -219,6 +221,30 @@ TEST_F(InspectorInProgram, BadNamesAndPreviewCodesFromTheConsoleShowOnOneLineOrN
     EXPECT_TRUE(message.contains("%s%n"));
     clickInWindow(layer.getCancelButton());
     ASSERT_TRUE(pumpUntil([&] { return !layer.isVisible(); }, 5000));
+
+    // A scene mask with bits 33 to 63 set from the console: a switch flipped
+    // through the peer changes its own bit and leaves those as they were.
+    ASSERT_TRUE(fake().sendMessage({ "/audioSource/1/enable", { std::int32_t(1) } }));
+    ASSERT_TRUE(fake().sendMessage({ "/audioSource/1/position", { std::int32_t(0) } }));
+    ASSERT_TRUE(tell({ "/audioSource/1/name", { std::string("MIC") } },
+                     [&] { return model().audioSources[0].name.get() == "MIC" && model().audioSources[0].enabled.get(); }));
+    ASSERT_TRUE(tell({ "/audio_settings/scene_audio_mask",
+                       { std::int32_t(3), std::int32_t(1), std::int32_t(0xfffffffeu) } },
+                     [&] { return model().mixerSettings.scene_audio_mask[3].get() == 0xfffffffe00000001ull; }));
+    clickInWindow(*i.sceneAudioHeader);
+    ASSERT_TRUE(pumpUntil([&] { return i.sceneAudioPanel->isShowing(); }, 5000));
+    auto& mic = *i.sceneAudioPanel->toggles[0];
+    ASSERT_TRUE(mic.isShowing());
+    EXPECT_FALSE(mic.state.get());
+    fake().clearLog();
+    clickInWindow(mic);
+    ASSERT_TRUE(pumpUntil([&] { return !sent("/audio_settings/scene_audio_mask").empty(); }, 5000));
+    EXPECT_EQ(model().mixerSettings.scene_audio_mask[3].get(), 0xfffffffe00000000ull);
+    const auto mask = sent("/audio_settings/scene_audio_mask").back();
+    ASSERT_EQ(mask.arguments.size(), 3u);
+    EXPECT_EQ(mask.arguments[0].text, "3");
+    EXPECT_EQ(mask.arguments[1].text, "0");
+    EXPECT_EQ(std::uint32_t(std::stoll(mask.arguments[2].text)), 0xfffffffeu);
 
     // Inspecting, the console previews a code far outside every range:
     // nothing chosen, no name field, the inspect prompt.
