@@ -1,6 +1,7 @@
 #include "ui/lumara/kit/NameEditor.h"
 
 #include "ui/common/FillComponent.h"
+#include "ui/common/ShownDeviceText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,15 +67,20 @@ void NameEditor::OnEditingChanged(bool now)
 
 void NameEditor::OnNameChanged(const juce::String& now)
 {
-    label.setText(now, juce::dontSendNotification);
-    editor.setText(now, false);
+    // Names often come from the console: shown on one line, as plain text.
+    label.setText(shownDeviceText(now), juce::dontSendNotification);
+    editor.setText(shownDeviceText(now), false);
 }
 
 void NameEditor::Commit()
 {
     editing.set(false);
     const auto text = editor.getText();
-    name.set(text.isEmpty() ? fallbackName.get() : text);
+    // Left as shown: the name keeps any characters the field could not show.
+    if (text.isEmpty())
+        name.set(fallbackName.get());
+    else if (text != shownDeviceText(name.get()))
+        name.set(text);
     repaint();
 }
 
@@ -121,7 +127,7 @@ juce::String NameEditor::getTooltip()
     if (!tooltipWhenTruncated.get())
         return {};
     const auto width = std::ceil(label.getFont().getStringWidthFloat(label.getText()));
-    return static_cast<float>(label.getWidth()) < width ? name.get() : juce::String();
+    return static_cast<float>(label.getWidth()) < width ? shownDeviceText(name.get()) : juce::String();
 }
 
 void NameEditor::paint(juce::Graphics& g)

@@ -3,7 +3,9 @@
 // drops the edit. Edit mode 0: a click starts editing; mode 1: only the owner
 // does, by setting editing, and the whole text is then selected. The full
 // name is the tooltip when tooltipWhenTruncated is set and it does not fit.
-// Message thread only.
+// The label, the field and the tooltip show the name on one line as plain
+// text (shownDeviceText); a field left as shown keeps the name. Message
+// thread only.
 #pragma once
 
 #include "common/Property.h"

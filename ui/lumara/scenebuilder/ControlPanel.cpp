@@ -1,10 +1,16 @@
 #include "ui/lumara/scenebuilder/ControlPanel.h"
 
+#include "common/Chain.h"
+#include "common/Clock.h"
+#include "lumara/model/LumaraTables.h"
 #include "session/Session.h"
+#include "ui/common/FillComponent.h"
+#include "ui/common/ShownDeviceText.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/lumara/editors/CompositionPanel.h"
 #include "ui/lumara/editors/KeyingPanel.h"
 #include "ui/lumara/editors/MediaPanel.h"
+#include "ui/lumara/kit/LumaraDialogues.h"
 #include "ui/lumara/kit/LumaraFont.h"
 #include "ui/lumara/kit/NameEditor.h"
 #include "ui/lumara/kit/TextToggle.h"
@@ -36,6 +42,59 @@ constexpr const char* inspectorMoveIconSvg =
 constexpr const char* inspectorBinIconSvg =
     R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="14" height="15" viewBox="0 0 14 15">)svg"
     R"svg(<path fill="#000000" d="M5 0H9V1H14V3H0V1H5ZM1 4H13L12 15H2ZM4 6V13H5.5V6ZM8.5 6V13H10V6Z"/></svg>)svg";
+
+constexpr juce::uint32 green = 0xff1fef81, red = 0xffff0055;
+
+// Scene, media and overlay slots 1 to 7 by letter; video inputs by digit.
+const juce::StringArray& slotLetters()
+{
+    static const juce::StringArray letters { "A", "B", "C", "D", "E", "F", "G" };
+    return letters;
+}
+
+const juce::StringArray& inputDigits()
+{
+    static const juce::StringArray digits { "1", "2", "3", "4", "5", "6" };
+    return digits;
+}
+
+bool isSlot(int index)
+{
+    return index >= 0 && index < slotLetters().size();
+}
+
+// The preview codes of video inputs 1 to 6.
+constexpr int firstInputCode = -65, lastInputCode = -60;
+constexpr int mediaCodeOffset = 1065, overlayCodeOffset = 2065;
+
+ToggleGroup groupForMode(UIVideoModeType mode)
+{
+    switch (mode)
+    {
+    case UIVideoModeType::SceneComposition:
+        return ToggleGroup::Multisource;
+    case UIVideoModeType::InputKeying:
+        return ToggleGroup::InputSource;
+    case UIVideoModeType::MediaSceneEdit:
+        return ToggleGroup::Media;
+    case UIVideoModeType::OverlayEdit:
+        return ToggleGroup::Overlay;
+    default:
+        return ToggleGroup::None;
+    }
+}
+
+// name between quote characters, adding one only where name does not
+// already begin or end with it; a console name stays on one line.
+juce::String quoted(const juce::String& name, juce::juce_wchar quote)
+{
+    auto text = shownDeviceText(name);
+    if (!text.startsWithChar(quote))
+        text = juce::String::charToString(quote) + text;
+    if (text.length() < 2 || !text.endsWithChar(quote))
+        text += juce::String::charToString(quote);
+    return text;
+}
 
 int clipped(int length, int left)
 {
@@ -217,11 +276,47 @@ ControlPanel::ControlPanel(Session& session, Property_Base<BaseSessionInfo::UID>
         }));
         constructorLinks.push_back(section.contentHeight->changed.connect([this](int) { resized(); }));
     }
+    constructorLinks.push_back(target.changed.connect([this](BaseSessionInfo::UID uid) { OnTargetChanged(uid); }));
+    constructorLinks.push_back(uiVideoMode.changed.connect([this](UIVideoModeType m) { OnUIVideoModeChanged(m); }));
+    const auto retitle = [this](const auto&) { UpdateTitle(); };
+    auto& source = videoSourceWithTransform.videoSource;
+    constructorLinks.push_back(sceneWithLayer.sceneIndex.changed.connect(retitle));
+    constructorLinks.push_back(mediaSceneWithIndex.index.changed.connect(retitle));
+    constructorLinks.push_back(mediaSceneWithIndex.mediaScene.file_path.changed.connect(retitle));
+    constructorLinks.push_back(overlaySceneWithIndex.index.changed.connect(retitle));
+    constructorLinks.push_back(overlaySceneWithIndex.overlay.source.changed.connect(retitle));
+    constructorLinks.push_back(source.index.changed.connect(retitle));
+    constructorLinks.push_back(source.type.changed.connect(retitle));
+    constructorLinks.push_back(moveMode.changed.connect(retitle));
+    constructorLinks.push_back(inspect.changed.connect([this](bool on) {
+        Recolour(on);
+        UpdateTitle();
+    }));
+
+    const auto hide = [this](juce::Component& panel, std::unique_ptr<ClockTimer>& timer) {
+        timer = std::make_unique<ClockTimer>(this->session.clock(),
+                                             [token = std::weak_ptr<char>(alive), &panel, &timer] {
+                                                 if (token.expired())
+                                                     return;
+                                                 timer->stop();
+                                                 panel.setVisible(false);
+                                             });
+    };
+    hide(*deletedPanel, deletedHide);
+    hide(*savedPanel, savedHide);
+
     OnToggleGroupChanged(toggleGroup.get());
+    OnUIVideoModeChanged(uiVideoMode.get());
+    UpdateTitle();
 }
 
 ControlPanel::~ControlPanel()
 {
+    alive.reset();
+    deletedHide.reset();
+    savedHide.reset();
+    connections.clear();
+    targetConnections.clear();
     constructorLinks.clear();
     for (auto* b : { &cancelButton, &deleteButton, &reassignButton })
         b->removeListener(this);
@@ -242,7 +337,242 @@ void ControlPanel::OnToggleGroupChanged(ToggleGroup g)
     resized();
 }
 
-void ControlPanel::buttonClicked(juce::Button*) {}
+void ControlPanel::OnTargetChanged(BaseSessionInfo::UID uid)
+{
+    targetConnections.clear();
+    if (uid.isNone())
+        return;
+    auto& model = GetLumaraInfo(session, uid);
+    targetConnections.push_back(model.menuSelected.changed.connect([this](const juce::String& page) {
+        OnMenuSelected(page);
+    }));
+    // Before each store (and on a re-announcement): what was previewed until now.
+    targetConnections.push_back(model.selectedScene.changing.connect([this](int) {
+        previousPreviewIndex = GetLumaraInfo(session, target.get()).selectedScene.get();
+    }));
+    UpdateTitle();
+}
+
+void ControlPanel::OnUIVideoModeChanged(UIVideoModeType mode)
+{
+    toggleGroup.set(groupForMode(mode));
+    UpdateTitle();
+}
+
+void ControlPanel::OnMenuSelected(const juce::String& page)
+{
+    if (page == "menuSavedScene")
+        ShowBriefly(*savedPanel, *savedHide);
+}
+
+void ControlPanel::ShowBriefly(juce::Component& panel, ClockTimer& hide)
+{
+    if (panel.isVisible())
+        return;
+    panel.setVisible(true);
+    hide.start(confirmationMs);
+}
+
+void ControlPanel::Recolour(bool inspecting)
+{
+    const juce::Colour c(inspecting ? green : 0xffffffff);
+    titleLabel.setColour(juce::Label::textColourId, c);
+    nameEditor->getLabel().setColour(juce::Label::textColourId, c);
+    auto& editor = nameEditor->getEditor();
+    editor.applyColourToAllText(c, true);
+    editor.setColour(juce::TextEditor::textColourId, c);
+    editor.setColour(juce::TextEditor::highlightedTextColourId, c);
+    nameEditor->underline->colour.set(c);
+    nameEditor->repaint();
+}
+
+void ControlPanel::UpdateTitle()
+{
+    using M = UIVideoModeType;
+    connections.clear();
+    const auto m = uiVideoMode.get();
+    const int sceneIndex = sceneWithLayer.sceneIndex.get();
+    const bool live = !target.get().isNone() && m != M::SceneSetupLock && m != M::KeyingSetupLock;
+    TextToggle* headers[] = { inputSourceHeader.get(), multisourceHeader.get(), keyHeader.get(),
+                              mediaHeader.get(),       overlayHeader.get(),     ptzHeader.get(),
+                              cameraHeader.get(),      sceneAudioHeader.get() };
+    if (!live)
+    {
+        for (juce::Component* c : std::initializer_list<juce::Component*> {
+                 nameEditor.get(), &titleLabel, newSceneMessage.get(), emptyScenePanel.get(), movePanel.get(),
+                 inspectPanel.get(), &deleteButton, &reassignButton })
+            c->setVisible(false);
+        for (auto* h : headers)
+            if (h != keyHeader.get())
+                h->setVisible(false);
+        fadeToBlackPanel->shown.set(false);
+        keyHeader->setVisible(m == M::InputKeying);
+        cancelButton.setVisible(m == M::EmptyScene && sceneIndex != -1);
+        resized();
+        return;
+    }
+
+    const int p = GetLumaraInfo(session, target.get()).selectedScene.get();
+    const bool move = moveMode.get();
+    const bool sceneChosen = m == M::SceneComposition && isSlot(p) && sceneIndex != -1;
+    const bool mediaChosen = m == M::MediaSceneEdit && mediaSceneWithIndex.index.get() != -1;
+    const bool overlayChosen = m == M::OverlayEdit && overlaySceneWithIndex.index.get() != -1;
+    const bool inputPreviewed = p >= firstInputCode && p <= lastInputCode;
+    const bool newScene = m == M::SceneComposition && (p == -1 || inputPreviewed);
+    const auto& filePath = mediaSceneWithIndex.mediaScene.file_path.get();
+    const bool mediaFileSet = filePath.isNotEmpty() && filePath != "/";
+    const auto& overlaySource = overlaySceneWithIndex.overlay.source.get();
+    const bool overlaySourceSet = !IsSourceEmpty(overlaySource.kind, overlaySource.text);
+    const bool fadeToBlack = m == M::FadeToBlack;
+
+    const char* title = newScene                     ? "NEW SCENE"
+                        : move                       ? "MOVE"
+                        : m == M::EmptyScene         ? "SELECT TYPE"
+                        : fadeToBlack                ? "FADE TO BLACK"
+                                                     : nullptr;
+    if (title != nullptr)
+        titleLabel.setText(title, juce::dontSendNotification);
+    titleLabel.setVisible(title != nullptr);
+
+    const bool named = !move && !fadeToBlack && (sceneChosen || mediaChosen || overlayChosen || inputPreviewed);
+    nameEditor->setVisible(named);
+    if (named)
+    {
+        auto& fallback = nameEditor->fallbackName;
+        if (sceneChosen)
+        {
+            fallback.set("SCENE " + slotLetters()[p]);
+            chain(sceneWithLayer.scene.name, nameEditor->name, &connections);
+        }
+        else if (mediaChosen)
+        {
+            if (isSlot(p + mediaCodeOffset))
+                fallback.set("MEDIA " + slotLetters()[p + mediaCodeOffset]);
+            chain(mediaSceneWithIndex.mediaScene.name, nameEditor->name, &connections);
+        }
+        else if (overlayChosen)
+        {
+            if (isSlot(p + overlayCodeOffset))
+                fallback.set("OVERLAY " + slotLetters()[p + overlayCodeOffset]);
+            chain(overlaySceneWithIndex.overlay.name, nameEditor->name, &connections);
+        }
+        else
+        {
+            fallback.set("CAM-" + inputDigits()[p - firstInputCode]);
+            chain(videoSourceWithTransform.videoSource.name, nameEditor->name, &connections);
+        }
+    }
+
+    const auto type = int(videoSourceWithTransform.videoSource.type.get());
+    const bool ndiSource = type >= int(LumaraInfo::VideoSourceType::ndi1)
+                           && type <= int(LumaraInfo::VideoSourceType::ndi4);
+    const bool inputHeader = inputPreviewed && (m == M::Idle || m == M::InputKeying);
+    inputSourceHeader->setVisible(inputHeader);
+    ptzHeader->setVisible(inputHeader && ndiSource);
+    cameraHeader->setVisible(inputHeader && ndiSource);
+    multisourceHeader->setVisible(m == M::SceneComposition);
+    keyHeader->setVisible(m == M::InputKeying);
+    mediaHeader->setVisible(mediaChosen);
+    overlayHeader->setVisible(overlayChosen);
+    sceneAudioHeader->setVisible(sceneChosen || (inputPreviewed && !fadeToBlack)
+                                 || (mediaChosen && mediaFileSet && !IsAudioFile(filePath)));
+
+    emptyScenePanel->setVisible(m == M::EmptyScene);
+    newSceneMessage->setVisible(newScene);
+    movePanel->text.set(mediaChosen     ? "SELECT A MEDIA BUTTON TO\n MOVE AND SWAP."
+                        : overlayChosen ? "SELECT AN OVERLAY BUTTON\n TO MOVE AND SWAP."
+                                        : "SELECT A SCENE BUTTON TO\nMOVE AND SWAP.");
+    movePanel->setVisible(move);
+    inspectPanel->setVisible(inspect.get() && !(sceneChosen || mediaChosen || overlayChosen || inputPreviewed)
+                             && !fadeToBlack);
+    fadeToBlackPanel->shown.set(fadeToBlack);
+
+    const bool deletable = !move && m != M::EmptyScene && m != M::InputKeying
+                           && ((m == M::SceneComposition && sceneIndex != -1) || (mediaChosen && mediaFileSet)
+                               || (overlayChosen && overlaySourceSet));
+    deleteButton.setVisible(deletable);
+    reassignButton.setVisible(deletable);
+    cancelButton.setVisible(move || (m == M::EmptyScene && sceneIndex != -1));
+    resized();
+}
+
+void ControlPanel::buttonClicked(juce::Button* b)
+{
+    if (b == &deleteButton)
+        ConfirmDelete();
+    else if (b == &cancelButton)
+        CancelClicked();
+    else if (b == &reassignButton)
+        moveMode.set(true);
+}
+
+void ControlPanel::ConfirmDelete()
+{
+    enum class Kind
+    {
+        scene,
+        media,
+        overlay
+    };
+    const auto m = uiVideoMode.get();
+    const Kind kind = m == UIVideoModeType::OverlayEdit      ? Kind::overlay
+                      : m == UIVideoModeType::MediaSceneEdit ? Kind::media
+                                                             : Kind::scene;
+    const int i = kind == Kind::overlay ? overlaySceneWithIndex.index.get()
+                  : kind == Kind::media ? mediaSceneWithIndex.index.get()
+                                        : sceneWithLayer.sceneIndex.get();
+    // The console has seven of each; no other slot can be named or cleared.
+    if (!isSlot(i))
+        return;
+    juce::String message = "ARE YOU SURE YOU WANT TO DELETE\n";
+    if (kind == Kind::overlay)
+        message << "OVERLAY " << slotLetters()[i] << " " << quoted(overlaySceneWithIndex.overlay.name.get(), '"');
+    else if (kind == Kind::media)
+        message << "MEDIA " << slotLetters()[i] << " " << quoted(mediaSceneWithIndex.mediaScene.name.get(), '"');
+    else
+        message << quoted(sceneWithLayer.scene.name.get(), '\'');
+    message << "?";
+    dialogues.ShowOkCancel(
+        message, "DELETE", "CANCEL",
+        [this, token = std::weak_ptr<char>(alive), kind, i] {
+            if (token.expired())
+                return;
+            auto& model = GetLumaraInfo(session, target.get());
+            (kind == Kind::overlay ? model.overlayRequest
+             : kind == Kind::media ? model.mediaSceneRequest
+                                   : model.clearScene)(i);
+            ShowBriefly(*deletedPanel, *deletedHide);
+        },
+        [] {}, juce::Colour(red), juce::Colours::white, nullptr, {});
+}
+
+void ControlPanel::CancelClicked()
+{
+    if (moveMode.get())
+    {
+        moveMode.set(false);
+        return;
+    }
+    const auto m = uiVideoMode.get();
+    if (m == UIVideoModeType::EmptyScene)
+    {
+        // A copy: the preview watcher rewrites previousPreviewIndex before the store.
+        const int previous = previousPreviewIndex;
+        GetLumaraInfo(session, target.get()).selectedScene.set(previous);
+    }
+    else if (m == UIVideoModeType::InputKeying)
+        dialogues.ShowOkCancel(
+            "ARE YOU SURE YOU WANT TO CANCEL?\n ALL UNSAVED CHANGES WILL BE LOST.", "YES", "NO",
+            [this, token = std::weak_ptr<char>(alive)] {
+                if (token.expired())
+                    return;
+                // A momentary press of the console's keyhole button.
+                auto& button = GetLumaraInfo(session, target.get()).buttons[104];
+                button.lit.set(true);
+                button.lit.set(false);
+            },
+            [] {}, juce::Colour(green), juce::Colour(red), nullptr, {});
+}
 
 void ControlPanel::paint(juce::Graphics& g)
 {

@@ -1,12 +1,12 @@
-// The Scene Builder's inspector.
+// The Scene Builder's inspector: a title row (a title or a field renaming the
+// selected item), the accordion of the eight section editors (at most one
+// open, scrolled in a viewport), the action buttons DELETE, CANCEL and
+// REASSIGN with their confirmations in the window's dialog layer, and the
+// message panels over or instead of the sections.
 //
-// The Scene Builder's inspector: a title row, the accordion of the eight
-// section editors (at most one open, scrolled in a viewport), the action
-// buttons and the message panels over or instead of the sections.
-//
-// Not built yet: which title, headers, buttons and messages show for the
-// mode and selection, the name link, and the actions of the buttons; until
-// then the title, headers and buttons stay hidden.
+// It binds to a console at the first change of target after construction,
+// follows that console's menu page and previewed item, and reshapes itself
+// from the mode and the edit selection (UpdateTitle). Message thread only.
 #pragma once
 
 #include "common/Property.h"
@@ -17,8 +17,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <vector>
 
 class CameraPanel;
+class ClockTimer;
 class CompositionPanel;
 class FadeToBlackPanel;
 class KeyingPanel;
@@ -46,6 +48,15 @@ public:
     void resized() override;
     void buttonClicked(juce::Button*) override;
     void OnToggleGroupChanged(ToggleGroup group);
+    void OnTargetChanged(BaseSessionInfo::UID uid);
+    void OnUIVideoModeChanged(UIVideoModeType mode);
+    void OnMenuSelected(const juce::String& page);
+    // Title, name link, headers, message panels and buttons for the current
+    // mode and selection, then the layout.
+    void UpdateTitle();
+
+    // How long the saved and deleted confirmations stay.
+    static constexpr int confirmationMs = 1500;
 
     // What the inspector tells the user over or instead of its sections
     // (ControlPanelMessages.h).
@@ -101,11 +112,23 @@ public:
     std::unique_ptr<MovePanel> movePanel;
     std::unique_ptr<InspectPanel> inspectPanel;
     int previousPreviewIndex = -1;
+    std::vector<sigslot::scoped_connection> connections;       // the name field's link
+    std::vector<sigslot::scoped_connection> targetConnections; // the bound console's menu page and preview
 
 private:
     struct Section;
     // The eight sections in layout order, with their header, panel and group.
     std::vector<Section> Sections();
 
+    void ConfirmDelete();
+    void CancelClicked();
+    // Shows panel and hides it confirmationMs later; a further call while it
+    // shows does not push the hide back.
+    void ShowBriefly(juce::Component& panel, ClockTimer& hide);
+    void Recolour(bool inspecting);
+
     std::vector<sigslot::scoped_connection> constructorLinks;
+    std::unique_ptr<ClockTimer> deletedHide, savedHide;
+    // Dialog answers and hides that outlive the inspector check it first.
+    std::shared_ptr<char> alive = std::make_shared<char>();
 };

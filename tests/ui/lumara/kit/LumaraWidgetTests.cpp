@@ -465,6 +465,32 @@ TEST_F(TextFields, NameEditorInModeOneStartsOnlyFromItsOwnerWithAllSelected)
     host.removeChildComponent(&editor);
 }
 
+TEST_F(TextFields, NameEditorShowsAConsoleNameOnOneLineAndLeavingItAsShownKeepsTheName)
+{
+    NameEditor editor(juce::Justification::centredBottom, 0, GetLumaraFont(10), 24.0f);
+    add(editor, { 40, 40, 300, 40 });
+    const auto raw = juce::String("CAM\nONE\t") + juce::String::charToString(0x202e) + "X";
+    const auto shown = juce::String::fromUTF8("CAM\xef\xbf\xbdONE\xef\xbf\xbd\xef\xbf\xbdX");
+    editor.name.set(raw);
+    EXPECT_EQ(editor.getLabel().getText(), shown);
+    int changes = 0;
+    sigslot::scoped_connection counting = editor.name.changed.connect([&](const juce::String&) { ++changes; });
+    click(editor);
+    ASSERT_TRUE(editor.editing.get());
+    EXPECT_EQ(editor.getEditor().getText(), shown);
+    key(juce::KeyPress(juce::KeyPress::returnKey));
+    pumpFor(100);
+    EXPECT_EQ(editor.name.get(), raw) << "left as shown";
+    EXPECT_EQ(changes, 0);
+    click(editor);
+    editor.getEditor().moveCaretToEnd();
+    key(juce::KeyPress(juce::KeyPress::backspaceKey));
+    key(juce::KeyPress(juce::KeyPress::returnKey));
+    pumpFor(100);
+    EXPECT_EQ(editor.name.get(), shown.dropLastCharacters(1)) << "an edit takes the shown text";
+    host.removeChildComponent(&editor);
+}
+
 TEST(ProgressSpinner, ArcGrowsThenShrinksAndTurnsOnTheClockTickingOnlyWhileSpinning)
 {
     ManualClock clock;

@@ -519,4 +519,37 @@ TEST_F(InspectorLayout, TheColumnStacksTitleSectionsAndBottomItems)
     EXPECT_EQ(argbAt(shot, 116, 300), 0xff000000u);
 }
 
+TEST_F(InspectorLayout, AShortColumnPinsThePtzHeaderAndKeepsTheScrollPositionWhileTheContentAllows)
+{
+    auto& i = *inspector;
+    i.setSize(232, 300);
+    const int B = 300 - 9;
+    for (auto* h : { i.inputSourceHeader.get(), i.ptzHeader.get() })
+        h->setVisible(true);
+    i.inputSourceHeader->state.set(true);
+    // The section runs past the bottom: PTZ stays 67 above it, the viewport ends there.
+    EXPECT_EQ(i.ptzHeader->getBounds(), R(9, B - 67, 214, 29));
+    EXPECT_EQ(i.sectionViewport.getBounds(), R(9, 79, 222, B - 67 - 79));
+    const int shown = i.sectionViewport.getHeight();
+
+    i.videoSourcePanel->contentHeight.set(240);
+    i.sectionViewport.setViewPosition(0, 40);
+    ASSERT_EQ(i.sectionViewport.getViewPositionY(), 40);
+    const struct
+    {
+        int contentHeight, position;
+    } cases[] = {
+        { 300, 40 },        // taller: kept
+        { shown + 10, 10 }, // shorter: clamped to what it can show
+        { 240, 10 },        // taller again: stays where it was put
+        { shown - 20, 0 },  // fits: no scrolling
+    };
+    for (const auto& c : cases)
+    {
+        i.videoSourcePanel->contentHeight.set(c.contentHeight);
+        EXPECT_EQ(i.sectionContent.getHeight(), c.contentHeight);
+        EXPECT_EQ(i.sectionViewport.getViewPositionY(), c.position) << c.contentHeight;
+    }
+}
+
 } // namespace
