@@ -50,3 +50,7 @@ target_include_directories(orvane_juce SYSTEM INTERFACE
     $<TARGET_PROPERTY:orvane_juce,INCLUDE_DIRECTORIES>)
 # JUCE's own sources are not ours to warn about.
 target_compile_options(orvane_juce PRIVATE -w)
+# Optimised in every build: the tests spend much of their time in JUCE's
+# drawing and strings, which unoptimised take a sixth more of a sanitizer
+# run's processor time; JUCE's assertions stay on in a debug build.
+target_compile_options(orvane_juce PRIVATE -O2)

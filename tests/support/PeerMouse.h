@@ -99,7 +99,9 @@ inline bool clickRowOfMenuWindow(juce::Component& window, int index)
             pumpFor(400);
             if (runToEnd({ "/usr/bin/xdotool", "mousedown", "1" }, 10000) != 0)
                 return false;
-            pumpFor(150);
+            // The menu sees the button by polling it: held long enough for a
+            // poll on a loaded machine.
+            pumpFor(500);
             return runToEnd({ "/usr/bin/xdotool", "mouseup", "1" }, 10000) == 0;
         }
     return false;

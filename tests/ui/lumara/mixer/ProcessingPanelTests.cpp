@@ -30,7 +30,7 @@ using testing_support::pumpUntil;
 namespace {
 
 using Panel = ZarnexProcessingPanel;
-using Type = ZarnexProcessingPanel::ProcessingType;
+using BlockType = ZarnexProcessingPanel::ProcessingType;
 using Source = LumaraEnums::AudioSourceType;
 
 std::vector<int> ints(const Panel::TypeList& list)
@@ -66,7 +66,7 @@ int countColour(const juce::Image& image, juce::Rectangle<int> area, juce::uint3
 class TypeSelectorTest : public ::testing::Test
 {
 protected:
-    Property_Base<Type> type { Panel::Overview };
+    Property_Base<BlockType> type { Panel::Overview };
     Property_Base<bool> keepOpen { false };
     Panel::TypeSelector selector { type, &keepOpen };
 };
@@ -110,13 +110,13 @@ TEST_F(TypeSelectorTest, MenuListsTheOfferedBlocksWithTheirTextsAndIdsAndItsResu
     EXPECT_EQ(rows, expected);
 
     // Only blocks have rows: a switch type or 7 offered adds none.
-    selector.offeredTypes.set({ Type(7), Panel::NoiseGateSwitch, Panel::Overview, Panel::Panning });
+    selector.offeredTypes.set({ BlockType(7), Panel::NoiseGateSwitch, Panel::Overview, Panel::Panning });
     EXPECT_EQ(testing_support::dumpMenu(selector.MakeMenu()),
               (std::vector<testing_support::MenuItemDump> { { "PANNING", 7 } }));
     EXPECT_EQ(selector.items.count(7), 0u);
 
     int changes = 0;
-    auto counted = type.changed.connect([&](Type) { ++changes; });
+    auto counted = type.changed.connect([&](BlockType) { ++changes; });
     selector.MenuResult(0);
     EXPECT_EQ(changes, 0) << "dismissed";
     selector.MenuResult(4);
@@ -216,7 +216,7 @@ TEST(ProcessingTypeLists, EachHostedDeviceOffersItsList)
             EXPECT_EQ(ints(Panel::OfferedTypesFor(id)), row.offered) << id;
     EXPECT_EQ(Panel::TypeText(Panel::Equaliser), "3-BAND EQ");
     for (int t : { 7, 8, 9, 10, 11, -1, 100 })
-        EXPECT_TRUE(Panel::TypeText(Type(t)).isEmpty()) << t;
+        EXPECT_TRUE(Panel::TypeText(BlockType(t)).isEmpty()) << t;
 }
 
 // --- the panel on the fake console ---------------------------------------------------
@@ -236,7 +236,7 @@ protected:
         panel->setSize(width, height);
         // The announcements, in order: a slot that re-sets the type while
         // its change is delivered makes the later slots see the newer value.
-        log.push_back(panel->processingType.changing.connect([this](Type t) { types.push_back(int(t)); }));
+        log.push_back(panel->processingType.changing.connect([this](BlockType t) { types.push_back(int(t)); }));
     }
     void TearDown() override
     {
@@ -663,7 +663,7 @@ TEST_F(ProcessingPanelRig, ActiveFlipsTheOnFlagOfTheShownTypesBlock)
     for (int t = 0; t <= 11; ++t)
     {
         SCOPED_TRACE(t);
-        panel->processingType.set(Type(t));
+        panel->processingType.set(BlockType(t));
         ASSERT_EQ(int(panel->processingType.get()), t);
         std::vector<bool> before;
         for (auto& f : flags)
