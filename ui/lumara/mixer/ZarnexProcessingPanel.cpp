@@ -824,8 +824,10 @@ void ZarnexProcessingPanel::buttonClicked(juce::Button* button)
         }
         else
         {
-            dsp.advanced.set(true);
+            // The overview first: the advanced flag's own update then moves
+            // on to the first offered block, and nothing sets it back.
             processingType.set(Overview);
+            dsp.advanced.set(true);
         }
     }
 }
