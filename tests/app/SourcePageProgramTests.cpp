@@ -10,12 +10,16 @@
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
+#include "ui/lumara/kit/LumaraDialogues.h"
 #include "ui/lumara/mixer/InputLevelPanel.h"
 #include "ui/lumara/mixer/InputTypeWidgets.h"
 #include "ui/lumara/mixer/LumaraAudioProcessingOverlay.h"
 #include "ui/lumara/mixer/MixerPanel.h"
 #include "ui/lumara/mixer/Strip.h"
 #include "ui/lumara/mixer/USBHostingWidgets.h"
+#include "ui/lumara/mixer/ZarnexProcessingPanel.h"
+#include "ui/lumara/processing/ZarnexBasePanel.h"
+#include "ui/processing/ParameterRotary.h"
 #include "ui/processing/ToggleWithHold.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +82,43 @@ protected:
         pumpFor(300);
         console().osc.clearLog();
     }
+    // Clicks c through the peer and waits for the menu it opens. Another
+    // test's pointer on the shared display can close a menu at once: it is
+    // opened again then. Null when no menu stays up.
+    juce::Component::SafePointer<juce::Component> openMenuOf(juce::Component& c)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            pumpUntil([] { return !menuShowing(); }, 2000);
+            clickInWindow(c);
+            juce::Component::SafePointer<juce::Component> menu(testing_support::openMenuWindow());
+            pumpFor(300);
+            if (menu != nullptr && menu->isShowing())
+                return menu;
+        }
+        return {};
+    }
+    // Clicks c until done holds; a press can be lost to another test's
+    // pointer on the shared display.
+    bool clickUntil(juce::Component& c, const std::function<bool()>& done)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            pumpUntil([] { return !menuShowing(); }, 2000);
+            clickInWindow(c);
+            if (pumpUntil(done, 1500))
+                return true;
+        }
+        return false;
+    }
+    static bool menuShowing()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (desktop.getComponent(i)->getName() == "menu" && desktop.getComponent(i)->isShowing())
+                return true;
+        return false;
+    }
     void openSource(int source)
     {
         clickInWindow(panel().strips[std::size_t(source)]->sourceButton);
@@ -101,14 +142,18 @@ TEST_F(SourcePageInProgram, TheGearOpensThePageWhoseEditsAndReportsTravelToAndFr
 
     // Condenser from the real menu: three rows below Line-in.
     auto& box = p.typeSelector->comboBox;
-    testing_support::clickThroughPeer(*peer, inWindow(box, box.getLocalBounds().getCentre()));
-    auto* menu = testing_support::openMenuWindow();
-    ASSERT_NE(menu, nullptr);
-    pumpFor(300);
-    EXPECT_TRUE(view().isVisible()) << "the menu leaves the page open";
-    for (int i = 0; i < 3; ++i)
-        menu->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::downKey));
-    menu->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    for (int attempt = 0; attempt < 3 && box.getSelectedId() != 4; ++attempt)
+    {
+        auto menu = openMenuOf(box);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(view().isVisible()) << "the menu leaves the page open";
+        EXPECT_TRUE(sourcePage().keepOpen.get()) << "held while the menu is up";
+        for (int i = 0; i < 3 && menu != nullptr; ++i)
+            menu->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::downKey));
+        if (menu != nullptr)
+            menu->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+        pumpUntil([&] { return box.getSelectedId() == 4; }, 1000);
+    }
     ASSERT_TRUE(pumpUntil([&] { return !sent("/audioSource/1/type").empty(); }, 5000));
     pumpFor(300);
     EXPECT_EQ(wire("/audioSource/1/type"), (std::vector<std::string> { "/audioSource/1/type ,i 3" }));
@@ -117,11 +162,68 @@ TEST_F(SourcePageInProgram, TheGearOpensThePageWhoseEditsAndReportsTravelToAndFr
 
     // Condenser offers phantom power; its toggle through the peer.
     ASSERT_TRUE(pumpUntil([&] { return p.p48Toggle->isShowing(); }, 2000));
-    clickInWindow(*p.p48Toggle);
-    ASSERT_TRUE(pumpUntil([&] { return !sent("/audioSource/1/p48").empty(); }, 5000));
+    ASSERT_TRUE(clickUntil(*p.p48Toggle, [&] { return !sent("/audioSource/1/p48").empty(); }));
     pumpFor(200);
     EXPECT_EQ(wire("/audioSource/1/p48"), (std::vector<std::string> { "/audioSource/1/p48 ,i 1" }));
     EXPECT_TRUE(p.p48Toggle->getToggleState());
+
+    // ADVANCED on, COMPRESSOR from the selector's menu, THRESHOLD dragged.
+    auto& proc = *p.processingPanel;
+    auto& processing = model().audioSources[0].channelProcessing;
+    ASSERT_TRUE(clickUntil(*proc.advancedToggle, [&] { return processing.dsp.advanced.get(); }));
+    for (int attempt = 0; attempt < 3 && !proc.compressorPanel->isShowing(); ++attempt)
+    {
+        auto typeMenu = openMenuOf(*proc.typeSelector);
+        ASSERT_NE(typeMenu, nullptr);
+        EXPECT_TRUE(view().isVisible()) << "the type menu leaves the page open";
+        if (typeMenu != nullptr)
+            testing_support::clickRowOfMenuWindow(*typeMenu, 3);
+        pumpUntil([&] { return proc.compressorPanel->isShowing(); }, 1000);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return proc.compressorPanel->isShowing(); }, 3000));
+    EXPECT_TRUE(view().isVisible());
+    // Processing and the compressor on, through their toggles.
+    ASSERT_TRUE(clickUntil(*proc.processingToggle, [&] { return processing.dsp.processing.get(); }));
+    ASSERT_TRUE(clickUntil(*proc.activeToggle, [&] { return processing.compressor.on.get(); }));
+    pumpFor(300);
+    console().osc.clearLog();
+    auto& knob = *proc.compressorPanel->thresholdRotary;
+    ASSERT_TRUE(knob.isEnabled());
+    const juce::Point<int> grip(knob.getHeight() / 2, knob.getHeight() / 2); // on the knob
+    testing_support::sendMouse(*peer, inWindow(knob, grip), 0);
+    testing_support::sendMouse(*peer, inWindow(knob, grip), juce::ModifierKeys::leftButtonModifier);
+    for (int dy = 5; dy <= 40; dy += 5)
+    {
+        testing_support::sendMouse(*peer, inWindow(knob, grip.translated(0, -dy)),
+                                   juce::ModifierKeys::leftButtonModifier);
+        pumpFor(80); // a meter tick takes the turned knob into the record
+    }
+    testing_support::sendMouse(*peer, inWindow(knob, grip.translated(0, -40)), 0);
+    const std::string threshold = "/audioProcessing/1/comp/threshold";
+    ASSERT_TRUE(pumpUntil([&] { return !sent(threshold).empty(); }, 3000));
+    pumpFor(400);
+    const auto thresholds = sent(threshold);
+    ASSERT_FALSE(thresholds.empty());
+    for (std::size_t i = 1; i < thresholds.size(); ++i)
+        EXPECT_NE(thresholds[i].arguments[0].number, thresholds[i - 1].arguments[0].number) << "one a change";
+    EXPECT_FLOAT_EQ(float(thresholds.back().arguments[0].number), processing.compressor.threshold.get());
+    EXPECT_GT(processing.compressor.threshold.get(), -20.0f) << "turned up";
+
+    // ADVANCED off, confirmed: the Condenser's simple amounts at the console.
+    ASSERT_TRUE(clickUntil(*proc.advancedToggle, [&] { return p.dialogues.isVisible(); }));
+    EXPECT_TRUE(view().isVisible()) << "the dialog leaves the page open";
+    ASSERT_TRUE(clickUntil(p.dialogues.getOkButton(), [&] { return !processing.dsp.advanced.get(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !sent("/audioProcessing/1/dsp/punch").empty(); }, 3000));
+    pumpFor(300);
+    const auto last = [&](const std::string& address) {
+        const auto found = sent(address);
+        return found.empty() ? std::nan("") : found.back().arguments[0].number;
+    };
+    EXPECT_EQ(last("/audioProcessing/1/dsp/depth"), 70.0);
+    EXPECT_EQ(last("/audioProcessing/1/dsp/sparkle"), 75.0);
+    EXPECT_EQ(last("/audioProcessing/1/dsp/punch"), 70.0);
+    EXPECT_EQ(last("/audioProcessing/1/dsp/advanced"), 0.0);
+    EXPECT_TRUE(view().isVisible());
 
     // A hosted Bramble on USB 4: its plate, gain 22 to 63 and OFF / 60Hz.
     ASSERT_TRUE(tell({ "/usbHostingAudioSource/24/pid", { std::int32_t(74) } },
@@ -134,11 +236,9 @@ TEST_F(SourcePageInProgram, TheGearOpensThePageWhoseEditsAndReportsTravelToAndFr
     EXPECT_EQ(stepper.range.get(), std::pair(0, 41));
     ASSERT_TRUE(p.hpfPanel->isShowing());
     EXPECT_EQ(p.hpfPanel->state.getText(), "OFF");
-    clickInWindow(*p.hpfPanel);
-    ASSERT_TRUE(pumpUntil([&] { return !sent("/usbHostingAudioSource/24/hpf").empty(); }, 5000));
+    ASSERT_TRUE(clickUntil(*p.hpfPanel, [&] { return !sent("/usbHostingAudioSource/24/hpf").empty(); }));
     EXPECT_EQ(p.hpfPanel->state.getText(), "60Hz");
-    clickInWindow(*p.hpfPanel);
-    ASSERT_TRUE(pumpUntil([&] { return p.hpfPanel->state.getText() == "OFF"; }, 2000)) << "two steps only";
+    ASSERT_TRUE(clickUntil(*p.hpfPanel, [&] { return p.hpfPanel->state.getText() == "OFF"; })) << "two steps only";
     for (int i = 0; i < 41; ++i)
         stepper.buttonClicked(&stepper.plusButton);
     EXPECT_EQ(stepper.gain.get() + stepper.displayOffset.get(), 63);

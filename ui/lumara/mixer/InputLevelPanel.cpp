@@ -47,10 +47,12 @@ InputLevelPanel::~InputLevelPanel()
 void InputLevelPanel::UpdateButtons()
 {
     const auto [low, high] = range.get();
+    // Back to what it was, not to false: a menu or dialog may hold it.
+    const bool held = keepOpen.get();
     keepOpen.set(true);
     minusButton.setEnabled(low < gain.get());
     plusButton.setEnabled(gain.get() < high);
-    keepOpen.set(false);
+    keepOpen.set(held);
     repaint();
 }
 

@@ -46,7 +46,65 @@ bool inputComboTypeOffersPhantomPower(int value)
 
 // --- the selector -------------------------------------------------------------------
 
-InputComboTypeSelector::InputComboTypeSelector()
+InputComboTypeSelector::HeldComboBox::HeldComboBox(Property_Base<bool>* hold, Clock& clock)
+    : keepOpen(hold), settleTimer(clock, [this] {
+          settleTimer.stop();
+          release();
+      })
+{
+}
+
+InputComboTypeSelector::HeldComboBox::~HeldComboBox()
+{
+    settleTimer.stop();
+    if (holding)
+        juce::PopupMenu::dismissAllActiveMenus();
+    release();
+}
+
+void InputComboTypeSelector::HeldComboBox::release()
+{
+    if (holding && keepOpen != nullptr)
+        keepOpen->set(false);
+    holding = false;
+}
+
+// As juce::ComboBox shows its list, with the hold around it.
+void InputComboTypeSelector::HeldComboBox::showPopup()
+{
+    juce::PopupMenu menu;
+    const int selectedId = getSelectedId();
+    for (int i = 0; i < getNumItems(); ++i)
+        menu.addItem(getItemId(i), getItemText(i), isItemEnabled(getItemId(i)), getItemId(i) == selectedId);
+    if (menu.getNumItems() == 0)
+        menu.addItem(1, getTextWhenNoChoicesAvailable(), false, false);
+    settleTimer.stop();
+    if (keepOpen != nullptr && !holding)
+        keepOpen->set(true);
+    holding = true;
+    auto& lf = getLookAndFeel();
+    menu.setLookAndFeel(&lf);
+    juce::Component::SafePointer<HeldComboBox> self(this);
+    juce::Label* label = nullptr;
+    for (auto* child : getChildren())
+        if (label == nullptr)
+            label = dynamic_cast<juce::Label*>(child);
+    const auto options = label != nullptr
+                             ? lf.getOptionsForComboBoxPopupMenu(*this, *label)
+                             : juce::PopupMenu::Options().withTargetComponent(this).withMinimumWidth(getWidth());
+    menu.showMenuAsync(options, [self](int result) {
+        if (self == nullptr)
+            return;
+        self->hidePopup();
+        if (result != 0)
+            self->setSelectedId(result);
+        // The window is brought to the front again after the menu has gone,
+        // and its focus goes and comes back: let go once that has settled.
+        self->settleTimer.start(settleMs);
+    });
+}
+
+InputComboTypeSelector::InputComboTypeSelector(Property_Base<bool>* keepOpen, Clock& clock) : comboBox(keepOpen, clock)
 {
     comboBox.setJustificationType(juce::Justification::centredLeft);
     comboBox.setColour(juce::ComboBox::backgroundColourId, juce::Colour(0xff414141));

@@ -5,6 +5,7 @@
 // console. Message thread only.
 #pragma once
 
+#include "common/Clock.h"
 #include "common/Property.h"
 #include "records/ConsoleTypes.h"
 
@@ -32,13 +33,35 @@ class InputComboTypeSelector final : public juce::Component, public juce::ComboB
 public:
     static constexpr int defaultLastType = 10;
 
-    InputComboTypeSelector();
+    // A combo box that holds keepOpen true while its menu is up, so that the
+    // menu window taking the focus does not close the overlay around it.
+    class HeldComboBox final : public juce::ComboBox
+    {
+    public:
+        // How long the hold outlasts the menu.
+        static constexpr int settleMs = 250;
+
+        HeldComboBox(Property_Base<bool>* keepOpen, Clock& clock);
+        ~HeldComboBox() override;
+
+        void showPopup() override;
+        bool holdsOpen() const { return holding; }
+
+    private:
+        void release();
+        Property_Base<bool>* keepOpen;
+        bool holding = false;
+        ClockTimer settleTimer;
+    };
+
+    // keepOpen, when given, is held true while the list is open.
+    explicit InputComboTypeSelector(Property_Base<bool>* keepOpen = nullptr, Clock& clock = systemClock());
     ~InputComboTypeSelector() override;
 
     Property_Base<InputComboType> type { InputComboType(0) };
     // The list offers the types 0 to lastType.
     Property_Base<InputComboType> lastType { InputComboType(defaultLastType) };
-    juce::ComboBox comboBox;
+    HeldComboBox comboBox;
 
     void comboBoxChanged(juce::ComboBox* box) override;
     void resized() override;

@@ -167,7 +167,7 @@ SourcePanel::SourcePanel(Session& s, Property_Base<BaseSessionInfo::UID>& t, Pro
     meter->colours.set(scheme);
     meter->channelGap.set(2);
     meter->monoShowsLouder.set(true);
-    typeSelector = std::make_unique<InputComboTypeSelector>();
+    typeSelector = std::make_unique<InputComboTypeSelector>(&keepOpen, s.clock());
     p48Toggle = limeToggle(s.clock());
     styleLabel(p48Label, "P48", centred);
     padToggle = limeToggle(s.clock());
@@ -436,10 +436,12 @@ void SourcePanel::setStepperEnabled(bool enabled)
 {
     if (gainStepper->isEnabled() == enabled)
         return;
-    // Disabling takes the focus off a held button: the overlay stays.
+    // Disabling takes the focus off a held button: the overlay stays. Back
+    // to what it was after, as a menu or dialog may hold it.
+    const bool held = keepOpen.get();
     keepOpen.set(true);
     gainStepper->setEnabled(enabled);
-    keepOpen.set(false);
+    keepOpen.set(held);
 }
 
 void SourcePanel::UpdatePhantomPower()
@@ -630,10 +632,11 @@ void SourcePanel::UpdateLinkButtons()
     }
     linkButton->suffix.set(suffix);
     unlinkButton->suffix.set(suffix);
+    const bool held = keepOpen.get();
     keepOpen.set(true);
     linkButton->setEnabled(enabled);
     unlinkButton->setEnabled(enabled);
-    keepOpen.set(false);
+    keepOpen.set(held);
     linkButton->setVisible(link);
     unlinkButton->setVisible(unlink);
     if (link)

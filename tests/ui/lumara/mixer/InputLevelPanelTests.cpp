@@ -189,6 +189,13 @@ TEST_F(GainStepper, KeepOpenIsHeldExactlyAroundEachEnableChange)
     log.lines.clear();
     panel.displayOffset.set(5);
     EXPECT_TRUE(log.lines.empty()) << "the offset only repaints";
+
+    // Held by a menu or dialog meanwhile: still held after the change.
+    keepOpen.set(true);
+    log.lines.clear();
+    panel.gain.set(5);
+    EXPECT_EQ(log.lines, (std::vector<std::string> { "minus on held" }));
+    EXPECT_TRUE(keepOpen.get());
 }
 
 TEST_F(GainStepper, BoxButtonsAndTextsSitAtTheirPlaces)

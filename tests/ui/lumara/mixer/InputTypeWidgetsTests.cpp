@@ -1,8 +1,12 @@
 // The input type drop-down and the LINK / UNLINK buttons: items against the
-// list written out here, notifications counted, and the buttons' drawing
-// compared with JUCE's own drawing of the expected frame, icon and label.
+// list written out here, notifications counted, the list's hold on the
+// overlay on the virtual display, and the buttons' drawing compared with
+// JUCE's own drawing of the expected frame, icon and label.
 #include "ui/lumara/mixer/InputTypeWidgets.h"
 
+#include "common/Clock.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
 #include "ui/common/StyleKeys.h"
@@ -223,4 +227,37 @@ TEST(LinkButtons, TheBlockNeverStartsRightOfTheButton)
         button.setSize(w, 29);
         EXPECT_LE(button.blockLeft(), w) << w;
     }
+}
+
+TEST(InputTypeSelector, KeepOpenIsHeldWhileTheListIsUpAndUntilTheWindowHasSettled)
+{
+    ManualClock clock;
+    Property_Base<bool> keepOpen { false };
+    juce::Component host;
+    host.setSize(200, 60);
+    auto selector = std::make_unique<InputComboTypeSelector>(&keepOpen, clock);
+    selector->setBounds(10, 10, 173, 29);
+    host.addAndMakeVisible(*selector);
+    ASSERT_NE(testing_support::showOnDesktop(host, { 40, 40 }), nullptr);
+
+    selector->comboBox.showPopup();
+    EXPECT_TRUE(keepOpen.get());
+    ASSERT_NE(testing_support::openMenuWindow(), nullptr);
+    juce::PopupMenu::dismissAllActiveMenus();
+    testing_support::pumpUntil([&] { return !selector->comboBox.isPopupActive(); }, 2000);
+    testing_support::pumpFor(50);
+    EXPECT_TRUE(keepOpen.get()) << "held while the window's focus comes back";
+    clock.advance(InputComboTypeSelector::HeldComboBox::settleMs - 1);
+    EXPECT_TRUE(keepOpen.get());
+    clock.advance(1);
+    EXPECT_FALSE(keepOpen.get());
+    EXPECT_EQ(clock.runningTimers(), 0u) << "nothing wakes once settled";
+
+    // Destroyed with its list up: the hold ends with it.
+    selector->comboBox.showPopup();
+    ASSERT_TRUE(keepOpen.get());
+    selector.reset();
+    EXPECT_FALSE(keepOpen.get());
+    testing_support::pumpFor(50);
+    host.removeFromDesktop();
 }
