@@ -758,3 +758,19 @@ TEST_F(SourcePage, LinksGoWhenTheSourceChangesThePanelIsDestroyedOrTheConsoleLea
     EXPECT_EQ(modelSlots(departed), afterLoss) << "the page held nothing of the departed model";
     panel.reset();
 }
+
+TEST_F(SourcePage, AShownPageWakesNothingWhileNothingChanges)
+{
+    panel->active.set(false);
+    const auto idle = clock.manualClock().runningTimers();
+    panel->active.set(true);
+    for (int s : { 0, 3, 19, 23, 9 })
+    {
+        select(s);
+        pumpFor(20);
+        EXPECT_EQ(clock.manualClock().runningTimers(), idle) << s;
+    }
+    source(3).wireless.state.set(WirelessDeviceTypes::PairingState(1));
+    select(3);
+    EXPECT_EQ(clock.manualClock().runningTimers(), idle) << "searching draws no animation";
+}
