@@ -14,6 +14,7 @@
 #include "ui/lumara/processing/ZarnexBasePanel.h"
 #include "ui/lumara/processing/ZarnexDSPPanel.h"
 #include "ui/lumara/processing/ZarnexEQPanel.h"
+#include "ui/processing/ParameterRotary.h"
 #include "ui/processing/ToggleWithHold.h"
 
 #include <gtest/gtest.h>
@@ -443,6 +444,22 @@ TEST_F(ProcessingPanelRig, AdvancedTurnsOnAtOnceAndOffOnlyAfterTheConfirmation)
     EXPECT_FALSE(dsp.advanced.get());
     EXPECT_EQ(panel->processingType.get(), Panel::Overview);
     EXPECT_TRUE(panel->dspPanel->isVisible());
+
+    // A change of source or console while the dialog is up lets go too.
+    dsp.advanced.set(true);
+    panel->buttonClicked(panel->advancedToggle.get());
+    ASSERT_TRUE(keepOpen.get());
+    source.set(Source(1));
+    EXPECT_FALSE(keepOpen.get()) << "another source";
+    processing(1).dsp.advanced.set(true);
+    panel->buttonClicked(panel->advancedToggle.get());
+    ASSERT_TRUE(keepOpen.get());
+    target.set(noDeviceUid);
+    EXPECT_FALSE(keepOpen.get()) << "no console";
+    keepOpen.set(true); // the overlay's own hold is not the panel's to end
+    target.set(uid);
+    EXPECT_TRUE(keepOpen.get());
+    keepOpen.set(false);
 }
 
 TEST_F(ProcessingPanelRig, ContinueResetsByInputTypeAndRestoresTheBlockDefaults)
@@ -610,6 +627,26 @@ TEST_F(ProcessingPanelRig, AConsoleChangeUpdatesTheControlOnceAndAControlChangeS
     EXPECT_EQ(lines[0].rfind("/audioProcessing/1/comp/threshold ,f -27", 0), 0u) << lines[0];
 }
 
+TEST_F(ProcessingPanelRig, ATurnedKnobReachesTheConsoleAtTheNextTickWithTheLevelInTheGraph)
+{
+    processing(0).dsp.advanced.set(true);
+    show(0);
+    panel->processingType.set(Panel::Compressor);
+    ASSERT_TRUE(panel->compressorPanel->isVisible());
+    osc.clearLog();
+    panel->compressorPanel->thresholdRotary->value.set(-22.0f);
+    EXPECT_TRUE(decoded("/audioProcessing/1/comp/threshold").empty()) << "not before the tick";
+    panel->tick(0.25f);
+    panel->tick(0.25f);
+    EXPECT_EQ(panel->compressorPanel->level.get(), 0.25f);
+    EXPECT_EQ(processing(0).compressor.threshold.get(), -22.0f);
+    ASSERT_TRUE(awaitSent("/audioProcessing/1/comp/threshold", 1));
+    const auto lines = decoded("/audioProcessing/1/comp/threshold");
+    ASSERT_EQ(lines.size(), 1u) << "one frame for one turn";
+    EXPECT_EQ(lines[0].rfind("/audioProcessing/1/comp/threshold ,f -22", 0), 0u) << lines[0];
+    EXPECT_EQ(panel->noiseGatePanel->level.get(), 0.0f) << "only the shown block's graph";
+}
+
 TEST_F(ProcessingPanelRig, ActiveFlipsTheOnFlagOfTheShownTypesBlock)
 {
     // A hosted device without the allowed list keeps any type as it is set.
@@ -656,6 +693,7 @@ TEST_F(ProcessingPanelRig, HoldingTheHighPassToggleFlipsItsBlockAndATapOpensIt)
     show(23);
     auto& toggle = *panel->hpfToggle;
     ASSERT_TRUE(toggle.isVisible());
+    testing_support::keepScreenshot(drawing::snapshot(*panel), "processing-panel-block-grid.png");
     ASSERT_TRUE(toggle.isEnabled());
     auto& on = processing(23).hpf.on;
     const bool first = on.get();
@@ -762,6 +800,7 @@ TEST_F(ProcessingPanelRig, HostedDeviceChangesWhileAdvancedSwapTheBlockViewAndTh
     show(23);
     ASSERT_EQ(panel->processingType.get(), Panel::HighPassFilter);
     at(23).usbPid.set(21);
+    testing_support::keepScreenshot(drawing::snapshot(*panel), "processing-panel-switch-grid.png");
     EXPECT_EQ(visible(), (std::set<std::string> { "noiseGateSwitch", "compressorSwitch", "airglowSwitch",
                                                   "deepwellSwitch", "logo" }));
     at(23).usbPid.set(0);
