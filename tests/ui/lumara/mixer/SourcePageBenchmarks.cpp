@@ -3,18 +3,18 @@
 // while the meters stream, beside making and dropping as many plain
 // connections; and a strip's gear to the page's first paint, beside a bare
 // component with as many children:
-//   SourceSwitches      one switch; heap growth over the run and the model's
-//                       slots left beyond the unbound baseline (goal: < 2 ms,
-//                       no growth, 0 slots left)
-//   PlainConnections    as many connections made and dropped as one switch
-//                       makes
-//   GearToFirstPaint    the gear's click to the overlay painted once
-//   BareChildrenPaint   a bare component with as many children made and
-//                       painted once
-//   HeapAfterManySwitches  heap in use after 100, 1000 and 5000 switches
+//   SourcePageSwitches          one switch; heap growth over the run and the
+//                               model's slots left beyond the unbound baseline
+//                               (goal: < 2 ms, no growth, 0 slots left)
+//   SourcePagePlainConnections  as many connections made and dropped as one
+//                               switch makes
+//   GearToFirstPaint            the gear's click to the overlay painted once
+//   BareChildrenPaint           a bare component with as many children made
+//                               and painted once
+//   HeapAfterManySwitches       heap in use after 100, 1000 and 5000 switches
 // Built with -DORVANE_BENCHMARKS=ON (Release), run in the sandbox:
 //   unshare -n -- scripts/sandbox build/<dir>/tests/ui/lumara/ui_lumara_benchmarks
-//       --benchmark_filter='SourceSwitches|PlainConnections|GearTo|BareChildren|HeapAfter'  (one line)
+//       --benchmark_filter='SourcePage|GearTo|BareChildren|HeapAfter'  (one line)
 #include "lumara/link/LumaraMeters.h"
 #include "lumara/model/LumaraInfo.h"
 #include "lumara/model/LumaraInfoWalk.h"
@@ -131,7 +131,7 @@ std::size_t connectionsPerSwitch(Page& page)
     return total / std::size(cycle);
 }
 
-void SourceSwitches(benchmark::State& state)
+void SourcePageSwitches(benchmark::State& state)
 {
     Page page;
     page.source.set(Source(33));
@@ -161,7 +161,7 @@ void SourceSwitches(benchmark::State& state)
     state.counters["connections"] = double(connectionsPerSwitch(page));
 }
 
-void PlainConnections(benchmark::State& state)
+void SourcePagePlainConnections(benchmark::State& state)
 {
     Page page;
     const auto count = connectionsPerSwitch(page);
@@ -231,8 +231,8 @@ void BareChildrenPaint(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(SourceSwitches)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(PlainConnections)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SourcePageSwitches)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SourcePagePlainConnections)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(GearToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BareChildrenPaint)->Unit(benchmark::kMillisecond)->Iterations(1);
 namespace {
