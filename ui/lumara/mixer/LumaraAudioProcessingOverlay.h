@@ -6,6 +6,7 @@
 #pragma once
 
 #include "common/Property.h"
+#include "lumara/model/LumaraAudioSource.h"
 #include "lumara/model/LumaraEnums.h"
 #include "session/BaseSessionInfo.h"
 #include "ui/lumara/mixer/LumaraAudioSourceButton.h"
@@ -16,7 +17,18 @@
 #include <vector>
 
 class ColouredDrawableButton;
+class FillComponent;
+class InputComboTypeSelector;
+class InputLevelPanel;
 class LMRCloseButton;
+class LumaraInfo;
+class LumaraLinkButton;
+class LumaraUnlinkButton;
+class MeterComponent;
+class USBHostingHPFPanel;
+class USBHostingTypePanel;
+class USBHostUpdateRequiredOverlay;
+class ZarnexProcessingPanel;
 class LumaraDialogues;
 class NameEditor;
 class Session;
@@ -183,17 +195,21 @@ public:
         std::vector<sigslot::scoped_connection> bound, own;
     };
 
-    // Stand-in for the source settings page: it keeps `active` and takes the
-    // tick, and shows nothing of the source; no input meter, no processing
-    // panel, no hosted devices.
-    class SourcePanel final : public juce::Component
+    // The input settings of the selected source: gain and input meter, the
+    // combo inputs' type and phantom power, the wireless receivers' pairing
+    // and transmitter state, Bluetooth pairing, a hosted USB device's
+    // switches, LINK / UNLINK of stereo pairs, and beside them the source's
+    // channel processing. Bound to the console and source only while active.
+    class SourcePanel final : public juce::Component, public juce::Button::Listener
     {
     public:
-        SourcePanel(Session& s, Property_Base<BaseSessionInfo::UID>& t, Property_Base<SourceType>& source,
-                    Property_Base<bool>& hold, LumaraDialogues& layer)
-            : session(s), target(t), selectedSource(source), keepOpen(hold), dialogues(layer)
-        {
-        }
+        static constexpr int columnWidth = 248;
+        static constexpr int noSource = 33;
+
+        SourcePanel(Session& session, Property_Base<BaseSessionInfo::UID>& target,
+                    Property_Base<SourceType>& selectedSource, Property_Base<bool>& keepOpen,
+                    LumaraDialogues& dialogues);
+        ~SourcePanel() override;
 
         Property_Base<bool> active { false };
         Session& session;
@@ -202,8 +218,85 @@ public:
         Property_Base<bool>& keepOpen;
         LumaraDialogues& dialogues;
 
-        // The input levels and peaks of the selected source; unused here.
-        void tick(std::pair<float, float> /*levels*/, std::pair<float, float> /*peaks*/) {}
+        juce::Label inputTypeLabel;
+        std::unique_ptr<InputLevelPanel> gainStepper;
+        std::unique_ptr<MeterComponent> meter;
+        std::unique_ptr<InputComboTypeSelector> typeSelector;
+        std::unique_ptr<ToggleWithHold> p48Toggle;
+        juce::Label p48Label;
+        std::unique_ptr<ToggleWithHold> padToggle;
+        juce::Label padLabel;
+        std::unique_ptr<LumaraLinkButton> linkButton;
+        std::unique_ptr<LumaraUnlinkButton> unlinkButton;
+        juce::Label deviceLabel;
+        std::unique_ptr<juce::Drawable> batteryIcon;
+        std::unique_ptr<juce::Drawable> signalIcon;
+        bool recordingMark = false;
+        juce::TextButton levelmateButton;
+        juce::TextButton wirelessPadButton;
+        juce::TextButton pairButton;
+        juce::TextButton unpairButton;
+        juce::TextButton searchingButton;
+        std::unique_ptr<FillComponent> divider;
+        std::unique_ptr<ZarnexProcessingPanel> processingPanel;
+        juce::Label usbInputTypeLabel;
+        std::unique_ptr<USBHostingTypePanel> usbTypePanel;
+        std::unique_ptr<USBHostingHPFPanel> hpfPanel;
+        std::unique_ptr<ToggleWithHold> hfBoostToggle;
+        std::unique_ptr<juce::Drawable> hfBoostIcon;
+        std::unique_ptr<USBHostUpdateRequiredOverlay> updateOverlay;
+        juce::TextButton turnOnButton;
+        juce::TextButton turnOffButton;
+        juce::TextButton disconnectButton;
+        juce::AttributedString bluetoothText;
+        // The SVG texts the two icons were last built from, for tests.
+        juce::String batterySvg, signalSvg;
+
+        // The gain range a source starts from: 0..0 outside 0 to 32.
+        static std::pair<int, int> GainRange(int source);
+
+        void OnActiveChanged(bool on);
+        void OnTargetChanged(BaseSessionInfo::UID uid);
+        void OnTargetSourceChanged(SourceType source);
+        void UnbindSource();
+
+        void OnGainChanged(int gain);
+        void OnP48Changed(bool on);
+        void OnInputComboTypeChanged(InputComboType type);
+        void OnWirelessRecordingChanged(bool recording);
+        void OnBatteryLevelChanged(int level);
+        void OnSignalQualityChanged(int quality);
+        void OnWirelessPadChanged(bool on);
+        void OnUsbHostPidChanged(unsigned short pid);
+        void OnUsbHostUpdateRequiredChanged(bool required);
+        void OnUsbHostPadChanged(bool on);
+        void OnUsbHostHfBoostChanged(bool on);
+        void UpdateWirelessState(SourceType source);
+        void UpdateLinkButtons();
+        void UpdateBluetoothState();
+
+        // The input levels and peaks of the selected source, and the left
+        // level into the processing panel's graphs.
+        void tick(std::pair<float, float> levels, std::pair<float, float> peaks);
+
+        void buttonClicked(juce::Button* button) override;
+        void paint(juce::Graphics& g) override;
+        void resized() override;
+
+    private:
+        // The shown source's record; null without a console or a source.
+        LumaraAudioRecords::AudioSource* record();
+        void leaveTarget();
+        void UpdatePhantomPower();
+        // Whether the wireless receiver shows its transmitter's icons now.
+        bool showsTransmitter();
+        void setStepperEnabled(bool enabled);
+        void OnSessionDeviceChanged(BaseSessionInfo::UID uid);
+
+        sigslot::scoped_connection targetChanging, targetChanged, sourceChanging, sourceChanged, sessionLink;
+        std::vector<sigslot::scoped_connection> bindings, own;
+        const LumaraInfo* boundModel = nullptr;
+        int boundSource = noSource;
     };
 
     LumaraAudioProcessingComponent(Session& session, Property_Base<BaseSessionInfo::UID>& target,
