@@ -6,7 +6,9 @@
 #include "tests/app/StageTabOnDesk.h"
 
 #include "app/settings/LumaraAudioMixerWindow.h"
+#include "lumara/link/LumaraMeters.h"
 #include "lumara/model/LumaraInfo.h"
+#include "tests/lumara/remote/ConsoleLinkFixture.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
