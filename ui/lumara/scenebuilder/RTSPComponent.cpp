@@ -8,6 +8,8 @@
 #include "ui/common/DocumentOpening.h"
 #include "ui/lumara/kit/LumaraFont.h"
 
+#include <juce_opengl/juce_opengl.h>
+
 #include <arpa/inet.h>
 
 #include <cctype>
@@ -142,6 +144,7 @@ bool RTSPComponent::StreamingThread::startFor(const juce::String& address)
         std::lock_guard<std::mutex> lock(frameMutex);
         freeFrame(std::exchange(latestFrame, nullptr));
         hasNewFrame = false;
+        currentStart = ++starts;
     }
     return startThread(juce::Thread::Priority::normal);
 }
@@ -307,12 +310,14 @@ void RTSPComponent::StreamingThread::keep(AVFrame* decoded)
     ++framesDecoded;
 }
 
-AVFrame* RTSPComponent::StreamingThread::takeFrame()
+AVFrame* RTSPComponent::StreamingThread::takeFrame(std::uint64_t* start)
 {
     std::lock_guard<std::mutex> lock(frameMutex);
     if (!hasNewFrame)
         return nullptr;
     hasNewFrame = false;
+    if (start != nullptr)
+        *start = starts;
     return std::exchange(latestFrame, nullptr);
 }
 
@@ -465,8 +470,28 @@ void RTSPComponent::OnOpenGLAvailableChanged(bool available)
 
 void RTSPComponent::paint(juce::Graphics& g)
 {
-    // Black also while OpenGL is available: no renderer draws here yet.
-    g.fillAll(juce::Colours::black);
+    // Opaque, so the window's own drawing leaves this area to the renderer.
+    if (!openGLAvailable.get())
+        g.fillAll(juce::Colours::black);
+}
+
+unsigned RTSPComponent::CompileShader(const char* source, unsigned stage)
+{
+    using namespace juce::gl;
+    const GLuint shader = glCreateShader(stage);
+    if (shader == 0)
+        return 0;
+    const auto length = static_cast<GLint>(std::strlen(source));
+    glShaderSource(shader, 1, &source, &length);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled == GL_TRUE)
+        return shader;
+    std::fputs("failed to compile shader\n", stdout);
+    std::fflush(stdout);
+    glDeleteShader(shader);
+    return 0;
 }
 
 void RTSPComponent::resized()

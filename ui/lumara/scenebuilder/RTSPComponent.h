@@ -2,9 +2,8 @@
 // port 5540) on a thread of its own and keeps the newest decoded frame for
 // the renderer, which draws it into the viewport this component publishes.
 // Without OpenGL it paints black with a notice and, when a help address is
-// set, a link to it.
-//
-// The renderer is not built yet: frames wait in the thread until taken.
+// set, a link to it; with OpenGL it paints nothing, so the picture the
+// window's context draws shows through.
 #pragma once
 
 #include "common/Property.h"
@@ -12,6 +11,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -43,6 +43,24 @@ public:
     // display's: the rectangle OpenGL draws into, from the bottom left.
     static juce::Rectangle<int> viewportOf(juce::Rectangle<int> area, int topHeight, float scale);
     bool viewportTimerRunning() const;
+
+    // Compiles one stage (GL_VERTEX_SHADER, GL_FRAGMENT_SHADER); its name, or
+    // 0 with "failed to compile shader" on standard output. OpenGL thread.
+    static unsigned CompileShader(const char* source, unsigned stage);
+
+    // The renderer's objects, OpenGL thread only: 0 is no object, -1 no
+    // location (1281 would be a valid name).
+    struct GLResources
+    {
+        unsigned vertexShader = 0, fragmentShader = 0, program = 0, vertexArray = 0;
+        std::array<unsigned, 3> textures {};
+        std::array<int, 3> samplers { -1, -1, -1 };
+        // A linked program with its three samplers and its vertex array.
+        bool ready = false;
+        // Which start of the thread the textures' picture came from; 0: none.
+        std::uint64_t pictureOf = 0;
+    };
+    GLResources gl;
 
     // The stream's account, set at start-up from the settings; the thread
     // reads it at each start. Defaults "preview1", "tulip872".
@@ -89,8 +107,9 @@ public:
     static int InterruptCallback(void* opaque);
 
     // The newest frame not yet taken (YUV420P, sizes > 0, line sizes cover
-    // the rows), or null; the caller frees it with freeFrame.
-    AVFrame* takeFrame();
+    // the rows), or null; the caller frees it with freeFrame. start, when
+    // given, receives the number of the start that decoded it.
+    AVFrame* takeFrame(std::uint64_t* start = nullptr);
     static void freeFrame(AVFrame* frame);
 
     // "rtsp://user:password@host:5540/", user and password percent-encoded
@@ -108,6 +127,10 @@ public:
     std::mutex frameMutex;
     bool hasNewFrame = false;
     AVFrame* latestFrame = nullptr;
+    // Counts the starts, so that a picture of the last console is not shown
+    // as this one's (frameMutex).
+    std::uint64_t starts = 0;
+    std::atomic<std::uint64_t> currentStart { 0 };
 
     // A stream silent this long ends as if it had failed.
     static constexpr int silenceLimitMs = 5000;

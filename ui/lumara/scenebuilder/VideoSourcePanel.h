@@ -8,6 +8,7 @@
 
 #include "common/Property.h"
 #include "lumara/model/LumaraInfo.h"
+#include "lumara/model/LumaraTypes.h"
 #include "session/BaseSessionInfo.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
