@@ -9,6 +9,7 @@
 
 #include "audio/formats/CodecLibraries.h"
 #include "tests/support/PeerMouse.h"
+#include "tests/support/PreviewColour.h"
 #include "tests/support/RtspTestServer.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
@@ -23,7 +24,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cmath>
 #include <functional>
 #include <map>
 #include <vector>
@@ -34,17 +34,9 @@ using namespace juce::gl;
 
 namespace {
 
+using testing_support::bt709;
 using testing_support::pumpFor;
 using testing_support::pumpUntil;
-
-// What the fragment stage makes of one sample of each plane, 0-255 clamped.
-std::array<int, 3> bt709(int y, int u, int v)
-{
-    const double ys = 255.0 / 219.0, cs = 255.0 / 224.0;
-    const double Y = (y / 255.0 - 0.0625) * ys, U = (u / 255.0 - 0.5) * cs, V = (v / 255.0 - 0.5) * cs;
-    const auto to8 = [](double c) { return int(std::lround(std::clamp(c, 0.0, 1.0) * 255.0)); };
-    return { to8(Y + 1.5748 * V), to8(Y - 0.1873 * U - 0.4681 * V), to8(Y + 1.8556 * U) };
-}
 
 // A YUV420P frame over planes the test owns, each row padded with bytes that
 // would show as stripes if a renderer read them.
@@ -271,7 +263,10 @@ TEST_F(Renderer, WithoutAStreamOrBeforeItsFirstPictureThePreviewIsOpaqueBlack)
     EXPECT_EQ(centre(), black) << "not connected";
 
     offer(nullptr); // connected, nothing decoded yet
-    thread().hasNewFrame = false;
+    {
+        std::lock_guard<std::mutex> lock(thread().frameMutex);
+        thread().hasNewFrame = false;
+    }
     EXPECT_EQ(centre(), black) << "no picture yet";
 
     Planes red(320, 180, 0, { 63, 102, 240 });
@@ -382,20 +377,6 @@ protected:
     static inline testing_support::RtspTestServer* server = nullptr;
 };
 
-// The centre sample of the first frame ffmpeg decodes from file, in 8-bit 4:2:0.
-std::array<int, 3> centreSampleOf(const std::string& file, int w, int h)
-{
-    const auto raw = testing_support::outputOf({ "/usr/bin/ffmpeg", "-v", "error", "-i", file, "-frames:v", "1", "-f",
-                                                 "rawvideo", "-pix_fmt", "yuv420p", "-" },
-                                               30000);
-    const int cw = (w + 1) / 2, ch = (h + 1) / 2;
-    if (!raw || raw->size() != std::size_t(w * h + 2 * cw * ch))
-        return { -1000, -1000, -1000 };
-    const auto at = [&](std::size_t i) { return int(static_cast<unsigned char>((*raw)[i])); };
-    const std::size_t y = std::size_t((h / 2) * w + w / 2), c = std::size_t((h / 4) * cw + w / 4);
-    return { at(y), at(std::size_t(w * h) + c), at(std::size_t(w * h + cw * ch) + c) };
-}
-
 } // namespace
 
 TEST_F(BuilderOnDesk, TheContextRunsWhileTheWindowShowsAndStopsWhenItCloses)
@@ -432,12 +413,12 @@ TEST_F(BuilderOnDesk, ColourStreamsShowInThePreviewAsTheirPlanesSay)
         SCOPED_TRACE(colour);
         const auto file = server->make({ "clip.mp4", colourClip(colour), h264Pipeline });
         ASSERT_FALSE(file.empty());
-        const auto yuv = centreSampleOf(file, 320, 180);
-        ASSERT_GE(yuv[0], 0);
+        const auto rgb = testing_support::previewColourOf(file, 320, 180);
+        ASSERT_GE(rgb[0], 0);
         // Each stream from its start, as a window opened on it.
         target.set(BaseSessionInfo::UID());
         bind();
-        awaitCentre(bt709(yuv[0], yuv[1], yuv[2]), juce::String("scenebuilder-preview-") + colour + ".png");
+        awaitCentre(rgb, juce::String("scenebuilder-preview-") + colour + ".png");
     }
 }
 
@@ -447,8 +428,7 @@ TEST_F(BuilderOnDesk, AStoppedServerTurnsThePreviewBlackAndReopeningRestartsIt)
     using testing_support::h264Pipeline;
     const auto file = server->make({ "red.mp4", colourClip("red"), h264Pipeline });
     ASSERT_FALSE(file.empty());
-    const auto yuv = centreSampleOf(file, 320, 180);
-    const auto red = bt709(yuv[0], yuv[1], yuv[2]);
+    const auto red = testing_support::previewColourOf(file, 320, 180);
     bind();
     ASSERT_TRUE(awaitCentre(red, "scenebuilder-preview-red.png"));
 
@@ -475,7 +455,7 @@ TEST_F(BuilderOnDesk, ClosingWhileStreamingEndsTheThreadsCleanly)
     using testing_support::h264Pipeline;
     ASSERT_FALSE(server->make({ "blue.mp4", colourClip("blue"), h264Pipeline }).empty());
     bind();
-    ASSERT_TRUE(pumpUntil([&] { return surface().gl.pictureOf != 0 && builder->previewFramesRendered() > 5; }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return thread().framesDecoded > 5 && builder->previewFramesRendered() > 5; }, 20000));
     ASSERT_TRUE(thread().isStreaming);
     // Destroyed while both the decoder and the renderer run; the sanitizers
     // and the leak check judge the rest.
