@@ -168,7 +168,13 @@ LumaraSceneBuilderComponent::LumaraSceneBuilderComponent(Session& s, Property_Ba
     openGLContext.setRenderer(this);
     repaint();
     openGLContext.attachTo(*this);
-    openGLContext.setContinuousRepainting(true);
+    // Continuous while the picture moves; otherwise a frame only when
+    // something changed, so an idle window wakes nothing (unpaced on Linux,
+    // continuous repainting runs as fast as the renderer can go).
+    ownLinks.emplace_back(videoPanel->previewSurface->streaming.changed.connect([this](bool moving) {
+        openGLContext.setContinuousRepainting(moving);
+        openGLContext.triggerRepaint();
+    }));
 
     videoPanel->shown.set(true);
     chain(lastMediaPath, mediaLibrary->lastMediaFolder, &ownLinks);

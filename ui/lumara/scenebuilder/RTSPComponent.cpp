@@ -215,6 +215,8 @@ void RTSPComponent::StreamingThread::run()
         closeStartMs = clock.nowMs();
         closing = true;
         isStreaming = false;
+        if (onConnectedChanged)
+            onConnectedChanged();
         av->avcodec_free_context(&decoder);
         av->av_read_pause(input);
         av->avformat_close_input(&input);
@@ -237,6 +239,8 @@ void RTSPComponent::StreamingThread::run()
     lastPacketMs = clock.nowMs();
     fellSilent = false;
     isStreaming = true;
+    if (onConnectedChanged)
+        onConnectedChanged();
     while (!threadShouldExit() && !fellSilent)
     {
         if (av->av_read_frame(input, packet) < 0)
@@ -369,6 +373,11 @@ RTSPComponent::RTSPComponent(Session& s, Property_Base<BaseSessionInfo::UID>& t,
     addChildComponent(helpLink);
     setOpaque(true);
     streamingThread = std::make_unique<StreamingThread>(session.clock());
+    // Re-read on the message thread: posts that overtake each other still
+    // leave the last state.
+    streamingThread->onConnectedChanged = [this] {
+        poster.post([this] { streaming.set(streamingThread->isStreaming.load()); });
+    };
     viewportTimer = std::make_unique<ClockTimer>(session.clock(), [this] { UpdateViewport(); });
     shownConnection = shown.changed.connect([this](bool on) { OnShownChanged(on); });
     openGLConnection = openGLAvailable.changed.connect([this](bool on) { OnOpenGLAvailableChanged(on); });
@@ -377,6 +386,7 @@ RTSPComponent::RTSPComponent(Session& s, Property_Base<BaseSessionInfo::UID>& t,
 RTSPComponent::~RTSPComponent()
 {
     OnShownChanged(false);
+    poster.cancel();
     shownConnection.disconnect();
     openGLConnection.disconnect();
     streamingThread.reset();

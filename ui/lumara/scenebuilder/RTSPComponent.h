@@ -7,6 +7,7 @@
 #pragma once
 
 #include "common/Property.h"
+#include "platform/system/MessageThreadPoster.h"
 #include "session/BaseSessionInfo.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -69,6 +71,9 @@ public:
     static void setHelpAddress(const juce::String& address);
 
     Property_Base<bool> shown { false };
+    // The stream is open and decoding (the thread's connected flag, followed
+    // on the message thread): the picture moves only meanwhile.
+    Property_Base<bool> streaming { false };
     Session& session;
     Property_Base<BaseSessionInfo::UID>& target;
     Property_Base<bool>& openGLAvailable;
@@ -83,6 +88,7 @@ private:
     void OnOpenGLAvailableChanged(bool available);
 
     std::unique_ptr<ClockTimer> viewportTimer;
+    MessageThreadPoster poster;
     sigslot::scoped_connection targetConnection, shownConnection, openGLConnection;
 };
 
@@ -121,6 +127,8 @@ public:
 
     Property_Base<std::recursive_mutex, juce::String> host;
     std::atomic<bool> isStreaming { false };
+    // Called on the thread each time isStreaming changes; set before a start.
+    std::function<void()> onConnectedChanged;
     std::atomic<std::int64_t> connectStartMs { 0 }, lastPacketMs { 0 }, closeStartMs { 0 };
     std::atomic<bool> closing { false }, fellSilent { false };
     std::atomic<int> framesDecoded { 0 }, framesDropped { 0 };

@@ -379,28 +379,42 @@ protected:
 
 } // namespace
 
-TEST_F(BuilderOnDesk, TheContextRunsWhileTheWindowShowsAndStopsWhenItCloses)
+TEST_F(BuilderOnDesk, TheContextDrawsContinuouslyOnlyWhileAStreamRunsAndNotAtAllWhenClosed)
 {
     ASSERT_TRUE(pumpUntil([&] { return builder->previewContextAttached() && builder->previewGLReady(); }, 10000));
     EXPECT_TRUE(builder->preview().openGLAvailable.get());
     EXPECT_FALSE(surface().missingLabel.isVisible());
-    ASSERT_TRUE(pumpUntil([&] { return builder->previewFramesRendered() > 2; }, 10000)) << "continuous repainting";
+    ASSERT_TRUE(pumpUntil([&] { return builder->previewFramesRendered() > 0; }, 10000)) << "the first frame";
+    const auto framesIn = [&](int ms) {
+        const auto before = builder->previewFramesRendered();
+        pumpFor(ms);
+        return builder->previewFramesRendered() - before;
+    };
+    // Unpaced, continuous repainting draws some 80 frames a second here.
+    pumpFor(300);
+    EXPECT_LE(framesIn(1000), 5) << "idle without a stream";
+
+    using testing_support::colourClip;
+    ASSERT_FALSE(server->make({ "red.mp4", colourClip("red"), testing_support::h264Pipeline }).empty());
     bind();
     EXPECT_TRUE(surface().viewportTimerRunning());
+    ASSERT_TRUE(pumpUntil([&] { return surface().streaming.get(); }, 10000));
+    EXPECT_GE(framesIn(1000), 20) << "continuous while the picture moves";
 
     // Closed: the window leaves the screen and its console goes.
     builder->setVisible(false);
     target.set(BaseSessionInfo::UID());
     EXPECT_FALSE(builder->previewContextAttached());
-    const auto frames = builder->previewFramesRendered();
-    pumpFor(300);
-    EXPECT_EQ(builder->previewFramesRendered(), frames) << "no GL frame while closed";
+    EXPECT_EQ(framesIn(500), 0) << "no GL frame while closed";
     EXPECT_FALSE(surface().viewportTimerRunning());
     EXPECT_EQ(clock.manualClock().runningTimers(), idleTimers) << "no timer of the window's while closed";
     EXPECT_FALSE(thread().isThreadRunning());
+    EXPECT_FALSE(surface().streaming.get());
 
+    const auto closedAt = builder->previewFramesRendered();
     builder->setVisible(true);
-    ASSERT_TRUE(pumpUntil([&] { return builder->previewFramesRendered() > frames + 2; }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return builder->previewContextAttached(); }, 10000));
+    EXPECT_TRUE(pumpUntil([&] { return builder->previewFramesRendered() > closedAt; }, 10000)) << "drawn again";
 }
 
 TEST_F(BuilderOnDesk, ColourStreamsShowInThePreviewAsTheirPlanesSay)
