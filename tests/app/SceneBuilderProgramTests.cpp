@@ -199,4 +199,9 @@ TEST_F(SceneBuilderInProgram, PadsTransitionRecordAndInspectReachTheConsoleAndBa
     EXPECT_EQ(content.selection().uiVideoMode.get(), UIVideoModeType::Idle);
     window().closeButtonPressed();
     EXPECT_TRUE(window().device.get().isNone());
+    // Its OpenGL context let go of the window before the window left the
+    // screen; the X server's last word about the context's window is no
+    // message to a peer gone.
+    EXPECT_FALSE(content.previewContextAttached());
+    pumpFor(300);
 }
