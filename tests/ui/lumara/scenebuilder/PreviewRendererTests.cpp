@@ -306,7 +306,9 @@ TEST_F(Renderer, AnEmptyViewportLeavesTheFrameBufferUntouched)
         EXPECT_EQ(viewport[0], 5) << "the viewport was not set";
         EXPECT_EQ(viewport[3], 8);
     }
-    EXPECT_NE(thread().takeFrame(), nullptr) << "the frame still waits";
+    AVFrame* waiting = thread().takeFrame();
+    EXPECT_NE(waiting, nullptr) << "the frame still waits";
+    RTSPComponent::StreamingThread::freeFrame(waiting);
 }
 
 // --- the Scene Builder's context ----------------------------------------------
