@@ -22,6 +22,8 @@ target_link_libraries(orvane_juce
         juce::juce_graphics
         juce::juce_gui_basics
         juce::juce_osc
+        # The Scene Builder's preview (it brings juce_gui_extra with it).
+        juce::juce_opengl
     PUBLIC
         PkgConfig::ORVANE_JUCE_SYSTEM_LIBS)
 # Not juce_recommended_config_flags: its "-g -O0" would come after our own

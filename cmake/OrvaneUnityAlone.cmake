@@ -37,6 +37,7 @@ set(ORVANE_UNITY_ALONE
     tests/tools/WirelessLoaderUnitTests.cpp
     tests/tools/WirelessUpdateUnitTests.cpp
     tests/ui/common/ProgressOverlayTests.cpp
+    tests/ui/lumara/scenebuilder/PreviewRendererTests.cpp
     tools/WirelessLoaderUnit.cpp
     tools/WirelessReceiverUnit.cpp
     ui/common/firmware/FirmwareUpdateWindow.cpp

@@ -11,10 +11,14 @@ class LumaraSceneBuilderWindow final : public LumaraWindow
 {
 public:
     explicit LumaraSceneBuilderWindow(OrvaneSession& session) : LumaraWindow(session, 1323, 45) {}
-    // The content drops its links to the console while it still exists.
+    // The content drops its links to the console while it still exists, and
+    // goes while it is still in the window: its OpenGL context must let go of
+    // the window's peer before the peer goes (JUCE cleans up the context's X
+    // window only while the peer is there).
     ~LumaraSceneBuilderWindow() override
     {
         device.set(BaseSessionInfo::UID());
+        content.reset();
         clearContentComponent();
     }
 

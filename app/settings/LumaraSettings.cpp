@@ -157,7 +157,7 @@ void LumaraSettings::OnTargetChanged(UID uid)
     for (LumaraWindow* window :
          { static_cast<LumaraWindow*>(sceneBuilderWindow.get()), static_cast<LumaraWindow*>(audioMixerWindow.get()) })
     {
-        window->removeFromDesktop();
+        window->Withdraw();
         window->device.set(UID());
     }
     deviceConnections.clear();

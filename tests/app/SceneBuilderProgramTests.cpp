@@ -1,11 +1,14 @@
 // The Scene Builder in the running program, the console a fake on loopback:
-// opened by its tab through the peer, its header, a pad lit by the console's
+// opened by its tab through the peer, its header and the console's live
+// picture (GStreamer's RTSP server at the fake's address), a pad lit by the console's
 // LED colour in the window's grab, AUTO held and released by the peer, a
 // transition chosen, REC clicked and the console's record time shown, the
 // console's inspect mode with its frame and the preview item followed, and
 // console values out of range shown clamped or bound to nothing.
 #include "tests/app/SceneBuilderOnDesk.h"
 
+#include "tests/support/PreviewColour.h"
+#include "tests/support/RtspTestServer.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
 #include "ui/lumara/kit/LumaraLookAndFeelWithTitlebar.h"
@@ -38,6 +41,14 @@ int countPixelsNear(const juce::Image& shot, juce::Rectangle<int> box, juce::uin
 class SceneBuilderInProgram : public app_test::SceneBuilderOnDesk
 {
 protected:
+    static void SetUpTestSuite() { server = new testing_support::RtspTestServer("127.0.0.2"); }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+    static inline testing_support::RtspTestServer* server = nullptr;
+
     std::vector<std::pair<int, int>> buttonMessages() const
     {
         std::vector<std::pair<int, int>> found;
@@ -69,6 +80,10 @@ protected:
 
 TEST_F(SceneBuilderInProgram, PadsTransitionRecordAndInspectReachTheConsoleAndBack)
 {
+    ASSERT_TRUE(server->started()) << "the loopback RTSP server did not start";
+    const auto clip = server->make({ "red.mp4", testing_support::colourClip("red"), testing_support::h264Pipeline });
+    ASSERT_FALSE(clip.empty());
+    const auto red = testing_support::previewColourOf(clip, 320, 180);
     ASSERT_NO_FATAL_FAILURE(selectStage());
     ASSERT_NO_FATAL_FAILURE(openSceneBuilder());
     auto& content = builder();
@@ -83,6 +98,14 @@ TEST_F(SceneBuilderInProgram, PadsTransitionRecordAndInspectReachTheConsoleAndBa
     testing_support::keepScreenshot(shot, "scenebuilder-program-pgm.png");
     EXPECT_TRUE(drawing::near(shot.getPixelAt(dot.x, dot.y), 0xffff0055, 3))
         << drawing::hex(shot.getPixelAt(dot.x, dot.y));
+
+    // The console's stream, drawn by the window's OpenGL context.
+    const auto centre = inWindow(content, content.previewBounds().getCentre());
+    const auto redArgb = juce::Colour(juce::uint8(red[0]), juce::uint8(red[1]), juce::uint8(red[2])).getARGB();
+    shot = grabWhen([&](const juce::Image& s) { return drawing::near(s.getPixelAt(centre.x, centre.y), redArgb, 3); });
+    testing_support::keepScreenshot(shot, "scenebuilder-program-preview.png");
+    EXPECT_TRUE(drawing::near(shot.getPixelAt(centre.x, centre.y), redArgb, 3))
+        << drawing::hex(shot.getPixelAt(centre.x, centre.y)) << " for " << drawing::hex(juce::Colour(redArgb));
 
     // The console lights its third scene button green: pad C shows it.
     auto& padC = *content.pads().scenePads[2];
@@ -176,4 +199,9 @@ TEST_F(SceneBuilderInProgram, PadsTransitionRecordAndInspectReachTheConsoleAndBa
     EXPECT_EQ(content.selection().uiVideoMode.get(), UIVideoModeType::Idle);
     window().closeButtonPressed();
     EXPECT_TRUE(window().device.get().isNone());
+    // Its OpenGL context let go of the window before the window left the
+    // screen; the X server's last word about the context's window is no
+    // message to a peer gone.
+    EXPECT_FALSE(content.previewContextAttached());
+    pumpFor(300);
 }

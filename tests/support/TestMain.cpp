@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include <dlfcn.h>
+
 namespace {
 
 // Tests press and drag through a window's peer, but the display's own
@@ -31,6 +33,13 @@ class ParkThePointer final : public ::testing::EmptyTestEventListener
 
 int main(int argc, char** argv)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa unloads its GLX library and driver with the display; kept, their
+    // leaks are reported under their names, which the suppressions of
+    // tests/support/lsan-opengl.supp match.
+    for (const char* library : { "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so" })
+        ::dlopen(library, RTLD_NOW | RTLD_NODELETE);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
     ::testing::UnitTest::GetInstance()->listeners().Append(new ParkThePointer);

@@ -44,8 +44,14 @@ LumaraWindow::~LumaraWindow()
 void LumaraWindow::closeButtonPressed()
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    removeFromDesktop();
+    Withdraw();
     device.set(BaseSessionInfo::UID());
+}
+
+void LumaraWindow::Withdraw()
+{
+    setVisible(false);
+    removeFromDesktop();
 }
 
 void LumaraWindow::ShowCentredOn(juce::Component& anchor)

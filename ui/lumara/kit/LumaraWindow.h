@@ -32,6 +32,10 @@ public:
     ~LumaraWindow() override;
 
     void closeButtonPressed() override;
+    // Off the screen: hidden first, so that what hangs on the window's peer
+    // (an OpenGL context's own X window) lets go of it while it still exists;
+    // JUCE tells nothing of a peer removed from the desktop.
+    void Withdraw();
     void maximiseButtonPressed() override {}
     // Ctrl+W and Alt+F4 close the window.
     bool keyPressed(const juce::KeyPress&) override;

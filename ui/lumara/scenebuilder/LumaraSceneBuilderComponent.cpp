@@ -16,6 +16,8 @@
 #include "ui/lumara/scenebuilder/CameraPanels.h"
 #include "ui/lumara/scenebuilder/ControlPanel.h"
 #include "ui/lumara/scenebuilder/PadsPanel.h"
+#include "ui/lumara/scenebuilder/PreviewRenderer.h"
+#include "ui/lumara/scenebuilder/RTSPComponent.h"
 #include "ui/lumara/scenebuilder/TransitionsPanel.h"
 #include "ui/lumara/scenebuilder/VideoPanel.h"
 #include "ui/lumara/sceneedit/SceneEditRecords.h"
@@ -162,6 +164,18 @@ LumaraSceneBuilderComponent::LumaraSceneBuilderComponent(Session& s, Property_Ba
         UpdateEditButton();
     }));
 
+    openGLContext.setOpenGLVersionRequired(juce::OpenGLContext::openGL3_2);
+    openGLContext.setRenderer(this);
+    repaint();
+    openGLContext.attachTo(*this);
+    // Continuous while the picture moves; otherwise a frame only when
+    // something changed, so an idle window wakes nothing (unpaced on Linux,
+    // continuous repainting runs as fast as the renderer can go).
+    ownLinks.emplace_back(videoPanel->previewSurface->streaming.changed.connect([this](bool moving) {
+        openGLContext.setContinuousRepainting(moving);
+        openGLContext.triggerRepaint();
+    }));
+
     videoPanel->shown.set(true);
     chain(lastMediaPath, mediaLibrary->lastMediaFolder, &ownLinks);
     mediaLibrary->uid.set(target.get());
@@ -171,6 +185,10 @@ LumaraSceneBuilderComponent::LumaraSceneBuilderComponent(Session& s, Property_Ba
 
 LumaraSceneBuilderComponent::~LumaraSceneBuilderComponent()
 {
+    // The OpenGL thread ends here, its hooks with it; a fallback it posted
+    // never runs.
+    openGLContext.detach();
+    glPoster.cancel();
     ownLinks.clear();
     for (auto& link : targetLinks)
         link.disconnect();
@@ -709,6 +727,50 @@ void LumaraSceneBuilderComponent::mouseExit(const juce::MouseEvent& e)
 {
     if (e.originalComponent == editButton.get())
         UpdateEditButton();
+}
+
+// --- the preview's OpenGL context -----------------------------------------
+
+void LumaraSceneBuilderComponent::newOpenGLContextCreated()
+{
+    auto& surface = *videoPanel->previewSurface;
+    // A legacy context also reports shaders; the preview's need 3.2 core and
+    // must link, else the picture would stay black without a word.
+    const bool capable = HasCoreProfile32();
+    if (capable)
+        CreatePreviewGLResources(surface);
+    if (capable && surface.gl.ready)
+    {
+        glReady = true;
+        return;
+    }
+    if (capable)
+        ReleasePreviewGLResources(surface);
+    glReady = false;
+    glPoster.post([this] { DropOpenGL(); });
+}
+
+void LumaraSceneBuilderComponent::renderOpenGL()
+{
+    if (!glReady)
+        return;
+    RenderPreviewFrame(*videoPanel);
+    ++glFrames;
+}
+
+void LumaraSceneBuilderComponent::openGLContextClosing()
+{
+    if (glReady)
+        ReleasePreviewGLResources(*videoPanel->previewSurface);
+}
+
+void LumaraSceneBuilderComponent::DropOpenGL()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    videoPanel->openGLAvailable.set(false);
+    openGLContext.setContinuousRepainting(false);
+    openGLContext.detach();
+    openGLContext.setRenderer(nullptr);
 }
 
 // --- layout and painting -----------------------------------------------------

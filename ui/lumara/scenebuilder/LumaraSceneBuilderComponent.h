@@ -1,21 +1,22 @@
 // The Scene Builder: the second window of a video console. It owns the edit
 // selection, binds it to the console named by its target, derives from the
 // console's button mode, menu page and selected pad what is edited, and
-// turns pad presses into selections, moves and file assignments.
-//
-// Not built here yet: the media library (its place stays empty), the show
-// button and the preview's OpenGL context; the inspector, the preview
-// surface and the preview's displays are stand-ins.
-// Message thread only.
+// turns pad presses into selections, moves and file assignments. The live
+// picture is drawn by an OpenGL context attached to this component, which
+// runs only while the window is on the desktop.
+// Message thread only, but for the three renderer hooks (OpenGL thread).
 #pragma once
 
 #include "common/Property.h"
 #include "common/sigslot.h"
+#include "platform/system/MessageThreadPoster.h"
 #include "session/BaseSessionInfo.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_opengl/juce_opengl.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -37,7 +38,7 @@ class VideoPanel;
 struct SceneEditSelection;
 enum class UIVideoModeType : std::int32_t;
 
-class LumaraSceneBuilderComponent final : public juce::Component
+class LumaraSceneBuilderComponent final : public juce::Component, private juce::OpenGLRenderer
 {
 public:
     static constexpr int defaultWidth = 1323, defaultHeight = 720;
@@ -76,8 +77,19 @@ public:
     ColouredDrawableButton& editPadButton() { return *editButton; }
     juce::Rectangle<int> previewBounds() const { return previewArea; }
     int editedPad() const { return editButtonPad; }
+    // The preview's context: attached while the window shows, usable once the
+    // context turned out to run the preview's shaders.
+    bool previewContextAttached() const { return openGLContext.isAttached(); }
+    bool previewGLReady() const { return glReady; }
+    std::int64_t previewFramesRendered() const { return glFrames; }
 
 private:
+    void newOpenGLContextCreated() override;
+    void renderOpenGL() override;
+    void openGLContextClosing() override;
+    // No usable context: the notice instead of the picture, the context gone.
+    void DropOpenGL();
+
     // Binding and modes.
     void OnTargetChanging(BaseSessionInfo::UID next);
     void OnTargetChanged(BaseSessionInfo::UID uid);
@@ -136,6 +148,13 @@ private:
     std::array<sigslot::scoped_connection, 10> targetLinks;
     sigslot::scoped_connection inspectLink;
     std::vector<sigslot::scoped_connection> ownLinks;
+
+    juce::OpenGLContext openGLContext;
+    // Written by newOpenGLContextCreated only; false until the preview's
+    // resources are made in a context that runs them.
+    std::atomic<bool> glReady { false };
+    std::atomic<std::int64_t> glFrames { 0 };
+    MessageThreadPoster glPoster;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LumaraSceneBuilderComponent)
 };

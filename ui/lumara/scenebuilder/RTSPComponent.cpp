@@ -8,6 +8,8 @@
 #include "ui/common/DocumentOpening.h"
 #include "ui/lumara/kit/LumaraFont.h"
 
+#include <juce_opengl/juce_opengl.h>
+
 #include <arpa/inet.h>
 
 #include <cctype>
@@ -142,6 +144,7 @@ bool RTSPComponent::StreamingThread::startFor(const juce::String& address)
         std::lock_guard<std::mutex> lock(frameMutex);
         freeFrame(std::exchange(latestFrame, nullptr));
         hasNewFrame = false;
+        currentStart = ++starts;
     }
     return startThread(juce::Thread::Priority::normal);
 }
@@ -212,6 +215,8 @@ void RTSPComponent::StreamingThread::run()
         closeStartMs = clock.nowMs();
         closing = true;
         isStreaming = false;
+        if (onConnectedChanged)
+            onConnectedChanged();
         av->avcodec_free_context(&decoder);
         av->av_read_pause(input);
         av->avformat_close_input(&input);
@@ -234,6 +239,8 @@ void RTSPComponent::StreamingThread::run()
     lastPacketMs = clock.nowMs();
     fellSilent = false;
     isStreaming = true;
+    if (onConnectedChanged)
+        onConnectedChanged();
     while (!threadShouldExit() && !fellSilent)
     {
         if (av->av_read_frame(input, packet) < 0)
@@ -307,12 +314,14 @@ void RTSPComponent::StreamingThread::keep(AVFrame* decoded)
     ++framesDecoded;
 }
 
-AVFrame* RTSPComponent::StreamingThread::takeFrame()
+AVFrame* RTSPComponent::StreamingThread::takeFrame(std::uint64_t* start)
 {
     std::lock_guard<std::mutex> lock(frameMutex);
     if (!hasNewFrame)
         return nullptr;
     hasNewFrame = false;
+    if (start != nullptr)
+        *start = starts;
     return std::exchange(latestFrame, nullptr);
 }
 
@@ -364,6 +373,11 @@ RTSPComponent::RTSPComponent(Session& s, Property_Base<BaseSessionInfo::UID>& t,
     addChildComponent(helpLink);
     setOpaque(true);
     streamingThread = std::make_unique<StreamingThread>(session.clock());
+    // Re-read on the message thread: posts that overtake each other still
+    // leave the last state.
+    streamingThread->onConnectedChanged = [this] {
+        poster.post([this] { streaming.set(streamingThread->isStreaming.load()); });
+    };
     viewportTimer = std::make_unique<ClockTimer>(session.clock(), [this] { UpdateViewport(); });
     shownConnection = shown.changed.connect([this](bool on) { OnShownChanged(on); });
     openGLConnection = openGLAvailable.changed.connect([this](bool on) { OnOpenGLAvailableChanged(on); });
@@ -372,6 +386,7 @@ RTSPComponent::RTSPComponent(Session& s, Property_Base<BaseSessionInfo::UID>& t,
 RTSPComponent::~RTSPComponent()
 {
     OnShownChanged(false);
+    poster.cancel();
     shownConnection.disconnect();
     openGLConnection.disconnect();
     streamingThread.reset();
@@ -465,8 +480,28 @@ void RTSPComponent::OnOpenGLAvailableChanged(bool available)
 
 void RTSPComponent::paint(juce::Graphics& g)
 {
-    // Black also while OpenGL is available: no renderer draws here yet.
-    g.fillAll(juce::Colours::black);
+    // Opaque, so the window's own drawing leaves this area to the renderer.
+    if (!openGLAvailable.get())
+        g.fillAll(juce::Colours::black);
+}
+
+unsigned RTSPComponent::CompileShader(const char* source, unsigned stage)
+{
+    using namespace juce::gl;
+    const GLuint shader = glCreateShader(stage);
+    if (shader == 0)
+        return 0;
+    const auto length = static_cast<GLint>(std::strlen(source));
+    glShaderSource(shader, 1, &source, &length);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled == GL_TRUE)
+        return shader;
+    std::fputs("failed to compile shader\n", stdout);
+    std::fflush(stdout);
+    glDeleteShader(shader);
+    return 0;
 }
 
 void RTSPComponent::resized()

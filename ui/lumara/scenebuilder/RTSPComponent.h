@@ -2,18 +2,20 @@
 // port 5540) on a thread of its own and keeps the newest decoded frame for
 // the renderer, which draws it into the viewport this component publishes.
 // Without OpenGL it paints black with a notice and, when a help address is
-// set, a link to it.
-//
-// The renderer is not built yet: frames wait in the thread until taken.
+// set, a link to it; with OpenGL it paints nothing, so the picture the
+// window's context draws shows through.
 #pragma once
 
 #include "common/Property.h"
+#include "platform/system/MessageThreadPoster.h"
 #include "session/BaseSessionInfo.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,6 +46,24 @@ public:
     static juce::Rectangle<int> viewportOf(juce::Rectangle<int> area, int topHeight, float scale);
     bool viewportTimerRunning() const;
 
+    // Compiles one stage (GL_VERTEX_SHADER, GL_FRAGMENT_SHADER); its name, or
+    // 0 with "failed to compile shader" on standard output. OpenGL thread.
+    static unsigned CompileShader(const char* source, unsigned stage);
+
+    // The renderer's objects, OpenGL thread only: 0 is no object, -1 no
+    // location (1281 would be a valid name).
+    struct GLResources
+    {
+        unsigned vertexShader = 0, fragmentShader = 0, program = 0, vertexArray = 0;
+        std::array<unsigned, 3> textures {};
+        std::array<int, 3> samplers { -1, -1, -1 };
+        // A linked program with its three samplers and its vertex array.
+        bool ready = false;
+        // Which start of the thread the textures' picture came from; 0: none.
+        std::uint64_t pictureOf = 0;
+    };
+    GLResources gl;
+
     // The stream's account, set at start-up from the settings; the thread
     // reads it at each start. Defaults "preview1", "tulip872".
     static void setAccount(const juce::String& user, const juce::String& password);
@@ -51,6 +71,9 @@ public:
     static void setHelpAddress(const juce::String& address);
 
     Property_Base<bool> shown { false };
+    // The stream is open and decoding (the thread's connected flag, followed
+    // on the message thread): the picture moves only meanwhile.
+    Property_Base<bool> streaming { false };
     Session& session;
     Property_Base<BaseSessionInfo::UID>& target;
     Property_Base<bool>& openGLAvailable;
@@ -65,6 +88,7 @@ private:
     void OnOpenGLAvailableChanged(bool available);
 
     std::unique_ptr<ClockTimer> viewportTimer;
+    MessageThreadPoster poster;
     sigslot::scoped_connection targetConnection, shownConnection, openGLConnection;
 };
 
@@ -89,8 +113,9 @@ public:
     static int InterruptCallback(void* opaque);
 
     // The newest frame not yet taken (YUV420P, sizes > 0, line sizes cover
-    // the rows), or null; the caller frees it with freeFrame.
-    AVFrame* takeFrame();
+    // the rows), or null; the caller frees it with freeFrame. start, when
+    // given, receives the number of the start that decoded it.
+    AVFrame* takeFrame(std::uint64_t* start = nullptr);
     static void freeFrame(AVFrame* frame);
 
     // "rtsp://user:password@host:5540/", user and password percent-encoded
@@ -102,12 +127,18 @@ public:
 
     Property_Base<std::recursive_mutex, juce::String> host;
     std::atomic<bool> isStreaming { false };
+    // Called on the thread each time isStreaming changes; set before a start.
+    std::function<void()> onConnectedChanged;
     std::atomic<std::int64_t> connectStartMs { 0 }, lastPacketMs { 0 }, closeStartMs { 0 };
     std::atomic<bool> closing { false }, fellSilent { false };
     std::atomic<int> framesDecoded { 0 }, framesDropped { 0 };
     std::mutex frameMutex;
     bool hasNewFrame = false;
     AVFrame* latestFrame = nullptr;
+    // Counts the starts, so that a picture of the last console is not shown
+    // as this one's (frameMutex).
+    std::uint64_t starts = 0;
+    std::atomic<std::uint64_t> currentStart { 0 };
 
     // A stream silent this long ends as if it had failed.
     static constexpr int silenceLimitMs = 5000;
