@@ -5,6 +5,7 @@
 #include "ui/common/ShownDeviceText.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/lumara/video/PopupLookAndFeel.h"
+#include "ui/lumara/video/RoundedFill.h"
 #include "ui/lumara/video/VideoArtwork.h"
 
 namespace {
@@ -104,14 +105,14 @@ void VideoOutputItem::paint(juce::Graphics& g)
     const int w = getWidth(), h = getHeight();
     const int boxH = std::min(h, tileHeight);
     g.setColour(juce::Colour(tileGrey));
-    g.drawRoundedRectangle(1.5f, 1.5f, float(std::max(w - 3, 0)), float(std::max(boxH - 3, 0)), 5.0f, 3.0f);
+    drawOutline(g, w, boxH);
 
     const int capH = std::min(h, captionHeight);
     const juce::Rectangle<float> caption(0.0f, float(boxH - capH), float(w), float(capH));
     juce::Path strip;
     strip.addRoundedRectangle(caption.getX(), caption.getY(), caption.getWidth(), caption.getHeight(), 5.0f, 5.0f,
                               false, false, true, true);
-    g.fillPath(strip);
+    rounded_fill::fill(g, strip, { caption.toNearestInt(), 5, 0, false, true });
 
     g.setColour(juce::Colours::white);
     g.setFont(captionFont);
@@ -123,6 +124,24 @@ void VideoOutputItem::paint(juce::Graphics& g)
         icon->drawWithin(
             g, juce::Rectangle<int>((w - 88) / 2, (boxH - captionHeight - iconHeight) / 2, 80, iconHeight).toFloat(),
             juce::RectanglePlacement::centred, 1.0f);
+}
+
+// The tile's 3-px outline, a rounded rectangle stroked along 1.5 px in,
+// kept while the size and the pixel scale stay.
+void VideoOutputItem::drawOutline(juce::Graphics& g, int w, int boxH)
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (outlineSize != juce::Point<int>(w, boxH) || outlineScale != scale)
+    {
+        juce::Path rounded;
+        rounded.addRoundedRectangle(1.5f, 1.5f, float(std::max(w - 3, 0)), float(std::max(boxH - 3, 0)), 5.0f);
+        outline.clear();
+        juce::PathStrokeType(3.0f).createStrokedPath(outline, rounded, {}, scale);
+        outlineSize = { w, boxH };
+        outlineScale = scale;
+    }
+    // The corners reach the radius and half the stroke in, rounded up.
+    rounded_fill::fill(g, outline, { { 0, 0, w, boxH }, 7, 3 });
 }
 
 void VideoOutputItem::resized()

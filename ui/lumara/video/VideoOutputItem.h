@@ -46,6 +46,7 @@ public:
 
 private:
     void comboBoxChanged(juce::ComboBox*) override;
+    void drawOutline(juce::Graphics& g, int width, int tileHeight);
 
     juce::String name;
     std::unique_ptr<juce::Drawable> icon, outputArrow;
@@ -54,6 +55,9 @@ private:
     int iconHeight;
     bool offerOff;
     juce::Font captionFont; // kept: taking the font at every paint costs more than drawing it
+    juce::Path outline;     // the stroked frame of outlineSize at outlineScale
+    juce::Point<int> outlineSize { -1, -1 };
+    float outlineScale = 0.0f;
     std::vector<sigslot::scoped_connection> ownConnections;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VideoOutputItem)

@@ -445,6 +445,49 @@ TEST_F(VideoPage, NdiIsUsableOverTheWiredOrTheSecondUsbCLinkAndOtherwiseFadedWit
     window_testing::keepShot(grabWhenPainted(), "video_outputs_model1.png");
 }
 
+TEST_F(VideoPage, AFadedNdiRowDrawsAtHalfTheUsableRowsOpacityAndStillShowsWhatChangesInIt)
+{
+    bind();
+    using S = LumaraEnums::ConnectionStatus;
+    // Row points drawn alike in every row: outline, caption strip, the box's frame.
+    const juce::Point<int> points[] = { { 1, 50 }, { 80, 1 }, { 6, 100 }, { 0, 144 } };
+    const auto halfOver = [](juce::uint32 drawn, juce::uint32 back) {
+        return juce::Colour(back).interpolatedWith(juce::Colour(drawn), 0.5f);
+    };
+    const auto near = [](juce::Colour a, juce::Colour b) {
+        return std::abs(int(a.getRed()) - int(b.getRed())) <= 2
+               && std::abs(int(a.getGreen()) - int(b.getGreen())) <= 2
+               && std::abs(int(a.getBlue()) - int(b.getBlue())) <= 2;
+    };
+    // Faded, usable again, faded again: the look follows each change.
+    for (const bool usable : { false, true, false })
+    {
+        model().network.wiredStatus.set(usable ? S::connected : S::notConnected);
+        model().network.usb2Status.set(S::notConnected);
+        const auto shot = grabWhenPainted();
+        const auto back = probe(shot, row(hdmiA), 6, 50); // inside the tile: what lies behind the rows
+        for (const auto& p : points)
+        {
+            const auto usableRow = probe(shot, row(hdmiA), p.x, p.y);
+            const auto ndiRow = probe(shot, row(ndi), p.x, p.y);
+            ASSERT_NE(usableRow, back) << p.toString();
+            const auto expected = usable ? juce::Colour(usableRow) : halfOver(usableRow, back);
+            EXPECT_TRUE(near(juce::Colour(ndiRow), expected))
+                << "usable " << usable << " at " << p.toString() << ": " << drawing::hex(juce::Colour(ndiRow))
+                << " for " << drawing::hex(expected);
+        }
+    }
+
+    // A new choice from the console shows in the faded row's box.
+    const auto box = host.getLocalArea(&row(ndi), row(ndi).getComboBox().getBounds());
+    const auto before = grabWhenPainted().getClippedImage(box).createCopy();
+    model().ndiSender.outputType.set(Out::multi);
+    ASSERT_EQ(row(ndi).getComboBox().getText(), "Multi-view");
+    const auto after = grabWhenPainted().getClippedImage(box).createCopy();
+    EXPECT_FALSE(samePixels(before, after)) << "the faded row's box still shows the earlier choice";
+    window_testing::keepShot(grabWhenPainted(), "video_outputs_ndi_faded.png");
+}
+
 TEST_F(VideoPage, OutputsLetGoOfTheConsoleWhenNoDeviceIsSelected)
 {
     bind();
