@@ -46,7 +46,7 @@ public:
 
 private:
     void comboBoxChanged(juce::ComboBox*) override;
-    void drawOutline(juce::Graphics& g, int width, int tileHeight);
+    void drawOutline(juce::Graphics& g, int width, int boxHeight);
 
     juce::String name;
     std::unique_ptr<juce::Drawable> icon, outputArrow;

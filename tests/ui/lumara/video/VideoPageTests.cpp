@@ -1,12 +1,14 @@
 // The video console's video page on a fake video console: the source boxes'
-// and menus' look, drawn beside JUCE's drawing of the expected shapes; the
-// outputs' rows by model, camera names, switching mode and NDI links, and
-// what the fake decodes of a choice; the switching and recording sub-pages;
-// the frame rates with their questions; the page's sub-pages by mode. Clicks
-// and keys through the window's peer, menus through the display's pointer.
+// and menus' look and the output tiles' rounded fills, drawn beside JUCE's
+// drawing of the expected shapes; the outputs' rows by model, camera names,
+// switching mode and NDI links, and what the fake decodes of a choice; the
+// switching and recording sub-pages; the frame rates with their questions;
+// the page's sub-pages by mode. Clicks and keys through the window's peer,
+// menus through the display's pointer.
 #include "ui/lumara/video/LumaraVideoPanel.h"
 #include "ui/lumara/video/LumaraVideoSubPages.h"
 #include "ui/lumara/video/PopupLookAndFeel.h"
+#include "ui/lumara/video/RoundedFill.h"
 #include "ui/lumara/video/VideoOutputItem.h"
 
 #include "tests/lumara/remote/ConsoleLinkFixture.h"
@@ -18,6 +20,8 @@
 #include "ui/common/AppFont.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -136,6 +140,79 @@ TEST(PopupLook, DrawsTheMenuFramedWithTheCurrentChoiceGreenAndADisabledOneDimWit
             << drawing::hex(strongest) << " " << c.active << c.highlighted << c.ticked;
     }
     EXPECT_EQ(look.getPopupMenuFont().getHeight(), getAppFont(0, 1.0f).withPointHeight(15.0f).getHeight());
+}
+
+// Rounded shapes filled as rectangles with only their corner rows from the
+// path, beside JUCE's own fill of the whole path.
+// The largest difference of any channel at any pixel, and where.
+int largestDifference(const juce::Image& a, const juce::Image& b, juce::Point<int>& where)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
+            for (const int d : { p.getAlpha() - q.getAlpha(), p.getRed() - q.getRed(), p.getGreen() - q.getGreen(),
+                                 p.getBlue() - q.getBlue() })
+                if (std::abs(d) > largest)
+                {
+                    largest = std::abs(d);
+                    where = { x, y };
+                }
+        }
+    return largest;
+}
+
+juce::Path strokedRounded(juce::Rectangle<float> r, float radius, float thickness)
+{
+    juce::Path rounded, stroked;
+    rounded.addRoundedRectangle(r, radius);
+    juce::PathStrokeType(thickness).createStrokedPath(stroked, rounded);
+    return stroked;
+}
+
+juce::Path rounded(juce::Rectangle<float> r, float radius, bool top, bool bottom)
+{
+    juce::Path p;
+    p.addRoundedRectangle(r.getX(), r.getY(), r.getWidth(), r.getHeight(), radius, radius, top, top, bottom, bottom);
+    return p;
+}
+
+TEST(RoundedFill, GivesThePathsOwnPixelsWithinOneLevel)
+{
+    const struct
+    {
+        const char* what;
+        juce::Path path;
+        rounded_fill::Shape shape;
+    } cases[] = {
+        { "a tile's 3-px frame", strokedRounded({ 1.5f, 1.5f, 162.0f, 114.0f }, 5.0f, 3.0f), { { 0, 0, 165, 117 }, 7, 3 } },
+        { "a box's 2-px frame, not at the origin", strokedRounded({ 5.0f, 9.0f, 100.0f, 30.0f }, 3.0f, 2.0f),
+          { { 4, 8, 102, 32 }, 4, 2 } },
+        { "a strip rounded at the bottom", rounded({ 0.0f, 84.0f, 165.0f, 33.0f }, 5.0f, false, true),
+          { { 0, 84, 165, 33 }, 5, 0, false, true } },
+        { "a box filled throughout", rounded({ 3.0f, 2.0f, 60.0f, 20.0f }, 3.0f, true, true), { { 3, 2, 60, 20 }, 3 } },
+        { "too small for its corners", rounded({ 0.0f, 0.0f, 9.0f, 40.0f }, 5.0f, true, true), { { 0, 0, 9, 40 }, 5 } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto colour = juce::Colour(0xff414141);
+        auto drawn = blank(170, 130), expected = blank(170, 130);
+        {
+            juce::Graphics g(drawn);
+            g.setColour(colour);
+            rounded_fill::fill(g, c.path, c.shape);
+        }
+        {
+            juce::Graphics g(expected);
+            g.setColour(colour);
+            g.fillPath(c.path);
+        }
+        juce::Point<int> at;
+        // JUCE leaves a path's right edge on a whole pixel a level short of
+        // full, the rectangles do not.
+        EXPECT_LE(largestDifference(drawn, expected, at), 1) << c.what << " at " << at.toString();
+    }
 }
 
 TEST(VideoOutputRow, DrawsItsFramedTileWithCaptionStripArrowAndIconAboveTheBox)
