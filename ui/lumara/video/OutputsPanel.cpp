@@ -121,10 +121,7 @@ void OutputsPage::UpdateNdiAvailability()
     const bool available = network.wiredStatus.get() == LumaraEnums::ConnectionStatus::connected
                            || network.usb2Status.get() == LumaraEnums::ConnectionStatus::connected;
     rows[ndi]->setEnabled(available);
-    rows[ndi]->setAlpha(available ? 1.0f : 0.5f);
-    // Faded, the row would be drawn into a layer of its own at every paint
-    // of the page; kept as an image it is drawn anew only when it changes.
-    rows[ndi]->setBufferedToImage(!available);
+    rows[ndi]->setFaded(!available);
     ndiNotice.setVisible(!available);
 }
 

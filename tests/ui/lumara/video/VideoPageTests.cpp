@@ -553,6 +553,22 @@ TEST_F(VideoPage, AFadedNdiRowDrawsAtHalfTheUsableRowsOpacityAndStillShowsWhatCh
                 << "usable " << usable << " at " << p.toString() << ": " << drawing::hex(juce::Colour(ndiRow))
                 << " for " << drawing::hex(expected);
         }
+        if (usable)
+            continue;
+        // Every pixel of the faded row: the row's own drawing at half its
+        // opacity over what lies behind.
+        const auto own = row(ndi).createComponentSnapshot(row(ndi).getLocalBounds(), true, 1.0f);
+        int wrong = 0;
+        juce::Point<int> first;
+        for (int y = 0; y < own.getHeight(); ++y)
+            for (int x = 0; x < own.getWidth(); ++x)
+            {
+                const auto mine = own.getPixelAt(x, y);
+                const auto expected = juce::Colour(back).overlaidWith(mine.withMultipliedAlpha(0.5f));
+                if (!near(juce::Colour(probe(shot, row(ndi), x, y)), expected) && wrong++ == 0)
+                    first = { x, y };
+            }
+        EXPECT_EQ(wrong, 0) << "first at " << first.toString();
     }
 
     // A new choice from the console shows in the faded row's box.
