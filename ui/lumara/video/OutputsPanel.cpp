@@ -121,7 +121,7 @@ void OutputsPage::UpdateNdiAvailability()
     const bool available = network.wiredStatus.get() == LumaraEnums::ConnectionStatus::connected
                            || network.usb2Status.get() == LumaraEnums::ConnectionStatus::connected;
     rows[ndi]->setEnabled(available);
-    rows[ndi]->setAlpha(available ? 1.0f : 0.5f);
+    rows[ndi]->setFaded(!available);
     ndiNotice.setVisible(!available);
 }
 

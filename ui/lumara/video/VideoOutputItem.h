@@ -41,11 +41,22 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
+    // Drawn at half opacity (or fully again), from an image of the row kept
+    // until something in it changes: a layer made anew at every paint of the
+    // page costs more than the rest of the row.
+    void setFaded(bool faded);
+
     juce::ComboBox& getComboBox() { return comboBox; }
     const juce::String& getName() const { return name; }
 
 private:
     void comboBoxChanged(juce::ComboBox*) override;
+    void drawOutline(juce::Graphics& g, int width, int boxHeight);
+    // Where the row draws nothing: inside the tile beside its icon and arrow,
+    // and between the tile and the box.
+    juce::RectangleList<int> emptyAreas() const;
+    juce::Rectangle<float> iconArea(int width, int boxHeight) const;
+    class FadedImage;
 
     juce::String name;
     std::unique_ptr<juce::Drawable> icon, outputArrow;
@@ -54,6 +65,9 @@ private:
     int iconHeight;
     bool offerOff;
     juce::Font captionFont; // kept: taking the font at every paint costs more than drawing it
+    juce::Path outline;     // the stroked frame of outlineSize at outlineScale
+    juce::Point<int> outlineSize { -1, -1 };
+    float outlineScale = 0.0f;
     std::vector<sigslot::scoped_connection> ownConnections;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VideoOutputItem)

@@ -1,12 +1,14 @@
 // The video console's video page on a fake video console: the source boxes'
-// and menus' look, drawn beside JUCE's drawing of the expected shapes; the
-// outputs' rows by model, camera names, switching mode and NDI links, and
-// what the fake decodes of a choice; the switching and recording sub-pages;
-// the frame rates with their questions; the page's sub-pages by mode. Clicks
-// and keys through the window's peer, menus through the display's pointer.
+// and menus' look and the output tiles' rounded fills, drawn beside JUCE's
+// drawing of the expected shapes; the outputs' rows by model, camera names,
+// switching mode and NDI links, and what the fake decodes of a choice; the
+// switching and recording sub-pages; the frame rates with their questions;
+// the page's sub-pages by mode. Clicks and keys through the window's peer,
+// menus through the display's pointer.
 #include "ui/lumara/video/LumaraVideoPanel.h"
 #include "ui/lumara/video/LumaraVideoSubPages.h"
 #include "ui/lumara/video/PopupLookAndFeel.h"
+#include "ui/lumara/video/RoundedFill.h"
 #include "ui/lumara/video/VideoOutputItem.h"
 
 #include "tests/lumara/remote/ConsoleLinkFixture.h"
@@ -18,6 +20,8 @@
 #include "ui/common/AppFont.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -136,6 +140,79 @@ TEST(PopupLook, DrawsTheMenuFramedWithTheCurrentChoiceGreenAndADisabledOneDimWit
             << drawing::hex(strongest) << " " << c.active << c.highlighted << c.ticked;
     }
     EXPECT_EQ(look.getPopupMenuFont().getHeight(), getAppFont(0, 1.0f).withPointHeight(15.0f).getHeight());
+}
+
+// Rounded shapes filled as rectangles with only their corner rows from the
+// path, beside JUCE's own fill of the whole path.
+// The largest difference of any channel at any pixel, and where.
+int largestDifference(const juce::Image& a, const juce::Image& b, juce::Point<int>& where)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
+            for (const int d : { p.getAlpha() - q.getAlpha(), p.getRed() - q.getRed(), p.getGreen() - q.getGreen(),
+                                 p.getBlue() - q.getBlue() })
+                if (std::abs(d) > largest)
+                {
+                    largest = std::abs(d);
+                    where = { x, y };
+                }
+        }
+    return largest;
+}
+
+juce::Path strokedRounded(juce::Rectangle<float> r, float radius, float thickness)
+{
+    juce::Path rounded, stroked;
+    rounded.addRoundedRectangle(r, radius);
+    juce::PathStrokeType(thickness).createStrokedPath(stroked, rounded);
+    return stroked;
+}
+
+juce::Path rounded(juce::Rectangle<float> r, float radius, bool top, bool bottom)
+{
+    juce::Path p;
+    p.addRoundedRectangle(r.getX(), r.getY(), r.getWidth(), r.getHeight(), radius, radius, top, top, bottom, bottom);
+    return p;
+}
+
+TEST(RoundedFill, GivesThePathsOwnPixelsWithinOneLevel)
+{
+    const struct
+    {
+        const char* what;
+        juce::Path path;
+        rounded_fill::Shape shape;
+    } cases[] = {
+        { "a tile's 3-px frame", strokedRounded({ 1.5f, 1.5f, 162.0f, 114.0f }, 5.0f, 3.0f), { { 0, 0, 165, 117 }, 7, 3 } },
+        { "a box's 2-px frame, not at the origin", strokedRounded({ 5.0f, 9.0f, 100.0f, 30.0f }, 3.0f, 2.0f),
+          { { 4, 8, 102, 32 }, 4, 2 } },
+        { "a strip rounded at the bottom", rounded({ 0.0f, 84.0f, 165.0f, 33.0f }, 5.0f, false, true),
+          { { 0, 84, 165, 33 }, 5, 0, false, true } },
+        { "a box filled throughout", rounded({ 3.0f, 2.0f, 60.0f, 20.0f }, 3.0f, true, true), { { 3, 2, 60, 20 }, 3 } },
+        { "too small for its corners", rounded({ 0.0f, 0.0f, 9.0f, 40.0f }, 5.0f, true, true), { { 0, 0, 9, 40 }, 5 } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto colour = juce::Colour(0xff414141);
+        auto drawn = blank(170, 130), expected = blank(170, 130);
+        {
+            juce::Graphics g(drawn);
+            g.setColour(colour);
+            rounded_fill::fill(g, c.path, c.shape);
+        }
+        {
+            juce::Graphics g(expected);
+            g.setColour(colour);
+            g.fillPath(c.path);
+        }
+        juce::Point<int> at;
+        // JUCE leaves a path's right edge on a whole pixel a level short of
+        // full, the rectangles do not.
+        EXPECT_LE(largestDifference(drawn, expected, at), 1) << c.what << " at " << at.toString();
+    }
 }
 
 TEST(VideoOutputRow, DrawsItsFramedTileWithCaptionStripArrowAndIconAboveTheBox)
@@ -443,6 +520,65 @@ TEST_F(VideoPage, NdiIsUsableOverTheWiredOrTheSecondUsbCLinkAndOtherwiseFadedWit
     // The usb2 report of the fake makes it usable.
     ASSERT_TRUE(tell({ "/device/usb2/status", { std::int32_t(1) } }, [&] { return row(ndi).isEnabled(); }));
     window_testing::keepShot(grabWhenPainted(), "video_outputs_model1.png");
+}
+
+TEST_F(VideoPage, AFadedNdiRowDrawsAtHalfTheUsableRowsOpacityAndStillShowsWhatChangesInIt)
+{
+    bind();
+    using S = LumaraEnums::ConnectionStatus;
+    // Row points drawn alike in every row: outline, caption strip, the box's frame.
+    const juce::Point<int> points[] = { { 1, 50 }, { 80, 1 }, { 6, 100 }, { 0, 144 } };
+    const auto halfOver = [](juce::uint32 drawn, juce::uint32 back) {
+        return juce::Colour(back).interpolatedWith(juce::Colour(drawn), 0.5f);
+    };
+    const auto near = [](juce::Colour a, juce::Colour b) {
+        return std::abs(int(a.getRed()) - int(b.getRed())) <= 2
+               && std::abs(int(a.getGreen()) - int(b.getGreen())) <= 2
+               && std::abs(int(a.getBlue()) - int(b.getBlue())) <= 2;
+    };
+    // Faded, usable again, faded again: the look follows each change.
+    for (const bool usable : { false, true, false })
+    {
+        model().network.wiredStatus.set(usable ? S::connected : S::notConnected);
+        model().network.usb2Status.set(S::notConnected);
+        const auto shot = grabWhenPainted();
+        const auto back = probe(shot, row(hdmiA), 6, 50); // inside the tile: what lies behind the rows
+        for (const auto& p : points)
+        {
+            const auto usableRow = probe(shot, row(hdmiA), p.x, p.y);
+            const auto ndiRow = probe(shot, row(ndi), p.x, p.y);
+            ASSERT_NE(usableRow, back) << p.toString();
+            const auto expected = usable ? juce::Colour(usableRow) : halfOver(usableRow, back);
+            EXPECT_TRUE(near(juce::Colour(ndiRow), expected))
+                << "usable " << usable << " at " << p.toString() << ": " << drawing::hex(juce::Colour(ndiRow))
+                << " for " << drawing::hex(expected);
+        }
+        if (usable)
+            continue;
+        // Every pixel of the faded row: the row's own drawing at half its
+        // opacity over what lies behind.
+        const auto own = row(ndi).createComponentSnapshot(row(ndi).getLocalBounds(), true, 1.0f);
+        int wrong = 0;
+        juce::Point<int> first;
+        for (int y = 0; y < own.getHeight(); ++y)
+            for (int x = 0; x < own.getWidth(); ++x)
+            {
+                const auto mine = own.getPixelAt(x, y);
+                const auto expected = juce::Colour(back).overlaidWith(mine.withMultipliedAlpha(0.5f));
+                if (!near(juce::Colour(probe(shot, row(ndi), x, y)), expected) && wrong++ == 0)
+                    first = { x, y };
+            }
+        EXPECT_EQ(wrong, 0) << "first at " << first.toString();
+    }
+
+    // A new choice from the console shows in the faded row's box.
+    const auto box = host.getLocalArea(&row(ndi), row(ndi).getComboBox().getBounds());
+    const auto before = grabWhenPainted().getClippedImage(box).createCopy();
+    model().ndiSender.outputType.set(Out::multi);
+    ASSERT_EQ(row(ndi).getComboBox().getText(), "Multi-view");
+    const auto after = grabWhenPainted().getClippedImage(box).createCopy();
+    EXPECT_FALSE(samePixels(before, after)) << "the faded row's box still shows the earlier choice";
+    window_testing::keepShot(grabWhenPainted(), "video_outputs_ndi_faded.png");
 }
 
 TEST_F(VideoPage, OutputsLetGoOfTheConsoleWhenNoDeviceIsSelected)
