@@ -102,7 +102,19 @@ inline bool clickRowOfMenuWindow(juce::Component& window, int index)
             // The menu sees the button by polling it: held long enough for a
             // poll on a loaded machine.
             pumpFor(500);
-            return runToEnd({ "/usr/bin/xdotool", "mouseup", "1" }, 10000) == 0;
+            if (runToEnd({ "/usr/bin/xdotool", "mouseup", "1" }, 10000) != 0)
+                return false;
+            // Once the menu has seen the release there, the pointer goes back
+            // to the far corner: left over a window, the window system's
+            // enter and motion events would end the test's later presses.
+            pumpFor(300);
+            if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+            {
+                const auto corner = display->totalArea.getBottomRight() - juce::Point<int>(1, 1);
+                runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(corner.x), std::to_string(corner.y) },
+                         10000);
+            }
+            return true;
         }
     return false;
 }

@@ -528,7 +528,10 @@ TEST(SceneBuilderLegacyGL, AContextBelow32CoreGivesTheNoticeAndTheRestWorks)
 {
     auto child = testing_support::TestProcess::start({ ownExecutable(), "--gtest_also_run_disabled_tests",
                                       "--gtest_filter=LegacyBuilderOnDesk.DISABLED_ReportOnALegacyContext" },
-                                    { "MESA_GL_VERSION_OVERRIDE=2.1", "MESA_GLSL_VERSION_OVERRIDE=120" });
+                                    // One shard of its own: a sharded run's index would leave the
+                                    // child's one test in another shard.
+                                    { "MESA_GL_VERSION_OVERRIDE=2.1", "MESA_GLSL_VERSION_OVERRIDE=120",
+                                      "GTEST_TOTAL_SHARDS=1", "GTEST_SHARD_INDEX=0" });
     ASSERT_TRUE(child);
     std::map<std::string, std::string> report;
     while (auto line = child->readLine(120000))
