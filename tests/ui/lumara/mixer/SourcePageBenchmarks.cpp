@@ -17,8 +17,8 @@
 //       --benchmark_filter='SourcePage|GearTo|BareChildren|HeapAfter'  (one line)
 #include "lumara/link/LumaraMeters.h"
 #include "lumara/model/LumaraInfo.h"
-#include "lumara/model/LumaraInfoWalk.h"
 #include "tests/ui/lumara/LumaraBenchSession.h"
+#include "tests/ui/lumara/ModelSlots.h"
 #include "ui/lumara/kit/LumaraDialogues.h"
 #include "ui/lumara/kit/LumaraLookAndFeel.h"
 #include "ui/lumara/mixer/LumaraAudioProcessingOverlay.h"
@@ -37,22 +37,7 @@ namespace {
 using lumara_ui_test::BenchSession;
 using Source = LumaraEnums::AudioSourceType;
 
-struct SlotCounter
-{
-    template <typename P>
-    void operator()(P& a, const P&)
-    {
-        total += a.changed.slot_count() + a.changing.slot_count();
-    }
-    std::size_t total = 0;
-};
-
-std::size_t modelSlots(LumaraInfo& info)
-{
-    SlotCounter counter;
-    lumara_walk::walk(counter, info, info);
-    return counter.total;
-}
+using lumara_ui_test::modelSlots;
 
 std::size_t heapInUse()
 {

@@ -5,11 +5,11 @@
 
 #include "lumara/link/LumaraMeters.h"
 #include "lumara/model/LumaraInfo.h"
-#include "lumara/model/LumaraInfoWalk.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/lumara/LumaraConsoleRig.h"
+#include "tests/ui/lumara/ModelSlots.h"
 #include "ui/common/FillComponent.h"
 #include "ui/common/MeterComponent.h"
 #include "ui/lumara/kit/LumaraDialogues.h"
@@ -34,26 +34,7 @@ namespace {
 using Source = LumaraEnums::AudioSourceType;
 using Panel = LumaraAudioProcessingComponent::SourcePanel;
 
-// Every slot on the model's properties, for checking that a page leaves
-// nothing behind.
-struct SlotCounter
-{
-    template <typename P>
-    void operator()(P& a, const P&)
-    {
-        total += a.changed.slot_count() + a.changing.slot_count();
-    }
-    std::size_t total = 0;
-};
-
-std::size_t modelSlots(LumaraInfo& info)
-{
-    SlotCounter counter;
-    lumara_walk::walk(counter, info, info);
-    for (auto& s : info.audioSources)
-        counter.total += s.link.slot_count() + s.unlink.slot_count();
-    return counter.total;
-}
+using lumara_ui_test::modelSlots;
 
 // The columns of one line of ink rows in r: pixels with alpha and brightness.
 int inkPixels(const juce::Image& image, juce::Rectangle<int> r, juce::uint32 colour, int tolerance)

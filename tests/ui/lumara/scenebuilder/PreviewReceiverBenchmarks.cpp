@@ -7,7 +7,7 @@
 //   unshare -n -- scripts/sandbox build/<dir>/tests/ui/lumara/ui_lumara_benchmarks
 //       --benchmark_filter='Preview|FfmpegNull'  (one line)
 #include "common/Clock.h"
-#include "tests/support/RtspTestServer.h"
+#include "tests/ui/lumara/scenebuilder/PreviewBenchStream.h"
 #include "ui/lumara/scenebuilder/RTSPComponent.h"
 
 #include <benchmark/benchmark.h>
@@ -15,37 +15,15 @@
 #include <chrono>
 #include <thread>
 
-#include <sys/resource.h>
 
 namespace {
 
 constexpr int frames = 300;
 
-double cpuSeconds(int who)
-{
-    rusage usage {};
-    ::getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // One server for both, serving a 12 s clip made once.
 testing_support::RtspTestServer* server()
 {
-    static auto* made = [] {
-        auto* s = new testing_support::RtspTestServer("127.0.0.1");
-        if (!s->started()
-            || s->make({ "hd.mp4",
-                         { "-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30", "-t", "12", "-pix_fmt", "yuv420p", "-c:v",
-                           "libx264", "-preset", "veryfast", "-g", "30" },
-                         testing_support::h264Pipeline })
-                   .empty())
-        {
-            delete s;
-            return static_cast<testing_support::RtspTestServer*>(nullptr);
-        }
-        return s;
-    }();
+    static auto* made = preview_bench::makeHdStreamServer("127.0.0.1", 12);
     return made;
 }
 
@@ -57,14 +35,14 @@ void PreviewReceiver300Frames(benchmark::State& state)
     for (auto _ : state)
     {
         RTSPComponent::StreamingThread thread(systemClock());
-        const double before = cpuSeconds(RUSAGE_SELF);
+        const double before = preview_bench::cpuSeconds(RUSAGE_SELF);
         thread.startFor("127.0.0.1");
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (thread.framesDecoded < frames && thread.isThreadRunning() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const bool done = thread.framesDecoded >= frames;
         thread.stop();
-        cpu += cpuSeconds(RUSAGE_SELF) - before;
+        cpu += preview_bench::cpuSeconds(RUSAGE_SELF) - before;
         if (!done)
             return state.SkipWithError("fewer than 300 frames decoded");
     }
@@ -78,11 +56,11 @@ void FfmpegNull300Frames(benchmark::State& state)
     double cpu = 0.0;
     for (auto _ : state)
     {
-        const double before = cpuSeconds(RUSAGE_CHILDREN);
+        const double before = preview_bench::cpuSeconds(RUSAGE_CHILDREN);
         const auto status = testing_support::runToEnd({ "/usr/bin/ffmpeg", "-v", "error", "-rtsp_transport", "tcp",
                                                         "-i", server()->url(), "-frames:v", "300", "-f", "null", "-" },
                                                       60000);
-        cpu += cpuSeconds(RUSAGE_CHILDREN) - before;
+        cpu += preview_bench::cpuSeconds(RUSAGE_CHILDREN) - before;
         if (status != std::optional<int>(0))
             return state.SkipWithError("ffmpeg failed");
     }

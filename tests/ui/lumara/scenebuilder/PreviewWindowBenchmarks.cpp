@@ -8,7 +8,7 @@
 //       --benchmark_filter='Window|BareOpenGL'  (one line)
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
-#include "tests/support/RtspTestServer.h"
+#include "tests/ui/lumara/scenebuilder/PreviewBenchStream.h"
 #include "tests/ui/lumara/LumaraBenchSession.h"
 #include "ui/lumara/scenebuilder/LumaraSceneBuilderComponent.h"
 #include "ui/lumara/scenebuilder/RTSPComponent.h"
@@ -22,36 +22,14 @@
 #include <chrono>
 #include <functional>
 
-#include <sys/resource.h>
 
 namespace {
 
 constexpr int seconds = 5;
 
-double cpuSeconds()
-{
-    rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 testing_support::RtspTestServer* server()
 {
-    static auto* made = [] {
-        auto* s = new testing_support::RtspTestServer("127.0.0.2");
-        if (!s->started()
-            || s->make({ "hd.mp4",
-                         { "-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30", "-t", "60", "-pix_fmt", "yuv420p", "-c:v",
-                           "libx264", "-preset", "veryfast", "-g", "30" },
-                         testing_support::h264Pipeline })
-                   .empty())
-        {
-            delete s;
-            return static_cast<testing_support::RtspTestServer*>(nullptr);
-        }
-        return s;
-    }();
+    static auto* made = preview_bench::makeHdStreamServer("127.0.0.2", 60);
     return made;
 }
 
@@ -62,12 +40,12 @@ void measure(benchmark::State& state, const std::function<std::int64_t()>& frame
     for (auto _ : state)
     {
         const auto f0 = frames();
-        const double c0 = cpuSeconds();
+        const double c0 = preview_bench::cpuSeconds();
         const auto t0 = std::chrono::steady_clock::now();
         testing_support::pumpFor(seconds * 1000);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         fps += double(frames() - f0) / wall;
-        cpu += (cpuSeconds() - c0) / wall;
+        cpu += (preview_bench::cpuSeconds() - c0) / wall;
     }
     state.counters["fps"] = fps / double(state.iterations());
     state.counters["cpu_per_s"] = cpu / double(state.iterations());
