@@ -7,6 +7,8 @@
 
 #include "platform/desktop/FakeDocumentOpener.h"
 #include "tests/support/RtspTestServer.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
 #include "tests/ui/lumara/LumaraConsoleRig.h"
 #include "ui/common/DocumentOpening.h"
 
@@ -17,6 +19,9 @@ extern "C"
 }
 
 #include <cstdlib>
+#include <map>
+
+#include <unistd.h>
 
 namespace {
 
@@ -355,6 +360,56 @@ TEST_F(Receiver, TheViewportIsTheComponentInPhysicalPixelsFromTheBottomLeft)
     surface->setBounds(0, 0, 300, 60);
     EXPECT_EQ(surface->missingLabel.getY(), -20);
     EXPECT_EQ(surface->helpLink.getY(), 45);
+}
+
+// Run by the test below on a display of its own whose settings daemon gives
+// the desktop a window scaling factor of 2.
+TEST_F(Receiver, DISABLED_ReportTheViewportAtTheDisplaysScale)
+{
+    // JUCE takes the desktop's scale only for an application of its own
+    // entry point, as the program is: counted as one, the displays are read
+    // again.
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+    const_cast<juce::Displays&>(juce::Desktop::getInstance().getDisplays()).refresh();
+    juce::JUCEApplicationBase::createInstance = nullptr;
+    juce::Component top;
+    top.setBounds(0, 0, 1000, 800);
+    top.addAndMakeVisible(*surface);
+    surface->setBounds(10, 20, 300, 200);
+    top.addToDesktop(0);
+    surface->UpdateViewport();
+    std::printf("scale %g\nviewport %d %d %d %d\n", juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->scale,
+                surface->viewportX.load(), surface->viewportY.load(), surface->viewportWidth.load(),
+                surface->viewportHeight.load());
+    std::fflush(stdout);
+    top.removeFromDesktop();
+    top.removeChildComponent(surface.get());
+}
+
+TEST(ReceiverViewportScaled, AtTheDesktopsScaleOfTwoTheViewportIsInPhysicalPixels)
+{
+    testing_support::TempFolder folder;
+    const auto settings = folder.file("xsettingsd.conf");
+    ASSERT_TRUE(juce::File(settings).replaceWithText("Gdk/WindowScalingFactor 2\n"));
+    char self[4096] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    // The daemon first, so that JUCE finds the setting as it opens the display.
+    const std::string script = "/usr/bin/xsettingsd -c \"$1\" >/dev/null 2>&1 & sleep 2; exec \"$0\" "
+                               "--gtest_also_run_disabled_tests "
+                               "--gtest_filter=Receiver.DISABLED_ReportTheViewportAtTheDisplaysScale";
+    auto child = testing_support::TestProcess::start(
+        { testing_support::sourceRoot() + "/scripts/sandbox", "/bin/bash", "-c", script, self, settings },
+        // One shard of its own: a sharded run's index would leave the child's
+        // one test in another shard.
+        { "GTEST_TOTAL_SHARDS=1", "GTEST_SHARD_INDEX=0" });
+    ASSERT_TRUE(child);
+    std::map<std::string, std::string> report;
+    while (auto line = child->readLine(120000))
+        if (const auto space = line->find(' '); space != std::string::npos)
+            report[line->substr(0, space)] = line->substr(space + 1);
+    ASSERT_EQ(child->wait(30000), 0);
+    EXPECT_EQ(report["scale"], "2");
+    EXPECT_EQ(report["viewport"], "18 1158 600 400");
 }
 
 } // namespace
