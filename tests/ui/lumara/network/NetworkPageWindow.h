@@ -33,11 +33,9 @@ protected:
         const auto p = host.getLocalPoint(&c, juce::Point<int>(x, y));
         return drawing::argbAt(shot, p.x, p.y);
     }
-    juce::Image grabWhenPainted()
-    {
-        testing_support::pumpFor(100);
-        return host.grab();
-    }
+    // The window as the X server holds it once the pending repaints are
+    // painted: a grab after a bare wait can predate them on a loaded machine.
+    juce::Image grabWhenPainted() { return host.grabSettled(); }
 
     LumaraLookAndFeel look;
     window_testing::HostWindow host;

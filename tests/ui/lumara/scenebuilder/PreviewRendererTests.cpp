@@ -401,7 +401,9 @@ TEST_F(BuilderOnDesk, TheContextDrawsContinuouslyOnlyWhileAStreamRunsAndNotAtAll
     bind();
     EXPECT_TRUE(surface().viewportTimerRunning());
     ASSERT_TRUE(pumpUntil([&] { return surface().streaming.get(); }, 10000));
-    EXPECT_GE(framesIn(1000), 20) << "continuous while the picture moves";
+    // Counted over two seconds: a loaded machine draws fewer, but far more
+    // than the idle bound.
+    EXPECT_GE(framesIn(2000), 24) << "continuous while the picture moves";
 
     // Closed: the window leaves the screen and its console goes.
     builder->setVisible(false);

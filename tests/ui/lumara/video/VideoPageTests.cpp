@@ -620,10 +620,20 @@ TEST_F(VideoPage, SwitchingShowsTheConsolesModeOnItsRingAndAClickSendsInstantOrS
         ASSERT_TRUE(tell({ "/show/switchingMode", { std::string(c.wire) } }, [&] {
             return instant.getToggleState() == c.instantOn && studio.getToggleState() == c.studioOn;
         })) << c.wire;
-        const auto shot = grabWhenPainted();
-        // The ring: 5 px of 0xFF1FEF81 round the selected mode, black round the other.
+        // The ring: 5 px of 0xFF1FEF81 round the selected mode, black round the
+        // other. Grabbed until drawn: while the window system has not yet taken
+        // the last picture, JUCE holds the next repaint back.
+        juce::Image shot;
+        const auto ring = [](juce::Button& t) { return t.getToggleState() ? 0xff1fef81u : 0xff000000u; };
+        EXPECT_TRUE(pumpUntil(
+            [&] {
+                shot = grabWhenPainted();
+                return probe(shot, instant, 3, 30) == ring(instant) && probe(shot, studio, 3, 30) == ring(studio);
+            },
+            5000))
+            << c.wire;
         for (auto* t : { &instant, &studio })
-            EXPECT_EQ(probe(shot, *t, 3, 30), t->getToggleState() ? 0xff1fef81u : 0xff000000u) << c.wire;
+            EXPECT_EQ(probe(shot, *t, 3, 30), ring(*t)) << c.wire;
         if (c.instantOn)
             window_testing::keepShot(shot, "video_switching_instant.png");
     }
