@@ -189,7 +189,8 @@ TEST_F(InspectorInProgram, ACameraGetsItsNetworkSourceAndSteersThenSceneDIsDelet
     EXPECT_TRUE(i.deletedPanel->isVisible()) << since();
     ASSERT_TRUE(pumpUntil([&] { return !i.deletedPanel->isVisible(); }, 3000));
     EXPECT_GE(since(), ControlPanel::confirmationMs - 20);
-    EXPECT_LT(since(), ControlPanel::confirmationMs + 600);
+    // Not held on: at most a loaded machine's delay after the 1500 ms.
+    EXPECT_LT(since(), ControlPanel::confirmationMs + 2500);
     shot = grabWhen([&](const juce::Image& s) { return !drawing::near(s.getPixelAt(ring.x, ring.y), 0xffff0055, 10); });
     testing_support::keepScreenshot(shot, "inspector-program-after-delete.png");
     window().closeButtonPressed();

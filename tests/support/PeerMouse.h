@@ -89,34 +89,40 @@ inline juce::Component* openMenuWindow(int timeoutMs = 5000)
 // when there is no such row.
 inline bool clickRowOfMenuWindow(juce::Component& window, int index)
 {
+    juce::Component* target = nullptr;
     int row = 0;
     for (auto* child : window.getChildren())
         if (child->isVisible() && child->getHeight() > 0 && row++ == index)
-        {
-            const auto at = child->getScreenBounds().getCentre();
-            if (runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y) }, 10000) != 0)
-                return false;
-            pumpFor(400);
-            if (runToEnd({ "/usr/bin/xdotool", "mousedown", "1" }, 10000) != 0)
-                return false;
-            // The menu sees the button by polling it: held long enough for a
-            // poll on a loaded machine.
-            pumpFor(500);
-            if (runToEnd({ "/usr/bin/xdotool", "mouseup", "1" }, 10000) != 0)
-                return false;
-            // Once the menu has seen the release there, the pointer goes back
-            // to the far corner: left over a window, the window system's
-            // enter and motion events would end the test's later presses.
-            pumpFor(300);
-            if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-            {
-                const auto corner = display->totalArea.getBottomRight() - juce::Point<int>(1, 1);
-                runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(corner.x), std::to_string(corner.y) },
-                         10000);
-            }
-            return true;
-        }
-    return false;
+            target = child;
+    if (target == nullptr)
+        return false;
+    const auto at = target->getScreenBounds().getCentre();
+    // A menu that stays open after the release never saw the press (a
+    // starved process can miss it between two polls): pressed again.
+    juce::Component::SafePointer<juce::Component> open(&window);
+    for (int attempt = 0; attempt < 3 && open != nullptr && open->isShowing(); ++attempt)
+    {
+        if (runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y) }, 10000) != 0)
+            return false;
+        pumpFor(400);
+        if (runToEnd({ "/usr/bin/xdotool", "mousedown", "1" }, 10000) != 0)
+            return false;
+        // The menu sees the button by polling it: held long enough for a
+        // poll on a loaded machine.
+        pumpFor(500);
+        if (runToEnd({ "/usr/bin/xdotool", "mouseup", "1" }, 10000) != 0)
+            return false;
+        pumpFor(300);
+    }
+    // The pointer goes back to the far corner: left over a window, the
+    // window system's enter and motion events would end the test's later
+    // presses.
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+    {
+        const auto corner = display->totalArea.getBottomRight() - juce::Point<int>(1, 1);
+        runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(corner.x), std::to_string(corner.y) }, 10000);
+    }
+    return true;
 }
 
 // Clicks the open menu's row at index, as clickRowOfMenuWindow does. false
