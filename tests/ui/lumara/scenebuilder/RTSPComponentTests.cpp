@@ -230,7 +230,11 @@ TEST_F(Receiver, AConsoleThatNeverAnswersIsAbortedAtTheConnectionLimit)
 {
     testing_support::SilentListener silent("127.0.0.2", 5540);
     ASSERT_TRUE(silent.listening);
+    // The limit counts from the attempt's start, which a loaded machine can
+    // delay past a fixed wait: the clock moves only once the thread has begun.
+    clock.advance(1000);
     show();
+    ASSERT_TRUE(pumpUntil([&] { return thread().connectStartMs.load() == clock.nowMs(); }, 10000));
     testing_support::pumpFor(300);
     clock.advance(RTSPComponent::StreamingThread::connectLimitMs - 200);
     testing_support::pumpFor(300);
