@@ -115,10 +115,7 @@ TEST_F(AudioMixerInProgram, AFaderDraggedInTheWindowReachesTheConsoleAndTheConso
     }
     ASSERT_TRUE(pumpUntil([&] { return model().audioSources[20].enabled.get(); }, 5000));
 
-    auto& tab = *page().tabs[size_t(LumaraSettings::audioMixerTab)];
-    testing_support::clickThroughPeer(
-        mainPeer(), app->mainWindowObject()->getLocalPoint(&tab, tab.getLocalBounds().getCentre()).toFloat());
-    ASSERT_TRUE(pumpUntil([&] { return window().isShowing(); }, 5000));
+    ASSERT_TRUE(openAudioMixerFromTab());
     auto* peer = window().getPeer();
     ASSERT_NE(peer, nullptr);
     auto& content = *window().content;

@@ -76,10 +76,7 @@ protected:
             ASSERT_TRUE(console().osc.sendMessage({ base + "/enable", { std::int32_t(1) } }));
         }
         ASSERT_TRUE(pumpUntil([&] { return model().audioSources[3].enabled.get(); }, 5000));
-        auto& tab = *page().tabs[size_t(LumaraSettings::audioMixerTab)];
-        testing_support::clickThroughPeer(
-            mainPeer(), app->mainWindowObject()->getLocalPoint(&tab, tab.getLocalBounds().getCentre()).toFloat());
-        ASSERT_TRUE(pumpUntil([&] { return window().isShowing(); }, 5000));
+        ASSERT_TRUE(openAudioMixerFromTab());
         ASSERT_NE(window().getPeer(), nullptr);
         pumpFor(300);
         console().osc.clearLog();

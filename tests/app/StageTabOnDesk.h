@@ -11,6 +11,7 @@
 #include "app/OrvaneApplication.h"
 #include "app/main/MainComponent.h"
 #include "app/main/RightPanel.h"
+#include "app/settings/LumaraAudioMixerWindow.h"
 #include "app/settings/LumaraSettings.h"
 #include "app/settings/SettingsPage.h"
 #include "app/sidebar/DeviceTile.h"
@@ -52,6 +53,16 @@ protected:
         StageOnDesk::TearDown();
     }
     LumaraSettings& page() { return main->rightPanel->getSettingsPage().getLumaraSettings(); }
+    // The page's "Audio Mixer" tab clicked through the main window's peer;
+    // whether the mixer window then shows.
+    bool openAudioMixerFromTab()
+    {
+        auto& tab = *page().tabs[size_t(LumaraSettings::audioMixerTab)];
+        testing_support::clickThroughPeer(
+            mainPeer(), app->mainWindowObject()->getLocalPoint(&tab, tab.getLocalBounds().getCentre()).toFloat());
+        return testing_support::pumpUntil(
+            [&] { return page().audioMixerWindow != nullptr && page().audioMixerWindow->isShowing(); }, 5000);
+    }
     LumaraDeviceConfig& tab() { return *ownTab; }
     juce::ComponentPeer& mainPeer() { return *app->mainWindowObject()->getPeer(); }
     juce::ComponentPeer& hostPeer() { return *host->getPeer(); }
