@@ -233,6 +233,7 @@ TEST_F(AudioMixerInProgram, AFaderDraggedInTheWindowReachesTheConsoleAndTheConso
     ASSERT_LT(row, std::ptrdiff_t(mixes.size()));
     console().osc.clearLog();
     auto& selector = *panel().mixSelector;
+    ASSERT_TRUE(testing_support::takeForeground(*peer));
     testing_support::clickThroughPeer(*peer, inWindow(selector, selector.getLocalBounds().getCentre()));
     ASSERT_NE(testing_support::openMenuWindow(), nullptr);
     ASSERT_TRUE(testing_support::clickMenuRow(int(row)));

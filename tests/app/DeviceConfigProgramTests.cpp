@@ -171,6 +171,7 @@ TEST_F(DeviceConfigInProgram, AutoSwitchingOnboardingIsStoredAndATilesEditsReach
     click(tab->getItemButton(1));
     click(tab->getOnOffToggle());
     click(tab->getPriorityToggle(0));
+    ASSERT_TRUE(testing_support::takeForeground(hostPeer()));
     click(tab->getAddLinkButton());
     auto* menu = testing_support::openMenuWindow();
     ASSERT_NE(menu, nullptr);

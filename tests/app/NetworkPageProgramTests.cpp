@@ -318,6 +318,7 @@ TEST_F(NetworkPageInProgram, NdiSenderMulticastApplyAsksBeforeTheDefaultsAndReac
     console().osc.clearLog();
 
     // Multicast chosen in the combo's menu, the defaults typed over the block.
+    ASSERT_TRUE(testing_support::takeForeground(hostPeer()));
     click(sender.getConnectionCombo());
     ASSERT_TRUE(testing_support::clickMenuRow(1));
     ASSERT_TRUE(pumpUntil([&] { return sender.getConnectionCombo().getSelectedId() == 4; }, 5000));

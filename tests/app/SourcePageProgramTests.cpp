@@ -81,14 +81,16 @@ protected:
         pumpFor(300);
         console().osc.clearLog();
     }
-    // Clicks c through the peer and waits for the menu it opens. Another
-    // test's pointer on the shared display can close a menu at once: it is
-    // opened again then. Null when no menu stays up.
+    // Clicks c through the peer, the program in the foreground, and waits
+    // for the menu it opens; a menu closed at once is opened again. Null
+    // when no menu stays up.
     juce::Component::SafePointer<juce::Component> openMenuOf(juce::Component& c)
     {
         for (int attempt = 0; attempt < 3; ++attempt)
         {
             pumpUntil([] { return !menuShowing(); }, 2000);
+            if (auto* peer = c.getPeer())
+                testing_support::takeForeground(*peer);
             clickInWindow(c);
             juce::Component::SafePointer<juce::Component> menu(testing_support::openMenuWindow());
             pumpFor(300);

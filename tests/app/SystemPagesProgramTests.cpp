@@ -175,6 +175,7 @@ TEST_F(SystemPagesInProgram, MultitrackStorageTimeZoneAndLogsReachTheConsoleAndB
     auto& time = tab().getSystemPanel().getTimeAndDatePanel();
     ASSERT_TRUE(pumpUntil([&] { return time.isShowing(); }, 5000));
     console().osc.clearLog();
+    ASSERT_TRUE(testing_support::takeForeground(hostPeer()));
     click(time.getZoneList());
     ASSERT_TRUE(testing_support::clickMenuRow(3));
     ASSERT_TRUE(pumpUntil([&] { return !sent("/device/time_zone").empty(); }, 5000));

@@ -88,6 +88,7 @@ TEST_F(VideoPageInProgram, OutputsFrameRateSwitchingAndRecordingReachTheConsoleA
     auto& usb1 = video.getOutputsPanel().getRow(2);
     ASSERT_TRUE(pumpUntil([&] { return usb1.isShowing() && usb1.getComboBox().getNumItems() == 3 + 6; }, 5000));
     console().osc.clearLog();
+    ASSERT_TRUE(testing_support::takeForeground(*usb1.getPeer()));
     const auto at = usb1.getComboBox().getScreenBounds().getCentre();
     ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y) },
                                         10000),

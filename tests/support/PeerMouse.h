@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace testing_support {
@@ -64,6 +65,50 @@ inline std::vector<MenuItemDump> dumpMenu(const juce::PopupMenu& menu)
     for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
         items.push_back({ it.getItem().text, it.getItem().itemID, it.getItem().isTicked });
     return items;
+}
+
+// JUCE closes an open menu or call-out at its next check while the program
+// is not in the foreground, a flag it keeps from the window system's focus
+// events; handed late on a loaded machine, they can leave it off while one
+// of the program's own windows holds the focus, and a focused window cannot
+// take the focus again. So the focus goes to a small window of the test's
+// own and back, until the flag has held for 300 ms. Call before the press
+// that opens one.
+inline bool takeForeground(juce::ComponentPeer& peer, int timeoutMs = 5000)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + juce::uint32(timeoutMs);
+    const auto left = [&] { return int(std::max<juce::int64>(0, juce::int64(deadline) - juce::Time::getMillisecondCounter())); };
+    for (;;)
+    {
+        juce::uint32 heldSince = 0;
+        const bool held = pumpUntil(
+            [&] {
+                if (!juce::Process::isForegroundProcess() || !peer.isFocused())
+                    return false;
+                const auto now = juce::Time::getMillisecondCounter();
+                if (heldSince == 0)
+                    heldSince = now;
+                return now - heldSince >= 300;
+            },
+            std::min(left(), 600));
+        if (held)
+            return true;
+        if (left() == 0)
+            return false;
+        {
+            juce::Component elsewhere;
+            elsewhere.setBounds(0, 0, 8, 8);
+            elsewhere.addToDesktop(0);
+            elsewhere.setVisible(true);
+            pumpUntil([&] {
+                if (auto* p = elsewhere.getPeer(); p != nullptr && !p->isFocused())
+                    p->grabFocus();
+                return elsewhere.getPeer() != nullptr && elsewhere.getPeer()->isFocused();
+            }, std::min(left(), 2000));
+            peer.grabFocus();
+            pumpUntil([&] { return peer.isFocused(); }, std::min(left(), 2000));
+        }
+    }
 }
 
 // The open menu's window on the desktop (JUCE names it "menu"), once it
