@@ -98,7 +98,9 @@ inline bool takeForeground(juce::ComponentPeer& peer, int timeoutMs = 5000)
         {
             juce::Component elsewhere;
             elsewhere.setBounds(0, 0, 8, 8);
-            elsewhere.addToDesktop(0);
+            // Unmanaged, so that the window manager neither focuses it late
+            // nor hands the focus on when it goes.
+            elsewhere.addToDesktop(juce::ComponentPeer::windowIsTemporary);
             elsewhere.setVisible(true);
             pumpUntil([&] {
                 if (auto* p = elsewhere.getPeer(); p != nullptr && !p->isFocused())
