@@ -38,7 +38,19 @@ inline juce::Image grabWindowTo(const std::string& windowId, const juce::File& f
                  10000, environment)
         != 0)
         return {};
-    return juce::ImageFileFormat::loadFrom(file);
+    // import can write a picture of no size for a window being mapped or
+    // resized on a loaded display, and JUCE's reader ends the process on it.
+    juce::MemoryBlock head;
+    if (!file.loadFileAsData(head) || head.getSize() < 24 || head[12] != 'I' || head[13] != 'H'
+        || head[14] != 'D' || head[15] != 'R')
+        return {};
+    const auto dimension = [&](size_t at) {
+        return (std::uint32_t(std::uint8_t(head[at])) << 24) | (std::uint32_t(std::uint8_t(head[at + 1])) << 16)
+               | (std::uint32_t(std::uint8_t(head[at + 2])) << 8) | std::uint32_t(std::uint8_t(head[at + 3]));
+    };
+    if (dimension(16) == 0 || dimension(20) == 0)
+        return {};
+    return juce::ImageFileFormat::loadFrom(head.getData(), head.getSize());
 }
 
 // An invalid image when import fails.
