@@ -561,6 +561,7 @@ TEST_F(AutoSwitchingTab, PopupOffersEnabledSourcesAndTheConsoleInputs)
 
     // The menu opened by the button; its first row chosen through the display.
     osc.clearLog();
+    ASSERT_TRUE(testing_support::takeForeground(*host.getPeer()));
     click(tab->getAddLinkButton());
     auto* window = testing_support::openMenuWindow();
     ASSERT_NE(window, nullptr);
