@@ -20,7 +20,14 @@ inline void paintPendingNow()
 {
     for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
         if (auto* peer = juce::ComponentPeer::getPeer(i))
+        {
             peer->performAnyPendingRepaintsNow();
+            // Without shared-memory images (the thread-sanitizer build) the
+            // picture waits in Xlib's buffer: a round trip (the focus query)
+            // sends it, and the server has drawn it before another client's
+            // grab.
+            peer->isFocused();
+        }
 }
 
 // The window (or "root") as the X server has it, written to file; an invalid

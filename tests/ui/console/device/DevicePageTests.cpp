@@ -339,10 +339,12 @@ TEST_F(DevicePage, TheSameConsoleAgainGetsNewPagesAndStreamingSwapsTheAudioSlots
     const auto tidel = plugConsole(P::tidel, 0x0115, "TD-1");
     inputs->uiMode.set(Mode::Pads);
     auto& p = build(studio);
-    const auto* firstEditor = p.padEditorPage.get();
+    // Watched, not compared by address: a new page can take the freed one's.
+    juce::Component::SafePointer<juce::Component> firstEditor(p.padEditorPage.get());
+    ASSERT_NE(firstEditor, nullptr);
     inputs->currentDevice.setAlways(studio);
     ASSERT_NE(p.padEditorPage, nullptr);
-    EXPECT_NE(p.padEditorPage.get(), firstEditor);
+    EXPECT_EQ(firstEditor, nullptr) << "the first editor is gone";
     EXPECT_TRUE(p.padEditorPage->isVisible());
     EXPECT_EQ(p.tidelAudioPage, nullptr);
     EXPECT_NE(p.inputSetupPage, nullptr);
