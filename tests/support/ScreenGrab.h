@@ -22,11 +22,14 @@ inline void paintPendingNow()
         if (auto* peer = juce::ComponentPeer::getPeer(i))
         {
             peer->performAnyPendingRepaintsNow();
+#if !JUCE_USE_XSHM
             // Without shared-memory images (the thread-sanitizer build) the
             // picture waits in Xlib's buffer: a round trip (the focus query)
             // sends it, and the server has drawn it before another client's
-            // grab.
+            // grab. Not with them: the round trip would take the completion
+            // event JUCE waits for off the socket before its loop sees it.
             peer->isFocused();
+#endif
         }
 }
 

@@ -1673,7 +1673,9 @@ TEST_F(EditorPage, ADropOnAnEmptyPadAssignsAtOnce)
     console->tree().getChildWithName(SYSTEM).setProperty(remountPadStorage, false, nullptr);
     ASSERT_TRUE(until([&] { return !ended.empty(); }));
     EXPECT_EQ(ended, std::vector<PadAssigner::State> { PadAssigner::finished });
-    EXPECT_EQ(consolePad(6)[padFilePath].toString(), "/Application/emmc-data/pads/7/sound.wav");
+    // The path's write can still be on its way to the console.
+    EXPECT_TRUE(until([&] { return consolePad(6)[padFilePath].toString() == "/Application/emmc-data/pads/7/sound.wav"; }))
+        << consolePad(6)[padFilePath].toString();
     EXPECT_EQ(selectedPad.get(), 6);
     // Pads outside the console's range start nothing.
     for (const int bad : { -1, 64, 99 })
