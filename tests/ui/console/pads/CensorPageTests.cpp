@@ -96,6 +96,17 @@ protected:
             return;
         pads = std::make_unique<MxSyncTypes::SoundPads>(session->GetSyncClient());
         ASSERT_TRUE(until([&] { return pads->size() == 4 && int(device->transferMode.get()) == padTransferMode; }));
+        // The pads write what the console's tree lacks as they bind: settled
+        // before a test clears and reads the console's log.
+        std::size_t seen = ~std::size_t(0);
+        juce::uint32 since = 0;
+        ASSERT_TRUE(until([&] {
+            const auto n = console->receivedMessages().size();
+            const auto now = juce::Time::getMillisecondCounter();
+            if (n != seen)
+                seen = n, since = now;
+            return now - since >= 300;
+        }));
         currentDevice.set(uid);
         session->GetDevice(uid).console.consoleText.set(juce::String(volume.path()));
         soundOfPad5 = juce::File(volume.path()).getChildFile("6/sound.wav");
