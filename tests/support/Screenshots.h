@@ -15,11 +15,15 @@ inline void keepScreenshot(const juce::Image& image, const juce::String& name)
         return;
     const juce::File shots(folder);
     shots.createDirectory();
-    const auto file = shots.getChildFile(name);
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    if (out.openedOk())
-        juce::PNGImageFormat().writeImageToStream(image, out);
+    // Written beside it and moved into place: a reader (or another run of
+    // the same test) never sees half a picture.
+    juce::TemporaryFile temporary(shots.getChildFile(name));
+    {
+        juce::FileOutputStream out(temporary.getFile());
+        if (!out.openedOk() || !juce::PNGImageFormat().writeImageToStream(image, out))
+            return;
+    }
+    temporary.overwriteTargetFileWithTemporary();
 }
 
 } // namespace testing_support

@@ -1344,7 +1344,11 @@ TEST_F(QuickDialPage, DeviceTextsShowAsOneFittedLine)
     consoleEntry(0)
         .setProperty(entryName, "Bad\nname\x07", nullptr)
         .setProperty(phoneBookCallAddress, longName, nullptr);
-    ASSERT_TRUE(until([&] { return page->items[0]->text.getText().startsWith("Bad"); }));
+    // The two properties reach the program one after the other.
+    ASSERT_TRUE(until([&] {
+        const auto text = page->items[0]->text.getText();
+        return text.startsWith("Bad") && text.contains("WWW");
+    }));
     const auto lines = juce::StringArray::fromLines(page->items[0]->text.getText());
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0],
