@@ -8,6 +8,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include <arpa/inet.h>
@@ -758,6 +759,35 @@ FakeVideoConsole::Message FakeVideoConsole::wifiNetwork(std::size_t index, const
 {
     return { "/wifiAPs/" + std::to_string(index),
              { name, std::int32_t(priority ? 1 : 0), level, std::int32_t(0), std::int32_t(secured ? 1 : 0) } };
+}
+
+FakeVideoConsole::Message FakeVideoConsole::meterValues(std::array<float, 4> overall, int mixTable,
+                                                        const std::vector<SourceLevels>& sources)
+{
+    Bytes reply;
+    const auto putFloat = [&](float f) {
+        std::uint8_t b[4];
+        std::memcpy(b, &f, 4); // little-endian on every machine the program runs on
+        reply.insert(reply.end(), b, b + 4);
+    };
+    const auto putMask = [&](std::uint64_t m) {
+        for (int i = 0; i < 8; ++i)
+            reply.push_back(static_cast<std::uint8_t>(m >> (8 * i)));
+    };
+    for (float f : overall)
+        putFloat(f);
+    reply.push_back(std::uint8_t(mixTable));
+    auto sorted = sources;
+    std::sort(sorted.begin(), sorted.end());
+    std::uint64_t mask = 0;
+    for (const auto& s : sorted)
+        mask |= 1ull << s.first;
+    putMask(mask);
+    for (const auto& s : sorted)
+        for (float f : s.second)
+            putFloat(f);
+    putMask(0);
+    return { "/meters/values", { Blob { std::move(reply) } } };
 }
 
 std::int32_t FakeVideoConsole::ipv4(int a, int b, int c, int d)

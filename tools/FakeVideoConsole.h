@@ -9,6 +9,7 @@
 
 #include "common/Clock.h"
 
+#include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -122,6 +124,12 @@ public:
     static Message wifiScanComplete() { return { "/wifiAPs/scanComplete", {} }; }
     // a.b.c.d as the console's address integer.
     static std::int32_t ipv4(int a, int b, int c, int d);
+    // A "/meters/values" reply as the console words it: the four overall
+    // values, the mix table's number and source mask with four values per
+    // source (sources: index and values, in any order), and an empty input
+    // table.
+    using SourceLevels = std::pair<int, std::array<float, 4>>;
+    static Message meterValues(std::array<float, 4> overall, int mixTable, const std::vector<SourceLevels>& sources);
 
     static Bytes encode(const Message& message);
     static Bytes encodeBundle(const std::vector<Message>& messages, std::uint64_t timeTag = 1);

@@ -43,39 +43,6 @@ struct HeldKeys
     ~HeldKeys() { juce::ModifierKeys::currentModifiers = juce::ModifierKeys(); }
 };
 
-// A "/meters/values" blob as the console words it: the four overall values,
-// the mix table's number and source mask with four values per source, and
-// an empty input table.
-using SourceLevels = std::pair<int, std::array<float, 4>>;
-sim::FakeVideoConsole::Bytes meterValues(std::array<float, 4> overall, int table,
-                                         const std::vector<SourceLevels>& sources)
-{
-    sim::FakeVideoConsole::Bytes reply;
-    const auto putFloat = [&](float f) {
-        std::uint8_t b[4];
-        std::memcpy(b, &f, 4); // little-endian on every machine the program runs on
-        reply.insert(reply.end(), b, b + 4);
-    };
-    const auto putMask = [&](std::uint64_t m) {
-        for (int i = 0; i < 8; ++i)
-            reply.push_back(static_cast<std::uint8_t>(m >> (8 * i)));
-    };
-    for (float f : overall)
-        putFloat(f);
-    reply.push_back(std::uint8_t(table));
-    auto sorted = sources;
-    std::sort(sorted.begin(), sorted.end());
-    std::uint64_t mask = 0;
-    for (const auto& s : sorted)
-        mask |= 1ull << s.first;
-    putMask(mask);
-    for (const auto& s : sorted)
-        for (float f : s.second)
-            putFloat(f);
-    putMask(0);
-    return reply;
-}
-
 class AudioMixerInProgram : public app_test::StageTabOnDesk
 {
 protected:
@@ -180,9 +147,7 @@ TEST_F(AudioMixerInProgram, AFaderDraggedInTheWindowReachesTheConsoleAndTheConso
             << t << " " << barFoot(quiet, t).toString();
     const std::array<float, 4> loud { 0.5f, 0.6f, 0.5f, 0.6f };
     ASSERT_TRUE(console().osc.sendMessage(
-        { "/meters/values",
-          { sim::FakeVideoConsole::Blob {
-              meterValues({ 0.5f, 0.6f, 0.5f, 0.6f }, 0, { { 0, loud }, { 3, loud }, { 20, loud } }) } } }));
+        sim::FakeVideoConsole::meterValues({ 0.5f, 0.6f, 0.5f, 0.6f }, 0, { { 0, loud }, { 3, loud }, { 20, loud } })));
     auto& meters = engine->session->GetLumaraMetersClient(stage);
     ASSERT_TRUE(pumpUntil([&] { return meters.channelLevels[0][20][3].load() == 0.6f; }, 5000));
     ProgramOnDesk::fake->manualClock.advance(MixerPanel::meterPeriodMs);

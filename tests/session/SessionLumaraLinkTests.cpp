@@ -116,24 +116,8 @@ TEST_F(LumaraLinkTest, TwoConsolesBecomeRecordsGoOnLineMeterAndReturnWithTheirUi
 
     // Its reply lands in the tables: overall levels, mix 3 for sources 0
     // and 2, nothing for the inputs.
-    sim::FakeVideoConsole::Bytes reply;
-    const auto putFloat = [&](float f) {
-        std::uint8_t b[4];
-        std::memcpy(b, &f, 4); // little-endian on every machine the program runs on
-        reply.insert(reply.end(), b, b + 4);
-    };
-    const auto putMask = [&](std::uint64_t m) {
-        for (int i = 0; i < 8; ++i)
-            reply.push_back(static_cast<std::uint8_t>(m >> (8 * i)));
-    };
-    for (float f : { 0.5f, 0.25f, 0.5f, 0.25f })
-        putFloat(f);
-    reply.push_back(3);
-    putMask(0b101);
-    for (float f : { 0.1f, 0.2f, 0.3f, 0.4f, 0.6f, 0.7f, 0.8f, 0.9f })
-        putFloat(f);
-    putMask(0);
-    ASSERT_TRUE(first.osc.sendMessage({ "/meters/values", { sim::FakeVideoConsole::Blob { reply } } }));
+    ASSERT_TRUE(first.osc.sendMessage(sim::FakeVideoConsole::meterValues(
+        { 0.5f, 0.25f, 0.5f, 0.25f }, 3, { { 0, { 0.1f, 0.2f, 0.3f, 0.4f } }, { 2, { 0.6f, 0.7f, 0.8f, 0.9f } } })));
     ASSERT_TRUE(pumpUntil([&] { return meters.channelLevels[3][2][3].load() == 0.9f; }));
     EXPECT_EQ(meters.overallLevels[1].load(), 0.25f);
     EXPECT_EQ(meters.channelLevels[3][0][0].load(), 0.1f);
