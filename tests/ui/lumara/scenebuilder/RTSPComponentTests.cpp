@@ -45,6 +45,21 @@ protected:
     }
 
     RTSPComponent::StreamingThread& thread() { return *surface->streamingThread; }
+    // The surface at (10, 20, 300, 200) in a 1000 x 800 window on the
+    // desktop, its viewport taken there; and back out of it.
+    void placeOnDesktop(juce::Component& top)
+    {
+        top.setBounds(0, 0, 1000, 800);
+        top.addAndMakeVisible(*surface);
+        surface->setBounds(10, 20, 300, 200);
+        top.addToDesktop(0);
+        surface->UpdateViewport();
+    }
+    void takeBack(juce::Component& top)
+    {
+        top.removeFromDesktop();
+        top.removeChildComponent(surface.get());
+    }
     void show()
     {
         bind();
@@ -348,18 +363,13 @@ TEST(ReceiverLog, FfmpegsLinesNeverCarryTheAccount)
 TEST_F(Receiver, TheViewportIsTheComponentInPhysicalPixelsFromTheBottomLeft)
 {
     juce::Component top;
-    top.setBounds(0, 0, 1000, 800);
-    top.addAndMakeVisible(*surface);
-    surface->setBounds(10, 20, 300, 200);
-    top.addToDesktop(0);
-    surface->UpdateViewport();
+    placeOnDesktop(top);
     const double s = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->scale;
     EXPECT_EQ(surface->viewportX.load(), int(std::round(s * 9)));
     EXPECT_EQ(surface->viewportY.load(), int(s * (800 - 20 - 200 - 1)));
     EXPECT_EQ(surface->viewportWidth.load(), int(std::round(s * 300)));
     EXPECT_EQ(surface->viewportHeight.load(), int(s * 200));
-    top.removeFromDesktop();
-    top.removeChildComponent(surface.get());
+    takeBack(top);
 
     surface->setBounds(0, 0, 300, 60);
     EXPECT_EQ(surface->missingLabel.getY(), -20);
@@ -377,17 +387,12 @@ TEST_F(Receiver, DISABLED_ReportTheViewportAtTheDisplaysScale)
     const_cast<juce::Displays&>(juce::Desktop::getInstance().getDisplays()).refresh();
     juce::JUCEApplicationBase::createInstance = nullptr;
     juce::Component top;
-    top.setBounds(0, 0, 1000, 800);
-    top.addAndMakeVisible(*surface);
-    surface->setBounds(10, 20, 300, 200);
-    top.addToDesktop(0);
-    surface->UpdateViewport();
+    placeOnDesktop(top);
     std::printf("scale %g\nviewport %d %d %d %d\n", juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->scale,
                 surface->viewportX.load(), surface->viewportY.load(), surface->viewportWidth.load(),
                 surface->viewportHeight.load());
     std::fflush(stdout);
-    top.removeFromDesktop();
-    top.removeChildComponent(surface.get());
+    takeBack(top);
 }
 
 TEST(ReceiverViewportScaled, AtTheDesktopsScaleOfTwoTheViewportIsInPhysicalPixels)
