@@ -20,17 +20,16 @@ inline void paintPendingNow()
 {
     for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
         if (auto* peer = juce::ComponentPeer::getPeer(i))
-        {
             peer->performAnyPendingRepaintsNow();
 #if !JUCE_USE_XSHM
-            // Without shared-memory images (the thread-sanitizer build) the
-            // picture waits in Xlib's buffer: a round trip (the focus query)
-            // sends it, and the server has drawn it before another client's
-            // grab. Not with them: the round trip would take the completion
-            // event JUCE waits for off the socket before its loop sees it.
-            peer->isFocused();
+    // Without shared-memory images (the thread-sanitizer build) the pictures
+    // wait in Xlib's buffer: one round trip (a focus query) sends them all,
+    // and the server has drawn them before another client's grab. Not with
+    // them: the round trip would take the completion event JUCE waits for
+    // off the socket before its loop sees it.
+    if (auto* peer = juce::ComponentPeer::getPeer(0))
+        peer->isFocused();
 #endif
-        }
 }
 
 // The window (or "root") as the X server has it, written to file; an invalid
