@@ -255,7 +255,7 @@ TEST(CallState, PlainAndJsonTexts)
                            Case { "active", S::Idle }, Case { "", S::Idle }, Case { "{\"state\":\"Active\"}", S::Active },
                            Case { "{\"state\":\"Ringing\"}", S::Idle }, Case { "{\"other\":1}", S::Idle },
                            Case { "{\"state\":", S::Idle }, Case { "{\"state\":2}", S::Idle }, Case { "Active ", S::Idle },
-                           // A number JUCE's reader would overflow on: refused before it is read.
+                           // An integer past 64 bits: the whole text is refused.
                            Case { "{\"state\":\"Active\",\"id\":12345678901234567890123}", S::Idle },
                            Case { "{\"state\":\"Active\",\"id\":123456789012345678}", S::Active } })
         EXPECT_EQ(parseSipSlotCallState(c.text), c.state) << c.text;
@@ -275,8 +275,8 @@ TEST(CallState, PlainAndJsonTexts)
     EXPECT_EQ(parseSipSlotCallState(lines[3]), S::Active);
 }
 
-// Hostile texts: the JSON reader recurses once per level, so deep nesting is
-// refused before it runs; a megabyte of text is refused by its length.
+// Hostile texts: deep nesting is refused at the limit, a megabyte of text by
+// its length.
 TEST(CallState, HostileTextsAreIdle)
 {
     using S = MxSyncTypes::SIPCallSlot;
