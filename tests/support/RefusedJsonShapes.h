@@ -5,7 +5,13 @@
 // and each caller's table run these.
 #pragma once
 
+#include "common/Clock.h"
+#include "common/RefusedTextNotices.h"
+
+#include <gtest/gtest.h>
+
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +22,8 @@ struct RefusedJsonShape
     const char* what;
     std::string text;
     const char* why; // what the refusal says, up to " at byte"
+    // A juce::String, which the callers take, holds only UTF-8.
+    bool utf8 = true;
 };
 
 // What every shape but the crashing inputs sits in: `wellFormedHead` +
@@ -66,7 +74,7 @@ inline const std::vector<RefusedJsonShape>& refusedJsonShapes()
           "the surrogate pair in string is invalid" },
         { "a lone low surrogate", wellFormedWith(R"("\udc00")"), "a lone surrogate in a string" },
         { "U+0000 escaped", wellFormedWith(R"("a\u0000b")"), "U+0000 in a string" },
-        { "bytes that are no UTF-8", wellFormedWith("\"\xc3\x28\""), "invalid encoding in string" },
+        { "bytes that are no UTF-8", wellFormedWith("\"\xc3\x28\""), "invalid encoding in string", false },
         { "an empty member name", wellFormedWith(R"({"": 1})"), "an empty member name" },
         { "a comma before a closing bracket (JUCE takes it)", wellFormedWith("[1,]"), "invalid value" },
         { "text after the object (JUCE takes it)", wellFormedWith("1") + " and more",
@@ -74,6 +82,40 @@ inline const std::vector<RefusedJsonShape>& refusedJsonShapes()
         { "one byte over the cap", wellFormedOfBytes(64 * 1024 + 1), "longer than 65536 bytes" },
     };
     return shapes;
+}
+
+// Notices on a clock of the test's own, keeping their lines.
+struct RefusalLines
+{
+    ManualClock clock;
+    std::vector<std::string> lines;
+    RefusedTextNotices notices { clock, [this](const std::string& line) { lines.push_back(line); } };
+};
+
+// Runs a caller over the well-formed frame and every refused shape:
+// unreadable(text, notices) answers whether the caller took the text as an
+// unreadable one. The first refusal is told as "refused <source> (<why> at
+// byte N): <outcome>", the others of that minute are not, and the first of
+// the next minute says how many were not.
+inline void
+expectRefusedShapesReadAsUnreadable(const std::function<bool(const std::string&, RefusedTextNotices&)>& unreadable,
+                                    const std::string& source, const std::string& outcome)
+{
+    RefusalLines told;
+    EXPECT_FALSE(unreadable(wellFormedWith("0"), told.notices)) << "the frame itself reads";
+    EXPECT_FALSE(unreadable(wellFormedOfBytes(64 * 1024), told.notices)) << "a text of exactly the cap reads";
+    for (const auto& shape : refusedJsonShapes())
+        if (shape.utf8)
+            EXPECT_TRUE(unreadable(shape.text, told.notices)) << shape.what;
+    ASSERT_EQ(told.lines.size(), 1u);
+    EXPECT_EQ(told.lines[0], "refused " + source + " (" + refusedJsonShapes()[0].why + " at byte 9): " + outcome);
+    told.clock.advance(RefusedTextNotices::quietMs);
+    EXPECT_TRUE(unreadable(refusedJsonShapes()[0].text, told.notices));
+    ASSERT_EQ(told.lines.size(), 2u);
+    const std::string counted = " more refused since the last line";
+    EXPECT_EQ(told.lines[1].rfind(told.lines[0] + "; ", 0), 0u) << told.lines[1];
+    ASSERT_GT(told.lines[1].size(), counted.size());
+    EXPECT_EQ(told.lines[1].substr(told.lines[1].size() - counted.size()), counted) << told.lines[1];
 }
 
 } // namespace testing_support

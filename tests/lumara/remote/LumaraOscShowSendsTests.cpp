@@ -1,10 +1,12 @@
 // What the show's senders, commands and media-scene bridges put on the wire,
 // as the fake console decodes it, and what a received media metadata table
 // leaves in the model.
-#include "lumara/remote/LumaraOscRemoteControl.h"
 #include "lumara/osc/OscMediaBridges.h"
+#include "lumara/remote/LumaraOscRemoteControl.h"
+#include "tests/lumara/osc/RecordingConnection.h"
 #include "tests/lumara/remote/ConsoleLinkFixture.h"
 #include "tests/support/CommaLocale.h"
+#include "tests/support/RefusedJsonShapes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 
@@ -647,6 +649,27 @@ TEST_F(ShowSendsTest, ReceivedMetadataReplacesTheTableAndIsNotSentBack)
         EXPECT_TRUE(row.holds(remote->valueMap.get()));
         EXPECT_EQ(settled(), Lines {}) << "nothing is sent back";
     }
+}
+
+// Every refused shape leaves its file without meta data, told once a minute;
+// nothing is sent back.
+TEST(MediaMetaData, RefusedTextsGiveNoMetaDataAndAreToldOnceAMinute)
+{
+    Property_Base<MediaMetaDataBridge::Table> table;
+    testing_support::RecordingConnection connection;
+    testing_support::expectRefusedShapesReadAsUnreadable(
+        [&](const std::string& text, RefusedTextNotices& notices) {
+            MediaMetaDataBridge bridge(table, connection, notices);
+            juce::OSCMessage message { juce::OSCAddressPattern("/mediameta") };
+            message.addString("clip.mp4");
+            message.addString(juce::String::fromUTF8(text.data(), int(text.size())));
+            EXPECT_TRUE(bridge.HandleOscMessage(message));
+            const auto& value = table.get().at("clip.mp4");
+            EXPECT_TRUE(value.isVoid() || value["id"] == juce::var(7));
+            return value.isVoid();
+        },
+        "a media file's meta data from the video console", "the file has no meta data");
+    EXPECT_TRUE(connection.sent.empty());
 }
 
 TEST_F(ShowSendsTest, ReceivedMetadataKeepsAtMostTheCapOfEntries)

@@ -7,6 +7,7 @@
 #include "tests/sync/SyncTestSupport.h"
 
 #include "tests/support/MessagePump.h"
+#include "tests/support/RefusedJsonShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -289,6 +290,21 @@ TEST(CallState, HostileTextsAreIdle)
     EXPECT_EQ(parseSipSlotCallState(juce::String::repeatedString("{", 1 << 20)), S::Idle);
     EXPECT_EQ(parseSipSlotCallState("{\"state\":\"\\u0000Active\"}"), S::Idle);
     EXPECT_EQ(parseSipSlotCallState("{\"state\":\"\\ud800\"}"), S::Idle);
+}
+
+// Every refused shape reads as a slot without a call, told once a minute.
+TEST(CallState, RefusedTextsReadAsIdleAndAreToldOnceAMinute)
+{
+    using S = MxSyncTypes::SIPCallSlot;
+    testing_support::expectRefusedShapesReadAsUnreadable(
+        [](const std::string& text, RefusedTextNotices& notices) {
+            const auto state = juce::String::fromUTF8(text.data(), int(text.size()));
+            const bool idle = parseSipSlotCallState(state, notices) == S::Idle;
+            EXPECT_EQ(parseSipSlotCallReason(state, notices), 0);
+            EXPECT_TRUE(sipSlotCallReasonText(state, notices).isEmpty());
+            return idle;
+        },
+        "a call slot's state from the console", "the slot reads as idle");
 }
 
 TEST(CallingRecords, DefaultsAndAddresses)
