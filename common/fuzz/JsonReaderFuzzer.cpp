@@ -98,6 +98,10 @@ std::string checkAndWrite(const JsonValue& root, const JsonLimits& limits)
         if (!open.empty() && open.back().self.isObject())
         {
             check((limits.emptyNames || !value.name().empty()) && isUnicodeText(value.name()));
+            // A name finds a member of that name (the last); looked up in
+            // small objects only, each look being linear.
+            if (open.back().self.size() <= 64)
+                check(open.back().self[value.name()].name() == value.name());
             out.Key(value.name().data(), static_cast<rapidjson::SizeType>(value.name().size()));
         }
         else
