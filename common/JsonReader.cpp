@@ -48,13 +48,15 @@ public:
 
     JsonTreeBuilder(Tree& t, const JsonLimits& l) : tree(t), limits(l) {}
 
-    bool Null() { return add(JsonKind::null) != nullptr; }
+    bool Null()
+    {
+        add(JsonKind::null);
+        return true;
+    }
     bool Bool(bool truth)
     {
-        auto* node = add(JsonKind::boolean);
-        if (node != nullptr)
-            node->truth = truth;
-        return node != nullptr;
+        add(JsonKind::boolean).truth = truth;
+        return true;
     }
     // Numbers come as their literals (RawNumber); the reader's other mode is
     // never asked for.
@@ -136,8 +138,8 @@ private:
         return at;
     }
 
-    // A new value in the open container (or at the top); nullptr past the end.
-    Tree::Node* add(JsonKind kind)
+    // A new value in the open container (or at the top).
+    Tree::Node& add(JsonKind kind)
     {
         const auto index = static_cast<std::uint32_t>(tree.nodes.size());
         Tree::Node node;
@@ -154,15 +156,15 @@ private:
             }
         }
         tree.nodes.push_back(node);
-        return &tree.nodes.back();
+        return tree.nodes.back();
     }
 
     bool scalar(JsonKind kind, const Ch* text, SizeType size)
     {
         const auto at = keep(text, size);
-        auto* node = add(kind);
-        node->at = at;
-        node->size = size;
+        auto& node = add(kind);
+        node.at = at;
+        node.size = size;
         return true;
     }
 
