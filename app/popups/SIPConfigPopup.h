@@ -9,6 +9,7 @@
 #include "app/popups/SIPConfigComp.h"
 #include "common/Clock.h"
 #include "common/Property.h"
+#include "common/RefusedTextNotices.h"
 #include "common/sigslot.h"
 #include "records/ConsoleTypes.h"
 #include "records/ShellViewTypes.h"
@@ -31,10 +32,10 @@ struct SIPCallSlot;
 } // namespace MxSyncTypes
 
 // The slot of a call-answer text ({"sip_slot": n}): n when the text is a
-// JSON object within bounds (64 KiB, nesting 64) whose "sip_slot" is an
-// integer from -1 to 2; 0 when the member is missing; nothing for any other
-// text.
-std::optional<int> answeredSipSlot(const juce::String& text);
+// JSON object read within the consoles' text limits (peerTextLimits: 64 KiB,
+// 64 levels) whose "sip_slot" is an integer from -1 to 2; 0 when the member
+// is missing; nothing for any other text, a refused one told to notices.
+std::optional<int> answeredSipSlot(const juce::String& text, RefusedTextNotices& notices = refusedTextNotices());
 
 class SIPConfigPopup final : public RequestedPopup,
                              private SyncPropertyBase<int>::Listener,

@@ -37,6 +37,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/PixelProbes.h"
+#include "tests/support/RefusedJsonShapes.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
@@ -563,6 +564,18 @@ TEST_F(ConsolePopups, TheAnsweredSlotIsReadOnlyFromABoundedObject)
     };
     for (const auto& c : cases)
         EXPECT_EQ(answeredSipSlot(c.text), c.slot) << c.text.substring(0, 40);
+}
+
+// Every refused shape answers no slot, told once a minute.
+TEST(AnsweredSipSlot, RefusedTextsAnswerNothingAndAreToldOnceAMinute)
+{
+    testing_support::expectRefusedShapesReadAsUnreadable(
+        [](const std::string& text, RefusedTextNotices& notices) {
+            const auto slot = answeredSipSlot(juce::String::fromUTF8(text.data(), int(text.size())), notices);
+            EXPECT_TRUE(!slot.has_value() || *slot == 1);
+            return !slot.has_value();
+        },
+        "an answer to an incoming call from the console", "the answer is passed over");
 }
 
 TEST_F(ConsolePopups, EndedCallsQueueForARatingThatMovesOnWhenTheRatedSlotTakesACall)

@@ -1,10 +1,12 @@
 // What the show's senders, commands and media-scene bridges put on the wire,
 // as the fake console decodes it, and what a received media metadata table
 // leaves in the model.
-#include "lumara/remote/LumaraOscRemoteControl.h"
 #include "lumara/osc/OscMediaBridges.h"
+#include "lumara/remote/LumaraOscRemoteControl.h"
+#include "tests/lumara/osc/RecordingConnection.h"
 #include "tests/lumara/remote/ConsoleLinkFixture.h"
 #include "tests/support/CommaLocale.h"
+#include "tests/support/RefusedJsonShapes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 
@@ -622,7 +624,7 @@ TEST_F(ShowSendsTest, ReceivedMetadataReplacesTheTableAndIsNotSentBack)
         { "nesting 64 is read",
           { std::string("deep"), nested(64) },
           [](T t) { return t.size() == 1 && t.at("deep").isArray(); } },
-        { "nesting 65 is refused before parsing",
+        { "nesting 65 is refused",
           { std::string("deep"), nested(65) },
           [](T t) { return t.size() == 1 && t.at("deep").isVoid(); } },
         { "64 KiB is read",
@@ -634,7 +636,7 @@ TEST_F(ShowSendsTest, ReceivedMetadataReplacesTheTableAndIsNotSentBack)
         { "a number of 18 digits is read",
           { std::string("n"), std::string("[123456789012345678]") },
           [](T t) { return t.at("n").isArray() && t.at("n")[0].toString() == "123456789012345678"; } },
-        { "a number JUCE's integers cannot hold is refused before parsing",
+        { "an integer past 64 bits is refused",
           { std::string("n"), std::string("[12345678901234567890123]") },
           [](T t) { return t.size() == 1 && t.at("n").isVoid(); } },
         { "no arguments empty the table", {}, [](T t) { return t.empty(); } },
@@ -647,6 +649,27 @@ TEST_F(ShowSendsTest, ReceivedMetadataReplacesTheTableAndIsNotSentBack)
         EXPECT_TRUE(row.holds(remote->valueMap.get()));
         EXPECT_EQ(settled(), Lines {}) << "nothing is sent back";
     }
+}
+
+// Every refused shape leaves its file without meta data, told once a minute;
+// nothing is sent back.
+TEST(MediaMetaData, RefusedTextsGiveNoMetaDataAndAreToldOnceAMinute)
+{
+    Property_Base<MediaMetaDataBridge::Table> table;
+    testing_support::RecordingConnection connection;
+    testing_support::expectRefusedShapesReadAsUnreadable(
+        [&](const std::string& text, RefusedTextNotices& notices) {
+            MediaMetaDataBridge bridge(table, connection, notices);
+            juce::OSCMessage message { juce::OSCAddressPattern("/mediameta") };
+            message.addString("clip.mp4");
+            message.addString(juce::String::fromUTF8(text.data(), int(text.size())));
+            EXPECT_TRUE(bridge.HandleOscMessage(message));
+            const auto& value = table.get().at("clip.mp4");
+            EXPECT_TRUE(value.isVoid() || value["id"] == juce::var(7));
+            return value.isVoid();
+        },
+        "a media file's meta data from the video console", "the file has no meta data");
+    EXPECT_TRUE(connection.sent.empty());
 }
 
 TEST_F(ShowSendsTest, ReceivedMetadataKeepsAtMostTheCapOfEntries)

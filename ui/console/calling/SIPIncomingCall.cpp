@@ -1,7 +1,7 @@
 #include "ui/console/calling/SIPIncomingCall.h"
 
 #include "audio/formats/RecordingMetadata.h"
-#include "common/JsonNesting.h"
+#include "common/JsonVar.h"
 #include "common/ThreadChecks.h"
 #include "sync/records/CallingRecords.h"
 #include "ui/common/AppFont.h"
@@ -18,10 +18,6 @@
 namespace SIPUtils {
 
 namespace {
-// The bounds every console text is parsed under.
-constexpr int maxDetailsLength = 64 * 1024;
-constexpr int maxDetailsDepth = 64;
-
 // atoi's reading, but saturating where atoi's overflow is undefined.
 int leadingInteger(const juce::String& text)
 {
@@ -44,18 +40,16 @@ int leadingInteger(const juce::String& text)
 }
 } // namespace
 
-std::optional<IncomingCallDetails> parseIncomingCallDetails(const juce::String& text)
+std::optional<IncomingCallDetails> parseIncomingCallDetails(const juce::String& text, RefusedTextNotices& notices)
 {
-    if (text.isEmpty() || text.getNumBytesAsUTF8() > size_t(maxDetailsLength))
+    if (text.isEmpty())
         return std::nullopt;
-    const std::string_view utf8(text.toRawUTF8(), text.getNumBytesAsUTF8());
-    if (!jsonNestsWithin(utf8, maxDetailsDepth) || !jsonNumbersFit(utf8))
+    static constexpr JsonSource from { "an incoming call's details from the console", "the call is not shown" };
+    const auto parsed = readOutsideJson(text, peerTextLimits, from, notices);
+    if (!parsed.has_value() || parsed->getDynamicObject() == nullptr)
         return std::nullopt;
-    juce::var parsed;
-    if (juce::JSON::parse(text, parsed).failed() || parsed.getDynamicObject() == nullptr)
-        return std::nullopt;
-    return IncomingCallDetails { leadingInteger(parsed.getProperty("id", juce::var()).toString()),
-                                 shownDeviceText(ReadCallPeerInfo(parsed)) };
+    return IncomingCallDetails { leadingInteger(parsed->getProperty("id", juce::var()).toString()),
+                                 shownDeviceText(ReadCallPeerInfo(*parsed)) };
 }
 
 juce::String acceptCallCommand(int id, int slot)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/Property.h"
+#include "common/RefusedTextNotices.h"
 #include "records/ShellViewTypes.h"
 #include "sync/tree/SyncProperty.h"
 
@@ -27,11 +28,12 @@ struct IncomingCallDetails
     juce::String caller;
 };
 
-// The details of a JSON object text within the console-text bounds, else
-// nothing. "id" is read as text like atoi (sign and leading digits, else 0),
-// saturating at the int range; the caller is ReadCallPeerInfo's, as one
-// plain line.
-std::optional<IncomingCallDetails> parseIncomingCallDetails(const juce::String& text);
+// The details of a JSON object text read within the consoles' text limits
+// (peerTextLimits), else nothing; a refused text is told to notices. "id" is
+// read as text like atoi (sign and leading digits, else 0), saturating at the
+// int range; the caller is ReadCallPeerInfo's, as one plain line.
+std::optional<IncomingCallDetails> parseIncomingCallDetails(const juce::String& text,
+                                                            RefusedTextNotices& notices = refusedTextNotices());
 // {"id":n,"sip_slot":k}; k -1 refuses the call.
 juce::String acceptCallCommand(int id, int slot);
 

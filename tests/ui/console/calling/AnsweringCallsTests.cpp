@@ -8,6 +8,7 @@
 #include "sync/tree/SyncValue.h"
 #include "sync/tree/Vocabulary.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/RefusedJsonShapes.h"
 #include "tools/FakeConsole.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/calling/SIPFaderAssign.h"
@@ -65,6 +66,19 @@ TEST(IncomingCallDetails, RefusesWhatIsNoObjectWithinBounds)
                               juce::String("\"id\""), juce::String("{\"id\":12,\"p\":\"" + padding + "\"}"),
                               juce::String::repeatedString("[", 100) + "{}" + juce::String::repeatedString("]", 100) })
         EXPECT_FALSE(SIPUtils::parseIncomingCallDetails(text).has_value()) << text.substring(0, 40);
+}
+
+// Every refused shape shows no call, told once a minute.
+TEST(IncomingCallDetails, RefusedTextsShowNoCallAndAreToldOnceAMinute)
+{
+    testing_support::expectRefusedShapesReadAsUnreadable(
+        [](const std::string& text, RefusedTextNotices& notices) {
+            const auto details = SIPUtils::parseIncomingCallDetails(
+                juce::String::fromUTF8(text.data(), int(text.size())), notices);
+            EXPECT_TRUE(!details.has_value() || details->id == 7);
+            return !details.has_value();
+        },
+        "an incoming call's details from the console", "the call is not shown");
 }
 
 TEST(AcceptCommand, CompactIdThenSlot)
