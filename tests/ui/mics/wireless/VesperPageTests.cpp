@@ -691,6 +691,38 @@ TEST_F(VesperPage, TheBadgeIsAWhitePillWithDarkTextOnlyWhenBound)
     }
 }
 
+TEST_F(VesperPage, EveryCaptionOfADirectTransmitterIsDrawnWholeAboveTheStoragePanel)
+{
+    // The caption's first line, 30 pixels either side of its control's
+    // centre, counted for the caption's white text.
+    const auto captionPixels = [](const juce::Image& shot, const juce::Component& control) {
+        const auto centre = control.getBounds().getCentre();
+        int light = 0;
+        for (int y = centre.y + 26; y < centre.y + 26 + 14; ++y)
+            for (int x = centre.x - 30; x < centre.x + 30; ++x)
+            {
+                const auto px = shot.getPixelAt(x, y);
+                light += px.getRed() > 0xa0 && px.getGreen() > 0xa0 && px.getBlue() > 0xa0 ? 1 : 0;
+            }
+        return light;
+    };
+    int id = 90;
+    for (const auto kind : { K::VesperTx, K::Airlet3Tx, K::Sedge })
+    {
+        SCOPED_TRACE(int(kind));
+        show(unit(0, kind, ++id));
+        ASSERT_TRUE(page->getStorage()->isVisible());
+        const auto shot = drawing::snapshot(*page);
+        if (kind == K::VesperTx)
+            window_testing::keepShot(shot, "vesper-tx-captions.png");
+        const int leds = captionPixels(shot, page->getLedsButton());
+        // "LEDs" has more letters than "REC" and "HPF", which lie on the panel too.
+        EXPECT_GE(leds, captionPixels(shot, page->getRecButton())) << "LEDs against REC";
+        EXPECT_GE(leds, captionPixels(shot, page->getHighPassButton())) << "LEDs against HPF";
+        EXPECT_GT(leds, 20);
+    }
+}
+
 TEST_F(VesperPage, ClicksCycleTheRecordsValues)
 {
     struct Case
