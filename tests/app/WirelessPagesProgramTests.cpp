@@ -8,6 +8,8 @@
 
 #include "app/MainWindow.h"
 #include "app/OrvaneApplication.h"
+#include "app/OrvaneLookAndFeelWithTitlebar.h"
+#include "app/main/AppSettings.h"
 #include "app/main/MainComponent.h"
 #include "app/main/RightPanel.h"
 #include "app/settings/SettingsPage.h"
@@ -80,6 +82,46 @@ protected:
     }
 
 };
+
+TEST_F(WirelessPagesProgram, ATilePressedWhileTheProgramsSettingsShowBringsBackItsDevicesPage)
+{
+    const auto uid = plugWirelessUnit(P::minnowRx, "MRX-7", std::make_shared<hidsim::WirelessReceiverUnit>());
+    ASSERT_TRUE(selectTileOf(uid));
+    auto& page = settingsPage().getMinnowSettings();
+    ASSERT_TRUE(until([&] { return page.isShowing(); }));
+    auto* panel = dynamic_cast<OrvaneLookAndFeelWithTitlebar::CustomPanel*>(
+        app->mainWindowObject()->getMaximiseButton());
+    ASSERT_NE(panel, nullptr);
+    auto& gear = panel->getSettingsButton();
+    auto& appSettings = *main->appSettings;
+    // Between the Minnow page's output controls and its first transmitter
+    // block the page shows its header; the program's settings page has its
+    // black output list there.
+    const auto probe = [&](const char* name) {
+        testing_support::pumpFor(200);
+        const auto shot = grab(name);
+        const auto p = app->mainWindowObject()->getLocalPoint(&page, juce::Point<int>(433, 135));
+        return shot.getPixelAt(p.x, p.y);
+    };
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        clickCentre(gear);
+        ASSERT_TRUE(until([&] { return appSettings.isShowing(); }, 5000)) << "one click of the gear shows it";
+        EXPECT_TRUE(testing_support::near(probe("program-settings-over-minnow.png"), 0xff000000, 3));
+
+        // The tile of the device already selected: its choice changes nothing.
+        ASSERT_TRUE(tileOf(uid) != nullptr);
+        click(*tileOf(uid), { 250, 75 });
+        ASSERT_TRUE(until([&] { return !appSettings.isVisible(); }, 5000)) << "the tile brings its page back";
+        EXPECT_FALSE(engine->settingsPageShown.get());
+        EXPECT_EQ(engine->currentDevice.get(), uid);
+        EXPECT_TRUE(page.isShowing());
+        const auto shown = probe("program-minnow-after-tile.png");
+        EXPECT_TRUE(testing_support::near(shown, 0xff444548, 3)) << shown.toDisplayString(true);
+    }
+}
 
 TEST_F(WirelessPagesProgram, TheAirletReceiversPageSendsTheBacklightAndShowsTheUnitsGain)
 {
