@@ -123,6 +123,62 @@ TEST_F(WirelessPagesProgram, ATilePressedWhileTheProgramsSettingsShowBringsBackI
     }
 }
 
+TEST_F(WirelessPagesProgram, TheLedsControlShowsItsValueAtItsIconsSizeFromTheFirstLook)
+{
+    // The desk's units, as the demo plugs them: their LED byte reads 0,
+    // neither full nor dimmed brightness. The receiver's LEDs are turned
+    // bright first, so the transmitter's page follows a bright icon. (The
+    // Vesper transmitter's page waits for its disk; its test is the page's.)
+    struct Case
+    {
+        const char* unit;
+        const char* shot;
+        bool clickFirst;
+    };
+    const Case cases[] = { { "minnow-rx", "program-minnow-rx-leds.png", true },
+                           { "minnow-tx", "program-minnow-tx-leds.png", false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.unit);
+        const auto* unit = sim::findSimulatedUnit(c.unit);
+        ASSERT_NE(unit, nullptr);
+        desk.plug(*unit);
+        const UID uid(deviceKindForProductId(unit->productId),
+                      HidDevices::MakeDeviceId(makerUsbVendorId, unit->productId, unit->serial));
+        engine->currentDevice.set(UID()); // every tile listed again
+        ASSERT_TRUE(selectTileOf(uid));
+        auto& page = settingsPage().getMinnowSettings();
+        auto& leds = page.getLedsButton();
+        ASSERT_TRUE(until([&] { return leds.isShowing() && page.targetDevice.get() == uid; }));
+        testing_support::pumpFor(300);
+        EXPECT_EQ(leds.getButtonText(), "Dim") << "what the button turns bright reads as dimmed";
+        if (c.clickFirst)
+        {
+            clickOn(leds, { 28, 28 });
+            ASSERT_TRUE(until([&] { return leds.getButtonText() == "Bright"; }));
+        }
+        testing_support::pumpFor(200);
+        const auto shot = grab(c.shot);
+        const auto box = app->mainWindowObject()->getLocalArea(&leds, leds.getLocalBounds());
+        // The sun's blue, and the value's white text under it.
+        juce::Rectangle<int> sun;
+        int text = 0;
+        for (int y = box.getY() + 2; y < box.getBottom() - 2; ++y)
+            for (int x = box.getX() + 2; x < box.getRight() - 2; ++x)
+            {
+                const auto px = shot.getPixelAt(x, y);
+                if (px.getBlue() > 0x70 && px.getBlue() - px.getRed() > 40)
+                    sun = sun.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1)
+                                        : sun.getUnion(juce::Rectangle<int>(x, y, 1, 1));
+                text += y > box.getY() + 34 && px.getRed() > 0xc0 && px.getGreen() > 0xc0 ? 1 : 0;
+            }
+        EXPECT_FALSE(sun.isEmpty()) << "the icon is drawn";
+        EXPECT_LE(sun.getHeight(), 24) << "not stretched over the button: " << sun.toString();
+        EXPECT_GE(sun.getY(), box.getY() + 6) << sun.toString();
+        EXPECT_GT(text, 10) << "the value is written under the icon";
+    }
+}
+
 TEST_F(WirelessPagesProgram, TheAirletReceiversPageSendsTheBacklightAndShowsTheUnitsGain)
 {
     auto model = std::make_shared<hidsim::WirelessUnit>();

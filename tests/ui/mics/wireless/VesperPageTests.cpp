@@ -723,6 +723,39 @@ TEST_F(VesperPage, EveryCaptionOfADirectTransmitterIsDrawnWholeAboveTheStoragePa
     }
 }
 
+TEST_F(VesperPage, TheLedsControlShowsEveryValueOfTheUnitWithItsIconAtItsSize)
+{
+    int id = 95;
+    // 0: what a unit answers before it was ever set; the button sets full
+    // brightness from it, so it reads as dimmed.
+    for (const int value : { 0, 223, 254, 7 })
+    {
+        SCOPED_TRACE(value);
+        auto& r = unit(0, K::VesperTx, ++id);
+        r.ledBrightness.set(WirelessDeviceTypes::LEDsBrightnessType(value));
+        show(r);
+        auto& leds = page->getLedsButton();
+        ASSERT_TRUE(leds.isVisible());
+        EXPECT_EQ(leds.getButtonText(), value == 223 ? "LEDS_BRIGHT" : "LEDS_MID");
+        const auto shot = drawing::snapshot(*page);
+        juce::Rectangle<int> sun;
+        const auto box = leds.getBounds();
+        for (int y = box.getY() + 2; y < box.getBottom() - 2; ++y)
+            for (int x = box.getX() + 2; x < box.getRight() - 2; ++x)
+            {
+                const auto px = shot.getPixelAt(x, y);
+                if (px.getBlue() > 0x70 && px.getBlue() - px.getRed() > 40)
+                    sun = sun.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1)
+                                        : sun.getUnion(juce::Rectangle<int>(x, y, 1, 1));
+            }
+        EXPECT_FALSE(sun.isEmpty()) << "the icon is drawn";
+        EXPECT_LE(sun.getHeight(), 24) << sun.toString();
+        EXPECT_GE(sun.getY(), box.getY() + 6) << sun.toString();
+        if (value == 0)
+            window_testing::keepShot(shot.getClippedImage(box.expanded(20)), "vesper-tx-leds-unset.png");
+    }
+}
+
 TEST_F(VesperPage, ClicksCycleTheRecordsValues)
 {
     struct Case
