@@ -13,6 +13,7 @@
 #include "app/main/MainComponent.h"
 #include "app/main/RightPanel.h"
 #include "app/settings/SettingsPage.h"
+#include "app/sidebar/DeviceTexts.h"
 #include "app/sidebar/DeviceTile.h"
 #include "app/sidebar/Sidebar.h"
 #include "assembly/OrvaneEngine.h"
@@ -28,6 +29,8 @@
 #include "tests/support/TempFolder.h"
 #include "tools/SimulatedDesk.h"
 #include "tools/WirelessReceiverUnit.h"
+#include "ui/common/firmware/FirmwareUpdateRows.h"
+#include "ui/common/firmware/FirmwareUpdateWindow.h"
 #include "ui/mics/wireless/Airlet2Settings.h"
 #include "ui/mics/wireless/MinnowSettings.h"
 #include "ui/mics/wireless/PipitSettings.h"
@@ -177,6 +180,59 @@ TEST_F(WirelessPagesProgram, TheLedsControlShowsItsValueAtItsIconsSizeFromTheFir
         EXPECT_GE(sun.getY(), box.getY() + 6) << sun.toString();
         EXPECT_GT(text, 10) << "the value is written under the icon";
     }
+}
+
+TEST_F(WirelessPagesProgram, TheFirmwareWindowOffersNoVersionNobodyKnowsAndListsEachUnitAtItsTilesVersion)
+{
+    // No update host: no newer firmware is known for any unit.
+    for (const char* name : { "pipit-rx", "minnow-tx" })
+        desk.plug(*sim::findSimulatedUnit(name));
+    const auto uidOf = [](const char* name) {
+        const auto* unit = sim::findSimulatedUnit(name);
+        return UID(deviceKindForProductId(unit->productId),
+                   HidDevices::MakeDeviceId(makerUsbVendorId, unit->productId, unit->serial));
+    };
+    const auto pipit = uidOf("pipit-rx"), minnow = uidOf("minnow-tx");
+    ASSERT_TRUE(until([&] {
+        return dynamic_cast<OrvaneDevice*>(tileOf(pipit)) != nullptr
+               && dynamic_cast<OrvaneDevice*>(tileOf(minnow)) != nullptr;
+    }));
+    const auto tileVersion = [&](UID uid) {
+        return firmwareVersionText(engine->session->GetDevice(uid).firmwareVersion);
+    };
+
+    auto& window = *main->firmwareUpdateWindow;
+    main->showFirmwareWindowRequest();
+    ASSERT_TRUE(until([&] { return window.isShowing(); }));
+    auto& content = window.getContent();
+    ASSERT_TRUE(until([&] { return content.getRows().size() == 4; })) << "the kit's receiver, its two transmitters "
+                                                                         "and the Minnow";
+    testing_support::pumpFor(300);
+    const auto screen = testing_support::grabScreen();
+    testing_support::keepScreenshot(screen.getClippedImage(content.getScreenBounds()), "program-firmware-unknown.png");
+    for (const auto& row : content.getRows())
+    {
+        const auto kind = row->uid.kind();
+        SCOPED_TRACE(row->title.get() + " " + juce::String(int(kind)));
+        EXPECT_EQ(row->availableVersionText, "") << "nothing offered";
+        EXPECT_FALSE(row->needsUpdate.get());
+        // Transmitters behind a receiver are shown in their receiver's tile.
+        const bool paired = kind == BaseSessionInfo::PairedTx1 || kind == BaseSessionInfo::PairedTx2;
+        EXPECT_EQ(row->currentVersionText, tileVersion(paired ? pipit : row->uid));
+        // The version line as drawn: the version in green, no red and no arrow.
+        const auto line = row->getScreenBounds().withTrimmedLeft(68 + 15).withTrimmedTop(32).withHeight(19);
+        int green = 0, red = 0;
+        for (int y = line.getY(); y < line.getBottom(); ++y)
+            for (int x = line.getX(); x < line.getX() + 100; ++x)
+            {
+                const auto px = screen.getPixelAt(x, y);
+                green += testing_support::near(px, 0xff10c200, 40) ? 1 : 0;
+                red += testing_support::near(px, 0xffc20000, 40) ? 1 : 0;
+            }
+        EXPECT_GT(green, 5);
+        EXPECT_EQ(red, 0);
+    }
+    window.shown.set(false);
 }
 
 TEST_F(WirelessPagesProgram, TheAirletReceiversPageSendsTheBacklightAndShowsTheUnitsGain)
