@@ -80,6 +80,20 @@ protected:
     }
 
     juce::ComponentPeer& peer() { return *app->mainWindowObject()->getPeer(); }
+    // The sidebar's local recordings row, once listed; null when it is not within 5 s.
+    DeviceComponent* localRecordingsRow()
+    {
+        DeviceComponent* row = nullptr;
+        testing_support::pumpUntil(
+            [&] {
+                for (auto* t : main->sidebar->getDeviceList().getTiles())
+                    if (t->uid == UID(0, 0x7fffffff))
+                        row = t;
+                return row != nullptr;
+            },
+            5000);
+        return row;
+    }
     void click(juce::Component& c, juce::Point<int> local)
     {
         auto* window = app->mainWindowObject();
@@ -676,15 +690,8 @@ TEST_F(RecordingsInProgram, TheLocalFolderChosenInTheSettingsIsListedByItsRow)
     ASSERT_TRUE(testing_support::pumpUntil(
         [&] { return app->settingsObject()->localContentsPath.get() == takes.getFullPathName(); }, 5000));
 
-    DeviceComponent* row = nullptr;
-    ASSERT_TRUE(testing_support::pumpUntil(
-        [&] {
-            for (auto* t : main->sidebar->getDeviceList().getTiles())
-                if (t->uid == UID(0, 0x7fffffff))
-                    row = t;
-            return row != nullptr;
-        },
-        5000));
+    DeviceComponent* row = localRecordingsRow();
+    ASSERT_NE(row, nullptr);
     main->appSettings->setVisible(false);
     click(*row);
     ASSERT_TRUE(testing_support::pumpUntil([&] { return engine->currentDevice.get() == row->uid; }, 5000));
@@ -723,15 +730,8 @@ protected:
 TEST_F(LocalRecordingsWithoutOutput, TheWaveformComesFromTheFilesOwnRateAndPlaySaysThereIsNoOutput)
 {
     ASSERT_FALSE(engine->player->HasOutput());
-    DeviceComponent* row = nullptr;
-    ASSERT_TRUE(testing_support::pumpUntil(
-        [&] {
-            for (auto* t : main->sidebar->getDeviceList().getTiles())
-                if (t->uid == UID(0, 0x7fffffff))
-                    row = t;
-            return row != nullptr;
-        },
-        5000));
+    DeviceComponent* row = localRecordingsRow();
+    ASSERT_NE(row, nullptr);
     click(*row);
     auto& recordings = main->rightPanel->getRecordingsPanel();
     auto& list = recordings.GetListPanel().GetList();

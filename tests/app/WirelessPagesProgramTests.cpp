@@ -164,17 +164,8 @@ TEST_F(WirelessPagesProgram, TheLedsControlShowsItsValueAtItsIconsSizeFromTheFir
         const auto shot = grab(c.shot);
         const auto box = app->mainWindowObject()->getLocalArea(&leds, leds.getLocalBounds());
         // The sun's blue, and the value's white text under it.
-        juce::Rectangle<int> sun;
-        int text = 0;
-        for (int y = box.getY() + 2; y < box.getBottom() - 2; ++y)
-            for (int x = box.getX() + 2; x < box.getRight() - 2; ++x)
-            {
-                const auto px = shot.getPixelAt(x, y);
-                if (px.getBlue() > 0x70 && px.getBlue() - px.getRed() > 40)
-                    sun = sun.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1)
-                                        : sun.getUnion(juce::Rectangle<int>(x, y, 1, 1));
-                text += y > box.getY() + 34 && px.getRed() > 0xc0 && px.getGreen() > 0xc0 ? 1 : 0;
-            }
+        const auto sun = testing_support::boxOf(shot, box.reduced(2), testing_support::isAccentBlue);
+        const auto text = testing_support::countNear(shot, box.reduced(2).withTrimmedTop(33), 0xffffffff, 0x3f);
         EXPECT_FALSE(sun.isEmpty()) << "the icon is drawn";
         EXPECT_LE(sun.getHeight(), 24) << "not stretched over the button: " << sun.toString();
         EXPECT_GE(sun.getY(), box.getY() + 6) << sun.toString();

@@ -21,6 +21,7 @@
 
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
+#include "tests/support/PixelProbes.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
 
@@ -738,16 +739,8 @@ TEST_F(VesperPage, TheLedsControlShowsEveryValueOfTheUnitWithItsIconAtItsSize)
         ASSERT_TRUE(leds.isVisible());
         EXPECT_EQ(leds.getButtonText(), value == 223 ? "LEDS_BRIGHT" : "LEDS_MID");
         const auto shot = drawing::snapshot(*page);
-        juce::Rectangle<int> sun;
         const auto box = leds.getBounds();
-        for (int y = box.getY() + 2; y < box.getBottom() - 2; ++y)
-            for (int x = box.getX() + 2; x < box.getRight() - 2; ++x)
-            {
-                const auto px = shot.getPixelAt(x, y);
-                if (px.getBlue() > 0x70 && px.getBlue() - px.getRed() > 40)
-                    sun = sun.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1)
-                                        : sun.getUnion(juce::Rectangle<int>(x, y, 1, 1));
-            }
+        const auto sun = testing_support::boxOf(shot, box.reduced(2), testing_support::isAccentBlue);
         EXPECT_FALSE(sun.isEmpty()) << "the icon is drawn";
         EXPECT_LE(sun.getHeight(), 24) << sun.toString();
         EXPECT_GE(sun.getY(), box.getY() + 6) << sun.toString();
