@@ -90,7 +90,7 @@ std::shared_ptr<hidsim::WirelessReceiverUnit> pipitKit()
         hidsim::WirelessReceiverUnit::Transmitter t;
         t.productId = P::pipitTx;
         t.serial = 0x5100u + std::uint32_t(n);
-        t.version = 0x00030000u;
+        t.version = 0x0100u; // 1.0.0, the release of the kit's receiver
         t.battery = 70;
         unit->setTransmitter(n, t);
     }

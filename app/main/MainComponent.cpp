@@ -198,6 +198,9 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
         [&diagnostics](const juce::String& host) { diagnostics.supportHost.set(host); }));
     windows.emplace_back(
         engine.settingsPageShown.changed.connect([this](bool shown) { appSettings->setVisible(shown); }));
+    // A tile pressed while the program's settings show brings its device's
+    // page back, the selected device's own tile too.
+    windows.emplace_back(sidebar->getDeviceList().tilePressed.connect([this] { HideAppSettings(); }));
 
     addChildComponent(*effectsPopup);
     popups.emplace_back(editedEffect.changed.connect([this](EffectType effect) {
@@ -414,7 +417,7 @@ void MainComponent::RefreshDeviceList()
     titleColour.set(juce::Colour(none ? noDeviceTitleColour : deviceTitleColour));
     if (none)
     {
-        appSettings->setVisible(false);
+        HideAppSettings();
         return;
     }
 
@@ -508,7 +511,7 @@ void MainComponent::OnCurrentDeviceChanged(UID device)
     chanConfigPopup->show(false);
     sipConfigPopup->show(false);
     sipCallRatingPopup->show(false);
-    appSettings->setVisible(false);
+    HideAppSettings();
     tidelSelectedChannel.set(-1);
 }
 
@@ -518,6 +521,14 @@ void MainComponent::OnSettingsDeviceChanged(UID)
     if (engine.settingsPageDevice.get() != noDevice)
         DeselectRecording();
     audioSetupOverlay->shown.set(false);
+    HideAppSettings();
+}
+
+void MainComponent::HideAppSettings()
+{
+    // The title bar's gear toggles the flag: lowered with the page, its next
+    // click shows the page again.
+    engine.settingsPageShown.set(false);
     appSettings->setVisible(false);
 }
 
@@ -584,7 +595,7 @@ void MainComponent::OnBackRequested()
         engine.currentDevice.set(noDevice);
     else
         leaveDevice();
-    appSettings->setVisible(false);
+    HideAppSettings();
 }
 
 void MainComponent::OnDeviceListSource()

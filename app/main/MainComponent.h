@@ -312,6 +312,8 @@ private:
     void OnDeviceSyncedChanged(bool synced);
     // Clears the recordings library's selection.
     void DeselectRecording();
+    // Hides the program's settings page and lowers the flag that shows it.
+    void HideAppSettings();
     // One of the device-list sources changed.
     void OnDeviceListSource();
 

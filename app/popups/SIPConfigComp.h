@@ -2,7 +2,6 @@
 // in ui/console/calling/.
 #pragma once
 
-#include "app/popups/StandInContent.h"
 #include "common/Property.h"
 #include "common/sigslot.h"
 #include "records/ShellViewTypes.h"

@@ -236,6 +236,11 @@ int SettingsPage::shownKind()
 void SettingsPage::showPageForDevice(UID uid)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
+    // A control hidden with the keyboard focus hands it to its parent, which
+    // must be on the screen to take it; off the screen (the window hidden,
+    // minimised or being destroyed) the focus is let go first.
+    if (!isShowing() && hasKeyboardFocus(true))
+        giveAwayKeyboardFocus();
     updateKindBadge();
 
     // Free records carry the no-device UID: none of them is this device's.
@@ -265,35 +270,45 @@ void SettingsPage::showPageForDevice(UID uid)
 
     const auto* row = kindPageOf(uid.kind());
     const auto page = row != nullptr ? row->page : Page::none;
-    const auto show = [&](juce::Component& c, Property_Base<UID>* target, Page which) {
-        const bool shown = page == which;
-        c.setVisible(shown);
-        if (target != nullptr)
-            target->set(shown ? uid : UID());
-    };
-    // Hidden pages let go of their device before the shown one takes it.
-    show(*karstMiniSettings, &karstMiniSettings->targetDevice, Page::karstMini);
-    show(*sable2Settings, &sable2Settings->targetDevice, Page::sable2);
-    show(*quillonPlusSettings, &quillonPlusSettings->targetDevice, Page::quillonPlus);
-    saveToMicrophoneButton.setVisible(page == Page::quillonPlus);
-    saveToMicrophoneButton.setEnabled(false);
-    show(*airlet2Settings, &airlet2Settings->targetDevice, Page::airlet2);
-    show(*minnowSettings, &minnowSettings->targetDevice, Page::minnow);
-    show(*vesperSettings, &vesperSettings->targetDevice, Page::vesper);
-    show(*pipitSettings, &pipitSettings->targetDevice, Page::pipit);
     const bool pairing = row != nullptr
                          && (row->pairing == Pairing::always
                              || (row->pairing == Pairing::unlessDocked && !record.chargeCaseSwitch4.get()));
-    for (auto& pairingRow : pairingRows)
+    struct Shown
     {
-        pairingRow->setVisible(pairing);
-        pairingRow->targetDevice.set(pairing ? uid : UID());
-    }
-    show(*consoleSettings, nullptr, Page::console);
-    consoleSettings->shown.set(consoleSettings->isVisible());
-    show(*brambleUsbSettings, nullptr, Page::brambleUsb);
-    show(*linnetSettings, nullptr, Page::linnet);
-    show(*lumaraSettings, &lumaraSettings->targetDevice, Page::lumara);
+        juce::Component& component;
+        Property_Base<UID>* target;
+        bool shown;
+        Property_Base<bool>* shownFlag = nullptr;
+    };
+    const Shown pages[] = {
+        { *karstMiniSettings, &karstMiniSettings->targetDevice, page == Page::karstMini },
+        { *sable2Settings, &sable2Settings->targetDevice, page == Page::sable2 },
+        { *quillonPlusSettings, &quillonPlusSettings->targetDevice, page == Page::quillonPlus },
+        { *airlet2Settings, &airlet2Settings->targetDevice, page == Page::airlet2 },
+        { *minnowSettings, &minnowSettings->targetDevice, page == Page::minnow },
+        { *vesperSettings, &vesperSettings->targetDevice, page == Page::vesper },
+        { *pipitSettings, &pipitSettings->targetDevice, page == Page::pipit },
+        { *pairingRows[0], &pairingRows[0]->targetDevice, pairing },
+        { *pairingRows[1], &pairingRows[1]->targetDevice, pairing },
+        { *consoleSettings, nullptr, page == Page::console, &consoleSettings->shown },
+        { *brambleUsbSettings, nullptr, page == Page::brambleUsb },
+        { *linnetSettings, nullptr, page == Page::linnet },
+        { *lumaraSettings, &lumaraSettings->targetDevice, page == Page::lumara },
+    };
+    // Every hidden page lets go of its device before any shown one takes
+    // it, wherever the two lie in the order: two pages never hold one unit.
+    for (const bool showing : { false, true })
+        for (const auto& p : pages)
+            if (p.shown == showing)
+            {
+                p.component.setVisible(showing);
+                if (p.target != nullptr)
+                    p.target->set(showing ? uid : UID());
+                if (p.shownFlag != nullptr)
+                    p.shownFlag->set(showing);
+            }
+    saveToMicrophoneButton.setVisible(page == Page::quillonPlus);
+    saveToMicrophoneButton.setEnabled(false);
     pageViewport.setVisible(page != Page::console && page != Page::brambleUsb && page != Page::linnet
                             && page != Page::lumara);
 

@@ -680,7 +680,7 @@ TEST(AssertionWatch, SeesAnAssertion)
 {
     drawing::AssertionWatch watch;
     jassertfalse;
-    EXPECT_TRUE(watch.assertionRaised());
+    EXPECT_TRUE(watch.assertionRaised(false));
 }
 #endif
 
