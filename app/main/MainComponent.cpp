@@ -223,7 +223,7 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
     // The channel configuration steps aside for the microphone notice and
     // comes back after it while a channel is selected.
     popups.emplace_back(unrecognizedUSBMicPopup->show.connect([this](bool shown) {
-        chanConfigPopup->show(!shown && propertyEngine->currentChannel->selectedChannel.Get() >= 0);
+        chanConfigPopup->show(!shown && ConsoleHasChannel(propertyEngine->currentChannel->selectedChannel.Get()));
     }));
     addChildComponent(*savePresetPopup);
     addChildComponent(*deletePresetPopup);
@@ -599,13 +599,19 @@ void MainComponent::OnDeviceListSource()
 void MainComponent::OnChannelConfigRequested(int channel)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    // Only the console's nine channels have a configuration.
-    if (channel < 0 || channel >= Channels::tableSize)
+    // Only the channels of the console's model have a configuration.
+    if (!ConsoleHasChannel(channel))
         return;
     auto& selected = propertyEngine->currentChannel->selectedChannel;
     if (selected.Get() != channel)
         selected.Set(channel);
     chanConfigPopup->show(true);
+}
+
+bool MainComponent::ConsoleHasChannel(int channel) const
+{
+    const auto info = engine.hidDevices->GetDeviceInfo(engine.currentDevice.get().unit());
+    return Channels::onModel(info ? consoleModelOf(info->productId) : ConsoleModel::none, channel);
 }
 
 void MainComponent::OnLeaveAdvancedRequested(bool savePreset)

@@ -275,6 +275,8 @@ private:
     // its configuration; a number that is none of the nine channels does
     // nothing.
     void OnChannelConfigRequested(int channel);
+    // Whether the current console's model has the channel.
+    bool ConsoleHasChannel(int channel) const;
     // Closes the channel configuration; on a mixer console the save-preset
     // dialog follows savePreset, without a listed device it closes.
     void OnLeaveAdvancedRequested(bool savePreset);

@@ -112,10 +112,10 @@ protected:
         return UID(kind, id);
     }
 
-    // The flagship console, current and in sync.
-    UID plugCurrentConsole()
+    // The console (the flagship unless told), current and in sync.
+    UID plugCurrentConsole(std::uint16_t productId = ProductIds::mixaraStudio)
     {
-        const auto uid = plug(ProductIds::mixaraStudio, "MXS-P", console);
+        const auto uid = plug(productId, "MXS-P", console);
         // Its record first: making it current then starts its synchronisation.
         EXPECT_TRUE(testing_support::pumpFlushingUntil(
             backend, [&] { return engine->session->FindDevice(uid) != nullptr; }, 10000));
@@ -631,6 +631,43 @@ TEST_F(ConsolePopups, ALostSelectionClosesTheConfiguration)
     main->propertyEngine->selectionCleared();
     EXPECT_EQ(closes, 1) << "blocked";
     popup.show.unblock();
+}
+
+// The console's selection is held against its model's channels: the
+// compact's 4 and 5, or a number past the nine, open no window, neither when
+// the console reports it nor when the microphone notice gives way.
+TEST_F(ConsolePopups, ASelectionOutsideTheConsolesModelOpensNoWindow)
+{
+    plugCurrentConsole(ProductIds::mixaraCompact);
+    auto& popup = *main->chanConfigPopup;
+    consoleSelects(3);
+    ASSERT_TRUE(until([&] { return popup.isVisible(); }));
+    ASSERT_EQ(popup.getChildComponent(0), popup.compactPage.get());
+    for (const int bad : { 4, 5, 9, 12 })
+    {
+        SCOPED_TRACE(bad);
+        popup.show(false);
+        consoleSelects(bad);
+        settle();
+        EXPECT_FALSE(popup.isVisible());
+        main->channelConfigRequest(bad);
+        EXPECT_FALSE(popup.isVisible());
+        main->unrecognizedUSBMicPopup->show(true);
+        main->unrecognizedUSBMicPopup->show(false);
+        EXPECT_FALSE(popup.isVisible()) << "the notice gone";
+        checkFlag();
+    }
+    // A channel of the compact: the notice gives the window back.
+    consoleSelects(6);
+    ASSERT_TRUE(until([&] { return popup.isVisible(); }));
+    main->unrecognizedUSBMicPopup->show(true);
+    EXPECT_FALSE(popup.isVisible());
+    main->unrecognizedUSBMicPopup->show(false);
+    EXPECT_TRUE(popup.isVisible());
+    main->channelConfigRequest(4);
+    settle();
+    EXPECT_EQ(int(consoleNode(SYSTEM).getProperty(systemChannelSelected)), 6) << "nothing written";
+    popup.show(false);
 }
 
 TEST_F(ConsolePopups, TheCallingPopupsAndTheAudioSetupLeaveTheFlagAlone)

@@ -3,6 +3,7 @@
 #include "ui/console/processing/ZarnexProcessingUI.h"
 
 #include "common/ThreadChecks.h"
+#include "engine/KnownUsbDevices.h"
 #include "sync/records/ChannelRecords.h"
 #include "sync/records/InputSourceRecords.h"
 #include "sync/tree/Vocabulary.h"
@@ -571,14 +572,20 @@ void ChanConfigCompBase::UpdateView()
     repaint();
 }
 
-bool ChanConfigCompBase::Steppable(int channel) const
+bool ChanConfigCompBase::HasChannel(int channel) const
 {
-    return channelSourceOf(*channels[size_t(channel)]) != -1;
+    return Channels::onModel(ConsoleModel::flagship, channel);
 }
 
-bool ChanConfigCompact::Steppable(int channel) const
+bool ChanConfigCompact::HasChannel(int channel) const
 {
-    return channel != 4 && channel != 5 && ChanConfigCompBase::Steppable(channel);
+    return Channels::onModel(ConsoleModel::compact, channel);
+}
+
+bool ChanConfigCompBase::Steppable(int channel) const
+{
+    // A number outside the source table is no source, whatever the console says.
+    return HasChannel(channel) && InputSources::isSource(channelSourceOf(*channels[size_t(channel)]));
 }
 
 void ChanConfigCompBase::SelectPreviousChannel()
@@ -594,6 +601,9 @@ void ChanConfigCompBase::SelectNextChannel()
 void ChanConfigCompBase::Step(int direction)
 {
     const int c = currentChannel.selectedChannel.Get();
+    // From a channel the console has not, there is no next or previous one.
+    if (c != -1 && !HasChannel(c))
+        return;
     // A page with nothing selected starts the way back at channel 7.
     int candidate = direction < 0 ? (c < 0 ? 7 : (c + channelCount - 1) % channelCount)
                                   : (c < 0 ? 0 : (c + 1) % channelCount);

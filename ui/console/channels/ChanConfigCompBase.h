@@ -129,7 +129,10 @@ public:
     void RefreshSourceImage();
     void BindChannel();
     void UnbindChannel();
-    virtual bool Steppable(int channel) const;
+    // Whether the page's console model has the channel.
+    virtual bool HasChannel(int channel) const;
+    // A channel of the model fed by one of the console's sources.
+    bool Steppable(int channel) const;
     void SelectPreviousChannel();
     void SelectNextChannel();
     void ToggleColourSelector();
@@ -215,8 +218,7 @@ public:
     {
     }
     ~ChanConfigCompact() override;
-    // The compact console has no channels 4 and 5.
-    bool Steppable(int channel) const override;
+    bool HasChannel(int channel) const override;
     void UpdateSourceImage() override;
     void resized() override;
 };
