@@ -109,8 +109,7 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
         ChanConfigTileModels { *engine.radio, *engine.networkData, soundPads, *engine.selectedBank, engine.uiMode,
                                configTab, configButton, mixType, sipNavigation, callingSelection, engine.clock },
         ChanConfigProcessingLinks { *engine.fxPresets, leaveAdvancedRequest, resetAdvancedConfirmed,
-                                    savePresetConfirmed, deletePresetRequest, deletePresetConfirmed, presetNameRequest,
-                                    presetNameDone });
+                                    savePresetConfirmed, deletePresetRequest, deletePresetConfirmed });
     tidelConfigPopup = std::make_unique<TidelConfigPopup>(client, tidelSelectedChannel, *propertyEngine, *engine.radio,
                                                           *engine.fxPresets, engine.currentDevice,
                                                           engine.interactionEnabled);
@@ -147,7 +146,6 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
                                                   engine.interactionEnabled);
     savePresetPopup = std::make_unique<MxDialogPopup>(3, engine.interactionEnabled);
     deletePresetPopup = std::make_unique<MxDialogPopup>(0, engine.interactionEnabled);
-    presetNamePopup = std::make_unique<MxDialogPopup>(0, engine.interactionEnabled);
     messagePopup = std::make_unique<MxDialogPopup>(2, engine.interactionEnabled);
     presentInfoPopup = std::make_unique<PresentInfoPopup>(engine.interactionEnabled, presentInfoRequest,
                                                           *engine.miscSystem);
@@ -227,12 +225,8 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
     }));
     addChildComponent(*savePresetPopup);
     addChildComponent(*deletePresetPopup);
-    addChildComponent(*presetNamePopup);
     addChildComponent(*messagePopup);
     popups.emplace_back(deletePresetRequest.connect([this](bool b) { OnShowDeletePresetPop(b); }));
-    popups.emplace_back(presetNameRequest.connect(
-        [this](std::array<std::function<void()>, 2> actions) { OnShowPresetNamePop(std::move(actions)); }));
-    popups.emplace_back(presetNameDone.connect([this](bool b) { presetNamePopup->show(b); }));
     popups.emplace_back(engine.lumaraProgressText.changed.connect([this](const juce::String& text) {
         auto& overlay = *lumaraProgressOverlay;
         overlay.title.set(text);
@@ -285,11 +279,20 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
     popups.emplace_back(appUpdateRequiredRequest.connect([this] { OnAppUpdateRequired(); }));
     SetUpPresetDialogs();
     // After each popup's own handler: several may be open at once.
-    interactionOwners = { chanConfigPopup.get(),       tidelConfigPopup.get(), effectsPopup.get(),
-                          updatePrompt.get(),          savePresetPopup.get(),  deletePresetPopup.get(),
-                          messagePopup.get(),          presentInfoPopup.get(), resetTreeDevicePop.get(),
-                          licencesTreeDevicePop.get(), tidelInfoPop.get(),     unrecognizedUSBMicPopup.get(),
-                          presetNamePopup.get() };
+    interactionOwners = { chanConfigPopup.get(),
+                          tidelConfigPopup.get(),
+                          effectsPopup.get(),
+                          updatePrompt.get(),
+                          savePresetPopup.get(),
+                          deletePresetPopup.get(),
+                          messagePopup.get(),
+                          presentInfoPopup.get(),
+                          resetTreeDevicePop.get(),
+                          licencesTreeDevicePop.get(),
+                          tidelInfoPop.get(),
+                          unrecognizedUSBMicPopup.get(),
+                          chanConfigPopup->flagshipPage->overwriteDialog.get(),
+                          chanConfigPopup->compactPage->overwriteDialog.get() };
     for (auto* popup : interactionOwners)
         popups.emplace_back(popup->show.connect([this](bool) { RecomputeInteraction(); }));
     resized();
@@ -325,9 +328,9 @@ void MainComponent::resized()
              resetTreeDevicePop.get(), licencesTreeDevicePop.get(), tidelInfoPop.get(), lumaraProgressOverlay.get() })
         c->setBounds(full);
     for (juce::Component* c : std::initializer_list<juce::Component*> {
-             rightPanel.get(), appSettings.get(), savePresetPopup.get(), deletePresetPopup.get(), presetNamePopup.get(),
-             messagePopup.get(), chanConfigPopup.get(), tidelConfigPopup.get(), syncingOverlay.get(),
-             sipConfigPopup.get(), unrecognizedUSBMicPopup.get(), sipCallRatingPopup.get() })
+             rightPanel.get(), appSettings.get(), savePresetPopup.get(), deletePresetPopup.get(), messagePopup.get(),
+             chanConfigPopup.get(), tidelConfigPopup.get(), syncingOverlay.get(), sipConfigPopup.get(),
+             unrecognizedUSBMicPopup.get(), sipCallRatingPopup.get() })
         c->setBounds(right);
 }
 
@@ -504,7 +507,6 @@ void MainComponent::OnCurrentDeviceChanged(UID device)
     updatePrompt->show(false);
     savePresetPopup->show(false);
     deletePresetPopup->show(false);
-    presetNamePopup->show(false);
     chanConfigPopup->show(false);
     sipConfigPopup->show(false);
     sipCallRatingPopup->show(false);

@@ -413,40 +413,49 @@ TEST_F(ConsolePopups, APressOutsideThePageHidesBothPagesColourSelectorsUnlessBlo
     EXPECT_EQ(compact, 1);
 }
 
-TEST_F(ConsolePopups, EscapeClosesTheConfigurationAndTheCallingDialogThroughTheirShowSignals)
+// Escape on the channel configuration is its page's close button: the
+// window closes through its show signal and the console's selection is
+// cleared (kept on board type 2). On the calling dialog it does nothing.
+TEST_F(ConsolePopups, EscapeIsTheConfigurationsCloseButtonAndNothingOnTheCallingDialog)
 {
+    plugCurrentConsole();
     auto* peer = main->getPeer();
     ASSERT_NE(peer, nullptr);
+    auto& popup = *main->chanConfigPopup;
     const juce::KeyPress escape(juce::KeyPress::escapeKey);
-    struct Case
+    for (const int board : { 1, 2 })
     {
-        const char* what;
-        std::function<void()> open;
-        RequestedPopup* popup;
-    };
-    const Case cases[] = {
-        { "channel", [&] { main->channelConfigRequest(1); }, main->chanConfigPopup.get() },
-        { "calling", [&] { main->sipConfigPopup->show(true); }, main->sipConfigPopup.get() },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        c.open();
-        ASSERT_TRUE(pumpUntil([&] { return c.popup->hasKeyboardFocus(true); }, 3000));
+        SCOPED_TRACE(board);
+        consoleNode(SYSTEM).setProperty(boardType, board, nullptr);
+        ASSERT_TRUE(until([&] { return popup.flagshipPage->boardType.Get() == board; }));
+        consoleSelects(3);
+        ASSERT_TRUE(until([&] { return popup.isVisible(); }));
+        ASSERT_TRUE(pumpUntil([&] { return popup.hasKeyboardFocus(true); }, 3000));
         int closes = 0;
-        sigslot::scoped_connection counting = c.popup->show.connect([&](bool b) { closes += b ? 0 : 1; });
+        sigslot::scoped_connection counting = popup.show.connect([&](bool b) { closes += b ? 0 : 1; });
         // With a modifier it is not Escape alone.
         peer->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0));
-        EXPECT_TRUE(c.popup->isVisible());
+        EXPECT_TRUE(popup.isVisible());
         peer->handleKeyPress(escape);
-        EXPECT_FALSE(c.popup->isVisible());
+        EXPECT_FALSE(popup.isVisible());
         EXPECT_EQ(closes, 1);
         checkFlag();
+        EXPECT_TRUE(until(
+            [&] { return int(consoleNode(SYSTEM).getProperty(systemChannelSelected)) == (board == 2 ? 3 : -1); }));
     }
-    // Reopened by the same request.
-    main->channelConfigRequest(1);
-    EXPECT_TRUE(main->chanConfigPopup->isVisible());
-    main->chanConfigPopup->show(false);
+
+    auto& calling = *main->sipConfigPopup;
+    main->sipNavigation.set(home);
+    calling.show(true);
+    ASSERT_TRUE(pumpUntil([&] { return calling.hasKeyboardFocus(true); }, 3000));
+    int requests = 0;
+    sigslot::scoped_connection counting = calling.show.connect([&](bool) { ++requests; });
+    peer->handleKeyPress(escape);
+    pumpFor(50);
+    EXPECT_TRUE(calling.isVisible());
+    EXPECT_EQ(requests, 0);
+    EXPECT_EQ(main->sipNavigation.get(), home);
+    calling.show(false);
 }
 
 TEST_F(ConsolePopups, LeavingAdvancedOffersTheSaveDialogOnEveryMixerConsoleOnly)

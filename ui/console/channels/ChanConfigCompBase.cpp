@@ -353,11 +353,7 @@ ChanConfigCompBase::ChanConfigCompBase(int pageType, SyncMultiClient& c, sigslot
 
     closeButton->setSize(34, 34);
     closeButton->setDescription("Close Channel Configuration");
-    closeButton->onClick = [this] {
-        windowShown(false);
-        if (boardType.Get() != 2)
-            currentChannel.selectedChannel.Set(-1);
-    };
+    closeButton->onClick = [this] { Close(); };
     backButton->setSize(34, 34);
     backButton->setDescription("Back to Channel Configuration");
     backButton->onClick = [this] {
@@ -391,6 +387,12 @@ ChanConfigCompBase::ChanConfigCompBase(int pageType, SyncMultiClient& c, sigslot
     overwriteDialog->textChanged();
     addChildComponent(*overwriteDialog);
     overwriteSlot = presetOverwriteRequest.connect([this](ButtonActions a) { ShowOverwritePrompt(std::move(a)); });
+    // The window closed over the question answers it as cancelled: no
+    // question stays open, holding the pages' interaction, behind it.
+    windowSlot = windowShown.connect([this](bool open) {
+        if (!open && overwriteDialog->isVisible())
+            overwriteDialog->getContent().button2->onClick();
+    });
 
     selectedChannel.AddListener(this);
     currentChannel.selectedChannel.AddListener(this);
@@ -641,6 +643,13 @@ void ChanConfigCompBase::OnColourChanged(juce::Colour c)
 {
     if (OnShow())
         RecolourSourceImages(c);
+}
+
+void ChanConfigCompBase::Close()
+{
+    windowShown(false);
+    if (boardType.Get() != 2)
+        currentChannel.selectedChannel.Set(-1);
 }
 
 void ChanConfigCompBase::OnHostedDeviceChanged(int)

@@ -138,6 +138,9 @@ public:
     void ToggleColourSelector();
     void OnColourChanged(juce::Colour c);
     void OnHostedDeviceChanged(int productId);
+    // What the close button does: hides the window and clears the console's
+    // channel selection, unless the board keeps it (board type 2).
+    void Close();
     // Asks before a preset of the same name is overwritten: "Overwrite" runs
     // the first action, "Cancel" the second. Only on the page on show.
     void ShowOverwritePrompt(ButtonActions actions);
@@ -195,7 +198,7 @@ protected:
 private:
     void Step(int direction);
     sigslot::scoped_connection processorTypeSlot, processorPageSlot;
-    sigslot::scoped_connection hideSlot, processorSlot, effectsSlot, colourSlot, sourceSlot, overwriteSlot;
+    sigslot::scoped_connection hideSlot, processorSlot, effectsSlot, colourSlot, sourceSlot, overwriteSlot, windowSlot;
 };
 
 class ChanConfigMXS final : public ChanConfigCompBase
