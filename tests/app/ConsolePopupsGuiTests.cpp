@@ -1102,7 +1102,7 @@ TEST_F(ConsolePopups, TheProcessorPageSwitchesTheChannelsCompressorOnTheConsoleA
     auto* page = dynamic_cast<ZarnexProcessingMx*>(config.processorView.get());
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(until([&] { return page->isShowing() && page->compressorGraph.isVisible(); }));
-    EXPECT_EQ(page->getBounds().getPosition(), juce::Point<int>(10, 80));
+    EXPECT_EQ(page->getBounds().getPosition(), juce::Point<int>(22, 75));
     auto& selector = static_cast<ZarnexProcessorSelectorBase&>(*page->selector);
     EXPECT_EQ(selector.title.getText(), " COMPRESSOR ");
     auto& power = static_cast<ZarnexProcessorPowerBase&>(*page->processorPower);

@@ -67,7 +67,7 @@ TEST_F(ConfigPage, TheLayoutOfAPage)
              { "previous", p.previousButton.get(), { 330, 24, 22, 22 } },
              { "next", p.nextButton.get(), { 428, 24, 22, 22 } },
              { "effects", p.effectsView.get(), { 0, 80, 780, 341 } },
-             { "processor", p.processorView.get(), { 10, 80, 760, 335 } },
+             { "processor", p.processorView.get(), { 22, 75, 735, 346 } },
              { "source setup", p.sourceSetup.get(), { 40, 80, 344, 317 } },
              { "processing tab", p.processingTab.get(), { 399, 80, 344, 317 } },
          })
