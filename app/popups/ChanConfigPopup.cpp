@@ -12,6 +12,7 @@
 #include "ui/console/channels/SourceBlockMic.h"
 #include "ui/console/channels/SourceSetupBase.h"
 #include "ui/console/kit/BackArrowButton.h"
+#include "ui/console/kit/MxDialogPopup.h"
 
 ChanConfigPopup::ChanConfigPopup(SyncMultiClient& client, Property_Base<UID>& currentDevice,
                                  OrvanePropertyEngine& engine, HidDevices& hidDevices,
@@ -99,7 +100,7 @@ ChanConfigPopup::ChanConfigPopup(SyncMultiClient& client, Property_Base<UID>& cu
             currentDevice, engine.usb2HostedProductId, engine.usb2MainSelected, engine.currentSource,
             engine.channelProcessing, engine.usb2HostedProcessing, engine.usb2HostedSupported, show, t.uiMode,
             callingRequest, t.callingPages, page.effectsPage, links.deletePresetRequest, links.deletePresetConfirmed,
-            links.presetNameDone, links.presetNameRequest, save, t.clock);
+            page.overwriteDialog->shown, page.presetOverwriteRequest, save, t.clock);
     };
     const auto shownPage = [this](sigslot::signal<>& flagship, sigslot::signal<>& compact) {
         return [this, &flagship, &compact] { (getContent() == compactPage.get() ? compact : flagship)(); };
@@ -119,7 +120,11 @@ ChanConfigPopup::ChanConfigPopup(SyncMultiClient& client, Property_Base<UID>& cu
         page->UpdateView();
     }
     setContent(flagshipPage.get());
-    onEscape = [this] { show(false); };
+    // Escape is the shown page's close button.
+    onEscape = [this] {
+        if (auto* page = dynamic_cast<ChanConfigCompBase*>(getContent()))
+            page->Close();
+    };
 
     deviceConnection = currentDevice.changed.connect([this](UID uid) { OnCurrentDeviceChanged(uid); });
     OnCurrentDeviceChanged(currentDevice.get());

@@ -45,7 +45,8 @@ struct ChanConfigTileModels
 };
 
 // What the pages' processing tabs reach of the main window: the console's
-// presets and the requests and answers of the dialogs around them.
+// presets and the requests and answers of the dialogs around them. A name
+// given twice is asked about on the page itself.
 struct ChanConfigProcessingLinks
 {
     MxSyncTypes::FxPresets& presets;
@@ -54,8 +55,6 @@ struct ChanConfigProcessingLinks
     sigslot::signal<>& savePresetConfirmed;
     sigslot::signal<bool>& deletePresetRequest;
     sigslot::signal<>& deletePresetConfirmed;
-    sigslot::signal_st<SourceProcessingMx::NameActions>& presetNameRequest;
-    sigslot::signal<bool>& presetNameDone;
 };
 
 class ChanConfigPopup final : public RequestedPopup

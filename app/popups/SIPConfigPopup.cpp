@@ -40,8 +40,9 @@ SIPConfigPopup::SIPConfigPopup(SyncMultiClient& client, Property_Base<SIPUtils::
         callSlots[size_t(slot)] = std::make_unique<MxSyncTypes::SIPCallSlot>(client, slot);
     content = std::make_unique<SIPConfigComp>(client, navigation, show, callingSelection, channelConfigRequest, uiMode,
                                               configTab, configButton, currentDevice, hid, clock);
+    // Escape, like the window's own close button, does nothing: the pages'
+    // back arrow and their answers close the dialog.
     setContent(content.get());
-    onEscape = [this] { show(false); };
 
     currentChannel->selectedChannel.AddListener(this);
     currentChannel->channelInputSource.AddListener(this);

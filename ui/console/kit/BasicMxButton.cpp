@@ -76,6 +76,7 @@ void DrawableMxButton::paintButton(juce::Graphics& g, bool, bool down)
         return;
     const float w = float(getWidth()), h = float(getHeight());
     const float s = juce::jmin(w, h) * iconProportion;
+    // Held, or not to be used (the button or a parent disabled): faded.
     icon->drawWithin(g, { (w - s) / 2.0f, (h - s) / 2.0f, s, s }, juce::RectanglePlacement::centred,
-                     down ? 0.4f : 1.0f);
+                     down || !isEnabled() ? 0.4f : 1.0f);
 }

@@ -1,6 +1,6 @@
 // Console buttons on a rounded face shaded from `firstColour` (top) to
 // `secondColour` (foot): `BasicMxButton` with a text, darkened while held;
-// `DrawableMxButton` with an icon, faded while held. Message thread.
+// `DrawableMxButton` with an icon, faded while held or disabled. Message thread.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -33,7 +33,9 @@ inline std::unique_ptr<juce::Drawable> outlinedPicture(int w, int h, juce::Path 
     line->setStrokeFill(colour);
     line->setStrokeType(juce::PathStrokeType(thickness));
     group->addAndMakeVisible(line.release());
-    group->setBoundingBox(juce::Rectangle<float>(0.0f, 0.0f, float(w), float(h)));
+    // Without its content area the group maps nothing onto its box: drawn
+    // within an area, it came out at about half the area's size.
+    group->resetContentAreaAndBoundingBoxToFitChildren();
     return group;
 }
 

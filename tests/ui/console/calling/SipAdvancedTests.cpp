@@ -56,6 +56,21 @@ protected:
     juce::ValueTree node() { return synced.client.tree.getChildWithName(SIPADVANCED); }
     juce::var inTree(const juce::Identifier& p) { return node().getProperty(p); }
 
+    // The rows on the display, stacked: a label's editor takes the keyboard
+    // focus, which only a showing label can.
+    void onScreen(std::initializer_list<juce::Component*> rows)
+    {
+        rowWindow = std::make_unique<window_testing::HostWindow>(0xFF101010, 420, 110 * int(rows.size()));
+        int y = 0;
+        for (auto* row : rows)
+        {
+            row->setTopLeftPosition(0, y);
+            y += 110;
+            rowWindow->addAndMakeVisible(*row);
+        }
+        ASSERT_TRUE(rowWindow->showOnDisplay());
+    }
+
     // The user commits text in label's editor, typed (through the editor's filter).
     static void commit(juce::Label& label, const juce::String& typed)
     {
@@ -77,6 +92,7 @@ protected:
 
     synctest::SyncedClient synced { consoleWithAdvanced([](juce::ValueTree&) {}) };
     MxSyncTypes::SIPAdvanced record { synced.client };
+    std::unique_ptr<window_testing::HostWindow> rowWindow;
 };
 
 // A choice row of the given kind on its member of the record.
@@ -277,6 +293,7 @@ TEST_F(SipRows, JitterBoundsClampAsTypedAndOnlyDoneWritesThem)
     console(receiveJitterBufferMax, 1000);
     SipJitterItem row("Receive Jitter Buffer", record);
     row.setBounds(0, 0, 300, 100);
+    ASSERT_NO_FATAL_FAILURE(onScreen({ &row }));
     EXPECT_EQ(row.getRangeButton().text.getText(), "200 - 1000");
     EXPECT_TRUE(row.getRangeButton().isVisible());
     EXPECT_FALSE(row.getLowerLabel().isVisible());
@@ -327,6 +344,9 @@ TEST_F(SipRows, MaskedRowsNeverShowTheSecretAndWriteOnlyANewText)
     console(sipAccountPassword, secret);
     SipStringItem masked("SIP Account Password", record.sipAccountPassword, true);
     SipStringSignalItem web("Change Web Password", record.sipWebPassword, true);
+    masked.setSize(400, 100);
+    web.setSize(400, 100);
+    ASSERT_NO_FATAL_FAILURE(onScreen({ &masked, &web }));
     EXPECT_TRUE(masked.getLabel().getText() == sipMaskText());
     EXPECT_TRUE(web.getLabel().getText() == sipMaskText());
     EXPECT_EQ(sipMaskText(),
@@ -387,6 +407,8 @@ TEST_F(SipRows, PlainTextRowsShowOneLineAndWriteWhatWasCommitted)
         noisy << "caller\n\t\x01" << i;
     console(sipUnitName, noisy);
     SipStringItem row("Caller ID", record.sipUnitName, false);
+    row.setSize(400, 100);
+    ASSERT_NO_FATAL_FAILURE(onScreen({ &row }));
     const auto shown = row.getLabel().getText();
     EXPECT_EQ(shown.length(), noisy.length());
     EXPECT_FALSE(shown.containsAnyOf("\n\t\x01"));
@@ -620,6 +642,39 @@ protected:
     std::unique_ptr<SIPAdvanced> dialog;
 };
 
+// On the first page the previous arrow cannot be used and shows it: its
+// chevron at 40 % over the dialog's face, the next one at full grey; on the
+// last page the other way round.
+TEST_F(SipDialog, TheSelectorsArrowThatCannotBeUsedIsDrawnFaded)
+{
+    auto& d = show();
+    auto& bar = d.getSelector();
+    // The brightest grey of an arrow's face and the face's own colour (a corner).
+    const auto greys = [&](const juce::Image& shot, juce::Component& arrow) {
+        const auto area = window->getLocalArea(&arrow, arrow.getLocalBounds());
+        int best = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                best = std::max(best, int(shot.getPixelAt(x, y).getGreen()));
+        return std::pair { best, int(shot.getPixelAt(area.getX() + 1, area.getY() + 1).getGreen()) };
+    };
+    for (const int page : { 0, 5 })
+    {
+        SCOPED_TRACE(page);
+        d.currentPage.set(page);
+        auto& usable = page == 0 ? bar.getNextArrow() : bar.getPreviousArrow();
+        auto& spent = page == 0 ? bar.getPreviousArrow() : bar.getNextArrow();
+        ASSERT_FALSE(spent.isEnabled());
+        const auto shot = grabShowing(d.getGroupPage(page));
+        window->save(shot, page == 0 ? "sip-advanced-first-page-arrows.png" : "sip-advanced-last-page-arrows.png");
+        const auto [lit, face] = greys(shot, usable);
+        const auto [faded, ground] = greys(shot, spent);
+        EXPECT_NEAR(lit, 0xC4, 3);
+        EXPECT_NEAR(faded, ground + (0xC4 - ground) * 2 / 5, 4) << "face " << ground;
+        EXPECT_EQ(ground, face);
+    }
+}
+
 TEST_F(SipDialog, SixPagesOfRowsInTheirCellsOneShownAtATime)
 {
     auto& d = show();
@@ -846,6 +901,12 @@ TEST_F(SipOnThePanel, ShownForParloFromReleaseOneSixZeroUnreportedWhileADialogIs
 
     auto* domain = dynamic_cast<SipStringItem*>(cellOf(*p.callingPage, 4, 0));
     ASSERT_NE(domain, nullptr);
+    // The editor takes the keyboard focus: the panel on the display.
+    window_testing::HostWindow window(0xFF101010, 1210, 730);
+    p.setTopLeftPosition(5, 5);
+    window.addAndMakeVisible(p);
+    ASSERT_TRUE(window.showOnDisplay());
+    ASSERT_TRUE(domain->getLabel().isShowing());
     domain->getLabel().showEditor();
     ASSERT_NE(domain->getLabel().getCurrentTextEditor(), nullptr);
     panel.reset(); // with the editor open

@@ -2,8 +2,9 @@
 // index and their layout, a click applying its preset with the highlight
 // following the console's echo, renames (the factory names, the name
 // choice with its replace and keep), deletions only once confirmed, rows
-// whose preset has gone, the name editor's filter; colours probed on
-// software-rendered snapshots.
+// whose preset has gone; colours probed on software-rendered snapshots. The
+// name editor, which takes the keyboard focus, is tried on the display
+// (PresetNameEditorTests.cpp).
 #include "ui/console/processing/PresetSelector.h"
 
 #include "sync/records/ChannelRecords.h"
@@ -274,20 +275,6 @@ TEST_F(Presets, ARowWhosePresetHasGoneDoesNothing)
     EXPECT_TRUE(deleteAsks.empty());
     EXPECT_EQ(nameAsks, 0);
     EXPECT_TRUE(link->console->tree.isEquivalentTo(before));
-}
-
-TEST_F(Presets, TheNameEditorLetsThroughOnlyWhatANameMayHold)
-{
-    auto& label = row(3).label;
-    label.showEditor();
-    auto* editor = label.getCurrentTextEditor();
-    ASSERT_NE(editor, nullptr);
-    editor->setText({}, false);
-    editor->insertTextAtCaret("A|B\tC\nD" + juce::String::charToString(0x202E) + "E");
-    EXPECT_EQ(editor->getText(), "ABCDE");
-    editor->insertTextAtCaret(juce::String::repeatedString("x", 300));
-    EXPECT_EQ(editor->getText().length(), 32);
-    label.hideEditor(true);
 }
 
 TEST_F(Presets, AThousandArrayChangesWhileRowsAreUsedAndATabGoneWithADeletionPending)

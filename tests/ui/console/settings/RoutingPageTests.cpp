@@ -545,6 +545,53 @@ TEST_F(MixStrips, RoutingButtonsRowsPerModelAndCallingOutputsByFirmware)
     EXPECT_FALSE(p.outputButtons[2]->isVisible());
 }
 
+// Each output button shows a picture of its own that fills the button's
+// picture area: no two outputs look alike (USB 1 and USB 2, the three
+// calling outputs), and none is drawn small. (Output 0, selected, is drawn
+// grey on the light face.)
+TEST_F(MixStrips, EveryOutputButtonShowsItsOwnPictureAtItsSize)
+{
+    auto& p = showPage(plugConsole(ProductIds::mixaraStudio, "MX-1"));
+    selected.set(MixType(0));
+    const auto shot = grabPage("routing-output-pictures.png", [&](const juce::Image& i) {
+        return near(i.getPixelAt(10, 20), 0xFFDDDDDD) && near(i.getPixelAt(140, 20), 0xFF2D2D2D);
+    });
+    std::vector<juce::Image> faces;
+    for (int output = 0; output < 13; ++output)
+    {
+        SCOPED_TRACE(output);
+        const auto area = p.outputButtons[size_t(output)]->getBounds().translated(-5, 0);
+        faces.push_back(shot.getClippedImage(area));
+        // Where the picture's white lies, within the 120 x 62 face.
+        int x0 = area.getWidth(), x1 = -1, y0 = area.getHeight(), y1 = -1;
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+                if (output != 0 && faces.back().getPixelAt(x, y).getBrightness() > 0.6f)
+                {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        // The picture area is the face less 18 on every side, 84 x 26: a
+        // picture fills its height, or its width when it is a wide one.
+        if (output != 0)
+        {
+            EXPECT_TRUE(y1 - y0 + 1 >= 19 || x1 - x0 + 1 >= 40) << "drawn " << x1 - x0 + 1 << " x " << y1 - y0 + 1;
+        }
+    }
+    for (int a = 1; a < 13; ++a)
+        for (int b = a + 1; b < 13; ++b)
+        {
+            int differing = 0;
+            for (int y = 0; y < 62; ++y)
+                for (int x = 0; x < 120; ++x)
+                    differing += near(faces[size_t(a)].getPixelAt(x, y), faces[size_t(b)].getPixelAt(x, y).getARGB(),
+                                      40)
+                                     ? 0
+                                     : 1;
+            EXPECT_GT(differing, 15) << "outputs " << a << " and " << b << " look alike";
+        }
+}
+
 TEST(GetMixModeText, EveryOutputAndModeAgainstTheTable)
 {
     const char* const mainMix[] = { "Headphone", "Headphone",     "Headphone", "Headphone",
@@ -623,6 +670,21 @@ TEST_F(MixStrips, ModeButtonsTextsAndWarningsFollowTheOutputsMode)
         return amber > 10;
     });
     EXPECT_TRUE(near(shot.getPixelAt(207, panelTop + 54), 0xFF3A3A3A)) << "the band";
+    // The triangle fills its 29 x 26 place.
+    int x0 = 658, x1 = -1, y0 = 560, y1 = -1;
+    for (int y = panelTop + 170; y < panelTop + 215; ++y)
+        for (int x = 5; x < 653; ++x)
+            if (near(shot.getPixelAt(x, y), 0xFFF4C10D, 40))
+            {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    EXPECT_GE(x1 - x0 + 1, 25) << "triangle " << x1 - x0 + 1 << " x " << y1 - y0 + 1;
+    EXPECT_LE(x1 - x0 + 1, 29);
+    EXPECT_GE(y1 - y0 + 1, 21);
+    EXPECT_LE(y1 - y0 + 1, 26);
+    EXPECT_GE(y0, panelTop + 182);
+    EXPECT_GE(x0, 5 + (648 - 29) / 2);
     int amberText = 0, whiteText = 0;
     for (int y = panelTop + 93; y < panelTop + 151; ++y)
         for (int x = 5; x < 653; ++x)
