@@ -395,17 +395,17 @@ TEST(LumaraReply, RefusesWhatIsNoConsoleReply)
         { "KelmBroadcast", "not well-formed XML" },
         { reply(required + model).substr(0, 60), "not well-formed XML" },
         { bomb, "DOCTYPE" },
-        { "<!ENTITY x \"y\">" + reply(required + model), "DOCTYPE" },
+        { "<!ENTITY x \"y\">" + reply(required + model), "a markup declaration" },
         { reply(required + model) + std::string(1, '\0'), "NUL" },
-        { reply(required + "<device_model>\xff\xfe</device_model>"), "not UTF-8" },
+        { reply(required + "<device_model>\xff\xfe</device_model>"), "no UTF-8" },
         { reply(required), "no element" },
         { reply("<sw_version>1</sw_version><name>n</name>" + model), "no element" },
         { reply("<serial_no>  </serial_no><sw_version>1</sw_version><name>n</name>" + model), "no element" },
         { reply("<serial_no>S</serial_no><name>n</name>" + model), "no element" },
         { reply("<serial_no>S</serial_no><sw_version>1</sw_version>" + model), "no element" },
         { "<device serial_no=\"S\" sw_version=\"1\" name=\"n\" device_model=\"0\"/>", "no element" },
-        { deep, "no element" },
-        { reply(required + model) + std::string(3001, ' '), "larger than 3000 bytes" },
+        { deep, "nesting deeper than 64 levels" },
+        { reply(required + model) + std::string(3001, ' '), "longer than 3000 bytes" },
     };
     for (const auto& [text, why] : cases)
     {

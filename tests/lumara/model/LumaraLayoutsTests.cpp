@@ -240,8 +240,6 @@ TEST(LumaraLayouts, BoundsAreTakenUpToTheirLimit)
           64, 1024, 0 },
         { "8192 rectangles", rectangles(8192), 1, 1, 8192 },
         { "exactly the size bound", paddedTo("<LayoutGroup/>", LumaraLayouts::maxTextBytes), 1, 0, 0 },
-        // The parser and the walk are iterative: deep nesting costs no stack.
-        { "100 000 levels", repeated("<a>", 100'000) + "<LayoutGroup/>" + repeated("</a>", 100'000), 1, 0, 0 },
         { "DOCTYPE inside a comment and CDATA", "<a><!-- <!DOCTYPE a> --><![CDATA[<!ENTITY x 'y'>]]><LayoutGroup/></a>",
           1, 0, 0 },
         { "whitespace only", " \r\n\t ", 0, 0, 0 },
@@ -283,9 +281,12 @@ TEST(LumaraLayouts, ABadDocumentLeavesAnEmptyTableAndSaysWhy)
         { "entity bomb",
           R"(<?xml version="1.0"?><!DOCTYPE l [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">]>
              <LayoutGroup name="&b;"/>)",
-          "markup declaration" },
+          "DOCTYPE declaration" },
         { "a lone ENTITY", "<a><!ENTITY x 'y'><LayoutGroup/></a>", "markup declaration" },
-        { "one byte over the bound", paddedTo("<LayoutGroup/>", LumaraLayouts::maxTextBytes + 1), "larger than" },
+        { "one byte over the bound", paddedTo("<LayoutGroup/>", LumaraLayouts::maxTextBytes + 1), "longer than" },
+        // Read without recursion, and refused past 64 levels.
+        { "100 000 levels", repeated("<a>", 100'000) + "<LayoutGroup/>" + repeated("</a>", 100'000),
+          "nesting deeper than 64 levels" },
         { "65 groups", "<a>" + repeated("<LayoutGroup/>", 65) + "</a>", "more than 64 layout groups" },
         { "1025 layouts", "<LayoutGroup>" + repeated("<Layout/>", 1025) + "</LayoutGroup>", "more than 1024 layouts" },
         { "8193 rectangles", "<LayoutGroup><Layout>" + repeated("<Rectangle/>", 8193) + "</Layout></LayoutGroup>",
