@@ -103,7 +103,8 @@ inline std::vector<XmlShape> acceptedXmlShapes(const XmlFrame& f)
         { "the frame itself", in(""), "" },
         { "exactly the depth limit", in(nestedXml(static_cast<std::size_t>(f.maxDepth - f.depth))), "" },
         { "exactly the cap", xmlOfBytes(f, f.maxBytes), "" },
-        { "declarations in a comment and a CDATA section", in("<!-- <!DOCTYPE x> --><![CDATA[<!ENTITY e 'x'>]]>"), "" },
+        { "declarations in a comment, a CDATA section and a value",
+          in("<!-- <!DOCTYPE x> --><![CDATA[<!ENTITY e 'x'>]]><a x='<!DOCTYPE x>'/>"), "" },
     };
     if (f.maxElements != std::numeric_limits<std::size_t>::max())
     {
