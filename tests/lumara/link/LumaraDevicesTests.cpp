@@ -10,6 +10,7 @@
 #include "platform/net/FakeNetworkInterfaces.h"
 #include "platform/net/NetworkInterfaces.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/RefusedXmlShapes.h"
 #include "tests/support/Threads.h"
 #include "tools/FakeConsoleBeacon.h"
 #include "tools/SteppingClock.h"
@@ -413,6 +414,33 @@ TEST(LumaraReply, RefusesWhatIsNoConsoleReply)
         EXPECT_FALSE(readLumaraReply(text, &error)) << text.substr(0, 80);
         EXPECT_TRUE(error.contains(why)) << text.substr(0, 80) << ": " << error;
     }
+}
+
+// Every shape the XML reader refuses gives no record; the texts right at its
+// limits are read.
+TEST(LumaraReply, EveryRefusedShapeGivesNoRecord)
+{
+    testing_support::XmlFrame frame;
+    frame.head = "<device>" + required + "<device_model>0</device_model>";
+    frame.tail = "</device>";
+    frame.maxBytes = std::size_t(LumaraDevices::maxReplyBytes);
+    frame.elements = 5;
+    testing_support::expectXmlShapesReadAsTheyShould(
+        frame,
+        [](const std::string& text) {
+            juce::String error;
+            const auto record = readLumaraReply(text, &error);
+            if (record)
+            {
+                EXPECT_EQ(record->serialNumber, "LMR-1");
+            }
+            else
+            {
+                EXPECT_TRUE(error.isNotEmpty());
+            }
+            return !record.has_value();
+        },
+        true);
 }
 
 // --- discovery on loopback --------------------------------------------------------

@@ -3,6 +3,7 @@
 // a new picture-in-picture layer.
 #include "lumara/model/LumaraLayouts.h"
 
+#include "tests/support/RefusedXmlShapes.h"
 #include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
@@ -312,6 +313,26 @@ TEST(LumaraLayouts, ABadDocumentLeavesAnEmptyTableAndSaysWhy)
         EXPECT_TRUE(result.getErrorMessage().contains(c.reason)) << result.getErrorMessage();
         EXPECT_TRUE(layouts.layoutGroups.empty());
     }
+}
+
+// Every shape the XML reader refuses leaves an empty table; the texts right
+// at its limits are read.
+TEST(LumaraLayouts, EveryRefusedShapeLeavesAnEmptyTable)
+{
+    testing_support::XmlFrame frame;
+    frame.head = "<a><LayoutGroup name=\"g\"><Layout name=\"l\"><Rectangle name=\"r\"/></Layout></LayoutGroup>";
+    frame.tail = "</a>";
+    frame.maxBytes = LumaraLayouts::maxTextBytes;
+    frame.elements = 4;
+    testing_support::expectXmlShapesReadAsTheyShould(
+        frame,
+        [](const std::string& text) {
+            LumaraLayouts layouts;
+            const auto result = layouts.ReadLayouts(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
+            EXPECT_EQ(layouts.layoutGroups.size(), result.wasOk() ? 1u : 0u);
+            return result.failed();
+        },
+        false);
 }
 
 TEST(LumaraLayouts, ANewDocumentReplacesTheTable)

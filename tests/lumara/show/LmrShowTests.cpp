@@ -1,6 +1,9 @@
 // The show document: property bags, reading a "/show" text, its bounds and
 // the XML text written back.
 #include "lumara/show/LmrShow.h"
+#include "lumara/show/ShowMessage.h"
+
+#include "tests/support/RefusedXmlShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -511,6 +514,35 @@ TEST(LmrShow, UpTo200000ElementsAreReadAndMoreRefused)
             EXPECT_TRUE(show.videoSources.empty());
         }
     }
+}
+
+// Every shape the XML reader refuses is refused whole, leaving the message
+// as it was, and named once a minute; the texts right at the limits are
+// read.
+TEST(ShowMessage, EveryRefusedShapeIsRefusedWholeAndNamedOnceAMinute)
+{
+    testing_support::XmlFrame frame;
+    frame.head = "<LmrShow name=\"framed\"><AudioMixer><version>1</version></AudioMixer>";
+    frame.tail = "</LmrShow>";
+    frame.maxBytes = maxShowTextBytes;
+    frame.maxDepth = maxShowElementDepth;
+    frame.maxElements = maxShowElements;
+    frame.elements = 3;
+    testing_support::expectRefusedXmlShapesReadAsUnreadable(
+        frame,
+        [](const std::string& text, RefusedTextNotices& notices) {
+            ShowMessage message;
+            message.archiveText = "kept";
+            if (readShowMessage(utf8(text), message, notices).wasOk())
+            {
+                EXPECT_EQ(message.show.GetProperty("name", {}), "framed");
+                EXPECT_TRUE(juce::String(message.archiveText).contains("<version>1</version>"));
+                return false;
+            }
+            EXPECT_EQ(message.archiveText, "kept");
+            return true;
+        },
+        false, "the video console's show text", "nothing of it is applied");
 }
 
 TEST(LmrShow, ByteOrderMarkAndAnotherDeclaredEncodingReadAsUtf8)
