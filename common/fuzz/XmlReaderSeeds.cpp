@@ -11,11 +11,9 @@
 
 int main(int argc, char** argv)
 {
-    const auto given = fuzzseeds::folderOf(argc, argv);
-    if (!given)
+    const fuzzseeds::TextSeeds save(argc, argv);
+    if (!save)
         return 2;
-    const auto& folder = *given;
-    const auto save = [&](const std::string& name, const std::string& text) { fuzzseeds::save(folder, name, text); };
 
     // The video console's "/show" text: the show part and the settings
     // sections that go to the show-state loader.

@@ -164,7 +164,7 @@ TEST_F(ShowScan, AHundredThousandLevelsNeitherCrashNorAreReadNorRewritten)
     const auto deep = metaXml("<name>deep</name>" + juce::String(testing_support::nestedXml(100'000)));
     const auto meta = recording("Deep", deep).getChildFile("Meta.xml");
     const auto before = meta.loadFileAsString();
-    testing_support::XmlRefusalLines told;
+    testing_support::RefusalLines told;
     notices = &told.notices;
     auto contents = make();
     ASSERT_EQ(scan(*contents, show), 1);

@@ -4,8 +4,7 @@
 // more: the reader's own table and each caller's table run these.
 #pragma once
 
-#include "common/Clock.h"
-#include "common/RefusedTextNotices.h"
+#include "tests/support/RefusalLines.h"
 
 #include <gtest/gtest.h>
 
@@ -134,14 +133,6 @@ inline void expectXmlShapesReadAsTheyShould(const XmlFrame& frame,
     }
 }
 
-// Notices on a clock of the test's own, keeping their lines.
-struct XmlRefusalLines
-{
-    ManualClock clock;
-    std::vector<std::string> lines;
-    RefusedTextNotices notices { clock, [this](const std::string& line) { lines.push_back(line); } };
-};
-
 // The same, for a caller that names its refusals through notices: the first
 // is told as "refused <source> (<why> at byte N): <outcome>", the others of
 // that minute are not, and the first of the next minute says how many were
@@ -151,7 +142,7 @@ expectRefusedXmlShapesReadAsUnreadable(const XmlFrame& frame,
                                        const std::function<bool(const std::string&, RefusedTextNotices&)>& unreadable,
                                        bool bytes, const std::string& source, const std::string& outcome)
 {
-    XmlRefusalLines told;
+    RefusalLines told;
     expectXmlShapesReadAsTheyShould(
         frame, [&](const std::string& text) { return unreadable(text, told.notices); }, bytes);
     const auto first = refusedXmlShapes(frame).front();
@@ -159,13 +150,7 @@ expectRefusedXmlShapesReadAsUnreadable(const XmlFrame& frame,
     EXPECT_EQ(told.lines[0].rfind("refused " + source + " (" + first.why + " at byte ", 0), 0u) << told.lines[0];
     ASSERT_GT(told.lines[0].size(), outcome.size() + 3);
     EXPECT_EQ(told.lines[0].substr(told.lines[0].size() - outcome.size() - 3), "): " + outcome) << told.lines[0];
-    told.clock.advance(RefusedTextNotices::quietMs);
-    EXPECT_TRUE(unreadable(first.text, told.notices));
-    ASSERT_EQ(told.lines.size(), 2u);
-    const std::string counted = " more refused since the last line";
-    EXPECT_EQ(told.lines[1].rfind(told.lines[0] + "; ", 0), 0u) << told.lines[1];
-    ASSERT_GT(told.lines[1].size(), counted.size());
-    EXPECT_EQ(told.lines[1].substr(told.lines[1].size() - counted.size()), counted) << told.lines[1];
+    expectTheNextMinuteCountsTheUnsaid(told, [&] { return unreadable(first.text, told.notices); });
 }
 
 } // namespace testing_support

@@ -6,6 +6,7 @@
 #include "lumara/model/LumaraInfo.h"
 #include "lumara/show/ShowMessage.h"
 
+#include "tests/support/RefusalLines.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/TestProcess.h"
@@ -441,14 +442,6 @@ struct ChangeCount
     std::vector<sigslot::scoped_connection> connections;
 };
 
-// The lines of refused texts, each source told every time.
-struct RefusalLines
-{
-    ManualClock clock;
-    std::vector<std::string> lines;
-    RefusedTextNotices notices { clock, [this](const std::string& line) { lines.push_back(line); } };
-};
-
 class ShowStatePeers : public ::testing::Test
 {
 protected:
@@ -601,7 +594,7 @@ TEST_F(ShowStatePeers, RefusedTextsChangeNoValueOfTheModel)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        RefusalLines log;
+        testing_support::RefusalLines log;
         ChangeCount changes(model);
         ShowMessage message;
         message.archiveText = "kept";
