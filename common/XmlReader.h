@@ -147,8 +147,9 @@ public:
     static XmlTree read(std::string_view utf8, const XmlLimits& limits);
 
     bool wasRead() const { return document != nullptr; }
-    // The first element at the top (its siblings follow it); none when the
-    // text was refused.
+    // The first element at the top; its siblings follow it (further
+    // elements, and CDATA sections, which pugixml keeps there too). None when
+    // the text was refused.
     XmlNode root() const;
     // Why the text was refused ("nesting deeper than 64 levels at byte 70");
     // empty when it was read.

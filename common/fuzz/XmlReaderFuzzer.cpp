@@ -103,7 +103,8 @@ Shape checkAndWalk(const XmlTree& tree, const XmlLimits& limits)
         check(node.parent() == (open.empty() ? XmlNode() : open.back()));
         if (node.isText())
         {
-            check(!open.empty()); // texts stand inside elements only
+            // A text stands inside an element, or at the top after the root
+            // when it is a CDATA section (pugixml keeps those there).
             check(node.name().empty() && !node.firstChild().exists() && !node.firstAttribute().exists());
             events.text(node.text());
             shape.utf8 = shape.utf8 && firstNonUtf8Byte(node.text()) == std::string_view::npos;

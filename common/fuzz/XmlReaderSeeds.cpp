@@ -68,6 +68,7 @@ int main(int argc, char** argv)
                         "<a x='<!DOCTYPE' y=\"&lt;&#65;&#x42;&quot;\"><![CDATA[<b>]]]]><![CDATA[>]]>t<!--c-->u</a>");
     save("references-to-no-character", R"(<a b="&#xD800;" c="x&#0;y" d="&#x110000;" e="&unknown;">&#1;</a>)");
     save("two-roots", "<a/><b>text</b>");
+    save("text-at-the-top", "<a/> text <![CDATA[x]]><b/>");
 
     // What it refuses.
     save("doctype", "<!DOCTYPE a><a/>");

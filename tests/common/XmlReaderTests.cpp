@@ -130,6 +130,13 @@ TEST(XmlReader, ATreeOfElementsAttributesAndTextsInTheTextsOrder)
     EXPECT_EQ(root.child("one").next(false).name(), "two");
     EXPECT_FALSE(root.next(false).exists());
     EXPECT_FALSE(XmlNode().next().exists());
+
+    // What stands beside the root at the top.
+    const auto top = XmlTree::read("<a/> text <![CDATA[x]]><b/>", XmlLimits {});
+    ASSERT_TRUE(top.wasRead()) << top.refusal();
+    EXPECT_EQ(top.root().nextSibling().text(), "x");
+    EXPECT_FALSE(top.root().nextSibling().parent().exists());
+    EXPECT_EQ(top.root().next().next().name(), "b");
 }
 
 TEST(XmlReader, WhiteSpaceIsNormalisedUnlessItIsToStayLiteral)
