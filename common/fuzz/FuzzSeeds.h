@@ -30,4 +30,17 @@ inline bool save(const std::string& folder, const std::string& name, std::string
     return static_cast<bool>(out);
 }
 
+// The folder given as the one argument, as a writer of text seeds into it:
+// false after a usage line on standard error when there is none.
+class TextSeeds
+{
+public:
+    TextSeeds(int argc, char** argv) : folder(folderOf(argc, argv)) {}
+    explicit operator bool() const { return folder.has_value(); }
+    void operator()(const std::string& name, std::string_view text) const { save(*folder, name, text); }
+
+private:
+    std::optional<std::string> folder;
+};
+
 } // namespace fuzzseeds

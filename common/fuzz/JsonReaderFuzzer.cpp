@@ -5,6 +5,7 @@
 // Unicode without U+0000; and the tree it gives, written out again, must read
 // again to the same tree. ASan and UBSan catch the rest.
 #include "common/JsonReader.h"
+#include "common/Utf8Text.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -26,32 +27,7 @@ void check(bool ok)
 // Strict UTF-8: shortest forms, no surrogates, nothing past U+10FFFF, no NUL.
 bool isUnicodeText(std::string_view text)
 {
-    for (std::size_t i = 0; i < text.size();)
-    {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == 0)
-            return false;
-        std::size_t length = c < 0x80                ? 1
-                             : c >= 0xc2 && c < 0xe0 ? 2
-                             : c >= 0xe0 && c < 0xf0 ? 3
-                             : c >= 0xf0 && c < 0xf5 ? 4
-                                                     : 0;
-        if (length == 0 || i + length > text.size())
-            return false;
-        std::uint32_t code = length == 1 ? c : c & (0x7f >> length);
-        for (std::size_t k = 1; k < length; ++k)
-        {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xc0) != 0x80)
-                return false;
-            code = (code << 6) | (next & 0x3f);
-        }
-        const std::uint32_t least[] = { 0, 0, 0x80, 0x800, 0x10000 };
-        if (code < least[length] || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff)
-            return false;
-        i += length;
-    }
-    return true;
+    return text.find('\0') == std::string_view::npos && firstNonUtf8Byte(text) == std::string_view::npos;
 }
 
 bool isIntegerLiteral(std::string_view literal)

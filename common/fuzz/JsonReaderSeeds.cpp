@@ -10,11 +10,9 @@
 
 int main(int argc, char** argv)
 {
-    const auto given = fuzzseeds::folderOf(argc, argv);
-    if (!given)
+    const fuzzseeds::TextSeeds save(argc, argv);
+    if (!save)
         return 2;
-    const auto& folder = *given;
-    const auto save = [&](const std::string& name, const std::string& text) { fuzzseeds::save(folder, name, text); };
 
     // The consoles' calling texts.
     save("slot-state", R"({"state":"Active","reason":"","uuid":"4f1c-77","address":"kelm:ZX9"})");

@@ -5,8 +5,7 @@
 // and each caller's table run these.
 #pragma once
 
-#include "common/Clock.h"
-#include "common/RefusedTextNotices.h"
+#include "tests/support/RefusalLines.h"
 
 #include <gtest/gtest.h>
 
@@ -84,14 +83,6 @@ inline const std::vector<RefusedJsonShape>& refusedJsonShapes()
     return shapes;
 }
 
-// Notices on a clock of the test's own, keeping their lines.
-struct RefusalLines
-{
-    ManualClock clock;
-    std::vector<std::string> lines;
-    RefusedTextNotices notices { clock, [this](const std::string& line) { lines.push_back(line); } };
-};
-
 // Runs a caller over the well-formed frame and every refused shape:
 // unreadable(text, notices) answers whether the caller took the text as an
 // unreadable one. The first refusal is told as "refused <source> (<why> at
@@ -105,17 +96,15 @@ expectRefusedShapesReadAsUnreadable(const std::function<bool(const std::string&,
     EXPECT_FALSE(unreadable(wellFormedWith("0"), told.notices)) << "the frame itself reads";
     EXPECT_FALSE(unreadable(wellFormedOfBytes(64 * 1024), told.notices)) << "a text of exactly the cap reads";
     for (const auto& shape : refusedJsonShapes())
+    {
         if (shape.utf8)
+        {
             EXPECT_TRUE(unreadable(shape.text, told.notices)) << shape.what;
+        }
+    }
     ASSERT_EQ(told.lines.size(), 1u);
     EXPECT_EQ(told.lines[0], "refused " + source + " (" + refusedJsonShapes()[0].why + " at byte 9): " + outcome);
-    told.clock.advance(RefusedTextNotices::quietMs);
-    EXPECT_TRUE(unreadable(refusedJsonShapes()[0].text, told.notices));
-    ASSERT_EQ(told.lines.size(), 2u);
-    const std::string counted = " more refused since the last line";
-    EXPECT_EQ(told.lines[1].rfind(told.lines[0] + "; ", 0), 0u) << told.lines[1];
-    ASSERT_GT(told.lines[1].size(), counted.size());
-    EXPECT_EQ(told.lines[1].substr(told.lines[1].size() - counted.size()), counted) << told.lines[1];
+    expectTheNextMinuteCountsTheUnsaid(told, [&] { return unreadable(refusedJsonShapes()[0].text, told.notices); });
 }
 
 } // namespace testing_support
