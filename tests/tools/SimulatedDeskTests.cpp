@@ -45,6 +45,7 @@ TEST(SimulatedDesk, ACommandLineChoosesUnitsInItsOrderOrIsRefusedWithTheKnownNam
         { "karst-mini,nope", {}, "no unit is called \"nope\"" },
         { "karst-mini ", {}, "no unit is called \"karst-mini \"" },
         { "stage,karst-mini,stage", {}, "\"stage\" is named twice" },
+        { "vesper-rx-docked", {}, "\"vesper-rx-docked\" comes only with vesper-case" },
     };
     for (const auto& c : cases)
     {
@@ -54,7 +55,8 @@ TEST(SimulatedDesk, ACommandLineChoosesUnitsInItsOrderOrIsRefusedWithTheKnownNam
         for (const auto* unit : choice.units)
             chosen.push_back(unit->name);
         EXPECT_EQ(chosen, c.chosen);
-        EXPECT_EQ(choice.error, c.error.empty() ? "" : c.error + "; the units are: " + sim::simulatedUnitNames());
+        EXPECT_EQ(choice.error,
+                  c.error.empty() ? "" : c.error + "; the units are: " + sim::simulatedUnitNames() + " (or all)");
     }
 }
 
@@ -65,12 +67,13 @@ TEST(SimulatedDesk, EachHidUnitIsListedWithItsProductAndSerialAndTheUsbLinkOnThe
     std::set<std::pair<int, std::string>> expected;
     for (const auto& unit : sim::simulatedUnits())
     {
-        // The network console binds the consoles' fixed ports, which other tests share.
-        if (unit.attachment == sim::Attachment::network)
-            continue;
-        desk.plug(unit);
         if (unit.attachment == sim::Attachment::hid)
             expected.insert({ unit.productId, unit.serial });
+        // The network console binds the consoles' fixed ports, which other
+        // tests share; a part comes with its unit.
+        if (unit.attachment == sim::Attachment::network || unit.partOf != nullptr)
+            continue;
+        desk.plug(unit);
     }
     const auto listed = desk.backend.enumerate(makerUsbVendorId);
     ASSERT_TRUE(listed);
