@@ -517,7 +517,7 @@ std::vector<Message> AnsweringVideoConsole::deviceState() const
     using V = FakeVideoConsole;
     std::vector<Message> state {
         { "/device/name", { options.name } },
-        { "/device/time_zone", { std::int32_t(0) } },
+        { "/device/time_zone", { std::int32_t(44) } }, // "(UTC) Coordinated Universal Time"
         { "/device/time24H", { std::int32_t(1) } },
         { "/device/brightness/buttons", { std::int32_t(80) } },
         { "/device/fan", { std::int32_t(1) } },

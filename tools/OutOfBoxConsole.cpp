@@ -159,14 +159,14 @@ void setSystem(juce::ValueTree tree, const std::string& serial, const std::strin
         .setProperty(lang, "en", nullptr)
         .setProperty(padActiveEdit, -1, nullptr)
         .setProperty(autoBrightness, true, nullptr)
-        .setProperty(screenBrightness, 0.8, nullptr)
-        .setProperty(inactiveButtonsBrightness, 0.3, nullptr)
-        .setProperty(activeButtonsBrightness, 1.0, nullptr)
+        .setProperty(screenBrightness, 204, nullptr) // of 255
+        .setProperty(inactiveButtonsBrightness, 64, nullptr)
+        .setProperty(activeButtonsBrightness, 255, nullptr)
         .setProperty(screenDimAfterSeconds, 300, nullptr)
         .setProperty(clock24Hour, true, nullptr);
     tree.getChildWithName(PHYSICALINTERFACE)
         .setProperty(onOffSw, true, nullptr)
-        .setProperty(hwScreenBrightness, 0.8, nullptr);
+        .setProperty(hwScreenBrightness, 204, nullptr);
     for (auto node : tree.getChildWithName(PHYSICALINTERFACE))
         if (node.hasType(FADER))
             node.setProperty(faderMin, 0.0, nullptr)
