@@ -445,6 +445,11 @@ TEST_P(DemoUnitsInProgram, ItsPageOpensFromTheMainWindowFreeAndASettingReachesTh
                                                           : std::string(family().unit);
     EXPECT_TRUE(until([&] { return toldSince(before, name, family().told); }, 10000)) << "told since the click:\n"
                                                                                       << toldLines();
+    // The video console keeps the value and reports it back, as it does.
+    if (family().steps == Steps::videoConsole)
+    {
+        EXPECT_EQ(desk.consoles.front()->answers->valueAt(family().told), std::vector<std::string> { "1" });
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, DemoUnitsInProgram, testing::ValuesIn(families),
