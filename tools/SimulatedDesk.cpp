@@ -93,6 +93,24 @@ std::shared_ptr<hidsim::UnitModel> microphone(std::uint16_t productId)
     return std::make_shared<hidsim::UsbMicrophoneUnit>(productId);
 }
 
+// A video console's USB link as the USB list shows it.
+usb::DeviceInfo usbLinkOf(const std::string& serial)
+{
+    usb::DeviceInfo d;
+    d.vendorId = makerUsbVendorId;
+    d.productId = P::lumaraUsb;
+    d.serialNumber = serial;
+    d.productName = "Lumara";
+    d.releaseNumber = 0x0100;
+    return d;
+}
+
+// The log's observer of one unit's settings, by the unit's name.
+SettingObserver observerOf(const SimulatedDesk::SettingLog& log, const std::string& name)
+{
+    return [log, name](const std::string& what, const std::string& value) { log(name, what, value); };
+}
+
 bool isConsole(const SimulatedUnit& unit)
 {
     return unit.attachment == Attachment::hid && isConsoleDevice(unit.productId);
@@ -499,10 +517,7 @@ void SimulatedDesk::plugOne(const SimulatedUnit& unit, OnDesk& placed, bool outO
                 writeVolume(unit);
             }
             if (auto* reporter = dynamic_cast<ReportsSettings*>(model.get()); reporter != nullptr && settingLog)
-                reporter->observeSettings([log = settingLog, name = std::string(unit.name)](const std::string& what,
-                                                                                            const std::string& value) {
-                    log(name, what, value);
-                });
+                reporter->observeSettings(observerOf(settingLog, unit.name));
             plugged.push_back(backend.plug({ description, std::move(model) }));
             placed.handles.push_back(plugged.back());
             return;
@@ -523,9 +538,7 @@ void SimulatedDesk::plugOne(const SimulatedUnit& unit, OnDesk& placed, bool outO
                 options.mediaFolder = mediaFolder.getFullPathName().toStdString();
             console.answers = std::make_unique<AnsweringVideoConsole>(console.osc, options);
             if (settingLog)
-                console.answers->observeSettings(
-                    [log = settingLog, name = std::string(unit.name)](
-                        const std::string& what, const std::string& value) { log(name, what, value); });
+                console.answers->observeSettings(observerOf(settingLog, unit.name));
             return;
         }
     }
@@ -563,13 +576,7 @@ bool SimulatedDesk::unplug(const SimulatedUnit& unit)
     }
     if (unit.attachment == Attachment::usbList)
     {
-        usb::DeviceInfo d;
-        d.vendorId = makerUsbVendorId;
-        d.productId = unit.productId;
-        d.serialNumber = unit.serial;
-        d.productName = "Lumara";
-        d.releaseNumber = 0x0100;
-        registry.unplug(d);
+        registry.unplug(usbLinkOf(unit.serial));
         usbList->timerCallback();
     }
     if (auto* console = it->second.console)
@@ -582,13 +589,7 @@ bool SimulatedDesk::unplug(const SimulatedUnit& unit)
 
 void SimulatedDesk::plugUsbConsole(const std::string& serial)
 {
-    usb::DeviceInfo d;
-    d.vendorId = makerUsbVendorId;
-    d.productId = P::lumaraUsb;
-    d.serialNumber = serial;
-    d.productName = "Lumara";
-    d.releaseNumber = 0x0100;
-    registry.plug(d);
+    registry.plug(usbLinkOf(serial));
     usbList->timerCallback();
 }
 

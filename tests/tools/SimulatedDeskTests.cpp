@@ -179,6 +179,13 @@ TEST(SimulatedDesk, AUnitAndItsPartsComeAndGoTogether)
     EXPECT_FALSE(desk.isPlugged(chargeCase));
     EXPECT_TRUE(desk.backend.enumerate(makerUsbVendorId)->empty());
     EXPECT_FALSE(desk.unplug(chargeCase)) << "not plugged";
+
+    // The video console's USB link leaves the USB list.
+    const auto& link = *sim::findSimulatedUnit("lumara-usb");
+    desk.plug(link);
+    EXPECT_EQ(desk.usbList->getDevices().size(), 1u);
+    EXPECT_TRUE(desk.unplug(link));
+    EXPECT_TRUE(desk.usbList->getDevices().empty());
 }
 
 // Each console model: nothing running, nothing locked, selections the
