@@ -100,6 +100,16 @@ Running startDemo(std::vector<std::string> arguments, const std::vector<std::str
     return demo;
 }
 
+// Ended as at a terminal's Ctrl-C, waited for as long as a loaded machine
+// takes to shut the program down: its status.
+std::optional<int> endDemo(Running& demo)
+{
+    if (demo.process == nullptr)
+        return std::nullopt;
+    ::kill(demo.process->pid(), SIGTERM);
+    return demo.process->wait(60000);
+}
+
 // The next line the demo prints that starts with prefix, skipping others;
 // nullopt when none comes within timeoutMs.
 std::optional<std::string> lineStarting(TestProcess& demo, const std::string& prefix, int timeoutMs)
@@ -291,6 +301,7 @@ TEST(Demo, TypedCommandsPlugAndUnplugUnitsAndTheLogTellsEachSettingTheyReceive)
     EXPECT_TRUE(lineStarting(process, "unplugged linnet-5th-gen", 10000));
     ASSERT_TRUE(process.writeLine("unplug linnet-5th-gen"));
     EXPECT_EQ(lineStarting(process, "demo: ", 10000), "demo: linnet-5th-gen is not plugged");
+    EXPECT_EQ(endDemo(demo), 0);
 }
 
 TEST(Demo, TwoDemosAtOnceGetDisplaysOfTheirOwnAndAThirdOnABusyDisplayIsRefused)
@@ -321,6 +332,8 @@ TEST(Demo, TwoDemosAtOnceGetDisplaysOfTheirOwnAndAThirdOnABusyDisplayIsRefused)
     EXPECT_EQ(third->wait(10000), 1);
     EXPECT_EQ(lines, std::vector<std::string> { "demo: another demo runs on display " + first.display
                                                 + "; close it, or give --own-display" });
+    EXPECT_EQ(endDemo(first), 0);
+    EXPECT_EQ(endDemo(second), 0);
 }
 
 TEST(Demo, ItsSettingsNamesAndCachesLiveInAFolderOfItsOwnUnlessTheRealOnesAreAsked)
@@ -342,8 +355,7 @@ TEST(Demo, ItsSettingsNamesAndCachesLiveInAFolderOfItsOwnUnlessTheRealOnesAreAsk
         EXPECT_TRUE(std::filesystem::is_directory(own + "/config"));
         ASSERT_TRUE(windowShows(demo.display));
         // Its settings are written once it ends (SIGTERM, as at a terminal's Ctrl-C).
-        ::kill(demo.process->pid(), SIGTERM);
-        EXPECT_EQ(demo.process->wait(30000), 0);
+        EXPECT_EQ(endDemo(demo), 0);
         EXPECT_FALSE(std::filesystem::exists(own)) << "its folder goes with it";
         EXPECT_EQ(testing_support::namesIn(config.path()), std::set<std::string> {}) << "the user's settings untouched";
         EXPECT_EQ(testing_support::namesIn(cache.path()), std::set<std::string> {}) << "the user's caches untouched";
@@ -353,8 +365,7 @@ TEST(Demo, ItsSettingsNamesAndCachesLiveInAFolderOfItsOwnUnlessTheRealOnesAreAsk
     ASSERT_NE(demo.process, nullptr);
     ASSERT_FALSE(demo.display.empty());
     ASSERT_TRUE(windowShows(demo.display));
-    ::kill(demo.process->pid(), SIGTERM);
-    EXPECT_EQ(demo.process->wait(30000), 0);
+    EXPECT_EQ(endDemo(demo), 0);
     EXPECT_TRUE(std::filesystem::exists(config.path() + "/Kelm/Mixara App.settings")) << "the user's own settings";
 }
 

@@ -9,6 +9,8 @@
 #include "tools/demo/DemoFileService.h"
 #include "tools/demo/DemoShellPlatform.h"
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -36,6 +38,13 @@ constexpr const char* usage =
     "  --check           checks the arguments and ends\n";
 
 DemoShellPlatform::Options demoOptions;
+
+// Asked to end before the program's own handlers are in place.
+std::atomic<bool> endedEarly { false };
+extern "C" void askToEnd(int)
+{
+    endedEarly = true;
+}
 
 // Called by JUCE once its message manager exists, on the message thread.
 juce::JUCEApplicationBase* makeDemo()
@@ -110,6 +119,9 @@ int main(int argc, char* argv[])
 
     if (checkOnly)
         return 0;
+    for (const int signal : { SIGTERM, SIGINT, SIGHUP })
+        ::signal(signal, askToEnd);
+    options.endedEarly = &endedEarly;
 
     options.folder = makeFolder();
     if (options.folder == juce::File())
@@ -160,7 +172,8 @@ int main(int argc, char* argv[])
     demoOptions = std::move(options);
     juce::JUCEApplicationBase::createInstance = &makeDemo;
     const int status = juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
-    fileService.reset();
+    // First: a demo that takes long to end may be cut short after this.
     folder.deleteRecursively();
+    fileService.reset();
     return status;
 }

@@ -42,7 +42,11 @@ hid::Backend* DemoShellPlatform::hidBackend()
         commands = std::make_unique<DemoCommands>([this](const std::string& line) { onCommand(line); });
     }
     // The engine is built once this returns.
-    poster.post([this] { followFileService(); });
+    poster.post([this] {
+        if (options.endedEarly != nullptr && options.endedEarly->load())
+            juce::JUCEApplicationBase::quit();
+        followFileService();
+    });
     return &desk.backend;
 }
 

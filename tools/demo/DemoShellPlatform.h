@@ -14,6 +14,7 @@
 #include "tools/SimulatedDesk.h"
 #include "tools/demo/DemoCommands.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +34,9 @@ public:
         // machine, or why it does not run.
         juce::File mediaFolder;
         std::string fileServiceMissing;
+        // Set when the demo was asked to end before the program could take
+        // the request itself: it then ends as soon as it runs.
+        const std::atomic<bool>* endedEarly = nullptr;
     };
 
     explicit DemoShellPlatform(Options options);
