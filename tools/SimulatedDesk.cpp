@@ -116,8 +116,9 @@ bool isConsole(const SimulatedUnit& unit)
     return unit.attachment == Attachment::hid && isConsoleDevice(unit.productId);
 }
 
-// A second of a tone, as the console keeps its pad sounds: 48 kHz, 24 bits, stereo.
-bool writeTone(const juce::File& file, double hz)
+// A tone of seconds, as the console keeps its pad sounds and the
+// transmitters their recordings: 48 kHz, 24 bits, stereo.
+bool writeTone(const juce::File& file, double hz, double seconds = 1.0)
 {
     if (!file.getParentDirectory().createDirectory())
         return false;
@@ -130,7 +131,7 @@ bool writeTone(const juce::File& file, double hz)
     if (writer == nullptr)
         return false;
     stream.release(); // the writer owns it now
-    juce::AudioBuffer<float> buffer(2, int(rate));
+    juce::AudioBuffer<float> buffer(2, int(rate * seconds));
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
         const float fade = std::min(1.0f, float(buffer.getNumSamples() - i) / 4800.0f);
@@ -455,12 +456,12 @@ std::vector<std::string> SimulatedDesk::volumeRoots() const
 {
     if (volumes == juce::File())
         return {};
-    return { volumes.getFullPathName().toStdString() };
+    return { volumes.getChildFile("consoles").getFullPathName().toStdString() };
 }
 
 juce::File SimulatedDesk::volumeOf(const std::string& serial) const
 {
-    return volumes == juce::File() ? juce::File() : volumes.getChildFile(juce::String(serial));
+    return volumes == juce::File() ? juce::File() : volumes.getChildFile("consoles").getChildFile(juce::String(serial));
 }
 
 bool SimulatedDesk::isVolumeOf(const std::string& volumeFolder, const std::string& serial) const
@@ -482,6 +483,32 @@ void SimulatedDesk::writeVolume(const SimulatedUnit& unit) const
     for (const auto& sound : hidsim::OutOfBoxConsole::padSounds())
         if (const auto file = volume.getChildFile("pads").getChildFile(sound.file); !file.existsAsFile())
             writeTone(file, sound.hz);
+}
+
+std::uint32_t SimulatedDesk::radioIdOf(const SimulatedUnit& unit)
+{
+    // Its serial's own, never 0 (no id).
+    return std::uint32_t(juce::String(unit.serial).hashCode()) & 0x00FFFFFF | 0x00100000;
+}
+
+std::string SimulatedDesk::transmitterVolume(const std::string& diskIdentifier) const
+{
+    if (volumes == juce::File() || diskIdentifier.empty())
+        return {};
+    const auto disk = volumes.getChildFile("transmitters").getChildFile(juce::String(diskIdentifier));
+    return disk.isDirectory() ? disk.getFullPathName().toStdString() : std::string();
+}
+
+void SimulatedDesk::writeTransmitterDisk(const SimulatedUnit& unit) const
+{
+    if (volumes == juce::File())
+        return;
+    const auto disk = volumes.getChildFile("transmitters").getChildFile(juce::String::toHexString(int(radioIdOf(unit))));
+    const auto first = disk.getChildFile("REC00001.WAV"), second = disk.getChildFile("REC00002.WAV");
+    if (!first.existsAsFile())
+        writeTone(first, 330.0, 4.0);
+    if (!second.existsAsFile())
+        writeTone(second, 440.0, 2.5);
 }
 
 void SimulatedDesk::plugOne(const SimulatedUnit& unit, OnDesk& placed, bool outOfBox)
@@ -515,6 +542,12 @@ void SimulatedDesk::plugOne(const SimulatedUnit& unit, OnDesk& placed, bool outO
                 console->tree().getChildWithName("SYSTEM").setProperty(
                     "systemFirmwareVersion", juce::String(formatVersionTriple(firmware)), nullptr);
                 writeVolume(unit);
+            }
+            if (auto* wireless = dynamic_cast<hidsim::WirelessUnit*>(model.get());
+                wireless != nullptr && outOfBox && isWirelessTransmitter(unit.productId))
+            {
+                wireless->setRadioId(radioIdOf(unit));
+                writeTransmitterDisk(unit);
             }
             if (auto* reporter = dynamic_cast<ReportsSettings*>(model.get()); reporter != nullptr && settingLog)
                 reporter->observeSettings(observerOf(settingLog, unit.name));

@@ -165,13 +165,21 @@ public:
     // tables require of their products.
     void requireFirmware(const FirmwareTables& tables);
 
-    // The consoles' storage volumes (their pad sounds) live in folder from
-    // now on, one a serial; the session looks for them under volumeRoots().
+    // The consoles' storage volumes (their pad sounds, one a serial, under
+    // volumeRoots(), where the session looks for them) and the transmitters'
+    // disks live in folder from now on.
     void keepVolumesIn(const juce::File& folder);
     std::vector<std::string> volumeRoots() const;
     // Whether volumeFolder is the volume of the unit with serial.
     bool isVolumeOf(const std::string& volumeFolder, const std::string& serial) const;
     juce::File volumeOf(const std::string& serial) const;
+
+    // A transmitter's disk, which it offers on USB: its recordings, found by
+    // the disk identifier the session looks it up by (its radio id in
+    // lower-case hexadecimal); "" while there is none.
+    std::string transmitterVolume(const std::string& diskIdentifier) const;
+    // The radio id a transmitter of the table comes with.
+    static std::uint32_t radioIdOf(const SimulatedUnit& unit);
 
     // The video consoles' file service, for those plugged from now on: the
     // media folder as they name it and where it lies on this machine.
@@ -203,6 +211,7 @@ private:
     // outOfBox: a unit of the table; else one a test made up, plugged as before.
     void plugOne(const SimulatedUnit& unit, OnDesk& onDesk, bool outOfBox);
     void writeVolume(const SimulatedUnit& unit) const;
+    void writeTransmitterDisk(const SimulatedUnit& unit) const;
 
     std::map<std::string, OnDesk> onDesk; // by the table's names
     std::map<std::uint16_t, VersionTriple> required;

@@ -162,8 +162,18 @@ bool WirelessUnit::answers(std::uint8_t reportId, const std::vector<std::uint8_t
 {
     if (reportId == updateReport)
     {
-        std::lock_guard<std::mutex> lock(stateMutex);
-        updates.push_back(request);
+        {
+            std::lock_guard<std::mutex> lock(stateMutex);
+            updates.push_back(request);
+        }
+        // The update channel's commands that change the unit; the rest ask.
+        switch (at(request, 0))
+        {
+            case 'Q': reportSetting("disk", "offered on USB"); break;
+            case 'Y': reportSetting("power toggle", "1"); break;
+            case 'N': reportSetting("power toggle", "0"); break;
+            default: break;
+        }
     }
     const Claim verdict = claim(reportId, request);
     std::lock_guard<std::mutex> lock(stateMutex);

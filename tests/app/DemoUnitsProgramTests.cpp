@@ -16,6 +16,7 @@
 #include "app/settings/LumaraAudioMixerWindow.h"
 #include "app/settings/LumaraSceneBuilderWindow.h"
 #include "app/settings/LumaraSettings.h"
+#include "app/recordings/RecordingsPanel.h"
 #include "app/settings/SettingsPage.h"
 #include "app/sidebar/DeviceTile.h"
 #include "app/sidebar/Sidebar.h"
@@ -24,6 +25,7 @@
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
+#include "library/OrvaneContents.h"
 #include "session/OrvaneSession.h"
 #include "tests/support/BackendPump.h"
 #include "tests/support/MessagePump.h"
@@ -75,6 +77,7 @@ enum class Steps
     vesper,       // the backlight dimmed
     pipit,        // the first transmitter's LEDs
     chargeCase,   // the receiver in the case's tile, then its page's dimming
+    transmitterDisk, // the recordings on its disk, then its settings (the tile's toggle): its LEDs
 };
 
 struct Family
@@ -102,6 +105,7 @@ const Family families[] = {
     { "Airlet3", "airlet-3-rx", Steps::vesper, Setting::none, "parameter 4" },
     { "Pipit", "pipit-rx", Steps::pipit, Setting::none, "parameter " },
     { "ChargeCase", "vesper-case", Steps::chargeCase, Setting::none, "parameter 4" },
+    { "TransmitterDisk", "airlet-2-tx", Steps::transmitterDisk, Setting::none, "parameter " },
 };
 
 class DemoUnitsInProgram : public app_test::ProgramOnDesk,
@@ -141,6 +145,7 @@ protected:
         for (const auto& u : sim::simulatedUnits())
             if (u.attachment == sim::Attachment::hid && isConsoleDevice(u.productId))
                 platform.deviceVolumes[u.serial] = desk.volumeOf(u.serial).getFullPathName().toStdString();
+
         // As the demo's shell: every product taken on, the firmware the
         // tables require given, the unit plugged before the engine is built.
         platform.onEngineEnvironment = [this] {
@@ -148,6 +153,9 @@ protected:
             sim::recogniseEveryProduct(tables);
             desk.requireFirmware(tables);
             desk.plug(unit());
+            // A transmitter's disk by its identifier, the radio id in hexadecimal.
+            const auto disk = juce::String::toHexString(int(sim::SimulatedDesk::radioIdOf(unit()))).toStdString();
+            fake->transmitterVolumes[disk] = desk.transmitterVolume(disk);
         };
     }
 
@@ -233,6 +241,7 @@ protected:
     void openAudioSetup();
     void openWirelessPage(juce::Component& page, juce::Component& toClick);
     void openChargeCase();
+    void openTransmitterDisk();
 
     std::mutex toldMutex;
     std::vector<std::string> told;
@@ -390,6 +399,31 @@ void DemoUnitsInProgram::openChargeCase()
     openWirelessPage(page, page.getDimButton());
 }
 
+void DemoUnitsInProgram::openTransmitterDisk()
+{
+    // Offered on USB, it shows its disk: the recordings view.
+    OrvaneDevice* tile = nullptr;
+    ASSERT_TRUE(until([&] {
+        auto& tiles = main->sidebar->getDeviceList().getTiles();
+        tile = tiles.size() == 1 ? dynamic_cast<OrvaneDevice*>(tiles[0]) : nullptr;
+        const auto* record = tile != nullptr ? engine->session->FindDevice(tile->uid) : nullptr;
+        return tile != nullptr && tile->isEnabled() && record != nullptr
+               && record->info.massStorageVolume.get().isNotEmpty();
+    })) << "its disk found";
+    clickCentre(*tile);
+    auto& list = main->rightPanel->getRecordingsPanel().GetListPanel().GetList();
+    ASSERT_TRUE(until([&] { return list.items.size() == 2 && !engine->contents->loading.get(); }, 20000))
+        << list.items.size() << " recordings listed";
+    ASSERT_TRUE(pageIsFree(main->rightPanel->getRecordingsPanel()));
+    keep("demo-TransmitterDisk.png");
+    // The tile's toggle: its settings in place of its recordings.
+    auto& toggle = tile->getSettingsButton();
+    ASSERT_TRUE(until([&] { return toggle.isShowing(); }, 5000));
+    clickIn(toggle);
+    auto& page = settingsPage().getAirlet2Settings();
+    openWirelessPage(page, page.getLedsButton());
+}
+
 TEST_P(DemoUnitsInProgram, ItsPageOpensFromTheMainWindowFreeAndASettingReachesTheUnit)
 {
     if (HasFatalFailure())
@@ -433,6 +467,7 @@ TEST_P(DemoUnitsInProgram, ItsPageOpensFromTheMainWindowFreeAndASettingReachesTh
             break;
         }
         case Steps::chargeCase: openChargeCase(); break;
+        case Steps::transmitterDisk: openTransmitterDisk(); break;
     }
     if (HasFatalFailure())
         return;

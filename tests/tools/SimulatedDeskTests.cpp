@@ -239,7 +239,7 @@ TEST(OutOfBoxConsole, ComesWithNothingRunningOrLockedItsSelectionsInRangeAndName
     }
 }
 
-TEST(SimulatedDesk, AConsolesStorageVolumeHoldsTheSoundsItsPadsName)
+TEST(SimulatedDesk, AConsolesVolumeHoldsTheSoundsItsPadsNameAndATransmittersDiskItsRecordings)
 {
     testing_support::TempFolder volumes;
     sim::SimulatedDesk desk(false);
@@ -247,7 +247,7 @@ TEST(SimulatedDesk, AConsolesStorageVolumeHoldsTheSoundsItsPadsName)
     desk.keepVolumesIn(juce::File(volumes.path()));
     const auto& studio = *sim::findSimulatedUnit("mixara-studio");
     desk.plug(studio);
-    ASSERT_EQ(desk.volumeRoots(), std::vector<std::string> { volumes.path() });
+    ASSERT_EQ(desk.volumeRoots(), std::vector<std::string> { volumes.path() + "/consoles" });
     const auto volume = desk.volumeOf(studio.serial);
     EXPECT_TRUE(desk.isVolumeOf(volume.getFullPathName().toStdString(), studio.serial));
     EXPECT_FALSE(desk.isVolumeOf(volume.getFullPathName().toStdString(), "another"));
@@ -260,6 +260,15 @@ TEST(SimulatedDesk, AConsolesStorageVolumeHoldsTheSoundsItsPadsName)
         EXPECT_EQ(testing_support::firstWordOf({ "/usr/bin/soxi", "-b", file }), "24");
         EXPECT_EQ(testing_support::firstWordOf({ "/usr/bin/soxi", "-c", file }), "2");
     }
+
+    // A transmitter's disk holds its recordings, found by its radio id.
+    const auto& transmitter = *sim::findSimulatedUnit("airlet-2-tx");
+    desk.plug(transmitter);
+    const auto disk = desk.transmitterVolume(juce::String::toHexString(int(sim::SimulatedDesk::radioIdOf(transmitter))).toStdString());
+    ASSERT_FALSE(disk.empty());
+    EXPECT_EQ(testing_support::namesIn(disk), (std::set<std::string> { "REC00001.WAV", "REC00002.WAV" }));
+    EXPECT_EQ(testing_support::firstWordOf({ "/usr/bin/soxi", "-D", disk + "/REC00001.WAV" }), "4.000000");
+    EXPECT_EQ(desk.transmitterVolume("123456"), "") << "no disk of that id";
 }
 
 } // namespace

@@ -2,8 +2,9 @@
 // fonts, power notices, quit signals, audio, downloads and message loop,
 // with a lock of its own (so that it runs beside the installed program), and
 // every device from the desk: the chosen units plugged as the engine is
-// first built, plugged and unplugged later as typed on standard input, their
-// consoles' volumes and the video console's media in the demo's folder.
+// first built, plugged and unplugged later as typed on standard input, the
+// consoles' volumes, the transmitters' disks and the video console's media in
+// the demo's folder.
 // Message thread.
 #pragma once
 
@@ -72,6 +73,10 @@ public:
     std::function<bool(const std::string&, const std::string&)> volumeOfDeviceTest() override
     {
         return [this](const std::string& folder, const std::string& serial) { return desk.isVolumeOf(folder, serial); };
+    }
+    std::function<std::string(const std::string&)> transmitterVolumeFinder() override
+    {
+        return [this](const std::string& disk) { return desk.transmitterVolume(disk); };
     }
 
 private:
