@@ -259,8 +259,43 @@ OutOfBoxConsole::OutOfBoxConsole(ConsoleModel model, const std::string& serial, 
     : FakeConsole(makeTree(model, serial, firmware))
 {
     remount = std::make_unique<PadRemountResponder>(*this);
+    watch = std::make_unique<TransferModeWatch>(*this);
 }
 
 OutOfBoxConsole::~OutOfBoxConsole() = default;
+
+OutOfBoxConsole::TransferModeWatch::TransferModeWatch(OutOfBoxConsole& o)
+    : owner(o), system(o.tree().getChildWithName(SYSTEM)), mounting(systemClock(), [this] {
+          mounting.stop();
+          if (owner.padStorageOffered)
+              owner.padStorageOffered(true);
+      })
+{
+    system.addListener(this);
+}
+
+OutOfBoxConsole::TransferModeWatch::~TransferModeWatch()
+{
+    system.removeListener(this);
+    mounting.stop();
+}
+
+void OutOfBoxConsole::TransferModeWatch::valueTreePropertyChanged(juce::ValueTree& node,
+                                                                  const juce::Identifier& property)
+{
+    constexpr int padTransferMode = 2;
+    if (node != system || property != transferModeType)
+        return;
+    if (int(node[transferModeType]) == padTransferMode)
+    {
+        if (!mounting.isRunning())
+            mounting.start(padStorageMountMs);
+        return;
+    }
+    const bool wasMounting = mounting.isRunning();
+    mounting.stop();
+    if (!wasMounting && owner.padStorageOffered)
+        owner.padStorageOffered(false);
+}
 
 } // namespace hidsim

@@ -475,9 +475,26 @@ void SimulatedDesk::serveMediaFrom(const std::string& path, const juce::File& fo
     mediaFolder = folder;
 }
 
+juce::File SimulatedDesk::storedVolumeOf(const std::string& serial) const
+{
+    return volumes == juce::File() ? juce::File() : volumes.getChildFile("stored").getChildFile(juce::String(serial));
+}
+
+void SimulatedDesk::offerVolume(const std::string& serial, bool offered) const
+{
+    const auto mounted = volumeOf(serial), stored = storedVolumeOf(serial);
+    if (mounted == juce::File())
+        return;
+    if (offered && stored.isDirectory() && !mounted.exists())
+        mounted.getParentDirectory().createDirectory() && stored.moveFileTo(mounted);
+    else if (!offered && mounted.isDirectory() && !stored.exists())
+        stored.getParentDirectory().createDirectory() && mounted.moveFileTo(stored);
+}
+
 void SimulatedDesk::writeVolume(const SimulatedUnit& unit) const
 {
-    const auto volume = volumeOf(unit.serial);
+    // Kept aside until the console offers it (offerVolume).
+    const auto volume = volumeOf(unit.serial).exists() ? volumeOf(unit.serial) : storedVolumeOf(unit.serial);
     if (volume == juce::File())
         return;
     for (const auto& sound : hidsim::OutOfBoxConsole::padSounds())
@@ -488,7 +505,7 @@ void SimulatedDesk::writeVolume(const SimulatedUnit& unit) const
 std::uint32_t SimulatedDesk::radioIdOf(const SimulatedUnit& unit)
 {
     // Its serial's own, never 0 (no id).
-    return std::uint32_t(juce::String(unit.serial).hashCode()) & 0x00FFFFFF | 0x00100000;
+    return (std::uint32_t(juce::String(unit.serial).hashCode()) & 0x00FFFFFF) | 0x00100000;
 }
 
 std::string SimulatedDesk::transmitterVolume(const std::string& diskIdentifier) const
@@ -543,6 +560,10 @@ void SimulatedDesk::plugOne(const SimulatedUnit& unit, OnDesk& placed, bool outO
                     "systemFirmwareVersion", juce::String(formatVersionTriple(firmware)), nullptr);
                 writeVolume(unit);
             }
+            if (auto* console = dynamic_cast<hidsim::OutOfBoxConsole*>(model.get()))
+                console->padStorageOffered = [this, serial = std::string(unit.serial)](bool offered) {
+                    offerVolume(serial, offered);
+                };
             if (auto* wireless = dynamic_cast<hidsim::WirelessUnit*>(model.get());
                 wireless != nullptr && outOfBox && isWirelessTransmitter(unit.productId))
             {
@@ -551,6 +572,7 @@ void SimulatedDesk::plugOne(const SimulatedUnit& unit, OnDesk& placed, bool outO
             }
             if (auto* reporter = dynamic_cast<ReportsSettings*>(model.get()); reporter != nullptr && settingLog)
                 reporter->observeSettings(observerOf(settingLog, unit.name));
+            placed.models.push_back(model);
             plugged.push_back(backend.plug({ description, std::move(model) }));
             placed.handles.push_back(plugged.back());
             return;
@@ -597,11 +619,19 @@ bool SimulatedDesk::isPlugged(const SimulatedUnit& unit) const
     return onDesk.count(unit.name) != 0;
 }
 
+std::shared_ptr<hidsim::UnitModel> SimulatedDesk::modelOf(const SimulatedUnit& unit) const
+{
+    const auto it = onDesk.find(unit.name);
+    return it == onDesk.end() || it->second.models.empty() ? nullptr : it->second.models.front();
+}
+
 bool SimulatedDesk::unplug(const SimulatedUnit& unit)
 {
     const auto it = onDesk.find(unit.name);
     if (it == onDesk.end())
         return false;
+    if (isConsole(unit))
+        offerVolume(unit.serial, false);
     for (const auto handle : it->second.handles)
     {
         backend.unplug(handle);

@@ -4,8 +4,8 @@
 // the consoles' storage volumes, everything the engine takes from the system
 // to find devices. Every unit of the table comes as one out of its box: the
 // current firmware of its product (at least what the program requires), its
-// sound card's gain ranges, a console's plain tree and pad sounds, a video
-// console that answers. The whole-program tests and the demo build on it.
+// sound card's gain ranges, a console's plain tree and pad sounds, a
+// transmitter's disk with two recordings, a video console that answers. The whole-program tests and the demo build on it.
 // Message thread, but for what the simulators themselves do on their threads.
 #pragma once
 
@@ -148,6 +148,9 @@ public:
     // The table's unit and its parts leave; false when it was not plugged.
     bool unplug(const SimulatedUnit& unit);
     bool isPlugged(const SimulatedUnit& unit) const;
+    // The model a plugged unit of the table answers with (its first, for a
+    // unit with parts); null when it is not plugged or has none.
+    std::shared_ptr<hidsim::UnitModel> modelOf(const SimulatedUnit& unit) const;
     // A video console's USB link with this serial, the list polled at once.
     void plugUsbConsole(const std::string& serial);
     // A video console at address (127.0.0.x) announcing serial and name,
@@ -166,8 +169,9 @@ public:
     void requireFirmware(const FirmwareTables& tables);
 
     // The consoles' storage volumes (their pad sounds, one a serial, under
-    // volumeRoots(), where the session looks for them) and the transmitters'
-    // disks live in folder from now on.
+    // volumeRoots(), where the session looks for them, while the console is
+    // in pad transfer mode) and the transmitters' disks live in folder from
+    // now on.
     void keepVolumesIn(const juce::File& folder);
     std::vector<std::string> volumeRoots() const;
     // Whether volumeFolder is the volume of the unit with serial.
@@ -206,11 +210,16 @@ private:
     struct OnDesk
     {
         std::vector<hidsim::UnitHandle> handles;
+        std::vector<std::shared_ptr<hidsim::UnitModel>> models;
         NetworkConsole* console = nullptr;
     };
     // outOfBox: a unit of the table; else one a test made up, plugged as before.
     void plugOne(const SimulatedUnit& unit, OnDesk& onDesk, bool outOfBox);
     void writeVolume(const SimulatedUnit& unit) const;
+    // A console's volume appears under volumeRoots() while it offers its
+    // pad storage, and is kept aside while it does not.
+    juce::File storedVolumeOf(const std::string& serial) const;
+    void offerVolume(const std::string& serial, bool offered) const;
     void writeTransmitterDisk(const SimulatedUnit& unit) const;
 
     std::map<std::string, OnDesk> onDesk; // by the table's names

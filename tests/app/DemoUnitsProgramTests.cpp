@@ -27,15 +27,20 @@
 #include "engine/UsbVendorIds.h"
 #include "library/OrvaneContents.h"
 #include "session/OrvaneSession.h"
+#include "session/PadAssigner.h"
 #include "tests/support/BackendPump.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/TestProcess.h"
 #include "tools/SimulatedDesk.h"
 #include "ui/console/device/AudioSetupPanel.h"
 #include "ui/console/device/ChanStrip.h"
 #include "ui/console/device/MXSHomePanel.h"
+#include "ui/console/device/CustomizePadsPage.h"
 #include "ui/console/device/MXSSettings.h"
+#include "ui/console/device/PadBankPanel.h"
+#include "ui/console/pads/PadsModeOverlay.h"
 #include "ui/console/kit/LockoutOverlays.h"
 #include "ui/console/tidel/MixProfileSelector.h"
 #include "ui/console/tidel/TidelQuickSetup.h"
@@ -488,6 +493,60 @@ TEST_P(DemoUnitsInProgram, ItsPageOpensFromTheMainWindowFreeAndASettingReachesTh
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, DemoUnitsInProgram, testing::ValuesIn(families),
+                         [](const testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
+
+// The flagship console's pads, as the demo plugs it.
+class DemoPadsInProgram : public DemoUnitsInProgram
+{
+};
+
+TEST_P(DemoPadsInProgram, ASoundDroppedOnAnEmptyPadLandsOnThePadStorageAndThePadNamesIt)
+{
+    if (HasFatalFailure())
+        return;
+    const auto uid = uidOf(unit());
+    ASSERT_TRUE(selectTileOf(uid));
+    auto& page = settingsPage().getConsoleSettings();
+    ASSERT_TRUE(until([&] {
+        return page.homePage != nullptr && page.homePage->isShowing() && !main->syncingOverlay->isVisible();
+    }));
+    clickCentre(*page.homePage->padsTile);
+    ASSERT_TRUE(until([&] { return page.padEditorPage != nullptr && page.padEditorPage->isShowing(); }, 5000));
+    auto& editor = *page.padEditorPage;
+
+    // Its storage offered once asked ("Continue"), found by the volume scan.
+    ASSERT_TRUE(until([&] { return editor.modeOverlay.continueButton.isShowing(); }, 5000));
+    clickCentre(editor.modeOverlay.continueButton);
+    auto& console = engine->session->GetDevice(uid).console;
+    const auto pads = desk.volumeOf(unit().serial).getChildFile("pads");
+    ASSERT_TRUE(until([&] {
+        return int(console.transferMode.get()) == padTransferMode && console.consoleText.get() == pads.getFullPathName();
+    })) << "mode " << int(console.transferMode.get()) << ", storage " << console.consoleText.get();
+
+    const auto sound = folder.getChildFile("Door Bell.wav");
+    const auto made = testing_support::runCapturing({ "/usr/bin/sox", "-n", "-r", "44100", "-b", "16", "-c", "2",
+                                                      sound.getFullPathName().toStdString(), "synth", "1", "sine",
+                                                      "880" });
+    ASSERT_EQ(made.status, std::optional<int>(0)) << made.output;
+    ASSERT_NE(editor.bankView, nullptr);
+    auto& bank = *editor.bankView;
+    // Pads 0 to 3 hold the console's own sounds; pad 4 is empty.
+    ASSERT_TRUE(until([&] { return bank.tiles.size() > 4 && bank.tiles[4]->isShowing(); }, 5000));
+    auto& tile = *bank.tiles[4];
+    const auto before = toldCount();
+    const juce::ComponentPeer::DragInfo drop { { sound.getFullPathName() }, {}, at(tile, { 52, 50 }) };
+    ASSERT_TRUE(windowPeer().handleDragMove(drop));
+    windowPeer().handleDragDrop(drop);
+
+    ASSERT_TRUE(until([&] { return toldSince(before, "mixara-studio", "SOUNDPADS.PAD[4].padFilePath = /Application/emmc-data/pads/5/sound.wav"); }, 60000))
+        << toldLines();
+    EXPECT_TRUE(pads.getChildFile("5").getChildFile("sound.wav").existsAsFile());
+    EXPECT_TRUE(toldSince(before, "mixara-studio", "SOUNDPADS.PAD[4].padName = Door Bell")) << toldLines();
+    ASSERT_TRUE(until([&] { return tile.getNameText() == "Door Bell"; }, 5000));
+    keep("demo-MixaraStudio-pads.png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pads, DemoPadsInProgram, testing::Values(families[0]),
                          [](const testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
 
 } // namespace demo_units_program_test

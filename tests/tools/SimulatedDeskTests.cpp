@@ -124,11 +124,15 @@ TEST(SimulatedDesk, EveryUnitComesWithItsProductsCurrentFirmwareAndAtLeastWhatTh
                                        std::uint8_t(release & 0x0F) };
         // No image of the program's is newer: nothing to update out of the box.
         for (const auto& image : builtInImages())
+        {
             if (image.givesVersionTo(unit.productId))
                 EXPECT_GE(reported, image.version) << image.resourceName;
+        }
         // The consoles' pages hide what firmware before 1.6.0 lacks.
         if (isConsoleDevice(unit.productId))
+        {
             EXPECT_GE(reported, (VersionTriple { 1, 6, 0 }));
+        }
     }
 
     // Above it where start-up's tables require more, also in the console's own tree.
@@ -249,6 +253,15 @@ TEST(SimulatedDesk, AConsolesVolumeHoldsTheSoundsItsPadsNameAndATransmittersDisk
     desk.plug(studio);
     ASSERT_EQ(desk.volumeRoots(), std::vector<std::string> { volumes.path() + "/consoles" });
     const auto volume = desk.volumeOf(studio.serial);
+    EXPECT_FALSE(volume.exists()) << "offered only in pad transfer mode";
+
+    // In pad transfer mode the console mounts its storage, a second later.
+    auto console = std::dynamic_pointer_cast<hidsim::FakeConsole>(desk.modelOf(studio));
+    ASSERT_NE(console, nullptr);
+    auto system = console->tree().getChildWithName(SYSTEM);
+    system.setProperty(transferModeType, 2, nullptr);
+    EXPECT_FALSE(volume.exists());
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return volume.isDirectory(); }, 10000));
     EXPECT_TRUE(desk.isVolumeOf(volume.getFullPathName().toStdString(), studio.serial));
     EXPECT_FALSE(desk.isVolumeOf(volume.getFullPathName().toStdString(), "another"));
     for (const auto& sound : hidsim::OutOfBoxConsole::padSounds())
@@ -260,6 +273,8 @@ TEST(SimulatedDesk, AConsolesVolumeHoldsTheSoundsItsPadsNameAndATransmittersDisk
         EXPECT_EQ(testing_support::firstWordOf({ "/usr/bin/soxi", "-b", file }), "24");
         EXPECT_EQ(testing_support::firstWordOf({ "/usr/bin/soxi", "-c", file }), "2");
     }
+    system.setProperty(transferModeType, 0, nullptr);
+    EXPECT_FALSE(volume.exists()) << "taken back at once";
 
     // A transmitter's disk holds its recordings, found by its radio id.
     const auto& transmitter = *sim::findSimulatedUnit("airlet-2-tx");
