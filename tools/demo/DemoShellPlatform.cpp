@@ -1,12 +1,15 @@
 #include "tools/demo/DemoShellPlatform.h"
 
 #include "app/OrvaneApplication.h"
+#include "app/settings/LumaraSceneBuilderWindow.h"
+#include "ui/lumara/media/MediaLibraryPanel.h"
 #include "assembly/OrvaneEngine.h"
 #include "common/ThreadChecks.h"
 #include "lumara/link/LumaraSFTPClient.h"
 #include "session/OrvaneSession.h"
 #include "tools/demo/DemoFileService.h"
 
+#include <algorithm>
 #include <utility>
 
 DemoShellPlatform::DemoShellPlatform(Options o) : options(std::move(o))
@@ -22,8 +25,48 @@ DemoShellPlatform::DemoShellPlatform(Options o) : options(std::move(o))
 
 DemoShellPlatform::~DemoShellPlatform()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
     poster.cancel();
     commands.reset();
+}
+
+namespace {
+
+// The file service's word for the console the library shows, if it is there.
+void tellLibrary(const juce::String& why, const std::function<BaseSessionInfo::UID()>& shown)
+{
+    auto* app = dynamic_cast<OrvaneApplication*>(juce::JUCEApplicationBase::getInstance());
+    auto* engine = app != nullptr ? app->engineObject() : nullptr;
+    const auto uid = shown();
+    if (engine != nullptr && !uid.isNone() && engine->session->FindDevice(uid) != nullptr)
+        engine->session->GetLumaraSFTPClient(uid).message(why);
+}
+
+} // namespace
+
+void DemoShellPlatform::globalFocusChanged(juce::Component*)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    const auto why = juce::String("The demo's video console has no file service: " + options.fileServiceMissing);
+    toldWindows.erase(std::remove_if(toldWindows.begin(), toldWindows.end(),
+                                     [](const auto& w) { return w == nullptr || !w->isShowing(); }),
+                      toldWindows.end());
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        auto* window = dynamic_cast<LumaraSceneBuilderWindow*>(desktop.getComponent(i));
+        if (window == nullptr || !window->isShowing() || window->content == nullptr
+            || std::find(toldWindows.begin(), toldWindows.end(), window) != toldWindows.end())
+            continue;
+        toldWindows.emplace_back(window);
+        // Once the window has bound its library to the console.
+        poster.post([why, safe = juce::Component::SafePointer<LumaraSceneBuilderWindow>(window)] {
+            tellLibrary(why, [safe] {
+                return safe != nullptr && safe->content != nullptr ? safe->content->library().uid.get()
+                                                                     : BaseSessionInfo::UID();
+            });
+        });
+    }
 }
 
 hid::Backend* DemoShellPlatform::hidBackend()
@@ -108,6 +151,7 @@ void DemoShellPlatform::followFileService()
     auto* engine = app != nullptr ? app->engineObject() : nullptr;
     if (engine == nullptr)
         return;
+    juce::Desktop::getInstance().addFocusChangeListener(this);
     auto& session = *engine->session;
     const auto why = "The demo's video console has no file service: " + options.fileServiceMissing;
     deviceChanges = session.deviceChanged.connect([this, &session, why](BaseSessionInfo::UID uid) {

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-class DemoShellPlatform final : public ShellPlatform
+class DemoShellPlatform final : public ShellPlatform, private juce::FocusChangeListener
 {
 public:
     struct Options
@@ -82,8 +82,10 @@ public:
 private:
     void onCommand(const std::string& line);
     // Once the engine exists: a video console's media library says why its
-    // file service does not answer.
+    // file service does not answer, each time the library's window comes
+    // up (it takes the focus) and whenever the service is tried.
     void followFileService();
+    void globalFocusChanged(juce::Component*) override;
 
     Options options;
     sim::SimulatedDesk desk; // outlives the program, which talks to it
@@ -94,4 +96,5 @@ private:
     MessageThreadPoster poster;
     sigslot::scoped_connection deviceChanges;
     std::map<std::uint64_t, sigslot::scoped_connection> fileServiceMessages;
+    std::vector<juce::Component::SafePointer<juce::Component>> toldWindows;
 };
