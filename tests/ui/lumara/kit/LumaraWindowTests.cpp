@@ -353,24 +353,31 @@ TEST_F(LumaraWindowTest, AboutShowsTheConsolesSerialFirmwareAndOurVersionFreshAt
               "ABOUT\nSERIAL\n\nDEVICE FIRMWARE\n\nSOFTWARE VERSION\n2.0.105");
 }
 
-// Run under the sanitizers: nothing is left pointing into the window.
+// The box goes with its window, having drawn the pop-over until then; run
+// under the sanitizers, nothing of it is left pointing into the window.
 TEST_F(LumaraWindowTest, DestroyedWithItsAboutBoxOpen)
 {
     record(0, stage, "Stage");
     window->device.set(stage);
     showWindow();
+    const auto box = [] {
+        for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+            if (auto* b = dynamic_cast<juce::CallOutBox*>(juce::Desktop::getInstance().getComponent(i)))
+                return b;
+        return static_cast<juce::CallOutBox*>(nullptr);
+    };
+    auto& about = panel().getMainMenu().getAboutPopOver();
     panel().getMainMenu().OnMenuResult(1);
-    pumpFor(200);
+    ASSERT_TRUE(pumpUntil([&] { return box() != nullptr && box()->isShowing() && about.isShowing(); }, 5000));
+    ASSERT_TRUE(box()->isParentOf(&about));
+    testing_support::paintPendingNow();
+
     window->device.set(UID());
     window->clearContentComponent();
     window.reset();
-    pumpFor(100);
-    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
-        if (auto* box = dynamic_cast<juce::CallOutBox*>(juce::Desktop::getInstance().getComponent(i)))
-        {
-            testing_support::paintPendingNow();
-            box->exitModalState(0);
-        }
+    EXPECT_TRUE(pumpUntil([&] { return box() == nullptr; }, 5000)) << "the box outlived its window";
+    EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    testing_support::paintPendingNow();
     pumpFor(100);
 }
 
