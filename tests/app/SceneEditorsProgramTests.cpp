@@ -6,7 +6,8 @@
 // one transform at the release; a row dragged by its handle asks the
 // console to move the layer; a swatch sends the border colour; the
 // console's report of the new order shows in the rows. Transforms the
-// console sends out of range are drawn clamped and never sent back.
+// console sends out of range are drawn clamped and never sent back. A
+// full-frame layer's handles and bar, outside the preview, show whole.
 #include "tests/app/SceneBuilderOnDesk.h"
 
 #include "tests/support/Screenshots.h"
@@ -212,6 +213,78 @@ TEST_F(SceneEditorsInProgram, RowsHandlesAndSwatchesEditTheConsolesCustomScene)
                 << m.address << " " << a.text;
 
     heightLink.disconnect();
+    panel->shown.set(false);
+    panel.reset();
+    closeInspector();
+    window().closeButtonPressed();
+}
+
+// A layer filling the whole canvas, selected in the composition panel: its
+// frame is the whole preview, and its eight handles and its bar of fields
+// (above the frame, there being no room below it) lie partly or wholly
+// outside the preview. They belong to the Scene Builder itself, not to the
+// preview, so the window shows each of them whole, as it draws itself.
+TEST_F(SceneEditorsInProgram, AFullFrameLayersHandlesAndBarAreDrawnWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(selectStage());
+    ASSERT_NO_FATAL_FAILURE(openSceneBuilder());
+    ASSERT_TRUE(
+        tell({ "/show/scene/1/layout", { std::string("0") } }, [&] { return model().scenes[0].layout.get() == -1; }));
+    ASSERT_NO_FATAL_FAILURE(reportLayer(1, "0 0 1920 1080", "a.png"));
+    auto& content = builder();
+    auto& padA = *content.pads().scenePads[0];
+    testing_support::clickThroughPeer(*window().getPeer(), inWindow(padA, padA.getLocalBounds().getCentre()).toFloat());
+    auto& edit = content.selection();
+    ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::SceneComposition; }, 5000));
+
+    ASSERT_NO_FATAL_FAILURE(showInspector());
+    panel = std::make_unique<CompositionPanel>(*engine->session, edit.sceneWithLayer, dialogues);
+    inspector.addAndMakeVisible(*panel);
+    panel->setBounds(10, 10, 280, 400);
+    panel->target.set(stage);
+    panel->shown.set(true);
+    ASSERT_EQ(panel->layerButtons.size(), 1u);
+    auto& row = *panel->rowForSlot(0);
+    testing_support::clickThroughPeer(*inspector.getPeer(), inInspector(row, { row.getWidth() / 2, 12 }));
+    auto& editor = *content.preview().compositionDisplay->transformEditor;
+    ASSERT_TRUE(pumpUntil([&] { return editor.isShown.get(); }, 5000));
+    ASSERT_EQ(editor.transform.get().placement, juce::Rectangle<int>(0, 0, 1920, 1080));
+
+    std::vector<juce::Component*> pieces;
+    for (auto& s : editor.scalers)
+        pieces.push_back(s.get());
+    pieces.push_back(editor.floatingEditor.get());
+    const auto preview = window().getLocalArea(&content.preview(), content.preview().getLocalBounds());
+    const auto bar = window().getLocalArea(editor.floatingEditor.get(), editor.floatingEditor->getLocalBounds());
+    EXPECT_LT(bar.getBottom(), preview.getY()) << "the bar above the frame: " << bar.toString();
+    // Each piece as it draws itself, against the window's grab where the
+    // piece paints opaque pixels.
+    const auto missing = [&](const juce::Image& shot, juce::Component& piece) {
+        const auto own = piece.createComponentSnapshot(piece.getLocalBounds(), false);
+        const auto at = window().getLocalArea(&piece, piece.getLocalBounds()).getPosition();
+        int n = 0;
+        for (int y = 0; y < own.getHeight(); ++y)
+            for (int x = 0; x < own.getWidth(); ++x)
+                if (const auto c = own.getPixelAt(x, y); c.getAlpha() == 0xff)
+                    n += drawing::near(shot.getPixelAt(at.x + x, at.y + y), c.getARGB(), 24) ? 0 : 1;
+        return n;
+    };
+    const auto shot = grabWhen([&](const juce::Image& s) {
+        for (auto* piece : pieces)
+            if (missing(s, *piece) > 0)
+                return false;
+        return true;
+    });
+    testing_support::keepScreenshot(shot, "scene-editors-full-frame.png");
+    ASSERT_TRUE(shot.isValid());
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+    {
+        EXPECT_EQ(pieces[i]->getParentComponent(), &content) << i;
+        EXPECT_EQ(missing(shot, *pieces[i]), 0)
+            << (i < 8 ? "handle " : "the bar ") << i << " at "
+            << window().getLocalArea(pieces[i], pieces[i]->getLocalBounds()).toString();
+    }
+
     panel->shown.set(false);
     panel.reset();
     closeInspector();

@@ -11,6 +11,7 @@
 #include "common/sigslot.h"
 #include "platform/system/MessageThreadPoster.h"
 #include "session/BaseSessionInfo.h"
+#include "ui/lumara/editors/TransformHandlesHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
@@ -38,7 +39,9 @@ class VideoPanel;
 struct SceneEditSelection;
 enum class UIVideoModeType : std::int32_t;
 
-class LumaraSceneBuilderComponent final : public juce::Component, private juce::OpenGLRenderer
+class LumaraSceneBuilderComponent final : public juce::Component,
+                                          public TransformHandlesHost,
+                                          private juce::OpenGLRenderer
 {
 public:
     static constexpr int defaultWidth = 1323, defaultHeight = 720;
