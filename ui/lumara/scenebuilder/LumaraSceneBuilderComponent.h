@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ClockTimer;
@@ -78,6 +79,8 @@ public:
     LMRProgressOverlay& busy() { return *busyOverlay; }
     FillComponent& dim() { return *dimOverlay; }
     ColouredDrawableButton& editPadButton() { return *editButton; }
+    // The window's tooltips; there only while the pointer is over the window.
+    juce::TooltipWindow* tooltips() { return tooltipWindow ? &*tooltipWindow : nullptr; }
     juce::Rectangle<int> previewBounds() const { return previewArea; }
     int editedPad() const { return editButtonPad; }
     // The preview's context: attached while the window shows, usable once the
@@ -139,6 +142,13 @@ private:
     std::unique_ptr<juce::Drawable> inspectIcon;
     std::unique_ptr<FillComponent> dimOverlay;
     std::unique_ptr<LMRProgressOverlay> busyOverlay;
+    // JUCE's tooltip window polls the pointer for as long as it exists (its
+    // own timer and Desktop's mouse poll): it is made when the pointer comes
+    // over the window and goes when the pointer leaves, so an idle window
+    // wakes nothing. Drawn by the window's look, inside the window.
+    std::optional<juce::TooltipWindow> tooltipWindow;
+    class PointerWatch;
+    std::unique_ptr<PointerWatch> pointerWatch;
     std::unique_ptr<ClockTimer> moveModeTimer;
     juce::Rectangle<int> previewArea;
 
