@@ -1,7 +1,8 @@
 // The network page in the running program, the console a fake of model 1 on
-// loopback, selected by its tile: the device configuration tab, built on the
-// program's session and mode and bound to the settings page's device, sits
-// in a window of its own until the settings frame shows it full size. The
+// loopback, selected by its tile: the device configuration tab of the
+// settings frame, opened by its tile, or for the Ethernet and NDI sender
+// stories, which need it wider, one built on the program's session and mode
+// and bound to the settings page's device in a window of its own. The
 // Wi-Fi page switched on, a scan answered with three networks, the secured
 // one joined by clicks and keys through the peer, the joined report shown
 // and left; the discovery address typed and applied, and the console's
@@ -77,9 +78,10 @@ protected:
     }
 };
 
+// In the settings frame, as the user reaches the page.
 TEST_F(NetworkPageInProgram, WifiJoinAndDiscoveryAddressReachTheConsoleAndItsReportsComeBack)
 {
-    openTabOnStage(1);
+    openTabInFrameOnStage(1);
     if (HasFatalFailure())
         return;
 

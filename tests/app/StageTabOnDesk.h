@@ -1,8 +1,9 @@
 // The video console's device configuration tab in the running program: the
 // console a fake of model 1 ("Stage", LMR-B) on loopback, selected by its
-// tile; until the settings frame shows the tab full size, one built on the
-// program's session and mode, bound to the settings page's device, sits in a
-// window of its own.
+// tile. Either the settings frame's own tab, opened by its tile as the user
+// opens it, in the main window; or, for the stories that need the tab wider
+// than the frame gives it, one built on the program's session and mode,
+// bound to the settings page's device, in a window of its own.
 #pragma once
 
 #include "tests/app/ProgramOnDesk.h"
@@ -63,10 +64,14 @@ protected:
         return testing_support::pumpUntil(
             [&] { return page().audioMixerWindow != nullptr && page().audioMixerWindow->isShowing(); }, 5000);
     }
-    LumaraDeviceConfig& tab() { return *ownTab; }
+    LumaraDeviceConfig& tab() { return inFrame ? *page().deviceConfig : *ownTab; }
     juce::ComponentPeer& mainPeer() { return *app->mainWindowObject()->getPeer(); }
-    juce::ComponentPeer& hostPeer() { return *host->getPeer(); }
-    juce::Point<float> inPeer(juce::Component& c, juce::Point<int> p) { return host->getLocalPoint(&c, p).toFloat(); }
+    // The window the tab is in.
+    juce::ComponentPeer& hostPeer() { return inFrame ? mainPeer() : *host->getPeer(); }
+    juce::Point<float> inPeer(juce::Component& c, juce::Point<int> p)
+    {
+        return hostPeer().getComponent().getLocalPoint(&c, p).toFloat();
+    }
     void click(juce::Component& c)
     {
         testing_support::clickThroughPeer(hostPeer(), inPeer(c, c.getLocalBounds().getCentre()));
@@ -124,7 +129,23 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return page().isShowing(); }, 5000));
         testing_support::pumpFor(300);
     }
-    // The stage selected, its model number as announced, and the tab open.
+    // The stage selected, its model number as announced, and the frame's
+    // "Device Configuration" tile clicked through the main window's peer.
+    void openTabInFrameOnStage(int model)
+    {
+        selectStage();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(testing_support::pumpUntil([&] { return int(record->lumaraModel.get()) == model; }, 8000));
+        auto& tile = *page().tabs[size_t(LumaraSettings::deviceConfigurationTab)];
+        testing_support::clickThroughPeer(
+            mainPeer(), app->mainWindowObject()->getLocalPoint(&tile, tile.getLocalBounds().getCentre()).toFloat());
+        ASSERT_TRUE(testing_support::pumpUntil([&] { return page().deviceConfig->isShowing(); }, 5000));
+        ASSERT_EQ(main->lumaraUIMode.get(), LumaraUIMode(3));
+        inFrame = true;
+    }
+    // The stage selected, its model number as announced, and the tab open in
+    // its own window.
     void openTabOnStage(int model)
     {
         selectStage();
@@ -139,6 +160,7 @@ protected:
     std::unique_ptr<window_testing::HostWindow> host;
     Property_Base<BaseSessionInfo::UID> target;
     std::unique_ptr<LumaraDeviceConfig> ownTab;
+    bool inFrame = false;
 };
 
 } // namespace app_test
