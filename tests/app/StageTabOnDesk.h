@@ -21,6 +21,8 @@
 #include "session/OrvaneSession.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
+#include "tests/support/ScreenGrab.h"
+#include "tests/support/Screenshots.h"
 #include "tests/ui/common/WindowTestSupport.h"
 #include "tools/SimulatedDesk.h"
 #include "ui/lumara/deviceconfig/LumaraDeviceConfig.h"
@@ -102,6 +104,46 @@ protected:
         return found;
     }
     sim::NetworkConsole& console() const { return *desk.consoles.front(); }
+    // A page's question as its window draws it: the white text printed
+    // below the red icon, none of it across the icon's rows.
+    void expectTextClearOfIcon(juce::Component& alert, const std::string& what)
+    {
+        juce::Component* icon = nullptr;
+        for (auto* child : alert.getChildren())
+            if (dynamic_cast<juce::Drawable*>(child) != nullptr)
+                icon = child;
+        ASSERT_NE(icon, nullptr) << what;
+        const auto box = icon->getBounds();
+        const auto whiteIn = [](const juce::Image& shot, juce::Rectangle<int> area) {
+            int n = 0;
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                {
+                    const auto c = shot.getPixelAt(x, y);
+                    n += c.getRed() > 0xc0 && c.getGreen() > 0xc0 && c.getBlue() > 0xc0 ? 1 : 0;
+                }
+            return n;
+        };
+        const juce::Rectangle<int> below(0, box.getBottom(), alert.getWidth(), 60);
+        juce::Image shot;
+        testing_support::pumpUntil(
+            [&] {
+                shot = testing_support::grabPeer(*alert.getPeer());
+                // The alert's own box drawn, its icon red.
+                return shot.isValid() && shot.getPixelAt(3, 3).getARGB() == 0xff232323u
+                       && shot.getPixelAt(box.getCentreX(), box.getBottom() - 4).getARGB() == 0xffff0055u
+                       && whiteIn(shot, below) > 40;
+            },
+            10000);
+        testing_support::keepScreenshot(shot, "question-" + what + ".png");
+        // The icon's own mark is white: the text is looked for beside it,
+        // in its rows, where a line running across it would show.
+        const juce::Rectangle<int> left(0, box.getY(), box.getX(), box.getHeight()),
+            right(box.getRight(), box.getY(), alert.getWidth() - box.getRight(), box.getHeight());
+        EXPECT_EQ(whiteIn(shot, left) + whiteIn(shot, right), 0)
+            << what << ": text across the icon at " << box.toString();
+        EXPECT_GT(whiteIn(shot, below), 40) << what << ": the text below it";
+    }
     // What the console's beacon tells of it; a story on another model calls
     // this again after SetUp.
     void announceAs(const char* serial, const char* model)
