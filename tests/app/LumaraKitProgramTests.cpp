@@ -469,18 +469,27 @@ TEST_F(LumaraKitInProgram, WhatAClosedMenuCoveredIsDrawnAgainWithoutThePointerMo
         testing_support::parkPointer();
     };
 
+    // The window opened by its tab, alone on the screen, and its main menu.
+    const auto openAlone = [&](LumaraWindow& window, int tab) {
+        mainPeer().setMinimised(false);
+        ASSERT_TRUE(pumpUntil([&] { return !mainPeer().isMinimised() && page().isShowing(); }, 5000));
+        app->mainWindowObject()->toFront(false);
+        clickTab(tab);
+        ASSERT_TRUE(pumpUntil([&] { return window.isShowing(); }, 5000));
+        ASSERT_EQ(testing_support::runToEnd(
+                      { "/usr/bin/xdotool", "windowminimize", xWindowOf(*app->mainWindowObject()) }, 10000),
+                  0);
+        ASSERT_TRUE(pumpUntil([&] { return mainPeer().isMinimised(); }, 5000));
+        window.toFront(true);
+    };
+    const auto mainMenuOf = [](LumaraWindow& window) -> LumaraMainMenu& {
+        return dynamic_cast<LumaraLookAndFeelWithTitlebar::CustomPanel*>(window.getMaximiseButton())->getMainMenu();
+    };
+
     auto& builder = *page().sceneBuilderWindow;
-    clickTab(LumaraSettings::sceneBuilderTab);
-    ASSERT_TRUE(pumpUntil([&] { return builder.isShowing(); }, 5000));
-    ASSERT_EQ(
-        testing_support::runToEnd({ "/usr/bin/xdotool", "windowminimize", xWindowOf(*app->mainWindowObject()) }, 10000),
-        0);
-    ASSERT_TRUE(pumpUntil([&] { return mainPeer().isMinimised(); }, 5000));
-    builder.toFront(true);
-    auto& builderMenu =
-        dynamic_cast<LumaraLookAndFeelWithTitlebar::CustomPanel*>(builder.getMaximiseButton())->getMainMenu();
+    ASSERT_NO_FATAL_FAILURE(openAlone(builder, LumaraSettings::sceneBuilderTab));
     ASSERT_NO_FATAL_FAILURE(chooseAndLook(
-        builder, [&] { clickIn(builder, builderMenu); }, 0, "scene-builder-about"));
+        builder, [&] { clickIn(builder, mainMenuOf(builder)); }, 0, "scene-builder-about"));
     const auto closeAbout = [&] {
         juce::CallOutBox* box = nullptr;
         ASSERT_TRUE(pumpUntil(
@@ -496,21 +505,10 @@ TEST_F(LumaraKitInProgram, WhatAClosedMenuCoveredIsDrawnAgainWithoutThePointerMo
     ASSERT_NO_FATAL_FAILURE(closeAbout());
     builder.closeButtonPressed();
 
-    mainPeer().setMinimised(false);
-    ASSERT_TRUE(pumpUntil([&] { return !mainPeer().isMinimised() && page().isShowing(); }, 5000));
-    app->mainWindowObject()->toFront(false);
     auto& mixer = *page().audioMixerWindow;
-    clickTab(LumaraSettings::audioMixerTab);
-    ASSERT_TRUE(pumpUntil([&] { return mixer.isShowing(); }, 5000));
-    ASSERT_EQ(
-        testing_support::runToEnd({ "/usr/bin/xdotool", "windowminimize", xWindowOf(*app->mainWindowObject()) }, 10000),
-        0);
-    ASSERT_TRUE(pumpUntil([&] { return mainPeer().isMinimised(); }, 5000));
-    mixer.toFront(true);
-    auto& mixerMenu =
-        dynamic_cast<LumaraLookAndFeelWithTitlebar::CustomPanel*>(mixer.getMaximiseButton())->getMainMenu();
+    ASSERT_NO_FATAL_FAILURE(openAlone(mixer, LumaraSettings::audioMixerTab));
     ASSERT_NO_FATAL_FAILURE(chooseAndLook(
-        mixer, [&] { clickIn(mixer, mixerMenu); }, 0, "mixer-about"));
+        mixer, [&] { clickIn(mixer, mainMenuOf(mixer)); }, 0, "mixer-about"));
     ASSERT_NO_FATAL_FAILURE(closeAbout());
     // The mix already shown chosen again: the menu is all that changes.
     auto& selector = *mixer.content->mixerPanel->mixSelector;

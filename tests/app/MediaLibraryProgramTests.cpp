@@ -73,6 +73,14 @@ protected:
     std::string onServer(const std::string& name) const { return server.local(mediaFolder + "/" + name); }
     MediaLibraryPanel& library() { return builder().library(); }
     LumaraSFTPClient& client() { return engine->session->GetLumaraSFTPClient(stage); }
+    // The console reports its media folder and a micro SD card of 64 GB, 3.2 GB used.
+    void reportStorage()
+    {
+        ASSERT_TRUE(fake().sendMessage({ "/show/mediaPath", { mediaFolder, std::int32_t(1) } }));
+        ASSERT_TRUE(fake().sendMessage(
+            { "/diskStatus/1/disk",
+              { std::string("uSD"), std::string(""), std::string("64000000000"), std::string("3435973837") } }));
+    }
     void clickInWindow(juce::Component& c, juce::Point<int> p)
     {
         testing_support::clickThroughPeer(*window().getPeer(), inWindow(c, p).toFloat());
@@ -100,10 +108,7 @@ TEST_F(MediaLibraryInProgram, DroppedFilesReachTheConsolesStorageAndAFileOfTheSh
     ASSERT_NO_FATAL_FAILURE(selectStage());
     ASSERT_NO_FATAL_FAILURE(openSceneBuilder());
     auto& column = library();
-    ASSERT_TRUE(fake().sendMessage({ "/show/mediaPath", { mediaFolder, std::int32_t(1) } }));
-    ASSERT_TRUE(fake().sendMessage(
-        { "/diskStatus/1/disk",
-          { std::string("uSD"), std::string(""), std::string("64000000000"), std::string("3435973837") } }));
+    ASSERT_NO_FATAL_FAILURE(reportStorage());
     auto& header = column.getStorageHeader();
     ASSERT_TRUE(pumpUntil([&] { return header.cardPresent && client().mediaFolder.get() == juce::String(mediaFolder); }, 10000));
     EXPECT_EQ(header.titleText, "MICRO SD");
@@ -183,10 +188,7 @@ TEST_F(MediaLibraryInProgram, AHoveredLongNameShowsItsTooltipInTheKitsLook)
     ASSERT_NO_FATAL_FAILURE(selectStage());
     ASSERT_NO_FATAL_FAILURE(openSceneBuilder());
     auto& column = library();
-    ASSERT_TRUE(fake().sendMessage({ "/show/mediaPath", { mediaFolder, std::int32_t(1) } }));
-    ASSERT_TRUE(fake().sendMessage(
-        { "/diskStatus/1/disk",
-          { std::string("uSD"), std::string(""), std::string("64000000000"), std::string("3435973837") } }));
+    ASSERT_NO_FATAL_FAILURE(reportStorage());
     ASSERT_TRUE(pumpUntil([&] { return column.getTiles().count(name) == 1; }, 15000)) << server.log();
     auto& label = column.getTiles().at(name)->getNameEditor().getLabel();
     ASSERT_TRUE(pumpUntil([&] { return label.isShowing(); }, 5000));

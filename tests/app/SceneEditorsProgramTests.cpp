@@ -45,6 +45,47 @@ protected:
             return model().scenes[0].layers[std::size_t(m - 1)].source.get().text == juce::String(picture);
         }));
     }
+    // The console's scene A, custom, with these layers (placement, picture);
+    // then its pad pressed through the peer: the scene composed on the
+    // preview; then the test inspector's MULTISOURCE on the builder's
+    // selection.
+    void composeCustomSceneA(std::initializer_list<std::pair<std::string, std::string>> layers)
+    {
+        ASSERT_NO_FATAL_FAILURE(selectStage());
+        ASSERT_NO_FATAL_FAILURE(openSceneBuilder());
+        ASSERT_TRUE(tell({ "/show/scene/1/layout", { std::string("0") } },
+                         [&] { return model().scenes[0].layout.get() == -1; }));
+        int m = 0;
+        for (const auto& [placement, picture] : layers)
+            ASSERT_NO_FATAL_FAILURE(reportLayer(++m, placement, picture));
+        auto& padA = *builder().pads().scenePads[0];
+        testing_support::clickThroughPeer(*window().getPeer(),
+                                          inWindow(padA, padA.getLocalBounds().getCentre()).toFloat());
+        auto& edit = builder().selection();
+        ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::SceneComposition; }, 5000));
+        ASSERT_EQ(edit.sceneWithLayer.sceneIndex.get(), 0);
+        ASSERT_NO_FATAL_FAILURE(showInspector());
+        panel = std::make_unique<CompositionPanel>(*engine->session, edit.sceneWithLayer, dialogues);
+        inspector.addAndMakeVisible(*panel);
+        heightLink = panel->contentHeight.changed.connect([this](int h) { panel->setSize(280, h); });
+        panel->setBounds(10, 10, 280, 10);
+        panel->target.set(stage);
+        panel->shown.set(true);
+    }
+    // The row of slot i selected by a click through the inspector's peer.
+    void selectRow(std::size_t i)
+    {
+        auto& row = *panel->rowForSlot(int(i));
+        testing_support::clickThroughPeer(*inspector.getPeer(), inInspector(row, { row.getWidth() / 2, 12 }));
+    }
+    void closeAll()
+    {
+        heightLink.disconnect();
+        panel->shown.set(false);
+        panel.reset();
+        closeInspector();
+        window().closeButtonPressed();
+    }
     std::vector<juce::String> rowTextsFromTop() const
     {
         std::vector<CompositionPanel::LayerButton*> rows;
@@ -63,39 +104,18 @@ protected:
 
 TEST_F(SceneEditorsInProgram, RowsHandlesAndSwatchesEditTheConsolesCustomScene)
 {
-    ASSERT_NO_FATAL_FAILURE(selectStage());
-    ASSERT_NO_FATAL_FAILURE(openSceneBuilder());
-
-    // The console's scene A: custom, three pictures.
-    ASSERT_TRUE(
-        tell({ "/show/scene/1/layout", { std::string("0") } }, [&] { return model().scenes[0].layout.get() == -1; }));
-    ASSERT_NO_FATAL_FAILURE(reportLayer(1, "0 0 960 540", "a.png"));
-    ASSERT_NO_FATAL_FAILURE(reportLayer(2, "960 0 960 540", "b.png"));
-    ASSERT_NO_FATAL_FAILURE(reportLayer(3, "480 540 960 540", "c.png"));
+    // The console's scene A: custom, three pictures; composed on the preview
+    // by pad A, MULTISOURCE in the test inspector.
+    ASSERT_NO_FATAL_FAILURE(composeCustomSceneA(
+        { { "0 0 960 540", "a.png" }, { "960 0 960 540", "b.png" }, { "480 540 960 540", "c.png" } }));
     ASSERT_EQ(model().scenes[0].layers[2].id.get(), 2);
-
-    // Pad A through the peer: scene A composed on the preview.
     auto& content = builder();
-    auto& padA = *content.pads().scenePads[0];
-    testing_support::clickThroughPeer(*window().getPeer(), inWindow(padA, padA.getLocalBounds().getCentre()).toFloat());
     auto& edit = content.selection();
-    ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::SceneComposition; }, 5000));
-    ASSERT_EQ(edit.sceneWithLayer.sceneIndex.get(), 0);
-
-    // The test inspector: MULTISOURCE opened on the builder's selection.
-    ASSERT_NO_FATAL_FAILURE(showInspector());
-    panel = std::make_unique<CompositionPanel>(*engine->session, edit.sceneWithLayer, dialogues);
-    inspector.addAndMakeVisible(*panel);
-    heightLink = panel->contentHeight.changed.connect([this](int h) { panel->setSize(280, h); });
-    panel->setBounds(10, 10, 280, 10);
-    panel->target.set(stage);
-    panel->shown.set(true);
     ASSERT_EQ(panel->layerButtons.size(), 3u);
     EXPECT_EQ(rowTextsFromTop(), (std::vector<juce::String> { "a.png", "b.png", "c.png" }));
 
     // The second row selected: the editor's frame on that layer, cyan strips in the grab.
-    auto& second = *panel->rowForSlot(1);
-    testing_support::clickThroughPeer(*inspector.getPeer(), inInspector(second, { second.getWidth() / 2, 12 }));
+    selectRow(1);
     EXPECT_EQ(edit.sceneWithLayer.currentLayer.get(), 1);
     auto& editor = *content.preview().compositionDisplay->transformEditor;
     ASSERT_TRUE(editor.isShown.get());
@@ -212,11 +232,7 @@ TEST_F(SceneEditorsInProgram, RowsHandlesAndSwatchesEditTheConsolesCustomScene)
                       false)
                 << m.address << " " << a.text;
 
-    heightLink.disconnect();
-    panel->shown.set(false);
-    panel.reset();
-    closeInspector();
-    window().closeButtonPressed();
+    closeAll();
 }
 
 // A layer filling the whole canvas, selected in the composition panel: its
@@ -226,26 +242,10 @@ TEST_F(SceneEditorsInProgram, RowsHandlesAndSwatchesEditTheConsolesCustomScene)
 // preview, so the window shows each of them whole, as it draws itself.
 TEST_F(SceneEditorsInProgram, AFullFrameLayersHandlesAndBarAreDrawnWhole)
 {
-    ASSERT_NO_FATAL_FAILURE(selectStage());
-    ASSERT_NO_FATAL_FAILURE(openSceneBuilder());
-    ASSERT_TRUE(
-        tell({ "/show/scene/1/layout", { std::string("0") } }, [&] { return model().scenes[0].layout.get() == -1; }));
-    ASSERT_NO_FATAL_FAILURE(reportLayer(1, "0 0 1920 1080", "a.png"));
+    ASSERT_NO_FATAL_FAILURE(composeCustomSceneA({ { "0 0 1920 1080", "a.png" } }));
     auto& content = builder();
-    auto& padA = *content.pads().scenePads[0];
-    testing_support::clickThroughPeer(*window().getPeer(), inWindow(padA, padA.getLocalBounds().getCentre()).toFloat());
-    auto& edit = content.selection();
-    ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::SceneComposition; }, 5000));
-
-    ASSERT_NO_FATAL_FAILURE(showInspector());
-    panel = std::make_unique<CompositionPanel>(*engine->session, edit.sceneWithLayer, dialogues);
-    inspector.addAndMakeVisible(*panel);
-    panel->setBounds(10, 10, 280, 400);
-    panel->target.set(stage);
-    panel->shown.set(true);
     ASSERT_EQ(panel->layerButtons.size(), 1u);
-    auto& row = *panel->rowForSlot(0);
-    testing_support::clickThroughPeer(*inspector.getPeer(), inInspector(row, { row.getWidth() / 2, 12 }));
+    selectRow(0);
     auto& editor = *content.preview().compositionDisplay->transformEditor;
     ASSERT_TRUE(pumpUntil([&] { return editor.isShown.get(); }, 5000));
     ASSERT_EQ(editor.transform.get().placement, juce::Rectangle<int>(0, 0, 1920, 1080));
@@ -285,10 +285,7 @@ TEST_F(SceneEditorsInProgram, AFullFrameLayersHandlesAndBarAreDrawnWhole)
             << window().getLocalArea(pieces[i], pieces[i]->getLocalBounds()).toString();
     }
 
-    panel->shown.set(false);
-    panel.reset();
-    closeInspector();
-    window().closeButtonPressed();
+    closeAll();
 }
 
 } // namespace scene_editors_program_tests
