@@ -6,6 +6,20 @@
 
 namespace {
 
+// c and every component below it drawn into a picture of its own (an OpenGL
+// context's), which a repaint of an ancestor does not reach.
+void repaintOnScreen(juce::Component& c, juce::Rectangle<int> screenArea)
+{
+    const auto local = c.getLocalArea(nullptr, screenArea).getIntersection(c.getLocalBounds());
+    if (local.isEmpty())
+        return;
+    if (c.isOnDesktop() || c.getCachedComponentImage() != nullptr)
+        c.repaint(local);
+    for (auto* child : c.getChildren())
+        if (child->isVisible())
+            repaintOnScreen(*child, screenArea);
+}
+
 class Watch final : private juce::ComponentListener
 {
 public:
@@ -15,9 +29,17 @@ private:
     void componentBeingDeleted(juce::Component& window) override
     {
         window.removeComponentListener(this);
+        const auto covered = window.getScreenBounds();
         // After the window is gone: JUCE destroys it after this call, and
-        // its wait for the server is what leaves the exposures queued.
-        juce::MessageManager::callAsync([] { takeQueuedX11Events(); });
+        // its wait for the server is what leaves the exposures queued. What
+        // it covered is repainted whatever became of them, and the events
+        // still queued are taken.
+        juce::MessageManager::callAsync([covered] {
+            for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+                if (auto* peer = juce::ComponentPeer::getPeer(i))
+                    repaintOnScreen(peer->getComponent(), covered);
+            takeQueuedX11Events();
+        });
         delete this;
     }
 };

@@ -1,7 +1,8 @@
-// A desktop window of ours (a menu, a call-out) watched until it goes: the
-// windows it covered then get the exposures the X server sent them, which
-// JUCE's loop would otherwise leave in Xlib's queue until the next event
-// (takeQueuedX11Events). Message thread only.
+// A desktop window of ours (a menu) watched until it goes: what it covered
+// in the program's other windows is then repainted, and the exposures the X
+// server sent them are taken, which JUCE's loop would otherwise leave in
+// Xlib's queue until the next event (takeQueuedX11Events). Message thread
+// only.
 #pragma once
 
 namespace juce {
