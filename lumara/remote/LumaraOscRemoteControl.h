@@ -217,7 +217,7 @@ protected:
     virtual void OnCreateSceneB(int scene); // a custom scene, one full-frame layer
     virtual void OnCreateSceneA(int scene); // the template: two picture-in-picture layers
     // The bridge of scene position n (7: editScene); none outside 0-7.
-    SceneBridge* NewSceneBridge(int scene);
+    SceneBridge* SceneBridgeAt(int scene);
     virtual void OnClearScene(int scene);
     virtual void OnMoveScene(const std::pair<int, int>& fromTo);
     virtual void OnEnvelopeHold(int mediaScene, bool held);

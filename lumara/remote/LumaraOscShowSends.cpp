@@ -167,7 +167,7 @@ void LumaraOscRemoteControl::SendStreamBitRate(int profile, LumaraInfo::StreamQu
 // setting one marks the layer as used and sends nothing. Each value leaves
 // once through its bridge: the session's copy, chained to this one, would
 // otherwise announce it here a second time.
-SceneBridge* LumaraOscRemoteControl::NewSceneBridge(int scene)
+SceneBridge* LumaraOscRemoteControl::SceneBridgeAt(int scene)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     if (scene < 0 || scene > int(scenes.size()))
@@ -178,7 +178,7 @@ SceneBridge* LumaraOscRemoteControl::NewSceneBridge(int scene)
 // The template: the first preset layout, two picture-in-picture layers.
 void LumaraOscRemoteControl::OnCreateSceneA(int scene)
 {
-    auto* bridge = NewSceneBridge(scene);
+    auto* bridge = SceneBridgeAt(scene);
     if (bridge == nullptr)
         return;
     auto& record = scene == int(scenes.size()) ? editScene : scenes[std::size_t(scene)];
@@ -203,7 +203,7 @@ void LumaraOscRemoteControl::OnCreateSceneA(int scene)
 // A custom scene: no preset layout, one full-frame layer.
 void LumaraOscRemoteControl::OnCreateSceneB(int scene)
 {
-    auto* bridge = NewSceneBridge(scene);
+    auto* bridge = SceneBridgeAt(scene);
     if (bridge == nullptr)
         return;
     auto& record = scene == int(scenes.size()) ? editScene : scenes[std::size_t(scene)];
