@@ -17,6 +17,7 @@ set(ORVANE_UNITY_ALONE
     lumara/show/ShowMessage.cpp
     platform/storage/Signature.cpp
     platform/desktop/WindowSizeHints.cpp
+    platform/desktop/WorkArea.cpp
     platform/desktop/X11Display.cpp
     tests/app/MainComponentDeviceTests.cpp
     tests/app/MainComponentGuiTests.cpp

@@ -1,7 +1,8 @@
 // The network page in the running program, the console a fake of model 1 on
-// loopback, selected by its tile: the device configuration tab, built on the
-// program's session and mode and bound to the settings page's device, sits
-// in a window of its own until the settings frame shows it full size. The
+// loopback, selected by its tile: the device configuration tab of the
+// settings frame, opened by its tile, or for the Ethernet and NDI sender
+// stories, which need it wider, one built on the program's session and mode
+// and bound to the settings page's device in a window of its own. The
 // Wi-Fi page switched on, a scan answered with three networks, the secured
 // one joined by clicks and keys through the peer, the joined report shown
 // and left; the discovery address typed and applied, and the console's
@@ -16,6 +17,7 @@
 
 #include "app/MainWindow.h"
 #include "app/OrvaneApplication.h"
+#include "app/OrvaneLookAndFeelWithTitlebar.h"
 #include "app/main/MainComponent.h"
 #include "app/main/RightPanel.h"
 #include "app/settings/LumaraSettings.h"
@@ -76,9 +78,10 @@ protected:
     }
 };
 
+// In the settings frame, as the user reaches the page.
 TEST_F(NetworkPageInProgram, WifiJoinAndDiscoveryAddressReachTheConsoleAndItsReportsComeBack)
 {
-    openTabOnStage(1);
+    openTabInFrameOnStage(1);
     if (HasFatalFailure())
         return;
 
@@ -378,3 +381,61 @@ TEST_F(NetworkPageInProgram, NdiSenderMulticastApplyAsksBeforeTheDefaultsAndReac
 }
 
 } // namespace
+
+// The Wi-Fi page reached as the user reaches it: the settings frame's
+// "Device Configuration" tile, then "Network", all clicked through the main
+// window's peer. Searching asks the console to scan at once and every 5 s
+// (on the system clock: the engine's timers run on it); leaving the page for
+// another mode, or for the frame's home by the title bar's back button, ends
+// the search and its scans: none over a longer time than a period.
+TEST_F(NetworkPageInProgram, TheWifiPageScansOnlyWhileItShowsInTheFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(selectStage());
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return int(record->lumaraModel.get()) == 1; }, 8000));
+    auto& config = *page().deviceConfig;
+    auto& network = config.getNetworkPanel();
+    auto& connections = network.getConnectionsPanel();
+    auto& wifi = connections.getWifiPanel();
+    const auto scans = [&] { return sent("/wifiAPs/scan").size(); };
+    const auto openWifiAndSearch = [&] {
+        clickCentre(config.getModeButton(3));
+        ASSERT_TRUE(pumpUntil([&] { return wifi.getButton(Child::searchButton).isShowing(); }, 5000));
+        const auto before = scans();
+        clickCentre(wifi.getButton(Child::searchButton));
+        ASSERT_TRUE(awaitSent("/wifiAPs/scan", before + 1));
+        EXPECT_EQ(wifi.mode.get(), WMode::Scanning);
+        EXPECT_TRUE(wifi.getScanSpinner().spinning.get());
+    };
+    const auto noMoreScans = [&](const char* how) {
+        EXPECT_NE(wifi.mode.get(), WMode::Scanning) << how;
+        EXPECT_FALSE(wifi.getScanSpinner().spinning.get()) << how;
+        const auto before = scans();
+        pumpFor(Wifi::scanPeriodMs + 1500);
+        EXPECT_EQ(scans(), before) << how;
+    };
+
+    clickCentre(*page().tabs[size_t(LumaraSettings::deviceConfigurationTab)]);
+    ASSERT_TRUE(pumpUntil([&] { return config.isShowing(); }, 5000));
+    ASSERT_TRUE(console().osc.sendMessage(Fake::wifiStatus(0, false, "", 1)));
+    ASSERT_TRUE(pumpUntil([&] { return GetLumaraInfo(*engine->session, stage).network.wifiEnabled.get(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(openWifiAndSearch());
+    const auto first = scans();
+    ASSERT_TRUE(pumpUntil([&] { return scans() > first; }, Wifi::scanPeriodMs + 5000))
+        << "the next scan while the page shows";
+    testing_support::keepScreenshot(testing_support::grabPeer(mainPeer()), "network-page-in-the-frame");
+
+    // Another mode: the System page.
+    clickCentre(config.getModeButton(4));
+    ASSERT_TRUE(pumpUntil([&] { return !network.isVisible(); }, 5000));
+    noMoreScans("after System");
+
+    // Back to the Wi-Fi page, then to the frame's home.
+    ASSERT_NO_FATAL_FAILURE(openWifiAndSearch());
+    auto* titleBar = dynamic_cast<OrvaneLookAndFeelWithTitlebar::CustomPanel*>(
+        app->mainWindowObject()->getMaximiseButton());
+    ASSERT_NE(titleBar, nullptr);
+    clickCentre(titleBar->getBackButton());
+    ASSERT_TRUE(pumpUntil([&] { return main->lumaraUIMode.get() == LumaraUIMode(0) && !config.isVisible(); }, 5000));
+    ASSERT_TRUE(page().isShowing()) << "the frame's home, the tiles";
+    noMoreScans("after the home");
+}

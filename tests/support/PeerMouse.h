@@ -130,11 +130,30 @@ inline juce::Component* openMenuWindow(int timeoutMs = 5000)
     return found;
 }
 
+// The display's pointer to the far corner: left over a window, the window
+// system's enter and motion events would end a test's later presses.
+inline void parkPointer()
+{
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+    {
+        const auto corner = display->totalArea.getBottomRight() - juce::Point<int>(1, 1);
+        runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(corner.x), std::to_string(corner.y) }, 10000);
+    }
+}
+
+// Where clickRowOfMenuWindow leaves the pointer: in the display's far
+// corner, or on the row, so that no motion follows the menu's closing.
+enum class PointerAfterMenu
+{
+    parked,
+    onTheRow
+};
+
 // Clicks row index (its visible item rows in order) of a menu window with
 // the display's real pointer and button (xdotool): a menu follows the
 // pointer itself and takes no release in its first quarter second. false
 // when there is no such row.
-inline bool clickRowOfMenuWindow(juce::Component& window, int index)
+inline bool clickRowOfMenuWindow(juce::Component& window, int index, PointerAfterMenu after = PointerAfterMenu::parked)
 {
     juce::Component* target = nullptr;
     int row = 0;
@@ -161,14 +180,8 @@ inline bool clickRowOfMenuWindow(juce::Component& window, int index)
             return false;
         pumpFor(300);
     }
-    // The pointer goes back to the far corner: left over a window, the
-    // window system's enter and motion events would end the test's later
-    // presses.
-    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-    {
-        const auto corner = display->totalArea.getBottomRight() - juce::Point<int>(1, 1);
-        runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(corner.x), std::to_string(corner.y) }, 10000);
-    }
+    if (after == PointerAfterMenu::parked)
+        parkPointer();
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,15 @@ inline juce::Image grabWindow(const std::string& windowId = "root", const std::s
 inline juce::Image grabPeer(juce::ComponentPeer& peer)
 {
     return grabWindow(std::to_string(reinterpret_cast<std::uintptr_t>(peer.getNativeHandle())));
+}
+
+// The window as the X server shows it now, without first painting what
+// JUCE still owes it: what a user sees, repaints that never came included.
+inline juce::Image grabPeerAsShown(juce::ComponentPeer& peer)
+{
+    const char* display = std::getenv("DISPLAY");
+    return grabWindow(std::to_string(reinterpret_cast<std::uintptr_t>(peer.getNativeHandle())),
+                      display != nullptr && *display != '\0' ? display : ":0");
 }
 
 inline juce::Image grabScreen()

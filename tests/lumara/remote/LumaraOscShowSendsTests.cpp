@@ -235,30 +235,41 @@ TEST_F(ShowSendsTest, CommandsSendTheirMessagesWithNumbersFromOne)
     });
 }
 
-TEST_F(ShowSendsTest, NewScenesSendTheirLookAndLayersInTheirOrder)
+// Asked on the session's copy, chained to the device's as in the program,
+// which echoes every value back: each still leaves once.
+TEST_F(ShowSendsTest, NewScenesSendTheirLookAndLayersInTheirOrderOnce)
 {
+    LumaraInfo session;
+    chain(*remote, session);
     expectGolden({
-        { "one full-frame layer",
-          [](Remote& r) { r.createSceneA(2); },
-          { R"(/show/scene/3/name ,s "SCENE C")", R"(/show/scene/3/layout ,s "0")",
-            R"(/show/scene/3/border_enable ,s "false")", R"(/show/scene/3/border_size ,s "3")",
-            R"(/show/scene/3/border_colour ,s "ff2c2c2c")", R"(/show/addSceneLayer ,is 3 "")",
-            R"(/show/current ,si "scene" 3)" } },
-        { "two picture-in-picture layers",
-          [](Remote& r) { r.createSceneB(3); },
+        { "the template: two picture-in-picture layers",
+          [&](Remote&) { session.createSceneA(3); },
           { R"(/show/scene/4/name ,s "SCENE D")", R"(/show/addSceneLayer ,is 4 "")", R"(/show/addSceneLayer ,is 4 "")",
             R"(/show/scene/4/layout ,s "1")",
             R"(/show/scene/4/layer/1/transform ,s "0 0 1920 1080 | 0 0 1920 1080 | 96 756 480 270 | 0")",
             R"(/show/scene/4/border_enable ,s "true")", R"(/show/scene/4/border_size ,s "3")",
             R"(/show/scene/4/border_colour ,s "ff2c2c2c")", R"(/show/current ,si "scene" 4)" } },
+        { "a custom scene: one full-frame layer",
+          [&](Remote&) { session.createSceneB(2); },
+          { R"(/show/scene/3/name ,s "SCENE C")", R"(/show/scene/3/layout ,s "0")",
+            R"(/show/scene/3/border_enable ,s "false")", R"(/show/scene/3/border_size ,s "3")",
+            R"(/show/scene/3/border_colour ,s "ff2c2c2c")", R"(/show/addSceneLayer ,is 3 "")",
+            R"(/show/current ,si "scene" 3)" } },
         { "a scene the model lacks", [](Remote& r) { r.createSceneA(8); }, {} },
         { "another negative one", [](Remote& r) { r.createSceneB(-1); }, {} },
     });
+    EXPECT_EQ(remote->scenes[2].layout.get(), -1);
     EXPECT_EQ(remote->scenes[2].layers[0].id.get(), 0);
     EXPECT_EQ(remote->scenes[2].layers[1].id.get(), -1);
+    EXPECT_EQ(remote->scenes[3].layout.get(), 0);
     EXPECT_EQ(remote->scenes[3].layers[0].id.get(), 0);
     EXPECT_EQ(remote->scenes[3].layers[1].id.get(), 1);
     EXPECT_EQ(remote->scenes[3].layers[0].transform.get().placement, juce::Rectangle<int>(96, 756, 480, 270));
+    EXPECT_EQ(session.scenes[3].layout.get(), 0);
+    EXPECT_EQ(session.scenes[3].name.get(), "SCENE D");
+    EXPECT_EQ(session.scenes[2].border_size.get(), 3);
+    EXPECT_TRUE(settled().empty()) << "nothing more";
+    unchain(*remote, session);
 }
 
 TEST_F(ShowSendsTest, MediaFileRequestResetsTheSceneWithoutSendingIt)

@@ -26,10 +26,11 @@ VideoPanel::VideoPanel(Session& session, Property_Base<BaseSessionInfo::UID>& ta
     : mode(m)
 {
     previewSurface = std::make_unique<RTSPComponent>(session, target, openGLAvailable);
-    compositionDisplay = std::make_unique<CompositionDisplay>(session, scene, *this);
-    // The masking box's handles and bar join the panel, which is not scaled.
-    keyingDisplay = std::make_unique<KeyingDisplay>(input, *this, session.clock());
-    overlayDisplay = std::make_unique<OverlayDisplay>(overlay, *this, session.clock());
+    // The editors' handles and bars join the Scene Builder itself, which is
+    // not scaled and spans the whole window.
+    compositionDisplay = std::make_unique<CompositionDisplay>(session, scene);
+    keyingDisplay = std::make_unique<KeyingDisplay>(input, session.clock());
+    overlayDisplay = std::make_unique<OverlayDisplay>(overlay, session.clock());
     mediaDisplay = std::make_unique<MediaDisplay>(media);
     addAndMakeVisible(*previewSurface);
     for (juce::Component* display :
