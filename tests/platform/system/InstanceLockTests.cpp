@@ -147,11 +147,10 @@ TEST_F(InstanceLockTest, RefusesLockFilesThatAreNotPlainFilesOfOurs)
 
 TEST_F(InstanceLockTest, RefusesALockFileOwnedBySomeoneElse)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "giving a file to another user needs root";
     const std::string path = folder.file("Kelm QUORUM.lock");
     ASSERT_EQ(::close(::open(path.c_str(), O_CREAT | O_WRONLY, 0600)), 0);
-    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    if (::chown(path.c_str(), 65534, 65534) != 0)
+        GTEST_SKIP() << "giving a file to another user needs root, or a user namespace that maps a second id (scripts/test makes one from the subordinate ids of package uidmap)";
 
     const auto r = locks.acquire("Kelm QUORUM", 0);
     EXPECT_EQ(r.hold, nullptr);
