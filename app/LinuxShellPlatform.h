@@ -25,6 +25,7 @@ public:
     std::string displayName() override;
     bool displayAnswers() override;
     void sayWhenDisplayIsLost(const std::string& line) override;
+    std::string installedFontFolder() override;
     std::string appFontFolder() override;
     void printToStderr(const std::string& line) override;
 

@@ -33,6 +33,7 @@ public:
     std::string displayName() override { return system.displayName(); }
     bool displayAnswers() override { return system.displayAnswers(); }
     void sayWhenDisplayIsLost(const std::string& line) override { system.sayWhenDisplayIsLost(line); }
+    std::string installedFontFolder() override { return system.installedFontFolder(); }
     std::string appFontFolder() override { return system.appFontFolder(); }
     void printToStderr(const std::string& line) override { system.printToStderr(line); }
 
