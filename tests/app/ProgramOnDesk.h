@@ -127,7 +127,7 @@ protected:
     }
     void clickCentre(juce::Component& c) { click(c, c.getLocalBounds().getCentre()); }
     // Pumps, the backend flushed, until c holds or ms have passed.
-    bool until(const std::function<bool()>& c, int ms = 30000)
+    bool until(const std::function<bool()>& c, int ms = testing_support::boundedWaitMs())
     {
         return testing_support::pumpFlushingUntil(backend, c, ms);
     }
@@ -138,7 +138,8 @@ protected:
     // says within listedWithinMs, clicked through the window's peer; passes
     // once it is the current device within currentWithinMs.
     testing::AssertionResult selectOnlyTile(const std::function<bool(DeviceComponent&)>& listed,
-                                            int currentWithinMs = 5000, int listedWithinMs = 20000)
+                                            int currentWithinMs = testing_support::boundedWaitMs(),
+                                            int listedWithinMs = testing_support::boundedWaitMs())
     {
         auto& tiles = main->sidebar->getDeviceList().getTiles();
         if (!testing_support::pumpFlushingUntil(

@@ -114,7 +114,7 @@ protected:
         return *page;
     }
 
-    bool until(const std::function<bool()>& c) { return testing_support::pumpFlushingUntil(backend, c, 10000); }
+    bool until(const std::function<bool()>& c) { return testing_support::pumpFlushingUntil(backend, c); }
 
     // The first console's tree, edited as the console would.
     juce::ValueTree consoleNode(const juce::Identifier& type)
