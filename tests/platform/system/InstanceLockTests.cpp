@@ -10,6 +10,7 @@
 #include <future>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -212,8 +213,12 @@ TEST(InstanceLockFolder, DefaultIsThePrivateRuntimeFolderElseTheCacheFolder)
         EXPECT_EQ(LinuxInstanceLock::defaultFolder(xdg, home.path()), cache) << xdg;
     EXPECT_EQ(modeOf(cache), 0700u);
 
-    // No home given: the account's.
-    EXPECT_FALSE(LinuxInstanceLock::defaultFolder({}, {}).empty());
+    // No home given: the account's, where it is this user's (a normal user's
+    // test run is root of a user namespace, whose home is root's, not theirs).
+    const passwd* account = ::getpwuid(::geteuid());
+    struct stat own {};
+    const bool accountHomeIsOwn = account != nullptr && ::stat(account->pw_dir, &own) == 0 && own.st_uid == ::geteuid();
+    EXPECT_EQ(LinuxInstanceLock::defaultFolder({}, {}).empty(), !accountHomeIsOwn);
     EXPECT_EQ(LinuxInstanceLock::defaultFolder({}, "not/absolute"), "");
 }
 
