@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -27,7 +28,7 @@ std::string envOrEmpty(const char* name)
 
 } // namespace
 
-LinuxShellPlatform::LinuxShellPlatform() = default;
+LinuxShellPlatform::LinuxShellPlatform(std::string installed) : installedFonts(std::move(installed)) {}
 
 LinuxShellPlatform::~LinuxShellPlatform()
 {
@@ -127,6 +128,8 @@ bool LinuxShellPlatform::displayAnswers()
 std::string LinuxShellPlatform::installedFontFolder()
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
+    if (!installedFonts.empty())
+        return installedFonts;
     // Beside bin/ of the install, or of the build folder's app/: both have
     // the fonts there, wherever the tree was installed or built.
     const auto binary = juce::File::getSpecialLocation(juce::File::currentExecutableFile);

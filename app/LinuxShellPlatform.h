@@ -4,11 +4,14 @@
 #include "app/ShellPlatform.h"
 
 #include <memory>
+#include <string>
 
 class LinuxShellPlatform final : public ShellPlatform
 {
 public:
-    LinuxShellPlatform();
+    // installedFonts: the program's font folder of its install; empty: the
+    // one beside the binary's folder.
+    explicit LinuxShellPlatform(std::string installedFonts = {});
     ~LinuxShellPlatform() override;
 
     InstanceLock& instanceLock() override;
@@ -30,6 +33,7 @@ public:
     void printToStderr(const std::string& line) override;
 
 private:
+    const std::string installedFonts;
     // Made when first asked for, so a start that ends at its checks never
     // scans the sound devices.
     std::unique_ptr<InstanceLock> lock;

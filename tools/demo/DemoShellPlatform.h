@@ -47,7 +47,8 @@ public:
 
 private:
     sim::SimulatedDesk desk; // outlives the program, which talks to it
-    LinuxShellPlatform system;
+    // The demo runs from the build folder only: the fonts the build made.
+    LinuxShellPlatform system { ORVANE_BUILT_FONTS };
     FakeInstanceLock lock;
     juce::File settings;
     std::vector<const sim::SimulatedUnit*> units;
