@@ -198,13 +198,13 @@ protected:
         testing_support::pumpFor(300);
         testing_support::clickThroughPeer(*window->getPeer(),
                                           window->getLocalPoint(tileOf(uid), juce::Point<int>(250, 75)).toFloat());
-        if (!testing_support::pumpFlushingUntil(backend, [&] { return engine->settingsPageDevice.get() == uid; }, 5000))
+        if (!testing_support::pumpFlushingUntil(backend, [&] { return engine->settingsPageDevice.get() == uid; }))
             return testing::AssertionFailure() << "the settings page did not follow the tile's click";
         return testing::AssertionSuccess();
     }
 
     // The console's first full tree sent and the syncing veil down.
-    bool syncedAndShown(hidsim::FakeConsole& console, int timeoutMs = 20000)
+    bool syncedAndShown(hidsim::FakeConsole& console, int timeoutMs = testing_support::boundedWaitMs())
     {
         return testing_support::pumpFlushingUntil(
             backend, [&] { return console.counters().fullSyncsSent > 0 && !main->syncingOverlay->isVisible(); },
@@ -212,7 +212,8 @@ protected:
     }
 
     // Until c holds, each look after the console has taken what reached it.
-    bool untilConsoleHolds(hidsim::FakeConsole& console, const std::function<bool()>& c, int timeoutMs)
+    bool untilConsoleHolds(hidsim::FakeConsole& console, const std::function<bool()>& c,
+                           int timeoutMs = testing_support::boundedWaitMs())
     {
         return testing_support::pumpFlushingUntil(
             backend,

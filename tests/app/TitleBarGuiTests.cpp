@@ -117,12 +117,10 @@ protected:
     juce::Image grabOnceDrawn(const std::function<bool(const juce::Image&)>& drawn)
     {
         juce::Image shot;
-        pumpUntil(
-            [&] {
-                shot = grab();
-                return shot.isValid() && drawn(shot);
-            },
-            5000);
+        pumpUntil([&] {
+            shot = grab();
+            return shot.isValid() && drawn(shot);
+        });
         return shot;
     }
 

@@ -45,7 +45,7 @@ inline juce::ComponentPeer* showOnDesktop(juce::Component& c, juce::Point<int> p
     c.setTopLeftPosition(position);
     c.addToDesktop(juce::ComponentPeer::windowIsTemporary);
     c.setVisible(true);
-    pumpUntil([&] { return c.isShowing(); }, 10000);
+    pumpUntil([&] { return c.isShowing(); });
     pumpFor(100);
     return c.getPeer();
 }

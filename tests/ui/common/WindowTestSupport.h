@@ -55,12 +55,10 @@ public:
         setVisible(true);
         toFront(false);
         return getPeer() != nullptr
-               && testing_support::pumpUntil(
-                   [&] {
-                       const auto shot = grab();
-                       return shot.isValid() && shot.getPixelAt(2, 2) == colour;
-                   },
-                   10000);
+               && testing_support::pumpUntil([&] {
+                      const auto shot = grab();
+                      return shot.isValid() && shot.getPixelAt(2, 2) == colour;
+                  });
     }
 
     juce::Image grab() { return grabWindow(*getPeer(), folder.getChildFile("window.png")); }
@@ -70,13 +68,11 @@ public:
     {
         juce::Image shot;
         testing_support::pumpFor(settleMs);
-        testing_support::pumpUntil(
-            [&] {
-                testing_support::paintPendingNow();
-                shot = grab();
-                return shot.isValid();
-            },
-            5000);
+        testing_support::pumpUntil([&] {
+            testing_support::paintPendingNow();
+            shot = grab();
+            return shot.isValid();
+        });
         return shot;
     }
     void save(const juce::Image& image, const char* name) const { keepShot(image, name); }

@@ -583,7 +583,7 @@ TEST_F(DevicePage, HomeTilesLayOutDrawAndSetTheModeThroughThePeer)
         return false;
     };
     juce::Image shot;
-    EXPECT_TRUE(testing_support::pumpUntil([&] { return iconShown(shot = window.grab()); }, 10000));
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return iconShown(shot = window.grab()); }));
     ASSERT_TRUE(shot.isValid());
     window.save(shot, "device-home-flagship.png");
     // The label band of the audio tile: 0xFF414141 at its top, 0xFF2D2D2D at its foot.
