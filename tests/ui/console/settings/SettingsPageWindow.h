@@ -41,6 +41,9 @@ protected:
     // What the console sets: arrives at the page, and the page writes nothing back.
     void console(const juce::Identifier& type, const juce::Identifier& p, const juce::var& v)
     {
+        // As a console's tree has it: the node made where the fixture's tree has none yet.
+        if (!node(type).isValid())
+            client.tree.appendChild(juce::ValueTree(type), nullptr);
         node(type).setProperty(p, v, nullptr);
         testing_support::pumpPosted();
         writes.clear();
