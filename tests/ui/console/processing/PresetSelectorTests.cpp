@@ -278,7 +278,11 @@ TEST_F(Presets, ARowWhosePresetHasGoneDoesNothing)
 
 TEST_F(Presets, TheNameEditorLetsThroughOnlyWhatANameMayHold)
 {
+    // On the screen, as the editor's keyboard focus wants it.
+    list->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    list->setVisible(true);
     auto& label = row(3).label;
+    ASSERT_TRUE(label.isShowing());
     label.showEditor();
     auto* editor = label.getCurrentTextEditor();
     ASSERT_NE(editor, nullptr);
