@@ -62,12 +62,14 @@ public:
     }
 
     juce::Image grab() { return grabWindow(*getPeer(), folder.getChildFile("window.png")); }
-    // A grab after settleMs of pumping for posted changes, retried while a
-    // loaded X server hands back none.
+    // A grab after settleMs of pumping for posted changes and once all that
+    // was posted before has run (a loaded machine may not get through it in
+    // settleMs), retried while a loaded X server hands back none.
     juce::Image grabSettled(int settleMs = 100)
     {
         juce::Image shot;
         testing_support::pumpFor(settleMs);
+        testing_support::pumpPosted();
         testing_support::pumpUntil([&] {
             testing_support::paintPendingNow();
             shot = grab();
