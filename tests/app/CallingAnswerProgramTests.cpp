@@ -85,7 +85,7 @@ protected:
     }
 
     // Until c holds, each look after the console has taken what reached it.
-    bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c, 30000); }
+    bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c); }
     SIPConfigComp& calling() { return *main->sipConfigPopup->content; }
     juce::String accepted()
     {

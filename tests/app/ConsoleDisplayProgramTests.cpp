@@ -104,7 +104,7 @@ protected:
         return console->counters().changesApplied - appliedBefore;
     }
 
-    bool consoleHas(const std::function<bool()>& done) { return untilConsoleHolds(*console, done, 10000); }
+    bool consoleHas(const std::function<bool()>& done) { return untilConsoleHolds(*console, done); }
 
     MXSSettings& page() { return main->rightPanel->getSettingsPage().getConsoleSettings(); }
     DeviceConfigPanel& panel() { return *page().configPanel; }

@@ -119,7 +119,7 @@ protected:
     void settle() { testing_support::pumpFlushing(backend, 4, 15); }
 
     juce::ValueTree node(const juce::Identifier& type) { return console->tree().getChildWithName(type); }
-    bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c, 30000); }
+    bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c); }
     // The console's own change: shown once c holds, and nothing sent back.
     void consoleSets(const juce::Identifier& type, const juce::Identifier& p, const juce::var& v,
                      const std::function<bool()>& shown)

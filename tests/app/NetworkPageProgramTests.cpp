@@ -74,7 +74,7 @@ protected:
     }
     bool awaitSent(const std::string& address, std::size_t count = 1)
     {
-        return testing_support::pumpUntil([&] { return sent(address).size() >= count; }, 5000);
+        return testing_support::pumpUntil([&] { return sent(address).size() >= count; });
     }
 };
 
@@ -89,14 +89,14 @@ TEST_F(NetworkPageInProgram, WifiJoinAndDiscoveryAddressReachTheConsoleAndItsRep
     click(tab().getModeButton(3));
     click(tab().getSubModeButton(SM::connections));
     auto& connections = network().getConnectionsPanel();
-    ASSERT_TRUE(pumpUntil([&] { return connections.getWifiSwitch().isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return connections.getWifiSwitch().isShowing(); }));
     EXPECT_EQ(network().mode.get(), LumaraNetworkPanel::Mode::Connections);
     EXPECT_EQ(connections.getTitleLabel().getText(), "Wi-Fi");
     console().osc.clearLog();
     click(connections.getWifiSwitch());
     ASSERT_TRUE(awaitSent("/wifiAPs/enable"));
     ASSERT_TRUE(console().osc.sendMessage(Fake::wifiStatus(0, false, "", 1)));
-    ASSERT_TRUE(pumpUntil([&] { return wifi().getButton(Child::searchButton).isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return wifi().getButton(Child::searchButton).isShowing(); }));
     EXPECT_EQ(wifi().mode.get(), WMode::Idle);
 
     // Search: a scan at the console, answered with three networks.
@@ -109,7 +109,7 @@ TEST_F(NetworkPageInProgram, WifiJoinAndDiscoveryAddressReachTheConsoleAndItsRep
            Fake::wifiNetwork(2, "Office", true, 20, true) })
         ASSERT_TRUE(console().osc.sendMessage(n));
     ASSERT_TRUE(console().osc.sendMessage(Fake::wifiScanComplete()));
-    ASSERT_TRUE(pumpUntil([&] { return wifi().getRows().size() == 3; }, 5000)) << wifi().getRows().size();
+    ASSERT_TRUE(pumpUntil([&] { return wifi().getRows().size() == 3; })) << wifi().getRows().size();
     std::vector<juce::String> names;
     for (const auto& r : wifi().getRows())
         names.push_back(r->getAccessPoint().name);
@@ -136,10 +136,10 @@ TEST_F(NetworkPageInProgram, WifiJoinAndDiscoveryAddressReachTheConsoleAndItsRep
     // The secured network: its prompt, "pw 1" typed, Return.
     WifiAccessPointItem* home = wifi().getRows()[1].get();
     click(*home);
-    ASSERT_TRUE(pumpUntil([&] { return wifi().mode.get() == WMode::EnterCredentials; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return wifi().mode.get() == WMode::EnterCredentials; }));
     EXPECT_EQ(wifi().getLabel(Child::promptHeader).getText(), "Enter Password");
     auto& field = wifi().getPasswordWidget().getEditor();
-    ASSERT_TRUE(pumpUntil([&] { return field.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return field.isShowing(); }));
     click(field);
     ASSERT_TRUE(field.hasKeyboardFocus(true));
     type("pw 1");
@@ -154,13 +154,13 @@ TEST_F(NetworkPageInProgram, WifiJoinAndDiscoveryAddressReachTheConsoleAndItsRep
 
     // The console joining, then joined with an address.
     ASSERT_TRUE(console().osc.sendMessage(Fake::wifiStatus(0, true, "Home", 1)));
-    ASSERT_TRUE(pumpUntil([&] { return wifi().mode.get() == WMode::Joining; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return wifi().mode.get() == WMode::Joining; }));
     EXPECT_TRUE(wifi().getJoinSpinner().spinning.get());
     ASSERT_TRUE(console().osc.sendMessage(Fake::wifiStatus(Fake::ipv4(10, 0, 0, 7), false, "Home", 1)));
-    ASSERT_TRUE(pumpUntil([&] { return wifi().mode.get() == WMode::Joined; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return wifi().mode.get() == WMode::Joined; }));
     EXPECT_EQ(wifi().getLabel(Child::connectedLabel).getText(), "Connected to \"Home\"");
     EXPECT_EQ(wifi().getLabel(Child::addressLabel).getText(), "IP Address 10.0.0.7");
-    ASSERT_TRUE(pumpUntil([&] { return wifi().getLabel(Child::addressLabel).isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return wifi().getLabel(Child::addressLabel).isShowing(); }));
     const auto joinedDrawn = [&] {
         shot = testing_support::grabPeer(hostPeer());
         const auto box = wifi().statusIconBox();
@@ -181,12 +181,12 @@ TEST_F(NetworkPageInProgram, WifiJoinAndDiscoveryAddressReachTheConsoleAndItsRep
     // over it and applied in its canonical form; the console's next value shown.
     click(tab().getSubModeButton(SM::ndiGeneral));
     auto& general = network().getGeneralPanel();
-    ASSERT_TRUE(pumpUntil([&] { return general.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return general.isShowing(); }));
     EXPECT_FALSE(connections.active.get());
     ASSERT_TRUE(console().osc.sendMessage({ "/show/ndigeneral/discoveryEnable", { std::string("true") } }));
     ASSERT_TRUE(console().osc.sendMessage({ "/show/ndigeneral/discoveryIP", { std::string("10.0.0.1") } }));
     auto& address = general.getAddressEditor();
-    ASSERT_TRUE(pumpUntil([&] { return address.value.get() == "10.0.0.1"; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return address.value.get() == "10.0.0.1"; }));
     EXPECT_TRUE(general.getDiscoverySwitch().getToggleState());
     EXPECT_TRUE(address.isEnabled());
     console().osc.clearLog();
@@ -206,7 +206,7 @@ TEST_F(NetworkPageInProgram, WifiJoinAndDiscoveryAddressReachTheConsoleAndItsRep
     EXPECT_TRUE(general.getShownAlert().isEmpty());
 
     ASSERT_TRUE(console().osc.sendMessage({ "/show/ndigeneral/discoveryIP", { std::string("10.0.0.5") } }));
-    ASSERT_TRUE(pumpUntil([&] { return address.value.get() == "10.0.0.5"; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return address.value.get() == "10.0.0.5"; }));
     EXPECT_EQ(address.getEditor().getText(), "10.0.0.5");
     EXPECT_FALSE(general.getApplyButton().isEnabled()) << "the console's own value";
     pumpFor(300);
@@ -224,15 +224,15 @@ TEST_F(NetworkPageInProgram, EthernetShowsTheConsolesWiredReportAndAStaticApplyR
     click(tab().getSubModeButton(SM::connections));
     auto& connections = network().getConnectionsPanel();
     auto& wiredButton = connections.getModeButton(LumaraNetworkConnectionsPanel::ModeType::Ethernet);
-    ASSERT_TRUE(pumpUntil([&] { return wiredButton.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return wiredButton.isShowing(); }));
     click(wiredButton);
     auto& wired = connections.getEthernetPanel();
-    ASSERT_TRUE(pumpUntil([&] { return wired.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return wired.isShowing(); }));
     EXPECT_EQ(connections.getTitleLabel().getText(), "Ethernet");
 
     ASSERT_TRUE(console().osc.sendMessage(
         Fake::wiredStatus(Fake::ipv4(192, 168, 1, 10), Fake::ipv4(255, 255, 255, 0), Fake::ipv4(192, 168, 1, 1))));
-    ASSERT_TRUE(pumpUntil([&] { return wired.getStatusLabel().getText() == "Connected"; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return wired.getStatusLabel().getText() == "Connected"; }));
     EXPECT_EQ(wired.getStatusColour(), juce::Colour(0xFF1FEF81));
     EXPECT_EQ(wiredButton.colour.get(), juce::Colour(0xFF1FEF81));
     // The cable icon centred over the status on the tab's wider page.
@@ -249,11 +249,11 @@ TEST_F(NetworkPageInProgram, EthernetShowsTheConsolesWiredReportAndAStaticApplyR
     // hand-over closed it.
     const auto openWithFocus = [&] {
         click(wired.getAdvancedButton());
-        if (!pumpUntil([&] { return wired.getCallOut() != nullptr && wired.getCallOut()->isShowing(); }, 5000))
+        if (!pumpUntil([&] { return wired.getCallOut() != nullptr && wired.getCallOut()->isShowing(); }))
             return false;
         auto* calloutPeer = wired.getCallOut()->getPeer();
         calloutPeer->grabFocus();
-        pumpUntil([&] { return wired.getCallOut() == nullptr || calloutPeer->isFocused(); }, 5000);
+        pumpUntil([&] { return wired.getCallOut() == nullptr || calloutPeer->isFocused(); });
         pumpFor(500);
         return wired.getCallOut() != nullptr && wired.getCallOut()->isShowing();
     };
@@ -266,7 +266,7 @@ TEST_F(NetworkPageInProgram, EthernetShowsTheConsolesWiredReportAndAStaticApplyR
             *peer, peer->getComponent().getLocalPoint(&c, c.getLocalBounds().getCentre().toFloat()));
     };
     clickInCallOut(popover.getStaticButton());
-    ASSERT_TRUE(pumpUntil([&] { return popover.getApplyButton().isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return popover.getApplyButton().isShowing(); }));
     const char* typed[] = { "192.168.1.20", "255.255.255.0", "192.168.1.1" };
     for (int i = 0; i < 3; ++i)
     {
@@ -296,7 +296,7 @@ TEST_F(NetworkPageInProgram, EthernetShowsTheConsolesWiredReportAndAStaticApplyR
     for (const auto& a : applies[0].arguments)
         texts.push_back(a.text);
     EXPECT_EQ(texts, (std::vector<std::string> { "192.168.1.20", "255.255.255.0", "192.168.1.1", "", "" }));
-    EXPECT_TRUE(pumpUntil([&] { return box == nullptr; }, 5000)) << "closed on success";
+    EXPECT_TRUE(pumpUntil([&] { return box == nullptr; })) << "closed on success";
     const auto shot = testing_support::grabPeer(hostPeer());
     testing_support::keepScreenshot(shot, "network-page-ethernet");
 }
@@ -309,14 +309,14 @@ TEST_F(NetworkPageInProgram, NdiSenderMulticastApplyAsksBeforeTheDefaultsAndReac
     click(tab().getModeButton(3));
     click(tab().getSubModeButton(SM::ndiSender));
     auto& sender = network().getSenderPanel();
-    ASSERT_TRUE(pumpUntil([&] { return sender.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return sender.isShowing(); }));
 
     // The console's own block, on TCP.
     for (const auto& [leaf, value] :
          { std::pair { "connection", "tcp" }, std::pair { "multicastIP", "239.1.1.1" },
            std::pair { "multicastNetmask", "255.255.255.0" }, std::pair { "multicastTTL", "32" } })
         ASSERT_TRUE(console().osc.sendMessage({ std::string("/show/ndisender/") + leaf, { std::string(value) } }));
-    ASSERT_TRUE(pumpUntil([&] { return sender.getTTLEditor().value.get() == "32"; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return sender.getTTLEditor().value.get() == "32"; }));
     EXPECT_FALSE(sender.getAddressEditor().isEnabled()) << "TCP: the block is not edited";
     console().osc.clearLog();
 
@@ -324,8 +324,8 @@ TEST_F(NetworkPageInProgram, NdiSenderMulticastApplyAsksBeforeTheDefaultsAndReac
     ASSERT_TRUE(testing_support::takeForeground(hostPeer()));
     click(sender.getConnectionCombo());
     ASSERT_TRUE(testing_support::clickMenuRow(1));
-    ASSERT_TRUE(pumpUntil([&] { return sender.getConnectionCombo().getSelectedId() == 4; }, 5000));
-    ASSERT_TRUE(pumpUntil([&] { return sender.getAddressEditor().isEnabled(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return sender.getConnectionCombo().getSelectedId() == 4; }));
+    ASSERT_TRUE(pumpUntil([&] { return sender.getAddressEditor().isEnabled(); }));
     const struct
     {
         LMRTextEditor& field;
@@ -343,7 +343,7 @@ TEST_F(NetworkPageInProgram, NdiSenderMulticastApplyAsksBeforeTheDefaultsAndReac
     }
     ASSERT_TRUE(sender.getApplyButton().isEnabled());
     click(sender.getApplyButton());
-    ASSERT_TRUE(pumpUntil([&] { return sender.getShownAlert() == "Applying default multicast configuration"; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return sender.getShownAlert() == "Applying default multicast configuration"; }));
     pumpFor(300);
     EXPECT_TRUE(sent("/show/ndisender/connection").empty()) << "nothing before the answer";
 

@@ -95,7 +95,7 @@ protected:
     bool until(const std::function<bool()>& c) { return pumpFlushingUntil(backend, c, 30000); }
     void settle() { testing_support::pumpFlushing(backend, 4, 15); }
     juce::ValueTree advanced() { return console->tree().getChildWithName(SIPADVANCED); }
-    bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c, 30000); }
+    bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c); }
 
     template <typename Row>
     Row& row(SIPAdvanced& d, int page, size_t cell)

@@ -91,7 +91,7 @@ protected:
         ProgramOnDesk::clickCentre(c);
         settle();
     }
-    bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c, 30000); }
+    bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c); }
 
     SourceProcessingMx& tab()
     {

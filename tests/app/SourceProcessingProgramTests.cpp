@@ -101,7 +101,7 @@ protected:
     }
     void clickCentre(juce::Component& c) { click(c, c.getLocalBounds().getCentre()); }
     bool until(const std::function<bool()>& c) { return pumpFlushingUntil(backend, c, 30000); }
-    bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c, 30000); }
+    bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c); }
     juce::Image shot(const char* name, const std::function<bool(const juce::Image&)>& ready)
     {
         return grabWindowUntil(name, ready);

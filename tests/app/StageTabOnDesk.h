@@ -159,16 +159,16 @@ protected:
     {
         using testing_support::pumpUntil;
         auto& tiles = main->sidebar->getDeviceList().getTiles();
-        ASSERT_TRUE(pumpUntil([&] { return tiles.size() == 1 && tiles[0]->isEnabled(); }, 15000));
+        ASSERT_TRUE(pumpUntil([&] { return tiles.size() == 1 && tiles[0]->isEnabled(); }));
         testing_support::clickThroughPeer(
             mainPeer(), app->mainWindowObject()->getLocalPoint(tiles[0], juce::Point<int>(150, 45)).toFloat());
-        ASSERT_TRUE(pumpUntil([&] { return engine->currentDevice.get() == tiles[0]->uid; }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return engine->currentDevice.get() == tiles[0]->uid; }));
         stage = tiles[0]->uid;
-        ASSERT_TRUE(pumpUntil([&] { return console().osc.hasPeer() && console().osc.messageCount() >= 4; }, 8000));
+        ASSERT_TRUE(pumpUntil([&] { return console().osc.hasPeer() && console().osc.messageCount() >= 4; }));
         ASSERT_TRUE(console().osc.sendMessage({ "/device/name", { std::string("Stage") } }));
         record = &engine->session->FindDevice(stage)->info;
-        ASSERT_TRUE(pumpUntil([&] { return record->lumaraOnline.get() && !main->syncingOverlay->isVisible(); }, 8000));
-        ASSERT_TRUE(pumpUntil([&] { return page().isShowing(); }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return record->lumaraOnline.get() && !main->syncingOverlay->isVisible(); }));
+        ASSERT_TRUE(pumpUntil([&] { return page().isShowing(); }));
         testing_support::pumpFor(300);
     }
     // The stage selected, its model number as announced, and the frame's
@@ -193,7 +193,7 @@ protected:
         selectStage();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(testing_support::pumpUntil([&] { return int(record->lumaraModel.get()) == model; }, 8000));
+        ASSERT_TRUE(testing_support::pumpUntil([&] { return int(record->lumaraModel.get()) == model; }));
         openTab();
     }
 

@@ -45,7 +45,7 @@ inline juce::ComponentPeer* showOnDesktop(juce::Component& c, juce::Point<int> p
     c.setTopLeftPosition(position);
     c.addToDesktop(juce::ComponentPeer::windowIsTemporary);
     c.setVisible(true);
-    pumpUntil([&] { return c.isShowing(); }, 10000);
+    pumpUntil([&] { return c.isShowing(); });
     pumpFor(100);
     return c.getPeer();
 }
@@ -74,7 +74,7 @@ inline std::vector<MenuItemDump> dumpMenu(const juce::PopupMenu& menu)
 // take the focus again. So the focus goes to a small window of the test's
 // own and back, until the flag has held for 300 ms. Call before the press
 // that opens one.
-inline bool takeForeground(juce::ComponentPeer& peer, int timeoutMs = 5000)
+inline bool takeForeground(juce::ComponentPeer& peer, int timeoutMs = boundedWaitMs())
 {
     const auto deadline = juce::Time::getMillisecondCounter() + juce::uint32(timeoutMs);
     const auto left = [&] { return int(std::max<juce::int64>(0, juce::int64(deadline) - juce::Time::getMillisecondCounter())); };
@@ -115,7 +115,7 @@ inline bool takeForeground(juce::ComponentPeer& peer, int timeoutMs = 5000)
 
 // The open menu's window on the desktop (JUCE names it "menu"), once it
 // shows; null after timeoutMs.
-inline juce::Component* openMenuWindow(int timeoutMs = 5000)
+inline juce::Component* openMenuWindow(int timeoutMs = boundedWaitMs())
 {
     juce::Component* found = nullptr;
     pumpUntil(

@@ -14,6 +14,10 @@
 
 namespace testing_support {
 
+// One round trip to the X server, after which the events it read are still
+// taken by JUCE's loop (tests/support/XEvents.cpp).
+void sendPendingDrawing();
+
 // Paints what every window of this process still owes the X server, so that
 // a grab shows the state the test set up however slowly the build runs (a
 // sanitizer build may not have painted within a fixed pump).
@@ -24,12 +28,10 @@ inline void paintPendingNow()
             peer->performAnyPendingRepaintsNow();
 #if !JUCE_USE_XSHM
     // Without shared-memory images (the thread-sanitizer build) the pictures
-    // wait in Xlib's buffer: one round trip (a focus query) sends them all,
-    // and the server has drawn them before another client's grab. Not with
-    // them: the round trip would take the completion event JUCE waits for
-    // off the socket before its loop sees it.
-    if (auto* peer = juce::ComponentPeer::getPeer(0))
-        peer->isFocused();
+    // wait in Xlib's buffer: one round trip sends them all, and the server
+    // has drawn them before another client's grab. Not with them: there the
+    // loop waits for their completion events.
+    sendPendingDrawing();
 #endif
 }
 

@@ -59,6 +59,7 @@ public:
     std::string displayName() override { return system.displayName(); }
     bool displayAnswers() override { return system.displayAnswers(); }
     void sayWhenDisplayIsLost(const std::string& line) override { system.sayWhenDisplayIsLost(line); }
+    std::string installedFontFolder() override { return system.installedFontFolder(); }
     std::string appFontFolder() override { return system.appFontFolder(); }
     void printToStderr(const std::string& line) override { system.printToStderr(line); }
 
@@ -89,7 +90,8 @@ private:
 
     Options options;
     sim::SimulatedDesk desk; // outlives the program, which talks to it
-    LinuxShellPlatform system;
+    // The demo runs from the build folder only: the fonts the build made.
+    LinuxShellPlatform system { ORVANE_BUILT_FONTS };
     FakeInstanceLock lock;
     bool plugged = false;
     std::unique_ptr<DemoCommands> commands;

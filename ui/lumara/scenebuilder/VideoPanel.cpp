@@ -15,6 +15,10 @@ juce::AffineTransform canvasFitTransform(float w, float h)
     if (canvas.getWidth() <= 0.0f || canvas.getHeight() <= 0.0f)
         return {};
     const float s = std::min(w / canvas.getWidth(), h / canvas.getHeight());
+    // A panel not laid out yet (no width or height) has nothing to fit, and
+    // a zero scale would be a transform without inverse.
+    if (!(s > 0.0f))
+        return {};
     const float tx = (w - canvas.getWidth() * s) * 0.5f - canvas.getX() * s;
     const float ty = (h - canvas.getHeight() * s) * 0.5f - canvas.getY() * s;
     return { s, 0.0f, tx, 0.0f, s, ty };

@@ -182,8 +182,7 @@ TEST_F(CallingWindow, QuickDialsAndACodecPickedFromItsMenu)
             shot = window.grab();
             return shot.isValid()
                    && drawing::near(at(shot, row, { row.getWidth() / 2, 3 }), GetUIColour(137).getARGB(), 4);
-        },
-        10000);
+        });
     window.save(shot, "calling-quick-dials");
     EXPECT_TRUE(drawn) << at(shot, row, { row.getWidth() / 2, 3 }).toString();
 
@@ -191,10 +190,10 @@ TEST_F(CallingWindow, QuickDialsAndACodecPickedFromItsMenu)
     testing_support::pumpPosted();
     auto& page = *content->callAddress;
     auto& codec = *page.codecButton;
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return codec.isShowing(); }, 5000));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return codec.isShowing(); }));
     window.click(window.grabPoint(codec, codec.getLocalBounds().getCentre()));
     juce::Component* menu = nullptr;
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return (menu = openMenu()) != nullptr; }, 10000));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return (menu = openMenu()) != nullptr; }));
     ASSERT_NE(menu->getPeer(), nullptr);
     EXPECT_EQ(menu->getNumChildComponents(), 5); // the five codecs
     // Picked by keys through the menu's peer: the menu follows the real

@@ -114,7 +114,7 @@ protected:
         return *page;
     }
 
-    bool until(const std::function<bool()>& c) { return testing_support::pumpFlushingUntil(backend, c, 10000); }
+    bool until(const std::function<bool()>& c) { return testing_support::pumpFlushingUntil(backend, c); }
 
     // The first console's tree, edited as the console would.
     juce::ValueTree consoleNode(const juce::Identifier& type)
@@ -583,7 +583,7 @@ TEST_F(DevicePage, HomeTilesLayOutDrawAndSetTheModeThroughThePeer)
         return false;
     };
     juce::Image shot;
-    EXPECT_TRUE(testing_support::pumpUntil([&] { return iconShown(shot = window.grab()); }, 10000));
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return iconShown(shot = window.grab()); }));
     ASSERT_TRUE(shot.isValid());
     window.save(shot, "device-home-flagship.png");
     // The label band of the audio tile: 0xFF414141 at its top, 0xFF2D2D2D at its foot.

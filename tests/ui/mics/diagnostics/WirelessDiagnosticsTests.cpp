@@ -725,14 +725,12 @@ TEST_F(ChecksTest, AButtonRunOnAStartedThreadEndsWithThePress)
     {
         SCOPED_TRACE(press);
         ASSERT_TRUE(
-            testing_support::pumpUntil([&] { return checker->state() == Airlet2Checker::waitingForPress; }, 10000));
+            testing_support::pumpUntil([&] { return checker->state() == Airlet2Checker::waitingForPress; }));
         pressAll(unit);
-        ASSERT_TRUE(testing_support::pumpUntil(
-            [&] {
-                backend.flush();
-                return endings.size() == std::size_t(press + 1);
-            },
-            10000));
+        ASSERT_TRUE(testing_support::pumpUntil([&] {
+            backend.flush();
+            return endings.size() == std::size_t(press + 1);
+        }));
     }
     EXPECT_EQ(mode(), WirelessDiagnosticsComponent::Report);
     EXPECT_EQ(resultOf(P::vesperTx).buttons, juce::StringArray());
