@@ -47,7 +47,7 @@
 #include "ui/console/channels/ChanPadsDisplay.h"
 #include "ui/console/channels/SourceBlockMic.h"
 #include "ui/console/channels/SourceSetupBase.h"
-#include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 #include "ui/console/processing/ProcessingAdvancedControls.h"
 #include "ui/console/processing/SourceProcessing.h"
 #include "ui/console/processing/ZarnexProcessingUI.h"

@@ -28,7 +28,7 @@
 #include "ui/console/calling/SipAdvancedRows.h"
 #include "ui/console/device/MXSHomePanel.h"
 #include "ui/console/device/MXSSettings.h"
-#include "ui/console/kit/BasicMxButton.h"
+#include "ui/console/kit/buttons/BasicMxButton.h"
 #include "ui/console/settings/DeviceConfigPanel.h"
 
 #include <gtest/gtest.h>

@@ -37,7 +37,7 @@
 #include "ui/console/calling/SIPTimeout.h"
 #include "ui/console/channels/ChanConfigCompBase.h"
 #include "ui/console/device/MXSSettings.h"
-#include "ui/console/kit/BasicMxButton.h"
+#include "ui/console/kit/buttons/BasicMxButton.h"
 #include "ui/console/processing/SIPHostControl.h"
 #include "ui/console/processing/SourceProcessingMx.h"
 #include "ui/console/settings/DeviceConfigPanel.h"

@@ -3,7 +3,7 @@
 #include "common/ThreadChecks.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/BasicMxButton.h"
+#include "ui/console/kit/buttons/BasicMxButton.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "ui/console/calling/SIPCallCommand.h"
 #include "ui/console/calling/SIPEnterCode.h"
 #include "ui/console/calling/SIPTargetMenus.h"
-#include "ui/console/kit/BasicMxButton.h"
+#include "ui/console/kit/buttons/BasicMxButton.h"
 #include "ui/console/processing/ResetSIPNavigation.h"
 
 namespace {

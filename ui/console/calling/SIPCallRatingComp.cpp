@@ -5,7 +5,7 @@
 #include "ui/common/ColouredDrawableButton.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/channels/SIPUtils.h"
-#include "ui/console/kit/BasicMxButton.h"
+#include "ui/console/kit/buttons/BasicMxButton.h"
 
 #include <algorithm>
 

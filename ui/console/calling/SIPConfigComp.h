@@ -10,7 +10,7 @@
 #include "common/sigslot.h"
 #include "records/ShellViewTypes.h"
 #include "session/BaseSessionInfo.h"
-#include "ui/console/kit/BackArrowButton.h"
+#include "ui/console/kit/buttons/BackArrowButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

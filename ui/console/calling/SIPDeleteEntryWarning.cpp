@@ -3,7 +3,7 @@
 #include "common/ThreadChecks.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/BasicMxButton.h"
+#include "ui/console/kit/buttons/BasicMxButton.h"
 #include "ui/console/processing/ResetSIPNavigation.h"
 
 SIPDeleteEntryWarning::SIPDeleteEntryWarning(Property_Base<SIPUtils::SIPNavigation>& nav, Property_Base<int>& index,

@@ -8,7 +8,7 @@
 #include "ui/common/UIColours.h"
 #include "ui/console/calling/SIPIncomingCall.h"
 #include "ui/console/channels/SIPUtils.h"
-#include "ui/console/kit/BasicMxButton.h"
+#include "ui/console/kit/buttons/BasicMxButton.h"
 #include "ui/console/processing/ResetSIPNavigation.h"
 
 namespace {

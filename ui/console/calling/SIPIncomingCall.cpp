@@ -7,7 +7,7 @@
 #include "ui/common/AppFont.h"
 #include "ui/common/ShownDeviceText.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/BasicMxButton.h"
+#include "ui/console/kit/buttons/BasicMxButton.h"
 #include "ui/console/processing/ResetSIPNavigation.h"
 
 #include <rapidjson/stringbuffer.h>

@@ -4,8 +4,8 @@
 #include "sync/records/CallingRecords.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/BasicMxButton.h"
-#include "ui/console/kit/DeviceConfigButton.h"
+#include "ui/console/kit/buttons/BasicMxButton.h"
+#include "ui/console/kit/buttons/DeviceConfigButton.h"
 #include "ui/console/pads/SipButton.h"
 
 #include <algorithm>

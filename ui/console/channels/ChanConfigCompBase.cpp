@@ -11,10 +11,10 @@
 #include "ui/common/UIColours.h"
 #include "ui/console/channels/ChannelSource.h"
 #include "ui/console/channels/PageDots.h"
-#include "ui/console/kit/BackArrowButton.h"
-#include "ui/console/kit/CloseWindowButton.h"
-#include "ui/console/kit/ConsoleGradients.h"
-#include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/kit/buttons/BackArrowButton.h"
+#include "ui/console/kit/buttons/CloseWindowButton.h"
+#include "ui/console/kit/looks/ConsoleGradients.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 #include "ui/console/processing/ChannelEffects.h"
 
 #include <algorithm>

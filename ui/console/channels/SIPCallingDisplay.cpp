@@ -9,8 +9,8 @@
 #include "ui/common/AppFont.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/channels/SIPCallButton.h"
-#include "ui/console/kit/BasicMxButton.h"
-#include "ui/console/kit/InputGainSetup.h"
+#include "ui/console/kit/buttons/BasicMxButton.h"
+#include "ui/console/kit/widgets/InputGainSetup.h"
 #include "ui/console/processing/ResetSIPNavigation.h"
 
 using SIPUtils::SlotState;

@@ -3,8 +3,8 @@
 #include "common/ThreadChecks.h"
 #include "sync/records/MxSyncEffects.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/EchoLookAndFeel.h"
-#include "ui/console/kit/ReverbLookAndFeel.h"
+#include "ui/console/kit/looks/EchoLookAndFeel.h"
+#include "ui/console/kit/looks/ReverbLookAndFeel.h"
 #include "ui/console/processing/EffectPanelKit.h"
 
 #include <cmath>

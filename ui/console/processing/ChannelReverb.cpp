@@ -3,7 +3,7 @@
 #include "common/ThreadChecks.h"
 #include "sync/records/MxSyncEffects.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/ReverbLookAndFeel.h"
+#include "ui/console/kit/looks/ReverbLookAndFeel.h"
 #include "ui/console/processing/EffectPanelKit.h"
 
 #include <cmath>

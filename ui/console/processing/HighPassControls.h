@@ -5,7 +5,7 @@
 #pragma once
 
 #include "sync/tree/SyncProperty.h"
-#include "ui/console/kit/DeviceConfigButton.h"
+#include "ui/console/kit/buttons/DeviceConfigButton.h"
 #include "ui/console/processing/ProcessorControlSet.h"
 
 #include <vector>

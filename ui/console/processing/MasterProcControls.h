@@ -5,7 +5,7 @@
 #pragma once
 
 #include "sync/records/MxSyncEffects.h"
-#include "ui/console/kit/MasterProcessorLookAndFeel.h"
+#include "ui/console/kit/looks/MasterProcessorLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

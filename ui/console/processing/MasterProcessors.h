@@ -5,7 +5,7 @@
 // lays over itself to show it. Message thread only.
 #pragma once
 
-#include "ui/console/kit/BackArrowButton.h"
+#include "ui/console/kit/buttons/BackArrowButton.h"
 #include "ui/console/processing/MasterProcControls.h"
 #include "ui/console/processing/MasterProcSelector.h"
 

@@ -9,7 +9,7 @@
 #include "common/Clock.h"
 #include "common/Property.h"
 #include "sync/tree/SyncProperty.h"
-#include "ui/console/kit/DeviceConfigButton.h"
+#include "ui/console/kit/buttons/DeviceConfigButton.h"
 #include "ui/console/processing/ProcessingTabs.h"
 #include "ui/processing/ProcessingTypes.h"
 

@@ -5,8 +5,8 @@
 #include "session/OrvanePropertyEngine.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/ASLookAndFeel.h"
-#include "ui/console/kit/ConfigRotarySlider.h"
+#include "ui/console/kit/looks/ASLookAndFeel.h"
+#include "ui/console/kit/widgets/ConfigRotarySlider.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "common/Property.h"
 #include "records/ConsoleTypes.h"
-#include "ui/console/kit/DeviceConfigButton.h"
+#include "ui/console/kit/buttons/DeviceConfigButton.h"
 #include "ui/processing/ProcessingTypes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

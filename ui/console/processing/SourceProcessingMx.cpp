@@ -6,7 +6,7 @@
 #include "sync/records/ChannelRecords.h"
 #include "sync/records/ConsoleRecords.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/ConfigRotarySlider.h"
+#include "ui/console/kit/widgets/ConfigRotarySlider.h"
 #include "ui/console/processing/ChannelPresetOps.h"
 #include "ui/console/processing/EffectsBasicControls.h"
 #include "ui/console/processing/ProcessingBasicControls.h"

@@ -5,7 +5,7 @@
 #include "session/OrvanePropertyEngine.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/ConfigRotarySlider.h"
+#include "ui/console/kit/widgets/ConfigRotarySlider.h"
 #include "ui/console/processing/ProcessingBasicControls.h"
 #include "ui/console/processing/ProcessingTabs.h"
 

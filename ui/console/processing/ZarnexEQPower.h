@@ -6,7 +6,7 @@
 #pragma once
 
 #include "session/OrvanePropertyEngine.h"
-#include "ui/console/kit/DeviceConfigButton.h"
+#include "ui/console/kit/buttons/DeviceConfigButton.h"
 #include "ui/processing/ProcessingTypes.h"
 
 #include <functional>

@@ -5,7 +5,7 @@
 #include "ui/common/AppFont.h"
 #include "ui/common/UIColours.h"
 #include "ui/common/WidgetAnnouncer.h"
-#include "ui/console/kit/BrightnessConfigLookAndFeel.h"
+#include "ui/console/kit/looks/BrightnessConfigLookAndFeel.h"
 #include "ui/console/settings/BrightnessIcons.h"
 
 namespace {

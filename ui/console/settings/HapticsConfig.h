@@ -6,7 +6,7 @@
 
 #include "records/ConsoleTypes.h"
 #include "sync/tree/SyncProperty.h"
-#include "ui/console/kit/DeviceConfigButton.h"
+#include "ui/console/kit/buttons/DeviceConfigButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

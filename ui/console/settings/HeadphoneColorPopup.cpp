@@ -3,7 +3,7 @@
 #include "common/ThreadChecks.h"
 #include "sync/records/ConsoleRecords.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/ColorsSliderLookAndFeel.h"
+#include "ui/console/kit/looks/ColorsSliderLookAndFeel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "ui/common/AppFont.h"
 #include "ui/common/UIColours.h"
 #include "ui/common/WidgetAnnouncer.h"
-#include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 #include "ui/console/settings/HeadphoneColorPopup.h"
 #include "ui/console/settings/SettingsDrawing.h"
 

@@ -9,8 +9,8 @@
 #include "common/sigslot.h"
 #include "session/BaseSessionInfo.h"
 #include "sync/tree/SyncProperty.h"
-#include "ui/console/kit/DeviceConfigButton.h"
-#include "ui/console/kit/MultilineLabel.h"
+#include "ui/console/kit/buttons/DeviceConfigButton.h"
+#include "ui/console/kit/labels/MultilineLabel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

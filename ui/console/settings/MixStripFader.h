@@ -4,7 +4,7 @@
 #pragma once
 
 #include "common/Property.h"
-#include "ui/console/kit/MixStripLookAndFeel.h"
+#include "ui/console/kit/looks/MixStripLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

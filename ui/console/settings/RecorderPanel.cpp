@@ -5,7 +5,7 @@
 #include "ui/common/AppFont.h"
 #include "ui/common/UIColours.h"
 #include "ui/common/WidgetAnnouncer.h"
-#include "ui/console/kit/DeviceConfigButton.h"
+#include "ui/console/kit/buttons/DeviceConfigButton.h"
 #include "ui/console/settings/RoutingIcons.h"
 
 namespace {

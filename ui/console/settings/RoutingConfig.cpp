@@ -11,7 +11,7 @@
 #include "ui/common/FillComponent.h"
 #include "ui/common/ShownDeviceText.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/TextButtonWithGradient.h"
+#include "ui/console/kit/buttons/TextButtonWithGradient.h"
 #include "ui/console/settings/MixStrip.h"
 #include "ui/console/settings/RoutingIcons.h"
 

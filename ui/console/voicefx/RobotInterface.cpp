@@ -3,7 +3,7 @@
 #include "sync/records/MxSyncEffects.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/RobotLookAndFeel.h"
+#include "ui/console/kit/looks/RobotLookAndFeel.h"
 #include "ui/console/processing/EffectPanelKit.h"
 
 namespace {

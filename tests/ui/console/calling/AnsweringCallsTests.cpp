@@ -15,7 +15,7 @@
 #include "ui/console/calling/SIPIncomingCall.h"
 #include "ui/console/calling/SIPIncomingSlotAssign.h"
 #include "ui/console/calling/SIPReplaceSlot.h"
-#include "ui/console/kit/BasicMxButton.h"
+#include "ui/console/kit/buttons/BasicMxButton.h"
 #include "ui/console/processing/ResetSIPNavigation.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "ui/common/UIColours.h"
 #include "ui/console/calling/SIPFaderAssign.h"
 #include "ui/console/calling/SIPIncomingSlotAssign.h"
-#include "ui/console/kit/BasicMxButton.h"
+#include "ui/console/kit/buttons/BasicMxButton.h"
 
 #include <gtest/gtest.h>
 

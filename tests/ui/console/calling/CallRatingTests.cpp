@@ -9,7 +9,7 @@
 #include "ui/common/ColouredDrawableButton.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/calling/SIPCallRatingComp.h"
-#include "ui/console/kit/BasicMxButton.h"
+#include "ui/console/kit/buttons/BasicMxButton.h"
 
 #include <gtest/gtest.h>
 

@@ -18,8 +18,8 @@
 #include "ui/console/calling/SIPFaderAssign.h"
 #include "ui/console/channels/SIPCallButton.h"
 #include "ui/console/channels/SIPCallingDisplay.h"
-#include "ui/console/kit/BasicMxButton.h"
-#include "ui/console/kit/InputGainSetup.h"
+#include "ui/console/kit/buttons/BasicMxButton.h"
+#include "ui/console/kit/widgets/InputGainSetup.h"
 #include "ui/console/processing/ResetSIPNavigation.h"
 
 #include <gtest/gtest.h>

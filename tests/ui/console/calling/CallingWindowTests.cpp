@@ -17,7 +17,7 @@
 #include "ui/console/calling/SIPConfigHome.h"
 #include "ui/console/calling/SIPMakeACall.h"
 #include "ui/console/calling/SIPPhoneBookItem.h"
-#include "ui/console/kit/BasicMxButton.h"
+#include "ui/console/kit/buttons/BasicMxButton.h"
 #include "ui/console/processing/ResetSIPNavigation.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "tests/support/MessagePump.h"
 #include "tools/FakeConsole.h"
 #include "ui/console/calling/SIPTimeout.h"
-#include "ui/console/kit/BasicMxButton.h"
+#include "ui/console/kit/buttons/BasicMxButton.h"
 #include "ui/console/processing/ResetSIPNavigation.h"
 
 #include <gtest/gtest.h>

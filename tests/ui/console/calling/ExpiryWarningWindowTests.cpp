@@ -11,7 +11,7 @@
 #include "tools/FakeConsole.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/calling/SIPTimeout.h"
-#include "ui/console/kit/BasicMxButton.h"
+#include "ui/console/kit/buttons/BasicMxButton.h"
 #include "ui/console/processing/ResetSIPNavigation.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "tests/ui/console/calling/QrReadBack.h"
 #include "tools/FakeConsole.h"
 #include "ui/console/calling/SIPHostingPage.h"
-#include "ui/console/kit/BasicMxButton.h"
+#include "ui/console/kit/buttons/BasicMxButton.h"
 #include "ui/console/processing/CallingPortal.h"
 #include "ui/console/processing/SIPHostControl.h"
 

@@ -12,7 +12,7 @@
 #include "tools/FakeConsole.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/calling/SIPHostingPage.h"
-#include "ui/console/kit/BasicMxButton.h"
+#include "ui/console/kit/buttons/BasicMxButton.h"
 #include "ui/console/processing/CallingPortal.h"
 #include "ui/console/processing/SIPHostControl.h"
 

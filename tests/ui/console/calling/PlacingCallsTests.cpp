@@ -16,7 +16,7 @@
 #include "ui/console/calling/SIPMakeACall.h"
 #include "ui/console/calling/SIPPhoneBookItem.h"
 #include "ui/console/channels/SIPCallButton.h"
-#include "ui/console/kit/BasicMxButton.h"
+#include "ui/console/kit/buttons/BasicMxButton.h"
 
 #include <gtest/gtest.h>
 

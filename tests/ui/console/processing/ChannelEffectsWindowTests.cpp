@@ -11,7 +11,7 @@
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
 #include "ui/common/WidgetAnnouncer.h"
-#include "ui/console/kit/CloseWindowButton.h"
+#include "ui/console/kit/buttons/CloseWindowButton.h"
 #include "ui/console/processing/ChannelEffects.h"
 
 #include <gtest/gtest.h>

@@ -10,8 +10,8 @@
 #include "tools/FakeConsole.h"
 
 #include "session/OrvanePropertyEngine.h"
-#include "ui/console/kit/ASLookAndFeel.h"
-#include "ui/console/kit/ConfigRotarySlider.h"
+#include "ui/console/kit/looks/ASLookAndFeel.h"
+#include "ui/console/kit/widgets/ConfigRotarySlider.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include "tests/ui/common/WindowTestSupport.h"
 #include "tools/FakeConsole.h"
 #include "ui/common/WidgetAnnouncer.h"
-#include "ui/console/kit/ConfigRotarySlider.h"
+#include "ui/console/kit/widgets/ConfigRotarySlider.h"
 #include "ui/console/processing/EffectsBasicControls.h"
 #include "ui/console/processing/MasterProcessors.h"
 #include "ui/console/processing/NoiseGateControls.h"

@@ -5,7 +5,7 @@
 // console must see them, and modes the console should not send.
 #include "ui/common/AppFont.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/DeviceConfigButton.h"
+#include "ui/console/kit/buttons/DeviceConfigButton.h"
 #include "ui/console/settings/MultitrackConfig.h"
 #include "ui/console/settings/RecorderPanel.h"
 #include "ui/console/settings/USBPanelBase.h"

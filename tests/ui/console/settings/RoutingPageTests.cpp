@@ -6,7 +6,7 @@
 // page is inactive or its output is out of range.
 #include "ui/common/FillComponent.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/TextButtonWithGradient.h"
+#include "ui/console/kit/buttons/TextButtonWithGradient.h"
 #include "ui/console/settings/MixStrip.h"
 #include "ui/console/settings/RoutingConfig.h"
 

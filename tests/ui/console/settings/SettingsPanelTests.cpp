@@ -14,7 +14,7 @@
 #include "tools/FakeConsole.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/ShownDeviceText.h"
-#include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 #include "ui/console/processing/MasterProcessors.h"
 #include "update/manifest/RequiredFirmwareVersions.h"
 
