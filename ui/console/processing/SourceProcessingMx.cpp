@@ -6,13 +6,13 @@
 #include "sync/records/ChannelRecords.h"
 #include "sync/records/ConsoleRecords.h"
 #include "ui/common/UIColours.h"
+#include "ui/console/calling/common/ResetSIPNavigation.h"
+#include "ui/console/calling/hosting/SIPHostControl.h"
 #include "ui/console/kit/widgets/ConfigRotarySlider.h"
 #include "ui/console/processing/ChannelPresetOps.h"
 #include "ui/console/processing/EffectsBasicControls.h"
 #include "ui/console/processing/ProcessingBasicControls.h"
 #include "ui/console/processing/ProcessingTabs.h"
-#include "ui/console/processing/ResetSIPNavigation.h"
-#include "ui/console/processing/SIPHostControl.h"
 
 namespace {
 

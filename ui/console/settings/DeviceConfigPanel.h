@@ -11,7 +11,7 @@
 #include "records/ShellViewTypes.h"
 #include "session/BaseSessionInfo.h"
 #include "sync/records/ConsoleRecordsFwd.h"
-#include "ui/console/calling/SIPAdvanced.h"
+#include "ui/console/calling/advanced/SIPAdvanced.h"
 #include "ui/console/settings/BrightnessConfig.h"
 #include "ui/console/settings/ConfigTypeSelectPanel.h"
 #include "ui/console/settings/DeviceInfo.h"

@@ -16,10 +16,10 @@
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/console/processing/PresetTrees.h"
 #include "tools/FakeConsole.h"
+#include "ui/console/calling/hosting/SIPHostControl.h"
 #include "ui/console/processing/EffectsBasicControls.h"
 #include "ui/console/processing/ProcessingBasicControls.h"
 #include "ui/console/processing/ProcessingTabs.h"
-#include "ui/console/processing/SIPHostControl.h"
 
 #include <gtest/gtest.h>
 
