@@ -39,7 +39,7 @@
 #include "ui/console/channels/ChanConfigCompBase.h"
 #include "ui/console/device/MXSSettings.h"
 #include "ui/console/kit/buttons/BasicMxButton.h"
-#include "ui/console/processing/SourceProcessingMx.h"
+#include "ui/console/processing/tab/SourceProcessingMx.h"
 #include "ui/console/settings/DeviceConfigPanel.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "ui/common/AppFont.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/kit/windows/MxDialogPopup.h"
-#include "ui/console/processing/MasterProcessors.h"
+#include "ui/console/processing/master/MasterProcessors.h"
 #include "ui/console/settings/SettingsDrawing.h"
 
 #include <array>
