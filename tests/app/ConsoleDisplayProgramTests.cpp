@@ -32,7 +32,7 @@
 #include "ui/console/kit/windows/MxDialogPopup.h"
 #include "ui/console/kit/windows/ResetDeviceLockout.h"
 #include "ui/console/settings/DeviceConfigPanel.h"
-#include "ui/console/settings/HeadphoneColorPopup.h"
+#include "ui/console/settings/output/HeadphoneColorPopup.h"
 
 #include <gtest/gtest.h>
 

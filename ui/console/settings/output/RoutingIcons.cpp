@@ -1,6 +1,6 @@
-#include "ui/console/settings/RoutingIcons.h"
+#include "ui/console/settings/output/RoutingIcons.h"
 
-#include "ui/console/settings/SettingsDrawing.h"
+#include "ui/console/kit/images/SettingsDrawing.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "ui/console/settings/NetworkInfo.h"
+#include "ui/console/settings/system/NetworkInfo.h"
 
 #include "common/ThreadChecks.h"
 #include "sync/records/ConsoleRecords.h"

@@ -1,13 +1,13 @@
-#include "ui/console/settings/HeadphonesConfig.h"
+#include "ui/console/settings/output/HeadphonesConfig.h"
 
 #include "common/ThreadChecks.h"
 #include "sync/records/ConsoleRecords.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/UIColours.h"
 #include "ui/common/WidgetAnnouncer.h"
+#include "ui/console/kit/images/SettingsDrawing.h"
 #include "ui/console/kit/windows/MxDialogPopup.h"
-#include "ui/console/settings/HeadphoneColorPopup.h"
-#include "ui/console/settings/SettingsDrawing.h"
+#include "ui/console/settings/output/HeadphoneColorPopup.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/console/settings/RoutingConfig.h"
+#include "ui/console/settings/output/RoutingConfig.h"
 
 #include "common/ThreadChecks.h"
 #include "engine/HidDevices.h"
@@ -12,8 +12,8 @@
 #include "ui/common/ShownDeviceText.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/kit/buttons/TextButtonWithGradient.h"
-#include "ui/console/settings/MixStrip.h"
-#include "ui/console/settings/RoutingIcons.h"
+#include "ui/console/settings/output/MixStrip.h"
+#include "ui/console/settings/output/RoutingIcons.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/console/settings/RecorderPanel.h"
+#include "ui/console/settings/output/RecorderPanel.h"
 
 #include "common/ThreadChecks.h"
 #include "sync/records/ConsoleRecords.h"
@@ -6,7 +6,7 @@
 #include "ui/common/UIColours.h"
 #include "ui/common/WidgetAnnouncer.h"
 #include "ui/console/kit/buttons/DeviceConfigButton.h"
-#include "ui/console/settings/RoutingIcons.h"
+#include "ui/console/settings/output/RoutingIcons.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "ui/console/settings/DeviceInfo.h"
+#include "ui/console/settings/system/DeviceInfo.h"
 
 #include "common/ThreadChecks.h"
 #include "sync/tree/Vocabulary.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/ShownDeviceText.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/settings/SettingsDrawing.h"
+#include "ui/console/kit/images/SettingsDrawing.h"
 
 namespace {
 

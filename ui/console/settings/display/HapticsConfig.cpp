@@ -1,4 +1,4 @@
-#include "ui/console/settings/HapticsConfig.h"
+#include "ui/console/settings/display/HapticsConfig.h"
 
 #include "common/ThreadChecks.h"
 #include "sync/tree/Vocabulary.h"

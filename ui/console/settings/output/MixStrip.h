@@ -12,7 +12,7 @@
 #include "sync/records/ChannelRecords.h"
 #include "sync/records/InputSourceRecords.h"
 #include "ui/common/ColouredDrawableButton.h"
-#include "ui/console/settings/MixStripFader.h"
+#include "ui/console/settings/output/MixStripFader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

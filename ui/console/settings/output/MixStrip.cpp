@@ -1,10 +1,10 @@
-#include "ui/console/settings/MixStrip.h"
+#include "ui/console/settings/output/MixStrip.h"
 
 #include "common/ThreadChecks.h"
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/settings/MixStripIcons.h"
+#include "ui/console/settings/output/MixStripIcons.h"
 
 namespace {
 constexpr int faceHeight = 178, faderHeight = 120, buttonHeight = 41, iconBand = 55;

@@ -1,4 +1,4 @@
-#include "ui/console/settings/MonitorConfig.h"
+#include "ui/console/settings/output/MonitorConfig.h"
 
 #include "common/ThreadChecks.h"
 #include "sync/records/ConsoleRecords.h"

@@ -1,4 +1,4 @@
-#include "ui/console/settings/MixStripFader.h"
+#include "ui/console/settings/output/MixStripFader.h"
 
 #include "common/ThreadChecks.h"
 #include "ui/common/UIColours.h"

@@ -1,11 +1,11 @@
-#include "ui/console/settings/DimAfterComponent.h"
+#include "ui/console/settings/display/DimAfterComponent.h"
 
 #include "common/ThreadChecks.h"
 #include "sync/records/ConsoleRecords.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/UIColours.h"
 #include "ui/common/WidgetAnnouncer.h"
-#include "ui/console/settings/BrightnessIcons.h"
+#include "ui/console/settings/display/BrightnessIcons.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "session/BaseSessionInfo.h"
 #include "sync/records/ConsoleRecordsFwd.h"
 #include "sync/tree/SyncProperty.h"
-#include "ui/console/settings/RecorderPanel.h"
+#include "ui/console/settings/output/RecorderPanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,4 +1,4 @@
-#include "ui/console/settings/MidiConfig.h"
+#include "ui/console/settings/system/MidiConfig.h"
 
 #include "common/ThreadChecks.h"
 #include "engine/HidDevices.h"

@@ -1,4 +1,4 @@
-#include "ui/console/settings/BrightnessConfig.h"
+#include "ui/console/settings/display/BrightnessConfig.h"
 
 #include "common/ThreadChecks.h"
 #include "sync/records/ConsoleRecords.h"
@@ -6,7 +6,7 @@
 #include "ui/common/UIColours.h"
 #include "ui/common/WidgetAnnouncer.h"
 #include "ui/console/kit/looks/BrightnessConfigLookAndFeel.h"
-#include "ui/console/settings/BrightnessIcons.h"
+#include "ui/console/settings/display/BrightnessIcons.h"
 
 namespace {
 

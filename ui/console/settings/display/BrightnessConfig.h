@@ -11,7 +11,7 @@
 #include "common/sigslot.h"
 #include "sync/records/ConsoleRecordsFwd.h"
 #include "sync/tree/SyncProperty.h"
-#include "ui/console/settings/DimAfterComponent.h"
+#include "ui/console/settings/display/DimAfterComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

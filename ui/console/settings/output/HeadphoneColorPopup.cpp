@@ -1,4 +1,4 @@
-#include "ui/console/settings/HeadphoneColorPopup.h"
+#include "ui/console/settings/output/HeadphoneColorPopup.h"
 
 #include "common/ThreadChecks.h"
 #include "sync/records/ConsoleRecords.h"

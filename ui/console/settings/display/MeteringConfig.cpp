@@ -1,4 +1,4 @@
-#include "ui/console/settings/MeteringConfig.h"
+#include "ui/console/settings/display/MeteringConfig.h"
 
 #include "common/ThreadChecks.h"
 #include "sync/tree/Vocabulary.h"

@@ -6,7 +6,7 @@
 // message thread's 10 ms timer ticks during the drag, and whether the
 // console's last value is the slider's. Not run by ctest; on a display
 // (scripts/sandbox).
-#include "ui/console/settings/BrightnessConfig.h"
+#include "ui/console/settings/display/BrightnessConfig.h"
 
 #include "common/Clock.h"
 #include "engine/HidDevices.h"

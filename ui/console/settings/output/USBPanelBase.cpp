@@ -1,4 +1,4 @@
-#include "ui/console/settings/USBPanelBase.h"
+#include "ui/console/settings/output/USBPanelBase.h"
 
 #include "common/ThreadChecks.h"
 #include "session/OrvanePropertyEngine.h"

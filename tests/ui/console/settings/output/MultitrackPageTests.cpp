@@ -6,9 +6,9 @@
 #include "ui/common/AppFont.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/kit/buttons/DeviceConfigButton.h"
-#include "ui/console/settings/MultitrackConfig.h"
-#include "ui/console/settings/RecorderPanel.h"
-#include "ui/console/settings/USBPanelBase.h"
+#include "ui/console/settings/output/MultitrackConfig.h"
+#include "ui/console/settings/output/RecorderPanel.h"
+#include "ui/console/settings/output/USBPanelBase.h"
 
 #include "platform/desktop/FakeAccessibilityAnnouncer.h"
 #include "sync/records/ConsoleRecords.h"

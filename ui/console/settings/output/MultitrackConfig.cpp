@@ -1,4 +1,4 @@
-#include "ui/console/settings/MultitrackConfig.h"
+#include "ui/console/settings/output/MultitrackConfig.h"
 
 #include "common/ThreadChecks.h"
 #include "sync/records/ConsoleRecords.h"
@@ -6,8 +6,8 @@
 #include "ui/common/AppFont.h"
 #include "ui/common/UIColours.h"
 #include "ui/common/WidgetAnnouncer.h"
-#include "ui/console/settings/RecorderPanel.h"
-#include "ui/console/settings/USBPanelBase.h"
+#include "ui/console/settings/output/RecorderPanel.h"
+#include "ui/console/settings/output/USBPanelBase.h"
 #include "update/manifest/VersionTriple.h"
 
 #include <string>

@@ -1,10 +1,10 @@
-#include "ui/console/settings/RecButtonConfig.h"
+#include "ui/console/settings/display/RecButtonConfig.h"
 
 #include "common/ThreadChecks.h"
 #include "sync/records/ConsoleRecords.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/settings/SettingsDrawing.h"
+#include "ui/console/kit/images/SettingsDrawing.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "sync/tree/Vocabulary.h"
 #include "ui/common/ColouredDrawableButton.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/settings/MixStrip.h"
-#include "ui/console/settings/RoutingConfig.h"
+#include "ui/console/settings/output/MixStrip.h"
+#include "ui/console/settings/output/RoutingConfig.h"
 
 #include <benchmark/benchmark.h>
 

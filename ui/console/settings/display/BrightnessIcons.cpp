@@ -1,4 +1,4 @@
-#include "ui/console/settings/BrightnessIcons.h"
+#include "ui/console/settings/display/BrightnessIcons.h"
 
 #include <cmath>
 

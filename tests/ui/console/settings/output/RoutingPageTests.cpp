@@ -7,8 +7,8 @@
 #include "ui/common/FillComponent.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/kit/buttons/TextButtonWithGradient.h"
-#include "ui/console/settings/MixStrip.h"
-#include "ui/console/settings/RoutingConfig.h"
+#include "ui/console/settings/output/MixStrip.h"
+#include "ui/console/settings/output/RoutingConfig.h"
 
 #include "sync/tree/SyncValue.h"
 #include "sync/tree/Vocabulary.h"

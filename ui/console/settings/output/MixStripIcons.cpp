@@ -1,6 +1,6 @@
-#include "ui/console/settings/MixStripIcons.h"
+#include "ui/console/settings/output/MixStripIcons.h"
 
-#include "ui/console/settings/SettingsDrawing.h"
+#include "ui/console/kit/images/SettingsDrawing.h"
 
 #include <array>
 

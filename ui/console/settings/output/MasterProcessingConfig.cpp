@@ -1,8 +1,8 @@
-#include "ui/console/settings/MasterProcessingConfig.h"
+#include "ui/console/settings/output/MasterProcessingConfig.h"
 
 #include "ui/common/AppFont.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/settings/SettingsDrawing.h"
+#include "ui/console/kit/images/SettingsDrawing.h"
 
 MasterProcessingConfig::ProcButton::ProcButton(int type) : juce::Button({})
 {

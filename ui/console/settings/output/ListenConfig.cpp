@@ -1,11 +1,11 @@
-#include "ui/console/settings/ListenConfig.h"
+#include "ui/console/settings/output/ListenConfig.h"
 
 #include "common/ThreadChecks.h"
 #include "sync/records/ConsoleRecords.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/UIColours.h"
 #include "ui/common/WidgetAnnouncer.h"
-#include "ui/console/settings/SettingsDrawing.h"
+#include "ui/console/kit/images/SettingsDrawing.h"
 
 namespace {
 
