@@ -18,7 +18,7 @@
 #include "ui/common/FolderChooser.h"
 #include "ui/common/OrvaneLookAndFeel.h"
 #include "ui/common/WidgetAnnouncer.h"
-#include "ui/console/processing/CallingPortal.h"
+#include "ui/console/calling/hosting/CallingPortal.h"
 #include "ui/lumara/scenebuilder/RTSPComponent.h"
 #include "update/app/OrvaneAppUpdater.h"
 #include "update/firmware/FirmwareDataOTA.h"

@@ -18,7 +18,7 @@
 #include "common/ThreadChecks.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 #include "update/app/OrvaneAppUpdater.h"
 #include "update/manifest/FirmwareTables.h"
 #include "update/manifest/Manifest.h"

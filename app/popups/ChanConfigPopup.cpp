@@ -11,8 +11,8 @@
 #include "ui/console/channels/SourceBlockDigital.h"
 #include "ui/console/channels/SourceBlockMic.h"
 #include "ui/console/channels/SourceSetupBase.h"
-#include "ui/console/kit/BackArrowButton.h"
-#include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/kit/buttons/BackArrowButton.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 
 ChanConfigPopup::ChanConfigPopup(SyncMultiClient& client, Property_Base<UID>& currentDevice,
                                  OrvanePropertyEngine& engine, HidDevices& hidDevices,

@@ -12,7 +12,7 @@
 #include "sync/records/ConsoleRecordsFwd.h"
 #include "ui/common/RequestedPopup.h"
 #include "ui/console/channels/ChanConfigCompBase.h"
-#include "ui/console/processing/SourceProcessingMx.h"
+#include "ui/console/processing/tab/SourceProcessingMx.h"
 
 #include <memory>
 #include <vector>

@@ -6,8 +6,8 @@
 #include "common/sigslot.h"
 #include "records/ShellViewTypes.h"
 #include "session/BaseSessionInfo.h"
-#include "ui/console/calling/SIPCallRatingComp.h"
-#include "ui/console/calling/SIPConfigComp.h"
+#include "ui/console/calling/dialog/SIPCallRatingComp.h"
+#include "ui/console/calling/dialog/SIPConfigComp.h"
 
 class HidDevices;
 class SyncMultiClient;

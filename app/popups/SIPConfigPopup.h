@@ -16,7 +16,7 @@
 #include "session/BaseSessionInfo.h"
 #include "sync/tree/SyncProperty.h"
 #include "ui/common/RequestedPopup.h"
-#include "ui/console/processing/ResetSIPNavigation.h"
+#include "ui/console/calling/common/ResetSIPNavigation.h"
 
 #include <array>
 #include <memory>

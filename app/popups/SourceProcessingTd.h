@@ -8,6 +8,6 @@
 #include "common/sigslot.h"
 #include "session/BaseSessionInfo.h"
 #include "session/OrvanePropertyEngine.h"
-#include "ui/console/processing/SourceProcessingTd.h"
-#include "ui/console/processing/ZarnexProcessingUI.h"
+#include "ui/console/processing/processors/ZarnexProcessingUI.h"
+#include "ui/console/processing/tab/SourceProcessingTd.h"
 #include "ui/console/tidel/SourceSetupTd.h"

@@ -13,7 +13,7 @@
 #include "ui/common/StyleKeys.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/ColorsSliderLookAndFeel.h"
+#include "ui/console/kit/looks/ColorsSliderLookAndFeel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -38,10 +38,10 @@
 #include "ui/console/channels/SourceBlockMic.h"
 #include "ui/console/channels/SourceSetupBase.h"
 #include "ui/console/channels/TilePlateButton.h"
-#include "ui/console/kit/CloseWindowButton.h"
-#include "ui/console/kit/InputGainSetup.h"
-#include "ui/console/kit/OnOffButton.h"
-#include "ui/console/kit/PlusMinusButton.h"
+#include "ui/console/kit/buttons/CloseWindowButton.h"
+#include "ui/console/kit/buttons/OnOffButton.h"
+#include "ui/console/kit/buttons/PlusMinusButton.h"
+#include "ui/console/kit/widgets/InputGainSetup.h"
 
 #include <gtest/gtest.h>
 

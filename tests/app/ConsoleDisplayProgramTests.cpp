@@ -29,10 +29,10 @@
 #include "ui/common/UIColours.h"
 #include "ui/console/device/MXSHomePanel.h"
 #include "ui/console/device/MXSSettings.h"
-#include "ui/console/kit/MxDialogPopup.h"
-#include "ui/console/kit/ResetDeviceLockout.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
+#include "ui/console/kit/windows/ResetDeviceLockout.h"
 #include "ui/console/settings/DeviceConfigPanel.h"
-#include "ui/console/settings/HeadphoneColorPopup.h"
+#include "ui/console/settings/output/HeadphoneColorPopup.h"
 
 #include <gtest/gtest.h>
 

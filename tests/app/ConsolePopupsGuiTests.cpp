@@ -47,12 +47,12 @@
 #include "ui/console/channels/ChanPadsDisplay.h"
 #include "ui/console/channels/SourceBlockMic.h"
 #include "ui/console/channels/SourceSetupBase.h"
-#include "ui/console/kit/MxDialogPopup.h"
-#include "ui/console/processing/ProcessingAdvancedControls.h"
-#include "ui/console/processing/SourceProcessing.h"
-#include "ui/console/processing/ZarnexProcessingUI.h"
-#include "ui/console/processing/ZarnexProcessorPower.h"
-#include "ui/console/processing/ZarnexProcessorSelector.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
+#include "ui/console/processing/processors/ZarnexProcessingUI.h"
+#include "ui/console/processing/processors/ZarnexProcessorPower.h"
+#include "ui/console/processing/processors/ZarnexProcessorSelector.h"
+#include "ui/console/processing/tab/ProcessingAdvancedControls.h"
+#include "ui/console/processing/tab/SourceProcessing.h"
 #include "ui/lumara/kit/LMRProgressOverlay.h"
 
 #include <gtest/gtest.h>

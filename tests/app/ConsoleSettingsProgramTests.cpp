@@ -30,7 +30,7 @@
 #include "ui/console/device/MXSHomePanel.h"
 #include "ui/console/device/MXSSettings.h"
 #include "ui/console/device/TidelPages.h"
-#include "ui/console/kit/MultilineLabel.h"
+#include "ui/console/kit/labels/MultilineLabel.h"
 #include "ui/console/settings/DeviceConfigPanel.h"
 
 #include <gtest/gtest.h>

@@ -49,7 +49,7 @@
 #include "ui/common/OrvaneUpdateWindow.h"
 #include "ui/common/ProgressOverlay.h"
 #include "ui/common/FillComponent.h"
-#include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 #include "ui/lumara/kit/LMRProgressOverlay.h"
 #include "ui/mics/diagnostics/WirelessDiagnosticsWindow.h"
 

@@ -22,13 +22,13 @@
 #include "tests/ui/common/Drawing.h"
 #include "tools/FakeConsole.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/calling/GroupPageSelector.h"
-#include "ui/console/calling/SIPAdvanced.h"
-#include "ui/console/calling/SettingGroupPage.h"
-#include "ui/console/calling/SipAdvancedRows.h"
+#include "ui/console/calling/advanced/GroupPageSelector.h"
+#include "ui/console/calling/advanced/SIPAdvanced.h"
+#include "ui/console/calling/advanced/SettingGroupPage.h"
+#include "ui/console/calling/advanced/SipAdvancedRows.h"
 #include "ui/console/device/MXSHomePanel.h"
 #include "ui/console/device/MXSSettings.h"
-#include "ui/console/kit/BasicMxButton.h"
+#include "ui/console/kit/buttons/BasicMxButton.h"
 #include "ui/console/settings/DeviceConfigPanel.h"
 
 #include <gtest/gtest.h>

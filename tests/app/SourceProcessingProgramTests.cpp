@@ -28,12 +28,12 @@
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/console/channels/ConsoleSources.h"
 #include "tools/FakeConsole.h"
-#include "ui/console/kit/BackArrowButton.h"
-#include "ui/console/kit/MxDialogPopup.h"
-#include "ui/console/processing/ChannelEffects.h"
-#include "ui/console/processing/EffectsBasicControls.h"
-#include "ui/console/processing/ProcessingTabs.h"
-#include "ui/console/processing/SourceProcessingMx.h"
+#include "ui/console/kit/buttons/BackArrowButton.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
+#include "ui/console/processing/effects/ChannelEffects.h"
+#include "ui/console/processing/tab/EffectsBasicControls.h"
+#include "ui/console/processing/tab/ProcessingTabs.h"
+#include "ui/console/processing/tab/SourceProcessingMx.h"
 
 #include <gtest/gtest.h>
 

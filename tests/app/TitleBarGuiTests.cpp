@@ -18,8 +18,8 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 #include "tests/sync/SyncTestSupport.h"
-#include "ui/console/kit/DeviceImages.h"
-#include "ui/console/kit/ShowSelectButton.h"
+#include "ui/console/kit/buttons/ShowSelectButton.h"
+#include "ui/console/kit/images/DeviceImages.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include "tests/support/TestProcess.h"
 #include "ui/common/OrvaneUpdateWindow.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 #include "update/app/OrvaneAppUpdater.h"
 #include "update/manifest/FirmwareTables.h"
 

@@ -1,6 +1,6 @@
 #include "ui/console/channels/ChanConfigCompBase.h"
 
-#include "ui/console/processing/ZarnexProcessingUI.h"
+#include "ui/console/processing/processors/ZarnexProcessingUI.h"
 
 #include "common/ThreadChecks.h"
 #include "engine/KnownUsbDevices.h"
@@ -11,11 +11,11 @@
 #include "ui/common/UIColours.h"
 #include "ui/console/channels/ChannelSource.h"
 #include "ui/console/channels/PageDots.h"
-#include "ui/console/kit/BackArrowButton.h"
-#include "ui/console/kit/CloseWindowButton.h"
-#include "ui/console/kit/ConsoleGradients.h"
-#include "ui/console/kit/MxDialogPopup.h"
-#include "ui/console/processing/ChannelEffects.h"
+#include "ui/console/kit/buttons/BackArrowButton.h"
+#include "ui/console/kit/buttons/CloseWindowButton.h"
+#include "ui/console/kit/looks/ConsoleGradients.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
+#include "ui/console/processing/effects/ChannelEffects.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 #include "records/ConsoleTypes.h"
 #include "session/BaseSessionInfo.h"
 #include "sync/tree/SyncProperty.h"
-#include "ui/console/kit/ColorsSliderLookAndFeel.h"
+#include "ui/console/kit/looks/ColorsSliderLookAndFeel.h"
 #include "ui/processing/ProcessingTypes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -3,10 +3,10 @@
 #include "sync/records/ChannelRecords.h"
 #include "sync/records/InputSourceRecords.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/ColorsSliderLookAndFeel.h"
-#include "ui/console/kit/ConsoleGradients.h"
+#include "ui/console/kit/looks/ColorsSliderLookAndFeel.h"
+#include "ui/console/kit/looks/ConsoleGradients.h"
 
-#include "ui/console/kit/CloseWindowButton.h"
+#include "ui/console/kit/buttons/CloseWindowButton.h"
 
 #include <algorithm>
 

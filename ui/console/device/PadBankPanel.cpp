@@ -9,7 +9,7 @@
 #include "ui/common/ShownDeviceText.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/device/TidelPages.h"
-#include "ui/console/kit/ColorsSliderLookAndFeel.h"
+#include "ui/console/kit/looks/ColorsSliderLookAndFeel.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -7,9 +7,9 @@
 
 #include "sync/records/ChannelRecords.h"
 #include "tests/ui/common/Drawing.h"
-#include "ui/console/kit/BackArrowButton.h"
-#include "ui/console/kit/CloseWindowButton.h"
-#include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/kit/buttons/BackArrowButton.h"
+#include "ui/console/kit/buttons/CloseWindowButton.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 
 #include <gtest/gtest.h>
 
