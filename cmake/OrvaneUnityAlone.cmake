@@ -46,8 +46,8 @@ set(ORVANE_UNITY_ALONE
     tests/lumara/model/LumaraTimeZonesTests.cpp
     tests/lumara/remote/LumaraOscDeviceMessagesTests.cpp
     tests/lumara/show/LumaraShowAudioTests.cpp
-    tests/ui/console/calling/CallingWindowTests.cpp
-    tests/ui/console/processing/ChannelEffectsTests.cpp
+    tests/ui/console/calling/dialog/CallingWindowTests.cpp
+    tests/ui/console/processing/effects/ChannelEffectsTests.cpp
     tests/ui/lumara/audio/LumaraOutputsPanelTests.cpp
     tests/ui/lumara/mixer/ProcessingPanelTests.cpp
     tools/WirelessLoaderUnit.cpp

@@ -41,7 +41,7 @@
 #include "ui/console/device/MXSSettings.h"
 #include "ui/console/device/PadBankPanel.h"
 #include "ui/console/pads/PadsModeOverlay.h"
-#include "ui/console/kit/LockoutOverlays.h"
+#include "ui/console/kit/windows/LockoutOverlays.h"
 #include "ui/console/tidel/MixProfileSelector.h"
 #include "ui/console/tidel/TidelQuickSetup.h"
 #include "ui/lumara/media/MediaLibraryPanel.h"
