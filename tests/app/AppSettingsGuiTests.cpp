@@ -148,7 +148,8 @@ TEST_F(AppSettingsPage, RowsColumnsAndColoursSitWhereTheLayoutPutsThem)
 TEST_F(AppSettingsPage, TheListFollowsTheSystemsOutputsAndTheSettingFollowsItsDefault)
 {
     EXPECT_EQ(listed(), (std::vector<juce::String> { "Speakers", "Headphones" }));
-    ASSERT_TRUE(pumpUntil([&] { return settings.outputDevice.get() == "Speakers"; }, 2000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return settings.outputDevice.get() == "Speakers"; }, testing_support::boundedWaitMs(2000)));
 
     struct Case
     {
@@ -174,7 +175,7 @@ TEST_F(AppSettingsPage, TheListFollowsTheSystemsOutputsAndTheSettingFollowsItsDe
     {
         SCOPED_TRACE(c.what);
         audio.setOutputs(c.outputs, c.defaultOutput);
-        ASSERT_TRUE(pumpUntil([&] { return listed() == c.shown; }, 2000));
+        ASSERT_TRUE(pumpUntil([&] { return listed() == c.shown; }, testing_support::boundedWaitMs(2000)));
         testing_support::pumpFor(20);
         EXPECT_EQ(page->outputList.getSelectedId(), c.selectedId);
         EXPECT_EQ(settings.outputDevice.get(), c.outputSetting);
@@ -190,12 +191,12 @@ TEST_F(AppSettingsPage, TheOutputMenuClosesWhenTheOutputsChangeOrThePageHides)
         SCOPED_TRACE(hide ? "hidden" : "outputs changed");
         page->setVisible(true);
         page->outputList.showPopup();
-        ASSERT_TRUE(pumpUntil([&] { return page->outputList.isPopupActive(); }, 2000));
+        ASSERT_TRUE(pumpUntil([&] { return page->outputList.isPopupActive(); }, testing_support::boundedWaitMs(2000)));
         if (hide)
             page->setVisible(false);
         else
             audio.notifyChanged();
-        EXPECT_TRUE(pumpUntil([&] { return !page->outputList.isPopupActive(); }, 2000));
+        EXPECT_TRUE(pumpUntil([&] { return !page->outputList.isPopupActive(); }, testing_support::boundedWaitMs(2000)));
     }
 }
 
@@ -214,7 +215,8 @@ TEST_F(AppSettingsPage, AChosenFolderIsStoredAndShownACancelChangesNothingAndCle
     EXPECT_EQ(folders.lastTitle, "Please select the directory to use");
     EXPECT_EQ(folders.lastStart, juce::File::getSpecialLocation(juce::File::userDocumentsDirectory));
     EXPECT_TRUE(settings.localContentsPath.get().isEmpty()) << "the answer comes as a message of its own";
-    ASSERT_TRUE(pumpUntil([&] { return settings.localContentsPath.get() == chosen.getFullPathName(); }, 2000));
+    ASSERT_TRUE(pumpUntil([&] { return settings.localContentsPath.get() == chosen.getFullPathName(); },
+                          testing_support::boundedWaitMs(2000)));
     EXPECT_EQ(page->folderText.getText(), chosen.getFullPathName());
     EXPECT_TRUE(page->clearButton->isVisible());
     EXPECT_EQ(savedFile()["LocalContentsPath"], chosen.getFullPathName().toStdString());
@@ -267,11 +269,12 @@ TEST_F(AppSettingsPage, ManyOutputsNamesWithControlsAndALongPathStayPlainAndWhol
         many.push_back("Output " + std::to_string(i));
     many.push_back("Bad\nName\x1b");
     audio.setOutputs(many, "Bad\nName\x1b");
-    ASSERT_TRUE(pumpUntil([&] { return page->outputList.getNumItems() == 501; }, 2000));
+    ASSERT_TRUE(pumpUntil([&] { return page->outputList.getNumItems() == 501; }, testing_support::boundedWaitMs(2000)));
     const auto r = juce::String::charToString(0xfffd);
     EXPECT_EQ(page->outputList.getItemText(0), "Output 0");
     EXPECT_EQ(page->outputList.getItemText(500), "Bad" + r + "Name" + r);
-    ASSERT_TRUE(pumpUntil([&] { return settings.outputDevice.get() == "Bad\nName\x1b"; }, 2000))
+    ASSERT_TRUE(
+        pumpUntil([&] { return settings.outputDevice.get() == "Bad\nName\x1b"; }, testing_support::boundedWaitMs(2000)))
         << "the setting names the real device";
 }
 

@@ -8,6 +8,7 @@
 #include "app/settings/LumaraAudioMixerWindow.h"
 #include "lumara/link/LumaraMeters.h"
 #include "lumara/model/LumaraInfo.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/PixelProbes.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
@@ -80,7 +81,8 @@ TEST_F(AudioMixerInProgram, AFaderDraggedInTheWindowReachesTheConsoleAndTheConso
         ASSERT_TRUE(console().osc.sendMessage({ base + "/name", { std::string(r.name) } }));
         ASSERT_TRUE(console().osc.sendMessage({ base + "/enable", { std::int32_t(1) } }));
     }
-    ASSERT_TRUE(pumpUntil([&] { return model().audioSources[20].enabled.get(); }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return model().audioSources[20].enabled.get(); }, testing_support::boundedWaitMs(5000)));
 
     ASSERT_TRUE(openAudioMixerFromTab());
     auto* peer = window().getPeer();
@@ -126,11 +128,13 @@ TEST_F(AudioMixerInProgram, AFaderDraggedInTheWindowReachesTheConsoleAndTheConso
 
     // The console's own value comes back to the strip, and its renaming.
     ASSERT_TRUE(console().osc.sendMessage({ level, { 0.5f } }));
-    ASSERT_TRUE(pumpUntil([&] { return strip(0).levelLabel.getText() == "-6.0dB"; }, 5000))
+    ASSERT_TRUE(
+        pumpUntil([&] { return strip(0).levelLabel.getText() == "-6.0dB"; }, testing_support::boundedWaitMs(5000)))
         << strip(0).levelLabel.getText();
     EXPECT_NEAR(strip(0).levelSlider.getValue(), 0.5, 1e-6);
     ASSERT_TRUE(console().osc.sendMessage({ "/audioSource/1/name", { std::string("PULPIT") } }));
-    ASSERT_TRUE(pumpUntil([&] { return strip(0).nameEditor->name.get() == "PULPIT"; }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return strip(0).nameEditor->name.get() == "PULPIT"; }, testing_support::boundedWaitMs(5000)));
 
     // The console's meter values move the strips' bars on the display: a
     // pixel near each bar's foot turns from the empty track to the gradient's
@@ -149,7 +153,8 @@ TEST_F(AudioMixerInProgram, AFaderDraggedInTheWindowReachesTheConsoleAndTheConso
     ASSERT_TRUE(console().osc.sendMessage(
         sim::FakeVideoConsole::meterValues({ 0.5f, 0.6f, 0.5f, 0.6f }, 0, { { 0, loud }, { 3, loud }, { 20, loud } })));
     auto& meters = engine->session->GetLumaraMetersClient(stage);
-    ASSERT_TRUE(pumpUntil([&] { return meters.channelLevels[0][20][3].load() == 0.6f; }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return meters.channelLevels[0][20][3].load() == 0.6f; }, testing_support::boundedWaitMs(5000)));
     ProgramOnDesk::fake->manualClock.advance(MixerPanel::meterPeriodMs);
     pumpFor(100);
     const auto metered = testing_support::grabPeer(*peer);
@@ -179,7 +184,7 @@ TEST_F(AudioMixerInProgram, AFaderDraggedInTheWindowReachesTheConsoleAndTheConso
     auto& view = *panel().processingOverlay;
     auto& gear = strip(0).sourceButton;
     testing_support::clickThroughPeer(*peer, inWindow(gear, gear.getLocalBounds().getCentre()));
-    ASSERT_TRUE(pumpUntil([&] { return view.isVisible(); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return view.isVisible(); }, testing_support::boundedWaitMs(3000)));
     EXPECT_EQ(int(view.mode.get()), int(LumaraAudioProcessingOverlay::Source));
     EXPECT_EQ(int(view.selectedSource.get()), 0);
     auto& navigation = *view.component->navigation;
@@ -202,7 +207,8 @@ TEST_F(AudioMixerInProgram, AFaderDraggedInTheWindowReachesTheConsoleAndTheConso
     testing_support::clickThroughPeer(*peer, inWindow(selector, selector.getLocalBounds().getCentre()));
     ASSERT_NE(testing_support::openMenuWindow(), nullptr);
     ASSERT_TRUE(testing_support::clickMenuRow(int(row)));
-    ASSERT_TRUE(pumpUntil([&] { return panel().currentMix.get() == LumaraEnums::MixType::usb1chat; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return panel().currentMix.get() == LumaraEnums::MixType::usb1chat; },
+                          testing_support::boundedWaitMs(3000)));
     EXPECT_EQ(selector.getCaption(), "USB 1 CHAT");
     const auto masksWithMix = [&](int m) {
         for (const auto& message : sent("/meters/masks"))

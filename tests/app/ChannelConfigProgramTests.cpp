@@ -103,7 +103,10 @@ protected:
     }
 
     // Generous: a round trip through the simulated console under a sanitizer.
-    bool until(const std::function<bool()>& c) { return pumpFlushingUntil(backend, c, 30000); }
+    bool until(const std::function<bool()>& c)
+    {
+        return pumpFlushingUntil(backend, c, testing_support::boundedWaitMs(30000));
+    }
     void settle() { testing_support::pumpFlushing(backend, 4, 15); }
 
     // The window as the X server shows it (the title bar above the content),

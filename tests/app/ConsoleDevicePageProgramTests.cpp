@@ -76,7 +76,8 @@ protected:
         ASSERT_TRUE(selectOnlyTile(app_test::listedUpToDate));
         ASSERT_TRUE(syncedAndShown(*console));
         ASSERT_TRUE(pumpFlushingUntil(
-            backend, [&] { return page().homePage != nullptr && page().isShowing(); }, 10000));
+            backend, [&] { return page().homePage != nullptr && page().isShowing(); },
+            testing_support::boundedWaitMs(10000)));
     }
 
     MXSSettings& page() { return main->rightPanel->getSettingsPage().getConsoleSettings(); }
@@ -157,7 +158,7 @@ TEST_F(DevicePageInProgram, HomeToInputSetupAndBackFromTheConsole)
 
     click(*home->audioSetupTile, { 129, 90 });
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return engine->uiMode.get() == MXSUIMode::AudioSetup; }, 5000));
+        backend, [&] { return engine->uiMode.get() == MXSUIMode::AudioSetup; }, testing_support::boundedWaitMs(5000)));
     ASSERT_NE(page().inputSetupPage, nullptr);
     ASSERT_TRUE(setup().isShowing());
     EXPECT_EQ(setup().strips.size(), 9u);
@@ -170,7 +171,7 @@ TEST_F(DevicePageInProgram, HomeToInputSetupAndBackFromTheConsole)
     dragThroughPeer(combo1, { 39, 35 }, strip3, { 39, 120 });
     ASSERT_TRUE(consoleHolds(2, 0));
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return strip3.inputBadge != nullptr; }, 5000));
+        backend, [&] { return strip3.inputBadge != nullptr; }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(strip3.colour, setup().inputSources[0]->inputColour.Get().getARGB());
     keep("device-page-combo1-on-3.png");
 
@@ -183,7 +184,7 @@ TEST_F(DevicePageInProgram, HomeToInputSetupAndBackFromTheConsole)
     // Link inputs 1 and 2 while input 1 is on channel 8: asked, re-assigned.
     click(*setup().linkButtons[0], { 13, 10 });
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return setup().reassignPopup->isVisible(); }, 5000));
+        backend, [&] { return setup().reassignPopup->isVisible(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_TRUE(setup().reassignPopup->getContent().text.startsWith("Input 1 is already assigned."));
     keep("device-page-reassign.png");
     auto& reassign = *setup().reassignPopup->getContent().button1;
@@ -200,14 +201,14 @@ TEST_F(DevicePageInProgram, HomeToInputSetupAndBackFromTheConsole)
     // The console puts COMBO6 on channel 5: link button 1 goes.
     consoleChild(CHANNEL, 4).setProperty(channelInputSource, 5, nullptr);
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return !setup().linkButtons[1]->isVisible(); }, 5000));
+        backend, [&] { return !setup().linkButtons[1]->isVisible(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_TRUE(setup().linkedSourceItems[1]->isVisible());
 
     // Recording on the console veils the page.
     console->tree().getChildWithName(RECORDER).setProperty(recordState, 1, nullptr);
     auto& veil = *page().overlays[LockoutOverlays::Recording];
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return veil.isShowing(); }, 5000));
+        backend, [&] { return veil.isShowing(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_TRUE(veil.getContent().message->text.contains("RECORDING IN PROGRESS"));
     // On top of the page: a point of the input setup is the veil's.
     const auto middle = page().getLocalBounds().getCentre();
@@ -216,7 +217,7 @@ TEST_F(DevicePageInProgram, HomeToInputSetupAndBackFromTheConsole)
     keep("device-page-recording.png");
     console->tree().getChildWithName(RECORDER).setProperty(recordState, 0, nullptr);
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return !veil.isVisible(); }, 5000));
+        backend, [&] { return !veil.isVisible(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(console->counters().changesRefused, 0u);
 }
 
@@ -264,6 +265,7 @@ TEST_F(DevicePageInProgram, TheStreamingConsoleGetsItsPagesAtEachRelease)
         keep(legacy ? "device-page-streaming-0114.png" : "device-page-streaming-0115.png");
         ASSERT_TRUE(backend.unplug(unit));
         ASSERT_TRUE(pumpFlushingUntil(
-            backend, [&] { return main->sidebar->getDeviceList().getTiles().isEmpty(); }, 10000));
+            backend, [&] { return main->sidebar->getDeviceList().getTiles().isEmpty(); },
+            testing_support::boundedWaitMs(10000)));
     }
 }

@@ -80,12 +80,14 @@ protected:
         ASSERT_TRUE(selectOnlyTile(app_test::listedUpToDate));
         ASSERT_TRUE(syncedAndShown(*console));
         ASSERT_TRUE(pumpFlushingUntil(
-            backend, [&] { return page().homePage != nullptr && page().homePage->isShowing(); }, 10000));
+            backend, [&] { return page().homePage != nullptr && page().homePage->isShowing(); },
+            testing_support::boundedWaitMs(10000)));
         auto* home = dynamic_cast<MXSHomePanelMXSCompact*>(page().homePage.get());
         ASSERT_NE(home, nullptr);
         click(*home->deviceConfigTile, home->deviceConfigTile->getLocalBounds().getCentre());
         ASSERT_TRUE(pumpFlushingUntil(
-            backend, [&] { return page().configPanel != nullptr && page().configPanel->isShowing(); }, 10000));
+            backend, [&] { return page().configPanel != nullptr && page().configPanel->isShowing(); },
+            testing_support::boundedWaitMs(10000)));
         settle();
     }
 
@@ -125,7 +127,8 @@ protected:
         clickCentre(tab);
         clickCentre(*panel().pageList->entryFor(entry));
         ASSERT_TRUE(pumpFlushingUntil(
-            backend, [&] { return panel().pageFor(entry) != nullptr && panel().pageFor(entry)->isShowing(); }, 5000));
+            backend, [&] { return panel().pageFor(entry) != nullptr && panel().pageFor(entry)->isShowing(); },
+            testing_support::boundedWaitMs(5000)));
     }
 
     juce::Image grabUntil(const char* name, const std::function<bool(const juce::Image&)>& ready)
@@ -162,7 +165,7 @@ TEST_F(ConsoleDisplayInProgram, HeadphonesBrightnessAndAFactoryResetReachTheCons
     ASSERT_EQ(headphones->cocoonButtons.size(), 4u);
     clickCentre(*headphones->lowButtons[0]);
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return headphones->warningDialog->isVisible(); }, 5000));
+        backend, [&] { return headphones->warningDialog->isVisible(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_FALSE(engine->interactionEnabled.get());
     EXPECT_EQ(int(headphoneOf(console->tree(), 0).getProperty(headphoneType)), 1) << "not before OK";
     clickCentre(*headphones->warningDialog->getContent().button1);
@@ -227,7 +230,7 @@ TEST_F(ConsoleDisplayInProgram, HeadphonesBrightnessAndAFactoryResetReachTheCons
     settle();
     clickCentre(*panel().infoPage->resetButton);
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return warning.isVisible(); }, 5000));
+        backend, [&] { return warning.isVisible(); }, testing_support::boundedWaitMs(5000)));
     // 469 x 206 centred on the half-black veil; the buttons 3 px either side of the middle.
     auto& face = *warning.content;
     EXPECT_EQ(face.getBounds(),
@@ -243,11 +246,11 @@ TEST_F(ConsoleDisplayInProgram, HeadphonesBrightnessAndAFactoryResetReachTheCons
     EXPECT_TRUE(warning.isVisible()) << "Escape leaves it open";
     clickCentre(warning.content->cancelButton);
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return !warning.isVisible(); }, 5000));
+        backend, [&] { return !warning.isVisible(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(writtenSinceSettled(), 0u) << "Cancel sends nothing";
     clickCentre(*panel().infoPage->resetButton);
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return warning.isVisible(); }, 5000));
+        backend, [&] { return warning.isVisible(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_FALSE(panel().infoPage->isAccessible()) << "withdrawn while the warning shows";
     grabUntil("display-program-reset-warning.png", [](const juce::Image&) { return true; });
     clickCentre(warning.content->continueButton);
@@ -256,7 +259,7 @@ TEST_F(ConsoleDisplayInProgram, HeadphonesBrightnessAndAFactoryResetReachTheCons
     EXPECT_FALSE(warning.isVisible());
     auto& lockout = *main->resetDeviceLockout;
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return lockout.isVisible(); }, 10000));
+        backend, [&] { return lockout.isVisible(); }, testing_support::boundedWaitMs(10000)));
     auto& comp = lockout.getContent();
     EXPECT_EQ(comp.title.getText(), "Resetting Device");
     EXPECT_TRUE(comp.progressBar.isVisible()) << "the endless bar";
@@ -272,12 +275,12 @@ TEST_F(ConsoleDisplayInProgram, HeadphonesBrightnessAndAFactoryResetReachTheCons
     EXPECT_EQ(comp.title.getText(), "Resetting Device");
     plugConsole(consoleTree(), 48);
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return comp.title.getText() == "Reset Complete"; }, 20000))
+        backend, [&] { return comp.title.getText() == "Reset Complete"; }, testing_support::boundedWaitMs(20000)))
         << comp.title.getText();
     grabUntil("display-program-reset-complete.png", [](const juce::Image&) { return true; });
     clickCentre(*comp.doneButton);
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return !lockout.isVisible(); }, 5000));
+        backend, [&] { return !lockout.isVisible(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_TRUE(engine->interactionEnabled.get());
     EXPECT_TRUE(panel().infoPage->isAccessible()) << "the pages reported again";
 }
@@ -330,7 +333,7 @@ TEST_F(ConsoleDisplayInProgram, TheCompactConsoleWithBadValuesBreaksNothing)
     {
         clickCentre(*panel().infoPage->licenceButton);
         ASSERT_TRUE(pumpFlushingUntil(
-            backend, [&] { return notices.isVisible(); }, 5000))
+            backend, [&] { return notices.isVisible(); }, testing_support::boundedWaitMs(5000)))
             << round;
         EXPECT_TRUE(notices.content->titles[0].isVisible());
         EXPECT_FALSE(notices.content->titles[1].isVisible());
@@ -341,7 +344,7 @@ TEST_F(ConsoleDisplayInProgram, TheCompactConsoleWithBadValuesBreaksNothing)
         EXPECT_TRUE(notices.isVisible()) << "Escape leaves it open";
         clickCentre(notices.content->doneButton);
         ASSERT_TRUE(pumpFlushingUntil(
-            backend, [&] { return !notices.isVisible(); }, 5000));
+            backend, [&] { return !notices.isVisible(); }, testing_support::boundedWaitMs(5000)));
     }
     EXPECT_EQ(notices.noticesReads(), 1) << "the texts read once";
     EXPECT_TRUE(engine->interactionEnabled.get());
@@ -351,7 +354,7 @@ TEST_F(ConsoleDisplayInProgram, TheCompactConsoleWithBadValuesBreaksNothing)
     // The window closes (the test's end) with the reset warning open.
     clickCentre(*panel().infoPage->resetButton);
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return main->resetTreeDevicePop->isVisible(); }, 5000));
+        backend, [&] { return main->resetTreeDevicePop->isVisible(); }, testing_support::boundedWaitMs(5000)));
 }
 
 // The headphone page goes (its console leaves) while its warning shows: the
@@ -362,11 +365,13 @@ TEST_F(ConsoleDisplayInProgram, AHeadphonePageDeletedWithItsWarningOpenGivesTheC
     ASSERT_NO_FATAL_FAILURE(openPage(*panel().outputTab, ConfigPages::headphones));
     clickCentre(*panel().headphonesPage->cocoonButtons[2]);
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return panel().headphonesPage->warningDialog->isVisible(); }, 5000));
+        backend, [&] { return panel().headphonesPage->warningDialog->isVisible(); },
+        testing_support::boundedWaitMs(5000)));
     ASSERT_FALSE(engine->interactionEnabled.get());
     backend.unplug(unit);
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return page().configPanel == nullptr || panel().headphonesPage == nullptr; }, 10000));
+        backend, [&] { return page().configPanel == nullptr || panel().headphonesPage == nullptr; },
+        testing_support::boundedWaitMs(10000)));
     EXPECT_TRUE(engine->interactionEnabled.get());
 
     // Another console of the other model, the window closed with its strip open.

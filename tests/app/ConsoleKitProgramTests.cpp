@@ -173,7 +173,7 @@ TEST_F(ConsoleKitInProgram, TheShowButtonAndPictureFollowTheConsoleAndTheResetWi
     // The console asks for its reset.
     setOnConsole(SyncIds::SYSTEM, SyncIds::updateResetDeviceRequested, true);
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return lockout().isVisible(); }, 10000));
+        backend, [&] { return lockout().isVisible(); }, testing_support::boundedWaitMs(10000)));
     auto& comp = lockout().getContent();
     EXPECT_EQ(comp.getBounds().getPosition(), juce::Point<int>(366, 221));
     EXPECT_EQ(comp.title.getText(), "Resetting Device");
@@ -191,7 +191,7 @@ TEST_F(ConsoleKitInProgram, TheShowButtonAndPictureFollowTheConsoleAndTheResetWi
     EXPECT_EQ(comp.title.getText(), "Resetting Device");
     plugConsole("Interview", 5);
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return comp.title.getText() == "Reset Complete"; }, 20000))
+        backend, [&] { return comp.title.getText() == "Reset Complete"; }, testing_support::boundedWaitMs(20000)))
         << comp.title.getText();
     shot = grabUntil("kit-program-reset-complete.png", [&](const juce::Image& s) {
         return drawing::near(s.getPixelAt(366 + 150, 221 + 150 + titleBar), 0xFF538ADD, 1);
@@ -202,7 +202,7 @@ TEST_F(ConsoleKitInProgram, TheShowButtonAndPictureFollowTheConsoleAndTheResetWi
     const auto done = window->getLocalPoint(comp.doneButton.get(), juce::Point<int>(100, 18));
     testing_support::clickThroughPeer(*window->getPeer(), done.toFloat());
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return !lockout().isVisible(); }, 5000));
+        backend, [&] { return !lockout().isVisible(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_TRUE(comp.resetDevice.isNone());
 }
 
@@ -217,7 +217,8 @@ TEST_F(ConsoleKitInProgram, BadShowNamesPicturesAndRequestsBreakNothing)
     drawing::AssertionWatch watch;
     ASSERT_NO_FATAL_FAILURE(selectConsole());
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return engine->currentShow->currentShowName.Get() == name; }, 10000));
+        backend, [&] { return engine->currentShow->currentShowName.Get() == name; },
+        testing_support::boundedWaitMs(10000)));
     auto* panel = dynamic_cast<OrvaneLookAndFeelWithTitlebar::CustomPanel*>(
         app->mainWindowObject()->getMaximiseButton());
     ASSERT_NE(panel, nullptr);

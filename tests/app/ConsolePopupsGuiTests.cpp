@@ -105,7 +105,7 @@ protected:
         const int id = HidDevices::MakeDeviceId(desc.vendorId, desc.productId, desc.serial);
         units.push_back(backend.plug({ desc, std::move(model) }));
         EXPECT_TRUE(testing_support::pumpFlushingUntil(
-            backend, [&] { return engine->hidDevices->Contains(id); }, 10000));
+            backend, [&] { return engine->hidDevices->Contains(id); }, testing_support::boundedWaitMs(10000)));
         const auto model2 = consoleModelOf(productId);
         const auto kind = model2 == ConsoleModel::compact    ? BaseSessionInfo::MixaraCompact
                           : model2 == ConsoleModel::flagship ? BaseSessionInfo::MixaraStudio
@@ -119,10 +119,12 @@ protected:
         const auto uid = plug(productId, "MXS-P", console);
         // Its record first: making it current then starts its synchronisation.
         EXPECT_TRUE(testing_support::pumpFlushingUntil(
-            backend, [&] { return engine->session->FindDevice(uid) != nullptr; }, 10000));
+            backend, [&] { return engine->session->FindDevice(uid) != nullptr; },
+            testing_support::boundedWaitMs(10000)));
         engine->currentDevice.set(uid);
         EXPECT_TRUE(testing_support::pumpFlushingUntil(
-            backend, [&] { return engine->session->FindDevice(uid)->info.console.commsActive.get(); }, 15000));
+            backend, [&] { return engine->session->FindDevice(uid)->info.console.commsActive.get(); },
+            testing_support::boundedWaitMs(15000)));
         settle();
         return uid;
     }
@@ -431,7 +433,7 @@ TEST_F(ConsolePopups, EscapeIsTheConfigurationsCloseButtonAndNothingOnTheCalling
         ASSERT_TRUE(until([&] { return popup.flagshipPage->boardType.Get() == board; }));
         consoleSelects(3);
         ASSERT_TRUE(until([&] { return popup.isVisible(); }));
-        ASSERT_TRUE(pumpUntil([&] { return popup.hasKeyboardFocus(true); }, 3000));
+        ASSERT_TRUE(pumpUntil([&] { return popup.hasKeyboardFocus(true); }, testing_support::boundedWaitMs(3000)));
         int closes = 0;
         sigslot::scoped_connection counting = popup.show.connect([&](bool b) { closes += b ? 0 : 1; });
         // With a modifier it is not Escape alone.
@@ -448,7 +450,7 @@ TEST_F(ConsolePopups, EscapeIsTheConfigurationsCloseButtonAndNothingOnTheCalling
     auto& calling = *main->sipConfigPopup;
     main->sipNavigation.set(home);
     calling.show(true);
-    ASSERT_TRUE(pumpUntil([&] { return calling.hasKeyboardFocus(true); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return calling.hasKeyboardFocus(true); }, testing_support::boundedWaitMs(3000)));
     int requests = 0;
     sigslot::scoped_connection counting = calling.show.connect([&](bool) { ++requests; });
     peer->handleKeyPress(escape);
@@ -713,8 +715,8 @@ TEST_F(ConsolePopups, UnpluggingTheConsoleWithItsConfigurationOpenClosesIt)
     main->channelConfigRequest(6);
     backend.unplug(units.front());
     ASSERT_TRUE(testing_support::pumpFlushingUntil(
-        backend, [&] { return !engine->hidDevices->Contains(uid.unit()); }, 10000));
-    ASSERT_TRUE(pumpUntil([&] { return engine->currentDevice.get() != uid; }, 10000));
+        backend, [&] { return !engine->hidDevices->Contains(uid.unit()); }, testing_support::boundedWaitMs(10000)));
+    ASSERT_TRUE(pumpUntil([&] { return engine->currentDevice.get() != uid; }, testing_support::boundedWaitMs(10000)));
     EXPECT_FALSE(main->chanConfigPopup->isVisible());
     EXPECT_FALSE(main->sipConfigPopup->isVisible());
     checkFlag();
@@ -742,7 +744,7 @@ TEST_F(ConsolePopups, TheEffectEditorFollowsTheEditedEffectAndEscapeEndsTheEditi
         EXPECT_EQ(requests, step.requests);
         checkFlag();
     }
-    ASSERT_TRUE(pumpUntil([&] { return popup.hasKeyboardFocus(true); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return popup.hasKeyboardFocus(true); }, testing_support::boundedWaitMs(3000)));
     main->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
     EXPECT_EQ(effect.get(), noEffectEdited);
     EXPECT_FALSE(popup.isVisible());
@@ -851,7 +853,7 @@ TEST_F(ConsolePopups, TheMicrophoneNoticeOpensOnTheConsolesFlagBecomingTrue)
     EXPECT_TRUE(shot.isValid());
 
     // Escape leaves it; "Dismiss" closes it and leaves the console's flag.
-    ASSERT_TRUE(pumpUntil([&] { return popup.hasKeyboardFocus(true); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return popup.hasKeyboardFocus(true); }, testing_support::boundedWaitMs(3000)));
     main->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
     EXPECT_TRUE(popup.isVisible());
     clickOn(popup.content->dismissButton);
@@ -894,7 +896,7 @@ TEST_F(ConsolePopups, TheStreamingConsolesConfigurationShowsForItsFourChannelsOn
     for (const bool escape : { true, false })
     {
         channel.set(1);
-        ASSERT_TRUE(pumpUntil([&] { return popup.hasKeyboardFocus(true); }, 3000));
+        ASSERT_TRUE(pumpUntil([&] { return popup.hasKeyboardFocus(true); }, testing_support::boundedWaitMs(3000)));
         if (escape)
             main->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
         else
@@ -1020,7 +1022,8 @@ TEST_F(ConsolePopups, UserStoryFromTheConsolesSelectionToItsReset)
     consoleSelects(3);
     ASSERT_TRUE(until([&] { return main->chanConfigPopup->isVisible(); }));
     EXPECT_FALSE(engine->interactionEnabled.get());
-    ASSERT_TRUE(pumpUntil([&] { return main->chanConfigPopup->hasKeyboardFocus(true); }, 3000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return main->chanConfigPopup->hasKeyboardFocus(true); }, testing_support::boundedWaitMs(3000)));
     main->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
     EXPECT_FALSE(main->chanConfigPopup->isVisible());
     EXPECT_TRUE(engine->interactionEnabled.get());

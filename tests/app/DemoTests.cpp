@@ -6,6 +6,7 @@
 // folder of its own; the units its help lists; and the refusals it gives
 // before starting anything.
 #include "app/MainWindow.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/PixelProbes.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
@@ -63,7 +64,7 @@ std::vector<std::string> visibleWindows(const std::string& env, const std::strin
     auto search = TestProcess::start({ "/usr/bin/xdotool", "search", "--onlyvisible", "--name", name }, { env });
     while (search != nullptr)
     {
-        const auto line = search->readLine(5000);
+        const auto line = search->readLine(testing_support::boundedWaitMs(5000));
         if (!line)
             break;
         ids.push_back(*line);
@@ -88,7 +89,7 @@ Running startDemo(std::vector<std::string> arguments, const std::vector<std::str
     Running demo { TestProcess::start(argv, environment), {}, {} };
     if (demo.process == nullptr)
         return demo;
-    while (auto line = demo.process->readLine(60000))
+    while (auto line = demo.process->readLine(testing_support::boundedWaitMs(60000)))
     {
         demo.lines.push_back(*line);
         if (line->rfind("display :", 0) == 0)
@@ -107,7 +108,7 @@ std::optional<int> endDemo(Running& demo)
     if (demo.process == nullptr)
         return std::nullopt;
     ::kill(demo.process->pid(), SIGTERM);
-    return demo.process->wait(60000);
+    return demo.process->wait(testing_support::boundedWaitMs(60000));
 }
 
 // The next line the demo prints that starts with prefix, skipping others;
@@ -155,7 +156,7 @@ TEST(Demo, TwoUnitsPluggedShowTheirTilesOnItsOwnDisplayAndItsCloseButtonEndsIt)
         { demoScript(), "--own-display", "--binary", ORVANE_DEMO_BINARY, "--units", "karst-mini,minnow-rx" });
     ASSERT_NE(demo, nullptr);
     std::optional<std::string> line;
-    while ((line = demo->readLine(60000)) && line->rfind("display :", 0) != 0)
+    while ((line = demo->readLine(testing_support::boundedWaitMs(60000))) && line->rfind("display :", 0) != 0)
     {
     }
     ASSERT_TRUE(line) << "scripts/demo named no display";
@@ -208,7 +209,7 @@ TEST(Demo, TwoUnitsPluggedShowTheirTilesOnItsOwnDisplayAndItsCloseButtonEndsIt)
         testing_support::runToEnd({ "/usr/bin/xdotool", "mousemove", "--sync", "--window", window, "33", "35" }, 10000,
                                   { env });
         testing_support::runToEnd({ "/usr/bin/xdotool", "click", "1" }, 10000, { env });
-        status = demo->wait(10000);
+        status = demo->wait(testing_support::boundedWaitMs(10000));
     }
     EXPECT_EQ(status, 0);
     // Its display went with it.
@@ -247,10 +248,10 @@ TEST(Demo, WhatItCannotRunWithIsRefusedWithItsReasonBeforeAnythingStarts)
         auto demo = TestProcess::start(argv, { std::string("DISPLAY=") + c.display }, TestProcess::Stderr::intoOutput);
         ASSERT_NE(demo, nullptr);
         std::vector<std::string> lines;
-        while (auto line = demo->readLine(30000))
+        while (auto line = demo->readLine(testing_support::boundedWaitMs(30000)))
             if (line->rfind("JUCE v", 0) != 0) // JUCE's banner in a debug build
                 lines.push_back(*line);
-        EXPECT_EQ(demo->wait(10000), 2);
+        EXPECT_EQ(demo->wait(testing_support::boundedWaitMs(10000)), 2);
         EXPECT_EQ(lines, std::vector<std::string> { c.says });
     }
 }
@@ -326,10 +327,10 @@ TEST(Demo, TwoDemosAtOnceGetDisplaysOfTheirOwnAndAThirdOnABusyDisplayIsRefused)
                                     TestProcess::Stderr::intoOutput);
     ASSERT_NE(third, nullptr);
     std::vector<std::string> lines;
-    while (auto line = third->readLine(30000))
+    while (auto line = third->readLine(testing_support::boundedWaitMs(30000)))
         if (line->rfind("JUCE v", 0) != 0)
             lines.push_back(*line);
-    EXPECT_EQ(third->wait(10000), 1);
+    EXPECT_EQ(third->wait(testing_support::boundedWaitMs(10000)), 1);
     EXPECT_EQ(lines, std::vector<std::string> { "demo: another demo runs on display " + first.display
                                                 + "; close it, or give --own-display" });
     EXPECT_EQ(endDemo(first), 0);

@@ -268,7 +268,8 @@ void DemoUnitsInProgram::openConsole()
     keep(std::string("demo-") + family().name + "-home.png");
 
     clickCentre(*page.homePage->audioSetupTile);
-    ASSERT_TRUE(until([&] { return page.inputSetupPage != nullptr && page.inputSetupPage->isShowing(); }, 5000));
+    ASSERT_TRUE(until([&] { return page.inputSetupPage != nullptr && page.inputSetupPage->isShowing(); },
+                      testing_support::boundedWaitMs(5000)));
     auto* setup = dynamic_cast<AudioSetupPanel*>(page.inputSetupPage.get());
     ASSERT_NE(setup, nullptr);
     ASSERT_TRUE(pageIsFree(*setup));
@@ -276,7 +277,7 @@ void DemoUnitsInProgram::openConsole()
     // The cross shows while the pointer is over the strip.
     testing_support::sendMouse(windowPeer(), at(strip, { 39, 110 }).toFloat(), 0);
     testing_support::sendMouse(windowPeer(), at(strip, { 39, 111 }).toFloat(), 0);
-    ASSERT_TRUE(until([&] { return strip.unassignButton->isVisible(); }, 5000));
+    ASSERT_TRUE(until([&] { return strip.unassignButton->isVisible(); }, testing_support::boundedWaitMs(5000)));
     keep(std::string("demo-") + family().name + "-input-setup.png");
     control = strip.unassignButton.get();
 }
@@ -309,21 +310,23 @@ void DemoUnitsInProgram::openVideoConsole()
     }));
     ASSERT_TRUE(selectTileOf(stage));
     auto& record = engine->session->GetDevice(stage);
-    ASSERT_TRUE(until([&] { return record.lumaraOnline.get() && !main->syncingOverlay->isVisible(); }, 15000))
+    ASSERT_TRUE(until([&] { return record.lumaraOnline.get() && !main->syncingOverlay->isVisible(); },
+                      testing_support::boundedWaitMs(15000)))
         << "the console's answers completed the sync";
     auto& page = settingsPage().getLumaraSettings();
-    ASSERT_TRUE(until([&] { return page.isShowing(); }, 5000));
+    ASSERT_TRUE(until([&] { return page.isShowing(); }, testing_support::boundedWaitMs(5000)));
     ASSERT_TRUE(pageIsFree(page));
     auto& model = GetLumaraInfo(*engine->session, stage);
-    ASSERT_TRUE(until([&] { return model.showName.get() == "Default Show"; }, 5000)) << "the show arrived";
+    ASSERT_TRUE(until([&] { return model.showName.get() == "Default Show"; }, testing_support::boundedWaitMs(5000)))
+        << "the show arrived";
     keep("demo-Lumara-page.png");
 
     // The Scene Builder lists the media its file service holds.
     clickCentre(*page.tabs[size_t(LumaraSettings::sceneBuilderTab)]);
-    ASSERT_TRUE(
-        until([&] { return page.sceneBuilderWindow != nullptr && page.sceneBuilderWindow->isShowing(); }, 5000));
+    ASSERT_TRUE(until([&] { return page.sceneBuilderWindow != nullptr && page.sceneBuilderWindow->isShowing(); },
+                      testing_support::boundedWaitMs(5000)));
     auto& library = page.sceneBuilderWindow->content->library();
-    ASSERT_TRUE(until([&] { return library.getTiles().size() == 3; }, 30000))
+    ASSERT_TRUE(until([&] { return library.getTiles().size() == 3; }, testing_support::boundedWaitMs(30000)))
         << library.getTiles().size() << " media tiles; " << server.log();
     EXPECT_EQ(library.getTiles().count("Title Card.png"), 1u);
     // Its own drawing: the X server may show the main window over it.
@@ -334,9 +337,11 @@ void DemoUnitsInProgram::openVideoConsole()
 
     // The Audio Mixer shows the console's sources; a strip's mute goes to it.
     clickCentre(*page.tabs[size_t(LumaraSettings::audioMixerTab)]);
-    ASSERT_TRUE(until([&] { return page.audioMixerWindow != nullptr && page.audioMixerWindow->isShowing(); }, 5000));
+    ASSERT_TRUE(until([&] { return page.audioMixerWindow != nullptr && page.audioMixerWindow->isShowing(); },
+                      testing_support::boundedWaitMs(5000)));
     auto& strip = *page.audioMixerWindow->content->mixerPanel->strips[0];
-    ASSERT_TRUE(until([&] { return strip.isShowing(); }, 5000)) << "the console's first source";
+    ASSERT_TRUE(until([&] { return strip.isShowing(); }, testing_support::boundedWaitMs(5000)))
+        << "the console's first source";
     auto& mixer = *page.audioMixerWindow;
     testing_support::keepScreenshot(mixer.createComponentSnapshot(mixer.getLocalBounds()),
                                     "demo-Lumara-audio-mixer.png");
@@ -353,7 +358,7 @@ void DemoUnitsInProgram::openUsbPage()
         case ProductIds::sable2: page = &settingsPage().getSable2Settings(); break;
         default: page = &settingsPage().getQuillonPlusSettings(); break;
     }
-    ASSERT_TRUE(until([&] { return page->isShowing(); }, 5000));
+    ASSERT_TRUE(until([&] { return page->isShowing(); }, testing_support::boundedWaitMs(5000)));
     ASSERT_TRUE(pageIsFree(*page));
     keep(std::string("demo-") + family().name + ".png");
     control = page->switchFor(family().setting);
@@ -365,14 +370,15 @@ void DemoUnitsInProgram::openAudioSetup()
     ASSERT_TRUE(selectTileOf(uidOf(unit())));
     auto& page = unit().productId == ProductIds::brambleUsb ? settingsPage().getBrambleUsbSettings()
                                                             : settingsPage().getLinnetSettings();
-    ASSERT_TRUE(until([&] { return page.isShowing(); }, 5000));
+    ASSERT_TRUE(until([&] { return page.isShowing(); }, testing_support::boundedWaitMs(5000)));
     ASSERT_TRUE(pageIsFree(page));
     keep(std::string("demo-") + family().name + ".png");
     clickCentre(page.audioSetupButton());
     auto& overlay = *main->audioSetupOverlay;
-    ASSERT_TRUE(until([&] { return overlay.isShowing(); }, 5000));
+    ASSERT_TRUE(until([&] { return overlay.isShowing(); }, testing_support::boundedWaitMs(5000)));
     auto& gain = overlay.content->gainPanel();
-    ASSERT_TRUE(until([&] { return gain.increase.isShowing() && gain.increase.isEnabled(); }, 5000))
+    ASSERT_TRUE(until([&] { return gain.increase.isShowing() && gain.increase.isEnabled(); },
+                      testing_support::boundedWaitMs(5000)))
         << "the sound card's gain range";
     keep(std::string("demo-") + family().name + "-audio-setup.png");
     control = &gain.increase;
@@ -399,7 +405,7 @@ void DemoUnitsInProgram::openChargeCase()
     auto& docked = *caseTile->getCasedTile(0);
     const auto uid = docked.uid;
     clickCentre(docked);
-    ASSERT_TRUE(until([&] { return engine->settingsPageDevice.get() == uid; }, 5000));
+    ASSERT_TRUE(until([&] { return engine->settingsPageDevice.get() == uid; }, testing_support::boundedWaitMs(5000)));
     auto& page = settingsPage().getVesperSettings();
     openWirelessPage(page, page.getDimButton());
 }
@@ -417,13 +423,14 @@ void DemoUnitsInProgram::openTransmitterDisk()
     })) << "its disk found";
     clickCentre(*tile);
     auto& list = main->rightPanel->getRecordingsPanel().GetListPanel().GetList();
-    ASSERT_TRUE(until([&] { return list.items.size() == 2 && !engine->contents->loading.get(); }, 20000))
+    ASSERT_TRUE(until([&] { return list.items.size() == 2 && !engine->contents->loading.get(); },
+                      testing_support::boundedWaitMs(20000)))
         << list.items.size() << " recordings listed";
     ASSERT_TRUE(pageIsFree(main->rightPanel->getRecordingsPanel()));
     keep("demo-TransmitterDisk.png");
     // The tile's toggle: its settings in place of its recordings.
     auto& toggle = tile->getSettingsButton();
-    ASSERT_TRUE(until([&] { return toggle.isShowing(); }, 5000));
+    ASSERT_TRUE(until([&] { return toggle.isShowing(); }, testing_support::boundedWaitMs(5000)));
     clickIn(toggle);
     auto& page = settingsPage().getAirlet2Settings();
     openWirelessPage(page, page.getLedsButton());
@@ -483,8 +490,9 @@ TEST_P(DemoUnitsInProgram, ItsPageOpensFromTheMainWindowFreeAndASettingReachesTh
     clickIn(*control);
     const auto name = family().steps == Steps::chargeCase ? std::string("vesper-rx-docked")
                                                           : std::string(family().unit);
-    EXPECT_TRUE(until([&] { return toldSince(before, name, family().told); }, 10000)) << "told since the click:\n"
-                                                                                      << toldLines();
+    EXPECT_TRUE(until([&] { return toldSince(before, name, family().told); }, testing_support::boundedWaitMs(10000)))
+        << "told since the click:\n"
+        << toldLines();
     // The video console keeps the value and reports it back, as it does.
     if (family().steps == Steps::videoConsole)
     {
@@ -511,11 +519,13 @@ TEST_P(DemoPadsInProgram, ASoundDroppedOnAnEmptyPadLandsOnThePadStorageAndThePad
         return page.homePage != nullptr && page.homePage->isShowing() && !main->syncingOverlay->isVisible();
     }));
     clickCentre(*page.homePage->padsTile);
-    ASSERT_TRUE(until([&] { return page.padEditorPage != nullptr && page.padEditorPage->isShowing(); }, 5000));
+    ASSERT_TRUE(until([&] { return page.padEditorPage != nullptr && page.padEditorPage->isShowing(); },
+                      testing_support::boundedWaitMs(5000)));
     auto& editor = *page.padEditorPage;
 
     // Its storage offered once asked ("Continue"), found by the volume scan.
-    ASSERT_TRUE(until([&] { return editor.modeOverlay.continueButton.isShowing(); }, 5000));
+    ASSERT_TRUE(
+        until([&] { return editor.modeOverlay.continueButton.isShowing(); }, testing_support::boundedWaitMs(5000)));
     clickCentre(editor.modeOverlay.continueButton);
     auto& console = engine->session->GetDevice(uid).console;
     const auto pads = desk.volumeOf(unit().serial).getChildFile("pads");
@@ -531,7 +541,8 @@ TEST_P(DemoPadsInProgram, ASoundDroppedOnAnEmptyPadLandsOnThePadStorageAndThePad
     ASSERT_NE(editor.bankView, nullptr);
     auto& bank = *editor.bankView;
     // Pads 0 to 3 hold the console's own sounds; pad 4 is empty.
-    ASSERT_TRUE(until([&] { return bank.tiles.size() > 4 && bank.tiles[4]->isShowing(); }, 5000));
+    ASSERT_TRUE(until([&] { return bank.tiles.size() > 4 && bank.tiles[4]->isShowing(); },
+                      testing_support::boundedWaitMs(5000)));
     auto& tile = *bank.tiles[4];
     const auto before = toldCount();
     const juce::ComponentPeer::DragInfo drop { { sound.getFullPathName() }, {}, at(tile, { 52, 50 }) };
@@ -542,7 +553,7 @@ TEST_P(DemoPadsInProgram, ASoundDroppedOnAnEmptyPadLandsOnThePadStorageAndThePad
         << toldLines();
     EXPECT_TRUE(pads.getChildFile("5").getChildFile("sound.wav").existsAsFile());
     EXPECT_TRUE(toldSince(before, "mixara-studio", "SOUNDPADS.PAD[4].padName = Door Bell")) << toldLines();
-    ASSERT_TRUE(until([&] { return tile.getNameText() == "Door Bell"; }, 5000));
+    ASSERT_TRUE(until([&] { return tile.getNameText() == "Door Bell"; }, testing_support::boundedWaitMs(5000)));
     keep("demo-MixaraStudio-pads.png");
 }
 

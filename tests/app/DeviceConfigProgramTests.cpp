@@ -71,28 +71,30 @@ TEST_F(DeviceConfigInProgram, DisplayAndBluetoothPagesReachTheConsoleAndBack)
 
     // Audio: the model has no monitor output.
     click(tab().getModeButton(1));
-    ASSERT_TRUE(pumpUntil([&] { return tab().getSubModeButton(SM::headphones).isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return tab().getSubModeButton(SM::headphones).isShowing(); },
+                          testing_support::boundedWaitMs(5000)));
     EXPECT_FALSE(tab().getSubModeButton(SM::monitor).isVisible());
     EXPECT_EQ(tab().getSubModeButton(SM::multitrack).getY(), 215);
 
     // Display: a drag through the peer, written at the session clock's next tick.
     click(tab().getModeButton(2));
     auto& slider = tab().getDisplayPanel().getSlider();
-    ASSERT_TRUE(pumpUntil([&] { return slider.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return slider.isShowing(); }, testing_support::boundedWaitMs(5000)));
     console().osc.clearLog();
     testing_support::sendMouse(hostPeer(), inPeer(slider, { 20, 18 }), 0);
     testing_support::sendMouse(hostPeer(), inPeer(slider, { 20, 18 }), juce::ModifierKeys::leftButtonModifier);
     testing_support::sendMouse(hostPeer(), inPeer(slider, { 200, 18 }), juce::ModifierKeys::leftButtonModifier);
     testing_support::sendMouse(hostPeer(), inPeer(slider, { 200, 18 }), 0);
     const auto dragged = std::to_string(int(slider.getValue()));
-    ASSERT_TRUE(pumpUntil([&] { return !valuesUnder("/device/brightness/buttons").empty(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return !valuesUnder("/device/brightness/buttons").empty(); },
+                          testing_support::boundedWaitMs(5000)));
     pumpFor(300);
     EXPECT_EQ(valuesUnder("/device/brightness/display"), std::vector<std::string> { dragged });
     EXPECT_EQ(valuesUnder("/device/brightness/buttons"), std::vector<std::string> { dragged });
 
     // The console's buttons report moves the thumb, seen in the window's grab.
     ASSERT_TRUE(console().osc.sendMessage({ "/device/brightness/buttons", { std::int32_t(70) } }));
-    ASSERT_TRUE(pumpUntil([&] { return slider.getValue() == 70.0; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return slider.getValue() == 70.0; }, testing_support::boundedWaitMs(5000)));
     const auto thumb = inPeer(slider, { int(slider.getPositionOfValue(70.0)), 18 }).roundToInt();
     juce::Image shot;
     ASSERT_TRUE(pumpUntil(
@@ -101,7 +103,7 @@ TEST_F(DeviceConfigInProgram, DisplayAndBluetoothPagesReachTheConsoleAndBack)
             return shot.isValid() && shot.getPixelAt(thumb.x, thumb.y).getRed() > 0xf0
                    && shot.getPixelAt(thumb.x + 40, thumb.y).getRed() < 0x60;
         },
-        10000));
+        testing_support::boundedWaitMs(10000)));
     testing_support::keepScreenshot(shot, "device-config-display-70");
 
     // System, then Bluetooth: discoverable; a paired phone; Disconnect.
@@ -109,20 +111,24 @@ TEST_F(DeviceConfigInProgram, DisplayAndBluetoothPagesReachTheConsoleAndBack)
     auto& bluetooth = tab().getSystemPanel().getBluetoothPanel();
     console().osc.clearLog();
     click(tab().getSubModeButton(SM::bluetooth));
-    ASSERT_TRUE(pumpUntil([&] { return !valuesUnder("/device/bt/discover").empty(); }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return !valuesUnder("/device/bt/discover").empty(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(valuesUnder("/device/bt/discover"), std::vector<std::string> { "1" });
     ASSERT_TRUE(console().osc.sendMessage(
         { "/device/bt/status", { std::string("1"), std::string("Phone"), std::string("") } }));
-    ASSERT_TRUE(pumpUntil([&] { return bluetooth.getDisconnectButton().isShowing(); }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return bluetooth.getDisconnectButton().isShowing(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(bluetooth.getStatusText(), "Paired to \"Phone\"");
     click(bluetooth.getDisconnectButton());
-    ASSERT_TRUE(pumpUntil([&] { return !valuesUnder("/device/bt/unpair").empty(); }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return !valuesUnder("/device/bt/unpair").empty(); }, testing_support::boundedWaitMs(5000)));
     pumpFor(300);
     EXPECT_EQ(valuesUnder("/device/bt/unpair").size(), 1u);
 
     console().osc.clearLog();
     click(tab().getModeButton(0));
-    ASSERT_TRUE(pumpUntil([&] { return !valuesUnder("/device/bt/discover").empty(); }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return !valuesUnder("/device/bt/discover").empty(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(valuesUnder("/device/bt/discover"), std::vector<std::string> { "0" });
 }
 
@@ -143,7 +149,7 @@ TEST_F(DeviceConfigInProgram, AutoSwitchingOnboardingIsStoredAndATilesEditsReach
 
     // Onboarding: intro, steps, "Do not show again" ticked, Get Started.
     tab->shown.set(true);
-    ASSERT_TRUE(pumpUntil([&] { return tab->getNextButton().isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return tab->getNextButton().isShowing(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(tab->mode.get(), LumaraAutoSwitching::Mode::intro);
     click(tab->getNextButton());
     click(tab->getDoNotShowToggle());
@@ -176,7 +182,8 @@ TEST_F(DeviceConfigInProgram, AutoSwitchingOnboardingIsStoredAndATilesEditsReach
     auto* menu = testing_support::openMenuWindow();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(testing_support::clickRowOfMenuWindow(*menu, 0));
-    ASSERT_TRUE(pumpUntil([&] { return !sent("/auto_switching/2/links_mask").empty(); }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return !sent("/auto_switching/2/links_mask").empty(); }, testing_support::boundedWaitMs(5000)));
     pumpFor(300);
     const auto lines = [&](const std::string& address) {
         std::vector<std::string> found;

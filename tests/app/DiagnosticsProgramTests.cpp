@@ -75,7 +75,7 @@ protected:
     WirelessDiagnosticsComponent& wizard() { return window().wizard(); }
     Mode mode() { return wizard().mode.get(); }
 
-    bool until(const std::function<bool()>& condition, int timeoutMs = 20000)
+    bool until(const std::function<bool()>& condition, int timeoutMs = testing_support::boundedWaitMs(20000))
     {
         return testing_support::pumpFlushingUntil(backend, condition, timeoutMs);
     }
@@ -113,7 +113,7 @@ protected:
         const auto windowCentre = window().getScreenBounds().getCentre();
         EXPECT_LE(std::abs(mainCentre.x - windowCentre.x), 1) << "centred on the main window";
         EXPECT_LE(std::abs(mainCentre.y - windowCentre.y), 1);
-        EXPECT_TRUE(until([&] { return window().isShowing(); }, 5000));
+        EXPECT_TRUE(until([&] { return window().isShowing(); }, testing_support::boundedWaitMs(5000)));
         testing_support::pumpFor(200);
 
         click(wizard().promptPanel().readyButton());
@@ -136,7 +136,8 @@ TEST_F(DiagnosticsProgram, APassingTransmitterIsReportedGreenAndTakenOnOnceTheWi
 {
     const auto transmitter = openAndBegin();
     const UID uid(deviceKindForProductId(P::vesperTx), idOfUnit("vesper-tx"));
-    ASSERT_TRUE(until([&] { return mode() == WirelessDiagnosticsComponent::ButtonTest; }, 30000));
+    ASSERT_TRUE(until([&] { return mode() == WirelessDiagnosticsComponent::ButtonTest; },
+                      testing_support::boundedWaitMs(30000)));
     for (int press = 0; press < 2; ++press)
     {
         SCOPED_TRACE(press);
@@ -187,7 +188,8 @@ TEST_F(DiagnosticsProgram, APassingTransmitterIsReportedGreenAndTakenOnOnceTheWi
 TEST_F(DiagnosticsProgram, ATransmitterUnpluggedDuringTheMemoryCheckIsReportedNotConnected)
 {
     const auto transmitter = openAndBegin();
-    ASSERT_TRUE(until([&] { return mode() == WirelessDiagnosticsComponent::MemoryAndSettingsCheck; }, 30000));
+    ASSERT_TRUE(until([&] { return mode() == WirelessDiagnosticsComponent::MemoryAndSettingsCheck; },
+                      testing_support::boundedWaitMs(30000)));
     backend.unplug(transmitter);
     ASSERT_TRUE(until([&] { return mode() == WirelessDiagnosticsComponent::Report; }));
     auto& row = *wizard().reportPanel().items().front();

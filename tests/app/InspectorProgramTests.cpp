@@ -9,6 +9,7 @@
 #include "tests/app/SceneBuilderOnDesk.h"
 #include "tests/lumara/remote/ConsoleLinkFixture.h"
 
+#include "tests/support/MessagePump.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
 #include "ui/common/FillComponent.h"
@@ -57,7 +58,9 @@ protected:
         ASSERT_GE(row, 0) << text;
         clickInWindow(box);
         ASSERT_TRUE(clickRowOf(0, row)) << text;
-        ASSERT_TRUE(pumpUntil([&] { return box.getText() == text && menuWindows().empty(); }, 5000)) << text;
+        ASSERT_TRUE(pumpUntil([&] { return box.getText() == text && menuWindows().empty(); },
+                              testing_support::boundedWaitMs(5000)))
+            << text;
     }
     void press(juce::Point<float> at)
     {
@@ -90,7 +93,8 @@ TEST_F(InspectorInProgram, ACameraGetsItsNetworkSourceAndSteersThenSceneDIsDelet
 
     // Camera pad 1: INPUT SOURCE open, the field naming input 1.
     clickInWindow(*content.pads().inputButtons[0]);
-    ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::InputKeying; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::InputKeying; },
+                          testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(i.toggleGroup.get(), ToggleGroup::InputSource);
     EXPECT_TRUE(i.inputSourceHeader->isShowing());
     EXPECT_TRUE(i.inputSourceHeader->state.get());
@@ -104,10 +108,11 @@ TEST_F(InspectorInProgram, ACameraGetsItsNetworkSourceAndSteersThenSceneDIsDelet
     // NETWORK 1 from the real menu: the NDI box and both camera sections.
     fake().clearLog();
     ASSERT_NO_FATAL_FAILURE(pick(i.videoSourcePanel->sourceBox, "NETWORK 1"));
-    ASSERT_TRUE(pumpUntil([&] { return i.ptzHeader->isShowing() && i.cameraHeader->isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return i.ptzHeader->isShowing() && i.cameraHeader->isShowing(); },
+                          testing_support::boundedWaitMs(5000)));
     EXPECT_TRUE(i.videoSourcePanel->ndiBox.isShowing());
     ASSERT_NO_FATAL_FAILURE(pick(i.videoSourcePanel->ndiBox, "CAM-A"));
-    ASSERT_TRUE(pumpUntil([&] { return !sent(ndi("nameAndAddress")).empty(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return !sent(ndi("nameAndAddress")).empty(); }, testing_support::boundedWaitMs(5000)));
     pumpFor(300);
     for (const auto& pair : sent(ndi("nameAndAddress")))
     {
@@ -118,12 +123,12 @@ TEST_F(InspectorInProgram, ACameraGetsItsNetworkSourceAndSteersThenSceneDIsDelet
 
     // PTZ CONTROLS opened, ENABLE PTZ switched on through the peer.
     clickInWindow(*i.ptzHeader);
-    ASSERT_TRUE(pumpUntil([&] { return i.ptzPanel->isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return i.ptzPanel->isShowing(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(i.toggleGroup.get(), ToggleGroup::Ptz);
     EXPECT_FALSE(i.videoSourcePanel->isVisible());
     auto& ptz = *i.ptzPanel;
     clickInWindow(*ptz.enableToggle);
-    ASSERT_TRUE(pumpUntil([&] { return !sent(ndi("ptzEnabled")).empty(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return !sent(ndi("ptzEnabled")).empty(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(firstTexts(ndi("ptzEnabled")), std::vector<std::string> { "true" });
 
     // The right segment held, then released.
@@ -131,10 +136,10 @@ TEST_F(InspectorInProgram, ACameraGetsItsNetworkSourceAndSteersThenSceneDIsDelet
     const auto right = inWindow(ptz, centre + juce::Point<int>(62, 0)).toFloat();
     ASSERT_TRUE(ptz.getLocalBounds().contains(centre + juce::Point<int>(62, 0)));
     press(right);
-    ASSERT_TRUE(pumpUntil([&] { return !sent(ndi("ptzRight")).empty(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return !sent(ndi("ptzRight")).empty(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(firstTexts(ndi("ptzRight")), std::vector<std::string> { "true" });
     release(right);
-    ASSERT_TRUE(pumpUntil([&] { return sent(ndi("ptzRight")).size() >= 2; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return sent(ndi("ptzRight")).size() >= 2; }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(firstTexts(ndi("ptzRight")), (std::vector<std::string> { "true", "false" }));
 
     // The console's last preset 2: "3" outlined in white in the window's grab.
@@ -154,15 +159,16 @@ TEST_F(InspectorInProgram, ACameraGetsItsNetworkSourceAndSteersThenSceneDIsDelet
     // Scene D, saved on the console, chosen by its pad: DELETE confirmed by the peer.
     ASSERT_NO_FATAL_FAILURE(reportSceneD());
     clickInWindow(*content.pads().scenePads[3]);
-    ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::SceneComposition; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::SceneComposition; },
+                          testing_support::boundedWaitMs(5000)));
     ASSERT_EQ(edit.sceneWithLayer.sceneIndex.get(), 3);
-    ASSERT_TRUE(pumpUntil([&] { return i.deleteButton.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return i.deleteButton.isShowing(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_TRUE(i.reassignButton.isShowing());
     EXPECT_EQ(i.nameEditor->fallbackName.get(), "SCENE D");
     fake().clearLog();
     clickInWindow(i.deleteButton);
     auto& layer = content.dialogLayer();
-    ASSERT_TRUE(pumpUntil([&] { return layer.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return layer.isShowing(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_TRUE(layer.getMessage().startsWith("ARE YOU SURE YOU WANT TO DELETE\n'"));
     shot = grabWhen([&](const juce::Image& s) {
         const auto ok = inWindow(layer.getOkButton(), layer.getOkButton().getLocalBounds().getCentre());
@@ -171,7 +177,7 @@ TEST_F(InspectorInProgram, ACameraGetsItsNetworkSourceAndSteersThenSceneDIsDelet
     testing_support::keepScreenshot(shot, "inspector-program-delete-question.png");
     clickInWindow(layer.getOkButton());
     const auto confirmedAt = juce::Time::getMillisecondCounterHiRes();
-    ASSERT_TRUE(pumpUntil([&] { return !sent("/show/clearScene").empty(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return !sent("/show/clearScene").empty(); }, testing_support::boundedWaitMs(5000)));
     pumpFor(300);
     const auto cleared = sent("/show/clearScene");
     ASSERT_EQ(cleared.size(), 1u);
@@ -188,7 +194,7 @@ TEST_F(InspectorInProgram, ACameraGetsItsNetworkSourceAndSteersThenSceneDIsDelet
     const auto since = [&] { return juce::Time::getMillisecondCounterHiRes() - confirmedAt; };
     pumpUntil([&] { return since() >= ControlPanel::confirmationMs - 300; }, 3000);
     EXPECT_TRUE(i.deletedPanel->isVisible()) << since();
-    ASSERT_TRUE(pumpUntil([&] { return !i.deletedPanel->isVisible(); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return !i.deletedPanel->isVisible(); }, testing_support::boundedWaitMs(3000)));
     EXPECT_GE(since(), ControlPanel::confirmationMs - 20);
     // Not held on: at most a loaded machine's delay after the 1500 ms.
     EXPECT_LT(since(), ControlPanel::confirmationMs + 2500);
@@ -206,23 +212,24 @@ TEST_F(InspectorInProgram, BadNamesAndPreviewCodesFromTheConsoleShowOnOneLineOrN
     auto& i = panel();
     ASSERT_NO_FATAL_FAILURE(reportSceneD());
     clickInWindow(*content.pads().scenePads[3]);
-    ASSERT_TRUE(pumpUntil([&] { return i.deleteButton.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return i.deleteButton.isShowing(); }, testing_support::boundedWaitMs(5000)));
 
     // A name with controls and 300 characters: one line in the field and the question.
     const std::string bad = "%s%n\t" + std::string(300, 'W') + "\nEND";
     ASSERT_TRUE(tell({ "/show/scene/4/name", { bad } }, [&] { return model().scenes[3].name.get().length() > 300; }));
-    ASSERT_TRUE(pumpUntil([&] { return i.nameEditor->getLabel().getText().endsWith("END"); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return i.nameEditor->getLabel().getText().endsWith("END"); },
+                          testing_support::boundedWaitMs(5000)));
     const auto shown = i.nameEditor->getLabel().getText();
     EXPECT_FALSE(shown.containsAnyOf("\n\t"));
     EXPECT_TRUE(shown.startsWith("%s%n"));
     clickInWindow(i.deleteButton);
     auto& layer = content.dialogLayer();
-    ASSERT_TRUE(pumpUntil([&] { return layer.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return layer.isShowing(); }, testing_support::boundedWaitMs(5000)));
     const auto message = layer.getMessage();
     EXPECT_EQ(message.fromFirstOccurrenceOf("\n", false, false).containsAnyOf("\n\t"), false);
     EXPECT_TRUE(message.contains("%s%n"));
     clickInWindow(layer.getCancelButton());
-    ASSERT_TRUE(pumpUntil([&] { return !layer.isVisible(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return !layer.isVisible(); }, testing_support::boundedWaitMs(5000)));
 
     // A scene mask with bits 33 to 63 set from the console: a switch flipped
     // through the peer changes its own bit and leaves those as they were.
@@ -234,13 +241,14 @@ TEST_F(InspectorInProgram, BadNamesAndPreviewCodesFromTheConsoleShowOnOneLineOrN
                        { std::int32_t(3), std::int32_t(1), std::int32_t(0xfffffffeu) } },
                      [&] { return model().mixerSettings.scene_audio_mask[3].get() == 0xfffffffe00000001ull; }));
     clickInWindow(*i.sceneAudioHeader);
-    ASSERT_TRUE(pumpUntil([&] { return i.sceneAudioPanel->isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return i.sceneAudioPanel->isShowing(); }, testing_support::boundedWaitMs(5000)));
     auto& mic = *i.sceneAudioPanel->toggles[0];
     ASSERT_TRUE(mic.isShowing());
     EXPECT_FALSE(mic.state.get());
     fake().clearLog();
     clickInWindow(mic);
-    ASSERT_TRUE(pumpUntil([&] { return !sent("/audio_settings/scene_audio_mask").empty(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return !sent("/audio_settings/scene_audio_mask").empty(); },
+                          testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(model().mixerSettings.scene_audio_mask[3].get(), 0xfffffffe00000000ull);
     const auto mask = sent("/audio_settings/scene_audio_mask").back();
     ASSERT_EQ(mask.arguments.size(), 3u);
@@ -251,11 +259,13 @@ TEST_F(InspectorInProgram, BadNamesAndPreviewCodesFromTheConsoleShowOnOneLineOrN
     // Inspecting, the console previews a code far outside every range:
     // nothing chosen, no name field, the inspect prompt.
     ASSERT_TRUE(fake().sendMessage({ "/uiButtonMode", { std::int32_t(11) } }));
-    ASSERT_TRUE(pumpUntil([&] { return edit.inspect.get(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return edit.inspect.get(); }, testing_support::boundedWaitMs(5000)));
     ASSERT_TRUE(fake().sendMessage({ "/show/pvwcurrent", { std::string("videoIn"), std::int32_t(-9999) } }));
-    ASSERT_TRUE(pumpUntil([&] { return model().selectedScene.get() == -9999 - 66; }, 5000));
-    ASSERT_TRUE(pumpUntil([&] { return edit.sceneWithLayer.sceneIndex.get() == -1; }, 5000));
-    ASSERT_TRUE(pumpUntil([&] { return i.inspectPanel->isShowing(); }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return model().selectedScene.get() == -9999 - 66; }, testing_support::boundedWaitMs(5000)));
+    ASSERT_TRUE(
+        pumpUntil([&] { return edit.sceneWithLayer.sceneIndex.get() == -1; }, testing_support::boundedWaitMs(5000)));
+    ASSERT_TRUE(pumpUntil([&] { return i.inspectPanel->isShowing(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_FALSE(i.nameEditor->isVisible());
     EXPECT_FALSE(i.deleteButton.isVisible());
     EXPECT_FALSE(i.sceneAudioHeader->isVisible());
@@ -303,15 +313,16 @@ TEST_F(InspectorInProgram, TemplateAndCustomCreateTheirScenesSendingEachValueOnc
         auto& pad = *content.pads().scenePads[std::size_t(c.scene)];
         testing_support::clickThroughPeer(*window().getPeer(),
                                           inWindow(pad, pad.getLocalBounds().getCentre()).toFloat());
-        ASSERT_TRUE(
-            pumpUntil([&] { return content.selection().uiVideoMode.get() == UIVideoModeType::EmptyScene; }, 5000))
+        ASSERT_TRUE(pumpUntil([&] { return content.selection().uiVideoMode.get() == UIVideoModeType::EmptyScene; },
+                              testing_support::boundedWaitMs(5000)))
             << what;
         auto& empty = *panel().emptyScenePanel;
-        ASSERT_TRUE(pumpUntil([&] { return empty.isShowing(); }, 5000)) << what;
+        ASSERT_TRUE(pumpUntil([&] { return empty.isShowing(); }, testing_support::boundedWaitMs(5000))) << what;
         pumpFor(300);
         fake().clearLog();
         clickInWindow(c.custom ? empty.customButton : empty.templateButton);
-        ASSERT_TRUE(pumpUntil([&] { return !sent("/show/current").empty(); }, 5000)) << what;
+        ASSERT_TRUE(pumpUntil([&] { return !sent("/show/current").empty(); }, testing_support::boundedWaitMs(5000)))
+            << what;
         pumpFor(500);
         std::vector<std::string> heard;
         for (const auto& m : desk.consoles.front()->osc.messages())

@@ -9,6 +9,7 @@
 // clamped or empty.
 #include "tests/app/SceneBuilderOnDesk.h"
 
+#include "tests/support/MessagePump.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
 #include "ui/lumara/editors/FadeEnvelope.h"
@@ -109,7 +110,8 @@ TEST_F(KeyingMediaInProgram, KeyingAnInputAndItsMaskingBoxReachTheConsoleAndBack
     auto& content = builder();
     auto& edit = content.selection();
     clickInWindow(*content.pads().inputButtons[1]);
-    ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::InputKeying; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::InputKeying; },
+                          testing_support::boundedWaitMs(5000)));
     ASSERT_EQ(edit.videoSourceWithTransform.videoSource.index.get(), model().videoSources[1].index.get());
 
     // The test inspector's KEY section on the builder's selection.
@@ -124,7 +126,7 @@ TEST_F(KeyingMediaInProgram, KeyingAnInputAndItsMaskingBoxReachTheConsoleAndBack
     // KEYING on: the console is told the mode and the colour.
     fake().clearLog();
     clickInInspector(*keying->keyingToggle);
-    ASSERT_TRUE(pumpUntil([&] { return !sent("/videoIn/2/key_mode").empty(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return !sent("/videoIn/2/key_mode").empty(); }, testing_support::boundedWaitMs(5000)));
     pumpFor(300);
     ASSERT_FALSE(sent("/videoIn/2/key_mode").empty());
     EXPECT_EQ(sent("/videoIn/2/key_mode").back().arguments.at(0).text, "chroma");
@@ -135,9 +137,11 @@ TEST_F(KeyingMediaInProgram, KeyingAnInputAndItsMaskingBoxReachTheConsoleAndBack
     // ADJUST, then the box's bottom-right corner dragged on the preview:
     // the box rows reach the console as it moves.
     clickInInspector(keying->chromaMasking.adjust);
-    ASSERT_TRUE(pumpUntil([&] { return edit.videoSourceWithTransform.adjusting.get(); }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return edit.videoSourceWithTransform.adjusting.get(); }, testing_support::boundedWaitMs(5000)));
     auto& editor = *content.preview().keyingDisplay->editor;
-    ASSERT_TRUE(pumpUntil([&] { return editor.isShown.get() && editor.scalers[7]->isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return editor.isShown.get() && editor.scalers[7]->isShowing(); },
+                          testing_support::boundedWaitMs(5000)));
     fake().clearLog();
     auto& corner = *editor.scalers[7];
     auto& peer = *window().getPeer();
@@ -148,7 +152,8 @@ TEST_F(KeyingMediaInProgram, KeyingAnInputAndItsMaskingBoxReachTheConsoleAndBack
     {
         at += juce::Point<float>(-10.0f, -6.0f);
         testing_support::sendMouse(peer, at, left);
-        EXPECT_TRUE(pumpUntil([&] { return sent("/videoIn/2/eng_chroma_box_edge_W").size() >= step; }, 3000))
+        EXPECT_TRUE(pumpUntil([&] { return sent("/videoIn/2/eng_chroma_box_edge_W").size() >= step; },
+                              testing_support::boundedWaitMs(3000)))
             << "a width at step " << step;
     }
     testing_support::sendMouse(peer, at, 0);
@@ -211,10 +216,11 @@ TEST_F(KeyingMediaInProgram, ASoundsFadePointsReachTheConsoleAtTheRelease)
     auto& content = builder();
     auto& edit = content.selection();
     clickInWindow(*content.pads().scenePads[2]);
-    ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::MediaSceneEdit; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::MediaSceneEdit; },
+                          testing_support::boundedWaitMs(5000)));
     ASSERT_EQ(edit.mediaSceneWithIndex.index.get(), 2);
     auto& display = *content.preview().mediaDisplay;
-    ASSERT_TRUE(pumpUntil([&] { return display.audioDisplay->isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return display.audioDisplay->isShowing(); }, testing_support::boundedWaitMs(5000)));
 
     // The test inspector's MEDIA section: the sound's controls.
     ASSERT_NO_FATAL_FAILURE(showInspector());
@@ -226,7 +232,7 @@ TEST_F(KeyingMediaInProgram, ASoundsFadePointsReachTheConsoleAtTheRelease)
     media->setBounds(10, 10, 280, 10);
     media->target.set(stage);
     media->shown.set(true);
-    ASSERT_TRUE(pumpUntil([&] { return media->audioPanel->isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return media->audioPanel->isShowing(); }, testing_support::boundedWaitMs(5000)));
     const auto shot = testing_support::grabPeer(*window().getPeer());
     testing_support::keepScreenshot(shot, "media-program-envelope.png");
 
@@ -243,7 +249,7 @@ TEST_F(KeyingMediaInProgram, ASoundsFadePointsReachTheConsoleAtTheRelease)
     dragInWindow(inWindow(handle, handle.getLocalBounds().getCentre()).toFloat(), { 12.0f, 0.0f }, 5);
     EXPECT_EQ(pointMessages(), 0u) << "nothing while dragging";
     releaseInWindow();
-    ASSERT_TRUE(pumpUntil([&] { return pointMessages() >= 4; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return pointMessages() >= 4; }, testing_support::boundedWaitMs(5000)));
     pumpFor(300);
     for (const auto& p : points)
         EXPECT_EQ(sent("/show/MediaFiles/3/" + p).size(), 1u) << p;
@@ -259,7 +265,8 @@ TEST_F(KeyingMediaInProgram, ASoundsFadePointsReachTheConsoleAtTheRelease)
     for (auto c : juce::String("30"))
         inspector.getPeer()->handleKeyPress(juce::KeyPress(static_cast<int>(c), 0, c));
     inspector.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
-    ASSERT_TRUE(pumpUntil([&] { return !sent("/show/MediaFiles/3/media_in_end").empty(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return !sent("/show/MediaFiles/3/media_in_end").empty(); },
+                          testing_support::boundedWaitMs(5000)));
     pumpFor(300);
     const auto typed = sent("/show/MediaFiles/3/media_in_end");
     ASSERT_EQ(typed.size(), 1u);

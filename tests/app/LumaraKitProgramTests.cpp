@@ -145,19 +145,22 @@ protected:
     void selectStage()
     {
         auto& tiles = main->sidebar->getDeviceList().getTiles();
-        ASSERT_TRUE(pumpUntil([&] { return tiles.size() == 1 && tiles[0]->isEnabled(); }, 15000));
+        ASSERT_TRUE(pumpUntil([&] { return tiles.size() == 1 && tiles[0]->isEnabled(); },
+                              testing_support::boundedWaitMs(15000)));
         auto* window = app->mainWindowObject();
         const auto at = window->getLocalPoint(tiles[0], juce::Point<int>(150, 45));
         testing_support::clickThroughPeer(mainPeer(), at.toFloat());
-        ASSERT_TRUE(pumpUntil([&] { return engine->currentDevice.get() == tiles[0]->uid; }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return engine->currentDevice.get() == tiles[0]->uid; },
+                              testing_support::boundedWaitMs(5000)));
         stage = tiles[0]->uid;
-        ASSERT_TRUE(pumpUntil([&] { return fake().hasPeer() && fake().messageCount() >= 4; }, 8000));
+        ASSERT_TRUE(pumpUntil([&] { return fake().hasPeer() && fake().messageCount() >= 4; },
+                              testing_support::boundedWaitMs(8000)));
         ASSERT_TRUE(fake().sendMessage({ "/device/name", { std::string("Stage") } }));
         record = engine->session->FindDevice(stage);
         ASSERT_NE(record, nullptr);
-        ASSERT_TRUE(
-            pumpUntil([&] { return record->info.lumaraOnline.get() && !main->syncingOverlay->isVisible(); }, 8000));
-        ASSERT_TRUE(pumpUntil([&] { return page().isShowing(); }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return record->info.lumaraOnline.get() && !main->syncingOverlay->isVisible(); },
+                              testing_support::boundedWaitMs(8000)));
+        ASSERT_TRUE(pumpUntil([&] { return page().isShowing(); }, testing_support::boundedWaitMs(5000)));
         pumpFor(300);
     }
 
@@ -166,7 +169,9 @@ protected:
         auto& button = *page().tabs[size_t(tab)];
         const auto at = app->mainWindowObject()->getLocalPoint(&button, button.getLocalBounds().getCentre()).toFloat();
         // JUCE hands a click only to a peer that no other window covers there.
-        EXPECT_TRUE(pumpUntil([&] { return mainPeer().contains(at.roundToInt(), true); }, 5000)) << "covered";
+        EXPECT_TRUE(
+            pumpUntil([&] { return mainPeer().contains(at.roundToInt(), true); }, testing_support::boundedWaitMs(5000)))
+            << "covered";
         testing_support::clickThroughPeer(mainPeer(), at);
     }
 
@@ -206,7 +211,7 @@ TEST_F(LumaraKitInProgram, TheSceneBuilderNamesTheConsoleFollowsItsRenamingAndIt
 
     auto& builder = *page().sceneBuilderWindow;
     clickTab(LumaraSettings::sceneBuilderTab);
-    ASSERT_TRUE(pumpUntil([&] { return builder.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return builder.isShowing(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(builder.device.get(), stage);
     auto& panel = *dynamic_cast<LumaraLookAndFeelWithTitlebar::CustomPanel*>(builder.getMaximiseButton());
     auto& label = panel.getNameLabel();
@@ -217,7 +222,7 @@ TEST_F(LumaraKitInProgram, TheSceneBuilderNamesTheConsoleFollowsItsRenamingAndIt
     ASSERT_EQ(
         testing_support::runToEnd({ "/usr/bin/xdotool", "windowminimize", xWindowOf(*app->mainWindowObject()) }, 10000),
         0);
-    ASSERT_TRUE(pumpUntil([&] { return mainPeer().isMinimised(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return mainPeer().isMinimised(); }, testing_support::boundedWaitMs(5000)));
     builder.toFront(true);
     // In window coordinates: the frame's border is the window's own.
     const auto labelBox = builder.getLocalArea(&label, label.getLocalBounds());
@@ -242,7 +247,7 @@ TEST_F(LumaraKitInProgram, TheSceneBuilderNamesTheConsoleFollowsItsRenamingAndIt
 
     // The console renames itself: the label repaints with the longer name.
     ASSERT_TRUE(fake().sendMessage({ "/device/name", { std::string("Stage 2") } }));
-    ASSERT_TRUE(pumpUntil([&] { return label.getText() == "Stage 2"; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return label.getText() == "Stage 2"; }, testing_support::boundedWaitMs(5000)));
     shot = grabBuilder(
         [&](const juce::Image& s) { return countPixelsWhere(s, labelBox, nearWhite) > stageWhite + 10; });
     testing_support::keepScreenshot(shot, "lumara-program-stage-2.png");
@@ -261,7 +266,7 @@ TEST_F(LumaraKitInProgram, TheSceneBuilderNamesTheConsoleFollowsItsRenamingAndIt
             });
             return menuWindow != nullptr;
         },
-        5000));
+        testing_support::boundedWaitMs(5000)));
     EXPECT_GE(menuWindow->getWidth(), 233);
     ASSERT_EQ(menuWindow->getNumChildComponents(), 1);
     auto* item = menuWindow->getChildComponent(0);
@@ -285,7 +290,7 @@ TEST_F(LumaraKitInProgram, TheSceneBuilderNamesTheConsoleFollowsItsRenamingAndIt
                 desktopWindowWhere([](juce::Component& c) { return dynamic_cast<juce::CallOutBox*>(&c) != nullptr; }));
             return box != nullptr;
         },
-        5000));
+        testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(menu.getAboutPopOver().getText().getText(),
               "ABOUT\nSERIAL\nLMR-B\nDEVICE FIRMWARE\n1.2.07.1190\nSOFTWARE VERSION\n2.0.105");
     pumpFor(200);
@@ -302,17 +307,18 @@ TEST_F(LumaraKitInProgram, TheSceneBuilderNamesTheConsoleFollowsItsRenamingAndIt
             return desktopWindowWhere([](juce::Component& c) { return dynamic_cast<juce::CallOutBox*>(&c) != nullptr; })
                    == nullptr;
         },
-        5000));
+        testing_support::boundedWaitMs(5000)));
 
     // The mixer's layer asks; DELETE by the peer answers once and hides it.
     // The call-out gone from the modal stack, else it takes the click.
     ASSERT_TRUE(pumpUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
     mainPeer().setMinimised(false);
-    ASSERT_TRUE(pumpUntil([&] { return !mainPeer().isMinimised() && page().isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return !mainPeer().isMinimised() && page().isShowing(); },
+                          testing_support::boundedWaitMs(5000)));
     app->mainWindowObject()->toFront(false);
     auto& mixer = *page().audioMixerWindow;
     clickTab(LumaraSettings::audioMixerTab);
-    ASSERT_TRUE(pumpUntil([&] { return mixer.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return mixer.isShowing(); }, testing_support::boundedWaitMs(5000)));
     auto& layer = *mixer.content->dialogues;
     int deletes = 0;
     layer.ShowOkCancel(
@@ -358,7 +364,7 @@ TEST_F(LumaraKitInProgram, TheWindowsOpenAddNoWakeUpsWhileNothingChanges)
 
     auto& builder = *page().sceneBuilderWindow;
     clickTab(LumaraSettings::sceneBuilderTab);
-    ASSERT_TRUE(pumpUntil([&] { return builder.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return builder.isShowing(); }, testing_support::boundedWaitMs(5000)));
     pumpFor(1000);
     const auto sceneBuilder = idleWakeups(seconds);
 
@@ -367,7 +373,7 @@ TEST_F(LumaraKitInProgram, TheWindowsOpenAddNoWakeUpsWhileNothingChanges)
     app->mainWindowObject()->toFront(false);
     auto& mixer = *page().audioMixerWindow;
     clickTab(LumaraSettings::audioMixerTab);
-    ASSERT_TRUE(pumpUntil([&] { return mixer.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return mixer.isShowing(); }, testing_support::boundedWaitMs(5000)));
     pumpFor(1000);
     const auto both = idleWakeups(seconds);
 
@@ -446,7 +452,9 @@ TEST_F(LumaraKitInProgram, WhatAClosedMenuCoveredIsDrawnAgainWithoutThePointerMo
         ASSERT_TRUE(
             testing_support::clickRowOfMenuWindow(*menuWindow, row, testing_support::PointerAfterMenu::onTheRow))
             << what;
-        ASSERT_TRUE(pumpUntil([&] { return testing_support::openMenuWindow(0) == nullptr; }, 5000)) << what;
+        ASSERT_TRUE(pumpUntil([&] { return testing_support::openMenuWindow(0) == nullptr; },
+                              testing_support::boundedWaitMs(5000)))
+            << what;
         // Nearly all of it as before (the pointer, left on the row, may
         // light what lies below it), then exactly what the window draws
         // when asked to draw everything anew.
@@ -472,14 +480,15 @@ TEST_F(LumaraKitInProgram, WhatAClosedMenuCoveredIsDrawnAgainWithoutThePointerMo
     // The window opened by its tab, alone on the screen, and its main menu.
     const auto openAlone = [&](LumaraWindow& window, int tab) {
         mainPeer().setMinimised(false);
-        ASSERT_TRUE(pumpUntil([&] { return !mainPeer().isMinimised() && page().isShowing(); }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return !mainPeer().isMinimised() && page().isShowing(); },
+                              testing_support::boundedWaitMs(5000)));
         app->mainWindowObject()->toFront(false);
         clickTab(tab);
-        ASSERT_TRUE(pumpUntil([&] { return window.isShowing(); }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return window.isShowing(); }, testing_support::boundedWaitMs(5000)));
         ASSERT_EQ(testing_support::runToEnd(
                       { "/usr/bin/xdotool", "windowminimize", xWindowOf(*app->mainWindowObject()) }, 10000),
                   0);
-        ASSERT_TRUE(pumpUntil([&] { return mainPeer().isMinimised(); }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return mainPeer().isMinimised(); }, testing_support::boundedWaitMs(5000)));
         window.toFront(true);
     };
     const auto mainMenuOf = [](LumaraWindow& window) -> LumaraMainMenu& {
@@ -498,7 +507,7 @@ TEST_F(LumaraKitInProgram, WhatAClosedMenuCoveredIsDrawnAgainWithoutThePointerMo
                     [](juce::Component& c) { return dynamic_cast<juce::CallOutBox*>(&c) != nullptr; }));
                 return box != nullptr;
             },
-            5000));
+            testing_support::boundedWaitMs(5000)));
         box->exitModalState(0);
         ASSERT_TRUE(pumpUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
     };

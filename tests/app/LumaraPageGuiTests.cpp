@@ -80,7 +80,7 @@ protected:
     void openByPeer(int tab, LumaraWindow& window)
     {
         clickTab(tab);
-        ASSERT_TRUE(pumpUntil([&] { return window.isShowing(); }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return window.isShowing(); }, testing_support::boundedWaitMs(5000)));
         moveBelowTabs(window);
     }
 
@@ -155,7 +155,7 @@ TEST_F(LumaraPage, EachWindowTabOpensItsWindowOverThePageKeepsItThereAndItsClose
                                    ? static_cast<LumaraWindow&>(*lumara().sceneBuilderWindow)
                                    : static_cast<LumaraWindow&>(*lumara().audioMixerWindow);
         clickTab(tab);
-        ASSERT_TRUE(pumpUntil([&] { return window.isShowing(); }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return window.isShowing(); }, testing_support::boundedWaitMs(5000)));
         EXPECT_EQ(window.device.get(), stage);
         const auto user =
             juce::Desktop::getInstance().getDisplays().getDisplayForRect(window.getScreenBounds())->userArea;
@@ -182,12 +182,12 @@ TEST_F(LumaraPage, EachWindowTabOpensItsWindowOverThePageKeepsItThereAndItsClose
         ASSERT_NE(window.getPeer(), nullptr);
         testing_support::clickThroughPeer(*window.getPeer(),
                                           window.getLocalPoint(close, close->getLocalBounds().getCentre()).toFloat());
-        ASSERT_TRUE(pumpUntil([&] { return !window.isOnDesktop(); }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return !window.isOnDesktop(); }, testing_support::boundedWaitMs(5000)));
         EXPECT_EQ(window.device.get(), UID());
 
         // And again: open, bound to the page's console.
         clickTab(tab);
-        ASSERT_TRUE(pumpUntil([&] { return window.isShowing(); }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return window.isShowing(); }, testing_support::boundedWaitMs(5000)));
         EXPECT_EQ(window.device.get(), stage);
         window.closeButtonPressed();
     }
@@ -297,7 +297,9 @@ TEST_F(LumaraPage, TwoHundredDeviceChangesAcrossEveryKindWithBothWindowsOpenThen
             // Both opened again over the console's page.
             lumara().tabs[LumaraSettings::sceneBuilderTab]->triggerClick();
             lumara().tabs[LumaraSettings::audioMixerTab]->triggerClick();
-            ASSERT_TRUE(pumpUntil([&] { return builder.isOnDesktop() && mixer.isOnDesktop(); }, 5000)) << i;
+            ASSERT_TRUE(pumpUntil([&] { return builder.isOnDesktop() && mixer.isOnDesktop(); },
+                                  testing_support::boundedWaitMs(5000)))
+                << i;
         }
         else
         {
@@ -309,7 +311,8 @@ TEST_F(LumaraPage, TwoHundredDeviceChangesAcrossEveryKindWithBothWindowsOpenThen
     settingsPage.currentDevice.set(stage);
     lumara().tabs[LumaraSettings::sceneBuilderTab]->triggerClick();
     lumara().tabs[LumaraSettings::audioMixerTab]->triggerClick();
-    ASSERT_TRUE(pumpUntil([&] { return builder.isOnDesktop() && mixer.isOnDesktop(); }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return builder.isOnDesktop() && mixer.isOnDesktop(); }, testing_support::boundedWaitMs(5000)));
     main.reset();
     for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
         EXPECT_EQ(dynamic_cast<LumaraWindow*>(juce::Desktop::getInstance().getComponent(i)), nullptr);
@@ -343,7 +346,7 @@ TEST_F(LumaraPage, TheWindowsTitleBarAboutDialogAndCtrlWWorkOverThePage)
                     return true;
             return false;
         },
-        5000));
+        testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(menu.getAboutPopOver().getText().getText(),
               "ABOUT\nSERIAL\nLMR-B\nDEVICE FIRMWARE\n1.2.07.1190\nSOFTWARE VERSION\n2.0.105");
     box->exitModalState(0);

@@ -51,16 +51,19 @@ protected:
     void selectStage()
     {
         auto& tiles = main->sidebar->getDeviceList().getTiles();
-        ASSERT_TRUE(pumpUntil([&] { return tiles.size() == 1 && tiles[0]->isEnabled(); }, 15000));
+        ASSERT_TRUE(pumpUntil([&] { return tiles.size() == 1 && tiles[0]->isEnabled(); },
+                              testing_support::boundedWaitMs(15000)));
         auto* window = app->mainWindowObject();
         const auto at = window->getLocalPoint(tiles[0], juce::Point<int>(150, 45));
         testing_support::clickThroughPeer(*window->getPeer(), at.toFloat());
-        ASSERT_TRUE(pumpUntil([&] { return engine->currentDevice.get() == tiles[0]->uid; }, 5000));
-        ASSERT_TRUE(pumpUntil([&] { return fake().hasPeer() && fake().messageCount() >= 4; }, 8000));
+        ASSERT_TRUE(pumpUntil([&] { return engine->currentDevice.get() == tiles[0]->uid; },
+                              testing_support::boundedWaitMs(5000)));
+        ASSERT_TRUE(pumpUntil([&] { return fake().hasPeer() && fake().messageCount() >= 4; },
+                              testing_support::boundedWaitMs(8000)));
         ASSERT_TRUE(fake().sendMessage({ "/device/name", { std::string("Stage") } }));
         record = engine->session->FindDevice(tiles[0]->uid);
         ASSERT_NE(record, nullptr);
-        ASSERT_TRUE(pumpUntil([&] { return record->info.lumaraOnline.get(); }, 8000));
+        ASSERT_TRUE(pumpUntil([&] { return record->info.lumaraOnline.get(); }, testing_support::boundedWaitMs(8000)));
     }
 
     std::size_t logged(const std::string& address) const
@@ -104,7 +107,8 @@ TEST_F(LumaraPanelsInProgram, AnEqualiserEditLeavesAsOneMessageAndTheConsolesRep
     // The console switches the equaliser and its low band on.
     ASSERT_TRUE(fake().sendMessage({ "/audioProcessing/2/eq/on", { std::int32_t(1) } }));
     ASSERT_TRUE(fake().sendMessage({ "/audioProcessing/2/eq/low_on", { std::int32_t(1) } }));
-    ASSERT_TRUE(pumpUntil([&] { return panel.power.get() && panel.lowOn.get(); }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return panel.power.get() && panel.lowOn.get(); }, testing_support::boundedWaitMs(5000)));
 
     host.addAndMakeVisible(panel);
     panel.setBounds(15, 9, 609, 342);
@@ -141,7 +145,8 @@ TEST_F(LumaraPanelsInProgram, AnEqualiserEditLeavesAsOneMessageAndTheConsolesRep
     EXPECT_EQ(eq.lowQ.get(), heldQ);
     clock.advance(33);
     EXPECT_EQ(eq.lowQ.get(), turned);
-    ASSERT_TRUE(pumpUntil([&] { return logged("/audioProcessing/2/eq/low_q") >= 1; }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return logged("/audioProcessing/2/eq/low_q") >= 1; }, testing_support::boundedWaitMs(5000)));
     clock.advance(33 * 5);
     pumpFor(300);
     EXPECT_EQ(logged("/audioProcessing/2/eq/low_q"), 1u);
@@ -157,7 +162,7 @@ TEST_F(LumaraPanelsInProgram, AnEqualiserEditLeavesAsOneMessageAndTheConsolesRep
     // The console's own value moves the knob; the ticks send nothing back.
     fake().clearLog();
     ASSERT_TRUE(fake().sendMessage({ "/audioProcessing/2/eq/low_q", { 2.5f } }));
-    ASSERT_TRUE(pumpUntil([&] { return panel.lowQRotary->value.get() == 2.5f; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return panel.lowQRotary->value.get() == 2.5f; }, testing_support::boundedWaitMs(5000)));
     clock.advance(33 * 5);
     pumpFor(300);
     EXPECT_EQ(eq.lowQ.get(), 2.5f);

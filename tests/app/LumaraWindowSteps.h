@@ -28,7 +28,7 @@ inline void closeByCtrlWAndReopenCentred(LumaraSettings& page, const std::functi
             builder.grabKeyboardFocus();
             return builder.hasKeyboardFocus(false);
         },
-        5000));
+        testing_support::boundedWaitMs(5000)));
     builder.getPeer()->handleKeyPress(juce::KeyPress('w', juce::ModifierKeys::commandModifier, 'w'));
     ASSERT_TRUE(pumpUntil([&] { return !builder.isOnDesktop(); }));
     EXPECT_EQ(builder.device.get(), BaseSessionInfo::UID());

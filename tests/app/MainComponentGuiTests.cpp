@@ -124,7 +124,7 @@ protected:
         units.push_back(backend.plug({ desc, isConsole ? console : nullptr }));
         if (listed)
             ASSERT_TRUE(testing_support::pumpFlushingUntil(
-                backend, [&] { return engine->hidDevices->Contains(id); }, 10000));
+                backend, [&] { return engine->hidDevices->Contains(id); }, testing_support::boundedWaitMs(10000)));
         else
             testing_support::pumpFlushingUntil(
                 backend, [&] { return false; }, 600);
@@ -312,7 +312,7 @@ TEST_F(MainComponentOnScreen, TheSpaceBarAloneTogglesTheOneSelectedRecordingWhil
     windowBusy.set(false);
     player.files.set(loaded);
     selection.set(3);
-    ASSERT_TRUE(pumpUntil([&] { return player.IsOpen(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return player.IsOpen(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_TRUE(main->keyPressed(space));
     EXPECT_TRUE(player.playing.get());
     EXPECT_TRUE(main->keyPressed(space));
@@ -375,7 +375,7 @@ TEST_F(MainComponentOnScreen, TheSyncingOverlayLaysItsTitleLabelAndButtonInBands
     EXPECT_TRUE(overlay.messageLabel.isVisible());
     EXPECT_EQ(overlay.messageLabel.getText(), juce::String("Sync failed"));
     overlay.retryButton.triggerClick();
-    ASSERT_TRUE(pumpUntil([&] { return retries == 1; }, 2000));
+    ASSERT_TRUE(pumpUntil([&] { return retries == 1; }, testing_support::boundedWaitMs(2000)));
     const auto failed = overlay.createComponentSnapshot(overlay.getLocalBounds(), false);
     testing_support::keepScreenshot(failed, "main-sync-failure.png");
     EXPECT_GT(brightestIn(failed, { 0, 255, 889, 20 }), 0xf0) << "the label";
@@ -477,7 +477,7 @@ TEST_F(MainComponentOnScreen, ARequestOpensItsWindowAndASecondOnlyBringsItForwar
         EXPECT_TRUE(windowBusy.get());
         EXPECT_TRUE(main->dimmer->isVisible());
         EXPECT_EQ(engine->session->suspended.get(), c.holdsNewDevices);
-        ASSERT_TRUE(pumpUntil([&] { return window->isShowing(); }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return window->isShowing(); }, testing_support::boundedWaitMs(5000)));
 
         // Moved by the user, then asked for again: same peer, same place.
         const auto* peer = window->getPeer();
@@ -562,7 +562,8 @@ TEST_F(MainComponentOnScreen, ClosingOneOfTwoOpenWindowsLeavesTheOthersHoldAndBu
         EXPECT_FALSE(windowBusy.get());
         EXPECT_FALSE(engine->session->suspended.get());
         EXPECT_TRUE(testing_support::pumpFlushingUntil(
-            backend, [&] { return engine->session->FindDevice(unit) != nullptr; }, 10000))
+            backend, [&] { return engine->session->FindDevice(unit) != nullptr; },
+            testing_support::boundedWaitMs(10000)))
             << "taken on once no window holds";
         backend.unplug(units.back());
         testing_support::pumpFlushingUntil(
@@ -789,7 +790,7 @@ TEST_F(MainComponentOnScreen, AListedConsoleKeepsTheNoDevicesOverlayAway)
     ASSERT_TRUE(testing_support::pumpFlushingUntil(
         backend,
         [&] { return !getConnectedDevices(*engine->session, *engine->hidDevices, *engine->usbDetector).empty(); },
-        10000));
+        testing_support::boundedWaitMs(10000)));
     auto own = makeOwnMainComponent();
     EXPECT_FALSE(own->noDevicesOverlay->isVisible());
     EXPECT_EQ(title.get(), juce::Colour(MainComponent::deviceTitleColour));
@@ -799,7 +800,7 @@ TEST_F(MainComponentOnScreen, AListedConsoleKeepsTheNoDevicesOverlayAway)
     ASSERT_TRUE(testing_support::pumpFlushingUntil(
         backend,
         [&] { return getConnectedDevices(*engine->session, *engine->hidDevices, *engine->usbDetector).empty(); },
-        10000));
+        testing_support::boundedWaitMs(10000)));
     own->deviceListChanged();
     EXPECT_TRUE(own->noDevicesOverlay->isVisible());
     EXPECT_EQ(title.get(), juce::Colour(MainComponent::noDeviceTitleColour));
@@ -935,14 +936,14 @@ TEST_F(MainComponentOnScreen, EachReportOfSeveralConsolesGivesOneWarningBoxThatA
     engine->session->multipleSyncTreeDevices();
     engine->session->multipleSyncTreeDevices();
     EXPECT_TRUE(warnings().empty()) << "shown a turn later, not inside the signal";
-    ASSERT_TRUE(pumpUntil([&] { return warnings().size() == 2; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return warnings().size() == 2; }, testing_support::boundedWaitMs(5000)));
     for (auto* box : warnings())
     {
         EXPECT_EQ(box->getNumButtons(), 1) << "only OK";
     }
     for (auto* box : warnings())
         box->exitModalState(1);
-    ASSERT_TRUE(pumpUntil([&] { return warnings().empty(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return warnings().empty(); }, testing_support::boundedWaitMs(5000)));
 }
 
 TEST_F(MainComponentOnScreen, APendingDeviceStartsTheReadinessTimerAndTheNoDeviceValueDoesNot)

@@ -45,7 +45,7 @@ public:
     explicit ThreadGate(juce::TimeSliceThread& t) : thread(t)
     {
         thread.addTimeSliceClient(this);
-        entered.wait(10000);
+        entered.wait(testing_support::boundedWaitMs(10000));
     }
     ~ThreadGate() override
     {
@@ -60,7 +60,7 @@ public:
         {
             first = false;
             entered.signal();
-            released.wait(20000);
+            released.wait(testing_support::boundedWaitMs(20000));
         }
         return -1;
     }
@@ -318,7 +318,7 @@ TEST_F(MainComponentProgress, TheUserCancelsARealExportThroughTheWindow)
 TEST_F(MainComponentProgress, AnExportThatRunsToItsEndShowsCompleteUntilClosed)
 {
     startExport(folder.getChildFile("done.wav").getFullPathName());
-    ASSERT_TRUE(pumpUntil([&] { return !exportEnds.empty(); }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return !exportEnds.empty(); }, testing_support::boundedWaitMs(20000)));
     EXPECT_EQ(exportEnds.back(), AudioExporter::finished);
     EXPECT_TRUE(folder.getChildFile("done.wav").existsAsFile());
     EXPECT_EQ(look().message, juce::String("Export complete"));
@@ -336,7 +336,7 @@ TEST_F(MainComponentProgress, AnUnwritableDestinationShowsTheErrorWithABlueClose
     const auto blocker = folder.getChildFile("not-a-folder");
     ASSERT_TRUE(blocker.replaceWithText("x"));
     startExport(blocker.getChildFile("out.wav").getFullPathName());
-    ASSERT_TRUE(pumpUntil([&] { return !exportEnds.empty(); }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return !exportEnds.empty(); }, testing_support::boundedWaitMs(20000)));
     EXPECT_EQ(exportEnds.back(), AudioExporter::failed);
 
     EXPECT_TRUE(overlay->isVisible());
@@ -497,7 +497,7 @@ TEST_F(MainComponentProgress, DeletingRecordingsShowsActivityWithoutAButtonUntil
     EXPECT_TRUE(overlay->getPanel().getProgressBar().isVisible());
     EXPECT_FALSE(button().isVisible());
     EXPECT_EQ(look().title, juce::String("Deleting recordings..."));
-    ASSERT_TRUE(pumpUntil([&] { return !formatterEnds.empty(); }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return !formatterEnds.empty(); }, testing_support::boundedWaitMs(20000)));
     EXPECT_EQ(formatterEnds.front(), Airlet2DiskFormatter::failed);
     EXPECT_FALSE(overlay->isVisible()) << "closed as for success";
     EXPECT_FALSE(busy());

@@ -96,12 +96,12 @@ protected:
             const auto info = outputOf({"/usr/bin/xwininfo", "-id", windowId}).value_or("");
             return info.find("Map State: IsViewable") != std::string::npos;
         };
-        ASSERT_TRUE(pumpUntil(mapped, 10000));
+        ASSERT_TRUE(pumpUntil(mapped, testing_support::boundedWaitMs(10000)));
         const auto barProbe = window->getScreenPosition() + juce::Point<int>(20, 10);
         const auto drawn = [&] {
             return screenshot().getPixelAt(barProbe.x, barProbe.y) == juce::Colour(MainComponent::noDeviceTitleColour);
         };
-        ASSERT_TRUE(pumpUntil(drawn, 10000));
+        ASSERT_TRUE(pumpUntil(drawn, testing_support::boundedWaitMs(10000)));
         size = {window->getWidth(), window->getHeight()};
         ASSERT_EQ(size, juce::Point<int>(1200, 720));
     }
@@ -177,7 +177,8 @@ protected:
         EXPECT_EQ(onServer, size);
         // Once the window has taken in what the server told it.
         const auto windowSize = [&] { return juce::Point<int>(window->getWidth(), window->getHeight()); };
-        EXPECT_TRUE(pumpUntil([&] { return windowSize() == onServer; }, 2000)) << windowSize().toString();
+        EXPECT_TRUE(pumpUntil([&] { return windowSize() == onServer; }, testing_support::boundedWaitMs(2000)))
+            << windowSize().toString();
         EXPECT_EQ(windowSize(), size);
         EXPECT_FALSE(peer->isMinimised());
         EXPECT_FALSE(peer->isFullScreen());
@@ -207,7 +208,7 @@ TEST_F(MainWindowOnScreen, StartUpLeavesTheWindowsPaintToTheMessageLoop)
 TEST_F(MainWindowOnScreen, AClickOnTheCloseButtonEndsTheMessageLoop)
 {
     click(centreInPeer(*window->getCloseButton()));
-    EXPECT_TRUE(pumpUntil([&] { return fake->stopRequests > 0; }, 2000));
+    EXPECT_TRUE(pumpUntil([&] { return fake->stopRequests > 0; }, testing_support::boundedWaitMs(2000)));
     testing_support::pumpFor(50);
     EXPECT_EQ(fake->stopRequests, 1);
 }
@@ -245,10 +246,10 @@ TEST_F(MainWindowOnScreen, AFullScreenRequestLeavesTheWindowWhereItWas)
     EXPECT_TRUE(windowManagerCaughtUp());
     const auto notFullScreen = [&] { return windowState().find("FULLSCREEN") == std::string::npos; };
     // Bounds generous enough for a sanitizer build on busy cores.
-    EXPECT_TRUE(pumpUntil(notFullScreen, 20000)) << windowState();
+    EXPECT_TRUE(pumpUntil(notFullScreen, testing_support::boundedWaitMs(20000))) << windowState();
     EXPECT_TRUE(windowManagerCaughtUp());
     expectTheOneSize();
-    EXPECT_TRUE(pumpUntil([&] { return window->getScreenBounds() == before; }, 20000))
+    EXPECT_TRUE(pumpUntil([&] { return window->getScreenBounds() == before; }, testing_support::boundedWaitMs(20000)))
         << window->getScreenBounds().toString() << ", was " << before.toString();
     const auto geometry = outputOf({ "/usr/bin/xdotool", "getwindowgeometry", windowId }).value_or("");
     EXPECT_NE(geometry.find("Position: " + number(before.getX()) + "," + number(before.getY())), std::string::npos)

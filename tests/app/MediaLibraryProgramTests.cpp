@@ -12,6 +12,7 @@
 #include "lumara/link/LumaraSFTPClient.h"
 #include "lumara/link/LumaraSshKeys.h"
 #include "session/Session.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/SshdServer.h"
@@ -27,6 +28,8 @@
 #include "ui/lumara/scenebuilder/LumaraSceneBuilderComponent.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <optional>
 #include <set>
@@ -110,7 +113,8 @@ TEST_F(MediaLibraryInProgram, DroppedFilesReachTheConsolesStorageAndAFileOfTheSh
     auto& column = library();
     ASSERT_NO_FATAL_FAILURE(reportStorage());
     auto& header = column.getStorageHeader();
-    ASSERT_TRUE(pumpUntil([&] { return header.cardPresent && client().mediaFolder.get() == juce::String(mediaFolder); }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return header.cardPresent && client().mediaFolder.get() == juce::String(mediaFolder); },
+                          testing_support::boundedWaitMs(10000)));
     EXPECT_EQ(header.titleText, "MICRO SD");
     EXPECT_EQ(header.usageText, "3.2 GB of 59.6 GB used");
     EXPECT_EQ(builder().getLocalArea(&column, column.getLocalBounds()), juce::Rectangle<int>(17, 0, 229, 720));
@@ -126,13 +130,19 @@ TEST_F(MediaLibraryInProgram, DroppedFilesReachTheConsolesStorageAndAFileOfTheSh
     const auto dropAt = inWindow(column, { 114, 400 });
     ASSERT_TRUE(testing_support::dropFilesThroughPeer(*window().getPeer(), dropAt,
                                                       { juce::String(mp4), juce::String(mp3) }));
-    ASSERT_TRUE(pumpUntil([&] { return finished == 3; }, 60000)) << server.log();
+    ASSERT_TRUE(pumpUntil([&] { return finished == 3; }, testing_support::boundedWaitMs(60000))) << server.log();
     ASSERT_EQ(started.size(), 3u);
-    // The sound is converted first, then both go up.
-    EXPECT_EQ(started[0].first, LumaraSFTPClient::convertTask);
-    EXPECT_EQ(started[0].second, "Converting tone.mp3");
-    EXPECT_EQ((std::set<juce::String> { started[1].second, started[2].second }),
-              (std::set<juce::String> { "Uploading clip.mp4", "Uploading tone.wav" }));
+    // The sound is converted before its WAV goes up; the video's upload may
+    // start before the sound's check has ended, or after.
+    const auto at = [&](const juce::String& title) {
+        return std::find_if(started.begin(), started.end(), [&](const auto& s) { return s.second == title; })
+               - started.begin();
+    };
+    EXPECT_EQ((std::set<juce::String> { started[0].second, started[1].second, started[2].second }),
+              (std::set<juce::String> { "Converting tone.mp3", "Uploading clip.mp4", "Uploading tone.wav" }));
+    ASSERT_LT(at("Converting tone.mp3"), 3);
+    EXPECT_EQ(started[size_t(at("Converting tone.mp3"))].first, LumaraSFTPClient::convertTask);
+    EXPECT_LT(at("Converting tone.mp3"), at("Uploading tone.wav"));
 
     // What arrived, read by tools of their own.
     EXPECT_EQ(firstWordOf(files, { "/usr/bin/sha256sum", onServer("clip.mp4") }), firstWordOf(files, { "/usr/bin/sha256sum", mp4 }));
@@ -140,7 +150,7 @@ TEST_F(MediaLibraryInProgram, DroppedFilesReachTheConsolesStorageAndAFileOfTheSh
     EXPECT_EQ(firstWordOf(files, { "/usr/bin/soxi", "-b", onServer("tone.wav") }), "24");
 
     // Relisted, then the console's meta data gives each tile its line.
-    ASSERT_TRUE(pumpUntil([&] { return column.getTiles().size() == 2; }, 15000));
+    ASSERT_TRUE(pumpUntil([&] { return column.getTiles().size() == 2; }, testing_support::boundedWaitMs(15000)));
     ASSERT_TRUE(fake().sendMessage(
         { "/mediameta", { std::string("clip.mp4"), std::string(R"({"width":1920,"height":1080})") } }));
     ASSERT_TRUE(fake().sendMessage(
@@ -152,29 +162,33 @@ TEST_F(MediaLibraryInProgram, DroppedFilesReachTheConsolesStorageAndAFileOfTheSh
                    && tiles.at("clip.mp4")->getDetailText() == "1920x1080"
                    && tiles.at("tone.wav")->getDetailText() == "24-bit 48.0kHz";
         },
-        10000));
+        testing_support::boundedWaitMs(10000)));
     pumpUntil([&] { return !column.getProgressOverlay().isVisible(); }, 10000);
     testing_support::keepScreenshot(testing_support::grabPeer(*window().getPeer()), "media-library-program.png");
 
     // The console's show plays the mp4 in a media scene: the stronger warning.
     ASSERT_TRUE(fake().sendMessage({ "/show/MediaFiles/5/file_path", { std::string("clip.mp4") } }));
-    ASSERT_TRUE(pumpUntil([&] { return model().mediaScenes[4].file_path.get() == "clip.mp4"; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return model().mediaScenes[4].file_path.get() == "clip.mp4"; },
+                          testing_support::boundedWaitMs(5000)));
     auto& tile = *column.getTiles().at("clip.mp4");
     const auto over = inWindow(tile, tile.getLocalBounds().getCentre()).toFloat();
     testing_support::sendMouse(*window().getPeer(), over, 0);
     auto& remove = tile.getDeleteButton();
-    ASSERT_TRUE(pumpUntil([&] { return remove.isShowing(); }, 5000)) << "the delete button under the pointer";
+    ASSERT_TRUE(pumpUntil([&] { return remove.isShowing(); }, testing_support::boundedWaitMs(5000)))
+        << "the delete button under the pointer";
     clickInWindow(remove, remove.getLocalBounds().getCentre());
     auto& dialogues = builder().dialogLayer();
-    ASSERT_TRUE(pumpUntil([&] { return dialogues.isVisible(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return dialogues.isVisible(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(dialogues.getMessage(), "'clip.mp4'\nIS PART OF THE ACTIVE SHOW.");
     auto& ok = dialogues.getOkButton();
     EXPECT_EQ(ok.getButtonText(), "DELETE");
     clickInWindow(ok, ok.getLocalBounds().getCentre());
-    ASSERT_TRUE(pumpUntil([&] { return !juce::File(juce::String(onServer("clip.mp4"))).exists(); }, 15000))
+    ASSERT_TRUE(pumpUntil([&] { return !juce::File(juce::String(onServer("clip.mp4"))).exists(); },
+                          testing_support::boundedWaitMs(15000)))
         << server.log();
     EXPECT_TRUE(juce::File(juce::String(onServer("tone.wav"))).exists());
-    ASSERT_TRUE(pumpUntil([&] { return column.getTiles().count("clip.mp4") == 0; }, 15000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return column.getTiles().count("clip.mp4") == 0; }, testing_support::boundedWaitMs(15000)));
     EXPECT_EQ(column.getTiles().size(), 1u);
 }
 
@@ -189,9 +203,10 @@ TEST_F(MediaLibraryInProgram, AHoveredLongNameShowsItsTooltipInTheKitsLook)
     ASSERT_NO_FATAL_FAILURE(openSceneBuilder());
     auto& column = library();
     ASSERT_NO_FATAL_FAILURE(reportStorage());
-    ASSERT_TRUE(pumpUntil([&] { return column.getTiles().count(name) == 1; }, 15000)) << server.log();
+    ASSERT_TRUE(pumpUntil([&] { return column.getTiles().count(name) == 1; }, testing_support::boundedWaitMs(15000)))
+        << server.log();
     auto& label = column.getTiles().at(name)->getNameEditor().getLabel();
-    ASSERT_TRUE(pumpUntil([&] { return label.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return label.isShowing(); }, testing_support::boundedWaitMs(5000)));
     // Its display name, the text before the extension.
     const juce::String tip = "the-whole-evening-concert-in-the-old-hall-camera-two";
     EXPECT_EQ(column.getTiles().at(name)->getNameEditor().getTooltip(), tip) << "cut in its tile";
@@ -203,7 +218,8 @@ TEST_F(MediaLibraryInProgram, AHoveredLongNameShowsItsTooltipInTheKitsLook)
     ASSERT_EQ(runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(at.x - 20), std::to_string(at.y) }), 0);
     pumpFor(100);
     ASSERT_EQ(runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y) }), 0);
-    ASSERT_TRUE(pumpUntil([&] { return content.tooltips() != nullptr && content.tooltips()->isVisible(); }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return content.tooltips() != nullptr && content.tooltips()->isVisible(); },
+                          testing_support::boundedWaitMs(10000)));
     auto& tips = *content.tooltips();
     EXPECT_EQ(tips.getParentComponent(), &content);
     const auto pointer = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
@@ -238,5 +254,5 @@ TEST_F(MediaLibraryInProgram, AHoveredLongNameShowsItsTooltipInTheKitsLook)
 
     // The pointer off the window: the tooltip window goes with it.
     testing_support::parkPointer();
-    EXPECT_TRUE(pumpUntil([&] { return content.tooltips() == nullptr; }, 5000));
+    EXPECT_TRUE(pumpUntil([&] { return content.tooltips() == nullptr; }, testing_support::boundedWaitMs(5000)));
 }

@@ -110,7 +110,8 @@ TEST_F(MixerPadInProgram, TheDuckingItemAndTheDepthReachTheConsole)
     click(*items[2], { 20, 48 });
     ASSERT_TRUE(until([&] { return int(consolePad(mixerPad)[padMixerMode]) == 2; }));
     ASSERT_TRUE(until([&] { return mixer.fadePage->isShowing() && strip->isMoving(); }));
-    ASSERT_TRUE(until([&] { return !strip->isMoving(); }, 5000)) << "no easing left running";
+    ASSERT_TRUE(until([&] { return !strip->isMoving(); }, testing_support::boundedWaitMs(5000)))
+        << "no easing left running";
     EXPECT_EQ(items[2]->getX() + 81 - strip->viewport.getViewPositionX(), strip->getWidth() / 2);
 
     // Ducking's left end now in view.
@@ -118,7 +119,7 @@ TEST_F(MixerPadInProgram, TheDuckingItemAndTheDepthReachTheConsole)
     ASSERT_TRUE(until([&] { return int(consolePad(mixerPad)[padMixerMode]) == 4; }));
     auto& depth = *mixer.depthField;
     ASSERT_TRUE(until([&] { return depth.isShowing() && depth.getText() == "-1.5"; }));
-    ASSERT_TRUE(until([&] { return !strip->isMoving(); }, 5000));
+    ASSERT_TRUE(until([&] { return !strip->isMoving(); }, testing_support::boundedWaitMs(5000)));
 
     // Typed: a double click, "-6.5", Return.
     const auto middle = at(depth, depth.getLocalBounds().getCentre()).toFloat();
@@ -165,7 +166,7 @@ TEST_F(MixerPadInProgram, TheCompactsBackChannelHasTwoChannels)
     // The strip eased Back Channel to its middle.
     auto* strip = dynamic_cast<MixModeSelectorMXS*>(mixer->selector.get());
     ASSERT_NE(strip, nullptr);
-    ASSERT_TRUE(until([&] { return !strip->isMoving(); }, 5000));
+    ASSERT_TRUE(until([&] { return !strip->isMoving(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(strip->items[3]->getX() + 81 - strip->viewport.getViewPositionX(), strip->getWidth() / 2);
     grab("mixer-pad-back-channel-compact.png");
 }

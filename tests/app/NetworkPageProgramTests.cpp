@@ -130,7 +130,7 @@ TEST_F(NetworkPageInProgram, WifiJoinAndDiscoveryAddressReachTheConsoleAndItsRep
         }
         return true;
     };
-    ASSERT_TRUE(pumpUntil(rowsDrawn, 10000));
+    ASSERT_TRUE(pumpUntil(rowsDrawn, testing_support::boundedWaitMs(10000)));
     testing_support::keepScreenshot(shot, "network-page-wifi-rows");
 
     // The secured network: its prompt, "pw 1" typed, Return.
@@ -167,7 +167,7 @@ TEST_F(NetworkPageInProgram, WifiJoinAndDiscoveryAddressReachTheConsoleAndItsRep
         const auto p = inPeer(wifi(), { box.getCentreX(), box.getY() + 4 }).roundToInt();
         return shot.isValid() && shot.getPixelAt(p.x, p.y).getARGB() == 0xFF1FEF81;
     };
-    ASSERT_TRUE(pumpUntil(joinedDrawn, 10000)) << "the status icon green";
+    ASSERT_TRUE(pumpUntil(joinedDrawn, testing_support::boundedWaitMs(10000))) << "the status icon green";
     testing_support::keepScreenshot(shot, "network-page-wifi-joined");
 
     click(wifi().getButton(Child::disconnectButton));
@@ -391,7 +391,8 @@ TEST_F(NetworkPageInProgram, NdiSenderMulticastApplyAsksBeforeTheDefaultsAndReac
 TEST_F(NetworkPageInProgram, TheWifiPageScansOnlyWhileItShowsInTheFrame)
 {
     ASSERT_NO_FATAL_FAILURE(selectStage());
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return int(record->lumaraModel.get()) == 1; }, 8000));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return int(record->lumaraModel.get()) == 1; },
+                                           testing_support::boundedWaitMs(8000)));
     auto& config = *page().deviceConfig;
     auto& network = config.getNetworkPanel();
     auto& connections = network.getConnectionsPanel();
@@ -399,7 +400,8 @@ TEST_F(NetworkPageInProgram, TheWifiPageScansOnlyWhileItShowsInTheFrame)
     const auto scans = [&] { return sent("/wifiAPs/scan").size(); };
     const auto openWifiAndSearch = [&] {
         clickCentre(config.getModeButton(3));
-        ASSERT_TRUE(pumpUntil([&] { return wifi.getButton(Child::searchButton).isShowing(); }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return wifi.getButton(Child::searchButton).isShowing(); },
+                              testing_support::boundedWaitMs(5000)));
         const auto before = scans();
         clickCentre(wifi.getButton(Child::searchButton));
         ASSERT_TRUE(awaitSent("/wifiAPs/scan", before + 1));
@@ -415,9 +417,10 @@ TEST_F(NetworkPageInProgram, TheWifiPageScansOnlyWhileItShowsInTheFrame)
     };
 
     clickCentre(*page().tabs[size_t(LumaraSettings::deviceConfigurationTab)]);
-    ASSERT_TRUE(pumpUntil([&] { return config.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return config.isShowing(); }, testing_support::boundedWaitMs(5000)));
     ASSERT_TRUE(console().osc.sendMessage(Fake::wifiStatus(0, false, "", 1)));
-    ASSERT_TRUE(pumpUntil([&] { return GetLumaraInfo(*engine->session, stage).network.wifiEnabled.get(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return GetLumaraInfo(*engine->session, stage).network.wifiEnabled.get(); },
+                          testing_support::boundedWaitMs(5000)));
     ASSERT_NO_FATAL_FAILURE(openWifiAndSearch());
     const auto first = scans();
     ASSERT_TRUE(pumpUntil([&] { return scans() > first; }, Wifi::scanPeriodMs + 5000))
@@ -426,7 +429,7 @@ TEST_F(NetworkPageInProgram, TheWifiPageScansOnlyWhileItShowsInTheFrame)
 
     // Another mode: the System page.
     clickCentre(config.getModeButton(4));
-    ASSERT_TRUE(pumpUntil([&] { return !network.isVisible(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return !network.isVisible(); }, testing_support::boundedWaitMs(5000)));
     noMoreScans("after System");
 
     // Back to the Wi-Fi page, then to the frame's home.
@@ -435,7 +438,8 @@ TEST_F(NetworkPageInProgram, TheWifiPageScansOnlyWhileItShowsInTheFrame)
         app->mainWindowObject()->getMaximiseButton());
     ASSERT_NE(titleBar, nullptr);
     clickCentre(titleBar->getBackButton());
-    ASSERT_TRUE(pumpUntil([&] { return main->lumaraUIMode.get() == LumaraUIMode(0) && !config.isVisible(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return main->lumaraUIMode.get() == LumaraUIMode(0) && !config.isVisible(); },
+                          testing_support::boundedWaitMs(5000)));
     ASSERT_TRUE(page().isShowing()) << "the frame's home, the tiles";
     noMoreScans("after the home");
 }

@@ -364,7 +364,7 @@ TEST_F(PadEditorInProgram, TwoHundredRoundsOfEditingThenTheWindowClosedMidAssign
             if (taken)
                 peer().handleDragDrop(info);
             answerDialog();
-            EXPECT_TRUE(until([&] { return ends > before; }, 10000)) << round;
+            EXPECT_TRUE(until([&] { return ends > before; }, testing_support::boundedWaitMs(10000))) << round;
         }
     }
     EXPECT_EQ(console->counters().changesRefused, 0u);

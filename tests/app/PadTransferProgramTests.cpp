@@ -134,7 +134,8 @@ TEST_F(PadTransferInProgram, AnMp3DroppedOnATileIsConvertedOntoTheConsoleAndShow
     const auto uid = engine->currentDevice.get();
     ASSERT_TRUE(syncedAndShown(*console));
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return page().homePage != nullptr && page().isShowing(); }, 10000));
+        backend, [&] { return page().homePage != nullptr && page().isShowing(); },
+        testing_support::boundedWaitMs(10000)));
 
     // "Customize FLEX Pads" opens the pads view with the bank panel.
     auto* home = dynamic_cast<MXSHomePanel*>(page().homePage.get());
@@ -142,7 +143,7 @@ TEST_F(PadTransferInProgram, AnMp3DroppedOnATileIsConvertedOntoTheConsoleAndShow
     ASSERT_NE(home->padsTile, nullptr);
     click(*home->padsTile, home->padsTile->getLocalBounds().getCentre());
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return engine->uiMode.get() == MXSUIMode::Pads; }, 5000));
+        backend, [&] { return engine->uiMode.get() == MXSUIMode::Pads; }, testing_support::boundedWaitMs(5000)));
     ASSERT_NE(page().padEditorPage, nullptr);
     auto& editor = *page().padEditorPage;
     ASSERT_NE(editor.bankView, nullptr);
@@ -152,17 +153,19 @@ TEST_F(PadTransferInProgram, AnMp3DroppedOnATileIsConvertedOntoTheConsoleAndShow
     ASSERT_GT(editor.getWidth(), 284);
     bank.setBounds(editor.getWidth() - 284, 0, 284, editor.getHeight());
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return bank.isShowing() && bank.tiles.size() == 8; }, 5000));
+        backend, [&] { return bank.isShowing() && bank.tiles.size() == 8; }, testing_support::boundedWaitMs(5000)));
 
     // The console offers its pad storage; the scan finds its pads folder.
     auto& device = engine->session->GetDevice(uid).console;
     console->tree().getChildWithName(SYSTEM).setProperty(transferModeType, padTransferMode, nullptr);
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return int(device.transferMode.get()) == padTransferMode; }, 5000));
+        backend, [&] { return int(device.transferMode.get()) == padTransferMode; },
+        testing_support::boundedWaitMs(5000)));
     const auto pads = volume.getChildFile("pads");
     ASSERT_TRUE(pads.createDirectory());
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return device.consoleText.get() == pads.getFullPathName(); }, 20000))
+        backend, [&] { return device.consoleText.get() == pads.getFullPathName(); },
+        testing_support::boundedWaitMs(20000)))
         << device.consoleText.get();
 
     // As the editor page will: drops taken, each one assigned.
@@ -194,7 +197,7 @@ TEST_F(PadTransferInProgram, AnMp3DroppedOnATileIsConvertedOntoTheConsoleAndShow
     sigslot::scoped_connection selected = bank.tileClicked.connect([&](int p) { main->editedPad.set(p); });
     click(tile, { 52, 20 });
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return main->editedPad.get() == 3; }, 5000));
+        backend, [&] { return main->editedPad.get() == 3; }, testing_support::boundedWaitMs(5000)));
     const auto before = grab("pad-transfer-before.png");
     EXPECT_GT(iconPixels(before, tile, 0xFFFFE600), 0) << "the sound icon in pad colour 3";
 
@@ -203,7 +206,7 @@ TEST_F(PadTransferInProgram, AnMp3DroppedOnATileIsConvertedOntoTheConsoleAndShow
     EXPECT_EQ(tile.getHintText(), "Door Bell.mp3");
     peer().handleDragDrop(info);
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return responder.requests() == 1; }, 20000))
+        backend, [&] { return responder.requests() == 1; }, testing_support::boundedWaitMs(20000)))
         << "the console asked to remount its pad storage";
     ASSERT_EQ(drops.size(), 1u);
     EXPECT_EQ(drops[0], std::make_pair(3, mp3.getFullPathName()));
@@ -225,7 +228,7 @@ TEST_F(PadTransferInProgram, AnMp3DroppedOnATileIsConvertedOntoTheConsoleAndShow
     // The console remounts: the pad's record names the file, the box closes.
     console->tree().getChildWithName(SYSTEM).setProperty(remountPadStorage, false, nullptr);
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return !ends.empty() && !overlay.isVisible(); }, 20000));
+        backend, [&] { return !ends.empty() && !overlay.isVisible(); }, testing_support::boundedWaitMs(20000)));
     EXPECT_EQ(ends, std::vector<PadAssigner::State> { PadAssigner::finished });
     const auto sound = pads.getChildFile("4").getChildFile("sound.wav");
     ASSERT_TRUE(sound.existsAsFile());
@@ -238,11 +241,11 @@ TEST_F(PadTransferInProgram, AnMp3DroppedOnATileIsConvertedOntoTheConsoleAndShow
             console->processPending();
             return consolePad(3)[padFilePath].toString() == "/Application/emmc-data/pads/4/sound.wav";
         },
-        10000))
+        testing_support::boundedWaitMs(10000)))
         << consolePad(3)[padFilePath].toString();
     EXPECT_EQ(consolePad(3)[padName].toString(), "Door Bell");
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return tile.getNameText() == "Door Bell"; }, 5000));
+        backend, [&] { return tile.getNameText() == "Door Bell"; }, testing_support::boundedWaitMs(5000)));
     ASSERT_TRUE(tile.hasIcon());
     const auto assigned = grab("pad-transfer-assigned.png");
     EXPECT_GT(iconPixels(assigned, tile, 0xFFFFE600), 0) << "the sound icon, repainted";
@@ -259,7 +262,7 @@ TEST_F(PadTransferInProgram, AnMp3DroppedOnATileIsConvertedOntoTheConsoleAndShow
             recoloured = grab("pad-transfer-colour-8.png");
             return iconPixels(recoloured, tile, 0xFF0047FF) > 0;
         },
-        10000))
+        testing_support::boundedWaitMs(10000)))
         << "the icon in pad colour 8";
     EXPECT_EQ(iconPixels(recoloured, tile, 0xFFFFE600), 0);
     EXPECT_EQ(bank.colourSlider.getValue(), 8.5) << "the selected pad's colour on the slider";

@@ -18,6 +18,7 @@
 #include "assembly/OrvaneEngine.h"
 #include "sync/tree/Vocabulary.h"
 #include "tests/support/BackendPump.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
@@ -61,7 +62,7 @@ protected:
     juce::ComponentPeer& peer() { return *app->mainWindowObject()->getPeer(); }
 
     // Pumps, the console taking what the program sent, until c holds.
-    bool until(const std::function<bool()>& c, int ms = 20000)
+    bool until(const std::function<bool()>& c, int ms = testing_support::boundedWaitMs(20000))
     {
         return testing_support::pumpFlushingUntil(
             backend,

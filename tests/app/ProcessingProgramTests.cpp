@@ -68,7 +68,10 @@ protected:
         select(3);
     }
 
-    bool until(const std::function<bool()>& c, int ms = 5000) { return pumpFlushingUntil(backend, c, ms); }
+    bool until(const std::function<bool()>& c, int ms = testing_support::boundedWaitMs(5000))
+    {
+        return pumpFlushingUntil(backend, c, ms);
+    }
 
     void select(int channel)
     {

@@ -21,6 +21,7 @@
 #include "engine/HidDevices.h"
 #include "engine/UsbVendorIds.h"
 #include "tests/support/BackendPump.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
@@ -238,7 +239,7 @@ protected:
     // grabbed until ready says it is drawn or timeoutMs have passed; kept
     // under name.
     juce::Image grabWindowUntil(const char* name, const std::function<bool(const juce::Image&)>& ready,
-                                int timeoutMs = 10000)
+                                int timeoutMs = testing_support::boundedWaitMs(10000))
     {
         juce::Image image;
         testing_support::pumpFlushingUntil(

@@ -2,6 +2,7 @@
 // windows of tests running beside it cannot upset the window searches) and
 // a home and runtime folder of its own (so that it never touches the user's
 // files).
+#include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 
@@ -93,7 +94,7 @@ private:
                                      "tcp", "-nolisten", "unix"});
         if (server == nullptr)
             return fail("Xvfb could not be started");
-        const auto number = server->readLine(20000);
+        const auto number = server->readLine(testing_support::boundedWaitMs(20000));
         if (!number || number->empty())
             return fail("Xvfb gave no display number within 20 s");
         name = ":" + *number;
@@ -101,13 +102,14 @@ private:
         if (windowManager == nullptr)
             return fail("openbox could not be started");
         // Bounded: it waits on an outside program.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now()
+                              + std::chrono::milliseconds(testing_support::boundedWaitMs(20000));
         while (std::chrono::steady_clock::now() < deadline)
         {
             auto check = TestProcess::start({"/usr/bin/xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, {env()});
             while (check != nullptr)
             {
-                const auto line = check->readLine(5000);
+                const auto line = check->readLine(testing_support::boundedWaitMs(5000));
                 if (!line)
                     break;
                 if (line->find("window id") != std::string::npos)
@@ -145,15 +147,16 @@ public:
             auto search = TestProcess::start(argv, {env()});
             if (search == nullptr)
                 continue;
-            while (auto line = search->readLine(5000))
+            while (auto line = search->readLine(testing_support::boundedWaitMs(5000)))
                 ids.push_back(*line);
-            search->wait(5000);
+            search->wait(testing_support::boundedWaitMs(5000));
         }
         return ids;
     }
 
     // Waits (bounded: it waits on an outside program) for such a window.
-    std::vector<std::string> waitForWindows(pid_t pid, const std::string& pattern, int timeoutMs = 30000) const
+    std::vector<std::string> waitForWindows(pid_t pid, const std::string& pattern,
+                                            int timeoutMs = testing_support::boundedWaitMs(30000)) const
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;)
@@ -257,7 +260,7 @@ protected:
     }
 
     // Its lines that carry the program's name, up to the end of its output.
-    static std::vector<std::string> ownLines(TestProcess& p, int timeoutMs = 20000)
+    static std::vector<std::string> ownLines(TestProcess& p, int timeoutMs = testing_support::boundedWaitMs(20000))
     {
         std::vector<std::string> lines;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -270,7 +273,8 @@ protected:
     }
 
     // The first of its lines that contains text (those before it are dropped).
-    static std::optional<std::string> lineWith(TestProcess& p, const std::string& text, int timeoutMs = 20000)
+    static std::optional<std::string> lineWith(TestProcess& p, const std::string& text,
+                                               int timeoutMs = testing_support::boundedWaitMs(20000))
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (auto line = p.readLine(msUntil(deadline)))
@@ -295,7 +299,7 @@ protected:
         EXPECT_NE(helper, nullptr);
         if (helper != nullptr)
         {
-            EXPECT_EQ(helper->readLine(10000), std::optional<std::string>("held"));
+            EXPECT_EQ(helper->readLine(testing_support::boundedWaitMs(10000)), std::optional<std::string>("held"));
         }
         return helper;
     }
@@ -304,7 +308,7 @@ protected:
     static std::optional<int> quit(TestProcess& p)
     {
         ::kill(p.pid(), SIGINT);
-        return p.wait(20000);
+        return p.wait(testing_support::boundedWaitMs(20000));
     }
 
     // The refusal message box: it appears, the main window does not, and
@@ -317,7 +321,7 @@ protected:
         // Focus the box, then press Return as a user would.
         display.xdotool({"windowfocus", "--sync", box[0]});
         display.xdotool({"key", "Return"});
-        auto status = app.wait(10000);
+        auto status = app.wait(testing_support::boundedWaitMs(10000));
         if (!status)
         {
             // The key did not reach the box; the program must still not have a window.
@@ -347,7 +351,7 @@ TEST_F(Program, OpensItsWindowOnceAndASecondLaunchEndsWithoutOne)
                                             "getwindowgeometry", "%@"},
                                            {display.env()});
         ASSERT_NE(geometry, nullptr);
-        while (auto line = geometry->readLine(5000))
+        while (auto line = geometry->readLine(testing_support::boundedWaitMs(5000)))
             sized = sized || line->find("Geometry: 1200x720") != std::string::npos;
     }
     EXPECT_TRUE(sized);
@@ -357,7 +361,8 @@ TEST_F(Program, OpensItsWindowOnceAndASecondLaunchEndsWithoutOne)
     ASSERT_NE(second, nullptr);
     std::optional<int> secondStatus;
     std::size_t most = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now()
+                          + std::chrono::milliseconds(testing_support::boundedWaitMs(20000));
     while (!secondStatus && std::chrono::steady_clock::now() < deadline)
     {
         most = std::max(most, display.windows(0, "^Mixara App$").size());
@@ -375,7 +380,7 @@ TEST_F(Program, OpensItsWindowOnceAndASecondLaunchEndsWithoutOne)
     auto reader = TestProcess::start({"/usr/bin/python3", testing_support::sourceRoot() + "/tests/app/read_settings.py",
                                       settingsFile().string()});
     ASSERT_NE(reader, nullptr);
-    while (auto line = reader->readLine(10000))
+    while (auto line = reader->readLine(testing_support::boundedWaitMs(10000)))
     {
         if (*line == "end")
             break;
@@ -413,7 +418,7 @@ TEST_P(QuitSignal, EndsTheProgramAsTheCloseButtonDoes)
     ASSERT_NE(app, nullptr);
     ASSERT_EQ(display.waitForWindows(app->pid(), "^Mixara App$").size(), 1u);
     ASSERT_EQ(::kill(app->pid(), GetParam().signal), 0);
-    EXPECT_EQ(app->wait(20000), 0) << "killed by the signal, or still running";
+    EXPECT_EQ(app->wait(testing_support::boundedWaitMs(20000)), 0) << "killed by the signal, or still running";
 
     const auto root = testing_support::runCapturing(
         { "/usr/bin/xmllint", "--xpath", "name(/*)", settingsFile().string() });
@@ -570,7 +575,7 @@ TEST_F(Program, WithoutADisplayEndsWithTheReasonAndStatusOne)
         auto app = launchReadingStderr({c.change});
         ASSERT_NE(app, nullptr);
         const auto lines = ownLines(*app);
-        EXPECT_EQ(app->wait(20000), 1) << "crashed or still runs";
+        EXPECT_EQ(app->wait(testing_support::boundedWaitMs(20000)), 1) << "crashed or still runs";
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].rfind("Mixara App: cannot open the display", 0), 0u) << lines[0];
         EXPECT_NE(lines[0].find(c.named), std::string::npos) << lines[0];
@@ -585,7 +590,7 @@ TEST_F(Program, TheXServerGoingAwaySaysSoAndEndsWithStatusOne)
     const auto name = display.env().substr(display.env().find('=') + 1);
     display.endServer();
     const auto lines = ownLines(*app);
-    EXPECT_EQ(app->wait(20000), 1) << "crashed or still runs";
+    EXPECT_EQ(app->wait(testing_support::boundedWaitMs(20000)), 1) << "crashed or still runs";
     EXPECT_EQ(lines, (std::vector<std::string> { "Mixara App: lost the connection to the X server at DISPLAY=" + name
                                                  + "; ending" }));
 }
@@ -629,7 +634,7 @@ TEST_P(UnwritableSettings, SaysOnceThatTheSettingsCannotBeSaved)
     ASSERT_TRUE(first.has_value()) << "nothing said";
     ASSERT_EQ(::kill(app->pid(), SIGTERM), 0);
     const auto rest = ownLines(*app);
-    EXPECT_EQ(app->wait(20000), 0);
+    EXPECT_EQ(app->wait(testing_support::boundedWaitMs(20000)), 0);
     EXPECT_EQ(*first, "Mixara App: settings cannot be saved to " + settingsFile().string() + ": " + GetParam().reason);
     for (const auto& line : rest)
         EXPECT_EQ(line.find("settings cannot be saved"), std::string::npos) << "said again: " << line;
@@ -695,7 +700,7 @@ TEST_F(Program, ALockThatCannotBeCreatedEndsWithTheReasonAndStatusOne)
         auto app = launchReadingStderr(c.changes);
         ASSERT_NE(app, nullptr);
         const auto lines = ownLines(*app);
-        EXPECT_EQ(app->wait(20000), 1);
+        EXPECT_EQ(app->wait(testing_support::boundedWaitMs(20000)), 1);
         ASSERT_EQ(lines.size(), 1u);
         for (const auto& path : c.named)
             EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
@@ -711,7 +716,8 @@ TEST_F(Program, ASiblingLockThatCannotBeExaminedIsNotTakenForARunningSibling)
     auto app = launchReadingStderr();
     ASSERT_NE(app, nullptr);
     const auto lines = ownLines(*app);
-    EXPECT_EQ(app->wait(20000), 1) << "the program waits, most likely behind a message box";
+    EXPECT_EQ(app->wait(testing_support::boundedWaitMs(20000)), 1)
+        << "the program waits, most likely behind a message box";
     EXPECT_TRUE(display.windows(0, "^Error$").empty());
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines[0].find("Kelm Convoy"), std::string::npos) << lines[0];
@@ -765,13 +771,13 @@ TEST_F(Program, SettingsFromTheEarlierPlaceAreSavedUnderXdgConfigHome)
     auto reader = TestProcess::start({"/usr/bin/python3", testing_support::sourceRoot() + "/tests/app/read_settings.py",
                                       configHome + "/Kelm/Mixara App.settings"});
     ASSERT_NE(reader, nullptr);
-    while (auto line = reader->readLine(10000))
+    while (auto line = reader->readLine(testing_support::boundedWaitMs(10000)))
     {
         if (*line == "end")
             break;
         values[line->substr(0, line->find('='))] = line->substr(line->find('=') + 1);
     }
-    EXPECT_EQ(reader->wait(10000), 0) << "no settings file under XDG_CONFIG_HOME";
+    EXPECT_EQ(reader->wait(testing_support::boundedWaitMs(10000)), 0) << "no settings file under XDG_CONFIG_HOME";
     EXPECT_EQ(values.size(), 8u);
     EXPECT_EQ(values["Mixara2Port"], "4321");
     EXPECT_EQ(readText(settingsFile()), before) << "the earlier file changed";

@@ -81,7 +81,7 @@ protected:
                     }
                 return false;
             },
-            10000));
+            testing_support::boundedWaitMs(10000)));
     }
 
     void TearDown() override { app_test::endApplication(app); }
@@ -104,7 +104,8 @@ TEST_F(ProgramWindows, TheFirmwareWindowItsRequestOpensListsTheConsoleOnTheBus)
     EXPECT_FALSE(window.isOnDesktop()) << "opened before it was asked for";
 
     main->showFirmwareWindowRequest();
-    ASSERT_TRUE(pumpUntil([&] { return window.isShowing() && window.getPeer() != nullptr; }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return window.isShowing() && window.getPeer() != nullptr; },
+                          testing_support::boundedWaitMs(10000)));
     EXPECT_TRUE(window.isAlwaysOnTop());
     EXPECT_EQ(window.getDesktopWindowStyleFlags(), 0x101);
     expectCentredOn(window, *main);
@@ -121,7 +122,7 @@ TEST_F(ProgramWindows, TheFirmwareWindowItsRequestOpensListsTheConsoleOnTheBus)
                     row = r.get();
             return row != nullptr;
         },
-        10000));
+        testing_support::boundedWaitMs(10000)));
     EXPECT_EQ(content.getRows().size(), 1u);
     EXPECT_TRUE(row->needsUpdate.get());
     EXPECT_EQ(row->availableVersion.get(), (VersionTriple { 2, 0, 44 }));
@@ -160,7 +161,7 @@ TEST_F(ProgramWindows, TheWizardAndTheOnBoardDialogOpenOnlyWhenAsked)
     EXPECT_FALSE(onboard.isOnDesktop());
 
     main->factoryResetRequest();
-    ASSERT_TRUE(pumpUntil([&] { return wizard.isShowing(); }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return wizard.isShowing(); }, testing_support::boundedWaitMs(10000)));
     EXPECT_EQ(wizard.getDesktopWindowStyleFlags(), 0x101);
     EXPECT_TRUE(wizard.isAlwaysOnTop());
     expectCentredOn(wizard, *main);
@@ -168,7 +169,7 @@ TEST_F(ProgramWindows, TheWizardAndTheOnBoardDialogOpenOnlyWhenAsked)
     EXPECT_EQ(wizard.component().state.get(), FactoryResetComponent::UnplugAll);
     EXPECT_FALSE(onboard.isOnDesktop());
     wizard.component().closeRequested();
-    ASSERT_TRUE(pumpUntil([&] { return !wizard.isOnDesktop(); }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return !wizard.isOnDesktop(); }, testing_support::boundedWaitMs(10000)));
     EXPECT_FALSE(engine->session->suspended.get());
 
     // The session offers a transmitter for mounting: the dialog asks, above
@@ -177,7 +178,7 @@ TEST_F(ProgramWindows, TheWizardAndTheOnBoardDialogOpenOnlyWhenAsked)
     pumpUntil([&] { return app->mainWindowObject()->isActiveWindow(); }, 3000);
     const juce::Component* active = juce::TopLevelWindow::getActiveTopLevelWindow();
     engine->session->idleTransmitters.set({ UID(BaseSessionInfo::VesperTx, 9) });
-    ASSERT_TRUE(pumpUntil([&] { return onboard.isShowing(); }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return onboard.isShowing(); }, testing_support::boundedWaitMs(10000)));
     EXPECT_EQ(onboard.getDesktopWindowStyleFlags(), 0x100);
     EXPECT_TRUE(onboard.isAlwaysOnTop());
     if (active != nullptr)
@@ -188,7 +189,7 @@ TEST_F(ProgramWindows, TheWizardAndTheOnBoardDialogOpenOnlyWhenAsked)
 
     // Withdrawn, the offer takes the dialog away.
     engine->session->idleTransmitters.set({});
-    ASSERT_TRUE(pumpUntil([&] { return !onboard.isOnDesktop(); }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return !onboard.isOnDesktop(); }, testing_support::boundedWaitMs(10000)));
 }
 
 } // namespace

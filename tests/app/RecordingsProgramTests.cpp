@@ -112,9 +112,9 @@ protected:
             [&](AudioExporter::State s) { ends.push_back(s); });
         click(panel.GetExportButton());
         ASSERT_TRUE(pumpFlushingUntil(
-            backend, [&] { return main->progressOverlay->isVisible(); }, 5000));
+            backend, [&] { return main->progressOverlay->isVisible(); }, testing_support::boundedWaitMs(5000)));
         ASSERT_TRUE(pumpFlushingUntil(
-            backend, [&] { return !ends.empty(); }, 30000));
+            backend, [&] { return !ends.empty(); }, testing_support::boundedWaitMs(30000)));
         testing_support::pumpFlushing(backend, 3, 50);
         EXPECT_TRUE(main->progressOverlay->isVisible());
         EXPECT_EQ(main->progressOverlay->getPanel().getMessageLabel().getText(), "Export complete");
@@ -200,16 +200,17 @@ protected:
 
         click(overlay.GetContinueButton());
         ASSERT_TRUE(pumpFlushingUntil(
-            backend, [&] { return consoleMode() == 1; }, 10000))
+            backend, [&] { return consoleMode() == 1; }, testing_support::boundedWaitMs(10000)))
             << consoleMode();
         ASSERT_TRUE(pumpFlushingUntil(
-            backend, [&] { return !overlay.isVisible(); }, 5000));
+            backend, [&] { return !overlay.isVisible(); }, testing_support::boundedWaitMs(5000)));
 
         // The volume appears; the scan claims it for this console.
         writeConsoleVolume();
         auto& list = recordings.GetListPanel().GetList();
         ASSERT_TRUE(pumpFlushingUntil(
-            backend, [&] { return list.GetShows().size() == 2 && list.items.size() == 4; }, 20000))
+            backend, [&] { return list.GetShows().size() == 2 && list.items.size() == 4; },
+            testing_support::boundedWaitMs(20000)))
             << list.GetShows().size() << " " << list.items.size();
     }
 
@@ -252,7 +253,7 @@ TEST_F(RecordingsInProgram, AConsolePutIntoTransferModeListsItsVolumeAndKeepsARe
         testing_support::sendMouse(peer(), at, 0);
     }
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return label.getCurrentTextEditor() != nullptr; }, 5000));
+        backend, [&] { return label.getCurrentTextEditor() != nullptr; }, testing_support::boundedWaitMs(5000)));
     label.getCurrentTextEditor()->selectAll();
     for (const char c : std::string("Take 2"))
         peer().handleKeyPress(juce::KeyPress(c, {}, juce::juce_wchar(c)));
@@ -266,7 +267,7 @@ TEST_F(RecordingsInProgram, AConsolePutIntoTransferModeListsItsVolumeAndKeepsARe
     // The console leaves transfer mode: the card again, the list empty.
     console->tree().getChildWithName(SyncIds::SYSTEM).setProperty(SyncIds::transferModeType, 0, nullptr);
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return overlay.isVisible(); }, 10000));
+        backend, [&] { return overlay.isVisible(); }, testing_support::boundedWaitMs(10000)));
     EXPECT_TRUE(list.items.isEmpty());
     EXPECT_EQ(engine->session->GetDevice(uid).console.consoleText.get(), "");
 }
@@ -288,7 +289,7 @@ TEST_F(RecordingsInProgram, AConsolesShowRecordingsTakeAColourExportAndGoWhenThe
     const auto meta = juce::File(first.GetFiles()[0]).getParentDirectory().getChildFile("Meta.xml");
     click(first, { 200, 50 });
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return engine->contents->selectedIndex.get() == 0; }, 5000));
+        backend, [&] { return engine->contents->selectedIndex.get() == 0; }, testing_support::boundedWaitMs(5000)));
     auto& slider = exportPanel.GetColourSlider();
     click(slider, { slider.getWidth() - 3, slider.getHeight() / 2 });
     testing_support::pumpFlushing(backend, 3, 50);
@@ -325,17 +326,18 @@ TEST_F(RecordingsInProgram, AConsolesShowRecordingsTakeAColourExportAndGoWhenThe
             kept.add(recordingFolder);
     }
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return engine->contents->checkedIndices.size() == 2; }, 5000));
+        backend, [&] { return engine->contents->checkedIndices.size() == 2; }, testing_support::boundedWaitMs(5000)));
     EXPECT_FALSE(exportPanel.GetEditNameButton().isVisible()) << "two checked: no rename";
     EXPECT_FALSE(exportPanel.GetNameLabel().isEditableOnSingleClick());
     click(exportPanel.GetDeleteButton());
     auto& dialog = recordings.GetDeleteDialog();
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return dialog.isShowing(); }, 5000));
+        backend, [&] { return dialog.isShowing(); }, testing_support::boundedWaitMs(5000)));
     grab("program-console-delete-question.png");
     click(*dialog.content->button1);
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return list.items.size() == 2 && !engine->contents->loading.get(); }, 20000))
+        backend, [&] { return list.items.size() == 2 && !engine->contents->loading.get(); },
+        testing_support::boundedWaitMs(20000)))
         << list.items.size();
     EXPECT_FALSE(dialog.isVisible());
     for (const auto& f : gone)
@@ -416,12 +418,13 @@ protected:
                 const auto* record = engine->session->FindDevice(tiles[0]->uid);
                 return record != nullptr && record->info.massStorageVolume.get().isNotEmpty();
             },
-            30000));
+            testing_support::boundedWaitMs(30000)));
         click(*tiles[0], { 250, 75 });
         auto& recordings = main->rightPanel->getRecordingsPanel();
         auto& list = recordings.GetListPanel().GetList();
         ASSERT_TRUE(pumpFlushingUntil(
-            backend, [&] { return list.items.size() == 3 && !engine->contents->loading.get(); }, 20000));
+            backend, [&] { return list.items.size() == 3 && !engine->contents->loading.get(); },
+            testing_support::boundedWaitMs(20000)));
         pumpFlushingUntil(
             backend, [&] { return false; }, 400);
 
@@ -435,7 +438,8 @@ protected:
         click(*wave, { 200, 50 });
         auto& waveform = recordings.GetWaveformPanel();
         ASSERT_TRUE(pumpFlushingUntil(
-            backend, [&] { return engine->player->files.get() == wave->GetFiles() && waveform.isShowing(); }, 5000));
+            backend, [&] { return engine->player->files.get() == wave->GetFiles() && waveform.isShowing(); },
+            testing_support::boundedWaitMs(5000)));
         pumpFlushingUntil(
             backend, [&] { return false; }, 300);
     }
@@ -471,7 +475,7 @@ TEST_F(TransmitterInProgram, AnAirlet2OnItsDiskListsItsRecordingsAndARowLoadsIts
             const auto* record = engine->session->FindDevice(tiles[0]->uid);
             return record != nullptr && record->info.massStorageVolume.get().isNotEmpty();
         },
-        30000));
+        testing_support::boundedWaitMs(30000)));
     const auto uid = tiles[0]->uid;
     EXPECT_EQ(uid.kind(), std::uint32_t(BaseSessionInfo::Airlet2Tx));
     const auto& info = engine->session->GetDevice(uid);
@@ -485,11 +489,12 @@ TEST_F(TransmitterInProgram, AnAirlet2OnItsDiskListsItsRecordingsAndARowLoadsIts
 
     click(*tiles[0], { 250, 75 });
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return engine->currentDevice.get() == uid; }, 5000));
+        backend, [&] { return engine->currentDevice.get() == uid; }, testing_support::boundedWaitMs(5000)));
     auto& recordings = main->rightPanel->getRecordingsPanel();
     auto& list = recordings.GetListPanel().GetList();
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return list.items.size() == 3 && !engine->contents->loading.get(); }, 20000))
+        backend, [&] { return list.items.size() == 3 && !engine->contents->loading.get(); },
+        testing_support::boundedWaitMs(20000)))
         << list.items.size();
     EXPECT_TRUE(recordings.isShowing());
     EXPECT_FALSE(main->rightPanel->getSettingsPage().isVisible());
@@ -522,7 +527,7 @@ TEST_F(TransmitterInProgram, AnAirlet2OnItsDiskListsItsRecordingsAndARowLoadsIts
     EXPECT_EQ(take->GetFiles(), parts);
     click(*take, { 200, 50 });
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return engine->player->files.get() == parts; }, 5000));
+        backend, [&] { return engine->player->files.get() == parts; }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(engine->contents->selectedIndex.get(), list.items.indexOf(take));
     EXPECT_EQ(engine->player->GetTotalLength(), std::uint64_t(115200));
     pumpFlushingUntil(
@@ -564,13 +569,13 @@ TEST_F(TransmitterInProgram, AWaveFilesRowShowsItsCueFlagPlaysAndExportsARightDr
     fake->announcer.made.clear();
     click(play);
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return engine->player->playing.get(); }, 5000));
+        backend, [&] { return engine->player->playing.get(); }, testing_support::boundedWaitMs(5000)));
     ASSERT_FALSE(fake->announcer.made.empty());
     EXPECT_EQ(fake->announcer.made.back().text, "Recording playing");
     EXPECT_EQ(play.getDescription(), "Pause recording");
     click(play);
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return !engine->player->playing.get(); }, 5000));
+        backend, [&] { return !engine->player->playing.get(); }, testing_support::boundedWaitMs(5000)));
 
     // A right drag of 200 pixels from the play head to the right.
     auto& selection = waveform.GetSelection();
@@ -684,20 +689,23 @@ TEST_F(RecordingsInProgram, TheLocalFolderChosenInTheSettingsIsListedByItsRow)
     testing_support::pumpFor(100);
     // The title bar's Settings, then the folder button.
     testing_support::clickThroughPeer(peer(), { 1166.0f, 35.0f });
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return main->appSettings->isShowing(); }, 5000));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return main->appSettings->isShowing(); },
+                                           testing_support::boundedWaitMs(5000)));
     fake->folders.nextAnswer = takes;
     click(main->appSettings->folderButton);
     ASSERT_TRUE(testing_support::pumpUntil(
-        [&] { return app->settingsObject()->localContentsPath.get() == takes.getFullPathName(); }, 5000));
+        [&] { return app->settingsObject()->localContentsPath.get() == takes.getFullPathName(); },
+        testing_support::boundedWaitMs(5000)));
 
     DeviceComponent* row = localRecordingsRow();
     ASSERT_NE(row, nullptr);
     main->appSettings->setVisible(false);
     click(*row);
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return engine->currentDevice.get() == row->uid; }, 5000));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return engine->currentDevice.get() == row->uid; },
+                                           testing_support::boundedWaitMs(5000)));
     auto& recordings = main->rightPanel->getRecordingsPanel();
-    ASSERT_TRUE(
-        testing_support::pumpUntil([&] { return recordings.GetListPanel().GetList().items.size() == 3; }, 20000));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return recordings.GetListPanel().GetList().items.size() == 3; },
+                                           testing_support::boundedWaitMs(20000)));
     EXPECT_TRUE(recordings.isShowing());
     EXPECT_EQ(recordings.GetStatusLabel().getText(), "Click a recording to get started");
     EXPECT_EQ(engine->contents->rootPath.get(), takes.getFullPathName());
@@ -735,10 +743,12 @@ TEST_F(LocalRecordingsWithoutOutput, TheWaveformComesFromTheFilesOwnRateAndPlayS
     click(*row);
     auto& recordings = main->rightPanel->getRecordingsPanel();
     auto& list = recordings.GetListPanel().GetList();
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return list.items.size() == 1; }, 20000));
+    ASSERT_TRUE(
+        testing_support::pumpUntil([&] { return list.items.size() == 1; }, testing_support::boundedWaitMs(20000)));
     click(*list.items[0], { 200, 50 });
     auto& waveform = recordings.GetWaveformPanel();
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return waveform.isShowing() && engine->player->IsOpen(); }, 5000));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return waveform.isShowing() && engine->player->IsOpen(); },
+                                           testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(engine->player->positionRate.get(), 44100.0);
     EXPECT_FLOAT_EQ(waveform.Duration(), 10.0f);
 
@@ -750,14 +760,15 @@ TEST_F(LocalRecordingsWithoutOutput, TheWaveformComesFromTheFilesOwnRateAndPlayS
         const auto area = app->mainWindowObject()->getLocalArea(&thumbnail, thumbnail.getLocalBounds());
         return testing_support::countNear(shot, area, WaveformPanel::waveformColour, 24);
     };
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return bars() > 500; }, 10000)) << bars();
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return bars() > 500; }, testing_support::boundedWaitMs(10000)))
+        << bars();
 
     auto& transport = waveform.GetTransport();
     auto& notice = transport.GetNoOutputLabel();
     EXPECT_FALSE(notice.isVisible());
     fake->announcer.made.clear();
     click(transport.GetPlayPauseButton());
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return notice.isShowing(); }, 5000));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return notice.isShowing(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_FALSE(engine->player->playing.get()) << "nothing would move";
     EXPECT_EQ(notice.getText(), TransportPanel::noOutputText);
     ASSERT_FALSE(fake->announcer.made.empty());
@@ -772,7 +783,8 @@ TEST_F(LocalRecordingsWithoutOutput, TheWaveformComesFromTheFilesOwnRateAndPlayS
     EXPECT_EQ(engine->player->positionRate.get(), 48000.0);
     EXPECT_FLOAT_EQ(waveform.Duration(), 10.0f);
     click(transport.GetPlayPauseButton());
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return engine->player->playing.get(); }, 5000));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return engine->player->playing.get(); },
+                                           testing_support::boundedWaitMs(5000)));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // console values out of range shown clamped or bound to nothing.
 #include "tests/app/SceneBuilderOnDesk.h"
 
+#include "tests/support/MessagePump.h"
 #include "tests/support/PreviewColour.h"
 #include "tests/support/RtspTestServer.h"
 #include "tests/support/Screenshots.h"
@@ -122,13 +123,14 @@ TEST_F(SceneBuilderInProgram, PadsTransitionRecordAndInspectReachTheConsoleAndBa
     auto& autoButton = *content.pads().autoButton;
     testing_support::clickThroughPeer(*window().getPeer(),
                                       inWindow(autoButton, autoButton.getLocalBounds().getCentre()).toFloat());
-    ASSERT_TRUE(pumpUntil([&] { return buttonMessages().size() >= 2; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return buttonMessages().size() >= 2; }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(buttonMessages(), (std::vector<std::pair<int, int>> { { 106, 1 }, { 106, 0 } }));
 
     // Transition item 14: a box wipe from the bottom left, inverted, sent in order.
     fake().clearLog();
     content.transitions().typeSelector->choose(14);
-    ASSERT_TRUE(pumpUntil([&] { return textsUnder("/show/invert_wipe").size() >= 1; }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return textsUnder("/show/invert_wipe").size() >= 1; }, testing_support::boundedWaitMs(5000)));
     std::vector<std::string> order;
     for (const auto& a : addresses())
         if (a == "/show/transition" || a == "/show/transition_data" || a == "/show/invert_wipe")
@@ -140,18 +142,20 @@ TEST_F(SceneBuilderInProgram, PadsTransitionRecordAndInspectReachTheConsoleAndBa
 
     // REC by the peer asks the console to record; its record time comes back red.
     ASSERT_TRUE(fake().sendMessage({ "/show/recordEnabled", { std::int32_t(1) } }));
-    ASSERT_TRUE(pumpUntil([&] { return model().recordEnabled.get(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return model().recordEnabled.get(); }, testing_support::boundedWaitMs(5000)));
     fake().clearLog();
     auto& view = content.statusView();
     auto& rec = view.getRecordButton();
     testing_support::clickThroughPeer(*window().getPeer(), inWindow(rec, rec.getLocalBounds().getCentre()).toFloat());
-    ASSERT_TRUE(pumpUntil([&] { return textsUnder("/show/record").size() >= 1; }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return textsUnder("/show/record").size() >= 1; }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(textsUnder("/show/record"), std::vector<std::string> { "1" });
     // Recording: "00:00:00" turns red; the console's time then replaces it.
     const auto recBox = window().getLocalArea(&view, juce::Rectangle<int>(87, 0, 213, 49));
     const auto before = grabWhen([&](const juce::Image& s) { return countPixelsNear(s, recBox, 0xffff0055, 40) > 20; });
     ASSERT_TRUE(fake().sendMessage({ "/show/activeTimes", { std::string("00:00:00"), std::string("00:01:05") } }));
-    ASSERT_TRUE(pumpUntil([&] { return model().activeTimes.get().first == "00:01:05"; }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return model().activeTimes.get().first == "00:01:05"; }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(view.getRecordTime(), "00:01:05");
     const auto changedPixels = [&](const juce::Image& s) {
         int n = 0;
@@ -167,7 +171,7 @@ TEST_F(SceneBuilderInProgram, PadsTransitionRecordAndInspectReachTheConsoleAndBa
 
     // The console inspects: the header says so and the preview is framed green.
     ASSERT_TRUE(fake().sendMessage({ "/uiButtonMode", { std::int32_t(11) } }));
-    ASSERT_TRUE(pumpUntil([&] { return content.selection().inspect.get(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return content.selection().inspect.get(); }, testing_support::boundedWaitMs(5000)));
     const auto frame = inWindow(content, { 274, 300 });
     shot = grabWhen([&](const juce::Image& s) { return drawing::near(s.getPixelAt(frame.x, frame.y), 0xff1fef81, 3); });
     testing_support::keepScreenshot(shot, "scenebuilder-program-inspect.png");
@@ -175,7 +179,7 @@ TEST_F(SceneBuilderInProgram, PadsTransitionRecordAndInspectReachTheConsoleAndBa
     const auto inspectBox = window().getLocalArea(&content, juce::Rectangle<int>(852, 27, 100, 55));
     EXPECT_GT(countPixelsNear(shot, inspectBox, 0xff1fef81, 40), 30) << "INSPECT in green";
     ASSERT_TRUE(fake().sendMessage({ "/show/pvwcurrent", { std::string("scene"), std::int32_t(2) } }));
-    ASSERT_TRUE(pumpUntil([&] { return model().selectedScene.get() == 1; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return model().selectedScene.get() == 1; }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(content.selection().sceneWithLayer.sceneIndex.get(), 1);
     EXPECT_EQ(content.pads().selectedButton.get(), 2);
 
@@ -183,17 +187,22 @@ TEST_F(SceneBuilderInProgram, PadsTransitionRecordAndInspectReachTheConsoleAndBa
     for (const std::int32_t code : { 999, -1 })
     {
         ASSERT_TRUE(fake().sendMessage({ "/device/buttons/3/colour", { code } }));
-        ASSERT_TRUE(pumpUntil([&] { return padC.colour.getARGB() == 0xff575757u; }, 5000)) << code;
+        ASSERT_TRUE(
+            pumpUntil([&] { return padC.colour.getARGB() == 0xff575757u; }, testing_support::boundedWaitMs(5000)))
+            << code;
         ASSERT_TRUE(fake().sendMessage({ "/device/buttons/3/colour", { std::int32_t(5) } }));
-        ASSERT_TRUE(pumpUntil([&] { return padC.colour.getARGB() == 0xff1fef81u; }, 5000));
+        ASSERT_TRUE(
+            pumpUntil([&] { return padC.colour.getARGB() == 0xff1fef81u; }, testing_support::boundedWaitMs(5000)));
     }
     ASSERT_TRUE(fake().sendMessage({ "/show/pvwcurrent", { std::string("overlay"), std::int32_t(9999) } }));
-    ASSERT_TRUE(pumpUntil([&] { return model().pvwcurrent.get() == 9999 - 2066; }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return model().pvwcurrent.get() == 9999 - 2066; }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(content.pads().selectedButton.get(), -1);
     EXPECT_EQ(content.selection().sceneWithLayer.sceneIndex.get(), -1);
     ASSERT_TRUE(fake().sendMessage({ "/uiButtonMode", { std::int32_t(0) } }));
     ASSERT_TRUE(fake().sendMessage({ "/menuSelected", { std::string(300, 'x') } }));
-    ASSERT_TRUE(pumpUntil([&] { return model().menuSelected.get().length() == 300; }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return model().menuSelected.get().length() == 300; }, testing_support::boundedWaitMs(5000)));
     // Leaving inspect gives back the selection from before it: none.
     EXPECT_EQ(model().selectedScene.get(), -1);
     EXPECT_EQ(content.selection().uiVideoMode.get(), UIVideoModeType::Idle);

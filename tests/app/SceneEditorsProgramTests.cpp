@@ -10,6 +10,7 @@
 // full-frame layer's handles and bar, outside the preview, show whole.
 #include "tests/app/SceneBuilderOnDesk.h"
 
+#include "tests/support/MessagePump.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
 #include "ui/lumara/editors/CompositionDisplay.h"
@@ -62,7 +63,8 @@ protected:
         testing_support::clickThroughPeer(*window().getPeer(),
                                           inWindow(padA, padA.getLocalBounds().getCentre()).toFloat());
         auto& edit = builder().selection();
-        ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::SceneComposition; }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::SceneComposition; },
+                              testing_support::boundedWaitMs(5000)));
         ASSERT_EQ(edit.sceneWithLayer.sceneIndex.get(), 0);
         ASSERT_NO_FATAL_FAILURE(showInspector());
         panel = std::make_unique<CompositionPanel>(*engine->session, edit.sceneWithLayer, dialogues);
@@ -151,7 +153,8 @@ TEST_F(SceneEditorsInProgram, RowsHandlesAndSwatchesEditTheConsolesCustomScene)
     pumpFor(200);
     EXPECT_TRUE(sent("/show/scene/1/layer/2/transform").empty()) << "nothing while dragging";
     testing_support::sendMouse(peer, at, 0);
-    ASSERT_TRUE(pumpUntil([&] { return !sent("/show/scene/1/layer/2/transform").empty(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return !sent("/show/scene/1/layer/2/transform").empty(); },
+                          testing_support::boundedWaitMs(5000)));
     pumpFor(300);
     const auto transforms = sent("/show/scene/1/layer/2/transform");
     ASSERT_EQ(transforms.size(), 1u);
@@ -172,7 +175,7 @@ TEST_F(SceneEditorsInProgram, RowsHandlesAndSwatchesEditTheConsolesCustomScene)
         testing_support::sendMouse(ipeer, from, left);
     }
     testing_support::sendMouse(ipeer, from, 0);
-    ASSERT_TRUE(pumpUntil([&] { return !sent("/show/moveSceneLayer").empty(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return !sent("/show/moveSceneLayer").empty(); }, testing_support::boundedWaitMs(5000)));
     const auto move = sent("/show/moveSceneLayer").front().arguments;
     ASSERT_EQ(move.size(), 3u);
     EXPECT_EQ(std::vector<double>({ move[0].number, move[1].number, move[2].number }),
@@ -190,12 +193,13 @@ TEST_F(SceneEditorsInProgram, RowsHandlesAndSwatchesEditTheConsolesCustomScene)
             auto* box = picker.findParentComponentOfClass<juce::CallOutBox>();
             return box != nullptr && box->getPeer() != nullptr && picker.isShowing();
         },
-        5000));
+        testing_support::boundedWaitMs(5000)));
     auto& boxPeer = *picker.findParentComponentOfClass<juce::CallOutBox>()->getPeer();
     auto& swatch = *picker.swatches[1];
     testing_support::clickThroughPeer(
         boxPeer, boxPeer.getComponent().getLocalPoint(&swatch, swatch.getLocalBounds().getCentre()).toFloat());
-    ASSERT_TRUE(pumpUntil([&] { return !sent("/show/scene/1/border_colour").empty(); }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return !sent("/show/scene/1/border_colour").empty(); }, testing_support::boundedWaitMs(5000)));
     pumpFor(300);
     ASSERT_EQ(sent("/show/scene/1/border_colour").size(), 1u);
     EXPECT_EQ(juce::String(sent("/show/scene/1/border_colour")[0].arguments.at(0).text).getHexValue64(), 0xff80e5b1);
@@ -203,7 +207,7 @@ TEST_F(SceneEditorsInProgram, RowsHandlesAndSwatchesEditTheConsolesCustomScene)
     // The console reports the moved layers: the rows show the new order.
     ASSERT_NO_FATAL_FAILURE(reportLayer(1, "960 0 960 540", "b.png"));
     ASSERT_NO_FATAL_FAILURE(reportLayer(2, "0 0 960 540", "a.png"));
-    ASSERT_TRUE(pumpUntil([&] { return rowTextsFromTop().front() == "b.png"; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return rowTextsFromTop().front() == "b.png"; }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(rowTextsFromTop(), (std::vector<juce::String> { "b.png", "a.png", "c.png" }));
 
     // Out of range from the console: drawn clamped or empty, nothing non-finite back.
@@ -247,7 +251,7 @@ TEST_F(SceneEditorsInProgram, AFullFrameLayersHandlesAndBarAreDrawnWhole)
     ASSERT_EQ(panel->layerButtons.size(), 1u);
     selectRow(0);
     auto& editor = *content.preview().compositionDisplay->transformEditor;
-    ASSERT_TRUE(pumpUntil([&] { return editor.isShown.get(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return editor.isShown.get(); }, testing_support::boundedWaitMs(5000)));
     ASSERT_EQ(editor.transform.get().placement, juce::Rectangle<int>(0, 0, 1920, 1080));
 
     std::vector<juce::Component*> pieces;

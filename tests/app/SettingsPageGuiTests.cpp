@@ -273,7 +273,8 @@ TEST_F(SettingsPageOnEngine, UpdateNowByThePeerOpensTheFirmwareWindow)
     ASSERT_TRUE(button.isShowing());
     const auto centre = main->getLocalPoint(&button, button.getLocalBounds().getCentre()).toFloat();
     testing_support::clickThroughPeer(*peer, centre);
-    EXPECT_TRUE(testing_support::pumpUntil([&] { return main->firmwareUpdateWindow->isOnDesktop(); }, 5000));
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return main->firmwareUpdateWindow->isOnDesktop(); },
+                                           testing_support::boundedWaitMs(5000)));
     main->firmwareUpdateWindow->removeFromDesktop();
     main->removeFromDesktop();
 }

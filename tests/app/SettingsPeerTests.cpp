@@ -3,6 +3,7 @@
 #include "app/ApplicationSettings.h"
 #include "engine/OutputDeviceWatcher.h"
 #include "platform/desktop/FakeAudioSystem.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 
@@ -24,14 +25,14 @@ std::map<std::string, std::string> readWithElementTree(const juce::File& file)
     EXPECT_NE(reader, nullptr);
     if (reader == nullptr)
         return values;
-    while (auto line = reader->readLine(10000))
+    while (auto line = reader->readLine(testing_support::boundedWaitMs(10000)))
     {
         if (*line == "end")
             break;
         const auto eq = line->find('=');
         values[line->substr(0, eq)] = line->substr(eq + 1);
     }
-    EXPECT_EQ(reader->wait(10000), 0);
+    EXPECT_EQ(reader->wait(testing_support::boundedWaitMs(10000)), 0);
     return values;
 }
 
@@ -89,7 +90,7 @@ TEST_F(SettingsFileAsOthersSeeIt, TwoChangesWithin3000msAreOneWrite)
     clock.advance(1);
 
     int writes = 0;
-    while (auto event = watch->readLine(1000))
+    while (auto event = watch->readLine(testing_support::boundedWaitMs(1000)))
         writes += event->rfind("CLOSE_WRITE", 0) == 0;
     EXPECT_EQ(writes, 1);
 

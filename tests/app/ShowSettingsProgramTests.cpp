@@ -11,6 +11,7 @@
 #include "lumara/link/LumaraSshKeys.h"
 #include "lumara/model/LumaraInfo.h"
 #include "tests/lumara/remote/ConsoleLinkFixture.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/SshdServer.h"
 #include "tests/ui/common/Drawing.h"
@@ -244,7 +245,7 @@ TEST_F(ShowSettings, TheShowIsExportedRenamedGivenALogoImportedAndItsProfilesEdi
                     alert = a;
             return alert != nullptr;
         },
-        5000));
+        testing_support::boundedWaitMs(5000)));
     static_cast<juce::Component*>(alert)->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
     ASSERT_TRUE(until([&] { return !sent("/show/load").empty(); })) << server.log();
     EXPECT_EQ(describeMessage(sent("/show/load").back()), "/show/load ,ss \"\" \"Studio.lmrx\"");

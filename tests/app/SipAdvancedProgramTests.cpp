@@ -92,7 +92,10 @@ protected:
         settle();
     }
 
-    bool until(const std::function<bool()>& c) { return pumpFlushingUntil(backend, c, 30000); }
+    bool until(const std::function<bool()>& c)
+    {
+        return pumpFlushingUntil(backend, c, testing_support::boundedWaitMs(30000));
+    }
     void settle() { testing_support::pumpFlushing(backend, 4, 15); }
     juce::ValueTree advanced() { return console->tree().getChildWithName(SIPADVANCED); }
     bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c); }

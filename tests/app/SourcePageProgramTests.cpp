@@ -9,6 +9,7 @@
 #include "lumara/link/LumaraMeters.h"
 #include "lumara/model/LumaraInfo.h"
 #include "tests/lumara/remote/ConsoleLinkFixture.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
@@ -75,7 +76,8 @@ protected:
             ASSERT_TRUE(console().osc.sendMessage({ base + "/type", { std::int32_t(0) } }));
             ASSERT_TRUE(console().osc.sendMessage({ base + "/enable", { std::int32_t(1) } }));
         }
-        ASSERT_TRUE(pumpUntil([&] { return model().audioSources[3].enabled.get(); }, 5000));
+        ASSERT_TRUE(
+            pumpUntil([&] { return model().audioSources[3].enabled.get(); }, testing_support::boundedWaitMs(5000)));
         ASSERT_TRUE(openAudioMixerFromTab());
         ASSERT_NE(window().getPeer(), nullptr);
         pumpFor(300);
@@ -123,7 +125,8 @@ protected:
     void openSource(int source)
     {
         clickInWindow(panel().strips[std::size_t(source)]->sourceButton);
-        ASSERT_TRUE(pumpUntil([&] { return view().isVisible() && int(view().selectedSource.get()) == source; }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return view().isVisible() && int(view().selectedSource.get()) == source; },
+                              testing_support::boundedWaitMs(5000)));
         ASSERT_TRUE(sourcePage().active.get());
     }
 };
@@ -155,14 +158,14 @@ TEST_F(SourcePageInProgram, TheGearOpensThePageWhoseEditsAndReportsTravelToAndFr
             menu->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
         pumpUntil([&] { return box.getSelectedId() == 4; }, 1000);
     }
-    ASSERT_TRUE(pumpUntil([&] { return !sent("/audioSource/1/type").empty(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return !sent("/audioSource/1/type").empty(); }, testing_support::boundedWaitMs(5000)));
     pumpFor(300);
     EXPECT_EQ(wire("/audioSource/1/type"), (std::vector<std::string> { "/audioSource/1/type ,i 3" }));
     EXPECT_TRUE(view().isVisible()) << "choosing leaves the page open";
     EXPECT_EQ(box.getText(), "CONDENSER");
 
     // Condenser offers phantom power; its toggle through the peer.
-    ASSERT_TRUE(pumpUntil([&] { return p.p48Toggle->isShowing(); }, 2000));
+    ASSERT_TRUE(pumpUntil([&] { return p.p48Toggle->isShowing(); }, testing_support::boundedWaitMs(2000)));
     ASSERT_TRUE(clickUntil(*p.p48Toggle, [&] { return !sent("/audioSource/1/p48").empty(); }));
     pumpFor(200);
     EXPECT_EQ(wire("/audioSource/1/p48"), (std::vector<std::string> { "/audioSource/1/p48 ,i 1" }));
@@ -181,7 +184,7 @@ TEST_F(SourcePageInProgram, TheGearOpensThePageWhoseEditsAndReportsTravelToAndFr
             testing_support::clickRowOfMenuWindow(*typeMenu, 3);
         pumpUntil([&] { return proc.compressorPanel->isShowing(); }, 1000);
     }
-    ASSERT_TRUE(pumpUntil([&] { return proc.compressorPanel->isShowing(); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return proc.compressorPanel->isShowing(); }, testing_support::boundedWaitMs(3000)));
     EXPECT_TRUE(view().isVisible());
     // Processing and the compressor on, through their toggles.
     ASSERT_TRUE(clickUntil(*proc.processingToggle, [&] { return processing.dsp.processing.get(); }));
@@ -201,7 +204,7 @@ TEST_F(SourcePageInProgram, TheGearOpensThePageWhoseEditsAndReportsTravelToAndFr
     }
     testing_support::sendMouse(*peer, inWindow(knob, grip.translated(0, -40)), 0);
     const std::string threshold = "/audioProcessing/1/comp/threshold";
-    ASSERT_TRUE(pumpUntil([&] { return !sent(threshold).empty(); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return !sent(threshold).empty(); }, testing_support::boundedWaitMs(3000)));
     pumpFor(400);
     const auto thresholds = sent(threshold);
     ASSERT_FALSE(thresholds.empty());
@@ -214,7 +217,8 @@ TEST_F(SourcePageInProgram, TheGearOpensThePageWhoseEditsAndReportsTravelToAndFr
     ASSERT_TRUE(clickUntil(*proc.advancedToggle, [&] { return p.dialogues.isVisible(); }));
     EXPECT_TRUE(view().isVisible()) << "the dialog leaves the page open";
     ASSERT_TRUE(clickUntil(p.dialogues.getOkButton(), [&] { return !processing.dsp.advanced.get(); }));
-    ASSERT_TRUE(pumpUntil([&] { return !sent("/audioProcessing/1/dsp/punch").empty(); }, 3000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return !sent("/audioProcessing/1/dsp/punch").empty(); }, testing_support::boundedWaitMs(3000)));
     pumpFor(300);
     const auto last = [&](const std::string& address) {
         const auto found = sent(address);
@@ -268,7 +272,8 @@ TEST_F(SourcePageInProgram, TheGearOpensThePageWhoseEditsAndReportsTravelToAndFr
              { "/wirelessAudioSource/4/signal_quality", { std::int32_t(60) } },
              { "/wirelessAudioSource/4/connected", { std::int32_t(1) } } })
         ASSERT_TRUE(console().osc.sendMessage(m));
-    ASSERT_TRUE(pumpUntil([&] { return model().audioSources[3].wireless.connected.get(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return model().audioSources[3].wireless.connected.get(); },
+                          testing_support::boundedWaitMs(5000)));
     view().selectedSource.set(LumaraEnums::AudioSourceType(3));
     EXPECT_EQ(p.deviceLabel.getText(), "Minnow");
     EXPECT_TRUE(p.batterySvg.contains("width=\"7.625000\""));

@@ -12,6 +12,7 @@
 
 #include "lumara/link/LumaraSFTPClient.h"
 #include "lumara/model/LumaraMixColours.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/Screenshots.h"
 #include "ui/lumara/editors/CompositionPanel.h"
 #include "ui/lumara/editors/KeyingPanel.h"
@@ -62,7 +63,8 @@ protected:
         auto& content = builder();
         clickInWindow(*content.pads().scenePads[0]);
         auto& edit = content.selection();
-        ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::SceneComposition; }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::SceneComposition; },
+                              testing_support::boundedWaitMs(5000)));
         ASSERT_NO_FATAL_FAILURE(showInspector());
         composition = std::make_unique<CompositionPanel>(*engine->session, edit.sceneWithLayer, dialogues);
         inspector.addAndMakeVisible(*composition, 0);
@@ -78,7 +80,7 @@ protected:
         using testing_support::runToEnd;
         const auto at = c.getScreenBounds().getCentre();
         ASSERT_EQ(runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y) }, 10000), 0);
-        ASSERT_TRUE(pumpUntil([&] { return c.isShowing(); }, 3000));
+        ASSERT_TRUE(pumpUntil([&] { return c.isShowing(); }, testing_support::boundedWaitMs(3000)));
         pumpFor(200);
         ASSERT_EQ(runToEnd({ "/usr/bin/xdotool", "mousedown", "1" }, 10000), 0);
         pumpFor(150);
@@ -92,7 +94,7 @@ protected:
         // Its buttons show while the display's own pointer is over the row:
         // the row asks where the pointer is, so the display's pointer clicks.
         ASSERT_NO_FATAL_FAILURE(clickWithPointer(row->sourceButton));
-        ASSERT_TRUE(pumpUntil([&] { return !menuWindows().empty(); }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return !menuWindows().empty(); }, testing_support::boundedWaitMs(5000)));
     }
 
     Property_Base<BaseSessionInfo::UID> target;
@@ -127,11 +129,12 @@ TEST_F(SourcePickersInProgram, ALayersSourceFromTheRealMenuReachesTheConsoleAndA
                                     "source-pickers-program-menu.png");
     ASSERT_TRUE(clickRowOf(0, 0)) << "INPUTS";
     ASSERT_TRUE(clickRowOf(1, 1)) << "CAM-2";
-    ASSERT_TRUE(pumpUntil([&] { return !sent("/show/scene/1/layer/3/source_file").empty(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return !sent("/show/scene/1/layer/3/source_file").empty(); },
+                          testing_support::boundedWaitMs(5000)));
     ASSERT_FALSE(sent("/show/scene/1/layer/3/source").empty());
     EXPECT_EQ(sent("/show/scene/1/layer/3/source").back().arguments.at(0).text, "videoInput");
     EXPECT_EQ(sent("/show/scene/1/layer/3/source_file").back().arguments.at(0).text, "2");
-    ASSERT_TRUE(pumpUntil([&] { return menuWindows().empty(); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return menuWindows().empty(); }, testing_support::boundedWaitMs(3000)));
     // Whatever the choice sent is read before the log is cleared.
     pumpFor(500);
 
@@ -139,12 +142,12 @@ TEST_F(SourcePickersInProgram, ALayersSourceFromTheRealMenuReachesTheConsoleAndA
     fake().clearLog();
     ASSERT_NO_FATAL_FAILURE(openSourceMenuOfSlot(2));
     ASSERT_TRUE(clickRowOf(0, 1)) << "MEDIA";
-    ASSERT_TRUE(pumpUntil([&] { return menuWindows().size() > 1; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return menuWindows().size() > 1; }, testing_support::boundedWaitMs(3000)));
     menu = menuWindows().back();
     testing_support::keepScreenshot(menu->createComponentSnapshot(menu->getLocalBounds()),
                                     "source-pickers-program-media.png");
     ASSERT_TRUE(clickRowOf(1, 0)) << "Intro";
-    ASSERT_TRUE(pumpUntil([&] { return !heard.empty(); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return !heard.empty(); }, testing_support::boundedWaitMs(3000)));
     EXPECT_EQ(heard, std::vector<juce::String> { "ONLY ONE VIDEO CLIP PER SCENE" });
     EXPECT_EQ(model().scenes[0].layers[2].source.get().kind, 1);
     pumpFor(300);
@@ -171,7 +174,8 @@ TEST_F(SourcePickersInProgram, AMediaTileDroppedOnTheKeyingBackgroundReachesTheC
     auto& content = builder();
     auto& edit = content.selection();
     clickInWindow(*content.pads().inputButtons[1]);
-    ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::InputKeying; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::InputKeying; },
+                          testing_support::boundedWaitMs(5000)));
 
     // The keying editor with a library tile below it in the inspector.
     ASSERT_NO_FATAL_FAILURE(showInspector());
@@ -187,7 +191,7 @@ TEST_F(SourcePickersInProgram, AMediaTileDroppedOnTheKeyingBackgroundReachesTheC
 
     // 1000 device changes with the button bound: its links back at their baseline.
     auto& button = *keying->backgroundButton;
-    ASSERT_TRUE(pumpUntil([&] { return button.target.get() == stage; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return button.target.get() == stage; }, testing_support::boundedWaitMs(3000)));
     auto& source = model().videoSources[1];
     const auto baseline = std::vector<std::size_t> { source.key_layer.changed.slot_count(),
                                                      source.name.changed.slot_count(),
@@ -211,16 +215,18 @@ TEST_F(SourcePickersInProgram, AMediaTileDroppedOnTheKeyingBackgroundReachesTheC
     testing_support::sendMouse(peer, from, left);
     for (int i = 1; i <= 10; ++i)
         testing_support::sendMouse(peer, from + juce::Point<float>(4.0f * float(i), 0.0f), left);
-    ASSERT_TRUE(pumpUntil([&] { return tile->isDragAndDropActive(); }, 2000));
+    ASSERT_TRUE(pumpUntil([&] { return tile->isDragAndDropActive(); }, testing_support::boundedWaitMs(2000)));
     const int steps = 12;
     for (int i = 1; i <= steps; ++i)
     {
         testing_support::sendMouse(peer, from + (onto - from) * (float(i) / float(steps)), left);
         pumpFor(20);
     }
-    ASSERT_TRUE(pumpUntil([&] { return button.getDragText() == "clip.mp4"; }, 3000)) << "hovering";
+    ASSERT_TRUE(pumpUntil([&] { return button.getDragText() == "clip.mp4"; }, testing_support::boundedWaitMs(3000)))
+        << "hovering";
     testing_support::sendMouse(peer, onto, 0);
-    ASSERT_TRUE(pumpUntil([&] { return !sent("/videoIn/2/source_file").empty(); }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return !sent("/videoIn/2/source_file").empty(); }, testing_support::boundedWaitMs(5000)));
     pumpFor(300);
     ASSERT_FALSE(sent("/videoIn/2/bkg_source").empty());
     EXPECT_EQ(sent("/videoIn/2/bkg_source").back().arguments.at(0).text, "mediaFile");
@@ -232,11 +238,11 @@ TEST_F(SourcePickersInProgram, AMediaTileDroppedOnTheKeyingBackgroundReachesTheC
 
     // The editor destroyed with the background menu open.
     ASSERT_NO_FATAL_FAILURE(clickWithPointer(button));
-    ASSERT_TRUE(pumpUntil([&] { return !menuWindows().empty(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return !menuWindows().empty(); }, testing_support::boundedWaitMs(5000)));
     keying.reset();
     pumpFor(300);
     juce::PopupMenu::dismissAllActiveMenus();
-    EXPECT_TRUE(pumpUntil([&] { return menuWindows().empty(); }, 3000));
+    EXPECT_TRUE(pumpUntil([&] { return menuWindows().empty(); }, testing_support::boundedWaitMs(3000)));
     window().closeButtonPressed();
 }
 

@@ -100,7 +100,10 @@ protected:
         testing_support::clickThroughPeer(peer(), at(c, p).toFloat());
     }
     void clickCentre(juce::Component& c) { click(c, c.getLocalBounds().getCentre()); }
-    bool until(const std::function<bool()>& c) { return pumpFlushingUntil(backend, c, 30000); }
+    bool until(const std::function<bool()>& c)
+    {
+        return pumpFlushingUntil(backend, c, testing_support::boundedWaitMs(30000));
+    }
     bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c); }
     juce::Image shot(const char* name, const std::function<bool(const juce::Image&)>& ready)
     {

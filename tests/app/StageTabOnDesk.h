@@ -178,11 +178,13 @@ protected:
         selectStage();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(testing_support::pumpUntil([&] { return int(record->lumaraModel.get()) == model; }, 8000));
+        ASSERT_TRUE(testing_support::pumpUntil([&] { return int(record->lumaraModel.get()) == model; },
+                                               testing_support::boundedWaitMs(8000)));
         auto& tile = *page().tabs[size_t(LumaraSettings::deviceConfigurationTab)];
         testing_support::clickThroughPeer(
             mainPeer(), app->mainWindowObject()->getLocalPoint(&tile, tile.getLocalBounds().getCentre()).toFloat());
-        ASSERT_TRUE(testing_support::pumpUntil([&] { return page().deviceConfig->isShowing(); }, 5000));
+        ASSERT_TRUE(testing_support::pumpUntil([&] { return page().deviceConfig->isShowing(); },
+                                               testing_support::boundedWaitMs(5000)));
         ASSERT_EQ(main->lumaraUIMode.get(), LumaraUIMode(3));
         inFrame = true;
     }

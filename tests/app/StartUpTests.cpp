@@ -295,7 +295,8 @@ TEST_F(StartUp, TheEngineTakesThePlatformsUsbListAndNetworkInterfaces)
     const auto devices = a.engineObject()->usbDetector->getDevices();
     ASSERT_EQ(devices.size(), 1u);
     EXPECT_EQ(devices[0].serialNumber, "LMR-A");
-    EXPECT_TRUE(testing_support::pumpUntil([&] { return interfaces.calls.load() > 0; }, 5000))
+    EXPECT_TRUE(
+        testing_support::pumpUntil([&] { return interfaces.calls.load() > 0; }, testing_support::boundedWaitMs(5000)))
         << "discovery never listed the platform's interfaces";
     app_test::endApplication(app);
 }

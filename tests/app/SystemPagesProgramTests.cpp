@@ -86,10 +86,10 @@ protected:
                 alert = juce::Component::getCurrentlyModalComponent();
                 return alert != nullptr && alert->getPeer() != nullptr;
             },
-            5000));
+            testing_support::boundedWaitMs(5000)));
         juce::Component::SafePointer<juce::Component> open(alert);
         alert->getPeer()->handleKeyPress(juce::KeyPress(keyCode));
-        ASSERT_TRUE(pumpUntil([&] { return open == nullptr; }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return open == nullptr; }, testing_support::boundedWaitMs(5000)));
     }
     juce::Image grab() { return testing_support::grabPeer(hostPeer()); }
     juce::uint32 probe(const juce::Image& shot, juce::Component& c, juce::Point<int> p)
@@ -120,20 +120,22 @@ TEST_F(SystemPagesInProgram, MultitrackStorageTimeZoneAndLogsReachTheConsoleAndB
     click(tab().getModeButton(1));
     click(tab().getSubModeButton(SM::multitrack));
     auto& multitrack = tab().getOutputsPanel().getMultitrackPanel();
-    ASSERT_TRUE(pumpUntil([&] { return multitrack.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return multitrack.isShowing(); }, testing_support::boundedWaitMs(5000)));
     click(multitrack.getUsbButton());
     console().osc.clearLog();
     click(multitrack.getTypeButton(LumaraEnums::MultitrackType::preFader));
     EXPECT_EQ(multitrack.getQuestion(), "USB 1 will be interrupted.");
     EXPECT_TRUE(decoded("/audio_settings/usb_multi").empty()) << "nothing before the answer";
     answer(enter);
-    ASSERT_TRUE(pumpUntil([&] { return !sent("/audio_settings/usb_multi").empty(); }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return !sent("/audio_settings/usb_multi").empty(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(decoded("/audio_settings/usb_multi"), std::vector<std::string> { "/audio_settings/usb_multi ,i 1" });
     auto& off = multitrack.getTypeButton(LumaraEnums::MultitrackType::off);
     auto& pre = multitrack.getTypeButton(LumaraEnums::MultitrackType::preFader);
     // The console switches it off: the Off button lights, seen in the grab.
     ASSERT_TRUE(console().osc.sendMessage({ "/audio_settings/usb_multi", { std::int32_t(0) } }));
-    ASSERT_TRUE(pumpUntil([&] { return off.getToggleState() && !pre.getToggleState(); }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return off.getToggleState() && !pre.getToggleState(); }, testing_support::boundedWaitMs(5000)));
     juce::Image shot;
     ASSERT_TRUE(pumpUntil(
         [&] {
@@ -141,18 +143,18 @@ TEST_F(SystemPagesInProgram, MultitrackStorageTimeZoneAndLogsReachTheConsoleAndB
             return shot.isValid() && juce::Colour(probe(shot, off, { 10, 40 })).getBrightness() > 0.9f
                    && probe(shot, pre, { 10, 40 }) == 0xff000000u;
         },
-        10000));
+        testing_support::boundedWaitMs(10000)));
     testing_support::keepScreenshot(shot, "system-pages-multitrack-off");
 
     // System, Storage: the console's report, then Erase.
     click(tab().getModeButton(4));
     click(tab().getSubModeButton(SM::storage));
     auto& storage = tab().getSystemPanel().getStoragePanel();
-    ASSERT_TRUE(pumpUntil([&] { return storage.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return storage.isShowing(); }, testing_support::boundedWaitMs(5000)));
     ASSERT_TRUE(console().osc.sendMessage(
         { "/diskStatus/1/disk",
           { std::string("EMMC"), std::string("Media"), std::string("31914983424"), std::string("3435973837") } }));
-    ASSERT_TRUE(pumpUntil([&] { return storage.getEraseButton().isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return storage.getEraseButton().isShowing(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(storage.getUsageLabel().getText(), "3.2 GB of 29.7 GB used");
     EXPECT_EQ(storage.getMediaSelector().getButtonText(), "SD Card");
     ASSERT_TRUE(pumpUntil(
@@ -166,21 +168,22 @@ TEST_F(SystemPagesInProgram, MultitrackStorageTimeZoneAndLogsReachTheConsoleAndB
     console().osc.clearLog();
     click(storage.getEraseButton());
     EXPECT_EQ(storage.getQuestion(), "Are you sure you want to continue? This will delete all stored media.");
-    ASSERT_TRUE(pumpUntil([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }, 5000));
+    ASSERT_TRUE(pumpUntil([] { return juce::Component::getCurrentlyModalComponent() != nullptr; },
+                          testing_support::boundedWaitMs(5000)));
     ASSERT_NO_FATAL_FAILURE(expectTextClearOfIcon(*juce::Component::getCurrentlyModalComponent(), "erase-media"));
     answer(enter);
-    ASSERT_TRUE(pumpUntil([&] { return !sent("/device/eraseMedia").empty(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return !sent("/device/eraseMedia").empty(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(decoded("/device/eraseMedia").size(), 1u);
 
     // Date & Time: a zone from the list, through the menu.
     click(tab().getSubModeButton(SM::dateTime));
     auto& time = tab().getSystemPanel().getTimeAndDatePanel();
-    ASSERT_TRUE(pumpUntil([&] { return time.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return time.isShowing(); }, testing_support::boundedWaitMs(5000)));
     console().osc.clearLog();
     ASSERT_TRUE(testing_support::takeForeground(hostPeer()));
     click(time.getZoneList());
     ASSERT_TRUE(testing_support::clickMenuRow(3));
-    ASSERT_TRUE(pumpUntil([&] { return !sent("/device/time_zone").empty(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return !sent("/device/time_zone").empty(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(decoded("/device/time_zone"),
               std::vector<std::string> { "/device/time_zone ,i "
                                          + std::to_string(time.getZoneList().getSelectedItemIndex()) });
@@ -203,20 +206,22 @@ TEST_F(SystemPagesInProgram, MultitrackStorageTimeZoneAndLogsReachTheConsoleAndB
     app_test::ProgramOnDesk::fake->folders.nextAnswer = folder;
     click(tab().getSubModeButton(SM::info));
     auto& info = tab().getSystemPanel().getInfoPanel();
-    ASSERT_TRUE(pumpUntil([&] { return info.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return info.isShowing(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_TRUE(info.getResetButton().isEnabled()) << "the settings' code";
     ASSERT_TRUE(console().osc.sendMessage({ "/logs/crashlogs_present", { std::int32_t(1) } }));
-    ASSERT_TRUE(pumpUntil([&] { return model().logs.crashlogs_present.get(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return model().logs.crashlogs_present.get(); }, testing_support::boundedWaitMs(5000)));
     console().osc.clearLog();
     click(info.getLogsButton());
     answer(enter);
-    ASSERT_TRUE(pumpUntil([&] { return !sent("/logs/prepare").empty(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return !sent("/logs/prepare").empty(); }, testing_support::boundedWaitMs(5000)));
     ASSERT_TRUE(console().osc.sendMessage({ "/logs/state", { std::int32_t(1) } }));
-    ASSERT_TRUE(pumpUntil([&] { return !info.getLogsButton().isEnabled(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return !info.getLogsButton().isEnabled(); }, testing_support::boundedWaitMs(5000)));
     ASSERT_TRUE(console().osc.sendMessage({ "/logs/state", { std::int32_t(2) } }));
-    ASSERT_TRUE(pumpUntil([&] { return info.getQuestion() == "Logs preparation complete."; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return info.getQuestion() == "Logs preparation complete."; },
+                          testing_support::boundedWaitMs(5000)));
     answer(enter);
-    ASSERT_TRUE(pumpUntil([&] { return info.getQuestion().startsWith("The logs were downloaded"); }, 30000))
+    ASSERT_TRUE(pumpUntil([&] { return info.getQuestion().startsWith("The logs were downloaded"); },
+                          testing_support::boundedWaitMs(30000)))
         << info.getQuestion();
     EXPECT_EQ(app_test::ProgramOnDesk::fake->folders.lastTitle, "Please select a directory");
     EXPECT_EQ(listed(folder.getChildFile("logs.tar.gz")), "crash.log");

@@ -16,6 +16,7 @@
 #include "assembly/OrvaneEngine.h"
 #include "sync/tree/Vocabulary.h"
 #include "tests/support/BackendPump.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestProcess.h"
@@ -73,7 +74,8 @@ TEST_F(TidelAudioSetupInProgram, AStreamDragReachesTheConsoleAndASavedProfileThe
     ASSERT_TRUE(syncedAndShown(*console));
     engine->uiMode.set(MXSUIMode::AudioSetup);
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return page().tidelAudioPage != nullptr && page().tidelAudioPage->isShowing(); }, 10000));
+        backend, [&] { return page().tidelAudioPage != nullptr && page().tidelAudioPage->isShowing(); },
+        testing_support::boundedWaitMs(10000)));
     auto& audio = *page().tidelAudioPage;
     auto& slider = audio.strip(0).streamFader.slider;
     auto& peer = *app->mainWindowObject()->getPeer();
@@ -92,20 +94,21 @@ TEST_F(TidelAudioSetupInProgram, AStreamDragReachesTheConsoleAndASavedProfileThe
 
     streamNode(4).setProperty(streammixmixLevel, 0.25, nullptr);
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return audio.strip(4).streamFader.slider.getValue() == 0.25; }, 10000));
+        backend, [&] { return audio.strip(4).streamFader.slider.getValue() == 0.25; },
+        testing_support::boundedWaitMs(10000)));
 
     ASSERT_TRUE(audio.saveNewButton->isShowing());
     testing_support::clickThroughPeer(peer,
                                       at(*audio.saveNewButton, audio.saveNewButton->getLocalBounds().getCentre()));
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return audio.saveDialog->isShowing(); }, 5000));
+        backend, [&] { return audio.saveDialog->isShowing(); }, testing_support::boundedWaitMs(5000)));
     auto* editor = audio.saveDialog->content.getNameEditor();
     ASSERT_NE(editor, nullptr);
     editor->setText("Evening", true);
     editor->grabKeyboardFocus();
     peer.handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
     ASSERT_TRUE(pumpFlushingUntil(
-        backend, [&] { return !audio.saveDialog->isVisible(); }, 5000));
+        backend, [&] { return !audio.saveDialog->isVisible(); }, testing_support::boundedWaitMs(5000)));
 
     const auto run = testing_support::runCapturing(
         { "/usr/bin/python3", "-c", firstProfile, GetCustomMixesFile().getFullPathName().toStdString() });

@@ -19,6 +19,7 @@
 #include "session/OrvaneSession.h"
 #include "sync/tree/Vocabulary.h"
 #include "tests/support/BackendPump.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tools/FakeConsole.h"
 #include "ui/console/channels/SourceBlockTdBase.h"
@@ -159,8 +160,9 @@ TEST_F(TidelInputSetupInProgram, AStripsConfigurationButtonOpensTheWindowAndClos
     system().setProperty(systemChannelSelected, 0, nullptr);
     engine->uiMode.set(MXSUIMode::AudioSetup);
     auto& settingsPage = main->rightPanel->getSettingsPage().getConsoleSettings();
-    ASSERT_TRUE(until(
-        [&] { return settingsPage.tidelAudioPage != nullptr && settingsPage.tidelAudioPage->isShowing(); }, 10000));
+    ASSERT_TRUE(
+        until([&] { return settingsPage.tidelAudioPage != nullptr && settingsPage.tidelAudioPage->isShowing(); },
+              testing_support::boundedWaitMs(10000)));
     auto* strip = dynamic_cast<MicTdChanStrip*>(&settingsPage.tidelAudioPage->strip(0));
     ASSERT_NE(strip, nullptr);
     auto& button = strip->configButton;
@@ -215,7 +217,7 @@ TEST_F(TidelInputSetupInProgram, AnUnplugWhileTheWirelessTileBlinksLeavesNothing
     fake->manualClock.advance(125);
 
     backend.unplug(unit);
-    ASSERT_TRUE(until([&] { return !popup().isVisible(); }, 10000));
+    ASSERT_TRUE(until([&] { return !popup().isVisible(); }, testing_support::boundedWaitMs(10000)));
     fake->manualClock.advance(500);
     testing_support::pumpFor(100);
 
@@ -246,7 +248,7 @@ TEST_F(TidelInputSetupInProgram, FiftySwitchesWithStripsPollingThenAnUnplugUnder
                     second = d.info.uid;
             return second != BaseSessionInfo::UID();
         },
-        10000));
+        testing_support::boundedWaitMs(10000)));
     auto& settings = main->rightPanel->getSettingsPage().getConsoleSettings();
     const auto audioShown = [&] { return settings.tidelAudioPage != nullptr && settings.tidelAudioPage->isShowing(); };
     for (int i = 0; i < 50; ++i)
@@ -260,11 +262,11 @@ TEST_F(TidelInputSetupInProgram, FiftySwitchesWithStripsPollingThenAnUnplugUnder
         }
         if (i % 10 == 9)
         {
-            ASSERT_TRUE(until(audioShown, 10000)) << i;
+            ASSERT_TRUE(until(audioShown, testing_support::boundedWaitMs(10000))) << i;
         }
     }
     ASSERT_EQ(engine->currentDevice.get(), first);
-    ASSERT_TRUE(until(audioShown, 10000));
+    ASSERT_TRUE(until(audioShown, testing_support::boundedWaitMs(10000)));
     auto& audio = *settings.tidelAudioPage;
     main->tidelSelectedChannel.set(0);
     ASSERT_TRUE(until([&] { return popup().isShowing(); }));
@@ -272,7 +274,7 @@ TEST_F(TidelInputSetupInProgram, FiftySwitchesWithStripsPollingThenAnUnplugUnder
     ASSERT_TRUE(until([&] { return audio.saveDialog != nullptr && audio.saveDialog->isVisible(); }));
 
     backend.unplug(firstUnit);
-    ASSERT_TRUE(until([&] { return !popup().isVisible(); }, 10000));
+    ASSERT_TRUE(until([&] { return !popup().isVisible(); }, testing_support::boundedWaitMs(10000)));
     for (int tick = 0; tick < 50; ++tick)
     {
         fake->manualClock.advance(10);

@@ -18,6 +18,7 @@
 #include "assembly/OrvaneEngine.h"
 #include "sync/tree/Vocabulary.h"
 #include "tests/support/BackendPump.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tools/FakeConsole.h"
 #include "ui/console/device/MXSHomePanel.h"
@@ -52,7 +53,8 @@ protected:
         unit = backend.plug({ desc, console });
         ASSERT_TRUE(selectOnlyTile(app_test::listedUpToDate));
         ASSERT_TRUE(syncedAndShown(*console));
-        ASSERT_TRUE(until([&] { return quickSetup() != nullptr && quickSetup()->isShowing(); }, 10000));
+        ASSERT_TRUE(until([&] { return quickSetup() != nullptr && quickSetup()->isShowing(); },
+                          testing_support::boundedWaitMs(10000)));
     }
 
     MXSSettings& page() { return main->rightPanel->getSettingsPage().getConsoleSettings(); }
@@ -69,7 +71,10 @@ protected:
         testing_support::clickThroughPeer(windowPeer(),
                                           window->getLocalPoint(&c, c.getLocalBounds().getCentre()).toFloat());
     }
-    bool until(const std::function<bool()>& c, int ms = 5000) { return pumpFlushingUntil(backend, c, ms); }
+    bool until(const std::function<bool()>& c, int ms = testing_support::boundedWaitMs(5000))
+    {
+        return pumpFlushingUntil(backend, c, ms);
+    }
     bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c); }
     // The one description shown, -2 for none or more than one.
     int shownDescription()
@@ -107,7 +112,8 @@ TEST_F(TidelQuickSetupInProgram, PresetClicksReachTheConsoleAndCustomOpensTheAud
     click(quick.customButton);
     ASSERT_TRUE(consoleHolds([&] { return int(audio()[activeTidelMixPreset]) == -1; }));
     ASSERT_TRUE(until([&] { return engine->uiMode.get() == MXSUIMode::AudioSetup; }));
-    ASSERT_TRUE(until([&] { return page().tidelAudioPage != nullptr && page().tidelAudioPage->isShowing(); }, 10000));
+    ASSERT_TRUE(until([&] { return page().tidelAudioPage != nullptr && page().tidelAudioPage->isShowing(); },
+                      testing_support::boundedWaitMs(10000)));
     EXPECT_EQ(console->counters().changesRefused, 0u);
 }
 
@@ -118,7 +124,8 @@ TEST_F(TidelQuickSetupInProgram, AFullSyncDuringACustomMixWritesNoLevelsBack)
 {
     plugAndShow(-1, false);
     engine->uiMode.set(MXSUIMode::AudioSetup);
-    ASSERT_TRUE(until([&] { return page().tidelAudioPage != nullptr && page().tidelAudioPage->isShowing(); }, 10000));
+    ASSERT_TRUE(until([&] { return page().tidelAudioPage != nullptr && page().tidelAudioPage->isShowing(); },
+                      testing_support::boundedWaitMs(10000)));
     testing_support::pumpFlushing(backend, 200, 15);
     console->processPending();
     const auto started = hidsim::FakeConsole::makeStreamingConsoleTree();

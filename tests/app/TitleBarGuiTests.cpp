@@ -90,14 +90,14 @@ protected:
             return outputOf({ "/usr/bin/xwininfo", "-id", windowId }).value_or("").find("Map State: IsViewable")
                    != std::string::npos;
         };
-        ASSERT_TRUE(pumpUntil(mapped, 10000));
+        ASSERT_TRUE(pumpUntil(mapped, testing_support::boundedWaitMs(10000)));
         // Mapped is not yet drawn: the window first paints once the message
         // loop runs after the mapping.
         const auto drawn = [&] {
             const auto shot = grab();
             return shot.isValid() && shot.getPixelAt(200, 5) == juce::Colour(emptyTitle);
         };
-        ASSERT_TRUE(pumpUntil(drawn, 10000));
+        ASSERT_TRUE(pumpUntil(drawn, testing_support::boundedWaitMs(10000)));
         ASSERT_EQ(window->getBounds().getWidth(), 1200);
     }
 

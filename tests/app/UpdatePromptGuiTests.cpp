@@ -97,14 +97,14 @@ protected:
         EXPECT_NE(reader, nullptr);
         if (reader == nullptr)
             return values;
-        while (auto line = reader->readLine(10000))
+        while (auto line = reader->readLine(testing_support::boundedWaitMs(10000)))
         {
             if (*line == "end")
                 break;
             const auto eq = line->find('=');
             values[line->substr(0, eq)] = line->substr(eq + 1);
         }
-        EXPECT_EQ(reader->wait(10000), 0);
+        EXPECT_EQ(reader->wait(testing_support::boundedWaitMs(10000)), 0);
         return values;
     }
 
@@ -217,7 +217,7 @@ TEST_F(UpdatePrompt, DownloadingForgetsTheSkipAndTheWindowFollowsTheRun)
     clickOn(*prompt().button1);
     EXPECT_FALSE(main->updatePrompt->isVisible());
     // Without a signing key the run fails before it fetches anything.
-    ASSERT_TRUE(pumpUntil([&] { return window.size() == 2; }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return window.size() == 2; }, testing_support::boundedWaitMs(10000)));
     EXPECT_EQ(window[0], "shown at 0.000000");
     EXPECT_EQ(window[1].rfind("hidden", 0), 0u) << window[1];
     EXPECT_FALSE(main->updateWindow->isVisible());
@@ -277,8 +277,9 @@ TEST_F(UpdatePrompt, ADeviceNeedingANewerProgramShowsThePromptWithItsOwnMessage)
     // Download without an offer: the entry's address is fetched.
     main->appUpdateRequiredRequest();
     clickOn(*prompt().button1);
-    ASSERT_TRUE(pumpUntil([&] { return requestsOf("https://dl.example/app.zip") > 0; }, 10000));
-    ASSERT_TRUE(pumpUntil([&] { return !main->updateWindow->isVisible(); }, 10000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return requestsOf("https://dl.example/app.zip") > 0; }, testing_support::boundedWaitMs(10000)));
+    ASSERT_TRUE(pumpUntil([&] { return !main->updateWindow->isVisible(); }, testing_support::boundedWaitMs(10000)));
 
     // Asked again while nothing runs: the window comes and goes again.
     main->appUpdateRequiredRequest();
@@ -360,7 +361,8 @@ TEST_F(UpdatePrompt, ThePresetDialogsAnswerAndBringTheConfigurationBack)
 
     // The message dialog's "OK" closes it; Escape leaves a dialog open.
     main->messagePopup->show(true);
-    ASSERT_TRUE(pumpUntil([&] { return main->messagePopup->hasKeyboardFocus(true); }, 3000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return main->messagePopup->hasKeyboardFocus(true); }, testing_support::boundedWaitMs(3000)));
     main->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
     EXPECT_TRUE(main->messagePopup->isVisible());
     clickOn(*main->messagePopup->content->button1);

@@ -101,9 +101,10 @@ TEST_F(UsbPagesProgram, ASable2PageDragsTheGainInWholeDecibelsAndItsPadReachesTh
     auto* window = app->mainWindowObject();
     auto& peer = *window->getPeer();
     auto& page = main->rightPanel->getSettingsPage().getSable2Settings();
-    ASSERT_TRUE(until([&] { return page.isShowing(); }, 5000));
+    ASSERT_TRUE(until([&] { return page.isShowing(); }, testing_support::boundedWaitMs(5000)));
     auto& level = *page.levelControl(0);
-    ASSERT_TRUE(until([&] { return level.level.get() == 50; }, 5000)) << "10.3 dB in -10..30";
+    ASSERT_TRUE(until([&] { return level.level.get() == 50; }, testing_support::boundedWaitMs(5000)))
+        << "10.3 dB in -10..30";
     // The session may hand the card its own value back; the page writes no
     // rounded gain of its own.
     for (const auto& [element, db] : card.writes)
@@ -117,7 +118,7 @@ TEST_F(UsbPagesProgram, ASable2PageDragsTheGainInWholeDecibelsAndItsPadReachesTh
             shot = grabMainWindow("usb-pages-sable2.png");
             return shot.isValid() && testing_support::near(shot.getPixelAt(firstFace.x, firstFace.y), 0xff444548, 3);
         },
-        10000))
+        testing_support::boundedWaitMs(10000)))
         << "the page painted";
     for (const auto& row : page.getRows())
     {
@@ -166,7 +167,8 @@ TEST_F(UsbPagesProgram, ASable2PageDragsTheGainInWholeDecibelsAndItsPadReachesTh
     for (int attempt = 0; attempt < 3 && !dragged; ++attempt)
         dragged = dragFromFiftyToEighty();
     ASSERT_TRUE(dragged) << "the call-out stayed open through a drag";
-    ASSERT_TRUE(until([&] { return card.writes.size() > writesBefore && card.gains[0] > 10.5f; }, 5000));
+    ASSERT_TRUE(until([&] { return card.writes.size() > writesBefore && card.gains[0] > 10.5f; },
+                      testing_support::boundedWaitMs(5000)));
     for (auto i = writesBefore; i < card.writes.size(); ++i)
     {
         const auto [element, db] = card.writes[i];
@@ -182,8 +184,8 @@ TEST_F(UsbPagesProgram, ASable2PageDragsTheGainInWholeDecibelsAndItsPadReachesTh
     // The pad through the peer: the unit's setting 0, then the page shows it.
     auto& pad = *page.switchFor(UsbSettingsPage::Setting::pad);
     testing_support::clickThroughPeer(peer, inWindow(pad, pad.getLocalBounds().getCentre()));
-    EXPECT_TRUE(until([&] { return unit->setting(0) == 1; }, 5000));
-    EXPECT_TRUE(until([&] { return pad.getButtonText() == "On"; }, 5000));
+    EXPECT_TRUE(until([&] { return unit->setting(0) == 1; }, testing_support::boundedWaitMs(5000)));
+    EXPECT_TRUE(until([&] { return pad.getButtonText() == "On"; }, testing_support::boundedWaitMs(5000)));
 }
 
 TEST_F(UsbPagesProgram, ALinnetsAudioSetupWritesTheCompressorAndGivesWayTo32Bit)
@@ -203,7 +205,7 @@ TEST_F(UsbPagesProgram, ALinnetsAudioSetupWritesTheCompressorAndGivesWayTo32Bit)
     auto* window = app->mainWindowObject();
     auto& peer = *window->getPeer();
     auto& page = main->rightPanel->getSettingsPage().getLinnetSettings();
-    ASSERT_TRUE(until([&] { return page.isShowing(); }, 5000));
+    ASSERT_TRUE(until([&] { return page.isShowing(); }, testing_support::boundedWaitMs(5000)));
     auto* record = FindDeviceRecord(*engine->session, uid);
     ASSERT_NE(record, nullptr);
     ASSERT_TRUE(until([&] { return record->zarnexFx[0].compressor.get().enabled; })) << "the unit's chain read";
@@ -212,7 +214,7 @@ TEST_F(UsbPagesProgram, ALinnetsAudioSetupWritesTheCompressorAndGivesWayTo32Bit)
     auto& button = page.audioSetupButton();
     testing_support::clickThroughPeer(peer, inWindow(button, button.getLocalBounds().getCentre()));
     auto& overlay = *main->audioSetupOverlay;
-    ASSERT_TRUE(until([&] { return overlay.isShowing(); }, 5000));
+    ASSERT_TRUE(until([&] { return overlay.isShowing(); }, testing_support::boundedWaitMs(5000)));
     auto& setup = *overlay.content;
     EXPECT_EQ(setup.mainPage().deviceUID.get(), uid);
     EXPECT_EQ(setup.deviceName(), "Linnet 5th Gen");
@@ -221,9 +223,9 @@ TEST_F(UsbPagesProgram, ALinnetsAudioSetupWritesTheCompressorAndGivesWayTo32Bit)
     testing_support::clickThroughPeer(peer, inWindow(advanced, advanced.getLocalBounds().getCentre()));
     ASSERT_TRUE(until([&] { return unit->setting(11) == 1; })) << "advanced mode on the unit";
     auto& compressorToggle = setup.mainPage().processorToggle(0);
-    ASSERT_TRUE(until([&] { return compressorToggle.isShowing(); }, 5000));
+    ASSERT_TRUE(until([&] { return compressorToggle.isShowing(); }, testing_support::boundedWaitMs(5000)));
     testing_support::clickThroughPeer(peer, inWindow(compressorToggle, compressorToggle.getLocalBounds().getCentre()));
-    ASSERT_TRUE(until([&] { return setup.compressorPage().isShowing(); }, 5000));
+    ASSERT_TRUE(until([&] { return setup.compressorPage().isShowing(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_FALSE(setup.closeButton().isVisible());
 
     // A threshold drag down from 0 dB: the unit hears compressor writes only, and none once
@@ -241,10 +243,11 @@ TEST_F(UsbPagesProgram, ALinnetsAudioSetupWritesTheCompressorAndGivesWayTo32Bit)
         testing_support::pumpFlushing(backend, 2, 30);
     }
     testing_support::sendMouse(peer, at.translated(0, 40), 0);
-    ASSERT_TRUE(until([&] { return record->zarnexFx[0].compressor.get().threshold != before; }, 5000))
+    ASSERT_TRUE(until([&] { return record->zarnexFx[0].compressor.get().threshold != before; },
+                      testing_support::boundedWaitMs(5000)))
         << "knob " << knob.value.get() << " slider " << knob.getValue() << " was " << before << " at " << at.toString()
         << " showing " << knob.isShowing() << " commit " << setup.isCommitting();
-    ASSERT_TRUE(until([&] { return !unit->zarnexWrites().empty(); }, 5000));
+    ASSERT_TRUE(until([&] { return !unit->zarnexWrites().empty(); }, testing_support::boundedWaitMs(5000)));
     testing_support::pumpFlushing(backend, 10, 30);
     const auto settled = unit->zarnexWrites().size();
     for (const auto& [report, bytes] : unit->zarnexWrites())
@@ -276,13 +279,13 @@ TEST_F(UsbPagesProgram, ALinnetsAudioSetupWritesTheCompressorAndGivesWayTo32Bit)
             const auto body = shot.getPixelAt(textRow.x + 5, textRow.y - 50);
             return body == juce::Colour(0xff000000) && brightest >= 0x50;
         },
-        10000))
+        testing_support::boundedWaitMs(10000)))
         << "the notice painted";
     EXPECT_LE(brightest, 0x68) << "white at 40 % over black";
 
     auto& close = setup.closeButton();
     testing_support::clickThroughPeer(peer, inWindow(close, close.getLocalBounds().getCentre()));
-    ASSERT_TRUE(until([&] { return !overlay.isVisible(); }, 5000));
+    ASSERT_TRUE(until([&] { return !overlay.isVisible(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_TRUE(setup.mainPage().deviceUID.get().isNone());
 }
 
@@ -371,7 +374,7 @@ TEST_F(UsbPagesIdle, BoundPagesAtRestSendNoReportAndWakeNoMoreThanUnbound)
     auto karst = plugUnit(P::karstMini, "karst-mini", "Karst Mini", "K-1", BaseSessionInfo::KarstMini, karstUid);
     ASSERT_TRUE(openUnitPage(karstUid));
     auto& page = main->rightPanel->getSettingsPage().getKarstMiniSettings();
-    ASSERT_TRUE(until([&] { return page.isShowing(); }, 5000));
+    ASSERT_TRUE(until([&] { return page.isShowing(); }, testing_support::boundedWaitMs(5000)));
     const auto bound = measure("karst_mini_bound");
     EXPECT_EQ(bound.reportsPerMinute, 0u);
     EXPECT_FALSE(page.isPumpRunning());
@@ -379,16 +382,16 @@ TEST_F(UsbPagesIdle, BoundPagesAtRestSendNoReportAndWakeNoMoreThanUnbound)
     auto& level = *page.levelControl(0);
     testing_support::clickThroughPeer(*app->mainWindowObject()->getPeer(),
                                       inWindow(level, level.getLocalBounds().getCentre()));
-    ASSERT_TRUE(until([&] { return level.isCalloutOpen(); }, 5000));
+    ASSERT_TRUE(until([&] { return level.isCalloutOpen(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_TRUE(page.isPumpRunning());
     const auto open = measure("karst_mini_callout_open");
     level.closeCallout();
-    ASSERT_TRUE(until([&] { return !page.isPumpRunning(); }, 5000));
+    ASSERT_TRUE(until([&] { return !page.isPumpRunning(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(open.reportsPerMinute, 0u) << "the pump copies the slider: equal values write nothing";
 
     engine->currentDevice.set(BaseSessionInfo::UID());
     engine->settingsPageDevice.set(BaseSessionInfo::UID());
-    ASSERT_TRUE(until([&] { return !page.isShowing(); }, 5000));
+    ASSERT_TRUE(until([&] { return !page.isShowing(); }, testing_support::boundedWaitMs(5000)));
     const auto unbound = measure("no_page_bound");
     EXPECT_LE(bound.wakeups, unbound.wakeups + testing_support::idleWakeupNoise);
     EXPECT_EQ(unbound.reportsPerMinute, 0u);
@@ -402,18 +405,18 @@ TEST_F(UsbPagesIdle, TheLinnetsPageAndAudioSetupAtRestAddNoReportAndOnlyTheCommi
     unit->setSetting(13, 1);
     ASSERT_TRUE(openUnitPage(uid));
     auto& page = main->rightPanel->getSettingsPage().getLinnetSettings();
-    ASSERT_TRUE(until([&] { return page.isShowing(); }, 5000));
+    ASSERT_TRUE(until([&] { return page.isShowing(); }, testing_support::boundedWaitMs(5000)));
     const auto pageOnly = measure("linnet_page");
     auto& button = page.audioSetupButton();
     testing_support::clickThroughPeer(*app->mainWindowObject()->getPeer(),
                                       inWindow(button, button.getLocalBounds().getCentre()));
     auto& overlay = *main->audioSetupOverlay;
-    ASSERT_TRUE(until([&] { return overlay.isShowing(); }, 5000));
+    ASSERT_TRUE(until([&] { return overlay.isShowing(); }, testing_support::boundedWaitMs(5000)));
     const auto shown = measure("linnet_audio_setup_shown");
     main->audioSetupOverlay->shown.set(false);
     engine->currentDevice.set(BaseSessionInfo::UID());
     engine->settingsPageDevice.set(BaseSessionInfo::UID());
-    ASSERT_TRUE(until([&] { return !page.isShowing() && !overlay.isVisible(); }, 5000));
+    ASSERT_TRUE(until([&] { return !page.isShowing() && !overlay.isVisible(); }, testing_support::boundedWaitMs(5000)));
     const auto unbound = measure("linnet_no_page_bound");
     // The unit's own float-mode query goes on with or without a page (on
     // its own timer, so its count follows the run's speed); the pages add
@@ -435,11 +438,11 @@ TEST_F(UsbPagesIdle, UnplugsWithCallOutsAndTheOverlayOpenThenTwoHundredTargetSwi
     auto karst = plugUnit(P::karstMini, "karst-mini", "Karst Mini", "K-2", BaseSessionInfo::KarstMini, karstUid);
     ASSERT_TRUE(openUnitPage(karstUid));
     auto& karstPage = main->rightPanel->getSettingsPage().getKarstMiniSettings();
-    ASSERT_TRUE(until([&] { return karstPage.isShowing(); }, 5000));
+    ASSERT_TRUE(until([&] { return karstPage.isShowing(); }, testing_support::boundedWaitMs(5000)));
     auto& level = *karstPage.levelControl(0);
     testing_support::clickThroughPeer(*app->mainWindowObject()->getPeer(),
                                       inWindow(level, level.getLocalBounds().getCentre()));
-    ASSERT_TRUE(until([&] { return level.isCalloutOpen(); }, 5000));
+    ASSERT_TRUE(until([&] { return level.isCalloutOpen(); }, testing_support::boundedWaitMs(5000)));
     unplug("K-2");
     ASSERT_TRUE(until([&] { return !level.isCalloutOpen() && engine->settingsPageDevice.get() != karstUid; }));
 
@@ -447,12 +450,12 @@ TEST_F(UsbPagesIdle, UnplugsWithCallOutsAndTheOverlayOpenThenTwoHundredTargetSwi
                            BaseSessionInfo::LinnetFifthGen, linnetUid);
     ASSERT_TRUE(openUnitPage(linnetUid));
     auto& linnetPage = main->rightPanel->getSettingsPage().getLinnetSettings();
-    ASSERT_TRUE(until([&] { return linnetPage.isShowing(); }, 5000));
+    ASSERT_TRUE(until([&] { return linnetPage.isShowing(); }, testing_support::boundedWaitMs(5000)));
     auto& button = linnetPage.audioSetupButton();
     testing_support::clickThroughPeer(*app->mainWindowObject()->getPeer(),
                                       inWindow(button, button.getLocalBounds().getCentre()));
     auto& overlay = *main->audioSetupOverlay;
-    ASSERT_TRUE(until([&] { return overlay.isShowing(); }, 5000));
+    ASSERT_TRUE(until([&] { return overlay.isShowing(); }, testing_support::boundedWaitMs(5000)));
     unplug("L5-3");
     ASSERT_TRUE(until([&] { return !overlay.isVisible(); }));
 

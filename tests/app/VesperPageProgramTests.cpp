@@ -58,7 +58,7 @@ protected:
         platform.onEngineEnvironment = [this] { sim::recogniseEveryProduct(*app->firmwareTablesObject()); };
     }
 
-    bool until(const std::function<bool()>& condition, int timeoutMs = 20000)
+    bool until(const std::function<bool()>& condition, int timeoutMs = testing_support::boundedWaitMs(20000))
     {
         return testing_support::pumpFlushingUntil(backend, condition, timeoutMs);
     }

@@ -81,12 +81,13 @@ TEST_F(VideoPageInProgram, OutputsFrameRateSwitchingAndRecordingReachTheConsoleA
     if (HasFatalFailure())
         return;
     auto& video = tab().getVideoPanel();
-    ASSERT_TRUE(pumpUntil([&] { return video.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return video.isShowing(); }, testing_support::boundedWaitMs(5000)));
 
     // Outputs: the third camera for USB 1, through its menu.
     click(tab().getSubModeButton(SM::outputs));
     auto& usb1 = video.getOutputsPanel().getRow(2);
-    ASSERT_TRUE(pumpUntil([&] { return usb1.isShowing() && usb1.getComboBox().getNumItems() == 3 + 6; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return usb1.isShowing() && usb1.getComboBox().getNumItems() == 3 + 6; },
+                          testing_support::boundedWaitMs(5000)));
     console().osc.clearLog();
     ASSERT_TRUE(testing_support::takeForeground(*usb1.getPeer()));
     const auto at = usb1.getComboBox().getScreenBounds().getCentre();
@@ -114,14 +115,15 @@ TEST_F(VideoPageInProgram, OutputsFrameRateSwitchingAndRecordingReachTheConsoleA
     EXPECT_EQ(usb1.getComboBox().getText(), "Camera 3");
     // The console names the camera: the box shows the name.
     ASSERT_TRUE(console().osc.sendMessage({ "/videoIn/3/name", { std::string("Lectern") } }));
-    ASSERT_TRUE(pumpUntil([&] { return usb1.getComboBox().getText() == "Lectern"; }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return usb1.getComboBox().getText() == "Lectern"; }, testing_support::boundedWaitMs(5000)));
     pumpFor(200);
     testing_support::keepScreenshot(testing_support::grabPeer(hostPeer()), "video-page-outputs");
 
     // Frame rate 50, confirmed.
     click(tab().getSubModeButton(SM::frameRate));
     auto& rates = video.getFrameRatePanel().getRateButtons();
-    ASSERT_TRUE(pumpUntil([&] { return rates[5]->isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return rates[5]->isShowing(); }, testing_support::boundedWaitMs(5000)));
     ASSERT_EQ(rates[5]->getButtonText(), "50fps");
     console().osc.clearLog();
     click(*rates[5]);
@@ -131,7 +133,11 @@ TEST_F(VideoPageInProgram, OutputsFrameRateSwitchingAndRecordingReachTheConsoleA
     answer(*question, juce::KeyPress::returnKey);
     EXPECT_TRUE(awaitWire("/show/frameRate", { "i 50" }));
     // The console's value recolours the buttons: 50 fps white on the grab.
-    ASSERT_TRUE(pumpUntil([&] { return probe(*rates[5], { 4, 20 }) == 0xffffffffu; }, 5000));
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            return probe(*rates[5], { 4, 20 }) == 0xffffffffu;
+        },
+        testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(probe(*rates[4], { 4, 20 }), 0xff333333u);
     pumpFor(300); // the answered question's window off the display
     testing_support::keepScreenshot(testing_support::grabPeer(hostPeer()), "video-page-frame-rate-50");
@@ -139,17 +145,22 @@ TEST_F(VideoPageInProgram, OutputsFrameRateSwitchingAndRecordingReachTheConsoleA
     // Switching: Studio sends the left studio mode; the ring follows.
     click(tab().getSubModeButton(SM::switching));
     auto& switching = video.getSwitchingPanel();
-    ASSERT_TRUE(pumpUntil([&] { return switching.getStudioToggle().isShowing(); }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return switching.getStudioToggle().isShowing(); }, testing_support::boundedWaitMs(5000)));
     console().osc.clearLog();
     click(switching.getStudioToggle());
     EXPECT_TRUE(awaitWire("/show/switchingMode", { "s studioLeft" }));
-    ASSERT_TRUE(pumpUntil([&] { return probe(switching.getStudioToggle(), { 2, 30 }) == 0xff1fef81u; }, 5000));
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            return probe(switching.getStudioToggle(), { 2, 30 }) == 0xff1fef81u;
+        },
+        testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(probe(switching.getInstantToggle(), { 2, 30 }), 0xff000000u);
 
     // Recording: ISO at 50 frames is refused, nothing sent.
     click(tab().getSubModeButton(SM::recording));
     auto& recording = video.getRecordingPanel();
-    ASSERT_TRUE(pumpUntil([&] { return recording.getIsoSwitch().isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return recording.getIsoSwitch().isShowing(); }, testing_support::boundedWaitMs(5000)));
     console().osc.clearLog();
     click(recording.getIsoSwitch());
     auto* refusal = openAlert();

@@ -166,7 +166,7 @@ protected:
     }
 
     // Pumps (flushing the bus) until the list shows exactly these tiles.
-    bool waitForTiles(const std::vector<Placed>& tiles, int timeoutMs = 20000)
+    bool waitForTiles(const std::vector<Placed>& tiles, int timeoutMs = testing_support::boundedWaitMs(20000))
     {
         const auto expected = expectedOf(tiles);
         return testing_support::pumpFlushingUntil(
@@ -299,7 +299,7 @@ TEST_F(WholeProgram, AConsoleThisUserMayNotOpenIsToldOfOnceAndGetsATileOnlyOnceI
     const auto console = backend.plug({ desc, std::make_shared<hidsim::FakeConsole>() });
     backend.setOpenDenied(console, true);
     ASSERT_TRUE(testing_support::pumpFlushingUntil(
-        backend, [&] { return !fake->stderrLines.empty(); }, 20000));
+        backend, [&] { return !fake->stderrLines.empty(); }, testing_support::boundedWaitMs(20000)));
     // A dozen refreshes later: still the one line, the one try, and no tile.
     testing_support::pumpFlushing(backend, 30, 100);
     EXPECT_EQ(fake->stderrLines,
@@ -353,7 +353,8 @@ TEST_F(WholeProgram, ClickingTheKarstMiniLeavesItAloneAboveTheRowWhichBringsAllB
     ASSERT_NE(peer, nullptr);
     // Beside the texts, away from the picture.
     testing_support::clickThroughPeer(*peer, window->getLocalPoint(karst, juce::Point<int>(250, 75)).toFloat());
-    ASSERT_TRUE(pumpUntil([&] { return engine->currentDevice.get() == karstUid; }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return engine->currentDevice.get() == karstUid; }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(engine->settingsPageDevice.get(), karstUid) << "its settings page follows";
     EXPECT_EQ(list().selectedTileBounds.get(), juce::Rectangle<int>(0, 0, 311, 90));
     int visible = 0;
@@ -369,7 +370,7 @@ TEST_F(WholeProgram, ClickingTheKarstMiniLeavesItAloneAboveTheRowWhichBringsAllB
     // The row's caption lets the click through to the row: all come back.
     testing_support::clickThroughPeer(*peer,
                                       window->getLocalPoint(&row().getCaption(), juce::Point<int>(20, 5)).toFloat());
-    ASSERT_TRUE(pumpUntil([&] { return engine->currentDevice.get().isNone(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return engine->currentDevice.get().isNone(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_TRUE(engine->settingsPageDevice.get().isNone());
     EXPECT_FALSE(row().isVisible());
     EXPECT_EQ(shown(), expectedOf(wholeSet));
@@ -388,7 +389,7 @@ TEST_F(WholeProgram, AConsoleAnnouncingTheUsbLinksSerialTakesTheUsbTilesPlace)
         return nullptr;
     };
     ASSERT_TRUE(testing_support::pumpFlushingUntil(
-        backend, [&] { return booth() != nullptr; }, 20000))
+        backend, [&] { return booth() != nullptr; }, testing_support::boundedWaitMs(20000)))
         << ::testing::PrintToString(shown());
     pumpFor(300);
     for (auto* tile : list().getTiles())
@@ -436,7 +437,8 @@ TEST_F(WholeProgram, AnnouncedNamesAreShownOnOneLineAndKeptAsAnnounced)
                 return dynamic_cast<OrvaneDevice*>(tile);
         return nullptr;
     };
-    ASSERT_TRUE(pumpUntil([&] { return tileOfSerial("LMR-LONG") && tileOfSerial("LMR-CTRL"); }, 20000))
+    ASSERT_TRUE(pumpUntil([&] { return tileOfSerial("LMR-LONG") && tileOfSerial("LMR-CTRL"); },
+                          testing_support::boundedWaitMs(20000)))
         << ::testing::PrintToString(shown());
     for (const auto& c : cases)
     {
@@ -473,7 +475,7 @@ TEST_F(WholeProgram, FortyUnitsInOneRefreshStackWithoutOverlapAndScrollToTheLast
                                          std::make_shared<hidsim::UsbMicrophoneUnit>(P::sable2) }));
     const auto& tiles = list().getTiles();
     ASSERT_TRUE(testing_support::pumpFlushingUntil(
-        backend, [&] { return tiles.size() == 40; }, 30000))
+        backend, [&] { return tiles.size() == 40; }, testing_support::boundedWaitMs(30000)))
         << tiles.size();
     pumpFor(300);
     ASSERT_EQ(tiles.size(), 40);
@@ -512,8 +514,8 @@ TEST_F(WholeProgram, UnpluggingEverythingBringsBackTheNoDevicesOverlay)
     plugAll();
     ASSERT_TRUE(waitForTiles(wholeSet)) << ::testing::PrintToString(shown());
     unplugAll();
-    ASSERT_TRUE(waitForTiles({}, 30000)) << ::testing::PrintToString(shown());
-    ASSERT_TRUE(pumpUntil([&] { return main->noDevicesOverlay->isVisible(); }, 5000));
+    ASSERT_TRUE(waitForTiles({}, testing_support::boundedWaitMs(30000))) << ::testing::PrintToString(shown());
+    ASSERT_TRUE(pumpUntil([&] { return main->noDevicesOverlay->isVisible(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(app->mainWindowObject()->titleColour.get(), juce::Colour(MainComponent::noDeviceTitleColour));
     const auto shot = grab("whole-program-all-gone.png");
     ASSERT_TRUE(shot.isValid());
@@ -554,7 +556,7 @@ TEST_F(WholeProgram, APendingDeviceBecomesCurrentOnceReadyOrIsDroppedAtItsLimit)
             [&](UID v) { changes.emplace_back("settings", v); });
         const auto requested = clock.nowMs();
         main->pendingDevice.set(c.pending);
-        ASSERT_TRUE(pumpUntil([&] { return !main->isReadinessTimerRunning(); }, 15000));
+        ASSERT_TRUE(pumpUntil([&] { return !main->isReadinessTimerRunning(); }, testing_support::boundedWaitMs(15000)));
         EXPECT_GE(clock.nowMs() - requested, c.limitMs);
         EXPECT_TRUE(main->pendingDevice.get().isNone());
         if (!c.becomesCurrent)
@@ -599,14 +601,14 @@ TEST_F(WholeProgram, PlugCyclesOfTheWholeSetThenClosingTheWindowEndTheProgramCle
             const auto& last = unitNamed("orca-alpha");
             const int id = HidDevices::MakeDeviceId(makerUsbVendorId, last.productId, last.serial);
             ASSERT_TRUE(testing_support::pumpFlushingUntil(
-                backend, [&] { return engine->hidDevices->Contains(id); }, 10000));
+                backend, [&] { return engine->hidDevices->Contains(id); }, testing_support::boundedWaitMs(10000)));
             testing_support::pumpFlushing(backend, 1, cycle % 4 * 20);
         }
         unplugAll();
         testing_support::pumpFlushing(backend, 1, cycle % 3 * 20);
     }
     engine->currentDevice.set(UID());
-    ASSERT_TRUE(waitForTiles({}, 30000)) << ::testing::PrintToString(shown());
+    ASSERT_TRUE(waitForTiles({}, testing_support::boundedWaitMs(30000))) << ::testing::PrintToString(shown());
     EXPECT_TRUE(main->noDevicesOverlay->isVisible());
 
     app->mainWindowObject()->closeButtonPressed();
@@ -662,7 +664,8 @@ TEST_F(WholeProgram, AKarstMiniIsOfferedItsUpdateAndTheProgramsPageKeepsFolderAn
     ASSERT_NE(peer, nullptr);
     auto* tile = list().getTiles()[0];
     testing_support::clickThroughPeer(*peer, window->getLocalPoint(tile, juce::Point<int>(250, 75)).toFloat());
-    ASSERT_TRUE(pumpUntil([&] { return engine->settingsPageDevice.get() == karst; }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return engine->settingsPageDevice.get() == karst; }, testing_support::boundedWaitMs(5000)));
     auto& page = main->rightPanel->getSettingsPage();
     EXPECT_TRUE(page.getKarstMiniSettings().isShowing());
     EXPECT_EQ(page.getVersionLabel().getText(), "Version 1.2.3");
@@ -686,15 +689,17 @@ TEST_F(WholeProgram, AKarstMiniIsOfferedItsUpdateAndTheProgramsPageKeepsFolderAn
     auto& updateNow = page.getUpdateNowButton();
     testing_support::clickThroughPeer(
         *peer, window->getLocalPoint(&updateNow, updateNow.getLocalBounds().getCentre()).toFloat());
-    ASSERT_TRUE(pumpUntil([&] { return main->firmwareUpdateWindow->isOnDesktop(); }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return main->firmwareUpdateWindow->isOnDesktop(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_NE(main->firmwareUpdateWindow->getContent().findRow(karst), nullptr);
     // Left as its own close does.
     main->firmwareUpdateWindow->getContent().closeRequested();
-    ASSERT_TRUE(pumpUntil([&] { return !main->firmwareUpdateWindow->isOnDesktop(); }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return !main->firmwareUpdateWindow->isOnDesktop(); }, testing_support::boundedWaitMs(5000)));
 
     // The title bar's Settings: the program's page.
     testing_support::clickThroughPeer(*peer, { 1166.0f, 35.0f });
-    ASSERT_TRUE(pumpUntil([&] { return main->appSettings->isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return main->appSettings->isShowing(); }, testing_support::boundedWaitMs(5000)));
     auto& appPage = *main->appSettings;
 
     // A folder chosen: kept, and the sidebar lists the local recordings.
@@ -704,8 +709,8 @@ TEST_F(WholeProgram, AKarstMiniIsOfferedItsUpdateAndTheProgramsPageKeepsFolderAn
     testing_support::clickThroughPeer(
         *peer,
         window->getLocalPoint(&appPage.folderButton, appPage.folderButton.getLocalBounds().getCentre()).toFloat());
-    ASSERT_TRUE(
-        pumpUntil([&] { return app->settingsObject()->localContentsPath.get() == takes.getFullPathName(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return app->settingsObject()->localContentsPath.get() == takes.getFullPathName(); },
+                          testing_support::boundedWaitMs(5000)));
     EXPECT_TRUE(pumpUntil(
         [&] {
             for (auto* t : list().getTiles())
@@ -713,13 +718,15 @@ TEST_F(WholeProgram, AKarstMiniIsOfferedItsUpdateAndTheProgramsPageKeepsFolderAn
                     return true;
             return false;
         },
-        5000))
+        testing_support::boundedWaitMs(5000)))
         << "Local Recordings listed";
 
     // The system's default output changes: the list and the setting follow.
     fake->audioSystem.setOutputs({ "Speakers", "USB DAC" }, "USB DAC");
-    ASSERT_TRUE(pumpUntil([&] { return appPage.outputList.getText() == "USB DAC"; }, 5000));
-    ASSERT_TRUE(pumpUntil([&] { return app->settingsObject()->outputDevice.get() == "USB DAC"; }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return appPage.outputList.getText() == "USB DAC"; }, testing_support::boundedWaitMs(5000)));
+    ASSERT_TRUE(pumpUntil([&] { return app->settingsObject()->outputDevice.get() == "USB DAC"; },
+                          testing_support::boundedWaitMs(5000)));
     grab("whole-program-app-settings.png");
     fake->manualClock.advance(3000);
     pumpFor(50);
@@ -746,7 +753,8 @@ TEST_F(WholeProgram, AQuillonPlusStoresItsSettingsWhenSaveToMicrophoneIsClicked)
         testing_support::clickThroughPeer(*peer, window->getLocalPoint(&c, c.getLocalBounds().getCentre()).toFloat());
     };
     clickOn(*list().getTiles()[0]);
-    ASSERT_TRUE(pumpUntil([&] { return engine->settingsPageDevice.get() == quillon; }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return engine->settingsPageDevice.get() == quillon; }, testing_support::boundedWaitMs(5000)));
     auto& page = main->rightPanel->getSettingsPage();
     auto& save = page.getSaveToMicrophoneButton();
     ASSERT_TRUE(save.isShowing());
@@ -766,7 +774,7 @@ TEST_F(WholeProgram, AQuillonPlusStoresItsSettingsWhenSaveToMicrophoneIsClicked)
                     return true;
             return false;
         },
-        5000))
+        testing_support::boundedWaitMs(5000)))
         << "command 10 on the bus";
 }
 
@@ -782,9 +790,10 @@ TEST_F(WholeProgram, AReceiverRenamedOnItsTileRenamesItsSettingsPage)
     auto* tile = dynamic_cast<OrvaneDevice*>(list().getTiles()[0]);
     ASSERT_NE(tile, nullptr);
     testing_support::clickThroughPeer(*peer, window->getLocalPoint(tile, juce::Point<int>(250, 75)).toFloat());
-    ASSERT_TRUE(pumpUntil([&] { return engine->settingsPageDevice.get() == tile->uid; }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return engine->settingsPageDevice.get() == tile->uid; }, testing_support::boundedWaitMs(5000)));
     auto& page = main->rightPanel->getSettingsPage();
-    ASSERT_TRUE(pumpUntil([&] { return page.getDeviceName().isNotEmpty(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return page.getDeviceName().isNotEmpty(); }, testing_support::boundedWaitMs(5000)));
 
     // A double click on the name, the new name typed, Return.
     auto& name = tile->getNameLabel();
@@ -792,12 +801,14 @@ TEST_F(WholeProgram, AReceiverRenamedOnItsTileRenamesItsSettingsPage)
     const auto at = window->getLocalPoint(&name, name.getLocalBounds().getCentre()).toFloat();
     testing_support::clickThroughPeer(*peer, at);
     testing_support::clickThroughPeer(*peer, at);
-    ASSERT_TRUE(pumpUntil([&] { return name.getCurrentTextEditor() != nullptr; }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return name.getCurrentTextEditor() != nullptr; }, testing_support::boundedWaitMs(5000)));
     name.getCurrentTextEditor()->selectAll();
     for (const char c : std::string("Stage"))
         peer->handleKeyPress(juce::KeyPress(c, {}, juce::juce_wchar(c)));
     peer->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
-    ASSERT_TRUE(pumpUntil([&] { return page.getDeviceName() == "Stage"; }, 5000)) << page.getDeviceName();
+    ASSERT_TRUE(pumpUntil([&] { return page.getDeviceName() == "Stage"; }, testing_support::boundedWaitMs(5000)))
+        << page.getDeviceName();
     EXPECT_EQ(page.getDescription(), "Settings Stage RX");
     EXPECT_TRUE(page.getUpToDateLabel().getText().contains("Stage"));
     grab("whole-program-renamed-receiver.png");

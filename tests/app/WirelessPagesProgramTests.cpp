@@ -111,13 +111,15 @@ TEST_F(WirelessPagesProgram, ATilePressedWhileTheProgramsSettingsShowBringsBackI
     {
         SCOPED_TRACE(round);
         clickCentre(gear);
-        ASSERT_TRUE(until([&] { return appSettings.isShowing(); }, 5000)) << "one click of the gear shows it";
+        ASSERT_TRUE(until([&] { return appSettings.isShowing(); }, testing_support::boundedWaitMs(5000)))
+            << "one click of the gear shows it";
         EXPECT_TRUE(testing_support::near(probe("program-settings-over-minnow.png"), 0xff000000, 3));
 
         // The tile of the device already selected: its choice changes nothing.
         ASSERT_TRUE(tileOf(uid) != nullptr);
         click(*tileOf(uid), { 250, 75 });
-        ASSERT_TRUE(until([&] { return !appSettings.isVisible(); }, 5000)) << "the tile brings its page back";
+        ASSERT_TRUE(until([&] { return !appSettings.isVisible(); }, testing_support::boundedWaitMs(5000)))
+            << "the tile brings its page back";
         EXPECT_FALSE(engine->settingsPageShown.get());
         EXPECT_EQ(engine->currentDevice.get(), uid);
         EXPECT_TRUE(page.isShowing());

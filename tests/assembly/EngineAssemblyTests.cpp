@@ -212,7 +212,9 @@ TEST_F(EngineTest, ThePadAssignersExporterConvertsOnItsOwnThreadTo48kHz24BitWav)
     ASSERT_TRUE(testing_support::pumpUntil([&] { return !ended.empty(); }, 60000));
     EXPECT_EQ(ended, std::vector<AudioExporter::State> { AudioExporter::finished });
     EXPECT_FALSE(thread.contains(&exporter));
-    EXPECT_TRUE(testing_support::pumpUntil([&] { return thread.getNumClients() == 0; }, 5000)) << "asleep";
+    EXPECT_TRUE(
+        testing_support::pumpUntil([&] { return thread.getNumClients() == 0; }, testing_support::boundedWaitMs(5000)))
+        << "asleep";
 
     juce::WavAudioFormat frameworkWav; // a reader that is not ours
     for (const char* name : { "pad-a.wav", "pad-b.wav", "pad-c.wav", "pad-d.wav" })

@@ -144,10 +144,11 @@ TEST_F(AlsaPlayback, PlaysTheRecordingAsSoxRendersIt)
     EXPECT_EQ(player->blockSize.get(), static_cast<unsigned long>(blockSize));
 
     auto* stream = player->GetFileStream();
-    ASSERT_TRUE(testing_support::pumpUntil(
-        [&] { return stream->IsEndOfFile() && stream->GetNumReady() == frames; }, 10000));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return stream->IsEndOfFile() && stream->GetNumReady() == frames; },
+                                           testing_support::boundedWaitMs(10000)));
     player->Play();
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return player->position.load() >= frames; }, 20000));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return player->position.load() >= frames; },
+                                           testing_support::boundedWaitMs(20000)));
     manager.removeAudioCallback(&callback);
     manager.closeAudioDevice();
 
@@ -183,7 +184,8 @@ TEST_F(AlsaPlayback, DestroyingWhilePlayingRemovesTheCallbackFirst)
     clock.advance(OutputDeviceSetup::retryIntervalMs);
     ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
     player->Play();
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return player->position.load() > 10 * blockSize; }, 20000));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return player->position.load() > 10 * blockSize; },
+                                           testing_support::boundedWaitMs(20000)));
     // The engine's order: the callback leaves the device, then the player goes.
     setup.reset();
     manager.removeAudioCallback(&callback);

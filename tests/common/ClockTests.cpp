@@ -148,7 +148,7 @@ TEST(SystemClock, TimersTickOnTheMessageThreadWithoutWakingJucesTimerThread)
         onMessageThread = onMessageThread && juce::MessageManager::existsAndIsCurrentThread();
     });
     t.start(10);
-    EXPECT_TRUE(testing_support::pumpUntil([&] { return fired >= 20; }, 10000));
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return fired >= 20; }, testing_support::boundedWaitMs(10000)));
     t.stop();
     EXPECT_TRUE(onMessageThread);
     // A juce::Timer's twenty ticks would have woken it some forty times.
@@ -181,7 +181,7 @@ TEST(SystemClock, CallbacksMayStopRestartOrDestroyTimers)
     });
     one->start(20);
     other->start(20);
-    EXPECT_TRUE(testing_support::pumpUntil([&] { return ticks > 0; }, 10000));
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return ticks > 0; }, testing_support::boundedWaitMs(10000)));
     testing_support::pumpFor(100);
     EXPECT_EQ(ticks, 1);
 
@@ -193,13 +193,14 @@ TEST(SystemClock, CallbacksMayStopRestartOrDestroyTimers)
             timer->stop();
     });
     timer->start(5);
-    EXPECT_TRUE(testing_support::pumpUntil([&] { return a == 3; }, 10000));
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return a == 3; }, testing_support::boundedWaitMs(10000)));
     testing_support::pumpFor(50);
     EXPECT_EQ(a, 3);
     EXPECT_FALSE(timer->isRunning());
     timer->start(5);
     EXPECT_TRUE(timer->isRunning());
-    EXPECT_TRUE(testing_support::pumpUntil([&] { return a >= 5; }, 10000)) << "started again";
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return a >= 5; }, testing_support::boundedWaitMs(10000)))
+        << "started again";
     timer.reset();
 }
 

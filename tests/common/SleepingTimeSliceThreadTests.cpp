@@ -1,5 +1,6 @@
 #include "common/SleepingTimeSliceThread.h"
 
+#include "tests/support/MessagePump.h"
 #include "tests/support/Threads.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ TEST(SleepingTimeSliceThread, AClientAddedWhileItSleepsIsServedAndLeavesItEmpty)
         SCOPED_TRACE(round);
         CountingClient client(5);
         thread.addTimeSliceClient(&client);
-        ASSERT_TRUE(client.done.wait(10000)) << "woken by the add";
+        ASSERT_TRUE(client.done.wait(testing_support::boundedWaitMs(10000))) << "woken by the add";
         EXPECT_EQ(client.called.load(), 5);
         EXPECT_TRUE(listsNothing(thread)) << "asleep again, nothing listed";
     }
@@ -92,9 +93,9 @@ TEST(SleepingTimeSliceThread, ClientsAddedTogetherAreAllServed)
     thread.addTimeSliceClient(&a);
     thread.addTimeSliceClient(&b);
     thread.addTimeSliceClient(&later, 200);
-    ASSERT_TRUE(a.done.wait(10000));
-    ASSERT_TRUE(b.done.wait(10000));
-    ASSERT_TRUE(later.done.wait(10000));
+    ASSERT_TRUE(a.done.wait(testing_support::boundedWaitMs(10000)));
+    ASSERT_TRUE(b.done.wait(testing_support::boundedWaitMs(10000)));
+    ASSERT_TRUE(later.done.wait(testing_support::boundedWaitMs(10000)));
     EXPECT_EQ(a.called.load() + b.called.load() + later.called.load(), 12);
     EXPECT_TRUE(listsNothing(thread));
 }

@@ -6,10 +6,11 @@
 #include "audio/playback/FilePlayer.h"
 #include "library/OrvaneContents.h"
 #include "library/WaveformThumbnail.h"
-#include "tests/audio/export/ExportTestSupport.h"
 #include "tests/audio/RecordingTestSignals.h"
+#include "tests/audio/export/ExportTestSupport.h"
 #include "tests/library/BinExtremes.h"
 #include "tests/library/LibraryFixture.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/TestProcess.h"
 #include "tools/OggRecordingWriter.h"
 
@@ -227,7 +228,8 @@ TEST_F(RecordingsVolume, TheSplitRecordingsWaveformIsPythonsOverTheSameSamples)
     thumbnail.binWidth.set(4);
     thumbnail.pixelsPerMs.set(0.1);
     thumbnail.files.set(chain.files);
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return thumbnail.inspectPage(0).done; }, 30000));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return thumbnail.inspectPage(0).done; },
+                                           testing_support::boundedWaitMs(30000)));
     const auto bins = thumbnail.inspectPage(0).values;
     ASSERT_GE(bins.size(), 61u);
     for (std::size_t k = 0; k < expected.size(); ++k)

@@ -62,7 +62,7 @@ TEST(WaveformThumbnailOnScreen, DrawsRoundedBarsAroundThePosition)
     thumbnail.files.set({ path.getFullPathName() });
     ASSERT_TRUE(pumpUntil(
         [&] { return thumbnail.inspectPage(0).done && thumbnail.inspectPage(1).done && thumbnail.inspectPage(2).done; },
-        30000));
+        testing_support::boundedWaitMs(30000)));
     ASSERT_TRUE(testing_support::pumpPosted());
 
     // 800 pixels are 8 s: bins of 5333.3 samples every 11 pixels, with a
@@ -107,7 +107,7 @@ TEST(WaveformThumbnailOnScreen, DrawsRoundedBarsAroundThePosition)
                 return false;
         return true;
     };
-    EXPECT_TRUE(pumpUntil(drawn, 10000));
+    EXPECT_TRUE(pumpUntil(drawn, testing_support::boundedWaitMs(10000)));
     ASSERT_FALSE(screen.isNull());
     save(screen.getClippedImage(thumbnail.getScreenBounds()), "waveform-thumbnail.png");
     for (const auto& p : probes)

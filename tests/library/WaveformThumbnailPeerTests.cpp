@@ -53,8 +53,9 @@ TEST(WaveformThumbnailPeer, BinsHoldTheExtremesOfASoxSine)
         thumbnail.pixelsPerMs.set(0.1);
         thumbnail.files.set({ juce::String(path) });
         EXPECT_EQ(thumbnail.getReadLength(), c.perBin);
-        ASSERT_TRUE(testing_support::pumpUntil(
-            [&] { return thumbnail.inspectPage(0).done && thumbnail.inspectPage(1).done; }, 30000));
+        ASSERT_TRUE(
+            testing_support::pumpUntil([&] { return thumbnail.inspectPage(0).done && thumbnail.inspectPage(1).done; },
+                                       testing_support::boundedWaitMs(30000)));
 
         // 10 s: the 200 bins of the first page and 50 of the second.
         auto bins = thumbnail.inspectPage(0).values;

@@ -105,7 +105,7 @@ protected:
                     clock.advance(20);
                 return clock.runningTimers() == 0;
             },
-            30000));
+            testing_support::boundedWaitMs(30000)));
     }
 
     static std::vector<double> starts(const WaveformThumbnail& t)

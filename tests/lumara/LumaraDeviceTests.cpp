@@ -77,7 +77,8 @@ protected:
         const auto peers = fake.peersAccepted();
         device->connectRequest();
         ASSERT_TRUE(pumpUntil([&] { return requests.size() >= 4; }));
-        ASSERT_TRUE(fake.waitFor([&] { return fake.peersAccepted() > peers && fake.hasPeer(); }, 5000));
+        ASSERT_TRUE(fake.waitFor([&] { return fake.peersAccepted() > peers && fake.hasPeer(); },
+                                 testing_support::boundedWaitMs(5000)));
         ASSERT_TRUE(device->linkPending);
     }
 
@@ -185,7 +186,7 @@ TEST_F(LumaraDevice, ConnectRequestOpensTheLinkThenSendsTheFourRequestsInOrder)
     EXPECT_TRUE(requests.empty()) << "the link opens on a worker, not in the request";
     ASSERT_TRUE(pumpUntil([&] { return requests.size() >= 4; }));
     EXPECT_EQ(requests, fourRequests);
-    EXPECT_TRUE(fake.waitFor([&] { return fake.peersAccepted() == peers + 1; }, 5000));
+    EXPECT_TRUE(fake.waitFor([&] { return fake.peersAccepted() == peers + 1; }, testing_support::boundedWaitMs(5000)));
     EXPECT_TRUE(device->LumaraOscRemoteControl::connection.IsConnected());
     EXPECT_TRUE(device->linkPending);
     EXPECT_FALSE(device->online.get()) << "on line only once the console speaks";
@@ -237,7 +238,8 @@ TEST_F(LumaraDevice, NoAnswerWithinFiveSecondsClosesTheLinkWithOneNotice)
     ASSERT_EQ(disconnectedNotices.size(), 1u);
     EXPECT_FALSE(disconnectedNotices[0].isEmpty()) << "the notice says why";
     expectOffLine();
-    EXPECT_TRUE(fake.waitFor([&] { return fake.peersEnded() == 1 && !fake.hasPeer(); }, 5000))
+    EXPECT_TRUE(
+        fake.waitFor([&] { return fake.peersEnded() == 1 && !fake.hasPeer(); }, testing_support::boundedWaitMs(5000)))
         << "the console sees the program leave";
     EXPECT_EQ(device->deviceSettings.fan.get(), 42) << "the model is kept";
     EXPECT_EQ(device->deviceSettings.name.get(), "Studio console");
@@ -254,7 +256,7 @@ TEST_F(LumaraDevice, AfterATimeOutANewRequestConnectsAgain)
     bringPending();
     clock.advance(Lumara::linkTimeoutMs);
     ASSERT_EQ(disconnectedNotices.size(), 1u);
-    ASSERT_TRUE(fake.waitFor([&] { return !fake.hasPeer(); }, 5000));
+    ASSERT_TRUE(fake.waitFor([&] { return !fake.hasPeer(); }, testing_support::boundedWaitMs(5000)));
 
     requests.clear();
     bringOnline();
@@ -388,7 +390,8 @@ TEST_F(LumaraDevice, DisconnectRequestClosesTheLinkAndGoesOffLine)
     bringOnline();
     device->disconnectRequest();
     expectOffLine();
-    EXPECT_TRUE(fake.waitFor([&] { return fake.peersEnded() == 1 && !fake.hasPeer(); }, 5000));
+    EXPECT_TRUE(
+        fake.waitFor([&] { return fake.peersEnded() == 1 && !fake.hasPeer(); }, testing_support::boundedWaitMs(5000)));
     clock.advance(Lumara::linkTimeoutMs);
     pumpFor(200);
     EXPECT_FALSE(device->online.get());
@@ -426,7 +429,8 @@ TEST_F(LumaraDevice, ButtonChangeSendsItsIndexAndStateToTheConsole)
         device->buttons[static_cast<std::size_t>(n)].lit.set(false);
     }
     const std::size_t expected = 2 * std::size(entries);
-    ASSERT_TRUE(fake.waitFor([&] { return messagesTo(fake, "/device/button").size() >= expected; }, 5000));
+    ASSERT_TRUE(fake.waitFor([&] { return messagesTo(fake, "/device/button").size() >= expected; },
+                             testing_support::boundedWaitMs(5000)));
     pumpFor(100);
     const auto sent = messagesTo(fake, "/device/button");
     ASSERT_EQ(sent.size(), expected);

@@ -612,7 +612,13 @@ TEST_F(PadAssignerTest, AJobStartedFromTheLastEndRunsToItsOwnEnd)
             assigner->ExportPadFile(uid, 0, folder);
     });
     assigner->ExportPadFile(uid, 0, folder);
-    ASSERT_TRUE(until([&] { return ends == rounds; }, 120000)) << ends << " of " << rounds;
+    // Bounded round by round: a loaded machine is slow, a lost job never ends.
+    for (int before = -1; ends < rounds && ends != before;)
+    {
+        before = ends;
+        until([&] { return ends > before; }, testing_support::boundedWaitMs());
+    }
+    ASSERT_EQ(ends, rounds) << "a job stopped at round " << ends;
     EXPECT_EQ(started.size(), size_t(rounds));
 }
 

@@ -7,6 +7,7 @@
 #include "assembly/AudioFormatRegistry.h"
 #include "sync/devices/SyncTreeDevice.h"
 #include "tests/support/BackendPump.h"
+#include "tests/support/MessagePump.h"
 #include "tools/FakeConsole.h"
 #include "update/manifest/RequiredFirmwareVersions.h"
 
@@ -42,7 +43,7 @@ protected:
         ASSERT_TRUE(until([&] { return device->commsActive.get(); }));
     }
 
-    bool until(const std::function<bool()>& c, int ms = 20000)
+    bool until(const std::function<bool()>& c, int ms = testing_support::boundedWaitMs(20000))
     {
         return testing_support::pumpFlushingUntil(backend, c, ms);
     }

@@ -33,7 +33,7 @@ protected:
     void sleep(bool on)
     {
         sleepFlag.set(on);
-        ASSERT_TRUE(pumpUntil([&] { return session->sleeping.get() == on; }, 2000));
+        ASSERT_TRUE(pumpUntil([&] { return session->sleeping.get() == on; }, testing_support::boundedWaitMs(2000)));
     }
 
     Session::Device& recordOf(std::uint32_t kind, int id) { return *session->FindDevice(UID(kind, id)); }
@@ -185,7 +185,7 @@ TEST_F(HoldTest, AStartDuringSleepStillAddsTheDevicesPresent)
     auto* record = session->FindDevice(UID(BaseSessionInfo::Sable2, idOf(P::sable2, "S2-B")));
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->device->target.get(), -1) << "built while the flag says asleep";
-    ASSERT_TRUE(pumpUntil([&] { return session->sleeping.get(); }, 2000));
+    ASSERT_TRUE(pumpUntil([&] { return session->sleeping.get(); }, testing_support::boundedWaitMs(2000)));
 }
 
 // The sleep flag belongs to the application and survives the engine: a
@@ -232,7 +232,7 @@ TEST_F(HoldTest, UpdateSignalsFromAnotherThreadArriveOnTheMessageThread)
     std::thread worker([this] { updater->started(FirmwareUpdater::State(1)); });
     worker.join();
     EXPECT_TRUE(session->busyDeviceIds.empty()) << "not run on the worker";
-    ASSERT_TRUE(pumpUntil([&] { return !session->busyDeviceIds.empty(); }, 2000));
+    ASSERT_TRUE(pumpUntil([&] { return !session->busyDeviceIds.empty(); }, testing_support::boundedWaitMs(2000)));
     EXPECT_EQ(session->busyDeviceIds, std::vector<int> { id });
 }
 
@@ -261,9 +261,9 @@ TEST_F(RealUpdaterHoldTest, ARunWithoutAnImageHandsTheDeviceBack)
     sigslot::scoped_connection f = updater->finished.connect(
         [&](FirmwareUpdater::State st) { seen.push_back(10 + int(st)); });
     updater->targetId.set(id);
-    ASSERT_TRUE(pumpUntil([&] { return seen.size() >= 2; }, 2000));
+    ASSERT_TRUE(pumpUntil([&] { return seen.size() >= 2; }, testing_support::boundedWaitMs(2000)));
     EXPECT_EQ(seen, (std::vector<int> { 1, 10 + FirmwareUpdater::Failed }));
-    ASSERT_TRUE(pumpUntil([&] { return session->busyDeviceIds.empty(); }, 2000));
+    ASSERT_TRUE(pumpUntil([&] { return session->busyDeviceIds.empty(); }, testing_support::boundedWaitMs(2000)));
     EXPECT_EQ(session->FindDevice(UID(BaseSessionInfo::Sable2, id))->device->target.get(), id);
 }
 

@@ -74,7 +74,8 @@ TEST_F(LumaraLinkTest, TwoConsolesBecomeRecordsGoOnLineMeterAndReturnWithTheirUi
     ASSERT_TRUE(first.beacon.ready() && first.osc.listening());
     ASSERT_TRUE(second.beacon.ready() && second.osc.listening());
 
-    ASSERT_TRUE(pumpUntil([&] { return recordNamed("Stage left") && recordNamed("Stage right"); }, 8000));
+    ASSERT_TRUE(pumpUntil([&] { return recordNamed("Stage left") && recordNamed("Stage right"); },
+                          testing_support::boundedWaitMs(8000)));
     auto* left = recordNamed("Stage left");
     const UID leftUid = left->uid;
     EXPECT_EQ(left->lumaraAddress.get(), "127.0.0.2");
@@ -126,10 +127,12 @@ TEST_F(LumaraLinkTest, TwoConsolesBecomeRecordsGoOnLineMeterAndReturnWithTheirUi
     // The console leaves: its record goes; it comes back under the same UID.
     first.beacon.setPresence(sim::FakeConsoleBeacon::Presence::refuse);
     first.beacon.closeLinks();
-    ASSERT_TRUE(pumpUntil([&] { return session->FindDevice(leftUid) == nullptr; }, 3000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return session->FindDevice(leftUid) == nullptr; }, testing_support::boundedWaitMs(3000)));
     EXPECT_NE(recordNamed("Stage right"), nullptr);
     first.beacon.setPresence(sim::FakeConsoleBeacon::Presence::accept);
-    ASSERT_TRUE(pumpUntil([&] { return session->FindDevice(leftUid) != nullptr; }, 8000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return session->FindDevice(leftUid) != nullptr; }, testing_support::boundedWaitMs(8000)));
     EXPECT_EQ(session->FindDevice(leftUid)->info.name.get(), "Stage left");
 }
 
@@ -140,7 +143,7 @@ TEST_F(LumaraLinkTest, ConnectRequestAsksForTheStateAndTheAnswersLandWithoutEcho
 {
     Console console("127.0.0.4", "LMR-C3", "Booth");
     ASSERT_TRUE(console.beacon.ready() && console.osc.listening());
-    ASSERT_TRUE(pumpUntil([&] { return recordNamed("Booth") != nullptr; }, 8000));
+    ASSERT_TRUE(pumpUntil([&] { return recordNamed("Booth") != nullptr; }, testing_support::boundedWaitMs(8000)));
     auto* record = recordNamed("Booth");
     auto* device = dynamic_cast<Lumara*>(session->FindDevice(record->uid)->device.get());
     ASSERT_NE(device, nullptr);
@@ -208,7 +211,7 @@ TEST_F(LumaraLinkTest, MixerTravelsBothWaysAndTheNextConsoleTakesTheRecordWithIt
 {
     auto first = std::make_unique<Console>("127.0.0.5", "LMR-D4", "Desk");
     ASSERT_TRUE(first->beacon.ready() && first->osc.listening());
-    ASSERT_TRUE(pumpUntil([&] { return recordNamed("Desk") != nullptr; }, 8000));
+    ASSERT_TRUE(pumpUntil([&] { return recordNamed("Desk") != nullptr; }, testing_support::boundedWaitMs(8000)));
     auto* record = recordNamed("Desk");
     const UID firstUid = record->uid;
     auto* slot = session->FindDevice(firstUid);
@@ -226,7 +229,7 @@ TEST_F(LumaraLinkTest, MixerTravelsBothWaysAndTheNextConsoleTakesTheRecordWithIt
     EXPECT_EQ(fake.messageCount(), 0u) << "the report went back to the console";
 
     record->lumara->audioSources[0].mixes[3].level.set(0.5f);
-    ASSERT_TRUE(fake.waitFor([&] { return fake.messageCount() >= 1; }, 5000));
+    ASSERT_TRUE(fake.waitFor([&] { return fake.messageCount() >= 1; }, testing_support::boundedWaitMs(5000)));
     pumpFor(300);
     const auto frames = fake.frames();
     ASSERT_EQ(frames.size(), 1u);
@@ -247,7 +250,8 @@ TEST_F(LumaraLinkTest, MixerTravelsBothWaysAndTheNextConsoleTakesTheRecordWithIt
 
     first->beacon.setPresence(sim::FakeConsoleBeacon::Presence::refuse);
     first->beacon.closeLinks();
-    ASSERT_TRUE(pumpUntil([&] { return session->FindDevice(firstUid) == nullptr; }, 3000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return session->FindDevice(firstUid) == nullptr; }, testing_support::boundedWaitMs(3000)));
     first.reset();
     EXPECT_EQ(record->lumaraConnectRequest.slot_count(), 1u);
     EXPECT_EQ(record->lumara->audioSources[0].level.changed.slot_count(), 1u);
@@ -260,10 +264,11 @@ TEST_F(LumaraLinkTest, MixerTravelsBothWaysAndTheNextConsoleTakesTheRecordWithIt
     // A discovery answer of the first console's still on its way can find it
     // once more (a loaded machine); its record is free once it is lost again.
     pumpFor(300);
-    ASSERT_TRUE(pumpUntil([&] { return session->FindDevice(firstUid) == nullptr; }, 8000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return session->FindDevice(firstUid) == nullptr; }, testing_support::boundedWaitMs(8000)));
     Console second("127.0.0.6", "LMR-E5", "Second desk");
     ASSERT_TRUE(second.beacon.ready() && second.osc.listening());
-    ASSERT_TRUE(pumpUntil([&] { return recordNamed("Second desk") != nullptr; }, 8000));
+    ASSERT_TRUE(pumpUntil([&] { return recordNamed("Second desk") != nullptr; }, testing_support::boundedWaitMs(8000)));
     ASSERT_EQ(recordNamed("Second desk"), record) << "the freed record is taken again";
     ASSERT_EQ(session->FindDevice(record->uid), slot);
     auto* device = dynamic_cast<Lumara*>(slot->device.get());
@@ -321,7 +326,7 @@ TEST_F(LumaraFileServiceTest, OnLineConsoleListsTheMediaFolderItReportsUnderTheI
 
     Console console("127.0.0.2", "LMR-C3", "Booth");
     ASSERT_TRUE(console.beacon.ready() && console.osc.listening());
-    ASSERT_TRUE(pumpUntil([&] { return recordNamed("Booth") != nullptr; }, 8000));
+    ASSERT_TRUE(pumpUntil([&] { return recordNamed("Booth") != nullptr; }, testing_support::boundedWaitMs(8000)));
     auto* record = recordNamed("Booth");
     auto* device = dynamic_cast<Lumara*>(session->FindDevice(record->uid)->device.get());
     ASSERT_NE(device, nullptr);
@@ -343,7 +348,7 @@ TEST_F(LumaraFileServiceTest, OnLineConsoleListsTheMediaFolderItReportsUnderTheI
     ASSERT_TRUE(console.osc.waitFor([&] { return console.osc.hasPeer(); }, 5000));
     ASSERT_TRUE(pumpUntil([&] { return device->linkPending; }));
     ASSERT_TRUE(console.osc.sendMessage({ "/device/name", { std::string("Booth") } }));
-    ASSERT_TRUE(pumpUntil([&] { return device->items.size() == 2; }, 15000))
+    ASSERT_TRUE(pumpUntil([&] { return device->items.size() == 2; }, testing_support::boundedWaitMs(15000)))
         << ::testing::PrintToString(messages) << server.log();
     std::vector<juce::String> names;
     for (const auto& item : device->items)

@@ -80,7 +80,10 @@ protected:
         table.reset();
     }
 
-    bool until(const std::function<bool()>& condition) { return testing_support::pumpUntil(condition, 20000); }
+    bool until(const std::function<bool()>& condition)
+    {
+        return testing_support::pumpUntil(condition, testing_support::boundedWaitMs(20000));
+    }
 
     SessionInfo* record(UID uid)
     {

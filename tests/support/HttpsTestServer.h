@@ -3,6 +3,7 @@
 // ports it announced. One per suite: making its certificates takes a while.
 #pragma once
 
+#include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 
@@ -27,7 +28,7 @@ public:
             { "/usr/bin/python3", sourceRoot() + "/tests/support/https_server.py", folder.path(), root.path() });
         if (!process)
             return;
-        const auto line = process->readLine(30000);
+        const auto line = process->readLine(testing_support::boundedWaitMs(30000));
         if (!line || line->rfind("ready ", 0) != 0)
             return;
         std::istringstream fields(line->substr(6));

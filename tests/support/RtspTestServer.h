@@ -5,6 +5,7 @@
 // answers.
 #pragma once
 
+#include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 
@@ -55,7 +56,7 @@ public:
         process = TestProcess::start(argv);
         if (!process)
             return;
-        const auto line = process->readLine(30000);
+        const auto line = process->readLine(testing_support::boundedWaitMs(30000));
         ready = line && *line == "ready";
     }
 
@@ -70,7 +71,7 @@ public:
             launch.replace(at, 4, path);
         if (!process || !process->writeLine("launch " + launch))
             return false;
-        const auto line = process->readLine(10000);
+        const auto line = process->readLine(testing_support::boundedWaitMs(10000));
         return line && *line == "ok";
     }
 

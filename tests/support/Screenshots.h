@@ -11,7 +11,9 @@ namespace testing_support {
 inline void keepScreenshot(const juce::Image& image, const juce::String& name)
 {
     const auto folder = juce::SystemStats::getEnvironmentVariable("ORVANE_SCREENSHOTS", {});
-    if (!juce::File::isAbsolutePath(folder))
+    // A grab that came back empty (the window went, a loaded server) has no
+    // picture to keep; the PNG writer aborts on a zero-sized one.
+    if (!image.isValid() || image.getWidth() <= 0 || image.getHeight() <= 0 || !juce::File::isAbsolutePath(folder))
         return;
     const juce::File shots(folder);
     shots.createDirectory();

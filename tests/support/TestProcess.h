@@ -4,6 +4,8 @@
 // outside process.
 #pragma once
 
+#include "tests/support/MessagePump.h"
+
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -66,7 +68,7 @@ private:
 };
 
 // Runs a program to its end (at most timeoutMs) and answers its exit status.
-std::optional<int> runToEnd(const std::vector<std::string>& argv, int timeoutMs = 30000,
+std::optional<int> runToEnd(const std::vector<std::string>& argv, int timeoutMs = boundedWaitMs(30000),
                             const std::vector<std::string>& extraEnvironment = {}, const std::string& cwd = {});
 
 // Runs a program to its end with its standard output into outputPath, which
@@ -74,8 +76,9 @@ std::optional<int> runToEnd(const std::vector<std::string>& argv, int timeoutMs 
 // folder, not of cwd), and its standard input from inputPath when one is
 // given (else empty). Its exit status; nullopt when a file could not be
 // opened, the program not started or it did not end by itself in time.
-std::optional<int> runToFile(const std::vector<std::string>& argv, const std::string& outputPath, int timeoutMs = 30000,
-                             const std::string& inputPath = {}, const std::string& cwd = {});
+std::optional<int> runToFile(const std::vector<std::string>& argv, const std::string& outputPath,
+                             int timeoutMs = boundedWaitMs(30000), const std::string& inputPath = {},
+                             const std::string& cwd = {});
 
 // How a program ended and all it wrote to its standard output.
 struct CapturedRun
@@ -87,12 +90,13 @@ struct CapturedRun
 // Runs a program to its end with input as its whole standard input (written
 // while its output is read, so neither side can block the other); output
 // beyond maxOutputBytes ends the run as a failure.
-CapturedRun runCapturing(const std::vector<std::string>& argv, const std::string& input = {}, int timeoutMs = 30000,
-                         const std::string& cwd = {}, std::size_t maxOutputBytes = std::size_t(64) << 20);
+CapturedRun runCapturing(const std::vector<std::string>& argv, const std::string& input = {},
+                         int timeoutMs = boundedWaitMs(30000), const std::string& cwd = {},
+                         std::size_t maxOutputBytes = std::size_t(64) << 20);
 
 // The whole standard output of a program that ends with status 0; nothing
 // otherwise.
-inline std::optional<std::string> outputOf(const std::vector<std::string>& argv, int timeoutMs = 10000)
+inline std::optional<std::string> outputOf(const std::vector<std::string>& argv, int timeoutMs = boundedWaitMs(10000))
 {
     auto run = runCapturing(argv, {}, timeoutMs);
     if (run.status != std::optional<int>(0))
@@ -103,7 +107,7 @@ inline std::optional<std::string> outputOf(const std::vector<std::string>& argv,
 // The first word of the first line a program writes, as `prog | cut -d' '
 // -f1` gives it (md5sum's digest); nullopt when it failed or wrote nothing.
 std::optional<std::string> firstWordOf(const std::vector<std::string>& argv, const std::string& input = {},
-                                       int timeoutMs = 20000, const std::string& cwd = {});
+                                       int timeoutMs = boundedWaitMs(20000), const std::string& cwd = {});
 
 // The digest md5sum prints for the file in folder, alone on its line, into
 // the file digestFile there, as update servers keep it; whether it was.

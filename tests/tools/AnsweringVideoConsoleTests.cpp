@@ -35,7 +35,8 @@ protected:
     // The first message under address received since from, once it came
     // (the link's messages reach the message thread; the fake answers on
     // its own thread, so each wait is real time).
-    const juce::OSCMessage* until(const juce::String& address, std::size_t from = 0, int timeoutMs = 10000)
+    const juce::OSCMessage* until(const juce::String& address, std::size_t from = 0,
+                                  int timeoutMs = testing_support::boundedWaitMs(10000))
     {
         const juce::OSCMessage* found = nullptr;
         testing_support::pumpUntil(
@@ -121,7 +122,7 @@ TEST_F(AnsweringVideoConsoleOnLoopback, AValueSetIsKeptReportedBackAndInItsState
 
     // A reconnected program hears what was set.
     link.Disconnect(-1, false);
-    ASSERT_TRUE(fake.waitFor([&] { return !fake.hasPeer(); }, 5000));
+    ASSERT_TRUE(fake.waitFor([&] { return !fake.hasPeer(); }, testing_support::boundedWaitMs(5000)));
     ASSERT_TRUE(link.Connect("127.0.0.5", true));
     from = received.size();
     send("/device/refresh");

@@ -261,7 +261,8 @@ TEST(SimulatedDesk, AConsolesVolumeHoldsTheSoundsItsPadsNameAndATransmittersDisk
     auto system = console->tree().getChildWithName(SYSTEM);
     system.setProperty(transferModeType, 2, nullptr);
     EXPECT_FALSE(volume.exists());
-    EXPECT_TRUE(testing_support::pumpUntil([&] { return volume.isDirectory(); }, 10000));
+    EXPECT_TRUE(
+        testing_support::pumpUntil([&] { return volume.isDirectory(); }, testing_support::boundedWaitMs(10000)));
     EXPECT_TRUE(desk.isVolumeOf(volume.getFullPathName().toStdString(), studio.serial));
     EXPECT_FALSE(desk.isVolumeOf(volume.getFullPathName().toStdString(), "another"));
     for (const auto& sound : hidsim::OutOfBoxConsole::padSounds())

@@ -2,6 +2,7 @@
 // storage records synced from a console tree, and the storage tile.
 #include "app/sidebar/ConsoleTiles.h"
 #include "tests/app/sidebar/TileTestSupport.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 
 #include "assembly/OrvaneEngine.h"
@@ -220,7 +221,7 @@ TEST_F(ConsoleTileTest, ClicksOnTheRowsAndTheCardReachTheConsoleTileThroughThePe
     list.setTopLeftPosition(120, 120);
     list.addToDesktop(juce::ComponentPeer::windowIsTemporary);
     list.setVisible(true);
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return list.isShowing(); }, 10000));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return list.isShowing(); }, testing_support::boundedWaitMs(10000)));
     auto* peer = list.getPeer();
     ASSERT_NE(peer, nullptr);
     for (const auto at : { juce::Point<float>(150.0f, 108.0f), { 150.0f, 190.0f } })

@@ -6,6 +6,7 @@
 #include "audio/formats/OggRecordingFormats.h"
 #include "tests/audio/AudioTestFiles.h"
 #include "tests/audio/RecordingTestSignals.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 #include "tools/OggRecordingWriter.h"
@@ -38,7 +39,7 @@ Run run(const std::vector<std::string>& argv)
     if (process == nullptr)
         return r;
     r.output = process->exchange({}, 120000, std::size_t(256) << 20).value_or("");
-    r.status = process->wait(10000);
+    r.status = process->wait(testing_support::boundedWaitMs(10000));
     return r;
 }
 

@@ -4,6 +4,7 @@
 #include "audio/formats/RecordingMetadata.h"
 #include "common/Clock.h"
 #include "platform/system/SpawnProgram.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 
@@ -113,9 +114,9 @@ TEST_F(RecordingMetadataPeer, CuesFromSoxAndStruct)
                                                        "chapter=id,start:chapter_tags=title", "-of", "csv", path });
     ASSERT_NE(probe, nullptr);
     std::vector<std::string> chapters;
-    while (auto line = probe->readLine(30000))
+    while (auto line = probe->readLine(testing_support::boundedWaitMs(30000)))
         chapters.push_back(*line);
-    EXPECT_EQ(probe->wait(30000), std::optional<int>(0));
+    EXPECT_EQ(probe->wait(testing_support::boundedWaitMs(30000)), std::optional<int>(0));
     const std::vector<std::string> expectedChapters { "chapter,1,48000,Dropout", "chapter,2147483650,480000,Dropout",
                                                       "chapter,2147483651,720000,Dropout",
                                                       "chapter,2147483652,1200000,User" };

@@ -4,6 +4,7 @@
 #include "platform/storage/FakeStorage.h"
 #include "platform/storage/FatVolume.h"
 #include "platform/storage/MountTable.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/SysfsBuilder.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
@@ -177,7 +178,7 @@ std::string blkidSerial(const std::string& path)
         { "/usr/sbin/blkid", "-p", "-o", "value", "-s", "UUID", path });
     if (!blkid)
         return {};
-    return blkid->readLine(30000).value_or("");
+    return blkid->readLine(testing_support::boundedWaitMs(30000)).value_or("");
 }
 
 // Images made by dosfstools' mkfs.fat stand as the partitions' device nodes,

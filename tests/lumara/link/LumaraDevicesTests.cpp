@@ -867,18 +867,19 @@ TEST(LumaraDevicesLive, FindsAConsoleInRealTimeAndStopsWithinASecond)
     auto devices = std::make_unique<LumaraDevices>(lister, systemClock(), testPorts());
     int found = -1;
     devices->deviceFound.connect([&](int index) { found = index; });
-    ASSERT_TRUE(pumpUntil([&] { return found == 0; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return found == 0; }, testing_support::boundedWaitMs(3000)));
     EXPECT_EQ(threadsNamed("LumaraDevices"), 1);
     EXPECT_EQ(devices->GetDevice(0)->address, "127.0.0.2");
-    ASSERT_TRUE(pumpUntil([&] { return beacon.pings() >= 2; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return beacon.pings() >= 2; }, testing_support::boundedWaitMs(3000)));
 
     const auto before = std::chrono::steady_clock::now();
     devices.reset();
     const auto took = std::chrono::steady_clock::now() - before;
     EXPECT_LT(took, std::chrono::milliseconds(1000));
     // Its function has returned; the system lets the task go a moment later.
-    EXPECT_TRUE(pumpUntil([] { return threadsNamed("LumaraDevices") == 0; }, 1000));
-    ASSERT_TRUE(pumpUntil([&] { return beacon.openLinks() == 0; }, 2000)) << "the link closes with it";
+    EXPECT_TRUE(pumpUntil([] { return threadsNamed("LumaraDevices") == 0; }, testing_support::boundedWaitMs(1000)));
+    ASSERT_TRUE(pumpUntil([&] { return beacon.openLinks() == 0; }, testing_support::boundedWaitMs(2000)))
+        << "the link closes with it";
 }
 
 TEST(LumaraDevicesLive, WhileNothingAnswersItsThreadWakesOnlyForEachSecondsBroadcast)
@@ -886,7 +887,7 @@ TEST(LumaraDevicesLive, WhileNothingAnswersItsThreadWakesOnlyForEachSecondsBroad
     netif::FakeInterfaceLister lister;
     lister.set({ loopbackAs(netif::Kind::Ethernet) });
     auto devices = std::make_unique<LumaraDevices>(lister, systemClock(), testPorts());
-    ASSERT_TRUE(pumpUntil([] { return threadsNamed("LumaraDevices") == 1; }, 3000));
+    ASSERT_TRUE(pumpUntil([] { return threadsNamed("LumaraDevices") == 1; }, testing_support::boundedWaitMs(3000)));
     testing_support::pumpFor(300);
     const long before = testing_support::wakeupsOfThread("LumaraDevices");
     ASSERT_GE(before, 0);

@@ -326,7 +326,7 @@ TEST(SftpClient, StartsItsThreadOnlyWhenEnabled)
         EXPECT_EQ(sftpThreads(), before) << "a default client, even with a host and a task, has no thread";
         idle.transferEnabled.set(true);
         // The thread names itself once it runs.
-        EXPECT_TRUE(pumpUntil([&] { return sftpThreads() == before + 1; }, 2000));
+        EXPECT_TRUE(pumpUntil([&] { return sftpThreads() == before + 1; }, testing_support::boundedWaitMs(2000)));
     }
     // A joined thread's task can stay listed for a moment while the kernel
     // reaps it; one never joined would stay.
@@ -376,7 +376,7 @@ TEST(SftpClient, UploadMediaRefusesAFileThatIsNoVideoAndQueuesNothing)
     client.mediaFolder.set(media);
     client.UploadMedia(temp.file("clip.mp4"));
     EXPECT_TRUE(rec.messages.empty()) << "checked off the message thread";
-    ASSERT_TRUE(pumpUntil([&] { return rec.messages.size() == 1; }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return rec.messages.size() == 1; }, testing_support::boundedWaitMs(10000)));
     EXPECT_TRUE(rec.messages[0].startsWith("clip.mp4 cannot be uploaded: it is not a readable video file"))
         << rec.messages[0];
     EXPECT_TRUE(client.IsQueueEmpty());
@@ -719,7 +719,7 @@ TEST_F(SftpPeerTest, AFailureEmptiesTheQueueAndEndsTheRun)
     client->AddTask({ temp.file("c.mp4"), media + "/c.mp4", 3 });
     client->AddTask({ {}, media + "/b.mp4", 4 });
     client->AddTask({ temp.file("d.mp4"), media + "/d.mp4", 3 });
-    ASSERT_TRUE(pumpUntil([&] { return rec.count("failed") == 1; }, 30000));
+    ASSERT_TRUE(pumpUntil([&] { return rec.count("failed") == 1; }, testing_support::boundedWaitMs(30000)));
     // Time for anything that would still come.
     ASSERT_TRUE(pumpUntil([&] { return client->IsQueueEmpty(); }));
     pumpFor(500);
@@ -807,7 +807,8 @@ TEST_F(SftpPeerTest, FolderReplaceRunsRemoveCreateUpload)
     client->mediaFolder.set(media);
     client->transferEnabled.set(true);
     EXPECT_EQ(client->QueueFolderReplace(temp.file("logo.png")), "");
-    ASSERT_TRUE(pumpUntil([&] { return rec.ended() == 3; }, 30000)) << ::testing::PrintToString(rec.events);
+    ASSERT_TRUE(pumpUntil([&] { return rec.ended() == 3; }, testing_support::boundedWaitMs(30000)))
+        << ::testing::PrintToString(rec.events);
     const auto logos = media + "/logos";
     EXPECT_EQ(rec.events, (std::vector<std::string> { "started 7 " + logos, "done 7 " + logos, "started 6 " + logos,
                                                       "done 6 " + logos, "started 3 " + logos + "/logo.png",
@@ -904,7 +905,7 @@ TEST_F(SftpPeerTest, AnUnknownKeyIsRefusedWithAMessage)
     stranger.transferEnabled.set(true);
     writeWhole(temp.file("a.mp4"), "a");
     stranger.AddTask({ temp.file("a.mp4"), media + "/a.mp4", 3 });
-    ASSERT_TRUE(pumpUntil([&] { return strangerRec.ended() == 1; }, 30000));
+    ASSERT_TRUE(pumpUntil([&] { return strangerRec.ended() == 1; }, testing_support::boundedWaitMs(30000)));
     EXPECT_EQ(strangerRec.events.back(), "failed 3 " + media + "/a.mp4");
     EXPECT_NE(strangerRec.lastMessage().find("refused the login"), std::string::npos) << strangerRec.lastMessage();
     // What the changed-host-key case looks for: sshd logs a key it was offered.
@@ -930,7 +931,7 @@ TEST_F(SftpPeerTest, AServerThatNeverSpeaksFailsAtTheTimeOut)
     pumpFor(300);
     EXPECT_EQ(silentRec.ended(), 0) << "not before the time-out";
     clock.advance(1);
-    ASSERT_TRUE(pumpUntil([&] { return silentRec.ended() == 1; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return silentRec.ended() == 1; }, testing_support::boundedWaitMs(3000)));
     EXPECT_EQ(silentRec.events.back(), "failed 3 " + media + "/a.mp4");
     EXPECT_NE(silentRec.lastMessage().find("did not answer"), std::string::npos) << silentRec.lastMessage();
 }
@@ -949,7 +950,8 @@ TEST_F(SftpPeerTest, AGarbageBannerFails)
     c->transferEnabled.set(true);
     writeWhole(temp.file("a.mp4"), "a");
     c->AddTask({ temp.file("a.mp4"), media + "/a.mp4", 3 });
-    ASSERT_TRUE(pumpUntil([&] { return strayRec.ended() == 1; }, 5000)) << "without waiting for the time-out";
+    ASSERT_TRUE(pumpUntil([&] { return strayRec.ended() == 1; }, testing_support::boundedWaitMs(5000)))
+        << "without waiting for the time-out";
     EXPECT_EQ(strayRec.events.back(), "failed 3 " + media + "/a.mp4");
     EXPECT_NE(strayRec.lastMessage().find("did not start an SSH session"), std::string::npos) << strayRec.lastMessage();
 }
@@ -959,10 +961,11 @@ TEST_F(SftpPeerTest, AServerKilledMidUploadFailsTheTask)
     client->transferEnabled.set(true);
     writeSparse(temp.file("big.bin"), std::size_t(1) << 30);
     client->AddTask({ temp.file("big.bin"), media + "/big.bin", 3 });
-    ASSERT_TRUE(pumpUntil([&] { return !rec.progress.empty() && rec.progress.back() > 0.0f; }, 30000));
+    ASSERT_TRUE(pumpUntil([&] { return !rec.progress.empty() && rec.progress.back() > 0.0f; },
+                          testing_support::boundedWaitMs(30000)));
     server.stop();
     const auto killed = std::chrono::steady_clock::now();
-    ASSERT_TRUE(pumpUntil([&] { return rec.ended() == 1; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return rec.ended() == 1; }, testing_support::boundedWaitMs(5000)));
     EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(2));
     EXPECT_EQ(rec.events.back(), "failed 3 " + media + "/big.bin");
     EXPECT_NE(rec.lastMessage().find("the connection failed"), std::string::npos) << rec.lastMessage();
@@ -1042,9 +1045,10 @@ TEST_F(SftpPeerTest, AServerKilledMidUploadLeavesTheOldFileUnderItsName)
     writeRandom(local(media + "/big.bin"), 5000, 11);
     writeRandom(temp.file("old.bin"), 5000, 11);
     client->AddTask({ temp.file("big.bin"), media + "/big.bin", 3 });
-    ASSERT_TRUE(pumpUntil([&] { return !rec.progress.empty() && rec.progress.back() > 0.0f; }, 30000));
+    ASSERT_TRUE(pumpUntil([&] { return !rec.progress.empty() && rec.progress.back() > 0.0f; },
+                          testing_support::boundedWaitMs(30000)));
     server.stop();
-    ASSERT_TRUE(pumpUntil([&] { return rec.ended() == 1; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return rec.ended() == 1; }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(rec.events.back(), "failed 3 " + media + "/big.bin");
     EXPECT_TRUE(sameFiles(local(media + "/big.bin"), temp.file("old.bin")));
     const auto parts = temporariesIn(local(media));
@@ -1133,7 +1137,8 @@ TEST_F(SftpPeerTest, TemporariesThisInstallationLeftADayAgoGoAtTheNextListing)
     busy->transferEnabled.set(true);
     writeSparse(temp.file("big.bin"), std::size_t(1) << 30);
     busy->AddTask({ temp.file("big.bin"), updates + "/big.bin", LumaraSFTPClient::uploadTask });
-    ASSERT_TRUE(pumpUntil([&] { return !busyEvents.progress.empty() && busyEvents.progress.back() > 0.0f; }, 30000));
+    ASSERT_TRUE(pumpUntil([&] { return !busyEvents.progress.empty() && busyEvents.progress.back() > 0.0f; },
+                          testing_support::boundedWaitMs(30000)));
     client->mediaFolder.set(media);
     client->uploadFolder.set(updates);
     client->transferEnabled.set(true);
@@ -1143,7 +1148,7 @@ TEST_F(SftpPeerTest, TemporariesThisInstallationLeftADayAgoGoAtTheNextListing)
     EXPECT_TRUE(told().empty());
 
     busy->transferEnabled.set(false);
-    ASSERT_TRUE(pumpUntil([&] { return busyEvents.ended() == 1; }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return busyEvents.ended() == 1; }, testing_support::boundedWaitMs(10000)));
     const int listings = rec.listChanges;
     client->Relist();
     ASSERT_TRUE(pumpUntil([&] { return rec.listChanges > listings && told().size() == 2; }));
@@ -1232,9 +1237,10 @@ TEST_F(SftpPeerTest, AFailedDownloadLeavesTheLocalFolderAsItWas)
 
     writeSparse(local(media + "/big.bin"), std::size_t(1) << 30);
     client->AddTask({ folder + "/clip.mp4", media + "/big.bin", 2 });
-    ASSERT_TRUE(pumpUntil([&] { return !rec.progress.empty() && rec.progress.back() > 0.0f; }, 30000));
+    ASSERT_TRUE(pumpUntil([&] { return !rec.progress.empty() && rec.progress.back() > 0.0f; },
+                          testing_support::boundedWaitMs(30000)));
     server.stop();
-    ASSERT_TRUE(pumpUntil([&] { return rec.ended() == 2; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return rec.ended() == 2; }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(rec.events.back(), "failed 2 " + media + "/big.bin");
     EXPECT_EQ(namesIn(folder), std::set<std::string> { "clip.mp4" }) << "the partial file is gone";
     EXPECT_EQ(readWhole(folder + "/clip.mp4"), "the old one");
@@ -1247,10 +1253,11 @@ TEST_F(SftpPeerTest, DisablingMidTransferStopsAndEmptiesTheQueue)
     writeWhole(temp.file("small.mp4"), "s");
     client->AddTask({ temp.file("small.mp4"), media + "/small.mp4", 3 });
     client->AddTask({ temp.file("big.bin"), media + "/big.bin", 3 });
-    ASSERT_TRUE(pumpUntil([&] { return !rec.progress.empty() && rec.progress.back() > 0.0f; }, 30000));
+    ASSERT_TRUE(pumpUntil([&] { return !rec.progress.empty() && rec.progress.back() > 0.0f; },
+                          testing_support::boundedWaitMs(30000)));
     client->transferEnabled.set(false);
     const auto disabled = std::chrono::steady_clock::now();
-    ASSERT_TRUE(pumpUntil([&] { return rec.ended() == 1; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return rec.ended() == 1; }, testing_support::boundedWaitMs(5000)));
     EXPECT_LT(std::chrono::steady_clock::now() - disabled, std::chrono::seconds(1));
     pumpFor(300);
     EXPECT_EQ(rec.events,
@@ -1270,7 +1277,8 @@ TEST_F(SftpPeerTest, DestroyingMidTransferJoinsWithinASecond)
     writeSparse(temp.file("big.bin"), std::size_t(1) << 30);
     client->AddTask({ temp.file("big.bin"), media + "/big.bin", 3 });
     client->AddTask({ temp.file("big.bin"), media + "/big2.bin", 3 });
-    ASSERT_TRUE(pumpUntil([&] { return !rec.progress.empty() && rec.progress.back() > 0.0f; }, 30000));
+    ASSERT_TRUE(pumpUntil([&] { return !rec.progress.empty() && rec.progress.back() > 0.0f; },
+                          testing_support::boundedWaitMs(30000)));
     const int threads = sftpThreads();
     const auto began = std::chrono::steady_clock::now();
     client.reset();

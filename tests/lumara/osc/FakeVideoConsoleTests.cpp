@@ -4,6 +4,7 @@
 #include "tools/FakeVideoConsole.h"
 
 #include "common/Clock.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 #include <osc/OscOutboundPacketStream.h>
@@ -158,7 +159,7 @@ protected:
         const auto before = fake.peersAccepted();
         auto client = std::make_unique<Client>(fakeConsoleAddress);
         EXPECT_TRUE(client->connected(2000));
-        EXPECT_TRUE(fake.waitFor([&] { return fake.peersAccepted() > before; }, 2000));
+        EXPECT_TRUE(fake.waitFor([&] { return fake.peersAccepted() > before; }, testing_support::boundedWaitMs(2000)));
         return client;
     }
 
@@ -175,7 +176,7 @@ TEST_F(FakeVideoConsoleTest, DecodesEveryTagOscpackWrites)
           << true << false << osc::OscNil << osc::Infinitum << osc::Blob(blob, 3) << osc::EndMessage;
     });
     ASSERT_TRUE(client->send(FakeVideoConsole::frame(message)));
-    ASSERT_TRUE(fake.waitFor([&] { return fake.messageCount() == 1; }, 2000));
+    ASSERT_TRUE(fake.waitFor([&] { return fake.messageCount() == 1; }, testing_support::boundedWaitMs(2000)));
 
     const auto decoded = fake.messages().front();
     EXPECT_EQ(decoded.address, "/all");
@@ -218,7 +219,7 @@ TEST_F(FakeVideoConsoleTest, FlattensNestedBundlesWithTheirDepth)
           << osc::BeginMessage("/inner") << osc::int32(1) << osc::EndMessage << osc::EndBundle << osc::EndBundle;
     });
     ASSERT_TRUE(client->send(FakeVideoConsole::frame(bundle)));
-    ASSERT_TRUE(fake.waitFor([&] { return fake.frameCount() == 1; }, 2000));
+    ASSERT_TRUE(fake.waitFor([&] { return fake.frameCount() == 1; }, testing_support::boundedWaitMs(2000)));
     const auto frame = fake.frames().front();
     EXPECT_TRUE(frame.isBundle);
     EXPECT_TRUE(frame.error.empty());
@@ -238,12 +239,12 @@ TEST_F(FakeVideoConsoleTest, CountsKeepAlivesAndKeepsFramesOscpackRefuses)
     Client client("127.0.0.7");
     ASSERT_TRUE(client.connected(2000));
     ASSERT_TRUE(client.send(FakeVideoConsole::lengthPrefix(0)));
-    ASSERT_TRUE(timed.waitFor([&] { return timed.keepAlives() == 1; }, 2000));
+    ASSERT_TRUE(timed.waitFor([&] { return timed.keepAlives() == 1; }, testing_support::boundedWaitMs(2000)));
     clock.advance(1100);
     const Bytes notOsc { 'x', 'y', 'z' }; // not a multiple of four
     ASSERT_TRUE(client.send(FakeVideoConsole::lengthPrefix(0)));
     ASSERT_TRUE(client.send(FakeVideoConsole::frame(notOsc)));
-    ASSERT_TRUE(timed.waitFor([&] { return timed.frameCount() == 1; }, 2000));
+    ASSERT_TRUE(timed.waitFor([&] { return timed.frameCount() == 1; }, testing_support::boundedWaitMs(2000)));
     EXPECT_EQ(timed.keepAliveTimes(), (std::vector<std::int64_t> { 500, 1600 }));
     const auto frame = timed.frames().front();
     EXPECT_EQ(frame.body, notOsc);
@@ -259,7 +260,7 @@ TEST_F(FakeVideoConsoleTest, LengthItCannotFollowDropsThePeer)
     ASSERT_TRUE(client->send(FakeVideoConsole::lengthPrefix(0xFFFFFFFBu))); // -5
     EXPECT_EQ(client->endOfStream(2000), 0);
     EXPECT_EQ(fake.badLengths(), (std::vector<std::int32_t> { -5 }));
-    EXPECT_TRUE(fake.waitFor([&] { return !fake.hasPeer(); }, 2000));
+    EXPECT_TRUE(fake.waitFor([&] { return !fake.hasPeer(); }, testing_support::boundedWaitMs(2000)));
 }
 
 TEST_F(FakeVideoConsoleTest, SendsOscpacksEncodingBehindALittleEndianLength)
@@ -299,7 +300,7 @@ TEST_F(FakeVideoConsoleTest, ChunksAreSpacedByTheClock)
     FakeVideoConsole timed("127.0.0.7", options);
     Client client("127.0.0.7");
     ASSERT_TRUE(client.connected(2000));
-    ASSERT_TRUE(timed.waitFor([&] { return timed.hasPeer(); }, 2000));
+    ASSERT_TRUE(timed.waitFor([&] { return timed.hasPeer(); }, testing_support::boundedWaitMs(2000)));
     ASSERT_TRUE(timed.sendChunks({ { 1 }, { 2, 3 }, { 4 } }, 250));
     EXPECT_EQ(clock.nowMs(), 500);
     EXPECT_EQ(client.read(4, 2000), (Bytes { 1, 2, 3, 4 }));
@@ -360,14 +361,14 @@ TEST_F(FakeVideoConsoleTest, StoppedReadingBlocksThePeerUntilResumed)
     FakeVideoConsole small("127.0.0.7", options);
     Client client("127.0.0.7");
     ASSERT_TRUE(client.connected(2000));
-    ASSERT_TRUE(small.waitFor([&] { return small.hasPeer(); }, 2000));
+    ASSERT_TRUE(small.waitFor([&] { return small.hasPeer(); }, testing_support::boundedWaitMs(2000)));
     small.setReading(false);
     ASSERT_TRUE(client.send(FakeVideoConsole::frame(FakeVideoConsole::encode({ "/first", {} }))));
     const auto taken = client.fill();
     EXPECT_LT(taken, std::size_t(4) << 20);
     EXPECT_FALSE(small.waitFor([&] { return small.frameCount() > 0; }, 200));
     small.setReading(true);
-    EXPECT_TRUE(small.waitFor([&] { return small.frameCount() == 1; }, 2000));
+    EXPECT_TRUE(small.waitFor([&] { return small.frameCount() == 1; }, testing_support::boundedWaitMs(2000)));
 }
 
 TEST(FakeVideoConsoleQueue, NeverAcceptingListenerLetsConnectsTimeOut)
@@ -393,7 +394,7 @@ TEST_F(FakeVideoConsoleTest, TakesOnePeerAtATime)
     ASSERT_TRUE(first->send(FakeVideoConsole::lengthPrefix(64)));
     ASSERT_TRUE(first->send(Bytes(10, 1)));
     first->close();
-    ASSERT_TRUE(fake.waitFor([&] { return fake.messageCount() == 1; }, 2000));
+    ASSERT_TRUE(fake.waitFor([&] { return fake.messageCount() == 1; }, testing_support::boundedWaitMs(2000)));
     EXPECT_EQ(fake.peersAccepted(), 2u);
     EXPECT_EQ(fake.peersEndedMidFrame(), 1u);
     EXPECT_EQ(fake.messages().front().address, "/second");

@@ -178,7 +178,7 @@ TEST_P(OscLinkWriteForm, ThousandMessagesEachWayArriveInOrder)
                 chunks.push_back({ byte });
     }
     ASSERT_TRUE(fake.sendChunks(chunks, 0));
-    ASSERT_TRUE(pumpUntil([&] { return link.seen.messageCount() == 1000; }, 30000));
+    ASSERT_TRUE(pumpUntil([&] { return link.seen.messageCount() == 1000; }, testing_support::boundedWaitMs(30000)));
     const auto received = link.seen.allMessages();
     for (int i = 0; i < 1000; ++i)
     {
@@ -193,7 +193,7 @@ TEST_P(OscLinkWriteForm, ThousandMessagesEachWayArriveInOrder)
     for (int i = 0; i < 1000; ++i)
         ASSERT_TRUE(link.connection.Send(
             juce::OSCMessage("/test/seq", i, juce::String("message ") + juce::String(i), float(i) * 0.5f)));
-    ASSERT_TRUE(fake.waitFor([&] { return fake.messageCount() == 1000; }, 30000));
+    ASSERT_TRUE(fake.waitFor([&] { return fake.messageCount() == 1000; }, testing_support::boundedWaitMs(30000)));
     const auto decoded = fake.messages();
     for (int i = 0; i < 1000; ++i)
     {
@@ -229,7 +229,7 @@ TEST_F(OscLink, BundlesTravelBothWays)
     out.addElement(juce::OSCMessage("/c", 3));
     out.addElement(juce::OSCMessage("/d", juce::String("four")));
     ASSERT_TRUE(link.connection.Send(out));
-    ASSERT_TRUE(fake.waitFor([&] { return fake.frameCount() == 1; }, 5000));
+    ASSERT_TRUE(fake.waitFor([&] { return fake.frameCount() == 1; }, testing_support::boundedWaitMs(5000)));
     const auto frame = fake.frames().front();
     EXPECT_TRUE(frame.isBundle);
     ASSERT_EQ(frame.messages.size(), 2u);
@@ -307,7 +307,7 @@ TEST_P(OscLinkOversized, LengthAboveTheCapClosesOnceWithoutAllocatingIt)
     EXPECT_FALSE(link.connection.IsConnected());
     EXPECT_EQ(link.seen.messageCount(), 0u);
     EXPECT_TRUE(link.seen.rawCount() == 0);
-    EXPECT_TRUE(fake.waitFor([&] { return !fake.hasPeer(); }, 5000));
+    EXPECT_TRUE(fake.waitFor([&] { return !fake.hasPeer(); }, testing_support::boundedWaitMs(5000)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, OscLinkOversized,
@@ -325,7 +325,7 @@ TEST_F(OscLink, FrameOfExactlyTheCapIsTaken)
         taken.emplace_back(block.getSize(), block[0], block[block.getSize() - 1]);
     });
     ASSERT_TRUE(connection.Connect(fake.address(), true));
-    ASSERT_TRUE(fake.waitFor([&] { return fake.hasPeer(); }, 5000));
+    ASSERT_TRUE(fake.waitFor([&] { return fake.hasPeer(); }, testing_support::boundedWaitMs(5000)));
     Bytes body(static_cast<std::size_t>(Osc::TcpConnection::maxPacketSize), 0);
     body[0] = 'x';
     body.back() = 'z';
@@ -400,7 +400,7 @@ TEST_P(OscLinkStall, StalledFrameIsDroppedAndTheLinkClosesAfterTheBound)
     EXPECT_EQ(link.seen.count(Status::Disconnected), 2);
     EXPECT_EQ(link.seen.messageCount(), 0u);
     EXPECT_TRUE(link.seen.rawCount() == 0);
-    EXPECT_TRUE(fake.waitFor([&] { return !fake.hasPeer(); }, 5000));
+    EXPECT_TRUE(fake.waitFor([&] { return !fake.hasPeer(); }, testing_support::boundedWaitMs(5000)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Where, OscLinkStall, ::testing::Bool(),
@@ -453,7 +453,7 @@ TEST_F(OscLink, KeepAliveFollowsTheIdleTimeOnTheClock)
         pumpFor(350);
         EXPECT_EQ(fake.keepAlives(), count - 1);
         clock.advance(1);
-        EXPECT_TRUE(pumpUntil([&] { return fake.keepAlives() == count; }, 3000));
+        EXPECT_TRUE(pumpUntil([&] { return fake.keepAlives() == count; }, testing_support::boundedWaitMs(3000)));
     };
     expectKeepAlivesAfter(1);
     expectKeepAlivesAfter(2);
@@ -486,7 +486,7 @@ TEST_F(OscLink, KeepAliveTimingOnTheSystemClock)
     Link link;
     const auto connectedAt = systemClock().nowMs();
     ASSERT_TRUE(link.open(fake));
-    ASSERT_TRUE(pumpUntil([&] { return fake.keepAlives() >= 2; }, 4000));
+    ASSERT_TRUE(pumpUntil([&] { return fake.keepAlives() >= 2; }, testing_support::boundedWaitMs(4000)));
     const auto times = fake.keepAliveTimes();
     EXPECT_GE(times[0] - connectedAt, 1100);
     EXPECT_LE(times[0] - connectedAt, 1300);
@@ -579,7 +579,7 @@ TEST_F(OscLink, SendingDisabledPutsNothingOnTheWire)
 
     link.connection.sendingEnabled = true;
     EXPECT_TRUE(link.connection.Send(juce::OSCMessage("/show/scene/1/name", juce::String("sent"))));
-    ASSERT_TRUE(fake.waitFor([&] { return fake.frameCount() == 1; }, 5000));
+    ASSERT_TRUE(fake.waitFor([&] { return fake.frameCount() == 1; }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(fake.messages().front().arguments[0].text, "sent");
 }
 
@@ -629,7 +629,7 @@ TEST_P(OscLinkBlockedSend, LargeFrameLeavesWholeOrTheLinkCloses)
     if (resumes)
     {
         EXPECT_TRUE(sent);
-        ASSERT_TRUE(fake.waitFor([&] { return fake.frameCount() == 1; }, 10000));
+        ASSERT_TRUE(fake.waitFor([&] { return fake.frameCount() == 1; }, testing_support::boundedWaitMs(10000)));
         const auto frame = fake.frames().front();
         ASSERT_EQ(frame.messages.size(), 1u);
         const auto& received = frame.messages.front().arguments.at(0).blob;
@@ -644,7 +644,7 @@ TEST_P(OscLinkBlockedSend, LargeFrameLeavesWholeOrTheLinkCloses)
     EXPECT_FALSE(link.connection.IsConnected());
     ASSERT_TRUE(pumpUntil([&] { return link.seen.count(Status::Disconnected) == 2; }));
     fake.setReading(true);
-    ASSERT_TRUE(fake.waitFor([&] { return !fake.hasPeer(); }, 5000));
+    ASSERT_TRUE(fake.waitFor([&] { return !fake.hasPeer(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(fake.frameCount(), 0u);
     EXPECT_EQ(fake.peersEndedMidFrame(), 1u);
     pumpFor(200);
@@ -660,7 +660,7 @@ TEST_F(OscLink, EventsQueuedAtDisconnectAreNeverDelivered)
 {
     Link link;
     ASSERT_TRUE(link.connection.Connect(fake.address(), true));
-    ASSERT_TRUE(fake.waitFor([&] { return fake.hasPeer(); }, 5000));
+    ASSERT_TRUE(fake.waitFor([&] { return fake.hasPeer(); }, testing_support::boundedWaitMs(5000)));
     for (int i = 0; i < 50; ++i)
         ASSERT_TRUE(fake.sendMessage(sequenceMessage(i)));
     systemClock().sleepMs(300); // the reader queues them; nothing delivers them yet
@@ -739,7 +739,8 @@ TEST_F(OscLink, ThousandConnectDisconnectCycles)
     }
     EXPECT_FALSE(link.connection.IsConnected());
     EXPECT_TRUE(readersEnd());
-    EXPECT_TRUE(fake.waitFor([&] { return fake.peersAccepted() == 1000 && !fake.hasPeer(); }, 20000));
+    EXPECT_TRUE(fake.waitFor([&] { return fake.peersAccepted() == 1000 && !fake.hasPeer(); },
+                             testing_support::boundedWaitMs(20000)));
     pumpFor(100);
     EXPECT_EQ(link.seen.count(Status::Connected), 0); // each was queued, then dropped by its Disconnect
 }

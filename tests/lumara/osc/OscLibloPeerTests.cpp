@@ -204,7 +204,7 @@ protected:
                              static_cast<const std::uint8_t*>(block.getData()) + block.getSize());
         }));
         ASSERT_TRUE(connection.Connect(consoleAddress, true));
-        ASSERT_TRUE(fake.waitFor([&] { return fake.hasPeer(); }, 5000));
+        ASSERT_TRUE(fake.waitFor([&] { return fake.hasPeer(); }, testing_support::boundedWaitMs(5000)));
     }
 
     std::size_t arrivals() const
@@ -310,7 +310,7 @@ TEST_F(LibloPeer, OurSendsPrintInOscdumpAsExpected)
     ASSERT_TRUE(connection.Send(bundle));
 
     const auto count = std::size(messages) + 1;
-    ASSERT_TRUE(fake.waitFor([&] { return fake.frameCount() == count; }, 5000));
+    ASSERT_TRUE(fake.waitFor([&] { return fake.frameCount() == count; }, testing_support::boundedWaitMs(5000)));
     for (const auto& frame : fake.frames())
     {
         EXPECT_TRUE(frame.error.empty()) << frame.error; // oscpack takes them too
@@ -322,7 +322,7 @@ TEST_F(LibloPeer, OurSendsPrintInOscdumpAsExpected)
     std::vector<std::string> timeTags;
     for (const auto* expected : golden)
     {
-        const auto line = oscdump->readLine(5000);
+        const auto line = oscdump->readLine(testing_support::boundedWaitMs(5000));
         ASSERT_TRUE(line) << "no line for " << expected;
         const auto space = line->find(' ');
         ASSERT_NE(space, std::string::npos) << *line;
@@ -341,7 +341,7 @@ protected:
     {
         ASSERT_TRUE(fake.listening());
         ASSERT_TRUE(remote.connection.Connect(consoleAddress, false));
-        ASSERT_TRUE(fake.waitFor([&] { return fake.hasPeer(); }, 5000));
+        ASSERT_TRUE(fake.waitFor([&] { return fake.hasPeer(); }, testing_support::boundedWaitMs(5000)));
     }
 
     FakeVideoConsole fake { consoleAddress };
@@ -370,12 +370,13 @@ TEST_F(LibloRemoteControl, ModelChangesPrintInOscdumpAsExpected)
         "/device/button ii 2 1",
     };
 
-    ASSERT_TRUE(fake.waitFor([&] { return fake.frameCount() == std::size(golden); }, 5000));
+    ASSERT_TRUE(
+        fake.waitFor([&] { return fake.frameCount() == std::size(golden); }, testing_support::boundedWaitMs(5000)));
     for (const auto& frame : fake.frames())
         ASSERT_TRUE(relay->write(bigEndianLength(frame.body.size())) && relay->write(frame.body));
     for (const auto* expected : golden)
     {
-        const auto line = oscdump->readLine(5000);
+        const auto line = oscdump->readLine(testing_support::boundedWaitMs(5000));
         ASSERT_TRUE(line) << "no line for " << expected;
         const auto space = line->find(' ');
         ASSERT_NE(space, std::string::npos) << *line;

@@ -153,7 +153,7 @@ protected:
         peerHandled = peer->connection.onMessage.connect([this](const juce::OSCMessage&) { ++peerDelivered; }, 1);
         ASSERT_TRUE(peerConsole.listening());
         ASSERT_TRUE(peer->connection.Connect(peerAddress, false));
-        ASSERT_TRUE(peerConsole.waitFor([&] { return peerConsole.hasPeer(); }, 5000));
+        ASSERT_TRUE(peerConsole.waitFor([&] { return peerConsole.hasPeer(); }, testing_support::boundedWaitMs(5000)));
         peerConsole.clearLog();
     }
 

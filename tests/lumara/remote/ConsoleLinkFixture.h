@@ -50,7 +50,7 @@ protected:
         handledLink = remote->connection.onMessage.connect([this](const juce::OSCMessage&) { ++delivered; }, 1);
         ASSERT_TRUE(fake.listening());
         ASSERT_TRUE(remote->connection.Connect(consoleAddress, false));
-        ASSERT_TRUE(fake.waitFor([&] { return fake.hasPeer(); }, 5000));
+        ASSERT_TRUE(fake.waitFor([&] { return fake.hasPeer(); }, testing_support::boundedWaitMs(5000)));
         fake.clearLog();
     }
 

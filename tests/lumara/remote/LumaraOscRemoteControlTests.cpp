@@ -169,7 +169,7 @@ protected:
     {
         ASSERT_TRUE(fake.listening());
         ASSERT_TRUE(remote->connection.Connect(remoteConsoleAddress, false));
-        ASSERT_TRUE(fake.waitFor([&] { return fake.hasPeer(); }, 5000));
+        ASSERT_TRUE(fake.waitFor([&] { return fake.hasPeer(); }, testing_support::boundedWaitMs(5000)));
     }
 
     FakeVideoConsole fake { remoteConsoleAddress };
@@ -505,7 +505,8 @@ TEST_F(RemoteControl, DestroyedWhileConnectedSendsNothing)
     const auto ended = fake.peersEnded();
     remote.reset();
 
-    ASSERT_TRUE(fake.waitFor([&] { return fake.peersEnded() > ended; }, 5000)) << "the link closed";
+    ASSERT_TRUE(fake.waitFor([&] { return fake.peersEnded() > ended; }, testing_support::boundedWaitMs(5000)))
+        << "the link closed";
     EXPECT_EQ(fake.frameCount(), 0u);
     EXPECT_EQ(fake.peersEndedMidFrame(), 0u);
     EXPECT_TRUE(sent.empty());
@@ -741,7 +742,7 @@ TEST_F(RemoteControl, StreamMapGoesOutAsKeyCountAndTexts)
     connect();
     remote->ndiStreams.set({ { "b", { "z" } }, { "a", { "x", "y" } }, { "c", {} } });
 
-    ASSERT_TRUE(fake.waitFor([&] { return fake.messageCount() >= 1; }, 5000));
+    ASSERT_TRUE(fake.waitFor([&] { return fake.messageCount() >= 1; }, testing_support::boundedWaitMs(5000)));
     const auto messages = fake.messages();
     ASSERT_EQ(messages.size(), 1u);
     const auto& message = messages.front();

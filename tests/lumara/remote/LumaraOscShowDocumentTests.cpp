@@ -8,6 +8,7 @@
 #include "lumara/osc/OscSettingsBridges.h"
 #include "lumara/remote/LumaraOscRemoteControl.h"
 #include "tests/lumara/remote/ConsoleLinkFixture.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/RefusedXmlShapes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
@@ -33,10 +34,10 @@ bool run(const std::vector<std::string>& argv, std::vector<std::string>* lines =
     if (!process)
         return false;
     process->closeInput();
-    while (auto line = process->readLine(60000))
+    while (auto line = process->readLine(testing_support::boundedWaitMs(60000)))
         if (lines != nullptr)
             lines->push_back(*line);
-    return process->wait(60000) == 0;
+    return process->wait(testing_support::boundedWaitMs(60000)) == 0;
 }
 
 std::string script(const char* name)

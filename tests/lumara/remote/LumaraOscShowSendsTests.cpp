@@ -6,6 +6,7 @@
 #include "tests/lumara/osc/RecordingConnection.h"
 #include "tests/lumara/remote/ConsoleLinkFixture.h"
 #include "tests/support/CommaLocale.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/RefusedJsonShapes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
@@ -583,7 +584,7 @@ TEST(OscFloatText, IsTheGeneralFormOfPythonWhateverTheLocale)
     ASSERT_NE(python, nullptr);
     const auto output = python->exchange(input, 10000, 1 << 16);
     ASSERT_TRUE(output.has_value());
-    ASSERT_EQ(python->wait(10000), 0);
+    ASSERT_EQ(python->wait(testing_support::boundedWaitMs(10000)), 0);
 
     const testing_support::TempFolder locales;
     const testing_support::CommaLocale comma(juce::File(locales.path()));

@@ -2,6 +2,7 @@
 // xmllint and Python's xml.etree.ElementTree (expat).
 #include "lumara/show/LmrShow.h"
 
+#include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/TestProcess.h"
@@ -83,9 +84,9 @@ ProcessRun runPython(const char* script, const std::string& argument)
     if (!process)
         return run;
     process->closeInput();
-    while (auto line = process->readLine(30000))
+    while (auto line = process->readLine(testing_support::boundedWaitMs(30000)))
         run.lines.push_back(*line);
-    run.succeeded = process->wait(30000) == 0;
+    run.succeeded = process->wait(testing_support::boundedWaitMs(30000)) == 0;
     return run;
 }
 

@@ -6,6 +6,7 @@
 #include "lumara/model/LumaraInfo.h"
 #include "lumara/show/ShowMessage.h"
 
+#include "tests/support/MessagePump.h"
 #include "tests/support/RefusalLines.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestBytes.h"
@@ -74,9 +75,9 @@ ProcessRun run(const std::vector<std::string>& argv)
     if (!process)
         return result;
     process->closeInput();
-    while (auto line = process->readLine(60000))
+    while (auto line = process->readLine(testing_support::boundedWaitMs(60000)))
         result.lines.push_back(*line);
-    result.succeeded = process->wait(60000) == 0;
+    result.succeeded = process->wait(testing_support::boundedWaitMs(60000)) == 0;
     return result;
 }
 

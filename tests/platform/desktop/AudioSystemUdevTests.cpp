@@ -109,11 +109,11 @@ TEST(AudioUdevChild, DISABLED_SoundUeventsAnnounceAChangeOnTheMessageThread)
 
     const auto card = addSoundDevice(testbed, "card0");
     ASSERT_FALSE(card.empty());
-    ASSERT_TRUE(pumpUntil([&] { return notices >= 1; }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return notices >= 1; }, testing_support::boundedWaitMs(10000)));
     EXPECT_EQ(audio.defaultOutputDevice(), "Scan 2");
     // An event after the notice has run brings a notice of its own.
     umockdev_testbed_uevent(testbed.get(), card.c_str(), "change");
-    ASSERT_TRUE(pumpUntil([&] { return notices >= 2; }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return notices >= 2; }, testing_support::boundedWaitMs(10000)));
     EXPECT_TRUE(onMessageThread);
     EXPECT_TRUE(sawFreshScan);
 }
@@ -144,7 +144,7 @@ TEST(AudioUdevChild, DISABLED_ACardsBurstOfUeventsSharesItsRescan)
 
     // The first rescan answers every event the monitor was done with when it
     // ran; the last one can still be in hand then and bring one more.
-    ASSERT_TRUE(pumpUntil([&] { return notices >= 1; }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return notices >= 1; }, testing_support::boundedWaitMs(10000)));
     ASSERT_TRUE(drainMessages());
     EXPECT_LE(notices, 2);
     EXPECT_EQ(scans, notices + 1);
@@ -166,7 +166,7 @@ TEST(AudioUdevChild, DISABLED_SoundDevicePluggedDuringTheFirstScanIsFollowed)
     int notices = 0;
     audio.setChangeHandler([&] { ++notices; });
 
-    ASSERT_TRUE(pumpUntil([&] { return notices >= 1; }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return notices >= 1; }, testing_support::boundedWaitMs(10000)));
     EXPECT_EQ(audio.defaultOutputDevice(), "Scan 2");
 }
 
@@ -216,9 +216,9 @@ TEST(LinuxAudioSystemUdev, FollowsSoundDevicesOfTheTestbed)
              + (tsan != nullptr ? std::string(":") + tsan : "")});
     ASSERT_TRUE(child);
     std::string output;
-    while (auto line = child->readLine(60000))
+    while (auto line = child->readLine(testing_support::boundedWaitMs(60000)))
         output += *line + "\n";
-    EXPECT_EQ(child->wait(10000), 0) << output;
+    EXPECT_EQ(child->wait(testing_support::boundedWaitMs(10000)), 0) << output;
     // An exit status of 0 also comes from a child that ran nothing.
     std::smatch passed;
     ASSERT_TRUE(std::regex_search(output, passed, std::regex(R"(\[  PASSED  \] (\d+) tests?\.)"))) << output;

@@ -78,7 +78,8 @@ TEST(LinuxDocumentOpener, HandsTheTargetOverAsOneArgumentWithoutAShell)
 
     LinuxDocumentOpener opener(stub);
     ASSERT_TRUE(opener.open(odd));
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return ::access(folder.file("args.json").c_str(), F_OK) == 0; }, 20000));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return ::access(folder.file("args.json").c_str(), F_OK) == 0; },
+                                           testing_support::boundedWaitMs(20000)));
     std::ifstream in(folder.file("args.json"));
     std::stringstream got;
     got << in.rdbuf();

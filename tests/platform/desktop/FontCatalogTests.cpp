@@ -1,5 +1,6 @@
 #include "platform/desktop/FakeFontCatalog.h"
 #include "platform/desktop/LinuxFontCatalog.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 
@@ -85,10 +86,10 @@ TEST(LinuxFontCatalog, ListsRenamedFontsFromJuceFontPathWithExactNames)
                                     {"JUCE_FONT_PATH=" + fonts.path()});
     ASSERT_TRUE(child);
     std::vector<std::string> listed;
-    while (auto line = child->readLine(60000))
+    while (auto line = child->readLine(testing_support::boundedWaitMs(60000)))
         if (line->rfind("family: ", 0) == 0)
             listed.push_back(line->substr(8));
-    ASSERT_EQ(child->wait(10000), 0);
+    ASSERT_EQ(child->wait(testing_support::boundedWaitMs(10000)), 0);
 
     // Only the fixture folder was scanned, and the dot name is dropped.
     std::sort(listed.begin(), listed.end());
@@ -138,14 +139,14 @@ std::pair<std::vector<std::string>, std::vector<std::string>> answersOf(const st
     std::pair<std::vector<std::string>, std::vector<std::string>> answers;
     if (!child)
         return answers;
-    while (auto line = child->readLine(60000))
+    while (auto line = child->readLine(testing_support::boundedWaitMs(60000)))
     {
         if (line->rfind("own: ", 0) == 0)
             answers.first.push_back(line->substr(5));
         if (line->rfind("whole: ", 0) == 0)
             answers.second.push_back(line->substr(7));
     }
-    EXPECT_EQ(child->wait(10000), 0);
+    EXPECT_EQ(child->wait(testing_support::boundedWaitMs(10000)), 0);
     return answers;
 }
 
@@ -244,10 +245,10 @@ TEST(LinuxFontCatalog, ReadsTheListFromTheProgramsFolderWhenItHoldsEveryFamily)
         std::vector<std::string> lines;
         if (!child)
             return lines;
-        while (auto line = child->readLine(60000))
+        while (auto line = child->readLine(testing_support::boundedWaitMs(60000)))
             if (line->rfind("missing: ", 0) == 0 || line->rfind("listed: ", 0) == 0)
                 lines.push_back(*line);
-        EXPECT_EQ(child->wait(10000), 0);
+        EXPECT_EQ(child->wait(testing_support::boundedWaitMs(10000)), 0);
         return lines;
     };
     for (std::size_t f = 0; f < 3; ++f)

@@ -101,7 +101,7 @@ private:
 
 // Polls an outside process's state, bounded in real time.
 template <typename F>
-bool eventually(F condition, int timeoutMs = 15000)
+bool eventually(F condition, int timeoutMs = testing_support::boundedWaitMs(15000))
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!condition())
@@ -121,7 +121,7 @@ protected:
         daemon = TestProcess::start({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1",
                                      "--address=unix:path=" + folder.file("bus")});
         ASSERT_TRUE(daemon) << "dbus-daemon did not start";
-        const auto line = daemon->readLine(15000);
+        const auto line = daemon->readLine(testing_support::boundedWaitMs(15000));
         ASSERT_TRUE(line.has_value()) << "dbus-daemon gave no address";
         address = *line;
 
@@ -159,12 +159,12 @@ TEST_F(LogindPowerEvents, SleepAndWakeArriveWhileTheDelayInhibitorIsReleasedAndR
     EXPECT_EQ(taken.mode, "delay");
 
     ASSERT_TRUE(client->emitPrepareForSleep(true));
-    ASSERT_TRUE(pumpUntil([&] { return !seen.empty(); }, 15000));
+    ASSERT_TRUE(pumpUntil([&] { return !seen.empty(); }, testing_support::boundedWaitMs(15000)));
     EXPECT_EQ(seen, std::vector<Change> {Change::suspending});
     EXPECT_TRUE(eventually([&] { return client->inhibitors().empty(); })) << "the inhibitor was kept over the sleep";
 
     ASSERT_TRUE(client->emitPrepareForSleep(false));
-    ASSERT_TRUE(pumpUntil([&] { return seen.size() == 2; }, 15000));
+    ASSERT_TRUE(pumpUntil([&] { return seen.size() == 2; }, testing_support::boundedWaitMs(15000)));
     EXPECT_EQ(seen.back(), Change::resumed);
     EXPECT_TRUE(eventually([&] { return client->inhibitors().size() == 1; })) << "no new inhibitor after the wake";
 
@@ -183,7 +183,7 @@ TEST_F(LogindPowerEvents, IgnoresTheSignalFromASenderThatIsNotLogind)
     // one may arrive.
     ASSERT_TRUE(client->emitForgedPrepareForSleep(true));
     ASSERT_TRUE(client->emitPrepareForSleep(false));
-    ASSERT_TRUE(pumpUntil([&] { return !seen.empty(); }, 15000));
+    ASSERT_TRUE(pumpUntil([&] { return !seen.empty(); }, testing_support::boundedWaitMs(15000)));
     EXPECT_EQ(seen, std::vector<Change> {Change::resumed});
     EXPECT_EQ(client->inhibitors().size(), 1u);
 }

@@ -1,5 +1,6 @@
 #include "platform/storage/FakeFileTimes.h"
 #include "platform/storage/FileTimes.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 
@@ -21,8 +22,8 @@ std::int64_t statMs(const char* format, const std::string& path)
     if (!p)
         return -1;
     p->closeInput();
-    const auto line = p->readLine(30000).value_or("-1");
-    p->wait(30000);
+    const auto line = p->readLine(testing_support::boundedWaitMs(30000)).value_or("-1");
+    p->wait(testing_support::boundedWaitMs(30000));
     const auto dot = line.find('.');
     if (dot == std::string::npos)
         return std::atoll(line.c_str()) * 1000;
@@ -35,7 +36,7 @@ bool run(const std::vector<std::string>& argv)
     if (!p)
         return false;
     p->closeInput();
-    return p->wait(30000) == 0;
+    return p->wait(testing_support::boundedWaitMs(30000)) == 0;
 }
 
 } // namespace

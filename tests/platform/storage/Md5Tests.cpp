@@ -1,4 +1,5 @@
 #include "platform/storage/Md5.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 
@@ -21,8 +22,8 @@ std::string firstLine(const std::vector<std::string>& argv)
     if (!p)
         return {};
     p->closeInput();
-    auto line = p->readLine(30000).value_or("");
-    p->wait(30000);
+    auto line = p->readLine(testing_support::boundedWaitMs(30000)).value_or("");
+    p->wait(testing_support::boundedWaitMs(30000));
     return line;
 }
 

@@ -2,6 +2,7 @@
 // sha256sum: keys made by `openssl genpkey`, signatures by `openssl dgst
 // -sign`, and `openssl dgst -verify` as the second opinion on every verdict.
 #include "platform/storage/Signature.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 
@@ -198,7 +199,7 @@ TEST(Signature, Sha256EqualsSha256sum)
         auto reference = TestProcess::start({ "/usr/bin/sha256sum", "--", path });
         ASSERT_TRUE(reference);
         reference->closeInput();
-        const auto expected = reference->readLine(30000).value_or("").substr(0, 64);
+        const auto expected = reference->readLine(testing_support::boundedWaitMs(30000)).value_or("").substr(0, 64);
         ASSERT_EQ(expected.size(), 64u);
 
         const auto whole = crypto::sha256(bytes.data(), bytes.size());

@@ -1,5 +1,6 @@
 #include "platform/system/FakeInstanceLock.h"
 #include "platform/system/LinuxInstanceLock.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
@@ -48,7 +49,7 @@ std::string probe(const std::string& path)
     auto p = TestProcess::start({"/usr/bin/python3", "-c", probeScript, path});
     if (!p)
         return "not started";
-    return p->readLine(10000).value_or("no answer");
+    return p->readLine(testing_support::boundedWaitMs(10000)).value_or("no answer");
 }
 
 mode_t modeOf(const std::string& path)
@@ -69,7 +70,7 @@ TEST_F(InstanceLockTest, ALockHeldByAnotherProcessIsSeenAndIsFreeOnceReleased)
 {
     auto holder = TestProcess::start({"/usr/bin/python3", "-c", holderScript, folder.file("Kelm Convoy.lock")});
     ASSERT_TRUE(holder);
-    ASSERT_EQ(holder->readLine(10000), "held");
+    ASSERT_EQ(holder->readLine(testing_support::boundedWaitMs(10000)), "held");
 
     EXPECT_EQ(locks.tryAcquire("Kelm Convoy", 0), nullptr);
     const auto busy = locks.acquire("Kelm Convoy", 0);
@@ -86,7 +87,7 @@ TEST_F(InstanceLockTest, ALockHeldByAnotherProcessIsSeenAndIsFreeOnceReleased)
     EXPECT_NE(locks.tryAcquire("Kelm QUORUM", 0), nullptr);
 
     holder->writeLine("release");
-    ASSERT_EQ(holder->readLine(10000), "released");
+    ASSERT_EQ(holder->readLine(testing_support::boundedWaitMs(10000)), "released");
     auto hold = locks.tryAcquire("Kelm Convoy", 0);
     EXPECT_NE(hold, nullptr);
 }
@@ -112,7 +113,7 @@ TEST(InstanceLockWait, TakesALockThatIsReleasedDuringTheWait)
     LinuxInstanceLock locks(systemClock(), folder.path());
     auto holder = TestProcess::start({"/usr/bin/python3", "-c", holderScript, folder.file("Mixara App.lock")});
     ASSERT_TRUE(holder);
-    ASSERT_EQ(holder->readLine(10000), "held");
+    ASSERT_EQ(holder->readLine(testing_support::boundedWaitMs(10000)), "held");
 
     auto waiting = std::async(std::launch::async, [&] { return locks.tryAcquire("Mixara App", 20000); });
     holder->writeLine("release");

@@ -55,13 +55,13 @@ public:
               file.getFullPathName().toStdString() });
         if (reader == nullptr)
             return values;
-        while (auto line = reader->readLine(10000))
+        while (auto line = reader->readLine(testing_support::boundedWaitMs(10000)))
         {
             const auto eq = line->find('=');
             if (eq != std::string::npos)
                 values[line->substr(0, eq)] = line->substr(eq + 1);
         }
-        reader->wait(10000);
+        reader->wait(testing_support::boundedWaitMs(10000));
         return values;
     }
 
@@ -151,7 +151,7 @@ TEST_F(OnboardDialog, AListedTransmitterOpensTheWindowOnTopWithItsLayout)
         return shot.isValid()
                && drawing::near(shot.getPixelAt(165, 27 + 149), OnboardRecordingsComponent::continueColour);
     };
-    ASSERT_TRUE(pumpUntil(drawn, 10000));
+    ASSERT_TRUE(pumpUntil(drawn, testing_support::boundedWaitMs(10000)));
     window_testing::keepShot(shot, "onboard-recordings.png");
     const struct
     {

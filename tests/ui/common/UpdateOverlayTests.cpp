@@ -113,7 +113,8 @@ TEST_F(UpdateOverlay, AStartedRunShowsTheCentredPanelAndCancelThroughThePeerHide
     ASSERT_FALSE(overlay->isVisible());
 
     updater->StartUpdate();
-    ASSERT_TRUE(pumpUntil([&] { return overlay->isVisible(); }, 10000)) << updater->lastError();
+    ASSERT_TRUE(pumpUntil([&] { return overlay->isVisible(); }, testing_support::boundedWaitMs(10000)))
+        << updater->lastError();
     EXPECT_EQ(seen.started, 1);
     EXPECT_EQ(panel().getBounds(), juce::Rectangle<int>(354, 275, 492, 169));
     const struct
@@ -137,7 +138,7 @@ TEST_F(UpdateOverlay, AStartedRunShowsTheCentredPanelAndCancelThroughThePeerHide
             const auto left = onScreen({ 46, 84 });
             return drawing::near(shot.getPixelAt(left.x, left.y), OrvaneUpdateComponent::barColour, 2);
         },
-        10000))
+        testing_support::boundedWaitMs(10000)))
         << "the bar's left end is " << drawing::hex(shot.getPixelAt(onScreen({ 46, 84 }).x, onScreen({ 46, 84 }).y));
     host->save(shot, "update-overlay-downloading.png");
     ASSERT_EQ(updater->stage(), KelmAppUpdater::Download) << "the run ended before it could be cancelled";
@@ -178,7 +179,7 @@ TEST_F(UpdateOverlay, AStartedRunShowsTheCentredPanelAndCancelThroughThePeerHide
     host->click(onScreen(panel().cancelButton().getBounds().getCentre()));
     EXPECT_EQ(cancels, 0);
     EXPECT_TRUE(overlay->isVisible());
-    ASSERT_TRUE(pumpUntil([&] { return !overlay->isVisible(); }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return !overlay->isVisible(); }, testing_support::boundedWaitMs(10000)));
     EXPECT_EQ(cancels, 1);
     EXPECT_EQ(seen.done, 1);
     EXPECT_EQ(updater->stage(), KelmAppUpdater::Idle);
@@ -194,7 +195,7 @@ TEST_F(UpdateOverlay, AStartedRunShowsTheCentredPanelAndCancelThroughThePeerHide
             after = host->grab();
             return drawing::near(after.getPixelAt(p.x, p.y), hostColour);
         },
-        10000))
+        testing_support::boundedWaitMs(10000)))
         << drawing::hex(after.getPixelAt(p.x, p.y));
     host->save(after, "update-overlay-hidden.png");
 }
@@ -206,7 +207,7 @@ TEST_F(UpdateOverlay, AFailedRunHidesTheVeilLikeAFinishedOne)
     std::vector<bool> visibility;
     sigslot::scoped_connection watching = overlay->showSignal.connect([&](bool shown) { visibility.push_back(shown); });
     updater->StartUpdate();
-    ASSERT_TRUE(pumpUntil([&] { return seen.done > 0; }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return seen.done > 0; }, testing_support::boundedWaitMs(20000)));
     ASSERT_TRUE(pumpPosted());
     EXPECT_NE(updater->lastError(), "");
     EXPECT_EQ(visibility, (std::vector<bool> { true, false }));

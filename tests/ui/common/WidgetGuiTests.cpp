@@ -165,7 +165,7 @@ TEST(ProgressOverlayOnScreen, ClicksReachTheButtonOrThePanelNeverThroughTheVeil)
 
     auto* peer = showOnDesktop(mainView, { 100, 100 });
     ASSERT_NE(peer, nullptr);
-    ASSERT_TRUE(pumpUntil([&] { return mainView.isShowing(); }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return mainView.isShowing(); }, testing_support::boundedWaitMs(10000)));
     pumpFor(200);
 
     const auto buttonCentre = overlay.getPanel().getButton().getBounds().getCentre().toFloat()

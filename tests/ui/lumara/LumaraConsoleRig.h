@@ -49,7 +49,7 @@ protected:
         record = findStage();
         uid = record->uid;
         record->lumaraConnectRequest();
-        ASSERT_TRUE(osc.waitFor([&] { return osc.hasPeer(); }, 5000));
+        ASSERT_TRUE(osc.waitFor([&] { return osc.hasPeer(); }, testing_support::boundedWaitMs(5000)));
         // The link goes on line at the console's first message after its
         // requests; say the name until it does.
         for (int i = 0; i < 40 && !record->lumaraOnline.get(); ++i)

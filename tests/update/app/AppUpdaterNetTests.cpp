@@ -215,7 +215,8 @@ TEST_F(AppUpdaterNet, DestroyingTheUpdaterMidDownloadStopsAtOnceAndLeavesNothing
     auto updater = make("/via/throttle/100000/big.zip", true);
     auto connection = updater->done.connect([&] { ++done; });
     updater->StartUpdate();
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return partialArchive() > 0; }, 30000));
+    ASSERT_TRUE(
+        testing_support::pumpUntil([&] { return partialArchive() > 0; }, testing_support::boundedWaitMs(30000)));
 
     const auto before = std::chrono::steady_clock::now();
     updater.reset();

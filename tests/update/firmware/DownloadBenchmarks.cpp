@@ -18,6 +18,7 @@
 #include "common/Clock.h"
 #include "platform/net/LinuxHttpsFetcher.h"
 #include "platform/storage/Md5.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/TestProcess.h"
 #include "tests/update/BenchmarkSupport.h"
 #include "update/firmware/FirmwareDataOTA.h"
@@ -141,7 +142,7 @@ private:
                                                        serverFolder.string(), docroot.string() });
         if (!server)
             return;
-        const auto line = server->readLine(60000);
+        const auto line = server->readLine(testing_support::boundedWaitMs(60000));
         if (line && line->rfind("ready https=", 0) == 0)
             port = std::atoi(line->c_str() + 12);
     }

@@ -6,6 +6,7 @@
 
 #include "common/Clock.h"
 #include "engine/HidDevices.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/TestProcess.h"
 #include "update/firmware/FirmwareDataOTA.h"
 #include "update/firmware/FirmwareImages.h"
@@ -73,8 +74,8 @@ inline std::optional<std::string> firstLineOf(const std::vector<std::string>& ar
     auto process = testing_support::TestProcess::start(argv);
     if (!process)
         return std::nullopt;
-    auto line = process->readLine(20000);
-    process->wait(20000);
+    auto line = process->readLine(testing_support::boundedWaitMs(20000));
+    process->wait(testing_support::boundedWaitMs(20000));
     return line;
 }
 
@@ -138,7 +139,8 @@ public:
     // running is awaited in real time without moving the clock, so only a
     // test that moves the clock itself reaches the watchdog. seen: each
     // state the machine was in after a slice, once per stay.
-    bool runUntil(State target, std::vector<State>* seen = nullptr, int realTimeoutMs = 20000)
+    bool runUntil(State target, std::vector<State>* seen = nullptr,
+                  int realTimeoutMs = testing_support::boundedWaitMs(20000))
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(realTimeoutMs);
         while (std::chrono::steady_clock::now() < deadline)

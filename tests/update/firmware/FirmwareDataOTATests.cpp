@@ -636,7 +636,7 @@ TEST_F(Downloader, EmptyDevicesManifestEndsTheRunOnTheRealThread)
     SignalCounter counts(*ota);
     ota->PrepareForDevice(device(flagship), false);
     EXPECT_EQ(counts.noDownloadNeeded, 0);
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return counts.finished > 0; }, 10000));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return counts.finished > 0; }, testing_support::boundedWaitMs(10000)));
     EXPECT_EQ(counts.started, 1);
     testing_support::pumpFor(600); // a slice more: nothing further
     EXPECT_EQ(counts.finished, 1);
@@ -658,7 +658,7 @@ TEST_F(Downloader, WholeRunOnTheRealThread)
     sigslot::scoped_connection watch = ota->Progress.changed.connect(
         [&](double) { progressOffTheMessageThread |= !juce::MessageManager::getInstance()->isThisTheMessageThread(); });
     ota->PrepareForDevice(device(flagship), false);
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return counts.finished > 0; }, 15000));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return counts.finished > 0; }, testing_support::boundedWaitMs(15000)));
     EXPECT_EQ(counts.started, 1);
     EXPECT_FALSE(progressOffTheMessageThread);
     EXPECT_EQ(ota->Progress.get(), 1.0);

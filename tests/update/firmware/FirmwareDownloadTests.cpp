@@ -432,7 +432,7 @@ TEST_F(FirmwareDownload, WholeRunOnTheDownloaderThread)
     auto ota = make(manifest(at(md5), at(archive)), nullptr, true);
     SignalCounter counts(*ota);
     ota->PrepareForDevice(deviceOf(sableFinch), false);
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return counts.finished > 0; }, 20000));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return counts.finished > 0; }, testing_support::boundedWaitMs(20000)));
     EXPECT_EQ(counts.started, 1);
     EXPECT_TRUE(sameBytes(take(*ota), bytes));
 }

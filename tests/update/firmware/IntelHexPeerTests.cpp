@@ -2,6 +2,7 @@
 // python3-intelhex) read back by the decoder, and objcopy's own reading of a
 // file with gaps laid beside ours. Every file is also read in lower case
 // (tr) and with CRLF line ends (sed).
+#include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/TestProcess.h"
@@ -345,9 +346,9 @@ TEST_P(IntelHexLinesBesidePeers, RefusedByTheDecoderWhereObjcopyAndIntelhexRefus
         {}, testing_support::TestProcess::Stderr::intoOutput);
     ASSERT_NE(objcopy, nullptr);
     std::string said;
-    while (const auto line = objcopy->readLine(30000))
+    while (const auto line = objcopy->readLine(testing_support::boundedWaitMs(30000)))
         said += *line + "\n";
-    const auto objcopyStatus = objcopy->wait(30000);
+    const auto objcopyStatus = objcopy->wait(testing_support::boundedWaitMs(30000));
     ASSERT_TRUE(objcopyStatus.has_value());
 
     writeFile("reader.py", std::string(intelhexReader));

@@ -63,9 +63,9 @@ std::vector<std::string> linesOf(const std::vector<std::string>& argv)
     if (!process)
         return lines;
     process->closeInput();
-    while (auto line = process->readLine(20000))
+    while (auto line = process->readLine(testing_support::boundedWaitMs(20000)))
         lines.push_back(*line);
-    process->wait(20000);
+    process->wait(testing_support::boundedWaitMs(20000));
     return lines;
 }
 
@@ -373,7 +373,7 @@ TEST_F(ConsoleUpdateNet, CablePulledMidCopyFailsWithoutInstallAndAReplugWithARet
             clock.advance(5);
             return table.Contains(idOf("MX-MID"));
         },
-        10000));
+        testing_support::boundedWaitMs(10000)));
     startRun(idOf("MX-MID"), true);
     ASSERT_TRUE(awaitEnd());
     EXPECT_EQ(ends, std::vector<State> { State::Succeeded });

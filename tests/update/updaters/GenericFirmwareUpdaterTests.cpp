@@ -5,6 +5,7 @@
 #include "update/updaters/GenericFirmwareUpdater.h"
 
 #include "engine/UsbVendorIds.h"
+#include "tests/support/MessagePump.h"
 #include "tests/update/updaters/UpdaterTestSupport.h"
 #include "tools/OtaUnit.h"
 #include "tools/UsbBootloaderUnit.h"
@@ -321,7 +322,7 @@ TEST_F(FrontTest, PauseIsPassedOnToThePerDeviceUpdater)
 class RunningFrontTest : public FrontTest
 {
 protected:
-    bool pumpWhileRunning(const std::function<bool()>& done, int realMs = 20000)
+    bool pumpWhileRunning(const std::function<bool()>& done, int realMs = testing_support::boundedWaitMs(20000))
     {
         return testing_support::pumpUntil(
             [&] {

@@ -146,7 +146,8 @@ protected:
 
     // Steps the machine about every 5 ms of real time while messages are
     // dispatched, until done() holds (at most timeoutMs).
-    bool drive(LumaraFirmwareUpdater& u, const std::function<bool()>& done, int timeoutMs = 20000)
+    bool drive(LumaraFirmwareUpdater& u, const std::function<bool()>& done,
+               int timeoutMs = testing_support::boundedWaitMs(20000))
     {
         auto last = std::chrono::steady_clock::now() - std::chrono::hours(1);
         return pumpUntil(
@@ -161,7 +162,7 @@ protected:
             },
             timeoutMs);
     }
-    bool driveToEnd(LumaraFirmwareUpdater& u, int timeoutMs = 20000)
+    bool driveToEnd(LumaraFirmwareUpdater& u, int timeoutMs = testing_support::boundedWaitMs(20000))
     {
         const auto before = log.finishes.size();
         return drive(
@@ -398,11 +399,12 @@ TEST_F(LumaraUpdaterTest, KeepAliveIsOffForOldOrUnreadableConsoleVersions)
         auto u = makeUpdater();
         const auto peers = console.peersAccepted();
         u->targetId.set(consoleId); // connects the updater's link
-        ASSERT_TRUE(console.waitFor([&] { return console.peersAccepted() > peers && console.hasPeer(); }, 5000));
+        ASSERT_TRUE(console.waitFor([&] { return console.peersAccepted() > peers && console.hasPeer(); },
+                                    testing_support::boundedWaitMs(5000)));
         console.clearLog();
         clock.advance(5000); // far past the idle time of a keep-alive
         if (c.keepAlive)
-            EXPECT_TRUE(pumpUntil([&] { return console.keepAlives() > 0; }, 3000));
+            EXPECT_TRUE(pumpUntil([&] { return console.keepAlives() > 0; }, testing_support::boundedWaitMs(3000)));
         else
         {
             pumpFor(700);
@@ -468,9 +470,11 @@ protected:
         const auto ended = log.finishes.size();
         u.StartUpdate(consoleId);
         ASSERT_TRUE(drive(
-            u, [&] { return u.GetStage() == Stage::AwaitInstall || log.finishes.size() > ended; }, 30000));
+            u, [&] { return u.GetStage() == Stage::AwaitInstall || log.finishes.size() > ended; },
+            testing_support::boundedWaitMs(30000)));
         ASSERT_EQ(u.GetStage(), Stage::AwaitInstall);
-        ASSERT_TRUE(console.waitFor([&] { return readyMessages().size() > readyBefore; }, 5000));
+        ASSERT_TRUE(console.waitFor([&] { return readyMessages().size() > readyBefore; },
+                                    testing_support::boundedWaitMs(5000)));
     }
 
     // An install report as a console sends it: argument 0 is the announced
@@ -572,7 +576,7 @@ TEST_F(LumaraUpdaterConsoleTest, PackageChangedAfterItsCheckIsRemovedFromTheCons
             ASSERT_EQ(::rename((cachedPackage() + ".new").c_str(), cachedPackage().c_str()), 0);
         }
 
-        ASSERT_TRUE(driveToEnd(*u, 30000));
+        ASSERT_TRUE(driveToEnd(*u, testing_support::boundedWaitMs(30000)));
         pumpFor(300);
         EXPECT_EQ(log.finishes, std::vector<State> { State::Failed });
         EXPECT_FALSE(log.reached(Stage::AwaitInstall));
@@ -644,10 +648,11 @@ TEST_F(LumaraUpdaterConsoleTest, OldConsoleGetsABarePacketAndIsTakenAsInstalledA
     auto u = makeUpdater();
     u->StartUpdate(consoleId);
     ASSERT_TRUE(drive(
-        *u, [&] { return u->GetStage() == Stage::AwaitInstall || !log.finishes.empty(); }, 30000));
+        *u, [&] { return u->GetStage() == Stage::AwaitInstall || !log.finishes.empty(); },
+        testing_support::boundedWaitMs(30000)));
     ASSERT_EQ(u->GetStage(), Stage::AwaitInstall);
     // The fake reads the packet's first four bytes, "/dev", as a frame length.
-    ASSERT_TRUE(console.waitFor([&] { return !console.badLengths().empty(); }, 5000));
+    ASSERT_TRUE(console.waitFor([&] { return !console.badLengths().empty(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(console.badLengths()[0], std::int32_t('/' | 'd' << 8 | 'e' << 16 | 'v' << 24));
     EXPECT_TRUE(readyMessages().empty());
     EXPECT_EQ(clock.runningTimers(), 1u);
@@ -673,7 +678,8 @@ TEST_F(LumaraUpdaterConsoleTest, OldConsoleClockStopsWhenTheRunEndsEarly)
     auto u = makeUpdater(60000);
     u->StartUpdate(consoleId);
     ASSERT_TRUE(drive(
-        *u, [&] { return u->GetStage() == Stage::AwaitInstall || !log.finishes.empty(); }, 30000));
+        *u, [&] { return u->GetStage() == Stage::AwaitInstall || !log.finishes.empty(); },
+        testing_support::boundedWaitMs(30000)));
     ASSERT_EQ(u->GetStage(), Stage::AwaitInstall);
     ASSERT_EQ(clock.runningTimers(), 1u);
     // The install stage's limit ends the run long before 100 ticks.
@@ -699,7 +705,7 @@ TEST_F(LumaraUpdaterConsoleTest, ChangedHostKeyIsRefusedAndNothingIsUploaded)
     log = {};
     console.clearLog();
     u->StartUpdate(consoleId);
-    ASSERT_TRUE(driveToEnd(*u, 30000));
+    ASSERT_TRUE(driveToEnd(*u, testing_support::boundedWaitMs(30000)));
     pumpFor(300);
     EXPECT_EQ(log.finishes, std::vector<State> { State::Failed });
     EXPECT_FALSE(log.reached(Stage::AwaitInstall));

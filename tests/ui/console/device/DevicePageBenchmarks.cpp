@@ -7,6 +7,7 @@
 #include "sync/tree/Vocabulary.h"
 #include "tests/session/ProgramSessionFixture.h"
 #include "tests/support/BackendPump.h"
+#include "tests/support/MessagePump.h"
 #include "tests/ui/console/device/DevicePageInputs.h"
 
 #include "tools/FakeConsole.h"
@@ -223,7 +224,10 @@ struct SwapBench : session_test::ProgramSessionFixture
         TearDown();
     }
 
-    bool until(const std::function<bool()>& c) { return testing_support::pumpFlushingUntil(backend, c, 10000); }
+    bool until(const std::function<bool()>& c)
+    {
+        return testing_support::pumpFlushingUntil(backend, c, testing_support::boundedWaitMs(10000));
+    }
 
     juce::ValueTree consoleNode(const juce::Identifier& type, int index)
     {

@@ -9,6 +9,7 @@
 #include "session/PadAssigner.h"
 #include "sync/records/ConsoleRecords.h"
 #include "sync/tree/Vocabulary.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/common/Drawing.h"
@@ -541,7 +542,7 @@ TEST_F(CensorPageTest, ThePreviewStopsWhenItsPadMovesOn)
         click(page->playButton);
         ASSERT_TRUE(player->playing.get());
         c.act();
-        ASSERT_TRUE(until([&] { return !player->playing.get(); }, 3000));
+        ASSERT_TRUE(until([&] { return !player->playing.get(); }, testing_support::boundedWaitMs(3000)));
         EXPECT_TRUE(player->files.get().isEmpty());
         if (page != nullptr)
         {

@@ -7,6 +7,7 @@
 #include "ui/lumara/audio/LumaraOutputsSubPanels.h"
 
 #include "tests/lumara/remote/ConsoleLinkFixture.h"
+#include "tests/support/MessagePump.h"
 #include "tests/ui/lumara/network/NetworkPageWindow.h"
 
 #include <gtest/gtest.h>
@@ -45,9 +46,10 @@ protected:
     {
         auto* alert = question();
         ASSERT_NE(alert, nullptr);
-        ASSERT_TRUE(pumpUntil([&] { return alert->getPeer() != nullptr; }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return alert->getPeer() != nullptr; }, testing_support::boundedWaitMs(5000)));
         alert->getPeer()->handleKeyPress(juce::KeyPress(keyCode));
-        ASSERT_TRUE(pumpUntil([&] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return juce::Component::getCurrentlyModalComponent() == nullptr; },
+                              testing_support::boundedWaitMs(5000)));
     }
     LumaraSystemRecords::MixerSettingsInfo& audio() { return model().mixerSettings; }
 };

@@ -422,7 +422,7 @@ protected:
                         uid2 = r.info.uid;
                 return !uid2.isNone();
             },
-            8000));
+            testing_support::boundedWaitMs(8000)));
     }
     sim::FakeConsoleBeacon beacon2;
     BaseSessionInfo::UID uid2;
@@ -568,7 +568,7 @@ TEST_F(AutoSwitchingTab, PopupOffersEnabledSourcesAndTheConsoleInputs)
     EXPECT_GE(window->getWidth(), 200);
     host.save(window->createComponentSnapshot(window->getLocalBounds()), "auto-switching-popup.png");
     ASSERT_TRUE(testing_support::clickRowOfMenuWindow(*window, 0));
-    ASSERT_TRUE(pumpUntil([&] { return (item(0).links_mask.get() & 1u) != 0; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return (item(0).links_mask.get() & 1u) != 0; }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(decoded("/auto_switching/1/links_mask"),
               std::vector<std::string> { "/auto_switching/1/links_mask ,ii 9 131072" });
     // The console's sub-menu item of code 1 is id 50: bit 49.
@@ -598,7 +598,7 @@ TEST_F(AutoSwitchingTab, ARemoveButtonClearsItsBitAfterItsOwnClick)
     EXPECT_TRUE(tile.removeButton.isVisible()) << "still over the tile";
     testing_support::sendMouse(peer, centre, juce::ModifierKeys::leftButtonModifier);
     testing_support::sendMouse(peer, centre, 0);
-    ASSERT_TRUE(pumpUntil([&] { return item(0).links_mask.get() == 0; }, 2000));
+    ASSERT_TRUE(pumpUntil([&] { return item(0).links_mask.get() == 0; }, testing_support::boundedWaitMs(2000)));
     EXPECT_TRUE(tab->getLinkItems().empty());
     EXPECT_EQ(decoded("/auto_switching/1/links_mask"),
               std::vector<std::string> { "/auto_switching/1/links_mask ,ii 0 0" });

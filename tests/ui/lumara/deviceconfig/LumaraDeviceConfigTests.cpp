@@ -513,7 +513,7 @@ protected:
                         studio = &r.info;
                 return studio != nullptr;
             },
-            8000));
+            testing_support::boundedWaitMs(8000)));
         uid2 = studio->uid;
         studio->lumaraConnectRequest();
         ASSERT_TRUE(osc2.waitFor([&] { return osc2.hasPeer(); }, 5000));

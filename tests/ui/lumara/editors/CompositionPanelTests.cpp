@@ -7,6 +7,7 @@
 
 #include "lumara/model/LumaraLayouts.h"
 #include "lumara/model/LumaraRecordChains.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
@@ -358,7 +359,7 @@ TEST_F(Panel, OnlyMediaLibraryImagesAndClipsAreTakenAndASecondClipIsRefused)
     EXPECT_EQ(panel->rowForSlot(1)->getButtonText(), "/media/second.mp4");
     auto& ok = dialogues.getOkButton();
     host.click(host.getLocalPoint(&ok, ok.getLocalBounds().getCentre()));
-    ASSERT_TRUE(pumpUntil([&] { return !dialogues.isVisible(); }, 2000));
+    ASSERT_TRUE(pumpUntil([&] { return !dialogues.isVisible(); }, testing_support::boundedWaitMs(2000)));
     EXPECT_EQ(panel->rowForSlot(1)->getButtonText(), "-");
 }
 
@@ -445,7 +446,8 @@ TEST_F(Panel, ARightClickInCustomSelectsAndOpensTheSourceMenuALeftClickOnlySelec
     EXPECT_EQ(panel->layerSourceSelector->layerIndex, 1);
     EXPECT_EQ(panel->layerSourceSelector->targetIndex, 0);
     juce::PopupMenu::dismissAllActiveMenus();
-    ASSERT_TRUE(pumpUntil([&] { return !panel->layerSourceSelector->shown.get(); }, 2000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return !panel->layerSourceSelector->shown.get(); }, testing_support::boundedWaitMs(2000)));
 }
 
 TEST_F(Panel, HidingAndShowingAgainRebindsWithoutDuplicateLinks)
@@ -503,8 +505,8 @@ TEST_F(Panel, ClosingThePanelWithTheLayoutMenuOpenClosesTheMenu)
     auto& selector = *panel->compositionSelector;
     ASSERT_TRUE(selector.isShowing());
     host.click(host.getLocalPoint(&selector, juce::Point<int>(selector.getWidth() / 2, 40)));
-    ASSERT_TRUE(
-        pumpUntil([&] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; },
+                          testing_support::boundedWaitMs(3000)));
     EXPECT_TRUE(selector.popupOpen.get());
     panel.reset();
     pumpFor(200); // the menu's window would paint with the panel's look

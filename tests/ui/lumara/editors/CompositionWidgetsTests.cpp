@@ -8,6 +8,7 @@
 #include "ui/lumara/editors/TransformEditor.h"
 
 #include "lumara/model/LumaraLayouts.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
@@ -341,12 +342,12 @@ TEST_F(Selector, PressesAboveTheTopTwentyPixelsOpenNothingAndADismissClosesTheAr
     EXPECT_FALSE(selector().popupOpen.get());
     EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     host.click(at(20));
-    ASSERT_TRUE(
-        pumpUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }, 3000));
+    ASSERT_TRUE(pumpUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; },
+                          testing_support::boundedWaitMs(3000)));
     EXPECT_TRUE(selector().popupOpen.get());
     testing_support::keepScreenshot(host.grab(), "layout-selector-open");
     juce::PopupMenu::dismissAllActiveMenus();
-    ASSERT_TRUE(pumpUntil([&] { return !selector().popupOpen.get(); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return !selector().popupOpen.get(); }, testing_support::boundedWaitMs(3000)));
     EXPECT_EQ(edit.scene.layout.get(), 0);
 }
 
@@ -383,7 +384,7 @@ TEST_F(Selector, AChoiceSetsTheLayoutAndForANewUnboundSceneTheConsolesPipLayout)
                     const auto six = sent("/device/pipLayout/type");
                     return !six.empty() && six.back().arguments.size() == 1 && six.back().arguments[0].number == 6;
                 },
-                5000));
+                testing_support::boundedWaitMs(5000)));
         }
         osc.clearLog();
         selector().popupOpen.set(true);
@@ -474,7 +475,8 @@ protected:
     {
         auto& value = *dynamic_cast<juce::Label*>(spinner.getChildComponent(1));
         host.click(host.getLocalPoint(&value, value.getLocalBounds().getCentre()));
-        ASSERT_TRUE(pumpUntil([&] { return value.getCurrentTextEditor() != nullptr; }, 2000));
+        ASSERT_TRUE(
+            pumpUntil([&] { return value.getCurrentTextEditor() != nullptr; }, testing_support::boundedWaitMs(2000)));
         auto* editor = value.getCurrentTextEditor();
         editor->selectAll();
         for (auto ch : text)
@@ -542,9 +544,11 @@ TEST_F(Borders, ASwatchSetsTheColourRingsItClosesTheCallOutAndReachesTheConsole)
 
     scene().border_enable.set(true);
     host.click(host.getLocalPoint(borders().colourButton.get(), borders().colourButton->getLocalBounds().getCentre()));
-    ASSERT_TRUE(pumpUntil([&] { return picker.findParentComponentOfClass<juce::CallOutBox>() != nullptr; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return picker.findParentComponentOfClass<juce::CallOutBox>() != nullptr; },
+                          testing_support::boundedWaitMs(3000)));
     auto* box = picker.findParentComponentOfClass<juce::CallOutBox>();
-    ASSERT_TRUE(pumpUntil([&] { return box->getPeer() != nullptr && picker.isShowing(); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return box->getPeer() != nullptr && picker.isShowing(); },
+                          testing_support::boundedWaitMs(3000)));
     testing_support::keepScreenshot(picker.createComponentSnapshot(picker.getLocalBounds()), "colour-picker");
     EXPECT_TRUE(drawing::near(drawing::snapshot(picker).getPixelAt(5, 100), 0xff383838));
 
@@ -552,7 +556,8 @@ TEST_F(Borders, ASwatchSetsTheColourRingsItClosesTheCallOutAndReachesTheConsole)
     auto& peer = *box->getPeer();
     const auto at = peer.getComponent().getLocalPoint(&swatch, swatch.getLocalBounds().getCentre()).toFloat();
     testing_support::clickThroughPeer(peer, at);
-    ASSERT_TRUE(pumpUntil([&] { return picker.findParentComponentOfClass<juce::CallOutBox>() == nullptr; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return picker.findParentComponentOfClass<juce::CallOutBox>() == nullptr; },
+                          testing_support::boundedWaitMs(3000)));
     EXPECT_EQ(scene().border_colour.get(), juce::Colour(0xffff8d00u));
     for (std::size_t i = 0; i < 20; ++i)
         EXPECT_EQ(picker.swatches[i]->selected.get(), i == 8) << i;

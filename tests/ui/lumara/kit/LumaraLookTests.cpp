@@ -61,7 +61,7 @@ print(sum(1 for u in range(0x0E01, 0x0E5C) if u in c), int(0x4E00 in c), int(0x1
     ASSERT_NE(python, nullptr);
     const auto output = python->exchange({}, 30000, 4096);
     ASSERT_TRUE(output.has_value());
-    EXPECT_EQ(python->wait(5000), 0);
+    EXPECT_EQ(python->wait(testing_support::boundedWaitMs(5000)), 0);
     EXPECT_EQ(*output, "1000 1000 -250 0 1000 -250 0 1000 250\n"
                        "Lumara Sans|Lumara Sans|LumaraSans-Regular\n"
                        "87 0 1\n");

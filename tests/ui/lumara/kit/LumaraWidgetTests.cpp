@@ -374,7 +374,8 @@ TEST_F(TextFields, AnAddressFieldTakesOnlyItsCharactersUpToItsLength)
     testing_support::runToEnd({ "/usr/bin/xdotool", "windowactivate", "--sync", window }, 10000);
     address.getEditor().grabKeyboardFocus();
     ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "type", "--delay", "20", "10.x0.0.7" }, 20000), 0);
-    EXPECT_TRUE(pumpUntil([&] { return address.getEditor().getText() == "10.0.0.7"; }, 10000))
+    EXPECT_TRUE(
+        pumpUntil([&] { return address.getEditor().getText() == "10.0.0.7"; }, testing_support::boundedWaitMs(10000)))
         << address.getEditor().getText();
     pumpPosted();
 

@@ -67,7 +67,8 @@ public:
     void showWindow()
     {
         window->ShowCentredOn(anchor);
-        ASSERT_TRUE(pumpUntil([&] { return window->isShowing() && window->getPeer() != nullptr; }, 10000));
+        ASSERT_TRUE(pumpUntil([&] { return window->isShowing() && window->getPeer() != nullptr; },
+                              testing_support::boundedWaitMs(10000)));
         pumpFor(200);
     }
 
@@ -173,7 +174,7 @@ TEST_F(LumaraWindowTest, CloseButtonCtrlWAndAltF4CloseAndUnbind)
         window->device.set(stage);
         showWindow();
         way.close(*this);
-        EXPECT_TRUE(pumpUntil([&] { return !window->isOnDesktop(); }, 5000)) << way.how;
+        EXPECT_TRUE(pumpUntil([&] { return !window->isOnDesktop(); }, testing_support::boundedWaitMs(5000))) << way.how;
         EXPECT_TRUE(window->device.get().isNone()) << way.how;
         EXPECT_EQ(panel().getNameLabel().getText(), "Stage") << way.how << ": keeps the last name";
         EXPECT_EQ(window->getContentComponent(), &content);
@@ -235,7 +236,8 @@ TEST_F(LumaraWindowTest, ShownInsideTheWorkAreaThePanelsLeaveFree)
                                               "_NET_WM_STRUT_PARTIAL", strut }),
                   0);
         const juce::Rectangle<int> free(screen.getX(), 60, screen.getWidth(), screen.getHeight() - 100);
-        ASSERT_TRUE(pumpUntil([&] { return workArea() == free; }, 10000)) << workArea().toString();
+        ASSERT_TRUE(pumpUntil([&] { return workArea() == free; }, testing_support::boundedWaitMs(10000)))
+            << workArea().toString();
 
         anchor.setTopLeftPosition(300, 0);
         showWindow();
@@ -247,14 +249,16 @@ TEST_F(LumaraWindowTest, ShownInsideTheWorkAreaThePanelsLeaveFree)
         EXPECT_EQ(window->getHeight(), 762) << "not shrunk";
         window->closeButtonPressed();
     }
-    EXPECT_TRUE(pumpUntil([&] { return workArea() == screen; }, 10000)) << "the panels gone: " << workArea().toString();
+    EXPECT_TRUE(pumpUntil([&] { return workArea() == screen; }, testing_support::boundedWaitMs(10000)))
+        << "the panels gone: " << workArea().toString();
 }
 
 TEST_F(LumaraWindowTest, ADragOnTheTitleBarMovesItAndADoubleClickDoesNothing)
 {
     showWindow();
     window->setTopLeftPosition(40, 40);
-    ASSERT_TRUE(pumpUntil([&] { return window->getScreenPosition() == juce::Point<int>(40, 40); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return window->getScreenPosition() == juce::Point<int>(40, 40); },
+                          testing_support::boundedWaitMs(5000)));
     pumpFor(200);
     const std::string xdotool = "/usr/bin/xdotool";
     const auto at = [](int v) { return std::to_string(v); };
@@ -271,7 +275,8 @@ TEST_F(LumaraWindowTest, ADragOnTheTitleBarMovesItAndADoubleClickDoesNothing)
         pumpFor(50);
     }
     testing_support::runToEnd({ xdotool, "mouseup", "1" });
-    EXPECT_TRUE(pumpUntil([&] { return window->getScreenPosition() == juce::Point<int>(100, 70); }, 5000))
+    EXPECT_TRUE(pumpUntil([&] { return window->getScreenPosition() == juce::Point<int>(100, 70); },
+                          testing_support::boundedWaitMs(5000)))
         << window->getScreenPosition().toString();
 }
 
@@ -323,7 +328,8 @@ TEST_F(LumaraWindowTest, AboutShowsTheConsolesSerialFirmwareAndOurVersionFreshAt
         for (int attempt = 0; attempt < 3 && shown == nullptr; ++attempt)
         {
             menu.OnMenuResult(1);
-            ASSERT_TRUE(pumpUntil([&] { return box() != nullptr && box()->isShowing(); }, 5000));
+            ASSERT_TRUE(pumpUntil([&] { return box() != nullptr && box()->isShowing(); },
+                                  testing_support::boundedWaitMs(5000)));
             pumpFor(200);
             testing_support::paintPendingNow();
             shown = box();
@@ -343,12 +349,12 @@ TEST_F(LumaraWindowTest, AboutShowsTheConsolesSerialFirmwareAndOurVersionFreshAt
         window_testing::clickThroughPeer(
             *box()->getPeer(),
             box()->getLocalPoint(&about.getCloseButton(), about.getCloseButton().getLocalBounds().getCentre()));
-        EXPECT_TRUE(pumpUntil([&] { return box() == nullptr; }, 5000)) << "CLOSE";
+        EXPECT_TRUE(pumpUntil([&] { return box() == nullptr; }, testing_support::boundedWaitMs(5000))) << "CLOSE";
     }
 
     window->device.set(UID());
     menu.OnMenuResult(1);
-    ASSERT_TRUE(pumpUntil([&] { return box() != nullptr; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return box() != nullptr; }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(menu.getAboutPopOver().getText().getText(),
               "ABOUT\nSERIAL\n\nDEVICE FIRMWARE\n\nSOFTWARE VERSION\n2.0.105");
 }
@@ -368,14 +374,16 @@ TEST_F(LumaraWindowTest, DestroyedWithItsAboutBoxOpen)
     };
     auto& about = panel().getMainMenu().getAboutPopOver();
     panel().getMainMenu().OnMenuResult(1);
-    ASSERT_TRUE(pumpUntil([&] { return box() != nullptr && box()->isShowing() && about.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return box() != nullptr && box()->isShowing() && about.isShowing(); },
+                          testing_support::boundedWaitMs(5000)));
     ASSERT_TRUE(box()->isParentOf(&about));
     testing_support::paintPendingNow();
 
     window->device.set(UID());
     window->clearContentComponent();
     window.reset();
-    EXPECT_TRUE(pumpUntil([&] { return box() == nullptr; }, 5000)) << "the box outlived its window";
+    EXPECT_TRUE(pumpUntil([&] { return box() == nullptr; }, testing_support::boundedWaitMs(5000)))
+        << "the box outlived its window";
     EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     testing_support::paintPendingNow();
     pumpFor(100);

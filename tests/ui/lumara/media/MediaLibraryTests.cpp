@@ -9,6 +9,7 @@
 #include "ui/lumara/media/MediaTile.h"
 
 #include "lumara/model/LumaraMixColours.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
@@ -391,7 +392,7 @@ TEST_F(MediaTile, DragsTheFileNameWithAFadedPictureWithoutTheButton)
     testing_support::sendMouse(*peer, { 50.0f, 30.0f }, juce::ModifierKeys::leftButtonModifier);
     for (int i = 1; i <= 10; ++i)
         testing_support::sendMouse(*peer, { 50.0f + 4.0f * i, 30.0f }, juce::ModifierKeys::leftButtonModifier);
-    ASSERT_TRUE(pumpUntil([&] { return tile->isDragAndDropActive(); }, 2000));
+    ASSERT_TRUE(pumpUntil([&] { return tile->isDragAndDropActive(); }, testing_support::boundedWaitMs(2000)));
     EXPECT_EQ(tile->getCurrentDragDescription().toString(), MediaDragPrefix() + "clip.mp4");
     testing_support::sendMouse(*peer, { 90.0f, 30.0f }, 0);
     pumpFor(50);
@@ -506,7 +507,8 @@ TEST_F(MediaFilter, TheMenuOpensAtTheButtonAndAClickOnItsRowSelectsTheKind)
     testing_support::keepScreenshot(shot, "media-filter-menu.png");
     EXPECT_TRUE(near(shot.getPixelAt(2, 2), MediaLibraryPanel::FilterPanel::fieldColour));
     ASSERT_TRUE(testing_support::clickMenuRow(2));
-    ASSERT_TRUE(pumpUntil([&] { return !panel.selectedExtensions.get().empty(); }, 3000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return !panel.selectedExtensions.get().empty(); }, testing_support::boundedWaitMs(3000)));
     EXPECT_EQ(panel.selectedExtensions.get(), (std::vector<juce::String> { ".wav" }));
 
     // Dismissed by Escape: nothing published.
@@ -827,14 +829,15 @@ TEST_F(MediaLibrary, DeletingAFileTheShowUsesWarnsAndConfirmingDeletesItOnTheSer
     model().mediaScenes[0].file_path.set("clip.mp4");
     tile.deleteRequested();
     dialogues.getOkButton().triggerClick();
-    ASSERT_TRUE(pumpUntil([&] { return !tasks.empty(); }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return !tasks.empty(); }, testing_support::boundedWaitMs(10000)));
     ASSERT_EQ(tasks.size(), 1u);
     EXPECT_EQ(tasks[0].type, LumaraSFTPClient::deleteTask);
     EXPECT_EQ(tasks[0].remotePath, juce::String(mediaFolder) + "/clip.mp4");
     EXPECT_EQ(overlays[0], std::make_tuple(true, juce::String("Deleting"), -1.0f));
-    ASSERT_TRUE(pumpUntil([&] { return finished == 1; }, 15000)) << server.log();
+    ASSERT_TRUE(pumpUntil([&] { return finished == 1; }, testing_support::boundedWaitMs(15000))) << server.log();
     EXPECT_FALSE(serverHas("clip.mp4"));
-    ASSERT_TRUE(pumpUntil([&] { return panel->getTiles().count("clip.mp4") == 0; }, 15000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return panel->getTiles().count("clip.mp4") == 0; }, testing_support::boundedWaitMs(15000)));
     // The overlay goes 2000 ms after the task succeeded, on the session's clock.
     clock.advance(MediaLibraryPanel::hideDelayMs - 1);
     EXPECT_TRUE(panel->getProgressOverlay().shown.get());
@@ -905,7 +908,7 @@ TEST_F(MediaLibrary, AFailedTaskShowsTheClientsReasonOnceWithCloseAndDropsTheRes
     ASSERT_EQ(::chmod(local(mediaFolder).c_str(), 0555), 0);
     client().DeleteMedia({ "a", ".mp4", nullptr });
     client().DeleteMedia({ "b", ".mp4", nullptr });
-    ASSERT_TRUE(pumpUntil([&] { return !messages.empty(); }, 15000)) << server.log();
+    ASSERT_TRUE(pumpUntil([&] { return !messages.empty(); }, testing_support::boundedWaitMs(15000))) << server.log();
     pumpFor(300);
     ::chmod(local(mediaFolder).c_str(), 0755);
     EXPECT_EQ(messages.size(), 1u);
@@ -953,7 +956,8 @@ TEST_F(MediaLibrary, RenamesStripTheirExtensionRefuseUnsafeNamesAndStayUnique)
             EXPECT_TRUE(client().IsQueueEmpty());
             continue;
         }
-        ASSERT_TRUE(pumpUntil([&] { return finished > int(before); }, 15000)) << server.log();
+        ASSERT_TRUE(pumpUntil([&] { return finished > int(before); }, testing_support::boundedWaitMs(15000)))
+            << server.log();
         ASSERT_EQ(tasks.size(), before + 1);
         EXPECT_EQ(tasks.back().type, LumaraSFTPClient::renameTask);
         EXPECT_TRUE(serverHas(c.becomes));
@@ -1143,7 +1147,7 @@ TEST_F(MediaUpload, FilesAreHandedOnOnlyWhenTogetherTheyFitTheFreeSpace)
     mount(0, 0);
     handed.clear();
     panel->UploadFiles({ juce::String(files.file("gone.mp4")) });
-    ASSERT_TRUE(pumpUntil([&] { return handed.size() == 1; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return handed.size() == 1; }, testing_support::boundedWaitMs(5000)));
 }
 
 TEST_F(MediaUpload, ASoundCountsAsTheWavItBecomesNotAsItsOwnSize)
@@ -1159,14 +1163,15 @@ TEST_F(MediaUpload, ASoundCountsAsTheWavItBecomesNotAsItsOwnSize)
     recordTasks();
     mount(1000 * 1000 + 200 * 1000, 200 * 1000); // 1 MB free
     panel->UploadFiles({ juce::String(mp3) });
-    ASSERT_TRUE(pumpUntil([&] { return dialogues.isVisible(); }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return dialogues.isVisible(); }, testing_support::boundedWaitMs(10000)));
     EXPECT_EQ(dialogues.getMessage(), "Not enough space in MICRO SD");
     pumpFor(200);
     EXPECT_TRUE(tasks.empty());
     mount(2 * 1000 * 1000 + 200 * 1000, 200 * 1000); // 2 MB free
     dialogues.setVisible(false);
     panel->UploadFiles({ juce::String(mp3) });
-    ASSERT_TRUE(pumpUntil([&] { return finished == 2; }, 30000)) << ::testing::PrintToString(handed) << server.log();
+    ASSERT_TRUE(pumpUntil([&] { return finished == 2; }, testing_support::boundedWaitMs(30000)))
+        << ::testing::PrintToString(handed) << server.log();
     ASSERT_EQ(tasks.size(), 2u);
     EXPECT_EQ(tasks[0].type, LumaraSFTPClient::convertTask);
     EXPECT_EQ(std::get<1>(overlays[0]), "Converting tone.mp3");
@@ -1231,7 +1236,7 @@ TEST_F(MediaUpload, AddMediaAsksForTheUploadKindsAndRemembersTheLastFolder)
     EXPECT_EQ(chooser.asked[0].patterns, "*.mp4;*.png;*.jpg;*.jpeg;*.wav;*.bwf;*.mp3;");
     EXPECT_EQ(chooser.asked[0].start, juce::File::getSpecialLocation(juce::File::userDocumentsDirectory));
     chooser.answer(chosen);
-    ASSERT_TRUE(pumpUntil([&] { return handed.size() == 3; }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return handed.size() == 3; }, testing_support::boundedWaitMs(10000)));
     EXPECT_EQ(handedNames(), (std::vector<juce::String> { "a.mp4", "b.png", "c.wav" }));
     EXPECT_EQ(panel->lastMediaFolder.get(), juce::String(files.file("three")));
 

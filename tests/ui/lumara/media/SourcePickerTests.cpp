@@ -10,6 +10,7 @@
 
 #include "lumara/model/LumaraInfo.h"
 #include "lumara/model/LumaraMixColours.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
@@ -372,7 +373,7 @@ TEST_F(OpenPicker, FollowsTheDeviceOnlyWhileOpenAndAppliesAClickedRow)
     EXPECT_GE(window->getWidth(), 180) << "at least as wide as the clicked component";
     testing_support::keepScreenshot(window->createComponentSnapshot(window->getLocalBounds()), "source-menu-open.png");
     ASSERT_TRUE(testing_support::clickMenuRow(1));
-    ASSERT_TRUE(pumpUntil([&] { return !chosen.empty(); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return !chosen.empty(); }, testing_support::boundedWaitMs(3000)));
     EXPECT_EQ(chosen, std::vector<int> { 3 });
     EXPECT_FALSE(picker->shown.get());
     EXPECT_FALSE(picker->followsDevice());
@@ -869,14 +870,14 @@ TEST_F(Pickers, TheButtonsOpenTheirPickersForTheirRecords)
     EXPECT_EQ(switchTo.getSelector().targetIndex, 4);
     EXPECT_TRUE(switchTo.getSelector().shown.get());
     juce::PopupMenu::dismissAllActiveMenus();
-    ASSERT_TRUE(pumpUntil([&] { return !switchTo.getSelector().shown.get(); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return !switchTo.getSelector().shown.get(); }, testing_support::boundedWaitMs(3000)));
     testing_support::clickThroughPeer(*peer, { 290.0f, 20.0f });
     auto* window = testing_support::openMenuWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(keyBg.getSelector().targetIndex, 2) << "the keyed input's number";
     testing_support::keepScreenshot(window->createComponentSnapshot(window->getLocalBounds()), "key-bg-menu.png");
     juce::PopupMenu::dismissAllActiveMenus();
-    ASSERT_TRUE(pumpUntil([&] { return !keyBg.getSelector().shown.get(); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return !keyBg.getSelector().shown.get(); }, testing_support::boundedWaitMs(3000)));
     EXPECT_EQ(keyed.key_layer.get(), MultiLayerSource {}) << "dismissed: nothing applied";
     host.removeFromDesktop();
 }
@@ -1030,16 +1031,16 @@ TEST_F(Pickers, ATileDraggedOntoKeyBgButtonReachesTheConsole)
     testing_support::sendMouse(*peer, { 50.0f, 30.0f }, juce::ModifierKeys::leftButtonModifier);
     for (int i = 1; i <= 10; ++i)
         testing_support::sendMouse(*peer, { 50.0f + 4.0f * i, 30.0f }, juce::ModifierKeys::leftButtonModifier);
-    ASSERT_TRUE(pumpUntil([&] { return tile.isDragAndDropActive(); }, 2000));
+    ASSERT_TRUE(pumpUntil([&] { return tile.isDragAndDropActive(); }, testing_support::boundedWaitMs(2000)));
     for (int i = 1; i <= 10; ++i)
     {
         testing_support::sendMouse(*peer, { 90.0f + 30.0f * i, 32.0f }, juce::ModifierKeys::leftButtonModifier);
         pumpFor(10);
     }
-    ASSERT_TRUE(pumpUntil([&] { return button.getDragText() == "clip.mp4"; }, 2000));
+    ASSERT_TRUE(pumpUntil([&] { return button.getDragText() == "clip.mp4"; }, testing_support::boundedWaitMs(2000)));
     testing_support::keepScreenshot(drawing::snapshot(host), "key-bg-drop-hover.png");
     testing_support::sendMouse(*peer, { 390.0f, 32.0f }, 0);
-    ASSERT_TRUE(pumpUntil([&] { return keyed.key_layer.get().kind == 3; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return keyed.key_layer.get().kind == 3; }, testing_support::boundedWaitMs(3000)));
     EXPECT_EQ(keyed.key_layer.get(), (MultiLayerSource { 3, 0, "clip.mp4" }));
     ASSERT_TRUE(awaitSent("/videoIn/2/source_file", 1));
     const auto kind = sent("/videoIn/2/bkg_source");
@@ -1049,7 +1050,7 @@ TEST_F(Pickers, ATileDraggedOntoKeyBgButtonReachesTheConsole)
     ASSERT_EQ(file.back().arguments.size(), 1u);
     EXPECT_EQ(kind.back().arguments[0].text, "mediaFile");
     EXPECT_EQ(file.back().arguments[0].text, "clip.mp4");
-    EXPECT_TRUE(pumpUntil([&] { return !tile.isDragAndDropActive(); }, 3000));
+    EXPECT_TRUE(pumpUntil([&] { return !tile.isDragAndDropActive(); }, testing_support::boundedWaitMs(3000)));
     host.removeFromDesktop();
 }
 
@@ -1141,7 +1142,7 @@ TEST_F(LayerSource, TheRealMenuPutsACameraOnTheConsoleAndRefusesASecondClip)
     ASSERT_TRUE(awaitSent("/show/scene/7/layer/3/source_file", 1));
     EXPECT_EQ(sent("/show/scene/7/layer/3/source").back().arguments[0].text, "videoInput");
     EXPECT_EQ(sent("/show/scene/7/layer/3/source_file").back().arguments[0].text, "2");
-    ASSERT_TRUE(pumpUntil([&] { return menuWindows().empty(); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return menuWindows().empty(); }, testing_support::boundedWaitMs(3000)));
 
     osc.clearLog();
     testing_support::clickThroughPeer(*peer, { 90.0f, 15.0f });
@@ -1151,7 +1152,7 @@ TEST_F(LayerSource, TheRealMenuPutsACameraOnTheConsoleAndRefusesASecondClip)
         menuWindows().back()->createComponentSnapshot(menuWindows().back()->getLocalBounds()),
         "layer-source-media.png");
     ASSERT_TRUE(clickRowOf(1, 0)) << "M1 on intro.mp4";
-    ASSERT_TRUE(pumpUntil([&] { return !heard.empty(); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return !heard.empty(); }, testing_support::boundedWaitMs(3000)));
     EXPECT_EQ(heard, std::vector<juce::String> { "ONLY ONE VIDEO CLIP PER SCENE" });
     EXPECT_EQ(m.scenes[6].layers[2].source.get(), (MultiLayerSource { 1, 1, "2" }));
     pumpFor(300);

@@ -10,6 +10,7 @@
 #include "lumara/link/LumaraMeters.h"
 #include "lumara/model/LumaraInfo.h"
 #include "lumara/model/LumaraMixColours.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
@@ -93,7 +94,7 @@ TEST(MixSelectors, AChosenMixIsSetWithTheChevronUpOnlyWhileTheMenuIsOpen)
     EXPECT_NE(chevron(), down);
     testing_support::keepScreenshot(drawing::snapshot(selector), "mix-selector-open.png");
     ASSERT_TRUE(testing_support::clickMenuRow(9)); // USB 1 CHAT, id 8
-    ASSERT_TRUE(pumpUntil([&] { return !selector.open.get(); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return !selector.open.get(); }, testing_support::boundedWaitMs(3000)));
     EXPECT_EQ(mix.get(), Mix::usb1chat);
     EXPECT_EQ(selector.getCaption(), "USB 1 CHAT");
     EXPECT_EQ(chevron(), down);
@@ -102,7 +103,7 @@ TEST(MixSelectors, AChosenMixIsSetWithTheChevronUpOnlyWhileTheMenuIsOpen)
     selector.mouseDown(testing_support::pressAt(selector, { 10.0f, 10.0f }));
     ASSERT_NE(testing_support::openMenuWindow(), nullptr);
     juce::PopupMenu::dismissAllActiveMenus();
-    ASSERT_TRUE(pumpUntil([&] { return !selector.open.get(); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return !selector.open.get(); }, testing_support::boundedWaitMs(3000)));
     EXPECT_EQ(mix.get(), Mix::usb1chat);
     selector.removeFromDesktop();
 
@@ -150,7 +151,7 @@ TEST(MixSelectors, OutputSelectorWidensForMixMinusAndItsHighlightFollowsTheSelec
             testing_support::keepScreenshot(image, "output-selector-custom.png");
     }
     selector.customButton.triggerClick();
-    ASSERT_TRUE(pumpUntil([&] { return int(selector.selection.get()) == 2; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return int(selector.selection.get()) == 2; }, testing_support::boundedWaitMs(3000)));
     selector.mixMinusAvailable.set(false);
     EXPECT_EQ(selector.getBounds(), juce::Rectangle<int>(40, 7, 214, 35));
     selector.setLookAndFeel(nullptr);
@@ -338,7 +339,8 @@ TEST_F(AddStrip, AChoiceEnablesTheSourceAndClosesAndASecondClickOpensANewBox)
 
     juce::Component::SafePointer<juce::CallOutBox> first(box);
     testing_support::clickThroughPeer(*peer, { 60.0f, 100.0f });
-    ASSERT_TRUE(pumpUntil([&] { return first == nullptr; }, 5000)) << "the old box closes";
+    ASSERT_TRUE(pumpUntil([&] { return first == nullptr; }, testing_support::boundedWaitMs(5000)))
+        << "the old box closes";
     auto* second = openBox();
     ASSERT_NE(second, nullptr);
 
@@ -349,9 +351,9 @@ TEST_F(AddStrip, AChoiceEnablesTheSourceAndClosesAndASecondClickOpensANewBox)
     auto* boxPeer = second->getPeer();
     ASSERT_NE(boxPeer, nullptr);
     testing_support::clickThroughPeer(*boxPeer, (at - boxPeer->getBounds().getPosition()).toFloat());
-    ASSERT_TRUE(pumpUntil([&] { return model().audioSources[1].enabled.get(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return model().audioSources[1].enabled.get(); }, testing_support::boundedWaitMs(5000)));
     juce::Component::SafePointer<juce::CallOutBox> closing(second);
-    EXPECT_TRUE(pumpUntil([&] { return closing == nullptr; }, 5000));
+    EXPECT_TRUE(pumpUntil([&] { return closing == nullptr; }, testing_support::boundedWaitMs(5000)));
 }
 
 TEST_F(AddStrip, AButtonDestroyedWithItsBoxOpenLeavesNothingBehind)
@@ -363,7 +365,7 @@ TEST_F(AddStrip, AButtonDestroyedWithItsBoxOpenLeavesNothingBehind)
     ASSERT_NE(box, nullptr);
     drawing::AssertionWatch watch;
     button.reset();
-    EXPECT_TRUE(pumpUntil([&] { return box == nullptr; }, 5000));
+    EXPECT_TRUE(pumpUntil([&] { return box == nullptr; }, testing_support::boundedWaitMs(5000)));
     EXPECT_FALSE(watch.assertionRaised());
 }
 
@@ -581,10 +583,10 @@ TEST_F(Mixer, TheMetersAskForTheEditedMixAndForNoneOnceUnbound)
     EXPECT_EQ(meters.mix.get(), Mix::stream);
     panel->currentMix.set(Mix::usb1chat);
     EXPECT_EQ(meters.mix.get(), Mix::usb1chat);
-    EXPECT_TRUE(pumpUntil([&] { return lastMix() == 7; }, 5000)) << lastMix();
+    EXPECT_TRUE(pumpUntil([&] { return lastMix() == 7; }, testing_support::boundedWaitMs(5000))) << lastMix();
     target.set(BaseSessionInfo::UID());
     EXPECT_EQ(meters.mix.get(), Mix::noMix);
-    EXPECT_TRUE(pumpUntil([&] { return lastMix() == 14; }, 5000)) << lastMix();
+    EXPECT_TRUE(pumpUntil([&] { return lastMix() == 14; }, testing_support::boundedWaitMs(5000))) << lastMix();
 }
 
 TEST_F(Mixer, AnOutputMixWithoutACustomMixLocksTheStripsAndRecordingLocksEditing)

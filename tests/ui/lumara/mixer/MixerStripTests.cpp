@@ -8,6 +8,7 @@
 #include "lumara/link/LumaraMeters.h"
 #include "lumara/model/LumaraInfo.h"
 #include "lumara/model/LumaraMixColours.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
@@ -511,7 +512,7 @@ TEST_F(MixerStrip, LiveLevelMarkerFollowsTheLiveLevelAndCopiesItIntoTheEditedMix
     auto* peer = testing_support::showOnDesktop(*strip, { 40, 40 });
     ASSERT_NE(peer, nullptr);
     testing_support::clickThroughPeer(*peer, { 93.0f, 286.0f });
-    ASSERT_TRUE(pumpUntil([&] { return src().mixes[2].level.get() == 0.4f; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return src().mixes[2].level.get() == 0.4f; }, testing_support::boundedWaitMs(3000)));
     EXPECT_FLOAT_EQ(src().mixes[0].level.get(), 0.4f);
 
     src().mixes[2].link.set(false);

@@ -8,6 +8,7 @@
 
 #include "lumara/model/LumaraInfo.h"
 #include "lumara/model/LumaraMixColours.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
@@ -169,7 +170,7 @@ TEST_F(ProcessingView, CloseButtonVeilClickAndFocusLossCloseUnlessHeldOpen)
     outside.setBounds(0, 500, 10, 10);
     outside.setWantsKeyboardFocus(true);
     open();
-    ASSERT_TRUE(pumpUntil([&] { return overlay->hasKeyboardFocus(true); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return overlay->hasKeyboardFocus(true); }, testing_support::boundedWaitMs(3000)));
     overlay->keepOpen.set(true);
     outside.grabKeyboardFocus();
     pumpFor(50);
@@ -179,7 +180,7 @@ TEST_F(ProcessingView, CloseButtonVeilClickAndFocusLossCloseUnlessHeldOpen)
     overlay->grabKeyboardFocus();
     pumpFor(50);
     outside.grabKeyboardFocus();
-    ASSERT_TRUE(pumpUntil([&] { return !overlay->isVisible(); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return !overlay->isVisible(); }, testing_support::boundedWaitMs(3000)));
     EXPECT_EQ(events, closed) << "the focus left";
     host.removeChildComponent(&outside);
 }

@@ -4,6 +4,7 @@
 #include "ui/lumara/mixer/ZarnexProcessingPanel.h"
 
 #include "lumara/model/LumaraInfo.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
@@ -932,7 +933,7 @@ TEST_F(ProcessingPanelOnDisplay, TheSelectorsMenuAndTheAdvancedDialogKeepTheOver
     overlay->selectedSource.set(Source(0));
     overlay->mode.set(LumaraAudioProcessingOverlay::Source);
     panel->shown.set(true);
-    ASSERT_TRUE(pumpUntil([&] { return overlay->hasKeyboardFocus(true); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return overlay->hasKeyboardFocus(true); }, testing_support::boundedWaitMs(3000)));
     ASSERT_TRUE(panel->typeSelector->isShowing());
 
     testing_support::clickThroughPeer(*peer, inPeer(*panel->typeSelector));
@@ -944,7 +945,8 @@ TEST_F(ProcessingPanelOnDisplay, TheSelectorsMenuAndTheAdvancedDialogKeepTheOver
     auto grab = testing_support::grabScreen();
     testing_support::keepScreenshot(grab, "processing-panel-type-menu.png");
     ASSERT_TRUE(testing_support::clickRowOfMenuWindow(*menu, 3));
-    ASSERT_TRUE(pumpUntil([&] { return panel->processingType.get() == Panel::Compressor; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return panel->processingType.get() == Panel::Compressor; },
+                          testing_support::boundedWaitMs(3000)));
     pumpFor(100);
     EXPECT_TRUE(overlay->isVisible());
     EXPECT_FALSE(overlay->keepOpen.get()) << "let go once the menu closed";
@@ -953,13 +955,13 @@ TEST_F(ProcessingPanelOnDisplay, TheSelectorsMenuAndTheAdvancedDialogKeepTheOver
     overlay->grabKeyboardFocus();
     pumpFor(50);
     testing_support::clickThroughPeer(*peer, inPeer(*panel->advancedToggle));
-    ASSERT_TRUE(pumpUntil([&] { return dialogues.isVisible(); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return dialogues.isVisible(); }, testing_support::boundedWaitMs(3000)));
     pumpFor(100);
     EXPECT_TRUE(overlay->isVisible()) << "the dialog is up";
     grab = testing_support::grabScreen();
     testing_support::keepScreenshot(grab, "processing-panel-advanced-dialog.png");
     testing_support::clickThroughPeer(*peer, inPeer(dialogues.getCancelButton()));
-    ASSERT_TRUE(pumpUntil([&] { return !dialogues.isVisible(); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return !dialogues.isVisible(); }, testing_support::boundedWaitMs(3000)));
     EXPECT_TRUE(overlay->isVisible());
     EXPECT_FALSE(overlay->keepOpen.get());
     EXPECT_TRUE(model().audioSources[0].channelProcessing.dsp.advanced.get());

@@ -5,6 +5,7 @@
 
 #include "lumara/link/LumaraMeters.h"
 #include "lumara/model/LumaraInfo.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
@@ -639,7 +640,8 @@ TEST_F(SourcePage, TheUpdateNoticeCoversAllButTheHostedSwitchesAndBluetooth)
         return panel->getLocalPoint(&c, c.getLocalBounds().getCentre()).toFloat();
     };
     testing_support::clickThroughPeer(*peer, at(*panel->padToggle));
-    EXPECT_TRUE(testing_support::pumpUntil([&] { return source(23).usbPad.get(); }, 2000));
+    EXPECT_TRUE(
+        testing_support::pumpUntil([&] { return source(23).usbPad.get(); }, testing_support::boundedWaitMs(2000)));
     EXPECT_TRUE(panel->padToggle->getToggleState());
     testing_support::clickThroughPeer(*peer, at(panel->gainStepper->plusButton));
     testing_support::clickThroughPeer(*peer, at(*panel->hpfPanel));
@@ -651,7 +653,8 @@ TEST_F(SourcePage, TheUpdateNoticeCoversAllButTheHostedSwitchesAndBluetooth)
     source(23).usbUpdateRequired.set(false);
     EXPECT_FALSE(panel->updateOverlay->isVisible());
     testing_support::clickThroughPeer(*peer, at(panel->gainStepper->plusButton));
-    EXPECT_TRUE(testing_support::pumpUntil([&] { return source(23).level.get() == 11; }, 2000));
+    EXPECT_TRUE(
+        testing_support::pumpUntil([&] { return source(23).level.get() == 11; }, testing_support::boundedWaitMs(2000)));
 }
 
 TEST_F(SourcePage, TheHostedSwitchesWriteTheSourceAndFollowIt)

@@ -64,7 +64,8 @@ protected:
         for (const auto& n : networks)
             ASSERT_TRUE(osc.sendMessage(n));
         ASSERT_TRUE(osc.sendMessage(Fake::wifiScanComplete()));
-        ASSERT_TRUE(pumpUntil([&] { return wifi().getRows().size() == rowsExpected; }, 5000))
+        ASSERT_TRUE(
+            pumpUntil([&] { return wifi().getRows().size() == rowsExpected; }, testing_support::boundedWaitMs(5000)))
             << wifi().getRows().size();
     }
     std::vector<juce::String> rowNames()
@@ -461,7 +462,7 @@ TEST_F(ConnectionsPage, EthernetAppliesCheckedAddressesAndClosesTheCallOutOnASta
                 dismiss = b;
         ASSERT_NE(dismiss, nullptr);
         click(*dismiss);
-        EXPECT_TRUE(pumpUntil([&] { return wired.getShownAlert().isEmpty(); }, 5000));
+        EXPECT_TRUE(pumpUntil([&] { return wired.getShownAlert().isEmpty(); }, testing_support::boundedWaitMs(5000)));
     };
     // JUCE closes a call-out whenever its program seems to lose the focus,
     // which the window system's focus changes can briefly suggest; such a
@@ -493,11 +494,12 @@ TEST_F(ConnectionsPage, EthernetAppliesCheckedAddressesAndClosesTheCallOutOnASta
     {
         edit(1, r.ip, "255.255.255.0", r.gateway, r.dns1, "");
         click(r.dhcpButton ? popover.getDhcpButton() : popover.getApplyButton());
-        ASSERT_TRUE(pumpUntil([&] { return wired.getShownAlert().isNotEmpty(); }, 5000)) << r.alert;
+        ASSERT_TRUE(pumpUntil([&] { return wired.getShownAlert().isNotEmpty(); }, testing_support::boundedWaitMs(5000)))
+            << r.alert;
         EXPECT_EQ(wired.getShownAlert(), r.alert);
         auto* alert = juce::Component::getCurrentlyModalComponent();
         ASSERT_NE(alert, nullptr);
-        ASSERT_TRUE(pumpUntil([&] { return alert->isShowing(); }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return alert->isShowing(); }, testing_support::boundedWaitMs(5000)));
         EXPECT_EQ(&alert->getLookAndFeel(), static_cast<juce::LookAndFeel*>(&wired.getLookAndFeel()));
         window_testing::keepShot(drawing::snapshot(*alert), "ethernet_alert.png");
         dismissAlert(*alert);
@@ -533,7 +535,8 @@ TEST_F(ConnectionsPage, EthernetAppliesCheckedAddressesAndClosesTheCallOutOnASta
     for (const auto& a : message.arguments)
         texts.push_back(a.text);
     EXPECT_EQ(texts, (std::vector<std::string> { "192.168.1.10", "255.255.255.0", "192.168.1.1", "", "" }));
-    EXPECT_TRUE(pumpUntil([&] { return boxAlive == nullptr; }, 5000)) << "closed on success";
+    EXPECT_TRUE(pumpUntil([&] { return boxAlive == nullptr; }, testing_support::boundedWaitMs(5000)))
+        << "closed on success";
     EXPECT_EQ(popover.getParentComponent(), nullptr) << "the editor left the holder";
 
     // Another console, and the Wi-Fi page, close it.
@@ -545,7 +548,7 @@ TEST_F(ConnectionsPage, EthernetAppliesCheckedAddressesAndClosesTheCallOutOnASta
             target.set(BaseSessionInfo::UID(uid.kind(), 77));
         else
             page->mode.set(Panel::ModeType::Wifi);
-        EXPECT_TRUE(pumpUntil([&] { return open == nullptr; }, 5000)) << way;
+        EXPECT_TRUE(pumpUntil([&] { return open == nullptr; }, testing_support::boundedWaitMs(5000))) << way;
         target.set(uid);
         page->mode.set(Panel::ModeType::Ethernet);
     }
@@ -555,9 +558,10 @@ TEST_F(ConnectionsPage, EthernetAppliesCheckedAddressesAndClosesTheCallOutOnASta
     ASSERT_TRUE(openCallOut());
     edit(1, "1.2.3", "255.255.255.0", "192.168.1.1", "", "");
     click(popover.getApplyButton());
-    ASSERT_TRUE(pumpUntil([&] { return wired.getShownAlert().isNotEmpty(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return wired.getShownAlert().isNotEmpty(); }, testing_support::boundedWaitMs(5000)));
     wired.getCallOut()->dismiss();
-    EXPECT_TRUE(pumpUntil([&] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000));
+    EXPECT_TRUE(pumpUntil([&] { return juce::Component::getCurrentlyModalComponent() == nullptr; },
+                          testing_support::boundedWaitMs(5000)));
 }
 
 TEST_F(ConnectionsPage, BadNetworkReportsAreDrawnOnOneLineAndCappedWithoutHarm)

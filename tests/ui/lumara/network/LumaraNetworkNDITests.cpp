@@ -178,7 +178,8 @@ TEST_F(NDIPages, SenderChecksTheMulticastBlockInOrderAndWritesNothingOnAnError)
         {
             EXPECT_TRUE(sender().getShownAlert().isEmpty()) << c.address;
             ASSERT_TRUE(awaitSent("/show/ndisender/multicastTTL", 1)) << c.address;
-            ASSERT_TRUE(pumpUntil([&] { return texts("/show/ndisender/multicastIP").back() == c.address; }, 5000));
+            ASSERT_TRUE(pumpUntil([&] { return texts("/show/ndisender/multicastIP").back() == c.address; },
+                                  testing_support::boundedWaitMs(5000)));
             EXPECT_EQ(model().ndiSender.connection.get(), Conn::multicast);
             EXPECT_FALSE(sender().getApplyButton().isEnabled()) << "nothing left to apply";
         }
@@ -234,7 +235,7 @@ TEST_F(NDIPages, SenderAsksBeforeTypedDefaultsAndWritesDefaultsAtOnce)
             return !sent("/show/ndisender/multicastTTL").empty()
                    && texts("/show/ndisender/multicastTTL").back() == "64";
         },
-        5000));
+        testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(texts("/show/ndisender/connection"), (std::vector<std::string> { "multicast" }));
     EXPECT_EQ(texts("/show/ndisender/multicastIP").back(), "239.255.0.0");
     EXPECT_EQ(texts("/show/ndisender/multicastNetmask").back(), "255.255.0.0");

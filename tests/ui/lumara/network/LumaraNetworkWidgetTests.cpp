@@ -210,9 +210,9 @@ TEST_F(PopoverOnDisplay, CancelAndDoneCloseTheCallOutAndSendNothing)
         popover.dhcpInfo.set(info);
         juce::Component::SafePointer<juce::CallOutBox> box = &juce::CallOutBox::launchAsynchronously(
             std::make_unique<Holder>(popover), { 340, 2, 10, 10 }, &host);
-        ASSERT_TRUE(pumpUntil([&] { return popover.isShowing(); }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return popover.isShowing(); }, testing_support::boundedWaitMs(5000)));
         click(isStatic ? popover.getCancelButton() : popover.getDoneButton());
-        EXPECT_TRUE(pumpUntil([&] { return box == nullptr; }, 5000)) << isStatic;
+        EXPECT_TRUE(pumpUntil([&] { return box == nullptr; }, testing_support::boundedWaitMs(5000))) << isStatic;
         EXPECT_EQ(popover.getParentComponent(), nullptr);
         EXPECT_TRUE(applied.empty());
         EXPECT_EQ(popover.dhcpInfo.get().ipAddress, "192.168.1.9") << "edits stay until the owner loads again";

@@ -7,6 +7,7 @@
 #include "ui/lumara/scenebuilder/ControlPanelMessages.h"
 
 #include "lumara/model/LumaraRecordChains.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
@@ -326,7 +327,7 @@ TEST_F(LiveInspector, TheNameFieldEditsOneRecordAtATimeAndAnEmptiedFieldCommitsT
     field.getEditor().selectAll();
     key(juce::KeyPress(juce::KeyPress::backspaceKey));
     field.getEditor().giveAwayKeyboardFocus();
-    ASSERT_TRUE(pumpUntil([&] { return !field.editing.get(); }, 2000));
+    ASSERT_TRUE(pumpUntil([&] { return !field.editing.get(); }, testing_support::boundedWaitMs(2000)));
     EXPECT_EQ(model().scenes[3].name.get(), "SCENE D");
     ASSERT_TRUE(awaitSent("/show/scene/4/name", 1));
     const auto names = sent("/show/scene/4/name");

@@ -4,6 +4,7 @@
 // of pad runs its click, and which media drops a scene pad takes.
 #include "ui/lumara/scenebuilder/PadsPanel.h"
 
+#include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
@@ -228,7 +229,7 @@ TEST_F(Pads, InputsClickOnPressScenePadsOnReleaseOverThemAndMoveModeOnlyClicks)
     panel->moveMode.set(true);
     testing_support::clickThroughPeer(peer, centreOf(*panel->scenePads[3]));
     EXPECT_TRUE(events.empty());
-    ASSERT_TRUE(pumpUntil([&] { return !events.empty(); }, 2000));
+    ASSERT_TRUE(pumpUntil([&] { return !events.empty(); }, testing_support::boundedWaitMs(2000)));
     EXPECT_EQ(events, std::vector<std::string> { "scene 3" });
     EXPECT_FALSE(model().buttons[4].lit.get());
     pumpFor(200);

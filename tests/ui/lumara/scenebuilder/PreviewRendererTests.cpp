@@ -8,6 +8,7 @@
 #include "ui/lumara/scenebuilder/PreviewRenderer.h"
 
 #include "audio/formats/CodecLibraries.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/PreviewColour.h"
 #include "tests/support/RtspTestServer.h"
@@ -362,7 +363,8 @@ protected:
                && std::abs(int(c.getBlue()) - rgb[2]) <= tolerance;
     }
     // Waits for the colour while the rendering goes on.
-    bool awaitCentre(std::array<int, 3> rgb, const juce::String& screenshot, int ms = 20000)
+    bool awaitCentre(std::array<int, 3> rgb, const juce::String& screenshot,
+                     int ms = testing_support::boundedWaitMs(20000))
     {
         juce::Colour last;
         const bool ok = pumpUntil([&] { return centreNear(last = previewCentre(screenshot), rgb); }, ms);
@@ -385,10 +387,12 @@ protected:
 
 TEST_F(BuilderOnDesk, TheContextDrawsContinuouslyOnlyWhileAStreamRunsAndNotAtAllWhenClosed)
 {
-    ASSERT_TRUE(pumpUntil([&] { return builder->previewContextAttached() && builder->previewGLReady(); }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return builder->previewContextAttached() && builder->previewGLReady(); },
+                          testing_support::boundedWaitMs(10000)));
     EXPECT_TRUE(builder->preview().openGLAvailable.get());
     EXPECT_FALSE(surface().missingLabel.isVisible());
-    ASSERT_TRUE(pumpUntil([&] { return builder->previewFramesRendered() > 0; }, 10000)) << "the first frame";
+    ASSERT_TRUE(pumpUntil([&] { return builder->previewFramesRendered() > 0; }, testing_support::boundedWaitMs(10000)))
+        << "the first frame";
     const auto framesIn = [&](int ms) {
         const auto before = builder->previewFramesRendered();
         pumpFor(ms);
@@ -402,7 +406,7 @@ TEST_F(BuilderOnDesk, TheContextDrawsContinuouslyOnlyWhileAStreamRunsAndNotAtAll
     ASSERT_FALSE(server->make({ "red.mp4", colourClip("red"), testing_support::h264Pipeline }).empty());
     bind();
     EXPECT_TRUE(surface().viewportTimerRunning());
-    ASSERT_TRUE(pumpUntil([&] { return surface().streaming.get(); }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return surface().streaming.get(); }, testing_support::boundedWaitMs(10000)));
     // Counted over two seconds: a loaded machine draws fewer, but far more
     // than the idle bound.
     EXPECT_GE(framesIn(2000), 24) << "continuous while the picture moves";
@@ -419,8 +423,10 @@ TEST_F(BuilderOnDesk, TheContextDrawsContinuouslyOnlyWhileAStreamRunsAndNotAtAll
 
     const auto closedAt = builder->previewFramesRendered();
     builder->setVisible(true);
-    ASSERT_TRUE(pumpUntil([&] { return builder->previewContextAttached(); }, 10000));
-    EXPECT_TRUE(pumpUntil([&] { return builder->previewFramesRendered() > closedAt; }, 10000)) << "drawn again";
+    ASSERT_TRUE(pumpUntil([&] { return builder->previewContextAttached(); }, testing_support::boundedWaitMs(10000)));
+    EXPECT_TRUE(
+        pumpUntil([&] { return builder->previewFramesRendered() > closedAt; }, testing_support::boundedWaitMs(10000)))
+        << "drawn again";
 }
 
 TEST_F(BuilderOnDesk, ColourStreamsShowInThePreviewAsTheirPlanesSay)
@@ -462,7 +468,7 @@ TEST_F(BuilderOnDesk, AStoppedServerTurnsThePreviewBlackAndReopeningRestartsIt)
     ASSERT_TRUE(awaitCentre(red, "scenebuilder-preview-reopened.png"));
 
     server->kill();
-    ASSERT_TRUE(pumpUntil([&] { return !thread().isStreaming; }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return !thread().isStreaming; }, testing_support::boundedWaitMs(20000)));
     awaitCentre({ 0, 0, 0 }, "scenebuilder-preview-stopped.png");
     // The server comes back for the suite's later tests.
     delete server;
@@ -475,7 +481,8 @@ TEST_F(BuilderOnDesk, ClosingWhileStreamingEndsTheThreadsCleanly)
     using testing_support::h264Pipeline;
     ASSERT_FALSE(server->make({ "blue.mp4", colourClip("blue"), h264Pipeline }).empty());
     bind();
-    ASSERT_TRUE(pumpUntil([&] { return thread().framesDecoded > 5 && builder->previewFramesRendered() > 5; }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return thread().framesDecoded > 5 && builder->previewFramesRendered() > 5; },
+                          testing_support::boundedWaitMs(20000)));
     ASSERT_TRUE(thread().isStreaming);
     // Destroyed while both the decoder and the renderer run; the sanitizers
     // and the leak check judge the rest.
@@ -541,7 +548,7 @@ TEST(SceneBuilderLegacyGL, AContextBelow32CoreGivesTheNoticeAndTheRestWorks)
     while (auto line = child->readLine(120000))
         if (const auto space = line->find(' '); space != std::string::npos)
             report[line->substr(0, space)] = line->substr(space + 1);
-    ASSERT_EQ(child->wait(30000), 0);
+    ASSERT_EQ(child->wait(testing_support::boundedWaitMs(30000)), 0);
     EXPECT_EQ(report["available"], "0");
     EXPECT_EQ(report["attached"], "0") << "the context is detached";
     EXPECT_EQ(report["ready"], "0");

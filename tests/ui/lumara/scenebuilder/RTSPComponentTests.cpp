@@ -6,6 +6,7 @@
 #include "ui/lumara/scenebuilder/RTSPComponent.h"
 
 #include "platform/desktop/FakeDocumentOpener.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/RtspTestServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
@@ -65,7 +66,7 @@ protected:
         bind();
         surface->shown.set(true);
     }
-    bool ended(int ms = 10000)
+    bool ended(int ms = testing_support::boundedWaitMs(10000))
     {
         return pumpUntil([&] { return !thread().isThreadRunning(); }, ms);
     }
@@ -182,7 +183,7 @@ TEST_F(ReceiverOnServer, OnlyTheNewestFrameWaitsForTheRenderer)
     ASSERT_FALSE(
         server->make({ "red.mp4", testing_support::colourClip("red"), testing_support::h264Pipeline }).empty());
     show();
-    ASSERT_TRUE(pumpUntil([&] { return thread().framesDecoded >= 3; }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return thread().framesDecoded >= 3; }, testing_support::boundedWaitMs(20000)));
     // Joined: no frame comes after; of the three and more, one waits.
     surface->shown.set(false);
     AVFrame* frame = thread().takeFrame();
@@ -249,7 +250,8 @@ TEST_F(Receiver, AConsoleThatNeverAnswersIsAbortedAtTheConnectionLimit)
     // delay past a fixed wait: the clock moves only once the thread has begun.
     clock.advance(1000);
     show();
-    ASSERT_TRUE(pumpUntil([&] { return thread().connectStartMs.load() == clock.nowMs(); }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return thread().connectStartMs.load() == clock.nowMs(); },
+                          testing_support::boundedWaitMs(10000)));
     testing_support::pumpFor(300);
     clock.advance(RTSPComponent::StreamingThread::connectLimitMs - 200);
     testing_support::pumpFor(300);
@@ -278,7 +280,7 @@ TEST_F(Receiver, AServerKilledWhileStreamingEndsTheStream)
     ASSERT_FALSE(
         served->make({ "red.mp4", testing_support::colourClip("red"), testing_support::h264Pipeline }).empty());
     show();
-    ASSERT_TRUE(pumpUntil([&] { return thread().framesDecoded > 0; }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return thread().framesDecoded > 0; }, testing_support::boundedWaitMs(20000)));
     served->kill();
     // Whether the closed connection ends it or the silence does.
     testing_support::pumpFor(200);
@@ -292,7 +294,7 @@ TEST_F(Receiver, AStreamThatFallsSilentEndsAtTheSilenceLimit)
     ASSERT_TRUE(served.started());
     ASSERT_FALSE(served.make({ "red.mp4", testing_support::colourClip("red"), testing_support::h264Pipeline }).empty());
     show();
-    ASSERT_TRUE(pumpUntil([&] { return thread().framesDecoded > 0; }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return thread().framesDecoded > 0; }, testing_support::boundedWaitMs(20000)));
     served.freeze(true);
     testing_support::pumpFor(300);
 
@@ -416,7 +418,7 @@ TEST(ReceiverViewportScaled, AtTheDesktopsScaleOfTwoTheViewportIsInPhysicalPixel
     while (auto line = child->readLine(120000))
         if (const auto space = line->find(' '); space != std::string::npos)
             report[line->substr(0, space)] = line->substr(space + 1);
-    ASSERT_EQ(child->wait(30000), 0);
+    ASSERT_EQ(child->wait(testing_support::boundedWaitMs(30000)), 0);
     EXPECT_EQ(report["scale"], "2");
     EXPECT_EQ(report["viewport"], "18 1158 600 400");
 }
@@ -445,7 +447,8 @@ protected:
     {
         ASSERT_TRUE(booth.ready() && simulated.ready());
         Receiver::SetUp();
-        ASSERT_TRUE(pumpUntil([&] { return discovered("127.0.0.3") && discovered("127.0.0.4"); }, 8000));
+        ASSERT_TRUE(pumpUntil([&] { return discovered("127.0.0.3") && discovered("127.0.0.4"); },
+                              testing_support::boundedWaitMs(8000)));
     }
 
     // The discovery table's console at address as a target.
@@ -469,7 +472,7 @@ TEST_F(ReceiverWithMoreConsoles, ARetargetWhileStreamingShowsTheNewConsolesPictu
     const auto blue = second.make({ "blue.mp4", testing_support::colourClip("blue"), testing_support::h264Pipeline });
     ASSERT_FALSE(blue.empty());
     show();
-    ASSERT_TRUE(pumpUntil([&] { return thread().framesDecoded > 0; }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return thread().framesDecoded > 0; }, testing_support::boundedWaitMs(20000)));
     target.set(*discovered("127.0.0.3"));
     EXPECT_EQ(thread().host.get(), "127.0.0.3");
     AVFrame* frame = awaitFrame();

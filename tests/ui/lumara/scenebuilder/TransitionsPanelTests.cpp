@@ -4,6 +4,7 @@
 // where a press opens the menu.
 #include "ui/lumara/scenebuilder/TransitionsPanel.h"
 
+#include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
@@ -202,7 +203,7 @@ TEST_F(Transitions, TimeStepsByATenthWithinZeroAndTenSeconds)
             const auto log = sent("/show/transition_time");
             return !log.empty() && log.back().arguments[0].text == "100";
         },
-        5000))
+        testing_support::boundedWaitMs(5000)))
         << "the last time set reaches the console";
 }
 

@@ -3,6 +3,7 @@
 #include "ui/lumara/settings/LumaraStreamProfiles.h"
 
 #include "tests/lumara/remote/ConsoleLinkFixture.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
@@ -143,7 +144,8 @@ TEST_F(StreamProfiles, SaveSendsTheFieldsKeepsTheSelectionAndSwitchesASingleProf
     type(page->getStreamKeyEditor(), "k-123");
     EXPECT_EQ(page->getStreamKeyEditor().getPasswordCharacter(), juce::juce_wchar(0x2022));
     page->getSaveButton().triggerClick();
-    ASSERT_TRUE(pumpUntil([&] { return lines("/show/stream/1/enabled").size() == 1; }, 5000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return lines("/show/stream/1/enabled").size() == 1; }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(page->selectedProfile.get(), 0);
     EXPECT_EQ(lines("/show/stream/1/name"), std::vector<std::string> { "/show/stream/1/name ,s \"Main\"" });
     EXPECT_EQ(lines("/show/stream/1/enabled"), std::vector<std::string> { "/show/stream/1/enabled ,s \"true\"" });
@@ -161,12 +163,12 @@ TEST_F(StreamProfiles, OneProfileIsOnAtMost)
     pumpFor(100);
     EXPECT_TRUE(lines("/show/stream/").empty()) << "the profile that is on stays on";
     rows[1]->toggle.triggerClick();
-    ASSERT_TRUE(pumpUntil([&] { return lines("/show/stream/").size() == 2; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return lines("/show/stream/").size() == 2; }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(lines("/show/stream/"), (std::vector<std::string> { "/show/stream/1/enabled ,s \"false\"",
                                                                   "/show/stream/2/enabled ,s \"true\"" }));
     // The console reports the first on again: the second goes off.
     ASSERT_TRUE(osc.sendMessage({ "/show/stream/1/enabled", { std::string("true") } }));
-    ASSERT_TRUE(pumpUntil([&] { return !profiles()[1].enabled.get(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return !profiles()[1].enabled.get(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_TRUE(profiles()[0].enabled.get());
     EXPECT_TRUE(page->getRows()[0]->toggle.getToggleState());
     EXPECT_FALSE(page->getRows()[1]->toggle.getToggleState());
@@ -184,7 +186,7 @@ TEST_F(StreamProfiles, AddIsOffAtTwentyFiveAndAddAndDeleteReachTheConsole)
     ASSERT_TRUE(awaitSent("/show/stream/delete", 1));
     EXPECT_EQ(lines("/show/stream/delete"), std::vector<std::string> { "/show/stream/delete ,i 3" });
     ASSERT_TRUE(osc.sendMessage({ "/show/stream/clear", {} }));
-    ASSERT_TRUE(pumpUntil([&] { return page->getRows().empty(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return page->getRows().empty(); }, testing_support::boundedWaitMs(5000)));
     ASSERT_TRUE(page->getAddButton().isEnabled());
     page->getAddButton().triggerClick();
     ASSERT_TRUE(awaitSent("/show/stream/add", 1));
@@ -214,8 +216,8 @@ TEST_F(StreamProfiles, WhileLiveTheOverlayBlocksThePageAndBackGoesHome)
     page->streamSettingsShown.set(true);
     EXPECT_TRUE(page->getQualityButton(0).isVisible());
     page->getQualityButton(2).triggerClick();
-    ASSERT_TRUE(
-        pumpUntil([&] { return model().streams.streamQuality.get() == LumaraEnums::StreamQuality::high; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return model().streams.streamQuality.get() == LumaraEnums::StreamQuality::high; },
+                          testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(page->getQualityButton(2).findColour(juce::TextButton::buttonColourId).getARGB(), 0xffffffffu);
     EXPECT_EQ(page->getQualityButton(0).findColour(juce::TextButton::buttonColourId).getARGB(), 0xff2c2c2cu);
     ASSERT_TRUE(tell({ "/show/live", { std::int32_t(1) } }, [&] { return model().live.get(); }));
@@ -227,7 +229,7 @@ TEST_F(StreamProfiles, WhileLiveTheOverlayBlocksThePageAndBackGoesHome)
     EXPECT_FALSE(page->getStreamSettingsButton().isEnabled());
     testing_support::keepScreenshot(drawing::snapshot(*page), "stream-profiles-live");
     page->getOverlay().back.triggerClick();
-    ASSERT_TRUE(pumpUntil([&] { return mode.get() == LumaraUIModes::Home; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return mode.get() == LumaraUIModes::Home; }, testing_support::boundedWaitMs(5000)));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "ui/lumara/shows/LumaraShowWindow.h"
 
 #include "tests/lumara/remote/ConsoleLinkFixture.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
@@ -359,7 +360,7 @@ TEST_F(ShowPage, AnImportShowsABusyOverlayAndItsRefusalWithClose)
     chooser.next = juce::File(juce::String(folder.path()));
     view->getImportButton().triggerClick();
     ASSERT_TRUE(answer(juce::KeyPress::returnKey));
-    ASSERT_TRUE(pumpUntil([&] { return view->getOverlay().shown.get(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return view->getOverlay().shown.get(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_FALSE(view->getOverlay().closable.get());
     for (int i = 0; i < 5; ++i)
         clock.advance(100);
@@ -377,7 +378,7 @@ TEST_F(ShowPage, AnExportWithNothingToFetchEndsWithItsErrorAndCloseNotABusyOverl
     GivenChooser chooser;
     chooser.next = juce::File(juce::String(pictures.path()));
     view->getExportButton().triggerClick();
-    ASSERT_TRUE(pumpUntil([&] { return view->getOverlay().shown.get(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return view->getOverlay().shown.get(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_TRUE(view->getOverlay().closable.get());
     EXPECT_EQ(view->getOverlay().title.get(), juce::String("There was an error exporting the show."));
     EXPECT_EQ(chooser.titles, juce::StringArray { "EXPORT_DIRECTORY_CHOOSER" });
@@ -454,7 +455,8 @@ TEST_F(ShowButtonPage, TheNameOpensTheWindowThePenOnlyRenamesAndBothButtonsGreyW
         EXPECT_NEAR(b->getAlpha(), 0.7f, 0.01f);
     }
     auto& window = button->getWindow();
-    ASSERT_TRUE(pumpUntil([&] { return window.getPeer() != nullptr && window.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return window.getPeer() != nullptr && window.isShowing(); },
+                          testing_support::boundedWaitMs(5000)));
     const auto id = juce::String::toHexString(
         reinterpret_cast<juce::pointer_sized_int>(window.getPeer()->getNativeHandle()));
     EXPECT_TRUE(pumpUntil(
@@ -462,7 +464,7 @@ TEST_F(ShowButtonPage, TheNameOpensTheWindowThePenOnlyRenamesAndBothButtonsGreyW
             return shellOut("xprop -id 0x" + id.toStdString() + " _NET_WM_STATE").find("_NET_WM_STATE_ABOVE")
                    != std::string::npos;
         },
-        5000));
+        testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(window.getBounds().getCentre(), host.getScreenBounds().getCentre());
     auto* close = window.getCloseButton();
     ASSERT_NE(close, nullptr);

@@ -13,6 +13,7 @@
 #include "lumara/model/LumaraTimeZones.h"
 #include "lumara/remote/LumaraOscRemoteControl.h"
 #include "tests/lumara/remote/ConsoleLinkFixture.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/lumara/network/NetworkPageWindow.h"
@@ -100,10 +101,10 @@ protected:
     {
         auto* alert = modal();
         ASSERT_NE(alert, nullptr);
-        ASSERT_TRUE(pumpUntil([&] { return alert->getPeer() != nullptr; }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return alert->getPeer() != nullptr; }, testing_support::boundedWaitMs(5000)));
         juce::Component::SafePointer<juce::Component> open(alert);
         alert->getPeer()->handleKeyPress(juce::KeyPress(keyCode));
-        ASSERT_TRUE(pumpUntil([&] { return open == nullptr; }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return open == nullptr; }, testing_support::boundedWaitMs(5000)));
     }
     using Rig::decoded;
     sim::SteppingClock& steps() { return this->clock; }
@@ -738,10 +739,11 @@ TEST_F(LogDownload, BothArchivesArriveInTheChosenFolderWithOneNotice)
     chooser.next = folder;
     prepare();
     answer(escape); // Escape on the offer still asks for the folder
-    ASSERT_TRUE(pumpUntil([&] { return chooser.questions == 1; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return chooser.questions == 1; }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(chooser.lastTitle, "Please select a directory");
     EXPECT_EQ(chooser.lastStart, juce::File::getSpecialLocation(juce::File::userDocumentsDirectory));
-    ASSERT_TRUE(pumpUntil([&] { return info().getQuestion().startsWith("The logs were downloaded"); }, 20000))
+    ASSERT_TRUE(pumpUntil([&] { return info().getQuestion().startsWith("The logs were downloaded"); },
+                          testing_support::boundedWaitMs(20000)))
         << info().getQuestion();
     EXPECT_EQ(info().getQuestion(), "The logs were downloaded to " + folder.getFullPathName() + ".");
     EXPECT_EQ(listed(folder.getChildFile("logs.tar.gz")), "crash.log");
@@ -763,7 +765,8 @@ TEST_F(LogDownload, AFailedDownloadSaysSoOnceAndACancelledChooserQueuesNothing)
     chooser.next = folder;
     prepare();
     answer(enter);
-    ASSERT_TRUE(pumpUntil([&] { return info().getQuestion().startsWith("The logs could not be downloaded"); }, 20000))
+    ASSERT_TRUE(pumpUntil([&] { return info().getQuestion().startsWith("The logs could not be downloaded"); },
+                          testing_support::boundedWaitMs(20000)))
         << info().getQuestion();
     answer(enter);
     EXPECT_EQ(modal(), nullptr) << "one notice for the job";
@@ -775,7 +778,7 @@ TEST_F(LogDownload, AFailedDownloadSaysSoOnceAndACancelledChooserQueuesNothing)
     model().logs.state.set(LumaraEnums::LogsStateType::idle);
     prepare();
     answer(enter);
-    ASSERT_TRUE(pumpUntil([&] { return chooser.questions == 2; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return chooser.questions == 2; }, testing_support::boundedWaitMs(5000)));
     pumpFor(500);
     EXPECT_EQ(started, 0);
     EXPECT_EQ(modal(), nullptr);

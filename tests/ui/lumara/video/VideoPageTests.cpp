@@ -588,7 +588,7 @@ TEST_F(VideoPage, OutputsLetGoOfTheConsoleWhenNoDeviceIsSelected)
         tell({ "/show/usbOut/1", { std::string("multi") } }, [&] { return row(usb1).outputType.get() == Out::multi; }));
     target.set(noDeviceUid);
     ASSERT_TRUE(osc.sendMessage({ "/show/usbOut/1", { std::string("camera1") } }));
-    ASSERT_TRUE(pumpUntil([&] { return model().usbOut1.get() == Out::camera1; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return model().usbOut1.get() == Out::camera1; }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(row(usb1).outputType.get(), Out::multi);
     osc.clearLog();
     row(usb1).outputType.set(Out::program);
@@ -630,7 +630,7 @@ TEST_F(VideoPage, SwitchingShowsTheConsolesModeOnItsRingAndAClickSendsInstantOrS
                 shot = grabWhenPainted();
                 return probe(shot, instant, 3, 30) == ring(instant) && probe(shot, studio, 3, 30) == ring(studio);
             },
-            5000))
+            testing_support::boundedWaitMs(5000)))
             << c.wire;
         for (auto* t : { &instant, &studio })
             EXPECT_EQ(probe(shot, *t, 3, 30), ring(*t)) << c.wire;
@@ -975,7 +975,7 @@ TEST_F(VideoPage, APageGoneWithItsQuestionOpenTakesTheQuestionAlongAndAnswersNot
     drawing::AssertionWatch watch;
     page.reset();
     EXPECT_TRUE(alertGone());
-    EXPECT_TRUE(pumpUntil([&] { return watched == nullptr; }, 3000));
+    EXPECT_TRUE(pumpUntil([&] { return watched == nullptr; }, testing_support::boundedWaitMs(3000)));
     EXPECT_FALSE(watch.assertionRaised());
     EXPECT_TRUE(decoded("/show/frameRate").empty());
 }

@@ -4,6 +4,7 @@
 #include "tests/ui/mics/diagnostics/DiagnosticsFixture.h"
 
 #include "platform/desktop/FakeDocumentOpener.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
@@ -170,7 +171,7 @@ TEST_F(WizardTest, WhileShownAPluggedUnitGetsNoRecordAndAfterClosingItIsTakenOn)
             tick();
             return session->FindDevice(uid) != nullptr;
         },
-        10000));
+        testing_support::boundedWaitMs(10000)));
 }
 
 // --- D1: waiting for one unit -------------------------------------------------
@@ -273,7 +274,8 @@ TEST_F(WizardTest, TheUpdateQuestionLeavesTheMessageThreadFreeAndBothButtonsHidd
     clock.advance(250);
     backend.flush();
     // The table announces the unit; the panel has asked, and not waited.
-    EXPECT_TRUE(testing_support::pumpUntil([&] { return wait().awaitingAnswer(); }, 5000));
+    EXPECT_TRUE(
+        testing_support::pumpUntil([&] { return wait().awaitingAnswer(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(wait().unitNameText(), "Vesper TX");
     EXPECT_FALSE(wait().beginButton().isVisible());
     EXPECT_FALSE(wait().updateNowButton().isVisible());
@@ -294,7 +296,8 @@ TEST_F(WizardTest, AnAnswerForAUnitNoLongerAcceptedIsDropped)
     auto unit = backend.plug({ testing_support::unitDesc(P::vesperTx, serialOf(P::vesperTx)), model });
     clock.advance(250);
     backend.flush();
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return wait().awaitingAnswer(); }, 5000));
+    ASSERT_TRUE(
+        testing_support::pumpUntil([&] { return wait().awaitingAnswer(); }, testing_support::boundedWaitMs(5000)));
     unplug(unit);
     EXPECT_FALSE(wait().awaitingAnswer());
     testing_support::pumpFor(200);
@@ -319,7 +322,7 @@ TEST_F(WizardTest, OnlyWirelessUnitsOutsideTheirChargeCaseCount)
             tick();
             return session->FindDevice(uid) != nullptr;
         },
-        10000));
+        testing_support::boundedWaitMs(10000)));
     session->FindDevice(uid)->info.chargeCaseSwitch4.set(true);
     EXPECT_TRUE(collectWirelessUnitIds(*table, *session).empty());
     session->FindDevice(uid)->info.chargeCaseSwitch4.set(false);
@@ -1115,7 +1118,7 @@ TEST_F(WindowTest, OpensOnTheDesktopAboveTheOthersWithTheWizardBelowA21PixelTitl
     EXPECT_TRUE(window->isAlwaysOnTop());
     EXPECT_TRUE(window->shown.get());
     EXPECT_EQ(window->wizard().mode.get(), WirelessDiagnosticsComponent::Prompt);
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return window->isShowing(); }, 5000));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return window->isShowing(); }, testing_support::boundedWaitMs(5000)));
     testing_support::pumpFor(300);
     testing_support::TempFolder temp;
     const auto shot = window_testing::grabWindow(*window->getPeer(), juce::File(temp.path()).getChildFile("w.png"));

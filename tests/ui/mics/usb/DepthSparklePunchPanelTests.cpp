@@ -277,7 +277,7 @@ TEST_F(DepthSparklePunchPanelTest, DepthReachesTheUnitAtTheNextTickAsItsLastValu
             settle();
             return r.zarnexFx[0].deepwell.get().enabled;
         },
-        10000));
+        testing_support::boundedWaitMs(10000)));
     testing_support::clickThroughPeer(
         peer, (panel->advancedButton().getScreenBounds().getCentre() - peer.getBounds().getPosition()).toFloat());
     settle();
@@ -292,7 +292,7 @@ TEST_F(DepthSparklePunchPanelTest, DepthReachesTheUnitAtTheNextTickAsItsLastValu
             settle();
             return panel->depthRotary().isVisible();
         },
-        10000));
+        testing_support::boundedWaitMs(10000)));
     sent();
 
     // The processing switch writes its negation.
@@ -343,7 +343,8 @@ TEST_F(DepthSparklePunchPanelTest, AdvancedGoesOnAtOnceAndOffOnlyAfterContinue)
         std::vector<bool> opens;
         sigslot::scoped_connection link = panel->confirmationOpen.changed.connect([&](bool v) { opens.push_back(v); });
         testing_support::clickThroughPeer(peer, bar);
-        ASSERT_TRUE(pumpUntil([] { return openAlert() != nullptr && openAlert()->isShowing(); }, 10000));
+        ASSERT_TRUE(pumpUntil([] { return openAlert() != nullptr && openAlert()->isShowing(); },
+                              testing_support::boundedWaitMs(10000)));
         auto* alert = openAlert();
         EXPECT_EQ(alert->getName(), "Disabling Advanced");
         std::vector<juce::String> buttons;
@@ -359,7 +360,7 @@ TEST_F(DepthSparklePunchPanelTest, AdvancedGoesOnAtOnceAndOffOnlyAfterContinue)
         // alert's focus to its first button, which would take Return itself.
         juce::Component::unfocusAllComponents();
         alert->getPeer()->handleKeyPress(juce::KeyPress(a.key));
-        ASSERT_TRUE(pumpUntil([&] { return !panel->confirmationOpen.get(); }, 10000));
+        ASSERT_TRUE(pumpUntil([&] { return !panel->confirmationOpen.get(); }, testing_support::boundedWaitMs(10000)));
         // Leaving advanced mode goes through the unit's macro worker.
         std::vector<std::string> writes;
         if (a.off)
@@ -500,11 +501,12 @@ TEST_F(DepthSparklePunchPanelTest, AVanishedDeviceTakesNoWritesAndQueuedWorkOutl
     show(r.uid);
     onDisplay();
     panel->buttonClicked(&panel->advancedButton());
-    ASSERT_TRUE(pumpUntil([] { return openAlert() != nullptr && openAlert()->isShowing(); }, 10000));
+    ASSERT_TRUE(pumpUntil([] { return openAlert() != nullptr && openAlert()->isShowing(); },
+                          testing_support::boundedWaitMs(10000)));
     juce::Component::SafePointer<juce::Component> alert(openAlert());
     panel.reset();
     alert->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
-    ASSERT_TRUE(pumpUntil([&] { return alert == nullptr; }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return alert == nullptr; }, testing_support::boundedWaitMs(10000)));
     EXPECT_TRUE(r.depthSparklePunch.advanced.get());
 }
 

@@ -195,7 +195,8 @@ TEST(VesperGainModeChooser, ACallOutClickReportsTheRowAndCloses)
 
     chooser.Show(host.getScreenBounds().withSizeKeepingCentre(40, 40));
     juce::Component::SafePointer<juce::CallOutBox> box(chooser.getBox());
-    ASSERT_TRUE(pumpUntil([&] { return box != nullptr && box->isShowing() && chooser.isShowing(); }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return box != nullptr && box->isShowing() && chooser.isShowing(); },
+                          testing_support::boundedWaitMs(10000)));
     EXPECT_TRUE(box->isAlwaysOnTop());
     EXPECT_TRUE(box->isOnDesktop());
     EXPECT_EQ(chooser.getHeight(), 156);
@@ -210,7 +211,8 @@ TEST(VesperGainModeChooser, ACallOutClickReportsTheRowAndCloses)
     // Pressing again closes the box and opens a new one with new rows.
     chooser.Show(host.getScreenBounds().withSizeKeepingCentre(40, 40));
     juce::Component::SafePointer<juce::CallOutBox> second(chooser.getBox());
-    ASSERT_TRUE(pumpUntil([&] { return box == nullptr && second != nullptr && second->isShowing(); }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return box == nullptr && second != nullptr && second->isShowing(); },
+                          testing_support::boundedWaitMs(10000)));
     ASSERT_EQ(chooser.items.size(), 4u);
 
     // The marked row clicked through the box's peer.
@@ -221,7 +223,7 @@ TEST(VesperGainModeChooser, ACallOutClickReportsTheRowAndCloses)
     const auto at = second->getLocalPoint(marked, marked->getLocalBounds().getCentre()).toFloat();
     testing_support::clickThroughPeer(*peer, at);
     EXPECT_EQ(chosen, std::vector<Mode> { WirelessDeviceTypes::gainHeadset });
-    ASSERT_TRUE(pumpUntil([&] { return second == nullptr; }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return second == nullptr; }, testing_support::boundedWaitMs(10000)));
     EXPECT_FALSE(chooser.isOpen());
     EXPECT_EQ(chooser.getParentComponent(), nullptr); // lent back, still the page's
 }
@@ -453,11 +455,13 @@ TEST(VesperTimeCodeAlert, EscapeCancelsReturnContinues)
     {
         SCOPED_TRACE(key);
         panel.getTimecodeToggle().triggerClick();
-        ASSERT_TRUE(pumpUntil([&] { return alert() != nullptr && alert()->isShowing(); }, 10000));
+        ASSERT_TRUE(pumpUntil([&] { return alert() != nullptr && alert()->isShowing(); },
+                              testing_support::boundedWaitMs(10000)));
         EXPECT_EQ(&alert()->getLookAndFeel(), &look);
         juce::Component::SafePointer<juce::Component> open(alert());
         alert()->getPeer()->handleKeyPress(juce::KeyPress(key));
-        ASSERT_TRUE(pumpUntil([&] { return open == nullptr && !panel.isAsking(); }, 10000));
+        ASSERT_TRUE(
+            pumpUntil([&] { return open == nullptr && !panel.isAsking(); }, testing_support::boundedWaitMs(10000)));
         EXPECT_EQ(panel.timecodeOn.get(), key == juce::KeyPress::escapeKey);
     }
     host.setLookAndFeel(nullptr);
@@ -1040,13 +1044,14 @@ TEST_F(VesperPage, TheApplyWarningIsCancelledByEscapeAndContinuedByReturn)
         SCOPED_TRACE(key);
         ASSERT_TRUE(page->getApplyButton().isVisible());
         click(page->getApplyButton());
-        ASSERT_TRUE(pumpUntil([&] { return alert() != nullptr && alert()->isShowing(); }, 10000));
+        ASSERT_TRUE(pumpUntil([&] { return alert() != nullptr && alert()->isShowing(); },
+                              testing_support::boundedWaitMs(10000)));
         EXPECT_NE(dynamic_cast<WirelessWarningLookAndFeel*>(&alert()->getLookAndFeel()), nullptr);
         if (key == juce::KeyPress::returnKey)
             window_testing::keepShot(drawing::snapshot(*alert()), "vesper-apply-warning.png");
         juce::Component::SafePointer<juce::Component> open(alert());
         alert()->getPeer()->handleKeyPress(juce::KeyPress(key));
-        ASSERT_TRUE(pumpUntil([&] { return open == nullptr; }, 10000));
+        ASSERT_TRUE(pumpUntil([&] { return open == nullptr; }, testing_support::boundedWaitMs(10000)));
         EXPECT_EQ(page->isHoldingApply(), key == juce::KeyPress::returnKey);
     }
     host.removeChildComponent(page.get());
@@ -1475,7 +1480,7 @@ TEST(VesperRoutingChooser, TheWindowOpensOnTopAndEveryCloseTakesItOffWithoutAppl
         SCOPED_TRACE(int(how));
         popup.routing.set(VesperRxTypes::routingTc3);
         showPopupWindow(popup, host);
-        ASSERT_TRUE(pumpUntil([&] { return popup.isShowing(); }, 10000));
+        ASSERT_TRUE(pumpUntil([&] { return popup.isShowing(); }, testing_support::boundedWaitMs(10000)));
         EXPECT_TRUE(popup.isOnDesktop());
         EXPECT_TRUE(popup.isAlwaysOnTop());
         EXPECT_EQ(popup.getWidth(), 778);
@@ -1512,7 +1517,7 @@ TEST(VesperRoutingChooser, TheWindowOpensOnTopAndEveryCloseTakesItOffWithoutAppl
             case escape: peer->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey)); break;
             case apply: testing_support::clickThroughPeer(*peer, at(popup.getContent().getApplyButton())); break;
         }
-        ASSERT_TRUE(pumpUntil([&] { return !popup.isOnDesktop(); }, 10000));
+        ASSERT_TRUE(pumpUntil([&] { return !popup.isOnDesktop(); }, testing_support::boundedWaitMs(10000)));
         EXPECT_EQ(applied, how == apply ? 1 : 0);
     }
 }
@@ -1531,7 +1536,7 @@ TEST_F(VesperPage, TheRoutingWindowWritesTheShowModesBeforeTheRouting)
     sigslot::scoped_connection b = rx.routing.changed.connect([&](auto) { writes.push_back("routing"); });
     click(page->getRoutingButton());
     auto& popup = page->getRoutingPopup();
-    ASSERT_TRUE(pumpUntil([&] { return popup.isShowing(); }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return popup.isShowing(); }, testing_support::boundedWaitMs(10000)));
     EXPECT_TRUE(popup.timecodeAvailable.get());
     EXPECT_EQ(int(popup.showModeFlags.get()), 0x10);
     auto* peer = popup.getPeer();
@@ -1547,12 +1552,12 @@ TEST_F(VesperPage, TheRoutingWindowWritesTheShowModesBeforeTheRouting)
     EXPECT_EQ(int(rx.chargeCaseByte.get()), 0x12);
     EXPECT_EQ(rx.routing.get(), VesperRxTypes::routingTc2);
     EXPECT_FALSE(page->getGainModeButton().isEnabled()); // TC 2 greys it
-    ASSERT_TRUE(pumpUntil([&] { return !popup.isOnDesktop(); }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return !popup.isOnDesktop(); }, testing_support::boundedWaitMs(10000)));
 
     // "Timecode Modes" opens it on the first timecode routing from Split; moving on closes it.
     rx.routing.set(VesperRxTypes::routingSplit);
     page->getTimeCodePanel().timecodeModesRequested();
-    ASSERT_TRUE(pumpUntil([&] { return popup.isShowing(); }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return popup.isShowing(); }, testing_support::boundedWaitMs(10000)));
     EXPECT_EQ(popup.routing.get(), VesperRxTypes::routingTc1);
     page->targetDevice.set(UID());
     EXPECT_FALSE(popup.isOnDesktop());
@@ -1625,8 +1630,8 @@ TEST_F(VesperPage, TwoHundredRetargetsWithItsWindowsOpenLeaveNothingBehind)
             click(page->getButtonModeButton());
     }
     page->targetDevice.set(UID());
-    ASSERT_TRUE(
-        pumpUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 10000));
+    ASSERT_TRUE(pumpUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; },
+                          testing_support::boundedWaitMs(10000)));
     EXPECT_FALSE(page->getRoutingPopup().isOnDesktop());
     EXPECT_FALSE(page->getGainModePopover().isOpen());
     EXPECT_EQ(page->getTransmitterPage(0), nullptr);

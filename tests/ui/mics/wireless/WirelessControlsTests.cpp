@@ -348,7 +348,8 @@ TEST(WirelessWarningLookAndFeel, AlertsOverThePageTakeTheWarningFormAndAnswerKey
             options = options.withButton(b);
         std::optional<int> answer;
         alertConfirmation().ask(options, [&](int r) { answer = r; });
-        ASSERT_TRUE(pumpUntil([] { return openAlert() != nullptr && openAlert()->isShowing(); }, 10000));
+        ASSERT_TRUE(pumpUntil([] { return openAlert() != nullptr && openAlert()->isShowing(); },
+                              testing_support::boundedWaitMs(10000)));
         auto* alert = openAlert();
         EXPECT_EQ(&alert->getLookAndFeel(), &look);
         EXPECT_EQ(look.getWarningIcon().getParentComponent(), alert);
@@ -391,10 +392,10 @@ TEST(WirelessWarningLookAndFeel, AlertsOverThePageTakeTheWarningFormAndAnswerKey
 
         juce::Component::SafePointer<juce::Component> closing(alert);
         alert->getPeer()->handleKeyPress(juce::KeyPress(c.key));
-        ASSERT_TRUE(pumpUntil([&] { return answer.has_value(); }, 10000));
+        ASSERT_TRUE(pumpUntil([&] { return answer.has_value(); }, testing_support::boundedWaitMs(10000)));
         EXPECT_EQ(*answer, c.result);
         // Gone before the next one opens where it was.
-        ASSERT_TRUE(pumpUntil([&] { return closing == nullptr; }, 10000));
+        ASSERT_TRUE(pumpUntil([&] { return closing == nullptr; }, testing_support::boundedWaitMs(10000)));
     }
     host.setLookAndFeel(nullptr);
 }

@@ -780,7 +780,9 @@ TEST_F(PairingRow, ClicksPairUnpairAndCancelAndWaitWhileTheOtherSlotPairs)
     {
         rx.secondPairingState.set(PS(from));
         host.click(action);
-        ASSERT_TRUE(pumpUntil([&] { return int(rx.secondPairingState.get()) == to; }, 2000)) << from;
+        ASSERT_TRUE(
+            pumpUntil([&] { return int(rx.secondPairingState.get()) == to; }, testing_support::boundedWaitMs(2000)))
+            << from;
     }
     // while slot 0 pairs, slot 1 ignores clicks until a refresh after it ends
     rx.pairingState.set(PS::pairing);
@@ -791,7 +793,8 @@ TEST_F(PairingRow, ClicksPairUnpairAndCancelAndWaitWhileTheOtherSlotPairs)
     rx.pairingState.set(PS::paired);
     EXPECT_TRUE(row.getActionLabel().isEnabled());
     host.click(action);
-    ASSERT_TRUE(pumpUntil([&] { return rx.secondPairingState.get() == PS::pairing; }, 2000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return rx.secondPairingState.get() == PS::pairing; }, testing_support::boundedWaitMs(2000)));
     // a click beside the text does nothing
     host.click({ 25, 25 });
     testing_support::pumpFor(100);

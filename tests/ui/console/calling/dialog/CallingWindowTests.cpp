@@ -6,6 +6,7 @@
 #include "sync/tree/SyncTree.h"
 #include "sync/tree/Vocabulary.h"
 #include "tests/session/SessionTestSupport.h"
+#include "tests/support/MessagePump.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
 #include "tools/FakeConsole.h"
@@ -206,7 +207,8 @@ TEST_F(CallingWindow, QuickDialsAndACodecPickedFromItsMenu)
     }
     peer->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
     // Opus ticked, then G722 below it.
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return int(page.codecChoice.get()) == 1; }, 10000));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return int(page.codecChoice.get()) == 1; },
+                                           testing_support::boundedWaitMs(10000)));
     EXPECT_EQ(page.bitrateButton->text, "64kbp/s");
     // The bit-rate picker fades to 0.4 once G722 is drawn.
     auto& rate = *page.bitrateButton;
