@@ -126,8 +126,12 @@ void OrvaneContents::StartScan()
     loading.set(holdsFile);
 
     // A running pass gives the result; the pass is fixed while it runs.
-    if (isThreadRunning())
+    // One that has posted its result only ends: a scan asked for as that
+    // result lands is a pass of its own, after it.
+    if (isThreadRunning() && !passPosted.load())
         return;
+    waitForThreadToExit(-1);
+    passPosted = false;
     pass = { root, deviceTag.get(), showMode.load(), ++generation, sortType.get(), namesWrites };
     startThread(juce::Thread::Priority::normal);
 }
@@ -195,6 +199,7 @@ void OrvaneContents::run()
 
     if (threadShouldExit())
         return;
+    passPosted = true;
     poster.post([this, result, g = pass.generation] { ApplyScanResult(g, *result); });
 }
 

@@ -277,6 +277,8 @@ private:
     std::uint64_t namesWrites = 0;
     // Counts passes and stops; a result of another generation is stale.
     std::uint64_t generation = 0;
+    // Set by a pass as it posts its result: from then on it only ends.
+    std::atomic<bool> passPosted { false };
     MessageThreadPoster poster;
     std::vector<sigslot::scoped_connection> connections;
 };

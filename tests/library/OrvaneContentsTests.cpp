@@ -207,6 +207,26 @@ TEST_F(Contents, ARescanSelectsTheSameFileAgainAndSignalsEvenWhenTheIndexStays)
     EXPECT_EQ(contents->selectedIndex.get(), -1);
 }
 
+// A scan asked for as the list lands, its pass's thread perhaps still
+// ending, is a pass of its own: each finds the file written just before it.
+TEST_F(Contents, AScanAskedAsTheListLandsIsAPassOfItsOwn)
+{
+    const auto card = folder("card");
+    wav(card, "1.WAV", 48);
+    auto contents = make();
+    ASSERT_EQ(scan(*contents, card), 1);
+    constexpr int rounds = 100;
+    sigslot::scoped_connection again = contents->contentsChanged.connect([&](int n) {
+        if (n < 1 || n >= rounds)
+            return;
+        wav(card, std::to_string(n + 1) + ".WAV", 48);
+        contents->StartScan();
+    });
+    contents->StartScan();
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return changes.back() == rounds; }, 120000))
+        << "the list stopped at " << changes.back();
+}
+
 TEST_F(Contents, TheSelectionsNameAndColour)
 {
     const auto card = folder("card");

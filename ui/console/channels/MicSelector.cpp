@@ -206,11 +206,16 @@ void MicSelector::resized()
         content.addAndMakeVisible(*buttons[k]);
     }
     content.setBounds(0, 0, std::max(w, 2 * (w / 2) + 1453), cardHeight);
-    // The selected card stays in view as the strip is laid out again.
-    if (!scrollTimer.isRunning())
-        for (auto& b : buttons)
-            if (b->isSelected)
+    // The selected card stays in view as the strip is laid out again; a
+    // scroll under way heads for the card's new place, not the old one.
+    for (auto& b : buttons)
+        if (b->isSelected)
+        {
+            if (scrollTimer.isRunning())
+                scrollTarget = b->getX() - b->getWidth();
+            else
                 viewport.setViewPosition(b->getX() - b->getWidth(), 0);
+        }
 }
 
 void MicSelector::buttonClicked(juce::Button* b)

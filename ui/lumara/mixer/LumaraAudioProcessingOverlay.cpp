@@ -108,9 +108,20 @@ void LumaraAudioProcessingOverlay::mouseDown(const juce::MouseEvent& e)
         closeRequested();
 }
 
-void LumaraAudioProcessingOverlay::focusOfChildComponentChanged(juce::Component::FocusChangeType)
+void LumaraAudioProcessingOverlay::focusOfChildComponentChanged(juce::Component::FocusChangeType cause)
 {
-    if (!keepOpen.get() && isVisible() && !hasKeyboardFocus(true))
+    if (!isVisible() || hasKeyboardFocus(true))
+        return;
+    // A window told late by the window system that it is active again gives
+    // itself the focus when it no longer knows which child had it, though a
+    // page control took it since: the user never left the view, which takes
+    // the focus back.
+    if (cause == focusChangedDirectly && getCurrentlyFocusedComponent() == getTopLevelComponent())
+    {
+        grabKeyboardFocus();
+        return;
+    }
+    if (!keepOpen.get())
         closeRequested();
 }
 

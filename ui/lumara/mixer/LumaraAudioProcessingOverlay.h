@@ -2,7 +2,8 @@
 // showing one page at a time (the master levelling compressor, the master
 // delay, or a source's settings with the navigation between the mix's
 // sources). The veil closes on a click beside the frame, the close button or
-// the keyboard focus leaving it. Message thread only.
+// the keyboard focus leaving it; its window handed the focus as it is
+// activated again is not the focus leaving. Message thread only.
 #pragma once
 
 #include "common/Property.h"

@@ -125,6 +125,24 @@ TEST_F(MicTile, TheScrollEasesToItsTargetAndStops)
     EXPECT_EQ(clock2.runningTimers(), 0u);
 }
 
+// The strip laid out again while it scrolls (the window opening around it):
+// the scroll ends on the selected card's new place, not where it was.
+TEST_F(MicTile, AScrollUnderWayEndsOnTheCardsPlaceAfterALayout)
+{
+    auto& chooser = *tile->chooser;
+    clock2.advance(700);
+    chooser.viewport.setViewPosition(0, 0);
+    engine->channelProcessing.microphoneType.set(8);
+    ASSERT_TRUE(chooser.scrolling());
+    clock2.advance(33 * 5);
+    const int before = chooser.card(8).getX();
+    chooser.setSize(chooser.getWidth() - 100, chooser.getHeight());
+    ASSERT_EQ(chooser.card(8).getX(), before - 50);
+    clock2.advance(33 * 19);
+    EXPECT_FALSE(chooser.scrolling());
+    EXPECT_EQ(chooser.viewport.getViewPositionX(), chooser.card(8).getX() - 127);
+}
+
 TEST_F(MicTile, TheWirelessCardFollowsOnlyTheTransmitterWithTheInputsSerial)
 {
     auto& w = tile->chooser->card(11);

@@ -185,6 +185,30 @@ TEST_F(ProcessingView, CloseButtonVeilClickAndFocusLossCloseUnlessHeldOpen)
     host.removeChildComponent(&outside);
 }
 
+// A window told late that it is active again hands itself the focus a page
+// control took meanwhile, as JUCE does when it no longer knows which child
+// had it: the view stays open with the focus; the window going inactive
+// still closes it.
+TEST_F(ProcessingView, TheWindowActivatedAgainLeavesTheViewOpenAndItsDeactivationClosesIt)
+{
+    host.setWantsKeyboardFocus(true); // as a top-level window does
+    auto* peer = testing_support::showOnDesktop(host, { 20, 20 });
+    ASSERT_NE(peer, nullptr);
+    overlay->selectedSource.set(Source(3));
+    overlay->mode.set(Mode::Source);
+    ASSERT_TRUE(pumpUntil([&] { return overlay->hasKeyboardFocus(true); }, 3000));
+    events.clear();
+
+    peer->handleFocusGain();
+    pumpFor(50);
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_TRUE(overlay->hasKeyboardFocus(true));
+
+    peer->handleFocusLoss();
+    EXPECT_EQ(events, (std::vector<std::string> { "mode 3", "source -1" })) << "the window went inactive";
+}
+
 TEST_F(ProcessingView, LevellingPageIsChainedWithTheConsoleOnlyWhileActive)
 {
     auto& master = model().masterLevelon;
