@@ -63,7 +63,8 @@ public:
     bool started() const { return ready; }
 
     // Serves the file of path with pipeline (FILE in it replaced by path)
-    // to the clients that connect from now on.
+    // to the clients that connect from now on, each a stream of its own that
+    // starts the file over at its end, as a console's picture goes on.
     bool serve(const std::string& pipeline, const std::string& path = {})
     {
         std::string launch = pipeline;

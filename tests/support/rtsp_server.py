@@ -2,7 +2,9 @@
 # A loopback RTSP server for the preview's tests: GStreamer's RTSP server on
 # ADDRESS:PORT, mount "/", serving what the last "launch" line on standard
 # input named (a gst-launch pipeline whose payloaders are pay0, pay1...).
-# Each request method a client sends is appended to LOG, one a line.
+# Each request method a client sends is appended to LOG, one a line. A
+# client's stream starts its file over at each end, as a console's picture
+# runs for as long as it is watched: a test that looks late still sees it.
 #
 #   rtsp_server.py ADDRESS PORT LOG [USER:PASSWORD]
 #
@@ -54,6 +56,40 @@ def on_client(_server, client):
 
 
 server.connect("client-connected", on_client)
+
+
+def loop_at_end(_factory, media):
+    # The end of stream is dropped before the payloaders, so the session
+    # never says goodbye, and the pipeline seeks back to its start: from the
+    # main loop (a flushing seek cannot run on the streaming thread it
+    # flushes), without waiting for the pictures (the media's own seek would
+    # hold up every other client meanwhile). One seek for all the streams
+    # that end together.
+    rewinding = [False]
+    element = media.get_element()
+
+    def rewind():
+        rewinding[0] = False
+        pipeline = element.get_parent()
+        if pipeline is not None:
+            pipeline.seek_simple(Gst.Format.TIME, Gst.SeekFlags.FLUSH | Gst.SeekFlags.KEY_UNIT, 0)
+        return False
+
+    def on_event(_pad, info):
+        if info.get_event().type != Gst.EventType.EOS:
+            return Gst.PadProbeReturn.OK
+        if not rewinding[0]:
+            rewinding[0] = True
+            GLib.idle_add(rewind)
+        return Gst.PadProbeReturn.DROP
+
+    index = 0
+    while (pay := element.get_by_name("pay%d" % index)) is not None:
+        pay.get_static_pad("sink").add_probe(Gst.PadProbeType.EVENT_DOWNSTREAM, on_event)
+        index += 1
+
+
+factory.connect("media-configure", loop_at_end)
 if server.attach(None) == 0:
     print("cannot bind", flush=True)
     sys.exit(1)

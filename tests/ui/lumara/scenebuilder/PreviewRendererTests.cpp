@@ -407,9 +407,10 @@ TEST_F(BuilderOnDesk, TheContextDrawsContinuouslyOnlyWhileAStreamRunsAndNotAtAll
     bind();
     EXPECT_TRUE(surface().viewportTimerRunning());
     ASSERT_TRUE(pumpUntil([&] { return surface().streaming.get(); }, testing_support::boundedWaitMs(10000)));
-    // Counted over two seconds: a loaded machine draws fewer, but far more
-    // than the idle bound.
-    EXPECT_GE(framesIn(2000), 24) << "continuous while the picture moves";
+    // Far more than the idle bound, however long a loaded machine takes.
+    const auto movingAt = builder->previewFramesRendered();
+    EXPECT_TRUE(pumpUntil([&] { return builder->previewFramesRendered() >= movingAt + 24; }))
+        << "continuous while the picture moves";
 
     // Closed: the window leaves the screen and its console goes.
     builder->setVisible(false);

@@ -19,6 +19,7 @@ extern "C"
 #include <libavutil/pixfmt.h>
 }
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -190,6 +191,19 @@ TEST_F(ReceiverOnServer, OnlyTheNewestFrameWaitsForTheRenderer)
     ASSERT_NE(frame, nullptr);
     RTSPComponent::StreamingThread::freeFrame(frame);
     EXPECT_EQ(thread().takeFrame(), nullptr);
+}
+
+TEST_F(ReceiverOnServer, AStreamWhosePictureStartsOverGoesOnDecoding)
+{
+    // One second, served over and over: its timestamps go back at each
+    // start, as a console's do when its encoder restarts.
+    auto second = testing_support::colourClip("red");
+    *std::find(second.begin(), second.end(), "10") = "1";
+    ASSERT_FALSE(server->make({ "second.mp4", second, testing_support::h264Pipeline }).empty());
+    show();
+    ASSERT_TRUE(pumpUntil([&] { return thread().framesDecoded > 3 * 25; }, testing_support::boundedWaitMs(3000)))
+        << thread().framesDecoded << " frames";
+    EXPECT_TRUE(thread().isStreaming);
 }
 
 TEST_F(ReceiverOnServer, AStreamWithAudioFirstDecodesItsVideoAndOneWithoutVideoEnds)
