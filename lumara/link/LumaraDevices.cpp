@@ -225,6 +225,10 @@ private:
         int index = -1;
         std::int64_t connectDeadline = 0;
         std::int64_t nextPing = 0;
+        // In this round of broadcasts: a reply carried the serial; one came
+        // from the link's address.
+        bool answered = true;
+        bool addressAnswered = false;
     };
 
     void wait(std::vector<pollfd>& fds, int ms)
@@ -285,8 +289,25 @@ private:
         }
         if (!lastBroadcast || now - *lastBroadcast >= broadcastIntervalMs())
         {
+            endRound();
             broadcast();
             lastBroadcast = now;
+        }
+    }
+
+    // Presence links to one address reach one listener, so one address is
+    // one console: a listed console whose address answered the round under
+    // other serials only has been replaced there (or took another serial),
+    // and is lost. One that answers nothing keeps its listing by its link.
+    void endRound()
+    {
+        for (auto it = consoles.begin(); it != consoles.end();)
+        {
+            auto& console = it->second;
+            const bool replaced = console.listed && console.addressAnswered && !console.answered;
+            console.answered = false;
+            console.addressAnswered = false;
+            it = replaced ? lose(it) : std::next(it);
         }
     }
 
@@ -377,6 +398,11 @@ private:
         }
         record->address = dotted(from.sin_addr);
         record->transport = transportTo(from.sin_addr);
+        for (auto& [serial, console] : consoles)
+        {
+            console.addressAnswered = console.addressAnswered || console.record.address == record->address;
+            console.answered = console.answered || serial == record->serialNumber;
+        }
 
         if (auto it = consoles.find(record->serialNumber); it != consoles.end())
         {

@@ -2,7 +2,10 @@
 // its own thread "LumaraDevices": it broadcasts "KelmBroadcast" by UDP on
 // every Ethernet and Wi-Fi IPv4 interface, reads the consoles' XML replies,
 // and keeps a TCP presence link to each console it hears of. A console is
-// listed while its presence link holds. Consoles are numbered in the order
+// listed while its presence link holds, and until the address its link goes
+// to answers a round of broadcasts under other serials only (one address is
+// one console: the serial it now gives is the console there). Consoles are
+// numbered in the order
 // they are first found, and a console keeps its number for the life of the
 // object (the numbers of the last maxRememberedSerials serials are kept; past
 // that the longest-known absent one is forgotten). The signals carry that

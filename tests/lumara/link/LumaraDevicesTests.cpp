@@ -1,6 +1,7 @@
 // Discovery of video consoles against fake beacons on loopback: the records,
-// the broadcast cadence, the presence link, the numbers kept per serial, the
-// bounds on what the network sends, and the inert table of the session tests.
+// the broadcast cadence, the presence link, one console an address, the
+// numbers kept per serial, the bounds on what the network sends, and the
+// inert table of the session tests.
 //
 // The discovery runs on a stepping clock that its own waits move; a step
 // hook lets the beacons answer at the simulated time and holds the thread at
@@ -598,6 +599,43 @@ TEST_F(DiscoveryTest, ConsoleFoundAgainKeepsItsNumber)
     ASSERT_TRUE(runFor(5500));
     EXPECT_EQ(indexAt("127.0.0.4"), 2);
     EXPECT_EQ(devices->GetDeviceIndices(), (std::vector<int> { 0, 1, 2 }));
+}
+
+// One address is one console: the presence links of two serials from it
+// reach the same listener. An address that answers a round of broadcasts
+// under another serial has a new console; the one it no longer answers for
+// is lost when the round ends, and a console that answers nothing stays.
+TEST_F(DiscoveryTest, AnAddressAnsweringUnderAnotherSerialListsOnlyTheNewConsole)
+{
+    auto& beacon = addBeacon("127.0.0.2", console(1));
+    auto& quiet = addBeacon("127.0.0.3", console(3));
+    start();
+    ASSERT_TRUE(runUntil(500));
+    const int first = indexAt("127.0.0.2");
+    ASSERT_GE(first, 0);
+    const int silent = indexAt("127.0.0.3");
+    ASSERT_GE(silent, 0);
+    quiet.setReplies({});
+
+    events.clear();
+    beacon.setIdentity(console(2));
+    ASSERT_TRUE(runUntil(10500)); // answered at 5000; that round ends with the broadcast at 10000
+    const auto found = eventsOf('F');
+    ASSERT_EQ(found.size(), 1u);
+    const auto lost = eventsOf('L');
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_EQ(lost[0].index, first);
+    EXPECT_NE(found[0].index, first);
+    EXPECT_EQ(devices->GetDeviceIndices(), (std::vector<int> { silent, found[0].index }));
+    const auto listed = devices->GetDevice(found[0].index);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->serialNumber, "LMR-1002");
+    EXPECT_EQ(beacon.openLinks(), 1u) << "the link of the serial it left is closed";
+
+    // Later rounds take nothing more away.
+    ASSERT_TRUE(runFor(10500));
+    EXPECT_EQ(eventsOf('L').size(), 1u);
+    EXPECT_EQ(devices->GetDeviceIndices().size(), 2u);
 }
 
 TEST_F(DiscoveryTest, OtherValuesInALaterReplyGiveOneChanged)
