@@ -45,9 +45,13 @@ SIPConfigPopup::SIPConfigPopup(SyncMultiClient& client, Property_Base<SIPUtils::
     calling = std::make_unique<MxSyncTypes::SIPCalling>(client);
     for (int slot = 0; slot < int(callSlots.size()); ++slot)
         callSlots[size_t(slot)] = std::make_unique<MxSyncTypes::SIPCallSlot>(client, slot);
-    content = std::make_unique<SIPConfigComp>(client, navigation, show, callingSelection, channelConfigRequest, uiMode,
-                                              configTab, configButton, currentDevice, hid, clock);
-    setContent(content.get());
+    content.madeBy(
+        [this, &client, &callingSelection, &channelConfigRequest, &uiMode, &configTab, &configButton, &currentDevice,
+         &hid, &clock] {
+            return std::make_unique<SIPConfigComp>(client, navigation, show, callingSelection, channelConfigRequest,
+                                                   uiMode, configTab, configButton, currentDevice, hid, clock);
+        },
+        [this](SIPConfigComp& c) { setContent(&c); });
     onEscape = [this] { show(false); };
 
     currentChannel->selectedChannel.AddListener(this);
