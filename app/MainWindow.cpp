@@ -47,6 +47,9 @@ void OrvaneApplication::MainWindow::SetContent(OrvaneEngine& engine, OutputDevic
 
 OrvaneApplication::MainWindow::~MainWindow()
 {
+    // Off the screen first: each child taken from a window that shows asks
+    // the X server whether the window is minimised, a round trip a child.
+    removeFromDesktop();
     // The content holds references to this window's values, so it goes
     // before them rather than in the base destructor after them.
     clearContentComponent();

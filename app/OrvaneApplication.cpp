@@ -12,6 +12,7 @@
 #include "lumara/remote/LumaraOscRemoteControl.h"
 #include "platform/desktop/FontCatalog.h"
 #include "platform/desktop/UserNotifier.h"
+#include "platform/desktop/X11Display.h"
 #include "platform/system/QuitSignals.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/DocumentOpening.h"
@@ -134,6 +135,13 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     // since that may set the environment.
     platform().fonts().readListAhead();
 
+    // On the screen as soon as nothing can refuse the start any more: the
+    // window manager maps it while the settings, the tables and the engine
+    // are made, and it first paints, once, with its content. Sent now, not
+    // with the next request that waits for the server's answer.
+    mainWindow = std::make_unique<MainWindow>(kProgramName);
+    flushX11Display();
+
     RegisterForPowerNotifications();
 
     outputDeviceWatcher = std::make_unique<OutputDeviceWatcher>(
@@ -204,10 +212,6 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     newLookAndFeel->setUsingNativeAlertWindows(false);
     juce::LookAndFeel::setDefaultLookAndFeel(newLookAndFeel.get());
     lookAndFeel = std::move(newLookAndFeel);
-
-    // On the screen before the engine is built, so that the window manager
-    // maps it meanwhile; it first paints, once, with its content.
-    mainWindow = std::make_unique<MainWindow>(kProgramName);
 
     EngineEnvironment environment;
     environment.hidBackend = platform().hidBackend();

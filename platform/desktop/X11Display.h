@@ -14,3 +14,8 @@ bool x11DisplayAnswers();
 // Connects JUCE to the display first, so that its handler is the one this
 // one passes on to.
 void sayWhenX11DisplayIsLost(const std::string& line);
+
+// Sends what JUCE has queued for the X server now (a window's map request
+// waits in the connection's buffer until the next round trip otherwise).
+// Message thread.
+void flushX11Display();

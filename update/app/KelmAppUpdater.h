@@ -13,6 +13,7 @@
 #pragma once
 
 #include "common/Property.h"
+#include "common/SleepingTimeSliceThread.h"
 #include "common/sigslot.h"
 #include "platform/system/MessageThreadPoster.h"
 #include "update/app/AppUpdateArchive.h"
@@ -159,6 +160,6 @@ private:
     std::unique_ptr<DocumentOpener> ownOpener;
     std::unique_ptr<Run> run; // the slice's own; after the thread has stopped, the destructor's
     MessageThreadPoster poster;
-    std::unique_ptr<juce::TimeSliceThread> thread;
+    std::unique_ptr<SleepingTimeSliceThread> thread;
     sigslot::scoped_connection cancelConnection;
 };
