@@ -45,6 +45,12 @@ void OrvaneApplication::MainWindow::SetContent(OrvaneEngine& engine, OutputDevic
     titleColourConnection = titleColour.changed.connect(&MainWindow::OnTitleColourChanged, this);
 }
 
+void OrvaneApplication::MainWindow::UpdateManifestRead()
+{
+    if (auto* content = dynamic_cast<MainComponent*>(getContentComponent()))
+        content->OnUpdateManifestRead();
+}
+
 OrvaneApplication::MainWindow::~MainWindow()
 {
     // Off the screen first: each child taken from a window that shows asks

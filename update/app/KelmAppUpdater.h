@@ -91,8 +91,9 @@ public:
     // Posted to the message thread once when a run ends, whatever the outcome.
     sigslot::signal_base<std::recursive_mutex> done;
 
-    // The devices manifest as fetched at start-up (may be empty).
-    const juce::String manifestText;
+    // The devices manifest as fetched at start-up (may be empty); message
+    // thread.
+    juce::String manifestText;
 
     // Message thread only: starts a run. Ignored while the last run has not
     // yet delivered its done, so one run's end never ends the next.
