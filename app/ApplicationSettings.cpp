@@ -2,36 +2,26 @@
 
 #include "app/ProgramInfo.h"
 #include "common/ThreadChecks.h"
+#include "common/XmlElementOf.h"
 #include "engine/OutputDeviceWatcher.h"
 #include "platform/storage/UserFiles.h"
-
-#include <juce_data_structures/juce_data_structures.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <string>
 
 namespace {
 
-juce::PropertiesFile::Options storageOptions()
-{
-    juce::PropertiesFile::Options o;
-    o.applicationName = kProgramName;
-    o.filenameSuffix = ".settings";
-    // The file itself always comes from ApplicationSettings::defaultLocation.
-    o.folderName = "Kelm";
-    o.osxLibrarySubFolder = "Application Support";
-    o.commonToAllUsers = false;
-    o.ignoreCaseOfKeyNames = false;
-    o.doNotSave = false;
-    // Saving is timed here, on the injected clock, not by JUCE's own timer.
-    o.millisecondsBeforeSaving = -1;
-    o.storageFormat = juce::PropertiesFile::storeAsXML;
-    o.processLock = nullptr;
-    return o;
-}
+// The file is "<folder>/<program name><suffix>" in the form JUCE's
+// PropertiesFile keeps in XML: a root PROPERTIES with one VALUE a key, its
+// name in "name" and its value in "val".
+constexpr const char* fileFolder = "Kelm";
+constexpr const char* fileSuffix = ".settings";
+constexpr const char* rootTag = "PROPERTIES";
+constexpr const char* valueTag = "VALUE";
 
 enum class Examined
 {
@@ -41,30 +31,75 @@ enum class Examined
     unreadable
 };
 
-// Ours: a regular file of at most maxFileBytes holding UTF-8 text, an XML
-// document whose root is PROPERTIES. Neither a huge file nor one that grows
+struct Reading
+{
+    Examined kind = Examined::unreadable;
+    std::string why;                        // unreadable: the reason
+    std::unique_ptr<juce::XmlElement> root; // ours: the document
+};
+
+// Ours: a regular file of at most maxFileBytes that the bounded XML reader
+// takes, whose root is PROPERTIES. Neither a huge file nor one that grows
 // while it is read is taken into memory beyond the bound, and a pipe or
-// device, which could block the read for ever, is not opened.
-Examined examine(const juce::File& file)
+// device, which could block the read for ever, is not opened. JUCE wrote
+// it, so its white space is taken as JUCE's reader took it.
+Reading examine(const juce::File& file)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file.getFullPathName().toStdString(), error))
-        return error ? Examined::unreadable : Examined::notASettingsFile;
+        return { error ? Examined::unreadable : Examined::notASettingsFile, error.message(), nullptr };
     if (file.getSize() > ApplicationSettings::maxFileBytes)
-        return Examined::tooLarge;
+        return { Examined::tooLarge, {}, nullptr };
     juce::FileInputStream in(file);
     if (!in.openedOk())
-        return Examined::unreadable;
+        return { Examined::unreadable, in.getStatus().getErrorMessage().toStdString(), nullptr };
     juce::MemoryBlock bytes;
     const auto read = in.readIntoMemoryBlock(bytes, ApplicationSettings::maxFileBytes + 1);
     if (static_cast<juce::int64>(read) > ApplicationSettings::maxFileBytes)
-        return Examined::tooLarge;
-    const auto* data = static_cast<const char*>(bytes.getData());
-    const auto size = static_cast<int>(bytes.getSize());
-    if (size == 0 || !juce::CharPointer_UTF8::isValidString(data, size))
-        return Examined::unreadable;
-    const auto root = juce::parseXMLIfTagMatches(juce::String::fromUTF8(data, size), "PROPERTIES");
-    return root != nullptr ? Examined::ours : Examined::unreadable;
+        return { Examined::tooLarge, {}, nullptr };
+    constexpr XmlLimits limits { static_cast<std::size_t>(ApplicationSettings::maxFileBytes), 64,
+                                 std::numeric_limits<std::size_t>::max(), true };
+    const auto tree = XmlTree::read({ static_cast<const char*>(bytes.getData()), bytes.getSize() }, limits);
+    if (!tree.wasRead())
+        return { Examined::unreadable, tree.refusal(), nullptr };
+    auto root = xmlElementOf(tree.root());
+    if (!root->hasTagName(rootTag))
+        return { Examined::unreadable, "its root element is " + root->getTagName().toStdString() + ", not " + rootTag,
+                 nullptr };
+    return { Examined::ours, {}, std::move(root) };
+}
+
+// The values of a settings document as JUCE's PropertiesFile took them: a
+// VALUE with an element inside holds that element's text.
+void readValues(const juce::XmlElement& root, juce::PropertySet& into)
+{
+    for (auto* e : root.getChildWithTagNameIterator(valueTag))
+    {
+        const auto name = e->getStringAttribute("name");
+        if (name.isEmpty())
+            continue;
+        const auto* inside = e->getFirstChildElement();
+        into.getAllProperties().set(
+            name, inside != nullptr ? inside->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                    : e->getStringAttribute("val"));
+    }
+}
+
+// The values written as JUCE's PropertiesFile writes them, every value as
+// text in "val"; false when the file could not be written.
+bool writeValues(const juce::File& file, juce::PropertySet& values)
+{
+    if (file == juce::File() || file.isDirectory() || !file.getParentDirectory().createDirectory())
+        return false;
+    juce::XmlElement document(rootTag);
+    const auto& all = values.getAllProperties();
+    for (int i = 0; i < all.size(); ++i)
+    {
+        auto* e = document.createNewChildElement(valueTag);
+        e->setAttribute("name", all.getAllKeys()[i]);
+        e->setAttribute("val", all.getAllValues()[i]);
+    }
+    return document.writeTo(file, {});
 }
 
 // A value as the settings file holds it.
@@ -80,8 +115,8 @@ ApplicationSettings::Location ApplicationSettings::defaultLocation()
     const auto homeConfig = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config");
     const auto configHome = storage::userConfigHome();
 
-    const auto name = juce::String(kProgramName) + storageOptions().filenameSuffix;
-    const auto folder = storageOptions().folderName;
+    const auto name = juce::String(kProgramName) + fileSuffix;
+    const auto folder = fileFolder;
     Location location {configHome.getChildFile(folder).getChildFile(name), {}};
     const auto earlier = homeConfig.getChildFile(folder).getChildFile(name);
     if (earlier != location.file)
@@ -130,46 +165,46 @@ ApplicationSettings::ApplicationSettings(OutputDeviceWatcher& watcher, Clock& cl
                      settingsFile.getFullPathName().toRawUTF8(), why,
                      moved ? ("kept as " + aside.getFullPathName()).toRawUTF8() : "it could not be moved aside");
     };
-    // Only the XML form is ours: JUCE would also take its binary form, and
-    // from a file that merely starts like one it reads nothing, silently.
+    // Read once, by the bounded XML reader: only the XML form is ours.
     if (settingsFile.exists())
     {
         static const auto tooLarge = "is larger than " + std::to_string(maxFileBytes >> 20) + " MiB";
-        switch (examine(settingsFile))
+        auto reading = examine(settingsFile);
+        switch (reading.kind)
         {
-            case Examined::ours: break;
+            case Examined::ours: readValues(*reading.root, properties); break;
             case Examined::notASettingsFile: setAside("is not a settings file"); break;
             case Examined::tooLarge: setAside(tooLarge.c_str()); break;
-            case Examined::unreadable: setAside("could not be read"); break;
+            case Examined::unreadable: setAside(("could not be read (" + reading.why + ")").c_str()); break;
         }
-    }
-
-    properties = std::make_unique<juce::PropertiesFile>(settingsFile, storageOptions());
-    if (!properties->isValidFile())
-    {
-        setAside("could not be read");
-        properties = std::make_unique<juce::PropertiesFile>(settingsFile, storageOptions());
     }
 
     if (earlier != juce::File())
     {
         // Copied in, so the next save writes them to the new place; the
         // earlier file stays as it is.
-        auto options = storageOptions();
-        options.doNotSave = true;
-        const auto previous = examine(earlier) == Examined::ours
-                                  ? std::make_unique<juce::PropertiesFile>(earlier, options)
-                                  : nullptr;
-        if (previous != nullptr && previous->isValidFile())
-            properties->addAllPropertiesFrom(*previous);
+        const auto previous = examine(earlier);
+        if (previous.kind == Examined::ours)
+        {
+            juce::PropertySet values;
+            readValues(*previous.root, values);
+            const auto& all = values.getAllProperties();
+            for (int i = 0; i < all.size(); ++i)
+                properties.setValue(all.getAllKeys()[i], all.getAllValues()[i]);
+            if (all.size() > 0)
+                unsaved = true;
+        }
         else
         {
             readCleanly = false;
-            std::fprintf(stderr, "%s: the settings file %s could not be read; it is left as it is, starting from the defaults\n",
-                         kProgramName, earlier.getFullPathName().toRawUTF8());
+            const auto why = previous.why.empty() ? std::string() : " (" + previous.why + ")";
+            std::fprintf(
+                stderr,
+                "%s: the settings file %s could not be read%s; it is left as it is, starting from the defaults\n",
+                kProgramName, earlier.getFullPathName().toRawUTF8(), why.c_str());
         }
     }
-    auto& p = *properties;
+    auto& p = properties;
 
     bind(appearance, SettingsKeys::appearance, static_cast<AppearanceType>(p.getIntValue(SettingsKeys::appearance, 0)),
          false);
@@ -222,8 +257,13 @@ ApplicationSettings::~ApplicationSettings()
 bool ApplicationSettings::saveNow()
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    if (properties->saveIfNeeded())
+    if (!unsaved)
         return true;
+    if (writeValues(settingsFile, properties))
+    {
+        unsaved = false;
+        return true;
+    }
     // Once a run for each file: every later change fails alike.
     static std::set<juce::String> told;
     if (told.insert(settingsFile.getFullPathName()).second)
@@ -241,9 +281,10 @@ void ApplicationSettings::store(const char* key, const juce::String& text)
 {
     // An equal text is no change, so it neither marks the file nor moves the
     // save time.
-    if (properties->containsKey(key) && properties->getValue(key) == text)
+    if (properties.containsKey(key) && properties.getValue(key) == text)
         return;
-    properties->setValue(key, text);
+    properties.setValue(key, text);
+    unsaved = true;
     saveTimer.stop();
     saveTimer.start(saveDelayMs);
 }

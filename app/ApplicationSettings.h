@@ -13,10 +13,6 @@
 
 class OutputDeviceWatcher;
 
-namespace juce {
-class PropertiesFile;
-}
-
 class ApplicationSettings
 {
 public:
@@ -127,7 +123,10 @@ private:
     juce::File settingsFile;
     juce::File setAsideCopy;
     bool readCleanly = true;
-    std::unique_ptr<juce::PropertiesFile> properties;
+    // The file's keys and values, in the file's order.
+    juce::PropertySet properties;
+    // properties differ from the file.
+    bool unsaved = false;
     ClockTimer saveTimer;
     sigslot::scoped_connection outputFollower;
 };

@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -27,7 +28,7 @@ std::string envOrEmpty(const char* name)
 
 } // namespace
 
-LinuxShellPlatform::LinuxShellPlatform() = default;
+LinuxShellPlatform::LinuxShellPlatform(std::string installed) : installedFonts(std::move(installed)) {}
 
 LinuxShellPlatform::~LinuxShellPlatform()
 {
@@ -48,7 +49,7 @@ FontCatalog& LinuxShellPlatform::fonts()
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     if (!fontCatalog)
-        fontCatalog = std::make_unique<LinuxFontCatalog>(appFontFolder());
+        fontCatalog = std::make_unique<LinuxFontCatalog>(std::vector<std::string> {installedFontFolder(), appFontFolder()});
     return *fontCatalog;
 }
 
@@ -122,6 +123,17 @@ bool LinuxShellPlatform::displayAnswers()
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     return x11DisplayAnswers();
+}
+
+std::string LinuxShellPlatform::installedFontFolder()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    if (!installedFonts.empty())
+        return installedFonts;
+    // Beside bin/ of the install, or of the build folder's app/: both have
+    // the fonts there, wherever the tree was installed or built.
+    const auto binary = juce::File::getSpecialLocation(juce::File::currentExecutableFile);
+    return binary.getParentDirectory().getParentDirectory().getChildFile(ORVANE_INSTALLED_FONTS).getFullPathName().toStdString();
 }
 
 std::string LinuxShellPlatform::appFontFolder()

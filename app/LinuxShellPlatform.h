@@ -4,11 +4,14 @@
 #include "app/ShellPlatform.h"
 
 #include <memory>
+#include <string>
 
 class LinuxShellPlatform final : public ShellPlatform
 {
 public:
-    LinuxShellPlatform();
+    // installedFonts: the program's font folder of its install; empty: the
+    // one beside the binary's folder.
+    explicit LinuxShellPlatform(std::string installedFonts = {});
     ~LinuxShellPlatform() override;
 
     InstanceLock& instanceLock() override;
@@ -25,10 +28,12 @@ public:
     std::string displayName() override;
     bool displayAnswers() override;
     void sayWhenDisplayIsLost(const std::string& line) override;
+    std::string installedFontFolder() override;
     std::string appFontFolder() override;
     void printToStderr(const std::string& line) override;
 
 private:
+    const std::string installedFonts;
     // Made when first asked for, so a start that ends at its checks never
     // scans the sound devices.
     std::unique_ptr<InstanceLock> lock;

@@ -20,7 +20,7 @@
 #include "ui/common/FolderChooser.h"
 #include "ui/common/OrvaneLookAndFeel.h"
 #include "ui/common/WidgetAnnouncer.h"
-#include "ui/console/processing/CallingPortal.h"
+#include "ui/console/calling/hosting/CallingPortal.h"
 #include "ui/lumara/scenebuilder/RTSPComponent.h"
 #include "update/app/OrvaneAppUpdater.h"
 #include "update/firmware/FirmwareDataOTA.h"
@@ -113,21 +113,24 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
         }
     }
 
-    // The check looks at the program's own font folder first: JUCE's whole
+    // The check looks at the program's own font folders first: JUCE's whole
     // font list takes some 50 ms to read.
     if (const auto missing = missingFontFamilies(platform().fonts(), requiredAppFontFamilies()); !missing.empty())
     {
-        // The box has room for no more; a terminal gets the way out.
         std::string names;
         for (const auto& family : missing)
             names += (names.empty() ? "" : ", ") + family;
-        tell("missing fonts (" + names + "); they are looked for in " + platform().appFontFolder()
-             + " and in fontconfig's font folders");
-        // As the README names it: the binary may have been built from
-        // another clone, or installed with none.
-        tell("install them with scripts/install-fonts from the program's source folder (it puts them in "
-             + platform().appFontFolder() + ")");
-        refuseStart("Missing fonts, please reinstall " + getApplicationName());
+        const auto installed = platform().installedFontFolder(), own = platform().appFontFolder();
+        const auto where = installed + ", " + own + " and fontconfig's font folders";
+        // The install carries them; a program run from its build folder or
+        // one whose install lost them gets them from the font installer.
+        const auto remedy = "install the program again (cmake --install), or run scripts/install-fonts from its "
+                            "source folder as this user (it puts them in " + own + ")";
+        tell("missing fonts (" + names + "); they are looked for in " + where);
+        tell(remedy);
+        refuseStart("Missing fonts, please reinstall " + getApplicationName() + "\n\n" + juce::String(names)
+                    + " not found in " + juce::String(where) + ".\n\nTo mend it, "
+                    + juce::String(remedy) + ".");
         return StartOutcome::fontsMissing;
     }
     // JUCE's font list, which the first paint needs, is read on a thread of

@@ -5,9 +5,9 @@
 #include "ui/common/SvgDrawable.h"
 #include "ui/common/TitleBarButtons.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/DeviceImages.h"
-#include "ui/console/kit/MXSLookAndFeel.h"
-#include "ui/console/kit/ShowSelectButton.h"
+#include "ui/console/kit/buttons/ShowSelectButton.h"
+#include "ui/console/kit/images/DeviceImages.h"
+#include "ui/console/kit/looks/MXSLookAndFeel.h"
 
 namespace {
 

@@ -64,8 +64,11 @@ public:
     // Once the display answers: line goes to standard error should the X
     // server go away later (the program then ends with status 1).
     virtual void sayWhenDisplayIsLost(const std::string& line) = 0;
-    // For the missing-fonts message: the folder the program's font installer
-    // writes to.
+    // The program's own font folders, looked in before fontconfig's: the
+    // install's (share/mixara-app/fonts beside the binary's folder, which
+    // every user of the machine reads), then the user's, which the program's
+    // font installer writes to.
+    virtual std::string installedFontFolder() = 0;
     virtual std::string appFontFolder() = 0;
     // One line on standard error, for a user who started the program from a
     // terminal; the only word a start that ends without a window gives.

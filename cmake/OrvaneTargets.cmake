@@ -26,9 +26,14 @@ target_compile_definitions(orvane_version INTERFACE
 # in a batch (paths from the source root).
 include(OrvaneUnityAlone)
 
-# orvane_unity(TARGET): batches the target's sources as ORVANE_UNITY says.
+# orvane_unity(TARGET [BATCH n]): batches the target's sources as ORVANE_UNITY
+# says, n sources a batch (ORVANE_UNITY_BATCH unless given).
 function(orvane_unity target)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ${ORVANE_UNITY} UNITY_BUILD_BATCH_SIZE ${ORVANE_UNITY_BATCH})
+    cmake_parse_arguments(ARG "" "BATCH" "" ${ARGN})
+    if(NOT ARG_BATCH)
+        set(ARG_BATCH ${ORVANE_UNITY_BATCH})
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${ORVANE_UNITY} UNITY_BUILD_BATCH_SIZE ${ARG_BATCH})
     if(NOT ORVANE_UNITY)
         return()
     endif()

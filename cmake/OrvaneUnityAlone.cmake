@@ -17,6 +17,7 @@ set(ORVANE_UNITY_ALONE
     lumara/show/ShowMessage.cpp
     platform/storage/Signature.cpp
     platform/desktop/WindowSizeHints.cpp
+    platform/desktop/WorkArea.cpp
     platform/desktop/X11Display.cpp
     tests/app/MainComponentDeviceTests.cpp
     tests/app/MainComponentGuiTests.cpp
@@ -38,6 +39,17 @@ set(ORVANE_UNITY_ALONE
     tests/tools/WirelessUpdateUnitTests.cpp
     tests/ui/common/ProgressOverlayTests.cpp
     tests/ui/lumara/scenebuilder/PreviewRendererTests.cpp
+    tests/app/ChannelConfigProgramTests.cpp
+    tests/app/ConsoleSettingsProgramTests.cpp
+    tests/lumara/model/LumaraModelChainTests.cpp
+    tests/lumara/model/LumaraRecordChainsTests.cpp
+    tests/lumara/model/LumaraTimeZonesTests.cpp
+    tests/lumara/remote/LumaraOscDeviceMessagesTests.cpp
+    tests/lumara/show/LumaraShowAudioTests.cpp
+    tests/ui/console/calling/dialog/CallingWindowTests.cpp
+    tests/ui/console/processing/effects/ChannelEffectsTests.cpp
+    tests/ui/lumara/audio/LumaraOutputsPanelTests.cpp
+    tests/ui/lumara/mixer/ProcessingPanelTests.cpp
     tools/WirelessLoaderUnit.cpp
     tools/WirelessReceiverUnit.cpp
     ui/common/firmware/FirmwareUpdateWindow.cpp

@@ -39,6 +39,26 @@ public:
         connection.unblock();
     }
 
+    // A value of our own side, sent once: the bridge sends it, then the
+    // property takes it with the bridge's connection blocked, so that the
+    // reverse link of a chain, which announces the value again nested in
+    // its change, sends nothing more. always: sent and announced even when
+    // the property holds the value already.
+    void SetSendingOnce(const T& t, bool always = false)
+    {
+        if (!always && detail::propertyValuesEqual(value.get(), t))
+            return;
+        Send(t);
+        const bool wasBlocked = connection.blocked();
+        connection.block();
+        if (always)
+            value.setAlways(t);
+        else
+            value.set(t);
+        if (!wasBlocked)
+            connection.unblock();
+    }
+
     std::function<U(T)> toRemote;
     std::function<T(U)> fromRemote;
 

@@ -2,6 +2,7 @@
 // result, sorting, selection and the names file.
 #include "library/OrvaneContents.h"
 
+#include "common/RefusedTextNotices.h"
 #include "common/ScopedFlag.h"
 #include "common/ThreadChecks.h"
 #include "platform/storage/FileTimes.h"
@@ -85,6 +86,7 @@ OrvaneContents::OrvaneContents(juce::AudioFormatManager& f, Options options)
     : juce::Thread("Orvane Contents"),
       formats(f),
       fileTimes(options.fileTimes != nullptr ? *options.fileTimes : storage::systemFileTimes()),
+      notices(options.notices != nullptr ? *options.notices : refusedTextNotices()),
       namesFile(options.namesFile != juce::File() ? options.namesFile : DefaultNamesFilePath()),
       formatKeyDate(std::move(options.formatKeyDate))
 {

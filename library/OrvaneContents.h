@@ -47,6 +47,8 @@ namespace storage {
 class FileTimes;
 }
 
+class RefusedTextNotices;
+
 class OrvaneContents : private juce::Thread
 {
 public:
@@ -104,6 +106,8 @@ public:
         // The date text of keys; empty: FormatRecordingDate in the user's
         // locale and time zone, short date with time.
         std::function<juce::String(juce::Time)> formatKeyDate;
+        // Where a refused "Meta.xml" is named; nullptr: refusedTextNotices().
+        RefusedTextNotices* notices = nullptr;
     };
 
     // Keys of the recording names file.
@@ -240,6 +244,7 @@ private:
 
     juce::AudioFormatManager& formats;
     const storage::FileTimes& fileTimes;
+    RefusedTextNotices& notices;
     juce::File namesFile;
     std::function<juce::String(juce::Time)> formatKeyDate;
 

@@ -1,15 +1,16 @@
 #include "library/RecordingNamesFile.h"
 
-#include "common/JsonNesting.h"
+#include "common/JsonReader.h"
 
 #include <cereal/archives/json.hpp>
 #include <cereal/types/list.hpp>
 #include <cereal/types/string.hpp>
 #include <cereal/types/vector.hpp>
 
-#include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -38,31 +39,36 @@ std::vector<Entry<Value>> entriesOf(const std::map<std::string, Value>& table)
     return entries;
 }
 
-// UTF-8 of Unicode text: RapidJSON turns an escaped lone low surrogate
-// ("\udc00") into the three bytes of one, which no reader of UTF-8 takes.
-bool isUnicodeText(const std::string& text)
+// The entries of an array of {"key": text, "value": ...} objects, each value
+// taken by valueOf; false when anything is of another shape.
+template <typename Value, typename ValueOf>
+bool readNamesEntries(const JsonValue& array, std::map<std::string, Value>& table, ValueOf&& valueOf)
 {
-    for (std::size_t i = 0; i + 1 < text.size(); ++i)
-        if (static_cast<unsigned char>(text[i]) == 0xed && static_cast<unsigned char>(text[i + 1]) >= 0xa0)
-            return false;
-    return true;
-}
-
-bool isUnicodeText(int)
-{
-    return true;
-}
-
-template <typename Value>
-bool fill(std::map<std::string, Value>& table, std::vector<Entry<Value>>& entries)
-{
-    for (auto& entry : entries)
+    if (!array.isArray())
+        return false;
+    for (const auto entry : array)
     {
-        if (!isUnicodeText(entry.key) || !isUnicodeText(entry.value))
+        const auto key = entry["key"];
+        const auto value = valueOf(entry["value"]);
+        if (!key.isString() || !value.has_value())
             return false;
-        table.emplace(std::move(entry.key), std::move(entry.value));
+        table.emplace(std::string(key.text()), *value);
     }
     return true;
+}
+
+std::optional<std::string> namesTextOf(const JsonValue& value)
+{
+    return value.isString() ? std::optional<std::string>(std::string(value.text())) : std::nullopt;
+}
+
+// A colour index as the cereal archive reads an int: an integer that fits.
+std::optional<int> namesColourOf(const JsonValue& value)
+{
+    const auto whole = value.integer();
+    if (!whole.has_value() || *whole < std::numeric_limits<int>::min() || *whole > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(*whole);
 }
 
 } // namespace
@@ -70,35 +76,25 @@ bool fill(std::map<std::string, Value>& table, std::vector<Entry<Value>>& entrie
 bool parseRecordingNames(const std::string& text, RecordingNames& names)
 {
     names = {};
-    if (static_cast<juce::int64>(text.size()) > maxNamesFileBytes
-        || !juce::CharPointer_UTF8::isValidString(text.data(), static_cast<int>(text.size()))
-        || !jsonNestsWithin(text, maxNamesFileDepth))
-        return false;
-    // cereal reports every failure (malformed text, a missing member, a value
-    // of another type) by throwing.
-    try
+    JsonLimits limits;
+    limits.maxBytes = static_cast<std::size_t>(maxNamesFileBytes);
+    limits.maxDepth = maxNamesFileDepth;
+    limits.emptyNames = true;
+    limits.integersWithin64Bits = false; // only the colours are read as integers, each checked
+    const auto document = JsonDocument::read(text, limits);
+    const auto root = document.root();
+    RecordingNames read;
+    bool whole = root.isObject() && readNamesEntries(root["table"], read.names, namesTextOf)
+                 && readNamesEntries(root["colours"], read.colours, namesColourOf) && root["exported"].isArray();
+    for (const auto key : root["exported"])
     {
-        std::istringstream in(text);
-        cereal::JSONInputArchive archive(in);
-        std::vector<Entry<std::string>> table;
-        std::vector<Entry<int>> colours;
-        std::list<std::string> exported;
-        archive(cereal::make_nvp("table", table), cereal::make_nvp("colours", colours),
-                cereal::make_nvp("exported", exported));
-        const bool unicode = fill(names.names, table) && fill(names.colours, colours)
-                             && std::all_of(exported.begin(), exported.end(),
-                                            [](const std::string& key) { return isUnicodeText(key); });
-        if (unicode)
-            names.exported = std::move(exported);
-        else
-            names = {};
-        return unicode;
+        whole = whole && key.isString();
+        if (whole)
+            read.exported.emplace_back(key.text());
     }
-    catch (const std::exception&)
-    {
-        names = {};
-        return false;
-    }
+    if (whole)
+        names = std::move(read);
+    return whole;
 }
 
 NamesFileRead readRecordingNamesFile(const juce::File& file, RecordingNames& names)

@@ -30,8 +30,8 @@ struct RecordingNames
 // A real names file holds a few hundred kilobytes; one above this is not
 // ours and is not taken into memory.
 inline constexpr juce::int64 maxNamesFileBytes = 16 * 1024 * 1024;
-// The document nests three deep; anything much deeper is not ours and must
-// not reach the recursive parser.
+// The document nests three deep; anything much deeper is not ours. The text
+// is read by the program's JSON reader (common/JsonReader.h) within both.
 inline constexpr int maxNamesFileDepth = 8;
 
 enum class NamesFileRead

@@ -5,7 +5,8 @@
 // and recolouring rewrite.
 #include "library/OrvaneContents.h"
 
-#include "common/XmlNesting.h"
+#include "common/RefusedTextNotices.h"
+#include "common/XmlElementOf.h"
 #include "platform/storage/UserFiles.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -21,9 +22,9 @@ namespace {
 using RecordingInfo = OrvaneContents::RecordingInfo;
 
 // A console's "Meta.xml" holds a few hundred bytes; anything far larger is
-// not one, nor is anything nested deeper.
-constexpr juce::int64 maxMetaXmlBytes = 1024 * 1024;
-constexpr int maxMetaXmlDepth = 64;
+// not one, nor is anything nested deeper. JUCE wrote the rewritten ones, so
+// their white space is taken as JUCE's reader took it.
+constexpr XmlLimits metaXmlLimits { 1024 * 1024, 64, std::numeric_limits<std::size_t>::max(), true };
 // What is read of a show's "uuid" and "icon" files for their first line.
 constexpr std::size_t maxShowFileBytes = 4096;
 
@@ -80,17 +81,19 @@ int decimalOf(const juce::String& text)
         std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-// The document of a "Meta.xml": refused when it is too large, not UTF-8,
-// declares anything (no DOCTYPE, so no entity is ever expanded) or nests too
-// deep for JUCE's recursive parser.
-std::unique_ptr<juce::XmlElement> parseMetaXml(const juce::File& file)
+// The document of a "Meta.xml", read by the bounded XML reader; a refused
+// one (too large, not UTF-8, not well-formed, nested too deep, declaring
+// anything: no DOCTYPE, so no entity is ever expanded) is named through
+// notices with what follows.
+std::unique_ptr<juce::XmlElement> parseMetaXml(const juce::File& file, RefusedTextNotices& notices,
+                                               std::string_view outcome)
 {
-    const auto text = readBounded(file, maxMetaXmlBytes, false);
-    if (!text || !juce::CharPointer_UTF8::isValidString(text->data(), static_cast<int>(text->size()))
-        || !xmlWithinBounds(*text, maxMetaXmlDepth))
+    // One byte past the cap, for the reader to refuse.
+    const auto text = readBounded(file, static_cast<juce::int64>(metaXmlLimits.maxBytes) + 1, true);
+    if (!text)
         return nullptr;
-    juce::XmlDocument document(juce::String::fromUTF8(text->data(), static_cast<int>(text->size())));
-    return document.getDocumentElement();
+    const auto source = "the show recording meta data " + file.getFullPathName().toStdString();
+    return readOutsideXml(*text, metaXmlLimits, { source, outcome }, notices);
 }
 
 // The first child element of parent named name, ignoring letter case.
@@ -111,10 +114,10 @@ struct MetaElement
     juce::XmlElement* element = nullptr;
 };
 
-MetaElement findMetaElement(const juce::File& file, const char* name)
+MetaElement findMetaElement(const juce::File& file, const char* name, RefusedTextNotices& notices)
 {
     MetaElement found;
-    found.document = parseMetaXml(file);
+    found.document = parseMetaXml(file, notices, "nothing is written into it");
     found.element = childNamed(childNamed(found.document.get(), "value0"), name);
     return found;
 }
@@ -213,7 +216,8 @@ void OrvaneContents::ScanShowRecordings(std::vector<RecordingInfo>& list)
             ReadRecordingCues(audio, *reader, r.cueInfo, true);
         reader.reset();
 
-        if (const auto document = parseMetaXml(folder.getChildFile("Meta.xml")))
+        if (const auto document = parseMetaXml(folder.getChildFile("Meta.xml"), notices,
+                                               "the recording is listed with the defaults"))
             if (auto* values = childNamed(document.get(), "value0"))
             {
                 if (const auto* name = childNamed(values, "name"))
@@ -279,7 +283,7 @@ void OrvaneContents::StoreShowRecordingName(const RecordingInfo& info, const juc
                                                                                   : juce::File());
     if (file == juce::File())
         return;
-    auto meta = findMetaElement(file, "name");
+    auto meta = findMetaElement(file, "name", notices);
     if (meta.element == nullptr || meta.element->getAllSubText() == name)
         return;
     auto* text = meta.element->getFirstChildElement();
@@ -295,7 +299,7 @@ void OrvaneContents::StoreShowRecordingColour(const RecordingInfo& info, int col
                                                                                   : juce::File());
     if (file == juce::File())
         return;
-    auto meta = findMetaElement(file, "colour");
+    auto meta = findMetaElement(file, "colour", notices);
     if (meta.element == nullptr || decimalOf(meta.element->getAllSubText()) == colour)
         return;
     auto* text = meta.element->getFirstChildElement();

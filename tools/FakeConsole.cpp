@@ -226,12 +226,66 @@ hid::DeviceDesc FakeConsole::consoleDescription(std::string serial)
 FakeConsole::FakeConsole(juce::ValueTree initialTree) : consoleTree(std::move(initialTree))
 {
     synchroniser = std::make_unique<Synchroniser>(*this, consoleTree);
+    consoleTree.addListener(this);
 }
 
 FakeConsole::~FakeConsole()
 {
+    consoleTree.removeListener(this);
     cancelPendingUpdate();
     synchroniser.reset();
+}
+
+namespace {
+
+// "SOUNDPADS.PAD[3]": each node below the root by type, with its index among
+// the siblings of its type where it has any.
+std::string pathOf(const juce::ValueTree& node)
+{
+    std::string path;
+    for (auto n = node; n.getParent().isValid(); n = n.getParent())
+    {
+        const auto parent = n.getParent();
+        int index = 0, count = 0;
+        for (const auto& sibling : parent)
+        {
+            if (!sibling.hasType(n.getType()))
+                continue;
+            if (sibling == n)
+                index = count;
+            ++count;
+        }
+        auto part = n.getType().toString().toStdString();
+        if (count > 1)
+            part += "[" + std::to_string(index) + "]";
+        path = path.empty() ? part : part + "." + path;
+    }
+    return path;
+}
+
+} // namespace
+
+void FakeConsole::valueTreePropertyChanged(juce::ValueTree& node, const juce::Identifier& property)
+{
+    if (!applying || !observed())
+        return;
+    const auto path = pathOf(node);
+    reportSetting((path.empty() ? "" : path + ".") + property.toString().toStdString(),
+                  node.getProperty(property).toString().toStdString());
+}
+
+void FakeConsole::valueTreeChildAdded(juce::ValueTree& parent, juce::ValueTree& child)
+{
+    if (applying && observed())
+        reportSetting(pathOf(child), "added under " + (parent.getParent().isValid() ? pathOf(parent) : "the root"));
+}
+
+void FakeConsole::valueTreeChildRemoved(juce::ValueTree& parent, juce::ValueTree& child, int)
+{
+    if (applying && observed())
+        reportSetting((parent.getParent().isValid() ? pathOf(parent) + "." : "")
+                          + child.getType().toString().toStdString(),
+                      "removed");
 }
 
 bool FakeConsole::onOutputReport(std::uint8_t reportId, const std::vector<std::uint8_t>& bytes, Replier& reply)

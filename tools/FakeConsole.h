@@ -6,6 +6,7 @@
 #pragma once
 
 #include "common/ThreadChecks.h"
+#include "tools/SettingObserver.h"
 #include "tools/VirtualHidBackend.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -20,7 +21,13 @@
 
 namespace hidsim {
 
-class FakeConsole : public UnitModel, private juce::AsyncUpdater
+// What the program changes is told to the settings observer, one property
+// at a time, as "NODE[i].property" (the index among the node's siblings of
+// its type, where it has any).
+class FakeConsole : public UnitModel,
+                    public sim::ReportsSettings,
+                    private juce::AsyncUpdater,
+                    private juce::ValueTree::Listener
 {
 public:
     // A console tree with every node type of the vocabulary and values of
@@ -93,6 +100,9 @@ private:
 
     void handleAsyncUpdate() override;
     void handleMessage(const std::vector<std::uint8_t>& message);
+    void valueTreePropertyChanged(juce::ValueTree& node, const juce::Identifier& property) override;
+    void valueTreeChildAdded(juce::ValueTree& parent, juce::ValueTree& child) override;
+    void valueTreeChildRemoved(juce::ValueTree& parent, juce::ValueTree& child, int index) override;
 
     juce::ValueTree consoleTree;
     std::unique_ptr<Synchroniser> synchroniser;

@@ -409,11 +409,16 @@ void FakeVideoConsole::takeFrames()
         offset += 4 + size;
     }
     pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(offset));
+    std::vector<DecodedMessage> read;
+    MessageHook hook;
     {
         std::lock_guard<std::mutex> lock(stateLock);
+        hook = messageHook;
         for (auto& frame : taken)
         {
             messageTotal += frame.messages.size();
+            if (hook)
+                read.insert(read.end(), frame.messages.begin(), frame.messages.end());
             frameLog.push_back(std::move(frame));
         }
         keepAliveLog.insert(keepAliveLog.end(), keepAlivesTaken.begin(), keepAlivesTaken.end());
@@ -422,11 +427,19 @@ void FakeVideoConsole::takeFrames()
         if (!taken.empty() || !keepAlivesTaken.empty() || bad)
             changed();
     }
+    if (hook && !read.empty())
+        hook(read);
     if (bad)
     {
         pending.clear(); // the stream cannot be followed any further
         endPeer(0);
     }
+}
+
+void FakeVideoConsole::setMessageHook(MessageHook hook)
+{
+    std::lock_guard<std::mutex> lock(stateLock);
+    messageHook = std::move(hook);
 }
 
 void FakeVideoConsole::endPeer(int how)

@@ -156,6 +156,12 @@ public:
     void resetPeer();
     void setReading(bool on);
 
+    // Called on the fake's own thread with the messages of each read, in
+    // order, once they are in the log; none while unset. Set it before a peer
+    // connects; a send from it goes out at once.
+    using MessageHook = std::function<void(const std::vector<DecodedMessage>&)>;
+    void setMessageHook(MessageHook hook);
+
     // Waits until condition() holds, re-testing it on every change of the
     // fake's state, at most timeoutMs of real time (it waits on sockets).
     bool waitFor(const std::function<bool()>& condition, int timeoutMs) const;
@@ -201,6 +207,7 @@ private:
     std::size_t messageTotal = 0;
     std::vector<std::int64_t> keepAliveLog;
     std::vector<std::int32_t> badLengthLog;
+    MessageHook messageHook;
 };
 
 } // namespace sim

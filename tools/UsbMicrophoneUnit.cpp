@@ -169,13 +169,52 @@ bool UsbMicrophoneUnit::answers(std::uint8_t reportId, const std::vector<std::ui
 
 std::vector<std::uint8_t> UsbMicrophoneUnit::respond(std::uint8_t reportId, const std::vector<std::uint8_t>& request)
 {
-    std::lock_guard<std::mutex> lock(stateMutex);
-    switch (channelOf(reportId, request))
+    std::vector<std::uint8_t> reply;
+    Channel channel = Channel::none;
     {
-        case Channel::microphone: return microphoneReply(request);
-        case Channel::floatMode: return { floatModeByte };
-        case Channel::zarnex: return zarnexReply(reportId, request);
-        case Channel::none: break;
+        std::lock_guard<std::mutex> lock(stateMutex);
+        channel = channelOf(reportId, request);
+        switch (channel)
+        {
+            case Channel::microphone: reply = microphoneReply(request); break;
+            case Channel::floatMode: reply = { floatModeByte }; break;
+            case Channel::zarnex: reply = zarnexReply(reportId, request); break;
+            case Channel::none: break;
+        }
+    }
+    if (const auto [what, value] = settingOf(channel, request); !what.empty())
+        reportSetting(what, value);
+    return reply;
+}
+
+std::pair<std::string, std::string> UsbMicrophoneUnit::settingOf(Channel channel,
+                                                                 const std::vector<std::uint8_t>& request)
+{
+    const auto at = [&](std::size_t i) { return i < request.size() ? request[i] : std::uint8_t(0); };
+    const auto tailText = [&](std::size_t from, std::size_t count) {
+        std::vector<std::uint8_t> bytes(count, 0);
+        for (std::size_t i = 0; i < count; ++i)
+            bytes[i] = at(from + i);
+        return sim::settingBytesText(bytes.data(), bytes.size());
+    };
+    const std::uint8_t command = at(0);
+    if (channel == Channel::microphone)
+    {
+        if (command == resetCommand)
+            return { "reset", "the reset defaults" };
+        if (at(1) == 1)
+            return {};
+        if (command == macroCommand)
+            return { "macro " + std::to_string(at(2)), std::to_string(at(3)) };
+        return { "setting " + std::to_string(command), std::to_string(at(2)) };
+    }
+    if (channel == Channel::zarnex)
+    {
+        const auto processor = "processor " + std::to_string(command);
+        if (at(1) == 0)
+            return { processor + " block", tailText(2, zarnexBlockBytes) };
+        if (at(1) == 2)
+            return { processor + " parameter " + std::to_string(at(2)), tailText(3, zarnexParameterBytes) };
     }
     return {};
 }

@@ -24,18 +24,20 @@
 #pragma once
 
 #include "tools/HidUnitModels.h"
+#include "tools/SettingObserver.h"
 
 #include <array>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace hidsim {
 
-class UsbMicrophoneUnit : public RequestReplyModel
+class UsbMicrophoneUnit : public RequestReplyModel, public sim::ReportsSettings
 {
 public:
     static constexpr std::uint8_t commandCount = 14;
@@ -102,6 +104,8 @@ private:
     Channel channelOf(std::uint8_t reportId, const std::vector<std::uint8_t>& request) const;
     std::vector<std::uint8_t> microphoneReply(const std::vector<std::uint8_t>& request);
     std::vector<std::uint8_t> zarnexReply(std::uint8_t reportId, const std::vector<std::uint8_t>& request);
+    // What a write sets, for the observer; empty for a read.
+    static std::pair<std::string, std::string> settingOf(Channel channel, const std::vector<std::uint8_t>& request);
 
     const std::optional<std::uint16_t> product;
     mutable std::mutex stateMutex;

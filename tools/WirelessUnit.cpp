@@ -162,8 +162,18 @@ bool WirelessUnit::answers(std::uint8_t reportId, const std::vector<std::uint8_t
 {
     if (reportId == updateReport)
     {
-        std::lock_guard<std::mutex> lock(stateMutex);
-        updates.push_back(request);
+        {
+            std::lock_guard<std::mutex> lock(stateMutex);
+            updates.push_back(request);
+        }
+        // The update channel's commands that change the unit; the rest ask.
+        switch (at(request, 0))
+        {
+            case 'Q': reportSetting("disk", "offered on USB"); break;
+            case 'Y': reportSetting("power toggle", "1"); break;
+            case 'N': reportSetting("power toggle", "0"); break;
+            default: break;
+        }
     }
     const Claim verdict = claim(reportId, request);
     std::lock_guard<std::mutex> lock(stateMutex);
@@ -190,15 +200,39 @@ std::vector<std::uint8_t> WirelessUnit::respond(std::uint8_t reportId, const std
         auto bytes = claimed(reportId, request);
         if (isWrite)
         {
-            std::lock_guard<std::mutex> lock(stateMutex);
-            writes.push_back(request);
+            {
+                std::lock_guard<std::mutex> lock(stateMutex);
+                writes.push_back(request);
+            }
+            reportWrite(reportId, request);
         }
         return bytes;
     }
-    std::lock_guard<std::mutex> lock(stateMutex);
-    if (!storeAnswers(reportId, request))
-        return {};
-    return storeReply(reportId, request);
+    std::vector<std::uint8_t> reply;
+    {
+        std::lock_guard<std::mutex> lock(stateMutex);
+        if (!storeAnswers(reportId, request))
+            return {};
+        reply = storeReply(reportId, request);
+    }
+    reportWrite(reportId, request);
+    return reply;
+}
+
+void WirelessUnit::reportWrite(std::uint8_t reportId, const std::vector<std::uint8_t>& request) const
+{
+    if (request.size() < 2 || !observed())
+        return;
+    const std::uint8_t command = request[0], second = request[1];
+    std::vector<std::uint8_t> data(request.begin() + 2, request.end());
+    if (reportId == parameterReport && second != 1)
+    {
+        // A plain write has 0 there; a forwarded one its sub-command.
+        const auto what = "parameter " + std::to_string(command) + (second != 0 ? "." + std::to_string(second) : "");
+        reportSetting(what, sim::settingBytesText(data.data(), data.size()));
+    }
+    else if (reportId == radioIdReport && command == 0 && second == 0 && request.size() >= 7)
+        reportSetting("radio id", sim::settingBytesText(request.data() + 3, 4));
 }
 
 // With stateMutex held.

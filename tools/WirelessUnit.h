@@ -26,6 +26,7 @@
 #pragma once
 
 #include "tools/HidUnitModels.h"
+#include "tools/SettingObserver.h"
 
 #include <cstdint>
 #include <map>
@@ -37,7 +38,7 @@
 
 namespace hidsim {
 
-class WirelessUnit : public RequestReplyModel
+class WirelessUnit : public RequestReplyModel, public sim::ReportsSettings
 {
 public:
     static constexpr std::uint8_t parameterReport = 9;
@@ -115,6 +116,8 @@ private:
     bool storeAnswers(std::uint8_t reportId, const std::vector<std::uint8_t>& request);
     std::vector<std::uint8_t> storeReply(std::uint8_t reportId, const std::vector<std::uint8_t>& request);
     std::vector<std::uint8_t> entryLocked(Key key) const;
+    // A write of the program's to the observer: the parameter and its bytes.
+    void reportWrite(std::uint8_t reportId, const std::vector<std::uint8_t>& request) const;
 
     const std::size_t payload;
     mutable std::mutex stateMutex;

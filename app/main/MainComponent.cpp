@@ -35,7 +35,7 @@
 #include "ui/common/OrvaneUpdateWindow.h"
 #include "ui/common/ProgressOverlay.h"
 #include "ui/common/FillComponent.h"
-#include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 #include "ui/lumara/kit/LMRProgressOverlay.h"
 #include "ui/mics/diagnostics/WirelessDiagnosticsComponent.h"
 #include "ui/mics/diagnostics/WirelessDiagnosticsWindow.h"
@@ -109,8 +109,7 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
         ChanConfigTileModels { *engine.radio, *engine.networkData, soundPads, *engine.selectedBank, engine.uiMode,
                                configTab, configButton, mixType, sipNavigation, callingSelection, engine.clock },
         ChanConfigProcessingLinks { *engine.fxPresets, leaveAdvancedRequest, resetAdvancedConfirmed,
-                                    savePresetConfirmed, deletePresetRequest, deletePresetConfirmed, presetNameRequest,
-                                    presetNameDone });
+                                    savePresetConfirmed, deletePresetRequest, deletePresetConfirmed });
     tidelConfigPopup = std::make_unique<TidelConfigPopup>(client, tidelSelectedChannel, *propertyEngine, *engine.radio,
                                                           *engine.fxPresets, engine.currentDevice,
                                                           engine.interactionEnabled);
@@ -147,7 +146,6 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
                                                   engine.interactionEnabled);
     savePresetPopup = std::make_unique<MxDialogPopup>(3, engine.interactionEnabled);
     deletePresetPopup = std::make_unique<MxDialogPopup>(0, engine.interactionEnabled);
-    presetNamePopup = std::make_unique<MxDialogPopup>(0, engine.interactionEnabled);
     messagePopup = std::make_unique<MxDialogPopup>(2, engine.interactionEnabled);
     presentInfoPopup = std::make_unique<PresentInfoPopup>(engine.interactionEnabled, presentInfoRequest,
                                                           *engine.miscSystem);
@@ -198,6 +196,9 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
         [&diagnostics](const juce::String& host) { diagnostics.supportHost.set(host); }));
     windows.emplace_back(
         engine.settingsPageShown.changed.connect([this](bool shown) { appSettings->setVisible(shown); }));
+    // A tile pressed while the program's settings show brings its device's
+    // page back, the selected device's own tile too.
+    windows.emplace_back(sidebar->getDeviceList().tilePressed.connect([this] { HideAppSettings(); }));
 
     addChildComponent(*effectsPopup);
     popups.emplace_back(editedEffect.changed.connect([this](EffectType effect) {
@@ -223,16 +224,12 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
     // The channel configuration steps aside for the microphone notice and
     // comes back after it while a channel is selected.
     popups.emplace_back(unrecognizedUSBMicPopup->show.connect([this](bool shown) {
-        chanConfigPopup->show(!shown && propertyEngine->currentChannel->selectedChannel.Get() >= 0);
+        chanConfigPopup->show(!shown && ConsoleHasChannel(propertyEngine->currentChannel->selectedChannel.Get()));
     }));
     addChildComponent(*savePresetPopup);
     addChildComponent(*deletePresetPopup);
-    addChildComponent(*presetNamePopup);
     addChildComponent(*messagePopup);
     popups.emplace_back(deletePresetRequest.connect([this](bool b) { OnShowDeletePresetPop(b); }));
-    popups.emplace_back(presetNameRequest.connect(
-        [this](std::array<std::function<void()>, 2> actions) { OnShowPresetNamePop(std::move(actions)); }));
-    popups.emplace_back(presetNameDone.connect([this](bool b) { presetNamePopup->show(b); }));
     popups.emplace_back(engine.lumaraProgressText.changed.connect([this](const juce::String& text) {
         auto& overlay = *lumaraProgressOverlay;
         overlay.title.set(text);
@@ -285,11 +282,20 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
     popups.emplace_back(appUpdateRequiredRequest.connect([this] { OnAppUpdateRequired(); }));
     SetUpPresetDialogs();
     // After each popup's own handler: several may be open at once.
-    interactionOwners = { chanConfigPopup.get(),       tidelConfigPopup.get(), effectsPopup.get(),
-                          updatePrompt.get(),          savePresetPopup.get(),  deletePresetPopup.get(),
-                          messagePopup.get(),          presentInfoPopup.get(), resetTreeDevicePop.get(),
-                          licencesTreeDevicePop.get(), tidelInfoPop.get(),     unrecognizedUSBMicPopup.get(),
-                          presetNamePopup.get() };
+    interactionOwners = { chanConfigPopup.get(),
+                          tidelConfigPopup.get(),
+                          effectsPopup.get(),
+                          updatePrompt.get(),
+                          savePresetPopup.get(),
+                          deletePresetPopup.get(),
+                          messagePopup.get(),
+                          presentInfoPopup.get(),
+                          resetTreeDevicePop.get(),
+                          licencesTreeDevicePop.get(),
+                          tidelInfoPop.get(),
+                          unrecognizedUSBMicPopup.get(),
+                          chanConfigPopup->flagshipPage->overwriteDialog.get(),
+                          chanConfigPopup->compactPage->overwriteDialog.get() };
     for (auto* popup : interactionOwners)
         popups.emplace_back(popup->show.connect([this](bool) { RecomputeInteraction(); }));
     resized();
@@ -325,9 +331,9 @@ void MainComponent::resized()
              resetTreeDevicePop.get(), licencesTreeDevicePop.get(), tidelInfoPop.get(), lumaraProgressOverlay.get() })
         c->setBounds(full);
     for (juce::Component* c : std::initializer_list<juce::Component*> {
-             rightPanel.get(), appSettings.get(), savePresetPopup.get(), deletePresetPopup.get(), presetNamePopup.get(),
-             messagePopup.get(), chanConfigPopup.get(), tidelConfigPopup.get(), syncingOverlay.get(),
-             sipConfigPopup.get(), unrecognizedUSBMicPopup.get(), sipCallRatingPopup.get() })
+             rightPanel.get(), appSettings.get(), savePresetPopup.get(), deletePresetPopup.get(), messagePopup.get(),
+             chanConfigPopup.get(), tidelConfigPopup.get(), syncingOverlay.get(), sipConfigPopup.get(),
+             unrecognizedUSBMicPopup.get(), sipCallRatingPopup.get() })
         c->setBounds(right);
 }
 
@@ -414,7 +420,7 @@ void MainComponent::RefreshDeviceList()
     titleColour.set(juce::Colour(none ? noDeviceTitleColour : deviceTitleColour));
     if (none)
     {
-        appSettings->setVisible(false);
+        HideAppSettings();
         return;
     }
 
@@ -504,11 +510,10 @@ void MainComponent::OnCurrentDeviceChanged(UID device)
     updatePrompt->show(false);
     savePresetPopup->show(false);
     deletePresetPopup->show(false);
-    presetNamePopup->show(false);
     chanConfigPopup->show(false);
     sipConfigPopup->show(false);
     sipCallRatingPopup->show(false);
-    appSettings->setVisible(false);
+    HideAppSettings();
     tidelSelectedChannel.set(-1);
 }
 
@@ -518,6 +523,14 @@ void MainComponent::OnSettingsDeviceChanged(UID)
     if (engine.settingsPageDevice.get() != noDevice)
         DeselectRecording();
     audioSetupOverlay->shown.set(false);
+    HideAppSettings();
+}
+
+void MainComponent::HideAppSettings()
+{
+    // The title bar's gear toggles the flag: lowered with the page, its next
+    // click shows the page again.
+    engine.settingsPageShown.set(false);
     appSettings->setVisible(false);
 }
 
@@ -584,7 +597,7 @@ void MainComponent::OnBackRequested()
         engine.currentDevice.set(noDevice);
     else
         leaveDevice();
-    appSettings->setVisible(false);
+    HideAppSettings();
 }
 
 void MainComponent::OnDeviceListSource()
@@ -599,13 +612,19 @@ void MainComponent::OnDeviceListSource()
 void MainComponent::OnChannelConfigRequested(int channel)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    // Only the console's nine channels have a configuration.
-    if (channel < 0 || channel >= Channels::tableSize)
+    // Only the channels of the console's model have a configuration.
+    if (!ConsoleHasChannel(channel))
         return;
     auto& selected = propertyEngine->currentChannel->selectedChannel;
     if (selected.Get() != channel)
         selected.Set(channel);
     chanConfigPopup->show(true);
+}
+
+bool MainComponent::ConsoleHasChannel(int channel) const
+{
+    const auto info = engine.hidDevices->GetDeviceInfo(engine.currentDevice.get().unit());
+    return Channels::onModel(info ? consoleModelOf(info->productId) : ConsoleModel::none, channel);
 }
 
 void MainComponent::OnLeaveAdvancedRequested(bool savePreset)

@@ -189,10 +189,6 @@ public:
     sigslot::signal<> resetAdvancedConfirmed;
     sigslot::signal<> deletePresetConfirmed;
     sigslot::signal<> savePresetConfirmed;
-    // A rename to another user preset's name: the choice between replacing
-    // that preset and keeping the old name; presetNameDone(false) hides it.
-    sigslot::signal_st<std::array<std::function<void()>, 2>> presetNameRequest;
-    sigslot::signal<bool> presetNameDone;
     sigslot::signal<bool> resetTreeRequest;
     // 1 or 2 opens the notices of that number; 0 no page.
     Property_Base<unsigned char> licencesRequest { 0 };
@@ -226,7 +222,6 @@ public:
     std::unique_ptr<EffectsPopup> effectsPopup;
     std::unique_ptr<MxDialogPopup> savePresetPopup;
     std::unique_ptr<MxDialogPopup> deletePresetPopup;
-    std::unique_ptr<MxDialogPopup> presetNamePopup;
     std::unique_ptr<MxDialogPopup> messagePopup;
     std::unique_ptr<PresentInfoPopup> presentInfoPopup;
     std::unique_ptr<ResetDeviceLockout> resetDeviceLockout;
@@ -280,6 +275,8 @@ private:
     // its configuration; a number that is none of the nine channels does
     // nothing.
     void OnChannelConfigRequested(int channel);
+    // Whether the current console's model has the channel.
+    bool ConsoleHasChannel(int channel) const;
     // Closes the channel configuration; on a mixer console the save-preset
     // dialog follows savePreset, without a listed device it closes.
     void OnLeaveAdvancedRequested(bool savePreset);
@@ -291,9 +288,6 @@ private:
     // The delete-preset dialog takes the channel configuration's place; its
     // "Delete" confirms and brings the configuration back.
     void OnShowDeletePresetPop(bool shown);
-    // The duplicate-name choice likewise: either answer brings the
-    // configuration back.
-    void OnShowPresetNamePop(std::array<std::function<void()>, 2> actions);
     // The texts, buttons and answers of the save-preset, delete-preset and
     // message dialogs (MainComponentDialogs.cpp, as the three below).
     void SetUpPresetDialogs();
@@ -316,6 +310,8 @@ private:
     void OnDeviceSyncedChanged(bool synced);
     // Clears the recordings library's selection.
     void DeselectRecording();
+    // Hides the program's settings page and lowers the flag that shows it.
+    void HideAppSettings();
     // One of the device-list sources changed.
     void OnDeviceListSource();
 

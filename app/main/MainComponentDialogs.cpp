@@ -18,7 +18,7 @@
 #include "common/ThreadChecks.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 #include "update/app/OrvaneAppUpdater.h"
 #include "update/manifest/FirmwareTables.h"
 #include "update/manifest/Manifest.h"
@@ -99,15 +99,6 @@ void MainComponent::SetUpPresetDialogs()
         relayout(*deletePresetPopup);
     }
     {
-        auto& dialog = *presetNamePopup->content;
-        dialog.icon = iconFrom(warningIconSvg, 0xffd12a2a, GetUIColour(118));
-        dialog.numButtons = 2;
-        dialog.text = TRANS("A preset with this name already exists.");
-        setButton(*dialog.button1, TRANS("Replace"), GetUIColour(118));
-        setButton(*dialog.button2, TRANS("Keep Old Name"), GetUIColour(2));
-        relayout(*presetNamePopup);
-    }
-    {
         auto& dialog = *messagePopup->content;
         dialog.numButtons = 1;
         dialog.text = TRANS("Multiple Devices Detected");
@@ -127,25 +118,6 @@ void MainComponent::OnShowDeletePresetPop(bool shown)
         deletePresetConfirmed();
         chanConfigPopup->show(true);
     });
-}
-
-void MainComponent::OnShowPresetNamePop(std::array<std::function<void()>, 2> actions)
-{
-    ORVANE_ASSERT_MESSAGE_THREAD();
-    chanConfigPopup->show(false);
-    presetNamePopup->show(true);
-    // Each answer hides the choice itself (through presetNameDone).
-    auto& dialog = *presetNamePopup->content;
-    dialog.SetButton1Function([this, replace = std::move(actions[0])] {
-        if (replace)
-            replace();
-        chanConfigPopup->show(true);
-    });
-    dialog.button2Function = [this, keep = std::move(actions[1])] {
-        if (keep)
-            keep();
-        chanConfigPopup->show(true);
-    };
 }
 
 void MainComponent::CheckForOrvaneUpdate()

@@ -11,7 +11,8 @@
 #include "ui/console/channels/SourceBlockDigital.h"
 #include "ui/console/channels/SourceBlockMic.h"
 #include "ui/console/channels/SourceSetupBase.h"
-#include "ui/console/kit/BackArrowButton.h"
+#include "ui/console/kit/buttons/BackArrowButton.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 
 #include <type_traits>
 
@@ -114,7 +115,7 @@ ChanConfigPopup::ChanConfigPopup(SyncMultiClient& client, Property_Base<UID>& cu
             currentDevice, engine.usb2HostedProductId, engine.usb2MainSelected, engine.currentSource,
             engine.channelProcessing, engine.usb2HostedProcessing, engine.usb2HostedSupported, show, t.uiMode,
             callingRequest, t.callingPages, page->effectsPage, links.deletePresetRequest, links.deletePresetConfirmed,
-            links.presetNameDone, links.presetNameRequest, save, t.clock);
+            page->overwriteDialog->shown, page->presetOverwriteRequest, save, t.clock);
         using Dots = std::conditional_t<flagship, PageDotsMXS, PageDotsCompact>;
         page->Install(std::move(inputs), std::move(processingTab),
                       std::make_unique<Dots>(client, page->colourChanged, page->sourceChannelChanged));
@@ -127,7 +128,11 @@ ChanConfigPopup::ChanConfigPopup(SyncMultiClient& client, Property_Base<UID>& cu
     };
     flagshipPage.madeBy([build] { return build(static_cast<ChanConfigMXS*>(nullptr)); });
     compactPage.madeBy([build] { return build(static_cast<ChanConfigCompact*>(nullptr)); });
-    onEscape = [this] { show(false); };
+    // Escape is the shown page's close button.
+    onEscape = [this] {
+        if (auto* page = dynamic_cast<ChanConfigCompBase*>(getContent()))
+            page->Close();
+    };
 
     deviceConnection = currentDevice.changed.connect([this](UID uid) { OnCurrentDeviceChanged(uid); });
     OnCurrentDeviceChanged(currentDevice.get());

@@ -15,7 +15,7 @@
 #include "sync/records/ConsoleRecordsFwd.h"
 #include "ui/common/RequestedPopup.h"
 #include "ui/console/channels/ChanConfigCompBase.h"
-#include "ui/console/processing/SourceProcessingMx.h"
+#include "ui/console/processing/tab/SourceProcessingMx.h"
 
 #include <memory>
 #include <vector>
@@ -48,7 +48,8 @@ struct ChanConfigTileModels
 };
 
 // What the pages' processing tabs reach of the main window: the console's
-// presets and the requests and answers of the dialogs around them.
+// presets and the requests and answers of the dialogs around them. A name
+// given twice is asked about on the page itself.
 struct ChanConfigProcessingLinks
 {
     MxSyncTypes::FxPresets& presets;
@@ -57,8 +58,6 @@ struct ChanConfigProcessingLinks
     sigslot::signal<>& savePresetConfirmed;
     sigslot::signal<bool>& deletePresetRequest;
     sigslot::signal<>& deletePresetConfirmed;
-    sigslot::signal_st<SourceProcessingMx::NameActions>& presetNameRequest;
-    sigslot::signal<bool>& presetNameDone;
 };
 
 class ChanConfigPopup final : public RequestedPopup

@@ -2,13 +2,12 @@
 // in ui/console/calling/.
 #pragma once
 
-#include "app/popups/StandInContent.h"
 #include "common/Property.h"
 #include "common/sigslot.h"
 #include "records/ShellViewTypes.h"
 #include "session/BaseSessionInfo.h"
-#include "ui/console/calling/SIPCallRatingComp.h"
-#include "ui/console/calling/SIPConfigComp.h"
+#include "ui/console/calling/dialog/SIPCallRatingComp.h"
+#include "ui/console/calling/dialog/SIPConfigComp.h"
 
 class HidDevices;
 class SyncMultiClient;

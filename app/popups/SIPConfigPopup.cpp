@@ -1,27 +1,20 @@
 #include "app/popups/SIPConfigPopup.h"
 
 #include "app/popups/PopupLooks.h"
-#include "common/JsonNesting.h"
+#include "common/JsonVar.h"
 #include "common/ThreadChecks.h"
 #include "sync/records/CallingRecords.h"
 #include "sync/records/ChannelRecords.h"
 
-namespace {
-
-constexpr int maxAnswerBytes = 64 * 1024;
-constexpr int maxAnswerDepth = 64;
-
-} // namespace
-
-std::optional<int> answeredSipSlot(const juce::String& text)
+std::optional<int> answeredSipSlot(const juce::String& text, RefusedTextNotices& notices)
 {
-    const auto utf8 = text.toStdString();
-    if (utf8.empty() || utf8.size() > size_t(maxAnswerBytes) || !jsonNestsWithin(utf8, maxAnswerDepth)
-        || !jsonNumbersFit(utf8))
+    if (text.isEmpty())
         return std::nullopt;
-    juce::var parsed;
-    if (juce::JSON::parse(text, parsed).failed() || parsed.isArray() || parsed.getDynamicObject() == nullptr)
+    static constexpr JsonSource from { "an answer to an incoming call from the console", "the answer is passed over" };
+    const auto read = readOutsideJson(text, peerTextLimits, from, notices);
+    if (!read.has_value() || read->getDynamicObject() == nullptr)
         return std::nullopt;
+    const auto& parsed = *read;
     const auto& slot = parsed["sip_slot"];
     if (slot.isVoid())
         return 0;
@@ -52,7 +45,8 @@ SIPConfigPopup::SIPConfigPopup(SyncMultiClient& client, Property_Base<SIPUtils::
                                                    uiMode, configTab, configButton, currentDevice, hid, clock);
         },
         [this](SIPConfigComp& c) { setContent(&c); });
-    onEscape = [this] { show(false); };
+    // Escape, like the window's own close button, does nothing: the pages'
+    // back arrow and their answers close the dialog.
 
     currentChannel->selectedChannel.AddListener(this);
     currentChannel->channelInputSource.AddListener(this);

@@ -1,7 +1,7 @@
 // The console's calling dialog with its calling pages, over the right-hand
 // area. Built once by the main component as a hidden child (its pages when
-// first shown), shown and hidden through its show signal; it leaves the interaction flag alone. While it is
-// open, a change of the console's selected channel or of that channel's
+// first shown), shown and hidden through its show signal; it leaves the
+// interaction flag alone. While it is open, a change of the console's selected channel or of that channel's
 // source closes it, and an answer to an incoming call returns it to the home
 // page (a rejected call also closes it). Message thread only.
 #pragma once
@@ -10,13 +10,14 @@
 #include "common/Clock.h"
 #include "common/MadeOnFirstUse.h"
 #include "common/Property.h"
+#include "common/RefusedTextNotices.h"
 #include "common/sigslot.h"
 #include "records/ConsoleTypes.h"
 #include "records/ShellViewTypes.h"
 #include "session/BaseSessionInfo.h"
 #include "sync/tree/SyncProperty.h"
 #include "ui/common/RequestedPopup.h"
-#include "ui/console/processing/ResetSIPNavigation.h"
+#include "ui/console/calling/common/ResetSIPNavigation.h"
 
 #include <array>
 #include <memory>
@@ -32,10 +33,10 @@ struct SIPCallSlot;
 } // namespace MxSyncTypes
 
 // The slot of a call-answer text ({"sip_slot": n}): n when the text is a
-// JSON object within bounds (64 KiB, nesting 64) whose "sip_slot" is an
-// integer from -1 to 2; 0 when the member is missing; nothing for any other
-// text.
-std::optional<int> answeredSipSlot(const juce::String& text);
+// JSON object read within the consoles' text limits (peerTextLimits: 64 KiB,
+// 64 levels) whose "sip_slot" is an integer from -1 to 2; 0 when the member
+// is missing; nothing for any other text, a refused one told to notices.
+std::optional<int> answeredSipSlot(const juce::String& text, RefusedTextNotices& notices = refusedTextNotices());
 
 class SIPConfigPopup final : public RequestedPopup,
                              private SyncPropertyBase<int>::Listener,

@@ -14,8 +14,8 @@
 #include "common/sigslot.h"
 #include "session/BaseSessionInfo.h"
 #include "ui/common/RequestedPopup.h"
-#include "ui/console/kit/BackArrowButton.h"
-#include "ui/console/kit/CloseWindowButton.h"
+#include "ui/console/kit/buttons/BackArrowButton.h"
+#include "ui/console/kit/buttons/CloseWindowButton.h"
 
 #include <memory>
 

@@ -11,7 +11,6 @@ namespace {
 
 constexpr float tidelInfoCorner = 12.0f;
 const char* const infoNames[] = { "Firmware Version", "Serial Number", "Mixer Build" };
-const char* const infoPlaceholders[] = { "x", "y", "z" };
 
 void setUpInfoLabel(juce::Label& label, const juce::String& text, int weight, float height, juce::Justification j)
 {
@@ -40,7 +39,8 @@ TidelInfoComp::TidelInfoComp(SyncMultiClient& client, sigslot::signal<bool>& sho
     for (size_t i = 0; i < names.size(); ++i)
     {
         setUpInfoLabel(names[i], juce::translate(infoNames[i]) + ":", 1, 19.0f, juce::Justification::centredRight);
-        setUpInfoLabel(values[i], infoPlaceholders[i], 0, 19.0f, juce::Justification::centredLeft);
+        // Filled with the console's texts below.
+        setUpInfoLabel(values[i], {}, 0, 19.0f, juce::Justification::centredLeft);
         addAndMakeVisible(names[i]);
         addAndMakeVisible(values[i]);
     }

@@ -9,7 +9,7 @@
 #include "common/sigslot.h"
 #include "sync/tree/SyncProperty.h"
 #include "ui/common/RequestedPopup.h"
-#include "ui/console/kit/CloseWindowButton.h"
+#include "ui/console/kit/buttons/CloseWindowButton.h"
 
 #include <array>
 #include <memory>

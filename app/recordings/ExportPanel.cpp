@@ -13,7 +13,7 @@
 #include "ui/common/StyleKeys.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/ColorsSliderLookAndFeel.h"
+#include "ui/console/kit/looks/ColorsSliderLookAndFeel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -485,7 +485,7 @@ void ExportPanel::ExportTo(const juce::File& chosen)
     if (chosen == juce::File())
         return;
     player.Stop();
-    const double r = player.sampleRate.get();
+    const double r = player.positionRate.get();
     const auto target = chosen.getFullPathName().isNotEmpty() && chosen.isDirectory()
                             ? chosen
                             : juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);

@@ -8,7 +8,7 @@
 #include "ui/common/AppFont.h"
 #include "ui/common/ColouredDrawableButton.h"
 #include "ui/common/ShownDeviceText.h"
-#include "ui/console/kit/DeviceImages.h"
+#include "ui/console/kit/images/DeviceImages.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "app/recordings/RecordingListPanel.h"
 #include "app/recordings/WaveformPanel.h"
 #include "records/ConsoleTypes.h"
-#include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

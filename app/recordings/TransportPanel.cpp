@@ -3,6 +3,7 @@
 #include "audio/playback/FilePlayer.h"
 #include "common/ThreadChecks.h"
 #include "library/OrvaneContents.h"
+#include "ui/common/AppFont.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/common/WidgetAnnouncer.h"
 
@@ -144,6 +145,17 @@ TransportPanel::TransportPanel(FilePlayer& p, OrvaneContents& c, Property_Base<B
     forwardButton.setDescription("Jump forwards 30 seconds");
     addAndMakeVisible(forwardButton);
 
+    noOutputLabel.setText(juce::translate(noOutputText), juce::dontSendNotification);
+    noOutputLabel.setFont(getAppFont(0, 13.0f));
+    noOutputLabel.setColour(juce::Label::textColourId, juce::Colour(noOutputColour));
+    noOutputLabel.setJustificationType(juce::Justification::centredLeft);
+    noOutputLabel.setInterceptsMouseClicks(false, false);
+    addChildComponent(noOutputLabel);
+    connections.emplace_back(player.sampleRate.changed.connect([this](double) {
+        if (player.HasOutput())
+            noOutputLabel.setVisible(false);
+    }));
+
     connections.emplace_back(contents.selectedIndex.changed.connect([this](int) { OnSelectedIndexChanged(); }));
     connections.emplace_back(
         player.files.changed.connect([this](const juce::StringArray& f) { OnPlayerFilesChanged(f); }));
@@ -189,6 +201,8 @@ void TransportPanel::resized()
     const int previousX = backX - 15 - 24;
     place(previousMarkerButton, previousX, 24, 24);
     place(markerSearchButton, previousX - 15 - 32, 32, 32);
+    const int noticeX = forwardX + 33 + 15 + 24 + 15;
+    noOutputLabel.setBounds(noticeX, 0, std::max(0, w - 10 - noticeX), h);
 }
 
 void TransportPanel::OnSelectedIndexChanged()
@@ -210,6 +224,7 @@ void TransportPanel::OnPlayerFilesChanged(const juce::StringArray& files)
     for (auto* b :
          std::initializer_list<juce::Component*> { &playPauseButton, &nextMarkerButton, &previousMarkerButton })
         b->setVisible(shown);
+    noOutputLabel.setVisible(false);
     repaint();
 }
 
@@ -245,6 +260,13 @@ void TransportPanel::buttonClicked(juce::Button* button)
     {
         if (player.playing.get())
             player.Pause();
+        else if (!player.HasOutput())
+        {
+            noOutputLabel.setVisible(true);
+            if (isShowing())
+                widgetAnnouncer().announce(noOutputLabel.getText().toStdString(),
+                                           AccessibilityAnnouncer::Priority::medium);
+        }
         else
             player.Play();
     }
@@ -271,12 +293,12 @@ void TransportPanel::MoveToFraction(float fraction)
     player.SetPosition(static_cast<std::uint64_t>(fraction * static_cast<float>(length)));
 }
 
-// The length counts output samples, so the jumps take the output rate:
-// the file's own rate would jump too far or too short in a file of
-// another rate.
+// The length counts samples at the player's position rate (the output's
+// while there is one), so the jumps take that rate: the file's own would
+// jump too far or too short in a file of another rate than the output.
 void TransportPanel::JumpBack()
 {
-    const auto rate = static_cast<float>(player.sampleRate.get());
+    const auto rate = static_cast<float>(player.positionRate.get());
     const auto length = static_cast<float>(player.GetTotalLength());
     if (!(length > 0.0f))
         return;
@@ -285,7 +307,7 @@ void TransportPanel::JumpBack()
 
 void TransportPanel::JumpForward()
 {
-    const auto rate = static_cast<float>(player.sampleRate.get());
+    const auto rate = static_cast<float>(player.positionRate.get());
     const auto length = static_cast<float>(player.GetTotalLength());
     if (!(length > 0.0f))
         return;
@@ -297,7 +319,7 @@ void TransportPanel::SelectAroundMarker(unsigned long long position)
     const unsigned long long length = player.GetTotalLength();
     if (position == 0 || position == length || length == 0)
         return;
-    const auto pad = static_cast<unsigned long long>(std::max(0.0, player.sampleRate.get() * 10.0));
+    const auto pad = static_cast<unsigned long long>(std::max(0.0, player.positionRate.get() * 10.0));
     const unsigned long long start = position > pad ? position - pad : 0;
     unsigned long long end = std::min(position + pad, length);
     for (const auto& range : cueInfo.dropouts)

@@ -2,7 +2,9 @@
 // 15 s and forward 30 s beside it, the jumps to the previous and next
 // marker further out and the choice between cue and dropout jumps. A jump
 // to a dropout selects the stretch around it for export. Announces play and
-// pause to screen readers. Message thread only.
+// pause to screen readers. Play without a sound output says so beside the
+// buttons, until an output comes or another recording is loaded. Message
+// thread only.
 #pragma once
 
 #include "app/recordings/MarkerSearch.h"
@@ -25,6 +27,8 @@ public:
     static constexpr unsigned long long none = ~0ull;
     // The device kinds whose recordings have dropouts to jump to.
     static constexpr std::uint32_t dropoutKinds[] = { 6, 8, 11, 12, 14, 16, 20, 21 };
+    static constexpr const char* noOutputText = "No sound output to play through";
+    static constexpr juce::uint32 noOutputColour = 0xffb4b4b4;
 
     // A round white button with a black triangle, or two bars while playing
     // (its toggle state).
@@ -53,6 +57,7 @@ public:
     juce::DrawableButton& GetMarkerSearchButton() { return markerSearchButton; }
     juce::DrawableButton& GetBackButton() { return backButton; }
     juce::DrawableButton& GetForwardButton() { return forwardButton; }
+    juce::Label& GetNoOutputLabel() { return noOutputLabel; }
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -80,6 +85,7 @@ private:
     juce::DrawableButton markerSearchButton { "Marker search", juce::DrawableButton::ImageOnButtonBackground };
     juce::DrawableButton backButton { "Back", juce::DrawableButton::ImageFitted };
     juce::DrawableButton forwardButton { "Forward", juce::DrawableButton::ImageFitted };
+    juce::Label noOutputLabel;
     std::vector<sigslot::scoped_connection> connections;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TransportPanel)

@@ -81,7 +81,7 @@ void WaveformPanel::Markers::UpdateNeighbours()
     }
     else
     {
-        const double s = player.sampleRate.get() / 1000.0;
+        const double s = player.positionRate.get() / 1000.0;
         const double k = pixelsPerMs.get();
         if (k > 0.0 && s > 0.0)
         {
@@ -123,7 +123,7 @@ void WaveformPanel::Markers::UpdateNeighbours()
 void WaveformPanel::Markers::paint(juce::Graphics& g)
 {
     const auto& cues = cueInfo.cues;
-    const double rate = player.sampleRate.get();
+    const double rate = player.positionRate.get();
     if (cues.empty() || firstVisible < 0 || lastVisible < 0 || !(rate > 0.0)
         || lastVisible >= static_cast<int>(cues.size()))
         return;

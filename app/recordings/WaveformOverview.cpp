@@ -34,11 +34,11 @@ WaveformPanel::Overview::Overview(FilePlayer& p, OrvaneContents& c, juce::AudioF
     markers.setInterceptsMouseClicks(false, false);
     thumbnail.mirrored.set(true);
     thumbnail.binWidth.set(6);
-    thumbnail.sampleRate.set(player.sampleRate.get());
+    thumbnail.sampleRate.set(player.positionRate.get());
     addAndMakeVisible(thumbnail);
     addAndMakeVisible(markers);
 
-    connections.emplace_back(player.sampleRate.changed.connect([this](double r) {
+    connections.emplace_back(player.positionRate.changed.connect([this](double r) {
         thumbnail.sampleRate.set(r);
         UpdateScale();
     }));
@@ -58,7 +58,7 @@ WaveformPanel::Overview::~Overview()
 
 float WaveformPanel::Overview::Duration() const
 {
-    const double rate = player.sampleRate.get();
+    const double rate = player.positionRate.get();
     if (!player.IsOpen() || !(rate > 0.0))
         return 0.0f;
     return static_cast<float>(static_cast<double>(player.GetTotalLength()) / rate);
@@ -156,7 +156,7 @@ void WaveformPanel::Overview::mouseDown(const juce::MouseEvent& e)
     const float t = w > 0 ? static_cast<float>(e.getMouseDownX()) / static_cast<float>(w) * Duration() : 0.0f;
     if (e.mods.isRightButtonDown())
     {
-        anchor = static_cast<unsigned long long>(static_cast<double>(t) * player.sampleRate.get());
+        anchor = static_cast<unsigned long long>(static_cast<double>(t) * player.positionRate.get());
         start.set(anchor);
         end.set(anchor);
     }
@@ -174,7 +174,7 @@ void WaveformPanel::Overview::mouseDrag(const juce::MouseEvent& e)
         seek(t);
         return;
     }
-    const double rate = player.sampleRate.get();
+    const double rate = player.positionRate.get();
     const auto v = static_cast<unsigned long long>(std::max(0.0, static_cast<double>(t) * rate));
     if (v < anchor)
     {

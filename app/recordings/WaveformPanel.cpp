@@ -92,8 +92,8 @@ WaveformPanel::WaveformPanel(FilePlayer& p, juce::AudioFormatManager& formats,
     thumbnail->binWidth.set(11);
     thumbnail->backgroundColour.set(juce::Colour(0xff000000));
     thumbnail->waveformColour.set(juce::Colour(waveformColour));
-    thumbnail->sampleRate.set(player.sampleRate.get());
-    connections.emplace_back(player.sampleRate.changed.connect([this](double r) { thumbnail->sampleRate.set(r); }));
+    thumbnail->sampleRate.set(player.positionRate.get());
+    connections.emplace_back(player.positionRate.changed.connect([this](double r) { thumbnail->sampleRate.set(r); }));
 
     for (juce::Component* layer : std::initializer_list<juce::Component*> { thumbnail.get(), ruler.get(), markers.get(),
                                                                             playHead.get(), selection.get() })
@@ -137,7 +137,7 @@ double WaveformPanel::BaseSpanSeconds(double d)
 
 float WaveformPanel::Duration() const
 {
-    const double rate = player.sampleRate.get();
+    const double rate = player.positionRate.get();
     if (!player.IsOpen() || !(rate > 0.0))
         return 0.0f;
     return static_cast<float>(static_cast<double>(player.GetTotalLength()) / rate);
@@ -145,7 +145,7 @@ float WaveformPanel::Duration() const
 
 double WaveformPanel::CurrentSeconds() const
 {
-    const double rate = player.sampleRate.get();
+    const double rate = player.positionRate.get();
     return rate > 0.0 ? static_cast<double>(player.position.load()) / rate : 0.0;
 }
 
@@ -296,7 +296,7 @@ void WaveformPanel::OnSelectionChanged()
 void WaveformPanel::UpdatePositionLabels()
 {
     const auto pos = player.position.load();
-    const double rate = player.sampleRate.get();
+    const double rate = player.positionRate.get();
     const auto posMs = rate > 0.0 ? static_cast<unsigned long long>(static_cast<double>(pos) * 1000.0 / rate) : 0ull;
     ruler->positionMs.set(posMs);
     selection->positionMs.set(posMs);
@@ -394,7 +394,7 @@ void WaveformPanel::AutoScrollSelection()
         selection->autoScrollMode.set(mode);
     }
     const double k = selection->pixelsPerMs.get();
-    const double rate = player.sampleRate.get();
+    const double rate = player.positionRate.get();
     if (!(k > 0.0) || !(rate > 0.0))
         return;
     const auto stepMs = static_cast<long long>((selection->autoScrollSpeed.get() * 15) / k);

@@ -68,7 +68,7 @@ int WaveformPanel::Selection::scrollSpeed(int e, int w)
 
 double WaveformPanel::Selection::SampleRate() const
 {
-    return player.sampleRate.get();
+    return player.positionRate.get();
 }
 
 unsigned long long WaveformPanel::Selection::LengthMs() const

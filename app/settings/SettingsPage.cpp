@@ -368,6 +368,11 @@ int SettingsPage::shownKind()
 void SettingsPage::showPageForDevice(UID uid)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
+    // A control hidden with the keyboard focus hands it to its parent, which
+    // must be on the screen to take it; off the screen (the window hidden,
+    // minimised or being destroyed) the focus is let go first.
+    if (!isShowing() && hasKeyboardFocus(true))
+        giveAwayKeyboardFocus();
     updateKindBadge();
 
     // Free records carry the no-device UID: none of them is this device's.
@@ -397,41 +402,47 @@ void SettingsPage::showPageForDevice(UID uid)
 
     const auto* row = kindPageOf(uid.kind());
     const auto page = row != nullptr ? row->page : Page::none;
-    // A page is built when it is first shown; one not built has nothing to
-    // hide or let go of.
-    const auto show = [&](auto& holder, auto target, Page which) {
-        const bool shown = page == which;
-        auto* c = shown ? holder.get() : holder.ifMade();
-        if (c == nullptr)
-            return;
-        c->setVisible(shown);
-        if constexpr (!std::is_same_v<decltype(target), std::nullptr_t>)
-            (c->*target).set(shown ? uid : UID());
-    };
-    // Hidden pages let go of their device before the shown one takes it.
-    show(karstMiniSettings, &KarstMiniSettings::targetDevice, Page::karstMini);
-    show(sable2Settings, &Sable2Settings::targetDevice, Page::sable2);
-    show(quillonPlusSettings, &QuillonPlusSettings::targetDevice, Page::quillonPlus);
-    saveToMicrophoneButton.setVisible(page == Page::quillonPlus);
-    saveToMicrophoneButton.setEnabled(false);
-    show(airlet2Settings, &Airlet2Settings::targetDevice, Page::airlet2);
-    show(minnowSettings, &MinnowSettings::targetDevice, Page::minnow);
-    show(vesperSettings, &VesperSettings::targetDevice, Page::vesper);
-    show(pipitSettings, &PipitSettings::targetDevice, Page::pipit);
     const bool pairing = row != nullptr
                          && (row->pairing == Pairing::always
                              || (row->pairing == Pairing::unlessDocked && !record.chargeCaseSwitch4.get()));
-    for (auto& pairingRow : pairingRows)
+    // A page is built when it is first shown; one not built has nothing to
+    // hide or let go of. Every hidden page lets go of its device before any
+    // shown one takes it, wherever the two lie in the order: two pages never
+    // hold one unit.
+    for (const bool showing : { false, true })
     {
-        pairingRow->setVisible(pairing);
-        pairingRow->targetDevice.set(pairing ? uid : UID());
+        const auto show = [&](auto& holder, auto target, bool shown) {
+            if (shown != showing)
+                return;
+            auto* c = shown ? holder.get() : holder.ifMade();
+            if (c == nullptr)
+                return;
+            c->setVisible(shown);
+            if constexpr (!std::is_same_v<decltype(target), std::nullptr_t>)
+                (c->*target).set(shown ? uid : UID());
+        };
+        show(karstMiniSettings, &KarstMiniSettings::targetDevice, page == Page::karstMini);
+        show(sable2Settings, &Sable2Settings::targetDevice, page == Page::sable2);
+        show(quillonPlusSettings, &QuillonPlusSettings::targetDevice, page == Page::quillonPlus);
+        show(airlet2Settings, &Airlet2Settings::targetDevice, page == Page::airlet2);
+        show(minnowSettings, &MinnowSettings::targetDevice, page == Page::minnow);
+        show(vesperSettings, &VesperSettings::targetDevice, page == Page::vesper);
+        show(pipitSettings, &PipitSettings::targetDevice, page == Page::pipit);
+        if (pairing == showing)
+            for (auto& pairingRow : pairingRows)
+            {
+                pairingRow->setVisible(pairing);
+                pairingRow->targetDevice.set(pairing ? uid : UID());
+            }
+        show(consoleSettings, nullptr, page == Page::console);
+        if (auto* console = consoleSettings.ifMade(); console != nullptr && (page == Page::console) == showing)
+            console->shown.set(showing);
+        show(brambleUsbSettings, nullptr, page == Page::brambleUsb);
+        show(linnetSettings, nullptr, page == Page::linnet);
+        show(lumaraSettings, &LumaraSettings::targetDevice, page == Page::lumara);
     }
-    show(consoleSettings, nullptr, Page::console);
-    if (auto* console = consoleSettings.ifMade())
-        console->shown.set(console->isVisible());
-    show(brambleUsbSettings, nullptr, Page::brambleUsb);
-    show(linnetSettings, nullptr, Page::linnet);
-    show(lumaraSettings, &LumaraSettings::targetDevice, Page::lumara);
+    saveToMicrophoneButton.setVisible(page == Page::quillonPlus);
+    saveToMicrophoneButton.setEnabled(false);
     pageViewport.setVisible(page != Page::console && page != Page::brambleUsb && page != Page::linnet
                             && page != Page::lumara);
 

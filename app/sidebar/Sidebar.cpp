@@ -93,6 +93,7 @@ void DeviceListPanel::removeTiles()
     for (int i = tiles.size(); --i >= 0;)
     {
         tiles[i]->removeComponentListener(this);
+        tiles[i]->removeMouseListener(this);
         removeChildComponent(tiles[i]);
         tiles.remove(i);
     }
@@ -246,10 +247,20 @@ void DeviceListPanel::listenToCaseId(UID entry)
         session.GetDevice(entry).chargeCaseText.changed.connect([this](const juce::String&) { UpdateDevices(); }));
 }
 
+void DeviceListPanel::mouseDown(const juce::MouseEvent& e)
+{
+    auto* tile = e.eventComponent;
+    while (tile != nullptr && tile->getParentComponent() != this)
+        tile = tile->getParentComponent();
+    if (tile != nullptr && tile->isEnabled())
+        tilePressed();
+}
+
 void DeviceListPanel::place(std::unique_ptr<DeviceComponent> tile, int height)
 {
     tile->setBounds(tile->getX(), tile->getY(), tileWidth, height);
     tile->addComponentListener(this);
+    tile->addMouseListener(this, true);
     addAndMakeVisible(*tile);
     auto* placed = tiles.add(tile.release());
     // The console tile's rows need its final width: build them once placed.

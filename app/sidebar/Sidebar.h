@@ -47,12 +47,17 @@ public:
 
     // Bounds of the selected device's tile within the list; empty when none.
     Property_Base<juce::Rectangle<int>> selectedTileBounds;
+    // A press on an enabled tile, after the tile's own handling: also on the
+    // tile of the device already selected, whose choice changes nothing.
+    sigslot::signal_st<> tilePressed;
 
     void UpdateDevices();
     void UpdateLayout();
 
     void paint(juce::Graphics&) override;
     void componentMovedOrResized(juce::Component&, bool wasMoved, bool wasResized) override;
+    // Heard from the tiles and their parts.
+    void mouseDown(const juce::MouseEvent& e) override;
 
     const juce::OwnedArray<DeviceComponent>& getTiles() const { return tiles; }
 

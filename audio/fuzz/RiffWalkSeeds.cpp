@@ -3,6 +3,7 @@
 // and float formats, the constant cue form, RF64 cut short) and two shapes
 // it never writes (a LIST/INFO chunk, an odd chunk without its pad byte).
 #include "audio/formats/WavChunks.h"
+#include "common/fuzz/FuzzSeeds.h"
 
 #include <cstdio>
 #include <fstream>
@@ -14,8 +15,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 void save(const std::string& folder, const char* name, const Bytes& bytes)
 {
-    std::ofstream(folder + "/" + name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    fuzzseeds::save(folder, name, { reinterpret_cast<const char*>(bytes.data()), bytes.size() });
 }
 
 Bytes file(const wavchunks::Format& format, const wavchunks::HeaderParts& parts, std::uint64_t frames)
@@ -47,12 +47,10 @@ void append(Bytes& b, const char* id, const std::string& body, bool pad = true)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const auto given = fuzzseeds::folderOf(argc, argv);
+    if (!given)
         return 2;
-    }
-    const std::string folder = argv[1];
+    const auto& folder = *given;
 
     wavchunks::HeaderParts all;
     all.hasBext = true;

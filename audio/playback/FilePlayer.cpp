@@ -12,6 +12,12 @@ FilePlayer::FilePlayer(juce::TimeSliceThread& thread, juce::AudioFormatManager& 
     connections.emplace_back(blockSize.changed.connect(&FilePlayer::OnBlockSizeChanged, this));
     stream->SetOutputSampleRate(sampleRate.get());
     stream->SetBlockSize(static_cast<int>(blockSize.get()));
+    UpdatePositionRate();
+}
+
+void FilePlayer::UpdatePositionRate()
+{
+    positionRate.set(HasOutput() ? sampleRate.get() : stream->GetSourceSampleRate());
 }
 
 FilePlayer::~FilePlayer()
@@ -38,6 +44,7 @@ void FilePlayer::OnFilesChanged(const juce::StringArray& list)
     stream->Open(list);
     position = 0;
     envelope.SetLength(stream->GetTotalLength());
+    UpdatePositionRate();
     playing.set(false);
     progress.set(0.0f);
 }
@@ -69,6 +76,7 @@ void FilePlayer::OnSampleRateChanged(double rate)
             position = static_cast<std::uint64_t>(std::floor(static_cast<double>(position.load()) * oldRatio / newRatio));
         envelope.SetLength(stream->GetTotalLength());
     });
+    UpdatePositionRate();
 }
 
 void FilePlayer::OnBlockSizeChanged(unsigned long samples)

@@ -27,6 +27,14 @@ public:
     // Position over length, 0 to 1; refreshed while playing.
     Property_Base<float> progress { 0.0f };
     Property_Base<bool> loop { false };
+    // The rate positions and lengths count in: the output's (sampleRate);
+    // without an output (rate 0) the recording is read at its own rate,
+    // the first file's, 0 while nothing is open. Follows both.
+    Property_Base<double> positionRate { 0.0 };
+
+    // Whether an output has given the player its rate: without one nothing
+    // is rendered and the position does not move.
+    bool HasOutput() const { return sampleRate.get() > 0.0; }
 
     void Play() override;
     void Stop() override;
@@ -46,6 +54,7 @@ private:
     void OnFilePathChanged(const juce::String& path);
     void OnSampleRateChanged(double rate);
     void OnBlockSizeChanged(unsigned long samples);
+    void UpdatePositionRate();
     void Tick();
     void UpdateProgress();
     // Runs work with the audio thread out of the stream, then lets it play on

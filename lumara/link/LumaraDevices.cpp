@@ -2,11 +2,10 @@
 
 #include "common/ThreadChecks.h"
 #include "common/ThreadEnd.h"
+#include "common/XmlReader.h"
 #include "lumara/model/LumaraTables.h"
 #include "platform/net/NetworkInterfaces.h"
 #include "platform/system/MessageThreadPoster.h"
-
-#include <pugixml.hpp>
 
 #include <algorithm>
 #include <charconv>
@@ -70,33 +69,9 @@ private:
     int fd = -1;
 };
 
-bool holdsMarkupDeclaration(std::string_view text)
+juce::String textOf(const XmlNode& element)
 {
-    // DOCTYPE, ENTITY and their kind are where entity expansion starts; no
-    // console reply needs one, so none is ever handed to the parser.
-    for (auto at = text.find("<!"); at != std::string_view::npos; at = text.find("<!", at + 2))
-    {
-        const auto rest = text.substr(at);
-        if (!rest.starts_with("<!--") && !rest.starts_with("<![CDATA["))
-            return true;
-    }
-    return false;
-}
-
-pugi::xml_node nextInDocumentOrder(pugi::xml_node node)
-{
-    // Iterative, so that deep nesting costs no stack.
-    if (auto child = node.first_child())
-        return child;
-    for (; node; node = node.parent())
-        if (auto sibling = node.next_sibling())
-            return sibling;
-    return {};
-}
-
-juce::String textOf(const pugi::xml_node& element)
-{
-    return juce::String::fromUTF8(element.child_value()).trim();
+    return juce::String::fromUTF8(element.childText().data()).trim();
 }
 
 int modelOf(const juce::String& text)
@@ -136,35 +111,26 @@ bool searched(const netif::Interface& i)
 
 std::optional<LumaraDevices::Record> readLumaraReply(std::string_view reply, juce::String* error)
 {
-    const auto refuse = [error](const char* why) -> std::optional<LumaraDevices::Record> {
+    const auto refuse = [error](const juce::String& why) -> std::optional<LumaraDevices::Record> {
         if (error != nullptr)
             *error = why;
         return std::nullopt;
     };
-    if (reply.size() > std::size_t(LumaraDevices::maxReplyBytes))
-        return refuse("larger than 3000 bytes");
-    // A NUL would also end the UTF-8 check early.
-    if (reply.find('\0') != std::string_view::npos)
-        return refuse("holds a NUL byte");
-    if (!juce::CharPointer_UTF8::isValidString(reply.data(), int(reply.size())))
-        return refuse("not UTF-8");
-    if (holdsMarkupDeclaration(reply))
-        return refuse("holds a DOCTYPE or another markup declaration");
+    XmlLimits limits;
+    limits.maxBytes = std::size_t(LumaraDevices::maxReplyBytes);
+    const auto document = XmlTree::read(reply, limits);
+    if (!document.wasRead())
+        return refuse(document.refusal());
 
-    pugi::xml_document document;
-    // Naming the encoding keeps a declaration in the text from switching it.
-    if (!document.load_buffer(reply.data(), reply.size(), pugi::parse_default, pugi::encoding_utf8))
-        return refuse("not well-formed XML");
-
-    for (auto node = document.first_child(); node; node = nextInDocumentOrder(node))
+    for (auto node = document.root(); node.exists(); node = node.next())
     {
-        if (node.type() != pugi::node_element)
+        if (!node.isElement())
             continue;
         const auto serial = node.child("serial_no");
         const auto version = node.child("sw_version");
         const auto name = node.child("name");
         const auto model = node.child("device_model");
-        if (!serial || !version || !name || !model || textOf(serial).isEmpty())
+        if (!serial.exists() || !version.exists() || !name.exists() || !model.exists() || textOf(serial).isEmpty())
             continue;
         LumaraDevices::Record r;
         r.serialNumber = textOf(serial);
@@ -172,8 +138,8 @@ std::optional<LumaraDevices::Record> readLumaraReply(std::string_view reply, juc
         r.name = textOf(name);
         r.model = modelOf(textOf(model));
         const auto mode = node.child("updateMode");
-        r.updateMode = mode ? textOf(mode) : juce::String("master-version");
-        r.simulator = bool(node.child("simulator"));
+        r.updateMode = mode.exists() ? textOf(mode) : juce::String("master-version");
+        r.simulator = node.child("simulator").exists();
         r.transport = LumaraDevices::unknownTransport;
         return r;
     }

@@ -115,7 +115,8 @@ private:
 // children serial_no (not empty), sw_version, name and device_model, with
 // updateMode ("master-version" when absent) and simulator (its presence)
 // optional. device_model is a number 0 to 3 or one of lumaraModelNames(),
-// anything else reads as 3. Text with a DOCTYPE or entity declaration, or
-// not UTF-8, is refused without being parsed; error then tells why. address
-// is left empty and transport unknown.
+// anything else reads as 3. A text the bounded XML reader refuses (larger
+// than maxReplyBytes, nested deeper than 64 levels, a declaration, not
+// UTF-8, not well-formed) and one without such an element give nothing;
+// error then tells why. address is left empty and transport unknown.
 std::optional<LumaraDevices::Record> readLumaraReply(std::string_view reply, juce::String* error = nullptr);

@@ -499,9 +499,10 @@ public:
     }
     struct Attributes
     {
-        bool hasSize = false, hasPermissions = false;
+        bool hasSize = false, hasPermissions = false, hasTimes = false;
         std::uint64_t size = 0;
         std::uint32_t permissions = 0;
+        std::uint32_t modified = 0; // seconds since 1970, the console's clock
     };
     bool attributes(Attributes& a)
     {
@@ -516,7 +517,8 @@ public:
             return false;
         if (a.hasPermissions && !u32(a.permissions))
             return false;
-        if ((flags & fxp::attrTimes) != 0 && !(u32(ignored) && u32(ignored)))
+        a.hasTimes = (flags & fxp::attrTimes) != 0;
+        if (a.hasTimes && !(u32(ignored) && u32(a.modified)))
             return false;
         if ((flags & fxp::attrExtended) != 0)
         {
@@ -589,6 +591,23 @@ juce::String temporaryPathOf(const juce::String& remotePath, const std::string& 
            + juce::String(clientId);
 }
 
+// Whether a listed name is one temporaryPathOf makes with clientId: this
+// installation's own.
+bool isOwnTemporaryName(std::string_view name, std::string_view clientId)
+{
+    const std::string tail = partMark + std::string(clientId);
+    return name.size() > 1 + tail.size() && name[0] == '.' && name.substr(name.size() - tail.size()) == tail;
+}
+
+// Tasks running in any client of this program. They all log in with this
+// installation's key, so a temporary of its naming may be one of theirs in
+// the making.
+std::atomic<int>& tasksRunning()
+{
+    static std::atomic<int> count { 0 };
+    return count;
+}
+
 // Whether a listed name is an upload's temporary file, of any installation.
 bool isTemporaryName(std::string_view name)
 {
@@ -602,6 +621,11 @@ bool isTemporaryName(std::string_view name)
 }
 
 } // namespace
+
+std::string LumaraSFTPClient::temporaryMarkOf(std::string_view publicKeyLine)
+{
+    return partMark + clientIdOf(publicKeyLine);
+}
 
 void LumaraSftpAccount::setSource(std::function<juce::String()> source)
 {
@@ -803,6 +827,7 @@ private:
         std::string name;
         unsigned long permissions = 0;
         bool hasPermissions = false;
+        std::optional<std::uint32_t> modified; // seconds since 1970, the console's clock
         bool isFile() const { return hasPermissions && LIBSSH2_SFTP_S_ISREG(permissions); }
         bool isFolder() const { return hasPermissions && LIBSSH2_SFTP_S_ISDIR(permissions); }
     };
@@ -813,7 +838,12 @@ private:
     // The folder's entries with safe names; missing set (and no error) when
     // there is no such folder and that is allowed.
     juce::String readFolder(const juce::String& folder, std::vector<Entry>& out, bool* missing = nullptr);
-    juce::String listItems(const juce::String& folder, std::vector<Item>& out);
+    // sweep: the media folder, from which what uploads left goes first.
+    juce::String listItems(const juce::String& folder, std::vector<Item>& out, bool sweep);
+    // Removes from folder's entries the files this installation's uploads
+    // left there more than a day ago, once no task of this program runs;
+    // one line each.
+    juce::String removeLeftTemporaries(const juce::String& folder, const std::vector<Entry>& entries);
     juce::String upload(const Task& t);
     juce::String convertToWav(const Task& t);
     // The bytes of local.fd to the open handle; their count in sent.
@@ -935,6 +965,11 @@ juce::String LumaraSFTPClient::Worker::ensureConnection(const Config& c)
 
 void LumaraSFTPClient::Worker::runTask(Task task, const juce::String& connectError)
 {
+    struct Running
+    {
+        Running() { ++tasksRunning(); }
+        ~Running() { --tasksRunning(); }
+    } running;
     if (!enabledFlag)
     {
         failTask(task, "The console is not on line.");
@@ -1097,7 +1132,7 @@ void LumaraSFTPClient::Worker::runListing(const Config& c)
 
     const auto listOne = [this](const juce::String& folder, bool media) {
         std::vector<Item> list;
-        const auto error = listItems(folder, list);
+        const auto error = listItems(folder, list, media);
         if (error.isNotEmpty() && halted())
             return false;
         if (error.isNotEmpty())
@@ -1706,6 +1741,8 @@ juce::String LumaraSFTPClient::Worker::readFolder(const juce::String& folder, st
             e.name = std::string(name);
             e.hasPermissions = attributes.hasPermissions;
             e.permissions = attributes.permissions;
+            if (attributes.hasTimes)
+                e.modified = attributes.modified;
             out.push_back(std::move(e));
             done = out.size() >= maxListedItems;
         }
@@ -1713,11 +1750,38 @@ juce::String LumaraSFTPClient::Worker::readFolder(const juce::String& folder, st
     return closeHandle(handle, what);
 }
 
-juce::String LumaraSFTPClient::Worker::listItems(const juce::String& folder, std::vector<Item>& out)
+juce::String LumaraSFTPClient::Worker::removeLeftTemporaries(const juce::String& folder,
+                                                             const std::vector<Entry>& entries)
+{
+    constexpr std::int64_t daySeconds = 24 * 60 * 60;
+    const auto now = clock.wallMs() / 1000;
+    for (const auto& e : entries)
+    {
+        if (!e.isFile() || !e.modified || now - std::int64_t(*e.modified) <= daySeconds
+            || !isOwnTemporaryName(e.name, clientId) || tasksRunning().load() != 0)
+            continue;
+        const auto path = folder + "/" + juce::String::fromUTF8(e.name.data(), static_cast<int>(e.name.size()));
+        if (const auto why = removeFile(path, "remove"); why.isNotEmpty())
+        {
+            if (linkBroken || halted())
+                return why;
+            continue; // refused: it stays, and is no item either way
+        }
+        owner.printLine("removed " + path.toStdString() + " from the video console at "
+                        + connectedWith.host.toStdString()
+                        + ": an upload of this installation was cut off there more than a day ago");
+    }
+    return {};
+}
+
+juce::String LumaraSFTPClient::Worker::listItems(const juce::String& folder, std::vector<Item>& out, bool sweep)
 {
     std::vector<Entry> entries;
     if (auto why = readFolder(folder, entries); why.isNotEmpty())
         return why;
+    if (sweep)
+        if (auto why = removeLeftTemporaries(folder, entries); why.isNotEmpty())
+            return why;
     out.clear();
     // An upload's temporary file is no item, whoever's it is.
     for (const auto& e : entries)
@@ -2292,6 +2356,17 @@ LumaraSFTPClient::~LumaraSFTPClient()
     removeConversionFolders(nullptr);
     // Reports posted and not yet run would reach members that are going.
     poster.cancel();
+}
+
+void LumaraSFTPClient::printLine(const std::string& line) const
+{
+    if (options.print)
+        options.print(line);
+    else
+    {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+    }
 }
 
 void LumaraSFTPClient::removeConversionFolders(const juce::File* onlyTheOneOf)

@@ -107,6 +107,9 @@ public:
         Clock* clock = nullptr; // every time-out and the progress rate; nullptr: the system clock
         juce::File keyFolder;   // the key and the pins (LumaraSshKeys); empty: its default folder
         int port = 22;          // the console's SSH port
+        // Takes the lines meant for standard error (without their line end),
+        // on the client's thread; empty: standard error.
+        std::function<void(const std::string&)> print;
     };
 
     // The remote shows folder, relative to the account's home.
@@ -150,6 +153,12 @@ public:
 
     // The latest listing of mediaFolder, in the console's order; uploads'
     // temporary files (".name.part-" and eight hexadecimal digits) are left out.
+    // An upload cut off leaves its temporary until that name is uploaded
+    // again: so a listing of mediaFolder while no task of this program runs
+    // removes the files of this installation's naming (".name" + its
+    // temporaryMarkOf) last changed more than a day before (by the console's
+    // clock against this machine's), one line each on standard error; the
+    // files of other names and other installations are left alone.
     std::vector<Item> items;
     std::vector<Item> uploadFolderItems; // the latest listing of uploadFolder
     Task currentTask;                    // the last task reported as started
@@ -228,6 +237,10 @@ public:
     // WAV (".wav", ".bwf") and MP3 (".mp3"), in that order.
     std::array<juce::AudioFormat*, 2> audioFormats() const;
 
+    // What the names of the temporary files of an installation with that
+    // public key end with: ".part-" and eight lower-case hexadecimal digits.
+    static std::string temporaryMarkOf(std::string_view publicKeyLine);
+
     // Whether a name from a remote listing may become part of a path: not
     // empty, no "/", "\\", "..", NUL or control character, valid UTF-8.
     static bool isSafeRemoteName(std::string_view name);
@@ -244,6 +257,7 @@ private:
     void removeConversionFolders(const juce::File* onlyTheOneOf);
     void queueChecked(const juce::String& path, const MediaCheck& check);
     void fail(Task task, const juce::String& why);
+    void printLine(const std::string& line) const;
 
     const Options options;
     std::unique_ptr<juce::AudioFormat> wavFormat;

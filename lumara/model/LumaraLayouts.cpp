@@ -1,8 +1,7 @@
 #include "lumara/model/LumaraLayouts.h"
 
 #include "common/ThreadChecks.h"
-
-#include <pugixml.hpp>
+#include "common/XmlReader.h"
 
 #include <charconv>
 #include <cmath>
@@ -17,28 +16,9 @@ namespace {
 
 constexpr auto npos = std::string_view::npos;
 
-// Comments and CDATA sections are stepped over; any other "<!" is a markup
-// declaration, which console text never needs (and entity expansion is
-// never wanted from it).
-bool holdsDeclaration(std::string_view text)
+juce::String textOf(std::string_view utf8)
 {
-    std::size_t at = 0;
-    while ((at = text.find("<!", at)) != npos)
-    {
-        const auto rest = text.substr(at);
-        std::string_view end;
-        if (rest.starts_with("<!--"))
-            end = "-->";
-        else if (rest.starts_with("<![CDATA["))
-            end = "]]>";
-        else
-            return true;
-        at = text.find(end, at + 4);
-        if (at == npos)
-            return false; // unterminated: the parser refuses it
-        at += end.size();
-    }
-    return false;
+    return juce::String::fromUTF8(utf8.data());
 }
 
 std::string_view trimmed(std::string_view s)
@@ -50,17 +30,17 @@ std::string_view trimmed(std::string_view s)
 }
 
 // Why an element was refused, for the result's text.
-juce::String describe(const char* what, const pugi::xml_node& node)
+juce::String describe(const char* what, const XmlNode& node)
 {
-    juce::String text = juce::String("The layout document's ") + node.name();
-    if (const auto name = node.attribute("name"); !name.empty())
-        text << " \"" << juce::String::fromUTF8(name.value()) << "\"";
+    juce::String text = juce::String("The layout document's ") + textOf(node.name());
+    if (const auto name = node.attribute("name"); name.exists())
+        text << " \"" << textOf(name.value()) << "\"";
     return text << " has " << what;
 }
 
 // An absent or empty attribute leaves value as it is; anything else must be
 // a whole decimal number within the bound.
-bool readCoordinate(const pugi::xml_node& node, const char* key, int& value, juce::String& error)
+bool readCoordinate(const XmlNode& node, const char* key, int& value, juce::String& error)
 {
     const auto text = trimmed(node.attribute(key).value());
     if (text.empty())
@@ -70,16 +50,15 @@ bool readCoordinate(const pugi::xml_node& node, const char* key, int& value, juc
     if (ec != std::errc() || end != text.data() + text.size() || number < -LumaraLayouts::maxCoordinate
         || number > LumaraLayouts::maxCoordinate)
     {
-        error = describe(key, node) + " \"" + juce::String::fromUTF8(node.attribute(key).value())
-                + "\", not a whole number from " + juce::String(-LumaraLayouts::maxCoordinate) + " to "
-                + juce::String(LumaraLayouts::maxCoordinate);
+        error = describe(key, node) + " \"" + textOf(node.attribute(key).value()) + "\", not a whole number from "
+                + juce::String(-LumaraLayouts::maxCoordinate) + " to " + juce::String(LumaraLayouts::maxCoordinate);
         return false;
     }
     value = number;
     return true;
 }
 
-bool readScale(const pugi::xml_node& node, float& scale, juce::String& error)
+bool readScale(const XmlNode& node, float& scale, juce::String& error)
 {
     const auto text = trimmed(node.attribute("scale").value());
     if (text.empty())
@@ -90,7 +69,7 @@ bool readScale(const pugi::xml_node& node, float& scale, juce::String& error)
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(percent) || percent < 0.0f
         || percent > LumaraLayouts::maxScalePercent)
     {
-        error = describe("scale", node) + " \"" + juce::String::fromUTF8(node.attribute("scale").value())
+        error = describe("scale", node) + " \"" + textOf(node.attribute("scale").value())
                 + "\", not a per cent value from 0 to " + juce::String(LumaraLayouts::maxScalePercent, 0);
         return false;
     }
@@ -98,59 +77,51 @@ bool readScale(const pugi::xml_node& node, float& scale, juce::String& error)
     return true;
 }
 
-bool readElement(const pugi::xml_node& node, LumaraLayouts::Element& element, juce::String& error)
+bool readElement(const XmlNode& node, LumaraLayouts::Element& element, juce::String& error)
 {
-    element.name = juce::String::fromUTF8(node.attribute("name").value());
-    element.iconColour = juce::String::fromUTF8(node.attribute("iconColour").value());
+    element.name = textOf(node.attribute("name").value());
+    element.iconColour = textOf(node.attribute("iconColour").value());
     return readCoordinate(node, "left", element.left, error) && readCoordinate(node, "top", element.top, error)
            && readCoordinate(node, "cropL", element.cropL, error) && readCoordinate(node, "cropT", element.cropT, error)
            && readCoordinate(node, "cropR", element.cropR, error) && readCoordinate(node, "cropB", element.cropB, error)
            && readCoordinate(node, "height", element.height, error) && readScale(node, element.scale, error);
 }
 
-bool isElement(const pugi::xml_node& node, std::string_view name)
+bool isElement(const XmlNode& node, std::string_view name)
 {
-    return node.type() == pugi::node_element && name == node.name();
+    return node.isElement() && name == node.name();
 }
 
-// The next node in document order; a node's children are stepped over
-// unless descend. Iterative, so deep nesting costs no stack.
-pugi::xml_node nextNode(pugi::xml_node node, bool descend)
-{
-    if (descend && node.first_child())
-        return node.first_child();
-    for (; node; node = node.parent())
-        if (const auto sibling = node.next_sibling())
-            return sibling;
-    return {};
-}
-
-juce::Result readGroups(const pugi::xml_document& document, std::vector<LumaraLayouts::Group>& groups)
+juce::Result readGroups(const XmlTree& document, std::vector<LumaraLayouts::Group>& groups)
 {
     std::size_t layoutCount = 0;
     std::size_t elementCount = 0;
     juce::String error;
-    for (auto node = document.first_child(); node;)
+    for (auto node = document.root(); node.exists();)
     {
         if (!isElement(node, "LayoutGroup"))
         {
-            node = nextNode(node, true);
+            node = node.next();
             continue;
         }
         if (groups.size() == LumaraLayouts::maxGroups)
             return juce::Result::fail("The layout document holds more than " + juce::String(LumaraLayouts::maxGroups)
                                       + " layout groups");
         auto& group = groups.emplace_back();
-        group.name = juce::String::fromUTF8(node.attribute("name").value());
-        for (const auto& layoutNode : node.children("Layout"))
+        group.name = textOf(node.attribute("name").value());
+        for (const auto layoutNode : node)
         {
+            if (!isElement(layoutNode, "Layout"))
+                continue;
             if (++layoutCount > LumaraLayouts::maxLayouts)
                 return juce::Result::fail("The layout document holds more than "
                                           + juce::String(LumaraLayouts::maxLayouts) + " layouts");
             auto& layout = group.layouts.emplace_back();
-            layout.name = juce::String::fromUTF8(layoutNode.attribute("name").value());
-            for (const auto& rectangle : layoutNode.children("Rectangle"))
+            layout.name = textOf(layoutNode.attribute("name").value());
+            for (const auto rectangle : layoutNode)
             {
+                if (!isElement(rectangle, "Rectangle"))
+                    continue;
                 if (++elementCount > LumaraLayouts::maxElements)
                     return juce::Result::fail("The layout document holds more than "
                                               + juce::String(LumaraLayouts::maxElements) + " rectangles");
@@ -160,7 +131,7 @@ juce::Result readGroups(const pugi::xml_document& document, std::vector<LumaraLa
             layout.icon = makeLayoutIcon(layout.elements);
         }
         // A group's own content is read above; groups inside it are not groups.
-        node = nextNode(node, false);
+        node = node.next(false);
     }
     return juce::Result::ok();
 }
@@ -215,22 +186,14 @@ juce::Result LumaraLayouts::ReadLayouts(const juce::String& text)
 juce::Result LumaraLayouts::ReadDocument(const juce::String& text)
 {
     layoutGroups.clear();
-    const auto bytes = text.getNumBytesAsUTF8();
-    if (bytes > maxTextBytes)
-        return juce::Result::fail("The layout document is larger than " + juce::String(maxTextBytes >> 10) + " KiB");
-    const std::string_view utf8(text.toRawUTF8(), bytes);
-    if (trimmed(utf8).empty())
+    const std::string_view utf8(text.toRawUTF8(), text.getNumBytesAsUTF8());
+    if (utf8.size() <= maxTextBytes && trimmed(utf8).empty())
         return juce::Result::ok();
-    if (holdsDeclaration(utf8))
-        return juce::Result::fail("The layout document holds a markup declaration (<!DOCTYPE or <!ENTITY)");
-
-    // The text is UTF-8 already; naming the encoding keeps a declaration in
-    // it from switching the parser to another one.
-    pugi::xml_document document;
-    const auto parsed = document.load_buffer(utf8.data(), utf8.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (!parsed)
-        return juce::Result::fail(juce::String("The layout document is not well-formed XML: ") + parsed.description()
-                                  + " (at byte " + juce::String(static_cast<juce::int64>(parsed.offset)) + ")");
+    XmlLimits limits;
+    limits.maxBytes = maxTextBytes;
+    const auto document = XmlTree::read(utf8, limits);
+    if (!document.wasRead())
+        return juce::Result::fail("The layout document is refused: " + juce::String(document.refusal()));
 
     std::vector<Group> groups;
     if (auto read = readGroups(document, groups); read.failed())

@@ -2,8 +2,8 @@
 // document: groups of layouts, each layout a list of rectangles with an SVG
 // icon made from them.
 //
-// The document is console text: it is bounded in size and refused with any
-// markup declaration (<!DOCTYPE, <!ENTITY) before pugixml parses it, and the
+// The document is console text, read by the bounded XML reader
+// (common/XmlReader.h) under its size bound and 64 levels of nesting; the
 // numbers of groups, layouts and rectangles are capped while it is read.
 #pragma once
 

@@ -1,6 +1,6 @@
 #include "lumara/osc/OscMediaBridges.h"
 
-#include "common/JsonNesting.h"
+#include "common/JsonVar.h"
 #include "common/ThreadChecks.h"
 #include "lumara/osc/OscConnection.h"
 
@@ -58,16 +58,14 @@ juce::String stringArgument(const juce::OSCMessage& message, int position)
     return argument.isString() ? argument.getString() : juce::String();
 }
 
-// A value the console sent: refused (void) before JUCE's recursive parser
-// when it is too long, nests too deeply or holds a number its integers
-// cannot hold.
-juce::var metaValueOf(const juce::String& text)
+// A value the console sent; void when it is empty or refused.
+juce::var metaValueOf(const juce::String& text, RefusedTextNotices& notices)
 {
-    const std::string_view utf8(text.toRawUTF8(), text.getNumBytesAsUTF8());
-    if (utf8.size() > MediaMetaDataBridge::maxValueBytes
-        || !jsonNestsWithin(utf8, MediaMetaDataBridge::maxValueNesting) || !jsonNumbersFit(utf8))
+    if (text.isEmpty())
         return {};
-    return juce::JSON::fromString(text);
+    static constexpr JsonLimits limits { MediaMetaDataBridge::maxValueBytes, MediaMetaDataBridge::maxValueNesting };
+    static constexpr JsonSource from { "a media file's meta data from the video console", "the file has no meta data" };
+    return readOutsideJson(text, limits, from, notices).value_or(juce::var());
 }
 
 } // namespace
@@ -165,7 +163,8 @@ void MediaSceneBridge::SendEnvelopePoint(const char* leaf, float point)
         Send(leaf, oscFloatText(point));
 }
 
-MediaMetaDataBridge::MediaMetaDataBridge(Property_Base<Table>& t, Osc::Connection& c) : table(t), connection(c)
+MediaMetaDataBridge::MediaMetaDataBridge(Property_Base<Table>& t, Osc::Connection& c, RefusedTextNotices& n)
+    : table(t), connection(c), notices(n)
 {
     sending = table.changed.connect([this](const Table& newTable) { OnMetaDataChanged(newTable); });
 }
@@ -201,7 +200,7 @@ bool MediaMetaDataBridge::HandleOscMessage(const juce::OSCMessage& message)
             auto key = stringArgument(message, position);
             if (received.size() >= maxEntries && received.find(key) == received.end())
                 continue;
-            received.insert_or_assign(std::move(key), metaValueOf(stringArgument(message, position + 1)));
+            received.insert_or_assign(std::move(key), metaValueOf(stringArgument(message, position + 1), notices));
         }
         sending.block();
         table.set(received);

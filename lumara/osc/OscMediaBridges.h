@@ -5,6 +5,7 @@
 // Message thread only, except the free text function.
 #pragma once
 
+#include "common/RefusedTextNotices.h"
 #include "lumara/model/LumaraSceneRecords.h"
 #include "lumara/osc/OscBridges.h"
 #include "lumara/osc/OscTexts.h"
@@ -79,14 +80,16 @@ class MediaMetaDataBridge
 public:
     using Table = std::unordered_map<juce::String, juce::var>;
 
-    // Console-fed sizes: more pairs than this are dropped, as is a value
-    // text longer than maxValueBytes or nested deeper than maxValueNesting
-    // (kept as a void value under its key).
+    // Console-fed sizes: more pairs than this are dropped. A value text is
+    // read as JSON (any value) within maxValueBytes and maxValueNesting; an
+    // empty one, or one refused, is kept as a void value under its key, the
+    // refusal told to the notices.
     static constexpr std::size_t maxEntries = 4096;
     static constexpr std::size_t maxValueBytes = 64 * 1024;
     static constexpr int maxValueNesting = 64;
 
-    MediaMetaDataBridge(Property_Base<Table>& table, Osc::Connection& connection);
+    MediaMetaDataBridge(Property_Base<Table>& table, Osc::Connection& connection,
+                        RefusedTextNotices& notices = refusedTextNotices());
 
     MediaMetaDataBridge(const MediaMetaDataBridge&) = delete;
     MediaMetaDataBridge& operator=(const MediaMetaDataBridge&) = delete;
@@ -104,5 +107,6 @@ public:
 private:
     Property_Base<Table>& table;
     Osc::Connection& connection;
+    RefusedTextNotices& notices;
     sigslot::scoped_connection sending;
 };

@@ -214,8 +214,10 @@ protected:
     virtual void SendStreamKey(int profile, const juce::String& key);
     virtual void SendStreamBitRate(int profile, LumaraInfo::StreamQuality quality);
 
-    virtual void OnCreateSceneB(int scene); // a scene with two picture-in-picture layers
-    virtual void OnCreateSceneA(int scene); // a scene with one full-frame layer
+    virtual void OnCreateSceneB(int scene); // a custom scene, one full-frame layer
+    virtual void OnCreateSceneA(int scene); // the template: two picture-in-picture layers
+    // The bridge of scene position n (7: editScene); none outside 0-7.
+    SceneBridge* SceneBridgeAt(int scene);
     virtual void OnClearScene(int scene);
     virtual void OnMoveScene(const std::pair<int, int>& fromTo);
     virtual void OnEnvelopeHold(int mediaScene, bool held);

@@ -13,12 +13,9 @@
 #include "lumara/osc/OscSettingsBridges.h"
 #include "lumara/show/ShowMessage.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <climits>
 #include <cstddef>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -83,21 +80,12 @@ void LumaraOscRemoteControl::HandleShowDocument(const juce::String& text)
     const auto body = text[0] == 0xFEFF ? text.substring(1) : text;
 
     // A text with a markup declaration, over the bounds or not well-formed is
-    // refused whole by the reader (with its log line): nothing is applied.
+    // refused whole by the reader (with its line on standard error): nothing
+    // is applied. Under another root the show part counts as empty and the
+    // settings part still loads.
     ShowMessage message;
     if (readShowMessage(body, message).failed())
-    {
-        // Only a well-formed text under another root is left: its show part
-        // counts as empty, its settings part still loads.
-        pugi::xml_document document;
-        if (parseShowText(body, document).failed())
-            return;
-        const auto root = document.document_element();
-        const std::string_view rootName = root.name();
-        if (!root || rootName == "LmrShow" || rootName == "LmrProject" || !gatherShowState(root, message.archiveText))
-            return;
-        message.show = LmrShow();
-    }
+        return;
 
     ApplyShowDocument(message.show);
     // The loader catches every exception of the archive per value and section

@@ -164,43 +164,55 @@ void LumaraOscRemoteControl::SendStreamBitRate(int profile, LumaraInfo::StreamQu
 
 // Position 7 is the record outside the seven (editScene); its number goes
 // out as position + 1 like the others'. The layers' ids have no bridge:
-// setting one marks the layer as used and sends nothing.
-void LumaraOscRemoteControl::OnCreateSceneB(int scene)
+// setting one marks the layer as used and sends nothing. Each value leaves
+// once through its bridge: the session's copy, chained to this one, would
+// otherwise announce it here a second time.
+SceneBridge* LumaraOscRemoteControl::SceneBridgeAt(int scene)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     if (scene < 0 || scene > int(scenes.size()))
+        return nullptr;
+    return scene == int(scenes.size()) ? extraSceneBridge.get() : sceneBridges[std::size_t(scene)].get();
+}
+
+// The template: the first preset layout, two picture-in-picture layers.
+void LumaraOscRemoteControl::OnCreateSceneA(int scene)
+{
+    auto* bridge = SceneBridgeAt(scene);
+    if (bridge == nullptr)
         return;
     auto& record = scene == int(scenes.size()) ? editScene : scenes[std::size_t(scene)];
 
-    record.name.set(SceneLabel(scene));
+    bridge->name->SetSendingOnce(SceneLabel(scene));
     Osc::sendValues(connection, "/show/addSceneLayer", { scene + 1, juce::String() });
     record.layers[0].id.set(0);
     Osc::sendValues(connection, "/show/addSceneLayer", { scene + 1, juce::String() });
     record.layers[1].id.set(1);
-    record.layout.setAlways(0);
+    bridge->layout->SetSendingOnce(0, true);
 
     LumaraValues::TransformInfo pip;
     pip.placement = { defaultPipPosition.x, defaultPipPosition.y, static_cast<int>(1920.0f * defaultPipScale),
                       static_cast<int>(1080.0f * defaultPipScale) };
-    record.layers[0].transform.set(pip);
-    record.border_enable.setAlways(true);
-    record.border_size.setAlways(newSceneBorderSize);
-    record.border_colour.setAlways(newSceneBorderColour);
+    bridge->layers[0].transform->SetSendingOnce(pip);
+    bridge->border.enable->SetSendingOnce(true, true);
+    bridge->border.size->SetSendingOnce(newSceneBorderSize, true);
+    bridge->border.colour->SetSendingOnce(newSceneBorderColour, true);
     Osc::sendValues(connection, "/show/current", { juce::String("scene"), scene + 1 });
 }
 
-void LumaraOscRemoteControl::OnCreateSceneA(int scene)
+// A custom scene: no preset layout, one full-frame layer.
+void LumaraOscRemoteControl::OnCreateSceneB(int scene)
 {
-    ORVANE_ASSERT_MESSAGE_THREAD();
-    if (scene < 0 || scene > int(scenes.size()))
+    auto* bridge = SceneBridgeAt(scene);
+    if (bridge == nullptr)
         return;
     auto& record = scene == int(scenes.size()) ? editScene : scenes[std::size_t(scene)];
 
-    record.name.set(SceneLabel(scene));
-    record.layout.setAlways(-1);
-    record.border_enable.setAlways(false);
-    record.border_size.setAlways(newSceneBorderSize);
-    record.border_colour.setAlways(newSceneBorderColour);
+    bridge->name->SetSendingOnce(SceneLabel(scene));
+    bridge->layout->SetSendingOnce(-1, true);
+    bridge->border.enable->SetSendingOnce(false, true);
+    bridge->border.size->SetSendingOnce(newSceneBorderSize, true);
+    bridge->border.colour->SetSendingOnce(newSceneBorderColour, true);
 
     Osc::sendValues(connection, "/show/addSceneLayer", { scene + 1, juce::String() });
     record.layers[0].id.set(0);

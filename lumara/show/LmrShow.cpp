@@ -1,138 +1,83 @@
 #include "lumara/show/LmrShow.h"
 
-#include "common/XmlNesting.h"
-
-#include <pugixml.hpp>
+#include "common/XmlWriter.h"
 
 #include <algorithm>
 #include <climits>
-#include <exception>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 namespace {
 
-constexpr auto npos = std::string_view::npos;
-
-// Counts start tags and their nesting the way the parser will meet them:
-// comments, CDATA sections, processing instructions and quoted attribute
-// values are stepped over whole. Text the scan cannot follow is left for the
-// parser to refuse.
-juce::Result scanShowText(std::string_view text)
+XmlNode firstElementChild(const XmlNode& node)
 {
-    int depth = 0;
-    int elements = 0;
-    std::size_t at = 0;
-    const auto skipPast = [&](std::size_t from, std::string_view end) {
-        const auto found = text.find(end, from);
-        return found == npos ? npos : found + end.size();
-    };
-    while (at < text.size() && (at = text.find('<', at)) != npos)
-    {
-        const auto rest = text.substr(at);
-        if (rest.starts_with("<!--"))
-            at = skipPast(at + 4, "-->");
-        else if (rest.starts_with("<![CDATA["))
-            at = skipPast(at + 9, "]]>");
-        else if (rest.starts_with("<!DOCTYPE"))
-            return juce::Result::fail("The show text holds a DOCTYPE declaration");
-        else if (rest.starts_with("<!ENTITY"))
-            return juce::Result::fail("The show text holds an ENTITY declaration");
-        else if (rest.starts_with("<!"))
-            return juce::Result::fail("The show text holds an unknown markup declaration");
-        else if (rest.starts_with("<?"))
-            at = skipPast(at + 2, "?>");
-        else if (rest.starts_with("</"))
-        {
-            depth = std::max(0, depth - 1);
-            at = skipPast(at + 2, ">");
-        }
-        else
-        {
-            if (++elements > maxShowElements)
-                return juce::Result::fail("The show text holds more than " + juce::String(maxShowElements)
-                                          + " elements");
-            if (++depth > maxShowElementDepth)
-                return juce::Result::fail("The show text nests elements deeper than "
-                                          + juce::String(maxShowElementDepth) + " levels");
-            const auto end = xmlStartTagEnd(text, at);
-            if (end == npos)
-                break;
-            if (text[end - 1] == '/')
-                --depth;
-            at = end + 1;
-        }
-        if (at == npos)
-            break;
-    }
-    return juce::Result::ok();
+    auto child = node.firstChild();
+    while (child.exists() && !child.isElement())
+        child = child.nextSibling();
+    return child;
 }
 
-pugi::xml_node firstElementChild(const pugi::xml_node& node)
+juce::String textOf(std::string_view utf8)
 {
-    auto child = node.first_child();
-    while (child && child.type() != pugi::node_element)
-        child = child.next_sibling();
-    return child;
+    return juce::String::fromUTF8(utf8.data());
 }
 
 // Every child of the group that has a "name" attribute becomes one item;
 // the item's own element name does not matter.
 template <typename Item>
-void appendNamedItems(const pugi::xml_node& group, std::vector<Item>& items, const Item& blank)
+void appendNamedItems(const XmlNode& group, std::vector<Item>& items, const Item& blank)
 {
-    for (auto child = group.first_child(); child; child = child.next_sibling())
-        if (child.attribute("name"))
+    for (const auto child : group)
+        if (child.attribute("name").exists())
         {
             items.push_back(blank);
             items.back().ReadAttributes(child);
         }
 }
 
-void writeAttributes(pugi::xml_node element, const BaseProperties& item)
+void writeAttributes(XmlWriter& out, const BaseProperties& item)
 {
     for (const auto& [key, value] : item.GetAttributes())
-        element.append_attribute(key.toRawUTF8()).set_value(value.toRawUTF8());
+        out.attribute(key.toRawUTF8(), value.toRawUTF8());
 }
 
 template <typename Item>
-void writeGroup(pugi::xml_node parent, const char* groupName, const char* itemName, const std::vector<Item>& items)
+void writeGroup(XmlWriter& out, const char* groupName, const char* itemName, const std::vector<Item>& items)
 {
-    auto group = parent.append_child(groupName);
+    out.open(groupName);
     for (const auto& item : items)
-        writeAttributes(group.append_child(itemName), item);
+    {
+        out.open(itemName);
+        writeAttributes(out, item);
+        out.close();
+    }
+    out.close();
 }
-
-class StringWriter : public pugi::xml_writer
-{
-public:
-    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
-    std::string text;
-};
 
 } // namespace
 
-juce::Result checkShowText(const juce::String& text)
+XmlTree readShowText(const juce::String& text)
 {
-    const auto bytes = text.getNumBytesAsUTF8();
-    if (bytes > maxShowTextBytes)
-        return juce::Result::fail("The show text is larger than " + juce::String(maxShowTextBytes >> 20) + " MiB");
-    return scanShowText(std::string_view(text.toRawUTF8(), bytes));
+    XmlLimits limits;
+    limits.maxBytes = maxShowTextBytes;
+    limits.maxDepth = maxShowElementDepth;
+    limits.maxElements = maxShowElements;
+    return XmlTree::read({ text.toRawUTF8(), text.getNumBytesAsUTF8() }, limits);
 }
 
-void BaseProperties::ReadAttributes(const pugi::xml_node& node)
+void BaseProperties::ReadAttributes(const XmlNode& node)
 {
     attributes.clear();
     // A console element may carry very many attributes: keys are found by
     // hash here, not by SetProperty's walk along the list.
     std::unordered_map<std::string_view, std::size_t> placeOf;
-    for (auto attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+    for (auto attribute = node.firstAttribute(); attribute.exists(); attribute = attribute.next())
     {
-        auto value = juce::String::fromUTF8(attribute.value());
+        auto value = textOf(attribute.value());
         const auto [place, isNew] = placeOf.try_emplace(attribute.name(), attributes.size());
         if (isNew)
-            attributes.emplace_back(juce::String::fromUTF8(attribute.name()), std::move(value));
+            attributes.emplace_back(textOf(attribute.name()), std::move(value));
         else
             attributes[place->second].second = std::move(value);
     }
@@ -156,16 +101,16 @@ juce::String BaseProperties::GetProperty(const juce::String& key, const juce::St
     return defaultValue;
 }
 
-void LmrScene::ReadAttributes(const pugi::xml_node& node)
+void LmrScene::ReadAttributes(const XmlNode& node)
 {
     BaseProperties::ReadAttributes(node);
     const auto first = firstElementChild(node);
-    if (!first || std::string_view(first.name()) != "VideoLayers")
+    if (!first.exists() || first.name() != "VideoLayers")
         return;
     std::size_t i = 0;
-    for (auto child = firstElementChild(first); child; child = child.next_sibling())
+    for (auto child = firstElementChild(first); child.exists(); child = child.nextSibling())
     {
-        if (child.type() != pugi::node_element)
+        if (!child.isElement())
             continue;
         if (layers.size() < i + 1)
             layers.emplace_back();
@@ -193,33 +138,17 @@ LmrShow::LmrShow()
 {
 }
 
-juce::Result parseShowText(const juce::String& text, pugi::xml_document& document)
-{
-    if (auto checked = checkShowText(text); checked.failed())
-        return checked;
-
-    // The text is UTF-8 already; naming the encoding keeps a declaration in
-    // it from switching the parser to another one.
-    const auto parsed = document.load_buffer(text.toRawUTF8(), text.getNumBytesAsUTF8(), pugi::parse_default,
-                                             pugi::encoding_utf8);
-    if (!parsed)
-        return juce::Result::fail(juce::String("The show text is not well-formed XML: ") + parsed.description()
-                                  + " (at byte " + juce::String(static_cast<juce::int64>(parsed.offset)) + ")");
-    return juce::Result::ok();
-}
-
 juce::Result LmrShow::Read(const juce::String& xmlText)
 {
-    pugi::xml_document document;
-    if (auto parsed = parseShowText(xmlText, document); parsed.failed())
-        return parsed;
-    return ReadDocument(document);
+    const auto tree = readShowText(xmlText);
+    if (!tree.wasRead())
+        return juce::Result::fail("The show text is refused: " + juce::String(tree.refusal()));
+    return ReadDocument(tree.root());
 }
 
-juce::Result LmrShow::ReadDocument(const pugi::xml_document& document)
+juce::Result LmrShow::ReadDocument(const XmlNode& root)
 {
-    const auto root = firstElementChild(document);
-    const std::string_view rootName = root.name();
+    const auto rootName = root.name();
     if (rootName != "LmrShow" && rootName != "LmrProject")
         return juce::Result::fail("The show text's root element is neither LmrShow nor LmrProject");
 
@@ -230,9 +159,9 @@ juce::Result LmrShow::ReadDocument(const pugi::xml_document& document)
     for (auto& [groupName, files] : fileGroups)
         files.clear();
 
-    for (auto child = root.first_child(); child; child = child.next_sibling())
+    for (const auto child : root)
     {
-        const std::string_view name = child.name();
+        const auto name = child.name();
         if (name == streamsGroupName)
             appendNamedItems(child, streams, LmrStream(juce::String()));
         else if (name == "VideoSources")
@@ -241,7 +170,7 @@ juce::Result LmrShow::ReadDocument(const pugi::xml_document& document)
             appendNamedItems(child, scenes, LmrScene());
         else
         {
-            const auto groupName = juce::String::fromUTF8(child.name());
+            const auto groupName = textOf(name);
             for (auto& [group, files] : fileGroups)
                 if (group.isNotEmpty() && group == groupName)
                 {
@@ -275,32 +204,27 @@ void LmrShow::Noop() {}
 
 juce::String LmrShow::Write() const
 {
-    pugi::xml_document document;
-    auto root = document.append_child("LmrShow");
-    writeAttributes(root, *this);
-    writeGroup(root, streamsGroupName, streamItemName, streams);
-    writeGroup(root, "VideoSources", "VideoSource", videoSources);
+    XmlWriter out;
+    out.open("LmrShow");
+    writeAttributes(out, *this);
+    writeGroup(out, streamsGroupName, streamItemName, streams);
+    writeGroup(out, "VideoSources", "VideoSource", videoSources);
     for (const auto& [groupName, files] : fileGroups)
         if (groupName.isNotEmpty())
-            writeGroup(root, groupName.toRawUTF8(), "File", files);
-    auto sceneGroup = root.append_child("Scenes");
+            writeGroup(out, groupName.toRawUTF8(), "File", files);
+    out.open("Scenes");
     for (const auto& scene : scenes)
     {
-        auto element = sceneGroup.append_child("Scene");
-        writeAttributes(element, scene);
-        writeGroup(element, "VideoLayers", "Layer", scene.layers);
+        out.open("Scene");
+        writeAttributes(out, scene);
+        writeGroup(out, "VideoLayers", "Layer", scene.layers);
+        out.close();
     }
+    out.close();
+    out.close();
 
-    StringWriter writer;
-    try
-    {
-        document.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
-    }
-    catch (const std::exception&) // the text outgrew memory
-    {
+    const auto text = out.text(XmlWriter::Layout::tabs);
+    if (!text || text->size() > static_cast<std::size_t>(INT_MAX))
         return {};
-    }
-    if (writer.text.size() > static_cast<std::size_t>(INT_MAX))
-        return {};
-    return juce::String::fromUTF8(writer.text.data(), static_cast<int>(writer.text.size()));
+    return juce::String::fromUTF8(text->data(), static_cast<int>(text->size()));
 }

@@ -3,10 +3,12 @@
 // element and its attributes. The remote control reads every "/show" message
 // into a fresh document and copies the values it needs into the model.
 //
-// Console text is bounded (checkShowText) before any parse and parsed by
-// pugixml in UTF-8; a text that does not parse cleanly is refused whole.
+// Console text is read once by the bounded XML reader (common/XmlReader.h);
+// a text it refuses is refused whole.
 // A document belongs to the one thread that builds it; nothing here locks.
 #pragma once
+
+#include "common/XmlReader.h"
 
 #include <juce_core/juce_core.h>
 
@@ -15,28 +17,16 @@
 #include <utility>
 #include <vector>
 
-namespace pugi {
-class xml_node;
-class xml_document;
-} // namespace pugi
-
-// Bounds of a "/show" text, held before it is parsed.
+// Bounds of a "/show" text.
 constexpr std::size_t maxShowTextBytes = std::size_t { 16 } << 20; // of its UTF-8 form
 constexpr int maxShowElementDepth = 64;                            // the root is at depth 1
 constexpr int maxShowElements = 200'000;
 
-// Whether a "/show" text may be parsed at all: at most maxShowTextBytes of
-// UTF-8, elements nested at most maxShowElementDepth deep and at most
-// maxShowElements of them, and no markup declaration (<!DOCTYPE, <!ENTITY):
-// entity expansion is never wanted from the console. Scans the text once
-// without parsing or allocating; whoever parses "/show" text calls it first.
-// Well-formedness is left to the parser.
-juce::Result checkShowText(const juce::String& text);
-
-// The text checked (checkShowText) and parsed into document as UTF-8; any
-// parse status but success refuses it, since what a failed parse leaves is a
-// fragment of the show.
-juce::Result parseShowText(const juce::String& text, pugi::xml_document& document);
+// A "/show" text read under its bounds: at most maxShowTextBytes of UTF-8,
+// elements nested at most maxShowElementDepth deep and at most
+// maxShowElements of them, no markup declaration (entity expansion is never
+// wanted from the console), well-formed; the tree, or why not.
+XmlTree readShowText(const juce::String& text);
 
 // An element's attributes in the order their keys were first set; keys are
 // unique and compare exactly (code point by code point, letter case counts).
@@ -54,7 +44,7 @@ public:
 
     // Replaces the attribute list with the element's attributes in document
     // order; a key given twice keeps its first place and its last value.
-    virtual void ReadAttributes(const pugi::xml_node& node);
+    virtual void ReadAttributes(const XmlNode& node);
     virtual juce::String GetOpenTag() = 0;
     virtual juce::String GetCloseTag() = 0;
 
@@ -81,7 +71,7 @@ class LmrScene : public BaseProperties
 public:
     // The attributes, then one layer per element child of a first child
     // "VideoLayers"; layers beyond the children stay as they are.
-    void ReadAttributes(const pugi::xml_node& node) override;
+    void ReadAttributes(const XmlNode& node) override;
     juce::String GetOpenTag() override { return {}; }
     juce::String GetCloseTag() override { return {}; }
 
@@ -122,13 +112,12 @@ public:
     LmrShow();
 
     // Fills the document from a "/show" text whose root is "LmrShow" or
-    // "LmrProject". A text over the bounds of checkShowText, one that does
-    // not parse without error or one with another root leaves the document
-    // as it was and gives the reason.
+    // "LmrProject". A text readShowText refuses or one with another root
+    // leaves the document as it was and gives the reason.
     juce::Result Read(const juce::String& xmlText);
-    // The same from a document already parsed (and checked) by the caller:
-    // one parse serves a reader that needs the tree for more than the show.
-    juce::Result ReadDocument(const pugi::xml_document& document);
+    // The same from the root element of a text already read by the caller:
+    // one reading serves a reader that needs the tree for more than the show.
+    juce::Result ReadDocument(const XmlNode& root);
 
     // The key's value in stream number index; an empty text (not the
     // default) when there is no such stream.

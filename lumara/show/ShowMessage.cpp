@@ -1,10 +1,10 @@
 #include "lumara/show/ShowMessage.h"
 
 #include "common/ThreadChecks.h"
+#include "common/XmlWriter.h"
 #include "lumara/show/LumaraShowState.h"
 
 #include <cereal/archives/xml.hpp>
-#include <pugixml.hpp>
 
 #include <array>
 #include <exception>
@@ -18,62 +18,42 @@ constexpr std::array<const char*, 9> archiveSections = {
     "NDIReceiver", "NDIGeneral",  "Developer", "AudioMixer",
 };
 
-class StringWriter : public pugi::xml_writer
-{
-public:
-    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
-    std::string text;
-};
-
-juce::Result refuse(const juce::String& reason)
-{
-    juce::Logger::writeToLog("Show message refused: " + reason);
-    return juce::Result::fail(reason);
-}
-
 // The sections of the show root under a new "cereal" root, as text. Later
 // duplicates of a section stay behind.
-bool gatherArchive(const pugi::xml_node& root, std::string& out)
+bool gatherArchive(const XmlNode& root, std::string& out)
 {
-    pugi::xml_document archive;
-    auto cereal = archive.append_child("cereal");
+    XmlWriter archive;
+    archive.open("cereal");
     for (const char* name : archiveSections)
-        if (const auto section = root.child(name))
-            cereal.append_copy(section);
-    StringWriter writer;
-    try
-    {
-        archive.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    }
-    catch (const std::exception&) // the text outgrew memory
-    {
+        if (const auto section = root.child(name); section.exists())
+            archive.copy(section);
+    archive.close();
+    auto text = archive.text(XmlWriter::Layout::raw);
+    if (!text)
         return false;
-    }
-    out = std::move(writer.text);
+    out = std::move(*text);
     return true;
 }
 
 } // namespace
 
-bool gatherShowState(const pugi::xml_node& root, std::string& archiveText)
+juce::Result readShowMessage(const juce::String& text, ShowMessage& out, RefusedTextNotices& notices)
 {
-    return gatherArchive(root, archiveText);
-}
-
-juce::Result readShowMessage(const juce::String& text, ShowMessage& out)
-{
-    pugi::xml_document document;
-    if (auto parsed = parseShowText(text, document); parsed.failed())
-        return refuse(parsed.getErrorMessage());
-    const auto root = document.document_element();
-    if (!root)
-        return refuse("The show text has no root element");
+    const auto refuse = [&notices](const std::string& why) {
+        notices.refused("the video console's show text", why, "nothing of it is applied");
+        return juce::Result::fail("The show text is refused: " + juce::String(why));
+    };
+    const auto tree = readShowText(text);
+    if (!tree.wasRead())
+        return refuse(tree.refusal());
+    const auto root = tree.root();
 
     ShowMessage message;
-    if (auto read = message.show.ReadDocument(document); read.failed())
-        return refuse(read.getErrorMessage());
+    const auto rootName = root.name();
+    if (rootName == "LmrShow" || rootName == "LmrProject")
+        message.show.ReadDocument(root);
     if (!gatherArchive(root, message.archiveText))
-        return refuse("The show state could not be gathered: out of memory");
+        return refuse("no memory to gather its show state");
 
     out.show = std::move(message.show);
     out.archiveText = std::move(message.archiveText);

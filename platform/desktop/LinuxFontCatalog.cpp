@@ -53,7 +53,7 @@ juce::StringArray juceFontFolders()
 
 } // namespace
 
-LinuxFontCatalog::LinuxFontCatalog(std::string appFontFolder) : appFolder(std::move(appFontFolder)) {}
+LinuxFontCatalog::LinuxFontCatalog(std::vector<std::string> appFontFolders) : appFolders(std::move(appFontFolders)) {}
 
 LinuxFontCatalog::~LinuxFontCatalog()
 {
@@ -62,6 +62,9 @@ LinuxFontCatalog::~LinuxFontCatalog()
 
 std::vector<std::string> LinuxFontCatalog::familyNames()
 {
+    // The list is built once, with the program's folders in it where they
+    // answered the check.
+    readListAhead();
     awaitList();
     std::vector<std::string> names;
     std::set<std::string> seen;
@@ -77,17 +80,31 @@ std::vector<std::string> LinuxFontCatalog::familyNames()
 
 std::vector<std::string> LinuxFontCatalog::installedAmong(const std::vector<std::string>& wanted)
 {
-    if (!appFolder.empty() && scannedByJuce(appFolder))
+    std::vector<std::string> holding;
+    std::vector<std::string> own;
+    for (const auto& folder : appFolders)
     {
-        const auto own = familiesInFolder(appFolder);
-        const bool all = std::all_of(wanted.begin(), wanted.end(), [&](const std::string& name) {
-            return !name.empty() && name.front() != '.' && std::find(own.begin(), own.end(), name) != own.end();
-        });
-        if (all)
+        // JUCE splits its path at ';' and ',': a folder with one in its name
+        // counts only where JUCE's own scan takes it in.
+        if (folder.empty() || (folder.find_first_of(";,") != std::string::npos && !scannedByJuce(folder)))
+            continue;
+        bool holds = false;
+        for (auto& family : familiesInFolder(folder))
         {
-            ownFolderHoldsAll = true;
-            return wanted;
+            holds = holds || std::find(wanted.begin(), wanted.end(), family) != wanted.end();
+            if (std::find(own.begin(), own.end(), family) == own.end())
+                own.push_back(std::move(family));
         }
+        if (holds)
+            holding.push_back(folder);
+    }
+    const bool all = std::all_of(wanted.begin(), wanted.end(), [&](const std::string& name) {
+        return !name.empty() && name.front() != '.' && std::find(own.begin(), own.end(), name) != own.end();
+    });
+    if (all && !holding.empty())
+    {
+        holdingFolders = std::move(holding);
+        return wanted;
     }
     return FontCatalog::installedAmong(wanted);
 }
@@ -96,13 +113,22 @@ void LinuxFontCatalog::readListAhead()
 {
     if (reader.joinable())
         return;
-    // The program draws with its own families only: where its folder holds
-    // them all, JUCE's list is that folder's, four files instead of every
-    // font of the machine. JUCE splits its path at ';' and ','. A path the
-    // user set is kept.
-    if (ownFolderHoldsAll && appFolder.find_first_of(";,") == std::string::npos
-        && std::getenv("JUCE_FONT_PATH") == nullptr)
-        ::setenv("JUCE_FONT_PATH", appFolder.c_str(), 0);
+    // The program draws with its own families only: where its folders hold
+    // them all, JUCE's list is those folders', four files instead of every
+    // font of the machine. A path the user set keeps its entries first.
+    std::string path;
+    for (const auto& folder : holdingFolders)
+    {
+        if (folder.find_first_of(";,") == std::string::npos)
+            path += (path.empty() ? "" : ";") + folder;
+    }
+    if (!path.empty())
+    {
+        const char* own = std::getenv("JUCE_FONT_PATH");
+        if (own != nullptr && *own != '\0')
+            path = std::string(own) + ";" + path;
+        ::setenv("JUCE_FONT_PATH", path.c_str(), 1);
+    }
     // JUCE keeps the list it builds here for every later font.
     reader = std::thread([] { juce::Font::findAllTypefaceNames(); });
 }

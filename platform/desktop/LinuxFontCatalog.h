@@ -3,14 +3,15 @@
 // JUCE later picks the typefaces it draws with.
 //
 // The scan opens every font of the machine, some 50 ms before the first
-// window could show. Given the program's own font folder, the catalog first
-// reads the families of the fonts in that folder alone, the way JUCE's scan
-// reads them, and answers installedAmong() from those when they hold every
-// family asked for and JUCE's scan takes in that folder; otherwise from the
-// whole list. readListAhead() builds JUCE's list on a thread of its own:
-// after installedAmong() found every family in the program's folder, from
-// that folder alone ($JUCE_FONT_PATH, set then unless the user set it; so
-// call it before other threads read the environment).
+// window could show. Given the program's own font folders (the install's
+// and the user's), the catalog first reads the families of the fonts in
+// those folders alone, the way JUCE's scan reads them, and answers
+// installedAmong() from those when they hold every family asked for;
+// otherwise from the whole list. readListAhead() builds JUCE's list on a
+// thread of its own: after installedAmong() found every family in the
+// program's folders, from those folders alone ($JUCE_FONT_PATH, set then,
+// after the user's own entries when the user set it; so call it before other
+// threads read the environment).
 #pragma once
 
 #include "platform/desktop/FontCatalog.h"
@@ -21,7 +22,7 @@
 class LinuxFontCatalog final : public FontCatalog
 {
 public:
-    explicit LinuxFontCatalog(std::string appFontFolder = {});
+    explicit LinuxFontCatalog(std::vector<std::string> appFontFolders = {});
     ~LinuxFontCatalog() override;
 
     std::vector<std::string> familyNames() override;
@@ -36,7 +37,9 @@ public:
     static bool scannedByJuce(const std::string& folder);
 
 private:
-    const std::string appFolder;
-    bool ownFolderHoldsAll = false;
+    const std::vector<std::string> appFolders;
+    // The folders of appFolders that hold the families asked for, once they
+    // held all of them.
+    std::vector<std::string> holdingFolders;
     std::thread reader;
 };

@@ -55,3 +55,33 @@ void sayWhenX11DisplayIsLost(const std::string& line)
     if (earlier != onDisplayLost)
         juceHandler = earlier;
 }
+
+void takeQueuedX11Events()
+{
+    auto* x11 = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = x11 != nullptr ? x11->getDisplay() : nullptr;
+    if (display == nullptr)
+        return;
+    auto* xlib = juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    if (xlib->xEventsQueued(display, QueuedAlready) == 0)
+        return;
+    // A window of no peer, which JUCE's loop passes over: the event only
+    // wakes it. Sent with no mask, it reaches the window's maker, us.
+    static ::Display* madeFor = nullptr;
+    static ::Window wakeWindow = 0;
+    if (madeFor != display)
+    {
+        XSetWindowAttributes none {};
+        wakeWindow = xlib->xCreateWindow(display, xlib->xDefaultRootWindow(display), 0, 0, 1, 1, 0, 0, InputOnly,
+                                         nullptr, 0, &none);
+        madeFor = display;
+    }
+    XEvent wake {};
+    wake.xclient.type = ClientMessage;
+    wake.xclient.window = wakeWindow;
+    wake.xclient.message_type = juce::XWindowSystemUtilities::Atoms::getCreating(display, "_ORVANE_WAKE");
+    wake.xclient.format = 32;
+    xlib->xSendEvent(display, wakeWindow, False, NoEventMask, &wake);
+    xlib->xFlush(display);
+}

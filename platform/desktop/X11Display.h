@@ -19,3 +19,13 @@ void sayWhenX11DisplayIsLost(const std::string& line);
 // waits in the connection's buffer until the next round trip otherwise).
 // Message thread.
 void flushX11Display();
+
+// Message thread. Hands JUCE's loop the events that Xlib already holds,
+// should there be any. JUCE's loop looks at its connection only when the
+// socket has something to read; a round trip made outside it (JUCE's own,
+// when it destroys a window, waits for the server) reads the events waiting
+// on the socket into Xlib's queue, where they stay until the next event:
+// the exposures of the windows a closed menu covered, which are then not
+// repainted until the pointer moves. One event sent to ourselves wakes the
+// loop, which takes the whole queue. Nothing is sent when the queue is empty.
+void takeQueuedX11Events();

@@ -215,12 +215,16 @@ void SyncTreeDevice::OnTransferModeChanging(TransferModeType v)
     {
         volumePath.set(juce::String());
         // The path is the claimed folder ("Mixara", "pads") at the volume's
-        // root; the ejector wants the mount point itself.
-        const auto mount = juce::File(path).getParentDirectory().getFullPathName().toStdString();
-        if (environment.ejector != nullptr)
-            ejectVolume(mount, *environment.ejector);
-        else
-            ejectVolume(mount);
+        // root; the ejector wants the mount point itself. Anything but an
+        // absolute path names no mounted folder, so nothing is ejected.
+        if (juce::File::isAbsolutePath(path))
+        {
+            const auto mount = juce::File(path).getParentDirectory().getFullPathName().toStdString();
+            if (environment.ejector != nullptr)
+                ejectVolume(mount, *environment.ejector);
+            else
+                ejectVolume(mount);
+        }
     }
     // The tree reports the write back at once, while the property still holds
     // the old value; that report is this very change, not a new one.

@@ -1,6 +1,7 @@
 #include "sync/records/CallingRecords.h"
 
-#include "common/JsonNesting.h"
+#include "common/JsonVar.h"
+#include "common/RefusedTextNotices.h"
 #include "sync/tree/Vocabulary.h"
 
 #include <string_view>
@@ -129,9 +130,6 @@ namespace {
 
 using State = MxSyncTypes::SIPCallSlot::CallStateType;
 
-constexpr int maxStateTextLength = 64 * 1024;
-constexpr int maxJsonDepth = 64;
-
 State stateOfName(const juce::String& name)
 {
     if (name == "Connecting")
@@ -148,34 +146,32 @@ State stateOfName(const juce::String& name)
 namespace {
 
 // The JSON object of a state text within the bounds, else nothing.
-std::optional<juce::var> parsedStateObject(const juce::String& state)
+std::optional<juce::var> parsedStateObject(const juce::String& state, RefusedTextNotices& notices)
 {
     if (!state.startsWithChar('{'))
         return std::nullopt;
-    const std::string_view utf8(state.toRawUTF8(), state.getNumBytesAsUTF8());
-    if (state.length() > maxStateTextLength || !jsonNestsWithin(utf8, maxJsonDepth) || !jsonNumbersFit(utf8))
-        return std::nullopt;
-    juce::var parsed;
-    if (juce::JSON::parse(state, parsed).failed() || parsed.getDynamicObject() == nullptr)
+    static constexpr JsonSource from { "a call slot's state from the console", "the slot reads as idle" };
+    auto parsed = readOutsideJson(state, peerTextLimits, from, notices);
+    if (!parsed.has_value() || parsed->getDynamicObject() == nullptr)
         return std::nullopt;
     return parsed;
 }
 
 } // namespace
 
-MxSyncTypes::SIPCallSlot::CallStateType parseSipSlotCallState(const juce::String& state)
+MxSyncTypes::SIPCallSlot::CallStateType parseSipSlotCallState(const juce::String& state, RefusedTextNotices& notices)
 {
     if (!state.startsWithChar('{'))
         return stateOfName(state);
-    const auto parsed = parsedStateObject(state);
+    const auto parsed = parsedStateObject(state, notices);
     if (!parsed.has_value())
         return State::Idle;
     return stateOfName(parsed->getProperty("state", juce::var()).toString());
 }
 
-int parseSipSlotCallReason(const juce::String& state)
+int parseSipSlotCallReason(const juce::String& state, RefusedTextNotices& notices)
 {
-    const auto parsed = parsedStateObject(state);
+    const auto parsed = parsedStateObject(state, notices);
     if (!parsed.has_value())
         return 0;
     const auto reason = parsed->getProperty("reason", juce::var()).toString();
@@ -187,9 +183,9 @@ int parseSipSlotCallReason(const juce::String& state)
     return 0;
 }
 
-juce::String sipSlotCallReasonText(const juce::String& state)
+juce::String sipSlotCallReasonText(const juce::String& state, RefusedTextNotices& notices)
 {
-    const auto parsed = parsedStateObject(state);
+    const auto parsed = parsedStateObject(state, notices);
     return parsed.has_value() ? parsed->getProperty("reason", juce::var()).toString() : juce::String();
 }
 

@@ -3,6 +3,7 @@
 // slot's state text.
 #pragma once
 
+#include "common/RefusedTextNotices.h"
 #include "sync/tree/SyncArray.h"
 #include "sync/tree/SyncProperty.h"
 
@@ -126,10 +127,11 @@ std::optional<SIPPhoneBookEntry::Bitrate> bitrateOf(int bitsPerSecond);
 
 // A slot's state from its text: "Connecting", "Active" or "Expiring" (exact,
 // case-sensitive), either plain or as the member "state" of a JSON object;
-// anything else, malformed JSON included, is Idle. Texts over 64 KiB and JSON
-// nested deeper than 64 levels are Idle without being parsed (the JSON reader
-// recurses once per level).
-MxSyncTypes::SIPCallSlot::CallStateType parseSipSlotCallState(const juce::String& state);
+// anything else is Idle. A text that begins with "{" is read as JSON within
+// the consoles' text limits (peerTextLimits: 64 KiB, 64 levels); one
+// refused is Idle, and notices says so.
+MxSyncTypes::SIPCallSlot::CallStateType parseSipSlotCallState(const juce::String& state,
+                                                              RefusedTextNotices& notices = refusedTextNotices());
 
 namespace MxSyncTypes {
 
@@ -172,9 +174,8 @@ struct SIPAdvanced
 // Why a slot's last call ended, from the member "reason" of a JSON state
 // text (substrings, case-sensitive, in this order): 1 "404 Not Found",
 // 2 "408 Request Timeout", 3 "486 Rejected", 4 "Remote drop", 5 "Local
-// drop", else 0. Plain words, malformed JSON and texts past the bounds of
-// parseSipSlotCallState give 0.
-int parseSipSlotCallReason(const juce::String& state);
-// The member "reason" of a JSON state text as it stands, within the bounds
-// of parseSipSlotCallState; empty for plain words and malformed JSON.
-juce::String sipSlotCallReasonText(const juce::String& state);
+// drop", else 0. Plain words and texts parseSipSlotCallState refuses give 0.
+int parseSipSlotCallReason(const juce::String& state, RefusedTextNotices& notices = refusedTextNotices());
+// The member "reason" of a JSON state text as it stands, read as
+// parseSipSlotCallState reads it; empty for plain words and refused texts.
+juce::String sipSlotCallReasonText(const juce::String& state, RefusedTextNotices& notices = refusedTextNotices());

@@ -1,10 +1,18 @@
 #include "sync/records/ChannelRecords.h"
 
+#include "engine/KnownUsbDevices.h"
 #include "sync/tree/Vocabulary.h"
 
 int Channels::nodeIndex(int channel)
 {
     return isChannel(channel) ? channel : SyncPropertyBase<int>::noNode;
+}
+
+bool Channels::onModel(ConsoleModel model, int c)
+{
+    if (c < 0 || c >= tableSize)
+        return false;
+    return model != ConsoleModel::compact || (c != 4 && c != 5);
 }
 
 namespace MxSyncTypes {

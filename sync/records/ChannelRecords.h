@@ -8,7 +8,10 @@
 #include "sync/tree/SyncProperty.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
+
+enum class ConsoleModel : std::uint8_t;
 
 namespace Channels {
 // CHANNEL nodes 0 to 8 are the console's channels, 9 the device hosted on
@@ -19,6 +22,9 @@ inline constexpr bool isChannel(int c) { return c >= 0 && c < count; }
 // The index a record uses for a channel number: the number itself, or no
 // node at all for a number the console has no channel of.
 int nodeIndex(int channel);
+// Whether a console of the model has channel c among the nine of the table:
+// the compact has no channels 4 and 5, every other model all nine.
+bool onModel(ConsoleModel model, int c);
 } // namespace Channels
 
 namespace MxSyncTypes {

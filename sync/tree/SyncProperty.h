@@ -103,6 +103,9 @@ public:
 
     void AddListener(Listener* l) { listeners.add(l); }
     void AddPriorityListener(Listener* l) { priorityListeners.add(l); }
+    // How many listeners hear the property: what a page that has gone must
+    // have taken with it.
+    int listenerCount() const { return listeners.size() + priorityListeners.size(); }
     void RemoveListener(Listener* l)
     {
         listeners.remove(l);

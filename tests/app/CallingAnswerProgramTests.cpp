@@ -27,13 +27,13 @@
 #include "tests/ui/console/channels/ConsoleSources.h"
 #include "tools/FakeConsole.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/calling/SIPConfigComp.h"
-#include "ui/console/calling/SIPConfigHome.h"
-#include "ui/console/calling/SIPFaderAssign.h"
-#include "ui/console/calling/SIPIncomingCall.h"
-#include "ui/console/calling/SIPIncomingSlotAssign.h"
-#include "ui/console/calling/SIPReplaceSlot.h"
-#include "ui/console/kit/BasicMxButton.h"
+#include "ui/console/calling/answering/SIPFaderAssign.h"
+#include "ui/console/calling/answering/SIPIncomingCall.h"
+#include "ui/console/calling/answering/SIPIncomingSlotAssign.h"
+#include "ui/console/calling/answering/SIPReplaceSlot.h"
+#include "ui/console/calling/dialog/SIPConfigComp.h"
+#include "ui/console/calling/dialog/SIPConfigHome.h"
+#include "ui/console/kit/buttons/BasicMxButton.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,7 @@ protected:
     }
 
     // Until c holds, each look after the console has taken what reached it.
-    bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c, 30000); }
+    bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c); }
     SIPConfigComp& calling() { return *main->sipConfigPopup->content; }
     juce::String accepted()
     {

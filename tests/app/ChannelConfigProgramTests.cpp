@@ -38,10 +38,10 @@
 #include "ui/console/channels/SourceBlockMic.h"
 #include "ui/console/channels/SourceSetupBase.h"
 #include "ui/console/channels/TilePlateButton.h"
-#include "ui/console/kit/CloseWindowButton.h"
-#include "ui/console/kit/InputGainSetup.h"
-#include "ui/console/kit/OnOffButton.h"
-#include "ui/console/kit/PlusMinusButton.h"
+#include "ui/console/kit/buttons/CloseWindowButton.h"
+#include "ui/console/kit/buttons/OnOffButton.h"
+#include "ui/console/kit/buttons/PlusMinusButton.h"
+#include "ui/console/kit/widgets/InputGainSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +117,7 @@ protected:
     juce::ValueTree source(int s) { return child(console->tree(), INPUTSOURCE, s); }
     juce::ValueTree tx(int i) { return child(node(RADIO), RADIOTX, i); }
     int sourceValue(int s, const juce::Identifier& name) { return int(source(s).getProperty(name)); }
-    bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c, 30000); }
+    bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c); }
 
     std::shared_ptr<hidsim::FakeConsole> console = std::make_shared<hidsim::FakeConsole>(consoleTree());
     hidsim::UnitHandle unit {};

@@ -38,9 +38,9 @@
 #include "ui/console/device/MXSSettings.h"
 #include "ui/console/device/SourceDragContainer.h"
 #include "ui/console/device/TidelPages.h"
-#include "ui/console/kit/LockoutOverlays.h"
-#include "ui/console/kit/MultilineLabel.h"
-#include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/kit/labels/MultilineLabel.h"
+#include "ui/console/kit/windows/LockoutOverlays.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 
 #include <gtest/gtest.h>
 

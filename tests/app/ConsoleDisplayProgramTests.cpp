@@ -29,10 +29,10 @@
 #include "ui/common/UIColours.h"
 #include "ui/console/device/MXSHomePanel.h"
 #include "ui/console/device/MXSSettings.h"
-#include "ui/console/kit/MxDialogPopup.h"
-#include "ui/console/kit/ResetDeviceLockout.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
+#include "ui/console/kit/windows/ResetDeviceLockout.h"
 #include "ui/console/settings/DeviceConfigPanel.h"
-#include "ui/console/settings/HeadphoneColorPopup.h"
+#include "ui/console/settings/output/HeadphoneColorPopup.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +104,7 @@ protected:
         return console->counters().changesApplied - appliedBefore;
     }
 
-    bool consoleHas(const std::function<bool()>& done) { return untilConsoleHolds(*console, done, 10000); }
+    bool consoleHas(const std::function<bool()>& done) { return untilConsoleHolds(*console, done); }
 
     MXSSettings& page() { return main->rightPanel->getSettingsPage().getConsoleSettings(); }
     DeviceConfigPanel& panel() { return *page().configPanel; }

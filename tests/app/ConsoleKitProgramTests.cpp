@@ -26,8 +26,8 @@
 #include "tests/ui/common/Drawing.h"
 #include "tools/FakeConsole.h"
 #include "tools/SimulatedDesk.h"
-#include "ui/console/kit/ResetDeviceLockout.h"
-#include "ui/console/kit/ShowSelectButton.h"
+#include "ui/console/kit/buttons/ShowSelectButton.h"
+#include "ui/console/kit/windows/ResetDeviceLockout.h"
 
 #include <gtest/gtest.h>
 

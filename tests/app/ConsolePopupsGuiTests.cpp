@@ -37,6 +37,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/PixelProbes.h"
+#include "tests/support/RefusedJsonShapes.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
@@ -46,12 +47,12 @@
 #include "ui/console/channels/ChanPadsDisplay.h"
 #include "ui/console/channels/SourceBlockMic.h"
 #include "ui/console/channels/SourceSetupBase.h"
-#include "ui/console/kit/MxDialogPopup.h"
-#include "ui/console/processing/ProcessingAdvancedControls.h"
-#include "ui/console/processing/SourceProcessing.h"
-#include "ui/console/processing/ZarnexProcessingUI.h"
-#include "ui/console/processing/ZarnexProcessorPower.h"
-#include "ui/console/processing/ZarnexProcessorSelector.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
+#include "ui/console/processing/processors/ZarnexProcessingUI.h"
+#include "ui/console/processing/processors/ZarnexProcessorPower.h"
+#include "ui/console/processing/processors/ZarnexProcessorSelector.h"
+#include "ui/console/processing/tab/ProcessingAdvancedControls.h"
+#include "ui/console/processing/tab/SourceProcessing.h"
 #include "ui/lumara/kit/LMRProgressOverlay.h"
 
 #include <gtest/gtest.h>
@@ -112,10 +113,10 @@ protected:
         return UID(kind, id);
     }
 
-    // The flagship console, current and in sync.
-    UID plugCurrentConsole()
+    // The console (the flagship unless told), current and in sync.
+    UID plugCurrentConsole(std::uint16_t productId = ProductIds::mixaraStudio)
     {
-        const auto uid = plug(ProductIds::mixaraStudio, "MXS-P", console);
+        const auto uid = plug(productId, "MXS-P", console);
         // Its record first: making it current then starts its synchronisation.
         EXPECT_TRUE(testing_support::pumpFlushingUntil(
             backend, [&] { return engine->session->FindDevice(uid) != nullptr; }, 10000));
@@ -415,40 +416,49 @@ TEST_F(ConsolePopups, APressOutsideThePageHidesBothPagesColourSelectorsUnlessBlo
     EXPECT_EQ(compact, 1);
 }
 
-TEST_F(ConsolePopups, EscapeClosesTheConfigurationAndTheCallingDialogThroughTheirShowSignals)
+// Escape on the channel configuration is its page's close button: the
+// window closes through its show signal and the console's selection is
+// cleared (kept on board type 2). On the calling dialog it does nothing.
+TEST_F(ConsolePopups, EscapeIsTheConfigurationsCloseButtonAndNothingOnTheCallingDialog)
 {
+    plugCurrentConsole();
     auto* peer = main->getPeer();
     ASSERT_NE(peer, nullptr);
+    auto& popup = *main->chanConfigPopup;
     const juce::KeyPress escape(juce::KeyPress::escapeKey);
-    struct Case
+    for (const int board : { 1, 2 })
     {
-        const char* what;
-        std::function<void()> open;
-        RequestedPopup* popup;
-    };
-    const Case cases[] = {
-        { "channel", [&] { main->channelConfigRequest(1); }, main->chanConfigPopup.get() },
-        { "calling", [&] { main->sipConfigPopup->show(true); }, main->sipConfigPopup.get() },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        c.open();
-        ASSERT_TRUE(pumpUntil([&] { return c.popup->hasKeyboardFocus(true); }, 3000));
+        SCOPED_TRACE(board);
+        consoleNode(SYSTEM).setProperty(boardType, board, nullptr);
+        ASSERT_TRUE(until([&] { return popup.flagshipPage->boardType.Get() == board; }));
+        consoleSelects(3);
+        ASSERT_TRUE(until([&] { return popup.isVisible(); }));
+        ASSERT_TRUE(pumpUntil([&] { return popup.hasKeyboardFocus(true); }, 3000));
         int closes = 0;
-        sigslot::scoped_connection counting = c.popup->show.connect([&](bool b) { closes += b ? 0 : 1; });
+        sigslot::scoped_connection counting = popup.show.connect([&](bool b) { closes += b ? 0 : 1; });
         // With a modifier it is not Escape alone.
         peer->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0));
-        EXPECT_TRUE(c.popup->isVisible());
+        EXPECT_TRUE(popup.isVisible());
         peer->handleKeyPress(escape);
-        EXPECT_FALSE(c.popup->isVisible());
+        EXPECT_FALSE(popup.isVisible());
         EXPECT_EQ(closes, 1);
         checkFlag();
+        EXPECT_TRUE(until(
+            [&] { return int(consoleNode(SYSTEM).getProperty(systemChannelSelected)) == (board == 2 ? 3 : -1); }));
     }
-    // Reopened by the same request.
-    main->channelConfigRequest(1);
-    EXPECT_TRUE(main->chanConfigPopup->isVisible());
-    main->chanConfigPopup->show(false);
+
+    auto& calling = *main->sipConfigPopup;
+    main->sipNavigation.set(home);
+    calling.show(true);
+    ASSERT_TRUE(pumpUntil([&] { return calling.hasKeyboardFocus(true); }, 3000));
+    int requests = 0;
+    sigslot::scoped_connection counting = calling.show.connect([&](bool) { ++requests; });
+    peer->handleKeyPress(escape);
+    pumpFor(50);
+    EXPECT_TRUE(calling.isVisible());
+    EXPECT_EQ(requests, 0);
+    EXPECT_EQ(main->sipNavigation.get(), home);
+    calling.show(false);
 }
 
 TEST_F(ConsolePopups, LeavingAdvancedOffersTheSaveDialogOnEveryMixerConsoleOnly)
@@ -567,6 +577,18 @@ TEST_F(ConsolePopups, TheAnsweredSlotIsReadOnlyFromABoundedObject)
         EXPECT_EQ(answeredSipSlot(c.text), c.slot) << c.text.substring(0, 40);
 }
 
+// Every refused shape answers no slot, told once a minute.
+TEST(AnsweredSipSlot, RefusedTextsAnswerNothingAndAreToldOnceAMinute)
+{
+    testing_support::expectRefusedShapesReadAsUnreadable(
+        [](const std::string& text, RefusedTextNotices& notices) {
+            const auto slot = answeredSipSlot(juce::String::fromUTF8(text.data(), int(text.size())), notices);
+            EXPECT_TRUE(!slot.has_value() || *slot == 1);
+            return !slot.has_value();
+        },
+        "an answer to an incoming call from the console", "the answer is passed over");
+}
+
 TEST_F(ConsolePopups, EndedCallsQueueForARatingThatMovesOnWhenTheRatedSlotTakesACall)
 {
     plugCurrentConsole();
@@ -633,6 +655,43 @@ TEST_F(ConsolePopups, ALostSelectionClosesTheConfiguration)
     main->propertyEngine->selectionCleared();
     EXPECT_EQ(closes, 1) << "blocked";
     popup.show.unblock();
+}
+
+// The console's selection is held against its model's channels: the
+// compact's 4 and 5, or a number past the nine, open no window, neither when
+// the console reports it nor when the microphone notice gives way.
+TEST_F(ConsolePopups, ASelectionOutsideTheConsolesModelOpensNoWindow)
+{
+    plugCurrentConsole(ProductIds::mixaraCompact);
+    auto& popup = *main->chanConfigPopup;
+    consoleSelects(3);
+    ASSERT_TRUE(until([&] { return popup.isVisible(); }));
+    ASSERT_EQ(popup.getChildComponent(0), popup.compactPage.get());
+    for (const int bad : { 4, 5, 9, 12 })
+    {
+        SCOPED_TRACE(bad);
+        popup.show(false);
+        consoleSelects(bad);
+        settle();
+        EXPECT_FALSE(popup.isVisible());
+        main->channelConfigRequest(bad);
+        EXPECT_FALSE(popup.isVisible());
+        main->unrecognizedUSBMicPopup->show(true);
+        main->unrecognizedUSBMicPopup->show(false);
+        EXPECT_FALSE(popup.isVisible()) << "the notice gone";
+        checkFlag();
+    }
+    // A channel of the compact: the notice gives the window back.
+    consoleSelects(6);
+    ASSERT_TRUE(until([&] { return popup.isVisible(); }));
+    main->unrecognizedUSBMicPopup->show(true);
+    EXPECT_FALSE(popup.isVisible());
+    main->unrecognizedUSBMicPopup->show(false);
+    EXPECT_TRUE(popup.isVisible());
+    main->channelConfigRequest(4);
+    settle();
+    EXPECT_EQ(int(consoleNode(SYSTEM).getProperty(systemChannelSelected)), 6) << "nothing written";
+    popup.show(false);
 }
 
 TEST_F(ConsolePopups, TheCallingPopupsAndTheAudioSetupLeaveTheFlagAlone)
@@ -1058,7 +1117,7 @@ TEST_F(ConsolePopups, TheProcessorPageSwitchesTheChannelsCompressorOnTheConsoleA
     auto* page = dynamic_cast<ZarnexProcessingMx*>(config.processorView.get());
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(until([&] { return page->isShowing() && page->compressorGraph.isVisible(); }));
-    EXPECT_EQ(page->getBounds().getPosition(), juce::Point<int>(10, 80));
+    EXPECT_EQ(page->getBounds().getPosition(), juce::Point<int>(22, 75));
     auto& selector = static_cast<ZarnexProcessorSelectorBase&>(*page->selector);
     EXPECT_EQ(selector.title.getText(), " COMPRESSOR ");
     auto& power = static_cast<ZarnexProcessorPowerBase&>(*page->processorPower);

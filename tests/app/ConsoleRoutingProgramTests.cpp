@@ -34,13 +34,13 @@
 #include "ui/common/ColouredDrawableButton.h"
 #include "ui/console/device/MXSHomePanel.h"
 #include "ui/console/device/MXSSettings.h"
-#include "ui/console/kit/MxDialogPopup.h"
-#include "ui/console/kit/TextButtonWithGradient.h"
+#include "ui/console/kit/buttons/TextButtonWithGradient.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 #include "ui/console/settings/DeviceConfigPanel.h"
-#include "ui/console/settings/MixStrip.h"
-#include "ui/console/settings/MultitrackConfig.h"
-#include "ui/console/settings/RoutingConfig.h"
-#include "ui/console/settings/USBPanelBase.h"
+#include "ui/console/settings/output/MixStrip.h"
+#include "ui/console/settings/output/MultitrackConfig.h"
+#include "ui/console/settings/output/RoutingConfig.h"
+#include "ui/console/settings/output/USBPanelBase.h"
 
 #include <gtest/gtest.h>
 

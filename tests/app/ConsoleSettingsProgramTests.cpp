@@ -30,7 +30,7 @@
 #include "ui/console/device/MXSHomePanel.h"
 #include "ui/console/device/MXSSettings.h"
 #include "ui/console/device/TidelPages.h"
-#include "ui/console/kit/MultilineLabel.h"
+#include "ui/console/kit/labels/MultilineLabel.h"
 #include "ui/console/settings/DeviceConfigPanel.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +119,7 @@ protected:
     void settle() { testing_support::pumpFlushing(backend, 4, 15); }
 
     juce::ValueTree node(const juce::Identifier& type) { return console->tree().getChildWithName(type); }
-    bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c, 30000); }
+    bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c); }
     // The console's own change: shown once c holds, and nothing sent back.
     void consoleSets(const juce::Identifier& type, const juce::Identifier& p, const juce::var& v,
                      const std::function<bool()>& shown)

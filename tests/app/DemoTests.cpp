@@ -1,19 +1,26 @@
 // scripts/demo as a developer runs it: the program on a display of its own
 // with two units plugged, its window read back from that X server until the
-// units' tiles show, then closed with its own close button; and the
-// refusals it gives before starting anything.
+// units' tiles show, then closed with its own close button; units plugged
+// and unplugged as typed, each setting they receive told; two demos at once
+// on displays of their own, a third refused on a busy one; its files in a
+// folder of its own; the units its help lists; and the refusals it gives
+// before starting anything.
 #include "app/MainWindow.h"
 #include "tests/support/PixelProbes.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
+#include "tools/SimulatedDesk.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,6 +69,84 @@ std::vector<std::string> visibleWindows(const std::string& env, const std::strin
         ids.push_back(*line);
     }
     return ids;
+}
+
+// A demo started with arguments on a display of its own, and the display's
+// name once it printed it ("" when it did not within the time a loaded
+// machine takes to start Xvfb and the window manager).
+struct Running
+{
+    std::unique_ptr<TestProcess> process;
+    std::string display;
+    std::vector<std::string> lines; // what it printed before and with that line
+};
+
+Running startDemo(std::vector<std::string> arguments, const std::vector<std::string>& environment = {})
+{
+    std::vector<std::string> argv { demoScript(), "--binary", ORVANE_DEMO_BINARY };
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    Running demo { TestProcess::start(argv, environment), {}, {} };
+    if (demo.process == nullptr)
+        return demo;
+    while (auto line = demo.process->readLine(60000))
+    {
+        demo.lines.push_back(*line);
+        if (line->rfind("display :", 0) == 0)
+        {
+            demo.display = line->substr(8);
+            break;
+        }
+    }
+    return demo;
+}
+
+// Ended as at a terminal's Ctrl-C, waited for as long as a loaded machine
+// takes to shut the program down: its status.
+std::optional<int> endDemo(Running& demo)
+{
+    if (demo.process == nullptr)
+        return std::nullopt;
+    ::kill(demo.process->pid(), SIGTERM);
+    return demo.process->wait(60000);
+}
+
+// The next line the demo prints that starts with prefix, skipping others;
+// nullopt when none comes within timeoutMs.
+std::optional<std::string> lineStarting(TestProcess& demo, const std::string& prefix, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
+                                                                                - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return std::nullopt;
+        const auto line = demo.readLine(int(left.count()));
+        if (!line)
+            return std::nullopt;
+        if (line->rfind(prefix, 0) == 0)
+            return line;
+    }
+}
+
+// Whether the program's window shows on the display within a minute.
+bool windowShows(const std::string& display)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        if (!visibleWindows("DISPLAY=" + display, "^Mixara App$").empty())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// The pid the X server of :N wrote into its lock file; 0 when none.
+long serverOf(const std::string& display)
+{
+    const auto text = testing_support::readWhole("/tmp/.X" + display.substr(1) + "-lock");
+    return std::atol(text.c_str());
 }
 
 TEST(Demo, TwoUnitsPluggedShowTheirTilesOnItsOwnDisplayAndItsCloseButtonEndsIt)
@@ -139,8 +224,7 @@ TEST(Demo, WhatItCannotRunWithIsRefusedWithItsReasonBeforeAnythingStarts)
         const char* display;
         std::string says;
     };
-    const std::string known = "the units are: orca-alpha, lumara-usb, mixara-studio, minnow-rx, minnow-tx, "
-                              "pipit-rx, vesper-tx, bramble-usb, karst-mini, sable-2, stage";
+    const std::string known = "the units are: " + sim::simulatedUnitNames() + " (or all)";
     const Case cases[] = {
         { "an unknown unit",
           { "--units", "karst-mini,nope" },
@@ -169,6 +253,120 @@ TEST(Demo, WhatItCannotRunWithIsRefusedWithItsReasonBeforeAnythingStarts)
         EXPECT_EQ(demo->wait(10000), 2);
         EXPECT_EQ(lines, std::vector<std::string> { c.says });
     }
+}
+
+TEST(Demo, ItsHelpListsEveryUnitWithWhatItShowsOnOneLine)
+{
+    const auto run = testing_support::runCapturing({ demoScript(), "--binary", ORVANE_DEMO_BINARY, "--help" });
+    ASSERT_EQ(run.status, 0);
+    for (const auto& unit : sim::simulatedUnits())
+    {
+        SCOPED_TRACE(unit.name);
+        const auto at = run.output.find("\n  " + std::string(unit.name) + " ");
+        if (unit.partOf != nullptr)
+        {
+            EXPECT_EQ(at, std::string::npos) << "a part is not chosen on its own";
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos) << run.output;
+        const auto end = run.output.find('\n', at + 1);
+        const auto line = run.output.substr(at + 1, end - at - 1);
+        EXPECT_NE(line.find(std::string(unit.product) + ": " + unit.shows), std::string::npos) << line;
+    }
+    EXPECT_NE(run.output.find("plug NAME"), std::string::npos) << "how to plug and unplug";
+}
+
+TEST(Demo, TypedCommandsPlugAndUnplugUnitsAndTheLogTellsEachSettingTheyReceive)
+{
+    auto demo = startDemo({ "--own-display", "--log" });
+    ASSERT_NE(demo.process, nullptr);
+    ASSERT_FALSE(demo.display.empty()) << "scripts/demo named no display";
+    auto& process = *demo.process;
+
+    // The interface's processing chain is written as the program takes it on.
+    ASSERT_TRUE(process.writeLine("plug linnet-5th-gen"));
+    EXPECT_TRUE(lineStarting(process, "plugged linnet-5th-gen", 60000));
+    const auto told = lineStarting(process, "linnet-5th-gen: ", 60000);
+    ASSERT_TRUE(told) << "no setting told";
+    EXPECT_NE(told->find(" = "), std::string::npos) << *told;
+
+    ASSERT_TRUE(process.writeLine("plug nope"));
+    EXPECT_EQ(lineStarting(process, "demo: ", 10000),
+              "demo: no unit is called \"nope\"; the units are: " + sim::simulatedUnitNames());
+    ASSERT_TRUE(process.writeLine("units"));
+    const auto listed = lineStarting(process, "plugged:", 10000);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->rfind("plugged: linnet-5th-gen; not plugged: orca-alpha ", 0), 0u) << *listed;
+    ASSERT_TRUE(process.writeLine("unplug linnet-5th-gen"));
+    EXPECT_TRUE(lineStarting(process, "unplugged linnet-5th-gen", 10000));
+    ASSERT_TRUE(process.writeLine("unplug linnet-5th-gen"));
+    EXPECT_EQ(lineStarting(process, "demo: ", 10000), "demo: linnet-5th-gen is not plugged");
+    EXPECT_EQ(endDemo(demo), 0);
+}
+
+TEST(Demo, TwoDemosAtOnceGetDisplaysOfTheirOwnAndAThirdOnABusyDisplayIsRefused)
+{
+    auto first = startDemo({ "--own-display" });
+    auto second = startDemo({ "--own-display" });
+    ASSERT_NE(first.process, nullptr);
+    ASSERT_NE(second.process, nullptr);
+    ASSERT_FALSE(first.display.empty());
+    ASSERT_FALSE(second.display.empty());
+    EXPECT_NE(first.display, second.display);
+    for (const auto* d : { &first, &second })
+    {
+        SCOPED_TRACE(d->display);
+        EXPECT_TRUE(std::filesystem::exists("/tmp/.X11-unix/X" + d->display.substr(1)));
+        EXPECT_GT(serverOf(d->display), 0) << "the server's lock file";
+    }
+    EXPECT_NE(serverOf(first.display), serverOf(second.display)) << "one server a display";
+
+    // A demo on the first one's display: one line, and it ends.
+    auto third = TestProcess::start({ demoScript(), "--binary", ORVANE_DEMO_BINARY }, { "DISPLAY=" + first.display },
+                                    TestProcess::Stderr::intoOutput);
+    ASSERT_NE(third, nullptr);
+    std::vector<std::string> lines;
+    while (auto line = third->readLine(30000))
+        if (line->rfind("JUCE v", 0) != 0)
+            lines.push_back(*line);
+    EXPECT_EQ(third->wait(10000), 1);
+    EXPECT_EQ(lines, std::vector<std::string> { "demo: another demo runs on display " + first.display
+                                                + "; close it, or give --own-display" });
+    EXPECT_EQ(endDemo(first), 0);
+    EXPECT_EQ(endDemo(second), 0);
+}
+
+TEST(Demo, ItsSettingsNamesAndCachesLiveInAFolderOfItsOwnUnlessTheRealOnesAreAsked)
+{
+    testing_support::TempFolder config, cache;
+    const std::vector<std::string> user { "XDG_CONFIG_HOME=" + config.path(), "XDG_CACHE_HOME=" + cache.path() };
+    {
+        auto demo = startDemo({ "--own-display", "--units", "mixara-studio" }, user);
+        ASSERT_NE(demo.process, nullptr);
+        ASSERT_FALSE(demo.display.empty());
+        std::string own;
+        for (const auto& line : demo.lines)
+            if (line.rfind("folder ", 0) == 0)
+                own = line.substr(7);
+        if (own.empty())
+            if (const auto line = lineStarting(*demo.process, "folder ", 30000))
+                own = line->substr(7);
+        ASSERT_FALSE(own.empty()) << "the demo named its folder";
+        EXPECT_TRUE(std::filesystem::is_directory(own + "/config"));
+        ASSERT_TRUE(windowShows(demo.display));
+        // Its settings are written once it ends (SIGTERM, as at a terminal's Ctrl-C).
+        EXPECT_EQ(endDemo(demo), 0);
+        EXPECT_FALSE(std::filesystem::exists(own)) << "its folder goes with it";
+        EXPECT_EQ(testing_support::namesIn(config.path()), std::set<std::string> {}) << "the user's settings untouched";
+        EXPECT_EQ(testing_support::namesIn(cache.path()), std::set<std::string> {}) << "the user's caches untouched";
+    }
+
+    auto demo = startDemo({ "--own-display", "--real-settings" }, user);
+    ASSERT_NE(demo.process, nullptr);
+    ASSERT_FALSE(demo.display.empty());
+    ASSERT_TRUE(windowShows(demo.display));
+    EXPECT_EQ(endDemo(demo), 0);
+    EXPECT_TRUE(std::filesystem::exists(config.path() + "/Kelm/Mixara App.settings")) << "the user's own settings";
 }
 
 } // namespace

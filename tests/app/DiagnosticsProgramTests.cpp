@@ -200,7 +200,8 @@ TEST_F(DiagnosticsProgram, ATransmitterUnpluggedDuringTheMemoryCheckIsReportedNo
     EXPECT_TRUE(testing_support::near(shot.getPixelAt(gear.x, gear.y), Item::failedColour, 3));
     EXPECT_TRUE(testing_support::near(shot.getPixelAt(finger.x, finger.y), Item::notRunColour, 3));
     click(wizard().reportPanel().finishedButton());
-    EXPECT_EQ(wizard().donePanel().report().getText(), "-Device 1 (Vesper TX): Device not connected.");
+    ASSERT_NE(wizard().donePanel().report(), nullptr);
+    EXPECT_EQ(wizard().donePanel().report()->getText(), "-Device 1 (Vesper TX): Device not connected.");
     grab("diagnostics-testing-complete.png");
 }
 

@@ -112,6 +112,7 @@ public:
     std::string displayName() override { return display; }
     bool displayAnswers() override { return displayWorks; }
     void sayWhenDisplayIsLost(const std::string& line) override { displayLossLines.push_back(line); }
+    std::string installedFontFolder() override { return "/fake/prefix/share/mixara-app/fonts"; }
     std::string appFontFolder() override { return "/fake/home/.local/share/fonts/kelm"; }
     void printToStderr(const std::string& line) override { stderrLines.push_back(line); }
     hid::Backend* hidBackend() override

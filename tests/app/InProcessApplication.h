@@ -42,7 +42,7 @@ inline MainComponent* startMainComponent(OrvaneApplication& app)
     auto* main = dynamic_cast<MainComponent*>(window->getContentComponent());
     if (main == nullptr)
         ADD_FAILURE() << "the main window holds no main component";
-    else if (!testing_support::pumpUntil([&] { return window->isShowing(); }, 10000))
+    else if (!testing_support::pumpUntil([&] { return window->isShowing(); }))
     {
         ADD_FAILURE() << "the main window did not show";
         return nullptr;

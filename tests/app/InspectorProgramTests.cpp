@@ -7,6 +7,7 @@
 // and bad values from the console shown on one line or not at all, a
 // mask's high bits kept.
 #include "tests/app/SceneBuilderOnDesk.h"
+#include "tests/lumara/remote/ConsoleLinkFixture.h"
 
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
@@ -261,6 +262,68 @@ TEST_F(InspectorInProgram, BadNamesAndPreviewCodesFromTheConsoleShowOnOneLineOrN
     const auto shot = grabWhen([](const juce::Image&) { return true; });
     testing_support::keepScreenshot(shot, "inspector-program-inspect.png");
     window().closeButtonPressed();
+}
+
+// An empty scene's pad pressed through the peer, then TEMPLATE or CUSTOM in
+// the inspector: the template is the first preset layout with two layers,
+// the custom scene no layout with one; each value reaches the console once.
+TEST_F(InspectorInProgram, TemplateAndCustomCreateTheirScenesSendingEachValueOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(selectStage());
+    ASSERT_NO_FATAL_FAILURE(openSceneBuilder());
+    const struct
+    {
+        bool custom;
+        int scene;
+        int layout, layers;
+        std::vector<std::string> messages;
+    } cases[] = {
+        { false,
+          2,
+          0,
+          2,
+          { R"(/show/scene/3/name ,s "SCENE C")", R"(/show/addSceneLayer ,is 3 "")", R"(/show/addSceneLayer ,is 3 "")",
+            R"(/show/scene/3/layout ,s "1")",
+            R"(/show/scene/3/layer/1/transform ,s "0 0 1920 1080 | 0 0 1920 1080 | 96 756 480 270 | 0")",
+            R"(/show/scene/3/border_enable ,s "true")", R"(/show/scene/3/border_size ,s "3")",
+            R"(/show/scene/3/border_colour ,s "ff2c2c2c")", R"(/show/current ,si "scene" 3)" } },
+        { true,
+          3,
+          -1,
+          1,
+          { R"(/show/scene/4/name ,s "SCENE D")", R"(/show/scene/4/layout ,s "0")",
+            R"(/show/scene/4/border_enable ,s "false")", R"(/show/scene/4/border_size ,s "3")",
+            R"(/show/scene/4/border_colour ,s "ff2c2c2c")", R"(/show/addSceneLayer ,is 4 "")",
+            R"(/show/current ,si "scene" 4)" } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto what = c.custom ? "CUSTOM" : "TEMPLATE";
+        auto& content = builder();
+        auto& pad = *content.pads().scenePads[std::size_t(c.scene)];
+        testing_support::clickThroughPeer(*window().getPeer(),
+                                          inWindow(pad, pad.getLocalBounds().getCentre()).toFloat());
+        ASSERT_TRUE(
+            pumpUntil([&] { return content.selection().uiVideoMode.get() == UIVideoModeType::EmptyScene; }, 5000))
+            << what;
+        auto& empty = *panel().emptyScenePanel;
+        ASSERT_TRUE(pumpUntil([&] { return empty.isShowing(); }, 5000)) << what;
+        pumpFor(300);
+        fake().clearLog();
+        clickInWindow(c.custom ? empty.customButton : empty.templateButton);
+        ASSERT_TRUE(pumpUntil([&] { return !sent("/show/current").empty(); }, 5000)) << what;
+        pumpFor(500);
+        std::vector<std::string> heard;
+        for (const auto& m : desk.consoles.front()->osc.messages())
+            heard.push_back(testing_support::describeMessage(m));
+        EXPECT_EQ(heard, c.messages) << what;
+        const auto& scene = model().scenes[std::size_t(c.scene)];
+        EXPECT_EQ(scene.layout.get(), c.layout) << what;
+        int used = 0;
+        for (const auto& layer : scene.layers)
+            used += layer.id.get() != -1 ? 1 : 0;
+        EXPECT_EQ(used, c.layers) << what;
+    }
 }
 
 } // namespace inspector_program_tests

@@ -3,8 +3,9 @@
 // opened by its tab, its title bar naming the console and following the
 // console's renaming, ABOUT chosen in the real menu, the mixer's dialog
 // layer answered by the peer, Ctrl+W closing and unbinding; the kit itself
-// sends the console nothing. And the program's idle wake-ups with the
-// windows open beside those with none.
+// sends the console nothing; a closed menu of either window leaves nothing
+// drawn behind. And the program's idle wake-ups with the windows open beside
+// those with none.
 #include "tests/app/FakeShellPlatform.h"
 #include "tests/app/InProcessApplication.h"
 #include "tests/app/ProgramOnDesk.h"
@@ -34,6 +35,7 @@
 #include "ui/lumara/kit/LumaraDialogues.h"
 #include "ui/lumara/kit/LumaraLookAndFeelWithTitlebar.h"
 #include "ui/lumara/kit/LumaraMainMenu.h"
+#include "ui/lumara/mixer/MixSelectors.h"
 #include "ui/lumara/mixer/MixerPanel.h"
 
 #include <gtest/gtest.h>
@@ -390,4 +392,131 @@ TEST_F(LumaraKitInProgram, TheWindowsOpenAddNoWakeUpsWhileNothingChanges)
         EXPECT_LE(open->messageThread, none.messageThread + testing_support::idleWakeupNoise + allowed);
     }
     EXPECT_TRUE(builder.isShowing() && mixer.isShowing()) << "still open";
+}
+
+// A menu of each window chosen with the display's real pointer, which then
+// stays where it is: the window shows again what the menu covered, the
+// Scene Builder's live picture (drawn with OpenGL) and the mixer alike.
+// Before, the server's exposures waited in Xlib's queue until the pointer
+// moved.
+TEST_F(LumaraKitInProgram, WhatAClosedMenuCoveredIsDrawnAgainWithoutThePointerMoving)
+{
+    ASSERT_NO_FATAL_FAILURE(selectStage());
+    // The window as shown, once two grabs in a row agree.
+    const auto settledGrab = [](juce::Component& window) {
+        juce::Image shot, last;
+        pumpUntil(
+            [&] {
+                testing_support::paintPendingNow();
+                pumpFor(100);
+                last = shot;
+                shot = testing_support::grabPeerAsShown(*window.getPeer());
+                return shot.isValid() && last.isValid() && shot.getBounds() == last.getBounds() && [&] {
+                    for (int y = 0; y < shot.getHeight(); y += 3)
+                        for (int x = 0; x < shot.getWidth(); x += 3)
+                            if (shot.getPixelAt(x, y) != last.getPixelAt(x, y))
+                                return false;
+                    return true;
+                }();
+            },
+            10000);
+        return shot;
+    };
+    // Edges drawn in a part of the window and in the whole of it round apart
+    // by a step or two.
+    const auto differing = [](const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area) {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                n += drawing::near(a.getPixelAt(x, y), b.getPixelAt(x, y).getARGB(), 4) ? 0 : 1;
+        return n;
+    };
+    // opens the menu; row: the one chosen.
+    const auto chooseAndLook = [&](juce::Component& window, const std::function<void()>& open, int row,
+                                   const std::string& what) {
+        const auto before = settledGrab(window);
+        ASSERT_TRUE(before.isValid()) << what;
+        open();
+        auto* menuWindow = testing_support::openMenuWindow();
+        ASSERT_NE(menuWindow, nullptr) << what;
+        pumpFor(300);
+        const auto covered =
+            (menuWindow->getScreenBounds() - window.getScreenPosition()).getIntersection(before.getBounds());
+        ASSERT_FALSE(covered.isEmpty()) << what;
+        ASSERT_TRUE(
+            testing_support::clickRowOfMenuWindow(*menuWindow, row, testing_support::PointerAfterMenu::onTheRow))
+            << what;
+        ASSERT_TRUE(pumpUntil([&] { return testing_support::openMenuWindow(0) == nullptr; }, 5000)) << what;
+        // Nearly all of it as before (the pointer, left on the row, may
+        // light what lies below it), then exactly what the window draws
+        // when asked to draw everything anew.
+        juce::Image after;
+        pumpUntil(
+            [&] {
+                after = testing_support::grabPeerAsShown(*window.getPeer());
+                return after.isValid()
+                       && differing(before, after, covered) * 100 < covered.getWidth() * covered.getHeight();
+            },
+            10000);
+        testing_support::keepScreenshot(after, "menu-closed-" + what + ".png");
+        const auto shown = after;
+        window.repaint();
+        if (auto* content = dynamic_cast<juce::ResizableWindow&>(window).getContentComponent())
+            content->repaint();
+        const auto drawnAnew = settledGrab(window);
+        EXPECT_EQ(differing(shown, drawnAnew, covered), 0)
+            << what << ": pixels of " << covered.toString() << " still as the menu left them";
+        testing_support::parkPointer();
+    };
+
+    // The window opened by its tab, alone on the screen, and its main menu.
+    const auto openAlone = [&](LumaraWindow& window, int tab) {
+        mainPeer().setMinimised(false);
+        ASSERT_TRUE(pumpUntil([&] { return !mainPeer().isMinimised() && page().isShowing(); }, 5000));
+        app->mainWindowObject()->toFront(false);
+        clickTab(tab);
+        ASSERT_TRUE(pumpUntil([&] { return window.isShowing(); }, 5000));
+        ASSERT_EQ(testing_support::runToEnd(
+                      { "/usr/bin/xdotool", "windowminimize", xWindowOf(*app->mainWindowObject()) }, 10000),
+                  0);
+        ASSERT_TRUE(pumpUntil([&] { return mainPeer().isMinimised(); }, 5000));
+        window.toFront(true);
+    };
+    const auto mainMenuOf = [](LumaraWindow& window) -> LumaraMainMenu& {
+        return dynamic_cast<LumaraLookAndFeelWithTitlebar::CustomPanel*>(window.getMaximiseButton())->getMainMenu();
+    };
+
+    auto& builder = *page().sceneBuilderWindow;
+    ASSERT_NO_FATAL_FAILURE(openAlone(builder, LumaraSettings::sceneBuilderTab));
+    ASSERT_NO_FATAL_FAILURE(chooseAndLook(
+        builder, [&] { clickIn(builder, mainMenuOf(builder)); }, 0, "scene-builder-about"));
+    const auto closeAbout = [&] {
+        juce::CallOutBox* box = nullptr;
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                box = dynamic_cast<juce::CallOutBox*>(desktopWindowWhere(
+                    [](juce::Component& c) { return dynamic_cast<juce::CallOutBox*>(&c) != nullptr; }));
+                return box != nullptr;
+            },
+            5000));
+        box->exitModalState(0);
+        ASSERT_TRUE(pumpUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+    };
+    ASSERT_NO_FATAL_FAILURE(closeAbout());
+    builder.closeButtonPressed();
+
+    auto& mixer = *page().audioMixerWindow;
+    ASSERT_NO_FATAL_FAILURE(openAlone(mixer, LumaraSettings::audioMixerTab));
+    ASSERT_NO_FATAL_FAILURE(chooseAndLook(
+        mixer, [&] { clickIn(mixer, mainMenuOf(mixer)); }, 0, "mixer-about"));
+    ASSERT_NO_FATAL_FAILURE(closeAbout());
+    // The mix already shown chosen again: the menu is all that changes.
+    auto& selector = *mixer.content->mixerPanel->mixSelector;
+    const auto offered = mixMenuFor(selector.model.get());
+    const auto current = std::find_if(offered.begin(), offered.end(),
+                                      [&](auto m) { return mixText(m) == selector.getCaption(); });
+    ASSERT_NE(current, offered.end()) << selector.getCaption();
+    ASSERT_NO_FATAL_FAILURE(chooseAndLook(
+        mixer, [&] { clickIn(mixer, selector); }, int(current - offered.begin()), "mixer-mix"));
+    mixer.closeButtonPressed();
 }

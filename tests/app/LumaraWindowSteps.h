@@ -30,10 +30,10 @@ inline void closeByCtrlWAndReopenCentred(LumaraSettings& page, const std::functi
         },
         5000));
     builder.getPeer()->handleKeyPress(juce::KeyPress('w', juce::ModifierKeys::commandModifier, 'w'));
-    ASSERT_TRUE(pumpUntil([&] { return !builder.isOnDesktop(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return !builder.isOnDesktop(); }));
     EXPECT_EQ(builder.device.get(), BaseSessionInfo::UID());
     clickTab(LumaraSettings::sceneBuilderTab);
-    ASSERT_TRUE(pumpUntil([&] { return builder.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return builder.isShowing(); }));
     EXPECT_EQ(builder.device.get(), stage);
     const auto area =
         juce::Desktop::getInstance().getDisplays().getDisplayForRect(builder.getScreenBounds())->totalArea;

@@ -49,7 +49,7 @@
 #include "ui/common/OrvaneUpdateWindow.h"
 #include "ui/common/ProgressOverlay.h"
 #include "ui/common/FillComponent.h"
-#include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 #include "ui/lumara/kit/LMRProgressOverlay.h"
 #include "ui/mics/diagnostics/WirelessDiagnosticsWindow.h"
 
@@ -146,7 +146,7 @@ protected:
 
 TEST_F(MainComponentOnScreen, AfterStartOnlyTheSidebarTheRightPanelAndTheNoDevicesOverlayShow)
 {
-    ASSERT_EQ(main->getNumChildComponents(), 26);
+    ASSERT_EQ(main->getNumChildComponents(), 25);
     int visible = 0;
     for (auto* child : main->getChildren())
         visible += child->isVisible() ? 1 : 0;
@@ -210,7 +210,6 @@ TEST_F(MainComponentOnScreen, ChildrenLieInTheirBuildOrder)
         main->effectsPopup.get(),
         main->savePresetPopup.get(),
         main->deletePresetPopup.get(),
-        main->presetNamePopup.get(),
         main->messagePopup.get(),
         main->syncingOverlay.get(),
         main->lumaraProgressOverlay.get(),
@@ -236,9 +235,12 @@ TEST_F(MainComponentOnScreen, LaysTheSidebarTheRightAreaAndTheFullAreaOutAtAnyWi
         m.lumaraProgressOverlay.get(),
     };
     const std::vector<const juce::Component*> rightArea {
-        m.rightPanel.get(),      m.appSettings.get(),    m.savePresetPopup.get(),         m.deletePresetPopup.get(),
-        m.presetNamePopup.get(), m.messagePopup.get(),   m.chanConfigPopup.get(),         m.tidelConfigPopup.get(),
-        m.syncingOverlay.get(),  m.sipConfigPopup.get(), m.unrecognizedUSBMicPopup.get(), m.sipCallRatingPopup.get(),
+        m.rightPanel.get(),         m.appSettings.get(),
+        m.savePresetPopup.get(),    m.deletePresetPopup.get(),
+        m.messagePopup.get(),       m.chanConfigPopup.get(),
+        m.tidelConfigPopup.get(),   m.syncingOverlay.get(),
+        m.sipConfigPopup.get(),     m.unrecognizedUSBMicPopup.get(),
+        m.sipCallRatingPopup.get(),
     };
     ASSERT_EQ(fullArea.size() + rightArea.size() + 1, size_t(m.getNumChildComponents()));
 

@@ -40,7 +40,7 @@
 #include "ui/common/OrvaneLookAndFeel.h"
 #include "ui/common/firmware/FirmwareUpdateWindow.h"
 #include "ui/common/reset/FactoryResetWindow.h"
-#include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 #include "update/app/OrvaneAppUpdater.h"
 #include "update/firmware/FirmwareDataOTA.h"
 #include "update/firmware/FirmwareImages.h"

@@ -5,6 +5,7 @@
 // the server (the mp4 byte for byte, the MP3 as a WAV that sox reads as 48 kHz
 // 24-bit); the console's meta data gives both tiles their detail lines; a file
 // the show uses is deleted through the stronger warning, on the server too.
+// A name too long for its tile shows whole in the window's tooltip.
 #include "tests/app/FileServiceOnLoopback.h"
 #include "tests/app/SceneBuilderOnDesk.h"
 
@@ -16,8 +17,10 @@
 #include "tests/support/SshdServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
+#include "tests/ui/common/Drawing.h"
 #include "ui/lumara/kit/LMRProgressOverlay.h"
 #include "ui/lumara/kit/LumaraDialogues.h"
+#include "ui/lumara/kit/NameEditor.h"
 #include "ui/lumara/media/MediaLibraryPanel.h"
 #include "ui/lumara/media/MediaStorageHeader.h"
 #include "ui/lumara/media/MediaTile.h"
@@ -70,6 +73,14 @@ protected:
     std::string onServer(const std::string& name) const { return server.local(mediaFolder + "/" + name); }
     MediaLibraryPanel& library() { return builder().library(); }
     LumaraSFTPClient& client() { return engine->session->GetLumaraSFTPClient(stage); }
+    // The console reports its media folder and a micro SD card of 64 GB, 3.2 GB used.
+    void reportStorage()
+    {
+        ASSERT_TRUE(fake().sendMessage({ "/show/mediaPath", { mediaFolder, std::int32_t(1) } }));
+        ASSERT_TRUE(fake().sendMessage(
+            { "/diskStatus/1/disk",
+              { std::string("uSD"), std::string(""), std::string("64000000000"), std::string("3435973837") } }));
+    }
     void clickInWindow(juce::Component& c, juce::Point<int> p)
     {
         testing_support::clickThroughPeer(*window().getPeer(), inWindow(c, p).toFloat());
@@ -97,10 +108,7 @@ TEST_F(MediaLibraryInProgram, DroppedFilesReachTheConsolesStorageAndAFileOfTheSh
     ASSERT_NO_FATAL_FAILURE(selectStage());
     ASSERT_NO_FATAL_FAILURE(openSceneBuilder());
     auto& column = library();
-    ASSERT_TRUE(fake().sendMessage({ "/show/mediaPath", { mediaFolder, std::int32_t(1) } }));
-    ASSERT_TRUE(fake().sendMessage(
-        { "/diskStatus/1/disk",
-          { std::string("uSD"), std::string(""), std::string("64000000000"), std::string("3435973837") } }));
+    ASSERT_NO_FATAL_FAILURE(reportStorage());
     auto& header = column.getStorageHeader();
     ASSERT_TRUE(pumpUntil([&] { return header.cardPresent && client().mediaFolder.get() == juce::String(mediaFolder); }, 10000));
     EXPECT_EQ(header.titleText, "MICRO SD");
@@ -168,4 +176,67 @@ TEST_F(MediaLibraryInProgram, DroppedFilesReachTheConsolesStorageAndAFileOfTheSh
     EXPECT_TRUE(juce::File(juce::String(onServer("tone.wav"))).exists());
     ASSERT_TRUE(pumpUntil([&] { return column.getTiles().count("clip.mp4") == 0; }, 15000));
     EXPECT_EQ(column.getTiles().size(), 1u);
+}
+
+// A file whose name the tile cannot hold, the display's pointer rested on
+// it: the window's tooltip shows the whole name in the kit's look (white on
+// 0xff313131), where the window's look places it beside the pointer.
+TEST_F(MediaLibraryInProgram, AHoveredLongNameShowsItsTooltipInTheKitsLook)
+{
+    const std::string name = "the-whole-evening-concert-in-the-old-hall-camera-two.png";
+    juce::File(juce::String(onServer(name))).replaceWithText("x");
+    ASSERT_NO_FATAL_FAILURE(selectStage());
+    ASSERT_NO_FATAL_FAILURE(openSceneBuilder());
+    auto& column = library();
+    ASSERT_NO_FATAL_FAILURE(reportStorage());
+    ASSERT_TRUE(pumpUntil([&] { return column.getTiles().count(name) == 1; }, 15000)) << server.log();
+    auto& label = column.getTiles().at(name)->getNameEditor().getLabel();
+    ASSERT_TRUE(pumpUntil([&] { return label.isShowing(); }, 5000));
+    // Its display name, the text before the extension.
+    const juce::String tip = "the-whole-evening-concert-in-the-old-hall-camera-two";
+    EXPECT_EQ(column.getTiles().at(name)->getNameEditor().getTooltip(), tip) << "cut in its tile";
+
+    auto& content = builder();
+    EXPECT_EQ(content.tooltips(), nullptr) << "no tooltip window while the pointer is elsewhere";
+    ASSERT_TRUE(testing_support::takeForeground(*window().getPeer()));
+    const auto at = label.getScreenBounds().getCentre();
+    ASSERT_EQ(runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(at.x - 20), std::to_string(at.y) }), 0);
+    pumpFor(100);
+    ASSERT_EQ(runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y) }), 0);
+    ASSERT_TRUE(pumpUntil([&] { return content.tooltips() != nullptr && content.tooltips()->isVisible(); }, 10000));
+    auto& tips = *content.tooltips();
+    EXPECT_EQ(tips.getParentComponent(), &content);
+    const auto pointer = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
+    EXPECT_EQ(pointer, at);
+    auto& look = dynamic_cast<juce::LookAndFeel&>(window().getLookAndFeel());
+    const auto expected = look.getTooltipBounds(tip, content.getLocalPoint(nullptr, pointer), content.getLocalBounds());
+    EXPECT_EQ(tips.getBounds(), expected);
+
+    const auto box = inWindow(content, {}) + expected.getPosition();
+    juce::Image shot;
+    int white = 0;
+    pumpUntil(
+        [&] {
+            shot = testing_support::grabPeer(*window().getPeer());
+            if (!shot.isValid() || !drawing::near(shot.getPixelAt(box.x + 1, box.y + 1), 0xff313131, 2))
+                return false;
+            white = 0;
+            for (int y = box.y; y < box.y + expected.getHeight(); ++y)
+                for (int x = box.x; x < box.x + expected.getWidth(); ++x)
+                    white += shot.getPixelAt(x, y).getBrightness() > 0.9f ? 1 : 0;
+            return white > 40;
+        },
+        10000);
+    testing_support::keepScreenshot(shot, "media-library-tooltip.png");
+    const auto corners = { juce::Point<int>(1, 1), juce::Point<int>(expected.getWidth() - 2, 1),
+                           juce::Point<int>(1, expected.getHeight() - 2),
+                           juce::Point<int>(expected.getWidth() - 2, expected.getHeight() - 2) };
+    for (const auto p : corners)
+        EXPECT_TRUE(drawing::near(shot.getPixelAt(box.x + p.x, box.y + p.y), 0xff313131, 2))
+            << p.toString() << " " << drawing::hex(shot.getPixelAt(box.x + p.x, box.y + p.y));
+    EXPECT_GT(white, 40) << "the name in white";
+
+    // The pointer off the window: the tooltip window goes with it.
+    testing_support::parkPointer();
+    EXPECT_TRUE(pumpUntil([&] { return content.tooltips() == nullptr; }, 5000));
 }

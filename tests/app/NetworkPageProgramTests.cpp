@@ -1,7 +1,8 @@
 // The network page in the running program, the console a fake of model 1 on
-// loopback, selected by its tile: the device configuration tab, built on the
-// program's session and mode and bound to the settings page's device, sits
-// in a window of its own until the settings frame shows it full size. The
+// loopback, selected by its tile: the device configuration tab of the
+// settings frame, opened by its tile, or for the Ethernet and NDI sender
+// stories, which need it wider, one built on the program's session and mode
+// and bound to the settings page's device in a window of its own. The
 // Wi-Fi page switched on, a scan answered with three networks, the secured
 // one joined by clicks and keys through the peer, the joined report shown
 // and left; the discovery address typed and applied, and the console's
@@ -16,6 +17,7 @@
 
 #include "app/MainWindow.h"
 #include "app/OrvaneApplication.h"
+#include "app/OrvaneLookAndFeelWithTitlebar.h"
 #include "app/main/MainComponent.h"
 #include "app/main/RightPanel.h"
 #include "app/settings/LumaraSettings.h"
@@ -72,13 +74,14 @@ protected:
     }
     bool awaitSent(const std::string& address, std::size_t count = 1)
     {
-        return testing_support::pumpUntil([&] { return sent(address).size() >= count; }, 5000);
+        return testing_support::pumpUntil([&] { return sent(address).size() >= count; });
     }
 };
 
+// In the settings frame, as the user reaches the page.
 TEST_F(NetworkPageInProgram, WifiJoinAndDiscoveryAddressReachTheConsoleAndItsReportsComeBack)
 {
-    openTabOnStage(1);
+    openTabInFrameOnStage(1);
     if (HasFatalFailure())
         return;
 
@@ -86,14 +89,14 @@ TEST_F(NetworkPageInProgram, WifiJoinAndDiscoveryAddressReachTheConsoleAndItsRep
     click(tab().getModeButton(3));
     click(tab().getSubModeButton(SM::connections));
     auto& connections = network().getConnectionsPanel();
-    ASSERT_TRUE(pumpUntil([&] { return connections.getWifiSwitch().isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return connections.getWifiSwitch().isShowing(); }));
     EXPECT_EQ(network().mode.get(), LumaraNetworkPanel::Mode::Connections);
     EXPECT_EQ(connections.getTitleLabel().getText(), "Wi-Fi");
     console().osc.clearLog();
     click(connections.getWifiSwitch());
     ASSERT_TRUE(awaitSent("/wifiAPs/enable"));
     ASSERT_TRUE(console().osc.sendMessage(Fake::wifiStatus(0, false, "", 1)));
-    ASSERT_TRUE(pumpUntil([&] { return wifi().getButton(Child::searchButton).isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return wifi().getButton(Child::searchButton).isShowing(); }));
     EXPECT_EQ(wifi().mode.get(), WMode::Idle);
 
     // Search: a scan at the console, answered with three networks.
@@ -106,7 +109,7 @@ TEST_F(NetworkPageInProgram, WifiJoinAndDiscoveryAddressReachTheConsoleAndItsRep
            Fake::wifiNetwork(2, "Office", true, 20, true) })
         ASSERT_TRUE(console().osc.sendMessage(n));
     ASSERT_TRUE(console().osc.sendMessage(Fake::wifiScanComplete()));
-    ASSERT_TRUE(pumpUntil([&] { return wifi().getRows().size() == 3; }, 5000)) << wifi().getRows().size();
+    ASSERT_TRUE(pumpUntil([&] { return wifi().getRows().size() == 3; })) << wifi().getRows().size();
     std::vector<juce::String> names;
     for (const auto& r : wifi().getRows())
         names.push_back(r->getAccessPoint().name);
@@ -133,10 +136,10 @@ TEST_F(NetworkPageInProgram, WifiJoinAndDiscoveryAddressReachTheConsoleAndItsRep
     // The secured network: its prompt, "pw 1" typed, Return.
     WifiAccessPointItem* home = wifi().getRows()[1].get();
     click(*home);
-    ASSERT_TRUE(pumpUntil([&] { return wifi().mode.get() == WMode::EnterCredentials; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return wifi().mode.get() == WMode::EnterCredentials; }));
     EXPECT_EQ(wifi().getLabel(Child::promptHeader).getText(), "Enter Password");
     auto& field = wifi().getPasswordWidget().getEditor();
-    ASSERT_TRUE(pumpUntil([&] { return field.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return field.isShowing(); }));
     click(field);
     ASSERT_TRUE(field.hasKeyboardFocus(true));
     type("pw 1");
@@ -151,13 +154,13 @@ TEST_F(NetworkPageInProgram, WifiJoinAndDiscoveryAddressReachTheConsoleAndItsRep
 
     // The console joining, then joined with an address.
     ASSERT_TRUE(console().osc.sendMessage(Fake::wifiStatus(0, true, "Home", 1)));
-    ASSERT_TRUE(pumpUntil([&] { return wifi().mode.get() == WMode::Joining; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return wifi().mode.get() == WMode::Joining; }));
     EXPECT_TRUE(wifi().getJoinSpinner().spinning.get());
     ASSERT_TRUE(console().osc.sendMessage(Fake::wifiStatus(Fake::ipv4(10, 0, 0, 7), false, "Home", 1)));
-    ASSERT_TRUE(pumpUntil([&] { return wifi().mode.get() == WMode::Joined; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return wifi().mode.get() == WMode::Joined; }));
     EXPECT_EQ(wifi().getLabel(Child::connectedLabel).getText(), "Connected to \"Home\"");
     EXPECT_EQ(wifi().getLabel(Child::addressLabel).getText(), "IP Address 10.0.0.7");
-    ASSERT_TRUE(pumpUntil([&] { return wifi().getLabel(Child::addressLabel).isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return wifi().getLabel(Child::addressLabel).isShowing(); }));
     const auto joinedDrawn = [&] {
         shot = testing_support::grabPeer(hostPeer());
         const auto box = wifi().statusIconBox();
@@ -178,12 +181,12 @@ TEST_F(NetworkPageInProgram, WifiJoinAndDiscoveryAddressReachTheConsoleAndItsRep
     // over it and applied in its canonical form; the console's next value shown.
     click(tab().getSubModeButton(SM::ndiGeneral));
     auto& general = network().getGeneralPanel();
-    ASSERT_TRUE(pumpUntil([&] { return general.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return general.isShowing(); }));
     EXPECT_FALSE(connections.active.get());
     ASSERT_TRUE(console().osc.sendMessage({ "/show/ndigeneral/discoveryEnable", { std::string("true") } }));
     ASSERT_TRUE(console().osc.sendMessage({ "/show/ndigeneral/discoveryIP", { std::string("10.0.0.1") } }));
     auto& address = general.getAddressEditor();
-    ASSERT_TRUE(pumpUntil([&] { return address.value.get() == "10.0.0.1"; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return address.value.get() == "10.0.0.1"; }));
     EXPECT_TRUE(general.getDiscoverySwitch().getToggleState());
     EXPECT_TRUE(address.isEnabled());
     console().osc.clearLog();
@@ -203,7 +206,7 @@ TEST_F(NetworkPageInProgram, WifiJoinAndDiscoveryAddressReachTheConsoleAndItsRep
     EXPECT_TRUE(general.getShownAlert().isEmpty());
 
     ASSERT_TRUE(console().osc.sendMessage({ "/show/ndigeneral/discoveryIP", { std::string("10.0.0.5") } }));
-    ASSERT_TRUE(pumpUntil([&] { return address.value.get() == "10.0.0.5"; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return address.value.get() == "10.0.0.5"; }));
     EXPECT_EQ(address.getEditor().getText(), "10.0.0.5");
     EXPECT_FALSE(general.getApplyButton().isEnabled()) << "the console's own value";
     pumpFor(300);
@@ -221,15 +224,15 @@ TEST_F(NetworkPageInProgram, EthernetShowsTheConsolesWiredReportAndAStaticApplyR
     click(tab().getSubModeButton(SM::connections));
     auto& connections = network().getConnectionsPanel();
     auto& wiredButton = connections.getModeButton(LumaraNetworkConnectionsPanel::ModeType::Ethernet);
-    ASSERT_TRUE(pumpUntil([&] { return wiredButton.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return wiredButton.isShowing(); }));
     click(wiredButton);
     auto& wired = connections.getEthernetPanel();
-    ASSERT_TRUE(pumpUntil([&] { return wired.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return wired.isShowing(); }));
     EXPECT_EQ(connections.getTitleLabel().getText(), "Ethernet");
 
     ASSERT_TRUE(console().osc.sendMessage(
         Fake::wiredStatus(Fake::ipv4(192, 168, 1, 10), Fake::ipv4(255, 255, 255, 0), Fake::ipv4(192, 168, 1, 1))));
-    ASSERT_TRUE(pumpUntil([&] { return wired.getStatusLabel().getText() == "Connected"; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return wired.getStatusLabel().getText() == "Connected"; }));
     EXPECT_EQ(wired.getStatusColour(), juce::Colour(0xFF1FEF81));
     EXPECT_EQ(wiredButton.colour.get(), juce::Colour(0xFF1FEF81));
     // The cable icon centred over the status on the tab's wider page.
@@ -246,11 +249,11 @@ TEST_F(NetworkPageInProgram, EthernetShowsTheConsolesWiredReportAndAStaticApplyR
     // hand-over closed it.
     const auto openWithFocus = [&] {
         click(wired.getAdvancedButton());
-        if (!pumpUntil([&] { return wired.getCallOut() != nullptr && wired.getCallOut()->isShowing(); }, 5000))
+        if (!pumpUntil([&] { return wired.getCallOut() != nullptr && wired.getCallOut()->isShowing(); }))
             return false;
         auto* calloutPeer = wired.getCallOut()->getPeer();
         calloutPeer->grabFocus();
-        pumpUntil([&] { return wired.getCallOut() == nullptr || calloutPeer->isFocused(); }, 5000);
+        pumpUntil([&] { return wired.getCallOut() == nullptr || calloutPeer->isFocused(); });
         pumpFor(500);
         return wired.getCallOut() != nullptr && wired.getCallOut()->isShowing();
     };
@@ -263,7 +266,7 @@ TEST_F(NetworkPageInProgram, EthernetShowsTheConsolesWiredReportAndAStaticApplyR
             *peer, peer->getComponent().getLocalPoint(&c, c.getLocalBounds().getCentre().toFloat()));
     };
     clickInCallOut(popover.getStaticButton());
-    ASSERT_TRUE(pumpUntil([&] { return popover.getApplyButton().isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return popover.getApplyButton().isShowing(); }));
     const char* typed[] = { "192.168.1.20", "255.255.255.0", "192.168.1.1" };
     for (int i = 0; i < 3; ++i)
     {
@@ -293,7 +296,7 @@ TEST_F(NetworkPageInProgram, EthernetShowsTheConsolesWiredReportAndAStaticApplyR
     for (const auto& a : applies[0].arguments)
         texts.push_back(a.text);
     EXPECT_EQ(texts, (std::vector<std::string> { "192.168.1.20", "255.255.255.0", "192.168.1.1", "", "" }));
-    EXPECT_TRUE(pumpUntil([&] { return box == nullptr; }, 5000)) << "closed on success";
+    EXPECT_TRUE(pumpUntil([&] { return box == nullptr; })) << "closed on success";
     const auto shot = testing_support::grabPeer(hostPeer());
     testing_support::keepScreenshot(shot, "network-page-ethernet");
 }
@@ -306,14 +309,14 @@ TEST_F(NetworkPageInProgram, NdiSenderMulticastApplyAsksBeforeTheDefaultsAndReac
     click(tab().getModeButton(3));
     click(tab().getSubModeButton(SM::ndiSender));
     auto& sender = network().getSenderPanel();
-    ASSERT_TRUE(pumpUntil([&] { return sender.isShowing(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return sender.isShowing(); }));
 
     // The console's own block, on TCP.
     for (const auto& [leaf, value] :
          { std::pair { "connection", "tcp" }, std::pair { "multicastIP", "239.1.1.1" },
            std::pair { "multicastNetmask", "255.255.255.0" }, std::pair { "multicastTTL", "32" } })
         ASSERT_TRUE(console().osc.sendMessage({ std::string("/show/ndisender/") + leaf, { std::string(value) } }));
-    ASSERT_TRUE(pumpUntil([&] { return sender.getTTLEditor().value.get() == "32"; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return sender.getTTLEditor().value.get() == "32"; }));
     EXPECT_FALSE(sender.getAddressEditor().isEnabled()) << "TCP: the block is not edited";
     console().osc.clearLog();
 
@@ -321,8 +324,8 @@ TEST_F(NetworkPageInProgram, NdiSenderMulticastApplyAsksBeforeTheDefaultsAndReac
     ASSERT_TRUE(testing_support::takeForeground(hostPeer()));
     click(sender.getConnectionCombo());
     ASSERT_TRUE(testing_support::clickMenuRow(1));
-    ASSERT_TRUE(pumpUntil([&] { return sender.getConnectionCombo().getSelectedId() == 4; }, 5000));
-    ASSERT_TRUE(pumpUntil([&] { return sender.getAddressEditor().isEnabled(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return sender.getConnectionCombo().getSelectedId() == 4; }));
+    ASSERT_TRUE(pumpUntil([&] { return sender.getAddressEditor().isEnabled(); }));
     const struct
     {
         LMRTextEditor& field;
@@ -340,7 +343,7 @@ TEST_F(NetworkPageInProgram, NdiSenderMulticastApplyAsksBeforeTheDefaultsAndReac
     }
     ASSERT_TRUE(sender.getApplyButton().isEnabled());
     click(sender.getApplyButton());
-    ASSERT_TRUE(pumpUntil([&] { return sender.getShownAlert() == "Applying default multicast configuration"; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return sender.getShownAlert() == "Applying default multicast configuration"; }));
     pumpFor(300);
     EXPECT_TRUE(sent("/show/ndisender/connection").empty()) << "nothing before the answer";
 
@@ -378,3 +381,61 @@ TEST_F(NetworkPageInProgram, NdiSenderMulticastApplyAsksBeforeTheDefaultsAndReac
 }
 
 } // namespace
+
+// The Wi-Fi page reached as the user reaches it: the settings frame's
+// "Device Configuration" tile, then "Network", all clicked through the main
+// window's peer. Searching asks the console to scan at once and every 5 s
+// (on the system clock: the engine's timers run on it); leaving the page for
+// another mode, or for the frame's home by the title bar's back button, ends
+// the search and its scans: none over a longer time than a period.
+TEST_F(NetworkPageInProgram, TheWifiPageScansOnlyWhileItShowsInTheFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(selectStage());
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return int(record->lumaraModel.get()) == 1; }, 8000));
+    auto& config = *page().deviceConfig;
+    auto& network = config.getNetworkPanel();
+    auto& connections = network.getConnectionsPanel();
+    auto& wifi = connections.getWifiPanel();
+    const auto scans = [&] { return sent("/wifiAPs/scan").size(); };
+    const auto openWifiAndSearch = [&] {
+        clickCentre(config.getModeButton(3));
+        ASSERT_TRUE(pumpUntil([&] { return wifi.getButton(Child::searchButton).isShowing(); }, 5000));
+        const auto before = scans();
+        clickCentre(wifi.getButton(Child::searchButton));
+        ASSERT_TRUE(awaitSent("/wifiAPs/scan", before + 1));
+        EXPECT_EQ(wifi.mode.get(), WMode::Scanning);
+        EXPECT_TRUE(wifi.getScanSpinner().spinning.get());
+    };
+    const auto noMoreScans = [&](const char* how) {
+        EXPECT_NE(wifi.mode.get(), WMode::Scanning) << how;
+        EXPECT_FALSE(wifi.getScanSpinner().spinning.get()) << how;
+        const auto before = scans();
+        pumpFor(Wifi::scanPeriodMs + 1500);
+        EXPECT_EQ(scans(), before) << how;
+    };
+
+    clickCentre(*page().tabs[size_t(LumaraSettings::deviceConfigurationTab)]);
+    ASSERT_TRUE(pumpUntil([&] { return config.isShowing(); }, 5000));
+    ASSERT_TRUE(console().osc.sendMessage(Fake::wifiStatus(0, false, "", 1)));
+    ASSERT_TRUE(pumpUntil([&] { return GetLumaraInfo(*engine->session, stage).network.wifiEnabled.get(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(openWifiAndSearch());
+    const auto first = scans();
+    ASSERT_TRUE(pumpUntil([&] { return scans() > first; }, Wifi::scanPeriodMs + 5000))
+        << "the next scan while the page shows";
+    testing_support::keepScreenshot(testing_support::grabPeer(mainPeer()), "network-page-in-the-frame");
+
+    // Another mode: the System page.
+    clickCentre(config.getModeButton(4));
+    ASSERT_TRUE(pumpUntil([&] { return !network.isVisible(); }, 5000));
+    noMoreScans("after System");
+
+    // Back to the Wi-Fi page, then to the frame's home.
+    ASSERT_NO_FATAL_FAILURE(openWifiAndSearch());
+    auto* titleBar = dynamic_cast<OrvaneLookAndFeelWithTitlebar::CustomPanel*>(
+        app->mainWindowObject()->getMaximiseButton());
+    ASSERT_NE(titleBar, nullptr);
+    clickCentre(titleBar->getBackButton());
+    ASSERT_TRUE(pumpUntil([&] { return main->lumaraUIMode.get() == LumaraUIMode(0) && !config.isVisible(); }, 5000));
+    ASSERT_TRUE(page().isShowing()) << "the frame's home, the tiles";
+    noMoreScans("after the home");
+}

@@ -28,14 +28,15 @@
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TestProcess.h"
+#include "tests/ui/common/Drawing.h"
 #include "tools/FakeConsole.h"
 #include "ui/common/ProgressOverlay.h"
 #include "ui/console/device/CustomizePadsPage.h"
 #include "ui/console/device/MXSHomePanel.h"
 #include "ui/console/device/MXSSettings.h"
 #include "ui/console/device/PadBankPanel.h"
-#include "ui/console/kit/MultilineLabel.h"
-#include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/kit/labels/MultilineLabel.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 #include "ui/console/pads/PadTypeTab.h"
 #include "ui/console/pads/PadsMidiPage.h"
 #include "ui/console/pads/PadsSoundPage.h"
@@ -65,6 +66,19 @@ protected:
         return tree;
     }
 
+    // "Continue" on the veil: the console in transfer mode, its pad folder
+    // (volume/pads) found and the veil gone.
+    void continueIntoTransferMode(CustomizePadsPage& editor, BaseSessionInfo::UID uid)
+    {
+        clickCentre(editor.modeOverlay.continueButton);
+        ASSERT_TRUE(until([&] { return int(console->tree().getChildWithName(SYSTEM)[transferModeType]) == 2; }));
+        const auto pads = volume.getChildFile("pads");
+        ASSERT_TRUE(pads.createDirectory());
+        auto& device = engine->session->GetDevice(uid).console;
+        ASSERT_TRUE(until([&] { return device.consoleText.get() == pads.getFullPathName(); }))
+            << device.consoleText.get();
+        ASSERT_TRUE(until([&] { return !editor.modeOverlay.isVisible(); }));
+    }
 
     // The console of that product plugged, picked and its pads view opened.
     CustomizePadsPage* openPads(std::uint16_t productId, std::uint16_t release, juce::ValueTree tree)
@@ -95,13 +109,8 @@ TEST_F(PadEditorInProgram, AnEmptyPadGetsASoundAPlayModeAndThenATriggerType)
     grab("pad-editor-veiled.png");
 
     // Continue: the console goes into transfer mode; the scan finds its pads.
-    clickCentre(editor.modeOverlay.continueButton);
-    ASSERT_TRUE(until([&] { return int(console->tree().getChildWithName(SYSTEM)[transferModeType]) == 2; }));
     const auto pads = volume.getChildFile("pads");
-    ASSERT_TRUE(pads.createDirectory());
-    auto& device = engine->session->GetDevice(uid).console;
-    ASSERT_TRUE(until([&] { return device.consoleText.get() == pads.getFullPathName(); })) << device.consoleText.get();
-    ASSERT_TRUE(until([&] { return !editor.modeOverlay.isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(continueIntoTransferMode(editor, uid));
 
     // An empty tile: a sound pad "Sound 3", the Sound tab lit.
     ASSERT_TRUE(until([&] { return bank.tiles.size() == 8 && bank.tiles[2]->isShowing(); }));
@@ -166,6 +175,44 @@ TEST_F(PadEditorInProgram, AnEmptyPadGetsASoundAPlayModeAndThenATriggerType)
     grab("pad-editor-trigger.png");
     console->processPending();
     EXPECT_TRUE(console->receivedMessages().empty()) << console->receivedMessages().size();
+}
+
+// A pad the program makes, from an empty tile or through a type tab, takes
+// the colour of its number (pad 7: 0xFF00CBF8), as a type the console
+// changes does; the tile then draws in it.
+TEST_F(PadEditorInProgram, APadMadeFromAnEmptyTileOrRetypedTakesItsNumbersColour)
+{
+    plugConsole(consoleTree());
+    ASSERT_NE(openPadsView(), nullptr);
+    auto& editor = *page().padEditorPage;
+    ASSERT_NE(editor.bankView, nullptr);
+    auto& bank = *editor.bankView;
+    ASSERT_TRUE(until([&] { return editor.isShowing() && editor.modeOverlay.isShowing(); }));
+    ASSERT_NO_FATAL_FAILURE(continueIntoTransferMode(editor, engine->currentDevice.get()));
+    ASSERT_TRUE(until([&] { return bank.tiles.size() == 8 && bank.tiles[7]->isShowing(); }));
+
+    clickCentre(*bank.tiles[7]);
+    ASSERT_TRUE(until([&] { return consolePad(7).isValid() && int(consolePad(7)[padType]) == 1; }));
+    ASSERT_TRUE(until([&] { return int(consolePad(7)[padColourIndex]) == 7; }))
+        << consolePad(7)[padColourIndex].toString();
+
+    // Another colour chosen on the console, then the Effect tab: the pad is
+    // made again, in its number's colour, and plays at once.
+    consolePad(7).setProperty(padColourIndex, 3, nullptr);
+    ASSERT_TRUE(until([&] { return editor.typeTabs[1]->isEnabled() && editor.typeTabs[1]->isShowing(); }));
+    testing_support::pumpFlushing(backend, 3, 60);
+    clickCentre(*editor.typeTabs[1]);
+    ASSERT_TRUE(until([&] { return int(consolePad(7)[padType]) == 2; }));
+    ASSERT_TRUE(until([&] { return int(consolePad(7)[padColourIndex]) == 7 && bool(consolePad(7)[padActive]); }))
+        << consolePad(7)[padColourIndex].toString();
+    ASSERT_TRUE(until([&] { return bank.tiles.size() == 8 && bank.tiles[7]->isShowing(); }));
+    auto& tile = *bank.tiles[7];
+    const auto top = at(tile, { tile.getWidth() / 2, 2 });
+    const auto shot = grabWindowUntil("pad-editor-effect-pad-colour.png", [&](const juce::Image& s) {
+        return drawing::near(s.getPixelAt(top.x, top.y), 0xFF00CBF8, 12);
+    });
+    EXPECT_TRUE(drawing::near(shot.getPixelAt(top.x, top.y), 0xFF00CBF8, 12))
+        << drawing::hex(shot.getPixelAt(top.x, top.y));
 }
 
 // The streaming console: four tabs; in presenter mode the pages hide, the

@@ -16,7 +16,7 @@
 #include "ui/console/device/CustomizePadsPage.h"
 #include "ui/console/device/MXSHomePanel.h"
 #include "ui/console/device/PadBankPanel.h"
-#include "ui/console/kit/DeviceConfigButton.h"
+#include "ui/console/kit/buttons/DeviceConfigButton.h"
 #include "ui/console/pads/PadsFXPage.h"
 
 #include <gtest/gtest.h>

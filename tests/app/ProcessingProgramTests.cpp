@@ -22,9 +22,9 @@
 #include "tests/ui/common/WindowTestSupport.h"
 #include "tools/FakeConsole.h"
 #include "tools/SimulatedDesk.h"
-#include "ui/console/processing/CompressorControls.h"
-#include "ui/console/processing/HighPassControls.h"
-#include "ui/console/processing/MasterProcessors.h"
+#include "ui/console/processing/controls/CompressorControls.h"
+#include "ui/console/processing/controls/HighPassControls.h"
+#include "ui/console/processing/master/MasterProcessors.h"
 
 #include <gtest/gtest.h>
 

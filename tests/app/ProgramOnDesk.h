@@ -127,7 +127,7 @@ protected:
     }
     void clickCentre(juce::Component& c) { click(c, c.getLocalBounds().getCentre()); }
     // Pumps, the backend flushed, until c holds or ms have passed.
-    bool until(const std::function<bool()>& c, int ms = 30000)
+    bool until(const std::function<bool()>& c, int ms = testing_support::boundedWaitMs())
     {
         return testing_support::pumpFlushingUntil(backend, c, ms);
     }
@@ -138,7 +138,8 @@ protected:
     // says within listedWithinMs, clicked through the window's peer; passes
     // once it is the current device within currentWithinMs.
     testing::AssertionResult selectOnlyTile(const std::function<bool(DeviceComponent&)>& listed,
-                                            int currentWithinMs = 5000, int listedWithinMs = 20000)
+                                            int currentWithinMs = testing_support::boundedWaitMs(),
+                                            int listedWithinMs = testing_support::boundedWaitMs())
     {
         auto& tiles = main->sidebar->getDeviceList().getTiles();
         if (!testing_support::pumpFlushingUntil(
@@ -197,13 +198,13 @@ protected:
         testing_support::pumpFor(300);
         testing_support::clickThroughPeer(*window->getPeer(),
                                           window->getLocalPoint(tileOf(uid), juce::Point<int>(250, 75)).toFloat());
-        if (!testing_support::pumpFlushingUntil(backend, [&] { return engine->settingsPageDevice.get() == uid; }, 5000))
+        if (!testing_support::pumpFlushingUntil(backend, [&] { return engine->settingsPageDevice.get() == uid; }))
             return testing::AssertionFailure() << "the settings page did not follow the tile's click";
         return testing::AssertionSuccess();
     }
 
     // The console's first full tree sent and the syncing veil down.
-    bool syncedAndShown(hidsim::FakeConsole& console, int timeoutMs = 20000)
+    bool syncedAndShown(hidsim::FakeConsole& console, int timeoutMs = testing_support::boundedWaitMs())
     {
         return testing_support::pumpFlushingUntil(
             backend, [&] { return console.counters().fullSyncsSent > 0 && !main->syncingOverlay->isVisible(); },
@@ -211,7 +212,8 @@ protected:
     }
 
     // Until c holds, each look after the console has taken what reached it.
-    bool untilConsoleHolds(hidsim::FakeConsole& console, const std::function<bool()>& c, int timeoutMs)
+    bool untilConsoleHolds(hidsim::FakeConsole& console, const std::function<bool()>& c,
+                           int timeoutMs = testing_support::boundedWaitMs())
     {
         return testing_support::pumpFlushingUntil(
             backend,

@@ -32,14 +32,28 @@ namespace fs = std::filesystem;
 const char* const fontFiles[] = {"KELMNotoSansHindi-R.ttf", "KELMNotoSansHindi-B.ttf", "KELMNotoSansCJKSC-R.otf",
                                  "KELMNotoSansCJKSC-B.otf"};
 
-// Where scripts/install-fonts put the program's families for this user.
+// The program's families as the build made them for the install.
 fs::path installedFontFolder()
 {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (dataHome != nullptr && *dataHome != '\0')
-        return fs::path(dataHome) / "fonts/kelm";
-    return fs::path(home != nullptr ? home : "/root") / ".local/share/fonts/kelm";
+    return ORVANE_BUILT_FONTS;
+}
+
+// The program as an install that lost its fonts has it: the binary in a bin/
+// whose share/ holds none (the build folder's own share/ holds them all), so
+// that a test's fonts are those it gives the user's folder.
+const std::string& programBinary()
+{
+    static const TempFolder prefix;
+    static const std::string binary = [] {
+        const auto at = prefix.path() + "/bin/mixara-app";
+        std::error_code error;
+        fs::create_directories(prefix.path() + "/bin", error);
+        fs::create_hard_link(ORVANE_APP_BINARY, at, error);
+        if (error)
+            fs::copy_file(ORVANE_APP_BINARY, at, error);
+        return at;
+    }();
+    return binary;
 }
 
 // A virtual X display of its own, with a window manager as on any desktop.
@@ -169,12 +183,6 @@ class Program : public testing::Test
 protected:
     void SetUp() override
     {
-        for (const auto* f : fontFiles)
-        {
-            if (!fs::exists(installedFontFolder() / f))
-                GTEST_SKIP() << "the program's fonts are not installed (scripts/install-fonts)";
-        }
-
         ASSERT_TRUE(display.start()) << display.whyNotStarted();
         runtime = home.path() + "/run";
         ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
@@ -213,15 +221,16 @@ protected:
                 display.env()};
     }
 
-    std::unique_ptr<TestProcess> launch() { return TestProcess::start({ORVANE_APP_BINARY}, environment()); }
+    std::unique_ptr<TestProcess> launch() { return TestProcess::start({programBinary()}, environment()); }
 
     // With its standard error in the output that readLine reads. A change
     // "NAME=value" replaces that entry of the environment, a bare "NAME"
     // removes it.
     // withoutDacOverride: without the capabilities that let root past file
     // modes, so that a test's modes hold under root as for any user.
+    // binary: another copy of the program than programBinary().
     std::unique_ptr<TestProcess> launchReadingStderr(const std::vector<std::string>& changes = {},
-                                                     bool withoutDacOverride = false)
+                                                     bool withoutDacOverride = false, const std::string& binary = {})
     {
         std::vector<std::string> argv {"/usr/bin/env"}, env;
         for (const auto& entry : environment())
@@ -243,7 +252,7 @@ protected:
         if (withoutDacOverride)
             argv.insert(argv.end(), { "/usr/bin/setpriv", "--inh-caps=-all",
                                       "--bounding-set=-dac_override,-dac_read_search,-fowner" });
-        argv.push_back(ORVANE_APP_BINARY);
+        argv.push_back(binary.empty() ? programBinary() : binary);
         return TestProcess::start(argv, env, TestProcess::Stderr::intoOutput);
     }
 
@@ -441,7 +450,7 @@ bool inMask(std::uint64_t mask, int signal)
 // it, the program catches the other two and leaves the hang-up ignored.
 TEST_F(Program, AHangUpThatNohupIgnoresStaysIgnored)
 {
-    auto app = TestProcess::start({ "/usr/bin/nohup", ORVANE_APP_BINARY }, environment());
+    auto app = TestProcess::start({ "/usr/bin/nohup", programBinary() }, environment());
     ASSERT_NE(app, nullptr);
     ASSERT_EQ(display.waitForWindows(app->pid(), "^Mixara App$").size(), 1u);
     const auto ignored = signalMask(app->pid(), "SigIgn"), caught = signalMask(app->pid(), "SigCgt");
@@ -494,14 +503,52 @@ TEST_F(Program, MissingFontsTellWhereTheyAreLookedForAndHowToInstallThem)
         EXPECT_NE(where->find("KELM Noto Sans CJK SC B"), std::string::npos) << *where;
         EXPECT_NE(where->find(c.folder.string()), std::string::npos) << *where;
         EXPECT_NE(where->find("fontconfig"), std::string::npos) << *where;
+        EXPECT_NE(where->find(fs::path(programBinary()).parent_path().parent_path() / "share/mixara-app/fonts"),
+                  std::string::npos)
+            << *where;
         const auto how = lineWith(*app, "Mixara App: ");
         ASSERT_TRUE(how.has_value());
         // As the README names it, and where it puts them.
         EXPECT_EQ(how->find(testing_support::sourceRoot()), std::string::npos) << *how;
-        EXPECT_EQ(how->rfind("Mixara App: install them with scripts/install-fonts ", 0), 0u) << *how;
+        EXPECT_EQ(how->rfind("Mixara App: install the program again (cmake --install), or run scripts/install-fonts ",
+                             0),
+                  0u)
+            << *how;
         EXPECT_NE(how->find("(it puts them in " + c.folder.string() + ")"), std::string::npos) << *how;
         expectRefusalBox(*app);
     }
+}
+
+// Installed as a package would be, into a DESTDIR: a user who never ran the
+// font installer starts it, the install's own fonts drawing its window;
+// with one of them gone the box says where it looked, and the status is 1.
+TEST_F(Program, AnInstallStartsForAUserWithoutFontsOfTheirOwn)
+{
+    const TempFolder destdir;
+    ASSERT_EQ(testing_support::runToFile({ "/usr/bin/env", "DESTDIR=" + destdir.path(), ORVANE_CMAKE, "--install",
+                                           ORVANE_BUILD_FOLDER, "--prefix", "/usr/local" },
+                                         destdir.file("install.log"), 120000),
+              0)
+        << testing_support::readWhole(destdir.file("install.log"));
+    const auto installed = destdir.path() + "/usr/local/bin/mixara-app";
+    const fs::path fonts = destdir.path() + "/usr/local/share/mixara-app/fonts";
+    for (const auto* f : fontFiles)
+        EXPECT_TRUE(fs::is_regular_file(fonts / f)) << f;
+    fs::remove_all(fs::path(home.path()) / ".local/share/fonts");
+
+    auto app = launchReadingStderr({}, false, installed);
+    ASSERT_NE(app, nullptr);
+    ASSERT_EQ(display.waitForWindows(app->pid(), "^Mixara App$").size(), 1u);
+    EXPECT_EQ(quit(*app), 0);
+
+    fs::remove(fonts / fontFiles[0]);
+    app = launchReadingStderr({}, false, installed);
+    ASSERT_NE(app, nullptr);
+    const auto where = lineWith(*app, "Mixara App: missing fonts");
+    ASSERT_TRUE(where.has_value()) << "nothing on stderr";
+    EXPECT_NE(where->find("KELM Noto Sans Hindi R"), std::string::npos) << *where;
+    EXPECT_NE(where->find(fonts.string()), std::string::npos) << *where;
+    expectRefusalBox(*app);
 }
 
 TEST_F(Program, WithoutADisplayEndsWithTheReasonAndStatusOne)

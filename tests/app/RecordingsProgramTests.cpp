@@ -31,6 +31,7 @@
 #include "audio/playback/FilePlayer.h"
 #include "engine/KnownUsbDevices.h"
 #include "library/OrvaneContents.h"
+#include "library/WaveformThumbnail.h"
 #include "sync/tree/Vocabulary.h"
 #include "tests/audio/RecordingTestSignals.h"
 #include "tests/library/LibraryFixture.h"
@@ -79,6 +80,20 @@ protected:
     }
 
     juce::ComponentPeer& peer() { return *app->mainWindowObject()->getPeer(); }
+    // The sidebar's local recordings row, once listed; null when it is not within 5 s.
+    DeviceComponent* localRecordingsRow()
+    {
+        DeviceComponent* row = nullptr;
+        testing_support::pumpUntil(
+            [&] {
+                for (auto* t : main->sidebar->getDeviceList().getTiles())
+                    if (t->uid == UID(0, 0x7fffffff))
+                        row = t;
+                return row != nullptr;
+            },
+            5000);
+        return row;
+    }
     void click(juce::Component& c, juce::Point<int> local)
     {
         auto* window = app->mainWindowObject();
@@ -675,15 +690,8 @@ TEST_F(RecordingsInProgram, TheLocalFolderChosenInTheSettingsIsListedByItsRow)
     ASSERT_TRUE(testing_support::pumpUntil(
         [&] { return app->settingsObject()->localContentsPath.get() == takes.getFullPathName(); }, 5000));
 
-    DeviceComponent* row = nullptr;
-    ASSERT_TRUE(testing_support::pumpUntil(
-        [&] {
-            for (auto* t : main->sidebar->getDeviceList().getTiles())
-                if (t->uid == UID(0, 0x7fffffff))
-                    row = t;
-            return row != nullptr;
-        },
-        5000));
+    DeviceComponent* row = localRecordingsRow();
+    ASSERT_NE(row, nullptr);
     main->appSettings->setVisible(false);
     click(*row);
     ASSERT_TRUE(testing_support::pumpUntil([&] { return engine->currentDevice.get() == row->uid; }, 5000));
@@ -695,6 +703,76 @@ TEST_F(RecordingsInProgram, TheLocalFolderChosenInTheSettingsIsListedByItsRow)
     EXPECT_EQ(engine->contents->rootPath.get(), takes.getFullPathName());
     testing_support::pumpFor(300);
     grab("program-local-recordings.png");
+}
+
+// The sandbox has no sound card: no output gives the player a rate.
+class LocalRecordingsWithoutOutput : public RecordingsInProgram
+{
+protected:
+    std::map<juce::String, juce::String> settings() const override
+    {
+        return { { "LocalContentsPath", takes.getFullPathName() } };
+    }
+    void configure(FakeShellPlatform& platform) override
+    {
+        RecordingsInProgram::configure(platform);
+        ASSERT_TRUE(takes.createDirectory());
+        // Ten seconds of a 440 Hz sine at half scale and 44.1 kHz, by sox.
+        ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/sox", "-V1", "-n", "-r", "44100", "-b", "16", "-c", "1",
+                                              takes.getChildFile("REC00001.WAV").getFullPathName().toStdString(),
+                                              "synth", "10", "sine", "440", "vol", "0.5" },
+                                            30000),
+                  0);
+    }
+    juce::File takes = folder.getChildFile("Takes");
+};
+
+TEST_F(LocalRecordingsWithoutOutput, TheWaveformComesFromTheFilesOwnRateAndPlaySaysThereIsNoOutput)
+{
+    ASSERT_FALSE(engine->player->HasOutput());
+    DeviceComponent* row = localRecordingsRow();
+    ASSERT_NE(row, nullptr);
+    click(*row);
+    auto& recordings = main->rightPanel->getRecordingsPanel();
+    auto& list = recordings.GetListPanel().GetList();
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return list.items.size() == 1; }, 20000));
+    click(*list.items[0], { 200, 50 });
+    auto& waveform = recordings.GetWaveformPanel();
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return waveform.isShowing() && engine->player->IsOpen(); }, 5000));
+    EXPECT_EQ(engine->player->positionRate.get(), 44100.0);
+    EXPECT_FLOAT_EQ(waveform.Duration(), 10.0f);
+
+    // The sine's bars over the waveform area, from the thumbnail's pages.
+    auto& thumbnail = waveform.GetThumbnail();
+    juce::Image shot;
+    const auto bars = [&] {
+        shot = grab("program-local-waveform-no-output.png");
+        const auto area = app->mainWindowObject()->getLocalArea(&thumbnail, thumbnail.getLocalBounds());
+        return testing_support::countNear(shot, area, WaveformPanel::waveformColour, 24);
+    };
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return bars() > 500; }, 10000)) << bars();
+
+    auto& transport = waveform.GetTransport();
+    auto& notice = transport.GetNoOutputLabel();
+    EXPECT_FALSE(notice.isVisible());
+    fake->announcer.made.clear();
+    click(transport.GetPlayPauseButton());
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return notice.isShowing(); }, 5000));
+    EXPECT_FALSE(engine->player->playing.get()) << "nothing would move";
+    EXPECT_EQ(notice.getText(), TransportPanel::noOutputText);
+    ASSERT_FALSE(fake->announcer.made.empty());
+    EXPECT_EQ(fake->announcer.made.back().text, TransportPanel::noOutputText);
+    shot = grab("program-play-without-output.png");
+    const auto text = app->mainWindowObject()->getLocalArea(&notice, notice.getLocalBounds());
+    EXPECT_GT(testing_support::countNear(shot, text, TransportPanel::noOutputColour, 40), 20) << "the notice is drawn";
+
+    // An output opens: the notice goes and Play plays, at the output's rate.
+    engine->audioStatus->sampleRate.set(48000.0);
+    EXPECT_FALSE(notice.isVisible());
+    EXPECT_EQ(engine->player->positionRate.get(), 48000.0);
+    EXPECT_FLOAT_EQ(waveform.Duration(), 10.0f);
+    click(transport.GetPlayPauseButton());
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return engine->player->playing.get(); }, 5000));
 }
 
 } // namespace

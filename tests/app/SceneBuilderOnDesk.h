@@ -50,18 +50,18 @@ protected:
     {
         using testing_support::pumpUntil;
         auto& tiles = main->sidebar->getDeviceList().getTiles();
-        ASSERT_TRUE(pumpUntil([&] { return tiles.size() == 1 && tiles[0]->isEnabled(); }, 15000));
+        ASSERT_TRUE(pumpUntil([&] { return tiles.size() == 1 && tiles[0]->isEnabled(); }));
         const auto point = app->mainWindowObject()->getLocalPoint(tiles[0], juce::Point<int>(150, 45));
         testing_support::clickThroughPeer(mainPeer(), point.toFloat());
-        ASSERT_TRUE(pumpUntil([&] { return engine->currentDevice.get() == tiles[0]->uid; }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return engine->currentDevice.get() == tiles[0]->uid; }));
         stage = tiles[0]->uid;
-        ASSERT_TRUE(pumpUntil([&] { return fake().hasPeer() && fake().messageCount() >= 4; }, 8000));
+        ASSERT_TRUE(pumpUntil([&] { return fake().hasPeer() && fake().messageCount() >= 4; }));
         ASSERT_TRUE(fake().sendMessage({ "/device/name", { std::string("Stage") } }));
         auto* record = engine->session->FindDevice(stage);
         ASSERT_NE(record, nullptr);
         ASSERT_TRUE(
-            pumpUntil([&] { return record->info.lumaraOnline.get() && !main->syncingOverlay->isVisible(); }, 8000));
-        ASSERT_TRUE(pumpUntil([&] { return page().isShowing(); }, 5000));
+            pumpUntil([&] { return record->info.lumaraOnline.get() && !main->syncingOverlay->isVisible(); }));
+        ASSERT_TRUE(pumpUntil([&] { return page().isShowing(); }));
         testing_support::pumpFor(300);
     }
 
@@ -71,14 +71,14 @@ protected:
         auto& button = *page().tabs[size_t(LumaraSettings::sceneBuilderTab)];
         const auto point =
             app->mainWindowObject()->getLocalPoint(&button, button.getLocalBounds().getCentre()).toFloat();
-        ASSERT_TRUE(pumpUntil([&] { return mainPeer().contains(point.roundToInt(), true); }, 5000)) << "covered";
+        ASSERT_TRUE(pumpUntil([&] { return mainPeer().contains(point.roundToInt(), true); })) << "covered";
         testing_support::clickThroughPeer(mainPeer(), point);
-        ASSERT_TRUE(pumpUntil([&] { return window().isShowing(); }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return window().isShowing(); }));
         // Grabs with the main window out of the way: nothing depends on
         // which window the X server stacks on top.
         const auto id = std::to_string(reinterpret_cast<std::uintptr_t>(mainPeer().getNativeHandle()));
         ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "windowminimize", id }, 10000), 0);
-        ASSERT_TRUE(pumpUntil([&] { return mainPeer().isMinimised(); }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return mainPeer().isMinimised(); }));
         window().toFront(true);
     }
 
@@ -110,7 +110,7 @@ protected:
     // The fake tells the program something; true once arrived holds.
     bool tell(const sim::FakeVideoConsole::Message& message, const std::function<bool()>& arrived)
     {
-        return fake().sendMessage(message) && testing_support::pumpUntil(arrived, 5000);
+        return fake().sendMessage(message) && testing_support::pumpUntil(arrived);
     }
 
     // A small window in the place of the inspector that will host the
@@ -154,7 +154,7 @@ protected:
     // open sub-menu) with the display's pointer.
     static bool clickRowOf(int depth, int index)
     {
-        if (!testing_support::pumpUntil([&] { return int(menuWindows().size()) > depth; }, 5000))
+        if (!testing_support::pumpUntil([&] { return int(menuWindows().size()) > depth; }))
             return false;
         return testing_support::clickRowOfMenuWindow(*menuWindows()[std::size_t(depth)], index);
     }

@@ -6,7 +6,8 @@
 // one transform at the release; a row dragged by its handle asks the
 // console to move the layer; a swatch sends the border colour; the
 // console's report of the new order shows in the rows. Transforms the
-// console sends out of range are drawn clamped and never sent back.
+// console sends out of range are drawn clamped and never sent back. A
+// full-frame layer's handles and bar, outside the preview, show whole.
 #include "tests/app/SceneBuilderOnDesk.h"
 
 #include "tests/support/Screenshots.h"
@@ -44,6 +45,47 @@ protected:
             return model().scenes[0].layers[std::size_t(m - 1)].source.get().text == juce::String(picture);
         }));
     }
+    // The console's scene A, custom, with these layers (placement, picture);
+    // then its pad pressed through the peer: the scene composed on the
+    // preview; then the test inspector's MULTISOURCE on the builder's
+    // selection.
+    void composeCustomSceneA(std::initializer_list<std::pair<std::string, std::string>> layers)
+    {
+        ASSERT_NO_FATAL_FAILURE(selectStage());
+        ASSERT_NO_FATAL_FAILURE(openSceneBuilder());
+        ASSERT_TRUE(tell({ "/show/scene/1/layout", { std::string("0") } },
+                         [&] { return model().scenes[0].layout.get() == -1; }));
+        int m = 0;
+        for (const auto& [placement, picture] : layers)
+            ASSERT_NO_FATAL_FAILURE(reportLayer(++m, placement, picture));
+        auto& padA = *builder().pads().scenePads[0];
+        testing_support::clickThroughPeer(*window().getPeer(),
+                                          inWindow(padA, padA.getLocalBounds().getCentre()).toFloat());
+        auto& edit = builder().selection();
+        ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::SceneComposition; }, 5000));
+        ASSERT_EQ(edit.sceneWithLayer.sceneIndex.get(), 0);
+        ASSERT_NO_FATAL_FAILURE(showInspector());
+        panel = std::make_unique<CompositionPanel>(*engine->session, edit.sceneWithLayer, dialogues);
+        inspector.addAndMakeVisible(*panel);
+        heightLink = panel->contentHeight.changed.connect([this](int h) { panel->setSize(280, h); });
+        panel->setBounds(10, 10, 280, 10);
+        panel->target.set(stage);
+        panel->shown.set(true);
+    }
+    // The row of slot i selected by a click through the inspector's peer.
+    void selectRow(std::size_t i)
+    {
+        auto& row = *panel->rowForSlot(int(i));
+        testing_support::clickThroughPeer(*inspector.getPeer(), inInspector(row, { row.getWidth() / 2, 12 }));
+    }
+    void closeAll()
+    {
+        heightLink.disconnect();
+        panel->shown.set(false);
+        panel.reset();
+        closeInspector();
+        window().closeButtonPressed();
+    }
     std::vector<juce::String> rowTextsFromTop() const
     {
         std::vector<CompositionPanel::LayerButton*> rows;
@@ -62,39 +104,18 @@ protected:
 
 TEST_F(SceneEditorsInProgram, RowsHandlesAndSwatchesEditTheConsolesCustomScene)
 {
-    ASSERT_NO_FATAL_FAILURE(selectStage());
-    ASSERT_NO_FATAL_FAILURE(openSceneBuilder());
-
-    // The console's scene A: custom, three pictures.
-    ASSERT_TRUE(
-        tell({ "/show/scene/1/layout", { std::string("0") } }, [&] { return model().scenes[0].layout.get() == -1; }));
-    ASSERT_NO_FATAL_FAILURE(reportLayer(1, "0 0 960 540", "a.png"));
-    ASSERT_NO_FATAL_FAILURE(reportLayer(2, "960 0 960 540", "b.png"));
-    ASSERT_NO_FATAL_FAILURE(reportLayer(3, "480 540 960 540", "c.png"));
+    // The console's scene A: custom, three pictures; composed on the preview
+    // by pad A, MULTISOURCE in the test inspector.
+    ASSERT_NO_FATAL_FAILURE(composeCustomSceneA(
+        { { "0 0 960 540", "a.png" }, { "960 0 960 540", "b.png" }, { "480 540 960 540", "c.png" } }));
     ASSERT_EQ(model().scenes[0].layers[2].id.get(), 2);
-
-    // Pad A through the peer: scene A composed on the preview.
     auto& content = builder();
-    auto& padA = *content.pads().scenePads[0];
-    testing_support::clickThroughPeer(*window().getPeer(), inWindow(padA, padA.getLocalBounds().getCentre()).toFloat());
     auto& edit = content.selection();
-    ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::SceneComposition; }, 5000));
-    ASSERT_EQ(edit.sceneWithLayer.sceneIndex.get(), 0);
-
-    // The test inspector: MULTISOURCE opened on the builder's selection.
-    ASSERT_NO_FATAL_FAILURE(showInspector());
-    panel = std::make_unique<CompositionPanel>(*engine->session, edit.sceneWithLayer, dialogues);
-    inspector.addAndMakeVisible(*panel);
-    heightLink = panel->contentHeight.changed.connect([this](int h) { panel->setSize(280, h); });
-    panel->setBounds(10, 10, 280, 10);
-    panel->target.set(stage);
-    panel->shown.set(true);
     ASSERT_EQ(panel->layerButtons.size(), 3u);
     EXPECT_EQ(rowTextsFromTop(), (std::vector<juce::String> { "a.png", "b.png", "c.png" }));
 
     // The second row selected: the editor's frame on that layer, cyan strips in the grab.
-    auto& second = *panel->rowForSlot(1);
-    testing_support::clickThroughPeer(*inspector.getPeer(), inInspector(second, { second.getWidth() / 2, 12 }));
+    selectRow(1);
     EXPECT_EQ(edit.sceneWithLayer.currentLayer.get(), 1);
     auto& editor = *content.preview().compositionDisplay->transformEditor;
     ASSERT_TRUE(editor.isShown.get());
@@ -211,11 +232,60 @@ TEST_F(SceneEditorsInProgram, RowsHandlesAndSwatchesEditTheConsolesCustomScene)
                       false)
                 << m.address << " " << a.text;
 
-    heightLink.disconnect();
-    panel->shown.set(false);
-    panel.reset();
-    closeInspector();
-    window().closeButtonPressed();
+    closeAll();
+}
+
+// A layer filling the whole canvas, selected in the composition panel: its
+// frame is the whole preview, and its eight handles and its bar of fields
+// (above the frame, there being no room below it) lie partly or wholly
+// outside the preview. They belong to the Scene Builder itself, not to the
+// preview, so the window shows each of them whole, as it draws itself.
+TEST_F(SceneEditorsInProgram, AFullFrameLayersHandlesAndBarAreDrawnWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(composeCustomSceneA({ { "0 0 1920 1080", "a.png" } }));
+    auto& content = builder();
+    ASSERT_EQ(panel->layerButtons.size(), 1u);
+    selectRow(0);
+    auto& editor = *content.preview().compositionDisplay->transformEditor;
+    ASSERT_TRUE(pumpUntil([&] { return editor.isShown.get(); }, 5000));
+    ASSERT_EQ(editor.transform.get().placement, juce::Rectangle<int>(0, 0, 1920, 1080));
+
+    std::vector<juce::Component*> pieces;
+    for (auto& s : editor.scalers)
+        pieces.push_back(s.get());
+    pieces.push_back(editor.floatingEditor.get());
+    const auto preview = window().getLocalArea(&content.preview(), content.preview().getLocalBounds());
+    const auto bar = window().getLocalArea(editor.floatingEditor.get(), editor.floatingEditor->getLocalBounds());
+    EXPECT_LT(bar.getBottom(), preview.getY()) << "the bar above the frame: " << bar.toString();
+    // Each piece as it draws itself, against the window's grab where the
+    // piece paints opaque pixels.
+    const auto missing = [&](const juce::Image& shot, juce::Component& piece) {
+        const auto own = piece.createComponentSnapshot(piece.getLocalBounds(), false);
+        const auto at = window().getLocalArea(&piece, piece.getLocalBounds()).getPosition();
+        int n = 0;
+        for (int y = 0; y < own.getHeight(); ++y)
+            for (int x = 0; x < own.getWidth(); ++x)
+                if (const auto c = own.getPixelAt(x, y); c.getAlpha() == 0xff)
+                    n += drawing::near(shot.getPixelAt(at.x + x, at.y + y), c.getARGB(), 24) ? 0 : 1;
+        return n;
+    };
+    const auto shot = grabWhen([&](const juce::Image& s) {
+        for (auto* piece : pieces)
+            if (missing(s, *piece) > 0)
+                return false;
+        return true;
+    });
+    testing_support::keepScreenshot(shot, "scene-editors-full-frame.png");
+    ASSERT_TRUE(shot.isValid());
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+    {
+        EXPECT_EQ(pieces[i]->getParentComponent(), &content) << i;
+        EXPECT_EQ(missing(shot, *pieces[i]), 0)
+            << (i < 8 ? "handle " : "the bar ") << i << " at "
+            << window().getLocalArea(pieces[i], pieces[i]->getLocalBounds()).toString();
+    }
+
+    closeAll();
 }
 
 } // namespace scene_editors_program_tests

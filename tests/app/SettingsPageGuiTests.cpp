@@ -14,6 +14,7 @@
 #include "tests/support/PeerMouse.h"
 #include "tests/support/PixelProbes.h"
 #include "tests/support/Screenshots.h"
+#include "tests/ui/common/Drawing.h"
 #include "tests/update/firmware/FirmwareDataOTATestSupport.h"
 #include "tools/UsbMicrophoneUnit.h"
 #include "ui/console/device/MXSSettings.h"
@@ -29,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -166,17 +169,46 @@ TEST_F(SettingsPageOnEngine, EachKindShowsItsPageBindsOnlyThatPageAndCoversTheTi
 
 TEST_F(SettingsPageOnEngine, APageLetsGoOfItsDeviceBeforeTheNextPageTakesItsOwn)
 {
+    // Every page that follows a unit, each way round: the page left lies
+    // before the next one in the layout order as often as after it.
+    const std::uint32_t kinds[] = { K::KarstMini, K::Sable2,   K::QuillonPlus, K::Airlet2Rx,
+                                    K::MinnowRx,  K::VesperRx, K::PipitRx,     K::Lumara };
     std::vector<std::string> events;
+    std::vector<sigslot::scoped_connection> links;
+    for (const auto& [name, target] : targets())
+        links.emplace_back(target->changed.connect(
+            [&events, n = name](UID u) { events.push_back((u.isNone() ? "let go " : "take ") + n); }));
     auto& p = page();
-    sigslot::scoped_connection a = p.getKarstMiniSettings().targetDevice.changed.connect(
-        [&](UID u) { events.push_back(u.isNone() ? "karst none" : "karst device"); });
-    sigslot::scoped_connection b = p.getVesperSettings().targetDevice.changed.connect(
-        [&](UID u) { events.push_back(u.isNone() ? "vesper none" : "vesper device"); });
-    recordAs(UID(K::KarstMini, 11));
-    p.currentDevice.set(UID(K::KarstMini, 11));
-    recordAs(UID(K::VesperRx, 12));
-    p.currentDevice.set(UID(K::VesperRx, 12));
-    EXPECT_EQ(events, (std::vector<std::string> { "karst device", "karst none", "vesper device" }));
+    for (const auto from : kinds)
+        for (const auto to : kinds)
+        {
+            if (from == to)
+                continue;
+            SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
+            p.currentDevice.set(UID());
+            recordAs(UID(from, 11));
+            p.currentDevice.set(UID(from, 11));
+            events.clear();
+            recordAs(UID(to, 12));
+            p.currentDevice.set(UID(to, 12));
+
+            const auto firstTake = size_t(std::find_if(events.begin(), events.end(),
+                                                       [](const std::string& e) { return e.rfind("take ", 0) == 0; })
+                                          - events.begin());
+            const auto seen = testing::PrintToString(events);
+            EXPECT_GT(firstTake, 0u) << "the page left lets go first: " << seen;
+            EXPECT_LT(firstTake, events.size()) << "the next page takes its unit: " << seen;
+            for (auto e = firstTake; e < events.size(); ++e)
+                EXPECT_EQ(events[e].rfind("take ", 0), 0u) << events[e] << " after a page took its unit: " << seen;
+        }
+    // The case seen by hand: from the Vesper receiver to the Karst Mini.
+    p.currentDevice.set(UID());
+    recordAs(UID(K::VesperRx, 13));
+    p.currentDevice.set(UID(K::VesperRx, 13));
+    events.clear();
+    recordAs(UID(K::KarstMini, 14));
+    p.currentDevice.set(UID(K::KarstMini, 14));
+    EXPECT_EQ(events, (std::vector<std::string> { "let go vesper", "let go pair0", "let go pair1", "take karst" }));
 }
 
 TEST_F(SettingsPageOnEngine, TheFirmwareLineComparesTheInstalledVersionWithTheNewestByteByByte)
@@ -244,6 +276,39 @@ TEST_F(SettingsPageOnEngine, UpdateNowByThePeerOpensTheFirmwareWindow)
     EXPECT_TRUE(testing_support::pumpUntil([&] { return main->firmwareUpdateWindow->isOnDesktop(); }, 5000));
     main->firmwareUpdateWindow->removeFromDesktop();
     main->removeFromDesktop();
+}
+
+TEST_F(SettingsPageOnEngine, APageHiddenOffTheScreenWithTheKeyboardFocusLetsTheFocusGo)
+{
+    const UID karst = plug(P::karstMini, "KM-9");
+    ASSERT_NE(testing_support::showOnDesktop(*main, { 0, 0 }), nullptr);
+    engine->settingsPageDevice.set(karst);
+    auto& karstPage = page().getKarstMiniSettings();
+    ASSERT_TRUE(karstPage.isShowing());
+    juce::Component* focusable = nullptr;
+    std::function<void(juce::Component&)> find = [&](juce::Component& c) {
+        for (auto* child : c.getChildren())
+            if (focusable == nullptr)
+            {
+                if (child->isShowing() && child->getWantsKeyboardFocus())
+                    focusable = child;
+                else
+                    find(*child);
+            }
+    };
+    find(karstPage);
+    ASSERT_NE(focusable, nullptr);
+    focusable->grabKeyboardFocus();
+    ASSERT_TRUE(karstPage.hasKeyboardFocus(true));
+
+    // The window gone from the screen (closed, hidden for a restart), the
+    // page is hidden with the focus still in it.
+    main->removeFromDesktop();
+    drawing::AssertionWatch watch;
+    engine->settingsPageDevice.set(UID());
+    EXPECT_FALSE(watch.assertionRaised()) << "no focus handed to a parent off the screen";
+    EXPECT_FALSE(karstPage.isVisible());
+    EXPECT_FALSE(karstPage.hasKeyboardFocus(true));
 }
 
 TEST_F(SettingsPageOnEngine, TheTitleLineAndTheFirmwareBandAreDrawnWhereTheLayoutPutsThem)

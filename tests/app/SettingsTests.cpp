@@ -3,6 +3,7 @@
 #include "engine/OutputDeviceWatcher.h"
 #include "platform/desktop/FakeAudioSystem.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/RefusedXmlShapes.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
@@ -314,6 +315,83 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string("<SETTINGS><VALUE name=\"Mixara2Port\" val=\"5\"/></SETTINGS>"), // another root
                     std::string("PROP\x7f\xff\xff\xff", 8),                                        // a binary header that lies
                     std::string(ApplicationSettings::maxFileBytes + 1, '<')));                   // far too large
+
+// Every shape the XML reader refuses is set aside and read as empty; the
+// texts right at its limits are read.
+TEST_F(Settings, EveryRefusedShapeIsSetAsideAndTheTextsAtTheLimitsAreRead)
+{
+    testing_support::XmlFrame frame;
+    frame.head =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"Mixara2Port\" val=\"4321\"/>\n";
+    frame.tail = "</PROPERTIES>\n";
+    frame.maxBytes = static_cast<std::size_t>(ApplicationSettings::maxFileBytes);
+    frame.elements = 2;
+    testing_support::expectXmlShapesReadAsTheyShould(
+        frame,
+        [&](const std::string& text) {
+            EXPECT_TRUE(file.getParentDirectory().createDirectory());
+            EXPECT_TRUE(file.replaceWithData(text.data(), text.size()));
+            auto s = make();
+            const bool unreadable = !s->loadedCleanly();
+            EXPECT_EQ(s->mixara2Port.get(), unreadable ? 1234 : 4321);
+            if (unreadable)
+            {
+                juce::MemoryBlock kept;
+                EXPECT_TRUE(s->setAsideFile().loadFileAsData(kept));
+                EXPECT_TRUE(kept.matches(text.data(), text.size()));
+            }
+            return unreadable;
+        },
+        true);
+}
+
+// JUCE's recursive reader ran out of stack on this file.
+TEST_F(Settings, AHundredThousandLevelsNeitherCrashNorAreReadAndTheFileIsKeptAside)
+{
+    const auto deep = "<PROPERTIES><VALUE name=\"Mixara2Port\" val=\"4321\"/><VALUE name=\"x\">"
+                      + testing_support::nestedXml(100'000) + "</VALUE></PROPERTIES>";
+    write(juce::String(deep));
+    testing::internal::CaptureStderr();
+    auto s = make();
+    const auto said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(s->loadedCleanly());
+    EXPECT_EQ(s->mixara2Port.get(), 1234);
+    EXPECT_EQ(s->setAsideFile().loadFileAsString().toStdString(), deep);
+    EXPECT_EQ(said, "Mixara App: the settings file " + file.getFullPathName().toStdString()
+                        + " could not be read (nesting deeper than 64 levels at byte 252); kept as "
+                        + s->setAsideFile().getFullPathName().toStdString() + ", starting from the defaults\n");
+    clock.advance(3000);
+    EXPECT_EQ(stored(), firstRunFile);
+}
+
+// A value holding XML text is kept as text, never read as XML on its way
+// back into the file (JUCE's writer read it with its recursive reader):
+// set here, and read from a file that holds it escaped.
+TEST_F(Settings, AValueThatLooksLikeXmlIsWrittenAsTextWhateverItsDepth)
+{
+    const auto deep = juce::String(testing_support::nestedXml(100'000));
+    {
+        auto s = make();
+        s->tidelCustomMix.set(deep);
+        EXPECT_TRUE(s->saveNow());
+    }
+    EXPECT_EQ(stored().at("TidelCustomMix"), deep);
+    auto again = make();
+    EXPECT_TRUE(again->loadedCleanly());
+    EXPECT_EQ(again->tidelCustomMix.get(), deep);
+    again->mixara2Port.set(99);
+    EXPECT_TRUE(again->saveNow());
+    EXPECT_EQ(stored().at("TidelCustomMix"), deep);
+}
+
+TEST_F(Settings, AValueWrittenAsAnElementByJuceIsReadAsItsText)
+{
+    write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"TidelCustomMix\"><mix a=\"1\">"
+          "Talk</mix></VALUE>\n</PROPERTIES>\n");
+    auto s = make();
+    EXPECT_TRUE(s->loadedCleanly());
+    EXPECT_EQ(s->tidelCustomMix.get(), "<mix a=\"1\">Talk</mix>");
+}
 
 TEST_F(Settings, BadFilesInARowKeepEveryEarlierCopyUntilTheBoundDropsTheOldest)
 {

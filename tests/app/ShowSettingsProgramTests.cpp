@@ -77,7 +77,7 @@ protected:
     LumaraInfo& model() { return GetLumaraInfo(*engine->session, stage); }
     bool tell(const sim::FakeVideoConsole::Message& m, const std::function<bool()>& arrived)
     {
-        return fake().sendMessage(m) && until(arrived, 10000);
+        return fake().sendMessage(m) && until(arrived);
     }
     std::vector<std::string> lines(const std::string& prefix)
     {
@@ -152,7 +152,7 @@ TEST_F(ShowSettings, TheHomeLaysOutItsTilesFollowsTheModeAndDerivesTheBusyText)
         ASSERT_TRUE(fake().sendMessage({ "/menuSelected", { std::string(b.menu) } }));
         ASSERT_TRUE(fake().sendMessage({ "/device/target_locked", { std::int32_t(b.lock) } }));
         ASSERT_TRUE(until(
-            [&] { return model().menuSelected.get() == b.menu && int(model().targetLock.get()) == b.lock; }, 10000));
+            [&] { return model().menuSelected.get() == b.menu && int(model().targetLock.get()) == b.lock; }));
         EXPECT_EQ(engine->lumaraProgressText.get(), juce::String(b.text));
     }
     // A locked console locks the title bar and shows the main overlay.
@@ -195,11 +195,11 @@ TEST_F(ShowSettings, TheShowIsExportedRenamedGivenALogoImportedAndItsProfilesEdi
 
     // The name opens the window; Export into the folder the chooser answers.
     ProgramOnDesk::click(showButton(), { 80, 27 });
-    ASSERT_TRUE(until([&] { return showButton().getWindow().isShowing(); }, 5000));
+    ASSERT_TRUE(until([&] { return showButton().getWindow().isShowing(); }));
     ProgramOnDesk::fake->folders.nextAnswer = juce::File(juce::String(chosen.path()));
     showView().getExportButton().triggerClick();
-    ASSERT_TRUE(until([&] { return showView().getOverlay().shown.get(); }, 5000));
-    ASSERT_TRUE(until([&] { return !showView().getOverlay().shown.get(); }, 30000))
+    ASSERT_TRUE(until([&] { return showView().getOverlay().shown.get(); }));
+    ASSERT_TRUE(until([&] { return !showView().getOverlay().shown.get(); }))
         << showView().getOverlay().title.get();
     const auto exported = filesIn(chosen.path());
     ASSERT_EQ(exported.size(), 1u);
@@ -218,18 +218,18 @@ TEST_F(ShowSettings, TheShowIsExportedRenamedGivenALogoImportedAndItsProfilesEdi
     for (const char c : std::string("Concert 2"))
         editor.keyPressed(juce::KeyPress(c, 0, juce::juce_wchar(c)));
     editor.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-    ASSERT_TRUE(until([&] { return !lines("/show/name").empty(); }, 5000));
+    ASSERT_TRUE(until([&] { return !lines("/show/name").empty(); }));
     EXPECT_EQ(lines("/show/name").back(), "/show/name ,s \"Concert 2\"");
     EXPECT_GT(showButton().getWidth(), narrow);
 
     // Change, from the window again: only the new picture in the console's logos folder.
     ProgramOnDesk::click(showButton(), { 80, 27 });
-    ASSERT_TRUE(until([&] { return showButton().getWindow().isShowing(); }, 5000));
+    ASSERT_TRUE(until([&] { return showButton().getWindow().isShowing(); }));
     const auto picture = chosen.path() + "/Badge.png";
     sh("convert -size 150x150 xc:blue '" + picture + "'");
     ProgramOnDesk::fake->folders.nextFileAnswer = juce::File(juce::String(picture));
     showView().getChangeButton().triggerClick();
-    ASSERT_TRUE(until([&] { return lines("/show/logoFile").size() >= 2; }, 15000)) << server.log();
+    ASSERT_TRUE(until([&] { return lines("/show/logoFile").size() >= 2; })) << server.log();
     EXPECT_EQ(lines("/show/logoFile").back(), "/show/logoFile ,s \"Badge.png\"");
     EXPECT_EQ(filesIn(server.local(media + "/logos")), std::vector<std::string> { "Badge.png" });
 
@@ -246,10 +246,10 @@ TEST_F(ShowSettings, TheShowIsExportedRenamedGivenALogoImportedAndItsProfilesEdi
         },
         5000));
     static_cast<juce::Component*>(alert)->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-    ASSERT_TRUE(until([&] { return !sent("/show/load").empty(); }, 30000)) << server.log();
+    ASSERT_TRUE(until([&] { return !sent("/show/load").empty(); })) << server.log();
     EXPECT_EQ(describeMessage(sent("/show/load").back()), "/show/load ,ss \"\" \"Studio.lmrx\"");
     // The outcome follows the load: success hides the overlay.
-    EXPECT_TRUE(until([&] { return !showView().getOverlay().shown.get(); }, 5000))
+    EXPECT_TRUE(until([&] { return !showView().getOverlay().shown.get(); }))
         << showView().getOverlay().title.get();
     EXPECT_EQ(filesIn(server.local(LumaraSFTPClient::showsFolder)),
               (std::vector<std::string> { "Studio.lmrx", "Studio.md5" }));
@@ -259,28 +259,28 @@ TEST_F(ShowSettings, TheShowIsExportedRenamedGivenALogoImportedAndItsProfilesEdi
 
     // Stream Profiles: Add, then the console's profile edited and saved.
     clickCentre(*page().tabs[LumaraSettings::streamProfilesTab]);
-    ASSERT_TRUE(until([&] { return page().streamProfiles->isShowing(); }, 5000));
+    ASSERT_TRUE(until([&] { return page().streamProfiles->isShowing(); }));
     auto& profiles = *page().streamProfiles;
     clickCentre(profiles.getAddButton());
-    ASSERT_TRUE(until([&] { return !lines("/show/stream/add").empty(); }, 5000));
+    ASSERT_TRUE(until([&] { return !lines("/show/stream/add").empty(); }));
     EXPECT_EQ(lines("/show/stream/add").front(), "/show/stream/add ,s \"New Profile\"");
     ASSERT_TRUE(tell({ "/show/stream/1/name", { std::string("New Profile") } },
                      [&] { return profiles.getRows().size() == 1; }));
     ProgramOnDesk::click(*profiles.getRows()[0], { 100, 15 });
     ASSERT_EQ(profiles.selectedProfile.get(), 0);
     profiles.getServerEditor().insertTextAtCaret("rtmp://live.example/app");
-    ASSERT_TRUE(until([&] { return profiles.getSaveButton().isEnabled(); }, 5000));
+    ASSERT_TRUE(until([&] { return profiles.getSaveButton().isEnabled(); }));
     clickCentre(profiles.getSaveButton());
-    ASSERT_TRUE(until([&] { return !lines("/show/stream/1/server").empty(); }, 5000));
+    ASSERT_TRUE(until([&] { return !lines("/show/stream/1/server").empty(); }));
     EXPECT_EQ(lines("/show/stream/1/server").back(), "/show/stream/1/server ,s \"rtmp://live.example/app\"");
-    ASSERT_TRUE(until([&] { return !lines("/show/stream/1/enabled").empty(); }, 5000));
+    ASSERT_TRUE(until([&] { return !lines("/show/stream/1/enabled").empty(); }));
     EXPECT_EQ(lines("/show/stream/1/enabled").back(), "/show/stream/1/enabled ,s \"true\"");
 
     // Live: the page is blocked; BACK returns to the home, whose tile is dimmed.
     ASSERT_TRUE(tell({ "/show/live", { std::int32_t(1) } }, [&] { return profiles.getOverlay().isVisible(); }));
     EXPECT_EQ(profiles.getOverlay().text.get(), juce::String("STREAMING ACTIVE"));
     clickCentre(profiles.getOverlay().back);
-    ASSERT_TRUE(until([&] { return main->lumaraUIMode.get() == LumaraUIMode(0); }, 5000));
+    ASSERT_TRUE(until([&] { return main->lumaraUIMode.get() == LumaraUIMode(0); }));
     auto& tile = *page().tabs[LumaraSettings::streamProfilesTab];
     EXPECT_FALSE(tile.isEnabled());
     EXPECT_NEAR(tile.getAlpha(), 0.35f, 0.01f);

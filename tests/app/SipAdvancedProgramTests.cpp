@@ -22,13 +22,13 @@
 #include "tests/ui/common/Drawing.h"
 #include "tools/FakeConsole.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/calling/GroupPageSelector.h"
-#include "ui/console/calling/SIPAdvanced.h"
-#include "ui/console/calling/SettingGroupPage.h"
-#include "ui/console/calling/SipAdvancedRows.h"
+#include "ui/console/calling/advanced/GroupPageSelector.h"
+#include "ui/console/calling/advanced/SIPAdvanced.h"
+#include "ui/console/calling/advanced/SettingGroupPage.h"
+#include "ui/console/calling/advanced/SipAdvancedRows.h"
 #include "ui/console/device/MXSHomePanel.h"
 #include "ui/console/device/MXSSettings.h"
-#include "ui/console/kit/BasicMxButton.h"
+#include "ui/console/kit/buttons/BasicMxButton.h"
 #include "ui/console/settings/DeviceConfigPanel.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +95,7 @@ protected:
     bool until(const std::function<bool()>& c) { return pumpFlushingUntil(backend, c, 30000); }
     void settle() { testing_support::pumpFlushing(backend, 4, 15); }
     juce::ValueTree advanced() { return console->tree().getChildWithName(SIPADVANCED); }
-    bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c, 30000); }
+    bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c); }
 
     template <typename Row>
     Row& row(SIPAdvanced& d, int page, size_t cell)

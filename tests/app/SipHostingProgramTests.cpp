@@ -27,19 +27,19 @@
 #include "tests/support/BackendPump.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
-#include "tests/ui/console/calling/QrReadBack.h"
+#include "tests/ui/console/calling/hosting/QrReadBack.h"
 #include "tests/ui/console/channels/ConsoleSources.h"
 #include "tools/FakeConsole.h"
-#include "ui/console/calling/SIPAdvanced.h"
-#include "ui/console/calling/SIPConfigComp.h"
-#include "ui/console/calling/SIPConfigHome.h"
-#include "ui/console/calling/SIPHostingPage.h"
-#include "ui/console/calling/SIPTimeout.h"
+#include "ui/console/calling/advanced/SIPAdvanced.h"
+#include "ui/console/calling/dialog/SIPConfigComp.h"
+#include "ui/console/calling/dialog/SIPConfigHome.h"
+#include "ui/console/calling/dialog/SIPTimeout.h"
+#include "ui/console/calling/hosting/SIPHostControl.h"
+#include "ui/console/calling/hosting/SIPHostingPage.h"
 #include "ui/console/channels/ChanConfigCompBase.h"
 #include "ui/console/device/MXSSettings.h"
-#include "ui/console/kit/BasicMxButton.h"
-#include "ui/console/processing/SIPHostControl.h"
-#include "ui/console/processing/SourceProcessingMx.h"
+#include "ui/console/kit/buttons/BasicMxButton.h"
+#include "ui/console/processing/tab/SourceProcessingMx.h"
 #include "ui/console/settings/DeviceConfigPanel.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +91,7 @@ protected:
         ProgramOnDesk::clickCentre(c);
         settle();
     }
-    bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c, 30000); }
+    bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c); }
 
     SourceProcessingMx& tab()
     {

@@ -28,12 +28,12 @@
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/console/channels/ConsoleSources.h"
 #include "tools/FakeConsole.h"
-#include "ui/console/kit/BackArrowButton.h"
-#include "ui/console/kit/MxDialogPopup.h"
-#include "ui/console/processing/ChannelEffects.h"
-#include "ui/console/processing/EffectsBasicControls.h"
-#include "ui/console/processing/ProcessingTabs.h"
-#include "ui/console/processing/SourceProcessingMx.h"
+#include "ui/console/kit/buttons/BackArrowButton.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
+#include "ui/console/processing/effects/ChannelEffects.h"
+#include "ui/console/processing/tab/EffectsBasicControls.h"
+#include "ui/console/processing/tab/ProcessingTabs.h"
+#include "ui/console/processing/tab/SourceProcessingMx.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +101,7 @@ protected:
     }
     void clickCentre(juce::Component& c) { click(c, c.getLocalBounds().getCentre()); }
     bool until(const std::function<bool()>& c) { return pumpFlushingUntil(backend, c, 30000); }
-    bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c, 30000); }
+    bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c); }
     juce::Image shot(const char* name, const std::function<bool(const juce::Image&)>& ready)
     {
         return grabWindowUntil(name, ready);
@@ -212,6 +212,71 @@ TEST_F(SourceProcessingInProgram, PresetsEchoAndLeavingAdvancedThroughTheTab)
 
     // At rest with the tab shown: no timer of its own.
     EXPECT_EQ(fake->manualClock.runningTimers(), idleTimers);
+}
+
+// A user preset renamed to another user preset's name: the page itself
+// asks, over the window. "Cancel" keeps both presets and the old name,
+// "Overwrite" replaces the other preset on the console.
+TEST_F(SourceProcessingInProgram, ARenameToAnotherPresetsNameIsAskedOnThePage)
+{
+    ASSERT_NO_FATAL_FAILURE(openOnConsole());
+    auto& t = tab();
+    auto& prompt = *popup().flagshipPage->overwriteDialog;
+    auto& question = prompt.getContent();
+    clickCentre(*t.presetsTabButton);
+    ASSERT_TRUE(until([&] { return t.presetList->isShowing(); }));
+    const auto renameFourTo = [&](const juce::String& typed) {
+        auto* row = t.presetList->RowOf(4);
+        ASSERT_NE(row, nullptr);
+        clickCentre(row->label);
+        clickCentre(row->label);
+        ASSERT_TRUE(until([&] { return row->label.getCurrentTextEditor() != nullptr; }));
+        auto* editor = row->label.getCurrentTextEditor();
+        editor->selectAll();
+        editor->insertTextAtCaret(typed);
+        peer().handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    };
+    const auto nameOf = [&](int index) {
+        return Preset::fromTreeText(presetNode(index)[fxPresetContents].toString()).name;
+    };
+
+    renameFourTo("Preset 3");
+    ASSERT_TRUE(until([&] { return prompt.isShowing(); }));
+    EXPECT_EQ(question.text, "Preset name already exists.\nOverwrite?");
+    EXPECT_TRUE(popup().isVisible());
+    EXPECT_FALSE(engine->interactionEnabled.get());
+    const auto amber = at(*question.button1, question.button1->getLocalBounds().getCentre().withY(4));
+    const auto image = shot("processing-tab-rename-asked.png",
+                            [&](const juce::Image& s) { return near(s.getPixelAt(amber.x, amber.y), 0xFFC69B02, 24); });
+    EXPECT_TRUE(near(image.getPixelAt(amber.x, amber.y), 0xFFC69B02, 24))
+        << drawing::hex(image.getPixelAt(amber.x, amber.y));
+    clickCentre(*question.button2);
+    EXPECT_FALSE(prompt.isVisible());
+    EXPECT_FALSE(engine->interactionEnabled.get()) << "the window is still open";
+    ASSERT_TRUE(until([&] { return t.presetList->RowOf(4) != nullptr; }));
+    EXPECT_EQ(t.presetList->RowOf(4)->label.getText(), "Preset 4");
+    EXPECT_EQ(nameOf(3), "Preset 3");
+    EXPECT_EQ(nameOf(4), "Preset 4");
+
+    renameFourTo("Preset 3");
+    ASSERT_TRUE(until([&] { return prompt.isShowing(); }));
+    clickCentre(*question.button1);
+    EXPECT_FALSE(prompt.isVisible());
+    ASSERT_TRUE(consoleHolds([&] { return !presetNode(3).isValid() && nameOf(4) == "Preset 3"; }));
+    EXPECT_TRUE(popup().isVisible());
+
+    // Asked again and the window closed over the question: answered as
+    // cancelled, nothing left holding the pages.
+    clickCentre(*t.addPresetButton);
+    ASSERT_TRUE(consoleHolds([&] { return presetNode(5).isValid() && nameOf(5) == "Custom"; }));
+    ASSERT_TRUE(until([&] { return t.presetList->RowOf(5) != nullptr; }));
+    renameFourTo("Custom");
+    ASSERT_TRUE(until([&] { return prompt.isShowing(); }));
+    popup().show(false);
+    EXPECT_FALSE(prompt.isVisible());
+    EXPECT_TRUE(engine->interactionEnabled.get());
+    EXPECT_EQ(nameOf(4), "Preset 3");
+    EXPECT_EQ(nameOf(5), "Custom");
 }
 
 } // namespace source_processing_story

@@ -28,7 +28,7 @@
 #include "ui/common/ProgressOverlay.h"
 #include "ui/common/firmware/FirmwareUpdateWindow.h"
 #include "ui/common/reset/FactoryResetWindow.h"
-#include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 #include "update/app/OrvaneAppUpdater.h"
 #include "update/firmware/FirmwareDataOTA.h"
 #include "update/manifest/FirmwareTables.h"
@@ -554,17 +554,26 @@ TEST_P(FontCheck, EndsWithTheMissingFontsMessage)
     fake->fontCatalog.setFamilies(GetParam());
     auto& a = start();
     EXPECT_EQ(a.lastStartOutcome(), OrvaneApplication::StartOutcome::fontsMissing);
-    expectRefusedWith("Missing fonts, please reinstall Mixara App");
+    // The box names the missing families, the folders looked in and the way out.
+    const std::string folders = "/fake/prefix/share/mixara-app/fonts, /fake/home/.local/share/fonts/kelm and "
+                                "fontconfig's font folders";
+    const std::string remedy = "install the program again (cmake --install), or run scripts/install-fonts from its "
+                               "source folder as this user (it puts them in /fake/home/.local/share/fonts/kelm)";
+    ASSERT_EQ(fake->userNotifier.shown.size(), 1u);
+    const auto& box = fake->userNotifier.shown[0].text;
+    EXPECT_EQ(box.rfind("Missing fonts, please reinstall Mixara App\n\n", 0), 0u) << box;
+    EXPECT_NE(box.find("KELM Noto Sans CJK SC B"), std::string::npos) << box;
+    EXPECT_NE(box.find(" not found in " + folders + ".\n\nTo mend it, " + remedy + "."), std::string::npos) << box;
+    expectRefusedWith(box);
+    EXPECT_EQ(a.getApplicationReturnValue(), 1);
 
-    // The terminal gets the missing names, where they are looked for and the way out.
+    // The terminal gets the same.
     ASSERT_EQ(fake->stderrLines.size(), 2u);
     const auto& where = fake->stderrLines[0];
     EXPECT_EQ(where.rfind("Mixara App: missing fonts (", 0), 0u) << where;
     EXPECT_NE(where.find("KELM Noto Sans CJK SC B"), std::string::npos) << where;
-    EXPECT_NE(where.find(" /fake/home/.local/share/fonts/kelm and in fontconfig's font folders"), std::string::npos)
-        << where;
-    EXPECT_EQ(fake->stderrLines[1], "Mixara App: install them with scripts/install-fonts from the program's source "
-                                    "folder (it puts them in /fake/home/.local/share/fonts/kelm)");
+    EXPECT_NE(where.find("; they are looked for in " + folders), std::string::npos) << where;
+    EXPECT_EQ(fake->stderrLines[1], "Mixara App: " + remedy);
 }
 
 INSTANTIATE_TEST_SUITE_P(

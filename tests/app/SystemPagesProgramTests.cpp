@@ -166,6 +166,8 @@ TEST_F(SystemPagesInProgram, MultitrackStorageTimeZoneAndLogsReachTheConsoleAndB
     console().osc.clearLog();
     click(storage.getEraseButton());
     EXPECT_EQ(storage.getQuestion(), "Are you sure you want to continue? This will delete all stored media.");
+    ASSERT_TRUE(pumpUntil([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(expectTextClearOfIcon(*juce::Component::getCurrentlyModalComponent(), "erase-media"));
     answer(enter);
     ASSERT_TRUE(pumpUntil([&] { return !sent("/device/eraseMedia").empty(); }, 5000));
     EXPECT_EQ(decoded("/device/eraseMedia").size(), 1u);

@@ -71,7 +71,7 @@ protected:
     {
         return app->mainWindowObject()->getLocalPoint(&c, inC).toFloat();
     }
-    bool until(const std::function<bool()>& c, int ms = 5000) { return pumpFlushingUntil(backend, c, ms); }
+    bool until(const std::function<bool()>& c, int ms = testing_support::boundedWaitMs()) { return pumpFlushingUntil(backend, c, ms); }
 
     std::shared_ptr<hidsim::FakeConsole> console;
     hidsim::UnitHandle unit;

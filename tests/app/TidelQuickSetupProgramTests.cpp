@@ -70,7 +70,7 @@ protected:
                                           window->getLocalPoint(&c, c.getLocalBounds().getCentre()).toFloat());
     }
     bool until(const std::function<bool()>& c, int ms = 5000) { return pumpFlushingUntil(backend, c, ms); }
-    bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c, 5000); }
+    bool consoleHolds(const std::function<bool()>& c) { return untilConsoleHolds(*console, c); }
     // The one description shown, -2 for none or more than one.
     int shownDescription()
     {

@@ -18,8 +18,8 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 #include "tests/sync/SyncTestSupport.h"
-#include "ui/console/kit/DeviceImages.h"
-#include "ui/console/kit/ShowSelectButton.h"
+#include "ui/console/kit/buttons/ShowSelectButton.h"
+#include "ui/console/kit/images/DeviceImages.h"
 
 #include <gtest/gtest.h>
 
@@ -117,12 +117,10 @@ protected:
     juce::Image grabOnceDrawn(const std::function<bool(const juce::Image&)>& drawn)
     {
         juce::Image shot;
-        pumpUntil(
-            [&] {
-                shot = grab();
-                return shot.isValid() && drawn(shot);
-            },
-            5000);
+        pumpUntil([&] {
+            shot = grab();
+            return shot.isValid() && drawn(shot);
+        });
         return shot;
     }
 
@@ -438,13 +436,14 @@ TEST_F(TitleBar, ClicksReachBackAndSettingsButNeverThePanel)
 }
 
 // Held with the real pointer: JUCE follows the real buttons, so a press
-// handed to the peer alone would end at its next look at them.
+// handed to the peer alone would end at its next look at them. The pointer
+// goes where the X server has the window (JUCE's idea of its place can lag
+// behind the window manager's on a loaded machine).
 TEST_F(TitleBar, HeldDownBackAndSettingsTurnFromWhiteToTheirPressedShade)
 {
     showDevice(1, MXSUIMode::AudioSetup);
     int backs = 0;
     sigslot::scoped_connection counting = engine->backRequest.connect([&] { ++backs; });
-    const auto screen = window->getScreenPosition();
     const auto xdotool = [](std::vector<std::string> args) {
         args.insert(args.begin(), "/usr/bin/xdotool");
         return testing_support::runToEnd(args, 10000) == 0;
@@ -453,15 +452,15 @@ TEST_F(TitleBar, HeldDownBackAndSettingsTurnFromWhiteToTheirPressedShade)
     {
         ASSERT_GE(brightestRed(grabOnceDrawn([&](const juce::Image& s) { return brightestRed(s, box) >= 250; }), box),
                   250);
-        const auto at = screen + box.getCentre();
-        ASSERT_TRUE(xdotool({ "mousemove", std::to_string(at.x), std::to_string(at.y), "mousedown", "1" }));
+        const auto at = box.getCentre();
+        ASSERT_TRUE(xdotool({ "mousemove", "--window", windowId, std::to_string(at.x), std::to_string(at.y), "mousedown",
+                              "1" }));
         // White with red, green and blue at 0.8333333: 0xffd4d4d4.
         const auto held = grabOnceDrawn([&](const juce::Image& s) { return brightestRed(s, box) < 250; });
         saveBar(held, "titlebar-pressed.png");
         EXPECT_EQ(brightestRed(held, box), 0xd4);
         // Let go away from the button: no click.
-        const auto away = screen + juce::Point<int>(500, 35);
-        ASSERT_TRUE(xdotool({ "mousemove", std::to_string(away.x), std::to_string(away.y), "mouseup", "1" }));
+        ASSERT_TRUE(xdotool({ "mousemove", "--window", windowId, "500", "35", "mouseup", "1" }));
         const auto released = grabOnceDrawn([&](const juce::Image& s) { return brightestRed(s, box) >= 250; });
         EXPECT_EQ(brightestRed(released, box), 0xff);
     }

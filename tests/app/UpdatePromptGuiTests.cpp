@@ -20,7 +20,7 @@
 #include "tests/support/TestProcess.h"
 #include "ui/common/OrvaneUpdateWindow.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 #include "update/app/OrvaneAppUpdater.h"
 #include "update/manifest/FirmwareTables.h"
 
@@ -283,41 +283,6 @@ TEST_F(UpdatePrompt, ADeviceNeedingANewerProgramShowsThePromptWithItsOwnMessage)
     // Asked again while nothing runs: the window comes and goes again.
     main->appUpdateRequiredRequest();
     EXPECT_TRUE(main->updatePrompt->isVisible());
-}
-
-TEST_F(UpdatePrompt, TheDuplicateNameChoiceRunsTheChosenAnswerAndBringsTheConfigurationBack)
-{
-    start({}, manifestWith("2.0.105"));
-    auto& chanConfig = *main->chanConfigPopup;
-    auto& choice = *main->presetNamePopup;
-    EXPECT_EQ(choice.content->numButtons, 2);
-    EXPECT_EQ(choice.content->text, "A preset with this name already exists.");
-    EXPECT_EQ(choice.content->button1->label.getText(), "Replace");
-    EXPECT_EQ(choice.content->button2->label.getText(), "Keep Old Name");
-    EXPECT_EQ(choice.content->button1->colour, juce::Colour(0xffc69b02));
-    EXPECT_EQ(choice.content->button2->colour, juce::Colour(0x00000000));
-    for (const int answer : { 0, 1 })
-    {
-        SCOPED_TRACE(answer);
-        std::vector<int> ran;
-        chanConfig.show(true);
-        // As the preset list's answers do, each hides the choice.
-        std::array<std::function<void()>, 2> answers;
-        for (int i = 0; i < 2; ++i)
-            answers[size_t(i)] = [&, i] {
-                ran.push_back(i);
-                main->presetNameDone(false);
-            };
-        main->presetNameRequest(answers);
-        EXPECT_FALSE(chanConfig.isVisible());
-        ASSERT_TRUE(choice.isVisible());
-        clickOn(answer == 0 ? *choice.content->button1 : *choice.content->button2);
-        EXPECT_EQ(ran, std::vector<int> { answer });
-        EXPECT_FALSE(choice.isVisible());
-        EXPECT_TRUE(chanConfig.isVisible()) << "the configuration back";
-        chanConfig.show(false);
-    }
-    EXPECT_TRUE(engine->interactionEnabled.get());
 }
 
 TEST_F(UpdatePrompt, ThePresetDialogsAnswerAndBringTheConfigurationBack)

@@ -83,7 +83,7 @@ protected:
         ProgramOnDesk::TearDown();
     }
 
-    bool until(const std::function<bool()>& c, int ms = 20000)
+    bool until(const std::function<bool()>& c, int ms = testing_support::boundedWaitMs())
     {
         return testing_support::pumpFlushingUntil(backend, c, ms);
     }

@@ -127,6 +127,7 @@ TEST_F(VideoPageInProgram, OutputsFrameRateSwitchingAndRecordingReachTheConsoleA
     click(*rates[5]);
     auto* question = openAlert();
     ASSERT_NE(question, nullptr);
+    ASSERT_NO_FATAL_FAILURE(expectTextClearOfIcon(*question, "frame-rate"));
     answer(*question, juce::KeyPress::returnKey);
     EXPECT_TRUE(awaitWire("/show/frameRate", { "i 50" }));
     // The console's value recolours the buttons: 50 fps white on the grab.

@@ -572,7 +572,7 @@ TEST_F(WholeProgram, APendingDeviceBecomesCurrentOnceReadyOrIsDroppedAtItsLimit)
 
 // The whole count under AddressSanitizer (the ASan suite), a short run in
 // the plain debug suite.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(ORVANE_UNDER_ASAN)
 constexpr int plugCycles = 200;
 #else
 constexpr int plugCycles = 8;

@@ -8,9 +8,12 @@
 
 #include "app/MainWindow.h"
 #include "app/OrvaneApplication.h"
+#include "app/OrvaneLookAndFeelWithTitlebar.h"
+#include "app/main/AppSettings.h"
 #include "app/main/MainComponent.h"
 #include "app/main/RightPanel.h"
 #include "app/settings/SettingsPage.h"
+#include "app/sidebar/DeviceTexts.h"
 #include "app/sidebar/DeviceTile.h"
 #include "app/sidebar/Sidebar.h"
 #include "assembly/OrvaneEngine.h"
@@ -26,6 +29,8 @@
 #include "tests/support/TempFolder.h"
 #include "tools/SimulatedDesk.h"
 #include "tools/WirelessReceiverUnit.h"
+#include "ui/common/firmware/FirmwareUpdateRows.h"
+#include "ui/common/firmware/FirmwareUpdateWindow.h"
 #include "ui/mics/wireless/Airlet2Settings.h"
 #include "ui/mics/wireless/MinnowSettings.h"
 #include "ui/mics/wireless/PipitSettings.h"
@@ -57,7 +62,7 @@ protected:
         platform.onEngineEnvironment = [this] { sim::recogniseEveryProduct(*app->firmwareTablesObject()); };
     }
 
-    bool until(const std::function<bool()>& condition, int timeoutMs = 20000)
+    bool until(const std::function<bool()>& condition, int timeoutMs = testing_support::boundedWaitMs())
     {
         return testing_support::pumpFlushingUntil(backend, condition, timeoutMs);
     }
@@ -80,6 +85,146 @@ protected:
     }
 
 };
+
+TEST_F(WirelessPagesProgram, ATilePressedWhileTheProgramsSettingsShowBringsBackItsDevicesPage)
+{
+    const auto uid = plugWirelessUnit(P::minnowRx, "MRX-7", std::make_shared<hidsim::WirelessReceiverUnit>());
+    ASSERT_TRUE(selectTileOf(uid));
+    auto& page = settingsPage().getMinnowSettings();
+    ASSERT_TRUE(until([&] { return page.isShowing(); }));
+    auto* panel = dynamic_cast<OrvaneLookAndFeelWithTitlebar::CustomPanel*>(
+        app->mainWindowObject()->getMaximiseButton());
+    ASSERT_NE(panel, nullptr);
+    auto& gear = panel->getSettingsButton();
+    auto& appSettings = *main->appSettings;
+    // Between the Minnow page's output controls and its first transmitter
+    // block the page shows its header; the program's settings page has its
+    // black output list there.
+    const auto probe = [&](const char* name) {
+        testing_support::pumpFor(200);
+        const auto shot = grab(name);
+        const auto p = app->mainWindowObject()->getLocalPoint(&page, juce::Point<int>(433, 135));
+        return shot.getPixelAt(p.x, p.y);
+    };
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        clickCentre(gear);
+        ASSERT_TRUE(until([&] { return appSettings.isShowing(); }, 5000)) << "one click of the gear shows it";
+        EXPECT_TRUE(testing_support::near(probe("program-settings-over-minnow.png"), 0xff000000, 3));
+
+        // The tile of the device already selected: its choice changes nothing.
+        ASSERT_TRUE(tileOf(uid) != nullptr);
+        click(*tileOf(uid), { 250, 75 });
+        ASSERT_TRUE(until([&] { return !appSettings.isVisible(); }, 5000)) << "the tile brings its page back";
+        EXPECT_FALSE(engine->settingsPageShown.get());
+        EXPECT_EQ(engine->currentDevice.get(), uid);
+        EXPECT_TRUE(page.isShowing());
+        const auto shown = probe("program-minnow-after-tile.png");
+        EXPECT_TRUE(testing_support::near(shown, 0xff444548, 3)) << shown.toDisplayString(true);
+    }
+}
+
+TEST_F(WirelessPagesProgram, TheLedsControlShowsItsValueAtItsIconsSizeFromTheFirstLook)
+{
+    // The desk's units, as the demo plugs them: their LED byte reads 0,
+    // neither full nor dimmed brightness. The receiver's LEDs are turned
+    // bright first, so the transmitter's page follows a bright icon. (The
+    // Vesper transmitter's page waits for its disk; its test is the page's.)
+    struct Case
+    {
+        const char* unit;
+        const char* shot;
+        bool clickFirst;
+    };
+    const Case cases[] = { { "minnow-rx", "program-minnow-rx-leds.png", true },
+                           { "minnow-tx", "program-minnow-tx-leds.png", false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.unit);
+        const auto* unit = sim::findSimulatedUnit(c.unit);
+        ASSERT_NE(unit, nullptr);
+        desk.plug(*unit);
+        const UID uid(deviceKindForProductId(unit->productId),
+                      HidDevices::MakeDeviceId(makerUsbVendorId, unit->productId, unit->serial));
+        engine->currentDevice.set(UID()); // every tile listed again
+        ASSERT_TRUE(selectTileOf(uid));
+        auto& page = settingsPage().getMinnowSettings();
+        auto& leds = page.getLedsButton();
+        ASSERT_TRUE(until([&] { return leds.isShowing() && page.targetDevice.get() == uid; }));
+        testing_support::pumpFor(300);
+        EXPECT_EQ(leds.getButtonText(), "Dim") << "what the button turns bright reads as dimmed";
+        if (c.clickFirst)
+        {
+            clickOn(leds, { 28, 28 });
+            ASSERT_TRUE(until([&] { return leds.getButtonText() == "Bright"; }));
+        }
+        testing_support::pumpFor(200);
+        const auto shot = grab(c.shot);
+        const auto box = app->mainWindowObject()->getLocalArea(&leds, leds.getLocalBounds());
+        // The sun's blue, and the value's white text under it.
+        const auto sun = testing_support::boxOf(shot, box.reduced(2), testing_support::isAccentBlue);
+        const auto text = testing_support::countNear(shot, box.reduced(2).withTrimmedTop(33), 0xffffffff, 0x3f);
+        EXPECT_FALSE(sun.isEmpty()) << "the icon is drawn";
+        EXPECT_LE(sun.getHeight(), 24) << "not stretched over the button: " << sun.toString();
+        EXPECT_GE(sun.getY(), box.getY() + 6) << sun.toString();
+        EXPECT_GT(text, 10) << "the value is written under the icon";
+    }
+}
+
+TEST_F(WirelessPagesProgram, TheFirmwareWindowOffersNoVersionNobodyKnowsAndListsEachUnitAtItsTilesVersion)
+{
+    // No update host: no newer firmware is known for any unit.
+    for (const char* name : { "pipit-rx", "minnow-tx" })
+        desk.plug(*sim::findSimulatedUnit(name));
+    const auto uidOf = [](const char* name) {
+        const auto* unit = sim::findSimulatedUnit(name);
+        return UID(deviceKindForProductId(unit->productId),
+                   HidDevices::MakeDeviceId(makerUsbVendorId, unit->productId, unit->serial));
+    };
+    const auto pipit = uidOf("pipit-rx"), minnow = uidOf("minnow-tx");
+    ASSERT_TRUE(until([&] {
+        return dynamic_cast<OrvaneDevice*>(tileOf(pipit)) != nullptr
+               && dynamic_cast<OrvaneDevice*>(tileOf(minnow)) != nullptr;
+    }));
+    const auto tileVersion = [&](UID uid) {
+        return firmwareVersionText(engine->session->GetDevice(uid).firmwareVersion);
+    };
+
+    auto& window = *main->firmwareUpdateWindow;
+    main->showFirmwareWindowRequest();
+    ASSERT_TRUE(until([&] { return window.isShowing(); }));
+    auto& content = window.getContent();
+    ASSERT_TRUE(until([&] { return content.getRows().size() == 4; })) << "the kit's receiver, its two transmitters "
+                                                                         "and the Minnow";
+    testing_support::pumpFor(300);
+    const auto screen = testing_support::grabScreen();
+    testing_support::keepScreenshot(screen.getClippedImage(content.getScreenBounds()), "program-firmware-unknown.png");
+    for (const auto& row : content.getRows())
+    {
+        const auto kind = row->uid.kind();
+        SCOPED_TRACE(row->title.get() + " " + juce::String(int(kind)));
+        EXPECT_EQ(row->availableVersionText, "") << "nothing offered";
+        EXPECT_FALSE(row->needsUpdate.get());
+        // Transmitters behind a receiver are shown in their receiver's tile.
+        const bool paired = kind == BaseSessionInfo::PairedTx1 || kind == BaseSessionInfo::PairedTx2;
+        EXPECT_EQ(row->currentVersionText, tileVersion(paired ? pipit : row->uid));
+        // The version line as drawn: the version in green, no red and no arrow.
+        const auto line = row->getScreenBounds().withTrimmedLeft(68 + 15).withTrimmedTop(32).withHeight(19);
+        int green = 0, red = 0;
+        for (int y = line.getY(); y < line.getBottom(); ++y)
+            for (int x = line.getX(); x < line.getX() + 100; ++x)
+            {
+                const auto px = screen.getPixelAt(x, y);
+                green += testing_support::near(px, 0xff10c200, 40) ? 1 : 0;
+                red += testing_support::near(px, 0xffc20000, 40) ? 1 : 0;
+            }
+        EXPECT_GT(green, 5);
+        EXPECT_EQ(red, 0);
+    }
+    window.shown.set(false);
+}
 
 TEST_F(WirelessPagesProgram, TheAirletReceiversPageSendsTheBacklightAndShowsTheUnitsGain)
 {

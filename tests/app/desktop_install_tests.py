@@ -93,6 +93,11 @@ class InstalledTree(unittest.TestCase):
             "share/icons/hicolor/256x256/apps/%s.png" % APP_ID,
             "lib/udev/rules.d/70-mixara-app.rules",
             "share/doc/mixara-app/LumaraSansLicence.txt",
+            "share/doc/mixara-app/FontsLicence.txt",
+            "share/mixara-app/fonts/KELMNotoSansCJKSC-R.otf",
+            "share/mixara-app/fonts/KELMNotoSansCJKSC-B.otf",
+            "share/mixara-app/fonts/KELMNotoSansHindi-R.ttf",
+            "share/mixara-app/fonts/KELMNotoSansHindi-B.ttf",
         ])
 
     def test_under_usr_local_by_default_exactly_the_expected_files_as_built(self):

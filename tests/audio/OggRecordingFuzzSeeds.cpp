@@ -8,6 +8,7 @@
 // input stays under the run's length limit and seeks have pages to bisect.
 // Built by the fuzzers' project (audio/fuzz) as ogg_recording_fuzzer_seeds,
 // not by the tests.
+#include "common/fuzz/FuzzSeeds.h"
 #include "tools/OggRecordingWriter.h"
 
 #include <cmath>
@@ -61,12 +62,10 @@ struct Seed
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const auto given = fuzzseeds::folderOf(argc, argv);
+    if (!given)
         return 2;
-    }
-    const std::string folder = std::string(argv[1]) + "/";
+    const std::string folder = *given + "/";
     using sim::RecordingCodec;
     const std::vector<sim::RecordingMarker> chapters { { 300, false, 1, 0 },
                                                        { 900, true, 2, 1 },

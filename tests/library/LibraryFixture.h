@@ -101,6 +101,7 @@ protected:
         options.fileTimes = &times;
         options.namesFile = namesFile;
         options.formatKeyDate = [](juce::Time t) { return FormatRecordingDate(t, true, false, "en_US", "UTC"); };
+        options.notices = notices;
         auto contents = std::make_unique<OrvaneContents>(with != nullptr ? *with : formats, options);
         contents->contentsChanged.connect([this](int n) { changes.push_back(n); });
         return contents;
@@ -162,6 +163,8 @@ protected:
     storage::FakeFileTimes times;
     juce::File namesFile { juce::File(temp.file("config/Kelm/Kelm Orvane Recording Names.settings")) };
     std::vector<int> changes;
+    // Where the libraries made name a refused text; nullptr: the program's.
+    RefusedTextNotices* notices = nullptr;
 };
 
 } // namespace testing_support

@@ -2,6 +2,7 @@
 #include "library/OrvaneContents.h"
 
 #include "tests/library/LibraryFixture.h"
+#include "tests/support/RefusedXmlShapes.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,53 @@ TEST_F(ShowScan, TheEdgesOfMetaXmlAndTheShows)
         EXPECT_EQ(r->showName, c.showName) << c.folder;
         EXPECT_EQ(r->showIcon, c.icon) << c.folder;
     }
+}
+
+// Every shape the XML reader refuses leaves the recording with the defaults
+// and is named once a minute; the texts right at its limits are read.
+TEST_F(ShowScan, ARefusedMetaXmlLeavesTheDefaultsAndIsNamedOnceAMinute)
+{
+    testing_support::XmlFrame frame;
+    frame.head = "<cereal><value0><name>framed</name>";
+    frame.tail = "</value0></cereal>";
+    frame.depth = 2;
+    frame.maxBytes = 1024 * 1024;
+    frame.elements = 3;
+    const auto meta = recording("Take", "<cereal/>").getChildFile("Meta.xml");
+    testing_support::expectRefusedXmlShapesReadAsUnreadable(
+        frame,
+        [&](const std::string& text, RefusedTextNotices& told) {
+            EXPECT_TRUE(meta.replaceWithData(text.data(), text.size()));
+            notices = &told;
+            auto contents = make();
+            EXPECT_EQ(scan(*contents, show), 1);
+            return contents->GetRecording(0).name == "Stereo Mix";
+        },
+        true, "the show recording meta data " + meta.getFullPathName().toStdString(),
+        "the recording is listed with the defaults");
+}
+
+// A recursive reader runs out of stack on such a file.
+TEST_F(ShowScan, AHundredThousandLevelsNeitherCrashNorAreReadNorRewritten)
+{
+    const auto deep = metaXml("<name>deep</name>" + juce::String(testing_support::nestedXml(100'000)));
+    const auto meta = recording("Deep", deep).getChildFile("Meta.xml");
+    const auto before = meta.loadFileAsString();
+    testing_support::RefusalLines told;
+    notices = &told.notices;
+    auto contents = make();
+    ASSERT_EQ(scan(*contents, show), 1);
+    EXPECT_EQ(contents->GetRecording(0).name, "Stereo Mix");
+    contents->selectedIndex.set(0);
+    contents->selectedName.set("Renamed");
+    contents->selectionColour.set(4);
+    EXPECT_EQ(meta.loadFileAsString(), before);
+    ASSERT_EQ(told.lines.size(), 1u) << "one line a minute for the file";
+    EXPECT_EQ(told.lines[0].rfind("refused the show recording meta data " + meta.getFullPathName().toStdString()
+                                      + " (nesting deeper than 64 levels at byte ",
+                                  0),
+              0u)
+        << told.lines[0];
 }
 
 TEST_F(ShowScan, TheWavMixComesBeforeTheMp3AndOnlyALowerCaseWavIsUncompressed)

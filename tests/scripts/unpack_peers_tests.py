@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """scripts/unpack-peers, the step of scripts/setup --test that unpacks the
-SFTP tests' sshd: with a throwaway XDG_CACHE_HOME, package lists of the
+SFTP tests' sshd: with a throwaway ORVANE_PEERS_DIR, package lists of the
 test's own (APT_CONFIG) and a stand-in apt-get that logs its calls and builds
 small packages with dpkg-deb, the packages are downloaded once per machine,
 not once per clone, and again only for a new version; a run killed while
@@ -107,7 +107,7 @@ class UnpackPeers(unittest.TestCase):
     def run_step(self, clone=0, dying=False):
         """(exit status, output, apt-get calls) of one run from a clone."""
         path = (self.dying + ":" if dying else "") + self.bin + ":" + os.environ["PATH"]
-        env = dict(os.environ, PATH=path, XDG_CACHE_HOME=self.cache, FAKE_APT_STATE=self.state,
+        env = dict(os.environ, PATH=path, ORVANE_PEERS_DIR=self.peers, FAKE_APT_STATE=self.state,
                    APT_CONFIG=self.apt_conf, TMPDIR=self.tmp)
         run = subprocess.run(["bash", os.path.join(self.clones[clone], "scripts", "unpack-peers")],
                              capture_output=True, text=True, env=env, cwd=self.clones[clone],

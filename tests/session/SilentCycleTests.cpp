@@ -32,7 +32,7 @@ namespace P = ProductIds;
 using UID = BaseSessionInfo::UID;
 using K = BaseSessionInfo::Type;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_ADDRESS__) || defined(ORVANE_UNDER_ASAN) || defined(__SANITIZE_THREAD__)
 constexpr int cycles = 200;
 #else
 constexpr int cycles = 20;

@@ -10,7 +10,7 @@ namespace testing_support {
 
 // pumpUntil, flushing the backend before each look at condition.
 template <typename Backend>
-bool pumpFlushingUntil(Backend& backend, const std::function<bool()>& condition, int timeoutMs = 5000)
+bool pumpFlushingUntil(Backend& backend, const std::function<bool()>& condition, int timeoutMs = boundedWaitMs())
 {
     return pumpUntil(
         [&] {

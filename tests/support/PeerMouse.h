@@ -45,7 +45,7 @@ inline juce::ComponentPeer* showOnDesktop(juce::Component& c, juce::Point<int> p
     c.setTopLeftPosition(position);
     c.addToDesktop(juce::ComponentPeer::windowIsTemporary);
     c.setVisible(true);
-    pumpUntil([&] { return c.isShowing(); }, 10000);
+    pumpUntil([&] { return c.isShowing(); });
     pumpFor(100);
     return c.getPeer();
 }
@@ -74,7 +74,7 @@ inline std::vector<MenuItemDump> dumpMenu(const juce::PopupMenu& menu)
 // take the focus again. So the focus goes to a small window of the test's
 // own and back, until the flag has held for 300 ms. Call before the press
 // that opens one.
-inline bool takeForeground(juce::ComponentPeer& peer, int timeoutMs = 5000)
+inline bool takeForeground(juce::ComponentPeer& peer, int timeoutMs = boundedWaitMs())
 {
     const auto deadline = juce::Time::getMillisecondCounter() + juce::uint32(timeoutMs);
     const auto left = [&] { return int(std::max<juce::int64>(0, juce::int64(deadline) - juce::Time::getMillisecondCounter())); };
@@ -115,7 +115,7 @@ inline bool takeForeground(juce::ComponentPeer& peer, int timeoutMs = 5000)
 
 // The open menu's window on the desktop (JUCE names it "menu"), once it
 // shows; null after timeoutMs.
-inline juce::Component* openMenuWindow(int timeoutMs = 5000)
+inline juce::Component* openMenuWindow(int timeoutMs = boundedWaitMs())
 {
     juce::Component* found = nullptr;
     pumpUntil(
@@ -130,11 +130,30 @@ inline juce::Component* openMenuWindow(int timeoutMs = 5000)
     return found;
 }
 
+// The display's pointer to the far corner: left over a window, the window
+// system's enter and motion events would end a test's later presses.
+inline void parkPointer()
+{
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+    {
+        const auto corner = display->totalArea.getBottomRight() - juce::Point<int>(1, 1);
+        runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(corner.x), std::to_string(corner.y) }, 10000);
+    }
+}
+
+// Where clickRowOfMenuWindow leaves the pointer: in the display's far
+// corner, or on the row, so that no motion follows the menu's closing.
+enum class PointerAfterMenu
+{
+    parked,
+    onTheRow
+};
+
 // Clicks row index (its visible item rows in order) of a menu window with
 // the display's real pointer and button (xdotool): a menu follows the
 // pointer itself and takes no release in its first quarter second. false
 // when there is no such row.
-inline bool clickRowOfMenuWindow(juce::Component& window, int index)
+inline bool clickRowOfMenuWindow(juce::Component& window, int index, PointerAfterMenu after = PointerAfterMenu::parked)
 {
     juce::Component* target = nullptr;
     int row = 0;
@@ -161,14 +180,8 @@ inline bool clickRowOfMenuWindow(juce::Component& window, int index)
             return false;
         pumpFor(300);
     }
-    // The pointer goes back to the far corner: left over a window, the
-    // window system's enter and motion events would end the test's later
-    // presses.
-    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-    {
-        const auto corner = display->totalArea.getBottomRight() - juce::Point<int>(1, 1);
-        runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(corner.x), std::to_string(corner.y) }, 10000);
-    }
+    if (after == PointerAfterMenu::parked)
+        parkPointer();
     return true;
 }
 

@@ -1,5 +1,6 @@
 // Pixel probes on a window's grab: a colour within a tolerance per channel,
-// and how many pixels of an area are so.
+// how many pixels of an area are so, and the box the pixels of an area that
+// pass a test fill.
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>
@@ -23,6 +24,26 @@ inline int countNear(const juce::Image& image, juce::Rectangle<int> area, juce::
         for (int x = area.getX(); x < area.getRight(); ++x)
             n += near(image.getPixelAt(x, y), colour, tolerance) ? 1 : 0;
     return n;
+}
+
+// The smallest box holding every pixel of area that passes; empty when none does.
+template <typename Test>
+juce::Rectangle<int> boxOf(const juce::Image& image, juce::Rectangle<int> area, Test&& passes)
+{
+    juce::Rectangle<int> box;
+    area = area.getIntersection(image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (passes(image.getPixelAt(x, y)))
+                box = box.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : box.getUnion({ x, y, 1, 1 });
+    return box;
+}
+
+// The wireless pages' blue accent, as it stands on their grey (plain or at
+// half alpha): for finding an icon drawn in it.
+inline bool isAccentBlue(juce::Colour c)
+{
+    return c.getBlue() > 0x70 && c.getBlue() - c.getRed() > 40;
 }
 
 } // namespace testing_support

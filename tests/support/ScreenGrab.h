@@ -8,10 +8,15 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace testing_support {
+
+// One round trip to the X server, after which the events it read are still
+// taken by JUCE's loop (tests/support/XEvents.cpp).
+void sendPendingDrawing();
 
 // Paints what every window of this process still owes the X server, so that
 // a grab shows the state the test set up however slowly the build runs (a
@@ -23,12 +28,10 @@ inline void paintPendingNow()
             peer->performAnyPendingRepaintsNow();
 #if !JUCE_USE_XSHM
     // Without shared-memory images (the thread-sanitizer build) the pictures
-    // wait in Xlib's buffer: one round trip (a focus query) sends them all,
-    // and the server has drawn them before another client's grab. Not with
-    // them: the round trip would take the completion event JUCE waits for
-    // off the socket before its loop sees it.
-    if (auto* peer = juce::ComponentPeer::getPeer(0))
-        peer->isFocused();
+    // wait in Xlib's buffer: one round trip sends them all, and the server
+    // has drawn them before another client's grab. Not with them: there the
+    // loop waits for their completion events.
+    sendPendingDrawing();
 #endif
 }
 
@@ -73,6 +76,15 @@ inline juce::Image grabWindow(const std::string& windowId = "root", const std::s
 inline juce::Image grabPeer(juce::ComponentPeer& peer)
 {
     return grabWindow(std::to_string(reinterpret_cast<std::uintptr_t>(peer.getNativeHandle())));
+}
+
+// The window as the X server shows it now, without first painting what
+// JUCE still owes it: what a user sees, repaints that never came included.
+inline juce::Image grabPeerAsShown(juce::ComponentPeer& peer)
+{
+    const char* display = std::getenv("DISPLAY");
+    return grabWindow(std::to_string(reinterpret_cast<std::uintptr_t>(peer.getNativeHandle())),
+                      display != nullptr && *display != '\0' ? display : ":0");
 }
 
 inline juce::Image grabScreen()

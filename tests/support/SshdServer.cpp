@@ -9,9 +9,11 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -173,6 +175,27 @@ bool SshdServer::start()
     // Everything the child uses is made before fork: after it only system
     // calls run, as a child of a threaded process must.
     const auto passwd = folder.file("passwd"), group = folder.file("group"), homes = folder.file("home");
+    // The server's /home is the folder's, with the machine's own homes bound
+    // into it again: a home there (the user's own, with a clone or TMPDIR in
+    // it) stays where it was for sshd and everything it runs.
+    std::vector<std::pair<std::string, std::string>> keptHomes;
+    if (DIR* machine = ::opendir("/home"))
+    {
+        while (const dirent* entry = ::readdir(machine))
+        {
+            const std::string name = entry->d_name;
+            if (name == "." || name == ".." || name == options.account)
+                continue;
+            struct stat st {};
+            const auto real = "/home/" + name;
+            if (::lstat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+                continue;
+            const auto inFolder = homes + "/" + name;
+            if (::mkdir(inFolder.c_str(), 0755) == 0 || errno == EEXIST)
+                keptHomes.emplace_back(real, inFolder);
+        }
+        ::closedir(machine);
+    }
     const auto sshd = sshdProgram();
     const auto mapUser = "--map-user=" + std::to_string(serverUid);
     const auto mapGroup = "--map-group=" + std::to_string(serverUid);
@@ -211,10 +234,12 @@ bool SshdServer::start()
         ::dup2(nullFd, STDIN_FILENO);
         ::dup2(logFd, STDOUT_FILENO);
         ::dup2(logFd, STDERR_FILENO);
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount(passwd.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0
-            || ::mount(group.c_str(), "/etc/group", nullptr, MS_BIND, nullptr) != 0
-            || ::mount(homes.c_str(), "/home", nullptr, MS_BIND, nullptr) != 0)
+        bool mounted = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                       && ::mount(passwd.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) == 0
+                       && ::mount(group.c_str(), "/etc/group", nullptr, MS_BIND, nullptr) == 0;
+        for (const auto& [real, inFolder] : keptHomes)
+            mounted = mounted && ::mount(real.c_str(), inFolder.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0;
+        if (!mounted || ::mount(homes.c_str(), "/home", nullptr, MS_BIND | MS_REC, nullptr) != 0)
         {
             static const char why[] = "sshd test server: mount namespace set-up failed\n";
             (void) !::write(STDERR_FILENO, why, sizeof why - 1);

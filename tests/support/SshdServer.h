@@ -1,13 +1,14 @@
 // OpenSSH's own sshd (Debian's openssh-server, which scripts/setup --test
-// unpacks into ~/.cache/orvane/peers without installing it) serving
+// unpacks into /var/cache/orvane/peers without installing it) serving
 // /usr/lib/openssh/sftp-server to one account, on an address of the test's
 // private network namespace.
 //
 // It runs as a non-root uid in namespaces of its own: a user namespace that
 // maps that uid to the test's own, a mount namespace in which /home is this
-// server's folder and /etc/passwd names the account, and a PID namespace, so
-// stopping it ends every session as well. What it writes below /home is in
-// local() for the test, owned by the test's own user.
+// server's folder (the machine's other homes still in it) and /etc/passwd
+// names the account, and a PID namespace, so stopping it ends every session
+// as well. What it writes below /home/<account> is in local() for the test,
+// owned by the test's own user.
 #pragma once
 
 #include "tests/support/TempFolder.h"

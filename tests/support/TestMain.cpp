@@ -33,7 +33,7 @@ class ParkThePointer final : public ::testing::EmptyTestEventListener
 
 int main(int argc, char** argv)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(ORVANE_UNDER_ASAN)
     // Mesa unloads its GLX library and driver with the display; kept, their
     // leaks are reported under their names, which the suppressions of
     // tests/support/lsan-opengl.supp match.

@@ -31,6 +31,18 @@ int msLeft(Steady::time_point deadline)
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
+// The folders a child keeps its files in are the test's to give: the
+// caller's would lead a child (the program above all) into the caller's
+// cache, data and lock folders, whatever home the test gave it.
+bool isUserFolderVariable(const std::string& nameWithEquals)
+{
+    for (const char* name : { "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=", "XDG_DATA_HOME=", "XDG_STATE_HOME=",
+                              "XDG_RUNTIME_DIR=" })
+        if (nameWithEquals == name)
+            return true;
+    return false;
+}
+
 std::vector<std::string> mergedEnvironment(const std::vector<std::string>& extra)
 {
     std::vector<std::string> env;
@@ -38,6 +50,8 @@ std::vector<std::string> mergedEnvironment(const std::vector<std::string>& extra
     {
         const std::string entry = *e;
         const auto name = entry.substr(0, entry.find('=') + 1);
+        if (isUserFolderVariable(name))
+            continue;
         bool replaced = false;
         for (const auto& x : extra)
             replaced = replaced || x.compare(0, name.size(), name) == 0;

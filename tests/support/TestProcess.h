@@ -27,7 +27,9 @@ public:
     };
 
     // argv[0] is the absolute program path; extraEnvironment entries
-    // ("NAME=value") are added to or replace the test's environment. It runs
+    // ("NAME=value") are added to or replace the test's environment, of
+    // which the XDG base-directory variables (XDG_CONFIG_HOME, ...,
+    // XDG_RUNTIME_DIR) are left out: a child has those the test gives it. It runs
     // in folder cwd when one is given (relative names in argv are of that
     // folder). nullptr when the program could not be started.
     static std::unique_ptr<TestProcess> start(const std::vector<std::string>& argv,

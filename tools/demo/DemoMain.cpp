@@ -3,34 +3,58 @@
 // until its window is closed. scripts/demo runs it in a private network
 // namespace, where the video consoles' fixed ports and broadcasts stay.
 #include "app/OrvaneApplication.h"
+#include "lumara/link/LumaraSshKeys.h"
 #include "tools/SimulatedDesk.h"
+#include "tools/demo/DemoCommands.h"
+#include "tools/demo/DemoFileService.h"
 #include "tools/demo/DemoShellPlatform.h"
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <unistd.h>
 
+#ifndef ORVANE_SFTP_PEER
+#error "ORVANE_SFTP_PEER names the orvane-sftp-peer helper, the video console's file service"
+#endif
+
 namespace {
 
-constexpr const char* usage = "usage: orvane-demo [--units NAME,...] [--check]\n"
-                              "  --check  checks the arguments and ends\n";
+constexpr const char* usage =
+    "usage: orvane-demo [--units NAME,...|all] [--log] [--real-settings] [--file-service PROGRAM] [--check]\n"
+    "  --units NAME,...  the units plugged at start (all: every one); once it runs, standard input\n"
+    "                    takes \"plug NAME\", \"unplug NAME\", \"units\" and \"help\", one a line\n"
+    "  --log             one line on standard output for each setting a unit receives: unit, what, value\n"
+    "  --real-settings   the user's own settings, recording names and caches; without it they live in\n"
+    "                    a folder of the run's own, named at start (\"folder PATH\") and removed at the end\n"
+    "  --file-service P  the video console's file service helper (the build's orvane-sftp-peer)\n"
+    "  --check           checks the arguments and ends\n";
 
-std::vector<const sim::SimulatedUnit*> chosenUnits;
-juce::File settingsFile;
+DemoShellPlatform::Options demoOptions;
 
-juce::JUCEApplicationBase* makeDemo()
+// Asked to end before the program's own handlers are in place.
+std::atomic<bool> endedEarly { false };
+extern "C" void askToEnd(int)
 {
-    return new OrvaneApplication(std::make_unique<DemoShellPlatform>(chosenUnits, settingsFile));
+    endedEarly = true;
 }
 
-// A folder of the run's own for the settings, so that nothing of an earlier
-// run or of the user's own settings comes in.
-juce::File makeSettingsFolder()
+// Called by JUCE once its message manager exists, on the message thread.
+juce::JUCEApplicationBase* makeDemo()
+{
+    return new OrvaneApplication(std::make_unique<DemoShellPlatform>(demoOptions));
+}
+
+// A folder of the run's own, so that nothing of an earlier run or of the
+// user's own files comes in or is changed.
+juce::File makeFolder()
 {
     auto pattern = juce::File::getSpecialLocation(juce::File::tempDirectory)
                        .getChildFile("orvane-demo-XXXXXX")
@@ -45,13 +69,17 @@ juce::File makeSettingsFolder()
 
 int main(int argc, char* argv[])
 {
-    bool checkOnly = false;
+    bool checkOnly = false, realSettings = false;
+    DemoShellPlatform::Options options;
+    std::string fileServiceHelper = ORVANE_SFTP_PEER;
     for (int i = 1; i < argc; ++i)
     {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h")
         {
-            std::printf("%sthe units: %s\n", usage, sim::simulatedUnitNames().c_str());
+            std::printf("%sthe units:\n", usage);
+            for (const auto& line : sim::simulatedUnitListing())
+                std::printf("  %s\n", line.c_str());
             return 0;
         }
         if (arg == "--units" && i + 1 < argc)
@@ -62,7 +90,22 @@ int main(int argc, char* argv[])
                 std::fprintf(stderr, "orvane-demo: %s\n", choice.error.c_str());
                 return 2;
             }
-            chosenUnits = std::move(choice.units);
+            options.units = std::move(choice.units);
+            continue;
+        }
+        if (arg == "--file-service" && i + 1 < argc)
+        {
+            fileServiceHelper = argv[++i];
+            continue;
+        }
+        if (arg == "--log")
+        {
+            options.logSettings = true;
+            continue;
+        }
+        if (arg == "--real-settings")
+        {
+            realSettings = true;
             continue;
         }
         if (arg == "--check")
@@ -76,17 +119,61 @@ int main(int argc, char* argv[])
 
     if (checkOnly)
         return 0;
+    for (const int signal : { SIGTERM, SIGINT, SIGHUP })
+        ::signal(signal, askToEnd);
+    options.endedEarly = &endedEarly;
 
-    const auto folder = makeSettingsFolder();
-    if (folder == juce::File())
+    options.folder = makeFolder();
+    if (options.folder == juce::File())
     {
-        std::perror("orvane-demo: cannot make a settings folder");
+        std::perror("orvane-demo: cannot make its folder");
         return 1;
     }
-    settingsFile = folder.getChildFile("Mixara App.settings");
+    if (realSettings)
+        demoSay("settings the user's own (--real-settings)");
+    else
+    {
+        // Everything the program keeps under these folders (settings, recording
+        // names, custom mixes, its key for the video console, downloads) is
+        // the run's own.
+        const auto config = options.folder.getChildFile("config"), cache = options.folder.getChildFile("cache");
+        config.createDirectory();
+        cache.createDirectory();
+        ::setenv("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
+        ::setenv("XDG_CACHE_HOME", cache.getFullPathName().toRawUTF8(), 1);
+        demoSay("folder " + options.folder.getFullPathName().toStdString());
+    }
 
+    // The video console's file service, for the network console of the table.
+    std::optional<DemoFileService> fileService;
+    const auto identity = LumaraSshKeys().loadOrCreate();
+    std::string consoleAddress;
+    for (const auto& unit : sim::simulatedUnits())
+        if (unit.attachment == sim::Attachment::network && consoleAddress.empty())
+            consoleAddress = unit.address;
+    if (!identity.ok())
+        options.fileServiceMissing = "this installation has no key for it: " + identity.error.toStdString();
+    else
+    {
+        fileService.emplace(fileServiceHelper, consoleAddress, identity.publicLine);
+        if (fileService->running())
+        {
+            sim::AnsweringVideoConsole::writeOutOfBoxMedia(fileService->mediaFolder());
+            options.mediaFolder = fileService->mediaFolder();
+        }
+        else
+            options.fileServiceMissing = fileService->unavailable();
+    }
+    if (!options.fileServiceMissing.empty())
+        std::fprintf(stderr, "orvane-demo: the video console's file service is off: %s\n",
+                     options.fileServiceMissing.c_str());
+
+    const auto folder = options.folder;
+    demoOptions = std::move(options);
     juce::JUCEApplicationBase::createInstance = &makeDemo;
     const int status = juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
+    // First: a demo that takes long to end may be cut short after this.
     folder.deleteRecursively();
+    fileService.reset();
     return status;
 }

@@ -1,22 +1,46 @@
 // The program's shell on the simulated desk: the system's own display,
 // fonts, power notices, quit signals, audio, downloads and message loop,
-// with a lock and a settings file of its own (so that it runs beside the installed program and
-// leaves its settings alone), and every device from the desk, where the
-// chosen units are plugged as the engine is first built. Message thread.
+// with a lock of its own (so that it runs beside the installed program), and
+// every device from the desk: the chosen units plugged as the engine is
+// first built, plugged and unplugged later as typed on standard input, the
+// consoles' volumes, the transmitters' disks and the video console's media in
+// the demo's folder.
+// Message thread.
 #pragma once
 
 #include "app/LinuxShellPlatform.h"
 #include "app/ShellPlatform.h"
+#include "common/sigslot.h"
 #include "platform/system/FakeInstanceLock.h"
 #include "tools/SimulatedDesk.h"
+#include "tools/demo/DemoCommands.h"
 
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
-class DemoShellPlatform final : public ShellPlatform
+class DemoShellPlatform final : public ShellPlatform, private juce::FocusChangeListener
 {
 public:
-    // settings: a file in a folder the demo owns for its run.
-    DemoShellPlatform(std::vector<const sim::SimulatedUnit*> units, juce::File settings);
+    struct Options
+    {
+        std::vector<const sim::SimulatedUnit*> units;
+        // The demo's own folder: the consoles' volumes live in it.
+        juce::File folder;
+        // Each setting a unit receives, on standard output.
+        bool logSettings = false;
+        // The video console's file service: its media folder on this
+        // machine, or why it does not run.
+        juce::File mediaFolder;
+        std::string fileServiceMissing;
+        // Set when the demo was asked to end before the program could take
+        // the request itself: it then ends as soon as it runs.
+        const std::atomic<bool>* endedEarly = nullptr;
+    };
+
+    explicit DemoShellPlatform(Options options);
     ~DemoShellPlatform() override;
 
     InstanceLock& instanceLock() override { return lock; }
@@ -28,11 +52,14 @@ public:
     UserNotifier& notifier() override { return system.notifier(); }
     DocumentOpener& opener() override { return system.opener(); }
     Clock& clock() override { return system.clock(); }
-    juce::File settingsFile() override { return settings; }
+    // The default file, under the demo's own XDG_CONFIG_HOME unless the real
+    // settings were asked for.
+    juce::File settingsFile() override { return {}; }
     void stopMessageLoop() override { system.stopMessageLoop(); }
     std::string displayName() override { return system.displayName(); }
     bool displayAnswers() override { return system.displayAnswers(); }
     void sayWhenDisplayIsLost(const std::string& line) override { system.sayWhenDisplayIsLost(line); }
+    std::string installedFontFolder() override { return system.installedFontFolder(); }
     std::string appFontFolder() override { return system.appFontFolder(); }
     void printToStderr(const std::string& line) override { system.printToStderr(line); }
 
@@ -42,13 +69,34 @@ public:
     hid::Backend* hidBackend() override;
     std::shared_ptr<Usb::Detector> usbDetector() override { return desk.usbList; }
     netif::InterfaceLister* networkInterfaces() override { return &desk.interfaces; }
-    usbaudio::InputGainBackend* inputGain() override { return &desk.gains; }
+    usbaudio::InputGainBackend* inputGain() override { return &desk.loggedGains(); }
+    std::optional<std::vector<std::string>> volumeRoots() override { return desk.volumeRoots(); }
+    std::function<bool(const std::string&, const std::string&)> volumeOfDeviceTest() override
+    {
+        return [this](const std::string& folder, const std::string& serial) { return desk.isVolumeOf(folder, serial); };
+    }
+    std::function<std::string(const std::string&)> transmitterVolumeFinder() override
+    {
+        return [this](const std::string& disk) { return desk.transmitterVolume(disk); };
+    }
 
 private:
+    void onCommand(const std::string& line);
+    // Once the engine exists: a video console's media library says why its
+    // file service does not answer, each time the library's window comes
+    // up (it takes the focus) and whenever the service is tried.
+    void followFileService();
+    void globalFocusChanged(juce::Component*) override;
+
+    Options options;
     sim::SimulatedDesk desk; // outlives the program, which talks to it
-    LinuxShellPlatform system;
+    // The demo runs from the build folder only: the fonts the build made.
+    LinuxShellPlatform system { ORVANE_BUILT_FONTS };
     FakeInstanceLock lock;
-    juce::File settings;
-    std::vector<const sim::SimulatedUnit*> units;
     bool plugged = false;
+    std::unique_ptr<DemoCommands> commands;
+    MessageThreadPoster poster;
+    sigslot::scoped_connection deviceChanges;
+    std::map<std::uint64_t, sigslot::scoped_connection> fileServiceMessages;
+    std::vector<juce::Component::SafePointer<juce::Component>> toldWindows;
 };

@@ -1,9 +1,7 @@
 // The desktop's document opener as the pages reach it: the application shell
-// sets it once at start-up (its platform's opener) and clears it at shutdown.
-// Addresses leave the program only through it, never through JUCE's URL
-// launcher. Message thread.
-//
-// Stand-in: only the diagnostics wizard's support link uses it so far.
+// sets it once at start-up (its platform's opener) and clears it at shutdown;
+// tests set a fake. The pages' help and support links open their addresses
+// only through it, never through JUCE's URL launcher. Message thread.
 #pragma once
 
 class DocumentOpener;

@@ -3,221 +3,36 @@
 #include "platform/net/HttpsFetcher.h"
 #include "update/manifest/VersionTriple.h"
 
-#include <rapidjson/reader.h>
-
-#include <charconv>
-#include <cstring>
-#include <exception>
 #include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
-// The read document: the objects and texts of a manifest as nodes, node 0
-// the top level; every name and text kept where it lies in the copy of the
-// text that the reader decoded in place.
-struct ManifestDocument
-{
-    enum class Kind : std::uint8_t
-    {
-        other,
-        text,
-        number,
-        isTrue,
-        isFalse,
-        object
-    };
-    // A text or a number: its bytes in chars. An object: its members, in
-    // document order.
-    struct Node
-    {
-        Kind kind = Kind::other;
-        std::uint32_t first = 0;
-        std::uint32_t count = 0;
-    };
-    struct Member
-    {
-        std::uint32_t nameAt = 0;
-        std::uint32_t nameSize = 0;
-        std::uint32_t node = 0;
-    };
-
-    std::string_view charsOf(std::uint32_t at, std::uint32_t size) const { return { chars.data() + at, size }; }
-
-    std::string chars;
-    std::vector<Node> nodes;
-    std::vector<Member> members;
-};
-
 namespace {
 
-using Document = ManifestDocument;
-
-// Builds the document from the reader's events, keeping only what can be
-// read: nothing below an array. Each member is moved once, into its
-// object's block when the object closes, so the whole is linear in the text.
-class DocumentBuilder
+JsonDocument readManifestText(const juce::String& text, std::string& why)
 {
-public:
-    using Ch = char;
-    using SizeType = rapidjson::SizeType;
-
-    // holdsNulEscape: the text has a "\u0000" somewhere, the one way for a
-    // name or a text to hold U+0000; without one nothing is looked for.
-    DocumentBuilder(Document& document, bool holdsNulEscape) : document(document), nulPossible(holdsNulEscape) {}
-
-    bool Null() { return value(Document::Kind::other); }
-    bool Bool(bool truth) { return value(truth ? Document::Kind::isTrue : Document::Kind::isFalse); }
-    // Numbers come as their text (RawNumber); these are for the reader's
-    // other mode only.
-    bool Int(int) { return value(Document::Kind::other); }
-    bool Uint(unsigned) { return value(Document::Kind::other); }
-    bool Int64(std::int64_t) { return value(Document::Kind::other); }
-    bool Uint64(std::uint64_t) { return value(Document::Kind::other); }
-    bool Double(double) { return value(Document::Kind::other); }
-
-    bool RawNumber(const Ch* text, SizeType size, bool)
-    {
-        double number = 0;
-        const auto [end, error] = std::from_chars(text, text + size, number);
-        if (error != std::errc() || end != text + size)
-            return false;
-        return scalar(Document::Kind::number, text, size);
-    }
-
-    bool String(const Ch* text, SizeType size, bool)
-    {
-        if (holdsNul(text, size))
-            return false;
-        return scalar(Document::Kind::text, text, size);
-    }
-
-    bool Key(const Ch* text, SizeType size, bool)
-    {
-        if (size == 0 || holdsNul(text, size))
-            return false;
-        if (keeps())
-        {
-            nameAt = store(text, size);
-            nameSize = size;
-        }
-        return true;
-    }
-
-    bool StartObject() { return open(true); }
-    bool EndObject(SizeType) { return close(); }
-    bool StartArray() { return open(false); }
-    bool EndArray(SizeType) { return close(); }
-
-private:
-    struct Frame
-    {
-        bool keepsMembers = false; // a kept object
-        std::uint32_t node = 0;
-        std::size_t pendingFrom = 0;
-    };
-
-    bool holdsNul(const Ch* text, SizeType size) const { return nulPossible && std::memchr(text, 0, size) != nullptr; }
-
-    // A value here is kept: the top level, or a member of a kept object.
-    bool keeps() const { return frames.empty() || frames.back().keepsMembers; }
-
-    // The reader works in place (each name and text it reports lies decoded
-    // in the document's copy of the text), so a kept one stays where it is.
-    std::uint32_t store(const Ch* text, SizeType) const
-    {
-        return static_cast<std::uint32_t>(text - document.chars.data());
-    }
-
-    std::uint32_t node(Document::Kind kind, std::uint32_t first = 0, std::uint32_t count = 0)
-    {
-        const auto index = static_cast<std::uint32_t>(document.nodes.size());
-        document.nodes.push_back({ kind, first, count });
-        if (!frames.empty())
-            pending.push_back({ nameAt, nameSize, index });
-        return index;
-    }
-
-    bool value(Document::Kind kind, std::uint32_t first = 0, std::uint32_t count = 0)
-    {
-        // The top level is an object or an array, as JUCE's reader had it.
-        if (frames.empty())
-            return false;
-        if (keeps())
-            node(kind, first, count);
-        return true;
-    }
-
-    // A value kept with its bytes.
-    bool scalar(Document::Kind kind, const Ch* text, SizeType size)
-    {
-        if (!keeps())
-            return value(kind);
-        const auto at = store(text, size);
-        return value(kind, at, size);
-    }
-
-    bool open(bool object)
-    {
-        if (frames.size() >= static_cast<std::size_t>(maxManifestNesting))
-            return false;
-        const bool kept = keeps();
-        const auto index = kept ? node(object ? Document::Kind::object : Document::Kind::other) : 0;
-        frames.push_back({ kept && object, index, pending.size() });
-        return true;
-    }
-
-    bool close()
-    {
-        const auto frame = frames.back();
-        frames.pop_back();
-        if (frame.keepsMembers)
-        {
-            auto& object = document.nodes[frame.node];
-            object.first = static_cast<std::uint32_t>(document.members.size());
-            object.count = static_cast<std::uint32_t>(pending.size() - frame.pendingFrom);
-            document.members.insert(document.members.end(), pending.begin() + std::ptrdiff_t(frame.pendingFrom),
-                                    pending.end());
-            pending.resize(frame.pendingFrom);
-        }
-        return true;
-    }
-
-    Document& document;
-    const bool nulPossible;
-    std::vector<Frame> frames;
-    // The members of the open kept objects, innermost last.
-    std::vector<Document::Member> pending;
-    std::uint32_t nameAt = 0;
-    std::uint32_t nameSize = 0;
-};
-
-std::shared_ptr<const Document> read(const juce::String& text)
-{
+    if (text.isEmpty())
+        return {};
+    JsonLimits limits;
+    limits.maxBytes = maxManifestBytes;
+    limits.maxDepth = maxManifestNesting;
+    limits.integersWithin64Bits = false; // never read, and JUCE's reader took them
+    limits.trailingCommasAndText = true;
     // A juce::String holds UTF-8 and no U+0000 of its own.
-    const std::string_view raw(text.toRawUTF8());
-    const auto size = raw.size();
-    if (size == 0 || size > maxManifestBytes)
-        return nullptr;
-    constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag
-                               | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseTrailingCommasFlag
-                               | rapidjson::kParseStopWhenDoneFlag;
-    try
+    auto document = JsonDocument::read({ text.toRawUTF8(), text.getNumBytesAsUTF8() }, limits);
+    if (!document.wasRead())
     {
-        auto document = std::make_shared<Document>();
-        document->chars.assign(raw);
-        DocumentBuilder builder(*document, raw.find("\\u0000") != std::string_view::npos);
-        rapidjson::InsituStringStream stream(document->chars.data());
-        rapidjson::Reader reader;
-        if (reader.Parse<flags>(stream, builder).IsError())
-            return nullptr;
-        return document;
+        why = document.refusal();
+        return {};
     }
-    catch (const std::exception&)
+    // The top level is an object or an array, as JUCE's reader had it.
+    if (!document.root().isObject() && !document.root().isArray())
     {
-        // Only the allocator throws.
-        return nullptr;
+        why = "its top level is no object or array";
+        return {};
     }
+    return document;
 }
 
 std::mutex downloadsMutex;
@@ -249,26 +64,17 @@ bool isPort(const juce::String& text)
 
 ManifestValue ManifestValue::operator[](std::string_view name) const
 {
-    if (!isObject())
-        return {};
-    const auto& object = document->nodes[node];
-    for (auto i = object.first + object.count; i-- > object.first;)
-    {
-        const auto& member = document->members[i];
-        if (document->charsOf(member.nameAt, member.nameSize) == name)
-            return { document, member.node };
-    }
-    return {};
+    return ManifestValue(value[name]);
 }
 
 bool ManifestValue::isObject() const
 {
-    return document != nullptr && document->nodes[node].kind == Document::Kind::object;
+    return value.isObject();
 }
 
 bool ManifestValue::isText() const
 {
-    return document != nullptr && document->nodes[node].kind == Document::Kind::text;
+    return value.isString();
 }
 
 juce::String ManifestValue::text() const
@@ -278,23 +84,21 @@ juce::String ManifestValue::text() const
 
 juce::String ManifestValue::asText() const
 {
-    if (document == nullptr)
-        return {};
-    const auto& n = document->nodes[node];
-    switch (n.kind)
+    const auto utf8 = [](std::string_view t) { return juce::String::fromUTF8(t.data(), static_cast<int>(t.size())); };
+    switch (value.kind())
     {
-        case Document::Kind::text:
-        case Document::Kind::number:
-            return juce::String::fromUTF8(document->chars.data() + n.first, static_cast<int>(n.count));
-        case Document::Kind::isTrue: return "true";
-        case Document::Kind::isFalse: return "false";
-        case Document::Kind::other:
-        case Document::Kind::object: break;
+        case JsonKind::string: return utf8(value.text());
+        case JsonKind::number: return utf8(value.literal());
+        case JsonKind::boolean: return value.isTrue() ? "true" : "false";
+        case JsonKind::none:
+        case JsonKind::null:
+        case JsonKind::array:
+        case JsonKind::object: break;
     }
     return {};
 }
 
-Manifest::Manifest(const juce::String& text) : source(text), document(read(text)) {}
+Manifest::Manifest(const juce::String& text) : source(text), document(readManifestText(text, why)) {}
 
 Manifest::Manifest(const char* text) : Manifest(juce::String::fromUTF8(text)) {}
 
@@ -305,7 +109,7 @@ Manifest::Manifest(const std::string& text)
 
 ManifestValue Manifest::root() const
 {
-    return document ? ManifestValue(document.get(), 0) : ManifestValue();
+    return ManifestValue(document.root());
 }
 
 bool isUsableUpdateHost(const juce::String& text)
@@ -367,12 +171,18 @@ juce::String FetchManifestText(HttpsFetcher& fetcher, const juce::String& hostAn
     return juce::String::fromUTF8(data, static_cast<int>(size));
 }
 
-std::vector<Manifest> FetchManifests(HttpsFetcher& fetcher, const std::vector<juce::String>& hostAndPaths)
+std::vector<Manifest> FetchManifests(HttpsFetcher& fetcher, const std::vector<juce::String>& hostAndPaths,
+                                     RefusedTextNotices& notices)
 {
     std::vector<Manifest> manifests(hostAndPaths.size());
     const auto fetchAll = [&] {
         for (std::size_t i = 0; i < hostAndPaths.size(); ++i)
+        {
             manifests[i] = Manifest(FetchManifestText(fetcher, hostAndPaths[i]));
+            if (!manifests[i].refusal().empty())
+                notices.refused(("the update manifest https://" + hostAndPaths[i]).toStdString(),
+                                manifests[i].refusal(), "nothing is offered from it");
+        }
     };
     std::thread worker;
     try

@@ -2,6 +2,8 @@
 // as JSON within bounds, and the newest console firmware it names.
 #pragma once
 
+#include "common/JsonReader.h"
+#include "common/RefusedTextNotices.h"
 #include "update/manifest/UpdateConstants.h"
 
 #include "platform/system/MessageThreadPoster.h"
@@ -21,12 +23,10 @@
 #include <vector>
 
 class HttpsFetcher;
-struct ManifestDocument;
 
 // Manifests are a few kilobytes; anything far larger is not one.
 inline constexpr std::size_t maxManifestBytes = 4 * 1024 * 1024;
-// JSON nests a handful of levels in a manifest; the bound keeps a hostile
-// document from exhausting the stack of the recursive reader.
+// JSON nests a handful of levels in a manifest.
 inline constexpr int maxManifestNesting = 64;
 
 // One value of a read manifest. Every read of a manifest follows members
@@ -53,23 +53,23 @@ public:
 
 private:
     friend class Manifest;
-    ManifestValue(const ManifestDocument* document, std::uint32_t node) : document(document), node(node) {}
+    explicit ManifestValue(JsonValue v) : value(v) {}
 
-    const ManifestDocument* document = nullptr;
-    std::uint32_t node = 0;
+    JsonValue value;
 };
 
 // A manifest as fetched: its text and what the text reads as, read once when
-// the manifest is made, in time linear in its length. The text is JSON
-// (RFC 8259) with two leniencies of the JUCE reader that manifests were read
-// with before, which a hand-edited file may rely on: a comma before a
-// closing bracket, and anything after the top-level value, are passed over.
-// The top level is an object or an array. A text is refused as a whole, and
-// reads as no manifest, when it is empty, above maxManifestBytes, nests
-// deeper than maxManifestNesting, holds a number outside a double's range
-// (one that would read as infinite, or as zero though it is not), an empty
-// member name or U+0000 in a string (both of which JUCE's reader refused),
-// or is not such JSON. Immutable; copies share the read document. Any thread.
+// the manifest is made by the program's JSON reader (JsonDocument), in time
+// linear in its length. The text is JSON (RFC 8259) with two leniencies of
+// the JUCE reader that manifests were read with before, which a hand-edited
+// file may rely on: a comma before a closing bracket, and anything after the
+// top-level value, are passed over. The top level is an object or an array.
+// A text is refused as a whole, and reads as no manifest, when it is empty,
+// above maxManifestBytes, nests deeper than maxManifestNesting, holds a
+// number outside a double's range (one that would read as infinite, or as
+// zero though it is not), an empty member name or U+0000 in a string (both of
+// which JUCE's reader refused), or is not such JSON. Immutable; copies share
+// the read document. Any thread.
 class Manifest
 {
 public:
@@ -83,14 +83,17 @@ public:
     const juce::String& text() const { return source; }
     bool isEmpty() const { return source.isEmpty(); }
     // The text was read (it was not refused).
-    bool wasRead() const { return document != nullptr; }
+    bool wasRead() const { return document.wasRead(); }
     // The top-level value; a value without content when the text was refused.
     ManifestValue root() const;
     ManifestValue operator[](std::string_view name) const { return root()[name]; }
+    // Why a text that is not empty was refused; empty when it was read.
+    const std::string& refusal() const { return why; }
 
 private:
     juce::String source;
-    std::shared_ptr<const ManifestDocument> document;
+    std::string why; // before document, which is read into it
+    JsonDocument document;
 };
 
 // Whether text can stand between "https://" and a path: a host name or an
@@ -106,10 +109,12 @@ juce::String FetchManifestText(HttpsFetcher& fetcher, const juce::String& hostAn
                                const std::function<bool()>& goOn = {});
 
 // FetchManifestText of each address, one after the other in the order given,
-// each read as a Manifest as soon as it has come, on a thread of their own.
-// Returns once the last is read: a caller on the message thread waits as
-// long as the fetches take, but never reads a text itself.
-std::vector<Manifest> FetchManifests(HttpsFetcher& fetcher, const std::vector<juce::String>& hostAndPaths);
+// each read as a Manifest as soon as it has come, on a thread of their own;
+// a text that came and was refused is told to notices. Returns once the last
+// is read: a caller on the message thread waits as long as the fetches take,
+// but never reads a text itself.
+std::vector<Manifest> FetchManifests(HttpsFetcher& fetcher, const std::vector<juce::String>& hostAndPaths,
+                                     RefusedTextNotices& notices = refusedTextNotices());
 
 // FetchManifests for a caller on the message thread that must not wait for
 // the network: the manifests are fetched and read on a thread of their own

@@ -171,7 +171,7 @@ TEST_F(LayerTest, OfAHundredThousandCuesOnlyTheVisibleOnesAreDrawn)
     EXPECT_TRUE(near(image.getPixelAt(444, 60), overBlack(juce::Colour(WaveformPanel::Markers::cueColour)), 3));
 }
 
-TEST_F(LayerTest, MarkersWithoutScaleRateOrWidthDrawNothingAndStillJump)
+TEST_F(LayerTest, MarkersWithoutScaleOrWidthDrawNothingAndStillJump)
 {
     struct Case
     {
@@ -180,8 +180,9 @@ TEST_F(LayerTest, MarkersWithoutScaleRateOrWidthDrawNothingAndStillJump)
         double rate;
         int width;
     };
-    for (const auto& c : { Case { "no scale", 0.0, 48000.0, 889 }, Case { "no rate", 0.1, 0.0, 889 },
-                           Case { "no width", 0.1, 48000.0, 0 } })
+    // (Without an output an open recording's own rate counts: a rate is
+    // there whenever a recording is.)
+    for (const auto& c : { Case { "no scale", 0.0, 48000.0, 889 }, Case { "no width", 0.1, 48000.0, 0 } })
     {
         SCOPED_TRACE(c.name);
         open(5.0);

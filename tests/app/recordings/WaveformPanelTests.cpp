@@ -450,6 +450,33 @@ TEST_F(TransportTest, PlayAnnouncesAndPaintsBarsThenPauseATriangle)
     EXPECT_EQ(button.getDescription(), "Play recording");
 }
 
+TEST_F(TransportTest, PlayWithoutASoundOutputSaysSoUntilAnOutputOrAnotherRecordingComes)
+{
+    player->sampleRate.set(0.0);
+    open(60.0);
+    auto* peer = testing_support::showOnDesktop(*transport, { 40, 40 });
+    ASSERT_NE(peer, nullptr);
+    auto& notice = transport->GetNoOutputLabel();
+    const auto play = transport->GetPlayPauseButton().getBounds().getCentre().toFloat();
+    EXPECT_FALSE(notice.isVisible());
+    testing_support::clickThroughPeer(*peer, play);
+    EXPECT_TRUE(notice.isVisible());
+    EXPECT_FALSE(player->playing.get());
+    EXPECT_EQ(announcer.made.back().text, TransportPanel::noOutputText);
+    EXPECT_EQ(notice.getBounds(), juce::Rectangle<int>(409 + 15, 0, 600 - 10 - 424, 65)) << "beside the buttons";
+
+    open(30.0);
+    EXPECT_FALSE(notice.isVisible()) << "another recording";
+    testing_support::clickThroughPeer(*peer, play);
+    ASSERT_TRUE(notice.isVisible());
+    player->sampleRate.set(48000.0);
+    EXPECT_FALSE(notice.isVisible()) << "an output";
+    testing_support::clickThroughPeer(*peer, play);
+    testing_support::pumpFor(50);
+    EXPECT_TRUE(player->playing.get());
+    EXPECT_FALSE(notice.isVisible());
+}
+
 TEST_F(TransportTest, RelativeJumpsStopAtTheEndsAndCountOutputSeconds)
 {
     struct Case
@@ -600,13 +627,14 @@ TEST_F(WavePanelTest, FilesRemovedWhilePlayingLeaveTheWaveformNotAvailable)
     clock.advance(5 * WaveformPanel::timerMs);
     panel->SeekToSeconds(10.0f);
     EXPECT_EQ(player->position.load(), 0u);
-    // No rate: no duration, nothing moves.
-    open(60.0);
+    // No output: the recording's own rate gives the duration and the seeks.
     player->sampleRate.set(0.0);
-    EXPECT_EQ(panel->Duration(), 0.0f);
+    open(60.0, 44100.0);
+    EXPECT_EQ(panel->GetThumbnail().sampleRate.get(), 44100.0);
+    EXPECT_FLOAT_EQ(panel->Duration(), 60.0f);
     panel->SeekToSeconds(10.0f);
     clock.advance(WaveformPanel::timerMs);
-    EXPECT_EQ(player->position.load(), 0u);
+    EXPECT_EQ(player->position.load(), 441000u);
     player->sampleRate.set(48000.0);
 }
 

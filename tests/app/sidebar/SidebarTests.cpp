@@ -96,6 +96,39 @@ TEST_F(Sidebar, ClickingTheRowThroughThePeerBringsTheWholeListBack)
     EXPECT_EQ(sidebar->getDeviceList().getHeight(), 273);
 }
 
+TEST_F(Sidebar, APressOnAnEnabledTileIsHeardAlsoWhenItsDeviceIsSelectedAlready)
+{
+    // Wireless units' tiles are never shown busy.
+    for (const auto* serial : { "MTX-1", "MTX-2" })
+        arrive(P::minnowTx, serial);
+    build();
+    ASSERT_TRUE(showOnDesktop(*sidebar));
+    int presses = 0;
+    sigslot::scoped_connection heard = sidebar->getDeviceList().tilePressed.connect([&] { ++presses; });
+    const auto& tiles = sidebar->getDeviceList().getTiles();
+    ASSERT_EQ(tiles.size(), 2);
+    ASSERT_TRUE(tiles[0]->isEnabled() && tiles[1]->isEnabled());
+    auto* peer = sidebar->getPeer();
+    const auto pressOn = [&](juce::Component& c) {
+        window_testing::clickThroughPeer(*peer, sidebar->getLocalPoint(&c, juce::Point<int>(250, 75)));
+    };
+
+    pressOn(*tiles[1]);
+    EXPECT_EQ(current.get(), tiles[1]->uid);
+    EXPECT_EQ(presses, 1);
+    pressOn(*tiles[1]); // selected already: the choice changes nothing, the press is still heard
+    EXPECT_EQ(presses, 2);
+    window_testing::clickThroughPeer(*peer, sidebar->getLocalPoint(&row().getCaption(), juce::Point<int>(20, 5)));
+    EXPECT_EQ(presses, 2) << "the other-devices row is no tile";
+    ASSERT_TRUE(tiles[0]->isShowing()) << "the row brought the whole list back";
+    tiles[0]->setEnabled(false);
+    pressOn(*tiles[0]);
+    EXPECT_EQ(presses, 2) << "a disabled tile takes no press";
+    tiles[0]->setEnabled(true);
+    pressOn(*tiles[0]);
+    EXPECT_EQ(presses, 3);
+}
+
 struct CountCase
 {
     const char* name;

@@ -218,6 +218,34 @@ TEST_F(FilePlayerTest, LoadsPlaysSeeksAndStops)
     EXPECT_EQ(player.position.load(), 0u);
 }
 
+TEST_F(FilePlayerTest, WithoutAnOutputPositionsCountTheRecordingsOwnRate)
+{
+    ASSERT_TRUE(writeWav(file("a.wav"), 1, 44100, 44100, 16, rampSample));
+    ASSERT_TRUE(writeWav(file("b.wav"), 1, 8000, 8000, 16, rampSample));
+    FilePlayer player(thread, formats);
+    EXPECT_EQ(player.positionRate.get(), 48000.0) << "the output's";
+    player.sampleRate.set(0.0);
+    EXPECT_FALSE(player.HasOutput());
+    EXPECT_EQ(player.positionRate.get(), 0.0) << "nothing open";
+
+    player.filePath.set(file("a.wav").getFullPathName());
+    EXPECT_EQ(player.positionRate.get(), 44100.0);
+    EXPECT_EQ(player.GetTotalLength(), 44100u) << "one second, read unconverted";
+    EXPECT_TRUE(player.SetPosition(22050));
+    EXPECT_FLOAT_EQ(player.progress.get(), 0.5f);
+    player.filePath.set(file("b.wav").getFullPathName());
+    EXPECT_EQ(player.positionRate.get(), 8000.0) << "each recording its own";
+
+    // An output comes: its rate, the place in the recording kept.
+    EXPECT_TRUE(player.SetPosition(4000));
+    player.sampleRate.set(48000.0);
+    EXPECT_EQ(player.positionRate.get(), 48000.0);
+    EXPECT_EQ(player.GetTotalLength(), 48000u);
+    EXPECT_EQ(player.position.load(), 24000u);
+    player.sampleRate.set(0.0);
+    EXPECT_EQ(player.positionRate.get(), 8000.0);
+}
+
 // How the stream gives a reader's left-justified integer sample.
 float asFloat(int sample16)
 {

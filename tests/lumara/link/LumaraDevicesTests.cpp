@@ -10,6 +10,7 @@
 #include "platform/net/FakeNetworkInterfaces.h"
 #include "platform/net/NetworkInterfaces.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/RefusedXmlShapes.h"
 #include "tests/support/Threads.h"
 #include "tools/FakeConsoleBeacon.h"
 #include "tools/SteppingClock.h"
@@ -395,17 +396,17 @@ TEST(LumaraReply, RefusesWhatIsNoConsoleReply)
         { "KelmBroadcast", "not well-formed XML" },
         { reply(required + model).substr(0, 60), "not well-formed XML" },
         { bomb, "DOCTYPE" },
-        { "<!ENTITY x \"y\">" + reply(required + model), "DOCTYPE" },
+        { "<!ENTITY x \"y\">" + reply(required + model), "a markup declaration" },
         { reply(required + model) + std::string(1, '\0'), "NUL" },
-        { reply(required + "<device_model>\xff\xfe</device_model>"), "not UTF-8" },
+        { reply(required + "<device_model>\xff\xfe</device_model>"), "no UTF-8" },
         { reply(required), "no element" },
         { reply("<sw_version>1</sw_version><name>n</name>" + model), "no element" },
         { reply("<serial_no>  </serial_no><sw_version>1</sw_version><name>n</name>" + model), "no element" },
         { reply("<serial_no>S</serial_no><name>n</name>" + model), "no element" },
         { reply("<serial_no>S</serial_no><sw_version>1</sw_version>" + model), "no element" },
         { "<device serial_no=\"S\" sw_version=\"1\" name=\"n\" device_model=\"0\"/>", "no element" },
-        { deep, "no element" },
-        { reply(required + model) + std::string(3001, ' '), "larger than 3000 bytes" },
+        { deep, "nesting deeper than 64 levels" },
+        { reply(required + model) + std::string(3001, ' '), "longer than 3000 bytes" },
     };
     for (const auto& [text, why] : cases)
     {
@@ -413,6 +414,33 @@ TEST(LumaraReply, RefusesWhatIsNoConsoleReply)
         EXPECT_FALSE(readLumaraReply(text, &error)) << text.substr(0, 80);
         EXPECT_TRUE(error.contains(why)) << text.substr(0, 80) << ": " << error;
     }
+}
+
+// Every shape the XML reader refuses gives no record; the texts right at its
+// limits are read.
+TEST(LumaraReply, EveryRefusedShapeGivesNoRecord)
+{
+    testing_support::XmlFrame frame;
+    frame.head = "<device>" + required + "<device_model>0</device_model>";
+    frame.tail = "</device>";
+    frame.maxBytes = std::size_t(LumaraDevices::maxReplyBytes);
+    frame.elements = 5;
+    testing_support::expectXmlShapesReadAsTheyShould(
+        frame,
+        [](const std::string& text) {
+            juce::String error;
+            const auto record = readLumaraReply(text, &error);
+            if (record)
+            {
+                EXPECT_EQ(record->serialNumber, "LMR-1");
+            }
+            else
+            {
+                EXPECT_TRUE(error.isNotEmpty());
+            }
+            return !record.has_value();
+        },
+        true);
 }
 
 // --- discovery on loopback --------------------------------------------------------

@@ -18,9 +18,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <set>
 #include <sstream>
@@ -29,6 +32,7 @@
 #include <vector>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -454,18 +458,21 @@ protected:
         ASSERT_TRUE(why.empty()) << why;
         const auto id = LumaraSshKeys(juce::File(keyFolder)).loadOrCreate();
         ASSERT_TRUE(id.ok()) << id.error;
+        publicLine = id.publicLine;
         server.authorize(id.publicLine);
         ASSERT_TRUE(server.start()) << server.error();
         ::mkdir(server.local(media).c_str(), 0755);
         client = makeClient();
     }
 
-    std::unique_ptr<LumaraSFTPClient> makeClient(Clock* clock = nullptr, int port = 22, Recorder* into = nullptr)
+    std::unique_ptr<LumaraSFTPClient> makeClient(Clock* clock = nullptr, int port = 22, Recorder* into = nullptr,
+                                                 std::function<void(const std::string&)> print = {})
     {
         LumaraSFTPClient::Options o;
         o.clock = clock;
         o.keyFolder = juce::File(keyFolder);
         o.port = port;
+        o.print = std::move(print);
         auto c = std::make_unique<LumaraSFTPClient>(o);
         c->host.set("127.0.0.2");
         c->consoleSerial.set("LMR-0001");
@@ -488,6 +495,7 @@ protected:
 
     TempFolder temp;
     std::string keyFolder = temp.file("keys");
+    std::string publicLine;
     SshdServer server;
     Recorder rec;
     std::unique_ptr<LumaraSFTPClient> client;
@@ -1054,6 +1062,111 @@ TEST_F(SftpPeerTest, AServerKilledMidUploadLeavesTheOldFileUnderItsName)
     EXPECT_TRUE(sameFiles(local(media + "/big.bin"), temp.file("new.bin")));
     EXPECT_TRUE(readWhole(temp.file("victim")) == "precious") << "written through the link";
     EXPECT_EQ(namesIn(local(media)), std::set<std::string> { "big.bin" });
+}
+
+// Last changed that many seconds ago (now when negative: in the future).
+void age(const std::string& path, long seconds)
+{
+    timespec times[2] {};
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// An upload cut off leaves its temporary behind. The next listing of the
+// media folder while no task of the program runs removes those of this
+// installation's naming older than a day, one line each; the files of other
+// names, of other installations, in other folders, younger ones and folders
+// stay.
+TEST_F(SftpPeerTest, TemporariesThisInstallationLeftADayAgoGoAtTheNextListing)
+{
+    constexpr long day = 24 * 60 * 60;
+    const auto mark = LumaraSFTPClient::temporaryMarkOf(publicLine);
+    ASSERT_EQ(mark.size(), std::strlen(".part-") + 8);
+    const std::string other = mark.substr(mark.size() - 8) == "0badf00d" ? ".part-0badf00e" : ".part-0badf00d";
+    const auto updates = server.home() + "/Updates";
+    ::mkdir(local(updates).c_str(), 0755);
+    ::mkdir(local(media + "/logos").c_str(), 0755);
+    struct Left
+    {
+        std::string path;
+        long ageSeconds;
+        bool goes;
+    };
+    const std::vector<Left> left {
+        { media + "/.clip.mp4" + mark, 2 * day, true },
+        { media + "/.Caf\xc3\xa9 (1).wav" + mark, day + 60, true },
+        { media + "/.fresh.mp4" + mark, day - 60, false },
+        { media + "/.ahead.mp4" + mark, -day, false },
+        { media + "/.clip.mp4" + other, 2 * day, false },
+        { media + "/clip.mp4" + mark, 2 * day, false },
+        { media + "/.clip.mp4" + mark + "0", 2 * day, false },
+        { media + "/" + mark, 2 * day, false },
+        { media + "/a.mp4", 2 * day, false },
+        { media + "/logos/.l.png" + mark, 2 * day, false },
+        { updates + "/.fw.bin" + mark, 2 * day, false },
+    };
+    for (const auto& l : left)
+    {
+        writeWhole(local(l.path), "part");
+        age(local(l.path), l.ageSeconds);
+    }
+    const auto folderLike = media + "/.folder" + mark;
+    ::mkdir(local(folderLike).c_str(), 0755);
+    age(local(folderLike), 2 * day);
+
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
+    const auto told = [&] {
+        std::lock_guard<std::mutex> lock(linesMutex);
+        return lines;
+    };
+    client = makeClient(nullptr, 22, nullptr, [&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(linesMutex);
+        lines.push_back(line);
+    });
+
+    // Another client of the program is uploading: nothing goes meanwhile.
+    Recorder busyEvents;
+    auto busy = makeClient(nullptr, 22, &busyEvents);
+    busy->transferEnabled.set(true);
+    writeSparse(temp.file("big.bin"), std::size_t(1) << 30);
+    busy->AddTask({ temp.file("big.bin"), updates + "/big.bin", LumaraSFTPClient::uploadTask });
+    ASSERT_TRUE(pumpUntil([&] { return !busyEvents.progress.empty() && busyEvents.progress.back() > 0.0f; }, 30000));
+    client->mediaFolder.set(media);
+    client->uploadFolder.set(updates);
+    client->transferEnabled.set(true);
+    ASSERT_TRUE(pumpUntil([&] { return rec.listChanges > 0; }));
+    ASSERT_EQ(busyEvents.ended(), 0) << "the upload still runs";
+    EXPECT_TRUE(exists(local(left[0].path))) << "kept while a task of the program runs";
+    EXPECT_TRUE(told().empty());
+
+    busy->transferEnabled.set(false);
+    ASSERT_TRUE(pumpUntil([&] { return busyEvents.ended() == 1; }, 10000));
+    const int listings = rec.listChanges;
+    client->Relist();
+    ASSERT_TRUE(pumpUntil([&] { return rec.listChanges > listings && told().size() == 2; }));
+    for (const auto& l : left)
+        EXPECT_EQ(exists(local(l.path)), !l.goes) << l.path;
+    EXPECT_TRUE(exists(local(folderLike)));
+    std::set<std::string> expected;
+    for (const auto& l : left)
+        if (l.goes)
+            expected.insert("removed " + l.path
+                            + " from the video console at 127.0.0.2: an upload of this "
+                              "installation was cut off there more than a day ago");
+    const auto said = told();
+    EXPECT_EQ(std::set<std::string>(said.begin(), said.end()), expected);
+    EXPECT_EQ(namesOf(client->items),
+              (std::set<std::string> { "clip.mp4" + mark, ".clip.mp4" + mark + "0", mark, "a.mp4" }))
+        << "a temporary of any installation is no item";
+
+    // Once gone, a listing says nothing more.
+    client->Relist();
+    ASSERT_TRUE(pumpUntil([&] { return rec.listChanges > listings + 1; }));
+    pumpFor(100);
+    EXPECT_EQ(told().size(), 2u);
 }
 
 // Without posix-rename (the server refuses it), a finished upload still

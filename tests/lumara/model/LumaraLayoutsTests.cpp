@@ -3,6 +3,7 @@
 // a new picture-in-picture layer.
 #include "lumara/model/LumaraLayouts.h"
 
+#include "tests/support/RefusedXmlShapes.h"
 #include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
@@ -240,8 +241,6 @@ TEST(LumaraLayouts, BoundsAreTakenUpToTheirLimit)
           64, 1024, 0 },
         { "8192 rectangles", rectangles(8192), 1, 1, 8192 },
         { "exactly the size bound", paddedTo("<LayoutGroup/>", LumaraLayouts::maxTextBytes), 1, 0, 0 },
-        // The parser and the walk are iterative: deep nesting costs no stack.
-        { "100 000 levels", repeated("<a>", 100'000) + "<LayoutGroup/>" + repeated("</a>", 100'000), 1, 0, 0 },
         { "DOCTYPE inside a comment and CDATA", "<a><!-- <!DOCTYPE a> --><![CDATA[<!ENTITY x 'y'>]]><LayoutGroup/></a>",
           1, 0, 0 },
         { "whitespace only", " \r\n\t ", 0, 0, 0 },
@@ -283,9 +282,12 @@ TEST(LumaraLayouts, ABadDocumentLeavesAnEmptyTableAndSaysWhy)
         { "entity bomb",
           R"(<?xml version="1.0"?><!DOCTYPE l [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">]>
              <LayoutGroup name="&b;"/>)",
-          "markup declaration" },
+          "DOCTYPE declaration" },
         { "a lone ENTITY", "<a><!ENTITY x 'y'><LayoutGroup/></a>", "markup declaration" },
-        { "one byte over the bound", paddedTo("<LayoutGroup/>", LumaraLayouts::maxTextBytes + 1), "larger than" },
+        { "one byte over the bound", paddedTo("<LayoutGroup/>", LumaraLayouts::maxTextBytes + 1), "longer than" },
+        // Read without recursion, and refused past 64 levels.
+        { "100 000 levels", repeated("<a>", 100'000) + "<LayoutGroup/>" + repeated("</a>", 100'000),
+          "nesting deeper than 64 levels" },
         { "65 groups", "<a>" + repeated("<LayoutGroup/>", 65) + "</a>", "more than 64 layout groups" },
         { "1025 layouts", "<LayoutGroup>" + repeated("<Layout/>", 1025) + "</LayoutGroup>", "more than 1024 layouts" },
         { "8193 rectangles", "<LayoutGroup><Layout>" + repeated("<Rectangle/>", 8193) + "</Layout></LayoutGroup>",
@@ -311,6 +313,26 @@ TEST(LumaraLayouts, ABadDocumentLeavesAnEmptyTableAndSaysWhy)
         EXPECT_TRUE(result.getErrorMessage().contains(c.reason)) << result.getErrorMessage();
         EXPECT_TRUE(layouts.layoutGroups.empty());
     }
+}
+
+// Every shape the XML reader refuses leaves an empty table; the texts right
+// at its limits are read.
+TEST(LumaraLayouts, EveryRefusedShapeLeavesAnEmptyTable)
+{
+    testing_support::XmlFrame frame;
+    frame.head = "<a><LayoutGroup name=\"g\"><Layout name=\"l\"><Rectangle name=\"r\"/></Layout></LayoutGroup>";
+    frame.tail = "</a>";
+    frame.maxBytes = LumaraLayouts::maxTextBytes;
+    frame.elements = 4;
+    testing_support::expectXmlShapesReadAsTheyShould(
+        frame,
+        [](const std::string& text) {
+            LumaraLayouts layouts;
+            const auto result = layouts.ReadLayouts(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
+            EXPECT_EQ(layouts.layoutGroups.size(), result.wasOk() ? 1u : 0u);
+            return result.failed();
+        },
+        false);
 }
 
 TEST(LumaraLayouts, ANewDocumentReplacesTheTable)

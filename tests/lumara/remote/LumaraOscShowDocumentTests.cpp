@@ -5,9 +5,10 @@
 // values after the apply and what Python's reading of the archive says the
 // settings part holds (tests/lumara/show/show_state_oracle.py). Nothing may come
 // back to the console.
-#include "lumara/remote/LumaraOscRemoteControl.h"
 #include "lumara/osc/OscSettingsBridges.h"
+#include "lumara/remote/LumaraOscRemoteControl.h"
 #include "tests/lumara/remote/ConsoleLinkFixture.h"
+#include "tests/support/RefusedXmlShapes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 
@@ -532,6 +533,8 @@ TEST_F(ShowDocumentMessage, RefusedTextsApplyNothingNotEvenTheEmptyShow)
         { "not well-formed", valid.replace("</Scenes>", "</Scene>") },
         { "not XML", "show" },
         { "white space only", " \n" },
+        // A recursive reader runs out of stack on it.
+        { "100,000 levels", valid.replace("</LmrShow>", testing_support::nestedXml(100'000) + "</LmrShow>") },
     };
 
     receiveShow(document(before));

@@ -1,10 +1,12 @@
 // What the show's senders, commands and media-scene bridges put on the wire,
 // as the fake console decodes it, and what a received media metadata table
 // leaves in the model.
-#include "lumara/remote/LumaraOscRemoteControl.h"
 #include "lumara/osc/OscMediaBridges.h"
+#include "lumara/remote/LumaraOscRemoteControl.h"
+#include "tests/lumara/osc/RecordingConnection.h"
 #include "tests/lumara/remote/ConsoleLinkFixture.h"
 #include "tests/support/CommaLocale.h"
+#include "tests/support/RefusedJsonShapes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 
@@ -233,30 +235,41 @@ TEST_F(ShowSendsTest, CommandsSendTheirMessagesWithNumbersFromOne)
     });
 }
 
-TEST_F(ShowSendsTest, NewScenesSendTheirLookAndLayersInTheirOrder)
+// Asked on the session's copy, chained to the device's as in the program,
+// which echoes every value back: each still leaves once.
+TEST_F(ShowSendsTest, NewScenesSendTheirLookAndLayersInTheirOrderOnce)
 {
+    LumaraInfo session;
+    chain(*remote, session);
     expectGolden({
-        { "one full-frame layer",
-          [](Remote& r) { r.createSceneA(2); },
-          { R"(/show/scene/3/name ,s "SCENE C")", R"(/show/scene/3/layout ,s "0")",
-            R"(/show/scene/3/border_enable ,s "false")", R"(/show/scene/3/border_size ,s "3")",
-            R"(/show/scene/3/border_colour ,s "ff2c2c2c")", R"(/show/addSceneLayer ,is 3 "")",
-            R"(/show/current ,si "scene" 3)" } },
-        { "two picture-in-picture layers",
-          [](Remote& r) { r.createSceneB(3); },
+        { "the template: two picture-in-picture layers",
+          [&](Remote&) { session.createSceneA(3); },
           { R"(/show/scene/4/name ,s "SCENE D")", R"(/show/addSceneLayer ,is 4 "")", R"(/show/addSceneLayer ,is 4 "")",
             R"(/show/scene/4/layout ,s "1")",
             R"(/show/scene/4/layer/1/transform ,s "0 0 1920 1080 | 0 0 1920 1080 | 96 756 480 270 | 0")",
             R"(/show/scene/4/border_enable ,s "true")", R"(/show/scene/4/border_size ,s "3")",
             R"(/show/scene/4/border_colour ,s "ff2c2c2c")", R"(/show/current ,si "scene" 4)" } },
+        { "a custom scene: one full-frame layer",
+          [&](Remote&) { session.createSceneB(2); },
+          { R"(/show/scene/3/name ,s "SCENE C")", R"(/show/scene/3/layout ,s "0")",
+            R"(/show/scene/3/border_enable ,s "false")", R"(/show/scene/3/border_size ,s "3")",
+            R"(/show/scene/3/border_colour ,s "ff2c2c2c")", R"(/show/addSceneLayer ,is 3 "")",
+            R"(/show/current ,si "scene" 3)" } },
         { "a scene the model lacks", [](Remote& r) { r.createSceneA(8); }, {} },
         { "another negative one", [](Remote& r) { r.createSceneB(-1); }, {} },
     });
+    EXPECT_EQ(remote->scenes[2].layout.get(), -1);
     EXPECT_EQ(remote->scenes[2].layers[0].id.get(), 0);
     EXPECT_EQ(remote->scenes[2].layers[1].id.get(), -1);
+    EXPECT_EQ(remote->scenes[3].layout.get(), 0);
     EXPECT_EQ(remote->scenes[3].layers[0].id.get(), 0);
     EXPECT_EQ(remote->scenes[3].layers[1].id.get(), 1);
     EXPECT_EQ(remote->scenes[3].layers[0].transform.get().placement, juce::Rectangle<int>(96, 756, 480, 270));
+    EXPECT_EQ(session.scenes[3].layout.get(), 0);
+    EXPECT_EQ(session.scenes[3].name.get(), "SCENE D");
+    EXPECT_EQ(session.scenes[2].border_size.get(), 3);
+    EXPECT_TRUE(settled().empty()) << "nothing more";
+    unchain(*remote, session);
 }
 
 TEST_F(ShowSendsTest, MediaFileRequestResetsTheSceneWithoutSendingIt)
@@ -622,7 +635,7 @@ TEST_F(ShowSendsTest, ReceivedMetadataReplacesTheTableAndIsNotSentBack)
         { "nesting 64 is read",
           { std::string("deep"), nested(64) },
           [](T t) { return t.size() == 1 && t.at("deep").isArray(); } },
-        { "nesting 65 is refused before parsing",
+        { "nesting 65 is refused",
           { std::string("deep"), nested(65) },
           [](T t) { return t.size() == 1 && t.at("deep").isVoid(); } },
         { "64 KiB is read",
@@ -634,7 +647,7 @@ TEST_F(ShowSendsTest, ReceivedMetadataReplacesTheTableAndIsNotSentBack)
         { "a number of 18 digits is read",
           { std::string("n"), std::string("[123456789012345678]") },
           [](T t) { return t.at("n").isArray() && t.at("n")[0].toString() == "123456789012345678"; } },
-        { "a number JUCE's integers cannot hold is refused before parsing",
+        { "an integer past 64 bits is refused",
           { std::string("n"), std::string("[12345678901234567890123]") },
           [](T t) { return t.size() == 1 && t.at("n").isVoid(); } },
         { "no arguments empty the table", {}, [](T t) { return t.empty(); } },
@@ -647,6 +660,27 @@ TEST_F(ShowSendsTest, ReceivedMetadataReplacesTheTableAndIsNotSentBack)
         EXPECT_TRUE(row.holds(remote->valueMap.get()));
         EXPECT_EQ(settled(), Lines {}) << "nothing is sent back";
     }
+}
+
+// Every refused shape leaves its file without meta data, told once a minute;
+// nothing is sent back.
+TEST(MediaMetaData, RefusedTextsGiveNoMetaDataAndAreToldOnceAMinute)
+{
+    Property_Base<MediaMetaDataBridge::Table> table;
+    testing_support::RecordingConnection connection;
+    testing_support::expectRefusedShapesReadAsUnreadable(
+        [&](const std::string& text, RefusedTextNotices& notices) {
+            MediaMetaDataBridge bridge(table, connection, notices);
+            juce::OSCMessage message { juce::OSCAddressPattern("/mediameta") };
+            message.addString("clip.mp4");
+            message.addString(juce::String::fromUTF8(text.data(), int(text.size())));
+            EXPECT_TRUE(bridge.HandleOscMessage(message));
+            const auto& value = table.get().at("clip.mp4");
+            EXPECT_TRUE(value.isVoid() || value["id"] == juce::var(7));
+            return value.isVoid();
+        },
+        "a media file's meta data from the video console", "the file has no meta data");
+    EXPECT_TRUE(connection.sent.empty());
 }
 
 TEST_F(ShowSendsTest, ReceivedMetadataKeepsAtMostTheCapOfEntries)

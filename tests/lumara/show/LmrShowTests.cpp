@@ -1,9 +1,11 @@
-// The show document: property bags, reading a "/show" text, the bounds held
-// before parsing, and the XML text written back.
+// The show document: property bags, reading a "/show" text, its bounds and
+// the XML text written back.
 #include "lumara/show/LmrShow.h"
+#include "lumara/show/ShowMessage.h"
+
+#include "tests/support/RefusedXmlShapes.h"
 
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
 #include <string>
 #include <utility>
@@ -88,15 +90,15 @@ TEST(BaseProperties, KeysCompareExactlyAndAMissingKeyGivesTheDefault)
 
 TEST(BaseProperties, ReadAttributesReplacesTheListAndARepeatedKeyKeepsFirstPlaceAndLastValue)
 {
-    pugi::xml_document document;
-    ASSERT_TRUE(document.load_string("<a x=\"1\" y=\"\" x=\"3\" z=\"&lt;&#233;\"/>"));
+    const auto document = XmlTree::read("<a x=\"1\" y=\"\" x=\"3\" z=\"&lt;&#233;\"/>", XmlLimits {});
+    ASSERT_TRUE(document.wasRead());
     LmrVideoSource source;
     source.SetProperty("old", "gone");
-    source.ReadAttributes(document.first_child());
+    source.ReadAttributes(document.root());
     EXPECT_EQ(source.GetAttributes(),
               (Pairs { { "x", "3" }, { "y", "" }, { "z", juce::String::fromUTF8("<\xc3\xa9") } }));
 
-    source.ReadAttributes(document.first_child().first_child()); // an empty node
+    source.ReadAttributes(document.root().firstChild()); // no node
     EXPECT_TRUE(source.GetAttributes().empty());
 }
 
@@ -343,20 +345,21 @@ TEST(LmrShow, ReadingAgainReplacesEveryList)
 
 TEST(LmrScene, LayersBeyondTheChildrenStayAndOnlyAFirstVideoLayersCounts)
 {
-    pugi::xml_document document;
-    ASSERT_TRUE(document.load_string("<Scene name=\"a\"><VideoLayers>text<L x=\"1\"/><L/></VideoLayers></Scene>"
-                                     "<Scene name=\"b\"><Other/><VideoLayers><L x=\"2\"/></VideoLayers></Scene>"));
+    const auto document = XmlTree::read("<Scene name=\"a\"><VideoLayers>text<L x=\"1\"/><L/></VideoLayers></Scene>"
+                                        "<Scene name=\"b\"><Other/><VideoLayers><L x=\"2\"/></VideoLayers></Scene>",
+                                        XmlLimits {});
+    ASSERT_TRUE(document.wasRead());
     LmrScene scene;
     scene.layers.resize(3);
     scene.layers[1].SetProperty("old", "1");
     scene.layers[2].SetProperty("kept", "1");
-    scene.ReadAttributes(document.first_child());
+    scene.ReadAttributes(document.root());
     ASSERT_EQ(scene.layers.size(), 3u);
     EXPECT_EQ(scene.layers[0].GetAttributes(), (Pairs { { "x", "1" } }));
     EXPECT_TRUE(scene.layers[1].GetAttributes().empty());
     EXPECT_EQ(scene.layers[2].GetAttributes(), (Pairs { { "kept", "1" } }));
 
-    scene.ReadAttributes(document.first_child().next_sibling());
+    scene.ReadAttributes(document.root().nextSibling());
     EXPECT_EQ(scene.GetAttributes(), (Pairs { { "name", "b" } }));
     EXPECT_EQ(scene.layers[0].GetAttributes(), (Pairs { { "x", "1" } })); // left as it was
 }
@@ -400,13 +403,14 @@ TEST(LmrShow, TextThatDoesNotParseIsRefusedWhole)
     }
     LmrShow show;
     const auto mismatch = show.Read(texts[0]);
-    EXPECT_TRUE(mismatch.getErrorMessage().startsWith("The show text is not well-formed XML: Start-end tags mismatch"))
+    EXPECT_TRUE(mismatch.getErrorMessage().startsWith(
+        "The show text is refused: not well-formed XML (Start-end tags mismatch) at byte "))
         << mismatch.getErrorMessage();
     EXPECT_TRUE(show.GetAttributes().empty());
     EXPECT_TRUE(show.videoSources.empty());
 }
 
-TEST(LmrShow, DeclarationsAreRefusedBeforeParsing)
+TEST(LmrShow, DeclarationsAreRefused)
 {
     const char* const texts[] = {
         "<!DOCTYPE LmrShow><LmrShow name=\"a\"/>",
@@ -420,13 +424,13 @@ TEST(LmrShow, DeclarationsAreRefusedBeforeParsing)
     for (const char* text : texts)
     {
         SCOPED_TRACE(text);
-        EXPECT_TRUE(checkShowText(text).failed());
         LmrShow show = filledShow();
         EXPECT_TRUE(show.Read(text).failed());
         expectUnchangedFilled(show);
     }
-    EXPECT_EQ(checkShowText(texts[0]).getErrorMessage(), "The show text holds a DOCTYPE declaration");
-    EXPECT_EQ(checkShowText(texts[3]).getErrorMessage(), "The show text holds an ENTITY declaration");
+    LmrShow show;
+    EXPECT_EQ(show.Read(texts[0]).getErrorMessage(), "The show text is refused: a DOCTYPE declaration at byte 0");
+    EXPECT_EQ(show.Read(texts[3]).getErrorMessage(), "The show text is refused: a markup declaration at byte 9");
 }
 
 TEST(LmrShow, DeclarationTextInCommentsSectionsAndValuesIsNoDeclaration)
@@ -450,7 +454,7 @@ TEST(LmrShow, TextUpToSixteenMebibytesIsReadAndLongerRefused)
         EXPECT_EQ(result.wasOk(), extra == 0) << result.getErrorMessage();
         if (extra == 1)
         {
-            EXPECT_EQ(result.getErrorMessage(), "The show text is larger than 16 MiB");
+            EXPECT_EQ(result.getErrorMessage(), "The show text is refused: longer than 16777216 bytes");
         }
     }
     // Bytes of UTF-8 count, not characters: half as many two-byte letters.
@@ -477,7 +481,8 @@ TEST(LmrShow, ElementsNestedUpTo64DeepAreReadAndDeeperRefused)
         LmrShow show;
         EXPECT_TRUE(show.Read(utf8(nested(maxShowElementDepth, selfClosing))).wasOk()) << selfClosing;
         const auto refused = show.Read(utf8(nested(maxShowElementDepth + 1, selfClosing)));
-        EXPECT_EQ(refused.getErrorMessage(), "The show text nests elements deeper than 64 levels") << selfClosing;
+        EXPECT_TRUE(refused.getErrorMessage().startsWith("The show text is refused: nesting deeper than 64 levels at "))
+            << refused.getErrorMessage();
     }
     // Siblings do not add up to depth.
     std::string wide = "<LmrShow>";
@@ -504,10 +509,40 @@ TEST(LmrShow, UpTo200000ElementsAreReadAndMoreRefused)
         }
         else
         {
-            EXPECT_EQ(result.getErrorMessage(), "The show text holds more than 200000 elements");
+            EXPECT_TRUE(result.getErrorMessage().startsWith("The show text is refused: more than 200000 elements at "))
+                << result.getErrorMessage();
             EXPECT_TRUE(show.videoSources.empty());
         }
     }
+}
+
+// Every shape the XML reader refuses is refused whole, leaving the message
+// as it was, and named once a minute; the texts right at the limits are
+// read.
+TEST(ShowMessage, EveryRefusedShapeIsRefusedWholeAndNamedOnceAMinute)
+{
+    testing_support::XmlFrame frame;
+    frame.head = "<LmrShow name=\"framed\"><AudioMixer><version>1</version></AudioMixer>";
+    frame.tail = "</LmrShow>";
+    frame.maxBytes = maxShowTextBytes;
+    frame.maxDepth = maxShowElementDepth;
+    frame.maxElements = maxShowElements;
+    frame.elements = 3;
+    testing_support::expectRefusedXmlShapesReadAsUnreadable(
+        frame,
+        [](const std::string& text, RefusedTextNotices& notices) {
+            ShowMessage message;
+            message.archiveText = "kept";
+            if (readShowMessage(utf8(text), message, notices).wasOk())
+            {
+                EXPECT_EQ(message.show.GetProperty("name", {}), "framed");
+                EXPECT_TRUE(juce::String(message.archiveText).contains("<version>1</version>"));
+                return false;
+            }
+            EXPECT_EQ(message.archiveText, "kept");
+            return true;
+        },
+        false, "the video console's show text", "nothing of it is applied");
 }
 
 TEST(LmrShow, ByteOrderMarkAndAnotherDeclaredEncodingReadAsUtf8)
@@ -674,7 +709,7 @@ TEST(LmrShow, ItemsWithoutNameAreWrittenButNotReadBack)
     LmrShow show;
     show.streams.emplace_back("x");
     LmrStream nameless("n");
-    nameless.ReadAttributes(pugi::xml_node());
+    nameless.ReadAttributes(XmlNode());
     show.streams.push_back(nameless);
     show.scenes.emplace_back();
     show.scenes.back().SetProperty("label", "no name");

@@ -6,6 +6,7 @@
 #include "lumara/model/LumaraInfo.h"
 #include "lumara/show/ShowMessage.h"
 
+#include "tests/support/RefusalLines.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/TestProcess.h"
@@ -441,15 +442,6 @@ struct ChangeCount
     std::vector<sigslot::scoped_connection> connections;
 };
 
-class LineCounter : public juce::Logger
-{
-public:
-    LineCounter() { juce::Logger::setCurrentLogger(this); }
-    ~LineCounter() override { juce::Logger::setCurrentLogger(nullptr); }
-    void logMessage(const juce::String& message) override { lines.add(message); }
-    juce::StringArray lines;
-};
-
 class ShowStatePeers : public ::testing::Test
 {
 protected:
@@ -593,7 +585,6 @@ TEST_F(ShowStatePeers, RefusedTextsChangeNoValueOfTheModel)
         { "cut short", valid.substring(0, valid.length() / 2) },
         { "no root", "<?xml version=\"1.0\"?><!-- nothing -->" },
         { "empty", juce::String() },
-        { "another root", "<Show><AudioMixer><version>1</version></AudioMixer></Show>" },
     };
 
     LumaraInfo model;
@@ -603,21 +594,31 @@ TEST_F(ShowStatePeers, RefusedTextsChangeNoValueOfTheModel)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        LineCounter log;
+        testing_support::RefusalLines log;
         ChangeCount changes(model);
         ShowMessage message;
         message.archiveText = "kept";
-        const auto read = readShowMessage(c.text, message);
+        const auto read = readShowMessage(c.text, message, log.notices);
         EXPECT_TRUE(read.failed());
         EXPECT_FALSE(read.getErrorMessage().isEmpty());
         EXPECT_EQ(message.archiveText, "kept");
         EXPECT_TRUE(message.show.scenes.empty());
-        ASSERT_EQ(log.lines.size(), 1);
-        EXPECT_TRUE(log.lines[0].contains(read.getErrorMessage()));
-        EXPECT_FALSE(log.lines[0].contains("<LmrShow") || log.lines[0].contains("&a;"));
+        ASSERT_EQ(log.lines.size(), 1u);
+        const juce::String line(log.lines[0]);
+        EXPECT_TRUE(line.startsWith("refused the video console's show text (")) << line;
+        EXPECT_TRUE(line.contains(read.getErrorMessage().fromFirstOccurrenceOf("refused: ", false, false))) << line;
+        EXPECT_FALSE(line.contains("<LmrShow") || line.contains("&a;"));
         EXPECT_EQ(changes.count, 0);
         EXPECT_TRUE(walk(model) == before);
     }
+
+    // Under another root the show part is empty and the settings part is
+    // still read.
+    ShowMessage other;
+    ASSERT_TRUE(readShowMessage("<Show><AudioMixer><version>1</version></AudioMixer></Show>", other).wasOk());
+    EXPECT_TRUE(other.show.scenes.empty());
+    EXPECT_EQ(other.archiveText,
+              "<?xml version=\"1.0\"?><cereal><AudioMixer><version>1</version></AudioMixer></cereal>");
 
     // And a fresh model stays fresh in every member, not only those above.
     LumaraInfo fresh;

@@ -99,12 +99,27 @@ TEST(LinuxFontCatalog, ListsRenamedFontsFromJuceFontPathWithExactNames)
     EXPECT_EQ(missingFontFamilies(asListed, programFamilies), std::vector<std::string> {"KELM Noto Sans Hindi B"});
 }
 
-// Run as a child process: what the catalog with the program's font folder
-// in $ORVANE_TEST_APP_FONTS answers from that folder, then what JUCE's whole
-// list answers.
+// The program's font folders a child is given: $ORVANE_TEST_APP_FONTS, its
+// folders parted by ':'.
+std::vector<std::string> appFoldersOfChild()
+{
+    std::vector<std::string> folders;
+    std::string list = std::getenv("ORVANE_TEST_APP_FONTS") != nullptr ? std::getenv("ORVANE_TEST_APP_FONTS") : "";
+    for (std::size_t at = 0; at <= list.size();)
+    {
+        const auto end = std::min(list.find(':', at), list.size());
+        folders.push_back(list.substr(at, end - at));
+        at = end + 1;
+    }
+    return folders;
+}
+
+// Run as a child process: what the catalog with the program's font folders
+// in $ORVANE_TEST_APP_FONTS answers from those folders, then what JUCE's
+// whole list answers.
 TEST(FontCatalogChild, DISABLED_PrintInstalledAmong)
 {
-    LinuxFontCatalog catalog(std::getenv("ORVANE_TEST_APP_FONTS"));
+    LinuxFontCatalog catalog(appFoldersOfChild());
     for (const auto& name : catalog.installedAmong(programFamilies))
         std::printf("own: %s\n", name.c_str());
     for (const auto& name : FakeFontCatalog(catalog.familyNames()).installedAmong(programFamilies))
@@ -134,9 +149,9 @@ std::pair<std::vector<std::string>, std::vector<std::string>> answersOf(const st
     return answers;
 }
 
-// The answer from the program's own folder is JUCE's: the folder counts only
-// where JUCE's scan takes it in, and with a family missing there the whole
-// list answers.
+// The answer from the program's own folders is JUCE's: folders that hold
+// every family join JUCE's scan (the install's is none of fontconfig's), and
+// with a family missing there the whole list answers.
 TEST(LinuxFontCatalog, TheProgramsFolderAnswersAsJucesWholeListDoes)
 {
     TempFolder root;
@@ -166,7 +181,15 @@ TEST(LinuxFontCatalog, TheProgramsFolderAnswersAsJucesWholeListDoes)
     EXPECT_EQ(answers.first, answers.second);
 
     answers = answersOf(scanned, outside);
-    EXPECT_EQ(answers.first, three) << "all four in a folder JUCE does not scan: only the scanned three count";
+    EXPECT_EQ(answers.first, programFamilies) << "all four in a folder JUCE does not scan of itself";
+    EXPECT_EQ(answers.first, answers.second);
+
+    // As installed: two families in the install's folder, two in the user's.
+    const std::string installed = root.file("prefix/share/mixara-app/fonts"), user = root.file("user/kelm");
+    for (std::size_t f = 0; f < programFamilies.size(); ++f)
+        ASSERT_TRUE(make(f < 2 ? installed : user, f));
+    answers = answersOf(scanned, installed + ":" + user);
+    EXPECT_EQ(answers.first, programFamilies) << "the install's folder and the user's together";
     EXPECT_EQ(answers.first, answers.second);
 
     ASSERT_TRUE(make(other, 3));
@@ -187,7 +210,7 @@ TEST(LinuxFontCatalog, TheProgramsFolderAnswersAsJucesWholeListDoes)
 TEST(FontCatalogChild, DISABLED_PrintListAfterTheCheck)
 {
     ::unsetenv("JUCE_FONT_PATH");
-    LinuxFontCatalog catalog(std::getenv("ORVANE_TEST_APP_FONTS"));
+    LinuxFontCatalog catalog(appFoldersOfChild());
     std::printf("missing: %zu\n", missingFontFamilies(catalog, programFamilies).size());
     catalog.readListAhead();
     for (const auto& name : catalog.familyNames())

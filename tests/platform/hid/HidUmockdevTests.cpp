@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <linux/hidraw.h>
+#include <linux/capability.h>
 #include <pthread.h>
-#include <sys/fsuid.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -515,18 +517,23 @@ TEST_F(LinuxHidUmockdev, DestroyingADeviceWaitsOutItsCallback)
 
 namespace {
 
-// Runs fn with the file permissions of another user on this thread alone
-// (its fsuid): as root, whose permission checks would pass every node; as
-// anyone else, as themselves.
+// Runs fn on this thread alone with the file modes held against it: without
+// the capabilities that let root (real, or mapped in a user namespace) past
+// them, so that a node whose mode denies its owner is refused as it is to any
+// other user. For a user without them nothing changes.
 template <typename Fn>
 void asAnotherUser(Fn fn)
 {
-    const bool root = ::geteuid() == 0;
-    if (root)
-        ::setfsuid(65534);
+    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct held[_LINUX_CAPABILITY_U32S_3] {};
+    const bool read = ::syscall(SYS_capget, &header, held) == 0;
+    __user_cap_data_struct lowered[_LINUX_CAPABILITY_U32S_3] {};
+    std::memcpy(lowered, held, sizeof held);
+    constexpr auto past = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+    lowered[0].effective &= ~past;
+    ASSERT_TRUE(read && ::syscall(SYS_capset, &header, lowered) == 0) << std::strerror(errno);
     fn();
-    if (root)
-        ::setfsuid(0);
+    ::syscall(SYS_capset, &header, held);
 }
 
 } // namespace

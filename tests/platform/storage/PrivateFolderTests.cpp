@@ -1,7 +1,7 @@
 // The private folder against what someone might have placed in it: links
 // named like the files the program writes, foreign files, paths that climb
-// out. Runs as root in the test sandbox, so a foreign owner is made with
-// chown (the case is skipped for other users).
+// out. A foreign owner is made with chown, as root or as the mapped root of
+// scripts/test's user namespace (the case is skipped where neither can).
 #include "platform/storage/FileDescriptorInputStream.h"
 #include "platform/storage/PrivateFolder.h"
 #include "tests/support/TempFolder.h"
@@ -141,10 +141,9 @@ TEST_F(PrivateFolderTest, OpenMakesMissingParentsPrivateAndNarrowsAWideFolder)
 
 TEST_F(PrivateFolderTest, AFolderOrFileOfAnotherUserIsRefused)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to give a file to another user";
     ASSERT_EQ(::mkdir(temp.file("theirs").c_str(), 0700), 0);
-    ASSERT_EQ(::chown(temp.file("theirs").c_str(), nobody, nobody), 0);
+    if (::chown(temp.file("theirs").c_str(), nobody, nobody) != 0)
+        GTEST_SKIP() << "giving a file to another user needs root, or a user namespace that maps a second id (scripts/test makes one from the subordinate ids of package uidmap)";
     std::string error;
     EXPECT_FALSE(PrivateFolder::open(temp.file("theirs"), &error));
     EXPECT_NE(error.find("another user"), std::string::npos) << error;

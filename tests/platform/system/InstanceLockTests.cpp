@@ -10,6 +10,7 @@
 #include <future>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,11 +148,10 @@ TEST_F(InstanceLockTest, RefusesLockFilesThatAreNotPlainFilesOfOurs)
 
 TEST_F(InstanceLockTest, RefusesALockFileOwnedBySomeoneElse)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "giving a file to another user needs root";
     const std::string path = folder.file("Kelm QUORUM.lock");
     ASSERT_EQ(::close(::open(path.c_str(), O_CREAT | O_WRONLY, 0600)), 0);
-    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    if (::chown(path.c_str(), 65534, 65534) != 0)
+        GTEST_SKIP() << "giving a file to another user needs root, or a user namespace that maps a second id (scripts/test makes one from the subordinate ids of package uidmap)";
 
     const auto r = locks.acquire("Kelm QUORUM", 0);
     EXPECT_EQ(r.hold, nullptr);
@@ -213,8 +213,12 @@ TEST(InstanceLockFolder, DefaultIsThePrivateRuntimeFolderElseTheCacheFolder)
         EXPECT_EQ(LinuxInstanceLock::defaultFolder(xdg, home.path()), cache) << xdg;
     EXPECT_EQ(modeOf(cache), 0700u);
 
-    // No home given: the account's.
-    EXPECT_FALSE(LinuxInstanceLock::defaultFolder({}, {}).empty());
+    // No home given: the account's, where it is this user's (a normal user's
+    // test run is root of a user namespace, whose home is root's, not theirs).
+    const passwd* account = ::getpwuid(::geteuid());
+    struct stat own {};
+    const bool accountHomeIsOwn = account != nullptr && ::stat(account->pw_dir, &own) == 0 && own.st_uid == ::geteuid();
+    EXPECT_EQ(LinuxInstanceLock::defaultFolder({}, {}).empty(), !accountHomeIsOwn);
     EXPECT_EQ(LinuxInstanceLock::defaultFolder({}, "not/absolute"), "");
 }
 

@@ -277,6 +277,12 @@ TEST_F(ConsoleDevice, TransferModeEjectsTheVolumeFirst)
     d.transferMode.set(TransferModeType { 0 });
     ASSERT_TRUE(until([&] { return static_cast<int>(console->tree().getChildWithName(SYSTEM).getProperty(transferModeType)) == 0; }));
     EXPECT_EQ(juce::StringArray::fromLines(recorded.loadFileAsString().trimEnd()).size(), 1);
+    // A path that names no mounted folder (not absolute) is dropped, and nothing ejected.
+    d.volumePath.set("NO NAME/Mixara");
+    d.transferMode.set(TransferModeType { 1 });
+    EXPECT_TRUE(d.volumePath.get().isEmpty());
+    ASSERT_TRUE(until([&] { return static_cast<int>(console->tree().getChildWithName(SYSTEM).getProperty(transferModeType)) == 1; }));
+    EXPECT_EQ(juce::StringArray::fromLines(recorded.loadFileAsString().trimEnd()).size(), 1);
     console->tree().getChildWithName(SYSTEM).setProperty(transferModeType, 3, nullptr);
     ASSERT_TRUE(until([&] { return static_cast<int>(d.transferMode.get()) == 3; }));
     d.outputMultiMode.set(OutputMultiModeType { 2 });

@@ -7,6 +7,7 @@
 #include "tests/sync/SyncTestSupport.h"
 
 #include "tests/support/MessagePump.h"
+#include "tests/support/RefusedJsonShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -255,7 +256,7 @@ TEST(CallState, PlainAndJsonTexts)
                            Case { "active", S::Idle }, Case { "", S::Idle }, Case { "{\"state\":\"Active\"}", S::Active },
                            Case { "{\"state\":\"Ringing\"}", S::Idle }, Case { "{\"other\":1}", S::Idle },
                            Case { "{\"state\":", S::Idle }, Case { "{\"state\":2}", S::Idle }, Case { "Active ", S::Idle },
-                           // A number JUCE's reader would overflow on: refused before it is read.
+                           // An integer past 64 bits: the whole text is refused.
                            Case { "{\"state\":\"Active\",\"id\":12345678901234567890123}", S::Idle },
                            Case { "{\"state\":\"Active\",\"id\":123456789012345678}", S::Active } })
         EXPECT_EQ(parseSipSlotCallState(c.text), c.state) << c.text;
@@ -275,8 +276,8 @@ TEST(CallState, PlainAndJsonTexts)
     EXPECT_EQ(parseSipSlotCallState(lines[3]), S::Active);
 }
 
-// Hostile texts: the JSON reader recurses once per level, so deep nesting is
-// refused before it runs; a megabyte of text is refused by its length.
+// Hostile texts: deep nesting is refused at the limit, a megabyte of text by
+// its length.
 TEST(CallState, HostileTextsAreIdle)
 {
     using S = MxSyncTypes::SIPCallSlot;
@@ -289,6 +290,21 @@ TEST(CallState, HostileTextsAreIdle)
     EXPECT_EQ(parseSipSlotCallState(juce::String::repeatedString("{", 1 << 20)), S::Idle);
     EXPECT_EQ(parseSipSlotCallState("{\"state\":\"\\u0000Active\"}"), S::Idle);
     EXPECT_EQ(parseSipSlotCallState("{\"state\":\"\\ud800\"}"), S::Idle);
+}
+
+// Every refused shape reads as a slot without a call, told once a minute.
+TEST(CallState, RefusedTextsReadAsIdleAndAreToldOnceAMinute)
+{
+    using S = MxSyncTypes::SIPCallSlot;
+    testing_support::expectRefusedShapesReadAsUnreadable(
+        [](const std::string& text, RefusedTextNotices& notices) {
+            const auto state = juce::String::fromUTF8(text.data(), int(text.size()));
+            const bool idle = parseSipSlotCallState(state, notices) == S::Idle;
+            EXPECT_EQ(parseSipSlotCallReason(state, notices), 0);
+            EXPECT_TRUE(sipSlotCallReasonText(state, notices).isEmpty());
+            return idle;
+        },
+        "a call slot's state from the console", "the slot reads as idle");
 }
 
 TEST(CallingRecords, DefaultsAndAddresses)

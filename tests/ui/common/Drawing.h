@@ -38,7 +38,8 @@ inline std::string hex(juce::Colour c)
 }
 
 // Captures stderr while alive; assertionRaised() tells whether JUCE logged
-// an assertion failure meanwhile.
+// an assertion failure meanwhile and passes what was captured on to stderr,
+// unless told that the assertion was provoked on purpose.
 class AssertionWatch
 {
 public:
@@ -54,7 +55,7 @@ public:
 
     ~AssertionWatch() { restore(); }
 
-    bool assertionRaised()
+    bool assertionRaised(bool echo = true)
     {
         restore();
         std::string text;
@@ -64,7 +65,7 @@ public:
             text.append(buffer, static_cast<std::size_t>(n));
         close(file);
         file = -1;
-        if (!text.empty())
+        if (echo && !text.empty())
             std::fputs(text.c_str(), stderr);
         return text.find("JUCE Assertion failure") != std::string::npos;
     }

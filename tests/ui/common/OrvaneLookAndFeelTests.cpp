@@ -676,11 +676,12 @@ TEST_F(OrvaneLookAndFeelTest, ZeroSizesAndBadValuesRaiseNoAssertion)
 }
 
 #if JUCE_DEBUG
+// Raises a JUCE assertion on purpose (its line is printed): the watch's own check.
 TEST(AssertionWatch, SeesAnAssertion)
 {
     drawing::AssertionWatch watch;
     jassertfalse;
-    EXPECT_TRUE(watch.assertionRaised());
+    EXPECT_TRUE(watch.assertionRaised(false));
 }
 #endif
 

@@ -55,28 +55,26 @@ public:
         setVisible(true);
         toFront(false);
         return getPeer() != nullptr
-               && testing_support::pumpUntil(
-                   [&] {
-                       const auto shot = grab();
-                       return shot.isValid() && shot.getPixelAt(2, 2) == colour;
-                   },
-                   10000);
+               && testing_support::pumpUntil([&] {
+                      const auto shot = grab();
+                      return shot.isValid() && shot.getPixelAt(2, 2) == colour;
+                  });
     }
 
     juce::Image grab() { return grabWindow(*getPeer(), folder.getChildFile("window.png")); }
-    // A grab after settleMs of pumping for posted changes, retried while a
-    // loaded X server hands back none.
+    // A grab after settleMs of pumping for posted changes and once all that
+    // was posted before has run (a loaded machine may not get through it in
+    // settleMs), retried while a loaded X server hands back none.
     juce::Image grabSettled(int settleMs = 100)
     {
         juce::Image shot;
         testing_support::pumpFor(settleMs);
-        testing_support::pumpUntil(
-            [&] {
-                testing_support::paintPendingNow();
-                shot = grab();
-                return shot.isValid();
-            },
-            5000);
+        testing_support::pumpPosted();
+        testing_support::pumpUntil([&] {
+            testing_support::paintPendingNow();
+            shot = grab();
+            return shot.isValid();
+        });
         return shot;
     }
     void save(const juce::Image& image, const char* name) const { keepShot(image, name); }

@@ -45,7 +45,7 @@ protected:
         firmwareTables.setLatestLumaraVersions(defaultLatestLumaraVersion, defaultLatestLumaraVersion);
         start();
         using testing_support::pumpUntil;
-        ASSERT_TRUE(pumpUntil([&] { return findStage() != nullptr; }, 8000));
+        ASSERT_TRUE(pumpUntil([&] { return findStage() != nullptr; }));
         record = findStage();
         uid = record->uid;
         record->lumaraConnectRequest();
@@ -97,12 +97,12 @@ protected:
     // Waits for count messages under address.
     bool awaitSent(const std::string& address, std::size_t count)
     {
-        return testing_support::pumpUntil([&] { return sent(address).size() >= count; }, 5000);
+        return testing_support::pumpUntil([&] { return sent(address).size() >= count; });
     }
     // The fake's message reaching the model.
     bool tell(const sim::FakeVideoConsole::Message& message, const std::function<bool()>& arrived)
     {
-        return osc.sendMessage(message) && testing_support::pumpUntil(arrived, 5000);
+        return osc.sendMessage(message) && testing_support::pumpUntil(arrived);
     }
 
     netif::FakeInterfaceLister interfaces;
@@ -176,7 +176,7 @@ protected:
     {
         return tell({ "/show/mediaPath", { mediaFolder, std::int32_t(editable ? 1 : 0) } },
                     [&] { return client().mediaFolder.get() == juce::String(mediaFolder); })
-               && testing_support::pumpUntil([&] { return client().items.size() == count; }, 15000);
+               && testing_support::pumpUntil([&] { return client().items.size() == count; });
     }
 
     testing_support::TempFolder config;

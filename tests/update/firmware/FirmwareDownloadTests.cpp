@@ -390,15 +390,14 @@ TEST_F(FirmwareDownload, LinksInTheCacheAreNotFollowed)
 
 TEST_F(FirmwareDownload, SomeoneElsesFileInTheCacheIsReplaced)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only root can place a file of another user";
     const auto bytes = testing_support::noiseText(50000, 11);
     const auto archive = serve("fw.bin", bytes);
     const auto md5 = serveMd5Of(archive, "fw.md5");
     makeCache();
     const auto placed = cacheFolder() + "/archive.tar.gz";
     std::ofstream(placed, std::ios::binary) << bytes; // matches: only its owner is wrong
-    ASSERT_EQ(::chown(placed.c_str(), 65534, 65534), 0);
+    if (::chown(placed.c_str(), 65534, 65534) != 0)
+        GTEST_SKIP() << "giving a file to another user needs root, or a user namespace that maps a second id (scripts/test makes one from the subordinate ids of package uidmap)";
 
     auto ota = make(manifest(at(md5), at(archive)));
     EXPECT_EQ(ending(runFor(*ota)), State::Ready);

@@ -235,6 +235,26 @@ TEST(FetchManifests, FetchesAndReadsInTheOrderGivenOnAThreadOfTheirOwn)
     EXPECT_FALSE(failed[0].wasRead());
 }
 
+TEST(FetchManifests, ARefusedManifestIsToldAndReadsAsNone)
+{
+    FakeHttpsFetcher fetcher;
+    fetcher.respond("https://h.example/bad.json", 200, R"({"master-version": {"os-version": '2.0.1'}})");
+    fetcher.respond("https://h.example/good.json", 200, R"({"master-version": {"os-version": "2.0.1"}})");
+    ManualClock clock;
+    std::vector<std::string> lines;
+    RefusedTextNotices notices(clock, [&](const std::string& line) { lines.push_back(line); });
+    const auto manifests = FetchManifests(
+        fetcher, { "h.example/bad.json", "h.example/good.json", "h.example/none.json" }, notices);
+    ASSERT_EQ(manifests.size(), 3u);
+    EXPECT_FALSE(manifests[0].wasRead());
+    EXPECT_FALSE(manifests[0].isEmpty());
+    EXPECT_EQ(manifests[0].refusal(), "invalid value at byte 34");
+    EXPECT_EQ(manifests[1]["master-version"]["os-version"].text(), "2.0.1");
+    EXPECT_TRUE(manifests[2].refusal().empty()) << "no text came: nothing to refuse";
+    EXPECT_EQ(lines, std::vector<std::string> { "refused the update manifest https://h.example/bad.json (invalid value "
+                                                "at byte 34): nothing is offered from it" });
+}
+
 TEST(UpdateHost, AcceptsOnlyAHostWithAnOptionalPort)
 {
     for (const char* good : {"updates.example.com", "127.0.0.1", "127.0.0.1:8443", "[::1]", "[::1]:443", "localhost"})

@@ -154,8 +154,12 @@ void FirmwareUpdateItem::UpdateVersionTexts()
 {
     availableVersionText = {};
     currentVersionText = formatVersion(currentVersion.get());
-    if (currentVersion.get() != availableVersion.get())
-        availableVersionText = formatVersion(availableVersion.get());
+    // A version nobody knows (none offered, 0.0.0, or none told yet) is
+    // never shown as an update.
+    const auto offered = availableVersion.get();
+    const bool known = !offered.isZero() && offered != FirmwareVersion::unknown();
+    if (known && currentVersion.get() != offered)
+        availableVersionText = formatVersion(offered);
     else if (needsUpdate.get())
         currentVersionText << "!";
     UpdateButtonVisibility();

@@ -1,8 +1,9 @@
 #include "ui/console/channels/ChanConfigCompBase.h"
 
-#include "ui/console/processing/ZarnexProcessingUI.h"
+#include "ui/console/processing/processors/ZarnexProcessingUI.h"
 
 #include "common/ThreadChecks.h"
+#include "engine/KnownUsbDevices.h"
 #include "sync/records/ChannelRecords.h"
 #include "sync/records/InputSourceRecords.h"
 #include "sync/tree/Vocabulary.h"
@@ -10,17 +11,18 @@
 #include "ui/common/UIColours.h"
 #include "ui/console/channels/ChannelSource.h"
 #include "ui/console/channels/PageDots.h"
-#include "ui/console/kit/BackArrowButton.h"
-#include "ui/console/kit/CloseWindowButton.h"
-#include "ui/console/kit/ConsoleGradients.h"
-#include "ui/console/kit/MxDialogPopup.h"
-#include "ui/console/processing/ChannelEffects.h"
+#include "ui/console/kit/buttons/BackArrowButton.h"
+#include "ui/console/kit/buttons/CloseWindowButton.h"
+#include "ui/console/kit/looks/ConsoleGradients.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
+#include "ui/console/processing/effects/ChannelEffects.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr int configPageWidth = 780;
+constexpr int processorPageWidth = 735, processorPageHeight = 346;
 constexpr int configPanelWidth = 344;
 constexpr float swatchFootShade = 0.8333333f;
 constexpr float configDisabledAlpha = 0.4f;
@@ -352,11 +354,7 @@ ChanConfigCompBase::ChanConfigCompBase(int pageType, SyncMultiClient& c, sigslot
 
     closeButton->setSize(34, 34);
     closeButton->setDescription("Close Channel Configuration");
-    closeButton->onClick = [this] {
-        windowShown(false);
-        if (boardType.Get() != 2)
-            currentChannel.selectedChannel.Set(-1);
-    };
+    closeButton->onClick = [this] { Close(); };
     backButton->setSize(34, 34);
     backButton->setDescription("Back to Channel Configuration");
     backButton->onClick = [this] {
@@ -390,6 +388,12 @@ ChanConfigCompBase::ChanConfigCompBase(int pageType, SyncMultiClient& c, sigslot
     overwriteDialog->textChanged();
     addChildComponent(*overwriteDialog);
     overwriteSlot = presetOverwriteRequest.connect([this](ButtonActions a) { ShowOverwritePrompt(std::move(a)); });
+    // The window closed over the question answers it as cancelled: no
+    // question stays open, holding the pages' interaction, behind it.
+    windowSlot = windowShown.connect([this](bool open) {
+        if (!open && overwriteDialog->isVisible())
+            overwriteDialog->getContent().button2->onClick();
+    });
 
     selectedChannel.AddListener(this);
     currentChannel.selectedChannel.AddListener(this);
@@ -571,14 +575,20 @@ void ChanConfigCompBase::UpdateView()
     repaint();
 }
 
-bool ChanConfigCompBase::Steppable(int channel) const
+bool ChanConfigCompBase::HasChannel(int channel) const
 {
-    return channelSourceOf(*channels[size_t(channel)]) != -1;
+    return Channels::onModel(ConsoleModel::flagship, channel);
 }
 
-bool ChanConfigCompact::Steppable(int channel) const
+bool ChanConfigCompact::HasChannel(int channel) const
 {
-    return channel != 4 && channel != 5 && ChanConfigCompBase::Steppable(channel);
+    return Channels::onModel(ConsoleModel::compact, channel);
+}
+
+bool ChanConfigCompBase::Steppable(int channel) const
+{
+    // A number outside the source table is no source, whatever the console says.
+    return HasChannel(channel) && InputSources::isSource(channelSourceOf(*channels[size_t(channel)]));
 }
 
 void ChanConfigCompBase::SelectPreviousChannel()
@@ -594,6 +604,9 @@ void ChanConfigCompBase::SelectNextChannel()
 void ChanConfigCompBase::Step(int direction)
 {
     const int c = currentChannel.selectedChannel.Get();
+    // From a channel the console has not, there is no next or previous one.
+    if (c != -1 && !HasChannel(c))
+        return;
     // A page with nothing selected starts the way back at channel 7.
     int candidate = direction < 0 ? (c < 0 ? 7 : (c + channelCount - 1) % channelCount)
                                   : (c < 0 ? 0 : (c + 1) % channelCount);
@@ -631,6 +644,13 @@ void ChanConfigCompBase::OnColourChanged(juce::Colour c)
 {
     if (OnShow())
         RecolourSourceImages(c);
+}
+
+void ChanConfigCompBase::Close()
+{
+    windowShown(false);
+    if (boardType.Get() != 2)
+        currentChannel.selectedChannel.Set(-1);
 }
 
 void ChanConfigCompBase::OnHostedDeviceChanged(int)
@@ -807,7 +827,11 @@ void ChanConfigCompBase::resized()
     previousButton->setBounds(g + 27, 24, 22, 22);
     nextButton->setBounds(g + dotsArea.getWidth() - 49, 24, 22, 22);
     effectsView->setBounds(0, 80, w, std::max(h - 80, 0));
-    processorView->setBounds((w - 760) / 2, 80, std::max(760 + (w - 760) % 2, 0), std::clamp(h - 80, 0, 335));
+    // The processor page at the size it is drawn for, its foot on the
+    // page's: its grooves lie at fixed places, and a lower page would run
+    // them into its bottom band.
+    const int pw = std::min(w, processorPageWidth), ph = std::min(h, processorPageHeight);
+    processorView->setBounds((w - pw) / 2, h - ph, pw, ph);
     const int panelHeight = std::max(h - 104, 0);
     leftPanelArea = { 40, 80, std::clamp(w - 40, 0, configPanelWidth), panelHeight };
     rightPanelArea = { w - 381, 80, std::clamp(w - 37 - (w - 381), 0, configPanelWidth), panelHeight };

@@ -13,7 +13,7 @@
 #include "records/ConsoleTypes.h"
 #include "session/BaseSessionInfo.h"
 #include "sync/tree/SyncProperty.h"
-#include "ui/console/kit/ColorsSliderLookAndFeel.h"
+#include "ui/console/kit/looks/ColorsSliderLookAndFeel.h"
 #include "ui/processing/ProcessingTypes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -129,12 +129,18 @@ public:
     void RefreshSourceImage();
     void BindChannel();
     void UnbindChannel();
-    virtual bool Steppable(int channel) const;
+    // Whether the page's console model has the channel.
+    virtual bool HasChannel(int channel) const;
+    // A channel of the model fed by one of the console's sources.
+    bool Steppable(int channel) const;
     void SelectPreviousChannel();
     void SelectNextChannel();
     void ToggleColourSelector();
     void OnColourChanged(juce::Colour c);
     void OnHostedDeviceChanged(int productId);
+    // What the close button does: hides the window and clears the console's
+    // channel selection, unless the board keeps it (board type 2).
+    void Close();
     // Asks before a preset of the same name is overwritten: "Overwrite" runs
     // the first action, "Cancel" the second. Only on the page on show.
     void ShowOverwritePrompt(ButtonActions actions);
@@ -192,7 +198,7 @@ protected:
 private:
     void Step(int direction);
     sigslot::scoped_connection processorTypeSlot, processorPageSlot;
-    sigslot::scoped_connection hideSlot, processorSlot, effectsSlot, colourSlot, sourceSlot, overwriteSlot;
+    sigslot::scoped_connection hideSlot, processorSlot, effectsSlot, colourSlot, sourceSlot, overwriteSlot, windowSlot;
 };
 
 class ChanConfigMXS final : public ChanConfigCompBase
@@ -215,8 +221,7 @@ public:
     {
     }
     ~ChanConfigCompact() override;
-    // The compact console has no channels 4 and 5.
-    bool Steppable(int channel) const override;
+    bool HasChannel(int channel) const override;
     void UpdateSourceImage() override;
     void resized() override;
 };

@@ -2,8 +2,8 @@
 
 #include "ui/common/AppFont.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/KitLabels.h"
-#include "ui/console/kit/OnOffButton.h"
+#include "ui/console/kit/buttons/OnOffButton.h"
+#include "ui/console/kit/labels/KitLabels.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "ui/common/SvgDrawable.h"
 #include "ui/console/channels/ConfigToggleBase.h"
-#include "ui/console/kit/OnOffButton.h"
+#include "ui/console/kit/buttons/OnOffButton.h"
 
 namespace {
 

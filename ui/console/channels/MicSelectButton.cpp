@@ -5,7 +5,7 @@
 #include "ui/common/ProductPictures.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/KitLabels.h"
+#include "ui/console/kit/labels/KitLabels.h"
 
 #include <array>
 

@@ -5,7 +5,7 @@
 #include "sync/records/InputSourceRecords.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/channels/ChannelSource.h"
-#include "ui/console/kit/ConsoleGradients.h"
+#include "ui/console/kit/looks/ConsoleGradients.h"
 
 #include <algorithm>
 

@@ -8,10 +8,10 @@
 #include "sync/records/InputSourceRecords.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/channels/SIPCallButton.h"
-#include "ui/console/kit/BasicMxButton.h"
-#include "ui/console/kit/InputGainSetup.h"
-#include "ui/console/processing/ResetSIPNavigation.h"
+#include "ui/console/calling/common/ResetSIPNavigation.h"
+#include "ui/console/calling/common/SIPCallButton.h"
+#include "ui/console/kit/buttons/BasicMxButton.h"
+#include "ui/console/kit/widgets/InputGainSetup.h"
 
 using SIPUtils::SlotState;
 

@@ -11,7 +11,7 @@
 #include "records/ConsoleTypes.h"
 #include "records/ShellViewTypes.h"
 #include "sync/tree/SyncProperty.h"
-#include "ui/console/channels/SIPUtils.h"
+#include "ui/console/calling/common/SIPUtils.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

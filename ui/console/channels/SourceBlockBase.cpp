@@ -1,6 +1,6 @@
 #include "ui/console/channels/SourceBlockBase.h"
 
-#include "ui/console/kit/InputGainSetup.h"
+#include "ui/console/kit/widgets/InputGainSetup.h"
 
 namespace {
 constexpr int footMargin = 6;

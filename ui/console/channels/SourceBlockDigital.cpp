@@ -6,7 +6,7 @@
 #include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/channels/TilePlateButton.h"
-#include "ui/console/kit/InputGainSetup.h"
+#include "ui/console/kit/widgets/InputGainSetup.h"
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,7 @@
 #include "sync/records/ChannelRecords.h"
 #include "sync/records/InputSourceRecords.h"
 #include "ui/console/channels/TilePlateButton.h"
-#include "ui/console/kit/MultilineLabel.h"
+#include "ui/console/kit/labels/MultilineLabel.h"
 
 SourceBlockMxBase::SourceBlockMxBase(SyncMultiClient& c, ProcessingProperties& source, ProcessingProperties& hosted,
                                      Property_Base<bool>& usb2, Property_Base<bool>& gain, Property_Base<bool>& offset,

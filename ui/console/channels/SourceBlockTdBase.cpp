@@ -10,8 +10,8 @@
 #include "ui/console/channels/InstToggle.h"
 #include "ui/console/channels/SourceBlockDigital.h"
 #include "ui/console/channels/SourceBlockUSB2.h"
-#include "ui/console/kit/InputGainSetup.h"
-#include "ui/console/kit/OnOffButton.h"
+#include "ui/console/kit/buttons/OnOffButton.h"
+#include "ui/console/kit/widgets/InputGainSetup.h"
 
 #include <algorithm>
 

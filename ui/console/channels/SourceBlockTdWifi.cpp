@@ -9,8 +9,8 @@
 #include "ui/console/channels/ChannelSource.h"
 #include "ui/console/channels/MicSelectButton.h"
 #include "ui/console/channels/TilePlateButton.h"
-#include "ui/console/kit/InputGainSetup.h"
-#include "ui/console/kit/MultilineLabel.h"
+#include "ui/console/kit/labels/MultilineLabel.h"
+#include "ui/console/kit/widgets/InputGainSetup.h"
 
 #include <algorithm>
 

@@ -8,8 +8,8 @@
 #include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/channels/ConfigToggleBase.h"
-#include "ui/console/kit/InputGainSetup.h"
-#include "ui/console/kit/OnOffButton.h"
+#include "ui/console/kit/buttons/OnOffButton.h"
+#include "ui/console/kit/widgets/InputGainSetup.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "ui/common/AppFont.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/KitLabels.h"
+#include "ui/console/kit/labels/KitLabels.h"
 
 namespace {
 constexpr unsigned plateColour = 112;

@@ -13,7 +13,7 @@
 #include "ui/console/device/ChannelColorPopup.h"
 #include "ui/console/device/LinkButton.h"
 #include "ui/console/device/SourcePictures.h"
-#include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 #include "update/manifest/VersionTriple.h"
 
 #include <algorithm>

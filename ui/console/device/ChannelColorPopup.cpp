@@ -3,10 +3,29 @@
 #include "sync/records/ChannelRecords.h"
 #include "sync/records/InputSourceRecords.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/ColorsSliderLookAndFeel.h"
-#include "ui/console/kit/ConsoleGradients.h"
+#include "ui/console/kit/looks/ColorsSliderLookAndFeel.h"
+#include "ui/console/kit/looks/ConsoleGradients.h"
+
+#include "ui/console/kit/buttons/CloseWindowButton.h"
 
 #include <algorithm>
+
+namespace {
+
+class PopupButtonLook final : public juce::LookAndFeel_V4
+{
+public:
+    juce::Button* createDocumentWindowButton(int) override
+    {
+        auto* b = new CloseWindowButton();
+        b->setDescription(TRANS("Close"));
+        return b;
+    }
+};
+
+constexpr int closeButtonSize = 35, closeButtonGap = 10;
+
+} // namespace
 
 ChannelColorPicker::ChannelColorPicker(Property_Base<int>& pickerChannel, SyncMultiClient& c)
     : colourPickerChannel(pickerChannel), client(c), sliderLookAndFeel(std::make_unique<ColorsSliderLookAndFeel>())
@@ -77,8 +96,11 @@ void ChannelColorPicker::resized()
 }
 
 ChannelColorPopup::ChannelColorPopup(Property_Base<int>& pickerChannel)
-    : juce::DialogWindow("ColorPicker", GetUIColour(3), false, false, 1.0f), colourPickerChannel(pickerChannel)
+    : juce::DialogWindow("ColorPicker", GetUIColour(3), false, false, 1.0f),
+      colourPickerChannel(pickerChannel),
+      buttonLook(std::make_unique<PopupButtonLook>())
 {
+    setLookAndFeel(buttonLook.get());
     setTitleBarButtonsRequired(juce::DocumentWindow::closeButton, false);
     // Set directly: the window would make the colour opaque on a display
     // without a compositor, and the page must show through.
@@ -88,6 +110,8 @@ ChannelColorPopup::ChannelColorPopup(Property_Base<int>& pickerChannel)
 
 ChannelColorPopup::~ChannelColorPopup()
 {
+    // The window's buttons come from the look: both go before it does.
+    setLookAndFeel(nullptr);
     clearContentComponent();
     picker.reset();
     closeConnection.disconnect();
@@ -112,6 +136,8 @@ void ChannelColorPopup::mouseDown(const juce::MouseEvent& e)
     colourPickerChannel.set(-1);
 }
 
+void ChannelColorPopup::paint(juce::Graphics&) {}
+
 void ChannelColorPopup::resized()
 {
     if (picker == nullptr)
@@ -122,6 +148,8 @@ void ChannelColorPopup::resized()
     const int a = h - std::min(h, 37);
     const int ph = std::min(a, 35);
     picker->setBounds(x, a - ph, (w - x) - std::min(w - x, 331), ph);
+    if (auto* close = getCloseButton())
+        close->setBounds(picker->getRight() + closeButtonGap, picker->getY(), closeButtonSize, closeButtonSize);
 }
 
 void ChannelColorPopup::closeButtonPressed()

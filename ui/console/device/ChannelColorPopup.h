@@ -53,6 +53,9 @@ public:
     void setPicker(std::unique_ptr<ChannelColorPicker> picker);
 
     void mouseDown(const juce::MouseEvent& e) override;
+    // Nothing: no frame and no title band, the page shows through.
+    void paint(juce::Graphics& g) override;
+    // The picker, and the close button beside its right end.
     void resized() override;
     void closeButtonPressed() override;
     void HidePopup();
@@ -62,6 +65,8 @@ public:
     std::unique_ptr<ChannelColorPicker> picker;
 
 private:
+    // Makes the window's close button the console kit's.
+    std::unique_ptr<juce::LookAndFeel> buttonLook;
     sigslot::scoped_connection closeConnection;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ChannelColorPopup)

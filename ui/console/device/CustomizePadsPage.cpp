@@ -2,8 +2,8 @@
 
 #include "ui/common/SvgDrawable.h"
 #include "ui/console/device/TidelPages.h"
-#include "ui/console/kit/MultilineLabel.h"
-#include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/kit/labels/MultilineLabel.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 #include "ui/console/pads/PadTypeTab.h"
 #include "ui/console/pads/PadsFXPage.h"
 #include "ui/console/pads/PadsMidiPage.h"

@@ -5,8 +5,8 @@
 #include "ui/common/AppFont.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/device/TidelPages.h"
-#include "ui/console/kit/DeviceImages.h"
-#include "ui/console/kit/ShowSelectButton.h"
+#include "ui/console/kit/buttons/ShowSelectButton.h"
+#include "ui/console/kit/images/DeviceImages.h"
 
 #include <algorithm>
 #include <array>

@@ -14,8 +14,8 @@
 #include "ui/console/device/MXSHomePanel.h"
 #include "ui/console/device/SourceDragContainer.h"
 #include "ui/console/device/TidelPages.h"
-#include "ui/console/kit/LockoutOverlays.h"
-#include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/kit/windows/LockoutOverlays.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 #include "ui/console/pads/PadsFXPage.h"
 #include "ui/console/settings/DeviceConfigPanel.h"
 

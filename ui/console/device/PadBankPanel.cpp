@@ -10,7 +10,7 @@
 #include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/device/TidelPages.h"
-#include "ui/console/kit/ColorsSliderLookAndFeel.h"
+#include "ui/console/kit/looks/ColorsSliderLookAndFeel.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -91,6 +91,16 @@ int colourIndexOf(const Pad& pad)
     return pad.padColourIndex.Get();
 }
 
+// The pad's type as the console's tree holds it, the cache while the tree
+// holds no number.
+Pad::PadTypeIds treeTypeOf(const Pad& pad)
+{
+    const auto* v = pad.padType.getNode().getPropertyPointer(pad.padType.getPropertyName());
+    if (v == nullptr || !(v->isInt() || v->isInt64() || v->isDouble()))
+        return pad.padType.Get();
+    return static_cast<Pad::PadTypeIds>(static_cast<int>(*v));
+}
+
 } // namespace
 
 juce::Colour padColour(int index)
@@ -112,6 +122,7 @@ PadButton::PadButton(const Context& c, std::shared_ptr<Pad> p, int n, bool prese
     setAlpha(pad == nullptr ? 0.5f : 1.0f);
     if (pad != nullptr)
     {
+        treeType = treeTypeOf(*pad);
         pad->padName.AddListener(static_cast<SyncPropertyBase<juce::String>::Listener*>(this));
         pad->padColourIndex.AddListener(static_cast<SyncPropertyBase<int>::Listener*>(this));
         pad->padType.AddListener(static_cast<SyncPropertyBase<Pad::PadTypeIds>::Listener*>(this));
@@ -196,15 +207,12 @@ void PadButton::OnChanged(SyncPropertyBase<int>&)
         context.colourChanged(colourIndexOf(*pad));
 }
 
-void PadButton::OnChanging(SyncPropertyBase<Pad::PadTypeIds>& p, const Pad::PadTypeIds& next)
-{
-    // A full sync reports every value again: only a real change recolours.
-    typeChanging = next != p.Get();
-}
-
 void PadButton::OnChanged(SyncPropertyBase<Pad::PadTypeIds>&)
 {
-    if (!std::exchange(typeChanging, false))
+    // The program's own write is cached before the tree has it: a tile built
+    // in between knows the change from the tree's value, not the cache.
+    const auto type = pad->padType.Get();
+    if (type == std::exchange(treeType, type))
         return;
     const int colour = ((pad->padIdx.Get() % 12) + 12) % 12;
     pad->padColourIndex.Set(colour);

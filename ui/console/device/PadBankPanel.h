@@ -75,7 +75,6 @@ public:
 private:
     void OnChanged(SyncPropertyBase<juce::String>&) override;
     void OnChanged(SyncPropertyBase<int>&) override;
-    void OnChanging(SyncPropertyBase<MxSyncTypes::Pad::PadTypeIds>&, const MxSyncTypes::Pad::PadTypeIds&) override;
     void OnChanged(SyncPropertyBase<MxSyncTypes::Pad::PadTypeIds>&) override;
     void OnChanged(SyncPropertyBase<bool>&) override;
     void OnChanged(SyncPropertyBase<double>&) override;
@@ -92,7 +91,9 @@ private:
     juce::Rectangle<int> iconBounds, nameBounds, hintBounds;
     juce::String nameText, hintText;
     juce::Font font;
-    bool typeChanging = false;
+    // The type the console's tree held when the tile last looked: a report
+    // of the same type again (a full sync) is no change.
+    MxSyncTypes::Pad::PadTypeIds treeType {};
     sigslot::scoped_connection dragLink;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PadButton)

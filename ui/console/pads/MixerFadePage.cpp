@@ -4,7 +4,7 @@
 #include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
 #include "ui/common/WidgetAnnouncer.h"
-#include "ui/console/kit/DeviceConfigButton.h"
+#include "ui/console/kit/buttons/DeviceConfigButton.h"
 #include "ui/console/pads/DraggableValueLabel.h"
 
 #include "common/ThreadChecks.h"

@@ -3,7 +3,7 @@
 #include "ui/common/AppFont.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/DeviceConfigButton.h"
+#include "ui/console/kit/buttons/DeviceConfigButton.h"
 
 #include "common/ThreadChecks.h"
 #include "sync/records/MxSyncEffects.h"

@@ -3,7 +3,7 @@
 #include "ui/common/AppFont.h"
 #include "ui/common/ShownDeviceText.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/pads/SipButton.h"
+#include "ui/console/calling/common/SipButton.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "records/FirmwareVersion.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/MxDialogPopup.h"
-#include "ui/console/processing/MasterProcessors.h"
-#include "ui/console/settings/SettingsDrawing.h"
+#include "ui/console/kit/images/SettingsDrawing.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
+#include "ui/console/processing/master/MasterProcessors.h"
 
 #include <array>
 

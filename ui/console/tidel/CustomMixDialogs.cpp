@@ -4,7 +4,7 @@
 #include "ui/common/AppFont.h"
 #include "ui/common/ShownDeviceText.h"
 #include "ui/common/WrappedTextLabel.h"
-#include "ui/console/settings/SettingsDrawing.h"
+#include "ui/console/kit/images/SettingsDrawing.h"
 
 namespace {
 

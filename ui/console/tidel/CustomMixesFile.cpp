@@ -1,9 +1,8 @@
 #include "ui/console/tidel/CustomMixesFile.h"
 
-#include "common/JsonNesting.h"
+#include "common/JsonReader.h"
+#include "common/RefusedTextNotices.h"
 #include "platform/storage/UserFiles.h"
-
-#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <charconv>
@@ -125,25 +124,22 @@ void appendNumber(std::string& out, double v)
 }
 
 // One profile's member value, or nothing when it is not the file's shape.
-std::optional<TidelMixPreset> readProfile(const rapidjson::Value& value, bool& incomplete)
+std::optional<TidelMixPreset> readProfile(const JsonValue& value, bool& incomplete)
 {
-    if (!value.IsArray())
+    if (!value.isArray())
         return std::nullopt;
     std::map<std::string, float, std::less<>> values;
-    for (const auto& element : value.GetArray())
+    for (const auto element : value)
     {
-        if (!element.IsObject())
+        const auto key = element["key"];
+        const auto number = element["value"].number();
+        if (!key.isString() || !number.has_value())
             return std::nullopt;
-        const auto key = element.FindMember("key");
-        const auto number = element.FindMember("value");
-        if (key == element.MemberEnd() || number == element.MemberEnd() || !key->value.IsString()
-            || !number->value.IsNumber())
-            return std::nullopt;
-        const auto f = static_cast<float>(number->value.GetDouble());
+        const auto f = static_cast<float>(*number);
         // A NaN or Infinity literal, or a number beyond a float: no level.
         if (!std::isfinite(f))
             return std::nullopt;
-        values.emplace(std::string(key->value.GetString(), key->value.GetStringLength()), f);
+        values.emplace(std::string(key.text()), f);
     }
     TidelMixPreset mix;
     for (unsigned i = 0; i < 14; ++i)
@@ -219,24 +215,26 @@ CustomMixesRead parseCustomMixes(std::string_view text)
     if (text.empty())
         return read;
     read.leftOut = true;
-    if (static_cast<juce::int64>(text.size()) > maxCustomMixesFileBytes
-        || !juce::CharPointer_UTF8::isValidString(text.data(), static_cast<int>(text.size()))
-        || !jsonNestsWithin(text, maxCustomMixesFileDepth))
+    JsonLimits limits;
+    limits.maxBytes = static_cast<std::size_t>(maxCustomMixesFileBytes);
+    limits.maxDepth = maxCustomMixesFileDepth;
+    limits.emptyNames = true;
+    limits.integersWithin64Bits = false; // levels, read as doubles
+    limits.nanAndInfinity = true;        // a level of its own: that profile alone is skipped
+    const auto doc = JsonDocument::read(text, limits);
+    if (!doc.wasRead() || !doc.root().isObject())
+    {
+        read.refusal = doc.wasRead() ? "its top level is no object" : doc.refusal();
         return read;
-    rapidjson::Document doc;
-    constexpr unsigned flags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNanAndInfFlag
-                               | rapidjson::kParseValidateEncodingFlag;
-    doc.Parse<flags>(text.data(), text.size());
-    if (doc.HasParseError() || !doc.IsObject())
-        return read;
+    }
     read.leftOut = false;
     std::set<std::string, std::less<>> seen;
-    for (const auto& member : doc.GetObject())
+    for (const auto member : doc.root())
     {
-        std::string name(member.name.GetString(), member.name.GetStringLength());
+        std::string name(member.name());
         if (!seen.insert(name).second)
             continue;
-        auto mix = readProfile(member.value, read.incomplete);
+        auto mix = readProfile(member, read.incomplete);
         if (!mix)
         {
             read.leftOut = true;
@@ -264,7 +262,7 @@ bool SaveCustomMixes(CustomMixList& list)
     return storage::replaceFileContents(file, text.data(), text.size());
 }
 
-void LoadCustomMixes(CustomMixList& list)
+void LoadCustomMixes(CustomMixList& list, RefusedTextNotices& notices)
 {
     const auto file = GetCustomMixesFile();
     const auto path = file.getFullPathName().toStdString();
@@ -288,6 +286,9 @@ void LoadCustomMixes(CustomMixList& list)
     juce::MemoryBlock bytes;
     in.readIntoMemoryBlock(bytes, static_cast<std::size_t>(maxCustomMixesFileBytes + 1));
     auto read = parseCustomMixes({ static_cast<const char*>(bytes.getData()), bytes.getSize() });
+    if (!read.refusal.empty())
+        notices.refused("the custom mixes file " + path, read.refusal,
+                        "its profiles are not offered, and it is kept aside at the next save");
     for (auto& mix : read.mixes)
         list.mixes.push_back(std::move(mix));
     list.fileKeptAside = read.leftOut;

@@ -3,6 +3,7 @@
 // object with a member per profile in list order. Message thread only.
 #pragma once
 
+#include "common/RefusedTextNotices.h"
 #include "common/sigslot.h"
 #include "ui/console/tidel/TidelMixPresets.h"
 
@@ -22,7 +23,7 @@ struct CustomMixList
     bool fileKeptAside = false;
 };
 
-// The file is untrusted: beyond these it is refused before any parser.
+// The file is untrusted: beyond these it is refused as a whole.
 inline constexpr juce::int64 maxCustomMixesFileBytes = 16 * 1024 * 1024;
 inline constexpr int maxCustomMixesFileDepth = 8;
 inline constexpr int keptCustomMixesCopies = 5;
@@ -42,12 +43,15 @@ std::string formatCustomMixes(const std::vector<TidelMixPreset>& mixes);
 
 // What a text held: the profiles read, whether one lacked keys (the file is
 // to be completed) and whether anything was left out (a profile skipped or
-// the whole text refused).
+// the whole text refused, then with the reason). The text is read by the
+// program's JSON reader within the bounds above; NaN and Infinity are
+// numbers (a profile holding one is skipped alone).
 struct CustomMixesRead
 {
     std::vector<TidelMixPreset> mixes;
     bool incomplete = false;
     bool leftOut = false;
+    std::string refusal;
 };
 CustomMixesRead parseCustomMixes(std::string_view text);
 
@@ -58,4 +62,5 @@ bool SaveCustomMixes(CustomMixList& list);
 
 // Appends the file's profiles to the (empty) list; a profile that cannot
 // be read is skipped alone, and an incomplete file is rewritten completed.
-void LoadCustomMixes(CustomMixList& list);
+// A file refused as a whole is told to notices.
+void LoadCustomMixes(CustomMixList& list, RefusedTextNotices& notices = refusedTextNotices());

@@ -2,8 +2,8 @@
 
 #include "sync/records/ConsoleRecords.h"
 #include "ui/common/AppFont.h"
-#include "ui/console/kit/CloseWindowButton.h"
-#include "ui/console/kit/MXSLookAndFeel.h"
+#include "ui/console/kit/buttons/CloseWindowButton.h"
+#include "ui/console/kit/looks/MXSLookAndFeel.h"
 
 #include <algorithm>
 

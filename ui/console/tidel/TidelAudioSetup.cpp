@@ -6,7 +6,7 @@
 #include "sync/records/ConsoleRecords.h"
 #include "sync/tree/Vocabulary.h"
 #include "ui/common/AppFont.h"
-#include "ui/console/settings/SettingsDrawing.h"
+#include "ui/console/kit/images/SettingsDrawing.h"
 #include "ui/console/tidel/CustomMixDialogs.h"
 #include "ui/console/tidel/CustomMixesFile.h"
 #include "ui/console/tidel/MixProfileSelector.h"

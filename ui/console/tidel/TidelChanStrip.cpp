@@ -4,7 +4,7 @@
 #include "engine/HidDevices.h"
 #include "session/OrvanePropertyEngine.h"
 #include "session/Session.h"
-#include "ui/console/settings/SettingsDrawing.h"
+#include "ui/console/kit/images/SettingsDrawing.h"
 #include "ui/console/tidel/TidelIcons.h"
 
 #include <cmath>

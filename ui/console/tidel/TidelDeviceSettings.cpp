@@ -2,7 +2,7 @@
 
 #include "sync/records/ConsoleRecords.h"
 #include "ui/common/AppFont.h"
-#include "ui/console/settings/BrightnessConfig.h"
+#include "ui/console/settings/display/BrightnessConfig.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "common/sigslot.h"
-#include "ui/console/kit/TidelLookAndFeel.h"
+#include "ui/console/kit/looks/TidelLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #include "ui/console/voicefx/EchoInterface.h"
 
-#include "ui/console/processing/EffectPanelKit.h"
+#include "ui/console/processing/effects/EffectPanelKit.h"
 
 #include <cmath>
 

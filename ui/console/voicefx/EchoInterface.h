@@ -4,7 +4,7 @@
 // thread only.
 #pragma once
 
-#include "ui/console/processing/ChannelEcho.h"
+#include "ui/console/processing/effects/ChannelEcho.h"
 #include "ui/console/voicefx/ChannelPanelEditor.h"
 
 // The channel's echo panel laid out as the popup places it.

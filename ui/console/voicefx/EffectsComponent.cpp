@@ -6,7 +6,7 @@
 #include "ui/common/AppFont.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/DeviceConfigButton.h"
+#include "ui/console/kit/buttons/DeviceConfigButton.h"
 #include "ui/console/voicefx/EchoInterface.h"
 #include "ui/console/voicefx/MegaPhoneInterface.h"
 #include "ui/console/voicefx/PitchShiftInterface.h"

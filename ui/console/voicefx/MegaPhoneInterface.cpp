@@ -3,7 +3,7 @@
 #include "sync/records/MxSyncEffects.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/SvgDrawable.h"
-#include "ui/console/kit/MegaPhoneLookAndFeel.h"
+#include "ui/console/kit/looks/MegaPhoneLookAndFeel.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "common/ThreadChecks.h"
 #include "sync/records/MxSyncEffects.h"
 #include "sync/records/PadEffects.h"
-#include "ui/console/processing/EffectPanelKit.h"
+#include "ui/console/processing/effects/EffectPanelKit.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "ui/console/voicefx/ReverbInterface.h"
 
-#include "ui/console/processing/EffectPanelKit.h"
+#include "ui/console/processing/effects/EffectPanelKit.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // record. Message thread only.
 #pragma once
 
-#include "ui/console/processing/ChannelReverb.h"
+#include "ui/console/processing/effects/ChannelReverb.h"
 #include "ui/console/voicefx/ChannelPanelEditor.h"
 
 class ReverbInterface : public voicefx::ChannelPanelEditor<ChannelReverb>

@@ -3,8 +3,8 @@
 #include "sync/records/MxSyncEffects.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/RobotLookAndFeel.h"
-#include "ui/console/processing/EffectPanelKit.h"
+#include "ui/console/kit/looks/RobotLookAndFeel.h"
+#include "ui/console/processing/effects/EffectPanelKit.h"
 
 namespace {
 

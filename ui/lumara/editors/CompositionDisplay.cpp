@@ -72,10 +72,9 @@ void CompositionDisplay::LayerDisplay::paint(juce::Graphics& g)
     g.drawRect(getLocalBounds(), 12);
 }
 
-CompositionDisplay::CompositionDisplay(Session& s, SceneWithLayer& scene, juce::Component& handlesParent)
-    : session(s), sceneWithLayer(scene)
+CompositionDisplay::CompositionDisplay(Session& s, SceneWithLayer& scene) : session(s), sceneWithLayer(scene)
 {
-    transformEditor = std::make_unique<TransformEditor>(TransformEditSourceType::Layer, handlesParent, s.clock());
+    transformEditor = std::make_unique<TransformEditor>(TransformEditSourceType::Layer, s.clock());
     addChildComponent(*transformEditor);
     setSize(kFullFrame().getWidth(), kFullFrame().getHeight());
     setInterceptsMouseClicks(false, true);

@@ -38,9 +38,7 @@ public:
         sigslot::scoped_connection highlightLink;
     };
 
-    // handlesParent: the unscaled component the editor's handles and bar
-    // join; it outlives the display.
-    CompositionDisplay(Session& session, SceneWithLayer& scene, juce::Component& handlesParent);
+    CompositionDisplay(Session& session, SceneWithLayer& scene);
     ~CompositionDisplay() override;
 
     Property_Base<bool> shown { false };

@@ -44,9 +44,9 @@ int boxToPixels(float f, int size)
 
 } // namespace
 
-KeyingDisplay::KeyingDisplay(VideoSourceWithTransform& s, juce::Component& handlesParent, Clock& clock) : selection(s)
+KeyingDisplay::KeyingDisplay(VideoSourceWithTransform& s, Clock& clock) : selection(s)
 {
-    editor = std::make_unique<TransformEditor>(TransformEditSourceType::Key, handlesParent, clock);
+    editor = std::make_unique<TransformEditor>(TransformEditSourceType::Key, clock);
     addChildComponent(*editor);
     const auto canvas = kFullFrame();
     setSize(canvas.getWidth(), canvas.getHeight());

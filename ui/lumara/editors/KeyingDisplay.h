@@ -20,9 +20,7 @@ class TransformEditor;
 class KeyingDisplay final : public juce::Component
 {
 public:
-    // handlesParent: the window's unscaled component the editor's handles
-    // join; it outlives the display.
-    KeyingDisplay(VideoSourceWithTransform& selection, juce::Component& handlesParent, Clock& clock);
+    KeyingDisplay(VideoSourceWithTransform& selection, Clock& clock);
     ~KeyingDisplay() override;
 
     Property_Base<bool> shown { false };

@@ -205,8 +205,7 @@ void TransformFloatingEditor::resized()
     cornersSpinner->setBounds(r);
 }
 
-TransformEditor::TransformEditor(TransformEditSourceType sourceType, juce::Component& parent, Clock& clock)
-    : handlesParent(parent)
+TransformEditor::TransformEditor(TransformEditSourceType sourceType, Clock& clock)
 {
     positioner = std::make_unique<TransformPositioner>(transform, isEditing, editMode, cropType, snapRectangles,
                                                        snapGuides, snapSuppressed, activeHandle, sourceType, clock);
@@ -242,27 +241,40 @@ TransformEditor::~TransformEditor()
 {
     positioner->removeComponentListener(this);
     links.clear();
-    handlesParent.removeChildComponent(floatingEditor.get());
+    for (auto* c : handlesAndBar())
+        if (auto* parent = c->getParentComponent())
+            parent->removeChildComponent(c);
     floatingEditor.reset();
     for (auto it = scalers.rbegin(); it != scalers.rend(); ++it)
-    {
-        handlesParent.removeChildComponent(it->get());
         it->reset();
-    }
     positioner.reset();
+}
+
+std::array<juce::Component*, 9> TransformEditor::handlesAndBar() const
+{
+    std::array<juce::Component*, 9> pieces {};
+    for (std::size_t i = 0; i < scalers.size(); ++i)
+        pieces[i] = scalers[i].get();
+    pieces[8] = floatingEditor.get();
+    return pieces;
+}
+
+juce::Component* TransformEditor::handlesHost() const
+{
+    return dynamic_cast<juce::Component*>(findParentComponentOfClass<TransformHandlesHost>());
 }
 
 void TransformEditor::OnShownChanged(bool shown)
 {
-    for (auto& s : scalers)
+    auto* host = shown ? handlesHost() : nullptr;
+    // In member order, on top of the host's other children.
+    for (auto* c : handlesAndBar())
     {
-        handlesParent.removeChildComponent(s.get());
-        if (shown)
-            handlesParent.addChildComponent(*s);
+        if (auto* parent = c->getParentComponent())
+            parent->removeChildComponent(c);
+        if (host != nullptr)
+            host->addChildComponent(*c);
     }
-    handlesParent.removeChildComponent(floatingEditor.get());
-    if (shown)
-        handlesParent.addChildComponent(*floatingEditor);
     for (auto& s : scalers)
         s->setVisible(shown);
     floatingEditor->setVisible(shown);
@@ -278,7 +290,11 @@ void TransformEditor::componentMovedOrResized(juce::Component& c, bool, bool)
     const auto s = positioner->getScreenBounds();
     const int a = s.getX() + 2, b = s.getY() + 2;
     const int w = juce::jmax(s.getWidth() - 4, 0), h = juce::jmax(s.getHeight() - 4, 0);
-    const auto local = [this](juce::Point<int> screen) { return handlesParent.getLocalPoint(nullptr, screen); };
+    // Without a host the screen point itself.
+    auto* host = handlesHost();
+    const auto local = [host](juce::Point<int> screen) {
+        return host != nullptr ? host->getLocalPoint(nullptr, screen) : screen;
+    };
     // In the scalers' order.
     const juce::Point<int> centres[8] = { { a, b },         { a + w, b },
                                           { a + w / 2, b }, { a + w / 2, b + h },

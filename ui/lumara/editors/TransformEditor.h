@@ -8,6 +8,7 @@
 #pragma once
 
 #include "ui/lumara/editors/TransformCropper.h"
+#include "ui/lumara/editors/TransformHandlesHost.h"
 #include "ui/lumara/editors/TransformScaler.h"
 #include "ui/lumara/editors/TransformSpinners.h"
 
@@ -90,9 +91,7 @@ private:
 class TransformEditor : public juce::Component, private juce::ComponentListener
 {
 public:
-    // handlesParent: the window's unscaled component the handles and the bar
-    // join while the editor is shown; it outlives the editor.
-    TransformEditor(TransformEditSourceType sourceType, juce::Component& handlesParent, Clock& clock);
+    TransformEditor(TransformEditSourceType sourceType, Clock& clock);
     ~TransformEditor() override;
 
     Property_Base<bool> isShown { false };
@@ -116,6 +115,10 @@ public:
 private:
     void componentMovedOrResized(juce::Component&, bool wasMoved, bool wasResized) override;
 
-    juce::Component& handlesParent;
+    // The nearest enclosing TransformHandlesHost; none outside one.
+    juce::Component* handlesHost() const;
+    // The eight scalers, then the bar.
+    std::array<juce::Component*, 9> handlesAndBar() const;
+
     std::vector<sigslot::scoped_connection> links;
 };

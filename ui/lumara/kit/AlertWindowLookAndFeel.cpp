@@ -4,6 +4,7 @@
 #include "ui/common/StyleKeys.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -92,12 +93,33 @@ juce::AlertWindow* AlertWindowLookAndFeel::createAlertWindow(const juce::String&
     return window;
 }
 
+int AlertWindowLookAndFeel::textOffsetIn(int h, int textAreaTop, float firstLineTop, bool withIcon)
+{
+    constexpr int offset = 15;
+    if (!withIcon)
+        return offset;
+    const int top = std::min(h, 15);
+    const int bandBottom = top + std::min(h - top, 60);
+    return std::max(offset, bandBottom - textAreaTop - int(std::floor(firstLineTop)));
+}
+
 void AlertWindowLookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert,
                                           const juce::Rectangle<int>& textArea, juce::TextLayout& textLayout)
 {
     g.fillAll(juce::Colour(0xff232323));
     g.setColour(alert.findColour(juce::AlertWindow::textColourId));
-    textLayout.draw(g, textArea.translated(0, 15).toFloat());
+    // JUCE puts the message after two empty lines, which would print its
+    // first line across the icon: the text goes below the icon's band.
+    float firstLineTop = 0.0f;
+    for (int i = 0; i < textLayout.getNumLines(); ++i)
+        if (const auto& line = textLayout.getLine(i); line.getLineBoundsX().getLength() > 0.5f)
+        {
+            firstLineTop = line.getLineBoundsY().getStart();
+            break;
+        }
+    const bool withIcon = icon != nullptr && icon->getParentComponent() == &alert;
+    const int dy = textOffsetIn(alert.getHeight(), textArea.getY(), firstLineTop, withIcon);
+    textLayout.draw(g, textArea.translated(0, dy).toFloat());
 }
 
 juce::Array<int> AlertWindowLookAndFeel::getWidthsForTextButtons(juce::AlertWindow&,

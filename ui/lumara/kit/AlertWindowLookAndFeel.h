@@ -22,8 +22,12 @@ public:
     ~AlertWindowLookAndFeel() override;
 
     // Where the icon goes in a window of w x h: centred, in a 60-px band 15 px
-    // below the top.
+    // below the top. The text comes below the band.
     static juce::Rectangle<int> iconBoundsIn(int w, int h, int iconWidth, int iconHeight);
+    // How far the text is drawn below JUCE's text area in a window of height
+    // h: 15 px, and with an icon as far again as keeps the text's first
+    // printed line (firstLineTop, in the area) below the icon's band.
+    static int textOffsetIn(int h, int textAreaTop, float firstLineTop, bool withIcon);
 
     // One button: result 1, Escape and Return. Two: 0 with Escape (the safe
     // one, on the left), then 1 with Return. Any other count: none.

@@ -1,6 +1,7 @@
 #include "ui/lumara/kit/LumaraLookAndFeel.h"
 
 #include "ui/common/AppFont.h"
+#include "ui/common/ClosingWindowWatch.h"
 #include "ui/common/StyleKeys.h"
 #include "ui/lumara/kit/LumaraFont.h"
 
@@ -234,6 +235,12 @@ void LumaraLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectang
     g.setColour(colour);
     g.setFont(getPopupMenuFont());
     g.drawText(text, rest, juce::Justification::centredLeft, true);
+}
+
+void LumaraLookAndFeel::preparePopupMenuWindow(juce::Component& window)
+{
+    juce::LookAndFeel_V4::preparePopupMenuWindow(window);
+    ClosingWindowWatch::watch(window);
 }
 
 juce::Font LumaraLookAndFeel::getPopupMenuFont()

@@ -43,6 +43,8 @@ public:
                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
                            const juce::Colour* textColour) override;
     juce::Font getPopupMenuFont() override;
+    // What a menu window covered is repainted as it closes (ClosingWindowWatch).
+    void preparePopupMenuWindow(juce::Component& window) override;
     // Separators 50 x 2; items 36 high and the text's width plus 72.
     void getIdealPopupMenuItemSize(const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                    int& idealWidth, int& idealHeight) override;

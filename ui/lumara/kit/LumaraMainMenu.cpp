@@ -46,9 +46,13 @@ LumaraMainMenu::AboutPopOver::AboutPopOver(Session& s, Property_Base<BaseSession
 LumaraMainMenu::AboutPopOver::~AboutPopOver()
 {
     // The call-out and its content borrow this look, and JUCE deletes the
-    // box later: a box still up must not keep the look past this point.
+    // box later: a box still up must not keep the look past this point. It
+    // closes too: with its window gone it would stand empty.
     if (auto* box = findParentComponentOfClass<juce::CallOutBox>())
+    {
         box->setLookAndFeel(nullptr);
+        box->exitModalState(0);
+    }
     if (auto* content = getParentComponent())
     {
         content->removeChildComponent(this);

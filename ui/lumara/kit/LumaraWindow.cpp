@@ -1,6 +1,7 @@
 #include "ui/lumara/kit/LumaraWindow.h"
 
 #include "common/ThreadChecks.h"
+#include "platform/desktop/WorkArea.h"
 #include "session/OrvaneSession.h"
 #include "ui/lumara/kit/LumaraLookAndFeelWithTitlebar.h"
 
@@ -70,7 +71,8 @@ void LumaraWindow::ShowCentredOn(juce::Component& anchor)
         // An anchor on no display: the main one.
         if (display == nullptr)
             display = displays.getPrimaryDisplay();
-        const auto area = display != nullptr ? display->totalArea : juce::Rectangle<int>(centre, centre);
+        // Inside what the window manager leaves to windows, clear of panels.
+        const auto area = display != nullptr ? workAreaOf(*display) : juce::Rectangle<int>(centre, centre);
         const int w = getWidth(), h = getHeight();
         int x = centre.x - w / 2, y = centre.y - h / 2;
         // The right and bottom edges win over the left and top ones.

@@ -40,9 +40,9 @@ public:
     // Ctrl+W and Alt+F4 close the window.
     bool keyPressed(const juce::KeyPress&) override;
 
-    // Off the desktop or hidden: shown centred on anchor, inside the
-    // anchor's monitor (the main one when the anchor lies on none), shifted,
-    // never shrunk. In every case brought to the front with the focus.
+    // Off the desktop or hidden: shown centred on anchor, inside the part of
+    // the anchor's monitor (the main one when the anchor lies on none) that
+    // panels leave free, shifted, never shrunk. In every case brought to the front with the focus.
     void ShowCentredOn(juce::Component& anchor);
     void show(juce::Component& anchor) { ShowCentredOn(anchor); }
 

@@ -6,30 +6,24 @@
 #include <algorithm>
 #include <cmath>
 
-NameEditor::NameEditor(juce::Justification justification, int mode, const juce::Font& f, float pointHeight)
-    : editMode(mode)
+namespace {
+
+juce::Font fieldFont(const juce::Font& f, float pointHeight)
 {
-    const auto font = f.withPointHeight(std::isfinite(pointHeight) ? std::max(0.1f, pointHeight) : 0.1f);
+    return f.withPointHeight(std::isfinite(pointHeight) ? std::max(0.1f, pointHeight) : 0.1f);
+}
+
+} // namespace
+
+NameEditor::NameEditor(juce::Justification j, int mode, const juce::Font& f, float pointHeight)
+    : font(fieldFont(f, pointHeight)), justification(j), editMode(mode)
+{
     label.setBorderSize(juce::BorderSize<int>(0));
     label.setFont(font);
     label.setJustificationType(justification);
     label.setMinimumHorizontalScale(1.0f);
     label.setInterceptsMouseClicks(false, false);
     addAndMakeVisible(label);
-
-    editor.setBorder(juce::BorderSize<int>(0));
-    editor.setIndents(0, 3);
-    editor.setFont(font);
-    editor.setJustification(justification);
-    editor.setMultiLine(false, false);
-    editor.setScrollbarsShown(false);
-    editor.setPopupMenuEnabled(false);
-    for (const auto id : { juce::TextEditor::backgroundColourId, juce::TextEditor::outlineColourId,
-                           juce::TextEditor::focusedOutlineColourId })
-        editor.setColour(id, juce::Colours::transparentBlack);
-    editor.setReadOnly(true);
-    editor.addListener(this);
-    addChildComponent(editor);
 
     addMouseListener(this, true);
     editingConnection = editing.changed.connect([this](bool e) { OnEditingChanged(e); });
@@ -42,25 +36,55 @@ NameEditor::NameEditor(juce::Justification justification, int mode, const juce::
 
 NameEditor::~NameEditor()
 {
-    editor.removeListener(this);
+    if (editor != nullptr)
+        editor->removeListener(this);
     removeMouseListener(this);
+}
+
+juce::TextEditor& NameEditor::getEditor()
+{
+    if (editor != nullptr)
+        return *editor;
+    editor = std::make_unique<juce::TextEditor>();
+    auto& e = *editor;
+    e.setBorder(juce::BorderSize<int>(0));
+    e.setIndents(0, 3);
+    e.setFont(font);
+    e.setJustification(justification);
+    e.setMultiLine(false, false);
+    e.setScrollbarsShown(false);
+    e.setPopupMenuEnabled(false);
+    for (const auto id : { juce::TextEditor::backgroundColourId, juce::TextEditor::outlineColourId,
+                           juce::TextEditor::focusedOutlineColourId })
+        e.setColour(id, juce::Colours::transparentBlack);
+    e.setReadOnly(!editing.get());
+    e.setText(shownDeviceText(name.get()), false);
+    e.setCaretPosition(0);
+    e.addListener(this);
+    e.setBounds(getLocalBounds());
+    // Below the underline, as when it was the second child.
+    addChildComponent(e, getIndexOfChildComponent(&label) + 1);
+    e.setVisible(editing.get());
+    return e;
 }
 
 void NameEditor::OnEditingChanged(bool now)
 {
     label.setVisible(!now);
-    editor.setVisible(now);
     if (now)
     {
-        editor.setReadOnly(false);
-        editor.grabKeyboardFocus();
+        auto& e = getEditor();
+        e.setVisible(true);
+        e.setReadOnly(false);
+        e.grabKeyboardFocus();
         if (editMode == 1)
-            editor.selectAll();
+            e.selectAll();
     }
-    else
+    else if (editor != nullptr)
     {
-        editor.setReadOnly(true);
-        editor.setHighlightedRegion({});
+        editor->setVisible(false);
+        editor->setReadOnly(true);
+        editor->setHighlightedRegion({});
     }
     repaint();
 }
@@ -69,13 +93,14 @@ void NameEditor::OnNameChanged(const juce::String& now)
 {
     // Names often come from the console: shown on one line, as plain text.
     label.setText(shownDeviceText(now), juce::dontSendNotification);
-    editor.setText(shownDeviceText(now), false);
+    if (editor != nullptr)
+        editor->setText(shownDeviceText(now), false);
 }
 
 void NameEditor::Commit()
 {
     editing.set(false);
-    const auto text = editor.getText();
+    const auto text = getEditor().getText();
     // Left as shown: the name keeps any characters the field could not show.
     if (text.isEmpty())
         name.set(fallbackName.get());
@@ -132,7 +157,7 @@ juce::String NameEditor::getTooltip()
 
 void NameEditor::paint(juce::Graphics& g)
 {
-    if (editMode != 0 || !isMouseOverOrDragging(true) || (editing.get() && editor.isEnabled()))
+    if (editMode != 0 || !isMouseOverOrDragging(true) || (editing.get() && editor != nullptr && editor->isEnabled()))
         return;
     g.setColour(juce::Colour(0xff383838));
     g.fillRoundedRectangle(getLocalBounds().toFloat(), 3.0f);
@@ -141,7 +166,8 @@ void NameEditor::paint(juce::Graphics& g)
 void NameEditor::resized()
 {
     label.setBounds(getLocalBounds());
-    editor.setBounds(getLocalBounds());
+    if (editor != nullptr)
+        editor->setBounds(getLocalBounds());
     const int t = std::min(getHeight(), 1);
     underline->setBounds(0, getHeight() - t, getWidth(), t);
 }

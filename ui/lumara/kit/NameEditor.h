@@ -4,8 +4,10 @@
 // does, by setting editing, and the whole text is then selected. The full
 // name is the tooltip when tooltipWhenTruncated is set and it does not fit.
 // The label, the field and the tooltip show the name on one line as plain
-// text (shownDeviceText); a field left as shown keeps the name. Message
-// thread only.
+// text (shownDeviceText); a field left as shown keeps the name. The field is
+// made when first needed (editing, or an owner asking for it): a text editor
+// is costly to build and keeps Desktop's mouse poll running while it exists,
+// and lists show thousands of names. Message thread only.
 #pragma once
 
 #include "common/Property.h"
@@ -39,7 +41,10 @@ public:
     juce::String getTooltip() override;
 
     juce::Label& getLabel() { return label; }
-    juce::TextEditor& getEditor() { return editor; }
+    // The field, made now if it is not yet.
+    juce::TextEditor& getEditor();
+    // The field, or null while it has not been made.
+    juce::TextEditor* existingEditor() { return editor.get(); }
 
 private:
     void OnEditingChanged(bool now);
@@ -51,7 +56,9 @@ private:
     void textEditorFocusLost(juce::TextEditor&) override;
 
     juce::Label label;
-    juce::TextEditor editor;
+    std::unique_ptr<juce::TextEditor> editor;
+    const juce::Font font;
+    const juce::Justification justification;
     const int editMode;
     sigslot::scoped_connection editingConnection, nameConnection;
 

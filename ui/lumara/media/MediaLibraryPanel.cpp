@@ -19,6 +19,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -52,6 +54,11 @@ juce::String fileExtensionOf(const juce::String& path)
     return juce::File::isAbsolutePath(path) ? juce::File(path).getFileExtension() : juce::String();
 }
 
+struct KeyHash
+{
+    std::size_t operator()(const juce::String& s) const noexcept { return std::size_t(s.hashCode64()); }
+};
+
 // What follows the last "/" once every "\" is one.
 juce::String lastPathPart(const juce::String& path)
 {
@@ -59,6 +66,24 @@ juce::String lastPathPart(const juce::String& path)
 }
 
 } // namespace
+
+// The viewport scrolls by moving the content: the tiles coming into view
+// are built.
+class MediaLibraryPanel::ScrollWatch final : public juce::ComponentListener
+{
+public:
+    explicit ScrollWatch(MediaLibraryPanel& p) : panel(p) { panel.content.addComponentListener(this); }
+    ~ScrollWatch() override { panel.content.removeComponentListener(this); }
+
+private:
+    void componentMovedOrResized(juce::Component&, bool wasMoved, bool) override
+    {
+        if (wasMoved)
+            panel.BuildTilesInView();
+    }
+
+    MediaLibraryPanel& panel;
+};
 
 MediaLibraryPanel::MediaLibraryPanel(Session& s, Property_Base<BaseSessionInfo::UID>& target, LumaraDialogues& d,
                                      ApplicationSettings* a)
@@ -84,6 +109,7 @@ MediaLibraryPanel::MediaLibraryPanel(Session& s, Property_Base<BaseSessionInfo::
     addMediaButton.onClick = [this] { OnAddMediaClicked(); };
     addAndMakeVisible(addMediaButton);
     addChildComponent(*progressOverlay);
+    scrollWatch = std::make_unique<ScrollWatch>(*this);
     ownConnections.emplace_back(shown.changed.connect([this](bool now) { OnShownChanged(now); }));
     ownConnections.emplace_back(
         filterPanel->selectedExtensions.changed.connect([this](const std::vector<juce::String>&) { ApplyFilter(); }));
@@ -95,7 +121,9 @@ MediaLibraryPanel::~MediaLibraryPanel()
 {
     OnShownChanged(false);
     ownConnections.clear();
+    scrollWatch.reset();
     hideTimer.reset();
+    placedTiles.clear();
     tiles.clear();
 }
 
@@ -119,8 +147,10 @@ void MediaLibraryPanel::OnTargetChanged(BaseSessionInfo::UID target)
     progressOverlay->shown.set(false);
     if (hideTimer != nullptr)
         hideTimer->stop();
-    for (auto& [key, tile] : tiles)
-        content.removeChildComponent(tile.get());
+    // Content holds the tiles alone: all out in one step, not one search a tile.
+    content.removeAllChildren();
+    placedTiles.clear();
+    tileOrder.clear();
     tiles.clear();
     targetConnections.clear();
     uploadExtensions.clear();
@@ -179,26 +209,42 @@ void MediaLibraryPanel::Update()
     auto& client = session.GetLumaraSFTPClient(target);
     auto& model = GetLumaraInfo(session, target);
     const auto& items = client.items;
-    std::map<juce::String, const LumaraSFTPClient::Item*> listed;
+    // Thousands of files: each key made once, looked up by hash.
+    std::vector<juce::String> keys;
+    keys.reserve(items.size());
+    std::unordered_map<juce::String, const LumaraSFTPClient::Item*, KeyHash> listed;
+    listed.reserve(items.size());
     for (const auto& item : items)
-        listed.emplace(item.name + item.extension, &item);
+    {
+        keys.push_back(item.name + item.extension);
+        listed.emplace(keys.back(), &item);
+    }
+    std::unordered_set<FileComponent*> gone;
     for (auto it = tiles.begin(); it != tiles.end();)
     {
         const auto found = listed.find(it->first);
         if (found == listed.end() || *found->second != it->second->item.get())
         {
-            content.removeChildComponent(it->second.get());
+            gone.insert(it->second.get());
             it = tiles.erase(it);
         }
         else
             ++it;
     }
-    const auto meta = model.valueMap.get();
-    for (const auto& item : items)
+    if (!gone.empty())
     {
+        // Each tile destroyed takes itself out of content; the lists forget
+        // it in one pass each.
+        std::erase_if(tileOrder, [&](const OrderedTile& t) { return gone.count(t.tile) != 0; });
+        std::erase_if(placedTiles, [&](FileComponent* t) { return gone.count(t) != 0; });
+    }
+    const auto meta = model.valueMap.get();
+    for (std::size_t i = 0; i < items.size(); ++i)
+    {
+        const auto& item = items[i];
         if (!listedIn(allExtensions, item.extension))
             continue;
-        const auto key = item.name + item.extension;
+        const auto& key = keys[i];
         auto& tile = tiles[key];
         if (tile == nullptr)
         {
@@ -208,6 +254,8 @@ void MediaLibraryPanel::Update()
             tile->renameRequested.connect([this, item](const juce::String& n) { OnItemRename(item, n); });
             tile->setVisible(true);
             content.addChildComponent(*tile);
+            tileOrder.push_back({ key.toLowerCase(), key, tile.get() });
+            tileOrderStale = true;
         }
         tile->item.set(item);
         if (const auto found = meta.find(key); found != meta.end() && !(found->second == tile->metaData.get()))
@@ -244,19 +292,37 @@ void MediaLibraryPanel::resized()
     viewport.setBounds(area.withWidth(std::max(0, w - 8)));
     progressOverlay->setBounds(viewport.getBounds().getUnion(addMediaButton.getBounds()));
 
-    std::vector<juce::String> keys;
-    keys.reserve(tiles.size());
-    for (const auto& [key, tile] : tiles)
-        keys.push_back(key);
-    sortMediaTileKeys(keys);
+    // sortMediaTileKeys' order over the map's: by the lowered key, keys equal
+    // in it as the map orders them.
+    if (tileOrderStale)
+        std::sort(tileOrder.begin(), tileOrder.end(), [](const OrderedTile& a, const OrderedTile& b) {
+            const int lowered = a.lowered.compare(b.lowered);
+            return lowered != 0 ? lowered < 0 : a.key < b.key;
+        });
+    tileOrderStale = false;
     int y = 0;
-    for (const auto& key : keys)
-        if (auto& tile = tiles.at(key); tile->isVisible())
+    placedTiles.clear();
+    placedTiles.reserve(tileOrder.size());
+    for (const auto& t : tileOrder)
+        if (t.tile->isVisible())
         {
-            tile->setBounds(0, y, 212, 58);
+            t.tile->setBounds(0, y, 212, 58);
+            placedTiles.push_back(t.tile);
             y += tileStep;
         }
     content.setBounds(0, 0, std::max(0, w - 18 + viewport.getScrollBarThickness()), y);
+    BuildTilesInView();
+}
+
+void MediaLibraryPanel::BuildTilesInView()
+{
+    // From the content's place, which moves before the viewport hears of it.
+    const juce::Rectangle<int> view(0, -content.getY(), viewport.getMaximumVisibleWidth(),
+                                    viewport.getMaximumVisibleHeight());
+    const int first = std::max(0, view.getY() / tileStep - 1);
+    const int last = std::min(int(placedTiles.size()) - 1, view.getBottom() / tileStep + 1);
+    for (int i = first; i <= last; ++i)
+        placedTiles[std::size_t(i)]->BuildChildren();
 }
 
 void MediaLibraryPanel::paint(juce::Graphics& g)

@@ -98,6 +98,10 @@ public:
 
 private:
     void UploadIfItFits(const juce::StringArray& accepted, const std::vector<std::uint64_t>& sizes);
+    // The tiles in the viewport's view (and one beyond each end) build their
+    // children: the only ones a user can see.
+    void BuildTilesInView();
+    class ScrollWatch;
 
     Session& session;
     LumaraDialogues& dialogues;
@@ -108,6 +112,17 @@ private:
     juce::Viewport viewport;
     juce::Component content;
     std::map<juce::String, std::unique_ptr<FileComponent>> tiles;
+    // Every tile with its key, lowered and as it is, in stacking order once
+    // sorted; sorted again only after tiles came or went.
+    struct OrderedTile
+    {
+        juce::String lowered, key;
+        FileComponent* tile;
+    };
+    std::vector<OrderedTile> tileOrder;
+    bool tileOrderStale = false;
+    std::vector<FileComponent*> placedTiles; // the shown tiles, top to bottom
+    std::unique_ptr<ScrollWatch> scrollWatch;
     juce::TextButton addMediaButton { "ADD MEDIA" };
     std::unique_ptr<LMRProgressOverlay> progressOverlay;
     std::unique_ptr<ClockTimer> hideTimer;

@@ -109,21 +109,8 @@ struct MediaLibraryPanel::FileComponent::Icons
 };
 
 MediaLibraryPanel::FileComponent::FileComponent()
-    : nameEditor(std::make_unique<NameEditor>(juce::Justification::centredLeft, 1, GetLumaraFont(14.0f), 14.0f))
 {
-    deleteButton.setImages(icons->bin.get());
-    renameButton.setImages(icons->pencil.get());
-    deleteButton.setEdgeIndent(0);
-    renameButton.setEdgeIndent(0);
-    deleteButton.onClick = [this] { deleteRequested(); };
-    renameButton.onClick = [this] { nameEditor->editing.set(true); };
-    addChildComponent(thumbnailView);
-    addAndMakeVisible(*nameEditor);
-    addChildComponent(deleteButton);
-    addChildComponent(renameButton);
     addMouseListener(this, true);
-    connections.emplace_back(nameEditor->name.changed.connect([this](const juce::String& n) { renameRequested(n); }));
-    nameEditor->tooltipWhenTruncated.set(true);
     connections.emplace_back(editable.changed.connect([this](bool) { updateDeleteButton(); }));
     connections.emplace_back(item.changed.connect([this](const LumaraSFTPClient::Item&) { Refresh(); }));
     connections.emplace_back(metaData.changed.connect([this](const juce::var&) { Refresh(); }));
@@ -133,6 +120,62 @@ MediaLibraryPanel::FileComponent::~FileComponent()
 {
     removeMouseListener(this);
     connections.clear();
+}
+
+void MediaLibraryPanel::FileComponent::BuildChildren()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    if (childrenBuilt())
+        return;
+    thumbnailView = std::make_unique<juce::ImageComponent>();
+    nameEditor = std::make_unique<NameEditor>(juce::Justification::centredLeft, 1, GetLumaraFont(14.0f), 14.0f);
+    deleteButton = std::make_unique<juce::DrawableButton>("delete", juce::DrawableButton::ImageFitted);
+    renameButton = std::make_unique<juce::DrawableButton>("rename", juce::DrawableButton::ImageFitted);
+    deleteButton->setImages(icons->bin.get());
+    renameButton->setImages(icons->pencil.get());
+    deleteButton->setEdgeIndent(0);
+    renameButton->setEdgeIndent(0);
+    deleteButton->onClick = [this] { deleteRequested(); };
+    renameButton->onClick = [this] { nameEditor->editing.set(true); };
+    addChildComponent(*thumbnailView);
+    addAndMakeVisible(*nameEditor);
+    addChildComponent(*deleteButton);
+    addChildComponent(*renameButton);
+    nameEditor->tooltipWhenTruncated.set(true);
+    nameEditor->name.set(shownDeviceText(item.get().name));
+    connections.emplace_back(nameEditor->name.changed.connect([this](const juce::String& n) { renameRequested(n); }));
+    showThumbnail();
+    updateDeleteButton();
+    resized();
+}
+
+NameEditor& MediaLibraryPanel::FileComponent::getNameEditor()
+{
+    BuildChildren();
+    return *nameEditor;
+}
+
+juce::DrawableButton& MediaLibraryPanel::FileComponent::getDeleteButton()
+{
+    BuildChildren();
+    return *deleteButton;
+}
+
+juce::ImageComponent& MediaLibraryPanel::FileComponent::getThumbnailView()
+{
+    BuildChildren();
+    return *thumbnailView;
+}
+
+void MediaLibraryPanel::FileComponent::showThumbnail()
+{
+    const auto& it = item.get();
+    if (thumbnailView == nullptr || it.thumbnail == nullptr
+        || !(inList(GetImageExtensions(), it.extension) || inList(GetVideoExtensions(), it.extension)))
+        return;
+    if (!(thumbnailView->getImage() == *it.thumbnail))
+        thumbnailView->setImage(*it.thumbnail);
+    thumbnailView->setVisible(true);
 }
 
 void MediaLibraryPanel::FileComponent::Refresh()
@@ -145,11 +188,7 @@ void MediaLibraryPanel::FileComponent::Refresh()
     else if (inList(GetImageExtensions(), it.extension) || inList(GetVideoExtensions(), it.extension))
     {
         if (it.thumbnail != nullptr)
-        {
-            if (!(thumbnailView.getImage() == *it.thumbnail))
-                thumbnailView.setImage(*it.thumbnail);
-            thumbnailView.setVisible(true);
-        }
+            showThumbnail();
         else
             placeholderIcon = icons->picture.get();
     }
@@ -157,15 +196,20 @@ void MediaLibraryPanel::FileComponent::Refresh()
     if (const auto detail = mediaDetailText(it.extension, metaData.get()))
         detailText = *detail;
     extensionText = shownDeviceText(it.extension.removeCharacters("."));
-    nameEditor->name.set(shownDeviceText(it.name));
-    nameEditor->getEditor().setCaretPosition(0);
+    if (nameEditor != nullptr)
+    {
+        nameEditor->name.set(shownDeviceText(it.name));
+        if (auto* field = nameEditor->existingEditor())
+            field->setCaretPosition(0);
+    }
     repaint();
 }
 
 juce::Image MediaLibraryPanel::FileComponent::createDragImage()
 {
-    deleteButton.setVisible(false);
-    renameButton.setVisible(false);
+    BuildChildren();
+    deleteButton->setVisible(false);
+    renameButton->setVisible(false);
     auto image = createComponentSnapshot(getLocalBounds(), true, 1.0f);
     updateDeleteButton();
     image.multiplyAllAlphas(0.6f);
@@ -175,11 +219,13 @@ juce::Image MediaLibraryPanel::FileComponent::createDragImage()
 void MediaLibraryPanel::FileComponent::updateDeleteButton()
 {
     // Any pointer over the tile or a child (a touch only while pressed).
-    deleteButton.setVisible(editable.get() && isMouseOverOrDragging(true));
+    if (deleteButton != nullptr)
+        deleteButton->setVisible(editable.get() && isMouseOverOrDragging(true));
 }
 
 void MediaLibraryPanel::FileComponent::mouseEnter(const juce::MouseEvent&)
 {
+    BuildChildren();
     updateDeleteButton();
 }
 
@@ -219,12 +265,14 @@ void MediaLibraryPanel::FileComponent::paintOverChildren(juce::Graphics& g)
 
 void MediaLibraryPanel::FileComponent::resized()
 {
+    if (!childrenBuilt())
+        return;
     const int w = getWidth(), h = getHeight();
     const auto inner = getLocalBounds().reduced(3);
     const auto picture = inner.withWidth(std::max(0, std::min(94, w - 6)));
-    thumbnailView.setBounds(picture.reduced(1));
+    thumbnailView->setBounds(picture.reduced(1));
     nameEditor->setBounds(inner.withTrimmedLeft(104).withHeight(15));
-    if (renameButton.isVisible())
-        renameButton.setBounds(w - 20, h - 20, 15, 15);
-    deleteButton.setBounds(renameButton.isVisible() ? w - 42 : w - 20, h - 20, 15, 15);
+    if (renameButton->isVisible())
+        renameButton->setBounds(w - 20, h - 20, 15, 15);
+    deleteButton->setBounds(renameButton->isVisible() ? w - 42 : w - 20, h - 20, 15, 15);
 }

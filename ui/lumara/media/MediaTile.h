@@ -3,7 +3,10 @@
 // extension, with a delete button while the console allows changes and the
 // pointer is over it. Dragging it carries MediaDragPrefix() + the file name
 // to the scene editors. No renaming is offered: the rename button is never
-// shown. Message thread only.
+// shown. A library lists thousands of files, of which a few show at a time:
+// the tile builds its children (name, buttons, picture) the first time it
+// is needed, which the library asks for as the tile comes into view.
+// Message thread only.
 #pragma once
 
 #include "common/Property.h"
@@ -35,6 +38,10 @@ public:
     // Rebuilds icon, detail and extension lines and the name from item and
     // metaData.
     void Refresh();
+    // Builds the children, if not yet built, and shows them as the tile's
+    // state says. Every accessor of a child builds them too.
+    void BuildChildren();
+    bool childrenBuilt() const { return nameEditor != nullptr; }
     // The picture a drag shows: the tile without its buttons, alpha x 0.6.
     juce::Image createDragImage();
 
@@ -49,22 +56,23 @@ public:
     const juce::String& getExtensionText() const { return extensionText; }
     bool showsAudioIcon() const { return audioIcon != nullptr; }
     bool showsPlaceholder() const { return audioIcon == nullptr && placeholderIcon != nullptr; }
-    NameEditor& getNameEditor() { return *nameEditor; }
-    juce::DrawableButton& getDeleteButton() { return deleteButton; }
-    juce::ImageComponent& getThumbnailView() { return thumbnailView; }
+    NameEditor& getNameEditor();
+    juce::DrawableButton& getDeleteButton();
+    juce::ImageComponent& getThumbnailView();
 
 private:
     void updateDeleteButton();
+    // The item's thumbnail into thumbnailView, shown once there is one.
+    void showThumbnail();
 
-    juce::ImageComponent thumbnailView;
+    std::unique_ptr<juce::ImageComponent> thumbnailView;
     struct Icons;
     juce::SharedResourcePointer<Icons> icons;
     const juce::Drawable* audioIcon = nullptr; // one of icons
 
     const juce::Drawable* placeholderIcon = nullptr;
     std::unique_ptr<NameEditor> nameEditor;
-    juce::DrawableButton deleteButton { "delete", juce::DrawableButton::ImageFitted };
-    juce::DrawableButton renameButton { "rename", juce::DrawableButton::ImageFitted };
+    std::unique_ptr<juce::DrawableButton> deleteButton, renameButton;
     juce::String extensionText;
     juce::String detailText;
     std::vector<sigslot::scoped_connection> connections;

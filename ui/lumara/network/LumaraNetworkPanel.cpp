@@ -43,10 +43,15 @@ LumaraNetworkPanel::~LumaraNetworkPanel()
 void LumaraNetworkPanel::OnModeChanged(Mode m)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    connectionsPanel->active.set(m == Mode::Connections);
+    connectionsPanel->active.set(m == Mode::Connections && isVisible());
     senderPanel->setVisible(m == Mode::NDISender);
     receiverPanel->setVisible(m == Mode::NDIReceiver);
     generalPanel->setVisible(m == Mode::NDIGeneral);
+}
+
+void LumaraNetworkPanel::visibilityChanged()
+{
+    OnModeChanged(mode.get());
 }
 
 void LumaraNetworkPanel::resized()

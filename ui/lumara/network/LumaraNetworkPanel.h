@@ -1,6 +1,9 @@
 // The video console's network page: the connections page and the three NDI
 // pages (sender, receiver, discovery) of one size, one shown at a time by
-// mode. Each page binds to the selected console itself. Message thread only.
+// mode. Each page binds to the selected console itself. The connections page
+// is active (bound, and searching for Wi-Fi networks when asked) only while
+// this page itself is shown: the tab hides it for another mode and for the
+// frame's home. Message thread only.
 //
 // LumaraNetworkPanel.cpp holds the container and the receiver and general
 // pages; LumaraNetworkNDISenderPanel.cpp holds the sender page.
@@ -45,6 +48,8 @@ public:
     Property_Base<Mode> mode { Mode::Connections };
 
     void resized() override;
+    // Shown or hidden by the tab: the connections page follows.
+    void visibilityChanged() override;
 
     LumaraNetworkConnectionsPanel& getConnectionsPanel() { return *connectionsPanel; }
     NDISenderPanel& getSenderPanel() { return *senderPanel; }

@@ -74,6 +74,34 @@ int editOffset(int j)
 
 } // namespace
 
+// Every pointer event in the window's content: the tooltip window comes with
+// the pointer and goes with it.
+class LumaraSceneBuilderComponent::PointerWatch final : public juce::MouseListener
+{
+public:
+    explicit PointerWatch(LumaraSceneBuilderComponent& b) : builder(b) { builder.addMouseListener(this, true); }
+    ~PointerWatch() override { builder.removeMouseListener(this); }
+
+    void mouseEnter(const juce::MouseEvent&) override
+    {
+        auto& tips = builder.tooltipWindow;
+        if (tips)
+            return;
+        tips.emplace();
+        tips->setInterceptsMouseClicks(false, false);
+        builder.addChildComponent(*tips);
+    }
+    void mouseExit(const juce::MouseEvent&) override
+    {
+        // JUCE names the component the pointer went to before this call.
+        if (!builder.isMouseOver(true))
+            builder.tooltipWindow.reset();
+    }
+
+private:
+    LumaraSceneBuilderComponent& builder;
+};
+
 LumaraSceneBuilderComponent::LumaraSceneBuilderComponent(Session& s, Property_Base<BaseSessionInfo::UID>& t,
                                                          Property_Base<juce::String>& mediaPath,
                                                          Property_Base<bool>& showOpen,
@@ -137,6 +165,7 @@ LumaraSceneBuilderComponent::LumaraSceneBuilderComponent(Session& s, Property_Ba
     addChildComponent(*dialogues);
     addChildComponent(*dimOverlay);
     addChildComponent(*busyOverlay);
+    pointerWatch = std::make_unique<PointerWatch>(*this);
 
     auto& p = *padsPanel;
     ownLinks.emplace_back(target.changing.connect([this](BaseSessionInfo::UID next) { OnTargetChanging(next); }));
@@ -196,6 +225,8 @@ LumaraSceneBuilderComponent::~LumaraSceneBuilderComponent()
     ndiLinks.clear();
     mediaPadLinks.clear();
     selectionLinks.clear();
+    pointerWatch.reset();
+    tooltipWindow.reset();
     moveModeTimer.reset();
 }
 

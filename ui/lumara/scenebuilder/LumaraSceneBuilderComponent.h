@@ -11,6 +11,7 @@
 #include "common/sigslot.h"
 #include "platform/system/MessageThreadPoster.h"
 #include "session/BaseSessionInfo.h"
+#include "ui/lumara/editors/TransformHandlesHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ClockTimer;
@@ -38,7 +40,9 @@ class VideoPanel;
 struct SceneEditSelection;
 enum class UIVideoModeType : std::int32_t;
 
-class LumaraSceneBuilderComponent final : public juce::Component, private juce::OpenGLRenderer
+class LumaraSceneBuilderComponent final : public juce::Component,
+                                          public TransformHandlesHost,
+                                          private juce::OpenGLRenderer
 {
 public:
     static constexpr int defaultWidth = 1323, defaultHeight = 720;
@@ -75,6 +79,8 @@ public:
     LMRProgressOverlay& busy() { return *busyOverlay; }
     FillComponent& dim() { return *dimOverlay; }
     ColouredDrawableButton& editPadButton() { return *editButton; }
+    // The window's tooltips; there only while the pointer is over the window.
+    juce::TooltipWindow* tooltips() { return tooltipWindow ? &*tooltipWindow : nullptr; }
     juce::Rectangle<int> previewBounds() const { return previewArea; }
     int editedPad() const { return editButtonPad; }
     // The preview's context: attached while the window shows, usable once the
@@ -136,6 +142,13 @@ private:
     std::unique_ptr<juce::Drawable> inspectIcon;
     std::unique_ptr<FillComponent> dimOverlay;
     std::unique_ptr<LMRProgressOverlay> busyOverlay;
+    // JUCE's tooltip window polls the pointer for as long as it exists (its
+    // own timer and Desktop's mouse poll): it is made when the pointer comes
+    // over the window and goes when the pointer leaves, so an idle window
+    // wakes nothing. Drawn by the window's look, inside the window.
+    std::optional<juce::TooltipWindow> tooltipWindow;
+    class PointerWatch;
+    std::unique_ptr<PointerWatch> pointerWatch;
     std::unique_ptr<ClockTimer> moveModeTimer;
     juce::Rectangle<int> previewArea;
 

@@ -428,10 +428,9 @@ void OverlayPanel::Reset()
 
 // ---- Overlay display ----------------------------------------------------------
 
-OverlayDisplay::OverlayDisplay(OverlaySceneWithIndex& overlay, juce::Component& handlesParent, Clock& clock)
-    : overlaySceneWithIndex(overlay)
+OverlayDisplay::OverlayDisplay(OverlaySceneWithIndex& overlay, Clock& clock) : overlaySceneWithIndex(overlay)
 {
-    transformEditor = std::make_unique<TransformEditor>(TransformEditSourceType::Overlay, handlesParent, clock);
+    transformEditor = std::make_unique<TransformEditor>(TransformEditSourceType::Overlay, clock);
     addChildComponent(*transformEditor);
     setInterceptsMouseClicks(false, true);
     const auto canvas = kFullFrame();

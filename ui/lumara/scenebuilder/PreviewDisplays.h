@@ -27,9 +27,7 @@ struct OverlaySceneWithIndex;
 class OverlayDisplay final : public juce::Component
 {
 public:
-    // handlesParent: the window's unscaled component the editor's handles
-    // join; it outlives the display.
-    OverlayDisplay(OverlaySceneWithIndex& overlaySceneWithIndex, juce::Component& handlesParent, Clock& clock);
+    OverlayDisplay(OverlaySceneWithIndex& overlaySceneWithIndex, Clock& clock);
     ~OverlayDisplay() override;
 
     // Rebuilds the editing links: while shown, an overlay selected and

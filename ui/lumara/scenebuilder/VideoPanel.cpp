@@ -15,6 +15,10 @@ juce::AffineTransform canvasFitTransform(float w, float h)
     if (canvas.getWidth() <= 0.0f || canvas.getHeight() <= 0.0f)
         return {};
     const float s = std::min(w / canvas.getWidth(), h / canvas.getHeight());
+    // A panel not laid out yet (no width or height) has nothing to fit, and
+    // a zero scale would be a transform without inverse.
+    if (!(s > 0.0f))
+        return {};
     const float tx = (w - canvas.getWidth() * s) * 0.5f - canvas.getX() * s;
     const float ty = (h - canvas.getHeight() * s) * 0.5f - canvas.getY() * s;
     return { s, 0.0f, tx, 0.0f, s, ty };
@@ -26,10 +30,11 @@ VideoPanel::VideoPanel(Session& session, Property_Base<BaseSessionInfo::UID>& ta
     : mode(m)
 {
     previewSurface = std::make_unique<RTSPComponent>(session, target, openGLAvailable);
-    compositionDisplay = std::make_unique<CompositionDisplay>(session, scene, *this);
-    // The masking box's handles and bar join the panel, which is not scaled.
-    keyingDisplay = std::make_unique<KeyingDisplay>(input, *this, session.clock());
-    overlayDisplay = std::make_unique<OverlayDisplay>(overlay, *this, session.clock());
+    // The editors' handles and bars join the Scene Builder itself, which is
+    // not scaled and spans the whole window.
+    compositionDisplay = std::make_unique<CompositionDisplay>(session, scene);
+    keyingDisplay = std::make_unique<KeyingDisplay>(input, session.clock());
+    overlayDisplay = std::make_unique<OverlayDisplay>(overlay, session.clock());
     mediaDisplay = std::make_unique<MediaDisplay>(media);
     addAndMakeVisible(*previewSurface);
     for (juce::Component* display :

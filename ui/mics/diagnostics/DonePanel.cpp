@@ -18,11 +18,6 @@ WirelessDiagnosticsComponent::DonePanel::DonePanel(std::map<int, Info>& r, sigsl
     }
     contactSupport.onClick = [this] { OpenSupportPage(); };
     close.onClick = [&exitRequested] { exitRequested(); };
-    reportText.setFont(getAppFont(0, 12.0f));
-    reportText.setJustificationType(juce::Justification::topLeft);
-    reportText.setColour(juce::Label::textColourId, juce::Colours::white);
-    reportText.setInterceptsMouseClicks(false, false);
-    addChildComponent(reportText);
     shownLink = shown.changed.connect([this](bool v) { OnShownChanged(v); });
 }
 
@@ -34,14 +29,44 @@ WirelessDiagnosticsComponent::DonePanel::~DonePanel()
 void WirelessDiagnosticsComponent::DonePanel::OnShownChanged(bool isShown)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    reportText.setText({}, juce::dontSendNotification);
+    reportEditor.reset();
     if (!isShown)
         return;
     const auto text = diagnosticsReportText(results);
     issuesFound = text.isNotEmpty();
-    reportText.setText(text, juce::sendNotification);
-    reportText.setVisible(issuesFound);
+    if (issuesFound)
+        ShowReport(text);
     repaint();
+}
+
+void WirelessDiagnosticsComponent::DonePanel::ShowReport(const juce::String& text)
+{
+    reportEditor = std::make_unique<juce::TextEditor>();
+    auto& editor = *reportEditor;
+    editor.setReadOnly(true);
+    editor.setMultiLine(true, true);
+    editor.setFont(getAppFont(0, 12.0f));
+    editor.setJustification(juce::Justification::topLeft);
+    for (const int id : { int(juce::TextEditor::backgroundColourId), int(juce::TextEditor::highlightColourId),
+                          int(juce::TextEditor::outlineColourId), int(juce::TextEditor::focusedOutlineColourId),
+                          int(juce::TextEditor::shadowColourId), int(juce::CaretComponent::caretColourId) })
+        editor.setColour(id, juce::Colours::transparentBlack);
+    // Neither pointer nor keys select or copy the report.
+    editor.setInterceptsMouseClicks(false, false);
+    editor.setWantsKeyboardFocus(false);
+    editor.setMouseCursor(juce::MouseCursor::NormalCursor);
+    editor.setText(text, true);
+    addAndMakeVisible(editor);
+    resized();
+}
+
+void WirelessDiagnosticsComponent::DonePanel::mouseWheelMove(const juce::MouseEvent& e,
+                                                             const juce::MouseWheelDetails& wheel)
+{
+    if (reportEditor != nullptr && reportEditor->getBounds().contains(e.getPosition()))
+        reportEditor->mouseWheelMove(e.getEventRelativeTo(reportEditor.get()), wheel);
+    else
+        juce::Component::mouseWheelMove(e, wheel);
 }
 
 void WirelessDiagnosticsComponent::DonePanel::OpenSupportPage()
@@ -81,7 +106,8 @@ void WirelessDiagnosticsComponent::DonePanel::paint(juce::Graphics& g)
 void WirelessDiagnosticsComponent::DonePanel::resized()
 {
     const int w = getWidth();
-    reportText.setBounds(18, 36, juce::jmax(0, w - 36), 68);
+    if (reportEditor != nullptr)
+        reportEditor->setBounds(18, 36, juce::jmax(0, w - 36), 68);
     const auto row = diagnosticsButtonRow(getLocalBounds(), 0);
     const int left = juce::jmax(0, (w - 45) / 2);
     contactSupport.setBounds(row.withWidth(left));

@@ -1,12 +1,12 @@
 // The last step: "No Issues Found" with a green tick, or "Testing Complete"
 // with the failures of every failing unit and advice; "Contact Support"
 // opens the maker's support page through the desktop's document opener,
-// "Close" ends the wizard. The report is a read-only wrapped label: an
-// editor would keep Desktop's mouse poll running for the program's life.
-// Message thread only.
+// "Close" ends the wizard. The report is a read-only editor that scrolls
+// under the wheel but takes no clicks, so its text cannot be selected; it
+// exists only while the report shows, because every editor keeps Desktop's
+// mouse poll running while it lives. Message thread only.
 #pragma once
 
-#include "ui/common/WrappedTextLabel.h"
 #include "ui/mics/diagnostics/WirelessDiagnosticsComponent.h"
 
 class WirelessDiagnosticsComponent::DonePanel final : public juce::Component
@@ -28,10 +28,13 @@ public:
 
     void paint(juce::Graphics&) override;
     void resized() override;
+    // The editor takes no clicks: the wheel over it reaches the panel.
+    void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
     // For tests.
     bool hasIssues() const { return issuesFound; }
-    juce::Label& report() { return reportText; }
+    // Null while no report shows.
+    juce::TextEditor* report() { return reportEditor.get(); }
     juce::TextButton& contactSupportButton() { return contactSupport; }
     juce::TextButton& closeButton() { return close; }
     juce::Rectangle<int> tickCircle() const { return { (getWidth() - 72) / 2, 43, 72, 72 }; }
@@ -39,10 +42,11 @@ public:
 private:
     void OnShownChanged(bool isShown);
     void OpenSupportPage();
+    void ShowReport(const juce::String& text);
 
     std::map<int, Info>& results;
     Property_Base<juce::String>& supportHost;
-    WrappedTextLabel reportText;
+    std::unique_ptr<juce::TextEditor> reportEditor;
     juce::TextButton contactSupport { "Contact Support" };
     juce::TextButton close { "Close" };
     bool issuesFound = false;

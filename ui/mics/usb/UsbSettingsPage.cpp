@@ -148,7 +148,7 @@ bool isProcessor(UsbSettingsPage::Setting s)
 } // namespace
 
 UsbSettingsPage::UsbSettingsPage(OrvaneSession& s, std::uint32_t k, std::span<const RowSpec> table, bool describe)
-    : StandInPage(pageHeight), session(s), kind(k), describeSwitches(describe), pump(s.clock(), [this] { pumpTick(); })
+    : FixedHeightPage(pageHeight), session(s), kind(k), describeSwitches(describe), pump(s.clock(), [this] { pumpTick(); })
 {
     ownConnections.emplace_back(targetDevice.changing.connect([this](UID) { OnTargetChanging(); }));
     ownConnections.emplace_back(targetDevice.changed.connect([this](UID uid) { OnTargetChanged(uid); }));

@@ -11,7 +11,7 @@
 #include "common/Property.h"
 #include "common/sigslot.h"
 #include "session/BaseSessionInfo.h"
-#include "ui/mics/controls/StandInPage.h"
+#include "ui/mics/controls/FixedHeightPage.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,7 +25,7 @@ class InputLevelControl;
 class SettingsButton;
 struct SessionInfo;
 
-class UsbSettingsPage : public StandInPage, public juce::Button::Listener
+class UsbSettingsPage : public FixedHeightPage, public juce::Button::Listener
 {
 public:
     using UID = BaseSessionInfo::UID;

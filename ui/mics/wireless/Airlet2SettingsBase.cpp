@@ -284,12 +284,9 @@ void Airlet2SettingsBase::buttonClicked(juce::Button* b)
 
 void Airlet2SettingsBase::ShowLedsBrightness(WirelessDeviceTypes::LEDsBrightnessType v)
 {
-    if (v != WirelessDeviceTypes::ledsBright && v != WirelessDeviceTypes::ledsMid)
-    {
-        ledsButton.edgeIndentProportion.set(0.0f);
-        ledsButton.setButtonText({});
-        return;
-    }
+    // The button sets full brightness from every other value, so whatever
+    // is not full brightness reads as dimmed: the control never stands empty
+    // or with a bare icon, also for a value the unit should not report.
     const bool bright = v == WirelessDeviceTypes::ledsBright;
     iconForEveryState(ledsButton, recoloured(sunSvg, juce::Colour(iconGrey),
                                              bright ? GetUIColour(24) : GetUIColour(24).withAlpha(juce::uint8(0x80))));

@@ -162,6 +162,10 @@ VesperSettings::VesperSettings(OrvaneSession& s, sigslot::signal<>& diagnostics,
     storage = std::make_unique<WirelessStorage>(s, formatter);
     storage->showRecordingQuality.set(false);
     addChildComponent(*storage);
+    // The base made the LEDs row before this panel, whose top its caption
+    // overlaps on a transmitter: it lies above the panel like every other row.
+    ledsButton.toFront(false);
+    ledsCaption.toFront(false);
     powerLabel.setJustificationType(juce::Justification::centredLeft);
 
     const std::pair<WrappedTextLabel*, const char*> captions[] = {

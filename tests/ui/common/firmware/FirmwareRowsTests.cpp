@@ -157,7 +157,17 @@ TEST(FirmwareRow, FormatsAndColoursTheVersionLine)
         { "equal, needs update", { 1, 2, 3 }, { 1, 2, 3 }, true, "1.2.3!", "", firmware_colours::orange },
         { "differ, no update needed", { 1, 2, 3 }, { 1, 2, 4 }, false, "1.2.3", "1.2.4", firmware_colours::red },
         { "differ, needs update", { 1, 0, 0 }, { 2, 0, 0 }, true, "1.0.0", "2.0.0", firmware_colours::red },
-        { "unknown", FirmwareVersion::unknown(), { 0, 0, 0 }, false, "255.255.255", "0.0.0", firmware_colours::red },
+        // A version nobody knows is never offered.
+        { "unknown, none offered",
+          FirmwareVersion::unknown(),
+          { 0, 0, 0 },
+          false,
+          "255.255.255",
+          "",
+          firmware_colours::green },
+        { "none offered", { 1, 0, 0 }, { 0, 0, 0 }, false, "1.0.0", "", firmware_colours::green },
+        { "none offered, needs update", { 1, 0, 0 }, { 0, 0, 0 }, true, "1.0.0!", "", firmware_colours::orange },
+        { "offer not yet known", { 1, 0, 0 }, FirmwareVersion::unknown(), false, "1.0.0", "", firmware_colours::green },
     };
     for (const auto& c : cases)
     {

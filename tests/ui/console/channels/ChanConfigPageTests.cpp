@@ -7,11 +7,13 @@
 
 #include "sync/records/ChannelRecords.h"
 #include "tests/ui/common/Drawing.h"
-#include "ui/console/kit/BackArrowButton.h"
-#include "ui/console/kit/CloseWindowButton.h"
-#include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/kit/buttons/BackArrowButton.h"
+#include "ui/console/kit/buttons/CloseWindowButton.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -65,7 +67,7 @@ TEST_F(ConfigPage, TheLayoutOfAPage)
              { "previous", p.previousButton.get(), { 330, 24, 22, 22 } },
              { "next", p.nextButton.get(), { 428, 24, 22, 22 } },
              { "effects", p.effectsView.get(), { 0, 80, 780, 341 } },
-             { "processor", p.processorView.get(), { 10, 80, 760, 335 } },
+             { "processor", p.processorView.get(), { 22, 75, 735, 346 } },
              { "source setup", p.sourceSetup.get(), { 40, 80, 344, 317 } },
              { "processing tab", p.processingTab.get(), { 399, 80, 344, 317 } },
          })
@@ -200,6 +202,45 @@ TEST_F(ConfigPage, SteppingSkipsChannelsWithoutSource)
     page->SelectNextChannel();
     page->SelectPreviousChannel();
     EXPECT_EQ(current->selectedChannel.Get(), 1) << "no sources: nothing";
+}
+
+// What the console reports is held against the source table and the model's
+// channels: a number that is no source is skipped like no source, and from a
+// channel the model has not, the arrows go nowhere.
+TEST_F(ConfigPage, SteppingTakesOnlyTheTablesSourcesAndStartsOnlyFromTheModelsChannels)
+{
+    consoleSource(2, 19);
+    consoleSource(3, -7);
+    consoleSource(4, 42);
+    current->selectedChannel.Set(1);
+    ASSERT_TRUE(until([&] { return current->selectedChannel.Get() == 1; }));
+    page->SelectNextChannel();
+    EXPECT_EQ(current->selectedChannel.Get(), 5);
+    page->SelectPreviousChannel();
+    EXPECT_EQ(current->selectedChannel.Get(), 1);
+
+    auto& e = *engine;
+    ChanConfigCompact compact(session->GetSyncClient(), shown, *current, currentDevice, e.usb2MainSelected, e.gui,
+                              e.usb2HostedSupported, e.channelProcessing, e.usb2HostedProcessing, e.usb2HostedFlagA,
+                              e.usb2HostedFlagB, interaction);
+    struct Case
+    {
+        ChanConfigCompBase* page;
+        int from;
+    };
+    for (const auto& k :
+         { Case { page.get(), 9 }, Case { page.get(), 12 }, Case { page.get(), -2 },
+           Case { page.get(), std::numeric_limits<int>::max() }, Case { &compact, 4 }, Case { &compact, 5 } })
+    {
+        SCOPED_TRACE(k.from);
+        current->selectedChannel.Set(k.from);
+        ASSERT_TRUE(until([&] { return current->selectedChannel.Get() == k.from; }));
+        k.page->SelectNextChannel();
+        k.page->SelectPreviousChannel();
+        settle();
+        EXPECT_EQ(current->selectedChannel.Get(), k.from);
+        EXPECT_EQ(int(console->tree().getChildWithName(SYSTEM)[systemChannelSelected]), k.from);
+    }
 }
 
 TEST_F(ConfigPage, SubPagesAndWhatIsEnabledForEachSource)

@@ -92,3 +92,37 @@ TEST_F(ConfigPageOnScreen, AColourPickedByThePeerAndTheNextArrow)
     window.click(at(*page->nextButton, { 11, 11 }));
     EXPECT_TRUE(until([&] { return int(console->tree().getChildWithName(SYSTEM)[systemChannelSelected]) == 4; }));
 }
+
+// The processor page gets the size it is drawn for, its foot on the page's:
+// its two long grooves end where its light display ends, and the band below,
+// 32 pixels of the page's own dark face, is clear of them.
+TEST_F(ConfigPageOnScreen, TheProcessorPageKeepsItsGroovesOutOfItsLowerBand)
+{
+    child(console->tree(), CHANNEL, 3)
+        .setProperty(channelAdvancedProcessing, true, nullptr)
+        .setProperty(channelBypassProcessing, false, nullptr);
+    ASSERT_TRUE(until([&] {
+        return page->boundChannel->channelAdvancedProcessing.Get()
+               && !page->boundChannel->channelBypassProcessing.Get();
+    }));
+    page->processorPage.set(3);
+    auto& view = *page->processorView;
+    ASSERT_TRUE(until([&] { return view.isVisible() && view.isEnabled(); }));
+    EXPECT_EQ(view.getBounds(), juce::Rectangle<int>(22, 75, 735, 346));
+    const auto inView = [&](int x, int y) { return at(view, { x, y }); };
+    const auto display = inView(150, 300);
+    const auto shot = grabWhen(
+        [&](const juce::Image& s) { return near(s.getPixelAt(display.x, display.y), 0xFFD4D7D6, 8); });
+    window.save(shot, "chan-config-processor-page.png");
+    const auto brightness = [&](juce::Point<int> p) { return shot.getPixelAt(p.x, p.y).getBrightness(); };
+    for (const int groove : { 277, 386 })
+    {
+        SCOPED_TRACE(groove);
+        EXPECT_GT(brightness(inView(groove, 305)), 0.7f) << "the groove across the display";
+        for (const int y : { 316, 325, 340 })
+            EXPECT_LT(brightness(inView(groove, y)), 0.3f) << y << " in the lower band";
+    }
+    EXPECT_TRUE(near(shot.getPixelAt(display.x, display.y), 0xFFD4D7D6, 8));
+    EXPECT_LT(brightness(inView(150, 316)), 0.3f) << "the display ends at 314";
+    page->processorPage.set(-1);
+}

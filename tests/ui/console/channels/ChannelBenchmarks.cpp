@@ -23,7 +23,7 @@
 #include "ui/console/channels/PageDots.h"
 #include "ui/console/channels/SourceBlockMic.h"
 #include "ui/console/channels/SourceSetupBase.h"
-#include "ui/console/kit/BackArrowButton.h"
+#include "ui/console/kit/buttons/BackArrowButton.h"
 
 #include <benchmark/benchmark.h>
 

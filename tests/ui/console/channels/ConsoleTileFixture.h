@@ -75,7 +75,7 @@ protected:
 
     // Generous: under the thread sanitizer on a busy machine a round trip
     // through the simulated console takes seconds.
-    bool until(const std::function<bool()>& c) { return testing_support::pumpFlushingUntil(backend, c, 30000); }
+    bool until(const std::function<bool()>& c) { return testing_support::pumpFlushingUntil(backend, c); }
     void settle() { testing_support::pumpFlushing(backend, 4, 15); }
 
     void consoleSelects(int channel)

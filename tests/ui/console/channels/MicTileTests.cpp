@@ -20,9 +20,9 @@
 #include "ui/console/channels/SourceBlockMic.h"
 #include "ui/console/channels/TilePlateButton.h"
 #include "ui/console/channels/WirelessPairing.h"
-#include "ui/console/kit/InputGainSetup.h"
-#include "ui/console/kit/MultilineLabel.h"
-#include "ui/console/kit/OnOffButton.h"
+#include "ui/console/kit/buttons/OnOffButton.h"
+#include "ui/console/kit/labels/MultilineLabel.h"
+#include "ui/console/kit/widgets/InputGainSetup.h"
 #include "update/manifest/RequiredFirmwareVersions.h"
 
 #include <gtest/gtest.h>

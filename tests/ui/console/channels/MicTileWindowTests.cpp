@@ -14,9 +14,9 @@
 #include "ui/console/channels/MicSelector.h"
 #include "ui/console/channels/SourceBlockUSB2.h"
 #include "ui/console/channels/TilePlateButton.h"
-#include "ui/console/kit/InputGainSetup.h"
-#include "ui/console/kit/OnOffButton.h"
-#include "ui/console/kit/PlusMinusButton.h"
+#include "ui/console/kit/buttons/OnOffButton.h"
+#include "ui/console/kit/buttons/PlusMinusButton.h"
+#include "ui/console/kit/widgets/InputGainSetup.h"
 
 #include <gtest/gtest.h>
 

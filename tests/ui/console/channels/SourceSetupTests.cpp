@@ -16,7 +16,7 @@
 #include "ui/console/channels/SourceBlockUSB2.h"
 #include "ui/console/channels/SourceSetupBase.h"
 #include "ui/console/channels/TilePlateButton.h"
-#include "ui/console/kit/InputGainSetup.h"
+#include "ui/console/kit/widgets/InputGainSetup.h"
 
 #include <gtest/gtest.h>
 

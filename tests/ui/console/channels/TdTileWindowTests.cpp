@@ -13,9 +13,9 @@
 #include "ui/console/channels/SourceBlockTdBase.h"
 #include "ui/console/channels/SourceBlockTdWifi.h"
 #include "ui/console/channels/TilePlateButton.h"
-#include "ui/console/kit/InputGainSetup.h"
-#include "ui/console/kit/MultilineLabel.h"
-#include "ui/console/kit/PlusMinusButton.h"
+#include "ui/console/kit/buttons/PlusMinusButton.h"
+#include "ui/console/kit/labels/MultilineLabel.h"
+#include "ui/console/kit/widgets/InputGainSetup.h"
 
 #include <gtest/gtest.h>
 

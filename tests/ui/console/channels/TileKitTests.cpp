@@ -8,9 +8,9 @@
 #include "ui/console/channels/InstToggle.h"
 #include "ui/console/channels/SourceBlockBase.h"
 #include "ui/console/channels/TilePlateButton.h"
-#include "ui/console/kit/ConfigRotarySlider.h"
-#include "ui/console/kit/InputGainSetup.h"
-#include "ui/console/kit/OnOffButton.h"
+#include "ui/console/kit/buttons/OnOffButton.h"
+#include "ui/console/kit/widgets/ConfigRotarySlider.h"
+#include "ui/console/kit/widgets/InputGainSetup.h"
 
 #include <gtest/gtest.h>
 

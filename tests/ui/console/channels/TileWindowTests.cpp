@@ -8,8 +8,8 @@
 #include "ui/console/channels/ConfigToggleBase.h"
 #include "ui/console/channels/InstToggle.h"
 #include "ui/console/channels/TilePlateButton.h"
-#include "ui/console/kit/ConfigRotarySlider.h"
-#include "ui/console/kit/OnOffButton.h"
+#include "ui/console/kit/buttons/OnOffButton.h"
+#include "ui/console/kit/widgets/ConfigRotarySlider.h"
 
 #include <gtest/gtest.h>
 

@@ -33,11 +33,11 @@
 #include "ui/console/device/MXSSettings.h"
 #include "ui/console/device/SourceDragContainer.h"
 #include "ui/console/device/TidelPages.h"
-#include "ui/console/kit/ColorsSliderLookAndFeel.h"
-#include "ui/console/kit/DeviceConfigButton.h"
-#include "ui/console/kit/LockoutOverlays.h"
-#include "ui/console/kit/MxDialogPopup.h"
-#include "ui/console/kit/ShowSelectButton.h"
+#include "ui/console/kit/buttons/DeviceConfigButton.h"
+#include "ui/console/kit/buttons/ShowSelectButton.h"
+#include "ui/console/kit/looks/ColorsSliderLookAndFeel.h"
+#include "ui/console/kit/windows/LockoutOverlays.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 #include "ui/console/pads/PadTypeTab.h"
 #include "ui/console/pads/PadsFXPage.h"
 #include "ui/console/settings/DeviceConfigPanel.h"
@@ -114,7 +114,7 @@ protected:
         return *page;
     }
 
-    bool until(const std::function<bool()>& c) { return testing_support::pumpFlushingUntil(backend, c, 10000); }
+    bool until(const std::function<bool()>& c) { return testing_support::pumpFlushingUntil(backend, c); }
 
     // The first console's tree, edited as the console would.
     juce::ValueTree consoleNode(const juce::Identifier& type)
@@ -583,7 +583,7 @@ TEST_F(DevicePage, HomeTilesLayOutDrawAndSetTheModeThroughThePeer)
         return false;
     };
     juce::Image shot;
-    EXPECT_TRUE(testing_support::pumpUntil([&] { return iconShown(shot = window.grab()); }, 10000));
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return iconShown(shot = window.grab()); }));
     ASSERT_TRUE(shot.isValid());
     window.save(shot, "device-home-flagship.png");
     // The label band of the audio tile: 0xFF414141 at its top, 0xFF2D2D2D at its foot.
@@ -1614,6 +1614,50 @@ TEST_F(SetupPanel, LinkStateFollowsTheChannelsAndThePickerDimsTheOthers)
     inputs->interactionEnabled.set(false);
     for (auto* child : p.getChildren())
         EXPECT_EQ(child->isAccessible(), child == p.reassignPopup.get());
+}
+
+// The colour pop-up over the strips, on the display: no frame or title band
+// of its own (what lies below shows through above the picker) and a close
+// button beside the picker, which hides it and keeps the channel.
+TEST_F(SetupPanel, TheColourPopUpShowsTheStripsAboveItsPickerAndAClosingButton)
+{
+    auto& p = open(P::mixaraStudio);
+    consoleAssigns({ 0, 1, 2, 3, 7, 8 });
+    window_testing::HostWindow window(0xff0a0a0a, 850, 549);
+    p.setTopLeftPosition(10, 10);
+    window.addAndMakeVisible(p);
+    ASSERT_TRUE(window.showOnDisplay());
+    const auto closed = window.grabSettled();
+    p.colourPickerChannel.set(2);
+    ASSERT_TRUE(p.colourPopup->isVisible());
+    auto& popup = *p.colourPopup;
+    const auto shot = window.grabSettled();
+    window.save(shot, "device-colour-popup-open.png");
+    // Above the picker, the strips' band, dimmed but not covered: every row
+    // of the pop-up's top 30 pixels as the strips show it at 30 %.
+    for (const int y : { 2, 12, 24 })
+        for (const int x : { 30, 400, 800 })
+        {
+            const auto under = closed.getPixelAt(10 + x, 10 + y), over = shot.getPixelAt(10 + x, 10 + y);
+            EXPECT_LE(std::abs(int(over.getBrightness() * 255) - int(under.getBrightness() * 255)), 24)
+                << x << "," << y << " " << drawing::hex(under) << " " << drawing::hex(over);
+        }
+    auto* close = popup.getCloseButton();
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(close->isShowing());
+    const auto picker = popup.picker->getBounds();
+    EXPECT_EQ(close->getBounds(), juce::Rectangle<int>(picker.getRight() + 10, picker.getY(), 35, 35));
+    const auto cross = window.grabPoint(*close, close->getLocalBounds().getCentre());
+    EXPECT_TRUE(drawing::near(shot.getPixelAt(cross.x, cross.y), 0xFFFFFFFF, 40))
+        << drawing::hex(shot.getPixelAt(cross.x, cross.y));
+    const auto face = window.grabPoint(*close, { 4, 17 });
+    EXPECT_TRUE(drawing::near(shot.getPixelAt(face.x, face.y), 0xFF1D1D1D, 6))
+        << drawing::hex(shot.getPixelAt(face.x, face.y));
+    window.click(window.grabPoint(*close, close->getLocalBounds().getCentre()));
+    testing_support::pumpPosted();
+    EXPECT_FALSE(popup.isVisible());
+    EXPECT_EQ(p.colourPickerChannel.get(), 2) << "closing keeps the channel";
+    window.removeAllChildren();
 }
 
 TEST(ReassignText, EveryCaseOfTheWarning)

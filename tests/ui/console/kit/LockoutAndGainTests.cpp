@@ -4,10 +4,10 @@
 #include "tests/ui/common/Drawing.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/WidgetAnnouncer.h"
-#include "ui/console/kit/InputGainSetup.h"
-#include "ui/console/kit/LockoutOverlays.h"
-#include "ui/console/kit/MultilineLabel.h"
-#include "ui/console/kit/PlusMinusButton.h"
+#include "ui/console/kit/buttons/PlusMinusButton.h"
+#include "ui/console/kit/labels/MultilineLabel.h"
+#include "ui/console/kit/widgets/InputGainSetup.h"
+#include "ui/console/kit/windows/LockoutOverlays.h"
 
 #include <gtest/gtest.h>
 

@@ -16,15 +16,15 @@
 #include "ui/common/FolderChooser.h"
 #include "ui/common/UIColours.h"
 #include "ui/common/WidgetAnnouncer.h"
+#include "ui/console/calling/common/SipButton.h"
 #include "ui/console/device/CustomizePadsPage.h"
-#include "ui/console/kit/MultilineLabel.h"
-#include "ui/console/kit/MxDialogPopup.h"
+#include "ui/console/kit/labels/MultilineLabel.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 #include "ui/console/pads/PadTypeTab.h"
 #include "ui/console/pads/PadsMidiPage.h"
 #include "ui/console/pads/PadsModeOverlay.h"
 #include "ui/console/pads/PadsSipPage.h"
 #include "ui/console/pads/PadsSoundPage.h"
-#include "ui/console/pads/SipButton.h"
 
 #include <gtest/gtest.h>
 

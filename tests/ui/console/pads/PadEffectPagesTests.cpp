@@ -13,7 +13,7 @@
 #include "tests/ui/common/WindowTestSupport.h"
 #include "ui/common/UIColours.h"
 #include "ui/common/WidgetAnnouncer.h"
-#include "ui/console/kit/DeviceConfigButton.h"
+#include "ui/console/kit/buttons/DeviceConfigButton.h"
 #include "ui/console/pads/DraggableValueLabel.h"
 #include "ui/console/pads/MixerFadePage.h"
 #include "ui/console/pads/PadsFXPage.h"

@@ -7,15 +7,15 @@
 // paint beside a bare component with as many descendants; the equaliser
 // curve painted at each of 200 gain events of a drag beside a bare component
 // stroking a precomputed path of the same points.
-#include "ui/console/processing/CompressorControls.h"
-#include "ui/console/processing/DeEssControls.h"
-#include "ui/console/processing/EQControls.h"
-#include "ui/console/processing/ExciterControls.h"
-#include "ui/console/processing/HighPassControls.h"
-#include "ui/console/processing/MasterProcessors.h"
-#include "ui/console/processing/NoiseGateControls.h"
-#include "ui/console/processing/PanningControls.h"
-#include "ui/console/processing/ZarnexProcessingUI.h"
+#include "ui/console/processing/controls/CompressorControls.h"
+#include "ui/console/processing/controls/DeEssControls.h"
+#include "ui/console/processing/controls/EQControls.h"
+#include "ui/console/processing/controls/ExciterControls.h"
+#include "ui/console/processing/controls/HighPassControls.h"
+#include "ui/console/processing/controls/NoiseGateControls.h"
+#include "ui/console/processing/controls/PanningControls.h"
+#include "ui/console/processing/master/MasterProcessors.h"
+#include "ui/console/processing/processors/ZarnexProcessingUI.h"
 
 #include "common/Clock.h"
 #include "engine/HidDevices.h"

@@ -1,11 +1,11 @@
 // The control sets over the property engine of a session with a simulated
 // console on the virtual HID backend: a knob turned on a set reaches the
 // console as bytes, a change made on the console comes back to the set.
-#include "ui/console/processing/CompressorControls.h"
-#include "ui/console/processing/DeEssControls.h"
-#include "ui/console/processing/EQControls.h"
-#include "ui/console/processing/ExciterControls.h"
-#include "ui/console/processing/HighPassControls.h"
+#include "ui/console/processing/controls/CompressorControls.h"
+#include "ui/console/processing/controls/DeEssControls.h"
+#include "ui/console/processing/controls/EQControls.h"
+#include "ui/console/processing/controls/ExciterControls.h"
+#include "ui/console/processing/controls/HighPassControls.h"
 
 #include "platform/desktop/FakeAccessibilityAnnouncer.h"
 #include "session/OrvanePropertyEngine.h"
@@ -19,14 +19,14 @@
 #include "tests/ui/common/WindowTestSupport.h"
 #include "tools/FakeConsole.h"
 #include "ui/common/WidgetAnnouncer.h"
-#include "ui/console/kit/ConfigRotarySlider.h"
-#include "ui/console/processing/EffectsBasicControls.h"
-#include "ui/console/processing/MasterProcessors.h"
-#include "ui/console/processing/NoiseGateControls.h"
-#include "ui/console/processing/PanningControls.h"
-#include "ui/console/processing/ProcessingAdvancedControls.h"
-#include "ui/console/processing/ProcessingBasicControls.h"
-#include "ui/console/processing/ProcessingTabs.h"
+#include "ui/console/kit/widgets/ConfigRotarySlider.h"
+#include "ui/console/processing/controls/NoiseGateControls.h"
+#include "ui/console/processing/controls/PanningControls.h"
+#include "ui/console/processing/master/MasterProcessors.h"
+#include "ui/console/processing/tab/EffectsBasicControls.h"
+#include "ui/console/processing/tab/ProcessingAdvancedControls.h"
+#include "ui/console/processing/tab/ProcessingBasicControls.h"
+#include "ui/console/processing/tab/ProcessingTabs.h"
 #include "update/manifest/RequiredFirmwareVersions.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 // reach the tree, the console's values move the controls without being
 // written back, bad values are clamped or shown unselected; screenshots kept.
 #include "ui/common/UIColours.h"
-#include "ui/console/kit/MxDialogPopup.h"
-#include "ui/console/settings/BrightnessConfig.h"
-#include "ui/console/settings/DeviceInfo.h"
-#include "ui/console/settings/HeadphoneColorPopup.h"
-#include "ui/console/settings/HeadphonesConfig.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
+#include "ui/console/settings/display/BrightnessConfig.h"
+#include "ui/console/settings/output/HeadphoneColorPopup.h"
+#include "ui/console/settings/output/HeadphonesConfig.h"
+#include "ui/console/settings/system/DeviceInfo.h"
 
 #include "platform/desktop/FakeAccessibilityAnnouncer.h"
 #include "sync/records/ConsoleRecords.h"

@@ -38,10 +38,11 @@ protected:
 
     juce::ValueTree node(const juce::Identifier& type) { return client.tree.getChildWithName(type); }
 
-    // What the console sets: arrives at the page, and the page writes nothing back.
+    // What the console sets: arrives at the page, and the page writes nothing
+    // back. A node the test's tree lacks yet, the console has: made first.
     void console(const juce::Identifier& type, const juce::Identifier& p, const juce::var& v)
     {
-        node(type).setProperty(p, v, nullptr);
+        client.tree.getOrCreateChildWithName(type, nullptr).setProperty(p, v, nullptr);
         testing_support::pumpPosted();
         writes.clear();
     }

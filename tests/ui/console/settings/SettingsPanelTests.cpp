@@ -14,8 +14,8 @@
 #include "tools/FakeConsole.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/ShownDeviceText.h"
-#include "ui/console/kit/MxDialogPopup.h"
-#include "ui/console/processing/MasterProcessors.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
+#include "ui/console/processing/master/MasterProcessors.h"
 #include "update/manifest/RequiredFirmwareVersions.h"
 
 #include <gtest/gtest.h>

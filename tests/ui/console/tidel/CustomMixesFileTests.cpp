@@ -259,6 +259,26 @@ TEST_F(CustomMixesFile, HostileFilesAreRefusedUntouchedAndSetAsideBeforeARewrite
     }
 }
 
+TEST_F(CustomMixesFile, AFileRefusedWholeIsToldWithItsPathAndAProfileSkippedIsNot)
+{
+    ManualClock clock;
+    std::vector<std::string> lines;
+    RefusedTextNotices notices(clock, [&](const std::string& line) { lines.push_back(line); });
+    put(std::string(100000, '['));
+    CustomMixList refused;
+    LoadCustomMixes(refused, notices);
+    EXPECT_EQ(lines, std::vector<std::string> { "refused the custom mixes file " + file.getFullPathName().toStdString()
+                                                + " (nesting deeper than 8 levels at byte 8): its profiles are not "
+                                                  "offered, and it is kept aside at the next save" });
+    const auto a = formatCustomMixes({ profile("A", 0.5f) });
+    put(a.substr(0, a.size() - 2) + ",\n    \"B\": 7\n}");
+    CustomMixList partly;
+    clock.advance(RefusedTextNotices::quietMs);
+    LoadCustomMixes(partly, notices);
+    EXPECT_EQ(partly.mixes.size(), 1u);
+    EXPECT_EQ(lines.size(), 1u);
+}
+
 TEST_F(CustomMixesFile, APartlyReadFileIsSetAsideOnceBeforeItsFirstRewrite)
 {
     const auto a = formatCustomMixes({ profile("A", 0.5f) });

@@ -8,7 +8,7 @@
 #include "sync/records/ConsoleRecords.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
-#include "ui/console/kit/CloseWindowButton.h"
+#include "ui/console/kit/buttons/CloseWindowButton.h"
 #include "ui/console/tidel/PresentationControls.h"
 
 #include <gtest/gtest.h>

@@ -41,7 +41,7 @@ protected:
         currentDevice.set(uid);
     }
 
-    bool until(const std::function<bool()>& c) { return testing_support::pumpFlushingUntil(backend, c, 20000); }
+    bool until(const std::function<bool()>& c) { return testing_support::pumpFlushingUntil(backend, c); }
     void settle() { testing_support::pumpFlushing(backend, 4, 15); }
 
     juce::ValueTree streamNode(int i)

@@ -7,7 +7,7 @@
 #include "sync/records/ConsoleRecords.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
-#include "ui/console/settings/BrightnessConfig.h"
+#include "ui/console/settings/display/BrightnessConfig.h"
 #include "ui/console/tidel/TidelDeviceSettings.h"
 
 #include <gtest/gtest.h>

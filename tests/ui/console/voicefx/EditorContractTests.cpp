@@ -10,6 +10,10 @@
 #include "ui/common/WidgetAnnouncer.h"
 #include "ui/console/voicefx/MegaPhoneInterface.h"
 
+#include <array>
+#include <memory>
+#include <vector>
+
 namespace {
 
 using namespace SyncIds;
@@ -87,14 +91,31 @@ TEST_F(Megaphone, FollowsTheSelectedPadAndItsType)
 TEST_F(Megaphone, RoundsOfBindingAndDestructionLeaveNoListener)
 {
     editor.reset();
+    // The pads' records outlive every editor; so do the effect records kept here.
+    const auto heard = [&](int n) {
+        const auto pad = pads.GetPad(n);
+        return pad == nullptr ? -1 : pad->padType.listenerCount();
+    };
+    const std::array<int, 3> shown { 0, 2, 3 };
+    std::array<int, 3> before {};
+    for (size_t i = 0; i < shown.size(); ++i)
+        before[i] = heard(shown[i]);
+    std::vector<std::shared_ptr<voicefx::PadEffectsRecord>> kept;
     for (int round = 0; round < 500; ++round)
     {
         auto e = std::make_unique<MegaPhoneInterface>(link.client, selectedPad, pads);
-        selectedPad.set(round % 3 == 0 ? 0 : 2 + round % 2);
+        const int n = round % 3 == 0 ? 0 : 2 + round % 2;
+        selectedPad.set(n);
+        const size_t at = n == 0 ? 0 : size_t(n - 1);
+        EXPECT_EQ(heard(n), before[at] + 1) << "round " << round << ": the editor follows its pad's type";
         if (auto pad = pads.GetPad(0))
             pad->padType.SetNow(round % 2 == 0 ? MxSyncTypes::Pad::padTypeEffect : MxSyncTypes::Pad::padTypeSound);
         if (e->Effects() != nullptr)
+        {
             e->Effects()->distortion.distortionOn.Toggle();
+            if (round % 25 == 0)
+                kept.push_back(e->Effects());
+        }
         e.reset();
         pads.GetPad(0)->padType.SetNow(MxSyncTypes::Pad::padTypeEffect);
         selectedPad.set(-1);
@@ -105,7 +126,14 @@ TEST_F(Megaphone, RoundsOfBindingAndDestructionLeaveNoListener)
         }
     }
     settle();
-    SUCCEED();
+    for (size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(heard(shown[i]), before[i]) << "pad " << shown[i];
+    ASSERT_FALSE(kept.empty());
+    for (const auto& record : kept)
+    {
+        EXPECT_EQ(record->distortion.distortionOn.listenerCount(), 0);
+        EXPECT_EQ(record->distortion.distortionIntensity.listenerCount(), 0);
+    }
 }
 
 // Position k of the knob stores k / 9; what the console holds comes back

@@ -6,7 +6,7 @@
 
 #include "sync/records/MxSyncEffects.h"
 #include "tests/ui/common/Drawing.h"
-#include "ui/console/kit/DeviceConfigButton.h"
+#include "ui/console/kit/buttons/DeviceConfigButton.h"
 #include "ui/console/voicefx/EffectsComponent.h"
 #include "ui/console/voicefx/MegaPhoneInterface.h"
 

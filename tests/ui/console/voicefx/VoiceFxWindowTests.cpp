@@ -8,7 +8,7 @@
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
 #include "ui/common/WidgetAnnouncer.h"
-#include "ui/console/kit/DeviceConfigButton.h"
+#include "ui/console/kit/buttons/DeviceConfigButton.h"
 #include "ui/console/voicefx/EchoInterface.h"
 #include "ui/console/voicefx/EffectsComponent.h"
 #include "ui/console/voicefx/MegaPhoneInterface.h"

@@ -12,6 +12,7 @@
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
+#include "tests/ui/lumara/HandlesHostWindow.h"
 #include "tests/ui/lumara/LumaraConsoleRig.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/lumara/kit/TextToggle.h"
@@ -54,7 +55,7 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(session->GetLumaraLayouts(uid).ReadLayouts(layoutDocument).wasOk());
-        display = std::make_unique<CompositionDisplay>(*session, edit, host);
+        display = std::make_unique<CompositionDisplay>(*session, edit);
         host.setLookAndFeel(&look);
         ASSERT_TRUE(host.showOnDisplay());
         host.addAndMakeVisible(preview);
@@ -85,7 +86,7 @@ protected:
     }
 
     CompositionLookAndFeel look;
-    window_testing::HostWindow host { 0xff101820, 808, 520 };
+    lumara_ui_test::HandlesHostWindow host { 0xff101820, 808, 520 };
     juce::Component preview;
     SceneWithLayer edit;
     std::unique_ptr<CompositionDisplay> display;

@@ -10,6 +10,7 @@
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
+#include "tests/ui/lumara/HandlesHostWindow.h"
 #include "ui/lumara/editors/TransformEditor.h"
 #include "ui/lumara/kit/LumaraLookAndFeel.h"
 
@@ -40,7 +41,7 @@ protected:
         host.addAndMakeVisible(preview);
         preview.setBounds(0, 0, 1920, 1080);
         preview.setTransform(juce::AffineTransform::scale(0.4f).translated(20.0f, 20.0f));
-        display = std::make_unique<KeyingDisplay>(selection, host, clock);
+        display = std::make_unique<KeyingDisplay>(selection, clock);
         preview.addAndMakeVisible(*display);
     }
     void TearDown() override
@@ -74,7 +75,7 @@ protected:
     juce::Image grab() { return host.grabSettled(); }
 
     LumaraLookAndFeel look;
-    window_testing::HostWindow host { 0xff101820, 808, 520 };
+    lumara_ui_test::HandlesHostWindow host { 0xff101820, 808, 520 };
     juce::Component preview;
     ManualClock clock;
     VideoSourceWithTransform selection;
@@ -237,7 +238,7 @@ TEST_F(MaskingBox, ADestroyedAdjustingDisplayLeavesNoSlotOnTheSelection)
                                           selection.videoSource.chroma_box_edge_x.changed.slot_count() };
     };
     const auto before = slots();
-    display = std::make_unique<KeyingDisplay>(selection, host, clock);
+    display = std::make_unique<KeyingDisplay>(selection, clock);
     preview.addAndMakeVisible(*display);
     adjust(KeyMode::chroma);
     EXPECT_NE(slots(), before);

@@ -14,6 +14,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
+#include "tests/ui/lumara/HandlesHostWindow.h"
 #include "tests/ui/lumara/LumaraConsoleRig.h"
 #include "ui/common/FillComponent.h"
 #include "ui/lumara/kit/LumaraDialogues.h"
@@ -161,7 +162,7 @@ protected:
     }
 
     LumaraLookAndFeel look;
-    window_testing::HostWindow host { 0xff101820, 800, 720 };
+    lumara_ui_test::HandlesHostWindow host { 0xff101820, 800, 720 };
     LumaraDialogues dialogues;
     juce::TextButton elsewhere { "elsewhere" };
     VideoSourceWithTransform selection;
@@ -587,7 +588,7 @@ TEST_F(Keying, AMaskingBoxDraggedOnThePreviewReachesTheConsoleStepByStep)
     preview.setBounds(0, 0, 1920, 1080);
     preview.setTransform(juce::AffineTransform::scale(0.2f).translated(360.0f, 20.0f));
     preview.setInterceptsMouseClicks(false, true);
-    KeyingDisplay display(selection, host, session->clock());
+    KeyingDisplay display(selection, session->clock());
     preview.addAndMakeVisible(display);
     display.shown.set(true);
     ASSERT_TRUE(tell({ "/videoIn/2/standard", { std::string("1080p30") } },

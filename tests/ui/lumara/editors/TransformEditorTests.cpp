@@ -10,6 +10,7 @@
 #include "tests/support/TestProcess.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
+#include "tests/ui/lumara/HandlesHostWindow.h"
 #include "ui/lumara/kit/LumaraLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -53,11 +54,10 @@ protected:
     juce::Image grab() { return host.grabSettled(); }
 
     LumaraLookAndFeel look;
-    window_testing::HostWindow host { 0xff101820, 808, 520 };
+    lumara_ui_test::HandlesHostWindow host { 0xff101820, 808, 520 };
     juce::Component preview;
     ManualClock clock;
-    std::unique_ptr<TransformEditor> editor = std::make_unique<TransformEditor>(TransformEditSourceType::Layer, host,
-                                                                                clock);
+    std::unique_ptr<TransformEditor> editor = std::make_unique<TransformEditor>(TransformEditSourceType::Layer, clock);
 };
 
 TEST_F(Editor, BarIsLaidOutPerSourceWithASeventyFivePixelCornerField)

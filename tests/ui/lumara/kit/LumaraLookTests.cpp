@@ -557,6 +557,28 @@ TEST(AlertWindowLook, IconIsCentredInItsBandAndRecoloured)
     EXPECT_EQ(window->getNumButtons(), 1);
 }
 
+// JUCE's message begins two empty lines down its text area (10 px from the
+// top); the text goes where its first printed line clears the icon's band.
+TEST(AlertWindowLook, TheTextStartsBelowTheIconsBand)
+{
+    const struct
+    {
+        int h, areaTop;
+        float firstLine;
+        bool icon;
+        int offset;
+    } cases[] = {
+        { 200, 10, 44.0f, true, 21 },  // lands at 75, the band's foot
+        { 200, 10, 44.0f, false, 15 }, // no icon: as the look always drew it
+        { 200, 10, 80.0f, true, 15 },  // already below
+        { 40, 10, 0.0f, true, 30 },    // a short window: its band ends at 40
+        { 200, 10, 43.6f, true, 22 },  // a fraction rounds down, the line below
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AlertWindowLookAndFeel::textOffsetIn(c.h, c.areaTop, c.firstLine, c.icon), c.offset)
+            << c.h << " " << c.firstLine;
+}
+
 TEST(AlertWindowLook, ButtonsTakeWidthColoursAndStylesByExactText)
 {
     AlertWindowLookAndFeel look(nullptr, { 54, 47 });

@@ -1,7 +1,8 @@
 // The video console's window on the display: its frame and title bar as the
 // X server has them (xwininfo, xdotool, grabs), closing by button and keys,
-// placement, the name label on a session record, the main menu's About
-// pop-over and the title bar's tooltips.
+// placement inside the work area that panels leave, the name label on a
+// session record, the main menu's About pop-over and the title bar's
+// tooltips.
 #include "ui/lumara/kit/LumaraFont.h"
 #include "ui/lumara/kit/LumaraLookAndFeelWithTitlebar.h"
 #include "ui/lumara/kit/LumaraMainMenu.h"
@@ -209,6 +210,46 @@ TEST_F(LumaraWindowTest, ShownCentredOnItsAnchorOnceAndKeptInsideTheMonitor)
     EXPECT_EQ(window->getPosition(), monitor.getPosition());
 }
 
+// A panel's strut at the top and another at the bottom of the screen, as a
+// desktop's panels set them: the window manager's work area shrinks, and
+// the window opens inside it, not under a panel.
+TEST_F(LumaraWindowTest, ShownInsideTheWorkAreaThePanelsLeaveFree)
+{
+    const auto workArea = [] {
+        const auto text = testing_support::outputOf({ "/usr/bin/xprop", "-root", "_NET_WORKAREA" }).value_or("");
+        juce::StringArray v;
+        v.addTokens(juce::String(text).fromFirstOccurrenceOf("=", false, false), ",", "");
+        return v.size() >= 4 ? juce::Rectangle<int>(v[0].getIntValue(), v[1].getIntValue(), v[2].getIntValue(),
+                                                    v[3].getIntValue())
+                             : juce::Rectangle<int>();
+    };
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+    ASSERT_EQ(workArea(), screen) << "no panel yet";
+    {
+        window_testing::HostWindow panels { 0xff303030, 200, 20 };
+        ASSERT_TRUE(panels.showOnDisplay());
+        const auto id = std::to_string(reinterpret_cast<std::uintptr_t>(panels.getPeer()->getNativeHandle()));
+        const auto strut = "0, 0, 60, 40, 0, 0, 0, 0, 0, " + std::to_string(screen.getWidth() - 1) + ", 0, "
+                           + std::to_string(screen.getWidth() - 1);
+        ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xprop", "-id", id, "-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set",
+                                              "_NET_WM_STRUT_PARTIAL", strut }),
+                  0);
+        const juce::Rectangle<int> free(screen.getX(), 60, screen.getWidth(), screen.getHeight() - 100);
+        ASSERT_TRUE(pumpUntil([&] { return workArea() == free; }, 10000)) << workArea().toString();
+
+        anchor.setTopLeftPosition(300, 0);
+        showWindow();
+        EXPECT_EQ(window->getY(), 60) << "below the top panel";
+        window->closeButtonPressed();
+        anchor.setTopLeftPosition(300, screen.getBottom() - anchor.getHeight());
+        showWindow();
+        EXPECT_EQ(window->getBottom(), screen.getBottom() - 40) << "above the bottom panel";
+        EXPECT_EQ(window->getHeight(), 762) << "not shrunk";
+        window->closeButtonPressed();
+    }
+    EXPECT_TRUE(pumpUntil([&] { return workArea() == screen; }, 10000)) << "the panels gone: " << workArea().toString();
+}
+
 TEST_F(LumaraWindowTest, ADragOnTheTitleBarMovesItAndADoubleClickDoesNothing)
 {
     showWindow();
@@ -312,24 +353,31 @@ TEST_F(LumaraWindowTest, AboutShowsTheConsolesSerialFirmwareAndOurVersionFreshAt
               "ABOUT\nSERIAL\n\nDEVICE FIRMWARE\n\nSOFTWARE VERSION\n2.0.105");
 }
 
-// Run under the sanitizers: nothing is left pointing into the window.
+// The box goes with its window, having drawn the pop-over until then; run
+// under the sanitizers, nothing of it is left pointing into the window.
 TEST_F(LumaraWindowTest, DestroyedWithItsAboutBoxOpen)
 {
     record(0, stage, "Stage");
     window->device.set(stage);
     showWindow();
+    const auto box = [] {
+        for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+            if (auto* b = dynamic_cast<juce::CallOutBox*>(juce::Desktop::getInstance().getComponent(i)))
+                return b;
+        return static_cast<juce::CallOutBox*>(nullptr);
+    };
+    auto& about = panel().getMainMenu().getAboutPopOver();
     panel().getMainMenu().OnMenuResult(1);
-    pumpFor(200);
+    ASSERT_TRUE(pumpUntil([&] { return box() != nullptr && box()->isShowing() && about.isShowing(); }, 5000));
+    ASSERT_TRUE(box()->isParentOf(&about));
+    testing_support::paintPendingNow();
+
     window->device.set(UID());
     window->clearContentComponent();
     window.reset();
-    pumpFor(100);
-    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
-        if (auto* box = dynamic_cast<juce::CallOutBox*>(juce::Desktop::getInstance().getComponent(i)))
-        {
-            testing_support::paintPendingNow();
-            box->exitModalState(0);
-        }
+    EXPECT_TRUE(pumpUntil([&] { return box() == nullptr; }, 5000)) << "the box outlived its window";
+    EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    testing_support::paintPendingNow();
     pumpFor(100);
 }
 

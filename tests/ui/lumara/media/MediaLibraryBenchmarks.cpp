@@ -1,8 +1,9 @@
 // The media library's Update and resized for 1,000 and 10,000 listed files,
 // beside a juce::Viewport laying out as many bare components in the same
-// rows (goal: at most 3 times the bare layout); and the longest time the
-// message thread is kept busy while a 2 GB file is taken for an upload
-// (sizes read and the file probed off that thread; goal under 50 ms).
+// rows (goal: 10,000 files under 100 ms on the message thread); and the
+// longest time the message thread is kept busy while a 2 GB file is taken
+// for an upload (sizes read and the file probed off that thread; goal under
+// 50 ms).
 // Built with -DORVANE_BENCHMARKS=ON, run in the sandbox:
 //   unshare -n -- scripts/sandbox build/<dir>/tests/ui/lumara/ui_lumara_benchmarks
 //       --benchmark_filter='Media'  (one line)

@@ -974,6 +974,46 @@ TEST_F(MediaLibrary, TenThousandFilesListAndLayOutInOneColumn)
     EXPECT_EQ(panel->getTiles().at("f19999.png")->getY(), 9999 * 65);
 }
 
+// Of 200 files only the tiles in the list's view (and one past each end)
+// have their name, buttons and picture built; scrolling builds the ones
+// coming into view, and a built tile shows its file's name.
+TEST_F(MediaLibrary, OnlyTheTilesInViewBuildTheirChildren)
+{
+    for (int i = 0; i < 200; ++i)
+        putMedia("clip" + std::to_string(1000 + i) + ".mp4");
+    ASSERT_TRUE(reportMediaFolder(200));
+    make();
+    const auto built = [&] {
+        std::vector<int> rows;
+        for (const auto& [key, tile] : panel->getTiles())
+            if (tile->childrenBuilt())
+                rows.push_back(tile->getY() / MediaLibraryPanel::tileStep);
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    const auto rowsInView = [&] {
+        const auto view = panel->getViewport().getViewArea();
+        std::vector<int> rows;
+        for (int r = std::max(0, view.getY() / MediaLibraryPanel::tileStep - 1);
+             r <= std::min(199, view.getBottom() / MediaLibraryPanel::tileStep + 1); ++r)
+            rows.push_back(r);
+        return rows;
+    };
+    ASSERT_GT(panel->getViewport().getViewHeight(), 0);
+    EXPECT_EQ(built(), rowsInView());
+    EXPECT_LT(built().size(), 20u);
+
+    panel->getViewport().setViewPosition(0, 100 * MediaLibraryPanel::tileStep);
+    const auto now = built();
+    for (const auto row : rowsInView())
+        EXPECT_EQ(std::count(now.begin(), now.end(), row), 1) << "row " << row;
+    auto& tile = *panel->getTiles().at("clip1100.mp4");
+    ASSERT_TRUE(tile.childrenBuilt());
+    EXPECT_EQ(tile.getNameEditor().getLabel().getText(), "clip1100");
+    EXPECT_EQ(tile.getNameEditor().getBounds(), juce::Rectangle<int>(107, 3, 102, 15));
+    EXPECT_EQ(tile.getNameEditor().existingEditor(), nullptr) << "no text field until a rename";
+}
+
 // --- uploads -----------------------------------------------------------------------
 
 class MediaUpload : public MediaLibrary

@@ -2,6 +2,7 @@
 // by mode, the ways it closes, and the levelling, delay and navigation pages
 // bound to the fake video console's model.
 #include "ui/lumara/mixer/LumaraAudioProcessingOverlay.h"
+#include "ui/lumara/mixer/MixSelectors.h"
 #include "ui/lumara/mixer/MixerPanel.h"
 #include "ui/lumara/mixer/Strip.h"
 

@@ -427,7 +427,7 @@ TEST_F(NDIPages, DiscoveryShowsCanonicalAddressesAndAppliesOnlyAChangedValidOne)
         EXPECT_EQ(m.address.find("/show/ndigeneral/bridge"), std::string::npos) << m.address;
 }
 
-TEST_F(NDIPages, ModeShowsOnePageAndReenteredPagesKeepTheirEdits)
+TEST_F(NDIPages, ModeShowsOnePageWhileThePageShowsAndReenteredPagesKeepTheirEdits)
 {
     bind();
     auto& connections = page->getConnectionsPanel();
@@ -450,6 +450,13 @@ TEST_F(NDIPages, ModeShowsOnePageAndReenteredPagesKeepTheirEdits)
         EXPECT_EQ(page->getGeneralPanel().isVisible(), c.mode == Mode::NDIGeneral);
         EXPECT_EQ(sender().getBounds(), page->getLocalBounds());
     }
+    // The tab hides the whole page (another mode, the frame's home): the
+    // connections page is no longer active, and again once it shows.
+    page->setVisible(false);
+    EXPECT_FALSE(connections.active.get());
+    EXPECT_FALSE(connections.isVisible());
+    page->setVisible(true);
+    EXPECT_TRUE(connections.active.get());
     page->mode.set(Mode::NDISender);
     sender().getAddressEditor().value.set("239.7.7.7");
     page->mode.set(Mode::Connections);

@@ -266,8 +266,8 @@ TEST_F(EmptyScene, TemplateAndCustomAskForTheSceneThenReannounceItAndANewSceneAs
         EXPECT_TRUE(asked[c.custom ? 0 : 1].empty()) << what;
         EXPECT_EQ(announced, 1) << what;
     }
-    // The console hears scene 4 only: one first layer for the template, two
-    // for the custom scene, each then made current.
+    // The console hears scene 4 only: two layers for the template, one for
+    // the custom scene, each then made current.
     ASSERT_TRUE(awaitSent("/show/current", 2));
     testing_support::pumpFor(100);
     const auto layers = sent("/show/addSceneLayer");

@@ -13,6 +13,7 @@
 #include "tests/support/Screenshots.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
+#include "tests/ui/lumara/HandlesHostWindow.h"
 #include "tests/ui/lumara/LumaraConsoleRig.h"
 #include "ui/common/FillComponent.h"
 #include "ui/lumara/editors/TransformEditor.h"
@@ -367,7 +368,7 @@ protected:
         host.addAndMakeVisible(preview);
         preview.setBounds(0, 0, 1920, 1080);
         preview.setTransform(juce::AffineTransform::scale(0.4f).translated(20.0f, 20.0f));
-        display = std::make_unique<OverlayDisplay>(selection, host, clock);
+        display = std::make_unique<OverlayDisplay>(selection, clock);
         preview.addAndMakeVisible(*display);
         bind();
         // As the Scene Builder binds a selected overlay.
@@ -387,7 +388,7 @@ protected:
     }
 
     LumaraLookAndFeel look;
-    window_testing::HostWindow host { 0xff101820, 808, 470 };
+    lumara_ui_test::HandlesHostWindow host { 0xff101820, 808, 470 };
     juce::Component preview;
     ManualClock clock;
     OverlaySceneWithIndex selection;

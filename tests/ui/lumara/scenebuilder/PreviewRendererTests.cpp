@@ -200,6 +200,8 @@ TEST_F(Renderer, ThePreviewShadersCompileAndLinkInTheCoreContext)
     EXPECT_FALSE(gl.ready);
 }
 
+// Compiles a broken shader on purpose: JUCE's OpenGL debug callback prints
+// the driver's error and raises its assertion (juce_OpenGLContext.cpp:646).
 TEST_F(Renderer, AShaderThatDoesNotCompileIsNoObjectAndSaysSo)
 {
     unsigned name = 1;

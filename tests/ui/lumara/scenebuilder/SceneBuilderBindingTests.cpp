@@ -610,7 +610,9 @@ TEST(SceneBuilderPreview, TheCanvasFitsScaledUniformlyAndCentred)
         { 768.0f, 432.0f, 0.4f, 0.0f, 0.0f },
         { 1000.0f, 300.0f, 300.0f / 1080.0f, 233.3333f, 0.0f },
         { 300.0f, 1000.0f, 300.0f / 1920.0f, 0.0f, 415.625f },
-        { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f },
+        // Not laid out: no transform, as a zero scale would have no inverse.
+        { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f },
+        { 0.0f, 432.0f, 1.0f, 0.0f, 0.0f },
     };
     for (const auto& c : cases)
     {

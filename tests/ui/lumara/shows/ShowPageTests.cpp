@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <sys/stat.h>
 
 namespace {
@@ -86,11 +88,22 @@ protected:
             return;
         shellOut("mkdir -p '" + local(mediaFolder + "/logos") + "'");
         view = std::make_unique<LumaraShowComponent>(*session, target, available, busy);
+        // On the display, as in the show window: a rename and a question
+        // take the keyboard focus, which only a showing component can have
+        // (JUCE asserts otherwise; the watch fails the test on it).
+        pageWindow = std::make_unique<window_testing::HostWindow>(0xff303030, view->getWidth(), view->getHeight());
+        pageWindow->addAndMakeVisible(*view);
+        ASSERT_TRUE(pageWindow->showOnDisplay());
         bind();
+        assertions.emplace();
     }
     void TearDown() override
     {
+        if (assertions)
+            EXPECT_FALSE(assertions->assertionRaised()) << "JUCE asserted during the test";
+        assertions.reset();
         view.reset();
+        pageWindow.reset();
         LumaraFileServiceRig::TearDown();
     }
 
@@ -127,6 +140,8 @@ protected:
 
     Property_Base<bool> available { false };
     Property_Base<juce::String> busy;
+    std::unique_ptr<window_testing::HostWindow> pageWindow;
+    std::optional<drawing::AssertionWatch> assertions;
     std::unique_ptr<LumaraShowComponent> view;
     testing_support::TempFolder pictures;
 };
@@ -178,14 +193,14 @@ TEST_F(ShowPage, LaysOutItsControlsAndPaintsItsFillAndHintAsTheyAreGiven)
 TEST_F(ShowPage, ARenameTakesTwentyOneAllowedCharactersAndReachesTheConsole)
 {
     available.setAlways(true);
-    testing_support::clickThroughPeer(*testing_support::showOnDesktop(*view, { 50, 50 }), { 321.0f, 27.0f });
+    testing_support::clickThroughPeer(*pageWindow->getPeer(),
+                                      pageWindow->getLocalPoint(view.get(), juce::Point<float>(321.0f, 27.0f)));
     ASSERT_TRUE(view->getNameEditor().editing.get());
     auto& editor = view->getNameEditor().getEditor();
     editor.insertTextAtCaret(juce::CharPointer_UTF8("Conc\xc3\xa9rt/ 2.ABCDEFGHIJKLMNOP"));
     editor.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
     ASSERT_TRUE(awaitSent("/show/name", 1));
     EXPECT_EQ(lines("/show/name").back(), "/show/name ,s \"Concrt 2ABCDEFGHIJKLM\"");
-    view->removeFromDesktop();
 }
 
 TEST_F(ShowPage, UnavailableEndsARenameAndDisablesTheShowActionsButNotTheLogoControls)
@@ -381,6 +396,7 @@ protected:
         if (HasFatalFailure())
             return;
         view.reset();
+        pageWindow.reset();
         host.setSize(700, 500);
         button = std::make_unique<LumaraShowButton>(*session, target, windowOpen, busy, getAppFont(0, 1.0f));
         second = std::make_unique<LumaraShowButton>(*session, target, windowOpen, busy, getAppFont(0, 1.0f));

@@ -725,14 +725,12 @@ TEST_F(ChecksTest, AButtonRunOnAStartedThreadEndsWithThePress)
     {
         SCOPED_TRACE(press);
         ASSERT_TRUE(
-            testing_support::pumpUntil([&] { return checker->state() == Airlet2Checker::waitingForPress; }, 10000));
+            testing_support::pumpUntil([&] { return checker->state() == Airlet2Checker::waitingForPress; }));
         pressAll(unit);
-        ASSERT_TRUE(testing_support::pumpUntil(
-            [&] {
-                backend.flush();
-                return endings.size() == std::size_t(press + 1);
-            },
-            10000));
+        ASSERT_TRUE(testing_support::pumpUntil([&] {
+            backend.flush();
+            return endings.size() == std::size_t(press + 1);
+        }));
     }
     EXPECT_EQ(mode(), WirelessDiagnosticsComponent::Report);
     EXPECT_EQ(resultOf(P::vesperTx).buttons, juce::StringArray());
@@ -741,7 +739,8 @@ TEST_F(ChecksTest, AButtonRunOnAStartedThreadEndsWithThePress)
 
 // --- D3: the report and the summary --------------------------------------------
 
-Info unitResult(std::int64_t start, const char* name, std::optional<juce::StringArray> firmware,
+// The name as a String: a unit's shown name may hold characters beyond ASCII.
+Info unitResult(std::int64_t start, const juce::String& name, std::optional<juce::StringArray> firmware,
                 std::optional<juce::StringArray> settings, std::optional<juce::StringArray> pressed)
 {
     Info i;
@@ -881,7 +880,7 @@ TEST_F(SummaryTest, NoFailuresShowTheTickAndFailuresTheReport)
 {
     showWith({ { 1, unitResult(10, "A", passed, passed, passed) } }, WirelessDiagnosticsComponent::Done);
     EXPECT_FALSE(done().hasIssues());
-    EXPECT_FALSE(done().report().isVisible());
+    EXPECT_EQ(done().report(), nullptr) << "no editor without a report";
     EXPECT_EQ(done().contactSupportButton().getBounds(), juce::Rectangle<int>(18, 172, 200, 33));
     EXPECT_EQ(done().closeButton().getBounds(), juce::Rectangle<int>(227, 172, 200, 33));
     auto shot = drawing::snapshot(*wizard);
@@ -899,13 +898,67 @@ TEST_F(SummaryTest, NoFailuresShowTheTickAndFailuresTheReport)
     showWith({ { 1, unitResult(10, "A", juce::StringArray("Comms failure."), passed, passed) } },
              WirelessDiagnosticsComponent::Done);
     EXPECT_TRUE(done().hasIssues());
-    ASSERT_TRUE(done().report().isVisible());
-    EXPECT_EQ(done().report().getText(), "-Device 1 (A): Comms failure.");
-    EXPECT_EQ(done().report().getBounds(), juce::Rectangle<int>(18, 36, 409, 68));
+    ASSERT_NE(done().report(), nullptr);
+    ASSERT_TRUE(done().report()->isVisible());
+    EXPECT_EQ(done().report()->getText(), "-Device 1 (A): Comms failure.");
+    EXPECT_EQ(done().report()->getBounds(), juce::Rectangle<int>(18, 36, 409, 68));
     shot = drawing::snapshot(*wizard);
     testing_support::keepScreenshot(shot, "wizard-testing-complete.png");
     EXPECT_TRUE(
         near(shot.getPixelAt(circle.getX() + 8, circle.getCentreY()), WirelessDiagnosticsComponent::backgroundColour));
+}
+
+TEST_F(SummaryTest, ALongReportScrollsUnderTheWheelTakesNoClickAndLivesOnlyWhileShown)
+{
+    std::map<int, Info> failing;
+    for (int n = 1; n <= 6; ++n)
+    {
+        failing[n] = unitResult(10 * n, "Unit " + juce::String(n), juce::StringArray("Comms failure."),
+                                juce::StringArray("Invalid RFID.", "Factory settings mismatch."), passed);
+    }
+    showWith(failing, WirelessDiagnosticsComponent::Done);
+    auto* editor = done().report();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isReadOnly());
+    EXPECT_TRUE(editor->isMultiLine());
+    bool self = true, children = true;
+    editor->getInterceptsMouseClicks(self, children);
+    EXPECT_FALSE(self || children) << "no clicks, so no selection";
+    EXPECT_GT(editor->getTextHeight(), editor->getHeight()) << "six lines do not fit the 68-pixel box";
+
+    auto* peer = testing_support::showOnDesktop(*wizard, { 60, 60 });
+    ASSERT_NE(peer, nullptr);
+    const auto inPeer = wizard->getLocalPoint(editor, juce::Point<int>(40, 30)).toFloat();
+    const auto firstLineTop = [editor] { return editor->getTextBounds({ 0, 1 }).getBounds().getY(); };
+    const int topBefore = firstLineTop();
+    // A press and a double press on the text select nothing and take no
+    // focus, so neither can the keys copy it.
+    testing_support::clickThroughPeer(*peer, inPeer);
+    testing_support::clickThroughPeer(*peer, inPeer);
+    testing_support::pumpFor(50);
+    EXPECT_TRUE(editor->getHighlightedRegion().isEmpty());
+    EXPECT_FALSE(editor->hasKeyboardFocus(true));
+    // The wheel over the text scrolls it.
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = -1.0f;
+    for (int i = 0; i < 4; ++i)
+        peer->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, inPeer, juce::Time::currentTimeMillis(),
+                               wheel);
+    testing_support::pumpFor(50);
+    EXPECT_LT(firstLineTop(), topBefore) << "the lines moved up";
+
+    const auto shot = drawing::snapshot(*wizard);
+    testing_support::keepScreenshot(shot, "wizard-long-report.png");
+    int text = 0;
+    const auto box = editor->getBounds().translated(0, editor->getParentComponent()->getY());
+    for (int y = box.getY(); y < box.getBottom(); ++y)
+        for (int x = box.getX(); x < box.getRight() - 10; ++x)
+            text += shot.getPixelAt(x, y).getBrightness() > 0.7f ? 1 : 0;
+    EXPECT_GT(text, 300) << "the report's lines are drawn in the box";
+
+    wizard->mode.set(WirelessDiagnosticsComponent::Report);
+    EXPECT_EQ(done().report(), nullptr) << "the editor, and the mouse poll it keeps, go with the step";
+    wizard->removeFromDesktop();
 }
 
 TEST_F(SummaryTest, ContactSupportOpensOnlyAUsableHostsPageAndCloseEndsTheWizard)
@@ -978,7 +1031,7 @@ TEST(DiagnosticsNames, AProductStringWithControlsStaysOnePlainLine)
     EXPECT_TRUE(name.endsWith(" TX"));
     EXPECT_FALSE(name.containsAnyOf("\n\r\x1b"));
     EXPECT_EQ(name.length(), 303);
-    Item row(1, unitResult(1, name.toRawUTF8(), passed, passed, passed));
+    Item row(1, unitResult(1, name, passed, passed, passed));
     row.setSize(Item::width, Item::height);
     drawing::snapshot(row); // the label cuts it: no crash, nothing drawn past its box
 }

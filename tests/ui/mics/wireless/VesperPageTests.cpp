@@ -21,6 +21,7 @@
 
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
+#include "tests/support/PixelProbes.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
 
@@ -688,6 +689,63 @@ TEST_F(VesperPage, TheBadgeIsAWhitePillWithDarkTextOnlyWhenBound)
         EXPECT_TRUE(drawing::near(shot.getPixelAt(37, 14), 0xff444548)) << drawing::hex(shot.getPixelAt(37, 14));
         if (c.shot != nullptr)
             window_testing::keepShot(shot, c.shot);
+    }
+}
+
+TEST_F(VesperPage, EveryCaptionOfADirectTransmitterIsDrawnWholeAboveTheStoragePanel)
+{
+    // The caption's first line, 30 pixels either side of its control's
+    // centre, counted for the caption's white text.
+    const auto captionPixels = [](const juce::Image& shot, const juce::Component& control) {
+        const auto centre = control.getBounds().getCentre();
+        int light = 0;
+        for (int y = centre.y + 26; y < centre.y + 26 + 14; ++y)
+            for (int x = centre.x - 30; x < centre.x + 30; ++x)
+            {
+                const auto px = shot.getPixelAt(x, y);
+                light += px.getRed() > 0xa0 && px.getGreen() > 0xa0 && px.getBlue() > 0xa0 ? 1 : 0;
+            }
+        return light;
+    };
+    int id = 90;
+    for (const auto kind : { K::VesperTx, K::Airlet3Tx, K::Sedge })
+    {
+        SCOPED_TRACE(int(kind));
+        show(unit(0, kind, ++id));
+        ASSERT_TRUE(page->getStorage()->isVisible());
+        const auto shot = drawing::snapshot(*page);
+        if (kind == K::VesperTx)
+            window_testing::keepShot(shot, "vesper-tx-captions.png");
+        const int leds = captionPixels(shot, page->getLedsButton());
+        // "LEDs" has more letters than "REC" and "HPF", which lie on the panel too.
+        EXPECT_GE(leds, captionPixels(shot, page->getRecButton())) << "LEDs against REC";
+        EXPECT_GE(leds, captionPixels(shot, page->getHighPassButton())) << "LEDs against HPF";
+        EXPECT_GT(leds, 20);
+    }
+}
+
+TEST_F(VesperPage, TheLedsControlShowsEveryValueOfTheUnitWithItsIconAtItsSize)
+{
+    int id = 95;
+    // 0: what a unit answers before it was ever set; the button sets full
+    // brightness from it, so it reads as dimmed.
+    for (const int value : { 0, 223, 254, 7 })
+    {
+        SCOPED_TRACE(value);
+        auto& r = unit(0, K::VesperTx, ++id);
+        r.ledBrightness.set(WirelessDeviceTypes::LEDsBrightnessType(value));
+        show(r);
+        auto& leds = page->getLedsButton();
+        ASSERT_TRUE(leds.isVisible());
+        EXPECT_EQ(leds.getButtonText(), value == 223 ? "LEDS_BRIGHT" : "LEDS_MID");
+        const auto shot = drawing::snapshot(*page);
+        const auto box = leds.getBounds();
+        const auto sun = testing_support::boxOf(shot, box.reduced(2), testing_support::isAccentBlue);
+        EXPECT_FALSE(sun.isEmpty()) << "the icon is drawn";
+        EXPECT_LE(sun.getHeight(), 24) << sun.toString();
+        EXPECT_GE(sun.getY(), box.getY() + 6) << sun.toString();
+        if (value == 0)
+            window_testing::keepShot(shot.getClippedImage(box.expanded(20)), "vesper-tx-leds-unset.png");
     }
 }
 

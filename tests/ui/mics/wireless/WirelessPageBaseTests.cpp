@@ -274,9 +274,13 @@ TEST_F(WirelessPageBase, ShowsTheSharedHeaderValuesAndFollowsVisibility)
     EXPECT_FLOAT_EQ(page->getLedsButton().drawingValue.get(), 0.19f);
     page->ShowLedsBrightness(WirelessDeviceTypes::ledsMid);
     EXPECT_EQ(page->getLedsButton().getButtonText(), "Dim");
-    page->ShowLedsBrightness(WirelessDeviceTypes::LEDsBrightnessType(3));
-    EXPECT_EQ(page->getLedsButton().getButtonText(), "");
-    EXPECT_FLOAT_EQ(page->getLedsButton().drawingValue.get(), 0.0f);
+    // What the button turns bright, at the icon's own size.
+    for (const int other : { 0, 3, 255 })
+    {
+        page->ShowLedsBrightness(WirelessDeviceTypes::LEDsBrightnessType(other));
+        EXPECT_EQ(page->getLedsButton().getButtonText(), "Dim") << other;
+        EXPECT_FLOAT_EQ(page->getLedsButton().drawingValue.get(), 0.19f) << other;
+    }
     const std::vector<std::string> gains { "Low", "Mid", "High", "" };
     for (int g = 0; g < 4; ++g)
     {

@@ -1,0 +1,31 @@
+// Accepted XML elements as the juce::XmlElement that JUCE's reader made of
+// them, for the callers that work on JUCE's elements, and the one way such a
+// caller reads an outside text.
+#pragma once
+
+#include "common/XmlReader.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <string_view>
+
+class RefusedTextNotices;
+
+// element with its attributes in order and its children: elements, and each
+// text (a CDATA section's too) as a text element. Built without recursion.
+// Nothing for a node that is no element.
+std::unique_ptr<juce::XmlElement> xmlElementOf(const XmlNode& element);
+
+// Where an outside text comes from and what its refusal means, for the line
+// the refusal gets: "refused <source> (<why>): <outcome>".
+struct XmlSource
+{
+    std::string_view source;
+    std::string_view outcome;
+};
+
+// text read under limits as its root element; nothing when it is refused,
+// which notices then tells under from.
+std::unique_ptr<juce::XmlElement> readOutsideXml(std::string_view text, const XmlLimits& limits, const XmlSource& from,
+                                                 RefusedTextNotices& notices);

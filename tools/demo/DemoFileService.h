@@ -1,0 +1,39 @@
+// The demo's video console's file service: the SFTP peer the tests use
+// (Debian's sshd, through the orvane-sftp-peer helper), started at the
+// console's address and given this installation's key, or the one line why
+// it cannot run. Lives until the demo ends; the helper goes with it.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <string>
+
+#include <sys/types.h>
+
+class DemoFileService
+{
+public:
+    // The account the console's file service serves, and its media folder
+    // as the console names it.
+    static constexpr const char* mediaPath = "/home/rizevo/media";
+
+    // Starts helper at address for publicKeyLine; waits for its first word,
+    // at most as long as sshd takes to listen on a loaded machine.
+    DemoFileService(const std::string& helper, const std::string& address, const std::string& publicKeyLine);
+    ~DemoFileService();
+
+    DemoFileService(const DemoFileService&) = delete;
+    DemoFileService& operator=(const DemoFileService&) = delete;
+
+    bool running() const { return home != juce::File(); }
+    // The media folder on this machine (running only).
+    juce::File mediaFolder() const { return home.getChildFile("media"); }
+    // Why it does not run, naming what to do; empty while it runs.
+    const std::string& unavailable() const { return why; }
+
+private:
+    pid_t pid = -1;
+    int keepAlive = -1; // the helper's standard input: it serves until this closes
+    juce::File home;
+    std::string why;
+};

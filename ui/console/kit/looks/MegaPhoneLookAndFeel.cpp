@@ -1,0 +1,17 @@
+#include "ui/console/kit/looks/MegaPhoneLookAndFeel.h"
+
+#include "ui/console/kit/looks/KnobPictures.h"
+#include "ui/console/kit/looks/KnobSquare.h"
+
+MegaPhoneLookAndFeel::MegaPhoneLookAndFeel() : knobImage(knob_pictures::megaphone()) {}
+
+MegaPhoneLookAndFeel::~MegaPhoneLookAndFeel() = default;
+
+void MegaPhoneLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height, float p,
+                                            float startAngle, float endAngle, juce::Slider&)
+{
+    const KnobSquare knob(x, y, width, height, p, startAngle, endAngle);
+    knob.rotate(g, knob.centre);
+    if (knobImage != nullptr)
+        knobImage->drawWithin(g, knob.area, juce::RectanglePlacement::centred, 1.0f);
+}
