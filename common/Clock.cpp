@@ -112,7 +112,12 @@ public:
         q->rearm();
     }
 
-    std::size_t queued() const { return queue.size(); }
+    // The timers of the running loop's queue that run now.
+    static std::size_t running()
+    {
+        std::lock_guard<std::mutex> held(lock());
+        return current != nullptr ? current->queue.size() : 0;
+    }
 
 private:
     LoopTimerQueue(int descriptor, juce::MessageManager* mm) : fd(descriptor), manager(mm)
@@ -375,6 +380,11 @@ Clock& systemClock()
 {
     static SystemClock clock;
     return clock;
+}
+
+std::size_t runningMessageThreadTimers()
+{
+    return LoopTimerQueue::running();
 }
 
 class ManualClock::Timer final : public Clock::TimerImpl

@@ -220,6 +220,7 @@ TEST(SystemClock, EveryTimerSharesOneKernelTimerArmedOnlyWhileOneRuns)
         timers[i]->start(5 + int(i % 7));
     std::thread([&] { timers[100]->start(3); }).join();
     EXPECT_EQ(testing_support::armedTimerfds(), 1);
+    EXPECT_EQ(runningMessageThreadTimers(), 101u);
     EXPECT_TRUE(testing_support::pumpUntil(
         [&] { return std::all_of(fired.begin(), fired.begin() + 101, [](int n) { return n >= 3; }); }, 10000));
     EXPECT_TRUE(std::all_of(fired.begin() + 101, fired.end(), [](int n) { return n == 0; })) << "never started";
@@ -228,6 +229,7 @@ TEST(SystemClock, EveryTimerSharesOneKernelTimerArmedOnlyWhileOneRuns)
     for (auto& t : timers)
         t->stop();
     EXPECT_EQ(testing_support::armedTimerfds(), 0) << "a stopped timer costs no wake-up";
+    EXPECT_EQ(runningMessageThreadTimers(), 0u);
     const auto after = fired;
     testing_support::pumpFor(50);
     EXPECT_EQ(fired, after);
