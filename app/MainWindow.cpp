@@ -45,8 +45,17 @@ void OrvaneApplication::MainWindow::SetContent(OrvaneEngine& engine, OutputDevic
     titleColourConnection = titleColour.changed.connect(&MainWindow::OnTitleColourChanged, this);
 }
 
+void OrvaneApplication::MainWindow::UpdateManifestRead()
+{
+    if (auto* content = dynamic_cast<MainComponent*>(getContentComponent()))
+        content->OnUpdateManifestRead();
+}
+
 OrvaneApplication::MainWindow::~MainWindow()
 {
+    // Off the screen first: each child taken from a window that shows asks
+    // the X server whether the window is minimised, a round trip a child.
+    removeFromDesktop();
     // The content holds references to this window's values, so it goes
     // before them rather than in the base destructor after them.
     clearContentComponent();

@@ -38,6 +38,9 @@ public:
     // loop runs again.
     void SetContent(OrvaneEngine& engine, OutputDeviceWatcher& watcher, ApplicationSettings& settings,
                     sigslot::signal_st<>& restartRequested);
+    // The updater has taken the devices manifest fetched after start-up:
+    // the content takes its limits and offers its update.
+    void UpdateManifestRead();
 
     // The title bar's colour; the main component sets it, every change repaints.
     Property_Base<juce::Colour> titleColour {juce::Colour(0x00000000)};

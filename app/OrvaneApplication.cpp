@@ -10,8 +10,10 @@
 #include "lumara/link/LumaraDevices.h"
 #include "lumara/link/LumaraSFTPClient.h"
 #include "lumara/remote/LumaraOscRemoteControl.h"
+#include "session/OrvaneSession.h"
 #include "platform/desktop/FontCatalog.h"
 #include "platform/desktop/UserNotifier.h"
+#include "platform/desktop/X11Display.h"
 #include "platform/system/QuitSignals.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/DocumentOpening.h"
@@ -137,6 +139,13 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     // since that may set the environment.
     platform().fonts().readListAhead();
 
+    // On the screen as soon as nothing can refuse the start any more: the
+    // window manager maps it while the settings, the tables and the engine
+    // are made, and it first paints, once, with its content. Sent now, not
+    // with the next request that waits for the server's answer.
+    mainWindow = std::make_unique<MainWindow>(kProgramName);
+    flushX11Display();
+
     RegisterForPowerNotifications();
 
     outputDeviceWatcher = std::make_unique<OutputDeviceWatcher>(
@@ -153,16 +162,25 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     RTSPComponent::setAccount(settings->lumaraPreviewUser.get(), settings->lumaraPreviewPassword.get());
     RTSPComponent::setHelpAddress(settings->lumaraPreviewHelpUrl.get());
 
-    // Without an update host there is nothing to ask; start-up goes on as
-    // with an unreachable server. Each fetch is bounded by the fetcher's
-    // time limits; each manifest is read once, by the fetching thread.
-    std::vector<Manifest> manifests(3);
-    if (const auto host = settings->updateHost.get(); isUsableUpdateHost(host))
-        manifests = FetchManifests(platform().https(), { host + devicesManifestPath, host + flagshipConsoleManifestPath,
-                                                         host + compactConsoleManifestPath });
-    const auto& devicesManifest = manifests[0];
-    const auto& flagshipManifest = manifests[1];
-    const auto& compactManifest = manifests[2];
+    // Start-up goes on as with an unreachable server while the update host
+    // is asked, on a thread of its own (each fetch bounded by the fetcher's
+    // time limits, each manifest read there); the answers are taken on when
+    // they come, and until then the session takes on no device, so that no
+    // console is judged by firmware tables the manifests would change.
+    // Without an update host there is nothing to ask.
+    const std::vector<Manifest> unanswered(3);
+    const auto& devicesManifest = unanswered[0];
+    const auto& flagshipManifest = unanswered[1];
+    const auto& compactManifest = unanswered[2];
+    const auto host = settings->updateHost.get();
+    const bool askingUpdateHost = isUsableUpdateHost(host);
+    manifestsFetch.reset();
+    if (askingUpdateHost)
+        manifestsFetch = std::make_unique<ManifestsFetch>(
+            platform().https(),
+            std::vector<juce::String> { host + devicesManifestPath, host + flagshipConsoleManifestPath,
+                                        host + compactConsoleManifestPath },
+            [this](std::vector<Manifest> manifests) { TakeManifests(manifests); });
 
     AppUpdaterOptions appUpdate;
     appUpdate.fetcher = &platform().https();
@@ -180,18 +198,10 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     firmwareDataOTA = std::make_unique<FirmwareDataOTA>(nonConsoleFirmwareAllowed, devicesManifest, flagshipManifest,
                                                         compactManifest, downloads);
 
-    // The newest console firmware, each model from its own manifest.
-    const auto offered = [](ConsoleModel model, const Manifest& manifest) {
-        return VersionTriple::fromPacked(ReadConsoleFirmwareVersion(manifestProductIdOf(model), manifest));
-    };
-    const auto flagship = offered(ConsoleModel::flagship, flagshipManifest);
-    const auto streaming = offered(ConsoleModel::streaming, devicesManifest);
-    const auto compact = offered(ConsoleModel::compact, compactManifest);
-
     auto tables = std::make_unique<FirmwareTables>();
     tables->setLatestLumaraVersions(defaultLatestLumaraVersion, defaultLatestLumaraVersion);
 
-    tables->setRequiredFirmwareVersions(consoleFirmwareTable(flagship, compact, streaming));
+    tables->setRequiredFirmwareVersions(requiredConsoleFirmware(unanswered));
 
     // The engine's HID device table takes on the ten console products only.
     std::vector<std::uint16_t> productIds;
@@ -208,10 +218,6 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     juce::LookAndFeel::setDefaultLookAndFeel(newLookAndFeel.get());
     lookAndFeel = std::move(newLookAndFeel);
 
-    // On the screen before the engine is built, so that the window manager
-    // maps it meanwhile; it first paints, once, with its content.
-    mainWindow = std::make_unique<MainWindow>(kProgramName);
-
     EngineEnvironment environment;
     environment.hidBackend = platform().hidBackend();
     environment.usbDetector = platform().usbDetector();
@@ -220,6 +226,7 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     environment.session.isMountedVolumeOfDevice = platform().volumeOfDeviceTest();
     environment.session.findTransmitterVolume = platform().transmitterVolumeFinder();
     environment.notice = [this](const std::string& line) { tell(line); };
+    environment.session.awaitingFirmwareTables = askingUpdateHost;
     if (auto* interfaces = platform().networkInterfaces())
         environment.session.makeLumaraDevices = [interfaces] { return std::make_unique<LumaraDevices>(*interfaces); };
     engine = std::make_unique<OrvaneEngine>(settings->outputDevice, *appUpdater, *firmwareDataOTA, *firmwareTables,
@@ -231,6 +238,37 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     mainWindow->SetContent(*engine, *outputDeviceWatcher, *settings, restartRequested);
     mainWindow->setResizable(false, false);
     return StartOutcome::running;
+}
+
+std::vector<RequiredFirmwareVersion> OrvaneApplication::requiredConsoleFirmware(const std::vector<Manifest>& manifests)
+{
+    // The newest console firmware, each model from its own manifest.
+    const auto offered = [](ConsoleModel model, const Manifest& manifest) {
+        return VersionTriple::fromPacked(ReadConsoleFirmwareVersion(manifestProductIdOf(model), manifest));
+    };
+    const auto flagship = offered(ConsoleModel::flagship, manifests[1]);
+    const auto streaming = offered(ConsoleModel::streaming, manifests[0]);
+    const auto compact = offered(ConsoleModel::compact, manifests[2]);
+    return consoleFirmwareTable(flagship, compact, streaming);
+}
+
+bool OrvaneApplication::awaitingManifests() const
+{
+    return manifestsFetch != nullptr && !manifestsFetch->isDone();
+}
+
+void OrvaneApplication::TakeManifests(const std::vector<Manifest>& manifests)
+{
+    // What start-up would have done with them, in its order; the product
+    // list the HID table takes on does not depend on them.
+    appUpdater->TakeManifest(manifests[0]);
+    const bool nonConsoleFirmwareAllowed = !settings->dontCheckManifest.get() && appUpdater->IsUpToDate();
+    firmwareDataOTA->TakeManifests(nonConsoleFirmwareAllowed, manifests[0], manifests[1], manifests[2]);
+    firmwareTables->setRequiredFirmwareVersions(requiredConsoleFirmware(manifests));
+    if (mainWindow != nullptr)
+        mainWindow->UpdateManifestRead();
+    if (engine != nullptr)
+        engine->session->FirmwareTablesTaken();
 }
 
 void OrvaneApplication::endWithoutWindow(const std::vector<std::string>& lines)
@@ -256,6 +294,8 @@ void OrvaneApplication::refuseStart(const juce::String& message)
 void OrvaneApplication::shutdown()
 {
     DeregisterForPowerNotifications();
+    // An answer still on its way finds nothing to give it to.
+    manifestsFetch.reset();
 
     mainWindow.reset();
     engine.reset();

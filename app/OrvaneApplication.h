@@ -12,6 +12,9 @@
 #include <vector>
 
 class ApplicationSettings;
+class Manifest;
+class ManifestsFetch;
+struct RequiredFirmwareVersion;
 class FirmwareDataOTA;
 class FirmwareTables;
 class OrvaneAppUpdater;
@@ -62,12 +65,17 @@ public:
     FirmwareTables* firmwareTablesObject() const { return firmwareTables.get(); }
     OutputDeviceWatcher* outputDeviceWatcherObject() const { return outputDeviceWatcher.get(); }
     bool holdsInstanceLock() const { return instanceLock != nullptr; }
+    // The update host's manifests are still on their way.
+    bool awaitingManifests() const;
 
     // The sibling programs whose running prevents start-up, in the order tested.
     static const char* const siblingPrograms[2];
 
 private:
     StartOutcome runStartUp();
+    // The update host's manifests, once fetched (message thread).
+    void TakeManifests(const std::vector<Manifest>& manifests);
+    static std::vector<RequiredFirmwareVersion> requiredConsoleFirmware(const std::vector<Manifest>& manifests);
     void refuseStart(const juce::String& message);
     // Ends start-up with status 1 and nothing but lines on standard error.
     void endWithoutWindow(const std::vector<std::string>& lines);
@@ -79,6 +87,8 @@ private:
     // Filled after firmwareDataOTA, replaced like it on a restart; the engine reads it.
     std::unique_ptr<FirmwareTables> firmwareTables;
     std::unique_ptr<OrvaneAppUpdater> appUpdater;
+    // The update host asked at start-up; empty without one or once shut down.
+    std::unique_ptr<ManifestsFetch> manifestsFetch;
     std::unique_ptr<InstanceLock::Hold> instanceLock;
     std::unique_ptr<OutputDeviceWatcher> outputDeviceWatcher;
     std::unique_ptr<ApplicationSettings> settings;

@@ -2,6 +2,7 @@
 
 #include "assembly/OrvaneEngine.h"
 #include "sync/records/ConsoleRecords.h"
+#include "ui/common/SvgDrawable.h"
 #include "ui/common/TitleBarButtons.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/kit/buttons/ShowSelectButton.h"
@@ -34,9 +35,7 @@ constexpr const char* logoSvg =
 
 std::unique_ptr<juce::Drawable> drawableFromSvg(const char* svg)
 {
-    if (const auto xml = juce::parseXML(juce::String(svg)))
-        return juce::Drawable::createFromSVG(*xml);
-    return nullptr;
+    return createDrawableFromSvg(svg);
 }
 
 // Palette colours 0 and 1.

@@ -7,7 +7,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <thread>
+#include <utility>
+#include <vector>
+
+#include <time.h>
 
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -29,77 +34,221 @@ private:
     std::function<void()> callback;
 };
 
-// Ticks on the message thread from JUCE's own event loop, which waits on the
-// timer's descriptor (a timerfd) beside the X connection and the message
-// queue: a tick wakes the message thread alone, where a juce::Timer's wakes
-// JUCE's timer thread twice (to post it, then once it has run) as well.
+// Every message-thread timer ticks from one kernel timer (a timerfd) that
+// JUCE's own event loop waits on beside the X connection and the message
+// queue, armed for the earliest due timer: a tick wakes the message thread
+// alone, where a juce::Timer's wakes JUCE's timer thread twice (to post it,
+// then once it has run) as well. One descriptor for all of them, because the
+// loop polls every registered descriptor at each wake-up: a stopped timer
+// holds none and costs no wake-up.
+class LoopTimerQueue final : private juce::DeletedAtShutdown
+{
+public:
+    struct Entry
+    {
+        std::function<void()> callback;
+        std::int64_t intervalNs = 1000000;
+        // Moves at every start and stop, so that a tick picked up before
+        // one of them is dropped.
+        std::uint64_t generation = 0;
+        std::atomic<bool> running { false };
+        // The queue it waits in, and where; null while stopped.
+        LoopTimerQueue* owner = nullptr;
+        std::multimap<std::int64_t, std::shared_ptr<Entry>>::iterator position;
+    };
+
+    // Guards every queue and entry: timers may be started and stopped from
+    // any thread, and the queue goes with JUCE's shutdown.
+    static std::mutex& lock()
+    {
+        static std::mutex m;
+        return m;
+    }
+
+    // The queue of the running message manager, made on first use; null
+    // without a message manager or a timerfd. Called with lock() held.
+    static LoopTimerQueue* forCurrentLoop()
+    {
+        auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+        if (manager == nullptr)
+            return nullptr;
+        if (current != nullptr && current->manager == manager)
+            return current;
+        // A queue left from a message manager deleted without JUCE's
+        // shutdown belongs to no loop any more.
+        if (current != nullptr)
+        {
+            current->manager = nullptr;
+            delete current;
+        }
+        const int fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (fd < 0)
+            return nullptr;
+        current = new LoopTimerQueue(fd, manager);
+        return current;
+    }
+
+    static std::int64_t nowNs()
+    {
+        timespec t {};
+        ::clock_gettime(CLOCK_MONOTONIC, &t);
+        return std::int64_t(t.tv_sec) * 1000000000LL + t.tv_nsec;
+    }
+
+    void add(const std::shared_ptr<Entry>& entry, std::int64_t dueNs)
+    {
+        entry->owner = this;
+        entry->position = queue.emplace(dueNs, entry);
+        rearm();
+    }
+
+    static void remove(Entry& entry)
+    {
+        if (entry.owner == nullptr)
+            return;
+        auto* q = entry.owner;
+        q->queue.erase(entry.position);
+        entry.owner = nullptr;
+        q->rearm();
+    }
+
+    // The timers of the running loop's queue that run now.
+    static std::size_t running()
+    {
+        std::lock_guard<std::mutex> held(lock());
+        return current != nullptr ? current->queue.size() : 0;
+    }
+
+private:
+    LoopTimerQueue(int descriptor, juce::MessageManager* mm) : fd(descriptor), manager(mm)
+    {
+        // The loop's poll holds the registry while it waits: a registration
+        // from another thread wakes it first.
+        if (!mm->isThisTheMessageThread())
+            juce::MessageManager::callAsync([] {});
+        juce::LinuxEventLoop::registerFdCallback(fd, [](int readable) { tick(readable); });
+    }
+
+    ~LoopTimerQueue() override
+    {
+        // Deleted by JUCE's shutdown on the message thread, or above, with
+        // lock() held, when its loop has gone.
+        std::unique_lock<std::mutex> held(lock(), std::defer_lock);
+        if (current == this && manager != nullptr)
+            held.lock();
+        if (manager != nullptr && juce::MessageManager::getInstanceWithoutCreating() == manager)
+            juce::LinuxEventLoop::unregisterFdCallback(fd);
+        for (auto& [due, entry] : queue)
+        {
+            entry->owner = nullptr;
+            entry->running = false;
+        }
+        queue.clear();
+        ::close(fd);
+        if (current == this)
+            current = nullptr;
+    }
+
+    // Programs the kernel timer for the earliest due entry, or disarms it.
+    void rearm()
+    {
+        const std::int64_t earliest = queue.empty() ? 0 : std::max<std::int64_t>(1, queue.begin()->first);
+        if (earliest == armedNs)
+            return;
+        itimerspec spec {};
+        spec.it_value.tv_sec = earliest / 1000000000LL;
+        spec.it_value.tv_nsec = earliest % 1000000000LL;
+        ::timerfd_settime(fd, TFD_TIMER_ABSTIME, &spec, nullptr);
+        armedNs = earliest;
+    }
+
+    // Timers due within this much of each other tick together, on one wake-up.
+    static constexpr std::int64_t coalesceNs = 1000000;
+
+    static void tick(int readable)
+    {
+        std::vector<std::pair<std::shared_ptr<Entry>, std::uint64_t>> due;
+        {
+            std::lock_guard<std::mutex> held(lock());
+            auto* q = current;
+            if (q == nullptr || q->fd != readable)
+                return;
+            std::uint64_t expirations = 0;
+            [[maybe_unused]] const auto got = ::read(q->fd, &expirations, sizeof expirations);
+            q->armedNs = 0; // a one-shot expiry: disarmed until set again
+            const auto now = nowNs();
+            while (!q->queue.empty() && q->queue.begin()->first <= now + coalesceNs)
+            {
+                auto first = q->queue.begin();
+                auto entry = first->second;
+                // Its next tick keeps its phase; missed ticks give one, as a
+                // juce::Timer's do.
+                auto next = first->first + entry->intervalNs;
+                if (next <= now)
+                    next = now + entry->intervalNs;
+                q->queue.erase(first);
+                entry->position = q->queue.emplace(next, entry);
+                const auto generation = entry->generation;
+                due.emplace_back(std::move(entry), generation);
+            }
+            q->rearm();
+        }
+        // Without the lock: a callback may start, stop or destroy any timer.
+        for (auto& [entry, generation] : due)
+        {
+            bool stillDue = false;
+            {
+                std::lock_guard<std::mutex> held(lock());
+                stillDue = entry->generation == generation && entry->running;
+            }
+            if (stillDue)
+                entry->callback();
+        }
+    }
+
+    static inline LoopTimerQueue* current = nullptr;
+
+    const int fd;
+    juce::MessageManager* manager;
+    std::int64_t armedNs = 0;
+    std::multimap<std::int64_t, std::shared_ptr<Entry>> queue;
+};
+
 class LoopTimer final : public Clock::TimerImpl
 {
 public:
-    // fd: a timerfd of its own, handed over.
-    LoopTimer(std::function<void()> cb, int fd) : state(std::make_shared<State>())
+    explicit LoopTimer(std::function<void()> cb) : entry(std::make_shared<LoopTimerQueue::Entry>())
     {
-        state->callback = std::move(cb);
-        state->fd = fd;
-        // The loop's poll holds the registry while it waits: a registration
-        // from another thread wakes it first.
-        if (!juce::MessageManager::existsAndIsCurrentThread())
-            juce::MessageManager::callAsync([] {});
-        juce::LinuxEventLoop::registerFdCallback(fd, [s = state](int) { s->tick(); });
+        entry->callback = std::move(cb);
     }
 
-    ~LoopTimer() override
-    {
-        juce::LinuxEventLoop::unregisterFdCallback(state->fd);
-        // A tick already picked up by the loop finds it gone.
-        state->alive = false;
-        state->running = false;
-        ::close(state->fd);
-    }
+    ~LoopTimer() override { stop(); }
 
     void start(int intervalMs) override
     {
-        const long ns = long(std::max(1, intervalMs)) * 1000000L;
-        itimerspec spec {};
-        spec.it_interval.tv_sec = spec.it_value.tv_sec = ns / 1000000000L;
-        spec.it_interval.tv_nsec = spec.it_value.tv_nsec = ns % 1000000000L;
-        state->running = ::timerfd_settime(state->fd, 0, &spec, nullptr) == 0;
+        std::lock_guard<std::mutex> held(LoopTimerQueue::lock());
+        LoopTimerQueue::remove(*entry);
+        ++entry->generation;
+        entry->intervalNs = std::int64_t(std::max(1, intervalMs)) * 1000000LL;
+        auto* q = LoopTimerQueue::forCurrentLoop();
+        entry->running = q != nullptr;
+        if (q != nullptr)
+            q->add(entry, LoopTimerQueue::nowNs() + entry->intervalNs);
     }
 
     void stop() override
     {
-        const itimerspec disarmed {};
-        ::timerfd_settime(state->fd, 0, &disarmed, nullptr);
-        state->running = false;
-        state->drain();
+        std::lock_guard<std::mutex> held(LoopTimerQueue::lock());
+        LoopTimerQueue::remove(*entry);
+        ++entry->generation;
+        entry->running = false;
     }
 
-    bool isRunning() const override { return state->running; }
+    bool isRunning() const override { return entry->running; }
 
 private:
-    // Shared with the loop's copy of the tick, which may outlive the timer.
-    struct State
-    {
-        std::function<void()> callback;
-        int fd = -1;
-        std::atomic<bool> alive { true };
-        std::atomic<bool> running { false };
-
-        bool drain() const
-        {
-            std::uint64_t expirations = 0;
-            return ::read(fd, &expirations, sizeof expirations) == sizeof expirations;
-        }
-
-        // Missed ticks give one, as a juce::Timer's do.
-        void tick()
-        {
-            if (alive && drain() && running)
-                callback();
-        }
-    };
-
-    std::shared_ptr<State> state;
+    // Shared with a tick in progress, which may outlive the timer.
+    std::shared_ptr<LoopTimerQueue::Entry> entry;
 };
 
 // Ticks on a thread of its own, one per start; stop joins it unless called
@@ -191,9 +340,11 @@ public:
     {
         // JUCE's loop exists with its message manager; a juce::Timer is
         // the way without either, or without a timerfd.
-        if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-            if (const int fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC); fd >= 0)
-                return std::make_unique<LoopTimer>(std::move(callback), fd);
+        {
+            std::lock_guard<std::mutex> held(LoopTimerQueue::lock());
+            if (LoopTimerQueue::forCurrentLoop() != nullptr)
+                return std::make_unique<LoopTimer>(std::move(callback));
+        }
         return std::make_unique<JuceTimer>(std::move(callback));
     }
     std::unique_ptr<TimerImpl> makeThreadTimer(std::function<void()> callback) override
@@ -229,6 +380,11 @@ Clock& systemClock()
 {
     static SystemClock clock;
     return clock;
+}
+
+std::size_t runningMessageThreadTimers()
+{
+    return LoopTimerQueue::running();
 }
 
 class ManualClock::Timer final : public Clock::TimerImpl

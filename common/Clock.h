@@ -69,6 +69,9 @@ public:
 
 // The real clock: steady_clock, system_clock, and timers on the message thread.
 Clock& systemClock();
+// The system clock's message-thread timers running now, counted where a
+// program at rest is held to none of its own.
+std::size_t runningMessageThreadTimers();
 
 // A periodic callback. With the system clock it runs on the message thread;
 // with a ManualClock it runs inside ManualClock::advance.

@@ -8,14 +8,14 @@ constexpr int busyPauseMs = 500;
 
 } // namespace
 
-SleepingTimeSliceThread::SleepingTimeSliceThread(const juce::String& name) : juce::TimeSliceThread(name)
+SleepingTimeSliceThread::SleepingTimeSliceThread(const juce::String& name) : PromptTimeSliceThread(name)
 {
     addTimeSliceClient(&sleeper);
 }
 
 SleepingTimeSliceThread::~SleepingTimeSliceThread()
 {
-    stopThread(2000);
+    stop(2000);
     removeTimeSliceClient(&sleeper);
 }
 

@@ -9,9 +9,11 @@
 // slice that sleeps, so owners that empty the thread stop it instead.
 #pragma once
 
+#include "common/ThreadEnd.h"
+
 #include <juce_core/juce_core.h>
 
-class SleepingTimeSliceThread : public juce::TimeSliceThread
+class SleepingTimeSliceThread : public PromptTimeSliceThread
 {
 public:
     explicit SleepingTimeSliceThread(const juce::String& name);

@@ -141,7 +141,7 @@ PadAssigner::~PadAssigner()
     exporterEnded.disconnect();
     exporterProgressLink.disconnect();
     exporter.reset();
-    thread->stopThread(2000);
+    thread->stop(2000);
 }
 
 juce::File PadAssigner::PadStorage(BaseSessionInfo::UID console)

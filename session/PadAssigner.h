@@ -18,6 +18,7 @@
 // pad's folder does nothing at all.
 #pragma once
 
+#include "common/SleepingTimeSliceThread.h"
 #include "sync/records/PadRecords.h"
 #include "sync/tree/SyncProperty.h"
 
@@ -154,7 +155,7 @@ private:
     VolumeOps volume;
     std::unique_ptr<MxSyncTypes::SoundPads> pads;
     SyncProperty<bool> remountPadStorage;
-    std::unique_ptr<juce::TimeSliceThread> thread;
+    std::unique_ptr<SleepingTimeSliceThread> thread;
     std::atomic<int> state { idle };
     std::atomic<bool> cancelFlag { false };
     std::atomic<bool> convert { false };

@@ -45,6 +45,12 @@ Session::Session(HidDevices& devices, FirmwareUpdater& updater, FirmwareTables& 
     updaterOptions.clock = &sessionClock;
     lumaraUpdater = std::make_unique<LumaraFirmwareUpdater>(*lumaraDevices, environment.manifests, firmwareTables,
                                                             updaterOptions);
+    awaitedTables = environment.awaitingFirmwareTables ? 1 : 0;
+    if (lumaraUpdater->awaitingManifests())
+    {
+        ++awaitedTables;
+        outsideLinks.emplace_back(lumaraUpdater->manifestsRead.connect([this] { FirmwareTablesTaken(); }));
+    }
 
     // The pool never grows after this, so references into it stay valid.
     pool.reserve(poolSize);

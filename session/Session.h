@@ -76,6 +76,9 @@ struct SessionEnvironment
     std::function<std::unique_ptr<LumaraDevices>()> makeLumaraDevices;
     // Ejects the volumes the consoles leave; null: the system's disk tools.
     storage::VolumeEjector* volumeEjector = nullptr;
+    // The update host's start-up manifests are on their way: no device is
+    // taken on before FirmwareTablesTaken.
+    bool awaitingFirmwareTables = false;
 };
 
 class Session
@@ -131,7 +134,11 @@ public:
 
     // True while the system sleeps, as the session has applied it.
     Property_Base<bool> sleeping { false };
-    bool IsHeld() const { return suspended.get() || sleeping.get(); }
+    bool IsHeld() const { return suspended.get() || sleeping.get() || awaitedTables > 0; }
+    // The start-up manifests have filled the firmware tables: the devices
+    // seen meanwhile are taken on, judged by them. The video consoles' own
+    // manifests end the wait the same way.
+    void FirmwareTablesTaken();
 
     // --- lookups ------------------------------------------------------------
     SessionInfo& GetDevice(UID uid);
@@ -287,6 +294,10 @@ private:
     std::unique_ptr<SyncMultiClient> syncClient;
     std::unique_ptr<LumaraDevices> lumaraDevices;
     std::unique_ptr<LumaraFirmwareUpdater> lumaraUpdater;
+    // Firmware tables still awaited (start-up's manifests, the video
+    // consoles'), and the video consoles found meanwhile.
+    int awaitedTables = 0;
+    std::vector<int> heldLumaraIndices;
     std::vector<Device> pool;
     std::vector<std::unique_ptr<ClockTimer>> timers;
     // Links to sources outside the session; they end first on destruction.

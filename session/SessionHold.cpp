@@ -8,6 +8,7 @@
 #include "engine/HidDevices.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -73,6 +74,17 @@ void Session::OnSuspendedStateChanged(bool value)
         return;
     }
     CatchUp(true);
+}
+
+void Session::FirmwareTablesTaken()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    if (awaitedTables == 0 || --awaitedTables > 0 || IsHeld())
+        return;
+    CatchUp(false);
+    const auto found = std::exchange(heldLumaraIndices, {});
+    for (const int index : found)
+        OnLumaraFound(index);
 }
 
 void Session::CatchUp(bool refreshBusy)

@@ -7,6 +7,8 @@
 #include "lumara/link/LumaraDevices.h"
 #include "update/manifest/FirmwareTables.h"
 
+#include <algorithm>
+
 namespace {
 
 BaseSessionInfo::UID lumaraUid(int index)
@@ -51,6 +53,13 @@ void UnchainLumara(SessionInfo& r, Lumara& device)
 void Session::OnLumaraFound(int index)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
+    // Judged once the manifests that set the versions have come.
+    if (awaitedTables > 0)
+    {
+        if (std::find(heldLumaraIndices.begin(), heldLumaraIndices.end(), index) == heldLumaraIndices.end())
+            heldLumaraIndices.push_back(index);
+        return;
+    }
     const auto uid = lumaraUid(index);
     // Found again (the discovery repeats itself): the one record is refreshed.
     if (auto* existing = FindDevice(uid))
@@ -97,6 +106,7 @@ void Session::OnLumaraFound(int index)
 void Session::OnLumaraLost(int index)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
+    std::erase(heldLumaraIndices, index);
     const auto uid = lumaraUid(index);
     if (auto* record = FindDevice(uid))
     {

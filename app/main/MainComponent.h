@@ -262,6 +262,11 @@ public:
     // Closes the box whatever the end: the recordings view shows the disk.
     void OnDeleteRecordingsEnd(Airlet2DiskFormatter::State state);
 
+    // The updater's devices manifest (taken after start-up when it had to be
+    // fetched): the video-console limits of this program version, and the
+    // prompt shown when an update is offered.
+    void OnUpdateManifestRead();
+
 private:
     // The three jobs' start, end and progress signals, into deviceConnections[7].
     void ConnectJobProgress();
@@ -286,9 +291,8 @@ private:
     // The texts, buttons and answers of the save-preset, delete-preset and
     // message dialogs (MainComponentDialogs.cpp, as the three below).
     void SetUpPresetDialogs();
-    // The update prompt's texts and answers, the video-console limits of
-    // this program version from the manifest start-up fetched, and the
-    // prompt shown when an update is offered.
+    // The update prompt's texts and answers, then OnUpdateManifestRead with
+    // what the updater holds.
     void CheckForOrvaneUpdate();
     // A device needs a newer program: the prompt with its own message, the
     // updater ready to download.

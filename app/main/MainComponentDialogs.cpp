@@ -144,6 +144,12 @@ void MainComponent::CheckForOrvaneUpdate()
         settings.skipOrvaneUpdate.set(juce::String(formatVersionTriple(appUpdater.latestVersion)));
     };
 
+    OnUpdateManifestRead();
+}
+
+void MainComponent::OnUpdateManifestRead()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
     // The video-console limits of this program version, from the manifest
     // start-up fetched: no second fetch.
     namespace K = AppUpdateKeys;
@@ -156,7 +162,9 @@ void MainComponent::CheckForOrvaneUpdate()
         engine.firmwareTables.setMaximumLumaraVersion(group, value.isText() ? value.text() : juce::String());
     }
 
-    updatePrompt->show(appUpdater.updateAvailable);
+    // Offered once; an empty manifest (none yet) offers nothing.
+    if (appUpdater.updateAvailable && !updatePrompt->isVisible())
+        updatePrompt->show(true);
 }
 
 void MainComponent::OnAppUpdateRequired()

@@ -5,8 +5,9 @@
 AudioSetupOverlay::AudioSetupOverlay(OrvaneSession& session, Property_Base<BaseSessionInfo::UID>& settingsDevice)
     : RequestedPopup({}, nullptr, PopupLooks::audioSetup)
 {
-    content = std::make_unique<AudioSetupComponent>(session, shown, settingsDevice);
-    setContent(content.get());
+    content.madeBy([this, &session,
+                    &settingsDevice] { return std::make_unique<AudioSetupComponent>(session, shown, settingsDevice); },
+                   [this](AudioSetupComponent& c) { setContent(&c); });
     shownConnection = shown.changed.connect([this](bool b) { show(b); });
 }
 

@@ -1,10 +1,12 @@
 // The overlay over the whole window that hosts the processing setup of the
 // USB microphones and the small interface; it is visible exactly while its
 // shown property is true and leaves the interaction flag alone. Built once
-// by the main component as a hidden child. Message thread only.
+// by the main component as a hidden child, its content when first shown.
+// Message thread only.
 #pragma once
 
 #include "app/popups/PopupLooks.h"
+#include "common/MadeOnFirstUse.h"
 #include "common/Property.h"
 #include "common/sigslot.h"
 #include "session/BaseSessionInfo.h"
@@ -22,8 +24,10 @@ public:
     ~AudioSetupOverlay() override;
 
     Property_Base<bool> shown { false };
-    std::unique_ptr<AudioSetupComponent> content;
+    MadeOnFirstUse<AudioSetupComponent> content;
 
 private:
+    void aboutToShow() override { content.get(); }
+
     sigslot::scoped_connection shownConnection;
 };

@@ -14,17 +14,32 @@
 #include "ui/console/kit/buttons/BackArrowButton.h"
 #include "ui/console/kit/windows/MxDialogPopup.h"
 
+#include <type_traits>
+
 ChanConfigPopup::ChanConfigPopup(SyncMultiClient& client, Property_Base<UID>& currentDevice,
                                  OrvanePropertyEngine& engine, HidDevices& hidDevices,
-                                 Property_Base<bool>& interactionEnabled, const ChanConfigTileModels& t,
-                                 const ChanConfigProcessingLinks& links)
+                                 Property_Base<bool>& interactionEnabled, const ChanConfigTileModels& tiles,
+                                 const ChanConfigProcessingLinks& processing)
     : RequestedPopup("Channel Configuration", &interactionEnabled, PopupLooks::channel), hid(hidDevices)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     currentChannel = std::make_unique<MxSyncTypes::CurrentChannel>(client);
-    // Both pages take the same arguments and differ in their children.
-    const auto makePage = [&](auto* kind) {
+    pageConnections.push_back(tileWindowShown.connect([this](bool b) { show(b); }));
+    const auto shownPage = [this](sigslot::signal<>& flagship, sigslot::signal<>& compact) {
+        return [this, &flagship, &compact] {
+            (getContent() != nullptr && getContent() == compactPage.ifMade() ? compact : flagship)();
+        };
+    };
+    pageConnections.push_back(processing.resetAdvancedConfirmed.connect(shownPage(flagshipReset, compactReset)));
+    pageConnections.push_back(processing.savePresetConfirmed.connect(shownPage(flagshipSave, compactSave)));
+
+    // Everything a page is built of outlives the popup; the two records of
+    // references are kept as copies.
+    const auto build = [this, &client, &currentDevice, &engine, &interactionEnabled, t = tiles,
+                        links = processing](auto* kind) {
         using Page = std::remove_pointer_t<decltype(kind)>;
+        constexpr bool flagship = std::is_same_v<Page, ChanConfigMXS>;
+        auto& colour = flagship ? flagshipColour : compactColour;
         // The processor page's flags: stereo source, USB 2 source, hosted
         // processing, the single 60 Hz corner (the hosted product 74).
         auto page = std::make_unique<Page>(client, show, *currentChannel, currentDevice, engine.nonComboSource,
@@ -36,90 +51,83 @@ ChanConfigPopup::ChanConfigPopup(SyncMultiClient& client, Property_Base<UID>& cu
             page->colourChanged.connect([p = page.get()](juce::Colour c) { p->OnColourChanged(c); }));
         pageConnections.push_back(
             engine.usb2HostedProductId.changed.connect([p = page.get()](int id) { p->OnHostedDeviceChanged(id); }));
-        return page;
-    };
-    flagshipPage = makePage(static_cast<ChanConfigMXS*>(nullptr));
-    compactPage = makePage(static_cast<ChanConfigCompact*>(nullptr));
-    pageConnections.push_back(tileWindowShown.connect([this](bool b) { show(b); }));
-    // The page's input setup over the engine's models; the owner installs
-    // the microphone tile and the pads display (the compact's headset tile).
-    const auto models = [&](ChanConfigCompBase& page, sigslot::signal_st<juce::Colour>& colour,
-                            const char* name) -> SourceSetupModels {
-        return { client,
-                 t.radio,
-                 page.hideColourSelector,
-                 engine.usb2HostedProductId,
-                 engine.sourceColour,
-                 engine.usb2MainSelected,
-                 colour,
-                 t.network,
-                 { tileWindowShown, t.uiMode, t.configTab, t.configButton, t.mix },
-                 name,
-                 engine.channelProcessing,
-                 engine.usb2HostedProcessing,
-                 engine.hostedGain,
-                 engine.hostedOffset,
-                 engine.padAvailable,
-                 callingRequest,
-                 t.callingPages,
-                 t.callSlot,
-                 &t.clock };
-    };
-    const auto micTile = [&](auto* kind, sigslot::signal_st<juce::Colour>& colour) {
-        using Tile = std::remove_pointer_t<decltype(kind)>;
-        return std::make_unique<Tile>(client, engine.channelProcessing, engine.usb2HostedProcessing,
-                                      engine.usb2MainSelected, engine.hostedGain, engine.hostedOffset,
-                                      engine.sourceColour, t.radio, engine.currentSource, engine.currentInputMode,
-                                      colour, engine.channelProcessing.microphoneType, t.clock);
-    };
 
-    auto flagshipChild = std::make_unique<SourceSetupMXS>(models(*flagshipPage, flagshipColour, "Mixara Studio"));
-    flagshipChild->micBlock = micTile(static_cast<SourceBlockMicMXS*>(nullptr), flagshipColour);
-    flagshipChild->padsDisplay = std::make_unique<ChanPadsDisplayMXS>(t.pads, t.selectedBank, tileWindowShown,
+        // The page's input setup over the engine's models; the owner installs
+        // the microphone tile and the pads display (the compact's headset tile).
+        const SourceSetupModels models { client,
+                                         t.radio,
+                                         page->hideColourSelector,
+                                         engine.usb2HostedProductId,
+                                         engine.sourceColour,
+                                         engine.usb2MainSelected,
+                                         colour,
+                                         t.network,
+                                         { tileWindowShown, t.uiMode, t.configTab, t.configButton, t.mix },
+                                         flagship ? "Mixara Studio" : "Mixara Compact",
+                                         engine.channelProcessing,
+                                         engine.usb2HostedProcessing,
+                                         engine.hostedGain,
+                                         engine.hostedOffset,
+                                         engine.padAvailable,
+                                         callingRequest,
+                                         t.callingPages,
+                                         t.callSlot,
+                                         &t.clock };
+        const auto micTile = [&](auto* tileKind) {
+            using Tile = std::remove_pointer_t<decltype(tileKind)>;
+            return std::make_unique<Tile>(client, engine.channelProcessing, engine.usb2HostedProcessing,
+                                          engine.usb2MainSelected, engine.hostedGain, engine.hostedOffset,
+                                          engine.sourceColour, t.radio, engine.currentSource, engine.currentInputMode,
+                                          colour, engine.channelProcessing.microphoneType, t.clock);
+        };
+        std::unique_ptr<SourceSetupBase> inputs;
+        if constexpr (flagship)
+        {
+            auto setup = std::make_unique<SourceSetupMXS>(models);
+            setup->micBlock = micTile(static_cast<SourceBlockMicMXS*>(nullptr));
+            setup->padsDisplay = std::make_unique<ChanPadsDisplayMXS>(t.pads, t.selectedBank, tileWindowShown,
                                                                       t.uiMode);
-    auto compactChild = std::make_unique<SourceSetupCompact>(models(*compactPage, compactColour, "Mixara Compact"));
-    compactChild->micBlock = micTile(static_cast<SourceBlockMic*>(nullptr), compactColour);
-    compactChild->padsDisplay = std::make_unique<ChanPadsDisplayCompact>(t.pads, t.selectedBank, tileWindowShown,
-                                                                         t.uiMode);
-    compactChild->headsetBlock = std::make_unique<SourceBlockHeadset>(
-        client, engine.channelProcessing, engine.usb2HostedProcessing, engine.usb2MainSelected, engine.hostedGain,
-        engine.hostedOffset, engine.sourceColour, t.radio, InputSourceType { 2 }, t.network, "Mixara Compact",
-        ConsoleNavigation { tileWindowShown, t.uiMode, t.configTab, t.configButton, t.mix });
-    for (SourceSetupBase* setup :
-         { static_cast<SourceSetupBase*>(flagshipChild.get()), static_cast<SourceSetupBase*>(compactChild.get()) })
-    {
-        setup->Install(*setup->micBlock);
-        setup->Install(*setup->padsDisplay);
-    }
-    compactChild->Install(*compactChild->headsetBlock);
-    flagshipSetup = flagshipChild.get();
-    compactSetup = compactChild.get();
-    const auto processingTab = [&](ChanConfigCompBase& page, sigslot::signal<>& reset, sigslot::signal<>& save) {
-        return std::make_unique<SourceProcessingMx>(
-            client, links.leaveAdvancedRequest, reset, page.hideColourSelector, links.presets, page.processorType,
+            setup->Install(*setup->micBlock);
+            setup->Install(*setup->padsDisplay);
+            flagshipInputs = setup.get();
+            inputs = std::move(setup);
+        }
+        else
+        {
+            auto setup = std::make_unique<SourceSetupCompact>(models);
+            setup->micBlock = micTile(static_cast<SourceBlockMic*>(nullptr));
+            setup->padsDisplay = std::make_unique<ChanPadsDisplayCompact>(t.pads, t.selectedBank, tileWindowShown,
+                                                                          t.uiMode);
+            setup->headsetBlock = std::make_unique<SourceBlockHeadset>(
+                client, engine.channelProcessing, engine.usb2HostedProcessing, engine.usb2MainSelected,
+                engine.hostedGain, engine.hostedOffset, engine.sourceColour, t.radio, InputSourceType { 2 }, t.network,
+                "Mixara Compact", ConsoleNavigation { tileWindowShown, t.uiMode, t.configTab, t.configButton, t.mix });
+            setup->Install(*setup->micBlock);
+            setup->Install(*setup->padsDisplay);
+            setup->Install(*setup->headsetBlock);
+            compactInputs = setup.get();
+            inputs = std::move(setup);
+        }
+        auto& reset = flagship ? flagshipReset : compactReset;
+        auto& save = flagship ? flagshipSave : compactSave;
+        auto processingTab = std::make_unique<SourceProcessingMx>(
+            client, links.leaveAdvancedRequest, reset, page->hideColourSelector, links.presets, page->processorType,
             currentDevice, engine.usb2HostedProductId, engine.usb2MainSelected, engine.currentSource,
             engine.channelProcessing, engine.usb2HostedProcessing, engine.usb2HostedSupported, show, t.uiMode,
-            callingRequest, t.callingPages, page.effectsPage, links.deletePresetRequest, links.deletePresetConfirmed,
-            page.overwriteDialog->shown, page.presetOverwriteRequest, save, t.clock);
-    };
-    const auto shownPage = [this](sigslot::signal<>& flagship, sigslot::signal<>& compact) {
-        return [this, &flagship, &compact] { (getContent() == compactPage.get() ? compact : flagship)(); };
-    };
-    pageConnections.push_back(links.resetAdvancedConfirmed.connect(shownPage(flagshipReset, compactReset)));
-    pageConnections.push_back(links.savePresetConfirmed.connect(shownPage(flagshipSave, compactSave)));
-    flagshipPage->Install(
-        std::move(flagshipChild), processingTab(*flagshipPage, flagshipReset, flagshipSave),
-        std::make_unique<PageDotsMXS>(client, flagshipPage->colourChanged, flagshipPage->sourceChannelChanged));
-    compactPage->Install(
-        std::move(compactChild), processingTab(*compactPage, compactReset, compactSave),
-        std::make_unique<PageDotsCompact>(client, compactPage->colourChanged, compactPage->sourceChannelChanged));
-    for (ChanConfigCompBase* page :
-         { static_cast<ChanConfigCompBase*>(flagshipPage.get()), static_cast<ChanConfigCompBase*>(compactPage.get()) })
-    {
+            callingRequest, t.callingPages, page->effectsPage, links.deletePresetRequest, links.deletePresetConfirmed,
+            page->overwriteDialog->shown, page->presetOverwriteRequest, save, t.clock);
+        using Dots = std::conditional_t<flagship, PageDotsMXS, PageDotsCompact>;
+        page->Install(std::move(inputs), std::move(processingTab),
+                      std::make_unique<Dots>(client, page->colourChanged, page->sourceChannelChanged));
         page->backButton->triggerClick();
         page->UpdateView();
-    }
-    setContent(flagshipPage.get());
+        // Built when first shown: the tiles take the colour in force, which
+        // they would otherwise hear of at its next change.
+        colour(engine.sourceColour.get());
+        return page;
+    };
+    flagshipPage.madeBy([build] { return build(static_cast<ChanConfigMXS*>(nullptr)); });
+    compactPage.madeBy([build] { return build(static_cast<ChanConfigCompact*>(nullptr)); });
     // Escape is the shown page's close button.
     onEscape = [this] {
         if (auto* page = dynamic_cast<ChanConfigCompBase*>(getContent()))
@@ -135,6 +143,31 @@ ChanConfigPopup::~ChanConfigPopup()
     setContent(nullptr);
 }
 
+SourceSetupMXS* ChanConfigPopup::flagshipSetup()
+{
+    flagshipPage.get();
+    return flagshipInputs;
+}
+
+SourceSetupCompact* ChanConfigPopup::compactSetup()
+{
+    compactPage.get();
+    return compactInputs;
+}
+
+ChanConfigCompBase& ChanConfigPopup::wantedPage()
+{
+    if (wantedModel == ConsoleModel::compact)
+        return *compactPage;
+    return *flagshipPage;
+}
+
+void ChanConfigPopup::aboutToShow()
+{
+    if (getContent() != &wantedPage())
+        setContent(&wantedPage());
+}
+
 void ChanConfigPopup::OnCurrentDeviceChanged(UID device)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
@@ -146,18 +179,14 @@ void ChanConfigPopup::OnCurrentDeviceChanged(UID device)
             show(false);
         return;
     }
-    switch (consoleModelOf(info->productId))
-    {
-        case ConsoleModel::flagship:
-            if (getContent() != flagshipPage.get())
-                setContent(flagshipPage.get());
-            break;
-        case ConsoleModel::compact:
-            if (getContent() != compactPage.get())
-                setContent(compactPage.get());
-            break;
-        default: break;
-    }
+    const auto model = consoleModelOf(info->productId);
+    if (model == ConsoleModel::flagship || model == ConsoleModel::compact)
+        wantedModel = model;
+    // A page not yet built is built when the popup is next shown.
+    auto* wanted = wantedModel == ConsoleModel::compact ? static_cast<ChanConfigCompBase*>(compactPage.ifMade())
+                                                        : static_cast<ChanConfigCompBase*>(flagshipPage.ifMade());
+    if (isVisible() || wanted != nullptr)
+        aboutToShow();
     resized();
 }
 
@@ -165,8 +194,8 @@ void ChanConfigPopup::mouseDown(const juce::MouseEvent& e)
 {
     if (getContentBounds().contains(e.getPosition()))
         return;
-    for (ChanConfigCompBase* page :
-         { static_cast<ChanConfigCompBase*>(flagshipPage.get()), static_cast<ChanConfigCompBase*>(compactPage.get()) })
-        if (!page->hideColourSelector.blocked())
+    for (ChanConfigCompBase* page : { static_cast<ChanConfigCompBase*>(flagshipPage.ifMade()),
+                                      static_cast<ChanConfigCompBase*>(compactPage.ifMade()) })
+        if (page != nullptr && !page->hideColourSelector.blocked())
             page->hideColourSelector();
 }

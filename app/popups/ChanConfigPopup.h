@@ -2,11 +2,14 @@
 // compact page over the right-hand area, following the current device's
 // model. Built once by the main component as a hidden child, shown and
 // hidden through its show signal, which also clears the interaction flag
-// while it is open. Message thread only.
+// while it is open; each model's page is built when it is first shown (or
+// asked for). Message thread only.
 #pragma once
 
+#include "common/MadeOnFirstUse.h"
 #include "common/Property.h"
 #include "common/sigslot.h"
+#include "engine/KnownUsbDevices.h"
 #include "records/ShellViewTypes.h"
 #include "session/BaseSessionInfo.h"
 #include "sync/records/ConsoleRecordsFwd.h"
@@ -87,15 +90,23 @@ public:
 
     // The popup's own mirror of the console's selected channel.
     std::unique_ptr<MxSyncTypes::CurrentChannel> currentChannel;
-    std::unique_ptr<ChanConfigMXS> flagshipPage;
-    std::unique_ptr<ChanConfigCompact> compactPage;
+    MadeOnFirstUse<ChanConfigMXS> flagshipPage;
+    MadeOnFirstUse<ChanConfigCompact> compactPage;
 
-    // The input setups installed into the pages, kept for a look at them.
-    SourceSetupMXS* flagshipSetup = nullptr;
-    SourceSetupCompact* compactSetup = nullptr;
+    // The input setups installed into the pages (each page built when
+    // asked), kept for a look at them.
+    SourceSetupMXS* flagshipSetup();
+    SourceSetupCompact* compactSetup();
 
 private:
+    void aboutToShow() override;
+    // The page of the current device's model.
+    ChanConfigCompBase& wantedPage();
+
     HidDevices& hid;
+    ConsoleModel wantedModel = ConsoleModel::flagship;
+    SourceSetupMXS* flagshipInputs = nullptr;
+    SourceSetupCompact* compactInputs = nullptr;
     sigslot::scoped_connection deviceConnection;
     std::vector<sigslot::scoped_connection> pageConnections;
     // The main window's reset and save answers, passed on to the shown

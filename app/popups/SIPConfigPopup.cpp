@@ -38,11 +38,15 @@ SIPConfigPopup::SIPConfigPopup(SyncMultiClient& client, Property_Base<SIPUtils::
     calling = std::make_unique<MxSyncTypes::SIPCalling>(client);
     for (int slot = 0; slot < int(callSlots.size()); ++slot)
         callSlots[size_t(slot)] = std::make_unique<MxSyncTypes::SIPCallSlot>(client, slot);
-    content = std::make_unique<SIPConfigComp>(client, navigation, show, callingSelection, channelConfigRequest, uiMode,
-                                              configTab, configButton, currentDevice, hid, clock);
+    content.madeBy(
+        [this, &client, &callingSelection, &channelConfigRequest, &uiMode, &configTab, &configButton, &currentDevice,
+         &hid, &clock] {
+            return std::make_unique<SIPConfigComp>(client, navigation, show, callingSelection, channelConfigRequest,
+                                                   uiMode, configTab, configButton, currentDevice, hid, clock);
+        },
+        [this](SIPConfigComp& c) { setContent(&c); });
     // Escape, like the window's own close button, does nothing: the pages'
     // back arrow and their answers close the dialog.
-    setContent(content.get());
 
     currentChannel->selectedChannel.AddListener(this);
     currentChannel->channelInputSource.AddListener(this);

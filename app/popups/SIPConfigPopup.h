@@ -1,13 +1,14 @@
 // The console's calling dialog with its calling pages, over the right-hand
-// area. Built once by the main component as a hidden child, shown and hidden
-// through its show signal; it leaves the interaction flag alone. While it is
-// open, a change of the console's selected channel or of that channel's
+// area. Built once by the main component as a hidden child (its pages when
+// first shown), shown and hidden through its show signal; it leaves the
+// interaction flag alone. While it is open, a change of the console's selected channel or of that channel's
 // source closes it, and an answer to an incoming call returns it to the home
 // page (a rejected call also closes it). Message thread only.
 #pragma once
 
 #include "app/popups/SIPConfigComp.h"
 #include "common/Clock.h"
+#include "common/MadeOnFirstUse.h"
 #include "common/Property.h"
 #include "common/RefusedTextNotices.h"
 #include "common/sigslot.h"
@@ -54,9 +55,10 @@ public:
     std::unique_ptr<MxSyncTypes::CurrentChannel> currentChannel;
     std::unique_ptr<MxSyncTypes::SIPCalling> calling;
     std::array<std::unique_ptr<MxSyncTypes::SIPCallSlot>, 3> callSlots;
-    std::unique_ptr<SIPConfigComp> content;
+    MadeOnFirstUse<SIPConfigComp> content;
 
 private:
+    void aboutToShow() override { content.get(); }
     void OnChanged(SyncPropertyBase<int>& property) override;
     void OnChanged(SyncPropertyBase<InputSourceType>& property) override;
     void OnChanged(SyncPropertyBase<juce::String>& property) override;

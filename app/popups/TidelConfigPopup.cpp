@@ -174,8 +174,12 @@ TidelConfigPopup::TidelConfigPopup(SyncMultiClient& client, Property_Base<int>& 
     : RequestedPopup("Tidel Channel Configuration", &interactionEnabled, PopupLooks::channel)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    content = std::make_unique<TidelConfigComp>(client, selectedChannel, propertyEngine, radio, presets, currentDevice);
-    setContent(content.get());
+    content.madeBy(
+        [&client, &selectedChannel, &propertyEngine, &radio, &presets, &currentDevice] {
+            return std::make_unique<TidelConfigComp>(client, selectedChannel, propertyEngine, radio, presets,
+                                                     currentDevice);
+        },
+        [this](TidelConfigComp& c) { setContent(&c); });
     onEscape = [&selectedChannel] { selectedChannel.set(-1); };
     connections.emplace_back(selectedChannel.changed.connect([this](int n) { show(isConfiguredChannel(n)); }));
     // The hosted device no longer supported: no channel stays open.

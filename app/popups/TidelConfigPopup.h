@@ -4,10 +4,12 @@
 // advanced mode is left. It is open exactly while the selected channel is
 // one the streaming console configures (0, 1, 2 or 6) and then clears the
 // interaction flag; every close sets the selected channel to -1. Built once
-// by the main component as a hidden child. Message thread only.
+// by the main component as a hidden child, its pages when first shown.
+// Message thread only.
 #pragma once
 
 #include "app/popups/SourceProcessingTd.h"
+#include "common/MadeOnFirstUse.h"
 #include "common/Property.h"
 #include "common/sigslot.h"
 #include "session/BaseSessionInfo.h"
@@ -99,8 +101,10 @@ public:
     // Whether the popup shows for a selected channel.
     static bool isConfiguredChannel(int channel);
 
-    std::unique_ptr<TidelConfigComp> content;
+    MadeOnFirstUse<TidelConfigComp> content;
 
 private:
+    void aboutToShow() override { content.get(); }
+
     std::vector<sigslot::scoped_connection> connections;
 };

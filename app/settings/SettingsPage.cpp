@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -129,30 +130,88 @@ SettingsPage::SettingsPage(
       firmwareData(firmware),
       firmwareLabel({}, juce::translate("Firmware")),
       updateNowButton(juce::translate("Update Now")),
-      karstMiniSettings(std::make_unique<KarstMiniSettings>(s)),
-      consoleSettings(std::make_unique<MXSSettings>(
-          backRequest, channelConfigRequest, client, formats, uiMode, brightness, pads, currentShow, padRecorder, s,
-          engineCurrentDevice, hidDevices, padAssigner, networkData, miscSystem, volumes, output, masterChannel,
-          recorder, clearSelection, editedPad, editedEffect, player, interactionEnabled, reselectRequest, configTab,
-          configButton, streamMixes, presentInfoRequest, mixType, resetTreeRequest, licencesRequest, tidelInfoRequest,
-          selectedBank, chanConfigShow, tidelSelectedChannel, settings.tidelCustomMix, consoleChannelBound)),
-      sable2Settings(std::make_unique<Sable2Settings>(s)),
-      quillonPlusSettings(std::make_unique<QuillonPlusSettings>(s)),
+      karstMiniSettings([&s] { return std::make_unique<KarstMiniSettings>(s); },
+                        [this](KarstMiniSettings& page) { adoptContentPage(page); }),
+      consoleSettings(
+          [=, &s, &backRequest, &channelConfigRequest, &client, &formats, &uiMode, &brightness, &pads, &currentShow,
+           &padRecorder, &engineCurrentDevice, &hidDevices, &padAssigner, &networkData, &miscSystem, &volumes, &output,
+           &masterChannel, &recorder, &clearSelection, &editedPad, &editedEffect, &player, &interactionEnabled,
+           &reselectRequest, &configTab, &configButton, &streamMixes, &presentInfoRequest, &mixType, &resetTreeRequest,
+           &licencesRequest, &tidelInfoRequest, &selectedBank, &chanConfigShow, &tidelSelectedChannel, &settings,
+           &consoleChannelBound] {
+              return std::make_unique<MXSSettings>(
+                  backRequest, channelConfigRequest, client, formats, uiMode, brightness, pads, currentShow,
+                  padRecorder, s, engineCurrentDevice, hidDevices, padAssigner, networkData, miscSystem, volumes,
+                  output, masterChannel, recorder, clearSelection, editedPad, editedEffect, player, interactionEnabled,
+                  reselectRequest, configTab, configButton, streamMixes, presentInfoRequest, mixType, resetTreeRequest,
+                  licencesRequest, tidelInfoRequest, selectedBank, chanConfigShow, tidelSelectedChannel,
+                  settings.tidelCustomMix, consoleChannelBound);
+          },
+          [this](MXSSettings& page) { adoptFullPage(page); }),
+      sable2Settings([&s] { return std::make_unique<Sable2Settings>(s); },
+                     [this](Sable2Settings& page) { adoptContentPage(page); }),
+      quillonPlusSettings([&s] { return std::make_unique<QuillonPlusSettings>(s); },
+                          [this](QuillonPlusSettings& page) {
+                              adoptContentPage(page);
+                              ownConnections[2] = page.settingsChanged.connect([this] { OnSettingsChanged(); });
+                          }),
       saveToMicrophoneButton(juce::translate("SAVE_TO_MICROPHONE")),
-      airlet2Settings(std::make_unique<Airlet2Settings>(s, wirelessDiagnosticsRequest, pendingDevice, diskFormatter,
-                                                        wirelessPageHidden)),
+      airlet2Settings(
+          [&, this] {
+              return std::make_unique<Airlet2Settings>(s, wirelessDiagnosticsRequest, pendingDevice, diskFormatter,
+                                                       wirelessPageHidden);
+          },
+          [this](Airlet2Settings& page) {
+              adoptContentPage(page);
+              page.addComponentListener(this);
+          }),
       minnowSettings(
-          std::make_unique<MinnowSettings>(s, wirelessDiagnosticsRequest, pendingDevice, wirelessPageHidden)),
-      pipitSettings(std::make_unique<PipitSettings>(s, wirelessDiagnosticsRequest, pendingDevice, diskFormatter,
-                                                    wirelessPageHidden)),
-      vesperSettings(std::make_unique<VesperSettings>(s, wirelessDiagnosticsRequest, pendingDevice, diskFormatter,
-                                                      wirelessPageHidden)),
+          [&, this] {
+              return std::make_unique<MinnowSettings>(s, wirelessDiagnosticsRequest, pendingDevice, wirelessPageHidden);
+          },
+          [this, &settings](MinnowSettings& page) {
+              adoptContentPage(page);
+              page.addComponentListener(this);
+              page.helpHost.set(settings.helpHost.get());
+          }),
+      pipitSettings(
+          [&, this] {
+              return std::make_unique<PipitSettings>(s, wirelessDiagnosticsRequest, pendingDevice, diskFormatter,
+                                                     wirelessPageHidden);
+          },
+          [this](PipitSettings& page) {
+              adoptContentPage(page);
+              page.addComponentListener(this);
+          }),
+      vesperSettings(
+          [&, this] {
+              return std::make_unique<VesperSettings>(s, wirelessDiagnosticsRequest, pendingDevice, diskFormatter,
+                                                      wirelessPageHidden);
+          },
+          [this, &settings](VesperSettings& page) {
+              adoptContentPage(page);
+              page.addComponentListener(this);
+              page.helpHost.set(settings.helpHost.get());
+          }),
       pairingRows { std::make_unique<WirelessTxPairing>(s, 0), std::make_unique<WirelessTxPairing>(s, 1) },
-      brambleUsbSettings(std::make_unique<BrambleUsbSettings>(
-          audioSetupShown, "Bramble USB", createDrawableFromSvg(getProductPictureSvg(ProductIds::brambleUsb)))),
-      linnetSettings(std::make_unique<BrambleUsbSettings>(
-          audioSetupShown, "Linnet 5th Gen", createDrawableFromSvg(getProductPictureSvg(ProductIds::linnetFifthGen)))),
-      lumaraSettings(std::make_unique<LumaraSettings>(s, lumaraUIMode, lumaraText, licencesRequest, settings))
+      brambleUsbSettings(
+          [&audioSetupShown] {
+              return std::make_unique<BrambleUsbSettings>(
+                  audioSetupShown, "Bramble USB", createDrawableFromSvg(getProductPictureSvg(ProductIds::brambleUsb)));
+          },
+          [this](BrambleUsbSettings& page) { adoptFullPage(page); }),
+      linnetSettings(
+          [&audioSetupShown] {
+              return std::make_unique<BrambleUsbSettings>(
+                  audioSetupShown, "Linnet 5th Gen",
+                  createDrawableFromSvg(getProductPictureSvg(ProductIds::linnetFifthGen)));
+          },
+          [this](BrambleUsbSettings& page) { adoptFullPage(page); }),
+      lumaraSettings(
+          [&s, &lumaraUIMode, &lumaraText, &licencesRequest, &settings] {
+              return std::make_unique<LumaraSettings>(s, lumaraUIMode, lumaraText, licencesRequest, settings);
+          },
+          [this](LumaraSettings& page) { adoptFullPage(page); })
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     juce::ignoreUnused(shows);
@@ -175,24 +234,6 @@ SettingsPage::SettingsPage(
     pageContent.addAndMakeVisible(updateNowButton);
     updateNowButton.onClick = [&firmwareUpdateRequest] { firmwareUpdateRequest(); };
 
-    for (juce::Component* page : std::initializer_list<juce::Component*> {
-             karstMiniSettings.get(), sable2Settings.get(), quillonPlusSettings.get(), airlet2Settings.get(),
-             minnowSettings.get(), pipitSettings.get(), vesperSettings.get() })
-    {
-        page->setVisible(false);
-        pageContent.addChildComponent(page);
-    }
-    // The wireless pages set their own height by the unit they show.
-    for (juce::Component* page : std::initializer_list<juce::Component*> { airlet2Settings.get(), minnowSettings.get(),
-                                                                           pipitSettings.get(), vesperSettings.get() })
-        page->addComponentListener(this);
-    for (juce::Component* page : std::initializer_list<juce::Component*> {
-             consoleSettings.get(), brambleUsbSettings.get(), linnetSettings.get(), lumaraSettings.get() })
-    {
-        page->setVisible(false);
-        addChildComponent(page);
-    }
-
     saveToMicrophoneButton.onClick = [this] {
         saveToMicrophoneButton.setEnabled(false);
         quillonPlusSettings->saveRequested();
@@ -207,12 +248,11 @@ SettingsPage::SettingsPage(
 
     ownConnections[0] = currentDevice.changing.connect([this](UID) { OnCurrentDeviceChanging(); });
     ownConnections[1] = currentDevice.changed.connect([this](UID uid) { showPageForDevice(uid); });
-    ownConnections[2] = quillonPlusSettings->settingsChanged.connect([this] { OnSettingsChanged(); });
-    minnowSettings->helpHost.set(settings.helpHost.get());
-    vesperSettings->helpHost.set(settings.helpHost.get());
     ownConnections[3] = settings.helpHost.changed.connect([this](const juce::String& host) {
-        minnowSettings->helpHost.set(host);
-        vesperSettings->helpHost.set(host);
+        if (auto* page = minnowSettings.ifMade())
+            page->helpHost.set(host);
+        if (auto* page = vesperSettings.ifMade())
+            page->helpHost.set(host);
     });
 
     setOpaque(true);
@@ -222,10 +262,102 @@ SettingsPage::SettingsPage(
 SettingsPage::~SettingsPage()
 {
     currentDevice.set(UID());
-    for (juce::Component* page : std::initializer_list<juce::Component*> { airlet2Settings.get(), minnowSettings.get(),
-                                                                           pipitSettings.get(), vesperSettings.get() })
-        page->removeComponentListener(this);
+    for (juce::Component* page : std::initializer_list<juce::Component*> {
+             airlet2Settings.ifMade(), minnowSettings.ifMade(), pipitSettings.ifMade(), vesperSettings.ifMade() })
+        if (page != nullptr)
+            page->removeComponentListener(this);
     deviceNameConnection.disconnect();
+}
+
+KarstMiniSettings& SettingsPage::getKarstMiniSettings()
+{
+    return *karstMiniSettings;
+}
+
+MXSSettings& SettingsPage::getConsoleSettings()
+{
+    return *consoleSettings;
+}
+
+Sable2Settings& SettingsPage::getSable2Settings()
+{
+    return *sable2Settings;
+}
+
+QuillonPlusSettings& SettingsPage::getQuillonPlusSettings()
+{
+    return *quillonPlusSettings;
+}
+
+Airlet2Settings& SettingsPage::getAirlet2Settings()
+{
+    return *airlet2Settings;
+}
+
+MinnowSettings& SettingsPage::getMinnowSettings()
+{
+    return *minnowSettings;
+}
+
+PipitSettings& SettingsPage::getPipitSettings()
+{
+    return *pipitSettings;
+}
+
+VesperSettings& SettingsPage::getVesperSettings()
+{
+    return *vesperSettings;
+}
+
+BrambleUsbSettings& SettingsPage::getBrambleUsbSettings()
+{
+    return *brambleUsbSettings;
+}
+
+BrambleUsbSettings& SettingsPage::getLinnetSettings()
+{
+    return *linnetSettings;
+}
+
+LumaraSettings& SettingsPage::getLumaraSettings()
+{
+    return *lumaraSettings;
+}
+
+std::vector<juce::Component*> SettingsPage::madeContentPages() const
+{
+    // In the order they stack in the viewport.
+    std::vector<juce::Component*> pages;
+    for (juce::Component* page : std::initializer_list<juce::Component*> {
+             karstMiniSettings.ifMade(), sable2Settings.ifMade(), airlet2Settings.ifMade(), minnowSettings.ifMade(),
+             vesperSettings.ifMade(), pipitSettings.ifMade(), quillonPlusSettings.ifMade() })
+        if (page != nullptr)
+            pages.push_back(page);
+    return pages;
+}
+
+std::vector<juce::Component*> SettingsPage::madeFullPages() const
+{
+    std::vector<juce::Component*> pages;
+    for (juce::Component* page : std::initializer_list<juce::Component*> {
+             consoleSettings.ifMade(), brambleUsbSettings.ifMade(), linnetSettings.ifMade(), lumaraSettings.ifMade() })
+        if (page != nullptr)
+            pages.push_back(page);
+    return pages;
+}
+
+void SettingsPage::adoptContentPage(juce::Component& page)
+{
+    page.setVisible(false);
+    pageContent.addChildComponent(page);
+}
+
+void SettingsPage::adoptFullPage(juce::Component& page)
+{
+    // Below the button, the pairing rows and the viewport, as if built first.
+    page.setVisible(false);
+    addChildComponent(page, 0);
+    page.setBounds(getLocalBounds());
 }
 
 int SettingsPage::shownKind()
@@ -273,40 +405,42 @@ void SettingsPage::showPageForDevice(UID uid)
     const bool pairing = row != nullptr
                          && (row->pairing == Pairing::always
                              || (row->pairing == Pairing::unlessDocked && !record.chargeCaseSwitch4.get()));
-    struct Shown
-    {
-        juce::Component& component;
-        Property_Base<UID>* target;
-        bool shown;
-        Property_Base<bool>* shownFlag = nullptr;
-    };
-    const Shown pages[] = {
-        { *karstMiniSettings, &karstMiniSettings->targetDevice, page == Page::karstMini },
-        { *sable2Settings, &sable2Settings->targetDevice, page == Page::sable2 },
-        { *quillonPlusSettings, &quillonPlusSettings->targetDevice, page == Page::quillonPlus },
-        { *airlet2Settings, &airlet2Settings->targetDevice, page == Page::airlet2 },
-        { *minnowSettings, &minnowSettings->targetDevice, page == Page::minnow },
-        { *vesperSettings, &vesperSettings->targetDevice, page == Page::vesper },
-        { *pipitSettings, &pipitSettings->targetDevice, page == Page::pipit },
-        { *pairingRows[0], &pairingRows[0]->targetDevice, pairing },
-        { *pairingRows[1], &pairingRows[1]->targetDevice, pairing },
-        { *consoleSettings, nullptr, page == Page::console, &consoleSettings->shown },
-        { *brambleUsbSettings, nullptr, page == Page::brambleUsb },
-        { *linnetSettings, nullptr, page == Page::linnet },
-        { *lumaraSettings, &lumaraSettings->targetDevice, page == Page::lumara },
-    };
-    // Every hidden page lets go of its device before any shown one takes
-    // it, wherever the two lie in the order: two pages never hold one unit.
+    // A page is built when it is first shown; one not built has nothing to
+    // hide or let go of. Every hidden page lets go of its device before any
+    // shown one takes it, wherever the two lie in the order: two pages never
+    // hold one unit.
     for (const bool showing : { false, true })
-        for (const auto& p : pages)
-            if (p.shown == showing)
+    {
+        const auto show = [&](auto& holder, auto target, bool shown) {
+            if (shown != showing)
+                return;
+            auto* c = shown ? holder.get() : holder.ifMade();
+            if (c == nullptr)
+                return;
+            c->setVisible(shown);
+            if constexpr (!std::is_same_v<decltype(target), std::nullptr_t>)
+                (c->*target).set(shown ? uid : UID());
+        };
+        show(karstMiniSettings, &KarstMiniSettings::targetDevice, page == Page::karstMini);
+        show(sable2Settings, &Sable2Settings::targetDevice, page == Page::sable2);
+        show(quillonPlusSettings, &QuillonPlusSettings::targetDevice, page == Page::quillonPlus);
+        show(airlet2Settings, &Airlet2Settings::targetDevice, page == Page::airlet2);
+        show(minnowSettings, &MinnowSettings::targetDevice, page == Page::minnow);
+        show(vesperSettings, &VesperSettings::targetDevice, page == Page::vesper);
+        show(pipitSettings, &PipitSettings::targetDevice, page == Page::pipit);
+        if (pairing == showing)
+            for (auto& pairingRow : pairingRows)
             {
-                p.component.setVisible(showing);
-                if (p.target != nullptr)
-                    p.target->set(showing ? uid : UID());
-                if (p.shownFlag != nullptr)
-                    p.shownFlag->set(showing);
+                pairingRow->setVisible(pairing);
+                pairingRow->targetDevice.set(pairing ? uid : UID());
             }
+        show(consoleSettings, nullptr, page == Page::console);
+        if (auto* console = consoleSettings.ifMade(); console != nullptr && (page == Page::console) == showing)
+            console->shown.set(showing);
+        show(brambleUsbSettings, nullptr, page == Page::brambleUsb);
+        show(linnetSettings, nullptr, page == Page::linnet);
+        show(lumaraSettings, &LumaraSettings::targetDevice, page == Page::lumara);
+    }
     saveToMicrophoneButton.setVisible(page == Page::quillonPlus);
     saveToMicrophoneButton.setEnabled(false);
     pageViewport.setVisible(page != Page::console && page != Page::brambleUsb && page != Page::linnet
@@ -408,14 +542,11 @@ void SettingsPage::paint(juce::Graphics& g)
 void SettingsPage::resized()
 {
     const int w = getWidth(), h = getHeight();
-    for (juce::Component* page : std::initializer_list<juce::Component*> {
-             consoleSettings.get(), brambleUsbSettings.get(), linnetSettings.get(), lumaraSettings.get() })
+    for (auto* page : madeFullPages())
         page->setBounds(0, 0, w, h);
 
     int y = 0;
-    for (juce::Component* page : std::initializer_list<juce::Component*> {
-             karstMiniSettings.get(), sable2Settings.get(), airlet2Settings.get(), minnowSettings.get(),
-             vesperSettings.get(), pipitSettings.get(), quillonPlusSettings.get() })
+    for (auto* page : madeContentPages())
         if (page->isVisible())
         {
             page->setBounds(0, y, w, page->getHeight());
@@ -453,7 +584,7 @@ void SettingsPage::resized()
 void SettingsPage::componentMovedOrResized(juce::Component& component, bool, bool wasResized)
 {
     if (wasResized
-        && (&component == pipitSettings.get() || &component == vesperSettings.get()
-            || &component == airlet2Settings.get() || &component == minnowSettings.get()))
+        && (&component == pipitSettings.ifMade() || &component == vesperSettings.ifMade()
+            || &component == airlet2Settings.ifMade() || &component == minnowSettings.ifMade()))
         resized();
 }

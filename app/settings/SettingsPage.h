@@ -1,24 +1,27 @@
 // The right-hand area that shows the settings of one device: one page per
-// device family, built once and only shown, hidden and re-targeted, the one
-// for the current device's kind visible; above the microphone, interface
+// device family, each built the first time it is shown (or asked for) and
+// from then on only shown, hidden and re-targeted, the one for the current
+// device's kind visible; above the microphone, interface
 // and wireless pages a title line with the device's name and role badge,
 // below them the firmware section with its update offer. Its right-hand
 // panel builds it and keeps currentDevice equal to the settings-page device.
 // Message thread only.
 #pragma once
 
+#include "common/MadeOnFirstUse.h"
 #include "common/Property.h"
 #include "common/sigslot.h"
 #include "records/ShellViewTypes.h"
 #include "session/BaseSessionInfo.h"
-#include "ui/common/FillComponent.h"
 #include "sync/records/ConsoleRecordsFwd.h"
+#include "ui/common/FillComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class Airlet2DiskFormatter;
 class Airlet2Settings;
@@ -100,7 +103,7 @@ public:
     // The Quillon Plus page changed a setting: it may be stored again.
     void OnSettingsChanged();
 
-    // --- for the owner's tests ------------------------------------------------
+    // --- for the owner's tests: a page asked for is built ---------------------
     const juce::String& getDeviceName() const { return deviceName; }
     const juce::Drawable* getKindBadge() const { return kindBadge.get(); }
     juce::Label& getFirmwareLabel() { return firmwareLabel; }
@@ -110,18 +113,18 @@ public:
     juce::TextButton& getUpdateNowButton() { return updateNowButton; }
     juce::TextButton& getSaveToMicrophoneButton() { return saveToMicrophoneButton; }
     FillComponent& getFirmwareBand() { return firmwareBand; }
-    KarstMiniSettings& getKarstMiniSettings() { return *karstMiniSettings; }
-    MXSSettings& getConsoleSettings() { return *consoleSettings; }
-    Sable2Settings& getSable2Settings() { return *sable2Settings; }
-    QuillonPlusSettings& getQuillonPlusSettings() { return *quillonPlusSettings; }
-    Airlet2Settings& getAirlet2Settings() { return *airlet2Settings; }
-    MinnowSettings& getMinnowSettings() { return *minnowSettings; }
-    PipitSettings& getPipitSettings() { return *pipitSettings; }
-    VesperSettings& getVesperSettings() { return *vesperSettings; }
+    KarstMiniSettings& getKarstMiniSettings();
+    MXSSettings& getConsoleSettings();
+    Sable2Settings& getSable2Settings();
+    QuillonPlusSettings& getQuillonPlusSettings();
+    Airlet2Settings& getAirlet2Settings();
+    MinnowSettings& getMinnowSettings();
+    PipitSettings& getPipitSettings();
+    VesperSettings& getVesperSettings();
     WirelessTxPairing& getPairingRow(int index) { return *pairingRows[size_t(index & 1)]; }
-    BrambleUsbSettings& getBrambleUsbSettings() { return *brambleUsbSettings; }
-    BrambleUsbSettings& getLinnetSettings() { return *linnetSettings; }
-    LumaraSettings& getLumaraSettings() { return *lumaraSettings; }
+    BrambleUsbSettings& getBrambleUsbSettings();
+    BrambleUsbSettings& getLinnetSettings();
+    LumaraSettings& getLumaraSettings();
     juce::Viewport& getViewport() { return pageViewport; }
     juce::Component& getPageContent() { return pageContent; }
 
@@ -149,20 +152,20 @@ private:
     // True while the wireless page showing is hidden; the wireless pages
     // write it (not the interaction flag, which means the opposite).
     Property_Base<bool> wirelessPageHidden { true };
-    // 13-18: every page, built once.
-    std::unique_ptr<KarstMiniSettings> karstMiniSettings;
-    std::unique_ptr<MXSSettings> consoleSettings;
-    std::unique_ptr<Sable2Settings> sable2Settings;
-    std::unique_ptr<QuillonPlusSettings> quillonPlusSettings;
+    // 13-18: every page, built once, when first shown.
+    MadeOnFirstUse<KarstMiniSettings> karstMiniSettings;
+    MadeOnFirstUse<MXSSettings> consoleSettings;
+    MadeOnFirstUse<Sable2Settings> sable2Settings;
+    MadeOnFirstUse<QuillonPlusSettings> quillonPlusSettings;
     juce::TextButton saveToMicrophoneButton;
-    std::unique_ptr<Airlet2Settings> airlet2Settings;
-    std::unique_ptr<MinnowSettings> minnowSettings;
-    std::unique_ptr<PipitSettings> pipitSettings;
-    std::unique_ptr<VesperSettings> vesperSettings;
+    MadeOnFirstUse<Airlet2Settings> airlet2Settings;
+    MadeOnFirstUse<MinnowSettings> minnowSettings;
+    MadeOnFirstUse<PipitSettings> pipitSettings;
+    MadeOnFirstUse<VesperSettings> vesperSettings;
     std::array<std::unique_ptr<WirelessTxPairing>, 2> pairingRows;
-    std::unique_ptr<BrambleUsbSettings> brambleUsbSettings;
-    std::unique_ptr<BrambleUsbSettings> linnetSettings;
-    std::unique_ptr<LumaraSettings> lumaraSettings;
+    MadeOnFirstUse<BrambleUsbSettings> brambleUsbSettings;
+    MadeOnFirstUse<BrambleUsbSettings> linnetSettings;
+    MadeOnFirstUse<LumaraSettings> lumaraSettings;
     // 19-20: the viewport shows the content, which is destroyed first.
     juce::Viewport pageViewport;
     juce::Component pageContent;
@@ -170,6 +173,14 @@ private:
     // 21.
     sigslot::scoped_connection deviceNameConnection;
     std::array<sigslot::scoped_connection, 4> ownConnections;
+
+    // The pages in the viewport, and those covering the whole page, that
+    // have been built.
+    std::vector<juce::Component*> madeContentPages() const;
+    std::vector<juce::Component*> madeFullPages() const;
+    // A page just built: a hidden child, behind the page's own parts.
+    void adoptContentPage(juce::Component& page);
+    void adoptFullPage(juce::Component& page);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SettingsPage)
 };

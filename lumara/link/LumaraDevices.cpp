@@ -1,6 +1,7 @@
 #include "lumara/link/LumaraDevices.h"
 
 #include "common/ThreadChecks.h"
+#include "common/ThreadEnd.h"
 #include "common/XmlReader.h"
 #include "lumara/model/LumaraTables.h"
 #include "platform/net/NetworkInterfaces.h"
@@ -174,7 +175,7 @@ public:
         }
         // Waits for a running slice, which ends within one wait.
         thread.removeTimeSliceClient(this);
-        thread.stopThread(1000);
+        thread.stop(1000);
     }
 
     // On the system clock one slice serves the thread's whole life, round
@@ -571,7 +572,7 @@ private:
     std::deque<juce::String> remembered; // the serials of indices, oldest first
     int nextIndex = 0;
     std::set<juce::String> loggedRefusals;
-    juce::TimeSliceThread thread { "LumaraDevices" }; // last: stopped before the rest goes
+    PromptTimeSliceThread thread { "LumaraDevices" }; // last: stopped before the rest goes
 };
 
 LumaraDevices::LumaraDevices() = default;

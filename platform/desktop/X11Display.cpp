@@ -40,6 +40,13 @@ bool x11DisplayAnswers()
     return x11 != nullptr && x11->getDisplay() != nullptr;
 }
 
+void flushX11Display()
+{
+    if (auto* x11 = juce::XWindowSystem::getInstanceWithoutCreating())
+        if (auto* display = x11->getDisplay())
+            XFlush(display);
+}
+
 void sayWhenX11DisplayIsLost(const std::string& line)
 {
     juce::XWindowSystem::getInstance();

@@ -15,6 +15,11 @@ bool x11DisplayAnswers();
 // one passes on to.
 void sayWhenX11DisplayIsLost(const std::string& line);
 
+// Sends what JUCE has queued for the X server now (a window's map request
+// waits in the connection's buffer until the next round trip otherwise).
+// Message thread.
+void flushX11Display();
+
 // Message thread. Hands JUCE's loop the events that Xlib already holds,
 // should there be any. JUCE's loop looks at its connection only when the
 // socket has something to read; a round trip made outside it (JUCE's own,

@@ -1,5 +1,7 @@
 #include "platform/hid/LinuxHidBackend.h"
 
+#include "common/ThreadEnd.h"
+
 #include "platform/hid/HidCallbackSlot.h"
 #include "platform/hid/HidReportDescriptor.h"
 #include "platform/system/SysfsTree.h"
@@ -342,6 +344,17 @@ public:
 
     void run() override
     {
+        end.begun();
+        read();
+        end.ended();
+    }
+
+    // Until run() has returned, without JUCE's 2 ms looks.
+    ThreadEnd end;
+
+private:
+    void read()
+    {
         std::vector<std::shared_ptr<OpenNode>> nodes;
         std::vector<OpenNode*> polled;
         std::vector<pollfd> fds;
@@ -514,6 +527,7 @@ void LinuxHidBackend::stop()
         return;
     impl->reader->signalThreadShouldExit();
     impl->registry->wake();
+    impl->reader->end.waitFor(*impl->reader, -1);
     impl->reader->stopThread(-1); // callbacks are short; killing the thread would be worse than waiting
     impl->reader.reset();
 }

@@ -15,6 +15,50 @@ void SyncTree::Sync::stateChanged(const void* data, size_t size)
     owner.SendBytes(data, size);
 }
 
+void SyncTree::addChangeListener(juce::ChangeListener* listener)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    if (listener == nullptr || changeListenerSlots.count(listener) != 0)
+        return;
+    changeListenerSlots.emplace(listener, changeListeners.size());
+    changeListeners.push_back(listener);
+}
+
+void SyncTree::removeChangeListener(juce::ChangeListener* listener)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    const auto found = changeListenerSlots.find(listener);
+    if (found == changeListenerSlots.end())
+        return;
+    changeListeners[found->second] = nullptr;
+    changeListenerSlots.erase(found);
+    ++holes;
+    if (calling > 0 || holes * 2 < changeListeners.size())
+        return;
+    std::size_t kept = 0;
+    for (auto* l : changeListeners)
+        if (l != nullptr)
+        {
+            changeListenerSlots[l] = kept;
+            changeListeners[kept++] = l;
+        }
+    changeListeners.resize(kept);
+    holes = 0;
+}
+
+void SyncTree::sendSynchronousChangeMessage()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    cancelPendingUpdate();
+    // The last added first, as JUCE's lists call. Those added meanwhile have
+    // bound to the new tree already; those removed meanwhile are not called.
+    ++calling;
+    for (std::size_t i = changeListeners.size(); i-- > 0;)
+        if (auto* l = changeListeners[i])
+            l->changeListenerCallback(nullptr);
+    --calling;
+}
+
 SyncMultiClient::SyncMultiClient() = default;
 
 SyncMultiClient::~SyncMultiClient()

@@ -10,9 +10,10 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
-class SyncTree : public juce::ChangeBroadcaster
+class SyncTree : private juce::AsyncUpdater
 {
 public:
     // Turns every change of the tree into a message for the console, except
@@ -29,6 +30,21 @@ public:
 
     ~SyncTree() override = default;
 
+    // Told, on the message thread after the message that installed it, of
+    // each new full tree (the callback's argument is null). Every synced
+    // property of every page listens, thousands of them: adding and removing
+    // one takes constant time, where JUCE's list looks through all of them.
+    // Message thread only.
+    void addChangeListener(juce::ChangeListener* listener);
+    void removeChangeListener(juce::ChangeListener* listener);
+    // As JUCE's broadcaster: without listeners now, nobody is told later.
+    void sendChangeMessage()
+    {
+        if (!changeListenerSlots.empty())
+            triggerAsyncUpdate();
+    }
+    void sendSynchronousChangeMessage();
+
     virtual void SendBytes(const void* data, size_t size) = 0;
     virtual bool CanSend() = 0;
 
@@ -37,6 +53,15 @@ public:
     // Invalid until the first full tree; replaced by every full sync.
     juce::ValueTree tree;
     std::unique_ptr<Sync> sync;
+
+private:
+    void handleAsyncUpdate() override { sendSynchronousChangeMessage(); }
+
+    // In the order added; a removed one leaves a hole until no call runs.
+    std::vector<juce::ChangeListener*> changeListeners;
+    std::unordered_map<juce::ChangeListener*, std::size_t> changeListenerSlots;
+    std::size_t holes = 0;
+    int calling = 0;
 };
 
 class SyncTreeClient : public SyncTree

@@ -77,7 +77,7 @@ protected:
     }
 
     ChanConfigPopup& popup() { return *main->chanConfigPopup; }
-    SourceSetupMXS& setup() { return *popup().flagshipSetup; }
+    SourceSetupMXS& setup() { return *popup().flagshipSetup(); }
     SourceBlockMic& mic() { return static_cast<SourceBlockMic&>(*setup().micBlock); }
     juce::ComponentPeer& peer() { return *app->mainWindowObject()->getPeer(); }
 
@@ -246,7 +246,7 @@ TEST_F(ChannelConfigInProgram, TheCompactConsolesHeadsetTile)
     child(console->tree(), CHANNEL, 3).setProperty(channelInputSource, 2, nullptr);
     ASSERT_NO_FATAL_FAILURE(openOnConsole(79));
     ASSERT_EQ(popup().getChildComponent(0), popup().compactPage.get());
-    auto& compact = *popup().compactSetup;
+    auto& compact = *popup().compactSetup();
     ASSERT_TRUE(until([&] { return compact.headsetBlock->isShowing() && !compact.micBlock->isVisible(); }));
     const auto tile = centreOf(*compact.headsetBlock);
     shot("channel-config-compact-headset.png",

@@ -288,6 +288,8 @@ TEST_F(ConsolePopups, EachPopupCentresItsContentOverItsAreaOnItsBackdrop)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
+        // Hidden popups build their content when first shown.
+        c.popup->ensureContent();
         EXPECT_EQ(c.popup->getBounds(), c.area);
         EXPECT_EQ(c.popup->getContentBounds() + c.popup->getPosition(), c.content);
         ASSERT_EQ(c.popup->getNumChildComponents(), 1);
@@ -319,12 +321,12 @@ TEST_F(ConsolePopups, TheConsolesSelectionOpensTheConfigurationOfItsModelAndAPag
     ASSERT_TRUE(until([&] { return popup.isVisible(); }));
     EXPECT_FALSE(engine->interactionEnabled.get());
     EXPECT_EQ(popup.getChildComponent(0), popup.flagshipPage.get());
-    EXPECT_EQ(popup.flagshipPage->sourceSetup.get(), popup.flagshipSetup);
+    EXPECT_EQ(popup.flagshipPage->sourceSetup.get(), popup.flagshipSetup());
     // The real input setup, with the flagship's own microphone tile, 8 pads
     // a bank and the console's name in the USB tile's instructions.
-    EXPECT_NE(dynamic_cast<SourceBlockMicMXS*>(popup.flagshipSetup->micBlock.get()), nullptr);
-    EXPECT_EQ(popup.flagshipSetup->padsDisplay->padsPerBank, 8);
-    EXPECT_TRUE(popup.flagshipSetup->digitalBlocks[1]->instruction.getText().contains("Mixara Studio Main"));
+    EXPECT_NE(dynamic_cast<SourceBlockMicMXS*>(popup.flagshipSetup()->micBlock.get()), nullptr);
+    EXPECT_EQ(popup.flagshipSetup()->padsDisplay->padsPerBank, 8);
+    EXPECT_TRUE(popup.flagshipSetup()->digitalBlocks[1]->instruction.getText().contains("Mixara Studio Main"));
     EXPECT_EQ(popup.currentChannel->selectedChannel.Get(), 3) << "its own mirror";
     checkFlag();
 
@@ -364,8 +366,8 @@ TEST_F(ConsolePopups, TheConsolesSelectionOpensTheConfigurationOfItsModelAndAPag
     EXPECT_TRUE(popup.isVisible());
     ASSERT_EQ(popup.getChildComponent(0), popup.compactPage.get());
     EXPECT_EQ(popup.compactPage->getBounds(), juce::Rectangle<int>(54, 114, 780, 421));
-    EXPECT_EQ(popup.compactPage->sourceSetup.get(), popup.compactSetup);
-    auto& setup = *popup.compactSetup;
+    EXPECT_EQ(popup.compactPage->sourceSetup.get(), popup.compactSetup());
+    auto& setup = *popup.compactSetup();
     EXPECT_TRUE(setup.digitalBlocks[1]->instruction.getText().contains("Mixara Compact Main"));
     EXPECT_EQ(dynamic_cast<SourceBlockMicMXS*>(setup.micBlock.get()), nullptr) << "the compact's own tile";
     EXPECT_NE(setup.micBlock, nullptr);

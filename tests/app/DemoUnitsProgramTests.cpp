@@ -28,11 +28,14 @@
 #include "library/OrvaneContents.h"
 #include "session/OrvaneSession.h"
 #include "session/PadAssigner.h"
+#include "common/Clock.h"
 #include "tests/support/BackendPump.h"
+#include "tests/support/Descriptors.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TestProcess.h"
+#include "tests/support/Threads.h"
 #include "tools/SimulatedDesk.h"
 #include "ui/console/device/AudioSetupPanel.h"
 #include "ui/console/device/ChanStrip.h"
@@ -60,6 +63,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -118,12 +124,12 @@ class DemoUnitsInProgram : public app_test::ProgramOnDesk,
                            public testing::WithParamInterface<Family>
 {
 protected:
-    const Family& family() const { return GetParam(); }
+    const Family& family() const { return current != nullptr ? *current : GetParam(); }
     const sim::SimulatedUnit& unit() const { return *sim::findSimulatedUnit(family().unit); }
 
     void SetUp() override
     {
-        if (family().steps == Steps::videoConsole)
+        if (family().steps == Steps::videoConsole || !plugAtStart)
         {
             // The demo's file service, its media as the demo writes them.
             startFileService();
@@ -157,11 +163,17 @@ protected:
             auto& tables = *app->firmwareTablesObject();
             sim::recogniseEveryProduct(tables);
             desk.requireFirmware(tables);
-            desk.plug(unit());
-            // A transmitter's disk by its identifier, the radio id in hexadecimal.
-            const auto disk = juce::String::toHexString(int(sim::SimulatedDesk::radioIdOf(unit()))).toStdString();
-            fake->transmitterVolumes[disk] = desk.transmitterVolume(disk);
+            if (plugAtStart)
+                plugUnit();
         };
+    }
+
+    void plugUnit()
+    {
+        desk.plug(unit());
+        // A transmitter's disk by its identifier, the radio id in hexadecimal.
+        const auto disk = juce::String::toHexString(int(sim::SimulatedDesk::radioIdOf(unit()))).toStdString();
+        fake->transmitterVolumes[disk] = desk.transmitterVolume(disk);
     }
 
     void TearDown() override
@@ -234,6 +246,9 @@ protected:
     void keep(const std::string& name)
     {
         testing_support::pumpFlushing(backend, 3, 60);
+        // One run through every family keeps the pictures of none.
+        if (current != nullptr)
+            return;
         if (const auto shot = testing_support::grabPeer(windowPeer()); shot.isValid())
             testing_support::keepScreenshot(shot, name.c_str());
     }
@@ -247,6 +262,13 @@ protected:
     void openWirelessPage(juce::Component& page, juce::Component& toClick);
     void openChargeCase();
     void openTransmitterDisk();
+    // The family's page open and free; control is what changes its setting.
+    void openPage();
+
+    // The family the steps follow, in place of the test's parameter.
+    const Family* current = nullptr;
+    // False: no unit is plugged before the engine is built.
+    bool plugAtStart = true;
 
     std::mutex toldMutex;
     std::vector<std::string> told;
@@ -436,10 +458,8 @@ void DemoUnitsInProgram::openTransmitterDisk()
     openWirelessPage(page, page.getLedsButton());
 }
 
-TEST_P(DemoUnitsInProgram, ItsPageOpensFromTheMainWindowFreeAndASettingReachesTheUnit)
+void DemoUnitsInProgram::openPage()
 {
-    if (HasFatalFailure())
-        return;
     switch (family().steps)
     {
         case Steps::console: openConsole(); break;
@@ -481,6 +501,13 @@ TEST_P(DemoUnitsInProgram, ItsPageOpensFromTheMainWindowFreeAndASettingReachesTh
         case Steps::chargeCase: openChargeCase(); break;
         case Steps::transmitterDisk: openTransmitterDisk(); break;
     }
+}
+
+TEST_P(DemoUnitsInProgram, ItsPageOpensFromTheMainWindowFreeAndASettingReachesTheUnit)
+{
+    if (HasFatalFailure())
+        return;
+    openPage();
     if (HasFatalFailure())
         return;
     ASSERT_NE(control, nullptr);
@@ -502,6 +529,119 @@ TEST_P(DemoUnitsInProgram, ItsPageOpensFromTheMainWindowFreeAndASettingReachesTh
 
 INSTANTIATE_TEST_SUITE_P(Families, DemoUnitsInProgram, testing::ValuesIn(families),
                          [](const testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
+
+// The whole program at rest, counted in this process (the simulators' own
+// threads and descriptors with it): with no unit, and again once every
+// family's page has been opened from its tile and left, its unit unplugged.
+// The pages built on the way stay, hidden, and hold no timer, thread or
+// descriptor: the timers left are the device lists' looks.
+// JUCE's loop polls every descriptor it holds at each wake-up, and a
+// desktop's soft limit is 1,024 descriptors.
+class ProgramAtRest : public DemoUnitsInProgram
+{
+protected:
+    ProgramAtRest() { plugAtStart = false; }
+
+    struct Counts
+    {
+        int descriptors = 0, timerfds = 0, armedTimerfds = 0;
+        std::size_t timers = 0, threads = 0;
+    };
+
+    // After a second of nothing happening.
+    Counts countedAtRest()
+    {
+        testing_support::pumpFlushing(backend, 10, 100);
+        auto open = testing_support::openDescriptors();
+        return { open["all"], open["timerfd"], testing_support::armedTimerfds(), runningMessageThreadTimers(),
+                 threadsOfOurOwn() };
+    }
+
+    // The process's threads but the software renderer's (one or two for
+    // each processor, llvmpipe's own and those it starts from JUCE's render
+    // thread, which take its name): their number is the machine's.
+    static std::size_t threadsOfOurOwn()
+    {
+        std::size_t count = 0;
+        bool renderer = false;
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error))
+        {
+            std::ifstream comm(task.path() / "comm");
+            std::string name;
+            std::getline(comm, name);
+            if (name.rfind("llvmpipe-", 0) == 0 || name.find(":disk$") != std::string::npos)
+                continue;
+            if (name == "OpenGL Renderer")
+            {
+                if (renderer)
+                    continue;
+                renderer = true;
+            }
+            ++count;
+        }
+        return count;
+    }
+
+    // The limits, each with what it measured when it was set.
+    static void expectWithinLimits(const Counts& c, const char* when)
+    {
+        EXPECT_LE(c.descriptors, 24) << when << " (measured: 11)";
+        EXPECT_LE(c.timerfds, 1) << when << ": every timer shares one";
+        // The device lists' looks (HID every 250 ms, volumes 500 ms, USB
+        // 1000 ms) and the video consoles' search while none is listed.
+        EXPECT_LE(c.timers, 4u) << when << " (measured: 4, then 3)";
+        EXPECT_LE(c.armedTimerfds, 1) << when;
+        EXPECT_LE(c.threads, 12u) << when << " (measured: 9, then 10)";
+    }
+
+    // The family's unit unplugged and its tile gone, what its page opened closed.
+    void leave()
+    {
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        if (main->audioSetupOverlay->isVisible())
+            main->audioSetupOverlay->show(false);
+        if (family().steps == Steps::videoConsole)
+        {
+            auto& lumara = settingsPage().getLumaraSettings();
+            if (lumara.sceneBuilderWindow != nullptr)
+                lumara.sceneBuilderWindow->setVisible(false);
+            if (lumara.audioMixerWindow != nullptr)
+                lumara.audioMixerWindow->setVisible(false);
+        }
+        desk.unplugAll();
+        ASSERT_TRUE(until([&] { return main->sidebar->getDeviceList().getTiles().isEmpty(); }, 30000))
+            << family().name << "'s tile stays";
+    }
+};
+
+TEST_P(ProgramAtRest, HoldsFewDescriptorsTimersAndThreadsWithoutAUnitAndAfterEveryFamilysPage)
+{
+    if (HasFatalFailure())
+        return;
+    const auto bare = countedAtRest();
+    expectWithinLimits(bare, "no unit yet");
+
+    for (const auto& f : families)
+    {
+        current = &f;
+        plugUnit();
+        openPage();
+        ASSERT_FALSE(HasFatalFailure()) << f.name;
+        leave();
+        ASSERT_FALSE(HasFatalFailure()) << f.name;
+    }
+    current = nullptr;
+    const auto after = countedAtRest();
+    expectWithinLimits(after, "every family's page opened and left");
+    EXPECT_LE(after.descriptors, bare.descriptors + 4) << "what the pages hold once left";
+    std::printf("at rest: %d descriptors (%d timerfd), %zu timers, %zu threads; after every family: %d (%d), %zu, %zu\n",
+                bare.descriptors, bare.timerfds, bare.timers, bare.threads, after.descriptors, after.timerfds,
+                after.timers, after.threads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ProgramAtRest, testing::Values(families[0]),
+                         [](const testing::TestParamInfo<Family>&) { return std::string("EveryFamily"); });
 
 // The flagship console's pads, as the demo plugs it.
 class DemoPadsInProgram : public DemoUnitsInProgram

@@ -47,6 +47,12 @@ inline MainComponent* startMainComponent(OrvaneApplication& app)
         ADD_FAILURE() << "the main window did not show";
         return nullptr;
     }
+    // The update host's answers come after the window, as they come.
+    else if (!testing_support::pumpUntil([&] { return !app.awaitingManifests(); }, 60000))
+    {
+        ADD_FAILURE() << "the update host's manifests were not taken on";
+        return nullptr;
+    }
     return main;
 }
 

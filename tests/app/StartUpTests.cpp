@@ -28,6 +28,7 @@
 #include "ui/common/ProgressOverlay.h"
 #include "ui/common/firmware/FirmwareUpdateWindow.h"
 #include "ui/common/reset/FactoryResetWindow.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 #include "update/app/OrvaneAppUpdater.h"
 #include "update/firmware/FirmwareDataOTA.h"
 #include "update/manifest/FirmwareTables.h"
@@ -101,6 +102,15 @@ protected:
     {
         create();
         app->initialise({});
+        return *app;
+    }
+
+    // Started, and the update host's answers (fetched on a thread of their
+    // own) taken on.
+    OrvaneApplication& startAndTakeManifests()
+    {
+        start();
+        EXPECT_TRUE(testing_support::pumpUntil([&] { return !app->awaitingManifests(); }));
         return *app;
     }
 
@@ -303,7 +313,7 @@ TEST_F(StartUp, TheEngineTakesThePlatformsUsbListAndNetworkInterfaces)
 
 TEST_F(StartUp, WithoutAnUpdateHostFetchesNothingAndRequiresNoConsoleUpdate)
 {
-    start();
+    startAndTakeManifests();
     EXPECT_TRUE(fake->fetcher.requests().empty());
     const auto rows = app->firmwareTablesObject()->requiredFirmwareVersions();
     EXPECT_EQ(idsOf(rows), consoleIds);
@@ -314,13 +324,13 @@ TEST_F(StartUp, WithoutAnUpdateHostFetchesNothingAndRequiresNoConsoleUpdate)
         EXPECT_EQ(r.value, 0);
     }
     EXPECT_FALSE(app->appUpdaterObject()->updateAvailable);
-    EXPECT_FALSE(app->firmwareDataObject()->allowNonConsoleDownloads);
+    EXPECT_FALSE(app->firmwareDataObject()->manifests()->allowNonConsoleDownloads);
 }
 
 TEST_F(StartUp, AllThreeManifestsUnreachableStillOpensTheWindow)
 {
     writeSettings({{"UpdateHost", "updates.example"}});
-    start();
+    startAndTakeManifests();
     EXPECT_EQ(fake->fetcher.requests(),
               (std::vector<std::string> {"https://updates.example/kelm-devices-manifest.json",
                                          "https://updates.example/manifest.json",
@@ -336,7 +346,7 @@ TEST_F(StartUp, AllThreeManifestsUnreachableStillOpensTheWindow)
 TEST_F(StartUp, AHostThatCouldCarryMoreThanAHostIsNotAsked)
 {
     writeSettings({{"UpdateHost", "evil.example/x?y="}});
-    start();
+    startAndTakeManifests();
     EXPECT_TRUE(fake->fetcher.requests().empty());
     EXPECT_NE(app->mainWindowObject(), nullptr);
 }
@@ -349,7 +359,7 @@ TEST_F(StartUp, FillsTheTablesFromTheManifests)
                               "mx-app-manifest": {"macos": {"main-version": {"update-version": "2.0.105"}}}})");
     fake->fetcher.respond("https://u.example:8443/manifest.json", 200, R"({"master-version": {"os-version": "2.0.300"}})");
     fake->fetcher.respond("https://u.example:8443/mxs-mini-manifest.json", 200, R"({"master-version": {"os-version": "2.1"}})");
-    start();
+    startAndTakeManifests();
 
     const std::map<std::uint16_t, VersionTriple> expected {
         {P::mixaraStudio, {2, 0, 44}}, {P::mixaraStudioB, {2, 0, 44}}, {P::mixaraStudioC, {2, 0, 44}},
@@ -364,7 +374,7 @@ TEST_F(StartUp, FillsTheTablesFromTheManifests)
     // The program is up to date, so firmware of other products may come from the manifests.
     EXPECT_TRUE(app->appUpdaterObject()->IsUpToDate());
     EXPECT_FALSE(app->appUpdaterObject()->updateAvailable);
-    EXPECT_TRUE(app->firmwareDataObject()->allowNonConsoleDownloads);
+    EXPECT_TRUE(app->firmwareDataObject()->manifests()->allowNonConsoleDownloads);
 }
 
 TEST_F(StartUp, DontCheckManifestKeepsOtherProductsOffTheManifests)
@@ -372,9 +382,9 @@ TEST_F(StartUp, DontCheckManifestKeepsOtherProductsOffTheManifests)
     writeSettings({{"UpdateHost", "u.example"}, {"DontCheckManifest", "1"}});
     fake->fetcher.respond("https://u.example/kelm-devices-manifest.json", 200,
                           R"({"mx-app-manifest": {"macos": {"main-version": {"update-version": "2.0.100"}}}})");
-    start();
+    startAndTakeManifests();
     EXPECT_TRUE(app->appUpdaterObject()->IsUpToDate());
-    EXPECT_FALSE(app->firmwareDataObject()->allowNonConsoleDownloads);
+    EXPECT_FALSE(app->firmwareDataObject()->manifests()->allowNonConsoleDownloads);
     EXPECT_TRUE(app->firmwareDataObject()->IsEligibleForServerFirmware(P::mixaraStudio));
     EXPECT_FALSE(app->firmwareDataObject()->IsEligibleForServerFirmware(P::sable2));
 }
@@ -384,9 +394,36 @@ TEST_F(StartUp, OffersAProgramUpdateOnlyAboveTheSkippedVersion)
     writeSettings({{"UpdateHost", "u.example"}, {"SkipOrvaneUpdate", "2.0.106"}});
     fake->fetcher.respond("https://u.example/kelm-devices-manifest.json", 200,
                           R"({"mx-app-manifest": {"macos": {"main-version": {"update-version": "2.0.106"}}}})");
-    start();
+    startAndTakeManifests();
     EXPECT_FALSE(app->appUpdaterObject()->updateAvailable);
-    EXPECT_FALSE(app->firmwareDataObject()->allowNonConsoleDownloads); // not up to date
+    EXPECT_FALSE(app->firmwareDataObject()->manifests()->allowNonConsoleDownloads); // not up to date
+}
+
+TEST_F(StartUp, TheWindowIsUpBeforeTheUpdateHostAnswersAndWhatItSaysIsTakenOnAfter)
+{
+    writeSettings({{"UpdateHost", "u.example"}});
+    fake->fetcher.respond("https://u.example/kelm-devices-manifest.json", 200,
+                          R"({"tidel-manifest": {"main-version": {"os-version": "1.7.3"}},
+                              "mx-app-manifest": {"macos": {"main-version": {"update-version": "2.0.106"}}}})");
+    start();
+    // Nothing of the answer yet: initialise never waited for it.
+    ASSERT_NE(app->mainWindowObject(), nullptr);
+    EXPECT_TRUE(app->mainWindowObject()->isVisible());
+    auto* main = dynamic_cast<MainComponent*>(app->mainWindowObject()->getContentComponent());
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(app->awaitingManifests());
+    EXPECT_FALSE(app->appUpdaterObject()->updateAvailable);
+    EXPECT_FALSE(main->updatePrompt->isVisible());
+    EXPECT_TRUE(app->engineObject()->session->IsHeld()) << "no device is taken on before the tables are filled";
+
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return !app->awaitingManifests(); }));
+    EXPECT_TRUE(app->appUpdaterObject()->updateAvailable);
+    EXPECT_TRUE(main->updatePrompt->isVisible()) << "the offer, once it has come";
+    for (const auto& r : app->firmwareTablesObject()->requiredFirmwareVersions())
+        if (r.productId == P::tidel)
+            EXPECT_EQ(r.version, (VersionTriple {1, 7, 3}));
+    EXPECT_FALSE(app->engineObject()->session->IsHeld());
+    app_test::endApplication(app);
 }
 
 TEST_F(StartUp, TheHidTableTakesOnlyTheTenConsoleProducts)
@@ -764,7 +801,7 @@ TEST_F(StartUp, AProgramUpdateUsesTheStoredKeyAndThePlatformsOpener)
     const char* before = std::getenv("XDG_CACHE_HOME");
     const std::string saved = before != nullptr ? before : "";
     ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
-    start();
+    startAndTakeManifests();
     auto& updater = *app->appUpdaterObject();
     ASSERT_TRUE(updater.updateAvailable);
     int done = 0;
@@ -812,11 +849,13 @@ protected:
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 
         EXPECT_NE(main, nullptr);
+        // The window is up before the answer; it is taken on after.
+        EXPECT_TRUE(testing_support::pumpUntil([&] { return !app->awaitingManifests(); }, 60000));
         EXPECT_EQ(server->gets("/kelm-devices-manifest.json"), asked + 1);
         if (auto* data = app->firmwareDataObject())
         {
-            EXPECT_TRUE(data->devicesManifest.wasRead());
-            EXPECT_EQ(data->devicesManifest.text().getNumBytesAsUTF8(), devicesManifest.size());
+            EXPECT_TRUE(data->manifests()->devices.wasRead());
+            EXPECT_EQ(data->manifests()->devices.text().getNumBytesAsUTF8(), devicesManifest.size());
         }
         app_test::endApplication(app);
         return ms;

@@ -1,32 +1,42 @@
 #!/usr/bin/python3
 """Start-up of the real program to its mapped and first painted main window,
-and its idle wake-ups and memory, beside a bare JUCE application.
+its close to exit, and its CPU time, wake-ups, memory and descriptors at rest,
+beside a bare JUCE application; and the program on the simulated units at rest.
 
-startup_benchmark.py PROGRAM [RUNS] [--anchor BARE_APP] [--idle-rounds K] [--idle-seconds S]
+startup_benchmark.py PROGRAM [RUNS] [--anchor BARE_APP] [--before OLD_PROGRAM]
+                     [--idle-rounds K] [--idle-seconds S]
+                     [--demo DEMO] [--demo-before OLD_DEMO] [--demo-units LIST]
 
 Run inside the sandbox (it needs DISPLAY and loopback only), on a Release
 build with the benchmarks (the anchor is tests/app/bare_juce_app):
     cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_TESTS=ON -DORVANE_BENCHMARKS=ON
-    cmake --build build/bench --target MixaraApp bare_juce_app
+    cmake --build build/bench --target MixaraApp bare_juce_app orvane_demo
     unshare -n -- scripts/sandbox tests/app/startup_benchmark.py build/bench/app/mixara-app 20 \\
-        --anchor build/bench/tests/app/bare_juce_app
+        --anchor build/bench/tests/app/bare_juce_app --demo build/bench/tools/demo/orvane-demo
 
 Each run gets a fresh home and runtime folder (with links to the program's
 installed font families) and starts the program; an X client of its own,
 listening before the start, sees the program's window "Mixara App" created,
 marks the time it becomes viewable (mapped, as the window manager shows it)
 and the time of the first drawing into it after that (an X Damage report:
-the first paint the user sees), both from just before the start. Then the
-program ends with SIGINT. Cases: no update host, and an update host on
-loopback where nobody listens (127.0.0.1:1). With --anchor the first case
-alternates run by run between the program and the anchor, which opens the
-same window with the same fonts, and the ratios of the medians follow.
+the first paint the user sees), both from just before the start. 3 s after
+that first paint the window is asked to close, as the window manager's close
+button asks (WM_DELETE_WINDOW), and the time until the process has ended is
+its close to exit. Cases: no update host, and an update host on loopback
+where nobody listens (127.0.0.1:1). With --anchor the first case alternates
+run by run between the program and the anchor, which opens the same window
+with the same fonts, and with --before a build of the program to compare
+with (an older tree) runs in the same rotation; ratios are of the medians.
 Then, unless --idle-rounds is 0, K rounds (2 unless told) of S seconds (30
-unless told) each: the program, and with --anchor the anchor after it,
-started afresh, left 10 s to settle after their first paint and counted
-with scripts/wakeups (voluntary context switches of every thread), with
-their resident memory at the end. Prints medians, fastest and slowest runs
-in milliseconds, wake-ups per second and MiB.
+unless told) each: the program, and the others after it, started afresh,
+left 10 s to settle after their first paint and counted with
+scripts/wakeups (voluntary context switches of every thread, the CPU time
+of all of them, and at the end the resident memory and the open
+descriptors). With --demo the program on the simulated units (orvane-demo
+with every unit it knows, or LIST) is counted at rest the same way, after
+20 s to settle, and with --demo-before an older one beside it. Prints
+medians, fastest and slowest runs, then one table of the medians with the
+ratios to the anchor and the goals.
 """
 
 import ctypes
@@ -89,9 +99,18 @@ class XDamageNotifyEvent(ctypes.Structure):
                 ("display", ctypes.c_void_p), ("drawable", ctypes.c_ulong), ("damage", ctypes.c_ulong)]
 
 
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
 class XEvent(ctypes.Union):
     _fields_ = [("any", XAnyEvent), ("create", XCreateWindowEvent), ("map", XMapEvent),
-                ("damage", XDamageNotifyEvent), ("pad", ctypes.c_long * 24)]
+                ("damage", XDamageNotifyEvent), ("client", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+CLIENT_MESSAGE = 33
 
 
 class XWindowAttributes(ctypes.Structure):
@@ -142,6 +161,10 @@ class WindowWatch:
         self.x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XWindowAttributes)]
         self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
         self.x.XSetErrorHandler.argtypes = [ERROR_HANDLER]
+        self.x.XInternAtom.restype = ctypes.c_ulong
+        self.x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                      ctypes.POINTER(XEvent)]
         self.xd.XDamageQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
                                                   ctypes.POINTER(ctypes.c_int)]
         self.xd.XDamageCreate.restype = ctypes.c_ulong
@@ -178,8 +201,20 @@ class WindowWatch:
     def viewable(self, window):
         return self.map_state(window) == IS_VIEWABLE
 
+    def ask_to_close(self, window):
+        """What a window manager's close button sends: WM_DELETE_WINDOW."""
+        ev = XEvent()
+        ev.client.type = CLIENT_MESSAGE
+        ev.client.window = window
+        ev.client.message_type = self.x.XInternAtom(self.dpy, b"WM_PROTOCOLS", 0)
+        ev.client.format = 32
+        ev.client.data[0] = self.x.XInternAtom(self.dpy, b"WM_DELETE_WINDOW", 0)
+        ev.client.data[1] = 0  # CurrentTime
+        self.x.XSendEvent(self.dpy, window, 0, 0, ctypes.byref(ev))
+        self.x.XFlush(self.dpy)
+
     def watch(self, proc, started, limit_s=120):
-        """(mapped ms, first paint ms) of proc's window."""
+        """(mapped ms, first paint ms, window) of proc's window."""
         damages = {}  # top-level window -> its damage
         shown = set()  # windows named WINDOW_NAME, mapped, their frame perhaps not yet
         mapped = {}  # window -> ms when it became viewable
@@ -207,7 +242,7 @@ class WindowWatch:
                         mapped[w] = now
                     # Drawing before the window is viewable never reaches the screen.
                     if w in mapped:
-                        return mapped[w], now
+                        return mapped[w], now, w
             # Viewable once the window manager has mapped its frame too.
             for w in shown:
                 if w not in mapped and self.viewable(w):
@@ -225,9 +260,10 @@ class WindowWatch:
 class Launch:
     """The program in a fresh home of its own, ended with SIGINT on leaving."""
 
-    def __init__(self, program, update_host=""):
+    def __init__(self, program, update_host="", args=()):
         self.program = program
         self.update_host = update_host
+        self.args = list(args)
 
     def __enter__(self):
         self.home = tempfile.TemporaryDirectory(prefix="orvane-bench-")
@@ -250,11 +286,12 @@ class Launch:
 
     def start(self):
         self.started = time.monotonic()
-        self.proc = subprocess.Popen([self.program], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.proc = subprocess.Popen([self.program] + self.args, env=self.env, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
         return self.proc
 
     def __exit__(self, *exc):
-        if hasattr(self, "proc"):
+        if hasattr(self, "proc") and self.proc.poll() is None:
             self.proc.send_signal(signal.SIGINT)
             try:
                 self.proc.wait(20)
@@ -265,39 +302,122 @@ class Launch:
         return False
 
 
-def start_up(program, update_host):
+def wait_for_exit(proc, limit_s):
+    """ms until proc has ended, from now; it is reaped."""
+    begun = time.monotonic()
+    try:
+        fd = os.pidfd_open(proc.pid)
+    except (AttributeError, OSError):
+        fd = None
+    if fd is not None:
+        try:
+            select.select([fd], [], [], limit_s)
+        finally:
+            os.close(fd)
+        ended = time.monotonic()
+    else:
+        while proc.poll() is None and time.monotonic() - begun < limit_s:
+            time.sleep(0.0005)
+        ended = time.monotonic()
+    proc.wait(max(0.1, limit_s - (ended - begun)))
+    return (ended - begun) * 1000.0
+
+
+CLOSE_AFTER_SECONDS = 3
+
+
+def start_up(program, update_host, close=False):
+    """(mapped ms, first paint ms, close to exit ms or None)."""
     watch = WindowWatch()
     try:
         with Launch(program, update_host) as launch:
             proc = launch.start()
-            return watch.watch(proc, launch.started)
+            mapped, painted, window = watch.watch(proc, launch.started)
+            if not close:
+                return mapped, painted, None
+            time.sleep(CLOSE_AFTER_SECONDS)
+            watch.ask_to_close(window)
+            return mapped, painted, wait_for_exit(proc, 60)
     finally:
         watch.close()
 
 
-def idle(program, seconds, wakeups):
+def at_rest(program, seconds, wakeups, args=(), settle=SETTLE_SECONDS):
+    """scripts/wakeups' counts of the program at rest, settle s after its first paint."""
     watch = WindowWatch()
     try:
-        with Launch(program) as launch:
+        with Launch(program, args=args) as launch:
             proc = launch.start()
             watch.watch(proc, launch.started)
-            time.sleep(SETTLE_SECONDS)
+            time.sleep(settle)
             result = wakeups.count(proc.pid, seconds)
-            if result is None:
-                raise RuntimeError(f"{program} ended while idle")
-            return result["wakeups_per_second"], result["rss_kib"] / 1024.0
+            if result is None or proc.poll() is not None:
+                raise RuntimeError(f"{program} ended while at rest")
+            return result
     finally:
         watch.close()
 
 
 def line(label, values, unit="ms"):
-    return (f"{label:44s} median {statistics.median(values):8.1f} {unit}   "
+    return (f"{label:52s} median {statistics.median(values):8.1f} {unit}   "
             f"min {min(values):8.1f}   max {max(values):8.1f}   ({len(values)} runs)")
+
+
+FIGURES = [
+    # key, label, unit, goal as a ratio to the anchor
+    ("mapped", "exec to window mapped", "ms", 1.3),
+    ("paint", "exec to first paint", "ms", 1.1),
+    ("cpu", "CPU at rest", "% of a core", 1.5),
+    ("wakeups", "voluntary wake-ups at rest", "/s", 1.03),
+    ("rss", "resident memory at rest", "MiB", 2.0),
+    ("close", "close to exit", "ms", 2.0),
+    ("descriptors", "open descriptors at rest", "", None),
+    ("timerfds", "timerfds at rest", "", None),
+]
+
+
+def table(rows, who):
+    """Markdown: one row a figure, a column each of who (label, medians), the ratios to the anchor."""
+    labels = [label for label, _ in who]
+    anchor = who[-1][1] if who[-1][0] == "bare JUCE app" else None
+    head = "| figure | " + " | ".join(labels)
+    rule = "|---|" + "---|" * len(labels)
+    if anchor is not None:
+        for label in labels[:-1]:
+            head += f" | {label} / bare"
+            rule += "---|"
+    head += " | goal |"
+    rule += "---|"
+    out = [head, rule]
+    for key, label, unit, goal in FIGURES:
+        medians = [rows[key].get(w) for _, w in who]
+        if all(m is None for m in medians):
+            continue
+        cells = ["-" if m is None else (f"{m:.1f}" if key not in ("descriptors", "timerfds") else f"{m:.0f}")
+                 for m in medians]
+        text = f"| {label}{' (' + unit + ')' if unit else ''} | " + " | ".join(cells)
+        if anchor is not None:
+            base = rows[key].get(anchor)
+            for m in medians[:-1]:
+                text += " | " + (f"{m / base:.2f}x" if m is not None and base else "-")
+        text += " | " + (f"<= {goal}x" if goal is not None else "-") + " |"
+        out.append(text)
+    if "demo" in rows:
+        # The demo of this tree under the program, an older one under before.
+        demo = dict(rows["demo"])
+        cells = [demo.get(label) for label in labels]
+        text = "| the demo with all its units: CPU at rest (% of a core) | " + " | ".join(
+            "-" if c is None else f"{c:.1f}" for c in cells)
+        if anchor is not None:
+            text += " | -" * (len(labels) - 1)
+        out.append(text + " | <= 3 % |")
+    return "\n".join(out)
 
 
 def main():
     args = sys.argv[1:]
-    options = {"--anchor": None, "--idle-rounds": "2", "--idle-seconds": "30"}
+    options = {"--anchor": None, "--before": None, "--idle-rounds": "2", "--idle-seconds": "30", "--demo": None,
+               "--demo-before": None, "--demo-units": None}
     positional = []
     i = 0
     while i < len(args):
@@ -312,47 +432,83 @@ def main():
     program = os.path.abspath(positional[0])
     runs = int(positional[1]) if len(positional) > 1 else 5
     anchor = os.path.abspath(options["--anchor"]) if options["--anchor"] else None
+    before = os.path.abspath(options["--before"]) if options["--before"] else None
+    who = [("program", program)] + ([("before", before)] if before else []) + (
+        [("bare JUCE app", anchor)] if anchor else [])
+    programs = [w for _, w in who]
 
-    start_up(program, "")  # warms the file cache
-    if anchor:
-        start_up(anchor, "")
-    times = {program: [], anchor: []}
+    for w in programs:
+        start_up(w, "")  # warms the file cache
+    times = {w: [] for w in programs}
     for _ in range(runs):
-        for who in (program, anchor) if anchor else (program,):
-            times[who].append(start_up(who, ""))
-    for who, label in ((program, "program"), (anchor, "bare JUCE app")):
-        if who:
-            print(line(f"{label}, no update host: window mapped", [m for m, _ in times[who]]), flush=True)
-            print(line(f"{label}, no update host: first paint", [p for _, p in times[who]]), flush=True)
+        for w in programs:
+            times[w].append(start_up(w, "", close=True))
+    rows = {key: {} for key, *_ in FIGURES}
+    for label, w in who:
+        for k, key, what in ((0, "mapped", "window mapped"), (1, "paint", "first paint"), (2, "close", "close to exit")):
+            values = [t[k] for t in times[w]]
+            rows[key][w] = statistics.median(values)
+            print(line(f"{label}, no update host: {what}", values), flush=True)
     if anchor:
-        for k, what in ((0, "window mapped"), (1, "first paint")):
-            ratio = statistics.median([t[k] for t in times[program]]) / statistics.median([t[k] for t in times[anchor]])
-            print(f"ratio program / bare JUCE app, {what}: {ratio:.2f}x", flush=True)
-    unreachable = [start_up(program, "127.0.0.1:1") for _ in range(runs)]
-    print(line("program, unreachable host 127.0.0.1:1: window mapped", [m for m, _ in unreachable]), flush=True)
-    print(line("program, unreachable host 127.0.0.1:1: first paint", [p for _, p in unreachable]), flush=True)
+        for key, what in (("mapped", "window mapped"), ("paint", "first paint"), ("close", "close to exit")):
+            for label, w in who[:-1]:
+                print(f"ratio {label} / bare JUCE app, {what}: {rows[key][w] / rows[key][anchor]:.2f}x", flush=True)
+    for label, w in who:
+        if w == anchor:
+            continue
+        unreachable = [start_up(w, "127.0.0.1:1") for _ in range(runs)]
+        print(line(f"{label}, unreachable host 127.0.0.1:1: window mapped", [m for m, _, _ in unreachable]),
+              flush=True)
+        print(line(f"{label}, unreachable host 127.0.0.1:1: first paint", [p for _, p, _ in unreachable]),
+              flush=True)
 
     rounds = int(options["--idle-rounds"])
-    if rounds <= 0:
-        return
-    wakeups = load_wakeups()
-    seconds = float(options["--idle-seconds"])
-    rates = {program: [], anchor: []}
-    memory = {program: [], anchor: []}
-    for _ in range(rounds):
-        for who in (program, anchor) if anchor else (program,):
-            rate, rss = idle(who, seconds, wakeups)
-            rates[who].append(rate)
-            memory[who].append(rss)
-    for who, label in ((program, "program"), (anchor, "bare JUCE app")):
-        if who:
-            print(line(f"{label}: idle wake-ups per second", rates[who], "/s"), flush=True)
-            print(line(f"{label}: resident memory idle", memory[who], "MiB"), flush=True)
-    if anchor:
-        print(f"ratio program / bare JUCE app, idle wake-ups: "
-              f"{statistics.median(rates[program]) / statistics.median(rates[anchor]):.2f}x", flush=True)
-        print(f"ratio program / bare JUCE app, resident memory: "
-              f"{statistics.median(memory[program]) / statistics.median(memory[anchor]):.2f}x", flush=True)
+    if rounds > 0:
+        wakeups = load_wakeups()
+        seconds = float(options["--idle-seconds"])
+        counts = {w: [] for w in programs}
+        for _ in range(rounds):
+            for w in programs:
+                counts[w].append(at_rest(w, seconds, wakeups))
+        for label, w in who:
+            for key, field, what, unit, scale in (
+                    ("wakeups", "wakeups_per_second", "wake-ups per second at rest", "/s", 1.0),
+                    ("cpu", "cpu_percent", "CPU at rest", "%", 1.0),
+                    ("rss", "rss_kib", "resident memory at rest", "MiB", 1 / 1024.0),
+                    ("descriptors", "descriptors", "open descriptors at rest", "", 1.0),
+                    ("timerfds", "timerfds", "timerfds at rest", "", 1.0)):
+                values = [c[field] * scale for c in counts[w]]
+                rows[key][w] = statistics.median(values)
+                print(line(f"{label}: {what}", values, unit), flush=True)
+            busiest = max(counts[w], key=lambda c: c["wakeups_per_second"])
+            print("    busiest threads: " + ", ".join(
+                f"{t['name']} {t['wakeups'] / busiest['seconds']:.1f}/s" for t in busiest["threads"][:5]), flush=True)
+        if anchor:
+            for key, what in (("wakeups", "wake-ups at rest"), ("cpu", "CPU at rest"), ("rss", "resident memory")):
+                for label, w in who[:-1]:
+                    print(f"ratio {label} / bare JUCE app, {what}: {rows[key][w] / rows[key][anchor]:.2f}x",
+                          flush=True)
+
+        demos = [(label, os.path.abspath(d)) for label, d in (("program", options["--demo"]),
+                                                              ("before", options["--demo-before"])) if d]
+        if demos:
+            units = options["--demo-units"]
+            if not units:
+                listing = subprocess.run([demos[0][1], "--help"], stdout=subprocess.PIPE, text=True).stdout
+                units = listing.split("the units:", 1)[1].strip().replace(" ", "")
+            rows["demo"] = []
+            for label, d in demos:
+                values = [at_rest(d, seconds, wakeups, ["--units", units], 20) for _ in range(rounds)]
+                cpu = [v["cpu_percent"] for v in values]
+                print(f"demo of the {label} with {units}:", flush=True)
+                print(line("  CPU at rest", cpu, "%"), flush=True)
+                print(line("  wake-ups per second at rest", [v["wakeups_per_second"] for v in values], "/s"),
+                      flush=True)
+                print(line("  open descriptors at rest", [v["descriptors"] for v in values], ""), flush=True)
+                print(line("  resident memory at rest", [v["rss_kib"] / 1024.0 for v in values], "MiB"), flush=True)
+                rows["demo"].append((label, statistics.median(cpu)))
+    print(flush=True)
+    print(table(rows, who), flush=True)
 
 
 if __name__ == "__main__":

@@ -1,4 +1,5 @@
 #include "common/Clock.h"
+#include "tests/support/Descriptors.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Threads.h"
 
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -202,6 +204,51 @@ TEST(SystemClock, CallbacksMayStopRestartOrDestroyTimers)
     EXPECT_TRUE(testing_support::pumpUntil([&] { return a >= 5; }, testing_support::boundedWaitMs(10000)))
         << "started again";
     timer.reset();
+}
+
+TEST(SystemClock, EveryTimerSharesOneKernelTimerArmedOnlyWhileOneRuns)
+{
+    // JUCE's loop polls each descriptor it holds at every wake-up.
+    std::vector<std::unique_ptr<ClockTimer>> timers;
+    std::vector<int> fired(300, 0);
+    for (std::size_t i = 0; i < fired.size(); ++i)
+        timers.push_back(std::make_unique<ClockTimer>(systemClock(), [&fired, i] { ++fired[i]; }));
+    EXPECT_LE(testing_support::openDescriptors()["timerfd"], 1) << "three hundred timers, one descriptor";
+    EXPECT_EQ(testing_support::armedTimerfds(), 0) << "none runs";
+
+    // Periods of their own, also from another thread; the earliest is armed.
+    for (std::size_t i = 0; i < 100; ++i)
+        timers[i]->start(5 + int(i % 7));
+    std::thread([&] { timers[100]->start(3); }).join();
+    EXPECT_EQ(testing_support::armedTimerfds(), 1);
+    EXPECT_EQ(runningMessageThreadTimers(), 101u);
+    EXPECT_TRUE(testing_support::pumpUntil(
+        [&] { return std::all_of(fired.begin(), fired.begin() + 101, [](int n) { return n >= 3; }); }, 10000));
+    EXPECT_TRUE(std::all_of(fired.begin() + 101, fired.end(), [](int n) { return n == 0; })) << "never started";
+    EXPECT_LE(testing_support::openDescriptors()["timerfd"], 1);
+
+    for (auto& t : timers)
+        t->stop();
+    EXPECT_EQ(testing_support::armedTimerfds(), 0) << "a stopped timer costs no wake-up";
+    EXPECT_EQ(runningMessageThreadTimers(), 0u);
+    const auto after = fired;
+    testing_support::pumpFor(50);
+    EXPECT_EQ(fired, after);
+}
+
+TEST(SystemClock, TimersTickInTheOrderTheyFallDue)
+{
+    std::vector<int> order;
+    ClockTimer slow(systemClock(), [&] { order.push_back(40); });
+    ClockTimer fast(systemClock(), [&] { order.push_back(15); });
+    slow.start(40);
+    fast.start(15);
+    // However late the loop comes round, the earlier due ticks first.
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return order.size() >= 2; }, 10000));
+    slow.stop();
+    fast.stop();
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[0], 15);
 }
 
 } // namespace

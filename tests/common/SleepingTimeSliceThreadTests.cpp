@@ -112,4 +112,39 @@ TEST(SleepingTimeSliceThread, StoppingWakesTheSleepingThread)
     thread.reset();
 }
 
+TEST(SleepingTimeSliceThread, ItsOwnStopEndsAThreadAsleepBusyOrNeverStarted)
+{
+    // Asleep, and while a client works on a slice that ends once asked.
+    auto asleep = std::make_unique<SleepingTimeSliceThread>("SleepyOwnStop");
+    asleep->startThread();
+    ASSERT_TRUE(listsNothing(*asleep));
+    asleep->stop(10000);
+    EXPECT_FALSE(asleep->isThreadRunning());
+
+    struct Busy final : juce::TimeSliceClient
+    {
+        juce::WaitableEvent started;
+        int useTimeSlice() override
+        {
+            started.signal();
+            while (!juce::Thread::currentThreadShouldExit())
+                std::this_thread::yield();
+            return -1;
+        }
+    } busy;
+    auto working = std::make_unique<SleepingTimeSliceThread>("BusyOwnStop");
+    working->addTimeSliceClient(&busy);
+    working->startThread();
+    ASSERT_TRUE(busy.started.wait(10000));
+    working->stop();
+    EXPECT_FALSE(working->isThreadRunning());
+    working->removeTimeSliceClient(&busy);
+
+    SleepingTimeSliceThread never("NeverStarted");
+    never.stop();
+    EXPECT_FALSE(never.isThreadRunning());
+    asleep.reset();
+    working.reset();
+}
+
 } // namespace

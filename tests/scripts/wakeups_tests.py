@@ -25,10 +25,11 @@ def load():
     return module
 
 
-def wait_blocked(pid):
+def wait_blocked(pid, limit_s=10):
     """Until PID sleeps in its read: a byte written while it still runs would be
     read without blocking, and its wake-up would not be one."""
-    for _ in range(20000):
+    end = time.monotonic() + limit_s
+    while time.monotonic() < end:
         with open(f"/proc/{pid}/stat") as f:
             if f.read().rsplit(")", 1)[1].split()[0] == "S":
                 return
@@ -57,6 +58,35 @@ class Wakeups(unittest.TestCase):
         self.assertEqual(result["wakeups_per_second"], 0.0)
         self.assertEqual(result["threads"], [])
         self.assertGreater(result["rss_kib"], 0)
+        self.assertEqual(result["cpu_percent"], 0.0)
+        # Its standard input, output and error; no timer.
+        self.assertGreaterEqual(result["descriptors"], 3)
+        self.assertEqual(result["timerfds"], 0)
+
+    def test_cpu_time_is_what_every_thread_used_and_none_while_blocked(self):
+        # Spins on a second thread for a second of CPU time, then blocks:
+        # however the machine shares its cores, that second is counted.
+        spinner = subprocess.Popen([sys.executable, "-c",
+                                    "import os, threading, time\n"
+                                    "def spin():\n"
+                                    "    end = time.thread_time() + 1.0\n"
+                                    "    while time.thread_time() < end: pass\n"
+                                    "t = threading.Thread(target=spin); t.start(); t.join()\n"
+                                    "os.write(1, b'x')\n"
+                                    "os.read(0, 1)\n"], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        try:
+            self.assertEqual(spinner.stdout.read(1), b"x")
+            wait_blocked(spinner.pid)
+            wakeups = load()
+            used = wakeups.cpu_seconds(spinner.pid)
+            self.assertGreaterEqual(used, 0.99)
+            self.assertLess(used, 3.0)
+            quiet = wakeups.count(spinner.pid, 1.0)
+            self.assertEqual(quiet["cpu_percent"], 0.0)
+        finally:
+            spinner.stdin.close()
+            spinner.wait(10)
+            spinner.stdout.close()
 
     def test_each_wakeup_inside_the_window_counts_once_for_its_thread(self):
         wakeups = load()

@@ -9,6 +9,8 @@
 #include "update/manifest/LumaraFirmwareLimits.h"
 #include "update/updaters/LumaraFirmwareUpdater.h"
 
+#include "tests/support/MessagePump.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -70,6 +72,8 @@ TEST_F(LumaraManifestTest, A404LeavesItsGroupAndAValidManifestFillsTheOther)
     serve(1, fullManifest);
     LinuxHttpsFetcher fetcher(trusting());
     LumaraFirmwareUpdater updater(discovery, { &fetcher, host() }, tables);
+    // Fetched on a thread of its own, read on the message thread.
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return !updater.awaitingManifests(); }));
 
     EXPECT_TRUE(updater.packageVersions[0].empty());
     EXPECT_TRUE(updater.packageUrls[0].empty());
@@ -98,6 +102,8 @@ TEST_F(LumaraManifestTest, AnEmptyObjectClearsTheMinimumAndEmptiesTheChannels)
     serve(1, "not json at all");
     LinuxHttpsFetcher fetcher(trusting());
     LumaraFirmwareUpdater updater(discovery, { &fetcher, host() }, tables);
+    // Fetched on a thread of its own, read on the message thread.
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return !updater.awaitingManifests(); }));
 
     ASSERT_EQ(updater.packageVersions[0].size(), 5u);
     for (int channel = 0; channel < 5; ++channel)
@@ -117,6 +123,8 @@ TEST_F(LumaraManifestTest, ADocumentThatIsNoObjectChangesNothing)
     serve(1, "\"1.9.9\"");
     LinuxHttpsFetcher fetcher(trusting());
     LumaraFirmwareUpdater updater(discovery, { &fetcher, host() }, tables);
+    // Fetched on a thread of its own, read on the message thread.
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return !updater.awaitingManifests(); }));
     EXPECT_TRUE(updater.packageVersions[0].empty());
     EXPECT_TRUE(updater.packageVersions[1].empty());
     EXPECT_EQ(tables.minimumLumaraVersions()[0], "1.2.07.1190");
@@ -128,6 +136,8 @@ TEST_F(LumaraManifestTest, AServerWithAnUntrustedCertificateIsNotRead)
     serve(0, fullManifest);
     LinuxHttpsFetcher fetcher; // the system's authorities do not know the test CA
     LumaraFirmwareUpdater updater(discovery, { &fetcher, host() }, tables);
+    // Fetched on a thread of its own, read on the message thread.
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return !updater.awaitingManifests(); }));
     EXPECT_TRUE(updater.packageVersions[0].empty());
     EXPECT_EQ(tables.minimumLumaraVersions()[0], "1.2.07.1190");
 }
@@ -142,12 +152,16 @@ TEST(LumaraManifestSource, NothingIsFetchedWithoutAUsableHost)
                                      juce::String("a b") })
     {
         LumaraFirmwareUpdater updater(discovery, { &fetcher, host }, tables);
+        // Fetched on a thread of its own, read on the message thread.
+        ASSERT_TRUE(testing_support::pumpUntil([&] { return !updater.awaitingManifests(); }));
         EXPECT_TRUE(updater.packageVersions[0].empty()) << host;
     }
     EXPECT_TRUE(fetcher.requests().empty());
 
     // An unreachable server: both asked once, in order, nothing changes.
     LumaraFirmwareUpdater updater(discovery, { &fetcher, "updates.example.invalid" }, tables);
+    // Fetched on a thread of its own, read on the message thread.
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return !updater.awaitingManifests(); }));
     EXPECT_EQ(fetcher.requests(), (std::vector<std::string> { "https://updates.example.invalid/lmr/lmr-update-manifest.json",
                                                               "https://updates.example.invalid/lmr/lmrsprig-update-manifest.json" }));
     EXPECT_EQ(tables.minimumLumaraVersions()[0], "1.2.07.1190");

@@ -134,6 +134,27 @@ TEST_F(HoldTest, TheJobHoldOutlastsSleep)
     EXPECT_TRUE(session->busyDeviceIds.empty()) << "and refreshes every busy id";
 }
 
+TEST_F(HoldTest, NoUnitIsTakenOnBeforeTheFirmwareTablesAreFilled)
+{
+    awaitingFirmwareTables = true;
+    plug(unitDesc(P::sable2, "S2-T"));
+    start();
+    plug(unitDesc(P::orcaGamma, "OG-T", 0x0200));
+    tick();
+    EXPECT_TRUE(session->IsHeld());
+    EXPECT_EQ(session->FindDevice(UID(BaseSessionInfo::Sable2, idOf(P::sable2, "S2-T"))), nullptr)
+        << "plugged before the session";
+    EXPECT_EQ(session->FindDevice(UID(BaseSessionInfo::OrcaGamma, idOf(P::orcaGamma, "OG-T"))), nullptr)
+        << "plugged after";
+
+    session->FirmwareTablesTaken();
+    EXPECT_FALSE(session->IsHeld());
+    EXPECT_NE(session->FindDevice(UID(BaseSessionInfo::Sable2, idOf(P::sable2, "S2-T"))), nullptr);
+    EXPECT_NE(session->FindDevice(UID(BaseSessionInfo::OrcaGamma, idOf(P::orcaGamma, "OG-T"))), nullptr);
+    session->FirmwareTablesTaken(); // once more: nothing is left to wait for
+    EXPECT_FALSE(session->IsHeld());
+}
+
 TEST_F(HoldTest, AJobHoldEndingDuringSleepCatchesUpAtTheWake)
 {
     start();

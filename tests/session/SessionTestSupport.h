@@ -106,6 +106,9 @@ protected:
         settleArrivals();
     }
 
+    // The start-up manifests on their way when the session is made.
+    bool awaitingFirmwareTables = false;
+
     void startSession()
     {
         SessionEnvironment env;
@@ -116,6 +119,7 @@ protected:
         env.findTransmitterVolume = findTransmitterVolume;
         env.makeLumaraDevices = makeLumaraDevices;
         env.volumeEjector = volumeEjector;
+        env.awaitingFirmwareTables = awaitingFirmwareTables;
         session = std::make_unique<Session>(*table, *updater, firmwareTables, sleepFlag, env);
         announcements.follow(*session);
     }

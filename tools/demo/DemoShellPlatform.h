@@ -15,6 +15,8 @@
 #include "tools/SimulatedDesk.h"
 #include "tools/demo/DemoCommands.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <atomic>
 #include <map>
 #include <memory>

@@ -27,6 +27,8 @@ void RequestedPopup::applyShow(bool shown)
     // Closing a closed popup leaves the flag to whichever popup is open.
     if (!shown && !isVisible())
         return;
+    if (shown)
+        aboutToShow();
     if (interactionEnabled != nullptr)
         interactionEnabled->set(!shown);
     setVisible(shown);

@@ -41,6 +41,9 @@ public:
     std::function<void()> onEscape;
 
     const Look& getLook() const { return look; }
+    // Builds what the popup shows, as its first showing would, without
+    // showing it: for a look at a hidden popup.
+    void ensureContent() { aboutToShow(); }
     // Where the content lies: its size, centred in the popup's bounds.
     juce::Rectangle<int> getContentBounds() const;
 
@@ -51,6 +54,9 @@ public:
 protected:
     // The visibility and the interaction flag for one show request.
     void applyShow(bool shown);
+    // Called before the popup becomes visible: a popup builds what it shows
+    // the first time it is shown, not while it waits hidden.
+    virtual void aboutToShow() {}
     // The content, not owned, added as a child and kept centred; null for none.
     void setContent(juce::Component* content);
     juce::Component* getContent() const { return content; }

@@ -120,7 +120,7 @@ void KelmAppUpdater::stopUpdater()
     {
         // Waits out a running slice; its long steps ask mayGoOn.
         thread->removeTimeSliceClient(this);
-        thread->stopThread(-1); // no client is left, so it ends at once; killing it would be worse than waiting
+        thread->stop(); // no client is left, so it ends at once; killing it would be worse than waiting
     }
     poster.cancel();
     // A run cut short leaves nothing behind; a finished one keeps its installer.

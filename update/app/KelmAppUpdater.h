@@ -13,6 +13,7 @@
 #pragma once
 
 #include "common/Property.h"
+#include "common/SleepingTimeSliceThread.h"
 #include "common/sigslot.h"
 #include "platform/system/MessageThreadPoster.h"
 #include "update/app/AppUpdateArchive.h"
@@ -90,8 +91,9 @@ public:
     // Posted to the message thread once when a run ends, whatever the outcome.
     sigslot::signal_base<std::recursive_mutex> done;
 
-    // The devices manifest as fetched at start-up (may be empty).
-    const juce::String manifestText;
+    // The devices manifest as fetched at start-up (may be empty); message
+    // thread.
+    juce::String manifestText;
 
     // Message thread only: starts a run. Ignored while the last run has not
     // yet delivered its done, so one run's end never ends the next.
@@ -159,6 +161,6 @@ private:
     std::unique_ptr<DocumentOpener> ownOpener;
     std::unique_ptr<Run> run; // the slice's own; after the thread has stopped, the destructor's
     MessageThreadPoster poster;
-    std::unique_ptr<juce::TimeSliceThread> thread;
+    std::unique_ptr<SleepingTimeSliceThread> thread;
     sigslot::scoped_connection cancelConnection;
 };

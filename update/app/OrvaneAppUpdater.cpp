@@ -27,25 +27,28 @@ juce::String buildAppUpdateUrl(const ManifestValue& entry, bool offered)
 
 } // namespace
 
-OrvaneAppUpdater::OrvaneAppUpdater(const Manifest& devicesManifest, const juce::String& skippedVersion,
+OrvaneAppUpdater::OrvaneAppUpdater(const Manifest& devicesManifest, const juce::String& skipped,
                                    AppUpdaterOptions options)
-    : OrvaneAppUpdater(devicesManifest, skippedVersion, options, programEntry(devicesManifest, options))
+    : KelmAppUpdater(devicesManifest.text(), std::move(options)), skippedVersion(skipped)
 {
+    TakeManifest(devicesManifest);
 }
 
 // Above the running version also means not 0.0.0, the reading of a missing
 // or unparsable announcement.
-OrvaneAppUpdater::OrvaneAppUpdater(const Manifest& devicesManifest, const juce::String& skipped,
-                                   AppUpdaterOptions options, const ManifestValue& entry)
-    : KelmAppUpdater(devicesManifest.text(), std::move(options)),
-      skippedVersion(skipped),
-      latestVersion(announcedVersion(entry)),
-      updateAvailable(latestVersion > runningProgramVersion
-                      && latestVersion > parseVersionTriple(skipped.toStdString())),
-      appUpdateDownloadUrl(buildAppUpdateUrl(entry, updateAvailable)),
-      entryDownloadUrl(buildAppUpdateUrl(entry, true)),
-      preparedUrl(appUpdateDownloadUrl)
+void OrvaneAppUpdater::TakeManifest(const Manifest& devicesManifest)
 {
+    const auto entry = programEntry(devicesManifest, options);
+    manifestText = devicesManifest.text();
+    latestVersion = announcedVersion(entry);
+    updateAvailable = latestVersion > runningProgramVersion
+                      && latestVersion > parseVersionTriple(skippedVersion.toStdString());
+    appUpdateDownloadUrl = buildAppUpdateUrl(entry, updateAvailable);
+    entryDownloadUrl = buildAppUpdateUrl(entry, true);
+    {
+        const std::lock_guard<std::mutex> lock(addressLock);
+        preparedUrl = appUpdateDownloadUrl;
+    }
     if (updateAvailable)
         startThread();
 }

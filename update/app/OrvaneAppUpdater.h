@@ -26,14 +26,20 @@ public:
     ~OrvaneAppUpdater() override;
 
     const juce::String skippedVersion;
+
+    // Message thread, before any run: the devices manifest that came after
+    // the updater was made (start-up goes on while it is fetched and makes
+    // the updater as with an unreachable server). Everything below is
+    // decided again from it, and the thread started as construction would.
+    void TakeManifest(const Manifest& devicesManifest);
     // The announced version; 0.0.0 when the manifest is empty, was refused
     // or lacks the entry.
-    const VersionTriple latestVersion;
+    VersionTriple latestVersion;
     // Offered exactly when the announced version is above the running one
     // and above the skipped one.
-    const bool updateAvailable;
+    bool updateAvailable = false;
     // "https://" and the entry's "download-URL", when an update is offered.
-    const juce::String appUpdateDownloadUrl;
+    juce::String appUpdateDownloadUrl;
 
     // Message thread: the download address from the program's entry, also
     // when no update was offered, and the thread started, for a run the
@@ -60,11 +66,8 @@ protected:
 private:
     // "https://" and the entry's "download-URL", offered or not; empty
     // without one.
-    const juce::String entryDownloadUrl;
+    juce::String entryDownloadUrl;
     mutable std::mutex addressLock;
     juce::String preparedUrl;
 
-    // entry: the program's entry of the manifest (without content when absent).
-    OrvaneAppUpdater(const Manifest& devicesManifest, const juce::String& skippedVersion, AppUpdaterOptions options,
-                     const ManifestValue& entry);
 };

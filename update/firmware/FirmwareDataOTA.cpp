@@ -151,11 +151,9 @@ public:
 
 FirmwareDataOTA::FirmwareDataOTA(bool allowed, Manifest devices, Manifest flagship, Manifest compact,
                                  FirmwareDataOTAOptions o)
-    : allowNonConsoleDownloads(allowed),
-      devicesManifest(std::move(devices)),
-      consoleManifest(std::move(flagship)),
-      compactConsoleManifest(std::move(compact)),
-      options(std::move(o)),
+    : options(std::move(o)),
+      taken(std::make_shared<const Manifests>(
+          Manifests { allowed, std::move(devices), std::move(flagship), std::move(compact) })),
       poster(std::make_unique<MessageThreadPoster>())
 {
     if (options.fetcher != nullptr)
@@ -196,11 +194,26 @@ const FirmwareImageTable& FirmwareDataOTA::images() const
     return options.images ? *options.images : FirmwareImageTable::builtIn();
 }
 
+std::shared_ptr<const FirmwareDataOTA::Manifests> FirmwareDataOTA::manifests() const
+{
+    std::lock_guard<std::mutex> lock(manifestsMutex);
+    return taken;
+}
+
+void FirmwareDataOTA::TakeManifests(bool allowed, Manifest devices, Manifest flagship, Manifest compact)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    auto next = std::make_shared<const Manifests>(
+        Manifests { allowed, std::move(devices), std::move(flagship), std::move(compact) });
+    std::lock_guard<std::mutex> lock(manifestsMutex);
+    taken = std::move(next);
+}
+
 // --- queries ------------------------------------------------------------------
 
 bool FirmwareDataOTA::IsEligibleForServerFirmware(std::uint16_t productId) const
 {
-    return hasOnlineFirmware(productId) && (isConsoleDevice(productId) || allowNonConsoleDownloads);
+    return hasOnlineFirmware(productId) && (isConsoleDevice(productId) || manifests()->allowNonConsoleDownloads);
 }
 
 juce::String FirmwareDataOTA::GetManifestName(std::uint16_t productId)
@@ -263,11 +276,12 @@ VersionTriple FirmwareDataOTA::GetLatestFirmwareVersion(const std::optional<HidD
     if (!IsEligibleForServerFirmware(productId))
         return GetBuiltInVersion(productId);
 
-    if (!devicesManifest.wasRead())
+    const auto m = manifests();
+    if (!m->devices.wasRead())
         return {};
     const auto* versionKey = isConsoleDevice(productId) ? FirmwareEntryKeys::osVersion
                                                         : FirmwareEntryKeys::updateVersion;
-    const auto server = parseVersionTriple(productEntry(devicesManifest, productId)[versionKey].text().toStdString());
+    const auto server = parseVersionTriple(productEntry(m->devices, productId)[versionKey].text().toStdString());
 
     const auto builtIn = GetBuiltInVersion(productId);
     const bool useBuiltIn = server < builtIn;
@@ -282,13 +296,14 @@ FirmwareDataOTA::Addresses FirmwareDataOTA::addressesFor(const HidDeviceInfo& de
     a.serial = device.serialNumber;
     // Without the devices manifest the server is taken as unreachable, for
     // every product.
-    if (devicesManifest.isEmpty())
+    const auto m = manifests();
+    if (m->devices.isEmpty())
         return a;
 
     const auto model = consoleModelOf(device.productId);
-    const auto& manifest = model == ConsoleModel::flagship  ? consoleManifest
-                           : model == ConsoleModel::compact ? compactConsoleManifest
-                                                            : devicesManifest;
+    const auto& manifest = model == ConsoleModel::flagship  ? m->console
+                           : model == ConsoleModel::compact ? m->compactConsole
+                                                            : m->devices;
     if (!manifest.wasRead())
         return a;
     const auto entry = productEntry(manifest, device.productId);

@@ -95,10 +95,18 @@ public:
     // Inside PrepareForDevice, on its caller's thread: nothing to download.
     sigslot::signal_base<std::recursive_mutex> NoDownloadNeeded;
 
-    const bool allowNonConsoleDownloads;
-    const Manifest devicesManifest;
-    const Manifest consoleManifest;
-    const Manifest compactConsoleManifest;
+    // The manifests and the permission they came with, as constructed and
+    // then as TakeManifests replaced them. Any thread.
+    struct Manifests
+    {
+        bool allowNonConsoleDownloads = false;
+        Manifest devices, console, compactConsole;
+    };
+    std::shared_ptr<const Manifests> manifests() const;
+    // Message thread: the manifests that came after start-up went on
+    // without them (as with an unreachable server).
+    void TakeManifests(bool allowNonConsoleDownloads, Manifest devicesManifest, Manifest consoleManifest,
+                       Manifest compactConsoleManifest);
 
     // --- queries (any thread, but GetLatestFirmwareVersion) ---------------------
 
@@ -198,6 +206,8 @@ private:
     void postProgress(double value);
 
     FirmwareDataOTAOptions options;
+    mutable std::mutex manifestsMutex;
+    std::shared_ptr<const Manifests> taken;
     std::unique_ptr<HttpsFetcher> ownFetcher;
     HttpsFetcher* fetcher = nullptr;
     std::string cacheFolderPath;

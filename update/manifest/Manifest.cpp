@@ -155,9 +155,13 @@ bool isUsableUpdateHost(const juce::String& text)
     return true;
 }
 
-juce::String FetchManifestText(HttpsFetcher& fetcher, const juce::String& hostAndPath)
+juce::String FetchManifestText(HttpsFetcher& fetcher, const juce::String& hostAndPath,
+                               const std::function<bool()>& goOn)
 {
-    const auto response = fetcher.get("https://" + hostAndPath.toStdString());
+    HttpsFetcher::Progress progress;
+    if (goOn)
+        progress = [&goOn](std::uint64_t, std::uint64_t) { return goOn(); };
+    const auto response = fetcher.get("https://" + hostAndPath.toStdString(), progress);
     if (!response.isOk() || response.body.size() > maxManifestBytes)
         return {};
     const auto* data = response.body.data();
@@ -193,6 +197,38 @@ std::vector<Manifest> FetchManifests(HttpsFetcher& fetcher, const std::vector<ju
     }
     worker.join();
     return manifests;
+}
+
+ManifestsFetch::ManifestsFetch(HttpsFetcher& fetcher, std::vector<juce::String> hostAndPaths,
+                               std::function<void(std::vector<Manifest>)> done)
+    : poster(std::make_unique<MessageThreadPoster>())
+{
+    auto fetchAll = [this, &fetcher, paths = std::move(hostAndPaths), done = std::move(done)]() mutable {
+        std::vector<Manifest> manifests(paths.size());
+        for (std::size_t i = 0; i < paths.size() && !stopping; ++i)
+            manifests[i] = Manifest(FetchManifestText(fetcher, paths[i], [this] { return !stopping.load(); }));
+        poster->post([this, manifests = std::move(manifests), done = std::move(done)]() mutable {
+            finished = true;
+            done(std::move(manifests));
+        });
+    };
+    try
+    {
+        worker = std::thread(fetchAll);
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: fetched here, still handed over later.
+        fetchAll();
+    }
+}
+
+ManifestsFetch::~ManifestsFetch()
+{
+    stopping = true;
+    poster->cancel();
+    if (worker.joinable())
+        worker.join();
 }
 
 std::uint32_t ReadConsoleFirmwareVersion(std::uint16_t productId, const Manifest& manifest)

@@ -6,7 +6,13 @@
 #include "common/RefusedTextNotices.h"
 #include "update/manifest/UpdateConstants.h"
 
+#include "platform/system/MessageThreadPoster.h"
+
 #include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
 
 #include <cstddef>
 #include <cstdint>
@@ -99,7 +105,8 @@ bool isUsableUpdateHost(const juce::String& text);
 // The body when the fetch answered with status 200 and holds valid UTF-8 of
 // at most maxManifestBytes; otherwise the empty text. No retry, no message:
 // an unreachable server reads as an empty manifest.
-juce::String FetchManifestText(HttpsFetcher& fetcher, const juce::String& hostAndPath);
+juce::String FetchManifestText(HttpsFetcher& fetcher, const juce::String& hostAndPath,
+                               const std::function<bool()>& goOn = {});
 
 // FetchManifestText of each address, one after the other in the order given,
 // each read as a Manifest as soon as it has come, on a thread of their own;
@@ -108,6 +115,31 @@ juce::String FetchManifestText(HttpsFetcher& fetcher, const juce::String& hostAn
 // but never reads a text itself.
 std::vector<Manifest> FetchManifests(HttpsFetcher& fetcher, const std::vector<juce::String>& hostAndPaths,
                                      RefusedTextNotices& notices = refusedTextNotices());
+
+// FetchManifests for a caller on the message thread that must not wait for
+// the network: the manifests are fetched and read on a thread of their own
+// and handed to done on the message thread. Destroying the fetch before
+// then cuts a transfer short, waits for the thread (within the fetcher's
+// time limits) and done never runs.
+class ManifestsFetch
+{
+public:
+    ManifestsFetch(HttpsFetcher& fetcher, std::vector<juce::String> hostAndPaths,
+                   std::function<void(std::vector<Manifest>)> done);
+    ~ManifestsFetch();
+
+    ManifestsFetch(const ManifestsFetch&) = delete;
+    ManifestsFetch& operator=(const ManifestsFetch&) = delete;
+
+    // Message thread: done has run.
+    bool isDone() const { return finished; }
+
+private:
+    std::atomic<bool> stopping { false };
+    bool finished = false;
+    std::unique_ptr<MessageThreadPoster> poster;
+    std::thread worker;
+};
 
 // The newest firmware of a console model from its manifest, packed as
 // VersionTriple::packed; 0 when the manifest is empty or was refused, the

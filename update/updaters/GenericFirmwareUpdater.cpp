@@ -117,7 +117,7 @@ GenericFirmwareUpdater::~GenericFirmwareUpdater()
     poster.cancel();
     // Waits out a running slice; no slice starts after it. Stopped, not
     // emptied: the thread's own sleeping client is not ours to take off.
-    thread->stopThread(-1);
+    thread->stop();
     if (current)
     {
         current->imageReady.disconnect_all();

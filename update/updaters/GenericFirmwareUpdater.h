@@ -5,6 +5,7 @@
 // only, but for the per-device updaters' slices.
 #pragma once
 
+#include "common/SleepingTimeSliceThread.h"
 #include "platform/system/MessageThreadPoster.h"
 #include "update/updaters/FirmwareUpdater.h"
 
@@ -60,7 +61,7 @@ private:
     // with Failed when there is none, as no run will end to report it.
     void prepareOrFail(int deviceId);
 
-    std::unique_ptr<juce::TimeSliceThread> thread;
+    std::unique_ptr<SleepingTimeSliceThread> thread;
     std::unique_ptr<FirmwareUpdater> current;
     std::array<sigslot::scoped_connection, 10> links;
     bool imageRaised = false; // set by the current updater's imageReady

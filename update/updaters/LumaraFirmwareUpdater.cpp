@@ -124,9 +124,22 @@ LumaraFirmwareUpdater::LumaraFirmwareUpdater(LumaraDevices& devices, const Lumar
             manifestUrls[static_cast<std::size_t>(group)] = juce::URL("https://" + hostAndPath);
             hostAndPaths.push_back(hostAndPath);
         }
-        const auto manifests = FetchManifests(*source.fetcher, hostAndPaths);
-        for (int group = 0; group < 2; ++group)
-            ReadManifest(group, manifests[static_cast<std::size_t>(group)], tables);
+        const auto read = [this, &tables](const std::vector<Manifest>& manifests) {
+            for (int group = 0; group < 2; ++group)
+                ReadManifest(group, manifests[static_cast<std::size_t>(group)], tables);
+        };
+        // Asked on a thread of its own: the session is being made on the
+        // message thread, which must not wait for the network. An updater
+        // without a thread of its own (stepped by its caller) reads them at
+        // once.
+        if (options.runThread)
+            manifestsFetch = std::make_unique<ManifestsFetch>(*source.fetcher, hostAndPaths,
+                                                              [this, read](std::vector<Manifest> manifests) {
+                                                                  read(manifests);
+                                                                  manifestsRead();
+                                                              });
+        else
+            read(FetchManifests(*source.fetcher, hostAndPaths));
     }
 
     if (options.runThread)
@@ -144,6 +157,7 @@ LumaraFirmwareUpdater::LumaraFirmwareUpdater(LumaraDevices& devices, const Lumar
 
 LumaraFirmwareUpdater::~LumaraFirmwareUpdater()
 {
+    manifestsFetch.reset();
     {
         std::lock_guard<std::mutex> lock(wakeMutex);
         stopping = true;
@@ -166,6 +180,8 @@ void LumaraFirmwareUpdater::ReadManifest(int group, const Manifest& manifest, Fi
         return;
 
     const auto g = static_cast<std::size_t>(group);
+    // A run's step reads them under the lock.
+    std::lock_guard<std::mutex> lock(runMutex);
     for (const auto& [index, name] : videoConsoleChannelKeys())
     {
         // A member of a non-object has no content, so a missing channel gives "".

@@ -20,6 +20,7 @@
 #include "common/Property.h"
 #include "common/sigslot.h"
 #include "platform/system/MessageThreadPoster.h"
+#include "update/manifest/Manifest.h"
 #include "update/updaters/FirmwareUpdater.h"
 
 #include <juce_core/juce_core.h>
@@ -68,7 +69,8 @@ struct LumaraFirmwareUpdaterOptions
     Clock* transferClock = nullptr;
     juce::File keyFolder;
     int sshPort = 22;
-    // False: no thread; whoever holds the updater calls Step() (tests).
+    // False: no thread; whoever holds the updater calls Step() (tests), and
+    // the manifests are fetched and read during construction.
     bool runThread = true;
     std::uint64_t maxPackageBytes = std::uint64_t(4) << 30;
     // A download, an upload or an install that takes longer fails.
@@ -103,9 +105,10 @@ public:
     static constexpr const char* remoteFolder = "/home/rizevo/Documents/Kelm/LMR/tmp/";
     static constexpr const char* threadName = "LumaraFirmwareUpdater";
 
-    // Blocks while both manifests are fetched, the first completely before
-    // the second (and read, off the message thread); each one read replaces
-    // its group's minimum in tables. Message thread.
+    // With a fetcher and an update host, both manifests are fetched on a
+    // thread of their own, the first completely before the second (and
+    // read there); once both are in, each one read replaces its group's
+    // minimum in tables and manifestsRead is raised. Message thread.
     LumaraFirmwareUpdater(LumaraDevices& devices, const LumaraManifestSource& source, FirmwareTables& tables,
                           LumaraFirmwareUpdaterOptions options = {});
     // Stops the thread and a running download; message thread.
@@ -120,9 +123,13 @@ public:
     sigslot::signal_st<State> finished; // once per run: Failed or Succeeded
     sigslot::signal_st<State> stateChanged;
     Property_Base<double> progress { 0.0 };
+    // The manifests have been read (only after a fetch was started).
+    sigslot::signal_st<> manifestsRead;
+    // A fetch was started and has not yet been read.
+    bool awaitingManifests() const { return manifestsFetch != nullptr && !manifestsFetch->isDone(); }
 
-    // Per model group (0: the first model, 1: the others). Filled at
-    // construction, read-only afterwards.
+    // Per model group (0: the first model, 1: the others). Filled once the
+    // manifests are read (under runMutex), read-only afterwards.
     std::array<Table, 2> packageVersions;
     std::array<Table, 2> packageUrls;
     std::array<Table, 2> packageMd5s;
@@ -217,6 +224,7 @@ private:
 
     std::vector<sigslot::scoped_connection> links;
     MessageThreadPoster poster;
+    std::unique_ptr<ManifestsFetch> manifestsFetch;
 
     std::mutex wakeMutex;
     std::condition_variable wake;

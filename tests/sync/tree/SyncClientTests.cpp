@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 using namespace synctest;
 
 namespace {
@@ -50,6 +54,58 @@ TEST(SyncClient, StartSendsTheRequestOnceAndInstallsTheTree)
     EXPECT_TRUE(client.tree.isEquivalentTo(sampleTree()));
     EXPECT_TRUE(testing_support::pumpUntil([&] { return listener.calls == 1; }));
     client.removeChangeListener(&listener);
+}
+
+TEST(SyncClient, EachNewTreeReachesTheListenersOfThatMomentLastAddedFirst)
+{
+    SyncMultiClient client;
+    auto c = std::make_shared<RecordingConnection>();
+    client.addConnection(c);
+    c->connect();
+
+    // Thousands, as the pages hold; every other one leaves again.
+    std::vector<std::unique_ptr<CountingChangeListener>> many;
+    for (int i = 0; i < 4000; ++i)
+    {
+        many.push_back(std::make_unique<CountingChangeListener>());
+        client.addChangeListener(many.back().get());
+        client.addChangeListener(many.back().get()); // once only
+    }
+    for (std::size_t i = 0; i < many.size(); i += 2)
+        client.removeChangeListener(many[i].get());
+
+    // One removes another that has not been told yet, and itself.
+    std::vector<int> order;
+    struct Hook : juce::ChangeListener
+    {
+        std::function<void()> f;
+        void changeListenerCallback(juce::ChangeBroadcaster*) override { f(); }
+    } first, second, third;
+    first.f = [&] { order.push_back(1); };
+    second.f = [&] {
+        order.push_back(2);
+        client.removeChangeListener(&first);
+        client.removeChangeListener(&second);
+    };
+    third.f = [&] { order.push_back(3); };
+    client.addChangeListener(&first);
+    client.addChangeListener(&second);
+    client.addChangeListener(&third);
+
+    EXPECT_TRUE(c->deliver(fullSyncOf(sampleTree())));
+    EXPECT_TRUE(testing_support::pumpPosted());
+    EXPECT_EQ(order, (std::vector<int> { 3, 2 }));
+    for (std::size_t i = 0; i < many.size(); ++i)
+        EXPECT_EQ(many[i]->calls, i % 2 == 0 ? 0 : 1) << i;
+
+    client.removeChangeListener(&third);
+    for (auto& l : many)
+        client.removeChangeListener(l.get());
+    juce::ValueTree other("Mixara");
+    other.setProperty("v", 2, nullptr);
+    EXPECT_TRUE(c->deliver(fullSyncOf(other)));
+    EXPECT_TRUE(testing_support::pumpPosted());
+    EXPECT_EQ(order.size(), 2u) << "nobody listens any more";
 }
 
 TEST(SyncClient, ConsoleChangesAreNotEchoedAndLocalChangesGoOutOnce)

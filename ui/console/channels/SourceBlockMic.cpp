@@ -87,6 +87,9 @@ SourceBlockMic::SourceBlockMic(SyncMultiClient& c, ProcessingProperties& source,
     links.emplace_back(sourceModel.microphoneGain.changed.connect(refresh));
     OnChanged(radio.radioPaired);
     RefreshGain();
+    // Built after the console's tree came: the selection is taken now.
+    if (currentChannel->selectedChannel.isBound())
+        OnChanged(currentChannel->selectedChannel);
 }
 
 SourceBlockMic::~SourceBlockMic()

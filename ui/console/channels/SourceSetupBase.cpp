@@ -42,6 +42,10 @@ SourceSetupBase::SourceSetupBase(const SourceSetupModels& m)
     currentChannel->selectedChannel.AddListener(this);
     colourConnection = channelColour.changed.connect([this](juce::Colour c) { OnColourChanged(c); });
     colourSignal(channelColour.get());
+    // Built after the console's tree came (its window first shown late):
+    // the selection it would have heard of is taken now.
+    if (currentChannel->selectedChannel.isBound())
+        OnChanged(currentChannel->selectedChannel);
 }
 
 SourceSetupBase::~SourceSetupBase()

@@ -1,5 +1,6 @@
 #include "ui/console/device/CustomizePadsPage.h"
 
+#include "ui/common/SvgDrawable.h"
 #include "ui/console/device/TidelPages.h"
 #include "ui/console/kit/labels/MultilineLabel.h"
 #include "ui/console/kit/windows/MxDialogPopup.h"
@@ -34,8 +35,7 @@ const char* const warningIconSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" vi
 
 std::unique_ptr<juce::Drawable> svgIcon(const char* text)
 {
-    auto xml = juce::parseXML(juce::String::fromUTF8(text));
-    return xml != nullptr ? juce::Drawable::createFromSVG(*xml) : nullptr;
+    return createDrawableFromSvg(text);
 }
 
 // One confirmation dialog's texts, colours and icon.

@@ -161,7 +161,9 @@ MXSSettings::MXSSettings(
 
     currentDeviceConnection = currentDevice.changed.connect([this](UID uid) { OnCurrentDeviceChanged(uid); });
     OnCurrentDeviceChanged(currentDevice.get());
-    exitConnection = backRequest.connect([this] { OnExitRequested(); });
+    // Ahead of the shell's own answer, which leaves the mode this looks at,
+    // however late the page was built.
+    exitConnection = backRequest.connect([this] { OnExitRequested(); }, -1);
 }
 
 MXSSettings::~MXSSettings()

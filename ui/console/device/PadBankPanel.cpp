@@ -7,6 +7,7 @@
 #include "ui/common/AppFont.h"
 #include "ui/common/ColouredDrawableButton.h"
 #include "ui/common/ShownDeviceText.h"
+#include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/device/TidelPages.h"
 #include "ui/console/kit/looks/ColorsSliderLookAndFeel.h"
@@ -68,7 +69,7 @@ const char* const presentationTexts[] = { "Start Presentation", "Blank Slide (Wh
 
 std::unique_ptr<juce::Drawable> drawable(const char* svg)
 {
-    return juce::Drawable::createFromImageData(svg, std::strlen(svg));
+    return createDrawableFromSvg(svg);
 }
 
 juce::Colour scaled(juce::Colour c, float f)

@@ -1,4 +1,5 @@
 #include "ui/console/device/SourcePictures.h"
+#include "ui/common/SvgDrawable.h"
 
 #include <cmath>
 
@@ -10,8 +11,7 @@ std::unique_ptr<juce::Drawable> fromSvg(int w, int h, const juce::String& body)
                               + juce::String(h) + "\" viewBox=\"0 0 " + juce::String(w) + " " + juce::String(h)
                               + "\"><rect x=\"0\" y=\"0\" width=\"" + juce::String(w) + "\" height=\"" + juce::String(h)
                               + "\" fill=\"#000000\" fill-opacity=\"0\"/>" + body + "</svg>";
-    auto xml = juce::parseXML(text);
-    return xml != nullptr ? juce::Drawable::createFromSVG(*xml) : nullptr;
+    return createDrawableFromSvg(text.toStdString());
 }
 
 juce::String text(float x, float y, float size, const char* glyph)

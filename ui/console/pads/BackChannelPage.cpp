@@ -1,6 +1,7 @@
 #include "ui/console/pads/BackChannelPage.h"
 
 #include "ui/common/AppFont.h"
+#include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
 #include "ui/common/WidgetAnnouncer.h"
 
@@ -39,8 +40,7 @@ const char* const mixSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0
 
 std::unique_ptr<juce::Drawable> backChanDrawable(const juce::String& text)
 {
-    auto xml = juce::parseXML(text);
-    return xml != nullptr ? juce::Drawable::createFromSVG(*xml) : nullptr;
+    return createDrawableFromSvg(text.toStdString());
 }
 
 // One source: its index, artwork, icon box and name, and its pad property.

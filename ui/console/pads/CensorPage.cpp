@@ -7,6 +7,7 @@
 #include "session/SessionInfo.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/FolderChooser.h"
+#include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
 #include "ui/common/WidgetAnnouncer.h"
 
@@ -80,7 +81,7 @@ void setUpCaption(juce::Label& l, const juce::String& text)
 
 std::unique_ptr<juce::Drawable> drawable(const char* svg)
 {
-    return svg == nullptr ? nullptr : juce::Drawable::createFromImageData(svg, std::strlen(svg));
+    return svg == nullptr ? nullptr : createDrawableFromSvg(svg);
 }
 
 bool enabledWithParents(const juce::Component& c)

@@ -1,6 +1,7 @@
 #include "ui/console/pads/MixerFadePage.h"
 
 #include "ui/common/AppFont.h"
+#include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
 #include "ui/common/WidgetAnnouncer.h"
 #include "ui/console/kit/buttons/DeviceConfigButton.h"
@@ -30,8 +31,7 @@ const char* const fadeInSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox
 
 std::unique_ptr<juce::Drawable> fadeIcon(const char* text)
 {
-    auto xml = juce::parseXML(juce::String::fromUTF8(text));
-    return xml != nullptr ? juce::Drawable::createFromSVG(*xml) : nullptr;
+    return createDrawableFromSvg(text);
 }
 
 const char* const hostOn = "Exclude Host on. Click to turn off.";

@@ -1,6 +1,7 @@
 #include "ui/console/pads/PadTypeTab.h"
 
 #include "ui/common/AppFont.h"
+#include "ui/common/SvgDrawable.h"
 
 #include <cstring>
 
@@ -64,7 +65,7 @@ PadTypeTab::PadTypeTab(int t, Property_Base<int>& selectedPadIndex, MxSyncTypes:
     addAndMakeVisible(label);
     if (kind != nullptr)
     {
-        icon = juce::Drawable::createFromImageData(kind->svg, std::strlen(kind->svg));
+        icon = createDrawableFromSvg(kind->svg);
         if (icon != nullptr && kind->recolour)
             icon->replaceColour(juce::Colours::black, juce::Colours::white);
         iconWidth = kind->width;

@@ -1,6 +1,7 @@
 #include "ui/console/pads/PadsFXPage.h"
 
 #include "ui/common/AppFont.h"
+#include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/kit/buttons/DeviceConfigButton.h"
 
@@ -82,8 +83,7 @@ const InputRow inputRows[4] = {
 
 std::unique_ptr<juce::Drawable> effectIcon(const char* text)
 {
-    auto xml = juce::parseXML(juce::String::fromUTF8(text));
-    return xml != nullptr ? juce::Drawable::createFromSVG(*xml) : nullptr;
+    return createDrawableFromSvg(text);
 }
 
 // The input a button at list position p chooses: the fourth and later all 3.

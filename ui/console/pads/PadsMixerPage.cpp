@@ -1,6 +1,7 @@
 #include "ui/console/pads/PadsMixerPage.h"
 
 #include "ui/common/AppFont.h"
+#include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/pads/BackChannelPage.h"
 #include "ui/console/pads/CensorPage.h"
@@ -74,8 +75,7 @@ juce::String modeSvg(int mode, juce::uint32 a, juce::uint32 b)
 
 std::unique_ptr<juce::Drawable> modeDrawable(const juce::String& text)
 {
-    auto xml = juce::parseXML(text);
-    return xml != nullptr ? juce::Drawable::createFromSVG(*xml) : nullptr;
+    return createDrawableFromSvg(text.toStdString());
 }
 
 juce::Colour modeBrightened(juce::Colour c)

@@ -5,6 +5,7 @@
 #include "session/Session.h"
 #include "session/SessionInfo.h"
 #include "ui/common/AppFont.h"
+#include "ui/common/SvgDrawable.h"
 
 #include <cstring>
 
@@ -21,7 +22,7 @@ const char* const transferIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" view
 PadsModeOverlay::PadsModeOverlay(Session& s, Property_Base<BaseSessionInfo::UID>& device)
     : session(s),
       currentDevice(device),
-      icon(juce::Drawable::createFromImageData(transferIcon, std::strlen(transferIcon)))
+      icon(createDrawableFromSvg(transferIcon))
 {
     setOpaque(false);
     setInterceptsMouseClicks(true, true);

@@ -6,6 +6,7 @@
 #include "ui/common/AppFont.h"
 #include "ui/common/FolderChooser.h"
 #include "ui/common/ShownDeviceText.h"
+#include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
 #include "ui/common/WidgetAnnouncer.h"
 
@@ -91,7 +92,7 @@ const OptionKind optionKinds[] = {
 
 std::unique_ptr<juce::Drawable> drawable(const char* svg, bool recolour)
 {
-    auto d = juce::Drawable::createFromImageData(svg, std::strlen(svg));
+    auto d = createDrawableFromSvg(svg);
     if (d != nullptr && recolour)
         d->replaceColour(GetUIColour(0), GetUIColour(1));
     return d;

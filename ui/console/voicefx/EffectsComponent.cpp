@@ -109,6 +109,7 @@ EffectsComponent::EffectsComponent(Property_Base<int>& pad, Property_Base<Effect
     effectLink = effect.changed.connect([this](EffectType t) { OnEffectTypeChanged(t); });
     padLink = pad.changed.connect([this](int n) { SetPad(n); });
     SetPad(pad.get());
+    OnEffectTypeChanged(effect.get());
 }
 
 EffectsComponent::~EffectsComponent()

@@ -8,6 +8,7 @@
 #include "session/Session.h"
 #include "ui/common/ColouredDrawableButton.h"
 #include "ui/common/FillComponent.h"
+#include "ui/common/SvgDrawable.h"
 #include "ui/lumara/kit/LMRProgressOverlay.h"
 #include "ui/lumara/kit/LumaraDialogues.h"
 #include "ui/lumara/kit/LumaraFont.h"
@@ -61,9 +62,7 @@ const char* const keyingIconSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" wid
 
 std::unique_ptr<juce::Drawable> drawableOf(const char* svg)
 {
-    if (auto xml = juce::parseXML(juce::String(svg)))
-        return juce::Drawable::createFromSVG(*xml);
-    return nullptr;
+    return createDrawableFromSvg(svg);
 }
 
 // Where the edit button sits right of a pad's left edge: the first pad of a

@@ -5,6 +5,7 @@
 #include "lumara/model/LumaraInfo.h"
 #include "lumara/model/LumaraTables.h"
 #include "session/Session.h"
+#include "ui/common/SvgDrawable.h"
 #include "ui/lumara/shows/ShowArtwork.h"
 #include "ui/lumara/shows/ShowConsoleLink.h"
 
@@ -47,7 +48,7 @@ juce::File LumaraLogo::folderFor(BaseSessionInfo::UID uid)
 }
 
 LumaraLogo::LumaraLogo(Session& s, Property_Base<BaseSessionInfo::UID>& t)
-    : session(s), target(t), placeholder(juce::Drawable::createFromSVG(*juce::parseXML(show_artwork::picture)))
+    : session(s), target(t), placeholder(createDrawableFromSvg(show_artwork::picture))
 {
     addChildComponent(picture);
     targetConnection = target.changed.connect([this](BaseSessionInfo::UID uid) { OnTargetChanged(uid); });

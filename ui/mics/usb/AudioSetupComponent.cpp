@@ -274,6 +274,12 @@ AudioSetupComponent::AudioSetupComponent(Session& s, Property_Base<bool>& shown,
         OnShownChanged(v);
     });
     setSize(cardWidth, cardHeight);
+    // Built as its overlay first opens: that opening is taken now.
+    if (shown.get())
+    {
+        gain.OnShownChanged(true);
+        OnShownChanged(true);
+    }
 }
 
 AudioSetupComponent::~AudioSetupComponent()

@@ -156,7 +156,10 @@ protected:
 
 TEST_F(SetupPage, TheTileOfTheSelectedChannelsSourceAlone)
 {
-    EXPECT_EQ(visibleTile(*flagship), nullptr) << "none before a selection";
+    // Built on a console with channel 0 selected (as a page built when its
+    // window first opens is): that channel's source is bound at once.
+    EXPECT_EQ(flagship->BoundSource(), compact->BoundSource());
+    EXPECT_NE(visibleTile(*flagship), nullptr) << "the tile of channel 0's source";
     consoleSelects(2);
     consoleSelects(3);
     EXPECT_EQ(dismissed, 4) << "two selections, two pages";

@@ -121,6 +121,9 @@ SIPIncomingCall::SIPIncomingCall(SyncMultiClient&, MxSyncTypes::SIPCalling& c,
         addAndMakeVisible(*b);
     }
     calling.sipIncomingCallDetails.AddListener(this);
+    // Built as the call comes in (its dialog first shown then): the offer
+    // is read now, not at its next change.
+    OnChanged(calling.sipIncomingCallDetails);
 }
 
 SIPIncomingCall::~SIPIncomingCall()

@@ -50,6 +50,8 @@ SIPIncomingSlotAssign::SIPIncomingSlotAssign(SyncMultiClient& client, Property_B
         OnChanged(channel->channelInputSource);
     }
     calling.sipIncomingCallDetails.AddListener(this);
+    // Built as a call comes in: the offer is read now.
+    OnChanged(calling.sipIncomingCallDetails);
     for (auto& slot : slots)
         slot->sipSlotCallState.AddListener(this);
     for (int k = 0; k < SIPUtils::callingSlotCount; ++k)

@@ -48,6 +48,8 @@ SIPReplaceSlot::SIPReplaceSlot(SyncMultiClient& client, Property_Base<SIPUtils::
     addAndMakeVisible(*backButton);
     addAndMakeVisible(*replaceButton);
     calling.sipIncomingCallDetails.AddListener(this);
+    // Built as a call comes in: the offer is read now.
+    OnChanged(calling.sipIncomingCallDetails);
 }
 
 SIPReplaceSlot::~SIPReplaceSlot()

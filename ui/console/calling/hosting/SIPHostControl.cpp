@@ -4,6 +4,7 @@
 #include "sync/records/CallingRecords.h"
 #include "sync/records/ConsoleRecords.h"
 #include "ui/common/AppFont.h"
+#include "ui/common/SvgDrawable.h"
 #include "ui/common/UIColours.h"
 #include "ui/console/calling/hosting/CallingPortal.h"
 #include "ui/console/calling/hosting/QrCodeImage.h"
@@ -109,7 +110,7 @@ void SIPHostControl::DeriveMode()
     else
     {
         mode.set(Mode::Offline);
-        offlineIcon = juce::Drawable::createFromImageData(offlineIconSvg, std::strlen(offlineIconSvg));
+        offlineIcon = createDrawableFromSvg(offlineIconSvg);
     }
     repaint();
 }
