@@ -494,8 +494,11 @@ def main():
         if demos:
             units = options["--demo-units"]
             if not units:
+                # The names that open the lines of its list, or one line of names.
                 listing = subprocess.run([demos[0][1], "--help"], stdout=subprocess.PIPE, text=True).stdout
-                units = listing.split("the units:", 1)[1].strip().replace(" ", "")
+                names = listing.split("the units:", 1)[1].strip().splitlines()
+                units = (",".join(line.split()[0] for line in names if line.strip()) if len(names) > 1
+                         else names[0].replace(" ", ""))
             rows["demo"] = []
             for label, d in demos:
                 values = [at_rest(d, seconds, wakeups, ["--units", units], 20) for _ in range(rounds)]
