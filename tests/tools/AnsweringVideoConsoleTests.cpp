@@ -11,6 +11,7 @@
 
 #include <juce_osc/juce_osc.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,7 +71,8 @@ protected:
                                             return o;
                                         }() };
     Osc::TcpConnection link;
-    std::vector<juce::OSCMessage> received;
+    // A deque: the messages until() hands out stay where they are as more come.
+    std::deque<juce::OSCMessage> received;
     sigslot::scoped_connection connected;
 };
 
