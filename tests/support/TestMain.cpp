@@ -36,7 +36,7 @@ int main(int argc, char** argv)
 #if defined(__SANITIZE_ADDRESS__) || defined(ORVANE_UNDER_ASAN)
     // Mesa unloads its GLX library and driver with the display; kept, their
     // leaks are reported under their names, which the suppressions of
-    // tests/support/lsan-opengl.supp match.
+    // tests/support/lsan-libraries.supp match.
     for (const char* library : { "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so" })
         ::dlopen(library, RTLD_NOW | RTLD_NODELETE);
 #endif
