@@ -102,8 +102,18 @@ std::string FakeConsoleBeacon::replyOf(const Identity& identity)
 
 FakeConsoleBeacon::FakeConsoleBeacon(std::string address) : FakeConsoleBeacon(std::move(address), systemClock(), {}) {}
 
+FakeConsoleBeacon::FakeConsoleBeacon(std::string address, const Identity& identity)
+    : FakeConsoleBeacon(std::move(address), identity, systemClock(), {})
+{
+}
+
 FakeConsoleBeacon::FakeConsoleBeacon(std::string address, Clock& c, Ports p)
-    : ownAddress(std::move(address)), clock(c), ports(p), replies { replyOf(Identity {}) }
+    : FakeConsoleBeacon(std::move(address), Identity {}, c, p)
+{
+}
+
+FakeConsoleBeacon::FakeConsoleBeacon(std::string address, const Identity& identity, Clock& c, Ports p)
+    : ownAddress(std::move(address)), clock(c), ports(p), replies { replyOf(identity) }
 {
     bound = bindSockets();
     wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);

@@ -56,9 +56,12 @@ public:
     };
 
     // Binds address (127.0.0.x) on the consoles' own ports, answering with
-    // replyOf(Identity {}); timestamps come from clock.
+    // replyOf(identity) (replyOf(Identity {}) when none is given) from its
+    // first answer on; timestamps come from clock.
     explicit FakeConsoleBeacon(std::string address);
+    FakeConsoleBeacon(std::string address, const Identity& identity);
     FakeConsoleBeacon(std::string address, Clock& clock, Ports ports);
+    FakeConsoleBeacon(std::string address, const Identity& identity, Clock& clock, Ports ports);
     ~FakeConsoleBeacon();
 
     FakeConsoleBeacon(const FakeConsoleBeacon&) = delete;

@@ -386,14 +386,24 @@ void recogniseEveryProduct(FirmwareTables& tables)
     tables.recognisedProducts = RecognisedProducts();
 }
 
-NetworkConsole::NetworkConsole(const std::string& address, const std::string& serial, const std::string& name)
-    : beacon(address), osc(address)
+namespace {
+
+FakeConsoleBeacon::Identity identityOf(const std::string& serial, const std::string& name)
 {
     FakeConsoleBeacon::Identity identity;
     identity.serial = serial;
     identity.name = name;
     identity.version = defaultLatestLumaraVersion;
-    beacon.setIdentity(identity);
+    return identity;
+}
+
+} // namespace
+
+// The beacon answers as this console from its first broadcast: one under
+// another serial would be a second console at the same address.
+NetworkConsole::NetworkConsole(const std::string& address, const std::string& serial, const std::string& name)
+    : beacon(address, identityOf(serial, name)), osc(address)
+{
 }
 
 SimulatedDesk::SimulatedDesk(bool onLoopback) : usbList(std::make_shared<Usb::Detector>(registry, systemClock()))
