@@ -54,8 +54,12 @@ public:
         addToDesktop(0);
         setVisible(true);
         toFront(false);
+        // Painted again at each look: on a loaded display the first paint can
+        // reach the server before the window manager has mapped the window,
+        // and be lost without a repaint following.
         return getPeer() != nullptr
                && testing_support::pumpUntil([&] {
+                      repaint();
                       const auto shot = grab();
                       return shot.isValid() && shot.getPixelAt(2, 2) == colour;
                   });

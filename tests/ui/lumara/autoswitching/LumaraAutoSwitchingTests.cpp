@@ -587,6 +587,9 @@ TEST_F(AutoSwitchingTab, ARemoveButtonClearsItsBitAfterItsOwnClick)
     openSettings();
     item(0).enabled.set(true);
     item(0).links_mask.set(std::uint64_t(1) << 49);
+    // The console hears this change of the model's first; only the click's
+    // is looked at.
+    ASSERT_TRUE(awaitSent("/auto_switching/1/links_mask", 1));
     osc.clearLog();
     ASSERT_EQ(tab->getLinkItems().size(), 1u);
     auto& tile = *tab->getLinkItems()[0];
