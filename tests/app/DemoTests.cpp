@@ -206,9 +206,9 @@ TEST(Demo, TwoUnitsPluggedShowTheirTilesOnItsOwnDisplayAndItsCloseButtonEndsIt)
     std::optional<int> status;
     for (int attempt = 0; attempt < 3 && !status; ++attempt)
     {
-        testing_support::runToEnd({ "/usr/bin/xdotool", "mousemove", "--sync", "--window", window, "33", "35" }, 10000,
-                                  { env });
-        testing_support::runToEnd({ "/usr/bin/xdotool", "click", "1" }, 10000, { env });
+        testing_support::runToEnd({ "/usr/bin/xdotool", "mousemove", "--sync", "--window", window, "33", "35" },
+                                  testing_support::boundedWaitMs(10000), { env });
+        testing_support::runToEnd({ "/usr/bin/xdotool", "click", "1" }, testing_support::boundedWaitMs(10000), { env });
         status = demo->wait(testing_support::boundedWaitMs(10000));
     }
     EXPECT_EQ(status, 0);

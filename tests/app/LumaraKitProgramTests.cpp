@@ -219,9 +219,9 @@ TEST_F(LumaraKitInProgram, TheSceneBuilderNamesTheConsoleFollowsItsRenamingAndIt
 
     // Grabbed with the main window out of the way: nothing depends on which
     // window the X server stacks on top.
-    ASSERT_EQ(
-        testing_support::runToEnd({ "/usr/bin/xdotool", "windowminimize", xWindowOf(*app->mainWindowObject()) }, 10000),
-        0);
+    ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "windowminimize", xWindowOf(*app->mainWindowObject()) },
+                                        testing_support::boundedWaitMs(10000)),
+              0);
     ASSERT_TRUE(pumpUntil([&] { return mainPeer().isMinimised(); }, testing_support::boundedWaitMs(5000)));
     builder.toFront(true);
     // In window coordinates: the frame's border is the window's own.
@@ -275,12 +275,15 @@ TEST_F(LumaraKitInProgram, TheSceneBuilderNamesTheConsoleFollowsItsRenamingAndIt
     // the pointer itself, and takes no release in its first quarter second.
     const auto itemAt = item->getScreenBounds().getCentre();
     ASSERT_EQ(testing_support::runToEnd(
-                  { "/usr/bin/xdotool", "mousemove", std::to_string(itemAt.x), std::to_string(itemAt.y) }, 10000),
+                  { "/usr/bin/xdotool", "mousemove", std::to_string(itemAt.x), std::to_string(itemAt.y) },
+                  testing_support::boundedWaitMs(10000)),
               0);
     pumpFor(400);
-    ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "mousedown", "1" }, 10000), 0);
+    ASSERT_EQ(
+        testing_support::runToEnd({ "/usr/bin/xdotool", "mousedown", "1" }, testing_support::boundedWaitMs(10000)), 0);
     pumpFor(150);
-    ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "mouseup", "1" }, 10000), 0);
+    ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "mouseup", "1" }, testing_support::boundedWaitMs(10000)),
+              0);
     // The menu's answer comes through its modal callback, a message later.
     pumpFor(500);
     juce::CallOutBox* box = nullptr;
@@ -485,9 +488,10 @@ TEST_F(LumaraKitInProgram, WhatAClosedMenuCoveredIsDrawnAgainWithoutThePointerMo
         app->mainWindowObject()->toFront(false);
         clickTab(tab);
         ASSERT_TRUE(pumpUntil([&] { return window.isShowing(); }, testing_support::boundedWaitMs(5000)));
-        ASSERT_EQ(testing_support::runToEnd(
-                      { "/usr/bin/xdotool", "windowminimize", xWindowOf(*app->mainWindowObject()) }, 10000),
-                  0);
+        ASSERT_EQ(
+            testing_support::runToEnd({ "/usr/bin/xdotool", "windowminimize", xWindowOf(*app->mainWindowObject()) },
+                                      testing_support::boundedWaitMs(10000)),
+            0);
         ASSERT_TRUE(pumpUntil([&] { return mainPeer().isMinimised(); }, testing_support::boundedWaitMs(5000)));
         window.toFront(true);
     };

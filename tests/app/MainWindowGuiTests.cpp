@@ -53,7 +53,7 @@ const std::string xdotool = "/usr/bin/xdotool";
 
 bool run(const std::vector<std::string>& argv)
 {
-    return testing_support::runToEnd(argv, 10000) == 0;
+    return testing_support::runToEnd(argv, testing_support::boundedWaitMs(10000)) == 0;
 }
 
 using testing_support::outputOf;

@@ -101,7 +101,7 @@ TEST_F(MediaLibraryInProgram, DroppedFilesReachTheConsolesStorageAndAFileOfTheSh
     ASSERT_EQ(runToEnd({ "/usr/bin/ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                          "testsrc=size=1920x1080:rate=30:duration=1", "-c:v", "libx264", "-preset", "ultrafast",
                          "-pix_fmt", "yuv420p", mp4 },
-                       120000),
+                       testing_support::boundedWaitMs(120000)),
               0);
     ASSERT_EQ(runToEnd({ "/usr/bin/sox", "-V1", "-n", "-r", "44100", "-b", "16", "-c", "2", wav, "synth", "3", "sine",
                          "440" }),

@@ -171,7 +171,7 @@ public:
     std::optional<int> xdotool(std::vector<std::string> args) const
     {
         args.insert(args.begin(), "/usr/bin/xdotool");
-        return testing_support::runToEnd(args, 10000, {env()});
+        return testing_support::runToEnd(args, testing_support::boundedWaitMs(10000), { env() });
     }
 
 private:
@@ -532,7 +532,7 @@ TEST_F(Program, AnInstallStartsForAUserWithoutFontsOfTheirOwn)
     const TempFolder destdir;
     ASSERT_EQ(testing_support::runToFile({ "/usr/bin/env", "DESTDIR=" + destdir.path(), ORVANE_CMAKE, "--install",
                                            ORVANE_BUILD_FOLDER, "--prefix", "/usr/local" },
-                                         destdir.file("install.log"), 120000),
+                                         destdir.file("install.log"), testing_support::boundedWaitMs(120000)),
               0)
         << testing_support::readWhole(destdir.file("install.log"));
     const auto installed = destdir.path() + "/usr/local/bin/mixara-app";

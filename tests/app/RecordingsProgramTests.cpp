@@ -729,7 +729,7 @@ protected:
         ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/sox", "-V1", "-n", "-r", "44100", "-b", "16", "-c", "1",
                                               takes.getChildFile("REC00001.WAV").getFullPathName().toStdString(),
                                               "synth", "10", "sine", "440", "vol", "0.5" },
-                                            30000),
+                                            testing_support::boundedWaitMs(30000)),
                   0);
     }
     juce::File takes = folder.getChildFile("Takes");

@@ -77,7 +77,9 @@ protected:
         // Grabs with the main window out of the way: nothing depends on
         // which window the X server stacks on top.
         const auto id = std::to_string(reinterpret_cast<std::uintptr_t>(mainPeer().getNativeHandle()));
-        ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "windowminimize", id }, 10000), 0);
+        ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "windowminimize", id },
+                                            testing_support::boundedWaitMs(10000)),
+                  0);
         ASSERT_TRUE(pumpUntil([&] { return mainPeer().isMinimised(); }));
         window().toFront(true);
     }

@@ -79,12 +79,14 @@ protected:
     {
         using testing_support::runToEnd;
         const auto at = c.getScreenBounds().getCentre();
-        ASSERT_EQ(runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y) }, 10000), 0);
+        ASSERT_EQ(runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y) },
+                           testing_support::boundedWaitMs(10000)),
+                  0);
         ASSERT_TRUE(pumpUntil([&] { return c.isShowing(); }, testing_support::boundedWaitMs(3000)));
         pumpFor(200);
-        ASSERT_EQ(runToEnd({ "/usr/bin/xdotool", "mousedown", "1" }, 10000), 0);
+        ASSERT_EQ(runToEnd({ "/usr/bin/xdotool", "mousedown", "1" }, testing_support::boundedWaitMs(10000)), 0);
         pumpFor(150);
-        ASSERT_EQ(runToEnd({ "/usr/bin/xdotool", "mouseup", "1" }, 10000), 0);
+        ASSERT_EQ(runToEnd({ "/usr/bin/xdotool", "mouseup", "1" }, testing_support::boundedWaitMs(10000)), 0);
         pumpFor(300);
     }
     void openSourceMenuOfSlot(int slot)
@@ -205,7 +207,9 @@ TEST_F(SourcePickersInProgram, AMediaTileDroppedOnTheKeyingBackgroundReachesTheC
 
     // The tile dragged through the peer onto the button and dropped, the
     // display's own pointer out of the way: its events would end the drag.
-    ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "mousemove", "1910", "1070" }, 10000), 0);
+    ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "mousemove", "1910", "1070" },
+                                        testing_support::boundedWaitMs(10000)),
+              0);
     pumpFor(200);
     fake().clearLog();
     auto& peer = *inspector.getPeer();

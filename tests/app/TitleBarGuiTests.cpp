@@ -74,7 +74,9 @@ protected:
     void SetUp() override
     {
         // The real pointer rests away from where the window opens.
-        ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "mousemove", "0", "0" }, 10000), 0);
+        ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "mousemove", "0", "0" },
+                                            testing_support::boundedWaitMs(10000)),
+                  0);
         auto platform = std::make_unique<FakeShellPlatform>(folder.getChildFile("Mixara App.settings"));
         app = app_test::makeApplication(std::move(platform));
         app->initialise({});
@@ -446,7 +448,7 @@ TEST_F(TitleBar, HeldDownBackAndSettingsTurnFromWhiteToTheirPressedShade)
     sigslot::scoped_connection counting = engine->backRequest.connect([&] { ++backs; });
     const auto xdotool = [](std::vector<std::string> args) {
         args.insert(args.begin(), "/usr/bin/xdotool");
-        return testing_support::runToEnd(args, 10000) == 0;
+        return testing_support::runToEnd(args, testing_support::boundedWaitMs(10000)) == 0;
     };
     for (const auto& box : { backBox, settingsBox })
     {

@@ -92,12 +92,15 @@ TEST_F(VideoPageInProgram, OutputsFrameRateSwitchingAndRecordingReachTheConsoleA
     ASSERT_TRUE(testing_support::takeForeground(*usb1.getPeer()));
     const auto at = usb1.getComboBox().getScreenBounds().getCentre();
     ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y) },
-                                        10000),
+                                        testing_support::boundedWaitMs(10000)),
               0);
     pumpFor(100);
-    ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "click", "1" }, 10000), 0);
+    ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "click", "1" }, testing_support::boundedWaitMs(10000)),
+              0);
     // Off the menu before it opens, so that the keys start from the current choice.
-    ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "mousemove", "0", "0" }, 10000), 0);
+    ASSERT_EQ(
+        testing_support::runToEnd({ "/usr/bin/xdotool", "mousemove", "0", "0" }, testing_support::boundedWaitMs(10000)),
+        0);
     auto* menu = testing_support::openMenuWindow();
     ASSERT_NE(menu, nullptr);
     pumpFor(300);

@@ -17,7 +17,7 @@ inline std::vector<std::pair<float, float>> pythonBins(const std::string& path, 
 {
     const auto run = runCapturing({ "/usr/bin/python3", sourceRoot() + "/tests/library/bin_extremes.py", path,
                                     std::to_string(first), std::to_string(count), std::to_string(bins) },
-                                  {}, 120000);
+                                  {}, testing_support::boundedWaitMs(120000));
     std::vector<std::pair<float, float>> out;
     if (run.status != 0)
         return out;

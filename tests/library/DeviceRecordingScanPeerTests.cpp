@@ -48,7 +48,7 @@ class DeviceScanPeer : public LibraryTest
 protected:
     static bool run(const std::vector<std::string>& argv)
     {
-        const auto result = runCapturing(argv, {}, 120000);
+        const auto result = runCapturing(argv, {}, testing_support::boundedWaitMs(120000));
         EXPECT_EQ(result.status, 0) << argv[0] << ": " << result.output;
         return result.status == 0;
     }

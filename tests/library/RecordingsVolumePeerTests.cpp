@@ -267,7 +267,7 @@ TEST_F(RecordingsVolume, EachRecordingExportsWithEverySetting)
                 { "/usr/bin/ffprobe", "-v", "error", "-show_entries",
                   "stream=codec_name,sample_rate,channels,bits_per_sample,bit_rate:format_tags=time_reference", "-of",
                   "default=nw=1", path },
-                {}, 60000);
+                {}, testing_support::boundedWaitMs(60000));
             ASSERT_EQ(probe.status, std::optional<int>(0));
             EXPECT_EQ(field(probe.output, "codec_name"), setting.codec);
             EXPECT_EQ(field(probe.output, "sample_rate"), std::to_string(int(setting.settings.sampleRate)));
@@ -287,14 +287,16 @@ TEST_F(RecordingsVolume, EachRecordingExportsWithEverySetting)
             std::int64_t decoded = -1;
             if (setting.settings.extension == ".mp3")
             {
-                const auto run = testing_support::runCapturing({ "/usr/bin/mpg123", "-q", "-s", path }, {}, 60000);
+                const auto run = testing_support::runCapturing({ "/usr/bin/mpg123", "-q", "-s", path }, {},
+                                                               testing_support::boundedWaitMs(60000));
                 ASSERT_EQ(run.status, std::optional<int>(0));
                 decoded = static_cast<std::int64_t>(run.output.size() / 4);
             }
             else
             {
                 // (sox warns of every extensible float file's fmt chunk.)
-                const auto run = testing_support::runCapturing({ "/usr/bin/soxi", "-V1", "-s", path }, {}, 60000);
+                const auto run = testing_support::runCapturing({ "/usr/bin/soxi", "-V1", "-s", path }, {},
+                                                               testing_support::boundedWaitMs(60000));
                 ASSERT_EQ(run.status, std::optional<int>(0));
                 decoded = std::stoll(run.output);
                 // The Broadcast Wave file's time reference, ten hours at the new rate.

@@ -137,7 +137,8 @@ inline void parkPointer()
     if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
     {
         const auto corner = display->totalArea.getBottomRight() - juce::Point<int>(1, 1);
-        runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(corner.x), std::to_string(corner.y) }, 10000);
+        runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(corner.x), std::to_string(corner.y) },
+                 testing_support::boundedWaitMs(10000));
     }
 }
 
@@ -168,15 +169,17 @@ inline bool clickRowOfMenuWindow(juce::Component& window, int index, PointerAfte
     juce::Component::SafePointer<juce::Component> open(&window);
     for (int attempt = 0; attempt < 3 && open != nullptr && open->isShowing(); ++attempt)
     {
-        if (runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y) }, 10000) != 0)
+        if (runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y) },
+                     testing_support::boundedWaitMs(10000))
+            != 0)
             return false;
         pumpFor(400);
-        if (runToEnd({ "/usr/bin/xdotool", "mousedown", "1" }, 10000) != 0)
+        if (runToEnd({ "/usr/bin/xdotool", "mousedown", "1" }, testing_support::boundedWaitMs(10000)) != 0)
             return false;
         // The menu sees the button by polling it: held long enough for a
         // poll on a loaded machine.
         pumpFor(500);
-        if (runToEnd({ "/usr/bin/xdotool", "mouseup", "1" }, 10000) != 0)
+        if (runToEnd({ "/usr/bin/xdotool", "mouseup", "1" }, testing_support::boundedWaitMs(10000)) != 0)
             return false;
         pumpFor(300);
     }

@@ -25,7 +25,7 @@ inline std::array<int, 3> centreSampleOf(const std::string& file, int w, int h)
 {
     const auto raw = outputOf({ "/usr/bin/ffmpeg", "-v", "error", "-i", file, "-frames:v", "1", "-f", "rawvideo",
                                 "-pix_fmt", "yuv420p", "-" },
-                              30000);
+                              testing_support::boundedWaitMs(30000));
     const int cw = (w + 1) / 2, ch = (h + 1) / 2;
     if (!raw || raw->size() != std::size_t(w * h + 2 * cw * ch))
         return { -1000, -1000, -1000 };

@@ -85,13 +85,13 @@ public:
         std::vector<std::string> argv { "/usr/bin/ffmpeg", "-v", "error", "-y" };
         argv.insert(argv.end(), media.ffmpegArgs.begin(), media.ffmpegArgs.end());
         argv.push_back(path);
-        if (runToEnd(argv, 60000) != std::optional<int>(0) || !serve(media.pipeline, path))
+        if (runToEnd(argv, boundedWaitMs(60000)) != std::optional<int>(0) || !serve(media.pipeline, path))
             return {};
         if (!probe)
             return path;
         const auto found = outputOf({ "/usr/bin/ffprobe", "-v", "error", "-rtsp_transport", "tcp", "-show_entries",
                                       "stream=codec_type", "-of", "csv=p=0", url() },
-                                    20000);
+                                    boundedWaitMs(20000));
         return found && !found->empty() ? path : std::string();
     }
 

@@ -47,7 +47,7 @@ inline juce::Image grabWindowTo(const std::string& windowId, const juce::File& f
     if (!display.empty())
         environment.push_back("DISPLAY=" + display);
     if (runToEnd({ "/usr/bin/import", "-silent", "-window", windowId, "png:" + file.getFullPathName().toStdString() },
-                 10000, environment)
+                 testing_support::boundedWaitMs(10000), environment)
         != 0)
         return {};
     // import can write a picture of no size for a window being mapped or

@@ -63,7 +63,9 @@ bool makeKey(const std::string& path, const char* type)
 {
     ::unlink(path.c_str());
     ::unlink((path + ".pub").c_str());
-    return runToEnd({ sshKeygen, "-q", "-t", type, "-N", "", "-C", "", "-f", path }, 30000) == 0;
+    return runToEnd({ sshKeygen, "-q", "-t", type, "-N", "", "-C", "", "-f", path },
+                    testing_support::boundedWaitMs(30000))
+           == 0;
 }
 
 } // namespace

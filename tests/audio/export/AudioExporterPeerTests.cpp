@@ -20,7 +20,7 @@ using testing_support::jobFor;
 
 std::string outputOf(const std::vector<std::string>& argv, const std::string& input = {})
 {
-    const auto run = testing_support::runCapturing(argv, input, 120000);
+    const auto run = testing_support::runCapturing(argv, input, testing_support::boundedWaitMs(120000));
     EXPECT_EQ(run.status, std::optional<int>(0)) << argv[0] << " " << (argv.size() > 1 ? argv[1] : "");
     return run.status == std::optional<int>(0) ? run.output : std::string();
 }
@@ -46,7 +46,7 @@ double ebur128(const std::string& path)
     // The filter reports on standard error.
     const auto run = testing_support::runCapturing(
         { "/bin/sh", "-c", "exec /usr/bin/ffmpeg -nostats -i \"$1\" -af ebur128 -f null - 2>&1", "sh", path }, {},
-        120000);
+        testing_support::boundedWaitMs(120000));
     EXPECT_EQ(run.status, std::optional<int>(0));
     // The summary comes last; its "I:" is the integrated loudness.
     std::smatch m;

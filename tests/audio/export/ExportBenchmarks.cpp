@@ -48,12 +48,12 @@ private:
     {
         made = testing_support::runToEnd({ "/usr/bin/sox", "-n", "-r", "48000", "-c", "2", "-b", "24",
                                            file("noise.wav"), "synth", "600", "pinknoise", "gain", "-n", "-14" },
-                                         300000)
+                                         testing_support::boundedWaitMs(300000))
                    == 0
                && testing_support::runToEnd({ "/usr/bin/ffmpeg", "-v", "error", "-i", file("noise.wav"), "-c:a",
                                               "pcm_s24le", "-write_bext", "1", "-metadata", "time_reference=1728000000",
                                               "-metadata", "description=Interview", file("src.wav") },
-                                            300000)
+                                            testing_support::boundedWaitMs(300000))
                       == 0;
         harness = std::make_unique<testing_support::ExportHarness>("Export benchmark");
     }
@@ -71,7 +71,7 @@ void runProgram(benchmark::State& state, const std::vector<std::string>& argv, c
         state.PauseTiming();
         juce::File(output).deleteFile();
         state.ResumeTiming();
-        if (testing_support::runToEnd(argv, 300000) != 0)
+        if (testing_support::runToEnd(argv, testing_support::boundedWaitMs(300000)) != 0)
             return state.SkipWithError("the program failed");
     }
 }

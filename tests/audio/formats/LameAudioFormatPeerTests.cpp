@@ -31,7 +31,7 @@ float testSample(int channel, int frame, double rate)
 // What a program writes to its standard output; empty when it failed.
 std::string outputOf(const std::vector<std::string>& argv)
 {
-    auto run = runCapturing(argv, {}, 120000);
+    auto run = runCapturing(argv, {}, testing_support::boundedWaitMs(120000));
     EXPECT_EQ(run.status, 0) << argv[0] << " " << argv.back();
     return run.status == 0 ? run.output : std::string();
 }

@@ -40,10 +40,11 @@ private:
     {
         made = testing_support::runToEnd({ "/usr/bin/sox", "-n", "-r", "48000", "-c", "2", "-b", "24", file("src.wav"),
                                            "synth", "600", "pinknoise", "gain", "-n", "-14" },
-                                         300000)
+                                         testing_support::boundedWaitMs(300000))
                    == 0
                && testing_support::runToEnd(
-                      { "/usr/bin/lame", "--silent", "-b", "256", file("src.wav"), file("lame.mp3") }, 300000)
+                      { "/usr/bin/lame", "--silent", "-b", "256", file("src.wav"), file("lame.mp3") },
+                      testing_support::boundedWaitMs(300000))
                       == 0;
     }
     testing_support::TempFolder folder;
@@ -59,7 +60,7 @@ void runLame(benchmark::State& state, const std::vector<std::string>& options)
     argv.insert(argv.end(), options.begin(), options.end());
     argv.insert(argv.end(), { s.file("src.wav"), s.file("out.mp3") });
     for (auto _ : state)
-        if (testing_support::runToEnd(argv, 300000) != 0)
+        if (testing_support::runToEnd(argv, testing_support::boundedWaitMs(300000)) != 0)
             return state.SkipWithError("lame failed");
 }
 
@@ -128,7 +129,9 @@ void Mpg123Decode(benchmark::State& state)
     if (!s.ready())
         return state.SkipWithError("no source file");
     for (auto _ : state)
-        if (testing_support::runToFile({ "/usr/bin/mpg123", "-q", "-s", s.file("lame.mp3") }, "/dev/null", 300000) != 0)
+        if (testing_support::runToFile({ "/usr/bin/mpg123", "-q", "-s", s.file("lame.mp3") }, "/dev/null",
+                                       testing_support::boundedWaitMs(300000))
+            != 0)
             return state.SkipWithError("mpg123 failed");
 }
 

@@ -72,11 +72,11 @@ private:
         const auto source = (root / "source.wav").string();
         if (testing_support::runToEnd({ "/usr/bin/sox", "-n", "-r", std::to_string(rate), "-c", "2", "-b", "16", source,
                                         "synth", std::to_string(seconds), "pinknoise", "gain", "-n", "-3" },
-                                      300'000)
+                                      testing_support::boundedWaitMs(300000))
                 != 0
             || testing_support::runToEnd(
                    { "/usr/bin/ffmpeg", "-nostdin", "-v", "error", "-y", "-i", source, "-c:a", "adpcm_ima_wav", wav() },
-                   300'000)
+                   testing_support::boundedWaitMs(300000))
                    != 0)
             return;
         // The data chunk's blocks, as they stand, into a UGG file.
@@ -121,7 +121,7 @@ void BM_FfmpegDecodeImaWav(benchmark::State& state)
     for (auto _ : state)
     {
         const auto t0 = Clock::now();
-        if (testing_support::runToEnd(ffmpeg, 300'000) != 0)
+        if (testing_support::runToEnd(ffmpeg, testing_support::boundedWaitMs(300000)) != 0)
             return state.SkipWithError("ffmpeg failed");
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
     }

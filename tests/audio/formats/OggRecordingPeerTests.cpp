@@ -227,7 +227,8 @@ std::string adpcmWav(const std::string& blocks, int channels, int rate, int bloc
 Channels ffmpegDecode(const std::string& wav, int channels)
 {
     const auto result = testing_support::runCapturing(
-        { "/usr/bin/ffmpeg", "-nostdin", "-v", "error", "-i", wav, "-f", "s16le", "-" }, {}, 120000);
+        { "/usr/bin/ffmpeg", "-nostdin", "-v", "error", "-i", wav, "-f", "s16le", "-" }, {},
+        testing_support::boundedWaitMs(120000));
     Channels out(static_cast<std::size_t>(channels));
     if (result.status != 0)
         return out;
@@ -262,7 +263,7 @@ TEST_F(OggRecordingPeerTest, AdpcmDecodesAsFfmpegDecodesTheSameBlocks)
             }));
         ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/ffmpeg", "-nostdin", "-v", "error", "-y", "-i", path("s.wav"),
                                               "-c:a", "adpcm_ima_wav", path("ima.wav") },
-                                            120000),
+                                            testing_support::boundedWaitMs(120000)),
                   0);
         const auto wav = parseWav(readWhole(path("ima.wav")));
         ASSERT_TRUE(wav.has_value());

@@ -20,7 +20,7 @@ struct SndfileCues
 inline SndfileCues sndfileCues(const std::string& path)
 {
     SndfileCues cues;
-    const auto run = runCapturing({ "/usr/bin/sndfile-info", path }, {}, 120000);
+    const auto run = runCapturing({ "/usr/bin/sndfile-info", path }, {}, testing_support::boundedWaitMs(120000));
     if (run.status != std::optional<int>(0))
         return cues;
     cues.text = run.output;

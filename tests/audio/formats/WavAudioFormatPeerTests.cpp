@@ -25,7 +25,7 @@ using Reader = std::unique_ptr<juce::AudioFormatReader>;
 // What a program printed; empty (and the test failed) when it did not end well.
 std::string outputOf(const std::vector<std::string>& argv)
 {
-    const auto run = testing_support::runCapturing(argv, {}, 120000);
+    const auto run = testing_support::runCapturing(argv, {}, testing_support::boundedWaitMs(120000));
     EXPECT_EQ(run.status, std::optional<int>(0)) << argv[0] << " " << (argv.size() > 1 ? argv[1] : "");
     return run.status == std::optional<int>(0) ? run.output : std::string();
 }

@@ -66,7 +66,7 @@ private:
         root = pattern;
         made = testing_support::runToEnd({ "/usr/bin/sox", "-n", "-r", "48000", "-c", "2", "-b", "24", source(),
                                            "synth", "600", "pinknoise", "vol", "0.5" },
-                                         300'000)
+                                         testing_support::boundedWaitMs(300000))
                == 0;
     }
 
@@ -137,7 +137,9 @@ void BM_WavCopySox(benchmark::State& state)
     {
         files.removeCopy();
         const auto t0 = Clock::now();
-        if (testing_support::runToEnd({ "/usr/bin/sox", files.source(), files.copy() }, 300'000) != 0)
+        if (testing_support::runToEnd({ "/usr/bin/sox", files.source(), files.copy() },
+                                      testing_support::boundedWaitMs(300000))
+            != 0)
             return state.SkipWithError("sox failed");
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
     }

@@ -265,10 +265,10 @@ TEST_F(BackUpTest, EachBackUpOfAFatImageVolumeIsAnEqualFolderNumberedFromTheSeco
     const std::vector<std::string> mtools = { "MTOOLS_SKIP_CHECK=1" };
     for (const auto& entry : fs::directory_iterator(content))
         ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/mcopy", "-s", "-i", image, entry.path().string(), "::/" },
-                                            30000, mtools),
+                                            testing_support::boundedWaitMs(30000), mtools),
                   0);
     ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/mcopy", "-s", "-n", "-i", image, "::/*", volume.string() + "/" },
-                                        30000, mtools),
+                                        testing_support::boundedWaitMs(30000), mtools),
               0);
     ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/diff", "-r", content.string(), volume.string() }), 0)
         << "the image holds the tree";

@@ -111,7 +111,9 @@ private:
 
 bool runCp(const fs::path& from, const fs::path& to)
 {
-    return testing_support::runToEnd({ "/usr/bin/cp", "-r", from.string(), to.string() }, 120'000) == 0;
+    return testing_support::runToEnd({ "/usr/bin/cp", "-r", from.string(), to.string() },
+                                     testing_support::boundedWaitMs(120000))
+           == 0;
 }
 
 void BM_CpRecursive(benchmark::State& state)

@@ -32,7 +32,7 @@ protected:
         const auto ffmpeg = [](std::vector<std::string> args, const std::string& out) {
             args.insert(args.begin(), { "/usr/bin/ffmpeg", "-hide_banner", "-loglevel", "error", "-y" });
             args.push_back(path(out));
-            return runToEnd(args, 120000) == 0;
+            return runToEnd(args, testing_support::boundedWaitMs(120000)) == 0;
         };
         const auto testsrc = [](const char* size, int rate) {
             return std::vector<std::string> { "-f", "lavfi", "-i",
@@ -65,7 +65,7 @@ protected:
             args.push_back(path(out));
             for (const char* a : { "synth", "0.5", "sine", "440" })
                 args.push_back(a);
-            return runToEnd(args, 60000) == 0;
+            return runToEnd(args, testing_support::boundedWaitMs(60000)) == 0;
         };
         made = made && sox({ "-r", "48000", "-b", "24", "-c", "2" }, "48k24.wav")
                && sox({ "-r", "48000", "-b", "16", "-c", "1", "-t", "wav" }, "48k16.bwf")

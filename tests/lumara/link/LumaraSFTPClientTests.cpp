@@ -75,7 +75,7 @@ void writeSparse(const std::string& path, std::size_t size)
 
 bool sameFiles(const std::string& a, const std::string& b)
 {
-    return runToEnd({ "/usr/bin/cmp", "-s", a, b }, 60000) == 0;
+    return runToEnd({ "/usr/bin/cmp", "-s", a, b }, testing_support::boundedWaitMs(60000)) == 0;
 }
 
 bool isFolder(const std::string& path)

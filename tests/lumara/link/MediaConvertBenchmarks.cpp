@@ -28,9 +28,11 @@ struct Mp3Fixture
         const auto wav = temp.file("ten-minutes.wav");
         made = testing_support::runToEnd({ "/usr/bin/sox", "-V1", "-n", "-r", "44100", "-b", "16", "-c", "2", wav,
                                            "synth", "600", "pinknoise", "vol", "0.3" },
-                                         300000)
+                                         testing_support::boundedWaitMs(300000))
                    == 0
-               && testing_support::runToEnd({ "/usr/bin/lame", "--quiet", wav, mp3 }, 300000) == 0;
+               && testing_support::runToEnd({ "/usr/bin/lame", "--quiet", wav, mp3 },
+                                            testing_support::boundedWaitMs(300000))
+                      == 0;
         juce::File(juce::String(wav)).deleteFile();
     }
 };
@@ -76,7 +78,7 @@ void BM_ConvertFfmpeg(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         const auto rc = testing_support::runToEnd({ "/usr/bin/ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i",
                                                     f.mp3, "-ar", "48000", "-c:a", "pcm_s24le", out },
-                                                  300000);
+                                                  testing_support::boundedWaitMs(300000));
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (rc != 0)
             state.SkipWithError("ffmpeg failed");

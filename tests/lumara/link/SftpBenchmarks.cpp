@@ -109,7 +109,9 @@ struct Bench
             return;
         }
         ::mkdir(server.local(media).c_str(), 0755);
-        if (testing_support::runToEnd({ "/usr/bin/cp", file, server.local(source) }, 60000) != 0)
+        if (testing_support::runToEnd({ "/usr/bin/cp", file, server.local(source) },
+                                      testing_support::boundedWaitMs(60000))
+            != 0)
         {
             error = "no file to download";
             return;
@@ -184,7 +186,7 @@ double runOpenSsh(const std::string& local, const std::string& remote, bool same
             argv.emplace_back(option);
     argv.push_back(target);
     const auto began = std::chrono::steady_clock::now();
-    if (testing_support::runToFile(argv, b.temp.file("sftp.out"), 120000) != 0)
+    if (testing_support::runToFile(argv, b.temp.file("sftp.out"), testing_support::boundedWaitMs(120000)) != 0)
         return -1;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 }

@@ -249,7 +249,7 @@ TEST_F(LibloPeer, OscsendMessagesReachTheConnection)
         std::vector<std::string> argv { "/usr/bin/oscsend", "osc.tcp://" + std::string(consoleAddress) + ":"
                                                                 + std::to_string(oscsendPort) };
         argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        ASSERT_EQ(testing_support::runToEnd(argv, 10000), 0) << c.arguments[0];
+        ASSERT_EQ(testing_support::runToEnd(argv, testing_support::boundedWaitMs(10000)), 0) << c.arguments[0];
         const auto packets = relay.takeConnection();
         ASSERT_TRUE(packets && packets->size() == 1) << c.arguments[0];
 
@@ -412,7 +412,7 @@ TEST_F(LibloRemoteControl, OscsendMessagesLandInTheModelWithoutEcho)
         std::vector<std::string> argv { "/usr/bin/oscsend", "osc.tcp://" + std::string(consoleAddress) + ":"
                                                                 + std::to_string(oscsendPort) };
         argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        ASSERT_EQ(testing_support::runToEnd(argv, 10000), 0);
+        ASSERT_EQ(testing_support::runToEnd(argv, testing_support::boundedWaitMs(10000)), 0);
         const auto packets = relay.takeConnection();
         ASSERT_TRUE(packets && packets->size() == 1);
         ASSERT_TRUE(fake.sendFrame(packets->front()));

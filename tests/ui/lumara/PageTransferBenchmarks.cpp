@@ -150,7 +150,7 @@ struct TransferRig final : lumara_ui_test::LumaraFileServiceRig
         }
         argv.push_back(server.settings().account + "@127.0.0.2");
         const auto began = std::chrono::steady_clock::now();
-        if (testing_support::runToFile(argv, scratch.file("sftp.out"), 300000) != 0)
+        if (testing_support::runToFile(argv, scratch.file("sftp.out"), testing_support::boundedWaitMs(300000)) != 0)
             return -1;
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     }

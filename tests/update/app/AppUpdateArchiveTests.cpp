@@ -210,7 +210,8 @@ protected:
         writeFile(source + "/Resources/deep/a/b/c.bin", "");
         const auto archive = temp.file(name + ".zip");
         const auto status = testing_support::runToEnd(
-            { "/usr/bin/zip", "-q", "-r", archive, "Mixara App Installer.run", "Resources" }, 120000, {}, source);
+            { "/usr/bin/zip", "-q", "-r", archive, "Mixara App Installer.run", "Resources" },
+            testing_support::boundedWaitMs(120000), {}, source);
         EXPECT_EQ(status, 0);
         return archive;
     }

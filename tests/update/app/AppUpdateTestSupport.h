@@ -35,7 +35,7 @@ inline void writeFile(const std::string& path, const std::string& bytes)
 
 inline int exitStatus(const std::vector<std::string>& argv)
 {
-    return testing_support::runToEnd(argv, 120000).value_or(-1);
+    return testing_support::runToEnd(argv, testing_support::boundedWaitMs(120000)).value_or(-1);
 }
 
 // A P-256 key pair made by `openssl genpkey`.

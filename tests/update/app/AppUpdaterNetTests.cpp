@@ -58,7 +58,7 @@ protected:
         const auto archive = server->docrootFile(name + ".zip");
         EXPECT_EQ(
             testing_support::runToEnd({ "/usr/bin/zip", "-q", "-r", archive, "Mixara App Installer.run", "Resources" },
-                                      120000, {}, source),
+                                      testing_support::boundedWaitMs(120000), {}, source),
             0);
         const auto signature = sign(*key, archive);
         EXPECT_TRUE(opensslVerifies(*key, archive, signature));

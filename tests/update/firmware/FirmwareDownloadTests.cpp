@@ -88,9 +88,9 @@ protected:
         }
         else
         {
-            EXPECT_EQ(
-                testing_support::runToFile({ "/usr/bin/md5sum", archiveName }, folder + "/" + file, 30000, {}, folder),
-                0);
+            EXPECT_EQ(testing_support::runToFile({ "/usr/bin/md5sum", archiveName }, folder + "/" + file,
+                                                 testing_support::boundedWaitMs(30000), {}, folder),
+                      0);
         }
         return md5Path;
     }

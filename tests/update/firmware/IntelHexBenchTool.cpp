@@ -92,7 +92,7 @@ int measure(char** argv, int argc)
 {
     const std::vector<std::string> command(argv, argv + argc);
     const auto t0 = std::chrono::steady_clock::now();
-    const auto status = testing_support::runToEnd(command, 600'000);
+    const auto status = testing_support::runToEnd(command, testing_support::boundedWaitMs(600000));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     rusage usage {};
     ::getrusage(RUSAGE_CHILDREN, &usage);

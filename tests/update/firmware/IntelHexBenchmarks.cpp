@@ -68,7 +68,7 @@ private:
         std::ifstream("/dev/urandom", std::ios::binary).read(bytes.data(), std::streamsize(bytes.size()));
         std::ofstream(binary(), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
         made = testing_support::runToEnd({ "/usr/bin/objcopy", "-I", "binary", "-O", "ihex", binary(), ascending() },
-                                         120'000)
+                                         testing_support::boundedWaitMs(120000))
                == 0;
         writeTopDown(bytes);
     }
@@ -191,7 +191,7 @@ void BM_ObjcopyIhexToBinary(benchmark::State& state)
     for (auto _ : state)
     {
         const auto t0 = Clock::now();
-        if (testing_support::runToEnd(objcopy, 600'000) != 0)
+        if (testing_support::runToEnd(objcopy, testing_support::boundedWaitMs(600000)) != 0)
             return state.SkipWithError("objcopy failed");
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
     }
@@ -221,7 +221,8 @@ public:
         std::ifstream("/dev/urandom", std::ios::binary).read(bytes.data(), std::streamsize(bytes.size()));
         std::ofstream(stem + ".bin", std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
         if (testing_support::runToEnd(
-                { "/usr/bin/objcopy", "-I", "binary", "-O", "ihex", stem + ".bin", stem + ".hex" }, 120'000)
+                { "/usr/bin/objcopy", "-I", "binary", "-O", "ihex", stem + ".bin", stem + ".hex" },
+                testing_support::boundedWaitMs(120000))
             == 0)
             path = stem + ".hex";
         return path;
@@ -273,7 +274,8 @@ void BM_IntelHexBesideObjcopy(benchmark::State& state)
                 return state.SkipWithError("decode failed");
         }
         const double inProcess = std::chrono::duration<double>(Clock::now() - t0).count();
-        const auto inTool = testing_support::outputOf({ INTELHEX_BENCH_TOOL, "time", file }, 600'000);
+        const auto inTool = testing_support::outputOf({ INTELHEX_BENCH_TOOL, "time", file },
+                                                      testing_support::boundedWaitMs(600000));
         const auto command = wholeRun({ INTELHEX_BENCH_TOOL, "decode", file, "--binary", ours });
         if (!anchor || !inTool || !command)
             return state.SkipWithError("objcopy or the tool failed");
@@ -283,7 +285,8 @@ void BM_IntelHexBesideObjcopy(benchmark::State& state)
         seconds["command"].push_back(*command);
         if (before != nullptr)
         {
-            const auto timed = testing_support::outputOf({ before, "time", file }, 600'000);
+            const auto timed = testing_support::outputOf({ before, "time", file },
+                                                         testing_support::boundedWaitMs(600000));
             const auto run = wholeRun({ before, "decode", file, "--binary", ours });
             if (!timed || !run)
                 return state.SkipWithError("the tool of INTELHEX_BEFORE_TOOL failed");

@@ -84,7 +84,9 @@ protected:
     std::vector<std::string> spellings(const std::string& name) const
     {
         const auto file = path(name);
-        EXPECT_EQ(testing_support::runToFile({ "/usr/bin/tr", "A-F", "a-f" }, file + ".lower", 30000, file), 0);
+        EXPECT_EQ(testing_support::runToFile({ "/usr/bin/tr", "A-F", "a-f" }, file + ".lower",
+                                             testing_support::boundedWaitMs(30000), file),
+                  0);
         EXPECT_EQ(testing_support::runToFile({ "/usr/bin/sed", "-e", "s/$/\\r/", file }, file + ".crlf"), 0);
         EXPECT_NE(readText(name + ".lower").find_first_of("abcdef"), std::string::npos);
         EXPECT_NE(readText(name + ".crlf").find("\r\n"), std::string::npos);
@@ -352,7 +354,8 @@ TEST_P(IntelHexLinesBesidePeers, RefusedByTheDecoderWhereObjcopyAndIntelhexRefus
     ASSERT_TRUE(objcopyStatus.has_value());
 
     writeFile("reader.py", std::string(intelhexReader));
-    const auto intelhex = testing_support::outputOf({ "/usr/bin/python3", path("reader.py"), path("case.hex") }, 30000);
+    const auto intelhex = testing_support::outputOf({ "/usr/bin/python3", path("reader.py"), path("case.hex") },
+                                                    testing_support::boundedWaitMs(30000));
     ASSERT_TRUE(intelhex.has_value());
 
     if (c.refusedLine == 0)

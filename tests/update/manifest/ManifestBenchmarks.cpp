@@ -66,7 +66,7 @@ void BM_ManifestBesidePython(benchmark::State& state)
 
         const auto t1 = Clock::now();
         if (testing_support::runToFile({ "/usr/bin/python3", "-c", "import json,sys; json.load(sys.stdin)" },
-                                       "/dev/null", 120'000, file)
+                                       "/dev/null", testing_support::boundedWaitMs(120000), file)
             != 0)
             return state.SkipWithError("Python's json failed");
         ms["python_run"].push_back(msSince(t1));
@@ -76,7 +76,7 @@ void BM_ManifestBesidePython(benchmark::State& state)
               "import json,sys,time\nt=time.perf_counter()\njson.load(open(sys.argv[1]))\n"
               "print((time.perf_counter()-t)*1e3)",
               file },
-            {}, 120'000);
+            {}, testing_support::boundedWaitMs(120000));
         if (timed.status != 0)
             return state.SkipWithError("Python's json failed");
         ms["python_load"].push_back(std::atof(timed.output.c_str()));

@@ -69,7 +69,8 @@ protected:
         std::ofstream(folder.file("jobs.json")) << list << "]";
         std::ofstream(folder.file("reader.py")) << pythonReader;
         const auto output = testing_support::outputOf(
-            { "/usr/bin/python3", folder.file("reader.py"), folder.file("jobs.json") }, 120000);
+            { "/usr/bin/python3", folder.file("reader.py"), folder.file("jobs.json") },
+            testing_support::boundedWaitMs(120000));
         std::vector<std::string> lines;
         if (!output)
             return lines;

@@ -68,7 +68,7 @@ private:
             return;
         const auto status = testing_support::runToFile(
             { "/usr/bin/head", "-c", std::to_string(archiveBytes), "/dev/urandom" }, cache() + "/archive.tar.gz",
-            120000);
+            testing_support::boundedWaitMs(120000));
         const bool hashed = testing_support::writeMd5sumDigest(cache(), "archive.tar.gz", "archive.md5", 120000);
         std::ifstream md5(cache() + "/archive.md5");
         std::getline(md5, archiveDigest);
@@ -134,13 +134,14 @@ void timedRuns(benchmark::State& state, const std::function<bool(const CopySetti
 bool copyBoth(const CopySetting& s)
 {
     return testing_support::runToEnd(
-               { "/usr/bin/cp", s.cache() + "/archive.md5", s.cache() + "/archive.tar.gz", s.target() + "/" }, 300000)
+               { "/usr/bin/cp", s.cache() + "/archive.md5", s.cache() + "/archive.tar.gz", s.target() + "/" },
+               testing_support::boundedWaitMs(300000))
            == 0;
 }
 
 bool syncAll()
 {
-    return testing_support::runToEnd({ "/usr/bin/sync" }, 300000) == 0;
+    return testing_support::runToEnd({ "/usr/bin/sync" }, testing_support::boundedWaitMs(300000)) == 0;
 }
 
 void CpThenSync(benchmark::State& state)

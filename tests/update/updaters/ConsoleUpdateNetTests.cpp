@@ -45,13 +45,14 @@ namespace fs = std::filesystem;
 
 int run(const std::vector<std::string>& argv)
 {
-    return testing_support::runToEnd(argv, 120000).value_or(-1);
+    return testing_support::runToEnd(argv, testing_support::boundedWaitMs(120000)).value_or(-1);
 }
 
 // n bytes of /dev/urandom written by head into path.
 int urandomFile(const std::string& path, std::size_t n)
 {
-    return testing_support::runToFile({ "/usr/bin/head", "-c", std::to_string(n), "/dev/urandom" }, path, 120000)
+    return testing_support::runToFile({ "/usr/bin/head", "-c", std::to_string(n), "/dev/urandom" }, path,
+                                      testing_support::boundedWaitMs(120000))
         .value_or(-1);
 }
 
@@ -106,8 +107,8 @@ protected:
         std::ofstream(payload + "/version.txt") << "2.2.0\n";
         ASSERT_EQ(urandomFile(payload + "/boot/kernel.bin", 4096), 0);
         const auto folder = server->docrootFile(name);
-        ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/tar", "-czf", "archive.tar.gz", "-C", payload, "." }, 120000,
-                                            {}, folder),
+        ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/tar", "-czf", "archive.tar.gz", "-C", payload, "." },
+                                            testing_support::boundedWaitMs(120000), {}, folder),
                   0);
         ASSERT_TRUE(testing_support::writeMd5sumDigest(folder, "archive.tar.gz", "archive.md5"));
     }

@@ -40,7 +40,7 @@ using State = FirmwareUpdater::State;
 
 int run(const std::vector<std::string>& argv)
 {
-    return testing_support::runToEnd(argv, 60000).value_or(-1);
+    return testing_support::runToEnd(argv, testing_support::boundedWaitMs(60000)).value_or(-1);
 }
 
 class FirmwareUpdateNet : public HttpsServerSuite

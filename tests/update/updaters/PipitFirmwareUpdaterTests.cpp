@@ -58,7 +58,7 @@ const std::string camrxName = "pipit_camrx_2.05_82a0acf3_133_ota.bin";
 
 int run(const std::vector<std::string>& argv)
 {
-    return testing_support::runToEnd(argv, 60000).value_or(-1);
+    return testing_support::runToEnd(argv, testing_support::boundedWaitMs(60000)).value_or(-1);
 }
 
 // n bytes of /dev/urandom (or /dev/zero) written by head.
@@ -66,7 +66,9 @@ Bytes headFile(const std::string& path, std::size_t n, const char* source = "/de
 {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    EXPECT_EQ(testing_support::runToFile({ "/usr/bin/head", "-c", std::to_string(n), source }, path, 60000), 0);
+    EXPECT_EQ(testing_support::runToFile({ "/usr/bin/head", "-c", std::to_string(n), source }, path,
+                                         testing_support::boundedWaitMs(60000)),
+              0);
     return readBytes(path);
 }
 

@@ -66,10 +66,12 @@ private:
     {
         if (!folder.made())
             return;
-        auto run = [](const std::vector<std::string>& argv) { return testing_support::runToEnd(argv, 300'000) == 0; };
+        auto run = [](const std::vector<std::string>& argv) {
+            return testing_support::runToEnd(argv, testing_support::boundedWaitMs(300000)) == 0;
+        };
         auto urandom = [this, &run](const std::string& name, std::size_t bytes) {
             return testing_support::runToFile({ "/usr/bin/head", "-c", std::to_string(bytes), "/dev/urandom" },
-                                              (root / name).string(), 300'000)
+                                              (root / name).string(), testing_support::boundedWaitMs(300000))
                    == 0;
         };
 
@@ -151,7 +153,7 @@ void BM_UnzipObjcopyReference(benchmark::State& state)
         const auto t0 = Clock::now();
         for (const auto& program : programs)
         {
-            if (testing_support::runToEnd(program, 600'000) != 0)
+            if (testing_support::runToEnd(program, testing_support::boundedWaitMs(600000)) != 0)
                 return state.SkipWithError("unzip or objcopy failed");
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());

@@ -47,7 +47,10 @@ protected:
     std::string path(const std::string& name) const { return folder.file(name); }
     void writeFile(const std::string& name, const Bytes& bytes) const { writeBytes(path(name), bytes); }
     Bytes readFile(const std::string& name) const { return readBytes(path(name)); }
-    static bool run(const std::vector<std::string>& argv) { return testing_support::runToEnd(argv, 120000) == 0; }
+    static bool run(const std::vector<std::string>& argv)
+    {
+        return testing_support::runToEnd(argv, testing_support::boundedWaitMs(120000)) == 0;
+    }
 
     // The segments of the archive's one entry, read as the updater reads them.
     ImageSegments segmentsOfArchive(const std::string& name) const
@@ -171,7 +174,8 @@ TEST_F(LoaderPeers, OddDspSegmentIsCheckedWithOneErasedByteMore)
 
 TEST_F(LoaderPeers, RandomImageFromObjcopyInStoredAndDeflatedArchives)
 {
-    ASSERT_EQ(testing_support::runToFile({ "/usr/bin/head", "-c", "1048576", "/dev/urandom" }, path("r.bin"), 120000),
+    ASSERT_EQ(testing_support::runToFile({ "/usr/bin/head", "-c", "1048576", "/dev/urandom" }, path("r.bin"),
+                                         testing_support::boundedWaitMs(120000)),
               0);
     ASSERT_TRUE(run({ "/usr/bin/objcopy", "-I", "binary", "-O", "ihex", path("r.bin"), path("r.hex") }));
     const Bytes image = readFile("r.bin");

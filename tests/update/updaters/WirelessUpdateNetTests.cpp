@@ -53,7 +53,7 @@ constexpr const char* serial = "MN-NET";
 
 int run(const std::vector<std::string>& argv)
 {
-    return testing_support::runToEnd(argv, 60000).value_or(-1);
+    return testing_support::runToEnd(argv, testing_support::boundedWaitMs(60000)).value_or(-1);
 }
 
 class WirelessUpdateNet : public HttpsServerSuite

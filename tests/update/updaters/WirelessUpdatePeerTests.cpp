@@ -119,7 +119,8 @@ protected:
                 else
                     argv.push_back(a == "{pad}" ? "padding.pad" : a);
             }
-            const auto run = testing_support::runCapturing(argv, {}, 120000, folder.path());
+            const auto run = testing_support::runCapturing(argv, {}, testing_support::boundedWaitMs(120000),
+                                                           folder.path());
             if (run.status != 0)
                 return false;
             if (!s.output.empty())

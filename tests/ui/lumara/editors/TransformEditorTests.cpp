@@ -211,7 +211,7 @@ TEST_F(Editor, RealDragOfTheBottomRightHandleTakesWindowPixelsAsCanvasUnits)
     const auto from = corner.getScreenBounds().getCentre();
     const auto xdo = [](std::vector<std::string> args) {
         args.insert(args.begin(), "/usr/bin/xdotool");
-        return testing_support::runToEnd(args, 10000);
+        return testing_support::runToEnd(args, testing_support::boundedWaitMs(10000));
     };
     ASSERT_EQ(xdo({ "mousemove", "--sync", std::to_string(from.x), std::to_string(from.y) }), 0);
     pumpFor(100);

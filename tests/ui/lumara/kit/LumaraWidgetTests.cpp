@@ -371,9 +371,12 @@ TEST_F(TextFields, AnAddressFieldTakesOnlyItsCharactersUpToItsLength)
     // The real keyboard, through the X server.
     address.getEditor().setText({}, true);
     const auto window = std::to_string(reinterpret_cast<std::uintptr_t>(host.getPeer()->getNativeHandle()));
-    testing_support::runToEnd({ "/usr/bin/xdotool", "windowactivate", "--sync", window }, 10000);
+    testing_support::runToEnd({ "/usr/bin/xdotool", "windowactivate", "--sync", window },
+                              testing_support::boundedWaitMs(10000));
     address.getEditor().grabKeyboardFocus();
-    ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "type", "--delay", "20", "10.x0.0.7" }, 20000), 0);
+    ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "type", "--delay", "20", "10.x0.0.7" },
+                                        testing_support::boundedWaitMs(20000)),
+              0);
     EXPECT_TRUE(
         pumpUntil([&] { return address.getEditor().getText() == "10.0.0.7"; }, testing_support::boundedWaitMs(10000)))
         << address.getEditor().getText();

@@ -93,9 +93,10 @@ public:
     void key(const juce::KeyPress& k) { window->getPeer()->handleKeyPress(k); }
     void realKey(const std::string& keys)
     {
-        testing_support::runToEnd({ "/usr/bin/xdotool", "windowactivate", "--sync", windowId() }, 10000);
+        testing_support::runToEnd({ "/usr/bin/xdotool", "windowactivate", "--sync", windowId() },
+                                  testing_support::boundedWaitMs(10000));
         pumpFor(100);
-        testing_support::runToEnd({ "/usr/bin/xdotool", "key", keys }, 10000);
+        testing_support::runToEnd({ "/usr/bin/xdotool", "key", keys }, testing_support::boundedWaitMs(10000));
     }
 
     Content content;

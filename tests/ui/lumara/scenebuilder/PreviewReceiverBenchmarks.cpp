@@ -59,7 +59,7 @@ void FfmpegNull300Frames(benchmark::State& state)
         const double before = preview_bench::cpuSeconds(RUSAGE_CHILDREN);
         const auto status = testing_support::runToEnd({ "/usr/bin/ffmpeg", "-v", "error", "-rtsp_transport", "tcp",
                                                         "-i", server()->url(), "-frames:v", "300", "-f", "null", "-" },
-                                                      60000);
+                                                      testing_support::boundedWaitMs(60000));
         cpu += preview_bench::cpuSeconds(RUSAGE_CHILDREN) - before;
         if (status != std::optional<int>(0))
             return state.SkipWithError("ffmpeg failed");

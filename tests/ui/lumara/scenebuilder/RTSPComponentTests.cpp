@@ -89,7 +89,7 @@ int largestPlaneDifference(const AVFrame& frame, const std::string& file)
 {
     const auto raw = testing_support::outputOf({ "/usr/bin/ffmpeg", "-v", "error", "-i", file, "-frames:v", "1", "-f",
                                                  "rawvideo", "-pix_fmt", "yuv420p", "-" },
-                                               30000);
+                                               testing_support::boundedWaitMs(30000));
     const int w = frame.width, h = frame.height, cw = (w + 1) / 2, ch = (h + 1) / 2;
     constexpr int mismatch = 1000;
     if (!raw || raw->size() != std::size_t(w * h + 2 * cw * ch) || frame.format != AV_PIX_FMT_YUV420P)

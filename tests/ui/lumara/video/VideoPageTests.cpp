@@ -291,11 +291,13 @@ protected:
     {
         const auto at = row(r).getComboBox().getScreenBounds().getCentre();
         using testing_support::runToEnd;
-        ASSERT_EQ(runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y) }, 10000), 0);
+        ASSERT_EQ(runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y) },
+                           testing_support::boundedWaitMs(10000)),
+                  0);
         pumpFor(100);
-        ASSERT_EQ(runToEnd({ "/usr/bin/xdotool", "click", "1" }, 10000), 0);
+        ASSERT_EQ(runToEnd({ "/usr/bin/xdotool", "click", "1" }, testing_support::boundedWaitMs(10000)), 0);
         // Off the menu before it opens, so that the keys start from the current choice.
-        ASSERT_EQ(runToEnd({ "/usr/bin/xdotool", "mousemove", "0", "0" }, 10000), 0);
+        ASSERT_EQ(runToEnd({ "/usr/bin/xdotool", "mousemove", "0", "0" }, testing_support::boundedWaitMs(10000)), 0);
         ASSERT_NE(testing_support::openMenuWindow(), nullptr);
     }
     // The alert open on the display, once it shows.
