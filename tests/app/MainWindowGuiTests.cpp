@@ -9,6 +9,7 @@
 #include "app/OrvaneApplication.h"
 #include "app/main/MainComponent.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/PeerMouse.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
@@ -225,8 +226,7 @@ TEST_F(MainWindowOnScreen, NeitherTheMaximiseButtonNorTheWindowManagerMaximises)
     click(centreInPeer(*window->getMaximiseButton()));
     // A double click on the title bar, away from its buttons.
     const auto inBar = peer->globalToLocal((window->getScreenPosition() + juce::Point<int>(100, 20)).toFloat());
-    click(inBar);
-    click(inBar);
+    testing_support::doubleClickThroughPeer(*peer, inBar);
     ASSERT_TRUE(askWindowManagerToAdd(windowHandle, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"));
 
     EXPECT_TRUE(windowManagerCaughtUp());

@@ -231,8 +231,8 @@ TEST_F(SourceProcessingInProgram, ARenameToAnotherPresetsNameIsAskedOnThePage)
     const auto renameFourTo = [&](const juce::String& typed) {
         auto* row = t.presetList->RowOf(4);
         ASSERT_NE(row, nullptr);
-        clickCentre(row->label);
-        clickCentre(row->label);
+        testing_support::doubleClickThroughPeer(windowPeer(),
+                                                at(row->label, row->label.getLocalBounds().getCentre()).toFloat());
         ASSERT_TRUE(until([&] { return row->label.getCurrentTextEditor() != nullptr; }));
         auto* editor = row->label.getCurrentTextEditor();
         editor->selectAll();

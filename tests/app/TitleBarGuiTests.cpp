@@ -13,6 +13,7 @@
 #include "sync/records/ConsoleRecords.h"
 #include "sync/tree/VocabularyList.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/PeerMouse.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
@@ -427,8 +428,7 @@ TEST_F(TitleBar, ClicksReachBackAndSettingsButNeverThePanel)
     // window keeps its one size.
     for (const auto at : empty)
     {
-        click(at);
-        click(at);
+        testing_support::doubleClickThroughPeer(*peer, at.toFloat());
     }
     testing_support::pumpFor(100);
     EXPECT_EQ(backs, 1);

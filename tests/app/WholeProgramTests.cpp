@@ -799,8 +799,7 @@ TEST_F(WholeProgram, AReceiverRenamedOnItsTileRenamesItsSettingsPage)
     auto& name = tile->getNameLabel();
     ASSERT_TRUE(tile->isNameEditable());
     const auto at = window->getLocalPoint(&name, name.getLocalBounds().getCentre()).toFloat();
-    testing_support::clickThroughPeer(*peer, at);
-    testing_support::clickThroughPeer(*peer, at);
+    testing_support::doubleClickThroughPeer(*peer, at);
     ASSERT_TRUE(
         pumpUntil([&] { return name.getCurrentTextEditor() != nullptr; }, testing_support::boundedWaitMs(5000)));
     name.getCurrentTextEditor()->selectAll();

@@ -12,12 +12,13 @@
 
 namespace testing_support {
 
-// One event at a point of the peer, with buttons held (0: none).
-inline void sendMouse(juce::ComponentPeer& peer, juce::Point<float> inPeer, int buttons)
+// One event at a point of the peer, with buttons held (0: none), stamped
+// with time (now unless given).
+inline void sendMouse(juce::ComponentPeer& peer, juce::Point<float> inPeer, int buttons, juce::int64 time = 0)
 {
     peer.handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, inPeer, juce::ModifierKeys(buttons),
                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                          juce::Time::currentTimeMillis());
+                          time != 0 ? time : juce::Time::currentTimeMillis());
 }
 
 // Move there, press and release the left button.
@@ -26,6 +27,16 @@ inline void clickThroughPeer(juce::ComponentPeer& peer, juce::Point<float> inPee
     sendMouse(peer, inPeer, 0);
     sendMouse(peer, inPeer, juce::ModifierKeys::leftButtonModifier);
     sendMouse(peer, inPeer, 0);
+}
+
+// A double click: both clicks carry one time stamp, so that a loaded
+// machine's delay between them never makes two single clicks of it.
+inline void doubleClickThroughPeer(juce::ComponentPeer& peer, juce::Point<float> inPeer)
+{
+    const auto time = juce::Time::currentTimeMillis();
+    for (const int buttons :
+         { 0, int(juce::ModifierKeys::leftButtonModifier), 0, int(juce::ModifierKeys::leftButtonModifier), 0 })
+        sendMouse(peer, inPeer, buttons, time);
 }
 
 // A left-button press at a point of c, for handing to its mouseDown directly.

@@ -87,6 +87,10 @@ public:
     juce::Point<int> grabPoint(const juce::Component& c, juce::Point<int> inC) const { return getLocalPoint(&c, inC); }
 
     void click(juce::Point<int> inWindow) { clickThroughPeer(*getPeer(), inWindow); }
+    void doubleClick(juce::Point<int> inWindow)
+    {
+        testing_support::doubleClickThroughPeer(*getPeer(), inWindow.toFloat());
+    }
 
 private:
     juce::Colour colour;

@@ -162,8 +162,7 @@ TEST_F(ProcessingOnConsole, EqualiserModesAreTheConsolesOwn)
     ASSERT_TRUE(until([&] { return eq.bands[0].q->isVisible() && !eq.bands[0].gain->isVisible(); }));
 
     const auto at = window.grabPoint(eq, { 179, 116 }).toFloat();
-    testing_support::clickThroughPeer(*window.getPeer(), at);
-    testing_support::clickThroughPeer(*window.getPeer(), at);
+    testing_support::doubleClickThroughPeer(*window.getPeer(), at);
     ASSERT_TRUE(until([&] { return static_cast<int>(gui.getProperty(eqParamModeMid)) == 1; }));
     EXPECT_TRUE(eq.bands[1].q->isVisible());
     settle();

@@ -936,8 +936,7 @@ TEST_F(SummaryTest, ALongReportScrollsUnderTheWheelTakesNoClickAndLivesOnlyWhile
     const int topBefore = firstLineTop();
     // A press and a double press on the text select nothing and take no
     // focus, so neither can the keys copy it.
-    testing_support::clickThroughPeer(*peer, inPeer);
-    testing_support::clickThroughPeer(*peer, inPeer);
+    testing_support::doubleClickThroughPeer(*peer, inPeer);
     testing_support::pumpFor(50);
     EXPECT_TRUE(editor->getHighlightedRegion().isEmpty());
     EXPECT_FALSE(editor->hasKeyboardFocus(true));

@@ -388,12 +388,10 @@ TEST_F(EQGestures, FivePixelsKeepTheHoldSixCancelItAndTurnTheKnob)
 
 TEST_F(EQGestures, DoubleClickSwapsAtOnceOnGainAndQButNotOnAFrequency)
 {
-    testing_support::clickThroughPeer(*peer, midBell);
-    testing_support::clickThroughPeer(*peer, midBell);
+    testing_support::doubleClickThroughPeer(*peer, midBell);
     EXPECT_EQ(static_cast<int>(m.gui.mid().get()), 0);
     testing_support::clickThroughPeer(*peer, midGain + juce::Point<float>(40.0f, 40.0f)); // away, a new click series
-    testing_support::clickThroughPeer(*peer, midGain);
-    testing_support::clickThroughPeer(*peer, midGain);
+    testing_support::doubleClickThroughPeer(*peer, midGain);
     EXPECT_EQ(static_cast<int>(m.gui.mid().get()), 1);
     EXPECT_EQ(clock.runningTimers(), 0u);
     EXPECT_TRUE(set->bands[1].q->isVisible());

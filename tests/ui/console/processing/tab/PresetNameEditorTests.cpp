@@ -32,8 +32,7 @@ TEST(PresetNameEditor, OpensOnADoubleClickAndLetsThroughOnlyWhatANameMayHold)
 
     auto& label = list.RowOf(3)->label;
     const auto at = window.grabPoint(label, label.getLocalBounds().getCentre());
-    window.click(at);
-    window.click(at);
+    window.doubleClick(at);
     ASSERT_TRUE(testing_support::pumpUntil([&] { return label.getCurrentTextEditor() != nullptr; }));
     auto* editor = label.getCurrentTextEditor();
     EXPECT_TRUE(editor->hasKeyboardFocus(true));
