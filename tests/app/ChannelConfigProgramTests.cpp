@@ -92,7 +92,10 @@ protected:
     }
     void clickCentre(juce::Component& c) { click(c, c.getLocalBounds().getCentre()); }
 
-    // The chooser's scroll, a 33 ms step at a time, past its 600 ms end.
+    // The program's clock a 33 ms step at a time past the chooser's 600 ms
+    // scroll, then the scroll itself ended: the chooser runs on the engine's
+    // clock, which a loaded machine may run behind, and a click during it
+    // lands on whichever card passes by.
     void scrollTime()
     {
         for (int t = 0; t < 700; t += 33)
@@ -100,6 +103,7 @@ protected:
             fake->manualClock.advance(33);
             testing_support::pumpPosted();
         }
+        EXPECT_TRUE(until([&] { return !mic().chooser->scrolling(); })) << "the chooser still scrolls";
     }
 
     // Generous: a round trip through the simulated console under a sanitizer.
