@@ -733,6 +733,12 @@ public:
         return queue.empty();
     }
 
+    bool idle() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return queue.empty() && unreported == 0;
+    }
+
     void flush()
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -878,6 +884,7 @@ private:
     mutable std::mutex mutex;
     std::condition_variable wake;
     std::vector<Task> queue;
+    int unreported = 0; // tasks taken whose notices have not been delivered
     Config config;
     bool listingWanted = false;
     bool stopping = false;
@@ -940,8 +947,15 @@ void LumaraSFTPClient::Worker::run()
                     continue; // flushed meanwhile
                 task = std::move(queue.back());
                 queue.pop_back();
+                ++unreported;
             }
             runTask(std::move(task), why);
+            // After the task's own notice: whoever waits for an idle client
+            // has heard how it ended.
+            owner.poster.post([this] {
+                std::lock_guard<std::mutex> lock(mutex);
+                --unreported;
+            });
         }
 
         // Idle: the session goes until there is work again.
@@ -2413,6 +2427,12 @@ void LumaraSFTPClient::AddTask(Task task)
 bool LumaraSFTPClient::IsQueueEmpty() const
 {
     return worker->queueEmpty();
+}
+
+bool LumaraSFTPClient::IsIdle() const
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    return worker->idle();
 }
 
 juce::String LumaraSFTPClient::QueueFolderReplace(const juce::String& localFile)

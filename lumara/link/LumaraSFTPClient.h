@@ -174,6 +174,9 @@ public:
     void AddTask(Task task);
     // Whether no task waits (the running one is not in the queue). Any thread.
     bool IsQueueEmpty() const;
+    // Whether no task waits or runs and every notice of the tasks run has
+    // been delivered. Message thread.
+    bool IsIdle() const;
 
     // Checks the picture (missing, not a complete PNG, JPEG or GIF, more than
     // 1920 x 1080; the size is read from the header before decoding) and

@@ -247,7 +247,8 @@ TEST_F(ShowSettings, TheShowIsExportedRenamedGivenALogoImportedAndItsProfilesEdi
         },
         testing_support::boundedWaitMs(5000)));
     static_cast<juce::Component*>(alert)->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-    ASSERT_TRUE(until([&] { return !sent("/show/load").empty(); })) << server.log();
+    ASSERT_TRUE(until([&] { return !sent("/show/load").empty(); }))
+        << showView().getOverlay().title.get() << "\n" << server.log();
     EXPECT_EQ(describeMessage(sent("/show/load").back()), "/show/load ,ss \"\" \"Studio.lmrx\"");
     // The outcome follows the load: success hides the overlay.
     EXPECT_TRUE(until([&] { return !showView().getOverlay().shown.get(); }))

@@ -23,6 +23,7 @@ public:
     std::vector<std::pair<juce::String, int>> flags; // sendFlag's, in order
     juce::String media = "/media";
     std::vector<ShowConsoleLink::Item> listing;
+    bool busy = false; // other work of the file service waits, runs or has a notice to come
 
     sigslot::signal<Task> started, done, failed;
     sigslot::signal<juce::String> message;
@@ -36,6 +37,7 @@ public:
         logoRefusal.clear();
         flags.clear();
         listing.clear();
+        busy = false;
     }
     void finish(const Task& task) { done(task); }
     void fail(const Task& task)
@@ -80,6 +82,7 @@ public:
     sigslot::signal<Task>& taskDone() override { return c.done; }
     sigslot::signal<Task>& taskFailed() override { return c.failed; }
     sigslot::signal<juce::String>& message() override { return c.message; }
+    bool idle() const override { return !c.busy; }
     void sendFlag(const juce::String& address, int value) override { c.flags.emplace_back(address, value); }
 
 private:

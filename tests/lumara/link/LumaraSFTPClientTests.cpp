@@ -735,6 +735,28 @@ TEST_F(SftpPeerTest, AFailureEmptiesTheQueueAndEndsTheRun)
     EXPECT_EQ(rec.events.back(), "done 3 " + media + "/a.mp4") << "the client goes on after a failure";
 }
 
+TEST_F(SftpPeerTest, TheClientIsIdleOnlyOnceEveryTaskTakenHasBeenReported)
+{
+    client->transferEnabled.set(true);
+    writeRandom(temp.file("a.mp4"), 1000);
+    EXPECT_TRUE(client->IsIdle());
+    // A notice comes while the client is not yet idle: whoever saw it idle
+    // has heard how every task ended, also the one run last.
+    std::vector<bool> idleAtNotice;
+    const auto note = [&](Task) { idleAtNotice.push_back(client->IsIdle()); };
+    sigslot::scoped_connection d = client->taskDone.connect(note);
+    sigslot::scoped_connection f = client->taskFailed.connect(note);
+    client->AddTask({ {}, media + "/missing.mp4", 4 });
+    client->AddTask({ temp.file("a.mp4"), media + "/a.mp4", 3 });
+    EXPECT_FALSE(client->IsIdle());
+    ASSERT_TRUE(pumpUntil([&] { return client->IsIdle(); }, testing_support::boundedWaitMs(30000)));
+    EXPECT_EQ(rec.events,
+              (std::vector<std::string> { "started 3 " + media + "/a.mp4", "done 3 " + media + "/a.mp4",
+                                          "started 4 " + media + "/missing.mp4",
+                                          "failed 4 " + media + "/missing.mp4" }));
+    EXPECT_EQ(idleAtNotice, (std::vector<bool> { false, false }));
+}
+
 TEST_F(SftpPeerTest, ProgressRisesAtMostTwentyTimesASecondAndEndsAtOne)
 {
     client->transferEnabled.set(true);

@@ -96,7 +96,10 @@ void LumaraShowImporter::tick()
             step = Step::remove;
             return;
         case Step::remove:
-            if (!deletionsQueued && session.clock().nowMs() - startMs > settleMs)
+            // Work queued before the import (a logo fetched) would run after
+            // the newer deletions, fail on what they removed and take the
+            // import's tasks with it: the deletions wait until it has ended.
+            if (!deletionsQueued && session.clock().nowMs() - startMs > settleMs && link->idle())
                 queueDeletions();
             return;
         case Step::upload:
@@ -201,7 +204,8 @@ void LumaraShowImporter::OnTaskDone(const ShowConsoleLink::Task& task)
 
 void LumaraShowImporter::OnTaskFailed(const ShowConsoleLink::Task& task)
 {
-    if (step != Step::remove && step != Step::upload)
+    // Before the deletions, nothing of the import was queued to be lost.
+    if ((step != Step::remove && step != Step::upload) || (step == Step::remove && !deletionsQueued))
         return;
     const auto media = link->mediaFolder();
     auto path = task.type == LumaraSFTPClient::uploadTask ? task.localPath : task.remotePath;

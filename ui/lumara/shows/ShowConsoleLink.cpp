@@ -31,6 +31,7 @@ public:
     sigslot::signal<Task>& taskDone() override { return client.taskDone; }
     sigslot::signal<Task>& taskFailed() override { return client.taskFailed; }
     sigslot::signal<juce::String>& message() override { return client.message; }
+    bool idle() const override { return client.IsIdle(); }
     void sendFlag(const juce::String& address, int value) override
     {
         osc.Send(juce::OSCMessage(juce::OSCAddressPattern(address), static_cast<juce::int32>(value)));

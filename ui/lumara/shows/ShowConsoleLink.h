@@ -32,6 +32,8 @@ public:
     virtual sigslot::signal<Task>& taskDone() = 0;
     virtual sigslot::signal<Task>& taskFailed() = 0;
     virtual sigslot::signal<juce::String>& message() = 0;
+    // As LumaraSFTPClient's IsIdle.
+    virtual bool idle() const = 0;
 
     // One OSC message of one int32 to the console.
     virtual void sendFlag(const juce::String& address, int value) = 0;

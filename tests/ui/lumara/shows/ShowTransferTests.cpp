@@ -475,6 +475,41 @@ TEST_F(ShowJobs, ImportStepsWaitForTheirOwnTasksWhateverTheOrderOfNotices)
     EXPECT_EQ(clock.manualClock().runningTimers(), timersAtRest) << "no timer of the importer between imports";
 }
 
+TEST_F(ShowJobs, TheDeletionsWaitForEarlierWorkOfTheFileServiceAndItsFailureLeavesTheImportGoing)
+{
+    testing_support::TempFolder show;
+    juce::File(juce::String(show.path() + "/Studio.lmrx")).replaceWithText("<show/>");
+    LumaraShowImporter importer(*session, target, links());
+    std::optional<juce::String> outcome;
+    sigslot::scoped_connection c = importer.importFinished.connect([&](juce::String m) { outcome = m; });
+    std::vector<juce::String> loads;
+    sigslot::scoped_connection l = model().loadShow.connect([&](juce::String s) { loads.push_back(s); });
+    const auto steps = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            clock.advance(LumaraShowImporter::stepMs);
+    };
+    // The logo of a change just made is still being fetched: queued now, the
+    // deletions would run first and it would fail on the removed logos.
+    stage.busy = true;
+    importer.Start(juce::File(juce::String(show.path())));
+    steps(15);
+    EXPECT_TRUE(stage.queued.empty()) << "deletions queued ahead of the file service's earlier work";
+    stage.fail({ "/tmp/Badge.png", "/media/logos/Badge.png", LumaraSFTPClient::downloadTask, {} });
+    stage.busy = false;
+    steps(1);
+    EXPECT_FALSE(outcome.has_value()) << outcome.value_or(juce::String());
+    ASSERT_EQ(stage.queued.size(), 3u);
+    const auto deletions = stage.queued;
+    for (const auto& t : deletions)
+        stage.finish(t);
+    steps(1);
+    ASSERT_EQ(stage.queued.size(), 4u);
+    stage.finish(stage.queued[3]);
+    steps(3);
+    EXPECT_EQ(loads, (std::vector<juce::String> { "__DefaultShow__", "Studio.lmrx" }));
+    EXPECT_EQ(outcome, juce::String());
+}
+
 TEST_F(ShowJobs, AConsoleChangeStopsAJobAndLowersTheFlagOnTheConsoleItStartedOn)
 {
     testing_support::TempFolder show;
