@@ -278,7 +278,7 @@ bool SshdServer::start()
     pid = child;
 
     // A real outside program: its start is waited for in real time.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundedWaitMs(10000));
     while (std::chrono::steady_clock::now() < deadline)
     {
         if (log().find("Server listening on") != std::string::npos)
@@ -292,7 +292,7 @@ bool SshdServer::start()
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    failure = "sshd did not listen within 10 s: " + log();
+    failure = "sshd did not listen within " + std::to_string(boundedWaitMs(10000) / 1000) + " s: " + log();
     stop();
     return false;
 }
@@ -311,7 +311,7 @@ void SshdServer::stop()
     pid = -1;
     // sshd goes after unshare, by its parent-death signal: until then its
     // socket holds the port, and a start at once could not listen there.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundedWaitMs(10000));
     while (!portIsFree() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
