@@ -40,6 +40,7 @@
 #include "tests/support/RefusedJsonShapes.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/SpawnedTool.h"
 #include "tests/support/TempFolder.h"
 #include "tools/FakeConsole.h"
 #include "tools/VirtualHidBackend.h"
@@ -508,7 +509,7 @@ TEST_F(ConsolePopups, AnIncomingCallOpensTheCallingPageAndAnswersReturnItHome)
 
     // The answers as Python's json module writes them; only a rejected call
     // closes the dialog, every answer returns it home.
-    juce::ChildProcess python;
+    testing_support::SpawnedTool python;
     ASSERT_TRUE(
         python.start(juce::StringArray { "python3", "-c",
                                          "import json\n"

@@ -13,6 +13,7 @@
 #include "tests/lumara/remote/ConsoleLinkFixture.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/SpawnedTool.h"
 #include "tests/support/SshdServer.h"
 #include "tests/ui/common/Drawing.h"
 #include "ui/lumara/kit/LMRProgressOverlay.h"
@@ -34,7 +35,7 @@ using R = juce::Rectangle<int>;
 
 std::string sh(const std::string& command)
 {
-    juce::ChildProcess process;
+    testing_support::SpawnedTool process;
     if (!process.start(juce::StringArray { "/bin/sh", "-c", juce::String(command) }))
         return "(not started)";
     auto out = process.readAllProcessOutput().toStdString();

@@ -21,6 +21,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/SpawnedTool.h"
 #include "tests/support/SshdServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/common/Drawing.h"
@@ -100,7 +101,7 @@ protected:
     LumaraInfo& model() { return GetLumaraInfo(*engine->session, stage); }
     juce::String listed(const juce::File& archive)
     {
-        juce::ChildProcess tar;
+        testing_support::SpawnedTool tar;
         if (!tar.start(juce::StringArray { "tar", "-tzf", archive.getFullPathName() }))
             return {};
         return tar.readAllProcessOutput().trim();
@@ -196,7 +197,7 @@ TEST_F(SystemPagesInProgram, MultitrackStorageTimeZoneAndLogsReachTheConsoleAndB
          { std::pair { "normal_logs.tar.gz", "console.log" }, std::pair { "logs.tar.gz", "crash.log" } })
     {
         logs.getChildFile(inside).replaceWithText(juce::String("log of ") + inside);
-        juce::ChildProcess tar;
+        testing_support::SpawnedTool tar;
         ASSERT_TRUE(tar.start(juce::StringArray { "tar", "-czf", logs.getChildFile(archive).getFullPathName(), "-C",
                                                   logs.getFullPathName(), inside }));
         tar.waitForProcessToFinish(20000);

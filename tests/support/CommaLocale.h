@@ -2,6 +2,8 @@
 // into a folder of the test's own: texts of numbers must not follow it.
 #pragma once
 
+#include "tests/support/SpawnedTool.h"
+
 #include <juce_core/juce_core.h>
 
 #include <clocale>
@@ -15,7 +17,7 @@ class CommaLocale
 public:
     explicit CommaLocale(const juce::File& folder)
     {
-        juce::ChildProcess def;
+        testing_support::SpawnedTool def;
         if (def.start(juce::StringArray { "/usr/bin/localedef", "-i", "de_DE", "-f", "UTF-8",
                                           folder.getChildFile("de_DE.utf8").getFullPathName() }))
         {

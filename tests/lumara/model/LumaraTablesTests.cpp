@@ -3,6 +3,7 @@
 #include "lumara/model/LumaraTables.h"
 
 #include "tests/support/CommaLocale.h"
+#include "tests/support/SpawnedTool.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -239,7 +240,7 @@ TEST(JoinConsoleName, StaysInTheFolderByPythonsPathRules)
         ASSERT_TRUE(joined.has_value()) << name;
         args.add(*joined);
     }
-    juce::ChildProcess python;
+    testing_support::SpawnedTool python;
     ASSERT_TRUE(python.start(args));
     const auto output = python.readAllProcessOutput();
     EXPECT_EQ(python.getExitCode(), 0u) << output;

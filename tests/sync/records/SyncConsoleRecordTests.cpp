@@ -8,6 +8,7 @@
 
 #include "tests/support/MessagePump.h"
 #include "tests/support/RefusedJsonShapes.h"
+#include "tests/support/SpawnedTool.h"
 
 #include <gtest/gtest.h>
 
@@ -240,7 +241,7 @@ namespace {
 // Texts produced by Python's json module (escapes, nesting), passed through a file.
 juce::StringArray pythonJson(const char* program)
 {
-    juce::ChildProcess py;
+    testing_support::SpawnedTool py;
     if (!py.start(juce::StringArray { "/usr/bin/python3", "-c", program }))
         return {};
     return juce::StringArray::fromLines(py.readAllProcessOutput().trimEnd());

@@ -3,6 +3,7 @@
 #include "tests/sync/SyncTestSupport.h"
 
 #include "tests/support/MessagePump.h"
+#include "tests/support/SpawnedTool.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -242,7 +243,7 @@ TEST(ChannelProcessingPreset, FloatPiecesMatchPrintfUnderAnyLocale)
     input.replaceWithText(lines);
 
     // python3 is the independent formatter.
-    juce::ChildProcess py;
+    testing_support::SpawnedTool py;
     ASSERT_TRUE(py.start(juce::StringArray { "/usr/bin/python3", "-c",
                                              "import struct,sys\n"
                                              "for l in open(sys.argv[1]):\n"

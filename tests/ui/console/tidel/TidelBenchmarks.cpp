@@ -12,6 +12,7 @@
 #include "sync/records/ConsoleRecords.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/SpawnedTool.h"
 #include "ui/console/tidel/CustomMixesFile.h"
 #include "ui/console/tidel/TidelAudioSetup.h"
 
@@ -165,7 +166,7 @@ for _ in range(n):
 dump = (time.perf_counter() - t) / n
 print(load, dump)
 )";
-    juce::ChildProcess python;
+    testing_support::SpawnedTool python;
     if (!python.start(juce::StringArray { "/usr/bin/python3", "-c", script, file.getFullPathName() }))
         return { -1.0, -1.0 };
     const auto out = juce::StringArray::fromTokens(python.readAllProcessOutput().trim(), " ", "");

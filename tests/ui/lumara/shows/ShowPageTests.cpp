@@ -11,6 +11,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/SpawnedTool.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
 #include "tests/ui/lumara/LumaraConsoleRig.h"
@@ -36,7 +37,7 @@ using testing_support::pumpUntil;
 
 std::string shellOut(const std::string& command)
 {
-    juce::ChildProcess process;
+    testing_support::SpawnedTool process;
     if (!process.start(juce::StringArray { "/bin/sh", "-c", juce::String(command) }))
         return "(not started)";
     auto out = process.readAllProcessOutput().toStdString();

@@ -7,6 +7,7 @@
 
 #include "tests/lumara/remote/ConsoleLinkFixture.h"
 #include "tests/support/ScriptedShowConsoleLink.h"
+#include "tests/support/SpawnedTool.h"
 #include "tests/ui/lumara/LumaraConsoleRig.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ const std::string showsFolder = LumaraSFTPClient::showsFolder;
 
 std::string run(const std::string& command)
 {
-    juce::ChildProcess process;
+    testing_support::SpawnedTool process;
     if (!process.start(juce::StringArray { "/bin/sh", "-c", juce::String(command) }))
         return "(not started)";
     auto out = process.readAllProcessOutput().toStdString();

@@ -15,6 +15,7 @@
 #include "tests/lumara/remote/ConsoleLinkFixture.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/SpawnedTool.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/lumara/network/NetworkPageWindow.h"
 #include "ui/common/FolderChooser.h"
@@ -689,7 +690,7 @@ protected:
             if (!crash && std::string(archive) == "logs.tar.gz")
                 continue;
             folder.getChildFile(inside).replaceWithText(juce::String("log of ") + inside);
-            juce::ChildProcess tar;
+            testing_support::SpawnedTool tar;
             ASSERT_TRUE(tar.start(juce::StringArray { "tar", "-czf", folder.getChildFile(archive).getFullPathName(),
                                                       "-C", folder.getFullPathName(), inside }));
             tar.waitForProcessToFinish(20000);
@@ -698,7 +699,7 @@ protected:
     }
     juce::String listed(const juce::File& archive)
     {
-        juce::ChildProcess tar;
+        testing_support::SpawnedTool tar;
         if (!tar.start(juce::StringArray { "tar", "-tzf", archive.getFullPathName() }))
             return {};
         return tar.readAllProcessOutput().trim();

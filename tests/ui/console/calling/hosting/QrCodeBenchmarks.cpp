@@ -2,6 +2,7 @@
 // (encoding, the SVG text, its parse and the drawable), median of 200, beside
 // qrencode writing the same text's code as SVG, median of 200 runs of the
 // tool (its start included, as a user would run it). Not run by ctest.
+#include "tests/support/SpawnedTool.h"
 #include "tests/ui/console/BenchMeasures.h"
 #include "ui/console/calling/hosting/QrCodeImage.h"
 
@@ -42,7 +43,7 @@ void BM_QrDrawableOfAJoinAddress(benchmark::State& state)
         state.SetIterationTime(drawableMs.back() / 1000.0);
         bool ok = false;
         toolMs.push_back(millisecondsOf([&] {
-            juce::ChildProcess tool;
+            testing_support::SpawnedTool tool;
             ok = tool.start(juce::StringArray { qrencode.getFullPathName(), "-t", "SVG", "-o", "-", joinAddress })
                  && tool.readAllProcessOutput().startsWith("<?xml");
         }));

@@ -1,5 +1,6 @@
 // The call target's vocabulary, the call command checked against Python's
 // own JSON writer and reader, and the three pickers' menus.
+#include "tests/support/SpawnedTool.h"
 #include "ui/console/calling/placing/SIPCallCommand.h"
 #include "ui/console/calling/placing/SIPTargetMenus.h"
 
@@ -34,7 +35,7 @@ for a in sys.argv[1:]:
 )";
     juce::StringArray args { "python3", "-c", script };
     args.addArray(cases);
-    juce::ChildProcess python;
+    testing_support::SpawnedTool python;
     if (!python.start(args))
         return {};
     const auto out = python.readAllProcessOutput();
