@@ -166,6 +166,8 @@ TEST_F(AnsweringVideoConsoleOnLoopback, ScenePadsPutTheirSceneOnPreviewAndCutSwa
     auto* preview = until("/show/pvwcurrent", from);
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ((*preview)[1].getInt32(), 5);
+    // Its light as on preview may come after the preview's report.
+    ASSERT_NE(until("/device/buttons/5/colour", from), nullptr);
     send("/device/button", { 5, 0 }); // the release changes nothing
 
     from = received.size();

@@ -390,6 +390,25 @@ protected:
     }
 
     ShowConsoleLinks links() { return testing_support::scriptedShowLinks({ { uid, &stage }, { other, &second } }); }
+    // The importer's steps, n of them on the clock.
+    void steps(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            clock.advance(LumaraShowImporter::stepMs);
+    }
+    // An importer of the console whose outcome and show loads are kept.
+    struct WatchedImport
+    {
+        explicit WatchedImport(ShowJobs& jobs) : importer(*jobs.session, jobs.target, jobs.links())
+        {
+            finished = importer.importFinished.connect([this](juce::String m) { outcome = m; });
+            loading = jobs.model().loadShow.connect([this](juce::String s) { loads.push_back(s); });
+        }
+        LumaraShowImporter importer;
+        std::optional<juce::String> outcome;
+        std::vector<juce::String> loads;
+        sigslot::scoped_connection finished, loading;
+    };
 
     testing_support::TempFolder chosen;
     testing_support::ScriptedShowConsole stage, second;
@@ -438,15 +457,10 @@ TEST_F(ShowJobs, ImportStepsWaitForTheirOwnTasksWhateverTheOrderOfNotices)
     testing_support::TempFolder show;
     juce::File(juce::String(show.path() + "/Studio.lmrx")).replaceWithText("<show/>");
     juce::File(juce::String(show.path() + "/Clip.mp4")).replaceWithText("v");
-    LumaraShowImporter importer(*session, target, links());
-    std::optional<juce::String> outcome;
-    sigslot::scoped_connection c = importer.importFinished.connect([&](juce::String m) { outcome = m; });
-    std::vector<juce::String> loads;
-    sigslot::scoped_connection l = model().loadShow.connect([&](juce::String s) { loads.push_back(s); });
-    const auto steps = [&](int n) {
-        for (int i = 0; i < n; ++i)
-            clock.advance(LumaraShowImporter::stepMs);
-    };
+    WatchedImport watched(*this);
+    auto& importer = watched.importer;
+    auto& outcome = watched.outcome;
+    auto& loads = watched.loads;
     const auto timersAtRest = clock.manualClock().runningTimers();
     importer.Start(juce::File(juce::String(show.path())));
     EXPECT_EQ(clock.manualClock().runningTimers(), timersAtRest + 1);
@@ -480,15 +494,10 @@ TEST_F(ShowJobs, TheDeletionsWaitForEarlierWorkOfTheFileServiceAndItsFailureLeav
 {
     testing_support::TempFolder show;
     juce::File(juce::String(show.path() + "/Studio.lmrx")).replaceWithText("<show/>");
-    LumaraShowImporter importer(*session, target, links());
-    std::optional<juce::String> outcome;
-    sigslot::scoped_connection c = importer.importFinished.connect([&](juce::String m) { outcome = m; });
-    std::vector<juce::String> loads;
-    sigslot::scoped_connection l = model().loadShow.connect([&](juce::String s) { loads.push_back(s); });
-    const auto steps = [&](int n) {
-        for (int i = 0; i < n; ++i)
-            clock.advance(LumaraShowImporter::stepMs);
-    };
+    WatchedImport watched(*this);
+    auto& importer = watched.importer;
+    auto& outcome = watched.outcome;
+    auto& loads = watched.loads;
     // The logo of a change just made is still being fetched: queued now, the
     // deletions would run first and it would fail on the removed logos.
     stage.busy = true;
