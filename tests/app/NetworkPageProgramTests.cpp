@@ -326,6 +326,10 @@ TEST_F(NetworkPageInProgram, NdiSenderMulticastApplyAsksBeforeTheDefaultsAndReac
     ASSERT_TRUE(testing_support::clickMenuRow(1));
     ASSERT_TRUE(pumpUntil([&] { return sender.getConnectionCombo().getSelectedId() == 4; }));
     ASSERT_TRUE(pumpUntil([&] { return sender.getAddressEditor().isEnabled(); }));
+    // The menu's window gone, the window system hands the host its focus
+    // back late; settled first, that hand-over cannot take a field's focus
+    // between two keys.
+    ASSERT_TRUE(testing_support::takeForeground(hostPeer()));
     const struct
     {
         LMRTextEditor& field;
@@ -339,7 +343,7 @@ TEST_F(NetworkPageInProgram, NdiSenderMulticastApplyAsksBeforeTheDefaultsAndReac
         ASSERT_TRUE(f.field.getEditor().hasKeyboardFocus(true)) << f.text;
         press(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 'a'));
         type(f.text);
-        EXPECT_EQ(f.field.value.get(), f.text);
+        EXPECT_EQ(f.field.value.get(), juce::String(f.text));
     }
     ASSERT_TRUE(sender.getApplyButton().isEnabled());
     click(sender.getApplyButton());
