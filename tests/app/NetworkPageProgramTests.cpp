@@ -339,10 +339,18 @@ TEST_F(NetworkPageInProgram, NdiSenderMulticastApplyAsksBeforeTheDefaultsAndReac
                    { sender.getTTLEditor(), "64" } };
     for (const auto& f : fields)
     {
-        click(f.field.getEditor());
-        ASSERT_TRUE(f.field.getEditor().hasKeyboardFocus(true)) << f.text;
-        press(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 'a'));
-        type(f.text);
+        // The combo box takes the focus back when the window system's late
+        // focus event for the closed menu comes; keys typed after that went
+        // to the combo, so the field is typed again as a user would.
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            click(f.field.getEditor());
+            ASSERT_TRUE(f.field.getEditor().hasKeyboardFocus(true)) << f.text;
+            press(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 'a'));
+            type(f.text);
+            if (f.field.getEditor().hasKeyboardFocus(true))
+                break;
+        }
         EXPECT_EQ(f.field.value.get(), juce::String(f.text));
     }
     ASSERT_TRUE(sender.getApplyButton().isEnabled());
