@@ -115,19 +115,9 @@ protected:
     }
 
     // Mouse events as the window system hands them to the window.
-    void mouse(juce::Point<float> inPeer, int buttons)
-    {
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, inPeer, juce::ModifierKeys(buttons),
-                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                               juce::Time::currentTimeMillis());
-    }
+    void mouse(juce::Point<float> inPeer, int buttons) { testing_support::sendMouse(*peer, inPeer, buttons); }
 
-    void click(juce::Point<float> inPeer)
-    {
-        mouse(inPeer, 0);
-        mouse(inPeer, juce::ModifierKeys::leftButtonModifier);
-        mouse(inPeer, 0);
-    }
+    void click(juce::Point<float> inPeer) { testing_support::clickThroughPeer(*peer, inPeer); }
 
     juce::Point<float> centreInPeer(const juce::Component& c) const
     {

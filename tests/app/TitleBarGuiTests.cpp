@@ -158,19 +158,11 @@ protected:
         return best;
     }
 
-    void mouse(juce::Point<float> inWindow, int buttons)
-    {
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, inWindow, juce::ModifierKeys(buttons),
-                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                               juce::Time::currentTimeMillis());
-    }
+    void mouse(juce::Point<float> inWindow, int buttons) { testing_support::sendMouse(*peer, inWindow, buttons); }
 
     void click(juce::Point<int> inWindow)
     {
-        const auto at = inWindow.toFloat();
-        mouse(at, 0);
-        mouse(at, juce::ModifierKeys::leftButtonModifier);
-        mouse(at, 0);
+        testing_support::clickThroughPeer(*peer, inWindow.toFloat());
         testing_support::pumpFor(20);
     }
 
