@@ -379,10 +379,18 @@ protected:
         return unit;
     }
 
-    // The wizard aimed at a unit's button test directly, its unit plugged.
+    // The wizard aimed at a unit's button test directly, its unit plugged and
+    // the session's arrival queries on it answered first: run beside the
+    // test, their exchanges would drop the button reports they meet.
     hidsim::UnitHandle startButtonTest(std::uint16_t productId)
     {
         auto unit = plug(productId);
+        EXPECT_TRUE(testing_support::pumpUntil(
+            [&] {
+                tick();
+                return table->Contains(idOf(productId)) && session->PendingArrivalReads() == 0;
+            },
+            testing_support::boundedWaitMs(10000)));
         open();
         wizard->deviceId.set(idOf(productId));
         wizard->mode.set(WirelessDiagnosticsComponent::ButtonTest);
