@@ -2414,14 +2414,20 @@ void LumaraSFTPClient::fail(Task task, const juce::String& why)
 
 void LumaraSFTPClient::AddTask(Task task)
 {
-    if (!worker->enabled())
-    {
-        fail(std::move(task), "The console is not on line.");
-        return;
-    }
     std::vector<Task> one;
     one.push_back(std::move(task));
-    worker->push(std::move(one));
+    AddTasks(std::move(one));
+}
+
+void LumaraSFTPClient::AddTasks(std::vector<Task> tasks)
+{
+    if (!worker->enabled())
+    {
+        for (auto& task : tasks)
+            fail(std::move(task), "The console is not on line.");
+        return;
+    }
+    worker->push(std::move(tasks));
 }
 
 bool LumaraSFTPClient::IsQueueEmpty() const
@@ -2633,12 +2639,16 @@ void LumaraSFTPClient::queueChecked(const juce::String& path, const MediaCheck& 
     conversionFolders.push_back(folder);
     upload.localPath = folder.getChildFile(check.remoteName).getFullPathName();
     // Newest first: the conversion, queued after its upload, runs before it.
-    AddTask(upload);
+    // Both go in at once: a worker finishing another task would otherwise
+    // take the upload before its conversion was queued.
     Task convert;
     convert.type = convertTask;
     convert.localPath = path;
     convert.remotePath = upload.localPath;
-    AddTask(convert);
+    std::vector<Task> pair;
+    pair.push_back(std::move(upload));
+    pair.push_back(std::move(convert));
+    AddTasks(std::move(pair));
 }
 
 void LumaraSFTPClient::EstimateUploadBytes(const juce::StringArray& localPaths,

@@ -172,6 +172,9 @@ public:
     // Queues a task; the newest queued task runs next. Returns at once. Any
     // thread.
     void AddTask(Task task);
+    // Queues tasks in one step: the worker never takes the last before the
+    // others are in. Any thread.
+    void AddTasks(std::vector<Task> tasks);
     // Whether no task waits (the running one is not in the queue). Any thread.
     bool IsQueueEmpty() const;
     // Whether no task waits or runs and every notice of the tasks run has

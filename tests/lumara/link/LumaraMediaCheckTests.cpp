@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -324,12 +326,17 @@ TEST_F(MediaUploads, AcceptedFilesArriveAsTheyAreOrConvertedAndRefusalsComeBackI
         EXPECT_EQ(mode, 0700) << folder;
         EXPECT_FALSE(juce::File(juce::String(folder)).exists()) << folder << " removed after its upload";
     }
-    // Each conversion ran just before its own upload.
-    for (std::size_t i = 0; i + 1 < started.size(); ++i)
+    // Each conversion ran before its own upload; newest first, another
+    // file's check answered meanwhile may put its pair between them.
+    for (std::size_t i = 0; i < started.size(); ++i)
         if (started[i].type == LumaraSFTPClient::convertTask)
         {
-            EXPECT_EQ(started[i + 1].type, LumaraSFTPClient::uploadTask);
-            EXPECT_EQ(started[i + 1].localPath, started[i].remotePath);
+            SCOPED_TRACE(started[i].remotePath.toStdString());
+            const auto uploadOf = [&](const LumaraSFTPClient::Task& t) {
+                return t.type == LumaraSFTPClient::uploadTask && t.localPath == started[i].remotePath;
+            };
+            EXPECT_EQ(std::count_if(started.begin(), started.begin() + std::ptrdiff_t(i), uploadOf), 0);
+            EXPECT_EQ(std::count_if(started.begin() + std::ptrdiff_t(i) + 1, started.end(), uploadOf), 1);
         }
 }
 
