@@ -79,8 +79,8 @@ public:
         createFolderTask = 6, // remotePath; an existing folder is fine
         removeFolderTask = 7, // remotePath with everything in it; no such folder is fine
         clearShowsTask = 8,   // the ".lmrx", ".bak" and ".md5" files of showsFolder; both paths empty
-                            // localPath (a local audio file) into remotePath, a new local file
-                            // (never one already there, nor through a link): WAV, 48 kHz 24-bit.
+                              // localPath (a local audio file) into remotePath, a new local file
+                              // (never one already there, nor through a link): WAV, 48 kHz 24-bit.
         convertTask = 9
     };
 
@@ -270,7 +270,7 @@ private:
     std::unique_ptr<juce::AudioFormat> mp3Format;
     std::vector<sigslot::scoped_connection> links;
     MessageThreadPoster poster;
-    std::unique_ptr<MediaChecker> checker; // made at the first upload
+    std::unique_ptr<MediaChecker> checker;     // made at the first upload
     std::vector<juce::File> conversionFolders; // private, each holding one WAV until it went up
-    std::unique_ptr<Worker> worker;        // last: goes first
+    std::unique_ptr<Worker> worker;            // last: goes first
 };

@@ -11,9 +11,9 @@
 #include "lumara/link/LumaraSshKeys.h"
 #include "lumara/model/LumaraInfo.h"
 #include "tests/lumara/remote/ConsoleLinkFixture.h"
+#include "tests/support/MediaTools.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScopedEnv.h"
-#include "tests/support/SpawnedTool.h"
 #include "tests/support/SshdServer.h"
 #include "tests/ui/common/Drawing.h"
 #include "ui/lumara/kit/LMRProgressOverlay.h"
@@ -33,16 +33,6 @@ using testing_support::pumpFor;
 using testing_support::pumpUntil;
 using R = juce::Rectangle<int>;
 
-std::string sh(const std::string& command)
-{
-    testing_support::SpawnedTool process;
-    if (!process.start(juce::StringArray { "/bin/sh", "-c", juce::String(command) }))
-        return "(not started)";
-    auto out = process.readAllProcessOutput().toStdString();
-    process.waitForProcessToFinish(30000);
-    return out;
-}
-
 std::vector<std::string> filesIn(const std::string& folder)
 {
     std::vector<std::string> names;
@@ -60,7 +50,8 @@ protected:
         startFileService();
         if (HasFatalFailure())
             return;
-        sh("mkdir -p '" + server.local(media + "/logos") + "' '" + server.local(LumaraSFTPClient::showsFolder) + "'");
+        ASSERT_TRUE(testing_support::makeFolders(server.local(media + "/logos")));
+        ASSERT_TRUE(testing_support::makeFolders(server.local(LumaraSFTPClient::showsFolder)));
         StageTabOnDesk::SetUp();
         if (HasFatalFailure())
             return;
@@ -153,8 +144,8 @@ TEST_F(ShowSettings, TheHomeLaysOutItsTilesFollowsTheModeAndDerivesTheBusyText)
         SCOPED_TRACE(std::to_string(b.lock) + " " + b.menu);
         ASSERT_TRUE(fake().sendMessage({ "/menuSelected", { std::string(b.menu) } }));
         ASSERT_TRUE(fake().sendMessage({ "/device/target_locked", { std::int32_t(b.lock) } }));
-        ASSERT_TRUE(until(
-            [&] { return model().menuSelected.get() == b.menu && int(model().targetLock.get()) == b.lock; }));
+        ASSERT_TRUE(
+            until([&] { return model().menuSelected.get() == b.menu && int(model().targetLock.get()) == b.lock; }));
         EXPECT_EQ(engine->lumaraProgressText.get(), juce::String(b.text));
     }
     // A locked console locks the title bar and shows the main overlay.
@@ -171,9 +162,8 @@ TEST_F(ShowSettings, TheHomeLaysOutItsTilesFollowsTheModeAndDerivesTheBusyText)
 
 TEST_F(ShowSettings, TheShowIsExportedRenamedGivenALogoImportedAndItsProfilesEditedFromTheHome)
 {
-    sh("convert -size 60x60 xc:red '" + server.local(media + "/logos/logo.png") + "'");
-    sh("ffmpeg -v error -f lavfi -i testsrc=size=320x240:rate=30 -t 0.2 -c:v libx264 -pix_fmt yuv420p '"
-       + server.local(media + "/Intro.mp4") + "'");
+    ASSERT_TRUE(testing_support::makePicture(server.local(media + "/logos/logo.png"), "60x60", "red"));
+    ASSERT_TRUE(testing_support::makeTestClip(server.local(media + "/Intro.mp4")));
     juce::File(juce::String(server.local(std::string(LumaraSFTPClient::showsFolder) + "/Studio.lmrx")))
         .replaceWithText("<show name=\"Studio\"/>");
     juce::File(juce::String(server.local(std::string(LumaraSFTPClient::showsFolder) + "/Studio.md5")))
@@ -201,8 +191,7 @@ TEST_F(ShowSettings, TheShowIsExportedRenamedGivenALogoImportedAndItsProfilesEdi
     ProgramOnDesk::fake->folders.nextAnswer = juce::File(juce::String(chosen.path()));
     showView().getExportButton().triggerClick();
     ASSERT_TRUE(until([&] { return showView().getOverlay().shown.get(); }));
-    ASSERT_TRUE(until([&] { return !showView().getOverlay().shown.get(); }))
-        << showView().getOverlay().title.get();
+    ASSERT_TRUE(until([&] { return !showView().getOverlay().shown.get(); })) << showView().getOverlay().title.get();
     const auto exported = filesIn(chosen.path());
     ASSERT_EQ(exported.size(), 1u);
     const auto folder = chosen.path() + "/" + exported[0];
@@ -228,7 +217,7 @@ TEST_F(ShowSettings, TheShowIsExportedRenamedGivenALogoImportedAndItsProfilesEdi
     ProgramOnDesk::click(showButton(), { 80, 27 });
     ASSERT_TRUE(until([&] { return showButton().getWindow().isShowing(); }));
     const auto picture = chosen.path() + "/Badge.png";
-    sh("convert -size 150x150 xc:blue '" + picture + "'");
+    ASSERT_TRUE(testing_support::makePicture(picture, "150x150", "blue"));
     ProgramOnDesk::fake->folders.nextFileAnswer = juce::File(juce::String(picture));
     showView().getChangeButton().triggerClick();
     ASSERT_TRUE(until([&] { return lines("/show/logoFile").size() >= 2; })) << server.log();
@@ -248,12 +237,11 @@ TEST_F(ShowSettings, TheShowIsExportedRenamedGivenALogoImportedAndItsProfilesEdi
         },
         testing_support::boundedWaitMs(5000)));
     static_cast<juce::Component*>(alert)->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-    ASSERT_TRUE(until([&] { return !sent("/show/load").empty(); }))
-        << showView().getOverlay().title.get() << "\n" << server.log();
+    ASSERT_TRUE(until([&] { return !sent("/show/load").empty(); })) << showView().getOverlay().title.get() << "\n"
+                                                                    << server.log();
     EXPECT_EQ(describeMessage(sent("/show/load").back()), "/show/load ,ss \"\" \"Studio.lmrx\"");
     // The outcome follows the load: success hides the overlay.
-    EXPECT_TRUE(until([&] { return !showView().getOverlay().shown.get(); }))
-        << showView().getOverlay().title.get();
+    EXPECT_TRUE(until([&] { return !showView().getOverlay().shown.get(); })) << showView().getOverlay().title.get();
     EXPECT_EQ(filesIn(server.local(LumaraSFTPClient::showsFolder)),
               (std::vector<std::string> { "Studio.lmrx", "Studio.md5" }));
     EXPECT_EQ(filesIn(server.local(media)), (std::vector<std::string> { "Intro.mp4", "logos" }));

@@ -4,7 +4,6 @@
 // the sanitizer's allocator lock at the fork. Its standard output only.
 #pragma once
 
-#include "tests/support/SpawnedTool.h"
 #include "tests/support/TestProcess.h"
 
 #include <juce_core/juce_core.h>

@@ -202,15 +202,16 @@ TEST_F(MediaFiles, AConvertedSoundKeepsItsLengthAndPitchAndABrokenOneIsRefusedWi
     {
         const char* source;
         const char* what;
-    } sounds[] = { { "song.mp3", "an MP3 of 44.1 kHz" }, { "44k16.wav", "a WAV of 44.1 kHz" },
+    } sounds[] = { { "song.mp3", "an MP3 of 44.1 kHz" },
+                   { "44k16.wav", "a WAV of 44.1 kHz" },
                    { "96k24.wav", "a WAV of 96 kHz" } };
     for (const auto& sound : sounds)
     {
         SCOPED_TRACE(sound.what);
         const juce::File wav(juce::String(out.file(std::string(sound.source) + ".wav")));
         std::vector<float> progress;
-        const auto why = LumaraSFTPClient::ConvertToWav(
-            file(sound.source), wav, [&](float p) { progress.push_back(p); }, {});
+        const auto why = LumaraSFTPClient::ConvertToWav(file(sound.source), wav,
+                                                        [&](float p) { progress.push_back(p); }, {});
         ASSERT_TRUE(why.isEmpty()) << why;
         const auto [seconds, frequency] = soxStat(wav.getFullPathName().toStdString(), out.file("stat.txt"));
         EXPECT_NEAR(seconds, 0.5, 0.03);

@@ -8,10 +8,10 @@
 #include "ui/lumara/shows/LumaraShowWindow.h"
 
 #include "tests/lumara/remote/ConsoleLinkFixture.h"
+#include "tests/support/MediaTools.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
-#include "tests/support/SpawnedTool.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
 #include "tests/ui/lumara/LumaraConsoleRig.h"
@@ -34,16 +34,6 @@ using R = juce::Rectangle<int>;
 using testing_support::describeMessage;
 using testing_support::pumpFor;
 using testing_support::pumpUntil;
-
-std::string shellOut(const std::string& command)
-{
-    testing_support::SpawnedTool process;
-    if (!process.start(juce::StringArray { "/bin/sh", "-c", juce::String(command) }))
-        return "(not started)";
-    auto out = process.readAllProcessOutput().toStdString();
-    process.waitForProcessToFinish(30000);
-    return out;
-}
 
 // Answers the next question with the file or folder the test gives, a
 // message later; keeps what it was asked.
@@ -88,7 +78,7 @@ protected:
         LumaraFileServiceRig::SetUp();
         if (HasFatalFailure())
             return;
-        shellOut("mkdir -p '" + local(mediaFolder + "/logos") + "'");
+        ASSERT_TRUE(testing_support::makeFolders(local(mediaFolder + "/logos")));
         view = std::make_unique<LumaraShowComponent>(*session, target, available, busy);
         // On the display, as in the show window: a rename and a question
         // take the keyboard focus, which only a showing component can have
@@ -102,7 +92,9 @@ protected:
     void TearDown() override
     {
         if (assertions)
+        {
             EXPECT_FALSE(assertions->assertionRaised()) << "JUCE asserted during the test";
+        }
         assertions.reset();
         view.reset();
         pageWindow.reset();
@@ -119,7 +111,7 @@ protected:
     std::string picture(const char* name, const char* size, const char* colour = "red")
     {
         const auto path = pictures.path() + "/" + name;
-        shellOut(std::string("convert -size ") + size + " xc:" + colour + " '" + path + "'");
+        EXPECT_TRUE(testing_support::makePicture(path, size, colour)) << path;
         return path;
     }
     // Answers the view's alert with a key.
@@ -274,7 +266,7 @@ TEST_F(ShowPage, ChangeClearsTheLogoThenHalfASecondLaterReplacesTheLogosFolderWi
 {
     ASSERT_TRUE(reportMediaFolder(0));
     ASSERT_TRUE(tell({ "/show/mediaPath", { mediaFolder, std::int32_t(1) } }, [&] { return model().showFlag.get(); }));
-    shellOut("convert -size 20x20 xc:red '" + local(mediaFolder + "/logos/old.png") + "'");
+    ASSERT_TRUE(testing_support::makePicture(local(mediaFolder + "/logos/old.png"), "20x20", "red"));
     ASSERT_TRUE(tell({ "/show/logoFile", { std::string("old.png") } }, [&] { return view->getLogo().showsPicture(); }));
     GivenChooser chooser;
     chooser.next = juce::File(juce::String(picture("Full.png", "1920x1080")));
@@ -315,7 +307,7 @@ TEST_F(ShowPage, ANewPictureUnderTheSameNameIsShownNotTheOldOne)
     for (const char* colour : { "red", "blue" })
     {
         SCOPED_TRACE(colour);
-        shellOut(std::string("convert -size 30x30 xc:") + colour + " '" + onServer + "'");
+        ASSERT_TRUE(testing_support::makePicture(onServer, "30x30", colour));
         ASSERT_TRUE(
             tell({ "/show/logoFile", { std::string() } }, [&] { return model().logo.logoFile.get().isEmpty(); }));
         ASSERT_TRUE(
@@ -462,7 +454,9 @@ TEST_F(ShowButtonPage, TheNameOpensTheWindowThePenOnlyRenamesAndBothButtonsGreyW
         reinterpret_cast<juce::pointer_sized_int>(window.getPeer()->getNativeHandle()));
     EXPECT_TRUE(pumpUntil(
         [&] {
-            return shellOut("xprop -id 0x" + id.toStdString() + " _NET_WM_STATE").find("_NET_WM_STATE_ABOVE")
+            return testing_support::outputOf({ "/usr/bin/xprop", "-id", "0x" + id.toStdString(), "_NET_WM_STATE" })
+                       .value_or(std::string())
+                       .find("_NET_WM_STATE_ABOVE")
                    != std::string::npos;
         },
         testing_support::boundedWaitMs(5000)));

@@ -6,8 +6,8 @@
 #include "ui/lumara/shows/LumaraShowImporter.h"
 
 #include "tests/lumara/remote/ConsoleLinkFixture.h"
+#include "tests/support/MediaTools.h"
 #include "tests/support/ScriptedShowConsoleLink.h"
-#include "tests/support/SpawnedTool.h"
 #include "tests/ui/lumara/LumaraConsoleRig.h"
 
 #include <gtest/gtest.h>
@@ -24,28 +24,12 @@ using Task = LumaraSFTPClient::Task;
 using testing_support::describeMessage;
 using testing_support::pumpFor;
 using testing_support::pumpUntil;
+using testing_support::sameBytes;
 
 // 2024-05-03 14:07:09 in Europe/London (summer time).
 constexpr std::int64_t studioWallMs = 1714741629000;
 const std::string showsFolder = LumaraSFTPClient::showsFolder;
 
-std::string run(const std::string& command)
-{
-    testing_support::SpawnedTool process;
-    if (!process.start(juce::StringArray { "/bin/sh", "-c", juce::String(command) }))
-        return "(not started)";
-    auto out = process.readAllProcessOutput().toStdString();
-    process.waitForProcessToFinish(60000);
-    return out;
-}
-std::string sha256(const std::string& path)
-{
-    return run("sha256sum < '" + path + "' | cut -d' ' -f1");
-}
-bool sameBytes(const std::string& a, const std::string& b)
-{
-    return run("cmp -s '" + a + "' '" + b + "' && echo same") == "same\n";
-}
 // File names directly in a folder, sorted.
 std::vector<std::string> namesIn(const std::string& folder)
 {
@@ -75,7 +59,8 @@ protected:
         if (HasFatalFailure())
             return;
         clock.manualClock().setWallMs(studioWallMs);
-        run("mkdir -p '" + local(showsFolder) + "' '" + local(mediaFolder + "/logos") + "'");
+        ASSERT_TRUE(testing_support::makeFolders(local(showsFolder)));
+        ASSERT_TRUE(testing_support::makeFolders(local(mediaFolder + "/logos")));
         exporter.emplace(*session, target);
         importer.emplace(*session, target);
         bind();
@@ -94,7 +79,9 @@ protected:
         juce::File(juce::String(local(showsFolder + "/Studio.lmrx"))).replaceWithText("<show name=\"Studio\"/>");
         juce::File(juce::String(local(showsFolder + "/Studio.md5"))).replaceWithText("0123456789abcdef");
         if (withLogo)
-            run("convert -size 40x30 xc:red '" + local(mediaFolder + "/logos/logo.png") + "'");
+        {
+            ASSERT_TRUE(testing_support::makePicture(local(mediaFolder + "/logos/logo.png"), "40x30", "red"));
+        }
         ASSERT_TRUE(
             tell({ "/show/name", { std::string("Studio") } }, [&] { return model().showName.get() == "Studio"; }));
         ASSERT_TRUE(tell({ "/show/showfile", { std::string("Studio") } },
@@ -150,7 +137,9 @@ TEST_F(ShowFiles, AnExportWritesTheDatedFolderWithTheShowItsMediaAndLogoAndLower
     EXPECT_EQ(namesIn(exported()), (std::vector<std::string> { "Clip.MP4", "Studio.lmrx", "Studio.md5", "logos" }));
     EXPECT_TRUE(sameBytes(exported() + "/Studio.lmrx", local(showsFolder + "/Studio.lmrx")));
     EXPECT_TRUE(sameBytes(exported() + "/Studio.md5", local(showsFolder + "/Studio.md5")));
-    EXPECT_EQ(sha256(exported() + "/Clip.MP4"), sha256(local(mediaFolder + "/Clip.MP4")));
+    const auto exportedClip = testing_support::sha256Of(exported() + "/Clip.MP4");
+    ASSERT_TRUE(exportedClip.has_value());
+    EXPECT_EQ(exportedClip, testing_support::sha256Of(local(mediaFolder + "/Clip.MP4")));
     EXPECT_EQ(namesIn(exported() + "/logos"), std::vector<std::string> { "logo.png" });
     EXPECT_TRUE(sameBytes(exported() + "/logos/logo.png", local(mediaFolder + "/logos/logo.png")));
     ASSERT_FALSE(raisedAtStart.empty());
@@ -239,13 +228,12 @@ protected:
     std::string makeShowFolder(bool withChecksum = true)
     {
         const auto folder = chosen.path() + "/Concert_2024-05-03_14-07-09";
-        run("mkdir -p '" + folder + "/logos'");
-        run("ffmpeg -v error -f lavfi -i testsrc=size=320x240:rate=30 -t 0.2 -c:v libx264 -pix_fmt yuv420p '" + folder
-            + "/Intro.mp4'");
-        run("sox -n -r 48000 -b 24 -c 2 '" + folder + "/Sting.wav' trim 0 0.1");
-        run("convert -size 64x48 xc:green '" + folder + "/Still.png'");
-        run("convert -size 30x30 xc:blue '" + folder + "/logos/a.png'");
-        run("convert -size 30x30 xc:white '" + folder + "/logos/b.jpg'");
+        EXPECT_TRUE(testing_support::makeFolders(folder + "/logos"));
+        EXPECT_TRUE(testing_support::makeTestClip(folder + "/Intro.mp4"));
+        EXPECT_TRUE(testing_support::makeSilentWav(folder + "/Sting.wav"));
+        EXPECT_TRUE(testing_support::makePicture(folder + "/Still.png", "64x48", "green"));
+        EXPECT_TRUE(testing_support::makePicture(folder + "/logos/a.png", "30x30", "blue"));
+        EXPECT_TRUE(testing_support::makePicture(folder + "/logos/b.jpg", "30x30", "white"));
         juce::File(juce::String(folder + "/Concert.lmrx")).replaceWithText("<show name=\"Concert\"/>");
         if (withChecksum)
             juce::File(juce::String(folder + "/Concert.md5")).replaceWithText("fedcba9876543210");

@@ -735,8 +735,7 @@ TEST_F(ChecksTest, AButtonRunOnAStartedThreadEndsWithThePress)
     for (int press = 0; press < 2; ++press)
     {
         SCOPED_TRACE(press);
-        ASSERT_TRUE(
-            testing_support::pumpUntil([&] { return checker->state() == Airlet2Checker::waitingForPress; }));
+        ASSERT_TRUE(testing_support::pumpUntil([&] { return checker->state() == Airlet2Checker::waitingForPress; }));
         pressAll(unit);
         ASSERT_TRUE(testing_support::pumpUntil([&] {
             backend.flush();
