@@ -6,6 +6,7 @@
 #include "tests/support/RefusedXmlShapes.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -52,6 +53,20 @@ Values readValues(const juce::File& file)
     return values;
 }
 
+// One VALUE's val as xmllint reads the file. JUCE's reader grows a string a
+// character at a time, which takes minutes over a value of a megabyte.
+std::optional<juce::String> storedByXmllint(const juce::File& file, const std::string& name)
+{
+    auto text = testing_support::outputOf({ "/usr/bin/xmllint", "--xpath",
+                                            "string(/PROPERTIES/VALUE[@name='" + name + "']/@val)",
+                                            file.getFullPathName().toStdString() },
+                                          testing_support::boundedWaitMs(30000));
+    if (!text || text->empty() || text->back() != '\n')
+        return std::nullopt;
+    text->pop_back();
+    return juce::String::fromUTF8(text->data(), static_cast<int>(text->size()));
+}
+
 class Settings : public testing::Test
 {
 protected:
@@ -90,15 +105,16 @@ protected:
     }
 
     testing_support::TempFolder temp;
-    juce::File folder {temp.path()}, file;
-    FakeAudioSystem audio {{"Speakers", "USB Headset", "Kelm Convoy Virtual Out"}, "Speakers"};
-    OutputDeviceWatcher watcher {audio, {"Kelm Convoy", "Kelm QUORUM"}};
+    juce::File folder { temp.path() }, file;
+    FakeAudioSystem audio { { "Speakers", "USB Headset", "Kelm Convoy Virtual Out" }, "Speakers" };
+    OutputDeviceWatcher watcher { audio, { "Kelm Convoy", "Kelm QUORUM" } };
     ManualClock clock;
 };
 
-const Values firstRunFile {{"Mixara2Ip", ""},        {"Mixara2Port", "1234"},    {"SkipOrvaneUpdate", ""},
-                           {"DontAskAutomount", "0"}, {"DontCheckManifest", "0"}, {"DontShowLMRAutoSwitching", "0"},
-                           {"lastLMRMediaPath", ""},  {"TidelCustomMix", ""}};
+const Values firstRunFile { { "Mixara2Ip", "" },          { "Mixara2Port", "1234" },
+                            { "SkipOrvaneUpdate", "" },   { "DontAskAutomount", "0" },
+                            { "DontCheckManifest", "0" }, { "DontShowLMRAutoSwitching", "0" },
+                            { "lastLMRMediaPath", "" },   { "TidelCustomMix", "" } };
 
 TEST_F(Settings, AFirstRunWritesTheWrittenBackKeys3000msLater)
 {
@@ -241,7 +257,7 @@ TEST_F(Settings, ThePreviewsAccountAndHelpAddressHaveTheirDefaultsAndAreReadFrom
 
 TEST_F(Settings, ANonNumericPortReadsAsZeroAndIsWrittenBack)
 {
-    write(xmlWith({{"Mixara2Port", "twelve"}, {"DontAskAutomount", "yes"}, {"DontCheckManifest", "7"}}));
+    write(xmlWith({ { "Mixara2Port", "twelve" }, { "DontAskAutomount", "yes" }, { "DontCheckManifest", "7" } }));
     auto s = make();
     EXPECT_EQ(s->mixara2Port.get(), 0);
     EXPECT_FALSE(s->dontAskAutomount.get());
@@ -253,7 +269,7 @@ TEST_F(Settings, ANonNumericPortReadsAsZeroAndIsWrittenBack)
 
 TEST_F(Settings, AStoredLanguageHasNoEffectAndStaysAsItIs)
 {
-    write(xmlWith({{"Language", "de"}}));
+    write(xmlWith({ { "Language", "de" } }));
     auto s = make();
     EXPECT_EQ(s->language.get(), juce::String("en"));
     clock.advance(3000);
@@ -262,18 +278,18 @@ TEST_F(Settings, AStoredLanguageHasNoEffectAndStaysAsItIs)
 
 TEST_F(Settings, TheOutputDeviceFollowsTheSystemDefaultButNotToAnExcludedName)
 {
-    write(xmlWith({{"OutputDevice", "Gone Device"}}));
+    write(xmlWith({ { "OutputDevice", "Gone Device" } }));
     auto s = make();
     EXPECT_EQ(s->outputDevice.get(), juce::String("Speakers")); // the stored one is not present
     clock.advance(3000);
     EXPECT_EQ(stored().at("OutputDevice"), juce::String("Gone Device")); // kept until the value changes
 
-    audio.setOutputs({"Speakers", "USB Headset", "Kelm Convoy Virtual Out"}, "Kelm Convoy Virtual Out");
+    audio.setOutputs({ "Speakers", "USB Headset", "Kelm Convoy Virtual Out" }, "Kelm Convoy Virtual Out");
     ASSERT_TRUE(testing_support::pumpUntil([&] { return audio.notices() == 1; }));
     ASSERT_TRUE(pumpQueued()); // whatever handling the notice posted
     EXPECT_EQ(s->outputDevice.get(), juce::String("Speakers"));
 
-    audio.setOutputs({"Speakers", "USB Headset"}, "USB Headset");
+    audio.setOutputs({ "Speakers", "USB Headset" }, "USB Headset");
     ASSERT_TRUE(testing_support::pumpUntil([&] { return s->outputDevice.get() == "USB Headset"; }));
     clock.advance(3000);
     EXPECT_EQ(stored().at("OutputDevice"), juce::String("USB Headset"));
@@ -281,7 +297,7 @@ TEST_F(Settings, TheOutputDeviceFollowsTheSystemDefaultButNotToAnExcludedName)
 
 TEST_F(Settings, AStoredOutputDeviceThatIsPresentIsTaken)
 {
-    write(xmlWith({{"OutputDevice", "USB Headset"}}));
+    write(xmlWith({ { "OutputDevice", "USB Headset" } }));
     EXPECT_EQ(make()->outputDevice.get(), juce::String("USB Headset"));
 }
 
@@ -310,11 +326,12 @@ TEST_P(UnreadableSettings, ReadAsEmptyAndTheOldFileIsKeptAside)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, UnreadableSettings,
-    testing::Values(std::string("<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"Mixara2Port\" val=\"99"), // truncated
-                    std::string("\x89PNG\r\n\x1a\n\0\0\0garbage", 18),
-                    std::string("<SETTINGS><VALUE name=\"Mixara2Port\" val=\"5\"/></SETTINGS>"), // another root
-                    std::string("PROP\x7f\xff\xff\xff", 8),                                        // a binary header that lies
-                    std::string(ApplicationSettings::maxFileBytes + 1, '<')));                   // far too large
+    testing::Values(
+        std::string("<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"Mixara2Port\" val=\"99"), // truncated
+        std::string("\x89PNG\r\n\x1a\n\0\0\0garbage", 18),
+        std::string("<SETTINGS><VALUE name=\"Mixara2Port\" val=\"5\"/></SETTINGS>"), // another root
+        std::string("PROP\x7f\xff\xff\xff", 8),                                      // a binary header that lies
+        std::string(ApplicationSettings::maxFileBytes + 1, '<')));                   // far too large
 
 // Every shape the XML reader refuses is set aside and read as empty; the
 // texts right at its limits are read.
@@ -375,13 +392,14 @@ TEST_F(Settings, AValueThatLooksLikeXmlIsWrittenAsTextWhateverItsDepth)
         s->tidelCustomMix.set(deep);
         EXPECT_TRUE(s->saveNow());
     }
-    EXPECT_EQ(stored().at("TidelCustomMix"), deep);
+    EXPECT_EQ(storedByXmllint(file, "TidelCustomMix"), std::optional<juce::String>(deep));
     auto again = make();
     EXPECT_TRUE(again->loadedCleanly());
     EXPECT_EQ(again->tidelCustomMix.get(), deep);
     again->mixara2Port.set(99);
     EXPECT_TRUE(again->saveNow());
-    EXPECT_EQ(stored().at("TidelCustomMix"), deep);
+    EXPECT_EQ(storedByXmllint(file, "TidelCustomMix"), std::optional<juce::String>(deep));
+    EXPECT_EQ(storedByXmllint(file, "Mixara2Port"), std::optional<juce::String>("99"));
 }
 
 TEST_F(Settings, AValueWrittenAsAnElementByJuceIsReadAsItsText)
@@ -425,7 +443,7 @@ TEST_F(Settings, ACopySetAsideByAnEarlierVersionIsNotOverwritten)
 TEST_F(Settings, AValidFileOf16MiBIsRead)
 {
     constexpr int size = 16 * 1024 * 1024;
-    const auto frame = xmlWith({{"Mixara2Port", "4321"}, {"TidelCustomMix", "@"}});
+    const auto frame = xmlWith({ { "Mixara2Port", "4321" }, { "TidelCustomMix", "@" } });
     write(frame.replace("@", {}));
     const auto mix = juce::String::repeatedString("m", size - static_cast<int>(file.getSize()));
     write(frame.replace("@", mix));
@@ -440,7 +458,7 @@ TEST_F(Settings, AValidFileOf16MiBIsRead)
 TEST_F(Settings, AFileFarAboveTheBoundIsSetAsideUnread)
 {
     // 64 GiB without a block on disc: reading it whole would exhaust memory.
-    constexpr std::uintmax_t size = std::uintmax_t {64} << 30;
+    constexpr std::uintmax_t size = std::uintmax_t { 64 } << 30;
     ASSERT_TRUE(file.getParentDirectory().createDirectory());
     ASSERT_TRUE(file.create());
     std::error_code error;
@@ -460,7 +478,7 @@ TEST_F(Settings, APipeInPlaceOfTheFileIsSetAsideUnopened)
     ASSERT_TRUE(file.getParentDirectory().createDirectory());
     const auto path = file.getFullPathName().toStdString();
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    std::atomic<bool> done {false}, opened {false};
+    std::atomic<bool> done { false }, opened { false };
     std::thread writer([&] {
         while (!done && !opened)
         {
@@ -513,9 +531,9 @@ protected:
     }
 
     testing_support::TempFolder temp;
-    ScopedEnv home {"HOME", (temp.path() + "/home").c_str()};
-    FakeAudioSystem audio {{"Speakers"}, "Speakers"};
-    OutputDeviceWatcher watcher {audio, {"Kelm Convoy", "Kelm QUORUM"}};
+    ScopedEnv home { "HOME", (temp.path() + "/home").c_str() };
+    FakeAudioSystem audio { { "Speakers" }, "Speakers" };
+    OutputDeviceWatcher watcher { audio, { "Kelm Convoy", "Kelm QUORUM" } };
     ManualClock clock;
 };
 
@@ -536,23 +554,25 @@ class SettingsConfigHome : public SettingsPlace, public testing::WithParamInterf
 
 TEST_P(SettingsConfigHome, DecidesTheFolder)
 {
-    const auto value = GetParam().value == nullptr ? std::optional<std::string>()
-                                                   : juce::String(GetParam().value).replace("@", temp.path()).toStdString();
+    const auto value = GetParam().value == nullptr
+                           ? std::optional<std::string>()
+                           : juce::String(GetParam().value).replace("@", temp.path()).toStdString();
     const ScopedEnv configHome("XDG_CONFIG_HOME", value ? value->c_str() : nullptr);
     EXPECT_EQ(ApplicationSettings::defaultFile().getFullPathName(),
               at(GetParam().folder).getChildFile("Kelm/Mixara App.settings").getFullPathName());
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, SettingsConfigHome,
-                         testing::Values(ConfigHomeCase {nullptr, "/home/.config"}, ConfigHomeCase {"", "/home/.config"},
-                                         ConfigHomeCase {"xdg", "/home/.config"},   // relative: not to be used
-                                         ConfigHomeCase {"~/xdg", "/home/.config"}, // no shell expands it
-                                         ConfigHomeCase {"@/xdg", "/xdg"}, ConfigHomeCase {"@/xdg/", "/xdg"}));
+                         testing::Values(ConfigHomeCase { nullptr, "/home/.config" },
+                                         ConfigHomeCase { "", "/home/.config" },
+                                         ConfigHomeCase { "xdg", "/home/.config" },   // relative: not to be used
+                                         ConfigHomeCase { "~/xdg", "/home/.config" }, // no shell expands it
+                                         ConfigHomeCase { "@/xdg", "/xdg" }, ConfigHomeCase { "@/xdg/", "/xdg" }));
 
 TEST_F(SettingsPlace, AFileInTheOldPlaceIsReadUntilTheNewPlaceHasOne)
 {
     const ScopedEnv configHome("XDG_CONFIG_HOME", (temp.path() + "/xdg").c_str());
-    write(oldPlace(), {{"Mixara2Port", "4321"}, {"UpdateHost", "updates.example"}});
+    write(oldPlace(), { { "Mixara2Port", "4321" }, { "UpdateHost", "updates.example" } });
     const auto before = oldPlace().loadFileAsString();
     {
         ApplicationSettings s(watcher, clock);
@@ -567,7 +587,7 @@ TEST_F(SettingsPlace, AFileInTheOldPlaceIsReadUntilTheNewPlaceHasOne)
     EXPECT_EQ(oldPlace().loadFileAsString(), before);
 
     // From now on the new place is the one read.
-    write(oldPlace(), {{"Mixara2Port", "1111"}});
+    write(oldPlace(), { { "Mixara2Port", "1111" } });
     ApplicationSettings s(watcher, clock);
     EXPECT_EQ(s.mixara2Port.get(), 4321);
     EXPECT_EQ(s.mixara2Ip.get(), juce::String("10.0.0.9"));
