@@ -117,10 +117,12 @@ protected:
     }
 
     // Pumps, the bus flushed, until ready(); the real time it took, or -1.
-    std::int64_t msUntil(const std::function<bool()>& ready, int timeoutMs = 20000)
+    // clockTimeoutMs is what the program's own time-outs take; a loaded
+    // machine's delay is added to it.
+    std::int64_t msUntil(const std::function<bool()>& ready, int clockTimeoutMs = 20000)
     {
         const auto start = systemClock().nowMs();
-        if (!testing_support::pumpFlushingUntil(backend, ready, timeoutMs))
+        if (!testing_support::pumpFlushingUntil(backend, ready, testing_support::boundedWaitMs(clockTimeoutMs)))
             return -1;
         return systemClock().nowMs() - start;
     }

@@ -4,6 +4,8 @@
 // kernel reaps it, so a count expected to fall is waited for, not read once.
 #pragma once
 
+#include "tests/support/MessagePump.h"
+
 #include <cstddef>
 #include <string>
 
@@ -35,7 +37,7 @@ inline constexpr double idleWakeupNoise = 20.0;
 
 // Whether the count reaches count within timeoutMs, messages dispatched
 // meanwhile.
-bool threadsNamedReach(const std::string& name, int count, int timeoutMs = 2000);
-bool threadCountReaches(std::size_t count, int timeoutMs = 2000);
+bool threadsNamedReach(const std::string& name, int count, int timeoutMs = boundedWaitMs(2000));
+bool threadCountReaches(std::size_t count, int timeoutMs = boundedWaitMs(2000));
 
 } // namespace testing_support

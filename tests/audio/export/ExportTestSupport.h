@@ -90,7 +90,7 @@ public:
 
     // Starts the jobs and waits for the end signal; its state, nullopt when
     // none came in time.
-    std::optional<AudioExporter::State> run(std::vector<ExportJob> jobs, int timeoutMs = 120000)
+    std::optional<AudioExporter::State> run(std::vector<ExportJob> jobs, int timeoutMs = boundedWaitMs(120000))
     {
         started.clear();
         ended.clear();

@@ -482,7 +482,7 @@ protected:
     }
 
     // Queues the tasks (the last runs first) and waits until as many ended.
-    void run(const std::vector<Task>& tasks, int timeoutMs = 30000)
+    void run(const std::vector<Task>& tasks, int timeoutMs = testing_support::boundedWaitMs(30000))
     {
         const int before = rec.ended();
         for (const auto& t : tasks)

@@ -64,7 +64,7 @@ public:
     bool valid() const { return fd >= 0; }
 
     // Exactly size bytes; nullopt at the end of the stream or after timeoutMs.
-    std::optional<Bytes> read(std::size_t size, int timeoutMs = 5000) const
+    std::optional<Bytes> read(std::size_t size, int timeoutMs = testing_support::boundedWaitMs(5000)) const
     {
         Bytes bytes(size);
         std::size_t offset = 0;
@@ -131,7 +131,7 @@ public:
     std::optional<std::vector<Bytes>> takeConnection() const
     {
         pollfd wait { fd, POLLIN, 0 };
-        if (::poll(&wait, 1, 5000) != 1)
+        if (::poll(&wait, 1, testing_support::boundedWaitMs(5000)) != 1)
             return std::nullopt;
         Stream peer(::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC));
         std::vector<Bytes> packets;

@@ -56,7 +56,7 @@ int monitorSocket(UMockdevTestbed* bed)
 // Waits, without running messages, until the monitor has taken every uevent
 // sent so far off its socket; it may still be handling the last one. It
 // posts its notice for what it took before it waits again.
-bool monitorHasReadAll(UMockdevTestbed* bed, int timeoutMs = 10000)
+bool monitorHasReadAll(UMockdevTestbed* bed, int timeoutMs = testing_support::boundedWaitMs(10000))
 {
     const int fd = monitorSocket(bed);
     if (fd < 0)
