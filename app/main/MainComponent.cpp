@@ -293,11 +293,15 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
                           resetTreeDevicePop.get(),
                           licencesTreeDevicePop.get(),
                           tidelInfoPop.get(),
-                          unrecognizedUSBMicPopup.get(),
-                          chanConfigPopup->flagshipPage->overwriteDialog.get(),
-                          chanConfigPopup->compactPage->overwriteDialog.get() };
+                          unrecognizedUSBMicPopup.get() };
     for (auto* popup : interactionOwners)
         popups.emplace_back(popup->show.connect([this](bool) { RecomputeInteraction(); }));
+    // A channel page's overwrite dialog counts from when its page is built,
+    // which is when the popup first shows it.
+    popups.emplace_back(chanConfigPopup->pageMade.connect([this](ChanConfigCompBase& page) {
+        interactionOwners.push_back(page.overwriteDialog.get());
+        pageDialogLinks.emplace_back(page.overwriteDialog->show.connect([this](bool) { RecomputeInteraction(); }));
+    }));
     resized();
     CheckForOrvaneUpdate();
 }

@@ -126,8 +126,10 @@ ChanConfigPopup::ChanConfigPopup(SyncMultiClient& client, Property_Base<UID>& cu
         colour(engine.sourceColour.get());
         return page;
     };
-    flagshipPage.madeBy([build] { return build(static_cast<ChanConfigMXS*>(nullptr)); });
-    compactPage.madeBy([build] { return build(static_cast<ChanConfigCompact*>(nullptr)); });
+    flagshipPage.madeBy([build] { return build(static_cast<ChanConfigMXS*>(nullptr)); },
+                        [this](ChanConfigMXS& page) { pageMade(page); });
+    compactPage.madeBy([build] { return build(static_cast<ChanConfigCompact*>(nullptr)); },
+                       [this](ChanConfigCompact& page) { pageMade(page); });
     // Escape is the shown page's close button.
     onEscape = [this] {
         if (auto* page = dynamic_cast<ChanConfigCompBase*>(getContent()))

@@ -90,6 +90,9 @@ public:
 
     // The popup's own mirror of the console's selected channel.
     std::unique_ptr<MxSyncTypes::CurrentChannel> currentChannel;
+    // Raised once a page has been built and stored, for the owner to take
+    // on what a page holds (its preset-overwrite dialog).
+    sigslot::signal_st<ChanConfigCompBase&> pageMade;
     MadeOnFirstUse<ChanConfigMXS> flagshipPage;
     MadeOnFirstUse<ChanConfigCompact> compactPage;
 

@@ -52,7 +52,7 @@ struct FileInputAudioStream::Source
 };
 
 FileInputAudioStream::FileInputAudioStream(juce::TimeSliceThread& t, juce::AudioFormatManager& f, int)
-    : FifoAudioStream(2, minimumCapacity), thread(t), formats(f)
+    : FifoAudioStream(2, 1), thread(t), formats(f)
 {
 }
 
@@ -71,6 +71,9 @@ juce::String FileInputAudioStream::GetLastError() const
 
 int FileInputAudioStream::Capacity() const
 {
+    // Without a file nothing is buffered: the buffer is made when one opens.
+    if (source == nullptr)
+        return 1;
     return std::max(minimumCapacity, 4 * std::max(blockSize, chunkSamples));
 }
 

@@ -20,10 +20,20 @@ namespace {
 
 void initialiseCurl()
 {
-    // curl_global_init is not thread-safe in every build; JUCE calls it too,
-    // from curl_multi_init, which is why this happens once and early.
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// curl_global_init sets up OpenSSL, which reads its configuration and
+// providers: a megabyte and more that a program never fetching needs. Where
+// the library says its set-up is thread-safe it waits for the first
+// transfer, on whichever thread; elsewhere it is done once and early, on
+// the thread that makes the fetcher (JUCE calls it too, from
+// curl_multi_init).
+bool curlSetUpIsThreadSafe()
+{
+    const auto* info = curl_version_info(CURLVERSION_NOW);
+    return info != nullptr && (info->features & CURL_VERSION_THREADSAFE) != 0;
 }
 
 struct Transfer
@@ -279,7 +289,8 @@ LinuxHttpsFetcher::LinuxHttpsFetcher() : LinuxHttpsFetcher(Options {}) {}
 
 LinuxHttpsFetcher::LinuxHttpsFetcher(Options o, Clock& c) : options(std::move(o)), clock(c)
 {
-    initialiseCurl();
+    if (!curlSetUpIsThreadSafe())
+        initialiseCurl();
 }
 
 HttpsResponse LinuxHttpsFetcher::get(const std::string& url, const Progress& progress)
@@ -287,6 +298,7 @@ HttpsResponse LinuxHttpsFetcher::get(const std::string& url, const Progress& pro
     if (!isHttpsAddress(url))
         return failure(HttpsResponse::Outcome::refusedAddress, "not an https address");
 
+    initialiseCurl();
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
         return failure(HttpsResponse::Outcome::failed, "libcurl could not start a transfer");
@@ -341,6 +353,7 @@ HttpsResponse LinuxHttpsFetcher::download(const std::string& url, int fd, const 
     if (fd < 0)
         return failure(O::failed, "no file to write to");
 
+    initialiseCurl();
     std::unique_ptr<CURLM, CurlMultiDeleter> multi(curl_multi_init());
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!multi || !curl)

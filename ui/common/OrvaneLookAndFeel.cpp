@@ -64,6 +64,64 @@ juce::Path triangle(juce::Rectangle<float> box, bool pointingDown)
 
 } // namespace
 
+namespace {
+
+// JUCE's own choice on Linux for the default sans-serif family
+// (Font::getDefaultTypefaceForFont): the first of its preferred families
+// among the installed sans-serif ones (those naming "Sans", "Verdana",
+// "Arial" or "Ubuntu", in name order), matched whole, then as a prefix, then
+// anywhere, else the first of them.
+juce::String defaultSansFamily()
+{
+    juce::StringArray sans;
+    for (const auto& family : juce::Font::findAllTypefaceNames())
+        for (const char* mark : { "Sans", "Verdana", "Arial", "Ubuntu" })
+            if (family.containsIgnoreCase(mark))
+            {
+                sans.addIfNotAlreadyThere(family);
+                break;
+            }
+    const char* const preferred[] = { "Verdana", "Bitstream Vera Sans", "Luxi Sans", "Liberation Sans", "DejaVu Sans",
+                                      "Sans" };
+    for (const char* choice : preferred)
+        if (sans.contains(choice, true))
+            return choice;
+    for (const char* choice : preferred)
+        for (const auto& name : sans)
+            if (name.startsWithIgnoreCase(choice))
+                return name;
+    for (const char* choice : preferred)
+        for (const auto& name : sans)
+            if (name.containsIgnoreCase(choice))
+                return name;
+    return sans[0];
+}
+
+} // namespace
+
+juce::Typeface::Ptr OrvaneLookAndFeel::getTypefaceForFont(const juce::Font& font)
+{
+    juce::Font resolved(font);
+    if (font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName())
+    {
+        // The installed list does not change while the program runs.
+        static const juce::String sans = defaultSansFamily();
+        if (sans.isEmpty())
+            return juce::LookAndFeel_V4::getTypefaceForFont(font);
+        resolved.setTypefaceName(sans);
+    }
+    const auto family = resolved.getTypefaceName();
+    const auto styles = juce::Font::findAllTypefaceStyles(family);
+    if (!styles.isEmpty() && !styles.contains(resolved.getTypefaceStyle()))
+        resolved.setTypefaceStyle(styles[0]);
+
+    const juce::ScopedLock lock(facesLock);
+    auto& face = faces[{ family, resolved.getTypefaceStyle() }];
+    if (face == nullptr)
+        face = juce::LookAndFeel_V4::getTypefaceForFont(resolved);
+    return face;
+}
+
 OrvaneLookAndFeel::OrvaneLookAndFeel() : juce::LookAndFeel_V4(juce::LookAndFeel_V4::getDarkColourScheme())
 {
     ApplyColourScheme(*this);

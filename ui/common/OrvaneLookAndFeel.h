@@ -3,16 +3,28 @@
 // chosen by a component's ID or by two of its properties (StyleKeys.h, plus
 // "LumaraStyle", "MixaraStyle" and "ColourFilter").
 //
-// Keeps no state between calls. Message thread, like all drawing.
+// Keeps no state between calls but the font faces it has read. Message
+// thread, like all drawing.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <map>
+#include <utility>
 
 class OrvaneLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
     // V4's dark scheme with the program's colour scheme over it.
     OrvaneLookAndFeel();
+
+    // One face for each font file's face, whatever names lead to it: JUCE
+    // caches faces by the family and style asked for, so the placeholder
+    // family of a drawing's text or a style the family lacks would each
+    // read the file into a face of its own (a megabyte for each of the
+    // program's typefaces). The family and style are resolved as JUCE
+    // resolves them.
+    juce::Typeface::Ptr getTypefaceForFont(const juce::Font& font) override;
 
     void drawScrollbar(juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height, bool isScrollbarVertical,
                        int thumbStartPosition, int thumbSize, bool isMouseOver, bool isMouseDown) override;
@@ -85,4 +97,8 @@ public:
     // nothing at all.
     void drawCallOutBoxBackground(juce::CallOutBox&, juce::Graphics&, const juce::Path&,
                                   juce::Image& cachedImage) override;
+
+private:
+    juce::CriticalSection facesLock;
+    std::map<std::pair<juce::String, juce::String>, juce::Typeface::Ptr> faces;
 };

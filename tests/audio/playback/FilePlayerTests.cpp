@@ -162,6 +162,21 @@ TEST_F(FileStreamTest, LeavesTheThreadWhileThereIsNothingToRead)
     EXPECT_TRUE(onThread(0));
 }
 
+TEST_F(FileStreamTest, HoldsABufferOnlyWhileAFileIsOpen)
+{
+    // The buffer of a file is 65,536 frames at the least; none is kept for
+    // the player a program makes at start and may never use.
+    FileInputAudioStream stream(thread, formats, 0);
+    EXPECT_LE(stream.GetFreeSpace(), 1) << "nothing opened";
+    stream.SetBlockSize(512);
+    EXPECT_LE(stream.GetFreeSpace(), 1) << "a block size alone";
+    ASSERT_TRUE(writeWav(file("short.wav"), 2, 3000, 48000, 16, rampSample));
+    ASSERT_TRUE(stream.Open({ file("short.wav").getFullPathName() }));
+    EXPECT_GE(stream.GetFreeSpace() + stream.GetNumReady(), 65536);
+    stream.Close();
+    EXPECT_LE(stream.GetFreeSpace(), 1) << "closed";
+}
+
 class FilePlayerTest : public FileStreamTest
 {
 };

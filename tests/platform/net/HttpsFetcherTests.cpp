@@ -15,7 +15,9 @@
 #include <sstream>
 #include <thread>
 
+#include <curl/curl.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -285,6 +287,50 @@ TEST_F(HttpsFetcherTest, NobodyListeningMeansConnectFailed)
     const auto plain = fetcher.get(at(httpPort, "/fault/manifest"));
     EXPECT_NE(plain.outcome, Outcome::ok);
     EXPECT_EQ(plain.body, "");
+}
+
+// Run in a fresh process of this binary by the test below, since OpenSSL
+// reads its configuration once a process: 0 when the fetcher left it unread
+// until its first transfer and read it then.
+TEST(HttpsFetcherSetUp, ChildReadsOpenSslsConfigurationAtTheFirstTransfer)
+{
+    const char* conf = std::getenv("OPENSSL_CONF");
+    if (std::getenv("ORVANE_FETCHER_SET_UP_CHILD") == nullptr || conf == nullptr)
+        GTEST_SKIP() << "run by the test below";
+    const int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, conf, IN_OPEN), 0);
+    const auto opens = [watch] {
+        int n = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;)
+            n += int(got / ssize_t(sizeof(inotify_event)));
+        return n;
+    };
+    LinuxHttpsFetcher fetcher;
+    EXPECT_EQ(opens(), 0) << "read when the fetcher was made";
+    fetcher.get("https://127.0.0.1:1/manifest.json");
+    EXPECT_GE(opens(), 1) << "not read by the first transfer";
+    close(watch);
+}
+
+TEST(HttpsFetcherSetUp, TheTlsLibraryIsSetUpByTheFirstTransferNotWhenTheFetcherIsMade)
+{
+    const auto* info = curl_version_info(CURLVERSION_NOW);
+    if ((info->features & CURL_VERSION_THREADSAFE) == 0)
+        GTEST_SKIP() << "this libcurl sets up early, on the thread that makes the fetcher";
+    testing_support::TempFolder folder;
+    const auto conf = folder.path() + "/openssl.cnf";
+    std::ofstream(conf) << "# empty\n";
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    auto child = testing_support::TestProcess::start(
+        { self, "--gtest_filter=HttpsFetcherSetUp.ChildReadsOpenSslsConfigurationAtTheFirstTransfer" },
+        { "ORVANE_FETCHER_SET_UP_CHILD=1", "OPENSSL_CONF=" + conf });
+    ASSERT_NE(child, nullptr);
+    const auto output = child->exchange("", testing_support::boundedWaitMs(30000), 1 << 20);
+    ASSERT_TRUE(output.has_value());
+    EXPECT_EQ(child->wait(testing_support::boundedWaitMs(10000)), 0) << *output;
 }
 
 TEST_F(HttpsFetcherTest, ADownloadWritesExactlyTheServedBytes)

@@ -143,6 +143,29 @@ TEST_F(OrvaneLookAndFeelTest, FamiliesOfTheTypefaceAreInstalled)
         EXPECT_TRUE(installed.contains(juce::String(family))) << family << " (scripts/install-fonts)";
 }
 
+TEST_F(OrvaneLookAndFeelTest, NamesThatLeadToOneFontFaceShareOneTypeface)
+{
+    // Each typeface is a font file read into memory; the cache's keys are
+    // the names asked for, so only the look and feel can tell that two
+    // lead to the same face.
+    juce::Typeface::clearTypefaceCache();
+    const auto bold = getAppFontFamilyName(true, {});
+    const auto styles = juce::Font::findAllTypefaceStyles(bold);
+    ASSERT_FALSE(styles.isEmpty());
+    const auto named = juce::Font(bold, styles[0], 12.0f).getTypefacePtr();
+    ASSERT_NE(named, nullptr);
+    const char* const absentStyle = "No Such Style";
+    ASSERT_FALSE(styles.contains(absentStyle));
+    EXPECT_EQ(juce::Font(bold, absentStyle, 20.0f).getTypefacePtr(), named) << "a style the family lacks";
+
+    // A drawing's text without a family: JUCE's own default, read once.
+    const auto placeholder = juce::Font(14.0f).getTypefacePtr();
+    ASSERT_NE(placeholder, nullptr);
+    const auto family = placeholder->getName();
+    EXPECT_EQ(juce::Font(family, placeholder->getStyle(), 9.0f).getTypefacePtr(), placeholder) << family;
+    EXPECT_EQ(juce::Font(16.0f).getTypefacePtr(), placeholder);
+}
+
 TEST_F(OrvaneLookAndFeelTest, TextButtonFontFollowsPropertyThenIdThenHeight)
 {
     // The names below are only meaningful for installed families; a missing

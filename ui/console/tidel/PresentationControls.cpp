@@ -228,7 +228,6 @@ void PresentationSelector::resized()
 
 PresentInfoComp::PresentInfoComp(sigslot::signal<bool>& show, MxSyncTypes::MiscSystem& miscSystem)
     : closeButton(std::make_unique<CloseWindowButton>()),
-      picture(makeTopPanel()),
       lookAndFeel(std::make_unique<MXSLookAndFeel>()),
       system(miscSystem)
 {
@@ -365,6 +364,9 @@ void PresentInfoComp::paint(juce::Graphics& g)
     g.setGradientFill(juce::ColourGradient::vertical(bottom.brighter(0.1f), 0.0f, bottom, float(getHeight())));
     g.fillRoundedRectangle(getLocalBounds().toFloat(), 12.0f);
 
+    // Drawn when the popup first shows: its pixels are not kept before.
+    if (picture == nullptr)
+        picture = makeTopPanel();
     picture->drawWithin(g, pictureArea.toFloat(), juce::RectanglePlacement::centred, 1.0f);
 
     g.setColour(juce::Colour(0xFFA49060));
