@@ -101,6 +101,20 @@ std::optional<Received> waitForReply(Inbox& inbox, Clock& clock, std::uint8_t co
     return std::nullopt;
 }
 
+// A unit without a model, opened with its reports going to inbox.
+struct OpenedUnit
+{
+    UnitHandle unit;
+    std::unique_ptr<hid::Device> device;
+};
+OpenedUnit plugAndOpen(VirtualHidBackend& backend, Inbox& inbox)
+{
+    const UnitHandle unit = backend.plug({unitDesc(48, "S"), nullptr});
+    auto device = backend.open(backend.description(unit)->osUniqueId);
+    device->setInputCallback(inbox.callback());
+    return { unit, std::move(device) };
+}
+
 } // namespace
 
 TEST(VirtualHidBackend, UnitsAreListedAsDeclaredAndEveryPlugHasItsOwnId)
@@ -237,10 +251,9 @@ TEST(VirtualHidBackend, InjectedReportsFromThreeThreadsArriveInOrderOnTheReaderT
 {
     VirtualHidBackend backend;
     ASSERT_TRUE(backend.start());
-    const UnitHandle unit = backend.plug({unitDesc(48, "S"), nullptr});
     Inbox inbox;
-    auto device = backend.open(backend.description(unit)->osUniqueId);
-    device->setInputCallback(inbox.callback());
+    const auto opened = plugAndOpen(backend, inbox);
+    const UnitHandle unit = opened.unit;
 
     constexpr int perThread = 400;
     std::vector<std::thread> threads;
@@ -269,10 +282,9 @@ TEST(VirtualHidBackend, OnTheSystemClockTheReaderSleepsUntilAReportIsDue)
 {
     VirtualHidBackend backend;
     ASSERT_TRUE(backend.start());
-    const UnitHandle unit = backend.plug({unitDesc(48, "S"), nullptr});
     Inbox inbox;
-    auto device = backend.open(backend.description(unit)->osUniqueId);
-    device->setInputCallback(inbox.callback());
+    const auto opened = plugAndOpen(backend, inbox);
+    const UnitHandle unit = opened.unit;
     ASSERT_TRUE(backend.flush());
 
     // Nothing queued: a reader that looked every 10 ms would sleep about 20 times.
