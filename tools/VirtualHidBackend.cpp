@@ -25,7 +25,7 @@ class ReaderThread;
 
 struct Core : std::enable_shared_from_this<Core>
 {
-    explicit Core(Clock& c) : clock(c) {}
+    explicit Core(Clock& c) : clock(c), toldOfTime(&c == &systemClock()) {}
 
     struct Unit
     {
@@ -191,16 +191,27 @@ struct Core : std::enable_shared_from_this<Core>
                 continue;
             }
             idle.notify_all();
-            // A ManualClock moves without telling us: look again every 10 ms.
-            std::int64_t waitMs = 10;
-            if (!queue.empty())
-                waitMs = std::clamp<std::int64_t>(queue.begin()->first.first - now, 1, 10);
-            wakeReader.wait_for(lock, std::chrono::milliseconds(waitMs));
+            ++passes;
+            // The system clock's time passes by itself: sleep until the first
+            // item falls due or something is queued. A ManualClock moves
+            // without telling us: look again every 10 ms.
+            if (toldOfTime && queue.empty())
+                wakeReader.wait(lock);
+            else if (toldOfTime)
+                wakeReader.wait_for(lock, std::chrono::milliseconds(std::max<std::int64_t>(1, queue.begin()->first.first - now)));
+            else
+            {
+                std::int64_t waitMs = 10;
+                if (!queue.empty())
+                    waitMs = std::clamp<std::int64_t>(queue.begin()->first.first - now, 1, 10);
+                wakeReader.wait_for(lock, std::chrono::milliseconds(waitMs));
+            }
         }
         readerId = {};
     }
 
     Clock& clock;
+    const bool toldOfTime; // the clock is the system's
     mutable std::mutex mutex;
     std::condition_variable wakeReader;
     std::condition_variable idle;
@@ -218,6 +229,7 @@ struct Core : std::enable_shared_from_this<Core>
     std::map<std::pair<std::int64_t, std::uint64_t>, Item> queue; // by due time, then arrival
     std::uint64_t nextSeq = 1;
     int inFlight = 0;
+    std::size_t passes = 0; // the reader's waits so far
 
     std::vector<OutputRecord> log;
 
@@ -714,6 +726,12 @@ void VirtualHidBackend::vanishAfterNextEnumerate(UnitHandle handle)
 bool VirtualHidBackend::flush()
 {
     return core->flush();
+}
+
+std::size_t VirtualHidBackend::readerWaits() const
+{
+    std::lock_guard<std::mutex> lock(core->mutex);
+    return core->passes;
 }
 
 void VirtualHidBackend::setWriteWaitsForDelivery(bool on)

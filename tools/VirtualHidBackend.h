@@ -185,6 +185,10 @@ public:
     // running; false only if delivery stalled for seconds (a callback blocked
     // on something the caller holds).
     bool flush();
+    // How often the reader thread has gone to sleep so far. On the system
+    // clock it sleeps until the next report falls due or one is queued; on
+    // any other clock it looks again every 10 ms, as that clock moves unseen.
+    std::size_t readerWaits() const;
     // write() returns only after the replies due at once have been delivered
     // (on by default), so a reply is in the host's queue when write returns.
     // The input callback must then not wait for a lock the writer holds.

@@ -236,10 +236,16 @@ void VesperCCDevice::resized()
 
 // --- video console on USB ------------------------------------------------------
 
-UsbLumaraDevice::UsbLumaraDevice()
-    : DeviceComponent(UID(BaseSessionInfo::Lumara, -1)), picture(createDrawableFromSvg(getVideoConsolePictureSvg(0)))
+UsbLumaraDevice::Still::Still() : picture(createDrawableFromSvg(getVideoConsolePictureSvg(0)))
+{
+    setInterceptsMouseClicks(false, false);
+    setBufferedToImage(true);
+}
+
+UsbLumaraDevice::UsbLumaraDevice() : DeviceComponent(UID(BaseSessionInfo::Lumara, -1))
 {
     busyBar.setPercentageDisplay(false);
+    addAndMakeVisible(still);
     addAndMakeVisible(busyBar);
     setEnabled(false);
     setDescription("Lumara USB");
@@ -254,11 +260,13 @@ void UsbLumaraDevice::resized()
     const int column = std::min(W, 17);
     const int p = std::max(0, std::min(W - column, 65));
     const int barW = std::min(p, 60);
+    still.setBounds(getLocalBounds());
     busyBar.setBounds(15 + column + (p - barW) / 2, 50 + (H - 10) / 2, barW, 10);
 }
 
-void UsbLumaraDevice::paint(juce::Graphics& g)
+void UsbLumaraDevice::Still::paint(juce::Graphics& g)
 {
+    ++drawings;
     const int w = getWidth();
     const int h = getHeight();
     fillDownwards(g, w, h);

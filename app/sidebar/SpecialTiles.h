@@ -78,20 +78,35 @@ private:
 };
 
 // A video console on USB that is not reachable yet: a greyed picture, the
-// name "Lumara", "USB" and a moving bar. It takes no clicks.
+// name "Lumara", "USB" and a moving bar. It takes no clicks. What stands
+// still is drawn once per size and kept as an image behind the bar, so a
+// frame of the bar draws only the bar over it.
 class UsbLumaraDevice : public DeviceComponent
 {
 public:
     UsbLumaraDevice();
     ~UsbLumaraDevice() override;
 
-    void paint(juce::Graphics&) override;
     void resized() override;
 
     juce::ProgressBar& getBusyBar() { return busyBar; }
+    // How often the picture and the texts have been drawn.
+    int stillDrawings() const { return still.drawings; }
 
 private:
-    std::unique_ptr<juce::Drawable> picture;
+    class Still : public juce::Component
+    {
+    public:
+        Still();
+        void paint(juce::Graphics&) override;
+
+        int drawings = 0;
+
+    private:
+        std::unique_ptr<juce::Drawable> picture;
+    };
+
+    Still still;
     double busyValue = -1.0;
     juce::ProgressBar busyBar { busyValue };
 };

@@ -1,4 +1,5 @@
 // The contract of the HID simulator that every later test builds on.
+#include "tests/support/MessagePump.h"
 #include "tools/HidUnitModels.h"
 #include "tools/SteppingClock.h"
 #include "tools/UsbMicrophoneUnit.h"
@@ -98,6 +99,20 @@ std::optional<Received> waitForReply(Inbox& inbox, Clock& clock, std::uint8_t co
         clock.sleepMs(1);
     }
     return std::nullopt;
+}
+
+// A unit without a model, opened with its reports going to inbox.
+struct OpenedUnit
+{
+    UnitHandle unit;
+    std::unique_ptr<hid::Device> device;
+};
+OpenedUnit plugAndOpen(VirtualHidBackend& backend, Inbox& inbox)
+{
+    const UnitHandle unit = backend.plug({unitDesc(48, "S"), nullptr});
+    auto device = backend.open(backend.description(unit)->osUniqueId);
+    device->setInputCallback(inbox.callback());
+    return { unit, std::move(device) };
 }
 
 } // namespace
@@ -236,10 +251,9 @@ TEST(VirtualHidBackend, InjectedReportsFromThreeThreadsArriveInOrderOnTheReaderT
 {
     VirtualHidBackend backend;
     ASSERT_TRUE(backend.start());
-    const UnitHandle unit = backend.plug({unitDesc(48, "S"), nullptr});
     Inbox inbox;
-    auto device = backend.open(backend.description(unit)->osUniqueId);
-    device->setInputCallback(inbox.callback());
+    const auto opened = plugAndOpen(backend, inbox);
+    const UnitHandle unit = opened.unit;
 
     constexpr int perThread = 400;
     std::vector<std::thread> threads;
@@ -262,6 +276,31 @@ TEST(VirtualHidBackend, InjectedReportsFromThreeThreadsArriveInOrderOnTheReaderT
         EXPECT_EQ(r.thread, "IOHIDManager");
     }
     EXPECT_FALSE(backend.inject(UnitHandle{999}, 1, {1}));
+}
+
+TEST(VirtualHidBackend, OnTheSystemClockTheReaderSleepsUntilAReportIsDue)
+{
+    VirtualHidBackend backend;
+    ASSERT_TRUE(backend.start());
+    Inbox inbox;
+    const auto opened = plugAndOpen(backend, inbox);
+    const UnitHandle unit = opened.unit;
+    ASSERT_TRUE(backend.flush());
+
+    // Nothing queued: a reader that looked every 10 ms would sleep about 20 times.
+    const auto idleFrom = backend.readerWaits();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_LE(backend.readerWaits() - idleFrom, 1u);
+
+    // A report due later still wakes it, once for the wait and once after it.
+    const auto dueFrom = backend.readerWaits();
+    ASSERT_TRUE(backend.inject(unit, 1, {7}, 150));
+    const auto deadline = std::chrono::steady_clock::now()
+                          + std::chrono::milliseconds(testing_support::boundedWaitMs(150));
+    while (inbox.size() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(inbox.size(), 1u);
+    EXPECT_LE(backend.readerWaits() - dueFrom, 3u);
 }
 
 TEST(VirtualHidBackend, ModelRepliesArriveBeforeWriteReturnsAndEveryWriteIsLogged)

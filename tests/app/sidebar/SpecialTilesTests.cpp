@@ -274,4 +274,30 @@ TEST_F(SpecialTileTest, UsbVideoConsoleIsGreyedAndTakesNoClicks)
     EXPECT_EQ(current.get(), noDeviceUid);
 }
 
+TEST_F(SpecialTileTest, UsbVideoConsoleBarFramesDrawOnlyTheBar)
+{
+    UsbLumaraDevice t;
+    ListBackground list(t);
+    const auto first = list.snapshot();
+    ASSERT_EQ(t.stillDrawings(), 1);
+
+    juce::Image last;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        t.getBusyBar().repaint();
+        last = list.snapshot();
+    }
+    EXPECT_EQ(t.stillDrawings(), 1) << "the picture and the texts are kept, not drawn at each frame";
+    const auto bar = t.getBusyBar().getBounds();
+    int differing = 0;
+    for (int y = 0; y < first.getHeight(); ++y)
+        for (int x = 0; x < first.getWidth(); ++x)
+            differing += !bar.contains(x, y) && first.getPixelAt(x, y) != last.getPixelAt(x, y);
+    EXPECT_EQ(differing, 0) << "around the bar the tile looks as at its first frame";
+
+    t.setSize(250, 90);
+    list.snapshot();
+    EXPECT_EQ(t.stillDrawings(), 2) << "a new size draws it once more";
+}
+
 } // namespace
