@@ -293,11 +293,16 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
                           resetTreeDevicePop.get(),
                           licencesTreeDevicePop.get(),
                           tidelInfoPop.get(),
-                          unrecognizedUSBMicPopup.get(),
-                          chanConfigPopup->flagshipPage->overwriteDialog.get(),
-                          chanConfigPopup->compactPage->overwriteDialog.get() };
+                          unrecognizedUSBMicPopup.get() };
     for (auto* popup : interactionOwners)
         popups.emplace_back(popup->show.connect([this](bool) { RecomputeInteraction(); }));
+    // A channel page's overwrite prompt once the page is built, which is not
+    // before it is first shown.
+    popups.emplace_back(chanConfigPopup->pageMade.connect([this](ChanConfigCompBase& page) {
+        interactionOwners.push_back(page.overwriteDialog.get());
+        pagePromptConnections.emplace_back(
+            page.overwriteDialog->show.connect([this](bool) { RecomputeInteraction(); }));
+    }));
     resized();
     CheckForOrvaneUpdate();
 }

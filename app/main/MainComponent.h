@@ -325,6 +325,7 @@ private:
     ClockTimer warningTimer;
     // The popups that clear the interaction flag while they are open.
     std::vector<RequestedPopup*> interactionOwners;
+    std::vector<sigslot::scoped_connection> pagePromptConnections;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

@@ -126,8 +126,9 @@ ChanConfigPopup::ChanConfigPopup(SyncMultiClient& client, Property_Base<UID>& cu
         colour(engine.sourceColour.get());
         return page;
     };
-    flagshipPage.madeBy([build] { return build(static_cast<ChanConfigMXS*>(nullptr)); });
-    compactPage.madeBy([build] { return build(static_cast<ChanConfigCompact*>(nullptr)); });
+    const auto made = [this](ChanConfigCompBase& page) { pageMade(page); };
+    flagshipPage.madeBy([build] { return build(static_cast<ChanConfigMXS*>(nullptr)); }, made);
+    compactPage.madeBy([build] { return build(static_cast<ChanConfigCompact*>(nullptr)); }, made);
     // Escape is the shown page's close button.
     onEscape = [this] {
         if (auto* page = dynamic_cast<ChanConfigCompBase*>(getContent()))

@@ -87,6 +87,8 @@ public:
     sigslot::signal_st<bool> callingRequest;
     // Each page's input colour, fed by its input setup to its tiles.
     sigslot::signal_st<juce::Colour> flagshipColour, compactColour;
+    // A model's page, just built.
+    sigslot::signal_st<ChanConfigCompBase&> pageMade;
 
     // The popup's own mirror of the console's selected channel.
     std::unique_ptr<MxSyncTypes::CurrentChannel> currentChannel;
