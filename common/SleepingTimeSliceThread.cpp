@@ -26,11 +26,15 @@ int SleepingTimeSliceThread::Sleeper::useTimeSlice()
     // Off the list while it sleeps, so that the thread looks empty, as it is.
     // A client added meanwhile has notified already: the wait returns at once.
     thread.removeTimeSliceClient(this);
+    if (!thread.threadShouldExit())
+        thread.wait(-1);
     if (thread.threadShouldExit())
+    {
+        // JUCE's loop pauses 1 ms after a slice before it looks at the stop;
+        // the stop's own wake went to the wait above, so this one ends it.
+        thread.notify();
         return -1;
-    thread.wait(-1);
-    if (thread.threadShouldExit())
-        return -1;
+    }
     thread.addTimeSliceClient(this);
     return busyPauseMs;
 }

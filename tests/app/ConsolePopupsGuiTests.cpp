@@ -32,6 +32,8 @@
 #include "sync/tree/SyncProperty.h"
 #include "sync/tree/SyncValue.h"
 #include "sync/tree/Vocabulary.h"
+#include "ui/console/kit/buttons/BackArrowButton.h"
+#include "ui/console/kit/windows/MxDialogPopup.h"
 #include "tests/support/BackendPump.h"
 #include "tests/support/HidUnits.h"
 #include "tests/support/MessagePump.h"
@@ -311,6 +313,34 @@ TEST_F(ConsolePopups, EachPopupCentresItsContentOverItsAreaOnItsBackdrop)
     EXPECT_EQ(main->sipCallRatingPopup->getTitle(), "SIPCallRating");
     EXPECT_EQ(main->tidelConfigPopup->getTitle(), "Tidel Channel Configuration");
     EXPECT_EQ(main->unrecognizedUSBMicPopup->getTitle(), "Unrecognized USB Mic Popup");
+}
+
+// Each model's page is built when first shown or asked for, not at start-up
+// (nor torn down at the close unless it was); its overwrite prompt clears
+// the interaction flag from then on, and nothing on it is left held down.
+TEST_F(ConsolePopups, TheChannelPagesAreBuiltWhenFirstNeededAndTheirPromptThenOwnsTheFlag)
+{
+    auto& popup = *main->chanConfigPopup;
+    EXPECT_EQ(popup.flagshipPage.ifMade(), nullptr);
+    EXPECT_EQ(popup.compactPage.ifMade(), nullptr);
+    plugCurrentConsole();
+    consoleSelects(3);
+    ASSERT_TRUE(until([&] { return popup.isVisible(); }));
+    ASSERT_NE(popup.flagshipPage.ifMade(), nullptr);
+    EXPECT_EQ(popup.compactPage.ifMade(), nullptr) << "the other model's page";
+    popup.show(false);
+    ASSERT_NE(popup.compactSetup(), nullptr); // built off the screen
+    for (ChanConfigCompBase* page : { static_cast<ChanConfigCompBase*>(popup.flagshipPage.ifMade()),
+                                      static_cast<ChanConfigCompBase*>(popup.compactPage.ifMade()) })
+    {
+        ASSERT_NE(page, nullptr);
+        EXPECT_NE(page->backButton->getState(), juce::Button::buttonDown);
+        auto& prompt = *page->overwriteDialog;
+        prompt.show(true);
+        EXPECT_FALSE(engine->interactionEnabled.get());
+        prompt.show(false);
+        EXPECT_TRUE(engine->interactionEnabled.get());
+    }
 }
 
 TEST_F(ConsolePopups, TheConsolesSelectionOpensTheConfigurationOfItsModelAndAPageSelectsOnTheConsole)

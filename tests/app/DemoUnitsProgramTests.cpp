@@ -12,6 +12,7 @@
 #include "app/main/MainComponent.h"
 #include "app/main/RightPanel.h"
 #include "app/popups/AudioSetupOverlay.h"
+#include "app/popups/ChanConfigPopup.h"
 #include "app/settings/LumaraAudioMixerComponent.h"
 #include "app/settings/LumaraAudioMixerWindow.h"
 #include "app/settings/LumaraSceneBuilderWindow.h"
@@ -66,6 +67,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -545,7 +547,7 @@ protected:
     struct Counts
     {
         int descriptors = 0, timerfds = 0, armedTimerfds = 0;
-        std::size_t timers = 0, threads = 0;
+        std::size_t timers = 0, threads = 0, heldButtons = 0;
     };
 
     // After a second of nothing happening.
@@ -554,7 +556,29 @@ protected:
         testing_support::pumpFlushing(backend, 10, 100);
         auto open = testing_support::openDescriptors();
         return { open["all"], open["timerfd"], testing_support::armedTimerfds(), runningMessageThreadTimers(),
-                 threadsOfOurOwn() };
+                 threadsOfOurOwn(), heldButtons() };
+    }
+
+    // Buttons down with no mouse down: JUCE keeps a 100 ms timer for each
+    // until it paints it released, which one off the screen never is. In
+    // the window and in the channel pages, which are the popup's children
+    // only while they show.
+    std::size_t heldButtons() const
+    {
+        std::size_t held = 0;
+        const std::function<void(juce::Component&)> look = [&](juce::Component& c) {
+            if (auto* b = dynamic_cast<juce::Button*>(&c); b != nullptr && b->getState() == juce::Button::buttonDown)
+                ++held;
+            for (auto* child : c.getChildren())
+                look(*child);
+        };
+        look(*main);
+        auto& popup = *main->chanConfigPopup;
+        for (juce::Component* page : { static_cast<juce::Component*>(popup.flagshipPage.ifMade()),
+                                       static_cast<juce::Component*>(popup.compactPage.ifMade()) })
+            if (page != nullptr && page->getParentComponent() == nullptr)
+                look(*page);
+        return held;
     }
 
     // The process's threads but the software renderer's (one or two for
@@ -593,6 +617,7 @@ protected:
         EXPECT_LE(c.timers, 4u) << when << " (measured: 4, then 3)";
         EXPECT_LE(c.armedTimerfds, 1) << when;
         EXPECT_LE(c.threads, 12u) << when << " (measured: 9, then 10)";
+        EXPECT_EQ(c.heldButtons, 0u) << when << ": each holds one of JUCE's timers";
     }
 
     // The family's unit unplugged and its tile gone, what its page opened closed.

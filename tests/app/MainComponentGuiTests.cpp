@@ -760,23 +760,6 @@ TEST_F(MainComponentOnScreen, PopupsOpenOnTheirRequestsAndClearTheInteractionFla
     EXPECT_FALSE(main->appSettings->isVisible());
 }
 
-TEST_F(MainComponentOnScreen, TheChannelPagesWaitForTheirFirstUseAndTheirOverwriteDialogsThenClearTheInteractionFlag)
-{
-    auto& popup = *main->chanConfigPopup;
-    EXPECT_EQ(popup.flagshipPage.ifMade(), nullptr);
-    EXPECT_EQ(popup.compactPage.ifMade(), nullptr);
-
-    auto& flag = engine->interactionEnabled;
-    for (ChanConfigCompBase* page : { static_cast<ChanConfigCompBase*>(popup.flagshipPage.get()),
-                                      static_cast<ChanConfigCompBase*>(popup.compactPage.get()) })
-    {
-        page->overwriteDialog->show(true);
-        EXPECT_FALSE(flag.get());
-        page->overwriteDialog->show(false);
-        EXPECT_TRUE(flag.get());
-    }
-}
-
 TEST_F(MainComponentOnScreen, TheNoDevicesOverlayShowsExactlyWhileTheListIsEmpty)
 {
     auto own = makeOwnMainComponent();

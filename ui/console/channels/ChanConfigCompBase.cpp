@@ -357,10 +357,7 @@ ChanConfigCompBase::ChanConfigCompBase(int pageType, SyncMultiClient& c, sigslot
     closeButton->onClick = [this] { Close(); };
     backButton->setSize(34, 34);
     backButton->setDescription("Back to Channel Configuration");
-    backButton->onClick = [this] {
-        processorPage.set(noProcessorPage);
-        effectsPage.set(noEffectsPage);
-    };
+    backButton->onClick = [this] { BackToMainView(); };
     colourButton->setDescription("Color Selector");
     previousButton->setDescription("Previous channel");
     nextButton->setDescription("Next channel");
@@ -653,9 +650,15 @@ void ChanConfigCompBase::Close()
         currentChannel.selectedChannel.Set(-1);
 }
 
+void ChanConfigCompBase::BackToMainView()
+{
+    processorPage.set(noProcessorPage);
+    effectsPage.set(noEffectsPage);
+}
+
 void ChanConfigCompBase::OnHostedDeviceChanged(int)
 {
-    backButton->triggerClick();
+    BackToMainView();
     UpdateView();
 }
 

@@ -137,6 +137,10 @@ public:
     void SelectNextChannel();
     void ToggleColourSelector();
     void OnColourChanged(juce::Colour c);
+    // What the back button does. Not through the button: a click JUCE
+    // flashes keeps a 100 ms timer running until the button next paints,
+    // which a hidden page's never does.
+    void BackToMainView();
     void OnHostedDeviceChanged(int productId);
     // What the close button does: hides the window and clears the console's
     // channel selection, unless the board keeps it (board type 2).

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 namespace {
@@ -240,6 +241,30 @@ TEST_F(ConfigPage, SteppingTakesOnlyTheTablesSourcesAndStartsOnlyFromTheModelsCh
         settle();
         EXPECT_EQ(current->selectedChannel.Get(), k.from);
         EXPECT_EQ(int(console->tree().getChildWithName(SYSTEM)[systemChannelSelected]), k.from);
+    }
+}
+
+// JUCE flashes a button it clicks for the program and releases it at its
+// next paint, with a 100 ms timer running until then: a page that is not
+// on the screen never paints, so a back press through its button would
+// keep that timer for the program's life.
+TEST_F(ConfigPage, GoingBackOnAPageOffTheScreenLeavesItsBackButtonUp)
+{
+    auto& p = *page;
+    ASSERT_FALSE(p.isShowing());
+    const struct
+    {
+        const char* name;
+        std::function<void()> back;
+    } cases[] = { { "back", [&] { p.BackToMainView(); } }, { "hosted device", [&] { p.OnHostedDeviceChanged(3); } } };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        p.processorPage.set(0);
+        ASSERT_FALSE(p.MainView());
+        k.back();
+        EXPECT_TRUE(p.MainView());
+        EXPECT_EQ(p.backButton->getState(), juce::Button::buttonNormal);
     }
 }
 

@@ -252,7 +252,7 @@ struct FlagshipPage
         setup->Install(*setup->padsDisplay);
         page->Install(std::move(setup), std::make_unique<juce::Component>(),
                       std::make_unique<PageDotsMXS>(c, page->colourChanged, page->sourceChannelChanged));
-        page->backButton->triggerClick();
+        page->BackToMainView();
         page->UpdateView();
         page->setBounds(0, 0, 780, 421);
         recolour = page->colourChanged.connect([this](juce::Colour col) { page->OnColourChanged(col); });
