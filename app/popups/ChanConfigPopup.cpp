@@ -119,7 +119,7 @@ ChanConfigPopup::ChanConfigPopup(SyncMultiClient& client, Property_Base<UID>& cu
         using Dots = std::conditional_t<flagship, PageDotsMXS, PageDotsCompact>;
         page->Install(std::move(inputs), std::move(processingTab),
                       std::make_unique<Dots>(client, page->colourChanged, page->sourceChannelChanged));
-        page->backButton->triggerClick();
+        page->BackToMainView();
         page->UpdateView();
         // Built when first shown: the tiles take the colour in force, which
         // they would otherwise hear of at its next change.
