@@ -32,6 +32,25 @@ endif()
 # was a quarter of each such source's compile time.
 set(ORVANE_PCH_GUI_MODULE juce_gui_basics)
 
+# The tests' hosts also hold the own headers that most test batches reach:
+# the test helpers, the signals and clocks, the HID table and simulator, and
+# for the window tests the session with the update and video-console models
+# it brings in. Each was parsed again in every batch that reached it. Only
+# headers whose includes stay within the modules above (and, for the window
+# tests, the GUI module) belong here, or every other test batch pays for them.
+set(ORVANE_TEST_PCH_HEADERS
+    <common/sigslot.h> <common/Property.h> <common/Clock.h> <common/Chain.h> <common/ThreadChecks.h>
+    <platform/system/MessageThreadPoster.h> <platform/hid/Hid.h>
+    <tests/support/MessagePump.h> <tests/support/TestProcess.h> <tests/support/TempFolder.h>
+    <tools/VirtualHidBackend.h> <engine/KnownUsbDevices.h> <engine/HidDevices.h>
+    <records/ZarnexParams.h> <records/WirelessTypes.h> <records/ProcessingRecords.h> <tools/SettingObserver.h>)
+set(ORVANE_TEST_GUI_PCH_HEADERS ${ORVANE_TEST_PCH_HEADERS}
+    <session/Session.h> <update/updaters/LumaraFirmwareUpdater.h> <update/firmware/FirmwareDataOTA.h>
+    <tools/HidUnitModels.h> <tools/SteppingClock.h> <devices/wireless/TransmitterJobs.h>
+    <sync/tree/SyncTree.h> <sync/tree/SyncArray.h>
+    <tests/support/HidUnits.h> <tests/support/Screenshots.h> <tests/support/ScreenGrab.h>
+    <tests/support/PeerMouse.h> <tests/ui/common/Drawing.h>)
+
 # _orvane_pch_host(NAME PIE|PIC [LINK lib...] [HEADERS header...]): an object
 # library that only builds the PCH, with the flags of the targets that reuse
 # it: JUCE's modules and any further headers.
@@ -159,6 +178,8 @@ function(orvane_precompile_juce)
         return()
     endif()
     set(gui_headers_gui <${ORVANE_PCH_GUI_MODULE}/${ORVANE_PCH_GUI_MODULE}.h>)
+    set(test_headers ${ORVANE_TEST_PCH_HEADERS})
+    set(test_headers_gui ${ORVANE_TEST_GUI_PCH_HEADERS})
     _orvane_targets_of("${PROJECT_SOURCE_DIR}" targets)
     foreach(target IN LISTS targets)
         get_target_property(type ${target} TYPE)
@@ -215,7 +236,8 @@ function(orvane_precompile_juce)
         if(is_test)
             set(host orvane_test${gui}_pch_exe)
             if(NOT TARGET ${host})
-                _orvane_pch_host(${host} PIE LINK orvane_testsupport HEADERS <gtest/gtest.h> ${gui_headers${gui}})
+                _orvane_pch_host(${host} PIE LINK orvane_testsupport
+                                 HEADERS <gtest/gtest.h> ${gui_headers${gui}} ${test_headers${gui}})
                 # Parsed as the tests are compiled: GCC's UBSan instruments
                 # some checks while parsing, into the PCH's inline functions.
                 target_compile_options(${host} PRIVATE ${ORVANE_TEST_COMPILE_OPTIONS})

@@ -26,6 +26,7 @@
 #include "ui/console/channels/SourceBlockTdWifi.h"
 #include "ui/console/device/MXSSettings.h"
 #include "ui/console/device/TidelPages.h"
+#include "ui/console/tidel/CustomMixDialogs.h"
 #include "ui/console/tidel/TidelAudioSetup.h"
 #include "ui/console/tidel/TidelChanStrip.h"
 

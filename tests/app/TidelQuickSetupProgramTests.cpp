@@ -20,6 +20,7 @@
 #include "tests/support/BackendPump.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
+#include "tests/support/ScopedEnv.h"
 #include "tools/FakeConsole.h"
 #include "ui/console/device/MXSHomePanel.h"
 #include "ui/console/device/MXSSettings.h"

@@ -57,7 +57,7 @@ juce::ValueTree censorTree()
 }
 
 // Holds each question until the test answers it.
-class HeldChooser final : public FolderChooser
+class HeldFileChooser final : public FolderChooser
 {
 public:
     void chooseFolder(const juce::String&, const juce::File&, std::function<void(const juce::File&)>) override
@@ -207,7 +207,7 @@ protected:
     juce::TimeSliceThread readAhead { "censor preview" };
     ManualClock playerClock;
     std::unique_ptr<FilePlayer> player;
-    HeldChooser chooser;
+    HeldFileChooser chooser;
     FakeAccessibilityAnnouncer announcer;
     window_testing::HostWindow window { 0xFF212121, 616, 516 };
     std::unique_ptr<CensorPage> page;

@@ -31,7 +31,7 @@ using testing_support::pumpFor;
 using testing_support::pumpUntil;
 
 namespace {
-using Mode = LumaraAudioProcessingOverlay::ModeType;
+using OverlayMode = LumaraAudioProcessingOverlay::ModeType;
 using Source = LumaraEnums::AudioSourceType;
 } // namespace
 
@@ -56,7 +56,7 @@ protected:
         log.push_back(frame().levelonPanel->active.changed.connect(
             [this](bool on) { events.push_back(on ? "levelon on" : "levelon off"); }));
         log.push_back(
-            overlay->mode.changed.connect([this](Mode m) { events.push_back("mode " + std::to_string(int(m))); }));
+            overlay->mode.changed.connect([this](OverlayMode m) { events.push_back("mode " + std::to_string(int(m))); }));
         log.push_back(overlay->selectedSource.changed.connect(
             [this](Source s) { events.push_back("source " + std::to_string(int(s))); }));
     }
@@ -106,7 +106,7 @@ TEST_F(ProcessingView, EachModeShowsItsPageAndSwitchingDeactivatesTheOldPageFirs
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.mode);
-        overlay->mode.set(Mode(row.mode));
+        overlay->mode.set(OverlayMode(row.mode));
         EXPECT_EQ(overlay->isVisible(), row.overlay);
         EXPECT_EQ(frame().levelonPanel->isVisible(), row.levelon);
         EXPECT_EQ(frame().levelonPanel->active.get(), row.levelon);
@@ -115,15 +115,15 @@ TEST_F(ProcessingView, EachModeShowsItsPageAndSwitchingDeactivatesTheOldPageFirs
         EXPECT_EQ(frame().navigation->isVisible(), row.navigation);
         EXPECT_EQ(frame().sourcePanel->active.get(), row.source);
     }
-    overlay->mode.set(Mode::Delay);
+    overlay->mode.set(OverlayMode::Delay);
     events.clear();
-    overlay->mode.set(Mode::MasterLevelon);
+    overlay->mode.set(OverlayMode::MasterLevelon);
     EXPECT_EQ(events, (std::vector<std::string> { "delay off", "levelon on", "mode 0" }));
 }
 
 TEST_F(ProcessingView, FrameVeilAndHeaderSitAtTheirPlaces)
 {
-    overlay->mode.set(Mode::Delay);
+    overlay->mode.set(OverlayMode::Delay);
     EXPECT_EQ(frame().getBounds(), juce::Rectangle<int>((width - 859) / 2, 8, 859, 431));
     EXPECT_EQ(frame().closeButton->getBounds(), juce::Rectangle<int>(12, 14, 16, 16));
     EXPECT_EQ(frame().navigation->getBounds(), juce::Rectangle<int>((859 - 156) / 2, 11, 156, 69));
@@ -147,7 +147,7 @@ TEST_F(ProcessingView, CloseButtonVeilClickAndFocusLossCloseUnlessHeldOpen)
     ASSERT_NE(peer, nullptr);
     const auto open = [&] {
         overlay->selectedSource.set(Source(3));
-        overlay->mode.set(Mode::Source);
+        overlay->mode.set(OverlayMode::Source);
         pumpFor(50);
         events.clear();
     };
@@ -195,7 +195,7 @@ TEST_F(ProcessingView, TheWindowActivatedAgainLeavesTheViewOpenAndItsDeactivatio
     auto* peer = testing_support::showOnDesktop(host, { 20, 20 });
     ASSERT_NE(peer, nullptr);
     overlay->selectedSource.set(Source(3));
-    overlay->mode.set(Mode::Source);
+    overlay->mode.set(OverlayMode::Source);
     ASSERT_TRUE(pumpUntil([&] { return overlay->hasKeyboardFocus(true); }, 3000));
     events.clear();
 
@@ -225,7 +225,7 @@ TEST_F(ProcessingView, LevellingPageIsChainedWithTheConsoleOnlyWhileActive)
                                           master.ratio.changed.slot_count(),   master.attack.changed.slot_count(),
                                           master.release.changed.slot_count(), master.gain.changed.slot_count() };
     };
-    overlay->mode.set(Mode::MasterLevelon);
+    overlay->mode.set(OverlayMode::MasterLevelon);
     EXPECT_FLOAT_EQ(z.threshold.get(), -35.0f);
     EXPECT_FLOAT_EQ(z.gain.get(), 4.0f);
     EXPECT_FLOAT_EQ(z.thresholdRotary->value.get(), -35.0f);
@@ -259,7 +259,7 @@ TEST_F(ProcessingView, LevellingPageIsChainedWithTheConsoleOnlyWhileActive)
     EXPECT_EQ(slots(), baseline);
     target.set(uid);
     EXPECT_NE(slots(), baseline);
-    overlay->mode.set(Mode::Closed);
+    overlay->mode.set(OverlayMode::Closed);
     EXPECT_EQ(slots(), baseline);
     z.threshold.set(-50.0f);
     EXPECT_FLOAT_EQ(master.threshold.get(), -20.0f) << "no longer follows";
@@ -270,7 +270,7 @@ TEST_F(ProcessingView, LevellingPageIsChainedWithTheConsoleOnlyWhileActive)
     EXPECT_EQ(page.activeToggle->getBounds(), juce::Rectangle<int>(859 - 13 - 28, 342 - 46, 28, 28));
     EXPECT_EQ(page.activeLabel.getBounds(), juce::Rectangle<int>(859 - 13 - 28 - 5 - 73, 342 - 46, 73, 28));
     EXPECT_TRUE(page.activeLabel.isVisible());
-    overlay->mode.set(Mode::MasterLevelon);
+    overlay->mode.set(OverlayMode::MasterLevelon);
     const auto image = drawing::snapshot(page);
     testing_support::keepScreenshot(image, "processing-levelon.png");
     EXPECT_TRUE(drawing::near(image.getPixelAt(142 + 4, 10 + 17), 0xff262813, 2))
@@ -296,7 +296,7 @@ TEST_F(ProcessingView, DelayPageStepsAndTypesInFramesOrMillisecondsWithinRange)
     model().frameRate.set(30);
     delay.displayUnit.set(LumaraEnums::AudioDelayUnit(0));
     delay.valueMs.set(100);
-    overlay->mode.set(Mode::Delay);
+    overlay->mode.set(OverlayMode::Delay);
     EXPECT_EQ(page.valueField.getText(), "3");
     EXPECT_TRUE(page.framesToggle->getToggleState());
     page.buttonClicked(page.plusButton.get());
@@ -423,7 +423,7 @@ TEST_F(ProcessingView, NavigationStepsToTheNearestEnabledSourceEachWay)
     EXPECT_EQ(nav.arrowColour.getARGB(), 0xFF5FF3A5u);
     EXPECT_EQ(nav.sourceButton.colour.get(), mixColour(1));
 
-    overlay->mode.set(Mode::Source);
+    overlay->mode.set(OverlayMode::Source);
     overlay->closeRequested();
     EXPECT_EQ(nav.nameEditor->name.get(), "Host") << "the name stays";
     EXPECT_FALSE(nav.previousButton.isEnabled());
@@ -437,14 +437,14 @@ TEST_F(ProcessingView, TheMixersButtonsAndGearOpenTheirPages)
     panel.built.set(true);
     auto& view = *panel.processingOverlay;
     panel.levelonButton->onTap();
-    EXPECT_EQ(view.mode.get(), Mode::MasterLevelon);
+    EXPECT_EQ(view.mode.get(), OverlayMode::MasterLevelon);
     panel.delayButton->onTap();
-    EXPECT_EQ(view.mode.get(), Mode::Delay);
-    view.mode.set(Mode::Closed);
+    EXPECT_EQ(view.mode.get(), OverlayMode::Delay);
+    view.mode.set(OverlayMode::Closed);
     panel.mouseDown(testing_support::pressAt(panel.delayLabel, { 2.0f, 2.0f }));
-    EXPECT_EQ(view.mode.get(), Mode::Delay) << "a press on the delay value";
+    EXPECT_EQ(view.mode.get(), OverlayMode::Delay) << "a press on the delay value";
     panel.strips[3]->sourceClicked();
     EXPECT_EQ(int(view.selectedSource.get()), 3);
-    EXPECT_EQ(view.mode.get(), Mode::Source);
+    EXPECT_EQ(view.mode.get(), OverlayMode::Source);
     EXPECT_EQ(view.getBounds(), panel.getLocalBounds());
 }

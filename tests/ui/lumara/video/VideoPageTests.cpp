@@ -249,12 +249,12 @@ TEST(VideoOutputRow, DrawsItsFramedTileWithCaptionStripArrowAndIconAboveTheBox)
 
 // --- the page on a console -----------------------------------------------------
 
-constexpr int pageWidth = 640, pageHeight = 560;
+constexpr int videoPageWidth = 640, videoPageHeight = 560;
 
 class VideoPage : public network_page_test::PageOnConsole<Page>
 {
 protected:
-    VideoPage() : PageOnConsole(pageWidth, pageHeight) {}
+    VideoPage() : PageOnConsole(videoPageWidth, videoPageHeight) {}
 
     enum
     {
@@ -387,7 +387,7 @@ TEST_F(VideoPage, OutputsListTheModelsCamerasAndHideHdmiBWhereTheModelHasOneHdmi
         EXPECT_EQ(row(hdmiB).isVisible(), c.hdmiB) << c.model;
         const auto& nextToA = c.hdmiB ? row(hdmiB) : row(usb1);
         EXPECT_EQ(nextToA.getX(), row(hdmiA).getRight() + 30) << c.model;
-        EXPECT_EQ(row(hdmiA).getBounds(), juce::Rectangle<int>((pageWidth - 555) / 2, 128, 165, 160));
+        EXPECT_EQ(row(hdmiA).getBounds(), juce::Rectangle<int>((videoPageWidth - 555) / 2, 128, 165, 160));
     }
 }
 
@@ -517,7 +517,7 @@ TEST_F(VideoPage, NdiIsUsableOverTheWiredOrTheSecondUsbCLinkAndOtherwiseFadedWit
     EXPECT_EQ(row(ndi).getY(), row(hdmiA).getY()) << "three tiles fit one row";
     EXPECT_EQ(
         outputs().getNdiNotice().getBounds(),
-        juce::Rectangle<int>((pageWidth - 555) / 2, row(ndi).getBottom() + 10, pageWidth - (pageWidth - 555) / 2, 160)
+        juce::Rectangle<int>((videoPageWidth - 555) / 2, row(ndi).getBottom() + 10, videoPageWidth - (videoPageWidth - 555) / 2, 160)
             .getIntersection(outputs().getLocalBounds()));
     // The usb2 report of the fake makes it usable.
     ASSERT_TRUE(tell({ "/device/usb2/status", { std::int32_t(1) } }, [&] { return row(ndi).isEnabled(); }));
@@ -676,7 +676,7 @@ TEST_F(VideoPage, IsoRecordingTurnsOnUpToThirtyFramesAndAboveOnlyInTheDevelopmen
     auto& panel = page->getRecordingPanel();
     auto& iso = panel.getIsoSwitch();
     EXPECT_EQ(iso.getComponentID(), "iosStyle");
-    EXPECT_EQ(iso.getBounds(), juce::Rectangle<int>(pageWidth - 113, 117, 46, 26));
+    EXPECT_EQ(iso.getBounds(), juce::Rectangle<int>(videoPageWidth - 113, 117, 46, 26));
     const struct
     {
         int rate, updateMode;
@@ -725,7 +725,7 @@ TEST_F(VideoPage, RecordingDisablesTheIsoAndQualityControlsAndTheQualityFollowsT
     auto& panel = page->getRecordingPanel();
     auto& normal = panel.getNormalButton();
     auto& high = panel.getHighButton();
-    EXPECT_EQ(normal.getBounds(), juce::Rectangle<int>((pageWidth - 425) / 2, 311, 204, 51));
+    EXPECT_EQ(normal.getBounds(), juce::Rectangle<int>((videoPageWidth - 425) / 2, 311, 204, 51));
     EXPECT_EQ(high.getBounds(), normal.getBounds().translated(221, 0));
     EXPECT_TRUE(normal.getToggleState());
     EXPECT_FALSE(high.getToggleState());

@@ -32,7 +32,7 @@ using R = juce::Rectangle<int>;
 using UID = BaseSessionInfo::UID;
 using drawing::near;
 
-constexpr int pageW = 658, pageH = 480;
+constexpr int multitrackW = 658, multitrackH = 480;
 
 class Multitrack : public ::testing::Test, private juce::ValueTree::Listener
 {
@@ -92,7 +92,7 @@ protected:
     }
 
     template <typename C>
-    C& show(std::unique_ptr<C> c, int w = pageW, int h = pageH)
+    C& show(std::unique_ptr<C> c, int w = multitrackW, int h = multitrackH)
     {
         window = std::make_unique<window_testing::HostWindow>(0xFF101010, w + 10, h + 10);
         c->setBounds(5, 5, w, h);
@@ -106,7 +106,7 @@ protected:
         return ref;
     }
 
-    RecorderPanel& showRecorder(int w = pageW, int h = pageH)
+    RecorderPanel& showRecorder(int w = multitrackW, int h = multitrackH)
     {
         return show(std::make_unique<RecorderPanel>(*output), w, h);
     }
@@ -114,7 +114,7 @@ protected:
     {
         return show(std::make_unique<USBOutPanel>(*output, confirmRequest, marker, current, warningText));
     }
-    MultitrackConfig& showPage(int w = pageW, int h = pageH)
+    MultitrackConfig& showPage(int w = multitrackW, int h = multitrackH)
     {
         return show(std::make_unique<MultitrackConfig>(*output, confirmRequest, accessible, marker, current,
                                                        warningText, client),
@@ -282,9 +282,9 @@ TEST_F(Multitrack, RecordingPanelLaysOutItsRowAndDrawsTheChosenFacesAndTheWarnin
     EXPECT_EQ(panel.choice.preFaderButton->getBounds(), R(329 - 84, 44, 169, 50));
     EXPECT_EQ(panel.choice.postFaderButton->getBounds(), R(507 - 84, 44, 169, 50));
     EXPECT_EQ(panel.choice.bypassToggle->getBounds(), R(329 - 31, 177 - 31, 62, 62));
-    EXPECT_EQ(panel.choice.bypassCaption.getBounds(), R(0, 208 + 18 - 13, pageW, 26));
-    EXPECT_EQ(panel.choice.explanationArea, R(0, 239 + 41, pageW, 26));
-    EXPECT_EQ(panel.choice.warningIconArea, R(329 - 29, pageH - 178, 58, 50));
+    EXPECT_EQ(panel.choice.bypassCaption.getBounds(), R(0, 208 + 18 - 13, multitrackW, 26));
+    EXPECT_EQ(panel.choice.explanationArea, R(0, 239 + 41, multitrackW, 26));
+    EXPECT_EQ(panel.choice.warningIconArea, R(329 - 29, multitrackH - 178, 58, 50));
 
     console(recordingMultitrackMode, 2);
     const auto shot = grab("recording-post-fader.png",
@@ -296,13 +296,13 @@ TEST_F(Multitrack, RecordingPanelLaysOutItsRowAndDrawsTheChosenFacesAndTheWarnin
     EXPECT_TRUE(near(shot.getPixelAt(80, 92), 0xFF2A2A2A, 3)) << shot.getPixelAt(80, 92).toString();
     // The amber triangle inside its area, and amber warning text in its band.
     int amber = 0;
-    for (int y = pageH - 178; y < pageH - 128; ++y)
+    for (int y = multitrackH - 178; y < multitrackH - 128; ++y)
         for (int x = 300; x < 358; ++x)
             amber += near(shot.getPixelAt(x, y), 0xFFF4C10D, 8) ? 1 : 0;
     EXPECT_GT(amber, 100);
     int warningText = 0;
-    for (int y = pageH - 105; y < pageH - 79; ++y)
-        for (int x = 0; x < pageW; ++x)
+    for (int y = multitrackH - 105; y < multitrackH - 79; ++y)
+        for (int x = 0; x < multitrackW; ++x)
             warningText += near(shot.getPixelAt(x, y), 0xFFF4C10D, 30) ? 1 : 0;
     EXPECT_GT(warningText, 50);
 }
@@ -539,7 +539,7 @@ TEST_F(Multitrack, PageOffersTheUsbInputTabFromFirmware140AndReadsTheVersionAsNu
             EXPECT_EQ(page.recordingTab->getBounds(), R(44, 31, 278, 50));
             EXPECT_EQ(page.usbOutputTab->getBounds(), R(336, 31, 278, 50));
         }
-        EXPECT_EQ(page.recorderPanel->getBounds(), R(0, 81, pageW, pageH - 81));
+        EXPECT_EQ(page.recorderPanel->getBounds(), R(0, 81, multitrackW, multitrackH - 81));
     }
 }
 
