@@ -421,7 +421,9 @@ TEST_F(StartUp, TheWindowIsUpBeforeTheUpdateHostAnswersAndWhatItSaysIsTakenOnAft
     EXPECT_TRUE(main->updatePrompt->isVisible()) << "the offer, once it has come";
     for (const auto& r : app->firmwareTablesObject()->requiredFirmwareVersions())
         if (r.productId == P::tidel)
+        {
             EXPECT_EQ(r.version, (VersionTriple {1, 7, 3}));
+        }
     EXPECT_FALSE(app->engineObject()->session->IsHeld());
     app_test::endApplication(app);
 }

@@ -126,7 +126,9 @@ TEST(SimulatedDesk, EveryUnitComesWithItsProductsCurrentFirmwareAndAtLeastWhatTh
         for (const auto& image : builtInImages())
         {
             if (image.givesVersionTo(unit.productId))
+            {
                 EXPECT_GE(reported, image.version) << image.resourceName;
+            }
         }
         // The consoles' pages hide what firmware before 1.6.0 lacks.
         if (isConsoleDevice(unit.productId))
