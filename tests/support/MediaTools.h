@@ -41,9 +41,9 @@ inline bool makeFolders(const std::string& path)
 }
 
 // Whether two files hold the same bytes (cmp's word).
-inline bool sameBytes(const std::string& a, const std::string& b)
+inline bool sameBytes(const std::string& a, const std::string& b, int timeoutMs = boundedWaitMs(30000))
 {
-    return runToEnd({ "/usr/bin/cmp", "-s", a, b }) == std::optional<int>(0);
+    return runToEnd({ "/usr/bin/cmp", "-s", a, b }, timeoutMs) == std::optional<int>(0);
 }
 
 // sha256sum's digest of a file; nullopt when it could not be read.

@@ -5,6 +5,7 @@
 #include "lumara/link/LumaraSFTPClient.h"
 
 #include "lumara/link/LumaraSshKeys.h"
+#include "tests/support/MediaTools.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/SshdServer.h"
 #include "tests/support/TempFolder.h"
@@ -75,7 +76,7 @@ void writeSparse(const std::string& path, std::size_t size)
 
 bool sameFiles(const std::string& a, const std::string& b)
 {
-    return runToEnd({ "/usr/bin/cmp", "-s", a, b }, testing_support::boundedWaitMs(60000)) == 0;
+    return testing_support::sameBytes(a, b, testing_support::boundedWaitMs(60000));
 }
 
 bool isFolder(const std::string& path)
@@ -388,7 +389,7 @@ TEST(SftpClient, FolderReplaceRefusesWhatIsNoLogo)
 {
     TempFolder temp;
     const auto convert = [&](const char* size, const std::string& name) {
-        ASSERT_EQ(runToEnd({ "/usr/bin/convert", "-size", size, "xc:red", temp.file(name) }), 0);
+        ASSERT_TRUE(testing_support::makePicture(temp.file(name), size, "red"));
     };
     convert("1921x1080", "wide.png");
     convert("1920x1081", "high.png");
@@ -750,10 +751,9 @@ TEST_F(SftpPeerTest, TheClientIsIdleOnlyOnceEveryTaskTakenHasBeenReported)
     client->AddTask({ temp.file("a.mp4"), media + "/a.mp4", 3 });
     EXPECT_FALSE(client->IsIdle());
     ASSERT_TRUE(pumpUntil([&] { return client->IsIdle(); }, testing_support::boundedWaitMs(30000)));
-    EXPECT_EQ(rec.events,
-              (std::vector<std::string> { "started 3 " + media + "/a.mp4", "done 3 " + media + "/a.mp4",
-                                          "started 4 " + media + "/missing.mp4",
-                                          "failed 4 " + media + "/missing.mp4" }));
+    EXPECT_EQ(rec.events, (std::vector<std::string> { "started 3 " + media + "/a.mp4", "done 3 " + media + "/a.mp4",
+                                                      "started 4 " + media + "/missing.mp4",
+                                                      "failed 4 " + media + "/missing.mp4" }));
     EXPECT_EQ(idleAtNotice, (std::vector<bool> { false, false }));
 }
 
@@ -825,7 +825,7 @@ TEST_F(SftpPeerTest, FolderReplaceRunsRemoveCreateUpload)
 {
     ::mkdir(local(media + "/logos").c_str(), 0755);
     writeWhole(local(media + "/logos/old.png"), "old");
-    ASSERT_EQ(runToEnd({ "/usr/bin/convert", "-size", "1920x1080", "xc:blue", temp.file("logo.png") }), 0);
+    ASSERT_TRUE(testing_support::makePicture(temp.file("logo.png"), "1920x1080", "blue"));
     client->mediaFolder.set(media);
     client->transferEnabled.set(true);
     EXPECT_EQ(client->QueueFolderReplace(temp.file("logo.png")), "");
