@@ -13,11 +13,10 @@ bool onMessageThreadOrNoLoop() noexcept
     return manager == nullptr || manager->isThisTheMessageThread();
 }
 
-void offMessageThread(const std::source_location& where) noexcept
+void offMessageThread(const char* file, unsigned line, const char* function) noexcept
 {
     // Straight to stderr and unbuffered: the process ends on the next line.
-    std::fprintf(stderr, "%s:%u: %s is message thread only, but was called on another thread\n", where.file_name(),
-                 static_cast<unsigned>(where.line()), where.function_name());
+    std::fprintf(stderr, "%s:%u: %s is message thread only, but was called on another thread\n", file, line, function);
     std::abort();
 }
 

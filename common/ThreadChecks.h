@@ -10,15 +10,13 @@
 // build (NDEBUG) compiles the check to nothing.
 #pragma once
 
-#include <source_location>
-
 namespace threadchecks {
 
 // True on the message manager's thread, and whenever no message manager exists.
 bool onMessageThreadOrNoLoop() noexcept;
 
 // Prints where the check failed and aborts.
-[[noreturn]] void offMessageThread(const std::source_location& where) noexcept;
+[[noreturn]] void offMessageThread(const char* file, unsigned line, const char* function) noexcept;
 
 } // namespace threadchecks
 
@@ -27,5 +25,5 @@ bool onMessageThreadOrNoLoop() noexcept;
 #else
 #define ORVANE_ASSERT_MESSAGE_THREAD() \
     (::threadchecks::onMessageThreadOrNoLoop() ? (void) 0 \
-                                               : ::threadchecks::offMessageThread(std::source_location::current()))
+                                               : ::threadchecks::offMessageThread(__FILE__, __LINE__, __PRETTY_FUNCTION__))
 #endif

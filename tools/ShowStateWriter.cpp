@@ -21,6 +21,8 @@
 
 namespace {
 
+struct Field;
+
 // One element of the archive: a value, a record of named children, or an
 // array whose items are records (item names are cereal's "value0"...).
 struct Node
@@ -46,23 +48,15 @@ struct Node
     float f = 0.0f;
     bool b = false;
     std::string s;
-    std::vector<std::pair<std::string, Node>> fields;
+    std::vector<Field> fields;
     std::vector<Node> items;
     std::vector<int> ints;
     std::vector<std::uint64_t> u64s;
 
-    Node& add(std::string name, Node child)
-    {
-        fields.emplace_back(std::move(name), std::move(child));
-        return fields.back().second;
-    }
+    Node& add(std::string name, Node child);
 
     template <class Archive>
-    void save(Archive& archive) const
-    {
-        for (const auto& [name, child] : fields)
-            saveField(archive, name, child);
-    }
+    void save(Archive& archive) const;
 
     template <class Archive>
     static void saveField(Archive& archive, const std::string& name, const Node& child)
@@ -82,6 +76,25 @@ struct Node
         }
     }
 };
+
+struct Field
+{
+    std::string name;
+    Node node;
+};
+
+Node& Node::add(std::string name, Node child)
+{
+    fields.push_back({ std::move(name), std::move(child) });
+    return fields.back().node;
+}
+
+template <class Archive>
+void Node::save(Archive& archive) const
+{
+    for (const auto& [name, child] : fields)
+        saveField(archive, name, child);
+}
 
 Node integer(int v)
 {

@@ -17,15 +17,15 @@ namespace {
 
 // Icons of our own at their sizes, drawn in console UI colour 0 (black) for
 // the page to draw in colour 1 (white).
-const char* const updateIconSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="73" height="73">
+constexpr const char* updateIconSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="73" height="73">
 <path d="M36.5 8v42M20 34l16.5 16.5L53 34" fill="none" stroke="#000000" stroke-width="7"/>
 <path d="M10 56v9h53v-9" fill="none" stroke="#000000" stroke-width="7"/></svg>)";
-const char* const resetIconSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="12" height="14">
+constexpr const char* resetIconSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="12" height="14">
 <path d="M6 3a5 5 0 1 1-5 5" fill="none" stroke="#000000" stroke-width="1.6"/>
 <path d="M6 0v6L2.5 3z" fill="#000000"/></svg>)";
-const char* const folderIconSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="19" height="20">
+constexpr const char* folderIconSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="19" height="20">
 <path d="M1 4h6l2 2h9v12H1z" fill="none" stroke="#ffffff" stroke-width="1.6"/></svg>)";
-const char* const clearIconSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="12" height="12">
+constexpr const char* clearIconSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="12" height="12">
 <path d="M1.5 1.5l9 9M10.5 1.5l-9 9" fill="none" stroke="#000000" stroke-width="2"/></svg>)";
 
 juce::Colour uiColour(unsigned int n)

@@ -18,20 +18,20 @@ namespace {
 
 // The tabs' icons, simple drawings of our own at their sizes, and the mark
 // of the tabs that open a window.
-const char* const deviceConfigurationIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" width="69" height="69">
+constexpr const char* deviceConfigurationIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" width="69" height="69">
 <circle cx="34.5" cy="34.5" r="22" fill="none" stroke="#ffffff" stroke-width="6"/>
 <circle cx="34.5" cy="34.5" r="8" fill="#ffffff"/></svg>)";
-const char* const sceneBuilderIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" width="118" height="43">
+constexpr const char* sceneBuilderIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" width="118" height="43">
 <rect x="2" y="2" width="52" height="39" rx="3" fill="none" stroke="#ffffff" stroke-width="3"/>
 <rect x="64" y="2" width="52" height="39" rx="3" fill="none" stroke="#ffffff" stroke-width="3"/>
 <rect x="70" y="8" width="20" height="14" fill="#ffffff"/></svg>)";
-const char* const audioMixerIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" width="71" height="69">
+constexpr const char* audioMixerIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" width="71" height="69">
 <path d="M14 4v61M35.5 4v61M57 4v61" stroke="#ffffff" stroke-width="3"/>
 <rect x="6" y="40" width="16" height="8" fill="#ffffff"/><rect x="27.5" y="16" width="16" height="8" fill="#ffffff"/>
 <rect x="49" y="30" width="16" height="8" fill="#ffffff"/></svg>)";
-const char* const autoSwitchingIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" width="70" height="70">
+constexpr const char* autoSwitchingIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" width="70" height="70">
 <path d="M10 25h45l-10-10M60 45H15l10 10" fill="none" stroke="#ffffff" stroke-width="5"/></svg>)";
-const char* const streamProfilesIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" width="58" height="57">
+constexpr const char* streamProfilesIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" width="58" height="57">
 <circle cx="29" cy="28.5" r="6" fill="#ffffff"/>
 <path d="M14 13a21 21 0 0 0 0 31M44 13a21 21 0 0 1 0 31" fill="none" stroke="#ffffff" stroke-width="4"/></svg>)";
 const char* const windowMark = R"(<svg xmlns="http://www.w3.org/2000/svg" width="19" height="18">

@@ -630,11 +630,11 @@ void Reader::dataRecord(std::uint16_t address, std::size_t count)
         if (!stored)
         {
             if (held->second == byte)
-                warn([&] {
+                warn([&, held = held] {
                     return "Location 0x" + hex(image.currentAddress, 8) + " already contains data 0x" + written(4 + i);
                 });
             else
-                fail([&] {
+                fail([&, held = held] {
                     return "Couldn't add 0x" + written(4 + i) + " @ 0x" + hex(image.currentAddress, 8)
                            + "; already contains 0x" + hex(held->second, 2);
                 });

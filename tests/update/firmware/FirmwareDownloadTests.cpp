@@ -157,7 +157,7 @@ protected:
     TempFolder cache;
     LinuxHttpsFetcher::Options trusting;
     std::unique_ptr<LinuxHttpsFetcher> fetcher;
-    const FirmwareImageTable noImages;
+    const FirmwareImageTable noImages{};
 };
 
 TEST_F(FirmwareDownload, ArchiveWithItsDigestIsHandedOutOnce)

@@ -25,10 +25,10 @@ namespace {
 using Pad = MxSyncTypes::Pad;
 
 // The eraser of the bank view's Clear button and a warning triangle.
-const char* const clearIconSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 30 27">
+constexpr const char* clearIconSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 30 27">
 <path d="M18 2 L28 12 L15 25 L7 25 L2 20 Z" fill="none" stroke="#FFFFFF" stroke-width="2"/>
 <path d="M9 11 L19 21" stroke="#FFFFFF" stroke-width="2"/></svg>)";
-const char* const warningIconSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 69 68">
+constexpr const char* warningIconSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 69 68">
 <circle cx="34.5" cy="34" r="32" fill="#D12A2A"/>
 <rect x="31" y="14" width="7" height="28" rx="3" fill="#FFFFFF"/>
 <circle cx="34.5" cy="52" r="4" fill="#FFFFFF"/></svg>)";

@@ -24,20 +24,20 @@ using Pad = MxSyncTypes::Pad;
 
 // Our own drawings at the view boxes the tiles and buttons are laid out for.
 // Black parts take the pad colour; the plus and the quick dial are white.
-const char* const plusIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 43 43">
+constexpr const char* plusIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 43 43">
 <path fill="#FFFFFF" d="M19 4h5v15h15v5H24v15h-5V24H4v-5h15z"/></svg>)";
-const char* const soundIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 49 46">
+constexpr const char* soundIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 49 46">
 <path fill="#000000" d="M4 15h9l13-11v38L13 31H4z"/>
 <path fill="none" stroke="#000000" stroke-width="4" d="M32 14q6 9 0 18M38 8q11 15 0 30"/></svg>)";
-const char* const effectIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 83 53">
+constexpr const char* effectIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 83 53">
 <path fill="none" stroke="#000000" stroke-width="6" d="M3 26q10-24 20 0t20 0t20 0t17 0"/></svg>)";
-const char* const mixerIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 92 100">
+constexpr const char* mixerIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 92 100">
 <path fill="#000000" d="M14 4h6v92h-6zM43 4h6v92h-6zM72 4h6v92h-6z"/>
 <path fill="#000000" d="M4 60h26v12H4zM33 24h26v12H33zM62 48h26v12H62z"/></svg>)";
-const char* const midiIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 139 52">
+constexpr const char* midiIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 139 52">
 <rect fill="#000000" x="2" y="2" width="135" height="48" rx="8"/>
 <path fill="#FFFFFF" d="M14 12h10v18H14zM34 12h10v18H34zM54 12h10v18H54zM74 12h10v18H74zM94 12h10v18H94zM114 12h10v18h-10z"/></svg>)";
-const char* const quickDialIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 18.4 31.2">
+constexpr const char* quickDialIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 18.4 31.2">
 <rect fill="none" stroke="#FFFFFF" stroke-width="2" x="1" y="1" width="16.4" height="29.2" rx="3"/>
 <circle fill="#FFFFFF" cx="9.2" cy="25.6" r="2"/></svg>)";
 const char* const presentationIcons[] = {
@@ -54,14 +54,14 @@ const char* const presentationIcons[] = {
 <rect fill="#000000" stroke="#FFFFFF" stroke-width="5" x="3" y="3" width="101" height="66"/>
 <path fill="#FFFFFF" d="M50 69h7v17h-7z"/></svg>)",
 };
-const char* const eraserIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 30 27">
+constexpr const char* eraserIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 30 27">
 <path fill="#FFFFFF" d="M17 2l11 11-12 12H8l-6-6zM4 19l5 5h6l3-3-9-9z"/><path fill="#FFFFFF" d="M14 25h14v2H14z"/></svg>)";
-const char* const pencilIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20">
+constexpr const char* pencilIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20">
 <rect fill="none" stroke="#000000" stroke-width="1.5" x="1" y="1" width="18" height="18" rx="2"/>
 <path fill="#000000" d="M5 15l1-4 7-7 3 3-7 7zM12 5l3 3"/></svg>)";
-const char* const leftIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 13 21">
+constexpr const char* leftIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 13 21">
 <path fill="none" stroke="#FFFFFF" stroke-width="3" d="M11 2L3 10.5 11 19"/></svg>)";
-const char* const rightIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 23 22">
+constexpr const char* rightIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 23 22">
 <path fill="none" stroke="#FFFFFF" stroke-width="3" d="M2 11h18M12 3l8 8-8 8"/></svg>)";
 
 const char* const presentationTexts[] = { "Start Presentation", "Blank Slide (White)", "Close Presentation",

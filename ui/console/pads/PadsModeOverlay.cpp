@@ -14,7 +14,7 @@ namespace {
 constexpr int panelWidth = 336, panelHeight = 236;
 
 // Two opposite arrows, our own drawing at the 47 x 40 view box.
-const char* const transferIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 47 40">
+constexpr const char* transferIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 47 40">
 <path fill="none" stroke="#FFFFFF" stroke-width="3" d="M4 12h36M32 4l8 8-8 8M43 28H7M15 20l-8 8 8 8"/></svg>)";
 
 } // namespace

@@ -15,7 +15,7 @@ namespace {
 using Quality = LumaraEnums::StreamQuality;
 
 // A warning triangle, #FFDF37, 56 x 47.
-const char* const alertIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" width="56" height="47" viewBox="0 0 56 47">)"
+constexpr const char* alertIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" width="56" height="47" viewBox="0 0 56 47">)"
                               R"(<path d="M28 2 L54 45 L2 45 Z" fill="#FFDF37"/>)"
                               R"(<rect x="26" y="16" width="4" height="16" fill="#000"/>)"
                               R"(<rect x="26" y="36" width="4" height="4" fill="#000"/></svg>)";

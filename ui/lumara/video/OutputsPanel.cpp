@@ -138,7 +138,7 @@ void OutputsPage::resized()
     const int x0 = (w - 555) / 2;
     int x = x0;
     const int right = w;
-    const auto place = [&](VideoOutputItem& item) {
+    const auto place = [&, rowY = rowY, rowH = rowH](VideoOutputItem& item) {
         const int width = std::clamp(right - x, 0, tileWidth);
         item.setBounds(x, rowY, width, rowH);
         x += width;

@@ -1565,7 +1565,7 @@ TEST_F(SetupPanel, RowTwoFollowsTheOutputModeAndTheCallingRowTheFirmware)
         auto& cloud = *item(17);
         cloud.setBounds(0, 0, 1, 1);
         consoleNode(SYSTEM).setProperty(systemFirmwareVersion, version, nullptr);
-        ASSERT_TRUE(until([&] { return p.firmwareVersion.Get() == version; }));
+        ASSERT_TRUE(until([&, version = version] { return p.firmwareVersion.Get() == version; }));
         EXPECT_EQ(p.callingSupported, shown);
         EXPECT_EQ(cloud.getX() == 376, shown);
     }

@@ -236,7 +236,7 @@ TEST_F(PadBank, TheSliderWritesTheColourAndFollowsItOnlyInRange)
     for (const auto& [colour, value] : { std::pair { 0, 0.5 }, std::pair { 11, 11.5 } })
     {
         consolePad(1).setProperty(padColourIndex, colour, nullptr);
-        ASSERT_TRUE(until([&] { return slider.getValue() == value; })) << colour;
+        ASSERT_TRUE(until([&, value = value] { return slider.getValue() == value; })) << colour;
     }
     console->clearReceivedMessages();
     for (const juce::var& bad : { juce::var(-1), juce::var(12), juce::var(200), juce::var("ff00ff") })

@@ -321,7 +321,7 @@ TEST_F(PadEditor, TheOverlayIsDrawnAroundItsCentredPanel)
         }
         EXPECT_EQ(shot.getWidth(), w) << "clipped, not shrunk";
         // The message: white between the line and its baseline, nothing below it.
-        const auto whiteIn = [&](int y0, int y1) {
+        const auto whiteIn = [&, w = w](int y0, int y1) {
             int best = 0;
             for (int y = y0; y < y1; ++y)
                 for (int x = std::max(0, px + 13); x < std::min(w, px + 323); ++x)
@@ -585,7 +585,7 @@ TEST_F(SoundPage, ThePlayModeButtonCyclesAndAnnounces)
         ASSERT_TRUE(until([&, mode = mode, replay = replay] {
             return int(consolePad(1)[padPlayMode]) == mode && bool(consolePad(1)[padReplay]) == replay;
         }));
-        ASSERT_TRUE(until([&] { return page->holdButton->caption.getText() == caption; }));
+        ASSERT_TRUE(until([&, caption = caption] { return page->holdButton->caption.getText() == caption; }));
         EXPECT_EQ(page->holdButton->getDescription(), "Pad Play Mode: " + juce::String(caption));
         if (mode == 2)
         {

@@ -630,8 +630,8 @@ TEST_F(FadePage, OutOfRangeTimesAreWrittenBackClamped)
     {
         SCOPED_TRACE(reported);
         consolePad(6).setProperty(padMixerFadeInSeconds, reported, nullptr);
-        ASSERT_TRUE(until([&] { return stored(padMixerFadeInSeconds) == written; }));
-        ASSERT_TRUE(until([&] { return p.fadeInField->getText() == juce::String(written, 1); }));
+        ASSERT_TRUE(until([&, written = written] { return stored(padMixerFadeInSeconds) == written; }));
+        ASSERT_TRUE(until([&, written = written] { return p.fadeInField->getText() == juce::String(written, 1); }));
     }
     drag(*p.fadeOutField, -66.0f); // 1.0 + 3
     EXPECT_EQ(p.fadeOutField->getText(), "3.0");

@@ -566,7 +566,7 @@ TEST_F(MixerPage, OutOfRangeDepthsAreShownAndNotWrittenBack)
     {
         SCOPED_TRACE(shown);
         ducker().setProperty(duckerDepth, reported, nullptr);
-        ASSERT_TRUE(until([&] { return page->depthField->getText() == shown; }));
+        ASSERT_TRUE(until([&, shown = shown] { return page->depthField->getText() == shown; }));
     }
     pumpFor(200);
     EXPECT_TRUE(console->receivedMessages().empty());

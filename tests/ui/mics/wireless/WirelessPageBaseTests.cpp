@@ -210,7 +210,7 @@ TEST_F(WirelessPageBase, BindsBatteryAndPowerOfTheTargetAndActsOnItsRecord)
     {
         rx.ledBrightness.set(WirelessDeviceTypes::LEDsBrightnessType(from));
         page->getLedsButton().triggerClick();
-        pumpUntil([&] { return int(rx.ledBrightness.get()) != from; }, 1000);
+        pumpUntil([&, from = from] { return int(rx.ledBrightness.get()) != from; }, 1000);
         EXPECT_EQ(int(rx.ledBrightness.get()), to) << from;
     }
     // coarse gain 0 -> 1 -> 2 -> 0; outside the steps to the first
@@ -781,7 +781,7 @@ TEST_F(PairingRow, ClicksPairUnpairAndCancelAndWaitWhileTheOtherSlotPairs)
         rx.secondPairingState.set(PS(from));
         host.click(action);
         ASSERT_TRUE(
-            pumpUntil([&] { return int(rx.secondPairingState.get()) == to; }, testing_support::boundedWaitMs(2000)))
+            pumpUntil([&, to = to] { return int(rx.secondPairingState.get()) == to; }, testing_support::boundedWaitMs(2000)))
             << from;
     }
     // while slot 0 pairs, slot 1 ignores clicks until a refresh after it ends
