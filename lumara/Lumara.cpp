@@ -16,7 +16,6 @@ Lumara::Lumara(HidDevices& hidDevices, LumaraDevices& devices, Clock& c)
     : CommsTargeteable(hidDevices),
       LumaraOscMetersClient(LumaraOscRemoteControl::connection),
       lumaraDevices(devices),
-      clock(c),
       linkTimer(c, [this] { OnLinkTimeout(); })
 {
     // Entries 1 to 14 and 101 to 111 start cleared; every entry's press goes

@@ -64,7 +64,6 @@ private:
     void CloseLink(const juce::String& why);
     void JoinOpener();
 
-    Clock& clock;
     ClockTimer linkTimer;
     // Connect blocks up to its time-out: it runs here, never on the message thread.
     std::thread opener;

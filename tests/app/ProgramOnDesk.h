@@ -146,8 +146,12 @@ protected:
         if (!testing_support::pumpFlushingUntil(
                 backend, [&] { return tiles.size() == 1 && listed(*tiles[0]) && tiles[0]->isEnabled(); },
                 listedWithinMs))
-            return testing::AssertionFailure()
-                   << "not listed: " << (tiles.size() == 1 ? typeid(*tiles[0]).name() : "no single tile");
+        {
+            if (tiles.size() != 1)
+                return testing::AssertionFailure() << "not listed: no single tile";
+            const auto& tile = *tiles[0];
+            return testing::AssertionFailure() << "not listed: " << typeid(tile).name();
+        }
         auto* window = app->mainWindowObject();
         testing_support::clickThroughPeer(*window->getPeer(),
                                           window->getLocalPoint(tiles[0], juce::Point<int>(250, 75)).toFloat());

@@ -69,13 +69,13 @@ protected:
         unit = backend.plug({ desc, console });
         ASSERT_TRUE(selectOnlyTile(app_test::listedUpToDate, 30000, 30000));
         ASSERT_TRUE(syncedAndShown(*console, 30000));
-        ASSERT_TRUE(until([&] { return settings().homePage != nullptr && settings().homePage->isShowing(); }));
-        clickCentre(*settings().homePage->deviceConfigTile);
+        ASSERT_TRUE(until([&] { return consoleSettings().homePage != nullptr && consoleSettings().homePage->isShowing(); }));
+        clickCentre(*consoleSettings().homePage->deviceConfigTile);
         ASSERT_TRUE(until([&] { return engine->uiMode.get() == MXSUIMode::DeviceConfig; }));
     }
 
-    MXSSettings& settings() { return main->rightPanel->getSettingsPage().getConsoleSettings(); }
-    DeviceConfigPanel& panel() { return *settings().configPanel; }
+    MXSSettings& consoleSettings() { return main->rightPanel->getSettingsPage().getConsoleSettings(); }
+    DeviceConfigPanel& panel() { return *consoleSettings().configPanel; }
     juce::ComponentPeer& peer() { return *app->mainWindowObject()->getPeer(); }
 
     void clickCentre(juce::Component& c)

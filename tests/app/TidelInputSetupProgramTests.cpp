@@ -110,9 +110,13 @@ TEST_F(TidelInputSetupInProgram, TheTileFollowsChannelSelectionAndInstrument)
         {
             main->tidelSelectedChannel.set(configured);
             juce::Component* expected = configured == 6 ? s.usb2Block.get() : k.shown;
+            const auto shownName = [&] {
+                const auto* tile = s.visibleTile();
+                return tile != nullptr ? typeid(*tile).name() : "none";
+            };
             ASSERT_TRUE(until([&] { return popup().isShowing() && s.visibleTile() == expected; }))
                 << "configured " << configured << ", selected " << k.selected << ", instrument " << k.instrument
-                << ": shown " << (s.visibleTile() != nullptr ? typeid(*s.visibleTile()).name() : "none");
+                << ": shown " << shownName();
             if (k.selected == 0 && configured == 0)
                 grabWindowUntil(k.instrument == 1 ? "tidel-input-setup-instrument" : "tidel-input-setup-microphone",
                                 [](const juce::Image&) { return true; });

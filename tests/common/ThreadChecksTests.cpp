@@ -54,7 +54,8 @@ TEST_F(MessageThreadAssertion, AbortsNamingTheFunctionWhenCalledFromAnotherThrea
             std::_Exit(touches == 1 ? 0 : 1);
         },
         ::testing::KilledBySignal(SIGABRT),
-        "touchModel\\(int&\\) is message thread only, but was called on another thread");
+        // GCC writes "int&", clang "int &".
+        "touchModel\\(int ?&\\) is message thread only, but was called on another thread");
 }
 
 TEST_F(MessageThreadAssertion, PassesOnAnyThreadOnceNoMessageManagerExists)

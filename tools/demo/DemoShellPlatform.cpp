@@ -167,7 +167,7 @@ void DemoShellPlatform::followFileService()
         // After the library has shown the client's own word: this line in its
         // place, while the console is still there.
         fileServiceMessages[uid.value] = session.GetLumaraSFTPClient(uid).message.connect(
-            [this, &session, uid, why](const juce::String& text) {
+            [this, uid, why](const juce::String& text) {
                 if (text == juce::String(why))
                     return;
                 poster.post([uid, why] {

@@ -630,7 +630,7 @@ void Reader::dataRecord(std::uint16_t address, std::size_t count)
         if (!stored)
         {
             if (held->second == byte)
-                warn([&, held = held] {
+                warn([&] {
                     return "Location 0x" + hex(image.currentAddress, 8) + " already contains data 0x" + written(4 + i);
                 });
             else

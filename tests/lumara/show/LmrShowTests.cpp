@@ -414,8 +414,8 @@ TEST(LmrShow, DeclarationsAreRefused)
 {
     const char* const texts[] = {
         "<!DOCTYPE LmrShow><LmrShow name=\"a\"/>",
-        "<?xml version=\"1.0\"?>\n<!DOCTYPE LmrShow [\n<!ENTITY a \"aaaaaaaaaa\">\n<!ENTITY b \"&a;&a;&a;&a;&a;\">\n]>\n"
-        "<LmrShow name=\"&b;&b;\"/>",
+        ("<?xml version=\"1.0\"?>\n<!DOCTYPE LmrShow [\n<!ENTITY a \"aaaaaaaaaa\">\n<!ENTITY b \"&a;&a;&a;&a;&a;\">\n]>\n"
+         "<LmrShow name=\"&b;&b;\"/>"),
         "<LmrShow name=\"a\"/><!DOCTYPE x>",
         "<LmrShow><!ENTITY a \"x\"></LmrShow>",
         "<LmrShow><!ELEMENT a ANY></LmrShow>",

@@ -679,7 +679,6 @@ void FactoryResetComponent::paint(juce::Graphics& g)
 FactoryResetWindow::FactoryResetWindow(HidDevices& hidDevices, Airlet2FactoryResetter& resetter,
                                        FirmwareUpdater& updater, Session& session, Clock& clock)
     : juce::DocumentWindow({}, juce::Colours::transparentBlack, 0, false),
-      hidDevices(hidDevices),
       content(std::make_unique<FactoryResetComponent>(hidDevices, resetter, updater, session, busy, clock))
 {
     setUsingNativeTitleBar(false);

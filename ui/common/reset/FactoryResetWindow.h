@@ -164,7 +164,6 @@ public:
 private:
     void OnCloseRequested();
 
-    HidDevices& hidDevices;
     std::unique_ptr<FactoryResetComponent> content;
     sigslot::scoped_connection closeLink;
 };

@@ -61,7 +61,8 @@ void setSide(TransformProperty& transform, bool locked, int v, bool horizontal)
     auto t = transform.get();
     const auto frame = WorkingRange(t.placement);
     const auto canvas = kFullFrame().toFloat();
-    const float side = (float) juce::jmax(v, kMinimumSide);
+    const int wholeSide = juce::jmax(v, kMinimumSide);
+    const float side = (float) wholeSide;
     const float fw = (float) frame.getWidth(), fh = (float) frame.getHeight();
 
     if (locked)
@@ -87,7 +88,9 @@ void setSide(TransformProperty& transform, bool locked, int v, bool horizontal)
                                        (float) frame.getY() - t.crop.getY() / sy, (float) t.frame.getWidth() / sx,
                                        (float) t.frame.getHeight() / sy });
     const auto visible = source.getIntersection(kFullFrame());
-    const auto wanted = horizontal ? frame.withWidth((int) side) : frame.withHeight((int) side);
+    // The spinner's own integer: a float round trip of the largest ones
+    // does not fit an int again.
+    const auto wanted = horizontal ? frame.withWidth(wholeSide) : frame.withHeight(wholeSide);
     t.placement = wanted.getIntersection(visible);
     const float cw = juce::jmax(0.0f, (float) t.placement.getWidth() * sx);
     const float ch = juce::jmax(0.0f, (float) t.placement.getHeight() * sy);

@@ -281,7 +281,7 @@ void LumaraShowComponent::buttonClicked(juce::Button* b)
     ORVANE_ASSERT_MESSAGE_THREAD();
     juce::Component::SafePointer<LumaraShowComponent> alive(this);
     if (b == &importButton)
-        confirm("Importing a show will erase and replace all current media on the microSD card.", [this, alive] {
+        confirm("Importing a show will erase and replace all current media on the microSD card.", [alive] {
             folderChooser().chooseFolder("Please select the directory to import from", documents(),
                                          [alive](const juce::File& folder) {
                                              if (alive != nullptr && folder != juce::File())

@@ -133,12 +133,14 @@ void OutputsPage::resized()
     const auto [titleY, titleH] = steps.take(26);
     title.setBounds(0, titleY, w, titleH);
     steps.take(37);
-    auto [rowY, rowH] = steps.take(tileRowHeight);
+    // Plain variables, not a binding: the placing below follows them to the second row.
+    int rowY = 0, rowH = 0;
+    std::tie(rowY, rowH) = steps.take(tileRowHeight);
 
     const int x0 = (w - 555) / 2;
     int x = x0;
     const int right = w;
-    const auto place = [&, rowY = rowY, rowH = rowH](VideoOutputItem& item) {
+    const auto place = [&](VideoOutputItem& item) {
         const int width = std::clamp(right - x, 0, tileWidth);
         item.setBounds(x, rowY, width, rowH);
         x += width;

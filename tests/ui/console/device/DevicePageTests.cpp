@@ -201,7 +201,8 @@ TEST_P(PageFactory, BuildsTheModelsPages)
     auto& p = build(plugConsole(c.productId, c.release));
     EXPECT_EQ(p.productId.get(), c.productId);
     ASSERT_NE(p.homePage, nullptr);
-    EXPECT_EQ(typeid(*p.homePage), c.home);
+    const auto& home = *p.homePage;
+    EXPECT_EQ(typeid(home), c.home);
     EXPECT_EQ(p.inputSetupPage != nullptr, !c.tidelAudio);
     if (auto* setup = dynamic_cast<AudioSetupPanel*>(p.inputSetupPage.get()))
     {
@@ -220,7 +221,8 @@ TEST_P(PageFactory, BuildsTheModelsPages)
     EXPECT_EQ(editor.padColumns, c.columns);
     EXPECT_EQ(editor.presenter, c.presenter);
     ASSERT_NE(editor.bankView, nullptr);
-    EXPECT_EQ(typeid(*editor.bankView), c.bank);
+    const auto& bank = *editor.bankView;
+    EXPECT_EQ(typeid(bank), c.bank);
     EXPECT_EQ(editor.bankView->padCount, c.bankPads);
     EXPECT_EQ(editor.bankView->padsPerBank, c.bankColumns);
     EXPECT_EQ(editor.bankView->bankCount, c.banks);

@@ -22,6 +22,7 @@
 #include "ui/lumara/kit/ProgressSpinner.h"
 #include "ui/lumara/system/LumaraBluetoothPanel.h"
 
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -407,9 +408,10 @@ TEST_F(StorageSection, RecordingClosesOnlyThisPagesQuestionAndLocksTheButtons)
     click(storage().getEraseButton());
     ASSERT_TRUE(storage().getQuestion().isNotEmpty());
     // Another page's question, opened meanwhile.
-    bool otherAnswered = false;
+    // Shared: the window outlives the test and answers as the fixture ends.
+    const auto otherAnswered = std::make_shared<bool>(false);
     juce::AlertWindow::showAsync(juce::MessageBoxOptions().withMessage("Another page").withButton("OK"),
-                                 [&](int) { otherAnswered = true; });
+                                 [otherAnswered](int) { *otherAnswered = true; });
     juce::Component::SafePointer<juce::Component> other(modal());
     ASSERT_NE(other, nullptr);
     osc.clearLog();
@@ -418,7 +420,7 @@ TEST_F(StorageSection, RecordingClosesOnlyThisPagesQuestionAndLocksTheButtons)
     pumpFor(100);
     EXPECT_NE(other, nullptr) << "the other page's stays";
     EXPECT_TRUE(other != nullptr && other->isCurrentlyModal(false));
-    EXPECT_FALSE(otherAnswered);
+    EXPECT_FALSE(*otherAnswered);
     EXPECT_TRUE(decoded("/device/eraseMedia").empty());
     EXPECT_FALSE(storage().getEraseButton().isEnabled());
     EXPECT_FALSE(storage().getEjectButton().isEnabled());

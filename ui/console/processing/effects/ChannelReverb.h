@@ -78,6 +78,7 @@ public:
     void resized() override;
     void buttonClicked(juce::Button* b) override;
     void sliderValueChanged(juce::Slider* s) override;
+    using BoundPanel::OnChanged;
     void OnChanged(SyncPropertyBase<bool>& property) override;
     void OnChanged(SyncPropertyBase<float>& property) override;
 
