@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -69,11 +70,19 @@ int armedTimerfds()
     eachDescriptor([&](const std::string& name, const std::string& target) {
         if (kindOf(target) != "timerfd")
             return;
-        // it_value: (seconds, nanoseconds) left; (0, 0) is disarmed.
+        // it_value: (seconds, nanoseconds) left; (0, 0) is disarmed, or run
+        // out with its expiry not yet read ("ticks:" above 0), which a loaded
+        // machine reaches before the question is asked: still set.
         std::ifstream info("/proc/self/fdinfo/" + name);
+        bool set = false;
         for (std::string line; std::getline(info, line);)
+        {
             if (line.rfind("it_value:", 0) == 0 && line.find("(0, 0)") == std::string::npos)
-                ++armed;
+                set = true;
+            if (line.rfind("ticks:", 0) == 0 && std::strtoull(line.c_str() + 6, nullptr, 10) > 0)
+                set = true;
+        }
+        armed += set ? 1 : 0;
     });
     return armed;
 }

@@ -11,7 +11,8 @@ namespace testing_support {
 // "device", "other"; "all" counts every one.
 std::map<std::string, int> openDescriptors();
 
-// Of the process's timerfds, those armed now (a timer counting down).
+// Of the process's timerfds, those set now: counting down, or run out with
+// the expiry not yet read.
 int armedTimerfds();
 
 } // namespace testing_support
