@@ -1,8 +1,8 @@
 // The loopback RTSP server of tests/support/rtsp_server.py as one object, on
 // address:5540 (the preview's port), mount "/", with an optional Basic
 // account; the methods it was asked for, in order; and the media files it
-// serves, made by ffmpeg. A SilentListener takes connections and never
-// answers.
+// serves, made by ffmpeg once a process. A SilentListener takes connections
+// and never answers.
 #pragma once
 
 #include "tests/support/MessagePump.h"
@@ -11,9 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -41,6 +45,28 @@ inline std::vector<std::string> colourClip(const std::string& colour, const std:
     return { "-f",   "lavfi",   "-i",       "color=c=" + colour + ":s=" + size + ":r=25",
              "-t",   "10",      "-pix_fmt", pixelFormat,
              "-c:v", "libx264", "-g",       "25" };
+}
+
+// Each clip this test process asked for, made once by ffmpeg and copied for
+// every later server: encoding the same ten seconds again took much of the
+// window tests' time. Empty when ffmpeg fails.
+inline std::string madeClip(const RtspMedia& media)
+{
+    static TempFolder made;
+    static std::map<std::string, std::string> byArguments;
+    std::string key = media.name;
+    for (const auto& argument : media.ffmpegArgs)
+        key += '\n' + argument;
+    if (const auto known = byArguments.find(key); known != byArguments.end())
+        return known->second;
+    const auto path = made.file(std::to_string(byArguments.size()) + "-" + media.name);
+    std::vector<std::string> argv { "/usr/bin/ffmpeg", "-v", "error", "-y" };
+    argv.insert(argv.end(), media.ffmpegArgs.begin(), media.ffmpegArgs.end());
+    argv.push_back(path);
+    if (runToEnd(argv, boundedWaitMs(60000)) != std::optional<int>(0))
+        return {};
+    byArguments.emplace(key, path);
+    return path;
 }
 
 class RtspTestServer
@@ -82,10 +108,11 @@ public:
     std::string make(const RtspMedia& media, bool probe = true)
     {
         const auto path = folder.file(media.name);
-        std::vector<std::string> argv { "/usr/bin/ffmpeg", "-v", "error", "-y" };
-        argv.insert(argv.end(), media.ffmpegArgs.begin(), media.ffmpegArgs.end());
-        argv.push_back(path);
-        if (runToEnd(argv, boundedWaitMs(60000)) != std::optional<int>(0) || !serve(media.pipeline, path))
+        const auto made = madeClip(media);
+        std::error_code copyFailed;
+        if (made.empty()
+            || !std::filesystem::copy_file(made, path, std::filesystem::copy_options::overwrite_existing, copyFailed)
+            || !serve(media.pipeline, path))
             return {};
         if (!probe)
             return path;
