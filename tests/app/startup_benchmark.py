@@ -596,8 +596,11 @@ def main():
                     f"{t['name']} {t['wakeups'] / busiest['seconds']:.1f}/s" for t in busiest["threads"][:5]),
                       flush=True)
                 if anchor:
-                    print(line("  the bare JUCE app beside it: CPU at rest", [v["cpu_percent"] for v in demo_beside[label]],
-                               "%"), flush=True)
+                    beside_cpu = [v["cpu_percent"] for v in demo_beside[label]]
+                    print(line("  the bare JUCE app beside it: CPU at rest", beside_cpu, "%"), flush=True)
+                    r = paired_ratio(cpu, beside_cpu)
+                    print(f"  CPU at rest / the bare JUCE app's, window by window: median {r[0]:.2f}x, "
+                          f"lowest {r[1]:.2f}x, highest {r[2]:.2f}x", flush=True)
                 rows["demo"].append((label, statistics.median(cpu)))
     print(flush=True)
     print(table(rows, who, ratios), flush=True)
