@@ -112,6 +112,8 @@ public:
         q->rearm();
     }
 
+    static inline std::atomic<std::uint64_t> wakeups { 0 };
+
     // The timers of the running loop's queue that run now.
     static std::size_t running()
     {
@@ -175,6 +177,7 @@ private:
                 return;
             std::uint64_t expirations = 0;
             [[maybe_unused]] const auto got = ::read(q->fd, &expirations, sizeof expirations);
+            ++wakeups;
             q->armedNs = 0; // a one-shot expiry: disarmed until set again
             const auto now = nowNs();
             while (!q->queue.empty() && q->queue.begin()->first <= now + coalesceNs)
@@ -224,17 +227,8 @@ public:
 
     ~LoopTimer() override { stop(); }
 
-    void start(int intervalMs) override
-    {
-        std::lock_guard<std::mutex> held(LoopTimerQueue::lock());
-        LoopTimerQueue::remove(*entry);
-        ++entry->generation;
-        entry->intervalNs = std::int64_t(std::max(1, intervalMs)) * 1000000LL;
-        auto* q = LoopTimerQueue::forCurrentLoop();
-        entry->running = q != nullptr;
-        if (q != nullptr)
-            q->add(entry, LoopTimerQueue::nowNs() + entry->intervalNs);
-    }
+    void start(int intervalMs) override { begin(intervalMs, false); }
+    void startInPhase(int intervalMs) override { begin(intervalMs, true); }
 
     void stop() override
     {
@@ -247,6 +241,20 @@ public:
     bool isRunning() const override { return entry->running; }
 
 private:
+    void begin(int intervalMs, bool inPhase)
+    {
+        std::lock_guard<std::mutex> held(LoopTimerQueue::lock());
+        LoopTimerQueue::remove(*entry);
+        ++entry->generation;
+        entry->intervalNs = std::int64_t(std::max(1, intervalMs)) * 1000000LL;
+        auto* q = LoopTimerQueue::forCurrentLoop();
+        entry->running = q != nullptr;
+        if (q == nullptr)
+            return;
+        const auto now = LoopTimerQueue::nowNs();
+        q->add(entry, inPhase ? firstTickInPhase(now, entry->intervalNs) : now + entry->intervalNs);
+    }
+
     // Shared with a tick in progress, which may outlive the timer.
     std::shared_ptr<LoopTimerQueue::Entry> entry;
 };
@@ -264,18 +272,8 @@ public:
             worker.join(); // stopped from its own tick: the loop has ended or is ending
     }
 
-    void start(int intervalMs) override
-    {
-        stop();
-        if (worker.joinable() && worker.get_id() != std::this_thread::get_id())
-            worker.join();
-        std::lock_guard<std::mutex> lock(mutex);
-        if (worker.joinable())
-            return; // restarted from its own tick: not supported, stays stopped
-        interval = std::chrono::milliseconds(std::max(1, intervalMs));
-        running = true;
-        worker = std::thread([this] { loop(); });
-    }
+    void start(int intervalMs) override { begin(intervalMs, false); }
+    void startInPhase(int intervalMs) override { begin(intervalMs, true); }
 
     void stop() override
     {
@@ -295,10 +293,33 @@ public:
     }
 
 private:
+    void begin(int intervalMs, bool inPhase)
+    {
+        stop();
+        if (worker.joinable() && worker.get_id() != std::this_thread::get_id())
+            worker.join();
+        std::lock_guard<std::mutex> lock(mutex);
+        if (worker.joinable())
+            return; // restarted from its own tick: not supported, stays stopped
+        interval = std::chrono::milliseconds(std::max(1, intervalMs));
+        const auto now = std::chrono::steady_clock::now();
+        firstDue = now + interval;
+        if (inPhase)
+        {
+            using std::chrono::nanoseconds;
+            const auto at = firstTickInPhase(std::chrono::duration_cast<nanoseconds>(now.time_since_epoch()).count(),
+                                             nanoseconds(interval).count());
+            firstDue = std::chrono::steady_clock::time_point(
+                std::chrono::duration_cast<std::chrono::steady_clock::duration>(nanoseconds(at)));
+        }
+        running = true;
+        worker = std::thread([this] { loop(); });
+    }
+
     void loop()
     {
         std::unique_lock<std::mutex> lock(mutex);
-        auto due = std::chrono::steady_clock::now() + interval;
+        auto due = firstDue;
         while (running)
         {
             if (wake.wait_until(lock, due, [this] { return !running; }))
@@ -317,6 +338,7 @@ private:
     mutable std::mutex mutex;
     std::condition_variable wake;
     std::chrono::milliseconds interval { 1 };
+    std::chrono::steady_clock::time_point firstDue;
     bool running = false;
     std::thread worker;
 };
@@ -376,6 +398,17 @@ bool ClockWakeup::waitRealMs(std::uint64_t seen, int ms)
     return changed.wait_for(lock, std::chrono::milliseconds(std::max(0, ms)), [&] { return value != seen; });
 }
 
+std::int64_t firstTickInPhase(std::int64_t now, std::int64_t interval)
+{
+    interval = std::max<std::int64_t>(1, interval);
+    const std::int64_t earliest = now + (interval + 1) / 2;
+    // The first multiple at or after earliest, for any sign of it.
+    std::int64_t k = earliest / interval;
+    if (k * interval < earliest)
+        ++k;
+    return k * interval;
+}
+
 Clock& systemClock()
 {
     static SystemClock clock;
@@ -385,6 +418,11 @@ Clock& systemClock()
 std::size_t runningMessageThreadTimers()
 {
     return LoopTimerQueue::running();
+}
+
+std::uint64_t messageThreadTimerWakeups()
+{
+    return LoopTimerQueue::wakeups.load();
 }
 
 class ManualClock::Timer final : public Clock::TimerImpl
@@ -409,6 +447,12 @@ public:
     {
         interval = std::max(1, intervalMs);
         due = (clock != nullptr ? clock->nowMs() : 0) + interval;
+        running = true;
+    }
+    void startInPhase(int intervalMs) override
+    {
+        interval = std::max(1, intervalMs);
+        due = firstTickInPhase(clock != nullptr ? clock->nowMs() : 0, interval);
         running = true;
     }
     void stop() override { running = false; }

@@ -54,6 +54,11 @@ public:
     public:
         virtual ~TimerImpl() = default;
         virtual void start(int intervalMs) = 0;
+        // As start, with the ticks on the multiples of the interval on the
+        // clock's scale: every timer of one interval started so ticks with
+        // the others, one wake-up serving all of them. The first tick comes
+        // at the multiple nearest to one interval from now.
+        virtual void startInPhase(int intervalMs) { start(intervalMs); }
         virtual void stop() = 0;
         virtual bool isRunning() const = 0;
     };
@@ -67,11 +72,18 @@ public:
     }
 };
 
+// When a timer started in phase ticks first: the multiple of interval
+// nearest to now + interval, at least half an interval away (any one unit).
+std::int64_t firstTickInPhase(std::int64_t now, std::int64_t interval);
+
 // The real clock: steady_clock, system_clock, and timers on the message thread.
 Clock& systemClock();
 // The system clock's message-thread timers running now, counted where a
 // program at rest is held to none of its own.
 std::size_t runningMessageThreadTimers();
+// The times the message-thread timers' kernel timer has woken the loop so
+// far: a tick serves every timer due within a millisecond of it.
+std::uint64_t messageThreadTimerWakeups();
 
 // A periodic callback. With the system clock it runs on the message thread;
 // with a ManualClock it runs inside ManualClock::advance.
@@ -81,6 +93,8 @@ public:
     ClockTimer(Clock& clock, std::function<void()> callback) : impl(clock.makeTimer(std::move(callback))) {}
 
     void start(int intervalMs) { impl->start(intervalMs); }
+    // For a poll: see Clock::TimerImpl::startInPhase.
+    void startInPhase(int intervalMs) { impl->startInPhase(intervalMs); }
     void stop() { impl->stop(); }
     bool isRunning() const { return impl->isRunning(); }
 
@@ -98,6 +112,7 @@ public:
     PeriodicTimer(Clock& clock, std::function<void()> callback) : impl(clock.makeThreadTimer(std::move(callback))) {}
 
     void start(int intervalMs) { impl->start(intervalMs); }
+    void startInPhase(int intervalMs) { impl->startInPhase(intervalMs); }
     void stop() { impl->stop(); }
     bool isRunning() const { return impl->isRunning(); }
 

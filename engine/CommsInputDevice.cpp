@@ -169,7 +169,8 @@ void CommsInputDevice::OnTargetChanged(int id)
         return;
     }
     gainConnection = inputGain.changed.connect(&CommsInputDevice::OnInputGainChanged, this);
-    timer.start(200);
+    // In phase: the pool's thirty-odd inputs then share one wake-up.
+    timer.startInPhase(200);
     ResolveStep();
     FollowGain();
 }

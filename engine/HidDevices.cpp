@@ -255,7 +255,7 @@ HidDevices::HidDevices(hid::Backend& b, Clock& clock, const RecognisedProducts& 
 {
     managerStarted = backend.start();
     Refresh();
-    refreshTimer.start(250);
+    refreshTimer.startInPhase(250);
 }
 
 HidDevices::~HidDevices()

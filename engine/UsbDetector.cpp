@@ -40,12 +40,12 @@ int hashOf(const std::string& productName, const std::string& serialNumber, std:
 Detector::Detector()
     : ownRegistry(std::make_unique<usb::SysfsRegistry>()), registry(*ownRegistry), timer(systemClock(), [this] { timerCallback(); })
 {
-    timer.start(1000);
+    timer.startInPhase(1000);
 }
 
 Detector::Detector(usb::Registry& r, Clock& clock) : registry(r), timer(clock, [this] { timerCallback(); })
 {
-    timer.start(1000);
+    timer.startInPhase(1000);
 }
 
 Detector::~Detector()

@@ -96,7 +96,8 @@ Session::Session(HidDevices& devices, FirmwareUpdater& updater, FirmwareTables& 
 
     OnSuspendedChanged(sleepFlag.get());
 
-    startTimer(pendingTimerId + 1, 500);
+    // In phase with the device lists' other looks, which it then wakes with.
+    timers[static_cast<std::size_t>(pendingTimerId + 1)]->startInPhase(500);
 
     outsideLinks.emplace_back(lumaraDevices->deviceFound.connect(&Session::OnLumaraFound, this));
     outsideLinks.emplace_back(lumaraDevices->deviceLost.connect(&Session::OnLumaraLost, this));

@@ -238,6 +238,7 @@ struct Core : std::enable_shared_from_this<Core>
     bool startFails = false;
     bool startFailed = false;
     bool writeWaits = true;
+    bool keepsLog = true;
     bool running = false;
     bool stopRequested = false;
     std::thread::id readerId;
@@ -310,7 +311,8 @@ public:
         record.accepted = ok;
         {
             std::lock_guard<std::mutex> lock(core->mutex);
-            core->log.push_back(std::move(record));
+            if (core->keepsLog)
+                core->log.push_back(std::move(record));
         }
         if (ok && waits)
             core->flush();
@@ -750,6 +752,14 @@ void VirtualHidBackend::clearOutputLog()
 {
     std::lock_guard<std::mutex> lock(core->mutex);
     core->log.clear();
+}
+
+void VirtualHidBackend::setKeepsOutputLog(bool on)
+{
+    std::lock_guard<std::mutex> lock(core->mutex);
+    core->keepsLog = on;
+    if (!on)
+        core->log.clear();
 }
 
 } // namespace hidsim

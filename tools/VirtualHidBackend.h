@@ -196,6 +196,9 @@ public:
 
     std::vector<OutputRecord> outputLog() const;
     void clearOutputLog();
+    // Off: writes are not recorded (kept, on by default, for the tests that
+    // read them), so that a program left polling for hours keeps its size.
+    void setKeepsOutputLog(bool on);
 
 private:
     std::shared_ptr<Core> core;

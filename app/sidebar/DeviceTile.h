@@ -5,6 +5,7 @@
 #include "common/Clock.h"
 #include "common/Property.h"
 #include "session/BaseSessionInfo.h"
+#include "ui/common/BusyBar.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -122,7 +123,7 @@ private:
     std::unique_ptr<juce::DrawableButton> editButton;
     std::unique_ptr<juce::TextEditor::LengthAndCharacterRestriction> nameFilter;
     double busyValue = -1.0;
-    juce::ProgressBar busyBar { busyValue };
+    BusyBar busyBar { busyValue };
     std::int64_t busySince = 0; // on the session's monotonic clock
     bool pressOnPicture = false;
     std::int64_t pressStartMs = 0;

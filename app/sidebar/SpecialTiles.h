@@ -108,5 +108,5 @@ private:
 
     Still still;
     double busyValue = -1.0;
-    juce::ProgressBar busyBar { busyValue };
+    BusyBar busyBar { busyValue };
 };

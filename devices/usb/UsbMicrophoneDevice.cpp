@@ -6,7 +6,11 @@
 #include <array>
 
 UsbMicrophoneDevice::UsbMicrophoneDevice(HidDevices& devices, int keepAlive)
-    : CommsTargeteable(devices), keepAliveValue(keepAlive), timer(devices.clock(), [this] { hiResTimerCallback(); })
+    : CommsTargeteable(devices), keepAliveValue(keepAlive), timer(devices.clock(),
+            [this] {
+                MessageThreadPoster::Batch answers(poster);
+                hiResTimerCallback();
+            })
 {
 }
 

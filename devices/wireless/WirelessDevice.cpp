@@ -79,7 +79,11 @@ std::uint32_t littleEndian32(const std::uint8_t* bytes)
 } // namespace
 
 WirelessDevice::WirelessDevice(HidDevices& devices, SyncMode mode)
-    : CommsTargeteable(devices), syncMode(mode), timer(devices.clock(), [this] { Poll(false); })
+    : CommsTargeteable(devices), syncMode(mode), timer(devices.clock(),
+            [this] {
+                MessageThreadPoster::Batch answers(poster);
+                Poll(false);
+            })
 {
     target.changed.connect([this](int id) { OnTargetChanged(id); });
     pollingActive.changed.connect([this](bool active) { OnPollingActiveChanged(active); });

@@ -14,7 +14,24 @@ MessageThreadPoster::~MessageThreadPoster()
         cancel();
 }
 
+namespace {
+thread_local MessageThreadPoster::Batch* openBatch = nullptr;
+} // namespace
+
 bool MessageThreadPoster::post(std::function<void()> fn) const
+{
+    for (auto* batch = openBatch; batch != nullptr; batch = batch->outer)
+        if (&batch->poster == this)
+        {
+            if (!alive->load())
+                return false;
+            batch->held.push_back(std::move(fn));
+            return true;
+        }
+    return postNow(std::move(fn));
+}
+
+bool MessageThreadPoster::postNow(std::function<void()> fn) const
 {
     if (!alive->load())
         return false;
@@ -31,4 +48,26 @@ void MessageThreadPoster::cancel()
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     alive->store(false);
+}
+
+MessageThreadPoster::Batch::Batch(const MessageThreadPoster& p) : poster(p), outer(openBatch)
+{
+    openBatch = this;
+}
+
+MessageThreadPoster::Batch::~Batch()
+{
+    openBatch = outer;
+    if (held.empty())
+        return;
+    if (held.size() == 1)
+    {
+        poster.post(std::move(held.front()));
+        return;
+    }
+    // Each keeps its own check against cancel(), as if posted alone.
+    poster.post([all = std::move(held)] {
+        for (const auto& fn : all)
+            fn();
+    });
 }

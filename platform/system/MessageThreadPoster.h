@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class MessageThreadPoster
 {
@@ -23,6 +24,26 @@ public:
     // function posted before or after it runs.
     void cancel();
 
+    // While one lives, what its thread posts through the poster goes to the
+    // message thread as one message when it ends, in order: a poll's answers
+    // wake the message thread once, not once each.
+    class Batch
+    {
+    public:
+        explicit Batch(const MessageThreadPoster& poster);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        friend class MessageThreadPoster;
+        const MessageThreadPoster& poster;
+        Batch* outer;
+        std::vector<std::function<void()>> held;
+    };
+
 private:
+    bool postNow(std::function<void()> fn) const;
+
     std::shared_ptr<std::atomic<bool>> alive;
 };

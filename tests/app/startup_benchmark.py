@@ -27,18 +27,26 @@ where nobody listens (127.0.0.1:1). With --anchor the first case alternates
 run by run between the program and the anchor, which opens the same window
 with the same fonts, and with --before a build of the program to compare
 with (an older tree) runs in the same rotation; ratios are of the medians.
-Then, unless --idle-rounds is 0, K rounds (2 unless told) of S seconds (30
-unless told) each: the program, and the others after it, started afresh,
-left 10 s to settle after their first paint and counted with
-scripts/wakeups (voluntary context switches of every thread, the CPU time
-of all of them, and at the end the resident memory and the open
-descriptors). With --demo the program on the simulated units (orvane-demo
-with every unit it knows, or LIST) is counted at rest the same way, after
-20 s to settle, and with --demo-before an older one beside it. Prints
-medians, fastest and slowest runs, then one table of the medians with the
-ratios to the anchor and the goals.
+Then, unless --idle-rounds is 0, K rounds (3 unless told) of S seconds (30
+unless told) each: the program and the others, each started afresh, left 10 s
+to settle after their first paint and counted with scripts/wakeups (voluntary
+context switches of every thread, the CPU time of all of them, and at the end
+the resident memory and the open descriptors). The order turns round by round.
+With --anchor, the anchor runs all through each round and is counted in the
+same window as each of the others: a machine shared with other work moves an
+idle program's CPU time by half and more within a minute, and both programs
+of one window see the same load, so the ratios to the anchor are the medians
+of the windows' own ratios (their lowest and highest printed too), the
+figures the medians of all windows. With --demo the program on the simulated
+units (orvane-demo with every unit it knows, or LIST; the simulators run in
+its process and count with it, the SFTP service it starts does not) is
+counted at rest the same way, after 20 s to settle, beside the anchor, with
+--demo-before an older one in the same rounds. Prints medians, fastest and
+slowest runs, then one table of the medians with the ratios to the anchor and
+the goals.
 """
 
+import contextlib
 import ctypes
 import ctypes.util
 import importlib.machinery
@@ -50,6 +58,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 FONTS = ["KELMNotoSansHindi-R.ttf", "KELMNotoSansHindi-B.ttf", "KELMNotoSansCJKSC-R.otf", "KELMNotoSansCJKSC-B.otf"]
@@ -342,20 +351,84 @@ def start_up(program, update_host, close=False):
         watch.close()
 
 
-def at_rest(program, seconds, wakeups, args=(), settle=SETTLE_SECONDS):
-    """scripts/wakeups' counts of the program at rest, settle s after its first paint."""
-    watch = WindowWatch()
-    try:
-        with Launch(program, args=args) as launch:
-            proc = launch.start()
-            watch.watch(proc, launch.started)
-            time.sleep(settle)
-            result = wakeups.count(proc.pid, seconds)
-            if result is None or proc.poll() is not None:
-                raise RuntimeError(f"{program} ended while at rest")
-            return result
-    finally:
-        watch.close()
+class Resting:
+    """A program started afresh, its window painted; ended on leaving."""
+
+    def __init__(self, program, args=()):
+        self.program = program
+        self.args = args
+
+    def __enter__(self):
+        watch = WindowWatch()
+        self.launch = Launch(self.program, args=self.args)
+        self.launch.__enter__()
+        try:
+            self.proc = self.launch.start()
+            watch.watch(self.proc, self.launch.started)
+        except BaseException:
+            self.launch.__exit__(*sys.exc_info())
+            raise
+        finally:
+            watch.close()
+        self.ready = time.monotonic()
+        return self
+
+    def settle(self, seconds):
+        time.sleep(max(0.0, self.ready + seconds - time.monotonic()))
+
+    def __exit__(self, *exc):
+        return self.launch.__exit__(*exc)
+
+
+def count_together(resting, seconds, wakeups):
+    """scripts/wakeups' counts of each of resting, all in one window."""
+    results = [None] * len(resting)
+    errors = []
+
+    def one(i):
+        try:
+            results[i] = wakeups.count(resting[i].proc.pid, seconds)
+        except Exception as e:  # reported below, after the window
+            errors.append(e)
+
+    threads = [threading.Thread(target=one, args=(i,)) for i in range(len(resting))]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    if errors:
+        raise errors[0]
+    for r, result in zip(resting, results):
+        if result is None or r.proc.poll() is not None:
+            raise RuntimeError(f"{r.program} ended while at rest")
+    return results
+
+
+def rest_rounds(programs, anchor, rounds, seconds, wakeups, settle=SETTLE_SECONDS):
+    """programs: (label, program, args); {label: [counts, one a round]} and, with an
+    anchor, {label: [the anchor's counts of the same windows]}; the order turns round by round."""
+    counts = {label: [] for label, *_ in programs}
+    beside = {label: [] for label, *_ in programs}
+    for r in range(rounds):
+        order = programs[r % len(programs):] + programs[:r % len(programs)]
+        with contextlib.ExitStack() as stack:
+            base = stack.enter_context(Resting(anchor)) if anchor else None
+            for label, w, args in order:
+                with Resting(w, args) as program:
+                    program.settle(settle)
+                    if base:
+                        base.settle(SETTLE_SECONDS)
+                    together = count_together([program] + ([base] if base else []), seconds, wakeups)
+                    counts[label].append(together[0])
+                    if base:
+                        beside[label].append(together[1])
+    return counts, beside
+
+
+def paired_ratio(values, anchors):
+    """(median, lowest, highest) of the windows' own ratios."""
+    ratios = [v / a for v, a in zip(values, anchors) if a]
+    return (statistics.median(ratios), min(ratios), max(ratios)) if ratios else None
 
 
 def line(label, values, unit="ms"):
@@ -376,8 +449,9 @@ FIGURES = [
 ]
 
 
-def table(rows, who):
-    """Markdown: one row a figure, a column each of who (label, medians), the ratios to the anchor."""
+def table(rows, who, ratios):
+    """Markdown: one row a figure, a column each of who (label, medians), the ratios to the anchor: of
+    the windows shared with it where ratios has one, else of the medians."""
     labels = [label for label, _ in who]
     anchor = who[-1][1] if who[-1][0] == "bare JUCE app" else None
     head = "| figure | " + " | ".join(labels)
@@ -398,8 +472,9 @@ def table(rows, who):
         text = f"| {label}{' (' + unit + ')' if unit else ''} | " + " | ".join(cells)
         if anchor is not None:
             base = rows[key].get(anchor)
-            for m in medians[:-1]:
-                text += " | " + (f"{m / base:.2f}x" if m is not None and base else "-")
+            for (_, w), m in zip(who[:-1], medians[:-1]):
+                r = ratios.get((key, w), m / base if m is not None and base else None)
+                text += " | " + (f"{r:.2f}x" if r is not None else "-")
         text += " | " + (f"<= {goal}x" if goal is not None else "-") + " |"
         out.append(text)
     if "demo" in rows:
@@ -416,7 +491,7 @@ def table(rows, who):
 
 def main():
     args = sys.argv[1:]
-    options = {"--anchor": None, "--before": None, "--idle-rounds": "2", "--idle-seconds": "30", "--demo": None,
+    options = {"--anchor": None, "--before": None, "--idle-rounds": "3", "--idle-seconds": "30", "--demo": None,
                "--demo-before": None, "--demo-units": None}
     positional = []
     i = 0
@@ -463,20 +538,23 @@ def main():
               flush=True)
 
     rounds = int(options["--idle-rounds"])
+    ratios = {}
     if rounds > 0:
         wakeups = load_wakeups()
         seconds = float(options["--idle-seconds"])
-        counts = {w: [] for w in programs}
-        for _ in range(rounds):
-            for w in programs:
-                counts[w].append(at_rest(w, seconds, wakeups))
+        others = [(label, w, ()) for label, w in who if w != anchor]
+        by_label, beside_label = rest_rounds(others, anchor, rounds, seconds, wakeups)
+        counts = {w: by_label[label] for label, w, _ in others}
+        beside = {w: beside_label[label] for label, w, _ in others}
+        if anchor:
+            counts[anchor] = [c for _, w, _ in others for c in beside[w]]
+        fields = (("wakeups", "wakeups_per_second", "wake-ups per second at rest", "/s", 1.0),
+                  ("cpu", "cpu_percent", "CPU at rest", "%", 1.0),
+                  ("rss", "rss_kib", "resident memory at rest", "MiB", 1 / 1024.0),
+                  ("descriptors", "descriptors", "open descriptors at rest", "", 1.0),
+                  ("timerfds", "timerfds", "timerfds at rest", "", 1.0))
         for label, w in who:
-            for key, field, what, unit, scale in (
-                    ("wakeups", "wakeups_per_second", "wake-ups per second at rest", "/s", 1.0),
-                    ("cpu", "cpu_percent", "CPU at rest", "%", 1.0),
-                    ("rss", "rss_kib", "resident memory at rest", "MiB", 1 / 1024.0),
-                    ("descriptors", "descriptors", "open descriptors at rest", "", 1.0),
-                    ("timerfds", "timerfds", "timerfds at rest", "", 1.0)):
+            for key, field, what, unit, scale in fields:
                 values = [c[field] * scale for c in counts[w]]
                 rows[key][w] = statistics.median(values)
                 print(line(f"{label}: {what}", values, unit), flush=True)
@@ -484,10 +562,12 @@ def main():
             print("    busiest threads: " + ", ".join(
                 f"{t['name']} {t['wakeups'] / busiest['seconds']:.1f}/s" for t in busiest["threads"][:5]), flush=True)
         if anchor:
-            for key, what in (("wakeups", "wake-ups at rest"), ("cpu", "CPU at rest"), ("rss", "resident memory")):
+            for key, field, what, *_ in fields[:3]:
                 for label, w in who[:-1]:
-                    print(f"ratio {label} / bare JUCE app, {what}: {rows[key][w] / rows[key][anchor]:.2f}x",
-                          flush=True)
+                    r = paired_ratio([c[field] for c in counts[w]], [c[field] for c in beside[w]])
+                    ratios[(key, w)] = r[0]
+                    print(f"ratio {label} / bare JUCE app, {what}, window by window: median {r[0]:.2f}x, "
+                          f"lowest {r[1]:.2f}x, highest {r[2]:.2f}x", flush=True)
 
         demos = [(label, os.path.abspath(d)) for label, d in (("program", options["--demo"]),
                                                               ("before", options["--demo-before"])) if d]
@@ -499,9 +579,11 @@ def main():
                 names = listing.split("the units:", 1)[1].strip().splitlines()
                 units = (",".join(line.split()[0] for line in names if line.strip()) if len(names) > 1
                          else names[0].replace(" ", ""))
+            demo_counts, demo_beside = rest_rounds([(label, d, ["--units", units]) for label, d in demos], anchor,
+                                                   rounds, seconds, wakeups, settle=20)
             rows["demo"] = []
             for label, d in demos:
-                values = [at_rest(d, seconds, wakeups, ["--units", units], 20) for _ in range(rounds)]
+                values = demo_counts[label]
                 cpu = [v["cpu_percent"] for v in values]
                 print(f"demo of the {label} with {units}:", flush=True)
                 print(line("  CPU at rest", cpu, "%"), flush=True)
@@ -509,9 +591,19 @@ def main():
                       flush=True)
                 print(line("  open descriptors at rest", [v["descriptors"] for v in values], ""), flush=True)
                 print(line("  resident memory at rest", [v["rss_kib"] / 1024.0 for v in values], "MiB"), flush=True)
+                busiest = max(values, key=lambda c: c["wakeups_per_second"])
+                print("    busiest threads: " + ", ".join(
+                    f"{t['name']} {t['wakeups'] / busiest['seconds']:.1f}/s" for t in busiest["threads"][:5]),
+                      flush=True)
+                if anchor:
+                    beside_cpu = [v["cpu_percent"] for v in demo_beside[label]]
+                    print(line("  the bare JUCE app beside it: CPU at rest", beside_cpu, "%"), flush=True)
+                    r = paired_ratio(cpu, beside_cpu)
+                    print(f"  CPU at rest / the bare JUCE app's, window by window: median {r[0]:.2f}x, "
+                          f"lowest {r[1]:.2f}x, highest {r[2]:.2f}x", flush=True)
                 rows["demo"].append((label, statistics.median(cpu)))
     print(flush=True)
-    print(table(rows, who), flush=True)
+    print(table(rows, who, ratios), flush=True)
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -28,6 +29,39 @@ TEST(ManualClock, TimersFireInTimeOrderAsTimeAdvances)
     };
     EXPECT_EQ(fired, expected);
     EXPECT_EQ(clock.nowMs(), 2000);
+}
+
+TEST(ManualClock, TimersStartedInPhaseTickOnTheMultiplesOfTheirInterval)
+{
+    struct Case
+    {
+        std::int64_t now, interval, first;
+    };
+    // The multiple nearest to one interval away, never under half of one.
+    for (const auto& c : std::vector<Case> { { 0, 200, 200 },
+                                             { 37, 200, 200 },
+                                             { 100, 200, 200 },
+                                             { 101, 200, 400 },
+                                             { 1000, 250, 1250 },
+                                             { 1124, 250, 1250 },
+                                             { 1126, 250, 1500 },
+                                             { -30, 200, 200 },
+                                             { 5, 1, 6 } })
+        EXPECT_EQ(firstTickInPhase(c.now, c.interval), c.first) << c.now << " + " << c.interval;
+
+    // Started apart, they tick together from then on.
+    ManualClock clock(1030);
+    std::vector<std::pair<char, std::int64_t>> fired;
+    ClockTimer a(clock, [&] { fired.emplace_back('a', clock.nowMs()); });
+    ClockTimer b(clock, [&] { fired.emplace_back('b', clock.nowMs()); });
+    a.startInPhase(200);
+    clock.advance(120);
+    b.startInPhase(200); // 1400 is nearer one interval on than 1200
+    clock.advance(500);
+    const std::vector<std::pair<char, std::int64_t>> expected {
+        { 'a', 1200 }, { 'a', 1400 }, { 'b', 1400 }, { 'a', 1600 }, { 'b', 1600 }
+    };
+    EXPECT_EQ(fired, expected);
 }
 
 TEST(ManualClock, CallbacksMayStopRestartOrDestroyTimers)
@@ -234,6 +268,45 @@ TEST(SystemClock, EveryTimerSharesOneKernelTimerArmedOnlyWhileOneRuns)
     const auto after = fired;
     testing_support::pumpFor(50);
     EXPECT_EQ(fired, after);
+}
+
+TEST(SystemClock, TimersOfOneIntervalStartedInPhaseWakeTheLoopOncePerPeriod)
+{
+    // Twenty polls started apart, as devices come: started as they came they
+    // would wake the loop twenty times a period.
+    std::vector<std::unique_ptr<ClockTimer>> timers;
+    std::vector<int> fired(20, 0);
+    const auto wakeupsBefore = messageThreadTimerWakeups();
+    for (std::size_t i = 0; i < fired.size(); ++i)
+    {
+        timers.push_back(std::make_unique<ClockTimer>(systemClock(), [&fired, i] { ++fired[i]; }));
+        timers.back()->startInPhase(40);
+        testing_support::pumpFor(3);
+    }
+    EXPECT_TRUE(testing_support::pumpUntil(
+        [&] { return std::all_of(fired.begin(), fired.end(), [](int n) { return n >= 5; }); },
+        testing_support::boundedWaitMs(10000)));
+    for (auto& t : timers)
+        t->stop();
+    const auto wakeups = messageThreadTimerWakeups() - wakeupsBefore;
+    const int periods = *std::max_element(fired.begin(), fired.end());
+    EXPECT_LE(wakeups, std::uint64_t(periods)) << "one wake-up a period serves all twenty";
+    EXPECT_GE(wakeups, 5u);
+}
+
+TEST(SystemClock, AThreadTimerStartedInPhaseTicksOnItsThread)
+{
+    std::atomic<int> fired { 0 };
+    std::atomic<bool> offMessageThread { true };
+    PeriodicTimer t(systemClock(), [&] {
+        offMessageThread = offMessageThread && !juce::MessageManager::existsAndIsCurrentThread();
+        ++fired;
+    });
+    t.startInPhase(5);
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return fired >= 3; }, testing_support::boundedWaitMs(10000)));
+    t.stop();
+    EXPECT_FALSE(t.isRunning());
+    EXPECT_TRUE(offMessageThread);
 }
 
 TEST(SystemClock, TimersTickInTheOrderTheyFallDue)

@@ -347,6 +347,16 @@ TEST(VirtualHidBackend, ModelRepliesArriveBeforeWriteReturnsAndEveryWriteIsLogge
     EXPECT_FALSE(log[1].accepted);
     backend.clearOutputLog();
     EXPECT_TRUE(backend.outputLog().empty());
+
+    // Off, as a program left polling for hours has it: the replies still come.
+    backend.setWriteFails(unit, false);
+    backend.setKeepsOutputLog(false);
+    ASSERT_TRUE(device->write(9, request.data(), request.size()));
+    EXPECT_EQ(inbox.take().size(), 1u);
+    EXPECT_TRUE(backend.outputLog().empty());
+    backend.setKeepsOutputLog(true);
+    ASSERT_TRUE(device->write(9, request.data(), request.size()));
+    EXPECT_EQ(backend.outputLog().size(), 1u);
 }
 
 TEST(VirtualHidBackend, DelayedRepliesFallDueWithTheManualClock)

@@ -14,6 +14,8 @@
 
 DemoShellPlatform::DemoShellPlatform(Options o) : options(std::move(o))
 {
+    // Nobody reads it here, and the polls would grow it without end.
+    desk.backend.setKeepsOutputLog(false);
     desk.keepVolumesIn(options.folder.getChildFile("volumes"));
     if (options.mediaFolder != juce::File())
         desk.serveMediaFrom(DemoFileService::mediaPath, options.mediaFolder);

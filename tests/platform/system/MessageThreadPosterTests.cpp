@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 using testing_support::pumpUntil;
 
@@ -33,6 +34,39 @@ TEST(MessageThreadPoster, RunsPostedWorkOnTheMessageThreadUntilCancelled)
     juce::MessageManager::callAsync([&] { marker = true; });
     ASSERT_TRUE(pumpUntil([&] { return marker; }));
     EXPECT_EQ(ran, 1);
+}
+
+// A poll's answers, posted one by one on its thread, reach the message
+// thread together once its batch ends, in their order; another poster's
+// post in the meantime is not held with them.
+TEST(MessageThreadPoster, PostsOfABatchArriveTogetherInOrderWhenItEnds)
+{
+    MessageThreadPoster poster, other;
+    std::vector<char> order;
+    std::thread([&] {
+        MessageThreadPoster::Batch batch(poster);
+        poster.post([&] { order.push_back('a'); });
+        other.post([&] { order.push_back('x'); });
+        {
+            MessageThreadPoster::Batch inner(other);
+            poster.post([&] { order.push_back('b'); });
+        }
+        poster.post([&] { order.push_back('c'); });
+    }).join();
+    ASSERT_TRUE(pumpUntil([&] { return order.size() == 4; }));
+    EXPECT_EQ(order, (std::vector<char> { 'x', 'a', 'b', 'c' }));
+
+    // Cancelled before the batch's message runs: none of it does.
+    std::thread([&] {
+        MessageThreadPoster::Batch batch(poster);
+        poster.post([&] { order.push_back('d'); });
+        poster.post([&] { order.push_back('e'); });
+    }).join();
+    poster.cancel();
+    bool marker = false;
+    juce::MessageManager::callAsync([&] { marker = true; });
+    ASSERT_TRUE(pumpUntil([&] { return marker; }));
+    EXPECT_EQ(order.size(), 4u);
 }
 
 } // namespace

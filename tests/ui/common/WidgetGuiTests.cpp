@@ -2,6 +2,7 @@
 // the window's peer as the window system delivers mouse events.
 #include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
+#include "ui/common/BusyBar.h"
 #include "ui/common/ColouredDrawableButton.h"
 #include "ui/common/ProgressOverlay.h"
 
@@ -197,6 +198,41 @@ TEST(ProgressOverlayOnScreen, ClicksReachTheButtonOrThePanelNeverThroughTheVeil)
     overlay.setVisible(true);
     pumpFor(200);
     save(mainView.createComponentSnapshot(mainView.getLocalBounds()), "progress-overlay.png");
+}
+
+// What JUCE's timer does for a juce::ProgressBar the bar does from its
+// window's refresh, which runs anyway: shown, it moves with no timer of its
+// own; hidden, it asks for no frame.
+TEST(BusyBarOnScreen, MovesOnItsWindowsRefreshWithoutATimerOfItsOwn)
+{
+    // A C-style cast reaches the private base that holds JUCE's timer.
+    const auto timerRuns = [](juce::ProgressBar& bar) { return ((juce::Timer&) bar).isTimerRunning(); };
+    juce::Component window;
+    window.setSize(120, 40);
+    double value = -1.0;
+    BusyBar bar(value);
+    juce::ProgressBar juces(value);
+    bar.setBounds(10, 10, 60, 10);
+    juces.setBounds(10, 25, 60, 10);
+    window.addAndMakeVisible(bar);
+    window.addAndMakeVisible(juces);
+    ASSERT_NE(showOnDesktop(window, { 300, 300 }), nullptr);
+    EXPECT_TRUE(timerRuns(juces)) << "the one it stands in for runs a timer as soon as it shows";
+    EXPECT_FALSE(timerRuns(bar));
+
+    const int before = bar.frames();
+    EXPECT_TRUE(pumpUntil([&] { return bar.frames() >= before + 3; }, testing_support::boundedWaitMs(5000)))
+        << "it moves";
+    EXPECT_FALSE(timerRuns(bar));
+
+    bar.setVisible(false);
+    const int hidden = bar.frames();
+    pumpFor(200);
+    EXPECT_EQ(bar.frames(), hidden);
+    bar.setVisible(true);
+    EXPECT_TRUE(pumpUntil([&] { return bar.frames() > hidden; }, testing_support::boundedWaitMs(5000)))
+        << "shown again";
+    EXPECT_FALSE(timerRuns(bar));
 }
 
 } // namespace
