@@ -717,7 +717,10 @@ TEST_P(DemoPadsInProgram, ASoundDroppedOnAnEmptyPadLandsOnThePadStorageAndThePad
     ASSERT_TRUE(until([&] { return toldSince(before, "mixara-studio", "SOUNDPADS.PAD[4].padFilePath = /Application/emmc-data/pads/5/sound.wav"); }, 60000))
         << toldLines();
     EXPECT_TRUE(pads.getChildFile("5").getChildFile("sound.wav").existsAsFile());
-    EXPECT_TRUE(toldSince(before, "mixara-studio", "SOUNDPADS.PAD[4].padName = Door Bell")) << toldLines();
+    // The name may follow the path in a later exchange.
+    EXPECT_TRUE(until([&] { return toldSince(before, "mixara-studio", "SOUNDPADS.PAD[4].padName = Door Bell"); },
+                      testing_support::boundedWaitMs(5000)))
+        << toldLines();
     ASSERT_TRUE(until([&] { return tile.getNameText() == "Door Bell"; }, testing_support::boundedWaitMs(5000)));
     keep("demo-MixaraStudio-pads.png");
 }
