@@ -1,6 +1,6 @@
 // A plain window on the virtual display for dialogs to live in: filled with
 // one colour, clicked through its peer as the window system would, and
-// photographed from the X server by ImageMagick's `import`.
+// photographed from the X server (tests/support/ScreenGrab.h).
 #pragma once
 
 #include "tests/support/MessagePump.h"
@@ -17,7 +17,8 @@
 
 namespace window_testing {
 
-// The whole X window of peer as the server has it; null when import failed.
+// The whole X window of peer as the server has it, also written to file;
+// null when the grab failed.
 inline juce::Image grabWindow(juce::ComponentPeer& peer, const juce::File& file)
 {
     return testing_support::grabWindowTo(std::to_string(reinterpret_cast<std::uintptr_t>(peer.getNativeHandle())), file);
@@ -65,7 +66,7 @@ public:
                   });
     }
 
-    juce::Image grab() { return grabWindow(*getPeer(), folder.getChildFile("window.png")); }
+    juce::Image grab() { return testing_support::grabPeer(*getPeer()); }
     // A grab after settleMs of pumping for posted changes and once all that
     // was posted before has run (a loaded machine may not get through it in
     // settleMs), retried while a loaded X server hands back none.
@@ -94,8 +95,6 @@ public:
 
 private:
     juce::Colour colour;
-    testing_support::TempFolder temp;
-    juce::File folder { temp.path() };
 };
 
 } // namespace window_testing
