@@ -47,7 +47,11 @@ public:
 
     ~HostWindow() override { removeFromDesktop(); }
 
-    void paint(juce::Graphics& g) override { g.fillAll(colour); }
+    void paint(juce::Graphics& g) override
+    {
+        ++paints;
+        g.fillAll(colour);
+    }
 
     // On the display, mapped and drawn; false when it never got there.
     bool showOnDisplay()
@@ -58,12 +62,20 @@ public:
         // Painted again at each look: on a loaded display the first paint can
         // reach the server before the window manager has mapped the window,
         // and be lost without a repaint following.
-        return getPeer() != nullptr
-               && testing_support::pumpUntil([&] {
-                      repaint();
-                      const auto shot = grab();
-                      return shot.isValid() && shot.getPixelAt(2, 2) == colour;
-                  });
+        if (getPeer() == nullptr || !testing_support::pumpUntil([&] {
+                repaint();
+                const auto shot = grab();
+                return shot.isValid() && shot.getPixelAt(2, 2) == colour;
+            }))
+            return false;
+        // The grab can come before the server's exposures of the mapped
+        // window have reached the program, which would paint it all again
+        // in the midst of the test. After a round trip they are all in, and
+        // painted with the next paint.
+        testing_support::sendPendingDrawing();
+        const int before = paints;
+        repaint();
+        return testing_support::pumpUntil([&] { return paints > before; });
     }
 
     juce::Image grab() { return testing_support::grabPeer(*getPeer()); }
@@ -95,6 +107,7 @@ public:
 
 private:
     juce::Colour colour;
+    int paints = 0;
 };
 
 } // namespace window_testing
