@@ -92,8 +92,7 @@ protected:
     juce::Image grab(const char* name)
     {
         auto* peer = window().getPeer();
-        const auto shot = testing_support::grabWindowTo(
-            std::to_string(reinterpret_cast<std::uintptr_t>(peer->getNativeHandle())), folder.getChildFile("grab.png"));
+        const auto shot = testing_support::grabPeer(*peer);
         testing_support::keepScreenshot(shot, name);
         return shot;
     }

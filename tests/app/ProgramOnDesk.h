@@ -233,8 +233,7 @@ protected:
     juce::Image grabMainWindow(const char* name)
     {
         auto* peer = app->mainWindowObject()->getPeer();
-        const auto shot = testing_support::grabWindowTo(
-            std::to_string(reinterpret_cast<std::uintptr_t>(peer->getNativeHandle())), folder.getChildFile("grab.png"));
+        const auto shot = testing_support::grabPeer(*peer);
         testing_support::keepScreenshot(shot, name);
         return shot;
     }

@@ -1,16 +1,10 @@
-// What the X server shows, read back with ImageMagick's import: the whole
-// display, or one window by its id.
+// What the X server shows, read back as ImageMagick's import reads it: the
+// whole display, or one window by its id.
 #pragma once
-
-#include "tests/support/TempFolder.h"
-#include "tests/support/TestProcess.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdint>
-#include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace testing_support {
 
@@ -35,61 +29,26 @@ inline void paintPendingNow()
 #endif
 }
 
-// The window (or "root") as the X server has it, written to file; an invalid
-// image when import fails. display (":N") names another X server than this
-// process's, where another program's window is grabbed.
-inline juce::Image grabWindowTo(const std::string& windowId, const juce::File& file, const std::string& display = {})
-{
-    if (display.empty())
-        paintPendingNow();
-    file.deleteFile();
-    std::vector<std::string> environment;
-    if (!display.empty())
-        environment.push_back("DISPLAY=" + display);
-    if (runToEnd({ "/usr/bin/import", "-silent", "-window", windowId, "png:" + file.getFullPathName().toStdString() },
-                 testing_support::boundedWaitMs(10000), environment)
-        != 0)
-        return {};
-    // import can write a picture of no size for a window being mapped or
-    // resized on a loaded display, and JUCE's reader ends the process on it.
-    juce::MemoryBlock head;
-    if (!file.loadFileAsData(head) || head.getSize() < 24 || head[12] != 'I' || head[13] != 'H'
-        || head[14] != 'D' || head[15] != 'R')
-        return {};
-    const auto dimension = [&](size_t at) {
-        return (std::uint32_t(std::uint8_t(head[at])) << 24) | (std::uint32_t(std::uint8_t(head[at + 1])) << 16)
-               | (std::uint32_t(std::uint8_t(head[at + 2])) << 8) | std::uint32_t(std::uint8_t(head[at + 3]));
-    };
-    if (dimension(16) == 0 || dimension(20) == 0)
-        return {};
-    return juce::ImageFileFormat::loadFrom(head.getData(), head.getSize());
-}
+// The window (or "root") as the X server has it, the part of it on the
+// screen, as import reads it: RGB, whatever the window's depth (an ARGB
+// window's alpha dropped). windowId is "root" or a window id, in decimal or
+// 0x-hexadecimal. An invalid image where the grab fails (no such window, not
+// viewable, none of it on the screen); display (":N") names another X server
+// than this process's, where another program's window is grabbed, and then
+// nothing of this process is painted first.
+juce::Image grabWindow(const std::string& windowId = "root", const std::string& display = {});
 
-// An invalid image when import fails.
-inline juce::Image grabWindow(const std::string& windowId = "root", const std::string& display = {})
-{
-    TempFolder temp;
-    return grabWindowTo(windowId, juce::File(temp.path()).getChildFile("grab.png"), display);
-}
+// The same, also written to file as a PNG; an invalid image, and no file,
+// where the grab fails.
+juce::Image grabWindowTo(const std::string& windowId, const juce::File& file, const std::string& display = {});
 
-// A window of this process by its peer; an invalid image when import fails.
-inline juce::Image grabPeer(juce::ComponentPeer& peer)
-{
-    return grabWindow(std::to_string(reinterpret_cast<std::uintptr_t>(peer.getNativeHandle())));
-}
+// A window of this process by its peer; an invalid image when the grab fails.
+juce::Image grabPeer(juce::ComponentPeer& peer);
 
 // The window as the X server shows it now, without first painting what
 // JUCE still owes it: what a user sees, repaints that never came included.
-inline juce::Image grabPeerAsShown(juce::ComponentPeer& peer)
-{
-    const char* display = std::getenv("DISPLAY");
-    return grabWindow(std::to_string(reinterpret_cast<std::uintptr_t>(peer.getNativeHandle())),
-                      display != nullptr && *display != '\0' ? display : ":0");
-}
+juce::Image grabPeerAsShown(juce::ComponentPeer& peer);
 
-inline juce::Image grabScreen()
-{
-    return grabWindow("root");
-}
+juce::Image grabScreen();
 
 } // namespace testing_support

@@ -1,6 +1,6 @@
 // A plain window on the virtual display for dialogs to live in: filled with
 // one colour, clicked through its peer as the window system would, and
-// photographed from the X server by ImageMagick's `import`.
+// photographed from the X server (tests/support/ScreenGrab.h).
 #pragma once
 
 #include "tests/support/MessagePump.h"
@@ -17,7 +17,8 @@
 
 namespace window_testing {
 
-// The whole X window of peer as the server has it; null when import failed.
+// The whole X window of peer as the server has it, also written to file;
+// null when the grab failed.
 inline juce::Image grabWindow(juce::ComponentPeer& peer, const juce::File& file)
 {
     return testing_support::grabWindowTo(std::to_string(reinterpret_cast<std::uintptr_t>(peer.getNativeHandle())), file);
@@ -46,7 +47,11 @@ public:
 
     ~HostWindow() override { removeFromDesktop(); }
 
-    void paint(juce::Graphics& g) override { g.fillAll(colour); }
+    void paint(juce::Graphics& g) override
+    {
+        ++paints;
+        g.fillAll(colour);
+    }
 
     // On the display, mapped and drawn; false when it never got there.
     bool showOnDisplay()
@@ -57,15 +62,23 @@ public:
         // Painted again at each look: on a loaded display the first paint can
         // reach the server before the window manager has mapped the window,
         // and be lost without a repaint following.
-        return getPeer() != nullptr
-               && testing_support::pumpUntil([&] {
-                      repaint();
-                      const auto shot = grab();
-                      return shot.isValid() && shot.getPixelAt(2, 2) == colour;
-                  });
+        if (getPeer() == nullptr || !testing_support::pumpUntil([&] {
+                repaint();
+                const auto shot = grab();
+                return shot.isValid() && shot.getPixelAt(2, 2) == colour;
+            }))
+            return false;
+        // The grab can come before the server's exposures of the mapped
+        // window have reached the program, which would paint it all again
+        // in the midst of the test. After a round trip they are all in, and
+        // painted with the next paint.
+        testing_support::sendPendingDrawing();
+        const int before = paints;
+        repaint();
+        return testing_support::pumpUntil([&] { return paints > before; });
     }
 
-    juce::Image grab() { return grabWindow(*getPeer(), folder.getChildFile("window.png")); }
+    juce::Image grab() { return testing_support::grabPeer(*getPeer()); }
     // A grab after settleMs of pumping for posted changes and once all that
     // was posted before has run (a loaded machine may not get through it in
     // settleMs), retried while a loaded X server hands back none.
@@ -94,8 +107,7 @@ public:
 
 private:
     juce::Colour colour;
-    testing_support::TempFolder temp;
-    juce::File folder { temp.path() };
+    int paints = 0;
 };
 
 } // namespace window_testing
