@@ -858,11 +858,27 @@ TEST_F(MixStrips, TheFillRepaintsOnlyForANewColourAndATranslucentOneShowsThePare
     window->save(shot, "fill-translucent.png");
     EXPECT_FALSE(fill.isOpaque());
 
-    const int before = fill.paints, sentinelBefore = sentinel.paints;
-    fill.setColour(juce::Colour(0x80FFFFFF));
-    sentinel.setColour(juce::Colours::blue);
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return sentinel.paints > sentinelBefore; }));
-    EXPECT_EQ(fill.paints, before) << "the same colour again";
+    // A witness apart from both: the window manager can have the whole
+    // window drawn again at any moment, which the witness then shows, and
+    // the round is taken again.
+    CountingFill witness(juce::Colours::black, FillComponent::rectangle, 3.0f);
+    witness.setBounds(0, 35, 5, 5);
+    window->addAndMakeVisible(witness);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return witness.paints > 0; }));
+    int before = fill.paints;
+    bool quiet = false;
+    for (int round = 0; round < 10 && !quiet; ++round)
+    {
+        before = fill.paints;
+        const int sentinelBefore = sentinel.paints, witnessBefore = witness.paints;
+        fill.setColour(juce::Colour(0x80FFFFFF));
+        sentinel.setColour(round % 2 == 0 ? juce::Colours::blue : juce::Colours::black);
+        ASSERT_TRUE(testing_support::pumpUntil([&] { return sentinel.paints > sentinelBefore; }));
+        quiet = witness.paints == witnessBefore;
+        if (quiet)
+            EXPECT_EQ(fill.paints, before) << "the same colour again";
+    }
+    EXPECT_TRUE(quiet) << "the window was drawn again whole in every round";
     fill.colour.set(juce::Colour(0xFF00FF00));
     EXPECT_TRUE(testing_support::pumpUntil([&] { return fill.paints > before; }));
     EXPECT_TRUE(fill.isOpaque());
