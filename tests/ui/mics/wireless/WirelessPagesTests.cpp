@@ -242,6 +242,9 @@ TEST_F(WirelessPages, TheAirletTransmitterCyclesAutoRecordOpensTheChooserAndGrey
     host.addAndMakeVisible(page);
     page.setBounds(10, 10, 700, page.getHeight());
     ASSERT_TRUE(host.showOnDisplay());
+    // As a user's click lands in a window the window manager has made active:
+    // its activation coming after the box opened would close the box.
+    ASSERT_TRUE(pumpUntil([&] { return host.getPeer()->isFocused(); }));
     click(page.getButtonModeButton());
     ASSERT_TRUE(pumpUntil([&] { return page.getButtonModePopOver().isOpen(); }));
     EXPECT_EQ(page.getButtonModePopOver().getItems().size(), 4u);
