@@ -273,7 +273,14 @@ TEST_F(SettingsWindow, ThePanelInAWindowSwitchesTabsAndPagesThroughThePeer)
     click(*panel.pageList->entryFor(ConfigPages::processing));
     EXPECT_EQ(host.page.get(), ConfigPages::processing);
     EXPECT_TRUE(panel.masterProcessingPage->isVisible());
-    const auto shot = window->grab();
+    // Grabbed again until the clicked tab's face is in: the window manager
+    // can still have parts of a new window drawn again.
+    juce::Image shot;
+    testing_support::pumpUntil([&] {
+        shot = window->grab();
+        return shot.isValid() && near(shot.getPixelAt(8, 6), 0xFF656565, 3)
+               && near(shot.getPixelAt(208, 6), 0xFF171717, 3);
+    });
     window->save(shot, "settings-panel-processing");
     // The selected tab's face, an unselected tab's face, the panel's top.
     EXPECT_TRUE(near(shot.getPixelAt(8, 6), 0xFF656565, 3)) << drawing::hex(shot.getPixelAt(8, 6));
