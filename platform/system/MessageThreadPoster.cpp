@@ -65,9 +65,15 @@ MessageThreadPoster::Batch::~Batch()
         poster.post(std::move(held.front()));
         return;
     }
-    // Each keeps its own check against cancel(), as if posted alone.
-    poster.post([all = std::move(held)] {
+    // Each keeps its own check against cancel(), as if posted alone: one of
+    // them may end its owner, which cancels the rest.
+    std::weak_ptr<std::atomic<bool>> token = poster.alive;
+    poster.post([token, all = std::move(held)] {
         for (const auto& fn : all)
+        {
+            if (auto flag = token.lock(); !flag || !flag->load())
+                return;
             fn();
+        }
     });
 }

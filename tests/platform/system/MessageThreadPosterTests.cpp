@@ -69,6 +69,28 @@ TEST(MessageThreadPoster, PostsOfABatchArriveTogetherInOrderWhenItEnds)
     EXPECT_EQ(order.size(), 4u);
 }
 
+// One answer of a batch may end the owner, which cancels its poster: the
+// answers after it in the batch do not run.
+TEST(MessageThreadPoster, AnAnswerOfABatchThatCancelsThePosterStopsTheRest)
+{
+    auto poster = std::make_unique<MessageThreadPoster>();
+    std::vector<char> order;
+    std::thread([&] {
+        MessageThreadPoster::Batch batch(*poster);
+        poster->post([&] { order.push_back('a'); });
+        poster->post([&] {
+            order.push_back('b');
+            poster->cancel();
+        });
+        poster->post([&] { order.push_back('c'); });
+    }).join();
+    ASSERT_TRUE(pumpUntil([&] { return order.size() >= 2; }));
+    bool marker = false;
+    juce::MessageManager::callAsync([&] { marker = true; });
+    ASSERT_TRUE(pumpUntil([&] { return marker; }));
+    EXPECT_EQ(order, (std::vector<char> { 'a', 'b' }));
+}
+
 } // namespace
 
 // A slot that holds the poster may finish on the emitting thread after the
