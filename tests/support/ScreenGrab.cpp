@@ -202,14 +202,7 @@ juce::Image grabWindowTo(const std::string& windowId, const juce::File& file, co
 juce::Image grabWindow(const std::string& windowId, const std::string& display)
 {
     if (display.empty())
-    {
         paintPendingNow();
-#if JUCE_USE_XSHM
-        // The pictures sent may still wait in Xlib's buffer: once the server
-        // has drawn them, a grab through another connection sees them.
-        sendPendingDrawing();
-#endif
-    }
     return grabFromServer(windowId, display);
 }
 

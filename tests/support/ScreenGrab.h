@@ -20,13 +20,10 @@ inline void paintPendingNow()
     for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
         if (auto* peer = juce::ComponentPeer::getPeer(i))
             peer->performAnyPendingRepaintsNow();
-#if !JUCE_USE_XSHM
-    // Without shared-memory images (the thread-sanitizer build) the pictures
-    // wait in Xlib's buffer: one round trip sends them all, and the server
-    // has drawn them before another client's grab. Not with them: there the
-    // loop waits for their completion events.
+    // The pictures sent (XPutImage, or XShmPutImage, which Xlib does not
+    // flush either) may still wait in Xlib's buffer: one round trip sends
+    // them all, and the server has drawn them before another client's grab.
     sendPendingDrawing();
-#endif
 }
 
 // The window (or "root") as the X server has it, the part of it on the
