@@ -47,6 +47,8 @@ protected:
     {
         return testing_support::pumpFlushingUntil(backend, c, ms);
     }
+    // Before the console's log is cleared: what was sent so far is in.
+    void settle() { EXPECT_TRUE(settleWith(*console)); }
 
     juce::AudioFormatManager formats;
     std::shared_ptr<hidsim::FakeConsole> console;

@@ -99,15 +99,7 @@ protected:
         ASSERT_TRUE(until([&] { return pads->size() == 4 && int(device->transferMode.get()) == padTransferMode; }));
         // The pads write what the console's tree lacks as they bind: settled
         // before a test clears and reads the console's log.
-        std::size_t seen = ~std::size_t(0);
-        juce::uint32 since = 0;
-        ASSERT_TRUE(until([&] {
-            const auto n = console->receivedMessages().size();
-            const auto now = juce::Time::getMillisecondCounter();
-            if (n != seen)
-                seen = n, since = now;
-            return now - since >= 300;
-        }));
+        ASSERT_TRUE(settleWith(*console));
         currentDevice.set(uid);
         session->GetDevice(uid).console.consoleText.set(juce::String(volume.path()));
         soundOfPad5 = juce::File(volume.path()).getChildFile("6/sound.wav");
@@ -228,6 +220,7 @@ TEST_F(CensorPageTest, ClicksWithoutAPadAreIgnored)
         build();
         selectedPad.set(n);
         window.addAndMakeVisible(*page);
+        settle();
         console->clearReceivedMessages();
         for (juce::Component* b : { (juce::Component*) &page->beepButton, (juce::Component*) &page->customButton,
                                     (juce::Component*) &page->loadButton, (juce::Component*) &page->playButton,
@@ -304,6 +297,7 @@ TEST_F(CensorPageTest, ChoicesWriteOnlyAChange)
     selectedPad.set(4);
     build();
     show();
+    settle();
     console->clearReceivedMessages();
     click(page->customButton);
     click(page->customButton);

@@ -89,6 +89,9 @@ protected:
             return;
         pads = std::make_unique<MxSyncTypes::SoundPads>(session->GetSyncClient());
         ASSERT_TRUE(until([&] { return pads->size() == 8; }));
+        // The defaults the pads write as they bind are in before a test edits
+        // the console: an edit crossing one would leave the two apart.
+        ASSERT_TRUE(settleWith(*console));
         currentDevice.set(uid);
     }
 
@@ -612,8 +615,7 @@ TEST_F(SoundPage, OptionClicksWithoutAPadWriteNothing)
     build();
     // What building the page sent is in before the count starts (a loaded
     // machine delivers it late).
-    pumpFor(200);
-    console->processPending();
+    settle();
     console->clearReceivedMessages();
     for (juce::Button* b :
          { static_cast<juce::Button*>(page->holdButton.get()), static_cast<juce::Button*>(page->loopButton.get()),
@@ -1069,7 +1071,7 @@ TEST_F(MidiPage, DragsAndTheWheelStepTheValue)
 // Channel 0 from the console shows 1 and writes nothing back.
 TEST_F(MidiPage, AnOutOfRangeConsoleValueIsShownClampedNotWritten)
 {
-    pumpFor(100);
+    settle();
     console->clearReceivedMessages();
     consolePad(4).setProperty(padTriggerChannel, 0, nullptr);
     ASSERT_TRUE(until([&] { return pads->GetPad(4)->padTriggerChannel.Get() == 0; }));
@@ -1103,7 +1105,7 @@ TEST_F(MidiPage, TheDefaultAssignmentDisablesTheCustomControls)
     testing_support::keepScreenshot(shot, "midi-page-default.png");
     EXPECT_EQ(shot.getPixelAt(384 + 2, 209 + 20).getAlpha(), 0) << "no outline";
     EXPECT_EQ(shot.getPixelAt(136 + 2, 119 + 30).getAlpha(), 0) << "no outline";
-    pumpFor(100);
+    settle();
     const int sendBefore = stored(padTriggerSend);
     const int hostSend = int(pads->GetPad(4)->padTriggerSend.Get());
     console->clearReceivedMessages();
@@ -1136,12 +1138,7 @@ TEST_F(MidiPage, WithoutAPadClicksAreIgnored)
 {
     selectedPad.set(-1);
     // What the set-up sent may still be on its way: let it arrive first.
-    for (int still = 0; still < 3;)
-    {
-        const auto before = console->receivedMessages().size();
-        pumpFor(30);
-        still = console->receivedMessages().size() == before ? still + 1 : 0;
-    }
+    settle();
     console->clearReceivedMessages();
     for (juce::Button* b :
          { static_cast<juce::Button*>(page->latchingButton.get()),
@@ -1314,6 +1311,7 @@ TEST_F(QuickDialPage, SelectionAndPhoneBookChanges)
     // No pad bound: a row click only clears the others.
     PadsSipPage unbound(*pads, selectedPad, session->GetSyncClient());
     ASSERT_TRUE(until([&] { return unbound.items.size() == 8 && unbound.items[6]->entry != nullptr; }));
+    settle();
     console->clearReceivedMessages();
     unbound.buttonClicked(unbound.items[0]);
     unbound.buttonClicked(unbound.callSlotButton.get());

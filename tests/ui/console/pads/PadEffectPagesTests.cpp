@@ -364,7 +364,7 @@ TEST_F(PadPages, TriggerModeClicksWriteOnlyChanges)
     selectedPad.set(3);
     auto& p = makeFx(Model::flagship);
     show(p);
-    pumpFor(100);
+    settle();
     console->clearReceivedMessages();
     click(*p.latchingButton);
     // No write of the same value pending either (the tree would drop it).
@@ -447,7 +447,7 @@ TEST_F(PadPages, UnknownTriggerModesAndInputsSelectNothing)
     selectedPad.set(2);
     auto& p = dynamic_cast<PadsFXPageMx&>(makeFx(Model::flagship));
     show(p);
-    pumpFor(100);
+    settle();
     console->clearReceivedMessages();
     consolePad(2).setProperty(padEffectTriggerMode, 7, nullptr).setProperty(padEffectInput, 9, nullptr);
     ASSERT_TRUE(until([&] { return !p.momentaryButton->selected; }));
@@ -606,7 +606,7 @@ TEST_F(FadePage, TypedTimesAreClampedOrRefused)
     ASSERT_TRUE(until([&] { return stored(padMixerFadeInSeconds) == 2.0; }));
     EXPECT_EQ(p.fadeInField->getText(), "2.0");
 
-    pumpFor(100);
+    settle();
     console->clearReceivedMessages();
     type(*p.fadeInField, "");
     EXPECT_EQ(p.fadeInField->getText(), "2.0");
@@ -676,7 +676,7 @@ TEST_F(FadePage, SelectionMinusOneKeepsTheBinding)
     ASSERT_TRUE(until([&] { return bool(consolePad(6)[padMixerFadeExcludeHost]); }));
 
     selectedPad.set(9);
-    pumpFor(100);
+    settle();
     console->clearReceivedMessages();
     p.fadeOutField->value.set(1.0f);
     click(*p.excludeSwitch);

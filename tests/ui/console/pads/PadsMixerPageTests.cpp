@@ -190,7 +190,7 @@ protected:
     }
     void quiet()
     {
-        pumpFor(100);
+        settle();
         console->clearReceivedMessages();
     }
     void wheel(juce::Component& c, float dy)

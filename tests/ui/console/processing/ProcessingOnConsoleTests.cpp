@@ -88,7 +88,8 @@ protected:
     void TearDown() override { engine.reset(); }
 
     bool until(const std::function<bool()>& c) { return testing_support::pumpFlushingUntil(backend, c); }
-    void settle() { testing_support::pumpFlushing(backend, 4, 15); }
+    // Before the console's log is cleared: what was sent so far is in.
+    void settle() { EXPECT_TRUE(settleWith(*console)); }
 
     std::shared_ptr<hidsim::FakeConsole> console;
     hidsim::UnitHandle unit;

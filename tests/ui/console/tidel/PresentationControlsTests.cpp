@@ -27,6 +27,9 @@ protected:
         if (HasFatalFailure())
             return;
         system = std::make_unique<MxSyncTypes::MiscSystem>(client());
+        // The defaults the record writes as it binds are in before a test
+        // edits the console: an edit crossing one would leave the two apart.
+        settle();
         links.push_back(infoRequest.connect([this](bool v) { infos.push_back(v); }));
     }
 

@@ -66,6 +66,9 @@ protected:
     int consolePreset() { return int(audio()[SyncIds::activeTidelMixPreset]); }
     void consoleSets(int preset)
     {
+        // What the page wrote is in first: a console edit crossing it would
+        // leave the two apart.
+        settle();
         audio().setProperty(SyncIds::activeTidelMixPreset, preset, nullptr);
         ASSERT_TRUE(until([&] { return page == nullptr || page->activePreset.Get() == preset; }));
         settle();

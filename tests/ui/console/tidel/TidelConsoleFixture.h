@@ -42,7 +42,8 @@ protected:
     }
 
     bool until(const std::function<bool()>& c) { return testing_support::pumpFlushingUntil(backend, c); }
-    void settle() { testing_support::pumpFlushing(backend, 4, 15); }
+    // Before the console's log is cleared: what was sent so far is in.
+    void settle() { EXPECT_TRUE(settleWith(*console)); }
 
     juce::ValueTree streamNode(int i)
     {
