@@ -127,7 +127,7 @@ protected:
     void consoleSets(const juce::Identifier& type, const juce::Identifier& p, const juce::var& v,
                      const std::function<bool()>& shown)
     {
-        console->processPending();
+        ASSERT_TRUE(settleWith(*console));
         console->clearReceivedMessages();
         node(type).setProperty(p, v, nullptr);
         EXPECT_TRUE(until(shown)) << p.toString();
@@ -159,8 +159,7 @@ protected:
         const bool flipped = !bool(node(SYSTEM)[systemMidiControl]);
         node(SYSTEM).setProperty(systemMidiControl, flipped, nullptr);
         EXPECT_TRUE(until([&] { return midiButton.isOn == flipped; }));
-        settle();
-        console->processPending();
+        ASSERT_TRUE(settleWith(*console));
         console->clearReceivedMessages();
     }
 

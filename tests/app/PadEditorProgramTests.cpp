@@ -161,8 +161,7 @@ TEST_F(PadEditorInProgram, AnEmptyPadGetsASoundAPlayModeAndThenATriggerType)
 
     // The console makes the trigger momentary on press, then latching on
     // and off: the page reads each, and nothing goes back.
-    testing_support::pumpFlushing(backend, 3, 60);
-    console->processPending();
+    ASSERT_TRUE(settleWith(*console));
     console->clearReceivedMessages();
     auto& midi = *editor.midiPage;
     consolePad(2).setProperty(padTriggerMode, 0, nullptr).setProperty(padTriggerSend, 0, nullptr);
@@ -338,12 +337,17 @@ TEST_F(PadEditorInProgram, TwoHundredRoundsOfEditingThenTheWindowClosedMidAssign
     sigslot::scoped_connection ended = engine->padAssigner->jobEnded.connect([&](PadAssigner::State) { ++ends; });
 
     const auto settle = [&] { testing_support::pumpFlushing(backend, 2, 10); };
+    const auto asking = [&]() -> MxDialogPopup* {
+        for (auto* d : { editor->overwriteDialog.get(), editor->replaceDialog.get(), editor->dialog.get() })
+            if (d != nullptr && d->isShowing())
+                return d;
+        return nullptr;
+    };
     // The first button of whichever question the page asks: retype, replace.
     const auto answerDialog = [&] {
         settle();
-        for (auto* d : { editor->overwriteDialog.get(), editor->replaceDialog.get(), editor->dialog.get() })
-            if (d != nullptr && d->isShowing())
-                clickCentre(*d->getContent().button1);
+        if (auto* d = asking())
+            clickCentre(*d->getContent().button1);
         settle();
     };
     const int tabs[] = { 3, 0, 2, 0 };
@@ -363,8 +367,15 @@ TEST_F(PadEditorInProgram, TwoHundredRoundsOfEditingThenTheWindowClosedMidAssign
             const bool taken = peer().handleDragMove(info);
             if (taken)
                 peer().handleDragDrop(info);
+            // Assigned unasked, or asked first where it would replace one:
+            // either is waited for before the answer.
+            EXPECT_TRUE(until([&] { return ends > before || asking() != nullptr; },
+                              testing_support::boundedWaitMs(10000)))
+                << round << ": the drop " << (taken ? "taken" : "refused") << ", the assigner at "
+                << int(engine->padAssigner->GetState());
             answerDialog();
-            EXPECT_TRUE(until([&] { return ends > before; }, testing_support::boundedWaitMs(10000))) << round;
+            EXPECT_TRUE(until([&] { return ends > before; }, testing_support::boundedWaitMs(10000)))
+                << round << ", the assigner at " << int(engine->padAssigner->GetState());
         }
     }
     EXPECT_EQ(console->counters().changesRefused, 0u);

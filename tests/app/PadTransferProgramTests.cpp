@@ -251,8 +251,7 @@ TEST_F(PadTransferInProgram, AnMp3DroppedOnATileIsConvertedOntoTheConsoleAndShow
     EXPECT_GT(iconPixels(assigned, tile, 0xFFFFE600), 0) << "the sound icon, repainted";
 
     // The console recolours the pad: the icon follows, nothing goes back.
-    testing_support::pumpFlushing(backend, 3, 60);
-    console->processPending();
+    ASSERT_TRUE(settleWith(*console));
     console->clearReceivedMessages();
     consolePad(3).setProperty(padColourIndex, 8, nullptr);
     juce::Image recoloured;

@@ -20,12 +20,15 @@
 #include "assembly/OrvaneEngine.h"
 #include "engine/HidDevices.h"
 #include "engine/UsbVendorIds.h"
+#include "session/OrvaneSession.h"
+#include "sync/tree/SyncTree.h"
 #include "tests/support/BackendPump.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TreesAgree.h"
 #include "tests/ui/console/channels/ConsoleSources.h"
 #include "tools/FakeConsole.h"
 #include "tools/SimulatedDesk.h"
@@ -134,6 +137,11 @@ protected:
     }
     // A few rounds for what a click or a console's change set going.
     void settle() { testing_support::pumpFlushing(backend, 4, 15); }
+    // Before the console's log is cleared: everything sent either way is in.
+    ::testing::AssertionResult settleWith(hidsim::FakeConsole& console)
+    {
+        return testing_support::pumpUntilTreesAgree(backend, console.tree(), engine->session->GetSyncClient().tree);
+    }
 
     // The sidebar's only tile, once it is enabled and listed as `listed`
     // says within listedWithinMs, clicked through the window's peer; passes

@@ -127,8 +127,7 @@ TEST_F(TidelQuickSetupInProgram, AFullSyncDuringACustomMixWritesNoLevelsBack)
     engine->uiMode.set(MXSUIMode::AudioSetup);
     ASSERT_TRUE(until([&] { return page().tidelAudioPage != nullptr && page().tidelAudioPage->isShowing(); },
                       testing_support::boundedWaitMs(10000)));
-    testing_support::pumpFlushing(backend, 200, 15);
-    console->processPending();
+    ASSERT_TRUE(settleWith(*console));
     const auto started = hidsim::FakeConsole::makeStreamingConsoleTree();
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(double(child(console->tree(), TIDELSTREAMMIX, i)[streammixmixLevel]),
@@ -140,8 +139,7 @@ TEST_F(TidelQuickSetupInProgram, AFullSyncDuringACustomMixWritesNoLevelsBack)
     std::vector<double> levels;
     for (int i = 0; i < 7; ++i)
         levels.push_back(double(child(console->tree(), TIDELSTREAMMIX, i)[streammixmixLevel]));
-    testing_support::pumpFlushing(backend, 200, 15);
-    console->processPending();
+    ASSERT_TRUE(settleWith(*console));
     console->clearReceivedMessages();
     const auto fullSyncs = console->counters().fullSyncsSent;
     console->sendFullSync();

@@ -146,7 +146,7 @@ TEST_F(VoiceEffectsInProgram, TheRobotAndPitchTabsTheCoarseKnobTheReverbAndDoneR
 
     // The console's 0.8: the Reverb tab shows the large hall, nothing back.
     effectsNode(5).setProperty(reverbModel, 0.8, nullptr);
-    settle();
+    ASSERT_TRUE(settleWith(*console));
     console->clearReceivedMessages();
     clickCentre(*panel.tabs[0]);
     ASSERT_TRUE(until([&] { return panel.editors[0]->isShowing(); }));

@@ -11,6 +11,7 @@
 #include "tests/session/SettleArrivals.h"
 #include "tests/support/HidUnits.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/TreesAgree.h"
 #include "tools/HidUnitModels.h"
 #include "tools/SessionUnitModels.h"
 #include "tools/SteppingClock.h"
@@ -21,11 +22,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace session_test {
@@ -89,56 +88,12 @@ protected:
         return backend.plug({ std::move(desc), std::move(model) });
     }
 
-    // Until the console's tree and the program's mirror of it agree after
-    // everything posted so far has run: every change either side made (the
-    // defaults records write as they bind, a page's scheduled writes, the
-    // console's own edits) has landed on the other, however slow the
-    // machine. A test clears the console's log only after this.
+    // Before a test clears the console's log or edits the console: see
+    // pumpUntilTreesAgree.
     template <typename Console>
     ::testing::AssertionResult settleWith(Console& console)
     {
-        const auto& mirror = session->GetSyncClient().tree;
-        if (testing_support::pumpUntil([&] {
-                backend.flush();
-                return testing_support::pumpPosted() && difference(console.tree(), mirror, "").empty();
-            }))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the console's tree and the program's differ at "
-                                             << difference(console.tree(), mirror, "");
-    }
-
-    // Where two trees first differ, empty where they agree: the properties in
-    // any order, a NaN equal to a NaN and an infinity to itself (JUCE's own
-    // comparison holds neither equal).
-    static std::string difference(const juce::ValueTree& console, const juce::ValueTree& program, const std::string& at)
-    {
-        const auto here = at + "/" + console.getType().toString().toStdString();
-        if (console.getType() != program.getType())
-            return here + " (the program has " + program.getType().toString().toStdString() + ")";
-        const auto same = [](const juce::var& x, const juce::var& y) {
-            if (!x.isDouble() && !y.isDouble())
-                return x == y;
-            const double a = x, b = y;
-            return a == b || (std::isnan(a) && std::isnan(b)) || x == y;
-        };
-        for (const auto* from : { &console, &program })
-            for (int i = 0; i < from->getNumProperties(); ++i)
-            {
-                const auto name = from->getPropertyName(i);
-                if (!console.hasProperty(name) || !program.hasProperty(name)
-                    || !same(console.getProperty(name), program.getProperty(name)))
-                    return here + "." + name.toString().toStdString() + ": console "
-                           + console.getProperty(name, "(none)").toString().toStdString() + ", program "
-                           + program.getProperty(name, "(none)").toString().toStdString();
-            }
-        if (console.getNumChildren() != program.getNumChildren())
-            return here + ": " + std::to_string(console.getNumChildren()) + " children at the console, "
-                   + std::to_string(program.getNumChildren()) + " in the program";
-        for (int i = 0; i < console.getNumChildren(); ++i)
-            if (auto d = difference(console.getChild(i), program.getChild(i), here + "[" + std::to_string(i) + "]");
-                !d.empty())
-                return d;
-        return {};
+        return testing_support::pumpUntilTreesAgree(backend, console.tree(), session->GetSyncClient().tree);
     }
 
     static int idOf(std::uint16_t productId, const std::string& serial, std::uint16_t vendor = makerUsbVendorId)
