@@ -326,6 +326,11 @@ TEST_F(PadEditorInProgram, TwoHundredRoundsOfEditingThenTheWindowClosedMidAssign
     hidsim::PadRemountResponder responder(*console);
     const auto pads = volume.getChildFile("pads");
     ASSERT_TRUE(pads.createDirectory());
+    // The tiles take a drop once the program's look at the volumes has found
+    // the folder (a loaded machine looks late).
+    auto& device = engine->session->GetDevice(engine->currentDevice.get()).console;
+    ASSERT_TRUE(until([&] { return device.consoleText.get() == pads.getFullPathName(); }))
+        << device.consoleText.get();
     auto& bank = *editor->bankView;
     ASSERT_TRUE(until([&] { return bank.tiles.size() == 8 && bank.tiles[7]->isShowing(); }));
     const auto wav = folder.getChildFile("tone.wav");
