@@ -445,10 +445,14 @@ TEST_F(LumaraKitInProgram, WhatAClosedMenuCoveredIsDrawnAgainWithoutThePointerMo
                                    const std::string& what) {
         const auto before = settledGrab(window);
         ASSERT_TRUE(before.isValid()) << what;
+        // As a user's click lands in a window the window manager has made
+        // active: its activation coming after the menu opened would close it.
+        ASSERT_TRUE(testing_support::takeForeground(*window.getPeer())) << what;
         open();
-        auto* menuWindow = testing_support::openMenuWindow();
+        juce::Component::SafePointer<juce::Component> menuWindow = testing_support::openMenuWindow();
         ASSERT_NE(menuWindow, nullptr) << what;
         pumpFor(300);
+        ASSERT_NE(menuWindow, nullptr) << what << ": the menu closed by itself";
         const auto covered =
             (menuWindow->getScreenBounds() - window.getScreenPosition()).getIntersection(before.getBounds());
         ASSERT_FALSE(covered.isEmpty()) << what;
