@@ -244,7 +244,7 @@ TEST_F(WirelessPages, TheAirletTransmitterCyclesAutoRecordOpensTheChooserAndGrey
     ASSERT_TRUE(host.showOnDisplay());
     // As a user's click lands in a window the window manager has made active:
     // its activation coming after the box opened would close the box.
-    ASSERT_TRUE(pumpUntil([&] { return host.getPeer()->isFocused(); }));
+    ASSERT_TRUE(testing_support::takeForeground(*host.getPeer()));
     click(page.getButtonModeButton());
     ASSERT_TRUE(pumpUntil([&] { return page.getButtonModePopOver().isOpen(); }));
     EXPECT_EQ(page.getButtonModePopOver().getItems().size(), 4u);
