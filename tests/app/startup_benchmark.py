@@ -431,6 +431,13 @@ def paired_ratio(values, anchors):
     return (statistics.median(ratios), min(ratios), max(ratios)) if ratios else None
 
 
+def busiest_threads(counts):
+    """The five threads that woke most in the busiest of counts, a line."""
+    busiest = max(counts, key=lambda c: c["wakeups_per_second"])
+    return "    busiest threads: " + ", ".join(
+        f"{t['name']} {t['wakeups'] / busiest['seconds']:.1f}/s" for t in busiest["threads"][:5])
+
+
 def line(label, values, unit="ms"):
     return (f"{label:52s} median {statistics.median(values):8.1f} {unit}   "
             f"min {min(values):8.1f}   max {max(values):8.1f}   ({len(values)} runs)")
@@ -558,9 +565,7 @@ def main():
                 values = [c[field] * scale for c in counts[w]]
                 rows[key][w] = statistics.median(values)
                 print(line(f"{label}: {what}", values, unit), flush=True)
-            busiest = max(counts[w], key=lambda c: c["wakeups_per_second"])
-            print("    busiest threads: " + ", ".join(
-                f"{t['name']} {t['wakeups'] / busiest['seconds']:.1f}/s" for t in busiest["threads"][:5]), flush=True)
+            print(busiest_threads(counts[w]), flush=True)
         if anchor:
             for key, field, what, *_ in fields[:3]:
                 for label, w in who[:-1]:
@@ -591,10 +596,7 @@ def main():
                       flush=True)
                 print(line("  open descriptors at rest", [v["descriptors"] for v in values], ""), flush=True)
                 print(line("  resident memory at rest", [v["rss_kib"] / 1024.0 for v in values], "MiB"), flush=True)
-                busiest = max(values, key=lambda c: c["wakeups_per_second"])
-                print("    busiest threads: " + ", ".join(
-                    f"{t['name']} {t['wakeups'] / busiest['seconds']:.1f}/s" for t in busiest["threads"][:5]),
-                      flush=True)
+                print(busiest_threads(values), flush=True)
                 if anchor:
                     beside_cpu = [v["cpu_percent"] for v in demo_beside[label]]
                     print(line("  the bare JUCE app beside it: CPU at rest", beside_cpu, "%"), flush=True)
