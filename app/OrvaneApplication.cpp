@@ -64,6 +64,11 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
                                        : "cannot open the display DISPLAY=" + name + ": no X server answers there"});
         return StartOutcome::noDisplay;
     }
+    // The fonts are read (some milliseconds) while JUCE's desktop is made
+    // below; the window waits for their answer. The check looks at the
+    // program's own font folders first: JUCE's whole font list takes some
+    // 50 ms to read.
+    MissingFontsCheck fontCheck(platform().fonts(), requiredAppFontFamilies());
     // Xlib ends the program when the server goes; the terminal hears why.
     platform().sayWhenDisplayIsLost(std::string(kProgramName) + ": lost the connection to the X server at DISPLAY="
                                     + platform().displayName() + "; ending");
@@ -113,9 +118,11 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
         }
     }
 
-    // The check looks at the program's own font folders first: JUCE's whole
-    // font list takes some 50 ms to read.
-    if (const auto missing = missingFontFamilies(platform().fonts(), requiredAppFontFamilies()); !missing.empty())
+    // JUCE's desktop asks the desktop's theme and scale of child processes
+    // and waits for them: made while the fonts are read.
+    juce::Desktop::getInstance();
+
+    if (const auto& missing = fontCheck.missing(); !missing.empty())
     {
         std::string names;
         for (const auto& family : missing)

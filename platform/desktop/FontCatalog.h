@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <thread>
 #include <vector>
 
 class FontCatalog
@@ -28,3 +29,25 @@ public:
 // The entries of required, in their order, that no installed family equals
 // exactly (letter case included).
 std::vector<std::string> missingFontFamilies(FontCatalog& catalog, const std::vector<std::string>& required);
+
+// missingFontFamilies(catalog, required) on a thread of its own, for a caller
+// with work meanwhile that mostly waits on others (a display's replies, child
+// processes). The caller leaves the catalog alone until missing() answered;
+// the destructor waits for the check too.
+class MissingFontsCheck
+{
+public:
+    MissingFontsCheck(FontCatalog& catalog, std::vector<std::string> required);
+    ~MissingFontsCheck();
+    MissingFontsCheck(const MissingFontsCheck&) = delete;
+    MissingFontsCheck& operator=(const MissingFontsCheck&) = delete;
+
+    // Waits for the check; the same answer on every call.
+    const std::vector<std::string>& missing();
+
+private:
+    FontCatalog& catalog;
+    const std::vector<std::string> required;
+    std::vector<std::string> found;
+    std::thread worker;
+};

@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include <unistd.h>
@@ -49,6 +53,67 @@ TEST(MissingFontFamilies, ComparesEveryRequiredNameExactly)
         FakeFontCatalog catalog(c.installed);
         EXPECT_EQ(missingFontFamilies(catalog, programFamilies), c.missing) << c.what;
     }
+}
+
+// A catalog whose answer waits until the test lets it go, on whichever
+// thread asked.
+class HeldFontCatalog final : public FontCatalog
+{
+public:
+    explicit HeldFontCatalog(std::vector<std::string> families) : names(std::move(families)) {}
+
+    std::vector<std::string> familyNames() override
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        askedOn = std::this_thread::get_id();
+        released.wait_for(lock, std::chrono::milliseconds(testing_support::boundedWaitMs()), [this] { return open; });
+        answeredOpen = open;
+        return names;
+    }
+
+    void release()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+        }
+        released.notify_all();
+    }
+
+    std::thread::id askedOn;
+    bool answeredOpen = false;
+
+private:
+    const std::vector<std::string> names;
+    std::mutex mutex;
+    std::condition_variable released;
+    bool open = false;
+};
+
+TEST(MissingFontsCheck, RunsWhileTheCallerGoesOnAndMissingWaitsForItsAnswer)
+{
+    HeldFontCatalog catalog({"KELM Noto Sans Hindi R", "KELM Noto Sans CJK SC R"});
+    MissingFontsCheck check(catalog, programFamilies);
+    // Had the check run on this thread, it would still be held here.
+    catalog.release();
+    const std::vector<std::string> expected = {"KELM Noto Sans Hindi B", "KELM Noto Sans CJK SC B"};
+    EXPECT_EQ(check.missing(), expected);
+    EXPECT_EQ(check.missing(), expected) << "a second call gives the same answer";
+    EXPECT_TRUE(catalog.answeredOpen) << "the check answered before the caller let it go";
+    EXPECT_NE(catalog.askedOn, std::this_thread::get_id());
+}
+
+TEST(MissingFontsCheck, ItsEndWaitsForACheckNobodyAskedAbout)
+{
+    HeldFontCatalog catalog({});
+    std::thread releaser;
+    {
+        MissingFontsCheck check(catalog, programFamilies);
+        releaser = std::thread([&catalog] { catalog.release(); });
+    }
+    // The catalog outlives the check's thread: it has answered by now.
+    EXPECT_TRUE(catalog.answeredOpen);
+    releaser.join();
 }
 
 // Run by the test below as a child process with JUCE_FONT_PATH set, so that
