@@ -14,6 +14,8 @@
 // why says which.
 #pragma once
 
+#include "platform/system/LibraryTable.h"
+
 extern "C"
 {
 #include <libavcodec/avcodec.h>
@@ -109,40 +111,36 @@ namespace codec_libraries {
     X(sws_scale) \
     X(sws_freeContext)
 
-#define ORVANE_CODEC_FUNCTION_POINTER(name) decltype(&::name) name = nullptr;
-
 // libswresample over libavutil: an export's change of sample rate.
 struct Resampling
 {
-    ORVANE_RESAMPLING_FUNCTIONS(ORVANE_CODEC_FUNCTION_POINTER)
+    ORVANE_RESAMPLING_FUNCTIONS(ORVANE_LIBRARY_FUNCTION_POINTER)
 };
 
 // libebur128: an export's loudness target.
 struct Loudness
 {
-    ORVANE_LOUDNESS_FUNCTIONS(ORVANE_CODEC_FUNCTION_POINTER)
+    ORVANE_LOUDNESS_FUNCTIONS(ORVANE_LIBRARY_FUNCTION_POINTER)
 };
 
 // libmp3lame: MP3 encoding and its decoder (hip).
 struct Mp3
 {
-    ORVANE_MP3_FUNCTIONS(ORVANE_CODEC_FUNCTION_POINTER)
+    ORVANE_MP3_FUNCTIONS(ORVANE_LIBRARY_FUNCTION_POINTER)
 };
 
 // libavformat over libavcodec and libavutil: an upload's media check and
 // the decoding of the sounds it converts.
 struct Probing
 {
-    ORVANE_PROBING_FUNCTIONS(ORVANE_CODEC_FUNCTION_POINTER)
+    ORVANE_PROBING_FUNCTIONS(ORVANE_LIBRARY_FUNCTION_POINTER)
 };
 
 // libswscale over libavutil: the preview's conversion to 8-bit 4:2:0.
 struct Scaling
 {
-    ORVANE_SCALING_FUNCTIONS(ORVANE_CODEC_FUNCTION_POINTER)
+    ORVANE_SCALING_FUNCTIONS(ORVANE_LIBRARY_FUNCTION_POINTER)
 };
-
-#undef ORVANE_CODEC_FUNCTION_POINTER
 
 const Resampling* resampling(std::string* why = nullptr);
 const Loudness* loudness(std::string* why = nullptr);

@@ -3,11 +3,9 @@
 #include "audio/formats/WavAudioFormat.h"
 
 #include "platform/desktop/DateFormat.h"
+#include "platform/desktop/IcuLibrary.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
-
-#include <unicode/udat.h>
-#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <cmath>
@@ -429,14 +427,17 @@ RecordingDateFormatter::RecordingDateFormatter(bool t, bool f, const std::string
     std::u16string zoneText;
     for (const char c : zone)
         zoneText += static_cast<char16_t>(static_cast<unsigned char>(c));
+    const auto* icu = icu_library::dates();
+    if (icu == nullptr)
+        return;
     UErrorCode status = U_ZERO_ERROR;
-    UDateFormat* opened = udat_open(withTime ? UDAT_SHORT : UDAT_NONE, fullDate ? UDAT_FULL : UDAT_SHORT,
+    UDateFormat* opened = icu->udat_open(withTime ? UDAT_SHORT : UDAT_NONE, fullDate ? UDAT_FULL : UDAT_SHORT,
                                     localeId.c_str(),
                                     zoneText.empty() ? nullptr : reinterpret_cast<const UChar*>(zoneText.data()),
                                     static_cast<int32_t>(zoneText.size()), nullptr, 0, &status);
     if (U_FAILURE(status) && opened != nullptr)
     {
-        udat_close(opened);
+        icu->udat_close(opened);
         opened = nullptr;
     }
     formatter = opened;
@@ -444,8 +445,9 @@ RecordingDateFormatter::RecordingDateFormatter(bool t, bool f, const std::string
 
 RecordingDateFormatter::~RecordingDateFormatter()
 {
+    // Made only where ICU was there.
     if (formatter != nullptr)
-        udat_close(static_cast<UDateFormat*>(formatter));
+        icu_library::dates()->udat_close(static_cast<UDateFormat*>(formatter));
 }
 
 juce::String RecordingDateFormatter::format(juce::Time time) const
@@ -456,14 +458,15 @@ juce::String RecordingDateFormatter::format(juce::Time time) const
         const std::int64_t wholeMs = ms - (((ms % 1000) + 1000) % 1000);
         UChar buffer[256];
         UErrorCode status = U_ZERO_ERROR;
-        const int32_t length = udat_format(static_cast<const UDateFormat*>(formatter), static_cast<UDate>(wholeMs),
+        const auto* icu = icu_library::dates();
+        const int32_t length = icu->udat_format(static_cast<const UDateFormat*>(formatter), static_cast<UDate>(wholeMs),
                                            buffer, 256, nullptr, &status);
         if (U_SUCCESS(status) && length > 0 && length <= 256)
         {
             char utf8[1024];
             int32_t bytes = 0;
             status = U_ZERO_ERROR;
-            u_strToUTF8(utf8, sizeof utf8, &bytes, buffer, length, &status);
+            icu->u_strToUTF8(utf8, sizeof utf8, &bytes, buffer, length, &status);
             if (U_SUCCESS(status) && bytes > 0 && bytes <= static_cast<int32_t>(sizeof utf8))
                 return juce::String::fromUTF8(utf8, bytes);
         }

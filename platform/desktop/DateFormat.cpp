@@ -1,12 +1,11 @@
 #include "platform/desktop/DateFormat.h"
 
+#include "platform/desktop/IcuLibrary.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
-
-#include <unicode/udat.h>
-#include <unicode/ustring.h>
 
 namespace platform {
 
@@ -24,16 +23,16 @@ std::string fallbackText(std::int64_t wallMs, bool withTime)
     return std::string(text, n);
 }
 
-std::string toUtf8(const UChar* text, int32_t length)
+std::string toUtf8(const icu_library::Dates& icu, const UChar* text, int32_t length)
 {
     UErrorCode status = U_ZERO_ERROR;
     int32_t needed = 0;
-    u_strToUTF8(nullptr, 0, &needed, text, length, &status);
+    icu.u_strToUTF8(nullptr, 0, &needed, text, length, &status);
     if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
         return {};
     std::string out(static_cast<std::size_t>(needed), '\0');
     status = U_ZERO_ERROR;
-    u_strToUTF8(out.data(), needed, nullptr, text, length, &status);
+    icu.u_strToUTF8(out.data(), needed, nullptr, text, length, &status);
     if (U_FAILURE(status))
         return {};
     return out;
@@ -41,13 +40,13 @@ std::string toUtf8(const UChar* text, int32_t length)
 
 // text[begin, end) upper case in the locale; the new length, the text
 // unchanged when the span is empty or does not fit.
-int32_t upperCaseSpan(UChar* text, int32_t length, int32_t begin, int32_t end, const std::string& localeId)
+int32_t upperCaseSpan(const icu_library::Dates& icu, UChar* text, int32_t length, int32_t begin, int32_t end, const std::string& localeId)
 {
     if (begin < 0 || end <= begin || end > length)
         return length;
     UChar upper[64];
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t n = u_strToUpper(upper, 64, text + begin, end - begin, localeId.c_str(), &status);
+    const int32_t n = icu.u_strToUpper(upper, 64, text + begin, end - begin, localeId.c_str(), &status);
     const int32_t newLength = length - (end - begin) + n;
     if (U_FAILURE(status) || n > 64 || newLength > 256)
         return length;
@@ -94,27 +93,30 @@ std::string formatDate(std::int64_t wallMs, bool withTime, bool fullDate, const 
     for (const char c : timeZoneId)
         zone += static_cast<char16_t>(static_cast<unsigned char>(c));
 
+    const auto* icu = icu_library::dates();
+    if (icu == nullptr)
+        return fallbackText(wallMs, withTime);
     UErrorCode status = U_ZERO_ERROR;
-    UDateFormat* format = udat_open(withTime ? UDAT_SHORT : UDAT_NONE, fullDate ? UDAT_FULL : UDAT_SHORT, localeId.c_str(),
+    UDateFormat* format = icu->udat_open(withTime ? UDAT_SHORT : UDAT_NONE, fullDate ? UDAT_FULL : UDAT_SHORT, localeId.c_str(),
                                     zone.empty() ? nullptr : reinterpret_cast<const UChar*>(zone.data()),
                                     zone.empty() ? 0 : static_cast<int32_t>(zone.size()), nullptr, 0, &status);
     if (U_FAILURE(status) || format == nullptr)
     {
         if (format != nullptr)
-            udat_close(format);
+            icu->udat_close(format);
         return fallbackText(wallMs, withTime);
     }
 
     UChar buffer[256];
     UFieldPosition dayPeriod { UDAT_AM_PM_FIELD, 0, 0 };
     status = U_ZERO_ERROR;
-    int32_t length = udat_format(format, static_cast<UDate>(wholeMs), buffer, 256, &dayPeriod, &status);
-    udat_close(format);
+    int32_t length = icu->udat_format(format, static_cast<UDate>(wholeMs), buffer, 256, &dayPeriod, &status);
+    icu->udat_close(format);
     if (U_FAILURE(status) || length <= 0 || length > 256)
         return fallbackText(wallMs, withTime);
     if (upperDayPeriod)
-        length = upperCaseSpan(buffer, length, dayPeriod.beginIndex, dayPeriod.endIndex, localeId);
-    auto text = toUtf8(buffer, length);
+        length = upperCaseSpan(*icu, buffer, length, dayPeriod.beginIndex, dayPeriod.endIndex, localeId);
+    auto text = toUtf8(*icu, buffer, length);
     return text.empty() ? fallbackText(wallMs, withTime) : text;
 }
 

@@ -735,9 +735,10 @@ TEST_F(Program, AnUnreachableUpdateHostStillOpensTheWindow)
     EXPECT_EQ(quit(*app), 0);
 }
 
-// Opened by the first export, MP3 or upload check (audio/formats/CodecLibraries.h),
-// not with the program: FFmpeg's resampler alone brings some twenty libraries.
-TEST_F(Program, StartsWithoutTheCodecLibrariesThatOnlyJobsNeed)
+// Opened by the first export, MP3 or upload check (audio/formats/CodecLibraries.h)
+// or date text (platform/desktop/IcuLibrary.h), not with the program: FFmpeg's
+// resampler alone brings some twenty libraries.
+TEST_F(Program, StartsWithoutTheLibrariesThatOnlyJobsNeed)
 {
     auto app = launch();
     ASSERT_NE(app, nullptr);
@@ -746,7 +747,8 @@ TEST_F(Program, StartsWithoutTheCodecLibrariesThatOnlyJobsNeed)
     std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
     ASSERT_NE(mapped.find("libc.so"), std::string::npos) << "the map was read";
     for (const char* library :
-         { "libswresample", "libavutil", "libmp3lame", "libebur128", "libavformat", "libavcodec" })
+         { "libswresample", "libavutil", "libmp3lame", "libebur128", "libavformat", "libavcodec", "libicuuc",
+           "libicui18n" })
         EXPECT_EQ(mapped.find(library), std::string::npos) << library;
     EXPECT_EQ(quit(*app), 0);
 }
