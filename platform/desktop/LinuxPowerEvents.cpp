@@ -1,6 +1,7 @@
 #include "platform/desktop/LinuxPowerEvents.h"
 
 #include "common/ThreadChecks.h"
+#include "platform/system/LibraryTable.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +22,44 @@ constexpr const char* logindService = "org.freedesktop.login1";
 constexpr const char* logindPath = "/org/freedesktop/login1";
 constexpr const char* logindManager = "org.freedesktop.login1.Manager";
 
+// sd-bus, opened when the notices are first asked for, after the window is
+// on the screen: libsystemd with its compression and crypto libraries costs
+// a start about a millisecond of loading and symbol lookups.
+#define ORVANE_SD_BUS_FUNCTIONS(X) \
+    X(sd_bus_open_system) \
+    X(sd_bus_new) \
+    X(sd_bus_set_address) \
+    X(sd_bus_set_bus_client) \
+    X(sd_bus_start) \
+    X(sd_bus_close) \
+    X(sd_bus_unref) \
+    X(sd_bus_match_signal_async) \
+    X(sd_bus_call_method_async) \
+    X(sd_bus_process) \
+    X(sd_bus_get_events) \
+    X(sd_bus_get_fd) \
+    X(sd_bus_get_timeout) \
+    X(sd_bus_message_is_method_error) \
+    X(sd_bus_message_read)
+
+struct SdBus
+{
+    ORVANE_SD_BUS_FUNCTIONS(ORVANE_LIBRARY_FUNCTION_POINTER)
+};
+
+// The soname has kept its 0 since sd-bus came into it.
+const char* const sdBusLibraries[] = { "libsystemd.so.0" };
+
+const SdBus* sdBus()
+{
+    static const auto loaded =
+        library_table::load<SdBus>(sdBusLibraries, [](void* library, SdBus& table) -> const char* {
+            ORVANE_SD_BUS_FUNCTIONS(ORVANE_LIBRARY_RESOLVE)
+            return nullptr;
+        });
+    return library_table::answer(loaded, nullptr);
+}
+
 std::uint64_t monotonicMicros()
 {
     timespec ts {};
@@ -35,6 +74,7 @@ std::uint64_t monotonicMicros()
 struct LinuxPowerEvents::Connection
 {
     LinuxPowerEvents& owner;
+    const SdBus& sd;
     sd_bus* bus = nullptr;
     int wakeFd = -1;
     int inhibitorFd = -1;
@@ -42,7 +82,7 @@ struct LinuxPowerEvents::Connection
     std::atomic<bool> quit {false};
     std::thread thread;
 
-    explicit Connection(LinuxPowerEvents& o) : owner(o) {}
+    Connection(LinuxPowerEvents& o, const SdBus& functions) : owner(o), sd(functions) {}
 
     ~Connection()
     {
@@ -57,8 +97,8 @@ struct LinuxPowerEvents::Connection
         if (bus != nullptr)
         {
             // No flush: a bus that stopped reading must not hold up shutdown.
-            sd_bus_close(bus);
-            sd_bus_unref(bus);
+            sd.sd_bus_close(bus);
+            sd.sd_bus_unref(bus);
         }
         releaseInhibitor();
         if (wakeFd >= 0)
@@ -70,23 +110,23 @@ struct LinuxPowerEvents::Connection
         int r = 0;
         if (address.empty())
         {
-            r = sd_bus_open_system(&bus);
+            r = sd.sd_bus_open_system(&bus);
         }
         else
         {
-            r = sd_bus_new(&bus);
+            r = sd.sd_bus_new(&bus);
             if (r >= 0)
-                r = sd_bus_set_address(bus, address.c_str());
+                r = sd.sd_bus_set_address(bus, address.c_str());
             if (r >= 0)
-                r = sd_bus_set_bus_client(bus, 1);
+                r = sd.sd_bus_set_bus_client(bus, 1);
             if (r >= 0)
-                r = sd_bus_start(bus);
+                r = sd.sd_bus_start(bus);
         }
         if (r < 0)
             return false;
 
         // Only the owner of logind's name may send this signal on the bus.
-        r = sd_bus_match_signal_async(bus, nullptr, logindService, logindPath, logindManager, "PrepareForSleep",
+        r = sd.sd_bus_match_signal_async(bus, nullptr, logindService, logindPath, logindManager, "PrepareForSleep",
                                       &Connection::onPrepareForSleep, nullptr, this);
         if (r < 0)
             return false;
@@ -103,20 +143,20 @@ struct LinuxPowerEvents::Connection
     {
         while (!quit)
         {
-            const int r = sd_bus_process(bus, nullptr);
+            const int r = sd.sd_bus_process(bus, nullptr);
             if (r < 0)
                 return; // the bus went away: no more notices
             if (r > 0)
                 continue;
 
-            const int events = sd_bus_get_events(bus);
+            const int events = sd.sd_bus_get_events(bus);
             if (events < 0)
                 return;
-            pollfd fds[2] = {{sd_bus_get_fd(bus), static_cast<short>(events), 0}, {wakeFd, POLLIN, 0}};
+            pollfd fds[2] = {{sd.sd_bus_get_fd(bus), static_cast<short>(events), 0}, {wakeFd, POLLIN, 0}};
 
             int timeoutMs = -1;
             std::uint64_t until = 0;
-            if (sd_bus_get_timeout(bus, &until) >= 0 && until != UINT64_MAX)
+            if (sd.sd_bus_get_timeout(bus, &until) >= 0 && until != UINT64_MAX)
             {
                 const std::uint64_t now = monotonicMicros();
                 timeoutMs = until <= now ? 0 : static_cast<int>(std::min<std::uint64_t>((until - now + 999) / 1000, 60'000));
@@ -130,7 +170,7 @@ struct LinuxPowerEvents::Connection
     {
         if (inhibitorFd >= 0)
             return;
-        sd_bus_call_method_async(bus, nullptr, logindService, logindPath, logindManager, "Inhibit",
+        sd.sd_bus_call_method_async(bus, nullptr, logindService, logindPath, logindManager, "Inhibit",
                                  &Connection::onInhibitReply, this, "ssss", "sleep", "Mixara App",
                                  "Connected devices follow sleep and wake", "delay");
     }
@@ -146,7 +186,7 @@ struct LinuxPowerEvents::Connection
     {
         auto& self = *static_cast<Connection*>(userdata);
         int fd = -1;
-        if (sd_bus_message_is_method_error(reply, nullptr) || sd_bus_message_read(reply, "h", &fd) < 0 || fd < 0)
+        if (self.sd.sd_bus_message_is_method_error(reply, nullptr) || self.sd.sd_bus_message_read(reply, "h", &fd) < 0 || fd < 0)
             return 0; // no inhibitor: the notices still come, only without the delay
         // The message owns its descriptor.
         const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
@@ -163,7 +203,7 @@ struct LinuxPowerEvents::Connection
     {
         auto& self = *static_cast<Connection*>(userdata);
         int goingToSleep = 0;
-        if (sd_bus_message_read(message, "b", &goingToSleep) < 0)
+        if (self.sd.sd_bus_message_read(message, "b", &goingToSleep) < 0)
             return 0;
         if (goingToSleep != 0)
         {
@@ -194,7 +234,13 @@ bool LinuxPowerEvents::start(Handler handler)
     ORVANE_ASSERT_MESSAGE_THREAD();
     stop();
     setHandler(std::move(handler));
-    auto c = std::make_unique<Connection>(*this);
+    const auto* functions = sdBus();
+    if (functions == nullptr)
+    {
+        setHandler({});
+        return false;
+    }
+    auto c = std::make_unique<Connection>(*this, *functions);
     if (!c->open(address))
     {
         setHandler({});

@@ -21,6 +21,7 @@
 #include <optional>
 #include <ostream>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -751,6 +752,29 @@ TEST_F(Program, StartsWithoutTheLibrariesThatOnlyJobsNeed)
            "libicui18n" })
         EXPECT_EQ(mapped.find(library), std::string::npos) << library;
     EXPECT_EQ(quit(*app), 0);
+}
+
+// Nor are they, or libsystemd (whose sd-bus the power notices open after the
+// window is on the screen), among the libraries the loader maps before main.
+TEST(ProgramBinary, NeedsNoneOfTheLibrariesItOpensWhenFirstNeeded)
+{
+    auto readelf = TestProcess::start({"/usr/bin/readelf", "--dynamic", ORVANE_APP_BINARY});
+    ASSERT_NE(readelf, nullptr);
+    std::vector<std::string> needed;
+    while (auto line = readelf->readLine(testing_support::boundedWaitMs(10000)))
+        if (line->find("(NEEDED)") != std::string::npos)
+            needed.push_back(*line);
+    EXPECT_EQ(readelf->wait(testing_support::boundedWaitMs(10000)), 0);
+    ASSERT_FALSE(needed.empty()) << "readelf listed no library";
+    const auto has = [&needed](const std::string& library) {
+        return std::any_of(needed.begin(), needed.end(), [&](const std::string& line) {
+            return line.find("[" + library) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(has("libc.so")) << "the list was read";
+    for (const char* library : { "libswresample", "libavutil", "libmp3lame", "libebur128", "libavformat", "libavcodec",
+                                 "libicuuc", "libicui18n", "libsystemd" })
+        EXPECT_FALSE(has(library)) << library;
 }
 
 TEST_F(Program, SettingsFromTheEarlierPlaceAreSavedUnderXdgConfigHome)
