@@ -112,7 +112,12 @@ void OrvaneApplication::MainWindow::keepPlaceAtWindowManager()
         // full-screen place and size are not the window's own (and the one
         // size put back at such a place would move the window there): it asks
         // for its place again until it is seen there, for a few reports at
-        // most, in case the window manager keeps it elsewhere.
+        // most, in case the window manager keeps it elsewhere. A size the
+        // window does not take starts that too: it is the window manager's
+        // (a report of the full-screen frame later still, a maximising), and
+        // so is the place that came with it.
+        if (!atOneSize && oneSize.x > 0 && returnsLeft == 0)
+            returnsLeft = maxReturns;
         if (returnsLeft > 0)
         {
             if (atOneSize && getPosition() == normalPosition)

@@ -247,6 +247,20 @@ TEST_F(MainWindowOnScreen, AFullScreenRequestLeavesTheWindowWhereItWas)
     testing_support::keepScreenshot(screenshot(), "after-full-screen-request.png");
 }
 
+// openbox may report the full-screen frame once more after the window is
+// back at its place: the one size put back there would leave the window in
+// the screen's corner, and it goes back to its place instead.
+TEST_F(MainWindowOnScreen, ASizeTheWindowDoesNotTakeLeavesItWhereItWas)
+{
+    const auto before = window->getScreenBounds();
+    // As a late report of the full-screen frame gives it.
+    window->setBounds(0, 0, 1920, 1080);
+    EXPECT_TRUE(windowManagerCaughtUp());
+    expectTheOneSize();
+    EXPECT_TRUE(pumpUntil([&] { return window->getScreenBounds() == before; }, testing_support::boundedWaitMs(20000)))
+        << window->getScreenBounds().toString() << ", was " << before.toString();
+}
+
 // The value of key in the build's desktop entry; empty when it has none.
 std::string desktopEntryValue(const std::string& key)
 {
