@@ -432,9 +432,9 @@ RecordingDateFormatter::RecordingDateFormatter(bool t, bool f, const std::string
         return;
     UErrorCode status = U_ZERO_ERROR;
     UDateFormat* opened = icu->udat_open(withTime ? UDAT_SHORT : UDAT_NONE, fullDate ? UDAT_FULL : UDAT_SHORT,
-                                    localeId.c_str(),
-                                    zoneText.empty() ? nullptr : reinterpret_cast<const UChar*>(zoneText.data()),
-                                    static_cast<int32_t>(zoneText.size()), nullptr, 0, &status);
+                                         localeId.c_str(),
+                                         zoneText.empty() ? nullptr : reinterpret_cast<const UChar*>(zoneText.data()),
+                                         static_cast<int32_t>(zoneText.size()), nullptr, 0, &status);
     if (U_FAILURE(status) && opened != nullptr)
     {
         icu->udat_close(opened);
@@ -460,7 +460,7 @@ juce::String RecordingDateFormatter::format(juce::Time time) const
         UErrorCode status = U_ZERO_ERROR;
         const auto* icu = icu_library::dates();
         const int32_t length = icu->udat_format(static_cast<const UDateFormat*>(formatter), static_cast<UDate>(wholeMs),
-                                           buffer, 256, nullptr, &status);
+                                                buffer, 256, nullptr, &status);
         if (U_SUCCESS(status) && length > 0 && length <= 256)
         {
             char utf8[1024];

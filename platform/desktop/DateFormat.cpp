@@ -40,7 +40,8 @@ std::string toUtf8(const icu_library::Dates& icu, const UChar* text, int32_t len
 
 // text[begin, end) upper case in the locale; the new length, the text
 // unchanged when the span is empty or does not fit.
-int32_t upperCaseSpan(const icu_library::Dates& icu, UChar* text, int32_t length, int32_t begin, int32_t end, const std::string& localeId)
+int32_t upperCaseSpan(const icu_library::Dates& icu, UChar* text, int32_t length, int32_t begin, int32_t end,
+                      const std::string& localeId)
 {
     if (begin < 0 || end <= begin || end > length)
         return length;
@@ -97,9 +98,10 @@ std::string formatDate(std::int64_t wallMs, bool withTime, bool fullDate, const 
     if (icu == nullptr)
         return fallbackText(wallMs, withTime);
     UErrorCode status = U_ZERO_ERROR;
-    UDateFormat* format = icu->udat_open(withTime ? UDAT_SHORT : UDAT_NONE, fullDate ? UDAT_FULL : UDAT_SHORT, localeId.c_str(),
-                                    zone.empty() ? nullptr : reinterpret_cast<const UChar*>(zone.data()),
-                                    zone.empty() ? 0 : static_cast<int32_t>(zone.size()), nullptr, 0, &status);
+    UDateFormat* format = icu->udat_open(withTime ? UDAT_SHORT : UDAT_NONE, fullDate ? UDAT_FULL : UDAT_SHORT,
+                                         localeId.c_str(),
+                                         zone.empty() ? nullptr : reinterpret_cast<const UChar*>(zone.data()),
+                                         zone.empty() ? 0 : static_cast<int32_t>(zone.size()), nullptr, 0, &status);
     if (U_FAILURE(status) || format == nullptr)
     {
         if (format != nullptr)

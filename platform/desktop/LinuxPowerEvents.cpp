@@ -127,7 +127,7 @@ struct LinuxPowerEvents::Connection
 
         // Only the owner of logind's name may send this signal on the bus.
         r = sd.sd_bus_match_signal_async(bus, nullptr, logindService, logindPath, logindManager, "PrepareForSleep",
-                                      &Connection::onPrepareForSleep, nullptr, this);
+                                         &Connection::onPrepareForSleep, nullptr, this);
         if (r < 0)
             return false;
         takeInhibitor();
@@ -171,8 +171,8 @@ struct LinuxPowerEvents::Connection
         if (inhibitorFd >= 0)
             return;
         sd.sd_bus_call_method_async(bus, nullptr, logindService, logindPath, logindManager, "Inhibit",
-                                 &Connection::onInhibitReply, this, "ssss", "sleep", "Mixara App",
-                                 "Connected devices follow sleep and wake", "delay");
+                                    &Connection::onInhibitReply, this, "ssss", "sleep", "Mixara App",
+                                    "Connected devices follow sleep and wake", "delay");
     }
 
     void releaseInhibitor()
