@@ -17,35 +17,24 @@ const char* const scalingLibraries[] = { ORVANE_LIBRARY_SONAME("avutil", LIBAVUT
 const char* const mp3Libraries[] = { "libmp3lame.so.0" };
 
 using library_table::answer;
-using library_table::load;
 
 } // namespace
 
 const Resampling* resampling(std::string* why)
 {
-    static const auto loaded = load<Resampling>(resamplingLibraries,
-                                                [](void* library, Resampling& table) -> const char* {
-                                                    ORVANE_RESAMPLING_FUNCTIONS(ORVANE_LIBRARY_RESOLVE)
-                                                    return nullptr;
-                                                });
+    static const auto loaded = ORVANE_LIBRARY_LOAD(Resampling, resamplingLibraries, ORVANE_RESAMPLING_FUNCTIONS);
     return answer(loaded, why);
 }
 
 const Loudness* loudness(std::string* why)
 {
-    static const auto loaded = load<Loudness>(loudnessLibraries, [](void* library, Loudness& table) -> const char* {
-        ORVANE_LOUDNESS_FUNCTIONS(ORVANE_LIBRARY_RESOLVE)
-        return nullptr;
-    });
+    static const auto loaded = ORVANE_LIBRARY_LOAD(Loudness, loudnessLibraries, ORVANE_LOUDNESS_FUNCTIONS);
     return answer(loaded, why);
 }
 
 const Mp3* mp3(std::string* why)
 {
-    static const auto loaded = load<Mp3>(mp3Libraries, [](void* library, Mp3& table) -> const char* {
-        ORVANE_MP3_FUNCTIONS(ORVANE_LIBRARY_RESOLVE)
-        return nullptr;
-    });
+    static const auto loaded = ORVANE_LIBRARY_LOAD(Mp3, mp3Libraries, ORVANE_MP3_FUNCTIONS);
     return answer(loaded, why);
 }
 
@@ -53,19 +42,13 @@ const Mp3* mp3(std::string* why)
 // handle, as they are among its dependencies.
 const Probing* probing(std::string* why)
 {
-    static const auto loaded = load<Probing>(probingLibraries, [](void* library, Probing& table) -> const char* {
-        ORVANE_PROBING_FUNCTIONS(ORVANE_LIBRARY_RESOLVE)
-        return nullptr;
-    });
+    static const auto loaded = ORVANE_LIBRARY_LOAD(Probing, probingLibraries, ORVANE_PROBING_FUNCTIONS);
     return answer(loaded, why);
 }
 
 const Scaling* scaling(std::string* why)
 {
-    static const auto loaded = load<Scaling>(scalingLibraries, [](void* library, Scaling& table) -> const char* {
-        ORVANE_SCALING_FUNCTIONS(ORVANE_LIBRARY_RESOLVE)
-        return nullptr;
-    });
+    static const auto loaded = ORVANE_LIBRARY_LOAD(Scaling, scalingLibraries, ORVANE_SCALING_FUNCTIONS);
     return answer(loaded, why);
 }
 

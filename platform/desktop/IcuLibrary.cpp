@@ -15,11 +15,7 @@ const char* const dateLibraries[] = { ORVANE_LIBRARY_SONAME("icuuc", U_ICU_VERSI
 
 const Dates* dates(std::string* why)
 {
-    static const auto loaded = library_table::load<Dates>(dateLibraries,
-                                                          [](void* library, Dates& table) -> const char* {
-                                                              ORVANE_ICU_DATE_FUNCTIONS(ORVANE_LIBRARY_RESOLVE)
-                                                              return nullptr;
-                                                          });
+    static const auto loaded = ORVANE_LIBRARY_LOAD(Dates, dateLibraries, ORVANE_ICU_DATE_FUNCTIONS);
     return library_table::answer(loaded, why);
 }
 

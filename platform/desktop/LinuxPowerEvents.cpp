@@ -52,11 +52,7 @@ const char* const sdBusLibraries[] = { "libsystemd.so.0" };
 
 const SdBus* sdBus()
 {
-    static const auto loaded =
-        library_table::load<SdBus>(sdBusLibraries, [](void* library, SdBus& table) -> const char* {
-            ORVANE_SD_BUS_FUNCTIONS(ORVANE_LIBRARY_RESOLVE)
-            return nullptr;
-        });
+    static const auto loaded = ORVANE_LIBRARY_LOAD(SdBus, sdBusLibraries, ORVANE_SD_BUS_FUNCTIONS);
     return library_table::answer(loaded, nullptr);
 }
 

@@ -27,6 +27,13 @@
     if (!library_table::resolve(library, ORVANE_LIBRARY_NAME(name), table.name)) \
         return ORVANE_LIBRARY_NAME(name);
 
+// The Table of FUNCTIONS (the X macro of its names) loaded from libraries.
+#define ORVANE_LIBRARY_LOAD(Table, libraries, FUNCTIONS) \
+    library_table::load<Table>(libraries, [](void* library, Table& table) -> const char* { \
+        FUNCTIONS(ORVANE_LIBRARY_RESOLVE) \
+        return nullptr; \
+    })
+
 namespace library_table {
 
 // A table filled from its libraries, or the reason it could not be.

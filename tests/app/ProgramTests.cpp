@@ -739,6 +739,9 @@ TEST_F(Program, AnUnreachableUpdateHostStillOpensTheWindow)
 // Opened by the first export, MP3 or upload check (audio/formats/CodecLibraries.h)
 // or date text (platform/desktop/IcuLibrary.h), not with the program: FFmpeg's
 // resampler alone brings some twenty libraries.
+const char* const librariesOnlyJobsNeed[] = { "libswresample", "libavutil",  "libmp3lame", "libebur128",
+                                              "libavformat",   "libavcodec", "libicuuc",   "libicui18n" };
+
 TEST_F(Program, StartsWithoutTheLibrariesThatOnlyJobsNeed)
 {
     auto app = launch();
@@ -747,9 +750,7 @@ TEST_F(Program, StartsWithoutTheLibrariesThatOnlyJobsNeed)
     std::ifstream maps("/proc/" + std::to_string(app->pid()) + "/maps");
     std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
     ASSERT_NE(mapped.find("libc.so"), std::string::npos) << "the map was read";
-    for (const char* library :
-         { "libswresample", "libavutil", "libmp3lame", "libebur128", "libavformat", "libavcodec", "libicuuc",
-           "libicui18n" })
+    for (const char* library : librariesOnlyJobsNeed)
         EXPECT_EQ(mapped.find(library), std::string::npos) << library;
     EXPECT_EQ(quit(*app), 0);
 }
@@ -772,9 +773,9 @@ TEST(ProgramBinary, NeedsNoneOfTheLibrariesItOpensWhenFirstNeeded)
         });
     };
     EXPECT_TRUE(has("libc.so")) << "the list was read";
-    for (const char* library : { "libswresample", "libavutil", "libmp3lame", "libebur128", "libavformat", "libavcodec",
-                                 "libicuuc", "libicui18n", "libsystemd" })
+    for (const char* library : librariesOnlyJobsNeed)
         EXPECT_FALSE(has(library)) << library;
+    EXPECT_FALSE(has("libsystemd"));
 }
 
 TEST_F(Program, SettingsFromTheEarlierPlaceAreSavedUnderXdgConfigHome)
