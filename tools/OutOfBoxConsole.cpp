@@ -123,6 +123,8 @@ int microphoneGainOf(ConsoleModel model, int source)
     return 40;
 }
 
+constexpr int hostedChannel = 9;
+
 void setChannels(juce::ValueTree tree, ConsoleModel model)
 {
     const auto& sources = carriedBy(model).channels;
@@ -147,7 +149,10 @@ void setChannels(juce::ValueTree tree, ConsoleModel model)
             .setProperty(channelPanOn, true, nullptr)
             .setProperty(channelPan, 0.5, nullptr)
             .setProperty(channelPanL, 0.0, nullptr)
-            .setProperty(channelPanR, 1.0, nullptr);
+            .setProperty(channelPanR, 1.0, nullptr)
+            // The hosted device's channel is driven in advanced mode while
+            // no device keeps its own processing there.
+            .setProperty(channelAdvancedProcessing, c == hostedChannel, nullptr);
     }
     for (int s = 0;; ++s)
     {
@@ -290,10 +295,51 @@ void setSystem(juce::ValueTree tree, const std::string& serial)
                 .setProperty(storageVolumeMounted, v == 0, nullptr)
                 .setProperty(storageVolumeFormatted, v == 0, nullptr)
                 .setProperty(storageVolumeRecDestination, v == 0, nullptr);
+    // The receiver's node is the radio's, beside its transmitters.
     auto radio = tree.getChildWithName(RADIO);
+    if (auto receiver = tree.getChildWithName(RADIORX); receiver.isValid())
+    {
+        tree.removeChild(receiver, nullptr);
+        radio.appendChild(receiver, nullptr);
+    }
     radio.setProperty(radioPair, -1, nullptr);
     for (auto tx : radio)
-        tx.setProperty(txDeviceType, -1, nullptr);
+        if (tx.hasType(RADIOTX))
+            tx.setProperty(txDeviceType, -1, nullptr);
+}
+
+// A channel's or pad's voice effects as the console resets them: off, the
+// stored values normalised but for the semitones, the room model k as k / 5.
+void setEffects(juce::ValueTree node)
+{
+    if (node.hasType(EFFECTS_PARAMETERS))
+    {
+        const std::pair<const juce::Identifier&, juce::var> defaults[] = {
+            { reverbOn, false },
+            { reverbMix, 0.5 },
+            { reverbLowCut, 0.6661456 },
+            { reverbHighCut, 0.3333246 },
+            { reverbModel, 0.6 },
+            { echoOn, false },
+            { echoLowCut, 0.5 },
+            { echoHighCut, 0.5 },
+            { echoDelay, 0.165 },
+            { echoMix, 0.5 },
+            { echoDecay, 0.5 },
+            { distortionOn, false },
+            { distortionIntensity, 0.7 },
+            { robotOn, false },
+            { robotMix, 0.0 },
+            { robotLevel, 0.0 },
+            { voiceDisguiseOn, false },
+            { pitchShiftOn, false },
+            { pitchShiftSemitones, 7.0 },
+        };
+        for (const auto& [id, value] : defaults)
+            node.setProperty(id, value, nullptr);
+    }
+    for (auto child : node)
+        setEffects(child);
 }
 
 void setBuilds(juce::ValueTree tree, ConsoleModel model, const std::string& firmware)
@@ -323,10 +369,10 @@ struct BookEntry
 
 const BookEntry phoneBook[] = {
     { "Studio B", "B7X2KQ", 0, "udp", "opus", 128000 },
-    { "Newsroom", "sip:newsroom@sip.example.net", 1, "udp", "opus", 128000 },
-    { "Remote Guest", "sip:guest@calls.example.org", 1, "tls", "G722", 64000 },
+    { "Newsroom", "sip:news@desk.test", 1, "udp", "opus", 128000 },
+    { "Remote Guest", "sip:guest@home.test", 1, "tls", "G722", 64000 },
     { "Field Reporter", "R4P9TZ", 0, "udp", "opus", 128000 },
-    { "Line Check", "sip:echo@sip.example.net", 1, "auto", "PCMU", 64000 },
+    { "Line Check", "sip:echo@line.test", 1, "auto", "PCMU", 64000 },
 };
 
 // The Mixaras' calling service, set up: registered, hosting switchable and
@@ -341,10 +387,15 @@ void setCalling(juce::ValueTree tree, ConsoleModel model)
         .setProperty(sipCallHostingToggleEnabled, calling, nullptr)
         .setProperty(sipCallHostingEnabled, calling, nullptr)
         .setProperty(sipKelmCode, unit.joinCode, nullptr);
-    for (auto registration : tree.getChildWithName(SIPCALLING))
-        if (registration.hasType(SIPREGISTRATION))
-            registration.setProperty(sipRegistrationIsRegistered,
-                                     calling && int(registration[sipRegistrationIndex]) == 0, nullptr);
+    // Two registrations: the calling service's, and a SIP account's.
+    auto service = tree.getChildWithName(SIPCALLING);
+    while (nth(service, SIPREGISTRATION, 1) == juce::ValueTree())
+        service.appendChild(juce::ValueTree(SIPREGISTRATION), nullptr);
+    for (int r = 0; r < 2; ++r)
+        nth(service, SIPREGISTRATION, r)
+            .setProperty(sipRegistrationIndex, r, nullptr)
+            .setProperty(sipRegistrationDetails, juce::String(), nullptr)
+            .setProperty(sipRegistrationIsRegistered, calling && r == 0, nullptr);
     for (int s = 0; s < 3; ++s)
         nth(tree, SIPCALLSLOTS, s)
             .setProperty(sipCallSlotId, s, nullptr)
@@ -399,6 +450,7 @@ juce::ValueTree OutOfBoxConsole::makeTree(ConsoleModel model, const std::string&
     auto tree = streaming ? makeStreamingConsoleTree() : makeConsoleTree();
     settle(tree);
     setChannels(tree, model);
+    setEffects(tree);
     setPads(tree);
     setPresetsAndShows(tree);
     setSystem(tree, serial);

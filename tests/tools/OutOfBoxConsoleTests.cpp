@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -179,6 +180,39 @@ TEST(OutOfBoxConsole, EachModelReportsWhatAUnitCarriesWithinItsPagesRanges)
         }
         const double slope = nth(tree, CHANNEL, 0)[hpfSlope];
         EXPECT_NEAR(slope * 3, std::round(slope * 3), 1e-6);
+        // The hosted device's channel is driven in advanced mode, as the
+        // program drives it while nothing is hosted.
+        EXPECT_TRUE(bool(nth(tree, CHANNEL, 9)[channelAdvancedProcessing]));
+
+        // The voice effects of every channel and pad: the room model k as
+        // k / 5, the robot on its three stops, the semitones in their range.
+        int effects = 0;
+        std::function<void(const juce::ValueTree&)> walk = [&](const juce::ValueTree& node) {
+            if (node.hasType(EFFECTS_PARAMETERS))
+            {
+                ++effects;
+                const double room = double(node[reverbModel]) * 5, robot = double(node[robotMix]) * 3,
+                             semitones = node[pitchShiftSemitones];
+                EXPECT_TRUE(room >= 0 && room <= 4 && std::abs(room - std::round(room)) < 1e-6) << room;
+                EXPECT_TRUE(robot >= 0 && robot <= 2 && std::abs(robot - std::round(robot)) < 1e-6) << robot;
+                EXPECT_TRUE(semitones >= -12 && semitones <= 12) << semitones;
+                for (const auto& id : { reverbMix, reverbLowCut, reverbHighCut, echoLowCut, echoHighCut, echoDelay,
+                                        echoMix, echoDecay, distortionIntensity, robotLevel })
+                    EXPECT_TRUE(double(node[id]) >= 0 && double(node[id]) <= 1) << id.toString();
+            }
+            for (const auto& child : node)
+                walk(child);
+        };
+        walk(tree);
+        EXPECT_GE(effects, 9);
+
+        // Nodes where the program's records look for them, so that taking
+        // the console on adds none: the receiver under the radio, both
+        // registrations under the calling service.
+        EXPECT_TRUE(tree.getChildWithName(RADIO).getChildWithName(RADIORX).isValid());
+        EXPECT_FALSE(tree.getChildWithName(RADIORX).isValid());
+        for (int r = 0; r < 2; ++r)
+            EXPECT_EQ(int(nth(tree.getChildWithName(SIPCALLING), SIPREGISTRATION, r)[sipRegistrationIndex]), r);
         const int brightness = tree.getChildWithName(GUI)[screenBrightness];
         EXPECT_TRUE(brightness >= 0 && brightness <= 255);
 
@@ -311,7 +345,7 @@ TEST_F(ConsoleCalls, EachCommandEndsOnTheSlotAndInTheStateAConsoleGives)
     };
     const Case cases[] = {
         { "a SIP address",
-          R"({"dest":"sip:guest@calls.example.org","codec":"G722","transport":"tls","bitrate":64000,"sip_slot":1})", 1,
+          R"({"dest":"sip:guest@home.test","codec":"G722","transport":"tls","bitrate":64000,"sip_slot":1})", 1,
           CallState::Active, 0 },
         { "a code in lower case", R"({"dest":"kelm:r4p9tz","sip_slot":2})", 2, CallState::Active, 0 },
         { "no slot chosen: the first idle one", R"({"dest":"kelm:B7X2KQ","sip_slot":-1})", 0, CallState::Active, 0 },
@@ -354,8 +388,7 @@ TEST_F(ConsoleCalls, ACancelledCallNeverConnectsAndABusySlotTakesNoSecondCall)
     command(R"({"dest":"kelm:B7X2KQ","sip_slot":0})");
     clock.advance(hidsim::FakeConsoleCalling::ringMs + 1);
     ASSERT_EQ(parseSipSlotCallState(state(0)), CallState::Active);
-    command(
-        R"({"dest":"sip:newsroom@sip.example.net","codec":"opus","transport":"udp","bitrate":128000,"sip_slot":0})");
+    command(R"({"dest":"sip:news@desk.test","codec":"opus","transport":"udp","bitrate":128000,"sip_slot":0})");
     clock.advance(hidsim::FakeConsoleCalling::ringMs + 1);
     EXPECT_EQ(parseSipSlotCallState(state(0)), CallState::Active);
     EXPECT_EQ(address(0), "kelm:B7X2KQ");
