@@ -23,6 +23,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -133,17 +134,45 @@ std::optional<std::string> lineStarting(TestProcess& demo, const std::string& pr
     }
 }
 
-// Whether the program's window shows on the display within a minute.
-bool windowShows(const std::string& display)
+// The program's window on the display once it shows, within a minute; ""
+// when it does not.
+std::string windowOn(const std::string& display)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline)
     {
-        if (!visibleWindows("DISPLAY=" + display, "^Mixara App$").empty())
-            return true;
+        if (const auto ids = visibleWindows("DISPLAY=" + display, "^Mixara App$"); !ids.empty())
+            return ids.front();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    return false;
+    return {};
+}
+
+bool windowShows(const std::string& display)
+{
+    return !windowOn(display).empty();
+}
+
+// The window read back until faultsOf finds nothing in it or until has
+// passed: the last grab, and what it lacks ("no grab" when there is none).
+struct Grab
+{
+    juce::Image shot;
+    std::vector<std::string> faults;
+};
+Grab grabUntilShown(const std::string& window, const std::string& display,
+                    const std::function<std::vector<std::string>(const juce::Image&)>& faultsOf,
+                    std::chrono::steady_clock::time_point until)
+{
+    Grab grab;
+    do
+    {
+        grab.shot = testing_support::grabWindow(window, display);
+        grab.faults = grab.shot.isValid() ? faultsOf(grab.shot) : std::vector<std::string> { "no grab" };
+        if (!grab.faults.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } while (!grab.faults.empty() && std::chrono::steady_clock::now() < until);
+    return grab;
 }
 
 // The pid the X server of :N wrote into its lock file; 0 when none.
@@ -166,37 +195,24 @@ TEST(Demo, TwoUnitsPluggedShowTheirTilesOnItsOwnDisplayAndItsCloseButtonEndsIt)
     const auto display = line->substr(8);
     const auto env = "DISPLAY=" + display;
 
-    std::string window;
+    const auto window = windowOn(display);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (window.empty() && std::chrono::steady_clock::now() < deadline)
-    {
-        if (const auto ids = visibleWindows(env, "^Mixara App$"); !ids.empty())
-            window = ids.front();
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
     ASSERT_FALSE(window.empty()) << "no window on " << display;
 
     // The receiver lists above the interface; each tile takes its texts once
     // its unit has answered, so the window is read until both show.
-    juce::Image shot;
-    std::vector<std::string> faults;
-    do
-    {
-        shot = testing_support::grabWindow(window, display);
-        faults = { "no grab" };
-        if (shot.isValid())
-        {
-            faults = tileFaults(shot, "Minnow RX", 0);
-            const auto second = tileFaults(shot, "Karst Mini", 91);
+    const auto [shot, faults] = grabUntilShown(
+        window, display,
+        [](const juce::Image& image) {
+            auto faults = tileFaults(image, "Minnow RX", 0);
+            const auto second = tileFaults(image, "Karst Mini", 91);
             faults.insert(faults.end(), second.begin(), second.end());
             // Below them, the list's empty ground.
-            if (!near(shot.getPixelAt(20, OrvaneApplication::MainWindow::titleBarHeight + 250), 0xff2d2d2d, 2))
+            if (!near(image.getPixelAt(20, OrvaneApplication::MainWindow::titleBarHeight + 250), 0xff2d2d2d, 2))
                 faults.push_back("a third tile");
-        }
-        if (!faults.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    } while (!faults.empty() && std::chrono::steady_clock::now() < deadline + std::chrono::seconds(30));
+            return faults;
+        },
+        deadline + std::chrono::seconds(30));
     ASSERT_TRUE(shot.isValid());
     testing_support::keepScreenshot(shot, "demo-two-units.png");
     EXPECT_EQ(faults, std::vector<std::string> {}) << "see demo-two-units.png";
@@ -248,52 +264,32 @@ TEST(Demo, AConsolesTileOpensItsHomePageFreeOfVeilsAndTakingItOnWritesNothing)
     ASSERT_NE(demo.process, nullptr);
     ASSERT_FALSE(demo.display.empty()) << "scripts/demo named no display";
     const auto env = "DISPLAY=" + demo.display;
-    std::string window;
+    const auto window = windowOn(demo.display);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (window.empty() && std::chrono::steady_clock::now() < deadline)
-    {
-        if (const auto ids = visibleWindows(env, "^Mixara App$"); !ids.empty())
-            window = ids.front();
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
     ASSERT_FALSE(window.empty()) << "no window on " << demo.display;
 
     // The console's tile once it has answered; then a click on it, made
     // again (a few times at most) while its page does not show: a click can
     // come before the window has taken the pointer's move on a loaded machine.
-    juce::Image shot;
-    std::vector<std::string> faults;
-    do
-    {
-        shot = testing_support::grabWindow(window, demo.display);
-        faults = shot.isValid() ? tileFaults(shot, "Mixara Studio", 0, 97) : std::vector<std::string> { "no grab" };
-        if (!faults.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    } while (!faults.empty() && std::chrono::steady_clock::now() < deadline + std::chrono::seconds(30));
-    ASSERT_EQ(faults, std::vector<std::string> {}) << "the console's tile";
+    const auto tile = grabUntilShown(
+        window, demo.display, [](const juce::Image& image) { return tileFaults(image, "Mixara Studio", 0, 97); },
+        deadline + std::chrono::seconds(30));
+    ASSERT_EQ(tile.faults, std::vector<std::string> {}) << "the console's tile";
 
     const auto pageDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    for (int click = 0; click < 3; ++click)
+    Grab page;
+    for (int click = 0; click < 3 && (click == 0 || !page.faults.empty()); ++click)
     {
         testing_support::runToEnd({ "/usr/bin/xdotool", "mousemove", "--sync", "--window", window, "150",
                                     std::to_string(OrvaneApplication::MainWindow::titleBarHeight + 45) },
                                   testing_support::boundedWaitMs(10000), { env });
         testing_support::runToEnd({ "/usr/bin/xdotool", "click", "1" }, testing_support::boundedWaitMs(10000), { env });
-        const auto clickDeadline = std::min(pageDeadline, std::chrono::steady_clock::now() + std::chrono::seconds(30));
-        do
-        {
-            shot = testing_support::grabWindow(window, demo.display);
-            faults = shot.isValid() ? homeTileFaults(shot) : std::vector<std::string> { "no grab" };
-            if (!faults.empty())
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        } while (!faults.empty() && std::chrono::steady_clock::now() < clickDeadline);
-        if (faults.empty())
-            break;
+        page = grabUntilShown(window, demo.display, homeTileFaults,
+                              std::min(pageDeadline, std::chrono::steady_clock::now() + std::chrono::seconds(30)));
     }
-    ASSERT_TRUE(shot.isValid());
-    testing_support::keepScreenshot(shot, "demo-console-home.png");
-    EXPECT_EQ(faults, std::vector<std::string> {}) << "see demo-console-home.png";
+    ASSERT_TRUE(page.shot.isValid());
+    testing_support::keepScreenshot(page.shot, "demo-console-home.png");
+    EXPECT_EQ(page.faults, std::vector<std::string> {}) << "see demo-console-home.png";
 
     // Everything the console was told so far is in the log before the
     // answer to a command typed now: nothing, as nobody changed anything.
