@@ -1,9 +1,10 @@
 // A simulated console as it comes out of its box: the tree of its model with
 // plain values (current firmware and its builds, nothing running or locked,
 // buttons on, bank one selected, each channel on a source the model has,
-// colours of its palette, named presets, shows and pads, four sound pads
-// whose files its pad storage holds, the Mixaras' calling service set up
-// with their codes, names and a phone book), and the console's own answers
+// colours of its palette, voice effects as it resets them, named presets,
+// shows and pads, four sound pads whose files its pad storage holds, the
+// Mixaras' calling service set up with their codes, names and a phone book,
+// every node where the program's records read it), and the console's own answers
 // to the program: it clears a pad storage remount once done
 // (PadRemountResponder), tells when it offers its pad storage and answers
 // calls (FakeConsoleCalling), all on the clock it is given. The random tree
