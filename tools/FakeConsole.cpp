@@ -2,6 +2,7 @@
 
 #include "common/ThreadChecks.h"
 #include "engine/UsbVendorIds.h"
+#include "sync/tree/SyncValue.h"
 #include "sync/tree/VocabularyList.h"
 
 #include <cstring>
@@ -263,6 +264,15 @@ std::string pathOf(const juce::ValueTree& node)
     return path;
 }
 
+// A one-shot trigger is told by what it carries: the call command, not its bytes.
+std::string shownValue(const juce::var& value)
+{
+    if (value.isBinaryData())
+        if (const auto payload = DecodeSignalVar(value).first; !payload.isVoid())
+            return payload.toString().toStdString();
+    return value.toString().toStdString();
+}
+
 } // namespace
 
 void FakeConsole::valueTreePropertyChanged(juce::ValueTree& node, const juce::Identifier& property)
@@ -271,7 +281,7 @@ void FakeConsole::valueTreePropertyChanged(juce::ValueTree& node, const juce::Id
         return;
     const auto path = pathOf(node);
     reportSetting((path.empty() ? "" : path + ".") + property.toString().toStdString(),
-                  node.getProperty(property).toString().toStdString());
+                  shownValue(node.getProperty(property)));
 }
 
 void FakeConsole::valueTreeChildAdded(juce::ValueTree& parent, juce::ValueTree& child)

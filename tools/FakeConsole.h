@@ -23,7 +23,7 @@ namespace hidsim {
 
 // What the program changes is told to the settings observer, one property
 // at a time, as "NODE[i].property" (the index among the node's siblings of
-// its type, where it has any).
+// its type, where it has any), a one-shot value by what it carries.
 class FakeConsole : public UnitModel,
                     public sim::ReportsSettings,
                     private juce::AsyncUpdater,

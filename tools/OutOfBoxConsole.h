@@ -1,15 +1,21 @@
 // A simulated console as it comes out of its box: the tree of its model with
-// plain values (current firmware, nothing running or locked, buttons on,
-// channel one and bank one selected, named presets, shows and pads, four
-// sound pads whose files its pad storage holds), and the console's own
-// answers to the program: it clears a pad storage remount once done
-// (PadRemountResponder) and tells when it offers its pad storage. The random tree (FakeConsole::makeConsoleTree)
-// stays for the tests that want one. Message thread, as FakeConsole.
+// plain values (current firmware and its builds, nothing running or locked,
+// buttons on, bank one selected, each channel on a source the model has,
+// colours of its palette, voice effects as it resets them, named presets,
+// shows and pads, four sound pads whose files its pad storage holds, the
+// Mixaras' calling service set up with their codes, names and a phone book,
+// every node where the program's records read it), and the console's own answers
+// to the program: it clears a pad storage remount once done
+// (PadRemountResponder), tells when it offers its pad storage and answers
+// calls (FakeConsoleCalling), all on the clock it is given. The random tree
+// (FakeConsole::makeConsoleTree) stays for the tests that want one. Message
+// thread, as FakeConsole.
 #pragma once
 
 #include "common/Clock.h"
 #include "engine/KnownUsbDevices.h"
 #include "tools/FakeConsole.h"
+#include "tools/FakeConsoleCalling.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -39,8 +45,13 @@ public:
     // firmware: the version the unit reports ("1.6.0").
     static juce::ValueTree makeTree(ConsoleModel model, const std::string& serial, const std::string& firmware);
 
-    OutOfBoxConsole(ConsoleModel model, const std::string& serial, const std::string& firmware);
+    OutOfBoxConsole(ConsoleModel model, const std::string& serial, const std::string& firmware,
+                    Clock& clock = systemClock());
     ~OutOfBoxConsole() override;
+
+    // The firmware it reports from now on: its version and its builds'.
+    // Message thread.
+    void reportFirmware(const std::string& version);
 
     // Told when the console offers its pad storage on USB and when it takes
     // it back: a second after it enters pad transfer mode (SYSTEM's
@@ -66,8 +77,11 @@ private:
         ClockTimer mounting;
     };
 
+    ConsoleModel consoleModel;
+    Clock& clock;
     std::unique_ptr<PadRemountResponder> remount;
     std::unique_ptr<TransferModeWatch> watch;
+    std::unique_ptr<FakeConsoleCalling> calling;
 };
 
 } // namespace hidsim

@@ -564,10 +564,9 @@ void SimulatedDesk::plugOne(const SimulatedUnit& unit, OnDesk& placed, bool outO
             const auto firmware = outOfBox ? firmwareOf(unit) : VersionTriple { 1, 0, 0 };
             if (unit.model)
                 description.releaseNumber = releaseNumberOf(firmware);
-            if (auto* console = dynamic_cast<hidsim::FakeConsole*>(model.get()); console != nullptr && outOfBox)
+            if (auto* console = dynamic_cast<hidsim::OutOfBoxConsole*>(model.get()); console != nullptr && outOfBox)
             {
-                console->tree().getChildWithName("SYSTEM").setProperty(
-                    "systemFirmwareVersion", juce::String(formatVersionTriple(firmware)), nullptr);
+                console->reportFirmware(formatVersionTriple(firmware));
                 writeVolume(unit);
             }
             if (auto* console = dynamic_cast<hidsim::OutOfBoxConsole*>(model.get()))

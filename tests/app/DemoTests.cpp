@@ -1,6 +1,8 @@
 // scripts/demo as a developer runs it: the program on a display of its own
 // with two units plugged, its window read back from that X server until the
-// units' tiles show, then closed with its own close button; units plugged
+// units' tiles show, then closed with its own close button; a console's
+// tile clicked until its home page shows, with nothing told to the console;
+// units plugged
 // and unplugged as typed, each setting they receive told; two demos at once
 // on displays of their own, a third refused on a busy one; its files in a
 // folder of its own; the units its help lists; and the refusals it gives
@@ -16,10 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -38,17 +42,17 @@ std::string demoScript()
 using testing_support::countNear;
 using testing_support::near;
 
-// What a grab of the window lacks of a listed unit's tile at y of the list:
-// its lowest row, the gap below it, its white name and grey firmware line.
-// Empty when it shows.
-std::vector<std::string> tileFaults(const juce::Image& shot, const char* what, int y)
+// What a grab of the window lacks of a listed unit's tile at y of the list,
+// height high (a console's is 97): its lowest row, the gap below it, its
+// white name and grey firmware line. Empty when it shows.
+std::vector<std::string> tileFaults(const juce::Image& shot, const char* what, int y, int height = 90)
 {
     std::vector<std::string> faults;
     y += OrvaneApplication::MainWindow::titleBarHeight;
     const auto fault = [&](const char* part) { faults.push_back(std::string(what) + ": " + part); };
-    if (!near(shot.getPixelAt(20, y + 89), 0xff494949, 2))
+    if (!near(shot.getPixelAt(20, y + height - 1), 0xff494949, 2))
         fault("no lowest row");
-    if (!near(shot.getPixelAt(20, y + 90), 0xff2d2d2d, 2))
+    if (!near(shot.getPixelAt(20, y + height), 0xff2d2d2d, 2))
         fault("no gap below");
     if (countNear(shot, { 102, y + 15, 149, 20 }, 0xffffffff, 8) <= 10)
         fault("no name");
@@ -130,17 +134,45 @@ std::optional<std::string> lineStarting(TestProcess& demo, const std::string& pr
     }
 }
 
-// Whether the program's window shows on the display within a minute.
-bool windowShows(const std::string& display)
+// The program's window on the display once it shows, within a minute; ""
+// when it does not.
+std::string windowOn(const std::string& display)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline)
     {
-        if (!visibleWindows("DISPLAY=" + display, "^Mixara App$").empty())
-            return true;
+        if (const auto ids = visibleWindows("DISPLAY=" + display, "^Mixara App$"); !ids.empty())
+            return ids.front();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    return false;
+    return {};
+}
+
+bool windowShows(const std::string& display)
+{
+    return !windowOn(display).empty();
+}
+
+// The window read back until faultsOf finds nothing in it or until has
+// passed: the last grab, and what it lacks ("no grab" when there is none).
+struct Grab
+{
+    juce::Image shot;
+    std::vector<std::string> faults;
+};
+Grab grabUntilShown(const std::string& window, const std::string& display,
+                    const std::function<std::vector<std::string>(const juce::Image&)>& faultsOf,
+                    std::chrono::steady_clock::time_point until)
+{
+    Grab grab;
+    do
+    {
+        grab.shot = testing_support::grabWindow(window, display);
+        grab.faults = grab.shot.isValid() ? faultsOf(grab.shot) : std::vector<std::string> { "no grab" };
+        if (!grab.faults.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } while (!grab.faults.empty() && std::chrono::steady_clock::now() < until);
+    return grab;
 }
 
 // The pid the X server of :N wrote into its lock file; 0 when none.
@@ -163,37 +195,24 @@ TEST(Demo, TwoUnitsPluggedShowTheirTilesOnItsOwnDisplayAndItsCloseButtonEndsIt)
     const auto display = line->substr(8);
     const auto env = "DISPLAY=" + display;
 
-    std::string window;
+    const auto window = windowOn(display);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (window.empty() && std::chrono::steady_clock::now() < deadline)
-    {
-        if (const auto ids = visibleWindows(env, "^Mixara App$"); !ids.empty())
-            window = ids.front();
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
     ASSERT_FALSE(window.empty()) << "no window on " << display;
 
     // The receiver lists above the interface; each tile takes its texts once
     // its unit has answered, so the window is read until both show.
-    juce::Image shot;
-    std::vector<std::string> faults;
-    do
-    {
-        shot = testing_support::grabWindow(window, display);
-        faults = { "no grab" };
-        if (shot.isValid())
-        {
-            faults = tileFaults(shot, "Minnow RX", 0);
-            const auto second = tileFaults(shot, "Karst Mini", 91);
+    const auto [shot, faults] = grabUntilShown(
+        window, display,
+        [](const juce::Image& image) {
+            auto faults = tileFaults(image, "Minnow RX", 0);
+            const auto second = tileFaults(image, "Karst Mini", 91);
             faults.insert(faults.end(), second.begin(), second.end());
             // Below them, the list's empty ground.
-            if (!near(shot.getPixelAt(20, OrvaneApplication::MainWindow::titleBarHeight + 250), 0xff2d2d2d, 2))
+            if (!near(image.getPixelAt(20, OrvaneApplication::MainWindow::titleBarHeight + 250), 0xff2d2d2d, 2))
                 faults.push_back("a third tile");
-        }
-        if (!faults.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    } while (!faults.empty() && std::chrono::steady_clock::now() < deadline + std::chrono::seconds(30));
+            return faults;
+        },
+        deadline + std::chrono::seconds(30));
     ASSERT_TRUE(shot.isValid());
     testing_support::keepScreenshot(shot, "demo-two-units.png");
     EXPECT_EQ(faults, std::vector<std::string> {}) << "see demo-two-units.png";
@@ -214,6 +233,77 @@ TEST(Demo, TwoUnitsPluggedShowTheirTilesOnItsOwnDisplayAndItsCloseButtonEndsIt)
     EXPECT_EQ(status, 0);
     // Its display went with it.
     EXPECT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X" + display.substr(1)));
+}
+
+// What a grab of the window lacks of a console's home page: the label band
+// of each tile in its first row, drawn from 0xff414141 down to 0xff2d2d2d
+// under its white text (the right-hand panel's home panel from (311, 71):
+// three 285-pixel columns, tiles of 258 x 184 from y 212). A veil over the
+// page (a reset lockout, the syncing overlay) darkens them. Empty when it shows.
+std::vector<std::string> homeTileFaults(const juce::Image& shot)
+{
+    std::vector<std::string> faults;
+    const char* const tiles[] = { "Audio Setup", "Device Configuration", "Customize FLEX Pads" };
+    for (int column = 0; column < 3; ++column)
+    {
+        const juce::Rectangle<int> band { 341 + 285 * column, 362, 258, 34 };
+        const auto fault = [&](const char* what) { faults.push_back(std::string(tiles[column]) + ": " + what); };
+        if (countNear(shot, band.withHeight(1).withY(band.getY() + 1), 0xff404040, 6) < band.getWidth() * 3 / 4)
+            fault("no band");
+        if (countNear(shot, band.withHeight(1).withY(band.getBottom() - 1), 0xff2d2d2d, 6) < band.getWidth() * 3 / 4)
+            fault("no band's foot");
+        if (countNear(shot, band, 0xffffffff, 40) <= 10)
+            fault("no text");
+    }
+    return faults;
+}
+
+TEST(Demo, AConsolesTileOpensItsHomePageFreeOfVeilsAndTakingItOnWritesNothing)
+{
+    auto demo = startDemo({ "--own-display", "--log", "--units", "mixara-studio" });
+    ASSERT_NE(demo.process, nullptr);
+    ASSERT_FALSE(demo.display.empty()) << "scripts/demo named no display";
+    const auto env = "DISPLAY=" + demo.display;
+    const auto window = windowOn(demo.display);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    ASSERT_FALSE(window.empty()) << "no window on " << demo.display;
+
+    // The console's tile once it has answered; then a click on it, made
+    // again (a few times at most) while its page does not show: a click can
+    // come before the window has taken the pointer's move on a loaded machine.
+    const auto tile = grabUntilShown(
+        window, demo.display, [](const juce::Image& image) { return tileFaults(image, "Mixara Studio", 0, 97); },
+        deadline + std::chrono::seconds(30));
+    ASSERT_EQ(tile.faults, std::vector<std::string> {}) << "the console's tile";
+
+    const auto pageDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    Grab page;
+    for (int click = 0; click < 3 && (click == 0 || !page.faults.empty()); ++click)
+    {
+        testing_support::runToEnd({ "/usr/bin/xdotool", "mousemove", "--sync", "--window", window, "150",
+                                    std::to_string(OrvaneApplication::MainWindow::titleBarHeight + 45) },
+                                  testing_support::boundedWaitMs(10000), { env });
+        testing_support::runToEnd({ "/usr/bin/xdotool", "click", "1" }, testing_support::boundedWaitMs(10000), { env });
+        page = grabUntilShown(window, demo.display, homeTileFaults,
+                              std::min(pageDeadline, std::chrono::steady_clock::now() + std::chrono::seconds(30)));
+    }
+    ASSERT_TRUE(page.shot.isValid());
+    testing_support::keepScreenshot(page.shot, "demo-console-home.png");
+    EXPECT_EQ(page.faults, std::vector<std::string> {}) << "see demo-console-home.png";
+
+    // Everything the console was told so far is in the log before the
+    // answer to a command typed now: nothing, as nobody changed anything.
+    ASSERT_TRUE(demo.process->writeLine("units"));
+    std::vector<std::string> told;
+    while (auto line = demo.process->readLine(testing_support::boundedWaitMs(30000)))
+    {
+        if (line->rfind("plugged:", 0) == 0)
+            break;
+        if (line->rfind("mixara-studio: ", 0) == 0)
+            told.push_back(*line);
+    }
+    EXPECT_EQ(told, std::vector<std::string> {}) << "a console out of its box, taken on, is told nothing";
+    EXPECT_EQ(endDemo(demo), 0);
 }
 
 TEST(Demo, WhatItCannotRunWithIsRefusedWithItsReasonBeforeAnythingStarts)

@@ -222,7 +222,7 @@ TEST(OutOfBoxConsole, ComesWithNothingRunningOrLockedItsSelectionsInRangeAndName
         for (int c = 0; c < 9; ++c)
         {
             const int source = synctree::getChildOfTypeAtIndex(tree, CHANNEL, c)[channelInputSource];
-            EXPECT_TRUE(source >= 0 && source < 20) << "channel " << c << " on " << source;
+            EXPECT_TRUE(source >= -1 && source < 19) << "channel " << c << " on " << source;
         }
         int presets = 0;
         for (const auto& preset : tree.getChildWithName(FXPRESETS))

@@ -2,6 +2,7 @@
 // component and engine) on simulated units chosen on the command line,
 // until its window is closed. scripts/demo runs it in a private network
 // namespace, where the video consoles' fixed ports and broadcasts stay.
+#include "app/ApplicationSettings.h"
 #include "app/OrvaneApplication.h"
 #include "lumara/link/LumaraSshKeys.h"
 #include "tools/SimulatedDesk.h"
@@ -63,6 +64,20 @@ juce::File makeFolder()
     if (::mkdtemp(pattern.data()) == nullptr)
         return {};
     return juce::File(pattern);
+}
+
+// The run's own settings name a calling portal, so that the consoles'
+// hosting views show their join address and its QR code. Nothing asks it
+// anything: the demo's network is loopback only. After XDG_CONFIG_HOME is set.
+void nameCallingPortal()
+{
+    juce::XmlElement settings("PROPERTIES");
+    auto* value = settings.createNewChildElement("VALUE");
+    value->setAttribute("name", SettingsKeys::callingPortalHost);
+    value->setAttribute("val", "portal.example");
+    const auto file = ApplicationSettings::defaultFile();
+    if (!file.getParentDirectory().createDirectory() || !settings.writeTo(file))
+        std::fprintf(stderr, "orvane-demo: cannot write %s\n", file.getFullPathName().toRawUTF8());
 }
 
 } // namespace
@@ -141,6 +156,7 @@ int main(int argc, char* argv[])
         cache.createDirectory();
         ::setenv("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
         ::setenv("XDG_CACHE_HOME", cache.getFullPathName().toRawUTF8(), 1);
+        nameCallingPortal();
         demoSay("folder " + options.folder.getFullPathName().toStdString());
     }
 
