@@ -16,8 +16,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
