@@ -170,6 +170,10 @@ void AppSettings::RefreshOutputList(juce::String current)
     for (size_t i = 0; i < outputNames.size(); ++i)
         if (outputNames[i] == current)
             outputList.setSelectedId(int(i) + 1, juce::sendNotificationAsync);
+    // Without a device the box says so, as Play does, where it stood empty.
+    const bool none = outputNames.empty();
+    outputList.setTextWhenNothingSelected(none ? juce::translate(noOutputText) : juce::String());
+    outputList.setEnabled(!none);
 }
 
 void AppSettings::dismissOutputMenu()

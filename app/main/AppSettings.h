@@ -25,6 +25,8 @@ public:
     static constexpr int headerHeight = 90, titleX = 32, titleY = 24;
     static constexpr int titleWidth = 192, rowHeight = 41, rowGap = 7, squareButton = 28, lineHeight = 29;
     static constexpr const char* folderQuestion = "Please select the directory to use";
+    // What the monitor output list says while the system offers no output.
+    static constexpr const char* noOutputText = "No sound output device";
 
     // restart is held and raised nowhere; the two requests open the firmware
     // and factory-reset windows.

@@ -135,7 +135,6 @@ void TidelConfigComp::resized()
     const int top = (header - buttonHeight) / 2;
     closeButton.setBounds(w - m - buttonWidth, top, buttonWidth, buttonHeight);
     backButton.setBounds(m, top, buttonWidth, buttonHeight);
-    pageArea = { m, header, w - 2 * m, h - header };
     const int left = std::min(w, tidelLeftInset);
     overlayArea = { left, header, std::max(0, w - left - tidelRightInset),
                     std::max(0, h - header - tidelOverlayBottomGap) };
@@ -145,7 +144,7 @@ void TidelConfigComp::resized()
     confirmation->setBounds(overlayArea);
     sourceSetup->setBounds(setupArea);
     processingTab->setBounds(tabArea);
-    processorPage->setBounds(pageArea);
+    processorPage->setBounds(ZarnexProcessingUI::placedIn(getLocalBounds()));
 }
 
 void TidelConfigComp::paint(juce::Graphics& g)

@@ -85,7 +85,7 @@ private:
     // to 3, B for 6, nowhere for any other.
     void OnAdvancedChanged(bool on);
 
-    juce::Rectangle<int> overlayArea, setupArea, tabArea, pageArea;
+    juce::Rectangle<int> overlayArea, setupArea, tabArea;
     std::vector<sigslot::scoped_connection> connections;
 };
 

@@ -183,6 +183,32 @@ TEST_F(AppSettingsPage, TheListFollowsTheSystemsOutputsAndTheSettingFollowsItsDe
     EXPECT_EQ(savedFile()["OutputDevice"], "Twin");
 }
 
+// Without a sound output the list says so, as Play does, and offers no
+// menu; a device coming back brings the list back.
+TEST_F(AppSettingsPage, WithoutAnOutputTheListSaysThereIsNone)
+{
+    auto* peer = onScreen();
+    ASSERT_NE(peer, nullptr);
+    auto& list = page->outputList;
+    audio.setOutputs({}, "");
+    ASSERT_TRUE(pumpUntil([&] { return list.getNumItems() == 0; }, testing_support::boundedWaitMs(2000)));
+    EXPECT_EQ(list.getTextWhenNothingSelected(), AppSettings::noOutputText);
+    EXPECT_FALSE(list.isEnabled());
+    const auto image = page->createComponentSnapshot(page->getLocalBounds(), false);
+    testing_support::keepScreenshot(image, "app-settings-no-output.png");
+    EXPECT_GT(testing_support::countNear(image, list.getBounds().reduced(4), 0xffffffff, 120), 20)
+        << "the notice drawn in the box";
+    click(*peer, list);
+    testing_support::pumpFor(50);
+    EXPECT_FALSE(list.isPopupActive());
+
+    audio.setOutputs({ "Speakers" }, "Speakers");
+    ASSERT_TRUE(pumpUntil([&] { return list.getNumItems() == 1; }, testing_support::boundedWaitMs(2000)));
+    EXPECT_TRUE(list.isEnabled());
+    EXPECT_TRUE(pumpUntil([&] { return list.getText() == "Speakers"; }, testing_support::boundedWaitMs(2000)));
+    EXPECT_EQ(list.getTextWhenNothingSelected(), "");
+}
+
 TEST_F(AppSettingsPage, TheOutputMenuClosesWhenTheOutputsChangeOrThePageHides)
 {
     ASSERT_NE(onScreen(), nullptr);

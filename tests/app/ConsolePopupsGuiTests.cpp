@@ -1020,6 +1020,43 @@ TEST_F(ConsolePopups, LeavingAdvancedOnTheStreamingConsoleAsksFirstExceptOnChann
     channel.set(-1);
 }
 
+// The streaming console's processor page gets the size it is drawn for,
+// its foot on the window's: its two long grooves end where its light display
+// ends, and the band below, the page's own dark face, is clear of them.
+TEST_F(ConsolePopups, TheStreamingConsolesProcessorPageKeepsItsGroovesOutOfItsLowerBand)
+{
+    plugCurrentConsole(ProductIds::tidel);
+    auto& comp = *main->tidelConfigPopup->content;
+    main->tidelSelectedChannel.set(1);
+    comp.processorSelection.set(ChannelProcessorType::Compressor);
+    auto& page = *comp.processorPage;
+    ASSERT_TRUE(until([&] { return page.isShowing(); }));
+    EXPECT_EQ(page.getBounds(), juce::Rectangle<int>(22, 75, 735, 346));
+
+    auto* peer = main->getPeer();
+    ASSERT_NE(peer, nullptr);
+    const auto inPeer = [&](int x, int y) { return peer->getComponent().getLocalPoint(&page, juce::Point<int>(x, y)); };
+    const auto display = inPeer(150, 300);
+    auto shot = grab("tidel-processor-page.png");
+    ASSERT_TRUE(shot.isValid());
+    ASSERT_TRUE(until([&] {
+        shot = grab("tidel-processor-page.png");
+        return shot.isValid() && testing_support::near(shot.getPixelAt(display.x, display.y), 0xFFD4D7D6, 8);
+    }));
+    const auto brightness = [&](juce::Point<int> p) { return shot.getPixelAt(p.x, p.y).getBrightness(); };
+    for (const int groove : { 277, 386 })
+    {
+        SCOPED_TRACE(groove);
+        EXPECT_GT(brightness(inPeer(groove, 305)), 0.7f) << "the groove across the display";
+        // The band is the page's lowest 32 pixels, whatever its height.
+        for (const int up : { 31, 29, 27, 20, 2 })
+            EXPECT_LT(brightness(inPeer(groove, page.getHeight() - up)), 0.3f) << up << " above the foot";
+    }
+    EXPECT_LT(brightness(inPeer(150, page.getHeight() - 31)), 0.3f) << "the display ends above the band";
+    comp.processorSelection.set(ChannelProcessorType::None);
+    main->tidelSelectedChannel.set(-1);
+}
+
 TEST_F(ConsolePopups, TheInformationShowsTheConsolesTextsAsOneLineOfPlainText)
 {
     auto& comp = *main->tidelInfoPop->content;

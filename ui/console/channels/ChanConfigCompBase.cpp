@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int configPageWidth = 780;
-constexpr int processorPageWidth = 735, processorPageHeight = 346;
 constexpr int configPanelWidth = 344;
 constexpr float swatchFootShade = 0.8333333f;
 constexpr float configDisabledAlpha = 0.4f;
@@ -830,11 +829,7 @@ void ChanConfigCompBase::resized()
     previousButton->setBounds(g + 27, 24, 22, 22);
     nextButton->setBounds(g + dotsArea.getWidth() - 49, 24, 22, 22);
     effectsView->setBounds(0, 80, w, std::max(h - 80, 0));
-    // The processor page at the size it is drawn for, its foot on the
-    // page's: its grooves lie at fixed places, and a lower page would run
-    // them into its bottom band.
-    const int pw = std::min(w, processorPageWidth), ph = std::min(h, processorPageHeight);
-    processorView->setBounds((w - pw) / 2, h - ph, pw, ph);
+    processorView->setBounds(ZarnexProcessingUI::placedIn(getLocalBounds()));
     const int panelHeight = std::max(h - 104, 0);
     leftPanelArea = { 40, 80, std::clamp(w - 40, 0, configPanelWidth), panelHeight };
     rightPanelArea = { w - 381, 80, std::clamp(w - 37 - (w - 381), 0, configPanelWidth), panelHeight };

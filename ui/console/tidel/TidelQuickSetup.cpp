@@ -25,7 +25,9 @@ constexpr DescriptorRow descriptorRows[TidelQuickSetup::presetCount + 1] = {
       "preset offers a\nspecialised Presentation FLEX Pad\nmode, granting you convenient control\nover your "
       "presentations directly from\nyour FLEX Pads." },
     { 2, "The", "Video Call",
-      "preset for the Tidel eliminates feedback in your video call\naudio, ensuring optimal audio quality\nwithout "
+      // Broken after "Tidel" as its siblings are: the column would wrap the
+      // long first line and leave "video call" alone on the second.
+      "preset for the Tidel\neliminates feedback in your video call\naudio, ensuring optimal audio quality\nwithout "
       "any disruptive echoes or\ndistortions during your video calls." },
     { 3, "The", "Gaming",
       "preset for the Tidel\nprevents audio feedback and blocks\nunwanted game sounds, delivering clear\ncommunication "

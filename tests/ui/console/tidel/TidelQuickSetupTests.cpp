@@ -135,7 +135,7 @@ TEST_F(QuickSetup, DescriptionsQuoteTheirTexts)
         "all\ninputs are captured with optimal sound\nquality for your live streams.",
         "The Presentation preset offers a\nspecialised Presentation FLEX Pad\nmode, granting you convenient "
         "control\nover your presentations directly from\nyour FLEX Pads.",
-        "The Video Call preset for the Tidel eliminates feedback in your video call\naudio, ensuring optimal audio "
+        "The Video Call preset for the Tidel\neliminates feedback in your video call\naudio, ensuring optimal audio "
         "quality\nwithout any disruptive echoes or\ndistortions during your video calls.",
         "The Gaming preset for the Tidel\nprevents audio feedback and blocks\nunwanted game sounds, delivering "
         "clear\ncommunication during in-game chat and\nchat applications.",
@@ -154,6 +154,20 @@ TEST_F(QuickSetup, DescriptionsQuoteTheirTexts)
         if (t.getAttribute(i).font.getTypefaceName() == getAppFont(1, 14.0f).getTypefaceName())
             boldRuns << t.getText().substring(t.getAttribute(i).range.getStart(), t.getAttribute(i).range.getEnd());
     EXPECT_EQ(boldRuns, "Presentation") << "only the preset's name is bold";
+}
+
+// Each description breaks where its text does and nowhere else: every
+// line it gives fits the middle column, so no line is wrapped into a short one.
+TEST_F(QuickSetup, EveryDescriptionLineFitsTheColumn)
+{
+    for (int i = 0; i <= TidelQuickSetup::presetCount; ++i)
+    {
+        SCOPED_TRACE(i);
+        const auto& text = page->descriptors[size_t(i)]->text;
+        juce::TextLayout layout;
+        layout.createLayout(text, 295.0f);
+        EXPECT_EQ(layout.getNumLines(), juce::StringArray::fromLines(text.getText()).size()) << text.getText();
+    }
 }
 
 TEST_F(QuickSetup, PresentationMovesTheDescriptionUpAndShortHeightsClamp)

@@ -16,6 +16,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -29,6 +30,16 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+
+    // The size the page is drawn for: its grooves lie at fixed places, so a
+    // host gives it this size, its foot on the host's own (a lower page runs
+    // them into its bottom band), centred across the host's width.
+    static constexpr int designedWidth = 735, designedHeight = 346;
+    static juce::Rectangle<int> placedIn(juce::Rectangle<int> host)
+    {
+        const int w = std::min(host.getWidth(), designedWidth), h = std::min(host.getHeight(), designedHeight);
+        return { host.getX() + (host.getWidth() - w) / 2, host.getBottom() - h, w, h };
+    }
 
     // Rebinds the curves to the hosted model (second) or the channel's, then
     // refreshes what shows.
