@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/ThreadChecks.h"
+#include "engine/UsbVendorIds.h"
 #include "platform/desktop/LinuxAudioSystem.h"
 #include "platform/desktop/LinuxDocumentOpener.h"
 #include "platform/desktop/LinuxFontCatalog.h"
@@ -148,6 +149,20 @@ std::string LinuxShellPlatform::installedFontFolder()
     // Beside bin/ of the install, or of the build folder's app/: both have
     // the fonts there, wherever the tree was installed or built.
     return (programPrefix() / ORVANE_INSTALLED_FONTS).string();
+}
+
+std::string LinuxShellPlatform::installedUdevRule()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    return installedUdevRuleBeside(programPrefix());
+}
+
+std::string installedUdevRuleBeside(const std::filesystem::path& prefix)
+{
+    // Only an install has it there; a build folder keeps it in udev/.
+    const auto rule = prefix / ORVANE_INSTALLED_UDEV_RULES / hidrawUdevRuleName;
+    std::error_code error;
+    return std::filesystem::is_regular_file(rule, error) ? rule.string() : std::string();
 }
 
 std::string LinuxShellPlatform::appFontFolder()

@@ -316,6 +316,23 @@ TEST_F(WholeProgram, AConsoleThisUserMayNotOpenIsToldOfOnceAndGetsATileOnlyOnceI
     EXPECT_EQ(fake->stderrLines.size(), 1u);
 }
 
+// Run from an install, the line names the rule the install put in its prefix.
+TEST_F(WholeProgram, AConsoleThisUserMayNotOpenNamesTheRuleOfTheInstallTheProgramRunsFrom)
+{
+    start(false, {}, [](FakeShellPlatform& p) { p.installedRule = "/usr/local/lib/udev/rules.d/70-mixara-app.rules"; });
+    auto desc = hidsim::FakeConsole::consoleDescription("MXS-1");
+    desc.node = "/dev/hidraw5";
+    const auto console = backend.plug({ desc, std::make_shared<hidsim::FakeConsole>() });
+    backend.setOpenDenied(console, true);
+    ASSERT_TRUE(testing_support::pumpFlushingUntil(
+        backend, [&] { return !fake->stderrLines.empty(); }, testing_support::boundedWaitMs(20000)));
+    EXPECT_EQ(fake->stderrLines,
+              std::vector<std::string> { "Mixara App: cannot open /dev/hidraw5 (Mixara Studio): permission denied; "
+                                         "the udev rule /usr/local/lib/udev/rules.d/70-mixara-app.rules, which the "
+                                         "install put there, lets the user at the seat open it: log in again, or "
+                                         "plug the device in again" });
+}
+
 // The tiles of the set without the Karst Mini: those below it move up 91.
 std::vector<Placed> withoutKarstMini()
 {
