@@ -743,6 +743,43 @@ INSTANTIATE_TEST_SUITE_P(
                                      "Permission denied" }),
     [](const testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.name); });
 
+// Its settings are the user's as any program's files are: a new file is
+// 0666 less the umask, its folder 0777 less it, and a file whose mode the
+// user chose keeps it when the program writes it again.
+TEST_F(Program, TheSettingsItWritesFollowTheUmaskAndAnExistingFileKeepsItsMode)
+{
+    struct Case
+    {
+        const char* umask;
+        mode_t existing; // 0: none
+        mode_t file, folder;
+    };
+    for (const auto& c : { Case { "022", 0, 0644, 0755 }, Case { "077", 0, 0600, 0700 }, Case { "002", 0, 0664, 0775 },
+                           Case { "022", 0640, 0640, 0 }, Case { "077", 0604, 0604, 0 } })
+    {
+        SCOPED_TRACE(std::string("umask ") + c.umask + ", existing " + std::to_string(c.existing));
+        fs::remove_all(fs::path(home.path()) / ".config");
+        if (c.existing != 0)
+        {
+            writeSettings({ { "Mixara2Port", "4321" } });
+            fs::permissions(settingsFile(), static_cast<fs::perms>(c.existing));
+        }
+        auto app = start(
+            { {}, false, { "/bin/sh", "-c", std::string("umask ") + c.umask + " && exec \"$0\"", programBinary() } });
+        ASSERT_NE(app, nullptr);
+        ASSERT_EQ(display.waitForWindows(app->pid(), "^Mixara App$").size(), 1u);
+        EXPECT_EQ(quit(*app), 0);
+        struct stat file = {}, folder = {};
+        ASSERT_EQ(::stat(settingsFile().c_str(), &file), 0);
+        EXPECT_EQ(file.st_mode & 07777, c.file);
+        ASSERT_EQ(::stat(settingsFile().parent_path().c_str(), &folder), 0);
+        if (c.folder != 0)
+            EXPECT_EQ(folder.st_mode & 07777, c.folder);
+        // Written again, not merely left: the keys the first run writes back are there.
+        EXPECT_NE(testing_support::readWhole(settingsFile()).find("SkipOrvaneUpdate"), std::string::npos);
+    }
+}
+
 TEST_F(Program, ASettingsFileAboveTheBoundIsCalledTooLargeAndKept)
 {
     // Well formed, one value longer than the bound.
