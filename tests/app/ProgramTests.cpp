@@ -2,6 +2,7 @@
 // windows of tests running beside it cannot upset the window searches) and
 // a home and runtime folder of its own (so that it never touches the user's
 // files).
+#include "tests/support/HttpsTestServer.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
@@ -855,6 +856,54 @@ TEST_F(Program, AnUnreachableUpdateHostStillOpensTheWindow)
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(display.waitForWindows(app->pid(), "^Mixara App$").size(), 1u);
     EXPECT_EQ(quit(*app), 0);
+}
+
+// An update server that sends garbage is told apart from an unreachable
+// one: a line on standard error for each manifest refused at start-up, with
+// why, and the window opens as ever. The loopback server's authority is the
+// only one the program trusts, through a mount namespace of its own.
+TEST_F(Program, EachRefusedUpdateManifestIsToldOnceWithWhy)
+{
+    const std::string trusted = "/etc/ssl/certs/ca-certificates.crt";
+    ASSERT_TRUE(fs::is_regular_file(trusted)) << trusted << " is missing (package ca-certificates)";
+    const testing_support::HttpsTestServer server;
+    ASSERT_TRUE(server.started()) << "the loopback HTTPS server did not start";
+    server.serve("kelm-devices-manifest.json", std::string(65, '[') + std::string(65, ']'));
+    server.serve("manifest.json", R"({"master-version": {"os-version": ")" + std::string(5u << 20, 'x') + "\"}}");
+    server.serve("mxs-mini-manifest.json", "{\"master-version\": \"\xff\xfe\"}");
+    const auto host = "127.0.0.1:" + std::to_string(server.httpsPort);
+    writeSettings({ { "UpdateHost", host } });
+
+    auto app = start({ {},
+                       false,
+                       { "/usr/bin/unshare", "--mount", "--propagation", "private", "--", "/bin/sh", "-c",
+                         "mount --bind \"$0\" " + trusted + " && exec \"$1\"", server.caBundle(), programBinary() } });
+    ASSERT_NE(app, nullptr);
+    const auto refused = [&](const std::string& path, const std::string& why) {
+        return "refused the update manifest https://" + host + path + " (" + why + "): nothing is offered from it";
+    };
+    const std::vector<std::string> expected { refused("/kelm-devices-manifest.json",
+                                                      "nesting deeper than 64 levels at byte 64"),
+                                              refused("/manifest.json", "longer than 4194304 bytes"),
+                                              refused("/mxs-mini-manifest.json", "bytes that are not UTF-8") };
+    std::vector<std::string> told;
+    const auto deadline = std::chrono::steady_clock::now()
+                          + std::chrono::milliseconds(testing_support::boundedWaitMs(30000));
+    while (told.size() < expected.size())
+    {
+        const auto line = app->readLine(msUntil(deadline));
+        if (!line)
+            break;
+        if (line->find("refused") != std::string::npos)
+            told.push_back(*line);
+    }
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(display.waitForWindows(app->pid(), "^Mixara App$").size(), 1u);
+    EXPECT_EQ(server.gets("/mxs-mini-manifest.json"), 1u);
+    ASSERT_EQ(::kill(app->pid(), SIGINT), 0);
+    while (auto line = app->readLine(testing_support::boundedWaitMs(20000)))
+        EXPECT_EQ(line->find("refused"), std::string::npos) << "told again: " << *line;
+    EXPECT_EQ(app->wait(testing_support::boundedWaitMs(20000)), 0);
 }
 
 // Opened by the first export, MP3 or upload check (audio/formats/CodecLibraries.h)
