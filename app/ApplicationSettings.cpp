@@ -86,7 +86,8 @@ void readValues(const juce::XmlElement& root, juce::PropertySet& into)
 }
 
 // The values written as JUCE's PropertiesFile writes them, every value as
-// text in "val"; false when the file could not be written.
+// text in "val"; false when the file could not be written. A new file
+// follows the user's umask, an existing one keeps its mode.
 bool writeValues(const juce::File& file, juce::PropertySet& values)
 {
     if (file == juce::File() || file.isDirectory() || !file.getParentDirectory().createDirectory())
@@ -99,7 +100,8 @@ bool writeValues(const juce::File& file, juce::PropertySet& values)
         e->setAttribute("name", all.getAllKeys()[i]);
         e->setAttribute("val", all.getAllValues()[i]);
     }
-    return document.writeTo(file, {});
+    const auto text = document.toString();
+    return storage::replaceFileContents(file, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 // A value as the settings file holds it.

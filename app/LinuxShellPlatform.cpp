@@ -2,20 +2,24 @@
 
 #include "common/Clock.h"
 #include "common/ThreadChecks.h"
-#include "platform/net/LinuxHttpsFetcher.h"
+#include "engine/UsbVendorIds.h"
 #include "platform/desktop/LinuxAudioSystem.h"
 #include "platform/desktop/LinuxDocumentOpener.h"
 #include "platform/desktop/LinuxFontCatalog.h"
-#include "platform/system/LinuxInstanceLock.h"
 #include "platform/desktop/LinuxPowerEvents.h"
 #include "platform/desktop/LinuxUserNotifier.h"
 #include "platform/desktop/X11Display.h"
+#include "platform/net/LinuxHttpsFetcher.h"
+#include "platform/system/LinuxInstanceLock.h"
 #include "platform/system/LinuxQuitSignals.h"
+#include "platform/system/RunningExecutable.h"
 
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -24,6 +28,18 @@ std::string envOrEmpty(const char* name)
 {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
+}
+
+// The folder above the binary's: the prefix of an install (its bin/), or the
+// build folder (its app/). Found from the binary the kernel runs, not from
+// argv[0], which a start by a bare name on PATH or through a link leaves
+// without its folder.
+std::filesystem::path programPrefix()
+{
+    std::filesystem::path binary = platform::runningExecutable();
+    if (binary.empty())
+        binary = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName().toStdString();
+    return binary.parent_path().parent_path();
 }
 
 } // namespace
@@ -132,8 +148,21 @@ std::string LinuxShellPlatform::installedFontFolder()
         return installedFonts;
     // Beside bin/ of the install, or of the build folder's app/: both have
     // the fonts there, wherever the tree was installed or built.
-    const auto binary = juce::File::getSpecialLocation(juce::File::currentExecutableFile);
-    return binary.getParentDirectory().getParentDirectory().getChildFile(ORVANE_INSTALLED_FONTS).getFullPathName().toStdString();
+    return (programPrefix() / ORVANE_INSTALLED_FONTS).string();
+}
+
+std::string LinuxShellPlatform::installedUdevRule()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    return installedUdevRuleBeside(programPrefix());
+}
+
+std::string installedUdevRuleBeside(const std::filesystem::path& prefix)
+{
+    // Only an install has it there; a build folder keeps it in udev/.
+    const auto rule = prefix / ORVANE_INSTALLED_UDEV_RULES / hidrawUdevRuleName;
+    std::error_code error;
+    return std::filesystem::is_regular_file(rule, error) ? rule.string() : std::string();
 }
 
 std::string LinuxShellPlatform::appFontFolder()

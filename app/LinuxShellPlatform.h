@@ -3,6 +3,7 @@
 
 #include "app/ShellPlatform.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,7 @@ public:
     void sayWhenDisplayIsLost(const std::string& line) override;
     std::string installedFontFolder() override;
     std::string appFontFolder() override;
+    std::string installedUdevRule() override;
     void printToStderr(const std::string& line) override;
 
 private:
@@ -45,3 +47,8 @@ private:
     std::unique_ptr<UserNotifier> userNotifier;
     std::unique_ptr<DocumentOpener> documentOpener;
 };
+
+// The udev rule an install put under prefix (the folder above the binary's),
+// which lets the user at the seat open the maker's HID devices; empty where
+// there is none, as in a build folder.
+std::string installedUdevRuleBeside(const std::filesystem::path& prefix);

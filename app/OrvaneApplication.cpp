@@ -233,6 +233,7 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     environment.session.isMountedVolumeOfDevice = platform().volumeOfDeviceTest();
     environment.session.findTransmitterVolume = platform().transmitterVolumeFinder();
     environment.notice = [this](const std::string& line) { tell(line); };
+    environment.installedUdevRule = platform().installedUdevRule();
     environment.session.awaitingFirmwareTables = askingUpdateHost;
     if (auto* interfaces = platform().networkInterfaces())
         environment.session.makeLumaraDevices = [interfaces] { return std::make_unique<LumaraDevices>(*interfaces); };

@@ -70,6 +70,10 @@ public:
     // font installer writes to.
     virtual std::string installedFontFolder() = 0;
     virtual std::string appFontFolder() = 0;
+    // The udev rule the program's install put beside it (in the prefix's
+    // lib/udev/rules.d), which lets the user at the seat open the maker's
+    // HID devices; empty for a program that runs from its build folder.
+    virtual std::string installedUdevRule() { return {}; }
     // One line on standard error, for a user who started the program from a
     // terminal; the only word a start that ends without a window gives.
     virtual void printToStderr(const std::string& line) = 0;

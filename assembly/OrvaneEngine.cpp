@@ -64,9 +64,9 @@ OrvaneEngine::OrvaneEngine(Property_Base<juce::String>& outputSetting, OrvaneApp
       backgroundThread(std::make_unique<SleepingTimeSliceThread>("Orvane Background")),
       exporter(std::make_unique<AudioExporter>(*backgroundThread, *formatManager)),
       ownHidBackend(environment.hidBackend == nullptr ? std::make_unique<hid::LinuxHidBackend>() : nullptr),
-      hidDevices(
-          std::make_unique<HidDevices>(environment.hidBackend != nullptr ? *environment.hidBackend : *ownHidBackend,
-                                       clockOf(environment), tables.recognisedProducts, environment.notice)),
+      hidDevices(std::make_unique<HidDevices>(
+          environment.hidBackend != nullptr ? *environment.hidBackend : *ownHidBackend, clockOf(environment),
+          tables.recognisedProducts, environment.notice, environment.installedUdevRule)),
       firmwareUpdater(std::make_unique<GenericFirmwareUpdater>(firmware, *hidDevices)),
       backUp(std::make_unique<Airlet2BackUp>(*hidDevices, *backgroundThread, environment.backupFolder)),
       checker(std::make_unique<Airlet2Checker>(*hidDevices, *backgroundThread)),

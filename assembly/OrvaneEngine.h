@@ -79,6 +79,9 @@ struct EngineEnvironment
     // Where the engine's notices to the user go, a line each on the message
     // thread (a device this user may not open); empty: standard error.
     std::function<void(const std::string&)> notice;
+    // The udev rule of the program's install, which those notices name;
+    // empty for a program run from its build folder.
+    std::string installedUdevRule;
 };
 
 class OrvaneEngine

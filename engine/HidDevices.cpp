@@ -9,9 +9,38 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <string_view>
 #include <utility>
 
 static_assert(HidReportRouting::slotCount == HidDevices::maxOpenDevices);
+
+namespace {
+
+// The folders systemd's udev reads its rules from.
+constexpr std::string_view udevRuleFolders[] = { "/etc/udev/rules.d", "/run/udev/rules.d",
+                                                 "/usr/local/lib/udev/rules.d", "/usr/lib/udev/rules.d",
+                                                 "/lib/udev/rules.d" };
+
+// What the permission line names as the way to open the maker's devices.
+// The rule tags their nodes for logind, which gives the user at the seat
+// access when they log in or the node is made again.
+std::string hidAccessRemedy(const std::string& installedRule)
+{
+    if (installedRule.empty())
+        return std::string("the udev rule /etc/udev/rules.d/") + hidrawUdevRuleName
+               + " lets the user at the seat open it (scripts/setup installs it)";
+    const auto slash = installedRule.find_last_of('/');
+    const auto folder = installedRule.substr(0, slash == std::string::npos ? 0 : slash);
+    const auto remedy = "the udev rule " + installedRule
+                        + ", which the install put there, lets the user at the seat open it";
+    const std::string again = "log in again, or plug the device in again";
+    if (std::find(std::begin(udevRuleFolders), std::end(udevRuleFolders), folder) != std::end(udevRuleFolders))
+        return remedy + ": " + again;
+    return remedy + " once copied into /etc/udev/rules.d (udev does not read " + folder + "): then " + again;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Routing and open records
@@ -245,11 +274,13 @@ void HidDevices::applyDescription(HidDeviceInfo& info, const hid::DeviceDesc& de
 // ---------------------------------------------------------------------------
 // Table
 
-HidDevices::HidDevices(hid::Backend& b, Clock& clock, const RecognisedProducts& recognised, HidNotice n)
+HidDevices::HidDevices(hid::Backend& b, Clock& clock, const RecognisedProducts& recognised, HidNotice n,
+                       std::string installedUdevRule)
     : backend(b),
       tableClock(clock),
       products(recognised),
       notice(std::move(n)),
+      accessRemedy(hidAccessRemedy(installedUdevRule)),
       routing(std::make_unique<HidReportRouting>()),
       refreshTimer(clock, [this] { Refresh(); })
 {
@@ -428,8 +459,7 @@ bool HidDevices::mayOpen(const hid::DeviceDesc& candidate, const std::string& na
     {
         const std::string what = candidate.node.empty() ? "the HID device " + candidate.osUniqueId : candidate.node;
         const std::string line = "cannot open " + what + " (" + (name.empty() ? "unnamed" : name)
-                                 + "): permission denied; the udev rule /etc/udev/rules.d/" + hidrawUdevRuleName
-                                 + " lets the user at the seat open it (scripts/setup installs it)";
+                                 + "): permission denied; " + accessRemedy;
         if (notice)
             notice(line);
         else

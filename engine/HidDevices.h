@@ -162,9 +162,13 @@ public:
     // Starts the backend's reader thread, enumerates once and then every
     // 250 ms of clock. Without HID access the table stays empty. It keeps
     // only the products in products, which must outlive it. A device whose
-    // node this user may not open is left out and told of once to notice.
+    // node this user may not open is left out and told of once to notice,
+    // with what lets the user open it: installedUdevRule, the udev rule of
+    // the program's install, or for a program run from its build folder
+    // (empty) the one scripts/setup installs.
     explicit HidDevices(hid::Backend& backend, Clock& clock = systemClock(),
-                        const RecognisedProducts& products = everyKnownProduct(), HidNotice notice = {});
+                        const RecognisedProducts& products = everyKnownProduct(), HidNotice notice = {},
+                        std::string installedUdevRule = {});
     ~HidDevices();
 
     HidDevices(const HidDevices&) = delete;
@@ -237,6 +241,7 @@ private:
     Clock& tableClock;
     const RecognisedProducts& products;
     HidNotice notice;
+    const std::string accessRemedy; // what the permission line names
     bool managerStarted = false;
     bool refreshing = false;
 

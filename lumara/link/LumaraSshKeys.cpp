@@ -1,5 +1,6 @@
 #include "lumara/link/LumaraSshKeys.h"
 
+#include "platform/storage/UserFiles.h"
 #include "platform/system/WriteAll.h"
 
 #include <openssl/bio.h>
@@ -97,7 +98,14 @@ juce::String checkFolder(const juce::File& folder)
         const auto parent = folder.getParentDirectory();
         if (!parent.isDirectory() && !parent.createDirectory().wasOk())
             return "The folder " + parent.getFullPathName() + " cannot be made.";
-        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        if (::mkdir(path.c_str(), 0700) == 0)
+        {
+            // Exactly 0700 whatever the umask, which may have taken our own bits.
+            Fd made(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (made.fd < 0 || ::fchmod(made.fd, 0700) != 0)
+                return "The key folder " + folder.getFullPathName() + " cannot be made private: " + errnoText(errno);
+        }
+        else if (errno != EEXIST)
             return "The key folder " + folder.getFullPathName() + " cannot be made: " + errnoText(errno);
         if (::lstat(path.c_str(), &st) != 0)
             return "The key folder " + folder.getFullPathName() + " cannot be read: " + errnoText(errno);
@@ -381,13 +389,8 @@ LumaraSshKeys::LumaraSshKeys(juce::File folder) : base(folder == juce::File() ? 
 
 juce::File LumaraSshKeys::defaultFolder()
 {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    juce::File root;
-    if (config != nullptr && config[0] == '/')
-        root = juce::File(juce::String::fromUTF8(config));
-    else
-        root = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config");
-    return root.getChildFile("Kelm").getChildFile("Lumara");
+    // Beside the settings.
+    return storage::userConfigHome().getChildFile("Kelm").getChildFile("Lumara");
 }
 
 LumaraSshKeys::Identity LumaraSshKeys::loadOrCreate() const

@@ -114,15 +114,42 @@ UniqueFd enterFolder(int parent, const std::string& name, std::string* error)
     return fd;
 }
 
+// Gives what was just made exactly its private mode: a umask can only narrow
+// 0700 and 0600, and one that took the owner's own bits would leave a folder
+// the program cannot write in.
+bool makePrivate(int fd, mode_t mode, const std::string& name, std::string* error)
+{
+    if (::fchmod(fd, mode) == 0)
+        return true;
+    setError(error, withErrno("cannot make \"" + name + "\" private", errno));
+    return false;
+}
+
 // Makes name (0700) unless something of that name exists, then enters it.
 UniqueFd makeOrEnterFolder(int parent, const std::string& name, std::string* error)
 {
-    if (::mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST)
+    const bool made = ::mkdirat(parent, name.c_str(), 0700) == 0;
+    if (!made && errno != EEXIST)
     {
         setError(error, withErrno("cannot make the folder \"" + name + "\"", errno));
         return {};
     }
-    return enterFolder(parent, name, error);
+    UniqueFd fd = enterFolder(parent, name, error);
+    if (fd && made && !makePrivate(fd.get(), 0700, name, error))
+        return {};
+    return fd;
+}
+
+// A new file of ours alone (0600), never through a link.
+UniqueFd createPrivateFile(int folder, const std::string& name, std::string* error)
+{
+    UniqueFd fd(::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
+    if (fd && !makePrivate(fd.get(), 0600, name, error))
+    {
+        ::unlinkat(folder, name.c_str(), 0);
+        return {};
+    }
+    return fd;
 }
 
 // The folder holding the last component of a checked relative path.
@@ -277,7 +304,8 @@ std::optional<PrivateFolder> PrivateFolder::open(const std::string& path, std::s
     for (std::size_t i = 0; i + 1 < parts.size(); ++i)
     {
         const char* name = parts[i].c_str();
-        if (::mkdirat(current.get(), name, 0700) != 0 && errno != EEXIST)
+        const bool made = ::mkdirat(current.get(), name, 0700) == 0;
+        if (!made && errno != EEXIST)
         {
             setError(error, withErrno("cannot make \"" + parts[i] + "\" in \"" + path + "\"", errno));
             return std::nullopt;
@@ -288,6 +316,8 @@ std::optional<PrivateFolder> PrivateFolder::open(const std::string& path, std::s
             setError(error, withErrno("cannot open \"" + parts[i] + "\" in \"" + path + "\"", errno));
             return std::nullopt;
         }
+        if (made && !makePrivate(next.get(), 0700, parts[i], error))
+            return std::nullopt;
         current = std::move(next);
     }
     UniqueFd folder = makeOrEnterFolder(current.get(), parts.back(), error);
@@ -325,14 +355,8 @@ std::optional<PrivateFolder> PrivateFolder::createUniqueSubfolder(const std::str
             return std::nullopt;
         }
         UniqueFd sub = enterFolder(folder.get(), name, error);
-        if (!sub)
+        if (!sub || !makePrivate(sub.get(), 0700, name, error))
             return std::nullopt;
-        // A umask can only narrow 0700; this undoes one that took our own bits.
-        if (::fchmod(sub.get(), 0700) != 0)
-        {
-            setError(error, withErrno("cannot make \"" + name + "\" private", errno));
-            return std::nullopt;
-        }
         return PrivateFolder(std::move(sub), folderPath + "/" + name);
     }
     setError(error, "no unused folder name found in \"" + folderPath + "\"");
@@ -344,8 +368,7 @@ UniqueFd PrivateFolder::createTemporary(std::string& temporaryName) const
     for (int attempt = 0; attempt < maxNameAttempts; ++attempt)
     {
         const std::string name = randomName(".tmp-", 10);
-        UniqueFd fd(
-            ::openat(folder.get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
+        UniqueFd fd = createPrivateFile(folder.get(), name, nullptr);
         if (fd)
         {
             temporaryName = name;
@@ -405,10 +428,10 @@ UniqueFd PrivateFolder::createFileAt(const std::string& relativePath, std::strin
     UniqueFd parent = walkToParent(folder.get(), parts, true, error);
     if (!parent)
         return {};
-    UniqueFd fd(::openat(parent.get(), parts.back().c_str(),
-                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
+    std::string why;
+    UniqueFd fd = createPrivateFile(parent.get(), parts.back(), &why);
     if (!fd)
-        setError(error, withErrno("cannot make the file \"" + relativePath + "\"", errno));
+        setError(error, why.empty() ? withErrno("cannot make the file \"" + relativePath + "\"", errno) : why);
     return fd;
 }
 

@@ -1,7 +1,8 @@
 // A folder of the user's own for files fetched from the network (the
 // firmware cache, the program update's run folders): reached only through
 // descriptors, so nothing placed in it by someone else, and no symbolic link
-// on the way, can make the program write or read somewhere else.
+// on the way, can make the program write or read somewhere else. What it
+// makes is the user's alone whatever the umask: folders 0700, files 0600.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -73,20 +74,25 @@ bool replaceFileContents(const juce::File& file, const void* data, std::size_t s
     const auto target = file.getFullPathName().toStdString();
     if (target.empty() || target.find('\0') != std::string::npos)
         return false;
-    mode_t mode = 0666;
+    // A new file is made as every program makes one, 0666 less the user's
+    // umask (the kernel applies it). A file in its place keeps its
+    // permissions, and so does the file a link there names: the link is
+    // replaced, never written through, but a private file stays private.
+    std::optional<mode_t> kept;
     struct stat existing
     {
     };
-    if (::lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-        mode = existing.st_mode & 07777;
+    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        kept = existing.st_mode & 0777;
 
     // TemporaryFile only names the sibling and removes what is left of it.
     juce::TemporaryFile temporary(file, juce::TemporaryFile::useHiddenFile);
     const auto path = temporary.getFile().getFullPathName().toStdString();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Never wider than the file it replaces while it is written.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kept.value_or(0666));
     if (fd < 0)
         return false;
-    bool written = platform::writeAll(fd, data, size) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    bool written = platform::writeAll(fd, data, size) && (!kept || ::fchmod(fd, *kept) == 0) && ::fsync(fd) == 0;
     written = ::close(fd) == 0 && written;
     return written && ::rename(path.c_str(), target.c_str()) == 0;
 }

@@ -22,9 +22,11 @@ juce::File setUnreadableFileAside(const juce::File& file, int keep);
 // Replaces file's bytes as one step: they are written to a new temporary
 // sibling (made exclusively, never through a link) and synced, which is then
 // renamed over file, so a reader or a crash sees the old or the new
-// contents, never a part. A link at file's place is replaced, not followed;
-// an existing file's permissions are kept. False when any step fails (the
-// temporary sibling is removed again, file is left as it was).
+// contents, never a part. A new file follows the user's umask; an existing
+// file's permissions are kept. A link at file's place is replaced, not
+// followed, by a file with the permissions of the file it names (those of a
+// new file when it names none). False when any step fails (the temporary
+// sibling is removed again, file is left as it was).
 bool replaceFileContents(const juce::File& file, const void* data, std::size_t size);
 
 // Why no file can be written in folder, made first when missing as a save

@@ -101,8 +101,9 @@ Attempt tryLock(const std::string& folder, const std::string& name, int& fdOut, 
     }
 
     // flock works on a read-only descriptor, so a file others can open is a
-    // lock others can hold.
-    if ((st.st_mode & 077) != 0 && ::fchmod(fd.get(), 0600) != 0)
+    // lock others can hold; one a umask left without our own bits would
+    // not open for the next start.
+    if ((st.st_mode & 0777) != 0600 && ::fchmod(fd.get(), 0600) != 0)
     {
         problem = withError(path, errno);
         return Attempt::failed;

@@ -114,6 +114,7 @@ public:
     void sayWhenDisplayIsLost(const std::string& line) override { displayLossLines.push_back(line); }
     std::string installedFontFolder() override { return "/fake/prefix/share/mixara-app/fonts"; }
     std::string appFontFolder() override { return "/fake/home/.local/share/fonts/kelm"; }
+    std::string installedUdevRule() override { return installedRule; }
     void printToStderr(const std::string& line) override { stderrLines.push_back(line); }
     hid::Backend* hidBackend() override
     {
@@ -170,6 +171,8 @@ public:
     std::string display = ":0";
     bool displayWorks = true;
     std::vector<std::string> stderrLines;
+    // The udev rule of the install the program runs from; empty: its build folder.
+    std::string installedRule;
     // What sayWhenDisplayIsLost was given.
     std::vector<std::string> displayLossLines;
     // The engine's HID bus, USB list, network interfaces and input gain

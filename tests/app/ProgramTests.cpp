@@ -2,6 +2,7 @@
 // windows of tests running beside it cannot upset the window searches) and
 // a home and runtime folder of its own (so that it never touches the user's
 // files).
+#include "tests/support/HttpsTestServer.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
@@ -225,17 +226,38 @@ protected:
                 display.env()};
     }
 
-    std::unique_ptr<TestProcess> launch() { return TestProcess::start({programBinary()}, environment()); }
+    std::unique_ptr<TestProcess> launch()
+    {
+        return TestProcess::start({ programBinary() }, environment(), TestProcess::Stderr::inherit, "/");
+    }
 
-    // With its standard error in the output that readLine reads. A change
-    // "NAME=value" replaces that entry of the environment, a bare "NAME"
-    // removes it.
-    // withoutDacOverride: without the capabilities that let root past file
-    // modes, so that a test's modes hold under root as for any user.
-    // binary: another copy of the program than programBinary().
+    // How a test starts the program, with its standard error in the output
+    // that readLine reads.
+    struct Start
+    {
+        // A change "NAME=value" replaces that entry of the environment, a
+        // bare "NAME" removes it.
+        std::vector<std::string> changes;
+        // Without the capabilities that let root past file modes, so that a
+        // test's modes hold under root as for any user.
+        bool withoutDacOverride = false;
+        // What runs: the program, a link to it or what starts it, with its
+        // arguments; empty: programBinary().
+        std::vector<std::string> command;
+        // The folder it starts in; empty: "/", so that no start depends on
+        // the test's own.
+        std::string folder;
+    };
+
     std::unique_ptr<TestProcess> launchReadingStderr(const std::vector<std::string>& changes = {},
                                                      bool withoutDacOverride = false, const std::string& binary = {})
     {
+        return start({ changes, withoutDacOverride, { binary.empty() ? programBinary() : binary }, {} });
+    }
+
+    std::unique_ptr<TestProcess> start(const Start& how)
+    {
+        const auto& changes = how.changes;
         std::vector<std::string> argv {"/usr/bin/env"}, env;
         for (const auto& entry : environment())
         {
@@ -253,11 +275,13 @@ protected:
             else
                 env.push_back(c);
         }
-        if (withoutDacOverride)
+        if (how.withoutDacOverride)
             argv.insert(argv.end(), { "/usr/bin/setpriv", "--inh-caps=-all",
                                       "--bounding-set=-dac_override,-dac_read_search,-fowner" });
-        argv.push_back(binary.empty() ? programBinary() : binary);
-        return TestProcess::start(argv, env, TestProcess::Stderr::intoOutput);
+        if (how.command.empty())
+            argv.push_back(programBinary());
+        argv.insert(argv.end(), how.command.begin(), how.command.end());
+        return TestProcess::start(argv, env, TestProcess::Stderr::intoOutput, how.folder.empty() ? "/" : how.folder);
     }
 
     // Its lines that carry the program's name, up to the end of its output.
@@ -525,30 +549,91 @@ TEST_F(Program, MissingFontsTellWhereTheyAreLookedForAndHowToInstallThem)
     }
 }
 
-// Installed as a package would be, into a DESTDIR: a user who never ran the
-// font installer starts it, the install's own fonts drawing its window;
-// with one of them gone the box says where it looked, and the status is 1.
-TEST_F(Program, AnInstallStartsForAUserWithoutFontsOfTheirOwn)
+// The program as a package installs it, under /usr/local of a DESTDIR, made
+// once for the tests that start it: the prefix, as the kernel names it (the
+// program names its folders so); empty when the install failed.
+const fs::path& installedPrefix()
 {
-    const TempFolder destdir;
-    ASSERT_EQ(testing_support::runToFile({ "/usr/bin/env", "DESTDIR=" + destdir.path(), ORVANE_CMAKE, "--install",
-                                           ORVANE_BUILD_FOLDER, "--prefix", "/usr/local" },
-                                         destdir.file("install.log"), testing_support::boundedWaitMs(120000)),
-              0)
-        << testing_support::readWhole(destdir.file("install.log"));
-    const auto installed = destdir.path() + "/usr/local/bin/mixara-app";
-    const fs::path fonts = destdir.path() + "/usr/local/share/mixara-app/fonts";
+    static const TempFolder destdir;
+    static const fs::path prefix = [] {
+        const auto status = testing_support::runToFile({ "/usr/bin/env", "DESTDIR=" + destdir.path(), ORVANE_CMAKE,
+                                                         "--install", ORVANE_BUILD_FOLDER, "--prefix", "/usr/local" },
+                                                       destdir.file("install.log"),
+                                                       testing_support::boundedWaitMs(120000));
+        EXPECT_EQ(status, 0) << testing_support::readWhole(destdir.file("install.log"));
+        std::error_code error;
+        return status == 0 ? fs::canonical(destdir.path() + "/usr/local", error) : fs::path();
+    }();
+    return prefix;
+}
+
+// Installed as a package would be: a user who never ran the font installer
+// starts it however a desktop or a shell does, from any folder, the
+// install's own fonts drawing its window; with one of them gone the box says
+// where it looked, and the status is 1.
+TEST_F(Program, AnInstallStartsHoweverItIsStartedForAUserWithoutFontsOfTheirOwn)
+{
+    const auto& prefix = installedPrefix();
+    ASSERT_FALSE(prefix.empty());
+    const auto installed = prefix / "bin/mixara-app";
+    const auto fonts = prefix / "share/mixara-app/fonts";
     for (const auto* f : fontFiles)
         EXPECT_TRUE(fs::is_regular_file(fonts / f)) << f;
     fs::remove_all(fs::path(home.path()) / ".local/share/fonts");
 
-    auto app = launchReadingStderr({}, false, installed);
-    ASSERT_NE(app, nullptr);
-    ASSERT_EQ(display.waitForWindows(app->pid(), "^Mixara App$").size(), 1u);
-    EXPECT_EQ(quit(*app), 0);
+    // A link in the user's own folder of programs, and a link to that link.
+    const auto links = fs::path(home.path()) / ".local/bin";
+    fs::create_directories(links);
+    fs::create_symlink(installed, links / "mixara-app");
+    fs::create_symlink(links / "mixara-app", fs::path(home.path()) / "mixara");
 
-    fs::remove(fonts / fontFiles[0]);
-    app = launchReadingStderr({}, false, installed);
+    const auto entry = prefix / "share/applications" / (std::string(ORVANE_APP_ID) + ".desktop");
+    const std::vector<std::string> fromMenu { "/usr/bin/python3",
+                                              testing_support::sourceRoot() + "/tests/app/launch_desktop_entry.py",
+                                              entry.string() };
+    // GLib would tell a session bus of the launch, or start one.
+    const auto menuWith = [](const fs::path& onPath) {
+        return std::vector<std::string> { "PATH=" + onPath.string() + ":/usr/bin:/bin",
+                                          "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent", "GIO_USE_VFS=local" };
+    };
+    struct Case
+    {
+        const char* how;
+        Start start;
+    };
+    const Case cases[] = {
+        { "its menu entry, the install's bin on PATH, from the home folder",
+          { menuWith(prefix / "bin"), false, fromMenu, home.path() } },
+        { "its menu entry, a link to it on PATH, from the home folder",
+          { menuWith(links), false, fromMenu, home.path() } },
+        { "a link to that link by its full path, from /", { {}, false, { home.path() + "/mixara" }, "/" } },
+        { "its full path, from /", { {}, false, { installed.string() }, "/" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        auto app = start(c.start);
+        ASSERT_NE(app, nullptr);
+        // The display is this test's own: the window is the program's,
+        // whichever process started it.
+        EXPECT_EQ(display.waitForWindows(0, "^Mixara App$").size(), 1u);
+        EXPECT_EQ(quit(*app), 0);
+        for (const auto& line : ownLines(*app))
+            EXPECT_EQ(line.find("fonts"), std::string::npos) << line;
+    }
+
+    // Taken away for this start only: the install serves other tests too.
+    struct Aside
+    {
+        fs::path file, aside;
+        ~Aside()
+        {
+            std::error_code error;
+            fs::rename(aside, file, error);
+        }
+    } lost { fonts / fontFiles[0], fonts / (std::string(fontFiles[0]) + ".aside") };
+    fs::rename(lost.file, lost.aside);
+    auto app = start({ { "PATH=" + links.string() + ":/usr/bin:/bin" }, false, { "mixara-app" }, home.path() });
     ASSERT_NE(app, nullptr);
     const auto where = lineWith(*app, "Mixara App: missing fonts");
     ASSERT_TRUE(where.has_value()) << "nothing on stderr";
@@ -659,6 +744,43 @@ INSTANTIATE_TEST_SUITE_P(
                                      "Permission denied" }),
     [](const testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.name); });
 
+// Its settings are the user's as any program's files are: a new file is
+// 0666 less the umask, its folder 0777 less it, and a file whose mode the
+// user chose keeps it when the program writes it again.
+TEST_F(Program, TheSettingsItWritesFollowTheUmaskAndAnExistingFileKeepsItsMode)
+{
+    struct Case
+    {
+        const char* umask;
+        mode_t existing; // 0: none
+        mode_t file, folder;
+    };
+    for (const auto& c : { Case { "022", 0, 0644, 0755 }, Case { "077", 0, 0600, 0700 }, Case { "002", 0, 0664, 0775 },
+                           Case { "022", 0640, 0640, 0 }, Case { "077", 0604, 0604, 0 } })
+    {
+        SCOPED_TRACE(std::string("umask ") + c.umask + ", existing " + std::to_string(c.existing));
+        fs::remove_all(fs::path(home.path()) / ".config");
+        if (c.existing != 0)
+        {
+            writeSettings({ { "Mixara2Port", "4321" } });
+            fs::permissions(settingsFile(), static_cast<fs::perms>(c.existing));
+        }
+        auto app = start(
+            { {}, false, { "/bin/sh", "-c", std::string("umask ") + c.umask + " && exec \"$0\"", programBinary() } });
+        ASSERT_NE(app, nullptr);
+        ASSERT_EQ(display.waitForWindows(app->pid(), "^Mixara App$").size(), 1u);
+        EXPECT_EQ(quit(*app), 0);
+        struct stat file = {}, folder = {};
+        ASSERT_EQ(::stat(settingsFile().c_str(), &file), 0);
+        EXPECT_EQ(file.st_mode & 07777, c.file);
+        ASSERT_EQ(::stat(settingsFile().parent_path().c_str(), &folder), 0);
+        if (c.folder != 0)
+            EXPECT_EQ(folder.st_mode & 07777, c.folder);
+        // Written again, not merely left: the keys the first run writes back are there.
+        EXPECT_NE(testing_support::readWhole(settingsFile()).find("SkipOrvaneUpdate"), std::string::npos);
+    }
+}
+
 TEST_F(Program, ASettingsFileAboveTheBoundIsCalledTooLargeAndKept)
 {
     // Well formed, one value longer than the bound.
@@ -734,6 +856,54 @@ TEST_F(Program, AnUnreachableUpdateHostStillOpensTheWindow)
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(display.waitForWindows(app->pid(), "^Mixara App$").size(), 1u);
     EXPECT_EQ(quit(*app), 0);
+}
+
+// An update server that sends garbage is told apart from an unreachable
+// one: a line on standard error for each manifest refused at start-up, with
+// why, and the window opens as ever. The loopback server's authority is the
+// only one the program trusts, through a mount namespace of its own.
+TEST_F(Program, EachRefusedUpdateManifestIsToldOnceWithWhy)
+{
+    const std::string trusted = "/etc/ssl/certs/ca-certificates.crt";
+    ASSERT_TRUE(fs::is_regular_file(trusted)) << trusted << " is missing (package ca-certificates)";
+    const testing_support::HttpsTestServer server;
+    ASSERT_TRUE(server.started()) << "the loopback HTTPS server did not start";
+    server.serve("kelm-devices-manifest.json", std::string(65, '[') + std::string(65, ']'));
+    server.serve("manifest.json", R"({"master-version": {"os-version": ")" + std::string(5u << 20, 'x') + "\"}}");
+    server.serve("mxs-mini-manifest.json", "{\"master-version\": \"\xff\xfe\"}");
+    const auto host = "127.0.0.1:" + std::to_string(server.httpsPort);
+    writeSettings({ { "UpdateHost", host } });
+
+    auto app = start({ {},
+                       false,
+                       { "/usr/bin/unshare", "--mount", "--propagation", "private", "--", "/bin/sh", "-c",
+                         "mount --bind \"$0\" " + trusted + " && exec \"$1\"", server.caBundle(), programBinary() } });
+    ASSERT_NE(app, nullptr);
+    const auto refused = [&](const std::string& path, const std::string& why) {
+        return "refused the update manifest https://" + host + path + " (" + why + "): nothing is offered from it";
+    };
+    const std::vector<std::string> expected { refused("/kelm-devices-manifest.json",
+                                                      "nesting deeper than 64 levels at byte 64"),
+                                              refused("/manifest.json", "longer than 4194304 bytes"),
+                                              refused("/mxs-mini-manifest.json", "bytes that are not UTF-8") };
+    std::vector<std::string> told;
+    const auto deadline = std::chrono::steady_clock::now()
+                          + std::chrono::milliseconds(testing_support::boundedWaitMs(30000));
+    while (told.size() < expected.size())
+    {
+        const auto line = app->readLine(msUntil(deadline));
+        if (!line)
+            break;
+        if (line->find("refused") != std::string::npos)
+            told.push_back(*line);
+    }
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(display.waitForWindows(app->pid(), "^Mixara App$").size(), 1u);
+    EXPECT_EQ(server.gets("/mxs-mini-manifest.json"), 1u);
+    ASSERT_EQ(::kill(app->pid(), SIGINT), 0);
+    while (auto line = app->readLine(testing_support::boundedWaitMs(20000)))
+        EXPECT_EQ(line->find("refused"), std::string::npos) << "told again: " << *line;
+    EXPECT_EQ(app->wait(testing_support::boundedWaitMs(20000)), 0);
 }
 
 // Opened by the first export, MP3 or upload check (audio/formats/CodecLibraries.h)

@@ -125,6 +125,19 @@ protected:
         desk.consoles.clear();
     }
 
+    // Plugs a console on /dev/hidraw5 whose node this user may not open;
+    // told: whether the program said so within its time.
+    hidsim::UnitHandle plugConsoleThisUserMayNotOpen(bool& told)
+    {
+        auto desc = hidsim::FakeConsole::consoleDescription("MXS-1");
+        desc.node = "/dev/hidraw5";
+        const auto console = backend.plug({ desc, std::make_shared<hidsim::FakeConsole>() });
+        backend.setOpenDenied(console, true);
+        told = testing_support::pumpFlushingUntil(
+            backend, [&] { return !fake->stderrLines.empty(); }, testing_support::boundedWaitMs(20000));
+        return console;
+    }
+
     // The whole set at once.
     void plugAll()
     {
@@ -294,12 +307,9 @@ TEST_F(WholeProgram, AsStartedOnlyTheConsoleAndTheVideoConsolesAreListed)
 TEST_F(WholeProgram, AConsoleThisUserMayNotOpenIsToldOfOnceAndGetsATileOnlyOnceItMay)
 {
     start(false);
-    auto desc = hidsim::FakeConsole::consoleDescription("MXS-1");
-    desc.node = "/dev/hidraw5";
-    const auto console = backend.plug({ desc, std::make_shared<hidsim::FakeConsole>() });
-    backend.setOpenDenied(console, true);
-    ASSERT_TRUE(testing_support::pumpFlushingUntil(
-        backend, [&] { return !fake->stderrLines.empty(); }, testing_support::boundedWaitMs(20000)));
+    bool told = false;
+    const auto console = plugConsoleThisUserMayNotOpen(told);
+    ASSERT_TRUE(told);
     // A dozen refreshes later: still the one line, the one try, and no tile.
     testing_support::pumpFlushing(backend, 30, 100);
     EXPECT_EQ(fake->stderrLines,
@@ -314,6 +324,20 @@ TEST_F(WholeProgram, AConsoleThisUserMayNotOpenIsToldOfOnceAndGetsATileOnlyOnceI
     backend.setOpenDenied(console, false);
     ASSERT_TRUE(waitForTiles({ { "console", K::MixaraStudio, 0, 97 } })) << ::testing::PrintToString(shown());
     EXPECT_EQ(fake->stderrLines.size(), 1u);
+}
+
+// Run from an install, the line names the rule the install put in its prefix.
+TEST_F(WholeProgram, AConsoleThisUserMayNotOpenNamesTheRuleOfTheInstallTheProgramRunsFrom)
+{
+    start(false, {}, [](FakeShellPlatform& p) { p.installedRule = "/usr/local/lib/udev/rules.d/70-mixara-app.rules"; });
+    bool told = false;
+    plugConsoleThisUserMayNotOpen(told);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(fake->stderrLines,
+              std::vector<std::string> { "Mixara App: cannot open /dev/hidraw5 (Mixara Studio): permission denied; "
+                                         "the udev rule /usr/local/lib/udev/rules.d/70-mixara-app.rules, which the "
+                                         "install put there, lets the user at the seat open it: log in again, or "
+                                         "plug the device in again" });
 }
 
 // The tiles of the set without the Karst Mini: those below it move up 91.

@@ -33,10 +33,11 @@ protected:
 
     hidsim::UnitHandle plug(hid::DeviceDesc desc) { return backend.plug({ std::move(desc), nullptr }); }
 
-    void makeTable()
+    // installedUdevRule: that of the program's install; empty: run from its build folder.
+    void makeTable(const std::string& installedUdevRule = {})
     {
-        table = std::make_unique<HidDevices>(backend, clock, products,
-                                             [this](const std::string& line) { notices.push_back(line); });
+        table = std::make_unique<HidDevices>(
+            backend, clock, products, [this](const std::string& line) { notices.push_back(line); }, installedUdevRule);
         table->deviceAdded.connect([this](int id) { events.push_back("+" + std::to_string(id)); });
         table->deviceRemoved.connect([this](int id) { events.push_back("-" + std::to_string(id)); });
     }
@@ -346,6 +347,42 @@ TEST_F(HidDevicesTest, ARefusedNodeIsTriedAgainOnlyWhenItChangesAndToldOfAgainOn
     ASSERT_EQ(notices.size(), 2u);
     EXPECT_EQ(notices[1], notices[0]);
     EXPECT_TRUE(collectDeviceIds(*table).empty());
+}
+
+// What lets the user open it: for an install, the rule it put in its prefix
+// and a new login, with the copy into udev's own folder where udev does not
+// read that one; for a build folder, the rule scripts/setup installs.
+TEST_F(HidDevicesTest, ThePermissionLineNamesTheRuleOfTheInstallOrOfTheSetup)
+{
+    struct Case
+    {
+        std::string installedRule, remedy;
+    };
+    const Case cases[] = {
+        { "", "the udev rule /etc/udev/rules.d/70-mixara-app.rules lets the user at the seat open it (scripts/setup "
+              "installs it)" },
+        { "/usr/local/lib/udev/rules.d/70-mixara-app.rules",
+          "the udev rule /usr/local/lib/udev/rules.d/70-mixara-app.rules, which the install put there, lets the user at "
+          "the seat open it: log in again, or plug the device in again" },
+        { "/usr/lib/udev/rules.d/70-mixara-app.rules",
+          "the udev rule /usr/lib/udev/rules.d/70-mixara-app.rules, which the install put there, lets the user at the "
+          "seat open it: log in again, or plug the device in again" },
+        { "/opt/mixara/lib/udev/rules.d/70-mixara-app.rules",
+          "the udev rule /opt/mixara/lib/udev/rules.d/70-mixara-app.rules, which the install put there, lets the user "
+          "at the seat open it once copied into /etc/udev/rules.d (udev does not read /opt/mixara/lib/udev/rules.d): "
+          "then log in again, or plug the device in again" },
+    };
+    const auto unit = plug(onNode(unitDesc(P::mixaraStudio, "MXS-1"), "/dev/hidraw4"));
+    backend.setOpenDenied(unit, true);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.installedRule);
+        notices.clear();
+        makeTable(c.installedRule);
+        EXPECT_EQ(notices, std::vector<std::string> { "cannot open /dev/hidraw4 (Mixara Studio): permission denied; "
+                                                      + c.remedy });
+        table.reset();
+    }
 }
 
 TEST_F(HidDevicesTest, AnOpenRefusedForAnotherReasonStillListsTheUnitAndSaysNothing)

@@ -155,20 +155,57 @@ bool isUsableUpdateHost(const juce::String& text)
     return true;
 }
 
-juce::String FetchManifestText(HttpsFetcher& fetcher, const juce::String& hostAndPath,
-                               const std::function<bool()>& goOn)
+namespace {
+
+struct FetchedText
+{
+    juce::String text;
+    // Why a body that came cannot be a manifest; empty when it can, or when
+    // none came (an unreachable server, a status other than 200).
+    std::string refusal;
+};
+
+FetchedText fetchText(HttpsFetcher& fetcher, const juce::String& hostAndPath, const std::function<bool()>& goOn)
 {
     HttpsFetcher::Progress progress;
     if (goOn)
         progress = [&goOn](std::uint64_t, std::uint64_t) { return goOn(); };
     const auto response = fetcher.get("https://" + hostAndPath.toStdString(), progress);
-    if (!response.isOk() || response.body.size() > maxManifestBytes)
+    const auto tooLong = "longer than " + std::to_string(maxManifestBytes) + " bytes";
+    // The fetcher stops a body far beyond the cap before it has all of it.
+    if (response.outcome == HttpsResponse::Outcome::tooLarge)
+        return { {}, tooLong };
+    if (!response.isOk())
         return {};
+    if (response.body.size() > maxManifestBytes)
+        return { {}, tooLong };
     const auto* data = response.body.data();
     const auto size = response.body.size();
     if (!juce::CharPointer_UTF8::isValidString(data, static_cast<int>(size)))
-        return {};
-    return juce::String::fromUTF8(data, static_cast<int>(size));
+        return { {}, "bytes that are not UTF-8" };
+    return { juce::String::fromUTF8(data, static_cast<int>(size)), {} };
+}
+
+// One manifest fetched and read; a body that came and was refused, before
+// or while it was read, is told to notices.
+Manifest fetchManifest(HttpsFetcher& fetcher, const juce::String& hostAndPath, RefusedTextNotices& notices,
+                       const std::function<bool()>& goOn = {})
+{
+    const auto fetched = fetchText(fetcher, hostAndPath, goOn);
+    Manifest manifest(fetched.text);
+    const auto& why = fetched.refusal.empty() ? manifest.refusal() : fetched.refusal;
+    if (!why.empty())
+        notices.refused(("the update manifest https://" + hostAndPath).toStdString(), why,
+                        "nothing is offered from it");
+    return manifest;
+}
+
+} // namespace
+
+juce::String FetchManifestText(HttpsFetcher& fetcher, const juce::String& hostAndPath,
+                               const std::function<bool()>& goOn)
+{
+    return fetchText(fetcher, hostAndPath, goOn).text;
 }
 
 std::vector<Manifest> FetchManifests(HttpsFetcher& fetcher, const std::vector<juce::String>& hostAndPaths,
@@ -177,12 +214,7 @@ std::vector<Manifest> FetchManifests(HttpsFetcher& fetcher, const std::vector<ju
     std::vector<Manifest> manifests(hostAndPaths.size());
     const auto fetchAll = [&] {
         for (std::size_t i = 0; i < hostAndPaths.size(); ++i)
-        {
-            manifests[i] = Manifest(FetchManifestText(fetcher, hostAndPaths[i]));
-            if (!manifests[i].refusal().empty())
-                notices.refused(("the update manifest https://" + hostAndPaths[i]).toStdString(),
-                                manifests[i].refusal(), "nothing is offered from it");
-        }
+            manifests[i] = fetchManifest(fetcher, hostAndPaths[i], notices);
     };
     std::thread worker;
     try
@@ -200,13 +232,13 @@ std::vector<Manifest> FetchManifests(HttpsFetcher& fetcher, const std::vector<ju
 }
 
 ManifestsFetch::ManifestsFetch(HttpsFetcher& fetcher, std::vector<juce::String> hostAndPaths,
-                               std::function<void(std::vector<Manifest>)> done)
+                               std::function<void(std::vector<Manifest>)> done, RefusedTextNotices& notices)
     : poster(std::make_unique<MessageThreadPoster>())
 {
-    auto fetchAll = [this, &fetcher, paths = std::move(hostAndPaths), done = std::move(done)]() mutable {
+    auto fetchAll = [this, &fetcher, &notices, paths = std::move(hostAndPaths), done = std::move(done)]() mutable {
         std::vector<Manifest> manifests(paths.size());
         for (std::size_t i = 0; i < paths.size() && !stopping; ++i)
-            manifests[i] = Manifest(FetchManifestText(fetcher, paths[i], [this] { return !stopping.load(); }));
+            manifests[i] = fetchManifest(fetcher, paths[i], notices, [this] { return !stopping.load(); });
         poster->post([this, manifests = std::move(manifests), done = std::move(done)]() mutable {
             finished = true;
             done(std::move(manifests));

@@ -104,28 +104,30 @@ bool isUsableUpdateHost(const juce::String& text);
 // GET of "https://" + hostAndPath (the update host followed by the path).
 // The body when the fetch answered with status 200 and holds valid UTF-8 of
 // at most maxManifestBytes; otherwise the empty text. No retry, no message:
-// an unreachable server reads as an empty manifest.
+// an unreachable server reads as an empty manifest (the two below tell of a
+// body that came and is refused).
 juce::String FetchManifestText(HttpsFetcher& fetcher, const juce::String& hostAndPath,
                                const std::function<bool()>& goOn = {});
 
 // FetchManifestText of each address, one after the other in the order given,
 // each read as a Manifest as soon as it has come, on a thread of their own;
-// a text that came and was refused is told to notices. Returns once the last
+// a body that came and was refused (above maxManifestBytes, not UTF-8, or
+// refused by the reader) is told to notices. Returns once the last
 // is read: a caller on the message thread waits as long as the fetches take,
 // but never reads a text itself.
 std::vector<Manifest> FetchManifests(HttpsFetcher& fetcher, const std::vector<juce::String>& hostAndPaths,
                                      RefusedTextNotices& notices = refusedTextNotices());
 
 // FetchManifests for a caller on the message thread that must not wait for
-// the network: the manifests are fetched and read on a thread of their own
-// and handed to done on the message thread. Destroying the fetch before
-// then cuts a transfer short, waits for the thread (within the fetcher's
-// time limits) and done never runs.
+// the network: the manifests are fetched and read on a thread of their own,
+// refusals told to notices as there, and handed to done on the message
+// thread. Destroying the fetch before then cuts a transfer short, waits for
+// the thread (within the fetcher's time limits) and done never runs.
 class ManifestsFetch
 {
 public:
     ManifestsFetch(HttpsFetcher& fetcher, std::vector<juce::String> hostAndPaths,
-                   std::function<void(std::vector<Manifest>)> done);
+                   std::function<void(std::vector<Manifest>)> done, RefusedTextNotices& notices = refusedTextNotices());
     ~ManifestsFetch();
 
     ManifestsFetch(const ManifestsFetch&) = delete;

@@ -93,6 +93,26 @@ TEST_F(SshKeysTest, TheKeyIsMadeOnFirstUseAsOpenSshReadsIt)
     EXPECT_EQ(namesIn(base), std::set<std::string> { "client_key.pem" }) << "no temporary file stays";
 }
 
+// The installation's key is private whatever the umask: with one that
+// takes the owner's own bits the folder would otherwise hold no key.
+TEST_F(SshKeysTest, TheKeyAndItsFolderAreTheUsersAloneWhateverTheUmask)
+{
+    for (const mode_t mask : { 0, 022, 0277 })
+    {
+        SCOPED_TRACE(mask);
+        TempFolder other;
+        const std::string folder = other.file("Lumara");
+        LumaraSshKeys made { juce::File(folder) };
+        const mode_t was = ::umask(mask);
+        const auto id = made.loadOrCreate();
+        ::umask(was);
+        ASSERT_TRUE(id.ok()) << id.error;
+        EXPECT_EQ(modeOf(folder), 0700);
+        EXPECT_EQ(modeOf(made.keyFile().getFullPathName().toStdString()), 0600);
+        EXPECT_TRUE(made.loadOrCreate().ok()) << "read back as the user's own";
+    }
+}
+
 TEST_F(SshKeysTest, TheSameKeyIsReadAgainAndNeverReplaced)
 {
     const auto first = keys.loadOrCreate();

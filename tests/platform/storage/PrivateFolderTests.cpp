@@ -139,6 +139,41 @@ TEST_F(PrivateFolderTest, OpenMakesMissingParentsPrivateAndNarrowsAWideFolder)
         EXPECT_FALSE(PrivateFolder::open(path)) << path;
 }
 
+// Downloads wait here for their checks: whatever the umask, nobody else may
+// read them, and one that takes the owner's own bits leaves them usable.
+TEST(PrivateFolderModes, WhatItMakesIsTheUsersAloneWhateverTheUmask)
+{
+    for (const mode_t mask : { 0, 022, 077, 0277 })
+    {
+        SCOPED_TRACE(mask);
+        TempFolder temp;
+        const mode_t was = ::umask(mask);
+        auto folder = PrivateFolder::open(temp.file("cache/Kelm/firmware"));
+        std::optional<PrivateFolder> run;
+        UniqueFd file, temporary;
+        std::string temporaryName;
+        if (folder)
+        {
+            run = folder->createUniqueSubfolder("run-");
+            file = folder->createFileAt("unpacked/lib/archive.tar.gz");
+            temporary = folder->createTemporary(temporaryName);
+        }
+        ::umask(was);
+        ASSERT_TRUE(folder);
+        ASSERT_TRUE(run);
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(temporary);
+        for (const auto& made :
+             { temp.file("cache"), temp.file("cache/Kelm"), temp.file("cache/Kelm/firmware"), run->path(),
+               temp.file("cache/Kelm/firmware/unpacked"), temp.file("cache/Kelm/firmware/unpacked/lib") })
+            EXPECT_EQ(modeOf(made), 0700u) << made;
+        for (const auto& made : { temp.file("cache/Kelm/firmware/unpacked/lib/archive.tar.gz"),
+                                  temp.file("cache/Kelm/firmware/" + temporaryName) })
+            EXPECT_EQ(modeOf(made), 0600u) << made;
+        EXPECT_TRUE(writeAll(file.get(), "archive"));
+    }
+}
+
 TEST_F(PrivateFolderTest, AFolderOrFileOfAnotherUserIsRefused)
 {
     ASSERT_EQ(::mkdir(temp.file("theirs").c_str(), 0700), 0);

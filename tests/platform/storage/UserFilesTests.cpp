@@ -2,7 +2,12 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
+#include "tests/support/TestProcess.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,6 +92,95 @@ TEST(UserFiles, ReplacingContentsReplacesALinkInsteadOfWritingThroughIt)
     ASSERT_TRUE(storage::replaceFileContents(juce::File(temp.file("Meta.xml")), "new", 3));
     EXPECT_EQ(testing_support::readWhole(temp.file("elsewhere")), "kept");
     EXPECT_EQ(testing_support::readWhole(temp.file("Meta.xml")), "new");
+}
+
+namespace {
+
+class ScopedUmask
+{
+public:
+    explicit ScopedUmask(mode_t mask) : was(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(was); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    const mode_t was;
+};
+
+mode_t modeOf(const std::string& path, bool followLink = false)
+{
+    struct stat info
+    {
+    };
+    const int got = followLink ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+    return got == 0 ? info.st_mode : 0;
+}
+
+} // namespace
+
+// As every desktop program's files: a new one is 0666 less the umask, never
+// the world's to rewrite; one the user narrowed or widened stays so; a link
+// is replaced by a file with the permissions of the one it names.
+TEST(UserFiles, ANewFileFollowsTheUmaskAndAnExistingOneOrALinksTargetKeepsItsMode)
+{
+    struct Case
+    {
+        const char* what;
+        mode_t umask;
+        // Makes what stands at the file's place beforehand in folder.
+        std::function<void(const std::string& file, const std::string& folder)> before;
+        mode_t mode;
+    };
+    const auto existing = [](mode_t mode) {
+        return [mode](const std::string& file, const std::string&) {
+            testing_support::writeWhole(file, "earlier");
+            ::chmod(file.c_str(), mode);
+        };
+    };
+    const auto linkTo = [](mode_t mode) {
+        return [mode](const std::string& file, const std::string& folder) {
+            testing_support::writeWhole(folder + "/elsewhere", "kept");
+            ::chmod((folder + "/elsewhere").c_str(), mode);
+            ::symlink("elsewhere", file.c_str());
+        };
+    };
+    const auto none = [](const std::string&, const std::string&) {};
+    const Case cases[] = {
+        { "a new file, umask 022", 022, none, 0644 },
+        { "a new file, umask 077", 077, none, 0600 },
+        { "a new file, umask 002", 002, none, 0664 },
+        { "an existing 0640 file, umask 022", 022, existing(0640), 0640 },
+        { "an existing 0640 file, umask 077", 077, existing(0640), 0640 },
+        { "an existing 0600 file, umask 0", 0, existing(0600), 0600 },
+        { "a link to a 0600 file, umask 022", 022, linkTo(0600), 0600 },
+        { "a link to a 0644 file, umask 077", 077, linkTo(0644), 0644 },
+        { "a link to nothing, umask 022", 022,
+          [](const std::string& file, const std::string&) { ::symlink("gone", file.c_str()); }, 0644 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        const auto file = temp.file("Meta.xml");
+        c.before(file, temp.path());
+        const bool wasLink = S_ISLNK(modeOf(file));
+        const auto target = modeOf(file, true);
+        {
+            ScopedUmask mask(c.umask);
+            ASSERT_TRUE(storage::replaceFileContents(juce::File(file), "new", 3));
+        }
+        EXPECT_TRUE(S_ISREG(modeOf(file))) << "a link is replaced";
+        EXPECT_EQ(modeOf(file) & 07777, c.mode);
+        EXPECT_EQ(testing_support::readWhole(file), "new");
+        if (wasLink && target != 0)
+        {
+            EXPECT_EQ(testing_support::readWhole(temp.file("elsewhere")), "kept");
+            EXPECT_EQ(modeOf(temp.file("elsewhere")), target) << "the link's target is left as it was";
+        }
+        // Nothing else is left in the folder.
+        EXPECT_EQ(testing_support::namesIn(temp.path()).size(), wasLink && target != 0 ? 2u : 1u);
+    }
 }
 
 TEST(UserFiles, ReplacingContentsInAMissingFolderFailsAndCreatesNothing)

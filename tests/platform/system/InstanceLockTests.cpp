@@ -170,6 +170,18 @@ TEST_F(InstanceLockTest, ClosesUpALockFileOthersCouldOpen)
     EXPECT_EQ(modeOf(path), 0600u);
 }
 
+TEST_F(InstanceLockTest, ALockFileMadeUnderAUmaskThatTakesOurOwnBitsIsOursToOpenAgain)
+{
+    const std::string path = folder.file("Mixara App.lock");
+    const mode_t was = ::umask(0277);
+    auto first = locks.tryAcquire("Mixara App", 0);
+    ::umask(was);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(modeOf(path), 0600u);
+    first.reset();
+    EXPECT_EQ(probe(path), "free");
+}
+
 TEST_F(InstanceLockTest, RefusesNamesThatWouldLeaveTheFolder)
 {
     for (const char* name : {"", ".", "..", "../Mixara App", "sub/Mixara App", "/tmp/x"})

@@ -1,5 +1,7 @@
 #include "engine/KnownUsbDevices.h"
 #include "platform/net/FakeHttpsFetcher.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/RefusalLines.h"
 #include "tests/update/manifest/ManifestTexts.h"
 #include "update/manifest/Manifest.h"
 #include "update/manifest/VersionTriple.h"
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -253,6 +256,72 @@ TEST(FetchManifests, ARefusedManifestIsToldAndReadsAsNone)
     EXPECT_TRUE(manifests[2].refusal().empty()) << "no text came: nothing to refuse";
     EXPECT_EQ(lines, std::vector<std::string> { "refused the update manifest https://h.example/bad.json (invalid value "
                                                 "at byte 34): nothing is offered from it" });
+}
+
+// What a server that sends garbage gets: a line for each body that came and
+// is refused, with the reason, from either way of fetching; nothing for one
+// that is missing or never came, which is an unreachable server's silence.
+class RefusedManifestBodies : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fetcher.respond("https://h.example/deep.json", 200,
+                        std::string(maxManifestNesting + 1, '[') + std::string(maxManifestNesting + 1, ']'));
+        fetcher.respond("https://h.example/huge.json", 200,
+                        R"({"master-version": {"os-version": ")" + std::string(maxManifestBytes, 'x') + "\"}}");
+        fetcher.fail("https://h.example/huger.json", HttpsResponse::Outcome::tooLarge);
+        fetcher.respond("https://h.example/binary.json", 200, std::string("{\"a\": \"\xc3\x28\"}"));
+        fetcher.respond("https://h.example/cut.json", 200, R"({"master-version": {"os-vers)");
+        fetcher.respond("https://h.example/good.json", 200, R"({"master-version": {"os-version": "2.0.1"}})");
+        fetcher.respond("https://h.example/missing.json", 404, "not found");
+        fetcher.fail("https://h.example/down.json", HttpsResponse::Outcome::connectFailed);
+    }
+
+    const std::vector<juce::String> paths { "h.example/deep.json",    "h.example/huge.json", "h.example/huger.json",
+                                            "h.example/binary.json",  "h.example/cut.json",  "h.example/good.json",
+                                            "h.example/missing.json", "h.example/down.json" };
+
+    static std::vector<std::string> expectedLines()
+    {
+        const auto line = [](const char* path, const std::string& why) {
+            return std::string("refused the update manifest https://h.example/") + path + " (" + why
+                   + "): nothing is offered from it";
+        };
+        const auto tooLong = "longer than " + std::to_string(maxManifestBytes) + " bytes";
+        return { line("deep.json", "nesting deeper than 64 levels at byte 64"), line("huge.json", tooLong),
+                 line("huger.json", tooLong), line("binary.json", "bytes that are not UTF-8"),
+                 line("cut.json", "missing a closing quotation mark in string at byte 28") };
+    }
+
+    static void expectReadAsNone(const std::vector<Manifest>& manifests)
+    {
+        ASSERT_EQ(manifests.size(), 8u);
+        for (std::size_t i = 0; i < manifests.size(); ++i)
+            if (i != 5)
+                EXPECT_FALSE(manifests[i].wasRead()) << i;
+        EXPECT_EQ(manifests[5]["master-version"]["os-version"].text(), "2.0.1");
+    }
+
+    FakeHttpsFetcher fetcher;
+    testing_support::RefusalLines told;
+};
+
+TEST_F(RefusedManifestBodies, AreToldOneLineEachWhenFetchedAtOnce)
+{
+    expectReadAsNone(FetchManifests(fetcher, paths, told.notices));
+    EXPECT_EQ(told.lines, expectedLines());
+}
+
+// The start-up's way, on a thread of its own while the window opens.
+TEST_F(RefusedManifestBodies, AreToldOneLineEachWhenFetchedBesideTheMessageThread)
+{
+    std::optional<std::vector<Manifest>> taken;
+    ManifestsFetch fetch(
+        fetcher, paths, [&](std::vector<Manifest> m) { taken = std::move(m); }, told.notices);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return taken.has_value(); }, testing_support::boundedWaitMs(20000)));
+    expectReadAsNone(*taken);
+    EXPECT_EQ(told.lines, expectedLines());
 }
 
 TEST(UpdateHost, AcceptsOnlyAHostWithAnOptionalPort)
