@@ -12,6 +12,7 @@
 #include "tests/support/TempFolder.h"
 #include "tools/AnsweringVideoConsole.h"
 #include "tools/FakeVideoConsole.h"
+#include "tools/FileServiceLog.h"
 
 #include <gtest/gtest.h>
 
@@ -431,6 +432,46 @@ TEST_F(AnsweringVideoConsoleOnLoopback, OneDescriptionHoldsEveryMediaFileAndEach
     std::lock_guard<std::mutex> lock(toldMutex);
     EXPECT_EQ(told, (std::vector<std::string> { "/device/refresh = asked", "/device/timeGet = asked",
                                                 "/pipLayouts = asked", "/submix/stream/1/mute = 1" }));
+}
+
+TEST(FileServiceChanges, EachLineOfTheServersLogTellsTheChangeInAUsersWords)
+{
+    struct Line
+    {
+        const char* logged;
+        const char* told; // null: no change
+    };
+    const Line lines[] = {
+        { "session opened for local user rizevo from [127.0.0.1]", nullptr },
+        { "open \"/home/rizevo/media/Clip.png\" flags READ mode 0666", nullptr },
+        { "close \"/home/rizevo/media/Clip.png\" bytes read 1234 written 0", "downloaded media/Clip.png (1234 bytes)" },
+        { "close \"/home/rizevo/media/Opened.png\" bytes read 0 written 0", nullptr },
+        // The program's upload: its temporary cleared, written, given its name.
+        { "remove name \"/home/rizevo/media/.Intro.mp4.part-ab12\"", nullptr },
+        { "close \"/home/rizevo/media/.Intro.mp4.part-ab12\" bytes read 0 written 2048", nullptr },
+        { "posix-rename old \"/home/rizevo/media/.Intro.mp4.part-ab12\" new \"/home/rizevo/media/Intro.mp4\"",
+          "uploaded media/Intro.mp4 (2048 bytes)" },
+        { "close \"/home/rizevo/Documents/Kelm/LMR/LmrShows/A \"B\".lmrx\" bytes read 0 written 1",
+          "uploaded Documents/Kelm/LMR/LmrShows/A \"B\".lmrx (1 byte)" },
+        { "rename old \"/home/rizevo/media/a.png\" new \"/home/rizevo/media/b.png\"",
+          "renamed media/a.png to media/b.png" },
+        { "remove name \"/home/rizevo/media/b.png\"", "deleted media/b.png" },
+        { "mkdir name \"/home/rizevo/media/logos\" mode 0777", "made the folder media/logos" },
+        { "rmdir name \"/home/rizevo/media/logos\"", "removed the folder media/logos" },
+        { "remove name \"/elsewhere/x\"", "deleted /elsewhere/x" },
+        { "close \"unterminated", nullptr },
+        { "sent status No such file", nullptr },
+    };
+    sim::FileServiceChanges changes("/home/rizevo");
+    for (const auto& line : lines)
+    {
+        SCOPED_TRACE(line.logged);
+        const auto told = changes.take(line.logged);
+        if (line.told == nullptr)
+            EXPECT_FALSE(told.has_value()) << *told;
+        else
+            EXPECT_EQ(told.value_or("(nothing)"), line.told);
+    }
 }
 
 } // namespace
