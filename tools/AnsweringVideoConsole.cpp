@@ -261,26 +261,17 @@ AnsweringVideoConsole::AnsweringVideoConsole(FakeVideoConsole& l, Options o)
         std::lock_guard<std::mutex> lock(mutex);
         resetShow();
         // Two microphones, a wireless one and the computer on USB, in that
-        // order, every mix at unity (0 dB), as a console starts.
+        // order, as a console starts.
         struct Source
         {
             int number;
             const char* name;
         };
-        static const char* const mixes[] = { "stream",     "phones1",     "phones2",     "monitor",      "recording",
-                                             "bluetooth",  "usb1",        "usb1chat",    "usbsecondary", "usb3Hosted",
-                                             "usb4Hosted", "hdmiOutputA", "hdmiOutputB", "ndi" };
-        constexpr float unity = 0.709f;
         for (const auto& s :
              { Source { 1, "HOST" }, Source { 2, "GUEST" }, Source { 4, "WIRELESS" }, Source { 21, "LAPTOP" } })
         {
             values[sourceAddress(s.number, "name")] = { sourceAddress(s.number, "name"), { std::string(s.name) } };
             placeSource(s.number, true);
-            for (const char* mix : mixes)
-            {
-                const auto level = "/submix/" + std::string(mix) + "/" + std::to_string(s.number) + "/level";
-                values[level] = { level, { unity } };
-            }
         }
         if (showsFolder != juce::File())
             saveShow();
@@ -695,11 +686,25 @@ std::vector<Message> AnsweringVideoConsole::placeSource(int number, bool enabled
     const int own = positionOf(number);
     if (enabled && own < 0)
     {
-        // The next strip after the others.
+        // The next strip after the others, in every mix at unity (0 dB) the
+        // first time.
         int placed = 0;
         for (int n = 1; n <= audioSourceCount; ++n)
             placed += positionOf(n) >= 0 ? 1 : 0;
         setPosition(number, placed);
+        static const char* const mixes[] = { "stream",     "phones1",     "phones2",     "monitor",      "recording",
+                                             "bluetooth",  "usb1",        "usb1chat",    "usbsecondary", "usb3Hosted",
+                                             "usb4Hosted", "hdmiOutputA", "hdmiOutputB", "ndi" };
+        constexpr float unity = 0.709f;
+        for (const char* mix : mixes)
+        {
+            const auto level = "/submix/" + std::string(mix) + "/" + std::to_string(number) + "/level";
+            if (values.count(level) == 0)
+            {
+                values[level] = { level, { unity } };
+                changed.push_back(values[level]);
+            }
+        }
     }
     else if (!enabled && own >= 0)
     {

@@ -328,11 +328,12 @@ TEST_F(AnsweringVideoConsoleOnLoopback, ASourceEnabledGetsTheNextStripAndOneDisa
         const char* what;
         int source, enable;
         std::map<int, int> reported; // the positions the console reports
+        bool levelled;               // and its level in a mix
     };
     const Step steps[] = {
-        { "SOUNDS enabled: the fifth strip", 7, 1, { { 7, 4 } } },
-        { "enabled again: it keeps its strip", 7, 1, {} },
-        { "GUEST disabled: the strips after it close up", 2, 0, { { 2, -1 }, { 4, 1 }, { 21, 2 }, { 7, 3 } } },
+        { "SOUNDS enabled: the fifth strip, at unity", 7, 1, { { 7, 4 } }, true },
+        { "enabled again: it keeps its strip", 7, 1, {}, false },
+        { "GUEST disabled: the strips after it close up", 2, 0, { { 2, -1 }, { 4, 1 }, { 21, 2 }, { 7, 3 } }, false },
     };
     for (const auto& step : steps)
     {
@@ -341,6 +342,10 @@ TEST_F(AnsweringVideoConsoleOnLoopback, ASourceEnabledGetsTheNextStripAndOneDisa
         send("/audioSource/" + juce::String(step.source) + "/enable", { step.enable });
         answered(from);
         EXPECT_EQ(positions(from), step.reported);
+        const auto* level = lastSince("/submix/stream/" + juce::String(step.source) + "/level", from);
+        EXPECT_EQ(level != nullptr, step.levelled);
+        if (level != nullptr)
+            EXPECT_FLOAT_EQ((*level)[0].getFloat32(), 0.709f);
     }
     const auto from = received.size();
     refresh();
