@@ -648,12 +648,13 @@ void AnsweringVideoConsole::resetShow()
     put(scenes[1].attributes, "name", "Host");
     scenes[1].layers = { layer("Camera 2", "2", fullFrame()) };
     // The first layout: a camera over the whole canvas, a second at its
-    // bottom right corner.
+    // bottom right corner. The first layer is the top one: the layout's
+    // last rectangle.
     const auto& pip = pipLayouts().front();
     put(scenes[2].attributes, "name", "Picture in Picture");
     put(scenes[2].attributes, "layout", "1");
-    scenes[2].layers = { layer("Camera 1", "1", placementOf(pip.rectangles[0])),
-                         layer("Camera 3", "3", placementOf(pip.rectangles[1])) };
+    scenes[2].layers = { layer("Camera 3", "3", placementOf(pip.rectangles[1])),
+                         layer("Camera 1", "1", placementOf(pip.rectangles[0])) };
     mediaScenes.assign(mediaSceneCount, {});
     for (int m = 0; m < mediaSceneCount; ++m)
         mediaScenes[std::size_t(m)] = { { "name", "Media " + std::to_string(m + 1) },

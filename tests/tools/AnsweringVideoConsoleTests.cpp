@@ -293,8 +293,9 @@ TEST_F(AnsweringVideoConsoleOnLoopback, EveryLayerHasItsPlaceOnTheCanvasAndANewL
             SCOPED_TRACE((scene->getStringAttribute("name") + " " + layer->getStringAttribute("name")).toStdString());
             EXPECT_FALSE(ParseTransformInfo(layer->getStringAttribute("transform")).placement.isEmpty());
         }
-    EXPECT_EQ(placementOf(*show, 2, 0), juce::Rectangle<int>(0, 0, 1920, 1080));
-    EXPECT_EQ(placementOf(*show, 2, 1), juce::Rectangle<int>(1344, 756, 480, 270)) << "the first layout's corner";
+    // The top layer first: in the first layout's corner, over the whole canvas.
+    EXPECT_EQ(placementOf(*show, 2, 0), juce::Rectangle<int>(1344, 756, 480, 270));
+    EXPECT_EQ(placementOf(*show, 2, 1), juce::Rectangle<int>(0, 0, 1920, 1080));
 
     from = received.size();
     send("/show/addSceneLayer", { 4, juce::String() });
