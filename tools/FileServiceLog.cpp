@@ -1,14 +1,11 @@
 #include "tools/FileServiceLog.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -127,24 +124,18 @@ FileServiceLog::FileServiceLog(std::string p, std::string home, Told t)
     : path(std::move(p)), changes(std::move(home)), told(std::move(t))
 {
     watchFd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    stopFd = ::eventfd(0, EFD_CLOEXEC);
-    if (watchFd < 0 || stopFd < 0 || ::inotify_add_watch(watchFd, path.c_str(), IN_MODIFY) < 0)
+    if (watchFd < 0 || !stop.valid() || ::inotify_add_watch(watchFd, path.c_str(), IN_MODIFY) < 0)
         return;
     follower = std::thread([this] { follow(); });
 }
 
 FileServiceLog::~FileServiceLog()
 {
+    stop.stop();
     if (follower.joinable())
-    {
-        const std::uint64_t one = 1;
-        (void) !::write(stopFd, &one, sizeof one);
         follower.join();
-    }
     if (watchFd >= 0)
         ::close(watchFd);
-    if (stopFd >= 0)
-        ::close(stopFd);
 }
 
 void FileServiceLog::follow()
@@ -152,17 +143,8 @@ void FileServiceLog::follow()
     // What it wrote before this started, then each addition.
     if (!readMore())
         return;
-    for (;;)
+    while (stop.readable(watchFd))
     {
-        pollfd fds[2] = { { watchFd, POLLIN, 0 }, { stopFd, POLLIN, 0 } };
-        if (::poll(fds, 2, -1) < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (fds[1].revents != 0)
-            return;
         char events[4096];
         while (::read(watchFd, events, sizeof events) > 0)
         {

@@ -7,6 +7,8 @@
 // the file's changes (inotify) and on its own end, nothing else.
 #pragma once
 
+#include "tools/StoppableWait.h"
+
 #include <functional>
 #include <map>
 #include <optional>
@@ -53,7 +55,8 @@ private:
     std::string path;
     FileServiceChanges changes;
     Told told;
-    int watchFd = -1, stopFd = -1;
+    int watchFd = -1;
+    StoppableWait stop;
     long long offset = 0;
     std::string partial; // a line not yet ended
     std::thread follower;
