@@ -1,11 +1,15 @@
 #include "tools/AnsweringVideoConsole.h"
 
+#include "common/XmlReader.h"
+#include "platform/storage/Md5.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <set>
 
@@ -18,7 +22,10 @@ using Decoded = FakeVideoConsole::DecodedMessage;
 
 constexpr int sceneCount = 7;
 constexpr int mediaSceneCount = 7;
+constexpr int audioSourceCount = 33;
 constexpr int meterIntervalMs = 100;
+// A show file the console reads: the program puts it there, from any folder.
+constexpr XmlLimits showFileLimits { 4 * 1024 * 1024, 32, 100000, false };
 // The console's pad numbers of CUT and AUTO, and its pads' light codes.
 constexpr int cutButton = 105, autoButton = 106;
 constexpr std::int32_t unlit = 0, withContent = 1, onProgram = 4, onPreview = 5;
@@ -95,6 +102,94 @@ std::string argumentsText(const Decoded& decoded)
     return text.empty() ? "(no value)" : text;
 }
 
+// A place on the 1920 x 1080 canvas as the console words a transform: the
+// source's whole picture, all of it shown, drawn at x, y in w x h.
+std::string transformText(int x, int y, int w, int h)
+{
+    return "0 0 1920 1080 | 0 0 1920 1080 | " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w)
+           + " " + std::to_string(h) + " | 0";
+}
+
+const std::string& fullFrame()
+{
+    static const std::string text = transformText(0, 0, 1920, 1080);
+    return text;
+}
+
+// The console's picture-in-picture layouts, counted from 1 through every
+// group in order: rectangles of the whole canvas at a scale in per cent.
+struct LayoutRectangle
+{
+    const char* name;
+    int left, top, scalePercent;
+    const char* colour;
+};
+struct PipLayout
+{
+    const char* group;
+    const char* name;
+    std::vector<LayoutRectangle> rectangles;
+};
+
+const std::vector<PipLayout>& pipLayouts()
+{
+    static const std::vector<PipLayout> layouts {
+        { "Picture in Picture", "Bottom Right", { { "1", 0, 0, 100, "#ffffff" }, { "2", 1344, 756, 25, "#1fd6ef" } } },
+        { "Picture in Picture", "Bottom Left", { { "1", 0, 0, 100, "#ffffff" }, { "2", 96, 756, 25, "#1fd6ef" } } },
+        { "Picture in Picture", "Top Right", { { "1", 0, 0, 100, "#ffffff" }, { "2", 1344, 54, 25, "#1fd6ef" } } },
+        { "Side by Side", "Halves", { { "1", 0, 270, 50, "#ffffff" }, { "2", 960, 270, 50, "#1fd6ef" } } },
+    };
+    return layouts;
+}
+
+std::string placementOf(const LayoutRectangle& r)
+{
+    return transformText(r.left, r.top, 1920 * r.scalePercent / 100, 1080 * r.scalePercent / 100);
+}
+
+std::string pipLayoutsDocument()
+{
+    std::string text = "<LayoutGroups>";
+    const char* group = nullptr;
+    for (const auto& layout : pipLayouts())
+    {
+        if (group == nullptr || std::string(group) != layout.group)
+        {
+            text += std::string(group != nullptr ? "</LayoutGroup>" : "") + "<LayoutGroup name=\"" + layout.group
+                    + "\">";
+            group = layout.group;
+        }
+        text += "<Layout name=\"" + std::string(layout.name) + "\">";
+        for (const auto& r : layout.rectangles)
+            text += "<Rectangle name=\"" + std::string(r.name) + "\" iconColour=\"" + r.colour + "\" left=\""
+                    + std::to_string(r.left) + "\" top=\"" + std::to_string(r.top)
+                    + "\" cropL=\"0\" cropT=\"0\" cropR=\"1920\" cropB=\"1080\" height=\"1080\" scale=\""
+                    + std::to_string(r.scalePercent) + "\"/>";
+        text += "</Layout>";
+    }
+    return text + (group != nullptr ? "</LayoutGroup>" : "") + "</LayoutGroups>";
+}
+
+// "/audioSource/7/enable" with leaf "enable" -> 7; 0 for anything else.
+int sourceNumberOf(const std::string& address, const std::string& leaf)
+{
+    static const std::string family = "/audioSource/";
+    const auto suffix = "/" + leaf;
+    if (address.rfind(family, 0) != 0 || address.size() <= family.size() + suffix.size()
+        || address.compare(address.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return 0;
+    const auto digits = address.substr(family.size(), address.size() - family.size() - suffix.size());
+    if (digits.empty() || digits.size() > 2 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    const int n = std::stoi(digits);
+    return n >= 1 && n <= audioSourceCount ? n : 0;
+}
+
+std::string sourceAddress(int number, const char* leaf)
+{
+    return "/audioSource/" + std::to_string(number) + "/" + leaf;
+}
+
 int intOf(const Decoded& m, std::size_t i)
 {
     if (i >= m.arguments.size())
@@ -146,42 +241,41 @@ void move(std::vector<T>& items, int from, int to)
     items.insert(items.begin() + to, item);
 }
 
+// Where the console's file service keeps its shows: in the account's home,
+// which holds the media folder.
+juce::File showsFolderOf(const AnsweringVideoConsole::Options& o)
+{
+    if (!o.showsFolder.empty())
+        return juce::File(juce::String(o.showsFolder));
+    if (o.mediaFolder.empty())
+        return {};
+    return juce::File(juce::String(o.mediaFolder)).getParentDirectory().getChildFile("Documents/Kelm/LMR/LmrShows");
+}
+
 } // namespace
 
-AnsweringVideoConsole::AnsweringVideoConsole(FakeVideoConsole& l, Options o) : link(l), options(std::move(o))
+AnsweringVideoConsole::AnsweringVideoConsole(FakeVideoConsole& l, Options o)
+    : link(l), options(std::move(o)), showsFolder(showsFolderOf(options))
 {
-    show = { { "name", "Default Show" }, { "transition", "fade" },         { "transition_time", "500" },
-             { "frameRate", "30" },      { "switching_mode", "preview" },  { "hdmi1_out", "program" },
-             { "hdmi2_out", "multi" },   { "usb1_uvc_out", "program" },    { "FtbEnable", "true" },
-             { "logoEnable", "false" },  { "logoPosition", "bottomRight" } };
-    const auto layer = [](const std::string& name, const std::string& input) {
-        return Attributes { { "name", name }, { "source", "videoInput" }, { "source_file", input } };
-    };
-    scenes.resize(sceneCount);
-    for (int s = 0; s < sceneCount; ++s)
-        scenes[std::size_t(s)].attributes = { { "name", "Scene " + std::to_string(s + 1) },
-                                              { "layout", "0" },
-                                              { "border_enable", "false" },
-                                              { "border_size", "0" },
-                                              { "border_colour", "ffffffff" },
-                                              { "cornerRadius", "0" } };
-    put(scenes[0].attributes, "name", "Wide");
-    scenes[0].layers = { layer("Camera 1", "1") };
-    put(scenes[1].attributes, "name", "Host");
-    scenes[1].layers = { layer("Camera 2", "2") };
-    put(scenes[2].attributes, "name", "Picture in Picture");
-    scenes[2].layers = { layer("Camera 1", "1"), layer("Camera 3", "3") };
-    mediaScenes.resize(mediaSceneCount);
-    for (int m = 0; m < mediaSceneCount; ++m)
-        mediaScenes[std::size_t(m)] = { { "name", "Media " + std::to_string(m + 1) },
-                                        { "file_path", "" },
-                                        { "press_mode", "0" },
-                                        { "replay", "false" } };
-    streams = { { { "name", "Main Stream" },
-                  { "server", "" },
-                  { "stream_key", "" },
-                  { "bit_rate", "stream_medium" },
-                  { "enabled", "false" } } };
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        resetShow();
+        // Two microphones, a wireless one and the computer on USB, in that
+        // order, as a console starts.
+        struct Source
+        {
+            int number;
+            const char* name;
+        };
+        for (const auto& s :
+             { Source { 1, "HOST" }, Source { 2, "GUEST" }, Source { 4, "WIRELESS" }, Source { 21, "LAPTOP" } })
+        {
+            values[sourceAddress(s.number, "name")] = { sourceAddress(s.number, "name"), { std::string(s.name) } };
+            placeSource(s.number, true);
+        }
+        if (showsFolder != juce::File())
+            saveShow();
+    }
 
     link.setMessageHook([this](const std::vector<Decoded>& read) {
         {
@@ -273,11 +367,12 @@ void AnsweringVideoConsole::send(const Message& message)
 void AnsweringVideoConsole::answer(const Decoded& message)
 {
     const auto& address = message.address;
-    // Everything but a question is something set.
+    // Everything but a question is something set; a page's questions are
+    // told too, so that each page's effect on the console shows.
     static const std::set<std::string> questions { "/device/refresh", "/device/timeGet", "/pipLayouts", "/meters/masks",
                                                    "/wifiAPs/scan" };
-    if (!questions.count(address) && !(address == "/show" && message.arguments.empty()))
-        reportSetting(address, argumentsText(message));
+    const bool question = questions.count(address) != 0 || (address == "/show" && message.arguments.empty());
+    reportSetting(address, question ? "asked" : argumentsText(message));
 
     if (address == "/device/refresh")
     {
@@ -306,14 +401,7 @@ void AnsweringVideoConsole::answer(const Decoded& message)
     }
     if (address == "/pipLayouts")
     {
-        const auto element = [](const std::string& name, int left, int top, const std::string& scale) {
-            return "<Rectangle name=\"" + name + "\" iconColour=\"#ffffff\" left=\"" + std::to_string(left)
-                   + "\" top=\"" + std::to_string(top)
-                   + "\" cropL=\"0\" cropT=\"0\" cropR=\"0\" cropB=\"0\" height=\"1080\" scale=\"" + scale + "\"/>";
-        };
-        send({ "/pipLayouts",
-               { "<LayoutGroup name=\"Picture in Picture\"><Layout name=\"Bottom Right\">" + element("1", 0, 0, "1")
-                 + element("2", 1344, 756, "0.25") + "</Layout></LayoutGroup>" } });
+        send({ "/pipLayouts", { pipLayoutsDocument() } });
         return;
     }
     if (address == "/meters/masks")
@@ -369,6 +457,38 @@ void AnsweringVideoConsole::answer(const Decoded& message)
             send(m);
         return;
     }
+    if ((address == "/show/current" || address == "/show/pvwcurrent") && textOf(message, 0) == "scene")
+    {
+        // A scene put on program or preview, its pad lit as such.
+        const int scene = intOf(message, 1);
+        if (scene < 1 || scene > sceneCount)
+            return;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            (address == "/show/current" ? programScene : previewScene) = scene;
+        }
+        for (const auto& m : sceneSelection())
+            send(m);
+        return;
+    }
+    if (address == "/show/exporting" && intOf(message, 0) == 1)
+    {
+        // Its show as it is now, for the export to fetch.
+        std::lock_guard<std::mutex> lock(mutex);
+        saveShow();
+    }
+    if (const int source = sourceNumberOf(address, "enable"); source != 0)
+    {
+        std::vector<Message> changed;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            changed = placeSource(source, intOf(message, 0) != 0);
+        }
+        send(echoOf(message));
+        for (const auto& m : changed)
+            send(m);
+        return;
+    }
     if (changeShow(message))
         return;
     if (commands().count(address))
@@ -387,7 +507,8 @@ bool AnsweringVideoConsole::changeShow(const Decoded& message)
     const auto& address = message.address;
     std::vector<int> numbers;
     std::string leaf;
-    bool whole = false; // the change is reported as the whole show
+    bool whole = false;       // the change is reported as the whole show
+    bool showFileNew = false; // and with its file
     {
         std::lock_guard<std::mutex> lock(mutex);
         const auto scene = [&](int number) -> Scene* {
@@ -396,8 +517,9 @@ bool AnsweringVideoConsole::changeShow(const Decoded& message)
         if (address == "/show/addSceneLayer")
         {
             if (auto* s = scene(intOf(message, 0)); s != nullptr && s->layers.size() < 10)
-                s->layers.push_back(
-                    { { "name", "Layer " + std::to_string(s->layers.size() + 1) }, { "source", "none" } });
+                s->layers.push_back({ { "name", "Layer " + std::to_string(s->layers.size() + 1) },
+                                      { "source", "none" },
+                                      { "transform", fullFrame() } });
             whole = true;
         }
         else if (address == "/show/deleteSceneLayer")
@@ -458,6 +580,21 @@ bool AnsweringVideoConsole::changeShow(const Decoded& message)
         }
         else if (address == "/show/name")
             put(show, "name", textOf(message, 0));
+        else if (address == "/show/loaddefault")
+        {
+            resetShow();
+            showFileName = outOfBoxShow;
+            saveShow();
+            whole = showFileNew = true;
+        }
+        else if (address == "/show/load")
+        {
+            // An empty text, then the file's name in the shows folder; a file
+            // that is no show leaves the show as it was.
+            if (!loadShow(textOf(message, 1)))
+                return true;
+            whole = showFileNew = true;
+        }
         else if (address == "/show/transition" || address == "/show/transition_time"
                  || address == "/show/transition_data" || address == "/show/switchingMode"
                  || address == "/show/frameRate")
@@ -478,6 +615,8 @@ bool AnsweringVideoConsole::changeShow(const Decoded& message)
         else
             return false;
     }
+    if (showFileNew)
+        send({ "/show/showfile", { showFile() } });
     if (whole)
         send({ "/show", { showDocument() } });
     else
@@ -485,9 +624,182 @@ bool AnsweringVideoConsole::changeShow(const Decoded& message)
     return true;
 }
 
+void AnsweringVideoConsole::resetShow()
+{
+    show = { { "name", outOfBoxShow },  { "transition", "fade" },         { "transition_time", "500" },
+             { "frameRate", "30" },     { "switching_mode", "preview" },  { "hdmi1_out", "program" },
+             { "hdmi2_out", "multi" },  { "usb1_uvc_out", "program" },    { "FtbEnable", "true" },
+             { "logoEnable", "false" }, { "logoPosition", "bottomRight" } };
+    const auto layer = [](const std::string& name, const std::string& input, const std::string& transform) {
+        return Attributes {
+            { "name", name }, { "source", "videoInput" }, { "source_file", input }, { "transform", transform }
+        };
+    };
+    scenes.assign(sceneCount, {});
+    for (int s = 0; s < sceneCount; ++s)
+        scenes[std::size_t(s)].attributes = { { "name", "Scene " + std::to_string(s + 1) },
+                                              { "layout", "0" },
+                                              { "border_enable", "false" },
+                                              { "border_size", "0" },
+                                              { "border_colour", "ffffffff" },
+                                              { "cornerRadius", "0" } };
+    put(scenes[0].attributes, "name", "Wide");
+    scenes[0].layers = { layer("Camera 1", "1", fullFrame()) };
+    put(scenes[1].attributes, "name", "Host");
+    scenes[1].layers = { layer("Camera 2", "2", fullFrame()) };
+    // The first layout: a camera over the whole canvas, a second at its
+    // bottom right corner. The first layer is the top one: the layout's
+    // last rectangle.
+    const auto& pip = pipLayouts().front();
+    put(scenes[2].attributes, "name", "Picture in Picture");
+    put(scenes[2].attributes, "layout", "1");
+    scenes[2].layers = { layer("Camera 3", "3", placementOf(pip.rectangles[1])),
+                         layer("Camera 1", "1", placementOf(pip.rectangles[0])) };
+    mediaScenes.assign(mediaSceneCount, {});
+    for (int m = 0; m < mediaSceneCount; ++m)
+        mediaScenes[std::size_t(m)] = { { "name", "Media " + std::to_string(m + 1) },
+                                        { "file_path", "" },
+                                        { "press_mode", "0" },
+                                        { "replay", "false" } };
+    streams = { { { "name", "Main Stream" },
+                  { "server", "" },
+                  { "stream_key", "" },
+                  { "bit_rate", "stream_medium" },
+                  { "enabled", "false" } } };
+}
+
+std::vector<Message> AnsweringVideoConsole::placeSource(int number, bool enabled)
+{
+    const auto positionOf = [&](int n) {
+        const auto it = values.find(sourceAddress(n, "position"));
+        if (it == values.end() || it->second.arguments.empty())
+            return -1;
+        const auto* p = std::get_if<std::int32_t>(&it->second.arguments[0]);
+        return p != nullptr ? int(*p) : -1;
+    };
+    std::vector<Message> changed;
+    const auto setPosition = [&](int n, int position) {
+        Message m { sourceAddress(n, "position"), { std::int32_t(position) } };
+        values[m.address] = m;
+        changed.push_back(m);
+    };
+    values[sourceAddress(number, "enable")] = { sourceAddress(number, "enable"), { std::int32_t(enabled ? 1 : 0) } };
+    const int own = positionOf(number);
+    if (enabled && own < 0)
+    {
+        // The next strip after the others, in every mix at unity (0 dB) the
+        // first time.
+        int placed = 0;
+        for (int n = 1; n <= audioSourceCount; ++n)
+            placed += positionOf(n) >= 0 ? 1 : 0;
+        setPosition(number, placed);
+        static const char* const mixes[] = { "stream",     "phones1",     "phones2",     "monitor",      "recording",
+                                             "bluetooth",  "usb1",        "usb1chat",    "usbsecondary", "usb3Hosted",
+                                             "usb4Hosted", "hdmiOutputA", "hdmiOutputB", "ndi" };
+        constexpr float unity = 0.709f;
+        for (const char* mix : mixes)
+        {
+            const auto level = "/submix/" + std::string(mix) + "/" + std::to_string(number) + "/level";
+            if (values.count(level) == 0)
+            {
+                values[level] = { level, { unity } };
+                changed.push_back(values[level]);
+            }
+        }
+    }
+    else if (!enabled && own >= 0)
+    {
+        setPosition(number, -1);
+        for (int n = 1; n <= audioSourceCount; ++n)
+            if (const int p = positionOf(n); p > own)
+                setPosition(n, p - 1);
+    }
+    return changed;
+}
+
+bool AnsweringVideoConsole::loadShow(const std::string& fileName)
+{
+    if (showsFolder == juce::File() || fileName.empty() || fileName.find('/') != std::string::npos)
+        return false;
+    const auto file = showsFolder.getChildFile(juce::String(fileName));
+    juce::MemoryBlock bytes;
+    if (file.getSize() > juce::int64(showFileLimits.maxBytes) || !file.loadFileAsData(bytes))
+        return false;
+    const auto tree = XmlTree::read(std::string_view(static_cast<const char*>(bytes.getData()), bytes.getSize()),
+                                    showFileLimits);
+    const auto root = tree.root();
+    if (!root.exists() || root.name() != "LmrShow")
+        return false;
+    const auto attributesOf = [](const XmlNode& element) {
+        Attributes attributes;
+        for (auto a = element.firstAttribute(); a.exists(); a = a.next())
+            put(attributes, std::string(a.name()), std::string(a.value()));
+        return attributes;
+    };
+    const auto elementsOf = [](const XmlNode& group, std::string_view name) {
+        std::vector<XmlNode> found;
+        for (const auto child : group)
+            if (child.isElement() && child.name() == name)
+                found.push_back(child);
+        return found;
+    };
+    resetShow();
+    show = attributesOf(root);
+    std::size_t s = 0;
+    for (const auto& element : elementsOf(root.child("Scenes"), "Scene"))
+    {
+        if (s == scenes.size())
+            break;
+        auto& scene = scenes[s++];
+        scene.attributes = attributesOf(element);
+        scene.layers.clear();
+        for (const auto& l : elementsOf(element.child("VideoLayers"), "Layer"))
+            if (scene.layers.size() < 10)
+                scene.layers.push_back(attributesOf(l));
+    }
+    std::size_t m = 0;
+    for (const auto& element : elementsOf(root.child("MediaFiles"), "MediaFile"))
+        if (m < mediaScenes.size())
+            mediaScenes[m++] = attributesOf(element);
+    streams.clear();
+    for (const auto& element : elementsOf(root.child("Streams"), "Stream"))
+        streams.push_back(attributesOf(element));
+    showFileName = juce::String(fileName).upToLastOccurrenceOf(".", false, false).toStdString();
+    return true;
+}
+
+void AnsweringVideoConsole::saveShow() const
+{
+    if (showsFolder == juce::File() || !showsFolder.createDirectory())
+        return;
+    // Whole files only: the file service may be sending the last one.
+    const auto write = [&](const juce::String& extension, const std::string& text) {
+        const auto file = showsFolder.getChildFile(juce::String(showFileName) + extension);
+        const auto fresh = file.getSiblingFile("." + file.getFileName() + ".new");
+        if (fresh.replaceWithData(text.data(), text.size())
+            && std::rename(fresh.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) != 0)
+            fresh.deleteFile();
+    };
+    const auto document = showDocumentLocked();
+    write(".lmrx", document);
+    if (const auto digest = crypto::md5(document))
+        write(".md5", crypto::toHex(*digest) + "  " + showFileName + ".lmrx\n");
+}
+
 std::string AnsweringVideoConsole::showDocument() const
 {
     std::lock_guard<std::mutex> lock(mutex);
+    return showDocumentLocked();
+}
+
+std::string AnsweringVideoConsole::showFile() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return showFileName;
+}
+
+std::string AnsweringVideoConsole::showDocumentLocked() const
+{
     juce::XmlElement root("LmrShow");
     const auto setAll = [](juce::XmlElement& element, const Attributes& attributes) {
         for (const auto& [k, v] : attributes)
@@ -515,6 +827,7 @@ std::string AnsweringVideoConsole::showDocument() const
 std::vector<Message> AnsweringVideoConsole::deviceState() const
 {
     using V = FakeVideoConsole;
+    std::lock_guard<std::mutex> lock(mutex);
     std::vector<Message> state {
         { "/device/name", { options.name } },
         { "/device/time_zone", { std::int32_t(44) } }, // "(UTC) Coordinated Universal Time"
@@ -530,6 +843,7 @@ std::vector<Message> AnsweringVideoConsole::deviceState() const
         { "/diskStatus/1/disk",
           { std::string("uSD"), std::string(""), std::string("64000000000"), std::string("12884901888") } },
         { "/show/mediaPath", { options.mediaPath, std::int32_t(1) } },
+        { "/show/showfile", { showFileName } },
         { "/show/recordEnabled", { std::int32_t(1) } },
         { "/show/liveEnabled", { std::int32_t(1) } },
         { "/uiButtonMode", { std::int32_t(0) } },
@@ -544,30 +858,8 @@ std::vector<Message> AnsweringVideoConsole::deviceState() const
         state.push_back({ base + "sub_source", { std::to_string(i < 4 ? i + 1 : i - 3) } });
         state.push_back({ base + "standard", { std::string("1080p30") } });
     }
-    // Two microphones, a wireless one and the computer on USB, in that order.
-    struct Source
-    {
-        int number;
-        const char* name;
-    };
-    // Every mix at unity (0 dB), as a console starts.
-    static const char* const mixes[] = { "stream",     "phones1",     "phones2",     "monitor",      "recording",
-                                         "bluetooth",  "usb1",        "usb1chat",    "usbsecondary", "usb3Hosted",
-                                         "usb4Hosted", "hdmiOutputA", "hdmiOutputB", "ndi" };
-    constexpr float unity = 0.709f;
-    int position = 0;
-    for (const auto& s :
-         { Source { 1, "HOST" }, Source { 2, "GUEST" }, Source { 4, "WIRELESS" }, Source { 21, "LAPTOP" } })
-    {
-        const auto base = "/audioSource/" + std::to_string(s.number);
-        state.push_back({ base + "/position", { std::int32_t(position++) } });
-        state.push_back({ base + "/name", { std::string(s.name) } });
-        state.push_back({ base + "/enable", { std::int32_t(1) } });
-        for (const char* mix : mixes)
-            state.push_back({ "/submix/" + std::string(mix) + "/" + std::to_string(s.number) + "/level", { unity } });
-    }
-    std::lock_guard<std::mutex> lock(mutex);
-    // What the program set since is what the console holds now.
+    // Its sources' state and what the program set since: what the console
+    // holds now.
     for (const auto& [address, value] : values)
         state.push_back(value);
     return state;
@@ -591,9 +883,11 @@ std::vector<Message> AnsweringVideoConsole::sceneSelection() const
 
 std::vector<Message> AnsweringVideoConsole::mediaDescriptions() const
 {
-    std::vector<Message> described;
+    // One message describes every file: the program takes each as the whole
+    // table.
+    Message described { "/mediameta", {} };
     if (options.mediaFolder.empty())
-        return described;
+        return {};
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     for (const auto& entry :
@@ -608,9 +902,12 @@ std::vector<Message> AnsweringVideoConsole::mediaDescriptions() const
             meta = "{\"bitspersample\":" + juce::String(reader->bitsPerSample)
                    + ",\"samplerate\":" + juce::String(int(reader->sampleRate)) + "}";
         if (meta.isNotEmpty())
-            described.push_back({ "/mediameta", { file.getFileName().toStdString(), meta.toStdString() } });
+        {
+            described.arguments.emplace_back(file.getFileName().toStdString());
+            described.arguments.emplace_back(meta.toStdString());
+        }
     }
-    return described;
+    return { described };
 }
 
 Message AnsweringVideoConsole::meters()

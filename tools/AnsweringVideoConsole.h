@@ -1,16 +1,23 @@
 // The video console's own side of the OSC link, on a FakeVideoConsole: it
 // answers the program as a console out of its box does. Asked for its state
 // ("/device/refresh", "/show", "/pipLayouts") it reports its name, network,
-// storage, media folder, video inputs, audio sources and the whole show
-// (seven scenes, media scenes, transition, outputs); asked for meters it
-// sends "/meters/values" ten times a second until the link goes; a Wi-Fi
-// scan finds two networks. A value the program sets is kept and reported
-// back under its own address, as the console reports every change; a scene
-// pad pressed puts its scene on preview, CUT and AUTO swap preview and
-// program, the pads' lights following; a layer
-// added, deleted or moved, a scene cleared or moved and a media scene's file
-// change the show, which is then reported whole. Each setting is also told
-// to the settings observer (address and arguments).
+// storage, media folder with every file's description, video inputs, audio
+// sources with their strips' positions, its show file and the whole show
+// (seven scenes whose layers each have their place on the canvas, media
+// scenes, transition, outputs), and its picture-in-picture layouts with
+// their scales in per cent; asked for meters it sends "/meters/values" ten
+// times a second until the link goes; a Wi-Fi scan finds two networks. A
+// value the program sets is kept and reported back under its own address,
+// as the console reports every change; a source enabled gets the next
+// strip, one disabled gives its strip up; a scene pad pressed or a scene put
+// on program or preview moves them, CUT and AUTO swap preview and program,
+// the pads' lights following; a layer added (full frame), deleted or moved,
+// a scene cleared or moved, a media scene's file and a show loaded change
+// the show, which is then reported whole. With a file service the show is
+// kept as its file in the shows folder (saved as it goes out of its box, is
+// loaded and is exported); "/show/load" reads the file the program put
+// there. Each setting, and each question, is told to the settings observer
+// (address and arguments, or "asked").
 //
 // It answers on a thread of its own, so that the fake's reader never waits
 // on a send. Any thread.
@@ -43,6 +50,10 @@ public:
         // The same folder on this machine, whose files the console describes
         // ("/mediameta"); empty: none.
         std::string mediaFolder;
+        // Its file service's shows folder on this machine, where it keeps
+        // its show file; empty: the one of the account whose home holds the
+        // media folder (Documents/Kelm/LMR/LmrShows), none without it.
+        std::string showsFolder;
     };
 
     // link must outlive this object; its hook is this object's until then.
@@ -61,6 +72,11 @@ public:
     std::vector<std::string> valueAt(const std::string& address) const;
     // The show document the console reports now.
     std::string showDocument() const;
+    // The name of its show file, without ".lmrx".
+    std::string showFile() const;
+
+    // The name of the show a console keeps out of its box, and of its file.
+    static constexpr const char* outOfBoxShow = "Default Show";
 
 private:
     using Message = FakeVideoConsole::Message;
@@ -75,6 +91,17 @@ private:
     void answer(const FakeVideoConsole::DecodedMessage& message);
     // Applies a change of the show; false when the message is none.
     bool changeShow(const FakeVideoConsole::DecodedMessage& message);
+    // A source enabled or disabled: its strip's position given or taken, the
+    // strips after it closing up; what changed, to be reported. Under mutex.
+    std::vector<Message> placeSource(int number, bool enabled);
+    // The show as it comes out of the box. Under mutex.
+    void resetShow();
+    // Reads the show file named into the show; false when it is no show.
+    // Under mutex.
+    bool loadShow(const std::string& fileName);
+    // Writes the show and its checksum into the shows folder. Under mutex.
+    void saveShow() const;
+    std::string showDocumentLocked() const;
     std::vector<Message> deviceState() const;
     // The scenes on program and preview, and every scene pad's light.
     std::vector<Message> sceneSelection() const;
@@ -100,6 +127,8 @@ private:
     std::vector<Attributes> mediaScenes;
     std::vector<Attributes> streams;
     int programScene = 1, previewScene = 2; // the console's numbers
+    const juce::File showsFolder;           // none without a file service
+    std::string showFileName = outOfBoxShow;
 
     std::thread worker;
 };

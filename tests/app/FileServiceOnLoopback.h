@@ -12,12 +12,16 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 namespace app_test {
 
 class FileServiceOnLoopback
 {
 protected:
+    FileServiceOnLoopback() = default;
+    explicit FileServiceOnLoopback(testing_support::SshdServer::Options options) : server(std::move(options)) {}
+
     // Fails the test when sshd is missing, the key is not made or the server
     // does not start; the caller checks HasFatalFailure().
     void startFileService()

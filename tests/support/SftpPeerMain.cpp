@@ -2,8 +2,9 @@
 // video console's file service at ADDRESS, port 22, the key line allowed to
 // log in as the console's account, for the demo (scripts/demo), which runs
 // it in its own network namespace. Says "home FOLDER" (the account's home as
-// a folder of this machine) once sshd listens, or "unavailable WHY" and ends
-// with 1; then serves until its standard input closes, as when the demo ends.
+// a folder of this machine) and "log FILE" (where the file service notes what
+// it does) once sshd listens, or "unavailable WHY" and ends with 1; then
+// serves until its standard input closes, as when the demo ends.
 #include "tests/support/SshdServer.h"
 
 #include <cstdio>
@@ -33,7 +34,7 @@ int main(int argc, char* argv[])
         std::printf("unavailable %s\n", server.error().c_str());
         return 1;
     }
-    std::printf("home %s\n", server.local(server.home()).c_str());
+    std::printf("home %s\nlog %s\n", server.local(server.home()).c_str(), server.fileServiceLog().c_str());
     std::fflush(stdout);
 
     char buffer[256];

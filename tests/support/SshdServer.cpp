@@ -59,6 +59,39 @@ bool networkIsPrivate()
     return onlyLoopback;
 }
 
+// Every entry of the machine's /etc but passwd and group, as a link in etc to
+// the same name in mirror, where the server's namespace binds that /etc.
+// Links of an earlier start stay.
+void linkEtcEntries(const std::string& etc, const std::string& mirror)
+{
+    DIR* machine = ::opendir("/etc");
+    if (machine == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(machine))
+    {
+        const std::string name = entry->d_name;
+        if (name == "." || name == ".." || name == "passwd" || name == "group")
+            continue;
+        struct stat st
+        {
+        };
+        if (::lstat((etc + "/" + name).c_str(), &st) != 0)
+            (void) !::symlink((mirror + "/" + name).c_str(), (etc + "/" + name).c_str());
+    }
+    ::closedir(machine);
+}
+
+// sftp-server's options that send what it notes to the file at path, through
+// the account's shell, which runs the subsystem: sshd's reader of its
+// configuration drops the double quotes, the shell the single ones. None for
+// a path that would need more quoting than that.
+std::string fileServiceLogOptions(const std::string& path)
+{
+    if (path.find_first_of("'\"\\") != std::string::npos)
+        return {};
+    return " -e -l INFO 2>>\"'" + path + "'\"";
+}
+
 bool makeKey(const std::string& path, const char* type)
 {
     ::unlink(path.c_str());
@@ -77,11 +110,22 @@ SshdServer::SshdServer(Options o) : options(std::move(o))
     ::mkdir(folder.file("home").c_str(), 0755);
     ::mkdir(local(home()).c_str(), 0755);
     writeWhole(folder.file("authorized_keys"), "");
-    // The system's accounts and the console's, whose home is the folder's.
-    writeWhole(folder.file("passwd"), readWhole("/etc/passwd") + options.account + ":x:" + std::to_string(serverUid)
-                                          + ":" + std::to_string(serverUid) + "::" + home() + ":/bin/sh\n");
-    writeWhole(folder.file("group"),
+    // The server's own /etc: the system's accounts and the console's, whose
+    // home is the folder's. Its other entries are links made at each start.
+    ::mkdir(folder.file("etc").c_str(), 0755);
+    ::mkdir(folder.file("host-etc").c_str(), 0755);
+    writeWhole(folder.file("etc/passwd"), readWhole("/etc/passwd") + options.account + ":x:" + std::to_string(serverUid)
+                                              + ":" + std::to_string(serverUid) + "::" + home() + ":/bin/sh\n");
+    writeWhole(folder.file("etc/group"),
                readWhole("/etc/group") + options.account + ":x:" + std::to_string(serverUid) + ":\n");
+    if (options.ownMachineEtc)
+    {
+        ::mkdir(machineEtc().c_str(), 0755);
+        ::mkdir(folder.file("real-etc").c_str(), 0755);
+        writeWhole(machineEtc() + "/passwd", readWhole("/etc/passwd"));
+        writeWhole(machineEtc() + "/group", readWhole("/etc/group"));
+        linkEtcEntries(machineEtc(), folder.file("real-etc"));
+    }
     replaceHostKey();
 }
 
@@ -168,15 +212,19 @@ bool SshdServer::start()
          << "KbdInteractiveAuthentication no\n"
          << "AllowUsers " << options.account << "\n"
          << "UseDNS no\n"
-         << "Subsystem sftp " << sftpServer << (refusedRequests.empty() ? "" : " -P " + refusedRequests) << "\n"
+         << "Subsystem sftp " << sftpServer << (refusedRequests.empty() ? "" : " -P " + refusedRequests)
+         << fileServiceLogOptions(fileServiceLog()) << "\n"
          << "LogLevel VERBOSE\n";
     writeWhole(config, text.str());
     const auto logPath = folder.file("sshd.log");
     writeWhole(logPath, "");
+    writeWhole(fileServiceLog(), "");
+    linkEtcEntries(folder.file("etc"), folder.file("host-etc"));
 
     // Everything the child uses is made before fork: after it only system
     // calls run, as a child of a threaded process must.
-    const auto passwd = folder.file("passwd"), group = folder.file("group"), homes = folder.file("home");
+    const auto ownEtc = folder.file("etc"), hostEtc = folder.file("host-etc"), homes = folder.file("home");
+    const auto machine = options.ownMachineEtc ? machineEtc() : std::string(), realEtc = folder.file("real-etc");
     // The server's /home is the folder's, with the machine's own homes bound
     // into it again: a home there (the user's own, with a clone or TMPDIR in
     // it) stays where it was for sshd and everything it runs.
@@ -236,9 +284,15 @@ bool SshdServer::start()
         ::dup2(nullFd, STDIN_FILENO);
         ::dup2(logFd, STDOUT_FILENO);
         ::dup2(logFd, STDERR_FILENO);
-        bool mounted = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-                       && ::mount(passwd.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) == 0
-                       && ::mount(group.c_str(), "/etc/group", nullptr, MS_BIND, nullptr) == 0;
+        bool mounted = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        if (!machine.empty())
+            mounted = mounted && ::mount("/etc", realEtc.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0
+                      && ::mount(machine.c_str(), "/etc", nullptr, MS_BIND, nullptr) == 0;
+        // The whole folder, not files bound over the machine's: a file
+        // replaced there (rename) takes the mounts on it along, in every
+        // namespace.
+        mounted = mounted && ::mount("/etc", hostEtc.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0
+                  && ::mount(ownEtc.c_str(), "/etc", nullptr, MS_BIND, nullptr) == 0;
         for (const auto& [real, inFolder] : keptHomes)
             mounted = mounted && ::mount(real.c_str(), inFolder.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0;
         if (!mounted || ::mount(homes.c_str(), "/home", nullptr, MS_BIND | MS_REC, nullptr) != 0)

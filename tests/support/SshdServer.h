@@ -5,10 +5,15 @@
 //
 // It runs as a non-root uid in namespaces of its own: a user namespace that
 // maps that uid to the test's own, a mount namespace in which /home is this
-// server's folder (the machine's other homes still in it) and /etc/passwd
-// names the account, and a PID namespace, so stopping it ends every session
-// as well. What it writes below /home/<account> is in local() for the test,
-// owned by the test's own user.
+// server's folder (the machine's other homes still in it) and /etc a folder
+// of its own, whose passwd and group name the account and whose other
+// entries lead to the machine's (so the machine's tools replacing its passwd
+// file, as when a user is added, leave the account in place), and a PID
+// namespace, so stopping it ends every session as well. What it writes below
+// /home/<account> is in local() for the test, owned by the test's own user.
+// Its file service notes what each session does to files (opened, closed
+// with the bytes read and written, removed, renamed, folders made and
+// removed) in fileServiceLog().
 #pragma once
 
 #include "tests/support/TempFolder.h"
@@ -28,6 +33,9 @@ public:
         std::string address = "127.0.0.2";
         int port = 22;
         std::string account = "rizevo";
+        // A machine whose /etc is machineEtc(): its passwd and group copies
+        // the test may replace, its other entries leading to the real ones.
+        bool ownMachineEtc = false;
     };
 
     // Makes the host key and the folders; start() runs it.
@@ -68,6 +76,11 @@ public:
 
     // What sshd wrote since the last start().
     std::string log() const;
+    // Where its file service notes, one line each, what it did since the
+    // last start() (sftp-server's own words at its INFO level).
+    std::string fileServiceLog() const { return folder.file("sftp.log"); }
+    // The machine's /etc for the server with ownMachineEtc.
+    std::string machineEtc() const { return folder.file("machine-etc"); }
     // The test's path of a path on the server: absolute ("/home/...") or
     // relative to the account's home.
     std::string local(const std::string& serverPath) const;

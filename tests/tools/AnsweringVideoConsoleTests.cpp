@@ -1,18 +1,27 @@
 // The simulated video console's answers, over the program's own OSC link on
 // loopback: its state when asked, values kept and reported back, the show
 // changed by the layer and scene commands and reported whole, the scene pads
-// moving preview and program, meters while asked, a Wi-Fi scan's networks.
+// moving preview and program, meters while asked, a Wi-Fi scan's networks;
+// its layouts and layers read by the program's own readers, its sources'
+// strips, its show file, its media described, its questions told.
+#include "lumara/model/LumaraLayouts.h"
+#include "lumara/model/LumaraValues.h"
 #include "lumara/osc/OscConnection.h"
+#include "platform/storage/Md5.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/TempFolder.h"
 #include "tools/AnsweringVideoConsole.h"
 #include "tools/FakeVideoConsole.h"
+#include "tools/FileServiceLog.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_osc/juce_osc.h>
 
 #include <deque>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -64,10 +73,41 @@ protected:
         return element != nullptr ? element->getChildByName("VideoLayers")->getNumChildElements() : -1;
     }
 
+    // The last message under address received since from; null when none.
+    const juce::OSCMessage* lastSince(const juce::String& address, std::size_t from)
+    {
+        const juce::OSCMessage* found = nullptr;
+        for (auto i = from; i < received.size(); ++i)
+            if (received[i].getAddressPattern().toString() == address)
+                found = &received[i];
+        return found;
+    }
+    // Once everything the console answered to what was sent so far is in:
+    // it answers in order, so the time it tells comes after all of it.
+    void answered(std::size_t from)
+    {
+        send("/device/timeGet");
+        ASSERT_NE(until("/device/timeDateTime", from), nullptr);
+    }
+    // Once the reply to a refresh has come in whole (its last message).
+    void refresh()
+    {
+        const auto from = received.size();
+        send("/device/refresh");
+        answered(from);
+    }
+
+    // The console's account: its media folder and its shows folder beside it.
+    testing_support::TempFolder home;
+    const juce::File media = juce::File(juce::String(home.file("media")));
+    const juce::File shows = juce::File(juce::String(home.file("Documents/Kelm/LMR/LmrShows")));
     sim::FakeVideoConsole fake { "127.0.0.5" };
-    sim::AnsweringVideoConsole answers { fake, [] {
+    sim::AnsweringVideoConsole answers { fake, [this] {
+                                            media.createDirectory();
+                                            sim::AnsweringVideoConsole::writeOutOfBoxMedia(media);
                                             sim::AnsweringVideoConsole::Options o;
                                             o.name = "Booth";
+                                            o.mediaFolder = media.getFullPathName().toStdString();
                                             return o;
                                         }() };
     Osc::TcpConnection link;
@@ -207,6 +247,237 @@ TEST_F(AnsweringVideoConsoleOnLoopback, MetersFlowWhileAskedAndAScanFindsTwoNetw
     ASSERT_NE(network, nullptr);
     EXPECT_EQ((*network)[0].getString(), "Studio");
     EXPECT_NE(until("/wifiAPs/1"), nullptr);
+}
+
+TEST_F(AnsweringVideoConsoleOnLoopback, ItsLayoutsGiveScalesInPerCentOfTheWholeCanvas)
+{
+    send("/pipLayouts");
+    const auto* reply = until("/pipLayouts");
+    ASSERT_NE(reply, nullptr);
+    LumaraLayouts layouts;
+    ASSERT_TRUE(layouts.ReadLayouts((*reply)[0].getString()).wasOk());
+    ASSERT_FALSE(layouts.layoutGroups.empty());
+    const auto& first = layouts.layoutGroups.front().layouts.front();
+    ASSERT_EQ(first.elements.size(), 2u);
+    for (const auto& group : layouts.layoutGroups)
+        for (const auto& layout : group.layouts)
+            for (const auto& e : layout.elements)
+            {
+                SCOPED_TRACE((group.name + " " + layout.name + " " + e.name).toStdString());
+                EXPECT_EQ(e.cropR - e.cropL, 1920);
+                EXPECT_EQ(e.cropB - e.cropT, 1080);
+                EXPECT_GE(e.scale, 0.25f) << "a scale of a quarter or more, not a fraction of a per cent";
+            }
+    // The program's new picture-in-picture layer: a quarter of the canvas in
+    // the bottom right corner, 480 x 270.
+    const auto pip = defaultPipPlacement(layouts);
+    ASSERT_TRUE(pip.has_value());
+    EXPECT_EQ(*pip, (PipPlacement { 0.25f, 1344, 756 }));
+}
+
+TEST_F(AnsweringVideoConsoleOnLoopback, EveryLayerHasItsPlaceOnTheCanvasAndANewLayerTheWholeOfIt)
+{
+    auto from = received.size();
+    send("/show");
+    auto show = showSince(from);
+    ASSERT_NE(show, nullptr);
+    const auto placementOf = [&](const juce::XmlElement& document, int scene, int layer) {
+        const auto* layers = document.getChildByName("Scenes")->getChildElement(scene)->getChildByName("VideoLayers");
+        const auto* element = layers->getChildElement(layer);
+        return element == nullptr ? juce::Rectangle<int>()
+                                  : ParseTransformInfo(element->getStringAttribute("transform")).placement;
+    };
+    for (auto* scene : show->getChildByName("Scenes")->getChildIterator())
+        for (auto* layer : scene->getChildByName("VideoLayers")->getChildIterator())
+        {
+            SCOPED_TRACE((scene->getStringAttribute("name") + " " + layer->getStringAttribute("name")).toStdString());
+            EXPECT_FALSE(ParseTransformInfo(layer->getStringAttribute("transform")).placement.isEmpty());
+        }
+    // The top layer first: in the first layout's corner, over the whole canvas.
+    EXPECT_EQ(placementOf(*show, 2, 0), juce::Rectangle<int>(1344, 756, 480, 270));
+    EXPECT_EQ(placementOf(*show, 2, 1), juce::Rectangle<int>(0, 0, 1920, 1080));
+
+    from = received.size();
+    send("/show/addSceneLayer", { 4, juce::String() });
+    show = showSince(from);
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(placementOf(*show, 3, 0), juce::Rectangle<int>(0, 0, 1920, 1080));
+    // Sized by the program: kept and in the show from then on.
+    send("/show/scene/4/layer/1/transform", { juce::String("0 0 1920 1080 | 0 0 1920 1080 | 10 20 640 360 | 0") });
+    ASSERT_NE(until("/show/scene/4/layer/1/transform", from), nullptr);
+    from = received.size();
+    send("/show");
+    show = showSince(from);
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(placementOf(*show, 3, 0), juce::Rectangle<int>(10, 20, 640, 360));
+}
+
+TEST_F(AnsweringVideoConsoleOnLoopback, ASourceEnabledGetsTheNextStripAndOneDisabledGivesItsStripUp)
+{
+    const auto positions = [&](std::size_t from) {
+        std::map<int, int> found;
+        for (int n : { 1, 2, 4, 7, 21 })
+            if (const auto* m = lastSince("/audioSource/" + juce::String(n) + "/position", from))
+                found[n] = (*m)[0].getInt32();
+        return found;
+    };
+    refresh();
+    EXPECT_EQ(positions(0), (std::map<int, int> { { 1, 0 }, { 2, 1 }, { 4, 2 }, { 21, 3 } }));
+
+    struct Step
+    {
+        const char* what;
+        int source, enable;
+        std::map<int, int> reported; // the positions the console reports
+        bool levelled;               // and its level in a mix
+    };
+    const Step steps[] = {
+        { "SOUNDS enabled: the fifth strip, at unity", 7, 1, { { 7, 4 } }, true },
+        { "enabled again: it keeps its strip", 7, 1, {}, false },
+        { "GUEST disabled: the strips after it close up", 2, 0, { { 2, -1 }, { 4, 1 }, { 21, 2 }, { 7, 3 } }, false },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        const auto from = received.size();
+        send("/audioSource/" + juce::String(step.source) + "/enable", { step.enable });
+        answered(from);
+        EXPECT_EQ(positions(from), step.reported);
+        const auto* level = lastSince("/submix/stream/" + juce::String(step.source) + "/level", from);
+        EXPECT_EQ(level != nullptr, step.levelled);
+        if (level != nullptr)
+            EXPECT_FLOAT_EQ((*level)[0].getFloat32(), 0.709f);
+    }
+    const auto from = received.size();
+    refresh();
+    EXPECT_EQ(positions(from), (std::map<int, int> { { 1, 0 }, { 2, -1 }, { 4, 1 }, { 7, 3 }, { 21, 2 } }))
+        << "what a reconnected program hears";
+}
+
+TEST_F(AnsweringVideoConsoleOnLoopback, ItKeepsItsShowAsAFileAndLoadsTheFileTheProgramPutsThere)
+{
+    const auto file = shows.getChildFile("Default Show.lmrx");
+    ASSERT_TRUE(file.existsAsFile()) << "saved as it came out of its box";
+    EXPECT_EQ(file.loadFileAsString().toStdString(), answers.showDocument());
+    const auto digest = crypto::md5File(file.getFullPathName().toStdString());
+    ASSERT_TRUE(digest.has_value());
+    EXPECT_TRUE(shows.getChildFile("Default Show.md5").loadFileAsString().startsWith(crypto::toHex(*digest)))
+        << "its checksum";
+    refresh();
+    const auto* named = until("/show/showfile");
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ((*named)[0].getString(), "Default Show");
+
+    // Renamed, then exported: the file fetched is the show as it is then.
+    send("/show/name", { juce::String("Concert") });
+    ASSERT_NE(until("/show/name"), nullptr);
+    send("/show/exporting", { 1 });
+    ASSERT_NE(until("/show/exporting"), nullptr);
+    EXPECT_TRUE(file.loadFileAsString().contains("name=\"Concert\""));
+
+    // Another show put there by an import, loaded by its name.
+    const auto studio = juce::String(answers.showDocument())
+                            .replace("name=\"Concert\"", "name=\"Studio\"")
+                            .replace("name=\"Wide\"", "name=\"Stage Left\"");
+    ASSERT_TRUE(shows.getChildFile("Studio.lmrx").replaceWithText(studio));
+    auto from = received.size();
+    send("/show/load", { juce::String(), juce::String("Studio.lmrx") });
+    auto show = showSince(from);
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(show->getStringAttribute("name"), "Studio");
+    EXPECT_EQ(show->getChildByName("Scenes")->getChildElement(0)->getStringAttribute("name"), "Stage Left");
+    named = until("/show/showfile", from);
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ((*named)[0].getString(), "Studio");
+    EXPECT_EQ(answers.showFile(), "Studio");
+
+    // What is no show is not loaded; the default show comes out of the box.
+    ASSERT_TRUE(shows.getChildFile("Broken.lmrx").replaceWithText("<LmrShow name=\"x\"><Scenes>"));
+    send("/show/load", { juce::String(), juce::String("Broken.lmrx") });
+    send("/show/load", { juce::String(), juce::String("Missing.lmrx") });
+    from = received.size();
+    send("/show");
+    show = showSince(from);
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(show->getStringAttribute("name"), "Studio");
+    from = received.size();
+    send("/show/loaddefault");
+    show = showSince(from);
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(show->getStringAttribute("name"), "Default Show");
+    EXPECT_EQ(answers.showFile(), "Default Show");
+}
+
+TEST_F(AnsweringVideoConsoleOnLoopback, OneDescriptionHoldsEveryMediaFileAndEachQuestionIsTold)
+{
+    std::mutex toldMutex;
+    std::vector<std::string> told;
+    answers.observeSettings([&](const std::string& what, const std::string& value) {
+        std::lock_guard<std::mutex> lock(toldMutex);
+        told.push_back(what + " = " + value);
+    });
+    refresh();
+    int descriptions = 0;
+    for (const auto& m : received)
+        descriptions += m.getAddressPattern().toString() == "/mediameta";
+    EXPECT_EQ(descriptions, 1) << "the program takes each as the whole table";
+    const auto* meta = until("/mediameta");
+    ASSERT_NE(meta, nullptr);
+    std::map<juce::String, juce::String> described;
+    for (int i = 0; i + 1 < meta->size(); i += 2)
+        described[(*meta)[i].getString()] = (*meta)[i + 1].getString();
+    EXPECT_EQ(described,
+              (std::map<juce::String, juce::String> { { "Jingle.wav", "{\"bitspersample\":24,\"samplerate\":48000}" },
+                                                      { "Logo.png", "{\"width\":512,\"height\":512}" },
+                                                      { "Title Card.png", "{\"width\":1920,\"height\":1080}" } }));
+
+    send("/pipLayouts");
+    ASSERT_NE(until("/pipLayouts"), nullptr);
+    send("/submix/stream/1/mute", { 1 });
+    ASSERT_NE(until("/submix/stream/1/mute"), nullptr);
+    std::lock_guard<std::mutex> lock(toldMutex);
+    EXPECT_EQ(told, (std::vector<std::string> { "/device/refresh = asked", "/device/timeGet = asked",
+                                                "/pipLayouts = asked", "/submix/stream/1/mute = 1" }));
+}
+
+TEST(FileServiceChanges, EachLineOfTheServersLogTellsTheChangeInAUsersWords)
+{
+    struct Line
+    {
+        const char* logged;
+        const char* told; // null: no change
+    };
+    const Line lines[] = {
+        { "session opened for local user rizevo from [127.0.0.1]", nullptr },
+        { "open \"/home/rizevo/media/Clip.png\" flags READ mode 0666", nullptr },
+        { "close \"/home/rizevo/media/Clip.png\" bytes read 1234 written 0", "downloaded media/Clip.png (1234 bytes)" },
+        { "close \"/home/rizevo/media/Opened.png\" bytes read 0 written 0", nullptr },
+        // The program's upload: its temporary cleared, written, given its name.
+        { "remove name \"/home/rizevo/media/.Intro.mp4.part-ab12\"", nullptr },
+        { "close \"/home/rizevo/media/.Intro.mp4.part-ab12\" bytes read 0 written 2048", nullptr },
+        { "posix-rename old \"/home/rizevo/media/.Intro.mp4.part-ab12\" new \"/home/rizevo/media/Intro.mp4\"",
+          "uploaded media/Intro.mp4 (2048 bytes)" },
+        { "close \"/home/rizevo/Documents/Kelm/LMR/LmrShows/A \"B\".lmrx\" bytes read 0 written 1",
+          "uploaded Documents/Kelm/LMR/LmrShows/A \"B\".lmrx (1 byte)" },
+        { "rename old \"/home/rizevo/media/a.png\" new \"/home/rizevo/media/b.png\"",
+          "renamed media/a.png to media/b.png" },
+        { "remove name \"/home/rizevo/media/b.png\"", "deleted media/b.png" },
+        { "mkdir name \"/home/rizevo/media/logos\" mode 0777", "made the folder media/logos" },
+        { "rmdir name \"/home/rizevo/media/logos\"", "removed the folder media/logos" },
+        { "remove name \"/elsewhere/x\"", "deleted /elsewhere/x" },
+        { "close \"unterminated", nullptr },
+        { "sent status No such file", nullptr },
+    };
+    sim::FileServiceChanges changes("/home/rizevo");
+    for (const auto& line : lines)
+    {
+        SCOPED_TRACE(line.logged);
+        const auto told = changes.take(line.logged);
+        if (line.told == nullptr)
+            EXPECT_FALSE(told.has_value()) << *told;
+        else
+            EXPECT_EQ(told.value_or("(nothing)"), line.told);
+    }
 }
 
 } // namespace

@@ -1,12 +1,9 @@
 #include "tools/demo/DemoCommands.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <mutex>
 
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 void demoSay(const std::string& line)
@@ -20,41 +17,23 @@ void demoSay(const std::string& line)
 
 DemoCommands::DemoCommands(std::function<void(const std::string&)> f) : onLine(std::move(f))
 {
-    stopFd = ::eventfd(0, EFD_CLOEXEC);
-    if (stopFd >= 0)
+    if (stop.valid())
         reader = std::thread([this] { read(); });
 }
 
 DemoCommands::~DemoCommands()
 {
     poster.cancel();
-    if (stopFd >= 0)
-    {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto ignored = ::write(stopFd, &one, sizeof one);
-    }
+    stop.stop();
     if (reader.joinable())
         reader.join();
-    if (stopFd >= 0)
-        ::close(stopFd);
 }
 
 void DemoCommands::read()
 {
     std::string line;
-    for (;;)
+    while (stop.readable(STDIN_FILENO))
     {
-        pollfd waits[2] = { { STDIN_FILENO, POLLIN, 0 }, { stopFd, POLLIN, 0 } };
-        if (::poll(waits, 2, -1) < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (waits[1].revents != 0)
-            return;
-        if (waits[0].revents == 0)
-            continue;
         char buffer[512];
         const auto got = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/system/MessageThreadPoster.h"
+#include "tools/StoppableWait.h"
 
 #include <functional>
 #include <string>
@@ -29,6 +30,6 @@ private:
 
     std::function<void(const std::string&)> onLine;
     MessageThreadPoster poster;
-    int stopFd = -1;
+    sim::StoppableWait stop;
     std::thread reader;
 };

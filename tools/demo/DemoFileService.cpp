@@ -63,40 +63,54 @@ DemoFileService::DemoFileService(const std::string& helper, const std::string& a
     }
     keepAlive = input[1];
 
-    // Its first line: "home FOLDER" or "unavailable WHY".
-    std::string line;
+    // "home FOLDER" and "log FILE", or "unavailable WHY".
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(firstWordMs);
-    for (;;)
-    {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
-                                                                                - std::chrono::steady_clock::now());
-        pollfd p { output[0], POLLIN, 0 };
-        if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) <= 0)
+    const auto nextLine = [&](std::string& line) {
+        for (;;)
         {
-            why = "the file service did not start within " + std::to_string(firstWordMs / 1000) + " s";
-            break;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
+                                                                                    - std::chrono::steady_clock::now());
+            pollfd p { output[0], POLLIN, 0 };
+            if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) <= 0)
+            {
+                why = "the file service did not start within " + std::to_string(firstWordMs / 1000) + " s";
+                return false;
+            }
+            char c = 0;
+            const auto got = ::read(output[0], &c, 1);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            if (c == '\n')
+                return true;
+            line += c;
         }
-        char c = 0;
-        const auto got = ::read(output[0], &c, 1);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0 || c == '\n')
-            break;
-        line += c;
-    }
-    ::close(output[0]);
-    if (line.rfind("home ", 0) == 0)
+    };
+    std::string line, logLine;
+    if (nextLine(line) && line.rfind("home ", 0) == 0 && nextLine(logLine) && logLine.rfind("log ", 0) == 0)
+    {
         home = juce::File(juce::String(line.substr(5)));
+        log = logLine.substr(4);
+    }
     else if (line.rfind("unavailable ", 0) == 0)
         why = line.substr(12);
     else if (why.empty())
         why = "the file service ended at start";
+    ::close(output[0]);
     if (running())
         mediaFolder().createDirectory();
 }
 
+void DemoFileService::tellChanges(std::function<void(const std::string&)> told)
+{
+    if (running())
+        changes = std::make_unique<sim::FileServiceLog>(log, accountHome, std::move(told));
+}
+
 DemoFileService::~DemoFileService()
 {
+    changes.reset();
     if (keepAlive >= 0)
         ::close(keepAlive);
     if (pid > 0)

@@ -1,11 +1,16 @@
 // The demo's video console's file service: the SFTP peer the tests use
 // (Debian's sshd, through the orvane-sftp-peer helper), started at the
 // console's address and given this installation's key, or the one line why
-// it cannot run. Lives until the demo ends; the helper goes with it.
+// it cannot run; what it does to its files is told as it happens (--log).
+// Lives until the demo ends; the helper goes with it.
 #pragma once
+
+#include "tools/FileServiceLog.h"
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include <sys/types.h>
@@ -13,8 +18,9 @@
 class DemoFileService
 {
 public:
-    // The account the console's file service serves, and its media folder
-    // as the console names it.
+    // The home of the account the console's file service serves, and its
+    // media folder, as the console names them.
+    static constexpr const char* accountHome = "/home/rizevo";
     static constexpr const char* mediaPath = "/home/rizevo/media";
 
     // Starts helper at address for publicKeyLine; waits for its first word,
@@ -28,6 +34,9 @@ public:
     bool running() const { return home != juce::File(); }
     // The media folder on this machine (running only).
     juce::File mediaFolder() const { return home.getChildFile("media"); }
+    // Each change it makes to its files from now on, told on a thread of its
+    // own (running only).
+    void tellChanges(std::function<void(const std::string&)> told);
     // Why it does not run, naming what to do; empty while it runs.
     const std::string& unavailable() const { return why; }
 
@@ -35,5 +44,7 @@ private:
     pid_t pid = -1;
     int keepAlive = -1; // the helper's standard input: it serves until this closes
     juce::File home;
+    std::string log; // where the service notes what it does
     std::string why;
+    std::unique_ptr<sim::FileServiceLog> changes;
 };

@@ -32,7 +32,9 @@ constexpr const char* usage =
     "usage: orvane-demo [--units NAME,...|all] [--log] [--real-settings] [--file-service PROGRAM] [--check]\n"
     "  --units NAME,...  the units plugged at start (all: every one); once it runs, standard input\n"
     "                    takes \"plug NAME\", \"unplug NAME\", \"units\" and \"help\", one a line\n"
-    "  --log             one line on standard output for each setting a unit receives: unit, what, value\n"
+    "  --log             one line on standard output for each setting a unit receives, each question a\n"
+    "                    page asks the video console and each change its file service makes to its\n"
+    "                    files: unit, what, value\n"
     "  --real-settings   the user's own settings, recording names and caches; without it they live in\n"
     "                    a folder of the run's own, named at start (\"folder PATH\") and removed at the end\n"
     "  --file-service P  the video console's file service helper (the build's orvane-sftp-peer)\n"
@@ -163,10 +165,13 @@ int main(int argc, char* argv[])
     // The video console's file service, for the network console of the table.
     std::optional<DemoFileService> fileService;
     const auto identity = LumaraSshKeys().loadOrCreate();
-    std::string consoleAddress;
+    std::string consoleAddress, consoleName;
     for (const auto& unit : sim::simulatedUnits())
         if (unit.attachment == sim::Attachment::network && consoleAddress.empty())
+        {
             consoleAddress = unit.address;
+            consoleName = unit.name;
+        }
     if (!identity.ok())
         options.fileServiceMissing = "this installation has no key for it: " + identity.error.toStdString();
     else
@@ -176,6 +181,10 @@ int main(int argc, char* argv[])
         {
             sim::AnsweringVideoConsole::writeOutOfBoxMedia(fileService->mediaFolder());
             options.mediaFolder = fileService->mediaFolder();
+            // Its changes to its files beside the settings the console takes.
+            if (options.logSettings)
+                fileService->tellChanges(
+                    [consoleName](const std::string& change) { demoSay(consoleName + ": file service = " + change); });
         }
         else
             options.fileServiceMissing = fileService->unavailable();
