@@ -4,6 +4,7 @@
 #include "engine/UsbVendorIds.h"
 #include "tools/FakeConsole.h"
 #include "tools/OutOfBoxConsole.h"
+#include "tools/OutOfBoxHidUnits.h"
 #include "tools/UsbMicrophoneUnit.h"
 #include "tools/WirelessUnit.h"
 #include "update/manifest/FirmwareTables.h"
@@ -34,35 +35,23 @@ std::shared_ptr<hidsim::UnitModel> outOfBoxConsole(std::uint16_t productId, cons
                                                      formatVersionTriple(outOfBoxFirmware(productId)));
 }
 
-// A wireless unit as it comes charged from its box, its clock set.
-template <typename Unit>
-std::shared_ptr<Unit> charged(std::shared_ptr<Unit> unit)
+std::shared_ptr<hidsim::UnitModel> wirelessUnit(std::uint16_t productId)
 {
-    unit->setByte(0, 100); // its battery, in percent
-    unit->setU32(1, std::uint32_t(juce::Time::currentTimeMillis() / 1000));
-    return answeringArrival(std::move(unit));
-}
-
-std::shared_ptr<hidsim::UnitModel> transmitterAlone()
-{
-    return charged(std::make_shared<hidsim::WirelessUnit>());
+    return hidsim::outOfBoxWirelessUnit(productId);
 }
 
 // A receiver with its system's transmitters in touch, as it comes paired
 // from its box.
-std::shared_ptr<hidsim::WirelessReceiverUnit> receiverWith(std::uint16_t transmitterProduct, int transmitters,
-                                                           std::uint32_t firstSerial)
+std::shared_ptr<hidsim::WirelessReceiverUnit> receiverWith(std::uint16_t productId, std::uint16_t transmitterProduct,
+                                                           int transmitters, std::uint32_t firstSerial)
 {
-    auto unit = charged(std::make_shared<hidsim::WirelessReceiverUnit>());
+    auto unit = hidsim::outOfBoxReceiver(productId);
     for (int n = 0; n < transmitters; ++n)
     {
         unit->setByte(std::uint8_t(24 + n), 2); // the slot paired
-        hidsim::WirelessReceiverUnit::Transmitter t;
-        t.productId = transmitterProduct;
-        t.serial = firstSerial + std::uint32_t(n);
-        t.version = releaseNumberOf(outOfBoxFirmware(transmitterProduct));
+        auto t = hidsim::factoryTransmitterOf(transmitterProduct, firstSerial + std::uint32_t(n),
+                                              releaseNumberOf(outOfBoxFirmware(transmitterProduct)));
         t.name = "TX " + std::to_string(n + 1);
-        t.battery = 90;
         unit->setTransmitter(n, t);
     }
     return unit;
@@ -70,12 +59,12 @@ std::shared_ptr<hidsim::WirelessReceiverUnit> receiverWith(std::uint16_t transmi
 
 std::shared_ptr<hidsim::UnitModel> minnowReceiver()
 {
-    return receiverWith(P::minnowTx, 1, 0x4D00);
+    return receiverWith(P::minnowRx, P::minnowTx, 1, 0x4D00);
 }
 
 std::shared_ptr<hidsim::UnitModel> dockedReceiver()
 {
-    auto unit = receiverWith(P::vesperTx, 2, 0x5600);
+    auto unit = receiverWith(P::vesperRx, P::vesperTx, 2, 0x5600);
     unit->setEntry(32, { 1, std::uint8_t(chargeCaseId), std::uint8_t(chargeCaseId >> 8),
                          std::uint8_t(chargeCaseId >> 16), std::uint8_t(chargeCaseId >> 24) });
     return unit;
@@ -83,14 +72,12 @@ std::shared_ptr<hidsim::UnitModel> dockedReceiver()
 
 std::shared_ptr<hidsim::UnitModel> pipitReceiver()
 {
-    auto unit = receiverWith(P::pipitTx, 2, 0x5100);
-    unit->setByte(62, 16); // the output gain code of coarseHigh, which the page shows
-    return unit;
+    return receiverWith(P::pipitRx, P::pipitTx, 2, 0x5100);
 }
 
 std::shared_ptr<hidsim::UnitModel> microphone(std::uint16_t productId)
 {
-    return std::make_shared<hidsim::UsbMicrophoneUnit>(productId);
+    return hidsim::outOfBoxMicrophone(productId);
 }
 
 // A video console's USB link as the USB list shows it.
@@ -227,29 +214,30 @@ const std::vector<SimulatedUnit>& simulatedUnits()
           [] { return microphone(P::linnetFifthGen); }, nullptr, nullptr,
           "a microphone with the audio setup and its 32-bit notice" },
         { "airlet-2-rx", "Airlet 2 RX", A::hid, P::airlet2RxC, "A2R-1",
-          [] { return receiverWith(P::airlet2TxC, 1, 0x2A00); }, nullptr, nullptr,
+          [] { return receiverWith(P::airlet2RxC, P::airlet2TxC, 1, 0x2A00); }, nullptr, nullptr,
           "the second-generation wireless receiver with a transmitter in touch" },
-        { "airlet-2-tx", "Airlet 2 TX", A::hid, P::airlet2TxC, "A2T-1", [] { return transmitterAlone(); }, nullptr,
-          nullptr, "its transmitter on USB: recordings, disk jobs" },
+        { "airlet-2-tx", "Airlet 2 TX", A::hid, P::airlet2TxC, "A2T-1", [] { return wirelessUnit(P::airlet2TxC); },
+          nullptr, nullptr, "its transmitter on USB: recordings, disk jobs" },
         { "minnow-rx", "Minnow RX", A::hid, P::minnowRx, "MRX-1", [] { return minnowReceiver(); }, nullptr, nullptr,
           "a compact wireless receiver, its transmitter paired" },
-        { "minnow-tx", "Minnow TX", A::hid, P::minnowTx, "MTX-1", [] { return transmitterAlone(); }, nullptr, nullptr,
-          "its transmitter on USB" },
-        { "vesper-rx", "Vesper RX", A::hid, P::vesperRx, "VRX-1", [] { return receiverWith(P::vesperTx, 2, 0x5700); },
-          nullptr, nullptr, "the timecode receiver with two transmitters: routing, gain modes, timecode" },
-        { "vesper-tx", "Vesper TX", A::hid, P::vesperTx, "VTX-1", [] { return transmitterAlone(); }, nullptr, nullptr,
-          "its transmitter on USB: storage, button modes" },
+        { "minnow-tx", "Minnow TX", A::hid, P::minnowTx, "MTX-1", [] { return wirelessUnit(P::minnowTx); }, nullptr,
+          nullptr, "its transmitter on USB" },
+        { "vesper-rx", "Vesper RX", A::hid, P::vesperRx, "VRX-1",
+          [] { return receiverWith(P::vesperRx, P::vesperTx, 2, 0x5700); }, nullptr, nullptr,
+          "the timecode receiver with two transmitters: routing, gain modes, timecode" },
+        { "vesper-tx", "Vesper TX", A::hid, P::vesperTx, "VTX-1", [] { return wirelessUnit(P::vesperTx); }, nullptr,
+          nullptr, "its transmitter on USB: storage, button modes" },
         { "vesper-case", "Vesper charge case", A::hid, P::vesperChargeCase, chargeCaseSerial,
-          [] { return transmitterAlone(); }, nullptr, nullptr,
+          [] { return wirelessUnit(P::vesperChargeCase); }, nullptr, nullptr,
           "the charge case with a Vesper receiver docked: the case's tile holding it" },
         { "vesper-rx-docked", "Vesper RX (in the charge case)", A::hid, P::vesperRx, "VRX-2",
           [] { return dockedReceiver(); }, nullptr, nullptr, nullptr, "vesper-case" },
         { "airlet-3-rx", "Airlet 3 RX", A::hid, P::airlet3Rx, "A3R-1",
-          [] { return receiverWith(P::airlet3Tx, 2, 0x3A00); }, nullptr, nullptr,
+          [] { return receiverWith(P::airlet3Rx, P::airlet3Tx, 2, 0x3A00); }, nullptr, nullptr,
           "the third-generation receiver with two transmitters (the Vesper page)" },
-        { "airlet-3-tx", "Airlet 3 TX", A::hid, P::airlet3Tx, "A3T-1", [] { return transmitterAlone(); }, nullptr,
-          nullptr, "its transmitter on USB" },
-        { "sedge", "Sedge", A::hid, P::sedge, "SDG-1", [] { return transmitterAlone(); }, nullptr, nullptr,
+        { "airlet-3-tx", "Airlet 3 TX", A::hid, P::airlet3Tx, "A3T-1", [] { return wirelessUnit(P::airlet3Tx); },
+          nullptr, nullptr, "its transmitter on USB" },
+        { "sedge", "Sedge", A::hid, P::sedge, "SDG-1", [] { return wirelessUnit(P::sedge); }, nullptr, nullptr,
           "the plug-on transmitter on USB (the Vesper page)" },
         { "pipit-rx", "Pipit RX with two transmitters", A::hid, P::pipitRx, "PRX-1", [] { return pipitReceiver(); },
           nullptr, nullptr, "the smallest system: its receiver and both transmitters" },
@@ -528,14 +516,30 @@ std::string SimulatedDesk::transmitterVolume(const std::string& diskIdentifier) 
 
 void SimulatedDesk::writeTransmitterDisk(const SimulatedUnit& unit) const
 {
-    if (volumes == juce::File())
+    const auto disk = transmitterDiskOf(unit);
+    if (disk == juce::File())
         return;
-    const auto disk = volumes.getChildFile("transmitters").getChildFile(juce::String::toHexString(int(radioIdOf(unit))));
     const auto first = disk.getChildFile("REC00001.WAV"), second = disk.getChildFile("REC00002.WAV");
     if (!first.existsAsFile())
         writeTone(first, 330.0, 4.0);
     if (!second.existsAsFile())
         writeTone(second, 440.0, 2.5);
+}
+
+juce::File SimulatedDesk::transmitterDiskOf(const SimulatedUnit& unit) const
+{
+    if (volumes == juce::File())
+        return {};
+    return volumes.getChildFile("transmitters").getChildFile(juce::String::toHexString(int(radioIdOf(unit))));
+}
+
+void SimulatedDesk::formatTransmitterDisk(const SimulatedUnit& unit) const
+{
+    const auto disk = transmitterDiskOf(unit);
+    if (disk == juce::File())
+        return;
+    for (const auto& entry : juce::RangedDirectoryIterator(disk, false, "*", juce::File::findFilesAndDirectories))
+        entry.getFile().deleteRecursively();
 }
 
 void SimulatedDesk::plugOne(const SimulatedUnit& unit, OnDesk& placed, bool outOfBox)
@@ -578,7 +582,10 @@ void SimulatedDesk::plugOne(const SimulatedUnit& unit, OnDesk& placed, bool outO
             {
                 wireless->setRadioId(radioIdOf(unit));
                 writeTransmitterDisk(unit);
+                wireless->onDiskFormat([this, &unit] { formatTransmitterDisk(unit); });
             }
+            if (auto mic = std::dynamic_pointer_cast<hidsim::UsbMicrophoneUnit>(model); mic != nullptr && outOfBox)
+                hidsim::storeFactoryProcessing(mic, description);
             if (auto* reporter = dynamic_cast<ReportsSettings*>(model.get()); reporter != nullptr && settingLog)
                 reporter->observeSettings(observerOf(settingLog, unit.name));
             placed.models.push_back(model);

@@ -4,9 +4,10 @@
 // the consoles' storage volumes, everything the engine takes from the system
 // to find devices. Every unit of the table comes as one out of its box: the
 // current firmware of its product (at least what the program requires), its
-// sound card's gain ranges, a console's plain tree and pad sounds, a
-// transmitter's disk with two recordings, a video console that answers. The whole-program tests and the demo build on it.
-// Message thread, but for what the simulators themselves do on their threads.
+// sound card's gain ranges, a console's plain tree and pad sounds, a wireless
+// unit's or microphone's factory settings (tools/OutOfBoxHidUnits.h), a
+// transmitter's disk with two recordings, a video console that answers. The whole-program tests and the demo build on
+// it. Message thread, but for what the simulators themselves do on their threads.
 #pragma once
 
 #include "engine/UsbDetector.h"
@@ -221,6 +222,10 @@ private:
     juce::File storedVolumeOf(const std::string& serial) const;
     void offerVolume(const std::string& serial, bool offered) const;
     void writeTransmitterDisk(const SimulatedUnit& unit) const;
+    // A transmitter's disk, by its radio id; none while volumes have no folder.
+    juce::File transmitterDiskOf(const SimulatedUnit& unit) const;
+    // What formatting leaves of its disk: nothing (on the unit's writer's thread).
+    void formatTransmitterDisk(const SimulatedUnit& unit) const;
 
     std::map<std::string, OnDesk> onDesk; // by the table's names
     std::map<std::uint16_t, VersionTriple> required;

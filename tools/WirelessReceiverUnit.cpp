@@ -98,18 +98,27 @@ WirelessReceiverUnit::Target WirelessReceiverUnit::targetOf(std::uint8_t reportI
     {
         if (c == microStatusCommand && (s == 1 || s == 2))
             return { Kind::microStatus, s - 1 };
+        if (c == microPairingCommand)
+            return { Kind::microPairing, 0 };
         return {};
     }
     if (reportId != parameterReport)
         return {};
     const bool read = s == 1;
     const auto pair = [c](std::uint8_t first) { return c == first || c == first + 1; };
+    // Its second byte names the transmitter, 1 as well as 2.
+    if (c == noiseReductionCommand)
+        return s == 1 || s == 2 ? Target { Kind::noiseReduction, s - 1 } : Target {};
     if (pair(11) && read)
         return { Kind::status, c - 11 };
     if (pair(15))
         return { read ? Kind::nameRead : Kind::nameWrite, c - 15 };
+    if (pair(pairingCommand))
+        return { read ? Kind::pairingRead : Kind::pairingWrite, c - pairingCommand };
     if (read)
-        return c == 81 ? Target { Kind::noiseReduction, 0 } : Target {};
+        return {};
+    if (c == leds61Command && s == 0)
+        return { Kind::leds61, 0 };
     if (pair(13))
         return { Kind::forwarded, c - 13 };
     if (pair(22))
@@ -120,8 +129,6 @@ WirelessReceiverUnit::Target WirelessReceiverUnit::targetOf(std::uint8_t reportI
         return { Kind::highPass, c - 43 };
     if (pair(26))
         return { Kind::presence, c - 26 };
-    if (c == 81 && s == 2)
-        return { Kind::noiseReduction, 1 };
     return {};
 }
 
@@ -155,15 +162,72 @@ void WirelessReceiverUnit::applyForwarded(Slot& slot, int n, std::uint8_t sub, c
     }
 }
 
+bool WirelessReceiverUnit::claimedWrite(const std::vector<std::uint8_t>& request) const
+{
+    return at(request, 0) == noiseReductionCommand || WirelessUnit::claimedWrite(request);
+}
+
 std::vector<std::uint8_t> WirelessReceiverUnit::claimed(std::uint8_t reportId, const std::vector<std::uint8_t>& request)
 {
     const Target target = targetOf(reportId, request);
     if (!validSlot(target.n))
         return {};
+    // What the receiver's own store keeps, outside the slots' lock.
+    const std::uint8_t value = at(request, 2);
+    const auto pairingEntry = std::uint8_t(pairingCommand + target.n);
+    switch (target.kind)
+    {
+        case Kind::microPairing: reportSetting("pairing", "started"); return {};
+        case Kind::leds61:
+        {
+            const std::uint8_t code = at(request, 3);
+            if (value == 0)
+                setByte(leds61Command, code);
+            else if (validSlot(value - 1))
+            {
+                std::lock_guard<std::mutex> lock(slotsMutex);
+                slots[std::size_t(value - 1)].state.ledCode = code;
+            }
+            return {};
+        }
+        case Kind::pairingWrite:
+        {
+            {
+                std::lock_guard<std::mutex> lock(slotsMutex);
+                Slot& slot = slots[std::size_t(target.n)];
+                slot.pairing = value == 1;
+                if (value == 0 && slot.state.productId != 0)
+                {
+                    slot.aside = slot.state;
+                    slot.state = {};
+                }
+            }
+            setByte(pairingEntry, value);
+            return {};
+        }
+        case Kind::pairingRead:
+        {
+            bool paired = false;
+            {
+                std::lock_guard<std::mutex> lock(slotsMutex);
+                Slot& slot = slots[std::size_t(target.n)];
+                if (slot.pairing && slot.aside.productId != 0)
+                {
+                    slot.state = slot.aside;
+                    slot.aside = {};
+                    slot.pairing = false;
+                    paired = true;
+                }
+            }
+            if (paired)
+                setByte(pairingEntry, 2);
+            return entry(pairingEntry);
+        }
+        default: break;
+    }
     std::lock_guard<std::mutex> lock(slotsMutex);
     Slot& slot = slots[std::size_t(target.n)];
     Transmitter& t = slot.state;
-    const std::uint8_t value = at(request, 2);
     switch (target.kind)
     {
         case Kind::status:
@@ -188,15 +252,9 @@ std::vector<std::uint8_t> WirelessReceiverUnit::claimed(std::uint8_t reportId, c
         }
         case Kind::forwarded: applyForwarded(slot, target.n, at(request, 1), request); return {};
         case Kind::levelmate:
+            t.levelmateMode = value;
             if (value >= 2 && value <= 32)
-            {
-                t.levelmateMode = 2;
                 t.levelmateLevel = std::uint8_t(value - 2);
-            }
-            else
-            {
-                t.levelmateMode = value;
-            }
             return {};
         case Kind::timeout:
             t.timeoutAndHighPass = std::uint8_t((t.timeoutAndHighPass & ~0x01) | (value & 0x01));
@@ -220,7 +278,11 @@ std::vector<std::uint8_t> WirelessReceiverUnit::claimed(std::uint8_t reportId, c
                      t.ledCode,
                      t.noiseReduction };
         }
-        case Kind::none: break;
+        case Kind::none:
+        case Kind::microPairing:
+        case Kind::leds61:
+        case Kind::pairingWrite:
+        case Kind::pairingRead: break;
     }
     return {};
 }

@@ -14,14 +14,26 @@
 //                             27 always flag, 29 marker flag,
 //                             30 stop request (counted), 33 button flag;
 //                           other subs are only logged
-//   [22 + n, 0, m]        -> Levelmate: m 2..32 is off (2) with level m - 2
+//   [22 + n, 0, m]        -> Levelmate: mode m as written, the level m - 2
+//                           for an m of 2..32 (off at that level)
 //   [41 + n, 0, v]        -> time-out switch (status byte 28 bit 0)
 //   [43 + n, 0, v]        -> high-pass filter (status byte 28 bits 1-2)
 //   [26 + n, 0, 0]        -> the presence command (counted)
-//   [81, n + 1, mode]     -> noise reduction
+//   [24 + n, 0, 0]        -> slot n unpaired: its transmitter leaves (kept
+//                           aside), the slot's pairing state (entry 24 + n) 0
+//   [24 + n, 0, 1]        -> pairing: state 1, and at the next read of it
+//                           2 with the transmitter kept aside back (with
+//                           none aside it stays 1)
+//   [24 + n, 1, 0]        -> the pairing state
+//   [81, n + 1, mode]     -> noise reduction (a write, whatever byte 1 holds)
+//   [61, 0, u, code]      -> the command-61 LED code of unit u: 0 the
+//                           receiver (entry 61, which [61, 1, 0] reads),
+//                           1 + n transmitter n
 //   report 1 ['U', n + 1] -> the smallest system's status: version word LE32
 //                           (0 without a transmitter), three zero bytes,
 //                           battery, LED code, noise-reduction mode
+//   report 1 ['M', 3]     -> ['M', 'A']: the smallest system's pairing (its
+//                           transmitters pair by being there)
 // Each is answered even while the slot is empty (product 0). Everything
 // else goes to WirelessUnit (the receiver's own parameters).
 //
@@ -49,6 +61,10 @@ class WirelessReceiverUnit : public WirelessUnit
 public:
     static constexpr std::size_t statusBytes = 29;
     static constexpr std::uint8_t microStatusCommand = 'U';
+    static constexpr std::uint8_t microPairingCommand = 'M';
+    static constexpr std::uint8_t pairingCommand = 24; // + n
+    static constexpr std::uint8_t noiseReductionCommand = 81;
+    static constexpr std::uint8_t leds61Command = 61;
 
     struct Transmitter
     {
@@ -90,11 +106,14 @@ public:
 protected:
     Claim claim(std::uint8_t reportId, const std::vector<std::uint8_t>& request) override;
     std::vector<std::uint8_t> claimed(std::uint8_t reportId, const std::vector<std::uint8_t>& request) override;
+    bool claimedWrite(const std::vector<std::uint8_t>& request) const override;
 
 private:
     struct Slot
     {
         Transmitter state;
+        Transmitter aside; // unpaired, in reach to pair again
+        bool pairing = false;
         int presence = 0;
         int stops = 0;
     };
@@ -111,6 +130,10 @@ private:
         presence,
         noiseReduction,
         microStatus,
+        pairingWrite,
+        pairingRead,
+        leds61,
+        microPairing,
     };
     struct Target
     {

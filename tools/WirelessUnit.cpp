@@ -27,7 +27,25 @@ void WirelessUnit::setTakesOnlyItsPayloadLength(bool on)
 std::vector<std::uint8_t> WirelessUnit::entryLocked(Key key) const
 {
     const auto it = entries.find(key);
-    return it == entries.end() ? std::vector<std::uint8_t>(entrySize(), 0) : it->second;
+    auto bytes = it == entries.end() ? std::vector<std::uint8_t>(entrySize(), 0) : it->second;
+    if (clockRunning && key == Key { clockCommand, 0 })
+    {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now()
+                                                                              - clockSetAt);
+        std::uint32_t value = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16
+                              | std::uint32_t(bytes[3]) << 24;
+        value += std::uint32_t(seconds.count());
+        for (std::size_t k = 0; k < 4; ++k)
+            bytes[k] = std::uint8_t(value >> (8 * k));
+    }
+    return bytes;
+}
+
+void WirelessUnit::storeLocked(Key key, std::vector<std::uint8_t> bytes)
+{
+    if (key == Key { clockCommand, 0 })
+        clockSetAt = std::chrono::steady_clock::now();
+    entries[key] = std::move(bytes);
 }
 
 std::vector<std::uint8_t> WirelessUnit::entry(std::uint8_t command, std::uint8_t index) const
@@ -41,7 +59,7 @@ void WirelessUnit::setEntry(std::uint8_t command, const std::vector<std::uint8_t
     std::vector<std::uint8_t> stored(entrySize(), 0);
     std::copy_n(bytes.begin(), std::min(bytes.size(), stored.size()), stored.begin());
     std::lock_guard<std::mutex> lock(stateMutex);
-    entries[{ command, index }] = std::move(stored);
+    storeLocked({ command, index }, std::move(stored));
 }
 
 std::uint8_t WirelessUnit::byte(std::uint8_t command, std::uint8_t index) const
@@ -54,7 +72,7 @@ void WirelessUnit::setByte(std::uint8_t command, std::uint8_t value, std::uint8_
     std::lock_guard<std::mutex> lock(stateMutex);
     auto stored = entryLocked({ command, index });
     stored[0] = value;
-    entries[{ command, index }] = std::move(stored);
+    storeLocked({ command, index }, std::move(stored));
 }
 
 std::uint32_t WirelessUnit::u32(std::uint8_t command, std::uint8_t index) const
@@ -69,7 +87,7 @@ void WirelessUnit::setU32(std::uint8_t command, std::uint32_t value, std::uint8_
     auto stored = entryLocked({ command, index });
     for (std::size_t k = 0; k < 4; ++k)
         stored[k] = std::uint8_t(value >> (8 * k));
-    entries[{ command, index }] = std::move(stored);
+    storeLocked({ command, index }, std::move(stored));
 }
 
 std::string WirelessUnit::text(std::uint8_t command, std::uint8_t index) const
@@ -133,6 +151,24 @@ void WirelessUnit::clearUpdateRequests()
     updates.clear();
 }
 
+void WirelessUnit::setClockRunning(bool on)
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    if (on == clockRunning)
+        return;
+    // The clock goes on from what it reads now.
+    const Key clock { clockCommand, 0 };
+    auto now = entryLocked(clock);
+    clockRunning = on;
+    storeLocked(clock, std::move(now));
+}
+
+void WirelessUnit::onDiskFormat(std::function<void()> hook)
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    diskFormatHook = std::move(hook);
+}
+
 void WirelessUnit::setRadioIdWritable(bool writable)
 {
     std::lock_guard<std::mutex> lock(stateMutex);
@@ -158,6 +194,11 @@ std::vector<std::uint8_t> WirelessUnit::claimed(std::uint8_t, const std::vector<
     return {};
 }
 
+bool WirelessUnit::claimedWrite(const std::vector<std::uint8_t>& request) const
+{
+    return at(request, 1) != 1;
+}
+
 bool WirelessUnit::answers(std::uint8_t reportId, const std::vector<std::uint8_t>& request)
 {
     if (reportId == updateReport)
@@ -170,8 +211,6 @@ bool WirelessUnit::answers(std::uint8_t reportId, const std::vector<std::uint8_t
         switch (at(request, 0))
         {
             case 'Q': reportSetting("disk", "offered on USB"); break;
-            case 'Y': reportSetting("power toggle", "1"); break;
-            case 'N': reportSetting("power toggle", "0"); break;
             default: break;
         }
     }
@@ -194,38 +233,46 @@ std::vector<std::uint8_t> WirelessUnit::respond(std::uint8_t reportId, const std
     }
     if (verdict == Claim::ignore)
         return {}; // reached only under a restart fault, which sends nothing of ours
-    const bool isWrite = reportId == parameterReport && at(request, 1) != 1;
     if (verdict == Claim::answer)
     {
         auto bytes = claimed(reportId, request);
-        if (isWrite)
+        if (reportId == parameterReport && claimedWrite(request))
         {
             {
                 std::lock_guard<std::mutex> lock(stateMutex);
                 writes.push_back(request);
             }
-            reportWrite(reportId, request);
+            reportWrite(reportId, request, true);
         }
         return bytes;
     }
     std::vector<std::uint8_t> reply;
+    std::function<void()> formatted;
     {
         std::lock_guard<std::mutex> lock(stateMutex);
         if (!storeAnswers(reportId, request))
             return {};
         reply = storeReply(reportId, request);
+        if (reportId == updateReport && at(request, 0) == formatCommand && at(request, 1) == 1)
+            formatted = diskFormatHook ? diskFormatHook : [] {};
     }
-    reportWrite(reportId, request);
+    if (formatted)
+    {
+        formatted();
+        reportSetting("disk", "formatted");
+    }
+    reportWrite(reportId, request, reportId == parameterReport && at(request, 1) != 1);
     return reply;
 }
 
-void WirelessUnit::reportWrite(std::uint8_t reportId, const std::vector<std::uint8_t>& request) const
+void WirelessUnit::reportWrite(std::uint8_t reportId, const std::vector<std::uint8_t>& request,
+                               bool parameterWrite) const
 {
     if (request.size() < 2 || !observed())
         return;
     const std::uint8_t command = request[0], second = request[1];
     std::vector<std::uint8_t> data(request.begin() + 2, request.end());
-    if (reportId == parameterReport && second != 1)
+    if (parameterWrite)
     {
         // A plain write has 0 there; a forwarded one its sub-command.
         const auto what = "parameter " + std::to_string(command) + (second != 0 ? "." + std::to_string(second) : "");
@@ -271,7 +318,8 @@ std::vector<std::uint8_t> WirelessUnit::storeReply(std::uint8_t reportId, const 
             return scripted->second;
         if (command == 'B')
             return { toggle };
-        toggle = 0; // 'N'
+        if (command == 'N')
+            toggle = 0;
         return {};
     }
     if (second == 1)
@@ -279,7 +327,13 @@ std::vector<std::uint8_t> WirelessUnit::storeReply(std::uint8_t reportId, const 
     std::vector<std::uint8_t> stored(entrySize(), 0);
     if (request.size() > 2)
         std::copy_n(request.begin() + 2, std::min(request.size() - 2, stored.size()), stored.begin());
-    entries[{ command, second }] = std::move(stored);
+    if (command == levelmateCommand && second == 0)
+    {
+        // The mode as written; a manual level only with an off at that level.
+        const std::uint8_t mode = stored[0];
+        stored[1] = mode >= 2 && mode <= 32 ? std::uint8_t(mode - 2) : entryLocked({ command, 0 })[1];
+    }
+    storeLocked({ command, second }, std::move(stored));
     writes.push_back(request);
     return {};
 }

@@ -11,10 +11,17 @@
 //   Entries hold payload - 2 bytes and answer zeros until written. Keying a
 //   write by its second byte keeps both the plain writes [c, 0, data] and
 //   the forwarded ones [13 + n, sub-command, data].
+//   [21, 0, m]       -> Levelmate: entry (21, 0) = [m, level], the level
+//                       m - 2 for an m of 2..32 (off at that manual level),
+//                       else the level it held
+//   With its clock running, entry (1, 0) (the clock, LE32) reads as set
+//   plus the whole seconds since.
 //   report 15: [0, 1] -> [0, 'A', 0, radio id LE32]  (the id in bytes 3..6)
 //              [0, 0, 0, id LE32] -> [0, 'A'], the radio id set (unless the
 //              unit is told to keep its id)
 //   report 1:  'B' -> ['B', 'A', power toggle]; 'N' -> ['N', 'A'], toggle 0;
+//              ['J', 1] with a reply scripted for 'J': the disk formatted
+//              (its hook told) and answered;
 //              'Y' sets the toggle to 1 and 'Q' does nothing; neither is
 //              answered (the real unit restarts or switches to its disk).
 //              any other command with a scripted reply -> [command, 'A', data]
@@ -28,7 +35,9 @@
 #include "tools/HidUnitModels.h"
 #include "tools/SettingObserver.h"
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -47,6 +56,9 @@ public:
     static constexpr std::size_t longPayload = 36;
     static constexpr std::size_t shortPayload = 27;
     static constexpr std::size_t textBytes = 22;
+    static constexpr std::uint8_t clockCommand = 1;
+    static constexpr std::uint8_t levelmateCommand = 21;
+    static constexpr std::uint8_t formatCommand = 'J';
 
     // payloadBytes: 27 (old firmware) or 36; any other value is taken as 36.
     explicit WirelessUnit(std::size_t payloadBytes = longPayload);
@@ -85,6 +97,15 @@ public:
     // while a reply is scripted; std::nullopt ends it (unanswered again).
     void setUpdateReply(std::uint8_t command, std::optional<std::vector<std::uint8_t>> data);
 
+    // On: the clock (entry (1, 0)) runs on from what it was last set to, as
+    // a unit's own; off (the default) it holds what was set.
+    void setClockRunning(bool on);
+
+    // Told on the writer's thread, without the unit's locks, when the unit
+    // formats its disk (['J', 1] on report 1, answered while a reply to 'J'
+    // is scripted): what the disk holds goes.
+    void onDiskFormat(std::function<void()> hook);
+
     // The byte 'B' answers; 'Y' sets it to 1, 'N' to 0.
     std::uint8_t powerToggle() const;
     void setPowerToggle(std::uint8_t value);
@@ -107,22 +128,33 @@ protected:
     // The reply bytes after [command, 'A'] of a request claim() answered;
     // not called when a fault refuses or drops the request. No lock held.
     virtual std::vector<std::uint8_t> claimed(std::uint8_t reportId, const std::vector<std::uint8_t>& request);
+    // Whether a report-9 request that claim() answered sets something (it is
+    // logged and kept with parameterWrites()): by default any with a second
+    // byte other than 1, the reads' mark.
+    virtual bool claimedWrite(const std::vector<std::uint8_t>& request) const;
 
     bool answers(std::uint8_t reportId, const std::vector<std::uint8_t>& request) final;
     std::vector<std::uint8_t> respond(std::uint8_t reportId, const std::vector<std::uint8_t>& request) final;
 
 private:
     using Key = std::pair<std::uint8_t, std::uint8_t>;
+    using Instant = std::chrono::steady_clock::time_point;
     bool storeAnswers(std::uint8_t reportId, const std::vector<std::uint8_t>& request);
     std::vector<std::uint8_t> storeReply(std::uint8_t reportId, const std::vector<std::uint8_t>& request);
     std::vector<std::uint8_t> entryLocked(Key key) const;
-    // A write of the program's to the observer: the parameter and its bytes.
-    void reportWrite(std::uint8_t reportId, const std::vector<std::uint8_t>& request) const;
+    // Stores an entry, the clock's with the moment it was set.
+    void storeLocked(Key key, std::vector<std::uint8_t> bytes);
+    // A request of the program's to the observer when it sets something: a
+    // parameter (parameterWrite) or the radio id, and its bytes.
+    void reportWrite(std::uint8_t reportId, const std::vector<std::uint8_t>& request, bool parameterWrite) const;
 
     const std::size_t payload;
     mutable std::mutex stateMutex;
     bool exactLength = false;
     std::map<Key, std::vector<std::uint8_t>> entries;
+    bool clockRunning = false;
+    Instant clockSetAt {};
+    std::function<void()> diskFormatHook;
     std::vector<std::vector<std::uint8_t>> writes;
     std::uint32_t radio = 0;
     bool radioWritable = true;

@@ -374,10 +374,11 @@ TEST(Demo, TypedCommandsPlugAndUnplugUnitsAndTheLogTellsEachSettingTheyReceive)
     ASSERT_FALSE(demo.display.empty()) << "scripts/demo named no display";
     auto& process = *demo.process;
 
-    // The interface's processing chain is written as the program takes it on.
-    ASSERT_TRUE(process.writeLine("plug linnet-5th-gen"));
-    EXPECT_TRUE(lineStarting(process, "plugged linnet-5th-gen", 60000));
-    const auto told = lineStarting(process, "linnet-5th-gen: ", 60000);
+    // The receiver's empty second slot is told of its missing transmitter as
+    // the program takes it on.
+    ASSERT_TRUE(process.writeLine("plug airlet-2-rx"));
+    EXPECT_TRUE(lineStarting(process, "plugged airlet-2-rx", 60000));
+    const auto told = lineStarting(process, "airlet-2-rx: ", 60000);
     ASSERT_TRUE(told) << "no setting told";
     EXPECT_NE(told->find(" = "), std::string::npos) << *told;
 
@@ -387,11 +388,11 @@ TEST(Demo, TypedCommandsPlugAndUnplugUnitsAndTheLogTellsEachSettingTheyReceive)
     ASSERT_TRUE(process.writeLine("units"));
     const auto listed = lineStarting(process, "plugged:", 10000);
     ASSERT_TRUE(listed);
-    EXPECT_EQ(listed->rfind("plugged: linnet-5th-gen; not plugged: orca-alpha ", 0), 0u) << *listed;
-    ASSERT_TRUE(process.writeLine("unplug linnet-5th-gen"));
-    EXPECT_TRUE(lineStarting(process, "unplugged linnet-5th-gen", 10000));
-    ASSERT_TRUE(process.writeLine("unplug linnet-5th-gen"));
-    EXPECT_EQ(lineStarting(process, "demo: ", 10000), "demo: linnet-5th-gen is not plugged");
+    EXPECT_EQ(listed->rfind("plugged: airlet-2-rx; not plugged: orca-alpha ", 0), 0u) << *listed;
+    ASSERT_TRUE(process.writeLine("unplug airlet-2-rx"));
+    EXPECT_TRUE(lineStarting(process, "unplugged airlet-2-rx", 10000));
+    ASSERT_TRUE(process.writeLine("unplug airlet-2-rx"));
+    EXPECT_EQ(lineStarting(process, "demo: ", 10000), "demo: airlet-2-rx is not plugged");
     EXPECT_EQ(endDemo(demo), 0);
 }
 

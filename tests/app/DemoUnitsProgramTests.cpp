@@ -2,8 +2,10 @@
 // (out of their box, as start-up builds the engine, every product taken on,
 // the consoles' volumes and the video console's file service on the desk):
 // for every page family its tile is clicked through the window's peer, its
-// page shows with nothing locking it, and one setting changed on the page
-// reaches the unit, which tells it as the demo's --log does.
+// page shows with nothing locking it and no control drawn empty, and one
+// setting changed on the page reaches the unit as exactly that setting and
+// value, once, which the unit tells as the demo's --log does; the page then
+// shows it, also after the unit has answered the program's next reads.
 #include "tests/app/FileServiceOnLoopback.h"
 #include "tests/app/ProgramOnDesk.h"
 
@@ -13,23 +15,23 @@
 #include "app/main/RightPanel.h"
 #include "app/popups/AudioSetupOverlay.h"
 #include "app/popups/ChanConfigPopup.h"
+#include "app/recordings/RecordingsPanel.h"
 #include "app/settings/LumaraAudioMixerComponent.h"
 #include "app/settings/LumaraAudioMixerWindow.h"
 #include "app/settings/LumaraSceneBuilderWindow.h"
 #include "app/settings/LumaraSettings.h"
-#include "app/recordings/RecordingsPanel.h"
 #include "app/settings/SettingsPage.h"
 #include "app/sidebar/DeviceTile.h"
 #include "app/sidebar/Sidebar.h"
 #include "app/sidebar/SpecialTiles.h"
 #include "assembly/OrvaneEngine.h"
+#include "common/Clock.h"
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
 #include "library/OrvaneContents.h"
 #include "session/OrvaneSession.h"
 #include "session/PadAssigner.h"
-#include "common/Clock.h"
 #include "tests/support/BackendPump.h"
 #include "tests/support/Descriptors.h"
 #include "tests/support/MessagePump.h"
@@ -40,18 +42,19 @@
 #include "tools/SimulatedDesk.h"
 #include "ui/console/device/AudioSetupPanel.h"
 #include "ui/console/device/ChanStrip.h"
-#include "ui/console/device/MXSHomePanel.h"
 #include "ui/console/device/CustomizePadsPage.h"
+#include "ui/console/device/MXSHomePanel.h"
 #include "ui/console/device/MXSSettings.h"
 #include "ui/console/device/PadBankPanel.h"
-#include "ui/console/pads/PadsModeOverlay.h"
 #include "ui/console/kit/windows/LockoutOverlays.h"
+#include "ui/console/pads/PadsModeOverlay.h"
 #include "ui/console/tidel/MixProfileSelector.h"
 #include "ui/console/tidel/TidelQuickSetup.h"
 #include "ui/lumara/media/MediaLibraryPanel.h"
 #include "ui/lumara/mixer/MixerPanel.h"
 #include "ui/lumara/mixer/Strip.h"
 #include "ui/lumara/scenebuilder/LumaraSceneBuilderComponent.h"
+#include "ui/mics/controls/SettingsButton.h"
 #include "ui/mics/usb/AudioSetupComponent.h"
 #include "ui/mics/usb/BrambleUsbSettings.h"
 #include "ui/mics/usb/KarstMiniSettings.h"
@@ -64,11 +67,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -99,26 +105,45 @@ struct Family
     const char* unit;
     Steps steps;
     Setting setting = Setting::none; // usbSwitch
-    const char* told = "";           // the start of what the unit tells
+    // What the unit tells after its name, as the demo's --log: "what = value"
+    // exactly, and once; without " = " the start of a line (the video
+    // console's addresses, whose value the console reports back itself).
+    const char* told = "";
+    // What the page shows of the setting once the unit has answered; null:
+    // not looked at.
+    const char* shows = nullptr;
+    // The program's read of the setting, when it reads it again (the report
+    // and the request's first bytes): the page is looked at again once the
+    // unit has answered three of them since the click.
+    std::uint8_t answerReport = 0;
+    std::vector<std::uint8_t> answerStarts = {};
 };
 
+// A failure names the family, not its bytes.
+void PrintTo(const Family& f, std::ostream* os)
+{
+    *os << f.name;
+}
+
 const Family families[] = {
-    { "MixaraStudio", "mixara-studio", Steps::console, Setting::none, "CHANNEL[0].channelInputSource" },
-    { "MixaraCompact", "mixara-compact", Steps::console, Setting::none, "CHANNEL[0].channelInputSource" },
-    { "Tidel", "tidel", Steps::streaming, Setting::none, "AUDIO.activeTidelMixPreset" },
+    { "MixaraStudio", "mixara-studio", Steps::console, Setting::none, "CHANNEL[0].channelInputSource = -1",
+      "no source" },
+    { "MixaraCompact", "mixara-compact", Steps::console, Setting::none, "CHANNEL[0].channelInputSource = -1",
+      "no source" },
+    { "Tidel", "tidel", Steps::streaming, Setting::none, "AUDIO.activeTidelMixPreset = 3", "chosen" },
     { "Lumara", "stage", Steps::videoConsole, Setting::none, "/submix/stream/1/mute" },
-    { "KarstMini", "karst-mini", Steps::usbSwitch, Setting::channelMode, "setting " },
-    { "Sable2", "sable-2", Steps::usbSwitch, Setting::pad, "setting " },
-    { "QuillonPlus", "quillon-plus", Steps::usbSwitch, Setting::noiseGate, "processor 1 parameter 0 = 1" },
-    { "BrambleUsb", "bramble-usb", Steps::audioSetup, Setting::none, "input gain 0" },
-    { "Linnet", "linnet-5th-gen", Steps::audioSetup, Setting::none, "input gain 0" },
-    { "Airlet2", "airlet-2-rx", Steps::airlet, Setting::none, "parameter 4" },
-    { "Minnow", "minnow-rx", Steps::minnow, Setting::none, "parameter " },
-    { "Vesper", "vesper-rx", Steps::vesper, Setting::none, "parameter 4" },
-    { "Airlet3", "airlet-3-rx", Steps::vesper, Setting::none, "parameter 4" },
-    { "Pipit", "pipit-rx", Steps::pipit, Setting::none, "parameter " },
-    { "ChargeCase", "vesper-case", Steps::chargeCase, Setting::none, "parameter 4" },
-    { "TransmitterDisk", "airlet-2-tx", Steps::transmitterDisk, Setting::none, "parameter " },
+    { "KarstMini", "karst-mini", Steps::usbSwitch, Setting::channelMode, "setting 0 = 1", "Split" },
+    { "Sable2", "sable-2", Steps::usbSwitch, Setting::pad, "setting 0 = 1", "On" },
+    { "QuillonPlus", "quillon-plus", Steps::usbSwitch, Setting::noiseGate, "processor 1 parameter 0 = 1", "On" },
+    { "BrambleUsb", "bramble-usb", Steps::audioSetup, Setting::none, "input gain 0 = 21.0 dB", "21" },
+    { "Linnet", "linnet-5th-gen", Steps::audioSetup, Setting::none, "input gain 0 = 21.0 dB", "21" },
+    { "Airlet2", "airlet-2-rx", Steps::airlet, Setting::none, "parameter 4 = 0", "Off", 9, { 4, 1, 0 } },
+    { "Minnow", "minnow-rx", Steps::minnow, Setting::none, "parameter 22 = 1", "Dynamic", 9, { 11, 1, 0 } },
+    { "Vesper", "vesper-rx", Steps::vesper, Setting::none, "parameter 4 = 0", "Auto", 9, { 4, 1, 0 } },
+    { "Airlet3", "airlet-3-rx", Steps::vesper, Setting::none, "parameter 4 = 0", "Auto", 9, { 4, 1, 0 } },
+    { "Pipit", "pipit-rx", Steps::pipit, Setting::none, "parameter 61 = 01 01", "Dim", 1, { 'U', 1 } },
+    { "ChargeCase", "vesper-case", Steps::chargeCase, Setting::none, "parameter 4 = 0", "Auto", 9, { 4, 1, 0 } },
+    { "TransmitterDisk", "airlet-2-tx", Steps::transmitterDisk, Setting::none, "parameter 12 = 254", "Dim" },
 };
 
 class DemoUnitsInProgram : public app_test::ProgramOnDesk,
@@ -197,15 +222,64 @@ protected:
                  HidDevices::MakeDeviceId(makerUsbVendorId, u.productId, u.serial) };
     }
 
-    // Whether the unit told a setting whose line starts with what, since from.
+    // Whether the unit told the family's setting since from: that line
+    // exactly, or for one without a value a line that starts with it.
     bool toldSince(std::size_t from, const std::string& name, const std::string& what)
     {
-        std::lock_guard<std::mutex> lock(toldMutex);
-        for (auto i = from; i < told.size(); ++i)
-            if (told[i].rfind(name + ": " + what, 0) == 0)
-                return true;
-        return false;
+        return toldTimes(from, name, what) > 0;
     }
+    int toldTimes(std::size_t from, const std::string& name, const std::string& what)
+    {
+        const auto line = name + ": " + what;
+        const bool exact = what.find(" = ") != std::string::npos;
+        std::lock_guard<std::mutex> lock(toldMutex);
+        int times = 0;
+        for (auto i = from; i < told.size(); ++i)
+            if (exact ? told[i] == line : told[i].rfind(line, 0) == 0)
+                ++times;
+        return times;
+    }
+    // The program's requests of the family's answer read since the log held from.
+    int answerReadsSince(std::size_t from) const
+    {
+        const auto& starts = family().answerStarts;
+        int reads = 0;
+        const auto log = backend.outputLog();
+        for (auto i = from; i < log.size(); ++i)
+            if (log[i].reportId == family().answerReport && log[i].bytes.size() >= starts.size()
+                && std::equal(starts.begin(), starts.end(), log[i].bytes.begin()))
+                ++reads;
+        return reads;
+    }
+    // The page's setting buttons on the screen that show no value: a value
+    // the unit reports outside what the page lists.
+    static juce::String controlsDrawnEmpty(juce::Component& page)
+    {
+        juce::StringArray empty;
+        const std::function<void(juce::Component&)> look = [&](juce::Component& c) {
+            if (auto* b = dynamic_cast<SettingsButton*>(&c);
+                b != nullptr && b->isShowing() && b->getButtonText().isEmpty())
+                empty.add(b->getDescription().isNotEmpty() ? b->getDescription() : b->getName());
+            for (auto* child : c.getChildren())
+                look(*child);
+        };
+        look(page);
+        return empty.joinIntoString(", ");
+    }
+    void expectNoControlDrawnEmpty(juce::Component& page)
+    {
+        EXPECT_TRUE(until([&] { return controlsDrawnEmpty(page).isEmpty(); }, testing_support::boundedWaitMs(5000)))
+            << "drawn empty: " << controlsDrawnEmpty(page);
+    }
+    // What a button shows.
+    static std::function<juce::String()> textOf(juce::Component& c)
+    {
+        return [&c] {
+            auto* b = dynamic_cast<juce::Button*>(&c);
+            return b != nullptr ? b->getButtonText() : juce::String("(no button)");
+        };
+    }
+
     std::size_t toldCount()
     {
         std::lock_guard<std::mutex> lock(toldMutex);
@@ -276,6 +350,8 @@ protected:
     std::vector<std::string> told;
     // What the family's steps leave to be clicked: it changes the setting.
     juce::Component* control = nullptr;
+    // What the page shows of that setting (the family's shows).
+    std::function<juce::String()> shown;
 };
 
 void DemoUnitsInProgram::openConsole()
@@ -304,6 +380,9 @@ void DemoUnitsInProgram::openConsole()
     ASSERT_TRUE(until([&] { return strip.unassignButton->isVisible(); }, testing_support::boundedWaitMs(5000)));
     keep(std::string("demo-") + family().name + "-input-setup.png");
     control = strip.unassignButton.get();
+    shown = [&strip] {
+        return strip.sourcePicture == nullptr && strip.colour == ChanStrip::noSourceColour ? "no source" : "a source";
+    };
 }
 
 void DemoUnitsInProgram::openStreamingConsole()
@@ -319,7 +398,9 @@ void DemoUnitsInProgram::openStreamingConsole()
         EXPECT_FALSE(veil->isVisible());
     ASSERT_TRUE(pageIsFree(*home()));
     keep("demo-Tidel-home.png");
-    control = home()->quickSetup->presetButtons[3].get();
+    auto& preset = *home()->quickSetup->presetButtons[3];
+    control = &preset;
+    shown = [&preset] { return preset.selected.get() ? "chosen" : "not chosen"; };
 }
 
 void DemoUnitsInProgram::openVideoConsole()
@@ -384,9 +465,11 @@ void DemoUnitsInProgram::openUsbPage()
     }
     ASSERT_TRUE(until([&] { return page->isShowing(); }, testing_support::boundedWaitMs(5000)));
     ASSERT_TRUE(pageIsFree(*page));
+    expectNoControlDrawnEmpty(*page);
     keep(std::string("demo-") + family().name + ".png");
     control = page->switchFor(family().setting);
     ASSERT_NE(control, nullptr);
+    shown = textOf(*control);
 }
 
 void DemoUnitsInProgram::openAudioSetup()
@@ -406,14 +489,17 @@ void DemoUnitsInProgram::openAudioSetup()
         << "the sound card's gain range";
     keep(std::string("demo-") + family().name + "-audio-setup.png");
     control = &gain.increase;
+    shown = [&gain] { return gain.valueText; };
 }
 
 void DemoUnitsInProgram::openWirelessPage(juce::Component& page, juce::Component& toClick)
 {
     ASSERT_TRUE(until([&] { return page.isShowing() && toClick.isShowing(); }));
     ASSERT_TRUE(pageIsFree(page));
+    expectNoControlDrawnEmpty(page);
     keep(std::string("demo-") + family().name + ".png");
     control = &toClick;
+    shown = textOf(toClick);
 }
 
 void DemoUnitsInProgram::openChargeCase()
@@ -505,7 +591,7 @@ void DemoUnitsInProgram::openPage()
     }
 }
 
-TEST_P(DemoUnitsInProgram, ItsPageOpensFromTheMainWindowFreeAndASettingReachesTheUnit)
+TEST_P(DemoUnitsInProgram, ItsPageOpensFromTheMainWindowFreeAndASettingReachesTheUnitAndShowsItsAnswer)
 {
     if (HasFatalFailure())
         return;
@@ -516,12 +602,31 @@ TEST_P(DemoUnitsInProgram, ItsPageOpensFromTheMainWindowFreeAndASettingReachesTh
     // What the unit tells from the page's own start stays before this line.
     testing_support::pumpFlushing(backend, 4, 50);
     const auto before = toldCount();
+    const auto readsFrom = backend.outputLog().size();
     clickIn(*control);
     const auto name = family().steps == Steps::chargeCase ? std::string("vesper-rx-docked")
                                                           : std::string(family().unit);
     EXPECT_TRUE(until([&] { return toldSince(before, name, family().told); }, testing_support::boundedWaitMs(10000)))
         << "told since the click:\n"
         << toldLines();
+    if (family().shows != nullptr)
+    {
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(until([&] { return shown() == family().shows; }, testing_support::boundedWaitMs(5000)))
+            << "the page shows \"" << shown() << "\"";
+        // A unit that did not keep the value answers the old one, which the page then shows.
+        if (family().answerReport != 0)
+        {
+            EXPECT_TRUE(until([&] { return answerReadsSince(readsFrom) >= 3; }, testing_support::boundedWaitMs(10000)))
+                << "the program reads the setting again";
+            testing_support::pumpFlushing(backend, 3, 20);
+            EXPECT_EQ(shown(), family().shows) << "after the unit's answer";
+        }
+    }
+    if (std::string(family().told).find(" = ") != std::string::npos)
+    {
+        EXPECT_EQ(toldTimes(before, name, family().told), 1) << "told since the click:\n" << toldLines();
+    }
     // The video console keeps the value and reports it back, as it does.
     if (family().steps == Steps::videoConsole)
     {

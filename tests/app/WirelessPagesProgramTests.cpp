@@ -130,18 +130,16 @@ TEST_F(WirelessPagesProgram, ATilePressedWhileTheProgramsSettingsShowBringsBackI
 
 TEST_F(WirelessPagesProgram, TheLedsControlShowsItsValueAtItsIconsSizeFromTheFirstLook)
 {
-    // The desk's units, as the demo plugs them: their LED byte reads 0,
-    // neither full nor dimmed brightness. The receiver's LEDs are turned
-    // bright first, so the transmitter's page follows a bright icon. (The
-    // Vesper transmitter's page waits for its disk; its test is the page's.)
+    // The desk's units, as the demo plugs them, with their LEDs bright; the
+    // transmitter's page follows the receiver's bright icon. (The Vesper
+    // transmitter's page waits for its disk; its test is the page's.)
     struct Case
     {
         const char* unit;
         const char* shot;
-        bool clickFirst;
     };
-    const Case cases[] = { { "minnow-rx", "program-minnow-rx-leds.png", true },
-                           { "minnow-tx", "program-minnow-tx-leds.png", false } };
+    const Case cases[] = { { "minnow-rx", "program-minnow-rx-leds.png" },
+                           { "minnow-tx", "program-minnow-tx-leds.png" } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.unit);
@@ -156,12 +154,7 @@ TEST_F(WirelessPagesProgram, TheLedsControlShowsItsValueAtItsIconsSizeFromTheFir
         auto& leds = page.getLedsButton();
         ASSERT_TRUE(until([&] { return leds.isShowing() && page.targetDevice.get() == uid; }));
         testing_support::pumpFor(300);
-        EXPECT_EQ(leds.getButtonText(), "Dim") << "what the button turns bright reads as dimmed";
-        if (c.clickFirst)
-        {
-            clickOn(leds, { 28, 28 });
-            ASSERT_TRUE(until([&] { return leds.getButtonText() == "Bright"; }));
-        }
+        EXPECT_EQ(leds.getButtonText(), "Bright");
         testing_support::pumpFor(200);
         const auto shot = grab(c.shot);
         const auto box = app->mainWindowObject()->getLocalArea(&leds, leds.getLocalBounds());

@@ -4,6 +4,7 @@
 #include "tools/SteppingClock.h"
 #include "tools/UsbMicrophoneUnit.h"
 #include "tools/VirtualHidBackend.h"
+#include "tools/WirelessReceiverUnit.h"
 #include "tools/WirelessUnit.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,9 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
+#include <utility>
 
 using namespace hidsim;
 using Bytes = std::vector<std::uint8_t>;
@@ -1185,4 +1188,122 @@ TEST_F(WirelessUnitTest, SubclassMayAnswerOrSwallowRequestsBeforeTheStore)
     EXPECT_EQ(reply(9, { 11, 3, 0 }, 2), (Bytes { 11, 'N' }));
     EXPECT_EQ(claiming->claimedCount, 2) << "a refused request does not reach claimed()";
     EXPECT_EQ(reply(9, { 0, 1 }, 3), (Bytes { 0, 'A', 9 })) << "the rest goes to the store";
+}
+
+TEST_F(WirelessUnitTest, LevelmateKeepsItsManualLevelAndAFormatEmptiesTheDisk)
+{
+    plug();
+    // Off at manual level 7 (written as 9), then auto: the level stays.
+    EXPECT_EQ(reply(9, { 21, 0, 9 }, 2), (Bytes { 21, 'A' }));
+    EXPECT_EQ(reply(9, { 21, 1, 0 }, 4), (Bytes { 21, 'A', 9, 7 }));
+    EXPECT_EQ(reply(9, { 21, 0, 0 }, 2), (Bytes { 21, 'A' }));
+    EXPECT_EQ(reply(9, { 21, 1, 0 }, 4), (Bytes { 21, 'A', 0, 7 }));
+
+    int formats = 0;
+    std::vector<std::string> told;
+    unit->onDiskFormat([&formats] { ++formats; });
+    unit->observeSettings(
+        [&told](const std::string& what, const std::string& value) { told.push_back(what + " = " + value); });
+    EXPECT_TRUE(ask(1, { 'J', 1 }, 8).empty()) << "a unit that does not answer does not format";
+    EXPECT_EQ(formats, 0);
+    unit->setUpdateReply('J', Bytes {});
+    EXPECT_EQ(reply(1, { 'J', 1 }, 2, 8), (Bytes { 'J', 'A' }));
+    EXPECT_EQ(formats, 1);
+    EXPECT_EQ(told, std::vector<std::string> { "disk = formatted" });
+    EXPECT_EQ(reply(1, { 'J', 0 }, 2, 8), (Bytes { 'J', 'A' }));
+    EXPECT_EQ(formats, 1) << "only ['J', 1] formats";
+}
+
+namespace {
+
+class WirelessReceiverUnitTest : public OpenUnitTest<WirelessReceiverUnit, 36>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(backend.start());
+        unit = std::make_shared<WirelessReceiverUnit>();
+        for (int n = 0; n < 2; ++n)
+        {
+            WirelessReceiverUnit::Transmitter t;
+            t.productId = 105;
+            t.serial = 0x100u + std::uint32_t(n);
+            t.version = 0x0100;
+            unit->setTransmitter(n, t);
+            unit->setByte(std::uint8_t(24 + n), 2);
+        }
+        unit->observeSettings([this](const std::string& what, const std::string& value) {
+            std::lock_guard<std::mutex> lock(toldMutex);
+            told.push_back(what + " = " + value);
+        });
+        open(unitDesc(106, "RX", 65));
+    }
+    std::vector<std::string> takeTold()
+    {
+        std::lock_guard<std::mutex> lock(toldMutex);
+        return std::exchange(told, {});
+    }
+    // The status record's product id of slot n.
+    int productOf(int n)
+    {
+        const auto status = reply(9, { std::uint8_t(11 + n), 1, 0 }, 27);
+        return status ? (*status)[25] | (*status)[26] << 8 : -1;
+    }
+
+    std::mutex toldMutex;
+    std::vector<std::string> told;
+};
+
+} // namespace
+
+TEST_F(WirelessReceiverUnitTest, EachWriteForItsTransmittersChangesWhatItReportsAndIsTold)
+{
+    // Noise reduction names the transmitter in its second byte, 1 as well as 2.
+    EXPECT_EQ(reply(9, { 81, 1, 3 }, 2), (Bytes { 81, 'A' }));
+    EXPECT_EQ(reply(9, { 81, 2, 6 }, 2), (Bytes { 81, 'A' }));
+    EXPECT_EQ(unit->transmitter(0).noiseReduction, 3);
+    EXPECT_EQ(unit->transmitter(1).noiseReduction, 6);
+    EXPECT_EQ(reply(1, { 'U', 1 }, 12, 16), (Bytes { 'U', 'A', 0, 1, 0, 0, 0, 0, 0, 0, 0, 3 }));
+    EXPECT_EQ(takeTold(), (std::vector<std::string> { "parameter 81.1 = 3", "parameter 81.2 = 6" }));
+    EXPECT_EQ(unit->parameterWrites().size(), 2u);
+
+    // The command-61 LEDs: unit 0 the receiver, 1 and 2 its transmitters.
+    EXPECT_EQ(reply(9, { 61, 0, 1, 1 }, 2), (Bytes { 61, 'A' }));
+    EXPECT_EQ(reply(9, { 61, 0, 0, 2 }, 2), (Bytes { 61, 'A' }));
+    EXPECT_EQ(unit->transmitter(0).ledCode, 1);
+    EXPECT_EQ(unit->transmitter(1).ledCode, 0);
+    EXPECT_EQ(reply(9, { 61, 1, 0 }, 3), (Bytes { 61, 'A', 2 })) << "the receiver's own code";
+    EXPECT_EQ(reply(1, { 'U', 1 }, 11, 16)->back(), 1);
+
+    // The smallest system's pairing is answered and told.
+    takeTold();
+    EXPECT_EQ(reply(1, { 'M', 3 }, 2, 16), (Bytes { 'M', 'A' }));
+    EXPECT_EQ(takeTold(), std::vector<std::string> { "pairing = started" });
+
+    // Levelmate of transmitter 1: the mode as written, its level with an off.
+    EXPECT_EQ(reply(9, { 23, 0, 12 }, 2), (Bytes { 23, 'A' }));
+    EXPECT_EQ(unit->transmitter(1).levelmateMode, 12);
+    EXPECT_EQ(unit->transmitter(1).levelmateLevel, 10);
+    EXPECT_EQ(reply(9, { 23, 0, 1 }, 2), (Bytes { 23, 'A' }));
+    EXPECT_EQ(unit->transmitter(1).levelmateMode, 1);
+    EXPECT_EQ(unit->transmitter(1).levelmateLevel, 10);
+}
+
+TEST_F(WirelessReceiverUnitTest, AnUnpairedTransmitterLeavesItsSlotAndPairsAgainWhenAsked)
+{
+    EXPECT_EQ(reply(9, { 24, 0, 0 }, 2), (Bytes { 24, 'A' }));
+    EXPECT_EQ(productOf(0), 0) << "gone from its slot";
+    EXPECT_EQ(productOf(1), 105);
+    EXPECT_EQ(reply(9, { 24, 1, 0 }, 3), (Bytes { 24, 'A', 0 }));
+
+    EXPECT_EQ(reply(9, { 24, 0, 1 }, 2), (Bytes { 24, 'A' }));
+    EXPECT_EQ(productOf(0), 0) << "not before the state is read";
+    EXPECT_EQ(reply(9, { 24, 1, 0 }, 3), (Bytes { 24, 'A', 2 })) << "paired at the next look";
+    EXPECT_EQ(productOf(0), 105);
+    EXPECT_EQ(unit->transmitter(0).serial, 0x100u);
+
+    // With nobody to pair with it stays pairing.
+    EXPECT_EQ(reply(9, { 25, 0, 1 }, 2), (Bytes { 25, 'A' }));
+    EXPECT_EQ(reply(9, { 25, 1, 0 }, 3), (Bytes { 25, 'A', 1 }));
+    EXPECT_EQ(productOf(1), 105) << "a pairing request leaves a transmitter where it is";
 }
