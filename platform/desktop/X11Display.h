@@ -6,7 +6,19 @@
 
 // Whether the X server DISPLAY names answers, through JUCE's own connection
 // (made here, as its first window would make it); false without DISPLAY.
+// Passes over the X errors of gone windows first (below).
 bool x11DisplayAnswers();
+
+// Xlib has one error handler for every connection of the process, and its
+// own prints the error and ends the process. A window can go between a
+// request naming it and the server's reading of it (the window manager's
+// frame of a window being closed, a menu's window, the pointer's window):
+// such an error (BadWindow, BadDrawable, or BadMatch of a focus request on
+// a window no longer shown) ends nothing; any other goes on to the handler
+// that was in place before. Any thread. Made before JUCE's desktop, it is
+// the handler JUCE puts back when its desktop goes (a program's JUCE puts
+// its own, which passes over every error, in between).
+void passOverX11ErrorsOfGoneWindows();
 
 // Message thread, once the display answers. Should the connection to the X
 // server break (the server ended or crashed), line goes to standard error
