@@ -4,9 +4,13 @@
 
 #include "platform/desktop/X11Display.h"
 
+#include "platform/desktop/X11ConnectionHooks.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+
+#include <malloc.h>
 
 namespace {
 
@@ -106,4 +110,20 @@ void takeQueuedX11Events()
     wake.xclient.format = 32;
     xlib->xSendEvent(display, wakeWindow, False, NoEventMask, &wake);
     xlib->xFlush(display);
+}
+
+bool letGoOfX11OpenGLState()
+{
+    auto* x11 = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = x11 != nullptr ? x11->getDisplay() : nullptr;
+    if (display == nullptr)
+        return false;
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        if (!runMesasCloseOfDisplay(display))
+            return false;
+    }
+    // The renderer's threads had heaps of their own, now free but kept.
+    ::malloc_trim(0);
+    return true;
 }

@@ -41,3 +41,13 @@ void flushX11Display();
 // repainted until the pointer moves. One event sent to ourselves wakes the
 // loop, which takes the whole queue. Nothing is sent when the queue is empty.
 void takeQueuedX11Events();
+
+// Message thread, once no OpenGL context is left in the process. A GL
+// driver keeps what it made for a connection until the connection closes:
+// Mesa's software renderer keeps a thread or two a processor, the shaders
+// it compiled and the driver it loaded. JUCE makes every context on its one
+// connection, which closes only with the program, so this lets Mesa's go
+// now, as the close would, and hands the heap it freed back to the system;
+// the next context makes it again. False where nothing was let go (no
+// context since, or a driver other than Mesa's, whose state stays).
+bool letGoOfX11OpenGLState();
