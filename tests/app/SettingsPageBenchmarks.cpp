@@ -161,6 +161,19 @@ World& world()
     return *w;
 }
 
+// The main component on the desktop with the video console's home; where
+// the centre of its tab is, in the component.
+juce::Point<float> showHomeOf(World& w, UID stage, int tab)
+{
+    auto& button = *w.main->rightPanel->getSettingsPage().getLumaraSettings().tabs[std::size_t(tab)];
+    w.main->noDevicesOverlay->setVisible(false);
+    w.engine->settingsPageDevice.set(stage);
+    w.main->setBounds(20, 20, 1280, 800);
+    w.main->addToDesktop(0);
+    w.main->setVisible(true);
+    return w.main->getLocalPoint(&button, button.getLocalBounds().getCentre()).toFloat();
+}
+
 void changeAndPaint(benchmark::State& state, std::uint32_t kind)
 {
     auto& w = world();
@@ -424,16 +437,9 @@ void AudioMixerClickToPaint(benchmark::State& state)
         info.audioSources[std::size_t(i)].position.set(i);
         info.audioSources[std::size_t(i)].enabled.set(true);
     }
-    auto& home = w.main->rightPanel->getSettingsPage().getLumaraSettings();
-    auto& tab = *home.tabs[std::size_t(LumaraSettings::audioMixerTab)];
-    auto& window = *home.audioMixerWindow;
-    w.main->noDevicesOverlay->setVisible(false);
-    w.engine->settingsPageDevice.set(stage);
-    w.main->setBounds(20, 20, 1280, 800);
-    w.main->addToDesktop(0);
-    w.main->setVisible(true);
+    auto& window = *w.main->rightPanel->getSettingsPage().getLumaraSettings().audioMixerWindow;
+    const auto at = showHomeOf(w, stage, LumaraSettings::audioMixerTab);
     testing_support::pumpFor(500);
-    const auto at = w.main->getLocalPoint(&tab, tab.getLocalBounds().getCentre()).toFloat();
 
     // The bare side: the window's size, as many components.
     const int components = countTree(window);
@@ -563,15 +569,8 @@ void SceneBuilderOpenAndClosed(benchmark::State& state)
 
     auto& w = world();
     const UID stage = w.claim(UID(K::Lumara, 203), "Builder");
-    auto& home = w.main->rightPanel->getSettingsPage().getLumaraSettings();
-    auto& tab = *home.tabs[std::size_t(LumaraSettings::sceneBuilderTab)];
-    auto& window = *home.sceneBuilderWindow;
-    w.main->noDevicesOverlay->setVisible(false);
-    w.engine->settingsPageDevice.set(stage);
-    w.main->setBounds(20, 20, 1280, 800);
-    w.main->addToDesktop(0);
-    w.main->setVisible(true);
-    const auto at = w.main->getLocalPoint(&tab, tab.getLocalBounds().getCentre()).toFloat();
+    auto& window = *w.main->rightPanel->getSettingsPage().getLumaraSettings().sceneBuilderWindow;
+    const auto at = showHomeOf(w, stage, LumaraSettings::sceneBuilderTab);
     const auto before = settled();
 
     Resident open, closed, firstClosed;
