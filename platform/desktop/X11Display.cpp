@@ -4,10 +4,28 @@
 
 #include "platform/desktop/X11Display.h"
 
+#include "platform/desktop/X11ConnectionHooks.h"
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
+#include <malloc.h>
+
 namespace {
+
+// Xlib's own when nothing else was set: it prints the error and exits.
+std::atomic<XErrorHandler> handlerBefore { nullptr };
+
+int onXError(::Display* display, XErrorEvent* event)
+{
+    constexpr unsigned char setInputFocus = 42; // X_SetInputFocus
+    if (event->error_code == BadWindow || event->error_code == BadDrawable
+        || (event->error_code == BadMatch && event->request_code == setInputFocus))
+        return 0;
+    const auto before = handlerBefore.load();
+    return before != nullptr ? before(display, event) : 0;
+}
 
 // Made before the connection breaks: the handler only prints it.
 std::string lostLine;
@@ -26,8 +44,16 @@ int onDisplayLost(::Display* display)
 
 } // namespace
 
+void passOverX11ErrorsOfGoneWindows()
+{
+    const auto earlier = XSetErrorHandler(onXError);
+    if (earlier != onXError)
+        handlerBefore = earlier;
+}
+
 bool x11DisplayAnswers()
 {
+    passOverX11ErrorsOfGoneWindows();
     // JUCE would fall back to ":0.0": a display the user did not name is not
     // where the windows should appear.
     const char* name = std::getenv("DISPLAY");
@@ -84,4 +110,20 @@ void takeQueuedX11Events()
     wake.xclient.format = 32;
     xlib->xSendEvent(display, wakeWindow, False, NoEventMask, &wake);
     xlib->xFlush(display);
+}
+
+bool letGoOfX11OpenGLState()
+{
+    auto* x11 = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = x11 != nullptr ? x11->getDisplay() : nullptr;
+    if (display == nullptr)
+        return false;
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        if (!runMesasCloseOfDisplay(display))
+            return false;
+    }
+    // The renderer's threads had heaps of their own, now free but kept.
+    ::malloc_trim(0);
+    return true;
 }

@@ -6,7 +6,19 @@
 
 // Whether the X server DISPLAY names answers, through JUCE's own connection
 // (made here, as its first window would make it); false without DISPLAY.
+// Passes over the X errors of gone windows first (below).
 bool x11DisplayAnswers();
+
+// Xlib has one error handler for every connection of the process, and its
+// own prints the error and ends the process. A window can go between a
+// request naming it and the server's reading of it (the window manager's
+// frame of a window being closed, a menu's window, the pointer's window):
+// such an error (BadWindow, BadDrawable, or BadMatch of a focus request on
+// a window no longer shown) ends nothing; any other goes on to the handler
+// that was in place before. Any thread. Made before JUCE's desktop, it is
+// the handler JUCE puts back when its desktop goes (a program's JUCE puts
+// its own, which passes over every error, in between).
+void passOverX11ErrorsOfGoneWindows();
 
 // Message thread, once the display answers. Should the connection to the X
 // server break (the server ended or crashed), line goes to standard error
@@ -29,3 +41,13 @@ void flushX11Display();
 // repainted until the pointer moves. One event sent to ourselves wakes the
 // loop, which takes the whole queue. Nothing is sent when the queue is empty.
 void takeQueuedX11Events();
+
+// Message thread, once no OpenGL context is left in the process. A GL
+// driver keeps what it made for a connection until the connection closes:
+// Mesa's software renderer keeps a thread or two a processor, the shaders
+// it compiled and the driver it loaded. JUCE makes every context on its one
+// connection, which closes only with the program, so this lets Mesa's go
+// now, as the close would, and hands the heap it freed back to the system;
+// the next context makes it again. False where nothing was let go (no
+// context since, or a driver other than Mesa's, whose state stays).
+bool letGoOfX11OpenGLState();

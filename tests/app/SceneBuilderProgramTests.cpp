@@ -7,10 +7,12 @@
 // console values out of range shown clamped or bound to nothing.
 #include "tests/app/SceneBuilderOnDesk.h"
 
+#include "platform/desktop/X11Display.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PreviewColour.h"
 #include "tests/support/RtspTestServer.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/Threads.h"
 #include "tests/ui/common/Drawing.h"
 #include "ui/lumara/kit/LumaraLookAndFeelWithTitlebar.h"
 #include "ui/lumara/mixer/RecStreamViewPanel.h"
@@ -213,4 +215,51 @@ TEST_F(SceneBuilderInProgram, PadsTransitionRecordAndInspectReachTheConsoleAndBa
     // message to a peer gone.
     EXPECT_FALSE(content.previewContextAttached());
     pumpFor(300);
+}
+
+// Closed, the window keeps nothing of its renderer: the GL driver's threads
+// (Mesa's software renderer here, a thread or two a processor) go with its
+// context; opened again, the preview shows the console's stream again.
+TEST_F(SceneBuilderInProgram, ClosedItKeepsNoThreadOfItsRendererAndReopenedItShowsTheStreamAgain)
+{
+    ASSERT_TRUE(server->started()) << "the loopback RTSP server did not start";
+    const auto clip = server->make({ "red.mp4", testing_support::colourClip("red"), testing_support::h264Pipeline });
+    ASSERT_FALSE(clip.empty());
+    const auto red = testing_support::previewColourOf(clip, 320, 180);
+    const auto redArgb = juce::Colour(juce::uint8(red[0]), juce::uint8(red[1]), juce::uint8(red[2])).getARGB();
+    ASSERT_NO_FATAL_FAILURE(selectStage());
+    // What an earlier case's context left of the driver goes first (no
+    // window of this program has one now).
+    letGoOfX11OpenGLState();
+    // Joined threads can stay listed for a moment.
+    ASSERT_TRUE(pumpUntil([] {
+        return testing_support::threadsNamed("OpenGL Renderer") == 0
+               && testing_support::threadsNamed("llvmpipe-0") == 0;
+    }));
+    const auto before = testing_support::threadCount();
+
+    for (const char* round : { "opened", "opened again" })
+    {
+        SCOPED_TRACE(round);
+        if (mainPeer().isMinimised())
+        {
+            mainPeer().setMinimised(false);
+            ASSERT_TRUE(pumpUntil([&] { return !mainPeer().isMinimised() && page().isShowing(); }));
+            app->mainWindowObject()->toFront(false);
+        }
+        ASSERT_NO_FATAL_FAILURE(openSceneBuilder());
+        auto& content = builder();
+        const auto centre = inWindow(content, content.previewBounds().getCentre());
+        const auto shot = grabWhen(
+            [&](const juce::Image& s) { return drawing::near(s.getPixelAt(centre.x, centre.y), redArgb, 3); });
+        testing_support::keepScreenshot(shot, std::string("scenebuilder-program-") + round + ".png");
+        EXPECT_TRUE(drawing::near(shot.getPixelAt(centre.x, centre.y), redArgb, 3))
+            << drawing::hex(shot.getPixelAt(centre.x, centre.y)) << " for " << drawing::hex(juce::Colour(redArgb));
+        EXPECT_GT(testing_support::threadCount(), before) << "the stream and the renderer run";
+
+        window().closeButtonPressed();
+        EXPECT_FALSE(content.previewContextAttached());
+        EXPECT_TRUE(testing_support::threadCountReaches(before, testing_support::boundedWaitMs(10000)))
+            << testing_support::threadCount() << " threads, " << before << " before it opened";
+    }
 }

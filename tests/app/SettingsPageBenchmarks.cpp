@@ -25,6 +25,13 @@
 // bare component with as many children put on the display and painted;
 // median of 30 of each:
 //   AudioMixerClickToPaint
+// And the Scene Builder opened by its tab and closed by its close button,
+// five times: the process's resident memory (all, and its anonymous part)
+// and threads before the first opening, while open and after the last
+// closing (the memory after the first too, and what of the last is LLVM's
+// library), with those of the bare JUCE application (tests/app/bare_juce_app,
+// beside this binary) at rest on the same display:
+//   SceneBuilderOpenAndClosed
 //
 // Built with -DORVANE_BENCHMARKS=ON, run on a display (scripts/sandbox):
 //   build/<dir>/tests/app/app_settings_page_benchmarks
@@ -33,6 +40,7 @@
 #include "app/main/MainComponent.h"
 #include "app/main/RightPanel.h"
 #include "app/settings/LumaraAudioMixerWindow.h"
+#include "app/settings/LumaraSceneBuilderWindow.h"
 #include "app/settings/LumaraSettings.h"
 #include "app/settings/SettingsPage.h"
 #include "assembly/OrvaneEngine.h"
@@ -49,6 +57,7 @@
 #include "tests/support/IdleBenchmark.h"
 #include "tests/support/JuceBenchmarkMain.h"
 #include "tests/support/PeerMouse.h"
+#include "tests/support/TestProcess.h"
 #include "tools/SteppingClock.h"
 #include "tools/VirtualHidBackend.h"
 #include "ui/common/AppFont.h"
@@ -57,6 +66,7 @@
 #include "ui/lumara/kit/LumaraFont.h"
 #include "ui/lumara/mixer/MixerPanel.h"
 #include "ui/lumara/mixer/Strip.h"
+#include "ui/lumara/scenebuilder/LumaraSceneBuilderComponent.h"
 #include "ui/lumara/shows/LumaraShowButton.h"
 #include "ui/lumara/shows/LumaraShowWindow.h"
 #include "update/app/OrvaneAppUpdater.h"
@@ -67,6 +77,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -148,6 +159,19 @@ World& world()
 {
     static auto* w = new World(); // ends with the process: JUCE is gone by then
     return *w;
+}
+
+// The main component on the desktop with the video console's home; where
+// the centre of its tab is, in the component.
+juce::Point<float> showHomeOf(World& w, UID stage, int tab)
+{
+    auto& button = *w.main->rightPanel->getSettingsPage().getLumaraSettings().tabs[std::size_t(tab)];
+    w.main->noDevicesOverlay->setVisible(false);
+    w.engine->settingsPageDevice.set(stage);
+    w.main->setBounds(20, 20, 1280, 800);
+    w.main->addToDesktop(0);
+    w.main->setVisible(true);
+    return w.main->getLocalPoint(&button, button.getLocalBounds().getCentre()).toFloat();
 }
 
 void changeAndPaint(benchmark::State& state, std::uint32_t kind)
@@ -413,16 +437,9 @@ void AudioMixerClickToPaint(benchmark::State& state)
         info.audioSources[std::size_t(i)].position.set(i);
         info.audioSources[std::size_t(i)].enabled.set(true);
     }
-    auto& home = w.main->rightPanel->getSettingsPage().getLumaraSettings();
-    auto& tab = *home.tabs[std::size_t(LumaraSettings::audioMixerTab)];
-    auto& window = *home.audioMixerWindow;
-    w.main->noDevicesOverlay->setVisible(false);
-    w.engine->settingsPageDevice.set(stage);
-    w.main->setBounds(20, 20, 1280, 800);
-    w.main->addToDesktop(0);
-    w.main->setVisible(true);
+    auto& window = *w.main->rightPanel->getSettingsPage().getLumaraSettings().audioMixerWindow;
+    const auto at = showHomeOf(w, stage, LumaraSettings::audioMixerTab);
     testing_support::pumpFor(500);
-    const auto at = w.main->getLocalPoint(&tab, tab.getLocalBounds().getCentre()).toFloat();
 
     // The bare side: the window's size, as many components.
     const int components = countTree(window);
@@ -474,6 +491,129 @@ void AudioMixerClickToPaint(benchmark::State& state)
 } // namespace
 
 BENCHMARK(AudioMixerClickToPaint)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// What /proc/PID/status says of a process ("self" or its id): resident
+// memory in MB, its anonymous part, and the threads.
+struct Resident
+{
+    double mb = 0.0, anonymousMb = 0.0;
+    int threads = 0;
+};
+
+Resident residentOf(const std::string& pid)
+{
+    Resident r;
+    std::ifstream in("/proc/" + pid + "/status");
+    std::string key;
+    while (in >> key)
+    {
+        if (key == "VmRSS:")
+            in >> r.mb;
+        else if (key == "RssAnon:")
+            in >> r.anonymousMb;
+        else if (key == "Threads:")
+            in >> r.threads;
+        in.ignore(1 << 16, '\n');
+    }
+    r.mb /= 1024.0;
+    r.anonymousMb /= 1024.0;
+    return r;
+}
+
+// The resident part, in MB, of the mappings of this process whose file
+// names hold part.
+double residentOfFiles(const std::string& part)
+{
+    std::ifstream in("/proc/self/smaps");
+    std::string line;
+    bool counted = false;
+    double kb = 0.0;
+    while (std::getline(in, line))
+    {
+        const auto space = line.find(' ');
+        if (space != std::string::npos && line.find('-') < space)
+            counted = line.find(part) != std::string::npos;
+        else if (counted && line.rfind("Rss:", 0) == 0)
+            kb += std::stod(line.substr(4));
+    }
+    return kb / 1024.0;
+}
+
+// Read after what was let go has settled.
+Resident settled()
+{
+    testing_support::pumpFor(3000);
+    return residentOf("self");
+}
+
+void SceneBuilderOpenAndClosed(benchmark::State& state)
+{
+    // The anchor first, at rest on the display before anything of ours opens.
+    const auto beside =
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("bare_juce_app");
+    auto bare = testing_support::TestProcess::start({ beside.getFullPathName().toStdString() });
+    if (bare == nullptr)
+        return state.SkipWithError("tests/app/bare_juce_app is not beside this binary");
+    const auto shown = [&] {
+        const auto found = testing_support::runCapturing(
+            { "/usr/bin/xdotool", "search", "--onlyvisible", "--pid", std::to_string(bare->pid()) });
+        return found.status == 0 && !found.output.empty();
+    };
+    if (!testing_support::pumpUntil(shown, testing_support::boundedWaitMs(20000)))
+        return state.SkipWithError("the bare application's window did not show");
+    testing_support::pumpFor(3000);
+    const auto anchor = residentOf(std::to_string(bare->pid()));
+    bare.reset();
+
+    auto& w = world();
+    const UID stage = w.claim(UID(K::Lumara, 203), "Builder");
+    auto& window = *w.main->rightPanel->getSettingsPage().getLumaraSettings().sceneBuilderWindow;
+    const auto at = showHomeOf(w, stage, LumaraSettings::sceneBuilderTab);
+    const auto before = settled();
+
+    Resident open, closed, firstClosed;
+    bool drawn = true, letGo = true;
+    for (auto _ : state)
+    {
+        testing_support::clickThroughPeer(*w.main->getPeer(), at);
+        auto& builder = *window.content;
+        drawn = drawn
+                && testing_support::pumpUntil([&] { return builder.previewFramesRendered() > 0; },
+                                              testing_support::boundedWaitMs(20000));
+        open = settled();
+        window.closeButtonPressed();
+        letGo = letGo && testing_support::pumpUntil([&] { return !builder.previewContextAttached(); });
+        closed = settled();
+        if (firstClosed.threads == 0)
+            firstClosed = closed;
+    }
+    const auto counters = [&](const char* name, const Resident& r) {
+        state.counters[std::string(name) + "_MB"] = r.mb;
+        state.counters[std::string(name) + "_anon_MB"] = r.anonymousMb;
+        state.counters[std::string(name) + "_threads"] = r.threads;
+    };
+    counters("bare", anchor);
+    counters("before", before);
+    counters("open", open);
+    counters("closed", closed);
+    state.counters["first_closed_MB"] = firstClosed.mb;
+    state.counters["closed_over_before"] = closed.mb / std::max(before.mb, 1e-9);
+    // What the software renderer leaves: LLVM, which Mesa's llvmpipe loads
+    // and nothing can unload (its unique symbols keep it).
+    state.counters["closed_libLLVM_MB"] = residentOfFiles("libLLVM");
+    if (!drawn)
+        state.SkipWithError("the Scene Builder's preview drew nothing");
+    else if (!letGo)
+        state.SkipWithError("the Scene Builder's context stayed attached");
+    w.main->removeFromDesktop();
+    w.engine->settingsPageDevice.set(UID());
+}
+
+} // namespace
+
+BENCHMARK(SceneBuilderOpenAndClosed)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -156,17 +156,25 @@ struct XConnection
     bool ok() const { return xcb_connection_has_error(c.get()) == 0; }
     xcb_screen_t* screen() const { return xcb_setup_roots_iterator(xcb_get_setup(c.get())).data; }
 
-    // A depth-24 window left alone by a window manager, the pattern put in
-    // it once mapped; answers only once the server has done all of it.
-    xcb_window_t window(juce::Rectangle<int> bounds, bool mapped)
+    // A window of depth 24 (the root's visual) or 32 (an ARGB visual) left
+    // alone by a window manager, the pattern put in it once mapped; answers
+    // only once the server has done all of it. 0 without such a visual.
+    xcb_window_t window(juce::Rectangle<int> bounds, bool mapped, std::uint8_t depth = 24)
     {
         auto* s = screen();
+        const auto visual = depth == 24 ? s->root_visual : visualOfDepth(depth);
+        if (visual == 0)
+            return 0;
         const auto id = xcb_generate_id(c.get());
-        const std::uint32_t values[] = { s->black_pixel, 1 };
-        xcb_create_window(c.get(), 24, id, s->root, std::int16_t(bounds.getX()), std::int16_t(bounds.getY()),
+        // A visual other than the root's needs a colour map and a border of
+        // its own; the map lives as long as the connection.
+        const auto colormap = xcb_generate_id(c.get());
+        xcb_create_colormap(c.get(), XCB_COLORMAP_ALLOC_NONE, colormap, s->root, visual);
+        const std::uint32_t values[] = { s->black_pixel, 0, 1, colormap };
+        xcb_create_window(c.get(), depth, id, s->root, std::int16_t(bounds.getX()), std::int16_t(bounds.getY()),
                           std::uint16_t(bounds.getWidth()), std::uint16_t(bounds.getHeight()), 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, s->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT,
-                          values);
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_COLORMAP, values);
         if (mapped)
         {
             xcb_map_window(c.get(), id);
@@ -181,9 +189,9 @@ struct XConnection
                 rows.clear();
                 for (int y = top; y < top + n; ++y)
                     for (int x = 0; x < bounds.getWidth(); ++x)
-                        rows.push_back(patternAt(x, y) & 0xffffffu);
+                        rows.push_back(depth == 24 ? patternAt(x, y) & 0xffffffu : patternAt(x, y));
                 xcb_put_image(c.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, id, gc, std::uint16_t(bounds.getWidth()),
-                              std::uint16_t(n), 0, std::int16_t(top), 0, 24,
+                              std::uint16_t(n), 0, std::int16_t(top), 0, depth,
                               std::uint32_t(rows.size() * sizeof(std::uint32_t)),
                               reinterpret_cast<const std::uint8_t*>(rows.data()));
             }
@@ -191,6 +199,16 @@ struct XConnection
         }
         sync();
         return id;
+    }
+
+    xcb_visualid_t visualOfDepth(std::uint8_t depth) const
+    {
+        for (auto d = xcb_screen_allowed_depths_iterator(screen()); d.rem > 0; xcb_depth_next(&d))
+            if (d.data->depth == depth)
+                for (auto v = xcb_depth_visuals_iterator(d.data); v.rem > 0; xcb_visualtype_next(&v))
+                    if (v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR)
+                        return v.data->visual_id;
+        return 0;
     }
 
     void destroy(xcb_window_t id)
@@ -234,13 +252,16 @@ TEST(ScreenGrab, WindowsOfThisProcessComeOutAsImportGivesThem)
     const Case cases[] = {
         { "a window of the window manager's", { 100, 120, 320, 200 }, true, 0, { 0, 0, 320, 200 }, 24 },
         // Its right half drawn at half alpha: the server keeps the
-        // premultiplied colours, import drops the alpha.
-        { "a window with an ARGB visual",
+        // premultiplied colours, import drops the alpha. JUCE finds the ARGB
+        // visual only where it sends its pictures through shared memory,
+        // which the ThreadSanitizer build turns off (CMakeLists.txt): there
+        // the window has the others' depth and paints the same colours.
+        { "a window that is not opaque",
           { 500, 120, 200, 100 },
           false,
           juce::ComponentPeer::windowIsTemporary,
           { 0, 0, 200, 100 },
-          32 },
+          JUCE_USE_XSHM ? 32 : 24 },
         { "a window off the screen's left and top",
           { -120, -80, 320, 200 },
           true,
@@ -277,9 +298,13 @@ TEST(ScreenGrab, WindowsOfThisProcessComeOutAsImportGivesThem)
 TEST(ScreenGrab, TheRootWithWindowsOfBothDepthsComesOutAsImportGivesIt)
 {
     PatternWindow plain({ 100, 120, 320, 200 }, true);
-    PatternWindow argb({ 300, 260, 200, 100 }, false, 0.5f);
     ASSERT_TRUE(plain.show(0, { 4, 4 }));
-    ASSERT_TRUE(argb.show(juce::ComponentPeer::windowIsTemporary, { 4, 4 }));
+    // Made by the test: JUCE makes no ARGB window in every build (above).
+    XConnection x;
+    ASSERT_TRUE(x.ok());
+    const auto argb = x.window({ 300, 260, 200, 100 }, true, 32);
+    ASSERT_NE(argb, 0u) << "the display has no visual of depth 32";
+    EXPECT_EQ(depthOf(std::to_string(argb)), 32);
     const auto [ours, theirs] = grabbedBoth([] { return testing_support::grabScreen(); }, "root");
     ASSERT_TRUE(ours.isValid());
     EXPECT_EQ(ours.getBounds(), screenArea().withZeroOrigin());

@@ -1,4 +1,6 @@
 // Test entry: the test thread is JUCE's message thread.
+#include "platform/desktop/X11Display.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -41,6 +43,10 @@ int main(int argc, char** argv)
         ::dlopen(library, RTLD_NOW | RTLD_NODELETE);
 #endif
     ::testing::InitGoogleTest(&argc, argv);
+    // JUCE sets no X error handler of its own outside a program (and puts
+    // back the one before it when its desktop goes): a window gone under a
+    // request of JUCE's would end the test binary.
+    passOverX11ErrorsOfGoneWindows();
     juce::ScopedJuceInitialiser_GUI juce;
     ::testing::UnitTest::GetInstance()->listeners().Append(new ParkThePointer);
     return RUN_ALL_TESTS();

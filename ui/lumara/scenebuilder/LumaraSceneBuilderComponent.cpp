@@ -5,6 +5,7 @@
 #include "common/ThreadChecks.h"
 #include "lumara/model/LumaraLayouts.h"
 #include "lumara/model/LumaraRecordChains.h"
+#include "platform/desktop/X11Display.h"
 #include "session/Session.h"
 #include "ui/common/ColouredDrawableButton.h"
 #include "ui/common/FillComponent.h"
@@ -23,6 +24,8 @@
 #include "ui/lumara/scenebuilder/VideoPanel.h"
 #include "ui/lumara/sceneedit/SceneEditRecords.h"
 #include "ui/lumara/shows/LumaraShowButton.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -101,6 +104,35 @@ public:
 private:
     LumaraSceneBuilderComponent& builder;
 };
+
+// JUCE detaches the context when the window leaves the screen (hidden, off
+// the desktop), and attaches it again when it comes back; this sees both.
+class LumaraSceneBuilderComponent::ShowingWatch final : public juce::ComponentMovementWatcher
+{
+public:
+    explicit ShowingWatch(LumaraSceneBuilderComponent& b) : juce::ComponentMovementWatcher(&b), builder(b) {}
+
+    void componentMovedOrResized(bool, bool) override {}
+    void componentPeerChanged() override { builder.OnShowingChanged(); }
+    void componentVisibilityChanged() override { builder.OnShowingChanged(); }
+    using juce::ComponentMovementWatcher::componentMovedOrResized;
+    using juce::ComponentMovementWatcher::componentVisibilityChanged;
+
+private:
+    LumaraSceneBuilderComponent& builder;
+};
+
+namespace {
+
+// Every Scene Builder of the process: the renderer's state is let go only
+// while none has a context.
+std::vector<const LumaraSceneBuilderComponent*>& builders()
+{
+    static std::vector<const LumaraSceneBuilderComponent*> all;
+    return all;
+}
+
+} // namespace
 
 LumaraSceneBuilderComponent::LumaraSceneBuilderComponent(Session& s, Property_Base<BaseSessionInfo::UID>& t,
                                                          Property_Base<juce::String>& mediaPath,
@@ -196,6 +228,8 @@ LumaraSceneBuilderComponent::LumaraSceneBuilderComponent(Session& s, Property_Ba
     openGLContext.setRenderer(this);
     repaint();
     openGLContext.attachTo(*this);
+    builders().push_back(this);
+    showingWatch = std::make_unique<ShowingWatch>(*this);
     // Continuous while the picture moves; otherwise a frame only when
     // something changed, so an idle window wakes nothing (unpaced on Linux,
     // continuous repainting runs as fast as the renderer can go).
@@ -215,8 +249,10 @@ LumaraSceneBuilderComponent::~LumaraSceneBuilderComponent()
 {
     // The OpenGL thread ends here, its hooks with it; a fallback it posted
     // never runs.
+    showingWatch.reset();
     openGLContext.detach();
     glPoster.cancel();
+    builders().erase(std::find(builders().begin(), builders().end(), this));
     ownLinks.clear();
     for (auto& link : targetLinks)
         link.disconnect();
@@ -792,6 +828,25 @@ void LumaraSceneBuilderComponent::openGLContextClosing()
 {
     if (glReady)
         ReleasePreviewGLResources(*videoPanel->previewSurface);
+}
+
+void LumaraSceneBuilderComponent::OnShowingChanged()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    // After JUCE's own handling of the same change, whichever hears it first.
+    if (!isShowing())
+        glPoster.post([this] { LetTheRendererGo(); });
+}
+
+void LumaraSceneBuilderComponent::LetTheRendererGo()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    for (const auto* builder : builders())
+        if (builder->openGLContext.isAttached())
+            return;
+    // Closed, the window keeps nothing of the renderer; opened again, its
+    // context makes it anew.
+    letGoOfX11OpenGLState();
 }
 
 void LumaraSceneBuilderComponent::DropOpenGL()

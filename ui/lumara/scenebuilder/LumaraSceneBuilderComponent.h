@@ -3,7 +3,8 @@
 // console's button mode, menu page and selected pad what is edited, and
 // turns pad presses into selections, moves and file assignments. The live
 // picture is drawn by an OpenGL context attached to this component, which
-// runs only while the window is on the desktop.
+// runs only while the window is on the desktop; once no window has one, the
+// GL driver's state (a software renderer's threads) is let go.
 // Message thread only, but for the three renderer hooks (OpenGL thread).
 #pragma once
 
@@ -95,6 +96,10 @@ private:
     void openGLContextClosing() override;
     // No usable context: the notice instead of the picture, the context gone.
     void DropOpenGL();
+    // Off the screen: the context has gone (JUCE's doing), then the driver's
+    // state once no Scene Builder holds a context.
+    void OnShowingChanged();
+    void LetTheRendererGo();
 
     // Binding and modes.
     void OnTargetChanging(BaseSessionInfo::UID next);
@@ -149,6 +154,8 @@ private:
     std::optional<juce::TooltipWindow> tooltipWindow;
     class PointerWatch;
     std::unique_ptr<PointerWatch> pointerWatch;
+    class ShowingWatch;
+    std::unique_ptr<ShowingWatch> showingWatch;
     std::unique_ptr<ClockTimer> moveModeTimer;
     juce::Rectangle<int> previewArea;
 

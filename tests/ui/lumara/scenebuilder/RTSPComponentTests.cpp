@@ -193,6 +193,37 @@ TEST_F(ReceiverOnServer, OnlyTheNewestFrameWaitsForTheRenderer)
     EXPECT_EQ(thread().takeFrame(), nullptr);
 }
 
+// The renderer takes a frame and reads it after the stream has closed: the
+// decoder and its buffer pools are freed meanwhile, and the planes the frame
+// refers to must not go with them (a read of freed memory fails the ASan
+// build; a buffer given out again would change the bytes).
+TEST_F(ReceiverOnServer, AFrameHeldWhileTheStreamClosesKeepsItsPlanes)
+{
+    ASSERT_FALSE(
+        server->make({ "red.mp4", testing_support::colourClip("red"), testing_support::h264Pipeline }).empty());
+    show();
+    AVFrame* frame = awaitFrame();
+    ASSERT_NE(frame, nullptr);
+    const auto planesOf = [](const AVFrame& f) {
+        std::vector<std::uint8_t> bytes;
+        for (int i = 0; i < 3; ++i)
+        {
+            const int rows = i == 0 ? f.height : (f.height + 1) / 2;
+            bytes.insert(bytes.end(), f.data[i], f.data[i] + std::ptrdiff_t(rows) * f.linesize[i]);
+        }
+        return bytes;
+    };
+    const auto before = planesOf(*frame);
+    // More frames through the decoder, which reuses its pools' buffers.
+    const int decoded = thread().framesDecoded;
+    ASSERT_TRUE(
+        pumpUntil([&] { return thread().framesDecoded >= decoded + 5; }, testing_support::boundedWaitMs(20000)));
+    surface->shown.set(false);
+    ASSERT_FALSE(thread().isThreadRunning()) << "the decoder and its pools are gone";
+    EXPECT_EQ(planesOf(*frame), before);
+    RTSPComponent::StreamingThread::freeFrame(frame);
+}
+
 TEST_F(ReceiverOnServer, AStreamWhosePictureStartsOverGoesOnDecoding)
 {
     // One second, served over and over: its timestamps go back at each
