@@ -3,6 +3,7 @@
 #include "common/Chain.h"
 #include "common/ScopedFlag.h"
 #include "common/ThreadChecks.h"
+#include "devices/common/SetOnce.h"
 
 #include <algorithm>
 
@@ -94,13 +95,13 @@ void WirelessGainMode::OnOutputGainModeChanged(WirelessDevice::OutputGainMode mo
             // Without the equality test, so the unit hears the coarse gain even
             // when the property already held it.
             if (convertGainOnModeChange)
-                coarseGain.setAlways(coarseFromFine(fineGain.get()));
+                setAlwaysOnce(coarseGain, coarseFromFine(fineGain.get()));
             else
                 coarseGain.notify();
             break;
         case WirelessDevice::gainFine:
             if (convertGainOnModeChange)
-                fineGain.setAlways(fineFromCoarse(coarseGain.get()));
+                setAlwaysOnce(fineGain, fineFromCoarse(coarseGain.get()));
             else
                 fineGain.notify();
             break;

@@ -7,6 +7,7 @@
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
+#include "tests/devices/RecordCopy.h"
 #include "tests/devices/usb/MicrophoneTestSupport.h"
 #include "tests/devices/wireless/WirelessTestSupport.h"
 #include "tests/support/MessagePump.h"
@@ -166,25 +167,40 @@ TEST_F(WirelessRxTest, AModeChangeSendsTheLevelOfTheNewMode)
         { "to camera from coarse", true, 0, 4, 2, 5, 2, std::nullopt },
     };
     auto& r = make();
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        asFromDevice([&] {
-            r.outputGainMode.set(WirelessDevice::OutputGainMode(c.from));
-            r.fineGain.set(WirelessDevice::OutputFineGain(c.fine));
-            r.coarseGain.set(WirelessDevice::CoarseGain(c.coarse));
-            r.headsetLevel.set(c.level);
-        });
-        r.convertGainOnModeChange = c.convert;
-        backend.clearOutputLog();
-        r.outputGainMode.set(WirelessDevice::OutputGainMode(c.to));
-        EXPECT_EQ(takeSent(), c.sent ? Requests { *c.sent } : Requests {});
-        if (c.sent && c.to <= 1)
+    for (const bool recordFollows : { false, true })
+        for (const auto& c : cases)
         {
-            const int held = c.to == 0 ? int(r.coarseGain.get()) : int(r.fineGain.get());
-            EXPECT_EQ(held, int((*c.sent)[3])) << "the property holds what was sent";
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(recordFollows ? "a record follows the receiver, the mode set there" : "the receiver alone");
+            asFromDevice([&] {
+                r.outputGainMode.set(WirelessDevice::OutputGainMode(c.from));
+                r.fineGain.set(WirelessDevice::OutputFineGain(c.fine));
+                r.coarseGain.set(WirelessDevice::CoarseGain(c.coarse));
+                r.headsetLevel.set(c.level);
+            });
+            r.convertGainOnModeChange = c.convert;
+            backend.clearOutputLog();
+            if (recordFollows)
+            {
+                // The converted gain reaches the record and still goes out once.
+                device_test::RecordCopy mode(r.outputGainMode);
+                device_test::RecordCopy coarse(r.coarseGain);
+                device_test::RecordCopy fine(r.fineGain);
+                device_test::RecordCopy headphone(r.headphoneLevel);
+                device_test::RecordCopy headset(r.headsetLevel);
+                mode.copy.set(WirelessDevice::OutputGainMode(c.to));
+                EXPECT_EQ(int(coarse.copy.get()), int(r.coarseGain.get()));
+                EXPECT_EQ(int(fine.copy.get()), int(r.fineGain.get()));
+            }
+            else
+                r.outputGainMode.set(WirelessDevice::OutputGainMode(c.to));
+            EXPECT_EQ(takeSent(), c.sent ? Requests { *c.sent } : Requests {});
+            if (c.sent && c.to <= 1)
+            {
+                const int held = c.to == 0 ? int(r.coarseGain.get()) : int(r.fineGain.get());
+                EXPECT_EQ(held, int((*c.sent)[3])) << "the property holds what was sent";
+            }
         }
-    }
 }
 
 TEST_F(WirelessRxTest, ACoarseChangeInFineModeWaitsForTheSwitchToCoarse)
