@@ -26,7 +26,7 @@ public:
     Property_Base<WirelessDevice::OutputFineGain> fineGain { WirelessDevice::OutputFineGain(10) };
     Property_Base<WirelessDevice::OutputPresetGain> presetGain {}; // neither read nor written here
     Property_Base<int> headphoneLevel { 0 };
-    Property_Base<int> headsetLevel { 0 }; // chained to headphoneLevel
+    Property_Base<int> headsetLevel { 0 }; // follows headphoneLevel, and it this
     bool convertGainOnModeChange = true;
     std::atomic<bool> writePending { false };
     bool gainModeEnabled = true; // false: no gain write is ever sent

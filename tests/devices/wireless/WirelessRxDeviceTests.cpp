@@ -100,28 +100,49 @@ TEST_F(WirelessRxTest, EachGainControlIsWrittenOnlyInItsOwnMode)
         int ownModes[2];
         std::function<void(int)> set;
     };
-    const std::vector<Control> controls {
-        { "coarse", { 0, 0 }, [&](int v) { r.coarseGain.set(WirelessDevice::CoarseGain(v)); } },
-        { "fine", { 1, 1 }, [&](int v) { r.fineGain.set(WirelessDevice::OutputFineGain(v)); } },
-        // The two levels are one value: either is written in both level modes.
-        { "headphone", { 3, 4 }, [&](int v) { r.headphoneLevel.set(v); } },
-        { "headset", { 3, 4 }, [&](int v) { r.headsetLevel.set(v); } },
-    };
-    int value = 1;
-    for (const auto& control : controls)
-        for (int mode = 0; mode <= 4; ++mode)
+    // Set on the receiver, and on a record following it as the session keeps one.
+    for (const bool recordFollows : { false, true })
+    {
+        std::optional<device_test::RecordCopy<sigslot::detail::null_mutex, WirelessDevice::CoarseGain>> coarse;
+        std::optional<device_test::RecordCopy<sigslot::detail::null_mutex, WirelessDevice::OutputFineGain>> fine;
+        std::optional<device_test::RecordCopy<sigslot::detail::null_mutex, int>> headphone, headset;
+        if (recordFollows)
         {
-            SCOPED_TRACE(std::string(control.name) + " in mode " + std::to_string(mode));
-            asFromDevice([&] { r.outputGainMode.set(WirelessDevice::OutputGainMode(mode)); });
-            backend.clearOutputLog();
-            const int level = ++value;
-            control.set(level);
-            const bool own = mode == control.ownModes[0] || mode == control.ownModes[1];
-            const auto expected = own ? Requests { msg({ 5, 0, std::uint8_t(mode), std::uint8_t(level) }) }
-                                      : Requests {};
-            EXPECT_EQ(takeSent(), expected);
+            coarse.emplace(r.coarseGain);
+            fine.emplace(r.fineGain);
+            headphone.emplace(r.headphoneLevel);
+            headset.emplace(r.headsetLevel);
         }
-    EXPECT_EQ(r.headphoneLevel.get(), r.headsetLevel.get());
+        const std::vector<Control> controls {
+            { "coarse",
+              { 0, 0 },
+              [&](int v) { (coarse ? coarse->copy : r.coarseGain).set(WirelessDevice::CoarseGain(v)); } },
+            { "fine",
+              { 1, 1 },
+              [&](int v) { (fine ? fine->copy : r.fineGain).set(WirelessDevice::OutputFineGain(v)); } },
+            // The two levels are one value: either is written in both level modes, once.
+            { "headphone", { 3, 4 }, [&](int v) { (headphone ? headphone->copy : r.headphoneLevel).set(v); } },
+            { "headset", { 3, 4 }, [&](int v) { (headset ? headset->copy : r.headsetLevel).set(v); } },
+        };
+        int value = 1;
+        for (const auto& control : controls)
+            for (int mode = 0; mode <= 4; ++mode)
+            {
+                SCOPED_TRACE(std::string(control.name) + " in mode " + std::to_string(mode)
+                             + (recordFollows ? ", set on a record following the receiver" : ""));
+                asFromDevice([&] { r.outputGainMode.set(WirelessDevice::OutputGainMode(mode)); });
+                backend.clearOutputLog();
+                const int level = ++value;
+                control.set(level);
+                const bool own = mode == control.ownModes[0] || mode == control.ownModes[1];
+                const auto expected = own ? Requests { msg({ 5, 0, std::uint8_t(mode), std::uint8_t(level) }) }
+                                          : Requests {};
+                EXPECT_EQ(takeSent(), expected);
+                EXPECT_EQ(r.headphoneLevel.get(), r.headsetLevel.get());
+            }
+        if (recordFollows)
+            EXPECT_EQ(headphone->copy.get(), headset->copy.get());
+    }
 }
 
 TEST_F(WirelessRxTest, ALevelOutsideAByteGoesOutAsTheNearestByte)
