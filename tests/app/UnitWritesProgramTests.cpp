@@ -1,0 +1,360 @@
+// One action, one write, counted at the unit: the whole program on the desk's
+// units as they come out of their box, each family's page reached from its
+// tile and every action of the page clicked through the window's peers; the
+// settings the unit tells (as the demo's --log does) after each action are
+// exactly what the action sends, each once, in order.
+#include "tests/app/ProgramOnDesk.h"
+
+#include "app/MainWindow.h"
+#include "app/OrvaneApplication.h"
+#include "app/main/MainComponent.h"
+#include "app/main/RightPanel.h"
+#include "app/settings/SettingsPage.h"
+#include "assembly/OrvaneEngine.h"
+#include "engine/HidDevices.h"
+#include "engine/KnownUsbDevices.h"
+#include "engine/UsbVendorIds.h"
+#include "session/OrvaneSession.h"
+#include "tests/support/BackendPump.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/PeerMouse.h"
+#include "tools/SettingObserver.h"
+#include "tools/SimulatedDesk.h"
+#include "tools/WirelessUnit.h"
+#include "ui/mics/controls/DirectMonitorControl.h"
+#include "ui/mics/controls/HpfControl.h"
+#include "ui/mics/usb/KarstMiniSettings.h"
+#include "ui/mics/wireless/VesperGainModePopover.h"
+#include "ui/mics/wireless/VesperRoutingPopup.h"
+#include "ui/mics/wireless/VesperSettings.h"
+#include "ui/mics/wireless/VesperTimeCodePanel.h"
+#include "ui/mics/wireless/WirelessButtonModePopOver.h"
+#include "ui/mics/wireless/WirelessVolumeButton.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace unit_writes_program_test {
+
+using UID = BaseSessionInfo::UID;
+using Lines = std::vector<std::string>;
+
+// "parameter 5 = 03 01", as the unit tells a write of these bytes.
+std::string told(const std::string& what, std::vector<std::uint8_t> bytes)
+{
+    return what + " = " + sim::settingBytesText(bytes.data(), bytes.size());
+}
+
+std::string parameter(int command, std::vector<std::uint8_t> bytes)
+{
+    return told("parameter " + std::to_string(command), std::move(bytes));
+}
+
+std::string setting(int command, std::uint8_t value)
+{
+    return told("setting " + std::to_string(command), { value });
+}
+
+// One click or two on a page, and what the unit then receives: the lines
+// are asked for after the action, from what the program shows then.
+struct Action
+{
+    const char* name;
+    std::function<void()> act;
+    std::function<Lines()> expected;
+};
+
+class UnitWritesProgram : public app_test::ProgramOnDesk
+{
+protected:
+    UnitWritesProgram() : ProgramOnDesk(false) {}
+
+    void SetUp() override
+    {
+        desk.logSettings([this](const std::string& name, const std::string& what, const std::string& value) {
+            std::lock_guard<std::mutex> lock(toldMutex);
+            toldByUnit[name].push_back(what + " = " + value);
+        });
+        ProgramOnDesk::SetUp();
+    }
+
+    void configure(FakeShellPlatform& platform) override
+    {
+        platform.gains = &desk.loggedGains();
+        platform.onEngineEnvironment = [this] {
+            auto& tables = *app->firmwareTablesObject();
+            sim::recogniseEveryProduct(tables);
+            desk.requireFirmware(tables);
+        };
+    }
+
+    void TearDown() override
+    {
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        testing_support::pumpFor(50);
+        ProgramOnDesk::TearDown();
+        desk.unplugAll();
+    }
+
+    // The table's unit plugged and its tile clicked; its record.
+    SessionInfo& plugAndSelect(const char* name)
+    {
+        unitName = name;
+        const auto& u = *sim::findSimulatedUnit(name);
+        desk.plug(u);
+        uid = { deviceKindForProductId(u.productId),
+                HidDevices::MakeDeviceId(makerUsbVendorId, u.productId, u.serial) };
+        EXPECT_TRUE(selectTileOf(uid));
+        return engine->session->GetDevice(uid);
+    }
+
+    SettingsPage& settingsPage() { return main->rightPanel->getSettingsPage(); }
+
+    Lines toldSince(std::size_t mark)
+    {
+        std::lock_guard<std::mutex> lock(toldMutex);
+        const auto& all = toldByUnit[unitName];
+        return mark < all.size() ? Lines(all.begin() + long(mark), all.end()) : Lines {};
+    }
+    std::size_t toldCount()
+    {
+        std::lock_guard<std::mutex> lock(toldMutex);
+        return toldByUnit[unitName].size();
+    }
+
+    // Each action on its own: what the unit tells from the click on, once
+    // as many lines as expected are in and the program has settled.
+    void runActions(const std::vector<Action>& actions)
+    {
+        for (const auto& a : actions)
+        {
+            SCOPED_TRACE(a.name);
+            const auto mark = toldCount();
+            a.act();
+            if (HasFatalFailure())
+                return;
+            const auto expected = a.expected();
+            until([&] { return toldCount() >= mark + expected.size(); });
+            testing_support::pumpFlushing(backend, 10, 20);
+            EXPECT_EQ(toldSince(mark), expected);
+        }
+    }
+
+    // A click at the centre of c through the peer of the window it shows in.
+    void clickIn(juce::Component& c, std::optional<juce::Point<int>> at = std::nullopt)
+    {
+        auto* top = c.getTopLevelComponent();
+        ASSERT_NE(top->getPeer(), nullptr);
+        testing_support::clickThroughPeer(
+            *top->getPeer(), top->getLocalPoint(&c, at.value_or(c.getLocalBounds().getCentre())).toFloat());
+    }
+
+    // Waits until the program has taken what came before.
+    void waitFor(const std::function<bool()>& condition, const char* what) { ASSERT_TRUE(until(condition)) << what; }
+
+    std::mutex toldMutex;
+    std::map<std::string, Lines> toldByUnit;
+    std::string unitName;
+    UID uid;
+};
+
+// --- the Vesper receiver ------------------------------------------------------------
+
+const auto& itemsOf(VesperSettings::GainModePopover& chooser)
+{
+    return chooser.items;
+}
+
+const auto& itemsOf(WirelessButtonModePopOver& chooser)
+{
+    return chooser.getItems();
+}
+
+class VesperWrites : public UnitWritesProgram
+{
+protected:
+    VesperSettings& page() { return settingsPage().getVesperSettings(); }
+
+    // The routing window from the routing button (or the timecode panel's
+    // "Timecode Modes"), a routing chosen and applied.
+    void applyRouting(VesperRxTypes::RoutingType routing, bool fromTimecodePanel = false)
+    {
+        auto& popup = page().getRoutingPopup();
+        if (fromTimecodePanel)
+            clickIn(page().getTimeCodePanel().getModesButton());
+        else
+            clickIn(page().getRoutingButton());
+        waitFor([&] { return popup.isShowing() && popup.getPeer() != nullptr; }, "the routing window");
+        for (const auto& item : popup.getContent().getItems())
+            if (item->type == routing)
+                clickIn(*item);
+        waitFor([&] { return popup.routing.get() == routing; }, "the routing chosen");
+        clickIn(popup.getContent().getApplyButton());
+        waitFor([&] { return !popup.isOnDesktop() && record->routing.get() == routing; }, "the routing applied");
+    }
+
+    void clickTimecodeSwitch(bool confirm)
+    {
+        clickIn(page().getTimeCodePanel().getTimecodeToggle());
+        if (!confirm)
+            return;
+        const auto alert = [] {
+            return dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
+        };
+        waitFor([&] { return alert() != nullptr && alert()->getPeer() != nullptr; }, "the question");
+        alert()->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    }
+
+    // The chooser's call-out opened from button, the item for mode clicked.
+    template <typename Chooser>
+    void choose(juce::Button& button, Chooser& chooser, int mode)
+    {
+        clickIn(button);
+        waitFor([&] { return chooser.getBox() != nullptr && chooser.isShowing(); }, "the chooser");
+        for (const auto& item : itemsOf(chooser))
+            if (int(item->mode) == mode)
+            {
+                clickIn(*item);
+                break;
+            }
+        waitFor([&] { return chooser.getBox() == nullptr; }, "the chooser closed");
+    }
+
+    SessionInfo* record = nullptr;
+};
+
+TEST_F(VesperWrites, EachActionOfTheReceiversPageSendsWhatItSendsOnce)
+{
+    record = &plugAndSelect("vesper-rx");
+    ASSERT_FALSE(HasFatalFailure());
+    auto& p = page();
+    waitFor([&] { return p.isShowing() && p.getBadge() == "RX" && p.getTransmitterPage(0) != nullptr; }, "the page");
+    auto& r = *record;
+    // Out of its box: split outputs, no safety channel, timecode off.
+    ASSERT_EQ(r.routing.get(), VesperRxTypes::routingSplit);
+    ASSERT_FALSE(r.chargeCaseSwitch1.get());
+    auto* model = dynamic_cast<hidsim::WirelessUnit*>(desk.modelOf(*sim::findSimulatedUnit("vesper-rx")).get());
+    ASSERT_NE(model, nullptr);
+    const auto timecodeSettings = model->entry(40);
+    const auto gainMode = int(r.outputGainMode.get()) == 4 ? 3 : 4;
+
+    const std::vector<Action> actions {
+        { "Routing: Safety, then Apply", [&] { applyRouting(VesperRxTypes::routingSafety); },
+          [] {
+              return Lines { parameter(7, { 1 }), parameter(6, { 1 }), parameter(20, { 0 }) };
+          } },
+        { "Routing: Merged, then Apply", [&] { applyRouting(VesperRxTypes::routingMerged); },
+          [] { return Lines { parameter(7, { 0 }) }; } },
+        { "Routing: Split, then Apply", [&] { applyRouting(VesperRxTypes::routingSplit); },
+          [] {
+              return Lines { parameter(6, { 0 }), parameter(20, { 1 }) };
+          } },
+        { "the timecode switch on",
+          [&] {
+              clickTimecodeSwitch(false);
+              waitFor([&] { return r.chargeCaseSwitch1.get(); }, "timecode on");
+          },
+          [&] {
+              return Lines { parameter(40, timecodeSettings), parameter(39, { 0x80 }) };
+          } },
+        { "Timecode Modes: TC 2, then Apply", [&] { applyRouting(VesperRxTypes::routingTc2, true); },
+          [] {
+              return Lines { parameter(39, { 0x82 }), parameter(6, { 4 }), parameter(20, { 0 }) };
+          } },
+        { "the timecode switch off, confirmed",
+          [&] {
+              clickTimecodeSwitch(true);
+              waitFor([&] { return !r.chargeCaseSwitch1.get(); }, "timecode off");
+          },
+          [] {
+              return Lines { parameter(39, { 0 }), parameter(6, { 1 }), parameter(20, { 0 }) };
+          } },
+        { "Gain Mode: a headphone or headset mode",
+          [&] { choose(p.getGainModeButton(), p.getGainModePopover(), gainMode); },
+          [&] {
+              return Lines { parameter(5, { std::uint8_t(gainMode), std::uint8_t(r.receiverValueB.get()) }) };
+          } },
+        { "its volume one step up",
+          [&] {
+              auto& volume = gainMode == 3 ? p.getHeadphoneVolume() : p.getHeadsetVolume();
+              const int before = volume.value.get();
+              clickIn(volume, juce::Point<int>(volume.getWidth() - 8, volume.getHeight() / 2));
+              waitFor([&] { return volume.value.get() == before + 1; }, "the volume");
+          },
+          [&] {
+              return Lines { parameter(5, { std::uint8_t(gainMode), std::uint8_t(r.receiverValueB.get()) }) };
+          } },
+        { "Dim (Backlight)", [&] { clickIn(p.getDimButton()); },
+          [&] { return Lines { parameter(4, { r.backlightLevel.get() }) }; } },
+        { "Plug-in Detect", [&] { clickIn(p.getPlugInButton()); },
+          [&] { return Lines { parameter(36, { std::uint8_t(r.chargeCaseSwitch3.get() ? 1 : 0) }) }; } },
+        { "the button: MARKER",
+          [&] { choose(p.getButtonModeButton(), p.getButtonModePopOver(), WirelessDeviceTypes::buttonMarker); },
+          [] {
+              return Lines { parameter(10, { 1 }), parameter(19, { 0 }) };
+          } },
+    };
+    runActions(actions);
+}
+
+// --- the Karst Mini -------------------------------------------------------------------
+
+TEST_F(UnitWritesProgram, EachActionOfTheKarstMinisPageSendsWhatItSendsOnce)
+{
+    auto& r = plugAndSelect("karst-mini");
+    ASSERT_FALSE(HasFatalFailure());
+    auto& page = settingsPage().getKarstMiniSettings();
+    waitFor([&] { return page.isShowing() && page.switchFor(UsbSettingsPage::Setting::channelMode) != nullptr; },
+            "the page");
+    auto& mode = *page.switchFor(UsbSettingsPage::Setting::channelMode);
+    // From merged with the second monitoring pair on, as stereo left back.
+    const auto clickMode = [&](KarstMiniTypes::ChannelModeType to) {
+        clickIn(mode);
+        waitFor([&] { return r.karstMiniChannelMode.get() == to; }, "the mode");
+    };
+    while (r.karstMiniChannelMode.get() != KarstMiniTypes::stereoInput1)
+    {
+        const auto next = KarstMiniTypes::ChannelModeType((int(r.karstMiniChannelMode.get()) + 1) % 3);
+        clickMode(next);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    clickMode(KarstMiniTypes::merged);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto level2 = [&] { return std::uint8_t(r.inputControl[1].inputLevel.get()); };
+    const auto level1 = [&] { return std::uint8_t(r.inputControl[0].inputLevel.get()); };
+    auto& monitor = *page.monitorControl();
+
+    const std::vector<Action> actions {
+        { "Mode: Merged to Split", [&] { clickMode(KarstMiniTypes::split); }, [] { return Lines { setting(0, 1) }; } },
+        { "Mode: Split to Stereo", [&] { clickMode(KarstMiniTypes::stereoInput1); },
+          [] {
+              return Lines { setting(0, 2), setting(5, 0) };
+          } },
+        { "Mode: Stereo to Merged", [&] { clickMode(KarstMiniTypes::merged); },
+          [&] {
+              return Lines { setting(0, 0), setting(6, level2()), setting(5, 1) };
+          } },
+        { "Input 1 HPF", [&] { clickIn(*page.highPassControl(0)); }, [] { return Lines { setting(3, 1) }; } },
+        { "Input 2 HPF", [&] { clickIn(*page.highPassControl(1)); }, [] { return Lines { setting(4, 1) }; } },
+        { "Direct Monitor: on",
+          [&] {
+              clickIn(monitor);
+              waitFor([&] { return monitor.isCalloutOpen() && monitor.callout.isShowing(); }, "the call-out");
+              clickIn(monitor.callout.toggle);
+              waitFor([&] { return monitor.enabled.get(); }, "monitoring on");
+              monitor.closeCallout();
+          },
+          [&] {
+              return Lines { setting(2, level1()), setting(1, 1) };
+          } },
+    };
+    runActions(actions);
+}
+
+} // namespace unit_writes_program_test
