@@ -1,8 +1,9 @@
 // One action, one write, counted at the unit: the whole program on the desk's
-// units as they come out of their box, each family's page reached from its
-// tile and every action of the page clicked through the window's peers; the
-// settings the unit tells (as the demo's --log does) after each action are
-// exactly what the action sends, each once, in order.
+// units as they come out of their box, each family's page (the Vesper, Airlet
+// II and Minnow receivers, the Karst Mini) reached from its tile and every
+// action of the page clicked through the window's peers; the settings the
+// unit tells (as the demo's --log does) after each action are exactly what
+// the action sends, each once, in order.
 #include "tests/app/ProgramOnDesk.h"
 
 #include "app/MainWindow.h"
@@ -24,6 +25,8 @@
 #include "ui/mics/controls/DirectMonitorControl.h"
 #include "ui/mics/controls/HpfControl.h"
 #include "ui/mics/usb/KarstMiniSettings.h"
+#include "ui/mics/wireless/Airlet2Settings.h"
+#include "ui/mics/wireless/MinnowSettings.h"
 #include "ui/mics/wireless/VesperGainModePopover.h"
 #include "ui/mics/wireless/VesperRoutingPopup.h"
 #include "ui/mics/wireless/VesperSettings.h"
@@ -33,10 +36,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +74,16 @@ struct Action
     std::function<void()> act;
     std::function<Lines()> expected;
 };
+
+const auto& itemsOf(VesperSettings::GainModePopover& chooser)
+{
+    return chooser.items;
+}
+
+const auto& itemsOf(WirelessButtonModePopOver& chooser)
+{
+    return chooser.getItems();
+}
 
 class UnitWritesProgram : public app_test::ProgramOnDesk
 {
@@ -116,11 +131,16 @@ protected:
 
     SettingsPage& settingsPage() { return main->rightPanel->getSettingsPage(); }
 
+    // What the unit told from mark on, but for its periodic lines.
     Lines toldSince(std::size_t mark)
     {
         std::lock_guard<std::mutex> lock(toldMutex);
         const auto& all = toldByUnit[unitName];
-        return mark < all.size() ? Lines(all.begin() + long(mark), all.end()) : Lines {};
+        Lines out;
+        for (auto i = mark; i < all.size(); ++i)
+            if (std::find(periodic.begin(), periodic.end(), all[i]) == periodic.end())
+                out.push_back(all[i]);
+        return out;
     }
     std::size_t toldCount()
     {
@@ -155,6 +175,21 @@ protected:
             *top->getPeer(), top->getLocalPoint(&c, at.value_or(c.getLocalBounds().getCentre())).toFloat());
     }
 
+    // The chooser's call-out opened from button, the item for mode clicked.
+    template <typename Chooser>
+    void choose(juce::Button& button, Chooser& chooser, int mode)
+    {
+        clickIn(button);
+        waitFor([&] { return chooser.getBox() != nullptr && chooser.isShowing(); }, "the chooser");
+        for (const auto& item : itemsOf(chooser))
+            if (int(item->mode) == mode)
+            {
+                clickIn(*item);
+                break;
+            }
+        waitFor([&] { return chooser.getBox() == nullptr; }, "the chooser closed");
+    }
+
     // Waits until the program has taken what came before.
     void waitFor(const std::function<bool()>& condition, const char* what) { ASSERT_TRUE(until(condition)) << what; }
 
@@ -162,19 +197,12 @@ protected:
     std::map<std::string, Lines> toldByUnit;
     std::string unitName;
     UID uid;
+    // What the unit receives on its own schedule, whatever is clicked: no
+    // action's write (each has its own test).
+    Lines periodic;
 };
 
 // --- the Vesper receiver ------------------------------------------------------------
-
-const auto& itemsOf(VesperSettings::GainModePopover& chooser)
-{
-    return chooser.items;
-}
-
-const auto& itemsOf(WirelessButtonModePopOver& chooser)
-{
-    return chooser.getItems();
-}
 
 class VesperWrites : public UnitWritesProgram
 {
@@ -209,21 +237,6 @@ protected:
         };
         waitFor([&] { return alert() != nullptr && alert()->getPeer() != nullptr; }, "the question");
         alert()->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
-    }
-
-    // The chooser's call-out opened from button, the item for mode clicked.
-    template <typename Chooser>
-    void choose(juce::Button& button, Chooser& chooser, int mode)
-    {
-        clickIn(button);
-        waitFor([&] { return chooser.getBox() != nullptr && chooser.isShowing(); }, "the chooser");
-        for (const auto& item : itemsOf(chooser))
-            if (int(item->mode) == mode)
-            {
-                clickIn(*item);
-                break;
-            }
-        waitFor([&] { return chooser.getBox() == nullptr; }, "the chooser closed");
     }
 
     SessionInfo* record = nullptr;
@@ -353,6 +366,114 @@ TEST_F(UnitWritesProgram, EachActionOfTheKarstMinisPageSendsWhatItSendsOnce)
           [&] {
               return Lines { setting(2, level1()), setting(1, 1) };
           } },
+    };
+    runActions(actions);
+}
+
+// --- the Airlet II and Minnow receivers -----------------------------------------------
+
+// The gain write of the receiver's mode, its level as the record now holds
+// it; none for the camera output, which takes no gain from the program.
+Lines gainWrites(const SessionInfo& r)
+{
+    const auto mode = r.outputGainMode.get();
+    if (mode == WirelessDeviceTypes::gainPreset)
+        return {};
+    const int level = mode == WirelessDeviceTypes::gainFine ? int(r.outputFineGain.get()) : int(r.coarseGain.get());
+    return { parameter(5, { std::uint8_t(mode), std::uint8_t(level) }) };
+}
+
+// Command 6 with the split flag after it.
+Lines outputModeWrites(unsigned char mode)
+{
+    return { parameter(6, { mode }), parameter(20, { std::uint8_t(mode == 0 ? 1 : 0) }) };
+}
+
+TEST_F(UnitWritesProgram, EachActionOfTheAirletIIReceiversPageSendsWhatItSendsOnce)
+{
+    // The presence command every 61st poll with the first transmitter in touch.
+    periodic = { parameter(26, { 0 }) };
+    auto& r = plugAndSelect("airlet-2-rx");
+    ASSERT_FALSE(HasFatalFailure());
+    auto& page = settingsPage().getAirlet2Settings();
+    waitFor([&] { return page.isShowing() && page.getBacklightButton().isShowing(); }, "the page");
+    // Out of its box: split outputs, the coarse gain.
+    ASSERT_EQ(r.receiverSetting.get(), 0);
+    ASSERT_EQ(r.outputGainMode.get(), WirelessDeviceTypes::gainCoarse);
+    // A click that changes a value of the record, once it has.
+    const auto clickChanging = [&](juce::Button& b, const auto& value) {
+        return [&] {
+            const auto before = value.get();
+            clickIn(b);
+            waitFor([&] { return value.get() != before; }, "the record changed");
+        };
+    };
+    const auto gainMode = clickChanging(page.getGainModeButton(), r.outputGainMode);
+    const auto outputMode = clickChanging(page.getModeButton(), r.receiverSetting);
+    const auto safety = clickChanging(page.getSafetyChannelButton(), r.safetyChannel);
+
+    const std::vector<Action> actions {
+        { "Gain: a step", clickChanging(page.getGainButton(), r.coarseGain), [&] { return gainWrites(r); } },
+        { "Gain Mode: fine", gainMode, [&] { return gainWrites(r); } },
+        { "Gain Mode: camera", gainMode, [&] { return gainWrites(r); } },
+        { "Gain Mode: coarse", gainMode, [&] { return gainWrites(r); } },
+        { "Mode: merged", outputMode, [] { return outputModeWrites(1); } },
+        { "Safety Channel on", safety, [] { return Lines { parameter(7, { 1 }) }; } },
+        { "Safety Channel off", safety, [] { return Lines { parameter(7, { 0 }) }; } },
+        { "Mode: split", outputMode, [] { return outputModeWrites(0); } },
+        { "Backlight", clickChanging(page.getBacklightButton(), r.backlightLevel),
+          [&] { return Lines { parameter(4, { r.backlightLevel.get() }) }; } },
+        { "the button: MARKER", clickChanging(page.getButtonModeButton(), r.buttonMode),
+          [] {
+              return Lines { parameter(10, { 1 }), parameter(4, { 1 }) };
+          } },
+    };
+    runActions(actions);
+}
+
+TEST_F(UnitWritesProgram, EachActionOfTheMinnowReceiversPageSendsWhatItSendsOnce)
+{
+    periodic = { parameter(26, { 0 }) };
+    auto& r = plugAndSelect("minnow-rx");
+    ASSERT_FALSE(HasFatalFailure());
+    auto& page = settingsPage().getMinnowSettings();
+    waitFor([&] { return page.isShowing() && page.getMicButton().isShowing() && page.getTxBlock(0).isShowing(); },
+            "the page");
+    // Out of its box: one transmitter paired and the receiver's own
+    // microphone off, so there is one source and the outputs are merged.
+    ASSERT_EQ(r.pairingValue.get(), 0);
+    ASSERT_EQ(r.receiverSetting.get(), 1);
+    auto& tx = engine->session->GetDevice(UID(BaseSessionInfo::PairedTx1, uid.unit()));
+    const auto micTo = [&](unsigned char on) {
+        return [&, on] {
+            clickIn(page.getMicButton());
+            waitFor([&] { return r.pairingValue.get() == on; }, "the microphone");
+        };
+    };
+
+    const std::vector<Action> actions {
+        { "LEDs", [&] { clickIn(page.getLedsButton()); },
+          [&] { return Lines { parameter(17, { std::uint8_t(r.ledBrightness.get()) }) }; } },
+        { "Level", [&] { clickIn(page.getGainButton()); }, [&] { return gainWrites(r); } },
+        { "the receiver's microphone on", micTo(1), [] { return Lines { parameter(18, { 1 }) }; } },
+        { "Mode: split, with two sources",
+          [&] {
+              waitFor([&] { return page.getModeButton().isShowing(); }, "the mode offered");
+              clickIn(page.getModeButton());
+              waitFor([&] { return r.receiverSetting.get() == 0; }, "split");
+          },
+          [] { return outputModeWrites(0); } },
+        { "the receiver's microphone off: one source, merged", micTo(0),
+          [] {
+              auto lines = Lines { parameter(18, { 0 }) };
+              for (auto& l : outputModeWrites(1))
+                  lines.push_back(l);
+              return lines;
+          } },
+        { "Levelmate", [&] { clickIn(page.getLevelmateButton()); },
+          [&] { return Lines { parameter(21, { std::uint8_t(r.levelmateMode.get()) }) }; } },
+        { "the transmitter's Levelmate", [&] { clickIn(page.getTxBlock(0).getLevelmateButton()); },
+          [&] { return Lines { parameter(22, { std::uint8_t(tx.levelmateMode.get()) }) }; } },
     };
     runActions(actions);
 }
