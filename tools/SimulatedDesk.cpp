@@ -4,6 +4,7 @@
 #include "engine/UsbVendorIds.h"
 #include "tools/FakeConsole.h"
 #include "tools/OutOfBoxConsole.h"
+#include "tools/SteppingClock.h"
 #include "tools/UsbMicrophoneUnit.h"
 #include "tools/WirelessUnit.h"
 #include "update/manifest/FirmwareTables.h"
@@ -407,6 +408,13 @@ NetworkConsole::NetworkConsole(const std::string& address, const std::string& se
 }
 
 SimulatedDesk::SimulatedDesk(bool onLoopback) : usbList(std::make_shared<Usb::Detector>(registry, systemClock()))
+{
+    if (onLoopback)
+        interfaces.set({ netif::loopbackEthernet() });
+}
+
+SimulatedDesk::SimulatedDesk(SteppingClock& clock, bool onLoopback)
+    : backend(clock), usbList(std::make_shared<Usb::Detector>(registry, clock))
 {
     if (onLoopback)
         interfaces.set({ netif::loopbackEthernet() });
