@@ -3,7 +3,11 @@
 // II and Minnow receivers, the Karst Mini) reached from its tile and every
 // action of the page clicked through the window's peers; the settings the
 // unit tells (as the demo's --log does) after each action are exactly what
-// the action sends, each once, in order.
+// the action sends, each once, in order. Then nothing unasked: every unit of
+// the desk plugged, no click, the clock stepped through the arrivals and two
+// periods of the longest schedule, and each unit told only what its arrival
+// and its polls ask for.
+#include "tests/app/MainComponentOnEngine.h"
 #include "tests/app/ProgramOnDesk.h"
 
 #include "app/MainWindow.h"
@@ -19,8 +23,12 @@
 #include "tests/support/BackendPump.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
+#include "tools/FakeConsole.h"
 #include "tools/SettingObserver.h"
 #include "tools/SimulatedDesk.h"
+#include "tools/SteppingClock.h"
+#include "tools/UsbMicrophoneUnit.h"
+#include "tools/WirelessReceiverUnit.h"
 #include "tools/WirelessUnit.h"
 #include "ui/mics/controls/DirectMonitorControl.h"
 #include "ui/mics/controls/HpfControl.h"
@@ -38,6 +46,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -476,6 +487,181 @@ TEST_F(UnitWritesProgram, EachActionOfTheMinnowReceiversPageSendsWhatItSendsOnce
           [&] { return Lines { parameter(22, { std::uint8_t(tx.levelmateMode.get()) }) }; } },
     };
     runActions(actions);
+}
+
+// --- nothing unasked -----------------------------------------------------------------
+
+// The program (engine and main component) on the desk's units on a stepping
+// clock: each unit plugged as it comes out of its box, no click anywhere.
+class UnitsLeftAlone : public app_test::MainComponentOnEngine
+{
+protected:
+    void SetUp() override
+    {
+        desk.logSettings([this](const std::string& name, const std::string& what, const std::string& value) {
+            std::lock_guard<std::mutex> lock(toldMutex);
+            toldByUnit[name].push_back(what + " = " + value);
+        });
+        otherBackend = &desk.backend;
+        otherGains = &desk.loggedGains();
+        sim::recogniseEveryProduct(tables);
+        desk.requireFirmware(tables);
+        MainComponentOnEngine::SetUp();
+    }
+
+    void TearDown() override
+    {
+        MainComponentOnEngine::TearDown();
+        desk.unplugAll();
+    }
+
+    // The clock moved by ms in steps of a HID refresh, everything posted
+    // on the way taken.
+    void step(std::int64_t ms)
+    {
+        for (std::int64_t done = 0; done < ms; done += 250)
+        {
+            clock.advance(250);
+            session_test::settleArrivals(*session);
+            testing_support::pumpPosted();
+        }
+    }
+
+    std::map<std::string, Lines> told()
+    {
+        std::lock_guard<std::mutex> lock(toldMutex);
+        return toldByUnit;
+    }
+
+    sim::SimulatedDesk desk { clock, false };
+    std::mutex toldMutex;
+    std::map<std::string, Lines> toldByUnit;
+};
+
+// What a unit left alone is told, worked out from the unit as it comes out
+// of its box (a model fresh from the table), each line by what asks for it.
+// A clock's value stands as "(the local time)".
+Lines toldWhenLeftAlone(const sim::SimulatedUnit& u, int keepAlivePeriods)
+{
+    using K = BaseSessionInfo;
+    const auto model = u.model ? u.model() : nullptr;
+    const auto kind = deviceKindForProductId(u.productId);
+    Lines lines;
+    // A USB microphone's noise gate is repaired (put back to the product's
+    // defaults, switched off) only when the unit answers a hold or release
+    // the gate cannot have: checked on its own below.
+    auto* wireless = dynamic_cast<hidsim::WirelessUnit*>(model.get());
+    // Consoles are synced once chosen, the others set nothing; a unit of
+    // the wireless kinds but the charge case gets its device object.
+    const bool wirelessKind = (kind >= 5 && kind <= 8) || (kind >= 10 && kind <= 23);
+    if (wireless == nullptr || !wirelessKind)
+        return lines;
+    const std::string clock = " = (the local time)";
+    auto* receiver = dynamic_cast<hidsim::WirelessReceiverUnit*>(wireless);
+    const bool micro = kind == K::PipitRx || kind == K::PipitCameraRx || kind == K::PipitCameraKitRx;
+    const bool keepsAlive = kind == K::Airlet2Rx || kind == K::MinnowRx;
+    bool present[2] = { false, false };
+    if (receiver != nullptr)
+    {
+        for (int n = 0; n < 2; ++n)
+        {
+            present[n] = receiver->transmitter(n).productId != 0;
+            // Its first poll finds a slot empty: the absent notice, once.
+            if (!present[n] && !micro)
+                lines.push_back(parameter(26 + n, { 0 }));
+        }
+        // With one source, the Minnow receiver merges its outputs at its
+        // synchronisation (the object starts split).
+        const bool mic = wireless->byte(18) == 1;
+        if (kind == K::MinnowRx && !((present[0] && present[1]) || ((present[0] || present[1]) && mic)))
+            for (auto& l : outputModeWrites(1))
+                lines.push_back(l);
+        // Each transmitter's record takes the local time, forwarded to it.
+        for (int n = 0; n < 2; ++n)
+            if (present[n])
+                lines.push_back("parameter " + std::to_string(13 + n) + "." + std::to_string(6 + n) + clock);
+    }
+    // Every wireless unit's record takes the local time at arrival.
+    lines.push_back("parameter 1" + clock);
+    // A second-generation transmitter or a Sedge is switched to its disk.
+    if (kind == K::Airlet2Tx || kind == K::Sedge)
+        lines.push_back("disk = offered on USB");
+    // The presence command for each transmitter in touch, every 61st poll.
+    if (keepsAlive)
+        for (int period = 0; period < keepAlivePeriods; ++period)
+            for (int n = 0; n < 2; ++n)
+                if (present[n])
+                    lines.push_back(parameter(26 + n, { 0 }));
+    return lines;
+}
+
+// A noise gate's hold or release (Q1.31, seconds as 1 / (x * 48000)) the gate
+// cannot have, as the program's read takes them.
+bool gateOutOfRange(const hidsim::UsbMicrophoneUnit& unit)
+{
+    for (const std::uint8_t index : { 3, 4 })
+    {
+        const auto bytes = unit.zarnexParameter(1, index);
+        const auto raw = std::int32_t(std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8
+                                      | std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24);
+        const double x = raw / 2147483648.0;
+        const double seconds = x == 0.0 ? 0.0 : 1.0 / (x * 48000.0);
+        if (seconds < 0.05 || seconds > 2.1)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(UnitsLeftAlone, EachUnitIsToldOnlyWhatItsArrivalAndItsPollsAskFor)
+{
+    for (const auto& u : sim::simulatedUnits())
+        if (u.attachment == sim::Attachment::hid && u.partOf == nullptr)
+            desk.plug(u);
+    // Taken on, then two periods of the longest schedule: the presence
+    // command of every 61st poll of 500 ms.
+    step(5000);
+    step(2 * 61 * 500);
+    auto all = told();
+
+    // Every clock written holds the session's local time: the clock's UTC
+    // seconds moved by the zone, at most 14 hours either way.
+    const auto utcSeconds = clock.wallMs() / 1000;
+    for (auto& [name, lines] : all)
+        for (auto& line : lines)
+            for (const char* what : { "parameter 1 = ", "parameter 13.6 = ", "parameter 14.7 = " })
+                if (line.rfind(what, 0) == 0)
+                {
+                    unsigned int b[4] = {};
+                    ASSERT_EQ(std::sscanf(line.c_str() + std::strlen(what), "%x %x %x %x", &b[0], &b[1], &b[2], &b[3]),
+                              4)
+                        << line;
+                    const auto seconds = std::int64_t(b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24);
+                    EXPECT_LE(std::abs(seconds - utcSeconds), 14 * 3600) << name << ": " << line;
+                    line = std::string(what).substr(0, std::strlen(what) - 3) + " = (the local time)";
+                }
+
+    for (const auto& u : sim::simulatedUnits())
+    {
+        if (u.attachment != sim::Attachment::hid)
+            continue;
+        SCOPED_TRACE(u.name);
+        const auto& lines = all[u.name];
+        auto fresh = u.model ? u.model() : nullptr;
+        if (auto* microphone = dynamic_cast<hidsim::UsbMicrophoneUnit*>(fresh.get()))
+        {
+            // Nothing, or the noise gate's repair: its seven parameters once
+            // each, in order, the gate off.
+            if (lines.empty())
+                continue;
+            EXPECT_TRUE(gateOutOfRange(*microphone)) << "a gate the unit may have is repaired";
+            ASSERT_EQ(lines.size(), 7u) << testing::PrintToString(lines);
+            for (int i = 0; i < 7; ++i)
+                EXPECT_EQ(lines[i].rfind("processor 1 parameter " + std::to_string(i) + " = ", 0), 0u) << lines[i];
+            EXPECT_EQ(lines[0], "processor 1 parameter 0 = 0");
+            continue;
+        }
+        EXPECT_EQ(lines, toldWhenLeftAlone(u, 2));
+    }
 }
 
 } // namespace unit_writes_program_test
