@@ -4,8 +4,8 @@
 // object's side first, so the record answers the change through setAlways
 // while it is still being announced: the same value announced a second time,
 // which every write slot of the property would send again. Stored through
-// these, that answer is not announced; a different value that arrives
-// meanwhile is.
+// these, an answer that changes nothing is not announced; one that changes
+// the value is.
 // Message thread, as the properties they store into.
 #pragma once
 
@@ -16,7 +16,7 @@
 namespace own_change {
 
 template <typename M, typename T, typename Store>
-void storeAnnouncingOnce(BasicProperty<M, T>& property, const T& value, Store&& store)
+void storeAnnouncingOnce(BasicProperty<M, T>& property, Store&& store)
 {
     auto& changed = property.changed;
     const bool wasBlocked = changed.blocked();
@@ -25,7 +25,7 @@ void storeAnnouncingOnce(BasicProperty<M, T>& property, const T& value, Store&& 
         // The first announcement is this change's own; a later one answers it.
         if (announcements++ == 0 || wasBlocked)
             return;
-        if (detail::propertyValuesEqual(next, value))
+        if (detail::propertyValuesEqual(next, property.get()))
             changed.block();
         else
             changed.unblock();
@@ -41,12 +41,12 @@ void storeAnnouncingOnce(BasicProperty<M, T>& property, const T& value, Store&& 
 template <typename M, typename T>
 void setOnce(BasicProperty<M, T>& property, const std::type_identity_t<T>& value)
 {
-    own_change::storeAnnouncingOnce(property, value, [&] { property.set(value); });
+    own_change::storeAnnouncingOnce(property, [&] { property.set(value); });
 }
 
 // setAlways: announced even when the property already holds value.
 template <typename M, typename T>
 void setAlwaysOnce(BasicProperty<M, T>& property, const std::type_identity_t<T>& value)
 {
-    own_change::storeAnnouncingOnce(property, value, [&] { property.setAlways(value); });
+    own_change::storeAnnouncingOnce(property, [&] { property.setAlways(value); });
 }
