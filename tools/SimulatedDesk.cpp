@@ -5,6 +5,7 @@
 #include "tools/FakeConsole.h"
 #include "tools/OutOfBoxConsole.h"
 #include "tools/OutOfBoxHidUnits.h"
+#include "tools/SteppingClock.h"
 #include "tools/UsbMicrophoneUnit.h"
 #include "tools/WirelessUnit.h"
 #include "update/manifest/FirmwareTables.h"
@@ -395,6 +396,13 @@ NetworkConsole::NetworkConsole(const std::string& address, const std::string& se
 }
 
 SimulatedDesk::SimulatedDesk(bool onLoopback) : usbList(std::make_shared<Usb::Detector>(registry, systemClock()))
+{
+    if (onLoopback)
+        interfaces.set({ netif::loopbackEthernet() });
+}
+
+SimulatedDesk::SimulatedDesk(SteppingClock& clock, bool onLoopback)
+    : backend(clock), usbList(std::make_shared<Usb::Detector>(registry, clock))
 {
     if (onLoopback)
         interfaces.set({ netif::loopbackEthernet() });

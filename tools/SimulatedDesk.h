@@ -37,6 +37,8 @@ class FirmwareTables;
 
 namespace sim {
 
+class SteppingClock;
+
 // How a unit reaches the program.
 enum class Attachment
 {
@@ -136,6 +138,9 @@ public:
     // broadcast leaves the program). The USB list is polled on the system
     // clock.
     explicit SimulatedDesk(bool onLoopback = true);
+    // The same on a stepping clock: the HID backend and the USB list follow
+    // its steps (the backend flushed after each).
+    explicit SimulatedDesk(SteppingClock& clock, bool onLoopback = true);
     ~SimulatedDesk();
 
     SimulatedDesk(const SimulatedDesk&) = delete;

@@ -2,6 +2,7 @@
 
 #include "common/ScopedFlag.h"
 #include "common/ThreadChecks.h"
+#include "devices/common/SetOnce.h"
 
 namespace {
 
@@ -118,8 +119,8 @@ void KarstMini::OnChannelModeChanged(ChannelModeType mode)
         return;
     SendCommand(0, static_cast<std::uint8_t>(mode), writeTimeoutMs);
     // Stereo on input 1 takes the second monitoring pair; the comparing
-    // setter sends command 5 only when the switch really changes.
-    directMonitor2.set(mode != stereoInput1);
+    // setter sends command 5 only when the switch really changes, and once.
+    setOnce(directMonitor2, mode != stereoInput1);
 }
 
 void KarstMini::OnDirectMonitor1Changed(bool value)

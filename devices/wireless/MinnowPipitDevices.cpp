@@ -2,6 +2,7 @@
 
 #include "common/ScopedFlag.h"
 #include "common/ThreadChecks.h"
+#include "devices/common/SetOnce.h"
 
 namespace {
 
@@ -121,9 +122,9 @@ void MinnowRx::SyncWithDevice()
             }
         }
         else
-            receiverMic.set(mic); // unguarded: a differing stored value is sent back
+            setOnce(receiverMic, mic); // unguarded: a differing stored value is sent back
     }
-    splitAvailable.set(splitPossible());
+    setOnce(splitAvailable, splitPossible());
 }
 
 bool MinnowRx::UsesShortReports(std::uint32_t firmwareVersion) const
@@ -142,7 +143,7 @@ bool MinnowRx::splitPossible() const
 void MinnowRx::rederiveSplit()
 {
     if (synchronised)
-        splitAvailable.set(splitPossible());
+        setOnce(splitAvailable, splitPossible());
 }
 
 void MinnowRx::OnTargetChanged(int id)
@@ -164,7 +165,7 @@ void MinnowRx::OnSplitAvailableChanged(bool available)
 {
     // Two outputs need two sources: without them the receiver merges.
     if (!available)
-        outputMode.set(1);
+        setOnce(outputMode, 1);
 }
 
 // --- Minnow transmitter ------------------------------------------------------

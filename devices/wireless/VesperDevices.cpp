@@ -2,6 +2,7 @@
 
 #include "common/ScopedFlag.h"
 #include "common/ThreadChecks.h"
+#include "devices/common/SetOnce.h"
 
 #include <array>
 #include <optional>
@@ -95,11 +96,11 @@ VesperRx::VesperRx(HidDevices& devices, bool forceSplitOutput, bool optional, bo
     // any other change of either shows in the routing.
     outputMode.changed.connect([this](unsigned char mode) {
         if (!routingUpdateGuard)
-            routing.set(safetyChannel.get() == 1 ? routingSafety : static_cast<RoutingType>(mode));
+            setOnce(routing, safetyChannel.get() == 1 ? routingSafety : static_cast<RoutingType>(mode));
     });
     safetyChannel.changed.connect([this](unsigned char value) {
         if (!routingUpdateGuard)
-            routing.set(value == 1 ? routingSafety : static_cast<RoutingType>(outputMode.get()));
+            setOnce(routing, value == 1 ? routingSafety : static_cast<RoutingType>(outputMode.get()));
     });
     // In its case the receiver hears neither transmitter.
     inChargeCase.changed.connect([this](bool inCase) { receiverInCase.set(inCase); });
@@ -138,10 +139,10 @@ void VesperRx::SyncWithDevice()
     {
         // Not as values read: the safety channel's own slot switches it off
         // on the unit, and the gain part sends the headphone mode's level.
-        safetyChannel.set(0);
+        setOnce(safetyChannel, 0);
         const std::uint8_t split = 0;
         WriteParameter(outputModeCommand, &split, 1);
-        outputGainMode.set(gainHeadphone);
+        setOnce(outputGainMode, gainHeadphone);
     }
 
     ScopedFlag storing(updatingFromDevice);
@@ -221,10 +222,10 @@ void VesperRx::OnRoutingChanged(RoutingType r)
     if (updatingFromDevice)
         return;
     if (r >= routingTc1 && r <= routingTc5)
-        timecodeControl.set(std::uint8_t(timecodeControl.get() | 1u << (r - routingTc1)));
+        setOnce(timecodeControl, std::uint8_t(timecodeControl.get() | 1u << (r - routingTc1)));
     ScopedFlag guard(routingUpdateGuard);
-    safetyChannel.set(flagByte(r == routingSafety));
-    outputMode.set(static_cast<unsigned char>(r == routingSafety ? routingMerged : r));
+    setOnce(safetyChannel, flagByte(r == routingSafety));
+    setOnce(outputMode, static_cast<unsigned char>(r == routingSafety ? routingMerged : r));
 }
 
 // Runs while values from the unit are stored too: the control byte follows
@@ -245,10 +246,10 @@ void VesperRx::OnTimecodeEnabledChanged(bool enabled)
         }
         else
             control = 0;
-        timecodeControl.set(control);
+        setOnce(timecodeControl, control);
     }
     if (!enabled && routing.get() >= routingTc1)
-        routing.set(routingMerged);
+        setOnce(routing, routingMerged);
 }
 
 void VesperRx::OnPlugInDetectChanged(bool on)

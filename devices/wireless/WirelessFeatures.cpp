@@ -2,6 +2,7 @@
 
 #include "common/ScopedFlag.h"
 #include "devices/common/HidRequest.h"
+#include "devices/common/SetOnce.h"
 #include "engine/HidDevices.h"
 
 #include <array>
@@ -284,7 +285,7 @@ void WirelessButtonMode::OnButtonModeChanged(WirelessDevice::ButtonModeType mode
     if (writesSecondCommand)
         writeFlag(secondCommand, second);
     if (link != nullptr)
-        link->recordingMode.set(recording); // writes the recording flags when it changed
+        setOnce(link->recordingMode, recording); // writes the recording flags when it changed
 }
 
 void WirelessButtonMode::OnRecordingModeChanged(WirelessTxDeviceTypes::RecordingModeType)
@@ -314,7 +315,8 @@ bool WirelessButtonMode::Poll()
         mode = WirelessDevice::buttonMarker;
     else if (transmitter && second == 0)
         mode = WirelessDevice::buttonMute;
-    buttonMode.set(mode);
+    // A re-read after a recording-mode change writes the mode it derives.
+    setOnce(buttonMode, mode);
     return true;
 }
 

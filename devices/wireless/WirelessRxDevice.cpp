@@ -1,8 +1,8 @@
 #include "devices/wireless/WirelessRxDevice.h"
 
-#include "common/Chain.h"
 #include "common/ScopedFlag.h"
 #include "common/ThreadChecks.h"
+#include "devices/common/SetOnce.h"
 
 #include <algorithm>
 
@@ -47,10 +47,13 @@ WirelessGainMode::WirelessGainMode(WirelessDevice& d) : device(d)
     outputGainMode.changed.connect(&WirelessGainMode::OnOutputGainModeChanged, this);
     coarseGain.changed.connect(&WirelessGainMode::OnCoarseGainChanged, this);
     fineGain.changed.connect(&WirelessGainMode::OnFineGainChanged, this);
-    // The two levels are one value. Whichever side changes, the second side
-    // of the chain notifies exactly once (the first side may notify twice),
-    // so the level write listens there and goes out once per change.
-    chain(headsetLevel, headphoneLevel);
+    // The two levels are one value, each side following the other. The
+    // session's record follows both, and its answer to the side that
+    // follows comes back while that side still announces the change: both
+    // follow through setOnce, so the level write, which listens to one of
+    // them, goes out once per change whichever side changed.
+    headsetLevel.changed.connect([this](int level) { setOnce(headphoneLevel, level); });
+    headphoneLevel.changed.connect([this](int level) { setOnce(headsetLevel, level); });
     headphoneLevel.changed.connect(&WirelessGainMode::OnLevelChanged, this);
 }
 
@@ -94,13 +97,13 @@ void WirelessGainMode::OnOutputGainModeChanged(WirelessDevice::OutputGainMode mo
             // Without the equality test, so the unit hears the coarse gain even
             // when the property already held it.
             if (convertGainOnModeChange)
-                coarseGain.setAlways(coarseFromFine(fineGain.get()));
+                setAlwaysOnce(coarseGain, coarseFromFine(fineGain.get()));
             else
                 coarseGain.notify();
             break;
         case WirelessDevice::gainFine:
             if (convertGainOnModeChange)
-                fineGain.setAlways(fineFromCoarse(coarseGain.get()));
+                setAlwaysOnce(fineGain, fineFromCoarse(coarseGain.get()));
             else
                 fineGain.notify();
             break;

@@ -26,7 +26,7 @@ public:
     Property_Base<WirelessDevice::OutputFineGain> fineGain { WirelessDevice::OutputFineGain(10) };
     Property_Base<WirelessDevice::OutputPresetGain> presetGain {}; // neither read nor written here
     Property_Base<int> headphoneLevel { 0 };
-    Property_Base<int> headsetLevel { 0 }; // chained to headphoneLevel
+    Property_Base<int> headsetLevel { 0 }; // the same value: each of the two follows the other
     bool convertGainOnModeChange = true;
     std::atomic<bool> writePending { false };
     bool gainModeEnabled = true; // false: no gain write is ever sent

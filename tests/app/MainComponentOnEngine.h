@@ -76,9 +76,9 @@ protected:
                                                            "", options);
         EngineEnvironment env;
         env.clock = &clock;
-        env.hidBackend = &backend;
+        env.hidBackend = otherBackend != nullptr ? otherBackend : &backend;
         env.usbDetector = detector;
-        env.session = session_test::isolatedSessionEnvironment(gains, &clock);
+        env.session = session_test::isolatedSessionEnvironment(otherGains != nullptr ? *otherGains : gains, &clock);
         env.session.makeLumaraDevices = [] { return std::make_unique<LumaraDevices>(); }; // no network
         env.backupFolder = dir;
         engine = std::make_unique<OrvaneEngine>(settings.outputDevice, appUpdater, *firmwareObject, tables, sleepFlag,
@@ -136,6 +136,9 @@ protected:
     usb::FakeRegistry registry;
     std::shared_ptr<Usb::Detector> detector = std::make_shared<Usb::Detector>(registry, clock);
     usbaudio::FakeInputGainBackend gains;
+    // Taken in place of backend and gains when a fixture sets them before SetUp.
+    hid::Backend* otherBackend = nullptr;
+    usbaudio::InputGainBackend* otherGains = nullptr;
     FakeAudioSystem audio { { "Speakers" }, "Speakers" };
     OutputDeviceWatcher watcher { audio, {} };
     ApplicationSettings settings { watcher, clock, dir.getChildFile("Mixara App.settings") };

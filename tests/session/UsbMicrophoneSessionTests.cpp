@@ -295,14 +295,13 @@ TEST_F(UsbMicrophoneSessionTest, QuillonSavesAndKarstSendsItsModeRule)
     auto& k = arrive(P::karstMini, BaseSessionInfo::KarstMini, "KM-S", karstUnit);
     settle();
     sent();
-    // The second monitor follows the mode; its record, chained to it, sets
-    // it back once more, which sends the same command again.
+    // The second monitor follows the mode, once: its record, chained to
+    // it, takes the switch without sending it again.
     k.karstMiniChannelMode.set(KarstMiniTypes::stereoInput1);
-    EXPECT_EQ(sent(), (std::vector<std::string> { "10:[0,0,2]", "10:[5]", "10:[5]" }));
+    EXPECT_EQ(sent(), (std::vector<std::string> { "10:[0,0,2]", "10:[5]" }));
     EXPECT_FALSE(k.inputControl[1].inputSwitch.get());
     k.karstMiniChannelMode.set(KarstMiniTypes::merged);
-    EXPECT_EQ(sent(),
-              (std::vector<std::string> { "10:[0]", "10:[6,0,12]", "10:[5,0,1]", "10:[6,0,12]", "10:[5,0,1]" }));
+    EXPECT_EQ(sent(), (std::vector<std::string> { "10:[0]", "10:[6,0,12]", "10:[5,0,1]" }));
     EXPECT_TRUE(k.inputControl[1].inputSwitch.get());
 }
 

@@ -2,12 +2,14 @@
 // settings read, the input mode's rule for the second monitor, levels
 // coalesced by the 50 ms tick and the keep-alive spacing.
 #include "devices/usb/KarstMini.h"
+#include "tests/devices/RecordCopy.h"
 #include "tests/devices/usb/MicrophoneTestSupport.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 // Named, so that a unity batch keeps these apart from its other sources' names.
 namespace karst_mini_tests {
@@ -110,19 +112,36 @@ TEST_F(KarstMiniTest, InputModeSwitchesTheSecondMonitorOnlyWhenItChanges)
         { "split with monitor 2 already on", 0, true, KarstMini::split, { write(0, 1) } },
         { "stereo with monitor 2 already off", 1, false, KarstMini::stereoInput1, { write(0, 2) } },
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        Settings s = first;
-        s.mode = c.fromMode;
-        s.monitor2 = c.monitor2On ? 1 : 0;
-        s.level2 = 44;
-        auto& k = ready(s);
-        k.channelMode.set(c.toMode);
-        EXPECT_EQ(sent(), c.expected);
-        EXPECT_EQ(k.directMonitor2.get(), c.toMode != KarstMini::stereoInput1);
-        karst.reset();
-    }
+    for (const bool recordFollows : { false, true })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(recordFollows ? "a record follows the object, the mode set there" : "the object alone");
+            Settings s = first;
+            s.mode = c.fromMode;
+            s.monitor2 = c.monitor2On ? 1 : 0;
+            s.level2 = 44;
+            auto& k = ready(s);
+            {
+                // As the session keeps its record: the second monitor still goes once.
+                std::optional<device_test::RecordCopy<sigslot::detail::null_mutex, KarstMini::ChannelModeType>> mode;
+                std::optional<device_test::RecordCopy<sigslot::detail::null_mutex, bool>> monitor2;
+                std::optional<device_test::RecordCopy<sigslot::detail::null_mutex, unsigned char>> level2;
+                if (recordFollows)
+                {
+                    mode.emplace(k.channelMode);
+                    monitor2.emplace(k.directMonitor2);
+                    level2.emplace(k.directMonitorLevel2);
+                    mode->copy.set(c.toMode);
+                    EXPECT_EQ(monitor2->copy.get(), c.toMode != KarstMini::stereoInput1);
+                }
+                else
+                    k.channelMode.set(c.toMode);
+                EXPECT_EQ(sent(), c.expected);
+                EXPECT_EQ(k.directMonitor2.get(), c.toMode != KarstMini::stereoInput1);
+            }
+            karst.reset();
+        }
 }
 
 TEST_F(KarstMiniTest, BackAndForthThroughTheModes)

@@ -9,6 +9,7 @@
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
+#include "tests/devices/RecordCopy.h"
 #include "tests/devices/wireless/WirelessTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tools/HidUnitModels.h"
@@ -212,6 +213,22 @@ TEST_F(MinnowRxTest, TurningTheMicrophoneOffWithOneTransmitterPairedForcesMerged
     EXPECT_EQ(takeWrites(), (Requests { msg({ 18, 0, 1 }) })) << "regaining split changes no output";
     EXPECT_TRUE(r.splitAvailable.get());
     EXPECT_EQ(r.outputMode.get(), 1);
+}
+
+TEST_F(MinnowRxTest, TheForcedMergeGoesOnceWhileARecordFollowsTheReceiver)
+{
+    unitStates(2, 0, 1);
+    auto& r = make<MinnowRx>(false, false);
+    ASSERT_EQ(r.outputMode.get(), 0);
+    device_test::RecordCopy mic(r.receiverMic);
+    device_test::RecordCopy split(r.splitAvailable);
+    device_test::RecordCopy output(r.outputMode);
+    takeWrites();
+
+    mic.copy.set(0);
+    EXPECT_EQ(takeWrites(), (Requests { msg({ 18, 0, 0 }), msg({ 6, 0, 1 }), msg({ 20, 0, 0 }) }));
+    EXPECT_FALSE(split.copy.get());
+    EXPECT_EQ(output.copy.get(), 1);
 }
 
 TEST_F(MinnowRxTest, APolledPairingStateRederivesSplitAndMergesWithoutAWrite)

@@ -2,12 +2,15 @@
 // (over output mode, safety channel and timecode bits), timecode switch and
 // settings, synchronisation with the timecode answers required or optional,
 // the held split output, its tick and the charging case; the transmitter's
-// settings, synchronisation and tick; bad replies; and the timecode text,
+// settings, synchronisation and tick; bad replies; each value a routing or
+// the timecode switch writes sent once also while a record follows the
+// receiver as the session keeps it; and the timecode text,
 // also against the texts libavutil gives (made at build time).
 #include "devices/wireless/VesperDevices.h"
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
+#include "tests/devices/RecordCopy.h"
 #include "tests/devices/wireless/WirelessTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tools/HidUnitModels.h"
@@ -90,6 +93,26 @@ const RxSettings unitSettings { WirelessDevice::buttonMarker, true, VesperRx::fp
                                 HighPassFiltrable(2) };
 const RxSettings defaults { WirelessDevice::buttonNone, false, VesperRx::fps23976, false, 0, 0, false,
                             HighPassFiltrable(0) };
+
+// The receiver's settings in a session record's copies (tests/devices/RecordCopy.h).
+struct ReceiverRecord
+{
+    explicit ReceiverRecord(VesperRx& r)
+        : routing(r.routing),
+          outputMode(r.outputMode),
+          safetyChannel(r.safetyChannel),
+          timecodeControl(r.timecodeControl),
+          timecodeEnabled(r.timecodeEnabled),
+          outputGainMode(r.outputGainMode)
+    {
+    }
+    device_test::RecordCopy<sigslot::detail::null_mutex, VesperRx::RoutingType> routing;
+    device_test::RecordCopy<sigslot::detail::null_mutex, unsigned char> outputMode;
+    device_test::RecordCopy<sigslot::detail::null_mutex, unsigned char> safetyChannel;
+    device_test::RecordCopy<sigslot::detail::null_mutex, unsigned char> timecodeControl;
+    device_test::RecordCopy<sigslot::detail::null_mutex, bool> timecodeEnabled;
+    device_test::RecordCopy<sigslot::detail::null_mutex, WirelessDevice::OutputGainMode> outputGainMode;
+};
 
 class VesperTest : public wireless_test::WirelessBench
 {
@@ -265,23 +288,33 @@ TEST_F(VesperTest, ARoutingWritesItsTimecodeBitThenTheSafetyChannelThenTheOutput
     };
     plugReceiver();
     auto& r = makeRx();
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        asFromDevice(r, [&] {
-            r.outputMode.set(c.outputMode);
-            r.safetyChannel.set(c.safety);
-            r.timecodeControl.set(c.control);
-            r.routing.set(VesperRx::RoutingType(c.routing == 0 ? 1 : 0)); // so that the change below notifies
-        });
-        backend.clearOutputLog();
-        r.routing.set(VesperRx::RoutingType(c.routing));
-        EXPECT_EQ(takeSent(), c.writes);
-        EXPECT_EQ(int(r.routing.get()), c.routing) << "kept, not re-derived by its own writes";
-        EXPECT_EQ(int(r.safetyChannel.get()), c.routing == 2 ? 1 : 0);
-        EXPECT_EQ(int(r.outputMode.get()), c.routing == 2 ? 1 : c.routing);
-        EXPECT_EQ(int(r.timecodeControl.get()), c.controlAfter);
-    }
+    for (const bool recordFollows : { false, true })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(recordFollows ? "a record follows the receiver, the routing set there" : "the receiver alone");
+            asFromDevice(r, [&] {
+                r.outputMode.set(c.outputMode);
+                r.safetyChannel.set(c.safety);
+                r.timecodeControl.set(c.control);
+                r.routing.set(VesperRx::RoutingType(c.routing == 0 ? 1 : 0)); // so that the change below notifies
+            });
+            backend.clearOutputLog();
+            if (recordFollows)
+            {
+                // Each value the routing writes still goes once.
+                ReceiverRecord record(r);
+                record.routing.copy.set(VesperRx::RoutingType(c.routing));
+                EXPECT_EQ(int(record.outputMode.copy.get()), int(r.outputMode.get()));
+            }
+            else
+                r.routing.set(VesperRx::RoutingType(c.routing));
+            EXPECT_EQ(takeSent(), c.writes);
+            EXPECT_EQ(int(r.routing.get()), c.routing) << "kept, not re-derived by its own writes";
+            EXPECT_EQ(int(r.safetyChannel.get()), c.routing == 2 ? 1 : 0);
+            EXPECT_EQ(int(r.outputMode.get()), c.routing == 2 ? 1 : c.routing);
+            EXPECT_EQ(int(r.timecodeControl.get()), c.controlAfter);
+        }
     EXPECT_EQ(unit->byte(6), 1);
     EXPECT_EQ(unit->byte(39), 0x82) << "the last command 39 written";
 }
@@ -370,6 +403,15 @@ TEST_F(VesperTest, SwitchingTimecodeOnSetsBitSevenAndSendsTheSettingsFirst)
     EXPECT_EQ(takeSent(), (Frames { read(39), frame({ 40, 0, 0x02, 4, 3, 2, 1 }), { 39, 0, 0x84 } }));
     EXPECT_EQ(r.timecodeControl.get(), 0x84);
     EXPECT_EQ(r.routing.get(), VesperRx::routingSplit) << "switching on leaves the routing";
+
+    // Switched on from a record that follows the receiver: the control byte goes once.
+    asFromDevice(r, [&] { r.timecodeEnabled.set(false); });
+    unit->setByte(39, 0x04);
+    ReceiverRecord record(r);
+    backend.clearOutputLog();
+    record.timecodeEnabled.copy.set(true);
+    EXPECT_EQ(takeSent(), (Frames { read(39), frame({ 40, 0, 0x02, 4, 3, 2, 1 }), { 39, 0, 0x84 } }));
+    EXPECT_EQ(record.timecodeControl.copy.get(), 0x84);
 }
 
 TEST_F(VesperTest, WithoutAnAnswerToCommand39TheTimecodeSwitchWritesNothing)

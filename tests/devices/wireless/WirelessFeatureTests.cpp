@@ -6,6 +6,7 @@
 #include "devices/wireless/WirelessFeatures.h"
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
+#include "tests/devices/RecordCopy.h"
 #include "tests/devices/wireless/WirelessTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tools/WirelessUnit.h"
@@ -628,6 +629,28 @@ TEST_F(WirelessFeatureTest, RecordButtonStartsTheButtonRecordingAndMarkerModeEnd
         (Frames { { 10, 0, 1 }, { 4, 0, 1 }, { 13, 0, 0 }, { 5, 0, 0 }, { 15, 0, 0 }, { 10, 1, 0 }, { 4, 1, 0 } }));
     EXPECT_EQ(unit->byte(15), 0);
     EXPECT_EQ(unit->byte(10), 1);
+}
+
+TEST_F(WirelessFeatureTest, TheRecordButtonsFlagsGoOnceWhileARecordFollowsBothModes)
+{
+    LinkedParts parts(attach());
+    device_test::RecordCopy recording(parts.rec.recordingMode);
+    device_test::RecordCopy button(parts.button.buttonMode);
+    backend.clearOutputLog();
+
+    button.copy.set(WirelessDevice::buttonRecord);
+    EXPECT_EQ(recording.copy.get(), Rec::recordingButton);
+    EXPECT_EQ(
+        takeSent(),
+        (Frames { { 10, 0, 0 }, { 4, 0, 1 }, { 13, 0, 0 }, { 5, 0, 0 }, { 15, 0, 1 }, { 10, 1, 0 }, { 4, 1, 0 } }));
+
+    // The mode the re-read derives differs and is written, once.
+    unit->setByte(10, 1);
+    recording.copy.set(Rec::recordingAlways);
+    EXPECT_EQ(button.copy.get(), WirelessDevice::buttonMarker);
+    EXPECT_EQ(
+        takeSent(),
+        (Frames { { 13, 0, 1 }, { 5, 0, 1 }, { 15, 0, 0 }, { 10, 1, 0 }, { 4, 1, 0 }, { 10, 0, 1 }, { 4, 0, 1 } }));
 }
 
 TEST_F(WirelessFeatureTest, WithoutRecordButtonTheButtonLeavesTheRecordingMode)

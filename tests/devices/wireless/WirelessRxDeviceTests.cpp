@@ -7,6 +7,7 @@
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
+#include "tests/devices/RecordCopy.h"
 #include "tests/devices/usb/MicrophoneTestSupport.h"
 #include "tests/devices/wireless/WirelessTestSupport.h"
 #include "tests/support/MessagePump.h"
@@ -99,28 +100,49 @@ TEST_F(WirelessRxTest, EachGainControlIsWrittenOnlyInItsOwnMode)
         int ownModes[2];
         std::function<void(int)> set;
     };
-    const std::vector<Control> controls {
-        { "coarse", { 0, 0 }, [&](int v) { r.coarseGain.set(WirelessDevice::CoarseGain(v)); } },
-        { "fine", { 1, 1 }, [&](int v) { r.fineGain.set(WirelessDevice::OutputFineGain(v)); } },
-        // The two levels are one value: either is written in both level modes.
-        { "headphone", { 3, 4 }, [&](int v) { r.headphoneLevel.set(v); } },
-        { "headset", { 3, 4 }, [&](int v) { r.headsetLevel.set(v); } },
-    };
-    int value = 1;
-    for (const auto& control : controls)
-        for (int mode = 0; mode <= 4; ++mode)
+    // Set on the receiver, and on a record following it as the session keeps one.
+    for (const bool recordFollows : { false, true })
+    {
+        std::optional<device_test::RecordCopy<sigslot::detail::null_mutex, WirelessDevice::CoarseGain>> coarse;
+        std::optional<device_test::RecordCopy<sigslot::detail::null_mutex, WirelessDevice::OutputFineGain>> fine;
+        std::optional<device_test::RecordCopy<sigslot::detail::null_mutex, int>> headphone, headset;
+        if (recordFollows)
         {
-            SCOPED_TRACE(std::string(control.name) + " in mode " + std::to_string(mode));
-            asFromDevice([&] { r.outputGainMode.set(WirelessDevice::OutputGainMode(mode)); });
-            backend.clearOutputLog();
-            const int level = ++value;
-            control.set(level);
-            const bool own = mode == control.ownModes[0] || mode == control.ownModes[1];
-            const auto expected = own ? Requests { msg({ 5, 0, std::uint8_t(mode), std::uint8_t(level) }) }
-                                      : Requests {};
-            EXPECT_EQ(takeSent(), expected);
+            coarse.emplace(r.coarseGain);
+            fine.emplace(r.fineGain);
+            headphone.emplace(r.headphoneLevel);
+            headset.emplace(r.headsetLevel);
         }
-    EXPECT_EQ(r.headphoneLevel.get(), r.headsetLevel.get());
+        const std::vector<Control> controls {
+            { "coarse",
+              { 0, 0 },
+              [&](int v) { (coarse ? coarse->copy : r.coarseGain).set(WirelessDevice::CoarseGain(v)); } },
+            { "fine",
+              { 1, 1 },
+              [&](int v) { (fine ? fine->copy : r.fineGain).set(WirelessDevice::OutputFineGain(v)); } },
+            // The two levels are one value: either is written in both level modes, once.
+            { "headphone", { 3, 4 }, [&](int v) { (headphone ? headphone->copy : r.headphoneLevel).set(v); } },
+            { "headset", { 3, 4 }, [&](int v) { (headset ? headset->copy : r.headsetLevel).set(v); } },
+        };
+        int value = 1;
+        for (const auto& control : controls)
+            for (int mode = 0; mode <= 4; ++mode)
+            {
+                SCOPED_TRACE(std::string(control.name) + " in mode " + std::to_string(mode)
+                             + (recordFollows ? ", set on a record following the receiver" : ""));
+                asFromDevice([&] { r.outputGainMode.set(WirelessDevice::OutputGainMode(mode)); });
+                backend.clearOutputLog();
+                const int level = ++value;
+                control.set(level);
+                const bool own = mode == control.ownModes[0] || mode == control.ownModes[1];
+                const auto expected = own ? Requests { msg({ 5, 0, std::uint8_t(mode), std::uint8_t(level) }) }
+                                          : Requests {};
+                EXPECT_EQ(takeSent(), expected);
+                EXPECT_EQ(r.headphoneLevel.get(), r.headsetLevel.get());
+            }
+        if (recordFollows)
+            EXPECT_EQ(headphone->copy.get(), headset->copy.get());
+    }
 }
 
 TEST_F(WirelessRxTest, ALevelOutsideAByteGoesOutAsTheNearestByte)
@@ -166,25 +188,40 @@ TEST_F(WirelessRxTest, AModeChangeSendsTheLevelOfTheNewMode)
         { "to camera from coarse", true, 0, 4, 2, 5, 2, std::nullopt },
     };
     auto& r = make();
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        asFromDevice([&] {
-            r.outputGainMode.set(WirelessDevice::OutputGainMode(c.from));
-            r.fineGain.set(WirelessDevice::OutputFineGain(c.fine));
-            r.coarseGain.set(WirelessDevice::CoarseGain(c.coarse));
-            r.headsetLevel.set(c.level);
-        });
-        r.convertGainOnModeChange = c.convert;
-        backend.clearOutputLog();
-        r.outputGainMode.set(WirelessDevice::OutputGainMode(c.to));
-        EXPECT_EQ(takeSent(), c.sent ? Requests { *c.sent } : Requests {});
-        if (c.sent && c.to <= 1)
+    for (const bool recordFollows : { false, true })
+        for (const auto& c : cases)
         {
-            const int held = c.to == 0 ? int(r.coarseGain.get()) : int(r.fineGain.get());
-            EXPECT_EQ(held, int((*c.sent)[3])) << "the property holds what was sent";
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(recordFollows ? "a record follows the receiver, the mode set there" : "the receiver alone");
+            asFromDevice([&] {
+                r.outputGainMode.set(WirelessDevice::OutputGainMode(c.from));
+                r.fineGain.set(WirelessDevice::OutputFineGain(c.fine));
+                r.coarseGain.set(WirelessDevice::CoarseGain(c.coarse));
+                r.headsetLevel.set(c.level);
+            });
+            r.convertGainOnModeChange = c.convert;
+            backend.clearOutputLog();
+            if (recordFollows)
+            {
+                // The converted gain reaches the record and still goes out once.
+                device_test::RecordCopy mode(r.outputGainMode);
+                device_test::RecordCopy coarse(r.coarseGain);
+                device_test::RecordCopy fine(r.fineGain);
+                device_test::RecordCopy headphone(r.headphoneLevel);
+                device_test::RecordCopy headset(r.headsetLevel);
+                mode.copy.set(WirelessDevice::OutputGainMode(c.to));
+                EXPECT_EQ(int(coarse.copy.get()), int(r.coarseGain.get()));
+                EXPECT_EQ(int(fine.copy.get()), int(r.fineGain.get()));
+            }
+            else
+                r.outputGainMode.set(WirelessDevice::OutputGainMode(c.to));
+            EXPECT_EQ(takeSent(), c.sent ? Requests { *c.sent } : Requests {});
+            if (c.sent && c.to <= 1)
+            {
+                const int held = c.to == 0 ? int(r.coarseGain.get()) : int(r.fineGain.get());
+                EXPECT_EQ(held, int((*c.sent)[3])) << "the property holds what was sent";
+            }
         }
-    }
 }
 
 TEST_F(WirelessRxTest, ACoarseChangeInFineModeWaitsForTheSwitchToCoarse)

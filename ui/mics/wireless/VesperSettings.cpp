@@ -681,6 +681,10 @@ void VesperSettings::OnButtonModeChanged(WirelessDeviceTypes::ButtonModeType m)
 void VesperSettings::OnMuteLockChanged(bool locked)
 {
     muteButton.setToggleState(!locked, juce::dontSendNotification);
+    // The glyphs of the button functions "None" and "MUTE": no-entry grey, the muted microphone orange.
+    iconForEveryState(
+        muteButton,
+        GetButtonModeIcon(locked ? WirelessDeviceTypes::buttonNone : WirelessDeviceTypes::buttonMute, K::Sedge));
     muteButton.drawingValue.set(0.19f);
     const auto text = juce::translate(locked ? "None" : "MUTE");
     setTextIfChanged(muteButton, text);

@@ -4,7 +4,8 @@
 // keys in a real alert) and layout. The page on the program's session
 // (records made to look connected): where each kind's controls sit, the
 // badge, what each click writes to the record, the help icon through the
-// desktop opener's fake and Apply's warning and hold on a manual clock.
+// desktop opener's fake, Apply's warning and hold on a manual clock, and the
+// mute button's glyph of each lock as the X server shows the window.
 #include "tests/session/ProgramSessionFixture.h"
 
 #include "platform/desktop/FakeDocumentOpener.h"
@@ -1266,6 +1267,77 @@ TEST_F(VesperPage, AReleasedRecordKeepsNoLinkToThePage)
     EXPECT_EQ(r.receiverValueB.get(), 2);
     r.routing.set(VesperRxTypes::routingSafety);
     EXPECT_NE(page->getGainModePopover().routing.get(), VesperRxTypes::routingSafety);
+}
+
+// Pixels of the button's glyph as the X server shows the window: within the
+// button, above its text.
+struct GlyphPixels
+{
+    int orange = 0, grey = 0;
+};
+
+GlyphPixels glyphPixels(window_testing::HostWindow& host, juce::Button& button)
+{
+    const auto shot = host.grabSettled();
+    GlyphPixels n;
+    const auto origin = host.grabPoint(button, {});
+    for (int y = 0; y < button.getHeight() / 2; ++y)
+        for (int x = 0; x < button.getWidth(); ++x)
+        {
+            const auto px = shot.getPixelAt(origin.x + x, origin.y + y);
+            n.orange += drawing::near(px, 0xffff5c00, 8) ? 1 : 0;
+            n.grey += drawing::near(px, 0xff848484, 8) ? 1 : 0;
+        }
+    return n;
+}
+
+TEST_F(VesperPage, TheMuteButtonShowsTheGlyphOfItsLockOnTheSedgeAndItsSubPage)
+{
+    window_testing::HostWindow host(0xff2b2b2b, 920, 1000);
+    ASSERT_TRUE(host.showOnDisplay());
+    host.addAndMakeVisible(*page);
+    auto& sedge = unit(0, K::Sedge, 380);
+    auto& rx = unit(1, K::VesperRx, 381);
+    auto& paired = unit(2, K::PairedTx1, 381, 99);
+    struct Case
+    {
+        const char* name;
+        SessionInfo& shown;
+        SessionInfo& locked;
+        bool subPage;
+    };
+    const Case cases[] = { { "the Sedge's own page", sedge, sedge, false },
+                           { "a receiver's Sedge", rx, paired, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        show(c.shown);
+        auto* p = c.subPage ? page->getTransmitterPage(0) : page.get();
+        ASSERT_NE(p, nullptr);
+        auto& button = p->getMuteButton();
+        ASSERT_TRUE(button.isShowing());
+        for (const bool locked : { false, true, false })
+        {
+            c.locked.lockMute.set(locked);
+            const auto n = glyphPixels(host, button);
+            host.save(host.grab(), locked ? "vesper-mute-locked.png" : "vesper-mute-unlocked.png");
+            EXPECT_EQ(button.getButtonText(), locked ? "None" : "MUTE");
+            if (locked)
+            {
+                EXPECT_GT(n.grey, 20) << "the no-entry glyph";
+                EXPECT_EQ(n.orange, 0);
+            }
+            else
+            {
+                EXPECT_GT(n.orange, 20) << "the muted microphone";
+                EXPECT_EQ(n.grey, 0);
+            }
+        }
+        // A click flips the lock, and the glyph follows the record.
+        host.click(host.grabPoint(button, button.getLocalBounds().getCentre()));
+        ASSERT_TRUE(pumpUntil([&] { return c.locked.lockMute.get(); }));
+        EXPECT_GT(glyphPixels(host, button).grey, 20);
+    }
 }
 
 TEST_F(VesperPage, ARefreshKeepsTheSubPagesAndOnlyThePagesOwnAlertsClose)

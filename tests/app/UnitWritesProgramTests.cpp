@@ -1,0 +1,667 @@
+// One action, one write, counted at the unit: the whole program on the desk's
+// units as they come out of their box, each family's page (the Vesper, Airlet
+// II and Minnow receivers, the Karst Mini) reached from its tile and every
+// action of the page clicked through the window's peers; the settings the
+// unit tells (as the demo's --log does) after each action are exactly what
+// the action sends, each once, in order. Then nothing unasked: every unit of
+// the desk plugged, no click, the clock stepped through the arrivals and two
+// periods of the longest schedule, and each unit told only what its arrival
+// and its polls ask for.
+#include "tests/app/MainComponentOnEngine.h"
+#include "tests/app/ProgramOnDesk.h"
+
+#include "app/MainWindow.h"
+#include "app/OrvaneApplication.h"
+#include "app/main/MainComponent.h"
+#include "app/main/RightPanel.h"
+#include "app/settings/SettingsPage.h"
+#include "assembly/OrvaneEngine.h"
+#include "engine/HidDevices.h"
+#include "engine/KnownUsbDevices.h"
+#include "engine/UsbVendorIds.h"
+#include "session/OrvaneSession.h"
+#include "tests/support/BackendPump.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/PeerMouse.h"
+#include "tools/FakeConsole.h"
+#include "tools/SettingObserver.h"
+#include "tools/SimulatedDesk.h"
+#include "tools/SteppingClock.h"
+#include "tools/UsbMicrophoneUnit.h"
+#include "tools/WirelessReceiverUnit.h"
+#include "tools/WirelessUnit.h"
+#include "ui/mics/controls/DirectMonitorControl.h"
+#include "ui/mics/controls/HpfControl.h"
+#include "ui/mics/usb/KarstMiniSettings.h"
+#include "ui/mics/wireless/Airlet2Settings.h"
+#include "ui/mics/wireless/MinnowSettings.h"
+#include "ui/mics/wireless/VesperGainModePopover.h"
+#include "ui/mics/wireless/VesperRoutingPopup.h"
+#include "ui/mics/wireless/VesperSettings.h"
+#include "ui/mics/wireless/VesperTimeCodePanel.h"
+#include "ui/mics/wireless/WirelessButtonModePopOver.h"
+#include "ui/mics/wireless/WirelessVolumeButton.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace unit_writes_program_test {
+
+using UID = BaseSessionInfo::UID;
+using Lines = std::vector<std::string>;
+
+// "parameter 5 = 03 01", as the unit tells a write of these bytes.
+std::string told(const std::string& what, std::vector<std::uint8_t> bytes)
+{
+    return what + " = " + sim::settingBytesText(bytes.data(), bytes.size());
+}
+
+std::string parameter(int command, std::vector<std::uint8_t> bytes)
+{
+    return told("parameter " + std::to_string(command), std::move(bytes));
+}
+
+std::string setting(int command, std::uint8_t value)
+{
+    return told("setting " + std::to_string(command), { value });
+}
+
+// One click or two on a page, and what the unit then receives: the lines
+// are asked for after the action, from what the program shows then.
+struct Action
+{
+    const char* name;
+    std::function<void()> act;
+    std::function<Lines()> expected;
+};
+
+const auto& itemsOf(VesperSettings::GainModePopover& chooser)
+{
+    return chooser.items;
+}
+
+const auto& itemsOf(WirelessButtonModePopOver& chooser)
+{
+    return chooser.getItems();
+}
+
+class UnitWritesProgram : public app_test::ProgramOnDesk
+{
+protected:
+    UnitWritesProgram() : ProgramOnDesk(false) {}
+
+    void SetUp() override
+    {
+        desk.logSettings([this](const std::string& name, const std::string& what, const std::string& value) {
+            std::lock_guard<std::mutex> lock(toldMutex);
+            toldByUnit[name].push_back(what + " = " + value);
+        });
+        ProgramOnDesk::SetUp();
+    }
+
+    void configure(FakeShellPlatform& platform) override
+    {
+        platform.gains = &desk.loggedGains();
+        platform.onEngineEnvironment = [this] {
+            auto& tables = *app->firmwareTablesObject();
+            sim::recogniseEveryProduct(tables);
+            desk.requireFirmware(tables);
+        };
+    }
+
+    void TearDown() override
+    {
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        testing_support::pumpFor(50);
+        ProgramOnDesk::TearDown();
+        desk.unplugAll();
+    }
+
+    // The table's unit plugged and its tile clicked; its record.
+    SessionInfo& plugAndSelect(const char* name)
+    {
+        unitName = name;
+        const auto& u = *sim::findSimulatedUnit(name);
+        desk.plug(u);
+        uid = { deviceKindForProductId(u.productId),
+                HidDevices::MakeDeviceId(makerUsbVendorId, u.productId, u.serial) };
+        EXPECT_TRUE(selectTileOf(uid));
+        return engine->session->GetDevice(uid);
+    }
+
+    SettingsPage& settingsPage() { return main->rightPanel->getSettingsPage(); }
+
+    // What the unit told from mark on, but for its periodic lines.
+    Lines toldSince(std::size_t mark)
+    {
+        std::lock_guard<std::mutex> lock(toldMutex);
+        const auto& all = toldByUnit[unitName];
+        Lines out;
+        for (auto i = mark; i < all.size(); ++i)
+            if (std::find(periodic.begin(), periodic.end(), all[i]) == periodic.end())
+                out.push_back(all[i]);
+        return out;
+    }
+    std::size_t toldCount()
+    {
+        std::lock_guard<std::mutex> lock(toldMutex);
+        return toldByUnit[unitName].size();
+    }
+
+    // Each action on its own: what the unit tells from the click on, once
+    // as many lines as expected are in and the program has settled.
+    void runActions(const std::vector<Action>& actions)
+    {
+        for (const auto& a : actions)
+        {
+            SCOPED_TRACE(a.name);
+            const auto mark = toldCount();
+            a.act();
+            if (HasFatalFailure())
+                return;
+            const auto expected = a.expected();
+            until([&] { return toldCount() >= mark + expected.size(); });
+            testing_support::pumpFlushing(backend, 10, 20);
+            EXPECT_EQ(toldSince(mark), expected);
+        }
+    }
+
+    // A click at the centre of c through the peer of the window it shows in.
+    void clickIn(juce::Component& c, std::optional<juce::Point<int>> at = std::nullopt)
+    {
+        auto* top = c.getTopLevelComponent();
+        ASSERT_NE(top->getPeer(), nullptr);
+        testing_support::clickThroughPeer(
+            *top->getPeer(), top->getLocalPoint(&c, at.value_or(c.getLocalBounds().getCentre())).toFloat());
+    }
+
+    // The chooser's call-out opened from button, the item for mode clicked.
+    template <typename Chooser>
+    void choose(juce::Button& button, Chooser& chooser, int mode)
+    {
+        clickIn(button);
+        waitFor([&] { return chooser.getBox() != nullptr && chooser.isShowing(); }, "the chooser");
+        for (const auto& item : itemsOf(chooser))
+            if (int(item->mode) == mode)
+            {
+                clickIn(*item);
+                break;
+            }
+        waitFor([&] { return chooser.getBox() == nullptr; }, "the chooser closed");
+    }
+
+    // Waits until the program has taken what came before.
+    void waitFor(const std::function<bool()>& condition, const char* what) { ASSERT_TRUE(until(condition)) << what; }
+
+    std::mutex toldMutex;
+    std::map<std::string, Lines> toldByUnit;
+    std::string unitName;
+    UID uid;
+    // What the unit receives on its own schedule, whatever is clicked: no
+    // action's write (each has its own test).
+    Lines periodic;
+};
+
+// --- the Vesper receiver ------------------------------------------------------------
+
+class VesperWrites : public UnitWritesProgram
+{
+protected:
+    VesperSettings& page() { return settingsPage().getVesperSettings(); }
+
+    // The routing window from the routing button (or the timecode panel's
+    // "Timecode Modes"), a routing chosen and applied.
+    void applyRouting(VesperRxTypes::RoutingType routing, bool fromTimecodePanel = false)
+    {
+        auto& popup = page().getRoutingPopup();
+        if (fromTimecodePanel)
+            clickIn(page().getTimeCodePanel().getModesButton());
+        else
+            clickIn(page().getRoutingButton());
+        waitFor([&] { return popup.isShowing() && popup.getPeer() != nullptr; }, "the routing window");
+        for (const auto& item : popup.getContent().getItems())
+            if (item->type == routing)
+                clickIn(*item);
+        waitFor([&] { return popup.routing.get() == routing; }, "the routing chosen");
+        clickIn(popup.getContent().getApplyButton());
+        waitFor([&] { return !popup.isOnDesktop() && record->routing.get() == routing; }, "the routing applied");
+    }
+
+    void clickTimecodeSwitch(bool confirm)
+    {
+        clickIn(page().getTimeCodePanel().getTimecodeToggle());
+        if (!confirm)
+            return;
+        const auto alert = [] {
+            return dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
+        };
+        waitFor([&] { return alert() != nullptr && alert()->getPeer() != nullptr; }, "the question");
+        alert()->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    }
+
+    SessionInfo* record = nullptr;
+};
+
+TEST_F(VesperWrites, EachActionOfTheReceiversPageSendsWhatItSendsOnce)
+{
+    record = &plugAndSelect("vesper-rx");
+    ASSERT_FALSE(HasFatalFailure());
+    auto& p = page();
+    waitFor([&] { return p.isShowing() && p.getBadge() == "RX" && p.getTransmitterPage(0) != nullptr; }, "the page");
+    auto& r = *record;
+    // Out of its box: split outputs, no safety channel, timecode off.
+    ASSERT_EQ(r.routing.get(), VesperRxTypes::routingSplit);
+    ASSERT_FALSE(r.chargeCaseSwitch1.get());
+    auto* model = dynamic_cast<hidsim::WirelessUnit*>(desk.modelOf(*sim::findSimulatedUnit("vesper-rx")).get());
+    ASSERT_NE(model, nullptr);
+    const auto timecodeSettings = model->entry(40);
+    const auto gainMode = int(r.outputGainMode.get()) == 4 ? 3 : 4;
+
+    const std::vector<Action> actions {
+        { "Routing: Safety, then Apply", [&] { applyRouting(VesperRxTypes::routingSafety); },
+          [] {
+              return Lines { parameter(7, { 1 }), parameter(6, { 1 }), parameter(20, { 0 }) };
+          } },
+        { "Routing: Merged, then Apply", [&] { applyRouting(VesperRxTypes::routingMerged); },
+          [] { return Lines { parameter(7, { 0 }) }; } },
+        { "Routing: Split, then Apply", [&] { applyRouting(VesperRxTypes::routingSplit); },
+          [] {
+              return Lines { parameter(6, { 0 }), parameter(20, { 1 }) };
+          } },
+        { "the timecode switch on",
+          [&] {
+              clickTimecodeSwitch(false);
+              waitFor([&] { return r.chargeCaseSwitch1.get(); }, "timecode on");
+          },
+          [&] {
+              return Lines { parameter(40, timecodeSettings), parameter(39, { 0x80 }) };
+          } },
+        { "Timecode Modes: TC 2, then Apply", [&] { applyRouting(VesperRxTypes::routingTc2, true); },
+          [] {
+              return Lines { parameter(39, { 0x82 }), parameter(6, { 4 }), parameter(20, { 0 }) };
+          } },
+        { "the timecode switch off, confirmed",
+          [&] {
+              clickTimecodeSwitch(true);
+              waitFor([&] { return !r.chargeCaseSwitch1.get(); }, "timecode off");
+          },
+          [] {
+              return Lines { parameter(39, { 0 }), parameter(6, { 1 }), parameter(20, { 0 }) };
+          } },
+        { "Gain Mode: a headphone or headset mode",
+          [&] { choose(p.getGainModeButton(), p.getGainModePopover(), gainMode); },
+          [&] {
+              return Lines { parameter(5, { std::uint8_t(gainMode), std::uint8_t(r.receiverValueB.get()) }) };
+          } },
+        { "its volume one step up",
+          [&] {
+              auto& volume = gainMode == 3 ? p.getHeadphoneVolume() : p.getHeadsetVolume();
+              const int before = volume.value.get();
+              clickIn(volume, juce::Point<int>(volume.getWidth() - 8, volume.getHeight() / 2));
+              waitFor([&] { return volume.value.get() == before + 1; }, "the volume");
+          },
+          [&] {
+              return Lines { parameter(5, { std::uint8_t(gainMode), std::uint8_t(r.receiverValueB.get()) }) };
+          } },
+        { "Dim (Backlight)", [&] { clickIn(p.getDimButton()); },
+          [&] { return Lines { parameter(4, { r.backlightLevel.get() }) }; } },
+        { "Plug-in Detect", [&] { clickIn(p.getPlugInButton()); },
+          [&] { return Lines { parameter(36, { std::uint8_t(r.chargeCaseSwitch3.get() ? 1 : 0) }) }; } },
+        { "the button: MARKER",
+          [&] { choose(p.getButtonModeButton(), p.getButtonModePopOver(), WirelessDeviceTypes::buttonMarker); },
+          [] {
+              return Lines { parameter(10, { 1 }), parameter(19, { 0 }) };
+          } },
+    };
+    runActions(actions);
+}
+
+// --- the Karst Mini -------------------------------------------------------------------
+
+TEST_F(UnitWritesProgram, EachActionOfTheKarstMinisPageSendsWhatItSendsOnce)
+{
+    auto& r = plugAndSelect("karst-mini");
+    ASSERT_FALSE(HasFatalFailure());
+    auto& page = settingsPage().getKarstMiniSettings();
+    waitFor([&] { return page.isShowing() && page.switchFor(UsbSettingsPage::Setting::channelMode) != nullptr; },
+            "the page");
+    auto& mode = *page.switchFor(UsbSettingsPage::Setting::channelMode);
+    // From merged with the second monitoring pair on, as stereo left back.
+    const auto clickMode = [&](KarstMiniTypes::ChannelModeType to) {
+        clickIn(mode);
+        waitFor([&] { return r.karstMiniChannelMode.get() == to; }, "the mode");
+    };
+    while (r.karstMiniChannelMode.get() != KarstMiniTypes::stereoInput1)
+    {
+        const auto next = KarstMiniTypes::ChannelModeType((int(r.karstMiniChannelMode.get()) + 1) % 3);
+        clickMode(next);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    clickMode(KarstMiniTypes::merged);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto level2 = [&] { return std::uint8_t(r.inputControl[1].inputLevel.get()); };
+    const auto level1 = [&] { return std::uint8_t(r.inputControl[0].inputLevel.get()); };
+    auto& monitor = *page.monitorControl();
+
+    const std::vector<Action> actions {
+        { "Mode: Merged to Split", [&] { clickMode(KarstMiniTypes::split); }, [] { return Lines { setting(0, 1) }; } },
+        { "Mode: Split to Stereo", [&] { clickMode(KarstMiniTypes::stereoInput1); },
+          [] {
+              return Lines { setting(0, 2), setting(5, 0) };
+          } },
+        { "Mode: Stereo to Merged", [&] { clickMode(KarstMiniTypes::merged); },
+          [&] {
+              return Lines { setting(0, 0), setting(6, level2()), setting(5, 1) };
+          } },
+        { "Input 1 HPF", [&] { clickIn(*page.highPassControl(0)); }, [] { return Lines { setting(3, 1) }; } },
+        { "Input 2 HPF", [&] { clickIn(*page.highPassControl(1)); }, [] { return Lines { setting(4, 1) }; } },
+        { "Direct Monitor: on",
+          [&] {
+              clickIn(monitor);
+              waitFor([&] { return monitor.isCalloutOpen() && monitor.callout.isShowing(); }, "the call-out");
+              clickIn(monitor.callout.toggle);
+              waitFor([&] { return monitor.enabled.get(); }, "monitoring on");
+              monitor.closeCallout();
+          },
+          [&] {
+              return Lines { setting(2, level1()), setting(1, 1) };
+          } },
+    };
+    runActions(actions);
+}
+
+// --- the Airlet II and Minnow receivers -----------------------------------------------
+
+// The gain write of the receiver's mode, its level as the record now holds
+// it; none for the camera output, which takes no gain from the program.
+Lines gainWrites(const SessionInfo& r)
+{
+    const auto mode = r.outputGainMode.get();
+    if (mode == WirelessDeviceTypes::gainPreset)
+        return {};
+    const int level = mode == WirelessDeviceTypes::gainFine ? int(r.outputFineGain.get()) : int(r.coarseGain.get());
+    return { parameter(5, { std::uint8_t(mode), std::uint8_t(level) }) };
+}
+
+// Command 6 with the split flag after it.
+Lines outputModeWrites(unsigned char mode)
+{
+    return { parameter(6, { mode }), parameter(20, { std::uint8_t(mode == 0 ? 1 : 0) }) };
+}
+
+TEST_F(UnitWritesProgram, EachActionOfTheAirletIIReceiversPageSendsWhatItSendsOnce)
+{
+    // The presence command every 61st poll with the first transmitter in touch.
+    periodic = { parameter(26, { 0 }) };
+    auto& r = plugAndSelect("airlet-2-rx");
+    ASSERT_FALSE(HasFatalFailure());
+    auto& page = settingsPage().getAirlet2Settings();
+    waitFor([&] { return page.isShowing() && page.getBacklightButton().isShowing(); }, "the page");
+    // Out of its box: split outputs, the coarse gain.
+    ASSERT_EQ(r.receiverSetting.get(), 0);
+    ASSERT_EQ(r.outputGainMode.get(), WirelessDeviceTypes::gainCoarse);
+    // A click that changes a value of the record, once it has.
+    const auto clickChanging = [&](juce::Button& b, const auto& value) {
+        return [&] {
+            const auto before = value.get();
+            clickIn(b);
+            waitFor([&] { return value.get() != before; }, "the record changed");
+        };
+    };
+    const auto gainMode = clickChanging(page.getGainModeButton(), r.outputGainMode);
+    const auto outputMode = clickChanging(page.getModeButton(), r.receiverSetting);
+    const auto safety = clickChanging(page.getSafetyChannelButton(), r.safetyChannel);
+
+    const std::vector<Action> actions {
+        { "Gain: a step", clickChanging(page.getGainButton(), r.coarseGain), [&] { return gainWrites(r); } },
+        { "Gain Mode: fine", gainMode, [&] { return gainWrites(r); } },
+        { "Gain Mode: camera", gainMode, [&] { return gainWrites(r); } },
+        { "Gain Mode: coarse", gainMode, [&] { return gainWrites(r); } },
+        { "Mode: merged", outputMode, [] { return outputModeWrites(1); } },
+        { "Safety Channel on", safety, [] { return Lines { parameter(7, { 1 }) }; } },
+        { "Safety Channel off", safety, [] { return Lines { parameter(7, { 0 }) }; } },
+        { "Mode: split", outputMode, [] { return outputModeWrites(0); } },
+        { "Backlight", clickChanging(page.getBacklightButton(), r.backlightLevel),
+          [&] { return Lines { parameter(4, { r.backlightLevel.get() }) }; } },
+        { "the button: MARKER", clickChanging(page.getButtonModeButton(), r.buttonMode),
+          [] {
+              return Lines { parameter(10, { 1 }), parameter(4, { 1 }) };
+          } },
+    };
+    runActions(actions);
+}
+
+TEST_F(UnitWritesProgram, EachActionOfTheMinnowReceiversPageSendsWhatItSendsOnce)
+{
+    periodic = { parameter(26, { 0 }) };
+    auto& r = plugAndSelect("minnow-rx");
+    ASSERT_FALSE(HasFatalFailure());
+    auto& page = settingsPage().getMinnowSettings();
+    waitFor([&] { return page.isShowing() && page.getMicButton().isShowing() && page.getTxBlock(0).isShowing(); },
+            "the page");
+    // Out of its box: one transmitter paired and the receiver's own
+    // microphone off, so there is one source and the outputs are merged.
+    ASSERT_EQ(r.pairingValue.get(), 0);
+    ASSERT_EQ(r.receiverSetting.get(), 1);
+    auto& tx = engine->session->GetDevice(UID(BaseSessionInfo::PairedTx1, uid.unit()));
+    const auto micTo = [&](unsigned char on) {
+        return [&, on] {
+            clickIn(page.getMicButton());
+            waitFor([&] { return r.pairingValue.get() == on; }, "the microphone");
+        };
+    };
+
+    const std::vector<Action> actions {
+        { "LEDs", [&] { clickIn(page.getLedsButton()); },
+          [&] { return Lines { parameter(17, { std::uint8_t(r.ledBrightness.get()) }) }; } },
+        { "Level", [&] { clickIn(page.getGainButton()); }, [&] { return gainWrites(r); } },
+        { "the receiver's microphone on", micTo(1), [] { return Lines { parameter(18, { 1 }) }; } },
+        { "Mode: split, with two sources",
+          [&] {
+              waitFor([&] { return page.getModeButton().isShowing(); }, "the mode offered");
+              clickIn(page.getModeButton());
+              waitFor([&] { return r.receiverSetting.get() == 0; }, "split");
+          },
+          [] { return outputModeWrites(0); } },
+        { "the receiver's microphone off: one source, merged", micTo(0),
+          [] {
+              auto lines = Lines { parameter(18, { 0 }) };
+              for (auto& l : outputModeWrites(1))
+                  lines.push_back(l);
+              return lines;
+          } },
+        { "Levelmate", [&] { clickIn(page.getLevelmateButton()); },
+          [&] { return Lines { parameter(21, { std::uint8_t(r.levelmateMode.get()) }) }; } },
+        { "the transmitter's Levelmate", [&] { clickIn(page.getTxBlock(0).getLevelmateButton()); },
+          [&] { return Lines { parameter(22, { std::uint8_t(tx.levelmateMode.get()) }) }; } },
+    };
+    runActions(actions);
+}
+
+// --- nothing unasked -----------------------------------------------------------------
+
+// The program (engine and main component) on the desk's units on a stepping
+// clock: each unit plugged as it comes out of its box, no click anywhere.
+class UnitsLeftAlone : public app_test::MainComponentOnEngine
+{
+protected:
+    void SetUp() override
+    {
+        desk.logSettings([this](const std::string& name, const std::string& what, const std::string& value) {
+            std::lock_guard<std::mutex> lock(toldMutex);
+            toldByUnit[name].push_back(what + " = " + value);
+        });
+        otherBackend = &desk.backend;
+        otherGains = &desk.loggedGains();
+        sim::recogniseEveryProduct(tables);
+        desk.requireFirmware(tables);
+        MainComponentOnEngine::SetUp();
+    }
+
+    void TearDown() override
+    {
+        MainComponentOnEngine::TearDown();
+        desk.unplugAll();
+    }
+
+    // The clock moved by ms in steps of a HID refresh, everything posted
+    // on the way taken.
+    void step(std::int64_t ms)
+    {
+        for (std::int64_t done = 0; done < ms; done += 250)
+        {
+            clock.advance(250);
+            session_test::settleArrivals(*session);
+            testing_support::pumpPosted();
+        }
+    }
+
+    std::map<std::string, Lines> told()
+    {
+        std::lock_guard<std::mutex> lock(toldMutex);
+        return toldByUnit;
+    }
+
+    sim::SimulatedDesk desk { clock, false };
+    std::mutex toldMutex;
+    std::map<std::string, Lines> toldByUnit;
+};
+
+// What a unit left alone is told, worked out from the unit as it comes out
+// of its box (a model fresh from the table), each line by what asks for it.
+// A clock's value stands as "(the local time)".
+Lines toldWhenLeftAlone(const sim::SimulatedUnit& u, int keepAlivePeriods)
+{
+    using K = BaseSessionInfo;
+    const auto model = u.model ? u.model() : nullptr;
+    const auto kind = deviceKindForProductId(u.productId);
+    Lines lines;
+    // A USB microphone's noise gate is repaired (put back to the product's
+    // defaults, switched off) only when the unit answers a hold or release
+    // the gate cannot have: checked on its own below.
+    auto* wireless = dynamic_cast<hidsim::WirelessUnit*>(model.get());
+    // Consoles are synced once chosen, the others set nothing; a unit of
+    // the wireless kinds but the charge case gets its device object.
+    const bool wirelessKind = (kind >= 5 && kind <= 8) || (kind >= 10 && kind <= 23);
+    if (wireless == nullptr || !wirelessKind)
+        return lines;
+    const std::string clock = " = (the local time)";
+    auto* receiver = dynamic_cast<hidsim::WirelessReceiverUnit*>(wireless);
+    const bool micro = kind == K::PipitRx || kind == K::PipitCameraRx || kind == K::PipitCameraKitRx;
+    const bool keepsAlive = kind == K::Airlet2Rx || kind == K::MinnowRx;
+    bool present[2] = { false, false };
+    if (receiver != nullptr)
+    {
+        for (int n = 0; n < 2; ++n)
+        {
+            present[n] = receiver->transmitter(n).productId != 0;
+            // Its first poll finds a slot empty: the absent notice, once.
+            if (!present[n] && !micro)
+                lines.push_back(parameter(26 + n, { 0 }));
+        }
+        // With one source, the Minnow receiver merges its outputs at its
+        // synchronisation (the object starts split).
+        const bool mic = wireless->byte(18) == 1;
+        if (kind == K::MinnowRx && !((present[0] && present[1]) || ((present[0] || present[1]) && mic)))
+            for (auto& l : outputModeWrites(1))
+                lines.push_back(l);
+        // Each transmitter's record takes the local time, forwarded to it.
+        for (int n = 0; n < 2; ++n)
+            if (present[n])
+                lines.push_back("parameter " + std::to_string(13 + n) + "." + std::to_string(6 + n) + clock);
+    }
+    // Every wireless unit's record takes the local time at arrival.
+    lines.push_back("parameter 1" + clock);
+    // A second-generation transmitter or a Sedge is switched to its disk.
+    if (kind == K::Airlet2Tx || kind == K::Sedge)
+        lines.push_back("disk = offered on USB");
+    // The presence command for each transmitter in touch, every 61st poll.
+    if (keepsAlive)
+        for (int period = 0; period < keepAlivePeriods; ++period)
+            for (int n = 0; n < 2; ++n)
+                if (present[n])
+                    lines.push_back(parameter(26 + n, { 0 }));
+    return lines;
+}
+
+// A noise gate's hold or release (Q1.31, seconds as 1 / (x * 48000)) the gate
+// cannot have, as the program's read takes them.
+bool gateOutOfRange(const hidsim::UsbMicrophoneUnit& unit)
+{
+    for (const std::uint8_t index : { 3, 4 })
+    {
+        const auto bytes = unit.zarnexParameter(1, index);
+        const auto raw = std::int32_t(std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8
+                                      | std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24);
+        const double x = raw / 2147483648.0;
+        const double seconds = x == 0.0 ? 0.0 : 1.0 / (x * 48000.0);
+        if (seconds < 0.05 || seconds > 2.1)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(UnitsLeftAlone, EachUnitIsToldOnlyWhatItsArrivalAndItsPollsAskFor)
+{
+    for (const auto& u : sim::simulatedUnits())
+        if (u.attachment == sim::Attachment::hid && u.partOf == nullptr)
+            desk.plug(u);
+    // Taken on, then two periods of the longest schedule: the presence
+    // command of every 61st poll of 500 ms.
+    step(5000);
+    step(2 * 61 * 500);
+    auto all = told();
+
+    // Every clock written holds the session's local time: the clock's UTC
+    // seconds moved by the zone, at most 14 hours either way.
+    const auto utcSeconds = clock.wallMs() / 1000;
+    for (auto& [name, lines] : all)
+        for (auto& line : lines)
+            for (const char* what : { "parameter 1 = ", "parameter 13.6 = ", "parameter 14.7 = " })
+                if (line.rfind(what, 0) == 0)
+                {
+                    unsigned int b[4] = {};
+                    ASSERT_EQ(std::sscanf(line.c_str() + std::strlen(what), "%x %x %x %x", &b[0], &b[1], &b[2], &b[3]),
+                              4)
+                        << line;
+                    const auto seconds = std::int64_t(b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24);
+                    EXPECT_LE(std::abs(seconds - utcSeconds), 14 * 3600) << name << ": " << line;
+                    line = std::string(what).substr(0, std::strlen(what) - 3) + " = (the local time)";
+                }
+
+    for (const auto& u : sim::simulatedUnits())
+    {
+        if (u.attachment != sim::Attachment::hid)
+            continue;
+        SCOPED_TRACE(u.name);
+        const auto& lines = all[u.name];
+        auto fresh = u.model ? u.model() : nullptr;
+        if (auto* microphone = dynamic_cast<hidsim::UsbMicrophoneUnit*>(fresh.get()))
+        {
+            // Nothing, or the noise gate's repair: its seven parameters once
+            // each, in order, the gate off.
+            if (lines.empty())
+                continue;
+            EXPECT_TRUE(gateOutOfRange(*microphone)) << "a gate the unit may have is repaired";
+            ASSERT_EQ(lines.size(), 7u) << testing::PrintToString(lines);
+            for (int i = 0; i < 7; ++i)
+                EXPECT_EQ(lines[i].rfind("processor 1 parameter " + std::to_string(i) + " = ", 0), 0u) << lines[i];
+            EXPECT_EQ(lines[0], "processor 1 parameter 0 = 0");
+            continue;
+        }
+        EXPECT_EQ(lines, toldWhenLeftAlone(u, 2));
+    }
+}
+
+} // namespace unit_writes_program_test
