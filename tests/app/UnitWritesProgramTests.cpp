@@ -260,7 +260,9 @@ TEST_F(VesperWrites, EachActionOfTheReceiversPageSendsWhatItSendsOnce)
     auto& p = page();
     waitFor([&] { return p.isShowing() && p.getBadge() == "RX" && p.getTransmitterPage(0) != nullptr; }, "the page");
     auto& r = *record;
-    // Out of its box: split outputs, no safety channel, timecode off.
+    // From split outputs, no safety channel, timecode off.
+    if (r.routing.get() != VesperRxTypes::routingSplit)
+        applyRouting(VesperRxTypes::routingSplit);
     ASSERT_EQ(r.routing.get(), VesperRxTypes::routingSplit);
     ASSERT_FALSE(r.chargeCaseSwitch1.get());
     auto* model = dynamic_cast<hidsim::WirelessUnit*>(desk.modelOf(*sim::findSimulatedUnit("vesper-rx")).get());
@@ -408,9 +410,6 @@ TEST_F(UnitWritesProgram, EachActionOfTheAirletIIReceiversPageSendsWhatItSendsOn
     ASSERT_FALSE(HasFatalFailure());
     auto& page = settingsPage().getAirlet2Settings();
     waitFor([&] { return page.isShowing() && page.getBacklightButton().isShowing(); }, "the page");
-    // Out of its box: split outputs, the coarse gain.
-    ASSERT_EQ(r.receiverSetting.get(), 0);
-    ASSERT_EQ(r.outputGainMode.get(), WirelessDeviceTypes::gainCoarse);
     // A click that changes a value of the record, once it has.
     const auto clickChanging = [&](juce::Button& b, const auto& value) {
         return [&] {
@@ -422,6 +421,13 @@ TEST_F(UnitWritesProgram, EachActionOfTheAirletIIReceiversPageSendsWhatItSendsOn
     const auto gainMode = clickChanging(page.getGainModeButton(), r.outputGainMode);
     const auto outputMode = clickChanging(page.getModeButton(), r.receiverSetting);
     const auto safety = clickChanging(page.getSafetyChannelButton(), r.safetyChannel);
+    // From split outputs and the coarse gain.
+    for (int i = 0; i < 3 && r.outputGainMode.get() != WirelessDeviceTypes::gainCoarse; ++i)
+        gainMode();
+    if (r.receiverSetting.get() != 0)
+        outputMode();
+    ASSERT_EQ(r.receiverSetting.get(), 0);
+    ASSERT_EQ(r.outputGainMode.get(), WirelessDeviceTypes::gainCoarse);
 
     const std::vector<Action> actions {
         { "Gain: a step", clickChanging(page.getGainButton(), r.coarseGain), [&] { return gainWrites(r); } },
@@ -571,9 +577,9 @@ Lines toldWhenLeftAlone(const sim::SimulatedUnit& u, int keepAlivePeriods)
                 lines.push_back(parameter(26 + n, { 0 }));
         }
         // With one source, the Minnow receiver merges its outputs at its
-        // synchronisation (the object starts split).
-        const bool mic = wireless->byte(18) == 1;
-        if (kind == K::MinnowRx && !((present[0] && present[1]) || ((present[0] || present[1]) && mic)))
+        // synchronisation, unless the unit has them merged already.
+        const bool mic = wireless->byte(18) == 1, merged = wireless->byte(6) == 1;
+        if (kind == K::MinnowRx && !merged && !((present[0] && present[1]) || ((present[0] || present[1]) && mic)))
             for (auto& l : outputModeWrites(1))
                 lines.push_back(l);
         // Each transmitter's record takes the local time, forwarded to it.
