@@ -20,6 +20,7 @@
 #include "ui/lumara/kit/TextToggle.h"
 #include "ui/lumara/media/KeyBgButton.h"
 #include "ui/lumara/mixer/MixerPanel.h"
+#include "ui/lumara/mixer/Strip.h"
 #include "ui/lumara/scenebuilder/ControlPanel.h"
 #include "ui/lumara/scenebuilder/LumaraSceneBuilderComponent.h"
 #include "ui/lumara/scenebuilder/PadsPanel.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -50,6 +52,15 @@ struct Write
 std::ostream& operator<<(std::ostream& out, const Write& w)
 {
     return out << w.address << " " << w.value;
+}
+
+// A float as the console's reader words it: the shortest text that reads
+// back to it.
+std::string shortestText(float value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
 }
 
 std::string hexOf(const std::vector<std::uint8_t>& bytes)
@@ -264,6 +275,12 @@ TEST_F(VideoConsoleWrites, EachActionOfTheVideoConsolePagesSendsItsWritesOnceInO
         [] {
             return std::vector<Write> { { "/show/transition", "dip" }, { "/show/transition_data", "dipBlack" } };
         });
+    const int time = model().transition.transition_time.get();
+    expectWrites(
+        "the transition time a step longer", [&] { clickInWindow(*content.transitions().plusButton); },
+        [&] {
+            return std::vector<Write> { { "/show/transition_time", std::to_string(time + 100) } };
+        });
     window().closeButtonPressed();
 
     // The Audio Mixer opened by its tab, then closed: one meters request
@@ -289,6 +306,61 @@ TEST_F(VideoConsoleWrites, EachActionOfTheVideoConsolePagesSendsItsWritesOnceInO
             return std::vector<Write> {
                 { "/meters/masks", metersRequest(int(mixer.content->mixerPanel->currentMix.get()), strips, 0) }
             };
+        });
+    // The first strip's fader dragged up in steps: its level at each; its
+    // live-mix mute: the linked mixes take it first, then the live mix.
+    auto& panel = *mixer.content->mixerPanel;
+    Strip* strip = nullptr;
+    int source = -1;
+    for (std::size_t k = 0; k < panel.strips.size() && strip == nullptr; ++k)
+        if (panel.strips[k]->isVisible())
+        {
+            strip = panel.strips[k].get();
+            source = int(k);
+        }
+    ASSERT_NE(strip, nullptr);
+    auto& levels = model().audioSources[std::size_t(source)].mixes;
+    const std::string sourceNumber = std::to_string(source + 1);
+    std::vector<Write> faderSteps;
+    expectWrites(
+        "a fader dragged",
+        [&] {
+            auto& peer = *mixer.getPeer();
+            auto& fader = strip->levelSlider;
+            auto at = mixer.getLocalPoint(&fader, juce::Point<int>(8, fader.getHeight() / 2)).toFloat();
+            float level = levels[0].level.get();
+            testing_support::sendMouse(peer, at, 0);
+            for (int step = 0; step <= 6; ++step)
+            {
+                testing_support::sendMouse(peer, at, left);
+                if (levels[0].level.get() != level)
+                    faderSteps.push_back(
+                        { "/submix/stream/" + sourceNumber + "/level", shortestText(level = levels[0].level.get()) });
+                ASSERT_TRUE(fence());
+                at += juce::Point<float>(0.0f, -7.0f);
+            }
+            testing_support::sendMouse(peer, at, 0);
+            ASSERT_GE(faderSteps.size(), 6u) << "the fader moved";
+        },
+        [&] { return faderSteps; });
+    const char* const buses[] = { "stream",     "phones1",     "phones2",     "monitor",      "recording",
+                                  "bluetooth",  "usb1",        "usb1chat",    "usbsecondary", "usb3Hosted",
+                                  "usb4Hosted", "hdmiOutputA", "hdmiOutputB", "ndi" };
+    expectWrites(
+        "the live-mix mute",
+        [&] {
+            testing_support::clickThroughPeer(
+                *mixer.getPeer(),
+                mixer.getLocalPoint(strip->muteButton.get(), strip->muteButton->getLocalBounds().getCentre())
+                    .toFloat());
+        },
+        [&] {
+            std::vector<Write> mutes;
+            for (std::size_t m = 1; m < levels.size(); ++m)
+                if (levels[m].link.get())
+                    mutes.push_back({ std::string("/submix/") + buses[m] + "/" + sourceNumber + "/mute", "1" });
+            mutes.push_back({ "/submix/stream/" + sourceNumber + "/mute", "1" });
+            return mutes;
         });
     expectWrites(
         "the Audio Mixer closed", [&] { mixer.closeButtonPressed(); },
