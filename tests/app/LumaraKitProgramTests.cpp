@@ -191,27 +191,6 @@ protected:
         return out;
     }
 
-    // A click with the display's own pointer at c's centre.
-    void clickWithPointer(juce::Component& c)
-    {
-        const auto at = c.getScreenBounds().getCentre();
-        ASSERT_EQ(testing_support::runToEnd(
-                      { "/usr/bin/xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1" },
-                      testing_support::boundedWaitMs(10000)),
-                  0);
-    }
-
-    // The menu windows showing, the first opened first.
-    static std::vector<juce::Component*> menuWindowsShown()
-    {
-        std::vector<juce::Component*> found;
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* c = desktop.getComponent(i); c->getName() == "menu" && c->isShowing())
-                found.push_back(c);
-        return found;
-    }
-
     // The display's pointer onto row index of a menu window (its visible
     // rows in order, separators among them); true once the menu lights it
     // (the row then has the accessibility focus).
@@ -518,7 +497,7 @@ TEST_F(LumaraKitInProgram, WhatAClosedMenuCoveredIsDrawnAgainWithoutThePointerMo
             juce::Component::SafePointer<juce::Component> menuWindow;
             ASSERT_TRUE(pumpUntil(
                 [&] {
-                    const auto shown = menuWindowsShown();
+                    const auto shown = app_test::menuWindowsShown();
                     menuWindow = shown.size() > depth ? shown[depth] : nullptr;
                     return menuWindow != nullptr;
                 },
@@ -600,7 +579,7 @@ TEST_F(LumaraKitInProgram, WhatAClosedMenuCoveredIsDrawnAgainWithoutThePointerMo
     // The transitions menu's sub-menu items (rows count the separators):
     // DIP, then DIP BLACK; WIPE, then BOX, then its second icon.
     auto& transitions = *builder.content->transitions().typeSelector;
-    const auto openTransitions = [&] { ASSERT_NO_FATAL_FAILURE(clickWithPointer(transitions)); };
+    const auto openTransitions = [&] { ASSERT_NO_FATAL_FAILURE(app_test::clickWithPointer(transitions)); };
     ASSERT_NO_FATAL_FAILURE(chooseAndLook(builder, openTransitions, { 2, 0 }, "scene-builder-dip-black", [&] {
         return transitions.type.get() == LumaraEnums::TransitionType::dip
                && transitions.subType.get() == LumaraEnums::TransitionSubType::dipBlack;

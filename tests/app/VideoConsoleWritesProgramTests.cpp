@@ -157,16 +157,6 @@ protected:
         EXPECT_EQ(writes(), wanted);
     }
 
-    // A click with the display's own pointer at c's centre; the row rules
-    // show only while the pointer is over them.
-    void clickWithPointer(juce::Component& c)
-    {
-        const auto at = c.getScreenBounds().getCentre();
-        ASSERT_EQ(testing_support::runToEnd(
-                      { "/usr/bin/xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1" },
-                      testing_support::boundedWaitMs(10000)),
-                  0);
-    }
     void clickHeader(TextToggle& header, juce::Component& section)
     {
         if (!section.isShowing())
@@ -199,7 +189,7 @@ TEST_F(VideoConsoleWrites, EachActionOfTheVideoConsolePagesSendsItsWritesOnceInO
     expectWrites(
         "a layer's source",
         [&] {
-            ASSERT_NO_FATAL_FAILURE(clickWithPointer(row->sourceButton));
+            ASSERT_NO_FATAL_FAILURE(app_test::clickWithPointer(row->sourceButton));
             ASSERT_TRUE(clickRowOf(0, 0)) << "INPUTS";
             ASSERT_TRUE(clickRowOf(1, 1)) << "CAM-2";
         },
@@ -257,7 +247,7 @@ TEST_F(VideoConsoleWrites, EachActionOfTheVideoConsolePagesSendsItsWritesOnceInO
     expectWrites(
         "the keying background",
         [&] {
-            ASSERT_NO_FATAL_FAILURE(clickWithPointer(*keying.backgroundButton));
+            ASSERT_NO_FATAL_FAILURE(app_test::clickWithPointer(*keying.backgroundButton));
             ASSERT_TRUE(clickRowOf(0, 0)) << "INPUTS";
             ASSERT_TRUE(clickRowOf(1, 0)) << "CAM-1";
         },
@@ -270,7 +260,7 @@ TEST_F(VideoConsoleWrites, EachActionOfTheVideoConsolePagesSendsItsWritesOnceInO
     expectWrites(
         "a transition from its sub-menu",
         [&] {
-            ASSERT_NO_FATAL_FAILURE(clickWithPointer(transitions));
+            ASSERT_NO_FATAL_FAILURE(app_test::clickWithPointer(transitions));
             ASSERT_TRUE(clickRowOf(0, 2)) << "DIP";
             ASSERT_TRUE(clickRowOf(1, 0)) << "DIP BLACK";
         },
