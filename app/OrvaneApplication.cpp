@@ -10,11 +10,12 @@
 #include "lumara/link/LumaraDevices.h"
 #include "lumara/link/LumaraSFTPClient.h"
 #include "lumara/remote/LumaraOscRemoteControl.h"
-#include "session/OrvaneSession.h"
 #include "platform/desktop/FontCatalog.h"
 #include "platform/desktop/UserNotifier.h"
 #include "platform/desktop/X11Display.h"
+#include "platform/desktop/X11QueuedEvents.h"
 #include "platform/system/QuitSignals.h"
+#include "session/OrvaneSession.h"
 #include "ui/common/AppFont.h"
 #include "ui/common/DocumentOpening.h"
 #include "ui/common/FolderChooser.h"
@@ -152,6 +153,7 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
     // with the next request that waits for the server's answer.
     mainWindow = std::make_unique<MainWindow>(kProgramName);
     flushX11Display();
+    takeEveryQueuedX11Event();
 
     RegisterForPowerNotifications();
 

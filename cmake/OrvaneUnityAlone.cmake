@@ -20,6 +20,7 @@ set(ORVANE_UNITY_ALONE
     platform/desktop/WorkArea.cpp
     platform/desktop/X11Display.cpp
     platform/desktop/X11ConnectionHooks.cpp
+    platform/desktop/X11QueuedEvents.cpp
     tests/app/MainComponentDeviceTests.cpp
     tests/app/MainComponentGuiTests.cpp
     tests/app/MainComponentProgressGuiTests.cpp

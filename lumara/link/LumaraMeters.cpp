@@ -31,6 +31,36 @@ bool readLevel(juce::MemoryInputStream& input, std::atomic<float>& level)
 
 } // namespace
 
+LumaraMetersClient::LumaraMetersClient()
+{
+    requestLinks.emplace_back(mix.changed.connect([this](LumaraInfo::MixType) { OnRequestValueChanged(); }));
+    requestLinks.emplace_back(sourceMask1.changed.connect([this](unsigned long long) { OnRequestValueChanged(); }));
+    requestLinks.emplace_back(sourceMask2.changed.connect([this](unsigned long long) { OnRequestValueChanged(); }));
+}
+
+void LumaraMetersClient::OnRequestValueChanged()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    if (holds > 0)
+        changedWhileHeld = true;
+    else
+        requestChanged();
+}
+
+LumaraMetersClient::RequestHold::RequestHold(LumaraMetersClient& c) : client(c)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    ++client.holds;
+}
+
+LumaraMetersClient::RequestHold::~RequestHold()
+{
+    if (--client.holds > 0 || !client.changedWhileHeld)
+        return;
+    client.changedWhileHeld = false;
+    client.requestChanged();
+}
+
 LumaraOscMetersClient::LumaraOscMetersClient(Osc::Connection& c) : connection(c)
 {
     enabledLink = enabled.changed.connect(&LumaraOscMetersClient::OnEnabledChanged, this);
@@ -52,9 +82,7 @@ void LumaraOscMetersClient::OnEnabledChanged(bool on)
     if (!on)
         return;
     connections.emplace_back(connection.onMessage.connect(&LumaraOscMetersClient::OnOscMessage, this));
-    connections.emplace_back(mix.changed.connect([this](LumaraInfo::MixType) { SendMetersRequest(); }));
-    connections.emplace_back(sourceMask1.changed.connect([this](unsigned long long) { SendMetersRequest(); }));
-    connections.emplace_back(sourceMask2.changed.connect([this](unsigned long long) { SendMetersRequest(); }));
+    connections.emplace_back(requestChanged.connect([this] { SendMetersRequest(); }));
 }
 
 void LumaraOscMetersClient::SendMetersRequest()

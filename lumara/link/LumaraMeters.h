@@ -34,15 +34,47 @@ struct LumaraMeters
 class LumaraMetersClient : public LumaraMeters
 {
 public:
+    LumaraMetersClient();
+    LumaraMetersClient(const LumaraMetersClient&) = delete;
+    LumaraMetersClient& operator=(const LumaraMetersClient&) = delete;
+
     Property_Base<bool> enabled { false };
     Property_Base<LumaraInfo::MixType> mix { LumaraInfo::MixType(14) };
     Property_Base<unsigned long long> sourceMask1 { 0 }; // bit k: audio source k (the strips)
     Property_Base<unsigned long long> sourceMask2 { 0 }; // bit k: audio source k (the processing panel)
+
+    // While one lasts, changes of mix and the masks are not announced; the
+    // last to end announces once what they then are, if one changed. A view
+    // that sets several at once (its strips bound one by one) asks the
+    // console once. Holds nest. Message thread only.
+    class RequestHold
+    {
+    public:
+        explicit RequestHold(LumaraMetersClient& client);
+        ~RequestHold();
+        RequestHold(const RequestHold&) = delete;
+        RequestHold& operator=(const RequestHold&) = delete;
+
+    private:
+        LumaraMetersClient& client;
+    };
+
+    // The request's values changed: at each change of mix or a mask outside
+    // a hold, and once at the end of holds that saw one.
+    sigslot::signal_st<> requestChanged;
+
+private:
+    void OnRequestValueChanged();
+
+    int holds = 0;
+    bool changedWhileHeld = false;
+    std::vector<sigslot::scoped_connection> requestLinks; // last: they go first
 };
 
 // The meters' side of the console's OSC link. While `enabled` is true it
-// reads every "/meters/values" reply and sends "/meters/masks" at each change
-// of `mix` or a mask; switching it on or off sends nothing by itself.
+// reads every "/meters/values" reply and sends "/meters/masks" at each
+// announced change of `mix` or a mask (requestChanged); switching it on or
+// off sends nothing by itself.
 // Message thread only, like the properties it watches.
 class LumaraOscMetersClient : public LumaraMetersClient
 {

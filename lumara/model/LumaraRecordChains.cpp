@@ -27,6 +27,23 @@ struct Linker
     }
 };
 
+struct CopyLinker
+{
+    Connections& connections;
+
+    template <typename P>
+    void operator()(P& first, P& second) const
+    {
+        chainCopy(first, second, connections);
+    }
+
+    template <typename S>
+    void forward(S& first, S& second) const
+    {
+        connectfrom(second, first, &connections);
+    }
+};
+
 struct Unlinker
 {
     template <typename P>
@@ -241,6 +258,19 @@ void unchain(LumaraSceneRecords::OverlayScene& first, LumaraSceneRecords::Overla
     ORVANE_ASSERT_MESSAGE_THREAD();
     visitMembers(first, second, Unlinker {});
 }
+
+template <typename Record>
+void chainCopy(Record& first, Record& second, Connections& connections)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    visitMembers(first, second, CopyLinker { connections });
+}
+
+template void chainCopy(LumaraSceneRecords::Scene&, LumaraSceneRecords::Scene&, Connections&);
+template void chainCopy(LumaraSceneRecords::MediaScene&, LumaraSceneRecords::MediaScene&, Connections&);
+template void chainCopy(LumaraSceneRecords::NDISource&, LumaraSceneRecords::NDISource&, Connections&);
+template void chainCopy(LumaraSceneRecords::VideoSource&, LumaraSceneRecords::VideoSource&, Connections&);
+template void chainCopy(LumaraSceneRecords::OverlayScene&, LumaraSceneRecords::OverlayScene&, Connections&);
 
 // Explicit template arguments pick the generic property chain, not these
 // overloads themselves.

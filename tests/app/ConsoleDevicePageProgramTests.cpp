@@ -26,6 +26,7 @@
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/common/Drawing.h"
 #include "tools/FakeConsole.h"
 #include "tools/SimulatedDesk.h"
 #include "ui/common/ColouredDrawableButton.h"
@@ -268,4 +269,79 @@ TEST_F(DevicePageInProgram, TheStreamingConsoleGetsItsPagesAtEachRelease)
             backend, [&] { return main->sidebar->getDeviceList().getTiles().isEmpty(); },
             testing_support::boundedWaitMs(10000)));
     }
+}
+
+// A tile dropped on a strip through the window's peer, the display's own
+// pointer parked away from the window: once the drop is on the console, the
+// window shows over the whole area the tile's picture last covered what the
+// page itself draws there, the pointer never moving. Before, the closed
+// picture window's exposures (and the completions of the page's own
+// pictures) waited in Xlib's queue until the pointer next moved.
+TEST_F(DevicePageInProgram, ADroppedTilesPictureGoesWithoutThePointerMoving)
+{
+    ASSERT_NO_FATAL_FAILURE(selectConsole());
+    engine->uiMode.set(MXSUIMode::AudioSetup);
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return page().inputSetupPage != nullptr && setup().isShowing(); },
+        testing_support::boundedWaitMs(5000)));
+    testing_support::parkPointer();
+    auto* window = app->mainWindowObject();
+    window->toFront(false);
+    testing_support::pumpFlushing(backend, 3, 60);
+
+    // COMBO1 onto the seventh strip, its picture's window looked up before
+    // the release.
+    auto& combo1 = *item(0)->dragContainer;
+    auto& strip7 = *setup().strips[6];
+    const auto p0 = at(combo1, { 39, 35 }), p1 = at(strip7, { 39, 120 });
+    testing_support::sendMouse(peer(), p0, 0);
+    testing_support::sendMouse(peer(), p0, juce::ModifierKeys::leftButtonModifier);
+    for (int i = 1; i <= 12; ++i)
+    {
+        testing_support::sendMouse(peer(), p0 + (p1 - p0) * (float(i) / 12.0f), juce::ModifierKeys::leftButtonModifier);
+        testing_support::pumpPosted();
+    }
+    juce::Rectangle<int> picture;
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend,
+        [&] {
+            auto& desktop = juce::Desktop::getInstance();
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* c = desktop.getComponent(i); c != window && c->isShowing())
+                    picture = c->getScreenBounds();
+            return !picture.isEmpty();
+        },
+        testing_support::boundedWaitMs(5000)))
+        << "the tile's picture follows the drag";
+    testing_support::sendMouse(peer(), p1, 0);
+    ASSERT_TRUE(consoleHolds(6, 0));
+    ASSERT_TRUE(pumpFlushingUntil(
+        backend, [&] { return juce::Desktop::getInstance().getNumComponents() == 1; },
+        testing_support::boundedWaitMs(5000)));
+
+    // The area in the window; what the server shows there against what the
+    // window draws in itself, edges rounding a step apart.
+    const auto area = (picture - window->getScreenPosition()).getIntersection(window->getLocalBounds());
+    ASSERT_FALSE(area.isEmpty());
+    int differing = 0;
+    juce::Image shown;
+    const bool same = pumpFlushingUntil(
+        backend,
+        [&] {
+            shown = testing_support::grabPeerAsShown(peer());
+            if (!shown.isValid())
+                return false;
+            const auto drawn = window->createComponentSnapshot(area, true, 1.0f);
+            differing = 0;
+            for (int y = 0; y < area.getHeight(); ++y)
+                for (int x = 0; x < area.getWidth(); ++x)
+                    differing += drawing::near(shown.getPixelAt(area.getX() + x, area.getY() + y),
+                                               drawn.getPixelAt(x, y).getARGB(), 4)
+                                     ? 0
+                                     : 1;
+            return differing == 0;
+        },
+        testing_support::boundedWaitMs(5000));
+    testing_support::keepScreenshot(shown, "device-page-dropped-tile.png");
+    EXPECT_TRUE(same) << differing << " pixels of " << area.toString() << " still as the picture left them";
 }

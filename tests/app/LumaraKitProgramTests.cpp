@@ -37,6 +37,8 @@
 #include "ui/lumara/kit/LumaraMainMenu.h"
 #include "ui/lumara/mixer/MixSelectors.h"
 #include "ui/lumara/mixer/MixerPanel.h"
+#include "ui/lumara/scenebuilder/LumaraSceneBuilderComponent.h"
+#include "ui/lumara/scenebuilder/TransitionsPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +189,41 @@ protected:
         for (const auto& m : desk.consoles.front()->osc.messages())
             out.push_back(m.address);
         return out;
+    }
+
+    // The display's pointer onto row index of a menu window (its visible
+    // rows in order, separators among them); true once the menu lights it
+    // (the row then has the accessibility focus).
+    static bool pointAtRowOfMenuWindow(juce::Component& window, int index)
+    {
+        juce::Component::SafePointer<juce::Component> row;
+        int n = 0;
+        for (auto* child : window.getChildren())
+            if (child->isVisible() && child->getHeight() > 0 && n++ == index)
+                row = child;
+        if (row == nullptr)
+            return false;
+        const auto at = row->getScreenBounds().getCentre();
+        if (testing_support::runToEnd({ "/usr/bin/xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y) },
+                                      testing_support::boundedWaitMs(10000))
+            != 0)
+            return false;
+        return pumpUntil(
+            [&] {
+                auto* handler = row != nullptr ? row->getAccessibilityHandler() : nullptr;
+                return handler != nullptr && handler->hasFocus(false);
+            },
+            testing_support::boundedWaitMs(5000));
+    }
+
+    // Row index chosen with the display's pointer and one click, the
+    // pointer left on it: lit first, so the press lands on it, and in a
+    // menu shown a quarter second, which takes no earlier release.
+    static bool chooseRowOfMenuWindow(juce::Component& window, int index)
+    {
+        return pointAtRowOfMenuWindow(window, index)
+               && testing_support::runToEnd({ "/usr/bin/xdotool", "click", "1" }, testing_support::boundedWaitMs(10000))
+                      == 0;
     }
 
     static juce::Component* desktopWindowWhere(const std::function<bool(juce::Component&)>& is)
@@ -404,10 +441,11 @@ TEST_F(LumaraKitInProgram, TheWindowsOpenAddNoWakeUpsWhileNothingChanges)
 }
 
 // A menu of each window chosen with the display's real pointer, which then
-// stays where it is: the window shows again what the menu covered, the
+// stays where it is, the transitions menu's sub-menu items among them: the
+// choice is taken and the window shows again what the menus covered, the
 // Scene Builder's live picture (drawn with OpenGL) and the mixer alike.
-// Before, the server's exposures waited in Xlib's queue until the pointer
-// moved.
+// Before, the click and the server's exposures could wait in Xlib's queue
+// until the pointer moved.
 TEST_F(LumaraKitInProgram, WhatAClosedMenuCoveredIsDrawnAgainWithoutThePointerMoving)
 {
     ASSERT_NO_FATAL_FAILURE(selectStage());
@@ -440,28 +478,46 @@ TEST_F(LumaraKitInProgram, WhatAClosedMenuCoveredIsDrawnAgainWithoutThePointerMo
                 n += drawing::near(a.getPixelAt(x, y), b.getPixelAt(x, y).getARGB(), 4) ? 0 : 1;
         return n;
     };
-    // opens the menu; row: the one chosen.
-    const auto chooseAndLook = [&](juce::Component& window, const std::function<void()>& open, int row,
-                                   const std::string& what) {
+    // opens the menu; rows: the row of each menu in turn, a sub-menu's row
+    // pointed at until its menu opens, the last one chosen; took: the choice
+    // applied.
+    const auto chooseAndLook = [&](juce::Component& window, const std::function<void()>& open,
+                                   const std::vector<int>& rows, const std::string& what,
+                                   const std::function<bool()>& took = {}) {
         const auto before = settledGrab(window);
         ASSERT_TRUE(before.isValid()) << what;
         // As a user's click lands in a window the window manager has made
         // active: its activation coming after the menu opened would close it.
         ASSERT_TRUE(testing_support::takeForeground(*window.getPeer())) << what;
         open();
-        juce::Component::SafePointer<juce::Component> menuWindow = testing_support::openMenuWindow();
-        ASSERT_NE(menuWindow, nullptr) << what;
-        pumpFor(300);
-        ASSERT_NE(menuWindow, nullptr) << what << ": the menu closed by itself";
-        const auto covered =
-            (menuWindow->getScreenBounds() - window.getScreenPosition()).getIntersection(before.getBounds());
+        ASSERT_NE(testing_support::openMenuWindow(), nullptr) << what;
+        juce::Rectangle<int> covered;
+        for (std::size_t depth = 0; depth < rows.size(); ++depth)
+        {
+            juce::Component::SafePointer<juce::Component> menuWindow;
+            ASSERT_TRUE(pumpUntil(
+                [&] {
+                    const auto shown = app_test::menuWindowsShown();
+                    menuWindow = shown.size() > depth ? shown[depth] : nullptr;
+                    return menuWindow != nullptr;
+                },
+                testing_support::boundedWaitMs(5000)))
+                << what << ": menu " << depth;
+            pumpFor(300);
+            ASSERT_NE(menuWindow, nullptr) << what << ": the menu closed by itself";
+            covered = covered.getUnion(
+                (menuWindow->getScreenBounds() - window.getScreenPosition()).getIntersection(before.getBounds()));
+            if (depth + 1 < rows.size())
+                ASSERT_TRUE(pointAtRowOfMenuWindow(*menuWindow, rows[depth])) << what << ": row " << rows[depth];
+            else
+                ASSERT_TRUE(chooseRowOfMenuWindow(*menuWindow, rows[depth])) << what;
+        }
         ASSERT_FALSE(covered.isEmpty()) << what;
-        ASSERT_TRUE(
-            testing_support::clickRowOfMenuWindow(*menuWindow, row, testing_support::PointerAfterMenu::onTheRow))
-            << what;
         ASSERT_TRUE(pumpUntil([&] { return testing_support::openMenuWindow(0) == nullptr; },
                               testing_support::boundedWaitMs(5000)))
-            << what;
+            << what << ": the menus stay open";
+        if (took)
+            EXPECT_TRUE(pumpUntil(took, testing_support::boundedWaitMs(5000))) << what << ": the choice not taken";
         // Nearly all of it as before (the pointer, left on the row, may
         // light what lies below it), then exactly what the window draws
         // when asked to draw everything anew.
@@ -506,7 +562,7 @@ TEST_F(LumaraKitInProgram, WhatAClosedMenuCoveredIsDrawnAgainWithoutThePointerMo
     auto& builder = *page().sceneBuilderWindow;
     ASSERT_NO_FATAL_FAILURE(openAlone(builder, LumaraSettings::sceneBuilderTab));
     ASSERT_NO_FATAL_FAILURE(chooseAndLook(
-        builder, [&] { clickIn(builder, mainMenuOf(builder)); }, 0, "scene-builder-about"));
+        builder, [&] { clickIn(builder, mainMenuOf(builder)); }, { 0 }, "scene-builder-about"));
     const auto closeAbout = [&] {
         juce::CallOutBox* box = nullptr;
         ASSERT_TRUE(pumpUntil(
@@ -520,12 +576,24 @@ TEST_F(LumaraKitInProgram, WhatAClosedMenuCoveredIsDrawnAgainWithoutThePointerMo
         ASSERT_TRUE(pumpUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
     };
     ASSERT_NO_FATAL_FAILURE(closeAbout());
+    // The transitions menu's sub-menu items (rows count the separators):
+    // DIP, then DIP BLACK; WIPE, then BOX, then its second icon.
+    auto& transitions = *builder.content->transitions().typeSelector;
+    const auto openTransitions = [&] { ASSERT_NO_FATAL_FAILURE(app_test::clickWithPointer(transitions)); };
+    ASSERT_NO_FATAL_FAILURE(chooseAndLook(builder, openTransitions, { 2, 0 }, "scene-builder-dip-black", [&] {
+        return transitions.type.get() == LumaraEnums::TransitionType::dip
+               && transitions.subType.get() == LumaraEnums::TransitionSubType::dipBlack;
+    }));
+    ASSERT_NO_FATAL_FAILURE(chooseAndLook(builder, openTransitions, { 4, 2, 2 }, "scene-builder-box-wipe", [&] {
+        return TransitionIconIndex(transitions.type.get(), transitions.subType.get(), transitions.invertWipe.get())
+               == 8;
+    }));
     builder.closeButtonPressed();
 
     auto& mixer = *page().audioMixerWindow;
     ASSERT_NO_FATAL_FAILURE(openAlone(mixer, LumaraSettings::audioMixerTab));
     ASSERT_NO_FATAL_FAILURE(chooseAndLook(
-        mixer, [&] { clickIn(mixer, mainMenuOf(mixer)); }, 0, "mixer-about"));
+        mixer, [&] { clickIn(mixer, mainMenuOf(mixer)); }, { 0 }, "mixer-about"));
     ASSERT_NO_FATAL_FAILURE(closeAbout());
     // The mix already shown chosen again: the menu is all that changes.
     auto& selector = *mixer.content->mixerPanel->mixSelector;
@@ -534,6 +602,6 @@ TEST_F(LumaraKitInProgram, WhatAClosedMenuCoveredIsDrawnAgainWithoutThePointerMo
                                       [&](auto m) { return mixText(m) == selector.getCaption(); });
     ASSERT_NE(current, offered.end()) << selector.getCaption();
     ASSERT_NO_FATAL_FAILURE(chooseAndLook(
-        mixer, [&] { clickIn(mixer, selector); }, int(current - offered.begin()), "mixer-mix"));
+        mixer, [&] { clickIn(mixer, selector); }, { int(current - offered.begin()) }, "mixer-mix"));
     mixer.closeButtonPressed();
 }

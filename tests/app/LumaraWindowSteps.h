@@ -1,18 +1,43 @@
 // Steps the video-console window tests share: the Scene Builder closed by
-// Ctrl+W through its peer and brought back by its tab, centred on the page.
+// Ctrl+W through its peer and brought back by its tab, centred on the page;
+// the menu windows showing, and a click with the display's own pointer.
 #pragma once
 
 #include "app/settings/LumaraSceneBuilderWindow.h"
 #include "app/settings/LumaraSettings.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace app_test {
+
+// The menu windows showing (JUCE names them "menu"), the first opened first.
+inline std::vector<juce::Component*> menuWindowsShown()
+{
+    std::vector<juce::Component*> found;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent(i); c->getName() == "menu" && c->isShowing())
+            found.push_back(c);
+    return found;
+}
+
+// A click with the display's own pointer (xdotool) at c's centre.
+inline void clickWithPointer(juce::Component& c)
+{
+    const auto at = c.getScreenBounds().getCentre();
+    ASSERT_EQ(testing_support::runToEnd(
+                  { "/usr/bin/xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1" },
+                  testing_support::boundedWaitMs(10000)),
+              0);
+}
 
 // clickTab clicks one of the page's tabs; stage is the console it is bound to.
 inline void closeByCtrlWAndReopenCentred(LumaraSettings& page, const std::function<void(int)>& clickTab,

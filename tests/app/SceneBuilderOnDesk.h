@@ -3,6 +3,7 @@
 // window opened by its tab, and the window's grabs.
 #pragma once
 
+#include "tests/app/LumaraWindowSteps.h"
 #include "tests/app/ProgramOnDesk.h"
 
 #include "app/MainWindow.h"
@@ -143,15 +144,7 @@ protected:
     }
 
     // The showing menu windows, the main menu first.
-    static std::vector<juce::Component*> menuWindows()
-    {
-        std::vector<juce::Component*> found;
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* c = desktop.getComponent(i); c->getName() == "menu" && c->isShowing())
-                found.push_back(c);
-        return found;
-    }
+    static std::vector<juce::Component*> menuWindows() { return menuWindowsShown(); }
     // Clicks row index of the menu window at depth (0 the main menu, 1 its
     // open sub-menu) with the display's pointer.
     static bool clickRowOf(int depth, int index)

@@ -182,6 +182,37 @@ TEST_F(LumaraOscMetersClientTest, EachChangeSendsTheWholeRequestAsPythonPacksIt)
     }
 }
 
+// A view that binds its strips one by one holds the requests: one request
+// with the values at the end, none for a hold that changed nothing, and
+// nested holds send once, as the outermost ends.
+TEST_F(LumaraOscMetersClientTest, AHoldSendsOneRequestWithTheLastValuesWhenSomethingChanged)
+{
+    client->enabled.set(true);
+    {
+        const LumaraMetersClient::RequestHold hold(*client);
+        client->mix.set(LumaraInfo::MixType(0));
+        for (int k = 0; k < 4; ++k)
+            client->sourceMask1.set(client->sourceMask1.get() | (1ull << k));
+        {
+            const LumaraMetersClient::RequestHold inner(*client);
+            client->sourceMask2.set(1ull << 32);
+        }
+        EXPECT_TRUE(connection.sent.empty());
+    }
+    ASSERT_EQ(connection.sent.size(), 1u);
+    ASSERT_TRUE(connection.sent[0][0].isBlob());
+    EXPECT_EQ(toHex(connection.sent[0][0].getBlob()), pythonBytes({ "struct.pack('<BQQ', 0, 15, 2**32)" })[0]);
+
+    connection.sent.clear();
+    {
+        const LumaraMetersClient::RequestHold hold(*client);
+        client->mix.set(LumaraInfo::MixType(0));
+    }
+    EXPECT_TRUE(connection.sent.empty()) << "nothing changed";
+    client->mix.set(LumaraInfo::MixType(14));
+    EXPECT_EQ(connection.sent.size(), 1u) << "outside a hold, each change";
+}
+
 TEST_F(LumaraOscMetersClientTest, RepliesPackedByPythonLandInTheirTables)
 {
     struct Write

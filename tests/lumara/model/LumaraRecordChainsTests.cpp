@@ -474,6 +474,57 @@ TEST(RecordChains, ChainCopiesOnlyDifferingValuesAndLinksBothWays)
     EXPECT_EQ(secondPosts, 1);
 }
 
+// The session's record between the device side (chain) and a working copy
+// (chainCopy), as the Scene Builder links them: a value set on the record
+// or on the copy reaches the device side once, a forced one (setAlways on
+// the copy) too, and the copy's requests still reach the record.
+TEST(RecordChains, AWorkingCopyHandsNothingBackThatItTookFromItsRecord)
+{
+    auto device = std::make_unique<Scene>();
+    auto session = std::make_unique<Scene>();
+    auto copy = std::make_unique<Scene>();
+    chain(*device, *session);
+    session->layers[2].source.set(MultiLayerSource { 3, 0, "c.png" });
+    Connections links;
+    chainCopy(*session, *copy, links);
+    EXPECT_EQ(copy->layers[2].source.get(), (MultiLayerSource { 3, 0, "c.png" }));
+    std::vector<MultiLayerSource> atDevice;
+    device->layers[2].source.changed.connect([&](const MultiLayerSource& v) { atDevice.push_back(v); });
+    int sessionPosts = 0;
+    session->layers[2].source.changed.connect([&](const MultiLayerSource&) { ++sessionPosts; });
+
+    const MultiLayerSource camera { 1, 1, "2" };
+    session->layers[2].source.set(camera);
+    EXPECT_EQ(atDevice, std::vector<MultiLayerSource> { camera });
+    EXPECT_EQ(sessionPosts, 1);
+    EXPECT_EQ(copy->layers[2].source.get(), camera);
+
+    const MultiLayerSource media { 2, 0, "1" };
+    copy->layers[2].source.set(media);
+    copy->layers[2].source.setAlways(media);
+    EXPECT_EQ(atDevice, (std::vector<MultiLayerSource> { camera, media, media }));
+    EXPECT_EQ(session->layers[2].source.get(), media);
+
+    // A value the copy changes to while it takes the record's goes back.
+    auto clamp = copy->border_size.changed.connect([&](int v) {
+        if (v > 10)
+            copy->border_size.set(10);
+    });
+    session->border_size.set(40);
+    EXPECT_EQ(session->border_size.get(), 10);
+    EXPECT_EQ(device->border_size.get(), 10);
+
+    int added = 0;
+    session->layerAdded.connect([&] { ++added; });
+    copy->layerAdded();
+    EXPECT_EQ(added, 1);
+
+    // The links end with their connections.
+    links.clear();
+    session->layers[2].source.set(camera);
+    EXPECT_EQ(copy->layers[2].source.get(), media);
+}
+
 TEST(RecordChains, VideoInputLinksMatteModeAndTheReorderedMembers)
 {
     auto a = std::make_unique<VideoSource>();

@@ -42,6 +42,33 @@ int boxToPixels(float f, int size)
     return static_cast<int>(std::nearbyint(f * static_cast<float>(size))); // ties to even
 }
 
+// The frame and corner radius a box's values give, half being half the
+// shorter side of the frame before; none without a box.
+struct KeyingFrame
+{
+    juce::Rectangle<int> placement;
+    float corners = 0.0f;
+};
+
+KeyingFrame frameOfBox(LumaraInfo::VideoSource& source, const KeyingBoxMembers* box, float half)
+{
+    if (box == nullptr)
+        return {};
+    const auto canvas = kFullFrame();
+    const int w = canvas.getWidth(), h = canvas.getHeight();
+    const int x = boxToPixels(boxFraction((source.*(*box)[0]).get()), w);
+    const int y = boxToPixels(boxFraction((source.*(*box)[1]).get()), h);
+    // Kept inside the canvas whatever the console sent.
+    const int width = std::min(boxToPixels(boxFraction((source.*(*box)[2]).get()), w), w - x);
+    const int height = std::min(boxToPixels(boxFraction((source.*(*box)[3]).get()), h), h - y);
+    return { { x, y, width, height }, half * boxFraction((source.*(*box)[4]).get()) };
+}
+
+float halfShorterSide(juce::Rectangle<int> frame)
+{
+    return 0.5f * static_cast<float>(std::min(frame.getWidth(), frame.getHeight()));
+}
+
 } // namespace
 
 KeyingDisplay::KeyingDisplay(VideoSourceWithTransform& s, Clock& clock) : selection(s)
@@ -90,26 +117,15 @@ void KeyingDisplay::Update()
 
 void KeyingDisplay::MaskToTransform()
 {
-    const auto canvas = kFullFrame();
-    const int w = canvas.getWidth(), h = canvas.getHeight();
+    // The box is being written from the transform: until it is whole, it
+    // gives a frame of old and new values, which would be written back.
+    if (writingMask)
+        return;
     auto t = selection.transform.get();
-    const float half = 0.5f * static_cast<float>(std::min(t.placement.getWidth(), t.placement.getHeight()));
-    if (const auto* box = keyingBoxOf(selection.videoSource.key_mode.get()))
-    {
-        auto& source = selection.videoSource;
-        const int x = boxToPixels(boxFraction((source.*(*box)[0]).get()), w);
-        const int y = boxToPixels(boxFraction((source.*(*box)[1]).get()), h);
-        // Kept inside the canvas whatever the console sent.
-        const int width = std::min(boxToPixels(boxFraction((source.*(*box)[2]).get()), w), w - x);
-        const int height = std::min(boxToPixels(boxFraction((source.*(*box)[3]).get()), h), h - y);
-        t.placement = { x, y, width, height };
-        t.corners = half * boxFraction((source.*(*box)[4]).get());
-    }
-    else
-    {
-        t.placement = {};
-        t.corners = 0.0f;
-    }
+    const auto frame = frameOfBox(selection.videoSource, keyingBoxOf(selection.videoSource.key_mode.get()),
+                                  halfShorterSide(t.placement));
+    t.placement = frame.placement;
+    t.corners = frame.corners;
     selection.transform.set(t);
 }
 
@@ -118,17 +134,28 @@ void KeyingDisplay::TransformToMask()
     const auto* box = keyingBoxOf(selection.videoSource.key_mode.get());
     if (box == nullptr)
         return;
+    const juce::ScopedValueSetter<bool> writing(writingMask, true);
     const auto canvas = kFullFrame();
     const auto w = static_cast<float>(canvas.getWidth()), h = static_cast<float>(canvas.getHeight());
     const auto t = selection.transform.get();
     const auto f = t.placement;
-    const float half = 0.5f * static_cast<float>(std::min(f.getWidth(), f.getHeight()));
+    const float half = halfShorterSide(f);
     auto& source = selection.videoSource;
-    (source.*(*box)[0]).set(static_cast<float>(f.getX()) / w);
-    (source.*(*box)[1]).set(static_cast<float>(f.getY()) / h);
-    (source.*(*box)[2]).set(static_cast<float>(f.getWidth()) / w);
-    (source.*(*box)[3]).set(static_cast<float>(f.getHeight()) / h);
-    if (half != 0.0f && std::isfinite(t.corners))
+    // A value that already gives the frame's pixel is left as it is: the
+    // console reports each value back rounded to its text, and the exact
+    // fraction written over it would go to the console again.
+    const auto shown = frameOfBox(source, box, half);
+    const auto put = [&](std::size_t member, int pixels, int shownPixels, float size) {
+        if (pixels != shownPixels)
+            (source.*(*box)[member]).set(static_cast<float>(pixels) / size);
+    };
+    put(0, f.getX(), shown.placement.getX(), w);
+    put(1, f.getY(), shown.placement.getY(), h);
+    put(2, f.getWidth(), shown.placement.getWidth(), w);
+    put(3, f.getHeight(), shown.placement.getHeight(), h);
+    // Likewise a corner value whose radius is the frame's to a hundredth of
+    // a pixel (a reported text's rounding moves it by less than that).
+    if (half != 0.0f && std::isfinite(t.corners) && !(std::abs(shown.corners - t.corners) < 0.01f))
         (source.*(*box)[4]).set(std::clamp(t.corners / half, 0.0f, 1.0f));
 }
 

@@ -36,6 +36,8 @@ public:
 
 private:
     VideoSourceWithTransform& selection;
+    // While TransformToMask writes the box values.
+    bool writingMask = false;
     std::vector<sigslot::scoped_connection> connections;      // of the current adjustment
     std::vector<sigslot::scoped_connection> constructorLinks; // dropped before the editor
 

@@ -147,6 +147,8 @@ void MixerPanel::OnTargetChanging(BaseSessionInfo::UID)
     // The meters tick only while bound: a closed window wakes nothing.
     meterTimer.stop();
     targetConnections.clear();
+    // The mix and every strip's bit leave in one request.
+    const LumaraMetersClient::RequestHold hold(session.GetLumaraMetersClient(device.get()));
     if (!device.get().isNone())
         session.GetLumaraMetersClient(device.get()).mix.set(LumaraEnums::MixType::noMix);
     for (auto& strip : strips)
@@ -159,6 +161,7 @@ void MixerPanel::OnTargetChanged(BaseSessionInfo::UID)
     const auto uid = device.get();
     if (uid.isNone())
         return;
+    const LumaraMetersClient::RequestHold hold(session.GetLumaraMetersClient(uid));
     auto& info = GetLumaraInfo(session, uid);
     auto& record = session.GetDevice(uid);
     mixSelector->model.set(record.lumaraModel.get());
@@ -233,6 +236,7 @@ void MixerPanel::UpdateStrips()
     if (dragActive)
         return;
     const auto uid = device.get();
+    const LumaraMetersClient::RequestHold hold(session.GetLumaraMetersClient(uid));
     auto& info = GetLumaraInfo(session, uid);
     int enabledCount = 0;
     for (int i = 0; i < stripCount; ++i)

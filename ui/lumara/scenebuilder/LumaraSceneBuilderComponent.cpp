@@ -434,7 +434,7 @@ void LumaraSceneBuilderComponent::OnVideoSourceTypeChanged(int type)
     StopCameraMoves(edit->ndiSource);
     ndiLinks.clear();
     if (inRange(type, 8, 11) && consoleShown())
-        chain(model().ndiSources[std::size_t(type - 8)], edit->ndiSource, &ndiLinks);
+        chainCopy(model().ndiSources[std::size_t(type - 8)], edit->ndiSource, ndiLinks);
 }
 
 // --- selection and pads ------------------------------------------------------
@@ -460,14 +460,7 @@ void LumaraSceneBuilderComponent::ResetSelection()
 
 void LumaraSceneBuilderComponent::bindOverlay(int o)
 {
-    auto& from = model().overlays[std::size_t(o)];
-    auto& to = edit->overlaySceneWithIndex.overlay;
-    chain(from.name, to.name, &selectionLinks);
-    chain(from.source, to.source, &selectionLinks);
-    chain(from.transform, to.transform, &selectionLinks);
-    chain(from.fade_enable, to.fade_enable, &selectionLinks);
-    chain(from.fade_ms, to.fade_ms, &selectionLinks);
-    chain(from.transform_hold, to.transform_hold, &selectionLinks);
+    chainCopy(model().overlays[std::size_t(o)], edit->overlaySceneWithIndex.overlay, selectionLinks);
     padsPanel->selectedButton.set(o + 1);
 }
 
@@ -488,7 +481,7 @@ void LumaraSceneBuilderComponent::SetSelection(int n)
             SceneBindingGuard guard(scene);
             scene.sceneIndex.set(n);
             if (!sceneHasNoLayer(m.scenes[std::size_t(n)]))
-                chain(m.scenes[std::size_t(n)], scene.scene, &selectionLinks);
+                chainCopy(m.scenes[std::size_t(n)], scene.scene, selectionLinks);
             padsPanel->selectedButton.set(n + 1);
         }
         else if (overlay && inRange(o, 0, 6))
@@ -498,7 +491,7 @@ void LumaraSceneBuilderComponent::SetSelection(int n)
     if (inRange(n, -65, -60))
     {
         const int k = n + 65;
-        chain(m.videoSources[std::size_t(k)], e.videoSourceWithTransform.videoSource, &selectionLinks);
+        chainCopy(m.videoSources[std::size_t(k)], e.videoSourceWithTransform.videoSource, selectionLinks);
         padsPanel->selectedButton.set(k + 8);
         return;
     }
@@ -506,7 +499,7 @@ void LumaraSceneBuilderComponent::SetSelection(int n)
     {
         const int k = n + 1065;
         e.mediaSceneWithIndex.index.set(k);
-        chain(m.mediaScenes[std::size_t(k)], e.mediaSceneWithIndex.mediaScene, &selectionLinks);
+        chainCopy(m.mediaScenes[std::size_t(k)], e.mediaSceneWithIndex.mediaScene, selectionLinks);
         padsPanel->selectedButton.set(k + 1);
         return;
     }

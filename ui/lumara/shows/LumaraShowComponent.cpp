@@ -282,17 +282,18 @@ void LumaraShowComponent::buttonClicked(juce::Button* b)
     juce::Component::SafePointer<LumaraShowComponent> alive(this);
     if (b == &importButton)
         confirm("Importing a show will erase and replace all current media on the microSD card.", [alive] {
-            folderChooser().chooseFolder("Please select the directory to import from", documents(),
+            folderChooser().chooseFolder(juce::translate("Please select the directory to import from"), documents(),
                                          [alive](const juce::File& folder) {
                                              if (alive != nullptr && folder != juce::File())
                                                  alive->startImport(folder);
                                          });
         });
     else if (b == &exportButton)
-        folderChooser().chooseFolder("EXPORT_DIRECTORY_CHOOSER", documents(), [alive](const juce::File& folder) {
-            if (alive != nullptr && folder != juce::File())
-                alive->startExport(folder);
-        });
+        folderChooser().chooseFolder(juce::translate("EXPORT_DIRECTORY_CHOOSER"), documents(),
+                                     [alive](const juce::File& folder) {
+                                         if (alive != nullptr && folder != juce::File())
+                                             alive->startExport(folder);
+                                     });
     else if (b == &defaultButton)
         confirm("This will replace current settings.       \nLoad KELM default show?       ", [this] {
             if (!recordingOrLive())
@@ -303,10 +304,11 @@ void LumaraShowComponent::buttonClicked(juce::Button* b)
         juce::String patterns;
         for (const auto& e : GetImageExtensions())
             patterns << "*" << e << ";";
-        folderChooser().chooseFile("Please select a file", documents(), patterns, [alive](const juce::File& file) {
-            if (alive != nullptr && file != juce::File())
-                alive->changeLogo(file);
-        });
+        folderChooser().chooseFile(juce::translate("Please select a file"), documents(), patterns,
+                                   [alive](const juce::File& file) {
+                                       if (alive != nullptr && file != juce::File())
+                                           alive->changeLogo(file);
+                                   });
     }
     else if (b == &displayToggle)
     {

@@ -228,6 +228,47 @@ TEST_F(MaskingBox, ACornerHandleDraggedThroughThePeerWritesTheBoxStepByStep)
     testing_support::keepScreenshot(grab(), "keying-display-dragged.png");
 }
 
+// The console reports each box value back as its text rounds it. A frame
+// dragged then writes only the values whose pixels it changes, each once
+// and never an earlier one, and a reported value that moves the frame
+// writes nothing back but what the frame's new radius needs.
+TEST_F(MaskingBox, EachDragStepWritesItsChangedValuesOnceOverTheConsolesRoundedReports)
+{
+    setBox(chroma, { 0.25f, 0.25f, 0.5f, 0.5f, 0.0f });
+    adjust(KeyMode::chroma);
+    std::vector<std::pair<int, float>> writes;
+    std::vector<sigslot::scoped_connection> logs;
+    for (int i = 0; i < 5; ++i)
+        logs.push_back(value(chroma, i).changed.connect([&, i](float v) { writes.emplace_back(i, v); }));
+    const auto report = [&](int i) {
+        const auto rounded = juce::String(value(chroma, i).get(), 6).getFloatValue();
+        writes.clear();
+        value(chroma, i).set(rounded);
+        EXPECT_EQ(writes, (std::vector<std::pair<int, float>> { { i, rounded } })) << "box value " << i;
+    };
+
+    for (const int step : { 1, 2, 3 })
+    {
+        SCOPED_TRACE(step);
+        writes.clear();
+        const juce::Rectangle<int> dragged { 480, 270, 960 - 7 * step, 540 - 5 * step };
+        display->editor->transform.set(frame(dragged, 0.0f));
+        EXPECT_EQ(writes, (std::vector<std::pair<int, float>> { { 2, float(dragged.getWidth()) / 1920.0f },
+                                                                { 3, float(dragged.getHeight()) / 1080.0f } }));
+        EXPECT_EQ(selection.transform.get().placement, dragged);
+        report(2);
+        report(3);
+        EXPECT_EQ(selection.transform.get().placement, dragged) << "the same pixels";
+    }
+
+    // The console moves the box's height: the frame follows, the rounded
+    // width stays as reported.
+    writes.clear();
+    value(chroma, 3).set(0.25f);
+    EXPECT_EQ(writes, (std::vector<std::pair<int, float>> { { 3, 0.25f } }));
+    EXPECT_EQ(selection.transform.get().placement.getHeight(), 270);
+}
+
 TEST_F(MaskingBox, ADestroyedAdjustingDisplayLeavesNoSlotOnTheSelection)
 {
     display.reset();

@@ -12,6 +12,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/TestProcess.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
 #include "tests/ui/lumara/LumaraConsoleRig.h"
@@ -364,6 +365,15 @@ TEST_F(ShowPage, AnImportShowsABusyOverlayAndItsRefusalWithClose)
 
 TEST_F(ShowPage, AnExportWithNothingToFetchEndsWithItsErrorAndCloseNotABusyOverlay)
 {
+    // The program's own translation table, as start-up installs it: the
+    // chooser's title is its key's text, as the other export choosers'.
+    const juce::File table(testing_support::sourceRoot() + "/resources/Translations.txt");
+    ASSERT_TRUE(table.existsAsFile());
+    juce::LocalisedStrings::setCurrentMappings(new juce::LocalisedStrings(table, false));
+    struct Untranslate
+    {
+        ~Untranslate() { juce::LocalisedStrings::setCurrentMappings(nullptr); }
+    } untranslate;
     available.setAlways(true);
     // A show file that cannot name a file on the console: nothing is fetched.
     ASSERT_TRUE(tell({ "/show/showfile", { std::string("../evil") } },
@@ -374,7 +384,7 @@ TEST_F(ShowPage, AnExportWithNothingToFetchEndsWithItsErrorAndCloseNotABusyOverl
     ASSERT_TRUE(pumpUntil([&] { return view->getOverlay().shown.get(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_TRUE(view->getOverlay().closable.get());
     EXPECT_EQ(view->getOverlay().title.get(), juce::String("There was an error exporting the show."));
-    EXPECT_EQ(chooser.titles, juce::StringArray { "EXPORT_DIRECTORY_CHOOSER" });
+    EXPECT_EQ(chooser.titles, juce::StringArray { "Please select the directory to export to" });
     ASSERT_TRUE(awaitSent("/show/exporting", 2));
     EXPECT_EQ(lines("/show/exporting"), (std::vector<std::string> { "/show/exporting ,i 1", "/show/exporting ,i 0" }));
 }

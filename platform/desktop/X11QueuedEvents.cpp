@@ -1,0 +1,46 @@
+// JUCE keeps its X11 declarations behind this switch.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "platform/desktop/X11QueuedEvents.h"
+
+#include "common/ThreadChecks.h"
+#include "platform/desktop/X11Display.h"
+
+#include <atomic>
+
+namespace {
+
+using AfterFunction = int (*)(::Display*);
+
+AfterFunction earlierAfterFunction = nullptr;
+// One hand-over waits at a time; it clears this once it has run.
+std::atomic<bool> handOverPosted { false };
+
+// Xlib calls it after each request, on whichever thread made it, with the
+// display unlocked: it only reads the queue's length and posts.
+int afterRequest(::Display* display)
+{
+    if (XQLength(display) > 0 && !handOverPosted.exchange(true))
+        if (!juce::MessageManager::callAsync([] {
+                takeQueuedX11Events();
+                handOverPosted = false;
+            }))
+            handOverPosted = false;
+    return earlierAfterFunction != nullptr ? earlierAfterFunction(display) : 0;
+}
+
+} // namespace
+
+void takeEveryQueuedX11Event()
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    auto* x11 = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = x11 != nullptr ? x11->getDisplay() : nullptr;
+    if (display == nullptr)
+        return;
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    const auto earlier = XSetAfterFunction(display, afterRequest);
+    if (earlier != afterRequest)
+        earlierAfterFunction = earlier;
+}

@@ -1,0 +1,364 @@
+// One action on a video console page, one write at the console: the program
+// on "Stage" answering as it comes out of its box (every value it is sent
+// is reported back), each action driven through the windows' peers or the
+// display's own pointer, and the console's whole list of writes from the
+// action compared with the list the action sends, once each, in order.
+// The list is read once the console's reports of it have been taken in by
+// the program and whatever they set going has run.
+#include "tests/app/SceneBuilderOnDesk.h"
+
+#include "app/settings/LumaraAudioMixerWindow.h"
+#include "lumara/osc/OscConnection.h"
+#include "lumara/osc/OscTexts.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/Screenshots.h"
+#include "tools/AnsweringVideoConsole.h"
+#include "ui/lumara/editors/CompositionPanel.h"
+#include "ui/lumara/editors/FadeEnvelope.h"
+#include "ui/lumara/editors/KeyingDisplay.h"
+#include "ui/lumara/editors/KeyingPanel.h"
+#include "ui/lumara/editors/MediaDisplay.h"
+#include "ui/lumara/editors/TransformEditor.h"
+#include "ui/lumara/kit/TextToggle.h"
+#include "ui/lumara/media/KeyBgButton.h"
+#include "ui/lumara/mixer/MixerPanel.h"
+#include "ui/lumara/mixer/Strip.h"
+#include "ui/lumara/scenebuilder/ControlPanel.h"
+#include "ui/lumara/scenebuilder/LumaraSceneBuilderComponent.h"
+#include "ui/lumara/scenebuilder/PadsPanel.h"
+#include "ui/lumara/scenebuilder/TransitionsPanel.h"
+#include "ui/lumara/scenebuilder/VideoPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace video_console_writes_program_tests {
+
+using testing_support::pumpFor;
+using testing_support::pumpUntil;
+
+// One message the console read: its address and its arguments as text, a
+// blob's bytes in hex.
+struct Write
+{
+    std::string address, value;
+    bool operator==(const Write&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Write& w)
+{
+    return out << w.address << " " << w.value;
+}
+
+// A float as the console's reader words it: the shortest text that reads
+// back to it.
+std::string shortestText(float value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+std::string hexOf(const std::vector<std::uint8_t>& bytes)
+{
+    return juce::String::toHexString(bytes.data(), int(bytes.size()), 0).toStdString();
+}
+
+// The meters request as the console reads it: the mix's low byte, then both
+// masks, little-endian.
+std::string metersRequest(int mix, std::uint64_t strips, std::uint64_t panel)
+{
+    std::vector<std::uint8_t> bytes { std::uint8_t(mix & 0xFF) };
+    for (const auto mask : { strips, panel })
+        for (int i = 0; i < 8; ++i)
+            bytes.push_back(std::uint8_t(mask >> (8 * i)));
+    return hexOf(bytes);
+}
+
+class VideoConsoleWrites : public app_test::SceneBuilderOnDesk
+{
+protected:
+    void SetUp() override
+    {
+        app_test::SceneBuilderOnDesk::SetUp();
+        if (HasFatalFailure())
+            return;
+        desk.consoles.front()->answers = std::make_unique<sim::AnsweringVideoConsole>(
+            fake(), sim::AnsweringVideoConsole::Options {});
+    }
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpFor(50);
+        fenceLink.disconnect();
+        app_test::SceneBuilderOnDesk::TearDown();
+    }
+
+    // Everything the console read, but the questions of the fence.
+    std::vector<Write> writes() const
+    {
+        std::vector<Write> out;
+        for (const auto& m : desk.consoles.front()->osc.messages())
+        {
+            if (m.address == fenceQuestion)
+                continue;
+            std::string value;
+            for (const auto& a : m.arguments)
+                value += (value.empty() ? "" : " ") + (a.tag == 'b' ? hexOf(a.blob) : a.text);
+            out.push_back({ m.address, value });
+        }
+        return out;
+    }
+
+    // The console answers its questions in the order it reads them, after
+    // what it read before; the program takes the answers in that order. So
+    // once the answer to a question asked now is in, every report of what
+    // was sent before it has been taken in; then whatever those set going
+    // has been posted and is run. Twice: a write a report caused is itself
+    // reported.
+    bool fence()
+    {
+        auto& link = engine->session->GetLumaraOSC(stage);
+        if (!fenceLink.connected())
+            fenceLink = link.onMessage.connect([this](const juce::OSCMessage& m) {
+                if (m.getAddressPattern().toString() == "/device/timeDateTime")
+                    ++fenceAnswers;
+            });
+        for (int round = 0; round < 2; ++round)
+        {
+            const int before = fenceAnswers;
+            if (!link.Send(juce::OSCMessage(juce::OSCAddressPattern(fenceQuestion)))
+                || !pumpUntil([&] { return fenceAnswers > before; }, testing_support::boundedWaitMs(5000))
+                || !testing_support::pumpPosted())
+                return false;
+        }
+        return true;
+    }
+
+    // The action's writes: the log cleared once the program is at rest,
+    // then read once the writes are in and the fence has passed.
+    void expectWrites(const char* what, const std::function<void()>& act,
+                      const std::function<std::vector<Write>()>& expected)
+    {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(fence());
+        fake().clearLog();
+        ASSERT_NO_FATAL_FAILURE(act());
+        const auto wanted = expected();
+        ASSERT_TRUE(pumpUntil([&] { return writes().size() >= wanted.size(); }, testing_support::boundedWaitMs(5000)))
+            << ::testing::PrintToString(writes());
+        ASSERT_TRUE(fence());
+        EXPECT_EQ(writes(), wanted);
+    }
+
+    void clickHeader(TextToggle& header, juce::Component& section)
+    {
+        if (!section.isShowing())
+            clickInWindow(header);
+        ASSERT_TRUE(pumpUntil([&] { return section.isShowing(); }, testing_support::boundedWaitMs(5000)));
+    }
+
+    static constexpr const char* fenceQuestion = "/device/timeGet";
+    sigslot::scoped_connection fenceLink;
+    int fenceAnswers = 0;
+};
+
+TEST_F(VideoConsoleWrites, EachActionOfTheVideoConsolePagesSendsItsWritesOnceInOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(selectStage());
+    ASSERT_NO_FATAL_FAILURE(openSceneBuilder());
+    ASSERT_TRUE(testing_support::takeForeground(*window().getPeer()));
+    auto& content = builder();
+    auto& inspector = content.inspector();
+    auto& edit = content.selection();
+
+    // Scene A, a custom scene with one camera, composed: its layer's source
+    // from the real menu, INPUTS, then CAM-2.
+    clickInWindow(*content.pads().scenePads[0]);
+    ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::SceneComposition; },
+                          testing_support::boundedWaitMs(5000)));
+    ASSERT_NO_FATAL_FAILURE(clickHeader(*inspector.multisourceHeader, *inspector.compositionPanel));
+    auto* row = inspector.compositionPanel->rowForSlot(0);
+    ASSERT_NE(row, nullptr);
+    expectWrites(
+        "a layer's source",
+        [&] {
+            ASSERT_NO_FATAL_FAILURE(app_test::clickWithPointer(row->sourceButton));
+            ASSERT_TRUE(clickRowOf(0, 0)) << "INPUTS";
+            ASSERT_TRUE(clickRowOf(1, 1)) << "CAM-2";
+        },
+        [] {
+            return std::vector<Write> { { "/show/scene/1/layer/1/source", "videoInput" },
+                                        { "/show/scene/1/layer/1/source_file", "2" } };
+        });
+
+    // Camera pad 2 keyed: KEY, KEYING, ADJUST; the masking box's
+    // bottom-right corner dragged on the preview in ten small steps. Each
+    // step sends the box values it changed, width before height.
+    clickInWindow(*content.pads().inputButtons[1]);
+    ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::InputKeying; },
+                          testing_support::boundedWaitMs(5000)));
+    ASSERT_NO_FATAL_FAILURE(clickHeader(*inspector.keyHeader, *inspector.keyingPanel));
+    auto& keying = *inspector.keyingPanel;
+    clickInWindow(*keying.keyingToggle);
+    ASSERT_TRUE(pumpUntil([&] { return model().videoSources[1].key_mode.get() == LumaraInfo::KeyModeType::chroma; },
+                          testing_support::boundedWaitMs(5000)));
+    clickInWindow(keying.chromaMasking.adjust);
+    auto& editor = *content.preview().keyingDisplay->editor;
+    ASSERT_TRUE(pumpUntil([&] { return editor.isShown.get() && editor.scalers[7]->isShowing(); },
+                          testing_support::boundedWaitMs(5000)));
+    std::vector<Write> boxSteps;
+    expectWrites(
+        "the keying box's corner",
+        [&] {
+            auto& peer = *window().getPeer();
+            auto& corner = *editor.scalers[7];
+            auto at = inWindow(corner, corner.getLocalBounds().getCentre()).toFloat();
+            auto frame = edit.videoSourceWithTransform.transform.get().placement;
+            testing_support::sendMouse(peer, at, 0);
+            testing_support::sendMouse(peer, at, left);
+            for (int step = 1; step <= 10; ++step)
+            {
+                at += juce::Point<float>(-3.0f, -2.0f);
+                testing_support::sendMouse(peer, at, left);
+                const auto now = edit.videoSourceWithTransform.transform.get().placement;
+                if (now.getWidth() != frame.getWidth())
+                    boxSteps.push_back({ "/videoIn/2/eng_chroma_box_edge_W",
+                                         oscFloatText(float(now.getWidth()) / 1920.0f).toStdString() });
+                if (now.getHeight() != frame.getHeight())
+                    boxSteps.push_back({ "/videoIn/2/eng_chroma_box_edge_H",
+                                         oscFloatText(float(now.getHeight()) / 1080.0f).toStdString() });
+                frame = now;
+                // The console's reports of a step come in before the next.
+                ASSERT_TRUE(fence());
+            }
+            testing_support::sendMouse(peer, at, 0);
+            ASSERT_GE(boxSteps.size(), 10u) << "the frame moved";
+        },
+        [&] { return boxSteps; });
+
+    // Its keying background from the real menu: INPUTS, then CAM-1.
+    expectWrites(
+        "the keying background",
+        [&] {
+            ASSERT_NO_FATAL_FAILURE(app_test::clickWithPointer(*keying.backgroundButton));
+            ASSERT_TRUE(clickRowOf(0, 0)) << "INPUTS";
+            ASSERT_TRUE(clickRowOf(1, 0)) << "CAM-1";
+        },
+        [] {
+            return std::vector<Write> { { "/videoIn/2/bkg_source", "videoInput" }, { "/videoIn/2/source_file", "1" } };
+        });
+
+    // The transitions menu with the display's pointer: DIP, then DIP BLACK.
+    auto& transitions = *content.transitions().typeSelector;
+    expectWrites(
+        "a transition from its sub-menu",
+        [&] {
+            ASSERT_NO_FATAL_FAILURE(app_test::clickWithPointer(transitions));
+            ASSERT_TRUE(clickRowOf(0, 2)) << "DIP";
+            ASSERT_TRUE(clickRowOf(1, 0)) << "DIP BLACK";
+        },
+        [] {
+            return std::vector<Write> { { "/show/transition", "dip" }, { "/show/transition_data", "dipBlack" } };
+        });
+    const int time = model().transition.transition_time.get();
+    expectWrites(
+        "the transition time a step longer", [&] { clickInWindow(*content.transitions().plusButton); },
+        [&] {
+            return std::vector<Write> { { "/show/transition_time", std::to_string(time + 100) } };
+        });
+    window().closeButtonPressed();
+
+    // The Audio Mixer opened by its tab, then closed: one meters request
+    // each, the mix and every shown strip's source at once.
+    mainPeer().setMinimised(false);
+    ASSERT_TRUE(pumpUntil([&] { return !mainPeer().isMinimised() && page().isShowing(); },
+                          testing_support::boundedWaitMs(5000)));
+    auto& mixer = *page().audioMixerWindow;
+    expectWrites(
+        "the Audio Mixer opened",
+        [&] {
+            auto& tab = *page().tabs[size_t(LumaraSettings::audioMixerTab)];
+            testing_support::clickThroughPeer(
+                mainPeer(), app->mainWindowObject()->getLocalPoint(&tab, tab.getLocalBounds().getCentre()).toFloat());
+            ASSERT_TRUE(pumpUntil([&] { return mixer.isShowing(); }, testing_support::boundedWaitMs(5000)));
+        },
+        [&] {
+            std::uint64_t strips = 0;
+            for (std::size_t k = 0; k < model().audioSources.size(); ++k)
+                if (model().audioSources[k].enabled.get())
+                    strips |= 1ull << k;
+            EXPECT_NE(strips, 0u) << "the console's sources";
+            return std::vector<Write> {
+                { "/meters/masks", metersRequest(int(mixer.content->mixerPanel->currentMix.get()), strips, 0) }
+            };
+        });
+    // The first strip's fader dragged up in steps: its level at each; its
+    // live-mix mute: the linked mixes take it first, then the live mix.
+    auto& panel = *mixer.content->mixerPanel;
+    Strip* strip = nullptr;
+    int source = -1;
+    for (std::size_t k = 0; k < panel.strips.size() && strip == nullptr; ++k)
+        if (panel.strips[k]->isVisible())
+        {
+            strip = panel.strips[k].get();
+            source = int(k);
+        }
+    ASSERT_NE(strip, nullptr);
+    auto& levels = model().audioSources[std::size_t(source)].mixes;
+    const std::string sourceNumber = std::to_string(source + 1);
+    std::vector<Write> faderSteps;
+    expectWrites(
+        "a fader dragged",
+        [&] {
+            auto& peer = *mixer.getPeer();
+            auto& fader = strip->levelSlider;
+            auto at = mixer.getLocalPoint(&fader, juce::Point<int>(8, fader.getHeight() / 2)).toFloat();
+            float level = levels[0].level.get();
+            testing_support::sendMouse(peer, at, 0);
+            for (int step = 0; step <= 6; ++step)
+            {
+                testing_support::sendMouse(peer, at, left);
+                if (levels[0].level.get() != level)
+                    faderSteps.push_back(
+                        { "/submix/stream/" + sourceNumber + "/level", shortestText(level = levels[0].level.get()) });
+                ASSERT_TRUE(fence());
+                at += juce::Point<float>(0.0f, -7.0f);
+            }
+            testing_support::sendMouse(peer, at, 0);
+            ASSERT_GE(faderSteps.size(), 6u) << "the fader moved";
+        },
+        [&] { return faderSteps; });
+    const char* const buses[] = { "stream",     "phones1",     "phones2",     "monitor",      "recording",
+                                  "bluetooth",  "usb1",        "usb1chat",    "usbsecondary", "usb3Hosted",
+                                  "usb4Hosted", "hdmiOutputA", "hdmiOutputB", "ndi" };
+    expectWrites(
+        "the live-mix mute",
+        [&] {
+            testing_support::clickThroughPeer(
+                *mixer.getPeer(),
+                mixer.getLocalPoint(strip->muteButton.get(), strip->muteButton->getLocalBounds().getCentre())
+                    .toFloat());
+        },
+        [&] {
+            std::vector<Write> mutes;
+            for (std::size_t m = 1; m < levels.size(); ++m)
+                if (levels[m].link.get())
+                    mutes.push_back({ std::string("/submix/") + buses[m] + "/" + sourceNumber + "/mute", "1" });
+            mutes.push_back({ "/submix/stream/" + sourceNumber + "/mute", "1" });
+            return mutes;
+        });
+    expectWrites(
+        "the Audio Mixer closed", [&] { mixer.closeButtonPressed(); },
+        [] {
+            return std::vector<Write> { { "/meters/masks", metersRequest(14, 0, 0) } };
+        });
+}
+
+} // namespace video_console_writes_program_tests
