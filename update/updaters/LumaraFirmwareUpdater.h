@@ -123,6 +123,8 @@ public:
     sigslot::signal_st<State> finished; // once per run: Failed or Succeeded
     sigslot::signal_st<State> stateChanged;
     Property_Base<double> progress { 0.0 };
+    // Why the last run ended Failed; none after a success. Set just before finished.
+    UpdateFailure failureReason = UpdateFailure::none;
     // The manifests have been read (only after a fetch was started).
     sigslot::signal_st<> manifestsRead;
     // A fetch was started and has not yet been read.
@@ -188,6 +190,8 @@ private:
     // Moves from one stage to another; false when another thread moved first.
     bool moveStage(Stage from, Stage to);
     void setStage(Stage to);
+    // From a stage to Failed, for why (unless another thread moved first).
+    void fail(Stage from, UpdateFailure why);
 
     void threadLoop();
 
@@ -201,6 +205,7 @@ private:
     ClockTimer oldConsoleClock;
 
     std::atomic<std::int32_t> stage { Idle };
+    std::atomic<UpdateFailure> cause { UpdateFailure::none };
     std::atomic<std::int64_t> stageSinceMs { 0 };
     std::atomic<bool> uploadDone { false }, uploadFailed { false }, uploadStarted { false };
     std::atomic<bool> readyPosted { false };
