@@ -11,6 +11,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/OutputLog.h"
 #include "tests/support/TestBytes.h"
+#include "tests/update/firmware/UpdateFailurePrinting.h"
 #include "tools/SteppingClock.h"
 #include "tools/VirtualHidBackend.h"
 #include "update/firmware/FirmwareDataOTA.h"
