@@ -154,7 +154,8 @@ protected:
         const auto env = session_test::isolatedSessionEnvironment(gains, &clock);
         session = std::make_unique<Session>(*table, used, tables, sleepFlag, env);
         EXPECT_TRUE(session_test::settleArrivals(*session));
-        window = std::make_unique<FirmwareUpdateWindow>(*session, *table, used, *resetter, *firmwareData);
+        window = std::make_unique<FirmwareUpdateWindow>(*session, *table, used, *resetter, *firmwareData,
+                                                        [this](const std::string& line) { notices.push_back(line); });
         content().startConsoleUpdate = [this](int id) {
             consoleStarts.push_back(id);
             auto& console = session->GetLumaraUpdater();
@@ -263,6 +264,7 @@ protected:
     std::vector<hidsim::UnitHandle> handles;
     std::vector<std::shared_ptr<hidsim::RequestReplyModel>> models;
     std::vector<int> consoleStarts;
+    std::vector<std::string> notices; // the window's lines of failed updates
 };
 
 } // namespace firmware_window_tests
