@@ -248,6 +248,37 @@ void LumaraFirmwareUpdater::fail(Stage from, UpdateFailure why)
 
 // --- message thread --------------------------------------------------------------
 
+LumaraFirmwareUpdater::PackageFiles LumaraFirmwareUpdater::packageFilesFor(const juce::String& updateMode,
+                                                                           bool second) const
+{
+    PackageFiles files;
+    for (const auto& [index, name] : videoConsoleChannelKeys())
+        if (name.equalsIgnoreCase(updateMode))
+            files.channel = index;
+    const auto group = static_cast<std::size_t>(second ? 1 : 0);
+    const auto& md5s = packageMd5s[group];
+    const auto md5 = md5s.find(files.channel);
+    const auto text = md5 != md5s.end() ? md5->second.trim().toLowerCase() : juce::String();
+    files.md5 = isMd5Text(text) ? text.toStdString() : std::string();
+    const auto& urls = packageUrls[group];
+    if (const auto url = urls.find(files.channel); url != urls.end())
+        files.url = url->second;
+    return files;
+}
+
+UpdateFailure LumaraFirmwareUpdater::packageProblemFor(int deviceId) const
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    const auto record = lumaraDevices.GetDevice(deviceId);
+    if (!record)
+        return UpdateFailure::consoleGone;
+    std::lock_guard<std::mutex> lock(runMutex);
+    const auto files = packageFilesFor(record->updateMode, record->model != 0);
+    if (files.md5.empty() || fetcher == nullptr || packageAddress(files.url).empty())
+        return UpdateFailure::noServerFiles;
+    return UpdateFailure::none;
+}
+
 void LumaraFirmwareUpdater::StartUpdate(int deviceId)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
@@ -259,17 +290,11 @@ void LumaraFirmwareUpdater::StartUpdate(int deviceId)
     const auto record = lumaraDevices.GetDevice(deviceId);
     {
         std::lock_guard<std::mutex> lock(runMutex);
-        channel = 0;
-        if (record)
-            for (const auto& [index, name] : videoConsoleChannelKeys())
-                if (name.equalsIgnoreCase(record->updateMode))
-                    channel = index;
+        const auto files = packageFilesFor(record ? record->updateMode : juce::String(), secondModel);
+        channel = files.channel;
         remotePath.clear();
         packagePath.clear();
-        const auto& md5s = packageMd5s[secondModel ? 1 : 0];
-        const auto found = md5s.find(channel);
-        const auto md5 = found != md5s.end() ? found->second.trim().toLowerCase() : juce::String();
-        expectedMd5 = isMd5Text(md5) ? md5.toStdString() : std::string();
+        expectedMd5 = files.md5;
     }
     uploadStarted = false;
     uploadDone = false;

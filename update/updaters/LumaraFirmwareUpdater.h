@@ -143,6 +143,11 @@ public:
     // low half of its session UID). Message thread only.
     void StartUpdate(int deviceId);
 
+    // What keeps a run for the console from its package: none when the
+    // manifest of its model names the package of its channel with a usable
+    // MD5 and an address to fetch it from. Message thread only.
+    UpdateFailure packageProblemFor(int deviceId) const;
+
     // One step of the state machine: the pause until the next, or -1 when
     // the run has ended. The thread's (or, without one, the holder's).
     int Step();
@@ -166,6 +171,15 @@ public:
 
 private:
     struct Download;
+    // The package a console's run takes, by its model group and channel.
+    struct PackageFiles
+    {
+        int channel = 0;
+        std::string md5; // lower-case hexadecimal; empty: none usable
+        juce::String url;
+    };
+    // Under runMutex.
+    PackageFiles packageFilesFor(const juce::String& updateMode, bool secondModel) const;
 
     void ReadManifest(int group, const Manifest& manifest, FirmwareTables& tables);
     void OnTargetChanged(int deviceId);

@@ -419,6 +419,31 @@ TEST_F(LumaraUpdaterTest, KeepAliveIsOffForOldOrUnreadableConsoleVersions)
     }
 }
 
+TEST_F(LumaraUpdaterTest, APackageCanBeHadWhereTheManifestNamesItsFilesForTheConsolesChannel)
+{
+    serveManifests({ { "master-version", https->hostPath(packagePath + "?offer"), packageMd5 },
+                     { "beta-version", "", packageMd5 },
+                     { "testing-version", https->hostPath(packagePath + "?offer"), "not-a-digest" } });
+    const struct
+    {
+        const char* mode;
+        UpdateFailure expected;
+    } cases[] = {
+        { "master-version", UpdateFailure::none },
+        { "beta-version", UpdateFailure::noServerFiles },
+        { "testing-version", UpdateFailure::noServerFiles },
+    };
+    auto u = makeUpdater();
+    EXPECT_EQ(u->packageProblemFor(consoleId), UpdateFailure::consoleGone);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        addConsole(nobodyAddress, "1.2.07.1190", c.mode);
+        EXPECT_EQ(u->packageProblemFor(consoleId), c.expected);
+    }
+    EXPECT_EQ(https->gets(packagePath + "?offer"), 0u); // asking fetches nothing
+}
+
 TEST_F(LumaraUpdaterTest, UnknownConsoleFailsAtOnce)
 {
     serveManifest(https->hostPath(packagePath + "?unknown"), packageMd5);

@@ -67,6 +67,7 @@ FirmwareUpdateComponent::FirmwareUpdateComponent(Session& session, HidDevices& h
       lookAndFeel(std::make_unique<LookAndFeel>())
 {
     startConsoleUpdate = [this](int id) { this->session.GetLumaraUpdater().StartUpdate(id); };
+    consolePackageProblem = [this](int id) { return this->session.GetLumaraUpdater().packageProblemFor(id); };
     setSize(545, 410);
 
     for (auto* label : { &titleLabel, &subtitleLabel })
@@ -612,6 +613,7 @@ void FirmwareUpdateComponent::ScanDirect()
         if (!needs)
             needs = tables.IsLumaraUpdateAvailable(record->softwareVersion, secondModel);
         row->needsUpdate.set(needs);
+        row->unavailableReason.set(shownReason(consolePackageProblem(index)));
         row->connected.set(true);
         row->busy.set(busy.get());
     }

@@ -50,8 +50,10 @@ public:
     sigslot::signal_st<> closeRequested;
 
     // Starts the video-console updater for a console id; it reports started
-    // inside the call. Replaceable for tests.
+    // inside the call; and what keeps that updater from the console's
+    // package. Replaceable for tests.
     std::function<void(int consoleId)> startConsoleUpdate;
+    std::function<UpdateFailure(int consoleId)> consolePackageProblem;
 
     void OnShownChanged(bool shown);
     void OnBusyChanged(bool busy);

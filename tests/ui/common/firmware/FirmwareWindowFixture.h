@@ -166,6 +166,8 @@ protected:
             console.targetId.set(id);
             console.started(FirmwareUpdater::Updating); // reported inside the call, as the real one does
         };
+        // As the stand-in updater, every console's package can be had.
+        content().consolePackageProblem = [](int) { return UpdateFailure::none; };
     }
 
     FirmwareUpdateComponent& content() { return window->getContent(); }

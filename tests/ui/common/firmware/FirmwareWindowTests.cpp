@@ -562,6 +562,28 @@ struct ConsoleVersionCase
     bool listed, needsUpdate;
 };
 
+TEST_F(FirmwareWindowTest, AVideoConsoleWhosePackageCannotBeHadIsOfferedNoUpdate)
+{
+    startSession();
+    std::vector<int> asked;
+    content().consolePackageProblem = [&asked](int id) {
+        asked.push_back(id);
+        return UpdateFailure::noServerFiles;
+    };
+    tables.setMinimumLumaraVersion(0, "1.2.07.1190");
+    window->shown.set(true);
+    addConsole(0, "1.0.0.1");
+    auto* row = content().findRow(UID(BaseSessionInfo::Lumara, 0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(asked, std::vector<int> { 0 });
+    EXPECT_TRUE(row->needsUpdate.get());
+    EXPECT_EQ(row->unavailableReason.get(), "The update server offers no firmware for this unit");
+    EXPECT_FALSE(row->getUpdateButton().isVisible());
+    EXPECT_FALSE(content().getUpdateAllButton().isEnabled());
+    content().UpdateAll();
+    EXPECT_TRUE(consoleStarts.empty());
+}
+
 TEST_F(FirmwareWindowTest, ConsoleRowsByVersion)
 {
     const std::vector<ConsoleVersionCase> cases = {
