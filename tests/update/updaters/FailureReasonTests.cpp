@@ -147,15 +147,7 @@ private:
         testing_support::pumpPosted();
         auto* client = dynamic_cast<juce::TimeSliceClient*>(&updater);
         for (int i = 0; i < maxSlices && thread.contains(client); ++i)
-        {
-            const int ms = client->useTimeSlice();
-            testing_support::pumpPosted();
-            for (int left = std::max(ms, 0); left > 0; left -= 250)
-            {
-                clock.advance(std::min(left, 250));
-                testing_support::pumpPosted();
-            }
-        }
+            steppedSlice(*client);
         testing_support::pumpPosted();
         testing_support::pumpPosted();
         EXPECT_EQ(ends.states, std::vector<State> { State::Failed });

@@ -154,6 +154,21 @@ protected:
         return ms;
     }
 
+    // One slice, then its pause in steps of the table's refresh, each
+    // step's replies and restarts delivered before the next: the table
+    // follows the units as closely as it would.
+    int steppedSlice(juce::TimeSliceClient& client)
+    {
+        const int ms = client.useTimeSlice();
+        testing_support::pumpPosted();
+        for (int left = std::max(ms, 0); left > 0; left -= 250)
+        {
+            clock.advance(std::min(left, 250));
+            testing_support::pumpPosted();
+        }
+        return ms;
+    }
+
     // Slices while the updater is registered with the thread (at most
     // maxSlices), then lets its end notices land.
     template <typename Updater>
