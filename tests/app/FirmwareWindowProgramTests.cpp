@@ -68,14 +68,20 @@ TEST_F(FirmwareWindowProgram, TheOrcaAlphaWithoutItsImageIsOfferedNoUpdateAndAnU
     EXPECT_FALSE(row.getUpdateButton().isVisible());
     EXPECT_FALSE(content().getUpdateAllButton().isEnabled());
 
-    settle();
-    const auto screen = testing_support::grabScreen();
-    ASSERT_TRUE(screen.isValid());
-    const auto shot = screen.getClippedImage(content().getScreenBounds()).createCopy();
-    testing_support::keepScreenshot(shot, "program-firmware-no-image.png");
-    // The reason, orange, after the version box of the row's second line;
-    // no blue Update face in the button slot.
+    // The reason, orange, after the version box of the row's second line
+    // (grabbed until drawn); no blue Update face in the button slot.
     const juce::Rectangle<int> reason(38 + 68 + 38 + 10, 62 + row.getY() + 33, 200, 17);
+    juce::Image shot;
+    until(
+        [&] {
+            const auto screen = testing_support::grabScreen();
+            if (screen.isValid())
+                shot = screen.getClippedImage(content().getScreenBounds()).createCopy();
+            return shot.isValid() && testing_support::countNear(shot, reason, 0xFFFF9900, 40) > 40;
+        },
+        boundedWaitMs(5000));
+    ASSERT_TRUE(shot.isValid());
+    testing_support::keepScreenshot(shot, "program-firmware-no-image.png");
     EXPECT_GT(testing_support::countNear(shot, reason, 0xFFFF9900, 40), 40);
     EXPECT_EQ(testing_support::countNear(shot, { 38 + 348, 62 + row.getY() + 16, 100, 33 }, 0xFF5394F6, 2), 0);
 

@@ -54,6 +54,20 @@ protected:
         return part;
     }
 
+    // Grabbed again until drawn says the picture shows what it waits for
+    // (a loaded machine paints late), at most a bounded while.
+    juce::Image grabWhen(const char* name, const std::function<bool(const juce::Image&)>& drawn)
+    {
+        juce::Image image;
+        pumpUntil(
+            [&] {
+                image = grab(name);
+                return image.isValid() && drawn(image);
+            },
+            testing_support::boundedWaitMs(5000));
+        return image;
+    }
+
     testing_support::TempFolder folder;
     juce::ComponentPeer* peer = nullptr;
 };
@@ -178,11 +192,12 @@ TEST_F(FirmwareWindowGuiTest, ABootloaderUnitWithoutItsImageSaysWhyAndTheImageOf
     const auto& row = *content().getRows().front();
     ASSERT_TRUE(row.needsUpdate.get());
     ASSERT_EQ(row.unavailableReason.get(), "No firmware image for this unit");
-    pumpFor(100);
-    auto image = grab("firmware-window-no-image.png");
-    ASSERT_TRUE(image.isValid());
     // After the 38-pixel version box and its gap: the reason, in orange, up
     // to the button slot, where no button is.
+    auto image = grabWhen("firmware-window-no-image.png", [&](const juce::Image& i) {
+        return testing_support::countNear(i, secondLine(row, 68 + 38 + 10, 200), orange, 40) > 40;
+    });
+    ASSERT_TRUE(image.isValid());
     EXPECT_GT(testing_support::countNear(image, secondLine(row, 68 + 38 + 10, 200), orange, 40), 40);
     EXPECT_GT(testing_support::countNear(image, secondLine(row, 200, 343), orange, 40), 20);
     EXPECT_EQ(testing_support::countNear(image, { 38 + 348, 62 + row.getY() + 16, 100, 33 }, blue, 2), 0);
@@ -191,8 +206,9 @@ TEST_F(FirmwareWindowGuiTest, ABootloaderUnitWithoutItsImageSaysWhyAndTheImageOf
     addImage("ORCAALPHA_v1_1_0_bin");
     content().ScanDirect();
     EXPECT_EQ(row.unavailableReason.get(), "");
-    pumpFor(100);
-    image = grab("firmware-window-image-built-in.png");
+    image = grabWhen("firmware-window-image-built-in.png", [&](const juce::Image& i) {
+        return i.getPixelAt(38 + 348 + 5, 62 + row.getY() + 16 + 5).getARGB() == blue;
+    });
     ASSERT_TRUE(image.isValid());
     EXPECT_EQ(image.getPixelAt(38 + 348 + 5, 62 + row.getY() + 16 + 5).getARGB(), blue) << "Update";
     EXPECT_EQ(testing_support::countNear(image, secondLine(row, 68 + 38 + 10, 343), orange, 40), 0);
@@ -216,8 +232,9 @@ TEST_F(FirmwareWindowGuiTest, AFailedRowShowsItsReasonBesideCouldNotUpdate)
     auto& row = *content().getRows().front();
     ASSERT_TRUE(row.updateFailed.get());
     ASSERT_TRUE(row.getRetryButton().isVisible());
-    pumpFor(100);
-    const auto image = grab("firmware-window-failed-reason.png");
+    const auto image = grabWhen("firmware-window-failed-reason.png", [&](const juce::Image& i) {
+        return testing_support::countNear(i, secondLine(row, 200, 340), orange, 40) > 40;
+    });
     ASSERT_TRUE(image.isValid());
     // "Could Not Update" alone ends near x 180; the reason runs on to the button.
     EXPECT_GT(testing_support::countNear(image, secondLine(row, 68, 180), orange, 40), 40);
