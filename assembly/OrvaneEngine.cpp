@@ -59,6 +59,7 @@ OrvaneEngine::OrvaneEngine(Property_Base<juce::String>& outputSetting, OrvaneApp
                            EngineEnvironment environment)
     : outputDevice(outputSetting),
       clock(clockOf(environment)),
+      notice(environment.notice),
       audioStatus(std::make_unique<AudioDeviceStatus>()),
       formatManager(std::make_unique<juce::AudioFormatManager>()),
       backgroundThread(std::make_unique<SleepingTimeSliceThread>("Orvane Background")),

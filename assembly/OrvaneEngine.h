@@ -122,6 +122,9 @@ public:
     Property_Base<juce::String>& outputDevice;
     // Every timer of the engine and of the windows made over it.
     Clock& clock;
+    // Where the notices of the engine and of the windows made over it go
+    // (the environment's); empty: standard error.
+    const std::function<void(const std::string&)> notice;
 
     std::unique_ptr<AudioDeviceStatus> audioStatus;
     juce::AudioDeviceManager deviceManager;

@@ -129,8 +129,8 @@ MainComponent::MainComponent(OrvaneEngine& e, OrvaneSession& s, ApplicationSetti
         tidelSelectedChannel, lumaraUIMode, engine.lumaraProgressText, propertyEngine->usb2MainSelected);
 
     progressOverlay = std::make_unique<ProgressOverlay>();
-    firmwareUpdateWindow = std::make_unique<FirmwareUpdateWindow>(session, hid, *engine.firmwareUpdater,
-                                                                  *engine.factoryResetter, engine.firmwareData);
+    firmwareUpdateWindow = std::make_unique<FirmwareUpdateWindow>(
+        session, hid, *engine.firmwareUpdater, *engine.factoryResetter, engine.firmwareData, engine.notice);
     factoryResetWindow = std::make_unique<FactoryResetWindow>(hid, *engine.factoryResetter, *engine.firmwareUpdater,
                                                               session, engine.clock);
     wirelessDiagnosticsWindow = std::make_unique<WirelessDiagnosticsWindow>(hid, session, *engine.checker,

@@ -58,8 +58,11 @@ protected:
         // The update host's manifest asks the flagship console for 2.0.44.
         ASSERT_TRUE(app_test::writeSettingsFile(settingsFile, { { "UpdateHost", "u.example" } }));
         auto platform = std::make_unique<FakeShellPlatform>(settingsFile);
+        // Its files named, and the server reached, so the window can offer the update.
         platform->fetcher.respond("https://u.example/manifest.json", 200,
-                                  R"({"master-version": {"os-version": "2.0.300"}})");
+                                  R"({"master-version": {"os-version": "2.0.300", "os-URL": "u.example/os.tar.gz",
+                                      "os-md5": "u.example/os.md5"}})");
+        platform->fetcher.respond("https://u.example/kelm-devices-manifest.json", 200, "{}");
         platform->hid = &backend;
         consoleUnit = backend.plug({ hidsim::FakeConsole::consoleDescription("MXS-1"), console });
 

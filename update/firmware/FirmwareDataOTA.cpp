@@ -267,6 +267,45 @@ std::unique_ptr<juce::MemoryInputStream> FirmwareDataOTA::OpenBuiltInImage(const
     return images().open(resourceName);
 }
 
+bool FirmwareDataOTA::HasBuiltInImage(const std::string& resourceName) const
+{
+    return images().contains(resourceName);
+}
+
+bool FirmwareDataOTA::TakesBuiltInImage(std::uint16_t productId) const
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    const auto preferred = preferBuiltIn.find(productId);
+    return (preferred != preferBuiltIn.end() && preferred->second) || !IsEligibleForServerFirmware(productId);
+}
+
+bool FirmwareDataOTA::OffersServerImage(const HidDeviceInfo& device) const
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    if (HasDownloadedImageFor(device))
+        return true;
+    const auto files = addressesFor(device);
+    return !files.md5Url.empty() && !files.archiveUrl.empty();
+}
+
+UpdateFailure FirmwareDataOTA::ImageProblem(const std::optional<HidDeviceInfo>& device) const
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    if (!device)
+        return UpdateFailure::notListed;
+    if (TakesBuiltInImage(device->productId))
+        return GetBuiltInImage(device->productId, false) != nullptr ? UpdateFailure::none : UpdateFailure::noImage;
+    return OffersServerImage(*device) ? UpdateFailure::none : UpdateFailure::noImage;
+}
+
+UpdateFailure FirmwareDataOTA::DownloadFailure(const std::optional<HidDeviceInfo>& device) const
+{
+    std::lock_guard<std::mutex> lock(runMutex);
+    if (!device || lastFailure.productId != device->productId || lastFailure.serial != device->serialNumber)
+        return UpdateFailure::none;
+    return lastFailure.why;
+}
+
 VersionTriple FirmwareDataOTA::GetLatestFirmwareVersion(const std::optional<HidDeviceInfo>& device)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
@@ -320,8 +359,7 @@ void FirmwareDataOTA::PrepareForDevice(const std::optional<HidDeviceInfo>& devic
     ORVANE_ASSERT_MESSAGE_THREAD();
     if (!device)
         return;
-    const bool builtIn = preferBuiltIn[device->productId];
-    if (builtIn || !IsEligibleForServerFirmware(device->productId) || skipDownload)
+    if (TakesBuiltInImage(device->productId) || skipDownload)
     {
         NoDownloadNeeded();
         return;
@@ -333,6 +371,7 @@ void FirmwareDataOTA::PrepareForDevice(const std::optional<HidDeviceInfo>& devic
     runAddresses = std::move(addresses);
     downloadedImage = {};
     verifiedDigest = {};
+    lastFailure = {};
     watchdogStamp = clock().nowMs();
     currentState = FetchMd5;
     poster->post([this] { DownloadStarted(); });
@@ -344,7 +383,7 @@ std::unique_ptr<juce::InputStream> FirmwareDataOTA::TakeFirmwareImage(const std:
     ORVANE_ASSERT_MESSAGE_THREAD();
     if (!device)
         return nullptr;
-    if (preferBuiltIn[device->productId] || !IsEligibleForServerFirmware(device->productId))
+    if (TakesBuiltInImage(device->productId))
         return GetBuiltInImage(device->productId, false);
     return TakeDownloadedImage(device);
 }
@@ -399,7 +438,10 @@ int FirmwareDataOTA::useTimeSlice()
         s = state();
         const bool running = s >= FetchMd5 && s <= Verify;
         if (running && clock().nowMs() - watchdogStamp >= watchdogMs)
+        {
             currentState = s = Failed;
+            failing = UpdateFailure::downloadTimedOut;
+        }
         generation = runGeneration;
         if (s == FetchMd5)
             addresses = runAddresses;
@@ -412,7 +454,7 @@ int FirmwareDataOTA::useTimeSlice()
     if (s < FetchMd5 || s > Verify)
         return sliceMs;
     if (s != FetchMd5 && (!run || run->generation != generation))
-        s = Failed; // a run without its files: nothing to go on with
+        s = fail(UpdateFailure::downloadFailed); // a run without its files: nothing to go on with
     else
         s = step(s, generation, addresses);
 
@@ -439,17 +481,24 @@ FirmwareDataOTA::State FirmwareDataOTA::step(State s, std::uint64_t generation, 
     }
 }
 
+FirmwareDataOTA::State FirmwareDataOTA::fail(UpdateFailure why)
+{
+    failing = why;
+    return Failed;
+}
+
 FirmwareDataOTA::State FirmwareDataOTA::fetchMd5(std::uint64_t generation, const Addresses& addresses)
 {
     run.reset(); // the previous run's transfer, if any, ends here
+    failing = UpdateFailure::none;
     run = std::make_unique<Run>(generation, addresses);
+    if (run->addresses.md5Url.empty())
+        return fail(UpdateFailure::noServerFiles);
     run->folder = storage::PrivateFolder::open(cacheFolderPath);
-    if (!run->folder)
-        return Failed;
-    if (!run->folder->remove(md5FileName))
-        return Failed;
+    if (!run->folder || !run->folder->remove(md5FileName))
+        return fail(UpdateFailure::cacheUnusable);
     if (!run->startTransfer(*fetcher, run->addresses.md5Url, md5FileName, maxMd5FileBytes))
-        return Failed;
+        return fail(UpdateFailure::cacheUnusable);
     return WaitMd5;
 }
 
@@ -457,14 +506,14 @@ FirmwareDataOTA::State FirmwareDataOTA::awaitTransfer(State waiting, State next)
 {
     auto& task = run->task;
     if (!task)
-        return Failed;
+        return fail(UpdateFailure::downloadFailed);
     const bool archive = waiting == WaitArchive;
     if (archive && task->total() > 0)
         postProgress(std::min(1.0, double(task->received()) / double(task->total())));
     if (!task->finished())
         return waiting;
     if (!run->completeTransfer())
-        return Failed;
+        return fail(UpdateFailure::downloadFailed);
     if (archive)
         postProgress(1.0);
     return next;
@@ -475,10 +524,10 @@ FirmwareDataOTA::State FirmwareDataOTA::fetchArchive()
     auto& r = *run;
     const auto md5File = r.folder->openOwnFile(md5FileName);
     if (!md5File)
-        return Failed;
+        return fail(UpdateFailure::cacheUnusable);
     const auto text = storage::readSmallFile(md5File.get(), maxMd5FileBytes);
     if (!text)
-        return Failed;
+        return fail(UpdateFailure::downloadFailed);
     r.expected = md5FileDigest(*text);
 
     // A cached archive counts only when it is a file of ours and matches;
@@ -490,10 +539,10 @@ FirmwareDataOTA::State FirmwareDataOTA::fetchArchive()
     {
         cached.reset();
         if (!r.folder->remove(archiveFileName))
-            return Failed;
+            return fail(UpdateFailure::cacheUnusable);
     }
     if (r.addresses.archiveUrl.empty())
-        return Failed;
+        return fail(UpdateFailure::noServerFiles);
     if (hit)
     {
         r.archive = std::move(cached);
@@ -501,7 +550,7 @@ FirmwareDataOTA::State FirmwareDataOTA::fetchArchive()
         return Verify;
     }
     if (!r.startTransfer(*fetcher, r.addresses.archiveUrl, archiveFileName, options.maxArchiveBytes))
-        return Failed;
+        return fail(UpdateFailure::cacheUnusable);
     return WaitArchive;
 }
 
@@ -511,8 +560,10 @@ FirmwareDataOTA::State FirmwareDataOTA::verify(std::uint64_t generation)
     if (!r.archiveChecked)
     {
         r.archive = r.folder->openOwnFile(archiveFileName);
-        if (!r.archive || !matches(r.archive.get(), r.expected))
-            return Failed;
+        if (!r.archive)
+            return fail(UpdateFailure::cacheUnusable);
+        if (!matches(r.archive.get(), r.expected))
+            return fail(UpdateFailure::checksum);
         r.archiveChecked = true;
     }
 
@@ -525,11 +576,11 @@ FirmwareDataOTA::State FirmwareDataOTA::verify(std::uint64_t generation)
     }
     catch (const std::exception&)
     {
-        return Failed;
+        return fail(UpdateFailure::cacheUnusable);
     }
     std::lock_guard<std::mutex> lock(runMutex);
     if (runGeneration != generation)
-        return Failed;
+        return fail(UpdateFailure::downloadFailed);
     downloadedImage = { std::move(stream), r.addresses.productId, r.addresses.serial };
     verifiedDigest = { r.expected, r.addresses.productId, r.addresses.serial };
     return Ready;
@@ -545,7 +596,10 @@ void FirmwareDataOTA::endRun(std::uint64_t generation)
         {
             downloadedImage = {};
             verifiedDigest = {};
+            const auto why = failing != UpdateFailure::none ? failing : UpdateFailure::downloadFailed;
+            lastFailure = { why, runAddresses.productId, runAddresses.serial };
         }
+        failing = UpdateFailure::none;
         downloadThread->removeTimeSliceClient(this);
         watchdogStamp = clock().nowMs();
         currentState = Idle;

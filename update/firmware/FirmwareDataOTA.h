@@ -13,6 +13,7 @@
 #include "common/Property.h"
 #include "common/sigslot.h"
 #include "engine/HidDevices.h"
+#include "update/firmware/UpdateFailure.h"
 #include "update/manifest/Manifest.h"
 #include "update/manifest/VersionTriple.h"
 
@@ -134,6 +135,23 @@ public:
     // The built-in image (archive) of the given resource name, for the
     // updaters that open theirs by name.
     std::unique_ptr<juce::MemoryInputStream> OpenBuiltInImage(const std::string& resourceName) const;
+    bool HasBuiltInImage(const std::string& resourceName) const;
+
+    // Message thread. Where TakeFirmwareImage takes the device's image from,
+    // the rule PrepareForDevice follows too: the built-in image where the
+    // product may not take server firmware or the built-in one is preferred,
+    // else the server's.
+    bool TakesBuiltInImage(std::uint16_t productId) const;
+    // Message thread. The server's image can be had for the device: a
+    // verified archive is held for it, or its manifest names both files.
+    bool OffersServerImage(const HidDeviceInfo& device) const;
+    // Message thread. What keeps TakeFirmwareImage from giving the device an
+    // image once PrepareForDevice has run: none when one can be had.
+    UpdateFailure ImageProblem(const std::optional<HidDeviceInfo>& device) const;
+    // Any thread. Why the last run failed, when it was fetching for this
+    // device's product and serial; none after a run that ended with the
+    // archive, for another device, or before any run.
+    UpdateFailure DownloadFailure(const std::optional<HidDeviceInfo>& device) const;
 
     // --- a run (message thread only) ------------------------------------------
 
@@ -195,6 +213,8 @@ private:
     // Downloader thread: one step of the machine in state s of the run of
     // that generation; answers the next state.
     State step(State s, std::uint64_t generation, const Addresses& addresses);
+    // Downloader thread: the run fails for why.
+    State fail(UpdateFailure why);
     State fetchMd5(std::uint64_t generation, const Addresses& addresses);
     State awaitTransfer(State waiting, State next);
     State fetchArchive();
@@ -227,6 +247,15 @@ private:
         std::string serial;
     };
     VerifiedDigest verifiedDigest;
+    struct Failure
+    {
+        UpdateFailure why = UpdateFailure::none;
+        std::uint16_t productId = 0;
+        std::string serial;
+    };
+    Failure lastFailure;
+    // Why the run in hand fails: downloader thread only.
+    UpdateFailure failing = UpdateFailure::none;
     // A run's files and transfer: downloader thread only (and the destructor
     // once the object is off the thread).
     std::unique_ptr<Run> run;

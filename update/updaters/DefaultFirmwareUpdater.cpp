@@ -83,9 +83,9 @@ void DefaultFirmwareUpdater::FlashTarget()
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     const auto record = devices.GetDeviceInfo(targetId.get());
-    bool ready = record && mainImage();
+    UpdateFailure unready = !record ? UpdateFailure::notListed : mainImage() ? UpdateFailure::none : imageLack.load();
     if (record && record->productId == sable2)
-        ready = versionOf(*record) >= version(1, 0, 0);
+        unready = versionOf(*record) >= version(1, 0, 0) ? UpdateFailure::none : UpdateFailure::unitTooOld;
 
     post([this] { message.set("Device"); });
 
@@ -93,7 +93,10 @@ void DefaultFirmwareUpdater::FlashTarget()
     const Stage first = again && runsBootloader(*again) ? AwaitBootloader : AwaitNormalMode;
     stageClock.store(nowMs32());
     progress.set(0.0);
-    stage.store(ready ? first : Failed);
+    if (unready == UpdateFailure::none)
+        stage.store(first);
+    else
+        failRun(Failed, unready);
     registerRun();
 }
 
@@ -125,6 +128,7 @@ void DefaultFirmwareUpdater::PrepareFirmwareFrom(int deviceId, std::unique_ptr<j
     {
         std::lock_guard<std::mutex> lock(imageMutex);
         image = main;
+        imageLack.store(main ? UpdateFailure::none : UpdateFailure::noImage);
         if (loadsSecond)
         {
             secondImage = {};
@@ -133,14 +137,20 @@ void DefaultFirmwareUpdater::PrepareFirmwareFrom(int deviceId, std::unique_ptr<j
                 secondImage.size = second->getTotalLength();
                 secondImage.stream = std::move(second);
                 if (secondImage.size < minimumImageBytes)
+                {
                     image = secondImage = {};
+                    imageLack.store(UpdateFailure::imageTooShort);
+                }
             }
         }
         // A short second image has taken the main one with it.
         if (!image)
             return;
         if (image.size < minimumImageBytes)
+        {
             image = secondImage = {};
+            imageLack.store(UpdateFailure::imageTooShort);
+        }
     }
     // Also for a dropped image: the flash that follows fails at once.
     imageReady();
@@ -183,8 +193,9 @@ int DefaultFirmwareUpdater::useTimeSlice()
 {
     if (pausedNow.load())
         return 500;
-    if (nowMs32() - stageClock.load() >= runLimitMs)
-        stage.store(Failed);
+    // A run already failed keeps the reason it failed for.
+    if (nowMs32() - stageClock.load() >= runLimitMs && stage.load() != Failed)
+        failRun(Failed, lateFailure(Stage(stage.load())));
 
     switch (stage.load())
     {
@@ -193,14 +204,20 @@ int DefaultFirmwareUpdater::useTimeSlice()
                 stage.store(noBootloaderId.load() ? QueryBootloader : RequestBootloader);
             break;
         case RequestBootloader:
+        {
             if (!mainImage())
             {
-                stage.store(Failed);
+                failRun(Failed, UpdateFailure::noImage);
                 break;
             }
             openTarget();
-            stage.store(SendRestartCommand() ? AwaitBootloader : Failed);
+            const auto why = SendRestartCommand();
+            if (why == UpdateFailure::none)
+                stage.store(AwaitBootloader);
+            else
+                failRun(Failed, why);
             break;
+        }
         case AwaitBootloader:
         {
             if (!mainImage())
@@ -218,18 +235,24 @@ int DefaultFirmwareUpdater::useTimeSlice()
             payload[0] = 'I';
             const auto r = hidrequest::exchange(devices, target(), commandReport, payload.data(), payload.size(),
                                                 reply.data(), reply.size(), commandTimeoutMs);
-            // The block size is in bytes 4-5: a reply cut before them has none.
-            if (!r.acknowledged(reply.data()) || !r.reaches(6))
+            if (const auto why = replyFailure(r, reply.data()); why != UpdateFailure::none)
             {
-                stage.store(Failed);
+                failRun(Failed, why);
+                break;
+            }
+            // The block size is in bytes 4-5: a reply cut before them has none.
+            if (!r.reaches(6))
+            {
+                failRun(Failed, UpdateFailure::badReply);
                 break;
             }
             blockSize = std::uint16_t(reply[4] | reply[5] << 8);
-            if (noBootloaderId.load() && !SendImageSizeCommand())
-            {
-                stage.store(Failed);
-                break;
-            }
+            if (noBootloaderId.load())
+                if (const auto why = SendImageSizeCommand(); why != UpdateFailure::none)
+                {
+                    failRun(Failed, why);
+                    break;
+                }
             stage.store(isOldBootloader(devices.GetDeviceInfo(target())) ? RequestUpdateMode : WriteImage);
             break;
         }
@@ -249,25 +272,33 @@ int DefaultFirmwareUpdater::useTimeSlice()
                     post([this] { targetId.notify(); });
             }
             else
-                stage.store(Failed);
+                failRun(Failed, !r.answered ? UpdateFailure::noAnswer
+                                : judged    ? UpdateFailure::refused
+                                            : UpdateFailure::badReply);
             break;
         }
         case WriteSecondImage:
+        {
             handle.reset();
             openTarget();
             UpdateOs(); // decides nothing: the restart below does
-            stage.store(SendRestartCommand() ? AwaitSecondImageRestart : Failed);
+            const auto why = SendRestartCommand();
+            if (why == UpdateFailure::none)
+                stage.store(AwaitSecondImageRestart);
+            else
+                failRun(Failed, why);
             break;
+        }
         case ResumeAfterRestart:
             stageClock.store(nowMs32());
             stage.store(AwaitBootloader);
             return 2000;
         case WriteImage:
         {
-            bool restarted = UpdateOs();
-            if (restarted && !noBootloaderId.load())
-                restarted = SendRestartCommand();
-            if (restarted)
+            auto why = UpdateOs();
+            if (why == UpdateFailure::none && !noBootloaderId.load())
+                why = SendRestartCommand();
+            if (why == UpdateFailure::none)
             {
                 // The image is written: the device's way back has its own
                 // 20 s, however long the transfer took.
@@ -275,7 +306,7 @@ int DefaultFirmwareUpdater::useTimeSlice()
                 stage.store(AwaitUpdatedDevice);
             }
             else
-                stage.store(Failed);
+                failRun(Failed, why);
             break;
         }
         case AwaitUpdatedDevice:
@@ -290,6 +321,19 @@ int DefaultFirmwareUpdater::useTimeSlice()
     return 500;
 }
 
+UpdateFailure DefaultFirmwareUpdater::lateFailure(Stage waiting)
+{
+    switch (waiting)
+    {
+        case AwaitNormalMode: return UpdateFailure::unitNotFound;
+        case AwaitBootloader:
+        case AwaitUpdateModeRestart:
+        case AwaitSecondImageRestart:
+        case AwaitUpdatedDevice: return UpdateFailure::notBack;
+        default: return UpdateFailure::tookTooLong;
+    }
+}
+
 void DefaultFirmwareUpdater::finish(Stage final)
 {
     stageClock.store(nowMs32());
@@ -297,61 +341,68 @@ void DefaultFirmwareUpdater::finish(Stage final)
     endRun(publicStateOf(final), [this] { clearSerial(); });
 }
 
-bool DefaultFirmwareUpdater::UpdateOs()
+UpdateFailure DefaultFirmwareUpdater::UpdateOs()
 {
     const Image source = stage.load() == WriteSecondImage ? theSecondImage() : mainImage();
-    if (!source || blockSize == 0)
-        return false;
+    if (!source)
+        return UpdateFailure::noImage;
+    if (blockSize == 0)
+        return UpdateFailure::badReply;
     const std::int64_t count = (source.size + blockSize - 1) / blockSize;
     // The block index travels in 16 bits: a longer image cannot be written whole.
     if (count > std::numeric_limits<std::uint16_t>::max())
-        return false;
+        return UpdateFailure::imageTooLarge;
     std::vector<std::uint8_t> buffer(blockSize, 0);
     if (!source.stream->setPosition(0))
-        return false;
+        return UpdateFailure::imageDamaged;
     if (count == 0)
-        return true;
+        return UpdateFailure::none;
 
     const int id = target();
     std::int64_t left = source.size;
-    bool good = true;
-    for (std::int64_t i = 0; i < count && good; ++i)
+    UpdateFailure why = UpdateFailure::none;
+    for (std::int64_t i = 0; i < count && why == UpdateFailure::none; ++i)
     {
         const int n = int(std::min<std::int64_t>(left, blockSize));
         if (n != blockSize)
             std::fill(buffer.begin(), buffer.end(), std::uint8_t(0xFF));
         // A stream shorter than its length would send stale bytes.
         if (!readFully(*source.stream, buffer.data(), n))
-            good = false;
+            why = UpdateFailure::imageDamaged;
         left -= n;
 
-        if (good && !noBootloaderId.load())
-            good = command('E', std::uint16_t(i));
-        if (good)
+        if (why == UpdateFailure::none && !noBootloaderId.load())
+            why = command('E', std::uint16_t(i));
+        if (why == UpdateFailure::none)
         {
             const auto record = devices.GetDeviceInfo(id);
-            bool answered = false;
+            UpdateFailure block = UpdateFailure::none;
             {
                 HidRequestLock lock(devices, id);
                 if (devices.Write(id, blockReport, buffer.data(), blockSize))
                 {
                     reply.fill(0);
                     std::size_t length = 0;
-                    answered = hidrequest::waitForReply('P', reply.data(), reply.size(), id, devices, blockTimeoutMs,
-                                                        &length)
-                               && length >= 2 && reply[1] == hidrequest::acknowledge;
+                    if (!hidrequest::waitForReply('P', reply.data(), reply.size(), id, devices, blockTimeoutMs,
+                                                  &length))
+                        block = UpdateFailure::noAnswer;
+                    else if (length < 2 || reply[1] != hidrequest::acknowledge)
+                        block = UpdateFailure::refused;
                 }
+                else
+                    block = UpdateFailure::writeFailed;
             }
             const bool lastOfNoReplyDevice = record && record->productId == sableFinch && i == count - 1;
-            good = answered || lastOfNoReplyDevice;
+            if (!lastOfNoReplyDevice)
+                why = block;
         }
         const double done = double(i + 1) / double(count);
         post([this, done] { progress.set(done); });
     }
-    return good;
+    return why;
 }
 
-bool DefaultFirmwareUpdater::command(std::uint8_t code, std::uint16_t argument)
+UpdateFailure DefaultFirmwareUpdater::command(std::uint8_t code, std::uint16_t argument)
 {
     std::array<std::uint8_t, commandLength> payload {};
     payload[0] = code;
@@ -359,15 +410,15 @@ bool DefaultFirmwareUpdater::command(std::uint8_t code, std::uint16_t argument)
     payload[2] = std::uint8_t(argument >> 8);
     const auto r = hidrequest::exchange(devices, target(), commandReport, payload.data(), payload.size(), reply.data(),
                                         reply.size(), commandTimeoutMs);
-    return r.acknowledged(reply.data());
+    return replyFailure(r, reply.data());
 }
 
-bool DefaultFirmwareUpdater::SendRestartCommand()
+UpdateFailure DefaultFirmwareUpdater::SendRestartCommand()
 {
     const int id = target();
     const auto record = devices.GetDeviceInfo(id);
     if (!record)
-        return false;
+        return UpdateFailure::notListed;
     const std::uint8_t reportId = getRestartReportId(record);
     std::array<std::uint8_t, commandLength> payload {};
     payload[0] = 'R';
@@ -375,27 +426,27 @@ bool DefaultFirmwareUpdater::SendRestartCommand()
     {
         hidrequest::sendOnly(devices, id, reportId, payload.data(), payload.size());
         devices.SetDeviceFlag(id);
-        return true;
+        return UpdateFailure::none;
     }
     HidRequestLock lock(devices, id);
     if (!devices.Write(id, reportId, payload.data(), std::uint16_t(payload.size())))
-        return false;
+        return UpdateFailure::writeFailed;
     devices.SetDeviceFlag(id);
     reply.fill(0);
     std::size_t length = 0;
     // No reply: the device restarted before it could answer.
     if (!hidrequest::waitForReply('R', reply.data(), reply.size(), id, devices, commandTimeoutMs, &length))
-        return true;
-    return length >= 2 && reply[1] == hidrequest::acknowledge;
+        return UpdateFailure::none;
+    return length >= 2 && reply[1] == hidrequest::acknowledge ? UpdateFailure::none : UpdateFailure::refused;
 }
 
-bool DefaultFirmwareUpdater::SendImageSizeCommand()
+UpdateFailure DefaultFirmwareUpdater::SendImageSizeCommand()
 {
     const auto record = devices.GetDeviceInfo(target());
     const std::int64_t size = isOldBootloader(record) ? theSecondImage().size : mainImage().size;
     // 'W' carries 16 bits: a larger image would be announced cut.
     if (size < 0 || size > std::numeric_limits<std::uint16_t>::max())
-        return false;
+        return UpdateFailure::imageTooLarge;
     return command('W', std::uint16_t(size));
 }
 

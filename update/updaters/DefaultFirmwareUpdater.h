@@ -65,16 +65,18 @@ public:
 private:
     State publicStateOf(int stage) const override;
 
-    // Updater thread.
-    bool UpdateOs();
-    bool SendRestartCommand();
-    bool SendImageSizeCommand();
+    // Updater thread; each answers why it failed, none when it did not.
+    UpdateFailure UpdateOs();
+    UpdateFailure SendRestartCommand();
+    UpdateFailure SendImageSizeCommand();
     bool IsTargetInNormalMode();
     std::uint8_t getRestartReportId(const std::optional<HidDeviceInfo>& record) const;
     bool runsBootloader(const HidDeviceInfo& record) const;
     bool isOldBootloader(const std::optional<HidDeviceInfo>& record) const;
     // One command on report 2, reply judged by its echo and 'A'.
-    bool command(std::uint8_t code, std::uint16_t argument = 0);
+    UpdateFailure command(std::uint8_t code, std::uint16_t argument = 0);
+    // Why a run fails that is still in waiting at its time limit.
+    static UpdateFailure lateFailure(Stage waiting);
     void openTarget();
     Image mainImage() const;
     Image theSecondImage() const;
@@ -88,6 +90,8 @@ private:
     mutable std::mutex imageMutex; // image, secondImage
     Image image;
     Image secondImage;
+    // Why PrepareFirmware left no image: none, noImage or imageTooShort.
+    std::atomic<UpdateFailure> imageLack { UpdateFailure::noImage };
     std::atomic<std::uint32_t> stageClock;
     std::unique_ptr<HidDeviceHandle> handle; // updater thread
     std::atomic<bool> noBootloaderId { false };

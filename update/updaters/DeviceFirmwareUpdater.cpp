@@ -37,6 +37,20 @@ std::optional<HidDeviceInfo> DeviceFirmwareUpdater::captureTarget(int deviceId)
     return record;
 }
 
+UpdateFailure DeviceFirmwareUpdater::downloaderImageProblem(const HidDeviceInfo& device, FirmwareDataOTA& data)
+{
+    return data.ImageProblem(device);
+}
+
+UpdateFailure DeviceFirmwareUpdater::archiveProblem(const HidDeviceInfo& device, FirmwareDataOTA& data,
+                                                    const char* builtInArchive)
+{
+    const bool fetched = !data.TakesBuiltInImage(device.productId) && data.OffersServerImage(device);
+    if (fetched || data.HasDownloadedImageFor(device) || data.HasBuiltInImage(builtInArchive))
+        return UpdateFailure::none;
+    return UpdateFailure::noImage;
+}
+
 std::unique_ptr<juce::InputStream> DeviceFirmwareUpdater::chosenImage(int deviceId)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
@@ -104,14 +118,34 @@ void DeviceFirmwareUpdater::endRun(State result, std::function<void()> cleanUp)
 void DeviceFirmwareUpdater::postEnd(State result, std::function<void()> cleanUp)
 {
     stage.store(idleStage);
-    post([this, result, cleanUp = std::move(cleanUp)] {
+    const auto noted = cause.exchange(UpdateFailure::none);
+    const auto why = result != Failed               ? UpdateFailure::none
+                     : noted != UpdateFailure::none ? noted
+                                                    : UpdateFailure::stopped;
+    post([this, result, why, cleanUp = std::move(cleanUp)] {
         targetId.set(-1);
         flashMode.set(fromDownloader);
         progress.set(1.0);
         if (cleanUp)
             cleanUp();
+        failureReason = why;
         finished(result);
     });
+}
+
+void DeviceFirmwareUpdater::failRun(int failedStage, UpdateFailure why)
+{
+    cause.store(why);
+    stage.store(failedStage);
+}
+
+UpdateFailure DeviceFirmwareUpdater::replyFailure(const hidrequest::Reply& r, const std::uint8_t* reply)
+{
+    if (!r.answered)
+        return UpdateFailure::noAnswer;
+    if (!r.acknowledged(reply))
+        return UpdateFailure::refused;
+    return UpdateFailure::none;
 }
 
 void DeviceFirmwareUpdater::post(std::function<void()> fn) const

@@ -4,11 +4,15 @@
 // its serial number, readable from the updater thread; and the end of a run,
 // whose notices reach the message thread only while the updater lives.
 //
+// A run that fails names why (failRun): the last reason given before its end
+// is the run's failureReason.
+//
 // Most-derived destructors call stopRuns() first, so no slice runs on a
 // half-destroyed updater.
 #pragma once
 
 #include "common/sigslot.h"
+#include "devices/common/HidRequest.h"
 #include "engine/HidDevices.h"
 #include "platform/system/MessageThreadPoster.h"
 #include "update/updaters/FirmwareUpdater.h"
@@ -34,6 +38,15 @@ public:
 
     HidDevices& devices;
     juce::TimeSliceThread& thread;
+
+    // Message thread. What keeps a run for the device from its image, by
+    // where the updater takes it: the downloader's image (TakeFirmwareImage
+    // after PrepareForDevice), or an archive (the verified download held
+    // for the device or fetched for it, else the built-in archive of that
+    // name). None when one can be had.
+    static UpdateFailure downloaderImageProblem(const HidDeviceInfo& device, FirmwareDataOTA& firmwareData);
+    static UpdateFailure archiveProblem(const HidDeviceInfo& device, FirmwareDataOTA& firmwareData,
+                                        const char* builtInArchive);
 
 protected:
     static constexpr int idleStage = 0;
@@ -65,6 +78,14 @@ protected:
     // idle, the downloader prepares for it. The record, when listed.
     std::optional<HidDeviceInfo> captureTarget(int deviceId);
 
+    // Any thread: the stage becomes failedStage (the class's own) and why
+    // the reason the run ends with, unless a later failure names another.
+    void failRun(int failedStage, UpdateFailure why);
+    // Any thread: why the run in hand fails, should it.
+    void noteFailure(UpdateFailure why) { cause.store(why); }
+    // The failure an exchange's reply tells: none for an acknowledged one.
+    static UpdateFailure replyFailure(const hidrequest::Reply& r, const std::uint8_t* reply);
+
     // Any thread: the target as last set, and its serial number then ("" for none).
     int target() const { return currentTarget.load(); }
     std::string targetSerial() const;
@@ -87,7 +108,7 @@ protected:
     void takeOffThread();
     // Updater thread, at a final stage: off the thread, stage idle, and on
     // the message thread targetId -1, flashMode 0, progress 1, whatever
-    // cleanUp does, then finished(result).
+    // cleanUp does, failureReason the run's, then finished(result).
     void endRun(State result, std::function<void()> cleanUp = {});
     // Any thread: the end of a run that never reached the thread.
     void postEnd(State result, std::function<void()> cleanUp = {});
@@ -104,6 +125,7 @@ private:
     void OnNoDownloadNeeded();
 
     std::atomic<int> currentTarget { -1 };
+    std::atomic<UpdateFailure> cause { UpdateFailure::none };
     mutable std::mutex serialMutex;
     std::string serial;
     MessageThreadPoster poster;

@@ -5,6 +5,7 @@
 
 #include "common/Property.h"
 #include "common/sigslot.h"
+#include "update/firmware/UpdateFailure.h"
 
 #include <juce_core/juce_core.h>
 
@@ -52,6 +53,9 @@ public:
     Property_Base<double> progress { 0.0 }; // 0 at a run's start, 1 at its end; below 0: indeterminate
     Property_Base<juce::String> message;    // what is being updated ("Device")
     sigslot::signal_st<> imageReady;        // PrepareFirmware obtained an image
+    // Why the last run ended Failed; none after a success. Set just before
+    // finished, on the message thread.
+    UpdateFailure failureReason = UpdateFailure::none;
 
     FirmwareDataOTA& firmwareData;
 
@@ -62,4 +66,8 @@ public:
     virtual void PrepareFirmware(int deviceId) = 0;
     // Asks for a more thorough next run where the updater has one.
     virtual void SetRetryFlag() = 0;
+    // What keeps a run for the listed device from obtaining its image
+    // (flashMode 0): none when the updater can have one. An updater that
+    // cannot tell answers none.
+    virtual UpdateFailure imageProblemFor(int /*deviceId*/) { return UpdateFailure::none; }
 };

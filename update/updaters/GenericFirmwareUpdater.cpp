@@ -18,6 +18,14 @@ namespace {
 
 using Factory = std::unique_ptr<FirmwareUpdater> (*)(HidDevices&, juce::TimeSliceThread&, FirmwareDataOTA&,
                                                      const ConsoleStorageServices*);
+// The image lookup of the updater the factory makes.
+using ImageCheck = UpdateFailure (*)(const HidDeviceInfo&, FirmwareDataOTA&);
+
+template <WirelessModelId model>
+UpdateFailure modelArchive(const HidDeviceInfo& device, FirmwareDataOTA& data)
+{
+    return WirelessArchiveModelUpdater::imageProblem(wirelessModel(model), device, data);
+}
 
 template <typename Updater>
 std::unique_ptr<FirmwareUpdater> make(HidDevices& devices, juce::TimeSliceThread& thread, FirmwareDataOTA& data,
@@ -45,28 +53,47 @@ struct DispatchRow
     std::uint16_t vendorId;
     std::vector<std::uint16_t> productIds;
     Factory make;
+    ImageCheck imageProblem;
 };
 
-// Which updater serves which device: the one place that says so.
+// Which updater serves which device, and where it takes its image: the one
+// place that says so.
 const std::vector<DispatchRow>& dispatchTable()
 {
+    using W = WirelessModelId;
     static const std::vector<DispatchRow> rows = {
         { makerUsbVendorId,
           { 8,  9,  10, 11, 21, 22, 26, 27, 28, 29, 34, 51, 52,  53,  54,  58,
             59, 60, 61, 62, 63, 74, 75, 76, 77, 84, 90, 91, 101, 103, 122, 123 },
-          &make<DefaultFirmwareUpdater> },
-        { makerUsbVendorId, { 48, 55, 56, 79, 80, 85, 114, 115, 120, 121 }, &makeConsole },
-        { makerUsbVendorId, { 30, 31, 41, 42, 45, 46 }, &make<Airlet2FirmwareUpdater> },
-        { makerUsbVendorId, { 68, 70 }, &make<MinnowFirmwareUpdater> },
-        { makerUsbVendorId, { 86, 88 }, &make<VesperFirmwareUpdater> },
-        { makerUsbVendorId, { 95, 97 }, &make<Airlet3FirmwareUpdater> },
-        { makerUsbVendorId, { 110, 112 }, &make<CorvidIIFirmwareUpdater> },
-        { makerUsbVendorId, { 99 }, &makeSedge<false> },
-        { makerUsbVendorId, { 105, 106, 125, 129 }, &make<PipitFirmwareUpdater> },
-        { makerUsbVendorId, { 35 }, &make<OtaFirmwareUpdater> },
-        { shrikeUsbVendorId, { 61 }, &makeSedge<true> },
+          &make<DefaultFirmwareUpdater>,
+          &DeviceFirmwareUpdater::downloaderImageProblem },
+        { makerUsbVendorId,
+          { 48, 55, 56, 79, 80, 85, 114, 115, 120, 121 },
+          &makeConsole,
+          &Mixara2FirmwareUpdater::imageProblem },
+        { makerUsbVendorId,
+          { 30, 31, 41, 42, 45, 46 },
+          &make<Airlet2FirmwareUpdater>,
+          &Airlet2FirmwareUpdater::imageProblem },
+        { makerUsbVendorId, { 68, 70 }, &make<MinnowFirmwareUpdater>, &modelArchive<W::minnow> },
+        { makerUsbVendorId, { 86, 88 }, &make<VesperFirmwareUpdater>, &modelArchive<W::vesper> },
+        { makerUsbVendorId, { 95, 97 }, &make<Airlet3FirmwareUpdater>, &modelArchive<W::airlet3> },
+        { makerUsbVendorId, { 110, 112 }, &make<CorvidIIFirmwareUpdater>, &modelArchive<W::corvidII> },
+        { makerUsbVendorId, { 99 }, &makeSedge<false>, &modelArchive<W::sedge> },
+        { makerUsbVendorId, { 105, 106, 125, 129 }, &make<PipitFirmwareUpdater>, &PipitFirmwareUpdater::imageProblem },
+        { makerUsbVendorId, { 35 }, &make<OtaFirmwareUpdater>, &DeviceFirmwareUpdater::downloaderImageProblem },
+        { shrikeUsbVendorId, { 61 }, &makeSedge<true>, &modelArchive<W::shrike> },
     };
     return rows;
+}
+
+const DispatchRow* dispatchRowFor(std::uint16_t vendorId, std::uint16_t productId)
+{
+    for (const auto& row : dispatchTable())
+        if (row.vendorId == vendorId
+            && std::find(row.productIds.begin(), row.productIds.end(), productId) != row.productIds.end())
+            return &row;
+    return nullptr;
 }
 
 // Stores without raising either signal, so the value follows another's
@@ -91,11 +118,8 @@ std::unique_ptr<FirmwareUpdater> makeFirmwareUpdaterFor(std::uint16_t vendorId, 
                                                         FirmwareDataOTA& firmwareData,
                                                         const ConsoleStorageServices* consoleStorage)
 {
-    for (const auto& row : dispatchTable())
-        if (row.vendorId == vendorId
-            && std::find(row.productIds.begin(), row.productIds.end(), productId) != row.productIds.end())
-            return row.make(devices, thread, firmwareData, consoleStorage);
-    return nullptr;
+    const auto* row = dispatchRowFor(vendorId, productId);
+    return row != nullptr ? row->make(devices, thread, firmwareData, consoleStorage) : nullptr;
 }
 
 GenericFirmwareUpdater::GenericFirmwareUpdater(FirmwareDataOTA& data, HidDevices& hid,
@@ -132,12 +156,32 @@ void GenericFirmwareUpdater::FlashTarget()
     ORVANE_ASSERT_MESSAGE_THREAD();
     if (!current)
     {
+        failureReason = devices.GetDeviceInfo(targetId.get()) ? UpdateFailure::noUpdater : UpdateFailure::notListed;
         finished(Failed);
         return;
     }
+    // A second start would begin a run without the image, or one more,
+    // and report the same attempt twice.
+    if (runOn || preparing || endTold)
+        return;
+    startRun();
+}
+
+void GenericFirmwareUpdater::startRun()
+{
     current->flashMode.set(flashMode.get());
     runOn = true;
     current->FlashTarget();
+}
+
+UpdateFailure GenericFirmwareUpdater::imageProblemFor(int deviceId)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    const auto record = devices.GetDeviceInfo(deviceId);
+    if (!record)
+        return UpdateFailure::notListed;
+    const auto* row = dispatchRowFor(record->vendorId, record->productId);
+    return row != nullptr ? row->imageProblem(*record, firmwareData) : UpdateFailure::noUpdater;
 }
 
 void GenericFirmwareUpdater::PrepareFirmware(int deviceId)
@@ -170,6 +214,8 @@ void GenericFirmwareUpdater::OnTargetChanged(int deviceId)
         current.reset();
     }
     runOn = false;
+    preparing = false;
+    endTold = false;
 
     const auto record = devices.GetDeviceInfo(deviceId);
     if (!record)
@@ -183,7 +229,8 @@ void GenericFirmwareUpdater::OnTargetChanged(int deviceId)
     FirmwareUpdater& updater = *current;
     updater.imageReady.connect([this] {
         imageRaised = true;
-        FlashTarget();
+        if (!runOn)
+            startRun();
     });
     links[0] = firmwareData.DownloadStarted.connect([this] { OnDownloadStart(); });
     links[1] = firmwareData.DownloadFinished.connect([this] { OnDownloadFinished(); });
@@ -193,11 +240,13 @@ void GenericFirmwareUpdater::OnTargetChanged(int deviceId)
     links[5] = updater.message.changed.connect([this](const juce::String& text) { message.set(text); });
     links[6] = updater.targetId.changed.connect([this](int id) { storeSilently(targetId, id); });
     links[7] = updater.started.connect([this](State s) { started(s); });
-    links[8] = updater.finished.connect([this](State s) {
-        poster.post([this, s] {
+    links[8] = updater.finished.connect([this, &updater](State s) {
+        const auto why = updater.failureReason;
+        poster.post([this, s, why] {
             runOn = false;
             targetId.set(-1);
             flashMode.set(fromDownloader);
+            failureReason = s == Failed ? why : UpdateFailure::none;
             finished(s);
         });
     });
@@ -205,7 +254,13 @@ void GenericFirmwareUpdater::OnTargetChanged(int deviceId)
     progress.set(updater.progress.get());
     message.set(updater.message.get());
     updater.flashMode.set(flashMode.get());
+    // A download begun here ends in prepareOrFail; no download needed has
+    // been answered inside the call.
+    preparing = true;
+    imageRaised = false;
     updater.targetId.set(targetId.get());
+    if (imageRaised || endTold || firmwareData.state() == FirmwareDataOTA::Idle)
+        preparing = false;
 }
 
 void GenericFirmwareUpdater::OnDownloadStart()
@@ -228,16 +283,26 @@ void GenericFirmwareUpdater::prepareOrFail(int deviceId)
 {
     if (!current)
         return;
+    preparing = false;
     imageRaised = false;
     current->PrepareFirmware(deviceId);
     // A run under way reports its own end.
     if (imageRaised || runOn)
         return;
+    // The download's own failure, when it was for this device, says more.
+    auto why = firmwareData.DownloadFailure(devices.GetDeviceInfo(deviceId));
+    if (why == UpdateFailure::none)
+        why = UpdateFailure::noImage;
+    endTold = true;
     // Posted: this may run inside the change of target that built the updater.
-    poster.post([this, build = builds] {
-        if (current && builds == build && !runOn)
+    poster.post([this, why, build = builds] {
+        const bool ours = current && builds == build;
+        if (ours && !runOn)
             current->targetId.set(-1);
+        if (ours)
+            endTold = false;
         flashMode.set(fromDownloader);
+        failureReason = why;
         finished(Failed);
     });
 }

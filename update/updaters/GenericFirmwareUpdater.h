@@ -40,10 +40,15 @@ public:
                            GenericFirmwareUpdaterOptions options = {});
     ~GenericFirmwareUpdater() override;
 
-    // Message thread.
+    // Message thread. FlashTarget while the target's image is still being
+    // prepared, or its run is on or its end told, starts nothing more: that
+    // run reports once.
     void FlashTarget() override;
     void PrepareFirmware(int deviceId) override;
     void SetRetryFlag() override;
+    // Message thread: by the dispatch table, the image lookup of the
+    // updater that would serve the device.
+    UpdateFailure imageProblemFor(int deviceId) override;
 
     // The per-device updater of the present target; null without one.
     FirmwareUpdater* currentUpdater() const { return current.get(); }
@@ -60,12 +65,16 @@ private:
     // After a download (or none): the image for the device, and finished
     // with Failed when there is none, as no run will end to report it.
     void prepareOrFail(int deviceId);
+    // The flash the current updater's imageReady asks for.
+    void startRun();
 
     std::unique_ptr<SleepingTimeSliceThread> thread;
     std::unique_ptr<FirmwareUpdater> current;
     std::array<sigslot::scoped_connection, 10> links;
     bool imageRaised = false; // set by the current updater's imageReady
     bool runOn = false;       // from FlashTarget to the relayed finished
+    bool preparing = false;   // a download for the target is under way
+    bool endTold = false;     // prepareOrFail has posted the end
     std::uint64_t builds = 0; // counts per-device updaters, so a late post finds its own
     const ConsoleStorageServices* consoleStorage = nullptr;
     MessageThreadPoster poster;

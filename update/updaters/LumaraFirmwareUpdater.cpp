@@ -233,7 +233,51 @@ void LumaraFirmwareUpdater::setStage(Stage to)
     stageSinceMs = clock.nowMs();
 }
 
+void LumaraFirmwareUpdater::fail(Stage from, UpdateFailure why)
+{
+    auto expected = static_cast<std::int32_t>(from);
+    // The cause first: the step that ends the run may run at once.
+    const auto before = cause.exchange(why);
+    if (!stage.compare_exchange_strong(expected, Failed))
+    {
+        cause = before;
+        return;
+    }
+    stageSinceMs = clock.nowMs();
+}
+
 // --- message thread --------------------------------------------------------------
+
+LumaraFirmwareUpdater::PackageFiles LumaraFirmwareUpdater::packageFilesFor(const juce::String& updateMode,
+                                                                           bool second) const
+{
+    PackageFiles files;
+    for (const auto& [index, name] : videoConsoleChannelKeys())
+        if (name.equalsIgnoreCase(updateMode))
+            files.channel = index;
+    const auto group = static_cast<std::size_t>(second ? 1 : 0);
+    const auto& md5s = packageMd5s[group];
+    const auto md5 = md5s.find(files.channel);
+    const auto text = md5 != md5s.end() ? md5->second.trim().toLowerCase() : juce::String();
+    files.md5 = isMd5Text(text) ? text.toStdString() : std::string();
+    const auto& urls = packageUrls[group];
+    if (const auto url = urls.find(files.channel); url != urls.end())
+        files.url = url->second;
+    return files;
+}
+
+UpdateFailure LumaraFirmwareUpdater::packageProblemFor(int deviceId) const
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    const auto record = lumaraDevices.GetDevice(deviceId);
+    if (!record)
+        return UpdateFailure::consoleGone;
+    std::lock_guard<std::mutex> lock(runMutex);
+    const auto files = packageFilesFor(record->updateMode, record->model != 0);
+    if (files.md5.empty() || fetcher == nullptr || packageAddress(files.url).empty())
+        return UpdateFailure::noServerFiles;
+    return UpdateFailure::none;
+}
 
 void LumaraFirmwareUpdater::StartUpdate(int deviceId)
 {
@@ -246,17 +290,11 @@ void LumaraFirmwareUpdater::StartUpdate(int deviceId)
     const auto record = lumaraDevices.GetDevice(deviceId);
     {
         std::lock_guard<std::mutex> lock(runMutex);
-        channel = 0;
-        if (record)
-            for (const auto& [index, name] : videoConsoleChannelKeys())
-                if (name.equalsIgnoreCase(record->updateMode))
-                    channel = index;
+        const auto files = packageFilesFor(record ? record->updateMode : juce::String(), secondModel);
+        channel = files.channel;
         remotePath.clear();
         packagePath.clear();
-        const auto& md5s = packageMd5s[secondModel ? 1 : 0];
-        const auto found = md5s.find(channel);
-        const auto md5 = found != md5s.end() ? found->second.trim().toLowerCase() : juce::String();
-        expectedMd5 = isMd5Text(md5) ? md5.toStdString() : std::string();
+        expectedMd5 = files.md5;
     }
     uploadStarted = false;
     uploadDone = false;
@@ -268,6 +306,7 @@ void LumaraFirmwareUpdater::StartUpdate(int deviceId)
     installFailed = false;
 
     const bool canRun = record.has_value() && (worker.joinable() || !options.runThread);
+    cause = !record ? UpdateFailure::consoleGone : canRun ? UpdateFailure::none : UpdateFailure::stopped;
     setStage(canRun ? PreparePackage : Failed);
     if (canRun)
         transfer->transferEnabled.set(true);
@@ -413,7 +452,7 @@ void LumaraFirmwareUpdater::sendReady()
     }
     if (md5.isEmpty() || !lumaraDevices.GetDevice(targetId.get()))
     {
-        moveStage(UploadPackage, Failed);
+        fail(UploadPackage, md5.isEmpty() ? UpdateFailure::noServerFiles : UpdateFailure::consoleGone);
         return;
     }
 
@@ -429,9 +468,14 @@ void LumaraFirmwareUpdater::sendReady()
     {
         sent = false; // JUCE refused the address pattern or ran out of memory
     }
-    if (!moveStage(UploadPackage, sent ? AwaitInstall : Failed))
+    if (!sent)
+    {
+        fail(UploadPackage, UpdateFailure::noAnswer);
         return;
-    if (old && sent)
+    }
+    if (!moveStage(UploadPackage, AwaitInstall))
+        return;
+    if (old)
         oldConsoleClock.start(oldConsoleTickMs);
 }
 
@@ -505,15 +549,15 @@ void LumaraFirmwareUpdater::preparePackage()
     download.reset();
     // Without a digest the package could not be checked before it reaches
     // the console: nothing is fetched or uploaded.
-    if (expected.empty() || folderPath.empty())
+    if (expected.empty())
     {
-        moveStage(PreparePackage, Failed);
+        fail(PreparePackage, UpdateFailure::noServerFiles);
         return;
     }
-    auto folder = storage::PrivateFolder::open(folderPath);
+    auto folder = folderPath.empty() ? std::nullopt : storage::PrivateFolder::open(folderPath);
     if (!folder)
     {
-        moveStage(PreparePackage, Failed);
+        fail(PreparePackage, UpdateFailure::cacheUnusable);
         return;
     }
 
@@ -533,7 +577,7 @@ void LumaraFirmwareUpdater::preparePackage()
         }
         if (!folder->remove(packageName))
         {
-            moveStage(PreparePackage, Failed);
+            fail(PreparePackage, UpdateFailure::cacheUnusable);
             return;
         }
     }
@@ -541,7 +585,7 @@ void LumaraFirmwareUpdater::preparePackage()
     const auto address = packageAddress(url);
     if (fetcher == nullptr || address.empty())
     {
-        moveStage(PreparePackage, Failed);
+        fail(PreparePackage, UpdateFailure::noServerFiles);
         return;
     }
     auto run = std::make_unique<Download>();
@@ -549,7 +593,7 @@ void LumaraFirmwareUpdater::preparePackage()
     run->file = run->folder->createTemporary(run->temporaryName);
     if (!run->file)
     {
-        moveStage(PreparePackage, Failed);
+        fail(PreparePackage, UpdateFailure::cacheUnusable);
         return;
     }
     HttpsDownloadLimits limits;
@@ -561,7 +605,7 @@ void LumaraFirmwareUpdater::preparePackage()
     }
     catch (const std::exception&)
     {
-        moveStage(PreparePackage, Failed);
+        fail(PreparePackage, UpdateFailure::downloadFailed);
         return;
     }
     download = std::move(run);
@@ -572,7 +616,7 @@ void LumaraFirmwareUpdater::awaitDownload()
 {
     if (!download || !download->task)
     {
-        moveStage(DownloadPackage, Failed);
+        fail(DownloadPackage, UpdateFailure::downloadFailed);
         return;
     }
     auto& run = *download;
@@ -581,7 +625,7 @@ void LumaraFirmwareUpdater::awaitDownload()
         if (stageTimedOut())
         {
             download.reset(); // stops the transfer and removes its file
-            moveStage(DownloadPackage, Failed);
+            fail(DownloadPackage, UpdateFailure::downloadTimedOut);
             return;
         }
         if (const auto total = run.task->total(); total > 0)
@@ -599,10 +643,14 @@ void LumaraFirmwareUpdater::awaitDownload()
     // An error page, a cut body or a swapped package never takes the
     // package's name; its file goes with the download.
     const bool whole = answer && answer->isOk();
-    if (!whole || digestOf(run.file.get()) != expected || !run.folder->rename(run.temporaryName, packageName))
+    const auto why = !whole                                                ? UpdateFailure::downloadFailed
+                     : digestOf(run.file.get()) != expected                ? UpdateFailure::checksum
+                     : !run.folder->rename(run.temporaryName, packageName) ? UpdateFailure::cacheUnusable
+                                                                           : UpdateFailure::none;
+    if (why != UpdateFailure::none)
     {
         download.reset();
-        moveStage(DownloadPackage, Failed);
+        fail(DownloadPackage, why);
         return;
     }
     run.temporaryName.clear();
@@ -623,13 +671,13 @@ void LumaraFirmwareUpdater::awaitUpload()
     }
     if (local.isEmpty())
     {
-        moveStage(UploadPackage, Failed);
+        fail(UploadPackage, UpdateFailure::uploadFailed);
         return;
     }
     if (!uploadStarted && !listingSettled)
     {
         if (stageTimedOut())
-            moveStage(UploadPackage, Failed);
+            fail(UploadPackage, UpdateFailure::uploadFailed);
         return;
     }
     if (!uploadStarted.exchange(true))
@@ -646,7 +694,7 @@ void LumaraFirmwareUpdater::awaitUpload()
         return;
     }
     if (uploadFailed || stageTimedOut())
-        moveStage(UploadPackage, Failed);
+        fail(UploadPackage, uploadFailed ? UpdateFailure::uploadFailed : UpdateFailure::tookTooLong);
 }
 
 void LumaraFirmwareUpdater::awaitInstall()
@@ -654,7 +702,7 @@ void LumaraFirmwareUpdater::awaitInstall()
     if (installDone)
         moveStage(AwaitInstall, Succeeded);
     else if (installFailed || stageTimedOut())
-        moveStage(AwaitInstall, Failed);
+        fail(AwaitInstall, installFailed ? UpdateFailure::installFailed : UpdateFailure::tookTooLong);
     else
         postProgress(installCounter.load() / 100.0);
 }
@@ -663,8 +711,12 @@ void LumaraFirmwareUpdater::finish()
 {
     download.reset();
     const auto ending = GetStage();
+    const auto noted = cause.exchange(UpdateFailure::none);
+    const auto why = ending != Failed               ? UpdateFailure::none
+                     : noted != UpdateFailure::none ? noted
+                                                    : UpdateFailure::stopped;
     setStage(Idle);
-    poster.post([this, ending] {
+    poster.post([this, ending, why] {
         // Stopped here, so an earlier end does not leave it ticking into the next run.
         oldConsoleClock.stop();
         targetId.set(-1);
@@ -675,6 +727,7 @@ void LumaraFirmwareUpdater::finish()
         }
         uploadStarted = false;
         transfer->transferEnabled.set(false);
+        failureReason = why;
         finished(publicStateOf(ending));
     });
 }

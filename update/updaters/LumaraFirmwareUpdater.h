@@ -123,6 +123,8 @@ public:
     sigslot::signal_st<State> finished; // once per run: Failed or Succeeded
     sigslot::signal_st<State> stateChanged;
     Property_Base<double> progress { 0.0 };
+    // Why the last run ended Failed; none after a success. Set just before finished.
+    UpdateFailure failureReason = UpdateFailure::none;
     // The manifests have been read (only after a fetch was started).
     sigslot::signal_st<> manifestsRead;
     // A fetch was started and has not yet been read.
@@ -140,6 +142,11 @@ public:
     // Starts a run for the console numbered deviceId in LumaraDevices (the
     // low half of its session UID). Message thread only.
     void StartUpdate(int deviceId);
+
+    // What keeps a run for the console from its package: none when the
+    // manifest of its model names the package of its channel with a usable
+    // MD5 and an address to fetch it from. Message thread only.
+    UpdateFailure packageProblemFor(int deviceId) const;
 
     // One step of the state machine: the pause until the next, or -1 when
     // the run has ended. The thread's (or, without one, the holder's).
@@ -164,6 +171,15 @@ public:
 
 private:
     struct Download;
+    // The package a console's run takes, by its model group and channel.
+    struct PackageFiles
+    {
+        int channel = 0;
+        std::string md5; // lower-case hexadecimal; empty: none usable
+        juce::String url;
+    };
+    // Under runMutex.
+    PackageFiles packageFilesFor(const juce::String& updateMode, bool secondModel) const;
 
     void ReadManifest(int group, const Manifest& manifest, FirmwareTables& tables);
     void OnTargetChanged(int deviceId);
@@ -188,6 +204,8 @@ private:
     // Moves from one stage to another; false when another thread moved first.
     bool moveStage(Stage from, Stage to);
     void setStage(Stage to);
+    // From a stage to Failed, for why (unless another thread moved first).
+    void fail(Stage from, UpdateFailure why);
 
     void threadLoop();
 
@@ -201,6 +219,7 @@ private:
     ClockTimer oldConsoleClock;
 
     std::atomic<std::int32_t> stage { Idle };
+    std::atomic<UpdateFailure> cause { UpdateFailure::none };
     std::atomic<std::int64_t> stageSinceMs { 0 };
     std::atomic<bool> uploadDone { false }, uploadFailed { false }, uploadStarted { false };
     std::atomic<bool> readyPosted { false };

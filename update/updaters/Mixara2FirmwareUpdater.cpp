@@ -56,39 +56,41 @@ bool syncAndClose(storage::UniqueFd file)
     return ::close(file.release()) == 0;
 }
 
-bool copyMd5File(const storage::PrivateFolder& cache, int volume, const ConsoleUpdateCopy& copy)
+UpdateFailure copyMd5File(const storage::PrivateFolder& cache, int volume, const ConsoleUpdateCopy& copy)
 {
     if (copy.progress)
         copy.progress(0.0);
     const auto source = cache.openOwnFile(copy.md5Name);
     if (!source)
-        return false;
+        return UpdateFailure::cacheUnusable;
     const auto text = storage::readSmallFile(source.get(), maxMd5FileBytes);
+    if (!text)
+        return UpdateFailure::cacheUnusable;
     // The console checks the archive against this file: it must name the
     // digest the download verified, whatever the cache holds now.
-    if (!text || md5FileDigest(*text) != copy.expectedDigest)
-        return false;
+    if (md5FileDigest(*text) != copy.expectedDigest)
+        return UpdateFailure::checksum;
     auto out = createFresh(volume, copy.md5Name);
     if (!out || !platform::writeAll(out.get(), text->data(), text->size()) || !syncAndClose(std::move(out)))
-        return false;
+        return UpdateFailure::copyFailed;
     if (copy.progress && !text->empty())
         copy.progress(1.0);
-    return true;
+    return UpdateFailure::none;
 }
 
-bool copyArchive(const storage::PrivateFolder& cache, int volume, const ConsoleUpdateCopy& copy)
+UpdateFailure copyArchive(const storage::PrivateFolder& cache, int volume, const ConsoleUpdateCopy& copy)
 {
     if (copy.progress)
         copy.progress(0.0);
     const auto source = cache.openOwnFile(copy.archiveName);
     if (!source)
-        return false;
+        return UpdateFailure::cacheUnusable;
     const auto size = storage::regularFileSize(source.get());
     if (!size)
-        return false;
+        return UpdateFailure::cacheUnusable;
     auto out = createFresh(volume, copy.archiveName);
     if (!out)
-        return false;
+        return UpdateFailure::copyFailed;
 
     // The bytes are hashed as they go to the volume: a cache file changed
     // since the download's check gives another digest.
@@ -97,7 +99,7 @@ bool copyArchive(const storage::PrivateFolder& cache, int volume, const ConsoleU
     std::size_t filled = 0;
     const std::uint64_t chunks = (*size + copyChunkBytes - 1) / copyChunkBytes;
     std::uint64_t done = 0;
-    bool good = true;
+    UpdateFailure why = UpdateFailure::none;
     for (;;)
     {
         const ssize_t n = ::read(source.get(), buffer.data() + filled, copyChunkBytes);
@@ -105,12 +107,13 @@ bool copyArchive(const storage::PrivateFolder& cache, int volume, const ConsoleU
             continue;
         if (n <= 0)
         {
-            good = n == 0;
+            if (n < 0)
+                why = UpdateFailure::cacheUnusable;
             break;
         }
         if (!hasher.update(buffer.data() + filled, static_cast<std::size_t>(n)))
         {
-            good = false;
+            why = UpdateFailure::checksum;
             break;
         }
         filled += static_cast<std::size_t>(n);
@@ -118,7 +121,7 @@ bool copyArchive(const storage::PrivateFolder& cache, int volume, const ConsoleU
         {
             if (!platform::writeAll(out.get(), buffer.data(), filled))
             {
-                good = false;
+                why = UpdateFailure::copyFailed;
                 break;
             }
             filled = 0;
@@ -127,35 +130,56 @@ bool copyArchive(const storage::PrivateFolder& cache, int volume, const ConsoleU
         if (copy.progress && chunks > 0)
             copy.progress(std::min(1.0, double(done) / double(chunks)));
     }
-    if (good && filled > 0)
-        good = platform::writeAll(out.get(), buffer.data(), filled);
-    good = good && syncAndClose(std::move(out));
+    if (why == UpdateFailure::none && filled > 0 && !platform::writeAll(out.get(), buffer.data(), filled))
+        why = UpdateFailure::copyFailed;
+    if (why == UpdateFailure::none && !syncAndClose(std::move(out)))
+        why = UpdateFailure::copyFailed;
     const auto digest = hasher.finish();
-    good = good && digest && crypto::toHex(*digest) == copy.expectedDigest;
-    if (!good)
+    if (why == UpdateFailure::none && (!digest || crypto::toHex(*digest) != copy.expectedDigest))
+        why = UpdateFailure::checksum;
+    if (why != UpdateFailure::none)
     {
         // No archive the check refused stays where the console looks for one.
         out.reset();
         ::unlinkat(volume, copy.archiveName.c_str(), 0);
     }
-    return good;
+    return why;
 }
 
 } // namespace
 
-bool copyConsoleUpdateFiles(const ConsoleUpdateCopy& copy)
+namespace {
+
+UpdateFailure copyBoth(const ConsoleUpdateCopy& copy)
 {
-    if (copy.expectedDigest.empty() || copy.volumeFolder.empty())
-        return false;
+    if (copy.expectedDigest.empty())
+        return UpdateFailure::noImage; // nothing verified to copy
+    if (copy.volumeFolder.empty())
+        return UpdateFailure::noVolume;
     const auto stillThere = [&] { return !copy.volumeStillThere || copy.volumeStillThere(); };
     const auto cache = storage::PrivateFolder::open(copy.cacheFolder);
     if (!cache)
-        return false;
+        return UpdateFailure::cacheUnusable;
     const storage::UniqueFd volume(::open(copy.volumeFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!volume)
-        return false;
-    return stillThere() && copyMd5File(*cache, volume.get(), copy) && stillThere()
-           && copyArchive(*cache, volume.get(), copy) && stillThere();
+    if (!volume || !stillThere())
+        return UpdateFailure::volumeGone;
+    if (const auto why = copyMd5File(*cache, volume.get(), copy); why != UpdateFailure::none)
+        return why;
+    if (!stillThere())
+        return UpdateFailure::volumeGone;
+    if (const auto why = copyArchive(*cache, volume.get(), copy); why != UpdateFailure::none)
+        return why;
+    return stillThere() ? UpdateFailure::none : UpdateFailure::volumeGone;
+}
+
+} // namespace
+
+bool copyConsoleUpdateFiles(const ConsoleUpdateCopy& copy, UpdateFailure* why)
+{
+    const auto failure = copyBoth(copy);
+    if (why != nullptr)
+        *why = failure;
+    return failure == UpdateFailure::none;
 }
 
 // --- the updater --------------------------------------------------------------
@@ -215,7 +239,10 @@ void Mixara2FirmwareUpdater::FlashTarget()
     stageClock.store(nowMs32());
     progress.set(0.0);
     const Stage first = present ? Connect : Failed;
-    stage.store(first);
+    if (present)
+        stage.store(first);
+    else
+        failRun(Failed, UpdateFailure::notListed);
     registerRun();
     started(publicStateOf(first));
 }
@@ -238,6 +265,12 @@ void Mixara2FirmwareUpdater::PrepareFirmware(int deviceId)
     }
     if (obtained)
         imageReady();
+}
+
+UpdateFailure Mixara2FirmwareUpdater::imageProblem(const HidDeviceInfo& device, FirmwareDataOTA& data)
+{
+    const bool fetched = !data.TakesBuiltInImage(device.productId) && data.OffersServerImage(device);
+    return fetched ? UpdateFailure::none : UpdateFailure::noImage;
 }
 
 void Mixara2FirmwareUpdater::SetRetryFlag()
@@ -285,7 +318,9 @@ int Mixara2FirmwareUpdater::useTimeSlice()
     const std::uint32_t limit = before == AwaitVolume ? volumeLimitMs : stageLimitMs;
     // A final stage is reported as it is, however late its slice comes.
     if (before >= Connect && before <= AwaitReconnect && nowMs32() - stageClock.load() >= limit)
-        stage.store(Failed);
+        failRun(Failed, before == AwaitVolume                                   ? UpdateFailure::noVolume
+                        : before == AwaitDisconnect || before == AwaitReconnect ? UpdateFailure::notBack
+                                                                                : UpdateFailure::tookTooLong);
 
     const int s = stage.load();
     if (s >= AwaitNormalMode && s <= CopyFiles)
@@ -306,7 +341,7 @@ int Mixara2FirmwareUpdater::useTimeSlice()
                 answered = QueryVersion();
             }
             if (!answered)
-                stage.store(Failed);
+                failRun(Failed, UpdateFailure::noAnswer);
             else
                 stage.store(LocateVolume() ? AwaitVolume : AwaitNormalMode);
             break;
@@ -326,7 +361,7 @@ int Mixara2FirmwareUpdater::useTimeSlice()
                 stage.store(AwaitVolume);
             }
             else
-                stage.store(Failed);
+                failRun(Failed, UpdateFailure::refused);
             break;
         case AwaitVolume:
             if (LocateVolume())
@@ -337,7 +372,7 @@ int Mixara2FirmwareUpdater::useTimeSlice()
             stage.store(CopyFiles);
             break;
         case CopyFiles:
-            if (copyAndInstall())
+            if (const auto why = copyAndInstall(); why == UpdateFailure::none)
             {
                 post([this] { progress.set(-1.0); });
                 copyTimeMs = std::int64_t(nowMs32() - stageClock.load());
@@ -347,7 +382,7 @@ int Mixara2FirmwareUpdater::useTimeSlice()
                 post([this] { progress.set(0.5); });
             }
             else
-                stage.store(Failed);
+                failRun(Failed, why);
             break;
         case AwaitDisconnect:
         case AwaitReconnect:
@@ -540,17 +575,21 @@ bool Mixara2FirmwareUpdater::stillMounted(const Volume& v, const std::string& se
            && findUsbMassStorageVolume(serial, v.source, devices.recognisedProducts(), registry, blocks);
 }
 
-bool Mixara2FirmwareUpdater::copyAndInstall()
+UpdateFailure Mixara2FirmwareUpdater::copyAndInstall()
 {
     const Volume v = currentVolume();
     const std::string serial = targetSerial();
     const std::string expected = verifiedDigest();
-    if (v.mountPoint.empty() || serial.empty() || expected.empty())
-        return false;
+    if (v.mountPoint.empty())
+        return UpdateFailure::volumeGone;
+    if (serial.empty())
+        return UpdateFailure::notListed;
+    if (expected.empty())
+        return UpdateFailure::noImage; // no archive checked for this console
     const juce::File archive = firmwareData.CachedArchiveFile();
     const juce::File md5 = firmwareData.CachedMd5File();
     if (archive == juce::File() || md5 == juce::File() || archive.getParentDirectory() != md5.getParentDirectory())
-        return false;
+        return UpdateFailure::cacheUnusable;
 
     ConsoleUpdateCopy copy;
     copy.cacheFolder = archive.getParentDirectory().getFullPathName().toStdString();
@@ -560,16 +599,19 @@ bool Mixara2FirmwareUpdater::copyAndInstall()
     copy.expectedDigest = expected;
     copy.progress = [this](double value) { postProgress(value); };
     copy.volumeStillThere = [&] { return stillMounted(v, serial); };
-    if (!copyConsoleUpdateFiles(copy))
-        return false;
+    UpdateFailure why = UpdateFailure::none;
+    if (!copyConsoleUpdateFiles(copy, &why))
+        return why;
 
     ejector.flush();
     clock().sleepMs(ejectPauseMs);
     // Only the mount the search found is ejected, and only while it is
     // still the console's.
-    if (!stillMounted(v, serial) || !ejectVolume(v.mountPoint, ejector))
-        return false;
-    return SendCommand('U');
+    if (!stillMounted(v, serial))
+        return UpdateFailure::volumeGone;
+    if (!ejectVolume(v.mountPoint, ejector))
+        return UpdateFailure::ejectFailed;
+    return SendCommand('U') ? UpdateFailure::none : UpdateFailure::refused;
 }
 
 void Mixara2FirmwareUpdater::replaceHandle()

@@ -63,8 +63,9 @@ struct ConsoleUpdateCopy
 // (blanks around it and letter case aside) and the archive's bytes, hashed
 // as they are copied, must give it; each copy is synced before it counts,
 // and an archive the check refuses is removed from the volume again. True
-// only when both copies are whole and checked.
-bool copyConsoleUpdateFiles(const ConsoleUpdateCopy& copy);
+// only when both copies are whole and checked; else why, when asked, names
+// the cause.
+bool copyConsoleUpdateFiles(const ConsoleUpdateCopy& copy, UpdateFailure* why = nullptr);
 
 class Mixara2FirmwareUpdater final : public DeviceFirmwareUpdater
 {
@@ -112,6 +113,9 @@ public:
     // Updater thread.
     int useTimeSlice() override;
 
+    // Message thread: a console takes only an archive the download checked.
+    static UpdateFailure imageProblem(const HidDeviceInfo& device, FirmwareDataOTA& firmwareData);
+
     // Any thread. The mount point of the console's volume: the first mount
     // whose source is on a disk of the USB device with the console's serial
     // and whose mount point holds "NO NAME" or whose FAT label is "NO NAME"
@@ -142,7 +146,8 @@ private:
     bool HasNoVolume();
     // The target is listed with the serial the run began with: that serial.
     std::optional<std::string> consoleSerial() const;
-    bool copyAndInstall();
+    // Why the files did not reach the console or it did not take them; none when it did.
+    UpdateFailure copyAndInstall();
     bool stillMounted(const Volume& volume, const std::string& serial) const;
     void replaceHandle();
     void closeHandle();

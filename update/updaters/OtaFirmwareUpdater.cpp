@@ -94,8 +94,12 @@ void OtaFirmwareUpdater::OnTargetChanged(int deviceId)
 
 int OtaFirmwareUpdater::useTimeSlice()
 {
-    if (nowMs32() - stageClock.load() >= runLimitMs)
-        stage.store(Failed);
+    const int now = stage.load();
+    // A run already failed keeps the reason it failed for.
+    if (nowMs32() - stageClock.load() >= runLimitMs && now != Failed)
+        failRun(Failed, now == AwaitTarget    ? UpdateFailure::unitNotFound
+                        : now == AwaitRestart ? UpdateFailure::notBack
+                                              : UpdateFailure::tookTooLong);
 
     switch (stage.load())
     {
@@ -106,14 +110,16 @@ int OtaFirmwareUpdater::useTimeSlice()
         case OpenDevice:
             if (!currentImage())
             {
-                stage.store(Failed);
+                failRun(Failed, UpdateFailure::noImage);
                 break;
             }
             handle = std::make_unique<HidDeviceHandle>(devices, target());
             stage.store(Transfer);
             return 1000;
         case Transfer:
-            if (OtaWrite())
+        {
+            const auto why = OtaWrite();
+            if (why == UpdateFailure::none)
             {
                 // 'R' has gone out and the device installs the image: its way
                 // back has its own 20 s, however long the transfer took.
@@ -121,10 +127,11 @@ int OtaFirmwareUpdater::useTimeSlice()
                 stage.store(AwaitRestart);
             }
             else if (retries.fetch_add(1) >= maxRetries)
-                stage.store(Failed);
+                failRun(Failed, why);
             else
                 stageClock.store(nowMs32());
             break;
+        }
         case AwaitRestart:
             if (isTargetListed())
                 stage.store(Succeeded);
@@ -150,12 +157,14 @@ bool OtaFirmwareUpdater::isTargetListed() const
            && record->productId == productId;
 }
 
-bool OtaFirmwareUpdater::OtaWrite()
+UpdateFailure OtaFirmwareUpdater::OtaWrite()
 {
     const Image source = currentImage();
+    if (!source)
+        return UpdateFailure::noImage;
     // 'W' announces 32 bits.
-    if (!source || source.size > std::int64_t(std::numeric_limits<std::uint32_t>::max()))
-        return false;
+    if (source.size > std::int64_t(std::numeric_limits<std::uint32_t>::max()))
+        return UpdateFailure::imageTooLarge;
     const auto length = static_cast<std::uint32_t>(source.size);
     const int id = target();
 
@@ -165,11 +174,11 @@ bool OtaFirmwareUpdater::OtaWrite()
         command[std::size_t(1 + k)] = std::uint8_t(length >> (8 * k));
     const auto announced = hidrequest::exchange(devices, id, commandReport, command.data(), command.size(),
                                                 reply.data(), reply.size(), commandTimeoutMs);
-    if (!announced.acknowledged(reply.data()))
-        return false;
+    if (const auto why = replyFailure(announced, reply.data()); why != UpdateFailure::none)
+        return why;
 
     if (!source.stream->setPosition(0))
-        return false;
+        return UpdateFailure::imageDamaged;
     std::vector<std::uint8_t> buffer(dataReportLength, 0);
     std::uint32_t sent = 0;
     while (sent < length)
@@ -180,29 +189,30 @@ bool OtaFirmwareUpdater::OtaWrite()
         buffer[1] = std::uint8_t(n >> 8);
         // A stream shorter than its length would send zeros for image bytes.
         if (!readFully(*source.stream, buffer.data() + 2, int(n)))
-            return false;
+            return UpdateFailure::imageDamaged;
         // Outside the request lock: only the byte counts answer the data.
         devices.Write(id, dataReport, buffer.data(), std::uint16_t(buffer.size()));
         sent += n;
         if (sent == length)
             break;
         if (!awaitCount(id, sent))
-            return false;
+            return UpdateFailure::noAnswer;
         const double done = double(sent) / double(length);
         post([this, done] { progress.set(done); });
     }
 
     reply.fill(0);
     std::size_t replyLength = 0;
-    if (!hidrequest::waitForReply('W', reply.data(), reply.size(), id, devices, finalTimeoutMs, &replyLength)
-        || replyLength < 2 || reply[1] != hidrequest::acknowledge)
-        return false;
+    if (!hidrequest::waitForReply('W', reply.data(), reply.size(), id, devices, finalTimeoutMs, &replyLength))
+        return UpdateFailure::noAnswer;
+    if (replyLength < 2 || reply[1] != hidrequest::acknowledge)
+        return UpdateFailure::refused;
 
     command.fill(0);
     command[0] = 'R';
     hidrequest::sendOnly(devices, id, commandReport, command.data(), command.size());
     devices.SetDeviceFlag(id);
-    return true;
+    return UpdateFailure::none;
 }
 
 bool OtaFirmwareUpdater::awaitCount(int id, std::uint32_t sent)

@@ -60,7 +60,8 @@ private:
     State publicStateOf(int stage) const override;
 
     // Updater thread.
-    bool OtaWrite();
+    // Why the transfer failed; none when it went through.
+    UpdateFailure OtaWrite();
     bool awaitCount(int id, std::uint32_t sent);
     bool isTargetListed() const;
     Image currentImage() const;

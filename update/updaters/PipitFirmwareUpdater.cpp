@@ -133,8 +133,12 @@ void PipitFirmwareUpdater::FlashTarget()
     const auto record = devices.GetDeviceInfo(id);
     // Without an archive there is nothing to send: the run fails before the
     // unit is asked anything.
-    const bool ok = record && versionOf(*record) >= lowestUnitVersion && isPipitProduct(record->productId)
-                    && currentArchive() != nullptr;
+    const UpdateFailure unready = !record                                  ? UpdateFailure::notListed
+                                  : !isPipitProduct(record->productId)     ? UpdateFailure::noUpdater
+                                  : versionOf(*record) < lowestUnitVersion ? UpdateFailure::unitTooOld
+                                  : currentArchive() == nullptr            ? UpdateFailure::noImage
+                                                                           : UpdateFailure::none;
+    const bool ok = unready == UpdateFailure::none;
     stepClock.store(nowMs32());
     progress.set(0.0);
     failCount = slotAttempts = presenceRetries = 0;
@@ -154,7 +158,10 @@ void PipitFirmwareUpdater::FlashTarget()
     currentImage = imageList.front();
     // The stage goes last: a worker still running takes the run up from it
     // and must find the unit held and the images listed.
-    stage.store(ok ? AwaitDevice : Failed);
+    if (ok)
+        stage.store(AwaitDevice);
+    else
+        failRun(Failed, unready);
     registerRun();
 }
 
@@ -181,6 +188,11 @@ void PipitFirmwareUpdater::PrepareFirmwareFrom(int deviceId, std::unique_ptr<juc
         archive = std::move(next);
     }
     imageReady();
+}
+
+UpdateFailure PipitFirmwareUpdater::imageProblem(const HidDeviceInfo& device, FirmwareDataOTA& data)
+{
+    return archiveProblem(device, data, builtInArchiveName);
 }
 
 void PipitFirmwareUpdater::SetRetryFlag()
@@ -251,13 +263,16 @@ PipitFirmwareUpdater::openArchive(std::unique_ptr<juce::InputStream> stream)
     }
 }
 
-std::optional<std::vector<std::uint8_t>> PipitFirmwareUpdater::readEntry(Archive& from, const char* fragment)
+std::optional<std::vector<std::uint8_t>> PipitFirmwareUpdater::readEntry(Archive& from, const char* fragment,
+                                                                         bool* found)
 {
     juce::ZipFile& zip = *from.zip;
     int index = -1;
     for (int i = 0; i < zip.getNumEntries() && index < 0; ++i)
         if (const auto* entry = zip.getEntry(i); entry != nullptr && entry->filename.contains(fragment))
             index = i;
+    if (found != nullptr)
+        *found = index >= 0;
     if (index < 0)
         return std::nullopt;
     const std::int64_t stated = zip.getEntry(index)->uncompressedSize;
@@ -302,20 +317,20 @@ int PipitFirmwareUpdater::useTimeSlice()
     const int s = stage.load();
     if ((s == AwaitDevice || s == AwaitImageRestart || s == SelectNextImage)
         && nowMs32() - stepClock.load() >= stepLimitMs)
-        stage.store(Failed);
+        failRun(Failed, s == AwaitDevice ? UpdateFailure::unitNotFound : UpdateFailure::notBack);
 
     switch (stage.load())
     {
         case AwaitDevice: awaitDevice(); break;
         case OpenSession: StartFirmwareUpdate(); break;
         case TransferMainImage:
-            if (OtaProgramFile())
+            if (const auto why = OtaProgramFile(); why == UpdateFailure::none)
             {
                 ResetFromNormalMode();
                 stage.store(AwaitImageRestart);
             }
             else
-                failure(true);
+                failure(true, why);
             break;
         case AwaitImageRestart: awaitImageRestart(); break;
         case SelectNextImage: selectNextImage(); break;
@@ -337,7 +352,7 @@ void PipitFirmwareUpdater::StartFirmwareUpdate()
 {
     if (!currentArchive())
     {
-        stage.store(Failed);
+        failRun(Failed, UpdateFailure::noImage);
         return;
     }
     hold();
@@ -369,21 +384,24 @@ void PipitFirmwareUpdater::StartFirmwareUpdate()
         stage.store(TransferMainImage);
         post([this] { progress.set(0.0); });
     }
-    else if (failure(false))
+    else if (failure(false, UpdateFailure::commandFailed))
         post([this] { progress.set(0.0); });
 }
 
-bool PipitFirmwareUpdater::OtaProgramFile()
+UpdateFailure PipitFirmwareUpdater::OtaProgramFile()
 {
     const int id = target();
     const auto record = devices.GetDeviceInfo(id);
     if (!record)
-        return false;
+        return UpdateFailure::notListed;
     const auto slot = ImageSlot(currentImage);
     const auto source = currentArchive();
-    const auto image = source ? readEntry(*source, entryFragmentFor(slot, record->productId)) : std::nullopt;
+    if (!source)
+        return UpdateFailure::noImage;
+    bool found = false;
+    const auto image = readEntry(*source, entryFragmentFor(slot, record->productId), &found);
     if (!image)
-        return false;
+        return found ? UpdateFailure::imageDamaged : UpdateFailure::imageIncomplete;
 
     const VersionTriple unit = versionOf(*record);
     // Offsets come from the unit: signed 64 bits, so none wraps below zero.
@@ -393,7 +411,7 @@ bool PipitFirmwareUpdater::OtaProgramFile()
     if (total - offset < chunk)
     {
         post([this] { progress.set(1.0); });
-        return true;
+        return UpdateFailure::none;
     }
     const double n = std::ceil(double(total) / double(chunk));
     // A unit asking for the same parts again and again ends the transfer.
@@ -406,32 +424,32 @@ bool PipitFirmwareUpdater::OtaProgramFile()
     for (std::int64_t sent = 0; total - offset >= chunk; ++sent)
     {
         if (sent >= maxChunks)
-            return false;
+            return UpdateFailure::transferBroken;
         std::copy_n(image->begin() + std::ptrdiff_t(offset), std::size_t(chunk), buffer.begin());
         ChunkAnswer answer;
         {
             HidRequestLock lock(devices, id);
             if (!devices.Write(id, reportId, buffer.data(), std::uint16_t(chunk)))
-                return false;
+                return UpdateFailure::writeFailed;
             answer = awaitChunkAnswer(id);
         }
         done = std::clamp(done + 1.0 / n, 0.0, 1.0);
         post([this, done] { progress.set(done); });
 
         if (answer.kind == ChunkAnswer::finished)
-            return answer.code == 'D' || answer.code == 'R';
+            return answer.code == 'D' || answer.code == 'R' ? UpdateFailure::none : UpdateFailure::refused;
         if (answer.kind != ChunkAnswer::moveOn)
-            return false;
+            return UpdateFailure::noAnswer;
         if (slot != RxImage)
             offset += chunk;
         else if (answer.offset > total)
-            return false; // beyond the image: there is nothing there to send
+            return UpdateFailure::transferBroken; // beyond the image: there is nothing there to send
         else
             offset = answer.offset;
         clock().sleepMs(pauseMs);
     }
     post([this] { progress.set(1.0); });
-    return true;
+    return UpdateFailure::none;
 }
 
 PipitFirmwareUpdater::ChunkAnswer PipitFirmwareUpdater::awaitChunkAnswer(int id)
@@ -494,8 +512,9 @@ void PipitFirmwareUpdater::selectNextImage()
     stage.store(AwaitDevice);
 }
 
-bool PipitFirmwareUpdater::failure(bool afterTransfer)
+bool PipitFirmwareUpdater::failure(bool afterTransfer, UpdateFailure why)
 {
+    noteFailure(why);
     if (failCount++ >= failuresAllowed)
     {
         if (afterTransfer)

@@ -92,6 +92,9 @@ public:
     // Updater thread.
     int useTimeSlice() override;
 
+    // Message thread: the archive PrepareFirmware would take.
+    static UpdateFailure imageProblem(const HidDeviceInfo& device, FirmwareDataOTA& firmwareData);
+
     // What a transfer takes by the plugged unit's firmware version.
     static int chunkBytesFor(ImageSlot slot, VersionTriple unit);
     static int pauseAfterChunkMs(ImageSlot slot, VersionTriple unit);
@@ -122,12 +125,14 @@ private:
     // Updater thread.
     void awaitDevice();
     void StartFirmwareUpdate();
-    bool OtaProgramFile();
+    // Why the image did not go through; none when it did.
+    UpdateFailure OtaProgramFile();
     void awaitImageRestart();
     void selectNextImage();
     void finish(int final);
-    // Failure rule of the session and transfer steps: true when it ended the run.
-    bool failure(bool afterTransfer);
+    // Failure rule of the session and transfer steps, failing for why: true
+    // when it ended the run.
+    bool failure(bool afterTransfer, UpdateFailure why);
     bool ResetFromNormalMode();
     ChunkAnswer awaitChunkAnswer(int id);
     bool isTargetBack() const;
@@ -139,7 +144,9 @@ private:
     std::optional<std::uint32_t> queryVersionWord(int deviceId, ImageSlot slot);
     std::shared_ptr<Archive> currentArchive() const;
     static std::shared_ptr<Archive> openArchive(std::unique_ptr<juce::InputStream> stream);
-    static std::optional<std::vector<std::uint8_t>> readEntry(Archive& archive, const char* fragment);
+    // found: an entry of the name is there (what it holds may still be refused).
+    static std::optional<std::vector<std::uint8_t>> readEntry(Archive& archive, const char* fragment,
+                                                              bool* found = nullptr);
 
     // Message thread.
     bool ImageNeedsUpdate(ImageSlot slot);

@@ -135,7 +135,10 @@ void WirelessFirmwareUpdater::FlashTarget()
     stepClock.store(nowMs32());
     progress.set(0.0);
     jobStarting.store(true);
-    stage.store(ok ? AwaitDevice : Failed);
+    if (ok)
+        stage.store(AwaitDevice);
+    else
+        failRun(Failed, devices.GetDeviceInfo(targetId.get()) ? UpdateFailure::noUpdater : UpdateFailure::notListed);
     retries.store(0);
     registerRun();
 }
@@ -217,7 +220,9 @@ int WirelessFirmwareUpdater::useTimeSlice()
     const bool timed = now == AwaitDevice || now == AwaitTransmitterRestart || now == AwaitLoader || now == ConfirmImage
                        || now == AwaitRestart;
     if (timed && stepElapsedMs() >= stepLimitMs)
-        stage.store(Failed);
+        failRun(Failed, now == AwaitDevice   ? UpdateFailure::unitNotFound
+                        : now == AwaitLoader ? UpdateFailure::noAnswer
+                                             : UpdateFailure::notBack);
 
     showState(stage.load());
     channel.setTarget(unit.load());
@@ -284,13 +289,13 @@ int WirelessFirmwareUpdater::openSessionStep()
 {
     if (!GetArchive())
     {
-        stage.store(Failed);
+        failRun(Failed, UpdateFailure::noImage);
         return slicePauseMs;
     }
     hold();
     if (!StartFirmwareUpdate())
     {
-        countFailure();
+        countFailure(UpdateFailure::commandFailed);
         return slicePauseMs;
     }
     if (UsesLoaderPath())
@@ -344,14 +349,14 @@ int WirelessFirmwareUpdater::imageStep(bool radio)
         // A damaged image would flash with holes: refused before anything is erased.
         if (!read)
         {
-            countImageFailure(radio);
+            countImageFailure(radio, UpdateFailure::imageDamaged);
             return slicePauseMs;
         }
         segments = std::move(read.segments);
     }
     else if (found)
     {
-        countImageFailure(radio);
+        countImageFailure(radio, UpdateFailure::imageDamaged);
         return slicePauseMs;
     }
 
@@ -364,7 +369,7 @@ int WirelessFirmwareUpdater::imageStep(bool radio)
         bool matches = false;
         if (!VerifySegment(segment.pageStart, segment.bytes, matches, radio))
         {
-            countImageFailure(radio);
+            countImageFailure(radio, UpdateFailure::commandFailed);
             return slicePauseMs;
         }
         if (!matches)
@@ -381,7 +386,7 @@ int WirelessFirmwareUpdater::imageStep(bool radio)
             ImageSegment erase;
             if (!WriteSegment(erase, true, 0, true, 0))
             {
-                countImageFailure(radio);
+                countImageFailure(radio, UpdateFailure::writeFailed);
                 return slicePauseMs;
             }
         }
@@ -393,13 +398,13 @@ int WirelessFirmwareUpdater::imageStep(bool radio)
             if (!WriteSegment(segment, radio, radio ? 1 : 0, false, radio ? 0 : 1)
                 || !VerifySegment(segment.pageStart, segment.bytes, matches, radio))
             {
-                countImageFailure(radio);
+                countImageFailure(radio, UpdateFailure::writeFailed);
                 return slicePauseMs;
             }
             // Rewriting a segment that does not take would go on for ever: it counts.
             if (!matches)
             {
-                countImageFailure(radio);
+                countImageFailure(radio, UpdateFailure::notVerified);
                 return slicePauseMs;
             }
             postProgress(base + 0.25 * double(i + 1) / double(segments.size()));
@@ -415,19 +420,25 @@ int WirelessFirmwareUpdater::mainImageStep()
 {
     if (!unitRecord())
     {
-        countFailure();
+        countFailure(UpdateFailure::notListed);
         return slicePauseMs;
     }
     std::vector<std::uint8_t> image;
-    if (readMainImage(currentRole.load() == Receiver ? MainRx : MainTx, image) != Entry::read || !OtaProgramFile(image))
+    const auto entry = readMainImage(currentRole.load() == Receiver ? MainRx : MainTx, image);
+    if (entry != Entry::read)
     {
-        countFailure();
+        countFailure(entry == Entry::absent ? UpdateFailure::imageIncomplete : UpdateFailure::imageDamaged);
+        return slicePauseMs;
+    }
+    if (!OtaProgramFile(image))
+    {
+        countFailure(UpdateFailure::transferBroken);
         return slicePauseMs;
     }
     if (CommitImage())
         stage.store(ConfirmImage);
     else
-        countFailure();
+        countFailure(UpdateFailure::commandFailed);
     return slicePauseMs;
 }
 
@@ -440,7 +451,10 @@ int WirelessFirmwareUpdater::confirmStep()
         postProgress(-1.0);
         napWhileListed(confirmPauseMs);
     }
-    stage.store(ConfirmImageCommand() && RestartDevice() ? AwaitRestart : Failed);
+    if (ConfirmImageCommand() && RestartDevice())
+        stage.store(AwaitRestart);
+    else
+        failRun(Failed, UpdateFailure::commandFailed);
     return slicePauseMs;
 }
 
@@ -499,8 +513,9 @@ void WirelessFirmwareUpdater::endJob(State result)
 
 // --- updater thread: the job helpers ----------------------------------------
 
-void WirelessFirmwareUpdater::countFailure()
+void WirelessFirmwareUpdater::countFailure(UpdateFailure why)
 {
+    noteFailure(why);
     if (retries.fetch_add(1) >= retriesAllowed)
     {
         stage.store(Failed);
@@ -512,8 +527,9 @@ void WirelessFirmwareUpdater::countFailure()
     stage.store(AwaitDevice);
 }
 
-void WirelessFirmwareUpdater::countImageFailure(bool radio)
+void WirelessFirmwareUpdater::countImageFailure(bool radio, UpdateFailure why)
 {
+    noteFailure(why);
     if (retries.fetch_add(1) >= retriesAllowed)
         stage.store(Failed);
     else
@@ -599,7 +615,8 @@ bool WirelessFirmwareUpdater::RestartDevice()
 
 void WirelessFirmwareUpdater::UploadLoader()
 {
-    const auto failed = [this] {
+    const auto failed = [this](UpdateFailure why) {
+        noteFailure(why);
         if (retries.fetch_add(1) >= retriesAllowed)
             stage.store(Failed);
     };
@@ -609,19 +626,19 @@ void WirelessFirmwareUpdater::UploadLoader()
     std::unique_ptr<juce::InputStream> loader = firmwareData.OpenBuiltInImage(wirelessDspFlashLoaderName);
     if (!stub || !loader)
     {
-        failed();
+        failed(UpdateFailure::noLoader);
         return;
     }
     const std::uint8_t start = 'S';
     if (!sendLoaderCommand('U', &start, 1) || !sendLoaderBlob(stub, devices, unit.load()))
     {
-        failed();
+        failed(UpdateFailure::commandFailed);
         return;
     }
     postProgress(0.125);
     if (!sendLoaderBlob(loader, devices, unit.load()))
     {
-        failed();
+        failed(UpdateFailure::commandFailed);
         return;
     }
     postProgress(0.25);

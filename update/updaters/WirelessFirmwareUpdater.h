@@ -211,12 +211,12 @@ private:
     bool VerifySegment(std::uint32_t address, std::vector<std::uint8_t>& bytes, bool& matches, bool radio);
     bool WriteSegment(ImageSegment& segment, bool radio, std::uint8_t flag1, bool eraseOnly, std::uint8_t flag3);
 
-    // Retry rule of most steps: count, then reset the unit and start over
-    // at AwaitDevice, or fail the pass at the sixth failure.
-    void countFailure();
+    // Retry rule of most steps: count why, then reset the unit and start
+    // over at AwaitDevice, or fail the pass at the sixth failure.
+    void countFailure(UpdateFailure why);
     // Retry rule of a failed image step: the DSP step again, the session
     // for the radio image.
-    void countImageFailure(bool radio);
+    void countImageFailure(bool radio, UpdateFailure why);
     // The step clock of a wait that begins after the slice's pause of ms.
     void restartStepClockAfter(int ms);
     std::int32_t stepElapsedMs() const;
@@ -299,6 +299,10 @@ class WirelessArchiveModelUpdater : public WirelessFirmwareUpdater
 public:
     const WirelessModel& model;
 
+    // Message thread: the archive PrepareFirmware would take for the model.
+    static UpdateFailure imageProblem(const WirelessModel& model, const HidDeviceInfo& device,
+                                      FirmwareDataOTA& firmwareData);
+
     void PrepareFirmware(int deviceId) override;
     bool CanUpdateDevice(int deviceId) override;
     juce::StringArray MainImageNamesRx() override;
@@ -362,6 +366,10 @@ class Airlet2FirmwareUpdater final : public WirelessFirmwareUpdater
 public:
     Airlet2FirmwareUpdater(HidDevices& devices, juce::TimeSliceThread& thread, FirmwareDataOTA& firmwareData);
     ~Airlet2FirmwareUpdater() override;
+
+    // Message thread: the archives of the device's passes and, for the
+    // first generation, the loader programs.
+    static UpdateFailure imageProblem(const HidDeviceInfo& device, FirmwareDataOTA& firmwareData);
 
     void FlashTarget() override;
     void PrepareFirmware(int deviceId) override;

@@ -69,6 +69,12 @@ void WirelessArchiveModelUpdater::PrepareFirmware(int deviceId)
     imageReady();
 }
 
+UpdateFailure WirelessArchiveModelUpdater::imageProblem(const WirelessModel& m, const HidDeviceInfo& device,
+                                                        FirmwareDataOTA& data)
+{
+    return archiveProblem(device, data, m.builtInArchive);
+}
+
 bool WirelessArchiveModelUpdater::CanUpdateDevice(int deviceId)
 {
     const auto record = devices.GetDeviceInfo(deviceId);
@@ -193,6 +199,20 @@ void Airlet2FirmwareUpdater::PrepareFirmware(int deviceId)
         mainArchive.set(downloadedOr(airlet2MainArchiveName));
     }
     imageReady();
+}
+
+UpdateFailure Airlet2FirmwareUpdater::imageProblem(const HidDeviceInfo& device, FirmwareDataOTA& data)
+{
+    if (isGeneration25(device.productId))
+        return archiveProblem(device, data, airlet25ArchiveName);
+    if (isFirstGeneration(device.productId))
+    {
+        if (!data.HasBuiltInImage(wirelessStartStubName) || !data.HasBuiltInImage(wirelessDspFlashLoaderName))
+            return UpdateFailure::noLoader;
+        if (device.versionMajor < 2 && !data.HasBuiltInImage(airlet2LegacyArchiveName))
+            return UpdateFailure::noImage;
+    }
+    return archiveProblem(device, data, airlet2MainArchiveName);
 }
 
 bool Airlet2FirmwareUpdater::CanUpdateDevice(int deviceId)

@@ -8,6 +8,7 @@
 #include "engine/HidDevices.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestProcess.h"
+#include "tests/update/firmware/UpdateFailurePrinting.h"
 #include "update/firmware/FirmwareDataOTA.h"
 #include "update/firmware/FirmwareImages.h"
 #include "update/manifest/UpdateConstants.h"

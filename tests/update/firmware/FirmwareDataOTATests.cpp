@@ -442,6 +442,10 @@ TEST_F(Downloader, FailedRunsLeaveNoImageAndNoUnfinishedFile)
         EXPECT_EQ(counts.finished, 1);
         EXPECT_EQ(ota->TakeFirmwareImage(device(sableFinch)), nullptr);
         EXPECT_EQ(cacheEntries(), c.left);
+        // Named for the device it was fetching for alone.
+        EXPECT_EQ(ota->DownloadFailure(device(sableFinch)),
+                  c.lastBeforeFailing == State::Verify ? UpdateFailure::checksum : UpdateFailure::downloadFailed);
+        EXPECT_EQ(ota->DownloadFailure(device(sableFinch, "SN-2")), UpdateFailure::none);
     }
 }
 
@@ -463,6 +467,8 @@ TEST_F(Downloader, ManifestWithoutTheFilesFailsTheRunWithoutFetching)
         ASSERT_TRUE(pumpPosted());
         EXPECT_EQ(counts.started, 1);
         EXPECT_EQ(counts.finished, 1);
+        EXPECT_EQ(ota->DownloadFailure(device(sableFinch)), UpdateFailure::noServerFiles);
+        EXPECT_EQ(ota->ImageProblem(device(sableFinch)), UpdateFailure::noImage);
     }
     EXPECT_TRUE(fake->requests().empty());
 }
@@ -562,6 +568,7 @@ TEST_F(Downloader, WatchdogEndsATransferAt180000Ms)
         ASSERT_TRUE(pumpPosted());
         EXPECT_EQ(counts.finished, 1);
         EXPECT_EQ(ota->TakeFirmwareImage(device(sableFinch)), nullptr);
+        EXPECT_EQ(ota->DownloadFailure(device(sableFinch)), UpdateFailure::downloadTimedOut);
         for (const auto& name : cacheEntries())
             EXPECT_EQ(name.rfind(".tmp", 0), std::string::npos) << name;
         fake->release(held);

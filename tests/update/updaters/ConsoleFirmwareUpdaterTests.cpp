@@ -306,6 +306,7 @@ TEST_F(ConsoleUpdate, UnansweredMassStorageAndInstallAreAcceptedAndAnswersOtherT
         start(consoleId);
         runCurrent();
         EXPECT_EQ(ends, std::vector<State> { c.end });
+        EXPECT_EQ(front->failureReason, c.end == State::Failed ? UpdateFailure::refused : UpdateFailure::none);
         EXPECT_EQ(commands(), c.sent);
         unit->pullCable();
     }
@@ -335,6 +336,7 @@ TEST_F(ConsoleUpdate, UnansweredVersionIsAskedOnceMoreAfterItsTwoSecondsAndTwoSe
     start(consoleId);
     runCurrent();
     EXPECT_EQ(ends, std::vector<State> { State::Failed });
+    EXPECT_EQ(front->failureReason, UpdateFailure::noAnswer);
     EXPECT_EQ(commands(), (Bytes { 'V', 'V' }));
     const auto gap = *sentAt('V', 1) - *sentAt('V', 0);
     EXPECT_GE(gap, 2000 + 2000);
@@ -424,6 +426,7 @@ TEST_F(ConsoleUpdate, NoVolumeWithinThirtySecondsOfTheRequestFails)
     start(consoleId);
     runCurrent();
     EXPECT_EQ(ends, std::vector<State> { State::Failed });
+    EXPECT_EQ(front->failureReason, UpdateFailure::noVolume);
     EXPECT_EQ(commands(), (Bytes { 'V', 'M' }));
     const auto afterRequest = endMs - *sentAt('M');
     EXPECT_GE(afterRequest, 30000);
@@ -438,6 +441,7 @@ TEST_F(ConsoleUpdate, ConsoleNeverBackFailsThreeHundredSixtySecondsAfterTheReque
     start(consoleId);
     runCurrent();
     EXPECT_EQ(ends, std::vector<State> { State::Failed });
+    EXPECT_EQ(front->failureReason, UpdateFailure::notBack);
     EXPECT_EQ(commands(), (Bytes { 'V', 'M', 'U' }));
     ASSERT_EQ(unit->installs().size(), 1u);
     EXPECT_TRUE(unit->installs()[0].filesMatch);
@@ -624,6 +628,7 @@ TEST_F(ConsoleUpdate, ArchiveChangedInTheCacheAfterItsCheckIsNeitherLeftOnTheVol
     }
     runCurrent();
     EXPECT_EQ(ends, std::vector<State> { State::Failed });
+    EXPECT_EQ(front->failureReason, UpdateFailure::checksum);
     EXPECT_EQ(commands(), (Bytes { 'V', 'M' }));
     EXPECT_FALSE(fs::exists(unit->volumeFolder() + "/archive.tar.gz"));
     EXPECT_TRUE(storage.ejector.ejected().empty());
@@ -635,6 +640,7 @@ TEST_F(ConsoleUpdate, CacheFilesReplacedByLinksOrAnotherDigestAreRefused)
     {
         const char* name;
         std::function<void()> spoil;
+        UpdateFailure why = UpdateFailure::cacheUnusable;
     };
     const Case cases[] = {
         { "archive a link",
@@ -649,12 +655,14 @@ TEST_F(ConsoleUpdate, CacheFilesReplacedByLinksOrAnotherDigestAreRefused)
               fs::remove(cacheFile("archive.md5"));
               fs::create_symlink(work.file("same.md5"), cacheFile("archive.md5"));
           } },
-        { "MD5 file emptied", [this] { std::ofstream(cacheFile("archive.md5"), std::ios::trunc); } },
+        { "MD5 file emptied", [this] { std::ofstream(cacheFile("archive.md5"), std::ios::trunc); },
+          UpdateFailure::checksum },
         { "MD5 file of other bytes",
           [this] {
               const auto other = md5sumOf(noise(10, 9));
               std::ofstream(cacheFile("archive.md5"), std::ios::trunc) << other << "\n";
-          } },
+          },
+          UpdateFailure::checksum },
     };
     int n = 0;
     for (const auto& c : cases)
@@ -674,6 +682,7 @@ TEST_F(ConsoleUpdate, CacheFilesReplacedByLinksOrAnotherDigestAreRefused)
         c.spoil();
         runCurrent();
         EXPECT_EQ(ends, std::vector<State> { State::Failed });
+        EXPECT_EQ(front->failureReason, c.why);
         EXPECT_EQ(commands(), (Bytes { 'V', 'M' }));
         EXPECT_TRUE(unit->installs().empty());
         unit->pullCable();
@@ -690,6 +699,7 @@ TEST_F(ConsoleUpdate, AnEmptyMd5FileOnTheServerStartsNoRun)
     start(consoleId);
     runCurrent();
     EXPECT_EQ(ends, std::vector<State> { State::Failed });
+    EXPECT_EQ(front->failureReason, UpdateFailure::checksum);
     EXPECT_TRUE(commands().empty());
     EXPECT_FALSE(fs::exists(unit->volumeFolder() + "/archive.md5"));
 }
@@ -702,6 +712,7 @@ TEST_F(ConsoleUpdate, AFailedEjectSendsNoInstall)
     start(consoleId);
     runCurrent();
     EXPECT_EQ(ends, std::vector<State> { State::Failed });
+    EXPECT_EQ(front->failureReason, UpdateFailure::ejectFailed);
     EXPECT_EQ(commands(), (Bytes { 'V', 'M' }));
     EXPECT_EQ(storage.ejector.ejected(), std::vector<std::string> { unit->mountPoint() });
     EXPECT_TRUE(unit->installs().empty());
@@ -740,6 +751,7 @@ TEST_F(ConsoleUpdate, FlashWithTheConsoleGoneFailsAtOnceWithoutTraffic)
     EXPECT_EQ(begun.back(), State::Failed);
     runWhileRegistered(updater);
     EXPECT_EQ(end.states, std::vector<State> { State::Failed });
+    EXPECT_EQ(updater.failureReason, UpdateFailure::notListed);
     EXPECT_TRUE(backend.outputLog().empty());
 }
 

@@ -16,6 +16,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/TestProcess.h"
+#include "tests/update/firmware/UpdateFailurePrinting.h"
 #include "tools/FakeVideoConsole.h"
 #include "update/manifest/FirmwareTables.h"
 #include "update/updaters/LumaraFirmwareUpdater.h"
@@ -310,6 +311,7 @@ TEST_F(LumaraUpdaterTest, BadDownloadsFailBeforeTheUploadAndLeaveNothing)
         EXPECT_TRUE(log.reached(Stage::DownloadPackage));
         EXPECT_FALSE(log.reached(Stage::UploadPackage));
         EXPECT_EQ(log.finishes, std::vector<State> { State::Failed });
+        EXPECT_EQ(u->failureReason, UpdateFailure::downloadFailed);
         EXPECT_TRUE(cacheEntries().empty()) << ::testing::PrintToString(cacheEntries());
     }
 }
@@ -324,6 +326,7 @@ TEST_F(LumaraUpdaterTest, PackageFailingItsMd5IsDeletedAndTheRunFails)
     EXPECT_EQ(https->gets(ownPackagePath()), 1u);
     EXPECT_FALSE(log.reached(Stage::UploadPackage));
     EXPECT_EQ(log.finishes, std::vector<State> { State::Failed });
+    EXPECT_EQ(u->failureReason, UpdateFailure::checksum);
     EXPECT_TRUE(cacheEntries().empty());
 }
 
@@ -339,6 +342,7 @@ TEST_F(LumaraUpdaterTest, ManifestWithoutAnMd5FailsWithoutFetching)
         u->StartUpdate(consoleId);
         ASSERT_TRUE(driveToEnd(*u));
         EXPECT_EQ(log.finishes, std::vector<State> { State::Failed });
+        EXPECT_EQ(u->failureReason, UpdateFailure::noServerFiles);
     }
     EXPECT_EQ(https->gets(packagePath + "?nomd5"), 0u);
 }
@@ -379,6 +383,7 @@ TEST_F(LumaraUpdaterTest, StalledDownloadFailsAtTheStageLimit)
     clock.advance(60001);
     ASSERT_TRUE(driveToEnd(*u));
     EXPECT_EQ(log.finishes, std::vector<State> { State::Failed });
+    EXPECT_EQ(u->failureReason, UpdateFailure::downloadTimedOut);
     EXPECT_TRUE(cacheEntries().empty());
 }
 
@@ -414,6 +419,31 @@ TEST_F(LumaraUpdaterTest, KeepAliveIsOffForOldOrUnreadableConsoleVersions)
     }
 }
 
+TEST_F(LumaraUpdaterTest, APackageCanBeHadWhereTheManifestNamesItsFilesForTheConsolesChannel)
+{
+    serveManifests({ { "master-version", https->hostPath(packagePath + "?offer"), packageMd5 },
+                     { "beta-version", "", packageMd5 },
+                     { "testing-version", https->hostPath(packagePath + "?offer"), "not-a-digest" } });
+    const struct
+    {
+        const char* mode;
+        UpdateFailure expected;
+    } cases[] = {
+        { "master-version", UpdateFailure::none },
+        { "beta-version", UpdateFailure::noServerFiles },
+        { "testing-version", UpdateFailure::noServerFiles },
+    };
+    auto u = makeUpdater();
+    EXPECT_EQ(u->packageProblemFor(consoleId), UpdateFailure::consoleGone);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        addConsole(nobodyAddress, "1.2.07.1190", c.mode);
+        EXPECT_EQ(u->packageProblemFor(consoleId), c.expected);
+    }
+    EXPECT_EQ(https->gets(packagePath + "?offer"), 0u); // asking fetches nothing
+}
+
 TEST_F(LumaraUpdaterTest, UnknownConsoleFailsAtOnce)
 {
     serveManifest(https->hostPath(packagePath + "?unknown"), packageMd5);
@@ -424,6 +454,7 @@ TEST_F(LumaraUpdaterTest, UnknownConsoleFailsAtOnce)
     ASSERT_TRUE(driveToEnd(*u));
     EXPECT_EQ(starts, std::vector<State> { State::Failed });
     EXPECT_EQ(log.finishes, std::vector<State> { State::Failed });
+    EXPECT_EQ(u->failureReason, UpdateFailure::consoleGone);
     EXPECT_EQ(u->targetId.get(), -1);
     EXPECT_EQ(https->gets(packagePath + "?unknown"), 0u);
 }
@@ -579,6 +610,7 @@ TEST_F(LumaraUpdaterConsoleTest, PackageChangedAfterItsCheckIsRemovedFromTheCons
         ASSERT_TRUE(driveToEnd(*u, testing_support::boundedWaitMs(30000)));
         pumpFor(300);
         EXPECT_EQ(log.finishes, std::vector<State> { State::Failed });
+        EXPECT_EQ(u->failureReason, UpdateFailure::uploadFailed);
         EXPECT_FALSE(log.reached(Stage::AwaitInstall));
         EXPECT_TRUE(readyMessages().empty());
         EXPECT_TRUE(testing_support::namesIn(uploaded("")).empty())
@@ -629,6 +661,7 @@ TEST_F(LumaraUpdaterConsoleTest, InstallReportsDecideTheRun)
         {
             ASSERT_TRUE(driveToEnd(*u));
             EXPECT_EQ(log.finishes, std::vector<State> { *c.ends });
+            EXPECT_EQ(u->failureReason, *c.ends == State::Failed ? UpdateFailure::installFailed : UpdateFailure::none);
             continue;
         }
         ASSERT_TRUE(drive(*u, [&] { return u->progress.get() == c.progress; }));
@@ -708,6 +741,7 @@ TEST_F(LumaraUpdaterConsoleTest, ChangedHostKeyIsRefusedAndNothingIsUploaded)
     ASSERT_TRUE(driveToEnd(*u, testing_support::boundedWaitMs(30000)));
     pumpFor(300);
     EXPECT_EQ(log.finishes, std::vector<State> { State::Failed });
+    EXPECT_EQ(u->failureReason, UpdateFailure::uploadFailed);
     EXPECT_FALSE(log.reached(Stage::AwaitInstall));
     EXPECT_TRUE(readyMessages().empty());
     EXPECT_FALSE(std::filesystem::exists(uploaded("lumara (1).fwupd")));

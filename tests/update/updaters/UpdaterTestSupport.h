@@ -11,6 +11,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/OutputLog.h"
 #include "tests/support/TestBytes.h"
+#include "tests/update/firmware/UpdateFailurePrinting.h"
 #include "tools/SteppingClock.h"
 #include "tools/VirtualHidBackend.h"
 #include "update/firmware/FirmwareDataOTA.h"
@@ -150,6 +151,21 @@ protected:
         testing_support::pumpPosted();
         clock.advance(std::max(ms, 0));
         testing_support::pumpPosted();
+        return ms;
+    }
+
+    // One slice, then its pause in steps of the table's refresh, each
+    // step's replies and restarts delivered before the next: the table
+    // follows the units as closely as it would.
+    int steppedSlice(juce::TimeSliceClient& client)
+    {
+        const int ms = client.useTimeSlice();
+        testing_support::pumpPosted();
+        for (int left = std::max(ms, 0); left > 0; left -= 250)
+        {
+            clock.advance(std::min(left, 250));
+            testing_support::pumpPosted();
+        }
         return ms;
     }
 

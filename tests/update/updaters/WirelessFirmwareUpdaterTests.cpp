@@ -144,21 +144,8 @@ protected:
         return ends.states;
     }
 
-    // One slice as the thread would run it, then its pause in steps of the
-    // table's refresh, each step's replies and restarts delivered before the
-    // next refresh: the table follows the units as closely as it would.
-    int step()
-    {
-        const int ms = wireless->useTimeSlice();
-
-        testing_support::pumpPosted();
-        for (int left = std::max(ms, 0); left > 0; left -= 250)
-        {
-            clock.advance(std::min(left, 250));
-            testing_support::pumpPosted();
-        }
-        return ms;
-    }
+    // One slice as the thread would run it, its pause stepped.
+    int step() { return steppedSlice(*wireless); }
 
     void runJob(int maxSlices = 1000)
     {

@@ -113,6 +113,8 @@ FirmwareUpdateItem::FirmwareUpdateItem(UID uid, const juce::String& serialNumber
         updateButton.setEnabled(!b);
         retryButton.setEnabled(!b);
     }));
+    connections.emplace_back(unavailableReason.changed.connect(buttonsAndRepaint));
+    connections.emplace_back(failureReason.changed.connect(repaintRow));
 
     UpdateButtonVisibility();
 }
@@ -144,8 +146,11 @@ void FirmwareUpdateItem::UpdateButtonVisibility()
         progressBar.setVisible(false);
         return;
     }
-    updateButton.setVisible(needsUpdate.get() && !inProgress.get() && !updateFailed.get() && !batteryLow.get());
-    retryButton.setVisible(needsUpdate.get() && updateFailed.get() && connected.get() && !inProgress.get()
+    // Nothing is offered that cannot be had.
+    const bool obtainable = unavailableReason.get().isEmpty();
+    updateButton.setVisible(obtainable && needsUpdate.get() && !inProgress.get() && !updateFailed.get()
+                            && !batteryLow.get());
+    retryButton.setVisible(obtainable && needsUpdate.get() && updateFailed.get() && connected.get() && !inProgress.get()
                            && !batteryLow.get());
     progressBar.setVisible(inProgress.get() && !updatesThroughReceiver.get());
 }
@@ -178,6 +183,14 @@ void FirmwareUpdateItem::resized()
     tick.setBounds(w - 48, y, 33, 33);
 }
 
+int FirmwareUpdateItem::textRightEdge() const
+{
+    // Left of the plug icon where it is drawn, else of the button slot.
+    if (updateFailed.get() && !connected.get() && updatable)
+        return 321 - reasonGap / 2;
+    return getWidth() - 115 - reasonGap / 2;
+}
+
 void FirmwareUpdateItem::paint(juce::Graphics& g)
 {
     const int w = getWidth();
@@ -200,16 +213,30 @@ void FirmwareUpdateItem::paint(juce::Graphics& g)
 
     const auto font = pointFont(false, 14.0f);
     g.setFont(font);
+    // A reason is squeezed a little before it is cut.
+    const auto drawReason = [&g](const juce::String& text, juce::Rectangle<int> box) {
+        g.drawFittedText(text, box, juce::Justification::centredLeft, 1, 0.85f);
+    };
     if (updateFailed.get())
     {
         g.setColour(juce::Colour(firmware_colours::orange));
-        g.drawText(connected.get() ? "Could Not Update" : "Not connected", line2, juce::Justification::centredLeft,
-                   true);
+        juce::String error = connected.get() ? "Could Not Update" : "Not connected";
+        if (failureReason.get().isNotEmpty())
+            error << ": " << failureReason.get();
+        drawReason(error, line2.withRight(std::max(line2.getX(), textRightEdge())));
         if (!connected.get() && updatable && plugIcon != nullptr)
             plugIcon->drawWithin(g, juce::Rectangle<float>(321.0f, 15.0f, 10.0f, 34.0f),
                                  juce::RectanglePlacement::centred, 1.0f);
         return;
     }
+    const auto reasonAfter = [&](juce::Rectangle<int> rest) {
+        // Said where an update would otherwise be offered.
+        if (unavailableReason.get().isEmpty() || !(needsUpdate.get() || availableVersionText.isNotEmpty()))
+            return;
+        rest.removeFromLeft(reasonGap);
+        g.setColour(juce::Colour(firmware_colours::orange));
+        drawReason(unavailableReason.get(), rest.withRight(std::max(rest.getX(), textRightEdge())));
+    };
 
     const bool console = uid.kind() == BaseSessionInfo::Lumara;
     const auto textWidth = [&font](const juce::String& t) { return int(std::ceil(font.getStringWidthFloat(t))); };
@@ -221,12 +248,16 @@ void FirmwareUpdateItem::paint(juce::Graphics& g)
     const auto currentBox = line2.removeFromLeft(console ? textWidth(currentVersionText) + 5 : 38);
     g.drawText(currentVersionText, currentBox, juce::Justification::centredLeft, true);
     if (!two)
+    {
+        reasonAfter(line2);
         return;
+    }
     g.setColour(juce::Colours::black);
     g.drawText(juce::String(juce::CharPointer_UTF8("\xe2\x86\x92")), line2.removeFromLeft(20),
                juce::Justification::centredLeft, true);
     g.drawText(availableVersionText, line2.removeFromLeft(console ? textWidth(availableVersionText) : 38),
                juce::Justification::centredLeft, true);
+    reasonAfter(line2);
 }
 
 FirmwareUpdateItemWithBuildN::FirmwareUpdateItemWithBuildN(UID uid, const juce::String& serialNumber,

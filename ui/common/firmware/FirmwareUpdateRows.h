@@ -2,6 +2,10 @@
 // "Update" and "Retry", a green tick for an up-to-date device and a progress
 // bar with a status line. A row derives what it shows from its properties
 // alone; the window writes them and answers requestUpdate. Message thread.
+//
+// A row whose update cannot be had (no image for it) offers neither button
+// and says why after its versions; a failed row says why after its error
+// text. Both reasons come translated.
 #pragma once
 
 #include "common/Property.h"
@@ -49,6 +53,10 @@ public:
     Property_Base<bool> updatesThroughReceiver { false };
     Property_Base<float> progress { 0.0f };
     Property_Base<bool> busy { false };
+    // Why no update can be offered; empty when one can.
+    Property_Base<juce::String> unavailableReason;
+    // Why the last update failed.
+    Property_Base<juce::String> failureReason;
 
     // "Update" or "Retry" clicked, with uid.
     sigslot::signal_st<UID> requestUpdate;
@@ -75,6 +83,11 @@ public:
 
     void UpdateButtonVisibility();
     void UpdateVersionTexts();
+
+    // The second line's texts left of the buttons: the error line's right
+    // edge, and the reason's box after the versions.
+    static constexpr int reasonGap = 10;
+    int textRightEdge() const;
 
 protected:
     // The plug icon of a row whose device is not connected.

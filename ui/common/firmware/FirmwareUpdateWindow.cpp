@@ -20,6 +20,7 @@
 #include "update/updaters/LumaraFirmwareUpdater.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <tuple>
 
 namespace {
@@ -36,6 +37,12 @@ FirmwareVersion versionOf(const HidDeviceInfo& info)
     return { info.versionMajor, info.versionMinor, info.versionPatch };
 }
 
+// A reason as the rows show it; empty for none.
+juce::String shownReason(UpdateFailure why)
+{
+    return why == UpdateFailure::none ? juce::String() : juce::translate(updateFailureText(why));
+}
+
 // The console model number of a model text; -1 when the text names none.
 int consoleModelId(const juce::String& modelText)
 {
@@ -47,17 +54,20 @@ int consoleModelId(const juce::String& modelText)
 
 FirmwareUpdateComponent::FirmwareUpdateComponent(Session& session, HidDevices& hidDevices, FirmwareUpdater& updater,
                                                  Airlet2FactoryResetter& resetter, FirmwareDataOTA& firmwareData,
-                                                 Property_Base<bool>& shown, Property_Base<bool>& busy)
+                                                 Property_Base<bool>& shown, Property_Base<bool>& busy,
+                                                 std::function<void(const std::string&)> notice)
     : session(session),
       hidDevices(hidDevices),
       updater(updater),
       resetter(resetter),
       firmwareData(firmwareData),
       busy(busy),
+      notice(std::move(notice)),
       warning(std::make_unique<WirelessWarning>()),
       lookAndFeel(std::make_unique<LookAndFeel>())
 {
     startConsoleUpdate = [this](int id) { this->session.GetLumaraUpdater().StartUpdate(id); };
+    consolePackageProblem = [this](int id) { return this->session.GetLumaraUpdater().packageProblemFor(id); };
     setSize(545, 410);
 
     for (auto* label : { &titleLabel, &subtitleLabel })
@@ -231,7 +241,8 @@ void FirmwareUpdateComponent::OnBusyChanged(bool value)
 bool FirmwareUpdateComponent::IsRowReadyForUpdate(const Item& row) const
 {
     return row.needsUpdate.get() && !row.batteryLow.get() && (row.connected.get() || row.updatesThroughReceiver.get())
-           && row.isUpdatable() && row.getBatteryState() != Item::BatteryState::Checking;
+           && row.isUpdatable() && row.getBatteryState() != Item::BatteryState::Checking
+           && row.unavailableReason.get().isEmpty();
 }
 
 void FirmwareUpdateComponent::refreshButtons()
@@ -302,7 +313,8 @@ void FirmwareUpdateComponent::UpdateAll()
         // is unknown is not flashed with nothing.
         const bool wanted = row->needsUpdate.get() || row->currentVersion.get() < row->availableVersion.get();
         if (!wanted || !row->isUpdatable() || !(row->connected.get() || row->updatesThroughReceiver.get())
-            || row->getBatteryState() == Item::BatteryState::Checking || row->batteryLow.get())
+            || row->getBatteryState() == Item::BatteryState::Checking || row->batteryLow.get()
+            || row->unavailableReason.get().isNotEmpty())
             continue;
         (row->uid.kind() == BaseSessionInfo::ChargeCase ? chargeCases : others).push_back(row->uid);
     }
@@ -400,9 +412,28 @@ void FirmwareUpdateComponent::OnJobFinished(int state, bool fromConsoleUpdater)
             }
         }
         row->inProgress.set(false);
+        if (state == FirmwareUpdater::Failed)
+            tellFailure(*row, fromConsoleUpdater ? session.GetLumaraUpdater().failureReason : updater.failureReason);
+        else
+            row->failureReason.set({});
         row->updateFailed.set(state == FirmwareUpdater::Failed);
     }
     ContinueQueue();
+}
+
+void FirmwareUpdateComponent::tellFailure(Item& row, UpdateFailure why)
+{
+    if (why == UpdateFailure::none)
+        why = UpdateFailure::stopped;
+    row.failureReason.set(shownReason(why));
+    const auto line = updateFailureNotice(row.title.get().toStdString(), why);
+    if (notice)
+        notice(line);
+    else
+    {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+    }
 }
 
 // After a job's end: the list scanned again, then the next queued job.
@@ -434,6 +465,7 @@ void FirmwareUpdateComponent::OnResetFinished(int state)
     if (auto* row = firstRowOfUnit(currentDevice))
     {
         row->inProgress.set(false);
+        row->failureReason.set({});
         row->updateFailed.set(state == Airlet2FactoryResetter::failed);
     }
     ContinueQueue();
@@ -498,6 +530,7 @@ void FirmwareUpdateComponent::ScanDirect()
         row->needsUpdate.set(required);
         row->currentVersion.set(versionOf(*info));
         row->availableVersion.set(newest);
+        row->unavailableReason.set(shownReason(updater.imageProblemFor(id)));
         row->busy.set(busy.get());
         if (isWirelessReceiver(info->productId))
             row->statusText.set({});
@@ -580,6 +613,7 @@ void FirmwareUpdateComponent::ScanDirect()
         if (!needs)
             needs = tables.IsLumaraUpdateAvailable(record->softwareVersion, secondModel);
         row->needsUpdate.set(needs);
+        row->unavailableReason.set(shownReason(consolePackageProblem(index)));
         row->connected.set(true);
         row->busy.set(busy.get());
     }
@@ -626,6 +660,8 @@ void FirmwareUpdateComponent::AddTransmitterRow(UID uid, std::list<std::unique_p
     {
         row->requestUpdate.connect([this](UID u) { OnRequestUpdate(u); });
         row->updatesThroughReceiver.set(true);
+        // Its image goes through the receiver's updater.
+        row->unavailableReason.set(shownReason(updater.imageProblemFor(uid.unit())));
     }
     row->batteryLow.changed.connect([this](bool) { refreshButtons(); });
     listContainer.addAndMakeVisible(*row);
@@ -633,11 +669,12 @@ void FirmwareUpdateComponent::AddTransmitterRow(UID uid, std::list<std::unique_p
 }
 
 FirmwareUpdateWindow::FirmwareUpdateWindow(Session& session, HidDevices& hidDevices, FirmwareUpdater& updater,
-                                           Airlet2FactoryResetter& resetter, FirmwareDataOTA& firmwareData)
+                                           Airlet2FactoryResetter& resetter, FirmwareDataOTA& firmwareData,
+                                           std::function<void(const std::string&)> notice)
     : juce::DocumentWindow({}, juce::Colour(0x00000000), 0, false)
 {
     content = std::make_unique<FirmwareUpdateComponent>(session, hidDevices, updater, resetter, firmwareData, shown,
-                                                        busy);
+                                                        busy, std::move(notice));
     // The bar's height first, so that fitting the window keeps the content's size.
     setUsingNativeTitleBar(false);
     setTitleBarHeight(21);

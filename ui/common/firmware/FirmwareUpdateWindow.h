@@ -1,7 +1,9 @@
 // The firmware update window: every connected device of the maker and every
 // video console found, with its firmware state; updates them one at a time,
 // on a row's request or all ready devices at once, and follows the factory
-// reset jobs that run through the same services. Message thread only.
+// reset jobs that run through the same services. A unit whose updater cannot
+// have its image is offered no update, and says why; an update that fails
+// for good says why in its row and in one notice line. Message thread only.
 #pragma once
 
 #include "common/Property.h"
@@ -10,6 +12,7 @@
 #include "ui/common/firmware/FirmwareUpdateRows.h"
 #include "ui/common/firmware/FirmwareWindowLookAndFeel.h"
 #include "ui/common/firmware/FirmwareWirelessWarning.h"
+#include "update/firmware/UpdateFailure.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,6 +20,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 class Airlet2FactoryResetter;
@@ -36,16 +40,20 @@ public:
     using ItemWithBattery = FirmwareUpdateItemWithBattery;
     using ItemWireless = FirmwareUpdateItemWireless;
 
+    // notice takes the line of an update that failed for good; empty:
+    // standard error.
     FirmwareUpdateComponent(Session& session, HidDevices& hidDevices, FirmwareUpdater& updater,
                             Airlet2FactoryResetter& resetter, FirmwareDataOTA& firmwareData, Property_Base<bool>& shown,
-                            Property_Base<bool>& busy);
+                            Property_Base<bool>& busy, std::function<void(const std::string&)> notice = {});
     ~FirmwareUpdateComponent() override;
 
     sigslot::signal_st<> closeRequested;
 
     // Starts the video-console updater for a console id; it reports started
-    // inside the call. Replaceable for tests.
+    // inside the call; and what keeps that updater from the console's
+    // package. Replaceable for tests.
     std::function<void(int consoleId)> startConsoleUpdate;
+    std::function<UpdateFailure(int consoleId)> consolePackageProblem;
 
     void OnShownChanged(bool shown);
     void OnBusyChanged(bool busy);
@@ -82,6 +90,8 @@ public:
 
 private:
     Item* firstRowOfUnit(int unit) const;
+    // The row's failure: its reason shown, and told in one line.
+    void tellFailure(Item& row, UpdateFailure why);
     void refreshButtons();
     bool anyJobHasTarget() const;
     void addRow(std::unique_ptr<Item> row);
@@ -95,6 +105,7 @@ private:
     Airlet2FactoryResetter& resetter;
     FirmwareDataOTA& firmwareData;
     Property_Base<bool>& busy;
+    const std::function<void(const std::string&)> notice;
 
     juce::Label titleLabel;
     juce::Label subtitleLabel;
@@ -120,7 +131,8 @@ class FirmwareUpdateWindow : public juce::DocumentWindow
 {
 public:
     FirmwareUpdateWindow(Session& session, HidDevices& hidDevices, FirmwareUpdater& updater,
-                         Airlet2FactoryResetter& resetter, FirmwareDataOTA& firmwareData);
+                         Airlet2FactoryResetter& resetter, FirmwareDataOTA& firmwareData,
+                         std::function<void(const std::string&)> notice = {});
     ~FirmwareUpdateWindow() override;
 
     Property_Base<bool> shown { false };

@@ -229,6 +229,66 @@ TEST(FirmwareRow, FailedRowSaysNotConnectedWithThePlugIconUntilItsDeviceIsBack)
     EXPECT_TRUE(row.getRetryButton().isVisible());
 }
 
+// Orange pixels of the row's second line from x to x + width.
+int orangeOnSecondLine(const juce::Image& image, int x, int width)
+{
+    int n = 0;
+    for (int px = x; px < x + width; ++px)
+        for (int y = 32; y < 51; ++y)
+            n += near(image.getPixelAt(px, y), juce::Colour(firmware_colours::orange), 40) ? 1 : 0;
+    return n;
+}
+
+TEST(FirmwareRow, AReasonAgainstTheUpdateTakesItsButtonsAwayAndIsSaidAfterTheVersions)
+{
+    RowHost host(plainRow());
+    auto& row = *host.row;
+    row.currentVersion.set({ 1, 0, 0 });
+    row.availableVersion.set({ 1, 0, 0 });
+    row.needsUpdate.set(true);
+    row.connected.set(true);
+    EXPECT_EQ(orangeOnSecondLine(host.shot(), 68 + 38 + 10, 200), 0);
+    ASSERT_TRUE(row.getUpdateButton().isVisible());
+
+    row.unavailableReason.set("No firmware image for this unit");
+    EXPECT_FALSE(row.getUpdateButton().isVisible());
+    EXPECT_FALSE(row.getTick().isVisible());
+    EXPECT_GT(orangeOnSecondLine(host.shot(), 68 + 38 + 10, 200), 40);
+    row.updateFailed.set(true);
+    EXPECT_FALSE(row.getRetryButton().isVisible());
+
+    // Up to date, the reason is not said.
+    row.updateFailed.set(false);
+    row.needsUpdate.set(false);
+    EXPECT_EQ(orangeOnSecondLine(host.shot(), 68 + 38 + 10, 300), 0);
+
+    row.needsUpdate.set(true);
+    row.updateFailed.set(true);
+    row.unavailableReason.set({});
+    EXPECT_TRUE(row.getRetryButton().isVisible());
+}
+
+TEST(FirmwareRow, AFailureReasonFollowsItsErrorTextAndStopsShortOfWhatLiesRightOfIt)
+{
+    RowHost host(plainRow());
+    auto& row = *host.row;
+    row.needsUpdate.set(true);
+    row.updateFailed.set(true);
+    row.connected.set(true);
+    EXPECT_EQ(orangeOnSecondLine(host.shot(), 200, 140), 0) << "\"Could Not Update\" alone";
+    row.failureReason.set("The update files could not be copied to the console");
+    auto image = host.shot();
+    EXPECT_GT(orangeOnSecondLine(image, 200, 140), 40);
+    // Left of the Retry button, whose face is orange too: its edge, x 348.
+    EXPECT_EQ(orangeOnSecondLine(image, 345, 3), 0);
+
+    // Not connected: short of the plug icon at x 321.
+    row.connected.set(false);
+    image = host.shot();
+    EXPECT_GT(orangeOnSecondLine(image, 200, 100), 40);
+    EXPECT_EQ(orangeOnSecondLine(image, 318, 30), 0);
+}
+
 TEST(FirmwareRow, NotUpdatableRowDrawsNoPlugIcon)
 {
     RowHost host(plainRow(Battery::None, false));

@@ -26,6 +26,7 @@
 #include "update/firmware/FirmwareDataOTA.h"
 #include "update/firmware/FirmwareImages.h"
 #include "update/manifest/FirmwareTables.h"
+#include "update/manifest/UpdateConstants.h"
 #include "update/updaters/GenericFirmwareUpdater.h"
 #include "update/updaters/LumaraFirmwareUpdater.h"
 
@@ -110,13 +111,16 @@ protected:
         return plug({ unit(53, serial), made });
     }
     // Its built-in image, as the downloader offers it for product 53.
-    const std::vector<std::uint8_t>& addMicrophoneImage()
+    const std::vector<std::uint8_t>& addMicrophoneImage() { return addImage("Quillonplus_v1.0.9.bin"); }
+    // A built-in image of that name at its listed size.
+    const std::vector<std::uint8_t>& addImage(const char* name)
     {
-        imageBytes.push_back(std::make_unique<std::vector<std::uint8_t>>(44032));
+        const auto* row = findBuiltInImage(name);
+        imageBytes.push_back(std::make_unique<std::vector<std::uint8_t>>(row != nullptr ? row->bytes : 0));
         auto& bytes = *imageBytes.back();
         for (std::size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = std::uint8_t(i * 7 + 3);
-        EXPECT_TRUE(images.add("Quillonplus_v1.0.9.bin", bytes.data(), bytes.size()));
+        EXPECT_TRUE(images.add(name, bytes.data(), bytes.size())) << name;
         return bytes;
     }
     // Runs the real updater's thread by hand, slice by slice, with the clock
@@ -154,13 +158,16 @@ protected:
         const auto env = session_test::isolatedSessionEnvironment(gains, &clock);
         session = std::make_unique<Session>(*table, used, tables, sleepFlag, env);
         EXPECT_TRUE(session_test::settleArrivals(*session));
-        window = std::make_unique<FirmwareUpdateWindow>(*session, *table, used, *resetter, *firmwareData);
+        window = std::make_unique<FirmwareUpdateWindow>(*session, *table, used, *resetter, *firmwareData,
+                                                        [this](const std::string& line) { notices.push_back(line); });
         content().startConsoleUpdate = [this](int id) {
             consoleStarts.push_back(id);
             auto& console = session->GetLumaraUpdater();
             console.targetId.set(id);
             console.started(FirmwareUpdater::Updating); // reported inside the call, as the real one does
         };
+        // As the stand-in updater, every console's package can be had.
+        content().consolePackageProblem = [](int) { return UpdateFailure::none; };
     }
 
     FirmwareUpdateComponent& content() { return window->getContent(); }
@@ -263,6 +270,7 @@ protected:
     std::vector<hidsim::UnitHandle> handles;
     std::vector<std::shared_ptr<hidsim::RequestReplyModel>> models;
     std::vector<int> consoleStarts;
+    std::vector<std::string> notices; // the window's lines of failed updates
 };
 
 } // namespace firmware_window_tests

@@ -3,6 +3,7 @@
 #include "tests/support/PeerMouse.h"
 #include "tests/ui/common/firmware/FirmwareWindowFixture.h"
 
+#include "tests/support/PixelProbes.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
@@ -51,6 +52,20 @@ protected:
         const auto part = screen.getClippedImage(content().getScreenBounds()).createCopy();
         testing_support::keepScreenshot(part, name);
         return part;
+    }
+
+    // Grabbed again until drawn says the picture shows what it waits for
+    // (a loaded machine paints late), at most a bounded while.
+    juce::Image grabWhen(const char* name, const std::function<bool(const juce::Image&)>& drawn)
+    {
+        juce::Image image;
+        pumpUntil(
+            [&] {
+                image = grab(name);
+                return image.isValid() && drawn(image);
+            },
+            testing_support::boundedWaitMs(5000));
+        return image;
     }
 
     testing_support::TempFolder folder;
@@ -150,6 +165,82 @@ TEST_F(FirmwareWindowGuiTest, WarningPagesCoverTheWindowWithTheirButtons)
     click({ 39 + 10, 355 + 20 });
     EXPECT_FALSE(warning.isVisible());
     EXPECT_TRUE(updater->targets.empty());
+}
+
+// The row's second line in the content: x from the row's own x, y the line's.
+juce::Rectangle<int> secondLine(const FirmwareUpdateItem& row, int fromX, int toX)
+{
+    return { 38 + fromX, 62 + row.getY() + 33, toX - fromX, 17 };
+}
+
+constexpr juce::uint32 orange = 0xFFFF9900;
+constexpr juce::uint32 blue = 0xFF5394F6;
+
+// A microphone waiting in its bootloader, as the demo's Orca Alpha: without
+// its image the row says so after its version and offers nothing; with the
+// image built in it offers the update.
+TEST_F(FirmwareWindowGuiTest, ABootloaderUnitWithoutItsImageSaysWhyAndTheImageOffersTheUpdate)
+{
+    hidsim::UsbBootloaderUnit::Config c;
+    c.normalProductId = 51;
+    c.bootloaderProductId = 52;
+    c.startsInBootloader = true;
+    plug({ unit(52, "OA-1"), std::make_shared<hidsim::UsbBootloaderUnit>(c) });
+    startSessionWithRealUpdater();
+    openWindow();
+    ASSERT_EQ(content().getRows().size(), 1u);
+    const auto& row = *content().getRows().front();
+    ASSERT_TRUE(row.needsUpdate.get());
+    ASSERT_EQ(row.unavailableReason.get(), "No firmware image for this unit");
+    // After the 38-pixel version box and its gap: the reason, in orange, up
+    // to the button slot, where no button is.
+    auto image = grabWhen("firmware-window-no-image.png", [&](const juce::Image& i) {
+        return testing_support::countNear(i, secondLine(row, 68 + 38 + 10, 200), orange, 40) > 40;
+    });
+    ASSERT_TRUE(image.isValid());
+    EXPECT_GT(testing_support::countNear(image, secondLine(row, 68 + 38 + 10, 200), orange, 40), 40);
+    EXPECT_GT(testing_support::countNear(image, secondLine(row, 200, 343), orange, 40), 20);
+    EXPECT_EQ(testing_support::countNear(image, { 38 + 348, 62 + row.getY() + 16, 100, 33 }, blue, 2), 0);
+    EXPECT_FALSE(content().getUpdateAllButton().isEnabled());
+
+    addImage("ORCAALPHA_v1_1_0_bin");
+    content().ScanDirect();
+    EXPECT_EQ(row.unavailableReason.get(), "");
+    image = grabWhen("firmware-window-image-built-in.png", [&](const juce::Image& i) {
+        return i.getPixelAt(38 + 348 + 5, 62 + row.getY() + 16 + 5).getARGB() == blue;
+    });
+    ASSERT_TRUE(image.isValid());
+    EXPECT_EQ(image.getPixelAt(38 + 348 + 5, 62 + row.getY() + 16 + 5).getARGB(), blue) << "Update";
+    EXPECT_EQ(testing_support::countNear(image, secondLine(row, 68 + 38 + 10, 343), orange, 40), 0);
+    EXPECT_TRUE(content().getUpdateAllButton().isEnabled());
+}
+
+// A run the unit refuses: "Could Not Update" and its reason after it, left
+// of "Retry".
+TEST_F(FirmwareWindowGuiTest, AFailedRowShowsItsReasonBesideCouldNotUpdate)
+{
+    addMicrophoneImage();
+    tables.setRequiredFirmwareVersions({ { 53, { 1, 0, 9 }, "1.0.9", 0 } });
+    std::shared_ptr<hidsim::UsbBootloaderUnit> mic;
+    plugBootloaderUnit("QP-R", mic);
+    mic->addFault(hidsim::RequestReplyModel::Fault::negative(100).onlyFor('I'));
+    startSessionWithRealUpdater();
+    openWindow();
+    content().getUpdateAllButton().triggerClick();
+    ASSERT_TRUE(runRealUpdaterUntil([&] { return !window->busy.get(); }));
+    ASSERT_EQ(content().getRows().size(), 1u);
+    auto& row = *content().getRows().front();
+    ASSERT_TRUE(row.updateFailed.get());
+    ASSERT_TRUE(row.getRetryButton().isVisible());
+    const auto image = grabWhen("firmware-window-failed-reason.png", [&](const juce::Image& i) {
+        return testing_support::countNear(i, secondLine(row, 200, 340), orange, 40) > 40;
+    });
+    ASSERT_TRUE(image.isValid());
+    // "Could Not Update" alone ends near x 180; the reason runs on to the button.
+    EXPECT_GT(testing_support::countNear(image, secondLine(row, 68, 180), orange, 40), 40);
+    EXPECT_GT(testing_support::countNear(image, secondLine(row, 200, 340), orange, 40), 40);
+    EXPECT_EQ(image.getPixelAt(38 + 348 + 5, 62 + row.getY() + 16 + 5).getARGB(), orange) << "Retry";
+    EXPECT_EQ(notices.size(), 1u);
 }
 
 // The updater's own thread reports while the window is closed, opened again

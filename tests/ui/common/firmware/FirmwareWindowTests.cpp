@@ -255,26 +255,100 @@ TEST_F(FirmwareQueueTest, AQueuedDeviceUnpluggedBeforeItsTurnIsSkipped)
     EXPECT_TRUE(c.getCloseButton().isEnabled());
 }
 
-TEST_F(FirmwareWindowTest, TheRealUpdaterWithoutAnImageEndsInRetryAfterItsAutomaticRetries)
+TEST_F(FirmwareWindowTest, AUnitWithoutAnImageIsOfferedNothingAndSaysWhy)
 {
-    // Product 34 has no built-in image and server firmware is off: every run fails.
+    // Product 34 has no built-in image and server firmware is off.
     tables.setRequiredFirmwareVersions({ { 34, { 9, 0, 0 }, "9.0.0", 0 } });
     const int id = plug(unit(34, "SF-1"));
     startSessionWithRealUpdater();
     window->shown.set(true);
+    const UID uid(deviceKindForProductId(34), id);
+    auto* row = content().findRow(uid);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->needsUpdate.get()); // still listed as needing one
+    EXPECT_EQ(row->unavailableReason.get(), "No firmware image for this unit");
+    EXPECT_FALSE(row->getUpdateButton().isVisible());
+    EXPECT_FALSE(row->getTick().isVisible());
+    EXPECT_FALSE(content().IsRowReadyForUpdate(*row));
+    EXPECT_FALSE(content().getUpdateAllButton().isEnabled());
+    content().UpdateAll();
+    EXPECT_EQ(realUpdater->targetId.get(), -1);
+    EXPECT_FALSE(window->busy.get());
+}
+
+TEST_F(FirmwareWindowTest, AnUpdateThatCannotHaveItsImageFailsOnceAnAttemptAndNamesWhyOnce)
+{
+    tables.setRequiredFirmwareVersions({ { 34, { 9, 0, 0 }, "9.0.0", 0 } });
+    const int id = plug(unit(34, "SF-1"));
+    startSessionWithRealUpdater(true); // its runs on their own thread, as in the program
+    window->shown.set(true);
     int ends = 0;
     sigslot::scoped_connection link = realUpdater->finished.connect([&](FirmwareUpdater::State) { ++ends; });
     const UID uid(deviceKindForProductId(34), id);
+    // Asked for all the same (a caller of its own): the first run and its
+    // three automatic retries, each reported once.
     content().OnRequestUpdate(uid);
-    testing_support::pumpUntil([&] { return !window->busy.get(); }, 3000);
+    testing_support::pumpUntil([&] { return !window->busy.get(); }, testing_support::boundedWaitMs(3000));
     testing_support::pumpFor(50);
-    EXPECT_GE(ends, 4);
+    EXPECT_EQ(ends, 4);
     auto* row = content().findRow(uid);
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->updateFailed.get());
-    EXPECT_TRUE(row->getRetryButton().isVisible());
+    EXPECT_EQ(row->failureReason.get(), "No firmware image for this unit");
+    EXPECT_FALSE(row->getRetryButton().isVisible()); // nothing to retry with
+    EXPECT_EQ(notices, std::vector<std::string> { "firmware update of " + row->title.get().toStdString()
+                                                  + ": no firmware image for this unit" });
     EXPECT_FALSE(window->busy.get());
     EXPECT_EQ(realUpdater->targetId.get(), -1);
+}
+
+TEST_F(FirmwareWindowTest, TheImageBuiltInOffersTheUpdate)
+{
+    addMicrophoneImage();
+    tables.setRequiredFirmwareVersions({ { 53, { 1, 0, 9 }, "1.0.9", 0 } });
+    std::shared_ptr<hidsim::UsbBootloaderUnit> made;
+    const int id = plugBootloaderUnit("QP-A", made);
+    startSessionWithRealUpdater();
+    window->shown.set(true);
+    auto* row = content().findRow(UID(deviceKindForProductId(53), id));
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->needsUpdate.get());
+    EXPECT_EQ(row->unavailableReason.get(), "");
+    EXPECT_TRUE(row->getUpdateButton().isVisible());
+    EXPECT_TRUE(content().getUpdateAllButton().isEnabled());
+}
+
+// A unit that refuses every run: the row says why beside "Could Not Update",
+// and the notice names the unit and the last run's reason, once.
+TEST_F(FirmwareWindowTest, AFailedRunsReasonReachesTheRowAndOneNoticeLine)
+{
+    addMicrophoneImage();
+    tables.setRequiredFirmwareVersions({ { 53, { 1, 0, 9 }, "1.0.9", 0 } });
+    std::shared_ptr<hidsim::UsbBootloaderUnit> made;
+    const int id = plugBootloaderUnit("QP-A", made);
+    made->addFault(hidsim::RequestReplyModel::Fault::negative(100).onlyFor('I'));
+    startSessionWithRealUpdater();
+    window->shown.set(true);
+    const UID uid(deviceKindForProductId(53), id);
+    content().OnRequestUpdate(uid);
+    ASSERT_TRUE(runRealUpdaterUntil([&] { return !window->busy.get(); }));
+    // Followed into its bootloader, where it refused: its only row.
+    ASSERT_EQ(content().getRows().size(), 1u);
+    auto* row = content().getRows().front().get();
+    ASSERT_TRUE(row->updateFailed.get());
+    EXPECT_EQ(row->failureReason.get(), "The unit refused the update");
+    EXPECT_TRUE(row->getRetryButton().isVisible());
+    EXPECT_EQ(notices, std::vector<std::string> { "firmware update of " + row->title.get().toStdString()
+                                                  + ": the unit refused the update" });
+
+    // A later success clears the reason with the failure.
+    made->clearFaults();
+    content().OnRequestUpdate(row->uid);
+    ASSERT_TRUE(runRealUpdaterUntil([&] { return !window->busy.get() && !content().getRows().empty(); }));
+    row = content().getRows().front().get();
+    EXPECT_FALSE(row->updateFailed.get());
+    EXPECT_EQ(row->failureReason.get(), "");
+    EXPECT_EQ(notices.size(), 1u);
 }
 
 // The program's own updater on two simulated microphones: each gets the
@@ -487,6 +561,28 @@ struct ConsoleVersionCase
     juce::String version, offered, minimum, maximum;
     bool listed, needsUpdate;
 };
+
+TEST_F(FirmwareWindowTest, AVideoConsoleWhosePackageCannotBeHadIsOfferedNoUpdate)
+{
+    startSession();
+    std::vector<int> asked;
+    content().consolePackageProblem = [&asked](int id) {
+        asked.push_back(id);
+        return UpdateFailure::noServerFiles;
+    };
+    tables.setMinimumLumaraVersion(0, "1.2.07.1190");
+    window->shown.set(true);
+    addConsole(0, "1.0.0.1");
+    auto* row = content().findRow(UID(BaseSessionInfo::Lumara, 0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(asked, std::vector<int> { 0 });
+    EXPECT_TRUE(row->needsUpdate.get());
+    EXPECT_EQ(row->unavailableReason.get(), "The update server offers no firmware for this unit");
+    EXPECT_FALSE(row->getUpdateButton().isVisible());
+    EXPECT_FALSE(content().getUpdateAllButton().isEnabled());
+    content().UpdateAll();
+    EXPECT_TRUE(consoleStarts.empty());
+}
 
 TEST_F(FirmwareWindowTest, ConsoleRowsByVersion)
 {
