@@ -729,28 +729,41 @@ TEST_F(VesperPage, EveryCaptionOfADirectTransmitterIsDrawnWholeAboveTheStoragePa
     }
 }
 
-TEST_F(VesperPage, TheLedsControlShowsEveryValueOfTheUnitWithItsIconAtItsSize)
+TEST_F(VesperPage, TheLedsControlShowsItsTwoValuesAndKeepsItsIconWithoutAWordForAnyOther)
 {
     int id = 95;
-    // 0: what a unit answers before it was ever set; the button sets full
-    // brightness from it, so it reads as dimmed.
-    for (const int value : { 0, 223, 254, 7 })
+    struct Case
     {
-        SCOPED_TRACE(value);
+        int value;
+        const char* text;
+        bool atIconSize;
+    };
+    // 0: what a unit answers before it was ever set, after a bright one.
+    const Case cases[] = { { 223, "LEDS_BRIGHT", true }, { 0, "", false }, { 254, "LEDS_MID", true }, { 7, "", false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value);
         auto& r = unit(0, K::VesperTx, ++id);
-        r.ledBrightness.set(WirelessDeviceTypes::LEDsBrightnessType(value));
+        r.ledBrightness.set(WirelessDeviceTypes::LEDsBrightnessType(c.value));
         show(r);
         auto& leds = page->getLedsButton();
         ASSERT_TRUE(leds.isVisible());
-        EXPECT_EQ(leds.getButtonText(), value == 223 ? "LEDS_BRIGHT" : "LEDS_MID");
+        EXPECT_EQ(leds.getButtonText(), c.text);
+        EXPECT_FLOAT_EQ(leds.drawingValue.get(), c.atIconSize ? 0.19f : 0.0f);
         const auto shot = drawing::snapshot(*page);
         const auto box = leds.getBounds();
         const auto sun = testing_support::boxOf(shot, box.reduced(2), testing_support::isAccentBlue);
-        EXPECT_FALSE(sun.isEmpty()) << "the icon is drawn";
-        EXPECT_LE(sun.getHeight(), 24) << sun.toString();
-        EXPECT_GE(sun.getY(), box.getY() + 6) << sun.toString();
-        if (value == 0)
-            window_testing::keepShot(shot.getClippedImage(box.expanded(20)), "vesper-tx-leds-unset.png");
+        EXPECT_FALSE(sun.isEmpty()) << "the last icon stays";
+        if (c.atIconSize)
+        {
+            EXPECT_LE(sun.getHeight(), 24) << sun.toString();
+            EXPECT_GE(sun.getY(), box.getY() + 6) << sun.toString();
+        }
+        else
+        {
+            EXPECT_GT(sun.getHeight(), 24) << "without its margin: " << sun.toString();
+            window_testing::keepShot(shot.getClippedImage(box.expanded(20)), "vesper-tx-leds-unlisted.png");
+        }
     }
 }
 
