@@ -249,37 +249,39 @@ std::int32_t gateHysteresis(float h, double q)
     return saturate(std::pow(10.0, (-7.0 * clampField(h, 0.0, 1.0) - 1.0) / 20.0) * q);
 }
 
-double readGateDb(std::int32_t v, double q)
+double gateDbOf(double x)
 {
-    const double x = v / q;
     if (x < 0.00001)
         return gateFloorDb;
     return std::min(0.0, 20.0 * std::log10(x));
 }
-float readGateAttack(std::int32_t v, double q)
+double readGateDb(std::int32_t v, double q)
 {
-    const double a = std::clamp(v / q, attackCoefficientMin, attackCoefficientMax);
+    return gateDbOf(v / q);
+}
+double gateAttackOf(double x)
+{
+    const double a = std::clamp(x, attackCoefficientMin, attackCoefficientMax);
     const double b = a + 1.0;
     const double c = std::clamp((3.0 - b * b) / (4.0 - 2.0 * b), -1.0, 1.0);
     const double angle = std::acos(c);
     if (!(angle > 0.0))
-        return static_cast<float>(gateAttackMaxMs);
-    return static_cast<float>(std::clamp(1.0 / (angle * sampleRate) * 5000.0, gateAttackMinMs, gateAttackMaxMs));
+        return gateAttackMaxMs;
+    return std::clamp(1.0 / (angle * sampleRate) * 5000.0, gateAttackMinMs, gateAttackMaxMs);
 }
 // 0 for a zero (or negative) coefficient.
-double readGateTime(std::int32_t v, double q)
+double gateTimeOf(double x)
 {
-    const double x = v / q;
     return x > 0.0 ? 1.0 / (x * sampleRate) : 0.0;
 }
-float readGateHysteresis(std::int32_t v, double q)
+double gateHysteresisOf(double x)
 {
-    const double d = readGateDb(v, q);
+    const double d = gateDbOf(x);
     if (d < -8.0)
-        return 1.0f;
+        return 1.0;
     if (d > -1.0)
-        return 0.0f;
-    return static_cast<float>((1.0 + d) / -7.0);
+        return 0.0;
+    return (1.0 + d) / -7.0;
 }
 
 // Airglow and Deepwell.
@@ -299,17 +301,113 @@ std::uint8_t auxByte(float aux)
 {
     return static_cast<std::uint8_t>(stepOf(clampField(aux, 0.0, 255.0)));
 }
+
+// --- reading back -----------------------------------------------------------
+
+// A unit's number stands for the span of values a write turns into it. Read
+// back, it gives the shortest decimal of the field's range in that span: a
+// multiple of the largest power of ten the span holds one of, the nearer to
+// mid (a value inside the span) of two. What the program wrote reads back
+// as itself, so a default written again sends nothing, and what was read
+// writes the same number again. A span finer than a float's step holds no
+// such float: mid.
+template <typename WritesBack>
+float simplestInSpan(double mid, double low, double high, WritesBack writesBack)
+{
+    const auto fits = [&](double c) { return c >= low && c <= high && writesBack(static_cast<float>(c)); };
+    const double m = std::clamp(mid, low, high);
+    if (fits(0.0))
+        return 0.0f;
+    if (m != 0.0 && std::isfinite(m))
+    {
+        const int top = static_cast<int>(std::floor(std::log10(std::abs(m)))) + 1;
+        for (int place = top; place > top - 10; --place)
+        {
+            const double scale = std::pow(10.0, -place);
+            const double k = std::floor(m * scale);
+            const double below = k / scale, above = (k + 1.0) / scale;
+            const bool belowFirst = m - below <= above - m;
+            if (fits(belowFirst ? below : above))
+                return static_cast<float>(belowFirst ? below : above);
+            if (fits(belowFirst ? above : below))
+                return static_cast<float>(belowFirst ? above : below);
+        }
+    }
+    return static_cast<float>(m);
+}
+
+// The noise gate's fractions; values held at the ends of their ranges (the
+// floor, a coefficient beyond its clamp, an out-of-range time) read as they are.
+float readGateLevel(std::int32_t v, double q)
+{
+    const double plain = readGateDb(v, q);
+    if (plain <= gateFloorDb || plain >= 0.0)
+        return static_cast<float>(plain);
+    return simplestInSpan(gateDbOf((v + 0.5) / q), gateFloorDb, 0.0, [&](float db) { return gateLevel(db, q) == v; });
+}
+float readGateAttack(std::int32_t v, double q)
+{
+    const double x = v / q;
+    if (x <= attackCoefficientMin || x >= attackCoefficientMax)
+        return static_cast<float>(gateAttackOf(x));
+    return simplestInSpan(gateAttackOf((v + 0.5) / q), gateAttackMinMs, gateAttackMaxMs,
+                          [&](float ms) { return gateAttack(ms, q) == v; });
+}
+float readGateTime(std::int32_t v, double q)
+{
+    const double plain = gateTimeOf(v / q);
+    if (plain < gateTimeMin || plain > gateTimeMax)
+        return static_cast<float>(plain);
+    return simplestInSpan(gateTimeOf((v + 0.5) / q), gateTimeMin, gateTimeMax,
+                          [&](float s) { return gateTime(s, q) == v; });
+}
+float readGateHysteresis(std::int32_t v, double q)
+{
+    const double d = readGateDb(v, q);
+    if (d < -8.0 || d > -1.0)
+        return static_cast<float>(gateHysteresisOf(v / q));
+    return simplestInSpan(gateHysteresisOf((v + 0.5) / q), 0.0, 1.0,
+                          [&](float h) { return gateHysteresis(h, q) == v; });
+}
+
+// The compressor's parameter layout, from its control steps.
+float readThreshold(int step)
+{
+    return simplestInSpan(-60.0 * (step + 0.5) / 255.0, -60.0, 0.0, [&](float t) { return thresholdStep(t) == step; });
+}
+float readRatio(std::uint8_t b)
+{
+    return simplestInSpan((b + 0.5) / 255.0 * 3.0 + 1.5, 1.5, 4.5, [&](float r) { return ratioByte(r) == b; });
+}
+float readAttack(int step)
+{
+    return simplestInSpan(0.1 * std::pow(10.0, 2.0 * (step + 0.5) / 255.0), 0.1, 10.0,
+                          [&](float a) { return attackStep(a) == step; });
+}
+float readRelease(int step)
+{
+    return simplestInSpan(5.0 * std::pow(10.0, 1.60206 * (step + 0.5) / 255.0), 5.0, 200.0,
+                          [&](float r) { return releaseStep(r) == step; });
+}
+float readGain(int step)
+{
+    return simplestInSpan(9.0 * (step + 0.5) / 255.0, 0.0, 9.0, [&](float g) { return gainStep(g) == step; });
+}
+
+// Airglow and Deepwell, from their bytes.
 float readAmount(std::uint8_t b)
 {
-    return static_cast<float>(b / 255.0 * 100.0);
+    return simplestInSpan((b + 0.5) / 255.0 * 100.0, 0.0, 100.0, [&](float p) { return amountStep(p) == b; });
 }
 float readAirglowTune(std::uint8_t b)
 {
-    return static_cast<float>(b / 255.0 * 4400.0 + 600.0);
+    return simplestInSpan((b + 0.5) / 255.0 * 4400.0 + 600.0, 600.0, 5000.0,
+                          [&](float hz) { return airglowTuneStep(hz) == b; });
 }
 float readDeepwellTune(std::uint8_t b)
 {
-    return static_cast<float>(b / 255.0 * 252.0 + 60.0);
+    return simplestInSpan((b + 0.5) / 255.0 * 252.0 + 60.0, 60.0, 312.0,
+                          [&](float hz) { return deepwellTuneByte(hz) == b; });
 }
 
 Message request(std::uint8_t command, std::uint8_t sub, std::uint8_t index = 0)
@@ -665,19 +763,11 @@ bool ZarnexFx::readCompressor(const Wire& w)
             {
                 switch (index)
                 {
-                    case 1:
-                        r.threshold = static_cast<float>(-60.0 * stepAtLeast(tables.threshold, value) / 255.0);
-                        break;
-                    case 2: r.ratio = static_cast<float>(byte / 255.0 * 3.0 + 1.5); break;
-                    case 3:
-                        r.attack = static_cast<float>(0.1
-                                                      * std::pow(10.0, 2.0 * stepAtMost(tables.attack, value) / 255.0));
-                        break;
-                    case 4:
-                        r.release = static_cast<float>(
-                            5.0 * std::pow(10.0, 1.60206 * stepAtMost(tables.release, value) / 255.0));
-                        break;
-                    case 5: r.gain = static_cast<float>(9.0 * stepAtLeast(tables.gain, value) / 255.0); break;
+                    case 1: r.threshold = readThreshold(stepAtLeast(tables.threshold, value)); break;
+                    case 2: r.ratio = readRatio(byte); break;
+                    case 3: r.attack = readAttack(stepAtMost(tables.attack, value)); break;
+                    case 4: r.release = readRelease(stepAtMost(tables.release, value)); break;
+                    case 5: r.gain = readGain(stepAtLeast(tables.gain, value)); break;
                     default: break;
                 }
             }
@@ -751,11 +841,11 @@ bool ZarnexFx::readNoiseGate(const Wire& w)
             return seconds;
         };
         r.enabled = values[0] != 0;
-        r.threshold = static_cast<float>(readGateDb(values[1], w.q));
+        r.threshold = readGateLevel(values[1], w.q);
         r.attack = readGateAttack(values[2], w.q);
         r.hold = static_cast<float>(held(readGateTime(values[3], w.q)));
         r.release = static_cast<float>(held(readGateTime(values[4], w.q)));
-        r.range = static_cast<float>(readGateDb(values[5], w.q));
+        r.range = readGateLevel(values[5], w.q);
         r.hysteresis = readGateHysteresis(values[6], w.q);
     }
     else
@@ -763,11 +853,11 @@ bool ZarnexFx::readNoiseGate(const Wire& w)
         if (!transact(w, request(command(noiseGateProcessor), blockRead), reply, 27))
             return false;
         r.enabled = reply[2] != 0;
-        r.threshold = static_cast<float>(readGateDb(get32(reply, 3), w.q));
+        r.threshold = readGateLevel(get32(reply, 3), w.q);
         r.attack = readGateAttack(get32(reply, 7), w.q);
-        r.hold = static_cast<float>(readGateTime(get32(reply, 11), w.q));
-        r.release = static_cast<float>(readGateTime(get32(reply, 15), w.q));
-        r.range = static_cast<float>(readGateDb(get32(reply, 19), w.q));
+        r.hold = readGateTime(get32(reply, 11), w.q);
+        r.release = readGateTime(get32(reply, 15), w.q);
+        r.range = readGateLevel(get32(reply, 19), w.q);
         r.hysteresis = readGateHysteresis(get32(reply, 23), w.q);
     }
     {

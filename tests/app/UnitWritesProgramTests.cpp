@@ -1,9 +1,9 @@
 // One action, one write, counted at the unit: the whole program on the desk's
 // units as they come out of their box, each family's page (the Vesper, Airlet
-// II and Minnow receivers, the Karst Mini) reached from its tile and every
-// action of the page clicked through the window's peers; the settings the
-// unit tells (as the demo's --log does) after each action are exactly what
-// the action sends, each once, in order. Then nothing unasked: every unit of
+// II and Minnow receivers, the Karst Mini, the Quillon Plus) reached from its
+// tile and every action of the page clicked through the window's peers; the
+// settings the unit tells (as the demo's --log does) after each action are
+// exactly what the action sends, each once, in order. Then nothing unasked: every unit of
 // the desk plugged, no click, the clock stepped through the arrivals and two
 // periods of the longest schedule, and each unit told only what its arrival
 // and its polls ask for.
@@ -33,6 +33,7 @@
 #include "ui/mics/controls/DirectMonitorControl.h"
 #include "ui/mics/controls/HpfControl.h"
 #include "ui/mics/usb/KarstMiniSettings.h"
+#include "ui/mics/usb/QuillonPlusSettings.h"
 #include "ui/mics/wireless/Airlet2Settings.h"
 #include "ui/mics/wireless/MinnowSettings.h"
 #include "ui/mics/wireless/VesperGainModePopover.h"
@@ -379,6 +380,63 @@ TEST_F(UnitWritesProgram, EachActionOfTheKarstMinisPageSendsWhatItSendsOnce)
           [&] {
               return Lines { setting(2, level1()), setting(1, 1) };
           } },
+    };
+    runActions(actions);
+}
+
+// --- the Quillon Plus ------------------------------------------------------------------
+
+// A processor's switch as the unit tells it: its parameter 0.
+std::string processorSwitch(int processor, bool on)
+{
+    return "processor " + std::to_string(processor) + " parameter 0 = " + (on ? "1" : "0");
+}
+
+TEST_F(UnitWritesProgram, EachActionOfTheQuillonPlussPageSendsWhatItSendsOnce)
+{
+    auto& r = plugAndSelect("quillon-plus");
+    ASSERT_FALSE(HasFatalFailure());
+    auto& page = settingsPage().getQuillonPlusSettings();
+    using S = UsbSettingsPage::Setting;
+    waitFor([&] { return page.isShowing() && page.switchFor(S::noiseGate) != nullptr; }, "the page");
+    auto& fx = r.zarnexFx[0];
+    // Out of its box every processor holds the settings its switch puts
+    // back: a switch sends the switch alone, the second click too.
+    ASSERT_FALSE(fx.noiseGate.get().enabled);
+    ASSERT_FALSE(fx.compressor.get().enabled);
+    ASSERT_FALSE(fx.airglow.get().enabled);
+    ASSERT_FALSE(fx.deepwell.get().enabled);
+    const auto clickSwitch = [&](S s, const auto& enabled, bool to) {
+        return [&, s, to] {
+            clickIn(*page.switchFor(s));
+            waitFor([&] { return enabled() == to; }, "the processor switched");
+        };
+    };
+    const auto gate = [&] { return fx.noiseGate.get().enabled; };
+    const auto compressor = [&] { return fx.compressor.get().enabled; };
+    const auto airglow = [&] { return fx.airglow.get().enabled; };
+    const auto deepwell = [&] { return fx.deepwell.get().enabled; };
+    auto& save = settingsPage().getSaveToMicrophoneButton();
+
+    const std::vector<Action> actions {
+        { "Noise Gate on", clickSwitch(S::noiseGate, gate, true), [] { return Lines { processorSwitch(1, true) }; } },
+        { "Noise Gate off", clickSwitch(S::noiseGate, gate, false), [] { return Lines { processorSwitch(1, false) }; } },
+        { "Compressor on", clickSwitch(S::compressor, compressor, true),
+          [] { return Lines { processorSwitch(0, true) }; } },
+        { "Compressor off", clickSwitch(S::compressor, compressor, false),
+          [] { return Lines { processorSwitch(0, false) }; } },
+        { "Airglow on", clickSwitch(S::airglow, airglow, true), [] { return Lines { processorSwitch(2, true) }; } },
+        { "Airglow off", clickSwitch(S::airglow, airglow, false), [] { return Lines { processorSwitch(2, false) }; } },
+        { "Deepwell on", clickSwitch(S::deepwell, deepwell, true), [] { return Lines { processorSwitch(3, true) }; } },
+        { "Deepwell off", clickSwitch(S::deepwell, deepwell, false),
+          [] { return Lines { processorSwitch(3, false) }; } },
+        { "HPF", [&] { clickIn(*page.highPassControl(0)); }, [] { return Lines { setting(1, 1) }; } },
+        { "Save to Microphone",
+          [&] {
+              waitFor([&] { return save.isShowing() && save.isEnabled(); }, "the save button");
+              clickIn(save);
+          },
+          [] { return Lines { setting(10, 0) }; } },
     };
     runActions(actions);
 }

@@ -732,6 +732,144 @@ TEST_F(ZarnexFxTest, ARecordTheUnitHoldsSendsNothing)
     }
 }
 
+// The values the microphone pages write when they switch a processor (its
+// default set), and other round values.
+struct PageValues
+{
+    CompressorParams compressor;
+    NoiseGateParams gate;
+    AirglowParams airglow;
+    DeepwellParams deepwell;
+};
+
+CompressorParams parameterCompressor(float threshold, float ratio, float attack, float release, float gain)
+{
+    CompressorParams c;
+    c.mode = 2;
+    c.enabled = true;
+    c.threshold = threshold, c.ratio = ratio, c.attack = attack, c.release = release, c.gain = gain;
+    return c;
+}
+
+TEST_F(ZarnexFxTest, WhatThePagesWriteReadsBackAsItselfSoWritingItAgainSendsNothing)
+{
+    const PageValues cases[] = {
+        { parameterCompressor(-25, 2, 0.7f, 21, 3),
+          { true, -40, 30, 0.05f, 0.2f, -9, 0.2f },
+          { true, 85, 3500, 200 },
+          { true, 80, 90, 0 } },
+        { parameterCompressor(-30, 4, 3, 100, 1.5f),
+          { false, -55, 1, 1, 0.5f, -30, 0.5f },
+          { false, 20, 1200, 17 },
+          { false, 45, 200, 0 } },
+    };
+    // Parameter messages (the Quillon Plus's and another), compact ones, and blocks.
+    const std::pair<std::uint16_t, std::uint16_t> units[] = {
+        { 53, 0x0100 }, { 74, 0x0100 }, { 28, 0x0104 }, { 26, 0x0204 }
+    };
+    for (const auto& [product, release] : units)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "product " << product << " gate threshold " << c.gate.threshold);
+            Attached& a = attached(product, release);
+            auto& p = a.fx->params;
+            const bool blocks = !a.fx->UsesParameterMessages();
+            auto compressor = c.compressor;
+            compressor.mode = p.compressor.get().mode;
+            p.compressor.set(compressor);
+            p.noiseGate.set(c.gate);
+            p.airglow.set(c.airglow);
+            p.deepwell.set(c.deepwell);
+
+            a.fx->ReadAll();
+            if (!blocks)
+            {
+                EXPECT_EQ(p.compressor.get(), compressor);
+            }
+            EXPECT_EQ(p.noiseGate.get(), c.gate);
+            EXPECT_EQ(p.airglow.get().harmonics, c.airglow.harmonics);
+            EXPECT_EQ(p.airglow.get().tune, c.airglow.tune);
+            EXPECT_EQ(p.deepwell.get(), c.deepwell);
+
+            // A page's switch writes its defaults first: the unit holds them.
+            a.unit->clearZarnexWrites();
+            if (!blocks)
+            {
+                EXPECT_TRUE(a.fx->SendCompressor(compressor));
+            }
+            EXPECT_TRUE(a.fx->SendNoiseGate(c.gate));
+            EXPECT_TRUE(a.fx->SendAirglow(c.airglow));
+            EXPECT_TRUE(a.fx->SendDeepwell(c.deepwell));
+            EXPECT_TRUE(writes(a).empty()) << hex(writes(a).empty() ? Bytes {} : writes(a).front());
+        }
+}
+
+TEST_F(ZarnexFxTest, AValueReadFromTheUnitWritesTheUnitsNumberAgain)
+{
+    // Every step of the stepped fields, and gate times across the range a
+    // unit of each generation tells apart: the numbers a write gave the
+    // unit, read and sent back in full, leave it as it was.
+    for (const auto& [product, release] :
+         { std::pair<std::uint16_t, std::uint16_t> { 74, 0x0100 }, { 28, 0x0104 }, { 26, 0x0204 } })
+    {
+        SCOPED_TRACE(product);
+        Attached& a = attached(product, release);
+        auto& p = a.fx->params;
+        const auto stored = [&](std::uint8_t command) {
+            std::vector<hidsim::UsbMicrophoneUnit::ZarnexParameter> out;
+            for (std::uint8_t i = 0; i < 7; ++i)
+                out.push_back(a.unit->zarnexParameter(command, i));
+            return std::make_pair(out, a.unit->zarnexBlock(command));
+        };
+        // Sends r in full: something else first, so that every field differs.
+        const auto sendAll = [](auto& property, auto r, auto other) {
+            property.set(other);
+            property.set(r);
+        };
+        const auto everyProcessor = [&] { return std::make_tuple(stored(0), stored(1), stored(2), stored(3)); };
+        // Written, then read and written again: whether the unit is as after the first write.
+        const auto roundTrip = [&](const auto& write) {
+            write(false);
+            const auto held = everyProcessor();
+            a.fx->ReadAll();
+            write(true);
+            return everyProcessor() == held;
+        };
+        const bool stepped = p.compressor.get().mode == 2;
+        for (int step = 0; step < 256; ++step)
+        {
+            SCOPED_TRACE(step);
+            const double x = step / 255.0;
+            EXPECT_TRUE(roundTrip([&](bool again) {
+                if (stepped)
+                    sendAll(p.compressor,
+                            again ? p.compressor.get()
+                                  : parameterCompressor(float(-60 * x), float(1.5 + 3 * x),
+                                                        float(0.1 * std::pow(100.0, x)), float(5 * std::pow(40.0, x)),
+                                                        float(9 * x)),
+                            parameterCompressor(-61, 1, 0.01f, 1, -1));
+                sendAll(p.airglow,
+                        again ? p.airglow.get() : AirglowParams { true, float(100 * x), float(600 + 4400 * x), 0 },
+                        AirglowParams { false, -1, 1, 1 });
+                sendAll(p.deepwell,
+                        again ? p.deepwell.get() : DeepwellParams { true, float(100 * x), float(60 + 252 * x), 0 },
+                        DeepwellParams { false, -1, 1, 1 });
+            }));
+        }
+        // A block unit's times stop short of 1.37 s, where its number reaches 0.
+        for (const float seconds : { 0.05f, 0.0500001f, 0.07f, 0.2f, 0.3333f, 0.7f, 1.0f })
+        {
+            SCOPED_TRACE(seconds);
+            EXPECT_TRUE(roundTrip([&](bool again) {
+                sendAll(p.noiseGate,
+                        again ? p.noiseGate.get()
+                              : NoiseGateParams { true, -40, 30, seconds, 1.05f - seconds, -9, 0.2f },
+                        NoiseGateParams { false, -41, 31, 1.2f, 1.2f, -8, 0.3f });
+            }));
+        }
+    }
+}
+
 TEST_F(ZarnexFxTest, AFailedSendKeepsTheImageSoTheNextChangeSendsItAgain)
 {
     Attached& a = attached(74, 0x0100);
@@ -847,7 +985,15 @@ TEST_F(ZarnexFxTest, InjectedTablesAreTheOnesUsed)
     EXPECT_EQ(a.unit->zarnexInt32(0, 1), 255000);
     a.unit->setZarnexInt32(0, 1, 17000);
     a.fx->ReadAll();
-    EXPECT_FLOAT_EQ(a.fx->params.compressor.get().threshold, static_cast<float>(-60.0 * 17 / 255.0));
+    // Step 17, -60 * 17 / 255 dB or a little below, which writes step 17 again.
+    const float back = a.fx->params.compressor.get().threshold;
+    EXPECT_NEAR(back, -60.0 * 17.5 / 255.0, 0.5 * 60.0 / 255.0);
+    c = a.fx->params.compressor.get();
+    c.threshold = -30;
+    a.fx->params.compressor.set(c);
+    c.threshold = back;
+    a.fx->params.compressor.set(c);
+    EXPECT_EQ(a.unit->zarnexInt32(0, 1), 17000);
     a.fx.reset(); // before the tables it was given
 }
 

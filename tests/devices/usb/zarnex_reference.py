@@ -209,18 +209,33 @@ def first_at_most(table, value):
     return 255
 
 
+def threshold_step(t):
+    return step((1.0 - (held(t, -60.0, 0.0) + 60.0) / 60.0) * 255.0)
+
+
+def ratio_step(ratio):
+    return step((held(ratio, 1.5, 4.5) - 1.5) / 3.0 * 255.0)
+
+
+def attack_step(a):
+    return step(math.log10(held(a, 0.1, 10.0) / 0.1) * 0.5 * 255.0)
+
+
+def release_step(rel):
+    return step(math.log10(held(rel, 5.0, 200.0) / 5.0) / 1.60206 * 255.0)
+
+
+def gain_step(g):
+    return step(held(g, 0.0, 9.0) / 9.0 * 255.0)
+
+
 def compressor_steps(r):
-    t = held(r["threshold"], -60.0, 0.0)
-    a = held(r["attack"], 0.1, 10.0)
-    rel = held(r["release"], 5.0, 200.0)
-    g = held(r["gain"], 0.0, 9.0)
-    ratio = held(r["ratio"], 1.5, 4.5)
     return {
-        "threshold": step((1.0 - (t + 60.0) / 60.0) * 255.0),
-        "ratio": step((ratio - 1.5) / 3.0 * 255.0),
-        "attack": step(math.log10(a / 0.1) * 0.5 * 255.0),
-        "release": step(math.log10(rel / 5.0) / 1.60206 * 255.0),
-        "gain": step(g / 9.0 * 255.0),
+        "threshold": threshold_step(r["threshold"]),
+        "ratio": ratio_step(r["ratio"]),
+        "attack": attack_step(r["attack"]),
+        "release": release_step(r["release"]),
+        "gain": gain_step(r["gain"]),
     }
 
 
@@ -245,24 +260,32 @@ def block_values(r):
     ]
 
 
-def gate_values(r, q):
-    def level(db):
-        return to_int32(10.0 ** (held(db, -100.0, 0.0) / 20.0) * q)
+def gate_level(db, q):
+    return to_int32(10.0 ** (held(db, -100.0, 0.0) / 20.0) * q)
 
-    def seconds(s):
-        return to_int32(1.0 / (held(s, 0.05, 2.1) * SAMPLE_RATE) * q)
 
-    a = held(r["attack"], 0.1, 1000.0)
+def gate_seconds(sec, q):
+    return to_int32(1.0 / (held(sec, 0.05, 2.1) * SAMPLE_RATE) * q)
+
+
+def gate_attack(attack, q):
+    a = held(attack, 0.1, 1000.0)
     c = math.cos(1.0 / ((a / 1000.0) / 5.0) / SAMPLE_RATE)
-    coefficient = (c - 1.0) + math.sqrt(max(0.0, c * c - 4.0 * c + 3.0))
-    hysteresis = held(r["hysteresis"], 0.0, 1.0)
+    return to_int32(((c - 1.0) + math.sqrt(max(0.0, c * c - 4.0 * c + 3.0))) * q)
+
+
+def gate_hysteresis(h, q):
+    return to_int32(10.0 ** ((-7.0 * held(h, 0.0, 1.0) - 1.0) / 20.0) * q)
+
+
+def gate_values(r, q):
     return [
-        level(r["threshold"]),
-        to_int32(coefficient * q),
-        seconds(r["hold"]),
-        seconds(r["release"]),
-        level(r["range"]),
-        to_int32(10.0 ** ((-7.0 * hysteresis - 1.0) / 20.0) * q),
+        gate_level(r["threshold"], q),
+        gate_attack(r["attack"], q),
+        gate_seconds(r["hold"], q),
+        gate_seconds(r["release"], q),
+        gate_level(r["range"], q),
+        gate_hysteresis(r["hysteresis"], q),
     ]
 
 
@@ -374,15 +397,42 @@ def expected_writes(processor, command, image, r, gen, tables):
 
 # --- reading back -------------------------------------------------------------------------
 
-def read_db(v, q):
-    x = v / q
+def simplest(mid, low, high, writes_back):
+    """Of the floats in [low, high] that write back the unit's number, the
+    shortest decimal: a multiple of the largest power of ten that has one
+    there, the nearer to mid of two; mid itself when no float does."""
+    def fits(c):
+        return low <= c <= high and writes_back(f32(c))
+    m = min(max(mid, low), high)
+    if fits(0.0):
+        return 0.0
+    if m != 0.0 and math.isfinite(m):
+        top = math.floor(math.log10(abs(m))) + 1
+        for place in range(top, top - 10, -1):
+            scale = 10.0 ** -place
+            k = math.floor(m * scale)
+            below, above = k / scale, (k + 1.0) / scale
+            for c in ((below, above) if m - below <= above - m else (above, below)):
+                if fits(c):
+                    return f32(c)
+    return f32(m)
+
+
+def db_of(x):
     if x < 0.00001:
         return -100.0
     return min(0.0, 20.0 * math.log10(x))
 
 
-def read_gate_attack(v, q):
-    a = min(max(v / q, 0.00010416124), 0.61639196)
+def read_db(v, q):
+    plain = db_of(v / q)
+    if plain <= -100.0 or plain >= 0.0:
+        return plain
+    return simplest(db_of((v + 0.5) / q), -100.0, 0.0, lambda db: gate_level(db, q) == v)
+
+
+def attack_of(x):
+    a = min(max(x, 0.00010416124), 0.61639196)
     b = a + 1.0
     c = min(max((3.0 - b * b) / (4.0 - 2.0 * b), -1.0), 1.0)
     angle = math.acos(c)
@@ -391,18 +441,38 @@ def read_gate_attack(v, q):
     return min(max(1.0 / (angle * SAMPLE_RATE) * 5000.0, 0.1), 1000.0)
 
 
-def read_time(v, q):
+def read_gate_attack(v, q):
     x = v / q
+    if x <= 0.00010416124 or x >= 0.61639196:
+        return attack_of(x)
+    return simplest(attack_of((v + 0.5) / q), 0.1, 1000.0, lambda a: gate_attack(a, q) == v)
+
+
+def time_of(x):
     return 1.0 / (x * SAMPLE_RATE) if x > 0.0 else 0.0
 
 
-def read_hysteresis(v, q):
-    d = read_db(v, q)
+def read_time(v, q):
+    plain = time_of(v / q)
+    if not 0.05 <= plain <= 2.1:
+        return plain
+    return simplest(time_of((v + 0.5) / q), 0.05, 2.1, lambda sec: gate_seconds(sec, q) == v)
+
+
+def hysteresis_of(x):
+    d = db_of(x)
     if d < -8.0:
         return 1.0
     if d > -1.0:
         return 0.0
     return (1.0 + d) / -7.0
+
+
+def read_hysteresis(v, q):
+    d = db_of(v / q)
+    if d < -8.0 or d > -1.0:
+        return hysteresis_of(v / q)
+    return simplest(hysteresis_of((v + 0.5) / q), 0.0, 1.0, lambda h: gate_hysteresis(h, q) == v)
 
 
 def read_block_ratio(v):
@@ -428,11 +498,18 @@ def decode(processor, gen, layout, params, block, tables):
             p = params
             r["enabled"] = int(p[0][0] != 0)
             if layout == 2:
-                r["threshold"] = f32(-60.0 * first_at_least(tables["threshold"], i32(p[1], 0)) / 255.0)
-                r["ratio"] = f32(p[2][0] / 255.0 * 3.0 + 1.5)
-                r["attack"] = f32(0.1 * 10.0 ** (2.0 * first_at_most(tables["attack"], i32(p[3], 0)) / 255.0))
-                r["release"] = f32(5.0 * 10.0 ** (1.60206 * first_at_most(tables["release"], i32(p[4], 0)) / 255.0))
-                r["gain"] = f32(9.0 * first_at_least(tables["gain"], i32(p[5], 0)) / 255.0)
+                t = first_at_least(tables["threshold"], i32(p[1], 0))
+                b = p[2][0]
+                a = first_at_most(tables["attack"], i32(p[3], 0))
+                rel = first_at_most(tables["release"], i32(p[4], 0))
+                g = first_at_least(tables["gain"], i32(p[5], 0))
+                r["threshold"] = simplest(-60.0 * (t + 0.5) / 255.0, -60.0, 0.0, lambda x: threshold_step(x) == t)
+                r["ratio"] = simplest((b + 0.5) / 255.0 * 3.0 + 1.5, 1.5, 4.5, lambda x: ratio_step(x) == b)
+                r["attack"] = simplest(0.1 * 10.0 ** (2.0 * (a + 0.5) / 255.0), 0.1, 10.0,
+                                       lambda x: attack_step(x) == a)
+                r["release"] = simplest(5.0 * 10.0 ** (1.60206 * (rel + 0.5) / 255.0), 5.0, 200.0,
+                                        lambda x: release_step(x) == rel)
+                r["gain"] = simplest(9.0 * (g + 0.5) / 255.0, 0.0, 9.0, lambda x: gain_step(x) == g)
             else:
                 values = [i32(p[i], 0) for i in range(1, 7)]
                 set_block(r, values, p[7][0])
@@ -463,11 +540,14 @@ def decode(processor, gen, layout, params, block, tables):
     else:
         enabled, amount, tune = block[0], block[1], block[2]
         aux = block[3] if processor == 2 else 0
+    share = simplest((amount + 0.5) / 255.0 * 100.0, 0.0, 100.0, lambda x: amount_step(x) == amount)
     if processor == 2:
-        return record(2, enabled=int(enabled != 0), harmonics=amount / 255.0 * 100.0,
-                      tune=tune / 255.0 * 4400.0 + 600.0, aux=aux)
-    return record(3, enabled=int(enabled != 0), drive=amount / 255.0 * 100.0,
-                  tune=tune / 255.0 * 252.0 + 60.0, aux=0)
+        return record(2, enabled=int(enabled != 0), harmonics=share,
+                      tune=simplest((tune + 0.5) / 255.0 * 4400.0 + 600.0, 600.0, 5000.0,
+                                    lambda x: airglow_tune_step(x) == tune), aux=aux)
+    return record(3, enabled=int(enabled != 0), drive=share,
+                  tune=simplest((tune + 0.5) / 255.0 * 252.0 + 60.0, 60.0, 312.0,
+                                lambda x: deepwell_tune_step(x) == tune), aux=0)
 
 
 def set_block(r, values, flag):

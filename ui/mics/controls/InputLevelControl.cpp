@@ -2,6 +2,7 @@
 
 #include "common/ThreadChecks.h"
 #include "ui/common/UIColours.h"
+#include "ui/mics/controls/MicrophoneGlyphs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,27 +94,6 @@ void launch(juce::Component& content, juce::Component& target, int w, int h)
     box.setDismissalMouseClicksAreAlwaysConsumed(false);
 }
 
-std::unique_ptr<juce::Drawable> microphoneIcon(int style)
-{
-    // A capsule on a stand; the numbered inputs carry one or two bars beside it.
-    const int w = style == 1 ? 27 : style == 2 ? 32 : 19;
-    const int h = style == 1 || style == 2 ? 23 : 28;
-    const float capsuleW = h * 0.36f, capsuleH = h * 0.58f, cx = 9.5f;
-    juce::Path p;
-    p.addRoundedRectangle(cx - capsuleW / 2, 0.0f, capsuleW, capsuleH, capsuleW / 2);
-    juce::Path cup;
-    cup.addCentredArc(cx, capsuleH * 0.6f, capsuleW * 0.95f, capsuleH * 0.5f, 0.0f,
-                      juce::MathConstants<float>::pi * 0.5f, juce::MathConstants<float>::pi * 1.5f, true);
-    juce::Path cupStroke;
-    juce::PathStrokeType(1.6f).createStrokedPath(cupStroke, cup);
-    p.addPath(cupStroke);
-    p.addRectangle(cx - 0.8f, capsuleH * 1.1f, 1.6f, h - capsuleH * 1.1f - 1.6f);
-    p.addRectangle(cx - 4.0f, float(h) - 1.6f, 8.0f, 1.6f);
-    for (int bar = 0; bar < std::clamp(style, 0, 2); ++bar)
-        p.addRectangle(float(19 + bar * 5), float(h) * 0.25f, 3.0f, float(h) * 0.5f);
-    return filled(p, w, h);
-}
-
 std::unique_ptr<juce::Drawable> headphonesIcon(bool on)
 {
     const int w = on ? 31 : 19, h = on ? 28 : 18;
@@ -164,7 +144,7 @@ void InputLevelCallout::resized()
 
 InputLevelControl::InputLevelControl(int style) : juce::Button({}), input(style)
 {
-    icon = levelcontrol::microphoneIcon(style);
+    icon = createMicrophoneGlyph(style);
     repaintLink = level.changed.connect([this](unsigned char) { repaint(); });
 }
 

@@ -78,8 +78,7 @@ void closeBox(juce::Component& content);
 // Shows content (left owned by its control) in a call-out box at target.
 void launch(juce::Component& content, juce::Component& target, int w, int h);
 
-// A white icon of our own drawing in the given size.
-std::unique_ptr<juce::Drawable> microphoneIcon(int style);
+// The white headphones of direct monitoring, in their size.
 std::unique_ptr<juce::Drawable> headphonesIcon(bool on);
 
 } // namespace levelcontrol

@@ -20,3 +20,5 @@ public:
 // The value text of the setting buttons: white, half alpha while the button
 // or a parent is disabled, 10 points, centred across the button at textY.
 void drawSettingsButtonText(juce::Graphics& g, juce::Button& button, int textY);
+// The height of that text's line.
+int settingsButtonTextHeight();

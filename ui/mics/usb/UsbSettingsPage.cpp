@@ -16,8 +16,7 @@
 
 namespace {
 
-// Our own drawings: a filter slope (with one dot for the low and two for the
-// high frequency), the channel-mode bars, a switch, a treble mark and the
+// Our own drawings: the channel-mode bars, a switch, a treble mark and the
 // processors' marks, each filled in one colour.
 std::unique_ptr<juce::Drawable> drawing(const juce::Path& path, juce::Colour colour)
 {
@@ -32,20 +31,6 @@ juce::Path stroked(const juce::Path& p, float width)
     juce::Path out;
     juce::PathStrokeType(width).createStrokedPath(out, p);
     return out;
-}
-
-juce::Path slopeIcon(int value)
-{
-    juce::Path slope;
-    slope.startNewSubPath(0.0f, 7.0f);
-    slope.quadraticTo(3.0f, 1.0f, 8.0f, 1.0f);
-    slope.lineTo(19.0f, 1.0f);
-    auto p = stroked(slope, 1.5f);
-    for (int dot = 0; dot < value; ++dot)
-        p.addEllipse(8.0f + 5.0f * float(dot), 6.0f, 3.0f, 3.0f);
-    p.startNewSubPath(0.0f, 0.0f);
-    p.startNewSubPath(value == 2 ? 24.0f : value == 1 ? 20.0f : 19.0f, value == 0 ? 8.0f : 13.0f);
-    return p;
 }
 
 juce::Path barsIcon(int bars)
@@ -443,18 +428,7 @@ void UsbSettingsPage::showHighPass(int i, int value)
 {
     auto& button = *highPasses[i];
     static const char* const names[] = { "Disabled", "75Hz", "150Hz" };
-    if (value >= 0 && value <= 2)
-    {
-        const auto colour = value == 0 ? juce::Colour(0xff848484) : GetUIColour(24);
-        const auto icon = slopeIcon(value);
-        setImages(button, icon, colour, icon, colour);
-        button.edgeIndentProportion.set(value == 0 ? 0.3f : 0.25f);
-    }
-    else
-    {
-        const juce::DrawablePath empty; // a value this page has no drawing for shows empty
-        button.setImages(&empty);
-    }
+    button.showSetting(value);
     if (!describeSwitches)
     {
         const juce::String name = value == 0                 ? juce::translate(names[0])
@@ -462,7 +436,6 @@ void UsbSettingsPage::showHighPass(int i, int value)
                                                              : juce::String();
         button.setDescription(highPassCaptions[i]->getText() + " " + name);
     }
-    button.repaint();
 }
 
 void UsbSettingsPage::showChannelMode(int mode)

@@ -284,10 +284,14 @@ void Airlet2SettingsBase::buttonClicked(juce::Button* b)
 
 void Airlet2SettingsBase::ShowLedsBrightness(WirelessDeviceTypes::LEDsBrightnessType v)
 {
-    // The button sets full brightness from every other value, so whatever
-    // is not full brightness reads as dimmed: the control never stands empty
-    // or with a bare icon, also for a value the unit should not report.
     const bool bright = v == WirelessDeviceTypes::ledsBright;
+    if (!bright && v != WirelessDeviceTypes::ledsMid)
+    {
+        // A value the unit should not report: no word for it, the icon kept.
+        ledsButton.edgeIndentProportion.set(0.0f);
+        ledsButton.setButtonText({});
+        return;
+    }
     iconForEveryState(ledsButton, recoloured(sunSvg, juce::Colour(iconGrey),
                                              bright ? GetUIColour(24) : GetUIColour(24).withAlpha(juce::uint8(0x80))));
     ledsButton.edgeIndentProportion.set(0.19f);

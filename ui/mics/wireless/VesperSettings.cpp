@@ -433,7 +433,7 @@ void VesperSettings::bindReceiver(SessionInfo& rec)
     ShowOnOff(!rec.chargeCaseSwitch3.get(), plugInButton);
     OnOutputGainModeChanged(rec.outputGainMode.get());
     OnDimChanged(rec.backlightLevel.get());
-    if (rec.uid.kind() == K::VesperRx && device != nullptr)
+    if (device != nullptr)
     {
         binding.emplace_back(
             device->info.highPass[0].changed.connect([this](HighPassFiltrable v) { OnHighPassChanged(v); }));
@@ -568,8 +568,8 @@ void VesperSettings::UpdateControls()
     show(headphoneVolume, headphoneVolumeCaption, rx && mode == WirelessDeviceTypes::gainHeadphone);
     show(headsetVolume, headsetVolumeCaption, rx && mode == WirelessDeviceTypes::gainHeadset);
     headsetDrawing->setVisible(rx && mode == WirelessDeviceTypes::gainHeadset);
-    // The Airlet receiver's filter is not linked to anything.
-    show(highPassButton, highPassCaption, tx || (rx && k == K::VesperRx));
+    // Only a transmitter's microphone has the filter.
+    show(highPassButton, highPassCaption, tx);
     const bool levelmate = tx || (rx && mode == WirelessDeviceTypes::gainHeadset);
     show(levelmateButton, levelmateCaption, levelmate);
     show(micGain, micGainCaption, levelmate);
@@ -656,9 +656,9 @@ void VesperSettings::OnDimChanged(unsigned char v)
 
 void VesperSettings::OnHighPassChanged(HighPassFiltrable v)
 {
-    highPassButton.setToggleState(v == 1 || v == 2, juce::dontSendNotification);
-    highPassButton.edgeIndentProportion.set(v == 0 ? 0.3f : 0.25f);
-    setTextIfChanged(highPassButton, v == 0 ? juce::translate("Off") : v == 1 ? "75 Hz" : v == 2 ? "150 Hz" : "");
+    // The icon tells the frequency; only off has a word.
+    highPassButton.showSetting(v);
+    setTextIfChanged(highPassButton, v == highPassOff ? juce::translate("Off") : juce::String());
 }
 
 void VesperSettings::OnRecordingModeChanged(WirelessTxDeviceTypes::RecordingModeType m)

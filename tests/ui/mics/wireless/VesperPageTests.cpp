@@ -526,16 +526,16 @@ TEST_F(VesperPage, EachKindGetsItsRowHeightAndBadge)
         unsigned short product;
         int height;
         const char* badge;
-        bool timecode, storage, dropout, mute, clock;
+        bool timecode, storage, dropout, mute, clock, filter;
     };
     const std::vector<Kind> kinds = {
-        { "Vesper receiver", K::VesperRx, 0, 545, "RX", true, false, false, false, true },
-        { "Airlet receiver", K::Airlet3Rx, 0, 346, "RX", false, false, false, false, true },
-        { "Vesper transmitter", K::VesperTx, 0, 416, "TX", false, true, true, false, true },
-        { "Airlet transmitter", K::Airlet3Tx, 0, 416, "TX", false, true, true, false, true },
-        { "Sedge", K::Sedge, 0, 416, "TX", false, true, true, true, true },
-        { "first paired", K::PairedTx1, 86, 223, "TX 1", false, false, false, false, false },
-        { "second paired Sedge", K::PairedTx2, 99, 223, "TX 2", false, false, false, true, false },
+        { "Vesper receiver", K::VesperRx, 0, 545, "RX", true, false, false, false, true, false },
+        { "Airlet receiver", K::Airlet3Rx, 0, 346, "RX", false, false, false, false, true, false },
+        { "Vesper transmitter", K::VesperTx, 0, 416, "TX", false, true, true, false, true, true },
+        { "Airlet transmitter", K::Airlet3Tx, 0, 416, "TX", false, true, true, false, true, true },
+        { "Sedge", K::Sedge, 0, 416, "TX", false, true, true, true, true, true },
+        { "first paired", K::PairedTx1, 86, 223, "TX 1", false, false, false, false, false, true },
+        { "second paired Sedge", K::PairedTx2, 99, 223, "TX 2", false, false, false, true, false, true },
     };
     EXPECT_TRUE(page->getBadge().isEmpty());
     int id = 20;
@@ -551,6 +551,7 @@ TEST_F(VesperPage, EachKindGetsItsRowHeightAndBadge)
         EXPECT_EQ(page->getMuteButton().isVisible(), k.mute);
         EXPECT_EQ(page->getSyncClockButton().isVisible(), k.clock);
         EXPECT_EQ(page->getDiagnosticsButton().isVisible(), k.clock);
+        EXPECT_EQ(page->getHighPassButton().isVisible(), k.filter) << "a filter of the transmitters' microphones";
         EXPECT_EQ(page->getBatteryIndicator().getBounds(), juce::Rectangle<int>(70, 16, 87, 22));
         EXPECT_EQ(page->getPowerButton().getBounds(), juce::Rectangle<int>(167, 15, 24, 24));
         EXPECT_EQ(page->getApplyButton().getBounds(), juce::Rectangle<int>(386, 15, 100, 24));
@@ -729,29 +730,94 @@ TEST_F(VesperPage, EveryCaptionOfADirectTransmitterIsDrawnWholeAboveTheStoragePa
     }
 }
 
-TEST_F(VesperPage, TheLedsControlShowsEveryValueOfTheUnitWithItsIconAtItsSize)
+TEST_F(VesperPage, TheLedsControlShowsItsTwoValuesAndKeepsItsIconWithoutAWordForAnyOther)
 {
     int id = 95;
-    // 0: what a unit answers before it was ever set; the button sets full
-    // brightness from it, so it reads as dimmed.
-    for (const int value : { 0, 223, 254, 7 })
+    struct Case
     {
-        SCOPED_TRACE(value);
+        int value;
+        const char* text;
+        bool atIconSize;
+    };
+    // 0: what a unit answers before it was ever set, after a bright one.
+    const Case cases[] = { { 223, "LEDS_BRIGHT", true }, { 0, "", false }, { 254, "LEDS_MID", true }, { 7, "", false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value);
         auto& r = unit(0, K::VesperTx, ++id);
-        r.ledBrightness.set(WirelessDeviceTypes::LEDsBrightnessType(value));
+        r.ledBrightness.set(WirelessDeviceTypes::LEDsBrightnessType(c.value));
         show(r);
         auto& leds = page->getLedsButton();
         ASSERT_TRUE(leds.isVisible());
-        EXPECT_EQ(leds.getButtonText(), value == 223 ? "LEDS_BRIGHT" : "LEDS_MID");
+        EXPECT_EQ(leds.getButtonText(), c.text);
+        EXPECT_FLOAT_EQ(leds.drawingValue.get(), c.atIconSize ? 0.19f : 0.0f);
         const auto shot = drawing::snapshot(*page);
         const auto box = leds.getBounds();
         const auto sun = testing_support::boxOf(shot, box.reduced(2), testing_support::isAccentBlue);
-        EXPECT_FALSE(sun.isEmpty()) << "the icon is drawn";
-        EXPECT_LE(sun.getHeight(), 24) << sun.toString();
-        EXPECT_GE(sun.getY(), box.getY() + 6) << sun.toString();
-        if (value == 0)
-            window_testing::keepShot(shot.getClippedImage(box.expanded(20)), "vesper-tx-leds-unset.png");
+        EXPECT_FALSE(sun.isEmpty()) << "the last icon stays";
+        if (c.atIconSize)
+        {
+            EXPECT_LE(sun.getHeight(), 24) << sun.toString();
+            EXPECT_GE(sun.getY(), box.getY() + 6) << sun.toString();
+        }
+        else
+        {
+            EXPECT_GT(sun.getHeight(), 24) << "without its margin: " << sun.toString();
+            window_testing::keepShot(shot.getClippedImage(box.expanded(20)), "vesper-tx-leds-unlisted.png");
+        }
     }
+}
+
+TEST_F(VesperPage, TheHighPassControlShowsTheFilterIconAndOnlyOffInWords)
+{
+    struct Case
+    {
+        int value;
+        const char* text;
+        float margin;
+        juce::uint32 iconColour; // 0: no icon
+    };
+    const Case cases[] = {
+        { 0, "Off", 0.3f, 0xff848484 }, { 1, "", 0.25f, 0xff4681cd }, { 2, "", 0.25f, 0xff4681cd }, { 9, "", 0.25f, 0 }
+    };
+    auto& r = unit(0, K::VesperTx, 140);
+    show(r);
+    auto& hpf = page->getHighPassButton();
+    ASSERT_TRUE(hpf.isVisible());
+    juce::Rectangle<int> icons[3];
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        r.highPass[0].set(HighPassFiltrable(c.value));
+        EXPECT_EQ(hpf.getButtonText(), c.text);
+        EXPECT_FLOAT_EQ(hpf.edgeIndentProportion.get(), c.margin);
+        const auto shot = drawing::snapshot(*page);
+        const auto box = hpf.getBounds();
+        // The icon above the microphone glyph, which starts 32 pixels down.
+        const auto above = box.withHeight(32).reduced(2);
+        const auto icon = testing_support::boxOf(shot, above, [&](juce::Colour px) {
+            return c.iconColour != 0 && testing_support::near(px, c.iconColour, 6);
+        });
+        if (c.iconColour != 0)
+        {
+            EXPECT_FALSE(icon.isEmpty()) << "the filter icon is drawn";
+            if (c.value <= 2)
+                icons[c.value] = icon;
+        }
+        // Off's word under the glyph, in the last ten pixels.
+        int white = 0;
+        for (int y = box.getBottom() - 9; y < box.getBottom() - 1; ++y)
+            for (int x = box.getX() + 2; x < box.getRight() - 2; ++x)
+                white += shot.getPixelAt(x, y).getBrightness() > 0.8f ? 1 : 0;
+        if (c.value == 0)
+        {
+            EXPECT_GT(white, 10) << "\"Off\" is written";
+            window_testing::keepShot(shot.getClippedImage(box.expanded(12)), "vesper-tx-hpf-off.png");
+        }
+        else
+            EXPECT_EQ(white, 0);
+    }
+    EXPECT_GT(icons[2].getWidth(), icons[1].getWidth()) << "150 is wider than 75";
 }
 
 TEST_F(VesperPage, ClicksCycleTheRecordsValues)
@@ -881,7 +947,7 @@ TEST_F(VesperPage, ClicksCycleTheRecordsValues)
 
 TEST_F(VesperPage, HighPassCyclesTheDeviceRecordAndAMissWritesNothing)
 {
-    auto& r = unit(0, K::VesperRx, 130);
+    auto& r = unit(0, K::VesperTx, 130);
     show(r);
     for (const int want : { 1, 2, 0 })
     {

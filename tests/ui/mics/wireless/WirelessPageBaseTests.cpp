@@ -274,12 +274,15 @@ TEST_F(WirelessPageBase, ShowsTheSharedHeaderValuesAndFollowsVisibility)
     EXPECT_FLOAT_EQ(page->getLedsButton().drawingValue.get(), 0.19f);
     page->ShowLedsBrightness(WirelessDeviceTypes::ledsMid);
     EXPECT_EQ(page->getLedsButton().getButtonText(), "Dim");
-    // What the button turns bright, at the icon's own size.
+    const auto* dimmed = page->getLedsButton().getNormalImage();
+    ASSERT_NE(dimmed, nullptr);
+    // Any other value: no word, no margin, the icon as it was.
     for (const int other : { 0, 3, 255 })
     {
         page->ShowLedsBrightness(WirelessDeviceTypes::LEDsBrightnessType(other));
-        EXPECT_EQ(page->getLedsButton().getButtonText(), "Dim") << other;
-        EXPECT_FLOAT_EQ(page->getLedsButton().drawingValue.get(), 0.19f) << other;
+        EXPECT_EQ(page->getLedsButton().getButtonText(), "") << other;
+        EXPECT_FLOAT_EQ(page->getLedsButton().drawingValue.get(), 0.0f) << other;
+        EXPECT_EQ(page->getLedsButton().getNormalImage(), dimmed) << other;
     }
     const std::vector<std::string> gains { "Low", "Mid", "High", "" };
     for (int g = 0; g < 4; ++g)
