@@ -224,6 +224,9 @@ LumaraSceneBuilderComponent::LumaraSceneBuilderComponent(Session& s, Property_Ba
         UpdateEditButton();
     }));
 
+    // The renderer's threads give their heaps back as they free them, so
+    // closing leaves nothing of theirs, whichever heaps they took.
+    trimOpenGLThreadsHeapsAsTheyFree();
     openGLContext.setOpenGLVersionRequired(juce::OpenGLContext::openGL3_2);
     openGLContext.setRenderer(this);
     repaint();
