@@ -695,6 +695,7 @@ void SceneBuilderOpenAndClosed(benchmark::State& state)
     counters("closed", closed);
     state.counters["first_closed_MB"] = firstClosed.mb;
     state.counters["first_closed_anon_MB"] = firstClosed.anonymousMb;
+    state.counters["first_closed_threads"] = firstClosed.threads;
     state.counters["closed_over_before"] = closed.mb / std::max(before.mb, 1e-9);
     // What each opening after the first added.
     const double laterOpenings = std::max(1.0, double(state.iterations()) - 1.0);
