@@ -224,8 +224,8 @@ LumaraSceneBuilderComponent::LumaraSceneBuilderComponent(Session& s, Property_Ba
         UpdateEditButton();
     }));
 
-    // The renderer's threads give their heaps back as they free them, so
-    // closing leaves nothing of theirs, whichever heaps they took.
+    // The renderer's threads give their heaps' free ends back as they free
+    // them: closing keeps no more than glibc's pad of each heap they took.
     trimOpenGLThreadsHeapsAsTheyFree();
     openGLContext.setOpenGLVersionRequired(juce::OpenGLContext::openGL3_2);
     openGLContext.setRenderer(this);
