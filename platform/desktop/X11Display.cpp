@@ -127,3 +127,12 @@ bool letGoOfX11OpenGLState()
     ::malloc_trim(0);
     return true;
 }
+
+void trimOpenGLThreadsHeapsAsTheyFree()
+{
+    // glibc's values until its first large free; setting them keeps them.
+    constexpr int firstThreshold = 128 * 1024;
+    static const bool fixed = ::mallopt(M_MMAP_THRESHOLD, firstThreshold) == 1
+                              && ::mallopt(M_TRIM_THRESHOLD, firstThreshold) == 1;
+    (void) fixed;
+}

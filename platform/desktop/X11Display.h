@@ -51,3 +51,15 @@ void takeQueuedX11Events();
 // the next context makes it again. False where nothing was let go (no
 // context since, or a driver other than Mesa's, whose state stays).
 bool letGoOfX11OpenGLState();
+
+// Message thread, before an OpenGL context is made; once is enough. Each
+// thread of a GL renderer (JUCE's render thread, which makes all of a
+// context's driver calls, and the driver's own) allocates from a glibc heap
+// of its own, whose free end stays in memory unless a free finds it above
+// the trim threshold (malloc_trim gives back only the main heap's free end).
+// glibc raises that threshold to twice the largest block it has unmapped
+// (up to 64 MB), so the render thread left some 5 MB in every heap it used,
+// and each opening's render thread takes whichever heap is free: the memory
+// grew with the openings. Fixed at glibc's first values, a heap's free end
+// goes back to the system as the thread frees it.
+void trimOpenGLThreadsHeapsAsTheyFree();

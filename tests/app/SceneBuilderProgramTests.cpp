@@ -18,11 +18,14 @@
 #include "ui/lumara/mixer/RecStreamViewPanel.h"
 #include "ui/lumara/scenebuilder/LumaraSceneBuilderComponent.h"
 #include "ui/lumara/scenebuilder/PadsPanel.h"
+#include "ui/lumara/scenebuilder/RTSPComponent.h"
 #include "ui/lumara/scenebuilder/TransitionsPanel.h"
+#include "ui/lumara/scenebuilder/VideoPanel.h"
 #include "ui/lumara/sceneedit/SceneEditRecords.h"
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -219,8 +222,9 @@ TEST_F(SceneBuilderInProgram, PadsTransitionRecordAndInspectReachTheConsoleAndBa
 
 // Closed, the window keeps nothing of its renderer: the GL driver's threads
 // (Mesa's software renderer here, a thread or two a processor) go with its
-// context; opened again, the preview shows the console's stream again.
-TEST_F(SceneBuilderInProgram, ClosedItKeepsNoThreadOfItsRendererAndReopenedItShowsTheStreamAgain)
+// context, and the stream's last picture with the stream; opened again, the
+// preview shows the console's stream again.
+TEST_F(SceneBuilderInProgram, ClosedItKeepsNoThreadOrPictureOfItsRendererAndReopenedItShowsTheStreamAgain)
 {
     ASSERT_TRUE(server->started()) << "the loopback RTSP server did not start";
     const auto clip = server->make({ "red.mp4", testing_support::colourClip("red"), testing_support::h264Pipeline });
@@ -259,6 +263,12 @@ TEST_F(SceneBuilderInProgram, ClosedItKeepsNoThreadOfItsRendererAndReopenedItSho
 
         window().closeButtonPressed();
         EXPECT_FALSE(content.previewContextAttached());
+        auto& stream = *content.preview().previewSurface->streamingThread;
+        EXPECT_FALSE(stream.isThreadRunning());
+        {
+            std::lock_guard<std::mutex> lock(stream.frameMutex);
+            EXPECT_EQ(stream.latestFrame, nullptr) << "a decoded picture outlived its stream";
+        }
         EXPECT_TRUE(testing_support::threadCountReaches(before, testing_support::boundedWaitMs(10000)))
             << testing_support::threadCount() << " threads, " << before << " before it opened";
     }

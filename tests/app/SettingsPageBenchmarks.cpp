@@ -26,12 +26,16 @@
 // median of 30 of each:
 //   AudioMixerClickToPaint
 // And the Scene Builder opened by its tab and closed by its close button,
-// five times: the process's resident memory (all, and its anonymous part)
-// and threads before the first opening, while open and after the last
-// closing (the memory after the first too, and what of the last is LLVM's
-// library), with those of the bare JUCE application (tests/app/bare_juce_app,
-// beside this binary) at rest on the same display:
-//   SceneBuilderOpenAndClosed
+// five times, without a picture (stream:0) and with the console's picture
+// playing (stream:1): the process's resident memory (all, and its anonymous
+// part) and threads before the first opening, while open and after the
+// last closing (after the first too, what each later opening added, what
+// the libraries the first opening loaded keep, LLVM's among them, and what
+// LLVM alone costs a fresh process), with those of the bare JUCE
+// application (tests/app/bare_juce_app, beside this binary) at rest on the
+// same display. Each in a process of its own, since the renderer's library
+// stays loaded:
+//   --benchmark_filter=SceneBuilderOpenAndClosed/stream:0 (and stream:1)
 //
 // Built with -DORVANE_BENCHMARKS=ON, run on a display (scripts/sandbox):
 //   build/<dir>/tests/app/app_settings_page_benchmarks
@@ -58,6 +62,7 @@
 #include "tests/support/JuceBenchmarkMain.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/TestProcess.h"
+#include "tests/ui/lumara/scenebuilder/PreviewBenchStream.h"
 #include "tools/SteppingClock.h"
 #include "tools/VirtualHidBackend.h"
 #include "ui/common/AppFont.h"
@@ -67,6 +72,8 @@
 #include "ui/lumara/mixer/MixerPanel.h"
 #include "ui/lumara/mixer/Strip.h"
 #include "ui/lumara/scenebuilder/LumaraSceneBuilderComponent.h"
+#include "ui/lumara/scenebuilder/RTSPComponent.h"
+#include "ui/lumara/scenebuilder/VideoPanel.h"
 #include "ui/lumara/shows/LumaraShowButton.h"
 #include "ui/lumara/shows/LumaraShowWindow.h"
 #include "update/app/OrvaneAppUpdater.h"
@@ -80,6 +87,9 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -522,23 +532,88 @@ Resident residentOf(const std::string& pid)
     return r;
 }
 
-// The resident part, in MB, of the mappings of this process whose file
-// names hold part.
-double residentOfFiles(const std::string& part)
+// The resident part, in MB, of this process's mappings of the files that
+// counts takes, each with the nameless mapping right after its last one
+// (a library's zeroed data).
+double residentOfFiles(const std::function<bool(const std::string&)>& counts)
 {
     std::ifstream in("/proc/self/smaps");
     std::string line;
-    bool counted = false;
+    bool counted = false, fileCounted = false;
+    unsigned long long end = 0;
     double kb = 0.0;
     while (std::getline(in, line))
     {
-        const auto space = line.find(' ');
-        if (space != std::string::npos && line.find('-') < space)
-            counted = line.find(part) != std::string::npos;
-        else if (counted && line.rfind("Rss:", 0) == 0)
-            kb += std::stod(line.substr(4));
+        const auto space = line.find(' '), dash = line.find('-');
+        if (space == std::string::npos || dash > space)
+        {
+            if (counted && line.rfind("Rss:", 0) == 0)
+                kb += std::stod(line.substr(4));
+            continue;
+        }
+        const auto low = std::stoull(line.substr(0, dash), nullptr, 16);
+        const auto path = line.find('/');
+        if (path != std::string::npos)
+            counted = fileCounted = counts(line.substr(path));
+        else
+            counted = fileCounted && low == end && line.find('[') == std::string::npos;
+        if (path == std::string::npos)
+            fileCounted = false;
+        end = std::stoull(line.substr(dash + 1, space - dash - 1), nullptr, 16);
     }
     return kb / 1024.0;
+}
+
+double residentOfFilesNamed(const std::string& part)
+{
+    return residentOfFiles([&](const std::string& path) { return path.find(part) != std::string::npos; });
+}
+
+// The files this process maps.
+std::set<std::string> mappedFiles()
+{
+    std::set<std::string> files;
+    std::ifstream in("/proc/self/maps");
+    for (std::string line; std::getline(in, line);)
+        if (const auto path = line.find('/'); path != std::string::npos)
+            files.insert(line.substr(path));
+    return files;
+}
+
+std::string mappedFileNamed(const std::string& part)
+{
+    for (const auto& file : mappedFiles())
+        if (file.find(part) != std::string::npos)
+            return file;
+    return {};
+}
+
+// What a fresh process (python3's, which has nothing of it) takes in
+// resident memory by loading library alone: relocations, static
+// constructors and the pages they touch.
+Resident loadedAlone(const std::string& library)
+{
+    const char* const script = R"(import ctypes, sys
+def status():
+    fields = dict(line.split(':', 1) for line in open('/proc/self/status'))
+    return int(fields['VmRSS'].split()[0]), int(fields['RssAnon'].split()[0])
+before = status()
+ctypes.CDLL(sys.argv[1])
+after = status()
+print(after[0] - before[0], after[1] - before[1])
+)";
+    Resident r;
+    if (library.empty())
+        return r;
+    const auto run = testing_support::runCapturing({ "/usr/bin/python3", "-c", script, library });
+    std::istringstream out(run.output);
+    double kb = 0.0, anonymousKb = 0.0;
+    if (run.status == std::optional<int>(0) && out >> kb >> anonymousKb)
+    {
+        r.mb = kb / 1024.0;
+        r.anonymousMb = anonymousKb / 1024.0;
+    }
+    return r;
 }
 
 // Read after what was let go has settled.
@@ -548,8 +623,21 @@ Resident settled()
     return residentOf("self");
 }
 
+// stream: 1 with the console's picture playing (1920 x 1080, 30 frames a
+// second from GStreamer's RTSP server on loopback), 0 with none.
 void SceneBuilderOpenAndClosed(benchmark::State& state)
 {
+    const bool streaming = state.range(0) == 1;
+    // What the renderer loads stays for the rest of the process: a second
+    // run in one process would start where the first one's closing left it.
+    if (residentOfFilesNamed("libLLVM") > 0.0)
+        return state.SkipWithError("run each alone: the software renderer is loaded already");
+    std::unique_ptr<testing_support::RtspTestServer> server;
+    if (streaming)
+        server.reset(preview_bench::makeHdStreamServer("127.0.0.2", 10));
+    if (streaming && server == nullptr)
+        return state.SkipWithError("the RTSP server or its clip could not be made");
+
     // The anchor first, at rest on the display before anything of ours opens.
     const auto beside =
         juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("bare_juce_app");
@@ -569,9 +657,12 @@ void SceneBuilderOpenAndClosed(benchmark::State& state)
 
     auto& w = world();
     const UID stage = w.claim(UID(K::Lumara, 203), "Builder");
+    if (streaming)
+        w.session->GetLumaraDevices().SetDevice(stage.unit(), { "Builder", "127.0.0.2" });
     auto& window = *w.main->rightPanel->getSettingsPage().getLumaraSettings().sceneBuilderWindow;
     const auto at = showHomeOf(w, stage, LumaraSettings::sceneBuilderTab);
     const auto before = settled();
+    const auto filesBefore = mappedFiles();
 
     Resident open, closed, firstClosed;
     bool drawn = true, letGo = true;
@@ -579,12 +670,16 @@ void SceneBuilderOpenAndClosed(benchmark::State& state)
     {
         testing_support::clickThroughPeer(*w.main->getPeer(), at);
         auto& builder = *window.content;
+        auto& stream = *builder.preview().previewSurface->streamingThread;
         drawn = drawn
-                && testing_support::pumpUntil([&] { return builder.previewFramesRendered() > 0; },
-                                              testing_support::boundedWaitMs(20000));
+                && testing_support::pumpUntil(
+                    [&] { return builder.previewFramesRendered() > 0 && (!streaming || stream.framesDecoded > 30); },
+                    testing_support::boundedWaitMs(20000));
         open = settled();
         window.closeButtonPressed();
-        letGo = letGo && testing_support::pumpUntil([&] { return !builder.previewContextAttached(); });
+        letGo = letGo && testing_support::pumpUntil([&] {
+                    return !builder.previewContextAttached() && !stream.isThreadRunning();
+                });
         closed = settled();
         if (firstClosed.threads == 0)
             firstClosed = closed;
@@ -599,21 +694,35 @@ void SceneBuilderOpenAndClosed(benchmark::State& state)
     counters("open", open);
     counters("closed", closed);
     state.counters["first_closed_MB"] = firstClosed.mb;
+    state.counters["first_closed_anon_MB"] = firstClosed.anonymousMb;
+    state.counters["first_closed_threads"] = firstClosed.threads;
     state.counters["closed_over_before"] = closed.mb / std::max(before.mb, 1e-9);
-    // What the software renderer leaves: LLVM, which Mesa's llvmpipe loads
-    // and nothing can unload (its unique symbols keep it).
-    state.counters["closed_libLLVM_MB"] = residentOfFiles("libLLVM");
+    // What each opening after the first added.
+    const double laterOpenings = std::max(1.0, double(state.iterations()) - 1.0);
+    state.counters["grown_per_opening_MB"] = (closed.mb - firstClosed.mb) / laterOpenings;
+    state.counters["grown_per_opening_anon_MB"] = (closed.anonymousMb - firstClosed.anonymousMb) / laterOpenings;
+    // The floor: the libraries the first opening loaded that stay, LLVM
+    // above all, which Mesa's llvmpipe needs and which is built never to
+    // unload (its dynamic section says NODELETE); and what stays beside them.
+    const double libraries = residentOfFiles([&](const std::string& path) { return filesBefore.count(path) == 0; });
+    state.counters["closed_libLLVM_MB"] = residentOfFilesNamed("libLLVM");
+    state.counters["closed_new_libraries_MB"] = libraries;
+    state.counters["closed_rest_MB"] = closed.mb - before.mb - libraries;
+    state.counters["floor_over_before"] = (before.mb + libraries) / std::max(before.mb, 1e-9);
+    const auto alone = loadedAlone(mappedFileNamed("libLLVM"));
+    state.counters["libLLVM_alone_MB"] = alone.mb;
+    state.counters["libLLVM_alone_anon_MB"] = alone.anonymousMb;
     if (!drawn)
         state.SkipWithError("the Scene Builder's preview drew nothing");
     else if (!letGo)
-        state.SkipWithError("the Scene Builder's context stayed attached");
+        state.SkipWithError("the Scene Builder's context or stream stayed");
     w.main->removeFromDesktop();
     w.engine->settingsPageDevice.set(UID());
 }
 
 } // namespace
 
-BENCHMARK(SceneBuilderOpenAndClosed)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(SceneBuilderOpenAndClosed)->ArgName("stream")->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -224,6 +224,9 @@ LumaraSceneBuilderComponent::LumaraSceneBuilderComponent(Session& s, Property_Ba
         UpdateEditButton();
     }));
 
+    // The renderer's threads give their heaps' free ends back as they free
+    // them: closing keeps no more than glibc's pad of each heap they took.
+    trimOpenGLThreadsHeapsAsTheyFree();
     openGLContext.setOpenGLVersionRequired(juce::OpenGLContext::openGL3_2);
     openGLContext.setRenderer(this);
     repaint();

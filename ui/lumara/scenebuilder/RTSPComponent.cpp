@@ -98,17 +98,14 @@ RTSPComponent::StreamingThread::~StreamingThread()
 {
     stop();
     isStreaming = false;
-    if (packet == nullptr && frame == nullptr && latestFrame == nullptr)
+    dropPictures();
+    if (packet == nullptr && frame == nullptr)
         return;
     if (const auto* av = codec_libraries::probing())
     {
         av->av_packet_free(&packet);
         av->av_frame_free(&frame);
-        av->av_frame_free(&latestFrame);
     }
-    if (scaler != nullptr)
-        if (const auto* sws = codec_libraries::scaling())
-            sws->sws_freeContext(scaler);
 }
 
 juce::String RTSPComponent::StreamingThread::streamUrl(const juce::String& host, const juce::String& user,
@@ -221,6 +218,9 @@ void RTSPComponent::StreamingThread::run()
         av->av_read_pause(input);
         av->avformat_close_input(&input);
         closing = false;
+        // Ended, the renderer draws black and takes no frame: the last one
+        // waiting would hold its decoder's buffers until the next start.
+        dropPictures();
     };
     if (av->avformat_find_stream_info(input, nullptr) < 0)
         return close();
@@ -312,6 +312,20 @@ void RTSPComponent::StreamingThread::keep(AVFrame* decoded)
     latestFrame = kept;
     hasNewFrame = true;
     ++framesDecoded;
+}
+
+void RTSPComponent::StreamingThread::dropPictures()
+{
+    {
+        std::lock_guard<std::mutex> lock(frameMutex);
+        freeFrame(std::exchange(latestFrame, nullptr));
+        hasNewFrame = false;
+    }
+    if (scaler != nullptr)
+        if (const auto* sws = codec_libraries::scaling())
+            sws->sws_freeContext(std::exchange(scaler, nullptr));
+    scalerWidth = scalerHeight = 0;
+    scalerFormat = -1;
 }
 
 AVFrame* RTSPComponent::StreamingThread::takeFrame(std::uint64_t* start)

@@ -147,6 +147,8 @@ public:
 
 private:
     void keep(AVFrame* decoded);
+    // The frame waiting and the converter go; streaming thread, or joined.
+    void dropPictures();
 
     Clock& clock;
     AVPacket* packet = nullptr;

@@ -179,18 +179,36 @@ TEST_F(ReceiverOnServer, ClosingPausesThenTearsDown)
     EXPECT_EQ(requests[requests.size() - 2], "PAUSE");
 }
 
-TEST_F(ReceiverOnServer, OnlyTheNewestFrameWaitsForTheRenderer)
+TEST_F(ReceiverOnServer, OnlyTheNewestFrameWaitsForTheRendererAndNoneOnceTheStreamHasEnded)
 {
     ASSERT_FALSE(
         server->make({ "red.mp4", testing_support::colourClip("red"), testing_support::h264Pipeline }).empty());
     show();
     ASSERT_TRUE(pumpUntil([&] { return thread().framesDecoded >= 3; }, testing_support::boundedWaitMs(20000)));
-    // Joined: no frame comes after; of the three and more, one waits.
+    // Of the three and more, one waits: taken, the slot stays empty until the
+    // decoder stores the next (which counts it under the same lock).
+    bool quiet = false;
+    for (int round = 0; round < 20 && !quiet; ++round)
+    {
+        const int decoded = thread().framesDecoded;
+        AVFrame* frame = thread().takeFrame();
+        AVFrame* next = thread().takeFrame();
+        const int after = thread().framesDecoded;
+        quiet = after == decoded;
+        EXPECT_NE(frame, nullptr);
+        if (quiet)
+            EXPECT_EQ(next, nullptr) << "a second frame waited";
+        RTSPComponent::StreamingThread::freeFrame(frame);
+        RTSPComponent::StreamingThread::freeFrame(next);
+        ASSERT_TRUE(pumpUntil([&] { return thread().framesDecoded > after; }, testing_support::boundedWaitMs(20000)));
+    }
+    EXPECT_TRUE(quiet) << "never two takes without a frame decoded between them";
+    // Ended, nothing is drawn any more: no frame keeps its decoder's buffers.
     surface->shown.set(false);
-    AVFrame* frame = thread().takeFrame();
-    ASSERT_NE(frame, nullptr);
-    RTSPComponent::StreamingThread::freeFrame(frame);
+    ASSERT_FALSE(thread().isThreadRunning());
     EXPECT_EQ(thread().takeFrame(), nullptr);
+    std::lock_guard<std::mutex> lock(thread().frameMutex);
+    EXPECT_EQ(thread().latestFrame, nullptr);
 }
 
 // The renderer takes a frame and reads it after the stream has closed: the
