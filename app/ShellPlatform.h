@@ -5,6 +5,7 @@
 #include "platform/desktop/Accessibility.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
@@ -64,6 +65,9 @@ public:
     // Once the display answers: line goes to standard error should the X
     // server go away later (the program then ends with status 1).
     virtual void sayWhenDisplayIsLost(const std::string& line) = 0;
+    // Makes JUCE's desktop, which asks the desktop's theme and scale of
+    // child processes (gsettings) and waits for them.
+    virtual void makeDesktop() { juce::Desktop::getInstance(); }
     // The program's own font folders, looked in before fontconfig's: the
     // install's (share/mixara-app/fonts beside the binary's folder, which
     // every user of the machine reads), then the user's, which the program's
