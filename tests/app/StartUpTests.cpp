@@ -716,6 +716,26 @@ class QuitSignal : public StartUp, public testing::WithParamInterface<int>
 // reached the save delay.
 TEST_P(QuitSignal, QuitsAsTheCloseButtonDoesAndThePendingChangeIsSaved)
 {
+    // The program leaves alone a signal it was started with ignored (nohup,
+    // a shell's background job): here it is started as from a terminal.
+    struct ByDefault
+    {
+        explicit ByDefault(int s) : signal(s)
+        {
+            struct sigaction handling = {};
+            handling.sa_handler = SIG_DFL;
+            set = ::sigaction(signal, &handling, &before) == 0;
+        }
+        ~ByDefault()
+        {
+            if (set)
+                ::sigaction(signal, &before, nullptr);
+        }
+        int signal;
+        struct sigaction before = {};
+        bool set = false;
+    } byDefault(GetParam());
+    ASSERT_TRUE(byDefault.set);
     LinuxQuitSignals signals; // gone before the application
     fake->otherQuitSignals = &signals;
     start();
