@@ -121,7 +121,7 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
 
     // JUCE's desktop asks the desktop's theme and scale of child processes
     // and waits for them: made while the fonts are read.
-    juce::Desktop::getInstance();
+    platform().makeDesktop();
 
     if (const auto& missing = fontCheck.missing(); !missing.empty())
     {

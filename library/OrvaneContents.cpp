@@ -88,7 +88,8 @@ OrvaneContents::OrvaneContents(juce::AudioFormatManager& f, Options options)
       fileTimes(options.fileTimes != nullptr ? *options.fileTimes : storage::systemFileTimes()),
       notices(options.notices != nullptr ? *options.notices : refusedTextNotices()),
       namesFile(options.namesFile != juce::File() ? options.namesFile : DefaultNamesFilePath()),
-      formatKeyDate(std::move(options.formatKeyDate))
+      formatKeyDate(std::move(options.formatKeyDate)),
+      afterPosting(std::move(options.afterPosting))
 {
     connections.emplace_back(rootPath.changed.connect(&OrvaneContents::OnRootPathChanged, this));
     connections.emplace_back(sortType.changed.connect(&OrvaneContents::OnSortTypeChanged, this));
@@ -201,6 +202,8 @@ void OrvaneContents::run()
         return;
     passPosted = true;
     poster.post([this, result, g = pass.generation] { ApplyScanResult(g, *result); });
+    if (afterPosting)
+        afterPosting();
 }
 
 void OrvaneContents::ApplyScanResult(std::uint64_t g, ScanResult& result)

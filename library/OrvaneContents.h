@@ -108,6 +108,9 @@ public:
         std::function<juce::String(juce::Time)> formatKeyDate;
         // Where a refused "Meta.xml" is named; nullptr: refusedTextNotices().
         RefusedTextNotices* notices = nullptr;
+        // Runs on a pass's thread once it has posted its result, before the
+        // pass ends.
+        std::function<void()> afterPosting;
     };
 
     // Keys of the recording names file.
@@ -247,6 +250,7 @@ private:
     RefusedTextNotices& notices;
     juce::File namesFile;
     std::function<juce::String(juce::Time)> formatKeyDate;
+    std::function<void()> afterPosting;
 
     std::vector<RecordingInfo> recordings;
     mutable std::mutex recordingsMutex;

@@ -95,7 +95,7 @@ public:
     }
 
     InstanceLock& instanceLock() override { return lock; }
-    FontCatalog& fonts() override { return fontCatalog; }
+    FontCatalog& fonts() override { return otherFonts != nullptr ? *otherFonts : fontCatalog; }
     PowerEvents& power() override { return powerEvents; }
     QuitSignals& quitSignals() override { return otherQuitSignals != nullptr ? *otherQuitSignals : signals; }
     AudioSystem& audio() override
@@ -112,6 +112,12 @@ public:
     std::string displayName() override { return display; }
     bool displayAnswers() override { return displayWorks; }
     void sayWhenDisplayIsLost(const std::string& line) override { displayLossLines.push_back(line); }
+    void makeDesktop() override
+    {
+        ShellPlatform::makeDesktop();
+        if (onDesktopMade)
+            onDesktopMade();
+    }
     std::string installedFontFolder() override { return "/fake/prefix/share/mixara-app/fonts"; }
     std::string appFontFolder() override { return "/fake/home/.local/share/fonts/kelm"; }
     std::string installedUdevRule() override { return installedRule; }
@@ -146,6 +152,10 @@ public:
     juce::File settings;
     FakeInstanceLock lock;
     FakeFontCatalog fontCatalog;
+    // Answers for the fonts in fontCatalog's place when set.
+    FontCatalog* otherFonts = nullptr;
+    // Runs once the program has made JUCE's desktop.
+    std::function<void()> onDesktopMade;
     FakePowerEvents powerEvents;
     FakeQuitSignals signals;
     // Takes the signals in place of signals when set: the process's own.

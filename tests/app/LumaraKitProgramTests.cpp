@@ -42,23 +42,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <iostream>
 #include <string>
-#include <thread>
 #include <vector>
-
-namespace juce {
-// JUCE's own step of its loop: with false it blocks until an event or a
-// message arrives, as the running program's loop does.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace {
 
@@ -83,57 +70,6 @@ bool nearWhite(juce::Colour c)
 std::string xWindowOf(juce::Component& c)
 {
     return std::to_string(reinterpret_cast<std::uintptr_t>(c.getPeer()->getNativeHandle()));
-}
-
-// Voluntary context switches (each a wake-up that ended in a wait) of every
-// thread of this process, as scripts/wakeups reads them.
-long processWakeups()
-{
-    long total = 0;
-    for (const auto& entry :
-         juce::File("/proc/self/task")
-             .findChildFiles(juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::no))
-    {
-        std::ifstream status(entry.getChildFile("status").getFullPathName().toStdString());
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-                total += std::stol(line.substr(line.find(':') + 1));
-    }
-    return total;
-}
-
-long threadWakeups(long tid)
-{
-    std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-            return std::stol(line.substr(line.find(':') + 1));
-    return -1;
-}
-
-struct Rates
-{
-    double process = 0, messageThread = 0;
-};
-
-// The message loop run as the program runs it, blocking between events,
-// for seconds of real time (a thread of our own ends it with one message),
-// and the wake-ups per second meanwhile.
-Rates idleWakeups(int seconds)
-{
-    const long self = long(::syscall(SYS_gettid));
-    std::atomic<bool> done { false };
-    const long processBefore = processWakeups(), threadBefore = threadWakeups(self);
-    const auto started = std::chrono::steady_clock::now();
-    std::thread ender([&] {
-        std::this_thread::sleep_for(std::chrono::seconds(seconds));
-        juce::MessageManager::callAsync([&] { done = true; });
-    });
-    while (!done)
-        juce::dispatchNextMessageOnSystemQueue(false);
-    ender.join();
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    return { double(processWakeups() - processBefore) / elapsed, double(threadWakeups(self) - threadBefore) / elapsed };
 }
 
 class LumaraKitInProgram : public app_test::StageOnDesk
@@ -400,13 +336,13 @@ TEST_F(LumaraKitInProgram, TheWindowsOpenAddNoWakeUpsWhileNothingChanges)
     ASSERT_NO_FATAL_FAILURE(selectStage());
     constexpr int seconds = 4;
     pumpFor(1000);
-    const auto none = idleWakeups(seconds);
+    const auto none = testing_support::idleWakeups(seconds);
 
     auto& builder = *page().sceneBuilderWindow;
     clickTab(LumaraSettings::sceneBuilderTab);
     ASSERT_TRUE(pumpUntil([&] { return builder.isShowing(); }, testing_support::boundedWaitMs(5000)));
     pumpFor(1000);
-    const auto sceneBuilder = idleWakeups(seconds);
+    const auto sceneBuilder = testing_support::idleWakeups(seconds);
 
     // The main window on top again, so that the X server hands the next
     // click to the tabs.
@@ -415,9 +351,9 @@ TEST_F(LumaraKitInProgram, TheWindowsOpenAddNoWakeUpsWhileNothingChanges)
     clickTab(LumaraSettings::audioMixerTab);
     ASSERT_TRUE(pumpUntil([&] { return mixer.isShowing(); }, testing_support::boundedWaitMs(5000)));
     pumpFor(1000);
-    const auto both = idleWakeups(seconds);
+    const auto both = testing_support::idleWakeups(seconds);
 
-    const auto record = [&](const char* key, const Rates& r) {
+    const auto record = [&](const char* key, const testing_support::WakeupRates& r) {
         RecordProperty(std::string(key) + "_process", std::to_string(r.process));
         RecordProperty(std::string(key) + "_message_thread", std::to_string(r.messageThread));
         std::cout << key << ": " << r.process << " wake-ups/s in the process, " << r.messageThread

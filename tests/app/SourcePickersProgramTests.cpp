@@ -131,9 +131,9 @@ TEST_F(SourcePickersInProgram, ALayersSourceFromTheRealMenuReachesTheConsoleAndA
                                     "source-pickers-program-menu.png");
     ASSERT_TRUE(clickRowOf(0, 0)) << "INPUTS";
     ASSERT_TRUE(clickRowOf(1, 1)) << "CAM-2";
-    ASSERT_TRUE(pumpUntil([&] { return !sent("/show/scene/1/layer/3/source_file").empty(); },
-                          testing_support::boundedWaitMs(5000)));
-    ASSERT_FALSE(sent("/show/scene/1/layer/3/source").empty());
+    ASSERT_TRUE(pumpUntil(
+        [&] { return !sent("/show/scene/1/layer/3/source_file").empty() && !sent("/show/scene/1/layer/3/source").empty(); },
+        testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(sent("/show/scene/1/layer/3/source").back().arguments.at(0).text, "videoInput");
     EXPECT_EQ(sent("/show/scene/1/layer/3/source_file").back().arguments.at(0).text, "2");
     ASSERT_TRUE(pumpUntil([&] { return menuWindows().empty(); }, testing_support::boundedWaitMs(3000)));
@@ -230,9 +230,9 @@ TEST_F(SourcePickersInProgram, AMediaTileDroppedOnTheKeyingBackgroundReachesTheC
         << "hovering";
     testing_support::sendMouse(peer, onto, 0);
     ASSERT_TRUE(
-        pumpUntil([&] { return !sent("/videoIn/2/source_file").empty(); }, testing_support::boundedWaitMs(5000)));
+        pumpUntil([&] { return !sent("/videoIn/2/source_file").empty() && !sent("/videoIn/2/bkg_source").empty(); },
+                  testing_support::boundedWaitMs(5000)));
     pumpFor(300);
-    ASSERT_FALSE(sent("/videoIn/2/bkg_source").empty());
     EXPECT_EQ(sent("/videoIn/2/bkg_source").back().arguments.at(0).text, "mediaFile");
     EXPECT_EQ(sent("/videoIn/2/source_file").back().arguments.at(0).text, "clip.mp4");
     EXPECT_EQ(source.key_layer.get(), (MultiLayerSource { 3, 0, "clip.mp4" }));

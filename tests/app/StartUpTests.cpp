@@ -11,6 +11,7 @@
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbDetector.h"
 #include "engine/UsbVendorIds.h"
+#include "platform/desktop/FontCatalog.h"
 #include "platform/net/LinuxHttpsFetcher.h"
 #include "platform/net/NetworkInterfaces.h"
 #include "platform/storage/FakeUsbRegistry.h"
@@ -41,11 +42,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -588,6 +591,51 @@ INSTANTIATE_TEST_SUITE_P(
                     std::vector<std::string> {"KELM Noto Sans Hindi R", "KELM Noto Sans Hindi B", "KELM Noto Sans CJK SC R",
                                               "KELM Noto Sans CJK SC B "}));
 
+// The font check runs while JUCE's desktop is made (which waits on child
+// processes): its answer, held back here until the desktop is there, is
+// waited for only then. Read before the desktop, the check would wait out
+// its bound and find the desktop not made.
+class FontsHeldUntilTheDesktop final : public FontCatalog
+{
+public:
+    explicit FontsHeldUntilTheDesktop(FontCatalog& answers) : answers(answers) {}
+
+    std::vector<std::string> familyNames() override
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        madeWhileChecking = made.wait_for(lock, std::chrono::milliseconds(testing_support::boundedWaitMs()),
+                                          [this] { return desktopMade; });
+        return answers.familyNames();
+    }
+    void desktopIsMade()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            desktopMade = true;
+        }
+        made.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable made;
+    bool desktopMade = false;
+    bool madeWhileChecking = false;
+
+private:
+    FontCatalog& answers;
+};
+
+TEST_F(StartUp, TheFontCheckRunsWhileTheDesktopIsMade)
+{
+    FontsHeldUntilTheDesktop held(fake->fontCatalog);
+    fake->otherFonts = &held;
+    fake->onDesktopMade = [&] { held.desktopIsMade(); };
+    auto& a = start();
+    EXPECT_EQ(a.lastStartOutcome(), OrvaneApplication::StartOutcome::running);
+    std::lock_guard<std::mutex> lock(held.mutex);
+    EXPECT_TRUE(held.madeWhileChecking) << "the check's answer was waited for before the desktop was made";
+}
+
 TEST_F(StartUp, AStoredLanguageIsIgnored)
 {
     writeSettings({{"Language", "fr"}});
@@ -668,6 +716,26 @@ class QuitSignal : public StartUp, public testing::WithParamInterface<int>
 // reached the save delay.
 TEST_P(QuitSignal, QuitsAsTheCloseButtonDoesAndThePendingChangeIsSaved)
 {
+    // The program leaves alone a signal it was started with ignored (nohup,
+    // a shell's background job): here it is started as from a terminal.
+    struct ByDefault
+    {
+        explicit ByDefault(int s) : signal(s)
+        {
+            struct sigaction handling = {};
+            handling.sa_handler = SIG_DFL;
+            set = ::sigaction(signal, &handling, &before) == 0;
+        }
+        ~ByDefault()
+        {
+            if (set)
+                ::sigaction(signal, &before, nullptr);
+        }
+        int signal;
+        struct sigaction before = {};
+        bool set = false;
+    } byDefault(GetParam());
+    ASSERT_TRUE(byDefault.set);
     LinuxQuitSignals signals; // gone before the application
     fake->otherQuitSignals = &signals;
     start();

@@ -309,6 +309,20 @@ TEST(SystemClock, AThreadTimerStartedInPhaseTicksOnItsThread)
     EXPECT_TRUE(offMessageThread);
 }
 
+TEST(SystemClock, AShortTimerBesideALongOneTicksAtItsOwnInterval)
+{
+    // The one kernel timer is armed for the earliest due: armed for the
+    // latest, the short timer would tick only when the long one falls due.
+    int shortTicks = 0, longTicks = 0;
+    ClockTimer longOne(systemClock(), [&] { ++longTicks; });
+    ClockTimer shortOne(systemClock(), [&] { ++shortTicks; });
+    longOne.start(testing_support::boundedWaitMs(10 * 60 * 1000));
+    shortOne.start(5);
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return shortTicks >= 3; }, testing_support::boundedWaitMs(3 * 5)))
+        << shortTicks << " ticks";
+    EXPECT_EQ(longTicks, 0);
+}
+
 TEST(SystemClock, TimersTickInTheOrderTheyFallDue)
 {
     std::vector<int> order;

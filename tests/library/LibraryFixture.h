@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -102,6 +103,7 @@ protected:
         options.namesFile = namesFile;
         options.formatKeyDate = [](juce::Time t) { return FormatRecordingDate(t, true, false, "en_US", "UTC"); };
         options.notices = notices;
+        options.afterPosting = afterPosting;
         auto contents = std::make_unique<OrvaneContents>(with != nullptr ? *with : formats, options);
         contents->contentsChanged.connect([this](int n) { changes.push_back(n); });
         return contents;
@@ -163,6 +165,9 @@ protected:
     storage::FakeFileTimes times;
     juce::File namesFile { juce::File(temp.file("config/Kelm/Kelm Orvane Recording Names.settings")) };
     std::vector<int> changes;
+    // The libraries make() makes run it on a pass's thread once the pass has
+    // posted its result.
+    std::function<void()> afterPosting;
     // Where the libraries made name a refused text; nullptr: the program's.
     RefusedTextNotices* notices = nullptr;
 };

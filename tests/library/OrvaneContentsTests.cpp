@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -207,20 +208,50 @@ TEST_F(Contents, ARescanSelectsTheSameFileAgainAndSignalsEvenWhenTheIndexStays)
     EXPECT_EQ(contents->selectedIndex.get(), -1);
 }
 
-// A scan asked for as the list lands, its pass's thread perhaps still
-// ending, is a pass of its own: each finds the file written just before it.
+// A scan asked for as the list lands, its pass's thread still ending, is a
+// pass of its own: each finds the file written just before it. Each pass but
+// the first is held once it has posted its list until the scan asked for as
+// the list lands has been answered, so that the ask always meets the pass's
+// thread; a scan that waits for the thread to end lets it go after a second.
 TEST_F(Contents, AScanAskedAsTheListLandsIsAPassOfItsOwn)
 {
+    struct
+    {
+        std::mutex mutex;
+        std::condition_variable moved;
+        int passes = 0, landed = 0, answered = 0;
+    } moment;
+    afterPosting = [&] {
+        std::unique_lock<std::mutex> lock(moment.mutex);
+        const int pass = ++moment.passes;
+        if (pass == 1)
+            return;
+        moment.moved.wait_for(lock, std::chrono::milliseconds(testing_support::boundedWaitMs()),
+                              [&] { return moment.landed >= pass - 1; });
+        moment.moved.wait_for(lock, std::chrono::seconds(1), [&] { return moment.answered >= pass - 1; });
+    };
+    const auto step = [&](int& counter) {
+        {
+            std::lock_guard<std::mutex> lock(moment.mutex);
+            ++counter;
+        }
+        moment.moved.notify_all();
+    };
     const auto card = folder("card");
     wav(card, "1.WAV", 48);
     auto contents = make();
     ASSERT_EQ(scan(*contents, card), 1);
-    constexpr int rounds = 100;
+    constexpr int rounds = 6;
     sigslot::scoped_connection again = contents->contentsChanged.connect([&](int n) {
-        if (n < 1 || n >= rounds)
+        if (n < 1)
             return;
-        wav(card, std::to_string(n + 1) + ".WAV", 48);
-        contents->StartScan();
+        step(moment.landed);
+        if (n < rounds)
+        {
+            wav(card, std::to_string(n + 1) + ".WAV", 48);
+            contents->StartScan();
+        }
+        step(moment.answered);
     });
     contents->StartScan();
     EXPECT_TRUE(testing_support::pumpUntil([&] { return changes.back() == rounds; }, 120000))

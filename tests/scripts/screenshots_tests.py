@@ -8,8 +8,10 @@ screenshots_tests.py BUILD_DIR
 """
 import json
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 BUILD = None  # from the command line
@@ -20,9 +22,19 @@ GUI_PICTURE = "progress-overlay.png"
 
 
 def ctest_tests():
-    run = subprocess.run(["ctest", "--test-dir", BUILD, "--show-only=json-v1"], capture_output=True, text=True,
-                         check=True)
-    return json.loads(run.stdout)["tests"]
+    # Listed from a copy of the build's test files: ctest, even when only
+    # listing, writes its log of what ran (Testing/Temporary/LastTest.log)
+    # into the folder it reads, where the run that runs this test keeps its own.
+    with tempfile.TemporaryDirectory() as listing:
+        for folder, _, files in os.walk(BUILD):
+            if "CTestTestfile.cmake" in files:
+                into = os.path.join(listing, os.path.relpath(folder, BUILD))
+                os.makedirs(into, exist_ok=True)
+                shutil.copy(os.path.join(folder, "CTestTestfile.cmake"), into)
+        run = subprocess.run(["ctest", "--test-dir", listing, "--show-only=json-v1"], capture_output=True, text=True,
+                             check=True)
+        # Each test's folder as the build has it.
+        return json.loads(run.stdout.replace(listing, BUILD))["tests"]
 
 
 def prop(test, name, default):
@@ -49,6 +61,12 @@ class Screenshots(unittest.TestCase):
             with self.subTest(test=test["name"]):
                 self.assertEqual(environment(test).get("ORVANE_SCREENSHOTS"),
                                  os.path.join(BUILD, "screenshots", test["name"]))
+
+    def test_the_listing_leaves_the_log_of_the_run_alone(self):
+        log = os.path.join(BUILD, "Testing", "Temporary", "LastTest.log")
+        before = open(log, "rb").read() if os.path.exists(log) else None
+        ctest_tests()
+        self.assertEqual(open(log, "rb").read() if os.path.exists(log) else None, before)
 
     def test_a_window_test_run_as_ctest_runs_it_keeps_its_picture_there(self):
         (test,) = [t for t in self.tests if t["name"] == GUI_TEST]

@@ -109,7 +109,7 @@ TEST_F(LumaraLinkTest, TwoConsolesBecomeRecordsGoOnLineMeterAndReturnWithTheirUi
     ASSERT_TRUE(first.osc.waitFor(
         [&] {
             const auto request = lastRequest();
-            return request.tags == "b" && request.arguments[0].blob == expected;
+            return request.tags == "b" && request.arguments.size() == 1 && request.arguments[0].blob == expected;
         },
         5000))
         << ::testing::PrintToString(lastRequest().arguments.empty() ? sim::FakeVideoConsole::Bytes {}

@@ -21,11 +21,15 @@ inline void sendMouse(juce::ComponentPeer& peer, juce::Point<float> inPeer, int 
                           time != 0 ? time : juce::Time::currentTimeMillis());
 }
 
-// Move there, press and release the left button.
+// Move there, press and release the left button, the press painted before
+// the release as a person's click is: a button released unpainted is held
+// down by JUCE, with a 100 ms timer, until it next paints, which one its
+// click hides never does.
 inline void clickThroughPeer(juce::ComponentPeer& peer, juce::Point<float> inPeer)
 {
     sendMouse(peer, inPeer, 0);
     sendMouse(peer, inPeer, juce::ModifierKeys::leftButtonModifier);
+    peer.performAnyPendingRepaintsNow();
     sendMouse(peer, inPeer, 0);
 }
 

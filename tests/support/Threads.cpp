@@ -2,7 +2,9 @@
 
 #include "tests/support/MessagePump.h"
 
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace juce {
 // JUCE's own step of its loop: with false it blocks until an event or a
@@ -40,6 +43,13 @@ long voluntarySwitches(const std::filesystem::path& task)
     return 0;
 }
 
+// The calling thread's.
+long threadSwitches()
+{
+    rusage usage {};
+    return ::getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_nvcsw : 0;
+}
+
 long processSwitches()
 {
     long total = 0;
@@ -51,21 +61,38 @@ long processSwitches()
 
 WakeupRates idleWakeups(int seconds)
 {
-    const std::filesystem::path self("/proc/thread-self");
+    // Every window's peer refreshes on a juce::Timer at the display's rate
+    // (100 Hz on a display that names none, as Xvfb): JUCE's own, the same
+    // on every page, and on a loaded machine a varying share of its ticks
+    // comes late and is dropped. A dispatch with a refresh in it, and the
+    // wait before it, is left out of the message thread's figure.
+    bool refreshed = false;
+    std::vector<std::unique_ptr<juce::VBlankAttachment>> refreshes;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        refreshes.push_back(
+            std::make_unique<juce::VBlankAttachment>(desktop.getComponent(i), [&refreshed] { refreshed = true; }));
+
     // Shared with the thread that ends the loop: a late message finds it alive.
     const auto done = std::make_shared<std::atomic<bool>>(false);
-    const long processBefore = processSwitches(), threadBefore = voluntarySwitches(self);
+    const long processBefore = processSwitches();
+    long threadCounted = 0;
     const auto started = std::chrono::steady_clock::now();
     std::thread ender([done, seconds] {
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
         juce::MessageManager::callAsync([done] { *done = true; });
     });
     while (!*done)
+    {
+        refreshed = false;
+        const long before = threadSwitches();
         juce::dispatchNextMessageOnSystemQueue(false);
+        if (!refreshed)
+            threadCounted += threadSwitches() - before;
+    }
     ender.join();
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    return { double(processSwitches() - processBefore) / elapsed,
-             double(voluntarySwitches(self) - threadBefore) / elapsed };
+    return { double(processSwitches() - processBefore) / elapsed, double(threadCounted) / elapsed };
 }
 
 int threadsNamed(const std::string& name)

@@ -23,16 +23,18 @@ long wakeupsOfThread(const std::string& name);
 // Wake-ups per second (voluntary context switches, as scripts/wakeups
 // counts them) of the whole process and of the calling thread, over seconds
 // of real time in which the calling thread runs the message loop as the
-// program runs it, blocking between events.
+// program runs it, blocking between events. The calling thread's leave out
+// the windows' refresh, which JUCE runs for every window at the display's
+// rate whatever it shows: what remains is what the program's timers,
+// threads and the window system wake it for.
 struct WakeupRates
 {
     double process = 0, messageThread = 0;
 };
 WakeupRates idleWakeups(int seconds);
 // How far two idle rates of the message thread, measured one after the other
-// on a loaded machine, drift apart with nothing different between them (up
-// to some 18/s seen with a dozen test binaries at once). A timer of 30 Hz or
-// more left running still exceeds it.
+// on a loaded machine, drift apart with nothing different between them. A
+// timer of 30 Hz or more left running still exceeds it.
 inline constexpr double idleWakeupNoise = 20.0;
 
 // Whether the count reaches count within timeoutMs, messages dispatched

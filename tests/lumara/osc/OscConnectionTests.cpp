@@ -19,6 +19,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -607,7 +608,11 @@ TEST_P(OscLinkBlockedSend, LargeFrameLeavesWholeOrTheLinkCloses)
     options.receiveBufferBytes = 4096;
     FakeVideoConsole fake("127.0.0.5", options);
     ASSERT_TRUE(fake.listening());
-    Link link;
+    // Read again, the frame leaves whole however late the console's reading
+    // comes on a loaded machine: the link's clock stands still, so its stall
+    // bound never runs out.
+    ManualClock standing;
+    Link link(resumes ? static_cast<Clock&>(standing) : systemClock());
     ASSERT_TRUE(link.open(fake, true));
 
     fake.setReading(false);
@@ -621,10 +626,19 @@ TEST_P(OscLinkBlockedSend, LargeFrameLeavesWholeOrTheLinkCloses)
             fake.setReading(true);
         });
     const auto started = systemClock().nowMs();
-    const bool sent = link.connection.Send(juce::OSCMessage("/big", blob));
-    const auto took = systemClock().nowMs() - started;
+    auto sending = std::async(std::launch::async, [&] { return link.connection.Send(juce::OSCMessage("/big", blob)); });
+    // On the system clock the send ends within its stall bound of that clock
+    // once nothing moves; more is a loaded machine's delay.
+    const bool ended = sending.wait_for(std::chrono::milliseconds(
+                           testing_support::boundedWaitMs(Osc::TcpConnection::stallTimeoutMs)))
+                       == std::future_status::ready;
+    if (!ended)
+        link.connection.Disconnect(-1, false); // ends the send, which the test would wait for
     if (resumer.joinable())
         resumer.join();
+    ASSERT_TRUE(ended);
+    const bool sent = sending.get();
+    const auto took = systemClock().nowMs() - started;
 
     if (resumes)
     {
@@ -639,8 +653,7 @@ TEST_P(OscLinkBlockedSend, LargeFrameLeavesWholeOrTheLinkCloses)
         return;
     }
     EXPECT_FALSE(sent);
-    EXPECT_GE(took, Osc::TcpConnection::stallTimeoutMs);
-    EXPECT_LE(took, Osc::TcpConnection::stallTimeoutMs + 1000);
+    EXPECT_GE(took, Osc::TcpConnection::stallTimeoutMs) << "a frame is given its bound from its last progress";
     EXPECT_FALSE(link.connection.IsConnected());
     ASSERT_TRUE(pumpUntil([&] { return link.seen.count(Status::Disconnected) == 2; }));
     fake.setReading(true);

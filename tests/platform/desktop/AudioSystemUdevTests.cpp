@@ -206,14 +206,21 @@ TEST(LinuxAudioSystemUdev, FollowsSoundDevicesOfTheTestbed)
     const char* preload = std::getenv("LD_PRELOAD");
     const char* asan = std::getenv("ASAN_OPTIONS");
     const char* tsan = std::getenv("TSAN_OPTIONS");
+    const char* ubsan = std::getenv("UBSAN_OPTIONS");
+    // Its reports go to its standard error, which the test reads: a log
+    // folder is made as the sanitizer starts, through umockdev's mkdir,
+    // before umockdev can serve it.
+    const std::string toStderr = ":log_path=stderr";
     auto child = testing_support::TestProcess::start(
-        {self, "--gtest_also_run_disabled_tests", "--gtest_filter=AudioUdevChild.*"},
-        {std::string("LD_PRELOAD=libumockdev-preload.so.0") + (preload != nullptr ? std::string(":") + preload : ""),
-         // umockdev's library goes first, ahead of a sanitizer's.
-         std::string("ASAN_OPTIONS=verify_asan_link_order=0") + (asan != nullptr ? std::string(":") + asan : ""),
-         // The test bed's own libudev calls run beside the monitor thread's.
-         std::string("TSAN_OPTIONS=suppressions=") + testing_support::sourceRoot() + "/tests/platform/tsan-umockdev.supp"
-             + (tsan != nullptr ? std::string(":") + tsan : "")});
+        { self, "--gtest_also_run_disabled_tests", "--gtest_filter=AudioUdevChild.*" },
+        { std::string("LD_PRELOAD=libumockdev-preload.so.0") + (preload != nullptr ? std::string(":") + preload : ""),
+          // umockdev's library goes first, ahead of a sanitizer's.
+          std::string("ASAN_OPTIONS=verify_asan_link_order=0") + (asan != nullptr ? std::string(":") + asan : "")
+              + toStderr,
+          std::string("UBSAN_OPTIONS=") + (ubsan != nullptr ? ubsan : "") + toStderr,
+          // The test bed's own libudev calls run beside the monitor thread's.
+          std::string("TSAN_OPTIONS=suppressions=") + testing_support::sourceRoot()
+              + "/tests/platform/tsan-umockdev.supp" + (tsan != nullptr ? std::string(":") + tsan : "") + toStderr });
     ASSERT_TRUE(child);
     std::string output;
     while (auto line = child->readLine(testing_support::boundedWaitMs(60000)))

@@ -683,7 +683,7 @@ TEST_F(LumaraUpdaterConsoleTest, OldConsoleGetsABarePacketAndIsTakenAsInstalledA
     ASSERT_TRUE(drive(
         *u, [&] { return u->GetStage() == Stage::AwaitInstall || !log.finishes.empty(); },
         testing_support::boundedWaitMs(30000)));
-    ASSERT_EQ(u->GetStage(), Stage::AwaitInstall);
+    ASSERT_EQ(u->GetStage(), Stage::AwaitInstall) << "stages " << ::testing::PrintToString(log.stages);
     // The fake reads the packet's first four bytes, "/dev", as a frame length.
     ASSERT_TRUE(console.waitFor([&] { return !console.badLengths().empty(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(console.badLengths()[0], std::int32_t('/' | 'd' << 8 | 'e' << 16 | 'v' << 24));

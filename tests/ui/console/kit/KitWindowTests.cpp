@@ -402,8 +402,11 @@ TEST_F(LooksOnScreen, EveryLookDrawsOnItsWidget)
 TEST_F(LooksOnScreen, TheComboArrowPointsUpWhileItsListIsOpen)
 {
     grabWhen([](const juce::Image& s) { return s.getPixelAt(202, 32) == juce::Colour(0xFF747474); });
+    ASSERT_TRUE(testing_support::takeForeground(*window.getPeer()));
     window.click(window.grabPoint(box, { 100, 15 }));
-    ASSERT_TRUE(pumpUntil([&] { return box.isPopupActive(); }));
+    // The box draws itself open at the press, and opens its list on a later
+    // message: dismissed before that, the list would open afterwards.
+    ASSERT_NE(testing_support::openMenuWindow(), nullptr);
     const auto open = grabWhen([](const juce::Image& s) { return s.getPixelAt(202, 32) != juce::Colour(0xFF747474); });
     window.save(open, "kit-combo-open.png");
     EXPECT_NE(open.getPixelAt(202, 32), juce::Colour(0xFF747474)) << "the wide top of the down arrow is gone";

@@ -504,6 +504,7 @@ TEST_F(Panel, ClosingThePanelWithTheLayoutMenuOpenClosesTheMenu)
     open(0, { 0, 1, 2 });
     auto& selector = *panel->compositionSelector;
     ASSERT_TRUE(selector.isShowing());
+    ASSERT_TRUE(testing_support::takeForeground(*host.getPeer())); // else JUCE closes the menu at once
     host.click(host.getLocalPoint(&selector, juce::Point<int>(selector.getWidth() / 2, 40)));
     ASSERT_TRUE(pumpUntil([&] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; },
                           testing_support::boundedWaitMs(3000)));

@@ -587,7 +587,7 @@ TEST_F(MediaEditor, DraggedPointsReachTheConsoleOnceAtRelease)
     EXPECT_GT(scene().media_in_end.get(), 0.4f);
     testing_support::sendMouse(peer, at, 0);
     for (auto* leaf : leaves)
-        EXPECT_TRUE(awaitSent(base + leaf, 1)) << leaf;
+        ASSERT_TRUE(awaitSent(base + leaf, 1)) << leaf;
     pumpFor(200);
     for (auto* leaf : leaves)
         EXPECT_EQ(count(leaf), 1u) << "once: " << leaf;

@@ -1140,6 +1140,7 @@ TEST_F(LayerSource, TheRealMenuPutsACameraOnTheConsoleAndRefusesASecondClip)
     ASSERT_TRUE(clickRowOf(0, 0)) << "INPUTS";
     ASSERT_TRUE(clickRowOf(1, 1)) << "CAM-2";
     ASSERT_TRUE(awaitSent("/show/scene/7/layer/3/source_file", 1));
+    ASSERT_TRUE(awaitSent("/show/scene/7/layer/3/source", 1));
     EXPECT_EQ(sent("/show/scene/7/layer/3/source").back().arguments[0].text, "videoInput");
     EXPECT_EQ(sent("/show/scene/7/layer/3/source_file").back().arguments[0].text, "2");
     ASSERT_TRUE(pumpUntil([&] { return menuWindows().empty(); }, testing_support::boundedWaitMs(3000)));

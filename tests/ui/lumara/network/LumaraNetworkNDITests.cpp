@@ -123,6 +123,13 @@ protected:
             found.push_back(m.arguments.empty() ? "" : m.arguments[0].text);
         return found;
     }
+    // Whether the last text written under address is text: a wait reads the
+    // log as it grows, where an address may not have come yet.
+    bool lastTextIs(const std::string& address, const std::string& text)
+    {
+        const auto all = texts(address);
+        return !all.empty() && all.back() == text;
+    }
 };
 
 } // namespace
@@ -177,9 +184,16 @@ TEST_F(NDIPages, SenderChecksTheMulticastBlockInOrderAndWritesNothingOnAnError)
         else
         {
             EXPECT_TRUE(sender().getShownAlert().isEmpty()) << c.address;
-            ASSERT_TRUE(awaitSent("/show/ndisender/multicastTTL", 1)) << c.address;
-            ASSERT_TRUE(pumpUntil([&] { return texts("/show/ndisender/multicastIP").back() == c.address; },
-                                  testing_support::boundedWaitMs(5000)));
+            // The three come in any order; the next case's log must not
+            // catch one of them late.
+            ASSERT_TRUE(pumpUntil(
+                [&] {
+                    return lastTextIs("/show/ndisender/multicastIP", c.address)
+                           && lastTextIs("/show/ndisender/multicastNetmask", c.netmask)
+                           && lastTextIs("/show/ndisender/multicastTTL", c.ttl);
+                },
+                testing_support::boundedWaitMs(5000)))
+                << c.address;
             EXPECT_EQ(model().ndiSender.connection.get(), Conn::multicast);
             EXPECT_FALSE(sender().getApplyButton().isEnabled()) << "nothing left to apply";
         }
@@ -232,14 +246,12 @@ TEST_F(NDIPages, SenderAsksBeforeTypedDefaultsAndWritesDefaultsAtOnce)
     answer(1); // Continue
     ASSERT_TRUE(pumpUntil(
         [&] {
-            return !sent("/show/ndisender/multicastTTL").empty()
-                   && texts("/show/ndisender/multicastTTL").back() == "64";
+            return lastTextIs("/show/ndisender/multicastIP", "239.255.0.0")
+                   && lastTextIs("/show/ndisender/multicastNetmask", "255.255.0.0")
+                   && lastTextIs("/show/ndisender/multicastTTL", "64");
         },
         testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(texts("/show/ndisender/connection"), (std::vector<std::string> { "multicast" }));
-    EXPECT_EQ(texts("/show/ndisender/multicastIP").back(), "239.255.0.0");
-    EXPECT_EQ(texts("/show/ndisender/multicastNetmask").back(), "255.255.0.0");
-    EXPECT_EQ(texts("/show/ndisender/multicastTTL").back(), "64");
 
     // Default: only for Multicast with a field off the defaults, after
     // normalisation; written at once.

@@ -876,7 +876,9 @@ TEST_F(MixStrips, TheFillRepaintsOnlyForANewColourAndATranslucentOneShowsThePare
         ASSERT_TRUE(testing_support::pumpUntil([&] { return sentinel.paints > sentinelBefore; }));
         quiet = witness.paints == witnessBefore;
         if (quiet)
+        {
             EXPECT_EQ(fill.paints, before) << "the same colour again";
+        }
     }
     EXPECT_TRUE(quiet) << "the window was drawn again whole in every round";
     fill.colour.set(juce::Colour(0xFF00FF00));
