@@ -453,7 +453,9 @@ TEST_F(LumaraKitInProgram, WhatAClosedMenuCoveredIsDrawnAgainWithoutThePointerMo
                               testing_support::boundedWaitMs(5000)))
             << what << ": the menus stay open";
         if (took)
+        {
             EXPECT_TRUE(pumpUntil(took, testing_support::boundedWaitMs(5000))) << what << ": the choice not taken";
+        }
         // Nearly all of it as before (the pointer, left on the row, may
         // light what lies below it), then exactly what the window draws
         // when asked to draw everything anew.

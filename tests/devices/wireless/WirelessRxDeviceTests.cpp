@@ -141,7 +141,9 @@ TEST_F(WirelessRxTest, EachGainControlIsWrittenOnlyInItsOwnMode)
                 EXPECT_EQ(r.headphoneLevel.get(), r.headsetLevel.get());
             }
         if (recordFollows)
+        {
             EXPECT_EQ(headphone->copy.get(), headset->copy.get());
+        }
     }
 }
 

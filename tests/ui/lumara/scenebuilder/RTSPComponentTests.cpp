@@ -197,7 +197,9 @@ TEST_F(ReceiverOnServer, OnlyTheNewestFrameWaitsForTheRendererAndNoneOnceTheStre
         quiet = after == decoded;
         EXPECT_NE(frame, nullptr);
         if (quiet)
+        {
             EXPECT_EQ(next, nullptr) << "a second frame waited";
+        }
         RTSPComponent::StreamingThread::freeFrame(frame);
         RTSPComponent::StreamingThread::freeFrame(next);
         ASSERT_TRUE(pumpUntil([&] { return thread().framesDecoded > after; }, testing_support::boundedWaitMs(20000)));
