@@ -6,6 +6,7 @@
 #include "app/settings/LumaraSceneBuilderWindow.h"
 #include "app/settings/LumaraSettings.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/PeerMouse.h"
 #include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +19,7 @@
 
 namespace app_test {
 
-// The menu windows showing (JUCE names them "menu"), the first opened first.
-inline std::vector<juce::Component*> menuWindowsShown()
-{
-    std::vector<juce::Component*> found;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* c = desktop.getComponent(i); c->getName() == "menu" && c->isShowing())
-            found.push_back(c);
-    return found;
-}
+using testing_support::menuWindowsShown;
 
 // A click with the display's own pointer (xdotool) at c's centre.
 inline void clickWithPointer(juce::Component& c)

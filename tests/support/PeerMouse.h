@@ -128,17 +128,25 @@ inline bool takeForeground(juce::ComponentPeer& peer, int timeoutMs = boundedWai
     }
 }
 
-// The open menu's window on the desktop (JUCE names it "menu"), once it
-// shows; null after timeoutMs.
+// The menu windows showing (JUCE names them "menu"), the first opened first.
+inline std::vector<juce::Component*> menuWindowsShown()
+{
+    std::vector<juce::Component*> found;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent(i); c->getName() == "menu" && c->isShowing())
+            found.push_back(c);
+    return found;
+}
+
+// The open menu's window on the desktop, once it shows; null after timeoutMs.
 inline juce::Component* openMenuWindow(int timeoutMs = boundedWaitMs())
 {
     juce::Component* found = nullptr;
     pumpUntil(
         [&] {
-            auto& desktop = juce::Desktop::getInstance();
-            for (int i = desktop.getNumComponents(); --i >= 0;)
-                if (auto* c = desktop.getComponent(i); c->getName() == "menu" && c->isShowing())
-                    found = c;
+            const auto shown = menuWindowsShown();
+            found = shown.empty() ? nullptr : shown.front();
             return found != nullptr;
         },
         timeoutMs);

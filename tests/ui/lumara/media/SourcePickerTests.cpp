@@ -1101,12 +1101,7 @@ TEST_F(Pickers, OverlayInputsAreRequestedAndTheOverlayLeftAlone)
 // The showing menu windows, the main menu first.
 std::vector<juce::Component*> menuWindows()
 {
-    std::vector<juce::Component*> found;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* c = desktop.getComponent(i); c->getName() == "menu" && c->isShowing())
-            found.push_back(c);
-    return found;
+    return testing_support::menuWindowsShown();
 }
 
 // Clicks row index of the menu window at depth (0 the main menu, 1 its open
