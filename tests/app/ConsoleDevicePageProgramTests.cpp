@@ -324,6 +324,7 @@ TEST_F(DevicePageInProgram, ADroppedTilesPictureGoesWithoutThePointerMoving)
     const auto area = (picture - window->getScreenPosition()).getIntersection(window->getLocalBounds());
     ASSERT_FALSE(area.isEmpty());
     int differing = 0;
+    juce::String where;
     juce::Image shown;
     const bool same = pumpFlushingUntil(
         backend,
@@ -333,15 +334,21 @@ TEST_F(DevicePageInProgram, ADroppedTilesPictureGoesWithoutThePointerMoving)
                 return false;
             const auto drawn = window->createComponentSnapshot(area, true, 1.0f);
             differing = 0;
+            where.clear();
             for (int y = 0; y < area.getHeight(); ++y)
                 for (int x = 0; x < area.getWidth(); ++x)
-                    differing += drawing::near(shown.getPixelAt(area.getX() + x, area.getY() + y),
-                                               drawn.getPixelAt(x, y).getARGB(), 4)
-                                     ? 0
-                                     : 1;
+                {
+                    const auto onScreen = shown.getPixelAt(area.getX() + x, area.getY() + y);
+                    const auto inWindow = drawn.getPixelAt(x, y);
+                    if (drawing::near(onScreen, inWindow.getARGB(), 4))
+                        continue;
+                    if (++differing <= 4)
+                        where << " (" << area.getX() + x << "," << area.getY() + y << ") "
+                              << onScreen.toDisplayString(true) << " not " << inWindow.toDisplayString(true);
+                }
             return differing == 0;
         },
         testing_support::boundedWaitMs(5000));
     testing_support::keepScreenshot(shown, "device-page-dropped-tile.png");
-    EXPECT_TRUE(same) << differing << " pixels of " << area.toString() << " still as the picture left them";
+    EXPECT_TRUE(same) << differing << " pixels of " << area.toString() << " still as the picture left them:" << where;
 }

@@ -189,9 +189,14 @@ TEST_F(ShowSettings, TheShowIsExportedRenamedGivenALogoImportedAndItsProfilesEdi
     ProgramOnDesk::click(showButton(), { 80, 27 });
     ASSERT_TRUE(until([&] { return showButton().getWindow().isShowing(); }));
     ProgramOnDesk::fake->folders.nextAnswer = juce::File(juce::String(chosen.path()));
+    // Counted as it shows: a quick export may show and hide it between two looks.
+    int overlayShows = 0;
+    sigslot::scoped_connection countShows
+        = showView().getOverlay().shown.changed.connect([&](bool shown) { overlayShows += shown ? 1 : 0; });
     showView().getExportButton().triggerClick();
-    ASSERT_TRUE(until([&] { return showView().getOverlay().shown.get(); }));
-    ASSERT_TRUE(until([&] { return !showView().getOverlay().shown.get(); })) << showView().getOverlay().title.get();
+    ASSERT_TRUE(until([&] { return overlayShows > 0 && !showView().getOverlay().shown.get(); }))
+        << overlayShows << " " << showView().getOverlay().title.get();
+    countShows.disconnect();
     const auto exported = filesIn(chosen.path());
     ASSERT_EQ(exported.size(), 1u);
     const auto folder = chosen.path() + "/" + exported[0];
