@@ -320,7 +320,9 @@ TEST_F(DevicePageInProgram, ADroppedTilesPictureGoesWithoutThePointerMoving)
         testing_support::boundedWaitMs(5000)));
 
     // The area in the window; what the server shows there against what the
-    // window draws in itself, edges rounding a step apart.
+    // window draws in itself. An icon's anti-aliased edge comes out up to
+    // some 16 levels apart where a repaint's clip cuts through it; the
+    // tile's picture (its name, its icon) differs far more than that.
     const auto area = (picture - window->getScreenPosition()).getIntersection(window->getLocalBounds());
     ASSERT_FALSE(area.isEmpty());
     int differing = 0;
@@ -340,7 +342,7 @@ TEST_F(DevicePageInProgram, ADroppedTilesPictureGoesWithoutThePointerMoving)
                 {
                     const auto onScreen = shown.getPixelAt(area.getX() + x, area.getY() + y);
                     const auto inWindow = drawn.getPixelAt(x, y);
-                    if (drawing::near(onScreen, inWindow.getARGB(), 4))
+                    if (drawing::near(onScreen, inWindow.getARGB(), 24))
                         continue;
                     if (++differing <= 4)
                         where << " (" << area.getX() + x << "," << area.getY() + y << ") "

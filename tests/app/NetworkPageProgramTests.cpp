@@ -265,23 +265,41 @@ TEST_F(NetworkPageInProgram, EthernetShowsTheConsolesWiredReportAndAStaticApplyR
         testing_support::clickThroughPeer(
             *peer, peer->getComponent().getLocalPoint(&c, c.getLocalBounds().getCentre().toFloat()));
     };
-    clickInCallOut(popover.getStaticButton());
-    ASSERT_TRUE(pumpUntil([&] { return popover.getApplyButton().isShowing(); }));
+    // Static, then the three addresses, each key through the call-out's
+    // peer as it is then. False where the call-out closed on the way (the
+    // same hand-over, late on a loaded display): it is opened again and the
+    // addresses typed again. Keys lost with the call-out open fail the test.
     const char* typed[] = { "192.168.1.20", "255.255.255.0", "192.168.1.1" };
-    for (int i = 0; i < 3; ++i)
-    {
-        auto& field = popover.getEditor(i).getEditor();
-        clickInCallOut(field);
-        ASSERT_TRUE(field.hasKeyboardFocus(true)) << i;
-        auto* peer = field.getPeer();
-        peer->handleKeyPress(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 'a'));
-        testing_support::pumpPosted();
-        for (auto ch : juce::String(typed[i]))
+    const auto typeAddresses = [&] {
+        const auto open = [&] { return wired.getCallOut() != nullptr; };
+        clickInCallOut(popover.getStaticButton());
+        if (!pumpUntil([&] { return !open() || popover.getApplyButton().isShowing(); }) || !open())
+            return false;
+        for (int i = 0; i < 3; ++i)
         {
-            peer->handleKeyPress(juce::KeyPress(static_cast<int>(ch), 0, ch));
-            testing_support::pumpPosted();
+            auto& field = popover.getEditor(i).getEditor();
+            if (!open())
+                return false;
+            clickInCallOut(field);
+            if (!open())
+                return false;
+            EXPECT_TRUE(field.hasKeyboardFocus(true)) << i;
+            auto keys = juce::Array<juce::KeyPress> { juce::KeyPress('a', juce::ModifierKeys::commandModifier, 'a') };
+            for (auto ch : juce::String(typed[i]))
+                keys.add(juce::KeyPress(static_cast<int>(ch), 0, ch));
+            for (const auto& key : keys)
+            {
+                auto* peer = field.getPeer();
+                if (peer == nullptr || !open())
+                    return false;
+                peer->handleKeyPress(key);
+                testing_support::pumpPosted();
+            }
         }
-    }
+        return open();
+    };
+    ASSERT_TRUE(typeAddresses() || (openWithFocus() && typeAddresses()) || (openWithFocus() && typeAddresses()))
+        << "the call-out closed each time the addresses were typed";
     EXPECT_EQ(popover.dhcpInfo.get().gateway, "192.168.1.1");
     ASSERT_TRUE(popover.getApplyButton().isEnabled());
     console().osc.clearLog();

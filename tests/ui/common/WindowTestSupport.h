@@ -94,6 +94,19 @@ public:
         });
         return shot;
     }
+    // Grabs until the X server shows what ok looks for (a loaded run shows it
+    // late); the last grab when it never does, for the probes to report.
+    template <typename F>
+    juce::Image grabUntil(F ok)
+    {
+        juce::Image shot;
+        testing_support::pumpUntil([&] {
+            testing_support::paintPendingNow();
+            shot = grab();
+            return shot.isValid() && ok(shot);
+        });
+        return shot;
+    }
     void save(const juce::Image& image, const char* name) const { keepShot(image, name); }
 
     // A point of c (one of this window's descendants) in the window.

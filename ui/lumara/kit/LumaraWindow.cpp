@@ -60,8 +60,6 @@ void LumaraWindow::ShowCentredOn(juce::Component& anchor)
     ORVANE_ASSERT_MESSAGE_THREAD();
     if (!(isOnDesktop() && isVisible()))
     {
-        if (!isOnDesktop())
-            addToDesktop();
         const auto centre = anchor.localPointToGlobal(anchor.getLocalBounds().getCentre());
         const auto& displays = juce::Desktop::getInstance().getDisplays();
         const juce::Displays::Display* display = nullptr;
@@ -78,7 +76,11 @@ void LumaraWindow::ShowCentredOn(juce::Component& anchor)
         // The right and bottom edges win over the left and top ones.
         x = std::min(std::max(x, area.getX()), area.getRight() - w);
         y = std::min(std::max(y, area.getY()), area.getBottom() - h);
+        // Placed before its X window is made: a window moved after it is
+        // made can be mapped by a busy window manager where it was made.
         setTopLeftPosition(x, y);
+        if (!isOnDesktop())
+            addToDesktop();
         setVisible(true);
     }
     toFront(true);

@@ -483,13 +483,18 @@ TEST_F(ProcessingOnConsole, MacroKnobsAndTheTabsButtonsOnTheConsole)
         advanced.set(true);
         bypass.bypassed.set(true);
         settle();
-        const auto shot = window.grab();
+        // Processing selected: light grey at its top; the Effects tab dark.
+        const auto lamp = toggle.indicatorArea.getCentre() + toggle.getPosition();
+        const auto probesHold = [&](const juce::Image& i) {
+            return drawing::near(i.getPixelAt(30, 12), 0xFFDDDDDD, 10)
+                   && drawing::near(i.getPixelAt(200, 12), 0xFF363636, 10)
+                   && drawing::near(i.getPixelAt(lamp.x, lamp.y), 0xFF24FF00, 10);
+        };
+        const auto shot = window.grabUntil(probesHold);
         ASSERT_TRUE(shot.isValid());
         window.save(shot, "processing-tab-buttons.png");
-        // Processing selected: light grey at its top; the Effects tab dark.
         EXPECT_TRUE(drawing::near(shot.getPixelAt(30, 12), 0xFFDDDDDD, 10)) << drawing::hex(shot.getPixelAt(30, 12));
         EXPECT_TRUE(drawing::near(shot.getPixelAt(200, 12), 0xFF363636, 10)) << drawing::hex(shot.getPixelAt(200, 12));
-        const auto lamp = toggle.indicatorArea.getCentre() + toggle.getPosition();
         EXPECT_TRUE(drawing::near(shot.getPixelAt(lamp.x, lamp.y), 0xFF24FF00, 10));
     }
     setWidgetAnnouncer(nullptr);

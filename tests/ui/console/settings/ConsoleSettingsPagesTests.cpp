@@ -96,16 +96,10 @@ protected:
 
     juce::Point<int> at(juce::Component& c, juce::Point<int> p) { return window->grabPoint(c, p); }
 
-    // Grabs until the X server shows what ok looks for (a slow run shows it late).
     template <typename F>
     juce::Image grabUntil(F ok)
     {
-        juce::Image shot;
-        testing_support::pumpUntil([&] {
-            shot = window->grab();
-            return shot.isValid() && ok(shot);
-        });
-        return shot;
+        return window->grabUntil(ok);
     }
 
     // Press at from, move to to, release: a drag as the window system hands it.
