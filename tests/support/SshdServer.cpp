@@ -19,6 +19,7 @@
 #include <netinet/in.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -274,9 +275,17 @@ bool SshdServer::start()
         return false;
     }
 
+    // unshare is in a process group of its own, so a kill of its owner's
+    // group (a test ending the demo) leaves it; it goes with its owner
+    // instead. Only from the main thread: the signal follows the thread
+    // that forked, and a worker's end would take the server early.
+    const pid_t owner = ::getpid();
+    const bool ownerMainThread = ::gettid() == owner;
     const pid_t child = ::fork();
     if (child == 0)
     {
+        if (ownerMainThread && (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != owner))
+            ::_exit(1);
         ::setpgid(0, 0);
         sigset_t none;
         sigemptyset(&none);

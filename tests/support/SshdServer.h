@@ -86,11 +86,10 @@ public:
     std::string local(const std::string& serverPath) const;
     std::string home() const { return "/home/" + options.account; }
     const Options& settings() const { return options; }
-
-private:
     // Whether nothing listens on the server's address and port.
     bool portIsFree() const;
 
+private:
     Options options;
     TempFolder folder;
     pid_t pid = -1;
