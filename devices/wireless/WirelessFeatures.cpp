@@ -17,7 +17,7 @@ namespace {
 // thread) or posted from the poll thread. A posted store is dropped once when
 // a write came in since (pending set), as the read may predate it. Guarded
 // stores run with updatingFromDevice set, so they are not written back.
-void storeRead(WirelessDevice& device, bool storeNow, std::atomic<bool>* pending, std::function<void()> store,
+void storeRead(WirelessDevice& device, bool storeNow, ReadFence* fence, std::function<void()> store,
                bool guarded = true)
 {
     auto run = [&device, guarded, store = std::move(store)] {
@@ -34,8 +34,9 @@ void storeRead(WirelessDevice& device, bool storeNow, std::atomic<bool>* pending
         run();
         return;
     }
-    device.post([pending, run = std::move(run)] {
-        if (pending != nullptr && pending->exchange(false))
+    const unsigned read = fence != nullptr ? fence->posting() : 0;
+    device.post([fence, read, run = std::move(run)] {
+        if (fence != nullptr && fence->stale(read))
             return;
         run();
     });
@@ -91,7 +92,7 @@ void WirelessLevelmate::OnLevelmateModeChanged(WirelessDevice::LevelmateMode mod
 {
     if (device.updatingFromDevice)
         return;
-    writePending = true;
+    const auto writing = readFence.writing();
     const std::uint8_t m = wireByte(mode);
     device.WriteParameter(levelmateCommand, &m, 1, 0);
     // A byte 2..32 is off with a manual level; the level has no write of its own.
@@ -104,7 +105,7 @@ bool WirelessLevelmate::Poll(bool storeNow)
     std::array<std::uint8_t, 2> data {};
     if (!device.ReadParameter(levelmateCommand, data.data(), 2, 0))
         return false;
-    storeRead(device, storeNow, &writePending, [this, data] {
+    storeRead(device, storeNow, &readFence, [this, data] {
         levelmateMode.set(static_cast<WirelessDevice::LevelmateMode>(data[0]));
         manualLevel.set(data[1]);
     });
@@ -123,7 +124,7 @@ void WirelessLEDsBrightness::OnLedsBrightnessChanged(WirelessDevice::LEDsBrightn
 {
     if (device.updatingFromDevice)
         return;
-    writePending = true;
+    const auto writing = readFence.writing();
     if (!usesLedCommand61)
     {
         writeAddressed(device, ledsCommand, ledsIndex, ledsForwarded, wireByte(value));
@@ -164,7 +165,7 @@ void WirelessLavGain::OnLavGainChanged(unsigned char value)
 {
     if (device.updatingFromDevice)
         return;
-    writePending = true;
+    const auto writing = readFence.writing();
     writeAddressed(device, lavGainCommand, lavGainIndex, lavGainForwarded, value);
 }
 
@@ -179,7 +180,7 @@ WirelessRecMode::WirelessRecMode(WirelessDevice& d, unsigned char backup, unsign
 
 bool WirelessRecMode::writeFlag(unsigned char command, bool on)
 {
-    writePending = true;
+    const auto writing = readFence.writing();
     return writeAddressed(device, command, recIndex, recForwarded, on ? 1 : 0);
 }
 
@@ -233,7 +234,7 @@ WirelessButtonMode::WirelessButtonMode(WirelessDevice& d, int v, WirelessRecMode
 
 bool WirelessButtonMode::writeFlag(unsigned char command, bool on)
 {
-    writePending = true;
+    const auto writing = readFence.writing();
     return writeAddressed(device, command, buttonIndex, buttonForwarded, on ? 1 : 0);
 }
 
@@ -332,7 +333,7 @@ void WirelessSedgeLockMute::OnLockMuteChanged(bool value)
 {
     if (device.updatingFromDevice)
         return;
-    writePending = true;
+    const auto writing = readFence.writing();
     writeAddressed(device, lockMuteCommand, lockMuteIndex, lockMuteForwarded, value ? 1 : 0);
 }
 
@@ -345,7 +346,7 @@ void WirelessHpf::OnHighPassFilterChanged(HighPassFiltrable value)
 {
     if (device.updatingFromDevice)
         return;
-    writePending = true;
+    const auto writing = readFence.writing();
     const std::uint8_t v = wireByte(value);
     device.WriteParameter(static_cast<std::uint8_t>(hpfCommand), &v, 1, 0);
 }
@@ -359,7 +360,7 @@ void WirelessTimeoutEnabled::OnTimeoutEnabledChanged(bool value)
 {
     if (device.updatingFromDevice)
         return;
-    writePending = true;
+    const auto writing = readFence.writing();
     const std::uint8_t v = value ? 1 : 0;
     device.WriteParameter(static_cast<std::uint8_t>(timeoutCommand), &v, 1, 0);
 }
@@ -389,7 +390,7 @@ void WirelessPairing::write(unsigned char command, WirelessDevice::PairingState 
 {
     if (device.updatingFromDevice)
         return;
-    writePending = true;
+    const auto writing = readFence.writing();
     if (state == WirelessDevice::paired)
         return; // the unit's own report, never a request
     const std::uint8_t v = wireByte(state);
@@ -401,7 +402,7 @@ bool WirelessPairing::Poll(bool storeNow)
     std::uint8_t first = 0, second = 0;
     if (!device.ReadParameter(24, &first, 1, 0) || !device.ReadParameter(25, &second, 1, 0))
         return false;
-    storeRead(device, storeNow, &writePending, [this, first, second] {
+    storeRead(device, storeNow, &readFence, [this, first, second] {
         pairingState1.set(static_cast<WirelessDevice::PairingState>(first));
         pairingState2.set(static_cast<WirelessDevice::PairingState>(second));
     });
@@ -442,7 +443,7 @@ void WirelessBackLight::OnBacklightChanged(unsigned char value)
 {
     if (device.updatingFromDevice)
         return;
-    writePending = true;
+    const auto writing = readFence.writing();
     device.WriteParameter(4, &value, 1, 0);
 }
 
@@ -451,7 +452,7 @@ bool WirelessBackLight::Poll(bool storeNow)
     std::uint8_t value = 0;
     if (!device.ReadParameter(4, &value, 1, 0))
         return false;
-    storeRead(device, storeNow, &writePending, [this, value] { backlight.set(value); });
+    storeRead(device, storeNow, &readFence, [this, value] { backlight.set(value); });
     return true;
 }
 
@@ -464,7 +465,7 @@ void WirelessSafetyChannel::OnSafetyChannelChanged(unsigned char value)
 {
     if (device.updatingFromDevice)
         return;
-    writePending = true;
+    const auto writing = readFence.writing();
     device.WriteParameter(7, &value, 1, 0);
 }
 
@@ -473,7 +474,7 @@ bool WirelessSafetyChannel::Poll(bool storeNow)
     std::uint8_t value = 0;
     if (!device.ReadParameter(7, &value, 1, 0))
         return false;
-    storeRead(device, storeNow, &writePending, [this, value] { safetyChannel.set(value); });
+    storeRead(device, storeNow, &readFence, [this, value] { safetyChannel.set(value); });
     return true;
 }
 

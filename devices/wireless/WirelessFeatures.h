@@ -10,8 +10,8 @@
 // index is 13 + the transmitter's index.
 //
 // Write slots stay silent while the device's updatingFromDevice is set; a
-// write sets the class's writePending, which drops the next posted read once,
-// so a read that predates the write does not undo it. Read values are stored
+// write marks the class's readFence, which drops every posted read that may
+// predate it, so such a read does not undo it. Read values are stored
 // with updatingFromDevice set, so they are not written back.
 //
 // Stores posted from the poll thread go through the device's post(), which
@@ -22,6 +22,7 @@
 // (a property value above 255 goes out as its low byte).
 #pragma once
 
+#include "devices/common/ReadFence.h"
 #include "devices/wireless/WirelessDevice.h"
 #include "records/WirelessTypes.h"
 #include "records/ZarnexParams.h"
@@ -36,7 +37,7 @@ public:
 
     Property_Base<WirelessDevice::LevelmateMode> levelmateMode { WirelessDevice::levelmateOff };
     Property_Base<unsigned char> manualLevel { 20 };
-    std::atomic<bool> writePending { false };
+    ReadFence readFence;
 
     // Reads [command, 1, 0], 2 bytes: mode and manual level; stored at once
     // (storeNow, message thread) or posted from the poll thread, where a
@@ -56,7 +57,7 @@ public:
     WirelessLEDsBrightness(WirelessDevice& device, unsigned char command, unsigned char index, bool forwarded);
 
     Property_Base<WirelessDevice::LEDsBrightnessType> ledsBrightness { WirelessDevice::ledsBright };
-    std::atomic<bool> writePending { false };
+    ReadFence readFence;
     bool usesLedCommand61 = false; // the smallest system's coded form on command 61
 
     // Reads and stores at once (a model's synchronisation, message thread).
@@ -77,7 +78,7 @@ public:
     WirelessLavGain(WirelessDevice& device, unsigned char command, unsigned char index, bool forwarded);
 
     Property_Base<unsigned char> lavGain { 0 };
-    std::atomic<bool> writePending { false };
+    ReadFence readFence;
 
     const unsigned char lavGainCommand, lavGainIndex;
     const bool lavGainForwarded;
@@ -94,7 +95,7 @@ public:
                     unsigned char buttonCommand, unsigned char index, bool forwarded);
 
     Property_Base<WirelessTxDeviceTypes::RecordingModeType> recordingMode {};
-    std::atomic<bool> writePending { false };
+    ReadFence readFence;
     bool readsThirdCommand = false;
     bool writesBackupCommand = false; // set by the model before use
 
@@ -124,7 +125,7 @@ public:
                        unsigned char secondCommand, unsigned char index, bool forwarded);
 
     Property_Base<WirelessDevice::ButtonModeType> buttonMode {};
-    std::atomic<bool> writePending { false };
+    ReadFence readFence;
     bool writesSecondCommand = true;
     bool recordButtonSupported = false;
 
@@ -160,7 +161,7 @@ public:
     WirelessSedgeLockMute(WirelessDevice& device, unsigned char command, unsigned char index, bool forwarded);
 
     Property_Base<bool> lockMute { false }; // write only
-    std::atomic<bool> writePending { false };
+    ReadFence readFence;
 
     const unsigned char lockMuteCommand, lockMuteIndex;
     const bool lockMuteForwarded;
@@ -177,7 +178,7 @@ public:
     WirelessHpf(WirelessDevice& device, int command);
 
     Property_Base<HighPassFiltrable> highPassFilter {}; // write only: [command, 0, value]
-    std::atomic<bool> writePending { false };
+    ReadFence readFence;
     const int hpfCommand;
 
 private:
@@ -191,7 +192,7 @@ public:
     WirelessTimeoutEnabled(WirelessDevice& device, int command);
 
     Property_Base<bool> timeoutEnabled { false }; // write only: [command, 0, value]
-    std::atomic<bool> writePending { false };
+    ReadFence readFence;
     const int timeoutCommand;
 
 private:
@@ -220,7 +221,7 @@ public:
     // yet it still drops the next read.
     Property_Base<WirelessDevice::PairingState> pairingState1 {}; // command 24
     Property_Base<WirelessDevice::PairingState> pairingState2 {}; // command 25
-    std::atomic<bool> writePending { false };                     // shared by both slots
+    ReadFence readFence;                     // shared by both slots
 
     // Reads commands 24 and 25; both must succeed for anything to be stored.
     bool Poll(bool storeNow);
@@ -252,7 +253,7 @@ public:
     explicit WirelessBackLight(WirelessDevice& device);
 
     Property_Base<unsigned char> backlight { 0 }; // command 4
-    std::atomic<bool> writePending { false };
+    ReadFence readFence;
 
     bool Poll(bool storeNow);
 
@@ -267,7 +268,7 @@ public:
     explicit WirelessSafetyChannel(WirelessDevice& device);
 
     Property_Base<unsigned char> safetyChannel { 0 }; // command 7
-    std::atomic<bool> writePending { false };
+    ReadFence readFence;
 
     bool Poll(bool storeNow);
 

@@ -62,7 +62,7 @@ void WirelessGainMode::write(int mode, int level)
     ORVANE_ASSERT_MESSAGE_THREAD();
     if (device.updatingFromDevice || !gainModeEnabled)
         return;
-    writePending = true;
+    const auto writing = readFence.writing();
     const std::uint8_t data[2] = { saturatedByte(mode), saturatedByte(level) };
     device.WriteParameter(gainCommand, data, 2, 0);
 }
@@ -123,16 +123,17 @@ bool WirelessGainMode::Poll(bool storeNow)
     if (storeNow)
         store(mode, level);
     else
-        device.post([this, mode, level] { store(mode, level); });
+        device.post([this, mode, level, read = readFence.posting()] {
+            // A read that may predate the program's own write would undo it.
+            if (!readFence.stale(read))
+                store(mode, level);
+        });
     return true;
 }
 
 void WirelessGainMode::store(std::uint8_t mode, std::uint8_t level)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    // A read that may predate the program's own write would undo it.
-    if (writePending.exchange(false))
-        return;
     ScopedFlag storing(device.updatingFromDevice);
     outputGainMode.set(WirelessDevice::OutputGainMode(mode));
     switch (mode)
@@ -196,7 +197,7 @@ void WirelessRxDevice::OnOutputModeChanged(unsigned char mode)
     ORVANE_ASSERT_MESSAGE_THREAD();
     if (updatingFromDevice)
         return;
-    writePending = true;
+    const auto writing = readFence.writing();
     WriteParameter(outputModeCommand, &mode, 1);
     const std::uint8_t split = mode == 0 ? 1 : 0;
     WriteParameter(splitCommand, &split, 1);
@@ -240,8 +241,8 @@ bool WirelessRxDevice::Poll(bool storeNow)
     if (storeNow)
         publish(publication);
     else
-        post([this, publication, generation] {
-            if (targetChanges.load() == generation)
+        post([this, publication, generation, read = readFence.posting()] {
+            if (targetChanges.load() == generation && !readFence.stale(read))
                 publish(publication);
         });
     return true;
@@ -250,8 +251,6 @@ bool WirelessRxDevice::Poll(bool storeNow)
 void WirelessRxDevice::publish(const Publication& publication)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    if (writePending.exchange(false))
-        return;
     ScopedFlag storing(updatingFromDevice);
     if (!forceSplitOutput && publication.outputMode.has_value())
         outputMode.set(*publication.outputMode);

@@ -3,6 +3,7 @@
 // receiver, kept aimed at its HID device and polled with it.
 #pragma once
 
+#include "devices/common/ReadFence.h"
 #include "devices/wireless/WirelessDevice.h"
 #include "devices/wireless/WirelessTxDevice.h"
 
@@ -28,7 +29,7 @@ public:
     Property_Base<int> headphoneLevel { 0 };
     Property_Base<int> headsetLevel { 0 }; // the same value: each of the two follows the other
     bool convertGainOnModeChange = true;
-    std::atomic<bool> writePending { false };
+    ReadFence readFence;
     bool gainModeEnabled = true; // false: no gain write is ever sent
 
     // Reads command 5 (any thread); the value is stored at once (storeNow,
@@ -58,7 +59,7 @@ public:
     const bool forceSplitOutput;                   // held split; outputMode neither read nor written
     std::array<std::unique_ptr<WirelessTxThruDevice>, 2> throughTransmitters;
     bool usePollMicro = false; // set in a model's constructor, before any poll
-    std::atomic<bool> writePending { false };
+    ReadFence readFence;
 
     bool Poll(bool storeNow) override;
     void SyncWithDevice() override;

@@ -238,8 +238,22 @@ bool WirelessTxThruDevice::Poll(bool immediate)
     if (immediate)
         ApplyStatus(status);
     else
-        post([this, status] { ApplyStatus(status); });
+        post([this, status, reads = ReadFence::postingAll(statusFences())] {
+            // A record that may predate a write of any of its settings would
+            // undo it; dropped, it also answers a pending parameter 6.
+            if (!ReadFence::anyStale(statusFences(), reads))
+                ApplyStatus(status);
+            else
+                parameter6Pending.exchange(0);
+        });
     return true;
+}
+
+std::array<ReadFence*, 8> WirelessTxThruDevice::statusFences()
+{
+    return { &this->WirelessRecMode::readFence,  &this->WirelessButtonMode::readFence,     &this->WirelessSedgeLockMute::readFence,
+             &this->WirelessLevelmate::readFence, &this->WirelessLEDsBrightness::readFence, &this->WirelessLavGain::readFence,
+             &this->WirelessHpf::readFence,       &this->WirelessTimeoutEnabled::readFence };
 }
 
 void WirelessTxThruDevice::SyncWithDevice()
@@ -250,19 +264,7 @@ void WirelessTxThruDevice::SyncWithDevice()
 
 void WirelessTxThruDevice::ApplyStatus(const ThruStatus& status)
 {
-    // Every flag is cleared, whichever was set: a write in flight means this
-    // record may predate it.
-    bool pending = false;
-    pending |= WirelessRecMode::writePending.exchange(false);
-    pending |= WirelessButtonMode::writePending.exchange(false);
-    pending |= WirelessSedgeLockMute::writePending.exchange(false);
-    pending |= WirelessLevelmate::writePending.exchange(false);
-    pending |= WirelessLEDsBrightness::writePending.exchange(false);
-    pending |= WirelessLavGain::writePending.exchange(false);
-    pending |= WirelessHpf::writePending.exchange(false);
-    pending |= WirelessTimeoutEnabled::writePending.exchange(false);
-    pending |= parameter6Pending.exchange(0) != 0;
-    if (pending || stopRequest.get())
+    if (parameter6Pending.exchange(0) != 0 || stopRequest.get())
         return;
 
     ScopedFlag storing(updatingFromDevice);
@@ -368,12 +370,10 @@ bool WirelessTxThruDevice::PollMicro(bool)
     }
 
     nameUnavailable.store(1);
-    post([this, version, battery, ledCode, mode] {
-        bool pending = false;
-        pending |= WirelessLevelmate::writePending.exchange(false);
-        pending |= WirelessLEDsBrightness::writePending.exchange(false);
-        pending |= parameter6Pending.exchange(0) != 0;
-        if (pending || stopRequest.get())
+    const std::array<ReadFence*, 2> fences { &this->WirelessLevelmate::readFence, &this->WirelessLEDsBrightness::readFence };
+    post([this, version, battery, ledCode, mode, fences, reads = ReadFence::postingAll(fences)] {
+        const bool stale = ReadFence::anyStale(fences, reads);
+        if (parameter6Pending.exchange(0) != 0 || stale || stopRequest.get())
             return;
 
         ScopedFlag storing(updatingFromDevice);

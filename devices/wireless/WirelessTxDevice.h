@@ -98,6 +98,8 @@ public:
     bool PollName();
     bool PollMicro(bool);
     void ApplyStatus(const ThruStatus& status);
+    // The settings the status record carries, each with its reads.
+    std::array<ReadFence*, 8> statusFences();
 
 private:
     void OnStopRequestChanged(bool stop);

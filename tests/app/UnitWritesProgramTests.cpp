@@ -172,7 +172,8 @@ protected:
             if (HasFatalFailure())
                 return;
             const auto expected = a.expected();
-            until([&] { return toldCount() >= mark + expected.size(); });
+            // The unit's periodic lines are no answer to the action.
+            until([&] { return toldSince(mark).size() >= expected.size(); });
             testing_support::pumpFlushing(backend, 10, 20);
             EXPECT_EQ(toldSince(mark), expected);
         }

@@ -120,12 +120,11 @@ TEST_F(WirelessFeatureTest, LevelmateWritesTheModeByteAndAByteOfTwoToThirtyTwoSe
         SCOPED_TRACE("mode " + std::to_string(c.mode));
         levelmate.manualLevel.set(20);
         EXPECT_TRUE(sent().empty()) << "the manual level has no write of its own";
-        levelmate.writePending = false;
 
         levelmate.levelmateMode.set(static_cast<WirelessDevice::LevelmateMode>(c.mode));
         EXPECT_EQ(takeSent(), (Frames { { 21, 0, static_cast<std::uint8_t>(c.mode) } }));
         EXPECT_EQ(levelmate.manualLevel.get(), c.expectedLevel);
-        EXPECT_TRUE(levelmate.writePending);
+        EXPECT_TRUE(levelmate.readFence.dropsNextRead());
     }
 }
 
@@ -235,7 +234,7 @@ TEST_F(WirelessFeatureTest, LedBrightnessInThePlainFormGoesOutAndComesBackAsItIs
         WirelessLEDsBrightness leds(device, c.command, c.index, c.forwarded);
         leds.ledsBrightness.set(static_cast<WirelessDevice::LEDsBrightnessType>(77));
         EXPECT_EQ(takeSent(), Frames { c.write });
-        EXPECT_TRUE(leds.writePending);
+        EXPECT_TRUE(leds.readFence.dropsNextRead());
 
         unit->setByte(c.read[0], 254, c.read[2]);
         ASSERT_TRUE(leds.Poll());
@@ -321,7 +320,7 @@ TEST_F(WirelessFeatureTest, WriteOnlySettingsSendTheirAddressedByte)
           [](Bench& d) {
               WirelessLavGain p(d, 14, 0, false);
               p.lavGain.set(1);
-              EXPECT_TRUE(p.writePending);
+              EXPECT_TRUE(p.readFence.dropsNextRead());
           },
           { 14, 0, 1 } },
         { "lavalier gain through transmitter 1",
@@ -334,14 +333,14 @@ TEST_F(WirelessFeatureTest, WriteOnlySettingsSendTheirAddressedByte)
           [](Bench& d) {
               WirelessSedgeLockMute p(d, 23, 13, true);
               p.lockMute.set(true);
-              EXPECT_TRUE(p.writePending);
+              EXPECT_TRUE(p.readFence.dropsNextRead());
           },
           { 13, 23, 1 } },
         { "high pass",
           [](Bench& d) {
               WirelessHpf p(d, 44);
               p.highPassFilter.set(highPass150Hz);
-              EXPECT_TRUE(p.writePending);
+              EXPECT_TRUE(p.readFence.dropsNextRead());
           },
           { 44, 0, 2 } },
         { "high pass outside the names",
@@ -354,7 +353,7 @@ TEST_F(WirelessFeatureTest, WriteOnlySettingsSendTheirAddressedByte)
           [](Bench& d) {
               WirelessTimeoutEnabled p(d, 42);
               p.timeoutEnabled.set(true);
-              EXPECT_TRUE(p.writePending);
+              EXPECT_TRUE(p.readFence.dropsNextRead());
           },
           { 42, 0, 1 } },
         { "drop-out",
@@ -367,14 +366,14 @@ TEST_F(WirelessFeatureTest, WriteOnlySettingsSendTheirAddressedByte)
           [](Bench& d) {
               WirelessBackLight p(d);
               p.backlight.set(1);
-              EXPECT_TRUE(p.writePending);
+              EXPECT_TRUE(p.readFence.dropsNextRead());
           },
           { 4, 0, 1 } },
         { "safety channel",
           [](Bench& d) {
               WirelessSafetyChannel p(d);
               p.safetyChannel.set(1);
-              EXPECT_TRUE(p.writePending);
+              EXPECT_TRUE(p.readFence.dropsNextRead());
           },
           { 7, 0, 1 } },
         { "pairing, second slot",
@@ -440,11 +439,11 @@ TEST_F(WirelessFeatureTest, NoWriteSlotSendsWhileTheDeviceStoresValuesFromTheUni
 
     EXPECT_EQ(reportsSent(), 0u);
     EXPECT_EQ(levelmate.manualLevel.get(), 20) << "a stored mode is no write";
-    for (const std::atomic<bool>* pending :
-         { &levelmate.writePending, &leds.writePending, &leds61.writePending, &lavGain.writePending, &rec.writePending,
-           &button.writePending, &lockMute.writePending, &hpf.writePending, &timeout.writePending,
-           &pairing.writePending, &backlight.writePending, &safety.writePending })
-        EXPECT_FALSE(*pending);
+    for (const ReadFence* fence :
+         { &levelmate.readFence, &leds.readFence, &leds61.readFence, &lavGain.readFence, &rec.readFence,
+           &button.readFence, &lockMute.readFence, &hpf.readFence, &timeout.readFence, &pairing.readFence,
+           &backlight.readFence, &safety.readFence })
+        EXPECT_FALSE(fence->dropsNextRead());
 }
 
 // --- recording mode ---
@@ -480,7 +479,7 @@ TEST_F(WirelessFeatureTest, RecordingModeWritesItsFlagsAndReadsBackTheMode)
 
         rec.recordingMode.set(static_cast<Rec::RecordingModeType>(c.mode));
         EXPECT_EQ(takeSent(), c.writes);
-        EXPECT_TRUE(rec.writePending);
+        EXPECT_TRUE(rec.readFence.dropsNextRead());
 
         ASSERT_TRUE(rec.Poll());
         EXPECT_EQ(static_cast<int>(rec.recordingMode.get()), c.readBack);
@@ -578,7 +577,7 @@ TEST_F(WirelessFeatureTest, ButtonModeWritesTheMarkerAndSecondFlagsOfEachVariant
         setQuietly(device, button.buttonMode, static_cast<WirelessDevice::ButtonModeType>(100));
         button.buttonMode.set(static_cast<WirelessDevice::ButtonModeType>(c.mode));
         EXPECT_EQ(sent(), (Frames { { 10, 0, c.marker }, { 4, 0, c.second } }));
-        EXPECT_TRUE(button.writePending);
+        EXPECT_TRUE(button.readFence.dropsNextRead());
     }
 }
 
@@ -734,7 +733,7 @@ TEST_F(WirelessFeatureTest, PairingReadsBothSlotsAndStateTwoIsNeverSent)
     WirelessPairing pairing(device);
     pairing.pairingState1.set(WirelessDevice::paired);
     EXPECT_EQ(reportsSent(), 0u);
-    EXPECT_TRUE(pairing.writePending);
+    EXPECT_TRUE(pairing.readFence.dropsNextRead());
 
     unit->setByte(24, 2);
     unit->setByte(25, 7);

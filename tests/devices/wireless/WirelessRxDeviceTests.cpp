@@ -255,11 +255,11 @@ TEST_F(WirelessRxTest, NoGainWriteWhileStoringOrWithTheGainDisabled)
     };
     asFromDevice(changeEverything);
     EXPECT_EQ(takeSent(), Requests {}) << "while storing";
-    EXPECT_FALSE(r.WirelessGainMode::writePending.load());
+    EXPECT_FALSE(r.WirelessGainMode::readFence.dropsNextRead());
     r.gainModeEnabled = false;
     changeEverything();
     EXPECT_EQ(takeSent(), Requests {}) << "gain disabled";
-    EXPECT_FALSE(r.WirelessGainMode::writePending.load());
+    EXPECT_FALSE(r.WirelessGainMode::readFence.dropsNextRead());
 }
 
 TEST_F(WirelessRxTest, AGainReadRightAfterAGainWriteIsDropped)
@@ -270,11 +270,11 @@ TEST_F(WirelessRxTest, AGainReadRightAfterAGainWriteIsDropped)
     tick();
     r.coarseGain.set(WirelessDevice::coarseMid);
     EXPECT_EQ(unit->entry(5)[1], 1);
-    EXPECT_TRUE(r.WirelessGainMode::writePending.load());
+    EXPECT_TRUE(r.WirelessGainMode::readFence.dropsNextRead());
     unit->setEntry(5, { 0, 2 }); // as read before the write took effect
     tick();
     EXPECT_EQ(r.coarseGain.get(), WirelessDevice::coarseMid) << "dropped once";
-    EXPECT_FALSE(r.WirelessGainMode::writePending.load());
+    EXPECT_FALSE(r.WirelessGainMode::readFence.dropsNextRead());
     tick();
     EXPECT_EQ(r.coarseGain.get(), WirelessDevice::coarseHigh);
 }
@@ -335,6 +335,30 @@ TEST_F(WirelessRxTest, APolledOutputModeIsStoredAndARecentWriteWins)
     EXPECT_EQ(r.outputMode.get(), 0) << "dropped once";
     tick();
     EXPECT_EQ(r.outputMode.get(), 1);
+}
+
+// Readings still queued when the program writes may each predate the write,
+// however many wait: none of them undoes it, and none makes the program write
+// the setting again.
+TEST_F(WirelessRxTest, EveryReadingQueuedBeforeAWriteIsDropped)
+{
+    auto& r = make();
+    unit->setByte(6, 0);
+    ASSERT_TRUE(r.Poll(false));
+    ASSERT_TRUE(r.Poll(false)); // two readings of split, not stored yet
+    r.outputMode.set(1);
+    EXPECT_EQ(unit->byte(6), 1);
+    ASSERT_TRUE(testing_support::pumpPosted());
+    EXPECT_EQ(r.outputMode.get(), 1) << "neither queued reading undoes the write";
+
+    // The reading that may have been under way goes too; the next is taken.
+    unit->setByte(6, 0);
+    ASSERT_TRUE(r.Poll(false));
+    ASSERT_TRUE(testing_support::pumpPosted());
+    EXPECT_EQ(r.outputMode.get(), 1);
+    ASSERT_TRUE(r.Poll(false));
+    ASSERT_TRUE(testing_support::pumpPosted());
+    EXPECT_EQ(r.outputMode.get(), 0) << "a reading begun after the write is stored";
 }
 
 TEST_F(WirelessRxTest, AHeldSplitOutputIsSetAtSynchronisationAndReleasedAtDestruction)

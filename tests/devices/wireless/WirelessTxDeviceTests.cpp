@@ -714,20 +714,20 @@ TEST_F(ThroughTransmitterTest, AWriteInFlightSkipsTheNextStatusOnce)
         std::function<void(WirelessTxThruDevice&)> write;
     };
     const Case cases[] = {
-        { "recording mode", [](auto& t) { t.WirelessRecMode::writePending = true; } },
-        { "button mode", [](auto& t) { t.WirelessButtonMode::writePending = true; } },
-        { "lock-mute", [](auto& t) { t.WirelessSedgeLockMute::writePending = true; } },
-        { "Levelmate", [](auto& t) { t.WirelessLevelmate::writePending = true; } },
-        { "LEDs", [](auto& t) { t.WirelessLEDsBrightness::writePending = true; } },
-        { "lav gain", [](auto& t) { t.WirelessLavGain::writePending = true; } },
-        { "high pass", [](auto& t) { t.WirelessHpf::writePending = true; } },
-        { "time-out", [](auto& t) { t.WirelessTimeoutEnabled::writePending = true; } },
+        { "recording mode", [](auto& t) { t.WirelessRecMode::readFence.wrote(); } },
+        { "button mode", [](auto& t) { t.WirelessButtonMode::readFence.wrote(); } },
+        { "lock-mute", [](auto& t) { t.WirelessSedgeLockMute::readFence.wrote(); } },
+        { "Levelmate", [](auto& t) { t.WirelessLevelmate::readFence.wrote(); } },
+        { "LEDs", [](auto& t) { t.WirelessLEDsBrightness::readFence.wrote(); } },
+        { "lav gain", [](auto& t) { t.WirelessLavGain::readFence.wrote(); } },
+        { "high pass", [](auto& t) { t.WirelessHpf::readFence.wrote(); } },
+        { "time-out", [](auto& t) { t.WirelessTimeoutEnabled::readFence.wrote(); } },
         { "parameter 6", [](auto& t) { t.txParameter6.set(5); } },
         { "noise reduction", [](auto& t) { t.noiseReduction.set(WirelessDevice::noiseReductionHigh); } },
         { "all at once",
           [](auto& t) {
-              t.WirelessRecMode::writePending = true;
-              t.WirelessTimeoutEnabled::writePending = true;
+              t.WirelessRecMode::readFence.wrote();
+              t.WirelessTimeoutEnabled::readFence.wrote();
               t.txParameter6.set(5);
           } },
     };
@@ -740,14 +740,11 @@ TEST_F(ThroughTransmitterTest, AWriteInFlightSkipsTheNextStatusOnce)
         auto s = present(95);
         s.battery = 10;
         receiver->setTransmitter(0, s);
-        EXPECT_TRUE(t.Poll(true)) << "the transmitter is there";
+        EXPECT_TRUE(t.Poll(false)) << "the transmitter is there";
+        ASSERT_TRUE(testing_support::pumpPosted());
         EXPECT_EQ(t.batteryLevel.get(), 0) << "skipped";
-        EXPECT_FALSE(t.WirelessRecMode::writePending || t.WirelessButtonMode::writePending
-                     || t.WirelessSedgeLockMute::writePending || t.WirelessLevelmate::writePending
-                     || t.WirelessLEDsBrightness::writePending || t.WirelessLavGain::writePending
-                     || t.WirelessHpf::writePending || t.WirelessTimeoutEnabled::writePending)
-            << "every flag cleared";
-        EXPECT_TRUE(t.Poll(true));
+        EXPECT_TRUE(t.Poll(false));
+        ASSERT_TRUE(testing_support::pumpPosted());
         EXPECT_EQ(t.batteryLevel.get(), 10) << "the next one is taken";
         tx.reset();
     }
@@ -1021,8 +1018,8 @@ TEST_F(MicroTransmitterTest, PendingLevelmateLedsOrParameter6SkipTheStatusOnce)
         std::function<void(WirelessTxThruDevice&)> write;
     };
     const Case cases[] = {
-        { "Levelmate", [](auto& t) { t.WirelessLevelmate::writePending = true; } },
-        { "LEDs", [](auto& t) { t.WirelessLEDsBrightness::writePending = true; } },
+        { "Levelmate", [](auto& t) { t.WirelessLevelmate::readFence.wrote(); } },
+        { "LEDs", [](auto& t) { t.WirelessLEDsBrightness::readFence.wrote(); } },
         { "noise reduction", [](auto& t) { t.noiseReduction.set(WirelessDevice::noiseReductionLow); } },
         { "stop requested", [](auto& t) { t.stopRequest.set(true); } },
     };
