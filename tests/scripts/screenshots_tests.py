@@ -63,10 +63,24 @@ class Screenshots(unittest.TestCase):
                                  os.path.join(BUILD, "screenshots", test["name"]))
 
     def test_the_listing_leaves_the_log_of_the_run_alone(self):
+        # The run this test is part of goes on adding to its log meanwhile:
+        # what it held before stays, at its start.
         log = os.path.join(BUILD, "Testing", "Temporary", "LastTest.log")
-        before = open(log, "rb").read() if os.path.exists(log) else None
+
+        def held():
+            if not os.path.exists(log):
+                return None
+            with open(log, "rb") as f:
+                return f.read()
+
+        before = held()
         ctest_tests()
-        self.assertEqual(open(log, "rb").read() if os.path.exists(log) else None, before)
+        after = held()
+        if before is None:
+            self.assertIsNone(after)
+        else:
+            self.assertIsNotNone(after)
+            self.assertEqual(after[:len(before)], before)
 
     def test_a_window_test_run_as_ctest_runs_it_keeps_its_picture_there(self):
         (test,) = [t for t in self.tests if t["name"] == GUI_TEST]
