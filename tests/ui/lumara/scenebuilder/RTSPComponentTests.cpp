@@ -252,7 +252,9 @@ TEST_F(ReceiverOnServer, AStreamWhosePictureStartsOverGoesOnDecoding)
     *std::find(second.begin(), second.end(), "10") = "1";
     ASSERT_FALSE(server->make({ "second.mp4", second, testing_support::h264Pipeline }).empty());
     show();
-    ASSERT_TRUE(pumpUntil([&] { return thread().framesDecoded > 3 * 25; }, testing_support::boundedWaitMs(3000)))
+    // Three seconds of pictures come in three seconds at best: the bound is
+    // the server's start and a loaded machine's, as the other cases have it.
+    ASSERT_TRUE(pumpUntil([&] { return thread().framesDecoded > 3 * 25; }, testing_support::boundedWaitMs(20000)))
         << thread().framesDecoded << " frames";
     EXPECT_TRUE(thread().isStreaming);
 }
