@@ -14,8 +14,8 @@
 namespace {
 
 // Stores values read from the unit: at once (a synchronisation on the message
-// thread) or posted from the poll thread. A posted store is dropped once when
-// a write came in since (pending set), as the read may predate it. Guarded
+// thread) or posted from the poll thread. A posted store is dropped when the
+// fence says a write came since it was read, as the read may predate it. Guarded
 // stores run with updatingFromDevice set, so they are not written back.
 void storeRead(WirelessDevice& device, bool storeNow, ReadFence* fence, std::function<void()> store,
                bool guarded = true)

@@ -218,10 +218,10 @@ public:
     explicit WirelessPairing(WirelessDevice& device);
 
     // The program writes 0 (unpair) and 1 (pair); 2 (paired) is sent never,
-    // yet it still drops the next read.
+    // yet it still drops the reads that may predate it.
     Property_Base<WirelessDevice::PairingState> pairingState1 {}; // command 24
     Property_Base<WirelessDevice::PairingState> pairingState2 {}; // command 25
-    ReadFence readFence;                     // shared by both slots
+    ReadFence readFence;                                          // shared by both slots
 
     // Reads commands 24 and 25; both must succeed for anything to be stored.
     bool Poll(bool storeNow);

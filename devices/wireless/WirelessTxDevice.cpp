@@ -236,24 +236,24 @@ bool WirelessTxThruDevice::Poll(bool immediate)
     nameUnavailable.store(status.serialNumber == 0 || status.version == 0 ? 1 : 0);
 
     if (immediate)
-        ApplyStatus(status);
+        ApplyStatus(status, false);
     else
         post([this, status, reads = ReadFence::postingAll(statusFences())] {
-            // A record that may predate a write of any of its settings would
-            // undo it; dropped, it also answers a pending parameter 6.
-            if (!ReadFence::anyStale(statusFences(), reads))
-                ApplyStatus(status);
-            else
-                parameter6Pending.exchange(0);
+            ApplyStatus(status, ReadFence::anyStale(statusFences(), reads));
         });
     return true;
 }
 
 std::array<ReadFence*, 8> WirelessTxThruDevice::statusFences()
 {
-    return { &this->WirelessRecMode::readFence,  &this->WirelessButtonMode::readFence,     &this->WirelessSedgeLockMute::readFence,
-             &this->WirelessLevelmate::readFence, &this->WirelessLEDsBrightness::readFence, &this->WirelessLavGain::readFence,
-             &this->WirelessHpf::readFence,       &this->WirelessTimeoutEnabled::readFence };
+    return { &this->WirelessRecMode::readFence,
+             &this->WirelessButtonMode::readFence,
+             &this->WirelessSedgeLockMute::readFence,
+             &this->WirelessLevelmate::readFence,
+             &this->WirelessLEDsBrightness::readFence,
+             &this->WirelessLavGain::readFence,
+             &this->WirelessHpf::readFence,
+             &this->WirelessTimeoutEnabled::readFence };
 }
 
 void WirelessTxThruDevice::SyncWithDevice()
@@ -262,9 +262,12 @@ void WirelessTxThruDevice::SyncWithDevice()
     // values come with the status record.
 }
 
-void WirelessTxThruDevice::ApplyStatus(const ThruStatus& status)
+void WirelessTxThruDevice::ApplyStatus(const ThruStatus& status, bool stale)
 {
-    if (parameter6Pending.exchange(0) != 0 || stopRequest.get())
+    // A record that may predate a write of any of its settings would undo
+    // it; dropped or not, it answers a pending parameter 6.
+    const bool parameter6 = parameter6Pending.exchange(0) != 0;
+    if (stale || parameter6 || stopRequest.get())
         return;
 
     ScopedFlag storing(updatingFromDevice);
@@ -370,10 +373,12 @@ bool WirelessTxThruDevice::PollMicro(bool)
     }
 
     nameUnavailable.store(1);
-    const std::array<ReadFence*, 2> fences { &this->WirelessLevelmate::readFence, &this->WirelessLEDsBrightness::readFence };
+    const std::array<ReadFence*, 2> fences { &this->WirelessLevelmate::readFence,
+                                             &this->WirelessLEDsBrightness::readFence };
     post([this, version, battery, ledCode, mode, fences, reads = ReadFence::postingAll(fences)] {
-        const bool stale = ReadFence::anyStale(fences, reads);
-        if (parameter6Pending.exchange(0) != 0 || stale || stopRequest.get())
+        // As a status record: a stale one, or one with parameter 6 pending, is dropped.
+        const bool parameter6 = parameter6Pending.exchange(0) != 0;
+        if (ReadFence::anyStale(fences, reads) || parameter6 || stopRequest.get())
             return;
 
         ScopedFlag storing(updatingFromDevice);

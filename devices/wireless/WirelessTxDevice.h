@@ -97,7 +97,8 @@ public:
 
     bool PollName();
     bool PollMicro(bool);
-    void ApplyStatus(const ThruStatus& status);
+    // stale: a write of one of its settings came since it was read.
+    void ApplyStatus(const ThruStatus& status, bool stale);
     // The settings the status record carries, each with its reads.
     std::array<ReadFence*, 8> statusFences();
 
