@@ -126,8 +126,9 @@ TEST_F(KeyingMediaInProgram, KeyingAnInputAndItsMaskingBoxReachTheConsoleAndBack
     // KEYING on: the console is told the mode and the colour.
     fake().clearLog();
     clickInInspector(*keying->keyingToggle);
-    ASSERT_TRUE(pumpUntil([&] { return !sent("/videoIn/2/key_mode").empty() && !sent("/videoIn/2/chroma_key_colour").empty(); },
-                          testing_support::boundedWaitMs(5000)));
+    ASSERT_TRUE(
+        pumpUntil([&] { return !sent("/videoIn/2/key_mode").empty() && !sent("/videoIn/2/chroma_key_colour").empty(); },
+                  testing_support::boundedWaitMs(5000)));
     pumpFor(300);
     EXPECT_EQ(sent("/videoIn/2/key_mode").back().arguments.at(0).text, "chroma");
     EXPECT_EQ(sent("/videoIn/2/chroma_key_colour").back().arguments.at(0).text, "ff00");

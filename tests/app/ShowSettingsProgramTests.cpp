@@ -191,8 +191,8 @@ TEST_F(ShowSettings, TheShowIsExportedRenamedGivenALogoImportedAndItsProfilesEdi
     ProgramOnDesk::fake->folders.nextAnswer = juce::File(juce::String(chosen.path()));
     // Counted as it shows: a quick export may show and hide it between two looks.
     int overlayShows = 0;
-    sigslot::scoped_connection countShows
-        = showView().getOverlay().shown.changed.connect([&](bool shown) { overlayShows += shown ? 1 : 0; });
+    sigslot::scoped_connection countShows = showView().getOverlay().shown.changed.connect(
+        [&](bool shown) { overlayShows += shown ? 1 : 0; });
     showView().getExportButton().triggerClick();
     ASSERT_TRUE(until([&] { return overlayShows > 0 && !showView().getOverlay().shown.get(); }))
         << overlayShows << " " << showView().getOverlay().title.get();

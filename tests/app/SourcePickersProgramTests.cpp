@@ -132,7 +132,9 @@ TEST_F(SourcePickersInProgram, ALayersSourceFromTheRealMenuReachesTheConsoleAndA
     ASSERT_TRUE(clickRowOf(0, 0)) << "INPUTS";
     ASSERT_TRUE(clickRowOf(1, 1)) << "CAM-2";
     ASSERT_TRUE(pumpUntil(
-        [&] { return !sent("/show/scene/1/layer/3/source_file").empty() && !sent("/show/scene/1/layer/3/source").empty(); },
+        [&] {
+            return !sent("/show/scene/1/layer/3/source_file").empty() && !sent("/show/scene/1/layer/3/source").empty();
+        },
         testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(sent("/show/scene/1/layer/3/source").back().arguments.at(0).text, "videoInput");
     EXPECT_EQ(sent("/show/scene/1/layer/3/source_file").back().arguments.at(0).text, "2");

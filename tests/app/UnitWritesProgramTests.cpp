@@ -421,7 +421,8 @@ TEST_F(UnitWritesProgram, EachActionOfTheQuillonPlussPageSendsWhatItSendsOnce)
 
     const std::vector<Action> actions {
         { "Noise Gate on", clickSwitch(S::noiseGate, gate, true), [] { return Lines { processorSwitch(1, true) }; } },
-        { "Noise Gate off", clickSwitch(S::noiseGate, gate, false), [] { return Lines { processorSwitch(1, false) }; } },
+        { "Noise Gate off", clickSwitch(S::noiseGate, gate, false),
+          [] { return Lines { processorSwitch(1, false) }; } },
         { "Compressor on", clickSwitch(S::compressor, compressor, true),
           [] { return Lines { processorSwitch(0, true) }; } },
         { "Compressor off", clickSwitch(S::compressor, compressor, false),

@@ -439,10 +439,9 @@ TEST_F(WirelessFeatureTest, NoWriteSlotSendsWhileTheDeviceStoresValuesFromTheUni
 
     EXPECT_EQ(reportsSent(), 0u);
     EXPECT_EQ(levelmate.manualLevel.get(), 20) << "a stored mode is no write";
-    for (const ReadFence* fence :
-         { &levelmate.readFence, &leds.readFence, &leds61.readFence, &lavGain.readFence, &rec.readFence,
-           &button.readFence, &lockMute.readFence, &hpf.readFence, &timeout.readFence, &pairing.readFence,
-           &backlight.readFence, &safety.readFence })
+    for (const ReadFence* fence : { &levelmate.readFence, &leds.readFence, &leds61.readFence, &lavGain.readFence,
+                                    &rec.readFence, &button.readFence, &lockMute.readFence, &hpf.readFence,
+                                    &timeout.readFence, &pairing.readFence, &backlight.readFence, &safety.readFence })
         EXPECT_FALSE(fence->dropsNextRead());
 }
 

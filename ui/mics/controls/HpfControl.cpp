@@ -37,9 +37,7 @@ constexpr std::string_view filter150 =
 } // namespace
 
 HpfControl::HpfControl(int inputGlyph)
-    : ColouredDrawableButton(insetRoundedRectangle),
-      input(inputGlyph),
-      glyph(createMicrophoneGlyph(inputGlyph))
+    : ColouredDrawableButton(insetRoundedRectangle), input(inputGlyph), glyph(createMicrophoneGlyph(inputGlyph))
 {
     setButtonStyle(juce::DrawableButton::ImageAboveTextLabel);
     setClickingTogglesState(true);

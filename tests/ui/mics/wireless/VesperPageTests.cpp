@@ -740,7 +740,9 @@ TEST_F(VesperPage, TheLedsControlShowsItsTwoValuesAndKeepsItsIconWithoutAWordFor
         bool atIconSize;
     };
     // 0: what a unit answers before it was ever set, after a bright one.
-    const Case cases[] = { { 223, "LEDS_BRIGHT", true }, { 0, "", false }, { 254, "LEDS_MID", true }, { 7, "", false } };
+    const Case cases[] = {
+        { 223, "LEDS_BRIGHT", true }, { 0, "", false }, { 254, "LEDS_MID", true }, { 7, "", false }
+    };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.value);
