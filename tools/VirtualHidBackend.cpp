@@ -230,6 +230,7 @@ struct Core : std::enable_shared_from_this<Core>
     std::uint64_t nextSeq = 1;
     int inFlight = 0;
     std::size_t passes = 0; // the reader's waits so far
+    std::size_t enumerations = 0; // the host's lists of units so far
 
     std::vector<OutputRecord> log;
 
@@ -531,6 +532,7 @@ void VirtualHidBackend::stop()
 std::optional<std::vector<hid::DeviceDesc>> VirtualHidBackend::enumerate(std::uint16_t vendorId)
 {
     std::lock_guard<std::mutex> lock(core->mutex);
+    ++core->enumerations;
     if (core->startFailed || core->noDeviceSet)
         return std::nullopt;
     std::vector<Core::Unit*> listed;
@@ -734,6 +736,12 @@ std::size_t VirtualHidBackend::readerWaits() const
 {
     std::lock_guard<std::mutex> lock(core->mutex);
     return core->passes;
+}
+
+std::size_t VirtualHidBackend::enumerations() const
+{
+    std::lock_guard<std::mutex> lock(core->mutex);
+    return core->enumerations;
 }
 
 void VirtualHidBackend::setWriteWaitsForDelivery(bool on)

@@ -189,6 +189,8 @@ public:
     // clock it sleeps until the next report falls due or one is queued; on
     // any other clock it looks again every 10 ms, as that clock moves unseen.
     std::size_t readerWaits() const;
+    // How often the host has listed the units so far (enumerate), answered or not.
+    std::size_t enumerations() const;
     // write() returns only after the replies due at once have been delivered
     // (on by default), so a reply is in the host's queue when write returns.
     // The input callback must then not wait for a lock the writer holds.

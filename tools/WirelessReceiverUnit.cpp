@@ -57,6 +57,14 @@ int WirelessReceiverUnit::presenceCommands(int n) const
     return slots[std::size_t(n)].presence;
 }
 
+int WirelessReceiverUnit::statusReads(int n) const
+{
+    if (!validSlot(n))
+        return 0;
+    std::lock_guard<std::mutex> lock(slotsMutex);
+    return slots[std::size_t(n)].statusReads;
+}
+
 int WirelessReceiverUnit::stopRequests(int n) const
 {
     if (!validSlot(n))
@@ -232,6 +240,7 @@ std::vector<std::uint8_t> WirelessReceiverUnit::claimed(std::uint8_t reportId, c
     {
         case Kind::status:
         {
+            ++slot.statusReads;
             const auto record = recordOf(t);
             const std::size_t bytes = std::min(record.size(), entrySize());
             return std::vector<std::uint8_t>(record.begin(), record.begin() + std::ptrdiff_t(bytes));

@@ -5,7 +5,7 @@
 //
 // Requests it takes itself (report 9 unless said; replies [c, 'A', data...]):
 //   [11 + n, 1, 0]        -> the status record of transmitter n (layout below),
-//                           cut to the unit's entry size (payload - 2)
+//                           cut to the unit's entry size (payload - 2) (counted)
 //   [15 + n, 1, 0]        -> its name, 22 bytes
 //   [15 + n, s, text]     -> name = text (up to the first zero), s != 1
 //   [13 + n, sub, data]   -> a forwarded write, sub != 1:
@@ -101,6 +101,8 @@ public:
     std::array<std::uint8_t, statusBytes> statusRecord(int n) const;
 
     int presenceCommands(int n) const;
+    // The reads of transmitter n's status record so far.
+    int statusReads(int n) const;
     int stopRequests(int n) const;
 
 protected:
@@ -115,6 +117,7 @@ private:
         Transmitter aside; // unpaired, in reach to pair again
         bool pairing = false;
         int presence = 0;
+        int statusReads = 0;
         int stops = 0;
     };
     enum class Kind

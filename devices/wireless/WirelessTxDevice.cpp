@@ -175,7 +175,13 @@ WirelessTxThruDevice::WirelessTxThruDevice(HidDevices& devices, int n)
       WirelessTimeoutEnabled(*this, 41 + n),
       transmitterIndex(n)
 {
-    presenceReset.changed.connect([this](bool) { absentNoticeSent.store(0); });
+    // A transmitter that answers again re-arms the absent notice. One that
+    // goes does not: the poll that found its slot empty has sent the notice
+    // already, before the receiver published the absence.
+    presenceReset.changed.connect([this](bool present) {
+        if (present)
+            absentNoticeSent.store(0);
+    });
     stopRequest.changed.connect([this](bool stop) { OnStopRequestChanged(stop); });
     noiseReduction.changed.connect([this](NoiseReductionMode mode) { OnNoiseReductionChanged(mode); });
 }

@@ -114,7 +114,7 @@ private:
 
     std::atomic<std::uint8_t> parameter6Pending { 0 };
     std::atomic<std::int64_t> lastFailureMs { noFailure }; // clock().nowMs() of the last failed read
-    std::atomic<std::uint8_t> absentNoticeSent { 0 };
+    std::atomic<std::uint8_t> absentNoticeSent { 0 };      // since the transmitter was last found present
     std::atomic<std::uint16_t> polledProductId { 0 }; // of the last status read, for the name poll
     std::atomic<bool> ledFormPosted { false };
     int keepAliveCounter = 0; // poll thread only

@@ -1,9 +1,11 @@
 // One action, one write, counted at the unit: the whole program on the desk's
-// units as they come out of their box, each family's page (the Vesper, Airlet
-// II and Minnow receivers, the Karst Mini, the Quillon Plus) reached from its
-// tile and every action of the page clicked through the window's peers; the
-// settings the unit tells (as the demo's --log does) after each action are
-// exactly what the action sends, each once, in order. Then nothing unasked: every unit of
+// units as they come out of their box, each family's page (the Vesper and
+// third-generation Airlet, Airlet II and Minnow receivers, the Karst Mini,
+// the Quillon Plus) reached from its tile and every action of the page
+// clicked through the window's peers; the settings the unit tells (as the
+// demo's --log does) from one action until the program has settled after it
+// are exactly the values the action must send, worked out from the unit as
+// it comes out of its box, each once, in order. Then nothing unasked: every unit of
 // the desk plugged, no click, the clock stepped through the arrivals and two
 // periods of the longest schedule, and each unit told only what its arrival
 // and its polls ask for.
@@ -41,6 +43,7 @@
 #include "ui/mics/wireless/VesperSettings.h"
 #include "ui/mics/wireless/VesperTimeCodePanel.h"
 #include "ui/mics/wireless/WirelessButtonModePopOver.h"
+#include "ui/mics/wireless/WirelessTxPairing.h"
 #include "ui/mics/wireless/WirelessVolumeButton.h"
 
 #include <gtest/gtest.h>
@@ -78,13 +81,12 @@ std::string setting(int command, std::uint8_t value)
     return told("setting " + std::to_string(command), { value });
 }
 
-// One click or two on a page, and what the unit then receives: the lines
-// are asked for after the action, from what the program shows then.
+// One click or two on a page, and what the unit must then receive.
 struct Action
 {
     const char* name;
     std::function<void()> act;
-    std::function<Lines()> expected;
+    Lines expected;
 };
 
 const auto& itemsOf(VesperSettings::GainModePopover& chooser)
@@ -135,6 +137,9 @@ protected:
         unitName = name;
         const auto& u = *sim::findSimulatedUnit(name);
         desk.plug(u);
+        // A receiver's poll reads its first transmitter's status every time.
+        if (auto receiver = std::dynamic_pointer_cast<hidsim::WirelessReceiverUnit>(desk.modelOf(u)))
+            unitPolls = [receiver] { return receiver->statusReads(0); };
         uid = { deviceKindForProductId(u.productId),
                 HidDevices::MakeDeviceId(makerUsbVendorId, u.productId, u.serial) };
         EXPECT_TRUE(selectTileOf(uid));
@@ -143,13 +148,14 @@ protected:
 
     SettingsPage& settingsPage() { return main->rightPanel->getSettingsPage(); }
 
-    // What the unit told from mark on, but for its periodic lines.
-    Lines toldSince(std::size_t mark)
+    // What the unit told from line `from` up to line `to` (all it told so
+    // far by default), but for its periodic lines.
+    Lines told(std::size_t from, std::size_t to = std::size_t(-1))
     {
         std::lock_guard<std::mutex> lock(toldMutex);
         const auto& all = toldByUnit[unitName];
         Lines out;
-        for (auto i = mark; i < all.size(); ++i)
+        for (auto i = from; i < std::min(to, all.size()); ++i)
             if (std::find(periodic.begin(), periodic.end(), all[i]) == periodic.end())
                 out.push_back(all[i]);
         return out;
@@ -160,22 +166,50 @@ protected:
         return toldByUnit[unitName].size();
     }
 
-    // Each action on its own: what the unit tells from the click on, once
-    // as many lines as expected are in and the program has settled.
+    // The program's rounds after an action, which bound what the action
+    // answers for. In each the engine's HID list is refreshed once more
+    // (every 250 ms on the message thread, whose polls of 500 and 1000 ms
+    // tick on the same wake-ups) and, in the first three, a unit the program
+    // polls answers its next poll; then what they posted has run. Five
+    // refreshes: every poll of the message thread has run once since the
+    // action. Three polls: a poll's answer that set something going (a
+    // presence published, a value stored) has been acted on by the poll
+    // after the next.
+    testing::AssertionResult settled()
+    {
+        for (int round = 1; round <= 5; ++round)
+        {
+            const auto refreshes = backend.enumerations();
+            const bool pollsToo = unitPolls && round <= 3;
+            const int polls = pollsToo ? unitPolls() : 0;
+            if (!until([&] { return backend.enumerations() > refreshes && (!pollsToo || unitPolls() > polls); }))
+                return testing::AssertionFailure() << "round " << round << " of the program's polls did not come";
+            if (!testing_support::pumpPosted())
+                return testing::AssertionFailure() << "what round " << round << " posted did not run";
+        }
+        return testing::AssertionSuccess();
+    }
+
+    // Each action on its own: what the unit tells from the end of the action
+    // before (or of the setting up) until the program has settled after it,
+    // the last action as the others; nothing falls between two actions.
     void runActions(const std::vector<Action>& actions)
     {
+        ASSERT_TRUE(settled()) << "after the setting up";
+        auto mark = toldCount();
         for (const auto& a : actions)
         {
             SCOPED_TRACE(a.name);
-            const auto mark = toldCount();
             a.act();
             if (HasFatalFailure())
                 return;
-            const auto expected = a.expected();
             // The unit's periodic lines are no answer to the action.
-            until([&] { return toldSince(mark).size() >= expected.size(); });
-            testing_support::pumpFlushing(backend, 10, 20);
-            EXPECT_EQ(toldSince(mark), expected);
+            EXPECT_TRUE(until([&] { return told(mark).size() >= a.expected.size(); }))
+                << ::testing::PrintToString(told(mark));
+            ASSERT_TRUE(settled());
+            const auto end = toldCount();
+            EXPECT_EQ(told(mark, end), a.expected);
+            mark = end;
         }
     }
 
@@ -210,6 +244,8 @@ protected:
     std::map<std::string, Lines> toldByUnit;
     std::string unitName;
     UID uid;
+    // How many polls the unit has answered; none for a unit the program does not poll.
+    std::function<int()> unitPolls;
     // What the unit receives on its own schedule, whatever is clicked: no
     // action's write (each has its own test).
     Lines periodic;
@@ -252,88 +288,111 @@ protected:
         alert()->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
     }
 
+    // The receiver page's table on the unit `name` as it comes out of its box
+    // (two transmitters paired, merged outputs, the manual gain at -12 dB,
+    // never dimming, plug-in detection on, the button doing nothing, the
+    // timecode off at 24 frames from 0); the timecode rows with the panel.
+    void runReceiverPage(const char* name, bool timecodePanel)
+    {
+        record = &plugAndSelect(name);
+        ASSERT_FALSE(HasFatalFailure());
+        auto& p = page();
+        waitFor([&] { return p.isShowing() && p.getBadge() == "RX" && p.getTransmitterPage(1) != nullptr; },
+                "the page with both transmitters");
+        ASSERT_FALSE(HasFatalFailure());
+        auto& r = *record;
+        // From split outputs.
+        ASSERT_EQ(r.routing.get(), VesperRxTypes::routingMerged);
+        applyRouting(VesperRxTypes::routingSplit);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(r.outputGainMode.get(), 1) << "Manual";
+        ASSERT_FALSE(r.chargeCaseSwitch1.get()) << "the timecode off";
+        auto& unpair = settingsPage().getPairingRow(1).getActionLabel();
+
+        std::vector<Action> actions {
+            { "Routing: Safety, then Apply",
+              [&] { applyRouting(VesperRxTypes::routingSafety); },
+              { parameter(7, { 1 }), parameter(6, { 1 }), parameter(20, { 0 }) } },
+            { "Routing: Merged, then Apply",
+              [&] { applyRouting(VesperRxTypes::routingMerged); },
+              { parameter(7, { 0 }) } },
+            { "Routing: Split, then Apply",
+              [&] { applyRouting(VesperRxTypes::routingSplit); },
+              { parameter(6, { 0 }), parameter(20, { 1 }) } },
+        };
+        if (timecodePanel)
+            actions.insert(actions.end(),
+                           {
+                               // The settings as the unit holds them, then the switch.
+                               { "the timecode switch on",
+                                 [&] {
+                                     clickTimecodeSwitch(false);
+                                     waitFor([&] { return r.chargeCaseSwitch1.get(); }, "timecode on");
+                                 },
+                                 { parameter(40, { 0, 0, 0, 0, 0 }), parameter(39, { 0x80 }) } },
+                               { "Timecode Modes: TC 2, then Apply",
+                                 [&] { applyRouting(VesperRxTypes::routingTc2, true); },
+                                 { parameter(39, { 0x82 }), parameter(6, { 4 }), parameter(20, { 0 }) } },
+                               { "the timecode switch off, confirmed",
+                                 [&] {
+                                     clickTimecodeSwitch(true);
+                                     waitFor([&] { return !r.chargeCaseSwitch1.get(); }, "timecode off");
+                                 },
+                                 { parameter(39, { 0 }), parameter(6, { 1 }), parameter(20, { 0 }) } },
+                           });
+        actions.insert(
+            actions.end(),
+            {
+                // Manual to Headset: the headset level, which the unit never
+                // told (its gain read carried the manual mode's), is 0.
+                { "Gain Mode: Headset",
+                  [&] { choose(p.getGainModeButton(), p.getGainModePopover(), 4); },
+                  { parameter(5, { 4, 0 }) } },
+                { "its volume one step up",
+                  [&] {
+                      auto& volume = p.getHeadsetVolume();
+                      const int before = volume.value.get();
+                      clickIn(volume, juce::Point<int>(volume.getWidth() - 8, volume.getHeight() / 2));
+                      waitFor([&] { return volume.value.get() == before + 1; }, "the volume");
+                  },
+                  { parameter(5, { 4, 1 }) } },
+                // Never dimming to dimming.
+                { "Dim (Backlight)", [&] { clickIn(p.getDimButton()); }, { parameter(4, { 0 }) } },
+                { "Plug-in Detect: off", [&] { clickIn(p.getPlugInButton()); }, { parameter(36, { 0 }) } },
+                { "the button: MARKER",
+                  [&] { choose(p.getButtonModeButton(), p.getButtonModePopOver(), WirelessDeviceTypes::buttonMarker); },
+                  { parameter(10, { 1 }), parameter(19, { 0 }) } },
+                // The slot unpaired, then the notice that its transmitter is
+                // absent, once.
+                { "TX2: Unpair",
+                  [&] {
+                      waitFor([&] { return unpair.isShowing() && unpair.getText() == "Unpair"; }, "Unpair offered");
+                      clickIn(unpair, juce::Point<int>(5, 10));
+                      waitFor([&] { return r.secondPairingState.get() == WirelessDeviceTypes::notPaired; },
+                              "the slot unpaired");
+                  },
+                  { parameter(25, { 0 }), parameter(27, { 0 }) } },
+            });
+        runActions(actions);
+    }
+
     SessionInfo* record = nullptr;
 };
 
-TEST_F(VesperWrites, EachActionOfTheReceiversPageSendsWhatItSendsOnce)
+TEST_F(VesperWrites, EachActionOfTheVesperReceiversPageSendsItsValuesOnce)
 {
-    record = &plugAndSelect("vesper-rx");
-    ASSERT_FALSE(HasFatalFailure());
-    auto& p = page();
-    waitFor([&] { return p.isShowing() && p.getBadge() == "RX" && p.getTransmitterPage(0) != nullptr; }, "the page");
-    auto& r = *record;
-    // From split outputs, no safety channel, timecode off.
-    if (r.routing.get() != VesperRxTypes::routingSplit)
-        applyRouting(VesperRxTypes::routingSplit);
-    ASSERT_EQ(r.routing.get(), VesperRxTypes::routingSplit);
-    ASSERT_FALSE(r.chargeCaseSwitch1.get());
-    auto* model = dynamic_cast<hidsim::WirelessUnit*>(desk.modelOf(*sim::findSimulatedUnit("vesper-rx")).get());
-    ASSERT_NE(model, nullptr);
-    const auto timecodeSettings = model->entry(40);
-    const auto gainMode = int(r.outputGainMode.get()) == 4 ? 3 : 4;
+    runReceiverPage("vesper-rx", true);
+}
 
-    const std::vector<Action> actions {
-        { "Routing: Safety, then Apply", [&] { applyRouting(VesperRxTypes::routingSafety); },
-          [] {
-              return Lines { parameter(7, { 1 }), parameter(6, { 1 }), parameter(20, { 0 }) };
-          } },
-        { "Routing: Merged, then Apply", [&] { applyRouting(VesperRxTypes::routingMerged); },
-          [] { return Lines { parameter(7, { 0 }) }; } },
-        { "Routing: Split, then Apply", [&] { applyRouting(VesperRxTypes::routingSplit); },
-          [] {
-              return Lines { parameter(6, { 0 }), parameter(20, { 1 }) };
-          } },
-        { "the timecode switch on",
-          [&] {
-              clickTimecodeSwitch(false);
-              waitFor([&] { return r.chargeCaseSwitch1.get(); }, "timecode on");
-          },
-          [&] {
-              return Lines { parameter(40, timecodeSettings), parameter(39, { 0x80 }) };
-          } },
-        { "Timecode Modes: TC 2, then Apply", [&] { applyRouting(VesperRxTypes::routingTc2, true); },
-          [] {
-              return Lines { parameter(39, { 0x82 }), parameter(6, { 4 }), parameter(20, { 0 }) };
-          } },
-        { "the timecode switch off, confirmed",
-          [&] {
-              clickTimecodeSwitch(true);
-              waitFor([&] { return !r.chargeCaseSwitch1.get(); }, "timecode off");
-          },
-          [] {
-              return Lines { parameter(39, { 0 }), parameter(6, { 1 }), parameter(20, { 0 }) };
-          } },
-        { "Gain Mode: a headphone or headset mode",
-          [&] { choose(p.getGainModeButton(), p.getGainModePopover(), gainMode); },
-          [&] {
-              return Lines { parameter(5, { std::uint8_t(gainMode), std::uint8_t(r.receiverValueB.get()) }) };
-          } },
-        { "its volume one step up",
-          [&] {
-              auto& volume = gainMode == 3 ? p.getHeadphoneVolume() : p.getHeadsetVolume();
-              const int before = volume.value.get();
-              clickIn(volume, juce::Point<int>(volume.getWidth() - 8, volume.getHeight() / 2));
-              waitFor([&] { return volume.value.get() == before + 1; }, "the volume");
-          },
-          [&] {
-              return Lines { parameter(5, { std::uint8_t(gainMode), std::uint8_t(r.receiverValueB.get()) }) };
-          } },
-        { "Dim (Backlight)", [&] { clickIn(p.getDimButton()); },
-          [&] { return Lines { parameter(4, { r.backlightLevel.get() }) }; } },
-        { "Plug-in Detect", [&] { clickIn(p.getPlugInButton()); },
-          [&] { return Lines { parameter(36, { std::uint8_t(r.chargeCaseSwitch3.get() ? 1 : 0) }) }; } },
-        { "the button: MARKER",
-          [&] { choose(p.getButtonModeButton(), p.getButtonModePopOver(), WirelessDeviceTypes::buttonMarker); },
-          [] {
-              return Lines { parameter(10, { 1 }), parameter(19, { 0 }) };
-          } },
-    };
-    runActions(actions);
+// The same page without the timecode panel.
+TEST_F(VesperWrites, EachActionOfTheThirdGenerationAirletReceiversPageSendsItsValuesOnce)
+{
+    runReceiverPage("airlet-3-rx", false);
 }
 
 // --- the Karst Mini -------------------------------------------------------------------
 
-TEST_F(UnitWritesProgram, EachActionOfTheKarstMinisPageSendsWhatItSendsOnce)
+TEST_F(UnitWritesProgram, EachActionOfTheKarstMinisPageSendsItsValuesOnce)
 {
     auto& r = plugAndSelect("karst-mini");
     ASSERT_FALSE(HasFatalFailure());
@@ -354,22 +413,17 @@ TEST_F(UnitWritesProgram, EachActionOfTheKarstMinisPageSendsWhatItSendsOnce)
     }
     clickMode(KarstMiniTypes::merged);
     ASSERT_FALSE(HasFatalFailure());
-    const auto level2 = [&] { return std::uint8_t(r.inputControl[1].inputLevel.get()); };
-    const auto level1 = [&] { return std::uint8_t(r.inputControl[0].inputLevel.get()); };
     auto& monitor = *page.monitorControl();
 
     const std::vector<Action> actions {
-        { "Mode: Merged to Split", [&] { clickMode(KarstMiniTypes::split); }, [] { return Lines { setting(0, 1) }; } },
-        { "Mode: Split to Stereo", [&] { clickMode(KarstMiniTypes::stereoInput1); },
-          [] {
-              return Lines { setting(0, 2), setting(5, 0) };
-          } },
-        { "Mode: Stereo to Merged", [&] { clickMode(KarstMiniTypes::merged); },
-          [&] {
-              return Lines { setting(0, 0), setting(6, level2()), setting(5, 1) };
-          } },
-        { "Input 1 HPF", [&] { clickIn(*page.highPassControl(0)); }, [] { return Lines { setting(3, 1) }; } },
-        { "Input 2 HPF", [&] { clickIn(*page.highPassControl(1)); }, [] { return Lines { setting(4, 1) }; } },
+        { "Mode: Merged to Split", [&] { clickMode(KarstMiniTypes::split); }, { setting(0, 1) } },
+        { "Mode: Split to Stereo", [&] { clickMode(KarstMiniTypes::stereoInput1); }, { setting(0, 2), setting(5, 0) } },
+        // The second pair back on at its level, 0 out of the box.
+        { "Mode: Stereo to Merged",
+          [&] { clickMode(KarstMiniTypes::merged); },
+          { setting(0, 0), setting(6, 0), setting(5, 1) } },
+        { "Input 1 HPF", [&] { clickIn(*page.highPassControl(0)); }, { setting(3, 1) } },
+        { "Input 2 HPF", [&] { clickIn(*page.highPassControl(1)); }, { setting(4, 1) } },
         { "Direct Monitor: on",
           [&] {
               clickIn(monitor);
@@ -378,9 +432,8 @@ TEST_F(UnitWritesProgram, EachActionOfTheKarstMinisPageSendsWhatItSendsOnce)
               waitFor([&] { return monitor.enabled.get(); }, "monitoring on");
               monitor.closeCallout();
           },
-          [&] {
-              return Lines { setting(2, level1()), setting(1, 1) };
-          } },
+          // Its level, 0 out of the box, then the switch.
+          { setting(2, 0), setting(1, 1) } },
     };
     runActions(actions);
 }
@@ -393,7 +446,7 @@ std::string processorSwitch(int processor, bool on)
     return "processor " + std::to_string(processor) + " parameter 0 = " + (on ? "1" : "0");
 }
 
-TEST_F(UnitWritesProgram, EachActionOfTheQuillonPlussPageSendsWhatItSendsOnce)
+TEST_F(UnitWritesProgram, EachActionOfTheQuillonPlussPageSendsItsValuesOnce)
 {
     auto& r = plugAndSelect("quillon-plus");
     ASSERT_FALSE(HasFatalFailure());
@@ -420,41 +473,26 @@ TEST_F(UnitWritesProgram, EachActionOfTheQuillonPlussPageSendsWhatItSendsOnce)
     auto& save = settingsPage().getSaveToMicrophoneButton();
 
     const std::vector<Action> actions {
-        { "Noise Gate on", clickSwitch(S::noiseGate, gate, true), [] { return Lines { processorSwitch(1, true) }; } },
-        { "Noise Gate off", clickSwitch(S::noiseGate, gate, false),
-          [] { return Lines { processorSwitch(1, false) }; } },
-        { "Compressor on", clickSwitch(S::compressor, compressor, true),
-          [] { return Lines { processorSwitch(0, true) }; } },
-        { "Compressor off", clickSwitch(S::compressor, compressor, false),
-          [] { return Lines { processorSwitch(0, false) }; } },
-        { "Airglow on", clickSwitch(S::airglow, airglow, true), [] { return Lines { processorSwitch(2, true) }; } },
-        { "Airglow off", clickSwitch(S::airglow, airglow, false), [] { return Lines { processorSwitch(2, false) }; } },
-        { "Deepwell on", clickSwitch(S::deepwell, deepwell, true), [] { return Lines { processorSwitch(3, true) }; } },
-        { "Deepwell off", clickSwitch(S::deepwell, deepwell, false),
-          [] { return Lines { processorSwitch(3, false) }; } },
-        { "HPF", [&] { clickIn(*page.highPassControl(0)); }, [] { return Lines { setting(1, 1) }; } },
+        { "Noise Gate on", clickSwitch(S::noiseGate, gate, true), { processorSwitch(1, true) } },
+        { "Noise Gate off", clickSwitch(S::noiseGate, gate, false), { processorSwitch(1, false) } },
+        { "Compressor on", clickSwitch(S::compressor, compressor, true), { processorSwitch(0, true) } },
+        { "Compressor off", clickSwitch(S::compressor, compressor, false), { processorSwitch(0, false) } },
+        { "Airglow on", clickSwitch(S::airglow, airglow, true), { processorSwitch(2, true) } },
+        { "Airglow off", clickSwitch(S::airglow, airglow, false), { processorSwitch(2, false) } },
+        { "Deepwell on", clickSwitch(S::deepwell, deepwell, true), { processorSwitch(3, true) } },
+        { "Deepwell off", clickSwitch(S::deepwell, deepwell, false), { processorSwitch(3, false) } },
+        { "HPF", [&] { clickIn(*page.highPassControl(0)); }, { setting(1, 1) } },
         { "Save to Microphone",
           [&] {
               waitFor([&] { return save.isShowing() && save.isEnabled(); }, "the save button");
               clickIn(save);
           },
-          [] { return Lines { setting(10, 0) }; } },
+          { setting(10, 0) } },
     };
     runActions(actions);
 }
 
 // --- the Airlet II and Minnow receivers -----------------------------------------------
-
-// The gain write of the receiver's mode, its level as the record now holds
-// it; none for the camera output, which takes no gain from the program.
-Lines gainWrites(const SessionInfo& r)
-{
-    const auto mode = r.outputGainMode.get();
-    if (mode == WirelessDeviceTypes::gainPreset)
-        return {};
-    const int level = mode == WirelessDeviceTypes::gainFine ? int(r.outputFineGain.get()) : int(r.coarseGain.get());
-    return { parameter(5, { std::uint8_t(mode), std::uint8_t(level) }) };
-}
 
 // Command 6 with the split flag after it.
 Lines outputModeWrites(unsigned char mode)
@@ -462,7 +500,7 @@ Lines outputModeWrites(unsigned char mode)
     return { parameter(6, { mode }), parameter(20, { std::uint8_t(mode == 0 ? 1 : 0) }) };
 }
 
-TEST_F(UnitWritesProgram, EachActionOfTheAirletIIReceiversPageSendsWhatItSendsOnce)
+TEST_F(UnitWritesProgram, EachActionOfTheAirletIIReceiversPageSendsItsValuesOnce)
 {
     // The presence command every 61st poll with the first transmitter in touch.
     periodic = { parameter(26, { 0 }) };
@@ -481,34 +519,43 @@ TEST_F(UnitWritesProgram, EachActionOfTheAirletIIReceiversPageSendsWhatItSendsOn
     const auto gainMode = clickChanging(page.getGainModeButton(), r.outputGainMode);
     const auto outputMode = clickChanging(page.getModeButton(), r.receiverSetting);
     const auto safety = clickChanging(page.getSafetyChannelButton(), r.safetyChannel);
-    // From split outputs and the coarse gain.
-    for (int i = 0; i < 3 && r.outputGainMode.get() != WirelessDeviceTypes::gainCoarse; ++i)
-        gainMode();
-    if (r.receiverSetting.get() != 0)
-        outputMode();
+    // Out of its box split, the fine gain at -12 dB (step 6) and the
+    // backlight on.
     ASSERT_EQ(r.receiverSetting.get(), 0);
-    ASSERT_EQ(r.outputGainMode.get(), WirelessDeviceTypes::gainCoarse);
+    ASSERT_EQ(r.outputGainMode.get(), WirelessDeviceTypes::gainFine);
+    ASSERT_EQ(int(r.outputFineGain.get()), 6);
+    auto model = std::dynamic_pointer_cast<hidsim::WirelessUnit>(desk.modelOf(*sim::findSimulatedUnit("airlet-2-rx")));
+    ASSERT_NE(model, nullptr);
 
     const std::vector<Action> actions {
-        { "Gain: a step", clickChanging(page.getGainButton(), r.coarseGain), [&] { return gainWrites(r); } },
-        { "Gain Mode: fine", gainMode, [&] { return gainWrites(r); } },
-        { "Gain Mode: camera", gainMode, [&] { return gainWrites(r); } },
-        { "Gain Mode: coarse", gainMode, [&] { return gainWrites(r); } },
-        { "Mode: merged", outputMode, [] { return outputModeWrites(1); } },
-        { "Safety Channel on", safety, [] { return Lines { parameter(7, { 1 }) }; } },
-        { "Safety Channel off", safety, [] { return Lines { parameter(7, { 0 }) }; } },
-        { "Mode: split", outputMode, [] { return outputModeWrites(0); } },
-        { "Backlight", clickChanging(page.getBacklightButton(), r.backlightLevel),
-          [&] { return Lines { parameter(4, { r.backlightLevel.get() }) }; } },
-        { "the button: MARKER", clickChanging(page.getButtonModeButton(), r.buttonMode),
-          [] {
-              return Lines { parameter(10, { 1 }), parameter(4, { 1 }) };
-          } },
+        // The program sends no camera output, so the unit's next poll shows
+        // its fine gain again ...
+        { "Gain Mode: camera", gainMode, {} },
+        // ... and one chosen on the unit itself stays. From there coarse:
+        // the fine step 6 is the coarse gain 1 (mid).
+        { "the camera output chosen on the unit, then Gain Mode: coarse",
+          [&] {
+              model->setEntry(5, { 2, 6 });
+              waitFor([&] { return r.outputGainMode.get() == WirelessDeviceTypes::gainPreset; }, "the camera output");
+              gainMode();
+          },
+          { parameter(5, { 0, 1 }) } },
+        // Mid to high; high is the fine step 10 (0 dB).
+        { "Gain: a step", clickChanging(page.getGainButton(), r.coarseGain), { parameter(5, { 0, 2 }) } },
+        { "Gain Mode: fine", gainMode, { parameter(5, { 1, 10 }) } },
+        { "Mode: merged", outputMode, outputModeWrites(1) },
+        { "Safety Channel on", safety, { parameter(7, { 1 }) } },
+        { "Safety Channel off", safety, { parameter(7, { 0 }) } },
+        { "Mode: split", outputMode, outputModeWrites(0) },
+        { "Backlight off", clickChanging(page.getBacklightButton(), r.backlightLevel), { parameter(4, { 0 }) } },
+        { "the button: MARKER",
+          clickChanging(page.getButtonModeButton(), r.buttonMode),
+          { parameter(10, { 1 }), parameter(4, { 1 }) } },
     };
     runActions(actions);
 }
 
-TEST_F(UnitWritesProgram, EachActionOfTheMinnowReceiversPageSendsWhatItSendsOnce)
+TEST_F(UnitWritesProgram, EachActionOfTheMinnowReceiversPageSendsItsValuesOnce)
 {
     periodic = { parameter(26, { 0 }) };
     auto& r = plugAndSelect("minnow-rx");
@@ -520,7 +567,6 @@ TEST_F(UnitWritesProgram, EachActionOfTheMinnowReceiversPageSendsWhatItSendsOnce
     // microphone off, so there is one source and the outputs are merged.
     ASSERT_EQ(r.pairingValue.get(), 0);
     ASSERT_EQ(r.receiverSetting.get(), 1);
-    auto& tx = engine->session->GetDevice(UID(BaseSessionInfo::PairedTx1, uid.unit()));
     const auto micTo = [&](unsigned char on) {
         return [&, on] {
             clickIn(page.getMicButton());
@@ -528,29 +574,26 @@ TEST_F(UnitWritesProgram, EachActionOfTheMinnowReceiversPageSendsWhatItSendsOnce
         };
     };
 
+    // Out of its box the LEDs bright (223), the coarse gain low and
+    // Levelmate on Auto, its transmitter's too.
     const std::vector<Action> actions {
-        { "LEDs", [&] { clickIn(page.getLedsButton()); },
-          [&] { return Lines { parameter(17, { std::uint8_t(r.ledBrightness.get()) }) }; } },
-        { "Level", [&] { clickIn(page.getGainButton()); }, [&] { return gainWrites(r); } },
-        { "the receiver's microphone on", micTo(1), [] { return Lines { parameter(18, { 1 }) }; } },
+        { "LEDs: brightest", [&] { clickIn(page.getLedsButton()); }, { parameter(17, { 254 }) } },
+        { "Level: mid", [&] { clickIn(page.getGainButton()); }, { parameter(5, { 0, 1 }) } },
+        { "the receiver's microphone on", micTo(1), { parameter(18, { 1 }) } },
         { "Mode: split, with two sources",
           [&] {
               waitFor([&] { return page.getModeButton().isShowing(); }, "the mode offered");
               clickIn(page.getModeButton());
               waitFor([&] { return r.receiverSetting.get() == 0; }, "split");
           },
-          [] { return outputModeWrites(0); } },
-        { "the receiver's microphone off: one source, merged", micTo(0),
-          [] {
-              auto lines = Lines { parameter(18, { 0 }) };
-              for (auto& l : outputModeWrites(1))
-                  lines.push_back(l);
-              return lines;
-          } },
-        { "Levelmate", [&] { clickIn(page.getLevelmateButton()); },
-          [&] { return Lines { parameter(21, { std::uint8_t(r.levelmateMode.get()) }) }; } },
-        { "the transmitter's Levelmate", [&] { clickIn(page.getTxBlock(0).getLevelmateButton()); },
-          [&] { return Lines { parameter(22, { std::uint8_t(tx.levelmateMode.get()) }) }; } },
+          outputModeWrites(0) },
+        { "the receiver's microphone off: one source, merged",
+          micTo(0),
+          { parameter(18, { 0 }), parameter(6, { 1 }), parameter(20, { 0 }) } },
+        { "Levelmate: Dynamic", [&] { clickIn(page.getLevelmateButton()); }, { parameter(21, { 1 }) } },
+        { "the transmitter's Levelmate: Dynamic",
+          [&] { clickIn(page.getTxBlock(0).getLevelmateButton()); },
+          { parameter(22, { 1 }) } },
     };
     runActions(actions);
 }

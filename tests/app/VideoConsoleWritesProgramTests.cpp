@@ -2,14 +2,15 @@
 // on "Stage" answering as it comes out of its box (every value it is sent
 // is reported back), each action driven through the windows' peers or the
 // display's own pointer, and the console's whole list of writes from the
-// action compared with the list the action sends, once each, in order.
+// action compared with the list the action must send, once each, in order:
+// values worked out from the console as it comes out of its box and from
+// where the pointer went, never read back from the program.
 // The list is read once the console's reports of it have been taken in by
 // the program and whatever they set going has run.
 #include "tests/app/SceneBuilderOnDesk.h"
 
 #include "app/settings/LumaraAudioMixerWindow.h"
 #include "lumara/osc/OscConnection.h"
-#include "lumara/osc/OscTexts.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Screenshots.h"
 #include "tools/AnsweringVideoConsole.h"
@@ -31,9 +32,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -63,6 +67,38 @@ std::string shortestText(float value)
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, value).ptr;
     return std::string(text, end);
+}
+
+// A float sent as text, as the keying settings go: the "%g" form, six
+// significant digits.
+std::string sixDigits(float value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, double(value), std::chars_format::general, 6).ptr;
+    return std::string(text, end);
+}
+
+// Where the bottom-right corner of a frame over the whole canvas (1920 by
+// 1080) goes when its handle is dragged by d window pixels, taken as canvas
+// units: the point of the frame's diagonal nearest to the corner moved by d,
+// within the canvas, to whole units toward zero (the canvas centre, the
+// only place it could snap to, is far off).
+juce::Point<int> scaledCorner(juce::Point<int> d)
+{
+    const double w = 1920.0, h = 1080.0;
+    const double t = std::clamp(((w + d.x) * w + (h + d.y) * h) / (w * w + h * h), 0.0, 1.0);
+    return { int(t * w), int(t * h) };
+}
+
+// The level a fader of the strips takes from a press or drag at y (the
+// slider's own pixels): 1 at the top of its track, 0 at the bottom, in steps
+// of 0.01; the track spans the slider less its thumb's radius at either end,
+// the radius 0.85 of the slider's width, whole pixels.
+float faderLevelAt(const juce::Slider& fader, int y)
+{
+    const int radius = int(float(fader.getWidth()) * 0.85f);
+    const double proportion = std::clamp(1.0 - double(y - radius) / double(fader.getHeight() - 2 * radius), 0.0, 1.0);
+    return float(std::floor(proportion / 0.01 + 0.5) * 0.01);
 }
 
 std::string hexOf(const std::vector<std::uint8_t>& bytes)
@@ -213,33 +249,34 @@ TEST_F(VideoConsoleWrites, EachActionOfTheVideoConsolePagesSendsItsWritesOnceInO
     auto& editor = *content.preview().keyingDisplay->editor;
     ASSERT_TRUE(pumpUntil([&] { return editor.isShown.get() && editor.scalers[7]->isShowing(); },
                           testing_support::boundedWaitMs(5000)));
+    // The console tells no box out of its box: it masks the whole picture.
+    ASSERT_EQ(edit.videoSourceWithTransform.transform.get().placement, juce::Rectangle<int>(0, 0, 1920, 1080));
     std::vector<Write> boxSteps;
+    for (int step = 1, w = 1920, h = 1080; step <= 10; ++step)
+    {
+        const auto corner = scaledCorner({ -3 * step, -2 * step });
+        if (corner.x != w)
+            boxSteps.push_back({ "/videoIn/2/eng_chroma_box_edge_W", sixDigits(float(w = corner.x) / 1920.0f) });
+        if (corner.y != h)
+            boxSteps.push_back({ "/videoIn/2/eng_chroma_box_edge_H", sixDigits(float(h = corner.y) / 1080.0f) });
+    }
+    ASSERT_EQ(boxSteps.size(), 20u) << "each step moves both sides";
     expectWrites(
         "the keying box's corner",
         [&] {
             auto& peer = *window().getPeer();
             auto& corner = *editor.scalers[7];
             auto at = inWindow(corner, corner.getLocalBounds().getCentre()).toFloat();
-            auto frame = edit.videoSourceWithTransform.transform.get().placement;
             testing_support::sendMouse(peer, at, 0);
             testing_support::sendMouse(peer, at, left);
             for (int step = 1; step <= 10; ++step)
             {
                 at += juce::Point<float>(-3.0f, -2.0f);
                 testing_support::sendMouse(peer, at, left);
-                const auto now = edit.videoSourceWithTransform.transform.get().placement;
-                if (now.getWidth() != frame.getWidth())
-                    boxSteps.push_back({ "/videoIn/2/eng_chroma_box_edge_W",
-                                         oscFloatText(float(now.getWidth()) / 1920.0f).toStdString() });
-                if (now.getHeight() != frame.getHeight())
-                    boxSteps.push_back({ "/videoIn/2/eng_chroma_box_edge_H",
-                                         oscFloatText(float(now.getHeight()) / 1080.0f).toStdString() });
-                frame = now;
                 // The console's reports of a step come in before the next.
                 ASSERT_TRUE(fence());
             }
             testing_support::sendMouse(peer, at, 0);
-            ASSERT_GE(boxSteps.size(), 10u) << "the frame moved";
         },
         [&] { return boxSteps; });
 
@@ -267,16 +304,19 @@ TEST_F(VideoConsoleWrites, EachActionOfTheVideoConsolePagesSendsItsWritesOnceInO
         [] {
             return std::vector<Write> { { "/show/transition", "dip" }, { "/show/transition_data", "dipBlack" } };
         });
-    const int time = model().transition.transition_time.get();
+    // Half a second out of its box, a step 100 ms.
+    ASSERT_EQ(model().transition.transition_time.get(), 500);
     expectWrites(
         "the transition time a step longer", [&] { clickInWindow(*content.transitions().plusButton); },
-        [&] {
-            return std::vector<Write> { { "/show/transition_time", std::to_string(time + 100) } };
+        [] {
+            return std::vector<Write> { { "/show/transition_time", "600" } };
         });
     window().closeButtonPressed();
 
     // The Audio Mixer opened by its tab, then closed: one meters request
-    // each, the mix and every shown strip's source at once.
+    // each, the mix and every shown strip's source at once. Out of its box
+    // the console has sources 1, 2, 4 and 21 on strips; the window opens
+    // on the live mix (0).
     mainPeer().setMinimised(false);
     ASSERT_TRUE(pumpUntil([&] { return !mainPeer().isMinimised() && page().isShowing(); },
                           testing_support::boundedWaitMs(5000)));
@@ -289,18 +329,14 @@ TEST_F(VideoConsoleWrites, EachActionOfTheVideoConsolePagesSendsItsWritesOnceInO
                 mainPeer(), app->mainWindowObject()->getLocalPoint(&tab, tab.getLocalBounds().getCentre()).toFloat());
             ASSERT_TRUE(pumpUntil([&] { return mixer.isShowing(); }, testing_support::boundedWaitMs(5000)));
         },
-        [&] {
-            std::uint64_t strips = 0;
-            for (std::size_t k = 0; k < model().audioSources.size(); ++k)
-                if (model().audioSources[k].enabled.get())
-                    strips |= 1ull << k;
-            EXPECT_NE(strips, 0u) << "the console's sources";
-            return std::vector<Write> {
-                { "/meters/masks", metersRequest(int(mixer.content->mixerPanel->currentMix.get()), strips, 0) }
-            };
+        [] {
+            const std::uint64_t strips = 1ull << 0 | 1ull << 1 | 1ull << 3 | 1ull << 20;
+            return std::vector<Write> { { "/meters/masks", metersRequest(0, strips, 0) } };
         });
-    // The first strip's fader dragged up in steps: its level at each; its
-    // live-mix mute: the linked mixes take it first, then the live mix.
+    // The first strip's fader (source 1, at unity out of its box) pressed at
+    // its middle and dragged up in steps: the level of each place; its
+    // live-mix mute: the linked mixes (all out of its box) take it first,
+    // then the live mix.
     auto& panel = *mixer.content->mixerPanel;
     Strip* strip = nullptr;
     int source = -1;
@@ -311,28 +347,27 @@ TEST_F(VideoConsoleWrites, EachActionOfTheVideoConsolePagesSendsItsWritesOnceInO
             source = int(k);
         }
     ASSERT_NE(strip, nullptr);
-    auto& levels = model().audioSources[std::size_t(source)].mixes;
-    const std::string sourceNumber = std::to_string(source + 1);
+    ASSERT_EQ(source, 0);
+    auto& fader = strip->levelSlider;
     std::vector<Write> faderSteps;
+    float previous = 0.709f; // unity
+    for (int step = 0, y = fader.getHeight() / 2; step <= 6; ++step, y -= 7)
+        if (const float level = faderLevelAt(fader, y); level != previous)
+            faderSteps.push_back({ "/submix/stream/1/level", shortestText(previous = level) });
+    ASSERT_GE(faderSteps.size(), 6u) << "the fader moves";
     expectWrites(
         "a fader dragged",
         [&] {
             auto& peer = *mixer.getPeer();
-            auto& fader = strip->levelSlider;
             auto at = mixer.getLocalPoint(&fader, juce::Point<int>(8, fader.getHeight() / 2)).toFloat();
-            float level = levels[0].level.get();
             testing_support::sendMouse(peer, at, 0);
             for (int step = 0; step <= 6; ++step)
             {
                 testing_support::sendMouse(peer, at, left);
-                if (levels[0].level.get() != level)
-                    faderSteps.push_back(
-                        { "/submix/stream/" + sourceNumber + "/level", shortestText(level = levels[0].level.get()) });
                 ASSERT_TRUE(fence());
                 at += juce::Point<float>(0.0f, -7.0f);
             }
             testing_support::sendMouse(peer, at, 0);
-            ASSERT_GE(faderSteps.size(), 6u) << "the fader moved";
         },
         [&] { return faderSteps; });
     const char* const buses[] = { "stream",     "phones1",     "phones2",     "monitor",      "recording",
@@ -348,10 +383,9 @@ TEST_F(VideoConsoleWrites, EachActionOfTheVideoConsolePagesSendsItsWritesOnceInO
         },
         [&] {
             std::vector<Write> mutes;
-            for (std::size_t m = 1; m < levels.size(); ++m)
-                if (levels[m].link.get())
-                    mutes.push_back({ std::string("/submix/") + buses[m] + "/" + sourceNumber + "/mute", "1" });
-            mutes.push_back({ "/submix/stream/" + sourceNumber + "/mute", "1" });
+            for (std::size_t m = 1; m < std::size(buses); ++m)
+                mutes.push_back({ std::string("/submix/") + buses[m] + "/1/mute", "1" });
+            mutes.push_back({ "/submix/stream/1/mute", "1" });
             return mutes;
         });
     expectWrites(

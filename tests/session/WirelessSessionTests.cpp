@@ -178,11 +178,11 @@ TEST_F(WirelessSessionTest, ATransmitterThatLeavesStopsItsAbsentNoticesAndLosesI
 
     unit->removeTransmitter(0);
     poll(2);
-    // The notice, and once more after the receiver has published the
-    // absence, which re-arms it; then none while the transmitter stays away.
-    EXPECT_EQ(unit->presenceCommands(0), 2);
+    // The notice once, also after the receiver has published the absence;
+    // then none while the transmitter stays away.
+    EXPECT_EQ(unit->presenceCommands(0), 1);
     poll(6);
-    EXPECT_EQ(unit->presenceCommands(0), 2);
+    EXPECT_EQ(unit->presenceCommands(0), 1);
     auto* record = session->FindDevice(tx);
     EXPECT_TRUE(record == nullptr || !record->info.connected.get()) << "its record is detached";
     const auto told = announcements.take();

@@ -509,6 +509,38 @@ TEST_F(WirelessRxTest, AReceiverInItsCaseCountsBothTransmittersAbsent)
         EXPECT_TRUE(tx->presenceReset.get());
 }
 
+// The tick that finds a slot empty sends the absent notice before it
+// publishes the absence; the ticks after it send none until the transmitter
+// has been found there again, also when it goes a second time.
+TEST_F(WirelessRxTest, ATransmitterThatGoesGetsOneAbsentNoticeUntilItIsBack)
+{
+    for (const int n : { 0, 1 })
+    {
+        SCOPED_TRACE("transmitter " + std::to_string(n + 1));
+        bothTransmittersPresent();
+        auto& r = make();
+        auto& tx = *r.throughTransmitters[std::size_t(n)];
+        startPolling();
+        tick();
+        ASSERT_TRUE(tx.presenceReset.get());
+        for (int away = 1; away <= 2; ++away)
+        {
+            SCOPED_TRACE("away " + std::to_string(away));
+            backend.clearOutputLog();
+            unit->removeTransmitter(n);
+            for (int i = 0; i < 4; ++i)
+                tick();
+            EXPECT_FALSE(tx.presenceReset.get());
+            EXPECT_EQ(writesSent(), (Requests { msg({ std::uint8_t(26 + n), 0, 0 }) }));
+            EXPECT_EQ(unit->presenceCommands(n), away);
+            unit->setTransmitter(n, presentTransmitter(n == 0 ? "TX one" : "TX two"));
+            tick();
+            ASSERT_TRUE(tx.presenceReset.get());
+        }
+        rx.reset();
+    }
+}
+
 TEST_F(WirelessRxTest, WithoutTheCoreReadsTheGainIsNotRead)
 {
     make();

@@ -581,7 +581,7 @@ TEST_F(ThroughTransmitterTest, FailedNameReadAnswersFalseAndKeepsTheName)
     EXPECT_EQ(t.deviceName.get(), "Before");
 }
 
-TEST_F(ThroughTransmitterTest, AbsentTransmitterGetsOneNoticeUntilPresenceChanges)
+TEST_F(ThroughTransmitterTest, AbsentTransmitterGetsOneNoticeUntilItIsFoundPresentAgain)
 {
     for (const int n : { 0, 1 })
     {
@@ -596,12 +596,15 @@ TEST_F(ThroughTransmitterTest, AbsentTransmitterGetsOneNoticeUntilPresenceChange
         EXPECT_EQ(receiver->presenceCommands(n), 1);
         EXPECT_EQ(t.productId.get(), 0);
 
+        // Found present, then gone: one notice more. Its absence published
+        // after the notice went is no new absence.
         t.presenceReset.set(true);
         EXPECT_FALSE(t.Poll(true));
         EXPECT_FALSE(t.Poll(true));
+        EXPECT_EQ(receiver->presenceCommands(n), 2);
         t.presenceReset.set(false);
         EXPECT_FALSE(t.Poll(true));
-        EXPECT_EQ(receiver->presenceCommands(n), 3);
+        EXPECT_EQ(receiver->presenceCommands(n), 2);
         tx.reset();
     }
 }
