@@ -50,7 +50,7 @@ exec bash "$clone/.ci/as-normal-user" "$@"
 
 
 def acl_of(path):
-    return subprocess.run(["getfacl", "-p", "--absolute-names", path], capture_output=True, text=True,
+    return subprocess.run(["getfacl", "--absolute-names", path], capture_output=True, text=True,
                           check=True).stdout
 
 
