@@ -282,6 +282,12 @@ std::string userCacheHome()
     return home.empty() ? std::string() : home + "/.cache";
 }
 
+std::string temporaryFolder()
+{
+    const char* folder = std::getenv("TMPDIR");
+    return folder != nullptr && folder[0] == '/' ? folder : "/tmp";
+}
+
 std::optional<PrivateFolder> PrivateFolder::open(const std::string& path, std::string* error)
 {
     if (path.empty() || path.size() > maxPathLength || path.find('\0') != std::string::npos)

@@ -39,6 +39,10 @@ std::string userHome();
 // $XDG_CACHE_HOME when it is an absolute path, else userHome()/.cache; empty
 // when neither can be told.
 std::string userCacheHome();
+// $TMPDIR when it is an absolute path, else /tmp. JUCE's tempDirectory is
+// $TMPDIR as it stands: a folder at the root for an empty one, in the
+// current folder for a relative one.
+std::string temporaryFolder();
 
 class PrivateFolder
 {
