@@ -1,5 +1,7 @@
-// The tests' own files: a temporary folder below TMPDIR, and no file written
-// through a path that is not absolute, whatever the current folder.
+// The tests' own files: a temporary folder below TMPDIR, no file written
+// through a path that is not absolute, whatever the current folder, and no
+// test run with a TMPDIR that would make JUCE's temporary folder the root or
+// the current folder.
 #include "tests/support/TempFolder.h"
 
 #include "tests/support/ScopedEnv.h"
@@ -8,8 +10,13 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <juce_core/juce_core.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -69,4 +76,41 @@ TEST(TempFolder, NoFileIsWrittenThroughAPathThatIsNotAbsolute)
         EXPECT_EQ(testing_support::runToFile({ "/bin/echo", "bytes" }, path), std::nullopt);
     }
     EXPECT_EQ(namesIn(current.path()), std::vector<std::string> {}) << "nothing in the current folder";
+}
+
+TEST(TestMain, AnEmptyTmpdirCountsAsNoneAndARelativeOneEndsTheRun)
+{
+    if (std::getenv("ORVANE_TMPDIR_CHILD") != nullptr)
+    {
+        EXPECT_EQ(juce::File::getSpecialLocation(juce::File::tempDirectory).getFullPathName().toStdString(), "/tmp");
+        return;
+    }
+    std::error_code error;
+    const auto self = fs::read_symlink("/proc/self/exe", error).string();
+    ASSERT_FALSE(error) << error.message();
+    struct Case
+    {
+        const char* tmpdir;
+        int status;
+        const char* said;
+    };
+    const Case cases[] = {
+        { "TMPDIR=", 0, "[       OK ] TestMain.AnEmptyTmpdirCountsAsNoneAndARelativeOneEndsTheRun" },
+        { "TMPDIR=relative", 1, "no temporary folder: TMPDIR=relative is not an absolute path; the run ends here" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.tmpdir);
+        // Out of any shard: a sharded run's index could leave the case out.
+        auto child = testing_support::TestProcess::start(
+            { self, "--gtest_filter=TestMain.AnEmptyTmpdirCountsAsNoneAndARelativeOneEndsTheRun" },
+            { c.tmpdir, "ORVANE_TMPDIR_CHILD=1", "GTEST_TOTAL_SHARDS=1", "GTEST_SHARD_INDEX=0" },
+            testing_support::TestProcess::Stderr::intoOutput);
+        ASSERT_NE(child, nullptr);
+        std::string said;
+        while (const auto line = child->readLine(testing_support::boundedWaitMs(30000)))
+            said += *line + "\n";
+        EXPECT_EQ(child->wait(testing_support::boundedWaitMs(30000)), std::optional<int>(c.status)) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
 }
