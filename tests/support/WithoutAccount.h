@@ -18,14 +18,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace testing_support {
 
@@ -55,9 +58,16 @@ inline void runAgainWithoutAccount()
     ASSERT_NE(test, nullptr);
     const auto uid = uidWithoutAccount();
     ASSERT_TRUE(uid.has_value()) << "every uid from 54321 on has an account";
-    std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error).string();
-    ASSERT_FALSE(error) << error.message();
+    // The binary as a descriptor the child inherits and runs through
+    // /proc/self/fd: a clone in a folder that user may not enter (/root) is
+    // no hindrance.
+    const int binary = ::open("/proc/self/exe", O_RDONLY);
+    ASSERT_GE(binary, 0) << std::strerror(errno);
+    const struct Closing
+    {
+        int fd;
+        ~Closing() { ::close(fd); }
+    } closing { binary };
     const std::string id = std::to_string(*uid);
     const std::vector<std::string> asUser { "/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups",
                                             "--" };
@@ -73,7 +83,7 @@ inline void runAgainWithoutAccount()
          { "/usr/bin/env", "-u", "HOME", "-u", "DISPLAY", "-u", "GTEST_TOTAL_SHARDS", "-u", "GTEST_SHARD_INDEX" })
         argv.push_back(word);
     argv.push_back(std::string(withoutAccountMark) + "=1");
-    argv.push_back(self);
+    argv.push_back("/proc/self/fd/" + std::to_string(binary));
     const std::string name = std::string(test->test_suite_name()) + "." + test->name();
     argv.push_back("--gtest_filter=" + name);
     auto child = TestProcess::start(argv, {}, TestProcess::Stderr::intoOutput);
