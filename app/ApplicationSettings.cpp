@@ -4,6 +4,7 @@
 #include "common/ThreadChecks.h"
 #include "common/XmlElementOf.h"
 #include "engine/OutputDeviceWatcher.h"
+#include "platform/storage/PrivateFolder.h"
 #include "platform/storage/UserFiles.h"
 
 #include <algorithm>
@@ -114,13 +115,13 @@ juce::String toText(ApplicationSettings::AppearanceType v) { return juce::String
 
 ApplicationSettings::Location ApplicationSettings::defaultLocation()
 {
-    const auto homeConfig = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config");
-    const auto configHome = storage::userConfigHome();
-
-    const auto name = juce::String(kProgramName) + fileSuffix;
-    const auto folder = fileFolder;
-    Location location {configHome.getChildFile(folder).getChildFile(name), {}};
-    const auto earlier = homeConfig.getChildFile(folder).getChildFile(name);
+    const auto relative = juce::String(fileFolder) + "/" + kProgramName + fileSuffix;
+    Location location { storage::inUserConfigHome(relative), {} };
+    // Never a path from the root: with no home there is no earlier place.
+    const auto home = storage::userHome();
+    const auto earlier =
+        home.empty() ? juce::File()
+                     : juce::File(juce::String::fromUTF8(home.c_str())).getChildFile(".config").getChildFile(relative);
     if (earlier != location.file)
         location.earlier = earlier;
     return location;
@@ -268,7 +269,12 @@ bool ApplicationSettings::saveNow()
     }
     // Once a run for each file: every later change fails alike.
     static std::set<juce::String> told;
-    if (told.insert(settingsFile.getFullPathName()).second)
+    if (settingsFile == juce::File())
+    {
+        if (told.insert(juce::String()).second)
+            std::fprintf(stderr, "%s: settings cannot be saved: %s\n", kProgramName, storage::noConfigHomeReason);
+    }
+    else if (told.insert(settingsFile.getFullPathName()).second)
     {
         auto reason = storage::whyFilesCannotBeWrittenIn(settingsFile.getParentDirectory());
         if (reason.empty())

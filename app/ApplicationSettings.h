@@ -86,9 +86,11 @@ public:
     Property_Base<juce::String> lumaraPreviewHelpUrl;
 
     // Where the settings live. file: "$XDG_CONFIG_HOME/Kelm/Mixara App.settings",
-    // with ~/.config when the variable is unset, empty or not absolute.
-    // earlier: "~/.config/Kelm/Mixara App.settings", where they were kept
-    // before the variable was honoured; empty when that is file.
+    // with ~/.config when the variable is unset, empty or not absolute;
+    // empty when there is no home folder either (nothing is saved, and the
+    // first save says why). earlier: "~/.config/Kelm/Mixara App.settings",
+    // where they were kept before the variable was honoured; empty when that
+    // is file.
     struct Location
     {
         juce::File file;

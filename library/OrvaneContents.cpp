@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -106,7 +107,7 @@ OrvaneContents::~OrvaneContents()
 
 juce::File OrvaneContents::DefaultNamesFilePath()
 {
-    return storage::userConfigHome().getChildFile("Kelm").getChildFile("Kelm Orvane Recording Names.settings");
+    return storage::inUserConfigHome("Kelm/Kelm Orvane Recording Names.settings");
 }
 
 // --- scanning ---
@@ -462,6 +463,13 @@ void OrvaneContents::WriteNamesFile()
     const auto text = formatRecordingNames(nameTable, colourTable, exported);
     if (text.empty())
         return;
+    if (namesFile == juce::File())
+    {
+        static bool told = false;
+        if (!std::exchange(told, true))
+            std::fprintf(stderr, "the recording names cannot be saved: %s\n", storage::noConfigHomeReason);
+        return;
+    }
     // Before the settings are first saved their folder may not exist yet.
     namesFile.getParentDirectory().createDirectory();
     storage::replaceFileContents(namesFile, text.data(), text.size());

@@ -173,7 +173,8 @@ public:
     void WriteNamesFile();
     juce::File GetNamesFilePath() const { return namesFile; }
     // "$XDG_CONFIG_HOME/Kelm/Kelm Orvane Recording Names.settings", beside the
-    // application settings.
+    // application settings; empty without a configuration folder
+    // (storage::inUserConfigHome), when no names are written.
     static juce::File DefaultNamesFilePath();
     const std::map<std::string, std::string>& GetNameTable() const { return nameTable; }
     const std::map<std::string, int>& GetColourTable() const { return colourTable; }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -504,6 +505,14 @@ void Airlet2BackUp::lookForVolume()
     const std::string text = options.dateText ? options.dateText(wall) : platform::formatDateForUser(wall, true, false);
     const auto name = "BackUp " + backUpFolderDateText(juce::String::fromUTF8(text.c_str()));
     // Looked up for every run: the user may have moved the folder since.
+    // JUCE's "~" is $HOME as it stands: an empty or relative one would put
+    // the back-up at the root or in the current folder.
+    const char* home = std::getenv("HOME");
+    if (desktopFolder == juce::File() && home != nullptr && home[0] != '/')
+    {
+        currentState = failed;
+        return;
+    }
     const auto desktop = desktopFolder != juce::File()
                              ? desktopFolder
                              : juce::File::getSpecialLocation(juce::File::userDesktopDirectory);

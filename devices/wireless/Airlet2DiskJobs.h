@@ -51,7 +51,8 @@ public:
         failed = 7,
     };
 
-    // desktop: where backup folders go; empty: the user's desktop folder.
+    // desktop: where backup folders go; empty: the user's desktop folder
+    // (none, and the run fails, while $HOME is set but not an absolute path).
     Airlet2BackUp(HidDevices& hidDevices, juce::TimeSliceThread& thread, juce::File desktop = {},
                   Airlet2BackUpOptions options = {});
     ~Airlet2BackUp() override;

@@ -6,6 +6,7 @@
 #include "lumara/link/LumaraMediaProbe.h"
 #include "lumara/link/LumaraSshKeys.h"
 #include "platform/storage/Md5.h"
+#include "platform/storage/PrivateFolder.h"
 #include "platform/system/ThreadName.h"
 #include "platform/system/WriteAll.h"
 
@@ -2625,10 +2626,7 @@ void LumaraSFTPClient::queueChecked(const juce::String& path, const MediaCheck& 
         return;
     }
     // A private folder (0700) of its own, gone after the upload.
-    auto pattern = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                       .getChildFile("orvane-lumara-XXXXXX")
-                       .getFullPathName()
-                       .toStdString();
+    auto pattern = storage::temporaryFolder() + "/orvane-lumara-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr)
     {
         message(juce::File(path).getFileName() + " cannot be converted: no private folder ("

@@ -88,7 +88,9 @@ void appendSshString(std::string& out, std::string_view s)
 juce::String checkFolder(const juce::File& folder)
 {
     const auto path = folder.getFullPathName().toStdString();
-    if (path.empty() || path[0] != '/')
+    if (path.empty())
+        return juce::String("The key for the video consoles has ") + storage::noConfigHomeReason + ".";
+    if (path[0] != '/')
         return "The key folder \"" + folder.getFullPathName() + "\" is not an absolute path.";
     struct stat st = {};
     if (::lstat(path.c_str(), &st) != 0)
@@ -390,7 +392,7 @@ LumaraSshKeys::LumaraSshKeys(juce::File folder) : base(folder == juce::File() ? 
 juce::File LumaraSshKeys::defaultFolder()
 {
     // Beside the settings.
-    return storage::userConfigHome().getChildFile("Kelm").getChildFile("Lumara");
+    return storage::inUserConfigHome("Kelm/Lumara");
 }
 
 LumaraSshKeys::Identity LumaraSshKeys::loadOrCreate() const

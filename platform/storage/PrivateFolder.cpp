@@ -256,12 +256,10 @@ void UniqueFd::reset(int fd)
     descriptor = fd;
 }
 
-std::string userCacheHome()
+std::string userHome()
 {
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && cache[0] == '/')
-        return cache;
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
-        return std::string(home) + "/.cache";
+        return home;
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     if (size <= 0 || size > 1024 * 1024)
         size = 16384;
@@ -273,7 +271,21 @@ std::string userCacheHome()
     if (::getpwuid_r(::geteuid(), &entry, buffer.get(), static_cast<std::size_t>(size), &found) != 0 || found == nullptr
         || found->pw_dir == nullptr || found->pw_dir[0] != '/')
         return {};
-    return std::string(found->pw_dir) + "/.cache";
+    return found->pw_dir;
+}
+
+std::string userCacheHome()
+{
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && cache[0] == '/')
+        return cache;
+    const auto home = userHome();
+    return home.empty() ? std::string() : home + "/.cache";
+}
+
+std::string temporaryFolder()
+{
+    const char* folder = std::getenv("TMPDIR");
+    return folder != nullptr && folder[0] == '/' ? folder : "/tmp";
 }
 
 std::optional<PrivateFolder> PrivateFolder::open(const std::string& path, std::string* error)

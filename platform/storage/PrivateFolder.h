@@ -33,9 +33,16 @@ private:
     int descriptor = -1;
 };
 
-// $XDG_CACHE_HOME when it is an absolute path, else $HOME/.cache; empty when
-// neither can be told.
+// $HOME when it is an absolute path, else the account's home in the
+// password database when that is one; empty when neither is.
+std::string userHome();
+// $XDG_CACHE_HOME when it is an absolute path, else userHome()/.cache; empty
+// when neither can be told.
 std::string userCacheHome();
+// $TMPDIR when it is an absolute path, else /tmp. JUCE's tempDirectory is
+// $TMPDIR as it stands: a folder at the root for an empty one, in the
+// current folder for a relative one.
+std::string temporaryFolder();
 
 class PrivateFolder
 {

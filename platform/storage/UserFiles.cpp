@@ -1,5 +1,6 @@
 #include "platform/storage/UserFiles.h"
 
+#include "platform/storage/PrivateFolder.h"
 #include "platform/system/WriteAll.h"
 
 #include <algorithm>
@@ -44,16 +45,29 @@ std::vector<std::pair<juce::int64, juce::File>> setAsideCopies(const juce::File&
     return copies;
 }
 
+bool isAbsoluteUtf8(const char* path)
+{
+    return path != nullptr && path[0] == '/'
+           && juce::CharPointer_UTF8::isValidString(path, std::numeric_limits<int>::max());
+}
+
 } // namespace
 
 juce::File userConfigHome()
 {
-    const char* variable = std::getenv("XDG_CONFIG_HOME");
-    const bool usable = variable != nullptr && variable[0] == '/'
-                        && juce::CharPointer_UTF8::isValidString(variable, std::numeric_limits<int>::max());
-    if (usable)
+    if (const char* variable = std::getenv("XDG_CONFIG_HOME"); isAbsoluteUtf8(variable))
         return juce::File(juce::String::fromUTF8(variable));
-    return juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config");
+    const auto home = userHome();
+    if (!isAbsoluteUtf8(home.c_str()))
+        return {};
+    return juce::File(juce::String::fromUTF8(home.c_str())).getChildFile(".config");
+}
+
+juce::File inUserConfigHome(const juce::String& relativePath)
+{
+    // A File with no path names the root to getChildFile.
+    const auto base = userConfigHome();
+    return base == juce::File() ? juce::File() : base.getChildFile(relativePath);
 }
 
 juce::File setUnreadableFileAside(const juce::File& file, int keep)

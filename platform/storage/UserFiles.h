@@ -10,8 +10,15 @@ namespace storage {
 
 // $XDG_CONFIG_HOME when it is an absolute path in UTF-8 (the base directory
 // rules ignore a relative value; "~" is not expanded either), else
-// ~/.config.
+// userHome()/.config (PrivateFolder.h); empty when there is no home in UTF-8
+// either.
 juce::File userConfigHome();
+// The file or folder at relativePath under userConfigHome(); empty when
+// there is none, never a path from the root or the current folder.
+juce::File inUserConfigHome(const juce::String& relativePath);
+// Why inUserConfigHome() gave nothing, for the user.
+inline constexpr const char* noConfigHomeReason =
+    "no folder for it: neither XDG_CONFIG_HOME nor HOME names an absolute folder, and the account has no home";
 
 // Moves file to "<name>.unreadable.N" beside it, N one above the highest
 // copy kept already ("<name>.unreadable", as earlier versions kept it,

@@ -7,6 +7,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
+#include "tests/support/WithoutAccount.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -510,6 +511,31 @@ TEST(SettingsFile, LivesInTheKelmFolderOfTheUsersConfiguration)
     EXPECT_EQ(f.getParentDirectory().getFileName(), juce::String("Kelm"));
     EXPECT_EQ(f.getParentDirectory().getParentDirectory(),
               juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config"));
+}
+
+// With no home folder to be found the settings have no file: a change is
+// not saved anywhere (never at the root, "/.config/Kelm/..."), and the first
+// save says why.
+TEST(SettingsFile, WithNoHomeFolderAtAllNothingIsSavedAndTheFirstSaveSaysWhy)
+{
+    if (!testing_support::withoutAccount())
+        return testing_support::runAgainWithoutAccount();
+    const ScopedEnv configHome("XDG_CONFIG_HOME", nullptr);
+    EXPECT_EQ(ApplicationSettings::defaultLocation().file.getFullPathName(), "");
+    EXPECT_EQ(ApplicationSettings::defaultLocation().earlier.getFullPathName(), "");
+    FakeAudioSystem audio { { "Speakers" }, "Speakers" };
+    OutputDeviceWatcher watcher { audio, { "Kelm Convoy" } };
+    ManualClock clock;
+    ApplicationSettings s(watcher, clock);
+    EXPECT_EQ(s.file().getFullPathName(), "");
+    s.mixara2Port.set(4321);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(s.saveNow());
+    s.mixara2Port.set(4322);
+    EXPECT_FALSE(s.saveNow());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Mixara App: settings cannot be saved: no folder for it: neither XDG_CONFIG_HOME nor HOME names an "
+              "absolute folder, and the account has no home\n");
 }
 
 // A home and a configuration folder of the test's own; "@" in a value of

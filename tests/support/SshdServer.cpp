@@ -108,26 +108,34 @@ SshdServer::SshdServer() : SshdServer(Options {}) {}
 
 SshdServer::SshdServer(Options o) : options(std::move(o))
 {
-    ::mkdir(folder.file("home").c_str(), 0755);
-    ::mkdir(local(home()).c_str(), 0755);
-    writeWhole(folder.file("authorized_keys"), "");
+    // A full disk leaves the folder half made: start() then says so.
+    const auto made = [this](bool ok, const std::string& path) {
+        if (!ok && setUpProblem.empty())
+            setUpProblem = "the server's " + path + " could not be made: " + std::strerror(errno);
+    };
+    const auto folderAt = [&](const std::string& path) { made(::mkdir(path.c_str(), 0755) == 0, path); };
+    const auto fileAt = [&](const std::string& path, const std::string& text) { made(writeWhole(path, text), path); };
+    folderAt(folder.file("home"));
+    folderAt(local(home()));
+    fileAt(folder.file("authorized_keys"), "");
     // The server's own /etc: the system's accounts and the console's, whose
     // home is the folder's. Its other entries are links made at each start.
-    ::mkdir(folder.file("etc").c_str(), 0755);
-    ::mkdir(folder.file("host-etc").c_str(), 0755);
-    writeWhole(folder.file("etc/passwd"), readWhole("/etc/passwd") + options.account + ":x:" + std::to_string(serverUid)
-                                              + ":" + std::to_string(serverUid) + "::" + home() + ":/bin/sh\n");
-    writeWhole(folder.file("etc/group"),
-               readWhole("/etc/group") + options.account + ":x:" + std::to_string(serverUid) + ":\n");
+    folderAt(folder.file("etc"));
+    folderAt(folder.file("host-etc"));
+    fileAt(folder.file("etc/passwd"), readWhole("/etc/passwd") + options.account + ":x:" + std::to_string(serverUid)
+                                          + ":" + std::to_string(serverUid) + "::" + home() + ":/bin/sh\n");
+    fileAt(folder.file("etc/group"),
+           readWhole("/etc/group") + options.account + ":x:" + std::to_string(serverUid) + ":\n");
     if (options.ownMachineEtc)
     {
-        ::mkdir(machineEtc().c_str(), 0755);
-        ::mkdir(folder.file("real-etc").c_str(), 0755);
-        writeWhole(machineEtc() + "/passwd", readWhole("/etc/passwd"));
-        writeWhole(machineEtc() + "/group", readWhole("/etc/group"));
+        folderAt(machineEtc());
+        folderAt(folder.file("real-etc"));
+        fileAt(machineEtc() + "/passwd", readWhole("/etc/passwd"));
+        fileAt(machineEtc() + "/group", readWhole("/etc/group"));
         linkEtcEntries(machineEtc(), folder.file("real-etc"));
     }
-    replaceHostKey();
+    if (!replaceHostKey() && setUpProblem.empty())
+        setUpProblem = "ssh-keygen could not make the server's host key " + folder.file("host_key");
 }
 
 SshdServer::~SshdServer()
@@ -195,7 +203,7 @@ std::string SshdServer::local(const std::string& serverPath) const
 bool SshdServer::start()
 {
     stop();
-    failure = unavailableReason();
+    failure = setUpProblem.empty() ? unavailableReason() : setUpProblem;
     if (!failure.empty())
         return false;
 
@@ -216,10 +224,14 @@ bool SshdServer::start()
          << "Subsystem sftp " << sftpServer << (refusedRequests.empty() ? "" : " -P " + refusedRequests)
          << fileServiceLogOptions(fileServiceLog()) << "\n"
          << "LogLevel VERBOSE\n";
-    writeWhole(config, text.str());
     const auto logPath = folder.file("sshd.log");
-    writeWhole(logPath, "");
-    writeWhole(fileServiceLog(), "");
+    for (const auto& [path, content] :
+         { std::pair { config, text.str() }, { logPath, std::string() }, { fileServiceLog(), std::string() } })
+        if (!writeWhole(path, content))
+        {
+            failure = "cannot write " + path + ": " + std::strerror(errno);
+            return false;
+        }
     linkEtcEntries(folder.file("etc"), folder.file("host-etc"));
 
     // Everything the child uses is made before fork: after it only system

@@ -38,7 +38,8 @@ public:
         bool ownMachineEtc = false;
     };
 
-    // Makes the host key and the folders; start() runs it.
+    // Makes the host key and the folders; start() runs it, or says which of
+    // them could not be made.
     SshdServer();
     explicit SshdServer(Options options);
     ~SshdServer();
@@ -94,6 +95,8 @@ private:
     TempFolder folder;
     pid_t pid = -1;
     std::string failure;
+    // What of the folder could not be made; start() refuses with it.
+    std::string setUpProblem;
     std::string clientKey;
     std::uint64_t fileSizeLimit = 0;
     std::string refusedRequests;

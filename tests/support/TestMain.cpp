@@ -5,6 +5,7 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <dlfcn.h>
@@ -35,6 +36,15 @@ class ParkThePointer final : public ::testing::EmptyTestEventListener
 
 int main(int argc, char** argv)
 {
+    // JUCE's temporary folder is TMPDIR as it stands: an empty one would put
+    // a test's files at the root, a relative one in the current folder.
+    if (const char* tmpdir = std::getenv("TMPDIR"); tmpdir != nullptr && tmpdir[0] == '\0')
+        ::unsetenv("TMPDIR");
+    else if (tmpdir != nullptr && tmpdir[0] != '/')
+    {
+        std::fprintf(stderr, "no temporary folder: TMPDIR=%s is not an absolute path; the run ends here\n", tmpdir);
+        return 1;
+    }
 #if defined(__SANITIZE_ADDRESS__) || defined(ORVANE_UNDER_ASAN)
     // Mesa unloads its GLX library and driver with the display; kept, their
     // leaks are reported under their names, which the suppressions of

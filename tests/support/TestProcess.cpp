@@ -346,6 +346,8 @@ std::optional<int> runToEnd(const std::vector<std::string>& argv, int timeoutMs,
 std::optional<int> runToFile(const std::vector<std::string>& argv, const std::string& outputPath, int timeoutMs,
                              const std::string& inputPath, const std::string& cwd)
 {
+    if (outputPath.empty() || outputPath.front() != '/')
+        return std::nullopt;
     const auto deadline = Steady::now() + std::chrono::milliseconds(timeoutMs);
     const int in = ::open(inputPath.empty() ? "/dev/null" : inputPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)

@@ -72,10 +72,10 @@ std::optional<int> runToEnd(const std::vector<std::string>& argv, int timeoutMs 
                             const std::vector<std::string>& extraEnvironment = {}, const std::string& cwd = {});
 
 // Runs a program to its end with its standard output into outputPath, which
-// the call creates or empties (a relative outputPath is of the test's own
-// folder, not of cwd), and its standard input from inputPath when one is
-// given (else empty). Its exit status; nullopt when a file could not be
-// opened, the program not started or it did not end by itself in time.
+// the call creates or empties (an absolute path: a relative one is refused),
+// and its standard input from inputPath when one is given (else empty). Its
+// exit status; nullopt when a file could not be opened, the program not
+// started or it did not end by itself in time.
 std::optional<int> runToFile(const std::vector<std::string>& argv, const std::string& outputPath,
                              int timeoutMs = boundedWaitMs(30000), const std::string& inputPath = {},
                              const std::string& cwd = {});

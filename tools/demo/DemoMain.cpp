@@ -11,15 +11,18 @@
 #include "tools/demo/DemoShellPlatform.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifndef ORVANE_SFTP_PEER
@@ -55,17 +58,25 @@ juce::JUCEApplicationBase* makeDemo()
     return new OrvaneApplication(std::make_unique<DemoShellPlatform>(demoOptions));
 }
 
-// A folder of the run's own, so that nothing of an earlier run or of the
-// user's own files comes in or is changed.
-juce::File makeFolder()
+// A folder of the run's own under $TMPDIR (or /tmp), so that nothing of an
+// earlier run or of the user's own files comes in or is changed; empty, with
+// why, when it cannot be made (every path of the run is built from it).
+juce::File makeFolder(std::string& why)
 {
-    auto pattern = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                       .getChildFile("orvane-demo-XXXXXX")
-                       .getFullPathName()
-                       .toStdString();
-    if (::mkdtemp(pattern.data()) == nullptr)
+    const char* base = std::getenv("TMPDIR");
+    const std::string parent = base != nullptr && *base != '\0' ? base : "/tmp";
+    if (parent.front() != '/')
+    {
+        why = "TMPDIR=" + parent + " is not an absolute path";
         return {};
-    return juce::File(pattern);
+    }
+    auto pattern = parent + "/orvane-demo-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
+    {
+        why = "cannot make a folder in " + parent + ": " + std::strerror(errno);
+        return {};
+    }
+    return juce::File(juce::String::fromUTF8(pattern.c_str()));
 }
 
 // The run's own settings name a calling portal, so that the consoles'
@@ -140,10 +151,11 @@ int main(int argc, char* argv[])
         ::signal(signal, askToEnd);
     options.endedEarly = &endedEarly;
 
-    options.folder = makeFolder();
+    std::string why;
+    options.folder = makeFolder(why);
     if (options.folder == juce::File())
     {
-        std::perror("orvane-demo: cannot make its folder");
+        std::fprintf(stderr, "orvane-demo: no folder of its own: %s\n", why.c_str());
         return 1;
     }
     if (realSettings)
@@ -154,8 +166,14 @@ int main(int argc, char* argv[])
         // names, custom mixes, its key for the video console, downloads) is
         // the run's own.
         const auto config = options.folder.getChildFile("config"), cache = options.folder.getChildFile("cache");
-        config.createDirectory();
-        cache.createDirectory();
+        for (const auto& folder : { config, cache })
+            if (::mkdir(folder.getFullPathName().toRawUTF8(), 0700) != 0)
+            {
+                std::fprintf(stderr, "orvane-demo: cannot make %s: %s\n", folder.getFullPathName().toRawUTF8(),
+                             std::strerror(errno));
+                options.folder.deleteRecursively();
+                return 1;
+            }
         ::setenv("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
         ::setenv("XDG_CACHE_HOME", cache.getFullPathName().toRawUTF8(), 1);
         nameCallingPortal();

@@ -8,11 +8,12 @@
 #include "engine/HidDevices.h"
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
+#include "platform/desktop/DateFormat.h"
 #include "platform/storage/FakeStorage.h"
 #include "platform/storage/FatVolume.h"
-#include "platform/desktop/DateFormat.h"
 #include "tests/devices/wireless/WirelessTestSupport.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 #include "tools/WirelessUnit.h"
@@ -452,6 +453,33 @@ TEST_F(BackUpTest, WithoutAFolderGivenTheBackUpGoesToTheUsersXdgDesktopFolder)
     ASSERT_EQ(results, std::vector<Airlet2BackUp::State> { Airlet2BackUp::copied });
     EXPECT_EQ(childNames(schreibtisch), std::vector<std::string> { "BackUp now" });
     EXPECT_EQ(readFile(schreibtisch / "BackUp now" / "a.wav"), "take");
+}
+
+// JUCE's "~" is $HOME as it stands: an empty one is the root, a relative
+// one the current folder. Only the relative one is tried: the other would
+// put a faulty build's folder at the machine's root.
+TEST_F(BackUpTest, WithoutAFolderGivenAHomeThatIsNotAnAbsolutePathEndsFailedAndMakesNoFolder)
+{
+    writeFile(volume / "a.wav", "take");
+    mountVolume();
+    const fs::path current = fs::path(temp.path()) / "current";
+    fs::create_directories(current);
+    const auto before = fs::current_path();
+    fs::current_path(current);
+    {
+        const testing_support::ScopedEnv home("HOME", "anna");
+        job = std::make_unique<Airlet2BackUp>(
+            *table, thread, juce::File(),
+            Airlet2BackUpOptions {
+                .dateText = [](std::int64_t) { return std::string("now"); }, .mounts = &mounts, .blocks = &blocks });
+        job->finished.connect([this](Airlet2BackUp::State s) { results.push_back(s); });
+        job->Start(id);
+        run();
+    }
+    fs::current_path(before);
+
+    EXPECT_EQ(results, std::vector<Airlet2BackUp::State> { Airlet2BackUp::failed });
+    EXPECT_EQ(childNames(current), std::vector<std::string> {}) << "nothing in the current folder";
 }
 
 TEST_F(BackUpTest, TheTemporaryTransmitterGoesWithItsDelayedPowerOff)

@@ -4,6 +4,7 @@
 // scripts/test's user namespace (the case is skipped where neither can).
 #include "platform/storage/FileDescriptorInputStream.h"
 #include "platform/storage/PrivateFolder.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -457,6 +458,30 @@ TEST(UserCacheHome, FollowsXdgThenHomeThenThePasswordDatabase)
     }
     xdg ? ::setenv("XDG_CACHE_HOME", xdg->c_str(), 1) : ::unsetenv("XDG_CACHE_HOME");
     home ? ::setenv("HOME", home->c_str(), 1) : ::unsetenv("HOME");
+}
+
+// Never a folder from the root or the current folder: an empty or relative
+// TMPDIR counts as none.
+TEST(TemporaryFolder, IsAnAbsoluteTmpdirElseTmp)
+{
+    struct Case
+    {
+        const char* tmpdir;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "/var/tmp/mine", "/var/tmp/mine" },
+        { nullptr, "/tmp" },
+        { "", "/tmp" },
+        { "relative", "/tmp" },
+        { "~/tmp", "/tmp" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.tmpdir != nullptr ? c.tmpdir : "(unset)");
+        const testing_support::ScopedEnv tmpdir("TMPDIR", c.tmpdir);
+        EXPECT_EQ(storage::temporaryFolder(), c.expected);
+    }
 }
 
 } // namespace

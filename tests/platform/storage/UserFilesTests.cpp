@@ -1,6 +1,8 @@
+#include "platform/storage/PrivateFolder.h"
 #include "platform/storage/UserFiles.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WithoutAccount.h"
 
 #include "tests/support/TestProcess.h"
 
@@ -9,32 +11,64 @@
 #include <functional>
 #include <string>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using testing_support::ScopedEnv;
 using testing_support::TempFolder;
 
-TEST(UserFiles, ConfigHomeIsAnAbsoluteXdgConfigHomeElseDotConfig)
+TEST(UserFiles, ConfigHomeIsAnAbsoluteXdgConfigHomeElseDotConfigOfAnAbsoluteHomeElseOfTheAccountsHome)
 {
-    const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config");
+    const passwd* entry = ::getpwuid(::geteuid());
+    ASSERT_TRUE(entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/');
+    const auto account = juce::File(entry->pw_dir).getChildFile(".config");
+    const juce::File anna("/home/anna/.config");
     struct Case
     {
-        const char* value;
+        const char* xdg;
+        const char* home;
         juce::File expected;
     };
     const Case cases[] = {
-        { "/srv/conf", juce::File("/srv/conf") },
-        { nullptr, home },
-        { "", home },
-        { "relative/conf", home },
-        { "~/conf", home },
-        { "/bad\xff", home },
+        { "/srv/conf", "/home/anna", juce::File("/srv/conf") },
+        { nullptr, "/home/anna", anna },
+        { "", "/home/anna", anna },
+        { "relative/conf", "/home/anna", anna },
+        { "~/conf", "/home/anna", anna },
+        { "/bad\xff", "/home/anna", anna },
+        { nullptr, "", account },
+        { nullptr, "relative/anna", account },
+        { nullptr, "/bad\xff", juce::File() }, // absolute, but no name a File can hold
+        { nullptr, nullptr, account },
     };
     for (const auto& c : cases)
     {
-        ScopedEnv env("XDG_CONFIG_HOME", c.value);
-        EXPECT_EQ(storage::userConfigHome(), c.expected) << (c.value != nullptr ? c.value : "(unset)");
+        SCOPED_TRACE(std::string("XDG_CONFIG_HOME=") + (c.xdg != nullptr ? c.xdg : "(unset)")
+                     + " HOME=" + (c.home != nullptr ? c.home : "(unset)"));
+        ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
+        ScopedEnv home("HOME", c.home);
+        const auto expected = c.expected == juce::File() ? juce::File() : c.expected.getChildFile("Kelm/names");
+        EXPECT_EQ(storage::userConfigHome().getFullPathName(), c.expected.getFullPathName());
+        EXPECT_EQ(storage::inUserConfigHome("Kelm/names").getFullPathName(), expected.getFullPathName());
+    }
+}
+
+// With no home to be found, nothing is a folder of the user's: never the
+// root ("/.config") nor the current folder.
+TEST(UserFiles, WithNoHomeFolderAtAllThereIsNoConfigurationFolder)
+{
+    if (!testing_support::withoutAccount())
+        return testing_support::runAgainWithoutAccount();
+    for (const char* home : { static_cast<const char*>(nullptr), "", "relative/anna" })
+    {
+        SCOPED_TRACE(home != nullptr ? home : "(unset)");
+        ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
+        ScopedEnv variable("HOME", home);
+        EXPECT_EQ(storage::userHome(), "");
+        EXPECT_EQ(storage::userConfigHome().getFullPathName(), "");
+        EXPECT_EQ(storage::inUserConfigHome("Kelm/names").getFullPathName(), "");
+        EXPECT_EQ(storage::userCacheHome(), "");
     }
 }
 

@@ -162,7 +162,7 @@ std::optional<TidelMixPreset> readProfile(const JsonValue& value, bool& incomple
 juce::File GetCustomMixesFile()
 {
     const juce::String maker("Kelm");
-    return storage::userConfigHome().getChildFile(maker).getChildFile(maker + " Orvane Tidel Custom Mixes.settings");
+    return storage::inUserConfigHome(maker + "/" + maker + " Orvane Tidel Custom Mixes.settings");
 }
 
 std::string StreamLevelKey(unsigned index)

@@ -28,7 +28,8 @@ inline constexpr juce::int64 maxCustomMixesFileBytes = 16 * 1024 * 1024;
 inline constexpr int maxCustomMixesFileDepth = 8;
 inline constexpr int keptCustomMixesCopies = 5;
 
-// userConfigHome()/Kelm/"Kelm Orvane Tidel Custom Mixes.settings"; no file access.
+// userConfigHome()/Kelm/"Kelm Orvane Tidel Custom Mixes.settings"; empty
+// without a configuration folder (storage::inUserConfigHome); no file access.
 juce::File GetCustomMixesFile();
 
 // The file's key of level index 0..13 (stream levels, then headphone

@@ -4,6 +4,7 @@
 #include "lumara/link/LumaraSFTPClient.h"
 #include "lumara/model/LumaraInfo.h"
 #include "lumara/model/LumaraTables.h"
+#include "platform/storage/PrivateFolder.h"
 #include "session/Session.h"
 #include "ui/common/SvgDrawable.h"
 #include "ui/lumara/shows/ShowArtwork.h"
@@ -19,10 +20,7 @@ namespace {
 juce::File processLogoFolder()
 {
     static const juce::File folder = [] {
-        auto pattern = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                           .getChildFile("orvane-logos-XXXXXX")
-                           .getFullPathName()
-                           .toStdString();
+        auto pattern = storage::temporaryFolder() + "/orvane-logos-XXXXXX";
         return ::mkdtemp(pattern.data()) != nullptr ? juce::File(juce::String(pattern.c_str())) : juce::File();
     }();
     return folder;

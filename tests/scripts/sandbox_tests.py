@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""scripts/sandbox started as the README shows it (unshare -n -- scripts/sandbox
+COMMAND), outside a process namespace of its own: the command's status is the
+run's, and a process the command leaves behind, one that cleared its
+environment too, is named, ended and fails the run."""
+import os
+import random
+import subprocess
+import unittest
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+SANDBOX = os.path.join(ROOT, "scripts", "sandbox")
+
+
+def sleeping(seconds):
+    """The pids of every `sleep SECONDS` on the machine, as seen here."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as f:
+                args = f.read().split(b"\0")
+        except OSError:
+            continue
+        if args[:2] == [b"sleep", seconds.encode()]:
+            found.append(int(entry))
+    return found
+
+
+@unittest.skipUnless(os.geteuid() == 0, "the sandbox makes namespaces: run as root or under scripts/test")
+class Sandbox(unittest.TestCase):
+    def run_sandboxed(self, script):
+        return subprocess.run(["unshare", "-n", "--", SANDBOX, "bash", "-c", script], capture_output=True, text=True,
+                              timeout=600)
+
+    def test_the_commands_status_is_the_runs_when_it_leaves_nothing(self):
+        for status in (0, 3):
+            with self.subTest(status=status):
+                run = self.run_sandboxed("exit %d" % status)
+                self.assertEqual(run.returncode, status, run.stderr)
+                self.assertNotIn("still running", run.stderr)
+
+    def test_a_process_left_behind_with_a_cleared_environment_is_named_ended_and_fails_the_run(self):
+        # A duration no other sleep on the machine has, to find it by.
+        seconds = "301.%06d" % random.randrange(1000000)
+        run = self.run_sandboxed("env -i sleep %s >/dev/null 2>&1 & exit 0" % seconds)
+        left = sleeping(seconds)
+        for pid in left:
+            os.kill(pid, 9)
+        self.assertEqual(left, [], "the sleep outlived the sandbox")
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertIn("processes the run started are still running (ended now)", run.stderr)
+        self.assertRegex(run.stderr, r"\n  [0-9]+ sleep %s\n" % seconds.replace(".", r"\."))
+
+
+if __name__ == "__main__":
+    unittest.main()
