@@ -147,7 +147,7 @@ void RenderPreviewFrame(VideoPanel& panel)
     if (frame != nullptr)
     {
         gl.pictureOf = start;
-        RTSPComponent::StreamingThread::freeFrame(frame);
+        thread.releaseFrame(frame);
     }
 
     // Only a picture of this stream: textures without one (the first renders

@@ -219,7 +219,9 @@ void RTSPComponent::StreamingThread::run()
         av->avformat_close_input(&input);
         closing = false;
         // Ended, the renderer draws black and takes no frame: the last one
-        // waiting would hold its decoder's buffers until the next start.
+        // waiting would hold its decoder's buffers until the next start. A
+        // frame given back from here on is freed by the renderer: the
+        // decoder has let go of all its buffers.
         dropPictures();
     };
     if (av->avformat_find_stream_info(input, nullptr) < 0)
@@ -235,6 +237,10 @@ void RTSPComponent::StreamingThread::run()
         || av->avcodec_parameters_to_context(decoder, input->streams[index]->codecpar) < 0
         || av->avcodec_open2(decoder, codec, nullptr) < 0)
         return close();
+    {
+        std::lock_guard<std::mutex> lock(frameMutex);
+        decoderOpen = true;
+    }
 
     lastPacketMs = clock.nowMs();
     fellSilent = false;
@@ -307,20 +313,34 @@ void RTSPComponent::StreamingThread::keep(AVFrame* decoded)
         ++framesDropped;
         return;
     }
-    std::lock_guard<std::mutex> lock(frameMutex);
-    av->av_frame_free(&latestFrame);
-    latestFrame = kept;
-    hasNewFrame = true;
-    ++framesDecoded;
+    AVFrame* unread = nullptr;
+    std::array<AVFrame*, 2> returned {};
+    {
+        std::lock_guard<std::mutex> lock(frameMutex);
+        unread = std::exchange(latestFrame, kept);
+        returned = std::exchange(returnedFrames, {});
+        hasNewFrame = true;
+        ++framesDecoded;
+    }
+    freeFrame(unread);
+    for (auto* f : returned)
+        freeFrame(f);
 }
 
 void RTSPComponent::StreamingThread::dropPictures()
 {
+    AVFrame* unread = nullptr;
+    std::array<AVFrame*, 2> returned {};
     {
         std::lock_guard<std::mutex> lock(frameMutex);
-        freeFrame(std::exchange(latestFrame, nullptr));
+        unread = std::exchange(latestFrame, nullptr);
+        returned = std::exchange(returnedFrames, {});
         hasNewFrame = false;
+        decoderOpen = false;
     }
+    freeFrame(unread);
+    for (auto* f : returned)
+        freeFrame(f);
     if (scaler != nullptr)
         if (const auto* sws = codec_libraries::scaling())
             sws->sws_freeContext(std::exchange(scaler, nullptr));
@@ -337,6 +357,24 @@ AVFrame* RTSPComponent::StreamingThread::takeFrame(std::uint64_t* start)
     if (start != nullptr)
         *start = starts;
     return std::exchange(latestFrame, nullptr);
+}
+
+void RTSPComponent::StreamingThread::releaseFrame(AVFrame* f)
+{
+    if (f == nullptr)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(frameMutex);
+        if (decoderOpen)
+            for (auto& slot : returnedFrames)
+                if (slot == nullptr)
+                {
+                    slot = std::exchange(f, nullptr);
+                    break;
+                }
+    }
+    // No decoder, or (never, by the bound above) no free slot.
+    freeFrame(f);
 }
 
 void RTSPComponent::StreamingThread::freeFrame(AVFrame* f)

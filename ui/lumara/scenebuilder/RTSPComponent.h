@@ -113,9 +113,17 @@ public:
     static int InterruptCallback(void* opaque);
 
     // The newest frame not yet taken (YUV420P, sizes > 0, line sizes cover
-    // the rows), or null; the caller frees it with freeFrame. start, when
-    // given, receives the number of the start that decoded it.
+    // the rows), or null; the caller gives it back with releaseFrame (or
+    // frees it with freeFrame). start, when given, receives the number of
+    // the start that decoded it.
     AVFrame* takeFrame(std::uint64_t* start = nullptr);
+    // A taken frame whose planes have been read. While a decoder is open
+    // it waits under frameMutex for this thread, which frees it as it
+    // stores its next frame or closes: the decoder hands its buffers out
+    // again or frees them only after every read of them, in an order the
+    // lock shows (their reference counts are atomics inside FFmpeg, which
+    // ThreadSanitizer does not see). With no decoder left it is freed here.
+    void releaseFrame(AVFrame* frame);
     static void freeFrame(AVFrame* frame);
 
     // "rtsp://user:password@host:5540/", user and password percent-encoded
@@ -135,6 +143,12 @@ public:
     std::mutex frameMutex;
     bool hasNewFrame = false;
     AVFrame* latestFrame = nullptr;
+    // The frames given back for the decoder to free, and whether one is
+    // open to free them (frameMutex). Two at most: one frame is taken
+    // between two stores, and the one taken before the last store may come
+    // back after it.
+    std::array<AVFrame*, 2> returnedFrames {};
+    bool decoderOpen = false;
     // Counts the starts, so that a picture of the last console is not shown
     // as this one's (frameMutex).
     std::uint64_t starts = 0;
@@ -147,7 +161,8 @@ public:
 
 private:
     void keep(AVFrame* decoded);
-    // The frame waiting and the converter go; streaming thread, or joined.
+    // The frame waiting, those given back and the converter go, and no
+    // decoder takes frames back any more; streaming thread, or joined.
     void dropPictures();
 
     Clock& clock;

@@ -71,7 +71,8 @@ protected:
     {
         return pumpUntil([&] { return !thread().isThreadRunning(); }, ms);
     }
-    // The newest frame, waiting (20 s at most) for one; freed by the caller.
+    // The newest frame, waiting (20 s at most) for one; given back or freed by
+    // the caller.
     AVFrame* awaitFrame()
     {
         AVFrame* f = nullptr;
@@ -151,7 +152,7 @@ TEST_F(ReceiverOnServer, DecodedPlanesOfEveryFormatEqualFfmpegsOwnDecoding)
         AVFrame* frame = awaitFrame();
         ASSERT_NE(frame, nullptr);
         EXPECT_LE(largestPlaneDifference(*frame, file), 2);
-        RTSPComponent::StreamingThread::freeFrame(frame);
+        thread().releaseFrame(frame);
         surface->shown.set(false);
         EXPECT_FALSE(thread().isThreadRunning()) << "hiding joins the thread";
     }
@@ -244,6 +245,72 @@ TEST_F(ReceiverOnServer, AFrameHeldWhileTheStreamClosesKeepsItsPlanes)
     RTSPComponent::StreamingThread::freeFrame(frame);
 }
 
+// Every byte of the frame's planes, read as the renderer's upload reads them.
+std::uint64_t sumOfPlanes(const AVFrame& f)
+{
+    std::uint64_t sum = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        const int rows = i == 0 ? f.height : (f.height + 1) / 2;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < f.linesize[i]; ++x)
+                sum += f.data[i][std::ptrdiff_t(y) * f.linesize[i] + x];
+    }
+    return sum;
+}
+
+// The renderer's way with a frame: taken, read, given back. While the stream
+// decodes, the decoder frees it with its next frame, after the reads in the
+// order of their shared lock (the ThreadSanitizer build reports a read that
+// the reuse or freeing of its buffers does not follow in an order it sees).
+TEST_F(ReceiverOnServer, AFrameGivenBackWhileTheStreamDecodesIsFreedWithTheDecodersNextFrame)
+{
+    ASSERT_FALSE(
+        server->make({ "red.mp4", testing_support::colourClip("red"), testing_support::h264Pipeline }).empty());
+    show();
+    const auto waiting = [&](AVFrame* f) {
+        std::lock_guard<std::mutex> lock(thread().frameMutex);
+        return std::count(thread().returnedFrames.begin(), thread().returnedFrames.end(), f) == 1;
+    };
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        AVFrame* frame = awaitFrame();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_GT(sumOfPlanes(*frame), 0u);
+        const int before = thread().framesDecoded;
+        thread().releaseFrame(frame);
+        // The decoder counts its next frame under the lock it takes the
+        // given-back frame under.
+        EXPECT_TRUE(waiting(frame) || thread().framesDecoded > before) << "freed at once, beside the decoder";
+        const int after = thread().framesDecoded;
+        ASSERT_TRUE(pumpUntil([&] { return thread().framesDecoded > after; }, testing_support::boundedWaitMs(20000)));
+        std::lock_guard<std::mutex> lock(thread().frameMutex);
+        EXPECT_EQ(thread().returnedFrames[0], nullptr) << "the decoder's next frame left it";
+        EXPECT_EQ(thread().returnedFrames[1], nullptr);
+    }
+    surface->shown.set(false);
+    ASSERT_FALSE(thread().isThreadRunning());
+}
+
+// Once the stream has ended no decoder is left to free a frame given back,
+// nor does one hold any of its buffers: it goes at once.
+TEST_F(ReceiverOnServer, AFrameGivenBackAfterTheStreamEndedIsFreedAtOnce)
+{
+    ASSERT_FALSE(
+        server->make({ "red.mp4", testing_support::colourClip("red"), testing_support::h264Pipeline }).empty());
+    show();
+    AVFrame* frame = awaitFrame();
+    ASSERT_NE(frame, nullptr);
+    surface->shown.set(false);
+    ASSERT_FALSE(thread().isThreadRunning());
+    EXPECT_GT(sumOfPlanes(*frame), 0u);
+    thread().releaseFrame(frame);
+    std::lock_guard<std::mutex> lock(thread().frameMutex);
+    EXPECT_EQ(thread().returnedFrames[0], nullptr) << "it waits for a decoder that has gone";
+    EXPECT_EQ(thread().returnedFrames[1], nullptr);
+}
+
 TEST_F(ReceiverOnServer, AStreamWhosePictureStartsOverGoesOnDecoding)
 {
     // One second, served over and over: its timestamps go back at each
@@ -276,7 +343,7 @@ TEST_F(ReceiverOnServer, AStreamWithAudioFirstDecodesItsVideoAndOneWithoutVideoE
     AVFrame* frame = awaitFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_LE(largestPlaneDifference(*frame, file), 2);
-    RTSPComponent::StreamingThread::freeFrame(frame);
+    thread().releaseFrame(frame);
     surface->shown.set(false);
 
     const RtspMedia audioOnly { "audioonly.mp4",
@@ -545,7 +612,7 @@ TEST_F(ReceiverWithMoreConsoles, ARetargetWhileStreamingShowsTheNewConsolesPictu
     AVFrame* frame = awaitFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_LE(largestPlaneDifference(*frame, blue), 2) << "the second console's picture";
-    RTSPComponent::StreamingThread::freeFrame(frame);
+    thread().releaseFrame(frame);
 }
 
 TEST_F(ReceiverWithMoreConsoles, ASimulatorStartsNoStreamAndNoTimer)

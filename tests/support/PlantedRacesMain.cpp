@@ -1,0 +1,301 @@
+// Races planted on purpose, one per mode, each of a kind the program could
+// make with the libraries the sanitizer suppressions name: run under the
+// suite's ThreadSanitizer options, every mode must end in a report
+// (tests/support/TsanSuppressionsTests.cpp). Each mode orders its two
+// accesses in real time through a relaxed atomic, which gives the sanitizer
+// no order, so the report comes every run.
+//
+//   pool-read-after-release          a pooled buffer handed over under a
+//                                    lock, read by the taker after it let its
+//                                    only reference go; the pool then freed
+//   pool-read-after-release-shared   the same while the giver holds a second
+//                                    reference, which it lets go last
+//   plane-written-while-uploaded     a plane written by one thread after
+//                                    another uploaded it with glTexImage2D
+//   udev-value-read-after-unref      a device's attribute value read by one
+//                                    thread after the other let the device go
+//   udev-path-written-after-open     a device attribute's path written by one
+//                                    thread after another opened the file by it
+//                                    (umockdev's preload library reads it)
+//
+// The planted side's reads and writes go through functions of their own
+// (plantedReadOf, plantedWriteOf), so that a report names them.
+
+#include "tests/support/UmockdevTestbed.h"
+
+extern "C"
+{
+#include <libavutil/buffer.h>
+}
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <libudev.h>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Real-time order only: relaxed operations give ThreadSanitizer no
+// happens-before, so the accesses around them stay unordered for it.
+std::atomic<int> stage { 0 };
+
+void awaitStage(int value)
+{
+    while (stage.load(std::memory_order_relaxed) < value)
+        sched_yield();
+}
+
+void reachStage(int value)
+{
+    stage.store(value, std::memory_order_relaxed);
+}
+
+// What the sum of a read is kept in, so that no read is left out.
+volatile unsigned readSum = 0;
+
+[[gnu::noinline]] void plantedReadOf(const std::uint8_t* bytes, std::size_t size)
+{
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        sum += bytes[i];
+    readSum = sum;
+}
+
+[[gnu::noinline]] void plantedWriteOf(std::uint8_t* bytes, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i);
+}
+
+// --- the decoder's pool and the renderer's read ------------------------------
+
+constexpr int bufferSize = 4096;
+
+struct Handover
+{
+    std::mutex mutex;
+    AVBufferRef* slot = nullptr;
+};
+
+[[gnu::noinline]] void plantedRendererTakesAndLetsGo(Handover& handover)
+{
+    AVBufferRef* taken = nullptr;
+    while (taken == nullptr)
+    {
+        {
+            std::lock_guard<std::mutex> lock(handover.mutex);
+            taken = std::exchange(handover.slot, nullptr);
+        }
+        if (taken == nullptr)
+            sched_yield();
+    }
+    const std::uint8_t* planes = taken->data;
+    av_buffer_unref(&taken);
+    plantedReadOf(planes, bufferSize); // after the reference went
+    reachStage(1);
+}
+
+// Lets go of the decoder's own reference, then of the pool, which frees the
+// buffers back in it.
+[[gnu::noinline]] void plantedDecoderCloses(AVBufferRef*& reference, AVBufferPool*& pool)
+{
+    av_buffer_unref(&reference);
+    av_buffer_pool_uninit(&pool);
+}
+
+int plantedDecoderFreesItsPool(bool keepsSecondReference)
+{
+    AVBufferPool* pool = av_buffer_pool_init(bufferSize, nullptr);
+    AVBufferRef* buffer = pool != nullptr ? av_buffer_pool_get(pool) : nullptr;
+    if (buffer == nullptr)
+    {
+        std::fputs("planted: no pooled buffer\n", stderr);
+        return 2;
+    }
+    plantedWriteOf(buffer->data, bufferSize);
+    AVBufferRef* second = keepsSecondReference ? av_buffer_ref(buffer) : nullptr;
+    Handover handover;
+    std::thread renderer([&] { plantedRendererTakesAndLetsGo(handover); });
+    {
+        std::lock_guard<std::mutex> lock(handover.mutex);
+        handover.slot = buffer;
+    }
+    awaitStage(1);
+    plantedDecoderCloses(second, pool);
+    renderer.join();
+    return 0;
+}
+
+// --- a plane written while the GL driver uploads it --------------------------
+
+constexpr int planeWidth = 61, planeHeight = 33, planeStride = 64;
+
+[[gnu::noinline]] void plantedUpload(const std::uint8_t* plane)
+{
+    // As the preview renderer uploads a plane: one channel, rows of any
+    // length.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, planeStride);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, planeWidth, planeHeight, 0, GL_RED, GL_UNSIGNED_BYTE, plane);
+    glFinish();
+}
+
+int planeWrittenWhileUploaded()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+    {
+        std::fputs("planted: no display\n", stderr);
+        return 2;
+    }
+    const int attributes[] = { GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, None };
+    int count = 0;
+    GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), attributes, &count);
+    if (configs == nullptr || count == 0)
+    {
+        std::fputs("planted: no GLX configuration\n", stderr);
+        return 2;
+    }
+    const int size[] = { GLX_PBUFFER_WIDTH, 16, GLX_PBUFFER_HEIGHT, 16, None };
+    const GLXPbuffer surface = glXCreatePbuffer(display, configs[0], size);
+    const GLXContext context = glXCreateNewContext(display, configs[0], GLX_RGBA_TYPE, nullptr, True);
+    XFree(configs);
+    if (context == nullptr || !glXMakeContextCurrent(display, surface, surface, context))
+    {
+        std::fputs("planted: no GL context\n", stderr);
+        return 2;
+    }
+    std::fprintf(stderr, "planted: GL renderer %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+
+    std::vector<std::uint8_t> plane(std::size_t(planeStride) * planeHeight, 0x80);
+    std::thread decoder([&] {
+        awaitStage(1);
+        plantedWriteOf(plane.data(), plane.size()); // after the upload, unordered with it
+    });
+    plantedUpload(plane.data());
+    reachStage(1);
+    decoder.join();
+
+    glDeleteTextures(1, &texture);
+    glXMakeContextCurrent(display, None, None, nullptr);
+    glXDestroyContext(display, context);
+    glXDestroyPbuffer(display, surface);
+    XCloseDisplay(display);
+    return 0;
+}
+
+// --- the program's udev use ---------------------------------------------------
+
+std::string addPlantedDevice(testing_support::UmockdevTestbed& bed)
+{
+    return bed.add("sound", "card7", "", { { "id", "Planted" }, { "dev", "116:7" } }, { { "SOUND_INITIALIZED", "1" } });
+}
+
+[[gnu::noinline]] void plantedMonitorLetsTheDeviceGo(udev_device* device)
+{
+    awaitStage(1);
+    udev_device_unref(device); // frees its attribute values
+}
+
+int udevValueReadAfterUnref()
+{
+    testing_support::UmockdevTestbed bed;
+    const auto path = addPlantedDevice(bed);
+    udev* context = udev_new();
+    udev_device* device = context != nullptr ? udev_device_new_from_syspath(context, path.c_str()) : nullptr;
+    const char* value = device != nullptr ? udev_device_get_sysattr_value(device, "id") : nullptr;
+    if (value == nullptr)
+    {
+        std::fputs("planted: the test bed's device has no id\n", stderr);
+        return 2;
+    }
+    std::mutex mutex;
+    const char* handed = nullptr;
+    std::thread monitor([&] {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            handed = value;
+        }
+        plantedMonitorLetsTheDeviceGo(device);
+    });
+    const char* taken = nullptr;
+    while (taken == nullptr)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            taken = handed;
+        }
+        if (taken == nullptr)
+            sched_yield();
+    }
+    plantedReadOf(reinterpret_cast<const std::uint8_t*>(taken), std::strlen("Planted"));
+    reachStage(1);
+    monitor.join();
+    udev_unref(context);
+    return 0;
+}
+
+int udevPathWrittenAfterOpen()
+{
+    testing_support::UmockdevTestbed bed;
+    const auto file = addPlantedDevice(bed) + "/id";
+    // The program keeps the path; umockdev's preload library reads it to
+    // find the test bed's file in its place.
+    std::vector<char> path(file.begin(), file.end() + 1);
+    std::thread other([&] {
+        awaitStage(1);
+        plantedWriteOf(reinterpret_cast<std::uint8_t*>(path.data()), file.size()); // after the open, unordered with it
+    });
+    const int fd = ::open(path.data(), O_RDONLY | O_CLOEXEC);
+    char value[16] = {};
+    const bool read = fd >= 0 && ::read(fd, value, sizeof value) > 0;
+    if (fd >= 0)
+        ::close(fd);
+    reachStage(1);
+    other.join();
+    if (!read)
+    {
+        std::fputs("planted: the test bed's attribute could not be read\n", stderr);
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string_view mode = argc == 2 ? argv[1] : "";
+    if (mode == "pool-read-after-release")
+        return plantedDecoderFreesItsPool(false);
+    if (mode == "pool-read-after-release-shared")
+        return plantedDecoderFreesItsPool(true);
+    if (mode == "plane-written-while-uploaded")
+        return planeWrittenWhileUploaded();
+    if (mode == "udev-value-read-after-unref")
+        return udevValueReadAfterUnref();
+    if (mode == "udev-path-written-after-open")
+        return udevPathWrittenAfterOpen();
+    std::fputs("usage: orvane-planted-races pool-read-after-release|pool-read-after-release-shared|"
+               "plane-written-while-uploaded|udev-value-read-after-unref|udev-path-written-after-open\n",
+               stderr);
+    return 2;
+}

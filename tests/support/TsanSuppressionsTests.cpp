@@ -1,0 +1,113 @@
+// The ThreadSanitizer suppressions against races planted on purpose
+// (PlantedRacesMain.cpp): each runs as a child under the options its
+// binaries run with, the suite's (tests/support/tsan-mesa.supp, from
+// scripts/test) or the umockdev binaries' (tests/platform/tsan-umockdev.supp,
+// umockdev's preload library ahead), and must be reported. A suppression
+// that grew to take in a library's whole stack would hide it, and with it
+// the same race in the program. Only the report's place differs: the
+// child's standard error, not the run's report folder, where it would fail
+// the run.
+
+#include "tests/support/TestProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Options
+{
+    suite,
+    umockdev
+};
+
+struct PlantedRace
+{
+    const char* mode;
+    Options options;
+    // What the report must name: the planted access of one side, the
+    // library's frames on the other, and where it was called from.
+    std::vector<std::string> named;
+};
+
+void PrintTo(const PlantedRace& race, std::ostream* out)
+{
+    *out << race.mode;
+}
+
+std::string optionsFor(Options options)
+{
+    if (options == Options::umockdev)
+        return ORVANE_UMOCKDEV_TSAN_OPTIONS;
+    const char* suite = std::getenv("TSAN_OPTIONS");
+    return suite != nullptr ? suite : "";
+}
+
+class PlantedRaces : public testing::TestWithParam<PlantedRace>
+{
+};
+
+TEST_P(PlantedRaces, AreReportedUnderTheOptionsTheirBinariesRunWith)
+{
+    const auto& race = GetParam();
+    const auto options = optionsFor(race.options);
+    const std::string file = race.options == Options::suite ? ORVANE_SUITE_TSAN_SUPPRESSIONS
+                                                            : ORVANE_UMOCKDEV_TSAN_SUPPRESSIONS;
+    // Without the suppression file the check would pass on any file.
+    ASSERT_NE(options.find("suppressions=" + file), std::string::npos)
+        << "TSAN_OPTIONS \"" << options << "\" does not name " << file << ": run it through scripts/test --tsan";
+    std::vector<std::string> environment { "TSAN_OPTIONS=" + options + ":log_path=stderr" };
+    if (race.options == Options::umockdev)
+    {
+        const char* preload = std::getenv("LD_PRELOAD");
+        environment.push_back(std::string("LD_PRELOAD=libumockdev-preload.so.0")
+                              + (preload != nullptr ? std::string(":") + preload : ""));
+    }
+    auto child = testing_support::TestProcess::start({ ORVANE_PLANTED_RACES, race.mode }, environment,
+                                                     testing_support::TestProcess::Stderr::intoOutput);
+    ASSERT_TRUE(child);
+    std::string output;
+    while (auto line = child->readLine(testing_support::boundedWaitMs(60000)))
+        output += *line + "\n";
+    // 66: ThreadSanitizer's status once it has reported; 2 is the child's
+    // own when it could not plant the race.
+    EXPECT_EQ(child->wait(testing_support::boundedWaitMs(10000)), 66) << output;
+    EXPECT_NE(output.find("WARNING: ThreadSanitizer: data race"), std::string::npos) << output;
+    for (const auto& name : race.named)
+        EXPECT_NE(output.find(name), std::string::npos) << "the report names no " << name << ":\n" << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , PlantedRaces,
+    testing::Values(
+        // A frame of FFmpeg's pool read by the renderer after it let go of
+        // it, freed as the decoder closes.
+        PlantedRace { "pool-read-after-release",
+                      Options::suite,
+                      { "plantedReadOf", "av_buffer_pool_uninit", "plantedDecoderFreesItsPool" } },
+        PlantedRace { "pool-read-after-release-shared",
+                      Options::suite,
+                      { "plantedReadOf", "av_buffer_pool_uninit", "plantedDecoderFreesItsPool" } },
+        // A plane the decoder writes while Mesa's software driver uploads it.
+        PlantedRace { "plane-written-while-uploaded",
+                      Options::suite,
+                      { "plantedWriteOf", "swrast_dri.so", "planeWrittenWhileUploaded" } },
+        // A device's value read after the monitor thread let the device go.
+        PlantedRace { "udev-value-read-after-unref", Options::umockdev, { "plantedReadOf", "libudev.so.1" } },
+        // A path rewritten after a file was opened by it through umockdev's
+        // preload library.
+        PlantedRace {
+            "udev-path-written-after-open", Options::umockdev, { "plantedWriteOf", "libumockdev-preload.so.0" } }),
+    [](const testing::TestParamInfo<PlantedRace>& info) {
+        std::string name;
+        for (const char* c = info.param.mode; *c != 0; ++c)
+            if (*c != '-')
+                name += *c;
+        return name;
+    });
+
+} // namespace
