@@ -31,6 +31,7 @@ set(ORVANE_UNITY_ALONE
     tests/common/ThreadChecksRelease.cpp
     tests/devices/wireless/Airlet2DevicesTests.cpp
     tests/engine/UsbMassStorageTests.cpp
+    tests/platform/desktop/X11QueuedEventsTests.cpp
     tests/platform/storage/PrivateFolderTests.cpp
     tests/platform/storage/SignatureTests.cpp
     tests/session/UsbAndConsoleChainListTests.cpp

@@ -12,8 +12,9 @@ const juce::String noLink = "The video console could not be reached.";
 
 } // namespace
 
-Lumara::Lumara(HidDevices& hidDevices, LumaraDevices& devices, Clock& c)
+Lumara::Lumara(HidDevices& hidDevices, LumaraDevices& devices, Clock& c, Clock& linkClock)
     : CommsTargeteable(hidDevices),
+      LumaraOscRemoteControl(linkClock),
       LumaraOscMetersClient(LumaraOscRemoteControl::connection),
       lumaraDevices(devices),
       linkTimer(c, [this] { OnLinkTimeout(); })

@@ -34,7 +34,10 @@ class Lumara : public CommsTargeteable,
 public:
     static constexpr int linkTimeoutMs = 5000; // connected to the first console message
 
-    Lumara(HidDevices& hidDevices, LumaraDevices& devices, Clock& clock = systemClock());
+    // clock runs the link timer; linkClock times the link's own connect,
+    // stalls and keep-alives.
+    Lumara(HidDevices& hidDevices, LumaraDevices& devices, Clock& clock = systemClock(),
+           Clock& linkClock = systemClock());
     ~Lumara() override;
 
     sigslot::signal_st<> connectRequest;

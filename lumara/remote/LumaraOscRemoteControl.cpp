@@ -43,7 +43,7 @@ void destroyBackwards(std::vector<std::unique_ptr<T>>& entries)
 
 } // namespace
 
-LumaraOscRemoteControl::LumaraOscRemoteControl()
+LumaraOscRemoteControl::LumaraOscRemoteControl(Clock& linkClock) : connection(linkClock)
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
     using E = LumaraEnums;

@@ -67,8 +67,9 @@ public:
 
     static constexpr int extraSceneIndex = 999; // the console's number of the scene outside the seven
 
-    // Sends nothing: no property has changed yet.
-    LumaraOscRemoteControl();
+    // Sends nothing: no property has changed yet. linkClock times the link's
+    // connect, stalls and keep-alives.
+    explicit LumaraOscRemoteControl(Clock& linkClock = systemClock());
     // Every bridge goes before the link, so nothing is sent on the way out.
     virtual ~LumaraOscRemoteControl();
 

@@ -8,24 +8,38 @@
 #include "platform/desktop/X11Display.h"
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
 using AfterFunction = int (*)(::Display*);
 
 AfterFunction earlierAfterFunction = nullptr;
-// One hand-over waits at a time; it clears this once it has run.
+// One hand-over waits at a time; it clears this before it looks, so that a
+// request that leaves events after the look posts the next one.
 std::atomic<bool> handOverPosted { false };
+// While a hand-over sends its wake-up: what those requests leave, the wake-up
+// hands over with the rest (a post of its own would post again, endlessly,
+// before JUCE's loop read the wake-up).
+thread_local bool handingOver = false;
+std::function<void()> afterLook;
+
+void handOver()
+{
+    handOverPosted = false;
+    handingOver = true;
+    takeQueuedX11Events();
+    handingOver = false;
+    if (afterLook)
+        afterLook();
+}
 
 // Xlib calls it after each request, on whichever thread made it, with the
 // display unlocked: it only reads the queue's length and posts.
 int afterRequest(::Display* display)
 {
-    if (XQLength(display) > 0 && !handOverPosted.exchange(true))
-        if (!juce::MessageManager::callAsync([] {
-                takeQueuedX11Events();
-                handOverPosted = false;
-            }))
+    if (!handingOver && XQLength(display) > 0 && !handOverPosted.exchange(true))
+        if (!juce::MessageManager::callAsync(handOver))
             handOverPosted = false;
     return earlierAfterFunction != nullptr ? earlierAfterFunction(display) : 0;
 }
@@ -43,4 +57,10 @@ void takeEveryQueuedX11Event()
     const auto earlier = XSetAfterFunction(display, afterRequest);
     if (earlier != afterRequest)
         earlierAfterFunction = earlier;
+}
+
+void runAfterEachX11HandOverLooks(std::function<void()> step)
+{
+    ORVANE_ASSERT_MESSAGE_THREAD();
+    afterLook = std::move(step);
 }

@@ -6,8 +6,14 @@
 // next event, the pointer's next move.
 #pragma once
 
+#include <functional>
+
 // Message thread, once the display answers. From now on, each request that
 // leaves events in Xlib's queue has the loop handed them (takeQueuedX11Events)
 // at its next turn; a request that leaves none costs a look at the queue's
 // length. Called again, nothing more is done.
 void takeEveryQueuedX11Event();
+
+// Message thread. step runs in each hand-over once it has looked at Xlib's
+// queue, for tests of a request made at that moment; empty: nothing runs.
+void runAfterEachX11HandOverLooks(std::function<void()> step);

@@ -14,10 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -44,6 +49,28 @@ std::vector<FakeVideoConsole::DecodedMessage> messagesTo(const FakeVideoConsole&
     return found;
 }
 
+// A link clock that stands still unless moved, so that a connect never
+// gives up by itself, and counts its readings, which show the connect under
+// way.
+class StillClock final : public Clock
+{
+public:
+    std::int64_t nowMs() const override
+    {
+        ++reads;
+        return manual.nowMs();
+    }
+    std::int64_t wallMs() const override { return manual.wallMs(); }
+    void sleepMs(int ms) override { manual.sleepMs(ms); }
+    std::unique_ptr<TimerImpl> makeTimer(std::function<void()> callback) override
+    {
+        return manual.makeTimer(std::move(callback));
+    }
+
+    ManualClock manual;
+    mutable std::atomic<int> reads { 0 };
+};
+
 class LumaraDevice : public ::testing::Test
 {
 protected:
@@ -51,7 +78,7 @@ protected:
 
     // The device object for discovery record consoleIndex at address, its
     // target set as the session sets it.
-    void build(const juce::String& address = deviceConsoleAddress)
+    void build(const juce::String& address = deviceConsoleAddress, Clock& linkClock = systemClock())
     {
         LumaraDevices::Record record;
         record.name = "Studio console";
@@ -59,7 +86,7 @@ protected:
         record.serialNumber = "LMR-0001";
         record.softwareVersion = "1.4.0";
         devices.SetDevice(consoleIndex, record);
-        device = std::make_unique<Lumara>(hid, devices, clock);
+        device = std::make_unique<Lumara>(hid, devices, clock, linkClock);
         LumaraInfo& model = *device;
         links.emplace_back(model.deviceSettings.refresh.connect([this] { requests.push_back("refresh"); }));
         links.emplace_back(model.deviceSettings.timeGet.connect([this] { requests.push_back("timeGet"); }));
@@ -344,17 +371,39 @@ TEST_F(LumaraDevice, DestroyedWhileItsConnectIsPendingReturnsAtOnce)
     options.neverAccepts = true;
     FakeVideoConsole silent(silentAddress, options);
     ASSERT_TRUE(silent.listening());
-    build(silentAddress);
+    // The link's clock stands still: the connect can only end by the close,
+    // which its socket wait sees within a slice.
+    StillClock linkClock;
+    build(silentAddress, linkClock);
     const auto threads = threadCount();
 
+    const int readsBefore = linkClock.reads;
     device->connectRequest();
-    pumpFor(300); // the worker is in its connect, which would give up after 3 s
+    // It has read its deadline and waits on the socket.
+    ASSERT_TRUE(pumpUntil([&] { return linkClock.reads >= readsBefore + 2; }));
     EXPECT_TRUE(disconnectedNotices.empty());
-    const auto started = systemClock().nowMs();
+
+    // Should the destructor wait for the connect's time-out, the clock is
+    // moved past it once a loaded machine's delay has passed.
+    std::mutex destroyedLock;
+    std::condition_variable destroyedChanged;
+    bool destroyed = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(destroyedLock);
+        if (!destroyedChanged.wait_for(lock, std::chrono::milliseconds(testing_support::boundedWaitMs()),
+                                       [&] { return destroyed; }))
+            linkClock.manual.advance(Osc::TcpConnection::connectTimeoutMs);
+    });
     links.clear();
     device.reset();
-    const auto took = systemClock().nowMs() - started;
-    EXPECT_LT(took, 1000) << "well under the connect time-out of " << Osc::TcpConnection::connectTimeoutMs << " ms";
+    {
+        std::lock_guard<std::mutex> lock(destroyedLock);
+        destroyed = true;
+    }
+    destroyedChanged.notify_one();
+    watchdog.join();
+    EXPECT_EQ(linkClock.manual.nowMs(), 0)
+        << "it waited for the connect time-out of " << Osc::TcpConnection::connectTimeoutMs << " ms";
     pumpFor(200); // nothing of the dead object may run now
     EXPECT_TRUE(disconnectedNotices.empty());
     EXPECT_TRUE(requests.empty());

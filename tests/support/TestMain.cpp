@@ -1,5 +1,6 @@
 // Test entry: the test thread is JUCE's message thread.
 #include "platform/desktop/X11Display.h"
+#include "tests/support/MessageQueue.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -58,6 +59,10 @@ int main(int argc, char** argv)
     // request of JUCE's would end the test binary.
     passOverX11ErrorsOfGoneWindows();
     juce::ScopedJuceInitialiser_GUI juce;
-    ::testing::UnitTest::GetInstance()->listeners().Append(new ParkThePointer);
+    auto& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    listeners.Append(new ParkThePointer);
+    // Last: it counts after the pointer is parked (which may post), and its
+    // end comes before the case's result is printed.
+    listeners.Append(new testing_support::NoMessagesLeftQueued);
     return RUN_ALL_TESTS();
 }

@@ -10,6 +10,7 @@
 #include "app/recordings/WaveformTimeline.h"
 #include "library/WaveformThumbnail.h"
 #include "platform/desktop/FakeAccessibilityAnnouncer.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/ScreenGrab.h"
 #include "ui/common/ColouredDrawableButton.h"
 #include "ui/common/WidgetAnnouncer.h"
@@ -644,13 +645,16 @@ namespace {
 
 // For the sanitizer runs: two hundred recordings opened one after another
 // while playing, each scrubbed and ticked, and the panel destroyed with its
-// thumbnails still at work.
+// thumbnails still at work. The loop takes what each opening posted, as the
+// program's does between the user's clicks: left for the end, some 17,000
+// messages waited.
 TEST_F(WavePanelTest, TwoHundredRecordingsOpenedWhilePlayingEndOnTheLast)
 {
     auto* peer = showPanel();
     juce::String last;
     for (int i = 0; i < 200; ++i)
     {
+        ASSERT_TRUE(testing_support::pumpPosted());
         last = open(5.0 + i % 7 * 40.0);
         contents->selectionStart.set(player->GetTotalLength()); // the handles out of the way
         contents->selectionEnd.set(player->GetTotalLength());

@@ -112,10 +112,14 @@ TEST(ParameterRotaryTexts, TapersAndTextsMatchPythonOverAGridUnderACommaLocale)
     const testing_support::CommaLocale comma(locales);
     EXPECT_TRUE(comma.isActive()) << "no comma locale: the texts were checked in the C locale only";
 
+    // One rotary a kind, its value set as the model's would be: one made for
+    // each value would leave its labels' change notes queued, some 5,000.
     int mismatches = 0;
+    std::unique_ptr<ParameterRotary> rotary;
     for (std::size_t i = 0; i < cases.size(); ++i)
     {
-        auto rotary = cases[i].first->make();
+        if (i == 0 || cases[i].first != cases[i - 1].first)
+            rotary = cases[i].first->make();
         rotary->value.set(cases[i].second);
         const auto want = juce::StringArray::fromTokens(expected[static_cast<int>(i)], "\t", "");
         const bool textOk = rotary->valueLabel.getText() == want[0];

@@ -573,6 +573,14 @@ TEST(TransformSpinners, RandomConsoleTransformsNeverStoreANonFiniteOrOffCanvasFi
     const auto aFloat = [&] {
         return random() % 3 == 0 ? floats[random() % std::size(floats)] : (float) (random() % 4000) - 1000.0f;
     };
+    // One pair of fields, each transform reaching them as the console's
+    // reports do. Fields made anew for each would leave every label's change
+    // note queued for the message loop: two a field, 200,000 in all.
+    Property_Base<Transform> transform;
+    Property_Base<bool> locked;
+    Property_Base<int> w, h;
+    WSpinner widthField(transform, locked, w);
+    HSpinner heightField(transform, locked, h);
     for (int i = 0; i < 100000; ++i)
     {
         Transform t;
@@ -581,15 +589,14 @@ TEST(TransformSpinners, RandomConsoleTransformsNeverStoreANonFiniteOrOffCanvasFi
         t.crop = { aFloat(), aFloat(), aFloat(), aFloat() };
         const bool finiteCrop = std::isfinite(t.crop.getX()) && std::isfinite(t.crop.getY())
                                 && std::isfinite(t.crop.getWidth()) && std::isfinite(t.crop.getHeight());
-        Property_Base<Transform> transform { t };
-        Property_Base<bool> locked { random() % 2 == 0 };
-        Property_Base<int> w, h;
+        transform.set(t);
+        locked.set(random() % 2 == 0);
         const int side = anInt();
         const bool width = random() % 2 == 0;
         if (width)
-            WSpinner(transform, locked, w).SetValue(side);
+            widthField.SetValue(side);
         else
-            HSpinner(transform, locked, h).SetValue(side);
+            heightField.SetValue(side);
         const auto& r = transform.get();
         if (r == t)
             continue;

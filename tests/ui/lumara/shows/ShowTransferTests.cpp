@@ -197,21 +197,22 @@ TEST_F(ShowFiles, AFileGoneBeforeItsTurnStopsTheExportKeepsWhatCameAndLeavesNoPa
     putMedia("a.png", "first");
     putMedia("b.wav", "second");
     ASSERT_NO_FATAL_FAILURE(reportStudio(2, false));
-    // The downloads run newest first: the show's two files, then the media.
+    // Gone from the console after it listed them, before the export starts:
+    // the downloads run newest first, the show's two files, then the media,
+    // so they are gone before their turn whatever the worker's speed.
+    for (const auto& item : client().items)
+        ASSERT_EQ(::unlink(local(mediaFolder + "/" + (item.name + item.extension).toStdString()).c_str()), 0);
     std::vector<Task> started;
     sigslot::scoped_connection s = client().taskStarted.connect([&](const Task& t) { started.push_back(t); });
-    sigslot::scoped_connection d = client().taskDone.connect([&](const Task& t) {
-        if (t.remotePath.endsWith("Studio.md5"))
-            for (const auto& item : client().items)
-                ::unlink(local(mediaFolder + "/" + (item.name + item.extension).toStdString()).c_str());
-    });
     EXPECT_EQ(exportShow(), juce::String("There was an error exporting the show."));
     ASSERT_TRUE(awaitSent("/show/exporting", 2));
     EXPECT_EQ(flags("/show/exporting").back(), "/show/exporting ,i 0");
-    // The show file and the first missing media file were tried; no more.
-    EXPECT_EQ(started.size(), 3u);
-    pumpFor(300);
-    EXPECT_EQ(started.size(), 3u);
+    // The show's two files and the first missing media file were tried; no
+    // more, once every notice of the worker has come.
+    ASSERT_TRUE(pumpUntil([&] { return client().IsIdle(); }));
+    ASSERT_EQ(started.size(), 3u);
+    EXPECT_TRUE(started[0].remotePath.endsWith("Studio.md5")) << started[0].remotePath;
+    EXPECT_TRUE(started[1].remotePath.endsWith("Studio.lmrx")) << started[1].remotePath;
     EXPECT_EQ(namesIn(exported()), (std::vector<std::string> { "Studio.lmrx", "Studio.md5" }));
 }
 
