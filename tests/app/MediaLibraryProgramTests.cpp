@@ -5,13 +5,16 @@
 // the server (the mp4 byte for byte, the MP3 as a WAV that sox reads as 48 kHz
 // 24-bit); the console's meta data gives both tiles their detail lines; a file
 // the show uses is deleted through the stronger warning, on the server too.
-// A name too long for its tile shows whole in the window's tooltip.
+// A name too long for its tile shows whole in the window's tooltip. A path
+// typed on the display's keyboard into ADD MEDIA's chooser window goes up.
 #include "tests/app/FileServiceOnLoopback.h"
 #include "tests/app/SceneBuilderOnDesk.h"
 
 #include "lumara/link/LumaraSFTPClient.h"
 #include "lumara/link/LumaraSshKeys.h"
 #include "session/Session.h"
+#include "tests/support/ChooserWindow.h"
+#include "tests/support/MediaTools.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/Screenshots.h"
@@ -19,6 +22,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 #include "tests/ui/common/Drawing.h"
+#include "ui/common/FolderChooser.h"
 #include "ui/lumara/kit/LMRProgressOverlay.h"
 #include "ui/lumara/kit/LumaraDialogues.h"
 #include "ui/lumara/kit/NameEditor.h"
@@ -190,6 +194,43 @@ TEST_F(MediaLibraryInProgram, DroppedFilesReachTheConsolesStorageAndAFileOfTheSh
     ASSERT_TRUE(
         pumpUntil([&] { return column.getTiles().count("clip.mp4") == 0; }, testing_support::boundedWaitMs(15000)));
     EXPECT_EQ(column.getTiles().size(), 1u);
+}
+
+// ADD MEDIA clicked with the display's pointer opens the program's chooser
+// window over the Scene Builder, whose OpenGL preview runs beneath it; the
+// path typed on the display's keyboard into its file field is the file it
+// answers with, which arrives on the server byte for byte.
+TEST_F(MediaLibraryInProgram, APathTypedIntoAddMediasChooserIsTheFileThatGoesUp)
+{
+    const auto picture = files.file("badge.png");
+    ASSERT_TRUE(testing_support::makePicture(picture, "40x40", "blue"));
+    ASSERT_NO_FATAL_FAILURE(selectStage());
+    ASSERT_NO_FATAL_FAILURE(openSceneBuilder());
+    auto& column = library();
+    ASSERT_NO_FATAL_FAILURE(reportStorage());
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            return column.getStorageHeader().cardPresent && client().mediaFolder.get() == juce::String(mediaFolder);
+        },
+        testing_support::boundedWaitMs(10000)));
+    int finished = 0;
+    const sigslot::scoped_connection onDone = client().taskDone.connect(
+        [&](const LumaraSFTPClient::Task&) { ++finished; });
+    // The desktop's chooser in the fake's place; the program's end gives the fake back.
+    setFolderChooser(&windowFolderChooser());
+    const testing_support::ClosesLeftChooserWindow closer;
+
+    ASSERT_TRUE(testing_support::clickWithDisplayPointer(column.getAddMediaButton()));
+    auto* chooser = testing_support::awaitChooserWindow();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(testing_support::typeIntoFileField(*chooser, juce::String(picture)))
+        << "the field shows \"" << testing_support::fileFieldOf(*chooser)->getText() << "\"";
+    ASSERT_TRUE(pumpUntil([&] { return testing_support::openButtonOf(*chooser)->isEnabled(); }));
+    testing_support::keepScreenshot(chooser->createComponentSnapshot(chooser->getLocalBounds()),
+                                    "add-media-chooser-typed.png");
+    ASSERT_TRUE(testing_support::clickOpen(*chooser));
+    ASSERT_TRUE(pumpUntil([&] { return finished == 1; }, testing_support::boundedWaitMs(60000))) << server.log();
+    EXPECT_TRUE(testing_support::sameBytes(onServer("badge.png"), picture));
 }
 
 // A file whose name the tile cannot hold, the display's pointer rested on

@@ -2,7 +2,8 @@
 // video console "Stage" with OpenSSH's sshd as its file service: the frame's
 // tiles, modes and busy text, then the show button, its window, an export,
 // a rename, a new logo and an import reaching the server and the fake, the
-// stream profiles and a streaming console.
+// stream profiles and a streaming console; a folder typed on the display's
+// keyboard into the Export chooser's window receiving the show.
 #include "tests/app/FileServiceOnLoopback.h"
 #include "tests/app/StageTabOnDesk.h"
 
@@ -11,11 +12,13 @@
 #include "lumara/link/LumaraSshKeys.h"
 #include "lumara/model/LumaraInfo.h"
 #include "tests/lumara/remote/ConsoleLinkFixture.h"
+#include "tests/support/ChooserWindow.h"
 #include "tests/support/MediaTools.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/SshdServer.h"
 #include "tests/ui/common/Drawing.h"
+#include "ui/common/FolderChooser.h"
 #include "ui/lumara/kit/LMRProgressOverlay.h"
 #include "ui/lumara/kit/NameEditor.h"
 #include "ui/lumara/settings/LumaraStreamProfiles.h"
@@ -158,6 +161,43 @@ TEST_F(ShowSettings, TheHomeLaysOutItsTilesFollowsTheModeAndDerivesTheBusyText)
     // Another device empties it.
     engine->settingsPageDevice.set({});
     EXPECT_TRUE(engine->lumaraProgressText.get().isEmpty());
+}
+
+// Export clicked with the display's pointer opens the program's chooser
+// window over the show window, which stays on top; the folder typed on the
+// display's keyboard into its file field is the folder it answers with,
+// where the show is exported.
+TEST_F(ShowSettings, AFolderTypedIntoTheShowWindowsExportChooserReceivesTheShow)
+{
+    juce::File(juce::String(server.local(std::string(LumaraSFTPClient::showsFolder) + "/Studio.lmrx")))
+        .replaceWithText("<show name=\"Studio\"/>");
+    juce::File(juce::String(server.local(std::string(LumaraSFTPClient::showsFolder) + "/Studio.md5")))
+        .replaceWithText("0123456789abcdef");
+    ASSERT_TRUE(
+        tell({ "/show/showfile", { std::string("Studio") } }, [&] { return model().showfile.get() == "Studio.lmrx"; }));
+    ASSERT_TRUE(tell({ "/show/name", { std::string("Studio") } }, [&] { return model().showName.get() == "Studio"; }));
+    ASSERT_TRUE(tell({ "/show/mediaPath", { media, std::int32_t(1) } }, [&] { return showButton().available.get(); }));
+    ProgramOnDesk::click(showButton(), { 80, 27 });
+    ASSERT_TRUE(until([&] { return showButton().getWindow().isShowing(); }));
+    // The desktop's chooser in the fake's place; the program's end gives the fake back.
+    setFolderChooser(&windowFolderChooser());
+    const testing_support::ClosesLeftChooserWindow closer;
+
+    ASSERT_TRUE(testing_support::clickWithDisplayPointer(showView().getExportButton()));
+    auto* chooser = testing_support::awaitChooserWindow();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(testing_support::typeIntoFileField(*chooser, juce::String(chosen.path())))
+        << "the field shows \"" << testing_support::fileFieldOf(*chooser)->getText() << "\"";
+    ASSERT_TRUE(pumpUntil([&] { return testing_support::openButtonOf(*chooser)->isEnabled(); }));
+    testing_support::keepScreenshot(chooser->createComponentSnapshot(chooser->getLocalBounds()),
+                                    "show-export-chooser-typed.png");
+    ASSERT_TRUE(testing_support::clickOpen(*chooser));
+    ASSERT_TRUE(until([&] { return filesIn(chosen.path()).size() == 1 && !showView().getOverlay().shown.get(); },
+                      testing_support::boundedWaitMs(30000)))
+        << showView().getOverlay().title.get() << "\n"
+        << server.log();
+    const auto exported = filesIn(chosen.path() + "/" + filesIn(chosen.path())[0]);
+    EXPECT_NE(std::find(exported.begin(), exported.end(), "Studio.lmrx"), exported.end());
 }
 
 TEST_F(ShowSettings, TheShowIsExportedRenamedGivenALogoImportedAndItsProfilesEditedFromTheHome)

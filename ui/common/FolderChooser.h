@@ -36,8 +36,14 @@ public:
     }
 };
 
-// The desktop's own dialogs (JUCE's FileChooser, asynchronous).
+// The desktop's own dialogs: the platform's (zenity, kdialog) where JUCE
+// finds one, else windowFolderChooser's.
 FolderChooser& systemFolderChooser();
+// A window of the program's own with JUCE's file browser, whatever the
+// desktop offers. Its file field takes a typed path for a folder, a file and
+// several files alike; the window is deleted with JUCE's modal components
+// should the program end while it is open.
+FolderChooser& windowFolderChooser();
 
 // The chooser the pages use: the one given last, or the system's while none is.
 FolderChooser& folderChooser();
