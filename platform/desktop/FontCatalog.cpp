@@ -4,12 +4,6 @@
 #include <system_error>
 #include <utility>
 
-std::mutex& fontFilesLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
 std::vector<std::string> FontCatalog::installedAmong(const std::vector<std::string>& wanted)
 {
     const auto installed = familyNames();

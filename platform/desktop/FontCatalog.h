@@ -1,7 +1,6 @@
 // The font families installed on the machine.
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,13 +25,6 @@ public:
     virtual void readListAhead() {}
     virtual void awaitList() {}
 };
-
-// JUCE 7's child processes close the descriptor of their output pipe twice
-// once it has been read (ChildProcess's end), so that a file another thread
-// opened meanwhile is closed under it. The font readers open their files
-// holding this lock; whoever makes JUCE's desktop, which runs such processes
-// for the display's scale, holds it meanwhile.
-std::mutex& fontFilesLock();
 
 // The entries of required, in their order, that no installed family equals
 // exactly (letter case included).

@@ -130,10 +130,7 @@ void LinuxFontCatalog::readListAhead()
         ::setenv("JUCE_FONT_PATH", path.c_str(), 1);
     }
     // JUCE keeps the list it builds here for every later font.
-    reader = std::thread([] {
-        std::lock_guard<std::mutex> held(fontFilesLock());
-        juce::Font::findAllTypefaceNames();
-    });
+    reader = std::thread([] { juce::Font::findAllTypefaceNames(); });
 }
 
 void LinuxFontCatalog::awaitList()
@@ -145,7 +142,6 @@ void LinuxFontCatalog::awaitList()
 std::vector<std::string> LinuxFontCatalog::familiesInFolder(const std::string& folder)
 {
     std::vector<std::string> families;
-    std::lock_guard<std::mutex> held(fontFilesLock());
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0)
         return families;
