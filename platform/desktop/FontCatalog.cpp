@@ -14,6 +14,11 @@ std::vector<std::string> FontCatalog::installedAmong(const std::vector<std::stri
     return found;
 }
 
+std::string FontCatalog::folderHolding(const std::string&)
+{
+    return {};
+}
+
 std::vector<std::string> missingFontFamilies(FontCatalog& catalog, const std::vector<std::string>& required)
 {
     const auto installed = catalog.installedAmong(required);

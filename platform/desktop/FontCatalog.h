@@ -17,6 +17,9 @@ public:
     // The entries of wanted that familyNames() holds, in their order; a
     // catalog may answer without the whole list where it can tell sooner.
     virtual std::vector<std::string> installedAmong(const std::vector<std::string>& wanted);
+    // The folder of the font file that installedAmong() found family in;
+    // empty for a family it did not find, or where the catalog cannot tell.
+    virtual std::string folderHolding(const std::string& family);
 
     // Lets the catalog read its whole list (which drawing text needs) on a
     // thread of its own while the caller goes on; awaitList() waits for it,

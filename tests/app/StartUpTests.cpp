@@ -597,6 +597,66 @@ INSTANTIATE_TEST_SUITE_P(
                     std::vector<std::string> {"KELM Noto Sans Hindi R", "KELM Noto Sans Hindi B", "KELM Noto Sans CJK SC R",
                                               "KELM Noto Sans CJK SC B "}));
 
+// With some families found, the message names only the missing ones and
+// the folders where the others were found, each once.
+struct FoundFontsCase
+{
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> found; // family, its folder
+    std::string missing, others;
+};
+
+class FoundFonts : public StartUp, public testing::WithParamInterface<FoundFontsCase>
+{
+};
+
+const std::string installedFonts = "/fake/prefix/share/mixara-app/fonts",
+                  ownFonts = "/fake/home/.local/share/fonts/kelm", systemFonts = "/usr/share/fonts/truetype/kelm";
+
+TEST_P(FoundFonts, TheMessageNamesOnlyTheMissingFamiliesAndWhereTheOthersAre)
+{
+    SCOPED_TRACE(GetParam().what);
+    std::vector<std::string> families;
+    for (const auto& [family, folder] : GetParam().found)
+    {
+        families.push_back(family);
+        fake->fontCatalog.setFolder(family, folder);
+    }
+    fake->fontCatalog.setFamilies(families);
+    auto& a = start();
+    EXPECT_EQ(a.lastStartOutcome(), OrvaneApplication::StartOutcome::fontsMissing);
+    const auto where = installedFonts + ", " + ownFonts + " and fontconfig's font folders; the other families are in "
+                       + GetParam().others;
+    ASSERT_EQ(fake->userNotifier.shown.size(), 1u);
+    EXPECT_EQ(fake->userNotifier.shown[0].text,
+              "Missing fonts, please reinstall Mixara App\n\n" + GetParam().missing + " not found in " + where
+                  + ".\n\nTo mend it, install the program again (cmake --install), or run scripts/install-fonts "
+                    "from its source folder as this user (it puts them in "
+                  + ownFonts + ").");
+    ASSERT_FALSE(fake->stderrLines.empty());
+    EXPECT_EQ(fake->stderrLines[0],
+              "Mixara App: missing fonts (" + GetParam().missing + "); they are looked for in " + where);
+}
+
+INSTANTIATE_TEST_SUITE_P(Found, FoundFonts,
+                         testing::Values(FoundFontsCase { "one file gone from the install's folder",
+                                                          { { "KELM Noto Sans Hindi B", installedFonts },
+                                                            { "KELM Noto Sans CJK SC R", installedFonts },
+                                                            { "KELM Noto Sans CJK SC B", installedFonts } },
+                                                          "KELM Noto Sans Hindi R",
+                                                          installedFonts },
+                                         FoundFontsCase { "the others in three folders",
+                                                          { { "KELM Noto Sans Hindi R", ownFonts },
+                                                            { "KELM Noto Sans CJK SC R", installedFonts },
+                                                            { "KELM Noto Sans CJK SC B", systemFonts } },
+                                                          "KELM Noto Sans Hindi B",
+                                                          ownFonts + ", " + installedFonts + " and " + systemFonts },
+                                         FoundFontsCase { "two missing, the others in the user's folder",
+                                                          { { "KELM Noto Sans Hindi R", ownFonts },
+                                                            { "KELM Noto Sans Hindi B", ownFonts } },
+                                                          "KELM Noto Sans CJK SC R, KELM Noto Sans CJK SC B",
+                                                          ownFonts }));
+
 // Named pipes dressed as fonts among the program's fonts: a font scan that
 // reaches one waits there until something opens it for writing. One is let
 // go when the scan is found waiting at it; the other, which the scan reaches
@@ -701,6 +761,7 @@ public:
     {
         return catalog.installedAmong(wanted);
     }
+    std::string folderHolding(const std::string& family) override { return catalog.folderHolding(family); }
 
 private:
     LinuxFontCatalog catalog;
@@ -728,6 +789,7 @@ TEST_F(StartUp, TheFontCheckRunsWhileTheDesktopIsMade)
     EXPECT_EQ(a.lastStartOutcome(), OrvaneApplication::StartOutcome::running);
     EXPECT_TRUE(scanning) << "the check's scan had not begun when the desktop was to be made";
     EXPECT_FALSE(held.letGoByTheWatchdog()) << "the desktop was made only once the font scan had ended";
+    EXPECT_EQ(catalog.folderHolding("KELM Noto Sans Hindi R"), fonts.path());
 }
 
 TEST_F(StartUp, AStoredLanguageIsIgnored)
