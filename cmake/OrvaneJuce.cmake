@@ -51,7 +51,7 @@ if(NOT _done STREQUAL _orvane_juce_key)
         if(_failed)
             file(REMOVE_RECURSE ${_staging})
             message(FATAL_ERROR "${_patch} does not apply to JUCE ${JUCE_VERSION} in ${_orvane_juce_modules}:\n"
-                                "${_said}The patch must be made again for this JUCE (or dropped, where it has the mend).")
+                                "${_said}Make the patch again for this JUCE, or drop it where this JUCE mends the fault itself.")
         endif()
     endforeach()
     foreach(_file IN LISTS _orvane_juce_core_files)
