@@ -29,6 +29,7 @@
 #include "update/manifest/Manifest.h"
 #include "update/manifest/RequiredFirmwareVersions.h"
 
+#include <algorithm>
 #include <csignal>
 
 const char* const OrvaneApplication::siblingPrograms[2] = {"Kelm Convoy", "Kelm QUORUM"};
@@ -129,7 +130,19 @@ OrvaneApplication::StartOutcome OrvaneApplication::runStartUp()
         for (const auto& family : missing)
             names += (names.empty() ? "" : ", ") + family;
         const auto installed = platform().installedFontFolder(), own = platform().appFontFolder();
-        const auto where = installed + ", " + own + " and fontconfig's font folders";
+        auto where = installed + ", " + own + " and fontconfig's font folders";
+        // Where the families that are there were found, for a user who
+        // mends one folder of several.
+        std::vector<std::string> holding;
+        for (const auto& family : requiredAppFontFamilies())
+        {
+            const auto folder = platform().fonts().folderHolding(family);
+            if (!folder.empty() && std::find(missing.begin(), missing.end(), family) == missing.end()
+                && std::find(holding.begin(), holding.end(), folder) == holding.end())
+                holding.push_back(folder);
+        }
+        for (std::size_t i = 0; i < holding.size(); ++i)
+            where += (i == 0 ? "; the other families are in " : i + 1 < holding.size() ? ", " : " and ") + holding[i];
         // The install carries them; a program run from its build folder or
         // one whose install lost them gets them from the font installer.
         const auto remedy = "install the program again (cmake --install), or run scripts/install-fonts from its "

@@ -3,14 +3,12 @@
 #pragma once
 
 #include "platform/desktop/Accessibility.h"
-#include "platform/desktop/FontCatalog.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +17,7 @@ class AudioSystem;
 class Clock;
 class DocumentOpener;
 class FolderChooser;
+class FontCatalog;
 class HttpsFetcher;
 class InstanceLock;
 class PowerEvents;
@@ -67,13 +66,8 @@ public:
     // server go away later (the program then ends with status 1).
     virtual void sayWhenDisplayIsLost(const std::string& line) = 0;
     // Makes JUCE's desktop, which asks the desktop's theme and scale of
-    // child processes (gsettings) and waits for them; no font file is
-    // opened meanwhile (fontFilesLock).
-    virtual void makeDesktop()
-    {
-        std::lock_guard<std::mutex> held(fontFilesLock());
-        juce::Desktop::getInstance();
-    }
+    // child processes (gsettings) and waits for them.
+    virtual void makeDesktop() { juce::Desktop::getInstance(); }
     // The program's own font folders, looked in before fontconfig's: the
     // install's (share/mixara-app/fonts beside the binary's folder, which
     // every user of the machine reads), then the user's, which the program's

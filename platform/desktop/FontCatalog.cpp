@@ -4,12 +4,6 @@
 #include <system_error>
 #include <utility>
 
-std::mutex& fontFilesLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
 std::vector<std::string> FontCatalog::installedAmong(const std::vector<std::string>& wanted)
 {
     const auto installed = familyNames();
@@ -18,6 +12,11 @@ std::vector<std::string> FontCatalog::installedAmong(const std::vector<std::stri
         if (std::find(installed.begin(), installed.end(), name) != installed.end())
             found.push_back(name);
     return found;
+}
+
+std::string FontCatalog::folderHolding(const std::string&)
+{
+    return {};
 }
 
 std::vector<std::string> missingFontFamilies(FontCatalog& catalog, const std::vector<std::string>& required)

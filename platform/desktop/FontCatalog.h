@@ -1,7 +1,6 @@
 // The font families installed on the machine.
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +17,9 @@ public:
     // The entries of wanted that familyNames() holds, in their order; a
     // catalog may answer without the whole list where it can tell sooner.
     virtual std::vector<std::string> installedAmong(const std::vector<std::string>& wanted);
+    // The folder of the font file that installedAmong() found family in;
+    // empty for a family it did not find, or where the catalog cannot tell.
+    virtual std::string folderHolding(const std::string& family);
 
     // Lets the catalog read its whole list (which drawing text needs) on a
     // thread of its own while the caller goes on; awaitList() waits for it,
@@ -26,13 +28,6 @@ public:
     virtual void readListAhead() {}
     virtual void awaitList() {}
 };
-
-// JUCE 7's child processes close the descriptor of their output pipe twice
-// once it has been read (ChildProcess's end), so that a file another thread
-// opened meanwhile is closed under it. The font readers open their files
-// holding this lock; whoever makes JUCE's desktop, which runs such processes
-// for the display's scale, holds it meanwhile.
-std::mutex& fontFilesLock();
 
 // The entries of required, in their order, that no installed family equals
 // exactly (letter case included).

@@ -51,6 +51,18 @@ juce::StringArray juceFontFolders()
     return folders;
 }
 
+// Each of JUCE's font folders as its scan resolves it.
+juce::File scannedFolder(const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile(path);
+}
+
+bool asked(const std::vector<std::string>& wanted, const std::string& family)
+{
+    // JUCE's list leaves out the names beginning with a dot.
+    return !family.empty() && family.front() != '.' && std::find(wanted.begin(), wanted.end(), family) != wanted.end();
+}
+
 } // namespace
 
 LinuxFontCatalog::LinuxFontCatalog(std::vector<std::string> appFontFolders) : appFolders(std::move(appFontFolders)) {}
@@ -80,33 +92,56 @@ std::vector<std::string> LinuxFontCatalog::familyNames()
 
 std::vector<std::string> LinuxFontCatalog::installedAmong(const std::vector<std::string>& wanted)
 {
-    std::vector<std::string> holding;
-    std::vector<std::string> own;
+    found.clear();
+    holdingFolders.clear();
+    withJuceFolders = false;
+    const auto takeFrom = [&](const std::string& folder) {
+        bool holds = false;
+        for (auto& [family, where] : familyFoldersIn(folder))
+        {
+            if (!asked(wanted, family) || found.count(family) != 0)
+                continue;
+            found.emplace(family, std::move(where));
+            holds = true;
+        }
+        return holds;
+    };
+    const auto allFound = [&] {
+        return std::all_of(wanted.begin(), wanted.end(),
+                           [&](const std::string& name) { return found.count(name) != 0; });
+    };
+    // The first folder that holds a family answers for it.
     for (const auto& folder : appFolders)
     {
+        if (allFound())
+            break;
         // JUCE splits its path at ';' and ',': a folder with one in its name
         // counts only where JUCE's own scan takes it in.
         if (folder.empty() || (folder.find_first_of(";,") != std::string::npos && !scannedByJuce(folder)))
             continue;
-        bool holds = false;
-        for (auto& family : familiesInFolder(folder))
-        {
-            holds = holds || std::find(wanted.begin(), wanted.end(), family) != wanted.end();
-            if (std::find(own.begin(), own.end(), family) == own.end())
-                own.push_back(std::move(family));
-        }
-        if (holds)
-            holding.push_back(folder);
+        if (takeFrom(folder))
+            holdingFolders.push_back(folder);
     }
-    const bool all = std::all_of(wanted.begin(), wanted.end(), [&](const std::string& name) {
-        return !name.empty() && name.front() != '.' && std::find(own.begin(), own.end(), name) != own.end();
-    });
-    if (all && !holding.empty())
+    if (!allFound() || holdingFolders.empty())
     {
-        holdingFolders = std::move(holding);
-        return wanted;
+        // The others may be in the folders JUCE scans of itself. Read here
+        // the way JUCE would, not through JUCE's list: JUCE builds that once,
+        // and it must take in the program's folders that hold the rest.
+        withJuceFolders = true;
+        for (const auto& path : juceFontFolders())
+            takeFrom(scannedFolder(path).getFullPathName().toStdString());
     }
-    return FontCatalog::installedAmong(wanted);
+    std::vector<std::string> installed;
+    for (const auto& name : wanted)
+        if (found.count(name) != 0)
+            installed.push_back(name);
+    return installed;
+}
+
+std::string LinuxFontCatalog::folderHolding(const std::string& family)
+{
+    const auto it = found.find(family);
+    return it != found.end() ? it->second : std::string();
 }
 
 void LinuxFontCatalog::readListAhead()
@@ -115,25 +150,31 @@ void LinuxFontCatalog::readListAhead()
         return;
     // The program draws with its own families only: where its folders hold
     // them all, JUCE's list is those folders', four files instead of every
-    // font of the machine. A path the user set keeps its entries first.
+    // font of the machine. A path the user set keeps its entries first, and
+    // where JUCE's own folders hold some of the families, they come first.
     std::string path;
     for (const auto& folder : holdingFolders)
     {
-        if (folder.find_first_of(";,") == std::string::npos)
+        if (folder.find_first_of(";,") == std::string::npos && !(withJuceFolders && scannedByJuce(folder)))
             path += (path.empty() ? "" : ";") + folder;
     }
     if (!path.empty())
     {
-        const char* own = std::getenv("JUCE_FONT_PATH");
-        if (own != nullptr && *own != '\0')
-            path = std::string(own) + ";" + path;
-        ::setenv("JUCE_FONT_PATH", path.c_str(), 1);
+        std::string first;
+        if (withJuceFolders)
+        {
+            // (A folder of fontconfig's with ';' or ',' in its name cannot be
+            // named in the path.)
+            for (const auto& folder : juceFontFolders())
+                if (!folder.containsAnyOf(";,"))
+                    first += folder.toStdString() + ";";
+        }
+        else if (const char* own = std::getenv("JUCE_FONT_PATH"); own != nullptr && *own != '\0')
+            first = std::string(own) + ";";
+        ::setenv("JUCE_FONT_PATH", (first + path).c_str(), 1);
     }
     // JUCE keeps the list it builds here for every later font.
-    reader = std::thread([] {
-        std::lock_guard<std::mutex> held(fontFilesLock());
-        juce::Font::findAllTypefaceNames();
-    });
+    reader = std::thread([] { juce::Font::findAllTypefaceNames(); });
 }
 
 void LinuxFontCatalog::awaitList()
@@ -145,7 +186,14 @@ void LinuxFontCatalog::awaitList()
 std::vector<std::string> LinuxFontCatalog::familiesInFolder(const std::string& folder)
 {
     std::vector<std::string> families;
-    std::lock_guard<std::mutex> held(fontFilesLock());
+    for (auto& [family, where] : familyFoldersIn(folder))
+        families.push_back(std::move(family));
+    return families;
+}
+
+std::vector<std::pair<std::string, std::string>> LinuxFontCatalog::familyFoldersIn(const std::string& folder)
+{
+    std::vector<std::pair<std::string, std::string>> families;
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0)
         return families;
@@ -168,8 +216,8 @@ std::vector<std::string> LinuxFontCatalog::familiesInFolder(const std::string& f
             if ((face->face_flags & FT_FACE_FLAG_SCALABLE) != 0 && face->family_name != nullptr)
             {
                 std::string family = face->family_name;
-                if (std::find(families.begin(), families.end(), family) == families.end())
-                    families.push_back(std::move(family));
+                if (std::none_of(families.begin(), families.end(), [&](const auto& f) { return f.first == family; }))
+                    families.emplace_back(std::move(family), file.getParentDirectory().getFullPathName().toStdString());
             }
             FT_Done_Face(face);
         }
@@ -183,7 +231,7 @@ bool LinuxFontCatalog::scannedByJuce(const std::string& folder)
     const juce::File target(folder);
     for (const auto& path : juceFontFolders())
     {
-        const auto scanned = juce::File::getCurrentWorkingDirectory().getChildFile(path);
+        const auto scanned = scannedFolder(path);
         if (target == scanned || target.isAChildOf(scanned))
             return true;
     }

@@ -114,6 +114,8 @@ public:
     void sayWhenDisplayIsLost(const std::string& line) override { displayLossLines.push_back(line); }
     void makeDesktop() override
     {
+        if (onDesktopToBeMade)
+            onDesktopToBeMade();
         ShellPlatform::makeDesktop();
         if (onDesktopMade)
             onDesktopMade();
@@ -154,8 +156,8 @@ public:
     FakeFontCatalog fontCatalog;
     // Answers for the fonts in fontCatalog's place when set.
     FontCatalog* otherFonts = nullptr;
-    // Runs once the program has made JUCE's desktop.
-    std::function<void()> onDesktopMade;
+    // Run when the program makes JUCE's desktop, before and once it is made.
+    std::function<void()> onDesktopToBeMade, onDesktopMade;
     FakePowerEvents powerEvents;
     FakeQuitSignals signals;
     // Takes the signals in place of signals when set: the process's own.

@@ -194,10 +194,12 @@ protected:
         linkFonts(4);
     }
 
-    // The first count of the program's families, linked into the test's home.
-    void linkFonts(int count)
+    // The first count of the program's families, linked into the test's home
+    // (or into folder).
+    void linkFonts(int count, fs::path folder = {})
     {
-        const fs::path folder = fs::path(home.path()) / ".local/share/fonts/kelm";
+        if (folder.empty())
+            folder = fs::path(home.path()) / ".local/share/fonts/kelm";
         fs::remove_all(folder);
         fs::create_directories(folder);
         for (int i = 0; i < count; ++i)
@@ -525,13 +527,15 @@ TEST_F(Program, MissingFontsTellWhereTheyAreLookedForAndHowToInstallThem)
                           Case {{"XDG_DATA_HOME=" + data.string()}, data / "fonts/kelm"}})
     {
         SCOPED_TRACE(c.folder);
-        linkFonts(3);
+        linkFonts(3, c.folder);
         auto app = launchReadingStderr(c.changes);
         ASSERT_NE(app, nullptr);
         const auto where = lineWith(*app, "Mixara App: ");
         ASSERT_TRUE(where.has_value()) << "nothing on stderr";
-        EXPECT_NE(where->find("KELM Noto Sans CJK SC B"), std::string::npos) << *where;
-        EXPECT_NE(where->find(c.folder.string()), std::string::npos) << *where;
+        // The one family that is not there, and where the others are.
+        EXPECT_EQ(where->rfind("Mixara App: missing fonts (KELM Noto Sans CJK SC B);", 0), 0u) << *where;
+        const auto others = "; the other families are in " + c.folder.string();
+        EXPECT_EQ(where->substr(where->size() - std::min(where->size(), others.size())), others) << *where;
         EXPECT_NE(where->find("fontconfig"), std::string::npos) << *where;
         EXPECT_NE(where->find(fs::path(programBinary()).parent_path().parent_path() / "share/mixara-app/fonts"),
                   std::string::npos)
@@ -569,8 +573,9 @@ const fs::path& installedPrefix()
 
 // Installed as a package would be: a user who never ran the font installer
 // starts it however a desktop or a shell does, from any folder, the
-// install's own fonts drawing its window; with one of them gone the box says
-// where it looked, and the status is 1.
+// install's own fonts drawing its window; with one of them gone the box
+// names that one, where it looked and where the others are, and the status
+// is 1.
 TEST_F(Program, AnInstallStartsHoweverItIsStartedForAUserWithoutFontsOfTheirOwn)
 {
     const auto& prefix = installedPrefix();
@@ -637,8 +642,13 @@ TEST_F(Program, AnInstallStartsHoweverItIsStartedForAUserWithoutFontsOfTheirOwn)
     ASSERT_NE(app, nullptr);
     const auto where = lineWith(*app, "Mixara App: missing fonts");
     ASSERT_TRUE(where.has_value()) << "nothing on stderr";
-    EXPECT_NE(where->find("KELM Noto Sans Hindi R"), std::string::npos) << *where;
-    EXPECT_NE(where->find(fonts.string()), std::string::npos) << *where;
+    // That family alone is named missing, the others where they were found.
+    EXPECT_EQ(
+        where->rfind("Mixara App: missing fonts (KELM Noto Sans Hindi R); they are looked for in " + fonts.string(), 0),
+        0u)
+        << *where;
+    const auto others = "; the other families are in " + fonts.string();
+    EXPECT_EQ(where->substr(where->size() - std::min(where->size(), others.size())), others) << *where;
     expectRefusalBox(*app);
 }
 

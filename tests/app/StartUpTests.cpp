@@ -12,6 +12,7 @@
 #include "engine/UsbDetector.h"
 #include "engine/UsbVendorIds.h"
 #include "platform/desktop/FontCatalog.h"
+#include "platform/desktop/LinuxFontCatalog.h"
 #include "platform/net/LinuxHttpsFetcher.h"
 #include "platform/net/NetworkInterfaces.h"
 #include "platform/storage/FakeUsbRegistry.h"
@@ -49,6 +50,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -591,49 +597,199 @@ INSTANTIATE_TEST_SUITE_P(
                     std::vector<std::string> {"KELM Noto Sans Hindi R", "KELM Noto Sans Hindi B", "KELM Noto Sans CJK SC R",
                                               "KELM Noto Sans CJK SC B "}));
 
-// The font check runs while JUCE's desktop is made (which waits on child
-// processes): its answer, held back here until the desktop is there, is
-// waited for only then. Read before the desktop, the check would wait out
-// its bound and find the desktop not made.
-class FontsHeldUntilTheDesktop final : public FontCatalog
+// With some families found, the message names only the missing ones and
+// the folders where the others were found, each once.
+struct FoundFontsCase
+{
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> found; // family, its folder
+    std::string missing, others;
+};
+
+class FoundFonts : public StartUp, public testing::WithParamInterface<FoundFontsCase>
+{
+};
+
+const std::string installedFonts = "/fake/prefix/share/mixara-app/fonts",
+                  ownFonts = "/fake/home/.local/share/fonts/kelm", systemFonts = "/usr/share/fonts/truetype/kelm";
+
+TEST_P(FoundFonts, TheMessageNamesOnlyTheMissingFamiliesAndWhereTheOthersAre)
+{
+    SCOPED_TRACE(GetParam().what);
+    std::vector<std::string> families;
+    for (const auto& [family, folder] : GetParam().found)
+    {
+        families.push_back(family);
+        fake->fontCatalog.setFolder(family, folder);
+    }
+    fake->fontCatalog.setFamilies(families);
+    auto& a = start();
+    EXPECT_EQ(a.lastStartOutcome(), OrvaneApplication::StartOutcome::fontsMissing);
+    const auto where = installedFonts + ", " + ownFonts + " and fontconfig's font folders; the other families are in "
+                       + GetParam().others;
+    ASSERT_EQ(fake->userNotifier.shown.size(), 1u);
+    EXPECT_EQ(fake->userNotifier.shown[0].text,
+              "Missing fonts, please reinstall Mixara App\n\n" + GetParam().missing + " not found in " + where
+                  + ".\n\nTo mend it, install the program again (cmake --install), or run scripts/install-fonts "
+                    "from its source folder as this user (it puts them in "
+                  + ownFonts + ").");
+    ASSERT_FALSE(fake->stderrLines.empty());
+    EXPECT_EQ(fake->stderrLines[0],
+              "Mixara App: missing fonts (" + GetParam().missing + "); they are looked for in " + where);
+}
+
+INSTANTIATE_TEST_SUITE_P(Found, FoundFonts,
+                         testing::Values(FoundFontsCase { "one file gone from the install's folder",
+                                                          { { "KELM Noto Sans Hindi B", installedFonts },
+                                                            { "KELM Noto Sans CJK SC R", installedFonts },
+                                                            { "KELM Noto Sans CJK SC B", installedFonts } },
+                                                          "KELM Noto Sans Hindi R",
+                                                          installedFonts },
+                                         FoundFontsCase { "the others in three folders",
+                                                          { { "KELM Noto Sans Hindi R", ownFonts },
+                                                            { "KELM Noto Sans CJK SC R", installedFonts },
+                                                            { "KELM Noto Sans CJK SC B", systemFonts } },
+                                                          "KELM Noto Sans Hindi B",
+                                                          ownFonts + ", " + installedFonts + " and " + systemFonts },
+                                         FoundFontsCase { "two missing, the others in the user's folder",
+                                                          { { "KELM Noto Sans Hindi R", ownFonts },
+                                                            { "KELM Noto Sans Hindi B", ownFonts } },
+                                                          "KELM Noto Sans CJK SC R, KELM Noto Sans CJK SC B",
+                                                          ownFonts }));
+
+// Named pipes dressed as fonts among the program's fonts: a font scan that
+// reaches one waits there until something opens it for writing. One is let
+// go when the scan is found waiting at it; the other, which the scan reaches
+// after it, when the desktop is made, or by a watchdog once the bound is
+// out, so that a start that waits for the scan before the desktop ends.
+class ScanHeldAtPipes
 {
 public:
-    explicit FontsHeldUntilTheDesktop(FontCatalog& answers) : answers(answers) {}
-
-    std::vector<std::string> familyNames() override
+    explicit ScanHeldAtPipes(const std::string& folder)
+        : pipes { folder + "/held-1.ttf", folder + "/held-2.ttf" }, watchdog([this] {
+              std::unique_lock<std::mutex> lock(mutex);
+              if (!madeOrEnded.wait_for(lock, std::chrono::milliseconds(testing_support::boundedWaitMs()),
+                                        [this] { return desktopMade; }))
+                  timedOut = true;
+              lock.unlock();
+              letGoOfAll();
+          })
     {
-        std::unique_lock<std::mutex> lock(mutex);
-        madeWhileChecking = made.wait_for(lock, std::chrono::milliseconds(testing_support::boundedWaitMs()),
-                                          [this] { return desktopMade; });
-        return answers.familyNames();
+        for (const auto& pipe : pipes)
+            pipesMade = pipesMade && ::mkfifo(pipe.c_str(), 0600) == 0;
     }
+    ~ScanHeldAtPipes()
+    {
+        desktopIsMade();
+        watchdog.join();
+        for (const int fd : writers)
+            if (fd >= 0)
+                ::close(fd);
+    }
+
+    // Waits for the scan at one of the pipes and lets it go there; false
+    // when the scan reached neither within the bound.
+    bool letGoOfTheFirstReached()
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(testing_support::boundedWaitMs());
+        while (std::chrono::steady_clock::now() < end)
+        {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                for (std::size_t i = 0; i < pipes.size(); ++i)
+                {
+                    // Opens only while a reader waits at the pipe.
+                    if (writers[i] < 0)
+                        writers[i] = ::open(pipes[i].c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                    if (writers[i] >= 0)
+                        return true;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
     void desktopIsMade()
     {
         {
             std::lock_guard<std::mutex> lock(mutex);
             desktopMade = true;
         }
-        made.notify_all();
+        madeOrEnded.notify_all();
+        letGoOfAll();
     }
 
-    std::mutex mutex;
-    std::condition_variable made;
-    bool desktopMade = false;
-    bool madeWhileChecking = false;
+    // Whether the watchdog let the scan go, the desktop not made in time.
+    bool pipesMade = true;
+
+    bool letGoByTheWatchdog()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return timedOut;
+    }
 
 private:
-    FontCatalog& answers;
+    void letGoOfAll()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        // Reader and writer at once, which never waits: no later open of the
+        // pipe waits either.
+        for (std::size_t i = 0; i < pipes.size(); ++i)
+            if (writers[i] < 0)
+                writers[i] = ::open(pipes[i].c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    }
+
+    const std::vector<std::string> pipes;
+    std::vector<int> writers = std::vector<int>(2, -1);
+    std::mutex mutex;
+    std::condition_variable madeOrEnded;
+    bool desktopMade = false;
+    bool timedOut = false;
+    std::thread watchdog;
 };
 
+// The program's font check on the system's own catalog, its answer taken
+// from the program's folder; JUCE's list is left as the test process has it.
+class ScannedFontFolder final : public FontCatalog
+{
+public:
+    explicit ScannedFontFolder(const std::string& folder) : catalog(std::vector<std::string> { folder }) {}
+
+    std::vector<std::string> familyNames() override { return {}; }
+    std::vector<std::string> installedAmong(const std::vector<std::string>& wanted) override
+    {
+        return catalog.installedAmong(wanted);
+    }
+    std::string folderHolding(const std::string& family) override { return catalog.folderHolding(family); }
+
+private:
+    LinuxFontCatalog catalog;
+};
+
+// The font check runs while JUCE's desktop is made (which waits on child
+// processes): the real catalog's scan of the program's fonts is inside its
+// folder when the desktop is made, and goes on only once the desktop is
+// there. Made only after the scan, or while the scan holds something the
+// desktop waits for, the desktop would wait out the bound.
 TEST_F(StartUp, TheFontCheckRunsWhileTheDesktopIsMade)
 {
-    FontsHeldUntilTheDesktop held(fake->fontCatalog);
-    fake->otherFonts = &held;
+    testing_support::TempFolder fonts;
+    for (const char* file :
+         { "KELMNotoSansHindi-R.ttf", "KELMNotoSansHindi-B.ttf", "KELMNotoSansCJKSC-R.otf", "KELMNotoSansCJKSC-B.otf" })
+        ASSERT_EQ(::symlink((std::string(ORVANE_BUILT_FONTS) + "/" + file).c_str(), fonts.file(file).c_str()), 0);
+    ScanHeldAtPipes held(fonts.path());
+    ASSERT_TRUE(held.pipesMade);
+    ScannedFontFolder catalog(fonts.path());
+    fake->otherFonts = &catalog;
+    bool scanning = false;
+    fake->onDesktopToBeMade = [&] { scanning = held.letGoOfTheFirstReached(); };
     fake->onDesktopMade = [&] { held.desktopIsMade(); };
     auto& a = start();
     EXPECT_EQ(a.lastStartOutcome(), OrvaneApplication::StartOutcome::running);
-    std::lock_guard<std::mutex> lock(held.mutex);
-    EXPECT_TRUE(held.madeWhileChecking) << "the check's answer was waited for before the desktop was made";
+    EXPECT_TRUE(scanning) << "the check's scan had not begun when the desktop was to be made";
+    EXPECT_FALSE(held.letGoByTheWatchdog()) << "the desktop was made only once the font scan had ended";
+    EXPECT_EQ(catalog.folderHolding("KELM Noto Sans Hindi R"), fonts.path());
 }
 
 TEST_F(StartUp, AStoredLanguageIsIgnored)

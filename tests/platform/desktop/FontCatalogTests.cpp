@@ -181,33 +181,41 @@ std::vector<std::string> appFoldersOfChild()
 }
 
 // Run as a child process: what the catalog with the program's font folders
-// in $ORVANE_TEST_APP_FONTS answers from those folders, then what JUCE's
-// whole list answers.
+// in $ORVANE_TEST_APP_FONTS answers from those folders, with the folder of
+// each family found, then what JUCE's whole list answers.
 TEST(FontCatalogChild, DISABLED_PrintInstalledAmong)
 {
     LinuxFontCatalog catalog(appFoldersOfChild());
     for (const auto& name : catalog.installedAmong(programFamilies))
-        std::printf("own: %s\n", name.c_str());
+        std::printf("own: %s\nwhere: %s\n", name.c_str(), catalog.folderHolding(name).c_str());
     for (const auto& name : FakeFontCatalog(catalog.familyNames()).installedAmong(programFamilies))
         std::printf("whole: %s\n", name.c_str());
     std::fflush(stdout);
 }
 
+struct Answers
+{
+    std::vector<std::string> first, second;
+    // The folder each family of first was found in, in its order.
+    std::vector<std::string> folders;
+};
+
 // What the catalog with appFolder as the program's font folder answers
 // (first) and JUCE's whole list (second), JUCE scanning scanned alone.
-std::pair<std::vector<std::string>, std::vector<std::string>> answersOf(const std::string& scanned,
-                                                                        const std::string& appFolder)
+Answers answersOf(const std::string& scanned, const std::string& appFolder)
 {
     auto child = TestProcess::start({ ownExecutable(), "--gtest_also_run_disabled_tests",
                                       "--gtest_filter=FontCatalogChild.DISABLED_PrintInstalledAmong" },
                                     { "JUCE_FONT_PATH=" + scanned, "ORVANE_TEST_APP_FONTS=" + appFolder });
-    std::pair<std::vector<std::string>, std::vector<std::string>> answers;
+    Answers answers;
     if (!child)
         return answers;
     while (auto line = child->readLine(testing_support::boundedWaitMs(60000)))
     {
         if (line->rfind("own: ", 0) == 0)
             answers.first.push_back(line->substr(5));
+        if (line->rfind("where: ", 0) == 0)
+            answers.folders.push_back(line->substr(7));
         if (line->rfind("whole: ", 0) == 0)
             answers.second.push_back(line->substr(7));
     }
@@ -217,7 +225,9 @@ std::pair<std::vector<std::string>, std::vector<std::string>> answersOf(const st
 
 // The answer from the program's own folders is JUCE's: folders that hold
 // every family join JUCE's scan (the install's is none of fontconfig's), and
-// with a family missing there the whole list answers.
+// with a family missing there the folders JUCE scans of itself answer for it,
+// the program's folders joining them. Each family is named with the folder
+// of its file.
 TEST(LinuxFontCatalog, TheProgramsFolderAnswersAsJucesWholeListDoes)
 {
     TempFolder root;
@@ -235,20 +245,36 @@ TEST(LinuxFontCatalog, TheProgramsFolderAnswersAsJucesWholeListDoes)
                == 0;
     };
     const std::string scanned = root.file("scanned"), kelm = scanned + "/kelm", other = scanned + "/other",
-                      outside = root.file("outside");
+                      outside = root.file("outside"), outsideThree = root.file("outside-three");
     for (std::size_t f = 0; f < programFamilies.size(); ++f)
         ASSERT_TRUE(make(outside, f));
     for (std::size_t f = 0; f < 3; ++f)
-        ASSERT_TRUE(make(kelm, f));
+        ASSERT_TRUE(make(kelm, f) && make(outsideThree, f));
     const std::vector<std::string> three(programFamilies.begin(), programFamilies.begin() + 3);
 
     auto answers = answersOf(scanned, kelm);
     EXPECT_EQ(answers.first, three) << "three in the program's folder, none elsewhere";
     EXPECT_EQ(answers.first, answers.second);
+    EXPECT_EQ(answers.folders, std::vector<std::string>(3, kelm));
 
     answers = answersOf(scanned, outside);
     EXPECT_EQ(answers.first, programFamilies) << "all four in a folder JUCE does not scan of itself";
     EXPECT_EQ(answers.first, answers.second);
+    EXPECT_EQ(answers.folders, std::vector<std::string>(4, outside));
+
+    // JUCE scanning a folder with none of them, then one with the fourth alone.
+    const std::string none = root.file("none"), fourth = root.file("fourth");
+    std::filesystem::create_directories(none);
+    ASSERT_TRUE(make(fourth, 3));
+    answers = answersOf(none, outsideThree);
+    EXPECT_EQ(answers.first, three) << "three in a folder JUCE does not scan of itself, none elsewhere";
+    EXPECT_EQ(answers.first, answers.second);
+    EXPECT_EQ(answers.folders, std::vector<std::string>(3, outsideThree));
+
+    answers = answersOf(fourth, outsideThree);
+    EXPECT_EQ(answers.first, programFamilies) << "three in a folder JUCE does not scan, the fourth in one it does";
+    EXPECT_EQ(answers.first, answers.second);
+    EXPECT_EQ(answers.folders, (std::vector<std::string> { outsideThree, outsideThree, outsideThree, fourth }));
 
     // As installed: two families in the install's folder, two in the user's.
     const std::string installed = root.file("prefix/share/mixara-app/fonts"), user = root.file("user/kelm");
@@ -257,11 +283,13 @@ TEST(LinuxFontCatalog, TheProgramsFolderAnswersAsJucesWholeListDoes)
     answers = answersOf(scanned, installed + ":" + user);
     EXPECT_EQ(answers.first, programFamilies) << "the install's folder and the user's together";
     EXPECT_EQ(answers.first, answers.second);
+    EXPECT_EQ(answers.folders, (std::vector<std::string> { installed, installed, user, user }));
 
     ASSERT_TRUE(make(other, 3));
     answers = answersOf(scanned, kelm);
     EXPECT_EQ(answers.first, programFamilies) << "the fourth beside the program's folder";
     EXPECT_EQ(answers.first, answers.second);
+    EXPECT_EQ(answers.folders, (std::vector<std::string> { kelm, kelm, kelm, other }));
 
     std::filesystem::remove(other + "/f3.ttf");
     ASSERT_TRUE(make(kelm, 3));
