@@ -775,7 +775,9 @@ TEST_F(Program, TheSettingsItWritesFollowTheUmaskAndAnExistingFileKeepsItsMode)
         EXPECT_EQ(file.st_mode & 07777, c.file);
         ASSERT_EQ(::stat(settingsFile().parent_path().c_str(), &folder), 0);
         if (c.folder != 0)
+        {
             EXPECT_EQ(folder.st_mode & 07777, c.folder);
+        }
         // Written again, not merely left: the keys the first run writes back are there.
         EXPECT_NE(testing_support::readWhole(settingsFile()).find("SkipOrvaneUpdate"), std::string::npos);
     }

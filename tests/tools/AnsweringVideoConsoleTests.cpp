@@ -346,7 +346,9 @@ TEST_F(AnsweringVideoConsoleOnLoopback, ASourceEnabledGetsTheNextStripAndOneDisa
         const auto* level = lastSince("/submix/stream/" + juce::String(step.source) + "/level", from);
         EXPECT_EQ(level != nullptr, step.levelled);
         if (level != nullptr)
+        {
             EXPECT_FLOAT_EQ((*level)[0].getFloat32(), 0.709f);
+        }
     }
     const auto from = received.size();
     refresh();

@@ -277,7 +277,9 @@ TEST(OutOfBoxConsole, EachModelReportsWhatAUnitCarriesWithinItsPagesRanges)
             ASSERT_TRUE(codec.has_value()) << entry[codecType].toString();
             ASSERT_TRUE(MxSyncTypes::bitrateOf(entry[bitRate]).has_value()) << int(entry[bitRate]);
             if (*codec != MxSyncTypes::SIPPhoneBookEntry::CodecOpus)
+            {
                 EXPECT_EQ(int(entry[bitRate]), 64000) << "the rate is a choice only for Opus";
+            }
         }
     }
 }

@@ -298,8 +298,12 @@ protected:
     {
         ASSERT_EQ(manifests.size(), 8u);
         for (std::size_t i = 0; i < manifests.size(); ++i)
+        {
             if (i != 5)
+            {
                 EXPECT_FALSE(manifests[i].wasRead()) << i;
+            }
+        }
         EXPECT_EQ(manifests[5]["master-version"]["os-version"].text(), "2.0.1");
     }
 
