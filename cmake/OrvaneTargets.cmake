@@ -1,6 +1,7 @@
 # Warnings for the program's own code; JUCE comes in as a system include.
+# A warning fails the build, so none comes back unseen.
 add_library(orvane_warnings INTERFACE)
-target_compile_options(orvane_warnings INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
+target_compile_options(orvane_warnings INTERFACE -Wall -Wextra -Werror -Wno-missing-field-initializers)
 # GCC 12's optimiser misreports std::string assignment (-Wrestrict) and
 # JUCE's ListenerList iterator (-Wdangling-pointer) in Release builds.
 # In a unity batch every source is an included file, and GCC would take a

@@ -12,6 +12,10 @@
 #include <cstdio>
 #include <ctime>
 #include <set>
+#include <utility>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace sim {
 
@@ -285,10 +289,22 @@ AnsweringVideoConsole::AnsweringVideoConsole(FakeVideoConsole& l, Options o)
         wake.notify_all();
     });
     worker = std::thread([this] { run(); });
+    if (!options.mediaFolder.empty() && mediaStop.valid())
+    {
+        mediaWatch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        if (mediaWatch >= 0
+            && ::inotify_add_watch(mediaWatch, options.mediaFolder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) >= 0)
+            mediaWatcher = std::thread([this] { watchMedia(); });
+    }
 }
 
 AnsweringVideoConsole::~AnsweringVideoConsole()
 {
+    mediaStop.stop();
+    if (mediaWatcher.joinable())
+        mediaWatcher.join();
+    if (mediaWatch >= 0)
+        ::close(mediaWatch);
     link.setMessageHook({});
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -319,13 +335,44 @@ std::vector<std::string> AnsweringVideoConsole::valueAt(const std::string& addre
     return texts;
 }
 
+void AnsweringVideoConsole::watchMedia()
+{
+    // An upload is written under a hidden temporary name and then moved to
+    // its own: only a file under a name of its own is media.
+    alignas(inotify_event) char events[4096];
+    while (mediaStop.readable(mediaWatch))
+    {
+        bool arrived = false;
+        for (;;)
+        {
+            const auto got = ::read(mediaWatch, events, sizeof events);
+            if (got <= 0)
+                break;
+            for (std::size_t at = 0; at + sizeof(inotify_event) <= std::size_t(got);)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                if (event->len > 0 && event->name[0] != '.')
+                    arrived = true;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        if (!arrived)
+            continue;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            mediaArrived = true;
+        }
+        wake.notify_all();
+    }
+}
+
 void AnsweringVideoConsole::run()
 {
     std::unique_lock<std::mutex> lock(mutex);
     auto nextMeters = std::chrono::steady_clock::now();
     while (!stopping)
     {
-        if (inbox.empty())
+        if (inbox.empty() && !mediaArrived)
         {
             if (metersAsked)
                 wake.wait_until(lock, nextMeters);
@@ -340,6 +387,13 @@ void AnsweringVideoConsole::run()
             inbox.pop_front();
             lock.unlock();
             answer(message);
+            lock.lock();
+        }
+        if (std::exchange(mediaArrived, false) && link.hasPeer())
+        {
+            lock.unlock();
+            for (const auto& m : mediaDescriptions())
+                send(m);
             lock.lock();
         }
         if (metersAsked && std::chrono::steady_clock::now() >= nextMeters)

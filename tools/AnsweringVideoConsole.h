@@ -13,7 +13,9 @@
 // on program or preview moves them, CUT and AUTO swap preview and program,
 // the pads' lights following; a layer added (full frame), deleted or moved,
 // a scene cleared or moved, a media scene's file and a show loaded change
-// the show, which is then reported whole. With a file service the show is
+// the show, which is then reported whole. A file that arrives in its media
+// folder (an upload, once it has its own name) has the console describe
+// its media again, the new file with the others. With a file service the show is
 // kept as its file in the shows folder (saved as it goes out of its box, is
 // loaded and is exported); "/show/load" reads the file the program put
 // there. Each setting, and each question, is told to the settings observer
@@ -25,6 +27,7 @@
 
 #include "tools/FakeVideoConsole.h"
 #include "tools/SettingObserver.h"
+#include "tools/StoppableWait.h"
 
 #include <juce_core/juce_core.h>
 
@@ -106,6 +109,8 @@ private:
     // The scenes on program and preview, and every scene pad's light.
     std::vector<Message> sceneSelection() const;
     std::vector<Message> mediaDescriptions() const;
+    // Waits on the media folder for files that arrive; mediaArrived for each.
+    void watchMedia();
     Message meters();
     void send(const Message& message);
 
@@ -116,6 +121,7 @@ private:
     std::condition_variable wake;
     std::deque<FakeVideoConsole::DecodedMessage> inbox;
     bool stopping = false;
+    bool mediaArrived = false; // a file arrived since the media was last described
     bool metersAsked = false;
     int meterMix = 0;
     std::uint64_t meterMask = 0;
@@ -131,6 +137,9 @@ private:
     std::string showFileName = outOfBoxShow;
 
     std::thread worker;
+    int mediaWatch = -1; // inotify on the media folder; -1: none
+    StoppableWait mediaStop;
+    std::thread mediaWatcher;
 };
 
 } // namespace sim

@@ -93,38 +93,38 @@ bool RequestReplyModel::onOutputReport(std::uint8_t reportId, const std::vector<
         break;
     }
     using Kind = Fault::Kind;
-    // No kind without a fault, so no test below matches then.
-    const std::optional<Kind> kind = fault ? std::optional<Kind>(fault->kind) : std::nullopt;
-    if (kind == Kind::writeFailure)
+    // No fault is of no kind.
+    const auto is = [&fault](Kind kind) { return fault && fault->kind == kind; };
+    if (is(Kind::writeFailure))
         return false;
-    if (kind == Kind::unplug)
+    if (is(Kind::unplug))
     {
         reply.unplug(fault->delayMs);
         return true;
     }
-    if (kind == Kind::drop)
+    if (is(Kind::drop))
         return true;
-    if (auto s = silent.find(command); s != silent.end() && s->second && kind != Kind::restart)
+    if (auto s = silent.find(command); s != silent.end() && s->second && !is(Kind::restart))
         return true;
     lock.unlock();
     const bool answered = answers(reportId, bytes);
     lock.lock();
-    if (!answered && kind != Kind::restart)
+    if (!answered && !is(Kind::restart))
         return true;
 
     const std::uint8_t id = replyReportId.value_or(reportId);
     int latency = latencyMs;
     if (auto l = commandLatency.find(command); l != commandLatency.end())
         latency = l->second;
-    if (kind == Kind::delay)
+    if (is(Kind::delay))
         latency = fault->delayMs;
 
     std::vector<std::uint8_t> payload{command, ack};
-    if (kind == Kind::wrongEcho)
+    if (is(Kind::wrongEcho))
         payload[0] = std::uint8_t(command + 1);
-    if (kind == Kind::nak)
+    if (is(Kind::nak))
         payload[1] = nak;
-    if (kind != Kind::nak)
+    if (!is(Kind::nak))
     {
         // Called without our lock so that the responder may use this model's setters.
         lock.unlock();
@@ -133,7 +133,7 @@ bool RequestReplyModel::onOutputReport(std::uint8_t reportId, const std::vector<
         payload.insert(payload.end(), data.begin(), data.end());
     }
 
-    if (kind == Kind::restart)
+    if (is(Kind::restart))
     {
         if (fault->replyFirst)
             reply.sendPadded(id, payload, 0);
@@ -141,11 +141,11 @@ bool RequestReplyModel::onOutputReport(std::uint8_t reportId, const std::vector<
         reply.reenumerate(fault->productId, fault->delayMs);
         return true;
     }
-    if (kind == Kind::stale && lastReply)
+    if (is(Kind::stale) && lastReply)
         reply.sendPadded(lastReply->first, lastReply->second, latency);
-    if (kind == Kind::unsolicitedFirst)
+    if (is(Kind::unsolicitedFirst))
         reply.sendPadded(fault->reportId, fault->bytes, latency);
-    if (kind == Kind::shortReply)
+    if (is(Kind::shortReply))
     {
         const std::size_t padded = std::max(reply.inputPayloadSize(), payload.size());
         std::vector<std::uint8_t> cut = payload;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 
 namespace hidsim {
 
@@ -72,6 +73,43 @@ juce::ValueTree nth(const juce::ValueTree& parent, const juce::Identifier& type,
     return synctree::getChildOfTypeAtIndex(parent, type, index);
 }
 
+// What the program's records read as text but the random tree draws as a
+// number: a console keeps them as text, empty until they are set.
+bool isTextDrawnAsNumber(const juce::Identifier& name)
+{
+    static const std::set<juce::Identifier> names {
+        subnetMask,
+        gateway,
+        primaryDns,
+        secondaryDns,
+        wifiSubnetMask,
+        wifiGateway,
+        cellSubnetMask,
+        cellGateway,
+        systemSerialNumber,
+        buildMixerModulesGitSha,
+        radioUnpair,
+        rxRadioId,
+        sipKelmCode,
+        sipRegistrationDetails,
+        sipSlotCallState,
+        transportType,
+        codecType,
+        incomingAudioRouting,
+        dtmfMode,
+        kelmCallQuality,
+        sipAccountRegister,
+        sipAccountUsername,
+        sipAccountAuthUsername,
+        sipAccountDomain,
+        sipAccountTransport,
+        sipNATTraversalMode,
+        sipNATTraversalServer,
+        sipNATTraversalUsername,
+    };
+    return names.count(name) != 0;
+}
+
 // Every value to the plain one of its kind: switches off, numbers 0, levels
 // half way, texts empty. What a console shows from its box is set on top.
 void settle(juce::ValueTree node)
@@ -80,7 +118,9 @@ void settle(juce::ValueTree node)
     {
         const auto name = node.getPropertyName(i);
         const auto value = node.getProperty(name);
-        if (value.isBool())
+        if (isTextDrawnAsNumber(name))
+            node.setProperty(name, juce::String(), nullptr);
+        else if (value.isBool())
             node.setProperty(name, false, nullptr);
         else if (value.isInt() || value.isInt64())
             node.setProperty(name, 0, nullptr);

@@ -288,6 +288,52 @@ std::vector<const SimulatedUnit*> partsOf(const SimulatedUnit& unit)
     return parts;
 }
 
+const std::vector<DeskCommand>& deskCommands()
+{
+    static const std::vector<DeskCommand> table {
+        { DeskCommand::plug, "plug NAME", "plugs in the unit NAME, one of those below" },
+        { DeskCommand::unplug, "unplug NAME", "unplugs it, and what came with it" },
+        { DeskCommand::units, "units", "which units are plugged in and which are not" },
+        { DeskCommand::help, "help", "these commands and the units' names" },
+    };
+    return table;
+}
+
+const DeskCommand* findDeskCommand(std::string_view word)
+{
+    for (const auto& command : deskCommands())
+    {
+        const std::string_view typed = command.typed;
+        if (typed.substr(0, typed.find(' ')) == word)
+            return &command;
+    }
+    return nullptr;
+}
+
+std::string deskCommandNames()
+{
+    const auto& commands = deskCommands();
+    std::string names;
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == commands.size() ? " or " : ", ") + std::string(commands[i].typed);
+    return names;
+}
+
+std::vector<std::string> deskCommandListing()
+{
+    std::size_t width = 0;
+    for (const auto& command : deskCommands())
+        width = std::max(width, std::string_view(command.typed).size());
+    std::vector<std::string> lines;
+    for (const auto& command : deskCommands())
+    {
+        std::string typed = command.typed;
+        typed.resize(width, ' ');
+        lines.push_back(typed + "  " + command.does);
+    }
+    return lines;
+}
+
 UnitChoice chooseSimulatedUnits(std::string_view names)
 {
     UnitChoice choice;

@@ -90,6 +90,29 @@ struct UnitChoice
 };
 UnitChoice chooseSimulatedUnits(std::string_view names);
 
+// What a person at the demo's terminal types once it runs, one command a
+// line: the one table its reader, its help and its tests name them from.
+struct DeskCommand
+{
+    enum Kind
+    {
+        plug,
+        unplug,
+        units,
+        help
+    };
+    Kind kind;
+    const char* typed; // as typed, its word and what follows it: "plug NAME"
+    const char* does;  // scripts/demo --help
+};
+const std::vector<DeskCommand>& deskCommands();
+// The command a line's first word names; null for none.
+const DeskCommand* findDeskCommand(std::string_view word);
+// "plug NAME, unplug NAME, units or help", for messages.
+std::string deskCommandNames();
+// One line a command: as typed and what it does.
+std::vector<std::string> deskCommandListing();
+
 // The firmware a unit of the product comes with: the version of the image
 // the program carries for it, else the first with every feature the
 // program's pages offer (consoles) or 1.0.0.

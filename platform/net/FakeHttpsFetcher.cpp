@@ -44,6 +44,18 @@ void FakeHttpsFetcher::fail(const std::string& url, HttpsResponse::Outcome outco
     answers[url] = std::move(r);
 }
 
+void FakeHttpsFetcher::cutOff(const std::string& url, std::uint64_t received, std::optional<std::uint64_t> announced)
+{
+    HttpsResponse r;
+    r.outcome = HttpsResponse::Outcome::cutOff;
+    r.status = 200;
+    r.bodyBytes = received;
+    r.announcedBytes = announced;
+    r.error = "cut off as the test set";
+    std::lock_guard<std::mutex> lock(mutex);
+    answers[url] = std::move(r);
+}
+
 void FakeHttpsFetcher::hold(const std::string& url, std::size_t afterBytes)
 {
     std::lock_guard<std::mutex> lock(mutex);

@@ -11,6 +11,9 @@
 //     or progress answers false (aborted). Never released: a stall forever.
 //   failAfter(url, bytes, outcome): downloads of url write the first bytes of
 //     the body, then end with outcome (a cut connection: failed).
+// cutOff(url, received, announced) makes url answer as a 200 whose
+// connection closed after received of the announced bytes (none: it
+// announced no length), get and download alike.
 // heldDownloads and waitUntilHeld tell whether a download has reached its
 // hold, so a test on a ManualClock knows the worker has started.
 #pragma once
@@ -21,6 +24,7 @@
 #include <cstddef>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class FakeHttpsFetcher final : public HttpsFetcher
@@ -28,6 +32,7 @@ class FakeHttpsFetcher final : public HttpsFetcher
 public:
     void respond(const std::string& url, int status, std::string body);
     void fail(const std::string& url, HttpsResponse::Outcome outcome);
+    void cutOff(const std::string& url, std::uint64_t received, std::optional<std::uint64_t> announced);
 
     void hold(const std::string& url, std::size_t afterBytes = 0);
     void release(const std::string& url);

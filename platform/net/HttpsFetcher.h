@@ -4,21 +4,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 struct HttpsResponse
 {
     enum class Outcome
     {
-        ok,               // a response arrived; see status
-        refusedAddress,   // not an https address, or a redirect away from https
-        connectFailed,    // no such host, or nobody answers at it
-        tlsFailed,        // handshake failed or the certificate does not check out
-        timedOut,         // the connect or total time limit passed
+        ok,             // a response arrived; see status
+        refusedAddress, // not an https address, or a redirect away from https
+        connectFailed,  // no such host, or nobody answers at it
+        tlsFailed,      // handshake failed or the certificate does not check out
+        timedOut,       // the connect or total time limit passed
         tooManyRedirects,
-        tooLarge,         // the body is above the size limit
-        aborted,          // the progress function said stop
-        failed            // anything else (reset connection, bad HTTP, ...)
+        tooLarge, // the body is above the size limit
+        aborted,  // the progress function said stop
+        cutOff,   // closed before the body's end: see bodyBytes, announcedBytes
+        failed    // anything else (reset connection, bad HTTP, ...)
     };
 
     Outcome outcome = Outcome::failed;
@@ -26,8 +28,10 @@ struct HttpsResponse
     std::string body;   // only for status 200, otherwise empty (download: always empty)
     std::string error;  // why it failed, for a log or a message; empty on ok
     // Body bytes kept: body.size() for get, bytes written to the file for
-    // download (0 unless the status is 200).
+    // download (0 unless the status is 200). Cut off: the bytes that came.
     std::uint64_t bodyBytes = 0;
+    // The Content-Length of a response cut off; none when it announced none.
+    std::optional<std::uint64_t> announcedBytes;
 
     bool isOk() const { return outcome == Outcome::ok && status == 200; }
 };

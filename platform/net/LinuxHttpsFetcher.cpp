@@ -124,11 +124,19 @@ HttpsResponse::Outcome outcomeOf(CURLcode code, bool overflow, bool timedOut)
         case CURLE_SSL_CIPHER: return O::tlsFailed;
         case CURLE_OPERATION_TIMEDOUT: return O::timedOut;
         case CURLE_TOO_MANY_REDIRECTS: return O::tooManyRedirects;
+        case CURLE_PARTIAL_FILE: return O::cutOff;
         case CURLE_FILESIZE_EXCEEDED: return O::tooLarge;
         case CURLE_WRITE_ERROR: return overflow ? O::tooLarge : O::failed;
         case CURLE_ABORTED_BY_CALLBACK: return timedOut ? O::timedOut : O::aborted;
         default: return O::failed;
     }
+}
+
+std::string cutOffText(std::uint64_t received, std::optional<std::uint64_t> announced)
+{
+    if (!announced)
+        return "the connection closed after " + std::to_string(received) + " bytes, before the body's end";
+    return "the body ended after " + std::to_string(received) + " of " + std::to_string(*announced) + " bytes";
 }
 
 struct CurlDeleter
@@ -323,6 +331,8 @@ HttpsResponse LinuxHttpsFetcher::get(const std::string& url, const Progress& pro
         return failure(HttpsResponse::Outcome::failed, "libcurl refused the transfer settings");
 
     const CURLcode code = curl_easy_perform(h);
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     if (code != CURLE_OK)
     {
         std::string why = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
@@ -330,11 +340,20 @@ HttpsResponse LinuxHttpsFetcher::get(const std::string& url, const Progress& pro
             why = "no complete answer within " + std::to_string(options.totalTimeoutMs) + " ms";
         else if (t.overflow)
             why = "body larger than " + std::to_string(options.maxBytes) + " bytes";
-        return failure(outcomeOf(code, t.overflow, t.timedOut), std::move(why));
+        auto r = failure(outcomeOf(code, t.overflow, t.timedOut), std::move(why));
+        if (r.outcome == HttpsResponse::Outcome::cutOff && status == 200)
+        {
+            // How far it came, so that a caller can say so; the bytes are not kept.
+            r.status = 200;
+            curl_off_t announced = -1;
+            if (curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK && announced >= 0)
+                r.announcedBytes = static_cast<std::uint64_t>(announced);
+            r.bodyBytes = t.body.size();
+            r.error = cutOffText(r.bodyBytes, r.announcedBytes);
+        }
+        return r;
     }
 
-    long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     HttpsResponse r;
     r.outcome = HttpsResponse::Outcome::ok;
     r.status = static_cast<int>(status);
@@ -442,10 +461,15 @@ HttpsResponse LinuxHttpsFetcher::download(const std::string& url, int fd, const 
         // own keeps a cut transfer from ever passing as complete.
         if (r.status == 200 && t.announced && *t.announced != t.written)
         {
-            r.outcome = O::failed;
-            r.error = "the body ended after " + std::to_string(t.written) + " of " + std::to_string(*t.announced)
-                      + " bytes";
+            r.outcome = O::cutOff;
+            r.announcedBytes = t.announced;
+            r.error = cutOffText(t.written, t.announced);
         }
+    }
+    else if (r.outcome == O::cutOff && t.status == 200)
+    {
+        r.announcedBytes = t.announced;
+        r.error = cutOffText(t.written, t.announced);
     }
     else
     {

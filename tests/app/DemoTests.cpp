@@ -23,6 +23,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
@@ -367,6 +368,36 @@ TEST(Demo, ItsHelpListsEveryUnitWithWhatItShowsOnOneLine)
     EXPECT_NE(run.output.find("plug NAME"), std::string::npos) << "how to plug and unplug";
 }
 
+// The script's header is its help, whole to its last line, followed by the
+// demo's own list of what it takes on standard input.
+TEST(Demo, ItsHelpIsWholeAndNamesEveryCommandItTakes)
+{
+    const auto run = testing_support::runCapturing({ demoScript(), "--binary", ORVANE_DEMO_BINARY, "--help" });
+    ASSERT_EQ(run.status, 0);
+    std::ifstream script(demoScript());
+    std::string header, line;
+    ASSERT_TRUE(std::getline(script, line)) << "the script was read";
+    while (std::getline(script, line) && line.rfind('#', 0) == 0)
+        header += line.substr(line.rfind("# ", 0) == 0 ? 2 : 1) + "\n";
+    ASSERT_GT(header.size(), 200u);
+    EXPECT_EQ(run.output.substr(0, header.size()), header);
+
+    const auto commands = run.output.find("\nthe commands:\n");
+    const auto units = run.output.find("\nthe units:\n");
+    ASSERT_NE(commands, std::string::npos) << run.output;
+    ASSERT_NE(units, std::string::npos) << run.output;
+    EXPECT_EQ(commands + 1, header.size()) << "the commands follow the header";
+    const auto listed = run.output.substr(commands, units - commands);
+    for (const auto& command : sim::deskCommands())
+    {
+        SCOPED_TRACE(command.typed);
+        const auto at = listed.find("\n  " + std::string(command.typed) + " ");
+        ASSERT_NE(at, std::string::npos) << listed;
+        const auto end = listed.find('\n', at + 1);
+        EXPECT_NE(listed.substr(at, end - at).find(command.does), std::string::npos);
+    }
+}
+
 TEST(Demo, TypedCommandsPlugAndUnplugUnitsAndTheLogTellsEachSettingTheyReceive)
 {
     auto demo = startDemo({ "--own-display", "--log" });
@@ -393,6 +424,20 @@ TEST(Demo, TypedCommandsPlugAndUnplugUnitsAndTheLogTellsEachSettingTheyReceive)
     EXPECT_TRUE(lineStarting(process, "unplugged airlet-2-rx", 10000));
     ASSERT_TRUE(process.writeLine("unplug airlet-2-rx"));
     EXPECT_EQ(lineStarting(process, "demo: ", 10000), "demo: airlet-2-rx is not plugged");
+    // Help and a word it does not know name every command it takes.
+    ASSERT_TRUE(process.writeLine("help"));
+    const auto help = lineStarting(process, "plug NAME", testing_support::boundedWaitMs(10000));
+    ASSERT_TRUE(help) << "no answer to help";
+    ASSERT_TRUE(process.writeLine("replug airlet-2-rx"));
+    const auto refused = lineStarting(process, "demo: ", testing_support::boundedWaitMs(10000));
+    ASSERT_TRUE(refused) << "no answer to an unknown command";
+    EXPECT_EQ(refused->rfind("demo: \"replug airlet-2-rx\" is no command; type ", 0), 0u) << *refused;
+    for (const auto& command : sim::deskCommands())
+    {
+        EXPECT_NE(help->find(command.typed), std::string::npos) << *help;
+        EXPECT_NE(refused->find(command.typed), std::string::npos) << *refused;
+    }
+    EXPECT_NE(help->find("; the units are: " + sim::simulatedUnitNames()), std::string::npos) << *help;
     EXPECT_EQ(endDemo(demo), 0);
 }
 

@@ -241,6 +241,7 @@ protected:
     void addAStripWithPlus();
     void muteTheFirstStrip();
     void addAPictureAfterAUserWasAdded();
+    void seeTheUploadedPicturesSize();
     void deleteThePicture();
     void exportTheShow();
     void importTheExportedShow();
@@ -253,6 +254,9 @@ protected:
     testing_support::TempFolder chosen; // the folder the export is put in
     juce::File exported;
     testing_support::TempFolder files;
+    // The picture uploaded: wider than high, so that its size cannot read
+    // the wrong way round.
+    static constexpr juce::Point<int> badgeSize { 160, 90 };
 };
 
 void DemoVideoConsoleInProgram::selectTheConsole()
@@ -424,7 +428,7 @@ void DemoVideoConsoleInProgram::addAPictureAfterAUserWasAdded()
         openTab(LumaraSettings::sceneBuilderTab, [this] { return page().sceneBuilderWindow.get(); }));
     const auto picture = juce::File(juce::String(files.file("Badge.png")));
     {
-        juce::Image image(juce::Image::RGB, 150, 150, true);
+        juce::Image image(juce::Image::RGB, badgeSize.x, badgeSize.y, true);
         juce::Graphics(image).fillAll(juce::Colours::blue);
         auto stream = picture.createOutputStream();
         ASSERT_NE(stream, nullptr);
@@ -440,6 +444,17 @@ void DemoVideoConsoleInProgram::addAPictureAfterAUserWasAdded()
         << "the file service still takes the program";
     EXPECT_TRUE(until([&] { return library.getTiles().count("Badge.png") == 1; }, boundedWaitMs(15000)));
     EXPECT_EQ(media.getChildFile("Badge.png").getSize(), picture.getSize());
+}
+
+void DemoVideoConsoleInProgram::seeTheUploadedPicturesSize()
+{
+    auto& library = builder().library();
+    ASSERT_EQ(library.getTiles().count("Badge.png"), 1u);
+    const auto size = juce::String(badgeSize.x) + "x" + juce::String(badgeSize.y);
+    const auto detail = [&] { return library.getTiles().at("Badge.png")->getDetailText(); };
+    EXPECT_TRUE(until([&] { return detail() == size; }, boundedWaitMs(15000)))
+        << "its tile shows \"" << detail() << "\"";
+    keep(builder(), "demo-video-console-uploaded.png");
 }
 
 void DemoVideoConsoleInProgram::deleteThePicture()
@@ -545,6 +560,9 @@ const std::vector<DemoVideoConsoleInProgram::Row>& DemoVideoConsoleInProgram::st
         { "drops a picture on the media library after a user was added to the machine (its passwd file replaced)",
           "the file service still takes the program: the picture is uploaded, listed and told",
           &D::addAPictureAfterAUserWasAdded },
+        { "looks at the uploaded picture's tile",
+          "the console describes the new file as it does its own: the tile shows its size, 160x90",
+          &D::seeTheUploadedPicturesSize },
         { "deletes the picture from its tile", "it leaves the console and the list, and the log tells it",
           &D::deleteThePicture },
         { "exports the show", "no error: the folder holds the show, its checksum and the media, each download told",

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -785,7 +787,9 @@ TEST_F(Program, TheSettingsItWritesFollowTheUmaskAndAnExistingFileKeepsItsMode)
         EXPECT_EQ(file.st_mode & 07777, c.file);
         ASSERT_EQ(::stat(settingsFile().parent_path().c_str(), &folder), 0);
         if (c.folder != 0)
+        {
             EXPECT_EQ(folder.st_mode & 07777, c.folder);
+        }
         // Written again, not merely left: the keys the first run writes back are there.
         EXPECT_NE(testing_support::readWhole(settingsFile()).find("SkipOrvaneUpdate"), std::string::npos);
     }
@@ -876,44 +880,72 @@ TEST_F(Program, EachRefusedUpdateManifestIsToldOnceWithWhy)
 {
     const std::string trusted = "/etc/ssl/certs/ca-certificates.crt";
     ASSERT_TRUE(fs::is_regular_file(trusted)) << trusted << " is missing (package ca-certificates)";
-    const testing_support::HttpsTestServer server;
-    ASSERT_TRUE(server.started()) << "the loopback HTTPS server did not start";
-    server.serve("kelm-devices-manifest.json", std::string(65, '[') + std::string(65, ']'));
-    server.serve("manifest.json", R"({"master-version": {"os-version": ")" + std::string(5u << 20, 'x') + "\"}}");
-    server.serve("mxs-mini-manifest.json", "{\"master-version\": \"\xff\xfe\"}");
-    const auto host = "127.0.0.1:" + std::to_string(server.httpsPort);
-    writeSettings({ { "UpdateHost", host } });
-
-    auto app = start({ {},
-                       false,
-                       { "/usr/bin/unshare", "--mount", "--propagation", "private", "--", "/bin/sh", "-c",
-                         "mount --bind \"$0\" " + trusted + " && exec \"$1\"", server.caBundle(), programBinary() } });
-    ASSERT_NE(app, nullptr);
-    const auto refused = [&](const std::string& path, const std::string& why) {
-        return "refused the update manifest https://" + host + path + " (" + why + "): nothing is offered from it";
-    };
-    const std::vector<std::string> expected { refused("/kelm-devices-manifest.json",
-                                                      "nesting deeper than 64 levels at byte 64"),
-                                              refused("/manifest.json", "longer than 4194304 bytes"),
-                                              refused("/mxs-mini-manifest.json", "bytes that are not UTF-8") };
-    std::vector<std::string> told;
-    const auto deadline = std::chrono::steady_clock::now()
-                          + std::chrono::milliseconds(testing_support::boundedWaitMs(30000));
-    while (told.size() < expected.size())
+    // The three manifests the program fetches at start-up, each served badly.
+    struct Served
     {
-        const auto line = app->readLine(msUntil(deadline));
-        if (!line)
-            break;
-        if (line->find("refused") != std::string::npos)
-            told.push_back(*line);
+        std::string bytes;
+        std::size_t cutAfter; // npos: whole
+        std::string why;
+    };
+    constexpr auto whole = std::string::npos;
+    const std::string version = R"({"master-version": {"os-version": "2.0.1"}})";
+    const std::vector<std::array<Served, 3>> rounds = {
+        { { { std::string(65, '[') + std::string(65, ']'), whole, "nesting deeper than 64 levels at byte 64" },
+            { R"({"master-version": {"os-version": ")" + std::string(5u << 20, 'x') + "\"}}", whole,
+              "longer than 4194304 bytes" },
+            { "{\"master-version\": \"\xff\xfe\"}", whole, "bytes that are not UTF-8" } } },
+        // A NUL byte inside a text and after a whole value, and a server
+        // that announces more than it sends.
+        { { { R"({"master-version": {"os-version": "2.0.1)" + std::string(1, '\0') + R"("}})", whole,
+              "a NUL byte at byte 40" },
+            { version + std::string(1, '\0'), whole, "a NUL byte at byte 43" },
+            { version, 20, "cut off after 20 of 43 bytes" } } },
+    };
+    const char* const paths[] = { "/kelm-devices-manifest.json", "/manifest.json", "/mxs-mini-manifest.json" };
+    for (const auto& round : rounds)
+    {
+        SCOPED_TRACE(round[0].why);
+        const testing_support::HttpsTestServer server;
+        ASSERT_TRUE(server.started()) << "the loopback HTTPS server did not start";
+        for (std::size_t i = 0; i < round.size(); ++i)
+        {
+            if (round[i].cutAfter == whole)
+                server.serve(paths[i], round[i].bytes);
+            else
+                server.serveCutOff(paths[i], round[i].bytes, round[i].cutAfter);
+        }
+        const auto host = "127.0.0.1:" + std::to_string(server.httpsPort);
+        writeSettings({ { "UpdateHost", host } });
+
+        auto app = start(
+            { {},
+              false,
+              { "/usr/bin/unshare", "--mount", "--propagation", "private", "--", "/bin/sh", "-c",
+                "mount --bind \"$0\" " + trusted + " && exec \"$1\"", server.caBundle(), programBinary() } });
+        ASSERT_NE(app, nullptr);
+        std::vector<std::string> expected;
+        for (std::size_t i = 0; i < round.size(); ++i)
+            expected.push_back("refused the update manifest https://" + host + paths[i] + " (" + round[i].why
+                               + "): nothing is offered from it");
+        std::vector<std::string> told;
+        const auto deadline = std::chrono::steady_clock::now()
+                              + std::chrono::milliseconds(testing_support::boundedWaitMs(30000));
+        while (told.size() < expected.size())
+        {
+            const auto line = app->readLine(msUntil(deadline));
+            if (!line)
+                break;
+            if (line->find("refused") != std::string::npos)
+                told.push_back(*line);
+        }
+        EXPECT_EQ(told, expected);
+        EXPECT_EQ(display.waitForWindows(app->pid(), "^Mixara App$").size(), 1u);
+        EXPECT_EQ(server.gets(paths[2]), 1u);
+        ASSERT_EQ(::kill(app->pid(), SIGINT), 0);
+        while (auto line = app->readLine(testing_support::boundedWaitMs(20000)))
+            EXPECT_EQ(line->find("refused"), std::string::npos) << "told again: " << *line;
+        EXPECT_EQ(app->wait(testing_support::boundedWaitMs(20000)), 0);
     }
-    EXPECT_EQ(told, expected);
-    EXPECT_EQ(display.waitForWindows(app->pid(), "^Mixara App$").size(), 1u);
-    EXPECT_EQ(server.gets("/mxs-mini-manifest.json"), 1u);
-    ASSERT_EQ(::kill(app->pid(), SIGINT), 0);
-    while (auto line = app->readLine(testing_support::boundedWaitMs(20000)))
-        EXPECT_EQ(line->find("refused"), std::string::npos) << "told again: " << *line;
-    EXPECT_EQ(app->wait(testing_support::boundedWaitMs(20000)), 0);
 }
 
 // Opened by the first export, MP3 or upload check (audio/formats/CodecLibraries.h)

@@ -320,9 +320,8 @@ TEST_F(WirelessPagesProgram, APipitTransmittersChangeIsAppliedOnceAfterContinue)
     EXPECT_FALSE(sub->getApplyButton().isVisible());
     testing_support::pumpFor(1000);
     const auto writes = model->parameterWrites();
-    auto sorted = writes;
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "each setting sent once";
+    for (const auto& write : writes)
+        EXPECT_EQ(std::count(writes.begin(), writes.end(), write), 1) << "each setting sent once";
 }
 
 } // namespace wireless_pages_program_test

@@ -62,6 +62,13 @@ public:
     {
         std::ofstream(docrootFile(path), std::ios::binary | std::ios::trunc) << bytes;
     }
+    // Serves bytes at path with their whole length announced, and closes the
+    // connection after the first `after` of them.
+    void serveCutOff(const std::string& path, const std::string& bytes, std::size_t after) const
+    {
+        serve(path, bytes);
+        serve(path + ".cut", std::to_string(after));
+    }
 
     // "127.0.0.1:port/path", as manifests name addresses (no scheme).
     std::string hostPath(const std::string& path, int port = 0) const

@@ -20,6 +20,9 @@ Routes (GET; the same on https, mismatch and http):
   /<path>                 the file DOCROOT/<path>, read at each request so a
                           test may change it between fetches; 404 without one
                           (or without DOCROOT). Paths outside DOCROOT: 404.
+                          With a file DOCROOT/<path>.cut beside it holding a
+                          number N, served as /via/cut/N/<path> is: for a
+                          client that asks for fixed paths.
 
   Fixed answers, under a prefix no docroot file uses:
   /fault/manifest         200, a small JSON manifest (MANIFEST below)
@@ -230,6 +233,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         data = self.docroot_file(path)
         if data is None:
             return self.reply(mods.get("status", 404), b"no such file")
+        cut = self.docroot_file(path + ".cut")
+        if cut is not None and "cut" not in mods:
+            number = bounded_number(cut.decode("ascii", "replace").strip(), 1 << 40)
+            if number is not None:
+                mods = {**mods, "cut": number}
         kind = "application/json" if path.endswith(".json") else "application/octet-stream"
         self.send_body(whole(data), kind, **mods)
 

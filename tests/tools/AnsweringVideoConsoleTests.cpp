@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_graphics/juce_graphics.h>
 #include <juce_osc/juce_osc.h>
 
 #include <deque>
@@ -346,7 +347,9 @@ TEST_F(AnsweringVideoConsoleOnLoopback, ASourceEnabledGetsTheNextStripAndOneDisa
         const auto* level = lastSince("/submix/stream/" + juce::String(step.source) + "/level", from);
         EXPECT_EQ(level != nullptr, step.levelled);
         if (level != nullptr)
+        {
             EXPECT_FLOAT_EQ((*level)[0].getFloat32(), 0.709f);
+        }
     }
     const auto from = received.size();
     refresh();
@@ -438,6 +441,53 @@ TEST_F(AnsweringVideoConsoleOnLoopback, OneDescriptionHoldsEveryMediaFileAndEach
     std::lock_guard<std::mutex> lock(toldMutex);
     EXPECT_EQ(told, (std::vector<std::string> { "/device/refresh = asked", "/device/timeGet = asked",
                                                 "/pipLayouts = asked", "/submix/stream/1/mute = 1" }));
+}
+
+// The program asks nothing once it has uploaded a file: the console tells
+// of it by itself, describing its media anew, as it does when asked.
+TEST_F(AnsweringVideoConsoleOnLoopback, AFileArrivingInItsMediaFolderIsDescribedWithTheOthers)
+{
+    refresh();
+    const auto described = [](const juce::OSCMessage& meta) {
+        std::map<juce::String, juce::String> table;
+        for (int i = 0; i + 1 < meta.size(); i += 2)
+            table[meta[i].getString()] = meta[i + 1].getString();
+        return table;
+    };
+    auto expected = described(*until("/mediameta"));
+    ASSERT_EQ(expected.size(), 3u);
+
+    juce::PNGImageFormat png;
+    juce::JPEGImageFormat jpeg;
+    const struct
+    {
+        const char* name;
+        bool asUploaded; // written under a hidden temporary name, then moved to its own
+        juce::ImageFileFormat* format;
+        int width, height;
+    } arrivals[] = { { "Badge.png", true, &png, 160, 90 }, { "Banner.jpg", false, &jpeg, 64, 200 } };
+    for (const auto& a : arrivals)
+    {
+        SCOPED_TRACE(a.name);
+        const auto from = received.size();
+        const auto file = media.getChildFile(a.name);
+        const auto written = a.asUploaded ? media.getChildFile(juce::String(".") + a.name + ".part-1") : file;
+        {
+            juce::Image image(juce::Image::RGB, a.width, a.height, true);
+            juce::Graphics(image).fillAll(juce::Colours::orange);
+            auto stream = written.createOutputStream();
+            ASSERT_NE(stream, nullptr);
+            ASSERT_TRUE(a.format->writeImageToStream(image, *stream));
+        }
+        if (a.asUploaded)
+        {
+            ASSERT_TRUE(written.moveFileTo(file));
+        }
+        const auto* meta = until("/mediameta", from);
+        ASSERT_NE(meta, nullptr) << "the new file was not described";
+        expected[a.name] = "{\"width\":" + juce::String(a.width) + ",\"height\":" + juce::String(a.height) + "}";
+        EXPECT_EQ(described(*meta), expected);
+    }
 }
 
 TEST(FileServiceChanges, EachLineOfTheServersLogTellsTheChangeInAUsersWords)

@@ -5,6 +5,7 @@
 // its tree: a call rings, connects or fails with its reason, and ends.
 #include "engine/KnownUsbDevices.h"
 #include "sync/records/CallingRecords.h"
+#include "sync/records/ChannelProcessingPreset.h"
 #include "sync/records/InputSourceRecords.h"
 #include "sync/tree/SyncProperty.h"
 #include "sync/tree/SyncValue.h"
@@ -277,9 +278,127 @@ TEST(OutOfBoxConsole, EachModelReportsWhatAUnitCarriesWithinItsPagesRanges)
             ASSERT_TRUE(codec.has_value()) << entry[codecType].toString();
             ASSERT_TRUE(MxSyncTypes::bitrateOf(entry[bitRate]).has_value()) << int(entry[bitRate]);
             if (*codec != MxSyncTypes::SIPPhoneBookEntry::CodecOpus)
+            {
                 EXPECT_EQ(int(entry[bitRate]), 64000) << "the rate is a choice only for Opus";
+            }
         }
     }
+}
+
+// Every text of the flagship's tree as it comes out of its box, where its
+// node type first holds it: empty, or what a unit carries. A text the
+// program's records read is never a number there (a page would show "0").
+TEST(OutOfBoxConsole, EveryTextIsEmptyOrWhatAUnitCarries)
+{
+    MxSyncEffects::ChannelProcessingPreset natural;
+    natural.name = "Natural";
+    const std::map<juce::Identifier, juce::String> texts {
+        // Builds, system and screen.
+        { buildMixerVersion, "1.6.0" },
+        { buildMixerModulesGitSha, "9c41e7a" },
+        { buildGuiVersion, "1.6.0" },
+        { buildGuiModulesGitSha, "5d2b8f0" },
+        { buildParloVersion, "2.4.1" },
+        { systemFirmwareVersion, "1.6.0" },
+        { systemSerialNumber, "MX-1" },
+        { updateVersion, "" },
+        { lang, "en" },
+        { storageVolumeName, "Internal" },
+        // Network: the wired connection set up, Wi-Fi, cellular and Bluetooth not.
+        { ipAddress, "192.168.1.20" },
+        { subnetMask, "255.255.255.0" },
+        { gateway, "192.168.1.1" },
+        { primaryDns, "192.168.1.1" },
+        { secondaryDns, "" },
+        { wifiIpAddress, "" },
+        { wifiSubnetMask, "" },
+        { wifiGateway, "" },
+        { wifiPSK, "" },
+        { cellIpAddress, "" },
+        { cellSubnetMask, "" },
+        { cellGateway, "" },
+        { btConnectedAddress, "" },
+        // Sources, mixes, headphones, the encoder, presets, pads, shows.
+        { inputColour, "ffd43580" },
+        { inputWirelessSN, "" },
+        { mixLevelWithAnchor, "0.7500|0.75" },
+        { headphoneColour, "ffdd1919" },
+        { encoderColour, "ffdd1919" },
+        { fxPresetContents, natural.toTreeText() },
+        { tidelPresetName, "" },
+        { padName, "Applause" },
+        { padFilePath, "/Application/emmc-data/pads/1/sound.wav" },
+        { padMixerCensorFilePath, "" },
+        { playerFilePath, "" },
+        { showName, "Default Show" },
+        { showUUID, "00000000-0000-4000-8000-000000000000" },
+        { currentShowName, "Default Show" },
+        { currentShowUUID, "00000000-0000-4000-8000-000000000000" },
+        // The radio: nothing paired, nothing to unpair.
+        { radioUnpair, "" },
+        { rxRadioId, "" },
+        { txDeviceSN, "" },
+        // Calling: the service's code and slots, the phone book's first entry.
+        { sipKelmCode, "K7M2QX" },
+        { sipRegistrationDetails, "" },
+        { sipSlotCallState, "Idle" },
+        { sipSlotCallUUID, "" },
+        { sipSlotCallAddress, "" },
+        { entryName, "Studio B" },
+        { phoneBookCallAddress, "B7X2KQ" },
+        { transportType, "udp" },
+        { codecType, "opus" },
+        // The advanced calling settings: no SIP account, no NAT traversal server.
+        { sipUnitName, "Mixara Studio" },
+        { incomingAudioRouting, "nextavailable" },
+        { incomingNameFilter, "" },
+        { dtmfMode, "auto" },
+        { kelmCallQuality, "good" },
+        { sipWebPassword, "" },
+        { sipAccountRegister, "disabled" },
+        { sipAccountUsername, "" },
+        { sipAccountPassword, "" },
+        { sipAccountAuthUsername, "" },
+        { sipAccountDomain, "" },
+        { sipAccountProxyAddress, "" },
+        { sipAccountTransport, "auto" },
+        { sipNATTraversalMode, "none" },
+        { sipNATTraversalServer, "" },
+        { sipNATTraversalUsername, "" },
+        { sipNATTraversalPassword, "" },
+    };
+    const auto tree = hidsim::OutOfBoxConsole::makeTree(ConsoleModel::flagship, "MX-1", "1.6.0");
+    // Each text where its node type first holds it, and every node's kind of it.
+    std::map<juce::Identifier, juce::var> first;
+    std::set<juce::Identifier> asNumbers;
+    std::function<void(const juce::ValueTree&)> walk = [&](const juce::ValueTree& node) {
+        for (int i = 0; i < node.getNumProperties(); ++i)
+        {
+            const auto name = node.getPropertyName(i);
+            const auto& value = node[name];
+            if (texts.count(name) != 0 && !value.isString())
+                asNumbers.insert(name);
+            if (value.isString())
+                first.emplace(name, value);
+        }
+        for (const auto& child : node)
+            walk(child);
+    };
+    walk(tree);
+    for (const auto& [name, expected] : texts)
+    {
+        SCOPED_TRACE(name.toString());
+        const auto found = first.find(name);
+        if (found == first.end())
+        {
+            ADD_FAILURE() << "no text there";
+            continue;
+        }
+        EXPECT_EQ(found->second.toString(), expected);
+        EXPECT_EQ(asNumbers.count(name), 0u) << "a number in one of its nodes";
+    }
+    for (const auto& [name, value] : first)
+        EXPECT_EQ(texts.count(name), 1u) << name.toString() << " = \"" << value.toString() << "\" has no row";
 }
 
 // The flagship's calling service, on a clock of the test's: each command

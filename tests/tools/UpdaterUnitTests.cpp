@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -190,8 +191,8 @@ TEST_F(UpdaterUnitBench, UnitWithoutBootloaderIdTakesTheImageOnItsNormalId)
     EXPECT_EQ(ask(2, { 'W', 16, 0 }, 9, 2), std::vector<Bytes> { (Bytes { 'W', 'A' }) });
     ask(3, Bytes(8, 1), 8);
     ask(3, Bytes(8, 2), 8);
-    Bytes image(8, 1);
-    image.insert(image.end(), 8, 2);
+    Bytes image(16, 2);
+    std::fill_n(image.begin(), 8, 1);
     EXPECT_EQ(unit->receivedImage(), image);
     EXPECT_FALSE(unit->inBootloader());
 }

@@ -46,16 +46,14 @@ Bytes announce(std::uint8_t command, std::uint32_t start, std::uint32_t length, 
 
 Bytes dataReport(const Bytes& bytes)
 {
-    Bytes r { std::uint8_t(bytes.size()), std::uint8_t(bytes.size() >> 8) };
-    r.insert(r.end(), bytes.begin(), bytes.end());
+    auto r = cat({ { std::uint8_t(bytes.size()), std::uint8_t(bytes.size() >> 8) }, bytes });
     r.resize(Unit::dataReportBytes, 0);
     return r;
 }
 
 Bytes programPacket(const Bytes& program)
 {
-    Bytes p { std::uint8_t(program.size()), std::uint8_t(program.size() >> 8) };
-    p.insert(p.end(), program.begin(), program.end());
+    auto p = cat({ { std::uint8_t(program.size()), std::uint8_t(program.size() >> 8) }, program });
     std::uint8_t sum = 0;
     for (auto b : program)
         sum ^= b;

@@ -1,5 +1,5 @@
 // What a person at the demo's terminal types: one command a line on standard
-// input ("plug NAME", "unplug NAME", "units", "help"), each handed to the
+// input (sim::deskCommands), each handed to the
 // message thread, where the desk lives. A reader thread waits on standard
 // input and on its own stop, nothing else. Also the demo's one way to say a
 // line on standard output, from any thread.

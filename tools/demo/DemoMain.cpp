@@ -34,7 +34,7 @@ namespace {
 constexpr const char* usage =
     "usage: orvane-demo [--units NAME,...|all] [--log] [--real-settings] [--file-service PROGRAM] [--check]\n"
     "  --units NAME,...  the units plugged at start (all: every one); once it runs, standard input\n"
-    "                    takes \"plug NAME\", \"unplug NAME\", \"units\" and \"help\", one a line\n"
+    "                    takes the commands below, one a line\n"
     "  --log             one line on standard output for each setting a unit receives, each question a\n"
     "                    page asks the video console and each change its file service makes to its\n"
     "                    files: unit, what, value\n"
@@ -105,7 +105,10 @@ int main(int argc, char* argv[])
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h")
         {
-            std::printf("%sthe units:\n", usage);
+            std::printf("%sthe commands:\n", usage);
+            for (const auto& line : sim::deskCommandListing())
+                std::printf("  %s\n", line.c_str());
+            std::printf("the units:\n");
             for (const auto& line : sim::simulatedUnitListing())
                 std::printf("  %s\n", line.c_str());
             return 0;

@@ -102,12 +102,18 @@ void DemoShellPlatform::onCommand(const std::string& line)
     const auto verb = line.substr(0, space);
     const auto name = space == std::string::npos ? std::string() : line.substr(line.find_first_not_of(' ', space));
     const auto* unit = sim::findSimulatedUnit(name);
-    if (verb == "help")
+    const auto* command = sim::findDeskCommand(verb);
+    if (command == nullptr)
     {
-        demoSay("plug NAME, unplug NAME, units; the units are: " + sim::simulatedUnitNames());
+        demoSay("demo: \"" + line + "\" is no command; type " + sim::deskCommandNames());
         return;
     }
-    if (verb == "units")
+    if (command->kind == sim::DeskCommand::help)
+    {
+        demoSay(sim::deskCommandNames() + "; the units are: " + sim::simulatedUnitNames());
+        return;
+    }
+    if (command->kind == sim::DeskCommand::units)
     {
         std::string in, out;
         for (const auto& u : sim::simulatedUnits())
@@ -117,17 +123,12 @@ void DemoShellPlatform::onCommand(const std::string& line)
                 + "; not plugged:" + (out.empty() ? std::string(" none") : out));
         return;
     }
-    if (verb != "plug" && verb != "unplug")
-    {
-        demoSay("demo: \"" + line + "\" is no command; type plug NAME, unplug NAME, units or help");
-        return;
-    }
     if (unit == nullptr || unit->partOf != nullptr)
     {
         demoSay("demo: no unit is called \"" + name + "\"; the units are: " + sim::simulatedUnitNames());
         return;
     }
-    if (verb == "plug")
+    if (command->kind == sim::DeskCommand::plug)
     {
         if (desk.isPlugged(*unit))
             demoSay("demo: " + name + " is plugged already");

@@ -1,8 +1,10 @@
 #include "update/manifest/Manifest.h"
 
+#include "common/Utf8Text.h"
 #include "platform/net/HttpsFetcher.h"
 #include "update/manifest/VersionTriple.h"
 
+#include <limits>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -10,17 +12,35 @@
 
 namespace {
 
-JsonDocument readManifestText(const juce::String& text, std::string& why)
+// The bytes as a juce::String where it holds them all: UTF-8 without a NUL
+// byte, at which its text would end; else the empty text.
+juce::String textOf(std::string_view bytes)
 {
-    if (text.isEmpty())
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())
+        || bytes.find('\0') != std::string_view::npos || firstNonUtf8Byte(bytes) != std::string_view::npos)
+        return {};
+    return juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+JsonDocument readManifestBytes(std::string_view bytes, std::string& why)
+{
+    if (bytes.empty())
         return {};
     JsonLimits limits;
     limits.maxBytes = maxManifestBytes;
     limits.maxDepth = maxManifestNesting;
     limits.integersWithin64Bits = false; // never read, and JUCE's reader took them
     limits.trailingCommasAndText = true;
-    // A juce::String holds UTF-8 and no U+0000 of its own.
-    auto document = JsonDocument::read({ text.toRawUTF8(), text.getNumBytesAsUTF8() }, limits);
+    // The reader refuses a text too long or with a NUL byte before it looks
+    // further; past those, every byte is UTF-8, also those after the value,
+    // which the reader passes over.
+    if (bytes.size() <= maxManifestBytes && bytes.find('\0') == std::string_view::npos
+        && firstNonUtf8Byte(bytes) != std::string_view::npos)
+    {
+        why = "bytes that are not UTF-8";
+        return {};
+    }
+    auto document = JsonDocument::read(bytes, limits);
     if (!document.wasRead())
     {
         why = document.refusal();
@@ -98,14 +118,16 @@ juce::String ManifestValue::asText() const
     return {};
 }
 
-Manifest::Manifest(const juce::String& text) : source(text), document(readManifestText(text, why)) {}
-
-Manifest::Manifest(const char* text) : Manifest(juce::String::fromUTF8(text)) {}
-
-Manifest::Manifest(const std::string& text)
-    : Manifest(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())))
+Manifest::Manifest(std::string_view bytes)
+    : source(textOf(bytes)), size(bytes.size()), document(readManifestBytes(bytes, why))
 {
 }
+
+Manifest::Manifest(const juce::String& text) : Manifest(std::string_view(text.toRawUTF8(), text.getNumBytesAsUTF8())) {}
+
+Manifest::Manifest(const char* text) : Manifest(std::string_view(text)) {}
+
+Manifest::Manifest(const std::string& bytes) : Manifest(std::string_view(bytes)) {}
 
 ManifestValue Manifest::root() const
 {
@@ -157,33 +179,38 @@ bool isUsableUpdateHost(const juce::String& text)
 
 namespace {
 
-struct FetchedText
+struct FetchedBody
 {
-    juce::String text;
+    // As it came: the manifest's reader is the first to look at it.
+    std::string bytes;
     // Why a body that came cannot be a manifest; empty when it can, or when
     // none came (an unreachable server, a status other than 200).
     std::string refusal;
 };
 
-FetchedText fetchText(HttpsFetcher& fetcher, const juce::String& hostAndPath, const std::function<bool()>& goOn)
+FetchedBody fetchBody(HttpsFetcher& fetcher, const juce::String& hostAndPath, const std::function<bool()>& goOn)
 {
     HttpsFetcher::Progress progress;
     if (goOn)
         progress = [&goOn](std::uint64_t, std::uint64_t) { return goOn(); };
-    const auto response = fetcher.get("https://" + hostAndPath.toStdString(), progress);
+    auto response = fetcher.get("https://" + hostAndPath.toStdString(), progress);
     const auto tooLong = "longer than " + std::to_string(maxManifestBytes) + " bytes";
     // The fetcher stops a body far beyond the cap before it has all of it.
     if (response.outcome == HttpsResponse::Outcome::tooLarge)
         return { {}, tooLong };
+    // A body that came in part is no manifest, but a server that answered.
+    if (response.outcome == HttpsResponse::Outcome::cutOff && response.status == 200)
+    {
+        auto why = "cut off after " + std::to_string(response.bodyBytes);
+        if (response.announcedBytes)
+            why += " of " + std::to_string(*response.announcedBytes);
+        return { {}, why + " bytes" };
+    }
     if (!response.isOk())
         return {};
     if (response.body.size() > maxManifestBytes)
         return { {}, tooLong };
-    const auto* data = response.body.data();
-    const auto size = response.body.size();
-    if (!juce::CharPointer_UTF8::isValidString(data, static_cast<int>(size)))
-        return { {}, "bytes that are not UTF-8" };
-    return { juce::String::fromUTF8(data, static_cast<int>(size)), {} };
+    return { std::move(response.body), {} };
 }
 
 // One manifest fetched and read; a body that came and was refused, before
@@ -191,8 +218,8 @@ FetchedText fetchText(HttpsFetcher& fetcher, const juce::String& hostAndPath, co
 Manifest fetchManifest(HttpsFetcher& fetcher, const juce::String& hostAndPath, RefusedTextNotices& notices,
                        const std::function<bool()>& goOn = {})
 {
-    const auto fetched = fetchText(fetcher, hostAndPath, goOn);
-    Manifest manifest(fetched.text);
+    const auto fetched = fetchBody(fetcher, hostAndPath, goOn);
+    Manifest manifest(fetched.bytes);
     const auto& why = fetched.refusal.empty() ? manifest.refusal() : fetched.refusal;
     if (!why.empty())
         notices.refused(("the update manifest https://" + hostAndPath).toStdString(), why,
@@ -205,7 +232,7 @@ Manifest fetchManifest(HttpsFetcher& fetcher, const juce::String& hostAndPath, R
 juce::String FetchManifestText(HttpsFetcher& fetcher, const juce::String& hostAndPath,
                                const std::function<bool()>& goOn)
 {
-    return fetchText(fetcher, hostAndPath, goOn).text;
+    return textOf(fetchBody(fetcher, hostAndPath, goOn).bytes);
 }
 
 std::vector<Manifest> FetchManifests(HttpsFetcher& fetcher, const std::vector<juce::String>& hostAndPaths,

@@ -60,28 +60,33 @@ private:
 
 // A manifest as fetched: its text and what the text reads as, read once when
 // the manifest is made by the program's JSON reader (JsonDocument), in time
-// linear in its length. The text is JSON (RFC 8259) with two leniencies of
-// the JUCE reader that manifests were read with before, which a hand-edited
-// file may rely on: a comma before a closing bracket, and anything after the
-// top-level value, are passed over. The top level is an object or an array.
-// A text is refused as a whole, and reads as no manifest, when it is empty,
-// above maxManifestBytes, nests deeper than maxManifestNesting, holds a
-// number outside a double's range (one that would read as infinite, or as
-// zero though it is not), an empty member name or U+0000 in a string (both of
-// which JUCE's reader refused), or is not such JSON. Immutable; copies share
-// the read document. Any thread.
+// linear in its length, from its bytes as they came. The text is JSON (RFC
+// 8259) with two leniencies of the JUCE reader that manifests were read with
+// before, which a hand-edited file may rely on: a comma before a closing
+// bracket, and anything after the top-level value, are passed over. The top
+// level is an object or an array. A text is refused as a whole, and reads as
+// no manifest, when it is empty, above maxManifestBytes, holds a NUL byte or
+// bytes that are not UTF-8 (anywhere, also after the value), nests deeper
+// than maxManifestNesting, holds a number outside a double's range (one that
+// would read as infinite, or as zero though it is not), an empty member name
+// or U+0000 in a string (both of which JUCE's reader refused), or is not
+// such JSON. Immutable; copies share the read document. Any thread.
 class Manifest
 {
 public:
     // No manifest: the fetch failed.
     Manifest() = default;
-    // Reads text (UTF-8) at once.
+    // Reads the bytes at once.
+    Manifest(std::string_view bytes);
     Manifest(const juce::String& text);
     Manifest(const char* text);
-    Manifest(const std::string& text);
+    Manifest(const std::string& bytes);
 
+    // The bytes as text; empty where they are no text a juce::String holds
+    // whole (a NUL byte, not UTF-8).
     const juce::String& text() const { return source; }
-    bool isEmpty() const { return source.isEmpty(); }
+    // No bytes came.
+    bool isEmpty() const { return size == 0; }
     // The text was read (it was not refused).
     bool wasRead() const { return document.wasRead(); }
     // The top-level value; a value without content when the text was refused.
@@ -92,6 +97,7 @@ public:
 
 private:
     juce::String source;
+    std::size_t size = 0;
     std::string why; // before document, which is read into it
     JsonDocument document;
 };
@@ -102,19 +108,19 @@ private:
 bool isUsableUpdateHost(const juce::String& text);
 
 // GET of "https://" + hostAndPath (the update host followed by the path).
-// The body when the fetch answered with status 200 and holds valid UTF-8 of
-// at most maxManifestBytes; otherwise the empty text. No retry, no message:
-// an unreachable server reads as an empty manifest (the two below tell of a
-// body that came and is refused).
+// The body when the fetch answered with status 200 and holds valid UTF-8
+// without a NUL byte, of at most maxManifestBytes; otherwise the empty text.
+// No retry, no message: an unreachable server reads as an empty manifest
+// (the two below tell of a body that came and is refused, or came in part).
 juce::String FetchManifestText(HttpsFetcher& fetcher, const juce::String& hostAndPath,
                                const std::function<bool()>& goOn = {});
 
 // FetchManifestText of each address, one after the other in the order given,
 // each read as a Manifest as soon as it has come, on a thread of their own;
-// a body that came and was refused (above maxManifestBytes, not UTF-8, or
-// refused by the reader) is told to notices. Returns once the last
-// is read: a caller on the message thread waits as long as the fetches take,
-// but never reads a text itself.
+// a body that came and was refused (above maxManifestBytes, cut off before
+// its announced length, or refused by the reader) is told to notices.
+// Returns once the last is read: a caller on the message thread waits as
+// long as the fetches take, but never reads a text itself.
 std::vector<Manifest> FetchManifests(HttpsFetcher& fetcher, const std::vector<juce::String>& hostAndPaths,
                                      RefusedTextNotices& notices = refusedTextNotices());
 

@@ -122,12 +122,14 @@ TEST_F(ExchangeTest, ReplyBufferShorterThanTheReplyBoundsWhatIsJudged)
     const int id = plugMicrophone(unit);
     const auto request = padded({ 3, 1 }, micPayload);
 
-    // One byte of room: the echo matches, but 'A' never reached the buffer.
-    std::array<std::uint8_t, 1> tiny {};
-    const auto r = hidrequest::exchange(*table, id, 8, request.data(), request.size(), tiny.data(), tiny.size(), 2000);
+    // One byte of room: the echo matches, but 'A' never reached the buffer
+    // (the byte after it, which the exchange is not given, holds one).
+    std::array<std::uint8_t, 2> room { 0, hidrequest::acknowledge };
+    const auto r = hidrequest::exchange(*table, id, 8, request.data(), request.size(), room.data(), 1, 2000);
     EXPECT_TRUE(r.answered);
     EXPECT_EQ(r.length, 1u);
-    EXPECT_FALSE(r.acknowledged(tiny.data()));
+    EXPECT_EQ(room[1], hidrequest::acknowledge) << "written past the room given";
+    EXPECT_FALSE(r.acknowledged(room.data()));
     EXPECT_FALSE(r.reaches(2));
 
     // No room at all: the command byte is still compared.

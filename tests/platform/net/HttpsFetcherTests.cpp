@@ -471,10 +471,46 @@ TEST_F(HttpsFetcherTest, ABodyCutShortOfItsLengthIsAFailure)
         TargetFile target(server->workFile("download"));
         const auto r = fetcher.download(url("/via/cut/" + std::to_string(cut) + "/" + archivePath), target.fd);
         EXPECT_NE(r.outcome, Outcome::ok) << "a cut transfer passed as complete";
+        EXPECT_EQ(r.outcome, Outcome::cutOff) << r.error;
+        EXPECT_EQ(r.announcedBytes, archiveBytes().size());
         EXPECT_FALSE(r.isOk());
         EXPECT_FALSE(r.error.empty());
         EXPECT_LE(r.bodyBytes, cut);
         EXPECT_EQ(target.contents(), archiveBytes().substr(0, r.bodyBytes));
+    }
+}
+
+// A get cut short keeps none of the body but says how far it came, so that
+// a caller can tell a server that answered in part from one that did not.
+TEST_F(HttpsFetcherTest, AGetCutShortOfItsLengthSaysHowFarItCame)
+{
+    const std::string manifest = R"({"master-version": {"os-version": "2.0.1"}})";
+    server->serveCutOff("cut-off.json", manifest, 20);
+    const std::uint64_t small = 40000;
+    struct Case
+    {
+        std::string path;
+        std::uint64_t cut, announced;
+    };
+    const std::vector<Case> cases = {
+        { "/via/cut/0/" + std::string(smallPath), 0, small },
+        { "/via/cut/1/" + std::string(smallPath), 1, small },
+        { "/via/cut/39999/" + std::string(smallPath), small - 1, small },
+        { "/cut-off.json", 20, manifest.size() },
+    };
+    LinuxHttpsFetcher fetcher(trusting());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const auto r = fetcher.get(url(c.path));
+        EXPECT_EQ(r.outcome, Outcome::cutOff) << r.error;
+        EXPECT_FALSE(r.isOk());
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(r.body, "");
+        EXPECT_LE(r.bodyBytes, c.cut);
+        EXPECT_EQ(r.announcedBytes, c.announced);
+        EXPECT_EQ(r.error, "the body ended after " + std::to_string(r.bodyBytes) + " of " + std::to_string(c.announced)
+                               + " bytes");
     }
 }
 

@@ -172,6 +172,33 @@ TEST(ManifestReading, GeneratedManifestsReadAsJuceReadsThem)
     }
 }
 
+// The reader sees the bytes as they are: a NUL byte is refused where it
+// lies, never taken for the text's end.
+TEST(ManifestReading, ANulByteRefusesTheManifestAtItsPlace)
+{
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        { "in a text", std::string("{\"a\": \"x\0\"}", 11), "a NUL byte at byte 8" },
+        { "after a whole value", std::string("{\"a\": \"x\"}\0{}", 13), "a NUL byte at byte 10" },
+        { "first", std::string("\0{}", 3), "a NUL byte at byte 0" },
+        { "before bytes that are not UTF-8", std::string("{}\0\xff", 4), "a NUL byte at byte 2" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Manifest manifest(c.bytes);
+        EXPECT_FALSE(manifest.wasRead());
+        EXPECT_FALSE(manifest.isEmpty());
+        EXPECT_EQ(manifest.refusal(), c.why);
+        EXPECT_FALSE(manifest["a"].isText());
+        EXPECT_TRUE(manifest.text().isEmpty()) << "no text holds the bytes whole";
+    }
+}
+
 TEST(ManifestReading, AnythingOverABoundRefusesTheWholeManifest)
 {
     EXPECT_TRUE(Manifest(manifest_texts::deep(10'000)).wasRead());
@@ -276,11 +303,22 @@ protected:
         fetcher.respond("https://h.example/good.json", 200, R"({"master-version": {"os-version": "2.0.1"}})");
         fetcher.respond("https://h.example/missing.json", 404, "not found");
         fetcher.fail("https://h.example/down.json", HttpsResponse::Outcome::connectFailed);
+        // A NUL byte inside a text, and one after a whole value that would read as it.
+        fetcher.respond("https://h.example/nul.json", 200,
+                        R"({"master-version": {"os-version": "2.0.1)" + std::string(1, '\0') + R"("}})");
+        fetcher.respond("https://h.example/nul-after.json", 200,
+                        R"({"master-version": {"os-version": "2.0.1"}})" + std::string(1, '\0') + "{}");
+        // Fewer bytes than announced, then the connection closed.
+        fetcher.cutOff("https://h.example/short.json", 100, 2000);
+        fetcher.cutOff("https://h.example/short-chunked.json", 100, std::nullopt);
     }
 
-    const std::vector<juce::String> paths { "h.example/deep.json",    "h.example/huge.json", "h.example/huger.json",
-                                            "h.example/binary.json",  "h.example/cut.json",  "h.example/good.json",
-                                            "h.example/missing.json", "h.example/down.json" };
+    const std::vector<juce::String> paths {
+        "h.example/deep.json", "h.example/huge.json",      "h.example/huger.json",   "h.example/binary.json",
+        "h.example/cut.json",  "h.example/good.json",      "h.example/missing.json", "h.example/down.json",
+        "h.example/nul.json",  "h.example/nul-after.json", "h.example/short.json",   "h.example/short-chunked.json"
+    };
+    static constexpr std::size_t good = 5;
 
     static std::vector<std::string> expectedLines()
     {
@@ -289,18 +327,28 @@ protected:
                    + "): nothing is offered from it";
         };
         const auto tooLong = "longer than " + std::to_string(maxManifestBytes) + " bytes";
-        return { line("deep.json", "nesting deeper than 64 levels at byte 64"), line("huge.json", tooLong),
-                 line("huger.json", tooLong), line("binary.json", "bytes that are not UTF-8"),
-                 line("cut.json", "missing a closing quotation mark in string at byte 28") };
+        return { line("deep.json", "nesting deeper than 64 levels at byte 64"),
+                 line("huge.json", tooLong),
+                 line("huger.json", tooLong),
+                 line("binary.json", "bytes that are not UTF-8"),
+                 line("cut.json", "missing a closing quotation mark in string at byte 28"),
+                 line("nul.json", "a NUL byte at byte 40"),
+                 line("nul-after.json", "a NUL byte at byte 43"),
+                 line("short.json", "cut off after 100 of 2000 bytes"),
+                 line("short-chunked.json", "cut off after 100 bytes") };
     }
 
-    static void expectReadAsNone(const std::vector<Manifest>& manifests)
+    void expectReadAsNone(const std::vector<Manifest>& manifests) const
     {
-        ASSERT_EQ(manifests.size(), 8u);
+        ASSERT_EQ(manifests.size(), paths.size());
         for (std::size_t i = 0; i < manifests.size(); ++i)
-            if (i != 5)
-                EXPECT_FALSE(manifests[i].wasRead()) << i;
-        EXPECT_EQ(manifests[5]["master-version"]["os-version"].text(), "2.0.1");
+        {
+            if (i != good)
+            {
+                EXPECT_FALSE(manifests[i].wasRead()) << paths[i];
+            }
+        }
+        EXPECT_EQ(manifests[good]["master-version"]["os-version"].text(), "2.0.1");
     }
 
     FakeHttpsFetcher fetcher;
@@ -341,11 +389,15 @@ TEST(FetchManifestText, GivesTheBodyOnlyFor200AndWithinBounds)
     fetcher.respond("https://h.example/missing.json", 404, "not found");
     fetcher.respond("https://h.example/huge.json", 200, std::string(maxManifestBytes + 1, ' '));
     fetcher.respond("https://h.example/binary.json", 200, std::string("\xff\xfe\x00\x01", 4));
+    fetcher.respond("https://h.example/nul.json", 200, std::string("{\"a\": 1}\0", 9));
+    fetcher.cutOff("https://h.example/short.json", 4, 8);
 
     EXPECT_EQ(FetchManifestText(fetcher, "h.example/ok.json"), juce::String(R"({"a": 1})"));
     EXPECT_TRUE(FetchManifestText(fetcher, "h.example/missing.json").isEmpty());
     EXPECT_TRUE(FetchManifestText(fetcher, "h.example/huge.json").isEmpty());
     EXPECT_TRUE(FetchManifestText(fetcher, "h.example/binary.json").isEmpty());
+    EXPECT_TRUE(FetchManifestText(fetcher, "h.example/nul.json").isEmpty()) << "not the text before the NUL byte";
+    EXPECT_TRUE(FetchManifestText(fetcher, "h.example/short.json").isEmpty());
     EXPECT_TRUE(FetchManifestText(fetcher, "h.example/unreachable.json").isEmpty());
     EXPECT_EQ(fetcher.requests().front(), "https://h.example/ok.json");
 }

@@ -14,6 +14,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <numeric>
 #include <string>
@@ -153,8 +154,8 @@ TEST(WirelessImageSegments, RunsBecomeSegmentsWithTheirPageFields)
     EXPECT_EQ(cut.segments[1].endPage, 0x200u);
     EXPECT_EQ(cut.segments[1].pageStart, 0x20000u);
     EXPECT_EQ(cut.segments[1].endAddress, 0x20020u);
-    Bytes expected(16, 0xFF);
-    expected.insert(expected.end(), b.begin(), b.end());
+    Bytes expected(16 + b.size(), 0xFF);
+    std::copy(b.begin(), b.end(), expected.begin() + 16);
     EXPECT_EQ(cut.segments[1].bytes, expected);
 
     EXPECT_EQ(cut.segments[2].startPage, 0x300u);
