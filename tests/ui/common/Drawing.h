@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace drawing {
@@ -46,11 +47,15 @@ public:
     AssertionWatch()
     {
         std::fflush(stderr);
-        char name[] = "/tmp/assertion-watch-XXXXXX";
-        file = mkstemp(name);
-        unlink(name);
-        saved = dup(2);
-        dup2(file, 2);
+        // A file of no folder's: nothing is left behind, and a watch that
+        // cannot capture ends the test rather than seeing no assertion.
+        file = memfd_create("assertion-watch", MFD_CLOEXEC);
+        saved = file < 0 ? -1 : dup(2);
+        if (saved < 0 || dup2(file, 2) < 0)
+        {
+            std::perror("assertion watch: stderr cannot be captured");
+            std::abort();
+        }
     }
 
     ~AssertionWatch() { restore(); }
