@@ -173,7 +173,8 @@ protected:
                 return;
             const auto expected = a.expected();
             // The unit's periodic lines are no answer to the action.
-            until([&] { return toldSince(mark).size() >= expected.size(); });
+            EXPECT_TRUE(until([&] { return toldSince(mark).size() >= expected.size(); }))
+                << "as many lines from the unit as expected";
             testing_support::pumpFlushing(backend, 10, 20);
             EXPECT_EQ(toldSince(mark), expected);
         }
@@ -588,8 +589,8 @@ protected:
         for (std::int64_t done = 0; done < ms; done += 250)
         {
             clock.advance(250);
-            session_test::settleArrivals(*session);
-            testing_support::pumpPosted();
+            ASSERT_TRUE(session_test::settleArrivals(*session)) << "the step's arrivals taken up";
+            ASSERT_TRUE(testing_support::pumpPosted()) << "what the arrivals posted";
         }
     }
 

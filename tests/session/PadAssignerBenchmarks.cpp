@@ -133,7 +133,7 @@ public:
         session.reset(); // before the ejector it holds
     }
 
-    bool until(const std::function<bool()>& c)
+    [[nodiscard]] bool until(const std::function<bool()>& c)
     {
         return testing_support::pumpUntil(
             [&] {

@@ -26,7 +26,8 @@ protected:
     void openWindow()
     {
         window->open(nullptr);
-        pumpUntil([&] { return window->isShowing() && window->getPeer() != nullptr; }, 10000);
+        ASSERT_TRUE(pumpUntil([&] { return window->isShowing() && window->getPeer() != nullptr; }))
+            << "the window on the display";
         pumpFor(300);
         peer = window->getPeer();
         ASSERT_NE(peer, nullptr);
@@ -59,12 +60,13 @@ protected:
     juce::Image grabWhen(const char* name, const std::function<bool(const juce::Image&)>& drawn)
     {
         juce::Image image;
-        pumpUntil(
+        EXPECT_TRUE(pumpUntil(
             [&] {
                 image = grab(name);
                 return image.isValid() && drawn(image);
             },
-            testing_support::boundedWaitMs(5000));
+            testing_support::boundedWaitMs(5000)))
+            << name << " as its probes wait for it";
         return image;
     }
 

@@ -224,7 +224,7 @@ struct SwapBench : session_test::ProgramSessionFixture
         TearDown();
     }
 
-    bool until(const std::function<bool()>& c)
+    [[nodiscard]] bool until(const std::function<bool()>& c)
     {
         return testing_support::pumpFlushingUntil(backend, c, testing_support::boundedWaitMs(10000));
     }
