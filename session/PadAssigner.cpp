@@ -260,8 +260,10 @@ void PadAssigner::ClearPadFile(BaseSessionInfo::UID console, int pad)
 void PadAssigner::Cancel()
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    const auto s = state.load();
+    // The flag before the look at the state: a worker that parks for the
+    // remount after this look finds the flag when it parks (useTimeSlice).
     cancelFlag = true;
+    const auto s = state.load();
     if (convert.load())
         exporter->cancel = true;
     // Off the thread while the console remounts: the worker removes the file.
@@ -339,6 +341,10 @@ int PadAssigner::useTimeSlice()
     const auto next = state.load();
     if (next == importing || next == exporting)
         return 1;
+    // A cancel that came while the copy ended saw it importing and woke
+    // nothing: taken up at once, not when the console has remounted.
+    if (next == awaitingRemount && cancelFlag.load())
+        return 0;
     return next == converting || next == awaitingRemount ? -1 : 0;
 }
 

@@ -101,13 +101,13 @@ protected:
         for (int t = 0; t < 700; t += 33)
         {
             fake->manualClock.advance(33);
-            testing_support::pumpPosted();
+            ASSERT_TRUE(testing_support::pumpPosted()) << "what the clock's step posted";
         }
         EXPECT_TRUE(until([&] { return !mic().chooser->scrolling(); })) << "the chooser still scrolls";
     }
 
     // Generous: a round trip through the simulated console under a sanitizer.
-    bool until(const std::function<bool()>& c)
+    [[nodiscard]] bool until(const std::function<bool()>& c)
     {
         return pumpFlushingUntil(backend, c, testing_support::boundedWaitMs(30000));
     }
@@ -167,9 +167,16 @@ TEST_F(ChannelConfigInProgram, TheStoryOfAChannelThroughTheWindow)
         ASSERT_TRUE(consoleHolds([&] { return sourceValue(1, inputMicrophoneGain) == 11 + i; }));
     }
     scrollTime(); // the chooser scrolls to Condenser
-    const auto p48 = centreOf(*mic().phantomPower->toggle).translated(0, -17);
-    shot("channel-config-condenser-p48.png",
-         [&](const juce::Image& s) { return near(s.getPixelAt(p48.x, p48.y), 0xFF59DD20, 3); });
+    // P48 on: the channel colour at the switch's top, darkening downwards.
+    auto& toggle = *mic().phantomPower->toggle;
+    const int row = 3;
+    const auto p48 = at(toggle, { toggle.getWidth() / 2, row });
+    const auto face = toggle.onGradient.getColourAtPosition(double(row) / toggle.getHeight()).getARGB();
+    EXPECT_TRUE(near(juce::Colour(face), 0xFF59DD20, 8)) << "in the channel colour";
+    const auto p48Shot = shot("channel-config-condenser-p48.png",
+                              [&](const juce::Image& s) { return near(s.getPixelAt(p48.x, p48.y), face, 2); });
+    EXPECT_TRUE(near(p48Shot.getPixelAt(p48.x, p48.y), face, 2))
+        << drawing::hex(p48Shot.getPixelAt(p48.x, p48.y)) << " for " << drawing::hex(juce::Colour(face));
 
     // A colour pick: written to the console, the swatch recoloured.
     clickCentre(*page.colourButton);

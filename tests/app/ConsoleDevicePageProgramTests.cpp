@@ -102,10 +102,10 @@ protected:
         {
             testing_support::sendMouse(peer(), p0 + (p1 - p0) * (float(i) / 12.0f),
                                        juce::ModifierKeys::leftButtonModifier);
-            testing_support::pumpPosted();
+            ASSERT_TRUE(testing_support::pumpPosted()) << "what the mouse events posted";
         }
         testing_support::sendMouse(peer(), p1, 0);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the mouse events posted";
     }
 
     juce::ValueTree consoleChild(const juce::Identifier& type, int index)
@@ -113,7 +113,7 @@ protected:
         return synctree::getChildOfTypeAtIndex(console->tree(), type, index);
     }
 
-    bool consoleHolds(int channel, int source)
+    [[nodiscard]] bool consoleHolds(int channel, int source)
     {
         return pumpFlushingUntil(
             backend,
@@ -299,7 +299,7 @@ TEST_F(DevicePageInProgram, ADroppedTilesPictureGoesWithoutThePointerMoving)
     for (int i = 1; i <= 12; ++i)
     {
         testing_support::sendMouse(peer(), p0 + (p1 - p0) * (float(i) / 12.0f), juce::ModifierKeys::leftButtonModifier);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the mouse events posted";
     }
     juce::Rectangle<int> picture;
     ASSERT_TRUE(pumpFlushingUntil(

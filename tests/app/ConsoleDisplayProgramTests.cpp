@@ -208,7 +208,7 @@ TEST_F(ConsoleDisplayInProgram, HeadphonesBrightnessAndAFactoryResetReachTheCons
     {
         testing_support::sendMouse(peer(), from + (to - from) * (float(i) / 10.0f),
                                    juce::ModifierKeys::leftButtonModifier);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the mouse events posted";
     }
     testing_support::sendMouse(peer(), to, 0);
     const int shown = juce::roundToInt(slider.getValue());

@@ -126,13 +126,14 @@ protected:
     juce::Image grabUntil(const char* name, const std::function<bool(const juce::Image&)>& ready)
     {
         juce::Image shot;
-        pumpFlushingUntil(
+        EXPECT_TRUE(pumpFlushingUntil(
             backend,
             [&] {
                 shot = grab(name);
                 return shot.isValid() && ready(shot);
             },
-            15000);
+            testing_support::boundedWaitMs()))
+            << name << " as its probes wait for it";
         return shot;
     }
 

@@ -138,7 +138,7 @@ protected:
         console->processPending();
     }
 
-    bool until(const std::function<bool()>& c)
+    [[nodiscard]] bool until(const std::function<bool()>& c)
     {
         return testing_support::pumpFlushingUntil(
             backend,

@@ -138,7 +138,7 @@ protected:
         ProgramOnDesk::clickCentre(c);
         settle();
     }
-    bool consoleHolds(const std::function<bool()>& c)
+    [[nodiscard]] bool consoleHolds(const std::function<bool()>& c)
     {
         return until([&] {
             console->processPending();

@@ -115,7 +115,7 @@ protected:
     }
 
     // Generous: a round trip through the simulated console under a sanitizer.
-    bool until(const std::function<bool()>& c)
+    [[nodiscard]] bool until(const std::function<bool()>& c)
     {
         return pumpFlushingUntil(backend, c, testing_support::boundedWaitMs(30000));
     }

@@ -75,7 +75,8 @@ protected:
     WirelessDiagnosticsComponent& wizard() { return window().wizard(); }
     Mode mode() { return wizard().mode.get(); }
 
-    bool until(const std::function<bool()>& condition, int timeoutMs = testing_support::boundedWaitMs(20000))
+    [[nodiscard]] bool until(const std::function<bool()>& condition,
+                             int timeoutMs = testing_support::boundedWaitMs(20000))
     {
         return testing_support::pumpFlushingUntil(backend, condition, timeoutMs);
     }

@@ -72,14 +72,15 @@ TEST_F(FirmwareWindowProgram, TheOrcaAlphaWithoutItsImageIsOfferedNoUpdateAndAnU
     // (grabbed until drawn); no blue Update face in the button slot.
     const juce::Rectangle<int> reason(38 + 68 + 38 + 10, 62 + row.getY() + 33, 200, 17);
     juce::Image shot;
-    until(
+    EXPECT_TRUE(until(
         [&] {
             const auto screen = testing_support::grabScreen();
             if (screen.isValid())
                 shot = screen.getClippedImage(content().getScreenBounds()).createCopy();
             return shot.isValid() && testing_support::countNear(shot, reason, 0xFFFF9900, 40) > 40;
         },
-        boundedWaitMs(5000));
+        boundedWaitMs(5000)))
+        << "the reason drawn in the row";
     ASSERT_TRUE(shot.isValid());
     testing_support::keepScreenshot(shot, "program-firmware-no-image.png");
     EXPECT_GT(testing_support::countNear(shot, reason, 0xFFFF9900, 40), 40);

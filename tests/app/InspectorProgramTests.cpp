@@ -192,7 +192,9 @@ TEST_F(InspectorInProgram, ACameraGetsItsNetworkSourceAndSteersThenSceneDIsDelet
     EXPECT_TRUE(drawing::near(shot.getPixelAt(ring.x, ring.y), 0xffff0055, 10)) << drawing::hex(shot.getPixelAt(ring.x, ring.y));
     // The program runs on the system clock: the hide comes 1500 ms after the OK.
     const auto since = [&] { return juce::Time::getMillisecondCounterHiRes() - confirmedAt; };
-    pumpUntil([&] { return since() >= ControlPanel::confirmationMs - 300; }, 3000);
+    ASSERT_TRUE(pumpUntil([&] { return since() >= ControlPanel::confirmationMs - 300; },
+                          testing_support::boundedWaitMs(ControlPanel::confirmationMs)))
+        << "1200 ms after the OK";
     EXPECT_TRUE(i.deletedPanel->isVisible()) << since();
     ASSERT_TRUE(pumpUntil([&] { return !i.deletedPanel->isVisible(); }, testing_support::boundedWaitMs(3000)));
     EXPECT_GE(since(), ControlPanel::confirmationMs - 20);

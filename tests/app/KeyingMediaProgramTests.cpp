@@ -60,12 +60,10 @@ protected:
     {
         juce::Image shot;
         pumpFor(200);
-        pumpUntil(
-            [&] {
-                shot = testing_support::grabPeer(*inspector.getPeer());
-                return shot.isValid();
-            },
-            5000);
+        EXPECT_TRUE(pumpUntil([&] {
+            shot = testing_support::grabPeer(*inspector.getPeer());
+            return shot.isValid();
+        })) << "a grab of the inspector from the X server";
         return shot;
     }
     // A drag through the window's peer, pressed at from, in steps by step.

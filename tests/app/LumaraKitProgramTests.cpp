@@ -130,7 +130,7 @@ protected:
     // The display's pointer onto row index of a menu window (its visible
     // rows in order, separators among them); true once the menu lights it
     // (the row then has the accessibility focus).
-    static bool pointAtRowOfMenuWindow(juce::Component& window, int index)
+    [[nodiscard]] static bool pointAtRowOfMenuWindow(juce::Component& window, int index)
     {
         juce::Component::SafePointer<juce::Component> row;
         int n = 0;
@@ -201,12 +201,10 @@ TEST_F(LumaraKitInProgram, TheSceneBuilderNamesTheConsoleFollowsItsRenamingAndIt
     const auto labelBox = builder.getLocalArea(&label, label.getLocalBounds());
     const auto grabBuilder = [&](const std::function<bool(const juce::Image&)>& ready) {
         juce::Image shot;
-        pumpUntil(
-            [&] {
-                shot = testing_support::grabPeer(*builder.getPeer());
-                return shot.isValid() && ready(shot);
-            },
-            10000);
+        EXPECT_TRUE(pumpUntil([&] {
+            shot = testing_support::grabPeer(*builder.getPeer());
+            return shot.isValid() && ready(shot);
+        })) << "the Scene Builder as the grab's probe waits for it";
         return shot;
     };
     // The close circle's left half, beside its cross, tells the window is up.
@@ -388,7 +386,7 @@ TEST_F(LumaraKitInProgram, WhatAClosedMenuCoveredIsDrawnAgainWithoutThePointerMo
     // The window as shown, once two grabs in a row agree.
     const auto settledGrab = [](juce::Component& window) {
         juce::Image shot, last;
-        pumpUntil(
+        EXPECT_TRUE(pumpUntil(
             [&] {
                 testing_support::paintPendingNow();
                 pumpFor(100);
@@ -402,24 +400,27 @@ TEST_F(LumaraKitInProgram, WhatAClosedMenuCoveredIsDrawnAgainWithoutThePointerMo
                     return true;
                 }();
             },
-            10000);
+            testing_support::boundedWaitMs()))
+            << "two grabs of the window in a row that agree";
         return shot;
     };
     // Edges drawn in a part of the window and in the whole of it round apart
-    // by a step or two.
-    const auto differing = [](const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area) {
+    // by a step or two. Pixels in apart are not counted.
+    const auto differing = [](const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area,
+                              juce::Rectangle<int> apart = {}) {
         int n = 0;
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
-                n += drawing::near(a.getPixelAt(x, y), b.getPixelAt(x, y).getARGB(), 4) ? 0 : 1;
+                n += apart.contains(x, y) || drawing::near(a.getPixelAt(x, y), b.getPixelAt(x, y).getARGB(), 4) ? 0 : 1;
         return n;
     };
     // opens the menu; rows: the row of each menu in turn, a sub-menu's row
     // pointed at until its menu opens, the last one chosen; took: the choice
-    // applied.
+    // applied; shows: the panel that shows the choice (its face is not the
+    // same after it).
     const auto chooseAndLook = [&](juce::Component& window, const std::function<void()>& open,
                                    const std::vector<int>& rows, const std::string& what,
-                                   const std::function<bool()>& took = {}) {
+                                   const std::function<bool()>& took = {}, juce::Component* shows = nullptr) {
         const auto before = settledGrab(window);
         ASSERT_TRUE(before.isValid()) << what;
         // As a user's click lands in a window the window manager has made
@@ -457,16 +458,18 @@ TEST_F(LumaraKitInProgram, WhatAClosedMenuCoveredIsDrawnAgainWithoutThePointerMo
             EXPECT_TRUE(pumpUntil(took, testing_support::boundedWaitMs(5000))) << what << ": the choice not taken";
         }
         // Nearly all of it as before (the pointer, left on the row, may
-        // light what lies below it), then exactly what the window draws
-        // when asked to draw everything anew.
+        // light what lies below it; the control showing the choice aside),
+        // then exactly what the window draws when asked to draw everything
+        // anew.
+        const auto apart = shows != nullptr ? window.getLocalArea(shows, shows->getLocalBounds())
+                                            : juce::Rectangle<int>();
         juce::Image after;
-        pumpUntil(
-            [&] {
-                after = testing_support::grabPeerAsShown(*window.getPeer());
-                return after.isValid()
-                       && differing(before, after, covered) * 100 < covered.getWidth() * covered.getHeight();
-            },
-            10000);
+        EXPECT_TRUE(pumpUntil([&] {
+            after = testing_support::grabPeerAsShown(*window.getPeer());
+            return after.isValid()
+                   && differing(before, after, covered, apart) * 100 < covered.getWidth() * covered.getHeight();
+        })) << what
+            << ": the window as it was before the menu, nearly all of it";
         testing_support::keepScreenshot(after, "menu-closed-" + what + ".png");
         const auto shown = after;
         window.repaint();
@@ -518,14 +521,20 @@ TEST_F(LumaraKitInProgram, WhatAClosedMenuCoveredIsDrawnAgainWithoutThePointerMo
     // DIP, then DIP BLACK; WIPE, then BOX, then its second icon.
     auto& transitions = *builder.content->transitions().typeSelector;
     const auto openTransitions = [&] { ASSERT_NO_FATAL_FAILURE(app_test::clickWithPointer(transitions)); };
-    ASSERT_NO_FATAL_FAILURE(chooseAndLook(builder, openTransitions, { 2, 0 }, "scene-builder-dip-black", [&] {
-        return transitions.type.get() == LumaraEnums::TransitionType::dip
-               && transitions.subType.get() == LumaraEnums::TransitionSubType::dipBlack;
-    }));
-    ASSERT_NO_FATAL_FAILURE(chooseAndLook(builder, openTransitions, { 4, 2, 2 }, "scene-builder-box-wipe", [&] {
-        return TransitionIconIndex(transitions.type.get(), transitions.subType.get(), transitions.invertWipe.get())
-               == 8;
-    }));
+    ASSERT_NO_FATAL_FAILURE(chooseAndLook(
+        builder, openTransitions, { 2, 0 }, "scene-builder-dip-black",
+        [&] {
+            return transitions.type.get() == LumaraEnums::TransitionType::dip
+                   && transitions.subType.get() == LumaraEnums::TransitionSubType::dipBlack;
+        },
+        &builder.content->transitions()));
+    ASSERT_NO_FATAL_FAILURE(chooseAndLook(
+        builder, openTransitions, { 4, 2, 2 }, "scene-builder-box-wipe",
+        [&] {
+            return TransitionIconIndex(transitions.type.get(), transitions.subType.get(), transitions.invertWipe.get())
+                   == 8;
+        },
+        &builder.content->transitions()));
     builder.closeButtonPressed();
 
     auto& mixer = *page().audioMixerWindow;

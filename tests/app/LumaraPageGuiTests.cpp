@@ -87,7 +87,7 @@ protected:
     void moveBelowTabs(LumaraWindow& window)
     {
         window.setTopLeftPosition(window.getX(), belowTabs);
-        pumpUntil([&] { return window.getY() == belowTabs; }, 2000);
+        ASSERT_TRUE(pumpUntil([&] { return window.getY() == belowTabs; })) << "the window below the tabs";
     }
 
     static constexpr int belowTabs = 420;

@@ -126,8 +126,7 @@ protected:
             ASSERT_TRUE(testing_support::pumpFlushingUntil(
                 backend, [&] { return engine->hidDevices->Contains(id); }, testing_support::boundedWaitMs(10000)));
         else
-            testing_support::pumpFlushingUntil(
-                backend, [&] { return false; }, 600);
+            testing_support::pumpFlushingFor(backend, 600);
     }
 
     testing_support::TempFolder temp;
@@ -553,8 +552,7 @@ TEST_F(MainComponentOnScreen, ClosingOneOfTwoOpenWindowsLeavesTheOthersHoldAndBu
         EXPECT_EQ(engine->session->suspended.get(), p.second.holdsNewDevices);
         if (p.second.holdsNewDevices)
         {
-            testing_support::pumpFlushingUntil(
-                backend, [] { return false; }, 300);
+            testing_support::pumpFlushingFor(backend, 300);
             EXPECT_EQ(engine->session->FindDevice(unit), nullptr) << "taken on while the diagnostics test a unit";
         }
 
@@ -566,8 +564,7 @@ TEST_F(MainComponentOnScreen, ClosingOneOfTwoOpenWindowsLeavesTheOthersHoldAndBu
             testing_support::boundedWaitMs(10000)))
             << "taken on once no window holds";
         backend.unplug(units.back());
-        testing_support::pumpFlushingUntil(
-            backend, [] { return false; }, 300);
+        testing_support::pumpFlushingFor(backend, 300);
     }
 }
 

@@ -167,7 +167,9 @@ TEST_F(MediaLibraryInProgram, DroppedFilesReachTheConsolesStorageAndAFileOfTheSh
                    && tiles.at("tone.wav")->getDetailText() == "24-bit 48.0kHz";
         },
         testing_support::boundedWaitMs(10000)));
-    pumpUntil([&] { return !column.getProgressOverlay().isVisible(); }, 10000);
+    ASSERT_TRUE(
+        pumpUntil([&] { return !column.getProgressOverlay().isVisible(); }, testing_support::boundedWaitMs(10000)))
+        << "the column's progress overlay gone";
     testing_support::keepScreenshot(testing_support::grabPeer(*window().getPeer()), "media-library-program.png");
 
     // The console's show plays the mp4 in a media scene: the stronger warning.
@@ -272,7 +274,7 @@ TEST_F(MediaLibraryInProgram, AHoveredLongNameShowsItsTooltipInTheKitsLook)
     const auto box = inWindow(content, {}) + expected.getPosition();
     juce::Image shot;
     int white = 0;
-    pumpUntil(
+    EXPECT_TRUE(pumpUntil(
         [&] {
             shot = testing_support::grabPeer(*window().getPeer());
             if (!shot.isValid() || !drawing::near(shot.getPixelAt(box.x + 1, box.y + 1), 0xff313131, 2))
@@ -283,7 +285,8 @@ TEST_F(MediaLibraryInProgram, AHoveredLongNameShowsItsTooltipInTheKitsLook)
                     white += shot.getPixelAt(x, y).getBrightness() > 0.9f ? 1 : 0;
             return white > 40;
         },
-        10000);
+        testing_support::boundedWaitMs()))
+        << "the tooltip's box and its white text";
     testing_support::keepScreenshot(shot, "media-library-tooltip.png");
     const auto corners = { juce::Point<int>(1, 1), juce::Point<int>(expected.getWidth() - 2, 1),
                            juce::Point<int>(1, expected.getHeight() - 2),

@@ -138,11 +138,11 @@ TEST_F(MixerPadInProgram, TheDuckingItemAndTheDepthReachTheConsole)
     grab("mixer-pad-ducking.png");
 
     // The console's own change: shown, nothing sent back.
-    until([] { return false; }, 200);
+    idleFor(200);
     console->clearReceivedMessages();
     console->tree().getChildWithName(DUCKER).setProperty(duckerDepth, -3.0, nullptr);
     ASSERT_TRUE(until([&] { return depth.getText() == "-3.0"; }));
-    until([] { return false; }, 300);
+    idleFor(300);
     EXPECT_TRUE(console->receivedMessages().empty());
     EXPECT_EQ(double(consoleDepth()), -3.0);
 }

@@ -65,14 +65,15 @@ protected:
     void press(const juce::KeyPress& key)
     {
         hostPeer().handleKeyPress(key);
-        testing_support::pumpPosted(); // editors report each change asynchronously
+        // Editors report each change asynchronously.
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the key press posted";
     }
     void type(const juce::String& text)
     {
         for (auto ch : text)
             press(juce::KeyPress(static_cast<int>(ch), 0, ch));
     }
-    bool awaitSent(const std::string& address, std::size_t count = 1)
+    [[nodiscard]] bool awaitSent(const std::string& address, std::size_t count = 1)
     {
         return testing_support::pumpUntil([&] { return sent(address).size() >= count; });
     }
@@ -253,7 +254,8 @@ TEST_F(NetworkPageInProgram, EthernetShowsTheConsolesWiredReportAndAStaticApplyR
             return false;
         auto* calloutPeer = wired.getCallOut()->getPeer();
         calloutPeer->grabFocus();
-        pumpUntil([&] { return wired.getCallOut() == nullptr || calloutPeer->isFocused(); });
+        if (!pumpUntil([&] { return wired.getCallOut() == nullptr || calloutPeer->isFocused(); }))
+            return false;
         pumpFor(500);
         return wired.getCallOut() != nullptr && wired.getCallOut()->isShowing();
     };
@@ -293,7 +295,8 @@ TEST_F(NetworkPageInProgram, EthernetShowsTheConsolesWiredReportAndAStaticApplyR
                 if (peer == nullptr || !open())
                     return false;
                 peer->handleKeyPress(key);
-                testing_support::pumpPosted();
+                if (!testing_support::pumpPosted())
+                    return false;
             }
         }
         return open();

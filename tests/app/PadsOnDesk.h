@@ -62,7 +62,7 @@ protected:
     juce::ComponentPeer& peer() { return *app->mainWindowObject()->getPeer(); }
 
     // Pumps, the console taking what the program sent, until c holds.
-    bool until(const std::function<bool()>& c, int ms = testing_support::boundedWaitMs(20000))
+    [[nodiscard]] bool until(const std::function<bool()>& c, int ms = testing_support::boundedWaitMs(20000))
     {
         return testing_support::pumpFlushingUntil(
             backend,
@@ -71,6 +71,19 @@ protected:
                 return c();
             },
             ms);
+    }
+
+    // Pumps, the console taking what the program sent, for about ms: a
+    // pause with nothing to wait for, what it let happen looked at after.
+    void idleFor(int ms)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + juce::uint32(ms);
+        do
+        {
+            backend.flush();
+            console->processPending();
+            testing_support::pumpFor(2);
+        } while (juce::Time::getMillisecondCounter() < end);
     }
 
     // Pad n's node in the console's own tree.
@@ -123,7 +136,7 @@ protected:
     }
 
     // Pad n's tile on the open pads view clicked; true once it is selected.
-    bool selectPadTile(int n)
+    [[nodiscard]] bool selectPadTile(int n)
     {
         auto* editor = page().padEditorPage.get();
         if (editor == nullptr || editor->bankView == nullptr)

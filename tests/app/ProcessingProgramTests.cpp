@@ -68,7 +68,7 @@ protected:
         select(3);
     }
 
-    bool until(const std::function<bool()>& c, int ms = testing_support::boundedWaitMs(5000))
+    [[nodiscard]] bool until(const std::function<bool()>& c, int ms = testing_support::boundedWaitMs(5000))
     {
         return pumpFlushingUntil(backend, c, ms);
     }

@@ -131,14 +131,14 @@ protected:
     }
     void clickCentre(juce::Component& c) { click(c, c.getLocalBounds().getCentre()); }
     // Pumps, the backend flushed, until c holds or ms have passed.
-    bool until(const std::function<bool()>& c, int ms = testing_support::boundedWaitMs())
+    [[nodiscard]] bool until(const std::function<bool()>& c, int ms = testing_support::boundedWaitMs())
     {
         return testing_support::pumpFlushingUntil(backend, c, ms);
     }
     // A few rounds for what a click or a console's change set going.
     void settle() { testing_support::pumpFlushing(backend, 4, 15); }
     // Before the console's log is cleared: everything sent either way is in.
-    ::testing::AssertionResult settleWith(hidsim::FakeConsole& console)
+    [[nodiscard]] ::testing::AssertionResult settleWith(hidsim::FakeConsole& console)
     {
         return testing_support::pumpUntilTreesAgree(backend, console.tree(), engine->session->GetSyncClient().tree);
     }
@@ -217,7 +217,7 @@ protected:
     }
 
     // The console's first full tree sent and the syncing veil down.
-    bool syncedAndShown(hidsim::FakeConsole& console, int timeoutMs = testing_support::boundedWaitMs())
+    [[nodiscard]] bool syncedAndShown(hidsim::FakeConsole& console, int timeoutMs = testing_support::boundedWaitMs())
     {
         return testing_support::pumpFlushingUntil(
             backend, [&] { return console.counters().fullSyncsSent > 0 && !main->syncingOverlay->isVisible(); },
@@ -225,8 +225,8 @@ protected:
     }
 
     // Until c holds, each look after the console has taken what reached it.
-    bool untilConsoleHolds(hidsim::FakeConsole& console, const std::function<bool()>& c,
-                           int timeoutMs = testing_support::boundedWaitMs())
+    [[nodiscard]] bool untilConsoleHolds(hidsim::FakeConsole& console, const std::function<bool()>& c,
+                                         int timeoutMs = testing_support::boundedWaitMs())
     {
         return testing_support::pumpFlushingUntil(
             backend,
@@ -253,13 +253,14 @@ protected:
                                 int timeoutMs = testing_support::boundedWaitMs(10000))
     {
         juce::Image image;
-        testing_support::pumpFlushingUntil(
+        EXPECT_TRUE(testing_support::pumpFlushingUntil(
             backend,
             [&] {
                 image = testing_support::grabPeer(windowPeer());
                 return image.isValid() && ready(image);
             },
-            timeoutMs);
+            timeoutMs))
+            << name << " as its probes wait for it";
         if (image.isValid())
             testing_support::keepScreenshot(image, name);
         return image;

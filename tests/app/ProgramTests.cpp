@@ -153,7 +153,7 @@ public:
                 continue;
             while (auto line = search->readLine(testing_support::boundedWaitMs(5000)))
                 ids.push_back(*line);
-            search->wait(testing_support::boundedWaitMs(5000));
+            EXPECT_TRUE(search->wait(testing_support::boundedWaitMs(5000))) << "xdotool search ended";
         }
         return ids;
     }

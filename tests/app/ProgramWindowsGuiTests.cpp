@@ -178,7 +178,7 @@ TEST_F(ProgramWindows, TheWizardAndTheOnBoardDialogOpenOnlyWhenAsked)
     // The session offers a transmitter for mounting: the dialog asks, above
     // the window that was active.
     app->mainWindowObject()->toFront(true);
-    pumpUntil([&] { return app->mainWindowObject()->isActiveWindow(); }, 3000);
+    ASSERT_TRUE(pumpUntil([&] { return app->mainWindowObject()->isActiveWindow(); })) << "the main window active";
     const juce::Component* active = juce::TopLevelWindow::getActiveTopLevelWindow();
     engine->session->idleTransmitters.set({ UID(BaseSessionInfo::VesperTx, 9) });
     ASSERT_TRUE(pumpUntil([&] { return onboard.isShowing(); }, testing_support::boundedWaitMs(10000)));

@@ -84,14 +84,12 @@ protected:
     DeviceComponent* localRecordingsRow()
     {
         DeviceComponent* row = nullptr;
-        testing_support::pumpUntil(
-            [&] {
-                for (auto* t : main->sidebar->getDeviceList().getTiles())
-                    if (t->uid == UID(0, 0x7fffffff))
-                        row = t;
-                return row != nullptr;
-            },
-            5000);
+        EXPECT_TRUE(testing_support::pumpUntil([&] {
+            for (auto* t : main->sidebar->getDeviceList().getTiles())
+                if (t->uid == UID(0, 0x7fffffff))
+                    row = t;
+            return row != nullptr;
+        })) << "the sidebar's row of the computer's own recordings";
         return row;
     }
     void click(juce::Component& c, juce::Point<int> local)
@@ -237,8 +235,7 @@ TEST_F(RecordingsInProgram, AConsolePutIntoTransferModeListsItsVolumeAndKeepsARe
     auto& list = recordings.GetListPanel().GetList();
     EXPECT_EQ(engine->session->GetDevice(uid).console.consoleText.get(),
               volume.getChildFile("Mixara").getFullPathName());
-    pumpFlushingUntil(
-        backend, [&] { return false; }, 400); // the rows settle
+    testing_support::pumpFlushingFor(backend, 400); // the rows settle
     grab("program-console-recordings.png");
 
     // A double-click on the first row's name: "Take 2", on the volume.
@@ -279,8 +276,7 @@ TEST_F(RecordingsInProgram, AConsolesShowRecordingsTakeAColourExportAndGoWhenThe
     auto& list = recordings.GetListPanel().GetList();
     auto& exportPanel = recordings.GetExportPanel();
     const auto root = volume.getChildFile("Mixara");
-    pumpFlushingUntil(
-        backend, [&] { return false; }, 400); // the rows settle
+    testing_support::pumpFlushingFor(backend, 400); // the rows settle
     ASSERT_TRUE(exportPanel.isShowing());
     EXPECT_TRUE(exportPanel.GetDeleteButton().isVisible());
 
@@ -348,8 +344,7 @@ TEST_F(RecordingsInProgram, AConsolesShowRecordingsTakeAColourExportAndGoWhenThe
     EXPECT_TRUE(root.getChildFile("shows").getChildFile("Evening").getChildFile("uuid").existsAsFile());
     for (auto* row : list.items)
         EXPECT_TRUE(kept.contains(juce::File(row->GetFiles()[0]).getParentDirectory().getFullPathName()));
-    pumpFlushingUntil(
-        backend, [&] { return false; }, 400);
+    testing_support::pumpFlushingFor(backend, 400);
     grab("program-console-after-delete.png");
 }
 
@@ -425,8 +420,7 @@ protected:
         ASSERT_TRUE(pumpFlushingUntil(
             backend, [&] { return list.items.size() == 3 && !engine->contents->loading.get(); },
             testing_support::boundedWaitMs(20000)));
-        pumpFlushingUntil(
-            backend, [&] { return false; }, 400);
+        testing_support::pumpFlushingFor(backend, 400);
 
         for (auto* row : list.items)
             if (row->GetFiles().size() == 1 && row->GetFiles()[0].endsWith(".WAV"))
@@ -440,8 +434,7 @@ protected:
         ASSERT_TRUE(pumpFlushingUntil(
             backend, [&] { return engine->player->files.get() == wave->GetFiles() && waveform.isShowing(); },
             testing_support::boundedWaitMs(5000)));
-        pumpFlushingUntil(
-            backend, [&] { return false; }, 300);
+        testing_support::pumpFlushingFor(backend, 300);
     }
 
     // The session asks the finder by the disk identifier: the radio id in
@@ -500,8 +493,7 @@ TEST_F(TransmitterInProgram, AnAirlet2OnItsDiskListsItsRecordingsAndARowLoadsIts
     EXPECT_FALSE(main->rightPanel->getSettingsPage().isVisible());
     EXPECT_EQ(recordings.GetStatusLabel().getText(), "Click a recording to get started");
     EXPECT_EQ(engine->contents->rootPath.get(), card.getFullPathName());
-    pumpFlushingUntil(
-        backend, [&] { return false; }, 400); // the rows settle
+    testing_support::pumpFlushingFor(backend, 400); // the rows settle
 
     // Each row at its box: the white square the check box paints inside its
     // bounds, the list's colour above the name, nothing selected.
@@ -530,8 +522,7 @@ TEST_F(TransmitterInProgram, AnAirlet2OnItsDiskListsItsRecordingsAndARowLoadsIts
         backend, [&] { return engine->player->files.get() == parts; }, testing_support::boundedWaitMs(5000)));
     EXPECT_EQ(engine->contents->selectedIndex.get(), list.items.indexOf(take));
     EXPECT_EQ(engine->player->GetTotalLength(), std::uint64_t(115200));
-    pumpFlushingUntil(
-        backend, [&] { return false; }, 200);
+    testing_support::pumpFlushingFor(backend, 200);
     shot = grab("program-transmitter-selected.png");
     ASSERT_TRUE(shot.isValid());
     const auto at = window->getLocalPoint(take, juce::Point<int>());
@@ -588,8 +579,7 @@ TEST_F(TransmitterInProgram, AWaveFilesRowShowsItsCueFlagPlaysAndExportsARightDr
     const auto start = engine->contents->selectionStart.get(), end = engine->contents->selectionEnd.get();
     EXPECT_NEAR(double(end - start), 200.0 / ppm * 48.0, 48.0 / ppm + 48.0);
     EXPECT_TRUE(selection.hasSelection.get());
-    pumpFlushingUntil(
-        backend, [&] { return false; }, 200);
+    testing_support::pumpFlushingFor(backend, 200);
     shot = grab("program-transmitter-range.png");
     ASSERT_TRUE(shot.isValid());
     const auto bandAt = window->getLocalPoint(&selection, juce::Point<int>(selection.centreX.get() + 120, 20));

@@ -92,12 +92,10 @@ protected:
     juce::Image grabWhen(const std::function<bool(const juce::Image&)>& ready)
     {
         juce::Image shot;
-        testing_support::pumpUntil(
-            [&] {
-                shot = testing_support::grabPeer(*window().getPeer());
-                return shot.isValid() && ready(shot);
-            },
-            10000);
+        EXPECT_TRUE(testing_support::pumpUntil([&] {
+            shot = testing_support::grabPeer(*window().getPeer());
+            return shot.isValid() && ready(shot);
+        })) << "the Scene Builder as the grab's probes wait for it";
         return shot;
     }
 
@@ -111,7 +109,7 @@ protected:
         return found;
     }
     // The fake tells the program something; true once arrived holds.
-    bool tell(const sim::FakeVideoConsole::Message& message, const std::function<bool()>& arrived)
+    [[nodiscard]] bool tell(const sim::FakeVideoConsole::Message& message, const std::function<bool()>& arrived)
     {
         return fake().sendMessage(message) && testing_support::pumpUntil(arrived);
     }
@@ -147,7 +145,7 @@ protected:
     static std::vector<juce::Component*> menuWindows() { return menuWindowsShown(); }
     // Clicks row index of the menu window at depth (0 the main menu, 1 its
     // open sub-menu) with the display's pointer.
-    static bool clickRowOf(int depth, int index)
+    [[nodiscard]] static bool clickRowOf(int depth, int index)
     {
         if (!testing_support::pumpUntil([&] { return int(menuWindows().size()) > depth; }))
             return false;

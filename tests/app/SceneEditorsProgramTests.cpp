@@ -125,13 +125,11 @@ TEST_F(SceneEditorsInProgram, RowsHandlesAndSwatchesEditTheConsolesCustomScene)
     const auto frame = window().getLocalArea(editor.positioner.get(), editor.positioner->getLocalBounds());
     const juce::Point<int> strip { frame.getCentreX(), frame.getY() + 2 };
     juce::Image shot;
-    pumpUntil(
-        [&] {
-            shot = testing_support::grabPeer(*window().getPeer());
-            const auto c = shot.isValid() ? shot.getPixelAt(strip.x, strip.y) : juce::Colour();
-            return c.getBlue() > 150 && c.getGreen() > 120 && c.getRed() < 90;
-        },
-        10000);
+    EXPECT_TRUE(pumpUntil([&] {
+        shot = testing_support::grabPeer(*window().getPeer());
+        const auto c = shot.isValid() ? shot.getPixelAt(strip.x, strip.y) : juce::Colour();
+        return c.getBlue() > 150 && c.getGreen() > 120 && c.getRed() < 90;
+    })) << "the selected layer's blue frame";
     testing_support::keepScreenshot(shot, "scene-editors-selected-layer.png");
     const auto stripColour = shot.getPixelAt(strip.x, strip.y);
     EXPECT_TRUE(stripColour.getBlue() > 150 && stripColour.getGreen() > 120 && stripColour.getRed() < 90)

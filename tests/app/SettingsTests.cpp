@@ -34,7 +34,7 @@ using Values = std::map<juce::String, juce::String>;
 
 // Dispatches every message queued for the message thread before this call:
 // a marker posted now runs after them (bounded, so a stuck loop fails).
-bool pumpQueued()
+[[nodiscard]] bool pumpQueued()
 {
     auto marker = std::make_shared<bool>(false);
     juce::MessageManager::callAsync([marker] { *marker = true; });

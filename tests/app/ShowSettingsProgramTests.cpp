@@ -71,7 +71,7 @@ protected:
     }
 
     LumaraInfo& model() { return GetLumaraInfo(*engine->session, stage); }
-    bool tell(const sim::FakeVideoConsole::Message& m, const std::function<bool()>& arrived)
+    [[nodiscard]] bool tell(const sim::FakeVideoConsole::Message& m, const std::function<bool()>& arrived)
     {
         return fake().sendMessage(m) && until(arrived);
     }

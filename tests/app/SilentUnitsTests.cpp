@@ -346,7 +346,7 @@ TEST_F(SilentUnits, AReceiverWithTwoTransmittersFallingSilentKeepsTheWindowTurni
     watchdog->restart();
     auto& updater = *engine->firmwareUpdater;
     updater.targetId.set(id);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the change posted";
     if (auto* pipit = dynamic_cast<PipitFirmwareUpdater*>(updater.currentUpdater()))
     {
         juce::MemoryOutputStream zip;

@@ -92,7 +92,7 @@ protected:
         settle();
     }
 
-    bool until(const std::function<bool()>& c)
+    [[nodiscard]] bool until(const std::function<bool()>& c)
     {
         return pumpFlushingUntil(backend, c, testing_support::boundedWaitMs(30000));
     }

@@ -59,7 +59,7 @@ protected:
             lines.push_back(testing_support::describeMessage(m));
         return lines;
     }
-    bool tell(const sim::FakeVideoConsole::Message& m, const std::function<bool()>& arrived)
+    [[nodiscard]] bool tell(const sim::FakeVideoConsole::Message& m, const std::function<bool()>& arrived)
     {
         return console().osc.sendMessage(m) && pumpUntil(arrived, 5000);
     }
@@ -90,9 +90,12 @@ protected:
     {
         for (int attempt = 0; attempt < 3; ++attempt)
         {
-            pumpUntil([] { return !menuShowing(); }, 2000);
+            if (!pumpUntil([] { return !menuShowing(); }))
+                return {};
             if (auto* peer = c.getPeer())
-                testing_support::takeForeground(*peer);
+            {
+                EXPECT_TRUE(testing_support::takeForeground(*peer)) << "the program in the foreground";
+            }
             clickInWindow(c);
             juce::Component::SafePointer<juce::Component> menu(testing_support::openMenuWindow());
             pumpFor(300);
@@ -107,7 +110,8 @@ protected:
     {
         for (int attempt = 0; attempt < 3; ++attempt)
         {
-            pumpUntil([] { return !menuShowing(); }, 2000);
+            if (!pumpUntil([] { return !menuShowing(); }))
+                return false;
             clickInWindow(c);
             if (pumpUntil(done, 1500))
                 return true;
@@ -156,7 +160,8 @@ TEST_F(SourcePageInProgram, TheGearOpensThePageWhoseEditsAndReportsTravelToAndFr
             menu->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::downKey));
         if (menu != nullptr)
             menu->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
-        pumpUntil([&] { return box.getSelectedId() == 4; }, 1000);
+        if (pumpUntil([&] { return box.getSelectedId() == 4; }, 1000))
+            break;
     }
     ASSERT_TRUE(pumpUntil([&] { return !sent("/audioSource/1/type").empty(); }, testing_support::boundedWaitMs(5000)));
     pumpFor(300);
@@ -181,8 +186,11 @@ TEST_F(SourcePageInProgram, TheGearOpensThePageWhoseEditsAndReportsTravelToAndFr
         ASSERT_NE(typeMenu, nullptr);
         EXPECT_TRUE(view().isVisible()) << "the type menu leaves the page open";
         if (typeMenu != nullptr)
-            testing_support::clickRowOfMenuWindow(*typeMenu, 3);
-        pumpUntil([&] { return proc.compressorPanel->isShowing(); }, 1000);
+        {
+            EXPECT_TRUE(testing_support::clickRowOfMenuWindow(*typeMenu, 3)) << "the menu's COMPRESSOR row";
+        }
+        if (pumpUntil([&] { return proc.compressorPanel->isShowing(); }, 1000))
+            break;
     }
     ASSERT_TRUE(pumpUntil([&] { return proc.compressorPanel->isShowing(); }, testing_support::boundedWaitMs(3000)));
     EXPECT_TRUE(view().isVisible());

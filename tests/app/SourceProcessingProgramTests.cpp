@@ -100,7 +100,7 @@ protected:
         testing_support::clickThroughPeer(peer(), at(c, p).toFloat());
     }
     void clickCentre(juce::Component& c) { click(c, c.getLocalBounds().getCentre()); }
-    bool until(const std::function<bool()>& c)
+    [[nodiscard]] bool until(const std::function<bool()>& c)
     {
         return pumpFlushingUntil(backend, c, testing_support::boundedWaitMs(30000));
     }

@@ -58,7 +58,7 @@ protected:
     LumaraSettings& page() { return main->rightPanel->getSettingsPage().getLumaraSettings(); }
     // The page's "Audio Mixer" tab clicked through the main window's peer;
     // whether the mixer window then shows.
-    bool openAudioMixerFromTab()
+    [[nodiscard]] bool openAudioMixerFromTab()
     {
         auto& tab = *page().tabs[size_t(LumaraSettings::audioMixerTab)];
         testing_support::clickThroughPeer(
@@ -126,7 +126,7 @@ protected:
         };
         const juce::Rectangle<int> below(0, box.getBottom(), alert.getWidth(), 60);
         juce::Image shot;
-        testing_support::pumpUntil(
+        EXPECT_TRUE(testing_support::pumpUntil(
             [&] {
                 shot = testing_support::grabPeer(*alert.getPeer());
                 // The alert's own box drawn, its icon red.
@@ -134,7 +134,8 @@ protected:
                        && shot.getPixelAt(box.getCentreX(), box.getBottom() - 4).getARGB() == 0xffff0055u
                        && whiteIn(shot, below) > 40;
             },
-            10000);
+            testing_support::boundedWaitMs()))
+            << what << ": the alert's box, its red icon and its text";
         testing_support::keepScreenshot(shot, "question-" + what + ".png");
         // The icon's own mark is white: the text is looked for beside it,
         // in its rows, where a line running across it would show.

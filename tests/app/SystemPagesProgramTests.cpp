@@ -200,7 +200,6 @@ TEST_F(SystemPagesInProgram, MultitrackStorageTimeZoneAndLogsReachTheConsoleAndB
         testing_support::SpawnedTool tar;
         ASSERT_TRUE(tar.start(juce::StringArray { "tar", "-czf", logs.getChildFile(archive).getFullPathName(), "-C",
                                                   logs.getFullPathName(), inside }));
-        tar.waitForProcessToFinish(20000);
         ASSERT_EQ(tar.getExitCode(), 0u);
     }
     const juce::File folder(juce::String(chosen.path()));

@@ -263,7 +263,7 @@ TEST_F(TidelInputSetupInProgram, FiftySwitchesWithStripsPollingThenAnUnplugUnder
         for (int tick = 0; tick < 7; ++tick)
         {
             fake->manualClock.advance(10);
-            testing_support::pumpPosted();
+            ASSERT_TRUE(testing_support::pumpPosted()) << "what the clock's step posted";
         }
         if (i % 10 == 9)
         {
@@ -283,7 +283,7 @@ TEST_F(TidelInputSetupInProgram, FiftySwitchesWithStripsPollingThenAnUnplugUnder
     for (int tick = 0; tick < 50; ++tick)
     {
         fake->manualClock.advance(10);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the clock's step posted";
     }
     testing_support::pumpFor(100);
 }

@@ -72,7 +72,7 @@ protected:
         testing_support::clickThroughPeer(windowPeer(),
                                           window->getLocalPoint(&c, c.getLocalBounds().getCentre()).toFloat());
     }
-    bool until(const std::function<bool()>& c, int ms = testing_support::boundedWaitMs(5000))
+    [[nodiscard]] bool until(const std::function<bool()>& c, int ms = testing_support::boundedWaitMs(5000))
     {
         return pumpFlushingUntil(backend, c, ms);
     }

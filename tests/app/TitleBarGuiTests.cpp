@@ -120,10 +120,10 @@ protected:
     juce::Image grabOnceDrawn(const std::function<bool(const juce::Image&)>& drawn)
     {
         juce::Image shot;
-        pumpUntil([&] {
+        EXPECT_TRUE(pumpUntil([&] {
             shot = grab();
             return shot.isValid() && drawn(shot);
-        });
+        })) << "the bar as the last change asked for it";
         return shot;
     }
 

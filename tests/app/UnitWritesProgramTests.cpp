@@ -631,8 +631,8 @@ protected:
         for (std::int64_t done = 0; done < ms; done += 250)
         {
             clock.advance(250);
-            session_test::settleArrivals(*session);
-            testing_support::pumpPosted();
+            ASSERT_TRUE(session_test::settleArrivals(*session)) << "the step's arrivals taken up";
+            ASSERT_TRUE(testing_support::pumpPosted()) << "what the arrivals posted";
         }
     }
 

@@ -60,7 +60,7 @@ protected:
         platform.onEngineEnvironment = [this] { sim::recogniseEveryProduct(*app->firmwareTablesObject()); };
     }
 
-    bool until(const std::function<bool()>& c, int ms = testing_support::boundedWaitMs())
+    [[nodiscard]] bool until(const std::function<bool()>& c, int ms = testing_support::boundedWaitMs())
     {
         return testing_support::pumpFlushingUntil(backend, c, ms);
     }
@@ -157,7 +157,8 @@ TEST_F(UsbPagesProgram, ASable2PageDragsTheGainInWholeDecibelsAndItsPadReachesTh
             if (!sendToSlider(v, juce::ModifierKeys::leftButtonModifier))
                 return false;
             fake->manualClock.advance(25);
-            testing_support::pumpPosted();
+            if (!testing_support::pumpPosted())
+                return false;
         }
         const bool released = sendToSlider(80.0, 0);
         fake->manualClock.advance(25);
@@ -326,10 +327,10 @@ protected:
         for (int step = 0; step < 600; ++step)
         {
             fake->manualClock.advance(100);
-            testing_support::pumpPosted();
+            EXPECT_TRUE(testing_support::pumpPosted()) << "what the clock's step posted";
         }
         backend.flush();
-        testing_support::pumpPosted();
+        EXPECT_TRUE(testing_support::pumpPosted()) << "what the backend handed over";
         const auto log = backend.outputLog();
         f.reportsPerMinute = log.size() - reportsBefore;
         for (auto i = reportsBefore; i < log.size(); ++i)
@@ -469,7 +470,7 @@ TEST_F(UsbPagesIdle, UnplugsWithCallOutsAndTheOverlayOpenThenTwoHundredTargetSwi
         const auto uid = i % 2 == 0 ? karstUid : linnetUid;
         engine->settingsPageDevice.set(uid);
         engine->currentDevice.set(uid);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the change posted";
     }
     EXPECT_EQ(engine->settingsPageDevice.get(), linnetUid);
     app->mainWindowObject()->closeButtonPressed();

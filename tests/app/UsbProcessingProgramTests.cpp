@@ -83,7 +83,7 @@ protected:
         ProgramOnDesk::TearDown();
     }
 
-    bool until(const std::function<bool()>& c, int ms = testing_support::boundedWaitMs())
+    [[nodiscard]] bool until(const std::function<bool()>& c, int ms = testing_support::boundedWaitMs())
     {
         return testing_support::pumpFlushingUntil(backend, c, ms);
     }
@@ -92,7 +92,7 @@ protected:
     {
         panel->deviceUID.set(uid);
         panel->shown.set(true);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the change posted";
     }
 
     // The unit's writes of report 8 since the last call, as "[b0,b1,...]"

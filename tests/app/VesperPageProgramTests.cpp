@@ -58,7 +58,8 @@ protected:
         platform.onEngineEnvironment = [this] { sim::recogniseEveryProduct(*app->firmwareTablesObject()); };
     }
 
-    bool until(const std::function<bool()>& condition, int timeoutMs = testing_support::boundedWaitMs(20000))
+    [[nodiscard]] bool until(const std::function<bool()>& condition,
+                             int timeoutMs = testing_support::boundedWaitMs(20000))
     {
         return testing_support::pumpFlushingUntil(backend, condition, timeoutMs);
     }
@@ -241,7 +242,7 @@ TEST_F(VesperPageProgram, UnpluggedWithItsWindowsOpenThenTwoHundredReTargets)
     {
         const UID targets[] = { rx, tx, UID() };
         engine->settingsPageDevice.set(targets[i % 3]);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the change posted";
     }
     app->mainWindowObject()->closeButtonPressed();
     testing_support::pumpFlushing(backend, 3, 20);

@@ -54,18 +54,18 @@ protected:
     juce::AlertWindow* openAlert()
     {
         juce::AlertWindow* found = nullptr;
-        pumpUntil(
-            [&] {
+        if (!pumpUntil([&] {
                 found = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
                 return found != nullptr && found->isShowing();
-            },
-            5000);
+            }))
+            return nullptr;
         return found;
     }
     static void answer(juce::AlertWindow& alert, int key)
     {
         alert.getPeer()->handleKeyPress(juce::KeyPress(key));
-        pumpUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000);
+        ASSERT_TRUE(pumpUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }))
+            << "the answered alert gone";
     }
     juce::uint32 probe(juce::Component& c, juce::Point<int> at)
     {

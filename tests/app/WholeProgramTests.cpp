@@ -179,7 +179,8 @@ protected:
     }
 
     // Pumps (flushing the bus) until the list shows exactly these tiles.
-    bool waitForTiles(const std::vector<Placed>& tiles, int timeoutMs = testing_support::boundedWaitMs(20000))
+    [[nodiscard]] bool waitForTiles(const std::vector<Placed>& tiles,
+                                    int timeoutMs = testing_support::boundedWaitMs(20000))
     {
         const auto expected = expectedOf(tiles);
         return testing_support::pumpFlushingUntil(
@@ -188,7 +189,7 @@ protected:
 
     // Until every tile takes clicks (a busy tile waits for its device's
     // comms, at most 15 s).
-    bool waitUntilEnabled()
+    [[nodiscard]] bool waitUntilEnabled()
     {
         return testing_support::pumpFlushingUntil(
             backend,

@@ -62,7 +62,7 @@ protected:
         platform.onEngineEnvironment = [this] { sim::recogniseEveryProduct(*app->firmwareTablesObject()); };
     }
 
-    bool until(const std::function<bool()>& condition, int timeoutMs = testing_support::boundedWaitMs())
+    [[nodiscard]] bool until(const std::function<bool()>& condition, int timeoutMs = testing_support::boundedWaitMs())
     {
         return testing_support::pumpFlushingUntil(backend, condition, timeoutMs);
     }

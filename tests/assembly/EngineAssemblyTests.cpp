@@ -262,7 +262,7 @@ TEST_F(EngineTest, RunsWithAConsoleAMicrophoneAndAReceiverAndTearsDownCleanly)
     for (int i = 0; i < 12 && connectedRecords() < 3; ++i)
     {
         clock.advance(250);
-        session_test::settleArrivals(*engine->session);
+        ASSERT_TRUE(session_test::settleArrivals(*engine->session)) << "the step's arrivals taken up";
     }
     EXPECT_EQ(connectedRecords(), 3);
     EXPECT_NE(engine->session->FindDevice(
@@ -304,7 +304,7 @@ TEST_F(EngineTest, TearsDownWithWirelessUnitsAndARunningBackup)
     for (int i = 0; i < 16 && connectedRecords() < 4; ++i)
     {
         clock.advance(250);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the clock's step posted";
     }
     EXPECT_EQ(connectedRecords(), 4) << "the receiver, its two transmitters and the plugged one";
 
@@ -315,7 +315,7 @@ TEST_F(EngineTest, TearsDownWithWirelessUnitsAndARunningBackup)
     for (int i = 0; i < 4; ++i)
     {
         clock.advance(250);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the clock's step posted";
     }
     EXPECT_NE(engine->backUp->state(), Airlet2BackUp::idle) << "still looking for its volume";
     engine.reset();

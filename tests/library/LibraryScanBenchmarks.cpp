@@ -292,7 +292,7 @@ public:
     }
 
     // Sets the root folder and waits for a list of expected recordings.
-    bool scan(const std::string& folder, int expected, Busy& busy)
+    [[nodiscard]] bool scan(const std::string& folder, int expected, Busy& busy)
     {
         listed.reset();
         size = -2;

@@ -82,7 +82,7 @@ protected:
 
     // Runs the retry timers and the message loop until the layout stands and
     // every page is done.
-    testing::AssertionResult settle(WaveformThumbnail& t)
+    [[nodiscard]] testing::AssertionResult settle(WaveformThumbnail& t)
     {
         const bool settled = pumpUntil(
             [&] {

@@ -113,13 +113,17 @@ public:
         if (device == nullptr)
             return;
         record->info.console.consoleFlag.set(true);
-        until([&] { return device->commsActive.get(); });
+        // ready stays false where a wait does not hold.
+        if (!until([&] { return device->commsActive.get(); }))
+            return;
         responder = std::make_unique<hidsim::PadRemountResponder>(*console);
         assigner = std::make_unique<PadAssigner>(*session, formats);
         ended = assigner->jobEnded.connect([this](PadAssigner::State s) { lastEnd = s; });
-        until([&] { return assigner->GetPads().size() == 8; });
+        if (!until([&] { return assigner->GetPads().size() == 8; }))
+            return;
         console->tree().getChildWithName(SYSTEM).setProperty(transferModeType, padTransferMode, nullptr);
-        until([&] { return int(device->transferMode.get()) == padTransferMode; });
+        if (!until([&] { return int(device->transferMode.get()) == padTransferMode; }))
+            return;
         pads.createDirectory();
         clock.advance(500);
         ready = session->GetDevice(uid).console.consoleText.get() == pads.getFullPathName();
@@ -133,7 +137,7 @@ public:
         session.reset(); // before the ejector it holds
     }
 
-    bool until(const std::function<bool()>& c)
+    [[nodiscard]] bool until(const std::function<bool()>& c)
     {
         return testing_support::pumpUntil(
             [&] {
@@ -154,8 +158,8 @@ public:
         const double secs = std::chrono::duration<double>(Steady::now() - t0).count();
         const bool ok = lastEnd == PadAssigner::finished;
         assigner->ClearPadFile(uid, pad);
-        until([&] { return !pads.getChildFile(juce::String(pad + 1)).exists(); });
-        return { ok ? secs : -1.0, gap };
+        const bool cleared = until([&] { return !pads.getChildFile(juce::String(pad + 1)).exists(); });
+        return { ok && cleared ? secs : -1.0, gap };
     }
 
     bool ready = false;

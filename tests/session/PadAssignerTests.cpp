@@ -19,9 +19,12 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -104,6 +107,7 @@ protected:
         };
         ops.flush = [this, system](const juce::File& f) {
             ++volumeCalls;
+            holdAFlush();
             return system.flush(f);
         };
         assigner = std::make_unique<PadAssigner>(*session, formats, ops);
@@ -138,7 +142,20 @@ protected:
         clock.advance(500);
     }
 
-    bool awaitEnd(int ms = 60000)
+    // Worker: with holdNextFlush set, the next flush waits until
+    // releaseFlush (a loaded machine's while at most).
+    void holdAFlush()
+    {
+        if (!holdNextFlush.exchange(false))
+            return;
+        flushHeld = true;
+        const auto until = std::chrono::steady_clock::now()
+                           + std::chrono::milliseconds(testing_support::boundedWaitMs());
+        while (!releaseFlush && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    [[nodiscard]] bool awaitEnd(int ms = 60000)
     {
         return until([&] { return !ended.empty(); }, ms);
     }
@@ -194,6 +211,7 @@ protected:
     std::unique_ptr<hidsim::PadRemountResponder> responder;
     std::optional<std::int64_t> freeSpace;
     int volumeCalls = 0;
+    std::atomic<bool> holdNextFlush { false }, flushHeld { false }, releaseFlush { false };
     std::unique_ptr<PadAssigner> assigner;
     std::vector<PadAssigner::State> started, ended;
     std::vector<double> progress;
@@ -372,6 +390,28 @@ TEST_F(PadAssignerTest, CancellingLeavesNoFileBehind)
         EXPECT_EQ(progress.back(), 1.0);
         EXPECT_TRUE(until([&] { return assigner->GetThread().getNumClients() == 0; })) << "the thread idles";
     }
+}
+
+// A cancel while the copy's last step still runs (held in its flush): the
+// job ends cancelled without waiting for the console's remount, its file
+// gone and no pad named.
+TEST_F(PadAssignerTest, ACancelAsTheCopyEndsIsTakenUpAtOnce)
+{
+    responder->setAnswering(false);
+    const auto from = sine("short.wav", 48000, 2, 1);
+    clearLogs();
+    holdNextFlush = true;
+    assigner->AssignFile(uid, 6, from.getFullPathName());
+    ASSERT_TRUE(until([&] { return flushHeld.load(); })) << "the copy's flush reached";
+    ASSERT_EQ(assigner->GetState(), PadAssigner::importing);
+    assigner->Cancel();
+    releaseFlush = true;
+    ASSERT_TRUE(awaitEnd(testing_support::boundedWaitMs())) << "the cancelled job's end";
+    EXPECT_EQ(ended, std::vector<PadAssigner::State> { PadAssigner::cancelled });
+    EXPECT_FALSE(padFolder(6).exists());
+    EXPECT_TRUE(until([&] { return assigner->GetThread().getNumClients() == 0; })) << "the thread idles";
+    for (const auto& line : consoleLog)
+        EXPECT_FALSE(line.startsWith("padFilePath")) << line;
 }
 
 // Unplugged while it waits for the remount, an import fails and its file goes;
@@ -616,7 +656,8 @@ TEST_F(PadAssignerTest, AJobStartedFromTheLastEndRunsToItsOwnEnd)
     for (int before = -1; ends < rounds && ends != before;)
     {
         before = ends;
-        until([&] { return ends > before; }, testing_support::boundedWaitMs());
+        if (!until([&] { return ends > before; }, testing_support::boundedWaitMs()))
+            break;
     }
     ASSERT_EQ(ends, rounds) << "a job stopped at round " << ends;
     EXPECT_EQ(started.size(), size_t(rounds));

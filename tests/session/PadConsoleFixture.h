@@ -43,7 +43,7 @@ protected:
         ASSERT_TRUE(until([&] { return device->commsActive.get(); }));
     }
 
-    bool until(const std::function<bool()>& c, int ms = testing_support::boundedWaitMs(20000))
+    [[nodiscard]] bool until(const std::function<bool()>& c, int ms = testing_support::boundedWaitMs(20000))
     {
         return testing_support::pumpFlushingUntil(backend, c, ms);
     }

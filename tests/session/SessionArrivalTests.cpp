@@ -626,7 +626,7 @@ TEST_F(ArrivalTest, UpdatedMicrophonesGetTheirSettingsBackInOrder)
         return near(fx.deepwell.get().drive, 67.5f) && near(fx.airglow.get().harmonics, 72.0f)
                && near(fx.compressor.get().threshold, -25.2f);
     }));
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the settings' arrival posted";
     backend.clearOutputLog();
 
     const int linnet = arrive(P::linnetFifthGenB, "LN-1", 0x0100, updatedUnit(P::linnetFifthGenB));

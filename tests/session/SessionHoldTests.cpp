@@ -23,7 +23,7 @@ class HoldTest : public SessionFixture
 protected:
     // Runs the message loop until a marker posted now has run, so that every
     // call posted before it has had its turn; bounded.
-    static bool drainPosted()
+    [[nodiscard]] static bool drainPosted()
     {
         auto marker = std::make_shared<bool>(false);
         juce::MessageManager::callAsync([marker] { *marker = true; });

@@ -91,7 +91,7 @@ protected:
     // Before a test clears the console's log or edits the console: see
     // pumpUntilTreesAgree.
     template <typename Console>
-    ::testing::AssertionResult settleWith(Console& console)
+    [[nodiscard]] ::testing::AssertionResult settleWith(Console& console)
     {
         return testing_support::pumpUntilTreesAgree(backend, console.tree(), session->GetSyncClient().tree);
     }

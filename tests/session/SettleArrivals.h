@@ -9,7 +9,7 @@
 namespace session_test {
 
 // False when that takes longer than timeoutMs of real time.
-inline bool settleArrivals(const Session& session, int timeoutMs = testing_support::boundedWaitMs(20000))
+[[nodiscard]] inline bool settleArrivals(const Session& session, int timeoutMs = testing_support::boundedWaitMs(20000))
 {
     return testing_support::pumpUntil(
         [&] { return session.QueuedArrivals() == 0 && session.PendingArrivalReads() == 0; }, timeoutMs);

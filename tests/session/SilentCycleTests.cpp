@@ -80,7 +80,7 @@ protected:
         table.reset();
     }
 
-    bool until(const std::function<bool()>& condition)
+    [[nodiscard]] bool until(const std::function<bool()>& condition)
     {
         return testing_support::pumpUntil(condition, testing_support::boundedWaitMs(20000));
     }

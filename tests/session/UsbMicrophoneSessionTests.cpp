@@ -69,7 +69,7 @@ protected:
     void settle()
     {
         backend.flush();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the backend handed over";
     }
 
     std::shared_ptr<Unit> unit;

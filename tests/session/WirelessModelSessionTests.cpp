@@ -300,7 +300,7 @@ protected:
         {
             clock.advance(500);
             backend.flush();
-            testing_support::pumpPosted();
+            ASSERT_TRUE(testing_support::pumpPosted()) << "what the backend handed over";
         }
     }
 
@@ -351,7 +351,7 @@ TEST_P(WirelessModelSessionTest, PlugSyncEditAndUnplug)
     const auto before = backend.outputLog().size();
     c.edit(record->info);
     backend.flush();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the backend handed over";
     const auto writes = reportsSince(before, 9);
     if (c.write.empty())
     {
@@ -438,7 +438,7 @@ TEST_F(ChargeCaseSessionTest, AVesperTransmitterInItsCaseGetsNoDiskSwitchRequest
         {
             clock.advance(500);
             backend.flush();
-            testing_support::pumpPosted();
+            ASSERT_TRUE(testing_support::pumpPosted()) << "what the backend handed over";
         }
         ASSERT_EQ(record->info.chargeCaseSwitch4.get(), inCase);
         EXPECT_FALSE(record->info.chargeCaseSwitch1.get()) << "a transmitter's first switch is linked to nothing";

@@ -32,7 +32,7 @@ protected:
         {
             clock.advance(500);
             backend.flush();
-            testing_support::pumpPosted();
+            ASSERT_TRUE(testing_support::pumpPosted()) << "what the backend handed over";
         }
     }
 

@@ -4,13 +4,17 @@
 
 #include "tests/support/MessagePump.h"
 
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
 #include <functional>
 
 namespace testing_support {
 
 // pumpUntil, flushing the backend before each look at condition.
 template <typename Backend>
-bool pumpFlushingUntil(Backend& backend, const std::function<bool()>& condition, int timeoutMs = boundedWaitMs())
+[[nodiscard]] bool pumpFlushingUntil(Backend& backend, const std::function<bool()>& condition,
+                                     int timeoutMs = boundedWaitMs())
 {
     return pumpUntil(
         [&] {
@@ -18,6 +22,19 @@ bool pumpFlushingUntil(Backend& backend, const std::function<bool()>& condition,
             return condition();
         },
         timeoutMs);
+}
+
+// Flushes the backend and dispatches for about ms milliseconds: a pause
+// with nothing to wait for, where what it lets happen is looked at after.
+template <typename Backend>
+void pumpFlushingFor(Backend& backend, int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + juce::uint32(std::max(ms, 0));
+    do
+    {
+        backend.flush();
+        pumpFor(2);
+    } while (juce::Time::getMillisecondCounter() < end);
 }
 
 // rounds times: flush the backend, then dispatch for about ms milliseconds.

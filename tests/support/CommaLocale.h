@@ -18,10 +18,10 @@ public:
     explicit CommaLocale(const juce::File& folder)
     {
         testing_support::SpawnedTool def;
+        // start runs localedef to its end.
         if (def.start(juce::StringArray { "/usr/bin/localedef", "-i", "de_DE", "-f", "UTF-8",
                                           folder.getChildFile("de_DE.utf8").getFullPathName() }))
         {
-            def.waitForProcessToFinish(60000);
             setenv("LOCPATH", folder.getFullPathName().toRawUTF8(), 1);
             active = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr
                      && std::string(std::localeconv()->decimal_point) == ",";

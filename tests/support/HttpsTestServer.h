@@ -88,7 +88,7 @@ public:
         return n;
     }
     // Waits (20 s at most) until path was asked for.
-    bool awaitGet(const std::string& path) const
+    [[nodiscard]] bool awaitGet(const std::string& path) const
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (gets(path) == 0)

@@ -20,7 +20,7 @@ constexpr int boundedWaitMs(int clockTimeoutMs = 0)
 
 // Dispatches messages until condition() holds or timeoutMs of real time pass;
 // answers whether the condition held.
-bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = boundedWaitMs());
+[[nodiscard]] bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = boundedWaitMs());
 
 // Dispatches whatever is pending for about ms milliseconds.
 void pumpFor(int ms);
@@ -29,6 +29,6 @@ void pumpFor(int ms);
 // in order, so everything posted before the call (async updates, change
 // broadcasts) has run too, however slow the machine. False when timeoutMs
 // pass first.
-bool pumpPosted(int timeoutMs = boundedWaitMs());
+[[nodiscard]] bool pumpPosted(int timeoutMs = boundedWaitMs());
 
 } // namespace testing_support

@@ -54,13 +54,14 @@ inline juce::MouseEvent pressAt(juce::Component& c, juce::Point<float> at)
 }
 
 // Puts c on the desktop at position, without a window manager's frame, and
-// waits until it is showing; its peer.
-inline juce::ComponentPeer* showOnDesktop(juce::Component& c, juce::Point<int> position)
+// waits until it is showing; its peer, null when it never showed.
+[[nodiscard]] inline juce::ComponentPeer* showOnDesktop(juce::Component& c, juce::Point<int> position)
 {
     c.setTopLeftPosition(position);
     c.addToDesktop(juce::ComponentPeer::windowIsTemporary);
     c.setVisible(true);
-    pumpUntil([&] { return c.isShowing(); });
+    if (!pumpUntil([&] { return c.isShowing(); }))
+        return nullptr;
     pumpFor(100);
     return c.getPeer();
 }
@@ -89,7 +90,7 @@ inline std::vector<MenuItemDump> dumpMenu(const juce::PopupMenu& menu)
 // take the focus again. So the focus goes to a small window of the test's
 // own and back, until the flag has held for 300 ms. Call before the press
 // that opens one.
-inline bool takeForeground(juce::ComponentPeer& peer, int timeoutMs = boundedWaitMs())
+[[nodiscard]] inline bool takeForeground(juce::ComponentPeer& peer, int timeoutMs = boundedWaitMs())
 {
     const auto deadline = juce::Time::getMillisecondCounter() + juce::uint32(timeoutMs);
     const auto left = [&] { return int(std::max<juce::int64>(0, juce::int64(deadline) - juce::Time::getMillisecondCounter())); };
@@ -117,13 +118,17 @@ inline bool takeForeground(juce::ComponentPeer& peer, int timeoutMs = boundedWai
             // nor hands the focus on when it goes.
             elsewhere.addToDesktop(juce::ComponentPeer::windowIsTemporary);
             elsewhere.setVisible(true);
-            pumpUntil([&] {
-                if (auto* p = elsewhere.getPeer(); p != nullptr && !p->isFocused())
-                    p->grabFocus();
-                return elsewhere.getPeer() != nullptr && elsewhere.getPeer()->isFocused();
-            }, std::min(left(), 2000));
+            // Each move is given its time; where the focus went, the look
+            // at the top of the next round judges.
+            static_cast<void>(pumpUntil(
+                [&] {
+                    if (auto* p = elsewhere.getPeer(); p != nullptr && !p->isFocused())
+                        p->grabFocus();
+                    return elsewhere.getPeer() != nullptr && elsewhere.getPeer()->isFocused();
+                },
+                std::min(left(), 2000)));
             peer.grabFocus();
-            pumpUntil([&] { return peer.isFocused(); }, std::min(left(), 2000));
+            static_cast<void>(pumpUntil([&] { return peer.isFocused(); }, std::min(left(), 2000)));
         }
     }
 }
@@ -140,16 +145,17 @@ inline std::vector<juce::Component*> menuWindowsShown()
 }
 
 // The open menu's window on the desktop, once it shows; null after timeoutMs.
-inline juce::Component* openMenuWindow(int timeoutMs = boundedWaitMs())
+[[nodiscard]] inline juce::Component* openMenuWindow(int timeoutMs = boundedWaitMs())
 {
     juce::Component* found = nullptr;
-    pumpUntil(
-        [&] {
-            const auto shown = menuWindowsShown();
-            found = shown.empty() ? nullptr : shown.front();
-            return found != nullptr;
-        },
-        timeoutMs);
+    if (!pumpUntil(
+            [&] {
+                const auto shown = menuWindowsShown();
+                found = shown.empty() ? nullptr : shown.front();
+                return found != nullptr;
+            },
+            timeoutMs))
+        return nullptr;
     return found;
 }
 
@@ -177,7 +183,8 @@ enum class PointerAfterMenu
 // the display's real pointer and button (xdotool): a menu follows the
 // pointer itself and takes no release in its first quarter second. false
 // when there is no such row.
-inline bool clickRowOfMenuWindow(juce::Component& window, int index, PointerAfterMenu after = PointerAfterMenu::parked)
+[[nodiscard]] inline bool clickRowOfMenuWindow(juce::Component& window, int index,
+                                               PointerAfterMenu after = PointerAfterMenu::parked)
 {
     juce::Component* target = nullptr;
     int row = 0;
@@ -213,7 +220,7 @@ inline bool clickRowOfMenuWindow(juce::Component& window, int index, PointerAfte
 
 // Clicks the open menu's row at index, as clickRowOfMenuWindow does. false
 // when no menu or no such row shows.
-inline bool clickMenuRow(int index)
+[[nodiscard]] inline bool clickMenuRow(int index)
 {
     auto* window = openMenuWindow();
     if (window == nullptr || window->getPeer() == nullptr)

@@ -93,7 +93,7 @@ public:
     // Shown as a window of the window manager's, or as a temporary one that
     // it leaves where it is, off the screen too; false when its pattern
     // never showed at probe (in the window).
-    bool show(int style, juce::Point<int> probe)
+    [[nodiscard]] bool show(int style, juce::Point<int> probe)
     {
         addToDesktop(style);
         setVisible(true);
@@ -129,14 +129,15 @@ struct Pair
 Pair grabbedBoth(const std::function<juce::Image()>& grab, const std::string& window, const std::string& display = {})
 {
     Pair pair;
-    testing_support::pumpUntil(
+    EXPECT_TRUE(testing_support::pumpUntil(
         [&] {
             pair.ours = grab();
             pair.theirs = importOf(window, display);
             const auto again = grab();
             return pair.ours.isValid() && differences(pair.ours, again).empty();
         },
-        boundedWaitMs(10000));
+        boundedWaitMs(10000)))
+        << "two grabs of " << window << " in a row that agree";
     return pair;
 }
 

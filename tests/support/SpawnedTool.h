@@ -19,7 +19,7 @@ class SpawnedTool
 public:
     // Runs args to its end (a bare name is looked for in /usr/bin); whether
     // it ran and ended.
-    bool start(const juce::StringArray& args)
+    [[nodiscard]] bool start(const juce::StringArray& args)
     {
         std::vector<std::string> argv;
         for (const auto& a : args)
@@ -35,7 +35,6 @@ public:
     {
         return juce::String::fromUTF8(output.data(), static_cast<int>(output.size()));
     }
-    bool waitForProcessToFinish(int) const { return status.has_value(); }
     juce::uint32 getExitCode() const { return status ? static_cast<juce::uint32>(*status) : 0xffffffffu; }
 
 private:

@@ -11,7 +11,7 @@ namespace {
 using testing_support::StallWatchdog;
 
 // Until n more ticks have run.
-bool turns(StallWatchdog& watchdog, std::uint64_t n)
+[[nodiscard]] bool turns(StallWatchdog& watchdog, std::uint64_t n)
 {
     const auto from = watchdog.ticks();
     return testing_support::pumpUntil([&] { return watchdog.ticks() >= from + n; });

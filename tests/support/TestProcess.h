@@ -55,7 +55,7 @@ public:
 
     // Exit status once it has ended by itself within timeoutMs; nullopt when
     // it was killed by a signal or still runs.
-    std::optional<int> wait(int timeoutMs);
+    [[nodiscard]] std::optional<int> wait(int timeoutMs);
 
     pid_t pid() const { return child; }
 

@@ -39,7 +39,7 @@ inline constexpr double idleWakeupNoise = 20.0;
 
 // Whether the count reaches count within timeoutMs, messages dispatched
 // meanwhile.
-bool threadsNamedReach(const std::string& name, int count, int timeoutMs = boundedWaitMs(2000));
-bool threadCountReaches(std::size_t count, int timeoutMs = boundedWaitMs(2000));
+[[nodiscard]] bool threadsNamedReach(const std::string& name, int count, int timeoutMs = boundedWaitMs(2000));
+[[nodiscard]] bool threadCountReaches(std::size_t count, int timeoutMs = boundedWaitMs(2000));
 
 } // namespace testing_support

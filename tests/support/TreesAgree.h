@@ -54,8 +54,8 @@ inline std::string treeDifference(const juce::ValueTree& console, const juce::Va
 // or edits the console, only after this: an edit crossing a write still on
 // its way would leave the two apart.
 template <typename Backend>
-::testing::AssertionResult pumpUntilTreesAgree(Backend& backend, const juce::ValueTree& console,
-                                               const juce::ValueTree& program)
+[[nodiscard]] ::testing::AssertionResult pumpUntilTreesAgree(Backend& backend, const juce::ValueTree& console,
+                                                             const juce::ValueTree& program)
 {
     if (pumpUntil([&] {
             backend.flush();

@@ -50,14 +50,15 @@ protected:
                                   int timeoutMs = testing_support::boundedWaitMs(10000))
     {
         const juce::OSCMessage* found = nullptr;
-        testing_support::pumpUntil(
-            [&] {
-                for (auto i = from; i < received.size() && found == nullptr; ++i)
-                    if (received[i].getAddressPattern().toString() == address)
-                        found = &received[i];
-                return found != nullptr;
-            },
-            timeoutMs);
+        if (!testing_support::pumpUntil(
+                [&] {
+                    for (auto i = from; i < received.size() && found == nullptr; ++i)
+                        if (received[i].getAddressPattern().toString() == address)
+                            found = &received[i];
+                    return found != nullptr;
+                },
+                timeoutMs))
+            return nullptr;
         return found;
     }
     // The show document the console sent since from, parsed.
@@ -232,15 +233,15 @@ TEST_F(AnsweringVideoConsoleOnLoopback, MetersFlowWhileAskedAndAScanFindsTwoNetw
     request.addArgument(juce::OSCArgument(masks));
     ASSERT_TRUE(link.Send(request));
     int values = 0;
-    testing_support::pumpUntil(
+    EXPECT_TRUE(testing_support::pumpUntil(
         [&] {
             values = 0;
             for (const auto& m : received)
                 values += m.getAddressPattern().toString() == "/meters/values";
             return values >= 3;
         },
-        10000);
-    EXPECT_GE(values, 3) << "every tenth of a second";
+        testing_support::boundedWaitMs(300)))
+        << "three meter messages, every tenth of a second";
 
     send("/wifiAPs/scan");
     ASSERT_NE(until("/wifiAPs/scanComplete"), nullptr);

@@ -327,7 +327,7 @@ TEST_F(ExportTest, TwoCheckedRecordingsMakeTheNameReadOnlyAndOneKeepsItEditable)
     EXPECT_EQ(label.getText(), shownDeviceText(odd));
     EXPECT_FALSE(label.getText().containsChar('\n'));
     EXPECT_EQ(pencil.getDescription(), "Edit recording name: " + shownDeviceText(odd));
-    testing_support::showOnDesktop(*exportPanel, { 60, 60 });
+    ASSERT_NE(testing_support::showOnDesktop(*exportPanel, { 60, 60 }), nullptr) << "the panel on the desktop";
     label.showEditor();
     label.hideEditor(false);
     EXPECT_EQ(contents->selectedName.get(), odd);
@@ -742,7 +742,7 @@ TEST_F(ExportTest, ChildrenTakeTheirPlacesAndColours)
     for (const auto& [child, description] : descriptions)
         EXPECT_EQ(child->getDescription(), description);
 
-    testing_support::showOnDesktop(p, { 60, 60 });
+    ASSERT_NE(testing_support::showOnDesktop(p, { 60, 60 }), nullptr) << "the panel on the desktop";
     testing_support::pumpFor(100);
     const auto image = p.createComponentSnapshot(p.getLocalBounds(), false);
     testing_support::keepScreenshot(image, "export-panel.png");

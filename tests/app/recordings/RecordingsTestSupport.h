@@ -66,7 +66,7 @@ protected:
     }
 
     // The panel on the desktop; its peer.
-    juce::ComponentPeer* onDesktop(juce::Point<int> at = { 60, 60 })
+    [[nodiscard]] juce::ComponentPeer* onDesktop(juce::Point<int> at = { 60, 60 })
     {
         return testing_support::showOnDesktop(*panel, at);
     }

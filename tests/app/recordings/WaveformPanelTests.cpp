@@ -40,7 +40,7 @@ protected:
 
     // The handles of an empty range sit at its place: put them at the end,
     // out of the way of the play head.
-    juce::ComponentPeer* showPanel()
+    [[nodiscard]] juce::ComponentPeer* showPanel()
     {
         contents->selectionStart.set(player->GetTotalLength());
         contents->selectionEnd.set(player->GetTotalLength());
@@ -59,7 +59,7 @@ protected:
 TEST_F(WavePanelTest, ChildrenTakeTheirPlacesAt889By255)
 {
     open(60.0);
-    showPanel();
+    ASSERT_NE(showPanel(), nullptr) << "the panel on the desktop";
     const std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> places {
         { &panel->GetTransport(), { 0, 190, 889, 65 } },     { &panel->GetOverview(), { 5, 5, 879, 15 } },
         { &panel->GetRuler(), { 0, 150, 889, 40 } },         { &panel->GetMarkers(), { 0, 25, 889, 125 } },
@@ -115,7 +115,7 @@ TEST_P(ZoomLimits, FollowTheRecordingsLength)
 {
     const auto& c = GetParam();
     open(c.seconds);
-    showPanel();
+    ASSERT_NE(showPanel(), nullptr) << "the panel on the desktop";
     EXPECT_DOUBLE_EQ(panel->GetZoomMin(), c.zoomMin);
     EXPECT_DOUBLE_EQ(panel->GetZoomMax(), c.zoomMax);
     EXPECT_DOUBLE_EQ(panel->zoom.get(), c.initial);
@@ -216,7 +216,7 @@ TEST_F(WavePanelTest, TheWheelScrubsThirtyPixelsAUnitEitherWay)
 TEST_F(WavePanelTest, TheThumbnailDrawsTheCompanionAndThePlayerTheRecording)
 {
     auto path = open(60.0);
-    showPanel();
+    ASSERT_NE(showPanel(), nullptr) << "the panel on the desktop";
     const auto companion = folder("PEA").getChildFile(juce::File(path).getFileNameWithoutExtension() + ".EGG");
     ASSERT_TRUE(companion.replaceWithText("companion"));
     player->files.setAlways({ path });
@@ -235,7 +235,7 @@ TEST_F(WavePanelTest, TheThumbnailDrawsTheCompanionAndThePlayerTheRecording)
 
 TEST_F(WavePanelTest, AMissingOrEmptyFileShowsNotAvailableAndKeepsTheRuler)
 {
-    showPanel();
+    ASSERT_NE(showPanel(), nullptr) << "the panel on the desktop";
     for (const bool empty : { false, true })
     {
         SCOPED_TRACE(empty ? "empty" : "missing");
@@ -270,7 +270,7 @@ TEST_F(WavePanelTest, AFloatRecordingIsDrawnLightBlueAndItsStartSetsTheClock)
     times.set(card.getChildFile("REC00001.WAV").getFullPathName().toStdString(), testing_support::may6);
     times.set(card.getChildFile("REC00002.WAV").getFullPathName().toStdString(), testing_support::may6 + 60000);
     ASSERT_EQ(scan(*contents, card), 2);
-    showPanel();
+    ASSERT_NE(showPanel(), nullptr) << "the panel on the desktop";
     for (int i = 0; i < 2; ++i)
     {
         const auto& record = contents->GetRecording(i);
@@ -306,7 +306,7 @@ TEST_F(WavePanelTest, TheTimerAndTheFollowingRunOnlyWhileShown)
 TEST_F(WavePanelTest, TheLabelsShowTheElapsedTimeAndTheTimeOfDay)
 {
     open(10 * 3600.0);
-    showPanel();
+    ASSERT_NE(showPanel(), nullptr) << "the panel on the desktop";
     panel->recordingStart.set(juce::Time(testing_support::may6 + 999)); // counted from the whole second
     ASSERT_TRUE(player->SetPosition(std::uint64_t(3723.4 * 48000)));
     panel->timerCallback();
@@ -319,7 +319,7 @@ TEST_F(WavePanelTest, TheLabelsShowTheElapsedTimeAndTheTimeOfDay)
 TEST_F(WavePanelTest, ARightDragBeyondTheEdgeAutoScrollsAndSwapsHandlesWhenTheRangeCollapses)
 {
     open(600.0);
-    showPanel(); // 100 s base span: 8.89 px a second
+    ASSERT_NE(showPanel(), nullptr) << "the panel on the desktop"; // 100 s base span: 8.89 px a second
     ASSERT_TRUE(player->SetPosition(300 * 48000));
     panel->timerCallback();
     auto& selection = panel->GetSelection();
@@ -412,7 +412,7 @@ TEST_F(TransportTest, ButtonsTakeTheirPlacesIn600By65)
 TEST_F(TransportTest, PlayAnnouncesAndPaintsBarsThenPauseATriangle)
 {
     open(60.0);
-    testing_support::showOnDesktop(*transport, { 40, 40 });
+    ASSERT_NE(testing_support::showOnDesktop(*transport, { 40, 40 }), nullptr) << "the transport on the desktop";
     auto& button = transport->GetPlayPauseButton();
     EXPECT_TRUE(button.isVisible());
     EXPECT_EQ(button.getDescription(), "Play recording");
@@ -619,7 +619,7 @@ TEST_F(TransportTest, PlayAndMarkerButtonsNeedFilesAndTargets)
 TEST_F(WavePanelTest, FilesRemovedWhilePlayingLeaveTheWaveformNotAvailable)
 {
     const auto path = open(60.0);
-    showPanel();
+    ASSERT_NE(showPanel(), nullptr) << "the panel on the desktop";
     player->Play();
     ASSERT_TRUE(juce::File(path).deleteFile());
     player->files.setAlways({ path });

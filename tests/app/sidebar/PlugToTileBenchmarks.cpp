@@ -162,7 +162,7 @@ struct Program
         return true;
     }
 
-    bool plugBackground()
+    [[nodiscard]] bool plugBackground()
     {
         for (int i = 0; i < listedBefore; ++i)
             background.push_back(backend.plug(unit(P::sable2, "S2-" + std::to_string(i))));
@@ -256,7 +256,7 @@ public:
             painted();
     }
 
-    bool plugBackground()
+    [[nodiscard]] bool plugBackground()
     {
         for (int i = 0; i < listedBefore; ++i)
             background.push_back(backend.plug(unit(P::sable2, "S2-" + std::to_string(i))));

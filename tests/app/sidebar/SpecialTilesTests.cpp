@@ -265,7 +265,8 @@ TEST_F(SpecialTileTest, UsbVideoConsoleIsGreyedAndTakesNoClicks)
     auto* peer = [&]() -> juce::ComponentPeer* {
         list.addToDesktop(juce::ComponentPeer::windowIsTemporary);
         list.setVisible(true);
-        testing_support::pumpUntil([&] { return list.isShowing(); }, 10000);
+        if (!testing_support::pumpUntil([&] { return list.isShowing(); }))
+            return nullptr;
         return list.getPeer();
     }();
     ASSERT_NE(peer, nullptr);

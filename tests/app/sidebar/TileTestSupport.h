@@ -78,7 +78,7 @@ public:
 };
 
 // On the virtual display, where the name editor can take the focus.
-inline bool showOnDesktop(juce::Component& c)
+[[nodiscard]] inline bool showOnDesktop(juce::Component& c)
 {
     c.setTopLeftPosition(100, 100);
     c.addToDesktop(juce::ComponentPeer::windowIsTemporary);

@@ -635,9 +635,11 @@ TEST_F(AudioExporterTest, DestroyingTheExporterMidJobLeavesNothing)
         std::vector<ExportJob> jobs { jobFor({ src }, path("out")) };
         exporter.StartExport(jobs);
         // Some of it is written.
-        testing_support::pumpUntil([&] { return exporter.GetProgress() > 0.2; }, 30000);
+        ASSERT_TRUE(testing_support::pumpUntil([&] { return exporter.GetProgress() > 0.2; },
+                                               testing_support::boundedWaitMs(30000)))
+            << "a fifth of the export written";
     }
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the destroyed exporter's job posted";
     EXPECT_EQ(names(), std::set<std::string> { "src.wav" });
 }
 

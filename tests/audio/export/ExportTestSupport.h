@@ -90,7 +90,8 @@ public:
 
     // Starts the jobs and waits for the end signal; its state, nullopt when
     // none came in time.
-    std::optional<AudioExporter::State> run(std::vector<ExportJob> jobs, int timeoutMs = boundedWaitMs(120000))
+    [[nodiscard]] std::optional<AudioExporter::State> run(std::vector<ExportJob> jobs,
+                                                          int timeoutMs = boundedWaitMs(120000))
     {
         started.clear();
         ended.clear();
@@ -98,7 +99,8 @@ public:
         exporter->StartExport(jobs);
         if (!pumpUntil([this] { return !ended.empty(); }, timeoutMs))
             return std::nullopt;
-        pumpPosted(); // anything that might still follow it
+        // Anything that might still follow it.
+        EXPECT_TRUE(pumpPosted()) << "what the exporter posted after its end signal";
         return ended.back();
     }
 

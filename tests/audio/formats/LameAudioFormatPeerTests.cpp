@@ -187,12 +187,12 @@ TEST_F(LamePeer, TheFileStreamPlaysALameFileWholeAndAtAnotherRate)
         std::vector<std::vector<float>> all(2);
         std::vector<std::vector<float>> block(2, std::vector<float>(512));
         float* p[] = { block[0].data(), block[1].data() };
-        testing_support::pumpUntil([&] {
+        ASSERT_TRUE(testing_support::pumpUntil([&] {
             const int n = stream.Read(p, 2, 512);
             for (std::size_t ch = 0; ch < 2; ++ch)
                 all[ch].insert(all[ch].end(), block[ch].begin(), block[ch].begin() + n);
             return n == 0 && stream.IsEndOfFile() && stream.GetNumReady() == 0;
-        });
+        })) << "the stream read to its end";
         if (outputRate == 44100.0)
             EXPECT_EQ(all, expected);
         else

@@ -45,13 +45,13 @@ protected:
         std::vector<float*> p;
         for (auto& c : block)
             p.push_back(c.data());
-        pumpUntil([&] {
+        EXPECT_TRUE(pumpUntil([&] {
             const int n = stream.Read(p.data(), channels, 512);
             for (int c = 0; c < channels; ++c)
                 all[static_cast<std::size_t>(c)].insert(all[static_cast<std::size_t>(c)].end(), block[static_cast<std::size_t>(c)].begin(),
                                                         block[static_cast<std::size_t>(c)].begin() + n);
             return n == 0 && stream.IsEndOfFile() && stream.GetNumReady() == 0;
-        });
+        })) << "the stream read to its end";
         return all;
     }
 

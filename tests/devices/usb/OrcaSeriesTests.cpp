@@ -224,7 +224,7 @@ TEST_F(OrcaSeriesTest, WithoutKeepAliveNoTimerRunsAndTheMuteIsReadOnlyAtTargetCh
 
     unit.model->setSetting(8, 1);
     clock.advance(5000);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the clock's step posted";
     EXPECT_FALSE(beta.inputMute.get());
     const auto commands = sent();
     EXPECT_EQ(commands, (Commands { read(8), read(1), read(3), read(4) }));
@@ -289,7 +289,7 @@ TEST_F(OrcaSeriesTest, GammaReadsItsAuxiliarySwitchOnlyWithTheSettingsAndNeverPo
 
     unit.model->setSetting(2, 0);
     clock.advance(3000);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the clock's step posted";
     EXPECT_EQ(sent(), (Commands { write(6, 3), write(6, 3), write(6, 3) }));
     EXPECT_TRUE(gamma.auxiliarySetting.get());
 

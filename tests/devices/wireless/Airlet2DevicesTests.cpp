@@ -100,7 +100,7 @@ protected:
     {
         device->target.set(-1);
         device->target.set(id);
-        pumpPosted();
+        ASSERT_TRUE(pumpPosted()) << "what aiming the device posted";
     }
 
     // What the unit still sends of a bad exchange arrives; a unit that left
@@ -108,7 +108,7 @@ protected:
     void recover(hidsim::WirelessUnit& unit, bool unplugged, int id)
     {
         clock.advance(3000);
-        pumpPosted();
+        ASSERT_TRUE(pumpPosted()) << "what the clock's step posted";
         unit.clearFaults();
         if (unplugged)
             replugAndAim(*device, id);
@@ -165,7 +165,7 @@ TEST_F(Airlet2DevicesTest, TheSecondGenerationTakesShortReportsBelowTwoThreeThre
         else
             make<Airlet2Tx>();
         device->target.set(id);
-        pumpPosted();
+        ASSERT_TRUE(pumpPosted()) << "what aiming the device posted";
 
         EXPECT_EQ(device->reportLength(), c.payload);
         if (c.receiver)
@@ -285,7 +285,7 @@ TEST_F(Airlet2DevicesTest, ReceiverSynchronisationReadsButtonModeThenSafetyChann
         auto& rx = make<Airlet2Rx>(c.forceSplit);
         backend.clearOutputLog();
         rx.target.set(id);
-        pumpPosted();
+        ASSERT_TRUE(pumpPosted()) << "what aiming the device posted";
         EXPECT_EQ(sent(), concat(c.base, reads({ 10, 7 })));
         EXPECT_EQ(rx.buttonMode.get(), WirelessDevice::buttonMarker);
         EXPECT_EQ(rx.safetyChannel.get(), 2);
@@ -357,7 +357,7 @@ TEST_F(Airlet2DevicesTest, TransmitterSynchronisationReadsItsFeaturesInOrderAfte
     auto& tx = make<Airlet2Tx>();
     backend.clearOutputLog();
     tx.target.set(id);
-    pumpPosted();
+    ASSERT_TRUE(pumpPosted()) << "what aiming the device posted";
     const Requests base { read(0), read(1), read(3), toggleQuery(), read(6), radioIdQuery() };
     EXPECT_EQ(sent(), concat(base, reads({ 13, 5, 15, 10, 4, 14, 12 })));
     EXPECT_EQ(tx.recordingMode.get(), Rec::recordingOff);
@@ -387,7 +387,7 @@ TEST_F(Airlet2DevicesTest, TransmitterRecordingModeWritesAlwaysBackupAndButtonFl
     const int id = plug(P::airlet2Tx, std::make_shared<hidsim::WirelessUnit>());
     auto& tx = make<Airlet2Tx>();
     tx.target.set(id);
-    pumpPosted();
+    ASSERT_TRUE(pumpPosted()) << "what aiming the device posted";
     backend.clearOutputLog();
     tx.recordingMode.set(Rec::recordingAlways);
     const auto written = writesSent();
@@ -423,7 +423,7 @@ TEST_F(Airlet2DevicesTest, KitReceiverAsksOnlyTheBatteryAndNothingAtSynchronisat
     EXPECT_FALSE(rx.convertGainOnModeChange);
     backend.clearOutputLog();
     rx.target.set(id);
-    pumpPosted();
+    ASSERT_TRUE(pumpPosted()) << "what aiming the device posted";
     EXPECT_EQ(sent(), Requests {}) << "the synchronisation sends nothing";
 
     startPolling();
@@ -476,14 +476,14 @@ TEST_F(Airlet2DevicesTest, KitTransmitterSendsNothingWhenTargetedAndTicksTheComm
     auto& tx = make<CorvidIITx>();
     backend.clearOutputLog();
     tx.target.set(id);
-    pumpPosted();
+    ASSERT_TRUE(pumpPosted()) << "what aiming the device posted";
     EXPECT_EQ(sent(), Requests {});
     startPolling();
     for (int n = 0; n < 2; ++n)
         tick();
     tx.pollingActive.set(false);
     clock.advance(1000); // a power-off would have fallen due
-    pumpPosted();
+    ASSERT_TRUE(pumpPosted()) << "what the clock's step posted";
     EXPECT_EQ(sent(), concat(reads({ 0, 1 }), reads({ 0, 1 }))) << "no name, toggle, parameter 6 or radio id";
     EXPECT_EQ(tx.deviceName.get(), "");
 }
@@ -513,7 +513,7 @@ TEST_F(Airlet2DevicesTest, SedgeSynchronisesInOrderAndStoresWithoutWritingBack)
     auto& s = make<Sedge>();
     backend.clearOutputLog();
     s.target.set(id);
-    pumpPosted();
+    ASSERT_TRUE(pumpPosted()) << "what aiming the device posted";
     // The base with this model's poll (so with Levelmate), then the model's own reads.
     const Requests base { read(0), read(1), read(21), read(3), toggleQuery(), read(6), radioIdQuery() };
     EXPECT_EQ(sent(), concat(base, reads({ 21, 12, 13, 5, 19, 33, 10, 37, 35, 4, 11 })));
@@ -647,7 +647,7 @@ TEST_F(Airlet2DevicesTest, SedgeWritesEachOwnSettingOnChange)
         const int id = plug(P::sedge, std::make_shared<hidsim::WirelessUnit>());
         auto& s = make<Sedge>();
         s.target.set(id);
-        pumpPosted();
+        ASSERT_TRUE(pumpPosted()) << "what aiming the device posted";
         quietly([&] { c.before(s); });
         backend.clearOutputLog();
         c.change(s);
@@ -661,7 +661,7 @@ TEST_F(Airlet2DevicesTest, SedgeOwnSettingsAreSilentWhileStoring)
     const int id = plug(P::sedge, std::make_shared<hidsim::WirelessUnit>());
     auto& s = make<Sedge>();
     s.target.set(id);
-    pumpPosted();
+    ASSERT_TRUE(pumpPosted()) << "what aiming the device posted";
     backend.clearOutputLog();
     quietly([&] {
         s.buttonMode.set(WirelessDevice::buttonMarker);
@@ -713,7 +713,7 @@ TEST_F(Airlet2DevicesTest, SedgeStoresNoneOfTheFourSettingsWhenOneReadFails)
             auto& s = make<Sedge>();
             backend.clearOutputLog();
             s.target.set(id);
-            pumpPosted();
+            ASSERT_TRUE(pumpPosted()) << "what aiming the device posted";
 
             EXPECT_TRUE(s.dropoutEnabled.get()) << "the reads before are stored";
             EXPECT_EQ(s.buttonMode.get(), WirelessDevice::buttonNone);
@@ -761,7 +761,7 @@ TEST_F(Airlet2DevicesTest, SedgeCommandElevenFailingKeepsItsBytesButNotTheFourBe
         const int id = plug(P::sedge, unit);
         auto& s = make<Sedge>();
         s.target.set(id);
-        pumpPosted();
+        ASSERT_TRUE(pumpPosted()) << "what aiming the device posted";
         EXPECT_TRUE(s.lockMute.get()) << "the four before are stored";
         EXPECT_EQ(s.command11Byte0.get(), 0);
         EXPECT_EQ(s.command11Byte1.get(), 0);
@@ -848,7 +848,7 @@ TEST_F(Airlet2BadReplyTest, ABadSynchronisationReadKeepsTheValueAndTheNextSynchr
         {
             SCOPED_TRACE(std::string(c.name) + ", " + bad.name);
             auto [unit, id, d] = plugCase(c);
-            pumpPosted();
+            ASSERT_TRUE(pumpPosted()) << "what plugging the unit posted";
             ASSERT_EQ(c.get(d), c.first);
 
             unit->setByte(c.command, c.second);
@@ -907,7 +907,7 @@ TEST_F(Airlet2BadReplyTest, ABadReplyToASettingWriteKeepsTheProgramsValueUntilTh
         const int id = plug(P::sedge, unit);
         auto& s = make<Sedge>();
         s.target.set(id);
-        pumpPosted();
+        ASSERT_TRUE(pumpPosted()) << "what aiming the device posted";
         ASSERT_FALSE(s.lockMute.get());
 
         unit->addFault(bad.fault);

@@ -409,7 +409,7 @@ TEST_F(ResetterTest, StartBeforeTheEndNoticeIsIgnoredAndOneFromTheHandlerRuns)
     EXPECT_TRUE(endings.empty());
     resetter->Start();
     EXPECT_EQ(startedWith.size(), 1u) << "ignored while the notice is pending";
-    pumpPosted();
+    ASSERT_TRUE(pumpPosted()) << "the pending end notice";
     ASSERT_EQ(endings, std::vector<State> { Airlet2FactoryResetter::reset });
     EXPECT_EQ(resetter->target.get(), -1);
 

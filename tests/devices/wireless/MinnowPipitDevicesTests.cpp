@@ -81,7 +81,7 @@ protected:
     void aim()
     {
         device->target.set(id);
-        pumpPosted();
+        ASSERT_TRUE(pumpPosted()) << "what aiming the device posted";
     }
     // Built and aimed, the log cleared after.
     template <typename T, typename... Args>
@@ -119,7 +119,7 @@ protected:
     void recoverFrom(const hidsim::BadReply& bad, int lateMs = 3000)
     {
         clock.advance(lateMs);
-        pumpPosted();
+        ASSERT_TRUE(pumpPosted()) << "what the clock's step posted";
         unit->clearFaults();
         if (bad.unplugs)
             replugAndRetarget();
@@ -723,10 +723,10 @@ TEST_F(PipitRxTest, APairingWithoutATransmitterFallsBackAfterTwentySeconds)
         r.pairingState1.set(WirelessDevice::pairing);
         EXPECT_EQ(updateRequests(), (Requests { { 'M', 3 } }));
         clock.advance(19'999); // counted from the end of the request's own wait
-        pumpPosted();
+        ASSERT_TRUE(pumpPosted()) << "what the clock's step posted";
         EXPECT_EQ(r.pairingState1.get(), WirelessDevice::pairing);
         clock.advance(1);
-        pumpPosted();
+        ASSERT_TRUE(pumpPosted()) << "what the clock's step posted";
         EXPECT_EQ(r.pairingState1.get(), present ? WirelessDevice::paired : WirelessDevice::notPaired);
         EXPECT_EQ(updateRequests(), (Requests { { 'M', 3 } })) << "the fall-back sends nothing";
         EXPECT_EQ(sent(), Requests {});
@@ -742,10 +742,10 @@ TEST_F(PipitRxTest, ANewPairingGetsTwentySecondsOfItsOwn)
     r.pairingState1.set(WirelessDevice::pairing);
     const auto restarted = clock.nowMs(); // after the request's wait
     clock.advance(15'000);
-    pumpPosted();
+    ASSERT_TRUE(pumpPosted()) << "what the clock's step posted";
     EXPECT_EQ(r.pairingState1.get(), WirelessDevice::pairing) << "the first pairing's check is gone";
     clock.advance(restarted + 20'000 - clock.nowMs());
-    pumpPosted();
+    ASSERT_TRUE(pumpPosted()) << "what the clock's step posted";
     EXPECT_EQ(r.pairingState1.get(), WirelessDevice::notPaired);
 }
 

@@ -139,14 +139,14 @@ protected:
     {
         rx = std::make_unique<VesperRx>(*table, forceSplitOutput, product == P::airlet3Rx);
         rx->target.set(id);
-        pumpPosted();
+        EXPECT_TRUE(pumpPosted()) << "what aiming the device posted";
         return *rx;
     }
     VesperTx& makeTx()
     {
         tx = std::make_unique<VesperTx>(*table);
         tx->target.set(id);
-        pumpPosted();
+        EXPECT_TRUE(pumpPosted()) << "what aiming the device posted";
         return *tx;
     }
 
@@ -176,7 +176,7 @@ protected:
         const bool polling = device.pollingActive.get();
         device.pollingActive.set(false);
         clock.advance(3000);
-        pumpPosted();
+        ASSERT_TRUE(pumpPosted()) << "what the clock's step posted";
         device.pollingActive.set(polling);
     }
 
@@ -730,7 +730,7 @@ TEST_F(VesperTest, AHeldSplitOutputSwitchesSafetyOffAndSetsOutputModeAndHeadphon
         });
         backend.clearOutputLog();
         rx->target.set(id);
-        pumpPosted();
+        ASSERT_TRUE(pumpPosted()) << "what aiming the device posted";
         auto& r = *rx;
         EXPECT_EQ(writesSent(), c.writes);
         EXPECT_EQ(r.safetyChannel.get(), 0);

@@ -58,7 +58,7 @@ protected:
     {
         rx = std::make_unique<WirelessRxDevice>(*table, forceSplitOutput);
         rx->target.set(id);
-        pumpPosted();
+        EXPECT_TRUE(pumpPosted()) << "what aiming the device posted";
         backend.clearOutputLog();
         return *rx;
     }
@@ -646,7 +646,7 @@ TEST_F(WirelessRxTest, EveryBadReplyKeepsTheValuesAndTheNextExchangePairsWithIts
                 << "the output-mode read pairs with its own reply";
 
             clock.advance(2000); // a late reply arrives now
-            pumpPosted();
+            ASSERT_TRUE(pumpPosted()) << "what the clock's step posted";
             unit->clearFaults();
             if (bad.unplugs)
             {
@@ -692,7 +692,7 @@ TEST_F(WirelessRxTest, APublicationReadFromAnEarlierTargetIsDropped)
     unit->setByte(6, 1);
     clock.advance(500); // posted, not yet stored
     r.target.set(-1);
-    pumpPosted();
+    ASSERT_TRUE(pumpPosted()) << "what aiming the device posted";
     EXPECT_EQ(r.outputMode.get(), 0);
 }
 

@@ -189,13 +189,13 @@ protected:
     void startPolling(WirelessDevice& device)
     {
         device.pollingActive.set(true);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the start of polling posted";
     }
     // One 500 ms tick and what it posted.
     void tick()
     {
         clock.advance(500);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the tick posted";
     }
 
     // A unit that left mid-exchange comes back and the device is aimed at it again.
@@ -205,7 +205,7 @@ protected:
         backend.replug(handle);
         table->Refresh();
         device.target.set(id);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what aiming the device again posted";
     }
 
     // One slice of a job as its thread would run it: its posts land, then
@@ -214,7 +214,7 @@ protected:
     int slice(Job& job)
     {
         const int ms = job.useTimeSlice();
-        testing_support::pumpPosted();
+        EXPECT_TRUE(testing_support::pumpPosted()) << "what the job's slice posted";
         clock.advance(ms);
         return ms;
     }

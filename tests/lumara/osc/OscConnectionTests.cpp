@@ -44,7 +44,7 @@ int readerThreads()
     return testing_support::threadsNamed(Osc::TcpConnection::readerThreadName);
 }
 
-bool readersEnd()
+[[nodiscard]] bool readersEnd()
 {
     return testing_support::threadsNamedReach(Osc::TcpConnection::readerThreadName, 0);
 }
@@ -120,7 +120,7 @@ struct Link
     explicit Link(Clock& clock = systemClock()) : connection(clock), seen(connection) {}
 
     // Connects to the fake and waits until both sides know.
-    bool open(FakeVideoConsole& fake, bool noKeepAlive = false)
+    [[nodiscard]] bool open(FakeVideoConsole& fake, bool noKeepAlive = false)
     {
         const auto peers = fake.peersAccepted();
         return connection.Connect(fake.address(), noKeepAlive)
@@ -748,7 +748,9 @@ TEST_F(OscLink, ThousandConnectDisconnectCycles)
         else
             link.connection.Disconnect(-1, i % 3 == 1);
         if (i % 100 == 0)
-            testing_support::pumpPosted();
+        {
+            ASSERT_TRUE(testing_support::pumpPosted()) << "what the connection's changes posted";
+        }
     }
     EXPECT_FALSE(link.connection.IsConnected());
     EXPECT_TRUE(readersEnd());

@@ -182,7 +182,7 @@ protected:
         return messages;
     }
 
-    bool sendToPeer(const Console& message)
+    [[nodiscard]] bool sendToPeer(const Console& message)
     {
         const auto before = peerDelivered;
         return peerConsole.sendMessage(message) && pumpUntil([&] { return peerDelivered > before; });

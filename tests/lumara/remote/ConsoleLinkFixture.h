@@ -90,7 +90,7 @@ protected:
 
     // Sends one message from the console and waits until the remote control
     // has handled it.
-    bool receive(const sim::FakeVideoConsole::Message& message)
+    [[nodiscard]] bool receive(const sim::FakeVideoConsole::Message& message)
     {
         const auto before = delivered;
         return fake.sendMessage(message) && pumpUntil([&] { return delivered > before; });

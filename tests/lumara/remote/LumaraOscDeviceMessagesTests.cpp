@@ -100,7 +100,7 @@ protected:
     }
 
     // Sends without waiting for each to be handled, then waits for all.
-    bool receiveAll(const std::vector<FakeVideoConsole::Message>& messages)
+    [[nodiscard]] bool receiveAll(const std::vector<FakeVideoConsole::Message>& messages)
     {
         const auto before = delivered;
         for (const auto& message : messages)
@@ -832,7 +832,7 @@ protected:
     // so the wait pumps it.
     Lines decoded(std::size_t count)
     {
-        pumpUntil([&] { return fake.messageCount() >= count; });
+        EXPECT_TRUE(pumpUntil([&] { return fake.messageCount() >= count; })) << count << " messages at the console";
         testing_support::pumpFor(300);
         Lines lines;
         for (const auto& message : fake.messages())

@@ -75,7 +75,7 @@ bool monitorHasReadAll(UMockdevTestbed* bed, int timeoutMs = testing_support::bo
 
 // Runs what the message queue holds up to now; whatever was posted before
 // has run once this returns true.
-bool drainMessages()
+[[nodiscard]] bool drainMessages()
 {
     bool marker = false;
     juce::MessageManager::callAsync([&] { marker = true; });

@@ -15,7 +15,8 @@ using testing_support::TestProcess;
 
 namespace {
 
-// stat(1)'s "%.3W" or "%.3Y" of path in milliseconds; 0 when it knows none.
+// stat(1)'s "%.3W" or "%.3Y" of path in milliseconds; 0 when it knows none,
+// -1 when stat did not run to its end.
 std::int64_t statMs(const char* format, const std::string& path)
 {
     auto p = TestProcess::start({ "/usr/bin/stat", "-L", "-c", format, path });
@@ -23,7 +24,8 @@ std::int64_t statMs(const char* format, const std::string& path)
         return -1;
     p->closeInput();
     const auto line = p->readLine(testing_support::boundedWaitMs(30000)).value_or("-1");
-    p->wait(testing_support::boundedWaitMs(30000));
+    if (!p->wait(testing_support::boundedWaitMs(30000)))
+        return -1;
     const auto dot = line.find('.');
     if (dot == std::string::npos)
         return std::atoll(line.c_str()) * 1000;

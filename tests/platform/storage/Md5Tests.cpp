@@ -15,7 +15,8 @@ using testing_support::TestProcess;
 
 namespace {
 
-// The first output line of a reference tool.
+// The first output line of a reference tool; empty when it did not run to
+// its end.
 std::string firstLine(const std::vector<std::string>& argv)
 {
     auto p = TestProcess::start(argv);
@@ -23,7 +24,8 @@ std::string firstLine(const std::vector<std::string>& argv)
         return {};
     p->closeInput();
     auto line = p->readLine(testing_support::boundedWaitMs(30000)).value_or("");
-    p->wait(testing_support::boundedWaitMs(30000));
+    if (!p->wait(testing_support::boundedWaitMs(30000)))
+        return {};
     return line;
 }
 

@@ -61,7 +61,7 @@ public:
             if (eq != std::string::npos)
                 values[line->substr(0, eq)] = line->substr(eq + 1);
         }
-        reader->wait(testing_support::boundedWaitMs(10000));
+        EXPECT_TRUE(reader->wait(testing_support::boundedWaitMs(10000))) << "read_settings.py ended";
         return values;
     }
 

@@ -270,12 +270,10 @@ TEST_F(UpdateOverlay, EveryShowingStartsTheBarAtZero)
     // The bar takes up a new value at its next refresh tick, which a loaded
     // machine may delay.
     juce::Image bar;
-    testing_support::pumpUntil(
-        [&] {
-            bar = drawing::snapshot(panel().progressBar());
-            return drawing::near(bar.getPixelAt(2, 12), 0xff000000);
-        },
-        3000);
+    ASSERT_TRUE(testing_support::pumpUntil([&] {
+        bar = drawing::snapshot(panel().progressBar());
+        return drawing::near(bar.getPixelAt(2, 12), 0xff000000);
+    })) << "the bar's first black column";
     for (int x = 2; x < bar.getWidth() - 2; ++x)
         ASSERT_TRUE(drawing::near(bar.getPixelAt(x, 12), 0xff000000))
             << x << ": " << drawing::hex(bar.getPixelAt(x, 12));

@@ -109,10 +109,10 @@ TEST(ColouredDrawableButtonOnScreen, ANewPressRestartsTheCycle)
         for (int t = 0; t < ms; t += 10)
         {
             clock.advance(10);
-            pumpPosted();
+            ASSERT_TRUE(pumpPosted()) << "what the clock's step posted";
         }
         sendMouse(*peer, centre, 0);
-        pumpPosted();
+        ASSERT_TRUE(pumpPosted()) << "what the mouse events posted";
     };
     hold(500); // one repeat at 440, the release at 500
     EXPECT_EQ(button.getRepeatCount(), 1);

@@ -10,6 +10,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
 
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
@@ -54,7 +55,7 @@ public:
     }
 
     // On the display, mapped and drawn; false when it never got there.
-    bool showOnDisplay()
+    [[nodiscard]] bool showOnDisplay()
     {
         addToDesktop(0);
         setVisible(true);
@@ -86,12 +87,12 @@ public:
     {
         juce::Image shot;
         testing_support::pumpFor(settleMs);
-        testing_support::pumpPosted();
-        testing_support::pumpUntil([&] {
+        EXPECT_TRUE(testing_support::pumpPosted()) << "the changes posted before the grab";
+        EXPECT_TRUE(testing_support::pumpUntil([&] {
             testing_support::paintPendingNow();
             shot = grab();
             return shot.isValid();
-        });
+        })) << "a grab of the window from the X server";
         return shot;
     }
     // Grabs until the X server shows what ok looks for (a loaded run shows it
@@ -100,11 +101,11 @@ public:
     juce::Image grabUntil(F ok)
     {
         juce::Image shot;
-        testing_support::pumpUntil([&] {
+        EXPECT_TRUE(testing_support::pumpUntil([&] {
             testing_support::paintPendingNow();
             shot = grab();
             return shot.isValid() && ok(shot);
-        });
+        })) << "the window as the grab's probes wait for it";
         return shot;
     }
     void save(const juce::Image& image, const char* name) const { keepShot(image, name); }

@@ -52,10 +52,11 @@ protected:
         ASSERT_TRUE(osc.waitFor([&] { return osc.hasPeer(); }, testing_support::boundedWaitMs(5000)));
         // The link goes on line at the console's first message after its
         // requests; say the name until it does.
-        for (int i = 0; i < 40 && !record->lumaraOnline.get(); ++i)
+        for (int i = 0; i < 40; ++i)
         {
             ASSERT_TRUE(osc.sendMessage({ "/device/name", { std::string("Stage") } }));
-            pumpUntil([&] { return record->lumaraOnline.get(); }, 200);
+            if (pumpUntil([&] { return record->lumaraOnline.get(); }, 200))
+                break;
         }
         ASSERT_TRUE(record->lumaraOnline.get());
         testing_support::pumpFor(50);
@@ -95,12 +96,12 @@ protected:
         return lines;
     }
     // Waits for count messages under address.
-    bool awaitSent(const std::string& address, std::size_t count)
+    [[nodiscard]] bool awaitSent(const std::string& address, std::size_t count)
     {
         return testing_support::pumpUntil([&] { return sent(address).size() >= count; });
     }
     // The fake's message reaching the model.
-    bool tell(const sim::FakeVideoConsole::Message& message, const std::function<bool()>& arrived)
+    [[nodiscard]] bool tell(const sim::FakeVideoConsole::Message& message, const std::function<bool()>& arrived)
     {
         return osc.sendMessage(message) && testing_support::pumpUntil(arrived);
     }
@@ -172,7 +173,7 @@ protected:
     }
     // The console reports its media folder (editable) and the client has
     // listed count files from it.
-    bool reportMediaFolder(std::size_t count, bool editable = true)
+    [[nodiscard]] bool reportMediaFolder(std::size_t count, bool editable = true)
     {
         return tell({ "/show/mediaPath", { mediaFolder, std::int32_t(editable ? 1 : 0) } },
                     [&] { return client().mediaFolder.get() == juce::String(mediaFolder); })

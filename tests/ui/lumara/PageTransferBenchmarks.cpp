@@ -189,7 +189,7 @@ void runRounds(benchmark::State& state, std::size_t bytes, Ours&& ours, OpenSsh&
 }
 
 // The topmost alert answered with Return through its window.
-bool answerAlert()
+[[nodiscard]] bool answerAlert()
 {
     pumpFor(20);
     auto* alert = juce::Component::getCurrentlyModalComponent();

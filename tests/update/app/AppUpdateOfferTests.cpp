@@ -193,8 +193,7 @@ TEST_F(AppUpdateRun, AStalledDownloadFailsAtTheTimeOutAndLeavesNoPartialArchive)
     // Until the worker has told the task how far it got.
     ASSERT_TRUE(testing_support::pumpUntil([&] {
         updater.useTimeSlice();
-        testing_support::pumpPosted();
-        return !seen.progress.empty() && seen.progress.back() > 0.25;
+        return testing_support::pumpPosted() && !seen.progress.empty() && seen.progress.back() > 0.25;
     }));
 
     clock.advance(KelmAppUpdater::stageTimeoutMs - 1);

@@ -110,7 +110,8 @@ inline std::set<std::string> listTree(const std::string& root)
 // is back at Idle, then the messages it posted. While transfers run on their
 // own workers it yields a millisecond of real time between slices. False
 // when the run has not ended within realTimeoutMs.
-inline bool stepUntilIdle(KelmAppUpdater& updater, int realTimeoutMs = testing_support::boundedWaitMs(30000))
+[[nodiscard]] inline bool stepUntilIdle(KelmAppUpdater& updater,
+                                        int realTimeoutMs = testing_support::boundedWaitMs(30000))
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(realTimeoutMs);
     while (updater.stage() != KelmAppUpdater::Idle)

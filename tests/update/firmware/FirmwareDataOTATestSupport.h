@@ -68,15 +68,16 @@ inline std::vector<std::string> sortedEntries(const std::string& folder)
     return names;
 }
 
-// The first line a program writes, or nullopt (the program could not run or
-// wrote nothing within 20 s).
+// The first line a program writes, or nullopt (the program could not run,
+// wrote nothing within 20 s or did not end by itself).
 inline std::optional<std::string> firstLineOf(const std::vector<std::string>& argv)
 {
     auto process = testing_support::TestProcess::start(argv);
     if (!process)
         return std::nullopt;
     auto line = process->readLine(testing_support::boundedWaitMs(20000));
-    process->wait(testing_support::boundedWaitMs(20000));
+    if (!process->wait(testing_support::boundedWaitMs(20000)))
+        return std::nullopt;
     return line;
 }
 
@@ -140,8 +141,8 @@ public:
     // running is awaited in real time without moving the clock, so only a
     // test that moves the clock itself reaches the watchdog. seen: each
     // state the machine was in after a slice, once per stay.
-    bool runUntil(State target, std::vector<State>* seen = nullptr,
-                  int realTimeoutMs = testing_support::boundedWaitMs(20000))
+    [[nodiscard]] bool runUntil(State target, std::vector<State>* seen = nullptr,
+                                int realTimeoutMs = testing_support::boundedWaitMs(20000))
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(realTimeoutMs);
         while (std::chrono::steady_clock::now() < deadline)
@@ -160,7 +161,7 @@ public:
         }
         return false;
     }
-    bool runToEnd(std::vector<State>* seen = nullptr) { return runUntil(State::Idle, seen); }
+    [[nodiscard]] bool runToEnd(std::vector<State>* seen = nullptr) { return runUntil(State::Idle, seen); }
 
 private:
     FirmwareDataOTA& ota;

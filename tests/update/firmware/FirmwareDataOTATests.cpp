@@ -316,7 +316,7 @@ TEST_F(Downloader, AbsentBuiltInImageNeverWinsOverTheServer)
     EXPECT_EQ(ota->GetLatestFirmwareVersion(device(quillonPlus)), (VersionTriple { 1, 0, 0 }));
     ota->PrepareForDevice(device(quillonPlus), false);
     EXPECT_EQ(counts.noDownloadNeeded, 0);
-    Driver(*ota, clock).runToEnd();
+    ASSERT_TRUE(Driver(*ota, clock).runToEnd()) << "the download at its end";
     auto image = ota->TakeFirmwareImage(device(quillonPlus));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(readAll(*image), firmwareB);
@@ -432,7 +432,7 @@ TEST_F(Downloader, FailedRunsLeaveNoImageAndNoUnfinishedFile)
         SignalCounter counts(*ota);
         ota->PrepareForDevice(device(sableFinch), false);
         std::vector<State> seen;
-        Driver(*ota, clock).runToEnd(&seen);
+        ASSERT_TRUE(Driver(*ota, clock).runToEnd(&seen)) << "the download at its end";
         ASSERT_GE(seen.size(), 3u);
         EXPECT_EQ(seen[seen.size() - 3], c.lastBeforeFailing);
         EXPECT_EQ(seen[seen.size() - 2], State::Failed);
@@ -492,7 +492,7 @@ TEST_F(Downloader, DigestIsComparedTrimmedAndInLowerCase)
         auto ota = make(true, devicesManifest());
         ota->PrepareForDevice(device(sableFinch), false);
         std::vector<State> seen;
-        Driver(*ota, clock).runToEnd(&seen);
+        ASSERT_TRUE(Driver(*ota, clock).runToEnd(&seen)) << "the download at its end";
         ASSERT_GE(seen.size(), 2u);
         EXPECT_EQ(seen[seen.size() - 2], ready ? State::Ready : State::Failed);
         if (!ready)

@@ -133,7 +133,7 @@ protected:
                 clock.advance(ms);
         }
         for (int i = 0; i < 3; ++i)
-            testing_support::pumpPosted();
+            ASSERT_TRUE(testing_support::pumpPosted()) << "the updater's end notices";
     }
 
     // As the window starts an update: the console named, its download run.
@@ -159,7 +159,7 @@ protected:
             slice(*updater);
         }
         for (int i = 0; i < 3; ++i)
-            testing_support::pumpPosted();
+            ASSERT_TRUE(testing_support::pumpPosted()) << "the updater's end notices";
     }
 
     // The commands the console took on its command report, in order, and when.
@@ -743,7 +743,7 @@ TEST_F(ConsoleUpdate, FlashWithTheConsoleGoneFailsAtOnceWithoutTraffic)
     std::vector<State> begun;
     sigslot::scoped_connection link = updater.started.connect([&](State s) { begun.push_back(s); });
     updater.targetId.set(consoleId);
-    testing_support::pumpPosted(); // the download's start
+    ASSERT_TRUE(testing_support::pumpPosted()) << "the download's start";
     backend.unplug(handle);
     table->Refresh();
     backend.clearOutputLog();

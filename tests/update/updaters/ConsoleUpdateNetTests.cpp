@@ -66,7 +66,7 @@ std::vector<std::string> linesOf(const std::vector<std::string>& argv)
     process->closeInput();
     while (auto line = process->readLine(testing_support::boundedWaitMs(20000)))
         lines.push_back(*line);
-    process->wait(testing_support::boundedWaitMs(20000));
+    EXPECT_TRUE(process->wait(testing_support::boundedWaitMs(20000))) << argv.front() << " ended";
     return lines;
 }
 

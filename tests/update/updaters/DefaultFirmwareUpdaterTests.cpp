@@ -83,7 +83,7 @@ protected:
     {
         flashedAt = now();
         updater->FlashTarget();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what starting the update posted";
     }
 
     std::vector<State> flashAndRun(const Bytes& image)
@@ -192,7 +192,7 @@ TEST_F(DefaultUpdaterTest, ImageOf37BytesRaisesImageReadyAndTheFlashFailsAtTheFi
 
     flash();
     slice(*updater);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the slice posted";
     EXPECT_EQ(ends.states, std::vector<State> { State::Failed });
     EXPECT_FALSE(thread.contains(updater.get()));
     EXPECT_TRUE(backend.outputLog().empty());
@@ -249,7 +249,7 @@ TEST_F(DefaultUpdaterTest, RestartReportIdAndReplyWaitFollowProductAndVersion)
         ASSERT_EQ(restart.size(), 1u);
         EXPECT_EQ(restart[0].reportId, c.reportId);
         EXPECT_EQ(restart[0].bytes, (Bytes { 'R', 0, 0, 0, 0, 0, 0, 0, 0 }));
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the restart posted";
         clock.advance(500);
         runWhileRegistered(*updater);
         EXPECT_EQ(ends.states, std::vector<State> { State::Succeeded });
@@ -329,7 +329,7 @@ TEST_F(DefaultUpdaterTest, RefusedUpdateModeMovesOnWithoutReconnectionBeforeTheN
     updater->useTimeSlice();
     EXPECT_EQ(updater->currentStage(), Stage::AwaitUpdateModeRestart);
     // The re-raise of the target runs on the message thread.
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "the target raised again";
     EXPECT_EQ(updater->currentStage(), Stage::WriteSecondImage);
     EXPECT_EQ(unit->restarts(), restartsBefore);
     EXPECT_TRUE(backend.isPlugged(handle));
@@ -491,7 +491,7 @@ TEST_F(DefaultUpdaterTest, FlashWithoutAnImageFailsAtTheFirstSlice)
     start(config(53, 54));
     flash();
     slice(*updater);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the slice posted";
     EXPECT_EQ(ends.states, std::vector<State> { State::Failed });
     EXPECT_TRUE(backend.outputLog().empty());
 }

@@ -144,12 +144,12 @@ private:
         Ends ends;
         ends.follow(updater);
         updater.FlashTarget();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what starting the update posted";
         auto* client = dynamic_cast<juce::TimeSliceClient*>(&updater);
         for (int i = 0; i < maxSlices && thread.contains(client); ++i)
             steppedSlice(*client);
-        testing_support::pumpPosted();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the slice posted";
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the slice's posts posted";
         EXPECT_EQ(ends.states, std::vector<State> { State::Failed });
         reason = updater.failureReason;
     }
@@ -315,17 +315,17 @@ protected:
                 clock.advance(ms);
         }
         for (int i = 0; i < 3; ++i)
-            testing_support::pumpPosted();
+            ASSERT_TRUE(testing_support::pumpPosted()) << "the updater's end notices";
         for (int i = 0; i < 200; ++i)
         {
             auto* current = dynamic_cast<juce::TimeSliceClient*>(front->currentUpdater());
             if (current == nullptr || !front->updaterThread().contains(current))
                 break;
             clock.advance(std::max(current->useTimeSlice(), 0));
-            testing_support::pumpPosted();
+            ASSERT_TRUE(testing_support::pumpPosted()) << "what the slice posted";
         }
         for (int i = 0; i < 3; ++i)
-            testing_support::pumpPosted();
+            ASSERT_TRUE(testing_support::pumpPosted()) << "the updater's end notices";
     }
 
     testing_support::TempFolder cache;

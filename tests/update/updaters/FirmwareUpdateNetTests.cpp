@@ -96,7 +96,7 @@ protected:
 
     // Runs the message loop until a run ended, the clock keeping pace with
     // real time, so the transfers' real duration counts against the run.
-    bool awaitEnd()
+    [[nodiscard]] bool awaitEnd()
     {
         auto last = std::chrono::steady_clock::now();
         return testing_support::pumpUntil(

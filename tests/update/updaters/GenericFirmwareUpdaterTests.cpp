@@ -115,12 +115,12 @@ protected:
             if (updater == nullptr || !front->updaterThread().contains(updater))
                 break;
             const int ms = updater->useTimeSlice();
-            testing_support::pumpPosted();
+            ASSERT_TRUE(testing_support::pumpPosted()) << "what the slice posted";
             clock.advance(std::max(ms, 0));
-            testing_support::pumpPosted();
+            ASSERT_TRUE(testing_support::pumpPosted()) << "what the clock's step posted";
         }
         for (int i = 0; i < 3; ++i)
-            testing_support::pumpPosted();
+            ASSERT_TRUE(testing_support::pumpPosted()) << "the updater's end notices";
     }
 
     std::shared_ptr<Unit> plugBootloaderUnit(std::uint16_t normal, std::uint16_t bootloader, const std::string& serial,
@@ -199,7 +199,7 @@ TEST_F(FrontTest, ProductWithoutARowGetsNoUpdaterAndItsFlashFailsAtOnce)
 
     f.FlashTarget();
     EXPECT_EQ(frontEnds, std::vector<State> { State::Failed }); // before any message is dispatched
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "the failed run's notices";
     EXPECT_EQ(frontEnds, std::vector<State> { State::Failed });
     EXPECT_TRUE(backend.outputLog().empty());
 }
@@ -248,7 +248,7 @@ TEST_F(FrontTest, NoImageWhenNothingNeedsDownloadingEndsOnceWithFailed)
     f.targetId.set(idOf(34, "SF-1"));
     EXPECT_EQ(started, std::vector<State> { State::Idle });
     for (int i = 0; i < 3; ++i)
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "the updater's notices";
     EXPECT_EQ(frontEnds, std::vector<State> { State::Failed });
     EXPECT_EQ(f.targetId.get(), -1);
     EXPECT_EQ(f.currentUpdater()->targetId.get(), -1);
@@ -256,7 +256,7 @@ TEST_F(FrontTest, NoImageWhenNothingNeedsDownloadingEndsOnceWithFailed)
     // The window's retry builds a fresh updater and ends the same way.
     f.targetId.set(idOf(34, "SF-1"));
     for (int i = 0; i < 3; ++i)
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what aiming the updater posted";
     EXPECT_EQ(frontEnds, (std::vector<State> { State::Failed, State::Failed }));
     EXPECT_TRUE(backend.outputLog().empty());
 }
@@ -268,18 +268,18 @@ TEST_F(FrontTest, DownloadWithoutAnImageEndsOnceWithFailed)
     plugBootloaderUnit(34, Unit::noBootloaderId, "SF-2");
     auto& f = makeFront();
     f.targetId.set(idOf(34, "SF-2"));
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the change posted";
     EXPECT_EQ(started, std::vector<State> { State::Downloading });
     EXPECT_EQ(stateChanges, std::vector<State> { State::Downloading });
 
     for (int i = 0; i < 20 && frontEnds.empty(); ++i)
     {
         downloader().useTimeSlice();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the slice posted";
         clock.advance(500);
     }
     for (int i = 0; i < 3; ++i)
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "the updater's end notices";
     EXPECT_EQ(frontEnds, std::vector<State> { State::Failed });
     EXPECT_EQ(f.targetId.get(), -1);
 }
@@ -297,12 +297,12 @@ TEST_F(FrontTest, SettingTheTargetAsksTheDownloaderOnlyForConsoles)
         sigslot::scoped_connection link = updater->started.connect([&](State s) { startedHere.push_back(s); });
 
         updater->targetId.set(id);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the change posted";
         // Consoles always take the server's image; the others have nothing to download here.
         EXPECT_EQ(startedHere, std::vector<State> { productId == 48 ? State::Downloading : State::Idle });
         EXPECT_TRUE(backend.outputLog().empty());
         updater->targetId.set(-1);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the change posted";
     }
 }
 
@@ -322,7 +322,8 @@ TEST_F(FrontTest, PauseIsPassedOnToThePerDeviceUpdater)
 class RunningFrontTest : public FrontTest
 {
 protected:
-    bool pumpWhileRunning(const std::function<bool()>& done, int realMs = testing_support::boundedWaitMs(20000))
+    [[nodiscard]] bool pumpWhileRunning(const std::function<bool()>& done,
+                                        int realMs = testing_support::boundedWaitMs(20000))
     {
         return testing_support::pumpUntil(
             [&] {

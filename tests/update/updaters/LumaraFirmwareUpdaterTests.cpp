@@ -147,8 +147,8 @@ protected:
 
     // Steps the machine about every 5 ms of real time while messages are
     // dispatched, until done() holds (at most timeoutMs).
-    bool drive(LumaraFirmwareUpdater& u, const std::function<bool()>& done,
-               int timeoutMs = testing_support::boundedWaitMs(20000))
+    [[nodiscard]] bool drive(LumaraFirmwareUpdater& u, const std::function<bool()>& done,
+                             int timeoutMs = testing_support::boundedWaitMs(20000))
     {
         auto last = std::chrono::steady_clock::now() - std::chrono::hours(1);
         return pumpUntil(

@@ -39,7 +39,7 @@ protected:
         updater->PrepareFirmwareFrom(deviceId, imageStream(image));
         flashedAt = now();
         updater->FlashTarget();
-        testing_support::pumpPosted();
+        EXPECT_TRUE(testing_support::pumpPosted()) << "what starting the update posted";
         runWhileRegistered(*updater);
         return ends.states;
     }

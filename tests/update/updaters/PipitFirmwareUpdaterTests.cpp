@@ -214,7 +214,7 @@ protected:
     void settle()
     {
         clock.advance(5000);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the clock's step posted";
         ASSERT_TRUE(table->GetDeviceInfo(deviceId).has_value());
         ends.states.clear();
         updater->targetId.set(deviceId);
@@ -223,7 +223,7 @@ protected:
     std::vector<State> flashAndRun(int maxSlices = 600)
     {
         updater->FlashTarget();
-        testing_support::pumpPosted();
+        EXPECT_TRUE(testing_support::pumpPosted()) << "what starting the update posted";
         runWhileRegistered(*updater, maxSlices);
         return ends.states;
     }
@@ -712,7 +712,7 @@ TEST_F(PipitUpdaterTest, EntryLargerThanTheCapOrOtherThanItsStatedSizeIsNeverSen
     {
         SCOPED_TRACE(c.name);
         clock.advance(5000);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the clock's step posted";
         backend.clearOutputLog();
         makeUpdater();
         transmittersAt(currentWord, currentWord);
@@ -803,7 +803,7 @@ protected:
         ends.states.clear();
         updater->targetId.set(deviceId);
         EXPECT_TRUE(ota_testing::Driver(*firmwareData, clock.manualClock()).runToEnd());
-        testing_support::pumpPosted();
+        EXPECT_TRUE(testing_support::pumpPosted()) << "what the download's end posted";
         EXPECT_TRUE(firmwareData->HasDownloadedImageFor(table->GetDeviceInfo(deviceId)));
         return prepareFlashAndRun();
     }

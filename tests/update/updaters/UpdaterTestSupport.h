@@ -148,9 +148,9 @@ protected:
     int slice(Updater& updater)
     {
         const int ms = updater.useTimeSlice();
-        testing_support::pumpPosted();
+        EXPECT_TRUE(testing_support::pumpPosted()) << "what the slice posted";
         clock.advance(std::max(ms, 0));
-        testing_support::pumpPosted();
+        EXPECT_TRUE(testing_support::pumpPosted()) << "what the pause after the slice posted";
         return ms;
     }
 
@@ -160,11 +160,11 @@ protected:
     int steppedSlice(juce::TimeSliceClient& client)
     {
         const int ms = client.useTimeSlice();
-        testing_support::pumpPosted();
+        EXPECT_TRUE(testing_support::pumpPosted()) << "what the slice posted";
         for (int left = std::max(ms, 0); left > 0; left -= 250)
         {
             clock.advance(std::min(left, 250));
-            testing_support::pumpPosted();
+            EXPECT_TRUE(testing_support::pumpPosted()) << "what the refresh step posted";
         }
         return ms;
     }
@@ -176,8 +176,9 @@ protected:
     {
         for (int i = 0; i < maxSlices && thread.contains(&updater); ++i)
             slice(updater);
-        testing_support::pumpPosted();
-        testing_support::pumpPosted();
+        // Twice: an end notice may post one more.
+        ASSERT_TRUE(testing_support::pumpPosted()) << "the updater's end notices";
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the end notices posted";
     }
 
     std::int64_t now() const { return clock.nowMs(); }

@@ -139,7 +139,7 @@ protected:
     {
         flashedAt = now();
         updater->PrepareFirmware(deviceId);
-        testing_support::pumpPosted();
+        EXPECT_TRUE(testing_support::pumpPosted()) << "what starting the update posted";
         runJob();
         return ends.states;
     }
@@ -151,8 +151,8 @@ protected:
     {
         for (int i = 0; i < maxSlices && thread.contains(wireless); ++i)
             step();
-        testing_support::pumpPosted();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the slice posted";
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the slice's posts posted";
     }
 
     // Slices until the job is at the step (true) or has ended.
@@ -372,7 +372,7 @@ TEST_F(WirelessUpdaterTest, PauseInAwaitRestartGivesTheUnitAFreshTimeOut)
     start(70, main.size());
     unit->setUnplugAfter(Unit::UnplugPoint { 1, 'Y' }); // not back from its restart
     updater->PrepareFirmware(deviceId);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what starting the update posted";
     ASSERT_TRUE(runUntilStep(Step::AwaitRestart));
 
     updater->paused.set(true);
@@ -646,7 +646,7 @@ TEST_F(WirelessUpdaterTest, SedgeInTheReceiverRoleFindsNoMainImageAndCountsIt)
     handle = sedge;
     updater->PrepareFirmware(receiver);
     ASSERT_EQ(wireless->role(), WirelessFirmwareUpdater::Receiver);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what preparing the receiver posted";
     runJob();
 
     EXPECT_EQ(ends.states, std::vector<State> { State::Failed });
@@ -666,7 +666,7 @@ TEST_F(WirelessUpdaterTest, CorvidTransmitterRestartsAfterOpeningAndIsAwaited)
     std::vector<State> shown;
     sigslot::scoped_connection showing = updater->stateChanged.connect([&](State s) { shown.push_back(s); });
     updater->PrepareFirmware(deviceId);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what starting the update posted";
     ASSERT_TRUE(runUntilStep(Step::AwaitTransmitterRestart));
     EXPECT_EQ(wireless->publicState(), State::Idle);
     runJob();
@@ -794,7 +794,7 @@ TEST_F(Airlet2UpdaterTest, FirstGenerationBelowTwoTakesTheLegacyImagesThenTheMai
         targets.follow(updater->targetId);
 
         updater->PrepareFirmware(deviceId);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what starting the update posted";
         ASSERT_TRUE(runUntilStep(Step::ConfirmImage));
         // Committed: the unit comes back as its successor, and the job's target follows unnotified.
         EXPECT_EQ(updater->targetId.get(), successorId);
@@ -910,7 +910,7 @@ protected:
     {
         build(ota, startsJobs);
         ASSERT_TRUE(ota_testing::Driver(ota, clock.manualClock()).runToEnd());
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the download's end posted";
         ASSERT_TRUE(ota.HasDownloadedImageFor(table->GetDeviceInfo(deviceId)));
     }
 

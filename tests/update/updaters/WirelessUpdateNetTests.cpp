@@ -169,15 +169,15 @@ protected:
                 continue;
             }
             const int ms = updater->useTimeSlice();
-            testing_support::pumpPosted();
+            EXPECT_TRUE(testing_support::pumpPosted()) << "what the slice posted";
             for (int left = std::max(ms, 0); left > 0; left -= 250)
             {
                 clock.advance(std::min(left, 250));
-                testing_support::pumpPosted();
+                EXPECT_TRUE(testing_support::pumpPosted()) << "what the clock's step posted";
             }
         }
-        testing_support::pumpPosted();
-        testing_support::pumpPosted();
+        EXPECT_TRUE(testing_support::pumpPosted()) << "the updater's end notices";
+        EXPECT_TRUE(testing_support::pumpPosted()) << "what the end notices posted";
         return !ends.empty();
     }
 
@@ -322,7 +322,7 @@ TEST_F(WirelessUpdateNet, UnplugAtAnyStageFailsOnceAndTheRetryAfterReplugSucceed
                 unpluggedAt = clock.nowMs();
         }));
         testing_support::pumpFor(20);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the transfer posted";
 
         ASSERT_TRUE(unpluggedAt.has_value());
         // Where it left: the update commands it took, the radio erases and
@@ -346,7 +346,7 @@ TEST_F(WirelessUpdateNet, UnplugAtAnyStageFailsOnceAndTheRetryAfterReplugSucceed
         // Back on the bus: the image it runs, then the window's retry.
         backend.replug(handle);
         clock.advance(250);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the clock's step posted";
         ASSERT_TRUE(table->GetDeviceInfo(deviceId).has_value());
         if (c.newImageStays)
         {

@@ -174,19 +174,19 @@ protected:
         auto start = updater->imageReady.connect([this] { updater->FlashTarget(); });
         updater->targetId.set(deviceId);
         updater->PrepareFirmware(deviceId);
-        testing_support::pumpPosted();
+        EXPECT_TRUE(testing_support::pumpPosted()) << "what starting the update posted";
         // Each pause in steps of the table's refresh, as the thread would see it.
         for (int i = 0; i < 1000 && thread.contains(wireless); ++i)
         {
             const int ms = wireless->useTimeSlice();
-            testing_support::pumpPosted();
+            EXPECT_TRUE(testing_support::pumpPosted()) << "what the slice posted";
             for (int left = std::max(ms, 0); left > 0; left -= 250)
             {
                 clock.advance(std::min(left, 250));
-                testing_support::pumpPosted();
+                EXPECT_TRUE(testing_support::pumpPosted()) << "what the clock's step posted";
             }
         }
-        testing_support::pumpPosted();
+        EXPECT_TRUE(testing_support::pumpPosted()) << "the updater's end notices";
         return ends.states;
     }
 

@@ -88,7 +88,7 @@ FirmwareUpdateItem::FirmwareUpdateItem(UID uid, const juce::String& serialNumber
     statusLabel.setJustificationType(juce::Justification::centred);
     statusLabel.setAlpha(0.4f);
     statusLabel.setInterceptsMouseClicks(false, false);
-    addAndMakeVisible(statusLabel);
+    addChildComponent(statusLabel);
 
     const auto repaintRow = [this](auto&&...) { repaint(); };
     const auto versions = [this](auto&&...) { UpdateVersionTexts(); };
@@ -130,6 +130,9 @@ void FirmwareUpdateItem::setBatteryState(BatteryState state)
 
 void FirmwareUpdateItem::UpdateButtonVisibility()
 {
+    // The status line belongs to the run: left showing after it, its last
+    // text would lie over the Retry button or the tick in the same slot.
+    statusLabel.setVisible(inProgress.get());
     if (batteryState == BatteryState::Checking)
     {
         tick.setVisible(false);

@@ -1,7 +1,8 @@
 // The firmware window's device rows: picture, title, a version or error line,
 // "Update" and "Retry", a green tick for an up-to-date device and a progress
-// bar with a status line. A row derives what it shows from its properties
-// alone; the window writes them and answers requestUpdate. Message thread.
+// bar with a status line, which shows while the row's update runs. A row
+// derives what it shows from its properties alone; the window writes them
+// and answers requestUpdate. Message thread.
 //
 // A row whose update cannot be had (no image for it) offers neither button
 // and says why after its versions; a failed row says why after its error

@@ -337,11 +337,15 @@ TEST(FirmwareRow, ProgressAndStatusReachTheBar)
 {
     RowHost host(plainRow());
     auto& row = *host.row;
+    EXPECT_FALSE(row.getStatusLabel().isVisible()) << "no run, no status";
+    row.inProgress.set(true);
     row.progress.set(0.25f);
     row.statusText.set("Device");
     EXPECT_DOUBLE_EQ(row.getProgressValue(), 0.25);
     EXPECT_EQ(row.getStatusLabel().getText(), "Device");
     EXPECT_TRUE(row.getStatusLabel().isVisible());
+    row.inProgress.set(false);
+    EXPECT_FALSE(row.getStatusLabel().isVisible()) << "the status goes with the run";
 }
 
 TEST(FirmwareRow, SettingAnEqualValueTriggersNoReaction)

@@ -125,11 +125,12 @@ protected:
     }
     // Runs the real updater's thread by hand, slice by slice, with the clock
     // moving by each pause, until done (at most maxSteps slices or ticks).
-    bool runRealUpdaterUntil(const std::function<bool()>& done, int maxSteps = 4000)
+    [[nodiscard]] bool runRealUpdaterUntil(const std::function<bool()>& done, int maxSteps = 4000)
     {
         for (int i = 0; i < maxSteps; ++i)
         {
-            testing_support::pumpPosted();
+            if (!testing_support::pumpPosted())
+                return false;
             if (done())
                 return true;
             auto* current = dynamic_cast<juce::TimeSliceClient*>(realUpdater->currentUpdater());
@@ -138,8 +139,7 @@ protected:
             else
                 clock.advance(50);
         }
-        testing_support::pumpPosted();
-        return done();
+        return testing_support::pumpPosted() && done();
     }
 
     // With the program's own front updater in place of the recording one.
@@ -212,17 +212,15 @@ protected:
     {
         for (int t = 0; t < ms; t += 250)
             tick();
-        testing_support::pumpUntil(
-            [this] {
-                for (const auto& row : content().getRows())
-                    if (row->getBatteryState() == FirmwareUpdateItem::BatteryState::Checking)
-                    {
-                        tick();
-                        return false;
-                    }
-                return true;
-            },
-            5000);
+        ASSERT_TRUE(testing_support::pumpUntil([this] {
+            for (const auto& row : content().getRows())
+                if (row->getBatteryState() == FirmwareUpdateItem::BatteryState::Checking)
+                {
+                    tick();
+                    return false;
+                }
+            return true;
+        })) << "every battery row's reading";
     }
     void unplug(std::size_t index) { backend.unplug(handles.at(index)); }
     void tick() { clock.advance(250); }

@@ -26,7 +26,8 @@ protected:
     void openWindow()
     {
         window->open(nullptr);
-        pumpUntil([&] { return window->isShowing() && window->getPeer() != nullptr; }, 10000);
+        ASSERT_TRUE(pumpUntil([&] { return window->isShowing() && window->getPeer() != nullptr; }))
+            << "the window on the display";
         pumpFor(300);
         peer = window->getPeer();
         ASSERT_NE(peer, nullptr);
@@ -59,12 +60,13 @@ protected:
     juce::Image grabWhen(const char* name, const std::function<bool(const juce::Image&)>& drawn)
     {
         juce::Image image;
-        pumpUntil(
+        EXPECT_TRUE(pumpUntil(
             [&] {
                 image = grab(name);
                 return image.isValid() && drawn(image);
             },
-            testing_support::boundedWaitMs(5000));
+            testing_support::boundedWaitMs(5000)))
+            << name << " as its probes wait for it";
         return image;
     }
 
@@ -241,6 +243,58 @@ TEST_F(FirmwareWindowGuiTest, AFailedRowShowsItsReasonBesideCouldNotUpdate)
     EXPECT_GT(testing_support::countNear(image, secondLine(row, 200, 340), orange, 40), 40);
     EXPECT_EQ(image.getPixelAt(38 + 348 + 5, 62 + row.getY() + 16 + 5).getARGB(), orange) << "Retry";
     EXPECT_EQ(notices.size(), 1u);
+}
+
+// The pixels of area (in the content) that differ from what c draws by
+// itself, where c covers them fully: what lies over c.
+int drawnOver(const juce::Image& shot, juce::Component& c, juce::Rectangle<int> area, juce::Component& content)
+{
+    const auto own = c.createComponentSnapshot(c.getLocalBounds(), true, 1.0f);
+    const auto origin = content.getLocalPoint(&c, juce::Point<int>());
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto expected = own.getPixelAt(x - origin.x, y - origin.y);
+            if (expected.getAlpha() == 0xFF && !testing_support::near(shot.getPixelAt(x, y), expected.getARGB(), 4))
+                ++n;
+        }
+    return n;
+}
+
+// A run to its end that fails: the status line that said what the run was
+// at goes with the run, and nothing of its text lies over the Retry the row
+// then offers in that slot.
+TEST_F(FirmwareWindowGuiTest, AFailedRunLeavesNoStatusTextOverTheRetry)
+{
+    addMicrophoneImage();
+    tables.setRequiredFirmwareVersions({ { 53, { 1, 0, 9 }, "1.0.9", 0 } });
+    std::shared_ptr<hidsim::UsbBootloaderUnit> mic;
+    plugBootloaderUnit("QP-S", mic);
+    mic->addFault(hidsim::RequestReplyModel::Fault::negative(100).onlyFor('I'));
+    startSessionWithRealUpdater();
+    openWindow();
+    ASSERT_EQ(content().getRows().size(), 1u);
+    auto& row = *content().getRows().front();
+    content().getUpdateAllButton().triggerClick();
+    ASSERT_TRUE(runRealUpdaterUntil([&] {
+        return row.getStatusLabel().isShowing() && row.statusText.get().isNotEmpty();
+    })) << "the run's status line";
+    ASSERT_TRUE(runRealUpdaterUntil([&] { return !window->busy.get(); })) << "the run at its end";
+    ASSERT_EQ(content().getRows().size(), 1u);
+    ASSERT_EQ(content().getRows().front().get(), &row) << "the row stays through the run";
+    ASSERT_TRUE(row.updateFailed.get());
+    EXPECT_TRUE(row.statusText.get().isNotEmpty()) << "what the run said last, kept by the row";
+
+    auto& retry = row.getRetryButton();
+    ASSERT_TRUE(retry.isVisible());
+    const auto slot = content().getLocalArea(&row, row.getStatusLabel().getBounds().getIntersection(retry.getBounds()));
+    ASSERT_FALSE(slot.isEmpty());
+    const auto face = content().getLocalPoint(&retry, juce::Point<int>(5, 5));
+    const auto image = grabWhen("firmware-window-run-failed.png",
+                                [&](const juce::Image& i) { return i.getPixelAt(face.x, face.y).getARGB() == orange; });
+    ASSERT_TRUE(image.isValid());
+    EXPECT_EQ(drawnOver(image, retry, slot, content()), 0) << "pixels of the status text in " << slot.toString();
 }
 
 // The updater's own thread reports while the window is closed, opened again

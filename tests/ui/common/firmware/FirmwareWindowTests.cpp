@@ -105,7 +105,7 @@ TEST_F(FirmwareQueueTest, UpdateAllRunsChargeCaseFirstThenRowOrderEachAfterThePr
     ASSERT_EQ(rowUids().size(), 4u);
     ASSERT_TRUE(c.getUpdateAllButton().isEnabled());
     c.getUpdateAllButton().triggerClick();
-    testing_support::pumpUntil([&] { return !updater->targets.empty(); }, 1000);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return !updater->targets.empty(); })) << "the updater aimed";
     EXPECT_EQ(updater->targets, (std::vector<int> { chargeCase }));
 
     updater->start();
@@ -288,7 +288,8 @@ TEST_F(FirmwareWindowTest, AnUpdateThatCannotHaveItsImageFailsOnceAnAttemptAndNa
     // Asked for all the same (a caller of its own): the first run and its
     // three automatic retries, each reported once.
     content().OnRequestUpdate(uid);
-    testing_support::pumpUntil([&] { return !window->busy.get(); }, testing_support::boundedWaitMs(3000));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return !window->busy.get(); }, testing_support::boundedWaitMs(3000)))
+        << "the run and its retries ended";
     testing_support::pumpFor(50);
     EXPECT_EQ(ends, 4);
     auto* row = content().findRow(uid);
@@ -380,7 +381,8 @@ TEST_F(FirmwareWindowTest, UpdateAllOnTheRealUpdaterFlashesEachMicrophoneInTurnA
     sigslot::scoped_connection busyLink = session->firmwareBusy.changed.connect(
         [&](bool b) { sessionBusyDuringRun = sessionBusyDuringRun || b; });
     content().getUpdateAllButton().triggerClick();
-    testing_support::pumpPosted(); // the updater reports its start by a post
+    // The updater reports its start by a post.
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_TRUE(window->busy.get());
     EXPECT_TRUE(session->firmwareBusy.get());
     ASSERT_TRUE(runRealUpdaterUntil([&] { return !window->busy.get(); }));
@@ -664,8 +666,7 @@ TEST_F(FirmwareWindowTest, WirelessRowsOpenTheWarningBeforeAnything)
     ASSERT_TRUE(c.IsRowReadyForUpdate(*c.findRow(rxUid)));
 
     c.getUpdateAllButton().triggerClick();
-    testing_support::pumpUntil([&] { return warning.isVisible(); }, 1000);
-    ASSERT_TRUE(warning.isVisible());
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return warning.isVisible(); })) << "the wireless warning";
     EXPECT_EQ(warning.getBounds(), c.getLocalBounds());
     EXPECT_TRUE(warning.device.get().isNone());
     EXPECT_EQ(warning.getReadyButton().getBounds(), juce::Rectangle<int>(39, 310, 467, 39));
@@ -839,12 +840,10 @@ TEST_F(FirmwareWindowTest, ASilentUnitIsAskedABoundedNumberOfTimesOffTheMessageT
         tick();
     EXPECT_EQ(row->queriesAsked(), 1);
     EXPECT_EQ(row->getBatteryState(), FirmwareUpdateItem::BatteryState::Checking);
-    testing_support::pumpUntil(
-        [&] {
-            tick();
-            return row->getBatteryState() == FirmwareUpdateItem::BatteryState::Checked;
-        },
-        8000);
+    ASSERT_TRUE(testing_support::pumpUntil([&] {
+        tick();
+        return row->getBatteryState() == FirmwareUpdateItem::BatteryState::Checked;
+    })) << "the battery check given up on";
     EXPECT_EQ(row->getBatteryState(), FirmwareUpdateItem::BatteryState::Checked);
     EXPECT_EQ(row->queriesAsked(), FirmwareUpdateItemWithBattery::maxQueries);
     EXPECT_FALSE(row->batteryLow.get());

@@ -106,10 +106,10 @@ protected:
     {
         clock.advance(250);
         backend.flush();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the refresh posted";
     }
 
-    static void pump() { testing_support::pumpPosted(); }
+    static void pump() { ASSERT_TRUE(testing_support::pumpPosted()) << "what the wizard posted"; }
 
     // From an opened wizard with the one device plugged: "FACTORY_RESET",
     // "IM_SURE", then the updater's first state report.

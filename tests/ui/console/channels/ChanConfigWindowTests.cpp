@@ -42,10 +42,10 @@ protected:
     juce::Image grabWhen(const std::function<bool(const juce::Image&)>& ready)
     {
         juce::Image shot;
-        testing_support::pumpUntil([&] {
+        EXPECT_TRUE(testing_support::pumpUntil([&] {
             shot = window.grab();
             return shot.isValid() && ready(shot);
-        });
+        })) << "the window as the grab's probes wait for it";
         return shot;
     }
 

@@ -75,7 +75,7 @@ protected:
 
     // Generous: under the thread sanitizer on a busy machine a round trip
     // through the simulated console takes seconds.
-    bool until(const std::function<bool()>& c) { return testing_support::pumpFlushingUntil(backend, c); }
+    [[nodiscard]] bool until(const std::function<bool()>& c) { return testing_support::pumpFlushingUntil(backend, c); }
     // Before the console's log is cleared: what was sent so far is in.
     void settle() { EXPECT_TRUE(settleWith(*console)); }
 

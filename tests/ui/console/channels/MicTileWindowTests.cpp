@@ -52,10 +52,10 @@ protected:
     juce::Image grabWhen(const std::function<bool(const juce::Image&)>& ready)
     {
         juce::Image shot;
-        testing_support::pumpUntil([&] {
+        EXPECT_TRUE(testing_support::pumpUntil([&] {
             shot = window.grab();
             return shot.isValid() && ready(shot);
-        });
+        })) << "the window as the grab's probes wait for it";
         return shot;
     }
 
@@ -82,11 +82,16 @@ TEST_F(MicTileOnScreen, CardsSwitchesAndGainByThePeer)
         window.click(centreOf(*tile->gainSetup->increaseButton));
     ASSERT_TRUE(until([&] { return int(consoleSource(1).getProperty(inputMicrophoneGain)) == 13; }));
     clock2.advance(700);
-    shot = grabWhen([&](const juce::Image& s) {
-        const auto p = centreOf(*tile->phantomPower->toggle);
-        return near(s.getPixelAt(p.x, p.y - 17), 0xFF59DD20, 3);
-    });
+    // P48 on: the channel colour at the switch's top, darkening downwards.
+    auto& p48 = *tile->phantomPower->toggle;
+    const int row = 3;
+    const auto lit = window.grabPoint(p48, { p48.getWidth() / 2, row });
+    const auto face = p48.onGradient.getColourAtPosition(double(row) / p48.getHeight()).getARGB();
+    shot = grabWhen([&](const juce::Image& s) { return near(s.getPixelAt(lit.x, lit.y), face, 2); });
     window.save(shot, "mic-tile-condenser-p48.png");
+    EXPECT_TRUE(near(shot.getPixelAt(lit.x, lit.y), face, 2))
+        << drawing::hex(shot.getPixelAt(lit.x, lit.y)) << " for " << drawing::hex(juce::Colour(face));
+    EXPECT_TRUE(near(juce::Colour(face), 0xFF59DD20, 8)) << "in the channel colour";
 }
 
 TEST_F(MicTileOnScreen, PairingThenConnectedByThePeer)

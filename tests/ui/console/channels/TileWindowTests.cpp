@@ -59,10 +59,10 @@ protected:
     juce::Image grabWhen(const std::function<bool(const juce::Image&)>& ready)
     {
         juce::Image shot;
-        pumpUntil([&] {
+        EXPECT_TRUE(pumpUntil([&] {
             shot = window.grab();
             return shot.isValid() && ready(shot);
-        });
+        })) << "the window as the grab's probes wait for it";
         return shot;
     }
 

@@ -224,7 +224,7 @@ struct SwapBench : session_test::ProgramSessionFixture
         TearDown();
     }
 
-    bool until(const std::function<bool()>& c)
+    [[nodiscard]] bool until(const std::function<bool()>& c)
     {
         return testing_support::pumpFlushingUntil(backend, c, testing_support::boundedWaitMs(10000));
     }
@@ -312,19 +312,21 @@ struct SwapBench : session_test::ProgramSessionFixture
     bool dropAndWait()
     {
         const bool ok = timeUntilArrived([&] { drop(); }, afterSwap()) >= 0.0;
-        settle();
-        return ok;
+        return settle() && ok;
     }
 
-    // Until whatever the program still sends has been applied.
-    void settle()
+    // Until whatever the program still sends has been applied; false when
+    // the message loop stalls first.
+    [[nodiscard]] bool settle()
     {
         for (int i = 0; i < 3; ++i)
         {
             backend.flush();
-            testing_support::pumpPosted();
+            if (!testing_support::pumpPosted())
+                return false;
             console->processPending();
         }
+        return true;
     }
 
     std::unique_ptr<device_page_test::PageInputs> inputs;
@@ -354,7 +356,11 @@ void timeSwaps(benchmark::State& state, SwapBench& bench, const std::function<vo
             break;
         }
         state.SetIterationTime(seconds);
-        bench.settle();
+        if (!bench.settle())
+        {
+            state.SkipWithError("the message loop stalled after the swap");
+            break;
+        }
         messages += bench.console->receivedMessages().size() - before;
     }
     state.counters["messages"] = benchmark::Counter(double(messages), benchmark::Counter::kAvgIterations);

@@ -516,7 +516,7 @@ TEST_F(DevicePage, TheConsolesRecordingAndShowMovesRaiseTheirVeils)
         consoleNode(type).setProperty(name, v, nullptr);
         juce::ValueTree node = inputs->client.tree.getChildWithName(type);
         EXPECT_TRUE(until([&] { return node.getProperty(name) == v; })) << name.toString();
-        testing_support::pumpPosted();
+        EXPECT_TRUE(testing_support::pumpPosted()) << "what the page posted";
         return log;
     };
     using Log = std::vector<std::string>;
@@ -601,7 +601,7 @@ TEST_F(DevicePage, HomeTilesLayOutDrawAndSetTheModeThroughThePeer)
     EXPECT_TRUE(p.padEditorPage->isVisible());
     EXPECT_FALSE(home->isVisible());
     home->padsTile->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(modeChanges, 1) << "the present mode's tile emits nothing";
 
     consoleNode(CURRENTSHOW).setProperty(currentShowIcon, 36, nullptr);
@@ -629,7 +629,7 @@ TEST_F(DevicePage, TilesFollowTheButtonsSwitchAndTransferNeedsAVolumeOrTransferM
                        == MxSyncTypes::StorageVolume::State_t::fromTreeText(v.toString());
             return inputs->client.tree.getChildWithName(SYSTEM).getProperty(name) == v;
         })) << name.toString();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the page posted";
     };
     std::vector<MXSHomePanel::HomeButton*> tiles { home->audioSetupTile.get(), home->padsTile.get(),
                                                    home->deviceConfigTile.get(), home->transferTile.get() };
@@ -845,7 +845,7 @@ TEST(SourceTiles, APressClosesThePopUpAndAPressAloneStartsNoDrag)
     tile.setBounds(20, 20, 91, 71);
     ASSERT_TRUE(window.showOnDisplay());
     window.click({ 60, 50 });
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(picker.get(), -1);
     EXPECT_FALSE(tile.isDragAndDropActive());
 
@@ -857,7 +857,7 @@ TEST(SourceTiles, APressClosesThePopUpAndAPressAloneStartsNoDrag)
     EXPECT_TRUE(tile.isDragAndDropActive());
     EXPECT_EQ(tile.getCurrentDragDescription().toString(), "COMBO3");
     testing_support::sendMouse(peer, { 108.0f, 74.0f }, 0);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the mouse events posted";
 }
 
 TEST_F(InputSetupPieces, LinkedTileUnlinksAFreePairAtOnceAndAsksForAUsedOne)
@@ -882,11 +882,11 @@ TEST_F(InputSetupPieces, LinkedTileUnlinksAFreePairAtOnceAndAsksForAUsedOne)
     linkModes.set({ ChannelLinkModes(0), ChannelLinkModes(1), ChannelLinkModes(0) });
     notified = 0;
     tile.unlinkButton->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(linkModes.get(), std::vector<ChannelLinkModes>(3));
     EXPECT_EQ(notified, 1);
     tile.unlinkButton->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(notified, 1) << "a second press finds it unlinked";
     EXPECT_TRUE(asked.empty());
 
@@ -894,7 +894,7 @@ TEST_F(InputSetupPieces, LinkedTileUnlinksAFreePairAtOnceAndAsksForAUsedOne)
     linkModes.set({ ChannelLinkModes(0), ChannelLinkModes(1), ChannelLinkModes(0) });
     notified = 0;
     tile.unlinkButton->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].message,
               "Inputs 2 + 3 are already assigned.\nRe-assigning will unpair any associated wireless TX "
@@ -991,10 +991,10 @@ TEST_F(InputSetupPieces, LabelsAndPressesOnTheItem)
     ASSERT_TRUE(window.showOnDisplay());
     pickerChannel.set(2);
     window.click({ 10 + 45, 10 + 11 });
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(pickerChannel.get(), 2) << "the label keeps the press";
     window.click({ 10 + 45, 10 + 100 });
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(pickerChannel.get(), -1);
 }
 
@@ -1076,7 +1076,7 @@ TEST_F(InputSetupPieces, ColourPopUpOffersTheSourcesColoursAndWritesTheChoice)
     ASSERT_TRUE(window.showOnDisplay());
     window.save(window.grab(), "device-colour-popup.png");
     window.click({ 10 + 600, 10 + 60 });
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(pickerChannel.get(), -1) << "a press outside the picker closes it";
     pickerChannel.set(2);
     popup.closeButtonPressed();
@@ -1202,7 +1202,7 @@ TEST_F(Strips, WithoutASourceNothingShowsAndNothingDrags)
     EXPECT_TRUE(s.isDragAndDropActive());
     EXPECT_EQ(s.getCurrentDragDescription().toString(), "chan_1_9");
     testing_support::sendMouse(peer, { 99.0f, 110.0f }, 0);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the mouse events posted";
 }
 
 TEST_F(Strips, StripsWithoutAFaderTakeTheDefaultColourAndFollowLaterChanges)
@@ -1256,7 +1256,7 @@ TEST_F(Strips, ComboInputThreeByModelAndInputTypeChangesRebuild)
         strips[i]->setTopLeftPosition(10 + 80 * int(i), 10);
     }
     ASSERT_TRUE(window.showOnDisplay());
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what showing the window posted";
     window.save(window.grab(), "device-strips.png");
 }
 
@@ -1468,10 +1468,10 @@ protected:
                     return false;
             return true;
         }));
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the page posted";
     }
 
-    bool consoleHas(std::vector<int> perChannel)
+    [[nodiscard]] bool consoleHas(std::vector<int> perChannel)
     {
         perChannel.resize(9, -1);
         return until([&] {
@@ -1506,8 +1506,16 @@ protected:
         return nullptr;
     }
 
-    void confirm() { setup().reassignPopup->getContent().button1->triggerClick(), testing_support::pumpPosted(); }
-    void cancel() { setup().reassignPopup->getContent().button2->triggerClick(), testing_support::pumpPosted(); }
+    void confirm()
+    {
+        setup().reassignPopup->getContent().button1->triggerClick();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the confirmation posted";
+    }
+    void cancel()
+    {
+        setup().reassignPopup->getContent().button2->triggerClick();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the cancel posted";
+    }
 };
 
 } // namespace
@@ -1656,7 +1664,7 @@ TEST_F(SetupPanel, TheColourPopUpShowsTheStripsAboveItsPickerAndAClosingButton)
     EXPECT_TRUE(drawing::near(shot.getPixelAt(face.x, face.y), 0xFF1D1D1D, 6))
         << drawing::hex(shot.getPixelAt(face.x, face.y));
     window.click(window.grabPoint(*close, close->getLocalBounds().getCentre()));
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_FALSE(popup.isVisible());
     EXPECT_EQ(p.colourPickerChannel.get(), 2) << "closing keeps the channel";
     window.removeAllChildren();
@@ -1712,7 +1720,7 @@ TEST_F(SetupPanel, LinkRequestsAskWhenChannelsCollideAndApplyOnConfirm)
     testing_support::pumpFlushing(backend, 3, 30);
     auto before = consoles.front()->receivedMessages().size();
     p.linkButtons[0]->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_FALSE(p.reassignPopup->isVisible());
     EXPECT_EQ(modes(), (std::vector<int> { 1, 0, 0 }));
     EXPECT_EQ(sentSince(before), 0u);
@@ -1722,7 +1730,7 @@ TEST_F(SetupPanel, LinkRequestsAskWhenChannelsCollideAndApplyOnConfirm)
     testing_support::pumpFlushing(backend, 3, 30);
     before = consoles.front()->receivedMessages().size();
     p.linkButtons[0]->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     ASSERT_TRUE(p.reassignPopup->isVisible());
     EXPECT_FALSE(inputs->interactionEnabled.get());
     EXPECT_EQ(dialog.text, "Input 1 and Input 2 are already assigned.\nRe-assigning will unpair any associated "
@@ -1741,7 +1749,7 @@ TEST_F(SetupPanel, LinkRequestsAskWhenChannelsCollideAndApplyOnConfirm)
             consoleChild(INPUTSOURCE, s).setProperty(inputColour, "ff010101", nullptr);
     testing_support::pumpFlushing(backend, 3, 30);
     p.linkButtons[0]->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     confirm();
     EXPECT_TRUE(consoleHas({ -1, -1, -1, -1, -1, -1, 4 }));
     EXPECT_EQ(modes(), (std::vector<int> { 1, 0, 0 }));
@@ -1754,7 +1762,7 @@ TEST_F(SetupPanel, LinkRequestsAskWhenChannelsCollideAndApplyOnConfirm)
     consoleAssigns({ -1, 5 });
     p.linkButtons[2]->setVisible(true);
     p.linkButtons[2]->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     ASSERT_TRUE(p.reassignPopup->isVisible());
     EXPECT_TRUE(dialog.text.startsWith("Inputs 2 + 3 are already assigned.\n"));
     confirm();
@@ -1768,7 +1776,7 @@ TEST_F(SetupPanel, UnlinkingAUsedPairGivesItsChannelTheFirstInput)
     auto& p = open(P::mixaraStudio);
     consoleAssigns({ -1, -1, 5 });
     p.linkedSourceItems[1]->linkedContainer->unlinkButton->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     ASSERT_TRUE(p.reassignPopup->isVisible());
     confirm();
     EXPECT_TRUE(consoleHas({ -1, -1, 1 }));
@@ -1780,7 +1788,7 @@ TEST_F(SetupPanel, AConsoleChangeWhileTheDialogWaitsCancelsIt)
     auto& p = open(P::mixaraStudio);
     consoleAssigns({ 0 });
     p.linkButtons[0]->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     ASSERT_TRUE(p.reassignPopup->isVisible());
     consoleAssigns({ 9 });
     EXPECT_FALSE(p.reassignPopup->isVisible()) << "the request no longer matches the channels";
@@ -1806,7 +1814,7 @@ TEST_F(SetupPanel, BadConsoleValuesShowDefaultsAndWriteNothingBack)
     ASSERT_TRUE(until([&] { return inputs->output.outputMultiMode.Get() == 99; }));
     ASSERT_TRUE(until([&] { return p.firmwareVersion.Get().length() == 300; }));
     ASSERT_TRUE(until([&] { return p.inputSources[0]->inputColour.Get() == juce::Colour(); }));
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the page posted";
     p.paintEntireComponent(*std::make_unique<juce::Graphics>(juce::Image(juce::Image::ARGB, 830, 529, true)), false);
 
     EXPECT_EQ(p.strips[0]->sourcePicture, nullptr) << "42 is no source";

@@ -97,10 +97,10 @@ protected:
     juce::Image grabWhen(const std::function<bool(const juce::Image&)>& ready)
     {
         juce::Image shot;
-        testing_support::pumpUntil([&] {
+        EXPECT_TRUE(testing_support::pumpUntil([&] {
             shot = window.grab();
             return shot.isValid() && ready(shot);
-        });
+        })) << "the window as the grab's probes wait for it";
         return shot;
     }
     juce::Point<int> at(const juce::Component& c, int x, int y) const { return window.grabPoint(c, { x, y }); }

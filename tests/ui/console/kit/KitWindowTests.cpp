@@ -92,10 +92,10 @@ protected:
     juce::Image grabWhen(const std::function<bool(const juce::Image&)>& ready)
     {
         juce::Image shot;
-        pumpUntil([&] {
+        EXPECT_TRUE(pumpUntil([&] {
             shot = window.grab();
             return shot.isValid() && ready(shot);
-        });
+        })) << "the window as the grab's probes wait for it";
         return shot;
     }
 
@@ -204,10 +204,10 @@ TEST_F(DialogOnScreen, AButtonPressedThroughThePeerRunsItsActionThenHides)
     dialog.shown(true);
     EXPECT_FALSE(pageAccessible.get());
     juce::Image shot;
-    testing_support::pumpUntil([&] {
+    EXPECT_TRUE(testing_support::pumpUntil([&] {
         shot = window.grab();
         return shot.isValid() && shot.getPixelAt(400, 130) == juce::Colour(0xFF000000);
-    });
+    })) << "the dialog's black face";
     window.save(shot, "dialog-large.png");
     // Veil: black at half alpha over the window's grey; the black face.
     EXPECT_TRUE(near(shot.getPixelAt(5, 5), 0xFF2D2D2D, 1)) << drawing::hex(shot.getPixelAt(5, 5));
@@ -228,7 +228,7 @@ TEST_F(DialogOnScreen, EscapeChangesNothing)
     window.grab();
     ASSERT_TRUE(dialog.hasKeyboardFocus(true));
     window.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the key press posted";
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(pageAccessible.get());
     EXPECT_TRUE(applied.empty());
@@ -258,10 +258,10 @@ TEST(GainOnScreen, AnnouncesTheGainInDbOnlyWhileShowing)
         return n;
     };
     juce::Image shot;
-    pumpUntil([&] {
+    EXPECT_TRUE(pumpUntil([&] {
         shot = window.grab();
         return shot.isValid() && whiteInReadout(shot) > 100;
-    });
+    })) << "the readout's digits";
     window.save(shot, "gain-offset.png");
     EXPECT_GT(whiteInReadout(shot), 100) << "the readout's white digits";
 
@@ -287,10 +287,10 @@ TEST(LockoutOnScreen, TheRecordingVeilOverThePage)
     ASSERT_TRUE(window.showOnDisplay());
     overlay.shown(true);
     juce::Image shot;
-    pumpUntil([&] {
+    EXPECT_TRUE(pumpUntil([&] {
         shot = window.grab();
         return shot.isValid() && shot.getPixelAt(5, 5) != juce::Colour(0xFF5A5A5A);
-    });
+    })) << "the veil over the window";
     window.save(shot, "lockout-recording.png");
     // 0xCC black over 0x5A grey.
     EXPECT_TRUE(near(shot.getPixelAt(5, 5), 0xFF121212, 1)) << drawing::hex(shot.getPixelAt(5, 5));
@@ -342,7 +342,7 @@ protected:
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        testing_support::pumpPosted();
+        EXPECT_TRUE(testing_support::pumpPosted()) << "the closed menus' last messages";
         // Looks come off before they go.
         for (auto* c : { static_cast<juce::Component*>(&box), static_cast<juce::Component*>(&colourSlider),
                          static_cast<juce::Component*>(&plainSlider), static_cast<juce::Component*>(&brightnessSlider),
@@ -357,10 +357,10 @@ protected:
     juce::Image grabWhen(const std::function<bool(const juce::Image&)>& ready)
     {
         juce::Image shot;
-        pumpUntil([&] {
+        EXPECT_TRUE(pumpUntil([&] {
             shot = window.grab();
             return shot.isValid() && ready(shot);
-        });
+        })) << "the window as the grab's probes wait for it";
         return shot;
     }
 

@@ -125,7 +125,7 @@ protected:
         if (assigner != nullptr)
         {
             assigner->Cancel();
-            waitIdle();
+            EXPECT_TRUE(waitIdle()) << "the cancelled job at its end";
         }
         links.clear();
         assigner.reset();
@@ -164,7 +164,7 @@ protected:
                 return c;
         return {};
     }
-    bool waitIdle()
+    [[nodiscard]] bool waitIdle()
     {
         return until(
             [&] {
@@ -172,7 +172,7 @@ protected:
                 return st == PadAssigner::idle || st == PadAssigner::failed || st == PadAssigner::finished
                        || st == PadAssigner::cancelled;
             },
-            5000);
+            testing_support::boundedWaitMs(5000));
     }
     std::vector<std::string> announced() const
     {

@@ -234,10 +234,10 @@ TEST_F(PadEditor, TabsAreDrawnLitAndUnlit)
     selectedPad.set(1);
     showTabs();
     juce::Image shot;
-    testing_support::pumpUntil([&] {
+    EXPECT_TRUE(testing_support::pumpUntil([&] {
         shot = window.grab();
         return shot.isValid() && near(shot.getPixelAt(1, 83), 0xFF484848, 2);
-    });
+    })) << "the tabs drawn";
     window.save(shot, "type-tabs.png");
     struct Probe
     {
@@ -445,13 +445,14 @@ protected:
         if (assigner != nullptr)
         {
             assigner->Cancel();
-            until(
+            EXPECT_TRUE(until(
                 [&] {
                     return assigner->GetState() == PadAssigner::idle || assigner->GetState() == PadAssigner::cancelled
                            || assigner->GetState() == PadAssigner::failed
                            || assigner->GetState() == PadAssigner::finished;
                 },
-                5000);
+                testing_support::boundedWaitMs(5000)))
+                << "the cancelled job at its end (state " << int(assigner->GetState()) << ")";
         }
         links.clear();
         assigner.reset();
@@ -489,7 +490,7 @@ protected:
         {
             peer->handleDragDrop(info);
             // JUCE hands the drop over on a later turn of the loop.
-            testing_support::pumpUntil([&] { return !page->dragOver.get(); });
+            EXPECT_TRUE(testing_support::pumpUntil([&] { return !page->dragOver.get(); })) << "the drop handed over";
         }
         else
             peer->handleDragExit(info);
@@ -1245,11 +1246,11 @@ TEST_F(QuickDialPage, ChoosingARowGivesThePadItsEntry)
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(page->items[i]->isSelected.get(), i == 5) << i;
     juce::Image shot;
-    testing_support::pumpUntil([&] {
+    EXPECT_TRUE(testing_support::pumpUntil([&] {
         shot = window.grab();
         const auto c = page->items[5]->getBounds().getCentre();
         return shot.isValid() && near(shot.getPixelAt(c.x + 40, c.y), 0xFFFFFFFF, 2);
-    });
+    })) << "the selected item's white";
     window.save(shot, "quick-dial.png");
 
     click(*page->items[3]);
@@ -1408,7 +1409,7 @@ protected:
         (button == 1 ? c.button1 : c.button2)->triggerClick();
         pumpFor(20);
     }
-    bool waitIdle()
+    [[nodiscard]] bool waitIdle()
     {
         return until([&] {
             const auto st = assigner->GetState();

@@ -85,7 +85,7 @@ protected:
     void consoleHeadphone(int i, const juce::Identifier& p, const juce::var& v)
     {
         headphone(i).setProperty(p, v, nullptr);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the tree's change posted";
         writes.clear();
     }
     int kindOf(int i) { return headphone(i).getProperty(headphoneType); }
@@ -110,7 +110,7 @@ protected:
         testing_support::sendMouse(peer, from.toFloat(), juce::ModifierKeys::leftButtonModifier);
         testing_support::sendMouse(peer, to.toFloat(), juce::ModifierKeys::leftButtonModifier);
         testing_support::sendMouse(peer, to.toFloat(), 0);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the mouse events posted";
     }
 
     std::unique_ptr<MxSyncTypes::Brightness> brightness;
@@ -166,7 +166,7 @@ TEST_F(ConsolePages, TheSwitchWritesTheNegationAndFollowsOnlyTheTree)
     EXPECT_FALSE(s.getClickingTogglesState()) << "the tree moves it, not the click";
     window->click(at(s, s.getLocalBounds().getCentre()));
     EXPECT_TRUE(bool(node(GUI).getProperty(autoBrightness))) << "written at once";
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_TRUE(s.getToggleState());
     EXPECT_FALSE(page.displayBrightness->displayEnabled.get());
     EXPECT_EQ(announced(), std::vector<std::string> { "Automatic brightness on" });
@@ -382,7 +382,7 @@ TEST_F(ConsolePages, InformationPageLayoutAndButtonFaces)
     EXPECT_TRUE(near(faces(shot).first, 0xFF2F2F2F, 3)) << drawing::hex(faces(shot).first);
     EXPECT_TRUE(near(faces(shot).second, 0xFF202020, 3)) << drawing::hex(faces(shot).second);
     testing_support::sendMouse(peer, centre, 0);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the mouse events posted";
 
     page.setSize(300, 200);
     EXPECT_EQ(page.viewport.getBounds(), R(-133, 47, 566, 109));
@@ -414,7 +414,7 @@ TEST_F(ConsolePages, InformationFollowsTheConsoleAsPlainTextAndWritesNothing)
         hostile << "AB\x01\n" << juce::String::charToString(juce::juce_wchar(0x202E)) << "CDE\t";
     ASSERT_GE(hostile.getNumBytesAsUTF8(), 10000u);
     node(SYSTEM).setProperty(systemSerialNumber, hostile, nullptr);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the tree's change posted";
     const auto shown = c.serialValue.getText();
     EXPECT_EQ(shown.length(), hostile.length());
     for (const auto ch :
@@ -589,7 +589,7 @@ TEST_F(ConsolePages, LeavingHighSensitivityWarnsFirstAndOkWrites)
         window->save(window->grab(), "headphones-warning");
         // Escape leaves it open.
         EXPECT_TRUE(dialog.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the key press posted";
         EXPECT_TRUE(dialog.isVisible());
         click(*dialog.getContent().button1);
         EXPECT_FALSE(dialog.isVisible());
@@ -635,7 +635,7 @@ TEST_F(ConsolePages, TheColourStripEditsTheOutputItOpenedFor)
     auto& picker = *popup.picker;
     EXPECT_FALSE(popup.isVisible());
     window->click(at(*page.pickerButtons[1], { 23, 44 }));
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     ASSERT_TRUE(popup.isVisible());
     EXPECT_EQ(page.selectedOutput.get(), 1);
     EXPECT_EQ(popup.getBounds(), R(0, 186 + 67, pageW, 35));
@@ -652,7 +652,7 @@ TEST_F(ConsolePages, TheColourStripEditsTheOutputItOpenedFor)
     for (const auto& b : { Band { 16.0, 15 }, Band { 3.9, 3 }, Band { 4.0, 4 }, Band { 0.0, 0 }, Band { 15.9, 15 } })
     {
         picker.slider.setValue(b.value, juce::sendNotificationSync);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the change posted";
         EXPECT_EQ(colourOf(1), SelectableColours[size_t(b.colour)]) << b.value;
     }
     // The console moves the thumb of the open strip, and nothing goes back.
@@ -660,7 +660,7 @@ TEST_F(ConsolePages, TheColourStripEditsTheOutputItOpenedFor)
     EXPECT_EQ(picker.bandOf(picker.slider.getValue()), 7);
     EXPECT_EQ(page.channelLabels[1].findColour(juce::Label::textColourId), SelectableColours[7]);
     consoleHeadphone(1, headphoneColour, "ff123456");
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the console's change posted";
     EXPECT_TRUE(writes.empty()) << "a colour off the list is not replaced by colour 0";
     EXPECT_EQ(colourOf(1).getARGB(), 0xFF123456u);
     consoleHeadphone(2, headphoneColour, SelectableColours[9].toString());
@@ -687,13 +687,13 @@ TEST_F(ConsolePages, TheColourStripEditsTheOutputItOpenedFor)
         ASSERT_TRUE(popup.isVisible()) << name;
         EXPECT_EQ(popup.getY(), 77 + 67) << name;
         close();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the teardown posted";
         EXPECT_FALSE(popup.isVisible()) << name;
     }
     // Closed, output 1's console colour off the list writes nothing either.
     writes.clear();
     consoleHeadphone(0, headphoneColour, "ff00ff00");
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the console's change posted";
     EXPECT_EQ(colourOf(0).getARGB(), 0xFF00FF00u);
     // Opened for it: the thumb on band 0, still nothing written.
     click(*page.pickerButtons[0]);
@@ -709,7 +709,7 @@ TEST_F(ConsolePages, TheColourButtonShowsWhileThePointerIsOverItOrItsNumber)
     auto& peer = *window->getPeer();
     const auto moveTo = [&](juce::Component& c, juce::Point<int> p) {
         testing_support::sendMouse(peer, at(c, p).toFloat(), 0);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the mouse events posted";
     };
     moveTo(page.channelLabels[2], { 23, 44 });
     EXPECT_TRUE(page.pickerButtons[2]->showIcon);

@@ -43,7 +43,7 @@ protected:
     void console(const juce::Identifier& type, const juce::Identifier& p, const juce::var& v)
     {
         client.tree.getOrCreateChildWithName(type, nullptr).setProperty(p, v, nullptr);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the tree's change posted";
         writes.clear();
     }
 
@@ -64,7 +64,7 @@ protected:
     void click(juce::Component& c)
     {
         window->click(window->grabPoint(c, c.getLocalBounds().getCentre()));
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     }
 
     // What was announced since last asked.

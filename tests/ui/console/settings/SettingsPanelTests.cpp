@@ -89,7 +89,7 @@ protected:
     void setFirmwareText(const juce::String& text)
     {
         client.tree.getChildWithName(SYSTEM).setProperty(systemFirmwareVersion, text, nullptr);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the tree's change posted";
     }
 
     // The texts of the list's placed rows, top first.
@@ -181,14 +181,14 @@ TEST_F(SettingsPanel, ATabSelectsItsFirstPageAndTheSelectedTabLeavesThePage)
            Case { p.systemTab.get(), ConfigPages::midi } })
     {
         c.tab->triggerClick();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
         EXPECT_EQ(configTab.get(), c.tab->tabType);
         EXPECT_EQ(configButton.get(), c.first);
         EXPECT_EQ(visiblePages(), std::vector<juce::Component*> { p.pageFor(c.first) });
     }
     configButton.set(ConfigPages::information);
     p.systemTab->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(configButton.get(), ConfigPages::information) << "a click on the selected tab keeps the page";
 }
 
@@ -313,15 +313,15 @@ TEST_F(SettingsPanel, AClickOnParloWhileHostingCannotBeSwitchedDoesNothing)
     setFirmwareText("1.6.0");
     auto* parlo = panel->pageList->entryFor(ConfigPages::calling);
     client.tree.getChildWithName(SIPCALLING).setProperty(sipCallHostingToggleEnabled, false, nullptr);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the tree's change posted";
     parlo->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(configButton.get(), ConfigPages::midi);
 
     client.tree.getChildWithName(SIPCALLING).setProperty(sipCallHostingToggleEnabled, true, nullptr);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the tree's change posted";
     parlo->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(configButton.get(), ConfigPages::calling);
     EXPECT_TRUE(panel->callingPage->isVisible());
 }
@@ -460,7 +460,7 @@ TEST_F(SettingsPanel, TheConfirmationDialogAsksThenRunsTheActionOnApply)
         EXPECT_FALSE(c->isAccessible());
 
     content.button2->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(runs, 0) << "Cancel only hides";
     EXPECT_FALSE(p.confirmDialog->isVisible());
     EXPECT_TRUE(accessible.get());
@@ -468,7 +468,7 @@ TEST_F(SettingsPanel, TheConfirmationDialogAsksThenRunsTheActionOnApply)
 
     p.confirmRequest([&runs] { ++runs; });
     content.button1->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(p.confirmDialog->isVisible());
     EXPECT_TRUE(accessible.get());
@@ -532,7 +532,7 @@ protected:
     void set(const juce::Identifier& p, const juce::var& v)
     {
         client.tree.getChildWithName(NETWORK).setProperty(p, v, nullptr);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the tree's change posted";
     }
     std::unique_ptr<NetworkInfo> networkPage;
 };

@@ -162,7 +162,7 @@ TEST_F(SettingsWindow, AMonitorClickWritesTheNegationAndTheButtonFollowsTheConso
     // Two clicks before the tree answers toggle the cache twice.
     page.fixedLevelButton->triggerClick();
     page.fixedLevelButton->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_FALSE(bool(node(OUTPUT).getProperty(outputMonFixed)));
     EXPECT_FALSE(output->outputMonFixed.Get());
 
@@ -276,11 +276,11 @@ TEST_F(SettingsWindow, ThePanelInAWindowSwitchesTabsAndPagesThroughThePeer)
     // Grabbed again until the clicked tab's face is in: the window manager
     // can still have parts of a new window drawn again.
     juce::Image shot;
-    testing_support::pumpUntil([&] {
+    EXPECT_TRUE(testing_support::pumpUntil([&] {
         shot = window->grab();
         return shot.isValid() && near(shot.getPixelAt(8, 6), 0xFF656565, 3)
                && near(shot.getPixelAt(208, 6), 0xFF171717, 3);
-    });
+    })) << "the clicked tab's face";
     window->save(shot, "settings-panel-processing");
     // The selected tab's face, an unselected tab's face, the panel's top.
     EXPECT_TRUE(near(shot.getPixelAt(8, 6), 0xFF656565, 3)) << drawing::hex(shot.getPixelAt(8, 6));
@@ -323,7 +323,7 @@ TEST_F(SettingsWindow, AShownPanelStartsNoTimer)
     writes.clear();
     for (int i = 0; i < 8; ++i)
         tick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the ticks posted";
     EXPECT_EQ(clock.manualClock().runningTimers(), before);
     EXPECT_TRUE(writes.empty()) << "nothing changes by itself";
     window.reset();
@@ -333,7 +333,7 @@ TEST_F(SettingsWindow, AShownPanelStartsNoTimer)
 TEST_F(SettingsWindow, ListenFollowsOutputPrefaderAndWritesTheClickedChoice)
 {
     node(OUTPUT).setProperty(outputPrefader, true, nullptr);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the tree's change posted";
     auto& page = show(std::make_unique<ListenConfig>(*output), 600, 500);
     const int inner = 600 - 52;
     EXPECT_EQ(page.pictureArea, R(166, 39, 268, 255));
@@ -398,7 +398,7 @@ TEST_F(SettingsWindow, ChoicePagesFillAMissingSettingWithZero)
     ASSERT_FALSE(client.tree.getChildWithName(GUI).isValid());
     auto metering = std::make_unique<MeteringConfig>(client);
     auto haptics = std::make_unique<HapticsConfig>(client);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the new pages posted";
     EXPECT_EQ(int(node(GUI).getProperty(SyncIds::metering, -1)), 0);
     EXPECT_EQ(int(node(SYSTEM).getProperty(systemHapticSetting, -1)), 0);
 }
@@ -478,7 +478,7 @@ TEST_F(SettingsWindow, RecButtonPanelsSelectTheirModeAnywhere)
     // A corner of the left panel, away from the round button.
     const auto corner = page.panelAreas[0].getBottomLeft() + juce::Point<int>(6, -6);
     window->click(window->grabPoint(page, corner));
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(int(node(SYSTEM).getProperty(systemRecButtonSetting)), 1);
     EXPECT_TRUE(page.buttons[0]->isOn);
     EXPECT_EQ(page.buttons[0]->onColour.getARGB(), 0xFF07FF4Du);

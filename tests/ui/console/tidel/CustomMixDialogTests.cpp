@@ -95,10 +95,10 @@ TEST_F(CustomMixWidgets, TwelveProfilesScrollInA200PixelList)
         EXPECT_EQ(list.list.rows[i]->getBounds(), juce::Rectangle<int>(0, 20 * int(i), 162 - bar, 20));
     EXPECT_EQ(list.list.rows[0]->deleteButton.getBounds().getX(), 162 - bar - 20);
     juce::Image shot;
-    testing_support::pumpUntil([&] {
+    EXPECT_TRUE(testing_support::pumpUntil([&] {
         shot = window.grab();
         return shot.isValid() && near(shot.getPixelAt(370, 45), 0xFF000000, 4);
-    });
+    })) << "the list's black";
     window.save(shot, "tidel-profile-list.png");
     EXPECT_TRUE(near(shot.getPixelAt(365 + 162 - bar / 2, 60), 0xFF828282, 30)) << "the scroll bar's thumb";
     names(3);
@@ -125,10 +125,10 @@ TEST_F(CustomMixWidgets, TheSaveDialogKeepsItsNameAndEmitsItUnchanged)
     EXPECT_EQ(c.cancelButton.getBounds(), juce::Rectangle<int>(171, 109, 97, 23));
     EXPECT_EQ(c.getName(), "Custom");
     juce::Image shot;
-    testing_support::pumpUntil([&] {
+    EXPECT_TRUE(testing_support::pumpUntil([&] {
         shot = window.grab();
         return shot.isValid() && near(shot.getPixelAt(323 / 2 + 5, 269 / 2 + 5), 0xFF2D2D2D, 8);
-    });
+    })) << "the save dialog's face";
     window.save(shot, "tidel-save-dialog.png");
     EXPECT_TRUE(near(shot.getPixelAt(5, 5), 0xFF0B0B0B, 4)) << "the page dimmed by 0x66 black";
 
@@ -163,10 +163,10 @@ TEST_F(CustomMixWidgets, TheDeleteDialogConfirmsThePendingNameOnly)
     EXPECT_EQ(c.deleteButton.getBounds(), juce::Rectangle<int>(48, 78, 97, 23));
     EXPECT_EQ(c.cancelButton.getBounds(), juce::Rectangle<int>(171, 78, 97, 23));
     juce::Image shot;
-    testing_support::pumpUntil([&] {
+    EXPECT_TRUE(testing_support::pumpUntil([&] {
         shot = window.grab();
         return shot.isValid() && near(shot.getPixelAt(c.getX() + 60, c.getY() + 88), 0xFF851111, 8);
-    });
+    })) << "the delete dialog's red button";
     window.save(shot, "tidel-delete-dialog.png");
     key(juce::KeyPress(juce::KeyPress::escapeKey));
     EXPECT_TRUE(deleteDialog.isVisible());

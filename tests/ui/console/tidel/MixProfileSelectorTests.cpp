@@ -119,10 +119,10 @@ TEST_F(MixProfiles, TheGridMarksWhatEachPresetMixes)
                     return true;
         return false;
     };
-    testing_support::pumpUntil([&] {
+    EXPECT_TRUE(testing_support::pumpUntil([&] {
         shot = window.grab();
         return shot.isValid() && has(hdmiStream, 0xFFFF0000);
-    });
+    })) << "the red loudspeaker";
     window.save(shot, "tidel-mix-profiles.png");
     EXPECT_TRUE(has(hdmiStream, 0xFFFF0000)) << "a red loudspeaker for HDMI in the stream mix";
     EXPECT_TRUE(has(micStream, 0xFF05FF00)) << "a green tick for the microphone";

@@ -212,10 +212,10 @@ TEST_F(Presentation, InformationPanelLayoutAndDrawing)
     EXPECT_EQ(p.lineEnds[4], juce::Point<float>(133.5f, 411));
 
     juce::Image shot;
-    testing_support::pumpUntil([&] {
+    EXPECT_TRUE(testing_support::pumpUntil([&] {
         shot = window.grab();
         return shot.isValid() && drawing::near(shot.getPixelAt(350, 202), 0xFFA49060, 3);
-    });
+    })) << "the presentation's picture";
     window.save(shot, "tidel-present-info.png");
     for (const auto& a : p.anchors)
         EXPECT_TRUE(drawing::near(shot.getPixelAt(int(a.x), int(a.y)), 0xFFA49060, 3)) << a.toString();

@@ -56,7 +56,9 @@ protected:
         page->setBounds(0, 0, 1000, 600);
         window.addAndMakeVisible(*page);
         if (!window.isOnDesktop())
-            window.showOnDisplay();
+        {
+            EXPECT_TRUE(window.showOnDisplay());
+        }
         page->active.set(true);
         settle();
         return *page;

@@ -41,7 +41,7 @@ protected:
         currentDevice.set(uid);
     }
 
-    bool until(const std::function<bool()>& c) { return testing_support::pumpFlushingUntil(backend, c); }
+    [[nodiscard]] bool until(const std::function<bool()>& c) { return testing_support::pumpFlushingUntil(backend, c); }
     // Before the console's log is cleared: what was sent so far is in.
     void settle() { EXPECT_TRUE(settleWith(*console)); }
 

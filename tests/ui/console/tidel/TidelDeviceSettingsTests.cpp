@@ -155,10 +155,10 @@ TEST_F(DeviceSettings, PanelAndButtonsDrawTheirGradients)
 {
     consoleSets(40, 200);
     juce::Image shot;
-    testing_support::pumpUntil([&] {
+    EXPECT_TRUE(testing_support::pumpUntil([&] {
         shot = window.grab();
         return shot.isValid() && drawing::near(shot.getPixelAt(5, 105), 0xFF424242, 3);
-    });
+    })) << "the panel's top";
     window.save(shot, "tidel-device-settings.png");
     EXPECT_TRUE(drawing::near(shot.getPixelAt(5, 105), 0xFF424242, 3)) << "panel top";
     EXPECT_TRUE(drawing::near(shot.getPixelAt(5, 484), 0xFF2D2D2D, 3)) << "panel bottom";

@@ -285,10 +285,10 @@ TEST_F(TidelStrips, GeometryAndDrawingAtThePagesStripSize)
     const int mark = origin.y + track.getY() + int(0.291f * float(track.getHeight()));
     const int cx = origin.x + track.getX() + track.getWidth() / 2;
     juce::Image shot;
-    testing_support::pumpUntil([&] {
+    EXPECT_TRUE(testing_support::pumpUntil([&] {
         shot = window.grab();
         return shot.isValid() && near(shot.getPixelAt(cx + 8, thumbY), 0xFFFFFFFF, 30);
-    });
+    })) << "the fader's thumb";
     window.save(shot, "tidel-strips.png");
     EXPECT_TRUE(near(shot.getPixelAt(cx - 8, thumbY), 0xFFFFFFFF, 30)) << "the thumb is 19 wide";
     EXPECT_TRUE(near(shot.getPixelAt(cx + 8, thumbY), 0xFFFFFFFF, 30));

@@ -21,6 +21,7 @@ namespace {
 
 using namespace SyncIds;
 using drawing::near;
+using testing_support::pumpFor;
 using testing_support::pumpUntil;
 
 class EditorOnScreen : public voicefx_test::EffectPads
@@ -46,11 +47,12 @@ protected:
     juce::Image shotWhen(int x, int y, juce::uint32 argb)
     {
         juce::Image shot;
-        pumpUntil([&] {
+        EXPECT_TRUE(pumpUntil([&] {
             settle();
             shot = window.grab();
             return shot.isValid() && near(shot.getPixelAt(x, y), argb, 2);
-        });
+        })) << "the window with "
+            << std::hex << argb << " at (" << std::dec << x << ", " << y << ")";
         return shot;
     }
 
@@ -126,7 +128,7 @@ TEST_F(EditorOnScreen, RobotPitchAndDisguiseClickedOnScreen)
             }));
         }
         settle();
-        pumpUntil([] { return false; }, 200);
+        pumpFor(200);
         const auto shot = window.grab();
         window.save(shot, row.shot);
         EXPECT_TRUE(shot.isValid());
@@ -160,7 +162,7 @@ TEST_F(EditorOnScreen, ReverbAndEchoClickedOnScreen)
         })) << row.shot;
         EXPECT_TRUE(row.power->getDescription().contains("is On")) << row.shot;
         EXPECT_FALSE(bool(node(2)[*row.on])) << "another pad's record untouched";
-        pumpUntil([] { return false; }, 200);
+        pumpFor(200);
         window.save(window.grab(), row.shot);
     }
 }
@@ -191,7 +193,7 @@ TEST_F(EditorOnScreen, PanelTabsClickedOnScreen)
     EXPECT_FALSE(bool(node(2)[robotOn]) || bool(node(2)[voiceDisguiseOn]));
     EXPECT_TRUE(pitchTab.isOn);
     EXPECT_FALSE(panel.tabs[3]->isOn);
-    pumpUntil([] { return false; }, 200);
+    pumpFor(200);
     window.save(window.grab(), "effects-panel.png");
 }
 

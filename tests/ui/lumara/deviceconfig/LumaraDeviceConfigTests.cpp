@@ -355,13 +355,11 @@ TEST_F(DisplayPage, LaysOutItsRowAndDrawsTheIcons)
     const auto at = [&](int x, int y) { return host.getLocalPoint(&page(), juce::Point<int>(x, y)); };
     // A loaded X server may hand back a grab from before the page painted.
     juce::Image shot;
-    pumpUntil(
-        [&] {
-            shot = host.grab();
-            const auto sun = at(153 + 8, 74 + 8);
-            return shot.isValid() && shot.getPixelAt(sun.x, sun.y).getRed() >= 0xf0;
-        },
-        5000);
+    EXPECT_TRUE(pumpUntil([&] {
+        shot = host.grab();
+        const auto sun = at(153 + 8, 74 + 8);
+        return shot.isValid() && shot.getPixelAt(sun.x, sun.y).getRed() >= 0xf0;
+    })) << "the page's white sun";
     host.save(shot, "display-page");
     // The suns' centres and the display's frame are white; the tab shows
     // between them.
@@ -520,7 +518,8 @@ protected:
         for (int i = 0; i < 40 && !studio->lumaraOnline.get(); ++i)
         {
             ASSERT_TRUE(osc2.sendMessage({ "/device/name", { std::string("Studio") } }));
-            pumpUntil([&] { return studio->lumaraOnline.get(); }, 200);
+            if (pumpUntil([&] { return studio->lumaraOnline.get(); }, 200))
+                break;
         }
         ASSERT_TRUE(studio->lumaraOnline.get());
     }
@@ -698,12 +697,10 @@ TEST_F(BluetoothPage, LaysOutAndDrawsTheIconTheButtonAndACutStatus)
         return shot.getPixelAt(p.x, p.y);
     };
     // A loaded X server may hand back a grab from before the button painted.
-    pumpUntil(
-        [&] {
-            shot = host.grab();
-            return shot.isValid() && drawing::near(at((w - 316) / 2 + 8, 316 + 6), 0xffff2c2c, 8);
-        },
-        5000);
+    EXPECT_TRUE(pumpUntil([&] {
+        shot = host.grab();
+        return shot.isValid() && drawing::near(at((w - 316) / 2 + 8, 316 + 6), 0xffff2c2c, 8);
+    })) << "the button's red face";
     host.save(shot, "bluetooth-paired");
     // The rune's stem at the box's centre, recoloured; the button's face.
     EXPECT_TRUE(drawing::near(at(w / 2, 151 + 46), 0xff2f6fd0, 2)) << drawing::hex(at(w / 2, 197));

@@ -102,7 +102,7 @@ protected:
     {
         const auto onScreen = c.localPointToGlobal(p);
         juce::Desktop::setMousePosition(onScreen);
-        pumpUntil([&] { return juce::Desktop::getMousePosition() == onScreen; }, 5000);
+        ASSERT_TRUE(pumpUntil([&] { return juce::Desktop::getMousePosition() == onScreen; })) << "the pointer moved";
         move(inPeer(c, p), 0);
         pumpFor(30);
     }

@@ -653,13 +653,11 @@ TEST_F(SpinnersOnDisplay, LinkButtonShowsTheLockInCyanAndChangesNoValue)
     EXPECT_GT(onCyan, 5);
     EXPECT_EQ(onGrey, 0);
     juce::Image shot;
-    pumpUntil(
-        [&] {
-            testing_support::paintPendingNow();
-            shot = host.grab();
-            return shot.isValid() && shot.getPixelAt(41, 45) != juce::Colour(0xff101820);
-        },
-        5000);
+    EXPECT_TRUE(pumpUntil([&] {
+        testing_support::paintPendingNow();
+        shot = host.grab();
+        return shot.isValid() && shot.getPixelAt(41, 45) != juce::Colour(0xff101820);
+    })) << "the spinners drawn";
     host.save(shot, "wh-spinner-locked.png");
 
     wh.widthSpinner.SetValue(400);
@@ -708,7 +706,7 @@ TEST_F(SpinnersOnDisplay, HoverOutlinesTheValueInGrey)
     const auto pointTo = [&](juce::Component& c) {
         const auto p = c.getScreenBounds().getCentre();
         juce::Desktop::setMousePosition(p);
-        pumpUntil([&] { return juce::Desktop::getMousePosition() == p; }, 5000);
+        ASSERT_TRUE(pumpUntil([&] { return juce::Desktop::getMousePosition() == p; })) << "the pointer moved";
         testing_support::sendMouse(peer, inPeer(c, c.getLocalBounds().getCentre()), 0);
     };
     const auto outlined = [&] {

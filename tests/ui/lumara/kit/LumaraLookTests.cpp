@@ -650,12 +650,13 @@ protected:
             options = options.withButton(b);
         result = -1;
         juce::AlertWindow::showAsync(options, [this](int r) { result = r; });
-        testing_support::pumpUntil([] { return openAlert() != nullptr && openAlert()->isShowing(); }, 10000);
+        EXPECT_TRUE(testing_support::pumpUntil([] { return openAlert() != nullptr && openAlert()->isShowing(); }))
+            << "the alert on the display";
         testing_support::pumpFor(100);
         return openAlert();
     }
 
-    bool answered()
+    [[nodiscard]] bool answered()
     {
         return testing_support::pumpUntil([this] { return result >= 0; }, 5000);
     }

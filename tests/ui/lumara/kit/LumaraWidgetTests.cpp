@@ -81,13 +81,11 @@ protected:
     juce::Image grabShowingTheScrim()
     {
         juce::Image shot;
-        pumpUntil(
-            [&] {
-                testing_support::paintPendingNow();
-                shot = host.grab();
-                return shot.isValid() && shot.getPixelAt(5, 5) != juce::Colour(0xff101820);
-            },
-            10000);
+        EXPECT_TRUE(pumpUntil([&] {
+            testing_support::paintPendingNow();
+            shot = host.grab();
+            return shot.isValid() && shot.getPixelAt(5, 5) != juce::Colour(0xff101820);
+        })) << "the scrim drawn";
         pumpFor(100);
         testing_support::paintPendingNow();
         return host.grab();
@@ -358,13 +356,13 @@ TEST_F(TextFields, AnAddressFieldTakesOnlyItsCharactersUpToItsLength)
     for (const auto c : juce::String("192.a168"))
     {
         type(juce::String::charToString(c));
-        pumpPosted();
+        ASSERT_TRUE(pumpPosted()) << "what the key press posted";
     }
     EXPECT_EQ(address.getEditor().getText(), "192.168");
     EXPECT_EQ(sent, (std::vector<juce::String> { "1", "19", "192", "192.", "192.1", "192.16", "192.168" }))
         << "a refused key sends nothing";
     type(".100.2000000");
-    pumpPosted();
+    ASSERT_TRUE(pumpPosted()) << "what the key press posted";
     EXPECT_EQ(address.getEditor().getText(), "192.168.100.200") << "15 characters at most";
     EXPECT_EQ(address.value.get(), "192.168.100.200");
 
@@ -380,13 +378,13 @@ TEST_F(TextFields, AnAddressFieldTakesOnlyItsCharactersUpToItsLength)
     EXPECT_TRUE(
         pumpUntil([&] { return address.getEditor().getText() == "10.0.0.7"; }, testing_support::boundedWaitMs(10000)))
         << address.getEditor().getText();
-    pumpPosted();
+    ASSERT_TRUE(pumpPosted()) << "what the typed address posted";
 
     const auto before = sent.size();
     EXPECT_EQ(address.value.get(), "10.0.0.7");
     address.value.set("172.16.0.1");
     EXPECT_EQ(address.getEditor().getText(), "172.16.0.1");
-    pumpPosted();
+    ASSERT_TRUE(pumpPosted()) << "what the new value posted";
     EXPECT_EQ(sent.size(), before + 1) << "no echo";
     key(juce::KeyPress(juce::KeyPress::escapeKey));
     pumpFor(50);
@@ -574,7 +572,7 @@ TEST(ProgressOverlay, BarAndCloseAreLaidOutAndShownOnlyWhenTheyMayBe)
     EXPECT_TRUE(close.isVisible());
     EXPECT_FALSE(bar.isVisible());
     close.triggerClick();
-    pumpPosted();
+    ASSERT_TRUE(pumpPosted()) << "what the click posted";
     EXPECT_FALSE(overlay.shown.get());
     EXPECT_TRUE(overlay.closable.get()) << "CLOSE clears only shown";
 

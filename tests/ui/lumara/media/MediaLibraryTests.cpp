@@ -1081,7 +1081,8 @@ TEST_F(MediaUpload, ADropThroughThePeerHandsTheAcceptedFilesOnInOrder)
     pumpFor(100);
     EXPECT_TRUE(handed.empty());
     EXPECT_TRUE(testing_support::dropFilesThroughPeer(*peer, { 100, 400 }, dropped));
-    pumpUntil([&] { return handed.size() >= 7; }, 3000); // JUCE hands a drop on a message later
+    // JUCE hands a drop on a message later.
+    EXPECT_TRUE(pumpUntil([&] { return handed.size() >= 7; })) << "the seven media files handed on";
     EXPECT_EQ(handedNames(),
               (std::vector<juce::String> { "a.mp4", "PHOTO.JPG", "b.png", "c.jpeg", "d.wav", "e.bwf", "f.mp3" }));
     host.removeFromDesktop();
@@ -1131,9 +1132,9 @@ TEST_F(MediaUpload, FilesAreHandedOnOnlyWhenTogetherTheyFitTheFreeSpace)
         // The client checks off the message thread and answers each file
         // (these are no real videos) a message later.
         if (c.handed > 0)
-            pumpUntil([&] { return handed.size() >= c.handed; }, 10000);
+            EXPECT_TRUE(pumpUntil([&] { return handed.size() >= c.handed; })) << c.handed << " files handed on";
         else
-            pumpUntil([&] { return dialogues.isVisible(); }, 10000);
+            EXPECT_TRUE(pumpUntil([&] { return dialogues.isVisible(); })) << "the refusal's dialogue";
         EXPECT_EQ(handed.size(), c.handed);
         if (juce::String(c.refusal).isNotEmpty())
         {

@@ -339,7 +339,7 @@ protected:
             button.removeFromDesktop();
         lumara_ui_test::LumaraConsoleRig::TearDown();
     }
-    bool menuGone()
+    [[nodiscard]] bool menuGone()
     {
         return pumpUntil(
             [] {
@@ -1106,7 +1106,7 @@ std::vector<juce::Component*> menuWindows()
 
 // Clicks row index of the menu window at depth (0 the main menu, 1 its open
 // sub-menu) with the display's pointer, as clickMenuRow does.
-bool clickRowOf(int depth, int index)
+[[nodiscard]] bool clickRowOf(int depth, int index)
 {
     if (!pumpUntil([&] { return int(menuWindows().size()) > depth; }, 5000))
         return false;
@@ -1143,7 +1143,7 @@ TEST_F(LayerSource, TheRealMenuPutsACameraOnTheConsoleAndRefusesASecondClip)
     osc.clearLog();
     testing_support::clickThroughPeer(*peer, { 90.0f, 15.0f });
     ASSERT_TRUE(clickRowOf(0, 1)) << "MEDIA";
-    pumpUntil([&] { return menuWindows().size() > 1; }, 3000);
+    ASSERT_TRUE(pumpUntil([&] { return menuWindows().size() > 1; })) << "the MEDIA sub-menu";
     testing_support::keepScreenshot(
         menuWindows().back()->createComponentSnapshot(menuWindows().back()->getLocalBounds()),
         "layer-source-media.png");

@@ -244,7 +244,7 @@ TEST(InputTypeSelector, KeepOpenIsHeldWhileTheListIsUpAndUntilTheWindowHasSettle
     EXPECT_TRUE(keepOpen.get());
     ASSERT_NE(testing_support::openMenuWindow(), nullptr);
     juce::PopupMenu::dismissAllActiveMenus();
-    testing_support::pumpUntil([&] { return !selector->comboBox.isPopupActive(); }, 2000);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return !selector->comboBox.isPopupActive(); })) << "the popup closed";
     testing_support::pumpFor(50);
     EXPECT_TRUE(keepOpen.get()) << "held while the window's focus comes back";
     clock.advance(InputComboTypeSelector::HeldComboBox::settleMs - 1);

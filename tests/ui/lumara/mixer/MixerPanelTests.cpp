@@ -109,7 +109,7 @@ TEST(MixSelectors, AChosenMixIsSetWithTheChevronUpOnlyWhileTheMenuIsOpen)
 
     auto doomed = std::make_unique<MixerPanel::MixSelector>(mix);
     doomed->setSize(253, 35);
-    testing_support::showOnDesktop(*doomed, { 100, 200 });
+    ASSERT_NE(testing_support::showOnDesktop(*doomed, { 100, 200 }), nullptr) << "the selector on the desktop";
     doomed->mouseDown(testing_support::pressAt(*doomed, { 10.0f, 10.0f }));
     ASSERT_NE(testing_support::openMenuWindow(), nullptr);
     doomed.reset();
@@ -239,12 +239,11 @@ protected:
     juce::CallOutBox* openBox()
     {
         juce::CallOutBox* found = nullptr;
-        pumpUntil(
-            [&] {
+        if (!pumpUntil([&] {
                 found = popover().findParentComponentOfClass<juce::CallOutBox>();
                 return found != nullptr && found->isShowing();
-            },
-            5000);
+            }))
+            return nullptr;
         return found;
     }
     std::unique_ptr<NewStripButton> button;
@@ -695,7 +694,7 @@ TEST_F(Mixer, AStripDraggedTwoPlacesLeftRenumbersAndWritesThePositionsOnlyAtRele
     const auto start = grip(20);
     const juce::Point<int> parked { 2, 2 }; // the panel shows at (20, 20)
     juce::Desktop::setMousePosition(parked);
-    pumpUntil([&] { return juce::Desktop::getMousePosition() == parked; }, 5000);
+    ASSERT_TRUE(pumpUntil([&] { return juce::Desktop::getMousePosition() == parked; })) << "the pointer parked";
     pumpFor(200);
     testing_support::sendMouse(*peer, start, 0);
     strip(20).dragHandle->setVisible(true);

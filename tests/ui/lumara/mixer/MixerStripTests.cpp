@@ -51,7 +51,7 @@ void pointAt(juce::ComponentPeer& peer, juce::Point<int> inPeer)
 {
     const auto p = peer.getComponent().localPointToGlobal(inPeer);
     juce::Desktop::setMousePosition(p);
-    pumpUntil([&] { return juce::Desktop::getMousePosition() == p; }, 5000);
+    ASSERT_TRUE(pumpUntil([&] { return juce::Desktop::getMousePosition() == p; })) << "the pointer moved";
     testing_support::sendMouse(peer, inPeer.toFloat(), 0);
 }
 
@@ -362,7 +362,8 @@ TEST_F(MixerStrip, LiveMixShowsMuteAndListenAndHoverButtonsOnlyWhileEditable)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(int(row.mix) * 100 + row.editable * 10 + row.over);
-        pointAt(*peer, row.over ? juce::Point<int>(60, 300) : juce::Point<int>(-300, 300));
+        // Off the strip beside it, where the display has room for the pointer.
+        pointAt(*peer, row.over ? juce::Point<int>(60, 300) : juce::Point<int>(strip->getWidth() + 200, 300));
         currentMix.set(row.mix);
         strip->editable.set(row.editable);
         strip->UpdateHoverButtons();

@@ -190,7 +190,7 @@ TEST(HostedDeviceUpdateNotice, DrawsIconAndTwoLinesOnDarkAndTakesTheClicksBeneat
     EXPECT_EQ(clicks, 0);
     notice.setVisible(false);
     testing_support::clickThroughPeer(*peer, { 300.0f, 320.0f });
-    testing_support::pumpUntil([&] { return clicks == 1; }, 2000);
-    EXPECT_EQ(clicks, 1) << "the probe reaches the button without the notice";
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return clicks == 1; }))
+        << "the probe reaches the button without the notice";
     page.removeFromDesktop();
 }

@@ -211,7 +211,7 @@ TEST_F(ConnectionsPage, JoinPromptSendsOneConnectAndRetryResendsTheFieldsTextUnt
     field.grabKeyboardFocus();
     type("pw 1");
     host.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
-    pumpPosted();
+    ASSERT_TRUE(pumpPosted()) << "what the key press posted";
     ASSERT_TRUE(awaitSent("/wifiAPs/connect", 1));
     pumpFor(100);
     auto connects = sent("/wifiAPs/connect");

@@ -271,7 +271,7 @@ TEST_F(NDIPages, SenderAsksBeforeTypedDefaultsAndWritesDefaultsAtOnce)
 
     // From TCP to Multicast with the fields at the defaults and the console's.
     info.connection.set(Conn::tcp);
-    pumpPosted();
+    ASSERT_TRUE(pumpPosted()) << "what the change posted";
     osc.clearLog();
     sender().getConnectionCombo().setSelectedId(4, juce::sendNotificationSync);
     sender().ApplyConnection();
@@ -288,7 +288,7 @@ TEST_F(NDIPages, SenderAsksBeforeTypedDefaultsAndWritesDefaultsAtOnce)
 TEST_F(NDIPages, SenderStreamBoxesWriteAtOnceOneMessageEach)
 {
     show(Mode::NDISender);
-    pumpPosted();
+    ASSERT_TRUE(pumpPosted()) << "what showing the window posted";
     osc.clearLog();
     auto& quality = sender().getQualityCombo();
     ASSERT_EQ(quality.getNumItems(), 3);
@@ -354,7 +354,8 @@ void checkGroups(NDIPages& test, Page& p, lumara_system::Prop<juce::String>& gro
     EXPECT_FALSE(apply.isEnabled()) << "switch off, field empty";
     p.getPublicToggle().setToggleState(true, juce::dontSendNotification);
     p.getGroupNamesEditor().setText(" A,B ", true);
-    pumpPosted(); // the editor reports its change asynchronously
+    // The editor reports its change asynchronously.
+    ASSERT_TRUE(pumpPosted()) << "what the edit posted";
     ASSERT_TRUE(apply.isEnabled());
     apply.onClick();
     EXPECT_EQ(groupNames.get(), "Public,A,B");

@@ -236,7 +236,7 @@ TEST_F(PopoverOnDisplay, PasswordFieldShowsAndHidesTakesTheFocusAndReportsReturn
     type("pw 1");
     EXPECT_TRUE(field.getEditor().getText() == "pw 1");
     host.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
-    pumpPosted();
+    ASSERT_TRUE(pumpPosted()) << "what the key press posted";
     EXPECT_EQ(returns, 1);
 
     // Hidden, shown, hidden again: the dot and black "Show", then clear text

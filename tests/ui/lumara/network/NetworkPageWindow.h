@@ -24,7 +24,8 @@ protected:
         for (auto ch : text)
         {
             host.getPeer()->handleKeyPress(juce::KeyPress(static_cast<int>(ch), 0, ch));
-            testing_support::pumpPosted(); // the editor reports each change asynchronously
+            // The editor reports each change asynchronously.
+            ASSERT_TRUE(testing_support::pumpPosted()) << "the editor's report of " << juce::String::charToString(ch);
         }
     }
     // The colour of shot, a grab of the window, at (x, y) of c.

@@ -81,13 +81,11 @@ protected:
     {
         juce::Image shot;
         pumpFor(100);
-        testing_support::pumpUntil(
-            [&] {
-                testing_support::paintPendingNow();
-                shot = host.grab();
-                return shot.isValid();
-            },
-            5000);
+        EXPECT_TRUE(testing_support::pumpUntil([&] {
+            testing_support::paintPendingNow();
+            shot = host.grab();
+            return shot.isValid();
+        })) << "a grab of the window from the X server";
         return shot;
     }
     auto& directions() { return model().ndiSources[0].ptz.directions; }

@@ -30,13 +30,11 @@ juce::Image grabDrawn(window_testing::HostWindow& host)
 {
     juce::Image shot;
     testing_support::pumpFor(100);
-    testing_support::pumpUntil(
-        [&] {
-            testing_support::paintPendingNow();
-            shot = host.grab();
-            return shot.isValid();
-        },
-        5000);
+    EXPECT_TRUE(testing_support::pumpUntil([&] {
+        testing_support::paintPendingNow();
+        shot = host.grab();
+        return shot.isValid();
+    })) << "a grab of the window from the X server";
     return shot;
 }
 using KeyMode = LumaraInfo::KeyModeType;

@@ -45,7 +45,7 @@ protected:
                 found.emplace_back(int(m.arguments[0].number), int(m.arguments[1].number));
         return found;
     }
-    bool awaitButtons(std::size_t count)
+    [[nodiscard]] bool awaitButtons(std::size_t count)
     {
         return pumpUntil([&] { return buttonMessages().size() >= count; }, 5000);
     }

@@ -144,7 +144,7 @@ protected:
         panel = std::make_unique<VideoPanel>(*session, target, edit.sceneWithLayer, edit.videoSourceWithTransform,
                                              edit.overlaySceneWithIndex, edit.mediaSceneWithIndex, edit.uiVideoMode);
         host = std::make_unique<RendererHost>(*panel);
-        testing_support::showOnDesktop(*host, { 40, 40 });
+        ASSERT_NE(testing_support::showOnDesktop(*host, { 40, 40 }), nullptr) << "the host on the desktop";
         surface().UpdateViewport();
     }
     void TearDown() override
@@ -523,7 +523,9 @@ protected:
 TEST_F(LegacyBuilderOnDesk, DISABLED_ReportOnALegacyContext)
 {
     bind();
-    pumpUntil([&] { return !builder->preview().openGLAvailable.get(); }, 10000);
+    ASSERT_TRUE(
+        pumpUntil([&] { return !builder->preview().openGLAvailable.get(); }, testing_support::boundedWaitMs(10000)))
+        << "the preview without OpenGL";
     pumpFor(200);
     const auto centre = previewCentre("scenebuilder-legacy-gl.png");
     // The header's dot, painted by the window without OpenGL.

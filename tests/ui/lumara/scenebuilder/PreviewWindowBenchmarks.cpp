@@ -60,7 +60,8 @@ void SceneBuilderWindow(benchmark::State& state, bool streaming)
     Property_Base<juce::String> mediaPath, busy;
     Property_Base<bool> showOpen { false };
     LumaraSceneBuilderComponent builder(session.get(), target, mediaPath, showOpen, busy);
-    testing_support::showOnDesktop(builder, { 0, 0 });
+    if (testing_support::showOnDesktop(builder, { 0, 0 }) == nullptr)
+        return state.SkipWithError("the Scene Builder never showed");
     auto& thread = *builder.preview().previewSurface->streamingThread;
     if (streaming)
     {
@@ -118,7 +119,8 @@ private:
 void BareOpenGLContextClearing(benchmark::State& state)
 {
     Clearing bare;
-    testing_support::showOnDesktop(bare, { 0, 0 });
+    if (testing_support::showOnDesktop(bare, { 0, 0 }) == nullptr)
+        return state.SkipWithError("the window never showed");
     testing_support::pumpFor(500);
     measure(state, [&] { return bare.frames.load(); });
 }

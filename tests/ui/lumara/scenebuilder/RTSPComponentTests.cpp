@@ -67,7 +67,7 @@ protected:
         bind();
         surface->shown.set(true);
     }
-    bool ended(int ms = testing_support::boundedWaitMs(10000))
+    [[nodiscard]] bool ended(int ms = testing_support::boundedWaitMs(10000))
     {
         return pumpUntil([&] { return !thread().isThreadRunning(); }, ms);
     }
@@ -76,7 +76,8 @@ protected:
     AVFrame* awaitFrame()
     {
         AVFrame* f = nullptr;
-        pumpUntil([&] { return (f = thread().takeFrame()) != nullptr; }, 20000);
+        if (!pumpUntil([&] { return (f = thread().takeFrame()) != nullptr; }, testing_support::boundedWaitMs(20000)))
+            return nullptr;
         return f;
     }
 
@@ -169,10 +170,10 @@ TEST_F(ReceiverOnServer, ClosingPausesThenTearsDown)
     RTSPComponent::StreamingThread::freeFrame(frame);
     surface->shown.set(false);
     EXPECT_FALSE(thread().isThreadRunning());
-    pumpUntil([&] {
+    EXPECT_TRUE(pumpUntil([&] {
         const auto r = server->requests();
         return !r.empty() && r.back() == "TEARDOWN";
-    });
+    })) << "TEARDOWN at the server";
     const auto requests = server->requests();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.back(), "TEARDOWN") << ::testing::PrintToString(requests);

@@ -38,7 +38,7 @@ protected:
 
     auto& profiles() { return model().streams.profiles; }
     // The console reports profile number n (from 1) with that name.
-    bool report(int n, const std::string& name, bool on = false)
+    [[nodiscard]] bool report(int n, const std::string& name, bool on = false)
     {
         const auto base = "/show/stream/" + std::to_string(n) + "/";
         return osc.sendMessage({ base + "name", { name } })

@@ -477,12 +477,10 @@ TEST_F(ShowButtonPage, TheNameOpensTheWindowThePenOnlyRenamesAndBothButtonsGreyW
     EXPECT_EQ(bar.getHeight(), 28);
     EXPECT_EQ(close->getBounds(), R(bar.getX() + 5, bar.getY() + 5, 18, 18));
     juce::Image shot;
-    pumpUntil(
-        [&] {
-            shot = window_testing::grabWindow(*window.getPeer(), juce::File(juce::String(pictures.path() + "/w.png")));
-            return shot.isValid() && argbAt(shot, 100, 14) == 0xff000000u;
-        },
-        10000);
+    EXPECT_TRUE(pumpUntil([&] {
+        shot = window_testing::grabWindow(*window.getPeer(), juce::File(juce::String(pictures.path() + "/w.png")));
+        return shot.isValid() && argbAt(shot, 100, 14) == 0xff000000u;
+    })) << "the window's black title bar";
     ASSERT_TRUE(shot.isValid());
     testing_support::keepScreenshot(shot, "show-window");
     EXPECT_EQ(argbAt(shot, 100, 14), 0xff000000u); // the title bar

@@ -100,7 +100,8 @@ protected:
         const auto refused = exporter->Start(juce::File(juce::String(chosen.path())));
         if (refused.isNotEmpty())
             return refused;
-        pumpUntil([&] { return outcome.has_value(); }, 60000);
+        if (!pumpUntil([&] { return outcome.has_value(); }, testing_support::boundedWaitMs(60000)))
+            return std::nullopt;
         return outcome;
     }
 

@@ -695,7 +695,6 @@ protected:
             testing_support::SpawnedTool tar;
             ASSERT_TRUE(tar.start(juce::StringArray { "tar", "-czf", folder.getChildFile(archive).getFullPathName(),
                                                       "-C", folder.getFullPathName(), inside }));
-            tar.waitForProcessToFinish(20000);
             ASSERT_EQ(tar.getExitCode(), 0u);
         }
     }

@@ -285,7 +285,7 @@ protected:
         for (int i = 0; i < std::abs(down); ++i)
             menu->getPeer()->handleKeyPress(juce::KeyPress(up ? juce::KeyPress::upKey : juce::KeyPress::downKey));
         menu->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
-        pumpUntil([] { return testing_support::openMenuWindow(300) == nullptr; }, 3000);
+        ASSERT_TRUE(pumpUntil([] { return testing_support::menuWindowsShown().empty(); })) << "the menu closed";
     }
     void openMenu(int r)
     {
@@ -304,12 +304,11 @@ protected:
     static juce::AlertWindow* openAlert()
     {
         juce::AlertWindow* found = nullptr;
-        pumpUntil(
-            [&] {
+        if (!pumpUntil([&] {
                 found = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
                 return found != nullptr && found->isShowing();
-            },
-            5000);
+            }))
+            return nullptr;
         return found;
     }
     // The alert's message; JUCE describes it as the title (empty here), ". ",
@@ -319,7 +318,7 @@ protected:
         const auto d = alert.getDescription();
         return d.startsWith(". ") ? d.substring(2) : "(titled) " + d;
     }
-    static bool alertGone()
+    [[nodiscard]] static bool alertGone()
     {
         return pumpUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000);
     }

@@ -133,14 +133,14 @@ protected:
     {
         clock.advance(250);
         backend.flush();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the backend handed over";
     }
 
     // One slice of the checker as its thread would run it.
     int slice()
     {
         const int ms = checker->useTimeSlice();
-        testing_support::pumpPosted();
+        EXPECT_TRUE(testing_support::pumpPosted()) << "what the slice posted";
         clock.advance(ms);
         return ms;
     }

@@ -36,7 +36,7 @@ using drawing::near;
 void click(juce::Button& button)
 {
     button.triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
 }
 
 class WizardTest : public DiagnosticsFixture
@@ -55,9 +55,10 @@ protected:
     }
 
     // Until the wait panel's update question is answered.
-    bool settled()
+    [[nodiscard]] bool settled()
     {
-        return testing_support::pumpUntil([&] { return !wait().awaitingAnswer(); }, 10000);
+        return testing_support::pumpUntil([&] { return !wait().awaitingAnswer(); },
+                                          testing_support::boundedWaitMs(10000));
     }
 
     // Prompt, "I have all my devices ready", every unit unplugged once, then
@@ -68,7 +69,7 @@ protected:
         open();
         click(wizard->promptPanel().readyButton());
         auto unit = plug(productId, 1, std::move(model), release);
-        settled();
+        EXPECT_TRUE(settled()) << "the unit's update question answered";
         return unit;
     }
 };

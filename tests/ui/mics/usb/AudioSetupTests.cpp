@@ -87,20 +87,20 @@ TEST_F(AudioSetupTest, PagesStepByArrowsAndReturnToTheMainPage)
     for (int i = 0; i < 4; ++i) // right: forward round the cycle
     {
         order[static_cast<size_t>(i)]->navigationBar().rightButton.triggerClick();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
         EXPECT_EQ(pageOnView(), (i + 1) % 4) << "right from " << i;
     }
     for (int i = 0; i < 4; ++i) // left: backward
     {
         const int from = (4 - i) % 4;
         order[static_cast<size_t>(from)]->navigationBar().leftButton.triggerClick();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
         EXPECT_EQ(pageOnView(), (from + 3) % 4) << "left from " << from;
     }
 
     page.set(PanelID::NoiseGate);
     card->backButton().triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(pageOnView(), 4);
     EXPECT_TRUE(card->mainPage().shown.get());
 
@@ -120,7 +120,7 @@ TEST_F(AudioSetupTest, PagesStepByArrowsAndReturnToTheMainPage)
 
     // The close button hides the overlay.
     card->closeButton().triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_FALSE(shown.get());
 }
 
@@ -240,11 +240,11 @@ TEST_F(AudioSetupTest, GainStepsStayInRangeAndShowWholeDecibels)
     EXPECT_FALSE(panel.decrease.isEnabled()) << "at the minimum";
     EXPECT_TRUE(panel.increase.isEnabled());
     panel.increase.triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(info.inputGain.get(), -6.0f) << "one step";
     info.inputGain.set(28.0f);
     panel.increase.triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(info.inputGain.get(), 30.0f) << "a step past the maximum lands on it";
     EXPECT_FALSE(panel.increase.isEnabled());
 
@@ -263,7 +263,7 @@ TEST_F(AudioSetupTest, GainStepsStayInRangeAndShowWholeDecibels)
     info.inputGain.set(5.0f);
     info.inputGainStep.set(std::numeric_limits<float>::infinity());
     panel.increase.triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(info.inputGain.get(), 5.0f) << "an unusable step writes nothing";
     EXPECT_EQ(panel.decrease.getBounds(), juce::Rectangle<int>(68, 45, 25, 25));
     EXPECT_EQ(panel.increase.getBounds(), juce::Rectangle<int>(251, 45, 25, 25));
@@ -292,14 +292,14 @@ TEST_F(AudioSetupTest, AHeldGainButtonRepeatsOnTheCardsClock)
     for (int t = 0; t < 500; t += 10)
     {
         cardClock.advance(10);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the clock's step posted";
     }
     EXPECT_EQ(info.inputGain.get(), 11.0f) << "one repeat 300 + 140 ms in";
     testing_support::sendMouse(peer, at, 0);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the mouse events posted";
     EXPECT_EQ(info.inputGain.get(), 12.0f) << "and the release's click";
     cardClock.advance(1000);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the clock's step posted";
     EXPECT_EQ(info.inputGain.get(), 12.0f) << "released, nothing repeats";
     window.removeChildComponent(card.get());
 }
@@ -334,7 +334,7 @@ TEST_F(AudioSetupTest, ExciterTogglesAndPowerWriteTheirEnables)
     EXPECT_EQ(airglowWrites + deepwellWrites, 0) << "equal values write nothing";
 
     page.airglowToggle.triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_FALSE(fx.airglow.get().enabled);
     EXPECT_TRUE(fx.deepwell.get().enabled) << "the toggle leaves the other alone";
     EXPECT_EQ(deepwellWrites, 0);
@@ -436,10 +436,10 @@ TEST(BrambleUsbPage, DrawsBadgeNameAndButtonAndOpensTheSetup)
     EXPECT_TRUE(drawing::near(band(true), 0xff2e2e2e, 2)) << drawing::hex(band(true));
 
     button.triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_TRUE(request.get());
     button.triggerClick(); // already shown: stays so
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_TRUE(request.get());
 
     // Narrow or long: the name gets what width is left, nothing breaks.
@@ -490,7 +490,7 @@ TEST(UnrecognizedUsbMicCard, LaysOutAndPaintsTheNotice)
     EXPECT_EQ(groups, 2);
 
     card.dismissButton.triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(asked, std::vector<bool> { false });
 
     // Smaller than its parts: nothing negative, nothing outside.

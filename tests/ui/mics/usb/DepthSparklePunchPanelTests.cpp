@@ -99,7 +99,7 @@ protected:
     void settle()
     {
         backend.flush();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the backend handed over";
     }
 
     // What the unit got since the last call.
@@ -117,7 +117,7 @@ protected:
     {
         panel->deviceUID.set(device);
         panel->shown.set(true);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the change posted";
     }
 
     // The panel in a window with the program's look, so that its alert
@@ -364,14 +364,12 @@ TEST_F(DepthSparklePunchPanelTest, AdvancedGoesOnAtOnceAndOffOnlyAfterContinue)
         // Leaving advanced mode goes through the unit's macro worker.
         std::vector<std::string> writes;
         if (a.off)
-            pumpUntil(
-                [&] {
-                    settle();
-                    const auto more = sent();
-                    writes.insert(writes.end(), more.begin(), more.end());
-                    return !writes.empty();
-                },
-                10000);
+            ASSERT_TRUE(pumpUntil([&] {
+                settle();
+                const auto more = sent();
+                writes.insert(writes.end(), more.begin(), more.end());
+                return !writes.empty();
+            })) << "the macro worker's first write";
         else
         {
             settle();
@@ -424,7 +422,7 @@ TEST_F(DepthSparklePunchPanelTest, TapsRequestPagesAndHoldsSwitchTheProcessor)
     press(panel->processorToggle(1), ToggleWithHold::holdMs);
     EXPECT_TRUE(r.zarnexFx[0].noiseGate.get().enabled);
     EXPECT_FLOAT_EQ(r.zarnexFx[0].noiseGate.get().threshold, -33.0f);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the held toggle posted";
     EXPECT_TRUE(panel->processorToggle(1).getToggleState());
     EXPECT_EQ(pages.size(), 2u) << "holds request no page";
 }
@@ -492,7 +490,7 @@ TEST_F(DepthSparklePunchPanelTest, AVanishedDeviceTakesNoWritesAndQueuedWorkOutl
     comp.enabled = true;
     r.zarnexFx[0].compressor.set(comp);
     panel.reset();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the teardown posted";
 
     // Destroyed with the alert open: the answer reaches nothing.
     panel = std::make_unique<DepthSparklePunchPanel>(*session, clock);

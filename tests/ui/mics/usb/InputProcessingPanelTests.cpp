@@ -111,10 +111,10 @@ TEST_F(InputProcessingPanelTest, ArrowsStepThroughThePages)
                                              { gate.get(), PanelID::Compressor, PanelID::HighPass } })
     {
         s.from->navigationBar().rightButton.triggerClick();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
         EXPECT_EQ(page.get(), s.right) << s.from->navigationBar().title;
         s.from->navigationBar().leftButton.triggerClick();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
         EXPECT_EQ(page.get(), s.left) << s.from->navigationBar().title;
     }
 }
@@ -161,7 +161,7 @@ TEST_F(InputProcessingPanelTest, CompressorKnobsWorkOnlyOnTheParameterLayout)
 
     // The power switch writes the flag, keeping the rest.
     compressor->power().button.triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_TRUE(r.zarnexFx[0].compressor.get().enabled);
     EXPECT_EQ(r.zarnexFx[0].compressor.get().mode, 2);
     EXPECT_FLOAT_EQ(r.zarnexFx[0].compressor.get().ratio, 3.5f);
@@ -209,21 +209,21 @@ TEST_F(InputProcessingPanelTest, HighPassOffersTheUnitsCutOffs)
     EXPECT_TRUE(highPass->secondToggle.getToggleState());
     EXPECT_TRUE(highPass->power().on.get());
     highPass->secondToggle.triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(linnet.highPass[0].get(), highPassOff);
     EXPECT_FALSE(highPass->power().on.get());
     highPass->firstToggle.triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(linnet.highPass[0].get(), highPass75Hz);
     EXPECT_TRUE(highPass->power().on.get());
 
     // Power on from off takes the first cut-off, whatever was stored before.
     linnet.highPass[0].set(highPass150Hz);
     highPass->power().button.triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(linnet.highPass[0].get(), highPassOff);
     highPass->power().button.triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(linnet.highPass[0].get(), highPass75Hz);
 }
 
@@ -252,7 +252,7 @@ TEST_F(InputProcessingPanelTest, HiddenPagesFollowNothingAndMissesWriteNothing)
     gate->rotary(0).value.set(-12.0f);
     gate->Commit();
     gate->power().button.triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     for (auto& d : session->devices())
     {
         EXPECT_NE(d.info.zarnexFx[0].noiseGate.get().threshold, -12.0f);

@@ -153,7 +153,7 @@ protected:
     void settle()
     {
         backend.flush();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the backend handed over";
     }
 
     std::vector<std::string> sent()
@@ -169,7 +169,7 @@ protected:
     void click(juce::Button& b)
     {
         b.triggerClick();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
         settle();
     }
 
@@ -294,7 +294,7 @@ TEST_F(UsbPagesTest, CallOutsOpenAtTheirSizesTheirPumpRunsOnlyWhileOpenAndATarge
     EXPECT_FALSE(sable->isPumpRunning()) << "a bound page at rest wakes nothing";
 
     testing_support::clickThroughPeer(peer, host->getLocalPoint(&level, level.getLocalBounds().getCentre()).toFloat());
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     ASSERT_TRUE(level.isCalloutOpen());
     EXPECT_EQ(level.callout.getBounds(), juce::Rectangle<int>(0, 0, 200, 40));
     EXPECT_TRUE(sable->isPumpRunning());
@@ -312,7 +312,7 @@ TEST_F(UsbPagesTest, CallOutsOpenAtTheirSizesTheirPumpRunsOnlyWhileOpenAndATarge
     EXPECT_EQ(level.callout.slider.getValue(), 0.0);
 
     monitor.triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     ASSERT_TRUE(monitor.isCalloutOpen());
     EXPECT_EQ(monitor.callout.getBounds(), juce::Rectangle<int>(0, 0, 240, 40));
     // Monitoring off: the slider is held and nothing is copied.
@@ -333,7 +333,7 @@ TEST_F(UsbPagesTest, CallOutsOpenAtTheirSizesTheirPumpRunsOnlyWhileOpenAndATarge
     EXPECT_FALSE(level.isCalloutOpen());
     EXPECT_FALSE(monitor.isCalloutOpen());
     EXPECT_FALSE(sable->isPumpRunning());
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the closed call-outs posted";
 }
 
 TEST_F(UsbPagesTest, QuillonProcessingSwitchesPutBackTheirDefaultsThenFlipTheFlag)
@@ -557,7 +557,7 @@ TEST_F(UsbPagesTest, ADisabledControlTakesNoClick)
     auto& level = *sable->levelControl(0);
     level.setEnabled(false);
     testing_support::clickThroughPeer(peer, host->getLocalPoint(&level, level.getLocalBounds().getCentre()).toFloat());
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_FALSE(level.isCalloutOpen());
     const auto shot = host->grab();
     window_testing::keepShot(shot, "usb-sable2-page.png");

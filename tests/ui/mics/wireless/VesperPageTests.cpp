@@ -242,7 +242,7 @@ protected:
     static void click(juce::Button& b)
     {
         b.triggerClick();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     }
     VesperSettings::TimeCodePanel panel;
     AskedQuestions questions;
@@ -505,7 +505,7 @@ protected:
     static void click(juce::Button& b)
     {
         b.triggerClick();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     }
 
     sigslot::signal<> diagnostics;
@@ -981,7 +981,7 @@ TEST_F(VesperPage, ChoosersOpenFromTheirButtonsAndAChoiceReachesTheRecord)
     EXPECT_TRUE(page->getGainModePopover().isOpen());
     EXPECT_EQ(page->getGainModePopover().items.size(), 2u);
     page->getGainModePopover().items[1]->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(int(rx.outputGainMode.get()), WirelessDeviceTypes::gainPreset);
     EXPECT_TRUE(pumpUntil([&] { return !page->getGainModePopover().isOpen(); }));
 
@@ -1433,7 +1433,7 @@ TEST_F(VesperPage, ARefreshKeepsTheSubPagesAndOnlyThePagesOwnAlertsClose)
     ASSERT_NE(alert, nullptr);
     juce::Component::SafePointer<juce::Component> warning(alert);
     session->deviceChanged(rx.uid);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the change posted";
     EXPECT_TRUE(warning != nullptr && warning->isCurrentlyModal(false));
 
     // Another window's alert stays when the page moves on; the page's own closes unanswered.
@@ -1528,10 +1528,10 @@ TEST(VesperRoutingChooser, ApplySetsTheShownModeUnlessTheSwitchWasTouched)
                 for (const auto& item : content.getItems())
                     if (item->type == step)
                         item->triggerClick();
-            testing_support::pumpPosted();
+            ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
         }
         content.getApplyButton().triggerClick();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
         EXPECT_EQ(int(popup.showModeFlags.get()), int(c.after));
         EXPECT_EQ(applied, 1);
         EXPECT_EQ(closed, 1);
@@ -1541,7 +1541,7 @@ TEST(VesperRoutingChooser, ApplySetsTheShownModeUnlessTheSwitchWasTouched)
     sigslot::scoped_connection a = popup.applied.connect([&] { ++applied; });
     popup.routing.set(VesperRxTypes::routingTc2);
     popup.getContent().getCancelButton().triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(applied, 0);
     EXPECT_EQ(int(popup.showModeFlags.get()), 0);
 }
@@ -1635,12 +1635,10 @@ TEST(VesperRoutingChooser, TheWindowOpensOnTopAndEveryCloseTakesItOffWithoutAppl
         {
             juce::Image shot;
             const auto file = juce::File::createTempFile("routing.png");
-            pumpUntil(
-                [&] {
-                    shot = window_testing::grabWindow(*peer, file);
-                    return shot.isValid() && drawing::near(shot.getPixelAt(760, 60), 0xff1e1e1e, 8);
-                },
-                10000);
+            EXPECT_TRUE(pumpUntil([&] {
+                shot = window_testing::grabWindow(*peer, file);
+                return shot.isValid() && drawing::near(shot.getPixelAt(760, 60), 0xff1e1e1e, 8);
+            })) << "the routing window drawn";
             file.deleteFile();
             ASSERT_TRUE(shot.isValid());
             EXPECT_TRUE(drawing::near(shot.getPixelAt(100, 25), 0xff2d2d2d, 8))

@@ -38,7 +38,7 @@ using testing_support::showOnDesktop;
 
 // A component on the desktop of its own, each at a new place so the mouse
 // enters it afresh.
-juce::ComponentPeer* place(juce::Component& c)
+[[nodiscard]] juce::ComponentPeer* place(juce::Component& c)
 {
     static int n = 0;
     const juce::Point<int> at(100 + 70 * (n % 12), 100 + 70 * (n / 12 % 6));
@@ -54,10 +54,10 @@ void hold(juce::ComponentPeer& peer, ManualClock& clock, juce::Point<float> at, 
     for (int t = 0; t < holdMs; t += 10)
     {
         clock.advance(10);
-        pumpPosted();
+        ASSERT_TRUE(pumpPosted()) << "what the clock's step posted";
     }
     sendMouse(peer, at, 0);
-    pumpPosted();
+    ASSERT_TRUE(pumpPosted()) << "what the mouse events posted";
 }
 
 struct FineCase
@@ -276,7 +276,7 @@ TEST(SettingsButtons, AClickFlipsTheToggleState)
     auto* peer = place(button);
     ASSERT_NE(peer, nullptr);
     testing_support::clickThroughPeer(*peer, { 28.0f, 28.0f });
-    pumpPosted();
+    ASSERT_TRUE(pumpPosted()) << "what the click posted";
     EXPECT_TRUE(button.getToggleState());
 }
 

@@ -210,7 +210,8 @@ TEST_F(WirelessPageBase, BindsBatteryAndPowerOfTheTargetAndActsOnItsRecord)
     {
         rx.ledBrightness.set(WirelessDeviceTypes::LEDsBrightnessType(from));
         page->getLedsButton().triggerClick();
-        pumpUntil([&, from = from] { return int(rx.ledBrightness.get()) != from; }, 1000);
+        ASSERT_TRUE(pumpUntil([&, from = from] { return int(rx.ledBrightness.get()) != from; }))
+            << "the LEDs' new brightness";
         EXPECT_EQ(int(rx.ledBrightness.get()), to) << from;
     }
     // coarse gain 0 -> 1 -> 2 -> 0; outside the steps to the first
@@ -220,13 +221,13 @@ TEST_F(WirelessPageBase, BindsBatteryAndPowerOfTheTargetAndActsOnItsRecord)
     {
         const int before = rx.coarseGain.get();
         page->getGainButton().triggerClick();
-        pumpUntil([&] { return int(rx.coarseGain.get()) != before; }, 1000);
+        ASSERT_TRUE(pumpUntil([&] { return int(rx.coarseGain.get()) != before; })) << "the next coarse gain";
         seen.push_back(rx.coarseGain.get());
     }
     EXPECT_EQ(seen, (std::vector<int> { 1, 2, 0 }));
     rx.coarseGain.set(WirelessDeviceTypes::CoarseGain(9));
     page->getGainButton().triggerClick();
-    pumpUntil([&] { return int(rx.coarseGain.get()) != 9; }, 1000);
+    ASSERT_TRUE(pumpUntil([&] { return int(rx.coarseGain.get()) != 9; })) << "the coarse gain off its odd step";
     EXPECT_EQ(int(rx.coarseGain.get()), 0);
 
     // output mode only while it may be switched
@@ -237,7 +238,7 @@ TEST_F(WirelessPageBase, BindsBatteryAndPowerOfTheTargetAndActsOnItsRecord)
     EXPECT_EQ(rx.receiverSetting.get(), 1);
     rx.pairingSwitch.set(true);
     page->getModeButton().triggerClick();
-    pumpUntil([&] { return rx.receiverSetting.get() == 0; }, 1000);
+    ASSERT_TRUE(pumpUntil([&] { return rx.receiverSetting.get() == 0; })) << "the output mode switched";
     EXPECT_EQ(rx.receiverSetting.get(), 0);
 
     // power: the unit to select again first, then the switch inverted
@@ -249,7 +250,7 @@ TEST_F(WirelessPageBase, BindsBatteryAndPowerOfTheTargetAndActsOnItsRecord)
     sigslot::scoped_connection p = rx.deviceSwitch.changed.connect(
         [&](bool on) { order.push_back(on ? "on" : "off"); });
     page->getPowerButton().triggerClick();
-    pumpUntil([&] { return order.size() >= 2; }, 1000);
+    ASSERT_TRUE(pumpUntil([&] { return order.size() >= 2; })) << "the reselection and the power switch";
     EXPECT_EQ(order, (std::vector<std::string> { "reselect 41", "off" }));
     EXPECT_EQ(page->getPowerButton().getDescription(), "Power Toggle Off");
     EXPECT_EQ(page->getPowerButton().getOffColour().getARGB(), 0xff787c7cu);
@@ -257,7 +258,7 @@ TEST_F(WirelessPageBase, BindsBatteryAndPowerOfTheTargetAndActsOnItsRecord)
     int requests = 0;
     sigslot::scoped_connection d = diagnostics.connect([&] { ++requests; });
     page->getDiagnosticsButton().triggerClick();
-    pumpUntil([&] { return requests > 0; }, 1000);
+    ASSERT_TRUE(pumpUntil([&] { return requests > 0; })) << "the diagnostics asked for";
     EXPECT_EQ(requests, 1);
 
     // a target without a record binds nothing and keeps what is shown
@@ -332,7 +333,7 @@ TEST_F(WirelessPageBase, TheClockIsSetToLocalWallTimeAndShownWithOnlyTheDayPerio
         page->targetDevice.set(tx.uid);
         const auto before = static_cast<std::int64_t>(std::time(nullptr));
         page->getSyncClockButton().triggerClick();
-        pumpUntil([&] { return tx.deviceTime.get() != 0; }, 1000);
+        ASSERT_TRUE(pumpUntil([&] { return tx.deviceTime.get() != 0; })) << "the clock set at the unit";
         const auto after = static_cast<std::int64_t>(std::time(nullptr));
         EXPECT_GE(std::int64_t(tx.deviceTime.get()), before + 36000);
         EXPECT_LE(std::int64_t(tx.deviceTime.get()), after + 36000);
@@ -554,8 +555,7 @@ TEST_F(StoragePanel, DeleteIsConfirmedAndCancelLeavesTheRecordingsAlone)
     panel->targetDevice.set(r.uid);
     ASSERT_TRUE(panel->getDeleteButton().isEnabled());
     panel->getDeleteButton().triggerClick();
-    pumpUntil([&] { return held.answer != nullptr; }, 1000);
-    ASSERT_TRUE(held.answer != nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return held.answer != nullptr; })) << "the question asked";
     EXPECT_EQ(held.options.getTitle(), "Delete all recordings?");
     EXPECT_EQ(held.options.getMessage(), "All recordings will be deleted immediately.\n You can't undo this action.");
     ASSERT_EQ(held.options.getNumButtons(), 2);
@@ -574,8 +574,7 @@ TEST_F(StoragePanel, DeleteStartsOnTheUnitConfirmedEvenWhenThePanelMovedOn)
     auto& second = mounted(1, K::Airlet2Tx, 9);
     panel->targetDevice.set(first.uid);
     panel->getDeleteButton().triggerClick();
-    pumpUntil([&] { return held.answer != nullptr; }, 1000);
-    ASSERT_TRUE(held.answer != nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return held.answer != nullptr; })) << "the question asked";
     panel->targetDevice.set(second.uid);
     held.answer(1);
     EXPECT_EQ(starts, 1);
@@ -588,8 +587,7 @@ TEST_F(StoragePanel, DeleteConfirmedAfterTheUnitLeftStartsNothing)
     auto& r = mounted(0, K::Airlet2Tx, 10);
     panel->targetDevice.set(r.uid);
     panel->getDeleteButton().triggerClick();
-    pumpUntil([&] { return held.answer != nullptr; }, 1000);
-    ASSERT_TRUE(held.answer != nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return held.answer != nullptr; })) << "the question asked";
     r.connected.set(false);
     r.uid = UID();
     held.answer(1);

@@ -53,7 +53,7 @@ protected:
     static void click(juce::Button& b)
     {
         b.triggerClick();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     }
     // The controls shown in the band, left to right, by their captions.
     static std::vector<std::string> band(const std::vector<Airlet2SettingsBase::HeaderItem>& items)
@@ -712,7 +712,7 @@ TEST_F(PipitPage, ARefreshLeavingTheTransmittersAloneNeitherRebuildsNorClosesAny
     EXPECT_FALSE(othersAnswer.has_value());
     if (others != nullptr)
         others->exitModalState(1);
-    pumpUntil([&] { return others == nullptr; });
+    ASSERT_TRUE(pumpUntil([&] { return others == nullptr; })) << "the other window's alert gone";
     host.removeChildComponent(page.get());
 }
 
@@ -744,7 +744,7 @@ TEST_F(PipitPage, TwoHundredTargetSwitchesWithTheChooserAndAWarningOpenLeaveNoth
             session->changedTransmitters.set({ pipit.uid });
             click(sub->getApplyButton());
         }
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the apply posted";
     }
     // the receiver leaves with its page, a chooser and a warning open
     airlet.targetDevice.set(airletTx.uid);

@@ -51,7 +51,7 @@ protected:
     void console(const juce::Identifier& p, const juce::var& v)
     {
         node().setProperty(p, v, nullptr);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the tree's change posted";
     }
     juce::ValueTree node() { return synced.client.tree.getChildWithName(SIPADVANCED); }
     juce::var inTree(const juce::Identifier& p) { return node().getProperty(p); }
@@ -211,12 +211,12 @@ TEST_F(SipRows, AChosenEntryIsWrittenAndShownOnlyOnceTheConsoleReportsIt)
         const auto shownBefore = row->getButton().text;
         row->OnMenuResult(0); // dismissed
         row->OnMenuResult(99);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
         EXPECT_EQ(inTree(memberOf(c.kind)).toString(), c.before);
 
         row->OnMenuResult(c.chosen);
         EXPECT_EQ(row->getButton().text, shownBefore); // not before the tree has it
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "the tree's answer to the choice";
         EXPECT_EQ(inTree(memberOf(c.kind)).toString(), c.written);
         // What the console keeps is what shows.
         console(memberOf(c.kind), c.before);
@@ -234,7 +234,7 @@ TEST_F(SipRows, TheChoiceButtonOpensItsMenuOnAPeerClickAndADismissalWritesNothin
     ASSERT_TRUE(window.showOnDisplay());
     window.click(window.grabPoint(row.getButton(), row.getButton().getLocalBounds().getCentre()));
     ASSERT_TRUE(testing_support::pumpUntil([] { return juce::PopupMenu::dismissAllActiveMenus(); }));
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the closed menu posted";
     EXPECT_EQ(inTree(incomingAudioRouting).toString(), "parlo1");
     EXPECT_EQ(row.getButton().getBounds(), juce::Rectangle<int>(4, 54, 292, 42));
 }
@@ -275,7 +275,7 @@ TEST_F(SipRows, EachSwitchClickWritesTheInverseOfTheCachedValue)
     EXPECT_TRUE(row.getSwitch().isOn); // shown as the console has it until it answers
     window.click(centre);
     EXPECT_TRUE(record.autoReconnect.Get());
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "the tree's answer to the click";
     EXPECT_TRUE(static_cast<bool>(inTree(autoReconnect)));
 
     SipBoolItem two("Enable Video Stream", record.enableVideoStream, "(Zoom Room Connector Compatibility)");
@@ -320,13 +320,13 @@ TEST_F(SipRows, JitterBoundsClampAsTypedAndOnlyDoneWritesThem)
         commit(label, c.typed);
         EXPECT_EQ(label.getText(), c.result);
     }
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the commits posted";
     EXPECT_EQ(static_cast<int>(inTree(receiveJitterBufferMin)), 200);
     EXPECT_EQ(static_cast<int>(inTree(receiveJitterBufferMax)), 1000);
 
     row.getDoneButton().onClick();
     EXPECT_EQ(row.boxMode.get(), SipJitterItem::BoxMode::Display);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what Done posted";
     EXPECT_EQ(static_cast<int>(inTree(receiveJitterBufferMin)), 200);
     EXPECT_EQ(static_cast<int>(inTree(receiveJitterBufferMax)), 2500);
     EXPECT_EQ(row.getRangeButton().text.getText(), "200 - 2500");
@@ -360,14 +360,14 @@ TEST_F(SipRows, MaskedRowsNeverShowTheSecretAndWriteOnlyANewText)
     EXPECT_TRUE(editor->getText().isEmpty());
     EXPECT_EQ(editor->getPasswordCharacter(), juce::juce_wchar(0x25CF));
     masked.getLabel().hideEditor(false); // committed empty: nothing written
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the edit posted";
     EXPECT_TRUE(inTree(sipAccountPassword).toString() == secret);
     EXPECT_TRUE(masked.getLabel().getText() == sipMaskText());
 
     const juce::String fresh("s3cret");
     commit(masked.getLabel(), fresh);
     EXPECT_FALSE(shows(masked.getLabel(), fresh)); // not even before the console answers
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "the tree's answer to the commit";
     EXPECT_TRUE(inTree(sipAccountPassword).toString() == fresh);
     EXPECT_TRUE(masked.getLabel().getText() == sipMaskText());
 
@@ -388,11 +388,11 @@ TEST_F(SipRows, MaskedRowsNeverShowTheSecretAndWriteOnlyANewText)
     } count(heard);
     synced.client.tree.addListener(&count);
     commit(web.getLabel(), "");
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the edit posted";
     EXPECT_EQ(heard, 0);
     commit(web.getLabel(), fresh);
     EXPECT_FALSE(shows(web.getLabel(), fresh));
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "the tree's answer to the commit";
     EXPECT_EQ(heard, 1);
     const auto [payload, flip] = DecodeSignalVar(inTree(sipWebPassword));
     EXPECT_TRUE(payload.toString() == fresh);
@@ -424,10 +424,10 @@ TEST_F(SipRows, PlainTextRowsShowOneLineAndWriteWhatWasCommitted)
     } count(writes);
     synced.client.tree.addListener(&count);
     commit(row.getLabel(), "Studio B"); // unchanged: nothing
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the edit posted";
     EXPECT_EQ(writes, 0);
     commit(row.getLabel(), "");
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the edit posted";
     EXPECT_EQ(writes, 1);
     EXPECT_EQ(inTree(sipUnitName).toString(), "");
     synced.client.tree.removeListener(&count);
@@ -448,7 +448,8 @@ TEST(SipRowsUnbound, WithoutTheNodeRowsShowTheDefaultsAndAFullSyncBringsTheConso
     EXPECT_TRUE(text.getLabel().getText().isEmpty());
     nat.OnMenuResult(2);
     toggle.getSwitch().onClick();
-    testing_support::pumpPosted(); // no tree: nothing to write, nothing breaks
+    // No tree: nothing to write, nothing breaks.
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
 
     MxSyncTypes::SIPAdvanced record(s.client);
     SipQualityItem quality("Quality", record.kelmCallQuality);
@@ -606,7 +607,7 @@ protected:
     void click(juce::Component& c)
     {
         window->click(window->grabPoint(c, c.getLocalBounds().getCentre()));
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     }
     // Grabs until the X server shows the current page's dot lit and, inside
     // c, something light (its text); a slow server shows them late.
@@ -616,7 +617,7 @@ protected:
         const auto dot = window->grabPoint(dialog->getSelector(), dots[size_t(dialog->currentPage.get())].getCentre());
         const auto area = window->getLocalArea(&c, c.getLocalBounds());
         juce::Image shot;
-        testing_support::pumpUntil([&] {
+        EXPECT_TRUE(testing_support::pumpUntil([&] {
             shot = window->grab();
             if (!shot.isValid() || !near(shot.getPixelAt(dot.x, dot.y), GetUIColour(158).getARGB(), 8))
                 return false;
@@ -625,7 +626,7 @@ protected:
                     if (shot.getPixelAt(x, y).getBrightness() > 0.8f)
                         return true;
             return false;
-        });
+        })) << "the page's dot lit and text in it";
         return shot;
     }
     int visiblePage() const
@@ -754,7 +755,7 @@ TEST_F(SipDialog, RowsWriteThroughThePeerAndTheJitterAndPasswordReachTheConsole)
         for (auto* ch = typed; *ch != 0; ++ch)
             window->getPeer()->handleKeyPress(juce::KeyPress(*ch, 0, juce::juce_wchar(*ch)));
         window->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the key press posted";
     }
     window->save(grabShowing(*jitter), "sip-advanced-jitter-edit.png");
     EXPECT_EQ(jitter->getLowerLabel().getText(), "300");
@@ -777,7 +778,7 @@ TEST_F(SipDialog, RowsWriteThroughThePeerAndTheJitterAndPasswordReachTheConsole)
         window->getPeer()->handleKeyPress(juce::KeyPress(int(ch), 0, ch));
     window->save(grabShowing(pass->getLabel()), "sip-advanced-password-edit.png");
     window->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the key press posted";
     EXPECT_EQ(written, (std::vector<std::string> { "sipAccountPassword" }));
     EXPECT_TRUE(inTree(sipAccountPassword).toString() == "s3cret");
     EXPECT_FALSE(shows(pass->getLabel(), "s3cret"));
@@ -794,7 +795,7 @@ TEST_F(SipDialog, GoesWithItsRowsWhileAnEditorIsOpen)
     window->getPeer()->handleKeyPress(juce::KeyPress('x', 0, 'x'));
     written.clear();
     dialog.reset();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the teardown posted";
     EXPECT_TRUE(written.empty());  // the open edit is dropped, not written
     console(sipUnitName, "after"); // the console goes on without the rows
 }
@@ -848,7 +849,7 @@ protected:
                                                     mixType, resetRequest, licences);
         panel->setBounds(0, 0, 1200, 720);
         client.tree.getChildWithName(SYSTEM).setProperty(systemFirmwareVersion, "1.6.0", nullptr);
-        testing_support::pumpPosted();
+        EXPECT_TRUE(testing_support::pumpPosted()) << "what the tree's change posted";
         configButton.set(ConfigPages::calling);
         return *panel;
     }
@@ -910,7 +911,7 @@ TEST_F(SipOnThePanel, ShownForParloFromReleaseOneSixZeroUnreportedWhileADialogIs
     domain->getLabel().showEditor();
     ASSERT_NE(domain->getLabel().getCurrentTextEditor(), nullptr);
     panel.reset(); // with the editor open
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the teardown posted";
     EXPECT_FALSE(client.tree.getChildWithName(SIPADVANCED).getProperty(sipAccountDomain).toString().isNotEmpty());
 }
 

@@ -116,7 +116,7 @@ protected:
     void console(juce::ValueTree node, const juce::Identifier& p, const juce::var& v)
     {
         node.setProperty(p, v, nullptr);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the tree's change posted";
     }
     // The console offering a call: a one-shot text, flipped each time.
     void offer(const juce::String& details)
@@ -127,13 +127,13 @@ protected:
     }
     juce::String accepted()
     {
-        testing_support::pumpPosted();
+        EXPECT_TRUE(testing_support::pumpPosted()) << "the writes posted so far";
         return DecodeSignalVar(callingNode().getProperty(sipIncomingCallAccept)).first.toString();
     }
     // The program's writes since the last offer, as "property" names.
     juce::StringArray written()
     {
-        testing_support::pumpPosted();
+        EXPECT_TRUE(testing_support::pumpPosted()) << "the writes posted so far";
         return writes;
     }
 
@@ -168,13 +168,13 @@ TEST_F(AnsweringCalls, IncomingPageShowsTheCallerAndRejectsWithItsId)
         EXPECT_EQ(page.pendingCallId, 7) << bad;
     }
     page.rejectButton->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(accepted(), "{\"id\":7,\"sip_slot\":-1}");
     EXPECT_EQ(navigation.get(), (Nav { SIPConfigNav::Home, SIPConfigNav::IncomingCall })); // the dialog resets
 
     writes.clear();
     page.acceptButton->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(navigation.get(),
               (Nav { SIPConfigNav::Home, SIPConfigNav::IncomingCall, SIPConfigNav::IncomingSlotAssign }));
     EXPECT_TRUE(written().isEmpty()); // accepting only asks where
@@ -234,13 +234,13 @@ TEST_F(AnsweringCalls, ClickingASlotTakesReplacesOrAssigns)
 
     navigation.set(offered);
     page.slotButtons[1]->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(selection.get(), 1);
     EXPECT_EQ(navigation.get().back(), SIPConfigNav::ReplaceSlot);
 
     navigation.set(offered);
     page.slotButtons[2]->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(selection.get(), 2);
     EXPECT_EQ(navigation.get().back(), SIPConfigNav::FaderAssign);
     EXPECT_TRUE(written().isEmpty());
@@ -248,7 +248,7 @@ TEST_F(AnsweringCalls, ClickingASlotTakesReplacesOrAssigns)
 
     navigation.set(offered);
     page.slotButtons[0]->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(accepted(), "{\"id\":12,\"sip_slot\":0}");
     EXPECT_TRUE(bool(slot(0).getProperty(sipSlotCallIsHost)));
     EXPECT_FALSE(bool(slot(1).getProperty(sipSlotCallIsHost)));
@@ -289,7 +289,7 @@ TEST_F(AnsweringCalls, ReplaceDisconnectsThenAcceptsThenFlagsTheHost)
     navigation.set({ SIPConfigNav::Home, SIPConfigNav::IncomingCall, SIPConfigNav::IncomingSlotAssign,
                      SIPConfigNav::ReplaceSlot });
     page.replaceButton->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(written(), (juce::StringArray { sipSlotCallDisconnect.toString(), sipIncomingCallAccept.toString(),
                                               sipSlotCallIsHost.toString() }));
     EXPECT_TRUE(DecodeSignalVar(slot(1).getProperty(sipSlotCallDisconnect)).first);
@@ -326,7 +326,7 @@ TEST_F(AnsweringCalls, BackReturnsToTheSlotChoice)
     SIPReplaceSlot page(client, navigation, *calling, selection);
     navigation.set({ SIPConfigNav::Home, SIPConfigNav::IncomingSlotAssign, SIPConfigNav::ReplaceSlot });
     page.backButton->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(navigation.get(), (Nav { SIPConfigNav::Home, SIPConfigNav::IncomingSlotAssign }));
     EXPECT_TRUE(written().isEmpty());
 }
@@ -356,9 +356,9 @@ TEST_F(FaderChoice, ReassignPutsTheSlotOnTheFaderAndTakesTheCall)
     selection.set(2);
     EXPECT_EQ(page.Heading().getText(), "Select a fader channel to\nassign Parlo 3");
     page.tiles[4]->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     page.reassignButton->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(int(channel(4).getProperty(channelInputSource)), 18);
     EXPECT_EQ(accepted(), "{\"id\":12,\"sip_slot\":2}");
     EXPECT_FALSE(bool(slot(2).getProperty(sipSlotCallIsHost))); // no host flag on this path
@@ -377,7 +377,7 @@ TEST_F(FaderChoice, ReassignWaitsForASlotAndATile)
     {
         selection.set(k);
         page.tiles[1]->triggerClick();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
         EXPECT_FALSE(page.reassignButton->isEnabled()) << k;
         page.buttonClicked(page.reassignButton.get());
         EXPECT_TRUE(written().isEmpty()) << k;
@@ -397,7 +397,7 @@ TEST_F(FaderChoice, ReassignWithDetailsGoneStillMovesTheFader)
     offer("{not json");
     selection.set(0);
     page.tiles[2]->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     page.buttonClicked(page.reassignButton.get());
     EXPECT_EQ(written(), juce::StringArray { channelInputSource.toString() });
     EXPECT_EQ(int(channel(2).getProperty(channelInputSource)), 16);
@@ -409,7 +409,7 @@ TEST_F(FaderChoice, OneTileSelectedAtATime)
     SIPFaderAssignMXS page(client, navigation, selection, show, channelRequest);
     page.tiles[3]->triggerClick();
     page.tiles[6]->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     for (size_t i = 0; i < page.tiles.size(); ++i)
         EXPECT_EQ(page.tiles[i]->selected.get(), i == 6) << i;
 }

@@ -85,7 +85,7 @@ TEST_F(AnsweringWindow, SlotFacesAndASlotTakenByClick)
     }
     auto& first = *page.slotButtons[0];
     window.click(window.grabPoint(first, first.getLocalBounds().getCentre()));
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(
         DecodeSignalVar(client.tree.getChildWithName(SIPCALLING).getProperty(sipIncomingCallAccept)).first.toString(),
         "{\"id\":12,\"sip_slot\":0}");
@@ -101,18 +101,16 @@ TEST_F(AnsweringWindow, TheChosenTileIsVeiled)
     ASSERT_TRUE(window.showOnDisplay());
     auto& tile = *page.tiles[6];
     window.click(window.grabPoint(tile, tile.getLocalBounds().getCentre()));
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     ASSERT_TRUE(tile.selected.get());
     // Just inside the top edge, beside the corner: 137 under 1 at 0x80, once
     // the repaint reached the display.
     const auto veiled = GetUIColour(137).interpolatedWith(GetUIColour(1), float(0x80) / 255.0f);
     juce::Image shot;
-    testing_support::pumpUntil(
-        [&] {
-            shot = window.grab();
-            return shot.isValid() && drawing::near(at(shot, tile, { 35, 1 }), veiled.getARGB(), 8);
-        },
-        10000);
+    EXPECT_TRUE(testing_support::pumpUntil([&] {
+        shot = window.grab();
+        return shot.isValid() && drawing::near(at(shot, tile, { 35, 1 }), veiled.getARGB(), 8);
+    })) << "the chosen tile veiled";
     ASSERT_TRUE(shot.isValid());
     window.save(shot, "answering-fader-choice");
     const auto plain = GetUIColour(137);

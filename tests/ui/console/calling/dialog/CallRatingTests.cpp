@@ -63,13 +63,13 @@ TEST_F(CallRating, StarsUpToTheRatingLightTheRestGrey)
     for (int i = 1; i <= 5; ++i)
         EXPECT_EQ(SIPCallRatingComp::unlitStarColour, starCentre(i).getARGB()) << "at start " << i;
     card.stars[2]->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(3, card.rating.get());
     testing_support::keepScreenshot(card.createComponentSnapshot(card.getLocalBounds()), "call-rating-3.png");
     for (int i = 1; i <= 5; ++i)
         EXPECT_EQ(i <= 3 ? 0xFFFFFFFFu : SIPCallRatingComp::unlitStarColour, starCentre(i).getARGB()) << i;
     card.stars[0]->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     for (int i = 1; i <= 5; ++i)
         EXPECT_EQ(i <= 1 ? 0xFFFFFFFFu : SIPCallRatingComp::unlitStarColour, starCentre(i).getARGB()) << i;
 }
@@ -78,7 +78,7 @@ TEST_F(CallRating, DismissAsksToCloseAndNothingReachesTheConsole)
 {
     card.stars[4]->triggerClick();
     card.dismissButton->triggerClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(std::vector<bool> { false }, shows);
     EXPECT_EQ(5, card.rating.get()) << "the rating stays for the next call";
     EXPECT_EQ(before, client.tree.getChildWithName(SIPCALLING).getProperty(sipCallRating));

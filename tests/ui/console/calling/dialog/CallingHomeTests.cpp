@@ -77,7 +77,7 @@ protected:
     void console(juce::ValueTree node, const juce::Identifier& p, const juce::var& v)
     {
         node.setProperty(p, v, nullptr);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the tree's change posted";
     }
     // The one-shot text last written to a node, as the console reads it.
     static juce::var signalOf(juce::ValueTree node, const juce::Identifier& p)
@@ -284,7 +284,7 @@ TEST_F(SlotTile, AFailureTurnsReadyAfterTwoSecondsWithoutWriting)
     EXPECT_EQ(t.statusText.getText(), "Ready");
     EXPECT_TRUE(t.button->isVisible());
     EXPECT_EQ(clock.runningTimers(), before);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the tile's return to ready posted";
     EXPECT_EQ(slot(1).getProperty(sipSlotCallState).toString(), rejected); // the tile writes nothing
 }
 
@@ -351,7 +351,7 @@ TEST_F(SlotTile, ButtonActionsByState)
     EXPECT_EQ(t.slotState.get(), SlotState::Ready);
     console(slot(2), sipSlotCallState, "Active");
     t.button->onClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(signalOf(slot(2), sipSlotCallDisconnect), juce::var(true));
 }
 
@@ -432,7 +432,7 @@ TEST_F(CallPanel, AFailureWritesTheIdleTextAfterTwoSeconds)
     EXPECT_EQ(p.statusText.getText(), "Call failed: Check Address");
     EXPECT_FALSE(p.joinButton->isVisible());
     clock.advance(2000);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the clock's step posted";
     EXPECT_EQ(slot(0).getProperty(sipSlotCallState).toString(), "{\"state\":\"Idle\",\"reason\":\"\"}");
     EXPECT_EQ(p.slotState.get(), SlotState::Ready);
     EXPECT_EQ(clock.runningTimers(), before);
@@ -459,7 +459,7 @@ TEST_F(CallPanel, ACallShowsItsPeerAndTheClampedGain)
     p.gainControl->decreaseRequested();
     EXPECT_EQ(model.digitalGain.get(), -24);
     p.disconnectButton->onClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(signalOf(slot(0), sipSlotCallDisconnect), juce::var(true));
 }
 
@@ -579,7 +579,7 @@ TEST_F(CallingContent, BackPopsThenClosesToTheSelectedChannel)
     for (const auto& k : cases)
     {
         client.tree.getChildWithName(SYSTEM).setProperty(systemChannelSelected, k.selected, nullptr);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the tree's change posted";
         navigation.set(k.before);
         c.bookEntryIndex.set(k.entry);
         shown.reset();
@@ -667,7 +667,7 @@ TEST_F(CallingContent, HomePageLayoutAndItsTwoWaysOut)
     }
     EXPECT_TRUE(home.slots[0]->isEnabled());
     client.tree.getChildWithName(SIPCALLING).setProperty(sipCallHostingToggleEnabled, true, nullptr);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the tree's change posted";
     EXPECT_TRUE(home.hosting->isEnabled());
     EXPECT_FLOAT_EQ(home.hosting->getAlpha(), 1.0f);
 

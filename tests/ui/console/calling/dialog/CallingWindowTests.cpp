@@ -139,16 +139,16 @@ TEST_F(CallingWindow, HostingOpensThroughTheWindowOnceTheConsoleAllowsIt)
     auto& hosting = *content->home->hosting;
     const auto centre = window.grabPoint(hosting, hosting.getLocalBounds().getCentre());
     window.click(centre);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(navigation.get(), Nav { SIPConfigNav::Home }); // disabled: nothing happens
     client.tree.getChildWithName(SIPCALLING).setProperty(sipCallHostingToggleEnabled, true, nullptr);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the tree's change posted";
     window.click(centre);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(navigation.get(), (Nav { SIPConfigNav::Home, SIPConfigNav::Hosting }));
     EXPECT_FALSE(content->home->isVisible());
     window.click(window.grabPoint(content->back, content->back.getLocalBounds().getCentre()));
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(navigation.get(), Nav { SIPConfigNav::Home });
     EXPECT_TRUE(content->home->isVisible());
 }
@@ -173,7 +173,7 @@ TEST_F(CallingWindow, QuickDialsAndACodecPickedFromItsMenu)
                          .setProperty(entryName, "Studio B", nullptr)
                          .setProperty(phoneBookCallAddress, "kelm:AB12CD", nullptr),
                      nullptr);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the phone book's new entry posted";
     ASSERT_TRUE(window.showOnDisplay());
     PushSIPNavigation(navigation, SIPConfigNav::MakeACall);
     auto& row = *content->makeACall->rows[0];
@@ -188,7 +188,7 @@ TEST_F(CallingWindow, QuickDialsAndACodecPickedFromItsMenu)
     EXPECT_TRUE(drawn) << at(shot, row, { row.getWidth() / 2, 3 }).toString();
 
     PushSIPNavigation(navigation, SIPConfigNav::CallAddress);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the navigation posted";
     auto& page = *content->callAddress;
     auto& codec = *page.codecButton;
     ASSERT_TRUE(testing_support::pumpUntil([&] { return codec.isShowing(); }));
@@ -203,7 +203,7 @@ TEST_F(CallingWindow, QuickDialsAndACodecPickedFromItsMenu)
     for (int step = 0; step < 2; ++step)
     {
         peer->handleKeyPress(juce::KeyPress(juce::KeyPress::downKey));
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the key press posted";
     }
     peer->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
     // Opus ticked, then G722 below it.

@@ -52,12 +52,12 @@ protected:
     void report(int s, const juce::String& state)
     {
         slot(s).setProperty(sipSlotCallState, state, nullptr);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the tree's change posted";
     }
     void click(BasicMxButton& b)
     {
         b.triggerClick();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     }
     bool extendWritten(int s)
     {

@@ -63,7 +63,7 @@ TEST(ExpiryWarningWindow, TheWarningAsDrawnAndExtendThroughThePeer)
     auto& extend = *page.extendButton;
     window.click(window.grabPoint(extend, extend.getLocalBounds().getCentre()));
     ASSERT_TRUE(testing_support::pumpUntil([&] { return !page.warningShown.get(); }));
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the hidden warning posted";
     EXPECT_EQ(juce::var(true), DecodeSignalVar(slot1.getProperty(sipSlotCallExtend)).first);
     window.removeAllChildren();
 }

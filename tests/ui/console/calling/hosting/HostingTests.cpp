@@ -56,7 +56,7 @@ struct PortalHost
 void settle()
 {
     for (int i = 0; i < 4; ++i)
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "step " << i << " of what the click set going";
 }
 
 Property_Base<SIPUtils::SIPNavigation> pages;

@@ -49,12 +49,13 @@ struct HostingWindow : ::testing::Test
                            const char* shotName)
     {
         std::string text = "(nothing)";
-        testing_support::pumpUntil([&] {
+        EXPECT_TRUE(testing_support::pumpUntil([&] {
             shot = window.grab();
             if (shot.isValid())
                 text = qr_read_back::decode(shot, area + window.grabPoint(view, {})).value_or("(nothing)");
             return text == expected;
-        });
+        })) << shotName
+            << ": the code read as " << expected;
         window.save(shot, shotName);
         return text;
     }

@@ -39,7 +39,6 @@ for a in sys.argv[1:]:
     if (!python.start(args))
         return {};
     const auto out = python.readAllProcessOutput();
-    python.waitForProcessToFinish(20000);
     juce::StringArray lines;
     lines.addLines(out.trimEnd());
     return { lines.begin(), lines.end() };

@@ -45,13 +45,13 @@ protected:
             .setProperty(entryName, name, nullptr)
             .setProperty(phoneBookCallAddress, address, nullptr);
         book().appendChild(entry, nullptr);
-        testing_support::pumpPosted();
+        EXPECT_TRUE(testing_support::pumpPosted()) << "what the tree's change posted";
         return entry;
     }
     // The last call command as the console reads it.
     juce::String sent()
     {
-        testing_support::pumpPosted();
+        EXPECT_TRUE(testing_support::pumpPosted()) << "the call command's write";
         return DecodeSignalVar(client.tree.getChildWithName(SIPCALLING).getProperty(sipOutgoingCallDetails))
             .first.toString();
     }
@@ -175,7 +175,7 @@ TEST_F(PlacingCalls, QuickDialsFollowThePhoneBook)
 
     auto* row3 = page.rows[3].get();
     third.setProperty(entryName, "New\nname", nullptr);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the tree's change posted";
     EXPECT_EQ(page.rows[3].get(), row3); // no rebuild
     EXPECT_EQ(row3->caption.getText(), juce::String::fromUTF8("New\xef\xbf\xbdname\nkelm:ZZ"));
 
@@ -236,7 +236,7 @@ protected:
     // The SIPPHONEBOOK children's indices, in tree order.
     std::vector<int> storedIndices()
     {
-        testing_support::pumpPosted();
+        EXPECT_TRUE(testing_support::pumpPosted()) << "the phone book's writes";
         std::vector<int> indices;
         for (auto c : book())
             indices.push_back(int(c.getProperty(phoneBookIdx, -99)));
@@ -313,7 +313,7 @@ TEST_F(EntryEditor, StoredValuesNoTableKnows)
         .setProperty(codecType, "opus", nullptr)
         .setProperty(bitRate, 48000, nullptr)
         .setProperty(phoneBookCallType, 1, nullptr);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the tree's change posted";
     auto& e = editor(2);
     EXPECT_EQ(int(e.transport.get()), 4);
     EXPECT_EQ(e.transportButton->text, "");
@@ -322,7 +322,7 @@ TEST_F(EntryEditor, StoredValuesNoTableKnows)
     EXPECT_TRUE(e.saveButton->isVisible()); // what it would write differs
     e.nameField.setText("Odd one", juce::sendNotificationSync);
     e.buttonClicked(e.saveButton.get());
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(node.getProperty(transportType).toString(), "");
     EXPECT_EQ(int(node.getProperty(bitRate)), 0);
     EXPECT_EQ(node.getProperty(entryName).toString(), "Odd one");
@@ -332,7 +332,7 @@ TEST_F(EntryEditor, CallTypeTogglesTheAddressAndTheButtons)
 {
     auto node = addEntry(1, "Desk", "AB12CD");
     node.setProperty(phoneBookCallType, 0, nullptr);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the tree's change posted";
     auto& e = editor(1);
     EXPECT_TRUE(e.deleteButton->isVisible());
     EXPECT_TRUE(e.callButton->isVisible());
@@ -348,7 +348,7 @@ TEST_F(EntryEditor, CallTypeTogglesTheAddressAndTheButtons)
 
     // The console renames the entry while it shows.
     node.setProperty(entryName, "Desk 2", nullptr);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the tree's change posted";
     EXPECT_EQ(e.nameField.getText(), "Desk 2");
 
     // Six characters for a code, any number for a SIP address.
@@ -374,7 +374,7 @@ TEST_F(EntryEditor, CallsByTheAddressNotTheStoredType)
         .setProperty(bitRate, 64000, nullptr);
     auto code = addEntry(4, "Desk", "ZX9");
     code.setProperty(phoneBookCallType, 1, nullptr);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the tree's change posted";
     selection.set(2);
     auto& e = editor(3);
     e.buttonClicked(e.callButton.get());

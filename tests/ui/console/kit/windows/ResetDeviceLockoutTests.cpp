@@ -45,7 +45,8 @@ protected:
     {
         console->client.tree.getChildWithName(SyncIds::SYSTEM)
             .setProperty(SyncIds::updateResetDeviceRequested, on, nullptr);
-        testing_support::pumpUntil([&] { return systemUpdate->updateResetDeviceRequested.Get() == on; });
+        ASSERT_TRUE(testing_support::pumpUntil([&] { return systemUpdate->updateResetDeviceRequested.Get() == on; }))
+            << "the request at the record";
         pump();
     }
 

@@ -600,7 +600,7 @@ TEST(HighPassControls, SwitchesToggleTheHostedModelAndTheSixtyHertzSwitchStaysUs
 
     // A console report of "no channel" keeps the binding.
     system.setProperty(SyncIds::systemChannelSelected, -1, nullptr);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the tree's change posted";
     m.channel.channel.hpf.frequency.set(90.0f);
     EXPECT_EQ(set.frequency->value.get(), 90.0f);
 }

@@ -128,10 +128,23 @@ TEST_F(EffectsOnScreen, AHiddenSwitchSaysNothing)
     ASSERT_EQ(announcer.made.size(), 1u);
     EXPECT_EQ(announcer.made[0].text, "Power switch is Off. Click to turn on.");
     EXPECT_EQ(page->reverb->labels[ChannelReverb::roomName].getText(), juce::String("LARGE ROOM"));
-    const auto shot = window.grab();
+    // Grabbed once the panel shows, its switch off: the thumb in the lower
+    // half of the black slot, none of it in the upper.
+    auto& power = page->reverb->powerSwitch;
+    const auto upper = window.grabPoint(power, { power.getWidth() / 2, power.getHeight() / 4 });
+    const auto lower = window.grabPoint(power, { power.getWidth() / 2, power.getHeight() * 3 / 4 });
+    const auto drawnOff = [&](const juce::Image& s) {
+        return near(s.getPixelAt(70, 28), 0xFFEDEDED, 12) && s.getPixelAt(lower.x, lower.y).getBrightness() > 0.75f
+               && s.getPixelAt(upper.x, upper.y).getBrightness() < 0.2f;
+    };
+    const auto shot = window.grabUntil(drawnOff);
     ASSERT_TRUE(shot.isValid());
     window.save(shot, "effects-reverb.png");
     EXPECT_TRUE(near(shot.getPixelAt(10 + 60, 10 + 18), 0xFFEDEDED, 12)) << drawing::hex(shot.getPixelAt(70, 28));
+    EXPECT_GT(shot.getPixelAt(lower.x, lower.y).getBrightness(), 0.75f)
+        << drawing::hex(shot.getPixelAt(lower.x, lower.y));
+    EXPECT_LT(shot.getPixelAt(upper.x, upper.y).getBrightness(), 0.2f)
+        << drawing::hex(shot.getPixelAt(upper.x, upper.y));
 }
 
 // The page's own effects view: its effect type opens the panels of the

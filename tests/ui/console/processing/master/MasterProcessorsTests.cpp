@@ -50,7 +50,7 @@ protected:
     {
         node.setProperty(p, v, nullptr);
         writes.clear();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "the console's change at the page";
     }
     float stored(const juce::Identifier& p) const { return static_cast<float>(node.getProperty(p)); }
 
@@ -64,7 +64,7 @@ TEST_F(MasterPage, LayoutAtTheFullSize)
 {
     MasterProcPopup popup(*master);
     popup.setSize(760, 422);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the popup's layout posted";
     auto& page = *popup.getChildComponent(0);
     auto& p = dynamic_cast<MasterProcessors&>(page);
     using R = juce::Rectangle<int>;
@@ -122,7 +122,7 @@ TEST_F(MasterPage, ColoursOfFrameTabsLampAndButtons)
 {
     MasterProcPopup popup(*master);
     popup.setSize(900, 600);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the popup's layout posted";
     auto& p = dynamic_cast<MasterProcessors&>(*popup.getChildComponent(0));
     const int ox = 70, oy = 89;
     auto shot = drawing::snapshot(popup);
@@ -179,7 +179,7 @@ TEST_F(MasterPage, LevelonTextsAndTheSnappedThresholdWrittenBackOnce)
     EXPECT_EQ(controls.values[2].getText(), "20.0ms");
     EXPECT_EQ(controls.values[3].getText(), "2.0dB");
     EXPECT_EQ(controls.knobs[0].getDescription(), "Threshold -19.8dB");
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the controls posted";
     EXPECT_FLOAT_EQ(stored(masterLevelonThreshold), 0.67f);
     EXPECT_EQ(std::count(writes.begin(), writes.end(), "masterLevelonThreshold"), 1);
     // The release's default lies off the knob's grid too: it comes back
@@ -191,7 +191,7 @@ TEST_F(MasterPage, LevelonTextsAndTheSnappedThresholdWrittenBackOnce)
     EXPECT_EQ(controls.values[2].getText(), " 5.0ms");
     // On the grid: nothing written back.
     console(masterLevelonGain, 0.5f);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the console's change posted";
     EXPECT_TRUE(writes.empty());
     // NaN and out of range: clamped before use.
     console(masterLevelonGain, 7.0f);
@@ -250,19 +250,19 @@ TEST_F(MasterPage, DelayStepsEndAtTheRangeAndOffGridValuesComeBackSnapped)
     {
         console(masterDelaySeconds, s.from);
         (s.up ? controls.increase : controls.decrease).onClick();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
         EXPECT_FLOAT_EQ(stored(masterDelaySeconds), s.to) << s.from;
     }
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the steps posted";
     EXPECT_EQ(visuals.value.getText(), "100");
     EXPECT_EQ(visuals.unit.getText(), "milliseconds");
     console(masterDelaySeconds, 0.975f);
     controls.increase.onClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_EQ(visuals.value.getText() + " " + visuals.unit.getText(), "2.000 seconds");
 
     console(masterDelaySeconds, 0.10012f);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the console's change posted";
     EXPECT_FLOAT_EQ(stored(masterDelaySeconds), 0.1f);
     EXPECT_EQ(std::count(writes.begin(), writes.end(), "masterDelaySeconds"), 1);
 }
@@ -304,24 +304,24 @@ TEST_F(MasterPage, SelectorPowerAndOnFlags)
     // Two clicks before the echo leave the flag where it was.
     p.power.button.onClick();
     p.power.button.onClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_FALSE(static_cast<bool>(node.getProperty(masterDelayOn)));
     p.power.button.onClick();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_TRUE(static_cast<bool>(node.getProperty(masterDelayOn)));
     EXPECT_TRUE(p.power.lampOn);
     EXPECT_EQ(p.delayVisuals.getDescription(), "500 milliseconds");
     EXPECT_TRUE(p.delayVisuals.value.isVisible());
 
     // Processors the page does not know: the lamp stays, a click does nothing.
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the page posted";
     writes.clear();
     for (int bad : { 2, -1 })
     {
         sel.set(static_cast<MasterProcType>(bad));
         const bool lamp = p.power.lampOn;
         p.power.button.onClick();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
         EXPECT_EQ(p.power.lampOn, lamp);
         EXPECT_TRUE(writes.empty());
     }

@@ -86,7 +86,7 @@ protected:
     {
         writes.clear();
         node(OUTPUT).setProperty(p, v, nullptr);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the tree's change posted";
         EXPECT_LE(writes.size(), 1u) << "written back: " << (writes.empty() ? "" : writes.back());
         writes.clear();
     }
@@ -100,7 +100,7 @@ protected:
         auto& ref = *c;
         held.push_back(std::move(c));
         EXPECT_TRUE(window->showOnDisplay());
-        testing_support::pumpPosted();
+        EXPECT_TRUE(testing_support::pumpPosted()) << "what showing the window posted";
         writes.clear();
         announcer.made.clear();
         return ref;
@@ -123,7 +123,7 @@ protected:
     void firmware(const juce::String& v)
     {
         node(SYSTEM).setProperty(systemFirmwareVersion, v, nullptr);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the tree's change posted";
     }
     USBInPanel& showIn()
     {
@@ -133,7 +133,7 @@ protected:
     void click(juce::Component& c)
     {
         window->click(window->grabPoint(c, c.getLocalBounds().getCentre()));
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     }
 
     // The panel as the X server shows it once ok holds (a slow run shows it late).
@@ -141,13 +141,14 @@ protected:
     juce::Image grab(const char* name, F ok)
     {
         juce::Image shot;
-        testing_support::pumpUntil([&] {
+        EXPECT_TRUE(testing_support::pumpUntil([&] {
             const auto whole = window->grab();
             if (!whole.isValid())
                 return false;
             shot = whole.getClippedImage(R(5, 5, window->getWidth() - 10, window->getHeight() - 10));
             return ok(shot);
-        });
+        })) << name
+            << " as its probes wait for it";
         window->save(shot, name);
         return shot;
     }
@@ -159,7 +160,7 @@ protected:
         auto action = std::move(actions.front());
         actions.clear();
         action();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the action posted";
     }
 
     static constexpr int channelSources[9] { 12, 13, 14, 15, 10, 0, -1, 15, 11 };
@@ -184,6 +185,14 @@ protected:
 bool isSelected(const MultiButton& b)
 {
     return b.title.findColour(juce::Label::textColourId) == GetUIColour(65) && b.upperColour == b.colour;
+}
+
+// What b draws at row y of it, a point of its centre line in the panel: its
+// gradient runs from upperColour at its top to lowerColour at its foot.
+std::pair<juce::Point<int>, juce::uint32> faceAt(const MultiButton& b, int y)
+{
+    return { { b.getBounds().getCentreX(), b.getY() + y },
+             b.upperColour.interpolatedWith(b.lowerColour, float(y) / float(b.getHeight())).getARGB() };
 }
 
 std::string selectedOf(const MultitrackChoice& c)
@@ -422,7 +431,13 @@ TEST_F(Multitrack, UsbOutputShowsModesAndAnnouncesItsBypass)
     EXPECT_EQ(announcer.made[0].text,
               "Bypass Processing active. Processing, effects and fader positions will be excluded from multitrack.");
     EXPECT_TRUE(panel.choice.bypassToggle->isOn);
-    grab("usb-output-pre-fader.png", [](const juce::Image& s) { return near(s.getPixelAt(329, 46), 0xFF07A6FF, 2); });
+    // Pre-Fader selected: its blue, darkening downwards.
+    const auto [at, face] = faceAt(*panel.choice.preFaderButton, 2);
+    EXPECT_TRUE(near(juce::Colour(face), 0xFF07A6FF, 6)) << drawing::hex(juce::Colour(face));
+    const auto shot = grab("usb-output-pre-fader.png", [&, at = at, face = face](const juce::Image& s) {
+        return near(s.getPixelAt(at.x, at.y), face, 2);
+    });
+    EXPECT_TRUE(near(shot.getPixelAt(at.x, at.y), face, 2)) << drawing::hex(shot.getPixelAt(at.x, at.y));
 }
 
 TEST_F(Multitrack, ConfirmedActionUsesTheClickedDeviceAndTargetAndOutlivesNoPanel)
@@ -442,7 +457,7 @@ TEST_F(Multitrack, ConfirmedActionUsesTheClickedDeviceAndTargetAndOutlivesNoPane
     held.clear();
     writes.clear();
     actions.front()();
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the action posted";
     EXPECT_TRUE(writes.empty());
     EXPECT_FALSE(marker.get().second);
 }
@@ -465,8 +480,14 @@ TEST_F(Multitrack, UsbInputToExpandedAsksWithTheInterruptTextAndKeepsTheOutputCh
     EXPECT_EQ(panel.infoText.getText(), "USB 1 will feature four additional channels alongside Main and Chat\ninputs, "
                                         "when used with the Mixara Virtual Device Driver\nfor macOS/Windows");
     EXPECT_EQ(channelSource(0), 12);
-    grab("usb-input-expanded.png",
-         [](const juce::Image& s) { return near(s.getPixelAt(44 + 302 + 125, 46), 0xFF0645BF, 2); });
+    // Expanded selected: its blue, darkening downwards.
+    const auto [at, face] = faceAt(*panel.expandedButton, 2);
+    EXPECT_EQ(at, juce::Point<int>(44 + 302 + 125, 46));
+    EXPECT_TRUE(near(juce::Colour(face), 0xFF0645BF, 6)) << drawing::hex(juce::Colour(face));
+    const auto shot = grab("usb-input-expanded.png", [&, at = at, face = face](const juce::Image& s) {
+        return near(s.getPixelAt(at.x, at.y), face, 2);
+    });
+    EXPECT_TRUE(near(shot.getPixelAt(at.x, at.y), face, 2)) << drawing::hex(shot.getPixelAt(at.x, at.y));
 }
 
 TEST_F(Multitrack, UsbInputBackToStandardUnassignsTheExtraInputsThenArmsTheMarkerThenWrites)
@@ -497,7 +518,7 @@ TEST_F(Multitrack, UsbInputCancelOrTheSelectedChoiceChangesNothing)
     click(*panel.standardButton);
     ASSERT_EQ(actions.size(), 1u);
     actions.clear(); // "Cancel" drops the action
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the dropped action left";
     EXPECT_TRUE(writes.empty());
     EXPECT_FALSE(marker.get().second);
 }

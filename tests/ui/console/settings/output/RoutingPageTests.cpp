@@ -95,7 +95,7 @@ protected:
     {
         writes.clear();
         node.setProperty(p, v, nullptr);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the tree's change posted";
         EXPECT_LE(writes.size(), 1u) << "written back: " << (writes.empty() ? "" : writes.front());
         writes.clear();
     }
@@ -120,7 +120,7 @@ protected:
         window->addAndMakeVisible(*strip);
         pageActive.set(active);
         EXPECT_TRUE(window->showOnDisplay());
-        testing_support::pumpPosted();
+        EXPECT_TRUE(testing_support::pumpPosted()) << "what showing the window posted";
         writes.clear();
         return *strip;
     }
@@ -130,13 +130,14 @@ protected:
     juce::Image grab(const char* name, F ok)
     {
         juce::Image strip;
-        testing_support::pumpUntil([&] {
+        EXPECT_TRUE(testing_support::pumpUntil([&] {
             const auto shot = window->grab();
             if (!shot.isValid())
                 return false;
             strip = shot.getClippedImage(R(5, 5, stripW, stripH));
             return ok(strip);
-        });
+        })) << name
+            << " as its probes wait for it";
         window->save(strip, name);
         return strip;
     }
@@ -153,7 +154,7 @@ protected:
     void click(juce::Component& c)
     {
         window->click(window->grabPoint(c, c.getLocalBounds().getCentre()));
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     }
 
     juce::ValueTree modeNode(int t) { return client.tree.getChild(9 + InputSources::count * 14 + t); }
@@ -169,7 +170,7 @@ protected:
         window->addAndMakeVisible(*page);
         page->pageActive.set(true);
         EXPECT_TRUE(window->showOnDisplay());
-        testing_support::pumpPosted();
+        EXPECT_TRUE(testing_support::pumpPosted()) << "what showing the window posted";
         writes.clear();
         return *page;
     }
@@ -177,10 +178,11 @@ protected:
     juce::Image grabPage(const char* name, const std::function<bool(const juce::Image&)>& ok)
     {
         juce::Image shot;
-        testing_support::pumpUntil([&] {
+        EXPECT_TRUE(testing_support::pumpUntil([&] {
             shot = window->grab();
             return shot.isValid() && ok(shot.getClippedImage(R(5, 5, 658, page->getHeight())));
-        });
+        })) << name
+            << " as its probes wait for it";
         shot = shot.getClippedImage(R(5, 5, 658, page->getHeight()));
         window->save(shot, name);
         return shot;
@@ -298,7 +300,7 @@ TEST_F(MixStrips, TheSourceChoosesTheIconAndNoSourceDimsTheStrip)
     EXPECT_FALSE(s.fader.isVisible());
     EXPECT_FALSE(s.linkButton.isVisible());
     s.fader.level.set(0.9f);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the change posted";
     EXPECT_TRUE(writes.empty()) << "no source: a level change writes nothing";
     const auto shot = grab("mix-strip-no-source.png",
                            [](const juce::Image& i) { return i.getPixelAt(30, 200).getRed() < 0x2D; });
@@ -332,7 +334,7 @@ TEST_F(MixStrips, TheLevelAndAnchorComeFromTheTreeAndADragWritesTheStoredAnchor)
         testing_support::sendMouse(peer, (thumb + (top - thumb) * step / 4).toFloat(),
                                    juce::ModifierKeys::leftButtonModifier);
     testing_support::sendMouse(peer, top.toFloat(), 0);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the mouse events posted";
     ASSERT_EQ(writes.size(), 1u) << "one write after the drag";
     const auto written = Level::fromTreeText(mixNode(10, 6)[mixLevelWithAnchor].toString());
     EXPECT_NEAR(written.levelAsFloat(), s.fader.level.get(), 1e-6);
@@ -415,7 +417,7 @@ TEST_F(MixStrips, TheLinkButtonStepsLinkedUnlinkedDisabledAgainstTheConsole)
     expectLooks(linked, "mix-strip-linked.png");
 
     click(s.linkButton);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
     EXPECT_FALSE(bool(mixNode(10, 6)[mixLink]));
     expectLooks(unlinked, "mix-strip-unlinked.png");
 
@@ -457,7 +459,7 @@ TEST_F(MixStrips, AnInactivePageFollowsNothingAndActivationRefreshesEverything)
     EXPECT_EQ(s.getIcon()->getDrawableBounds().getWidth(), 29.0f) << "still Bluetooth";
     selected.set(MixType(7));
     s.fader.level.set(0.8f);
-    testing_support::pumpPosted();
+    ASSERT_TRUE(testing_support::pumpPosted()) << "what the change posted";
     EXPECT_TRUE(writes.empty());
 
     console(mixNode(11, 7), mixLevelWithAnchor, "0.4|0.3");
@@ -484,7 +486,7 @@ TEST_F(MixStrips, AnOutputOutOfRangeBindsAndWritesNothing)
         EXPECT_EQ(s.selectedMixRecord(), nullptr);
         s.fader.level.set(0.9f);
         click(s.linkButton);
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "what the click posted";
         EXPECT_TRUE(writes.empty());
         console(mixNode(10, 12), mixLevelWithAnchor, "0.1|0.1");
         EXPECT_FLOAT_EQ(s.fader.level.get(), 0.9f) << "follows no mix";
@@ -777,7 +779,7 @@ TEST_F(MixStrips, BadOutputsAndModesSelectAndWriteNothing)
         EXPECT_TRUE(writes.empty());
         EXPECT_EQ(panel.output(), -1);
         panel.repaint();
-        testing_support::pumpPosted();
+        ASSERT_TRUE(testing_support::pumpPosted()) << "the panel's repaint";
     }
     selected.set(MixType(6));
     console(modeNode(6), outputMixMinus, 9);
