@@ -27,8 +27,8 @@ inline juce::FileChooserDialogBox* chooserWindowShown()
 inline juce::FileChooserDialogBox* awaitChooserWindow()
 {
     juce::FileChooserDialogBox* window = nullptr;
-    pumpUntil([&] { return (window = chooserWindowShown()) != nullptr; }, boundedWaitMs(10000));
-    return window;
+    return pumpUntil([&] { return (window = chooserWindowShown()) != nullptr; }, boundedWaitMs(10000)) ? window
+                                                                                                       : nullptr;
 }
 
 // The browser's file field ("file:").
