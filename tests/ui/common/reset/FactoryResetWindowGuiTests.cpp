@@ -72,8 +72,17 @@ protected:
         pump();
     }
 
-    // Lets the window system map and draw the window.
-    static void settle() { testing_support::pumpFor(300); }
+    // Once the X server shows the window: JUCE has then taken what the
+    // window manager said of it, and what the window owes is painted.
+    void settle()
+    {
+        auto* peer = window->getPeer();
+        ASSERT_NE(peer, nullptr) << "the window on the desktop";
+        ASSERT_TRUE(testing_support::pumpUntil([&] { return testing_support::grabPeerAsShown(*peer).isValid(); }))
+            << "the X server shows the window";
+        ASSERT_TRUE(testing_support::pumpPosted());
+        testing_support::paintPendingNow();
+    }
 
     juce::Component host;
     sigslot::scoped_connection holdLink;
@@ -83,7 +92,7 @@ TEST_F(FactoryResetWindowTest, OpensOnTopCentredOverItsOwnerWithItsStyleFlags)
 {
     plug(P::karstMini);
     window->Open(&host);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(settle());
     auto* peer = window->getPeer();
     ASSERT_NE(peer, nullptr);
     EXPECT_EQ(peer->getStyleFlags(), 0x101);
@@ -108,14 +117,14 @@ TEST_F(FactoryResetWindowTest, OpensOnTopCentredOverItsOwnerWithItsStyleFlags)
 TEST_F(FactoryResetWindowTest, PeerClicksWalkFromReadyToConfirmAndTheScreenShowsThePictureBox)
 {
     window->Open(&host);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(settle());
     auto& w = window->component();
     ASSERT_EQ(w.state.get(), Step::ConnectDevice);
     click(w.factoryReset());
     EXPECT_EQ(w.state.get(), Step::ConnectDevice) << "disabled in step 1";
     plug(P::quillonPlus);
     ASSERT_EQ(w.state.get(), Step::Ready);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(settle());
 
     const auto screen = grabScreen();
     ASSERT_TRUE(screen.isValid());
@@ -130,7 +139,7 @@ TEST_F(FactoryResetWindowTest, PeerClicksWalkFromReadyToConfirmAndTheScreenShows
     EXPECT_EQ(w.state.get(), Step::Confirm);
     click(w.imSure());
     EXPECT_EQ(updater->targetId.get(), idOf(P::quillonPlus));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(settle());
     save(grabScreen(), "factory-reset-confirm.png");
 
     updater->stateChanged(FirmwareUpdater::Updating);
@@ -139,7 +148,7 @@ TEST_F(FactoryResetWindowTest, PeerClicksWalkFromReadyToConfirmAndTheScreenShows
     pump();
     ASSERT_EQ(w.state.get(), Step::FirmwareUpdate);
     EXPECT_TRUE(window->busy.get());
-    settle();
+    ASSERT_NO_FATAL_FAILURE(settle());
     save(grabScreen(), "factory-reset-updating.png");
     click(w.cancel());
     EXPECT_TRUE(window->isOnDesktop()) << "no way out while updating";
