@@ -60,8 +60,11 @@ class TempFolderCannotBeMade(unittest.TestCase):
             root = os.path.join(top, "root")
             os.mkdir(root)
             report = os.path.join(top, "report")
-            # A process namespace too: a run cut short takes everything it started along.
-            run = subprocess.run(["unshare", "--mount", "--propagation", "private", "--pid", "--fork", "--kill-child",
+            # A process namespace too: a run cut short takes everything it started along. Its
+            # own /proc, or what a process reads there of itself (LeakSanitizer's list of its
+            # threads at exit) is of the namespace outside, and the leak check never ends.
+            run = subprocess.run(["unshare", "--mount", "--propagation", "private", "--pid", "--fork", "--mount-proc",
+                                  "--kill-child",
                                   "--", "bash", "-c", IN_NAMESPACE,
                                   "temp-folder-tests", root, "small", fill, report, tmpdir] + command,
                                  capture_output=True, text=True, timeout=300)
