@@ -75,6 +75,19 @@ protected:
     {
         return fake().sendMessage(m) && until(arrived);
     }
+    // The show "Studio" on the server, told as the console's current show with its media folder.
+    [[nodiscard]] bool openStudioShow()
+    {
+        const auto inShows = [&](const char* name) {
+            return juce::File(juce::String(server.local(std::string(LumaraSFTPClient::showsFolder) + "/" + name)));
+        };
+        return inShows("Studio.lmrx").replaceWithText("<show name=\"Studio\"/>")
+               && inShows("Studio.md5").replaceWithText("0123456789abcdef")
+               && tell({ "/show/showfile", { std::string("Studio") } },
+                       [&] { return model().showfile.get() == "Studio.lmrx"; })
+               && tell({ "/show/name", { std::string("Studio") } }, [&] { return model().showName.get() == "Studio"; })
+               && tell({ "/show/mediaPath", { media, std::int32_t(1) } }, [&] { return showButton().available.get(); });
+    }
     std::vector<std::string> lines(const std::string& prefix)
     {
         std::vector<std::string> found;
@@ -169,14 +182,7 @@ TEST_F(ShowSettings, TheHomeLaysOutItsTilesFollowsTheModeAndDerivesTheBusyText)
 // where the show is exported.
 TEST_F(ShowSettings, AFolderTypedIntoTheShowWindowsExportChooserReceivesTheShow)
 {
-    juce::File(juce::String(server.local(std::string(LumaraSFTPClient::showsFolder) + "/Studio.lmrx")))
-        .replaceWithText("<show name=\"Studio\"/>");
-    juce::File(juce::String(server.local(std::string(LumaraSFTPClient::showsFolder) + "/Studio.md5")))
-        .replaceWithText("0123456789abcdef");
-    ASSERT_TRUE(
-        tell({ "/show/showfile", { std::string("Studio") } }, [&] { return model().showfile.get() == "Studio.lmrx"; }));
-    ASSERT_TRUE(tell({ "/show/name", { std::string("Studio") } }, [&] { return model().showName.get() == "Studio"; }));
-    ASSERT_TRUE(tell({ "/show/mediaPath", { media, std::int32_t(1) } }, [&] { return showButton().available.get(); }));
+    ASSERT_TRUE(openStudioShow());
     ProgramOnDesk::click(showButton(), { 80, 27 });
     ASSERT_TRUE(until([&] { return showButton().getWindow().isShowing(); }));
     // The desktop's chooser in the fake's place; the program's end gives the fake back.
@@ -204,14 +210,7 @@ TEST_F(ShowSettings, TheShowIsExportedRenamedGivenALogoImportedAndItsProfilesEdi
 {
     ASSERT_TRUE(testing_support::makePicture(server.local(media + "/logos/logo.png"), "60x60", "red"));
     ASSERT_TRUE(testing_support::makeTestClip(server.local(media + "/Intro.mp4")));
-    juce::File(juce::String(server.local(std::string(LumaraSFTPClient::showsFolder) + "/Studio.lmrx")))
-        .replaceWithText("<show name=\"Studio\"/>");
-    juce::File(juce::String(server.local(std::string(LumaraSFTPClient::showsFolder) + "/Studio.md5")))
-        .replaceWithText("0123456789abcdef");
-    ASSERT_TRUE(
-        tell({ "/show/showfile", { std::string("Studio") } }, [&] { return model().showfile.get() == "Studio.lmrx"; }));
-    ASSERT_TRUE(tell({ "/show/name", { std::string("Studio") } }, [&] { return model().showName.get() == "Studio"; }));
-    ASSERT_TRUE(tell({ "/show/mediaPath", { media, std::int32_t(1) } }, [&] { return showButton().available.get(); }));
+    ASSERT_TRUE(openStudioShow());
     ASSERT_TRUE(tell({ "/show/logoFile", { std::string("logo.png") } }, [&] {
         return showButton().getLogo().showsPicture();
     })) << server.log();

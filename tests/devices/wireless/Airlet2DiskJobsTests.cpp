@@ -188,6 +188,7 @@ protected:
 
     void mountVolume() { mounts.mount({ volume.string(), "/dev/sdz1", "vfat" }); }
 
+    // An empty desktopFolder gives the job no folder: it finds the user's desktop itself.
     Airlet2BackUp& make(Airlet2BackUpOptions options = {}, std::optional<fs::path> desktopFolder = {})
     {
         options.mounts = &mounts;
@@ -438,12 +439,7 @@ TEST_F(BackUpTest, WithoutAFolderGivenTheBackUpGoesToTheUsersXdgDesktopFolder)
     const std::string savedHome = oldHome != nullptr ? oldHome : "";
     ::setenv("HOME", home.c_str(), 1);
 
-    job = std::make_unique<Airlet2BackUp>(
-        *table, thread, juce::File(),
-        Airlet2BackUpOptions {
-            .dateText = [](std::int64_t) { return std::string("now"); }, .mounts = &mounts, .blocks = &blocks });
-    job->finished.connect([this](Airlet2BackUp::State s) { results.push_back(s); });
-    job->Start(id);
+    make({ .dateText = [](std::int64_t) { return std::string("now"); } }, fs::path()).Start(id);
     run();
     if (oldHome != nullptr)
         ::setenv("HOME", savedHome.c_str(), 1);
@@ -468,12 +464,7 @@ TEST_F(BackUpTest, WithoutAFolderGivenAHomeThatIsNotAnAbsolutePathEndsFailedAndM
     fs::current_path(current);
     {
         const testing_support::ScopedEnv home("HOME", "anna");
-        job = std::make_unique<Airlet2BackUp>(
-            *table, thread, juce::File(),
-            Airlet2BackUpOptions {
-                .dateText = [](std::int64_t) { return std::string("now"); }, .mounts = &mounts, .blocks = &blocks });
-        job->finished.connect([this](Airlet2BackUp::State s) { results.push_back(s); });
-        job->Start(id);
+        make({ .dateText = [](std::int64_t) { return std::string("now"); } }, fs::path()).Start(id);
         run();
     }
     fs::current_path(before);
