@@ -17,8 +17,9 @@ import unittest
 
 PROGRAMS = {}
 
-# $1 the new root, $2 the small file system, $3 how full it is, $4 where the
-# report goes, then TMPDIR and the command. The root's own entries before
+# $1 the new root, $2 the small file system, $3 how full it is (empty, full,
+# or a number of files' room left), $4 where the report goes, then TMPDIR and
+# the command. The root's own entries before
 # and after the run make the report.
 IN_NAMESPACE = r'''
 set -e
@@ -42,7 +43,7 @@ mount -t tmpfs -o size=256k,nr_inodes=64,mode=777 small "$root/$small"
 if [ "$fill" != empty ]; then
     i=0
     while : 2>/dev/null >"$root/$small/filler.$i"; do i=$((i + 1)); done
-    [ "$fill" = one ] && rm "$root/$small/filler.0"
+    [ "$fill" = full ] || for ((j = 0; j < fill; j++)); do rm "$root/$small/filler.$j"; done
 fi
 ls -A "$root" >"$report.before"
 status=0
@@ -78,6 +79,11 @@ class TempFolderCannotBeMade(unittest.TestCase):
             return status, run.stdout + run.stderr, sorted(after - before)
 
     def check(self, tmpdir, fill, reasons, program, *args):
+        if fill == "one":
+            # ThreadSanitizer's runtime keeps a file of its own in TMPDIR from before
+            # main (tsan.rodata.PID, removed but mapped): room for one more.
+            with open(PROGRAMS[program], "rb") as binary:
+                fill = "2" if b"__tsan_init" in binary.read() else "1"
         status, said, outside = self.run_where(tmpdir, fill, [PROGRAMS[program]] + list(args))
         self.assertEqual(outside, [], "written outside the temporary folder:\n" + said)
         self.assertNotEqual(status, 0, said)
