@@ -77,8 +77,10 @@ class AsNormalUser(unittest.TestCase):
         for name in os.listdir("/etc"):
             if name not in ("passwd", "group", "shadow", "gshadow", "subuid", "subgid"):
                 os.symlink(os.path.join(top, "machine-etc", name), os.path.join(top, "etc", name))
+        # Without the step's user: a machine where the step has run before has it.
         for name in ("passwd", "group"):
-            shutil.copyfile(os.path.join("/etc", name), os.path.join(top, "etc", name))
+            with open(os.path.join("/etc", name)) as machine, open(os.path.join(top, "etc", name), "w") as own:
+                own.writelines(line for line in machine if not line.startswith(USER + ":"))
         for name in ("shadow", "gshadow", "subuid", "subgid"):
             open(os.path.join(top, "etc", name), "w").close()
         # The clone in a home that others may not enter, as root's is.
