@@ -6,6 +6,7 @@
 #pragma once
 
 #include "tests/support/MessagePump.h"
+#include "tests/support/ScreenGrab.h"
 #include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +24,22 @@ inline juce::FileChooserDialogBox* chooserWindowShown()
     return window != nullptr && window->isShowing() && window->getPeer() != nullptr ? window : nullptr;
 }
 
-// Waits for the chooser window; null when none came.
+// Waits for the chooser window until the X server shows it, where the window
+// manager placed it and JUCE has heard so, as a click by screen point needs;
+// null when none came.
 inline juce::FileChooserDialogBox* awaitChooserWindow()
 {
     juce::FileChooserDialogBox* window = nullptr;
-    return pumpUntil([&] { return (window = chooserWindowShown()) != nullptr; }, boundedWaitMs(10000)) ? window
-                                                                                                       : nullptr;
+    if (!pumpUntil([&] { return (window = chooserWindowShown()) != nullptr; }, boundedWaitMs(10000)))
+        return nullptr;
+    juce::Component::SafePointer<juce::Component> alive(window);
+    const auto shown = [&] {
+        return alive != nullptr && window->getPeer() != nullptr && grabPeerAsShown(*window->getPeer()).isValid();
+    };
+    if (!pumpUntil(shown, boundedWaitMs(10000)) || !pumpPosted() || alive == nullptr)
+        return nullptr;
+    paintPendingNow();
+    return window;
 }
 
 // The browser's file field ("file:").
