@@ -627,10 +627,14 @@ TEST_P(DemoUnitsInProgram, ItsPageOpensFromTheMainWindowFreeAndASettingReachesTh
     {
         EXPECT_EQ(toldTimes(before, name, family().told), 1) << "told since the click:\n" << toldLines();
     }
-    // The video console keeps the value and reports it back, as it does.
+    // The video console keeps the value and reports it back, as it does; it
+    // tells of the setting as it takes the message, and keeps it after.
     if (family().steps == Steps::videoConsole)
     {
-        EXPECT_EQ(desk.consoles.front()->answers->valueAt(family().told), std::vector<std::string> { "1" });
+        const auto& answers = *desk.consoles.front()->answers;
+        EXPECT_TRUE(until([&] { return answers.valueAt(family().told) == std::vector<std::string> { "1" }; },
+                          testing_support::boundedWaitMs(5000)))
+            << "kept: " << answers.valueAt(family().told).size() << " values";
     }
 }
 
