@@ -229,22 +229,28 @@ TEST_F(UpdateOverlay, ValuesOutsideZeroToOneAreKeptAndAnimateTheBar)
     {
         updater->progress.set(c.value);
         EXPECT_EQ(panel().progressValue(), c.value);
-        testing_support::pumpFor(300);
-        const auto first = drawing::snapshot(bar);
-        testing_support::pumpFor(150);
-        const auto second = drawing::snapshot(bar);
+        // The bar takes the value on its own timer: it is looked at, two
+        // pictures 150 ms apart, until it shows the value as it should.
         bool differs = false;
         bool blue = false;
-        for (int x = 0; x < bar.getWidth(); ++x)
-        {
-            const int y = bar.getHeight() / 2;
-            differs = differs || first.getPixelAt(x, y) != second.getPixelAt(x, y);
-            // The spinning stripes are the bar colour at 85 % over black.
-            const auto c = first.getPixelAt(x, y);
-            blue = blue || (c.getBlue() > 0xc0 && c.getRed() < 0x10 && c.getGreen() > 0x40);
-        }
-        EXPECT_EQ(differs, c.animated) << c.value;
-        EXPECT_EQ(blue, c.value != 0.0) << c.value;
+        const auto shows = [&] {
+            const auto first = drawing::snapshot(bar);
+            testing_support::pumpFor(150);
+            const auto second = drawing::snapshot(bar);
+            differs = false;
+            blue = false;
+            for (int x = 0; x < bar.getWidth(); ++x)
+            {
+                const int y = bar.getHeight() / 2;
+                differs = differs || first.getPixelAt(x, y) != second.getPixelAt(x, y);
+                // The spinning stripes are the bar colour at 85 % over black.
+                const auto p = first.getPixelAt(x, y);
+                blue = blue || (p.getBlue() > 0xc0 && p.getRed() < 0x10 && p.getGreen() > 0x40);
+            }
+            return differs == c.animated && blue == (c.value != 0.0);
+        };
+        EXPECT_TRUE(pumpUntil(shows, testing_support::boundedWaitMs(10000)))
+            << c.value << ": moving " << differs << ", blue " << blue;
     }
 }
 
