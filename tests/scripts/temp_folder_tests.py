@@ -8,7 +8,7 @@ run writes outside its temporary folder lands in that root, where the test
 sees it and nothing of the machine changes. Each run must end with a failure
 that gives the reason, and leave nothing in the root.
 
-temp_folder_tests.py TEST_BINARY SFTP_PEER DEMO"""
+temp_folder_tests.py TEST_BINARY SFTP_PEER DEMO SANITIZER (thread, or none)"""
 import os
 import subprocess
 import sys
@@ -16,6 +16,7 @@ import tempfile
 import unittest
 
 PROGRAMS = {}
+SANITIZER = "none"
 
 # $1 the new root, $2 the small file system, $3 how full it is (empty, full,
 # or a number of files' room left), $4 where the report goes, then TMPDIR and
@@ -82,8 +83,7 @@ class TempFolderCannotBeMade(unittest.TestCase):
         if fill == "one":
             # ThreadSanitizer's runtime keeps a file of its own in TMPDIR from before
             # main (tsan.rodata.PID, removed but mapped): room for one more.
-            with open(PROGRAMS[program], "rb") as binary:
-                fill = "2" if b"__tsan_init" in binary.read() else "1"
+            fill = "2" if SANITIZER == "thread" else "1"
         status, said, outside = self.run_where(tmpdir, fill, [PROGRAMS[program]] + list(args))
         self.assertEqual(outside, [], "written outside the temporary folder:\n" + said)
         self.assertNotEqual(status, 0, said)
@@ -124,8 +124,9 @@ class TempFolderCannotBeMade(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 4:
+    if len(sys.argv) < 5 or sys.argv[4] not in ("thread", "none"):
         sys.exit(__doc__)
     PROGRAMS.update(tests=os.path.abspath(sys.argv[1]), peer=os.path.abspath(sys.argv[2]),
                     demo=os.path.abspath(sys.argv[3]))
-    unittest.main(argv=sys.argv[:1] + sys.argv[4:])
+    SANITIZER = sys.argv[4]
+    unittest.main(argv=sys.argv[:1] + sys.argv[5:])

@@ -32,14 +32,7 @@ inline juce::FileChooserDialogBox* awaitChooserWindow()
     juce::FileChooserDialogBox* window = nullptr;
     if (!pumpUntil([&] { return (window = chooserWindowShown()) != nullptr; }, boundedWaitMs(10000)))
         return nullptr;
-    juce::Component::SafePointer<juce::Component> alive(window);
-    const auto shown = [&] {
-        return alive != nullptr && window->getPeer() != nullptr && grabPeerAsShown(*window->getPeer()).isValid();
-    };
-    if (!pumpUntil(shown, boundedWaitMs(10000)) || !pumpPosted() || alive == nullptr)
-        return nullptr;
-    paintPendingNow();
-    return window;
+    return awaitShownByXServer(*window, boundedWaitMs(10000)) ? window : nullptr;
 }
 
 // The browser's file field ("file:").

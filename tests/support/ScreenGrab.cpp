@@ -3,6 +3,8 @@
 // come back as replies, leaving Xlib's global error handler alone.
 #include "tests/support/ScreenGrab.h"
 
+#include "tests/support/MessagePump.h"
+
 #include <xcb/xcb.h>
 
 #include <charconv>
@@ -216,6 +218,18 @@ juce::Image grabPeerAsShown(juce::ComponentPeer& peer)
     const char* display = std::getenv("DISPLAY");
     return grabWindow(std::to_string(reinterpret_cast<std::uintptr_t>(peer.getNativeHandle())),
                       display != nullptr && *display != '\0' ? display : ":0");
+}
+
+bool awaitShownByXServer(juce::Component& c, int timeoutMs)
+{
+    const juce::Component::SafePointer<juce::Component> alive(&c);
+    const auto shown = [&] {
+        return alive != nullptr && c.getPeer() != nullptr && grabPeerAsShown(*c.getPeer()).isValid();
+    };
+    if (!pumpUntil(shown, timeoutMs) || !pumpPosted() || alive == nullptr)
+        return false;
+    paintPendingNow();
+    return true;
 }
 
 juce::Image grabScreen()

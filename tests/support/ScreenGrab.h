@@ -46,6 +46,13 @@ juce::Image grabPeer(juce::ComponentPeer& peer);
 // JUCE still owes it: what a user sees, repaints that never came included.
 juce::Image grabPeerAsShown(juce::ComponentPeer& peer);
 
+// Pumps until the X server shows c's window, where the window manager put
+// it, then until JUCE has taken what was posted meanwhile (the window
+// manager's placing among it), and paints what the window owes: what a
+// click by screen point or a grab needs. False when it was not shown within
+// timeoutMs, or c went meanwhile.
+[[nodiscard]] bool awaitShownByXServer(juce::Component& c, int timeoutMs);
+
 juce::Image grabScreen();
 
 } // namespace testing_support

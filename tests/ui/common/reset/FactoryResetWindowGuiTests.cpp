@@ -76,12 +76,9 @@ protected:
     // window manager said of it, and what the window owes is painted.
     void settle()
     {
-        auto* peer = window->getPeer();
-        ASSERT_NE(peer, nullptr) << "the window on the desktop";
-        ASSERT_TRUE(testing_support::pumpUntil([&] { return testing_support::grabPeerAsShown(*peer).isValid(); }))
+        ASSERT_NE(window->getPeer(), nullptr) << "the window on the desktop";
+        ASSERT_TRUE(testing_support::awaitShownByXServer(*window, testing_support::boundedWaitMs()))
             << "the X server shows the window";
-        ASSERT_TRUE(testing_support::pumpPosted());
-        testing_support::paintPendingNow();
     }
 
     juce::Component host;
