@@ -24,13 +24,17 @@ inline void sendMouse(juce::ComponentPeer& peer, juce::Point<float> inPeer, int 
 // Move there, press and release the left button, the press painted before
 // the release as a person's click is: a button released unpainted is held
 // down by JUCE, with a 100 ms timer, until it next paints, which one its
-// click hides never does.
+// click hides never does. All three carry one time stamp: JUCE takes a
+// release over 300 ms after its press for a long press, not a click (a
+// label then opens no editor), and that paint can take longer on a loaded
+// machine.
 inline void clickThroughPeer(juce::ComponentPeer& peer, juce::Point<float> inPeer)
 {
-    sendMouse(peer, inPeer, 0);
-    sendMouse(peer, inPeer, juce::ModifierKeys::leftButtonModifier);
+    const auto time = juce::Time::currentTimeMillis();
+    sendMouse(peer, inPeer, 0, time);
+    sendMouse(peer, inPeer, juce::ModifierKeys::leftButtonModifier, time);
     peer.performAnyPendingRepaintsNow();
-    sendMouse(peer, inPeer, 0);
+    sendMouse(peer, inPeer, 0, time);
 }
 
 // A double click: both clicks carry one time stamp, so that a loaded

@@ -235,4 +235,34 @@ TEST(BusyBarOnScreen, MovesOnItsWindowsRefreshWithoutATimerOfItsOwn)
     EXPECT_FALSE(timerRuns(bar));
 }
 
+// A click's press paints before its release, and on a loaded machine that
+// paint can outlast the 300 ms after which JUCE takes a release for the end
+// of a long press, on which a label opens no editor: the click is still one.
+TEST(ClickThroughPeer, AClickWhosePressPaintsSlowlyIsStillAClick)
+{
+    struct SlowToPaint : juce::Component
+    {
+        void paint(juce::Graphics& g) override
+        {
+            g.fillAll(juce::Colours::black);
+            if (slow)
+                juce::Thread::sleep(400);
+        }
+        bool slow = false;
+    } window;
+    window.setSize(120, 40);
+    juce::Label label;
+    label.setEditable(true);
+    label.setBounds(10, 10, 100, 20);
+    window.addAndMakeVisible(label);
+    auto* peer = showOnDesktop(window, { 320, 320 });
+    ASSERT_NE(peer, nullptr);
+
+    window.slow = true;
+    window.repaint();
+    clickThroughPeer(*peer, label.getBounds().getCentre().toFloat());
+    window.slow = false;
+    EXPECT_NE(label.getCurrentTextEditor(), nullptr);
+}
+
 } // namespace
