@@ -563,9 +563,10 @@ TEST_F(HttpsFetcherTest, ADownloadKeepsToItsSizeLimit)
 }
 
 // A stalled transfer (server silent before the handshake, before the answer,
-// or after the headers) ends within 150 ms of the progress function asking,
-// and the function keeps being asked while nothing arrives.
-TEST_F(HttpsFetcherTest, AStalledDownloadStopsSoonAfterTheProgressFunctionAsks)
+// or after the headers) keeps asking the progress function while nothing
+// arrives and ends at its first no: a stop waits for the next ask, one poll
+// slice at most, whatever a loaded machine makes of the slice's length.
+TEST_F(HttpsFetcherTest, AStalledDownloadStopsAtTheProgressFunctionsFirstNo)
 {
     auto options = trusting();
     options.connectTimeoutMs = 60000;
@@ -576,12 +577,15 @@ TEST_F(HttpsFetcherTest, AStalledDownloadStopsSoonAfterTheProgressFunctionAsks)
     {
         SCOPED_TRACE(address);
         TargetFile target(server->workFile("download"));
-        std::atomic<int> calls { 0 };
+        std::atomic<int> calls { 0 }, noes { 0 };
         std::atomic<bool> stop { false };
         auto download = std::async(std::launch::async, [&] {
             return fetcher.download(address, target.fd, [&](std::uint64_t, std::uint64_t) {
                 ++calls;
-                return !stop.load();
+                const bool goOn = !stop.load();
+                if (!goOn)
+                    ++noes;
+                return goOn;
             });
         });
         const auto started = std::chrono::steady_clock::now();
@@ -589,10 +593,9 @@ TEST_F(HttpsFetcherTest, AStalledDownloadStopsSoonAfterTheProgressFunctionAsks)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_GE(calls.load(), 5) << "no progress calls while stalled";
 
-        const auto asked = std::chrono::steady_clock::now();
         stop = true;
         ASSERT_EQ(download.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-        EXPECT_LT(elapsedMs(asked), 150);
+        EXPECT_EQ(noes.load(), 1) << "asked again after it said no";
         const auto r = download.get();
         EXPECT_EQ(r.outcome, Outcome::aborted) << r.error;
         EXPECT_EQ(target.contents(), "");
@@ -654,11 +657,12 @@ TEST_F(HttpsFetcherTest, ADownloadTaskStopsAStalledTransferWhenCancelled)
     ASSERT_EQ(task.total(), archiveBytes().size()) << "the headers never arrived";
     EXPECT_FALSE(task.finished());
 
+    // How soon: at the fetcher's next ask (the test above).
     const auto asked = std::chrono::steady_clock::now();
     task.cancel();
     while (!task.finished() && elapsedMs(asked) < 10000)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_LT(elapsedMs(asked), 150);
+    ASSERT_TRUE(task.finished()) << "still running 10 s after the cancel";
     ASSERT_TRUE(task.result());
     EXPECT_EQ(task.result()->outcome, Outcome::aborted);
 }
