@@ -106,6 +106,7 @@ void HidSyncMultiClientConnection::TransmitThread::run()
             {
                 chunk = owner.transmitQueue.front();
                 owner.transmitQueue.pop_front();
+                owner.sendingChunk = true;
             }
         }
         if (chunk)
@@ -116,6 +117,7 @@ void HidSyncMultiClientConnection::TransmitThread::run()
                 ++owner.chunksWritten;
             else
                 ++owner.chunksDropped;
+            owner.sendingChunk = false;
             continue;
         }
         wait(100);
@@ -130,10 +132,13 @@ void HidSyncMultiClientConnection::ReceiveThread::run()
         std::uint8_t reportId = 0;
         buffer.fill(0);
         size_t length = 0;
-        if (owner.hidDevices.Read(owner.deviceId, reportId, buffer.data(), buffer.size(), &length))
+        // Raised before the read, so that a chunk is never out of the
+        // device's queue and not yet in ours unseen.
+        owner.takingChunk = true;
+        const bool read = owner.hidDevices.Read(owner.deviceId, reportId, buffer.data(), buffer.size(), &length);
+        // Another report of the device is consumed and dropped.
+        if (read && reportId == inputReportId)
         {
-            if (reportId != inputReportId)
-                continue; // another report of the device: consumed and dropped
             ++owner.chunksReceived;
             bool queued = false;
             {
@@ -148,8 +153,10 @@ void HidSyncMultiClientConnection::ReceiveThread::run()
                 owner.triggerAsyncUpdate();
             else
                 ++owner.chunksDropped;
-            continue;
         }
+        owner.takingChunk = false;
+        if (read)
+            continue;
         // Nothing queued. A device that has gone gets a longer pause
         // instead of a spin until the link is stopped.
         wait(owner.hidDevices.Contains(owner.deviceId) ? 1 : 10);
@@ -194,5 +201,11 @@ HidSyncMultiClientConnection::Stats HidSyncMultiClientConnection::getStats() con
     s.lengthsRejected = lengthsRejected;
     s.messagesDelivered = messagesDelivered;
     s.partialsTimedOut = reader.staleDrops();
+    {
+        std::lock_guard<std::mutex> lock(transmitMutex);
+        s.chunksPending = transmitQueue.size() + (sendingChunk ? 1 : 0);
+    }
+    std::lock_guard<std::mutex> lock(receiveMutex);
+    s.chunksPending += receiveQueue.size() + (takingChunk ? 1 : 0);
     return s;
 }

@@ -103,6 +103,9 @@ public:
         std::uint64_t lengthsRejected = 0; // first chunks with length 0 or above the cap
         std::uint64_t messagesDelivered = 0;
         std::uint64_t partialsTimedOut = 0; // half-joined messages dropped as stale
+        // Chunks on their way either way: queued or being written out, or
+        // being taken in or queued for the message thread.
+        std::size_t chunksPending = 0;
     };
     Stats getStats() const;
 
@@ -146,10 +149,14 @@ private:
     HidDevices& hidDevices;
     Clock& clock;
 
-    std::mutex receiveMutex;
+    mutable std::mutex receiveMutex;
     std::deque<ReceivedChunk> receiveQueue;
-    std::mutex transmitMutex;
+    mutable std::mutex transmitMutex;
     std::deque<Chunk> transmitQueue;
+    // A chunk between the queues and the device: sending from its leaving
+    // the queue (under transmitMutex) until its write has returned, taking
+    // from before a read until what it read is queued.
+    std::atomic<bool> sendingChunk { false }, takingChunk { false };
 
     TransmitThread transmitThread;
     ReceiveThread receiveThread;

@@ -294,6 +294,43 @@ TEST_F(ConsoleLink, BadInputFromTheConsole)
     EXPECT_TRUE(client.tree.getProperty("systemChannelSelected").isBinaryData());
 }
 
+// A chunk on its way either way counts as pending: queued, being written,
+// in the device's queue or being taken in. Once none is (and the device's
+// queue is empty), what was posted on its way is all that is left: after
+// it, each side holds the other's change.
+TEST_F(ConsoleLink, AChangeIsPendingUntilItIsThrough)
+{
+    const juce::MemoryBlock message(300, true);
+    HidSyncMultiClientConnection unstarted(devices, id, clock);
+    unstarted.Send(message);
+    EXPECT_EQ(unstarted.getStats().chunksPending, syncwire::chunkCount(message.getSize()))
+        << "queued with no thread to write them";
+
+    const auto through = [&] {
+        return link->getStats().chunksPending == 0 && devices.GetInputStats(id).value_or(HidInputStats {}).unread == 0;
+    };
+    ASSERT_TRUE(through());
+    auto system = client.tree.getChildWithName(SyncIds::SYSTEM);
+    auto consoleSystem = console->tree().getChildWithName(SyncIds::SYSTEM);
+    for (int value = 1; value <= 20; ++value)
+    {
+        const auto written = link->getStats().chunksWritten;
+        system.setProperty(SyncIds::systemMixSelected, value, nullptr);
+        ASSERT_TRUE(testing_support::pumpUntil(through));
+        EXPECT_GT(link->getStats().chunksWritten, written);
+        ASSERT_TRUE(testing_support::pumpPosted());
+        EXPECT_EQ(consoleSystem.getProperty(SyncIds::systemMixSelected), juce::var(value));
+
+        const auto received = link->getStats().chunksReceived;
+        consoleSystem.setProperty(SyncIds::systemChannelSelected, value, nullptr);
+        ASSERT_TRUE(backend.flush());
+        ASSERT_TRUE(testing_support::pumpUntil(through));
+        EXPECT_GT(link->getStats().chunksReceived, received);
+        ASSERT_TRUE(testing_support::pumpPosted());
+        EXPECT_EQ(system.getProperty(SyncIds::systemChannelSelected), juce::var(value));
+    }
+}
+
 // Stop then Start at once must leave a working link with both threads.
 TEST_F(ConsoleLink, QuickStopStartKeepsTheLink)
 {

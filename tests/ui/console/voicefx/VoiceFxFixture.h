@@ -6,6 +6,7 @@
 
 #include "sync/records/PadRecords.h"
 #include "sync/tree/Vocabulary.h"
+#include "tests/support/MessagePump.h"
 #include "tests/ui/console/HidLinkedConsole.h"
 
 #include <gtest/gtest.h>
@@ -77,16 +78,31 @@ class EffectPads : public ::testing::Test
 {
 protected:
     // Until the program and the console have nothing more to say.
+    // Each round runs what either side posted, hands the console's answers
+    // to the link and waits until every chunk is through either way, so a
+    // loaded machine that starves the link's threads for a round cannot
+    // pass for quiet.
     void settle()
     {
+        const auto activity = [&] {
+            const auto c = link.console->counters();
+            const auto s = link.link->getStats();
+            return c.messagesSent + c.changesApplied + c.changesRefused + s.chunksWritten + s.chunksReceived
+                   + s.messagesDelivered;
+        };
+        const auto through = [&] {
+            const auto input = link.devices->GetInputStats(link.link->getDeviceId());
+            return link.link->getStats().chunksPending == 0 && (!input || input->unread == 0);
+        };
         for (int quiet = 0; quiet < 3;)
         {
-            const auto c = link.console->counters();
-            const auto before = c.messagesSent + c.changesApplied + c.changesRefused;
-            link.backend.flush();
+            const auto before = activity();
+            EXPECT_TRUE(testing_support::pumpPosted()) << "what either side posted";
+            EXPECT_TRUE(link.backend.flush()) << "the console's answers handed over";
+            EXPECT_TRUE(testing_support::pumpUntil(through)) << "every chunk through";
+            EXPECT_TRUE(testing_support::pumpPosted()) << "what they posted on arriving";
             juce::MessageManager::getInstance()->runDispatchLoopUntil(15);
-            const auto d = link.console->counters();
-            quiet = d.messagesSent + d.changesApplied + d.changesRefused == before ? quiet + 1 : 0;
+            quiet = activity() == before ? quiet + 1 : 0;
         }
     }
     // The console's effect node of pad n.
