@@ -41,6 +41,7 @@ extern "C"
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -279,6 +280,53 @@ int udevPathWrittenAfterOpen()
     return 0;
 }
 
+// --- the C library's time zone -------------------------------------------------
+
+// mktime reads the time zone again each time, freeing and copying the C
+// library's own copy of its name under a lock of the library's that the
+// sanitizer does not see; two threads doing so, ordered by nothing else.
+[[gnu::noinline]] void plantedLocalTimes(int rounds)
+{
+    for (int i = 0; i < rounds; ++i)
+    {
+        std::tm fields {};
+        fields.tm_year = 126;
+        fields.tm_mday = 1 + i % 28;
+        fields.tm_isdst = -1;
+        static_cast<void>(std::mktime(&fields));
+    }
+}
+
+int sharedCount = 0;
+
+[[gnu::noinline]] void plantedCountRaised()
+{
+    sharedCount = sharedCount + 1;
+}
+
+[[gnu::noinline]] int plantedCountRead()
+{
+    return sharedCount;
+}
+
+int mktimeOnTwoThreads(bool plantsItsOwn)
+{
+    std::thread other([&] {
+        plantedLocalTimes(200);
+        awaitStage(1);
+        if (plantsItsOwn)
+            plantedCountRaised(); // after the read, unordered with it
+        plantedLocalTimes(200);
+    });
+    plantedLocalTimes(200);
+    if (plantsItsOwn)
+        readSum = static_cast<unsigned>(plantedCountRead());
+    reachStage(1);
+    plantedLocalTimes(200);
+    other.join();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -294,8 +342,13 @@ int main(int argc, char** argv)
         return udevValueReadAfterUnref();
     if (mode == "udev-path-written-after-open")
         return udevPathWrittenAfterOpen();
+    if (mode == "count-raised-between-local-times")
+        return mktimeOnTwoThreads(true);
+    if (mode == "local-times-alone")
+        return mktimeOnTwoThreads(false);
     std::fputs("usage: orvane-planted-races pool-read-after-release|pool-read-after-release-shared|"
-               "plane-written-while-uploaded|udev-value-read-after-unref|udev-path-written-after-open\n",
+               "plane-written-while-uploaded|udev-value-read-after-unref|udev-path-written-after-open|"
+               "count-raised-between-local-times|local-times-alone\n",
                stderr);
     return 2;
 }

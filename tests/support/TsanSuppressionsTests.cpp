@@ -101,7 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A path rewritten after a file was opened by it through umockdev's
         // preload library.
         PlantedRace {
-            "udev-path-written-after-open", Options::umockdev, { "plantedWriteOf", "libumockdev-preload.so.0" } }),
+            "udev-path-written-after-open", Options::umockdev, { "plantedWriteOf", "libumockdev-preload.so.0" } },
+        // A count raised and read by two threads that also ask the C
+        // library for local times, whose own copying of the time zone's
+        // name the suite's file leaves out.
+        PlantedRace { "count-raised-between-local-times",
+                      Options::suite,
+                      { "plantedCountRaised", "plantedCountRead", "mktimeOnTwoThreads" } }),
     [](const testing::TestParamInfo<PlantedRace>& info) {
         std::string name;
         for (const char* c = info.param.mode; *c != 0; ++c)
@@ -109,5 +115,25 @@ INSTANTIATE_TEST_SUITE_P(
                 name += *c;
         return name;
     });
+
+// What the line for the C library's time zone leaves out: its own freeing,
+// in one thread's mktime, of the copy of the zone's name another thread's
+// made, under a lock of its own the sanitizer does not see.
+TEST(TimeZoneCopies, TheCLibrarysOwnAreNotReported)
+{
+    const char* suite = std::getenv("TSAN_OPTIONS");
+    const std::string options = suite != nullptr ? suite : "";
+    ASSERT_NE(options.find(std::string("suppressions=") + ORVANE_SUITE_TSAN_SUPPRESSIONS), std::string::npos)
+        << "run it through scripts/test --tsan";
+    auto child = testing_support::TestProcess::start({ ORVANE_PLANTED_RACES, "local-times-alone" },
+                                                     { "TSAN_OPTIONS=" + options + ":log_path=stderr" },
+                                                     testing_support::TestProcess::Stderr::intoOutput);
+    ASSERT_TRUE(child);
+    std::string output;
+    while (auto line = child->readLine(testing_support::boundedWaitMs(60000)))
+        output += *line + "\n";
+    EXPECT_EQ(child->wait(testing_support::boundedWaitMs(10000)), 0) << output;
+    EXPECT_EQ(output.find("ThreadSanitizer"), std::string::npos) << output;
+}
 
 } // namespace
