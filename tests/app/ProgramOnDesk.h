@@ -200,17 +200,22 @@ protected:
     }
 
     // uid's tile, once enabled, clicked through the window's peer; passes
-    // once the settings page follows that unit.
+    // once the settings page follows that unit. The list may make the tile
+    // anew (busy, so disabled) while the window comes to the front: it is
+    // looked for and clicked with nothing run in between.
     testing::AssertionResult selectTileOf(BaseSessionInfo::UID uid)
     {
-        if (!testing_support::pumpFlushingUntil(
-                backend, [&] { return tileOf(uid) != nullptr && tileOf(uid)->isEnabled(); }, 20000))
-            return testing::AssertionFailure() << "no enabled tile";
         auto* window = app->mainWindowObject();
         window->toFront(false);
         testing_support::pumpFor(300);
+        if (!testing_support::pumpFlushingUntil(
+                backend, [&] { return tileOf(uid) != nullptr && tileOf(uid)->isEnabled(); }, 20000))
+            return testing::AssertionFailure() << "no enabled tile";
         testing_support::clickThroughPeer(*window->getPeer(),
                                           window->getLocalPoint(tileOf(uid), juce::Point<int>(250, 75)).toFloat());
+        // The press asks for the unit; it is made current once ready.
+        if (main->pendingDevice.get() != uid && engine->currentDevice.get() != uid)
+            return testing::AssertionFailure() << "the tile's press did not ask for its unit";
         if (!testing_support::pumpFlushingUntil(backend, [&] { return engine->settingsPageDevice.get() == uid; }))
             return testing::AssertionFailure() << "the settings page did not follow the tile's click";
         return testing::AssertionSuccess();
