@@ -309,7 +309,8 @@ TEST_F(ConsoleLink, AChangeIsPendingUntilItIsThrough)
     const auto through = [&] {
         return link->getStats().chunksPending == 0 && devices.GetInputStats(id).value_or(HidInputStats {}).unread == 0;
     };
-    ASSERT_TRUE(through());
+    // What the first synchronisation left on its way goes first.
+    ASSERT_TRUE(testing_support::pumpUntil(through));
     auto system = client.tree.getChildWithName(SyncIds::SYSTEM);
     auto consoleSystem = console->tree().getChildWithName(SyncIds::SYSTEM);
     for (int value = 1; value <= 20; ++value)
