@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -51,6 +52,26 @@ class PlantedRaces : public testing::TestWithParam<PlantedRace>
 {
 };
 
+struct Ended
+{
+    std::optional<int> status; // none when it did not end in time
+    std::string output;
+};
+
+// The planted-races binary run in mode, to its end; none when it could not start.
+std::optional<Ended> runPlanted(const char* mode, const std::vector<std::string>& environment)
+{
+    auto child = testing_support::TestProcess::start({ ORVANE_PLANTED_RACES, mode }, environment,
+                                                     testing_support::TestProcess::Stderr::intoOutput);
+    if (!child)
+        return std::nullopt;
+    Ended ended;
+    while (auto line = child->readLine(testing_support::boundedWaitMs(60000)))
+        ended.output += *line + "\n";
+    ended.status = child->wait(testing_support::boundedWaitMs(10000));
+    return ended;
+}
+
 TEST_P(PlantedRaces, AreReportedUnderTheOptionsTheirBinariesRunWith)
 {
     const auto& race = GetParam();
@@ -67,15 +88,12 @@ TEST_P(PlantedRaces, AreReportedUnderTheOptionsTheirBinariesRunWith)
         environment.push_back(std::string("LD_PRELOAD=libumockdev-preload.so.0")
                               + (preload != nullptr ? std::string(":") + preload : ""));
     }
-    auto child = testing_support::TestProcess::start({ ORVANE_PLANTED_RACES, race.mode }, environment,
-                                                     testing_support::TestProcess::Stderr::intoOutput);
-    ASSERT_TRUE(child);
-    std::string output;
-    while (auto line = child->readLine(testing_support::boundedWaitMs(60000)))
-        output += *line + "\n";
+    const auto ended = runPlanted(race.mode, environment);
+    ASSERT_TRUE(ended);
+    const auto& output = ended->output;
     // 66: ThreadSanitizer's status once it has reported; 2 is the child's
     // own when it could not plant the race.
-    EXPECT_EQ(child->wait(testing_support::boundedWaitMs(10000)), 66) << output;
+    EXPECT_EQ(ended->status, 66) << output;
     EXPECT_NE(output.find("WARNING: ThreadSanitizer: data race"), std::string::npos) << output;
     for (const auto& name : race.named)
         EXPECT_NE(output.find(name), std::string::npos) << "the report names no " << name << ":\n" << output;
@@ -121,19 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
 // made, under a lock of its own the sanitizer does not see.
 TEST(TimeZoneCopies, TheCLibrarysOwnAreNotReported)
 {
-    const char* suite = std::getenv("TSAN_OPTIONS");
-    const std::string options = suite != nullptr ? suite : "";
+    const auto options = optionsFor(Options::suite);
     ASSERT_NE(options.find(std::string("suppressions=") + ORVANE_SUITE_TSAN_SUPPRESSIONS), std::string::npos)
         << "run it through scripts/test --tsan";
-    auto child = testing_support::TestProcess::start({ ORVANE_PLANTED_RACES, "local-times-alone" },
-                                                     { "TSAN_OPTIONS=" + options + ":log_path=stderr" },
-                                                     testing_support::TestProcess::Stderr::intoOutput);
-    ASSERT_TRUE(child);
-    std::string output;
-    while (auto line = child->readLine(testing_support::boundedWaitMs(60000)))
-        output += *line + "\n";
-    EXPECT_EQ(child->wait(testing_support::boundedWaitMs(10000)), 0) << output;
-    EXPECT_EQ(output.find("ThreadSanitizer"), std::string::npos) << output;
+    const auto ended = runPlanted("local-times-alone", { "TSAN_OPTIONS=" + options + ":log_path=stderr" });
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->status, 0) << ended->output;
+    EXPECT_EQ(ended->output.find("ThreadSanitizer"), std::string::npos) << ended->output;
 }
 
 } // namespace
