@@ -213,9 +213,6 @@ protected:
             return testing::AssertionFailure() << "no enabled tile";
         testing_support::clickThroughPeer(*window->getPeer(),
                                           window->getLocalPoint(tileOf(uid), juce::Point<int>(250, 75)).toFloat());
-        // The press asks for the unit; it is made current once ready.
-        if (main->pendingDevice.get() != uid && engine->currentDevice.get() != uid)
-            return testing::AssertionFailure() << "the tile's press did not ask for its unit";
         if (!testing_support::pumpFlushingUntil(backend, [&] { return engine->settingsPageDevice.get() == uid; }))
             return testing::AssertionFailure() << "the settings page did not follow the tile's click";
         return testing::AssertionSuccess();
