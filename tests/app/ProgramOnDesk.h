@@ -200,19 +200,32 @@ protected:
     }
 
     // uid's tile, once enabled, clicked through the window's peer; passes
-    // once the settings page follows that unit. The list may make the tile
-    // anew (busy, so disabled) while the window comes to the front: it is
-    // looked for and clicked with nothing run in between.
+    // once the settings page follows that unit. The window comes to the
+    // front and the tile gets its time to settle; a tile the list made anew
+    // in that time (busy, so disabled) is waited for again.
     testing::AssertionResult selectTileOf(BaseSessionInfo::UID uid)
     {
         auto* window = app->mainWindowObject();
-        window->toFront(false);
-        testing_support::pumpFor(300);
-        if (!testing_support::pumpFlushingUntil(
-                backend, [&] { return tileOf(uid) != nullptr && tileOf(uid)->isEnabled(); }, 20000))
-            return testing::AssertionFailure() << "no enabled tile";
+        DeviceComponent* tile = nullptr;
+        for (int round = 0;; ++round)
+        {
+            if (!testing_support::pumpFlushingUntil(
+                    backend,
+                    [&] {
+                        tile = tileOf(uid);
+                        return tile != nullptr && tile->isEnabled();
+                    },
+                    20000))
+                return testing::AssertionFailure() << "no enabled tile";
+            window->toFront(false);
+            testing_support::pumpFor(300);
+            if (tileOf(uid) == tile && tile->isEnabled())
+                break;
+            if (round == 10)
+                return testing::AssertionFailure() << "the tile never stayed for 300 ms";
+        }
         testing_support::clickThroughPeer(*window->getPeer(),
-                                          window->getLocalPoint(tileOf(uid), juce::Point<int>(250, 75)).toFloat());
+                                          window->getLocalPoint(tile, juce::Point<int>(250, 75)).toFloat());
         if (!testing_support::pumpFlushingUntil(backend, [&] { return engine->settingsPageDevice.get() == uid; }))
             return testing::AssertionFailure() << "the settings page did not follow the tile's click";
         return testing::AssertionSuccess();

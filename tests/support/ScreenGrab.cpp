@@ -89,24 +89,44 @@ struct Channel
     std::uint32_t top = 0;
 };
 
-juce::Image grabFromServer(const std::string& windowId, const std::string& display)
+// A connection of its own to the X server, with the screen and the window
+// named; none where it cannot be had.
+struct OnServer
 {
+    std::unique_ptr<xcb_connection_t, Disconnect> connection;
+    const xcb_screen_t* screen = nullptr;
+    xcb_window_t window = 0;
+};
+
+std::optional<OnServer> connectFor(const std::string& windowId, const std::string& display)
+{
+    OnServer on;
     int screenNumber = 0;
-    const std::unique_ptr<xcb_connection_t, Disconnect> connection(
-        xcb_connect(display.empty() ? nullptr : display.c_str(), &screenNumber));
-    auto* c = connection.get();
-    if (xcb_connection_has_error(c) != 0)
-        return {};
-    const auto* setup = xcb_get_setup(c);
-    auto screens = xcb_setup_roots_iterator(setup);
+    on.connection.reset(xcb_connect(display.empty() ? nullptr : display.c_str(), &screenNumber));
+    if (xcb_connection_has_error(on.connection.get()) != 0)
+        return std::nullopt;
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(on.connection.get()));
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
         xcb_screen_next(&screens);
     if (screens.rem <= 0)
-        return {};
-    const auto* screen = screens.data;
-    const auto window = windowOf(windowId, screen->root);
+        return std::nullopt;
+    on.screen = screens.data;
+    const auto window = windowOf(windowId, on.screen->root);
     if (!window)
+        return std::nullopt;
+    on.window = *window;
+    return on;
+}
+
+juce::Image grabFromServer(const std::string& windowId, const std::string& display)
+{
+    auto on = connectFor(windowId, display);
+    if (!on)
         return {};
+    auto* c = on->connection.get();
+    const auto* setup = xcb_get_setup(c);
+    const auto* screen = on->screen;
+    const auto window = std::optional<xcb_window_t>(on->window);
 
     // Both asked at once: one round trip.
     const auto geometryAsked = xcb_get_geometry(c, *window);
@@ -211,6 +231,21 @@ juce::Image grabWindow(const std::string& windowId, const std::string& display)
 juce::Image grabPeer(juce::ComponentPeer& peer)
 {
     return grabWindow(std::to_string(reinterpret_cast<std::uintptr_t>(peer.getNativeHandle())));
+}
+
+std::optional<juce::Point<int>> originOnServer(juce::ComponentPeer& peer)
+{
+    const auto on = connectFor(std::to_string(reinterpret_cast<std::uintptr_t>(peer.getNativeHandle())), {});
+    if (!on)
+        return std::nullopt;
+    auto* c = on->connection.get();
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, on->window, on->screen->root, 0, 0), &error));
+    std::free(error);
+    if (origin == nullptr)
+        return std::nullopt;
+    return juce::Point<int>(origin->dst_x, origin->dst_y);
 }
 
 juce::Image grabPeerAsShown(juce::ComponentPeer& peer)

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
 #include <string>
 
 namespace testing_support {
@@ -41,6 +42,11 @@ juce::Image grabWindowTo(const std::string& windowId, const juce::File& file, co
 
 // A window of this process by its peer; an invalid image when the grab fails.
 juce::Image grabPeer(juce::ComponentPeer& peer);
+
+// Where the X server has the peer's window on the screen now (the window
+// manager's placing taken in, however late JUCE hears of it); none where
+// the server cannot tell.
+std::optional<juce::Point<int>> originOnServer(juce::ComponentPeer& peer);
 
 // The window as the X server shows it now, without first painting what
 // JUCE still owes it: what a user sees, repaints that never came included.

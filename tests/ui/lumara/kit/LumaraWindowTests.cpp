@@ -10,6 +10,7 @@
 
 #include "tests/session/SessionTestSupport.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ScreenGrab.h"
 #include "tests/support/TestProcess.h"
 #include "tests/ui/common/Drawing.h"
 #include "tests/ui/common/WindowTestSupport.h"
@@ -42,6 +43,13 @@ public:
         window->setContentNonOwned(&content, true);
         anchor.setBounds(200, 150, 800, 500);
         ASSERT_TRUE(anchor.showOnDisplay());
+        // The window manager places a new window where it likes; JUCE hears
+        // of it late on a loaded machine, and would move the anchor back
+        // there after a test moved it.
+        ASSERT_TRUE(pumpUntil([&] {
+            return testing_support::originOnServer(*anchor.getPeer()) == anchor.getScreenPosition();
+        })) << "the anchor where the X server has it";
+        ASSERT_TRUE(testing_support::pumpPosted());
     }
     void TearDown() override
     {
