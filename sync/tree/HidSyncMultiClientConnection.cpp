@@ -205,7 +205,11 @@ HidSyncMultiClientConnection::Stats HidSyncMultiClientConnection::getStats() con
         std::lock_guard<std::mutex> lock(transmitMutex);
         s.chunksPending = transmitQueue.size() + (sendingChunk ? 1 : 0);
     }
-    std::lock_guard<std::mutex> lock(receiveMutex);
-    s.chunksPending += receiveQueue.size() + (takingChunk ? 1 : 0);
+    {
+        std::lock_guard<std::mutex> lock(receiveMutex);
+        s.chunksPending += receiveQueue.size() + (takingChunk ? 1 : 0);
+    }
+    if (const auto input = hidDevices.GetInputStats(deviceId))
+        s.chunksPending += input->unread;
     return s;
 }

@@ -104,7 +104,8 @@ public:
         std::uint64_t messagesDelivered = 0;
         std::uint64_t partialsTimedOut = 0; // half-joined messages dropped as stale
         // Chunks on their way either way: queued or being written out, or
-        // being taken in or queued for the message thread.
+        // waiting in the device's input queue, being taken in or queued for
+        // the message thread.
         std::size_t chunksPending = 0;
     };
     Stats getStats() const;

@@ -295,22 +295,20 @@ TEST_F(ConsoleLink, BadInputFromTheConsole)
 }
 
 // A chunk on its way either way counts as pending: queued, being written,
-// in the device's queue or being taken in. Once none is (and the device's
-// queue is empty), what was posted on its way is all that is left: after
-// it, each side holds the other's change.
+// in the device's queue or being taken in. Once none is, what was posted on
+// its way is all that is left: after it, each side holds the other's change.
 TEST_F(ConsoleLink, AChangeIsPendingUntilItIsThrough)
 {
+    const auto through = [&] { return link->getStats().chunksPending == 0; };
+    // What the first synchronisation left on its way goes first.
+    ASSERT_TRUE(testing_support::pumpUntil(through));
+
     const juce::MemoryBlock message(300, true);
     HidSyncMultiClientConnection unstarted(devices, id, clock);
     unstarted.Send(message);
     EXPECT_EQ(unstarted.getStats().chunksPending, syncwire::chunkCount(message.getSize()))
         << "queued with no thread to write them";
 
-    const auto through = [&] {
-        return link->getStats().chunksPending == 0 && devices.GetInputStats(id).value_or(HidInputStats {}).unread == 0;
-    };
-    // What the first synchronisation left on its way goes first.
-    ASSERT_TRUE(testing_support::pumpUntil(through));
     auto system = client.tree.getChildWithName(SyncIds::SYSTEM);
     auto consoleSystem = console->tree().getChildWithName(SyncIds::SYSTEM);
     for (int value = 1; value <= 20; ++value)

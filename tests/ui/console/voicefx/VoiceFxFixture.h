@@ -90,10 +90,7 @@ protected:
             return c.messagesSent + c.changesApplied + c.changesRefused + s.chunksWritten + s.chunksReceived
                    + s.messagesDelivered;
         };
-        const auto through = [&] {
-            const auto input = link.devices->GetInputStats(link.link->getDeviceId());
-            return link.link->getStats().chunksPending == 0 && (!input || input->unread == 0);
-        };
+        const auto through = [&] { return link.link->getStats().chunksPending == 0; };
         for (int quiet = 0; quiet < 3;)
         {
             const auto before = activity();
