@@ -126,11 +126,11 @@ juce::Image grabFromServer(const std::string& windowId, const std::string& displ
     auto* c = on->connection.get();
     const auto* setup = xcb_get_setup(c);
     const auto* screen = on->screen;
-    const auto window = std::optional<xcb_window_t>(on->window);
+    const auto window = on->window;
 
     // Both asked at once: one round trip.
-    const auto geometryAsked = xcb_get_geometry(c, *window);
-    const auto originAsked = xcb_translate_coordinates(c, *window, screen->root, 0, 0);
+    const auto geometryAsked = xcb_get_geometry(c, window);
+    const auto originAsked = xcb_translate_coordinates(c, window, screen->root, 0, 0);
     xcb_generic_error_t* error = nullptr;
     const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryAsked, &error));
     std::free(error);
@@ -150,7 +150,7 @@ juce::Image grabFromServer(const std::string& windowId, const std::string& displ
     const auto part = onScreen - juce::Point<int>(origin->dst_x, origin->dst_y);
     const Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
         c,
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, *window, std::int16_t(part.getX()), std::int16_t(part.getY()),
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, std::int16_t(part.getX()), std::int16_t(part.getY()),
                       std::uint16_t(part.getWidth()), std::uint16_t(part.getHeight()), ~0u),
         &error));
     std::free(error);
@@ -228,20 +228,30 @@ juce::Image grabWindow(const std::string& windowId, const std::string& display)
     return grabFromServer(windowId, display);
 }
 
+namespace {
+
+// The peer's X window id, as grabWindow takes it.
+std::string idOf(juce::ComponentPeer& peer)
+{
+    return std::to_string(reinterpret_cast<std::uintptr_t>(peer.getNativeHandle()));
+}
+
+} // namespace
+
 juce::Image grabPeer(juce::ComponentPeer& peer)
 {
-    return grabWindow(std::to_string(reinterpret_cast<std::uintptr_t>(peer.getNativeHandle())));
+    return grabWindow(idOf(peer));
 }
 
 std::optional<juce::Point<int>> originOnServer(juce::ComponentPeer& peer)
 {
-    const auto on = connectFor(std::to_string(reinterpret_cast<std::uintptr_t>(peer.getNativeHandle())), {});
+    const auto on = connectFor(idOf(peer), {});
     if (!on)
         return std::nullopt;
     auto* c = on->connection.get();
     xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
-        c, xcb_translate_coordinates(c, on->window, on->screen->root, 0, 0), &error));
+    const Reply<xcb_translate_coordinates_reply_t> origin(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, on->window, on->screen->root, 0, 0), &error));
     std::free(error);
     if (origin == nullptr)
         return std::nullopt;
@@ -251,8 +261,7 @@ std::optional<juce::Point<int>> originOnServer(juce::ComponentPeer& peer)
 juce::Image grabPeerAsShown(juce::ComponentPeer& peer)
 {
     const char* display = std::getenv("DISPLAY");
-    return grabWindow(std::to_string(reinterpret_cast<std::uintptr_t>(peer.getNativeHandle())),
-                      display != nullptr && *display != '\0' ? display : ":0");
+    return grabWindow(idOf(peer), display != nullptr && *display != '\0' ? display : ":0");
 }
 
 bool awaitShownByXServer(juce::Component& c, int timeoutMs)
