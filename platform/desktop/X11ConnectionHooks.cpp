@@ -19,7 +19,35 @@ bool isMesas(const _XExtension& extension)
            && std::strstr(library.dli_fname, "libGLX_mesa") != nullptr;
 }
 
+// One connection's conversions before ours, by event type.
+using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
+constexpr int eventTypes = 128;
+WireToEvent earlierConversions[eventTypes] {};
+void (*onQueued)(Display*) = nullptr;
+
+// Xlib converts an event as it takes it into the queue; true is kept.
+Bool convertAndTell(Display* display, XEvent* converted, xEvent* wire)
+{
+    const auto earlier = earlierConversions[wire->u.u.type & (eventTypes - 1)];
+    const Bool kept = earlier != nullptr ? earlier(display, converted, wire) : False;
+    if (kept && onQueued != nullptr)
+        onQueued(display);
+    return kept;
+}
+
 } // namespace
+
+void callOnEachQueuedEvent(_XDisplay* display, void (*queued)(_XDisplay*))
+{
+    onQueued = queued;
+    // Types 0 and 1 are a reply's and an error's.
+    for (int type = KeyPress; type < eventTypes; ++type)
+    {
+        const auto earlier = XESetWireToEvent(display, type, convertAndTell);
+        if (earlier != convertAndTell)
+            earlierConversions[type] = earlier;
+    }
+}
 
 bool runMesasCloseOfDisplay(_XDisplay* display)
 {

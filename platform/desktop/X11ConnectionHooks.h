@@ -12,3 +12,11 @@ struct _XDisplay;
 // threads, the driver it loaded) and makes it again with the next context.
 // The caller holds the display's lock and no OpenGL context exists on it.
 bool runMesasCloseOfDisplay(_XDisplay* display);
+
+// From now on, each event Xlib takes into display's queue, by whichever
+// call read it from the socket (a request's round trip, a flush, a look
+// for one kind of event), then calls queued, on the thread that read it,
+// with the display locked. Leaves out the events whose conversion an
+// extension sets up later, and the generic events of extensions. Called
+// again, nothing more is done. The caller holds the display's lock.
+void callOnEachQueuedEvent(_XDisplay* display, void (*queued)(_XDisplay*));

@@ -1,6 +1,8 @@
 // JUCE keeps its X11 declarations behind this switch.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
+// JUCE's entry for running the loop's callback of one descriptor.
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include "platform/desktop/X11Display.h"
 
@@ -89,27 +91,15 @@ void takeQueuedX11Events()
     if (display == nullptr)
         return;
     auto* xlib = juce::X11Symbols::getInstance();
-    juce::XWindowSystemUtilities::ScopedXLock lock;
-    if (xlib->xEventsQueued(display, QueuedAlready) == 0)
-        return;
-    // A window of no peer, which JUCE's loop passes over: the event only
-    // wakes it. Sent with no mask, it reaches the window's maker, us.
-    static ::Display* madeFor = nullptr;
-    static ::Window wakeWindow = 0;
-    if (madeFor != display)
     {
-        XSetWindowAttributes none {};
-        wakeWindow = xlib->xCreateWindow(display, xlib->xDefaultRootWindow(display), 0, 0, 1, 1, 0, 0, InputOnly,
-                                         nullptr, 0, &none);
-        madeFor = display;
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        if (xlib->xEventsQueued(display, QueuedAlready) == 0)
+            return;
     }
-    XEvent wake {};
-    wake.xclient.type = ClientMessage;
-    wake.xclient.window = wakeWindow;
-    wake.xclient.message_type = juce::XWindowSystemUtilities::Atoms::getCreating(display, "_ORVANE_WAKE");
-    wake.xclient.format = 32;
-    xlib->xSendEvent(display, wakeWindow, False, NoEventMask, &wake);
-    xlib->xFlush(display);
+    // Not an event sent to ourselves to wake the loop: any read of the
+    // socket before the loop's (a flush, a round trip on another thread)
+    // may take that too into the queue.
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(xlib->xConnectionNumber(display));
 }
 
 bool letGoOfX11OpenGLState()

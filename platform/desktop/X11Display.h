@@ -38,8 +38,9 @@ void flushX11Display();
 // when it destroys a window, waits for the server) reads the events waiting
 // on the socket into Xlib's queue, where they stay until the next event:
 // the exposures of the windows a closed menu covered, which are then not
-// repainted until the pointer moves. One event sent to ourselves wakes the
-// loop, which takes the whole queue. Nothing is sent when the queue is empty.
+// repainted until the pointer moves. JUCE's reading of the connection runs
+// here, as its loop would run it, and takes the whole queue. Nothing runs
+// when the queue is empty.
 void takeQueuedX11Events();
 
 // Message thread, once no OpenGL context is left in the process. A GL

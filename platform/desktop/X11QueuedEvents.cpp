@@ -5,6 +5,7 @@
 #include "platform/desktop/X11QueuedEvents.h"
 
 #include "common/ThreadChecks.h"
+#include "platform/desktop/X11ConnectionHooks.h"
 #include "platform/desktop/X11Display.h"
 
 #include <atomic>
@@ -12,15 +13,11 @@
 
 namespace {
 
-using AfterFunction = int (*)(::Display*);
-
-AfterFunction earlierAfterFunction = nullptr;
-// One hand-over waits at a time; it clears this before it looks, so that a
-// request that leaves events after the look posts the next one.
+// One hand-over waits at a time; it clears this before it looks, so that an
+// event queued after the look posts the next one.
 std::atomic<bool> handOverPosted { false };
-// While a hand-over sends its wake-up: what those requests leave, the wake-up
-// hands over with the rest (a post of its own would post again, endlessly,
-// before JUCE's loop read the wake-up).
+// While a hand-over runs JUCE's reading: what that reading queues, it takes
+// with the rest.
 thread_local bool handingOver = false;
 std::function<void()> afterLook;
 
@@ -34,14 +31,13 @@ void handOver()
         afterLook();
 }
 
-// Xlib calls it after each request, on whichever thread made it, with the
-// display unlocked: it only reads the queue's length and posts.
-int afterRequest(::Display* display)
+// On whichever thread read the event, with the display locked: it only
+// posts.
+void onEventQueued(::Display*)
 {
-    if (!handingOver && XQLength(display) > 0 && !handOverPosted.exchange(true))
+    if (!handingOver && !handOverPosted.exchange(true))
         if (!juce::MessageManager::callAsync(handOver))
             handOverPosted = false;
-    return earlierAfterFunction != nullptr ? earlierAfterFunction(display) : 0;
 }
 
 } // namespace
@@ -54,9 +50,10 @@ void takeEveryQueuedX11Event()
     if (display == nullptr)
         return;
     juce::XWindowSystemUtilities::ScopedXLock lock;
-    const auto earlier = XSetAfterFunction(display, afterRequest);
-    if (earlier != afterRequest)
-        earlierAfterFunction = earlier;
+    callOnEachQueuedEvent(display, onEventQueued);
+    // What was queued before.
+    if (XEventsQueued(display, QueuedAlready) > 0)
+        onEventQueued(display);
 }
 
 void runAfterEachX11HandOverLooks(std::function<void()> step)

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
@@ -46,9 +47,12 @@ public:
         // The window manager places a new window where it likes; JUCE hears
         // of it late on a loaded machine, and would move the anchor back
         // there after a test moved it.
+        std::optional<juce::Point<int>> onServer;
         ASSERT_TRUE(pumpUntil([&] {
-            return testing_support::originOnServer(*anchor.getPeer()) == anchor.getScreenPosition();
-        })) << "the anchor where the X server has it";
+            onServer = testing_support::originOnServer(*anchor.getPeer());
+            return onServer == anchor.getScreenPosition();
+        })) << "the anchor where the X server has it: " << (onServer ? onServer->toString() : "none").toStdString()
+            << ", JUCE has " << anchor.getScreenPosition().toString().toStdString();
         ASSERT_TRUE(testing_support::pumpPosted());
     }
     void TearDown() override
