@@ -67,11 +67,6 @@ bool nearWhite(juce::Colour c)
     return c.getRed() > 0xE0 && c.getGreen() > 0xE0 && c.getBlue() > 0xE0;
 }
 
-std::string xWindowOf(juce::Component& c)
-{
-    return std::to_string(reinterpret_cast<std::uintptr_t>(c.getPeer()->getNativeHandle()));
-}
-
 class LumaraKitInProgram : public app_test::StageOnDesk
 {
 protected:
@@ -192,10 +187,7 @@ TEST_F(LumaraKitInProgram, TheSceneBuilderNamesTheConsoleFollowsItsRenamingAndIt
 
     // Grabbed with the main window out of the way: nothing depends on which
     // window the X server stacks on top.
-    ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "windowminimize", xWindowOf(*app->mainWindowObject()) },
-                                        testing_support::boundedWaitMs(10000)),
-              0);
-    ASSERT_TRUE(pumpUntil([&] { return mainPeer().isMinimised(); }, testing_support::boundedWaitMs(5000)));
+    ASSERT_NO_FATAL_FAILURE(app_test::minimiseOutOfTheWay(mainPeer()));
     builder.toFront(true);
     // In window coordinates: the frame's border is the window's own.
     const auto labelBox = builder.getLocalArea(&label, label.getLocalBounds());
@@ -468,8 +460,8 @@ TEST_F(LumaraKitInProgram, WhatAClosedMenuCoveredIsDrawnAgainWithoutThePointerMo
             after = testing_support::grabPeerAsShown(*window.getPeer());
             return after.isValid()
                    && differing(before, after, covered, apart) * 100 < covered.getWidth() * covered.getHeight();
-        })) << what
-            << ": the window as it was before the menu, nearly all of it";
+        })) << what << ": the window as it was before the menu, nearly all of " << covered.toString();
+        testing_support::keepScreenshot(before, "menu-before-" + what + ".png");
         testing_support::keepScreenshot(after, "menu-closed-" + what + ".png");
         const auto shown = after;
         window.repaint();
@@ -489,11 +481,7 @@ TEST_F(LumaraKitInProgram, WhatAClosedMenuCoveredIsDrawnAgainWithoutThePointerMo
         app->mainWindowObject()->toFront(false);
         clickTab(tab);
         ASSERT_TRUE(pumpUntil([&] { return window.isShowing(); }, testing_support::boundedWaitMs(5000)));
-        ASSERT_EQ(
-            testing_support::runToEnd({ "/usr/bin/xdotool", "windowminimize", xWindowOf(*app->mainWindowObject()) },
-                                      testing_support::boundedWaitMs(10000)),
-            0);
-        ASSERT_TRUE(pumpUntil([&] { return mainPeer().isMinimised(); }, testing_support::boundedWaitMs(5000)));
+        ASSERT_NO_FATAL_FAILURE(app_test::minimiseOutOfTheWay(mainPeer()));
         window.toFront(true);
     };
     const auto mainMenuOf = [](LumaraWindow& window) -> LumaraMainMenu& {

@@ -7,6 +7,7 @@
 #include "app/settings/LumaraSettings.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PeerMouse.h"
+#include "tests/support/ScreenGrab.h"
 #include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,23 @@
 namespace app_test {
 
 using testing_support::menuWindowsShown;
+
+// The main window, whose peer main is, minimised by the window manager
+// (xdotool) and off the screen, so that grabs of the video console's windows
+// show them and not the main window where it lies over them: JUCE hears that
+// it is minimised before the window manager has taken it off.
+inline void minimiseOutOfTheWay(juce::ComponentPeer& main)
+{
+    const auto id = std::to_string(reinterpret_cast<std::uintptr_t>(main.getNativeHandle()));
+    ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "windowminimize", id },
+                                        testing_support::boundedWaitMs(10000)),
+              0);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return main.isMinimised(); }, testing_support::boundedWaitMs(5000)))
+        << "the main window minimised";
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return testing_support::viewableOnServer(main) == false; },
+                                           testing_support::boundedWaitMs(5000)))
+        << "the main window still on the screen";
+}
 
 // A click with the display's own pointer (xdotool) at c's centre.
 inline void clickWithPointer(juce::Component& c)

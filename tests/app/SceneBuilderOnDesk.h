@@ -77,11 +77,7 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return window().isShowing(); }));
         // Grabs with the main window out of the way: nothing depends on
         // which window the X server stacks on top.
-        const auto id = std::to_string(reinterpret_cast<std::uintptr_t>(mainPeer().getNativeHandle()));
-        ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "windowminimize", id },
-                                            testing_support::boundedWaitMs(10000)),
-                  0);
-        ASSERT_TRUE(pumpUntil([&] { return mainPeer().isMinimised(); }));
+        ASSERT_NO_FATAL_FAILURE(minimiseOutOfTheWay(mainPeer()));
         window().toFront(true);
     }
 

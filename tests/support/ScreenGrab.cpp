@@ -258,6 +258,21 @@ std::optional<juce::Point<int>> originOnServer(juce::ComponentPeer& peer)
     return juce::Point<int>(origin->dst_x, origin->dst_y);
 }
 
+std::optional<bool> viewableOnServer(juce::ComponentPeer& peer)
+{
+    const auto on = connectFor(idOf(peer), {});
+    if (!on)
+        return std::nullopt;
+    auto* c = on->connection.get();
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, on->window), &error));
+    std::free(error);
+    if (attributes == nullptr)
+        return std::nullopt;
+    return attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
 juce::Image grabPeerAsShown(juce::ComponentPeer& peer)
 {
     const char* display = std::getenv("DISPLAY");

@@ -48,6 +48,11 @@ juce::Image grabPeer(juce::ComponentPeer& peer);
 // the server cannot tell.
 std::optional<juce::Point<int>> originOnServer(juce::ComponentPeer& peer);
 
+// Whether the X server shows the peer's window now (it and every window it
+// sits in mapped), which a window manager's minimising ends some time
+// after it has told the window; none where the server cannot tell.
+std::optional<bool> viewableOnServer(juce::ComponentPeer& peer);
+
 // The window as the X server shows it now, without first painting what
 // JUCE still owes it: what a user sees, repaints that never came included.
 juce::Image grabPeerAsShown(juce::ComponentPeer& peer);

@@ -1,6 +1,5 @@
 // Test entry: the test thread is JUCE's message thread.
 #include "platform/desktop/X11Display.h"
-#include "platform/desktop/X11QueuedEvents.h"
 #include "tests/support/MessageQueue.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +17,7 @@ namespace {
 // pointer is real: a window opened or moved under it gets the window
 // system's enter and motion events with no button down, which end a held
 // drag or hover a control. Each test starts with the pointer in the
-// screen's far corner, where the tests' windows do not go, and Xlib's
-// queued events handed to JUCE's loop as the program has them.
+// screen's far corner, where the tests' windows do not go.
 class ParkThePointer final : public ::testing::EmptyTestEventListener
 {
     void OnTestStart(const ::testing::TestInfo&) override
@@ -29,8 +27,6 @@ class ParkThePointer final : public ::testing::EmptyTestEventListener
         auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
         if (display == nullptr)
             return;
-        // As the program does once its display answers.
-        takeEveryQueuedX11Event();
         const auto corner = display->totalArea.getBottomRight() - juce::Point<int>(1, 1);
         if (juce::Desktop::getMousePosition() != corner)
             juce::Desktop::setMousePosition(corner);

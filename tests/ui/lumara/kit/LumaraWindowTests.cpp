@@ -3,6 +3,7 @@
 // placement inside the work area that panels leave, the name label on a
 // session record, the main menu's About pop-over and the title bar's
 // tooltips.
+#include "platform/desktop/X11QueuedEvents.h"
 #include "ui/lumara/kit/LumaraFont.h"
 #include "ui/lumara/kit/LumaraLookAndFeelWithTitlebar.h"
 #include "ui/lumara/kit/LumaraMainMenu.h"
@@ -46,7 +47,9 @@ public:
         ASSERT_TRUE(anchor.showOnDisplay());
         // The window manager places a new window where it likes; JUCE hears
         // of it late on a loaded machine, and would move the anchor back
-        // there after a test moved it.
+        // there after a test moved it. Its report can wait in Xlib's queue,
+        // which the program hands to JUCE's loop.
+        takeEveryQueuedX11Event();
         std::optional<juce::Point<int>> onServer;
         ASSERT_TRUE(pumpUntil([&] {
             onServer = testing_support::originOnServer(*anchor.getPeer());
