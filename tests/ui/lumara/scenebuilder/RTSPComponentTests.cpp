@@ -323,7 +323,8 @@ TEST_F(ReceiverOnServer, AStreamWhosePictureStartsOverGoesOnDecoding)
     // Three seconds of pictures come in three seconds at best: the bound is
     // the server's start and a loaded machine's, as the other cases have it.
     ASSERT_TRUE(pumpUntil([&] { return thread().framesDecoded > 3 * 25; }, testing_support::boundedWaitMs(20000)))
-        << thread().framesDecoded << " frames";
+        << thread().framesDecoded << " frames; the receiver " << (thread().isThreadRunning() ? "runs" : "has ended")
+        << (thread().isStreaming ? ", streaming" : ", not streaming");
     EXPECT_TRUE(thread().isStreaming);
 }
 
