@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace testing_support {
 
@@ -243,16 +244,34 @@ juce::Image grabPeer(juce::ComponentPeer& peer)
     return grabWindow(idOf(peer));
 }
 
+namespace {
+
+// The answer to one question about the peer's window, asked on a connection
+// of its own (ask takes the connection, the window and the screen's root,
+// and gives the reply); none where the server cannot tell.
+template <typename Ask>
+auto askAboutWindow(juce::ComponentPeer& peer, Ask ask)
+{
+    using Answer = std::remove_pointer_t<
+        std::invoke_result_t<Ask, xcb_connection_t*, xcb_window_t, xcb_window_t, xcb_generic_error_t**>>;
+    Reply<Answer> answer;
+    if (const auto on = connectFor(idOf(peer), {}))
+    {
+        xcb_generic_error_t* error = nullptr;
+        answer.reset(ask(on->connection.get(), on->window, on->screen->root, &error));
+        std::free(error);
+    }
+    return answer;
+}
+
+} // namespace
+
 std::optional<juce::Point<int>> originOnServer(juce::ComponentPeer& peer)
 {
-    const auto on = connectFor(idOf(peer), {});
-    if (!on)
-        return std::nullopt;
-    auto* c = on->connection.get();
-    xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_translate_coordinates_reply_t> origin(
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, on->window, on->screen->root, 0, 0), &error));
-    std::free(error);
+    const auto origin = askAboutWindow(
+        peer, [](xcb_connection_t* c, xcb_window_t window, xcb_window_t root, xcb_generic_error_t** error) {
+            return xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), error);
+        });
     if (origin == nullptr)
         return std::nullopt;
     return juce::Point<int>(origin->dst_x, origin->dst_y);
@@ -260,14 +279,10 @@ std::optional<juce::Point<int>> originOnServer(juce::ComponentPeer& peer)
 
 std::optional<bool> viewableOnServer(juce::ComponentPeer& peer)
 {
-    const auto on = connectFor(idOf(peer), {});
-    if (!on)
-        return std::nullopt;
-    auto* c = on->connection.get();
-    xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, on->window), &error));
-    std::free(error);
+    const auto attributes = askAboutWindow(
+        peer, [](xcb_connection_t* c, xcb_window_t window, xcb_window_t, xcb_generic_error_t** error) {
+            return xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), error);
+        });
     if (attributes == nullptr)
         return std::nullopt;
     return attributes->map_state == XCB_MAP_STATE_VIEWABLE;
