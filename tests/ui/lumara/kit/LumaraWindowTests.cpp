@@ -79,6 +79,19 @@ public:
         return r;
     }
 
+    // The anchor moved, once the window manager has moved it on the X server
+    // and JUCE has heard so: a report of the old place, handed to JUCE's
+    // loop meanwhile, would put the anchor back there in JUCE's eyes.
+    [[nodiscard]] bool moveAnchorTo(juce::Point<int> to)
+    {
+        const auto from = testing_support::originOnServer(*anchor.getPeer());
+        anchor.setTopLeftPosition(to);
+        return pumpUntil([&] {
+            const auto onServer = testing_support::originOnServer(*anchor.getPeer());
+            return onServer && onServer != from && *onServer == anchor.getScreenPosition();
+        });
+    }
+
     void showWindow()
     {
         window->ShowCentredOn(anchor);
@@ -255,11 +268,11 @@ TEST_F(LumaraWindowTest, ShownInsideTheWorkAreaThePanelsLeaveFree)
         ASSERT_TRUE(pumpUntil([&] { return workArea() == free; }, testing_support::boundedWaitMs(10000)))
             << workArea().toString();
 
-        anchor.setTopLeftPosition(300, 0);
+        ASSERT_TRUE(moveAnchorTo({ 300, 0 })) << "the anchor at the top";
         showWindow();
         EXPECT_EQ(window->getY(), 60) << "below the top panel";
         window->closeButtonPressed();
-        anchor.setTopLeftPosition(300, screen.getBottom() - anchor.getHeight());
+        ASSERT_TRUE(moveAnchorTo({ 300, screen.getBottom() - anchor.getHeight() })) << "the anchor at the bottom";
         showWindow();
         EXPECT_EQ(window->getBottom(), screen.getBottom() - 40) << "above the bottom panel";
         EXPECT_EQ(window->getHeight(), 762) << "not shrunk";
