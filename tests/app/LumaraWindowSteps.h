@@ -28,8 +28,7 @@ using testing_support::menuWindowsShown;
 // it is minimised before the window manager has taken it off.
 inline void minimiseOutOfTheWay(juce::ComponentPeer& main)
 {
-    const auto id = std::to_string(reinterpret_cast<std::uintptr_t>(main.getNativeHandle()));
-    ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "windowminimize", id },
+    ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "windowminimize", testing_support::windowIdOf(main) },
                                         testing_support::boundedWaitMs(10000)),
               0);
     ASSERT_TRUE(testing_support::pumpUntil([&] { return main.isMinimised(); }, testing_support::boundedWaitMs(5000)))

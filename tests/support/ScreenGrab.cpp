@@ -229,19 +229,14 @@ juce::Image grabWindow(const std::string& windowId, const std::string& display)
     return grabFromServer(windowId, display);
 }
 
-namespace {
-
-// The peer's X window id, as grabWindow takes it.
-std::string idOf(juce::ComponentPeer& peer)
+std::string windowIdOf(juce::ComponentPeer& peer)
 {
     return std::to_string(reinterpret_cast<std::uintptr_t>(peer.getNativeHandle()));
 }
 
-} // namespace
-
 juce::Image grabPeer(juce::ComponentPeer& peer)
 {
-    return grabWindow(idOf(peer));
+    return grabWindow(windowIdOf(peer));
 }
 
 namespace {
@@ -255,7 +250,7 @@ auto askAboutWindow(juce::ComponentPeer& peer, Ask ask)
     using Answer = std::remove_pointer_t<
         std::invoke_result_t<Ask, xcb_connection_t*, xcb_window_t, xcb_window_t, xcb_generic_error_t**>>;
     Reply<Answer> answer;
-    if (const auto on = connectFor(idOf(peer), {}))
+    if (const auto on = connectFor(windowIdOf(peer), {}))
     {
         xcb_generic_error_t* error = nullptr;
         answer.reset(ask(on->connection.get(), on->window, on->screen->root, &error));
@@ -291,7 +286,7 @@ std::optional<bool> viewableOnServer(juce::ComponentPeer& peer)
 juce::Image grabPeerAsShown(juce::ComponentPeer& peer)
 {
     const char* display = std::getenv("DISPLAY");
-    return grabWindow(idOf(peer), display != nullptr && *display != '\0' ? display : ":0");
+    return grabWindow(windowIdOf(peer), display != nullptr && *display != '\0' ? display : ":0");
 }
 
 bool awaitShownByXServer(juce::Component& c, int timeoutMs)

@@ -40,6 +40,9 @@ juce::Image grabWindow(const std::string& windowId = "root", const std::string& 
 // where the grab fails.
 juce::Image grabWindowTo(const std::string& windowId, const juce::File& file, const std::string& display = {});
 
+// The peer's X window id, as grabWindow and xdotool take it.
+std::string windowIdOf(juce::ComponentPeer& peer);
+
 // A window of this process by its peer; an invalid image when the grab fails.
 juce::Image grabPeer(juce::ComponentPeer& peer);
 
