@@ -103,8 +103,10 @@ public:
     }
 
     // Makes media in folder (ffmpeg) and checks the server streams it
-    // (ffprobe over TCP finds a stream, unless the server wants an account);
-    // its path, or empty when either fails.
+    // (ffprobe over UDP finds a stream, unless the server wants an account);
+    // its path, or empty when either fails. Not over TCP: a short clip
+    // starts over while ffprobe reads it, and a teardown just after that
+    // hangs the server (rtsp_server.py says why).
     std::string make(const RtspMedia& media, bool probe = true)
     {
         const auto path = folder.file(media.name);
@@ -116,7 +118,7 @@ public:
             return {};
         if (!probe)
             return path;
-        const auto found = outputOf({ "/usr/bin/ffprobe", "-v", "error", "-rtsp_transport", "tcp", "-show_entries",
+        const auto found = outputOf({ "/usr/bin/ffprobe", "-v", "error", "-rtsp_transport", "udp", "-show_entries",
                                       "stream=codec_type", "-of", "csv=p=0", url() },
                                     boundedWaitMs(20000));
         return found && !found->empty() ? path : std::string();

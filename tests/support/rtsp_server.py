@@ -65,6 +65,11 @@ def loop_at_end(_factory, media):
     # flushes), without waiting for the pictures (the media's own seek would
     # hold up every other client meanwhile). One seek for all the streams
     # that end together.
+    # A client of a looping clip takes its stream over UDP. Over TCP, the
+    # server's sending thread pulls a packet for each one it was told of,
+    # holding the stream's lock; the seek's flush drops packets it was told
+    # of, so the pull waits for the next one. A teardown before that one
+    # comes needs the lock, and the server answers no client again.
     rewinding = [False]
     element = media.get_element()
 
