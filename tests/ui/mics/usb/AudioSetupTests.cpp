@@ -286,6 +286,21 @@ TEST_F(AudioSetupTest, AHeldGainButtonRepeatsOnTheCardsClock)
     ASSERT_TRUE(window.showOnDisplay());
     auto& peer = *window.getPeer();
     auto& increase = card->gainPanel().increase;
+    // JUCE asks the display where the pointer is when a repeat's flash ends
+    // (100 ms on, however long the press): the display's own pointer rests
+    // on the button, or the press would end there and its release click
+    // nothing. Its arrival is handled before the press.
+    const struct Parked
+    {
+        ~Parked() { testing_support::parkPointer(); }
+    } parked;
+    const auto onScreen = increase.getScreenBounds().getCentre();
+    ASSERT_EQ(testing_support::runToEnd({ "/usr/bin/xdotool", "mousemove", "--sync", std::to_string(onScreen.x),
+                                          std::to_string(onScreen.y) },
+                                        testing_support::boundedWaitMs(10000)),
+              0);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return increase.isOver(); }, testing_support::boundedWaitMs(5000)))
+        << "the pointer's arrival";
     const auto at = window.grabPoint(increase, increase.getLocalBounds().getCentre()).toFloat();
     testing_support::sendMouse(peer, at, 0);
     testing_support::sendMouse(peer, at, juce::ModifierKeys::leftButtonModifier);
@@ -295,6 +310,8 @@ TEST_F(AudioSetupTest, AHeldGainButtonRepeatsOnTheCardsClock)
         ASSERT_TRUE(testing_support::pumpPosted()) << "what the clock's step posted";
     }
     EXPECT_EQ(info.inputGain.get(), 11.0f) << "one repeat 300 + 140 ms in";
+    // Held past the flash, as on a loaded machine.
+    testing_support::pumpFor(300);
     testing_support::sendMouse(peer, at, 0);
     ASSERT_TRUE(testing_support::pumpPosted()) << "what the mouse events posted";
     EXPECT_EQ(info.inputGain.get(), 12.0f) << "and the release's click";
