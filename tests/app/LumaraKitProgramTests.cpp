@@ -396,6 +396,25 @@ TEST_F(LumaraKitInProgram, WhatAClosedMenuCoveredIsDrawnAgainWithoutThePointerMo
             << "two grabs of the window in a row that agree";
         return shot;
     };
+    // The window asked to draw all of it anew, and drawn: the Scene Builder
+    // draws with OpenGL on its own thread, in its own time, so two of its
+    // frames have been rendered since (the first is then on the screen).
+    // The minimised main window's pixels can lie in the builder's picture
+    // until it draws it again.
+    const auto drawAnew = [&](juce::Component& window) {
+        auto* builder = page().sceneBuilderWindow.get();
+        const auto frames = [&] { return builder->content->previewFramesRendered(); };
+        for (int frame = 0; frame < (&window == builder ? 2 : 1); ++frame)
+        {
+            const auto before = &window == builder ? frames() : 0;
+            window.repaint();
+            if (auto* content = dynamic_cast<juce::ResizableWindow&>(window).getContentComponent())
+                content->repaint();
+            if (&window == builder)
+                ASSERT_TRUE(pumpUntil([&] { return frames() > before; }, testing_support::boundedWaitMs(10000)))
+                    << "a frame of the builder's picture";
+        }
+    };
     // Edges drawn in a part of the window and in the whole of it round apart
     // by a step or two. Pixels in apart are not counted.
     const auto differing = [](const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area,
@@ -413,6 +432,7 @@ TEST_F(LumaraKitInProgram, WhatAClosedMenuCoveredIsDrawnAgainWithoutThePointerMo
     const auto chooseAndLook = [&](juce::Component& window, const std::function<void()>& open,
                                    const std::vector<int>& rows, const std::string& what,
                                    const std::function<bool()>& took = {}, juce::Component* shows = nullptr) {
+        ASSERT_NO_FATAL_FAILURE(drawAnew(window));
         const auto before = settledGrab(window);
         ASSERT_TRUE(before.isValid()) << what;
         // As a user's click lands in a window the window manager has made
@@ -464,9 +484,7 @@ TEST_F(LumaraKitInProgram, WhatAClosedMenuCoveredIsDrawnAgainWithoutThePointerMo
         testing_support::keepScreenshot(before, "menu-before-" + what + ".png");
         testing_support::keepScreenshot(after, "menu-closed-" + what + ".png");
         const auto shown = after;
-        window.repaint();
-        if (auto* content = dynamic_cast<juce::ResizableWindow&>(window).getContentComponent())
-            content->repaint();
+        ASSERT_NO_FATAL_FAILURE(drawAnew(window));
         const auto drawnAnew = settledGrab(window);
         EXPECT_EQ(differing(shown, drawnAnew, covered), 0)
             << what << ": pixels of " << covered.toString() << " still as the menu left them";
