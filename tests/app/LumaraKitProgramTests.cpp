@@ -411,8 +411,10 @@ TEST_F(LumaraKitInProgram, WhatAClosedMenuCoveredIsDrawnAgainWithoutThePointerMo
             if (auto* content = dynamic_cast<juce::ResizableWindow&>(window).getContentComponent())
                 content->repaint();
             if (&window == builder)
+            {
                 ASSERT_TRUE(pumpUntil([&] { return frames() > before; }, testing_support::boundedWaitMs(10000)))
                     << "a frame of the builder's picture";
+            }
         }
     };
     // Edges drawn in a part of the window and in the whole of it round apart
