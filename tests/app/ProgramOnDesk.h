@@ -224,10 +224,23 @@ protected:
             if (round == 10)
                 return testing::AssertionFailure() << "the tile never stayed for 300 ms";
         }
-        testing_support::clickThroughPeer(*window->getPeer(),
-                                          window->getLocalPoint(tile, juce::Point<int>(250, 75)).toFloat());
+        const auto at = window->getLocalPoint(tile, juce::Point<int>(250, 75));
+        const auto before = engine->settingsPageDevice.get();
+        auto* hit = window->getComponentAt(at);
+        const std::string hitName = hit == nullptr ? "nothing" : typeid(*hit).name();
+        testing_support::clickThroughPeer(*window->getPeer(), at.toFloat());
         if (!testing_support::pumpFlushingUntil(backend, [&] { return engine->settingsPageDevice.get() == uid; }))
-            return testing::AssertionFailure() << "the settings page did not follow the tile's click";
+        {
+            // Which of the ways a click can miss: the page already on it (a
+            // click closes it), a modal window over the list, another target.
+            const auto after = engine->settingsPageDevice.get();
+            return testing::AssertionFailure()
+                   << "the settings page did not follow the tile's click: the click landed on " << hitName
+                   << "; the page showed " << (before == uid ? "this unit" : before.isNone() ? "none" : "another unit")
+                   << " before and " << (after == uid ? "this unit" : after.isNone() ? "none" : "another unit")
+                   << " after; " << (juce::Component::getCurrentlyModalComponent() != nullptr ? "a" : "no")
+                   << " modal window";
+        }
         return testing::AssertionSuccess();
     }
 
