@@ -82,6 +82,13 @@ void LumaraWindow::ShowCentredOn(juce::Component& anchor)
         if (!isOnDesktop())
             addToDesktop();
         setVisible(true);
+        // JUCE sends a new window's place again at its first paint. A report
+        // the window manager sends while it takes the window in can carry
+        // its default place (the top left); handled before that paint, the
+        // paint sent that place instead. Painted now, before any report.
+        repaint();
+        if (auto* peer = getPeer())
+            peer->performAnyPendingRepaintsNow();
     }
     toFront(true);
 }
