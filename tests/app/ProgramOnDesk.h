@@ -202,7 +202,10 @@ protected:
     // uid's tile, once enabled, clicked through the window's peer; passes
     // once the settings page follows that unit. The window comes to the
     // front and the tile gets its time to settle; a tile the list made anew
-    // in that time (busy, so disabled) is waited for again.
+    // in that time (busy, so disabled) is waited for again. So is the
+    // outdated tile, which a unit can show for a while as it arrives (not
+    // connected yet, or a transmitter not yet known to be current): it
+    // opens no settings.
     testing::AssertionResult selectTileOf(BaseSessionInfo::UID uid)
     {
         auto* window = app->mainWindowObject();
@@ -213,7 +216,7 @@ protected:
                     backend,
                     [&] {
                         tile = tileOf(uid);
-                        return tile != nullptr && tile->isEnabled();
+                        return tile != nullptr && tile->isEnabled() && dynamic_cast<OutdatedDevice*>(tile) == nullptr;
                     },
                     20000))
                 return testing::AssertionFailure() << "no enabled tile";
