@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -43,6 +44,8 @@ class ConsoleLinkFixture : public ::testing::Test
 protected:
     // Each binary's tests run one after another, so one address serves all.
     static constexpr const char* consoleAddress = "127.0.0.31";
+    // An address the program never sends.
+    static constexpr const char* settleMarker = "/test/settled";
 
     void SetUp() override
     {
@@ -69,9 +72,23 @@ protected:
     }
 
     // The messages since the last call once 300 ms pass without another:
-    // nothing at all when a change must send nothing.
+    // nothing at all when a change must send nothing. A marker sent first
+    // arrives behind everything sent before the call (the link is one
+    // stream), so those are in however slowly the fake reads; the quiet
+    // time is for what the program sends later.
     std::vector<std::string> settled()
     {
+        if (remote->connection.Send(juce::OSCMessage(juce::OSCAddressPattern(settleMarker))))
+        {
+            EXPECT_TRUE(fake.waitFor(
+                [&] {
+                    const auto all = fake.messages();
+                    return std::any_of(all.begin(), all.end(),
+                                       [](const auto& message) { return message.address == settleMarker; });
+                },
+                boundedWaitMs(10000)))
+                << "the marker behind the sends never reached the console";
+        }
         auto seen = fake.messageCount();
         for (;;)
         {
@@ -83,7 +100,8 @@ protected:
         }
         std::vector<std::string> lines;
         for (const auto& message : fake.messages())
-            lines.push_back(describeMessage(message));
+            if (message.address != settleMarker)
+                lines.push_back(describeMessage(message));
         fake.clearLog();
         return lines;
     }
