@@ -183,7 +183,10 @@ TEST_F(VesperPageProgram, TheReceiversPageShowsItsTransmittersSendsItsSettingsAn
 
 // The page shown with its two sub-pages and nothing changing: no wake-up of
 // the message thread beyond those with no page, counted as scripts/wakeups
-// counts, side by side in one run.
+// counts, side by side in one run. Each is counted twice, alternated, and
+// the lower count of each compared: a timer the page leaves running is in
+// both of its counts, while the receiver's polls, which a loaded machine
+// can split into twice the wake-ups for a while, seldom burst in both.
 TEST_F(VesperPageProgram, TheShownPageAtRestWakesTheMessageThreadNoMoreThanNoPage)
 {
     auto model = std::make_shared<hidsim::WirelessReceiverUnit>();
@@ -193,20 +196,34 @@ TEST_F(VesperPageProgram, TheShownPageAtRestWakesTheMessageThreadNoMoreThanNoPag
     ASSERT_TRUE(selectTileOf(uid));
     auto& page = main->rightPanel->getSettingsPage().getVesperSettings();
     ASSERT_TRUE(until([&] { return page.isShowing() && page.getTransmitterPage(1) != nullptr; }));
-    testing_support::pumpFlushing(backend, 4, 250);
-    const auto shown = testing_support::idleWakeups(4);
-    engine->currentDevice.set(UID());
-    engine->settingsPageDevice.set(UID());
-    ASSERT_TRUE(until([&] { return !page.isShowing(); }));
-    testing_support::pumpFlushing(backend, 4, 250);
-    const auto none = testing_support::idleWakeups(4);
-    for (const auto& [key, r] : { std::pair { "vesper_page_shown", shown }, std::pair { "no_page", none } })
+    const auto countAtRest = [&] {
+        testing_support::pumpFlushing(backend, 4, 250);
+        return testing_support::idleWakeups(4);
+    };
+    const auto showPage = [&](bool on) {
+        engine->currentDevice.set(on ? uid : UID());
+        engine->settingsPageDevice.set(on ? uid : UID());
+        return until([&] { return page.isShowing() == on && (!on || page.getTransmitterPage(1) != nullptr); });
+    };
+    std::vector<testing_support::WakeupRates> shown, none;
+    shown.push_back(countAtRest());
+    ASSERT_TRUE(showPage(false));
+    none.push_back(countAtRest());
+    ASSERT_TRUE(showPage(true));
+    shown.push_back(countAtRest());
+    ASSERT_TRUE(showPage(false));
+    none.push_back(countAtRest());
+    const auto lowest = [](const std::vector<testing_support::WakeupRates>& counts) {
+        return std::min(counts[0].messageThread, counts[1].messageThread);
+    };
+    for (const auto& [key, counts] : { std::pair { "vesper_page_shown", &shown }, std::pair { "no_page", &none } })
     {
-        RecordProperty(std::string(key) + "_message_thread", std::to_string(r.messageThread));
-        std::cout << key << ": " << r.process << " wake-ups/s in the process, " << r.messageThread
-                  << " on the message thread\n";
+        RecordProperty(std::string(key) + "_message_thread", std::to_string(lowest(*counts)));
+        for (const auto& r : *counts)
+            std::cout << key << ": " << r.process << " wake-ups/s in the process, " << r.messageThread
+                      << " on the message thread\n";
     }
-    EXPECT_LE(shown.messageThread, none.messageThread + testing_support::idleWakeupNoise);
+    EXPECT_LE(lowest(shown), lowest(none) + testing_support::idleWakeupNoise);
 }
 
 // The receiver unplugged while its page, the gain-mode call-out, the routing
