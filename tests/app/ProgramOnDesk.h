@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -158,7 +159,8 @@ protected:
             if (tiles.size() != 1)
                 return testing::AssertionFailure() << "not listed: no single tile";
             const auto& tile = *tiles[0];
-            return testing::AssertionFailure() << "not listed: " << typeid(tile).name();
+            return testing::AssertionFailure()
+                   << "not listed: " << typeid(tile).name() << "; " << arrivalState(tile.uid);
         }
         auto* window = app->mainWindowObject();
         testing_support::clickThroughPeer(*window->getPeer(),
@@ -199,6 +201,35 @@ protected:
         return nullptr;
     }
 
+    // Where a unit's arrival stands, for a tile that stays outdated: its
+    // record, what holds arrivals back, and the arrival work still out.
+    std::string arrivalState(BaseSessionInfo::UID uid)
+    {
+        auto& session = *engine->session;
+        const int unit = uid.unit();
+        const auto* record = session.FindDeviceByUnit(unit);
+        const auto has = [](const std::vector<int>& ids, int id) {
+            return std::find(ids.begin(), ids.end(), id) != ids.end();
+        };
+        std::string text = "record ";
+        text += record == nullptr ? "none" : record->info.connected.get() ? "connected" : "not connected";
+        text += session.GetHidDevices().GetDeviceInfo(unit) ? ", HID info read" : ", no HID info";
+        text += std::string(", held ") + (session.IsHeld() ? "yes" : "no");
+        text += session.suspended.get() ? " (jobs)" : "";
+        text += session.sleeping.get() ? " (sleep)" : "";
+        text += std::string(", firmware window busy ") + (session.firmwareBusy.get() ? "yes" : "no");
+        text += std::string(", busy ") + (has(session.busyDeviceIds, unit) ? "yes" : "no");
+        text += std::string(", update required ") + (session.MustBeUpdatedFirst(unit) ? "yes" : "no");
+        text += std::string(", removal listed ") + (has(session.removeDeviceIds.get(), unit) ? "yes" : "no");
+        const bool transmitterOutdated =
+            session.IsPairedTransmitterOutdated(BaseSessionInfo::UID(BaseSessionInfo::PairedTx1, unit))
+            || session.IsPairedTransmitterOutdated(BaseSessionInfo::UID(BaseSessionInfo::PairedTx2, unit));
+        text += std::string(", a paired transmitter outdated ") + (transmitterOutdated ? "yes" : "no");
+        text += ", arrival reads out " + std::to_string(session.PendingArrivalReads());
+        text += ", arrivals queued " + std::to_string(session.QueuedArrivals());
+        return text;
+    }
+
     // uid's tile, once enabled, clicked through the window's peer; passes
     // once the settings page follows that unit. The window comes to the
     // front and the tile gets its time to settle; a tile the list made anew
@@ -219,7 +250,9 @@ protected:
                         return tile != nullptr && tile->isEnabled() && dynamic_cast<OutdatedDevice*>(tile) == nullptr;
                     },
                     20000))
-                return testing::AssertionFailure() << "no enabled tile";
+                return testing::AssertionFailure()
+                       << "no enabled tile: " << (tile == nullptr ? "none" : typeid(*tile).name()) << "; "
+                       << arrivalState(uid);
             window->toFront(false);
             testing_support::pumpFor(300);
             if (tileOf(uid) == tile && tile->isEnabled())
