@@ -29,6 +29,7 @@
 #include "ui/lumara/scenebuilder/PadsPanel.h"
 #include "ui/lumara/scenebuilder/TransitionsPanel.h"
 #include "ui/lumara/scenebuilder/VideoPanel.h"
+#include "ui/lumara/sceneedit/SceneEditRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -215,7 +216,10 @@ TEST_F(VideoConsoleWrites, EachActionOfTheVideoConsolePagesSendsItsWritesOnceInO
     auto& edit = content.selection();
 
     // Scene A, a custom scene with one camera, composed: its layer's source
-    // from the real menu, INPUTS, then CAM-2.
+    // from the real menu, INPUTS, then CAM-2. Pressed once the console's
+    // show has given it its layer: the builder judges the pressed scene as
+    // it stands at the press.
+    ASSERT_TRUE(pumpUntil([&] { return !sceneHasNoLayer(model().scenes[0]); })) << "the show never came";
     clickInWindow(*content.pads().scenePads[0]);
     ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::SceneComposition; },
                           testing_support::boundedWaitMs(5000)));
