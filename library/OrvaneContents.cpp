@@ -141,7 +141,10 @@ void OrvaneContents::StartScan()
 void OrvaneContents::StopScan()
 {
     ORVANE_ASSERT_MESSAGE_THREAD();
-    stopThread(2000);
+    // Waited for, not killed: the pass looks at its exit flag between files,
+    // and a pass killed mid-file (JUCE's end of a time-out) would still be
+    // writing the members reset below and the object destroyed after them.
+    stopThread(-1);
     directoryIterator.reset();
     reader.reset();
     companionReaders.clear();
