@@ -529,8 +529,11 @@ void DemoVideoConsoleInProgram::importTheExportedShow()
     EXPECT_TRUE(until([&] { return !overlay.shown.get(); }, boundedWaitMs(5000))) << overlay.title.get();
     EXPECT_FALSE(toldSince(from, "stage: /show/importing = 0")) << "no failure";
     // The console took the exported show as its own and reports it: scene D
-    // again, which the default show loaded first has not.
-    EXPECT_EQ(juce::String(console().showDocument()), exported.getChildFile("Default Show.lmrx").loadFileAsString());
+    // again, which the default show loaded first has not. The load is the
+    // console's own work after the message, so it is waited for.
+    const auto given = exported.getChildFile("Default Show.lmrx").loadFileAsString();
+    EXPECT_TRUE(until([&] { return juce::String(console().showDocument()) == given; }, boundedWaitMs(5000)))
+        << console().showDocument();
     EXPECT_EQ(console().showFile(), "Default Show");
     EXPECT_TRUE(until([&] { return model().scenes[3].name.get() == "SCENE D"; }, boundedWaitMs(5000)));
     keep(showView(), "demo-video-console-imported.png");
