@@ -269,12 +269,13 @@ protected:
         {
             // Which of the ways a click can miss: the page already on it (a
             // click closes it), a modal window over the list, another target.
-            const auto after = engine->settingsPageDevice.get();
+            const auto shown = [&](BaseSessionInfo::UID page) {
+                return page == uid ? "this unit" : page.isNone() ? "none" : "another unit";
+            };
             return testing::AssertionFailure()
                    << "the settings page did not follow the tile's click: the click landed on " << hitName
-                   << "; the page showed " << (before == uid ? "this unit" : before.isNone() ? "none" : "another unit")
-                   << " before and " << (after == uid ? "this unit" : after.isNone() ? "none" : "another unit")
-                   << " after; " << (juce::Component::getCurrentlyModalComponent() != nullptr ? "a" : "no")
+                   << "; the page showed " << shown(before) << " before and "
+                   << shown(engine->settingsPageDevice.get()) << " after; " << (juce::Component::getCurrentlyModalComponent() != nullptr ? "a" : "no")
                    << " modal window";
         }
         return testing::AssertionSuccess();
