@@ -2,7 +2,8 @@
 """scripts/sandbox started as the README shows it (unshare -n -- scripts/sandbox
 COMMAND), outside a process namespace of its own: the command's status is the
 run's, and a process the command leaves behind, one that cleared its
-environment too, is named, ended and fails the run."""
+environment too, is named, ended and fails the run; and the kernel's own
+port picks stay below the range FFmpeg's RTP clients pick in."""
 import os
 import random
 import subprocess
@@ -52,6 +53,18 @@ class Sandbox(unittest.TestCase):
         self.assertEqual(run.returncode, 1, run.stderr)
         self.assertIn("processes the run started are still running (ended now)", run.stderr)
         self.assertRegex(run.stderr, r"\n  [0-9]+ sleep %s\n" % seconds.replace(".", r"\."))
+
+    def test_the_kernels_port_picks_stay_below_ffmpegs_rtp_range(self):
+        # Twenty UDP sockets bound to port 0 at once, as RTSP servers' are.
+        run = self.run_sandboxed(
+            "python3 -c 'import socket\n"
+            "s = [socket.socket(socket.AF_INET, socket.SOCK_DGRAM) for _ in range(20)]\n"
+            "[x.bind((\"127.0.0.1\", 0)) for x in s]\n"
+            "print(\" \".join(str(x.getsockname()[1]) for x in s))'")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        ports = [int(port) for port in run.stdout.split()]
+        self.assertEqual(len(ports), 20, run.stdout)
+        self.assertTrue(all(1024 <= port < 5000 for port in ports), ports)
 
 
 if __name__ == "__main__":
