@@ -100,12 +100,7 @@ protected:
     void selectConsole()
     {
         plugConsole(consoleTree());
-        auto& tiles = main->sidebar->getDeviceList().getTiles();
-        ASSERT_TRUE(until([&] {
-            return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
-        }));
-        click(*tiles[0], { 250, 75 });
-        ASSERT_TRUE(until([&] { return engine->currentDevice.get() == tiles[0]->uid; }));
+        ASSERT_TRUE(selectOnlyTile(app_test::listedUpToDate));
         ASSERT_TRUE(until([&] { return console->counters().fullSyncsSent > 0 && !main->syncingOverlay->isVisible(); }));
         ASSERT_TRUE(until([&] { return page().homePage != nullptr && page().homePage->isShowing(); }));
         clickCentre(*page().homePage->deviceConfigTile);

@@ -114,13 +114,12 @@ protected:
     // opened from the home page: the editor page, or none.
     CustomizePadsPage* openPadsView()
     {
-        auto& tiles = main->sidebar->getDeviceList().getTiles();
-        if (!until([&] {
-                return tiles.size() == 1 && dynamic_cast<OutdatedDevice*>(tiles[0]) == nullptr && tiles[0]->isEnabled();
-            }))
+        if (const auto selected = selectOnlyTile(app_test::listedUpToDate); !selected)
+        {
+            ADD_FAILURE() << selected.message();
             return nullptr;
-        click(*tiles[0], { 250, 75 });
-        const auto uid = tiles[0]->uid;
+        }
+        const auto uid = main->sidebar->getDeviceList().getTiles()[0]->uid;
         if (!until([&] {
                 return engine->currentDevice.get() == uid && console->counters().fullSyncsSent > 0
                        && !main->syncingOverlay->isVisible() && page().homePage != nullptr && page().isShowing();

@@ -227,6 +227,11 @@ protected:
         text += std::string(", a paired transmitter outdated ") + (transmitterOutdated ? "yes" : "no");
         text += ", arrival reads out " + std::to_string(session.PendingArrivalReads());
         text += ", arrivals queued " + std::to_string(session.QueuedArrivals());
+        // A queue that stays as it is once a message posted now has run was
+        // never handed to the message thread, or is stuck in its handling.
+        const bool markerRan = testing_support::pumpPosted(testing_support::boundedWaitMs(5000));
+        text += std::string(", after a posted marker ") + (markerRan ? "ran" : "did not run");
+        text += ": " + std::to_string(session.QueuedArrivals());
         return text;
     }
 
