@@ -280,8 +280,8 @@ protected:
             return testing::AssertionFailure()
                    << "the settings page did not follow the tile's click: the click landed on " << hitName
                    << "; the page showed " << shown(before) << " before and "
-                   << shown(engine->settingsPageDevice.get()) << " after; " << (juce::Component::getCurrentlyModalComponent() != nullptr ? "a" : "no")
-                   << " modal window";
+                   << shown(engine->settingsPageDevice.get()) << " after; "
+                   << (juce::Component::getCurrentlyModalComponent() != nullptr ? "a" : "no") << " modal window";
         }
         return testing::AssertionSuccess();
     }
