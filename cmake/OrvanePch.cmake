@@ -56,6 +56,26 @@ set(ORVANE_TEST_GUI_PCH_HEADERS ${ORVANE_TEST_PCH_HEADERS}
     <tests/support/HidUnits.h> <tests/support/Screenshots.h> <tests/support/ScreenGrab.h>
     <tests/support/PeerMouse.h> <tests/ui/common/Drawing.h>)
 
+# Clang reads a PCH lazily, only the declarations a source uses: a source
+# that reaches juce_core alone compiled some 15 ms slower with the GUI host
+# than with the small one, where each batch parsed the audio, OpenGL and OSC
+# modules and the engine's and program's headers again, a second or more
+# each. So with Clang one host of each kind holds every module the program
+# uses and, for the tests, every shared header above and the program's; the
+# split by GUI is for GCC, which loads the whole PCH into every source.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(ORVANE_PCH_ONE_HOST ON)
+    list(APPEND ORVANE_PCH_MODULES ${ORVANE_PCH_GUI_MODULE}
+         juce_gui_extra juce_opengl juce_audio_basics juce_audio_devices juce_audio_formats juce_osc)
+    set(ORVANE_TEST_PCH_HEADERS ${ORVANE_TEST_GUI_PCH_HEADERS}
+        <app/main/MainComponent.h> <app/ShellPlatform.h>
+        <lumara/remote/LumaraOscRemoteControl.h> <sync/records/ConsoleRecords.h> <session/PadAssigner.h>
+        <tools/WirelessUnit.h> <tools/SimulatedDesk.h>
+        <tests/app/InProcessApplication.h> <tests/app/FakeShellPlatform.h> <tests/session/SessionTestSupport.h>)
+else()
+    set(ORVANE_PCH_ONE_HOST OFF)
+endif()
+
 # _orvane_pch_host(NAME PIE|PIC [LINK lib...] [HEADERS header...]): an object
 # library that only builds the PCH, with the flags of the targets that reuse
 # it: JUCE's modules and any further headers.
@@ -216,6 +236,15 @@ function(orvane_precompile_juce)
             if(NOT is_test)
                 list(REMOVE_ITEM modules gtest)
             endif()
+            # A source that sets one of JUCE's switches before its includes
+            # (the X11 declarations) needs the modules parsed after it.
+            set(switches)
+            if(EXISTS "${path}")
+                file(STRINGS "${path}" switches REGEX "^[ \t]*#[ \t]*define[ \t]+JUCE_")
+            endif()
+            if(switches)
+                set(modules)
+            endif()
             if(modules)
                 list(APPEND with "${path}")
                 if(ORVANE_PCH_GUI_MODULE IN_LIST modules)
@@ -235,7 +264,7 @@ function(orvane_precompile_juce)
         list(LENGTH with with_count)
         math(EXPR gui_share "${gui_count} * 2")
         set(gui "")
-        if(gui_share GREATER_EQUAL with_count AND (is_test OR NOT type STREQUAL "EXECUTABLE"))
+        if(NOT ORVANE_PCH_ONE_HOST AND gui_share GREATER_EQUAL with_count AND (is_test OR NOT type STREQUAL "EXECUTABLE"))
             set(gui "_gui")
         endif()
         if(is_test)
