@@ -9,9 +9,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -801,10 +803,11 @@ TEST(FakeHttpsFetcher, CancellingAHeldDownloadTaskEndsItAtOnce)
     HttpsDownloadTask task(fetcher, address, target.fd);
     ASSERT_TRUE(fetcher.waitUntilHeld(address));
 
-    const auto asked = std::chrono::steady_clock::now();
+    // The hold is never released, so only the cancel, seen at the fetcher's
+    // next ask, can end it; a bound on the wall clock would measure the
+    // machine's load instead.
     task.cancel();
     ASSERT_TRUE(waitUntilFinished(task));
-    EXPECT_LT(elapsedMs(asked), 100);
     ASSERT_TRUE(task.result());
     EXPECT_EQ(task.result()->outcome, Outcome::aborted);
     EXPECT_EQ(task.result()->bodyBytes, 0u);
@@ -822,10 +825,32 @@ TEST(FakeHttpsFetcher, DestroyingARunningDownloadTaskStopsIt)
     TargetFile target(temp.file("download"));
     auto task = std::make_unique<HttpsDownloadTask>(fetcher, address, target.fd);
     ASSERT_TRUE(fetcher.waitUntilHeld(address));
-    const auto asked = std::chrono::steady_clock::now();
+    // Only the destructor's cancel can end the held download. Should it wait
+    // for the hold instead, the hold is let go once a loaded machine's delay
+    // has passed, and the test says so.
+    std::mutex destroyedLock;
+    std::condition_variable destroyedChanged;
+    bool destroyed = false;
+    std::atomic<bool> released { false };
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(destroyedLock);
+        if (!destroyedChanged.wait_for(lock, std::chrono::milliseconds(testing_support::boundedWaitMs()),
+                                       [&] { return destroyed; }))
+        {
+            released = true;
+            fetcher.release(address);
+        }
+    });
     task.reset();
-    EXPECT_LT(elapsedMs(asked), 100);
+    {
+        std::lock_guard<std::mutex> lock(destroyedLock);
+        destroyed = true;
+    }
+    destroyedChanged.notify_one();
+    watchdog.join();
+    EXPECT_FALSE(released.load()) << "the destructor waited for the held download";
     EXPECT_EQ(fetcher.heldDownloads(address), 0u);
+    EXPECT_EQ(target.contents(), "");
 }
 
 TEST(FakeHttpsFetcher, ADownloadSetToFailWritesPartOfTheBodyFirst)
