@@ -59,8 +59,8 @@ set(ORVANE_TEST_GUI_PCH_HEADERS ${ORVANE_TEST_PCH_HEADERS}
 # Clang reads a PCH lazily, only the declarations a source uses: a source
 # that reaches juce_core alone compiled some 15 ms slower with the GUI host
 # than with the small one, where each batch parsed the audio, OpenGL and OSC
-# modules and the engine's and program's headers again, a second or more
-# each. So with Clang one host of each kind holds every module the program
+# modules and the program's and the tests' shared headers again, a second or
+# more each. So with Clang one host of each kind holds every module the program
 # uses and, for the tests, every shared header above and the program's; the
 # split by GUI is for GCC, which loads the whole PCH into every source.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
