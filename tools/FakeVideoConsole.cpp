@@ -700,28 +700,28 @@ bool FakeVideoConsole::writeAll(const std::uint8_t* bytes, std::size_t size)
     return true;
 }
 
-void FakeVideoConsole::closePeer()
+bool FakeVideoConsole::closePeer(int timeoutMs)
 {
     {
         std::lock_guard<std::mutex> lock(stateLock);
         if (accepted == ended)
-            return;
+            return true;
         pendingEnd = 1;
     }
     wake();
-    waitFor([this] { return !hasPeer(); }, 5000);
+    return waitFor([this] { return !hasPeer(); }, timeoutMs);
 }
 
-void FakeVideoConsole::resetPeer()
+bool FakeVideoConsole::resetPeer(int timeoutMs)
 {
     {
         std::lock_guard<std::mutex> lock(stateLock);
         if (accepted == ended)
-            return;
+            return true;
         pendingEnd = 2;
     }
     wake();
-    waitFor([this] { return !hasPeer(); }, 5000);
+    return waitFor([this] { return !hasPeer(); }, timeoutMs);
 }
 
 void FakeVideoConsole::setReading(bool on)

@@ -151,9 +151,10 @@ public:
 
     // Faults: an orderly close, a reset (SO_LINGER 0), and no more reading
     // (the peer's sends block once the buffers are full) until turned on;
-    // each returns once the fake acts on it.
-    void closePeer();
-    void resetPeer();
+    // each returns once the fake acts on it: false when the peer was still
+    // there after timeoutMs of real time.
+    [[nodiscard]] bool closePeer(int timeoutMs);
+    [[nodiscard]] bool resetPeer(int timeoutMs);
     void setReading(bool on);
 
     // Called on the fake's own thread with the messages of each read, in
@@ -164,7 +165,7 @@ public:
 
     // Waits until condition() holds, re-testing it on every change of the
     // fake's state, at most timeoutMs of real time (it waits on sockets).
-    bool waitFor(const std::function<bool()>& condition, int timeoutMs) const;
+    [[nodiscard]] bool waitFor(const std::function<bool()>& condition, int timeoutMs) const;
 
     static constexpr int sendTimeoutMs = 10000;
 

@@ -43,7 +43,7 @@ public:
     std::size_t heldDownloads(const std::string& url) const;
     // Waits (at most realTimeoutMs of real time, for the worker thread to get
     // there) until at least count downloads of url are blocked at the hold.
-    bool waitUntilHeld(const std::string& url, std::size_t count = 1, int realTimeoutMs = 5000) const;
+    [[nodiscard]] bool waitUntilHeld(const std::string& url, std::size_t count, int realTimeoutMs) const;
 
     HttpsResponse get(const std::string& url, const Progress& progress = {}) override;
     HttpsResponse download(const std::string& url, int fd, const Progress& progress = {},

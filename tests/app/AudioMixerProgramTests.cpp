@@ -110,7 +110,7 @@ TEST_F(AudioMixerInProgram, AFaderDraggedInTheWindowReachesTheConsoleAndTheConso
         testing_support::sendMouse(*peer, low, 0);
     }
     const std::string level = "/submix/stream/1/level";
-    ASSERT_TRUE(console().osc.waitFor([&] { return !sent(level).empty(); }, 5000));
+    ASSERT_TRUE(console().osc.waitFor([&] { return !sent(level).empty(); }, testing_support::boundedWaitMs(5000)));
     EXPECT_NEAR(lastValue(level), 0.709, 1e-6);
     EXPECT_EQ(sent(level).front().tags, "f");
     pumpFor(200);
@@ -123,7 +123,7 @@ TEST_F(AudioMixerInProgram, AFaderDraggedInTheWindowReachesTheConsoleAndTheConso
     testing_support::sendMouse(*peer, inWindow(fader, { 8, -20 }), 0);
     EXPECT_FLOAT_EQ(model().audioSources[0].mixes[0].level.get(), 1.0f);
     EXPECT_EQ(strip(0).levelLabel.getText(), "6.0dB");
-    ASSERT_TRUE(console().osc.waitFor([&] { return lastValue(level) == 1.0; }, 5000));
+    ASSERT_TRUE(console().osc.waitFor([&] { return lastValue(level) == 1.0; }, testing_support::boundedWaitMs(5000)));
     testing_support::keepScreenshot(window().createComponentSnapshot(window().getLocalBounds()), "audio-mixer-top.png");
 
     // The console's own value comes back to the strip, and its renaming.
@@ -217,7 +217,7 @@ TEST_F(AudioMixerInProgram, AFaderDraggedInTheWindowReachesTheConsoleAndTheConso
                 return true;
         return false;
     };
-    EXPECT_TRUE(console().osc.waitFor([&] { return masksWithMix(7); }, 5000));
+    EXPECT_TRUE(console().osc.waitFor([&] { return masksWithMix(7); }, testing_support::boundedWaitMs(5000)));
     // A fresh console carries the mix minus there: CUSTOM first, then back.
     auto& outputs = *panel().outputMixSelector;
     ASSERT_TRUE(outputs.mixMinusButton.isShowing());
@@ -227,7 +227,9 @@ TEST_F(AudioMixerInProgram, AFaderDraggedInTheWindowReachesTheConsoleAndTheConso
     {
         console().osc.clearLog();
         testing_support::clickThroughPeer(*peer, inWindow(*button, button->getLocalBounds().getCentre()));
-        ASSERT_TRUE(console().osc.waitFor([&] { return !sent(selection).empty(); }, 5000)) << value;
+        ASSERT_TRUE(
+            console().osc.waitFor([&] { return !sent(selection).empty(); }, testing_support::boundedWaitMs(5000)))
+            << value;
         const auto chosen = sent(selection).back();
         ASSERT_EQ(chosen.arguments.size(), 2u) << chosen.tags;
         EXPECT_EQ(chosen.arguments[0].number, 7.0) << "USB 1 CHAT's output";

@@ -147,7 +147,7 @@ protected:
             pressButton();
             EXPECT_TRUE(engine->exporter->cancel.load()) << "the button sets the exporter's flag";
         }
-        if (!pumpUntil([&] { return exportEnds.size() > endsBefore; }, 20000))
+        if (!pumpUntil([&] { return exportEnds.size() > endsBefore; }, testing_support::boundedWaitMs(20000)))
             return std::nullopt;
         return exportEnds.back();
     }

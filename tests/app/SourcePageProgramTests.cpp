@@ -61,7 +61,7 @@ protected:
     }
     [[nodiscard]] bool tell(const sim::FakeVideoConsole::Message& m, const std::function<bool()>& arrived)
     {
-        return console().osc.sendMessage(m) && pumpUntil(arrived, 5000);
+        return console().osc.sendMessage(m) && pumpUntil(arrived, testing_support::boundedWaitMs(5000));
     }
     // The mixer window shown with COMBO 1, USB 4 and WIRELESS 1 in its strips.
     void openMixer()

@@ -18,6 +18,7 @@
 #include "platform/storage/FakeUsbRegistry.h"
 #include "platform/system/LinuxQuitSignals.h"
 #include "session/OrvaneSession.h"
+#include "tests/support/HangWatchdog.h"
 #include "tests/support/HttpsTestServer.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempFolder.h"
@@ -43,7 +44,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -74,7 +74,7 @@ std::vector<std::uint16_t> idsOf(const std::vector<RequiredFirmwareVersion>& row
 
 // Dispatches every message queued for the message thread before this call:
 // a marker posted now runs after them (bounded, so a stuck loop fails).
-bool pumpQueued()
+[[nodiscard]] bool pumpQueued()
 {
     auto marker = std::make_shared<bool>(false);
     juce::MessageManager::callAsync([marker] { *marker = true; });
@@ -666,14 +666,7 @@ class ScanHeldAtPipes
 {
 public:
     explicit ScanHeldAtPipes(const std::string& folder)
-        : pipes { folder + "/held-1.ttf", folder + "/held-2.ttf" }, watchdog([this] {
-              std::unique_lock<std::mutex> lock(mutex);
-              if (!madeOrEnded.wait_for(lock, std::chrono::milliseconds(testing_support::boundedWaitMs()),
-                                        [this] { return desktopMade; }))
-                  timedOut = true;
-              lock.unlock();
-              letGoOfAll();
-          })
+        : pipes { folder + "/held-1.ttf", folder + "/held-2.ttf" }, watchdog([this] { letGoOfAll(); })
     {
         for (const auto& pipe : pipes)
             pipesMade = pipesMade && ::mkfifo(pipe.c_str(), 0600) == 0;
@@ -681,7 +674,6 @@ public:
     ~ScanHeldAtPipes()
     {
         desktopIsMade();
-        watchdog.join();
         for (const int fd : writers)
             if (fd >= 0)
                 ::close(fd);
@@ -712,22 +704,14 @@ public:
 
     void desktopIsMade()
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            desktopMade = true;
-        }
-        madeOrEnded.notify_all();
+        watchdog.disarm();
         letGoOfAll();
     }
 
-    // Whether the watchdog let the scan go, the desktop not made in time.
     bool pipesMade = true;
 
-    bool letGoByTheWatchdog()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return timedOut;
-    }
+    // Whether the watchdog let the scan go, the desktop not made in time.
+    bool letGoByTheWatchdog() const { return watchdog.fired(); }
 
 private:
     void letGoOfAll()
@@ -743,10 +727,7 @@ private:
     const std::vector<std::string> pipes;
     std::vector<int> writers = std::vector<int>(2, -1);
     std::mutex mutex;
-    std::condition_variable madeOrEnded;
-    bool desktopMade = false;
-    bool timedOut = false;
-    std::thread watchdog;
+    testing_support::HangWatchdog watchdog; // last: it may let go of the pipes
 };
 
 // The program's font check on the system's own catalog, its answer taken
@@ -1033,7 +1014,7 @@ TEST_F(StartUp, AProgramUpdateUsesTheStoredKeyAndThePlatformsOpener)
     int done = 0;
     sigslot::scoped_connection c = updater.done.connect([&] { ++done; });
     updater.StartUpdate();
-    const bool ended = testing_support::pumpUntil([&] { return done > 0; }, 30000);
+    const bool ended = testing_support::pumpUntil([&] { return done > 0; }, testing_support::boundedWaitMs(30000));
     if (before != nullptr)
         ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
     else

@@ -45,9 +45,10 @@ protected:
             found.push_back(m.tags + " " + (m.arguments.empty() ? std::string() : m.arguments[0].text));
         return found;
     }
-    bool awaitWire(const std::string& address, const std::vector<std::string>& expected)
+    [[nodiscard]] bool awaitWire(const std::string& address, const std::vector<std::string>& expected)
     {
-        const bool arrived = pumpUntil([&] { return wire(address).size() >= expected.size(); }, 5000);
+        const bool arrived = pumpUntil([&] { return wire(address).size() >= expected.size(); },
+                                       testing_support::boundedWaitMs(5000));
         pumpFor(300);
         return arrived && wire(address) == expected;
     }

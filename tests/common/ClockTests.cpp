@@ -331,7 +331,7 @@ TEST(SystemClock, TimersTickInTheOrderTheyFallDue)
     slow.start(40);
     fast.start(15);
     // However late the loop comes round, the earlier due ticks first.
-    EXPECT_TRUE(testing_support::pumpUntil([&] { return order.size() >= 2; }, 10000));
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return order.size() >= 2; }, testing_support::boundedWaitMs(10000)));
     slow.stop();
     fast.stop();
     ASSERT_GE(order.size(), 2u);

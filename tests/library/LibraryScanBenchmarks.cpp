@@ -262,7 +262,7 @@ struct Busy
 // The tests' message loop (runDispatchLoopUntil: a step, a 1 ms sleep when
 // nothing was pending), with the steps that dispatched timed into busy.
 // Looking for nothing is the loop's own cost, not the library's.
-bool pumpUntil(const std::function<bool()>& done, Busy& busy)
+[[nodiscard]] bool pumpUntil(const std::function<bool()>& done, Busy& busy)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done())

@@ -49,7 +49,7 @@ public:
         }
         gate.notify_all();
     }
-    bool waitForReader()
+    [[nodiscard]] bool waitForReader()
     {
         std::unique_lock<std::mutex> lock(mutex);
         return waiting_.wait_for(lock, std::chrono::seconds(20), [this] { return waiting > 0; });

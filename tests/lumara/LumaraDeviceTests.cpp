@@ -7,22 +7,19 @@
 #include "common/Clock.h"
 #include "engine/HidDevices.h"
 #include "lumara/link/LumaraDevices.h"
+#include "tests/support/HangWatchdog.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/StillClock.h"
 #include "tests/support/Threads.h"
 #include "tools/FakeVideoConsole.h"
 #include "tools/VirtualHidBackend.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -49,27 +46,7 @@ std::vector<FakeVideoConsole::DecodedMessage> messagesTo(const FakeVideoConsole&
     return found;
 }
 
-// A link clock that stands still unless moved, so that a connect never
-// gives up by itself, and counts its readings, which show the connect under
-// way.
-class StillClock final : public Clock
-{
-public:
-    std::int64_t nowMs() const override
-    {
-        ++reads;
-        return manual.nowMs();
-    }
-    std::int64_t wallMs() const override { return manual.wallMs(); }
-    void sleepMs(int ms) override { manual.sleepMs(ms); }
-    std::unique_ptr<TimerImpl> makeTimer(std::function<void()> callback) override
-    {
-        return manual.makeTimer(std::move(callback));
-    }
-
-    ManualClock manual;
-    mutable std::atomic<int> reads { 0 };
-};
+using testing_support::StillClock;
 
 class LumaraDevice : public ::testing::Test
 {
@@ -321,9 +298,13 @@ TEST_F(LumaraDevice, LinkLostWhilePendingOrOnLineGivesOneNoticeAndKeepsTheModel)
         device->deviceSettings.fan.set(42);
 
         if (c.reset)
-            fake.resetPeer();
+        {
+            ASSERT_TRUE(fake.resetPeer(testing_support::boundedWaitMs()));
+        }
         else
-            fake.closePeer();
+        {
+            ASSERT_TRUE(fake.closePeer(testing_support::boundedWaitMs()));
+        }
         ASSERT_TRUE(pumpUntil([&] { return !disconnectedNotices.empty(); }));
         pumpFor(200);
         ASSERT_EQ(disconnectedNotices.size(), 1u);
@@ -385,25 +366,12 @@ TEST_F(LumaraDevice, DestroyedWhileItsConnectIsPendingReturnsAtOnce)
 
     // Should the destructor wait for the connect's time-out, the clock is
     // moved past it once a loaded machine's delay has passed.
-    std::mutex destroyedLock;
-    std::condition_variable destroyedChanged;
-    bool destroyed = false;
-    std::thread watchdog([&] {
-        std::unique_lock<std::mutex> lock(destroyedLock);
-        if (!destroyedChanged.wait_for(lock, std::chrono::milliseconds(testing_support::boundedWaitMs()),
-                                       [&] { return destroyed; }))
-            linkClock.manual.advance(Osc::TcpConnection::connectTimeoutMs);
-    });
+    testing_support::HangWatchdog watchdog([&] { linkClock.manual.advance(Osc::TcpConnection::connectTimeoutMs); });
     links.clear();
     device.reset();
-    {
-        std::lock_guard<std::mutex> lock(destroyedLock);
-        destroyed = true;
-    }
-    destroyedChanged.notify_one();
-    watchdog.join();
-    EXPECT_EQ(linkClock.manual.nowMs(), 0)
-        << "it waited for the connect time-out of " << Osc::TcpConnection::connectTimeoutMs << " ms";
+    watchdog.disarm();
+    EXPECT_FALSE(watchdog.fired()) << "it waited for the connect time-out of " << Osc::TcpConnection::connectTimeoutMs
+                                   << " ms";
     pumpFor(200); // nothing of the dead object may run now
     EXPECT_TRUE(disconnectedNotices.empty());
     EXPECT_TRUE(requests.empty());

@@ -27,7 +27,7 @@ protected:
     {
         auto marker = std::make_shared<bool>(false);
         juce::MessageManager::callAsync([marker] { *marker = true; });
-        return pumpUntil([marker] { return *marker; }, 2000);
+        return pumpUntil([marker] { return *marker; }, testing_support::boundedWaitMs(2000));
     }
 
     void sleep(bool on)

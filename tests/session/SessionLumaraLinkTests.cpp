@@ -86,7 +86,7 @@ TEST_F(LumaraLinkTest, TwoConsolesBecomeRecordsGoOnLineMeterAndReturnWithTheirUi
     auto* device = dynamic_cast<Lumara*>(session->FindDevice(leftUid)->device.get());
     ASSERT_NE(device, nullptr);
     left->lumaraConnectRequest();
-    ASSERT_TRUE(first.osc.waitFor([&] { return first.osc.hasPeer(); }, 5000));
+    ASSERT_TRUE(first.osc.waitFor([&] { return first.osc.hasPeer(); }, testing_support::boundedWaitMs(5000)));
     ASSERT_TRUE(pumpUntil([&] { return device->linkPending; }));
     EXPECT_FALSE(left->lumaraOnline.get());
     ASSERT_TRUE(first.osc.sendMessage({ "/device/name", { std::string("Stage left") } }));
@@ -345,7 +345,7 @@ TEST_F(LumaraFileServiceTest, OnLineConsoleListsTheMediaFolderItReportsUnderTheI
     std::vector<juce::String> messages;
     sigslot::scoped_connection heard = device->message.connect([&](juce::String m) { messages.push_back(m); });
     record->lumaraConnectRequest();
-    ASSERT_TRUE(console.osc.waitFor([&] { return console.osc.hasPeer(); }, 5000));
+    ASSERT_TRUE(console.osc.waitFor([&] { return console.osc.hasPeer(); }, testing_support::boundedWaitMs(5000)));
     ASSERT_TRUE(pumpUntil([&] { return device->linkPending; }));
     ASSERT_TRUE(console.osc.sendMessage({ "/device/name", { std::string("Booth") } }));
     ASSERT_TRUE(pumpUntil([&] { return device->items.size() == 2; }, testing_support::boundedWaitMs(15000)))

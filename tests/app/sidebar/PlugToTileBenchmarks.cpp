@@ -64,7 +64,7 @@ double nowMs()
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-bool pumpUntil(const std::function<bool()>& condition, int ms = timeoutMs)
+[[nodiscard]] bool pumpUntil(const std::function<bool()>& condition, int ms = timeoutMs)
 {
     const double deadline = nowMs() + ms;
     while (!condition())

@@ -83,7 +83,7 @@ public:
     c.setTopLeftPosition(100, 100);
     c.addToDesktop(juce::ComponentPeer::windowIsTemporary);
     c.setVisible(true);
-    return testing_support::pumpUntil([&] { return c.isShowing(); }, 10000);
+    return testing_support::pumpUntil([&] { return c.isShowing(); }, testing_support::boundedWaitMs(10000));
 }
 
 // A console's system node with three storage volumes.

@@ -135,7 +135,7 @@ TEST_F(FileStreamTest, RefusesWhatItCannotRead)
 TEST_F(FileStreamTest, LeavesTheThreadWhileThereIsNothingToRead)
 {
     const auto onThread = [&](int clients) {
-        return pumpUntil([&] { return thread.getNumClients() == clients; }, 2000);
+        return pumpUntil([&] { return thread.getNumClients() == clients; }, testing_support::boundedWaitMs(2000));
     };
     FileInputAudioStream stream(thread, formats, 0);
     EXPECT_TRUE(onThread(0)) << "nothing open";

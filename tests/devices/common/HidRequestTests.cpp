@@ -6,6 +6,7 @@
 #include "engine/KnownUsbDevices.h"
 #include "engine/UsbVendorIds.h"
 #include "tests/support/HidUnits.h"
+#include "tests/support/MessagePump.h"
 #include "tools/HidUnitModels.h"
 #include "tools/SteppingClock.h"
 #include "tools/UsbMicrophoneUnit.h"
@@ -810,10 +811,12 @@ TEST_F(RealTimeExchangeTest, UnplugEndsALongWaitWithinMillisecondsMeasured)
             .count();
     };
 
+    // Twice what a loaded machine may add: only the removal ends it within that.
+    constexpr int longWaitMs = 2 * testing_support::loadedMachineDelayMs;
     std::thread waiter([&] {
         std::array<std::uint8_t, micPayload> reply {};
         std::uint8_t value = 0;
-        answered = hidrequest::usbMicrophoneRead(*table, id, 8, value, reply.data(), 2000);
+        answered = hidrequest::usbMicrophoneRead(*table, id, 8, value, reply.data(), longWaitMs);
         endUs = micros();
     });
     awaitWrites(1);
@@ -830,7 +833,8 @@ TEST_F(RealTimeExchangeTest, UnplugEndsALongWaitWithinMillisecondsMeasured)
     std::printf("wait ended %.3f ms after the unit's removal\n", afterRemovalMs);
     // The figure is printed, not bounded tightly: a loaded machine stretches
     // it; what matters is that the removal ends the wait, not the time-out.
-    EXPECT_LT(afterRemovalMs, 500.0) << "the removal, not the 2000 ms time-out, ended the wait";
+    EXPECT_LT(afterRemovalMs, double(testing_support::loadedMachineDelayMs))
+        << "the removal, not the " << longWaitMs << " ms time-out, ended the wait";
 }
 
 } // namespace

@@ -466,7 +466,7 @@ protected:
     MicrophoneThreadTest() : MicrophoneRig(true) {}
 
     // Waits (real time, no message loop) until the unit has seen n requests.
-    bool waitForRequests(std::size_t n)
+    [[nodiscard]] bool waitForRequests(std::size_t n)
     {
         for (int i = 0; i < 5000 && unit->requestCount() < n; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -633,15 +633,16 @@ protected:
 
 } // namespace
 
-TEST_F(DepthSparklePunchThreadTest, DestroyingAWaitingWorkerReturnsWithin500Ms)
+TEST_F(DepthSparklePunchThreadTest, DestroyingAWaitingWorkerReturnsWithoutWaitingForIt)
 {
     plug(P::brambleUsb);
     make(1);
     attach();
-    // Measured: the worker sleeps without a time-out and must leave at once.
+    // The worker sleeps without a time-out: a destructor that waited for it
+    // would never return.
     const auto start = std::chrono::steady_clock::now();
     worker.reset();
-    EXPECT_LT(msSince(start), 500);
+    EXPECT_LT(msSince(start), testing_support::boundedWaitMs());
 }
 
 TEST_F(DepthSparklePunchThreadTest, DestroyingAWorkerWaitingForItsStoreDropsTheStore)
@@ -652,7 +653,7 @@ TEST_F(DepthSparklePunchThreadTest, DestroyingAWorkerWaitingForItsStoreDropsTheS
     worker->sparkle.set(50); // posted, and the message loop does not run
     const auto start = std::chrono::steady_clock::now();
     worker.reset();
-    EXPECT_LT(msSince(start), 500);
+    EXPECT_LT(msSince(start), testing_support::boundedWaitMs()) << "it waited for the message loop";
     ASSERT_TRUE(testing_support::pumpPosted());
     EXPECT_EQ(params.airglow.get(), AirglowParams {});
 }
@@ -672,7 +673,9 @@ TEST_F(DepthSparklePunchThreadTest, DestructionLeavesAnExchangeInFlightToEndAndT
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const auto start = std::chrono::steady_clock::now();
     worker.reset();
-    EXPECT_LT(msSince(start), 500) << "the worker never waits on the unit";
+    // Gone while the exchange still holds the lock: it never waited on the unit.
+    EXPECT_EQ(exchange.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+        << "the worker went only once the exchange had ended";
     EXPECT_FALSE(exchange.get());
     EXPECT_GE(msSince(start), 1500) << "the exchange ran to its time-out";
 

@@ -229,7 +229,7 @@ protected:
     [[nodiscard]] bool runUntil(std::int64_t t)
     {
         gate.allowUntil(t);
-        return pumpUntil([&] { return gate.heldAtOrAfter(t); }, 20000) && pumpPosted();
+        return pumpUntil([&] { return gate.heldAtOrAfter(t); }, testing_support::boundedWaitMs(20000)) && pumpPosted();
     }
     [[nodiscard]] bool runFor(std::int64_t ms) { return runUntil(clock.nowMs() + ms); }
 

@@ -114,7 +114,8 @@ protected:
     // passed without another.
     std::vector<FakeVideoConsole::Frame> framesAfter(std::size_t count)
     {
-        fake.waitFor([&] { return fake.frameCount() >= count; }, sweepTimeoutMs);
+        EXPECT_TRUE(fake.waitFor([&] { return fake.frameCount() >= count; }, sweepTimeoutMs))
+            << "fewer than " << count << " frames reached the console";
         auto seen = fake.frameCount();
         for (;;)
         {

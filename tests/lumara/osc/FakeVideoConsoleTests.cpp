@@ -53,7 +53,7 @@ public:
     }
 
     // The handshake completed within timeoutMs.
-    bool connected(int timeoutMs) const
+    [[nodiscard]] bool connected(int timeoutMs) const
     {
         pollfd wait { fd, POLLOUT, 0 };
         if (fd < 0 || ::poll(&wait, 1, timeoutMs) != 1)
@@ -158,7 +158,7 @@ protected:
     {
         const auto before = fake.peersAccepted();
         auto client = std::make_unique<Client>(fakeConsoleAddress);
-        EXPECT_TRUE(client->connected(2000));
+        EXPECT_TRUE(client->connected(testing_support::boundedWaitMs(2000)));
         EXPECT_TRUE(fake.waitFor([&] { return fake.peersAccepted() > before; }, testing_support::boundedWaitMs(2000)));
         return client;
     }
@@ -237,7 +237,7 @@ TEST_F(FakeVideoConsoleTest, CountsKeepAlivesAndKeepsFramesOscpackRefuses)
     options.clock = &clock;
     FakeVideoConsole timed("127.0.0.7", options);
     Client client("127.0.0.7");
-    ASSERT_TRUE(client.connected(2000));
+    ASSERT_TRUE(client.connected(testing_support::boundedWaitMs(2000)));
     ASSERT_TRUE(client.send(FakeVideoConsole::lengthPrefix(0)));
     ASSERT_TRUE(timed.waitFor([&] { return timed.keepAlives() == 1; }, testing_support::boundedWaitMs(2000)));
     clock.advance(1100);
@@ -258,7 +258,7 @@ TEST_F(FakeVideoConsoleTest, LengthItCannotFollowDropsThePeer)
 {
     auto client = attach();
     ASSERT_TRUE(client->send(FakeVideoConsole::lengthPrefix(0xFFFFFFFBu))); // -5
-    EXPECT_EQ(client->endOfStream(2000), 0);
+    EXPECT_EQ(client->endOfStream(testing_support::boundedWaitMs(2000)), 0);
     EXPECT_EQ(fake.badLengths(), (std::vector<std::int32_t> { -5 }));
     EXPECT_TRUE(fake.waitFor([&] { return !fake.hasPeer(); }, testing_support::boundedWaitMs(2000)));
 }
@@ -299,7 +299,7 @@ TEST_F(FakeVideoConsoleTest, ChunksAreSpacedByTheClock)
     options.clock = &clock;
     FakeVideoConsole timed("127.0.0.7", options);
     Client client("127.0.0.7");
-    ASSERT_TRUE(client.connected(2000));
+    ASSERT_TRUE(client.connected(testing_support::boundedWaitMs(2000)));
     ASSERT_TRUE(timed.waitFor([&] { return timed.hasPeer(); }, testing_support::boundedWaitMs(2000)));
     ASSERT_TRUE(timed.sendChunks({ { 1 }, { 2, 3 }, { 4 } }, 250));
     EXPECT_EQ(clock.nowMs(), 500);
@@ -341,10 +341,14 @@ TEST_P(FakeVideoConsoleEnding, EndsThePeerAsAsked)
 {
     auto client = attach();
     if (GetParam().reset)
-        fake.resetPeer();
+    {
+        ASSERT_TRUE(fake.resetPeer(testing_support::boundedWaitMs()));
+    }
     else
-        fake.closePeer();
-    EXPECT_EQ(client->endOfStream(2000), GetParam().readEndsWith);
+    {
+        ASSERT_TRUE(fake.closePeer(testing_support::boundedWaitMs()));
+    }
+    EXPECT_EQ(client->endOfStream(testing_support::boundedWaitMs(2000)), GetParam().readEndsWith);
     EXPECT_FALSE(fake.hasPeer());
     EXPECT_EQ(fake.peersEnded(), 1u);
     EXPECT_FALSE(fake.sendRaw({ 0, 0, 0, 0 }));
@@ -360,7 +364,7 @@ TEST_F(FakeVideoConsoleTest, StoppedReadingBlocksThePeerUntilResumed)
     options.receiveBufferBytes = 4096;
     FakeVideoConsole small("127.0.0.7", options);
     Client client("127.0.0.7");
-    ASSERT_TRUE(client.connected(2000));
+    ASSERT_TRUE(client.connected(testing_support::boundedWaitMs(2000)));
     ASSERT_TRUE(small.waitFor([&] { return small.hasPeer(); }, testing_support::boundedWaitMs(2000)));
     small.setReading(false);
     ASSERT_TRUE(client.send(FakeVideoConsole::frame(FakeVideoConsole::encode({ "/first", {} }))));
@@ -386,7 +390,7 @@ TEST_F(FakeVideoConsoleTest, TakesOnePeerAtATime)
 {
     auto first = attach();
     Client second(fakeConsoleAddress);
-    ASSERT_TRUE(second.connected(2000)); // the kernel's queue takes it
+    ASSERT_TRUE(second.connected(testing_support::boundedWaitMs(2000))); // the kernel's queue takes it
     ASSERT_TRUE(second.send(FakeVideoConsole::frame(FakeVideoConsole::encode({ "/second", {} }))));
     EXPECT_FALSE(fake.waitFor([&] { return fake.peersAccepted() > 1; }, 200));
 
@@ -406,7 +410,7 @@ TEST_F(FakeVideoConsoleTest, WaitForGivesUpAtItsDeadline)
     EXPECT_FALSE(fake.waitFor([] { return false; }, 200));
     const auto took = systemClock().nowMs() - started;
     EXPECT_GE(took, 200);
-    EXPECT_LT(took, 1000);
+    EXPECT_LT(took, testing_support::boundedWaitMs(200)); // gives up, however late
     EXPECT_TRUE(fake.waitFor([] { return true; }, 0));
 }
 

@@ -6,7 +6,9 @@
 
 #include "common/Clock.h"
 #include "tests/support/CountingNew.h"
+#include "tests/support/HangWatchdog.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/StillClock.h"
 #include "tests/support/Threads.h"
 #include "tools/FakeVideoConsole.h"
 
@@ -124,7 +126,7 @@ struct Link
     {
         const auto peers = fake.peersAccepted();
         return connection.Connect(fake.address(), noKeepAlive)
-               && fake.waitFor([&] { return fake.peersAccepted() > peers; }, 5000)
+               && fake.waitFor([&] { return fake.peersAccepted() > peers; }, testing_support::boundedWaitMs(5000))
                && pumpUntil([&] { return seen.count(Status::Connected) > 0; });
     }
 
@@ -425,9 +427,13 @@ TEST_P(OscLinkPeerEnd, PeerEndingReportsDisconnectedOnceOrTwiceForAReadError)
     Link link;
     ASSERT_TRUE(link.open(fake));
     if (GetParam().reset)
-        fake.resetPeer();
+    {
+        ASSERT_TRUE(fake.resetPeer(testing_support::boundedWaitMs()));
+    }
     else
-        fake.closePeer();
+    {
+        ASSERT_TRUE(fake.closePeer(testing_support::boundedWaitMs()));
+    }
     const int expected = 1 + GetParam().disconnectedAfterConnect;
     ASSERT_TRUE(pumpUntil([&] { return link.seen.count(Status::Disconnected) == expected; }));
     pumpFor(300);
@@ -488,11 +494,14 @@ TEST_F(OscLink, KeepAliveTimingOnTheSystemClock)
     const auto connectedAt = systemClock().nowMs();
     ASSERT_TRUE(link.open(fake));
     ASSERT_TRUE(pumpUntil([&] { return fake.keepAlives() >= 2; }, testing_support::boundedWaitMs(4000)));
+    // Never early; how late a loaded machine sends them says nothing (the
+    // cadence is shown on the manual clock above).
+    constexpr int idle = Osc::TcpConnection::keepAliveIdleMs;
     const auto times = fake.keepAliveTimes();
-    EXPECT_GE(times[0] - connectedAt, 1100);
-    EXPECT_LE(times[0] - connectedAt, 1300);
-    EXPECT_GE(times[1] - times[0], 1000);
-    EXPECT_LE(times[1] - times[0], 1300);
+    EXPECT_GE(times[0] - connectedAt, idle);
+    EXPECT_LE(times[0] - connectedAt, testing_support::boundedWaitMs(idle));
+    EXPECT_GE(times[1] - times[0], idle - Osc::TcpConnection::pollSliceMs);
+    EXPECT_LE(times[1] - times[0], testing_support::boundedWaitMs(idle));
 }
 
 // --- connecting ---
@@ -507,8 +516,10 @@ TEST(OscLinkConnect, TimesOutAgainstAListenerThatNeverAccepts)
     const auto started = systemClock().nowMs();
     EXPECT_FALSE(link.connection.Connect(full.address(), false));
     const auto took = systemClock().nowMs() - started;
-    EXPECT_GE(took, 3000);
-    EXPECT_LE(took, 3500);
+    // Not before the deadline; how late a loaded machine ends it says nothing
+    // (DeadlineRunsOnTheClock shows the deadline ends it).
+    EXPECT_GE(took, Osc::TcpConnection::connectTimeoutMs);
+    EXPECT_LE(took, testing_support::boundedWaitMs(Osc::TcpConnection::connectTimeoutMs));
     EXPECT_TRUE(readersEnd());
     EXPECT_FALSE(link.connection.IsConnected());
     pumpFor(100);
@@ -516,6 +527,8 @@ TEST(OscLinkConnect, TimesOutAgainstAListenerThatNeverAccepts)
     EXPECT_EQ(link.seen.count(Status::Connected), 0);
 }
 
+// The clock is moved to the deadline only once the system clock is well past
+// it: a connect that ended before the move went by the system clock.
 TEST(OscLinkConnect, DeadlineRunsOnTheClock)
 {
     FakeVideoConsole::Options options;
@@ -524,24 +537,36 @@ TEST(OscLinkConnect, DeadlineRunsOnTheClock)
     ASSERT_TRUE(full.listening());
     ManualClock clock;
     Link link(clock);
+    std::atomic<bool> moved { false };
+    std::atomic<bool> returned { false };
     std::thread stepper([&] {
+        systemClock().sleepMs(Osc::TcpConnection::connectTimeoutMs + 1000);
+        clock.advance(Osc::TcpConnection::connectTimeoutMs - 1);
         systemClock().sleepMs(300);
-        clock.advance(Osc::TcpConnection::connectTimeoutMs);
+        EXPECT_FALSE(returned.load()) << "the connect ended before its deadline";
+        moved = true;
+        clock.advance(1);
     });
-    const auto started = systemClock().nowMs();
     EXPECT_FALSE(link.connection.Connect(full.address(), false));
+    const bool endedAfterTheMove = moved.load();
+    returned = true;
     stepper.join();
-    EXPECT_LT(systemClock().nowMs() - started, 1500);
+    EXPECT_TRUE(endedAfterTheMove) << "the connect ended on the system clock";
+    EXPECT_EQ(clock.nowMs(), Osc::TcpConnection::connectTimeoutMs);
     EXPECT_TRUE(readersEnd());
 }
 
+// A connect that waited for its deadline would wait for ever on a clock that
+// stands still; the watchdog moves it on once a loaded machine's delay is out.
 TEST(OscLinkConnect, FailsAtOnceWhereNothingListens)
 {
-    Link link;
-    const auto started = systemClock().nowMs();
+    ManualClock clock;
+    Link link(clock);
+    testing_support::HangWatchdog watchdog([&] { clock.advance(Osc::TcpConnection::connectTimeoutMs); });
     EXPECT_FALSE(link.connection.Connect("127.0.0.9", false));
-    EXPECT_LT(systemClock().nowMs() - started, 1000);
     EXPECT_FALSE(link.connection.Connect("", false));
+    watchdog.disarm();
+    EXPECT_FALSE(watchdog.fired()) << "a refused connect waited for its deadline";
     EXPECT_TRUE(readersEnd());
 }
 
@@ -551,17 +576,24 @@ TEST(OscLinkConnect, DisconnectFromAnotherThreadEndsAPendingConnect)
     options.neverAccepts = true;
     FakeVideoConsole full("127.0.0.4", options);
     ASSERT_TRUE(full.listening());
-    Link link;
-    std::atomic<std::int64_t> took { -1 };
+    // Only the disconnect can end the connect while its clock stands still.
+    testing_support::StillClock clock;
+    Link link(clock);
+    const int readsBefore = clock.reads;
+    std::atomic<bool> ended { false };
     std::thread connecting([&] {
-        const auto started = systemClock().nowMs();
         EXPECT_FALSE(link.connection.Connect(full.address(), false));
-        took = systemClock().nowMs() - started;
+        ended = true;
     });
-    systemClock().sleepMs(300);
+    // It has read its deadline and waits on the socket.
+    const bool pending = pumpUntil([&] { return clock.reads >= readsBefore + 2; });
+    EXPECT_TRUE(pending);
+    EXPECT_FALSE(ended.load());
+    testing_support::HangWatchdog watchdog([&] { clock.manual.advance(Osc::TcpConnection::connectTimeoutMs); });
     link.connection.Disconnect(-1, false);
     connecting.join();
-    EXPECT_LT(took.load(), 1500);
+    watchdog.disarm();
+    EXPECT_FALSE(watchdog.fired()) << "the connect went on to its deadline";
     EXPECT_TRUE(readersEnd());
 }
 

@@ -168,7 +168,8 @@ protected:
     // 300 ms passed without another.
     std::vector<Decoded> decoded(std::size_t count)
     {
-        fake.waitFor([&] { return fake.messageCount() >= count; }, 5000);
+        EXPECT_TRUE(fake.waitFor([&] { return fake.messageCount() >= count; }, testing_support::boundedWaitMs(5000)))
+            << "fewer than " << count << " messages reached the console";
         auto seen = fake.messageCount();
         for (;;)
         {

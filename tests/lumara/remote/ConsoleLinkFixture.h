@@ -67,7 +67,8 @@ protected:
     // call, then until 300 ms pass without another, and returns them all.
     std::vector<std::string> sent(std::size_t count)
     {
-        fake.waitFor([&] { return fake.messageCount() >= count; }, 5000);
+        EXPECT_TRUE(fake.waitFor([&] { return fake.messageCount() >= count; }, boundedWaitMs(5000)))
+            << "fewer than " << count << " messages reached the console";
         return settled();
     }
 

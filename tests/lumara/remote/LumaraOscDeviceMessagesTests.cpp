@@ -88,7 +88,8 @@ protected:
     std::vector<std::int32_t> sentInts()
     {
         std::vector<std::int32_t> values;
-        fake.waitFor([&] { return fake.messageCount() >= 1; }, 5000);
+        EXPECT_TRUE(fake.waitFor([&] { return fake.messageCount() >= 1; }, testing_support::boundedWaitMs(5000)))
+            << "no message reached the console";
         const auto messages = fake.messages();
         fake.clearLog();
         if (messages.size() != 1)

@@ -1,6 +1,7 @@
 #include "platform/net/FakeHttpsFetcher.h"
 #include "platform/net/HttpsDownloadTask.h"
 #include "platform/net/LinuxHttpsFetcher.h"
+#include "tests/support/HangWatchdog.h"
 #include "tests/support/HttpsTestServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestProcess.h"
@@ -9,11 +10,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <fstream>
 #include <future>
 #include <iterator>
-#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -688,7 +687,7 @@ TEST(FakeHttpsFetcher, AnswersFromItsTableAndRecordsEveryRequest)
 }
 
 // Waits (bounded) until the task's worker has ended.
-bool waitUntilFinished(const HttpsDownloadTask& task)
+[[nodiscard]] bool waitUntilFinished(const HttpsDownloadTask& task)
 {
     const auto started = std::chrono::steady_clock::now();
     while (!task.finished() && elapsedMs(started) < 10000)
@@ -754,7 +753,7 @@ TEST(FakeHttpsFetcher, AHeldDownloadWaitsForItsReleaseAndReportsProgressMeanwhil
             return true;
         });
     });
-    ASSERT_TRUE(fetcher.waitUntilHeld(address));
+    ASSERT_TRUE(fetcher.waitUntilHeld(address, 1, testing_support::boundedWaitMs()));
     EXPECT_EQ(fetcher.heldDownloads(address), 1u);
     const auto started = std::chrono::steady_clock::now();
     while (calls < 3 && elapsedMs(started) < 10000)
@@ -801,7 +800,7 @@ TEST(FakeHttpsFetcher, CancellingAHeldDownloadTaskEndsItAtOnce)
     fetcher.hold(address); // never released: a stall
     TargetFile target(temp.file("download"));
     HttpsDownloadTask task(fetcher, address, target.fd);
-    ASSERT_TRUE(fetcher.waitUntilHeld(address));
+    ASSERT_TRUE(fetcher.waitUntilHeld(address, 1, testing_support::boundedWaitMs()));
 
     // The hold is never released, so only the cancel, seen at the fetcher's
     // next ask, can end it; a bound on the wall clock would measure the
@@ -824,31 +823,14 @@ TEST(FakeHttpsFetcher, DestroyingARunningDownloadTaskStopsIt)
     fetcher.hold(address);
     TargetFile target(temp.file("download"));
     auto task = std::make_unique<HttpsDownloadTask>(fetcher, address, target.fd);
-    ASSERT_TRUE(fetcher.waitUntilHeld(address));
+    ASSERT_TRUE(fetcher.waitUntilHeld(address, 1, testing_support::boundedWaitMs()));
     // Only the destructor's cancel can end the held download. Should it wait
     // for the hold instead, the hold is let go once a loaded machine's delay
     // has passed, and the test says so.
-    std::mutex destroyedLock;
-    std::condition_variable destroyedChanged;
-    bool destroyed = false;
-    std::atomic<bool> released { false };
-    std::thread watchdog([&] {
-        std::unique_lock<std::mutex> lock(destroyedLock);
-        if (!destroyedChanged.wait_for(lock, std::chrono::milliseconds(testing_support::boundedWaitMs()),
-                                       [&] { return destroyed; }))
-        {
-            released = true;
-            fetcher.release(address);
-        }
-    });
+    testing_support::HangWatchdog watchdog([&] { fetcher.release(address); });
     task.reset();
-    {
-        std::lock_guard<std::mutex> lock(destroyedLock);
-        destroyed = true;
-    }
-    destroyedChanged.notify_one();
-    watchdog.join();
-    EXPECT_FALSE(released.load()) << "the destructor waited for the held download";
+    watchdog.disarm();
+    EXPECT_FALSE(watchdog.fired()) << "the destructor waited for the held download";
     EXPECT_EQ(fetcher.heldDownloads(address), 0u);
     EXPECT_EQ(target.contents(), "");
 }

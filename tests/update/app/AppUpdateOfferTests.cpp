@@ -183,7 +183,7 @@ TEST_F(AppUpdateRun, AStalledDownloadFailsAtTheTimeOutAndLeavesNoPartialArchive)
     updater.StartUpdate();
     updater.useTimeSlice(); // PrepareDownload
     ASSERT_EQ(updater.stage(), KelmAppUpdater::Download);
-    ASSERT_TRUE(fetcher.waitUntilHeld(archiveUrl));
+    ASSERT_TRUE(fetcher.waitUntilHeld(archiveUrl, 1, testing_support::boundedWaitMs()));
     // Half the body is in the run folder, under the archive's name.
     std::uintmax_t partial = 0;
     for (const auto& path : listTree(base()))
@@ -257,7 +257,7 @@ TEST_F(AppUpdateRun, CancelDuringTheDownloadRemovesThePartialArchiveAndEndsOnce)
     Observed seen(updater);
     updater.StartUpdate();
     updater.useTimeSlice();
-    ASSERT_TRUE(fetcher.waitUntilHeld(archiveUrl));
+    ASSERT_TRUE(fetcher.waitUntilHeld(archiveUrl, 1, testing_support::boundedWaitMs()));
     ASSERT_FALSE(listTree(base()).empty());
 
     updater.cancelRequested();
@@ -287,7 +287,7 @@ TEST_F(AppUpdateRun, WithoutABaseFolderARunLivesInTheUsersCache)
     OrvaneAppUpdater updater(devicesManifest("2.1.0"), "", o);
     updater.StartUpdate();
     updater.useTimeSlice();
-    EXPECT_TRUE(fetcher.waitUntilHeld(archiveUrl));
+    EXPECT_TRUE(fetcher.waitUntilHeld(archiveUrl, 1, testing_support::boundedWaitMs()));
     const auto tree = listTree(temp.path());
     updater.Cancel();
     EXPECT_TRUE(stepUntilIdle(updater));
@@ -313,7 +313,7 @@ TEST_F(AppUpdateRun, AStartWhileARunHasNotEndedIsIgnored)
     Observed seen(updater);
     updater.StartUpdate();
     updater.useTimeSlice();
-    ASSERT_TRUE(fetcher.waitUntilHeld(archiveUrl));
+    ASSERT_TRUE(fetcher.waitUntilHeld(archiveUrl, 1, testing_support::boundedWaitMs()));
     updater.StartUpdate();
     EXPECT_EQ(updater.stage(), KelmAppUpdater::Download);
     fetcher.release(archiveUrl);
@@ -342,7 +342,7 @@ TEST_F(AppUpdateRun, DestroyingTheUpdaterMidRunRemovesItsFilesAndDeliversNothing
         updater.done.connect([&] { ++done; });
         updater.StartUpdate();
         updater.useTimeSlice();
-        ASSERT_TRUE(fetcher.waitUntilHeld(archiveUrl));
+        ASSERT_TRUE(fetcher.waitUntilHeld(archiveUrl, 1, testing_support::boundedWaitMs()));
     }
     EXPECT_TRUE(testing_support::pumpPosted());
     EXPECT_EQ(done, 0);

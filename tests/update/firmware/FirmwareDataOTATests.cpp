@@ -7,6 +7,7 @@
 #include "engine/KnownUsbDevices.h"
 #include "platform/net/FakeHttpsFetcher.h"
 #include "platform/storage/PrivateFolder.h"
+#include "tests/support/HangWatchdog.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
@@ -556,7 +557,7 @@ TEST_F(Downloader, WatchdogEndsATransferAt180000Ms)
         }
         else
             ASSERT_EQ(driver.slice(), State::WaitMd5);
-        ASSERT_TRUE(fake->waitUntilHeld(held));
+        ASSERT_TRUE(fake->waitUntilHeld(held, 1, testing_support::boundedWaitMs()));
 
         clock.advance(stamp + FirmwareDataOTA::watchdogMs - 1 - clock.nowMs());
         EXPECT_EQ(ota->useTimeSlice(), 500);
@@ -583,7 +584,7 @@ TEST_F(Downloader, AnotherDeviceMidRunAbortsTheFirstTransfer)
     Driver driver(*ota, clock);
     ota->PrepareForDevice(device(sableFinch, "A"), false);
     ASSERT_TRUE(driver.runUntil(State::WaitArchive));
-    ASSERT_TRUE(fake->waitUntilHeld(archiveA));
+    ASSERT_TRUE(fake->waitUntilHeld(archiveA, 1, testing_support::boundedWaitMs()));
 
     ota->PrepareForDevice(device(quillonPlus, "B"), false);
     EXPECT_EQ(ota->state(), State::FetchMd5);
@@ -610,7 +611,7 @@ TEST_F(Downloader, ProgressFollowsTheArchiveAndIsNotResetByTheNextRun)
     Driver driver(*ota, clock);
     ota->PrepareForDevice(device(sableFinch), false);
     ASSERT_TRUE(driver.runUntil(State::WaitArchive));
-    ASSERT_TRUE(fake->waitUntilHeld(archiveA));
+    ASSERT_TRUE(fake->waitUntilHeld(archiveA, 1, testing_support::boundedWaitMs()));
     // The fake reports its bytes every 10 ms while it holds; the value is
     // set by a posted call, never inside the slice.
     ASSERT_TRUE(testing_support::pumpUntil([&] {
@@ -682,12 +683,14 @@ TEST_F(Downloader, DestroyedMidTransferOnTheRealThread)
     int finished = 0;
     ota->DownloadFinished.connect([&] { ++finished; });
     ota->PrepareForDevice(device(sableFinch), false);
-    ASSERT_TRUE(fake->waitUntilHeld(archiveA, 1, 15000));
+    ASSERT_TRUE(fake->waitUntilHeld(archiveA, 1, testing_support::boundedWaitMs()));
 
-    const auto before = std::chrono::steady_clock::now();
+    // Only the destructor's cancel can end the held download; should it wait
+    // for the hold instead, the watchdog lets it go and the test says so.
+    testing_support::HangWatchdog watchdog([&] { fake->release(archiveA); });
     ota.reset();
-    const auto took = std::chrono::steady_clock::now() - before;
-    EXPECT_LT(took, std::chrono::milliseconds(1200));
+    watchdog.disarm();
+    EXPECT_FALSE(watchdog.fired()) << "the destructor waited for the held download";
     EXPECT_EQ(fake->heldDownloads(archiveA), 0u);
     testing_support::pumpFor(700);
     EXPECT_EQ(finished, 0);

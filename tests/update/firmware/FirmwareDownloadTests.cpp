@@ -126,7 +126,7 @@ protected:
     void makeCache() const { ASSERT_TRUE(storage::PrivateFolder::open(cacheFolder()).has_value()); }
 
     std::size_t gets(const std::string& path) const { return server->gets(path); }
-    bool awaitGet(const std::string& path) const { return server->awaitGet(path); }
+    [[nodiscard]] bool awaitGet(const std::string& path) const { return server->awaitGet(path); }
 
     // One run for the device; the states seen after its slices.
     std::vector<State> runFor(FirmwareDataOTA& ota, const std::string& serial = "SN-1")
@@ -331,7 +331,9 @@ TEST_F(FirmwareDownload, StalledOrDrippingTransfersEndAtTheWatchdog)
         clock.advance(FirmwareDataOTA::watchdogMs);
         const auto before = std::chrono::steady_clock::now();
         ota->useTimeSlice();
-        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000));
+        // Well short of the transfer's own limit, which the stall would wait out.
+        EXPECT_LT(std::chrono::steady_clock::now() - before,
+                  std::chrono::milliseconds(testing_support::boundedWaitMs()));
         EXPECT_EQ(ota->state(), State::Idle);
         ASSERT_TRUE(pumpPosted());
         EXPECT_EQ(counts.finished, 1);
@@ -449,7 +451,8 @@ TEST_F(FirmwareDownload, DestroyedWhileTheServerStalls)
 
     const auto before = std::chrono::steady_clock::now();
     ota.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1200));
+    // Well short of the transfer's own limit, which the stall would wait out.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(testing_support::boundedWaitMs()));
     testing_support::pumpFor(700);
     EXPECT_EQ(finished, 0);
     for (const auto& entry : cacheEntries())

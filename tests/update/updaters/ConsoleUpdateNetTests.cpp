@@ -157,7 +157,8 @@ protected:
     // real time, and at pace times real time once fast() holds (so a long
     // limit passes in seconds where nothing else is waited for: a slice
     // comes every 500 ms of real time). during: asked at every turn.
-    bool awaitEnd(int pace = 1, const std::function<bool()>& fast = {}, const std::function<void()>& during = {})
+    [[nodiscard]] bool awaitEnd(int pace = 1, const std::function<bool()>& fast = {},
+                                const std::function<void()>& during = {})
     {
         auto last = std::chrono::steady_clock::now();
         bool fastNow = false;

@@ -514,7 +514,7 @@ protected:
             testing_support::boundedWaitMs(8000)));
         uid2 = studio->uid;
         studio->lumaraConnectRequest();
-        ASSERT_TRUE(osc2.waitFor([&] { return osc2.hasPeer(); }, 5000));
+        ASSERT_TRUE(osc2.waitFor([&] { return osc2.hasPeer(); }, testing_support::boundedWaitMs(5000)));
         for (int i = 0; i < 40 && !studio->lumaraOnline.get(); ++i)
         {
             ASSERT_TRUE(osc2.sendMessage({ "/device/name", { std::string("Studio") } }));

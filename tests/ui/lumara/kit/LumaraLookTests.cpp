@@ -658,7 +658,7 @@ protected:
 
     [[nodiscard]] bool answered()
     {
-        return testing_support::pumpUntil([this] { return result >= 0; }, 5000);
+        return testing_support::pumpUntil([this] { return result >= 0; }, testing_support::boundedWaitMs(5000));
     }
 
     window_testing::HostWindow host { 0xff101820, 800, 500 };

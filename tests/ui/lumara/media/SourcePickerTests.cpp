@@ -1108,7 +1108,7 @@ std::vector<juce::Component*> menuWindows()
 // sub-menu) with the display's pointer, as clickMenuRow does.
 [[nodiscard]] bool clickRowOf(int depth, int index)
 {
-    if (!pumpUntil([&] { return int(menuWindows().size()) > depth; }, 5000))
+    if (!pumpUntil([&] { return int(menuWindows().size()) > depth; }, testing_support::boundedWaitMs(5000)))
         return false;
     auto* window = menuWindows()[std::size_t(depth)];
     return testing_support::clickRowOfMenuWindow(*window, index);

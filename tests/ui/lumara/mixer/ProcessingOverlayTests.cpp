@@ -196,7 +196,7 @@ TEST_F(ProcessingView, TheWindowActivatedAgainLeavesTheViewOpenAndItsDeactivatio
     ASSERT_NE(peer, nullptr);
     overlay->selectedSource.set(Source(3));
     overlay->mode.set(OverlayMode::Source);
-    ASSERT_TRUE(pumpUntil([&] { return overlay->hasKeyboardFocus(true); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return overlay->hasKeyboardFocus(true); }, testing_support::boundedWaitMs(3000)));
     events.clear();
 
     peer->handleFocusGain();

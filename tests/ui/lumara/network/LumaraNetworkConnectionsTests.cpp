@@ -447,7 +447,8 @@ TEST_F(ConnectionsPage, EthernetAppliesCheckedAddressesAndClosesTheCallOutOnASta
     auto& popover = wired.getPopover();
     const auto openCallOut = [&] {
         click(wired.getAdvancedButton());
-        return pumpUntil([&] { return wired.getCallOut() != nullptr && wired.getCallOut()->isShowing(); }, 5000);
+        return pumpUntil([&] { return wired.getCallOut() != nullptr && wired.getCallOut()->isShowing(); },
+                         testing_support::boundedWaitMs(5000));
     };
     const auto edit = [&](int mode, const char* ip, const char* mask, const char* gateway, const char* dns1,
                           const char* dns2) {

@@ -47,7 +47,7 @@ protected:
     }
     [[nodiscard]] bool awaitButtons(std::size_t count)
     {
-        return pumpUntil([&] { return buttonMessages().size() >= count; }, 5000);
+        return pumpUntil([&] { return buttonMessages().size() >= count; }, testing_support::boundedWaitMs(5000));
     }
 
     std::unique_ptr<PadsPanel> panel;

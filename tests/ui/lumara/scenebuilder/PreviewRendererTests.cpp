@@ -102,7 +102,7 @@ public:
     // context did not come up.
     bool onGL(const std::function<void()>& fn)
     {
-        if (!pumpUntil([&] { return context.isAttached(); }, 10000))
+        if (!pumpUntil([&] { return context.isAttached(); }, testing_support::boundedWaitMs(10000)))
             return false;
         bool ran = false;
         context.executeOnGLThread(
@@ -362,7 +362,7 @@ protected:
         return std::abs(int(c.getRed()) - rgb[0]) <= tolerance && std::abs(int(c.getGreen()) - rgb[1]) <= tolerance
                && std::abs(int(c.getBlue()) - rgb[2]) <= tolerance;
     }
-    // Waits for the colour while the rendering goes on.
+    // Waits for the colour while the rendering goes on; a miss is a failure.
     bool awaitCentre(std::array<int, 3> rgb, const juce::String& screenshot,
                      int ms = testing_support::boundedWaitMs(20000))
     {

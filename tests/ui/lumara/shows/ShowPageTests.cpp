@@ -118,7 +118,7 @@ protected:
     // Answers the view's alert with a key.
     bool answer(int key)
     {
-        if (!pumpUntil([&] { return alertIn(*view) != nullptr; }, 5000))
+        if (!pumpUntil([&] { return alertIn(*view) != nullptr; }, testing_support::boundedWaitMs(5000)))
             return false;
         static_cast<juce::Component*>(alertIn(*view))->keyPressed(juce::KeyPress(key));
         pumpFor(50);

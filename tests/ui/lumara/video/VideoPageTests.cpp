@@ -320,7 +320,8 @@ protected:
     }
     [[nodiscard]] static bool alertGone()
     {
-        return pumpUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000);
+        return pumpUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; },
+                         testing_support::boundedWaitMs(5000));
     }
     // Answers the open alert with a key through its peer, or by clicking the
     // button of that text.
