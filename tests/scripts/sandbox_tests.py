@@ -2,7 +2,8 @@
 """scripts/sandbox started as the README shows it (unshare -n -- scripts/sandbox
 COMMAND), outside a process namespace of its own: the command's status is the
 run's, and a process the command leaves behind, one that cleared its
-environment too, is named, ended and fails the run; and the kernel's own
+environment too, is named, ended and fails the run; a window manager that
+ends during the run fails it with the reason; and the kernel's own
 port picks stay below the range FFmpeg's RTP clients pick in."""
 import os
 import random
@@ -53,6 +54,12 @@ class Sandbox(unittest.TestCase):
         self.assertEqual(run.returncode, 1, run.stderr)
         self.assertIn("processes the run started are still running (ended now)", run.stderr)
         self.assertRegex(run.stderr, r"\n  [0-9]+ sleep %s\n" % seconds.replace(".", r"\."))
+
+    def test_a_window_manager_that_ends_during_the_run_fails_it_with_the_reason(self):
+        # The sandbox's own openbox, a child of the shell that runs the command.
+        run = self.run_sandboxed("kill -KILL $(pgrep -P $PPID -x openbox) && sleep 0.5 && exit 0")
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertIn("sandbox: the window manager ended during the run", run.stderr)
 
     def test_the_kernels_port_picks_stay_below_ffmpegs_rtp_range(self):
         # Twenty UDP sockets bound to port 0 at once, as RTSP servers' are.

@@ -59,6 +59,42 @@ std::string differences(const juce::Image& ours, const juce::Image& theirs)
 
 // A colour per pixel that no neighbour shares in any channel: a row, a
 // column, a channel or a mask read wrong shows.
+// What the window manager has made of a window, for a failure to say: its
+// parent (the manager's frame once it took the window) and whether the
+// manager's check window, which lives as long as the manager, is there.
+std::string managerStateOf(std::uint32_t window)
+{
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(xcb_connect(nullptr, nullptr), &xcb_disconnect);
+    if (xcb_connection_has_error(c.get()) != 0)
+        return "no connection to the display";
+    const auto root = xcb_setup_roots_iterator(xcb_get_setup(c.get())).data->root;
+    std::string text;
+    if (auto* tree = xcb_query_tree_reply(c.get(), xcb_query_tree(c.get(), window), nullptr))
+    {
+        text = tree->parent == root ? "not taken by the window manager" : "in the window manager's frame";
+        std::free(tree);
+    }
+    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    auto* atom = xcb_intern_atom_reply(c.get(), xcb_intern_atom(c.get(), 1, sizeof name - 1, name), nullptr);
+    const xcb_atom_t check = atom != nullptr ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(atom);
+    xcb_window_t manager = XCB_WINDOW_NONE;
+    if (auto* property = xcb_get_property_reply(
+            c.get(), xcb_get_property(c.get(), 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr))
+    {
+        if (xcb_get_property_value_length(property) == sizeof(xcb_window_t))
+            manager = *static_cast<xcb_window_t*>(xcb_get_property_value(property));
+        std::free(property);
+    }
+    if (manager == XCB_WINDOW_NONE)
+        return text + ", no window manager announced";
+    auto* geometry = xcb_get_geometry_reply(c.get(), xcb_get_geometry(c.get(), manager), nullptr);
+    std::free(geometry);
+    return text
+           + (geometry != nullptr ? ", the window manager's check window is there"
+                                  : ", the window manager's check window is gone");
+}
+
 juce::uint32 patternAt(int x, int y)
 {
     return 0xff000000u | (juce::uint32(x & 0xff) << 16) | (juce::uint32(y & 0xff) << 8)
@@ -97,13 +133,25 @@ public:
     {
         addToDesktop(style);
         setVisible(true);
-        return getPeer() != nullptr && testing_support::pumpUntil([&] {
-                   repaint();
-                   const auto shot = testing_support::grabPeer(*getPeer());
-                   const auto at = probe - onScreenOrigin();
-                   return shot.isValid() && shot.getBounds().contains(at)
-                          && shot.getPixelAt(at.x, at.y).getARGB() == patternAt(probe.x, probe.y);
-               });
+        if (getPeer() == nullptr)
+        {
+            ADD_FAILURE() << "no window";
+            return false;
+        }
+        std::string seen;
+        const bool shown = testing_support::pumpUntil([&] {
+            repaint();
+            const auto shot = testing_support::grabPeer(*getPeer());
+            const auto at = probe - onScreenOrigin();
+            const bool drawn = shot.isValid() && shot.getBounds().contains(at)
+                               && shot.getPixelAt(at.x, at.y).getARGB() == patternAt(probe.x, probe.y);
+            if (!drawn)
+                seen = describe(shot, at, probe);
+            return drawn;
+        });
+        if (!shown)
+            ADD_FAILURE() << "the pattern never showed at " << probe.toString() << "; last seen: " << seen;
+        return shown;
     }
 
     std::string id() const { return std::to_string(reinterpret_cast<std::uintptr_t>(getPeer()->getNativeHandle())); }
@@ -116,6 +164,24 @@ public:
     }
 
 private:
+    std::string describe(const juce::Image& shot, juce::Point<int> at, juce::Point<int> probe)
+    {
+        auto* peer = getPeer();
+        const auto viewable = testing_support::viewableOnServer(*peer);
+        const auto origin = testing_support::originOnServer(*peer);
+        std::string text = std::string("grab ")
+                           + (shot.isValid() ? shot.getBounds().toString().toStdString() : "invalid") + ", at "
+                           + at.toString().toStdString();
+        if (shot.isValid() && shot.getBounds().contains(at))
+            text += ", pixel " + juce::String::toHexString((int) shot.getPixelAt(at.x, at.y).getARGB()).toStdString()
+                    + " for " + juce::String::toHexString((int) patternAt(probe.x, probe.y)).toStdString();
+        text += std::string(", viewable ") + (viewable ? (*viewable ? "yes" : "no") : "unknown");
+        text += ", origin on the server " + (origin ? origin->toString().toStdString() : std::string("unknown"));
+        text += ", bounds " + getScreenBounds().toString().toStdString();
+        text += ", " + managerStateOf(std::uint32_t(reinterpret_cast<std::uintptr_t>(peer->getNativeHandle())));
+        return text;
+    }
+
     juce::Image picture;
 };
 
