@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -521,29 +522,51 @@ TEST_F(StoragePanel, LaysTheBarOutAt204WithOrWithoutTheSelector)
     window_testing::keepShot(drawing::snapshot(*panel), "storage-without-quality.png");
 }
 
+// Others write on the same file system meanwhile: a reading counts where it
+// lies between df's just before and just after it. A reading off by a steady
+// amount (free blocks where df gives those free for the user) is outside
+// every time; one taken while a writer went both ways can be outside once.
 TEST_F(StoragePanel, FreeSpaceOfARealFolderIsWhatDfReports)
 {
     testing_support::TempFolder folder;
-    const auto space = storage::fileSystemSpace(folder.path());
-    const auto df = testing_support::outputOf({ "/usr/bin/df", "-B1", "--output=size,avail", folder.path() });
-    ASSERT_TRUE(space.has_value());
-    ASSERT_TRUE(df.has_value());
-    std::istringstream lines(*df);
-    std::string header;
-    std::getline(lines, header);
-    std::uint64_t size = 0, avail = 0;
-    lines >> size >> avail;
-    EXPECT_EQ(space->totalBytes, size);
-    // others write meanwhile
-    EXPECT_NEAR(double(space->availableBytes), double(avail), 64.0 * 1024 * 1024);
-
-    // the panel's own query: free for the user, as df's avail
-    WirelessStorage real(*program, *formatter);
+    const auto df = [&]() -> std::optional<std::pair<std::uint64_t, std::uint64_t>> {
+        const auto out = testing_support::outputOf({ "/usr/bin/df", "-B1", "--output=size,avail", folder.path() });
+        if (!out)
+            return std::nullopt;
+        std::istringstream lines(*out);
+        std::string header;
+        std::getline(lines, header);
+        std::uint64_t size = 0, avail = 0;
+        if (!(lines >> size >> avail))
+            return std::nullopt;
+        return std::make_pair(size, avail);
+    };
     auto& r = mounted(0, K::Airlet2Tx, 6, folder.path().c_str());
-    real.targetDevice.set(r.uid);
-    const auto hours = static_cast<std::int64_t>(double(avail) / WirelessStorage::bytesPerHour(K::Airlet2Tx, 0));
-    EXPECT_TRUE(real.getStatusText().getText().startsWith(juce::String(hours)))
-        << real.getStatusText().getText() << " " << hours;
+    const double bytesPerHour = WirelessStorage::bytesPerHour(K::Airlet2Tx, 0);
+    constexpr int attempts = 5;
+    std::string last;
+    bool between = false;
+    for (int attempt = 0; attempt < attempts && !between; ++attempt)
+    {
+        const auto before = df();
+        const auto space = storage::fileSystemSpace(folder.path());
+        // the panel's own query: free for the user, as df's avail
+        WirelessStorage real(*program, *formatter);
+        real.targetDevice.set(r.uid);
+        const auto text = real.getStatusText().getText();
+        const auto after = df();
+        ASSERT_TRUE(before && after && space);
+        EXPECT_EQ(space->totalBytes, before->first);
+        const auto low = std::min(before->second, after->second);
+        const auto high = std::max(before->second, after->second);
+        const auto hours = text.getLargeIntValue();
+        between = space->availableBytes >= low && space->availableBytes <= high
+                  && hours >= static_cast<std::int64_t>(double(low) / bytesPerHour)
+                  && hours <= static_cast<std::int64_t>(double(high) / bytesPerHour);
+        last = std::to_string(space->availableBytes) + " bytes and \"" + text.toStdString() + "\" against df's "
+               + std::to_string(low) + " to " + std::to_string(high) + " bytes";
+    }
+    EXPECT_TRUE(between) << "no reading of " << attempts << " lay between df's; the last: " << last;
 }
 
 TEST_F(StoragePanel, DeleteIsConfirmedAndCancelLeavesTheRecordingsAlone)
