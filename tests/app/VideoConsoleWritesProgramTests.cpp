@@ -194,6 +194,22 @@ protected:
         EXPECT_EQ(writes(), wanted);
     }
 
+    // What the builder's mode is made of, for a wait for a mode that never came.
+    std::string modeState()
+    {
+        auto& m = model();
+        auto& pads = builder().pads();
+        return "mode " + std::to_string(int(builder().selection().uiVideoMode.get())) + ", selected pad "
+               + std::to_string(m.selectedScene.get()) + ", button mode " + std::to_string(int(m.uiButtonMode.get()))
+               + ", menu \"" + m.menuSelected.get().toStdString() + "\", unsaved "
+               + std::to_string(m.unsavedScene.get()) + ", media mode " + std::to_string(pads.mediaMode.get())
+               + ", overlay mode " + std::to_string(pads.overlayMode.get()) + ", modal "
+               + (juce::Component::getCurrentlyModalComponent() != nullptr
+                      ? juce::Component::getCurrentlyModalComponent()->getName().toStdString() + " (a modal component)"
+                      : std::string("none"))
+               + ", menus " + std::to_string(menuWindows().size());
+    }
+
     void clickHeader(TextToggle& header, juce::Component& section)
     {
         if (!section.isShowing())
@@ -222,7 +238,8 @@ TEST_F(VideoConsoleWrites, EachActionOfTheVideoConsolePagesSendsItsWritesOnceInO
     ASSERT_TRUE(pumpUntil([&] { return !sceneHasNoLayer(model().scenes[0]); })) << "the show never came";
     clickInWindow(*content.pads().scenePads[0]);
     ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::SceneComposition; },
-                          testing_support::boundedWaitMs(5000)));
+                          testing_support::boundedWaitMs(5000)))
+        << modeState();
     ASSERT_NO_FATAL_FAILURE(clickHeader(*inspector.multisourceHeader, *inspector.compositionPanel));
     auto* row = inspector.compositionPanel->rowForSlot(0);
     ASSERT_NE(row, nullptr);
@@ -243,7 +260,8 @@ TEST_F(VideoConsoleWrites, EachActionOfTheVideoConsolePagesSendsItsWritesOnceInO
     // step sends the box values it changed, width before height.
     clickInWindow(*content.pads().inputButtons[1]);
     ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::InputKeying; },
-                          testing_support::boundedWaitMs(5000)));
+                          testing_support::boundedWaitMs(5000)))
+        << modeState();
     ASSERT_NO_FATAL_FAILURE(clickHeader(*inspector.keyHeader, *inspector.keyingPanel));
     auto& keying = *inspector.keyingPanel;
     clickInWindow(*keying.keyingToggle);
