@@ -353,9 +353,10 @@ void WaveformThumbnail::run()
     {
         if (samplesPerBin.load() == 0.0)
         {
+            // Any notify wakes it, one from before it started too: with
+            // nothing laid out it makes no pass, which would hold a scroll off.
             wait(-1);
-            if (threadShouldExit())
-                break;
+            continue;
         }
 
         computing = true;
