@@ -59,42 +59,6 @@ std::string differences(const juce::Image& ours, const juce::Image& theirs)
 
 // A colour per pixel that no neighbour shares in any channel: a row, a
 // column, a channel or a mask read wrong shows.
-// What the window manager has made of a window, for a failure to say: its
-// parent (the manager's frame once it took the window) and whether the
-// manager's check window, which lives as long as the manager, is there.
-std::string managerStateOf(std::uint32_t window)
-{
-    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(xcb_connect(nullptr, nullptr), &xcb_disconnect);
-    if (xcb_connection_has_error(c.get()) != 0)
-        return "no connection to the display";
-    const auto root = xcb_setup_roots_iterator(xcb_get_setup(c.get())).data->root;
-    std::string text;
-    if (auto* tree = xcb_query_tree_reply(c.get(), xcb_query_tree(c.get(), window), nullptr))
-    {
-        text = tree->parent == root ? "not taken by the window manager" : "in the window manager's frame";
-        std::free(tree);
-    }
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    auto* atom = xcb_intern_atom_reply(c.get(), xcb_intern_atom(c.get(), 1, sizeof name - 1, name), nullptr);
-    const xcb_atom_t check = atom != nullptr ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(atom);
-    xcb_window_t manager = XCB_WINDOW_NONE;
-    if (auto* property = xcb_get_property_reply(
-            c.get(), xcb_get_property(c.get(), 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr))
-    {
-        if (xcb_get_property_value_length(property) == sizeof(xcb_window_t))
-            manager = *static_cast<xcb_window_t*>(xcb_get_property_value(property));
-        std::free(property);
-    }
-    if (manager == XCB_WINDOW_NONE)
-        return text + ", no window manager announced";
-    auto* geometry = xcb_get_geometry_reply(c.get(), xcb_get_geometry(c.get(), manager), nullptr);
-    std::free(geometry);
-    return text
-           + (geometry != nullptr ? ", the window manager's check window is there"
-                                  : ", the window manager's check window is gone");
-}
-
 juce::uint32 patternAt(int x, int y)
 {
     return 0xff000000u | (juce::uint32(x & 0xff) << 16) | (juce::uint32(y & 0xff) << 8)
@@ -108,6 +72,124 @@ juce::Image patternImage(int width, int height, float alpha)
         for (int x = 0; x < width; ++x)
             image.setPixelAt(x, y, juce::Colour(patternAt(x, y)).withMultipliedAlpha(x < width / 2 ? 1.0f : alpha));
     return image;
+}
+
+struct Disconnect
+{
+    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
+};
+
+// A connection of the test's own, for windows no toolkit draws.
+struct XConnection
+{
+    explicit XConnection(const std::string& display = {})
+        : c(xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr))
+    {
+    }
+
+    bool ok() const { return xcb_connection_has_error(c.get()) == 0; }
+    xcb_screen_t* screen() const { return xcb_setup_roots_iterator(xcb_get_setup(c.get())).data; }
+
+    // A window of depth 24 (the root's visual) or 32 (an ARGB visual) left
+    // alone by a window manager, the pattern put in it once mapped; answers
+    // only once the server has done all of it. 0 without such a visual.
+    xcb_window_t window(juce::Rectangle<int> bounds, bool mapped, std::uint8_t depth = 24)
+    {
+        auto* s = screen();
+        const auto visual = depth == 24 ? s->root_visual : visualOfDepth(depth);
+        if (visual == 0)
+            return 0;
+        const auto id = xcb_generate_id(c.get());
+        // A visual other than the root's needs a colour map and a border of
+        // its own; the map lives as long as the connection.
+        const auto colormap = xcb_generate_id(c.get());
+        xcb_create_colormap(c.get(), XCB_COLORMAP_ALLOC_NONE, colormap, s->root, visual);
+        const std::uint32_t values[] = { s->black_pixel, 0, 1, colormap };
+        xcb_create_window(c.get(), depth, id, s->root, std::int16_t(bounds.getX()), std::int16_t(bounds.getY()),
+                          std::uint16_t(bounds.getWidth()), std::uint16_t(bounds.getHeight()), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_COLORMAP, values);
+        if (mapped)
+        {
+            xcb_map_window(c.get(), id);
+            const auto gc = xcb_generate_id(c.get());
+            xcb_create_gc(c.get(), gc, id, 0, nullptr);
+            // A few rows a request, within any server's request length.
+            constexpr int rowsAtOnce = 16;
+            std::vector<std::uint32_t> rows;
+            for (int top = 0; top < bounds.getHeight(); top += rowsAtOnce)
+            {
+                const int n = std::min(rowsAtOnce, bounds.getHeight() - top);
+                rows.clear();
+                for (int y = top; y < top + n; ++y)
+                    for (int x = 0; x < bounds.getWidth(); ++x)
+                        rows.push_back(depth == 24 ? patternAt(x, y) & 0xffffffu : patternAt(x, y));
+                xcb_put_image(c.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, id, gc, std::uint16_t(bounds.getWidth()),
+                              std::uint16_t(n), 0, std::int16_t(top), 0, depth,
+                              std::uint32_t(rows.size() * sizeof(std::uint32_t)),
+                              reinterpret_cast<const std::uint8_t*>(rows.data()));
+            }
+            xcb_free_gc(c.get(), gc);
+        }
+        sync();
+        return id;
+    }
+
+    xcb_visualid_t visualOfDepth(std::uint8_t depth) const
+    {
+        for (auto d = xcb_screen_allowed_depths_iterator(screen()); d.rem > 0; xcb_depth_next(&d))
+            if (d.data->depth == depth)
+                for (auto v = xcb_depth_visuals_iterator(d.data); v.rem > 0; xcb_visualtype_next(&v))
+                    if (v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR)
+                        return v.data->visual_id;
+        return 0;
+    }
+
+    void destroy(xcb_window_t id)
+    {
+        xcb_destroy_window(c.get(), id);
+        sync();
+    }
+
+    void sync() { std::free(xcb_get_input_focus_reply(c.get(), xcb_get_input_focus(c.get()), nullptr)); }
+
+    std::unique_ptr<xcb_connection_t, Disconnect> c;
+};
+
+// What the window manager has made of a window, for a failure to say: its
+// parent (the manager's frame once it took the window) and whether the
+// manager's check window, which lives as long as the manager, is there.
+std::string managerStateOf(std::uint32_t window)
+{
+    XConnection x;
+    if (!x.ok())
+        return "no connection to the display";
+    auto* c = x.c.get();
+    const auto root = x.screen()->root;
+    std::string text;
+    if (auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr))
+    {
+        text = tree->parent == root ? "not taken by the window manager" : "in the window manager's frame";
+        std::free(tree);
+    }
+    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
+    const xcb_atom_t check = atom != nullptr ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(atom);
+    xcb_window_t manager = XCB_WINDOW_NONE;
+    if (auto* property = xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr))
+    {
+        if (xcb_get_property_value_length(property) == sizeof(xcb_window_t))
+            manager = *static_cast<xcb_window_t*>(xcb_get_property_value(property));
+        std::free(property);
+    }
+    if (manager == XCB_WINDOW_NONE)
+        return text + ", no window manager announced";
+    auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, manager), nullptr);
+    std::free(geometry);
+    return text
+           + (geometry != nullptr ? ", the window manager's check window is there"
+                                  : ", the window manager's check window is gone");
 }
 
 // A window of this process with the pattern drawn, its right half at alpha
@@ -206,88 +288,6 @@ Pair grabbedBoth(const std::function<juce::Image()>& grab, const std::string& wi
         << "two grabs of " << window << " in a row that agree";
     return pair;
 }
-
-struct Disconnect
-{
-    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
-};
-
-// A connection of the test's own, for windows no toolkit draws.
-struct XConnection
-{
-    explicit XConnection(const std::string& display = {})
-        : c(xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr))
-    {
-    }
-
-    bool ok() const { return xcb_connection_has_error(c.get()) == 0; }
-    xcb_screen_t* screen() const { return xcb_setup_roots_iterator(xcb_get_setup(c.get())).data; }
-
-    // A window of depth 24 (the root's visual) or 32 (an ARGB visual) left
-    // alone by a window manager, the pattern put in it once mapped; answers
-    // only once the server has done all of it. 0 without such a visual.
-    xcb_window_t window(juce::Rectangle<int> bounds, bool mapped, std::uint8_t depth = 24)
-    {
-        auto* s = screen();
-        const auto visual = depth == 24 ? s->root_visual : visualOfDepth(depth);
-        if (visual == 0)
-            return 0;
-        const auto id = xcb_generate_id(c.get());
-        // A visual other than the root's needs a colour map and a border of
-        // its own; the map lives as long as the connection.
-        const auto colormap = xcb_generate_id(c.get());
-        xcb_create_colormap(c.get(), XCB_COLORMAP_ALLOC_NONE, colormap, s->root, visual);
-        const std::uint32_t values[] = { s->black_pixel, 0, 1, colormap };
-        xcb_create_window(c.get(), depth, id, s->root, std::int16_t(bounds.getX()), std::int16_t(bounds.getY()),
-                          std::uint16_t(bounds.getWidth()), std::uint16_t(bounds.getHeight()), 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
-                          XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_COLORMAP, values);
-        if (mapped)
-        {
-            xcb_map_window(c.get(), id);
-            const auto gc = xcb_generate_id(c.get());
-            xcb_create_gc(c.get(), gc, id, 0, nullptr);
-            // A few rows a request, within any server's request length.
-            constexpr int rowsAtOnce = 16;
-            std::vector<std::uint32_t> rows;
-            for (int top = 0; top < bounds.getHeight(); top += rowsAtOnce)
-            {
-                const int n = std::min(rowsAtOnce, bounds.getHeight() - top);
-                rows.clear();
-                for (int y = top; y < top + n; ++y)
-                    for (int x = 0; x < bounds.getWidth(); ++x)
-                        rows.push_back(depth == 24 ? patternAt(x, y) & 0xffffffu : patternAt(x, y));
-                xcb_put_image(c.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, id, gc, std::uint16_t(bounds.getWidth()),
-                              std::uint16_t(n), 0, std::int16_t(top), 0, depth,
-                              std::uint32_t(rows.size() * sizeof(std::uint32_t)),
-                              reinterpret_cast<const std::uint8_t*>(rows.data()));
-            }
-            xcb_free_gc(c.get(), gc);
-        }
-        sync();
-        return id;
-    }
-
-    xcb_visualid_t visualOfDepth(std::uint8_t depth) const
-    {
-        for (auto d = xcb_screen_allowed_depths_iterator(screen()); d.rem > 0; xcb_depth_next(&d))
-            if (d.data->depth == depth)
-                for (auto v = xcb_depth_visuals_iterator(d.data); v.rem > 0; xcb_visualtype_next(&v))
-                    if (v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR)
-                        return v.data->visual_id;
-        return 0;
-    }
-
-    void destroy(xcb_window_t id)
-    {
-        xcb_destroy_window(c.get(), id);
-        sync();
-    }
-
-    void sync() { std::free(xcb_get_input_focus_reply(c.get(), xcb_get_input_focus(c.get()), nullptr)); }
-
-    std::unique_ptr<xcb_connection_t, Disconnect> c;
-};
 
 int depthOf(const std::string& window)
 {
