@@ -702,23 +702,21 @@ bool FakeVideoConsole::writeAll(const std::uint8_t* bytes, std::size_t size)
 
 bool FakeVideoConsole::closePeer(int timeoutMs)
 {
-    {
-        std::lock_guard<std::mutex> lock(stateLock);
-        if (accepted == ended)
-            return true;
-        pendingEnd = 1;
-    }
-    wake();
-    return waitFor([this] { return !hasPeer(); }, timeoutMs);
+    return askPeerEnd(1, timeoutMs);
 }
 
 bool FakeVideoConsole::resetPeer(int timeoutMs)
+{
+    return askPeerEnd(2, timeoutMs);
+}
+
+bool FakeVideoConsole::askPeerEnd(int how, int timeoutMs)
 {
     {
         std::lock_guard<std::mutex> lock(stateLock);
         if (accepted == ended)
             return true;
-        pendingEnd = 2;
+        pendingEnd = how;
     }
     wake();
     return waitFor([this] { return !hasPeer(); }, timeoutMs);

@@ -170,6 +170,8 @@ public:
     static constexpr int sendTimeoutMs = 10000;
 
 private:
+    // Asks the worker for a close (1) or reset (2) of the peer, and waits for it.
+    bool askPeerEnd(int how, int timeoutMs);
     void loop();
     void acceptPeer();
     void readPeer();

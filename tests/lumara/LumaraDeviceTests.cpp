@@ -297,14 +297,8 @@ TEST_F(LumaraDevice, LinkLostWhilePendingOrOnLineGivesOneNoticeAndKeepsTheModel)
             return;
         device->deviceSettings.fan.set(42);
 
-        if (c.reset)
-        {
-            ASSERT_TRUE(fake.resetPeer(testing_support::boundedWaitMs()));
-        }
-        else
-        {
-            ASSERT_TRUE(fake.closePeer(testing_support::boundedWaitMs()));
-        }
+        ASSERT_TRUE(c.reset ? fake.resetPeer(testing_support::boundedWaitMs())
+                            : fake.closePeer(testing_support::boundedWaitMs()));
         ASSERT_TRUE(pumpUntil([&] { return !disconnectedNotices.empty(); }));
         pumpFor(200);
         ASSERT_EQ(disconnectedNotices.size(), 1u);

@@ -340,14 +340,8 @@ class FakeVideoConsoleEnding : public FakeVideoConsoleTest, public ::testing::Wi
 TEST_P(FakeVideoConsoleEnding, EndsThePeerAsAsked)
 {
     auto client = attach();
-    if (GetParam().reset)
-    {
-        ASSERT_TRUE(fake.resetPeer(testing_support::boundedWaitMs()));
-    }
-    else
-    {
-        ASSERT_TRUE(fake.closePeer(testing_support::boundedWaitMs()));
-    }
+    ASSERT_TRUE(GetParam().reset ? fake.resetPeer(testing_support::boundedWaitMs())
+                                 : fake.closePeer(testing_support::boundedWaitMs()));
     EXPECT_EQ(client->endOfStream(testing_support::boundedWaitMs(2000)), GetParam().readEndsWith);
     EXPECT_FALSE(fake.hasPeer());
     EXPECT_EQ(fake.peersEnded(), 1u);

@@ -426,14 +426,8 @@ TEST_P(OscLinkPeerEnd, PeerEndingReportsDisconnectedOnceOrTwiceForAReadError)
 {
     Link link;
     ASSERT_TRUE(link.open(fake));
-    if (GetParam().reset)
-    {
-        ASSERT_TRUE(fake.resetPeer(testing_support::boundedWaitMs()));
-    }
-    else
-    {
-        ASSERT_TRUE(fake.closePeer(testing_support::boundedWaitMs()));
-    }
+    ASSERT_TRUE(GetParam().reset ? fake.resetPeer(testing_support::boundedWaitMs())
+                                 : fake.closePeer(testing_support::boundedWaitMs()));
     const int expected = 1 + GetParam().disconnectedAfterConnect;
     ASSERT_TRUE(pumpUntil([&] { return link.seen.count(Status::Disconnected) == expected; }));
     pumpFor(300);
