@@ -41,6 +41,7 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace video_console_writes_program_tests {
@@ -207,8 +208,36 @@ protected:
                + (juce::Component::getCurrentlyModalComponent() != nullptr
                       ? juce::Component::getCurrentlyModalComponent()->getName().toStdString() + " (a modal component)"
                       : std::string("none"))
-               + ", menus " + std::to_string(menuWindows().size());
+               + ", menus " + std::to_string(menuWindows().size()) + ", target "
+               + (builder().target.get() == stage ? "the console" : "another") + ", window "
+               + (window().isShowing() ? "showing" : "not showing") + pressedState();
     }
+
+    // Where the last press went: what the window had at its point, and the
+    // pressed component's own state then.
+    void pressAt(juce::Component& c)
+    {
+        const auto at = inWindow(c, c.getLocalBounds().getCentre());
+        auto* hit = window().getComponentAt(at);
+        pressed = juce::String(c.getName()) + " (" + (c.isShowing() ? "showing" : "not showing")
+                  + (c.isEnabled() ? "" : ", disabled")
+                  + (c.isCurrentlyBlockedByAnotherModalComponent() ? ", blocked by a modal component" : "")
+                  + ") at " + at.toString() + ", which hit "
+                  + (hit == &c || c.isParentOf(hit) ? juce::String("it")
+                     : hit == nullptr             ? juce::String("nothing")
+                                                  : juce::String(typeid(*hit).name()) + " \"" + hit->getName() + "\"");
+        // JUCE hands a press to the window only where none of its windows
+        // it holds to be in front covers the point.
+        auto& desktop = juce::Desktop::getInstance();
+        if (!window().getPeer()->contains(at, true))
+            pressed << ", covered";
+        for (int i = desktop.getNumComponents(); --i >= 0 && desktop.getComponent(i) != &window();)
+            if (auto* w = desktop.getComponent(i); w->isVisible())
+                pressed << ", in front " << typeid(*w).name() << " \"" << w->getName() << "\" at "
+                        << w->getScreenBounds().toString() << (w->isShowing() ? "" : " (not showing)");
+        clickInWindow(c);
+    }
+    std::string pressedState() const { return pressed.isEmpty() ? "" : ", pressed " + pressed.toStdString(); }
 
     void clickHeader(TextToggle& header, juce::Component& section)
     {
@@ -218,6 +247,7 @@ protected:
     }
 
     static constexpr const char* fenceQuestion = "/device/timeGet";
+    juce::String pressed;
     sigslot::scoped_connection fenceLink;
     int fenceAnswers = 0;
 };
@@ -236,7 +266,7 @@ TEST_F(VideoConsoleWrites, EachActionOfTheVideoConsolePagesSendsItsWritesOnceInO
     // show has given it its layer: the builder judges the pressed scene as
     // it stands at the press.
     ASSERT_TRUE(pumpUntil([&] { return !sceneHasNoLayer(model().scenes[0]); })) << "the show never came";
-    clickInWindow(*content.pads().scenePads[0]);
+    pressAt(*content.pads().scenePads[0]);
     ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::SceneComposition; },
                           testing_support::boundedWaitMs(5000)))
         << modeState();
@@ -258,7 +288,7 @@ TEST_F(VideoConsoleWrites, EachActionOfTheVideoConsolePagesSendsItsWritesOnceInO
     // Camera pad 2 keyed: KEY, KEYING, ADJUST; the masking box's
     // bottom-right corner dragged on the preview in ten small steps. Each
     // step sends the box values it changed, width before height.
-    clickInWindow(*content.pads().inputButtons[1]);
+    pressAt(*content.pads().inputButtons[1]);
     ASSERT_TRUE(pumpUntil([&] { return edit.uiVideoMode.get() == UIVideoModeType::InputKeying; },
                           testing_support::boundedWaitMs(5000)))
         << modeState();
