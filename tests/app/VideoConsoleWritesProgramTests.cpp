@@ -11,6 +11,7 @@
 
 #include "app/settings/LumaraAudioMixerWindow.h"
 #include "lumara/osc/OscConnection.h"
+#include "tests/app/FileServiceOnLoopback.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Screenshots.h"
 #include "tools/AnsweringVideoConsole.h"
@@ -43,6 +44,8 @@
 #include <string>
 #include <typeinfo>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace video_console_writes_program_tests {
 
@@ -119,16 +122,25 @@ std::string metersRequest(int mix, std::uint64_t strips, std::uint64_t panel)
     return hexOf(bytes);
 }
 
-class VideoConsoleWrites : public app_test::SceneBuilderOnDesk
+class VideoConsoleWrites : public app_test::SceneBuilderOnDesk, protected app_test::FileServiceOnLoopback
 {
 protected:
     void SetUp() override
     {
+        // The console names its media folder as it comes out of its box, and
+        // the program lists it as soon as the console is on line: without
+        // the file service behind it, the refusal's dialog would lie over
+        // the pads whenever it came after the window opened.
+        startFileService();
+        if (HasFatalFailure())
+            return;
+        const sim::AnsweringVideoConsole::Options outOfItsBox;
+        ASSERT_EQ(outOfItsBox.mediaPath, server.home() + "/media");
+        ASSERT_EQ(::mkdir(server.local(outOfItsBox.mediaPath).c_str(), 0755), 0);
         app_test::SceneBuilderOnDesk::SetUp();
         if (HasFatalFailure())
             return;
-        desk.consoles.front()->answers = std::make_unique<sim::AnsweringVideoConsole>(
-            fake(), sim::AnsweringVideoConsole::Options {});
+        desk.consoles.front()->answers = std::make_unique<sim::AnsweringVideoConsole>(fake(), outOfItsBox);
     }
     void TearDown() override
     {
@@ -136,6 +148,8 @@ protected:
         pumpFor(50);
         fenceLink.disconnect();
         app_test::SceneBuilderOnDesk::TearDown();
+        server.stop();
+        configHome.reset();
     }
 
     // Everything the console read, but the questions of the fence.
@@ -210,7 +224,11 @@ protected:
                       : std::string("none"))
                + ", menus " + std::to_string(menuWindows().size()) + ", target "
                + (builder().target.get() == stage ? "the console" : "another") + ", window "
-               + (window().isShowing() ? "showing" : "not showing") + pressedState();
+               + (window().isShowing() ? "showing" : "not showing")
+               + (builder().dialogLayer().isVisible()
+                      ? ", the dialog \"" + builder().dialogLayer().getMessage().toStdString() + "\" showing"
+                      : "")
+               + pressedState();
     }
 
     // Where the last press went: what the window had at its point, and the
@@ -228,6 +246,8 @@ protected:
                                                   : juce::String(typeid(*hit).name()) + " \"" + hit->getName() + "\"");
         // JUCE hands a press to the window only where none of its windows
         // it holds to be in front covers the point.
+        if (auto& layer = builder().dialogLayer(); layer.isVisible())
+            pressed << ", the dialog \"" << layer.getMessage() << "\" showing";
         auto& desktop = juce::Desktop::getInstance();
         if (!window().getPeer()->contains(at, true))
             pressed << ", covered";
