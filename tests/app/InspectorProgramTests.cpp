@@ -175,31 +175,46 @@ TEST_F(InspectorInProgram, ACameraGetsItsNetworkSourceAndSteersThenSceneDIsDelet
         return s.getPixelAt(ok.x, ok.y) != juce::Colour();
     });
     testing_support::keepScreenshot(shot, "inspector-program-delete-question.png");
+    // When the program showed and hid the DELETED panel, whenever the test,
+    // maybe late on a loaded machine, gets to look.
+    struct VisibilityTimes final : juce::ComponentListener
+    {
+        explicit VisibilityTimes(juce::Component& c) : watched(&c) { c.addComponentListener(this); }
+        ~VisibilityTimes() override
+        {
+            if (watched != nullptr)
+                watched->removeComponentListener(this);
+        }
+        void componentVisibilityChanged(juce::Component& c) override
+        {
+            (c.isVisible() ? shownAt : hiddenAt) = juce::Time::getMillisecondCounterHiRes();
+        }
+        juce::Component::SafePointer<juce::Component> watched;
+        double shownAt = -1.0, hiddenAt = -1.0;
+    } times(*i.deletedPanel);
     clickInWindow(layer.getOkButton());
-    const auto confirmedAt = juce::Time::getMillisecondCounterHiRes();
+
+    // DELETED in the grab, taken first: the panel goes 1500 ms after the OK;
+    // gone then, and nothing keeps ticking after.
+    ASSERT_TRUE(i.deletedPanel->isShowing());
+    const auto ring = inWindow(*i.deletedPanel, { (i.deletedPanel->getWidth() - 103) / 2, 183 + 51 });
+    shot = grabWhen([&](const juce::Image& s) { return drawing::near(s.getPixelAt(ring.x, ring.y), 0xffff0055, 10); });
+    testing_support::keepScreenshot(shot, "inspector-program-deleted.png");
+    EXPECT_TRUE(drawing::near(shot.getPixelAt(ring.x, ring.y), 0xffff0055, 10)) << drawing::hex(shot.getPixelAt(ring.x, ring.y));
     ASSERT_TRUE(pumpUntil([&] { return !sent("/show/clearScene").empty(); }, testing_support::boundedWaitMs(5000)));
     pumpFor(300);
     const auto cleared = sent("/show/clearScene");
     ASSERT_EQ(cleared.size(), 1u);
     EXPECT_EQ(cleared[0].arguments.at(0).text, "4");
     EXPECT_FALSE(layer.isVisible());
-
-    // DELETED in the grab, gone 1500 ms later; nothing keeps ticking after.
-    ASSERT_TRUE(i.deletedPanel->isShowing());
-    const auto ring = inWindow(*i.deletedPanel, { (i.deletedPanel->getWidth() - 103) / 2, 183 + 51 });
-    shot = grabWhen([&](const juce::Image& s) { return drawing::near(s.getPixelAt(ring.x, ring.y), 0xffff0055, 10); });
-    testing_support::keepScreenshot(shot, "inspector-program-deleted.png");
-    EXPECT_TRUE(drawing::near(shot.getPixelAt(ring.x, ring.y), 0xffff0055, 10)) << drawing::hex(shot.getPixelAt(ring.x, ring.y));
     // The program runs on the system clock: the hide comes 1500 ms after the OK.
-    const auto since = [&] { return juce::Time::getMillisecondCounterHiRes() - confirmedAt; };
-    ASSERT_TRUE(pumpUntil([&] { return since() >= ControlPanel::confirmationMs - 300; },
-                          testing_support::boundedWaitMs(ControlPanel::confirmationMs)))
-        << "1200 ms after the OK";
-    EXPECT_TRUE(i.deletedPanel->isVisible()) << since();
-    ASSERT_TRUE(pumpUntil([&] { return !i.deletedPanel->isVisible(); }, testing_support::boundedWaitMs(3000)));
-    EXPECT_GE(since(), ControlPanel::confirmationMs - 20);
+    ASSERT_TRUE(pumpUntil([&] { return !i.deletedPanel->isVisible(); },
+                          testing_support::boundedWaitMs(ControlPanel::confirmationMs)));
+    ASSERT_GE(times.shownAt, 0.0) << "the OK showed the panel";
+    const auto shownFor = times.hiddenAt - times.shownAt;
+    EXPECT_GE(shownFor, ControlPanel::confirmationMs - 20);
     // Not held on: at most a loaded machine's delay after the 1500 ms.
-    EXPECT_LT(since(), ControlPanel::confirmationMs + 2500);
+    EXPECT_LT(shownFor, ControlPanel::confirmationMs + 2500);
     shot = grabWhen([&](const juce::Image& s) { return !drawing::near(s.getPixelAt(ring.x, ring.y), 0xffff0055, 10); });
     testing_support::keepScreenshot(shot, "inspector-program-after-delete.png");
     window().closeButtonPressed();
