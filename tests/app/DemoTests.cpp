@@ -398,6 +398,44 @@ TEST(Demo, ItsHelpIsWholeAndNamesEveryCommandItTakes)
     }
 }
 
+// Asked for its help in a clone of its own, whose cmake logs every call: it
+// prints the help at once and builds nothing, with the demo built (its units
+// listed) and before any build (it says where they will be).
+TEST(Demo, ItsHelpPrintsAtOnceAndBuildsNothing)
+{
+    namespace fs = std::filesystem;
+    testing_support::TempFolder clone, bin;
+    fs::create_directories(clone.path() + "/scripts");
+    for (const char* script : { "demo", "build" })
+        fs::copy_file(testing_support::sourceRoot() + "/scripts/" + script, clone.path() + "/scripts/" + script);
+    const auto log = bin.file("cmake.log");
+    std::ofstream(bin.file("cmake")) << "#!/bin/sh\necho \"$@\" >>" << log << "\n";
+    fs::permissions(bin.file("cmake"), fs::perms::owner_all);
+    const std::vector<std::string> path { "PATH=" + bin.path() + ":/usr/bin:/bin" };
+    const std::string built = clone.path() + "/build/debug/tools/demo/orvane-demo";
+
+    for (const bool demoBuilt : { false, true })
+    {
+        SCOPED_TRACE(demoBuilt ? "the demo built" : "nothing built");
+        if (demoBuilt)
+        {
+            fs::create_directories(fs::path(built).parent_path());
+            fs::create_symlink(ORVANE_DEMO_BINARY, built);
+        }
+        auto help = TestProcess::start({ clone.path() + "/scripts/demo", "--help" }, path);
+        ASSERT_NE(help, nullptr);
+        std::string output;
+        while (auto line = help->readLine(testing_support::boundedWaitMs(30000)))
+            output += *line + "\n";
+        EXPECT_EQ(help->wait(testing_support::boundedWaitMs(10000)), 0);
+        EXPECT_EQ(output.rfind("scripts/demo [--own-display]", 0), 0u) << output;
+        EXPECT_EQ(output.find("\nthe units:\n") != std::string::npos, demoBuilt) << output;
+        EXPECT_EQ(output.find("listed here once the demo is built") != std::string::npos, !demoBuilt) << output;
+        EXPECT_FALSE(fs::exists(log)) << "cmake was called";
+        EXPECT_FALSE(fs::exists(clone.path() + "/build/debug/build.ninja"));
+    }
+}
+
 TEST(Demo, TypedCommandsPlugAndUnplugUnitsAndTheLogTellsEachSettingTheyReceive)
 {
     auto demo = startDemo({ "--own-display", "--log" });
